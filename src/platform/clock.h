@@ -1,0 +1,16 @@
+#pragma once
+
+// Today and now, as the program sees them; tests fix them.
+
+#include "platform/vb.h"
+
+#include <optional>
+
+namespace vb {
+
+Date Today();
+DateTime Now();
+// Fixes today (and now, at noon) until reset with std::nullopt.
+void setFixedToday(std::optional<Date> d);
+
+}  // namespace vb

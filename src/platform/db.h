@@ -1,0 +1,130 @@
+#pragma once
+
+// Thin layer over SQLite: connections, statements with bound values, row reading
+// typed by the columns' declared kinds, transactions as guards, catalogue queries
+// and the backup copy. Every failure raises vb::Error with a stable number and a
+// description that names the file or the statement.
+//
+// Declared column kinds and how values come back (see schema/):
+//   DATE -> vb::Date ("yyyy-mm-dd"), DATETIME -> vb::DateTime, BOOLEAN -> bool
+//   (any non-zero, -1 included, is true), FLOAT (a single-precision column) -> the
+//   value rounded through float, INTEGER/LONG/SHORT -> integer, REAL/DOUBLE -> double,
+//   TEXT(n) -> text. A NULL is always vb::Variant::null().
+// Bound vb::Date values are written as "yyyy-mm-dd", bools as 0/1.
+
+#include "platform/vb.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+using Params = std::vector<vb::Variant>;
+
+enum class ColumnKind { Unknown, Integer, Double, Single, Text, Date, DateTime, Bool };
+
+class Query;
+
+class Connection {
+public:
+    enum class Mode { ReadWrite, Create, ReadOnly };
+
+    // Opens a database file: rollback journal, synchronous=FULL, a busy timeout.
+    // A missing file (unless Mode::Create), a file that is not a SQLite database or a
+    // damaged one raises vb::Error(ErrorCode::DatabaseOpen) naming the file.
+    static std::shared_ptr<Connection> open(const QString& path, Mode mode = Mode::ReadWrite);
+
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    const QString& path() const { return m_path; }
+
+    // Runs a statement; returns the number of rows changed.
+    int exec(const QString& sql, const Params& params = {});
+    // Runs several statements without parameters (schema scripts).
+    void execScript(const QString& sql);
+    Query query(const QString& sql, const Params& params = {});
+    // First column of the first row, or Empty when there is no row.
+    vb::Variant scalar(const QString& sql, const Params& params = {});
+    long long lastInsertId() const;
+
+    // Catalogue (names compared without regard to case).
+    bool tableExists(const QString& table);
+    bool columnExists(const QString& table, const QString& column);
+    QStringList tables();
+    QStringList columns(const QString& table);
+    // Copies the whole database into a new file through SQLite's backup API.
+    void backupTo(const QString& path);
+
+    sqlite3* handle() const { return m_db; }
+
+private:
+    Connection() = default;
+    sqlite3* m_db = nullptr;
+    QString m_path;
+    friend class Query;
+    friend class Transaction;
+    int m_transactionDepth = 0;
+};
+
+using ConnectionPtr = std::shared_ptr<Connection>;
+
+// A statement being stepped. Values are read from the current row.
+class Query {
+public:
+    Query(Query&& other) noexcept;
+    Query& operator=(Query&& other) noexcept;
+    ~Query();
+
+    bool next();  // moves to the next row; false at the end
+    int columnCount() const;
+    QString columnName(int i) const;
+    int columnIndex(const QString& name) const;  // -1 when absent, case-insensitive
+    ColumnKind columnKind(int i) const;          // from the declared type
+
+    vb::Variant value(int i) const;
+    vb::Variant value(const QString& name) const;
+    bool isNull(int i) const;
+    double getDouble(int i) const;  // Null reads as 0
+    long long getInt(int i) const;  // Null reads as 0
+    QString getText(int i) const;   // Null reads as ""
+    vb::Date getDate(int i) const;  // Null reads as serial 0
+
+private:
+    friend class Connection;
+    Query(Connection* conn, sqlite3_stmt* stmt, QString sql);
+    Connection* m_conn = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
+    QString m_sql;
+    std::vector<ColumnKind> m_kinds;
+};
+
+// Begins a transaction; rolls it back in the destructor unless committed.
+// Nested guards on one connection use savepoints.
+class Transaction {
+public:
+    explicit Transaction(Connection& conn);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Connection& m_conn;
+    bool m_done = false;
+    int m_level = 0;
+};
+
+ColumnKind kindFromDeclaredType(const QString& declared);
+
+}  // namespace db

@@ -1,0 +1,58 @@
+#pragma once
+
+// Every message box, input box and file dialog of the program goes through this
+// interface: the application installs the Qt dialogs, tests install the scripted
+// double (prompt_double.h), which records what was shown and returns queued answers.
+
+#include "platform/error.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace prompt {
+
+enum class Icon { None, Critical, Question, Exclamation, Information };
+enum class Buttons { OK, OKCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
+// The classic answer codes, which callers compare with (1 OK, 6 Yes, 7 No...).
+enum Answer { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+class Prompt {
+public:
+    virtual ~Prompt() = default;
+    // defaultButton: 0-based index of the button that has the focus.
+    virtual Answer message(Icon icon, Buttons buttons, const QString& title, const QString& text,
+                           int defaultButton = 0) = 0;
+    // Nothing when the user cancels.
+    virtual std::optional<QString> input(const QString& title, const QString& label,
+                                         const QString& defaultText = {}) = 0;
+    // filter as Qt writes it: "Database (*.MDB);;Tutti (*)". Empty when cancelled.
+    virtual QString openFile(const QString& title, const QString& folder, const QString& filter) = 0;
+    virtual QString saveFile(const QString& title, const QString& folder, const QString& filter) = 0;
+    virtual QString chooseFolder(const QString& title, const QString& folder) = 0;
+};
+
+// The prompt in use; the Qt dialogs unless a test installed another.
+Prompt& current();
+// Installs p (not owned) for the rest of the process or until replaced; nullptr
+// restores the Qt dialogs.
+void setCurrent(Prompt* p);
+
+inline Answer message(Icon icon, Buttons buttons, const QString& title, const QString& text,
+                      int defaultButton = 0) {
+    return current().message(icon, buttons, title, text, defaultButton);
+}
+
+// The standard error text: "Errore: " + hex number, CR LF, description, CR LF,
+// "Operazione: " + operation, CR LF.
+QString standardErrorText(long number, const QString& description, const QString& operation);
+// Shows the standard error box: critical icon, OK, title "VOR" (or "ZEL").
+void showError(long number, const QString& description, const QString& operation,
+               const QString& title = QStringLiteral("VOR"));
+inline void showError(const vb::Error& e, const QString& operation,
+                      const QString& title = QStringLiteral("VOR")) {
+    showError(e.number(), e.description(), operation, title);
+}
+
+}  // namespace prompt

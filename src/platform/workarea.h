@@ -1,0 +1,162 @@
+#pragma once
+
+// The in-memory recordset the windows bind to grids and the engines fill: ordered
+// typed fields, Null distinct from 0, a current row with BOF/EOF, a row status for
+// editing windows, stable multi-key sort, typed filters, find, bookmarks and clones.
+//
+// Rows live in shared columnar storage; a WorkArea is a view over it (its own order,
+// filter and cursor). A clone shares the rows: a value written through one view is
+// seen by every other, while sort, filter and cursor stay each view's own. A row
+// added through one view joins the other views when they next sort, filter or
+// refresh.
+
+#include "platform/vb.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace wa {
+
+enum class FieldType { Bool, Int32, Int64, Float, Double, Date, DateTime, Text };
+
+struct FieldDef {
+    QString name;
+    FieldType type = FieldType::Double;
+    int size = 0;  // text length; longer texts are cut to it on write (0: no limit)
+};
+
+// Row states kept by the editing windows.
+enum RowStatus : std::int8_t { StatusNew = 0, StatusRead = 1, StatusChanged = 2, StatusDeleted = 3 };
+
+struct Storage;  // shared rows, defined in workarea.cpp
+
+class WorkArea;
+
+// A read-only look at one stored row, handed to filters, finds and sort keys.
+class RowRef {
+public:
+    RowRef(const Storage* s, int row) : m_s(s), m_row(row) {}
+    int row() const { return m_row; }
+    bool isNull(int field) const;
+    double getDouble(int field) const;   // Int/Float/Double/Bool(-1/0) fields; Null -> 0
+    long long getInt(int field) const;   // integer-like fields; Null -> 0
+    bool getBool(int field) const;
+    vb::Date getDate(int field) const;
+    const QString& getText(int field) const;
+    vb::Variant value(int field) const;
+    RowStatus status() const;
+
+private:
+    const Storage* m_s;
+    int m_row;
+};
+
+class WorkArea {
+public:
+    WorkArea();
+    explicit WorkArea(std::vector<FieldDef> fields);
+
+    // Fields are appended before the first row is added.
+    int appendField(const QString& name, FieldType type, int size = 0);
+    int fieldCount() const;
+    int fieldIndex(QStringView name) const;  // case-insensitive; -1 when absent
+    int field(QStringView name) const;       // as fieldIndex, but raises vb::Error when absent
+    const FieldDef& fieldDef(int field) const;
+
+    // ---- cursor over the visible rows (after filter and sort) ----
+    int recordCount() const;
+    bool bof() const;
+    bool eof() const;
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+    int absolutePosition() const;  // 0-based position among visible rows; -1 at BOF/EOF
+    void setAbsolutePosition(int pos);
+
+    using Bookmark = int;  // a stored row's identity; stays valid across sort and filter
+    Bookmark bookmark() const;
+    // Moves to the row; returns false (cursor at EOF) when the row is not visible.
+    bool gotoBookmark(Bookmark b);
+
+    // ---- current-row values ----
+    vb::Variant value(int field) const;
+    vb::Variant value(QStringView name) const { return value(this->field(name)); }
+    void setValue(int field, const vb::Variant& v);  // Empty or Null stores Null
+    void setValue(QStringView name, const vb::Variant& v) { setValue(this->field(name), v); }
+    bool isNull(int field) const;
+    double getDouble(int field) const;
+    long long getInt(int field) const;
+    bool getBool(int field) const;
+    vb::Date getDate(int field) const;
+    const QString& getText(int field) const;
+    void setDouble(int field, double v);
+    void setInt(int field, long long v);
+    void setBool(int field, bool v);
+    void setDate(int field, vb::Date v);
+    void setText(int field, const QString& v);
+    void setNull(int field);
+
+    // ---- rows ----
+    // Adds a row at the end of the view (all fields Null, status New) and makes it current.
+    void addNew();
+    // Adds a row read from a database: status Read.
+    void addLoaded();
+    // Kept for the shape of the callers' code: rows are written in place.
+    void update() {}
+    // Removes the current row from the storage; the cursor moves to the next row.
+    void deleteRow();
+    // Empties the storage (fields kept).
+    void clear();
+
+    // Status bookkeeping for editing windows: writing a value into a Read row makes it
+    // Changed; markDeleted toggles Deleted and back to the status it had.
+    RowStatus status() const;
+    void setStatus(RowStatus s);
+    void setTrackChanges(bool on);  // on by default
+
+    // ---- sort, filter, find ----
+    struct SortKey {
+        int field;
+        bool descending = false;
+    };
+    // Stable sort of the visible rows; Null sorts first. The current row stays current.
+    void sort(const std::vector<SortKey>& keys);
+    void clearSort();  // back to storage order
+    using Predicate = std::function<bool(const RowRef&)>;
+    // Keeps only the rows for which the predicate holds (applied to all stored rows,
+    // in the current sort order); the cursor moves to the first visible row.
+    void setFilter(Predicate p);
+    void clearFilter();
+    bool hasFilter() const;
+    // Rebuilds the view from storage with the current sort and filter.
+    void refresh();
+    // From the current row (included) forward; stays at EOF and returns false when none.
+    bool find(const Predicate& p);
+
+    // A new view sharing the rows, with its own cursor (at the first row), no filter
+    // and the same order.
+    WorkArea clone() const;
+
+    // ---- direct access for engines and grids, by visible position ----
+    RowRef rowAt(int pos) const;
+    int storageRow(int pos) const;
+    double doubleAt(int pos, int field) const;
+    vb::Variant valueAt(int pos, int field) const;
+    void setValueAt(int pos, int field, const vb::Variant& v);
+
+private:
+    int currentStorageRow() const;
+    std::shared_ptr<Storage> m_s;
+    std::vector<int> m_view;  // storage rows visible, in order
+    std::vector<SortKey> m_sort;
+    Predicate m_filter;
+    int m_pos = -1;  // -1 BOF; m_view.size() EOF
+    bool m_track = true;
+};
+
+}  // namespace wa
