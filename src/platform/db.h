@@ -10,7 +10,10 @@
 //   (any non-zero, -1 included, is true), FLOAT (a single-precision column) -> the
 //   value rounded through float, INTEGER/LONG/SHORT -> integer, REAL/DOUBLE -> double,
 //   TEXT(n) -> text. A NULL is always vb::Variant::null().
-// Bound vb::Date values are written as "yyyy-mm-dd", bools as 0/1.
+// Bound vb::Date values are written as "yyyy-mm-dd", vb::DateTime as
+// "yyyy-mm-dd hh:mm:ss", bools as 0/1, Empty and Null as NULL.
+// Statement failures raise ErrorCode::DatabaseQuery, constraint violations
+// ErrorCode::DatabaseConstraint, a value read with no current row DatabaseNoRow.
 
 #include "platform/vb.h"
 
@@ -58,18 +61,20 @@ public:
     vb::Variant scalar(const QString& sql, const Params& params = {});
     long long lastInsertId() const;
 
-    // Catalogue (names compared without regard to case).
+    // Catalogue (names compared without regard to case; tables, not views).
     bool tableExists(const QString& table);
     bool columnExists(const QString& table, const QString& column);
     QStringList tables();
     QStringList columns(const QString& table);
-    // Copies the whole database into a new file through SQLite's backup API.
+    // Copies the whole database into a new file through SQLite's backup API (an existing
+    // file at path is overwritten).
     void backupTo(const QString& path);
 
     sqlite3* handle() const { return m_db; }
 
 private:
     Connection() = default;
+    sqlite3_stmt* prepare(const QString& sql, const Params& params);
     sqlite3* m_db = nullptr;
     QString m_path;
     friend class Query;
@@ -103,14 +108,18 @@ public:
 private:
     friend class Connection;
     Query(Connection* conn, sqlite3_stmt* stmt, QString sql);
+    void checkColumn(int i) const;  // also that a row is current
     Connection* m_conn = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
     QString m_sql;
     std::vector<ColumnKind> m_kinds;
+    bool m_hasRow = false;
+    bool m_done = false;  // stepped to the end (or failed): never re-run by another next()
 };
 
-// Begins a transaction; rolls it back in the destructor unless committed.
-// Nested guards on one connection use savepoints.
+// Begins a transaction (BEGIN IMMEDIATE, so a writer waits at the start rather than
+// failing half way); rolls it back in the destructor unless committed. Nested guards
+// on one connection use savepoints: an inner rollback undoes only its own writes.
 class Transaction {
 public:
     explicit Transaction(Connection& conn);

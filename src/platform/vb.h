@@ -61,10 +61,12 @@ struct DateTime {
     static std::optional<DateTime> fromIso(QStringView text);
 };
 
+std::ostream& operator<<(std::ostream& os, const DateTime& d);
+
 // ---- dates -------------------------------------------------------------------------------
 
 // Rolls over like the classic DateSerial: month 13 is January of the next year,
-// day 0 is the last day of the previous month.
+// day 0 is the last day of the previous month. Years 0-99 are taken literally.
 Date DateSerial(int year, int month, int day);
 // Adds months keeping the day of the month, clipped to the target month's length
 // (31/01 + 1 month = 28/02 or 29/02).
@@ -79,36 +81,48 @@ inline int Month(Date d) { return d.month(); }
 inline int Year(Date d) { return d.year(); }
 int DaysInMonth(int year, int month);
 
-// Parses a date typed by the user: "d/m/yyyy", "dd/mm/yy", "dd-mm-yyyy", "dd.mm.yyyy".
+// Parses a date typed by the user: "d/m/yyyy", "dd/mm/yy", "dd-mm-yyyy", "dd.mm.yyyy",
+// "ddmmyyyy".
 // Two-digit years complete as 00-29 -> 2000-2029, 30-99 -> 1930-1999. Returns nothing
 // for anything that is not a real calendar date.
 std::optional<Date> ParseDate(QStringView text);
 
 // ---- numbers -----------------------------------------------------------------------------
 
-// Banker's rounding (halves to even) to the given number of decimals.
+// Banker's rounding (halves to even) to the given number of decimals. Halves are
+// judged on the decimal value the user sees (15 significant digits), not on the
+// binary approximation: Round(2.675, 2) = 2.68, Round(1.005, 2) = 1, Round(0.125, 2) = 0.12.
+// Negative decimals raise Error(InvalidArgument).
 double Round(double value, int decimals = 0);
 // Conversions rounding halves to even; out of range raises Error(Overflow).
 std::int16_t CInt(double value);
 std::int32_t CLng(double value);
 double Int(double value);  // largest whole number not above the value (Int(-2.5) = -3)
 double Fix(double value);  // whole part towards zero (Fix(-2.5) = -2)
-// Rounds halves away from zero, as the display masks and the euro conversion do.
+// Rounds halves away from zero, as the display masks and the euro conversion do
+// (halves judged as in Round).
 double RoundHalfUp(double value, int decimals);
 // Single-precision value as stored in a SINGLE column.
 inline double Single(double value) { return static_cast<double>(static_cast<float>(value)); }
 
-// The number a text begins with: blanks skipped, "." as decimal separator, an
-// optional exponent, "&H" hexadecimal; 0 when the text begins with no digit.
+// The number a text begins with: blanks skipped anywhere ("1 2" is 12), "." as
+// decimal separator, an optional exponent ("E" or "D"), "&H" hexadecimal and "&O"
+// octal (up to &HFFFF a 16-bit value, so "&HFFFF" is -1); 0 when the text begins
+// with no digit. A result beyond the double range raises Error(Overflow).
 double Val(QStringView text);
 // True when the whole text (blanks trimmed) reads as a number with the Italian
-// separators: "," decimal, "." thousands, optional sign.
+// separators: "," decimal, "." thousands, optional leading sign. A "." must group
+// exactly three digits ("1.234" is 1234, "1.5" is not a number), so a decimal
+// typed with a point is refused rather than read a thousand times too large.
 bool IsNumeric(QStringView text);
 // Parses a text accepted by IsNumeric; nothing otherwise.
 std::optional<double> ParseNumber(QStringView text);
-// Upper-case hexadecimal; a negative value as its 8-digit two's complement.
+// Upper-case hexadecimal; a negative value as its 8-digit two's complement (16
+// digits below the 32-bit range).
 QString Hex(long long value);
-// Number as text with a leading blank for non-negative values ("-" otherwise).
+// Number as text with a leading blank for non-negative values ("-" otherwise):
+// the shortest form that reads back as the same double, "." decimal, no leading
+// zero (" .5"), "E+15" style beyond 1E15 and below 1E-4.
 QString Str(double value);
 
 // ---- formats -----------------------------------------------------------------------------
@@ -117,9 +131,12 @@ QString Str(double value);
 // "%" and literal text; up to three sections split by ";" (positive;negative;zero).
 // Halves are rounded away from zero. "#,##0.00": 1234.5 -> "1.234,50", -0.004 -> "-0,00";
 // Decimal places run up to the last "0" after the point; "#" places beyond it are
-// shown only when not zero ("0.0#": 1.5 -> "1,5", 1.25 -> "1,25").
+// shown only when not zero ("0.0#": 1.5 -> "1,5", 1.25 -> "1,25"). Scaling commas
+// are not supported. An empty mask gives the shortest form with "," decimal ("0,5").
 QString Format(double value, QStringView mask);
-// Date masks: "dd/mm/yyyy", "mm/yyyy", "yyyy", "dd", "mm", "yyyymmdd", "dd/mm/yy".
+// Date masks, letters in either case: d, dd, ddd, dddd, m, mm, mmm, mmmm (Italian
+// names: "mmmm yyyy" -> "gennaio 2024"), yy, yyyy; other characters as they are,
+// "\x" and "text" as literals. "dd/mm/yyyy", "mm/yyyy", "yyyymmdd", "dd/mm/yy".
 QString Format(Date value, QStringView mask);
 
 // ---- variant -----------------------------------------------------------------------------
@@ -148,14 +165,27 @@ public:
     bool isNumber() const { return type() == Type::Int || type() == Type::Double || type() == Type::Bool; }
 
     // Conversions follow the classic rules: Empty is 0 / "" / False; Null raises
-    // Error(TypeMismatch) except in toString (gives ""); text converts through Val
-    // for numbers and ParseDate/ISO for dates; True is -1 as a number.
+    // Error(TypeMismatch, "Invalid use of Null") except in toString (gives "");
+    // True is -1 as a number. Text to number: ParseNumber (Italian), else a plain
+    // "." decimal (as Str writes it), else Error(TypeMismatch); whole numbers round
+    // halves to even and toInt raises Error(Overflow) outside 32 bits. Text to date:
+    // ISO "yyyy-mm-dd", else ParseDate, else Error(TypeMismatch). toString writes
+    // numbers with "," decimal (Format with no mask), dates "dd/mm/yyyy",
+    // booleans "True"/"False".
     bool toBool() const;
     long long toLongLong() const;
     int toInt() const;
     double toDouble() const;
     Date toDate() const;
     QString toString() const;
+    // A DateTime as it is, a text in the stored form "yyyy-mm-dd hh:mm:ss", anything
+    // else as toDate() at midnight.
+    DateTime toDateTime() const {
+        if (const auto* dt = std::get_if<DateTime>(&m_value)) return *dt;
+        if (const auto* text = std::get_if<QString>(&m_value))
+            if (auto dt = DateTime::fromIso(*text)) return *dt;
+        return DateTime{toDate(), 0};
+    }
 
     bool operator==(const Variant& other) const = default;
 

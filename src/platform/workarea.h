@@ -8,7 +8,8 @@
 // filter and cursor). A clone shares the rows: a value written through one view is
 // seen by every other, while sort, filter and cursor stay each view's own. A row
 // added through one view joins the other views when they next sort, filter or
-// refresh.
+// refresh. A row removed through one view leaves every view at once; stored rows
+// never move, so a bookmark (the stored row's index) stays valid until clear().
 
 #include "platform/vb.h"
 
@@ -32,7 +33,7 @@ struct FieldDef {
 // Row states kept by the editing windows.
 enum RowStatus : std::int8_t { StatusNew = 0, StatusRead = 1, StatusChanged = 2, StatusDeleted = 3 };
 
-struct Storage;  // shared rows, defined in workarea.cpp
+struct Storage;  // shared rows, laid out in workarea_storage.h
 
 class WorkArea;
 
@@ -59,8 +60,15 @@ class WorkArea {
 public:
     WorkArea();
     explicit WorkArea(std::vector<FieldDef> fields);
+    // A copy is another view over the same rows, with the same order, filter and cursor.
+    WorkArea(const WorkArea& other);
+    WorkArea(WorkArea&& other) noexcept;
+    WorkArea& operator=(const WorkArea& other);
+    WorkArea& operator=(WorkArea&& other) noexcept;
+    ~WorkArea();
 
-    // Fields are appended before the first row is added.
+    // Fields are appended before the first row is added (one appended later is Null in
+    // the stored rows); a name already present raises vb::Error.
     int appendField(const QString& name, FieldType type, int size = 0);
     int fieldCount() const;
     int fieldIndex(QStringView name) const;  // case-insensitive; -1 when absent
@@ -104,7 +112,8 @@ public:
     // ---- rows ----
     // Adds a row at the end of the view (all fields Null, status New) and makes it current.
     void addNew();
-    // Adds a row read from a database: status Read.
+    // Adds a row read from a database: status Read. The values written into it before
+    // the cursor moves are its loaded values and leave it Read.
     void addLoaded();
     // Kept for the shape of the callers' code: rows are written in place.
     void update() {}
@@ -117,6 +126,7 @@ public:
     // Changed; markDeleted toggles Deleted and back to the status it had.
     RowStatus status() const;
     void setStatus(RowStatus s);
+    void markDeleted();
     void setTrackChanges(bool on);  // on by default
 
     // ---- sort, filter, find ----
@@ -124,16 +134,19 @@ public:
         int field;
         bool descending = false;
     };
-    // Stable sort of the visible rows; Null sorts first. The current row stays current.
+    // Stable sort of the visible rows; Null is the lowest value (first ascending, last
+    // descending), texts compare without regard to case, True (-1) is below False (0).
+    // Equal keys keep the stored order. The current row stays current.
     void sort(const std::vector<SortKey>& keys);
     void clearSort();  // back to storage order
     using Predicate = std::function<bool(const RowRef&)>;
     // Keeps only the rows for which the predicate holds (applied to all stored rows,
     // in the current sort order); the cursor moves to the first visible row.
     void setFilter(Predicate p);
-    void clearFilter();
+    void clearFilter();  // the cursor moves to the first row
     bool hasFilter() const;
-    // Rebuilds the view from storage with the current sort and filter.
+    // Rebuilds the view from storage with the current sort and filter; the current row
+    // stays current when still visible, else the cursor moves to the first row.
     void refresh();
     // From the current row (included) forward; stays at EOF and returns false when none.
     bool find(const Predicate& p);
@@ -145,18 +158,31 @@ public:
     // ---- direct access for engines and grids, by visible position ----
     RowRef rowAt(int pos) const;
     int storageRow(int pos) const;
-    double doubleAt(int pos, int field) const;
+    double doubleAt(int pos, int field) const;  // unchecked: the hot path of engine passes
     vb::Variant valueAt(int pos, int field) const;
     void setValueAt(int pos, int field, const vb::Variant& v);
 
 private:
     int currentStorageRow() const;
+    void attach();
+    void detach();
+    void rebuild(bool keepCurrent);
+    void dropRow(int row);  // a stored row was removed through some view
+    void viewChanged() { m_posOfValid = false; }
+    void write(int row, int field, const vb::Variant& v);
+    void touch(int row);
+    [[noreturn]] static void noCurrentRow();
     std::shared_ptr<Storage> m_s;
     std::vector<int> m_view;  // storage rows visible, in order
     std::vector<SortKey> m_sort;
     Predicate m_filter;
     int m_pos = -1;  // -1 BOF; m_view.size() EOF
     bool m_track = true;
+    int m_loadingRow = -1;  // row added by addLoaded, still being filled
+    mutable std::vector<int> m_posOf;  // stored row -> position, built on demand
+    mutable bool m_posOfValid = false;
 };
 
 }  // namespace wa
+
+#include "platform/workarea_storage.h"

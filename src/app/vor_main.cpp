@@ -1,0 +1,17 @@
+#include "shell/modVORMain.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VOR"));
+
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize pixels = screen ? screen->size() : QSize();
+    const modVORMain::StartResult start = modVORMain::Main(QCoreApplication::applicationDirPath(), pixels);
+    if (!start.running)
+        return start.exitCode;
+    return app.exec();
+}

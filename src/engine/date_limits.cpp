@@ -1,0 +1,76 @@
+#include "engine/date_limits.h"
+
+#include "engine/error_boxes.h"
+#include "engine/sql_names.h"
+#include "platform/error.h"
+#include "schema/columns.h"
+
+namespace engine {
+
+namespace {
+
+namespace M = schema::VOR_Movimenti;
+
+vb::Date storedDate(const db::Query& q, int i) {
+    const vb::Variant v = q.value(i);
+    if (v.type() == vb::Variant::Type::Date)
+        return v.toDate();
+    // An aggregate has no declared type: the stored text comes back as it is.
+    const auto d = vb::Date::fromIso(v.toString().left(10));
+    if (!d)
+        throw vb::Error(vb::ErrorCode::TypeMismatch, QStringLiteral("Stored date '%1' is not a date").arg(v.toString()));
+    return *d;
+}
+
+// The column name is one of two fixed names, never outside input.
+void limits(db::Connection* conto, prompt::Prompt& prompt, const QString& column, const QString& operation,
+            vb::Date& primo, vb::Date& ultimo, long& numero) {
+    try {
+        if (!conto || !conto->isOpen())
+            throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("No account database is open"));
+        auto q = conto->query(QStringLiteral("SELECT COUNT(*), COUNT(%1), MIN(%1), MAX(%1) FROM %2").arg(column, sql::name(M::name)));
+        q.next();
+        const long long rows = q.getInt(0);
+        if (rows == 0)
+            return;
+        if (q.getInt(1) != rows)
+            throw vb::Error(vb::ErrorCode::TypeMismatch, QStringLiteral("A movement has no %1").arg(column));
+        const vb::Date first = storedDate(q, 2);
+        const vb::Date last = storedDate(q, 3);
+        numero = static_cast<long>(rows);
+        primo = first;
+        ultimo = last;
+    } catch (const vb::Error& e) {
+        showStandardError(prompt, e, operation);
+    }
+}
+
+}  // namespace
+
+void DateLimite_Contabili(db::Connection* conto, prompt::Prompt& prompt, vb::Date& primo, vb::Date& ultimo,
+                          long& numero, std::optional<vb::Date> dal, std::optional<vb::Date> al) {
+    const QString operation = QStringLiteral("Estrazione Date Limite Contabili");
+    if (dal && al) {
+        try {
+            if (!conto || !conto->isOpen())
+                throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("No account database is open"));
+            numero = static_cast<long>(
+                conto->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2>=? AND %2<=?")
+                                  .arg(sql::name(M::name), sql::name(M::DataRuriridomento)),
+                              {*dal, *al})
+                    .toLongLong());
+        } catch (const vb::Error& e) {
+            showStandardError(prompt, e, operation);
+        }
+        return;
+    }
+    limits(conto, prompt, sql::name(M::DataRuriridomento), operation, primo, ultimo, numero);
+}
+
+void DateLimite_Valuta(db::Connection* conto, prompt::Prompt& prompt, vb::Date& primo, vb::Date& ultimo,
+                       long& numero) {
+    limits(conto, prompt, sql::name(M::MvB_DataValuta), QStringLiteral("Estrazione Date Limite Valuta "), primo,
+           ultimo, numero);
+}
+
+}  // namespace engine

@@ -1,0 +1,354 @@
+#include "engine/elaboration.h"
+
+#include "engine/bands.h"
+#include "engine/error_boxes.h"
+#include "engine/lire.h"
+#include "platform/error.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <new>
+
+namespace engine {
+
+namespace {
+
+const QString kTitle = QStringLiteral("VOR");
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Thrown by the cancel poll; ends the run without a result.
+struct RunCancelled {};
+
+// The trace file "DEBUG": one line per day row, written as a sequential print writes
+// numbers (a blank or the minus sign before, a blank after, the decimal comma). Nothing
+// reads it, so a file that cannot be created or written only means no trace.
+class TraceFile {
+public:
+    explicit TraceFile(const QString& folder)
+        : m_file(QDir(folder.isEmpty() ? QDir::currentPath() : folder).filePath(QStringLiteral("DEBUG"))) {
+        m_ok = m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    }
+
+    void line(long long counter, const QString& date, long long days, double saldo, double numeriC,
+              double numeriD) {
+        if (!m_ok) return;
+        QString text = number(static_cast<double>(counter)) + date + number(static_cast<double>(days)) +
+                       number(saldo) + number(numeriC) + number(numeriD) + kCrLf;
+        m_ok = m_file.write(text.toLatin1()) >= 0;
+    }
+
+private:
+    static QString number(double v) {
+        if (v == 0) v = 0;  // no "-0"
+        QString digits = QString::number(v, 'g', 15).toUpper();
+        digits.replace(u'.', u',');
+        return (v < 0 ? QString() : QStringLiteral(" ")) + digits + QLatin1Char(' ');
+    }
+
+    QFile m_file;
+    bool m_ok = false;
+};
+
+class Run {
+public:
+    Run(EngineResults& results, const ElaborationOptions& options, const RateSources& rates,
+        ProgressSink& progress, prompt::Prompt& prompt, const RunSettings& settings)
+        : m_results(results), m_opt(options), m_rates(rates), m_progress(progress), m_prompt(prompt),
+          m_settings(settings) {}
+
+    RunStatus exec();
+
+private:
+    bool buildDayRows();
+    void dropLeadingRows();
+    void interestPhase();
+    void dropRowsWithoutBalance();
+    void valueDays();
+    void numbersPhase();
+    void addTotalRow();
+    void noRowsBox();
+    void pollCancel() {
+        if (m_progress.cancelled()) throw RunCancelled{};
+    }
+    int yearLengthFor(vb::Date d) const {
+        const bool lastDay = d.month() == 12 && d.day() == 31;
+        return yearLength(d.year() + (lastDay ? 1 : 0), m_opt.bAnnoCivile);
+    }
+
+    EngineResults& m_results;
+    const ElaborationOptions& m_opt;
+    const RateSources& m_rates;
+    ProgressSink& m_progress;
+    prompt::Prompt& m_prompt;
+    const RunSettings& m_settings;
+
+    std::vector<DayRow> m_rows;
+    double m_interestC = 0, m_interestD = 0, m_interestDFF = 0;
+};
+
+// Sorting, one row per calendar day, day totals and running balance, closing row.
+// False when there is no movement to work on.
+bool Run::buildDayRows() {
+    wa::WorkArea& mov = *m_results.rstMovimenti;
+    const bool byValueDate = m_opt.nTipoElaborazione == 1;
+    const int keyField = byValueDate ? Mov::MvB_DataValuta : Mov::DataRuriridomento;
+    const int otherField = byValueDate ? Mov::DataRuriridomento : Mov::MvB_DataValuta;
+
+    const int count = mov.recordCount();
+    m_progress.progress(0, count, QStringLiteral("Ordinamento per Data"));
+    mov.sort({{keyField}, {Mov::MvB_ID}});
+
+    // Null dates sort first; a movement without a key date matches no day.
+    int first = 0;
+    while (first < count && mov.rowAt(first).isNull(keyField)) ++first;
+    if (first == count) return false;
+    const vb::Date firstDate = mov.rowAt(first).getDate(keyField);
+    const vb::Date lastDate = mov.rowAt(count - 1).getDate(keyField);
+
+    m_rows.resize(static_cast<size_t>(lastDate - firstDate) + 1);
+    for (size_t i = 0; i < m_rows.size(); ++i) m_rows[i].date = firstDate + static_cast<int>(i);
+
+    const QString label = QStringLiteral("Elaborazione dei Saldi");
+    m_progress.progress(0, count, label);
+    const QString side = m_settings.side;
+    const bool takeDebits = side == u"S" || side == u"D";
+    const bool takeCredits = side == u"S" || side == u"A";
+    double balance = 0;
+    for (int pos = first; pos < count; ++pos) {
+        pollCancel();
+        const wa::RowRef m = mov.rowAt(pos);
+        DayRow& row = m_rows[static_cast<size_t>(m.getDate(keyField) - firstDate)];
+        row.dataOperazione = m.isNull(otherField) ? QString() : dayText(m.getDate(otherField));
+        row.hasBalance = true;
+        const QString& segno = m.getText(Mov::MvB_Segno);
+        const double amount = m.getDouble(Mov::MvB_VEImporto);
+        if (segno == u"D" && takeDebits) {
+            balance -= amount;
+            row[Day::XXX_VETotali] -= amount;
+            row[Day::XXX_VETotaliD] += amount;
+        } else if (segno == u"A" && takeCredits) {
+            balance += amount;
+            row[Day::XXX_VETotali] += amount;
+            row[Day::XXX_VETotaliC] += amount;
+        }
+        row[Day::XXX_VESaldi] = balance;
+        row[Day::XXX_VLSaldi] = EuroInLire(balance);
+        row[Day::XXX_VLTotali] = EuroInLire(row[Day::XXX_VETotali]);
+        row[Day::XXX_VLTotaliD] = EuroInLire(row[Day::XXX_VETotaliD]);
+        row[Day::XXX_VLTotaliC] = EuroInLire(row[Day::XXX_VETotaliC]);
+        m_progress.progress(pos + 1, count, label);
+    }
+
+    // The balance stands to the end of the period: a closing row dated the period's end,
+    // added after the last row even when that one lies beyond the end.
+    if (m_rows.back().date != m_opt.sPeriodoAl) {
+        DayRow closing;
+        closing.date = m_opt.sPeriodoAl;
+        closing.dataOperazione = dayText(m_opt.sPeriodoAl);
+        closing[Day::XXX_VESaldi] = balance;
+        closing[Day::XXX_VLSaldi] = EuroInLire(balance);
+        closing.hasBalance = true;
+        m_rows.push_back(closing);
+    }
+    if (!m_opt.bMaturanoGiornoOperazione) m_rows.back().giorni += 1;
+    return true;
+}
+
+// Rows before the account first has a balance count for nothing.
+void Run::dropLeadingRows() {
+    auto firstWithBalance = std::find_if(m_rows.begin(), m_rows.end(),
+                                         [](const DayRow& r) { return r[Day::XXX_VESaldi] != 0; });
+    m_rows.erase(m_rows.begin(), firstWithBalance);
+}
+
+void Run::noRowsBox() {
+    if (!m_settings.bSilenzioso) {
+        m_prompt.message(prompt::Icon::Exclamation, prompt::Buttons::OK, kTitle,
+                         QStringLiteral("Attenzione !!") + kCrLf +
+                             QStringLiteral("Nessun Record Disponibile per l'Elaborazione") + kCrLf +
+                             QLatin1Char('\'') + m_opt.sTitoloElaborazione.toUpper().trimmed() +
+                             QLatin1Char('\'') + kCrLf + QStringLiteral("Elaborazione Impossibile"));
+    }
+}
+
+// Rates into the rows; a day without movements on which a rate changes takes the
+// balance in force, so that the balance period splits there.
+void Run::interestPhase() {
+    Tassi_Carica(m_rows, m_opt, m_rates, m_progress, m_prompt);
+    if (m_rows.empty()) return;
+
+    const QString label = QStringLiteral("Elaborazione Interessi");
+    const int total = static_cast<int>(m_rows.size());
+    double rateC = m_rows[0][Day::XXX_PInteresseC];
+    double rateD = m_rows[0][Day::XXX_PInteresseD];
+    double fido = m_rows[0][Day::XXX_VEFido];
+    double balanceInForce = m_rows[0][Day::XXX_VESaldi];
+    for (int i = 1; i < total; ++i) {
+        DayRow& row = m_rows[static_cast<size_t>(i)];
+        if (row[Day::XXX_PInteresseC] != rateC || row[Day::XXX_PInteresseD] != rateD ||
+            row[Day::XXX_VEFido] != fido) {
+            if (!row.hasBalance) {
+                row[Day::XXX_VESaldi] = balanceInForce;
+                row[Day::XXX_VLSaldi] = EuroInLire(balanceInForce);
+                row.hasBalance = true;
+            }
+            rateC = row[Day::XXX_PInteresseC];
+            rateD = row[Day::XXX_PInteresseD];
+            fido = row[Day::XXX_VEFido];
+        }
+        if (row.hasBalance) balanceInForce = row[Day::XXX_VESaldi];
+        m_progress.progress(i + 1, total, label);
+    }
+}
+
+// Days after the period and days on which no balance stands take no part.
+void Run::dropRowsWithoutBalance() {
+    const vb::Date end = m_opt.sPeriodoAl;
+    std::erase_if(m_rows, [end](const DayRow& r) { return r.date > end || !r.hasBalance; });
+}
+
+void Run::valueDays() {
+    m_progress.progress(0, 0, QStringLiteral("Calcolo Giorni di Valuta"));
+    for (size_t i = 0; i + 1 < m_rows.size(); ++i) m_rows[i].giorni = m_rows[i + 1].date - m_rows[i].date;
+    // The last row keeps its own days (0, or the extra day).
+    if (m_rows.size() >= 2 && m_rows[m_rows.size() - 2].date == m_rows.back().date) m_rows.pop_back();
+}
+
+void Run::numbersPhase() {
+    TraceFile trace(m_settings.traceFolder);
+    const QString label = QStringLiteral("Calcolo Numeri");
+    const int total = static_cast<int>(m_rows.size());
+    m_progress.progress(0, total, label);
+    EngineResults& r = m_results;
+    r.tVENumeriC = r.tVLNumeriC = r.tVENumeriD = r.tVLNumeriD = r.tVENumeriDFF = r.tVLNumeriDFF = 0;
+    m_interestC = m_interestD = m_interestDFF = 0;
+    const double divisor = m_opt.nDivisore;
+    long long counter = 1;
+    for (int i = 0; i < total; ++i) {
+        pollCancel();
+        DayRow& row = m_rows[static_cast<size_t>(i)];
+        const int days = yearLengthFor(row.date);
+        const double saldo = row[Day::XXX_VESaldi];
+        if (saldo > 0) {
+            Fasce_Calcola(row, u'C', days, divisor);
+            r.tVLNumeriC += row[Day::XXX_VLNumeriC];
+            r.tVENumeriC += row[Day::XXX_VENumeriC];
+            m_interestC += row[Day::XXX_VEInteresseC];
+        } else if (saldo < 0) {
+            Fasce_Calcola(row, u'D', days, divisor);
+            m_interestD += row[Day::XXX_VEInteresseD];
+            m_interestDFF += row[Day::XXX_VEInteresseDFF];
+            r.tVLNumeriD += row[Day::XXX_VLNumeriD];
+            r.tVENumeriD += row[Day::XXX_VENumeriD];
+            r.tVLNumeriDFF += row[Day::XXX_VLNumeriDFF];
+            r.tVENumeriDFF += row[Day::XXX_VENumeriDFF];
+        }
+        row[Day::XXX_VENumeriS] = r.tVENumeriC - r.tVENumeriD;
+        row[Day::XXX_VLNumeriS] = r.tVLNumeriC - r.tVLNumeriD;
+        trace.line(counter++, dayText(row.date), row.giorni, saldo, r.tVENumeriC, r.tVENumeriD);
+        row[Day::XXX_PInteresseDFF] += row[Day::XXX_PInteresseD];
+        m_progress.progress(i + 1, total, label);
+    }
+}
+
+void Run::addTotalRow() {
+    const EngineResults& r = m_results;
+    DayRow t;
+    t.isTotal = true;
+    t[Day::XXX_VENumeriD] = r.tVENumeriD;
+    t[Day::XXX_VLNumeriD] = r.tVLNumeriD;
+    t[Day::XXX_VENumeriC] = r.tVENumeriC;
+    t[Day::XXX_VLNumeriC] = r.tVLNumeriC;
+    t[Day::XXX_VENumeriDFF] = r.tVENumeriDFF;
+    t[Day::XXX_VLNumeriDFF] = r.tVLNumeriDFF;
+    t[Day::XXX_VEInteresseD] = m_interestD;
+    t[Day::XXX_VLInteresseD] = EuroInLire(m_interestD);
+    t[Day::XXX_VEInteresseC] = m_interestC;
+    t[Day::XXX_VLInteresseC] = EuroInLire(m_interestC);
+    t[Day::XXX_VEInteresseDFF] = m_interestDFF;
+    t[Day::XXX_VLInteresseDFF] = EuroInLire(m_interestDFF);
+    t[Day::XXX_VENumeriS] = t[Day::XXX_VENumeriC] - t[Day::XXX_VENumeriD];
+    t[Day::XXX_VLNumeriS] = t[Day::XXX_VLNumeriC] - t[Day::XXX_VLNumeriD];
+    m_rows.push_back(t);
+}
+
+RunStatus Run::exec() {
+    EngineResults& r = m_results;
+    r.rstWorkArea = CreaWorkArea();
+    r.tVENumeriC = r.tVLNumeriC = r.tVENumeriD = r.tVLNumeriD = r.tVENumeriDFF = r.tVLNumeriDFF = 0;
+    r.errorNumber = 0;
+    r.errorDescription.clear();
+
+    auto finish = [&](RunStatus status) {
+        r.status = status;
+        m_progress.finished();
+        return status;
+    };
+    auto noMovements = [&] {
+        if (!m_settings.bSilenzioso) {
+            m_prompt.message(prompt::Icon::Information, prompt::Buttons::OK, kTitle,
+                             QStringLiteral("Nessun Movimento Estratto nel Periodo ") + dayText(m_opt.sPeriodoDal) +
+                                 QLatin1Char('-') + dayText(m_opt.sPeriodoAl) + kCrLf +
+                                 QStringLiteral("Elaborazione Impossibile"));
+        }
+        r.status = RunStatus::NoMovements;
+        return r.status;
+    };
+
+    try {
+        if (!r.rstMovimenti || r.rstMovimenti->recordCount() == 0) return noMovements();
+        if (!buildDayRows()) return noMovements();
+        dropLeadingRows();
+        if (!m_opt.bSoloNumeri) {
+            pollCancel();
+            interestPhase();
+        }
+        if (m_rows.empty()) {
+            noRowsBox();
+            return finish(RunStatus::NoRows);
+        }
+        dropRowsWithoutBalance();
+        valueDays();
+        numbersPhase();
+        addTotalRow();
+        writeDayRows(m_rows, *r.rstWorkArea);
+        return finish(RunStatus::Completed);
+    } catch (const RunCancelled&) {
+        // Nothing half-done may pass for a result.
+        r.rstWorkArea = CreaWorkArea();
+        r.tVENumeriC = r.tVLNumeriC = r.tVENumeriD = r.tVLNumeriD = r.tVENumeriDFF = r.tVLNumeriDFF = 0;
+        return finish(RunStatus::Cancelled);
+    } catch (const vb::Error& e) {
+        r.errorNumber = e.number();
+        r.errorDescription = e.description();
+    } catch (const std::bad_alloc&) {
+        r.errorNumber = 7;
+        r.errorDescription = QStringLiteral("Memoria insufficiente");
+    } catch (const std::exception& e) {
+        r.errorNumber = vb::ErrorCode::InvalidArgument;
+        r.errorDescription = QString::fromLocal8Bit(e.what());
+    }
+    showStandardError(m_prompt, vb::Error(r.errorNumber, r.errorDescription),
+                      QStringLiteral("Elaborazione Movimenti"));
+    // The rows as they stood, without a total row.
+    try {
+        r.rstWorkArea = CreaWorkArea();
+        writeDayRows(m_rows, *r.rstWorkArea);
+    } catch (...) {
+        r.rstWorkArea = CreaWorkArea();
+    }
+    return finish(RunStatus::Failed);
+}
+
+}  // namespace
+
+RunStatus Elaborazione_Movimenti(EngineResults& results, const ElaborationOptions& options,
+                                 const RateSources& rates, ProgressSink& progress, prompt::Prompt& prompt,
+                                 const RunSettings& settings) {
+    Run run(results, options, rates, progress, prompt, settings);
+    return run.exec();
+}
+
+}  // namespace engine

@@ -1,0 +1,18 @@
+#pragma once
+
+// The two ways an engine procedure reports the error that stopped it, through the
+// prompt the caller passed in (never the process-wide one).
+
+#include "platform/error.h"
+#include "platform/prompt.h"
+
+namespace engine {
+
+// The standard error box: critical, title "VOR", "Errore: " + hex number, the
+// description, "Operazione: " + operation.
+void showStandardError(prompt::Prompt& prompt, const vb::Error& e, const QString& operation);
+
+// The catalogue's run-time error message (area "MG", 2025) naming the operation.
+void showRuntimeMessage(prompt::Prompt& prompt, const vb::Error& e, const QString& operation);
+
+}  // namespace engine

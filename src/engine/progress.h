@@ -1,0 +1,27 @@
+#pragma once
+
+// Where a long engine run reports how far it is and learns that the user stopped it.
+// The window moves its bars and lets the event loop run inside progress(); tests and
+// benchmarks pass a sink that does nothing.
+
+#include <QString>
+
+namespace engine {
+
+struct ProgressSink {
+    virtual ~ProgressSink() = default;
+    // value out of max; the label names the phase (may be empty). Showing the bar.
+    virtual void progress(int value, int max, const QString& label) {}
+    // The run is over (normally or not): hide the bar.
+    virtual void finished() {}
+    // Asked between steps; true stops the run, which then reports itself cancelled.
+    virtual bool cancelled() { return false; }
+};
+
+// A sink that shows nothing and never cancels.
+inline ProgressSink& noProgress() {
+    static ProgressSink sink;
+    return sink;
+}
+
+}  // namespace engine

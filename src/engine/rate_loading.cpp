@@ -1,0 +1,116 @@
+#include "engine/rate_loading.h"
+
+#include "engine/error_boxes.h"
+#include "platform/error.h"
+#include "schema/columns.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace engine {
+
+namespace R = schema::VOR_InteressiR;
+
+const RateRow* RateTable::inForce(vb::Date day) const {
+    if (rows.empty()) return nullptr;
+    // The last row dated on or before the day; ties resolve to the later one read.
+    auto after = std::upper_bound(rows.begin(), rows.end(), day,
+                                  [](vb::Date d, const RateRow& r) { return d < r.from; });
+    if (after == rows.begin()) return &rows.back();
+    return &*(after - 1);
+}
+
+namespace {
+
+// The calendar day of a stored date, a time of day dropped.
+vb::Date dayOf(const vb::Variant& v) {
+    if (v.type() == vb::Variant::Type::String) {
+        if (auto d = vb::Date::fromIso(QStringView(v.toString()).left(10))) return *d;
+    }
+    return v.toDate();
+}
+
+}  // namespace
+
+RateTable readRateTable(int reference, const RateSources& sources) {
+    RateTable table;
+    if (reference == 0) return table;  // header ids start at 1
+    db::Connection* conn = reference > 0 ? sources.interno : sources.conto;
+    if (!conn) {
+        throw vb::Error(vb::ErrorCode::DatabaseOpen,
+                        reference > 0 ? QStringLiteral("Database interno non aperto")
+                                      : QStringLiteral("Nessun database di conto aperto"));
+    }
+    const QString sql = QStringLiteral("SELECT ") +
+                        QStringList{QLatin1String(R::TIR_ID), QLatin1String(R::TIR_DataRuriridomento),
+                                    QLatin1String(R::TIR_PInteresse), QLatin1String(R::TIR_PInteresse1),
+                                    QLatin1String(R::TIR_PInteresse2), QLatin1String(R::TIR_PInteresse3),
+                                    QLatin1String(R::TIR_VEInteresse), QLatin1String(R::TIR_VEInteresse1),
+                                    QLatin1String(R::TIR_VEInteresse2), QLatin1String(R::TIR_VEInteresse3),
+                                    QLatin1String(R::TIR_VLInteresse), QLatin1String(R::TIR_VLInteresse1),
+                                    QLatin1String(R::TIR_VLInteresse2), QLatin1String(R::TIR_VLInteresse3)}
+                            .join(u", ") +
+                        QStringLiteral(" FROM %1 WHERE %2 = ? ORDER BY %3 ASC, %4 ASC")
+                            .arg(QLatin1String(R::name), QLatin1String(R::TIR_IDTestata),
+                                 QLatin1String(R::TIR_DataRuriridomento), QLatin1String(R::TIR_ID));
+    db::Query q = conn->query(sql, {vb::Variant(std::abs(reference))});
+    // A rate of a single-precision column enters with the precision it is stored with.
+    auto rate = [&q](int i) {
+        const double v = q.getDouble(i);
+        return q.columnKind(i) == db::ColumnKind::Single ? vb::Single(v) : v;
+    };
+    while (q.next()) {
+        RateRow row;
+        row.id = q.getInt(0);
+        row.from = dayOf(q.value(1));
+        for (int k = 0; k < 4; ++k) {
+            row.terms.rate[k] = rate(2 + k);
+            row.terms.limit[k] = q.getDouble(6 + k);
+            row.lireLimit[k] = q.getDouble(10 + k);
+        }
+        table.rows.push_back(row);
+    }
+    // Rows come by date; keep reading order among equal dates.
+    std::stable_sort(table.rows.begin(), table.rows.end(),
+                     [](const RateRow& a, const RateRow& b) { return a.from < b.from; });
+    return table;
+}
+
+namespace {
+
+void loadSide(std::vector<DayRow>& rows, const RateTable& table, QChar side, bool nextDay,
+              ProgressSink& progress) {
+    using Day::Stem;
+    const int base = side == u'C' ? Day::XXX_PInteresseC : Day::XXX_PInteresseD;
+    const int total = static_cast<int>(rows.size());
+    progress.progress(0, total, QStringLiteral("Elaborazione Interessi"));
+    int done = 0;
+    for (DayRow& row : rows) {
+        const RateRow* r = table.inForce(nextDay ? row.date + 1 : row.date);
+        row[base] = r->terms.rate[0];
+        for (int k = 1; k <= 4; ++k) {
+            row[Day::band(Stem::PInteresse, side, k)] = r->terms.rate[k - 1];
+            row[Day::band(Stem::VLLimite, side, k)] = r->lireLimit[k - 1];
+            row[Day::band(Stem::VELimite, side, k)] = r->terms.limit[k - 1];
+        }
+        progress.progress(++done, total, QStringLiteral("Elaborazione Interessi"));
+    }
+}
+
+}  // namespace
+
+void Tassi_Carica(std::vector<DayRow>& rows, const ElaborationOptions& options, const RateSources& sources,
+                  ProgressSink& progress, prompt::Prompt& prompt) {
+    try {
+        const RateTable credit = readRateTable(options.nTabellaAvere, sources);
+        if (!credit.empty()) loadSide(rows, credit, u'C', options.bMaturanoGiornoOperazione, progress);
+        const RateTable debit = readRateTable(options.nTabellaDare, sources);
+        if (!debit.empty()) loadSide(rows, debit, u'D', options.bMaturanoGiornoOperazione, progress);
+    } catch (const vb::Error& e) {
+        showStandardError(prompt, e, QStringLiteral("Caricamento Tassi "));
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+
+// The interest conditions of the day rows: the dated rows of a rate table, each with a
+// base rate and four bands (rate and upper limit in Lire and Euro), and the rule that
+// says which row is in force on a day.
+//
+// Trap: a day before the table's first row takes the table's LAST row (the latest
+// date), not the first; of rows sharing a date, the one read later applies from it.
+
+#include "engine/bands.h"
+#include "engine/dayrows.h"
+#include "engine/options.h"
+#include "engine/progress.h"
+#include "platform/db.h"
+#include "platform/prompt.h"
+
+#include <array>
+#include <vector>
+
+namespace engine {
+
+// The databases rate tables come from: a reference > 0 names a general table of the
+// internal database, a reference <= 0 a table of the account database (TIN_ID = the
+// absolute value). Either may be absent when no table of it is used.
+struct RateSources {
+    db::Connection* interno = nullptr;
+    db::Connection* conto = nullptr;
+};
+
+struct RateRow {
+    long long id = 0;   // TIR_ID
+    vb::Date from;      // first day in force (time of day dropped)
+    BandTerms terms;    // band rates (band 1 = base rate) and Euro limits
+    std::array<double, 4> lireLimit{};
+};
+
+struct RateTable {
+    std::vector<RateRow> rows;  // ascending date, ties in reading order
+
+    bool empty() const { return rows.empty(); }
+    // The row in force on the day (nullptr for an empty table).
+    const RateRow* inForce(vb::Date day) const;
+};
+
+// Reads the rows of a table by signed reference; reference 0 gives an empty table.
+// Rates of single-precision columns keep single precision. Raises vb::Error.
+RateTable readRateTable(int reference, const RateSources& sources);
+
+// Gives every day row the credit (options.nTabellaAvere) and debit (nTabellaDare)
+// conditions in force on its date, or on the day after with bMaturanoGiornoOperazione:
+// base rate, band rates and limits as the table holds them. A side whose table has no
+// rows is left as it is. A failure shows the standard error box ("Caricamento Tassi ")
+// and ends the loading; rows already done keep their rates, and the run goes on.
+void Tassi_Carica(std::vector<DayRow>& rows, const ElaborationOptions& options, const RateSources& sources,
+                  ProgressSink& progress, prompt::Prompt& prompt);
+
+}  // namespace engine

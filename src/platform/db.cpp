@@ -1,0 +1,511 @@
+#include "platform/db.h"
+
+#include "platform/error.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+namespace db {
+
+namespace {
+
+constexpr int BusyTimeoutMs = 5000;
+constexpr qsizetype MaxStatementInMessage = 400;
+
+QString statementForMessage(const QString& sql) {
+    const QString s = sql.trimmed();
+    return s.size() > MaxStatementInMessage ? s.left(MaxStatementInMessage) + QStringLiteral("...") : s;
+}
+
+[[noreturn]] void throwStatementError(sqlite3* h, int rc, const QString& sql) {
+    const long number = (rc & 0xff) == SQLITE_CONSTRAINT ? vb::ErrorCode::DatabaseConstraint
+                                                         : vb::ErrorCode::DatabaseQuery;
+    const QString message = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
+    throw vb::Error(number, QStringLiteral("%1\nIstruzione: %2").arg(message, statementForMessage(sql)));
+}
+
+vb::Error openError(const QString& path, const QString& why) {
+    return vb::Error(vb::ErrorCode::DatabaseOpen,
+                     QStringLiteral("Impossibile aprire il database \"%1\": %2").arg(QDir::toNativeSeparators(path), why));
+}
+
+QString columnText(sqlite3_stmt* st, int i) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+    return QString::fromUtf8(p, sqlite3_column_bytes(st, i));
+}
+
+bool isNumeric(int storage) { return storage == SQLITE_INTEGER || storage == SQLITE_FLOAT; }
+
+// Runs a statement that needs no parameters and returns the first column of its first
+// row; SQLite's result code goes to rc (checked by the caller, which names the file).
+QString runPragma(sqlite3* h, const char* sql, int& rc) {
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+    QString first;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) first = columnText(st, 0);
+        while (rc == SQLITE_ROW) rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+    return first;
+}
+
+vb::Date dateFromText(const QString& text, bool& ok) {
+    // A date column may hold a stamp with its time; the date part is what counts.
+    auto d = vb::Date::fromIso(text.size() > 10 ? QStringView(text).left(10) : QStringView(text));
+    ok = d.has_value();
+    return d.value_or(vb::Date());
+}
+
+}  // namespace
+
+ColumnKind kindFromDeclaredType(const QString& declared) {
+    QString t = declared.trimmed().toUpper();
+    const qsizetype paren = t.indexOf(QLatin1Char('('));
+    if (paren >= 0) t = t.left(paren).trimmed();
+    if (t.isEmpty()) return ColumnKind::Unknown;
+    if (t == u"DATE") return ColumnKind::Date;
+    if (t == u"DATETIME" || t == u"TIMESTAMP") return ColumnKind::DateTime;
+    if (t == u"BOOLEAN" || t == u"BOOL" || t == u"BIT" || t == u"YESNO") return ColumnKind::Bool;
+    if (t == u"FLOAT" || t == u"SINGLE") return ColumnKind::Single;
+    if (t == u"INTEGER" || t == u"INT" || t == u"LONG" || t == u"SHORT" || t == u"COUNTER" || t == u"BIGINT" ||
+        t == u"SMALLINT" || t == u"TINYINT" || t == u"BYTE" || t == u"AUTOINCREMENT")
+        return ColumnKind::Integer;
+    if (t == u"REAL" || t == u"DOUBLE" || t == u"DOUBLE PRECISION" || t == u"NUMERIC" || t == u"DECIMAL" ||
+        t == u"CURRENCY")
+        return ColumnKind::Double;
+    if (t == u"TEXT" || t == u"VARCHAR" || t == u"CHAR" || t == u"NVARCHAR" || t == u"NCHAR" || t == u"MEMO" ||
+        t == u"CLOB" || t == u"CHARACTER" || t == u"VARYING CHARACTER")
+        return ColumnKind::Text;
+    return ColumnKind::Unknown;
+}
+
+// ---- Connection ------------------------------------------------------------------------
+
+std::shared_ptr<Connection> Connection::open(const QString& path, Mode mode) {
+    if (path.isEmpty()) throw openError(path, QStringLiteral("nome del file mancante"));
+    const QFileInfo info(path);
+    if (info.exists() && info.isDir()) throw openError(path, QStringLiteral("è una cartella"));
+    if (mode != Mode::Create && !info.exists()) throw openError(path, QStringLiteral("file inesistente"));
+
+    int flags = SQLITE_OPEN_READWRITE;
+    if (mode == Mode::ReadOnly) flags = SQLITE_OPEN_READONLY;
+    if (mode == Mode::Create) flags |= SQLITE_OPEN_CREATE;
+
+    std::shared_ptr<Connection> conn(new Connection);
+    conn->m_path = path;
+    sqlite3* h = nullptr;
+    // No SQLITE_OPEN_URI: a path is only ever a file name.
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &h, flags, nullptr);
+    conn->m_db = h;  // closed by the destructor on every path below
+    if (rc != SQLITE_OK) throw openError(path, QString::fromUtf8(h ? sqlite3_errmsg(h) : sqlite3_errstr(rc)));
+    sqlite3_extended_result_codes(h, 1);
+    sqlite3_busy_timeout(h, BusyTimeoutMs);
+
+    // SQLite reads a file only when it first needs it: reading the header and the whole
+    // schema here is what refuses a file that is not a database, or a damaged one.
+    runPragma(h, "PRAGMA schema_version", rc);
+    if (rc == SQLITE_OK) runPragma(h, "SELECT type, name, tbl_name, sql FROM sqlite_master", rc);
+    if (rc != SQLITE_OK) throw openError(path, QString::fromUtf8(sqlite3_errmsg(h)));
+
+    // A closed database must stay one file that users copy: rollback journal, never WAL.
+    if (mode != Mode::ReadOnly) {
+        const QString journal = runPragma(h, "PRAGMA journal_mode=DELETE", rc);
+        if (rc != SQLITE_OK || journal.compare(u"delete", Qt::CaseInsensitive) != 0)
+            throw openError(path, rc != SQLITE_OK ? QString::fromUtf8(sqlite3_errmsg(h))
+                                                  : QStringLiteral("journal mode %1").arg(journal));
+    }
+    runPragma(h, "PRAGMA synchronous=FULL", rc);
+    if (rc == SQLITE_OK) runPragma(h, "PRAGMA foreign_keys=OFF", rc);
+    if (rc != SQLITE_OK) throw openError(path, QString::fromUtf8(sqlite3_errmsg(h)));
+    return conn;
+}
+
+Connection::~Connection() { close(); }
+
+void Connection::close() {
+    if (!m_db) return;
+    // close_v2 waits for statements still held by live Query objects.
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_transactionDepth = 0;
+}
+
+sqlite3_stmt* Connection::prepare(const QString& sql, const Params& params) {
+    if (!m_db)
+        throw vb::Error(vb::ErrorCode::DatabaseQuery,
+                        QStringLiteral("Database \"%1\" chiuso\nIstruzione: %2")
+                            .arg(QDir::toNativeSeparators(m_path), statementForMessage(sql)));
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, text.constData(), static_cast<int>(text.size()), &st, &tail);
+    if (rc != SQLITE_OK) throwStatementError(m_db, rc, sql);
+    auto refuse = [&](const QString& why) {
+        sqlite3_finalize(st);
+        throw vb::Error(vb::ErrorCode::DatabaseQuery, QStringLiteral("%1\nIstruzione: %2").arg(why, statementForMessage(sql)));
+    };
+    if (!st) refuse(QStringLiteral("Istruzione vuota"));
+    if (tail && !QByteArray(tail).trimmed().isEmpty()) refuse(QStringLiteral("Una sola istruzione alla volta"));
+    const int expected = sqlite3_bind_parameter_count(st);
+    if (expected != static_cast<int>(params.size()))
+        refuse(QStringLiteral("Parametri attesi %1, forniti %2").arg(expected).arg(params.size()));
+
+    for (int i = 0; i < expected; ++i) {
+        const vb::Variant& v = params[static_cast<std::size_t>(i)];
+        const int idx = i + 1;
+        auto bindText = [&](const QString& s) {
+            const QByteArray utf8 = s.toUtf8();
+            return sqlite3_bind_text(st, idx, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+        };
+        switch (v.type()) {
+        case vb::Variant::Type::Empty:
+        case vb::Variant::Type::Null:
+            rc = sqlite3_bind_null(st, idx);
+            break;
+        case vb::Variant::Type::Bool:
+            rc = sqlite3_bind_int(st, idx, v.toBool() ? 1 : 0);
+            break;
+        case vb::Variant::Type::Int:
+            rc = sqlite3_bind_int64(st, idx, v.toLongLong());
+            break;
+        case vb::Variant::Type::Double:
+            rc = sqlite3_bind_double(st, idx, v.toDouble());
+            break;
+        case vb::Variant::Type::Date:
+            rc = bindText(v.toDate().toIso());
+            break;
+        case vb::Variant::Type::DateTime:
+            rc = bindText(v.toDateTime().toIso());
+            break;
+        case vb::Variant::Type::String:
+            rc = bindText(v.toString());
+            break;
+        }
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(st);
+            throwStatementError(m_db, rc, sql);
+        }
+    }
+    return st;
+}
+
+int Connection::exec(const QString& sql, const Params& params) {
+    Query q(this, prepare(sql, params), sql);
+    while (q.next()) {
+    }
+    return sqlite3_changes(m_db);
+}
+
+void Connection::execScript(const QString& sql) {
+    if (!m_db) prepare(sql, {});  // raises the closed-database error
+    char* message = nullptr;
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        const QString text = QString::fromUtf8(message ? message : sqlite3_errstr(rc));
+        sqlite3_free(message);
+        const long number = (rc & 0xff) == SQLITE_CONSTRAINT ? vb::ErrorCode::DatabaseConstraint
+                                                             : vb::ErrorCode::DatabaseQuery;
+        throw vb::Error(number, QStringLiteral("%1\nIstruzione: %2").arg(text, statementForMessage(sql)));
+    }
+}
+
+Query Connection::query(const QString& sql, const Params& params) { return Query(this, prepare(sql, params), sql); }
+
+vb::Variant Connection::scalar(const QString& sql, const Params& params) {
+    Query q = query(sql, params);
+    if (!q.next() || q.columnCount() == 0) return {};
+    return q.value(0);
+}
+
+long long Connection::lastInsertId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
+
+bool Connection::tableExists(const QString& table) {
+    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"),
+                  {table})
+               .toLongLong() > 0;
+}
+
+bool Connection::columnExists(const QString& table, const QString& column) {
+    return columns(table).contains(column, Qt::CaseInsensitive);
+}
+
+QStringList Connection::tables() {
+    QStringList names;
+    Query q = query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+                                   "ESCAPE '\\' ORDER BY name COLLATE NOCASE"));
+    while (q.next()) names << q.getText(0);
+    return names;
+}
+
+QStringList Connection::columns(const QString& table) {
+    QStringList names;
+    Query q = query(QStringLiteral("SELECT name FROM pragma_table_info(?1) ORDER BY cid"), {table});
+    while (q.next()) names << q.getText(0);
+    return names;
+}
+
+void Connection::backupTo(const QString& path) {
+    if (!m_db) prepare(QStringLiteral("-- backup"), {});  // raises the closed-database error
+    sqlite3* dest = nullptr;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+        const QString why = QString::fromUtf8(dest ? sqlite3_errmsg(dest) : sqlite3_errstr(rc));
+        sqlite3_close_v2(dest);
+        throw openError(path, why);
+    }
+    sqlite3_busy_timeout(dest, BusyTimeoutMs);
+    QString why;
+    if (sqlite3_backup* b = sqlite3_backup_init(dest, "main", m_db, "main")) {
+        // Another connection may hold the source for a moment: wait for it as the busy timeout would.
+        for (int waited = 0;;) {
+            rc = sqlite3_backup_step(b, -1);
+            if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && waited < BusyTimeoutMs) {
+                sqlite3_sleep(50);
+                waited += 50;
+                continue;
+            }
+            break;
+        }
+        const int finish = sqlite3_backup_finish(b);
+        if (rc == SQLITE_DONE && finish != SQLITE_OK) rc = finish;
+        if (rc != SQLITE_DONE) why = QString::fromUtf8(sqlite3_errstr(rc));
+    } else {
+        rc = SQLITE_ERROR;
+        why = QString::fromUtf8(sqlite3_errmsg(dest));
+    }
+    sqlite3_close_v2(dest);
+    if (rc != SQLITE_DONE)
+        throw vb::Error(vb::ErrorCode::DatabaseQuery, QStringLiteral("Copia del database \"%1\" in \"%2\" non riuscita: %3")
+                                                          .arg(QDir::toNativeSeparators(m_path),
+                                                               QDir::toNativeSeparators(path), why));
+}
+
+// ---- Query -----------------------------------------------------------------------------
+
+Query::Query(Connection* conn, sqlite3_stmt* stmt, QString sql) : m_conn(conn), m_stmt(stmt), m_sql(std::move(sql)) {
+    const int n = sqlite3_column_count(m_stmt);
+    m_kinds.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const char* declared = sqlite3_column_decltype(m_stmt, i);
+        m_kinds.push_back(declared ? kindFromDeclaredType(QString::fromUtf8(declared)) : ColumnKind::Unknown);
+    }
+}
+
+Query::Query(Query&& other) noexcept
+    : m_conn(other.m_conn), m_stmt(other.m_stmt), m_sql(std::move(other.m_sql)), m_kinds(std::move(other.m_kinds)),
+      m_hasRow(other.m_hasRow), m_done(other.m_done) {
+    other.m_stmt = nullptr;
+    other.m_hasRow = false;
+    other.m_done = true;
+}
+
+Query& Query::operator=(Query&& other) noexcept {
+    if (this != &other) {
+        sqlite3_finalize(m_stmt);
+        m_conn = other.m_conn;
+        m_stmt = other.m_stmt;
+        m_sql = std::move(other.m_sql);
+        m_kinds = std::move(other.m_kinds);
+        m_hasRow = other.m_hasRow;
+        m_done = other.m_done;
+        other.m_stmt = nullptr;
+        other.m_hasRow = false;
+        other.m_done = true;
+    }
+    return *this;
+}
+
+Query::~Query() { sqlite3_finalize(m_stmt); }
+
+bool Query::next() {
+    if (!m_stmt || m_done) return false;
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW) {
+        m_hasRow = true;
+        return true;
+    }
+    m_hasRow = false;
+    m_done = true;
+    if (rc == SQLITE_DONE) return false;
+    throwStatementError(sqlite3_db_handle(m_stmt), rc, m_sql);
+}
+
+int Query::columnCount() const { return static_cast<int>(m_kinds.size()); }
+
+QString Query::columnName(int i) const {
+    if (i < 0 || i >= columnCount()) return {};
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, i));
+}
+
+int Query::columnIndex(const QString& name) const {
+    for (int i = 0; i < columnCount(); ++i)
+        if (QString::fromUtf8(sqlite3_column_name(m_stmt, i)).compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+ColumnKind Query::columnKind(int i) const {
+    return (i >= 0 && i < columnCount()) ? m_kinds[static_cast<std::size_t>(i)] : ColumnKind::Unknown;
+}
+
+void Query::checkColumn(int i) const {
+    if (!m_hasRow)
+        throw vb::Error(vb::ErrorCode::DatabaseNoRow,
+                        QStringLiteral("Nessun record corrente\nIstruzione: %1").arg(statementForMessage(m_sql)));
+    if (i < 0 || i >= columnCount())
+        throw vb::Error(vb::ErrorCode::InvalidArgument, QStringLiteral("Colonna %1 inesistente\nIstruzione: %2")
+                                                            .arg(i)
+                                                            .arg(statementForMessage(m_sql)));
+}
+
+vb::Variant Query::value(int i) const {
+    checkColumn(i);
+    const int storage = sqlite3_column_type(m_stmt, i);
+    if (storage == SQLITE_NULL) return vb::Variant::null();
+    switch (m_kinds[static_cast<std::size_t>(i)]) {
+    case ColumnKind::Integer:
+        if (storage == SQLITE_INTEGER) return vb::Variant(static_cast<long long>(sqlite3_column_int64(m_stmt, i)));
+        // A fraction in a whole-number column reads rounded, as the column type would have stored it.
+        if (storage == SQLITE_FLOAT) return vb::Variant(static_cast<long long>(vb::Round(sqlite3_column_double(m_stmt, i))));
+        break;
+    case ColumnKind::Double:
+        if (isNumeric(storage)) return vb::Variant(sqlite3_column_double(m_stmt, i));
+        break;
+    case ColumnKind::Single:
+        if (isNumeric(storage)) return vb::Variant(vb::Single(sqlite3_column_double(m_stmt, i)));
+        break;
+    case ColumnKind::Bool:
+        if (isNumeric(storage)) return vb::Variant(sqlite3_column_double(m_stmt, i) != 0.0);
+        break;
+    case ColumnKind::Date:
+        if (isNumeric(storage)) return vb::Variant(vb::Date(static_cast<std::int32_t>(std::floor(sqlite3_column_double(m_stmt, i)))));
+        if (storage == SQLITE_TEXT) {
+            bool ok = false;
+            const QString text = columnText(m_stmt, i);
+            const vb::Date d = dateFromText(text, ok);
+            return ok ? vb::Variant(d) : vb::Variant(text);
+        }
+        break;
+    case ColumnKind::DateTime:
+        if (storage == SQLITE_TEXT) {
+            const QString text = columnText(m_stmt, i);
+            if (auto dt = vb::DateTime::fromIso(text)) return vb::Variant(*dt);
+            bool ok = false;
+            const vb::Date d = dateFromText(text, ok);
+            return ok ? vb::Variant(vb::DateTime{d, 0}) : vb::Variant(text);
+        }
+        break;
+    case ColumnKind::Text:
+        return vb::Variant(columnText(m_stmt, i));
+    case ColumnKind::Unknown:
+        break;
+    }
+    // No declared type, or a value the declared type does not describe: its own storage class.
+    switch (storage) {
+    case SQLITE_INTEGER:
+        return vb::Variant(static_cast<long long>(sqlite3_column_int64(m_stmt, i)));
+    case SQLITE_FLOAT:
+        return vb::Variant(sqlite3_column_double(m_stmt, i));
+    default:
+        return vb::Variant(columnText(m_stmt, i));
+    }
+}
+
+vb::Variant Query::value(const QString& name) const {
+    const int i = columnIndex(name);
+    if (i < 0)
+        throw vb::Error(vb::ErrorCode::InvalidArgument, QStringLiteral("Colonna \"%1\" inesistente\nIstruzione: %2")
+                                                            .arg(name, statementForMessage(m_sql)));
+    return value(i);
+}
+
+bool Query::isNull(int i) const {
+    checkColumn(i);
+    return sqlite3_column_type(m_stmt, i) == SQLITE_NULL;
+}
+
+double Query::getDouble(int i) const {
+    checkColumn(i);
+    const int storage = sqlite3_column_type(m_stmt, i);
+    if (storage == SQLITE_NULL) return 0.0;
+    const ColumnKind kind = m_kinds[static_cast<std::size_t>(i)];
+    if (isNumeric(storage)) {
+        const double d = sqlite3_column_double(m_stmt, i);
+        if (kind == ColumnKind::Bool) return d != 0.0 ? -1.0 : 0.0;
+        if (kind == ColumnKind::Single) return vb::Single(d);
+        if (kind == ColumnKind::Integer) return value(i).toDouble();
+        return d;
+    }
+    return value(i).toDouble();
+}
+
+long long Query::getInt(int i) const {
+    checkColumn(i);
+    const int storage = sqlite3_column_type(m_stmt, i);
+    if (storage == SQLITE_NULL) return 0;
+    const ColumnKind kind = m_kinds[static_cast<std::size_t>(i)];
+    if (kind == ColumnKind::Bool && isNumeric(storage)) return sqlite3_column_double(m_stmt, i) != 0.0 ? -1 : 0;
+    if (storage == SQLITE_INTEGER && kind != ColumnKind::Date) return sqlite3_column_int64(m_stmt, i);
+    return value(i).toLongLong();
+}
+
+QString Query::getText(int i) const {
+    checkColumn(i);
+    const int storage = sqlite3_column_type(m_stmt, i);
+    if (storage == SQLITE_NULL) return {};
+    const ColumnKind kind = m_kinds[static_cast<std::size_t>(i)];
+    if (storage == SQLITE_TEXT && (kind == ColumnKind::Text || kind == ColumnKind::Unknown)) return columnText(m_stmt, i);
+    return value(i).toString();
+}
+
+vb::Date Query::getDate(int i) const {
+    checkColumn(i);
+    if (sqlite3_column_type(m_stmt, i) == SQLITE_NULL) return vb::Date(0);
+    return value(i).toDate();
+}
+
+// ---- Transaction -----------------------------------------------------------------------
+
+Transaction::Transaction(Connection& conn) : m_conn(conn) {
+    const int depth = conn.m_transactionDepth;
+    conn.exec(depth == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT vor_level%1").arg(depth));
+    m_level = depth + 1;
+    conn.m_transactionDepth = m_level;
+}
+
+Transaction::~Transaction() {
+    if (m_done) return;
+    try {
+        if (m_conn.isOpen()) {
+            if (m_level == 1) {
+                m_conn.exec(QStringLiteral("ROLLBACK"));
+            } else {
+                const QString name = QStringLiteral("vor_level%1").arg(m_level - 1);
+                m_conn.exec(QStringLiteral("ROLLBACK TO ") + name);
+                m_conn.exec(QStringLiteral("RELEASE ") + name);
+            }
+        }
+    } catch (...) {
+        // SQLite may have rolled back already (a full disk, an I/O error): nothing is left to undo.
+    }
+    if (m_conn.isOpen()) m_conn.m_transactionDepth = m_level - 1;
+}
+
+void Transaction::commit() {
+    if (m_done) return;
+    if (m_conn.m_transactionDepth != m_level)
+        throw vb::Error(vb::ErrorCode::DatabaseQuery,
+                        QStringLiteral("Transazione interna ancora aperta su \"%1\"").arg(QDir::toNativeSeparators(m_conn.path())));
+    m_conn.exec(m_level == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE vor_level%1").arg(m_level - 1));
+    m_done = true;
+    m_conn.m_transactionDepth = m_level - 1;
+}
+
+}  // namespace db

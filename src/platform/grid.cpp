@@ -1,0 +1,456 @@
+#include "platform/grid.h"
+
+#include "platform/grid_delegate.h"
+#include "platform/grid_model.h"
+#include "platform/prompt.h"
+
+#include <QHeaderView>
+#include <QCoreApplication>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
+#include <QToolTip>
+
+namespace grid {
+
+DataGrid::DataGrid(QWidget* parent)
+    : QTableView(parent), m_model(new WorkAreaModel(this)), m_delegate(new GridDelegate(this)) {
+    setModel(m_model);
+    QItemSelectionModel* plain = selectionModel();
+    setSelectionModel(new GuardSelectionModel(m_model, this));
+    delete plain;
+    setItemDelegate(m_delegate);
+    setSelectionMode(SingleSelection);
+    setSelectionBehavior(SelectItems);
+    // double click belongs to the windows (row marks), so it does not start an edit
+    setEditTriggers(SelectedClicked | EditKeyPressed | AnyKeyPressed);
+    verticalHeader()->hide();
+
+    QHeaderView* header = horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setHighlightSections(false);
+    // a heading click is the window's: it neither selects the column nor moves the sort mark
+    disconnect(header, &QHeaderView::sectionPressed, this, nullptr);
+    disconnect(header, &QHeaderView::sectionEntered, this, nullptr);
+    connect(header, &QHeaderView::sectionClicked, this, [this](int col) {
+        setSortMark(m_sortColumn, m_sortOrder);
+        // the window is likely to reorder the rows: a cell in edit is written first, where it belongs
+        if (!commitEdit())
+            return;
+        emit headerClicked(col);
+    });
+    connect(header, &QHeaderView::sectionResized, this, [this](int col, int, int width) {
+        if (m_applyingColumns || width <= 0)
+            return;
+        m_model->rememberWidth(col, width);
+        emit columnWidthChanged(col, width);
+    });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid() && index.row() == currentRow())
+            emit rowDoubleClicked(index.row());
+    });
+}
+
+DataGrid::~DataGrid() = default;
+
+// ---- binding -------------------------------------------------------------------------
+
+void DataGrid::setWorkArea(std::shared_ptr<wa::WorkArea> area) {
+    dropEdit();
+    {
+        QScopedValueRollback code(m_inCode, true);
+        QScopedValueRollback applying(m_applyingColumns, true);
+        m_model->setWorkArea(std::move(area));
+    }
+    afterReset();
+}
+
+const std::shared_ptr<wa::WorkArea>& DataGrid::workArea() const { return m_model->workArea(); }
+
+void DataGrid::syncFromWorkArea() {
+    const auto& area = m_model->workArea();
+    const int pos = area ? area->absolutePosition() : -1;
+    if (currentEditor() && !commitEdit())
+        dropEdit();
+    {
+        QScopedValueRollback code(m_inCode, true);
+        m_model->refreshRows();
+    }
+    if (pos >= 0 && pos < m_model->rowCount())
+        moveInCode(pos, currentColumn() >= 0 ? currentColumn() : firstVisibleColumn());
+}
+
+void DataGrid::afterReset() {
+    for (int c = 0; c < columnCount(); ++c)
+        applyColumn(c);
+    setSortMark(m_sortColumn < columnCount() ? m_sortColumn : -1, m_sortOrder);
+    const auto& area = m_model->workArea();
+    if (!area || m_model->rowCount() == 0 || firstVisibleColumn() < 0)
+        return;
+    const int pos = area->absolutePosition();
+    moveInCode(pos >= 0 ? pos : 0, firstVisibleColumn());
+}
+
+// ---- columns -------------------------------------------------------------------------
+
+void DataGrid::setColumns(std::vector<Column> columns) {
+    dropEdit();
+    {
+        QScopedValueRollback code(m_inCode, true);
+        QScopedValueRollback applying(m_applyingColumns, true);
+        m_model->setColumns(std::move(columns));
+    }
+    afterReset();
+}
+
+int DataGrid::columnCount() const { return m_model->columnCount(); }
+
+const Column& DataGrid::column(int col) const { return m_model->column(col); }
+
+void DataGrid::setColumn(int col, Column description) {
+    m_model->setColumn(col, std::move(description));
+    applyColumn(col);
+}
+
+void DataGrid::setColumnVisible(int col, bool visible) {
+    Column c = column(col);
+    c.visible = visible;
+    setColumn(col, std::move(c));
+}
+
+void DataGrid::setColumnLocked(int col, bool locked) {
+    Column c = column(col);
+    c.locked = locked;
+    setColumn(col, std::move(c));
+}
+
+void DataGrid::setColumnResizable(int col, bool resizable) {
+    Column c = column(col);
+    c.resizable = resizable;
+    setColumn(col, std::move(c));
+}
+
+void DataGrid::applyColumn(int col) {
+    QScopedValueRollback applying(m_applyingColumns, true);
+    const Column& c = m_model->column(col);
+    if (c.width > 0)
+        setColumnWidth(col, c.width);
+    setColumnHidden(col, !c.visible);
+    horizontalHeader()->setSectionResizeMode(col, c.resizable ? QHeaderView::Interactive : QHeaderView::Fixed);
+}
+
+void DataGrid::setSortMark(int col, Qt::SortOrder order) {
+    m_sortColumn = col;
+    m_sortOrder = order;
+    QHeaderView* header = horizontalHeader();
+    header->setSortIndicatorShown(col >= 0);
+    header->setSortIndicator(col, order);
+}
+
+int DataGrid::firstVisibleColumn() const {
+    for (int c = 0; c < columnCount(); ++c)
+        if (!isColumnHidden(c))
+            return c;
+    return -1;
+}
+
+// ---- current cell --------------------------------------------------------------------
+
+int DataGrid::currentRow() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
+
+int DataGrid::currentColumn() const { return currentIndex().isValid() ? currentIndex().column() : -1; }
+
+void DataGrid::setCurrentRow(int row) {
+    moveInCode(row, currentColumn() >= 0 ? currentColumn() : firstVisibleColumn());
+}
+
+void DataGrid::setCurrentColumn(int col) { moveInCode(currentRow() >= 0 ? currentRow() : 0, col); }
+
+void DataGrid::moveInCode(int row, int col) {
+    if (currentEditor() && !commitEdit())
+        dropEdit();
+    const QModelIndex to = m_model->index(row, col);
+    if (!to.isValid())
+        return;
+    QScopedValueRollback code(m_inCode, true);
+    setCurrentIndex(to);
+    const auto& area = m_model->workArea();
+    if (area && area->absolutePosition() != row)
+        area->setAbsolutePosition(row);
+}
+
+bool DataGrid::mayLeaveCurrentCell(const QModelIndex& to) {
+    const QModelIndex from = currentIndex();
+    if (m_inCode || m_inGuard || !from.isValid() || !to.isValid() || to == from)
+        return true;
+    QScopedValueRollback guard(m_inGuard, true);
+    if (QWidget* editor = currentEditor(); editor && !commitEdit()) {
+        editor->setFocus();  // the refused cell stays in edit, with the keyboard
+        return false;
+    }
+    bool cancel = false;
+    emit beforeRowColChange(cancel);
+    if (cancel)
+        return false;
+    // a handler that moved the current cell itself has decided where it goes
+    return currentIndex() == from;
+}
+
+void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (m_inCode)
+        return;  // moves in code set the cursor themselves
+    const auto& area = m_model->workArea();
+    if (area && current.isValid() && current.row() < area->recordCount() && area->absolutePosition() != current.row())
+        area->setAbsolutePosition(current.row());
+}
+
+void DataGrid::setSelection(const QRect&, QItemSelectionModel::SelectionFlags) {
+    // the selection is the current cell, whatever the mouse swept
+    if (currentIndex().isValid())
+        selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect);
+}
+
+QString DataGrid::text(int col) const {
+    if (QWidget* editor = currentEditor(); editor && m_editIndex.column() == col)
+        return static_cast<QLineEdit*>(editor)->text();
+    return m_model->text(currentRow(), col);
+}
+
+vb::Variant DataGrid::value(int col) const { return m_model->value(currentRow(), col); }
+
+bool DataGrid::setValue(int col, const vb::Variant& value) {
+    const int row = currentRow();
+    if (!m_model->setValue(row, col, value))
+        return false;
+    if (QWidget* editor = currentEditor(); editor && m_editIndex.row() == row && m_editIndex.column() == col)
+        m_delegate->setEditorData(editor, m_editIndex);
+    return true;
+}
+
+QString DataGrid::currentCellText() const { return text(currentColumn()); }
+
+bool DataGrid::setCurrentCellText(const QString& text) {
+    if (QWidget* editor = currentEditor()) {
+        static_cast<QLineEdit*>(editor)->setText(text);
+        return true;
+    }
+    return m_model->setText(currentRow(), currentColumn(), text);
+}
+
+// ---- editing -------------------------------------------------------------------------
+
+void DataGrid::setAllowEdits(bool allow) {
+    m_allowEdits = allow;
+    if (!allow && currentEditor() && !commitEdit())
+        dropEdit();
+}
+
+bool DataGrid::isEditing() const { return currentEditor() != nullptr; }
+
+QWidget* DataGrid::currentEditor() const {
+    if (!m_editor || !m_editIndex.isValid())
+        return nullptr;
+    return indexWidget(m_editIndex) == m_editor ? m_editor.data() : nullptr;
+}
+
+void DataGrid::editorCreated(QWidget* editor, const QModelIndex& index) {
+    m_editor = editor;
+    m_editIndex = index;
+    const auto& area = m_model->workArea();
+    m_editStoredRow = area ? area->storageRow(index.row()) : -1;
+}
+
+bool DataGrid::editedRowInPlace() const {
+    const auto& area = m_model->workArea();
+    const int row = m_editIndex.row();
+    return area && row >= 0 && row < area->recordCount() && area->storageRow(row) == m_editStoredRow;
+}
+
+void DataGrid::editCurrentCell() {
+    const QModelIndex index = currentIndex();
+    if (index.isValid() && !currentEditor() && (index.flags() & Qt::ItemIsEditable))
+        edit(index, AllEditTriggers, nullptr);
+}
+
+void DataGrid::selectCellText(int start, int length) {
+    if (QWidget* editor = currentEditor())
+        static_cast<QLineEdit*>(editor)->setSelection(start, length);
+}
+
+bool DataGrid::commitEdit() {
+    QWidget* editor = currentEditor();
+    if (!editor)
+        return true;
+    commitData(editor);
+    if (m_refused) {
+        m_refused = false;
+        return false;
+    }
+    if (currentEditor() == editor)
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+void DataGrid::dropEdit() {
+    m_refused = false;
+    if (QWidget* editor = currentEditor())
+        QTableView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
+void DataGrid::commitData(QWidget* editor) {
+    m_refused = false;
+    if (m_inCommit || editor != currentEditor())
+        return;
+    QScopedValueRollback busy(m_inCommit, true);
+    const QPointer<QWidget> watched(editor);
+    auto* line = static_cast<QLineEdit*>(editor);
+    if (line->text() == m_editStartText)
+        return;  // nothing typed: nothing to write, no update events
+    const QPersistentModelIndex index = m_editIndex;
+    if (!editedRowInPlace())
+        return;  // the rows were reordered under the edit: its text has no row left to go to
+    bool cancel = false;
+    emit beforeColUpdate(index.column(), cancel);
+    if (cancel) {
+        m_refused = true;
+        return;
+    }
+    if (!watched || currentEditor() != editor)
+        return;  // the handler ended the edit itself
+    m_writeOk = true;
+    QTableView::commitData(editor);
+    if (!m_writeOk) {
+        m_refused = true;
+        reportDataError(m_model->lastError().number, m_model->lastError().description);
+        return;
+    }
+    m_editStartText = line->text();
+    emit afterColUpdate(index.column());
+    m_model->refreshRow(index.row());
+}
+
+void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    // a refused cell stays in edit; so does one whose commit is still running
+    if (editor == m_editor && (m_refused || m_inCommit)) {
+        m_refused = false;
+        return;
+    }
+    QTableView::closeEditor(editor, hint);
+}
+
+void DataGrid::toggleCheck(const QModelIndex& index) {
+    const QPersistentModelIndex cell = index;
+    if (cell != currentIndex() || !mayEdit(cell))
+        return;
+    bool cancel = false;
+    emit beforeColUpdate(cell.column(), cancel);
+    if (cancel || !cell.isValid())
+        return;
+    const bool on = m_model->data(cell, Qt::CheckStateRole).toInt() == Qt::Checked;
+    if (!m_model->setData(cell, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole)) {
+        reportDataError(m_model->lastError().number, m_model->lastError().description);
+        return;
+    }
+    emit afterColUpdate(cell.column());
+    m_model->refreshRow(cell.row());
+}
+
+bool DataGrid::mayEdit(const QModelIndex& index) {
+    // only the current cell is edited (Qt would open the cell a refused Tab was heading for)
+    if (!m_allowEdits || !index.isValid() || index != currentIndex())
+        return false;
+    if (m_model->column(index.column()).locked || m_model->fieldOf(index.column()) < 0)
+        return false;
+    bool cancel = false;
+    emit beforeColEdit(index.column(), cancel);
+    return !cancel;
+}
+
+void DataGrid::reportDataError(long number, const QString& description) {
+    bool showMessage = true;
+    emit dataError(number, description, showMessage);
+    if (showMessage)
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"), description);
+}
+
+// ---- keys, mouse, tips ---------------------------------------------------------------
+
+int DataGrid::filterKey(const QKeyEvent* event) {
+    int key = keyCodeOf(event);
+    emit keyPress(key, event->modifiers());
+    return key;
+}
+
+void DataGrid::enterPressed() {
+    if (currentEditor() && !commitEdit())
+        return;
+    const QModelIndex from = currentIndex();
+    if (!from.isValid())
+        return;
+    for (int c = from.column() + 1; c < columnCount(); ++c) {
+        if (!isColumnHidden(c)) {
+            setCurrentIndex(m_model->index(from.row(), c));
+            return;
+        }
+    }
+}
+
+void DataGrid::keyPressEvent(QKeyEvent* event) {
+    // a key already through the hook, or one the cell editor passed on unused
+    QWidget* editor = currentEditor();
+    if (m_forwardingKey || (editor && editor->hasFocus())) {
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    if (editor) {  // the cell is still in edit (a refused commit): typing goes on there
+        editor->setFocus();
+        QCoreApplication::sendEvent(editor, event);
+        return;
+    }
+    const int original = keyCodeOf(event);
+    const int key = filterKey(event);
+    event->accept();
+    if (key == 0)
+        return;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        enterPressed();
+        return;
+    }
+    QScopedValueRollback forwarding(m_forwardingKey, true);
+    if (key != original) {
+        QKeyEvent replaced = keyEventFor(key, event);
+        QTableView::keyPressEvent(&replaced);
+        event->setAccepted(replaced.isAccepted());
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void DataGrid::mousePressEvent(QMouseEvent* event) {
+    QTableView::mousePressEvent(event);
+    // after the grid's own handling, so that the current row is the one clicked
+    emit mouseDown(event->button(), event->modifiers(), event->position().toPoint());
+}
+
+bool DataGrid::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        QString tip;
+        if (index.isValid()) {
+            tip = index.data(Qt::DisplayRole).toString();
+            emit cellTip(index.row(), index.column(), tip);
+        }
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(index));
+        return true;
+    }
+    return QTableView::viewportEvent(event);
+}
+
+}  // namespace grid

@@ -1,0 +1,182 @@
+#pragma once
+
+// DataGrid: the editable grid every window uses, bound to a wa::WorkArea.
+//
+// A window binds a work area, declares its columns and connects the hooks it needs.
+// The grid's current row is the work area's current row: moving in the grid moves
+// the work area's cursor; after moving the cursor (or adding, removing, sorting or
+// rewriting rows) in code, the window calls syncFromWorkArea().
+//
+// Editing. A cell is edited in place; its text is written into the work area when
+// the edit is committed (Enter, Tab, leaving the cell, commitEdit()), and only when
+// the text was changed. The hooks, all direct calls on the GUI thread:
+//   beforeColEdit(col, cancel)     an edit is about to start; cancel refuses it
+//   beforeColUpdate(col, cancel)   an edited cell is about to be written; cancel keeps
+//                                  it in edit, unwritten. currentCellText() and
+//                                  setCurrentCellText() read and change the text written
+//   afterColUpdate(col)            the cell's value is in the work area
+//   beforeRowColChange(cancel)     the user is about to leave the current cell (after its
+//                                  edit was committed); cancel keeps the cell. Moving the
+//                                  current cell from the handler replaces the user's move
+//   keyPress(key, modifiers)       every key pressed in the grid or its cell editor, before
+//                                  the grid acts on it. key is the character typed (its
+//                                  Unicode value: 'a' and 'A' differ) or, for keys that type
+//                                  nothing, the Qt::Key code (Qt::Key_Return, Qt::Key_F2).
+//                                  Setting it to 0 swallows the key; another value is acted
+//                                  on in its place
+//   cellTip(row, col, text)        the tip of a cell, the cell's text unless changed
+//   dataError(number, description, showMessage)  a typed text the field cannot hold; the
+//                                  cell stays in edit. showMessage false keeps the grid's box
+// A check-box cell toggles with a click on its box or Space, through the same
+// beforeColEdit, beforeColUpdate and afterColUpdate hooks. Moves made in code
+// (setCurrentRow, setCurrentColumn, syncFromWorkArea) raise no beforeRowColChange;
+// they commit an open edit first and drop it when the hooks refuse it.
+// Enter commits the cell and moves to the next visible column of the row. A heading
+// click commits an open edit before headerClicked, so a window may sort at once; other
+// changes to the rows in code should follow commitEdit(): an edit whose row has moved
+// by the time it is committed is dropped rather than written into another row.
+//
+// Widths are pixels. The grid keeps no settings: windows read widths from the
+// settings store into the columns and write back what columnWidthChanged reports.
+
+#include "platform/grid_column.h"
+#include "platform/workarea.h"
+
+#include <QAbstractItemDelegate>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QTableView>
+
+#include <memory>
+#include <vector>
+
+namespace grid {
+
+class WorkAreaModel;
+class GridDelegate;
+class GuardSelectionModel;
+
+class DataGrid : public QTableView {
+    Q_OBJECT
+
+public:
+    explicit DataGrid(QWidget* parent = nullptr);
+    ~DataGrid() override;
+
+    // ---- binding ----
+    // Binds a work area (nullptr unbinds); any edit in progress is dropped. The
+    // current row becomes the work area's current row, or its first row when its
+    // cursor is at BOF/EOF. Raises vb::Error when a column names a missing field.
+    void setWorkArea(std::shared_ptr<wa::WorkArea> area);
+    const std::shared_ptr<wa::WorkArea>& workArea() const;
+    // Picks up the rows added, removed, sorted or rewritten through the work area and
+    // moves to its current row (staying put when the cursor is at BOF/EOF).
+    void syncFromWorkArea();
+
+    // ---- columns, by index ----
+    void setColumns(std::vector<Column> columns);
+    int columnCount() const;
+    const Column& column(int col) const;
+    void setColumn(int col, Column description);
+    void setColumnVisible(int col, bool visible);
+    void setColumnLocked(int col, bool locked);
+    void setColumnResizable(int col, bool resizable);
+    // The mark shown in a heading, set by the window that sorts; col -1 shows none.
+    void setSortMark(int col, Qt::SortOrder order);
+    int sortMarkColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortMarkOrder() const { return m_sortOrder; }
+
+    // ---- current cell ----
+    int currentRow() const;     // -1 when none
+    int currentColumn() const;  // -1 when none
+    void setCurrentRow(int row);
+    void setCurrentColumn(int col);
+
+    // Cells of the current row, as shown / as stored; setValue writes without hooks.
+    QString text(int col) const;
+    vb::Variant value(int col) const;
+    bool setValue(int col, const vb::Variant& value);
+    // The current cell's text: the editor's while it is being edited. Setting it
+    // outside an edit writes the value at once (false when the text is refused).
+    QString currentCellText() const;
+    bool setCurrentCellText(const QString& text);
+
+    // ---- editing ----
+    void setAllowEdits(bool allow);  // refusing edits commits (or drops) the one open
+    bool allowEdits() const { return m_allowEdits; }
+    bool isEditing() const;
+    // Puts the current cell into editing (through beforeColEdit).
+    void editCurrentCell();
+    // Selects part of the text of the cell being edited.
+    void selectCellText(int start, int length);
+    // Commits the cell being edited into the work area; false when the hooks or the
+    // field refused it (the cell then stays in edit). True when nothing was in edit.
+    bool commitEdit();
+
+    WorkAreaModel* tableModel() const { return m_model; }
+
+signals:
+    void beforeColEdit(int col, bool& cancel);
+    void beforeColUpdate(int col, bool& cancel);
+    void afterColUpdate(int col);
+    void beforeRowColChange(bool& cancel);
+    void keyPress(int& key, Qt::KeyboardModifiers modifiers);
+    void rowDoubleClicked(int row);
+    void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
+    void cellTip(int row, int col, QString& text);
+    void headerClicked(int col);
+    void columnWidthChanged(int col, int width);
+    void dataError(long number, const QString& description, bool& showMessage);
+    // A click on the button of a column described with button = true.
+    void cellButtonClicked(int row, int col);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+
+protected slots:
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    friend class GridDelegate;
+    friend class GuardSelectionModel;
+
+    // Key hook; returns the key to act on (0: swallowed).
+    int filterKey(const QKeyEvent* event);
+    bool mayLeaveCurrentCell(const QModelIndex& to);
+    bool mayEdit(const QModelIndex& index);
+    void editorCreated(QWidget* editor, const QModelIndex& index);
+    bool editedRowInPlace() const;
+    void toggleCheck(const QModelIndex& index);
+    void enterPressed();
+    QWidget* currentEditor() const;
+    void dropEdit();
+    void moveInCode(int row, int col);
+    void afterReset();
+    int firstVisibleColumn() const;
+    void applyColumn(int col);
+    void reportDataError(long number, const QString& description);
+
+    WorkAreaModel* m_model;
+    GridDelegate* m_delegate;
+    QPointer<QWidget> m_editor;
+    QPersistentModelIndex m_editIndex;
+    int m_editStoredRow = -1;     // the work-area row under edit, to catch rows moved under it
+    QString m_editStartText;
+    bool m_allowEdits = true;
+    bool m_inCode = false;        // a move made in code: no beforeRowColChange
+    bool m_inGuard = false;
+    bool m_inCommit = false;
+    bool m_refused = false;       // the last commit was refused: keep the editor
+    bool m_writeOk = true;
+    bool m_forwardingKey = false; // a key already through the hook, on its way to the editor
+    bool m_applyingColumns = false;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+};
+
+}  // namespace grid

@@ -1,0 +1,149 @@
+#include "platform/report.h"
+
+#include "platform/db.h"
+#include "platform/error.h"
+#include "platform/prompt.h"
+#include "platform/report_preview.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace report {
+
+namespace {
+
+// The printer asked for by name (compared trimmed, without regard to case), else
+// the default printer, else the first one; a null printer when none is installed.
+QPrinterInfo choosePrinter(const QString& name) {
+    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    if (printers.isEmpty()) return {};
+    const QString wanted = name.trimmed();
+    if (!wanted.isEmpty())
+        for (const QPrinterInfo& p : printers)
+            if (p.printerName().trimmed().compare(wanted, Qt::CaseInsensitive) == 0) return p;
+    const QPrinterInfo fallback = QPrinterInfo::defaultPrinter();
+    return fallback.isNull() ? printers.first() : fallback;
+}
+
+Result failure(long code, const QString& message) {
+    Result r;
+    r.code = code;
+    r.message = message;
+    return r;
+}
+
+}  // namespace
+
+std::optional<CatalogueEntry> findCatalogueEntry(db::Connection& internal, const QString& codice,
+                                                 const QString& rapporto) {
+    QString sql = QStringLiteral(
+        "SELECT Codice, Descrizione, Rpt_Rapporto, Rpt_Copie, Rpt_F0T, Rpt_F1T, Rpt_F2T, Rpt_F3T, Rpt_F4T, "
+        "Rpt_F5T, Rpt_F6T, Rpt_F7T, Rpt_F8T, Rpt_F9T FROM VOR_Reports WHERE ");
+    const bool byCode = !codice.trimmed().isEmpty();
+    sql += byCode ? QStringLiteral("Codice = ?") : QStringLiteral("Rpt_Rapporto = ?");
+    sql += QStringLiteral(" AND Attivo <> 0 ORDER BY Descrizione");
+    db::Query q = internal.query(sql, {byCode ? codice : rapporto});
+    if (!q.next()) return std::nullopt;
+    CatalogueEntry e;
+    e.codice = q.getText(0);
+    e.descrizione = q.getText(1);
+    e.rapporto = q.getText(2);
+    if (!q.isNull(3)) e.copie = int(q.getInt(3));
+    for (int i = 0; i < 10; ++i) e.tableSource[std::size_t(i)] = q.isNull(4 + i) ? -1 : int(q.getInt(4 + i));
+    return e;
+}
+
+Sources sourcesFor(const CatalogueEntry& entry, db::Connection* internal, db::Connection* account) {
+    Sources s;
+    s.internal = internal;
+    s.account = account;
+    s.tableSource = entry.tableSource;
+    return s;
+}
+
+Destination Destination::fromOutput(int output) {
+    Destination d;
+    d.kind = output == 0 ? Kind::Preview : output == 1 ? Kind::Printer : Kind::File;
+    return d;
+}
+
+Document build(const Template& tpl, const Sources& sources) {
+    if (!sources.internal || !sources.internal->isOpen())
+        throw vb::Error(ErrData, QStringLiteral("DataBase interno non aperto: manca la riga di intestazione"));
+    const HeaderRow header = HeaderRow::read(*sources.internal);
+    std::vector<TableData> tables;
+    tables.reserve(tpl.tables.size());
+    for (std::size_t k = 0; k < tpl.tables.size(); ++k) {
+        const Table& t = tpl.tables[k];
+        tables.push_back(readTable(t, int(k), connectionFor(sources, int(k), t.name), header));
+    }
+    return layout(tpl, header, tables);
+}
+
+Result render(const Template& tpl, const Sources& sources, const Destination& destination) {
+    Result result;
+    try {
+        auto document = std::make_shared<Document>(build(tpl, sources));
+        result.pages = document->pageCount();
+        switch (destination.kind) {
+        case Destination::Kind::Preview: {
+            auto* preview = new ReportPreview(document, destination.windowTitle, destination.parent);
+            if (destination.maximised) preview->showMaximized();
+            else preview->show();
+            result.preview = preview;
+            break;
+        }
+        case Destination::Kind::Printer: {
+            const QPrinterInfo info = choosePrinter(destination.printerName);
+            if (info.isNull()) {
+                result.code = ErrNoPrinter;
+                result.printerName = destination.printerName.isEmpty() ? QPrinterInfo::defaultPrinterName()
+                                                                       : destination.printerName;
+                result.message = QStringLiteral("Nessuna stampante installata");
+                break;
+            }
+            QPrinter printer(info, QPrinter::HighResolution);
+            result.printerName = printer.printerName();
+            if (!document->print(printer, std::max(destination.copies, 1))) {
+                result.code = ErrOutput;
+                result.message = QStringLiteral("La stampante %1 non ha accettato la stampa").arg(result.printerName);
+            }
+            break;
+        }
+        case Destination::Kind::File: {
+            QString path = destination.filePath;
+            if (path.isEmpty()) {
+                path = prompt::current().saveFile(QStringLiteral("Salva Tabulato"), QDir::homePath(),
+                                                  QStringLiteral("Documenti PDF (*.pdf)"));
+                if (path.isEmpty()) return failure(ErrCancelled, QStringLiteral("Operazione annullata"));
+                if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
+            }
+            QString error;
+            if (!document->writePdf(path, &error)) {
+                result.code = ErrOutput;
+                result.message = error;
+            }
+            result.filePath = path;
+            break;
+        }
+        }
+    } catch (const vb::Error& e) {
+        return failure(e.number(), e.description());
+    } catch (const std::exception& e) {
+        return failure(ErrOutput, QString::fromLocal8Bit(e.what()));
+    }
+    return result;
+}
+
+Result run(const QString& templatePath, const Sources& sources, const Destination& destination) {
+    try {
+        const Template tpl = Template::load(templatePath);
+        return render(tpl, sources, destination);
+    } catch (const vb::Error& e) {
+        return failure(e.number(), e.description());
+    }
+}
+
+}  // namespace report

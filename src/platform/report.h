@@ -1,0 +1,75 @@
+#pragma once
+
+// The report engine that runs a template (reports/<CODE>.RPT) against the header row
+// VOR_HReports and the report tables named by the catalogue VOR_Reports, to a preview
+// window, a printer or a PDF file. A run never raises: every failure comes back as a
+// result number with its description, which the launcher shows.
+//
+//   auto entry = report::findCatalogueEntry(internal, "VOR_CAUSALI", {});
+//   report::Sources src = report::sourcesFor(*entry, &internal, account);
+//   report::Result r = report::run(reportsFolder + entry->rapporto + ".RPT", src, {});
+
+#include "platform/report_data.h"
+#include "platform/report_render.h"
+#include "platform/report_template.h"
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace report {
+
+// A row of the report catalogue, as the launcher uses it.
+struct CatalogueEntry {
+    QString codice;
+    QString descrizione;
+    QString rapporto;                 // Rpt_Rapporto as stored
+    std::optional<int> copie;         // Rpt_Copie; nothing when Null
+    std::array<int, 10> tableSource;  // Rpt_F0T..Rpt_F9T; Null as -1
+};
+
+// The first active catalogue row, in Descrizione order, whose Codice is codice or,
+// when codice is blank, whose Rpt_Rapporto is rapporto (both compared as given).
+// Nothing when there is none. Raises vb::Error on a database failure.
+std::optional<CatalogueEntry> findCatalogueEntry(db::Connection& internal, const QString& codice,
+                                                 const QString& rapporto);
+Sources sourcesFor(const CatalogueEntry& entry, db::Connection* internal, db::Connection* account);
+
+struct Destination {
+    enum class Kind { Preview, Printer, File };
+    Kind kind = Kind::Preview;
+    // File: the PDF to write; empty asks the user for it (cancel: ErrCancelled).
+    QString filePath;
+    // Printer: copies and printer name (empty or unknown: the default printer).
+    int copies = 1;
+    QString printerName;
+    // Preview: window title, parent and whether it opens maximised.
+    QString windowTitle;
+    QWidget* parent = nullptr;
+    bool maximised = false;
+
+    // The launcher's output number: 0 preview, 1 printer, any other a file.
+    static Destination fromOutput(int output);
+};
+
+struct Result {
+    long code = 0;        // 0 done; otherwise one of the Err* numbers or a database error number
+    QString message;      // description of the failure
+    int pages = 0;
+    QString printerName;  // the printer used or looked for (shown with ErrNoPrinter)
+    QString filePath;     // the PDF written
+    QWidget* preview = nullptr;  // the preview window shown (it deletes itself on close)
+    bool ok() const { return code == 0; }
+};
+
+// Reads the header row and the tables and lays the report out. Raises vb::Error.
+Document build(const Template& tpl, const Sources& sources);
+
+// Lays the report out and sends it to the destination.
+Result render(const Template& tpl, const Sources& sources, const Destination& destination);
+// Loads the template file (found without regard to the case of its name) and renders it.
+Result run(const QString& templatePath, const Sources& sources, const Destination& destination);
+
+}  // namespace report

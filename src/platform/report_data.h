@@ -1,0 +1,79 @@
+#pragma once
+
+// What a report prints, read from the databases: the header row VOR_HReports and
+// the rows of each report table, formatted once as they are read. Table and field
+// names come from the template and are checked against the database's catalogue
+// before any statement is built; every value from the header row is bound.
+
+#include "platform/report_template.h"
+#include "platform/vb.h"
+
+#include <QHash>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+namespace report {
+
+// Where the report tables live: table k of the template reads from the internal
+// database when tableSource[k] is 0, from the open account database when it is
+// above 0, and has no data file when it is below 0 (the catalogue's Rpt_F0T..Rpt_F9T).
+// The header row is always read from the internal database.
+struct Sources {
+    db::Connection* internal = nullptr;
+    db::Connection* account = nullptr;
+    std::array<int, 10> tableSource{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+};
+
+// The header row, by column name (without regard to case).
+class HeaderRow {
+public:
+    // Raises vb::Error(ErrData) when the table is missing or has no row.
+    static HeaderRow read(db::Connection& internal);
+
+    bool has(const QString& column) const { return m_values.contains(column.toLower()); }
+    vb::Variant value(const QString& column) const { return m_values.value(column.toLower()); }
+    // The value as printed: trimmed text, dates "dd/mm/yyyy" unless a mask is given,
+    // a zero date as blank.
+    QString text(const QString& column, const QString& mask = {}) const;
+    void set(const QString& column, const vb::Variant& v) { m_values.insert(column.toLower(), v); }
+
+private:
+    QHash<QString, vb::Variant> m_values;
+};
+
+// A value as a report prints it: masks through vb::Format; a yes/no value takes the
+// first or second section of a mask "Sì;No" ("Sì"/"No" without a mask); dates
+// default to "dd/mm/yyyy"; Null and the zero date print blank.
+QString formatValue(const vb::Variant& v, const QString& mask);
+
+// Replaces each {Name} / {Name:mask} of text with what resolve gives for it.
+QString expand(const QString& text, const std::function<QString(const Placeholder&)>& resolve);
+
+// The rows of one report table, row-major: cells[row * columns + c].
+struct TableData {
+    int rows = 0;
+    int columns = 0;
+    int groups = 0;
+    std::vector<QString> cells;        // formatted with the column's mask
+    std::vector<double> numbers;       // value of each summed column (0 elsewhere)
+    std::vector<QString> groupValues;  // rows x groups, formatted without a mask
+    std::vector<QString> sumMasks;     // mask of each column, for its totals
+};
+
+// Reads one table: checks that the table and every field it names exist, builds
+// the statement from the catalogue's names, binds the filter values and the
+// header-row selection. Raises vb::Error(ErrData) naming what is missing.
+TableData readTable(const Table& table, int index, db::Connection& conn, const HeaderRow& header);
+
+// The connection a template table reads from; raises vb::Error(ErrData) when the
+// catalogue gives the table no data file or its database is not open.
+db::Connection& connectionFor(const Sources& sources, int index, const QString& table);
+
+}  // namespace report

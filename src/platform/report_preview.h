@@ -1,0 +1,64 @@
+#pragma once
+
+// The preview window of a report: one page at a time, zoom, page navigation, print
+// and save as PDF. Pages are painted by Document::paintPage, as on paper.
+
+#include "platform/report_render.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QScrollArea;
+class QSpinBox;
+class QToolButton;
+
+namespace report {
+
+class PageView;
+
+class ReportPreview : public QDialog {
+    Q_OBJECT
+public:
+    // zoom: 0 fits the whole page, -1 fits the width, otherwise a factor (1 = real size).
+    ReportPreview(std::shared_ptr<const Document> document, const QString& title, QWidget* parent = nullptr);
+    ~ReportPreview() override;
+
+    const Document& document() const { return *m_doc; }
+    int currentPage() const { return m_page; }  // 0-based
+    void setPage(int page);
+    double zoom() const { return m_zoom; }
+    void setZoom(double zoom);
+    // Scale in use, screen pixels per millimetre.
+    double pixelsPerMm() const;
+
+    // Asks for a file through the prompt and writes the PDF; false when cancelled or failed.
+    bool savePdf();
+    // Asks for a printer through the print dialog and prints.
+    void print();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void updateView();
+
+    std::shared_ptr<const Document> m_doc;
+    int m_page = 0;
+    double m_zoom = -1;
+    PageView* m_view = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QSpinBox* m_pageBox = nullptr;
+    QLabel* m_pagesLabel = nullptr;
+    QComboBox* m_zoomBox = nullptr;
+    int m_fixedZoomItems = 0;
+    QToolButton* m_first = nullptr;
+    QToolButton* m_previous = nullptr;
+    QToolButton* m_next = nullptr;
+    QToolButton* m_last = nullptr;
+};
+
+}  // namespace report

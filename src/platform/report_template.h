@@ -1,0 +1,115 @@
+#pragma once
+
+// A report template: the declarative description of one printout, read from
+// reports/<CODE>.RPT (format in reports/FORMAT.txt). Parsing checks the syntax
+// only; table, field and header-column names are checked against the databases
+// when the report is rendered, since they depend on the files the report runs on.
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace report {
+
+// Result numbers of a report run (0: done). The launcher shows "Errore " + number.
+inline constexpr long ErrTemplateMissing = 20507;  // no template file
+inline constexpr long ErrTemplateInvalid = 20525;  // the template has a bad line
+inline constexpr long ErrNoPrinter = 20526;        // no printer installed
+inline constexpr long ErrData = 20532;             // table, field or data file missing
+inline constexpr long ErrOutput = 20535;           // the file or printer refused the output
+inline constexpr long ErrCancelled = 20545;        // the user cancelled
+
+enum class Align { Left, Center, Right };
+enum class Orientation { Portrait, Landscape };
+
+struct Width {
+    enum class Unit { Mm, Chars, Rest };  // Rest: shares the width the other columns leave
+    Unit unit = Unit::Rest;
+    double value = 0;
+};
+
+struct Column {
+    QString field;
+    QString caption;
+    Width width;
+    Align align = Align::Left;
+    QString mask;       // vb::Format mask; for a yes/no field "text if yes;text if no"
+    bool sum = false;   // summed in group footers and report totals
+    int line = 0;       // line of its section, for messages
+};
+
+// A break on a field: a header line before the first row of each value and a
+// footer line (with the sums of the summed columns) after its last row.
+struct Group {
+    QString field;
+    QString header;  // {value}
+    QString footer;  // {value}, {count}
+    int line = 0;
+};
+
+// A fixed condition on a field of the table: field op value, value bound.
+struct Filter {
+    enum class Op { Eq, Ne, Lt, Le, Gt, Ge };
+    enum class Kind { Number, Text, Bool };
+    QString field;
+    Op op = Op::Eq;
+    Kind kind = Kind::Number;
+    double number = 0;
+    QString text;
+    bool flag = false;
+    int line = 0;
+};
+
+struct Order {
+    QString field;
+    bool descending = false;
+};
+
+// One report table: its rows, in order, printed as a block of detail lines.
+struct Table {
+    QString name;
+    std::vector<Order> order;
+    std::vector<Filter> filters;
+    QString codesField;  // between CodiceInizio and CodiceFine of the header row
+    QString datesField;  // between DataInizio and DataFine of the header row
+    std::vector<Column> columns;
+    std::vector<Group> groups;  // outermost first
+    bool totals = false;
+    QString totalsCaption;  // {count}
+    int line = 0;
+};
+
+struct Template {
+    QString name;  // the file's base name, e.g. VOR_CAUSALI
+    QString title;
+    Orientation orientation = Orientation::Portrait;
+    double marginLeft = 15, marginTop = 12, marginRight = 15, marginBottom = 12;  // mm
+    double fontSize = 8.5;  // points, detail lines
+    bool letterhead = true;
+    bool period = false;
+    bool holder = false;
+    QStringList lines;  // further heading lines; {Column} of the header row
+    QString footerLeft = QStringLiteral("Stampato il {DataStampa}");
+    QString footerCenter;
+    QString footerRight = QStringLiteral("Pagina {page} di {pages}");
+    std::vector<Table> tables;  // table k of the catalogue row is tables[k]
+
+    // Raise vb::Error: report::ErrTemplateMissing when the file cannot be read,
+    // report::ErrTemplateInvalid with "<name>, riga <n>: <what>" for a bad line.
+    static Template parse(const QString& text, const QString& name);
+    static Template load(const QString& path);
+};
+
+// The {Name} or {Name:mask} placeholders of a text, in order.
+struct Placeholder {
+    QString name;
+    QString mask;
+};
+std::vector<Placeholder> placeholders(const QString& text);
+
+// Finds a file whose name matches without regard to case (callers build ".rpt"
+// names, the files are ".RPT"); the path unchanged when nothing matches.
+QString resolvePath(const QString& path);
+
+}  // namespace report

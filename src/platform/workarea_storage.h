@@ -1,0 +1,78 @@
+#pragma once
+
+// The layout of the rows behind a WorkArea: one typed vector per field and a null
+// flag per cell, so a pass over one field walks one contiguous array. It is here,
+// not in the source file, so that the accessors of engine loops inline. Code outside
+// the work area goes through WorkArea and RowRef.
+
+#include "platform/workarea.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace wa {
+
+namespace detail {
+
+// Which vector of a column holds its values.
+enum class Slot : std::uint8_t { Real, Whole, Text };
+
+struct Column {
+    FieldType type = FieldType::Double;
+    Slot slot = Slot::Real;
+    int size = 0;
+    std::vector<double> reals;         // Float (already rounded through float), Double
+    std::vector<std::int64_t> wholes;  // Bool 0/1, Int32, Int64, Date serial, DateTime serial*86400+seconds
+    std::vector<QString> texts;
+    std::vector<std::uint8_t> nulls;   // a Null cell holds 0 or "" in its slot as well
+};
+
+inline constexpr std::int64_t SecondsPerDay = 86400;
+
+// getDouble of the whole and text slots; the real slot is read inline.
+double slowDouble(const Column& c, int row);
+
+}  // namespace detail
+
+struct Storage {
+    std::vector<FieldDef> fields;
+    std::vector<detail::Column> columns;
+    std::vector<RowStatus> status;
+    std::vector<RowStatus> statusBeforeDelete;  // what markDeleted gives back
+    std::vector<std::uint8_t> removed;          // taken out by deleteRow; the index is never reused
+    int rows = 0;                               // stored rows, removed ones included
+    std::vector<WorkArea*> views;               // every view, so a removal reaches them all
+};
+
+inline bool RowRef::isNull(int field) const { return m_s->columns[field].nulls[m_row] != 0; }
+
+inline double RowRef::getDouble(int field) const {
+    const detail::Column& c = m_s->columns[field];
+    if (c.slot == detail::Slot::Real) return c.reals[m_row];  // a Null holds 0
+    return detail::slowDouble(c, m_row);
+}
+
+inline RowStatus RowRef::status() const { return m_s->status[m_row]; }
+
+inline int WorkArea::recordCount() const { return static_cast<int>(m_view.size()); }
+inline bool WorkArea::bof() const { return m_pos < 0 || m_view.empty(); }
+inline bool WorkArea::eof() const { return m_pos >= static_cast<int>(m_view.size()) || m_view.empty(); }
+
+inline void WorkArea::moveNext() {
+    if (m_pos < static_cast<int>(m_view.size())) ++m_pos;
+    m_loadingRow = -1;
+}
+
+inline int WorkArea::currentStorageRow() const {
+    if (m_pos < 0 || m_pos >= static_cast<int>(m_view.size())) noCurrentRow();
+    return m_view[static_cast<std::size_t>(m_pos)];
+}
+
+inline double WorkArea::getDouble(int field) const { return RowRef(m_s.get(), currentStorageRow()).getDouble(field); }
+inline bool WorkArea::isNull(int field) const { return RowRef(m_s.get(), currentStorageRow()).isNull(field); }
+
+inline double WorkArea::doubleAt(int pos, int field) const {
+    return RowRef(m_s.get(), m_view[static_cast<std::size_t>(pos)]).getDouble(field);
+}
+
+}  // namespace wa

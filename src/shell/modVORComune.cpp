@@ -1,0 +1,288 @@
+#include "shell/modVORComune.h"
+
+#include "platform/error.h"
+#include "platform/prompt.h"
+#include "platform/workarea.h"
+#include "shell/modVORMain.h"
+#include "support/ambiente.h"
+#include "support/messaggi.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace modVORComune {
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+// The hourglass while the procedure works, after one pass of pending events.
+class BusyCursor {
+public:
+    BusyCursor() {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QCoreApplication::processEvents();
+    }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+wa::WorkArea& movimenti() {
+    const auto& rst = modVORMain::shared().rstMovimenti;
+    if (!rst)
+        throw vb::Error(91, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"));
+    return *rst;
+}
+
+void reportFilterError(const QString& operation, const vb::Error& e) {
+    support::Messaggi().Messaggio(QStringLiteral("MG"), 2025, operation + CrLf,
+                                  vb::Hex(e.number()) + CrLf + e.description(), QString());
+}
+
+QString quoted(const QString& identifier) {
+    QString s = identifier;
+    s.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + s + u'"';
+}
+
+// The catalogue's own name of a table, compared trimmed and upper-cased; empty when absent.
+QString findTable(db::Connection& catalogue, const QString& table) {
+    const QString wanted = table.trimmed().toUpper();
+    const QStringList tables = catalogue.tables();
+    for (const QString& t : tables)
+        if (t.trimmed().toUpper() == wanted)
+            return t;
+    return {};
+}
+
+QWidget* frameOf(QWidget* window) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        return sub;
+    return window;
+}
+
+}  // namespace
+
+// ---- the extracted movements ----
+
+void Totali_TipoOperazione(int tipo, double& totaleDare, double& totaleAvere) {
+    totaleDare = 0;
+    totaleAvere = 0;
+    BusyCursor busy;
+    try {
+        wa::WorkArea& rst = movimenti();
+        const int fTipo = rst.field(u"MvB_TipoOperazione");
+        const int fStato = rst.field(u"MvB_Stato");
+        const int fSegno = rst.field(u"MvB_Segno");
+        const int fImporto = rst.field(support::Ambiente().ValutaLire() ? u"MvB_VLImporto" : u"MvB_VEImporto");
+        rst.clearFilter();
+        rst.setFilter([=](const wa::RowRef& r) { return r.getInt(fTipo) == tipo && r.getBool(fStato); });
+        for (int pos = 0; pos < rst.recordCount(); ++pos) {
+            const wa::RowRef row = rst.rowAt(pos);
+            if (row.getText(fSegno) == QLatin1String("D"))
+                totaleDare += row.getDouble(fImporto);
+            else
+                totaleAvere += row.getDouble(fImporto);
+        }
+        rst.clearFilter();
+    } catch (const vb::Error& e) {
+        reportFilterError(QStringLiteral("Filtra "), e);
+    }
+}
+
+void Stato_TipoOperazione(int tipo, bool stato) {
+    BusyCursor busy;
+    try {
+        wa::WorkArea& rst = movimenti();
+        const int fTipo = rst.field(u"MvB_TipoOperazione");
+        const int fStato = rst.field(u"MvB_Stato");
+        rst.clearFilter();
+        rst.setFilter([=](const wa::RowRef& r) { return r.getInt(fTipo) == tipo; });
+        for (int pos = 0; pos < rst.recordCount(); ++pos)
+            rst.setValueAt(pos, fStato, vb::Variant(stato));
+        rst.clearFilter();
+    } catch (const vb::Error& e) {
+        reportFilterError(QStringLiteral("Filtra Set/Reset"), e);
+    }
+}
+
+// ---- calendar ----
+
+std::int16_t Giorni_Mese(int mese, int anno) {
+    return static_cast<std::int16_t>(vb::DateSerial(anno, mese + 1, 1) - vb::DateSerial(anno, mese, 1));
+}
+
+std::int16_t Giorni_Anno(int anno) {
+    return (anno % 4 == 0 && modVORMain::shared().bAnnoCivile) ? 366 : 365;
+}
+
+// ---- texts ----
+
+QString Stringa_Inverti(const QString& text) {
+    QList<uint> chars = text.toUcs4();
+    std::reverse(chars.begin(), chars.end());
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), chars.size());
+}
+
+QString Apici_Raddoppia(const QString& text) {
+    QString s = text;
+    s.replace(u'\'', QStringLiteral("''"));
+    return s;
+}
+
+// ---- files and folders ----
+
+QString File_Nome(const QString& path) {
+    const qsizetype cut = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
+    return path.mid(cut + 1);
+}
+
+bool File_Esiste(const QString& folder, const QString& fileName) {
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists())
+        return false;
+    const QString wanted = fileName.trimmed().toUpper();
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    return std::any_of(names.begin(), names.end(),
+                       [&](const QString& n) { return n.trimmed().toUpper() == wanted; });
+}
+
+bool Cartella_Esiste(const QString& path) {
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+QString File_DataCreazione(const QString& path) {
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        throw vb::Error(vb::ErrorCode::FileNotFound, QStringLiteral("File non trovato: %1").arg(path));
+    QDateTime created = info.birthTime();
+    if (!created.isValid())
+        created = info.metadataChangeTime();
+    return created.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+long File_Dimensione(const QString& path) {
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile())
+        return 0;
+    return static_cast<long>(info.size());
+}
+
+long Cartella_NumeroFile(const QString& folder) {
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists())
+        return 0;
+    return static_cast<long>(dir.entryList(QDir::Files | QDir::Hidden | QDir::System).size());
+}
+
+long File_Copia(const QString& source, const QString& destination) {
+    constexpr long PathFileAccessError = 75;
+    if (!QFileInfo(source).isFile())
+        return vb::ErrorCode::FileNotFound;
+    const QFileInfo target(destination);
+    if (!target.absoluteDir().exists())
+        return vb::ErrorCode::PathNotFound;
+    // Copy beside the destination first, so a failed copy leaves it as it was.
+    const QString partial = destination + QStringLiteral(".copia");
+    QFile::remove(partial);
+    if (!QFile::copy(source, partial))
+        return PathFileAccessError;
+    if (target.exists() && !QFile::remove(destination)) {
+        QFile::remove(partial);
+        return PathFileAccessError;
+    }
+    if (!QFile::rename(partial, destination)) {
+        QFile::remove(partial);
+        return PathFileAccessError;
+    }
+    return 0;
+}
+
+// ---- windows ----
+
+int toPixels(int twips) {
+    // To the nearest pixel, halves away from zero.
+    return twips >= 0 ? (twips + TwipsPerPixel / 2) / TwipsPerPixel : -((-twips + TwipsPerPixel / 2) / TwipsPerPixel);
+}
+
+QPoint centredPosition(QSize window, QSize container, QPoint containerPos, bool mdiChild) {
+    const int left = (container.width() - window.width()) / 2;
+    const int top = (container.height() - window.height()) / 2;
+    if (mdiChild)
+        return {left, top - 800};
+    return {left + containerPos.x(), top + containerPos.y()};
+}
+
+void Form_Centra(QWidget* window, bool suMain) {
+    if (!window)
+        return;
+    QWidget* frame = frameOf(window);
+    const bool mdiChild = frame != window;
+    const QSize size(toTwips(frame->width()), toTwips(frame->height()));
+    QWidget* main = suMain ? modVORMain::shared().mainWindow.data() : nullptr;
+    QPoint twips;
+    if (main) {
+        const QRect g = main->frameGeometry();
+        twips = centredPosition(size, QSize(toTwips(g.width()), toTwips(g.height())),
+                                QPoint(toTwips(g.x()), toTwips(g.y())), mdiChild);
+    } else {
+        const QScreen* screen = frame->screen() ? frame->screen() : QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        const QRect g = screen->geometry();
+        twips = centredPosition(size, QSize(toTwips(g.width()), toTwips(g.height())), QPoint(0, 0), false);
+    }
+    frame->move(toPixels(twips.x()), toPixels(twips.y()));
+}
+
+bool Form_Caricata(const QString& name) {
+    const QWidgetList widgets = QApplication::allWidgets();
+    return std::any_of(widgets.begin(), widgets.end(), [&](const QWidget* w) {
+        return w->objectName() == name && (w->isWindow() || qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+    });
+}
+
+// ---- database upgrade ----
+
+int Colonna_Imposta(const QString& folder, const QString& fileName, const QString& table,
+                    const QString& column, const vb::Variant& value) {
+    db::ConnectionPtr conn;
+    long error = 0;
+    support::Ambiente().DB_ApriFile(folder, fileName, conn, error);
+    if (error != 0 || !conn)
+        return 0;
+    try {
+        conn->exec(QStringLiteral("UPDATE %1 SET %2 = ?").arg(quoted(table), quoted(column)), {value});
+    } catch (const vb::Error& e) {
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                        e.description() + CrLf + QStringLiteral("in Riempimento Colonna: ") +
+                            column.trimmed().toUpper() + QStringLiteral(" Tabella: ") + table.trimmed().toUpper());
+    }
+    return 0;
+}
+
+bool Tabella_Esiste(db::Connection& catalogue, const QString& table) {
+    return !findTable(catalogue, table).isEmpty();
+}
+
+bool Colonna_Esiste(db::Connection& catalogue, const QString& table, const QString& column) {
+    const QString found = findTable(catalogue, table);
+    if (found.isEmpty())
+        throw vb::Error(3265, QStringLiteral("Tabella non trovata: %1").arg(table));
+    const QString wanted = column.trimmed().toUpper();
+    const QStringList columns = catalogue.columns(found);
+    return std::any_of(columns.begin(), columns.end(),
+                       [&](const QString& c) { return c.trimmed().toUpper() == wanted; });
+}
+
+}  // namespace modVORComune

@@ -1,0 +1,96 @@
+#pragma once
+
+// Small helpers shared by the windows of every subsystem: totals over the extracted
+// movements, calendar lengths, text and file helpers, window centring, the loaded
+// window test and the catalogue helpers of the database upgrade.
+// (The key-store procedures of this module live with the schema.)
+
+#include "platform/db.h"
+#include "platform/vb.h"
+
+#include <QPoint>
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+
+class QWidget;
+
+namespace modVORComune {
+
+// ---- the extracted movements (rstMovimenti of the shared state) ----
+
+// Sums the included movements (MvB_Stato true) of that movement type, in the currency
+// shown (MvB_VLImporto when ValutaLire, else MvB_VEImporto): "D" rows into debit,
+// every other row into credit. An error shows message 2025 and keeps what was summed.
+void Totali_TipoOperazione(int tipo, double& totaleDare, double& totaleAvere);
+// Sets MvB_Stato of every movement of that type.
+void Stato_TipoOperazione(int tipo, bool stato);
+
+// ---- calendar ----
+
+// Days from the first of the month to the first of the next.
+std::int16_t Giorni_Mese(int mese, int anno);
+// 366 when the year is divisible by 4 and the civil year is in use (bAnnoCivile),
+// else 365. No century rule (1900 counts 366 days): the interest computations
+// count years this way.
+std::int16_t Giorni_Anno(int anno);
+
+// ---- texts ----
+
+QString Stringa_Inverti(const QString& text);
+// The text with every apostrophe doubled, for an SQL text literal.
+QString Apici_Raddoppia(const QString& text);
+
+// ---- files and folders ----
+
+// The characters after the last separator; "\" and, on this platform, "/" both
+// separate. The whole text when it holds none, empty when it ends in one.
+QString File_Nome(const QString& path);
+// True when the folder holds a file with that name, compared trimmed and without
+// regard to case; hidden files count. False on any error or a missing folder.
+bool File_Esiste(const QString& folder, const QString& fileName);
+// True when the path (not trimmed) is a folder; false on any error.
+bool Cartella_Esiste(const QString& path);
+// The file's creation date and time, "dd/mm/yyyy hh:mm:ss" (the last change of its
+// metadata where the file system keeps no creation time). A missing file raises
+// vb::Error(FileNotFound).
+QString File_DataCreazione(const QString& path);
+// Size in bytes; 0 on any error.
+long File_Dimensione(const QString& path);
+// Number of files directly in the folder, hidden ones included; 0 on any error.
+long Cartella_NumeroFile(const QString& folder);
+// Copies, replacing the destination: 0, or the error number (53 source missing,
+// 76 destination folder missing, 75 copy failed). A failed copy leaves the
+// destination as it was.
+long File_Copia(const QString& source, const QString& destination);
+
+// ---- windows ----
+
+// Twips per pixel, fixed: window geometry is kept and computed in twips.
+inline constexpr int TwipsPerPixel = 15;
+inline int toTwips(int pixels) { return pixels * TwipsPerPixel; }
+int toPixels(int twips);
+
+// Where Form_Centra puts a window (all in twips, integer halves): as an MDI child,
+// in the main window's area 800 twips above the true centre; otherwise centred on
+// the container (the main window or the screen), offset by its position.
+QPoint centredPosition(QSize window, QSize container, QPoint containerPos, bool mdiChild);
+// Centres the window on the bank side's main window (flag true) or on the screen.
+// Without an open main window it centres on the screen. Never fails.
+void Form_Centra(QWidget* window, bool suMain);
+// True when a loaded window has exactly that object name.
+bool Form_Caricata(const QString& name);
+
+// ---- database upgrade ----
+
+// Sets the column to the value on every row of the table of folder/file. A file
+// that cannot be opened does nothing; an error shows a box. Always 0.
+int Colonna_Imposta(const QString& folder, const QString& fileName, const QString& table,
+                    const QString& column, const vb::Variant& value);
+// Names compared trimmed and without regard to case.
+bool Tabella_Esiste(db::Connection& catalogue, const QString& table);
+// A missing table raises vb::Error.
+bool Colonna_Esiste(db::Connection& catalogue, const QString& table, const QString& column);
+
+}  // namespace modVORComune

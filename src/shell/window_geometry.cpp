@@ -1,0 +1,96 @@
+#include "shell/window_geometry.h"
+
+#include "platform/error.h"
+#include "shell/modVORComune.h"
+#include "shell/modVORMain.h"
+#include "shell/modVORRegistry.h"
+
+#include <QMdiSubWindow>
+#include <QWidget>
+
+namespace {
+
+// An MDI child's geometry is its sub-window's.
+QWidget* frameOf(QWidget* window) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        return sub;
+    return window;
+}
+
+const QWidget* frameOf(const QWidget* window) {
+    return frameOf(const_cast<QWidget*>(window));
+}
+
+}  // namespace
+
+using namespace modVORRegistry;
+using modVORComune::toPixels;
+using modVORComune::toTwips;
+
+WindowGeometry::WindowGeometry(const QString& windowKey)
+    : m_windowKey(windowKey), m_keyPath(modVORMain::shared().sRegKey + u'\\' + windowKey) {
+    Reg_CreaChiave(m_keyPath, HKEY_CURRENT_USER);
+}
+
+QString WindowGeometry::columnValueName(int column) const {
+    return m_windowKey + QStringLiteral("%1_WIDTH").arg(column, 2, 10, QLatin1Char('0'));
+}
+
+int WindowGeometry::readDword(const QString& name) const {
+    const vb::Variant v = Reg_Leggi(m_keyPath, name, HKEY_CURRENT_USER);
+    try {
+        return static_cast<int>(v.toLongLong());
+    } catch (const vb::Error&) {
+        return 0;
+    }
+}
+
+void WindowGeometry::writeDword(const QString& name, int value) const {
+    Reg_Scrivi(m_keyPath, name, value, REG_DWORD, HKEY_CURRENT_USER);
+}
+
+std::vector<int> WindowGeometry::columnWidths(const std::vector<int>& designWidths) const {
+    std::vector<int> widths(designWidths.size());
+    for (size_t i = 0; i < designWidths.size(); ++i) {
+        const int stored = readDword(columnValueName(static_cast<int>(i)));
+        widths[i] = stored != 0 ? stored : designWidths[i];
+    }
+    return widths;
+}
+
+void WindowGeometry::saveColumnWidths(const std::vector<int>& keptWidths) const {
+    for (size_t i = 0; i < keptWidths.size(); ++i)
+        if (keptWidths[i] > 0)
+            writeDword(columnValueName(static_cast<int>(i)), keptWidths[i]);
+}
+
+WindowGeometry::Stored WindowGeometry::stored() const {
+    return Stored{readDword(QStringLiteral("TOP")), readDword(QStringLiteral("LEFT")),
+                  readDword(QStringLiteral("HEIGHT")), readDword(QStringLiteral("WIDTH"))};
+}
+
+void WindowGeometry::restore(QWidget* window, int defaultWidthTwips, bool nonzeroTest) const {
+    if (!window)
+        return;
+    QWidget* frame = frameOf(window);
+    const Stored s = stored();
+    const bool sized = nonzeroTest ? (s.height != 0 && s.width != 0) : (s.height > 0 && s.width > 0);
+    if (sized)
+        frame->resize(toPixels(s.width), toPixels(s.height));
+    else
+        frame->resize(toPixels(defaultWidthTwips), frame->height());
+    if (s.top > 0 && s.left > 0)
+        frame->move(toPixels(s.left), toPixels(s.top));
+    else
+        modVORComune::Form_Centra(window, true);
+}
+
+void WindowGeometry::save(const QWidget* window) const {
+    if (!window)
+        return;
+    const QWidget* frame = frameOf(window);
+    writeDword(QStringLiteral("TOP"), toTwips(frame->y()));
+    writeDword(QStringLiteral("LEFT"), toTwips(frame->x()));
+    writeDword(QStringLiteral("HEIGHT"), toTwips(frame->height()));
+    writeDword(QStringLiteral("WIDTH"), toTwips(frame->width()));
+}

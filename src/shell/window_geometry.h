@@ -1,0 +1,52 @@
+#pragma once
+
+// A window's geometry and grid column widths kept in its sub-key of the installation
+// key (HKEY_CURRENT_USER): TOP, LEFT, HEIGHT, WIDTH and one "<KEY>nn_WIDTH" per
+// column, all REG_DWORD in twips (15 per pixel). A missing value reads as 0.
+//
+//   WindowGeometry geometry(QStringLiteral("VOR_CAUSALI"));     // at load: creates the sub-key
+//   widths = geometry.columnWidths(designWidths);
+//   geometry.restore(this, defaultWidth);
+//   ...
+//   geometry.save(this);  geometry.saveColumnWidths(widths);    // at unload
+
+#include <QString>
+
+#include <vector>
+
+class QWidget;
+
+class WindowGeometry {
+public:
+    struct Stored {
+        int top = 0, left = 0, height = 0, width = 0;  // twips
+    };
+
+    // The sub-key installation key + "\" + windowKey, created now.
+    explicit WindowGeometry(const QString& windowKey);
+
+    const QString& keyPath() const { return m_keyPath; }
+    // "<KEY>" + two-digit column + "_WIDTH".
+    QString columnValueName(int column) const;
+
+    // The kept width of each column: the stored one, or the design width when it is
+    // missing or 0.
+    std::vector<int> columnWidths(const std::vector<int>& designWidths) const;
+    // Writes the width of every column whose kept width is above 0.
+    void saveColumnWidths(const std::vector<int>& keptWidths) const;
+
+    Stored stored() const;
+    // Size: the stored one when height and width are both above 0 (both nonzero with
+    // nonzeroTest), else defaultWidth with the window's present height. Position: the
+    // stored one when top and left are both above 0, else centred in the main window.
+    void restore(QWidget* window, int defaultWidthTwips, bool nonzeroTest = false) const;
+    // TOP, LEFT, HEIGHT, WIDTH from the window's present geometry.
+    void save(const QWidget* window) const;
+
+private:
+    int readDword(const QString& name) const;
+    void writeDword(const QString& name, int value) const;
+
+    QString m_windowKey;
+    QString m_keyPath;
+};

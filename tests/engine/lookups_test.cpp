@@ -1,0 +1,127 @@
+// Rate-table lookups between signed references and codes, and the date limits of the
+// account's movements.
+
+#include "common/account_fixture.h"
+#include "engine/date_limits.h"
+#include "engine/rate_lookup.h"
+#include "platform/prompt_double.h"
+
+#include <gtest/gtest.h>
+
+using fixture::d;
+
+namespace {
+
+class RateLookupTest : public ::testing::Test {
+protected:
+    fixture::AccountFixture f;
+    prompt::ScriptedPrompt prompt;
+    int general3 = 0, account3 = 0, quoted = 0, ownCode = 0;
+
+    void SetUp() override {
+        f.addRateTable(fixture::Internal, "TASSO_01");
+        f.addRateTable(fixture::Internal, "TASSO_02");
+        general3 = f.addRateTable(fixture::Internal, "TASSO_03");
+        f.addRateTable(fixture::Account, "PRIMA");
+        f.addRateTable(fixture::Account, "SECONDA");
+        account3 = f.addRateTable(fixture::Account, "TASSO_03");  // an account table with a general-looking code
+        quoted = f.addRateTable(fixture::Account, "L'ANNO");
+        ownCode = f.addRateTable(fixture::Account, "CONTO_A");
+    }
+    QString code(int ref) { return engine::TabellaTassi_Codice(&f.conto(), f.interno(), ref, prompt); }
+    QString id(const QString& c) { return engine::TabellaTassi_ID(&f.conto(), f.interno(), c); }
+};
+
+TEST_F(RateLookupTest, CodeOfSignedReference) {
+    EXPECT_EQ(code(general3), "TASSO_03");
+    EXPECT_EQ(code(-general3), "TASSO_03");  // header 3 of the account database
+    EXPECT_EQ(code(-1), "PRIMA");
+    EXPECT_EQ(code(1), "TASSO_01");
+    EXPECT_EQ(code(0), "");
+    EXPECT_EQ(code(99), "");
+    EXPECT_EQ(code(-99), "");
+    EXPECT_TRUE(prompt.calls().empty());
+    // Reference 0 reads nothing, not even a missing account database.
+    EXPECT_EQ(engine::TabellaTassi_Codice(nullptr, f.interno(), 0, prompt), "");
+    EXPECT_TRUE(prompt.calls().empty());
+}
+
+TEST_F(RateLookupTest, AccountReferenceWithoutAccountDatabaseShowsTheBox) {
+    EXPECT_EQ(engine::TabellaTassi_Codice(nullptr, f.interno(), -1, prompt), "");
+    ASSERT_EQ(prompt.calls().size(), 1u);
+    EXPECT_EQ(prompt.calls()[0].icon, prompt::Icon::Critical);
+    EXPECT_TRUE(prompt.calls()[0].text.endsWith("Operazione: Apertura Tabella Tassi \r\n"));
+}
+
+TEST_F(RateLookupTest, IdOfCode) {
+    struct Case {
+        const char* note;
+        QString code;
+        int expected;
+    };
+    const Case cases[] = {
+        {"general code: internal database", "TASSO_03", general3},
+        {"lower case is not the general prefix: account database", "tasso_03", account3},
+        {"a leading blank: account database, searched trimmed", " TASSO_03", account3},
+        {"account code", "CONTO_A ", ownCode},
+        {"an apostrophe is part of the code", "L'ANNO", quoted},
+        {"unknown code", "NESSUNA", 0},
+        {"blank code", "   ", 0},
+        {"text that would change a built statement", "X' OR '1'='1", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(id(c.code), QString::number(c.expected)) << c.note;
+    EXPECT_EQ(engine::TabellaTassi_ID(nullptr, f.interno(), "CONTO_A"), "0");
+    EXPECT_TRUE(prompt.calls().empty());
+}
+
+TEST_F(RateLookupTest, RoundTrip) {
+    EXPECT_EQ(id(code(general3)), QString::number(general3));
+    EXPECT_EQ(id(code(-ownCode)), QString::number(ownCode));
+}
+
+TEST(DateLimits, FirstLastAndCount) {
+    fixture::AccountFixture f;
+    prompt::ScriptedPrompt prompt;
+    vb::Date first(7), last(7);
+    long count = -1;
+    engine::DateLimite_Contabili(&f.conto(), prompt, first, last, count);
+    EXPECT_EQ(first, vb::Date(7));  // no movement: the caller's values stay
+    EXPECT_EQ(count, -1);
+
+    f.addMovement({.booked = d(2010, 3, 10), .value = d(2010, 3, 12), .euro = 1});
+    f.addMovement({.booked = d(2010, 1, 2), .value = d(2009, 12, 28), .euro = 1, .tipo = 6});
+    f.addMovement({.booked = d(2010, 12, 25), .value = d(2010, 12, 20), .euro = 1, .tipo = 5});
+    engine::DateLimite_Contabili(&f.conto(), prompt, first, last, count);
+    EXPECT_EQ(first, d(2010, 1, 2));
+    EXPECT_EQ(last, d(2010, 12, 25));
+    EXPECT_EQ(count, 3);
+    engine::DateLimite_Valuta(&f.conto(), prompt, first, last, count);
+    EXPECT_EQ(first, d(2009, 12, 28));
+    EXPECT_EQ(last, d(2010, 12, 20));
+    EXPECT_EQ(count, 3);
+    // With a period, only the count of the movements booked in it.
+    engine::DateLimite_Contabili(&f.conto(), prompt, first, last, count, d(2010, 1, 1), d(2010, 6, 30));
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(first, d(2009, 12, 28));
+    EXPECT_TRUE(prompt.calls().empty());
+}
+
+TEST(DateLimits, MovementWithoutDateOrNoDatabaseShowsTheBox) {
+    fixture::AccountFixture f;
+    prompt::ScriptedPrompt prompt;
+    f.addMovement({.booked = d(2010, 3, 10), .euro = 1});
+    f.conto().exec("UPDATE VOR_Movimenti SET MvB_DataValuta=NULL");
+    vb::Date first(7), last(7);
+    long count = -1;
+    engine::DateLimite_Valuta(&f.conto(), prompt, first, last, count);
+    ASSERT_EQ(prompt.calls().size(), 1u);
+    EXPECT_TRUE(prompt.calls()[0].text.endsWith("Operazione: Estrazione Date Limite Valuta \r\n"));
+    EXPECT_EQ(first, vb::Date(7));
+
+    engine::DateLimite_Contabili(nullptr, prompt, first, last, count);
+    ASSERT_EQ(prompt.calls().size(), 2u);
+    EXPECT_TRUE(prompt.calls()[1].text.endsWith("Operazione: Estrazione Date Limite Contabili\r\n"));
+}
+
+}  // namespace

@@ -1,0 +1,293 @@
+#include "platform/db.h"
+#include "platform/error.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <functional>
+#include <stdexcept>
+
+using db::Connection;
+using db::Transaction;
+using vb::Variant;
+
+namespace {
+
+// Runs f and returns the vb::Error it raised; fails the test when none was raised.
+vb::Error errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const vb::Error& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no vb::Error raised";
+    return vb::Error(0, {});
+}
+
+class DbTest : public ::testing::Test {
+protected:
+    QString file(const QString& name) const { return m_dir.filePath(name); }
+
+    db::ConnectionPtr create(const QString& name) {
+        auto conn = Connection::open(file(name), Connection::Mode::Create);
+        conn->execScript(QStringLiteral(
+            "CREATE TABLE VOR_Prova (ID INTEGER PRIMARY KEY AUTOINCREMENT, Codice TEXT(10) COLLATE NOCASE UNIQUE,"
+            " Giorno DATE, Stamp DATETIME, Flag BOOLEAN, Tasso FLOAT, Importo DOUBLE, Numero LONG, Nota TEXT);"));
+        return conn;
+    }
+
+    long long count(Connection& conn) {
+        return conn.scalar(QStringLiteral("SELECT count(*) FROM VOR_Prova")).toLongLong();
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(DbTest, OpenRefusesWhatIsNotAUsableDatabase) {
+    {
+        auto conn = create(QStringLiteral("good.db"));
+        Transaction t(*conn);
+        for (int i = 0; i < 300; ++i)
+            conn->exec(QStringLiteral("INSERT INTO VOR_Prova (Codice, Nota) VALUES (?, ?)"),
+                       {QString::number(i), QString(500, QLatin1Char('x'))});
+        t.commit();
+    }
+    auto writeCopy = [&](const QString& name, const std::function<void(QByteArray&)>& damage) {
+        QFile in(file(QStringLiteral("good.db")));
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+        QByteArray bytes = in.readAll();
+        damage(bytes);
+        QFile out(file(name));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    };
+    writeCopy(QStringLiteral("text.MDB"), [](QByteArray& b) { b = "Codice;Descrizione\r\n001;Conto corrente\r\n"; });
+    writeCopy(QStringLiteral("truncated.MDB"), [](QByteArray& b) { b.truncate(b.size() / 2); });
+    writeCopy(QStringLiteral("header.MDB"), [](QByteArray& b) { b.replace(0, 6, "XXXXXX"); });
+    // Page 1 past the file header holds the schema's b-tree page.
+    writeCopy(QStringLiteral("schema.MDB"), [](QByteArray& b) {
+        for (int i = 100; i < 140; ++i) b[i] = char(0xA5);
+    });
+
+    struct Case {
+        const char* name;
+        Connection::Mode mode;
+    } cases[] = {
+        {"missing.MDB", Connection::Mode::ReadWrite},
+        {"missing.MDB", Connection::Mode::ReadOnly},
+        {"text.MDB", Connection::Mode::ReadWrite},
+        {"truncated.MDB", Connection::Mode::ReadWrite},
+        {"header.MDB", Connection::Mode::ReadOnly},
+        {"schema.MDB", Connection::Mode::ReadWrite},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const vb::Error e = errorOf([&] { Connection::open(file(QLatin1String(c.name)), c.mode); });
+        EXPECT_EQ(e.number(), vb::ErrorCode::DatabaseOpen);
+        EXPECT_TRUE(e.description().contains(QLatin1String(c.name))) << e.what();
+    }
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("missing.MDB")))) << "only Create makes a file";
+    EXPECT_EQ(count(*Connection::open(file(QStringLiteral("good.db")))), 300);
+}
+
+TEST_F(DbTest, OpenSetsRollbackJournalAndFullSync) {
+    // A database left in WAL mode by another program comes back to a single file.
+    const QString path = file(QStringLiteral("wal.db"));
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+    sqlite3_exec(raw, "PRAGMA journal_mode=WAL; CREATE TABLE t (x INTEGER);", nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+
+    auto conn = Connection::open(path);
+    EXPECT_EQ(conn->scalar(QStringLiteral("PRAGMA journal_mode")), Variant("delete"));
+    EXPECT_EQ(conn->scalar(QStringLiteral("PRAGMA synchronous")), Variant(2));
+    EXPECT_EQ(conn->scalar(QStringLiteral("PRAGMA foreign_keys")), Variant(0));
+    EXPECT_GT(conn->scalar(QStringLiteral("PRAGMA busy_timeout")).toLongLong(), 0);
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+}
+
+TEST_F(DbTest, BoundValuesRoundTripByDeclaredKind) {
+    auto conn = create(QStringLiteral("kinds.db"));
+    const vb::Date leapDay = vb::Date::fromYmd(2024, 2, 29);
+    struct Case {
+        const char* column;
+        Variant bound;
+        Variant expected;  // as read back
+        Variant stored;    // as SQLite keeps it (column || '' or the raw number)
+    } cases[] = {
+        {"Giorno", leapDay, leapDay, "2024-02-29"},
+        {"Stamp", vb::DateTime{leapDay, 3661}, vb::DateTime{leapDay, 3661}, "2024-02-29 01:01:01"},
+        {"Flag", true, true, 1},
+        {"Flag", false, false, 0},
+        {"Tasso", 0.1, vb::Single(0.1), 0.1},
+        {"Importo", 0.1, 0.1, 0.1},
+        {"Importo", 0.0, 0.0, 0.0},
+        {"Importo", Variant::null(), Variant::null(), Variant::null()},
+        {"Importo", Variant(), Variant::null(), Variant::null()},
+        {"Numero", 1234567890123LL, 1234567890123LL, 1234567890123LL},
+        {"Nota", "àèìòù €", "àèìòù €", "àèìòù €"},
+        {"Nota", "x'); DROP TABLE VOR_Prova; --", "x'); DROP TABLE VOR_Prova; --", "x'); DROP TABLE VOR_Prova; --"},
+    };
+    for (const auto& c : cases) {
+        const QString column = QLatin1String(c.column);
+        SCOPED_TRACE(c.column);
+        SCOPED_TRACE(c.bound);
+        conn->exec(QStringLiteral("DELETE FROM VOR_Prova"));
+        conn->exec(QStringLiteral("INSERT INTO VOR_Prova (%1) VALUES (?)").arg(column), {c.bound});
+        EXPECT_EQ(conn->scalar(QStringLiteral("SELECT %1 FROM VOR_Prova").arg(column)), c.expected);
+        // An expression has no declared type: it reads by what SQLite stored.
+        const QString raw = c.stored.type() == Variant::Type::String ? QStringLiteral("%1 || ''") : QStringLiteral("+%1");
+        EXPECT_EQ(conn->scalar(QStringLiteral("SELECT ") + raw.arg(column) + QStringLiteral(" FROM VOR_Prova")), c.stored);
+    }
+}
+
+TEST_F(DbTest, ReadingByKindWithNullDistinctFromZero) {
+    auto conn = create(QStringLiteral("read.db"));
+    // Written by other programs: True as -1, a single-precision value not yet rounded.
+    conn->exec(QStringLiteral("INSERT INTO VOR_Prova (Codice, Flag, Tasso, Importo, Numero) VALUES ('a', -1, 0.1, 0, NULL)"));
+    auto q = conn->query(QStringLiteral("SELECT codice, flag, tasso, importo, numero, giorno FROM VOR_Prova"));
+    EXPECT_EQ(q.columnIndex(QStringLiteral("CODICE")), 0);
+    EXPECT_EQ(q.columnIndex(QStringLiteral("Manca")), -1);
+    EXPECT_EQ(q.columnKind(1), db::ColumnKind::Bool);
+    EXPECT_EQ(q.columnKind(2), db::ColumnKind::Single);
+    EXPECT_EQ(q.columnKind(5), db::ColumnKind::Date);
+    EXPECT_EQ(vb::ErrorCode::DatabaseNoRow, errorOf([&] { q.value(0); }).number());
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(QStringLiteral("Flag")), Variant(true));
+    EXPECT_EQ(q.getInt(1), -1);
+    EXPECT_EQ(q.getDouble(2), vb::Single(0.1));
+    EXPECT_FALSE(q.isNull(3));
+    EXPECT_EQ(q.value(3), Variant(0.0));
+    EXPECT_TRUE(q.isNull(4));
+    EXPECT_EQ(q.value(4), Variant::null());
+    EXPECT_EQ(q.getInt(4), 0);
+    EXPECT_EQ(q.getDate(5), vb::Date(0));
+    EXPECT_FALSE(q.next());
+    EXPECT_FALSE(q.next());
+
+    struct KindCase {
+        const char* declared;
+        db::ColumnKind kind;
+    } kinds[] = {
+        {"DATE", db::ColumnKind::Date},         {"datetime", db::ColumnKind::DateTime},
+        {"BOOLEAN", db::ColumnKind::Bool},      {"BIT", db::ColumnKind::Bool},
+        {"FLOAT", db::ColumnKind::Single},      {"SINGLE", db::ColumnKind::Single},
+        {"INTEGER", db::ColumnKind::Integer},   {"LONG", db::ColumnKind::Integer},
+        {"SHORT", db::ColumnKind::Integer},     {"COUNTER", db::ColumnKind::Integer},
+        {"REAL", db::ColumnKind::Double},       {"DOUBLE", db::ColumnKind::Double},
+        {"TEXT", db::ColumnKind::Text},         {"TEXT(50)", db::ColumnKind::Text},
+        {"VARCHAR (20)", db::ColumnKind::Text}, {"", db::ColumnKind::Unknown},
+    };
+    for (const auto& k : kinds) EXPECT_EQ(db::kindFromDeclaredType(QLatin1String(k.declared)), k.kind) << k.declared;
+}
+
+TEST_F(DbTest, StatementFailuresCarryTheirNumberAndStatement) {
+    auto conn = create(QStringLiteral("errors.db"));
+    conn->exec(QStringLiteral("INSERT INTO VOR_Prova (Codice) VALUES (?)"), {"A1"});
+    struct Case {
+        const char* sql;
+        db::Params params;
+        long number;
+    } cases[] = {
+        {"SELEC * FROM VOR_Prova", {}, vb::ErrorCode::DatabaseQuery},
+        {"SELECT * FROM Manca", {}, vb::ErrorCode::DatabaseQuery},
+        {"INSERT INTO VOR_Prova (Codice) VALUES (?)", {"a1"}, vb::ErrorCode::DatabaseConstraint},
+        {"INSERT INTO VOR_Prova (Codice) VALUES (?)", {}, vb::ErrorCode::DatabaseQuery},
+        {"DELETE FROM VOR_Prova; DELETE FROM VOR_Prova", {}, vb::ErrorCode::DatabaseQuery},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const vb::Error e = errorOf([&] { conn->exec(QLatin1String(c.sql), c.params); });
+        EXPECT_EQ(e.number(), c.number);
+        EXPECT_TRUE(e.description().contains(QLatin1String(c.sql).left(20))) << e.what();
+    }
+    EXPECT_EQ(count(*conn), 1);
+
+    // Stepping an insert past its end must not run it again.
+    auto q = conn->query(QStringLiteral("INSERT INTO VOR_Prova (Codice) VALUES ('B')"));
+    EXPECT_FALSE(q.next());
+    EXPECT_FALSE(q.next());
+    EXPECT_EQ(count(*conn), 2);
+    EXPECT_EQ(conn->exec(QStringLiteral("UPDATE VOR_Prova SET Numero = 1")), 2);
+}
+
+TEST_F(DbTest, TransactionsRollBackUnlessCommittedAndNestAsSavepoints) {
+    auto conn = create(QStringLiteral("tx.db"));
+    const QString insert = QStringLiteral("INSERT INTO VOR_Prova (Codice) VALUES (?)");
+    try {
+        Transaction t(*conn);
+        conn->exec(insert, {"A"});
+        throw std::runtime_error("failure half way");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(count(*conn), 0);
+
+    {
+        Transaction outer(*conn);
+        conn->exec(insert, {"outer"});
+        {
+            Transaction inner(*conn);
+            conn->exec(insert, {"dropped"});
+        }
+        {
+            Transaction inner(*conn);
+            conn->exec(insert, {"kept"});
+            inner.commit();
+        }
+        // Nothing is visible elsewhere before the outer commit.
+        EXPECT_EQ(count(*Connection::open(file(QStringLiteral("tx.db")), Connection::Mode::ReadOnly)), 0);
+        outer.commit();
+    }
+    QStringList codes;
+    auto q = conn->query(QStringLiteral("SELECT Codice FROM VOR_Prova ORDER BY ID"));
+    while (q.next()) codes << q.getText(0);
+    EXPECT_EQ(codes, (QStringList{"outer", "kept"}));
+
+    {  // the connection is usable for a fresh transaction afterwards
+        Transaction t(*conn);
+        conn->exec(insert, {"again"});
+        t.commit();
+    }
+    EXPECT_EQ(count(*conn), 3);
+}
+
+TEST_F(DbTest, CatalogueIgnoresCase) {
+    auto conn = create(QStringLiteral("cat.db"));
+    conn->execScript(QStringLiteral("CREATE TABLE \"Strana'Tabella\" (Uno TEXT); CREATE VIEW Vista AS SELECT 1;"));
+    EXPECT_TRUE(conn->tableExists(QStringLiteral("vor_prova")));
+    EXPECT_TRUE(conn->tableExists(QStringLiteral("Strana'Tabella")));
+    EXPECT_FALSE(conn->tableExists(QStringLiteral("VOR_Prov")));
+    EXPECT_TRUE(conn->columnExists(QStringLiteral("VOR_PROVA"), QStringLiteral("importo")));
+    EXPECT_FALSE(conn->columnExists(QStringLiteral("VOR_Prova"), QStringLiteral("Manca")));
+    EXPECT_FALSE(conn->columnExists(QStringLiteral("Manca"), QStringLiteral("ID")));
+    EXPECT_EQ(conn->tables(), (QStringList{"Strana'Tabella", "VOR_Prova"}));
+    EXPECT_EQ(conn->columns(QStringLiteral("vor_prova")),
+              (QStringList{"ID", "Codice", "Giorno", "Stamp", "Flag", "Tasso", "Importo", "Numero", "Nota"}));
+}
+
+TEST_F(DbTest, BackupCopiesTheWholeDatabase) {
+    auto conn = create(QStringLiteral("source.db"));
+    conn->exec(QStringLiteral("INSERT INTO VOR_Prova (Codice, Giorno) VALUES (?, ?)"),
+               {"A", vb::Date::fromYmd(2004, 3, 31)});
+    const QString copy = file(QStringLiteral("copy.db"));
+    {
+        QFile stale(copy);  // an older file at the target is replaced, not merged
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    }
+    conn->backupTo(copy);
+    conn->exec(QStringLiteral("DELETE FROM VOR_Prova"));
+
+    auto copied = Connection::open(copy);
+    EXPECT_EQ(copied->scalar(QStringLiteral("SELECT Giorno FROM VOR_Prova WHERE Codice = 'a'")),
+              Variant(vb::Date::fromYmd(2004, 3, 31)));
+    EXPECT_EQ(copied->scalar(QStringLiteral("PRAGMA journal_mode")), Variant("delete"));
+
+    const vb::Error e = errorOf([&] { conn->backupTo(file(QStringLiteral("no/such/folder/x.db"))); });
+    EXPECT_EQ(e.number(), vb::ErrorCode::DatabaseOpen);
+}
+
+}  // namespace

@@ -1,0 +1,484 @@
+#include "platform/grid.h"
+#include "platform/grid_model.h"
+#include "platform/prompt_double.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QPixmap>
+#include <QTest>
+#include <QToolTip>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using vb::Date;
+using vb::Variant;
+
+enum Field { Codice, Importo, Data, Flag, Stato };
+
+QIcon picture(Qt::GlobalColor colour) {
+    QPixmap p(8, 8);
+    p.fill(colour);
+    return QIcon(p);
+}
+
+const std::vector<QIcon>& statePictures() {
+    static const std::vector<QIcon> pictures{picture(Qt::red), picture(Qt::green), picture(Qt::blue),
+                                             picture(Qt::black)};
+    return pictures;
+}
+
+// Three rows read from a database: an amount with thousands, a negative amount that
+// rounds to zero, and a Null amount; one row of each check state.
+std::shared_ptr<wa::WorkArea> makeArea(const QString& prefix = "R") {
+    auto area = std::make_shared<wa::WorkArea>(std::vector<wa::FieldDef>{{"Codice", wa::FieldType::Text, 12},
+                                                                         {"Importo", wa::FieldType::Double},
+                                                                         {"Data", wa::FieldType::Date},
+                                                                         {"Flag", wa::FieldType::Bool},
+                                                                         {"Stato", wa::FieldType::Int32}});
+    struct Row {
+        Variant amount;
+        Date date;
+        Variant flag;
+        int state;
+    };
+    const Row rows[] = {{1234.5, Date::fromYmd(2024, 3, 5), true, 1},
+                        {-0.004, Date::fromYmd(2024, 2, 29), false, 2},
+                        {Variant::null(), Date::fromYmd(1999, 12, 31), Variant::null(), 3}};
+    int n = 0;
+    for (const Row& r : rows) {
+        area->addLoaded();
+        area->setValue(Codice, prefix + QString::number(++n));
+        area->setValue(Importo, r.amount);
+        area->setValue(Data, r.date);
+        area->setValue(Flag, r.flag);
+        area->setValue(Stato, r.state);
+    }
+    area->moveFirst();
+    return area;
+}
+
+std::vector<grid::Column> makeColumns() {
+    std::vector<grid::Column> cols(5);
+    cols[0].field = "Codice";
+    cols[0].caption = "Codice";
+    cols[0].width = 80;
+    cols[1].field = "Importo";
+    cols[1].caption = "Importo";
+    cols[1].mask = "#,##0.00";
+    cols[2].field = "Data";
+    cols[2].caption = "Data";
+    cols[2].mask = "dd/mm/yyyy";
+    cols[3].field = "Flag";
+    cols[3].caption = "Data Valuta";
+    cols[3].checkBox = true;
+    cols[4].field = "Stato";
+    cols[4].caption = "S";
+    for (int s = 0; s < 4; ++s)
+        cols[4].pictures.emplace_back(Variant(s), statePictures()[static_cast<std::size_t>(s)]);
+    return cols;
+}
+
+TEST(GridModel, PassesTheModelTesterThroughBindingsAndRowChanges) {
+    grid::WorkAreaModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setColumns(makeColumns());
+    auto area = makeArea();
+    model.setWorkArea(area);
+    EXPECT_EQ(model.rowCount(), 3);
+
+    area->addNew();
+    model.refreshRows();
+    EXPECT_EQ(model.rowCount(), 4);
+    area->moveFirst();
+    area->deleteRow();
+    area->deleteRow();
+    model.refreshRows();
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.data(model.index(0, 0)).toString(), "R3");
+
+    EXPECT_TRUE(model.setData(model.index(0, 1), "7,25"));
+    EXPECT_EQ(area->valueAt(0, Importo), Variant(7.25));
+    EXPECT_FALSE(model.setData(model.index(0, 4), "1"));  // a picture column is not typed into
+
+    // a misspelt field is refused and leaves the model as it was
+    auto wrong = makeColumns();
+    wrong[2].field = "Dta";
+    EXPECT_THROW(model.setColumns(wrong), vb::Error);
+    EXPECT_THROW(model.setWorkArea(std::make_shared<wa::WorkArea>()), vb::Error);
+    EXPECT_EQ(model.columnCount(), 5);
+    EXPECT_EQ(model.rowCount(), 2);
+
+    model.setWorkArea(makeArea());
+    EXPECT_EQ(model.rowCount(), 3);
+    model.setWorkArea(nullptr);
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST(GridModel, ParsesTypedTextsWithTheProgramsRules) {
+    using wa::FieldType;
+    struct Case {
+        QString text;
+        FieldType type;
+        std::optional<Variant> expected;
+    };
+    const Case cases[] = {
+        {"1.234,5", FieldType::Double, Variant(1234.5)},
+        {" -0,25 ", FieldType::Double, Variant(-0.25)},
+        {"1.5", FieldType::Double, std::nullopt},  // a point is a thousands separator, never a decimal
+        {"12abc", FieldType::Double, std::nullopt},
+        {"  ", FieldType::Double, Variant::null()},
+        {"2,5", FieldType::Int32, Variant(2LL)},  // halves to even
+        {"3000000000", FieldType::Int32, std::nullopt},
+        {"3000000000", FieldType::Int64, Variant(3000000000LL)},
+        {"01/02/24", FieldType::Date, Variant(Date::fromYmd(2024, 2, 1))},  // not 1924
+        {"31/02/2024", FieldType::Date, std::nullopt},
+        {"Vero", FieldType::Bool, Variant(true)},
+        {"0", FieldType::Bool, Variant(false)},
+        {" ab ", FieldType::Text, Variant(" ab ")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(grid::parseCellText(c.text, c.type), c.expected) << c.text.toStdString();
+}
+
+class GridTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        area = makeArea();
+        grid.setColumns(makeColumns());
+        grid.setWorkArea(area);
+        grid.resize(700, 300);
+        grid.show();
+        grid.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+        grid.setFocus();
+    }
+
+    // Keys go where the user's keyboard sends them: the grid or its open cell editor.
+    QWidget* focus() {
+        QWidget* w = QApplication::focusWidget();
+        return w ? w : &grid;
+    }
+    void type(const QString& text) {
+        for (QChar c : text)
+            QTest::keyClick(focus(), c.toLatin1());
+    }
+    void press(Qt::Key key) { QTest::keyClick(focus(), key); }
+    QPoint centre(int row, int col) { return grid.visualRect(grid.tableModel()->index(row, col)).center(); }
+    void click(int row, int col, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(grid.viewport(), button, {}, centre(row, col));
+    }
+    void goTo(int row, int col) {
+        grid.setCurrentRow(row);
+        grid.setCurrentColumn(col);
+    }
+
+    prompt::ScriptedPrompt prompts;
+    prompt::ScriptedPrompt::Installer usePrompts{prompts};
+    std::shared_ptr<wa::WorkArea> area;
+    grid::DataGrid grid;
+};
+
+TEST_F(GridTest, ShowsValuesThroughMasksCheckBoxesAndPictures) {
+    const QAbstractItemModel* m = grid.model();
+    struct Case {
+        int row, col;
+        QString text;
+    };
+    const Case texts[] = {{0, 0, "R1"},         {0, 1, "1.234,50"},   {1, 1, "-0,00"}, {2, 1, ""},
+                          {0, 2, "05/03/2024"}, {1, 2, "29/02/2024"}, {0, 3, ""},      {0, 4, ""}};
+    for (const Case& c : texts)
+        EXPECT_EQ(m->data(m->index(c.row, c.col)).toString(), c.text) << c.row << "," << c.col;
+
+    const Qt::CheckState checks[] = {Qt::Checked, Qt::Unchecked, Qt::Unchecked};  // Null shows unticked
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(m->data(m->index(row, 3), Qt::CheckStateRole).toInt(), checks[row]) << row;
+        const auto icon = qvariant_cast<QIcon>(m->data(m->index(row, 4), Qt::DecorationRole));
+        EXPECT_EQ(icon.cacheKey(), statePictures()[static_cast<std::size_t>(row + 1)].cacheKey()) << row;
+    }
+    area->setValueAt(0, Stato, 7);  // a value with no picture shows nothing
+    EXPECT_FALSE(m->data(m->index(0, 4), Qt::DecorationRole).isValid());
+
+    EXPECT_EQ(m->headerData(3, Qt::Horizontal).toString(), "Data Valuta");
+    EXPECT_EQ(m->data(m->index(0, 1), Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_EQ(grid.columnWidth(0), 80);
+}
+
+TEST_F(GridTest, TypedCellsWriteTheWorkAreaAndMarkTheRowChanged) {
+    std::vector<int> updated;
+    QObject::connect(&grid, &grid::DataGrid::afterColUpdate, &grid, [&](int col) { updated.push_back(col); });
+    goTo(1, 1);
+    type("1.234,5");
+    ASSERT_TRUE(grid.isEditing());
+    press(Qt::Key_Return);
+    EXPECT_FALSE(grid.isEditing());
+    EXPECT_EQ(area->valueAt(1, Importo), Variant(1234.5));
+    EXPECT_EQ(static_cast<int>(area->rowAt(1).status()), wa::StatusChanged);
+    EXPECT_EQ(static_cast<int>(area->rowAt(0).status()), wa::StatusRead);
+    EXPECT_EQ(updated, std::vector<int>{1});
+    EXPECT_EQ(grid.currentColumn(), 2);  // Enter goes on to the next column
+
+    type("1/2/24");
+    press(Qt::Key_Return);
+    EXPECT_EQ(area->valueAt(1, Data), Variant(Date::fromYmd(2024, 2, 1)));
+
+    // opening a cell and leaving it untouched writes nothing and raises no update
+    goTo(0, 0);
+    press(Qt::Key_F2);
+    ASSERT_TRUE(grid.isEditing());
+    press(Qt::Key_Return);
+    EXPECT_EQ(static_cast<int>(area->rowAt(0).status()), wa::StatusRead);
+    EXPECT_EQ(updated, (std::vector<int>{1, 2}));
+
+    // a text the field cannot hold: the grid's box, the cell stays in edit, the value stays
+    goTo(1, 1);
+    type("12abc");
+    press(Qt::Key_Return);
+    EXPECT_TRUE(grid.isEditing());
+    EXPECT_EQ(area->valueAt(1, Importo), Variant(1234.5));
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    EXPECT_EQ(prompts.messages()[0].icon, prompt::Icon::Critical);
+    EXPECT_TRUE(prompts.messages()[0].text.contains("12abc"));
+    // a window may silence the box; Esc then drops the text
+    QObject::connect(&grid, &grid::DataGrid::dataError, &grid,
+                     [](long, const QString&, bool& showMessage) { showMessage = false; });
+    EXPECT_FALSE(grid.commitEdit());
+    EXPECT_EQ(prompts.messages().size(), 1u);
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(grid.isEditing());
+    EXPECT_EQ(area->valueAt(1, Importo), Variant(1234.5));
+    EXPECT_EQ(updated.size(), 2u);
+}
+
+TEST_F(GridTest, HooksRefuseEditsUpdatesAndMoves) {
+    QObject::connect(&grid, &grid::DataGrid::beforeColEdit, &grid, [](int col, bool& cancel) { cancel = col == 2; });
+    // the code column: refused when blank, upper-cased otherwise
+    QObject::connect(&grid, &grid::DataGrid::beforeColUpdate, &grid, [&](int col, bool& cancel) {
+        if (col != 0)
+            return;
+        const QString text = grid.currentCellText().trimmed();
+        cancel = text.isEmpty();
+        grid.setCurrentCellText(text.toUpper());
+    });
+    bool blockMoves = false;
+    QObject::connect(&grid, &grid::DataGrid::beforeRowColChange, &grid, [&](bool& cancel) { cancel = blockMoves; });
+
+    goTo(0, 2);
+    type("1");
+    EXPECT_FALSE(grid.isEditing());
+    EXPECT_EQ(area->valueAt(0, Data), Variant(Date::fromYmd(2024, 3, 5)));
+
+    goTo(0, 0);
+    press(Qt::Key_F2);
+    press(Qt::Key_Delete);
+    press(Qt::Key_Return);
+    EXPECT_TRUE(grid.isEditing());
+    EXPECT_EQ(grid.currentColumn(), 0);
+    EXPECT_FALSE(grid.commitEdit());
+    click(2, 1);  // nor can the user leave the refused cell
+    EXPECT_EQ(grid.currentRow(), 0);
+    EXPECT_EQ(area->valueAt(0, Codice), Variant("R1"));
+
+    type("xy");
+    press(Qt::Key_Return);
+    EXPECT_EQ(area->valueAt(0, Codice), Variant("XY"));
+    EXPECT_EQ(static_cast<int>(area->rowAt(0).status()), wa::StatusChanged);
+
+    blockMoves = true;
+    click(2, 1);
+    press(Qt::Key_Down);
+    EXPECT_EQ(grid.currentRow(), 0);
+    EXPECT_EQ(area->absolutePosition(), 0);
+    blockMoves = false;
+    click(2, 1);
+    EXPECT_EQ(grid.currentRow(), 2);
+    EXPECT_EQ(area->absolutePosition(), 2);
+}
+
+TEST_F(GridTest, AHandlerThatMovesTheCellOverridesTheUsersMove) {
+    QObject::connect(&grid, &grid::DataGrid::beforeRowColChange, &grid, [&](bool&) {
+        if (grid.currentColumn() == 0)
+            grid.setCurrentColumn(2);  // steer the entry past the amount
+    });
+    goTo(1, 0);
+    type("Z");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(area->valueAt(1, Codice), Variant("Z"));
+    EXPECT_EQ(grid.currentRow(), 1);
+    EXPECT_EQ(grid.currentColumn(), 2);
+    press(Qt::Key_Left);  // from any other column the user's move stands
+    EXPECT_EQ(grid.currentColumn(), 1);
+}
+
+TEST_F(GridTest, KeyHookSwallowsAndReplacesKeysInTheGridAndTheEditor) {
+    bool swallowEnter = true;
+    QObject::connect(&grid, &grid::DataGrid::keyPress, &grid, [&](int& key, Qt::KeyboardModifiers) {
+        if (key == 'x' || (key == Qt::Key_Return && swallowEnter))
+            key = 0;
+        else if (key == 'a')
+            key = 'A';
+    });
+    goTo(0, 0);
+    type("xaxb");  // the first x never starts an edit; the second is typed into the editor
+    press(Qt::Key_Return);
+    EXPECT_TRUE(grid.isEditing());
+    EXPECT_EQ(area->valueAt(0, Codice), Variant("R1"));
+    swallowEnter = false;
+    press(Qt::Key_Return);
+    EXPECT_EQ(area->valueAt(0, Codice), Variant("Ab"));
+}
+
+TEST_F(GridTest, CheckBoxesToggleThroughTheHooksWhileEditsAreAllowed) {
+    std::vector<int> updated;
+    QObject::connect(&grid, &grid::DataGrid::afterColUpdate, &grid, [&](int col) { updated.push_back(col); });
+    goTo(1, 3);
+    press(Qt::Key_Space);
+    EXPECT_EQ(area->valueAt(1, Flag), Variant(true));
+    EXPECT_EQ(static_cast<int>(area->rowAt(1).status()), wa::StatusChanged);
+    EXPECT_EQ(updated, std::vector<int>{3});
+
+    grid.setAllowEdits(false);
+    press(Qt::Key_Space);
+    goTo(1, 0);
+    type("Z");
+    EXPECT_FALSE(grid.isEditing());
+    EXPECT_EQ(area->valueAt(1, Flag), Variant(true));
+    EXPECT_EQ(area->valueAt(1, Codice), Variant("R2"));
+}
+
+TEST_F(GridTest, DoubleClickRightClickAndTipsNameTheirRow) {
+    std::vector<int> doubled;
+    QObject::connect(&grid, &grid::DataGrid::rowDoubleClicked, &grid, [&](int row) { doubled.push_back(row); });
+    std::vector<std::pair<Qt::MouseButton, int>> downs;
+    QObject::connect(&grid, &grid::DataGrid::mouseDown, &grid,
+                     [&](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) { downs.emplace_back(b, grid.currentRow()); });
+    click(2, 0);  // the widget-level double click of QTest comes without its first click
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, centre(2, 0));
+    EXPECT_EQ(doubled, std::vector<int>{2});
+    EXPECT_FALSE(grid.isEditing());  // a double click marks rows, it does not edit
+    click(1, 1, Qt::RightButton);
+    ASSERT_FALSE(downs.empty());
+    EXPECT_EQ(downs.back(), std::make_pair(Qt::RightButton, 1));
+
+    std::vector<QString> asked;
+    QObject::connect(&grid, &grid::DataGrid::cellTip, &grid, [&](int row, int col, QString& text) {
+        asked.push_back(QString("%1,%2:%3").arg(row).arg(col).arg(text));
+        if (col == 4)
+            text = "Stato " + area->valueAt(row, Stato).toString();
+    });
+    for (int col : {1, 4}) {
+        QHelpEvent tip(QEvent::ToolTip, centre(0, col), grid.viewport()->mapToGlobal(centre(0, col)));
+        QApplication::sendEvent(grid.viewport(), &tip);
+    }
+    EXPECT_EQ(asked, (std::vector<QString>{"0,1:1.234,50", "0,4:"}));
+    EXPECT_EQ(QToolTip::text(), "Stato 1");
+}
+
+TEST_F(GridTest, HeaderClicksReachTheWindowWhichSetsTheSortMark) {
+    std::vector<int> clicked;
+    QObject::connect(&grid, &grid::DataGrid::headerClicked, &grid, [&](int col) {
+        clicked.push_back(col);
+        if (col == 0)
+            return;  // this column does not sort
+        const bool descending = !(grid.sortMarkColumn() == col && grid.sortMarkOrder() == Qt::DescendingOrder);
+        grid.setSortMark(col, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+        area->sort({{Codice, descending}});
+        grid.syncFromWorkArea();
+    });
+    goTo(1, 0);
+    type("Z");  // still in edit when the heading is clicked
+    QHeaderView* header = grid.horizontalHeader();
+    auto clickHeading = [&](int col) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2));
+    };
+    clickHeading(1);
+    EXPECT_EQ(header->sortIndicatorSection(), 1);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    const QAbstractItemModel* m = grid.model();
+    EXPECT_EQ(m->data(m->index(0, 0)).toString() + m->data(m->index(1, 0)).toString() + m->data(m->index(2, 0)).toString(),
+              "ZR3R1");
+    EXPECT_EQ(grid.currentRow(), 0);  // the edited row, now first
+    grid.setCurrentColumn(2);
+    clickHeading(1);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    clickHeading(0);
+    EXPECT_EQ(clicked, (std::vector<int>{1, 1, 0}));
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), 1);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(grid.currentRow(), 2);  // a heading click moves no cell: the sort carried the row
+    EXPECT_EQ(grid.currentColumn(), 2);
+}
+
+TEST_F(GridTest, CurrentRowFollowsTheWorkAreaBothWays) {
+    click(2, 0);
+    EXPECT_EQ(area->absolutePosition(), 2);
+
+    area->moveFirst();
+    grid.syncFromWorkArea();
+    EXPECT_EQ(grid.currentRow(), 0);
+
+    area->addNew();
+    area->setValue(Codice, "R4");
+    grid.syncFromWorkArea();
+    EXPECT_EQ(grid.model()->rowCount(), 4);
+    EXPECT_EQ(grid.currentRow(), 3);
+    EXPECT_EQ(grid.text(0), "R4");
+
+    area->sort({{Codice, true}});  // the new row stays current, now first
+    grid.syncFromWorkArea();
+    EXPECT_EQ(grid.currentRow(), 0);
+    EXPECT_EQ(grid.text(0), "R4");
+    EXPECT_EQ(grid.model()->data(grid.model()->index(3, 0)).toString(), "R1");
+
+    area->moveFirst();
+    area->deleteRow();
+    grid.syncFromWorkArea();
+    EXPECT_EQ(grid.model()->rowCount(), 3);
+    EXPECT_EQ(grid.text(0), "R3");
+
+    // rows reordered in code under an open edit: the edit is dropped, not written into another row
+    goTo(2, 0);
+    type("Q");
+    area->sort({{Codice, false}});
+    grid.syncFromWorkArea();
+    EXPECT_FALSE(grid.isEditing());
+    for (int pos = 0; pos < 3; ++pos)
+        EXPECT_EQ(area->valueAt(pos, Codice), Variant(QString("R%1").arg(pos + 1))) << pos;
+}
+
+TEST_F(GridTest, RebindingShowsTheNewWorkAreaKeepsWidthsAndDropsAnOpenEdit) {
+    std::vector<std::pair<int, int>> widths;
+    QObject::connect(&grid, &grid::DataGrid::columnWidthChanged, &grid,
+                     [&](int col, int width) { widths.emplace_back(col, width); });
+    grid.horizontalHeader()->resizeSection(1, 150);
+    EXPECT_EQ(widths, (std::vector<std::pair<int, int>>{{1, 150}}));
+    grid.setColumnResizable(2, false);
+    EXPECT_EQ(grid.horizontalHeader()->sectionResizeMode(2), QHeaderView::Fixed);
+
+    goTo(0, 0);
+    type("Q");
+    ASSERT_TRUE(grid.isEditing());
+    auto other = makeArea("N");
+    other->moveLast();
+    grid.setWorkArea(other);
+    EXPECT_FALSE(grid.isEditing());
+    EXPECT_EQ(area->valueAt(0, Codice), Variant("R1"));
+    EXPECT_EQ(grid.currentRow(), 2);
+    EXPECT_EQ(grid.text(0), "N3");
+    EXPECT_EQ(grid.columnWidth(1), 150);
+    EXPECT_EQ(grid.horizontalHeader()->sectionResizeMode(2), QHeaderView::Fixed);
+    EXPECT_EQ(widths.size(), 1u);  // applying kept widths reports nothing
+
+    grid.setWorkArea(nullptr);
+    EXPECT_EQ(grid.model()->rowCount(), 0);
+    EXPECT_EQ(grid.currentRow(), -1);
+}
+
+}  // namespace

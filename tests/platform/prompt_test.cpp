@@ -1,0 +1,66 @@
+#include "platform/prompt.h"
+#include "platform/prompt_double.h"
+
+#include <gtest/gtest.h>
+
+using prompt::ScriptedPrompt;
+
+TEST(StandardError, TextAndBox) {
+    EXPECT_EQ(prompt::standardErrorText(0x80004005L, QStringLiteral("File mancante"), QStringLiteral("Apertura")),
+              QStringLiteral("Errore: 80004005\r\nFile mancante\r\nOperazione: Apertura\r\n"));
+    EXPECT_EQ(prompt::standardErrorText(-1, QString(), QString()),
+              QStringLiteral("Errore: FFFFFFFF\r\n\r\nOperazione: \r\n"));
+
+    ScriptedPrompt p;
+    ScriptedPrompt::Installer use(p);
+    prompt::showError(vb::Error(13, QStringLiteral("Tipo non corrispondente")), QStringLiteral("Salva"),
+                      QStringLiteral("ZEL"));
+    ASSERT_EQ(p.calls().size(), 1u);
+    const auto& c = p.calls()[0];
+    EXPECT_EQ(c.icon, prompt::Icon::Critical);
+    EXPECT_EQ(c.buttons, prompt::Buttons::OK);
+    EXPECT_EQ(c.title, QStringLiteral("ZEL"));
+    EXPECT_EQ(c.text, QStringLiteral("Errore: D\r\nTipo non corrispondente\r\nOperazione: Salva\r\n"));
+}
+
+TEST(ScriptedPromptDouble, QueuedAnswersFirstThenTheFirstButton) {
+    ScriptedPrompt p;
+    ScriptedPrompt::Installer use(p);
+    p.queueAnswer(prompt::No);
+    EXPECT_EQ(prompt::message(prompt::Icon::Question, prompt::Buttons::YesNo, "T", "a"), prompt::No);
+    const std::pair<prompt::Buttons, prompt::Answer> defaults[] = {
+        {prompt::Buttons::OK, prompt::OK},          {prompt::Buttons::OKCancel, prompt::OK},
+        {prompt::Buttons::YesNo, prompt::Yes},      {prompt::Buttons::YesNoCancel, prompt::Yes},
+        {prompt::Buttons::RetryCancel, prompt::Retry}, {prompt::Buttons::AbortRetryIgnore, prompt::Abort},
+    };
+    for (const auto& [buttons, answer] : defaults)
+        EXPECT_EQ(prompt::message(prompt::Icon::None, buttons, "T", "b"), answer);
+    ASSERT_EQ(p.messages().size(), 7u);
+    EXPECT_EQ(p.messages()[0].answer, prompt::No);
+    EXPECT_EQ(p.messages()[1].answer, prompt::OK);
+
+    p.queueInput(std::nullopt);
+    EXPECT_FALSE(prompt::current().input("T", "L", "x").has_value());
+    EXPECT_EQ(prompt::current().input("T", "L", "predefinito"), QStringLiteral("predefinito"));
+    p.queueFile(QStringLiteral("/tmp/a.MDB"));
+    EXPECT_EQ(prompt::current().openFile("T", "/tmp", "*.MDB"), QStringLiteral("/tmp/a.MDB"));
+    EXPECT_TRUE(prompt::current().saveFile("T", "/tmp", "*.PDF").isEmpty());
+    EXPECT_TRUE(p.calls().back().cancelled);
+}
+
+TEST(ScriptedPromptDouble, InstallersNestAndRestore) {
+    prompt::Prompt* original = &prompt::current();
+    ScriptedPrompt outer, inner;
+    {
+        ScriptedPrompt::Installer a(outer);
+        {
+            ScriptedPrompt::Installer b(inner);
+            prompt::message(prompt::Icon::None, prompt::Buttons::OK, "T", "inner");
+        }
+        prompt::message(prompt::Icon::None, prompt::Buttons::OK, "T", "outer");
+    }
+    EXPECT_EQ(&prompt::current(), original);
+    ASSERT_EQ(inner.calls().size(), 1u);
+    ASSERT_EQ(outer.calls().size(), 1u);
+    EXPECT_EQ(outer.calls()[0].text, QStringLiteral("outer"));
+}

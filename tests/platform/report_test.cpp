@@ -1,0 +1,492 @@
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "platform/error.h"
+#include "platform/prompt_double.h"
+#include "platform/report.h"
+#include "platform/report_preview.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kSourceDir = QStringLiteral(VOR_SOURCE_DIR);
+
+QString causaliTemplate() { return kSourceDir + QStringLiteral("/reports/VOR_CAUSALI.RPT"); }
+
+// An internal database with the header row and the reason codes, and an account
+// database, in a temporary folder.
+class ReportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_internal = db::Connection::open(path(QStringLiteral("VOR_DB.MDB")), db::Connection::Mode::Create);
+        QString studio;
+        for (int i = 0; i <= 9; ++i) studio += QStringLiteral(", Studio%1 TEXT(64)").arg(i, 2, 10, QLatin1Char('0'));
+        m_internal->execScript(
+            QStringLiteral("CREATE TABLE VOR_HReports (RagioneSocialeAzi TEXT(64), PartitaIVAAzi TEXT(32),"
+                           " CodiceInizio TEXT(32), CodiceFine TEXT(32), DataInizio DATE, DataFine DATE,"
+                           " CodiceReport TEXT(64), DataStampa TEXT(16), Divisa BOOLEAN") +
+            studio +
+            QStringLiteral(");"
+                           "INSERT INTO VOR_HReports (RagioneSocialeAzi, CodiceInizio, CodiceFine, DataStampa,"
+                           " Studio00, Studio01, Studio02) VALUES ('Rossi Mario', ' ', ' ', '15/03/2024',"
+                           " 'Studio Bianchi & Associati', 'Via Roma 1', ' ');"
+                           "CREATE TABLE VOR_Causali (TMB_ID INTEGER PRIMARY KEY AUTOINCREMENT,"
+                           " Codice TEXT(12) COLLATE NOCASE, Descrizione TEXT(64) COLLATE NOCASE, TMB_Segno TEXT(1),"
+                           " TMB_Operazione BOOLEAN, TMB_Codice TEXT(3), Attivo BOOLEAN, DataRuriridomento DATE);"));
+        m_account = db::Connection::open(path(QStringLiteral("VOR_CONTO.MDB")), db::Connection::Mode::Create);
+    }
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    void addCausale(const QString& code, const QString& description, const QString& sign, bool valueDate,
+                    const QString& quick, bool active = true) {
+        m_internal->exec(QStringLiteral("INSERT INTO VOR_Causali (Codice, Descrizione, TMB_Segno, TMB_Operazione,"
+                                        " TMB_Codice, Attivo) VALUES (?, ?, ?, ?, ?, ?)"),
+                         {code, description, sign, valueDate, quick, active});
+    }
+
+    void setHeader(const QString& column, const vb::Variant& value) {
+        m_internal->exec(QStringLiteral("UPDATE VOR_HReports SET %1 = ?").arg(column), {value});
+    }
+
+    report::Sources internalSources() const {
+        report::Sources s;
+        s.internal = m_internal.get();
+        s.account = m_account.get();
+        s.tableSource[0] = 0;
+        return s;
+    }
+
+    QString writeTemplate(const QString& name, const QString& text) {
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+        return f.fileName();
+    }
+
+    report::Result toPdf(const QString& templatePath, const report::Sources& sources, const QString& pdf) {
+        report::Destination d;
+        d.kind = report::Destination::Kind::File;
+        d.filePath = path(pdf);
+        return report::run(templatePath, sources, d);
+    }
+
+    // The PDF's text as pdftotext lays it out; pages end with a form feed.
+    static QString pdfText(const QString& pdf) {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+            ADD_FAILURE() << "pdftotext failed on " << pdf.toStdString();
+            return {};
+        }
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    static QStringList pages(const QString& text) {
+        QStringList pages = text.split(QLatin1Char('\f'));
+        if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+        return pages;
+    }
+
+    // The one line of text that holds every fragment, in order; empty when none does.
+    static QString lineWith(const QString& text, const QStringList& fragments) {
+        QStringList escaped;
+        for (const QString& f : fragments) escaped << QRegularExpression::escape(f);
+        const QRegularExpression re(QStringLiteral("^.*") + escaped.join(QStringLiteral(".*")) + QStringLiteral(".*$"),
+                                    QRegularExpression::MultilineOption);
+        return re.match(text).captured(0);
+    }
+
+    QTemporaryDir m_dir;
+    db::ConnectionPtr m_internal;
+    db::ConnectionPtr m_account;
+};
+
+// ---- templates ------------------------------------------------------------------------
+
+TEST_F(ReportTest, ShippedCausaliTemplateListsTheReasonCodeFields) {
+    const report::Template t = report::Template::load(causaliTemplate());
+    EXPECT_EQ(t.name, "VOR_CAUSALI");
+    ASSERT_EQ(t.tables.size(), 1u);
+    const report::Table& table = t.tables[0];
+    EXPECT_EQ(table.name, "VOR_Causali");
+    QStringList fields;
+    for (const report::Column& c : table.columns) fields << c.field;
+    EXPECT_EQ(fields, (QStringList{"Codice", "Descrizione", "TMB_Codice", "TMB_Segno", "TMB_Operazione"}));
+    ASSERT_EQ(table.order.size(), 2u);
+    EXPECT_EQ(table.order[0].field, "Descrizione");
+    ASSERT_EQ(table.filters.size(), 1u);
+    EXPECT_EQ(table.filters[0].kind, report::Filter::Kind::Bool);
+    // The launcher builds "<name>.rpt"; the file is found whatever the case.
+    const QString lower = kSourceDir + QStringLiteral("/reports/vor_causali.rpt");
+    EXPECT_EQ(report::Template::load(lower).name, "VOR_CAUSALI");
+}
+
+TEST_F(ReportTest, ParsesEveryKindOfSection) {
+    const report::Template t = report::Template::parse(QStringLiteral(
+        "# comment\n"
+        "[report]\n"
+        "title: Movimenti dal {DataInizio}\n"
+        "orientation: landscape\n"
+        "margins: 10 11 12 13\n"
+        "font: 8\n"
+        "letterhead: no\n"
+        "period: yes\n"
+        "holder: yes\n"
+        "line: Conto {DisponibileX05}\n"
+        "line: Banca {DisponibileX06}\n"
+        "[footer]\n"
+        "right: {page}/{pages}\n"
+        "[table]\n"
+        "name: VOR_Movimenti\n"
+        "order: MvB_DataValuta desc, MvB_ID\n"
+        "filter: MvB_Segno = 'D'\n"
+        "filter: MvB_ImportoVE >= -1.5\n"
+        "codes: MvB_Codice\n"
+        "dates: MvB_DataValuta\n"
+        "[group]\n"
+        "field: MvB_Segno\n"
+        "header: Segno {value}\n"
+        "footer: Totale {value} ({count})\n"
+        "[column]\n"
+        "field: MvB_DataValuta\n"
+        "caption: Valuta\n"
+        "width: 12ch\n"
+        "mask: dd/mm/yyyy\n"
+        "[column]\n"
+        "field: MvB_ImportoVE\n"
+        "caption: Importo: Euro\n"
+        "width: 28.5mm\n"
+        "align: right\n"
+        "mask: #,##0.00;-#,##0.00\n"
+        "total: sum\n"
+        "[totals]\n"
+        "caption: Totale ({count} movimenti)\n"),
+        QStringLiteral("PROVA"));
+    EXPECT_EQ(t.orientation, report::Orientation::Landscape);
+    EXPECT_EQ(t.marginLeft, 10);
+    EXPECT_EQ(t.marginBottom, 13);
+    EXPECT_EQ(t.fontSize, 8);
+    EXPECT_FALSE(t.letterhead);
+    EXPECT_TRUE(t.period && t.holder);
+    EXPECT_EQ(t.lines.size(), 2);
+    EXPECT_EQ(t.footerRight, "{page}/{pages}");
+    EXPECT_EQ(t.footerLeft, "Stampato il {DataStampa}");  // default kept
+    const report::Table& table = t.tables.at(0);
+    ASSERT_EQ(table.order.size(), 2u);
+    EXPECT_TRUE(table.order[0].descending);
+    EXPECT_FALSE(table.order[1].descending);
+    ASSERT_EQ(table.filters.size(), 2u);
+    EXPECT_EQ(table.filters[0].text, "D");
+    EXPECT_EQ(table.filters[1].op, report::Filter::Op::Ge);
+    EXPECT_EQ(table.filters[1].number, -1.5);
+    EXPECT_EQ(table.codesField, "MvB_Codice");
+    EXPECT_EQ(table.datesField, "MvB_DataValuta");
+    ASSERT_EQ(table.groups.size(), 1u);
+    EXPECT_EQ(table.groups[0].footer, "Totale {value} ({count})");
+    ASSERT_EQ(table.columns.size(), 2u);
+    EXPECT_EQ(table.columns[0].width.unit, report::Width::Unit::Chars);
+    EXPECT_EQ(table.columns[1].width.value, 28.5);
+    EXPECT_EQ(table.columns[1].caption, "Importo: Euro");  // a value may hold a colon
+    EXPECT_EQ(table.columns[1].mask, "#,##0.00;-#,##0.00");
+    EXPECT_TRUE(table.columns[1].sum);
+    EXPECT_TRUE(table.totals);
+}
+
+TEST_F(ReportTest, MalformedTemplateNamesTheLine) {
+    const QString head = QStringLiteral("[report]\ntitle: T\n[table]\nname: VOR_Causali\n[column]\nfield: Codice\n");
+    struct Case {
+        QString text;
+        int line;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {head + "width 20mm\n", 7, "chiave: valore"},
+        {head + "colour: red\n", 7, "colour"},
+        {head + "width: wide\n", 7, "wide"},
+        {head + "align: justify\n", 7, "justify"},
+        {head + "field: Descrizione\n", 7, "ripetuta"},
+        {head + "total: avg\n", 7, "avg"},
+        {head + "[columns]\n", 7, "columns"},
+        {head + "[group]\nheader: {value}\n", 7, "field"},
+        {head + "[group]\nfield: X\nheader: Segno {count}\n", 9, "count"},
+        {head + "[totals]\ncaption: Totale {count\n", 8, "graffe"},
+        {QStringLiteral("[report]\ntitle: T\n\n[column]\nfield: Codice\n"), 4, "[table]"},
+        {QStringLiteral("title: T\n"), 1, "fuori"},
+        {QStringLiteral("[report]\npage: Letter\n"), 2, "A4"},
+        {QStringLiteral("[report]\nmargins: 10 10 10\n"), 2, "margins"},
+        {QStringLiteral("[table]\nname: VOR_Causali; DROP TABLE x\n"), 2, "DROP"},
+        {QStringLiteral("[table]\nname: T\nfilter: Attivo < yes\n"), 3, "yes"},
+        {QStringLiteral("[table]\nname: T\nfilter: Attivo ~ 1\n"), 3, "Attivo ~ 1"},
+        {QStringLiteral("[report]\ntitle: T\n\n[table]\nname: VOR_Causali\n"), 4, "colonne"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        try {
+            report::Template::parse(c.text, QStringLiteral("PROVA"));
+            ADD_FAILURE() << "accepted";
+        } catch (const vb::Error& e) {
+            EXPECT_EQ(e.number(), report::ErrTemplateInvalid);
+            EXPECT_TRUE(e.description().startsWith(QStringLiteral("PROVA, riga %1: ").arg(c.line)))
+                << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(QLatin1String(c.fragment))) << e.description().toStdString();
+        }
+    }
+}
+
+// ---- failures come back as results ----------------------------------------------------
+
+TEST_F(ReportTest, MissingTemplateTableFieldOrSourceIsAResultNotACrash) {
+    addCausale("BON", "Bonifico", "A", true, "BO");
+    const QString good = QStringLiteral("[table]\nname: VOR_Causali\n[column]\nfield: Codice\n");
+    struct Case {
+        const char* what;
+        QString templateText;  // empty: no template file at all
+        int source;            // tableSource[0]
+        bool withAccount;
+        long code;
+        QString fragment;
+    };
+    const Case cases[] = {
+        {"no template", {}, 0, true, report::ErrTemplateMissing, "NONE.RPT"},
+        {"bad template", QStringLiteral("[table]\nnome: X\n"), 0, true, report::ErrTemplateInvalid, "riga 2"},
+        {"missing table", QStringLiteral("[table]\nname: VOR_Nessuna\n[column]\nfield: Codice\n"), 0, true,
+         report::ErrData, "VOR_Nessuna"},
+        {"missing field", QStringLiteral("[table]\nname: VOR_Causali\n[column]\nfield: Codicex\n"), 0, true,
+         report::ErrData, "Codicex"},
+        {"missing order field", QStringLiteral("[table]\nname: VOR_Causali\norder: Nulla\n[column]\nfield: Codice\n"),
+         0, true, report::ErrData, "Nulla"},
+        {"missing header column", QStringLiteral("[report]\nline: Conto {DisponibileX05}\n") + good, 0, true,
+         report::ErrData, "DisponibileX05"},
+        {"table in the account database", good, 1, true, report::ErrData, "VOR_CONTO.MDB"},
+        {"no data file in the catalogue", good, -1, true, report::ErrData, "catalogo"},
+        {"no account database open", good, 1, false, report::ErrData, "conto"},
+        {"sum of a text field", QStringLiteral("[table]\nname: VOR_Causali\n[column]\nfield: Codice\ntotal: sum\n"), 0,
+         true, report::ErrData, "Codice"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = c.templateText.isEmpty() ? path(QStringLiteral("NONE.RPT"))
+                                                      : writeTemplate(QStringLiteral("T.RPT"), c.templateText);
+        report::Sources s = internalSources();
+        s.tableSource[0] = c.source;
+        if (!c.withAccount) s.account = nullptr;
+        const report::Result r = toPdf(file, s, QStringLiteral("out.pdf"));
+        EXPECT_EQ(r.code, c.code) << r.message.toStdString();
+        EXPECT_TRUE(r.message.contains(c.fragment)) << r.message.toStdString();
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("out.pdf"))));
+    }
+}
+
+TEST_F(ReportTest, HeaderRowMissingIsAResult) {
+    m_internal->exec(QStringLiteral("DELETE FROM VOR_HReports"));
+    const report::Result r = toPdf(causaliTemplate(), internalSources(), QStringLiteral("out.pdf"));
+    EXPECT_EQ(r.code, report::ErrData);
+    EXPECT_TRUE(r.message.contains(QLatin1String("VOR_HReports"))) << r.message.toStdString();
+}
+
+// ---- rendering --------------------------------------------------------------------------
+
+TEST_F(ReportTest, CausaliPdfListsActiveCodesInDescriptionOrder) {
+    addCausale("VER", "Versamento contanti", "A", true, "VE");
+    addCausale("PRE", "Prelievo Bancomat", "D", false, "PB");
+    addCausale("COM", "Commissioni e spese", "D", false, "CS");
+    addCausale("OLD", "Giroconto chiuso", "=", true, "GC", false);
+    addCausale("ADD", "Addebito perché dovuto, con una descrizione molto lunga che non entra nella colonna", "=",
+               true, "AD");
+    const report::Result r = toPdf(causaliTemplate(), internalSources(), QStringLiteral("causali.pdf"));
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_EQ(r.pages, 1);
+    const QString text = pdfText(path(QStringLiteral("causali.pdf")));
+    EXPECT_EQ(pages(text).size(), 1);
+
+    EXPECT_FALSE(lineWith(text, {"Studio Bianchi & Associati"}).isEmpty()) << text.toStdString();
+    EXPECT_FALSE(lineWith(text, {"Via Roma 1"}).isEmpty());
+    EXPECT_FALSE(lineWith(text, {"Elenco Causali dei Movimenti"}).isEmpty());
+    EXPECT_FALSE(lineWith(text, {"Codice", "Descrizione", "Breve", "Segno", "Data Valuta"}).isEmpty());
+    EXPECT_FALSE(lineWith(text, {"VER", "Versamento contanti", "VE", "A", "Sì"}).isEmpty()) << text.toStdString();
+    EXPECT_FALSE(lineWith(text, {"PRE", "Prelievo Bancomat", "PB", "D", "No"}).isEmpty());
+    EXPECT_FALSE(lineWith(text, {"ADD", "Addebito perché dovuto", "AD"}).isEmpty());
+    EXPECT_FALSE(text.contains(QLatin1String("Giroconto chiuso")));  // inactive
+    EXPECT_FALSE(text.contains(QLatin1String("nella colonna")));     // cut to its column
+    EXPECT_LT(text.indexOf(QLatin1String("Addebito")), text.indexOf(QLatin1String("Commissioni")));
+    EXPECT_LT(text.indexOf(QLatin1String("Commissioni")), text.indexOf(QLatin1String("Prelievo")));
+    EXPECT_LT(text.indexOf(QLatin1String("Prelievo")), text.indexOf(QLatin1String("Versamento")));
+    EXPECT_FALSE(lineWith(text, {"Causali elencate: 4"}).isEmpty());
+    EXPECT_FALSE(lineWith(text, {"Stampato il 15/03/2024", "VOR_CAUSALI", "Pagina 1 di 1"}).isEmpty());
+}
+
+TEST_F(ReportTest, ManyRowsRunOverNumberedPagesWithHeadingsOnEach) {
+    {
+        db::Transaction t(*m_internal);
+        for (int i = 0; i < 400; ++i)
+            addCausale(QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0')),
+                       QStringLiteral("Causale numero %1").arg(i, 4, 10, QLatin1Char('0')), "A", true, "X");
+        t.commit();
+    }
+    const report::Result r = toPdf(causaliTemplate(), internalSources(), QStringLiteral("many.pdf"));
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    const QStringList pageTexts = pages(pdfText(path(QStringLiteral("many.pdf"))));
+    ASSERT_EQ(pageTexts.size(), r.pages);
+    EXPECT_GE(r.pages, 5);  // about 55 lines to an A4 page
+    EXPECT_LE(r.pages, 10);
+    for (int p = 0; p < pageTexts.size(); ++p) {
+        SCOPED_TRACE(p + 1);
+        EXPECT_FALSE(lineWith(pageTexts[p], {"Elenco Causali dei Movimenti"}).isEmpty());
+        EXPECT_FALSE(lineWith(pageTexts[p], {"Codice", "Descrizione"}).isEmpty());
+        EXPECT_FALSE(lineWith(pageTexts[p], {QStringLiteral("Pagina %1 di %2").arg(p + 1).arg(r.pages)}).isEmpty());
+    }
+    const QString all = pageTexts.join(QString());
+    for (int i = 0; i < 400; ++i) {
+        const QString code = QStringLiteral("C%1 ").arg(i, 4, 10, QLatin1Char('0'));
+        ASSERT_EQ(all.count(code), 1) << code.toStdString();
+    }
+    EXPECT_FALSE(lineWith(pageTexts.last(), {"Causali elencate: 400"}).isEmpty());
+}
+
+TEST_F(ReportTest, GroupsAndTotalsOverTheHeaderRowSelection) {
+    m_account->execScript(QStringLiteral(
+        "CREATE TABLE VOR_Prova (Conto TEXT(8) COLLATE NOCASE, Giorno DATE, Importo DOUBLE, Nota TEXT(20));"));
+    struct Row {
+        const char* account;
+        vb::Date day;
+        double amount;
+    };
+    const vb::Date jan = vb::Date::fromYmd(2024, 1, 10);
+    const Row rows[] = {
+        {"A01", jan, 1000.25},     {"A01", jan + 5, 234.25},   {"A01", jan + 400, 99999},  // out of the period
+        {"b02", jan + 1, -50.10},  {"B02", jan + 2, 0.10},     {"B02", jan + 3, 20},
+        {"C03", jan + 4, 7},       // outside the code range
+    };
+    for (const Row& r : rows)
+        m_account->exec(QStringLiteral("INSERT INTO VOR_Prova VALUES (?, ?, ?, 'n')"),
+                        {QString::fromLatin1(r.account), r.day, r.amount});
+    setHeader(QStringLiteral("CodiceInizio"), QStringLiteral("A01"));
+    setHeader(QStringLiteral("CodiceFine"), QStringLiteral("B99"));
+    setHeader(QStringLiteral("DataInizio"), vb::Date::fromYmd(2024, 1, 1));
+    setHeader(QStringLiteral("DataFine"), vb::Date::fromYmd(2024, 12, 31));
+    const QString file = writeTemplate(QStringLiteral("PROVA.RPT"), QStringLiteral(
+        "[report]\ntitle: Saldi per conto\nperiod: yes\nholder: yes\n"
+        "[table]\nname: VOR_Prova\norder: Giorno\ncodes: Conto\ndates: Giorno\n"
+        "[group]\nfield: Conto\nheader: Conto {value}\nfooter: Totale conto {value} ({count} righe)\n"
+        "[column]\nfield: Giorno\ncaption: Data\nwidth: 25mm\n"
+        "[column]\nfield: Nota\ncaption: Nota\nwidth: *\n"
+        "[column]\nfield: Importo\ncaption: Importo\nwidth: 30mm\nalign: right\nmask: #,##0.00\ntotal: sum\n"
+        "[totals]\ncaption: Totale generale ({count} righe)\n"));
+    report::Sources s = internalSources();
+    s.tableSource[0] = 1;
+    const report::Result r = toPdf(file, s, QStringLiteral("groups.pdf"));
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    const QString text = pdfText(path(QStringLiteral("groups.pdf")));
+    EXPECT_FALSE(lineWith(text, {"Periodo dal 01/01/2024 al 31/12/2024"}).isEmpty()) << text.toStdString();
+    EXPECT_FALSE(lineWith(text, {"Intestatario: Rossi Mario"}).isEmpty());
+    EXPECT_FALSE(lineWith(text, {"Conto A01"}).isEmpty());
+    EXPECT_FALSE(lineWith(text, {"10/01/2024", "1.000,25"}).isEmpty());
+    EXPECT_FALSE(lineWith(text, {"Totale conto A01 (2 righe)", "1.234,50"}).isEmpty()) << text.toStdString();
+    // Codes that differ only in case are one group.
+    EXPECT_FALSE(lineWith(text, {"Totale conto b02 (3 righe)", "-30,00"}).isEmpty()) << text.toStdString();
+    EXPECT_FALSE(lineWith(text, {"Totale generale (5 righe)", "1.204,50"}).isEmpty());
+    EXPECT_FALSE(text.contains(QLatin1String("99.999")));
+    EXPECT_FALSE(text.contains(QLatin1String("C03")));
+    EXPECT_LT(text.indexOf(QLatin1String("Totale conto A01")), text.indexOf(QLatin1String("Conto b02")));
+}
+
+TEST_F(ReportTest, EmptyTableStillPrintsADatedPage) {
+    setHeader(QStringLiteral("DataStampa"), QStringLiteral(" "));
+    vb::setFixedToday(vb::Date::fromYmd(2024, 5, 2));
+    const report::Result r = toPdf(causaliTemplate(), internalSources(), QStringLiteral("empty.pdf"));
+    vb::setFixedToday(std::nullopt);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_EQ(r.pages, 1);
+    const QString text = pdfText(path(QStringLiteral("empty.pdf")));
+    EXPECT_TRUE(text.contains(QLatin1String("Nessun elemento da stampare")));
+    EXPECT_FALSE(lineWith(text, {"Causali elencate: 0"}).isEmpty());
+    EXPECT_FALSE(lineWith(text, {"Stampato il 02/05/2024"}).isEmpty()) << text.toStdString();
+}
+
+// ---- destinations -----------------------------------------------------------------------
+
+TEST_F(ReportTest, FileDestinationWithoutANameAsksForOne) {
+    addCausale("BON", "Bonifico", "A", true, "BO");
+    prompt::ScriptedPrompt p;
+    prompt::ScriptedPrompt::Installer use(p);
+    p.queueFile(path(QStringLiteral("scelto")));
+    report::Result r = report::run(causaliTemplate(), internalSources(), report::Destination::fromOutput(2));
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_EQ(r.filePath, path(QStringLiteral("scelto.pdf")));
+    EXPECT_TRUE(pdfText(r.filePath).contains(QLatin1String("Bonifico")));
+
+    r = report::run(causaliTemplate(), internalSources(), report::Destination::fromOutput(2));  // cancelled
+    EXPECT_EQ(r.code, report::ErrCancelled);
+    EXPECT_EQ(p.calls().size(), 2u);
+
+    r = toPdf(causaliTemplate(), internalSources(), QStringLiteral("nessuna/cartella/out.pdf"));
+    EXPECT_EQ(r.code, report::ErrOutput);
+    EXPECT_TRUE(r.message.contains(QLatin1String("nessuna/cartella"))) << r.message.toStdString();
+}
+
+TEST_F(ReportTest, PrinterDestinationWithoutPrintersGivesTheNoPrinterNumber) {
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed";
+    addCausale("BON", "Bonifico", "A", true, "BO");
+    report::Destination d = report::Destination::fromOutput(1);
+    d.copies = 2;
+    const report::Result r = report::run(causaliTemplate(), internalSources(), d);
+    EXPECT_EQ(r.code, report::ErrNoPrinter);
+}
+
+TEST_F(ReportTest, PreviewShowsPagesAndNavigates) {
+    {
+        db::Transaction t(*m_internal);
+        for (int i = 0; i < 150; ++i) addCausale(QStringLiteral("C%1").arg(i), QStringLiteral("Causale %1").arg(i), "A", true, "X");
+        t.commit();
+    }
+    report::Destination d = report::Destination::fromOutput(0);
+    d.windowTitle = QStringLiteral("Elenco Causali VOR_CAUSALI.rpt");
+    const report::Result r = report::run(causaliTemplate(), internalSources(), d);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    auto* preview = qobject_cast<report::ReportPreview*>(r.preview);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->windowTitle(), d.windowTitle);
+    EXPECT_EQ(preview->document().pageCount(), r.pages);
+    ASSERT_GE(r.pages, 2);
+    preview->setPage(99);
+    EXPECT_EQ(preview->currentPage(), r.pages - 1);
+    preview->setZoom(1.0);
+    const double full = preview->pixelsPerMm();
+    preview->setZoom(2.0);
+    EXPECT_DOUBLE_EQ(preview->pixelsPerMm(), 2 * full);
+    EXPECT_FALSE(preview->grab().isNull());
+    preview->close();  // deletes itself
+}
+
+TEST_F(ReportTest, CatalogueEntryGivesTheTableSources) {
+    m_internal->execScript(QStringLiteral(
+        "CREATE TABLE VOR_Reports (Codice TEXT(32), Descrizione TEXT(64), Attivo BOOLEAN, Rpt_Rapporto TEXT(32),"
+        " Rpt_Copie INTEGER, Rpt_F0T INTEGER, Rpt_F1T INTEGER, Rpt_F2T INTEGER, Rpt_F3T INTEGER, Rpt_F4T INTEGER,"
+        " Rpt_F5T INTEGER, Rpt_F6T INTEGER, Rpt_F7T INTEGER, Rpt_F8T INTEGER, Rpt_F9T INTEGER);"
+        "INSERT INTO VOR_Reports VALUES ('VOR_MOV', 'B lista', -1, 'VOR_MOVB', 2, 0, 1, 0, 0, -1, -1, -1, -1, -1, NULL);"
+        "INSERT INTO VOR_Reports VALUES ('VOR_MOV', 'A lista', -1, 'VOR_MOVA', NULL, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1);"
+        "INSERT INTO VOR_Reports VALUES ('VOR_MOV', '0 spenta', 0, 'VOR_MOV0', 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);"));
+    auto e = report::findCatalogueEntry(*m_internal, QStringLiteral("VOR_MOV"), {});
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->rapporto, "VOR_MOVA");  // first active row by description
+    EXPECT_FALSE(e->copie.has_value());
+    e = report::findCatalogueEntry(*m_internal, QStringLiteral("  "), QStringLiteral("VOR_MOVB"));
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->copie, 2);
+    EXPECT_EQ(e->tableSource, (std::array<int, 10>{0, 1, 0, 0, -1, -1, -1, -1, -1, -1}));
+    const report::Sources s = report::sourcesFor(*e, m_internal.get(), nullptr);
+    EXPECT_EQ(s.tableSource[1], 1);
+    EXPECT_FALSE(report::findCatalogueEntry(*m_internal, QStringLiteral("VOR_NULLA"), {}).has_value());
+    EXPECT_FALSE(report::findCatalogueEntry(*m_internal, {}, QStringLiteral("VOR_MOV0")).has_value());
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+#include "common/fresh_registry.h"
+#include "platform/error.h"
+#include "platform/settings.h"
+#include "shell/modVORMain.h"
+#include "shell/modVORRegistry.h"
+#include "shell/window_geometry.h"
+
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace modVORRegistry;
+
+namespace {
+
+const QString Key = QStringLiteral("SOFTWARE\\VOR\\STARTUP\\C:\\Progetto_VOR");
+
+class RegistryHelpers : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(registry::createKey(HKEY_CURRENT_USER, Key, &key), 0); }
+
+    // What the store holds, as another program would see it.
+    registry::Value raw(const QString& name) {
+        registry::Value v;
+        registry::queryValue(key, name, v);
+        return v;
+    }
+
+    fixture::FreshRegistry fresh;
+    registry::Key key;
+};
+
+}  // namespace
+
+TEST_F(RegistryHelpers, TextsAreStoredWithATerminatorAndReadBackExactly) {
+    for (const QString& text : {QStringLiteral("C:\\Progetto_VOR"), QStringLiteral("Località  "), QString()}) {
+        ASSERT_EQ(Reg_ScriviValore(key, QStringLiteral("T"), REG_SZ, text), 0);
+        EXPECT_EQ(raw(QStringLiteral("T")).text, text + QChar(u'\0'));
+        vb::Variant v;
+        EXPECT_EQ(Reg_LeggiValore(key, QStringLiteral("T"), v), 0);
+        EXPECT_EQ(v, vb::Variant(text));
+    }
+}
+
+TEST_F(RegistryHelpers, ATextStoredWithoutTerminatorIsReadWhole) {
+    // Another program's text: no terminator. It used to lose its last character.
+    registry::setValue(key, QStringLiteral("ALTRO"), registry::Value::sz(QStringLiteral("VOR_0001.MDB")));
+    registry::setValue(key, QStringLiteral("VUOTO"), registry::Value::sz(QString()));
+    EXPECT_EQ(Reg_Leggi(Key, QStringLiteral("ALTRO"), HKEY_CURRENT_USER), vb::Variant("VOR_0001.MDB"));
+    vb::Variant v;
+    EXPECT_EQ(Reg_LeggiValore(key, QStringLiteral("VUOTO"), v), 0);
+    EXPECT_EQ(v, vb::Variant(QString()));
+}
+
+TEST_F(RegistryHelpers, NumbersAreStoredAs32BitIntegersHalvesToEven) {
+    struct Case {
+        vb::Variant value;
+        int stored;
+    } cases[] = {{2.5, 2}, {3.5, 4}, {-1, -1}, {vb::Variant("7"), 7}, {true, -1}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(Reg_ScriviValore(key, QStringLiteral("N"), REG_DWORD, c.value), 0);
+        EXPECT_EQ(raw(QStringLiteral("N")).type, registry::REG_DWORD);
+        EXPECT_EQ(Reg_Leggi(Key, QStringLiteral("N"), HKEY_CURRENT_USER), vb::Variant(c.stored));
+    }
+    EXPECT_THROW(Reg_ScriviValore(key, QStringLiteral("N"), REG_DWORD, 3e9), vb::Error);
+}
+
+TEST_F(RegistryHelpers, OtherTypesAreNeitherWrittenNorRead) {
+    EXPECT_EQ(Reg_ScriviValore(key, QStringLiteral("B"), 3, QStringLiteral("x")), 0);
+    EXPECT_EQ(raw(QStringLiteral("B")).type, 0u);  // nothing stored
+
+    registry::setValue(key, QStringLiteral("B"), registry::Value{3, QStringLiteral("bin"), 0});
+    vb::Variant v = QStringLiteral("prima");
+    EXPECT_EQ(Reg_LeggiValore(key, QStringLiteral("B"), v), -1);
+    EXPECT_EQ(v, vb::Variant("prima"));
+    EXPECT_TRUE(Reg_Leggi(Key, QStringLiteral("B"), HKEY_CURRENT_USER).isEmpty());
+}
+
+TEST_F(RegistryHelpers, MissingKeysAndValuesReadEmptyAndAreNeverCreatedByWrites) {
+    vb::Variant v = 5;
+    EXPECT_NE(Reg_LeggiValore(key, QStringLiteral("MANCA"), v), 0);
+    EXPECT_EQ(v, vb::Variant(5));
+    EXPECT_TRUE(Reg_Leggi(Key, QStringLiteral("FL_UPDATEDB"), HKEY_CURRENT_USER).isEmpty());
+    EXPECT_TRUE(Reg_Leggi(QStringLiteral("SOFTWARE\\MAI"), QStringLiteral("X"), HKEY_CURRENT_USER).isEmpty());
+
+    const QString never = QStringLiteral("SOFTWARE\\VOR\\VOR_0001");
+    EXPECT_NE(Reg_Scrivi(never, QStringLiteral("EL_DIVISORE"), 100, REG_DWORD, HKEY_CURRENT_USER), 0);
+    EXPECT_FALSE(registry::keyExists(HKEY_CURRENT_USER, never));
+    // The machine hive has its own keys: the user's key does not make it writable there.
+    EXPECT_NE(Reg_Scrivi(Key, QStringLiteral("LASTRUN"), "x", REG_SZ, HKEY_LOCAL_MACHINE), 0);
+
+    EXPECT_EQ(Reg_CreaChiave(never, HKEY_CURRENT_USER), 0);
+    EXPECT_EQ(Reg_Scrivi(never, QStringLiteral("EL_DIVISORE"), 100, REG_DWORD, HKEY_CURRENT_USER), 0);
+    EXPECT_EQ(Reg_CreaChiave(never, HKEY_CURRENT_USER), 0);  // again: values kept
+    EXPECT_EQ(Reg_Leggi(never, QStringLiteral("EL_DIVISORE"), HKEY_CURRENT_USER), vb::Variant(100));
+}
+
+TEST_F(RegistryHelpers, TwoInstallationFoldersKeepSeparateKeys) {
+    const QString a = QStringLiteral("SOFTWARE\\VOR\\STARTUP\\/opt/vor");
+    const QString b = QStringLiteral("SOFTWARE\\VOR\\STARTUP\\/home/anna/vor");
+    Reg_CreaChiave(a, HKEY_CURRENT_USER);
+    Reg_CreaChiave(b, HKEY_CURRENT_USER);
+    Reg_Scrivi(a, QStringLiteral("DB_NAME"), "VOR_A.MDB", REG_SZ, HKEY_CURRENT_USER);
+    Reg_Scrivi(b, QStringLiteral("DB_NAME"), "VOR_B.MDB", REG_SZ, HKEY_CURRENT_USER);
+    EXPECT_EQ(Reg_Leggi(a, QStringLiteral("DB_NAME"), HKEY_CURRENT_USER), vb::Variant("VOR_A.MDB"));
+    EXPECT_EQ(Reg_Leggi(b, QStringLiteral("DB_NAME"), HKEY_CURRENT_USER), vb::Variant("VOR_B.MDB"));
+}
+
+// ---- window geometry ----
+
+class WindowGeometryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        modVORMain::resetShared();
+        modVORMain::shared().sRegKey = Key;
+        Reg_CreaChiave(Key, HKEY_CURRENT_USER);
+    }
+    void TearDown() override { modVORMain::resetShared(); }
+    fixture::FreshRegistry fresh;
+};
+
+TEST_F(WindowGeometryTest, ColumnWidthsFallBackToTheDesignAndOnlyKeptOnesAreWritten) {
+    WindowGeometry g(QStringLiteral("VOR_CAUSALI"));
+    EXPECT_EQ(g.keyPath(), Key + QStringLiteral("\\VOR_CAUSALI"));
+    EXPECT_TRUE(registry::keyExists(HKEY_CURRENT_USER, g.keyPath()));
+    EXPECT_EQ(g.columnValueName(7), QStringLiteral("VOR_CAUSALI07_WIDTH"));
+
+    Reg_Scrivi(g.keyPath(), QStringLiteral("VOR_CAUSALI01_WIDTH"), 2000, REG_DWORD, HKEY_CURRENT_USER);
+    Reg_Scrivi(g.keyPath(), QStringLiteral("VOR_CAUSALI02_WIDTH"), 0, REG_DWORD, HKEY_CURRENT_USER);
+    EXPECT_EQ(g.columnWidths({500, 600, 700}), (std::vector<int>{500, 2000, 700}));
+
+    g.saveColumnWidths({900, 0, 1100});
+    EXPECT_EQ(Reg_Leggi(g.keyPath(), QStringLiteral("VOR_CAUSALI00_WIDTH"), HKEY_CURRENT_USER), vb::Variant(900));
+    EXPECT_EQ(Reg_Leggi(g.keyPath(), QStringLiteral("VOR_CAUSALI01_WIDTH"), HKEY_CURRENT_USER), vb::Variant(2000));
+}
+
+TEST_F(WindowGeometryTest, AFirstOpenGetsTheDefaultWidthAndIsCentredThenItsSavedGeometryReturns) {
+    QMainWindow main;
+    auto* area = new QMdiArea;
+    main.setCentralWidget(area);
+    main.setGeometry(0, 0, 1000, 600);  // 9000 twips high
+    main.show();
+    modVORMain::shared().mainWindow = &main;
+
+    auto* child = new QWidget;
+    QMdiSubWindow* sub = area->addSubWindow(child);
+    sub->resize(300, 334);
+    child->show();
+
+    WindowGeometry g(QStringLiteral("VOR_INTERESSI"));
+    g.restore(child, 9000);
+    EXPECT_EQ(sub->width(), 600);   // 9000 twips
+    EXPECT_EQ(sub->height(), 334);  // design height kept
+    const int mainH = main.frameGeometry().height() * 15;
+    const int mainW = main.frameGeometry().width() * 15;
+    EXPECT_EQ(sub->y(), qRound(((mainH - 334 * 15) / 2 - 800) / 15.0));
+    EXPECT_EQ(sub->x(), qRound(((mainW - 600 * 15) / 2) / 15.0));
+
+    sub->setGeometry(20, 30, 400, 200);
+    g.save(child);
+    EXPECT_EQ(g.stored().top, 450);
+    EXPECT_EQ(g.stored().width, 6000);
+    sub->setGeometry(0, 0, 100, 100);
+    g.restore(child, 9000);
+    EXPECT_EQ(sub->geometry(), QRect(20, 30, 400, 200));
+}
