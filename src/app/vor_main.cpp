@@ -1,3 +1,4 @@
+#include "app/wiring.h"
 #include "shell/modVORMain.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VOR"));
+    app::wireSubsystems();
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize pixels = screen ? screen->size() : QSize();
