@@ -156,10 +156,11 @@ bool Run::buildDayRows() {
     return true;
 }
 
-// Rows before the account first has a balance count for nothing.
+// Rows before the account first has a balance count for nothing. A day whose
+// movements net to 0 has a balance (0) and stays, like any other day with movements.
 void Run::dropLeadingRows() {
     auto firstWithBalance = std::find_if(m_rows.begin(), m_rows.end(),
-                                         [](const DayRow& r) { return r[Day::XXX_VESaldi] != 0; });
+                                         [](const DayRow& r) { return r.hasBalance; });
     m_rows.erase(m_rows.begin(), firstWithBalance);
 }
 
