@@ -1,6 +1,8 @@
 #include "platform/process.h"
 
+#include <QDesktopServices>
 #include <QProcess>
+#include <QUrl>
 
 namespace process {
 
@@ -22,6 +24,10 @@ QtStarter& qtStarter() {
 Starter* g_current = nullptr;
 
 }  // namespace
+
+bool Starter::openUrl(const QString& address) {
+    return QDesktopServices::openUrl(QUrl(address));
+}
 
 Starter& current() {
     return g_current ? *g_current : qtStarter();

@@ -17,6 +17,9 @@ public:
     // True when the program was started.
     virtual bool startDetached(const QString& program, const QStringList& arguments,
                                const QString& workingFolder) = 0;
+    // Asks the desktop to open the address (a web page) with its usual program.
+    // True when the request was accepted.
+    virtual bool openUrl(const QString& address);
 };
 
 // The starter in use; the real one unless a test installed another.
@@ -27,6 +30,10 @@ void setCurrent(Starter* s);
 inline bool startDetached(const QString& program, const QStringList& arguments = {},
                           const QString& workingFolder = {}) {
     return current().startDetached(program, arguments, workingFolder);
+}
+
+inline bool openUrl(const QString& address) {
+    return current().openUrl(address);
 }
 
 // Records every start and starts nothing; answers `result` (true unless set).
@@ -56,11 +63,18 @@ public:
         return result;
     }
 
+    bool openUrl(const QString& address) override {
+        m_urls.push_back(address);
+        return result;
+    }
+
     const std::vector<Call>& calls() const { return m_calls; }
+    const std::vector<QString>& urls() const { return m_urls; }
     bool result = true;
 
 private:
     std::vector<Call> m_calls;
+    std::vector<QString> m_urls;
 };
 
 }  // namespace process

@@ -5,6 +5,7 @@
 #include "platform/prompt.h"
 #include "platform/vb.h"
 #include "platform/workarea.h"
+#include "shell/frmVORSplash.h"
 #include "shell/modVORRegistry.h"
 #include "support/ambiente.h"
 #include "support/chiavi.h"
@@ -12,7 +13,6 @@
 #include "support/registro.h"
 #include "support/utilita.h"
 
-#include <QMainWindow>
 
 namespace modVORMain {
 
@@ -65,15 +65,6 @@ std::int16_t readFlUpdateDB(const QString& key) {
     }
 }
 
-// Until the launcher exists the start ends with a plain main window.
-void showFirstWindow() {
-    auto* w = new QMainWindow;
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->setWindowTitle(QStringLiteral("VOR"));
-    w->resize(1024, 700);
-    w->show();
-}
-
 }  // namespace
 
 StartResult Main(const QString& executableFolder, QSize screenPixels) {
@@ -109,7 +100,9 @@ StartResult Main(const QString& executableFolder, QSize screenPixels) {
     s.oUtilita = std::make_shared<support::Utilita>();
     s.oChiavi = std::make_shared<support::Chiavi>();
 
-    showFirstWindow();
+    // The launcher's activation may already end the program (an installation pending).
+    if (!frmVORSplash::Show())
+        return {false, 0};
     return {true, 0};
 }
 

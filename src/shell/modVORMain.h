@@ -43,6 +43,7 @@ struct SharedState {
     bool bRurirido = false;
     bool bRicordaDopo = false;
     bool bRicordaProssima = false;
+    bool bRitenuteRicreate = false;  // the structure upgrade re-created VOR_Ritenute
     QString helpFile;  // program folder + "/VORHELP.CHM"; no help viewer is shown
 
     // ---- open account database ----

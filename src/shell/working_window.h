@@ -47,6 +47,11 @@ public:
     virtual void Fine() {}
     virtual void Valuta() {}
 
+    // Called by the main window each time the window becomes its active MDI child
+    // (where a window does what its activation asks: the save button, closing a
+    // window it replaces...). Not a verb: the toolbar never calls it.
+    virtual void activated() {}
+
     // Calls the verb; false when the window does not offer it.
     bool call(Verb v);
 };

@@ -2,7 +2,9 @@
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/prompt_double.h"
+#include "platform/process.h"
 #include "platform/settings.h"
+#include "schema/databases.h"
 #include "shell/modVORMain.h"
 #include "support/ambiente.h"
 
@@ -39,8 +41,7 @@ protected:
         resetShared();
         support::Ambiente::resetState();
         vb::setFixedToday(vb::Date::fromYmd(2024, 3, 5));
-        db::Connection::open(folder.filePath(QStringLiteral("VOR_DB.MDB")), db::Connection::Mode::Create)
-            ->execScript(QStringLiteral("CREATE TABLE VOR_TabKeys (Codice TEXT);"));
+        schema::createProgramDatabases(folder.path());
     }
     void TearDown() override {
         qDeleteAll(QApplication::topLevelWidgets());
@@ -62,7 +63,11 @@ protected:
     QTemporaryDir folder;
     prompt::ScriptedPrompt scripted;
     prompt::ScriptedPrompt::Installer use{scripted};
+    process::RecordingStarter starter;
+    process::RecordingStarter::Installer useStarter{starter};
 };
+
+const QString kLauncher = QStringLiteral("VOR - Velarbo");
 
 }  // namespace
 
@@ -79,14 +84,14 @@ TEST(ProgramFolder, ADevelopmentFolderIsReplacedByTheFixedOne) {
         EXPECT_EQ(ProgramFolder(exe), folder) << exe.toStdString();
 }
 
-TEST_F(Start, AFreshInstallationPreparesItsKeysAndShowsTheFirstWindow) {
+TEST_F(Start, AFreshInstallationPreparesItsKeysAndShowsTheLauncher) {
     const StartResult r = Main(folder.path(), QSize(1280, 1024));
     EXPECT_TRUE(r.running);
     EXPECT_TRUE(scripted.calls().empty());
 
     const SharedState& s = shared();
     EXPECT_EQ(s.sRegKey, key());
-    EXPECT_FALSE(s.bAvvioCompleto);
+    EXPECT_TRUE(s.bAvvioCompleto);  // the launcher's start-up checks ran to their end
     EXPECT_EQ(s.nFlUpdateDB, 0);
     EXPECT_EQ(s.helpFile, folder.path() + QStringLiteral("/VORHELP.CHM"));
     EXPECT_TRUE(registry::keyExists(HKEY_CURRENT_USER, key()));
@@ -100,7 +105,7 @@ TEST_F(Start, AFreshInstallationPreparesItsKeysAndShowsTheFirstWindow) {
     ASSERT_TRUE(s.oAmbiente && s.oRegistro && s.oMessaggi && s.oUtilita && s.oChiavi);
     EXPECT_EQ(s.oAmbiente->PathProgramma(), folder.path());
     EXPECT_NE(support::Ambiente().ConnInterno(), nullptr);
-    EXPECT_NE(shownWindow(QStringLiteral("VOR")), nullptr);
+    EXPECT_NE(shownWindow(kLauncher), nullptr);
 }
 
 TEST_F(Start, APresentUpdateFlagIsReadAndNotRewritten) {
@@ -149,7 +154,7 @@ TEST_F(Start, NoToTheScreenWarningEndsBeforeAnySettingIsWritten) {
     EXPECT_FALSE(registry::keyExists(HKEY_CURRENT_USER, "SOFTWARE"));
     EXPECT_FALSE(registry::keyExists(HKEY_LOCAL_MACHINE, "SOFTWARE"));
     EXPECT_EQ(support::Ambiente().ConnInterno(), nullptr);
-    EXPECT_EQ(shownWindow(QStringLiteral("VOR")), nullptr);
+    EXPECT_EQ(shownWindow(kLauncher), nullptr);
 }
 
 TEST_F(Start, AMissingInternalDatabaseEndsTheProgramWithTheCriticalBox) {
@@ -165,7 +170,7 @@ TEST_F(Start, AMissingInternalDatabaseEndsTheProgramWithTheCriticalBox) {
     EXPECT_EQ(box.text, QStringLiteral("Errori in avvio VOR (Controllare il DataBase Interno VOR_DB) in\r\n") +
                             folder.path());
     EXPECT_FALSE(shared().oMessaggi);
-    EXPECT_EQ(shownWindow(QStringLiteral("VOR")), nullptr);
+    EXPECT_EQ(shownWindow(kLauncher), nullptr);
     // The settings of the steps before were written all the same.
     EXPECT_EQ(stored(HKEY_CURRENT_USER, "DB_PATH").text, folder.path() + QChar(u'\0'));
 }

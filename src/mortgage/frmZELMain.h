@@ -1,0 +1,19 @@
+#pragma once
+
+// The mortgage side's main window. For now an empty window with its caption: closing
+// it returns to the launcher, which is loaded anew and runs its start-up checks.
+
+#include <QMainWindow>
+
+class frmZELMain : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit frmZELMain(QWidget* parent = nullptr);
+
+    // Shows the mortgage side modeless (one window at a time) and returns it.
+    static QWidget* open();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+};

@@ -1,0 +1,110 @@
+#include "reference/causali_store.h"
+
+#include "platform/error.h"
+#include "schema/columns.h"
+
+namespace causali {
+
+namespace {
+
+namespace C = schema::VOR_Causali;
+
+QString n(const char* name) { return QString::fromLatin1(name); }
+
+bool blank(const vb::Variant& v) { return v.toString().trimmed().isEmpty(); }
+
+}  // namespace
+
+bool isDebit(const QString& segno) { return segno.toUpper().startsWith(QLatin1Char('D')); }
+
+std::shared_ptr<wa::WorkArea> newWorkArea() {
+    using wa::FieldType;
+    return std::make_shared<wa::WorkArea>(std::vector<wa::FieldDef>{
+        {n(C::Codice), FieldType::Text, 12},
+        {n(C::Descrizione), FieldType::Text, 64},
+        {n(C::TMB_Segno), FieldType::Text, 1},
+        {n(C::TMB_Operazione), FieldType::Bool},
+        {QStringLiteral("Stato"), FieldType::Int32},
+        {n(C::TMB_ID), FieldType::Int64},
+        {n(C::TMB_Codice), FieldType::Text, 3},
+    });
+}
+
+std::shared_ptr<wa::WorkArea> load(db::Connection& interno) {
+    auto area = newWorkArea();
+    db::Query q = interno.query(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 WHERE %8 <> 0 ORDER BY %3")
+                                    .arg(n(C::TMB_ID), n(C::Codice), n(C::Descrizione), n(C::TMB_Segno),
+                                         n(C::TMB_Operazione), n(C::TMB_Codice), n(C::name), n(C::Attivo)));
+    while (q.next()) {
+        area->addLoaded();
+        area->setValue(TMB_ID, q.value(0));
+        area->setValue(Codice, q.value(1));
+        area->setValue(Descrizione, q.value(2));
+        area->setValue(TMB_Segno, q.value(3));
+        area->setValue(TMB_Operazione, isDebit(q.getText(3)) ? vb::Variant(false) : q.value(4));
+        area->setValue(TMB_Codice, q.value(5));
+        area->setValue(Stato, static_cast<int>(wa::StatusRead));
+    }
+    area->moveFirst();
+    return area;
+}
+
+QString newCode(vb::DateTime now) {
+    const vb::Date d = now.date;
+    const int s = now.seconds;
+    return vb::Format(d, u"yymmdd") + QStringLiteral("%1%2%3")
+                                          .arg(s / 3600, 2, 10, QLatin1Char('0'))
+                                          .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+                                          .arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+void save(db::Connection& interno, wa::WorkArea& area, vb::Date today) {
+    // Rows without a code, a description or a sign are never written.
+    area.moveFirst();
+    while (!area.eof()) {
+        if (blank(area.value(Codice)) || blank(area.value(Descrizione)) || blank(area.value(TMB_Segno)))
+            area.deleteRow();
+        else
+            area.moveNext();
+    }
+
+    const QString columns = QStringList{n(C::Codice),      n(C::Descrizione),    n(C::DataRuriridomento), n(C::Attivo),
+                                        n(C::TMB_Segno),   n(C::TMB_Operazione), n(C::TMB_Codice)}
+                                .join(QStringLiteral(" = ?, ")) +
+                            QStringLiteral(" = ?");
+    const QString update = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(n(C::name), columns, n(C::TMB_ID));
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8) VALUES (?, ?, ?, ?, ?, ?, ?)")
+                               .arg(n(C::name), n(C::Codice), n(C::Descrizione), n(C::DataRuriridomento),
+                                    n(C::Attivo), n(C::TMB_Segno), n(C::TMB_Operazione), n(C::TMB_Codice));
+    const QString erase = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(n(C::name), n(C::TMB_ID));
+
+    db::Transaction tx(interno);
+    for (int pos = 0; pos < area.recordCount(); ++pos) {
+        const wa::RowRef row = area.rowAt(pos);
+        const long long id = row.getInt(TMB_ID);  // a new row has none: 0
+        const long long state = row.getInt(Stato);
+        if (state == wa::StatusDeleted) {
+            if (id != 0) interno.exec(erase, {id});
+        } else if (state == wa::StatusChanged || state == wa::StatusNew) {
+            db::Params values{row.value(Codice),    row.value(Descrizione),    today,
+                              true,                 row.value(TMB_Segno),      row.value(TMB_Operazione),
+                              row.value(TMB_Codice)};
+            if (id == 0) {
+                interno.exec(insert, values);
+            } else {
+                values.emplace_back(id);
+                if (interno.exec(update, values) == 0)
+                    throw vb::Error(vb::ErrorCode::DatabaseNoRow,
+                                    QStringLiteral("La causale %1 non è più presente nella tabella %2")
+                                        .arg(row.getText(Codice).trimmed(), n(C::name)));
+            }
+        }
+    }
+    tx.commit();
+}
+
+void remove(db::Connection& interno, long long id) {
+    interno.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(n(C::name), n(C::TMB_ID)), {id});
+}
+
+}  // namespace causali

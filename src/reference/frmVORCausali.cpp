@@ -1,0 +1,470 @@
+#include "reference/frmVORCausali.h"
+
+#include "platform/clock.h"
+#include "platform/error.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
+#include "reference/causali_store.h"
+#include "shell/frmVORMain.h"
+#include "shell/frmVORPrint.h"
+#include "shell/modVORComune.h"
+#include "shell/modVORMain.h"
+#include "shell/window_geometry.h"
+#include "shell/window_registry.h"
+#include "shell/working_window_helpers.h"
+#include "support/ambiente.h"
+#include "support/messaggi.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPixmap>
+#include <QScopedValueRollback>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kName = QStringLiteral("frmVORCausali");
+constexpr int kDesignWidth = 9630;   // twips
+constexpr int kDesignHeight = 6285;  // twips
+constexpr int kColumns = 6;
+// Design widths of the six columns, twips.
+constexpr int kDesignWidths[kColumns] = {1500, 3900, 750, 750, 1200, 450};
+// The work-area field each grid column shows.
+constexpr causali::Field kFieldOf[kColumns] = {causali::Codice,    causali::Descrizione,    causali::TMB_Codice,
+                                               causali::TMB_Segno, causali::TMB_Operazione, causali::Stato};
+
+enum Col { ColCodice, ColDescrizione, ColBreve, ColSegno, ColDataValuta, ColStato };
+
+// The small pictures of the row states: new, read, changed, deleted.
+QIcon statePicture(int state) {
+    QPixmap pixmap(14, 14);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(1.5, 1.5, 11, 11);
+    QPen pen(Qt::white, 2.0, Qt::SolidLine, Qt::RoundCap);
+    switch (state) {
+    case 0:  // new: a plus on green
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x2e, 0x9e, 0x44));
+        p.drawEllipse(box);
+        p.setPen(pen);
+        p.drawLine(QPointF(7, 4), QPointF(7, 10));
+        p.drawLine(QPointF(4, 7), QPointF(10, 7));
+        break;
+    case 1:  // read: a small grey dot
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xb0, 0xb0, 0xb0));
+        p.drawEllipse(QRectF(4.5, 4.5, 5, 5));
+        break;
+    case 2:  // changed: a pencil stroke on amber
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xe0, 0x9b, 0x1a));
+        p.drawEllipse(box);
+        p.setPen(pen);
+        p.drawLine(QPointF(4.5, 9.5), QPointF(9.5, 4.5));
+        break;
+    default:  // deleted: a cross on red
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xc6, 0x28, 0x28));
+        p.drawEllipse(box);
+        p.setPen(pen);
+        p.drawLine(QPointF(4.5, 4.5), QPointF(9.5, 9.5));
+        p.drawLine(QPointF(9.5, 4.5), QPointF(4.5, 9.5));
+        break;
+    }
+    return QIcon(pixmap);
+}
+
+std::vector<grid::Column> columns() {
+    std::vector<grid::Column> cols(kColumns);
+    const char* captions[kColumns] = {"Codice", "Descrizione", "Breve", "Segno", "Data Valuta", "S"};
+    auto area = causali::newWorkArea();
+    for (int c = 0; c < kColumns; ++c) {
+        cols[c].field = area->fieldDef(kFieldOf[c]).name;
+        cols[c].caption = QString::fromUtf8(captions[c]);
+        cols[c].width = modVORComune::toPixels(kDesignWidths[c]);
+    }
+    cols[ColCodice].maxLength = 12;
+    cols[ColDescrizione].maxLength = 32;
+    cols[ColBreve].maxLength = 3;
+    cols[ColBreve].align = Qt::AlignCenter;
+    cols[ColSegno].maxLength = 1;
+    cols[ColSegno].align = Qt::AlignCenter;
+    cols[ColDataValuta].checkBox = true;
+    cols[ColDataValuta].align = Qt::AlignCenter;
+    for (int s = 0; s < 4; ++s) cols[ColStato].pictures.emplace_back(vb::Variant(s), statePicture(s));
+    cols[ColStato].align = Qt::AlignCenter;
+    return cols;
+}
+
+void enableOpeners(bool enabled) {
+    if (frmVORMain* main = frmVORMain::instance()) {
+        if (QAction* item = main->dropDownItem(QLatin1String(shell::windowKey::CAUSALI))) item->setEnabled(enabled);
+        if (QAction* item = main->mnuParametri(1)) item->setEnabled(enabled);
+    }
+}
+
+}  // namespace
+
+frmVORCausali::frmVORCausali(QWidget* parent) : QWidget(parent) {
+    setObjectName(kName);
+    setWindowTitle(QStringLiteral("VOR - Gestione Causali dei Movimenti"));
+    setWindowFlags(windowFlags() & ~Qt::WindowMinimizeButtonHint);
+    resize(modVORComune::toPixels(kDesignWidth), modVORComune::toPixels(kDesignHeight));
+
+    m_frame = new QFrame(this);  // Frame2
+    m_frame->setFrameShape(QFrame::NoFrame);
+    m_grid = new grid::DataGrid(m_frame);
+    m_grid->setColumns(columns());
+    m_grid->setAllowEdits(false);
+    auto* inner = new QVBoxLayout(m_frame);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->addWidget(m_grid);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_frame);
+
+    connectGrid();
+    Form_Load();
+}
+
+frmVORCausali::~frmVORCausali() = default;
+
+shell::Verbs frmVORCausali::offeredVerbs() const {
+    using shell::Verb;
+    return Verb::Stampa | Verb::Prossimo | Verb::Precedente | Verb::AddNew | Verb::Edit | Verb::Fine | Verb::Delete |
+           Verb::Update;
+}
+
+// ---- load, activation, close -------------------------------------------------------------
+
+void frmVORCausali::Form_Load() {
+    try {
+        enableOpeners(false);
+        m_geometry = std::make_unique<WindowGeometry>(QStringLiteral("VOR_CAUSALI"));
+        m_keptWidths = m_geometry->columnWidths(std::vector<int>(std::begin(kDesignWidths), std::end(kDesignWidths)));
+        m_resizable.assign(kColumns, true);
+        for (int c = 0; c < kColumns; ++c) m_resizable[std::size_t(c)] = m_grid->column(c).resizable;
+        setWindowState(Qt::WindowNoState);
+    } catch (const vb::Error& e) {
+        m_loadFailed = true;
+        prompt::showError(e, QStringLiteral("Caricamento Form ") + kName);
+    }
+}
+
+void frmVORCausali::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_placed || m_loadFailed || !m_geometry) return;
+    m_placed = true;
+    // The stored geometry is the MDI frame's, which exists only once the window is shown in it.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->setWindowFlags(sub->windowFlags() & ~Qt::WindowMinimizeButtonHint);
+        sub->resize(modVORComune::toPixels(kDesignWidth), modVORComune::toPixels(kDesignHeight));
+    }
+    m_geometry->restore(this, kDesignWidth);
+}
+
+void frmVORCausali::activated() {
+    if (m_activating || m_unloaded) return;
+    if (m_loadFailed) {
+        QTimer::singleShot(0, this, [this] { modVORMain::closeWorkingWindow(this); });
+        return;
+    }
+    try {
+        if (!m_loaded) {
+            {
+                // drawn before the rows are read
+                const QScopedValueRollback busy(m_activating, true);
+                QCoreApplication::processEvents();
+            }
+            if (!Causali_Carica()) {
+                m_loadFailed = true;
+                QTimer::singleShot(0, this, [this] { modVORMain::closeWorkingWindow(this); });
+                return;
+            }
+            m_loaded = true;
+            Edit();
+        }
+        modVORMain::shared().bChildAttivo = true;
+        modVORMain::setSalva_Button(m_saveState);
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Attivazione Form ") + kName);
+    }
+}
+
+void frmVORCausali::closeEvent(QCloseEvent* event) {
+    if (!m_unloaded) {
+        if (m_modified &&
+            support::Messaggi().Messaggio(QStringLiteral("MG"), 2100, QString(), QString(), QString()) == prompt::Yes)
+            Update();
+        Form_Unload();  // the window closes whatever the answer and the save's outcome
+    }
+    event->accept();
+}
+
+void frmVORCausali::Form_Unload() {
+    m_unloaded = true;
+    if (m_geometry) {
+        m_geometry->save(this);
+        std::vector<int> current(kColumns, 0);
+        for (int c = 0; c < kColumns; ++c)
+            if (m_keptWidths[std::size_t(c)] > 0) current[std::size_t(c)] = modVORComune::toTwips(m_grid->columnWidth(c));
+        m_geometry->saveColumnWidths(current);
+    }
+    m_adding = m_editing = m_saveState = false;
+    auto& s = modVORMain::shared();
+    s.bCausali = false;
+    s.bChildAttivo = false;
+    enableOpeners(true);
+    if (frmVORMain* main = frmVORMain::instance()) main->setFil_Buttons();
+    modVORMain::resetSalva_Button();
+}
+
+// ---- rows -----------------------------------------------------------------------------
+
+bool frmVORCausali::Causali_Carica() {
+    try {
+        m_grid->setWorkArea(nullptr);
+        const db::ConnectionPtr interno = support::Ambiente().ConnInterno();
+        if (!interno) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("DataBase interno non aperto"));
+        m_area = causali::load(*interno);
+        m_saveState = m_area->recordCount() > 0;
+        m_grid->setWorkArea(m_area);
+        applyColumnLayout();
+        modVORMain::setSalva_Button(m_saveState);
+        return true;
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Apertura Tabella Causali"));
+        return false;
+    }
+}
+
+void frmVORCausali::applyColumnLayout() {
+    for (int c = 0; c < kColumns; ++c) {
+        if (!m_grid->column(c).visible) {
+            m_grid->setColumnResizable(c, false);
+            continue;
+        }
+        grid::Column description = m_grid->column(c);
+        if (m_keptWidths[std::size_t(c)] > 0) description.width = modVORComune::toPixels(m_keptWidths[std::size_t(c)]);
+        description.resizable = m_resizable[std::size_t(c)];
+        m_grid->setColumn(c, description);
+    }
+}
+
+void frmVORCausali::Causali_Ordina(int column) {
+    if (column < 0 || column >= kColumns || !m_area) return;
+    try {
+        if (column != m_sortColumn) m_sortDescending[std::size_t(column)] = false;
+        m_sortColumn = column;
+        const bool descending = m_sortDescending[std::size_t(column)] = !m_sortDescending[std::size_t(column)];
+        m_grid->commitEdit();
+        m_area->sort({{kFieldOf[column], descending}});
+        m_grid->setSortMark(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+        m_grid->syncFromWorkArea();
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Ordinamento Tabella Causali"));
+    }
+}
+
+// ---- verbs -----------------------------------------------------------------------------
+
+void frmVORCausali::Stampa() {
+    auto* print = new frmVORPrint(modVORMain::shared().mainWindow.data());
+    print->Codice = QStringLiteral("VOR_CAUSALI");
+    print->dataS = vb::Today();
+    print->show();
+}
+
+void frmVORCausali::AddNew() {
+    if (!m_area) return;
+    try {
+        m_adding = true;
+        m_editing = false;
+        m_grid->setAllowEdits(true);
+        if (m_area->recordCount() > 0) m_area->moveLast();
+        m_area->addNew();
+        m_area->setValue(causali::Codice, causali::newCode(vb::Now()));
+        m_area->setValue(causali::Stato, static_cast<int>(wa::StatusNew));
+        m_area->setValue(causali::TMB_Segno, QStringLiteral("="));
+        m_area->setValue(causali::TMB_Operazione, true);
+        m_grid->syncFromWorkArea();
+        m_grid->setCurrentColumn(ColDescrizione);
+        m_grid->setFocus();
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Aggiunta di una Causale"));
+    }
+}
+
+void frmVORCausali::Edit() {
+    try {
+        m_editing = true;
+        m_adding = false;
+        m_saveState = true;
+        m_grid->setAllowEdits(true);
+        modVORMain::setSalva_Button(true);
+        m_grid->setCurrentColumn(ColDescrizione);
+        m_grid->setFocus();
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Modifica di una Causale"));
+    }
+}
+
+void frmVORCausali::Delete() {
+    const int row = m_grid->currentRow();
+    if (!m_area || row < 0) return;
+    try {
+        const QString code = m_grid->text(ColCodice).trimmed();
+        if (support::Messaggi().Messaggio(QStringLiteral("MG"), 15, code, QStringLiteral("Tabella Causali"),
+                                          QString()) != prompt::OK)
+            return;
+        const long long id = m_area->rowAt(row).getInt(causali::TMB_ID);
+        if (id == 0) {
+            // never saved: nothing in the table, only the grid's row goes
+            m_area->setAbsolutePosition(row);
+            m_area->deleteRow();
+            m_grid->syncFromWorkArea();
+            return;
+        }
+        const db::ConnectionPtr interno = support::Ambiente().ConnInterno();
+        if (!interno) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("DataBase interno non aperto"));
+        causali::remove(*interno, id);
+        Causali_Carica();
+    } catch (const vb::Error& e) {
+        support::Messaggi().Messaggio(QStringLiteral("MG"), 2025, kName + QStringLiteral(".Delete Causale\r\n"),
+                                      vb::Str(double(e.number())) + QLatin1Char(' ') + e.description(), QString());
+    }
+}
+
+void frmVORCausali::Update() {
+    if (!m_area) return;
+    if (!m_grid->commitEdit()) return;  // the refused cell stays in edit
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        const db::ConnectionPtr interno = support::Ambiente().ConnInterno();
+        if (!interno) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("DataBase interno non aperto"));
+        causali::save(*interno, *m_area, vb::Today());
+        m_modified = false;
+        QApplication::restoreOverrideCursor();
+        Causali_Carica();
+    } catch (const vb::Error& e) {
+        QApplication::restoreOverrideCursor();
+        m_grid->syncFromWorkArea();  // rows the save dropped as blank
+        prompt::showError(e, QStringLiteral("Scrittura Tabella Causali"));
+    }
+}
+
+// ---- grid rules ---------------------------------------------------------------------------
+
+void frmVORCausali::selectWholeCell() {
+    QTimer::singleShot(0, m_grid, [grid = m_grid] {
+        if (grid->isEditing()) grid->selectCellText(0, int(grid->currentCellText().size()));
+    });
+}
+
+void frmVORCausali::setValueDateOffForDebit() {
+    if (causali::isDebit(m_grid->value(ColSegno).toString()) && m_grid->value(ColDataValuta).toBool())
+        m_grid->setValue(ColDataValuta, false);
+}
+
+bool frmVORCausali::checkCell(int col) {
+    const QString text = m_grid->currentCellText().trimmed();
+    switch (col) {
+    case ColDescrizione:
+        if (text.isEmpty()) return false;
+        break;
+    case ColBreve:
+        m_grid->setCurrentCellText(text.toUpper());
+        break;
+    case ColSegno:
+        if (text.isEmpty() || !QStringLiteral("AD=").contains(text.at(0))) return false;
+        break;
+    default: break;
+    }
+    selectWholeCell();
+    return true;
+}
+
+void frmVORCausali::connectGrid() {
+    connect(m_grid, &grid::DataGrid::beforeColEdit, this, [this](int col, bool& cancel) {
+        if (col == ColCodice && !m_adding) cancel = true;  // codes are typed only when added
+    });
+    connect(m_grid, &grid::DataGrid::beforeColUpdate, this,
+            [this](int col, bool& cancel) { cancel = !checkCell(col); });
+    connect(m_grid, &grid::DataGrid::afterColUpdate, this, [this](int col) {
+        if (col == ColSegno || col == ColDataValuta) setValueDateOffForDebit();
+        const long long state = m_grid->value(ColStato).toLongLong();
+        if (state == wa::StatusRead || state == wa::StatusDeleted) m_grid->setValue(ColStato, int(wa::StatusChanged));
+        selectWholeCell();
+        m_modified = true;
+    });
+    connect(m_grid, &grid::DataGrid::keyPress, this, [this](int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Escape || key == Qt::Key_F10) {
+            modVORMain::Tasti_Funzione(key);
+            if (key == Qt::Key_F10) key = 0;
+            return;
+        }
+        const int col = m_grid->currentColumn();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && col == ColDataValuta && (m_adding || m_editing)) {
+            key = 0;
+            if (!m_grid->commitEdit()) return;
+            const int next = m_grid->currentRow() + 1;
+            if (next < m_area->recordCount()) {
+                m_grid->setCurrentRow(next);
+                m_grid->setCurrentColumn(ColDescrizione);
+            } else {
+                AddNew();
+            }
+            return;
+        }
+        const bool typed = (key > 0 && key < Qt::Key_Escape) || key == Qt::Key_Backspace;
+        if (col != ColSegno || !typed) return;
+        if (key == 'a' || key == 'A') {
+            key = 'A';
+        } else if (key == 'd' || key == 'D') {
+            key = 'D';
+            if (m_grid->allowEdits()) m_grid->setValue(ColDataValuta, false);
+        } else if (key != '=') {
+            key = 0;
+        }
+        selectWholeCell();
+    });
+    connect(m_grid, &grid::DataGrid::rowDoubleClicked, this, [this](int) {
+        if (!m_grid->allowEdits()) return;
+        const long long state = m_grid->value(ColStato).toLongLong();
+        m_grid->setValue(ColStato, int(state == wa::StatusDeleted ? wa::StatusChanged : wa::StatusDeleted));
+        m_modified = true;
+    });
+    connect(m_grid, &grid::DataGrid::headerClicked, this, [this](int col) {
+        if (col >= ColDescrizione && col <= ColStato) Causali_Ordina(col);
+    });
+    connect(m_grid, &grid::DataGrid::columnWidthChanged, this, [this](int col, int width) {
+        if (col >= 0 && col < kColumns) m_keptWidths[std::size_t(col)] = modVORComune::toTwips(width);
+    });
+    connect(m_grid, &grid::DataGrid::cellTip, this, [this](int row, int col, QString& text) {
+        const vb::Variant v = m_area ? m_area->valueAt(row, kFieldOf[col]) : vb::Variant();
+        switch (col) {
+        case ColDescrizione: text = QStringLiteral(" Descrizione dell'Operazione"); break;
+        case ColBreve: text = QStringLiteral(" Codice da 1 a 3 caratteri per la ricerca veloce"); break;
+        case ColSegno: {
+            const QString sign = v.toString();
+            text = sign == QLatin1String("D")   ? QStringLiteral("Operazione di Addebito")
+                   : sign == QLatin1String("A") ? QStringLiteral("Operazione di Accredito")
+                                                : QStringLiteral("Operazione senza Segno");
+            break;
+        }
+        case ColDataValuta:
+            text = !v.isNull() && v.toBool() ? QStringLiteral("In Elaborazione viene usata la Data Valuta")
+                                             : QStringLiteral("In Elaborazione viene usata la Data Movimento");
+            break;
+        case ColStato: text = modVORMain::Stato_Descrizione(v.isNull() ? -1 : int(v.toLongLong())); break;
+        default: text.clear(); break;
+        }
+    });
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+// The standard reference data the program supplies to the internal database: the
+// eight movement types and the two withholding-tax rates. Both are written through
+// the environment's internal connection; the tables exist already.
+
+namespace modVORTabelle {
+
+// Empties and refills VOR_TipoMovimenti and VOR_Ritenute in one transaction. A
+// failure leaves both tables as they were and raises vb::Error to the caller.
+void Tabelle_Standard();
+
+// Empties and refills VOR_Ritenute alone; a failure is shown (message 2025) and
+// leaves the table as it was.
+void Ritenute_Standard();
+
+}  // namespace modVORTabelle

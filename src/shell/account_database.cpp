@@ -1,0 +1,276 @@
+#include "shell/account_database.h"
+
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "platform/error.h"
+#include "platform/prompt.h"
+#include "platform/vb.h"
+#include "schema/columns.h"
+#include "schema/date_bounds.h"
+#include "schema/keys.h"
+#include "schema/keystore.h"
+#include "shell/modVORComune.h"
+#include "shell/modVORMain.h"
+#include "shell/report_titles.h"
+#include "shell/startup_checks.h"
+#include "shell/startup_hooks.h"
+#include "shell/window_registry.h"
+#include "support/ambiente.h"
+#include "support/messaggi.h"
+
+namespace shell {
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+const QString kMdb = QStringLiteral("MDB");
+
+using modVORComune::Chiave_Leggi;
+using modVORComune::Chiave_Scrivi;
+using modVORComune::KeyBoolean;
+using modVORComune::KeyDate;
+using modVORComune::KeyNumber;
+using modVORComune::KeyText;
+
+QString keyText(db::Connection& conn, const QString& code) { return Chiave_Leggi(conn, code, KeyText).toString(); }
+QString keyText(db::Connection& conn, const char* code) { return keyText(conn, QString::fromLatin1(code)); }
+
+// The movements booked outside the accepted range: a WHERE clause and its two bound values.
+const QString kOutOfRange = QStringLiteral(" WHERE %1 < ? OR %1 > ?").arg(schema::VOR_Movimenti::DataRuriridomento);
+db::Params outOfRangeParams() { return {schema::kFirstAcceptedDate, schema::kLastAcceptedDate}; }
+
+// The structure version recorded in BADSI08 asks for the upgrade to 1.2 of 01/06/2012.
+bool needsUpgrade(double major, double minor, vb::Date date, const modVORMain::SharedState& s) {
+    if (major == 0)
+        return false;
+    return (major < 1 && !s.bAvvioCompleto) || (major == 1 && minor < 2) ||
+           (major == 1 && minor == 2 && date < vb::Date::fromYmd(2012, 6, 1)) || s.nFlUpdateDB != 0;
+}
+
+struct MovementSpan {
+    long count = 0;
+    vb::Date first, last;
+};
+
+MovementSpan movementSpan(db::Connection& conn) {
+    using namespace schema::VOR_Movimenti;
+    db::Query q = conn.query(QStringLiteral("SELECT COUNT(*), MIN(%1), MAX(%1) FROM %2").arg(DataRuriridomento, name));
+    MovementSpan span;
+    if (!q.next())
+        return span;
+    span.count = static_cast<long>(q.getInt(0));
+    if (span.count > 0) {
+        // A movement without its booking date leaves MIN and MAX to the others.
+        const auto first = vb::Date::fromIso(q.getText(1));
+        const auto last = vb::Date::fromIso(q.getText(2));
+        if (!first || !last)
+            throw vb::Error(vb::ErrorCode::TypeMismatch, QStringLiteral("Invalid use of Null"));
+        span.first = *first;
+        span.last = *last;
+    }
+    return span;
+}
+
+// Fills the movement count and period of the shared state.
+MovementSpan loadSpan(db::Connection& conn, modVORMain::SharedState& s, const QString& mask) {
+    const QString today = vb::Format(vb::Today(), mask);
+    s.sPrimoMovimento = today;
+    s.sUltimoMovimento = today;
+    s.nMovimenti = 0;
+    const MovementSpan span = movementSpan(conn);
+    if (span.count > 0) {
+        s.nMovimenti = span.count;
+        s.sPrimoMovimento = vb::Format(span.first, mask);
+        s.sUltimoMovimento = vb::Format(span.last, mask);
+    }
+    return span;
+}
+
+}  // namespace
+
+bool isReservedDatabase(const QString& fileNameWithExtension) {
+    const QString name = fileNameWithExtension.toUpper();
+    return name == QLatin1String(schema::kInternalFile) || name == QLatin1String(schema::kAccountTemplateFile);
+}
+
+bool DB_Open(const QString& name, AccountDatabaseView* view) {
+    modVORMain::SharedState& s = modVORMain::shared();
+    support::Ambiente env;
+
+    QString folder;
+    QString file;
+    if (!name.isEmpty()) {
+        folder = env.PathDati();
+        file = name.trimmed();
+    } else {
+        DriveDirRequest request;
+        request.bFile = true;
+        request.dbW5 = true;
+        request.Path = env.PathDati();
+        request.File = QStringLiteral("VOR_*");
+        request.Fext = kMdb;
+        request.Titolo = QStringLiteral("Seleziona il Database");
+        const DriveDirResult chosen = runDriveDir(request);
+        if (!chosen.bSelected)
+            return false;
+        folder = chosen.Path;
+        file = chosen.File;
+    }
+
+    s.sCartellaDati = folder;
+    s.sNomeDB = file;
+    s.sEstensioneDB = kMdb;
+    if (const qsizetype point = s.sNomeDB.indexOf(QLatin1Char('.')); point >= 0)
+        s.sNomeDB = s.sNomeDB.left(point);
+    const QString fileName = s.sNomeDB + QLatin1Char('.') + s.sEstensioneDB;
+
+    if (isReservedDatabase(fileName)) {
+        prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
+                        QStringLiteral("Database ") + s.sNomeDB + QStringLiteral(" non disponibile per l'Utente"));
+        return false;
+    }
+    if (!modVORComune::File_Esiste(s.sCartellaDati, fileName))
+        return false;
+    // Folders keep their case: file names are case-sensitive on this platform.
+    if (env.PathDati().trimmed() != s.sCartellaDati.trimmed())
+        env.setPathDati(s.sCartellaDati.trimmed());
+
+    if (env.DB_ApriConto(fileName) != 0) {
+        support::Messaggi().Messaggio(QStringLiteral("MG"), 1009, s.sNomeDB, QString(), QString());
+        return false;
+    }
+
+    try {
+        if (view)
+            view->showDatabasePath(env.PathDati() + QLatin1Char('/') + fileName);
+        db::Connection& conn = *env.ConnConto();
+
+        s.sIntestazione = keyText(conn, schema::key::BADSI01);
+        s.sIndirizzo = keyText(conn, schema::key::BADSI02);
+        s.sLocalita = keyText(conn, schema::key::BADSI03);
+        s.sCodiceFiscale = keyText(conn, schema::key::BADSI04);
+        s.sPartitaIVA = keyText(conn, schema::key::BADSI05);
+        s.sNumeroConto = keyText(conn, schema::key::BADSI12);
+        s.sAgenzia = keyText(conn, schema::key::BADSI15);
+        const QString banca = keyText(conn, schema::key::BADSI11);
+        if (view)
+            view->showHeading(
+                {s.sIntestazione.trimmed(), banca.trimmed(), s.sNumeroConto.trimmed(), s.sAgenzia.trimmed()});
+
+        const vb::Variant maxGiorni = Chiave_Leggi(conn, QString::fromLatin1(schema::key::BADSI10), KeyNumber);
+        const double days = maxGiorni.isNumber() ? maxGiorni.toDouble() : vb::Val(maxGiorni.toString());
+        if (days > 0) {
+            s.nMaxGiorni = vb::CLng(days);
+        } else {
+            s.nMaxGiorni = 20;
+            Chiave_Scrivi(conn, QString::fromLatin1(schema::key::BADSI10), 20, KeyNumber, QString());
+        }
+
+        const QString version = keyText(conn, schema::key::BADSI08);
+        const vb::Variant versionDate = Chiave_Leggi(conn, QString::fromLatin1(schema::key::BADSI08), KeyDate);
+        QString major;
+        QString minor;
+        modVORVersione::Versione_Estrai(version, major, minor);
+        // A version without its date counts as dated before any upgrade.
+        const vb::Date date = (versionDate.isNull() || versionDate.isEmpty()) ? vb::Date() : versionDate.toDate();
+        if (needsUpgrade(vb::Val(major), vb::Val(minor), date, s)) {
+            if (const auto& upgrade = startupHooks().DB_Ruriridomento)
+                upgrade(env.PathDati(), fileName, major, minor, vb::Format(date, env.FormatoData()),
+                        QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("01/06/2012"), true);
+        }
+
+        if (keyText(conn, schema::key::BATABSET).isEmpty() ||
+            keyText(conn, QLatin1String(schema::key::BATABTEG) + QLatin1String("12")).trimmed().toUpper() !=
+                QLatin1String("SCOMPOSIZIONE DEGLI INTERESSI A DEBITO")) {
+            Chiave_Scrivi(conn, QString::fromLatin1(schema::key::BATABSET), QStringLiteral("STANDARD"), KeyText,
+                          QStringLiteral("Impostazione Modalità Allegati"));
+            Chiave_Scrivi(conn, QString::fromLatin1(schema::key::BATABSET), true, KeyBoolean, QString());
+        }
+
+        modVORMain::Titoli_Carica();
+        return true;
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Apertura DataBase ") + s.sNomeDB);
+        // A database opened only in part is not left open for the caller to record.
+        env.DB_ChiudiConto();
+        if (view)
+            view->databaseClosed();
+        return false;
+    }
+}
+
+bool DB_Display(AccountDatabaseView* view) {
+    modVORMain::SharedState& s = modVORMain::shared();
+    support::Ambiente env;
+    try {
+        if (view)
+            view->showMovements(QString());
+        const db::ConnectionPtr conn = env.ConnConto();
+        if (!conn)
+            throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun DataBase aperto"));
+        const MovementSpan span = loadSpan(*conn, s, env.FormatoData());
+        if (span.count > 0 && (span.first < schema::kFirstAcceptedDate || span.last > schema::kLastAcceptedDate)) {
+            const long outside = outOfRangeMovements(*conn);
+            const QString text = QStringLiteral("Attenzione !!") + CrLf + QStringLiteral("Rilevati ") +
+                                 QString::number(outside) +
+                                 QStringLiteral(" Movimento(i) con Data Contabile fuori limiti (%1-%2)")
+                                     .arg(schema::kFirstAcceptedDate.toString(), schema::kLastAcceptedDate.toString()) +
+                                 CrLf + QStringLiteral("Elimino i movimenti con data fuori limite ? ");
+            if (prompt::message(prompt::Icon::Information, prompt::Buttons::YesNo, QStringLiteral("VOR"), text) ==
+                prompt::Yes) {
+                deleteOutOfRangeMovements(*conn);
+                loadSpan(*conn, s, env.FormatoData());
+            }
+        }
+
+        if (view)
+            view->showMovements(QStringLiteral("Movimenti: ") + QString::number(s.nMovimenti) +
+                                QStringLiteral("   Periodo: ") + s.sPrimoMovimento + QStringLiteral(" - ") +
+                                s.sUltimoMovimento);
+        return true;
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Display Parametri DataBase"));
+        return false;
+    }
+}
+
+void DB_Close(AccountDatabaseView* view) {
+    support::Ambiente env;
+    if (!env.DB_ContoAperto())
+        return;
+    env.DB_ChiudiConto();
+    if (view)
+        view->databaseClosed();
+}
+
+long Movimenti_Conta(db::Connection& conn) {
+    try {
+        return static_cast<long>(
+            conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(schema::VOR_Movimenti::name)).toLongLong());
+    } catch (const vb::Error& e) {
+        return -e.number();
+    }
+}
+
+long outOfRangeMovements(db::Connection& conn) {
+    return static_cast<long>(
+        conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(schema::VOR_Movimenti::name) + kOutOfRange,
+                    outOfRangeParams())
+            .toLongLong());
+}
+
+long deleteOutOfRangeMovements(db::Connection& conn) {
+    using namespace schema;
+    db::Transaction transaction(conn);
+    // Breakdowns first: they are found through their movement's id.
+    conn.exec(QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %3 FROM %4")
+                      .arg(VOR_CBX::name, VOR_CBX::CBX_IDRiga, VOR_Movimenti::MvB_ID, VOR_Movimenti::name) +
+                  kOutOfRange + QLatin1Char(')'),
+              outOfRangeParams());
+    const int deleted =
+        conn.exec(QStringLiteral("DELETE FROM %1").arg(VOR_Movimenti::name) + kOutOfRange, outOfRangeParams());
+    transaction.commit();
+    return deleted;
+}
+
+}  // namespace shell

@@ -1,0 +1,61 @@
+#pragma once
+
+// Opening, displaying and closing the account database of the bank side, without
+// the window: the main window shows what these report through AccountDatabaseView.
+//
+// DB_Open checks and opens the file on the environment's account connection, reads
+// the heading into the shared state, makes sure of BADSI10, upgrades an old
+// structure and loads the report titles. A run-time error after the connection was
+// opened closes it again and returns false, so the caller never records a database
+// that was only half opened.
+//
+// DB_Display counts the movements, finds the first and last booking dates and
+// offers to delete the movements booked outside the accepted range
+// (schema/date_bounds.h), together with their complex-movement breakdowns.
+
+#include <QString>
+
+namespace db {
+class Connection;
+}
+
+namespace shell {
+
+struct Heading {
+    QString intestazione;  // BADSI01
+    QString banca;         // BADSI11
+    QString numeroConto;   // BADSI12
+    QString agenzia;       // BADSI15
+};
+
+// Where the open and the display show their results (the main window).
+class AccountDatabaseView {
+public:
+    virtual ~AccountDatabaseView() = default;
+    virtual void showDatabasePath(const QString& text) = 0;  // status panel 2
+    virtual void showHeading(const Heading& heading) = 0;    // the heading labels
+    virtual void showMovements(const QString& text) = 0;     // status panel 4
+    virtual void databaseClosed() = 0;                       // the close block: panels 2 and 4 emptied, caption
+};
+
+// True for the internal database and the account template (any case).
+bool isReservedDatabase(const QString& fileNameWithExtension);
+
+// Opens the account database named (empty: asks through the chooser). view may be
+// nullptr.
+bool DB_Open(const QString& name, AccountDatabaseView* view);
+// Movement count and period into the shared state and the view; false after an
+// error (shown).
+bool DB_Display(AccountDatabaseView* view);
+// The close block: closes an open account database; nothing when none is open.
+void DB_Close(AccountDatabaseView* view);
+
+// Rows of VOR_Movimenti on that connection; the negated error number on failure.
+long Movimenti_Conta(db::Connection& conn);
+
+// The movements booked outside the accepted range, and their deletion with their
+// VOR_CBX rows in one transaction (returns the movements deleted).
+long outOfRangeMovements(db::Connection& conn);
+long deleteOutOfRangeMovements(db::Connection& conn);
+
+}  // namespace shell

@@ -1,0 +1,97 @@
+#pragma once
+
+// Creation of a new account database and editing of its heading.
+//
+// Operazione 0 creates: the code typed names the file "VOR_" + code + ".MDB" in the
+// data folder, a copy of the template VOR_DW.MDB of the program folder, and the
+// heading is written into its key store. Operazione 1 edits the heading of the
+// database DB (name and extension, e.g. "VOR_ROSSI.MDB") of the data folder.
+//
+// The caller makes an instance, sets the public fields and shows it modal (exec());
+// nothing is read back. An existing file is never overwritten, and the code may hold
+// only letters, digits and "_", since it becomes part of a file name.
+//
+// Each input is checked when the focus leaves it for another control of the window
+// (not for "&Esci"); a refused check puts the focus back.
+
+#include <QDialog>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QFrame;
+
+class frmVORCreaDB : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit frmVORCreaDB(QWidget* parent = nullptr);
+    ~frmVORCreaDB() override;
+
+    // ---- set by the caller before showing ----
+    std::int16_t Operazione = 0;  // 0 create, 1 edit the heading of DB
+    QString DB;                   // file name with extension; set by the window in create mode
+
+    // ---- the controls, for the callers' tests ----
+    QLineEdit* txtCodice() const { return m_txtCodice; }
+    QLineEdit* txtDescrizione() const { return m_txtDescrizione; }
+    QLineEdit* txtFields(int index) const { return m_txtFields.at(static_cast<std::size_t>(index)); }
+    QComboBox* cmbTipoConto() const { return m_cmbTipoConto; }
+    QComboBox* cmbTipoRapporto() const { return m_cmbTipoRapporto; }
+    QPushButton* Command1() const { return m_command1; }
+    QPushButton* Command2() const { return m_command2; }
+    QLabel* lblDBCount() const { return m_lblDBCount; }
+
+    // True when the code may name a database file: 1 to 8 letters (A-Z), digits or "_".
+    static bool codiceValido(const QString& code);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void Form_Load();
+    void Form_Activate();
+    void Command1_Click();
+    void txtCodice_Change();
+
+    // The check of one input control when the focus leaves it; false keeps the focus.
+    bool validateControl(QWidget* control);
+    bool txtCodice_Validate();
+    bool txtDescrizione_Validate();
+    bool txtFields_Validate(int index);
+    // Runs the check of the input left last, if still pending; false when refused.
+    bool checkPending();
+    void onFocusChanged(QWidget* old, QWidget* now);
+    bool isInput(const QWidget* w) const;
+
+    void DB_Crea();
+    bool Intestazione_Salva();
+    void Intestazione_Carica();
+    void TipiRapporto_Carica();
+    // Shows the refusal of an existing file.
+    void showExists(const QString& name);
+
+    QFrame* m_panel = nullptr;
+    QLineEdit* m_txtCodice = nullptr;
+    QLineEdit* m_txtDescrizione = nullptr;
+    std::array<QLineEdit*, 10> m_txtFields{};
+    QComboBox* m_cmbTipoConto = nullptr;
+    QComboBox* m_cmbTipoRapporto = nullptr;
+    QPushButton* m_command1 = nullptr;
+    QPushButton* m_command2 = nullptr;
+    QWidget* m_indent = nullptr;
+    QFrame* m_movementPanel = nullptr;
+    QLabel* m_lblDBCount = nullptr;
+
+    bool m_loaded = false;
+    bool m_checking = false;
+    bool m_checkQueued = false;
+    QWidget* m_pending = nullptr;  // input left without its check having passed
+};

@@ -1,0 +1,1033 @@
+#include "shell/frmVORMain.h"
+
+#include "platform/error.h"
+#include "platform/prompt.h"
+#include "shell/frmVORCreaDB.h"
+#include "shell/modVORMain.h"
+#include "shell/modVORRegistry.h"
+#include "shell/frmVORSplash.h"
+#include "shell/window_registry.h"
+#include "shell/working_window.h"
+#include "shell/working_window_helpers.h"
+#include "support/ambiente.h"
+#include "support/messaggi.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWindow>
+
+using modVORMain::SharedState;
+using modVORMain::shared;
+
+QPointer<frmVORMain> frmVORMain::s_instance;
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+const QString kCaption = QStringLiteral("VOR -Velarbo");
+const QString kCaptionClosed = QStringLiteral("VOR - Ornello");
+
+// The open flag and the reference of each working window in the shared state.
+struct Slot {
+    const char* key;
+    bool SharedState::*flag;
+    modVORMain::WindowRef SharedState::*ref;
+};
+
+constexpr Slot kSlots[] = {
+    {shell::windowKey::MOVI_CONTO, &SharedState::bMovi, &SharedState::objMovi},
+    {shell::windowKey::CAUSALI, &SharedState::bCausali, &SharedState::objCausali},
+    {shell::windowKey::INTERESSI, &SharedState::bInteressi, &SharedState::objInteressi},
+    {shell::windowKey::CMS, &SharedState::bCms, &SharedState::objCms},
+    {shell::windowKey::FIDI, &SharedState::bFidi, &SharedState::objFidi},
+    {shell::windowKey::PARAMETRI, &SharedState::bParametri, &SharedState::objParametri},
+    {shell::windowKey::COMPUTE, &SharedState::bElaborazione, &SharedState::objElaborazione},
+    {shell::windowKey::COMPUTEDC, &SharedState::bAnalisiTEG, &SharedState::objAnalisiTEG},
+    {shell::windowKey::MNU_RICALCOLO, &SharedState::bRicalcolo, &SharedState::objRicalcolo},
+    {shell::windowKey::MNU_RICALCOLODATA, &SharedState::bRicalcoloDataDisp, &SharedState::objRicalcoloDataDisp},
+    {shell::windowKey::MOVI_PREAN, &SharedState::bPreanalisi, &SharedState::objPreanalisi},
+    {shell::windowKey::ACCORDATO, &SharedState::bAccordato, &SharedState::objAccordato},
+    {shell::windowKey::RMS, &SharedState::bRicalcolaCMS, &SharedState::objRicalcolaCMS},
+};
+
+const Slot* slotOf(const QString& key) {
+    for (const Slot& s : kSlots)
+        if (key == QLatin1String(s.key))
+            return &s;
+    return nullptr;
+}
+
+// The windows that receive Valuta, in the order the currency toggle calls them.
+constexpr const char* kValutaOrder[] = {
+    shell::windowKey::MOVI_CONTO,
+    shell::windowKey::COMPUTE,
+    shell::windowKey::FIDI,
+    shell::windowKey::COMPUTEDC,
+    shell::windowKey::INTERESSI,
+    shell::windowKey::MNU_RICALCOLO,
+    shell::windowKey::MNU_RICALCOLODATA,
+    shell::windowKey::MOVI_PREAN,
+    shell::windowKey::ACCORDATO,
+    shell::windowKey::RMS,
+    shell::windowKey::CMS,
+};
+
+// A failed toolbar command: reported with message 1012.
+struct CommandError {};
+
+// Counts our own handlers, so an activation caused by one of them is not taken for
+// the user coming back to the window.
+struct HandlerScope {
+    explicit HandlerScope(int& depth) : m_depth(depth) { ++m_depth; }
+    ~HandlerScope() { --m_depth; }
+    int& m_depth;
+};
+
+QIcon standardIcon(int pixmap) {
+    return QApplication::style()->standardIcon(static_cast<QStyle::StandardPixmap>(pixmap));
+}
+
+// The picture of the Lire panel: a small "L." in a circle, drawn here.
+QPixmap lirePicture() {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 0, 128), 1.2));
+    p.drawEllipse(QRectF(1, 1, 14, 14));
+    QFont f = p.font();
+    f.setPixelSize(10);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("L."));
+    return pm;
+}
+
+// Two pictures the standard set lacks, drawn here: a pencil (edit) and a magnifier (find).
+QIcon pencilIcon() {
+    QPixmap pm(20, 20);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(10, 10);
+    p.rotate(45);
+    p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
+    p.setBrush(QColor(0xF0, 0xC0, 0x30));
+    p.drawRect(QRectF(-2.5, -8, 5, 12));
+    p.setBrush(QColor(0xE0, 0x80, 0x80));
+    p.drawRect(QRectF(-2.5, -9.5, 5, 2));
+    p.setBrush(QColor(0xF5, 0xDE, 0xB3));
+    p.drawPolygon(QPolygonF({QPointF(-2.5, 4), QPointF(2.5, 4), QPointF(0, 9)}));
+    return QIcon(pm);
+}
+
+QIcon magnifierIcon() {
+    QPixmap pm(20, 20);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x30, 0x30, 0x30), 2));
+    p.setBrush(QColor(0xCF, 0xE8, 0xFF));
+    p.drawEllipse(QRectF(2, 2, 11, 11));
+    p.setPen(QPen(QColor(0x50, 0x30, 0x10), 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(12, 12), QPointF(18, 18));
+    return QIcon(pm);
+}
+
+// The program's mark for the window and its MDI children: a white "V" on blue.
+QIcon programIcon() {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x1F, 0x3F, 0x8F));
+    p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+    p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF({QPointF(4, 4), QPointF(8, 12), QPointF(12, 4)}));
+    return QIcon(pm);
+}
+
+}  // namespace
+
+// ---- construction ------------------------------------------------------------------------
+
+frmVORMain::frmVORMain(QWidget* parent) : QMainWindow(parent) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("frmVORMain"));
+    setWindowTitle(kCaption);
+    setWindowIcon(programIcon());
+    s_instance = this;
+    shared().mainWindow = this;
+
+    m_mdi = new QMdiArea(this);
+    QLinearGradient background(0, 0, 0, 800);
+    background.setColorAt(0, QColor(0x3A, 0x5F, 0x8F));
+    background.setColorAt(1, QColor(0x9F, 0xB6, 0xD3));
+    m_mdi->setBackground(background);
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_mdi);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &frmVORMain::onSubWindowActivated);
+
+    buildToolbar();
+    buildMenus();
+    buildStatusBar();
+
+    // An entry whose window no subsystem has registered stays disabled.
+    for (auto& [key, item] : m_items)
+        if (!shell::hasWindow(key))
+            item->setEnabled(false);
+    // "C&ondizioni" starts disabled until the first setFil_Buttons.
+    m_items.at(QStringLiteral("PARAMETRI"))->setEnabled(false);
+    bool anyParametri = false;
+    for (const char* k : {"CAUSALI", "INTERESSI", "FIDI", "PARAMETRI", "ACCORDATO", "CMS", "RMS"})
+        anyParametri = anyParametri || shell::hasWindow(QLatin1String(k));
+    m_buttons.at(QStringLiteral("PARAMETRI"))->setEnabled(anyParametri);
+    mnuParametri(1)->setEnabled(shell::hasWindow(QLatin1String(shell::windowKey::CAUSALI)));
+    mnuParametri(2)->setEnabled(shell::hasWindow(QLatin1String(shell::windowKey::INTERESSI)));
+    mnuMovimenti(1)->setEnabled(shell::hasWindow(QLatin1String(shell::windowKey::MOVI_CONTO)));
+    mnuMovimenti(2)->setEnabled(shell::hasWindow(QLatin1String(shell::windowKey::MOVI_PREAN)));
+    mnuFile(6)->setEnabled(shell::hasWindow(QLatin1String(shell::windowKey::DBRIEPILOGO)));
+    mnuFile(8)->setEnabled(shell::hasWindow(QLatin1String(shell::windowKey::EXPORT)));
+
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &frmVORMain::focusWindowChanged);
+
+    // Load
+    setWindowState(windowState() | Qt::WindowMaximized);
+    resize(1024, 700);
+    try {
+        setPanelText(1, support::Ambiente().NomeComputer());
+        setPanelText(2, QString());
+        m_panels.at(7)->setVisible(false);
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Caricamento Form frmVORMain") + CrLf + QStringLiteral("Tabella:  ()"));
+    }
+}
+
+frmVORMain::~frmVORMain() {
+    m_unloading = true;
+    // The working windows go first, while this window can still note their going.
+    for (QMdiSubWindow* sub : m_mdi->subWindowList())
+        delete sub;
+    if (s_instance == this)
+        s_instance = nullptr;
+    if (shared().mainWindow == this)
+        shared().mainWindow = nullptr;
+}
+
+frmVORMain* frmVORMain::instance() { return s_instance.data(); }
+
+QAction* frmVORMain::addButton(const QString& key, const QString& caption, const QString& tooltip, int icon,
+                               bool onToolbar) {
+    const QIcon picture = key == QLatin1String("EDIT")   ? pencilIcon()
+                          : key == QLatin1String("FIND") ? magnifierIcon()
+                                                         : standardIcon(icon);
+    auto* action = new QAction(picture, caption, this);
+    action->setObjectName(key);
+    action->setToolTip(tooltip.isEmpty() ? QString(caption).remove(QLatin1Char('&')) : tooltip);
+    connect(action, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
+    if (onToolbar)
+        m_toolbar->addAction(action);
+    m_buttons[key] = action;
+    return action;
+}
+
+QAction* frmVORMain::addDropDown(const QString& key, const QString& caption, const QString& tooltip, int icon,
+                                 const std::initializer_list<std::pair<const char*, const char*>>& items) {
+    auto* action = new QAction(standardIcon(icon), caption, this);
+    action->setObjectName(key);
+    action->setToolTip(tooltip);
+    connect(action, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
+    auto* menu = new QMenu(this);
+    for (const auto& [itemKey, text] : items) {
+        const QString k = QLatin1String(itemKey);
+        QAction* item = menu->addAction(QString::fromUtf8(text));
+        item->setObjectName(k);
+        connect(item, &QAction::triggered, this, [this, k] { Toolbar1_ButtonMenuClick(k); });
+        m_items[k] = item;
+    }
+    action->setMenu(menu);
+    auto* button = new QToolButton(m_toolbar);
+    button->setDefaultAction(action);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolbar->addWidget(button);
+    m_dropDownButtons.insert(key, button);
+    m_buttons[key] = action;
+    return action;
+}
+
+void frmVORMain::buildToolbar() {
+    // The buttons take two rows, so that all of them and the heading fit a screen
+    // 1024 pixels wide: the commands and the working windows, then the record verbs.
+    auto makeBar = [this](const QString& name) {
+        QToolBar* bar = addToolBar(name);
+        bar->setObjectName(name);
+        bar->setMovable(false);
+        bar->setFloatable(false);
+        bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        bar->setIconSize(QSize(20, 20));
+        return bar;
+    };
+    m_toolbar = makeBar(QStringLiteral("Toolbar1"));
+
+    addButton(QStringLiteral("OPEN"), QStringLiteral("&Apri DB"), QStringLiteral("Apertura DataBase VOR"),
+              QStyle::SP_DialogOpenButton);
+    addButton(QStringLiteral("CLOSE"), QStringLiteral("&Chiudi DB"), QStringLiteral("Chiusura Database VOR"),
+              QStyle::SP_DialogCloseButton);
+    addButton(QStringLiteral("COPY"), QStringLiteral("C&Copia DB"), QString(), QStyle::SP_DriveHDIcon);
+    addButton(QStringLiteral("EXIT"), QStringLiteral("&Esci"), QStringLiteral("Uscita dal Programma"),
+              QStyle::SP_BrowserStop);
+    m_toolbar->addSeparator();
+    addDropDown(QStringLiteral("PARAMETRI"), QStringLiteral("&Parametri"),
+                QStringLiteral("Gestione della Tabella Causali"), QStyle::SP_FileDialogDetailedView,
+                {{"CAUSALI", "&Causali"},
+                 {"INTERESSI", "&Tassi"},
+                 {"FIDI", "&Fidi"},
+                 {"PARAMETRI", "C&ondizioni"},
+                 {"ACCORDATO", "&Accordato"},
+                 {"CMS", "Commissioni Massimo &Scoperto"},
+                 {"RMS", "&Ricalcolo CMS"}});
+    // The toolbar's own INTERESSI button opens nothing (the drop-down item does), so it
+    // stays off the toolbar; its enabled state is still kept.
+    addButton(QStringLiteral("INTERESSI"), QStringLiteral("&Interessi"),
+              QStringLiteral("Gestione Tabelle degli Interessi "), QStyle::SP_FileDialogInfoView, false);
+    addDropDown(QStringLiteral("MOVIMENTI"), QStringLiteral("&Movimenti"), QStringLiteral("Gestione Tabella Movimenti"),
+                QStyle::SP_FileDialogListView,
+                {{"MOVI_CONTO", "&Movimenti di Conto"}, {"MOVI_PREAN", "Movimenti di &Preanalisi"}});
+    addButton(QStringLiteral("COMPUTE"), QStringLiteral("&Elaborazioni"),
+              QStringLiteral("Elaborazione dei Movimenti per Data di Valuta/Contabile"), QStyle::SP_MediaPlay);
+    addButton(QStringLiteral("COMPUTEDC"), QStringLiteral("Analisi &TEG"),
+              QStringLiteral("Analisi del TEG e del TEG Trimestrale"), QStyle::SP_MessageBoxWarning);
+    addDropDown(QStringLiteral("RICALCOLO"), QStringLiteral("&Ricalcolo"),
+                QStringLiteral("Esegue il Ricalcolo delle Competenze"), QStyle::SP_BrowserReload,
+                {{"MNU_RICALCOLO", "Ricalcolo per Data Valuta/Contabile"},
+                 {"MNU_RICALCOLODATA", "Ricalcolo per Data Disponibilità"}});
+    addToolBarBreak();
+    m_toolbar = makeBar(QStringLiteral("Toolbar1Record"));
+    addButton(QStringLiteral("PRINT"), QStringLiteral("&Stampa"), QStringLiteral("Stampa dei Tabulati"),
+              QStyle::SP_FileDialogContentsView);
+    addButton(QStringLiteral("NEW"), QStringLiteral("Aggiungi"), QStringLiteral("Inserimento Nuovo Record (F5)"),
+              QStyle::SP_FileIcon);
+    addButton(QStringLiteral("EDIT"), QStringLiteral("Operazioni"), QStringLiteral("Modifica/Inserimento Records (F6)"),
+              QStyle::SP_FileDialogDetailedView);
+    addButton(QStringLiteral("DELETE"), QStringLiteral("Elimina "), QStringLiteral("Eliminazione Record (Shift F7)"),
+              QStyle::SP_TrashIcon);
+    m_toolbar->addSeparator();
+    addButton(QStringLiteral("SALVA"), QStringLiteral("Salva (F10)"),
+              QStringLiteral("Scrittura Tabella in Gestione su Disco (F10)"), QStyle::SP_DialogSaveButton);
+    addButton(QStringLiteral("PREVIOUS"), QStringLiteral("Prec."), QStringLiteral("Record Precedente (Freccia Su)"),
+              QStyle::SP_ArrowUp);
+    addButton(QStringLiteral("NEXT"), QStringLiteral("Succ."), QString::fromUtf8("Record Successivo (Freccia Giù)"),
+              QStyle::SP_ArrowDown);
+    addButton(QStringLiteral("FIND"), QStringLiteral("Cerca"), QStringLiteral("Cerca un record (F3)"),
+              QStyle::SP_FileDialogToParent);
+    addButton(QStringLiteral("FINE"), QStringLiteral("Fine"), QStringLiteral("Chiusura finestra attiva (Escape)"),
+              QStyle::SP_DialogCancelButton);
+
+    // The heading of the open database, right of the buttons.
+    m_frame1 = new QWidget(m_toolbar);
+    m_frame1->setObjectName(QStringLiteral("Frame1"));
+    m_frame1->setAutoFillBackground(true);
+    QPalette pal = m_frame1->palette();
+    pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    pal.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
+    m_frame1->setPalette(pal);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(8.25);
+    auto makeLabel = [&](const char* name) {
+        auto* label = new QLabel(m_frame1);
+        label->setObjectName(QLatin1String(name));
+        label->setFont(font);
+        label->setPalette(pal);
+        label->setAlignment(Qt::AlignCenter);
+        return label;
+    };
+    m_lblDescrizione = makeLabel("lblDescrizione");
+    m_lblBanca = makeLabel("lblBanca");
+    m_lblAZ = makeLabel("lblAZ");
+    m_lblCC = makeLabel("lblCC");
+    auto* grid = new QGridLayout(m_frame1);
+    grid->setContentsMargins(8, 2, 8, 2);
+    grid->setVerticalSpacing(0);
+    grid->addWidget(m_lblDescrizione, 0, 0, 1, 2);
+    grid->addWidget(m_lblBanca, 1, 0, 1, 2);
+    grid->addWidget(m_lblAZ, 2, 0);
+    grid->addWidget(m_lblCC, 2, 1);
+    m_frame1->setMinimumWidth(2000 / 15);
+    m_toolbar->addWidget(m_frame1);
+}
+
+void frmVORMain::buildMenus() {
+    QMenu* archivi = menuBar()->addMenu(QStringLiteral("&Archivi"));
+    archivi->setObjectName(QStringLiteral("mnuGen1"));
+    auto fileItem = [&](int index, const QString& caption) {
+        QAction* a = caption == QLatin1String("-") ? archivi->addSeparator() : archivi->addAction(caption);
+        a->setObjectName(QStringLiteral("mnuFile%1").arg(index));
+        if (!a->isSeparator())
+            connect(a, &QAction::triggered, this, [this, index] { mnuFile_Click(index); });
+        m_mnuFile[index] = a;
+        return a;
+    };
+    fileItem(1, QStringLiteral("&Apri DataBase"));
+    fileItem(2, QStringLiteral("&Chiudi DataBase"))->setVisible(false);
+    fileItem(3, QStringLiteral("C&Opia DataBase"));
+    fileItem(4, QStringLiteral("-"));
+    fileItem(5, QStringLiteral("&Intestazioni Database"));
+    fileItem(6, QStringLiteral("&Riepilogo Registrazioni Database"));
+    fileItem(7, QStringLiteral("-"))->setVisible(false);
+    fileItem(8, QStringLiteral("&Esporta Movimenti"))->setVisible(false);
+    fileItem(9, QStringLiteral("-"));
+    fileItem(10, QStringLiteral("&Uscita"));
+
+    QMenu* funzioni = menuBar()->addMenu(QStringLiteral("&Funzioni"));
+    funzioni->setObjectName(QStringLiteral("mnuGen2"));
+
+    QMenu* parametri = funzioni->addMenu(QStringLiteral("&Parametri"));
+    m_mnuValutazioni[1] = parametri->menuAction();
+    connect(parametri, &QMenu::aboutToShow, this, [this] { mnuValutazioni_Click(1); });
+    const char* parametriCaptions[] = {"&Causali", "&Tassi", "&Fidi", "C&ondizioni"};
+    for (int i = 1; i <= 4; ++i) {
+        QAction* a = parametri->addAction(QLatin1String(parametriCaptions[i - 1]));
+        a->setObjectName(QStringLiteral("mnuParametri%1").arg(i));
+        connect(a, &QAction::triggered, this, [this, i] { mnuParametri_Click(i); });
+        m_mnuParametri[i] = a;
+    }
+    m_mnuParametri[3]->setVisible(false);
+
+    QMenu* movimenti = funzioni->addMenu(QStringLiteral("&Movimenti"));
+    m_mnuValutazioni[3] = movimenti->menuAction();
+    const char* movimentiCaptions[] = {"&Movimenti", "Movimenti &Preanalisi"};
+    for (int i = 1; i <= 2; ++i) {
+        QAction* a = movimenti->addAction(QLatin1String(movimentiCaptions[i - 1]));
+        a->setObjectName(QStringLiteral("mnuMovimenti%1").arg(i));
+        connect(a, &QAction::triggered, this, [this, i] { mnuMovimenti_Click(i); });
+        m_mnuMovimenti[i] = a;
+    }
+
+    auto valItem = [&](int index, const QString& caption) {
+        QAction* a = caption == QLatin1String("-") ? funzioni->addSeparator() : funzioni->addAction(caption);
+        if (!a->isSeparator())
+            connect(a, &QAction::triggered, this, [this, index] { mnuValutazioni_Click(index); });
+        m_mnuValutazioni[index] = a;
+        return a;
+    };
+    valItem(4, QStringLiteral("E&laborazioni"));
+    valItem(5, QStringLiteral("Analisi &TEG"));
+    valItem(6, QStringLiteral("&Ricalcolo "));
+    valItem(7, QStringLiteral("-"));
+    valItem(8, QStringLiteral("&Stampa"));
+    valItem(9, QStringLiteral("-"))->setVisible(false);
+    valItem(10, QStringLiteral("Valuta &Euro"))->setVisible(false);
+    for (auto& [index, a] : m_mnuValutazioni)
+        a->setObjectName(QStringLiteral("mnuValutazioni%1").arg(index));
+}
+
+void frmVORMain::buildStatusBar() {
+    struct PanelDesign {
+        const char* key;
+        const char* tooltip;
+        int twips;
+        int stretch;
+    };
+    const PanelDesign panels[] = {
+        {"COMPUTER", "E' il nome del computer", 2646, 0},
+        {"PATH", "E' il percorso del database aperto", 7937, 1},
+        {"STATO", "Indica lo stato nella gestione della tabella", 2117, 0},
+        {"", "", 7056, 0},
+        {"VALUTALIRE", "Valuta correntemente in uso: Lira", 529, 0},
+        {"VALUTAEURO", "Valuta correntemente in uso: Euro", 529, 0},
+        {"UPDATE", "Ruriridomenti Disponibili", 882, 0},
+    };
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(false);
+    int index = 1;
+    for (const PanelDesign& d : panels) {
+        auto* label = new QLabel(bar);
+        label->setObjectName(QLatin1String(d.key));
+        label->setToolTip(QString::fromUtf8(d.tooltip));
+        label->setFrameShape(QFrame::StyledPanel);
+        label->setFrameShadow(QFrame::Sunken);
+        label->setIndent(4);
+        // Design widths in twips; the path panel takes what is left.
+        label->setMinimumWidth(d.stretch > 0 ? 150 : std::max(24, d.twips / 15 * 2 / 3));
+        label->setProperty("panelKey", QLatin1String(d.key));
+        label->installEventFilter(this);
+        bar->addWidget(label, d.stretch);
+        m_panels[index++] = label;
+    }
+    m_panels.at(5)->setPixmap(lirePicture());
+    m_panels.at(5)->setAlignment(Qt::AlignCenter);
+    m_panels.at(6)->setText(QString::fromUtf8("€"));
+    m_panels.at(6)->setAlignment(Qt::AlignCenter);
+    m_panels.at(5)->setVisible(support::Ambiente().ValutaLire());
+    m_panels.at(6)->setVisible(!support::Ambiente().ValutaLire());
+}
+
+// ---- controls -------------------------------------------------------------------------------
+
+QAction* frmVORMain::button(const QString& key) const {
+    const auto it = m_buttons.find(key);
+    return it == m_buttons.end() ? nullptr : it->second;
+}
+
+QAction* frmVORMain::dropDownItem(const QString& key) const {
+    const auto it = m_items.find(key);
+    return it == m_items.end() ? nullptr : it->second;
+}
+
+namespace {
+QAction* itemAt(const std::map<int, QAction*>& items, int index) {
+    const auto it = items.find(index);
+    return it == items.end() ? nullptr : it->second;
+}
+}  // namespace
+
+QAction* frmVORMain::mnuFile(int index) const { return itemAt(m_mnuFile, index); }
+QAction* frmVORMain::mnuParametri(int index) const { return itemAt(m_mnuParametri, index); }
+QAction* frmVORMain::mnuMovimenti(int index) const { return itemAt(m_mnuMovimenti, index); }
+QAction* frmVORMain::mnuValutazioni(int index) const { return itemAt(m_mnuValutazioni, index); }
+
+QString frmVORMain::panelText(int index) const {
+    const auto it = m_panels.find(index);
+    return it == m_panels.end() ? QString() : it->second->text();
+}
+
+void frmVORMain::setPanelText(int index, const QString& text) {
+    if (const auto it = m_panels.find(index); it != m_panels.end())
+        it->second->setText(text);
+}
+
+bool frmVORMain::panelVisible(int index) const {
+    const auto it = m_panels.find(index);
+    return it != m_panels.end() && !it->second->isHidden();
+}
+
+QWidget* frmVORMain::activeWorkingWindow() const {
+    QMdiSubWindow* sub = m_mdi->currentSubWindow();
+    if (!sub)
+        sub = m_mdi->activeSubWindow();
+    if (!sub || !sub->widget() || !dynamic_cast<shell::WorkingWindow*>(sub->widget()))
+        return nullptr;
+    return sub->widget();
+}
+
+// ---- the account database -------------------------------------------------------------------
+
+bool frmVORMain::DB_Display() { return shell::DB_Display(this); }
+
+bool frmVORMain::DB_Open(const QString& name) { return shell::DB_Open(name, this); }
+
+void frmVORMain::showDatabasePath(const QString& text) { setPanelText(2, text); }
+
+void frmVORMain::showHeading(const shell::Heading& heading) {
+    m_lblDescrizione->setText(heading.intestazione);
+    m_lblBanca->setText(heading.banca);
+    m_lblCC->setText(QStringLiteral("C/C ") + heading.numeroConto);
+    m_lblAZ->setText(QStringLiteral("Agenzia ") + heading.agenzia);
+}
+
+void frmVORMain::showMovements(const QString& text) { setPanelText(4, text); }
+
+void frmVORMain::databaseClosed() {
+    setPanelText(2, QString());
+    setPanelText(4, QString());
+    setWindowTitle(kCaptionClosed);
+}
+
+// ---- verbs called by other windows -----------------------------------------------------------
+
+namespace {
+bool pressIfEnabled(frmVORMain* w, const char* key) {
+    QAction* b = w->button(QLatin1String(key));
+    if (!b || !b->isEnabled())
+        return false;
+    w->Toolbar1_ButtonClick(QLatin1String(key));
+    return true;
+}
+}  // namespace
+
+bool frmVORMain::Prossimo() { return pressIfEnabled(this, "NEXT"); }
+bool frmVORMain::Precedente() { return pressIfEnabled(this, "PREVIOUS"); }
+bool frmVORMain::Fine() { return pressIfEnabled(this, "FINE"); }
+bool frmVORMain::AddNew() { return pressIfEnabled(this, "NEW"); }
+bool frmVORMain::Edit() { return pressIfEnabled(this, "EDIT"); }
+bool frmVORMain::Update() { return pressIfEnabled(this, "SALVA"); }
+
+// ---- button states ---------------------------------------------------------------------------
+
+void frmVORMain::setFil_Buttons() {
+    const SharedState& s = shared();
+    support::Ambiente env;
+    const bool busy = s.bMovi || s.bCausali || s.bInteressi || s.bElaborazione || s.bAnalisiTEG || s.bRicalcolo ||
+                      s.bRicalcoloDataDisp;
+    const bool open = env.DB_ContoAperto();
+    m_buttons.at(QStringLiteral("OPEN"))->setEnabled(!busy);
+    m_buttons.at(QStringLiteral("CLOSE"))->setEnabled(open && !busy);
+    m_buttons.at(QStringLiteral("EXIT"))->setEnabled(!busy);
+    mnuFile(1)->setEnabled(!busy);
+    mnuFile(1)->setText(open ? QStringLiteral("Cambia &DataBase") : QStringLiteral("Apri &DataBase"));
+    mnuFile(2)->setEnabled(open && !busy);
+    mnuFile(7)->setEnabled(open && !busy);
+    mnuFile(10)->setEnabled(!busy);
+    const bool fidi = open && !busy && shell::hasWindow(QLatin1String(shell::windowKey::FIDI));
+    const bool parametri = open && !busy && shell::hasWindow(QLatin1String(shell::windowKey::PARAMETRI));
+    mnuParametri(3)->setEnabled(fidi);
+    mnuParametri(4)->setEnabled(parametri);
+    m_items.at(QStringLiteral("FIDI"))->setEnabled(fidi);
+    m_items.at(QStringLiteral("PARAMETRI"))->setEnabled(parametri);
+}
+
+void frmVORMain::setPro_Buttons() {
+    using namespace shell::windowKey;
+    const SharedState& s = shared();
+    support::Ambiente env;
+    const bool open = env.DB_ContoAperto();
+    const bool interno = static_cast<bool>(env.ConnInterno());
+    auto has = [](const char* key) { return shell::hasWindow(QLatin1String(key)); };
+
+    m_buttons.at(QStringLiteral("INTERESSI"))->setEnabled(interno && !s.bInteressi && has(INTERESSI));
+    m_buttons.at(QStringLiteral("MOVIMENTI"))
+        ->setEnabled(open && !s.bMovi && !s.bPreanalisi && (has(MOVI_CONTO) || has(MOVI_PREAN)));
+    m_buttons.at(QStringLiteral("COMPUTE"))->setEnabled(open && !s.bElaborazione && has(COMPUTE));
+    m_buttons.at(QStringLiteral("COMPUTEDC"))->setEnabled(open && !s.bAnalisiTEG && has(COMPUTEDC));
+    m_buttons.at(QStringLiteral("RICALCOLO"))
+        ->setEnabled(open && !s.bRicalcolo && !s.bRicalcoloDataDisp && (has(MNU_RICALCOLO) || has(MNU_RICALCOLODATA)));
+    m_buttons.at(QStringLiteral("PRINT"))
+        ->setEnabled(open && (s.bMovi || s.bCausali || s.bInteressi || s.bCms || s.bFidi || s.bElaborazione ||
+                              s.bAnalisiTEG || s.bRicalcolo || s.bRicalcoloDataDisp || s.bPreanalisi || s.bAccordato));
+
+    mnuValutazioni(1)->setEnabled(m_buttons.at(QStringLiteral("PARAMETRI"))->isEnabled());
+    mnuValutazioni(3)->setEnabled(m_buttons.at(QStringLiteral("MOVIMENTI"))->isEnabled());
+    mnuValutazioni(4)->setEnabled(m_buttons.at(QStringLiteral("COMPUTE"))->isEnabled());
+    mnuValutazioni(5)->setEnabled(m_buttons.at(QStringLiteral("COMPUTEDC"))->isEnabled());
+    mnuValutazioni(6)->setEnabled(m_buttons.at(QStringLiteral("RICALCOLO"))->isEnabled());
+    mnuValutazioni(8)->setEnabled(m_buttons.at(QStringLiteral("PRINT"))->isEnabled());
+}
+
+void frmVORMain::refresh() {
+    setFil_Buttons();
+    setPro_Buttons();
+    modVORMain::resetSalva_Button();
+}
+
+// ---- activation -----------------------------------------------------------------------------
+
+void frmVORMain::MDIForm_Activate() {
+    HandlerScope scope(m_handlerDepth);
+    m_activatedOnce = true;
+    SharedState& s = shared();
+    support::Ambiente env;
+    try {
+        if (env.DB_ContoAperto()) {
+            DB_Display();
+        } else {
+            const QString name =
+                modVORRegistry::Reg_Leggi(s.sRegKey, QStringLiteral("DB_NAME"), modVORRegistry::HKEY_CURRENT_USER)
+                    .toString();
+            if (!name.isEmpty()) {
+                if (DB_Open(name)) {
+                    setPro_Buttons();
+                    if (!DB_Display())
+                        mnuFile_Click(2);
+                } else {
+                    mnuFile_Click(2);
+                }
+            }
+            m_panels.at(5)->setVisible(env.ValutaLire());
+            m_panels.at(6)->setVisible(!env.ValutaLire());
+            setFil_Buttons();
+            setPro_Buttons();
+            modVORMain::resetSalva_Button();
+        }
+        if (!s.bRicordaDopo && !s.bRicordaProssima && !s.bRurirido) {
+            shell::Ruriridomenti_Verifica();
+            if (s.bRurirido)
+                close();
+        }
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Attivazione Form frmVORMain") + CrLf + QStringLiteral("Tabella:  ()"));
+    }
+}
+
+void frmVORMain::focusWindowChanged(QWindow* window) {
+    if (!window || window != windowHandle()) {
+        m_lastOtherWindow = window;
+        return;
+    }
+    // The window became the active one. It counts as an activation when it is first
+    // shown and when the user comes back from another window of the program; not when
+    // a message box or a dialog closes, nor from another application.
+    const QPointer<QWindow> previous = m_lastOtherWindow;
+    m_lastOtherWindow = nullptr;
+    if (m_handlerDepth > 0 || m_unloading)
+        return;
+    if (m_activatedOnce) {
+        if (!previous)
+            return;
+        bool fromOurWindow = false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == previous)
+                fromOurWindow = w->windowType() == Qt::Window && !qobject_cast<QDialog*>(w);
+        if (!fromOurWindow)
+            return;
+    }
+    MDIForm_Activate();
+}
+
+// ---- toolbar and menus ------------------------------------------------------------------------
+
+void frmVORMain::callVerb(int verb) {
+    QWidget* active = activeWorkingWindow();
+    auto* window = dynamic_cast<shell::WorkingWindow*>(active);
+    if (!window || !window->call(static_cast<shell::Verb>(verb)))
+        throw CommandError{};
+}
+
+void frmVORMain::Toolbar1_ButtonClick(const QString& key) {
+    HandlerScope scope(m_handlerDepth);
+    bool refreshAfter = true;
+    try {
+        const bool childActive = activeWorkingWindow() != nullptr;
+        if (key == QLatin1String("OPEN")) {
+            shell::DB_Close(this);
+            if (DB_Open(QString())) {
+                if (DB_Display()) {
+                    const SharedState& s = shared();
+                    modVORRegistry::Reg_Scrivi(s.sRegKey, QStringLiteral("DB_NAME"),
+                                               s.sNomeDB.trimmed() + QLatin1Char('.') + s.sEstensioneDB,
+                                               modVORRegistry::REG_SZ, modVORRegistry::HKEY_CURRENT_USER);
+                } else {
+                    mnuFile_Click(2);
+                }
+            }
+        } else if (key == QLatin1String("CLOSE") || key == QLatin1String("COPY")) {
+            shell::DB_Close(this);
+        } else if (key == QLatin1String("EXIT")) {
+            refreshAfter = false;
+            close();
+        } else if (key == QLatin1String("COMPUTE") || key == QLatin1String("COMPUTEDC")) {
+            openWorkingWindow(key);
+        } else if (key == QLatin1String("PRINT")) {
+            refreshAfter = false;
+            if (childActive)
+                callVerb(static_cast<int>(shell::Verb::Stampa));
+        } else if (key == QLatin1String("NEW")) {
+            refreshAfter = false;
+            callVerb(static_cast<int>(shell::Verb::AddNew));
+        } else if (key == QLatin1String("EDIT")) {
+            refreshAfter = false;
+            callVerb(static_cast<int>(shell::Verb::Edit));
+        } else if (key == QLatin1String("DELETE")) {
+            refreshAfter = false;
+            callVerb(static_cast<int>(shell::Verb::Delete));
+        } else if (key == QLatin1String("SALVA")) {
+            refreshAfter = false;
+            callVerb(static_cast<int>(shell::Verb::Update));
+        } else if (key == QLatin1String("NEXT")) {
+            refreshAfter = false;
+            if (childActive)
+                callVerb(static_cast<int>(shell::Verb::Prossimo));
+        } else if (key == QLatin1String("PREVIOUS")) {
+            refreshAfter = false;
+            if (childActive)
+                callVerb(static_cast<int>(shell::Verb::Precedente));
+        } else if (key == QLatin1String("FIND")) {
+            if (childActive)
+                callVerb(static_cast<int>(shell::Verb::Cerca));
+        } else if (key == QLatin1String("FINE")) {
+            refreshAfter = false;
+            setPanelText(3, QString());
+            if (childActive)
+                callVerb(static_cast<int>(shell::Verb::Fine));
+        }
+    } catch (...) {
+        // A verb the active window does not offer, a record verb with no window
+        // active, or any error of the command.
+        support::Messaggi().Messaggio(QStringLiteral("MG"), 1012, QStringLiteral("ROV"),
+                                      support::Ambiente().PathProgramma(), QString());
+        refreshAfter = !m_unloaded;
+    }
+    if (refreshAfter && !m_unloaded)
+        refresh();
+}
+
+void frmVORMain::Toolbar1_ButtonMenuClick(const QString& key) {
+    HandlerScope scope(m_handlerDepth);
+    openWorkingWindow(key);
+    refresh();
+}
+
+QWidget* frmVORMain::openWorkingWindow(const QString& key) {
+    const Slot* slot = slotOf(key);
+    if (!slot)
+        return nullptr;
+    SharedState& s = shared();
+    QWidget* existing = s.*(slot->ref);
+    if (s.*(slot->flag) && existing) {
+        for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
+            if (sub->widget() == existing) {
+                if (sub->isMinimized())
+                    sub->showNormal();
+                m_mdi->setActiveSubWindow(sub);
+                break;
+            }
+        }
+        existing->raise();
+        return existing;
+    }
+    QWidget* window = shell::createWindow(key, this);
+    if (!window)
+        return nullptr;
+    s.*(slot->ref) = window;
+    s.*(slot->flag) = true;
+    // The size the window gave itself, else the one its layout asks for.
+    const QSize wanted = window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
+    QMdiSubWindow* sub = m_mdi->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(windowIcon());
+    connect(window, &QObject::destroyed, this, [this, key, window] { workingWindowGone(key, window); });
+    sub->show();
+    window->show();
+    if (window->size() != wanted)
+        sub->resize(sub->size() + (wanted - window->size()));
+    m_mdi->setActiveSubWindow(sub);
+    return window;
+}
+
+void frmVORMain::workingWindowGone(const QString& key, QWidget* window) {
+    // The window clears its own flag when it closes; should it not have, a flag left
+    // True would keep the file commands disabled for good.
+    const Slot* slot = slotOf(key);
+    SharedState& s = shared();
+    bool changed = false;
+    if (slot && s.*(slot->flag) && (!(s.*(slot->ref)) || s.*(slot->ref) == window)) {
+        s.*(slot->flag) = false;
+        changed = true;
+    }
+    bool anyWorking = false;
+    for (QMdiSubWindow* sub : m_mdi->subWindowList())
+        if (sub->widget() && sub->widget() != window && dynamic_cast<shell::WorkingWindow*>(sub->widget()))
+            anyWorking = true;
+    if (!anyWorking)
+        s.bChildAttivo = false;
+    if (changed && !m_unloading) {
+        setFil_Buttons();
+        setPro_Buttons();
+    }
+}
+
+void frmVORMain::onSubWindowActivated(QMdiSubWindow* sub) {
+    if (!sub || !sub->widget())
+        return;
+    auto* window = dynamic_cast<shell::WorkingWindow*>(sub->widget());
+    if (!window)
+        return;
+    shared().bChildAttivo = true;
+    window->activated();
+}
+
+void frmVORMain::mnuFile_Click(int index) {
+    HandlerScope scope(m_handlerDepth);
+    switch (index) {
+        case 1:
+            Toolbar1_ButtonClick(QStringLiteral("OPEN"));
+            break;
+        case 2:
+            Toolbar1_ButtonClick(QStringLiteral("CLOSE"));
+            break;
+        case 3:
+            Toolbar1_ButtonClick(QStringLiteral("COPY"));
+            break;
+        case 10:
+            Toolbar1_ButtonClick(QStringLiteral("EXIT"));
+            break;
+        case 5: {
+            const SharedState& s = shared();
+            frmVORCreaDB editor(this);
+            editor.DB = s.sNomeDB.toUpper() + QLatin1Char('.') + s.sEstensioneDB.toUpper();
+            editor.Operazione = 1;
+            editor.exec();
+            break;
+        }
+        case 6:
+            if (QWidget* w = shell::createWindow(QLatin1String(shell::windowKey::DBRIEPILOGO), this)) {
+                if (auto* dialog = qobject_cast<QDialog*>(w)) {
+                    dialog->exec();
+                    delete dialog;
+                } else {
+                    w->setAttribute(Qt::WA_DeleteOnClose);
+                    w->setWindowModality(Qt::ApplicationModal);
+                    w->show();
+                }
+            }
+            break;
+        case 8:
+            if (QWidget* w = shell::createWindow(QLatin1String(shell::windowKey::EXPORT), this)) {
+                w->setAttribute(Qt::WA_DeleteOnClose);
+                w->show();
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void frmVORMain::mnuParametri_Click(int index) {
+    static const char* keys[] = {"CAUSALI", "INTERESSI", "FIDI", "PARAMETRI"};
+    if (index >= 1 && index <= 4) {
+        Toolbar1_ButtonMenuClick(QLatin1String(keys[index - 1]));
+    } else {
+        HandlerScope scope(m_handlerDepth);
+        refresh();
+    }
+}
+
+void frmVORMain::mnuMovimenti_Click(int index) {
+    if (index == 1)
+        Toolbar1_ButtonMenuClick(QStringLiteral("MOVI_CONTO"));
+    else if (index == 2)
+        Toolbar1_ButtonMenuClick(QStringLiteral("MOVI_PREAN"));
+}
+
+void frmVORMain::mnuValutazioni_Click(int index) {
+    switch (index) {
+        case 1:
+            Toolbar1_ButtonClick(QStringLiteral("PARAMETRI"));
+            break;
+        case 4:
+            Toolbar1_ButtonClick(QStringLiteral("COMPUTE"));
+            break;
+        case 5:
+            Toolbar1_ButtonClick(QStringLiteral("COMPUTEDC"));
+            break;
+        case 6:
+            Toolbar1_ButtonClick(QStringLiteral("RICALCOLO"));
+            break;
+        case 8:
+            Toolbar1_ButtonClick(QStringLiteral("PRINT"));
+            break;
+        case 10:
+            toggleCurrency(index);
+            break;
+        default:
+            break;
+    }
+}
+
+void frmVORMain::toggleCurrency(int index) {
+    support::Ambiente env;
+    env.setValutaLire(!env.ValutaLire());
+    const bool lire = env.ValutaLire();
+    if (QAction* item = mnuValutazioni(index))
+        item->setText(lire ? QStringLiteral("Valuta &Lira") : QStringLiteral("Valuta &Euro"));
+    m_panels.at(5)->setVisible(lire);
+    m_panels.at(6)->setVisible(!lire);
+
+    const SharedState& s = shared();
+    if (!s.bChildAttivo)
+        return;
+    for (const char* key : kValutaOrder) {
+        const Slot* slot = slotOf(QLatin1String(key));
+        QWidget* w = s.*(slot->ref);
+        if (!(s.*(slot->flag)) || !w)
+            continue;
+        if (auto* window = dynamic_cast<shell::WorkingWindow*>(w))
+            window->call(shell::Verb::Valuta);
+    }
+}
+
+void frmVORMain::StatusBar1_PanelClick(const QString& key) {
+    const QString k = key.toUpper();
+    if (k == QLatin1String("VALUTALIRE") || k == QLatin1String("VALUTAEURO"))
+        mnuValutazioni_Click(10);
+}
+
+bool frmVORMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const QVariant key = watched->property("panelKey");
+        if (key.isValid() && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            StatusBar1_PanelClick(key.toString());
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- closing -----------------------------------------------------------------------------------
+
+bool frmVORMain::queryUnload() {
+    const SharedState& s = shared();
+    if (!(s.bCausali || s.bParametri || s.bFidi || s.bMovi || s.bInteressi || s.bElaborazione || s.bAnalisiTEG ||
+          s.bRicalcolo || s.bRicalcoloDataDisp))
+        return true;
+    const QString text = QStringLiteral("Attenzione !!") + CrLf + QStringLiteral("Vi sono Applicazioni attive") + CrLf +
+                         QStringLiteral("Continuare con la Chiusura ?");
+    return prompt::message(prompt::Icon::Question, prompt::Buttons::YesNo, QStringLiteral("VOR"), text, 1) ==
+           prompt::Yes;
+}
+
+void frmVORMain::closeEvent(QCloseEvent* event) {
+    if (m_unloaded) {
+        event->accept();
+        return;
+    }
+    // The exit command and the window's own close box take the same path, and the
+    // question is asked once.
+    bool confirmed = false;
+    {
+        HandlerScope scope(m_handlerDepth);
+        confirmed = queryUnload();
+    }
+    if (!confirmed) {
+        event->ignore();
+        return;
+    }
+    unloadWindow();
+    event->accept();
+}
+
+void frmVORMain::unloadWindow() {
+    HandlerScope scope(m_handlerDepth);
+    m_unloading = true;
+    // Errors are ignored here: each step runs whatever the one before did.
+    try {
+        shell::DB_Close(this);
+    } catch (...) {
+    }
+    try {
+        for (QMdiSubWindow* sub : m_mdi->subWindowList())
+            sub->close();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != this && w->isVisible() && !qobject_cast<QMenu*>(w))
+                w->close();
+    } catch (...) {
+    }
+    m_unloaded = true;
+    if (s_instance == this)
+        s_instance = nullptr;
+    shared().mainWindow = nullptr;
+    shared().bChildAttivo = false;
+    try {
+        showLauncher();
+    } catch (...) {
+    }
+}
+
+void frmVORMain::showLauncher() { frmVORSplash::Show(); }

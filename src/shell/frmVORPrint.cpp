@@ -1,0 +1,204 @@
+#include "shell/frmVORPrint.h"
+
+#include "platform/error.h"
+#include "platform/prompt.h"
+#include "platform/report.h"
+#include "shell/modVORComune.h"
+#include "shell/modVORMain.h"
+#include "shell/report_launch.h"
+#include "support/ambiente.h"
+#include "support/messaggi.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+
+namespace {
+
+const QString kName = QStringLiteral("frmVORPrint");
+
+}  // namespace
+
+frmVORPrint::frmVORPrint(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(kName);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowTitle(QStringLiteral("W5 - Gestione Stampa Diretta Tabulati"));
+
+    Label1 = new QLabel(QStringLiteral("Stampa in Corso, Annulla per Chiudere"), this);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setWordWrap(true);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(14.25);
+    font.setItalic(true);
+    Label1->setFont(font);
+    QPalette palette = Label1->palette();
+    palette.setColor(QPalette::WindowText, Qt::blue);
+    Label1->setPalette(palette);
+
+    cmdEsci = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("&Chiudi"), this);
+    cmdEsci->setFixedSize(modVORComune::toPixels(1155), modVORComune::toPixels(645));
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(Label1, 1);
+    layout->addWidget(cmdEsci);
+
+    connect(cmdEsci, &QPushButton::clicked, this, [this] { cmdEsci_Click(); });
+    Form_Load();
+}
+
+frmVORPrint::~frmVORPrint() = default;
+
+void frmVORPrint::Form_Load() {
+    try {
+        setFixedSize(modVORComune::toPixels(9195), modVORComune::toPixels(705));
+        modVORComune::Form_Centra(this, false);
+        Loaded = false;
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Caricamento Form ") + kName);
+    }
+}
+
+bool frmVORPrint::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) {
+        const bool handled = QWidget::event(e);
+        if (!m_retryBlocked) Form_Activate();
+        return handled;
+    }
+    // Leaving the window for another one (not for our own error box) allows a retry.
+    if (e->type() == QEvent::WindowDeactivate && !QApplication::activeModalWidget()) m_retryBlocked = false;
+    return QWidget::event(e);
+}
+
+void frmVORPrint::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    // Not every platform activates a new window: run after the first show in any case.
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        QTimer::singleShot(0, this, [this] {
+            if (!m_retryBlocked) Form_Activate();
+        });
+    }
+}
+
+void frmVORPrint::closeEvent(QCloseEvent* e) {
+    if (m_running) {
+        // The run is under way (it pauses for events): close when it returns.
+        m_closeRequested = true;
+        hide();
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
+}
+
+void frmVORPrint::cmdEsci_Click() { close(); }
+
+void frmVORPrint::unload() {
+    if (m_running)
+        m_closeRequested = true;
+    else
+        close();
+}
+
+void frmVORPrint::Form_Activate() {
+    if (Loaded || m_running) return;
+    m_running = true;
+    const QPointer<frmVORPrint> self(this);
+    bool unloadNow = false;
+    try {
+        support::Ambiente env;
+        const db::ConnectionPtr interno = env.ConnInterno();
+        if (!interno)
+            throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("DataBase interno non aperto"));
+        const bool byCode = !Codice.trimmed().isEmpty();
+        m_codice = (byCode ? Codice : Rapporto).trimmed().toUpper();
+        const std::optional<report::CatalogueEntry> entry = report::findCatalogueEntry(*interno, Codice, Rapporto);
+        if (!entry) {
+            prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                            QStringLiteral("Errore: Il Rapporto '") + m_codice +
+                                QStringLiteral("' non è presente nel DataBase\r\n"));
+            unloadNow = true;
+        } else {
+            Label1->setText(QStringLiteral("Preparazione Tabulato '") + m_codice + QStringLiteral("' in Corso..."));
+            Rapporto_Lancia(*entry);
+            if (!self) return;
+        }
+        Loaded = true;
+    } catch (const vb::Error& e) {
+        m_retryBlocked = true;
+        prompt::showError(e, QStringLiteral("Attivazione Form ") + kName);
+    }
+    if (!self) return;
+    m_running = false;
+    if (unloadNow || m_closeRequested) close();
+}
+
+void frmVORPrint::Rapporto_Lancia(const report::CatalogueEntry& entry) {
+    const QPointer<frmVORPrint> self(this);
+    Rapporto = entry.rapporto.trimmed().toUpper() + QStringLiteral(".RPT");
+    m_descrizione = entry.descrizione;
+    try {
+        support::Ambiente env;
+        shell::ReportRun run;
+        run.templatePath = env.PathReports() + entry.rapporto + QStringLiteral(".rpt");
+        run.codiceReport = Rapporto;
+        run.codiceInizio = CodiceI;
+        run.codiceFine = CodiceF;
+        run.dataInizio = dataI;
+        run.dataFine = dataF;
+        run.values.a = {optP1, optP2, optP3, optP4, optP5};
+        run.values.n = {optN1, optN2, optN3, optN4, optN5};
+        run.values.x = {QString(), QString(), QString()};
+        run.tableSource = entry.tableSource;
+        run.destination = report::Destination::fromOutput(iOutput);
+        run.destination.copies = nCopie;
+        run.leastCopies = entry.copie;
+        run.pauseMs = 100;
+        run.confirm = [&](report::Destination& d) {
+            if (!self || m_closeRequested) return false;  // closed during the pause
+            QString device, driver, port;
+            switch (d.kind) {
+            case report::Destination::Kind::Printer:
+                nCopie = d.copies;
+                shell::Stampante_Cerca(QString(), device, driver, port);
+                if (support::Messaggi().Messaggio(QStringLiteral("MG"), 2081, device, QString(), QString()) !=
+                    prompt::Yes)
+                    return false;
+                d.printerName = device;
+                return true;
+            case report::Destination::Kind::Preview:
+                d.windowTitle = entry.descrizione + QLatin1Char(' ') + run.templatePath;
+                d.parent = modVORMain::shared().mainWindow.data();
+                shell::Stampante_Cerca(QString(), device, driver, port);
+                d.printerName = device;
+                return true;
+            case report::Destination::Kind::File:
+                return support::Messaggi().Messaggio(QStringLiteral("MG"), 2035, QString(), QString(), QString()) ==
+                       prompt::Yes;
+            }
+            return false;
+        };
+
+        const shell::RunOutcome out = shell::Rapporto_Esegui(run);
+        if (!self || out.stage != shell::RunOutcome::Stage::Ran) return;
+        const report::Result& r = out.result;
+        if (r.ok()) {
+            Label1->setText(QStringLiteral("Tabulato ") + Rapporto + QStringLiteral(" prodotto"));
+            unload();
+        } else if (r.code == report::ErrNoPrinter) {
+            Label1->setText(QStringLiteral("Nessuna Stampante Definita (") + r.printerName + QLatin1Char(')'));
+        } else {
+            Label1->setText(QStringLiteral("Errore %1 Tabulato %2").arg(r.code).arg(Rapporto));
+            Label1->setToolTip(r.message);
+        }
+    } catch (const vb::Error& e) {
+        if (self) prompt::showError(e, QStringLiteral("Lancio Rapporto ") + Rapporto);
+    }
+}

@@ -1,0 +1,115 @@
+#include "shell/report_launch.h"
+
+#include "platform/prompt.h"
+#include "shell/modVORMain.h"
+#include "support/ambiente.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QPrinterInfo>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace shell {
+
+namespace {
+
+std::optional<int> g_pauseOverride;
+
+// Five waits, each followed by the pending events.
+void pauseFiveTimes(int ms) {
+    const int wait = g_pauseOverride.value_or(ms);
+    for (int i = 0; i < 5; ++i) {
+        if (wait > 0) {
+            QEventLoop loop;
+            QTimer::singleShot(wait, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        QCoreApplication::processEvents();
+    }
+}
+
+}  // namespace
+
+void setLaunchPause(std::optional<int> ms) { g_pauseOverride = ms; }
+
+int Copie_Stampa(int requested, std::optional<int> least) {
+    return least && requested < *least ? *least : requested;
+}
+
+void Stampante_Cerca(const QString& name, QString& device, QString& driver, QString& port) {
+    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    if (printers.isEmpty()) return;
+    QPrinterInfo found;
+    for (const QPrinterInfo& p : printers)
+        if (p.printerName().trimmed().toUpper() == name.toUpper()) {
+            found = p;
+            break;
+        }
+    if (found.isNull()) found = QPrinterInfo::defaultPrinter();
+    if (found.isNull()) return;
+    device = found.printerName();
+    driver = found.makeAndModel();
+    port = QString();  // the printing system keeps no port we could name
+}
+
+RunOutcome Rapporto_Esegui(const ReportRun& run) {
+    RunOutcome out;
+    out.headerError = Report_Intestazione(run.codiceReport, run.codiceInizio, run.codiceFine, run.dataInizio,
+                                          run.dataFine, run.values);
+    if (out.headerError == 0 && run.afterHeader) out.headerError = run.afterHeader();
+    if (out.headerError != 0) return out;
+
+    pauseFiveTimes(run.pauseMs);
+
+    out.destination = run.destination;
+    if (out.destination.kind == report::Destination::Kind::Printer)
+        out.destination.copies = Copie_Stampa(out.destination.copies, run.leastCopies);
+    if (run.confirm && !run.confirm(out.destination)) {
+        out.stage = RunOutcome::Stage::Declined;
+        return out;
+    }
+
+    support::Ambiente env;
+    const db::ConnectionPtr interno = env.ConnInterno();
+    const db::ConnectionPtr other = run.other ? run.other : env.ConnConto();
+    report::Sources sources;
+    sources.internal = interno.get();
+    sources.account = other.get();
+    sources.tableSource = run.tableSource;
+    out.result = report::run(run.templatePath, sources, out.destination);
+    out.stage = RunOutcome::Stage::Ran;
+    return out;
+}
+
+long Rapporto_LancioDiretto(const DirectLaunch& launch) {
+    ReportRun run;
+    run.templatePath = support::Ambiente().PathReports() + launch.codiceReport + QStringLiteral(".RPT");
+    run.codiceReport = launch.codiceReport;
+    run.codiceInizio = launch.codiceInizio;
+    run.codiceFine = launch.codiceFine;
+    run.dataInizio = launch.dataInizio;
+    run.dataFine = launch.dataFine;
+    run.values = launch.values;
+    run.tableSource = launch.tableSource;
+    run.other = launch.other;
+    run.afterHeader = launch.afterHeader;
+    run.pauseMs = 200;
+    run.destination.kind = report::Destination::Kind::Preview;
+    run.destination.windowTitle = launch.windowTitle;
+    run.destination.maximised = launch.maximised;
+    run.destination.parent = launch.parent ? launch.parent : modVORMain::shared().mainWindow.data();
+
+    const RunOutcome out = Rapporto_Esegui(run);
+    if (out.stage == RunOutcome::Stage::HeaderFailed) return out.headerError;
+    if (!out.result.ok())
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, launch.errorTitle,
+                        QStringLiteral("Attenzione !!\r\nErrore %1 in Lancio Rapporto %2")
+                            .arg(out.result.code)
+                            .arg(launch.codiceReport));
+    return out.result.code;
+}
+
+}  // namespace shell

@@ -1,0 +1,297 @@
+#include "shell/startup_checks.h"
+
+#include "platform/db.h"
+#include "platform/error.h"
+#include "platform/process.h"
+#include "platform/prompt.h"
+#include "platform/vb.h"
+#include "schema/columns.h"
+#include "schema/keys.h"
+#include "schema/keystore.h"
+#include "shell/modVORComune.h"
+#include "shell/modVORMain.h"
+#include "shell/modVORRegistry.h"
+#include "shell/startup_hooks.h"
+#include "support/ambiente.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace modVORVersione {
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+constexpr long InvalidUseOfNull = 94;
+constexpr long PathFileAccessError = 75;
+
+// A version row appended by the checks: the same text and date for all three files.
+constexpr schema::StructureVersion kAppendedStructure{"1.1", 2011, 3, 6};
+
+double number(const QString& text) {
+    return vb::ParseNumber(text).value_or(0);
+}
+
+// The entry of folder named like `name` without regard to case, as the disk spells
+// it; the name as given when there is none.
+QString onDisk(const QString& folder, const QString& name) {
+    const QDir dir(folder);
+    const QStringList entries =
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& e : entries)
+        if (e.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(e);
+    return dir.filePath(name);
+}
+
+// A recorded version: major and minor as numeric texts, and its date.
+struct Version {
+    QString major, minor;
+    vb::Date date;
+    double majorValue() const { return number(major); }
+    double minorValue() const { return number(minor); }
+    // Before the target: an older major, an older minor, or the same version dated earlier.
+    bool olderThan(const schema::StructureVersion& target) const {
+        QString tMajor, tMinor;
+        Versione_Estrai(QString::fromLatin1(target.text), tMajor, tMinor);
+        const double ma = majorValue(), mi = minorValue();
+        const double ta = number(tMajor), ti = number(tMinor);
+        return ma < ta || (ma == ta && mi < ti) || (ma == ta && mi == ti && date < target.date());
+    }
+};
+
+// Reads the version row `code` of the file's key store; a missing row is appended
+// with `appended` as its version, and `added` tells so.
+Version readVersion(db::Connection& conn, const char* code, const QString& description,
+                    const schema::StructureVersion& appended, bool& added) {
+    namespace k = schema::VOR_TabKeys;
+    vb::Variant text, date;
+    bool found = false;
+    {
+        db::Query q = conn.query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? LIMIT 1")
+                                     .arg(k::BAS_Testo, k::DataRuriridomento, k::name, k::Codice),
+                                 {QString::fromLatin1(code)});
+        if (q.next()) {
+            found = true;
+            text = q.value(0);
+            date = q.value(1);
+        }
+    }
+    if (!found) {
+        text = QString::fromLatin1(appended.text);
+        date = appended.date();
+        conn.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+                      .arg(k::name, k::Codice, k::Descrizione, k::Attivo, k::DataRuriridomento, k::BAS_Tipo,
+                           k::BAS_Numerico, k::BAS_Boolean)
+                      .arg(k::BAS_Testo),
+                  {QString::fromLatin1(code), description, true, date, modVORComune::KeyText, 0.0, false, text});
+        added = true;
+    }
+    // A damaged row cannot be judged: the checks stop on it.
+    if (text.isNull() || date.isNull())
+        throw vb::Error(InvalidUseOfNull, QStringLiteral("Uso non valido di Null (versione %1)").arg(code));
+    Version v;
+    Versione_Estrai(text.toString(), v.major, v.minor);
+    v.date = date.toDate();
+    return v;
+}
+
+void upgrade(const QString& folder, const QString& file, const QString& major, const QString& minor,
+             const Version& from, const schema::StructureVersion& target) {
+    const auto& hook = shell::startupHooks().DB_Ruriridomento;
+    if (!hook)
+        return;
+    QString tMajor, tMinor;
+    Versione_Estrai(QString::fromLatin1(target.text), tMajor, tMinor);
+    hook(folder, file, major, minor, from.date.toString(), tMajor, tMinor, target.date().toString(), true);
+}
+
+void run(const std::function<void()>& hook) {
+    if (hook)
+        hook();
+}
+
+void closeConnection(db::ConnectionPtr& conn) {
+    if (conn)
+        conn->close();
+    conn.reset();
+}
+
+// Steps 1-3 and the update-list step: nothing here may stop the database checks.
+void updateFiles(const QString& p) {
+    using namespace modVORComune;
+    // A new updater left by an update replaces the old one; the staged copy stays
+    // when the copy fails, for the next start.
+    try {
+        const QString temp = onDisk(onDisk(p, QStringLiteral("RURIRIDO")), QStringLiteral("TEMP"));
+        const QString updater = QStringLiteral("VOR_RURIRIDO.EXE");
+        if (Cartella_Esiste(temp) && File_Esiste(temp, updater)) {
+            const QString staged = onDisk(temp, updater);
+            if (File_Copia(staged, onDisk(p, updater)) == 0)
+                QFile::remove(staged);
+        }
+    } catch (...) {
+    }
+
+    try {
+        run(shell::startupHooks().Nubex_Rurirido);
+    } catch (...) {
+    }
+
+    // The update-list program is outside the program and may be missing: its request
+    // file and its start are skipped quietly, so the checks below always run.
+    try {
+        const QString list = Cartella_Lista(QCoreApplication::applicationDirPath(), p);
+        const QString request = onDisk(list, QStringLiteral("SITO.TXT"));
+        QFile::remove(request);
+        QFile f(request);
+        if (!f.open(QIODevice::WriteOnly))
+            return;
+        const QByteArray line = QByteArrayLiteral("\\VOR\\") + QByteArrayLiteral("RURIRIDO.TXT") + "\r\n";
+        const bool written = f.write(line) == line.size();
+        f.close();
+        if (!written)
+            return;
+        const QString nubex = QStringLiteral("NUBEX.EXE");
+        if (File_Esiste(p, nubex))
+            process::startDetached(onDisk(p, nubex), {}, list);
+    } catch (...) {
+    }
+}
+
+// Steps 9 and 11: a template file brought to its structure version. A missing file,
+// one that cannot be opened or one whose major is 0 is left alone.
+void checkTemplate(const QString& p, const QString& name, const schema::StructureVersion& target,
+                   bool account, db::ConnectionPtr& conn) {
+    if (!modVORComune::File_Esiste(p, name))
+        return;
+    const QString path = onDisk(p, name);
+    const QString file = QFileInfo(path).fileName();
+
+    // Writable, as the upgrade needs it.
+    QFile f(path);
+    const QFileDevice::Permissions perms = f.permissions();
+    if (!(perms & QFileDevice::WriteOwner) && !f.setPermissions(perms | QFileDevice::WriteOwner))
+        throw vb::Error(PathFileAccessError, QStringLiteral("Errore di accesso al file %1").arg(path));
+
+    long error = 0;
+    support::Ambiente().DB_ApriFile(p, file, conn, error);
+    if (error != 0 || !conn)
+        return;
+
+    bool added = false;
+    const Version v = readVersion(*conn, schema::key::BADSI08, QStringLiteral("Numero di Versione Data Base "),
+                                  kAppendedStructure, added);
+    if (v.majorValue() == 0)
+        return;
+    // A template marked 1.4 is upgraded as a 1.1 one.
+    if (account && v.majorValue() == 1 && v.minorValue() == 4)
+        upgrade(p, file, v.major, QStringLiteral("1"), v, target);
+    if (modVORMain::shared().nFlUpdateDB != 0 || v.olderThan(target))
+        upgrade(p, file, v.major, v.minor, v, target);
+}
+
+void checkInternal(const QString& p, db::ConnectionPtr& conn) {
+    namespace k = schema::VOR_TabKeys;
+    modVORMain::SharedState& s = modVORMain::shared();
+    const QString file = QFileInfo(onDisk(p, QLatin1String(schema::kInternalFile))).fileName();
+    long error = 0;
+    support::Ambiente().DB_ApriFile(p, file, conn, error);
+    if (error != 0 || !conn)
+        return;
+
+    // The rates mask, only where the row exists.
+    conn->exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(k::name, k::BAS_Testo, k::Codice),
+               {QStringLiteral("##0.###0"), QString::fromLatin1(schema::key::BAFMT03)});
+
+    bool added = false;
+    const Version structure = readVersion(*conn, schema::key::BADSI08,
+                                          QStringLiteral("Numero di Versione Data Base "), kAppendedStructure, added);
+    if (structure.majorValue() != 0 &&
+        (s.nFlUpdateDB != 0 || added || structure.olderThan(schema::kInternalVersion))) {
+        upgrade(p, file, structure.major, structure.minor, structure, schema::kInternalVersion);
+        if (s.bRitenuteRicreate)
+            run(shell::startupHooks().Ritenute_Standard);
+    }
+
+    added = false;
+    const Version program = readVersion(*conn, schema::key::BADSI11, QStringLiteral("Numero di Versione Programma "),
+                                        kProgramVersion, added);
+    if (program.majorValue() != 0 && (s.nFlUpdateDB != 0 || added || program.olderThan(kProgramVersion))) {
+        run(shell::startupHooks().Tabelle_Standard);
+        modVORComune::Chiave_Scrivi(*conn, QString::fromLatin1(schema::key::BADSI11),
+                                    QString::fromLatin1(kProgramVersion.text), modVORComune::KeyText);
+        modVORComune::Chiave_Scrivi(*conn, QString::fromLatin1(schema::key::BADSI11), kProgramVersion.date(),
+                                    modVORComune::KeyDate);
+        run(shell::startupHooks().Allegati_Carica);
+    }
+}
+
+}  // namespace
+
+void Versione_Estrai(const QString& versione, QString& major, QString& minor) {
+    const QString text = versione.trimmed();
+    const qsizetype point = text.indexOf(u'.');
+    if (point < 0) {
+        major = QStringLiteral("0");
+        minor = QStringLiteral("0");
+        return;
+    }
+    major = text.left(point);
+    minor = text.mid(point + 1);
+    if (!vb::IsNumeric(major))
+        major = QStringLiteral("0");
+    if (!vb::IsNumeric(minor)) {
+        major = QStringLiteral("0");
+        minor = QStringLiteral("0");
+    }
+}
+
+QString Sito_Indirizzo() {
+    const QString stored = modVORRegistry::Reg_Leggi(modVORMain::shared().sRegKey, QStringLiteral("SITO_WEB"),
+                                                     modVORRegistry::HKEY_CURRENT_USER)
+                               .toString()
+                               .trimmed();
+    return stored.isEmpty() ? QString::fromLatin1(kDefaultSiteAddress) : stored;
+}
+
+QString Cartella_Lista(const QString& executableFolder, const QString& programFolder) {
+    const QString tail = executableFolder.right(8).toUpper();
+    if (tail == QLatin1String("\\PROJECT") || tail == QLatin1String("/PROJECT"))
+        return executableFolder;
+    return programFolder;
+}
+
+void Avvio_Verifica(const std::function<void(const QString&)>& mostraVersione) {
+    const QString p = support::Ambiente().PathProgramma();
+    updateFiles(p);
+
+    db::ConnectionPtr conn;
+    try {
+        if (mostraVersione)
+            mostraVersione(QString::fromLatin1(kProgramVersion.text) + QStringLiteral(" del ") +
+                           kProgramVersion.date().toString());
+
+        checkInternal(p, conn);
+        closeConnection(conn);
+        checkTemplate(p, QLatin1String(schema::kAccountTemplateFile), schema::kAccountVersion, true, conn);
+        closeConnection(conn);
+        checkTemplate(p, QLatin1String(schema::kMortgageTemplateFile), schema::kMortgageVersion, false, conn);
+        closeConnection(conn);
+        modVORMain::shared().bAvvioCompleto = true;
+    } catch (const vb::Error& e) {
+        closeConnection(conn);
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR Splash"),
+                        QStringLiteral("Attenzione !!") + CrLf + QStringLiteral("Errore ") +
+                            QString::number(e.number()) + u' ' + e.description());
+    } catch (const std::exception& e) {
+        closeConnection(conn);
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR Splash"),
+                        QStringLiteral("Attenzione !!") + CrLf + QStringLiteral("Errore ") +
+                            QString::number(vb::ErrorCode::InvalidArgument) + u' ' + QString::fromUtf8(e.what()));
+    }
+}
+
+}  // namespace modVORVersione

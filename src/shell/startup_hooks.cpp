@@ -1,0 +1,10 @@
+#include "shell/startup_hooks.h"
+
+namespace shell {
+
+StartupHooks& startupHooks() {
+    static StartupHooks hooks;
+    return hooks;
+}
+
+}  // namespace shell

@@ -1,0 +1,98 @@
+#pragma once
+
+// Where the subsystems hand their windows to the shell. The shell cannot link the
+// subsystem libraries, so each subsystem registers, from app::wireSubsystems(), a
+// factory per window key; the main window opens what is registered and keeps the
+// menu and toolbar entries of a key without a factory disabled.
+//
+//   shell::registerWindow(shell::windowKey::CAUSALI,
+//                         [](QWidget* parent) { return new frmVORCausali(parent); });
+//
+// Working windows (the thirteen keys of workingWindowKeys) are QWidgets that also
+// implement shell::WorkingWindow; the main window puts them into its MDI area and
+// sets their open flag and reference of the shared state before showing them. The
+// other keys name modal dialogs (QDialog, run with exec()) or modeless tools.
+
+#include <QString>
+
+#include <functional>
+#include <span>
+
+class QWidget;
+
+namespace shell {
+
+namespace windowKey {
+// Working windows, by the key of the toolbar button or drop-down item that opens them.
+inline constexpr char CAUSALI[] = "CAUSALI";                      // frmVORCausali
+inline constexpr char INTERESSI[] = "INTERESSI";                  // frmVORInteressi
+inline constexpr char FIDI[] = "FIDI";                            // frmVORFidi
+inline constexpr char PARAMETRI[] = "PARAMETRI";                  // frmVORParametri
+inline constexpr char ACCORDATO[] = "ACCORDATO";                  // frmVORAccordatoTrimestre
+inline constexpr char CMS[] = "CMS";                              // frmVORCms
+inline constexpr char RMS[] = "RMS";                              // frmVORRicalcolaCMS
+inline constexpr char MOVI_CONTO[] = "MOVI_CONTO";                // frmVORMovi
+inline constexpr char MOVI_PREAN[] = "MOVI_PREAN";                // frmVORPreanalisi
+inline constexpr char MNU_RICALCOLO[] = "MNU_RICALCOLO";          // frmVORRicalcolo
+inline constexpr char MNU_RICALCOLODATA[] = "MNU_RICALCOLODATA";  // frmVORRicalcoloDataDisp
+inline constexpr char COMPUTE[] = "COMPUTE";                      // frmVORElaborazione
+inline constexpr char COMPUTEDC[] = "COMPUTEDC";                  // frmVORAnalisiTEG
+
+// Other windows of the main window's file menu.
+inline constexpr char DBRIEPILOGO[] = "DBRIEPILOGO";  // frmVORDBRiepilogo, a modal QDialog
+inline constexpr char EXPORT[] = "EXPORT";            // frmVORExport, modeless
+}  // namespace windowKey
+
+// The thirteen working-window keys, in the order of the open flags of the shared state.
+std::span<const char* const> workingWindowKeys();
+bool isWorkingWindowKey(const QString& key);
+
+// Makes a new instance of the window; parent is the main window (the MDI area
+// reparents working windows). Returning nullptr opens nothing.
+using WindowFactory = std::function<QWidget*(QWidget* parent)>;
+
+// Registers (or replaces) the factory of a key. An empty factory unregisters it.
+void registerWindow(const QString& key, WindowFactory factory);
+bool hasWindow(const QString& key);
+// A new instance, or nullptr when the key has no factory.
+QWidget* createWindow(const QString& key, QWidget* parent);
+// Forgets every factory (tests).
+void clearWindows();
+
+// ---- the folder and database chooser (frmVORDriveDir) ----
+
+// What the caller sets before showing the chooser.
+struct DriveDirRequest {
+    QString Titolo;     // caption text; empty keeps the design caption
+    QString Disk;       // drive to show first
+    QString Path;       // folder to show first
+    QString File;       // file mode: name part of the pattern, wildcards allowed ("VOR_*")
+    QString Fext;       // file mode: extension part, without the point ("MDB")
+    bool dbW5 = false;  // preview the heading of the selected database
+    bool bFile = true;  // true: a file is chosen; false: a folder
+};
+
+// What the caller reads after it has closed.
+struct DriveDirResult {
+    bool bSelected = false;  // the user confirmed a choice
+    QString Disk;
+    QString Path;  // the chosen folder, without a closing separator
+    QString File;  // the chosen file name with its extension (file mode)
+};
+
+// Shows the chooser modally and returns what the user chose.
+using DriveDirHook = std::function<DriveDirResult(const DriveDirRequest&)>;
+void setDriveDirHook(DriveDirHook hook);
+bool hasDriveDir();
+// With no chooser registered nothing is selected.
+DriveDirResult runDriveDir(const DriveDirRequest& request);
+
+// ---- the update check run when the main window is activated ----
+
+// Reads the version file of the update folder and offers a newer update (modal);
+// may set bRurirido, bRicordaDopo or bRicordaProssima. Handles its own errors.
+// Until the update subsystem registers it, activations check nothing.
+void setUpdateCheckHook(std::function<void()> hook);
+void Ruriridomenti_Verifica();
+
+}  // namespace shell

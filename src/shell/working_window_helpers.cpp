@@ -1,0 +1,92 @@
+#include "shell/working_window_helpers.h"
+
+#include "platform/error.h"
+#include "schema/columns.h"
+#include "shell/frmVORMain.h"
+#include "shell/modVORMain.h"
+#include "support/ambiente.h"
+#include "support/utilita.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMdiSubWindow>
+#include <QWidget>
+
+namespace modVORMain {
+
+void resetSalva_Button() {
+    if (frmVORMain* main = frmVORMain::instance())
+        main->button(QStringLiteral("SALVA"))->setEnabled(false);
+}
+
+void setSalva_Button(bool changed) {
+    frmVORMain* main = frmVORMain::instance();
+    if (!main)
+        return;
+    const SharedState& s = shared();
+    const bool editorOpen = s.bMovi || s.bCausali || s.bCms || s.bFidi || s.bParametri || s.bPreanalisi || s.bAccordato;
+    main->button(QStringLiteral("SALVA"))->setEnabled((changed && s.bChildAttivo) || editorOpen);
+    QCoreApplication::processEvents();
+}
+
+int Tasti_Funzione(int keyCode) {
+    // The mortgage side calls this too; with the bank side's main window closed
+    // there is nothing to act on.
+    frmVORMain* main = frmVORMain::instance();
+    if (!main)
+        return 0;
+    if (keyCode == vbKeyEscape || keyCode == Qt::Key_Escape)
+        main->Fine();
+    else if (keyCode == vbKeyF10 || keyCode == Qt::Key_F10)
+        main->Update();
+    return 0;
+}
+
+bool Codice_Verifica(const QString& code, const QString& table, bool newCode, bool existingCode) {
+    if (!support::Utilita().TestoValido(code))
+        return false;
+    const db::ConnectionPtr conn = support::Ambiente().ConnInterno();
+    if (!conn)
+        throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Il DataBase interno non è aperto"));
+    // The table name comes from the caller's code; the code typed is bound. Every
+    // reference table names its code column Codice.
+    QString quoted = table;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    const QString sql =
+        QStringLiteral("SELECT 1 FROM \"%1\" WHERE %2 = ? LIMIT 1").arg(quoted, schema::VOR_InteressiT::Codice);
+    const bool exists = !conn->scalar(sql, {code}).isEmpty();
+    if (existingCode && exists)
+        return true;
+    if (newCode)
+        return !exists;
+    return exists;
+}
+
+QString Stato_Descrizione(int state) {
+    switch (state) {
+        case 0:
+            return QStringLiteral("Nuovo Record");
+        case 1:
+            return QStringLiteral("Record già Presente");
+        case 2:
+            return QStringLiteral("Record Modificato");
+        case 3:
+            return QStringLiteral("Record Eliminato");
+        default:
+            return QStringLiteral("Stato non Definito");
+    }
+}
+
+void closeWorkingWindow(QWidget* window) {
+    if (!window)
+        return;
+    for (QWidget* w = window->parentWidget(); w; w = w->parentWidget()) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+            sub->close();
+            return;
+        }
+    }
+    window->close();
+}
+
+}  // namespace modVORMain

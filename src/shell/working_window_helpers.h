@@ -1,0 +1,43 @@
+#pragma once
+
+// Helpers the working windows of the bank side share: the main window's save
+// button, the function keys, the code check of the reference-table editors and the
+// text of a row state. They act on the bank side's main window when it is open and
+// do nothing to it otherwise (the mortgage side calls Tasti_Funzione too).
+
+#include <QString>
+
+class QWidget;
+
+namespace modVORMain {
+
+// Key codes Tasti_Funzione acts on, as the classic key codes; Qt::Key_Escape and
+// Qt::Key_F10 are accepted as well, so a keyPressEvent can pass event->key().
+inline constexpr int vbKeyEscape = 27;
+inline constexpr int vbKeyF10 = 121;
+
+// Disables the main window's SALVA button.
+void resetSalva_Button();
+// Enables SALVA when (changed and bChildAttivo) or one of the editors bMovi, bCausali,
+// bCms, bFidi, bParametri, bPreanalisi, bAccordato is open; disables it otherwise.
+// Then yields once to the event loop so the button is redrawn.
+void setSalva_Button(bool changed);
+// Esc: the main window's Fine; F10: its Update (each only while its button is
+// enabled). Other keys: nothing. Always 0.
+int Tasti_Funzione(int keyCode);
+// Whether the code may be used in the internal database's table:
+//  - nothing usable in the code: false;
+//  - existingCode and the code exists: true;
+//  - otherwise newCode: true exactly when the code does not exist;
+//  - otherwise: true exactly when it exists.
+// Codes compare without regard to case. A failing query raises vb::Error.
+bool Codice_Verifica(const QString& code, const QString& table, bool newCode, bool existingCode);
+// 0 "Nuovo Record", 1 "Record già Presente", 2 "Record Modificato", 3 "Record
+// Eliminato", anything else "Stato non Definito".
+QString Stato_Descrizione(int state);
+
+// Closes a working window: its MDI sub-window when it has one, else the widget.
+// The window's own close handling runs (it may refuse).
+void closeWorkingWindow(QWidget* window);
+
+}  // namespace modVORMain

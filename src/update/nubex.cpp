@@ -1,0 +1,40 @@
+#include "update/nubex.h"
+
+#include "platform/process.h"
+#include "shell/modVORComune.h"
+#include "support/ambiente.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace modVORVersione {
+
+namespace {
+
+// The folder's entry named like `name` without regard to case, or name as given.
+QString onDisk(const QDir& dir, const QString& name) {
+    for (const QString& e : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (e.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(e);
+    return dir.filePath(name);
+}
+
+}  // namespace
+
+void Nubex_Rurirido() {
+    try {
+        const QDir p(support::Ambiente().PathProgramma());
+        if (!modVORComune::File_Esiste(p.path(), QStringLiteral("NUBEX.NEW")))
+            return;
+        process::startDetached(QStringLiteral("TASKKILL"), {QStringLiteral("/F"), QStringLiteral("/IM"),
+                                                            QStringLiteral("NUBEX.EXE")});
+        const QString fresh = onDisk(p, QStringLiteral("NUBEX.NEW"));
+        // The copy replaces NUBEX.EXE only when it succeeds, so the old program is
+        // never lost to a failed copy.
+        if (modVORComune::File_Copia(fresh, onDisk(p, QStringLiteral("NUBEX.EXE"))) == 0)
+            QFile::remove(fresh);
+    } catch (...) {
+    }
+}
+
+}  // namespace modVORVersione

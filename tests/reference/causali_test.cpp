@@ -1,0 +1,337 @@
+#include "common/account_fixture.h"
+#include "common/fresh_registry.h"
+#include "common/program_environment.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "platform/grid.h"
+#include "platform/prompt_double.h"
+#include "platform/report_preview.h"
+#include "platform/workarea.h"
+#include "reference/causali_store.h"
+#include "reference/frmVORCausali.h"
+#include "schema/columns.h"
+#include "shell/modVORMain.h"
+#include "shell/modVORRegistry.h"
+#include "shell/report_launch.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// Readable texts in failure messages.
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+static void PrintTo(const QStringList& l, std::ostream* os) { *os << l.join(" ; ").toStdString(); }
+
+namespace {
+
+namespace C = schema::VOR_Causali;
+using vb::Variant;
+
+enum Col { ColCodice, ColDescrizione, ColBreve, ColSegno, ColDataValuta, ColStato };
+
+class CausaliEditor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        modVORMain::resetShared();
+        vb::setFixedToday(fixture::d(2024, 5, 17));  // now: 17/05/2024 12:00:00
+        shell::setLaunchPause(0);
+        bonifico = add("BON", "Bonifico", "A", true, "BO");
+        addebito = add("ADD", "Addebito", "D", true);  // a debit stored with the value date
+        add("OLD", "Vecchia", "A", false, "", false);  // inactive: never shown
+        w = std::make_unique<frmVORCausali>();
+        w->resize(700, 400);
+        w->show();
+        w->activated();  // the first activation reads the rows and starts editing
+        ASSERT_TRUE(w->WorkAreaCausali());
+    }
+    void TearDown() override {
+        w.reset();
+        shell::setLaunchPause(std::nullopt);
+        vb::setFixedToday(std::nullopt);
+        modVORMain::resetShared();
+    }
+
+    long long add(const char* code, const char* text, const char* sign, bool op, const char* quick = "",
+                  bool active = true) {
+        return f.insert(f.interno(), C::name,
+                        {{C::Codice, code}, {C::Descrizione, text}, {C::TMB_Segno, sign}, {C::TMB_Operazione, op},
+                         {C::TMB_Codice, quick}, {C::Attivo, active}});
+    }
+
+    grid::DataGrid* grid() { return w->TDBGrid1(); }
+    // The editor's rows (a save, a delete or a load replaces them).
+    wa::WorkArea& rows() { return *w->WorkAreaCausali(); }
+    QWidget* focus() {
+        QWidget* f = QApplication::focusWidget();
+        return f ? f : grid();
+    }
+    void type(const QString& text) {
+        for (QChar c : text) QTest::keyClick(focus(), c.toLatin1());
+    }
+    void press(Qt::Key key) { QTest::keyClick(focus(), key); }
+    void goTo(int row, int col) {
+        grid()->setCurrentRow(row);
+        grid()->setCurrentColumn(col);
+    }
+    int rowOf(const QString& description) {
+        for (int pos = 0; pos < rows().recordCount(); ++pos)
+            if (rows().valueAt(pos, causali::Descrizione).toString() == description) return pos;
+        return -1;
+    }
+    Variant cell(const QString& description, causali::Field field) { return rows().valueAt(rowOf(description), field); }
+    // The stored reason codes, "code|description|sign|op|quick|active" in description order.
+    QStringList table() {
+        QStringList rows;
+        db::Query q = f.interno().query("SELECT Codice, Descrizione, TMB_Segno, TMB_Operazione, TMB_Codice, Attivo "
+                                        "FROM VOR_Causali ORDER BY Descrizione, Codice");
+        while (q.next())
+            rows << QStringList{q.getText(0), q.getText(1), q.getText(2), QString::number(q.value(3).toBool()), q.getText(4),
+                                QString::number(q.value(5).toBool())}
+                        .join('|');
+        return rows;
+    }
+    void clickHeading(int col) {
+        QHeaderView* header = grid()->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2));
+    }
+    void doubleClick(int row, int col) {
+        const QPoint at = grid()->visualRect(grid()->model()->index(row, col)).center();
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, at);
+    }
+    QString column(int col) {
+        QStringList texts;
+        for (int pos = 0; pos < rows().recordCount(); ++pos) texts << rows().valueAt(pos, col).toString();
+        return texts.join(',');
+    }
+
+    fixture::FreshRegistry registry;
+    fixture::AccountFixture f{false};
+    fixture::ProgramEnvironment env{f};
+    prompt::ScriptedPrompt prompts;
+    prompt::ScriptedPrompt::Installer use{prompts};
+    long long bonifico = 0, addebito = 0;
+    std::unique_ptr<frmVORCausali> w;
+};
+
+TEST_F(CausaliEditor, LoadsActiveRowsAndSavesNewChangedAndDeletedRows) {
+    EXPECT_EQ(column(causali::Descrizione), "Addebito,Bonifico");
+    EXPECT_EQ(column(causali::Stato), "1,1");
+    EXPECT_EQ(cell("Addebito", causali::TMB_Operazione), Variant(false));  // a debit never uses the value date
+    EXPECT_TRUE(w->editingMode());
+    EXPECT_FALSE(w->modified());
+
+    goTo(rowOf("Bonifico"), ColDescrizione);
+    type("Bonifico SEPA");
+    press(Qt::Key_Return);
+    EXPECT_EQ(cell("Bonifico SEPA", causali::Stato), Variant(2));
+    EXPECT_TRUE(w->modified());
+
+    w->AddNew();
+    EXPECT_TRUE(w->addingMode());
+    EXPECT_EQ(grid()->currentColumn(), ColDescrizione);
+    const int added = rows().recordCount() - 1;
+    EXPECT_EQ(rows().valueAt(added, causali::Codice), Variant("240517120000"));
+    EXPECT_EQ(rows().valueAt(added, causali::TMB_Segno), Variant("="));
+    EXPECT_EQ(rows().valueAt(added, causali::TMB_Operazione), Variant(true));
+    EXPECT_EQ(rows().valueAt(added, causali::Stato), Variant(0));
+    type("Giroconto");
+    press(Qt::Key_Return);
+
+    w->AddNew();  // left without a description: dropped by the save
+    w->AddNew();  // added, then marked deleted: never written
+    type("Ripensata");
+    press(Qt::Key_Return);
+    doubleClick(grid()->currentRow(), ColCodice);
+    EXPECT_EQ(cell("Ripensata", causali::Stato), Variant(3));
+
+    doubleClick(rowOf("Addebito"), ColCodice);
+    EXPECT_EQ(cell("Addebito", causali::Stato), Variant(3));
+
+    w->Update();
+    EXPECT_TRUE(prompts.calls().empty());
+    EXPECT_EQ(table(), (QStringList{"BON|Bonifico SEPA|A|1|BO|1", "240517120000|Giroconto|=|1||1", "OLD|Vecchia|A|0||0"}));
+    EXPECT_EQ(f.interno().scalar("SELECT DataRuriridomento FROM VOR_Causali WHERE TMB_ID = ?", {bonifico}),
+              Variant(fixture::d(2024, 5, 17)));
+    EXPECT_EQ(column(causali::Descrizione), "Bonifico SEPA,Giroconto");
+    EXPECT_EQ(column(causali::Stato), "1,1");
+    EXPECT_FALSE(w->modified());
+    EXPECT_TRUE(w->addingMode());  // saving keeps the mode
+
+    // closing with unsaved changes asks, and Yes saves
+    goTo(rowOf("Giroconto"), ColBreve);
+    type("gc");
+    press(Qt::Key_Return);
+    prompts.queueAnswer(prompt::Yes);
+    w->close();
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    EXPECT_TRUE(prompts.messages()[0].text.contains("salvare le modifiche"));
+    EXPECT_TRUE(table().contains("240517120000|Giroconto|=|1|GC|1"));
+    // the column widths are kept, in twips, under the window's key
+    const QString key = modVORMain::shared().sRegKey + "\\VOR_CAUSALI";
+    EXPECT_EQ(modVORRegistry::Reg_Leggi(key, "VOR_CAUSALI01_WIDTH", modVORRegistry::HKEY_CURRENT_USER).toLongLong(),
+              3900);
+}
+
+TEST_F(CausaliEditor, AFailingRowRollsTheWholeSaveBackAndTheRetryWritesOnce) {
+    f.interno().exec("CREATE TRIGGER guasto BEFORE INSERT ON VOR_Causali WHEN NEW.Descrizione = 'Guasto' "
+                     "BEGIN SELECT RAISE(ABORT, 'riga rifiutata'); END");
+    const QStringList before = table();
+    goTo(rowOf("Addebito"), ColDescrizione);
+    type("Addebito spese");
+    press(Qt::Key_Return);
+    w->AddNew();
+    type("Nuova");
+    press(Qt::Key_Return);
+    w->AddNew();
+    type("Guasto");
+    press(Qt::Key_Return);
+
+    w->Update();
+    EXPECT_EQ(table(), before);  // the rows written before the failing one are undone
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    EXPECT_TRUE(prompts.messages()[0].text.contains("Operazione: Scrittura Tabella Causali"));
+    EXPECT_EQ(column(causali::Stato), "2,1,0,0");  // nothing reloaded: the user can retry
+    EXPECT_TRUE(w->modified());
+
+    f.interno().exec("DROP TRIGGER guasto");
+    w->Update();
+    EXPECT_EQ(f.interno().scalar("SELECT COUNT(*) FROM VOR_Causali WHERE Descrizione IN ('Nuova', 'Guasto')"),
+              Variant(2LL));
+    EXPECT_EQ(column(causali::Descrizione), "Addebito spese,Bonifico,Guasto,Nuova");
+}
+
+TEST_F(CausaliEditor, DeleteRemovesOnlyTheCurrentRowById) {
+    const long long twin = add("BON", "Bonifico estero", "A", false, "", false);  // same code, inactive
+    const long long active = add("BON", "Bonifico Italia", "A", false);
+    ASSERT_TRUE(w->Causali_Carica());
+
+    goTo(rowOf("Bonifico Italia"), ColDescrizione);
+    prompts.queueAnswer(prompt::Cancel);
+    w->Delete();
+    EXPECT_EQ(rowOf("Bonifico Italia") >= 0, true);
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    EXPECT_EQ(prompts.messages()[0].text, "Si conferma l'eliminazione di BON da Tabella Causali ?");
+
+    w->Delete();  // confirmed
+    EXPECT_EQ(f.interno().scalar("SELECT COUNT(*) FROM VOR_Causali WHERE TMB_ID = ?", {active}), Variant(0LL));
+    EXPECT_EQ(f.interno().scalar("SELECT COUNT(*) FROM VOR_Causali WHERE TMB_ID IN (?, ?)", {twin, bonifico}),
+              Variant(2LL));
+    EXPECT_EQ(column(causali::Descrizione), "Addebito,Bonifico");
+
+    // a row never saved leaves only the grid, and the other unsaved edits stay
+    goTo(rowOf("Addebito"), ColDescrizione);
+    type("Addebito rate");
+    press(Qt::Key_Return);
+    w->AddNew();
+    type("Provvisoria");
+    press(Qt::Key_Return);
+    goTo(rowOf("Provvisoria"), ColDescrizione);
+    const QStringList stored = table();
+    w->Delete();
+    EXPECT_EQ(table(), stored);
+    EXPECT_EQ(column(causali::Descrizione), "Addebito rate,Bonifico");
+    EXPECT_EQ(cell("Addebito rate", causali::Stato), Variant(2));
+}
+
+TEST_F(CausaliEditor, HeadingClicksSortDescendingFirstAndTheCodeHeadingNot) {
+    add("ZZZ", "Commissioni", "=", false);
+    ASSERT_TRUE(w->Causali_Carica());
+    EXPECT_EQ(column(causali::Descrizione), "Addebito,Bonifico,Commissioni");
+
+    clickHeading(ColDescrizione);
+    EXPECT_EQ(column(causali::Descrizione), "Commissioni,Bonifico,Addebito");
+    clickHeading(ColDescrizione);
+    EXPECT_EQ(column(causali::Descrizione), "Addebito,Bonifico,Commissioni");
+    clickHeading(ColCodice);  // does nothing
+    EXPECT_EQ(column(causali::Descrizione), "Addebito,Bonifico,Commissioni");
+    clickHeading(ColSegno);
+    EXPECT_EQ(column(causali::TMB_Segno), "D,A,=");
+    clickHeading(ColDescrizione);  // back to another column: descending again
+    EXPECT_EQ(column(causali::Descrizione), "Commissioni,Bonifico,Addebito");
+    EXPECT_EQ(grid()->sortMarkColumn(), ColDescrizione);
+    EXPECT_EQ(grid()->sortMarkOrder(), Qt::DescendingOrder);
+}
+
+TEST_F(CausaliEditor, SignAndValueDateRules) {
+    const int row = rowOf("Bonifico");
+    goTo(row, ColSegno);
+    type("x");  // any other key leaves the sign alone
+    press(Qt::Key_Return);
+    EXPECT_EQ(cell("Bonifico", causali::TMB_Segno), Variant("A"));
+    EXPECT_EQ(cell("Bonifico", causali::Stato), Variant(1));
+
+    goTo(row, ColSegno);
+    type("d");
+    press(Qt::Key_Return);
+    EXPECT_EQ(cell("Bonifico", causali::TMB_Segno), Variant("D"));
+    EXPECT_EQ(cell("Bonifico", causali::TMB_Operazione), Variant(false));
+    EXPECT_EQ(cell("Bonifico", causali::Stato), Variant(2));
+
+    goTo(row, ColDataValuta);
+    press(Qt::Key_Space);  // ticking the value date of a debit is undone at once
+    EXPECT_EQ(cell("Bonifico", causali::TMB_Operazione), Variant(false));
+    goTo(row, ColSegno);
+    type("a");
+    press(Qt::Key_Return);
+    goTo(row, ColDataValuta);
+    press(Qt::Key_Space);
+    EXPECT_EQ(cell("Bonifico", causali::TMB_Operazione), Variant(true));
+
+    // the quick code is upper-cased, an empty description refused, the code locked while editing
+    goTo(row, ColBreve);
+    type("xy");
+    press(Qt::Key_Return);
+    EXPECT_EQ(cell("Bonifico", causali::TMB_Codice), Variant("XY"));
+    goTo(row, ColDescrizione);
+    press(Qt::Key_F2);
+    press(Qt::Key_End);
+    for (int i = 0; i < 8; ++i) press(Qt::Key_Backspace);
+    press(Qt::Key_Return);
+    EXPECT_TRUE(grid()->isEditing());
+    press(Qt::Key_Escape);
+    EXPECT_EQ(cell("Bonifico", causali::Descrizione), Variant("Bonifico"));
+    goTo(row, ColCodice);
+    type("Q");
+    EXPECT_FALSE(grid()->isEditing());
+
+    // Enter on the value date of the last row adds a row, in adding mode
+    goTo(rows().recordCount() - 1, ColDataValuta);
+    press(Qt::Key_Return);
+    EXPECT_EQ(rows().recordCount(), 3);
+    EXPECT_TRUE(w->addingMode());
+    EXPECT_EQ(grid()->currentRow(), 2);
+    EXPECT_EQ(grid()->currentColumn(), ColDescrizione);
+    goTo(2, ColCodice);
+    type("NUOVO");
+    press(Qt::Key_Return);
+    EXPECT_EQ(rows().valueAt(2, causali::Codice), Variant("NUOVO"));
+}
+
+TEST_F(CausaliEditor, PrintsTheListWithItsCodesAndDescriptions) {
+    w->Stampa();
+    QCoreApplication::processEvents();
+    QTest::qWait(20);
+    report::ReportPreview* preview = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<report::ReportPreview*>(top)) preview = p;
+    ASSERT_NE(preview, nullptr) << (prompts.calls().empty() ? "" : prompts.calls()[0].text.toStdString());
+    const QString pdf = f.folder() + "/causali.pdf";
+    ASSERT_TRUE(preview->document().writePdf(pdf));
+    delete preview;
+
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char* expected : {"Elenco Causali dei Movimenti", "ADD", "Addebito", "BON", "Bonifico", "BO",
+                                 "Pagina 1 di 1", "17/05/2024"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains("Vecchia"));
+}
+
+}  // namespace

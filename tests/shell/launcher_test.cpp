@@ -1,0 +1,176 @@
+#include "common/program_folder.h"
+#include "platform/process.h"
+#include "platform/prompt_double.h"
+#include "shell/frmVORMain.h"
+#include "shell/frmVORSplash.h"
+#include "shell/modVORMain.h"
+#include "shell/modVORRegistry.h"
+#include "shell/startup_hooks.h"
+#include "support/ambiente.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QLabel>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A window whose unload is refused.
+class Stubborn : public QWidget {
+protected:
+    void closeEvent(QCloseEvent* e) override { e->ignore(); }
+};
+
+class Launcher : public ::testing::Test {
+protected:
+    void SetUp() override { shell::startupHooks() = {}; }
+    void TearDown() override {
+        fixture::ProgramFolder::deleteWindows();
+        shell::startupHooks() = {};
+    }
+
+    QString path(const QString& name) const { return program.filePath(name); }
+    static QToolButton* button(QWidget* w, const char* name) {
+        return w->findChild<QToolButton*>(QLatin1String(name));
+    }
+    // The process is gone: no loaded launcher, internal database closed, objects released.
+    void expectProgramEnded() const {
+        const modVORMain::SharedState& s = modVORMain::shared();
+        EXPECT_EQ(frmVORSplash::instance(), nullptr);
+        EXPECT_EQ(support::Ambiente().ConnInterno(), nullptr);
+        EXPECT_FALSE(s.oAmbiente || s.oRegistro || s.oMessaggi || s.oUtilita || s.oChiavi);
+    }
+
+    fixture::ProgramFolder program;
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer usePrompt{scripted};
+    process::RecordingStarter starter;
+    process::RecordingStarter::Installer useStarter{starter};
+};
+
+}  // namespace
+
+TEST_F(Launcher, ALoadRunsTheChecksAndOffersTheFiveChoices) {
+    frmVORSplash* w = frmVORSplash::Show();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("VOR - Velarbo"));
+    EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(w->findChild<QLabel*>("lblPgmVersione")->text(), QStringLiteral("1.5 del 02/10/2016"));
+    EXPECT_TRUE(modVORMain::shared().bAvvioCompleto);
+    EXPECT_TRUE(scripted.calls().empty());
+
+    const struct {
+        const char* name;
+        const char* caption;
+        QString tooltip;
+    } choices[] = {
+        {"cmdOK", "Entra in &VOR", "Accesso al Programma di Velarbo"},
+        {"cmdMutui", "Entra in &Mutui", "Accesso al Programma di Dunesco"},
+        {"cmdDB", "&Servizi ", "Accesso al Programma di Gestione Servizi"},
+        {"cmdWeb", "&Internet", "http://www.velarbo.it"},
+        {"cmdEsci", "Es&ci", "Uscita dall'Applicazione"},
+    };
+    int top = -1;
+    for (const auto& c : choices) {
+        QToolButton* b = button(w, c.name);
+        ASSERT_NE(b, nullptr) << c.name;
+        EXPECT_EQ(b->text(), QString::fromUtf8(c.caption)) << c.name;
+        EXPECT_EQ(b->toolTip(), c.tooltip) << c.name;
+        EXPECT_GT(b->y(), top) << c.name;  // one under the other
+        top = b->y();
+    }
+
+    // Showing it again while it is loaded only activates it: no second run of the checks.
+    ASSERT_TRUE(QFile::remove(path("SITO.TXT")));
+    EXPECT_EQ(frmVORSplash::Show(), w);
+    EXPECT_FALSE(QFile::exists(path("SITO.TXT")));
+}
+
+TEST_F(Launcher, TheWebChoiceOpensTheUpdateNotesPageOfTheSiteSetting) {
+    frmVORSplash* w = frmVORSplash::Show();
+    button(w, "cmdWeb")->click();
+    modVORRegistry::Reg_Scrivi(modVORMain::shared().sRegKey, "SITO_WEB", "https://example.org",
+                               modVORRegistry::REG_SZ, modVORRegistry::HKEY_CURRENT_USER);
+    w->cmdWeb_Click();
+    EXPECT_EQ(starter.urls(),
+              std::vector<QString>({"http://www.velarbo.it/AggVor.shtm", "https://example.org/AggVor.shtm"}));
+    EXPECT_EQ(frmVORSplash::instance(), w);
+}
+
+TEST_F(Launcher, ASideReplacesTheLauncherWhileTheServicesLeaveItLoaded) {
+    QWidget* opened = nullptr;
+    shell::startupHooks().frmVORServizi = [&] { return opened = new QWidget; };
+    frmVORSplash* w = frmVORSplash::Show();
+    button(w, "cmdDB")->click();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(frmVORSplash::instance(), w);
+    EXPECT_TRUE(w->isVisible());
+
+    // A mortgage side that could not be shown keeps the launcher; one that shows unloads it.
+    shell::startupHooks().frmZELMain = [] { return nullptr; };
+    button(w, "cmdMutui")->click();
+    EXPECT_EQ(frmVORSplash::instance(), w);
+    shell::startupHooks().frmZELMain = [&] { return opened = new QWidget; };
+    button(w, "cmdMutui")->click();
+    EXPECT_EQ(frmVORSplash::instance(), nullptr);
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(Launcher, TheBankSideShowsTheMainWindowAndUnloadsTheLauncher) {
+    frmVORSplash* w = frmVORSplash::Show();
+    button(w, "cmdOK")->click();
+    ASSERT_NE(frmVORMain::instance(), nullptr);
+    EXPECT_TRUE(frmVORMain::instance()->isVisible());
+    EXPECT_EQ(frmVORSplash::instance(), nullptr);
+}
+
+TEST_F(Launcher, APendingInstallationStartsTheUpdaterAndEndsTheProgram) {
+    QFile updater(path("VOR_RURIRIDO.EXE"));
+    ASSERT_TRUE(updater.open(QIODevice::WriteOnly));
+    updater.close();
+    auto* services = new QWidget;
+    services->show();
+    modVORMain::shared().bRurirido = true;
+
+    EXPECT_EQ(frmVORSplash::Show(), nullptr);
+    ASSERT_EQ(starter.calls().size(), 1u);
+    EXPECT_EQ(starter.calls()[0].program, path("VOR_RURIRIDO.EXE"));
+    EXPECT_TRUE(starter.calls()[0].arguments.isEmpty());
+    EXPECT_FALSE(services->isVisible());
+    EXPECT_TRUE(scripted.calls().empty());
+    expectProgramEnded();
+}
+
+TEST_F(Launcher, AMissingUpdaterIsReportedAtEveryActivation) {
+    modVORMain::shared().bRurirido = true;
+    frmVORSplash* w = frmVORSplash::Show();
+    ASSERT_NE(w, nullptr);
+    frmVORSplash::Show();
+    ASSERT_EQ(scripted.calls().size(), 2u);
+    for (const auto& box : scripted.calls()) {
+        EXPECT_EQ(box.icon, prompt::Icon::Critical);
+        EXPECT_EQ(box.title, QStringLiteral("VOR"));
+        EXPECT_EQ(box.text, QStringLiteral("Programma di Ruriridomento VOR_RURIRIDO.EXE\r\n Non presente su ") +
+                                program.path());
+    }
+    EXPECT_TRUE(starter.calls().empty());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(button(w, "cmdOK")->isEnabled());
+    EXPECT_TRUE(modVORMain::shared().bRurirido);
+}
+
+TEST_F(Launcher, ExitUnloadsTheOtherWindowsThenReleasesEverything) {
+    frmVORSplash* w = frmVORSplash::Show();
+    auto* services = new QWidget;
+    services->show();
+    auto* stubborn = new Stubborn;
+    stubborn->show();
+    button(w, "cmdEsci")->click();
+    EXPECT_FALSE(services->isVisible());
+    EXPECT_TRUE(stubborn->isVisible());  // it goes with the process
+    EXPECT_FALSE(w->isVisible());
+    expectProgramEnded();
+}

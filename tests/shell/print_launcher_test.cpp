@@ -1,0 +1,215 @@
+#include "common/account_fixture.h"
+#include "common/program_environment.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "platform/prompt_double.h"
+#include "platform/report_preview.h"
+#include "schema/columns.h"
+#include "shell/frmVORPrint.h"
+#include "shell/modVORMain.h"
+#include "shell/report_launch.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPointer>
+#include <QPrinterInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace R = schema::VOR_Reports;
+
+// A template on the reason codes, enough to show which catalogue row ran.
+const char* kTemplate = R"(
+[report]
+title: Prova
+[table]
+name: VOR_Causali
+[column]
+field: Codice
+caption: Codice
+width: *
+)";
+
+class PrintLauncher : public ::testing::Test {
+protected:
+    void SetUp() override {
+        modVORMain::resetShared();
+        shell::setLaunchPause(0);
+        for (const char* code : {"PRIMO", "SECONDO", "TERZO", "RIEPILOGO"})
+            env.writeTemplate(QStringLiteral("VOR_%1").arg(code), kTemplate);
+        // a group of three: the launcher runs the row whose description sorts first
+        addReport("VOR_GRUPPO", "Gruppo C", "VOR_TERZO", true);
+        addReport("VOR_GRUPPO", "Gruppo A", "VOR_PRIMO", true);
+        addReport("VOR_GRUPPO", "Gruppo B", "VOR_SECONDO", true);
+        addReport("VOR_SPENTO", "Spento", "VOR_PRIMO", false);
+        addReport("VOR_RIEPILOGO", "Riepilogo", "VOR_RIEPILOGO02", true);
+        addReport("VOR_MANCA", "Senza modello", "VOR_NESSUNO", true);
+        addReport("VOR_TABELLA", "Tabella del conto senza conto", "VOR_PRIMO", true, 1);
+        addReport("VOR_L'ESTRATTO", "Codice con apostrofo", "VOR_PRIMO", true);
+        f.addCausale("Bonifico");
+    }
+    void TearDown() override {
+        shell::setLaunchPause(std::nullopt);
+        modVORMain::resetShared();
+    }
+
+    void addReport(const char* code, const char* title, const char* report, bool active, int source0 = 0) {
+        f.insert(f.interno(), R::name,
+                 {{R::Codice, code}, {R::Descrizione, title}, {R::Attivo, active}, {R::Rpt_Rapporto, report},
+                  {R::Rpt_Copie, 2}, {R::Rpt_F0T, source0}, {R::Rpt_F1T, -1}});
+    }
+
+    // A launcher as a caller makes it, activated once.
+    QPointer<frmVORPrint> launch(const QString& codice, const QString& rapporto = {}, int output = 2) {
+        QPointer<frmVORPrint> w = new frmVORPrint;
+        w->Codice = codice;
+        w->Rapporto = rapporto;
+        w->iOutput = output;
+        w->Form_Activate();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return w;
+    }
+    QString header(const char* column) {
+        return f.interno().scalar(QStringLiteral("SELECT %1 FROM VOR_HReports").arg(QLatin1String(column))).toString();
+    }
+
+    fixture::AccountFixture f{false};
+    fixture::ProgramEnvironment env{f};
+    prompt::ScriptedPrompt prompts;
+    prompt::ScriptedPrompt::Installer use{prompts};
+};
+
+TEST_F(PrintLauncher, RunsTheFirstActiveRowOfTheGroupToAFileAndCloses) {
+    const QString pdf = f.folder() + "/gruppo.pdf";
+    prompts.queueAnswer(prompt::Yes);  // 2035: print to a file
+    prompts.queueFile(pdf);
+    auto w = launch("VOR_GRUPPO");
+    EXPECT_TRUE(w.isNull());  // closed itself after the run
+    EXPECT_EQ(header(schema::VOR_HReports::CodiceReport), "VOR_PRIMO.RPT");
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    EXPECT_EQ(prompts.messages()[0].text, "Si conferma la stampa su file ?");
+}
+
+TEST_F(PrintLauncher, FindsByNameWhenTheCodeIsBlankAndBindsTheCode) {
+    prompts.queueAnswer(prompt::No);  // 2035 declined: the window stays with its text
+    auto w = launch("   ", "VOR_RIEPILOGO02");
+    ASSERT_FALSE(w.isNull());
+    EXPECT_EQ(w->Label1->text(), "Preparazione Tabulato 'VOR_RIEPILOGO02' in Corso...");
+    EXPECT_EQ(w->Rapporto, "VOR_RIEPILOGO02.RPT");
+    EXPECT_TRUE(w->Loaded);
+    // activating again runs nothing
+    const auto shown = prompts.calls().size();
+    w->Form_Activate();
+    EXPECT_EQ(prompts.calls().size(), shown);
+    delete w;
+
+    prompts.queueAnswer(prompt::No);
+    w = launch("VOR_L'ESTRATTO");
+    ASSERT_FALSE(w.isNull());
+    EXPECT_EQ(w->Label1->text(), "Preparazione Tabulato 'VOR_L'ESTRATTO' in Corso...");
+    delete w;
+
+    // inactive rows are skipped; a code with quotes is a value, never SQL
+    for (const char* code : {"VOR_SPENTO", "x' OR '1'='1", "VOR_NONCE"}) {
+        prompts.clear();
+        auto gone = launch(code);
+        EXPECT_TRUE(gone.isNull()) << code;
+        ASSERT_EQ(prompts.messages().size(), 1u) << code;
+        const auto m = prompts.messages()[0];
+        EXPECT_EQ(m.icon, prompt::Icon::Critical);
+        EXPECT_EQ(m.title, "VOR");
+        EXPECT_EQ(m.text, QStringLiteral("Errore: Il Rapporto '%1' non è presente nel DataBase\r\n")
+                              .arg(QString::fromUtf8(code).toUpper()));
+    }
+}
+
+TEST_F(PrintLauncher, AFailedRunNamesItsErrorAndStaysOpen) {
+    struct Case {
+        const char* code;
+        long error;
+        const char* report;
+    } cases[] = {{"VOR_MANCA", 20507, "VOR_NESSUNO.RPT"},   // no template file
+                 {"VOR_TABELLA", 20532, "VOR_PRIMO.RPT"}};  // its table reads from an account not open
+    for (const Case& c : cases) {
+        prompts.queueAnswer(prompt::Yes);
+        auto w = launch(c.code);
+        ASSERT_FALSE(w.isNull()) << c.code;
+        EXPECT_EQ(w->Label1->text(), QStringLiteral("Errore %1 Tabulato %2").arg(c.error).arg(c.report)) << c.code;
+        delete w;
+    }
+
+    // a header row that cannot be written ends the run before the engine
+    f.interno().exec("DELETE FROM VOR_HReports");
+    prompts.clear();
+    auto w = launch("VOR_GRUPPO");
+    ASSERT_FALSE(w.isNull());
+    EXPECT_EQ(w->Label1->text(), "Preparazione Tabulato 'VOR_GRUPPO' in Corso...");
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    EXPECT_TRUE(prompts.messages()[0].text.contains("Operazione: Impostazione Rapporto"));
+    delete w;
+}
+
+TEST_F(PrintLauncher, PrinterRunsPrintAtLeastTheCataloguedCopies) {
+    const struct {
+        int asked;
+        std::optional<int> least;
+        int printed;
+    } copies[] = {{0, 2, 2}, {3, 1, 3}, {1, std::nullopt, 1}, {2, 2, 2}};
+    for (const auto& c : copies) EXPECT_EQ(shell::Copie_Stampa(c.asked, c.least), c.printed) << c.asked;
+
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed: nothing is printed here";
+    prompts.queueAnswer(prompt::No);  // 2081 declined: nothing printed, the window stays
+    auto w = launch("VOR_GRUPPO", {}, 1);
+    ASSERT_FALSE(w.isNull());
+    EXPECT_EQ(w->nCopie, 2);
+    EXPECT_EQ(w->Label1->text(), "Preparazione Tabulato 'VOR_GRUPPO' in Corso...");
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    EXPECT_TRUE(prompts.messages()[0].text.startsWith("Si conferma la stampa sulla stampante"));
+    delete w;
+
+    prompts.queueAnswer(prompt::Yes);  // confirmed, but no printer is installed
+    w = launch("VOR_GRUPPO", {}, 1);
+    ASSERT_FALSE(w.isNull());
+    EXPECT_TRUE(w->Label1->text().startsWith("Nessuna Stampante Definita ("));
+    delete w;
+}
+
+TEST_F(PrintLauncher, ThePreviewCarriesTheDescriptionAndTheTemplatePath) {
+    auto w = launch("VOR_GRUPPO", {}, 0);
+    EXPECT_TRUE(w.isNull());
+    report::ReportPreview* preview = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<report::ReportPreview*>(top)) preview = p;
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->windowTitle(), "Gruppo A " + env.reportsFolder() + "VOR_PRIMO.rpt");
+    delete preview;
+}
+
+TEST_F(PrintLauncher, DirectLaunchWritesTheBareCodeAndReportsAFailedRun) {
+    shell::DirectLaunch d;
+    d.codiceReport = "VOR_PRIMO";
+    d.tableSource[0] = 0;
+    d.windowTitle = "Finestra";
+    d.maximised = false;
+    EXPECT_EQ(shell::Rapporto_LancioDiretto(d), 0);
+    EXPECT_EQ(header(schema::VOR_HReports::CodiceReport), "VOR_PRIMO");
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<report::ReportPreview*>(top)) {
+            EXPECT_EQ(p->windowTitle(), "Finestra");
+            delete p;
+        }
+    EXPECT_TRUE(prompts.calls().empty());
+
+    d.codiceReport = "VOR_ASSENTE";
+    d.errorTitle = "VOR Analisi Trimestrale";
+    EXPECT_EQ(shell::Rapporto_LancioDiretto(d), 20507);
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    EXPECT_EQ(prompts.messages()[0].title, "VOR Analisi Trimestrale");
+    EXPECT_EQ(prompts.messages()[0].text, "Attenzione !!\r\nErrore 20507 in Lancio Rapporto VOR_ASSENTE");
+}
+
+}  // namespace

@@ -1,0 +1,387 @@
+#include "common/fresh_registry.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "platform/error.h"
+#include "platform/process.h"
+#include "platform/prompt_double.h"
+#include "schema/columns.h"
+#include "schema/databases.h"
+#include "shell/modVORMain.h"
+#include "shell/startup_checks.h"
+#include "shell/startup_hooks.h"
+#include "support/ambiente.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using modVORVersione::Avvio_Verifica;
+using modVORVersione::Versione_Estrai;
+
+namespace {
+
+vb::Date d(int y, int m, int day) { return vb::Date::fromYmd(y, m, day); }
+
+struct UpgradeCall {
+    QString file, major, minor, date, targetMajor, targetMinor, targetDate;
+    bool operator==(const UpgradeCall&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const UpgradeCall& c) {
+    return os << c.file.toStdString() << " " << c.major.toStdString() << "." << c.minor.toStdString() << " "
+              << c.date.toStdString() << " -> " << c.targetMajor.toStdString() << "."
+              << c.targetMinor.toStdString() << " " << c.targetDate.toStdString();
+}
+
+// A program folder made by the schema code (every file at its current structure),
+// the internal database open, and recording hooks in place of the subsystems.
+class StartupChecks : public ::testing::Test {
+public:
+    void SetUp() override {
+        modVORMain::resetShared();
+        support::Ambiente::resetState();
+        vb::setFixedToday(d(2024, 3, 5));
+        schema::createProgramDatabases(folder.path());
+        support::Ambiente env;
+        env.setPathProgramma(folder.path());
+        ASSERT_EQ(env.DB_ApriInterno(), 0);
+
+        shell::StartupHooks& h = shell::startupHooks();
+        h = {};
+        h.DB_Ruriridomento = [this](const QString& cartella, const QString& file, const QString& major,
+                                    const QString& minor, const QString& data, const QString& majorNuovo,
+                                    const QString& minorNuovo, const QString& dataNuova, bool mostra) -> long {
+            EXPECT_EQ(cartella, folder.path());
+            EXPECT_TRUE(mostra);
+            upgrades.push_back({file, major, minor, data, majorNuovo, minorNuovo, dataNuova});
+            if (recreateWithholding)
+                modVORMain::shared().bRitenuteRicreate = true;
+            return 0;
+        };
+        h.Tabelle_Standard = [this] { calls << QStringLiteral("Tabelle_Standard"); };
+        h.Ritenute_Standard = [this] { calls << QStringLiteral("Ritenute_Standard"); };
+        h.Allegati_Carica = [this] {
+            // The version is recorded before the titles are registered.
+            calls << QStringLiteral("Allegati_Carica ") + text(schema::kInternalFile, "BADSI11").value_or("-");
+        };
+        h.Nubex_Rurirido = [this] { calls << QStringLiteral("Nubex_Rurirido"); };
+    }
+    void TearDown() override {
+        shell::startupHooks() = {};
+        modVORMain::resetShared();
+        support::Ambiente::resetState();
+        vb::setFixedToday(std::nullopt);
+    }
+
+    QString path(const QString& name) const { return folder.filePath(name); }
+
+    db::ConnectionPtr open(const char* file) const { return db::Connection::open(path(QLatin1String(file))); }
+
+    // Rewrites (or with nullopt removes) a version row of a file's key store.
+    void setVersion(const char* file, const char* code, std::optional<QString> version, vb::Variant date = {}) {
+        namespace k = schema::VOR_TabKeys;
+        auto conn = open(file);
+        if (!version) {
+            conn->exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(k::name, k::Codice), {code});
+            return;
+        }
+        conn->exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(k::name, k::Codice), {code});
+        conn->exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (?, 2, ?, ?)")
+                       .arg(k::name, k::Codice, k::BAS_Tipo, k::BAS_Testo, k::DataRuriridomento),
+                   {code, *version, date});
+    }
+    std::optional<QString> text(const char* file, const char* code) const {
+        namespace k = schema::VOR_TabKeys;
+        const vb::Variant v = open(file)->scalar(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(k::BAS_Testo, k::name, k::Codice), {code});
+        if (v.isEmpty())
+            return std::nullopt;
+        return v.toString();
+    }
+    vb::Variant date(const char* file, const char* code) const {
+        namespace k = schema::VOR_TabKeys;
+        return open(file)->scalar(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(k::DataRuriridomento, k::name, k::Codice), {code});
+    }
+    // The program version recorded, so that only structure decisions remain.
+    void programVersionCurrent() { setVersion(schema::kInternalFile, "BADSI11", "1.5", d(2016, 10, 2)); }
+
+    QString runChecks() {
+        QString shown;
+        Avvio_Verifica([&](const QString& v) { shown = v; });
+        return shown;
+    }
+
+    fixture::FreshRegistry fresh;
+    QTemporaryDir folder;
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer usePrompt{scripted};
+    process::RecordingStarter starter;
+    process::RecordingStarter::Installer useStarter{starter};
+
+    std::vector<UpgradeCall> upgrades;
+    QStringList calls;
+    bool recreateWithholding = false;
+};
+
+const QString kInternal = QStringLiteral("VOR_DB.MDB");
+const QString kAccount = QStringLiteral("VOR_DW.MDB");
+const QString kMortgage = QStringLiteral("ZEL_DW.MDB");
+
+}  // namespace
+
+TEST(VersioneEstrai, SplitsAtTheFirstPointIntoNumericTexts) {
+    const struct {
+        const char* text;
+        const char* major;
+        const char* minor;
+    } cases[] = {
+        {"1.2", "1", "2"},     {" 1.5 ", "1", "5"},  {"12", "0", "0"},    {"", "0", "0"},
+        {"x.3", "0", "3"},     {".3", "0", "3"},     {"1.x", "0", "0"},   {"1.", "0", "0"},
+        {"1.2.3", "0", "0"},   {"10.04", "10", "04"}, {"-1.2", "-1", "2"},
+    };
+    for (const auto& c : cases) {
+        QString major = "?", minor = "?";
+        Versione_Estrai(QString::fromLatin1(c.text), major, minor);
+        EXPECT_EQ(major, QLatin1String(c.major)) << c.text;
+        EXPECT_EQ(minor, QLatin1String(c.minor)) << c.text;
+    }
+}
+
+TEST_F(StartupChecks, AFreshInstallationRecordsTheProgramVersionOnceAndUpgradesNothing) {
+    EXPECT_EQ(runChecks(), QStringLiteral("1.5 del 02/10/2016"));
+    EXPECT_TRUE(upgrades.empty());
+    // No program version yet: the standard data and titles are loaded, the version recorded.
+    EXPECT_EQ(calls, QStringList({"Nubex_Rurirido", "Tabelle_Standard", "Allegati_Carica 1.5"}));
+    EXPECT_EQ(text(schema::kInternalFile, "BADSI11"), QStringLiteral("1.5"));
+    EXPECT_EQ(date(schema::kInternalFile, "BADSI11"), vb::Variant(d(2016, 10, 2)));
+    EXPECT_EQ(text(schema::kInternalFile, "BAFMT03"), QStringLiteral("##0.###0"));
+    EXPECT_TRUE(modVORMain::shared().bAvvioCompleto);
+    EXPECT_TRUE(scripted.calls().empty());
+
+    calls.clear();
+    runChecks();
+    EXPECT_EQ(calls, QStringList({"Nubex_Rurirido"}));
+    EXPECT_TRUE(upgrades.empty());
+}
+
+TEST_F(StartupChecks, TheRecordedProgramVersionDecidesTheReload) {
+    const struct {
+        std::optional<QString> version;
+        vb::Date date;
+        int flag;
+        bool reload;
+    } cases[] = {
+        {"1.5", d(2016, 10, 3), 0, false},
+        {"1.5", d(2016, 10, 2), 0, false},
+        {"1.5", d(2016, 10, 1), 0, true},  // same version, older build
+        {"1.4", d(2020, 1, 1), 0, true},
+        {"0.9", d(2020, 1, 1), 1, false},  // major 0: never touched
+        {"2.0", d(2010, 1, 1), 0, false},
+        {"1.5", d(2016, 10, 3), 1, true},  // forced
+        {"15", d(2010, 1, 1), 1, false},   // no point: major 0, never touched
+        {std::nullopt, {}, 0, true},       // missing row: appended, then reloaded
+    };
+    for (const auto& c : cases) {
+        const QString label = c.version.value_or("none") + " flag " + QString::number(c.flag);
+        setVersion(schema::kInternalFile, "BADSI11", c.version, c.date);
+        modVORMain::shared().nFlUpdateDB = static_cast<std::int16_t>(c.flag);
+        calls.clear();
+        runChecks();
+        EXPECT_EQ(calls.contains("Tabelle_Standard"), c.reload) << label.toStdString();
+        EXPECT_EQ(calls.contains("Allegati_Carica 1.5"), c.reload) << label.toStdString();
+        if (c.reload) {
+            EXPECT_EQ(text(schema::kInternalFile, "BADSI11"), QStringLiteral("1.5")) << label.toStdString();
+            EXPECT_EQ(date(schema::kInternalFile, "BADSI11"), vb::Variant(d(2016, 10, 2))) << label.toStdString();
+        } else {
+            EXPECT_EQ(text(schema::kInternalFile, "BADSI11"), c.version) << label.toStdString();
+        }
+        EXPECT_TRUE(modVORMain::shared().bAvvioCompleto);
+    }
+}
+
+TEST_F(StartupChecks, StructureVersionsDecideWhichFilesAreUpgradedAndFromWhere) {
+    struct Case {
+        const char* what;
+        const char* file;
+        std::optional<QString> version;
+        vb::Date date;
+        int flag;
+        std::vector<UpgradeCall> expected;
+    };
+    const Case cases[] = {
+        {"all current", nullptr, {}, {}, 0, {}},
+        {"all current, forced",
+         nullptr,
+         {},
+         {},
+         1,
+         {{kInternal, "1", "1", "06/03/2011", "1", "1", "06/03/2011"},
+          {kAccount, "1", "2", "01/06/2012", "1", "2", "01/06/2012"},
+          {kMortgage, "1", "0", "08/08/2006", "1", "0", "08/08/2006"}}},
+        {"internal 1.0", "VOR_DB.MDB", "1.0", d(2005, 1, 1), 0,
+         {{kInternal, "1", "0", "01/01/2005", "1", "1", "06/03/2011"}}},
+        {"internal 1.1 built earlier", "VOR_DB.MDB", "1.1", d(2011, 3, 5), 0,
+         {{kInternal, "1", "1", "05/03/2011", "1", "1", "06/03/2011"}}},
+        {"internal without a row", "VOR_DB.MDB", std::nullopt, {}, 0,
+         {{kInternal, "1", "1", "06/03/2011", "1", "1", "06/03/2011"}}},
+        {"internal 1.3", "VOR_DB.MDB", "1.3", d(2005, 1, 1), 0, {}},
+        {"account 1.1", "VOR_DW.MDB", "1.1", d(2011, 3, 6), 0,
+         {{kAccount, "1", "1", "06/03/2011", "1", "2", "01/06/2012"}}},
+        {"account without a row", "VOR_DW.MDB", std::nullopt, {}, 0,
+         {{kAccount, "1", "1", "06/03/2011", "1", "2", "01/06/2012"}}},
+        {"account marked 1.4", "VOR_DW.MDB", "1.4", d(2013, 1, 1), 0,
+         {{kAccount, "1", "1", "01/01/2013", "1", "2", "01/06/2012"}}},
+        {"account marked 1.4, forced",
+         "VOR_DW.MDB",
+         "1.4",
+         d(2013, 1, 1),
+         1,
+         {{kInternal, "1", "1", "06/03/2011", "1", "1", "06/03/2011"},
+          {kAccount, "1", "1", "01/01/2013", "1", "2", "01/06/2012"},
+          {kAccount, "1", "4", "01/01/2013", "1", "2", "01/06/2012"},
+          {kMortgage, "1", "0", "08/08/2006", "1", "0", "08/08/2006"}}},
+        {"mortgage without a row", "ZEL_DW.MDB", std::nullopt, {}, 0, {}},  // 1.1 is above 1.0
+        {"mortgage 1.0 built earlier", "ZEL_DW.MDB", "1.0", d(2005, 1, 1), 0,
+         {{kMortgage, "1", "0", "01/01/2005", "1", "0", "08/08/2006"}}},
+        {"mortgage 0.9", "ZEL_DW.MDB", "0.9", d(2005, 1, 1), 0, {}},  // major 0: never touched
+        {"mortgage without a point, forced",
+         "ZEL_DW.MDB",
+         "10",
+         d(2005, 1, 1),
+         1,
+         {{kInternal, "1", "1", "06/03/2011", "1", "1", "06/03/2011"},
+          {kAccount, "1", "2", "01/06/2012", "1", "2", "01/06/2012"}}},
+    };
+    for (const Case& c : cases) {
+        support::Ambiente::resetState();
+        schema::createProgramDatabases(folder.path());
+        support::Ambiente env;
+        env.setPathProgramma(folder.path());
+        ASSERT_EQ(env.DB_ApriInterno(), 0);
+        programVersionCurrent();
+        if (c.file)
+            setVersion(c.file, "BADSI08", c.version, c.date);
+        modVORMain::shared().nFlUpdateDB = static_cast<std::int16_t>(c.flag);
+        upgrades.clear();
+        runChecks();
+        EXPECT_EQ(upgrades, c.expected) << c.what;
+        EXPECT_TRUE(modVORMain::shared().bAvvioCompleto) << c.what;
+        EXPECT_TRUE(scripted.calls().empty()) << c.what;
+        if (c.file && !c.version)  // the appended row
+            EXPECT_EQ(text(c.file, "BADSI08"), QStringLiteral("1.1")) << c.what;
+    }
+}
+
+TEST_F(StartupChecks, ARecreatedWithholdingTableIsReloadedAfterTheUpgrade) {
+    programVersionCurrent();
+    setVersion(schema::kInternalFile, "BADSI08", "1.0", d(2005, 1, 1));
+    recreateWithholding = true;
+    runChecks();
+    EXPECT_EQ(calls, QStringList({"Nubex_Rurirido", "Ritenute_Standard"}));
+}
+
+TEST_F(StartupChecks, AMissingOrFailingUpdateListProgramSkipsOnlyItsOwnStep) {
+    // Without the program: the request file is written, nothing started, no box,
+    // and the databases are still checked, load after load.
+    setVersion(schema::kAccountTemplateFile, "BADSI08", "1.1", d(2011, 3, 6));
+    for (int load = 0; load < 3; ++load) {
+        upgrades.clear();
+        runChecks();
+        EXPECT_EQ(upgrades.size(), 1u);
+    }
+    EXPECT_TRUE(scripted.calls().empty());
+    EXPECT_TRUE(starter.calls().empty());
+    EXPECT_TRUE(modVORMain::shared().bAvvioCompleto);
+    QFile request(path("SITO.TXT"));
+    ASSERT_TRUE(request.open(QIODevice::ReadOnly));
+    EXPECT_EQ(request.readAll(), QByteArray("\\VOR\\RURIRIDO.TXT\r\n"));
+    request.close();
+
+    // Present: started from the program folder, without arguments; a start that
+    // fails changes nothing else.
+    QFile(path("SITO.TXT")).remove();
+    QFile nubex(path("NUBEX.EXE"));
+    ASSERT_TRUE(nubex.open(QIODevice::WriteOnly));
+    nubex.close();
+    starter.result = false;
+    modVORMain::resetShared();
+    upgrades.clear();
+    runChecks();
+    ASSERT_EQ(starter.calls().size(), 1u);
+    EXPECT_EQ(starter.calls()[0].program, path("NUBEX.EXE"));
+    EXPECT_TRUE(starter.calls()[0].arguments.isEmpty());
+    EXPECT_TRUE(QFile::exists(path("SITO.TXT")));
+    EXPECT_EQ(upgrades.size(), 1u);
+    EXPECT_TRUE(modVORMain::shared().bAvvioCompleto);
+    EXPECT_TRUE(scripted.calls().empty());
+}
+
+TEST_F(StartupChecks, AStagedUpdaterReplacesTheInstalledOneUnlessTheCopyFails) {
+    auto write = [](const QString& file, const QByteArray& content) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    };
+    ASSERT_TRUE(QDir(folder.path()).mkpath("RURIRIDO/TEMP"));
+    const QString staged = path("RURIRIDO/TEMP/vor_rurirido.exe");  // found without regard to case
+    write(staged, "new");
+    write(path("VOR_RURIRIDO.EXE"), "old");
+    runChecks();
+    EXPECT_FALSE(QFile::exists(staged));
+    QFile installed(path("VOR_RURIRIDO.EXE"));
+    ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(installed.readAll(), QByteArray("new"));
+
+    // A destination that cannot be replaced keeps the staged copy for the next start.
+    installed.close();
+    QFile::remove(path("VOR_RURIRIDO.EXE"));
+    ASSERT_TRUE(QDir(folder.path()).mkdir("VOR_RURIRIDO.EXE"));
+    write(staged, "newer");
+    runChecks();
+    EXPECT_TRUE(QFile::exists(staged));
+    EXPECT_TRUE(scripted.calls().empty());
+}
+
+TEST_F(StartupChecks, AnErrorAfterTheUpdateStepEndsTheChecksWithTheirBox) {
+    const struct {
+        const char* what;
+        std::function<void(StartupChecks&)> arrange;
+        QString text;
+    } cases[] = {
+        {"reload fails",
+         [](StartupChecks&) {
+             shell::startupHooks().Tabelle_Standard = [] {
+                 throw vb::Error(3021, QStringLiteral("Nessun record corrente"));
+             };
+         },
+         QStringLiteral("Attenzione !!\r\nErrore 3021 Nessun record corrente")},
+        {"version row without a date",
+         [](StartupChecks& t) {
+             t.programVersionCurrent();
+             t.setVersion(schema::kInternalFile, "BADSI08", "1.1", vb::Variant::null());
+         },
+         QStringLiteral("Attenzione !!\r\nErrore 94 Uso non valido di Null (versione BADSI08)")},
+    };
+    for (const auto& c : cases) {
+        modVORMain::resetShared();
+        modVORMain::shared().nFlUpdateDB = 1;
+        c.arrange(*this);
+        scripted.clear();
+        upgrades.clear();
+        runChecks();
+        ASSERT_EQ(scripted.calls().size(), 1u) << c.what;
+        const auto& box = scripted.calls()[0];
+        EXPECT_EQ(box.icon, prompt::Icon::Critical);
+        EXPECT_EQ(box.title, QStringLiteral("VOR Splash"));
+        EXPECT_EQ(box.text, c.text) << c.what;
+        // The templates are not reached and the start is not complete.
+        for (const UpgradeCall& u : upgrades)
+            EXPECT_EQ(u.file, kInternal) << c.what;
+        EXPECT_FALSE(modVORMain::shared().bAvvioCompleto) << c.what;
+    }
+}
