@@ -129,20 +129,28 @@ bool DB_Open(const QString& name, AccountDatabaseView* view) {
                         QStringLiteral("Database ") + s.sNomeDB + QStringLiteral(" non disponibile per l'Utente"));
         return false;
     }
-    if (!modVORComune::File_Esiste(s.sCartellaDati, fileName))
+    // The file may be stored as "vor_x.mdb": take the name it has on disk, so that
+    // every path built from sNomeDB and sEstensioneDB reaches it.
+    const QString diskName = modVORComune::File_NomeSuDisco(s.sCartellaDati, fileName);
+    if (diskName.isEmpty())
         return false;
+    if (const qsizetype point = diskName.indexOf(QLatin1Char('.')); point >= 0) {
+        s.sNomeDB = diskName.left(point);
+        s.sEstensioneDB = diskName.mid(point + 1);
+    }
+    const QString& openName = diskName;
     // Folders keep their case: file names are case-sensitive on this platform.
     if (env.PathDati().trimmed() != s.sCartellaDati.trimmed())
         env.setPathDati(s.sCartellaDati.trimmed());
 
-    if (env.DB_ApriConto(fileName) != 0) {
+    if (env.DB_ApriConto(openName) != 0) {
         support::Messaggi().Messaggio(QStringLiteral("MG"), 1009, s.sNomeDB, QString(), QString());
         return false;
     }
 
     try {
         if (view)
-            view->showDatabasePath(env.PathDati() + QLatin1Char('/') + fileName);
+            view->showDatabasePath(env.PathDati() + QLatin1Char('/') + openName);
         db::Connection& conn = *env.ConnConto();
 
         s.sIntestazione = keyText(conn, schema::key::BADSI01);
@@ -175,7 +183,7 @@ bool DB_Open(const QString& name, AccountDatabaseView* view) {
         const vb::Date date = (versionDate.isNull() || versionDate.isEmpty()) ? vb::Date() : versionDate.toDate();
         if (needsUpgrade(vb::Val(major), vb::Val(minor), date, s)) {
             if (const auto& upgrade = startupHooks().DB_Ruriridomento)
-                upgrade(env.PathDati(), fileName, major, minor, vb::Format(date, env.FormatoData()),
+                upgrade(env.PathDati(), openName, major, minor, vb::Format(date, env.FormatoData()),
                         QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("01/06/2012"), true);
         }
 

@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
@@ -842,7 +843,9 @@ void frmVORMain::onSubWindowActivated(QMdiSubWindow* sub) {
     if (!window)
         return;
     shared().bChildAttivo = true;
-    window->activated();
+    // The window hears of its activation once the command that opened it is over, so
+    // that the save button it sets is not undone by that command's own refresh.
+    QTimer::singleShot(0, sub->widget(), [window] { window->activated(); });
 }
 
 void frmVORMain::mnuFile_Click(int index) {

@@ -147,14 +147,19 @@ QString File_Nome(const QString& path) {
     return path.mid(cut + 1);
 }
 
-bool File_Esiste(const QString& folder, const QString& fileName) {
+QString File_NomeSuDisco(const QString& folder, const QString& fileName) {
     const QDir dir(folder);
     if (folder.isEmpty() || !dir.exists())
-        return false;
+        return {};
     const QString wanted = fileName.trimmed().toUpper();
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    return std::any_of(names.begin(), names.end(),
-                       [&](const QString& n) { return n.trimmed().toUpper() == wanted; });
+    const auto found = std::find_if(names.begin(), names.end(),
+                                    [&](const QString& n) { return n.trimmed().toUpper() == wanted; });
+    return found == names.end() ? QString() : *found;
+}
+
+bool File_Esiste(const QString& folder, const QString& fileName) {
+    return !File_NomeSuDisco(folder, fileName).isEmpty();
 }
 
 bool Cartella_Esiste(const QString& path) {

@@ -50,6 +50,10 @@ QString File_Nome(const QString& path);
 // True when the folder holds a file with that name, compared trimmed and without
 // regard to case; hidden files count. False on any error or a missing folder.
 bool File_Esiste(const QString& folder, const QString& fileName);
+// The name a file of the folder really has, matched without regard to case as
+// File_Esiste matches it; empty when there is none. File names are case-sensitive
+// here, so a file found that way is opened by this name.
+QString File_NomeSuDisco(const QString& folder, const QString& fileName);
 // True when the path (not trimmed) is a folder; false on any error.
 bool Cartella_Esiste(const QString& path);
 // The file's creation date and time, "dd/mm/yyyy hh:mm:ss" (the last change of its

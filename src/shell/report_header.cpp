@@ -109,8 +109,6 @@ long Report_Intestazione(const QString& codiceReport, const QString& codiceInizi
         for (int i = 1; i < q.columnCount(); ++i) stored.insert(q.columnName(i).toLower(), q.value(i));
 
         RowValues row;
-        row.set(H::RagioneSocialeAzi, modVORMain::shared().sIntestazione.left(64));
-        row.set(H::PartitaIVAAzi, support::Chiavi().LeggiChiave(QString::fromLatin1(key::BADSI04)));
         row.set(H::CodiceInizio, codiceInizio.left(32));
         row.set(H::CodiceFine, codiceFine.left(32));
         row.set(H::DataInizio, dataInizio);
@@ -125,6 +123,8 @@ long Report_Intestazione(const QString& codiceReport, const QString& codiceInizi
         // The account heading; blank when no account is open, so a printout never
         // carries the heading of the account printed before.
         if (const db::ConnectionPtr conto = env.ConnConto()) {
+            row.set(H::RagioneSocialeAzi, modVORMain::shared().sIntestazione.left(64));
+            row.set(H::PartitaIVAAzi, support::Chiavi().LeggiChiave(QString::fromLatin1(key::BADSI04)));
             for (const auto& [column, code] : kHeading)
                 row.set(column, modVORComune::Chiave_Leggi(*conto, QString::fromLatin1(code), modVORComune::KeyText));
             // a type number below 0 means no type was chosen
@@ -133,6 +133,9 @@ long Report_Intestazione(const QString& codiceReport, const QString& codiceInizi
             if (numberOf(modVORComune::Chiave_Leggi(*conto, QString::fromLatin1(key::BADSI17), modVORComune::KeyNumber)) < 0)
                 row.set(H::DisponibileX12, kBlank);
         } else {
+            // sIntestazione still holds the last account closed: it must not reach this printout.
+            row.set(H::RagioneSocialeAzi, kBlank);
+            row.set(H::PartitaIVAAzi, kBlank);
             for (const auto& heading : kHeading) row.set(heading.first, kBlank);
         }
 

@@ -28,7 +28,9 @@ void Versione_Estrai(const QString& versione, QString& major, QString& minor);
 
 // The address of the maker's web site (scheme and host, no closing "/"): the value
 // SITO_WEB of the installation key, or kDefaultSiteAddress when that is missing or blank.
-inline constexpr char kDefaultSiteAddress[] = "http://www.velarbo.it";
+// The maker's address is set at installation; the default is a reserved name that
+// reaches nobody.
+inline constexpr char kDefaultSiteAddress[] = "http://www.vor.example";
 QString Sito_Indirizzo();
 
 // The folder of the update-list program's request file: the executable's folder when

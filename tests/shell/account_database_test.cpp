@@ -13,6 +13,7 @@
 #include "support/ambiente.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,22 @@ TEST_F(AccountDatabase, ChooserGivesTheFolderWhoseCaseIsKept) {
     shell::setDriveDirHook([](const shell::DriveDirRequest&) { return shell::DriveDirResult{}; });
     EXPECT_FALSE(shell::DB_Open(QString(), &view));
     EXPECT_FALSE(support::Ambiente().DB_ContoAperto());
+}
+
+// The chooser lists files without regard to case; one stored in lower case opens by
+// the name it has on disk, and the paths built from the shared names reach it.
+TEST_F(AccountDatabase, FileStoredInLowerCaseOpensByItsOwnName) {
+    schema::createDatabase(f.folder() + QStringLiteral("/vor_verdi.mdb"), schema::DatabaseKind::Account);
+    shell::setDriveDirHook([&](const shell::DriveDirRequest&) {
+        return shell::DriveDirResult{true, QString(), f.folder(), QStringLiteral("vor_verdi.mdb")};
+    });
+    ASSERT_TRUE(shell::DB_Open(QString(), &view));
+    const auto& s = modVORMain::shared();
+    EXPECT_TRUE(support::Ambiente().DB_ContoAperto());
+    EXPECT_TRUE(QFileInfo::exists(s.sCartellaDati + QLatin1Char('/') + s.sNomeDB + QLatin1Char('.') +
+                                  s.sEstensioneDB));
+    EXPECT_EQ(view.path, f.folder() + QStringLiteral("/vor_verdi.mdb"));
+    shell::DB_Close(&view);
 }
 
 TEST_F(AccountDatabase, StructureUpgradeFollowsTheRecordedVersion) {

@@ -70,7 +70,7 @@ TEST_F(Launcher, ALoadRunsTheChecksAndOffersTheFiveChoices) {
         {"cmdOK", "Entra in &VOR", "Accesso al Programma di Velarbo"},
         {"cmdMutui", "Entra in &Mutui", "Accesso al Programma di Dunesco"},
         {"cmdDB", "&Servizi ", "Accesso al Programma di Gestione Servizi"},
-        {"cmdWeb", "&Internet", "http://www.velarbo.it"},
+        {"cmdWeb", "&Internet", "http://www.vor.example"},
         {"cmdEsci", "Es&ci", "Uscita dall'Applicazione"},
     };
     int top = -1;
@@ -96,7 +96,7 @@ TEST_F(Launcher, TheWebChoiceOpensTheUpdateNotesPageOfTheSiteSetting) {
                                modVORRegistry::REG_SZ, modVORRegistry::HKEY_CURRENT_USER);
     w->cmdWeb_Click();
     EXPECT_EQ(starter.urls(),
-              std::vector<QString>({"http://www.velarbo.it/AggVor.shtm", "https://example.org/AggVor.shtm"}));
+              std::vector<QString>({"http://www.vor.example/AggVor.shtm", "https://example.org/AggVor.shtm"}));
     EXPECT_EQ(frmVORSplash::instance(), w);
 }
 

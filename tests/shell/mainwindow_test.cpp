@@ -38,6 +38,8 @@ public:
     void AddNew() override { received << QStringLiteral("AddNew"); }
     void Fine() override { received << QStringLiteral("Fine"); }
     void Valuta() override { received << QStringLiteral("Valuta"); }
+    // An editor sets the save button when it is activated.
+    void activated() override { modVORMain::setSalva_Button(false); }
     QStringList received;
 
 private:
@@ -176,6 +178,16 @@ TEST_F(MainWindow, SaveButtonFollowsTheEditorsAndTheActiveWindow) {
     shared().bChildAttivo = false;
     setSalva_Button(true);
     EXPECT_FALSE(enabled("SALVA"));
+}
+
+// The command that opens an editor refreshes the buttons first; the editor's own
+// activation then enables the save button, as it does when the user comes back to it.
+TEST_F(MainWindow, AnEditorOpenedFromTheToolbarKeepsTheSaveButtonEnabled) {
+    makeMain();
+    main->Toolbar1_ButtonMenuClick(QStringLiteral("CAUSALI"));
+    QApplication::processEvents();
+    EXPECT_TRUE(shared().bCausali);
+    EXPECT_TRUE(enabled("SALVA"));
 }
 
 TEST_F(MainWindow, VerbsGoToTheActiveWindowAndAMissingVerbIsReported) {

@@ -123,11 +123,11 @@ TEST_F(ReportHeader, BlanksTheHeadingWithoutAnAccountAndTheLetterheadWhenSwitche
     empty.a[1] = Variant();
     empty.n[1] = Variant();
     ASSERT_EQ(shell::Report_Intestazione("B.RPT", "", "", {}, {}, empty), 0);
-    for (const char* name : {H::DisponibileX01, H::DisponibileX04, H::DisponibileX09, H::DisponibileX12,
-                             H::Studio00, H::Studio02, H::Studio03, H::DisponibileA02})
+    for (const char* name : {H::RagioneSocialeAzi, H::PartitaIVAAzi, H::DisponibileX01, H::DisponibileX04,
+                             H::DisponibileX09, H::DisponibileX12, H::Studio00, H::Studio02, H::Studio03,
+                             H::DisponibileA02})
         EXPECT_EQ(column(name), Variant(" ")) << name;
     EXPECT_EQ(column(H::DisponibileN02), Variant(0.0));
-    EXPECT_EQ(column(H::PartitaIVAAzi), Variant(""));  // the internal database has no BADSI04
     EXPECT_EQ(column(H::CodiceReport), Variant("B.RPT"));
 }
 
