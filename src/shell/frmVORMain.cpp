@@ -669,6 +669,17 @@ void frmVORMain::MDIForm_Activate() {
     }
 }
 
+// The first show is an activation even where no window manager hands the window the
+// focus (a session without one, or one that keeps the focus elsewhere).
+void frmVORMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!m_activatedOnce)
+        QTimer::singleShot(0, this, [this] {
+            if (!m_activatedOnce && m_handlerDepth == 0 && !m_unloading)
+                MDIForm_Activate();
+        });
+}
+
 void frmVORMain::focusWindowChanged(QWindow* window) {
     if (!window || window != windowHandle()) {
         m_lastOtherWindow = window;
