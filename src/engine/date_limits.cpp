@@ -33,11 +33,13 @@ void limits(db::Connection* conto, prompt::Prompt& prompt, const QString& column
         const long long rows = q.getInt(0);
         if (rows == 0)
             return;
+        // The count is known before the dates are read: a movement without the date
+        // (it sorts first) fails on the first date, after the count was given.
+        numero = static_cast<long>(rows);
         if (q.getInt(1) != rows)
             throw vb::Error(vb::ErrorCode::TypeMismatch, QStringLiteral("A movement has no %1").arg(column));
         const vb::Date first = storedDate(q, 2);
         const vb::Date last = storedDate(q, 3);
-        numero = static_cast<long>(rows);
         primo = first;
         ultimo = last;
     } catch (const vb::Error& e) {

@@ -15,7 +15,8 @@ namespace engine {
 // With no movement the three outputs keep the caller's values. With a period (both
 // ends given) only the number of the movements booked in it is written.
 // A failure (no database, a movement without the date) shows the standard error box;
-// the outputs keep what they held.
+// the outputs not yet written keep what they held (a movement without the date still
+// gives the count, not the dates).
 void DateLimite_Contabili(db::Connection* conto, prompt::Prompt& prompt, vb::Date& primo, vb::Date& ultimo,
                           long& numero, std::optional<vb::Date> dal = {}, std::optional<vb::Date> al = {});
 void DateLimite_Valuta(db::Connection* conto, prompt::Prompt& prompt, vb::Date& primo, vb::Date& ultimo,

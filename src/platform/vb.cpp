@@ -6,6 +6,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -220,11 +222,18 @@ double roundTo(double value, int decimals, Halves halves) {
 
 // ---- number text ---------------------------------------------------------------------------
 
-// Shortest text that reads back as the same double, with the given decimal
-// separator; fixed notation for 1e-4 <= |v| < 1e15, "1E+15" style otherwise.
-std::string shortestText(double v, bool leadingZero) {
+// Text of a double as the classic conversions write it: at most 15 significant digits
+// (0.1 + 0.2 gives "0.3"), no trailing zeros; fixed notation for 1e-4 <= |v| < 1e15,
+// "1E+15" style otherwise. With exact set, the shortest text that reads back as the
+// same double (for diagnostics).
+std::string shortestText(double v, bool leadingZero, bool exact = false) {
     if (v == 0)
         return "0";
+    if (!exact && std::isfinite(v)) {
+        char digits[40];
+        std::snprintf(digits, sizeof digits, "%.15g", v);
+        v = std::strtod(digits, nullptr);
+    }
     if (std::isnan(v))
         return "NaN";
     if (std::isinf(v))
@@ -975,7 +984,7 @@ std::ostream& operator<<(std::ostream& os, const Variant& v) {
     case Variant::Type::Null: return os << "Null";
     case Variant::Type::Bool: return os << (v.toBool() ? "True" : "False");
     case Variant::Type::Int: return os << v.toLongLong();
-    case Variant::Type::Double: return os << shortestText(v.toDouble(), true) << " (double)";
+    case Variant::Type::Double: return os << shortestText(v.toDouble(), true, true) << " (double)";
     case Variant::Type::Date: return os << "#" << v.toDate() << "#";
     case Variant::Type::DateTime: return os << "#" << v.toString().toStdString() << "#";
     case Variant::Type::String: return os << '"' << v.toString().toStdString() << '"';

@@ -121,8 +121,8 @@ std::optional<double> ParseNumber(QStringView text);
 // digits below the 32-bit range).
 QString Hex(long long value);
 // Number as text with a leading blank for non-negative values ("-" otherwise):
-// the shortest form that reads back as the same double, "." decimal, no leading
-// zero (" .5"), "E+15" style beyond 1E15 and below 1E-4.
+// at most 15 significant digits as the classic conversion writes them (0.1 + 0.2 gives
+// " .3"), "." decimal, no leading zero (" .5"), "E+15" style beyond 1E15 and below 1E-4.
 QString Str(double value);
 
 // ---- formats -----------------------------------------------------------------------------
@@ -132,7 +132,7 @@ QString Str(double value);
 // Halves are rounded away from zero. "#,##0.00": 1234.5 -> "1.234,50", -0.004 -> "-0,00";
 // Decimal places run up to the last "0" after the point; "#" places beyond it are
 // shown only when not zero ("0.0#": 1.5 -> "1,5", 1.25 -> "1,25"). Scaling commas
-// are not supported. An empty mask gives the shortest form with "," decimal ("0,5").
+// are not supported. An empty mask gives the 15-digit form with "," decimal ("0,5").
 QString Format(double value, QStringView mask);
 // Date masks, letters in either case: d, dd, ddd, dddd, m, mm, mmm, mmmm (Italian
 // names: "mmmm yyyy" -> "gennaio 2024"), yy, yyyy; other characters as they are,

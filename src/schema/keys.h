@@ -11,7 +11,7 @@ namespace schema::key {
 VOR_KEY_(BADSI08)
 
 // Internal database.
-VOR_KEY_(BADSI11)  // program version of the loaded standard data, and its date
+VOR_KEY_(BADSI11)  // program version of the loaded standard data, and its date (account, mortgage: the bank)
 VOR_KEY_(BADSI21)  // letterhead: name, address, town, tax code, VAT number, postcode
 VOR_KEY_(BADSI22)
 VOR_KEY_(BADSI23)

@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 
 namespace modVORComune {
 
@@ -78,42 +79,53 @@ QWidget* frameOf(QWidget* window) {
 void Totali_TipoOperazione(int tipo, double& totaleDare, double& totaleAvere) {
     totaleDare = 0;
     totaleAvere = 0;
-    BusyCursor busy;
-    try {
-        wa::WorkArea& rst = movimenti();
-        const int fTipo = rst.field(u"MvB_TipoOperazione");
-        const int fStato = rst.field(u"MvB_Stato");
-        const int fSegno = rst.field(u"MvB_Segno");
-        const int fImporto = rst.field(support::Ambiente().ValutaLire() ? u"MvB_VLImporto" : u"MvB_VEImporto");
-        rst.clearFilter();
-        rst.setFilter([=](const wa::RowRef& r) { return r.getInt(fTipo) == tipo && r.getBool(fStato); });
-        for (int pos = 0; pos < rst.recordCount(); ++pos) {
-            const wa::RowRef row = rst.rowAt(pos);
-            if (row.getText(fSegno) == QLatin1String("D"))
-                totaleDare += row.getDouble(fImporto);
-            else
-                totaleAvere += row.getDouble(fImporto);
+    std::optional<vb::Error> failure;
+    {
+        BusyCursor busy;
+        try {
+            wa::WorkArea& rst = movimenti();
+            const int fTipo = rst.field(u"MvB_TipoOperazione");
+            const int fStato = rst.field(u"MvB_Stato");
+            const int fSegno = rst.field(u"MvB_Segno");
+            const int fImporto = rst.field(support::Ambiente().ValutaLire() ? u"MvB_VLImporto" : u"MvB_VEImporto");
+            rst.clearFilter();
+            rst.setFilter([=](const wa::RowRef& r) { return r.getInt(fTipo) == tipo && r.getBool(fStato); });
+            for (int pos = 0; pos < rst.recordCount(); ++pos) {
+                const wa::RowRef row = rst.rowAt(pos);
+                if (row.getText(fSegno) == QLatin1String("D"))
+                    totaleDare += row.getDouble(fImporto);
+                else
+                    totaleAvere += row.getDouble(fImporto);
+            }
+            rst.clearFilter();
+        } catch (const vb::Error& e) {
+            failure = e;
         }
-        rst.clearFilter();
-    } catch (const vb::Error& e) {
-        reportFilterError(QStringLiteral("Filtra "), e);
     }
+    // The pointer is back to normal before the box is shown.
+    if (failure)
+        reportFilterError(QStringLiteral("Filtra "), *failure);
 }
 
 void Stato_TipoOperazione(int tipo, bool stato) {
-    BusyCursor busy;
-    try {
-        wa::WorkArea& rst = movimenti();
-        const int fTipo = rst.field(u"MvB_TipoOperazione");
-        const int fStato = rst.field(u"MvB_Stato");
-        rst.clearFilter();
-        rst.setFilter([=](const wa::RowRef& r) { return r.getInt(fTipo) == tipo; });
-        for (int pos = 0; pos < rst.recordCount(); ++pos)
-            rst.setValueAt(pos, fStato, vb::Variant(stato));
-        rst.clearFilter();
-    } catch (const vb::Error& e) {
-        reportFilterError(QStringLiteral("Filtra Set/Reset"), e);
+    std::optional<vb::Error> failure;
+    {
+        BusyCursor busy;
+        try {
+            wa::WorkArea& rst = movimenti();
+            const int fTipo = rst.field(u"MvB_TipoOperazione");
+            const int fStato = rst.field(u"MvB_Stato");
+            rst.clearFilter();
+            rst.setFilter([=](const wa::RowRef& r) { return r.getInt(fTipo) == tipo; });
+            for (int pos = 0; pos < rst.recordCount(); ++pos)
+                rst.setValueAt(pos, fStato, vb::Variant(stato));
+            rst.clearFilter();
+        } catch (const vb::Error& e) {
+            failure = e;
+        }
     }
+    if (failure)
+        reportFilterError(QStringLiteral("Filtra Set/Reset"), *failure);
 }
 
 // ---- calendar ----

@@ -118,6 +118,8 @@ TEST(DateLimits, MovementWithoutDateOrNoDatabaseShowsTheBox) {
     ASSERT_EQ(prompt.calls().size(), 1u);
     EXPECT_TRUE(prompt.calls()[0].text.endsWith("Operazione: Estrazione Date Limite Valuta \r\n"));
     EXPECT_EQ(first, vb::Date(7));
+    EXPECT_EQ(last, vb::Date(7));
+    EXPECT_EQ(count, 1);  // given before the dates were read
 
     engine::DateLimite_Contabili(nullptr, prompt, first, last, count);
     ASSERT_EQ(prompt.calls().size(), 2u);

@@ -443,7 +443,8 @@ TEST(VbNumber, HexAndStr) {
         {0.5, " .5", "no leading zero, as the classic Str"},
         {-0.25, "-.25", "negative fraction"},
         {123456789, " 123456789", "whole number"},
-        {0.1 + 0.2, " .30000000000000004", "shortest form that reads back exactly"},
+        {0.1 + 0.2, " .3", "15 significant digits, as the classic conversion"},
+        {1.0 / 3, " .333333333333333", "cut at 15 significant digits"},
         {1e15, " 1E+15", "exponent form from 1E15"},
         {1e-5, " 1E-05", "exponent form below 1E-4"},
     };
@@ -579,11 +580,13 @@ TEST(VbVariant, Conversions) {
             EXPECT_EQ(errorOf([&] { v.toDouble(); }), ErrorCode::TypeMismatch);
     }
 
-    // numbers survive their own text form
-    for (double x : {1.234, 1234.5, -0.5, 0.1 + 0.2, 1e20, 1e-5, 0.0}) {
+    // numbers of up to 15 significant digits survive their own text form; beyond
+    // that the text keeps 15, as the classic conversion does
+    for (double x : {1.234, 1234.5, -0.5, 0.3, 1e20, 1e-5, 0.0, 123456789012.345}) {
         SCOPED_TRACE(x);
         EXPECT_EQ(Variant(Variant(x).toString()).toDouble(), x);
     }
+    EXPECT_EQ(s(Variant(0.1 + 0.2).toString()), "0,3");
     EXPECT_EQ(s(Variant(1.5).toString()), "1,5");
     EXPECT_EQ(s(Variant(42).toString()), "42");
     EXPECT_EQ(s(Variant(false).toString()), "False");

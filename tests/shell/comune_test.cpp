@@ -6,6 +6,7 @@
 #include "shell/modVORMain.h"
 #include "support/ambiente.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -186,7 +187,24 @@ TEST_F(MovementTotals, SettingTheStateChangesWhatIsCounted) {
     EXPECT_FALSE(modVORMain::shared().rstMovimenti->hasFilter());
 }
 
-TEST_F(MovementTotals, AnErrorIsShownAsMessage2025AndLeavesZeroTotals) {
+namespace {
+
+// Notes whether the hourglass was still up when a box came.
+class PointerWatch : public prompt::ScriptedPrompt {
+public:
+    prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
+                           int defaultButton) override {
+        busyAtBox.push_back(QApplication::overrideCursor() != nullptr);
+        return ScriptedPrompt::message(icon, buttons, title, text, defaultButton);
+    }
+    std::vector<bool> busyAtBox;
+};
+
+}  // namespace
+
+TEST_F(MovementTotals, AnErrorIsShownAsMessage2025AfterThePointerIsRestored) {
+    PointerWatch watch;
+    prompt::ScriptedPrompt::Installer useWatch{watch};
     modVORMain::shared().rstMovimenti.reset();
     double dare = -1, avere = -1;
     Totali_TipoOperazione(3, dare, avere);
@@ -194,9 +212,11 @@ TEST_F(MovementTotals, AnErrorIsShownAsMessage2025AndLeavesZeroTotals) {
     EXPECT_EQ(avere, 0);
     modVORMain::shared().rstMovimenti = std::make_shared<wa::WorkArea>();  // no fields
     Stato_TipoOperazione(3, true);
-    ASSERT_EQ(scripted.calls().size(), 2u);
-    EXPECT_TRUE(scripted.calls()[0].text.startsWith(QStringLiteral("Si è verificato un errore in Filtra \r\nErrore: 5B\r\n")));
-    EXPECT_TRUE(scripted.calls()[1].text.contains(QStringLiteral("Filtra Set/Reset\r\n")));
+    ASSERT_EQ(watch.calls().size(), 2u);
+    EXPECT_TRUE(watch.calls()[0].text.startsWith(QStringLiteral("Si è verificato un errore in Filtra \r\nErrore: 5B\r\n")));
+    EXPECT_TRUE(watch.calls()[1].text.contains(QStringLiteral("Filtra Set/Reset\r\n")));
+    EXPECT_EQ(watch.busyAtBox, (std::vector<bool>{false, false}));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 // ---- catalogue helpers of the database upgrade ----
