@@ -242,10 +242,17 @@ QAction* frmVORMain::addButton(const QString& key, const QString& caption, const
                                                          : standardIcon(icon);
     auto* action = new QAction(picture, caption, this);
     action->setObjectName(key);
-    action->setToolTip(tooltip.isEmpty() ? QString(caption).remove(QLatin1Char('&')) : tooltip);
+    action->setToolTip(tooltip);
     connect(action, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
-    if (onToolbar)
+    if (onToolbar) {
         m_toolbar->addAction(action);
+        // A button without a tooltip shows none (Qt would show its caption instead).
+        if (tooltip.isEmpty())
+            if (QWidget* b = m_toolbar->widgetForAction(action)) {
+                b->setProperty("noToolTip", true);
+                b->installEventFilter(this);
+            }
+    }
     m_buttons[key] = action;
     return action;
 }
@@ -976,6 +983,8 @@ void frmVORMain::StatusBar1_PanelClick(const QString& key) {
 }
 
 bool frmVORMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ToolTip && watched->property("noToolTip").toBool())
+        return true;
     if (event->type() == QEvent::MouseButtonRelease) {
         const QVariant key = watched->property("panelKey");
         if (key.isValid() && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)

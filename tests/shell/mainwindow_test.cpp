@@ -17,9 +17,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QToolButton>
+#include <QToolTip>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -140,6 +143,56 @@ TEST_F(MainWindow, ButtonStatesFollowTheOpenDatabaseAndTheOpenWindows) {
         EXPECT_EQ(main->mnuFile(1)->text(),
                   c.open ? QStringLiteral("Cambia &DataBase") : QStringLiteral("Apri &DataBase"));
         ++row;
+    }
+}
+
+TEST_F(MainWindow, ToolbarButtonsShowTheirCaptionsAndTooltips) {
+    makeMain();
+    // The tooltip the pointer brings up over the button of an action; empty when none.
+    auto shownTip = [this](QAction* action) {
+        for (QToolButton* b : main->findChildren<QToolButton*>()) {
+            if (b->defaultAction() != action)
+                continue;
+            // The tip of the button before is taken away at once, not after its fade.
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("qtooltip_label"))
+                    w->hide();
+            QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), b->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(b, &help);
+            QApplication::processEvents();
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        }
+        return QStringLiteral("(no button)");
+    };
+    const struct {
+        const char* key;
+        const char* caption;
+        const char* tooltip;
+    } buttons[] = {
+        {"OPEN", "&Apri DB", "Apertura DataBase VOR"},
+        {"CLOSE", "&Chiudi DB", "Chiusura Database VOR"},
+        {"COPY", "C&Copia DB", ""},  // none
+        {"EXIT", "&Esci", "Uscita dal Programma"},
+        {"PARAMETRI", "&Parametri", "Gestione della Tabella Causali"},
+        {"MOVIMENTI", "&Movimenti", "Gestione Tabella Movimenti"},
+        {"COMPUTE", "&Elaborazioni", "Elaborazione dei Movimenti per Data di Valuta/Contabile"},
+        {"COMPUTEDC", "Analisi &TEG", "Analisi del TEG e del TEG Trimestrale"},
+        {"RICALCOLO", "&Ricalcolo", "Esegue il Ricalcolo delle Competenze"},
+        {"PRINT", "&Stampa", "Stampa dei Tabulati"},
+        {"NEW", "Aggiungi", "Inserimento Nuovo Record (F5)"},
+        {"EDIT", "Operazioni", "Modifica/Inserimento Records (F6)"},
+        {"DELETE", "Elimina ", "Eliminazione Record (Shift F7)"},
+        {"SALVA", "Salva (F10)", "Scrittura Tabella in Gestione su Disco (F10)"},
+        {"PREVIOUS", "Prec.", "Record Precedente (Freccia Su)"},
+        {"NEXT", "Succ.", "Record Successivo (Freccia Giù)"},
+        {"FIND", "Cerca", "Cerca un record (F3)"},
+        {"FINE", "Fine", "Chiusura finestra attiva (Escape)"},
+    };
+    for (const auto& b : buttons) {
+        QAction* action = main->button(QLatin1String(b.key));
+        ASSERT_NE(action, nullptr) << b.key;
+        EXPECT_EQ(action->text(), QString::fromUtf8(b.caption)) << b.key;
+        EXPECT_EQ(shownTip(action), QString::fromUtf8(b.tooltip)) << b.key;
     }
 }
 
