@@ -4,7 +4,7 @@ JOBS    ?= $(shell nproc)
 SUDO    := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PACKAGES := cmake ninja-build ccache g++ pkg-config qt6-base-dev libsqlite3-dev libzip-dev \
             libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev poppler-utils \
-            xvfb xauth fonts-dejavu-core
+            xvfb xauth fonts-dejavu-core qt6-translations-l10n
 
 .PHONY: deps configure build test run bench clean
 
