@@ -33,4 +33,8 @@ struct Column {
     Qt::Alignment align;     // none given: numbers to the right, the rest to the left
 };
 
+// The pictures of the editing windows' row states (new, read, changed, deleted: 0 to
+// 3), for a column that shows a row's state.
+std::vector<std::pair<vb::Variant, QIcon>> rowStatePictures();
+
 }  // namespace grid

@@ -76,56 +76,58 @@ QWidget* frameOf(QWidget* window) {
 
 // ---- the extracted movements ----
 
+namespace {
+
+// Runs work over the shared movements under the busy pointer; an error is shown as
+// message 2025 once the pointer is back to normal.
+template <class Work>
+void onMovements(const QString& operation, Work work) {
+    std::optional<vb::Error> failure;
+    {
+        BusyCursor busy;
+        try {
+            work(movimenti());
+        } catch (const vb::Error& e) {
+            failure = e;
+        }
+    }
+    if (failure)
+        reportFilterError(operation, *failure);
+}
+
+}  // namespace
+
 void Totali_TipoOperazione(int tipo, double& totaleDare, double& totaleAvere) {
     totaleDare = 0;
     totaleAvere = 0;
-    std::optional<vb::Error> failure;
-    {
-        BusyCursor busy;
-        try {
-            wa::WorkArea& rst = movimenti();
-            const int fTipo = rst.field(u"MvB_TipoOperazione");
-            const int fStato = rst.field(u"MvB_Stato");
-            const int fSegno = rst.field(u"MvB_Segno");
-            const int fImporto = rst.field(support::Ambiente().ValutaLire() ? u"MvB_VLImporto" : u"MvB_VEImporto");
-            rst.clearFilter();
-            rst.setFilter([=](const wa::RowRef& r) { return r.getInt(fTipo) == tipo && r.getBool(fStato); });
-            for (int pos = 0; pos < rst.recordCount(); ++pos) {
-                const wa::RowRef row = rst.rowAt(pos);
-                if (row.getText(fSegno) == QLatin1String("D"))
-                    totaleDare += row.getDouble(fImporto);
-                else
-                    totaleAvere += row.getDouble(fImporto);
-            }
-            rst.clearFilter();
-        } catch (const vb::Error& e) {
-            failure = e;
+    onMovements(QStringLiteral("Filtra "), [&](wa::WorkArea& rst) {
+        const int fTipo = rst.field(u"MvB_TipoOperazione");
+        const int fStato = rst.field(u"MvB_Stato");
+        const int fSegno = rst.field(u"MvB_Segno");
+        const int fImporto = rst.field(support::Ambiente().ValutaLire() ? u"MvB_VLImporto" : u"MvB_VEImporto");
+        rst.clearFilter();
+        rst.setFilter([=](const wa::RowRef& r) { return r.getInt(fTipo) == tipo && r.getBool(fStato); });
+        for (int pos = 0; pos < rst.recordCount(); ++pos) {
+            const wa::RowRef row = rst.rowAt(pos);
+            if (row.getText(fSegno) == QLatin1String("D"))
+                totaleDare += row.getDouble(fImporto);
+            else
+                totaleAvere += row.getDouble(fImporto);
         }
-    }
-    // The pointer is back to normal before the box is shown.
-    if (failure)
-        reportFilterError(QStringLiteral("Filtra "), *failure);
+        rst.clearFilter();
+    });
 }
 
 void Stato_TipoOperazione(int tipo, bool stato) {
-    std::optional<vb::Error> failure;
-    {
-        BusyCursor busy;
-        try {
-            wa::WorkArea& rst = movimenti();
-            const int fTipo = rst.field(u"MvB_TipoOperazione");
-            const int fStato = rst.field(u"MvB_Stato");
-            rst.clearFilter();
-            rst.setFilter([=](const wa::RowRef& r) { return r.getInt(fTipo) == tipo; });
-            for (int pos = 0; pos < rst.recordCount(); ++pos)
-                rst.setValueAt(pos, fStato, vb::Variant(stato));
-            rst.clearFilter();
-        } catch (const vb::Error& e) {
-            failure = e;
-        }
-    }
-    if (failure)
-        reportFilterError(QStringLiteral("Filtra Set/Reset"), *failure);
+    onMovements(QStringLiteral("Filtra Set/Reset"), [&](wa::WorkArea& rst) {
+        const int fTipo = rst.field(u"MvB_TipoOperazione");
+        const int fStato = rst.field(u"MvB_Stato");
+        rst.clearFilter();
+        rst.setFilter([=](const wa::RowRef& r) { return r.getInt(fTipo) == tipo; });
+        for (int pos = 0; pos < rst.recordCount(); ++pos)
+            rst.setValueAt(pos, fStato, vb::Variant(stato));
+        rst.clearFilter();
+    });
 }
 
 // ---- calendar ----
