@@ -1,16 +1,34 @@
 #include "reference/standard_data.h"
 
 #include "platform/clock.h"
-#include "platform/db.h"
 #include "platform/error.h"
 #include "platform/vb.h"
+#include "reference/standard_series.h"
 #include "schema/columns.h"
+#include "schema/row_writer.h"
 #include "support/ambiente.h"
 #include "support/messaggi.h"
+
+#include <QDir>
+#include <QHash>
+#include <QStringList>
 
 namespace modVORTabelle {
 
 namespace {
+
+namespace TM = schema::VOR_TipoMovimenti;
+namespace RF = schema::VOR_Ritenute;
+namespace T = schema::VOR_InteressiT;
+namespace R = schema::VOR_InteressiR;
+
+const QString CrLf = QStringLiteral("\r\n");
+
+// A failure whose box the writer has shown already: passed on, never shown again.
+class ShownError : public vb::Error {
+public:
+    explicit ShownError(const vb::Error& e) : vb::Error(e) {}
+};
 
 struct TipoMovimento {
     int id;
@@ -43,6 +61,15 @@ constexpr Ritenuta kRitenute[] = {
     {2, "RIF_02", "Rit.Fis. DL 323 20/06/1996", 1996, 6, 20, 27.0},
 };
 
+QString text(const char* s) { return QString::fromUtf8(s); }
+
+// Message 2025 for the writer named by `operation`, then the failure passed on.
+[[noreturn]] void failWith2025(prompt::Prompt& prompt, const QString& operation, const vb::Error& e) {
+    support::Messaggi().Messaggio(prompt, QStringLiteral("MG"), 2025, operation + CrLf,
+                                  vb::Hex(e.number()) + CrLf + e.description(), QString());
+    throw ShownError(e);
+}
+
 db::Connection& interno() {
     const db::ConnectionPtr conn = support::Ambiente().ConnInterno();
     if (!conn)
@@ -50,47 +77,190 @@ db::Connection& interno() {
     return *conn;
 }
 
-void writeTipiMovimento(db::Connection& conn) {
-    namespace T = schema::VOR_TipoMovimenti;
-    conn.exec(QStringLiteral("DELETE FROM %1").arg(T::name));
-    const vb::Date today = vb::Today();
-    for (const TipoMovimento& t : kTipiMovimento)
-        conn.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6) VALUES (?, ?, ?, ?, ?)")
-                      .arg(T::name, T::TIM_ID, T::Codice, T::Descrizione, T::Attivo, T::DataRuriridomento),
-                  {t.id, QString::fromLatin1(t.codice), QString::fromLatin1(t.descrizione), t.attivo, today});
+int writeTipiMovimento(db::Connection& conn, prompt::Prompt& prompt, vb::Date today) {
+    conn.exec(QStringLiteral("DELETE FROM %1").arg(TM::name));
+    schema::RowWriter writer(conn, TM::table, {TM::TIM_ID, TM::Codice, TM::Descrizione, TM::Attivo, TM::DataRuriridomento});
+    for (const TipoMovimento& t : kTipiMovimento) {
+        try {
+            writer.insert({t.id, text(t.codice).trimmed(), text(t.descrizione).trimmed(), t.attivo, today});
+        } catch (const vb::Error& e) {
+            failWith2025(prompt, QStringLiteral("Caricamento Tabella Tipo Movimento ") + text(t.codice), e);
+        }
+    }
+    return static_cast<int>(std::size(kTipiMovimento));
 }
 
-void writeRitenute(db::Connection& conn) {
-    namespace R = schema::VOR_Ritenute;
-    conn.exec(QStringLiteral("DELETE FROM %1").arg(R::name));
-    for (const Ritenuta& r : kRitenute)
-        conn.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7) VALUES (?, ?, ?, ?, ?, ?)")
-                      .arg(R::name, R::CRF_ID, R::Codice, R::Descrizione, R::DataRuriridomento, R::Attivo,
-                           R::CRF_PRitenuta),
-                  {r.id, QString::fromLatin1(r.codice), QString::fromLatin1(r.descrizione).trimmed().left(32),
-                   vb::Date::fromYmd(r.year, r.month, r.day), true, r.percentuale});
+int writeRitenute(db::Connection& conn, prompt::Prompt& prompt) {
+    conn.exec(QStringLiteral("DELETE FROM %1").arg(RF::name));
+    schema::RowWriter writer(conn, RF::table,
+                             {RF::CRF_ID, RF::Codice, RF::Descrizione, RF::DataRuriridomento, RF::Attivo, RF::CRF_PRitenuta});
+    for (const Ritenuta& r : kRitenute) {
+        try {
+            writer.insert({r.id, text(r.codice), text(r.descrizione).trimmed().left(32),
+                           vb::Date::fromYmd(r.year, r.month, r.day), true, r.percentuale});
+        } catch (const vb::Error& e) {
+            failWith2025(prompt, QStringLiteral("Caricamento Tabella Ritenute Fiscali ") + text(r.codice), e);
+        }
+    }
+    return static_cast<int>(std::size(kRitenute));
+}
+
+// The header ids by code, upper-cased; of headers sharing a code the first in code order.
+QHash<QString, long long> headerIds(db::Connection& conn) {
+    QHash<QString, long long> ids;
+    db::Query q = conn.query(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %2 ASC, %1 ASC").arg(T::TIN_ID, T::Codice, T::name));
+    while (q.next()) {
+        const QString code = q.getText(1).toUpper();
+        if (!ids.contains(code))
+            ids.insert(code, q.getInt(0));
+    }
+    return ids;
+}
+
+// Only the rows of the standard headers: a user's own general tables keep theirs.
+void deleteStandardRows(db::Connection& conn) {
+    QStringList marks;
+    db::Params codes;
+    for (const SeriesHeader& h : standardSeries()) {
+        marks << QStringLiteral("?");
+        codes.push_back(text(h.codice));
+    }
+    conn.exec(QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %3 FROM %4 WHERE %5 IN (%6))")
+                  .arg(R::name, R::TIR_IDTestata, T::TIN_ID, T::name, T::Codice, marks.join(QStringLiteral(", "))),
+              codes);
+}
+
+void writeSeries(db::Connection& conn, prompt::Prompt& prompt, const SeriesData& data, vb::Date today,
+                 ReloadResult& result) {
+    deleteStandardRows(conn);
+    QHash<QString, long long> ids = headerIds(conn);
+    schema::RowWriter headers(conn, T::table, {T::Codice, T::Descrizione, T::Attivo, T::DataRuriridomento, T::TIN_Tipo});
+    // One band, band limit 0, no CMS rate: every column but the date, the header and
+    // the base rate holds 0.
+    schema::RowWriter rates(conn, R::tableInternal,
+                            {R::TIR_IDTestata, R::TIR_DataRuriridomento, R::TIR_PInteresse, R::TIR_VEInteresse,
+                             R::TIR_VLInteresse, R::TIR_PCMS, R::TIR_PInteresse1, R::TIR_VEInteresse1,
+                             R::TIR_VLInteresse1, R::TIR_PCMS1, R::TIR_PInteresse2, R::TIR_VEInteresse2,
+                             R::TIR_VLInteresse2, R::TIR_PCMS2, R::TIR_PInteresse3, R::TIR_VEInteresse3,
+                             R::TIR_VLInteresse3, R::TIR_PCMS3});
+    const QString rowOperation = QStringLiteral("Operazione: Caricamento Tabelle Tassi Standard");
+
+    const std::span<const SeriesHeader> series = standardSeries();
+    for (std::size_t s = 0; s < series.size(); ++s) {
+        const SeriesHeader& h = series[s];
+        const QString code = text(h.codice).trimmed();
+        SeriesCount count;
+        count.codice = code;
+        try {
+            const auto found = ids.constFind(code.toUpper());
+            const db::Params values{code, text(h.descrizione).trimmed(), h.attivo, today, static_cast<int>(h.tipo)};
+            if (found != ids.constEnd()) {
+                count.id = *found;
+                db::Params params = values;
+                params.push_back(count.id);
+                conn.exec(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ?, %5 = ?, %6 = ? WHERE %7 = ?")
+                              .arg(T::name, T::Codice, T::Descrizione, T::Attivo, T::DataRuriridomento, T::TIN_Tipo,
+                                   T::TIN_ID),
+                          params);
+            } else {
+                count.id = headers.insert(values);
+                ids.insert(code.toUpper(), count.id);
+            }
+        } catch (const vb::Error& e) {
+            failWith2025(prompt, QStringLiteral("Caricamento Testata Tabella Interessi ") + code, e);
+        }
+
+        for (const SeriesRow& row : data.rows[s]) {
+            const std::optional<double> rate = row.tasso();
+            if (!rate) {
+                ++count.mancanti;
+                continue;
+            }
+            try {
+                rates.insert({count.id, row.data, *rate, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+            } catch (const vb::Error& e) {
+                prompt.message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                               QStringLiteral("Errore: ") + vb::Hex(e.number()) + CrLf + e.description() + CrLf +
+                                   rowOperation);
+                throw ShownError(e);
+            }
+            ++count.righe;
+        }
+        result.serie.push_back(count);
+    }
 }
 
 }  // namespace
 
+int ReloadResult::righe() const {
+    int n = 0;
+    for (const SeriesCount& s : serie)
+        n += s.righe;
+    return n;
+}
+
+bool ReloadResult::completa() const {
+    for (const SeriesCount& s : serie)
+        if (s.mancanti > 0)
+            return false;
+    return true;
+}
+
+ReloadResult reloadStandardData(db::Connection& conn, prompt::Prompt& prompt, const QString& dataFile) {
+    const SeriesData data = readSeriesFile(dataFile);
+    const vb::Date today = vb::Today();
+    ReloadResult result;
+    result.file = dataFile;
+    {
+        db::Transaction tx(conn);
+        result.tipiMovimento = writeTipiMovimento(conn, prompt, today);
+        result.ritenute = writeRitenute(conn, prompt);
+        writeSeries(conn, prompt, data, today, result);
+        tx.commit();
+    }
+    const QString incomplete = incompleteText(result);
+    if (!incomplete.isEmpty())
+        prompt.message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"), incomplete);
+    return result;
+}
+
+void reloadWithholdings(db::Connection& conn, prompt::Prompt& prompt) {
+    try {
+        db::Transaction tx(conn);
+        writeRitenute(conn, prompt);
+        tx.commit();
+    } catch (const ShownError&) {
+        throw;
+    } catch (const vb::Error& e) {
+        failWith2025(prompt, QStringLiteral("Caricamento Tabella Ritenute Fiscali"), e);
+    }
+}
+
+QString incompleteText(const ReloadResult& result) {
+    if (result.completa())
+        return {};
+    QStringList lines{QStringLiteral("Tabelle Tassi Standard incomplete")};
+    for (const SeriesCount& s : result.serie)
+        if (s.mancanti > 0)
+            lines << QStringLiteral("%1: %2 date senza valore").arg(s.codice).arg(s.mancanti);
+    lines << QStringLiteral("Vedere il file ") + QDir::toNativeSeparators(result.file);
+    return lines.join(CrLf);
+}
+
 void Tabelle_Standard() {
-    db::Connection& conn = interno();
-    db::Transaction tx(conn);
-    writeTipiMovimento(conn);
-    writeRitenute(conn);
-    tx.commit();
+    reloadStandardData(interno(), prompt::current(), standardDataFile());
 }
 
 void Ritenute_Standard() {
+    prompt::Prompt& prompt = prompt::current();
     try {
-        db::Connection& conn = interno();
-        db::Transaction tx(conn);
-        writeRitenute(conn);
-        tx.commit();
+        reloadWithholdings(interno(), prompt);
+    } catch (const ShownError&) {
     } catch (const vb::Error& e) {
-        support::Messaggi().Messaggio(QStringLiteral("MG"), 2025,
-                                      QStringLiteral("Caricamento Tabella Ritenute Fiscali\r\n"),
-                                      vb::Hex(e.number()) + QStringLiteral("\r\n") + e.description());
+        try {
+            failWith2025(prompt, QStringLiteral("Caricamento Tabella Ritenute Fiscali"), e);
+        } catch (const ShownError&) {
+        }
     }
 }
 

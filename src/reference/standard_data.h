@@ -1,17 +1,60 @@
 #pragma once
 
 // The standard reference data the program supplies to the internal database: the
-// eight movement types and the two withholding-tax rates. Both are written through
-// the environment's internal connection; the tables exist already.
+// eight movement types, the two withholding-tax rates and the 25 standard rate series
+// (headers here in the code, dated rows in the data file, see standard_series.h).
+// The tables exist already; nothing here creates or alters one.
+//
+// Each reload runs in one transaction. The first writer that fails shows its box
+// (through the prompt given), the transaction is rolled back, leaving every table as
+// it was, and the error is raised: the start-up checks then record nothing and the
+// next start tries again.
+
+#include "platform/db.h"
+#include "platform/prompt.h"
+
+#include <QString>
+
+#include <vector>
 
 namespace modVORTabelle {
 
-// Empties and refills VOR_TipoMovimenti and VOR_Ritenute in one transaction. A
-// failure leaves both tables as they were and raises vb::Error to the caller.
-void Tabelle_Standard();
+struct SeriesCount {
+    QString codice;
+    long long id = 0;  // TIN_ID of the header written
+    int righe = 0;     // rate rows written
+    int mancanti = 0;  // dates of the file without a value, hence without a row
+};
 
-// Empties and refills VOR_Ritenute alone; a failure is shown (message 2025) and
-// leaves the table as it was.
+struct ReloadResult {
+    QString file;  // the data file read
+    int tipiMovimento = 0;
+    int ritenute = 0;
+    std::vector<SeriesCount> serie;  // in the order written
+
+    int righe() const;
+    bool completa() const;
+};
+
+// Reads and checks the data file whole (a bad line raises vb::Error naming the file,
+// the line and the fault, and nothing is written), then rewrites on conn the movement
+// types, the withholding rates, the 25 headers (found by code: an existing one keeps
+// its TIN_ID) and the rows of those headers only; other rate tables keep theirs.
+// When dates were left without rows, shows at the end the box that lists them.
+ReloadResult reloadStandardData(db::Connection& conn, prompt::Prompt& prompt, const QString& dataFile);
+
+// Rewrites the two withholding-tax rates alone. A failure is shown (message 2025, or
+// the failing row's own box) and raised, the table as it was.
+void reloadWithholdings(db::Connection& conn, prompt::Prompt& prompt);
+
+// "Tabelle Tassi Standard incomplete", one line per incomplete series and the file;
+// empty when every date has its row.
+QString incompleteText(const ReloadResult& result);
+
+// The start-up checks' entry points, on the internal connection, the program folder's
+// data file and the prompt in use. Tabelle_Standard raises its failure to the caller;
+// Ritenute_Standard shows its own and raises nothing.
+void Tabelle_Standard();
 void Ritenute_Standard();
 
 }  // namespace modVORTabelle

@@ -1,27 +1,65 @@
 #include "common/program_folder.h"
+#include "engine/rate_loading.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/error.h"
 #include "platform/prompt_double.h"
 #include "reference/standard_data.h"
+#include "reference/standard_series.h"
 #include "schema/columns.h"
+#include "shell/modVORMain.h"
+#include "shell/startup_checks.h"
+#include "shell/startup_hooks.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 namespace {
 
-namespace T = schema::VOR_TipoMovimenti;
-namespace R = schema::VOR_Ritenute;
+namespace TM = schema::VOR_TipoMovimenti;
+namespace RF = schema::VOR_Ritenute;
+namespace T = schema::VOR_InteressiT;
+namespace R = schema::VOR_InteressiR;
+namespace K = schema::VOR_TabKeys;
 
+const QString kShippedFile = QStringLiteral(VOR_SOURCE_DIR "/data/TASSI_STANDARD.CSV");
+
+// Rows written for each series by the shipped file: the dates whose value is known.
+const std::pair<const char*, int> kKnownRows[] = {
+    {"TASSO_03", 12}, {"TASSO_19", 12}, {"TASSO_05", 15}, {"TASSO_20", 15}, {"TASSO_02", 12},
+    {"TASSO_21", 12}, {"TASSO_18", 12}, {"TASSO_22", 12}, {"TASSO_04", 15}, {"TASSO_23", 15},
+    {"TASSO_01", 11}, {"TASSO_06", 9},  {"TASSO_07", 7},  {"TASSO_08", 12}, {"TASSO_09", 13},
+    {"TASSO_10", 15}, {"TASSO_11", 11}, {"TASSO_12", 11}, {"TASSO_13", 16}, {"TASSO_14", 10},
+    {"TASSO_15", 10}, {"TASSO_16", 34}, {"TASSO_24", 33}, {"TASSO_17", 34}, {"TASSO_25", 33},
+};
+
+// A program folder with the shipped data file, and rows left by someone else in the
+// movement types and withholding rates, which the reload replaces.
 class StandardData : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         vb::setFixedToday(vb::Date::fromYmd(2024, 3, 5));
-        // Rows left by someone else, which the reload replaces.
-        interno().exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (9, 'OLD')").arg(T::name, T::TIM_ID, T::Codice));
-        interno().exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (7, 'RIF_OLD')").arg(R::name, R::CRF_ID, R::Codice));
+        QDir(program.path()).mkpath(QStringLiteral("data"));
+        ASSERT_TRUE(QFile::copy(kShippedFile, dataFile()));
+        interno().exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (9, 'OLD')").arg(TM::name, TM::TIM_ID, TM::Codice));
+        interno().exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (7, 'RIF_OLD')").arg(RF::name, RF::CRF_ID, RF::Codice));
     }
-    void TearDown() override { vb::setFixedToday(std::nullopt); }
+    void TearDown() override {
+        vb::setFixedToday(std::nullopt);
+        shell::startupHooks() = {};
+    }
+
+    QString dataFile() const { return modVORTabelle::standardDataFile(program.path()); }
+    void writeDataFile(const QString& text) const {
+        QFile f(dataFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toUtf8());
+    }
 
     static db::Connection& interno() { return *support::Ambiente().ConnInterno(); }
     static QStringList rows(const QString& sql) {
@@ -37,12 +75,45 @@ protected:
     }
     static QStringList tipi() {
         return rows(QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 ORDER BY %1")
-                        .arg(T::TIM_ID, T::Codice, T::Descrizione, T::Attivo, T::DataRuriridomento, T::name));
+                        .arg(TM::TIM_ID, TM::Codice, TM::Descrizione, TM::Attivo, TM::DataRuriridomento, TM::name));
     }
     static QStringList ritenute() {
         return rows(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 ORDER BY %1")
-                        .arg(R::CRF_ID, R::Codice, R::Descrizione, R::DataRuriridomento, R::Attivo, R::CRF_PRitenuta,
-                             R::name));
+                        .arg(RF::CRF_ID, RF::Codice, RF::Descrizione, RF::DataRuriridomento, RF::Attivo,
+                             RF::CRF_PRitenuta, RF::name));
+    }
+    // id|code|description|kind|active|date, by id.
+    static QStringList testate() {
+        return rows(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 ORDER BY %1")
+                        .arg(T::TIN_ID, T::Codice, T::Descrizione, T::TIN_Tipo, T::Attivo, T::DataRuriridomento,
+                             T::name));
+    }
+    static QStringList righe() {
+        return rows(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(R::name, R::TIR_ID));
+    }
+    static long long idOf(const char* code) {
+        return interno()
+            .scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(T::TIN_ID, T::name, T::Codice), {code})
+            .toLongLong();
+    }
+    static long long rowCount(long long header) {
+        return interno()
+            .scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(R::name, R::TIR_IDTestata), {header})
+            .toLongLong();
+    }
+    static long long addHeader(const char* code, const char* title, int kind, bool active, int rates) {
+        interno().exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6) VALUES (?, ?, ?, ?, ?)")
+                           .arg(T::name, T::Codice, T::Descrizione, T::TIN_Tipo, T::Attivo, T::DataRuriridomento),
+                       {code, title, kind, active, vb::Date::fromYmd(2001, 1, 1)});
+        const long long id = interno().lastInsertId();
+        for (int i = 0; i < rates; ++i)
+            interno().exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
+                               .arg(R::name, R::TIR_IDTestata, R::TIR_DataRuriridomento, R::TIR_PInteresse),
+                           {id, vb::Date::fromYmd(2001, 1 + i, 1), 7.5});
+        return id;
+    }
+    modVORTabelle::ReloadResult reload() {
+        return modVORTabelle::reloadStandardData(interno(), scripted, dataFile());
     }
 
     fixture::ProgramFolder program;
@@ -73,24 +144,247 @@ TEST_F(StandardData, TheReloadReplacesTheMovementTypesAndWithholdingRates) {
     EXPECT_EQ(ritenute(), kRitenute);
     modVORTabelle::Tabelle_Standard();  // again: the same rows, not twice
     EXPECT_EQ(tipi(), kTipi);
+    // Only the summary of the missing values is shown.
+    for (const auto& box : scripted.messages())
+        EXPECT_EQ(box.icon, prompt::Icon::Information) << box.text.toStdString();
+}
+
+TEST_F(StandardData, OnAnEmptyHeaderTableAllSeriesAreCreatedInLoaderOrder) {
+    const modVORTabelle::ReloadResult result = reload();
+    const QStringList headers = testate();
+    ASSERT_EQ(headers.size(), 25);
+    long long previous = 0;
+    for (std::size_t i = 0; i < std::size(kKnownRows); ++i) {
+        const auto& [code, known] = kKnownRows[i];
+        SCOPED_TRACE(code);
+        const modVORTabelle::SeriesHeader& h = modVORTabelle::standardSeries()[i];
+        EXPECT_STREQ(h.codice, code);
+        const long long id = idOf(code);
+        EXPECT_GT(id, previous);  // ascending in the order written
+        previous = id;
+        EXPECT_EQ(rowCount(id), known);
+        EXPECT_EQ(result.serie[i].id, id);
+        EXPECT_EQ(result.serie[i].righe, known);
+        // Kind 1 for the thirteen category series, 2 for the reference rates; only the
+        // personal loans and the two mortgage averages inactive.
+        const QString name = QString::fromLatin1(code);
+        const bool inactive = name == "TASSO_01" || name == "TASSO_06" || name == "TASSO_07";
+        EXPECT_TRUE(headers.contains(QStringLiteral("%1|%2|%3|%4|%5|05/03/2024")
+                                         .arg(id)
+                                         .arg(name, QString::fromUtf8(h.descrizione))
+                                         .arg(i < 13 ? 1 : 2)
+                                         .arg(inactive ? "False" : "True")));
+    }
+    EXPECT_EQ(result.righe(), 391);
+    EXPECT_EQ(rows(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 'TASSO_05'").arg(T::Descrizione, T::name, T::Codice)),
+              QStringList{QStringLiteral("C/C con apertura di credito fino a 5.000 €")});
+    // Every rate row is one band with limit 0 and no CMS.
+    EXPECT_EQ(interno()
+                  .scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = 0 AND %3 = 0 AND %4 = 0 AND %5 = 0 AND "
+                                         "%6 = 0 AND %7 = 0 AND %8 = 0 AND %9 = 0")
+                              .arg(R::name, R::TIR_VEInteresse, R::TIR_VLInteresse, R::TIR_PCMS, R::TIR_PInteresse1,
+                                   R::TIR_PInteresse2, R::TIR_PInteresse3, R::TIR_PCMS3)
+                              .arg(R::TIR_VLInteresse3))
+                  .toLongLong(),
+              391);
+}
+
+TEST_F(StandardData, ExistingHeadersKeepTheirIdsAndOtherTablesKeepTheirRows) {
+    // A standard header the user changed, with rows of its own, and a table of the user's.
+    const long long euribor = addHeader("tasso_12", "Mia Euribor", 1, false, 3);
+    const long long own = addHeader("MIA_TABELLA", "Tabella dello studio", 2, true, 4);
+    reload();
+    EXPECT_EQ(idOf("TASSO_12"), euribor);
+    EXPECT_TRUE(testate().contains(QStringLiteral("%1|TASSO_12|Tassi EuRibor 1 mese (coef. 365)|2|True|05/03/2024").arg(euribor)));
+    EXPECT_EQ(rowCount(euribor), 11);
+    EXPECT_EQ(rowCount(own), 4);
+    EXPECT_TRUE(testate().contains(QStringLiteral("%1|MIA_TABELLA|Tabella dello studio|2|True|01/01/2001").arg(own)));
+
+    // Again: the same headers and ids, the same counts.
+    const QStringList headers = testate();
+    vb::setFixedToday(vb::Date::fromYmd(2024, 3, 6));
+    const modVORTabelle::ReloadResult again = reload();
+    QStringList expected = headers;
+    expected.replaceInStrings(QStringLiteral("05/03/2024"), QStringLiteral("06/03/2024"));
+    EXPECT_EQ(testate(), expected);
+    EXPECT_EQ(again.righe(), 391);
+    EXPECT_EQ(interno().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(R::name)).toLongLong(), 391 + 4);
+}
+
+TEST_F(StandardData, StoredRatesReadBackAsSingles) {
+    reload();
+    const auto stored = [](const char* code, int y, int m, int d) {
+        return interno()
+            .scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ?")
+                        .arg(R::TIR_PInteresse, R::name, R::TIR_IDTestata, R::TIR_DataRuriridomento),
+                    {idOf(code), vb::Date::fromYmd(y, m, d)})
+            .toDouble();
+    };
+    const double raised = stored("TASSO_19", 1997, 4, 1);  // 13.19 raised by half
+    EXPECT_EQ(std::round(raised * 1000) / 1000, 19.785);
+    EXPECT_EQ(stored("TASSO_19", 2011, 7, 1), vb::Single(15.5875));  // unchanged, nearest single
+    EXPECT_EQ(stored("TASSO_06", 1997, 1, 1), vb::Single(10.289));
+    EXPECT_EQ(stored("TASSO_12", 2000, 1, 1), vb::Single(3.182));
+
+    // Through the engine's lookup: the row in force on a day between rows.
+    const struct {
+        const char* code;
+        vb::Date day;
+        double rate;
+    } cases[] = {
+        {"TASSO_19", vb::Date::fromYmd(2011, 6, 15), 13.635},  // the last raised threshold
+        {"TASSO_20", vb::Date::fromYmd(2002, 5, 15), 18.06},   // no row of 01/04/2002
+        {"TASSO_23", vb::Date::fromYmd(2002, 5, 15), 11.67},
+        {"TASSO_08", vb::Date::fromYmd(1980, 6, 1), 5},
+    };
+    for (const auto& c : cases) {
+        const engine::RateTable table =
+            engine::readRateTable(static_cast<int>(idOf(c.code)), engine::RateSources{&interno(), nullptr});
+        const engine::RateRow* row = table.inForce(c.day);
+        ASSERT_TRUE(row) << c.code;
+        EXPECT_NEAR(row->terms.rate[0], c.rate, 1e-5) << c.code << " " << c.day;
+    }
+}
+
+TEST_F(StandardData, TheSummaryListsTheIncompleteSeries) {
+    const modVORTabelle::ReloadResult result = reload();
+    const auto boxes = scripted.messages();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, prompt::Icon::Information);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("VOR"));
+    const QStringList lines = boxes[0].text.split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.front(), QStringLiteral("Tabelle Tassi Standard incomplete"));
+    EXPECT_EQ(lines.back(), QStringLiteral("Vedere il file ") + QDir::toNativeSeparators(dataFile()));
+    EXPECT_TRUE(lines.contains(QStringLiteral("TASSO_03: 67 date senza valore")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("TASSO_14: 168 date senza valore")));
+    EXPECT_EQ(lines.filter(QStringLiteral("TASSO_08")).size(), 0);  // complete
+    EXPECT_EQ(lines.size(), 2 + 20);  // the five BOT and legal series are complete
+    int missing = 0;
+    for (const auto& s : result.serie)
+        missing += s.mancanti;
+    EXPECT_EQ(missing, 1772);
+
+    // A file without gaps: no box.
+    writeDataFile(QStringLiteral("TASSO_08;21/04/1942;5;0;G\nTASSO_08;16/12/1990;10;0;G\n"));
+    scripted.clear();
+    EXPECT_TRUE(reload().completa());
     EXPECT_TRUE(scripted.calls().empty());
 }
 
-TEST_F(StandardData, AFailedReloadLeavesBothTablesAsTheyWere) {
+TEST_F(StandardData, AFailedReloadLeavesEveryTableAndTheProgramVersionAsTheyWere) {
+    const struct {
+        const char* what;
+        std::function<void(StandardData&)> arrange;
+        std::vector<QString> boxes;  // beginnings of the boxes shown, in order
+    } cases[] = {
+        {"the 200th rate row refused",
+         [](StandardData&) {
+             interno().exec(QStringLiteral("CREATE TRIGGER t BEFORE INSERT ON %1 WHEN (SELECT count(*) FROM %1) = 199 "
+                                           "BEGIN SELECT RAISE(ABORT, 'riga rifiutata'); END")
+                                .arg(R::name));
+         },
+         {QStringLiteral("Errore: "), QStringLiteral("Attenzione !!")}},
+        {"a header refused",
+         [](StandardData&) {
+             interno().exec(QStringLiteral("CREATE TRIGGER t BEFORE UPDATE ON %1 WHEN NEW.%2 = 'TASSO_11' "
+                                           "BEGIN SELECT RAISE(ABORT, 'testata rifiutata'); END")
+                                .arg(T::name, T::Codice));
+         },
+         {QStringLiteral("Si è verificato un errore in Caricamento Testata Tabella Interessi TASSO_11\r\n"),
+          QStringLiteral("Attenzione !!")}},
+        {"a movement type refused",
+         [](StandardData&) {
+             interno().exec(QStringLiteral("CREATE TRIGGER t BEFORE INSERT ON %1 WHEN NEW.%2 = 'COC' "
+                                           "BEGIN SELECT RAISE(ABORT, 'tipo rifiutato'); END")
+                                .arg(TM::name, TM::Codice));
+         },
+         {QStringLiteral("Si è verificato un errore in Caricamento Tabella Tipo Movimento COC\r\n"),
+          QStringLiteral("Attenzione !!")}},
+        {"a bad line in the data file",
+         [](StandardData& t) {
+             QFile f(t.dataFile());
+             ASSERT_TRUE(f.open(QIODevice::Append));
+             f.write("TASSO_25;01/01/2014;1,5;0;\n");
+         },
+         {QStringLiteral("Attenzione !!\r\nErrore 13 Tabelle Tassi Standard: file %1, riga 2181: valore non numerico")
+              .arg(QDir::toNativeSeparators(dataFile()))}},
+    };
+    // Standard rows of an earlier reload, and the program version recorded then.
+    reload();
+    interno().exec(QStringLiteral("UPDATE %1 SET %2 = '1.0' WHERE %3 = 'BADSI11'").arg(K::name, K::BAS_Testo, K::Codice));
+    if (interno().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = 'BADSI11'").arg(K::name, K::Codice)).toLongLong() == 0)
+        interno().exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES ('BADSI11', '1.0', ?)")
+                           .arg(K::name, K::Codice, K::BAS_Testo, K::DataRuriridomento),
+                       {vb::Date::fromYmd(2010, 1, 1)});
+    const QString programVersion =
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = 'BADSI11'").arg(K::name, K::Codice);
+    const QStringList recorded = rows(programVersion);
+    const QStringList before[] = {tipi(), ritenute(), testate(), righe()};
+    ASSERT_EQ(before[3].size(), 391);
+
+    shell::startupHooks().Tabelle_Standard = modVORTabelle::Tabelle_Standard;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        interno().exec(QStringLiteral("DROP TRIGGER IF EXISTS t"));
+        QFile::remove(dataFile());
+        ASSERT_TRUE(QFile::copy(kShippedFile, dataFile()));
+        c.arrange(*this);
+        scripted.clear();
+        modVORMain::shared().nFlUpdateDB = 1;  // forced, whatever the recorded version
+        modVORVersione::Avvio_Verifica({});
+
+        const auto boxes = scripted.messages();
+        ASSERT_EQ(boxes.size(), c.boxes.size());
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_EQ(boxes[i].icon, prompt::Icon::Critical);
+            EXPECT_TRUE(boxes[i].text.startsWith(c.boxes[i])) << boxes[i].text.toStdString();
+        }
+        EXPECT_EQ(tipi(), before[0]);
+        EXPECT_EQ(ritenute(), before[1]);
+        EXPECT_EQ(testate(), before[2]);
+        EXPECT_EQ(righe(), before[3]);
+        EXPECT_EQ(rows(programVersion), recorded);
+        // A row's box as the reload words it: no closing line break.
+        if (boxes.size() == 2 && boxes[0].text.startsWith(QStringLiteral("Errore: "))) {
+            EXPECT_EQ(boxes[0].title, QStringLiteral("VOR"));
+            EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("riga rifiutata")));
+            EXPECT_TRUE(boxes[0].text.endsWith(QStringLiteral("\r\nOperazione: Caricamento Tabelle Tassi Standard")))
+                << boxes[0].text.toStdString();
+        }
+    }
+}
+
+TEST_F(StandardData, AFailedStepLeavesTheTablesAsTheyWere) {
     const QStringList before = tipi();
-    interno().exec(QStringLiteral("DROP TABLE %1").arg(R::name));
+    interno().exec(QStringLiteral("DROP TABLE %1").arg(RF::name));
     EXPECT_THROW(modVORTabelle::Tabelle_Standard(), vb::Error);
     EXPECT_EQ(tipi(), before);
 }
 
 TEST_F(StandardData, TheWithholdingReloadTouchesNothingElseAndShowsItsOwnError) {
+    const long long own = addHeader("MIA_TABELLA", "Tabella dello studio", 2, true, 2);
+    const QStringList headers = testate();
     modVORTabelle::Ritenute_Standard();
     EXPECT_EQ(ritenute(), kRitenute);
     EXPECT_EQ(tipi(), QStringList({"9|OLD|||"}));
+    EXPECT_EQ(testate(), headers);
+    EXPECT_EQ(rowCount(own), 2);
     EXPECT_TRUE(scripted.calls().empty());
 
-    interno().exec(QStringLiteral("DROP TABLE %1").arg(R::name));
+    // A refused row: its own box, the table as before.
+    interno().exec(QStringLiteral("CREATE TRIGGER t BEFORE INSERT ON %1 WHEN NEW.%2 = 'RIF_02' "
+                                  "BEGIN SELECT RAISE(ABORT, 'rifiutata'); END")
+                       .arg(RF::name, RF::Codice));
     EXPECT_NO_THROW(modVORTabelle::Ritenute_Standard());
     ASSERT_EQ(scripted.messages().size(), 1u);
-    EXPECT_TRUE(scripted.messages()[0].text.contains("Caricamento Tabella Ritenute Fiscali"));
+    EXPECT_TRUE(scripted.messages()[0].text.startsWith("Si è verificato un errore in Caricamento Tabella Ritenute Fiscali RIF_02\r\n"));
+    EXPECT_EQ(ritenute(), kRitenute);
+
+    // A failing step: message 2025.
+    scripted.clear();
+    interno().exec(QStringLiteral("DROP TABLE %1").arg(RF::name));
+    EXPECT_NO_THROW(modVORTabelle::Ritenute_Standard());
+    ASSERT_EQ(scripted.messages().size(), 1u);
+    EXPECT_TRUE(scripted.messages()[0].text.startsWith("Si è verificato un errore in Caricamento Tabella Ritenute Fiscali\r\n"));
 }

@@ -1,0 +1,37 @@
+#pragma once
+
+// Appends rows to one table through a fixed list of its columns. A value bound to a
+// SINGLE column is stored as (double)(float)v, so the stored number is the one a
+// single-precision field holds and reads back unchanged; every other value is bound
+// as it comes. Names are checked against the table's descriptor once, when the writer
+// is made, so a misspelt column fails before any row is written.
+//
+//   schema::RowWriter rates(conn, schema::VOR_InteressiR::tableInternal,
+//                           {R::TIR_IDTestata, R::TIR_DataRuriridomento, R::TIR_PInteresse});
+//   rates.insert({id, day, 13.19});
+
+#include "platform/db.h"
+#include "schema/columns.h"
+
+#include <QString>
+
+#include <initializer_list>
+#include <vector>
+
+namespace schema {
+
+class RowWriter {
+public:
+    // Raises vb::Error(InvalidArgument) naming a column the table does not have.
+    RowWriter(db::Connection& conn, const Table& table, std::initializer_list<const char*> columns);
+
+    // One value per column, in the writer's order; returns the new row's id.
+    long long insert(const db::Params& values);
+
+private:
+    db::Connection& m_conn;
+    QString m_insert;
+    std::vector<bool> m_single;
+};
+
+}  // namespace schema
