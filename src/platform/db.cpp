@@ -138,6 +138,17 @@ void Connection::close() {
 }
 
 sqlite3_stmt* Connection::prepare(const QString& sql, const Params& params) {
+    sqlite3_stmt* st = compile(sql);
+    try {
+        bind(st, params, sql);
+    } catch (...) {
+        sqlite3_finalize(st);
+        throw;
+    }
+    return st;
+}
+
+sqlite3_stmt* Connection::compile(const QString& sql) {
     if (!m_db)
         throw vb::Error(vb::ErrorCode::DatabaseQuery,
                         QStringLiteral("Database \"%1\" chiuso\nIstruzione: %2")
@@ -153,9 +164,19 @@ sqlite3_stmt* Connection::prepare(const QString& sql, const Params& params) {
     };
     if (!st) refuse(QStringLiteral("Istruzione vuota"));
     if (tail && !QByteArray(tail).trimmed().isEmpty()) refuse(QStringLiteral("Una sola istruzione alla volta"));
+    return st;
+}
+
+// Binds every value; a failure raises (the caller keeps or finalizes the statement).
+void Connection::bind(sqlite3_stmt* st, const Params& params, const QString& sql) {
+    int rc = SQLITE_OK;
     const int expected = sqlite3_bind_parameter_count(st);
-    if (expected != static_cast<int>(params.size()))
-        refuse(QStringLiteral("Parametri attesi %1, forniti %2").arg(expected).arg(params.size()));
+    if (expected != static_cast<int>(params.size())) {
+        throw vb::Error(vb::ErrorCode::DatabaseQuery,
+                        QStringLiteral("%1\nIstruzione: %2")
+                            .arg(QStringLiteral("Parametri attesi %1, forniti %2").arg(expected).arg(params.size()),
+                                 statementForMessage(sql)));
+    }
 
     for (int i = 0; i < expected; ++i) {
         const vb::Variant& v = params[static_cast<std::size_t>(i)];
@@ -188,12 +209,8 @@ sqlite3_stmt* Connection::prepare(const QString& sql, const Params& params) {
             rc = bindText(v.toString());
             break;
         }
-        if (rc != SQLITE_OK) {
-            sqlite3_finalize(st);
-            throwStatementError(m_db, rc, sql);
-        }
+        if (rc != SQLITE_OK) throwStatementError(m_db, rc, sql);
     }
-    return st;
 }
 
 int Connection::exec(const QString& sql, const Params& params) {
@@ -472,6 +489,29 @@ vb::Date Query::getDate(int i) const {
 }
 
 // ---- Transaction -----------------------------------------------------------------------
+
+// ---- Statement -------------------------------------------------------------------------
+
+Statement::Statement(Connection& conn, const QString& sql) : m_conn(conn), m_sql(sql) {
+    m_stmt = conn.compile(sql);
+}
+
+Statement::~Statement() { sqlite3_finalize(m_stmt); }
+
+int Statement::exec(const Params& params) {
+    if (!m_conn.isOpen()) m_conn.compile(m_sql);  // raises the closed-database error
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    m_conn.bind(m_stmt, params, m_sql);
+    int rc = sqlite3_step(m_stmt);
+    while (rc == SQLITE_ROW) rc = sqlite3_step(m_stmt);
+    if (rc != SQLITE_DONE) {
+        sqlite3_reset(m_stmt);
+        throwStatementError(m_conn.handle(), rc, m_sql);
+    }
+    sqlite3_reset(m_stmt);
+    return sqlite3_changes(m_conn.handle());
+}
 
 Transaction::Transaction(Connection& conn) : m_conn(conn) {
     const int depth = conn.m_transactionDepth;

@@ -75,9 +75,12 @@ public:
 private:
     Connection() = default;
     sqlite3_stmt* prepare(const QString& sql, const Params& params);
+    sqlite3_stmt* compile(const QString& sql);
+    void bind(sqlite3_stmt* st, const Params& params, const QString& sql);
     sqlite3* m_db = nullptr;
     QString m_path;
     friend class Query;
+    friend class Statement;
     friend class Transaction;
     int m_transactionDepth = 0;
 };
@@ -115,6 +118,23 @@ private:
     std::vector<ColumnKind> m_kinds;
     bool m_hasRow = false;
     bool m_done = false;  // stepped to the end (or failed): never re-run by another next()
+};
+
+// A statement prepared once and run again with new values, for writers of many rows
+// (a reload's thousands of rows parse their INSERT once). Failures as Connection::exec.
+class Statement {
+public:
+    Statement(Connection& conn, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    // Runs it with these values to its end; returns the number of rows changed.
+    int exec(const Params& params);
+
+private:
+    Connection& m_conn;
+    sqlite3_stmt* m_stmt = nullptr;
+    QString m_sql;
 };
 
 // Begins a transaction (BEGIN IMMEDIATE, so a writer waits at the start rather than

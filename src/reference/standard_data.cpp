@@ -143,6 +143,9 @@ void writeSeries(db::Connection& conn, prompt::Prompt& prompt, const SeriesData&
                              R::TIR_VLInteresse1, R::TIR_PCMS1, R::TIR_PInteresse2, R::TIR_VEInteresse2,
                              R::TIR_VLInteresse2, R::TIR_PCMS2, R::TIR_PInteresse3, R::TIR_VEInteresse3,
                              R::TIR_VLInteresse3, R::TIR_PCMS3});
+    db::Statement update(conn, QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ?, %5 = ?, %6 = ? WHERE %7 = ?")
+                                   .arg(T::name, T::Codice, T::Descrizione, T::Attivo, T::DataRuriridomento,
+                                        T::TIN_Tipo, T::TIN_ID));
     const QString rowOperation = QStringLiteral("Operazione: Caricamento Tabelle Tassi Standard");
 
     const std::span<const SeriesHeader> series = standardSeries();
@@ -158,10 +161,7 @@ void writeSeries(db::Connection& conn, prompt::Prompt& prompt, const SeriesData&
                 count.id = *found;
                 db::Params params = values;
                 params.push_back(count.id);
-                conn.exec(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ?, %5 = ?, %6 = ? WHERE %7 = ?")
-                              .arg(T::name, T::Codice, T::Descrizione, T::Attivo, T::DataRuriridomento, T::TIN_Tipo,
-                                   T::TIN_ID),
-                          params);
+                update.exec(params);
             } else {
                 count.id = headers.insert(values);
                 ids.insert(code.toUpper(), count.id);

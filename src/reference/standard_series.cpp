@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace modVORTabelle {
@@ -49,20 +48,45 @@ constexpr long kBadLine = vb::ErrorCode::TypeMismatch;
                                   .arg(what));
 }
 
-std::optional<vb::Date> parseDate(const QString& text) {
-    static const QRegularExpression form(QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4})$"));
-    const QRegularExpressionMatch m = form.match(text);
-    if (!m.hasMatch())
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// Digits of text[from, from + count) as a number; -1 when one is not a digit.
+int digits(QStringView text, qsizetype from, qsizetype count) {
+    int n = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        if (!isDigit(text[i]))
+            return -1;
+        n = n * 10 + (text[i].unicode() - u'0');
+    }
+    return n;
+}
+
+// Exactly "dd/mm/yyyy", a calendar day.
+std::optional<vb::Date> parseDate(QStringView text) {
+    if (text.size() != 10 || text[2] != u'/' || text[5] != u'/')
         return std::nullopt;
-    const int day = m.captured(1).toInt(), month = m.captured(2).toInt(), year = m.captured(3).toInt();
-    if (!vb::Date::isValidYmd(year, month, day))
+    const int day = digits(text, 0, 2), month = digits(text, 3, 2), year = digits(text, 6, 4);
+    if (day < 0 || month < 0 || year < 0 || !vb::Date::isValidYmd(year, month, day))
         return std::nullopt;
     return vb::Date::fromYmd(year, month, day);
 }
 
-bool isNumber(const QString& text) {
-    static const QRegularExpression form(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
-    return form.match(text).hasMatch();
+// Digits with an optional sign and decimal point: "-0.125", "5", never "5." or "5,5".
+bool isNumber(QStringView text) {
+    qsizetype i = text.startsWith(u'-') ? 1 : 0;
+    const qsizetype integral = i;
+    while (i < text.size() && isDigit(text[i]))
+        ++i;
+    if (i == integral)
+        return false;
+    if (i == text.size())
+        return true;
+    if (text[i] != u'.' || i + 1 == text.size())
+        return false;
+    for (++i; i < text.size(); ++i)
+        if (!isDigit(text[i]))
+            return false;
+    return true;
 }
 
 }  // namespace

@@ -20,22 +20,20 @@ RowWriter::RowWriter(db::Connection& conn, const Table& table, std::initializer_
         marks << QStringLiteral("?");
         m_single.push_back(c->kind == Kind::Single);
     }
-    m_insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                   .arg(QLatin1String(table.name), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    m_insert = std::make_unique<db::Statement>(
+        conn, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(QLatin1String(table.name), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
 }
 
 long long RowWriter::insert(const db::Params& values) {
     if (values.size() != m_single.size())
         throw vb::Error(vb::ErrorCode::InvalidArgument,
-                        QStringLiteral("%1 valori per %2 colonne: %3")
-                            .arg(values.size())
-                            .arg(m_single.size())
-                            .arg(m_insert));
+                        QStringLiteral("%1 valori per %2 colonne").arg(values.size()).arg(m_single.size()));
     db::Params bound = values;
     for (std::size_t i = 0; i < bound.size(); ++i)
         if (m_single[i] && !bound[i].isNull() && !bound[i].isEmpty())
             bound[i] = vb::Single(bound[i].toDouble());
-    m_conn.exec(m_insert, bound);
+    m_insert->exec(bound);
     return m_conn.lastInsertId();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// Appends rows to one table through a fixed list of its columns. A value bound to a
+// Appends rows to one table through a fixed list of its columns, with one statement
+// prepared when the writer is made. A value bound to a
 // SINGLE column is stored as (double)(float)v, so the stored number is the one a
 // single-precision field holds and reads back unchanged; every other value is bound
 // as it comes. Names are checked against the table's descriptor once, when the writer
@@ -16,6 +17,7 @@
 #include <QString>
 
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 namespace schema {
@@ -30,8 +32,8 @@ public:
 
 private:
     db::Connection& m_conn;
-    QString m_insert;
     std::vector<bool> m_single;
+    std::unique_ptr<db::Statement> m_insert;
 };
 
 }  // namespace schema

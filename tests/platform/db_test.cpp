@@ -215,6 +215,21 @@ TEST_F(DbTest, StatementFailuresCarryTheirNumberAndStatement) {
     EXPECT_EQ(conn->exec(QStringLiteral("UPDATE VOR_Prova SET Numero = 1")), 2);
 }
 
+TEST_F(DbTest, APreparedStatementRunsAgainWithNewValuesAndSurvivesAFailure) {
+    auto conn = create(QStringLiteral("p.mdb"));
+    db::Statement insert(*conn, QStringLiteral("INSERT INTO VOR_Prova (Codice, Giorno) VALUES (?, ?)"));
+    EXPECT_EQ(insert.exec({"A", vb::Date::fromYmd(2024, 1, 31)}), 1);
+    EXPECT_EQ(insert.exec({"B", Variant::null()}), 1);
+    // A refused row and a wrong count of values raise as exec does; the next run works.
+    EXPECT_EQ(errorOf([&] { insert.exec({"a", Variant()}); }).number(), vb::ErrorCode::DatabaseConstraint);
+    EXPECT_EQ(errorOf([&] { insert.exec({"C"}); }).number(), vb::ErrorCode::DatabaseQuery);
+    EXPECT_EQ(insert.exec({"C", vb::Date::fromYmd(2024, 2, 1)}), 1);
+    EXPECT_EQ(count(*conn), 3);
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT Giorno FROM VOR_Prova WHERE Codice = 'B'")), Variant::null());
+    EXPECT_EQ(errorOf([&] { db::Statement(*conn, QStringLiteral("INSERT INTO Nessuna VALUES (?)")); }).number(),
+              vb::ErrorCode::DatabaseQuery);
+}
+
 TEST_F(DbTest, TransactionsRollBackUnlessCommittedAndNestAsSavepoints) {
     auto conn = create(QStringLiteral("tx.db"));
     const QString insert = QStringLiteral("INSERT INTO VOR_Prova (Codice) VALUES (?)");
