@@ -10,7 +10,7 @@
 #include "schema/keys.h"
 #include "schema/keystore.h"
 #include "shell/modVORComune.h"
-#include "shell/modVORMain.h"
+#include "shell/shared_state.h"
 #include "shell/report_titles.h"
 #include "shell/startup_checks.h"
 #include "shell/startup_hooks.h"

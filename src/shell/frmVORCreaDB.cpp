@@ -10,7 +10,7 @@
 #include "schema/keystore.h"
 #include "shell/account_database.h"
 #include "shell/modVORComune.h"
-#include "shell/modVORMain.h"
+#include "shell/shared_state.h"
 #include "support/ambiente.h"
 #include "support/messaggi.h"
 #include "support/utilita.h"

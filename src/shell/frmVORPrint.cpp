@@ -4,7 +4,7 @@
 #include "platform/prompt.h"
 #include "platform/report.h"
 #include "shell/modVORComune.h"
-#include "shell/modVORMain.h"
+#include "shell/shared_state.h"
 #include "shell/report_launch.h"
 #include "support/ambiente.h"
 #include "support/messaggi.h"

@@ -4,7 +4,7 @@
 #include "platform/prompt.h"
 #include "shell/frmVORMain.h"
 #include "shell/modVORComune.h"
-#include "shell/modVORMain.h"
+#include "shell/shared_state.h"
 #include "shell/startup_checks.h"
 #include "shell/startup_hooks.h"
 #include "support/ambiente.h"

@@ -7,7 +7,7 @@
 #include "schema/columns.h"
 #include "schema/keys.h"
 #include "schema/keystore.h"
-#include "shell/modVORMain.h"
+#include "shell/shared_state.h"
 #include "support/ambiente.h"
 #include "support/chiavi.h"
 

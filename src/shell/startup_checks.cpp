@@ -9,7 +9,7 @@
 #include "schema/keys.h"
 #include "schema/keystore.h"
 #include "shell/modVORComune.h"
-#include "shell/modVORMain.h"
+#include "shell/shared_state.h"
 #include "shell/modVORRegistry.h"
 #include "shell/startup_hooks.h"
 #include "support/ambiente.h"

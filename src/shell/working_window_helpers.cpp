@@ -3,7 +3,8 @@
 #include "platform/error.h"
 #include "schema/columns.h"
 #include "shell/frmVORMain.h"
-#include "shell/modVORMain.h"
+#include "shell/shared_state.h"
+#include "shell/window_registry.h"
 #include "support/ambiente.h"
 #include "support/utilita.h"
 
@@ -23,9 +24,8 @@ void setSalva_Button(bool changed) {
     frmVORMain* main = frmVORMain::instance();
     if (!main)
         return;
-    const SharedState& s = shared();
-    const bool editorOpen = s.bMovi || s.bCausali || s.bCms || s.bFidi || s.bParametri || s.bPreanalisi || s.bAccordato;
-    main->button(QStringLiteral("SALVA"))->setEnabled((changed && s.bChildAttivo) || editorOpen);
+    const bool editorOpen = shell::anyOpen(&shell::WorkingWindowEntry::editor);
+    main->button(QStringLiteral("SALVA"))->setEnabled((changed && shared().bChildAttivo) || editorOpen);
     QCoreApplication::processEvents();
 }
 
