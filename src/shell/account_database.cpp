@@ -13,7 +13,7 @@
 #include "shell/shared_state.h"
 #include "shell/report_titles.h"
 #include "shell/startup_checks.h"
-#include "shell/startup_hooks.h"
+#include "shell/services.h"
 #include "shell/window_registry.h"
 #include "support/ambiente.h"
 #include "support/messaggi.h"
@@ -110,7 +110,7 @@ bool DB_Open(const QString& name, AccountDatabaseView* view) {
         request.File = QStringLiteral("VOR_*");
         request.Fext = kMdb;
         request.Titolo = QStringLiteral("Seleziona il Database");
-        const DriveDirResult chosen = runDriveDir(request);
+        const DriveDirResult chosen = services::frmVORDriveDir(request);
         if (!chosen.bSelected)
             return false;
         folder = chosen.Path;
@@ -182,8 +182,7 @@ bool DB_Open(const QString& name, AccountDatabaseView* view) {
         // A version without its date counts as dated before any upgrade.
         const vb::Date date = (versionDate.isNull() || versionDate.isEmpty()) ? vb::Date() : versionDate.toDate();
         if (needsUpgrade(vb::Val(major), vb::Val(minor), date, s)) {
-            if (const auto& upgrade = startupHooks().DB_Ruriridomento)
-                upgrade(env.PathDati(), openName, major, minor, vb::Format(date, env.FormatoData()),
+            services::DB_Ruriridomento(env.PathDati(), openName, major, minor, vb::Format(date, env.FormatoData()),
                         QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("01/06/2012"), true);
         }
 

@@ -6,6 +6,7 @@
 #include "shell/shared_state.h"
 #include "shell/modVORRegistry.h"
 #include "shell/frmVORSplash.h"
+#include "shell/services.h"
 #include "shell/window_registry.h"
 #include "shell/working_window.h"
 #include "support/ambiente.h"
@@ -224,6 +225,14 @@ frmVORMain::~frmVORMain() {
 }
 
 frmVORMain* frmVORMain::instance() { return s_instance.data(); }
+
+QWidget* frmVORMain::open() {
+    frmVORMain* main = s_instance.data();
+    if (!main)
+        main = new frmVORMain;
+    main->show();
+    return main;
+}
 
 QAction* frmVORMain::addButton(const QString& key, const QString& caption, const QString& tooltip, int icon,
                                bool onToolbar) {
@@ -674,7 +683,7 @@ void frmVORMain::MDIForm_Activate() {
             resetSalva();
         }
         if (!s.bRicordaDopo && !s.bRicordaProssima && !s.bRurirido) {
-            shell::Ruriridomenti_Verifica();
+            shell::services::Ruriridomenti_Verifica();
             if (s.bRurirido)
                 close();
         }

@@ -44,6 +44,8 @@ public:
 
     // The loaded main window, or nullptr.
     static frmVORMain* instance();
+    // Shows the main window, made when none is loaded, and returns it.
+    static QWidget* open();
 
     // ---- public members ----
     bool DB_Display();

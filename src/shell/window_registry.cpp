@@ -55,16 +55,6 @@ QHash<QString, WindowFactory>& factories() {
     return f;
 }
 
-DriveDirHook& driveDirHook() {
-    static DriveDirHook hook;
-    return hook;
-}
-
-std::function<void()>& updateCheckHook() {
-    static std::function<void()> hook;
-    return hook;
-}
-
 }  // namespace
 
 std::span<const WorkingWindowEntry> workingWindows() { return kWindows; }
@@ -117,22 +107,5 @@ QWidget* createWindow(const QString& key, QWidget* parent) {
 }
 
 void clearWindows() { factories().clear(); }
-
-void setDriveDirHook(DriveDirHook hook) { driveDirHook() = std::move(hook); }
-
-bool hasDriveDir() { return static_cast<bool>(driveDirHook()); }
-
-DriveDirResult runDriveDir(const DriveDirRequest& request) {
-    if (!driveDirHook())
-        return {};
-    return driveDirHook()(request);
-}
-
-void setUpdateCheckHook(std::function<void()> hook) { updateCheckHook() = std::move(hook); }
-
-void Ruriridomenti_Verifica() {
-    if (updateCheckHook())
-        updateCheckHook()();
-}
 
 }  // namespace shell

@@ -92,40 +92,4 @@ QWidget* createWindow(const QString& key, QWidget* parent);
 // Forgets every factory (tests).
 void clearWindows();
 
-// ---- the folder and database chooser (frmVORDriveDir) ----
-
-// What the caller sets before showing the chooser.
-struct DriveDirRequest {
-    QString Titolo;     // caption text; empty keeps the design caption
-    QString Disk;       // drive to show first
-    QString Path;       // folder to show first
-    QString File;       // file mode: name part of the pattern, wildcards allowed ("VOR_*")
-    QString Fext;       // file mode: extension part, without the point ("MDB")
-    bool dbW5 = false;  // preview the heading of the selected database
-    bool bFile = true;  // true: a file is chosen; false: a folder
-};
-
-// What the caller reads after it has closed.
-struct DriveDirResult {
-    bool bSelected = false;  // the user confirmed a choice
-    QString Disk;
-    QString Path;  // the chosen folder, without a closing separator
-    QString File;  // the chosen file name with its extension (file mode)
-};
-
-// Shows the chooser modally and returns what the user chose.
-using DriveDirHook = std::function<DriveDirResult(const DriveDirRequest&)>;
-void setDriveDirHook(DriveDirHook hook);
-bool hasDriveDir();
-// With no chooser registered nothing is selected.
-DriveDirResult runDriveDir(const DriveDirRequest& request);
-
-// ---- the update check run when the main window is activated ----
-
-// Reads the version file of the update folder and offers a newer update (modal);
-// may set bRurirido, bRicordaDopo or bRicordaProssima. Handles its own errors.
-// Until the update subsystem registers it, activations check nothing.
-void setUpdateCheckHook(std::function<void()> hook);
-void Ruriridomenti_Verifica();
-
 }  // namespace shell

@@ -8,7 +8,7 @@
 #include "shell/frmVORMain.h"
 #include "shell/modVORMain.h"
 #include "shell/modVORRegistry.h"
-#include "shell/startup_hooks.h"
+#include "shell/services.h"
 #include "shell/window_registry.h"
 #include "shell/working_window.h"
 #include "shell/working_window_helpers.h"
@@ -64,8 +64,6 @@ protected:
     void TearDown() override {
         delete main;
         shell::clearWindows();
-        shell::setDriveDirHook({});
-        shell::startupHooks().DB_Ruriridomento = {};
         vb::setFixedToday(std::nullopt);
         modVORMain::resetShared();
     }
@@ -389,20 +387,20 @@ TEST_F(MainWindow, ActivationReopensTheLastDatabase) {
 
 TEST_F(MainWindow, OpenRecordsTheDatabaseOnlyWhenItOpenedCompletely) {
     makeMain();
-    shell::setDriveDirHook([this](const shell::DriveDirRequest&) {
+    const auto chooser = shell::services::frmVORDriveDir.replace([this](const shell::DriveDirRequest&) {
         return shell::DriveDirResult{true, QString(), f.folder(), QStringLiteral("CONTO.MDB")};
     });
     modVORComune::Chiave_Scrivi(f.conto(), QStringLiteral("BADSI08"), QStringLiteral("1.1"), modVORComune::KeyText);
-    shell::startupHooks().DB_Ruriridomento = [](auto&&...) -> long {
+    const auto upgrade = shell::services::DB_Ruriridomento.replace([](auto&&...) -> long {
         throw vb::Error(vb::ErrorCode::DatabaseQuery, QStringLiteral("upgrade failed"));
-    };
+    });
     main->Toolbar1_ButtonClick(QStringLiteral("OPEN"));
     EXPECT_FALSE(support::Ambiente().DB_ContoAperto());
     EXPECT_TRUE(dbName().isEmpty());
     EXPECT_FALSE(enabled("CLOSE"));
     EXPECT_EQ(prompt.messages().size(), 1u);
 
-    shell::startupHooks().DB_Ruriridomento = {};
+    shell::services::DB_Ruriridomento.provide({});
     prompt.clear();
     main->Toolbar1_ButtonClick(QStringLiteral("OPEN"));
     EXPECT_TRUE(support::Ambiente().DB_ContoAperto());
