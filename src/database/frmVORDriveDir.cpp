@@ -5,6 +5,7 @@
 #include "schema/columns.h"
 #include "schema/keys.h"
 #include "schema/keystore.h"
+#include "shell/account_database.h"
 #include "shell/modVORComune.h"
 
 #include <QApplication>
@@ -474,9 +475,7 @@ void frmVORDriveDir::File1_Click() {
         dbConnection = db::Connection::open(joinPath(m_folder, name), db::Connection::Mode::ReadOnly);
         db::Connection& conn = *dbConnection;
         namespace key = schema::key;
-        auto text = [&](const char* code) {
-            return modVORComune::Chiave_Leggi(conn, QString::fromLatin1(code), modVORComune::KeyText).toString();
-        };
+        auto text = [&](const char* code) { return shell::keyText(conn, code); };
         m_lblDescrizione->setText(text(key::BADSI01));
         m_lblIndirizzo->setText(text(key::BADSI02));
         m_lblLocalita->setText(text(key::BADSI03));

@@ -109,8 +109,7 @@ void frmVORCausali::unloading() { m_adding = m_editing = false; }
 bool frmVORCausali::Causali_Carica() {
     try {
         m_grid->setWorkArea(nullptr);
-        const db::ConnectionPtr interno = support::Ambiente().ConnInterno();
-        if (!interno) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("DataBase interno non aperto"));
+        const db::ConnectionPtr interno = support::Ambiente().internalConnection();
         m_area = causali::load(*interno);
         m_grid->setWorkArea(m_area);
         applyKeptWidths();
@@ -194,8 +193,7 @@ void frmVORCausali::Delete() {
             m_grid->syncFromWorkArea();
             return;
         }
-        const db::ConnectionPtr interno = support::Ambiente().ConnInterno();
-        if (!interno) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("DataBase interno non aperto"));
+        const db::ConnectionPtr interno = support::Ambiente().internalConnection();
         causali::remove(*interno, id);
         Causali_Carica();
     } catch (const vb::Error& e) {
@@ -209,8 +207,7 @@ void frmVORCausali::Update() {
     if (!m_grid->commitEdit()) return;  // the refused cell stays in edit
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        const db::ConnectionPtr interno = support::Ambiente().ConnInterno();
-        if (!interno) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("DataBase interno non aperto"));
+        const db::ConnectionPtr interno = support::Ambiente().internalConnection();
         causali::save(*interno, *m_area, vb::Today());
         setModified(false);
         QApplication::restoreOverrideCursor();

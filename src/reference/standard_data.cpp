@@ -44,10 +44,7 @@ constexpr Ritenuta kRitenute[] = {
 };
 
 db::Connection& interno() {
-    const db::ConnectionPtr conn = support::Ambiente().ConnInterno();
-    if (!conn)
-        throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Il DataBase Interno non è aperto"));
-    return *conn;
+    return *support::Ambiente().internalConnection();
 }
 
 void writeTipiMovimento(db::Connection& conn) {

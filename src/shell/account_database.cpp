@@ -32,8 +32,6 @@ using modVORComune::KeyDate;
 using modVORComune::KeyNumber;
 using modVORComune::KeyText;
 
-QString keyText(db::Connection& conn, const QString& code) { return Chiave_Leggi(conn, code, KeyText).toString(); }
-QString keyText(db::Connection& conn, const char* code) { return keyText(conn, QString::fromLatin1(code)); }
 
 // The movements booked outside the accepted range: a WHERE clause and its two bound values.
 const QString kOutOfRange = QStringLiteral(" WHERE %1 < ? OR %1 > ?").arg(schema::VOR_Movimenti::DataRuriridomento);
@@ -92,6 +90,12 @@ bool isReservedDatabase(const QString& fileNameWithExtension) {
     const QString name = fileNameWithExtension.toUpper();
     return name == QLatin1String(schema::kInternalFile) || name == QLatin1String(schema::kAccountTemplateFile);
 }
+
+QString keyText(db::Connection& conn, const QString& code) {
+    return modVORComune::Chiave_Leggi(conn, code, modVORComune::KeyText).toString();
+}
+
+QString keyText(db::Connection& conn, const char* code) { return keyText(conn, QString::fromLatin1(code)); }
 
 bool DB_Open(const QString& name, AccountDatabaseView* view) {
     modVORMain::SharedState& s = modVORMain::shared();

@@ -114,9 +114,7 @@ void frmVORPrint::Form_Activate() {
     bool unloadNow = false;
     try {
         support::Ambiente env;
-        const db::ConnectionPtr interno = env.ConnInterno();
-        if (!interno)
-            throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("DataBase interno non aperto"));
+        const db::ConnectionPtr interno = env.internalConnection();
         const bool byCode = !Codice.trimmed().isEmpty();
         m_codice = (byCode ? Codice : Rapporto).trimmed().toUpper();
         const std::optional<report::CatalogueEntry> entry = report::findCatalogueEntry(*interno, Codice, Rapporto);

@@ -45,9 +45,7 @@ int Tasti_Funzione(int keyCode) {
 bool Codice_Verifica(const QString& code, const QString& table, bool newCode, bool existingCode) {
     if (!support::Utilita().TestoValido(code))
         return false;
-    const db::ConnectionPtr conn = support::Ambiente().ConnInterno();
-    if (!conn)
-        throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Il DataBase interno non è aperto"));
+    const db::ConnectionPtr conn = support::Ambiente().internalConnection();
     // The table name comes from the caller's code; the code typed is bound. Every
     // reference table names its code column Codice.
     QString quoted = table;

@@ -1,5 +1,4 @@
-#include "common/account_fixture.h"
-#include "common/program_environment.h"
+#include "common/main_window_fixture.h"
 #include "platform/clock.h"
 #include "platform/prompt_double.h"
 #include "platform/process.h"
@@ -49,23 +48,11 @@ private:
     shell::Verbs m_offered;
 };
 
-class MainWindow : public ::testing::Test {
+class MainWindow : public ::testing::Test, protected fixture::MainWindowFixture {
 protected:
     void SetUp() override {
-        modVORMain::resetShared();
-        vb::setFixedToday(d(2024, 3, 5));
-        shared().bAvvioCompleto = true;
-        shared().bRicordaDopo = true;  // no update check in these tests
-        shared().sRegKey = QStringLiteral("SOFTWARE\\VOR\\STARTUP\\") + f.folder();
-        modVORRegistry::Reg_CreaChiave(shared().sRegKey, modVORRegistry::HKEY_CURRENT_USER);
         for (const char* key : shell::workingWindowKeys())
             registerFake(QLatin1String(key), Verb::AddNew | Verb::Fine | Verb::Valuta);
-    }
-    void TearDown() override {
-        delete main;
-        shell::clearWindows();
-        vb::setFixedToday(std::nullopt);
-        modVORMain::resetShared();
     }
 
     void registerFake(const QString& key, shell::Verbs verbs) {
@@ -73,12 +60,6 @@ protected:
             ++created[key];
             return new FakeWindow(verbs, parent);
         });
-    }
-    frmVORMain* makeMain() {
-        main = new frmVORMain;
-        main->show();
-        QApplication::processEvents();  // its first activation
-        return main;
     }
     bool enabled(const char* key) const { return main->button(QLatin1String(key))->isEnabled(); }
     QString dbName() const {
@@ -94,11 +75,6 @@ protected:
         return p.messages().at(0).text;
     }
 
-    fixture::AccountFixture f;
-    fixture::ProgramEnvironment env{f};
-    prompt::ScriptedPrompt prompt;
-    prompt::ScriptedPrompt::Installer use{prompt};
-    QPointer<frmVORMain> main;
     std::map<QString, int> created;
 };
 
