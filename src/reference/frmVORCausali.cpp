@@ -20,7 +20,6 @@
 
 namespace {
 
-const QString kName = QStringLiteral("frmVORCausali");
 constexpr shell::WorkingForm::Design kDesign{shell::windowKey::CAUSALI, "frmVORCausali", "VOR_CAUSALI",
                                              9630, 6285, /*minimizeButton=*/false};
 constexpr int kColumns = 6;
@@ -197,7 +196,7 @@ void frmVORCausali::Delete() {
         causali::remove(*interno, id);
         Causali_Carica();
     } catch (const vb::Error& e) {
-        support::Messaggi().Messaggio(QStringLiteral("MG"), 2025, kName + QStringLiteral(".Delete Causale\r\n"),
+        support::Messaggi().Messaggio(QStringLiteral("MG"), 2025, formName() + QStringLiteral(".Delete Causale\r\n"),
                                       vb::Str(double(e.number())) + QLatin1Char(' ') + e.description(), QString());
     }
 }
