@@ -5,6 +5,7 @@
 #include "support/ambiente.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QVBoxLayout>
 
@@ -31,7 +32,10 @@ public:
         cols[0].field = QStringLiteral("Codice");
         cols[1].field = QStringLiteral("Descrizione");
         grid->setColumns(cols);
-        (new QVBoxLayout(this))->addWidget(grid);
+        box = new QLineEdit(this);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(box);
+        layout->addWidget(grid);
         try {
             GrigliaImposta(grid, {1500, 3000});
             FormImposta();
@@ -47,6 +51,7 @@ public:
     }
 
     grid::DataGrid* grid;
+    QLineEdit* box;
 
 protected:
     bool firstActivation() override {
@@ -105,6 +110,13 @@ TEST_F(WorkingFormTest, LifeCycleFromOpenToClose) {
     EXPECT_EQ(script.created, 1);
     EXPECT_EQ(script.reads, 1);
     EXPECT_EQ(main->activeWorkingWindow(), w);
+
+    // an input box with the focus is highlighted, and loses the highlight with it
+    QApplication::setActiveWindow(main);
+    w->box->setFocus();
+    EXPECT_EQ(w->box->palette().color(QPalette::Base), QColor(0xFFFFC0));
+    w->grid->setFocus();
+    EXPECT_NE(w->box->palette().color(QPalette::Base), QColor(0xFFFFC0));
 
     // the closing question: Cancel stays, Yes with a failing save stays, No closes
     frame(w)->move(45, 30);
