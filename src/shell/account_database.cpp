@@ -14,7 +14,6 @@
 #include "shell/report_titles.h"
 #include "shell/startup_checks.h"
 #include "shell/services.h"
-#include "shell/window_registry.h"
 #include "support/ambiente.h"
 #include "support/messaggi.h"
 
