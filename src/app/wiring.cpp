@@ -1,15 +1,16 @@
 #include "app/wiring.h"
 
 #include "database/db_upgrade.h"
+#include "database/frmVORDriveDir.h"
 #include "database/frmVORServizi.h"
 #include "mortgage/frmZELMain.h"
 #include "reference/frmVORCausali.h"
 #include "reference/standard_data.h"
 #include "reports/annex_registration.h"
-#include "shell/startup_hooks.h"
+#include "shell/frmVORMain.h"
+#include "shell/services.h"
 #include "shell/window_registry.h"
 #include "update/nubex.h"
-#include "database/frmVORDriveDir.h"
 
 namespace app {
 
@@ -18,19 +19,21 @@ void wireSubsystems() {
     if (done)
         return;
     done = true;
-    // One line per subsystem that offers windows or services to the shell.
-    database::registerChooser();
+    namespace services = shell::services;
+
+    // The working windows of the main window, one line each.
     shell::registerWindow(shell::windowKey::CAUSALI, [](QWidget* parent) { return new frmVORCausali(parent); });
 
-    // The services the launcher and its start-up checks call.
-    shell::StartupHooks& startup = shell::startupHooks();
-    startup.Nubex_Rurirido = modVORVersione::Nubex_Rurirido;                 // update
-    startup.DB_Ruriridomento = modVORDBUpdate::DB_Ruriridomento;             // database
-    startup.Tabelle_Standard = modVORTabelle::Tabelle_Standard;              // reference
-    startup.Ritenute_Standard = modVORTabelle::Ritenute_Standard;            // reference
-    startup.Allegati_Carica = modVORTabelle::Allegati_Carica;                // reports
-    startup.frmZELMain = &frmZELMain::open;                                  // mortgage
-    startup.frmVORServizi = &frmVORServizi::open;                            // database
+    // The services the shell calls, by the subsystem that offers them.
+    services::frmVORMain.provide(&frmVORMain::open);                       // shell
+    services::frmZELMain.provide(&frmZELMain::open);                       // mortgage
+    services::frmVORServizi.provide(&frmVORServizi::open);                 // database
+    services::frmVORDriveDir.provide(database::chooseDriveDir);            // database
+    services::DB_Ruriridomento.provide(modVORDBUpdate::DB_Ruriridomento);  // database
+    services::Nubex_Rurirido.provide(modVORVersione::Nubex_Rurirido);      // update
+    services::Tabelle_Standard.provide(modVORTabelle::Tabelle_Standard);   // reference
+    services::Ritenute_Standard.provide(modVORTabelle::Ritenute_Standard); // reference
+    services::Allegati_Carica.provide(modVORTabelle::Allegati_Carica);     // reports
 }
 
 }  // namespace app

@@ -5,8 +5,8 @@
 #include "schema/columns.h"
 #include "schema/keys.h"
 #include "schema/keystore.h"
+#include "shell/account_database.h"
 #include "shell/modVORComune.h"
-#include "shell/window_registry.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -105,11 +105,6 @@ QLabel* previewLabel(QWidget* parent, const QColor& colour, Qt::Alignment align)
     // One line each: long headings are cut, never widen the fixed window.
     l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     return l;
-}
-
-database::DatabaseSearch& searchHook() {
-    static database::DatabaseSearch hook;
-    return hook;
 }
 
 }  // namespace
@@ -338,7 +333,7 @@ void frmVORDriveDir::Form_Load() {
         if (!Titolo.isEmpty())
             setWindowTitle(QStringLiteral("VOR - ") + Titolo);
     }
-    m_cmdCerca->setEnabled(static_cast<bool>(searchHook()));
+    m_cmdCerca->setEnabled(database::DatabaseSearch.provided());
     bSelected = false;
 }
 
@@ -480,9 +475,7 @@ void frmVORDriveDir::File1_Click() {
         dbConnection = db::Connection::open(joinPath(m_folder, name), db::Connection::Mode::ReadOnly);
         db::Connection& conn = *dbConnection;
         namespace key = schema::key;
-        auto text = [&](const char* code) {
-            return modVORComune::Chiave_Leggi(conn, QString::fromLatin1(code), modVORComune::KeyText).toString();
-        };
+        auto text = [&](const char* code) { return shell::keyText(conn, code); };
         m_lblDescrizione->setText(text(key::BADSI01));
         m_lblIndirizzo->setText(text(key::BADSI02));
         m_lblLocalita->setText(text(key::BADSI03));
@@ -514,9 +507,9 @@ void frmVORDriveDir::cmdOK_Click() {
 }
 
 void frmVORDriveDir::cmdCerca_Click() {
-    if (!bFile || !searchHook())
+    if (!bFile || !database::DatabaseSearch.provided())
         return;
-    const QString found = searchHook()(drivePath(), m_folder);
+    const QString found = database::DatabaseSearch(drivePath(), m_folder);
     if (found.trimmed().isEmpty())
         return;
     Disk = drivePath();
@@ -626,27 +619,23 @@ void frmVORDriveDir::cmdAnnulla_Click() {
     m_lblPath->show();
 }
 
-// ---- registration ----
+// ---- the shell's chooser ----
 
 namespace database {
 
-void setDatabaseSearch(DatabaseSearch search) { searchHook() = std::move(search); }
-
-void registerChooser() {
-    shell::setDriveDirHook([](const shell::DriveDirRequest& request) {
-        frmVORDriveDir chooser(QApplication::activeWindow());
-        chooser.Titolo = request.Titolo;
-        chooser.Disk = request.Disk;
-        chooser.Path = request.Path;
-        chooser.File = request.File;
-        chooser.Fext = request.Fext;
-        chooser.dbW5 = request.dbW5;
-        chooser.bFile = request.bFile;
-        chooser.exec();
-        // The chooser, and its preview connection, is gone before the caller opens
-        // the file chosen.
-        return shell::DriveDirResult{chooser.bSelected, chooser.Disk, chooser.Path, chooser.File};
-    });
+shell::DriveDirResult chooseDriveDir(const shell::DriveDirRequest& request) {
+    frmVORDriveDir chooser(QApplication::activeWindow());
+    chooser.Titolo = request.Titolo;
+    chooser.Disk = request.Disk;
+    chooser.Path = request.Path;
+    chooser.File = request.File;
+    chooser.Fext = request.Fext;
+    chooser.dbW5 = request.dbW5;
+    chooser.bFile = request.bFile;
+    chooser.exec();
+    // The chooser, and its preview connection, is gone before the caller opens
+    // the file chosen.
+    return shell::DriveDirResult{chooser.bSelected, chooser.Disk, chooser.Path, chooser.File};
 }
 
 }  // namespace database

@@ -17,6 +17,7 @@
 // match names without an extension, as users of such patterns expect.
 
 #include "platform/db.h"
+#include "shell/services.h"
 
 #include <QDialog>
 #include <QMap>
@@ -138,11 +139,10 @@ namespace database {
 
 // The database search the search button opens: given the drive and folder shown, it
 // returns the file name chosen there, or an empty text when closed without a choice.
-// Until one is installed the search button stays disabled.
-using DatabaseSearch = std::function<QString(const QString& disk, const QString& path)>;
-void setDatabaseSearch(DatabaseSearch search);
+// Until one is provided the search button stays disabled.
+inline shell::Service<QString(const QString& disk, const QString& path)> DatabaseSearch;
 
-// Registers the chooser with the shell, for the database-open commands.
-void registerChooser();
+// Shows the chooser modally: the shell's chooser service.
+shell::DriveDirResult chooseDriveDir(const shell::DriveDirRequest& request);
 
 }  // namespace database

@@ -28,13 +28,16 @@ struct Column {
     // Value -> picture: the cell shows the picture of the first value equal to its
     // own (numbers compare by value) and no text; it is not edited.
     std::vector<std::pair<vb::Variant, QIcon>> pictures;
+    // The cell shows the row's work-area status (0 new .. 3 deleted) in place of a
+    // field, through pictures; DataGrid::value and setValue read and set the status.
+    bool rowState = false;
     QStringList dropDown;    // values offered in a drop-down list
     bool button = false;     // the cell carries a button (DataGrid::cellButtonClicked)
     Qt::Alignment align;     // none given: numbers to the right, the rest to the left
 };
 
 // The pictures of the editing windows' row states (new, read, changed, deleted: 0 to
-// 3), for a column that shows a row's state.
+// 3), for a rowState column.
 std::vector<std::pair<vb::Variant, QIcon>> rowStatePictures();
 
 }  // namespace grid

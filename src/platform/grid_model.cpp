@@ -183,8 +183,12 @@ void WorkAreaModel::refreshRow(int row) {
 }
 
 vb::Variant WorkAreaModel::value(int row, int column) const {
+    if (!cellExists(row, column))
+        return {};
+    if (m_columns[static_cast<std::size_t>(column)].rowState)
+        return vb::Variant(static_cast<int>(m_area->rowAt(row).status()));
     const int f = fieldOf(column);
-    if (f < 0 || !cellExists(row, column))
+    if (f < 0)
         return {};
     return m_area->valueAt(row, f);
 }
@@ -211,6 +215,16 @@ bool WorkAreaModel::setText(int row, int column, const QString& text) {
 }
 
 bool WorkAreaModel::setValue(int row, int column, const vb::Variant& value) {
+    if (cellExists(row, column) && m_columns[static_cast<std::size_t>(column)].rowState) {
+        try {
+            m_area->setStatusAt(row, static_cast<wa::RowStatus>(value.toLongLong()));
+        } catch (const vb::Error& e) {
+            m_lastError = {e.number(), e.description()};
+            return false;
+        }
+        refreshRow(row);
+        return true;
+    }
     const int f = fieldOf(column);
     if (f < 0 || !cellExists(row, column)) {
         m_lastError = {vb::ErrorCode::InvalidArgument, QStringLiteral("Colonna %1 senza campo").arg(column)};

@@ -222,7 +222,7 @@ bool sortPacked(const Storage& s, const std::vector<WorkArea::SortKey>& keys, st
 // rows come in stored order; the sort keeps it among equal keys.
 void sortRows(const Storage& s, const std::vector<WorkArea::SortKey>& keys, std::vector<int>& rows) {
     const bool packable = std::none_of(keys.begin(), keys.end(), [&](const WorkArea::SortKey& k) {
-        return s.columns[static_cast<std::size_t>(k.field)].slot == Slot::Text;
+        return k.field == StatusKey || s.columns[static_cast<std::size_t>(k.field)].slot == Slot::Text;
     });
     if (packable) {
         if (keys.size() == 1 && sortPacked<1>(s, keys, rows)) return;
@@ -231,7 +231,9 @@ void sortRows(const Storage& s, const std::vector<WorkArea::SortKey>& keys, std:
     }
     std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
         for (const WorkArea::SortKey& k : keys) {
-            const int r = compareCells(s.columns[static_cast<std::size_t>(k.field)], a, b);
+            const int r = k.field == StatusKey
+                              ? int(s.status[static_cast<std::size_t>(a)]) - int(s.status[static_cast<std::size_t>(b)])
+                              : compareCells(s.columns[static_cast<std::size_t>(k.field)], a, b);
             if (r != 0) return k.descending ? r > 0 : r < 0;
         }
         return false;
@@ -634,6 +636,12 @@ void WorkArea::setStatus(RowStatus s) {
     m_s->status[static_cast<std::size_t>(currentStorageRow())] = s;
 }
 
+void WorkArea::setStatusAt(int pos, RowStatus s) {
+    if (s < StatusNew || s > StatusDeleted)
+        throw vb::Error(vb::ErrorCode::InvalidArgument, QStringLiteral("Stato di riga %1 non valido").arg(int(s)));
+    m_s->status[static_cast<std::size_t>(storageRow(pos))] = s;
+}
+
 void WorkArea::markDeleted() {
     const auto row = static_cast<std::size_t>(currentStorageRow());
     if (m_s->status[row] == StatusDeleted) {
@@ -670,7 +678,8 @@ void WorkArea::rebuild(bool keepCurrent) {
 }
 
 void WorkArea::sort(const std::vector<SortKey>& keys) {
-    for (const SortKey& k : keys) columnOf(*m_s, k.field);
+    for (const SortKey& k : keys)
+        if (k.field != StatusKey) columnOf(*m_s, k.field);
     m_sort = keys;
     rebuild(true);
 }

@@ -32,6 +32,8 @@ struct FieldDef {
 
 // Row states kept by the editing windows.
 enum RowStatus : std::int8_t { StatusNew = 0, StatusRead = 1, StatusChanged = 2, StatusDeleted = 3 };
+// A sort key on the row status instead of a field (new, read, changed, deleted).
+inline constexpr int StatusKey = -1;
 
 struct Storage;  // shared rows, laid out in workarea_storage.h
 
@@ -126,6 +128,7 @@ public:
     // Changed; markDeleted toggles Deleted and back to the status it had.
     RowStatus status() const;
     void setStatus(RowStatus s);
+    void setStatusAt(int pos, RowStatus s);  // by visible position
     void markDeleted();
     void setTrackChanges(bool on);  // on by default
 
@@ -134,7 +137,7 @@ public:
         int field;
         bool descending = false;
     };
-    // Stable sort of the visible rows; Null is the lowest value (first ascending, last
+    // Stable sort of the visible rows (a key's field may be StatusKey); Null is the lowest value (first ascending, last
     // descending), texts compare without regard to case, True (-1) is below False (0).
     // Equal keys keep the stored order. The current row stays current.
     void sort(const std::vector<SortKey>& keys);

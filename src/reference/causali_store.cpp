@@ -24,7 +24,6 @@ std::shared_ptr<wa::WorkArea> newWorkArea() {
         {n(C::Descrizione), FieldType::Text, 64},
         {n(C::TMB_Segno), FieldType::Text, 1},
         {n(C::TMB_Operazione), FieldType::Bool},
-        {QStringLiteral("Stato"), FieldType::Int32},
         {n(C::TMB_ID), FieldType::Int64},
         {n(C::TMB_Codice), FieldType::Text, 3},
     });
@@ -43,7 +42,6 @@ std::shared_ptr<wa::WorkArea> load(db::Connection& interno) {
         area->setValue(TMB_Segno, q.value(3));
         area->setValue(TMB_Operazione, isDebit(q.getText(3)) ? vb::Variant(false) : q.value(4));
         area->setValue(TMB_Codice, q.value(5));
-        area->setValue(Stato, static_cast<int>(wa::StatusRead));
     }
     area->moveFirst();
     return area;
@@ -82,7 +80,7 @@ void save(db::Connection& interno, wa::WorkArea& area, vb::Date today) {
     for (int pos = 0; pos < area.recordCount(); ++pos) {
         const wa::RowRef row = area.rowAt(pos);
         const long long id = row.getInt(TMB_ID);  // a new row has none: 0
-        const long long state = row.getInt(Stato);
+        const wa::RowStatus state = row.status();
         if (state == wa::StatusDeleted) {
             if (id != 0) interno.exec(erase, {id});
         } else if (state == wa::StatusChanged || state == wa::StatusNew) {

@@ -1,8 +1,9 @@
 #pragma once
 
 // The reason codes (VOR_Causali of the internal database) as the reason-code editor
-// holds them: a work area of the active rows, each with its row state (0 new, 1 read,
-// 2 changed, 3 deleted), read in description order and written back in one go.
+// holds them: a work area of the active rows, read in description order and written
+// back in one go according to each row's work-area status (new, read, changed,
+// deleted).
 //
 // Sign rule: a debit reason code ("D") never counts from the value date, so its
 // TMB_Operazione is read and kept false whatever is stored.
@@ -18,7 +19,7 @@
 namespace causali {
 
 // Fields of the work area, in order.
-enum Field { Codice, Descrizione, TMB_Segno, TMB_Operazione, Stato, TMB_ID, TMB_Codice };
+enum Field { Codice, Descrizione, TMB_Segno, TMB_Operazione, TMB_ID, TMB_Codice };
 
 // The sign of a debit ("D", any case, possibly followed by more).
 bool isDebit(const QString& segno);
@@ -26,17 +27,16 @@ bool isDebit(const QString& segno);
 // An empty work area with the editor's fields.
 std::shared_ptr<wa::WorkArea> newWorkArea();
 
-// The active reason codes ordered by description, each in state 1. Raises vb::Error.
+// The active reason codes ordered by description, each Read. Raises vb::Error.
 std::shared_ptr<wa::WorkArea> load(db::Connection& interno);
 
 // The code of a row added at that moment: yymmddhhmmss.
 QString newCode(vb::DateTime now);
 
 // Saves the editor's rows. Rows whose code, description or sign is blank are dropped
-// from the work area first and never written. Then, in one transaction, rows in state
-// 3 that were stored are deleted, rows in state 0 inserted and rows in state 2
-// rewritten (Attivo true, DataRuriridomento today). On failure the transaction is
-// rolled back and vb::Error raised: the remaining rows keep their values and states,
+// from the work area first and never written. Then, in one transaction, Deleted rows
+// that were stored are deleted, New rows inserted and Changed rows rewritten (Attivo true, DataRuriridomento today). On failure the transaction is
+// rolled back and vb::Error raised: the remaining rows keep their values and statuses,
 // so the save can be retried. A changed row no longer in the table is a failure.
 void save(db::Connection& interno, wa::WorkArea& area, vb::Date today);
 

@@ -5,36 +5,29 @@
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "reference/causali_store.h"
-#include "shell/frmVORMain.h"
 #include "shell/frmVORPrint.h"
 #include "shell/modVORComune.h"
-#include "shell/modVORMain.h"
-#include "shell/window_geometry.h"
+#include "shell/shared_state.h"
 #include "shell/window_registry.h"
 #include "shell/working_window_helpers.h"
 #include "support/ambiente.h"
 #include "support/messaggi.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QFrame>
-#include <QMdiSubWindow>
-#include <QScopedValueRollback>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
-const QString kName = QStringLiteral("frmVORCausali");
-constexpr int kDesignWidth = 9630;   // twips
-constexpr int kDesignHeight = 6285;  // twips
+constexpr shell::WorkingForm::Design kDesign{shell::windowKey::CAUSALI, "frmVORCausali", "VOR_CAUSALI",
+                                             9630, 6285, /*minimizeButton=*/false};
 constexpr int kColumns = 6;
 // Design widths of the six columns, twips.
 constexpr int kDesignWidths[kColumns] = {1500, 3900, 750, 750, 1200, 450};
-// The work-area field each grid column shows.
-constexpr causali::Field kFieldOf[kColumns] = {causali::Codice,    causali::Descrizione,    causali::TMB_Codice,
-                                               causali::TMB_Segno, causali::TMB_Operazione, causali::Stato};
+// The work-area field each grid column shows; the last shows the row's status.
+constexpr int kFieldOf[kColumns] = {causali::Codice,    causali::Descrizione,    causali::TMB_Codice,
+                                    causali::TMB_Segno, causali::TMB_Operazione, wa::StatusKey};
 
 enum Col { ColCodice, ColDescrizione, ColBreve, ColSegno, ColDataValuta, ColStato };
 
@@ -44,7 +37,7 @@ std::vector<grid::Column> columns() {
     const char* captions[kColumns] = {"Codice", "Descrizione", "Breve", "Segno", "Data Valuta", "S"};
     auto area = causali::newWorkArea();
     for (int c = 0; c < kColumns; ++c) {
-        cols[c].field = area->fieldDef(kFieldOf[c]).name;
+        if (kFieldOf[c] != wa::StatusKey) cols[c].field = area->fieldDef(kFieldOf[c]).name;
         cols[c].caption = QString::fromUtf8(captions[c]);
         cols[c].width = modVORComune::toPixels(kDesignWidths[c]);
     }
@@ -56,25 +49,16 @@ std::vector<grid::Column> columns() {
     cols[ColSegno].align = Qt::AlignCenter;
     cols[ColDataValuta].checkBox = true;
     cols[ColDataValuta].align = Qt::AlignCenter;
+    cols[ColStato].rowState = true;
     cols[ColStato].pictures = grid::rowStatePictures();
     cols[ColStato].align = Qt::AlignCenter;
     return cols;
 }
 
-void enableOpeners(bool enabled) {
-    if (frmVORMain* main = frmVORMain::instance()) {
-        if (QAction* item = main->dropDownItem(QLatin1String(shell::windowKey::CAUSALI))) item->setEnabled(enabled);
-        if (QAction* item = main->mnuParametri(1)) item->setEnabled(enabled);
-    }
-}
-
 }  // namespace
 
-frmVORCausali::frmVORCausali(QWidget* parent) : QWidget(parent) {
-    setObjectName(kName);
+frmVORCausali::frmVORCausali(QWidget* parent) : WorkingForm(kDesign, parent) {
     setWindowTitle(QStringLiteral("VOR - Gestione Causali dei Movimenti"));
-    setWindowFlags(windowFlags() & ~Qt::WindowMinimizeButtonHint);
-    resize(modVORComune::toPixels(kDesignWidth), modVORComune::toPixels(kDesignHeight));
 
     m_frame = new QFrame(this);  // Frame2
     m_frame->setFrameShape(QFrame::NoFrame);
@@ -100,119 +84,39 @@ shell::Verbs frmVORCausali::offeredVerbs() const {
            Verb::Update;
 }
 
-// ---- load, activation, close -------------------------------------------------------------
+// ---- load, first activation, unload ----------------------------------------------------------
 
 void frmVORCausali::Form_Load() {
     try {
-        enableOpeners(false);
-        m_geometry = std::make_unique<WindowGeometry>(QStringLiteral("VOR_CAUSALI"));
-        m_keptWidths = m_geometry->columnWidths(std::vector<int>(std::begin(kDesignWidths), std::end(kDesignWidths)));
-        m_resizable.assign(kColumns, true);
-        for (int c = 0; c < kColumns; ++c) m_resizable[std::size_t(c)] = m_grid->column(c).resizable;
-        setWindowState(Qt::WindowNoState);
+        GrigliaImposta(m_grid, std::vector<int>(std::begin(kDesignWidths), std::end(kDesignWidths)));
+        FormImposta();
     } catch (const vb::Error& e) {
-        m_loadFailed = true;
-        prompt::showError(e, QStringLiteral("Caricamento Form ") + kName);
+        loadFailed(e);
     }
 }
 
-void frmVORCausali::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (m_placed || m_loadFailed || !m_geometry) return;
-    m_placed = true;
-    // The stored geometry is the MDI frame's, which exists only once the window is shown in it.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sub->setWindowFlags(sub->windowFlags() & ~Qt::WindowMinimizeButtonHint);
-        sub->resize(modVORComune::toPixels(kDesignWidth), modVORComune::toPixels(kDesignHeight));
-    }
-    m_geometry->restore(this, kDesignWidth);
+bool frmVORCausali::firstActivation() {
+    if (!Causali_Carica()) return false;
+    Edit();
+    return true;
 }
 
-void frmVORCausali::activated() {
-    if (m_activating || m_unloaded) return;
-    if (m_loadFailed) {
-        QTimer::singleShot(0, this, [this] { modVORMain::closeWorkingWindow(this); });
-        return;
-    }
-    try {
-        if (!m_loaded) {
-            {
-                // drawn before the rows are read
-                const QScopedValueRollback busy(m_activating, true);
-                QCoreApplication::processEvents();
-            }
-            if (!Causali_Carica()) {
-                m_loadFailed = true;
-                QTimer::singleShot(0, this, [this] { modVORMain::closeWorkingWindow(this); });
-                return;
-            }
-            m_loaded = true;
-            Edit();
-        }
-        modVORMain::shared().bChildAttivo = true;
-        modVORMain::setSalva_Button(m_saveState);
-    } catch (const vb::Error& e) {
-        prompt::showError(e, QStringLiteral("Attivazione Form ") + kName);
-    }
-}
-
-void frmVORCausali::closeEvent(QCloseEvent* event) {
-    if (!m_unloaded) {
-        if (m_modified &&
-            support::Messaggi().Messaggio(QStringLiteral("MG"), 2100, QString(), QString(), QString()) == prompt::Yes)
-            Update();
-        Form_Unload();  // the window closes whatever the answer and the save's outcome
-    }
-    event->accept();
-}
-
-void frmVORCausali::Form_Unload() {
-    m_unloaded = true;
-    if (m_geometry) {
-        m_geometry->save(this);
-        std::vector<int> current(kColumns, 0);
-        for (int c = 0; c < kColumns; ++c)
-            if (m_keptWidths[std::size_t(c)] > 0) current[std::size_t(c)] = modVORComune::toTwips(m_grid->columnWidth(c));
-        m_geometry->saveColumnWidths(current);
-    }
-    m_adding = m_editing = m_saveState = false;
-    auto& s = modVORMain::shared();
-    s.bCausali = false;
-    s.bChildAttivo = false;
-    enableOpeners(true);
-    if (frmVORMain* main = frmVORMain::instance()) main->setFil_Buttons();
-    modVORMain::resetSalva_Button();
-}
+void frmVORCausali::unloading() { m_adding = m_editing = false; }
 
 // ---- rows -----------------------------------------------------------------------------
 
 bool frmVORCausali::Causali_Carica() {
     try {
         m_grid->setWorkArea(nullptr);
-        const db::ConnectionPtr interno = support::Ambiente().ConnInterno();
-        if (!interno) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("DataBase interno non aperto"));
+        const db::ConnectionPtr interno = support::Ambiente().internalConnection();
         m_area = causali::load(*interno);
-        m_saveState = m_area->recordCount() > 0;
         m_grid->setWorkArea(m_area);
-        applyColumnLayout();
-        modVORMain::setSalva_Button(m_saveState);
+        applyKeptWidths();
+        setSaveState(m_area->recordCount() > 0);
         return true;
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Apertura Tabella Causali"));
         return false;
-    }
-}
-
-void frmVORCausali::applyColumnLayout() {
-    for (int c = 0; c < kColumns; ++c) {
-        if (!m_grid->column(c).visible) {
-            m_grid->setColumnResizable(c, false);
-            continue;
-        }
-        grid::Column description = m_grid->column(c);
-        if (m_keptWidths[std::size_t(c)] > 0) description.width = modVORComune::toPixels(m_keptWidths[std::size_t(c)]);
-        description.resizable = m_resizable[std::size_t(c)];
-        m_grid->setColumn(c, description);
     }
 }
 
@@ -249,7 +153,6 @@ void frmVORCausali::AddNew() {
         if (m_area->recordCount() > 0) m_area->moveLast();
         m_area->addNew();
         m_area->setValue(causali::Codice, causali::newCode(vb::Now()));
-        m_area->setValue(causali::Stato, static_cast<int>(wa::StatusNew));
         m_area->setValue(causali::TMB_Segno, QStringLiteral("="));
         m_area->setValue(causali::TMB_Operazione, true);
         m_grid->syncFromWorkArea();
@@ -264,9 +167,8 @@ void frmVORCausali::Edit() {
     try {
         m_editing = true;
         m_adding = false;
-        m_saveState = true;
         m_grid->setAllowEdits(true);
-        modVORMain::setSalva_Button(true);
+        setSaveState(true);
         m_grid->setCurrentColumn(ColDescrizione);
         m_grid->setFocus();
     } catch (const vb::Error& e) {
@@ -290,12 +192,11 @@ void frmVORCausali::Delete() {
             m_grid->syncFromWorkArea();
             return;
         }
-        const db::ConnectionPtr interno = support::Ambiente().ConnInterno();
-        if (!interno) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("DataBase interno non aperto"));
+        const db::ConnectionPtr interno = support::Ambiente().internalConnection();
         causali::remove(*interno, id);
         Causali_Carica();
     } catch (const vb::Error& e) {
-        support::Messaggi().Messaggio(QStringLiteral("MG"), 2025, kName + QStringLiteral(".Delete Causale\r\n"),
+        support::Messaggi().Messaggio(QStringLiteral("MG"), 2025, formName() + QStringLiteral(".Delete Causale\r\n"),
                                       vb::Str(double(e.number())) + QLatin1Char(' ') + e.description(), QString());
     }
 }
@@ -305,10 +206,9 @@ void frmVORCausali::Update() {
     if (!m_grid->commitEdit()) return;  // the refused cell stays in edit
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        const db::ConnectionPtr interno = support::Ambiente().ConnInterno();
-        if (!interno) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("DataBase interno non aperto"));
+        const db::ConnectionPtr interno = support::Ambiente().internalConnection();
         causali::save(*interno, *m_area, vb::Today());
-        m_modified = false;
+        setModified(false);
         QApplication::restoreOverrideCursor();
         Causali_Carica();
     } catch (const vb::Error& e) {
@@ -360,7 +260,7 @@ void frmVORCausali::connectGrid() {
         const long long state = m_grid->value(ColStato).toLongLong();
         if (state == wa::StatusRead || state == wa::StatusDeleted) m_grid->setValue(ColStato, int(wa::StatusChanged));
         selectWholeCell();
-        m_modified = true;
+        setModified(true);
     });
     connect(m_grid, &grid::DataGrid::keyPress, this, [this](int& key, Qt::KeyboardModifiers) {
         if (key == Qt::Key_Escape || key == Qt::Key_F10) {
@@ -397,16 +297,15 @@ void frmVORCausali::connectGrid() {
         if (!m_grid->allowEdits()) return;
         const long long state = m_grid->value(ColStato).toLongLong();
         m_grid->setValue(ColStato, int(state == wa::StatusDeleted ? wa::StatusChanged : wa::StatusDeleted));
-        m_modified = true;
+        setModified(true);
     });
     connect(m_grid, &grid::DataGrid::headerClicked, this, [this](int col) {
         if (col >= ColDescrizione && col <= ColStato) Causali_Ordina(col);
     });
-    connect(m_grid, &grid::DataGrid::columnWidthChanged, this, [this](int col, int width) {
-        if (col >= 0 && col < kColumns) m_keptWidths[std::size_t(col)] = modVORComune::toTwips(width);
-    });
     connect(m_grid, &grid::DataGrid::cellTip, this, [this](int row, int col, QString& text) {
-        const vb::Variant v = m_area ? m_area->valueAt(row, kFieldOf[col]) : vb::Variant();
+        vb::Variant v;
+        if (m_area && row >= 0 && row < m_area->recordCount())
+            v = col == ColStato ? vb::Variant(int(m_area->rowAt(row).status())) : m_area->valueAt(row, kFieldOf[col]);
         switch (col) {
         case ColDescrizione: text = QStringLiteral(" Descrizione dell'Operazione"); break;
         case ColBreve: text = QStringLiteral(" Codice da 1 a 3 caratteri per la ricerca veloce"); break;

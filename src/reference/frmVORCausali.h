@@ -7,21 +7,16 @@
 // removes the current reason code from the table at once, after a confirmation;
 // Stampa prints the list through the report launcher ("VOR_CAUSALI").
 //
-// The grid's rows carry a state (0 new, 1 read, 2 changed, 3 deleted) shown as a
-// picture in the last column. A debit reason code ("D") never uses the value date:
-// its "Data Valuta" box stays off.
+// The last column shows each row's work-area status (0 new, 1 read, 2 changed, 3
+// deleted) as a picture. A debit reason code ("D") never uses the value date: its
+// "Data Valuta" box stays off.
 
-#include "shell/working_window.h"
-
-#include <QWidget>
+#include "shell/working_form.h"
 
 #include <array>
 #include <memory>
-#include <optional>
-#include <vector>
 
 class QFrame;
-class WindowGeometry;
 
 namespace grid {
 class DataGrid;
@@ -30,7 +25,7 @@ namespace wa {
 class WorkArea;
 }
 
-class frmVORCausali : public QWidget, public shell::WorkingWindow {
+class frmVORCausali : public shell::WorkingForm {
     Q_OBJECT
 
 public:
@@ -47,7 +42,6 @@ public:
     void Fine() override {}
     void Delete() override;
     void Update() override;
-    void activated() override;
 
     // Rebuilds the work area from the table and binds it; false when the rows could
     // not be read (the box has been shown).
@@ -57,19 +51,16 @@ public:
 
     grid::DataGrid* TDBGrid1() const { return m_grid; }
     const std::shared_ptr<wa::WorkArea>& WorkAreaCausali() const { return m_area; }
-    bool modified() const { return m_modified; }
     bool addingMode() const { return m_adding; }
     bool editingMode() const { return m_editing; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    bool firstActivation() override;
+    void unloading() override;
 
 private:
     void Form_Load();
-    void Form_Unload();
     void connectGrid();
-    void applyColumnLayout();
     bool checkCell(int col);  // the rules before a cell is written; false refuses it
     void selectWholeCell();
     void setValueDateOffForDebit();
@@ -77,20 +68,10 @@ private:
     QFrame* m_frame = nullptr;
     grid::DataGrid* m_grid = nullptr;
     std::shared_ptr<wa::WorkArea> m_area;
-    std::unique_ptr<WindowGeometry> m_geometry;
 
     bool m_adding = false;
     bool m_editing = false;
-    bool m_saveState = false;  // what the save button shows
-    bool m_modified = false;
-    bool m_loadFailed = false;
-    bool m_loaded = false;
-    bool m_placed = false;     // geometry applied (once the window sits in its frame)
-    bool m_unloaded = false;
-    bool m_activating = false;
 
     int m_sortColumn = 0;
     std::array<bool, 31> m_sortDescending{};
-    std::vector<int> m_keptWidths;  // twips
-    std::vector<bool> m_resizable;
 };

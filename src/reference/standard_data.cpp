@@ -71,10 +71,7 @@ QString text(const char* s) { return QString::fromUtf8(s); }
 }
 
 db::Connection& interno() {
-    const db::ConnectionPtr conn = support::Ambiente().ConnInterno();
-    if (!conn)
-        throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Il DataBase Interno non è aperto"));
-    return *conn;
+    return *support::Ambiente().internalConnection();
 }
 
 int writeTipiMovimento(db::Connection& conn, prompt::Prompt& prompt, vb::Date today) {

@@ -85,11 +85,9 @@ void registra(db::Connection& conn, const Allegato& a) {
 }  // namespace
 
 void Allegati_Carica() {
-    const db::ConnectionPtr conn = support::Ambiente().ConnInterno();
     for (const Allegato& a : kAllegati) {
         try {
-            if (!conn)
-                throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Il DataBase Interno non è aperto"));
+            const db::ConnectionPtr conn = support::Ambiente().internalConnection();
             registra(*conn, a);
         } catch (const vb::Error& e) {
             prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR Update"),

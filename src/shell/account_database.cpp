@@ -10,11 +10,10 @@
 #include "schema/keys.h"
 #include "schema/keystore.h"
 #include "shell/modVORComune.h"
-#include "shell/modVORMain.h"
+#include "shell/shared_state.h"
 #include "shell/report_titles.h"
 #include "shell/startup_checks.h"
-#include "shell/startup_hooks.h"
-#include "shell/window_registry.h"
+#include "shell/services.h"
 #include "support/ambiente.h"
 #include "support/messaggi.h"
 
@@ -32,8 +31,6 @@ using modVORComune::KeyDate;
 using modVORComune::KeyNumber;
 using modVORComune::KeyText;
 
-QString keyText(db::Connection& conn, const QString& code) { return Chiave_Leggi(conn, code, KeyText).toString(); }
-QString keyText(db::Connection& conn, const char* code) { return keyText(conn, QString::fromLatin1(code)); }
 
 // The movements booked outside the accepted range: a WHERE clause and its two bound values.
 const QString kOutOfRange = QStringLiteral(" WHERE %1 < ? OR %1 > ?").arg(schema::VOR_Movimenti::DataRuriridomento);
@@ -93,6 +90,12 @@ bool isReservedDatabase(const QString& fileNameWithExtension) {
     return name == QLatin1String(schema::kInternalFile) || name == QLatin1String(schema::kAccountTemplateFile);
 }
 
+QString keyText(db::Connection& conn, const QString& code) {
+    return modVORComune::Chiave_Leggi(conn, code, modVORComune::KeyText).toString();
+}
+
+QString keyText(db::Connection& conn, const char* code) { return keyText(conn, QString::fromLatin1(code)); }
+
 bool DB_Open(const QString& name, AccountDatabaseView* view) {
     modVORMain::SharedState& s = modVORMain::shared();
     support::Ambiente env;
@@ -110,7 +113,7 @@ bool DB_Open(const QString& name, AccountDatabaseView* view) {
         request.File = QStringLiteral("VOR_*");
         request.Fext = kMdb;
         request.Titolo = QStringLiteral("Seleziona il Database");
-        const DriveDirResult chosen = runDriveDir(request);
+        const DriveDirResult chosen = services::frmVORDriveDir(request);
         if (!chosen.bSelected)
             return false;
         folder = chosen.Path;
@@ -182,8 +185,7 @@ bool DB_Open(const QString& name, AccountDatabaseView* view) {
         // A version without its date counts as dated before any upgrade.
         const vb::Date date = (versionDate.isNull() || versionDate.isEmpty()) ? vb::Date() : versionDate.toDate();
         if (needsUpgrade(vb::Val(major), vb::Val(minor), date, s)) {
-            if (const auto& upgrade = startupHooks().DB_Ruriridomento)
-                upgrade(env.PathDati(), openName, major, minor, vb::Format(date, env.FormatoData()),
+            services::DB_Ruriridomento(env.PathDati(), openName, major, minor, vb::Format(date, env.FormatoData()),
                         QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("01/06/2012"), true);
         }
 

@@ -41,6 +41,11 @@ public:
 // True for the internal database and the account template (any case).
 bool isReservedDatabase(const QString& fileNameWithExtension);
 
+// The text of a key of a database's heading (BADSI01 the holder, BADSI11 the bank...);
+// empty when the key is missing.
+QString keyText(db::Connection& conn, const QString& code);
+QString keyText(db::Connection& conn, const char* code);
+
 // Opens the account database named (empty: asks through the chooser). view may be
 // nullptr.
 bool DB_Open(const QString& name, AccountDatabaseView* view);

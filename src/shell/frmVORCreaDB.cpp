@@ -10,7 +10,7 @@
 #include "schema/keystore.h"
 #include "shell/account_database.h"
 #include "shell/modVORComune.h"
-#include "shell/modVORMain.h"
+#include "shell/shared_state.h"
 #include "support/ambiente.h"
 #include "support/messaggi.h"
 #include "support/utilita.h"
@@ -630,7 +630,7 @@ void frmVORCreaDB::Intestazione_Carica() {
             long error = 0;
             ambiente.DB_ApriFile(ambiente.PathDati(), storedName(ambiente.PathDati(), DB), conn, error);
             if (error == 0 && conn) {
-                auto text = [&](Key key) { return Chiave_Leggi(*conn, QString::fromLatin1(key), KeyText).toString(); };
+                auto text = [&](Key key) { return shell::keyText(*conn, key); };
                 m_txtDescrizione->setText(text(k::BADSI01));
                 for (std::size_t i = 0; i < m_txtFields.size(); ++i)
                     m_txtFields[i]->setText(text(kFields[i].key));

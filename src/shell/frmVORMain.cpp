@@ -3,12 +3,12 @@
 #include "platform/error.h"
 #include "platform/prompt.h"
 #include "shell/frmVORCreaDB.h"
-#include "shell/modVORMain.h"
+#include "shell/shared_state.h"
 #include "shell/modVORRegistry.h"
 #include "shell/frmVORSplash.h"
+#include "shell/services.h"
 #include "shell/window_registry.h"
 #include "shell/working_window.h"
-#include "shell/working_window_helpers.h"
 #include "support/ambiente.h"
 #include "support/messaggi.h"
 
@@ -33,6 +33,9 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <algorithm>
+#include <vector>
+
 using modVORMain::SharedState;
 using modVORMain::shared;
 
@@ -44,50 +47,38 @@ const QString CrLf = QStringLiteral("\r\n");
 const QString kCaption = QStringLiteral("VOR -Velarbo");
 const QString kCaptionClosed = QStringLiteral("VOR - Ornello");
 
-// The open flag and the reference of each working window in the shared state.
-struct Slot {
+// The toolbar buttons that open working windows (the windows name their button in the
+// window table): on when the internal database or an account is open, none of their
+// windows is open and at least one of them is registered.
+struct OpenerButton {
     const char* key;
-    bool SharedState::*flag;
-    modVORMain::WindowRef SharedState::*ref;
+    bool needsAccount;  // else the internal database
+};
+constexpr OpenerButton kOpenerButtons[] = {
+    {"INTERESSI", false}, {"MOVIMENTI", true}, {"COMPUTE", true}, {"COMPUTEDC", true}, {"RICALCOLO", true},
 };
 
-constexpr Slot kSlots[] = {
-    {shell::windowKey::MOVI_CONTO, &SharedState::bMovi, &SharedState::objMovi},
-    {shell::windowKey::CAUSALI, &SharedState::bCausali, &SharedState::objCausali},
-    {shell::windowKey::INTERESSI, &SharedState::bInteressi, &SharedState::objInteressi},
-    {shell::windowKey::CMS, &SharedState::bCms, &SharedState::objCms},
-    {shell::windowKey::FIDI, &SharedState::bFidi, &SharedState::objFidi},
-    {shell::windowKey::PARAMETRI, &SharedState::bParametri, &SharedState::objParametri},
-    {shell::windowKey::COMPUTE, &SharedState::bElaborazione, &SharedState::objElaborazione},
-    {shell::windowKey::COMPUTEDC, &SharedState::bAnalisiTEG, &SharedState::objAnalisiTEG},
-    {shell::windowKey::MNU_RICALCOLO, &SharedState::bRicalcolo, &SharedState::objRicalcolo},
-    {shell::windowKey::MNU_RICALCOLODATA, &SharedState::bRicalcoloDataDisp, &SharedState::objRicalcoloDataDisp},
-    {shell::windowKey::MOVI_PREAN, &SharedState::bPreanalisi, &SharedState::objPreanalisi},
-    {shell::windowKey::ACCORDATO, &SharedState::bAccordato, &SharedState::objAccordato},
-    {shell::windowKey::RMS, &SharedState::bRicalcolaCMS, &SharedState::objRicalcolaCMS},
+// The record verbs of the toolbar, passed to the active working window.
+struct VerbButton {
+    const char* key;
+    shell::Verb verb;
+    bool onlyWithActiveWindow;  // with no working window active the button does nothing
+    bool refreshAfter;
+};
+constexpr VerbButton kVerbButtons[] = {
+    {"PRINT", shell::Verb::Stampa, true, false},      {"NEW", shell::Verb::AddNew, false, false},
+    {"EDIT", shell::Verb::Edit, false, false},        {"DELETE", shell::Verb::Delete, false, false},
+    {"SALVA", shell::Verb::Update, false, false},     {"NEXT", shell::Verb::Prossimo, true, false},
+    {"PREVIOUS", shell::Verb::Precedente, true, false}, {"FIND", shell::Verb::Cerca, true, true},
+    {"FINE", shell::Verb::Fine, true, false},
 };
 
-const Slot* slotOf(const QString& key) {
-    for (const Slot& s : kSlots)
-        if (key == QLatin1String(s.key))
-            return &s;
+const VerbButton* verbButton(const QString& key) {
+    for (const VerbButton& v : kVerbButtons)
+        if (key == QLatin1String(v.key))
+            return &v;
     return nullptr;
 }
-
-// The windows that receive Valuta, in the order the currency toggle calls them.
-constexpr const char* kValutaOrder[] = {
-    shell::windowKey::MOVI_CONTO,
-    shell::windowKey::COMPUTE,
-    shell::windowKey::FIDI,
-    shell::windowKey::COMPUTEDC,
-    shell::windowKey::INTERESSI,
-    shell::windowKey::MNU_RICALCOLO,
-    shell::windowKey::MNU_RICALCOLODATA,
-    shell::windowKey::MOVI_PREAN,
-    shell::windowKey::ACCORDATO,
-    shell::windowKey::RMS,
-    shell::windowKey::CMS,
-};
 
 // A failed toolbar command: reported with message 1012.
 struct CommandError {};
@@ -198,13 +189,13 @@ frmVORMain::frmVORMain(QWidget* parent) : QMainWindow(parent) {
     // "C&ondizioni" starts disabled until the first setFil_Buttons.
     m_items.at(QStringLiteral("PARAMETRI"))->setEnabled(false);
     bool anyParametri = false;
-    for (const char* k : {"CAUSALI", "INTERESSI", "FIDI", "PARAMETRI", "ACCORDATO", "CMS", "RMS"})
-        anyParametri = anyParametri || shell::hasWindow(QLatin1String(k));
+    for (QAction* item : m_buttons.at(QStringLiteral("PARAMETRI"))->menu()->actions())
+        anyParametri = anyParametri || shell::hasWindow(item->objectName());
     m_buttons.at(QStringLiteral("PARAMETRI"))->setEnabled(anyParametri);
-    mnuParametri(1)->setEnabled(shell::hasWindow(QLatin1String(shell::windowKey::CAUSALI)));
-    mnuParametri(2)->setEnabled(shell::hasWindow(QLatin1String(shell::windowKey::INTERESSI)));
-    mnuMovimenti(1)->setEnabled(shell::hasWindow(QLatin1String(shell::windowKey::MOVI_CONTO)));
-    mnuMovimenti(2)->setEnabled(shell::hasWindow(QLatin1String(shell::windowKey::MOVI_PREAN)));
+    // Menu items follow the registration; those that need an account wait for setFil_Buttons.
+    for (const shell::WorkingWindowEntry& w : shell::workingWindows())
+        if (w.menuItem && !w.itemsNeedAccount)
+            menuItem(QLatin1String(w.menuItem))->setEnabled(shell::hasWindow(QLatin1String(w.key)));
     mnuFile(6)->setEnabled(shell::hasWindow(QLatin1String(shell::windowKey::DBRIEPILOGO)));
     mnuFile(8)->setEnabled(shell::hasWindow(QLatin1String(shell::windowKey::EXPORT)));
 
@@ -234,6 +225,14 @@ frmVORMain::~frmVORMain() {
 }
 
 frmVORMain* frmVORMain::instance() { return s_instance.data(); }
+
+QWidget* frmVORMain::open() {
+    frmVORMain* main = s_instance.data();
+    if (!main)
+        main = new frmVORMain;
+    main->show();
+    return main;
+}
 
 QAction* frmVORMain::addButton(const QString& key, const QString& caption, const QString& tooltip, int icon,
                                bool onToolbar) {
@@ -514,6 +513,20 @@ QAction* frmVORMain::mnuParametri(int index) const { return itemAt(m_mnuParametr
 QAction* frmVORMain::mnuMovimenti(int index) const { return itemAt(m_mnuMovimenti, index); }
 QAction* frmVORMain::mnuValutazioni(int index) const { return itemAt(m_mnuValutazioni, index); }
 
+QAction* frmVORMain::menuItem(const QString& name) const {
+    return name.isEmpty() ? nullptr : menuBar()->findChild<QAction*>(name);
+}
+
+void frmVORMain::enableOpeners(const QString& key, bool enabled) {
+    const shell::WorkingWindowEntry* w = shell::workingWindow(key);
+    if (!w)
+        return;
+    if (QAction* item = w->dropDownItem ? dropDownItem(QLatin1String(w->dropDownItem)) : nullptr)
+        item->setEnabled(enabled);
+    if (QAction* item = w->menuItem ? menuItem(QLatin1String(w->menuItem)) : nullptr)
+        item->setEnabled(enabled);
+}
+
 QString frmVORMain::panelText(int index) const {
     const auto it = m_panels.find(index);
     return it == m_panels.end() ? QString() : it->second->text();
@@ -583,10 +596,8 @@ bool frmVORMain::Update() { return pressIfEnabled(this, "SALVA"); }
 // ---- button states ---------------------------------------------------------------------------
 
 void frmVORMain::setFil_Buttons() {
-    const SharedState& s = shared();
     support::Ambiente env;
-    const bool busy = s.bMovi || s.bCausali || s.bInteressi || s.bElaborazione || s.bAnalisiTEG || s.bRicalcolo ||
-                      s.bRicalcoloDataDisp;
+    const bool busy = shell::anyOpen(&shell::WorkingWindowEntry::holdsAccount);
     const bool open = env.DB_ContoAperto();
     m_buttons.at(QStringLiteral("OPEN"))->setEnabled(!busy);
     m_buttons.at(QStringLiteral("CLOSE"))->setEnabled(open && !busy);
@@ -596,32 +607,35 @@ void frmVORMain::setFil_Buttons() {
     mnuFile(2)->setEnabled(open && !busy);
     mnuFile(7)->setEnabled(open && !busy);
     mnuFile(10)->setEnabled(!busy);
-    const bool fidi = open && !busy && shell::hasWindow(QLatin1String(shell::windowKey::FIDI));
-    const bool parametri = open && !busy && shell::hasWindow(QLatin1String(shell::windowKey::PARAMETRI));
-    mnuParametri(3)->setEnabled(fidi);
-    mnuParametri(4)->setEnabled(parametri);
-    m_items.at(QStringLiteral("FIDI"))->setEnabled(fidi);
-    m_items.at(QStringLiteral("PARAMETRI"))->setEnabled(parametri);
+    for (const shell::WorkingWindowEntry& w : shell::workingWindows()) {
+        if (!w.itemsNeedAccount)
+            continue;
+        const bool on = open && !busy && shell::hasWindow(QLatin1String(w.key));
+        if (QAction* item = w.menuItem ? menuItem(QLatin1String(w.menuItem)) : nullptr)
+            item->setEnabled(on);
+        if (QAction* item = w.dropDownItem ? dropDownItem(QLatin1String(w.dropDownItem)) : nullptr)
+            item->setEnabled(on);
+    }
 }
 
 void frmVORMain::setPro_Buttons() {
-    using namespace shell::windowKey;
     const SharedState& s = shared();
     support::Ambiente env;
     const bool open = env.DB_ContoAperto();
     const bool interno = static_cast<bool>(env.ConnInterno());
-    auto has = [](const char* key) { return shell::hasWindow(QLatin1String(key)); };
 
-    m_buttons.at(QStringLiteral("INTERESSI"))->setEnabled(interno && !s.bInteressi && has(INTERESSI));
-    m_buttons.at(QStringLiteral("MOVIMENTI"))
-        ->setEnabled(open && !s.bMovi && !s.bPreanalisi && (has(MOVI_CONTO) || has(MOVI_PREAN)));
-    m_buttons.at(QStringLiteral("COMPUTE"))->setEnabled(open && !s.bElaborazione && has(COMPUTE));
-    m_buttons.at(QStringLiteral("COMPUTEDC"))->setEnabled(open && !s.bAnalisiTEG && has(COMPUTEDC));
-    m_buttons.at(QStringLiteral("RICALCOLO"))
-        ->setEnabled(open && !s.bRicalcolo && !s.bRicalcoloDataDisp && (has(MNU_RICALCOLO) || has(MNU_RICALCOLODATA)));
-    m_buttons.at(QStringLiteral("PRINT"))
-        ->setEnabled(open && (s.bMovi || s.bCausali || s.bInteressi || s.bCms || s.bFidi || s.bElaborazione ||
-                              s.bAnalisiTEG || s.bRicalcolo || s.bRicalcoloDataDisp || s.bPreanalisi || s.bAccordato));
+    for (const OpenerButton& b : kOpenerButtons) {
+        bool anyOpen = false;
+        bool anyRegistered = false;
+        for (const shell::WorkingWindowEntry& w : shell::workingWindows()) {
+            if (!w.button || qstrcmp(w.button, b.key) != 0)
+                continue;
+            anyOpen = anyOpen || s.*(w.flag);
+            anyRegistered = anyRegistered || shell::hasWindow(QLatin1String(w.key));
+        }
+        m_buttons.at(QLatin1String(b.key))->setEnabled((b.needsAccount ? open : interno) && !anyOpen && anyRegistered);
+    }
+    m_buttons.at(QStringLiteral("PRINT"))->setEnabled(open && shell::anyOpen(&shell::WorkingWindowEntry::prints));
 
     mnuValutazioni(1)->setEnabled(m_buttons.at(QStringLiteral("PARAMETRI"))->isEnabled());
     mnuValutazioni(3)->setEnabled(m_buttons.at(QStringLiteral("MOVIMENTI"))->isEnabled());
@@ -634,8 +648,10 @@ void frmVORMain::setPro_Buttons() {
 void frmVORMain::refresh() {
     setFil_Buttons();
     setPro_Buttons();
-    modVORMain::resetSalva_Button();
+    resetSalva();
 }
+
+void frmVORMain::resetSalva() { m_buttons.at(QStringLiteral("SALVA"))->setEnabled(false); }
 
 // ---- activation -----------------------------------------------------------------------------
 
@@ -664,10 +680,10 @@ void frmVORMain::MDIForm_Activate() {
             m_panels.at(6)->setVisible(!env.ValutaLire());
             setFil_Buttons();
             setPro_Buttons();
-            modVORMain::resetSalva_Button();
+            resetSalva();
         }
         if (!s.bRicordaDopo && !s.bRicordaProssima && !s.bRurirido) {
-            shell::Ruriridomenti_Verifica();
+            shell::services::Ruriridomenti_Verifica();
             if (s.bRurirido)
                 close();
         }
@@ -743,40 +759,15 @@ void frmVORMain::Toolbar1_ButtonClick(const QString& key) {
         } else if (key == QLatin1String("EXIT")) {
             refreshAfter = false;
             close();
-        } else if (key == QLatin1String("COMPUTE") || key == QLatin1String("COMPUTEDC")) {
-            openWorkingWindow(key);
-        } else if (key == QLatin1String("PRINT")) {
-            refreshAfter = false;
-            if (childActive)
-                callVerb(static_cast<int>(shell::Verb::Stampa));
-        } else if (key == QLatin1String("NEW")) {
-            refreshAfter = false;
-            callVerb(static_cast<int>(shell::Verb::AddNew));
-        } else if (key == QLatin1String("EDIT")) {
-            refreshAfter = false;
-            callVerb(static_cast<int>(shell::Verb::Edit));
-        } else if (key == QLatin1String("DELETE")) {
-            refreshAfter = false;
-            callVerb(static_cast<int>(shell::Verb::Delete));
-        } else if (key == QLatin1String("SALVA")) {
-            refreshAfter = false;
-            callVerb(static_cast<int>(shell::Verb::Update));
-        } else if (key == QLatin1String("NEXT")) {
-            refreshAfter = false;
-            if (childActive)
-                callVerb(static_cast<int>(shell::Verb::Prossimo));
-        } else if (key == QLatin1String("PREVIOUS")) {
-            refreshAfter = false;
-            if (childActive)
-                callVerb(static_cast<int>(shell::Verb::Precedente));
-        } else if (key == QLatin1String("FIND")) {
-            if (childActive)
-                callVerb(static_cast<int>(shell::Verb::Cerca));
-        } else if (key == QLatin1String("FINE")) {
-            refreshAfter = false;
-            setPanelText(3, QString());
-            if (childActive)
-                callVerb(static_cast<int>(shell::Verb::Fine));
+        } else if (const VerbButton* v = verbButton(key)) {
+            refreshAfter = v->refreshAfter;
+            if (key == QLatin1String("FINE"))
+                setPanelText(3, QString());
+            if (childActive || !v->onlyWithActiveWindow)
+                callVerb(static_cast<int>(v->verb));
+        } else if (const shell::WorkingWindowEntry* w = shell::workingWindow(key);
+                   w && w->button && !w->dropDownItem && key == QLatin1String(w->button)) {
+            openWorkingWindow(key);  // a button that opens its window at once
         }
     } catch (...) {
         // A verb the active window does not offer, a record verb with no window
@@ -796,7 +787,7 @@ void frmVORMain::Toolbar1_ButtonMenuClick(const QString& key) {
 }
 
 QWidget* frmVORMain::openWorkingWindow(const QString& key) {
-    const Slot* slot = slotOf(key);
+    const shell::WorkingWindowEntry* slot = shell::workingWindow(key);
     if (!slot)
         return nullptr;
     SharedState& s = shared();
@@ -835,7 +826,7 @@ QWidget* frmVORMain::openWorkingWindow(const QString& key) {
 void frmVORMain::workingWindowGone(const QString& key, QWidget* window) {
     // The window clears its own flag when it closes; should it not have, a flag left
     // True would keep the file commands disabled for good.
-    const Slot* slot = slotOf(key);
+    const shell::WorkingWindowEntry* slot = shell::workingWindow(key);
     SharedState& s = shared();
     bool changed = false;
     if (slot && s.*(slot->flag) && (!(s.*(slot->ref)) || s.*(slot->ref) == window)) {
@@ -913,9 +904,8 @@ void frmVORMain::mnuFile_Click(int index) {
 }
 
 void frmVORMain::mnuParametri_Click(int index) {
-    static const char* keys[] = {"CAUSALI", "INTERESSI", "FIDI", "PARAMETRI"};
-    if (index >= 1 && index <= 4) {
-        Toolbar1_ButtonMenuClick(QLatin1String(keys[index - 1]));
+    if (const shell::WorkingWindowEntry* w = shell::workingWindowOfMenuItem(QStringLiteral("mnuParametri%1").arg(index))) {
+        Toolbar1_ButtonMenuClick(QLatin1String(w->key));
     } else {
         HandlerScope scope(m_handlerDepth);
         refresh();
@@ -923,10 +913,8 @@ void frmVORMain::mnuParametri_Click(int index) {
 }
 
 void frmVORMain::mnuMovimenti_Click(int index) {
-    if (index == 1)
-        Toolbar1_ButtonMenuClick(QStringLiteral("MOVI_CONTO"));
-    else if (index == 2)
-        Toolbar1_ButtonMenuClick(QStringLiteral("MOVI_PREAN"));
+    if (const shell::WorkingWindowEntry* w = shell::workingWindowOfMenuItem(QStringLiteral("mnuMovimenti%1").arg(index)))
+        Toolbar1_ButtonMenuClick(QLatin1String(w->key));
 }
 
 void frmVORMain::mnuValutazioni_Click(int index) {
@@ -966,8 +954,12 @@ void frmVORMain::toggleCurrency(int index) {
     const SharedState& s = shared();
     if (!s.bChildAttivo)
         return;
-    for (const char* key : kValutaOrder) {
-        const Slot* slot = slotOf(QLatin1String(key));
+    std::vector<const shell::WorkingWindowEntry*> turns;
+    for (const shell::WorkingWindowEntry& w : shell::workingWindows())
+        if (w.valutaTurn > 0)
+            turns.push_back(&w);
+    std::sort(turns.begin(), turns.end(), [](auto* a, auto* b) { return a->valutaTurn < b->valutaTurn; });
+    for (const shell::WorkingWindowEntry* slot : turns) {
         QWidget* w = s.*(slot->ref);
         if (!(s.*(slot->flag)) || !w)
             continue;
@@ -996,9 +988,7 @@ bool frmVORMain::eventFilter(QObject* watched, QEvent* event) {
 // ---- closing -----------------------------------------------------------------------------------
 
 bool frmVORMain::queryUnload() {
-    const SharedState& s = shared();
-    if (!(s.bCausali || s.bParametri || s.bFidi || s.bMovi || s.bInteressi || s.bElaborazione || s.bAnalisiTEG ||
-          s.bRicalcolo || s.bRicalcoloDataDisp))
+    if (!shell::anyOpen(&shell::WorkingWindowEntry::asksOnExit))
         return true;
     const QString text = QStringLiteral("Attenzione !!") + CrLf + QStringLiteral("Vi sono Applicazioni attive") + CrLf +
                          QStringLiteral("Continuare con la Chiusura ?");
@@ -1021,6 +1011,16 @@ void frmVORMain::closeEvent(QCloseEvent* event) {
     if (!confirmed) {
         event->ignore();
         return;
+    }
+    // The working windows go first, while the account is still open for their saves;
+    // one whose closing question keeps it open keeps this window open too.
+    {
+        HandlerScope scope(m_handlerDepth);
+        for (QMdiSubWindow* sub : m_mdi->subWindowList())
+            if (!sub->close()) {
+                event->ignore();
+                return;
+            }
     }
     unloadWindow();
     event->accept();

@@ -9,7 +9,9 @@
 // Working windows reach it through instance() and call its public members as they
 // are named here: setFil_Buttons / setPro_Buttons when they close, Fine / Update from
 // the function keys, mnuValutazioni_Click(10) to switch the currency, DB_Display,
-// setPanelText(4, ...) for the movement count of the status bar.
+// setPanelText(4, ...) for the movement count of the status bar. Which windows its
+// buttons, menus and questions concern comes from the window table
+// (shell::workingWindows()).
 
 #include "shell/account_database.h"
 
@@ -42,6 +44,8 @@ public:
 
     // The loaded main window, or nullptr.
     static frmVORMain* instance();
+    // Shows the main window, made when none is loaded, and returns it.
+    static QWidget* open();
 
     // ---- public members ----
     bool DB_Display();
@@ -75,6 +79,10 @@ public:
     QAction* mnuParametri(int index) const;    // 1..4
     QAction* mnuMovimenti(int index) const;    // 1..2
     QAction* mnuValutazioni(int index) const;  // 1..10
+    // A menu item by its object name ("mnuParametri1"); nullptr when none.
+    QAction* menuItem(const QString& name) const;
+    // Enables or disables the drop-down and menu items that open the working window of the key.
+    void enableOpeners(const QString& key, bool enabled);
 
     // Status bar panels 1..7 (COMPUTER, PATH, STATO, movements, VALUTALIRE,
     // VALUTAEURO, UPDATE).
@@ -114,6 +122,7 @@ private:
                          const std::initializer_list<std::pair<const char*, const char*>>& items);
 
     void refresh();
+    void resetSalva();
     void callVerb(int verb);
     void workingWindowGone(const QString& key, QWidget* window);
     void onSubWindowActivated(QMdiSubWindow* sub);

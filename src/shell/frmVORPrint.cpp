@@ -4,7 +4,7 @@
 #include "platform/prompt.h"
 #include "platform/report.h"
 #include "shell/modVORComune.h"
-#include "shell/modVORMain.h"
+#include "shell/shared_state.h"
 #include "shell/report_launch.h"
 #include "support/ambiente.h"
 #include "support/messaggi.h"
@@ -114,9 +114,7 @@ void frmVORPrint::Form_Activate() {
     bool unloadNow = false;
     try {
         support::Ambiente env;
-        const db::ConnectionPtr interno = env.ConnInterno();
-        if (!interno)
-            throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("DataBase interno non aperto"));
+        const db::ConnectionPtr interno = env.internalConnection();
         const bool byCode = !Codice.trimmed().isEmpty();
         m_codice = (byCode ? Codice : Rapporto).trimmed().toUpper();
         const std::optional<report::CatalogueEntry> entry = report::findCatalogueEntry(*interno, Codice, Rapporto);

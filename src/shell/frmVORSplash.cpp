@@ -2,11 +2,10 @@
 
 #include "platform/process.h"
 #include "platform/prompt.h"
-#include "shell/frmVORMain.h"
 #include "shell/modVORComune.h"
-#include "shell/modVORMain.h"
+#include "shell/shared_state.h"
 #include "shell/startup_checks.h"
-#include "shell/startup_hooks.h"
+#include "shell/services.h"
 #include "support/ambiente.h"
 
 #include <QApplication>
@@ -215,25 +214,19 @@ void frmVORSplash::unload() {
 }
 
 void frmVORSplash::cmdOK_Click() {
-    frmVORMain* main = frmVORMain::instance();
-    if (!main)
-        main = new frmVORMain;
-    main->show();
-    unload();
-}
-
-void frmVORSplash::cmdMutui_Click() {
-    const auto& open = shell::startupHooks().frmZELMain;
-    // Without a mortgage window to go to, the launcher stays.
-    if (!open || !open())
+    // Without a bank side to go to, the launcher stays.
+    if (!shell::services::frmVORMain())
         return;
     unload();
 }
 
-void frmVORSplash::cmdDB_Click() {
-    if (const auto& open = shell::startupHooks().frmVORServizi)
-        open();
+void frmVORSplash::cmdMutui_Click() {
+    if (!shell::services::frmZELMain())
+        return;
+    unload();
 }
+
+void frmVORSplash::cmdDB_Click() { shell::services::frmVORServizi(); }
 
 QString frmVORSplash::updateNotesAddress() {
     return modVORVersione::Sito_Indirizzo() + QStringLiteral("/AggVor.shtm");

@@ -33,8 +33,8 @@ public:
     ~frmVORSplash() override;
 
     // The five choices, as their buttons run them.
-    void cmdOK_Click();     // bank side: frmVORMain, then unload
-    void cmdMutui_Click();  // mortgage side: frmZELMain, then unload
+    void cmdOK_Click();     // bank side, then unload
+    void cmdMutui_Click();  // mortgage side, then unload
     void cmdDB_Click();     // services window; the launcher stays loaded
     void cmdWeb_Click();    // the update-notes page of the maker's site
     void cmdEsci_Click();   // exit: other windows, internal database, support objects, end

@@ -3,7 +3,7 @@
 #include "platform/error.h"
 #include "platform/prompt.h"
 #include "platform/workarea.h"
-#include "shell/modVORMain.h"
+#include "shell/shared_state.h"
 #include "support/ambiente.h"
 #include "support/messaggi.h"
 

@@ -13,17 +13,7 @@
 #include "support/registro.h"
 #include "support/utilita.h"
 
-
 namespace modVORMain {
-
-SharedState& shared() {
-    static SharedState s;
-    return s;
-}
-
-void resetShared() {
-    shared() = SharedState{};
-}
 
 QString ProgramFolder(const QString& executableFolder) {
     const QString tail = executableFolder.right(8).toUpper();

@@ -7,7 +7,8 @@
 #include "schema/columns.h"
 #include "schema/keys.h"
 #include "schema/keystore.h"
-#include "shell/modVORMain.h"
+#include "shell/account_database.h"
+#include "shell/shared_state.h"
 #include "support/ambiente.h"
 #include "support/chiavi.h"
 
@@ -96,9 +97,7 @@ long Report_Intestazione(const QString& codiceReport, const QString& codiceInizi
                          vb::Date dataInizio, vb::Date dataFine, const HeaderValues& values) {
     support::Ambiente env;
     try {
-        const db::ConnectionPtr interno = env.ConnInterno();
-        if (!interno)
-            throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("DataBase interno non aperto"));
+        const db::ConnectionPtr interno = env.internalConnection();
 
         db::Query q = interno->query(QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid LIMIT 1").arg(name(H::name)));
         if (!q.next())
@@ -126,7 +125,7 @@ long Report_Intestazione(const QString& codiceReport, const QString& codiceInizi
             row.set(H::RagioneSocialeAzi, modVORMain::shared().sIntestazione.left(64));
             row.set(H::PartitaIVAAzi, support::Chiavi().LeggiChiave(QString::fromLatin1(key::BADSI04)));
             for (const auto& [column, code] : kHeading)
-                row.set(column, modVORComune::Chiave_Leggi(*conto, QString::fromLatin1(code), modVORComune::KeyText));
+                row.set(column, shell::keyText(*conto, code));
             // a type number below 0 means no type was chosen
             if (numberOf(modVORComune::Chiave_Leggi(*conto, QString::fromLatin1(key::BADSI16), modVORComune::KeyNumber)) < 0)
                 row.set(H::DisponibileX11, kBlank);
@@ -146,9 +145,7 @@ long Report_Intestazione(const QString& codiceReport, const QString& codiceInizi
         for (int i = 0; i < 3; ++i) row.set(kX[18 + i], values.x[std::size_t(i)]);
 
         // The letterhead; blank when it is switched off, so none printed earlier shows.
-        auto studio = [&](const char* code) {
-            return modVORComune::Chiave_Leggi(*interno, QString::fromLatin1(code), modVORComune::KeyText).toString();
-        };
+        auto studio = [&](const char* code) { return shell::keyText(*interno, code); };
         if (numberOf(modVORComune::Chiave_Leggi(*interno, QString::fromLatin1(key::BADSI27), modVORComune::KeyNumber)) > 0) {
             row.set(H::Studio00, studio(key::BADSI21));
             row.set(H::Studio01, studio(key::BADSI22));

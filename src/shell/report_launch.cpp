@@ -1,7 +1,7 @@
 #include "shell/report_launch.h"
 
 #include "platform/prompt.h"
-#include "shell/modVORMain.h"
+#include "shell/shared_state.h"
 #include "support/ambiente.h"
 
 #include <QCoreApplication>

@@ -6,7 +6,7 @@
 #include "platform/vb.h"
 #include "schema/keys.h"
 #include "schema/keystore.h"
-#include "shell/modVORMain.h"
+#include "shell/shared_state.h"
 #include "support/ambiente.h"
 
 #include <array>

@@ -9,9 +9,9 @@
 #include "schema/keys.h"
 #include "schema/keystore.h"
 #include "shell/modVORComune.h"
-#include "shell/modVORMain.h"
+#include "shell/shared_state.h"
 #include "shell/modVORRegistry.h"
-#include "shell/startup_hooks.h"
+#include "shell/services.h"
 #include "support/ambiente.h"
 
 #include <QCoreApplication>
@@ -100,17 +100,11 @@ Version readVersion(db::Connection& conn, const char* code, const QString& descr
 
 void upgrade(const QString& folder, const QString& file, const QString& major, const QString& minor,
              const Version& from, const schema::StructureVersion& target) {
-    const auto& hook = shell::startupHooks().DB_Ruriridomento;
-    if (!hook)
+    if (!shell::services::DB_Ruriridomento.provided())
         return;
     QString tMajor, tMinor;
     Versione_Estrai(QString::fromLatin1(target.text), tMajor, tMinor);
-    hook(folder, file, major, minor, from.date.toString(), tMajor, tMinor, target.date().toString(), true);
-}
-
-void run(const std::function<void()>& hook) {
-    if (hook)
-        hook();
+    shell::services::DB_Ruriridomento(folder, file, major, minor, from.date.toString(), tMajor, tMinor, target.date().toString(), true);
 }
 
 void closeConnection(db::ConnectionPtr& conn) {
@@ -136,7 +130,7 @@ void updateFiles(const QString& p) {
     }
 
     try {
-        run(shell::startupHooks().Nubex_Rurirido);
+        shell::services::Nubex_Rurirido();
     } catch (...) {
     }
 
@@ -213,19 +207,19 @@ void checkInternal(const QString& p, db::ConnectionPtr& conn) {
         (s.nFlUpdateDB != 0 || added || structure.olderThan(schema::kInternalVersion))) {
         upgrade(p, file, structure.major, structure.minor, structure, schema::kInternalVersion);
         if (s.bRitenuteRicreate)
-            run(shell::startupHooks().Ritenute_Standard);
+            shell::services::Ritenute_Standard();
     }
 
     added = false;
     const Version program = readVersion(*conn, schema::key::BADSI11, QStringLiteral("Numero di Versione Programma "),
                                         kProgramVersion, added);
     if (program.majorValue() != 0 && (s.nFlUpdateDB != 0 || added || program.olderThan(kProgramVersion))) {
-        run(shell::startupHooks().Tabelle_Standard);
+        shell::services::Tabelle_Standard();
         modVORComune::Chiave_Scrivi(*conn, QString::fromLatin1(schema::key::BADSI11),
                                     QString::fromLatin1(kProgramVersion.text), modVORComune::KeyText);
         modVORComune::Chiave_Scrivi(*conn, QString::fromLatin1(schema::key::BADSI11), kProgramVersion.date(),
                                     modVORComune::KeyDate);
-        run(shell::startupHooks().Allegati_Carica);
+        shell::services::Allegati_Carica();
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "platform/error.h"
 #include "shell/modVORComune.h"
-#include "shell/modVORMain.h"
+#include "shell/shared_state.h"
 #include "shell/modVORRegistry.h"
 
 #include <QMdiSubWindow>

@@ -12,6 +12,14 @@
 // implement shell::WorkingWindow; the main window puts them into its MDI area and
 // sets their open flag and reference of the shared state before showing them. The
 // other keys name modal dialogs (QDialog, run with exec()) or modeless tools.
+//
+// The window table (workingWindows) holds what the main window knows of each working
+// window: its open flag and reference, the toolbar button, drop-down item and menu
+// item that open it, and which of the main window's rules it takes part in. The main
+// window's button states, its verbs, its closing question and its currency toggle read
+// the table; a registered factory is all a new working window adds.
+
+#include "shell/shared_state.h"
 
 #include <QString>
 
@@ -43,6 +51,31 @@ inline constexpr char DBRIEPILOGO[] = "DBRIEPILOGO";  // frmVORDBRiepilogo, a mo
 inline constexpr char EXPORT[] = "EXPORT";            // frmVORExport, modeless
 }  // namespace windowKey
 
+// What the main window knows of a working window.
+struct WorkingWindowEntry {
+    const char* key;
+    bool modVORMain::SharedState::*flag;                // open flag
+    modVORMain::WindowRef modVORMain::SharedState::*ref;  // the open instance
+    const char* button = nullptr;        // toolbar button that opens it; off while it is open
+    const char* dropDownItem = nullptr;  // toolbar drop-down item that opens it
+    const char* menuItem = nullptr;      // menu item that opens it, by its object name
+    bool itemsNeedAccount = false;  // its items are on only with an account open and no window holding it
+    bool editor = false;            // the save button stays on while it is open
+    bool holdsAccount = false;      // the file commands are off while it is open
+    bool asksOnExit = false;        // closing the main window asks first while it is open
+    bool prints = false;            // the print button is on while it is open (with an account)
+    int valutaTurn = 0;             // its turn when the currency changes (1 first); 0 none
+};
+
+// The thirteen working windows, in the order of the open flags of the shared state.
+std::span<const WorkingWindowEntry> workingWindows();
+// The entry of a key; nullptr for a key that is not a working window's.
+const WorkingWindowEntry* workingWindow(const QString& key);
+// The working window opened by a menu item (its object name); nullptr when none.
+const WorkingWindowEntry* workingWindowOfMenuItem(const QString& menuItem);
+// Whether any open working window has the property.
+bool anyOpen(bool WorkingWindowEntry::*property);
+
 // The thirteen working-window keys, in the order of the open flags of the shared state.
 std::span<const char* const> workingWindowKeys();
 bool isWorkingWindowKey(const QString& key);
@@ -58,41 +91,5 @@ bool hasWindow(const QString& key);
 QWidget* createWindow(const QString& key, QWidget* parent);
 // Forgets every factory (tests).
 void clearWindows();
-
-// ---- the folder and database chooser (frmVORDriveDir) ----
-
-// What the caller sets before showing the chooser.
-struct DriveDirRequest {
-    QString Titolo;     // caption text; empty keeps the design caption
-    QString Disk;       // drive to show first
-    QString Path;       // folder to show first
-    QString File;       // file mode: name part of the pattern, wildcards allowed ("VOR_*")
-    QString Fext;       // file mode: extension part, without the point ("MDB")
-    bool dbW5 = false;  // preview the heading of the selected database
-    bool bFile = true;  // true: a file is chosen; false: a folder
-};
-
-// What the caller reads after it has closed.
-struct DriveDirResult {
-    bool bSelected = false;  // the user confirmed a choice
-    QString Disk;
-    QString Path;  // the chosen folder, without a closing separator
-    QString File;  // the chosen file name with its extension (file mode)
-};
-
-// Shows the chooser modally and returns what the user chose.
-using DriveDirHook = std::function<DriveDirResult(const DriveDirRequest&)>;
-void setDriveDirHook(DriveDirHook hook);
-bool hasDriveDir();
-// With no chooser registered nothing is selected.
-DriveDirResult runDriveDir(const DriveDirRequest& request);
-
-// ---- the update check run when the main window is activated ----
-
-// Reads the version file of the update folder and offers a newer update (modal);
-// may set bRurirido, bRicordaDopo or bRicordaProssima. Handles its own errors.
-// Until the update subsystem registers it, activations check nothing.
-void setUpdateCheckHook(std::function<void()> hook);
-void Ruriridomenti_Verifica();
 
 }  // namespace shell

@@ -3,7 +3,8 @@
 #include "platform/error.h"
 #include "schema/columns.h"
 #include "shell/frmVORMain.h"
-#include "shell/modVORMain.h"
+#include "shell/shared_state.h"
+#include "shell/window_registry.h"
 #include "support/ambiente.h"
 #include "support/utilita.h"
 
@@ -23,9 +24,8 @@ void setSalva_Button(bool changed) {
     frmVORMain* main = frmVORMain::instance();
     if (!main)
         return;
-    const SharedState& s = shared();
-    const bool editorOpen = s.bMovi || s.bCausali || s.bCms || s.bFidi || s.bParametri || s.bPreanalisi || s.bAccordato;
-    main->button(QStringLiteral("SALVA"))->setEnabled((changed && s.bChildAttivo) || editorOpen);
+    const bool editorOpen = shell::anyOpen(&shell::WorkingWindowEntry::editor);
+    main->button(QStringLiteral("SALVA"))->setEnabled((changed && shared().bChildAttivo) || editorOpen);
     QCoreApplication::processEvents();
 }
 
@@ -45,9 +45,7 @@ int Tasti_Funzione(int keyCode) {
 bool Codice_Verifica(const QString& code, const QString& table, bool newCode, bool existingCode) {
     if (!support::Utilita().TestoValido(code))
         return false;
-    const db::ConnectionPtr conn = support::Ambiente().ConnInterno();
-    if (!conn)
-        throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Il DataBase interno non è aperto"));
+    const db::ConnectionPtr conn = support::Ambiente().internalConnection();
     // The table name comes from the caller's code; the code typed is bound. Every
     // reference table names its code column Codice.
     QString quoted = table;

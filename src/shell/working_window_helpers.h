@@ -18,8 +18,9 @@ inline constexpr int vbKeyF10 = 121;
 
 // Disables the main window's SALVA button.
 void resetSalva_Button();
-// Enables SALVA when (changed and bChildAttivo) or one of the editors bMovi, bCausali,
-// bCms, bFidi, bParametri, bPreanalisi, bAccordato is open; disables it otherwise.
+// Enables SALVA when (changed and bChildAttivo) or an editor of the window table
+// (bMovi, bCausali, bCms, bFidi, bParametri, bPreanalisi, bAccordato) is open;
+// disables it otherwise.
 // Then yields once to the event loop so the button is redrawn.
 void setSalva_Button(bool changed);
 // Esc: the main window's Fine; F10: its Update (each only while its button is

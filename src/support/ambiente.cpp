@@ -103,6 +103,13 @@ db::ConnectionPtr Ambiente::ConnInterno() const {
     return isOpen(s.interno) ? s.interno : nullptr;
 }
 
+db::ConnectionPtr Ambiente::internalConnection() const {
+    db::ConnectionPtr conn = ConnInterno();
+    if (!conn)
+        throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("DataBase interno non aperto"));
+    return conn;
+}
+
 db::ConnectionPtr Ambiente::ConnConto() const {
     const State& s = state();
     return isOpen(s.conto) ? s.conto : nullptr;

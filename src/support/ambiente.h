@@ -46,6 +46,8 @@ public:
                      long& error) const;
     // Null while not open: test DB_ContoAperto (or the pointer) before use.
     db::ConnectionPtr ConnInterno() const;
+    // ConnInterno where it must be open: raises vb::Error (DatabaseOpen) when it is not.
+    db::ConnectionPtr internalConnection() const;
     db::ConnectionPtr ConnConto() const;
     // Closes the internal database, at the program's end.
     void closeInternal();

@@ -30,7 +30,8 @@ constexpr Entry Catalogue[] = {
      "Errore nel DataBase:%1%2%3"},
     {2081, prompt::Icon::Question, prompt::Buttons::YesNo, 0,
      "Si conferma la stampa sulla stampante %1 ?%2%3"},
-    {2100, prompt::Icon::Question, prompt::Buttons::YesNo, 0,
+    // Cancel keeps the window open: the user may still look at the changes.
+    {2100, prompt::Icon::Question, prompt::Buttons::YesNoCancel, 0,
      "I dati sono stati modificati.\r\nSi vogliono salvare le modifiche ?%1%2%3"},
 };
 

@@ -13,7 +13,7 @@
 //   2035  print to a file? (Yes / No)
 //   2041  database error: text 1 a line break and the description
 //   2081  print on the printer named by text 1? (Yes / No)
-//   2100  save the changes? (Yes / No)
+//   2100  save the changes? (Yes / No / Cancel)
 
 #include <QString>
 

@@ -275,26 +275,27 @@ TEST_F(DriveDirTest, SearchHandsBackItsFileOrLeavesTheChooserAsItWas) {
     touch("VOR_ROSSI.MDB");
     QString answer;
     QString seenPath;
-    database::setDatabaseSearch([&](const QString&, const QString& path) {
-        seenPath = path;
-        return answer;
-    });
-    auto w = chooser(true);
-    select(*w, "VOR_ROSSI.MDB");
-    answer = QStringLiteral("  ");
-    w->cmdCerca()->click();
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_FALSE(w->bSelected);
-    EXPECT_EQ(w->File1()->currentItem()->text(), "VOR_ROSSI.MDB");
-    EXPECT_EQ(seenPath, folder());
+    {
+        const auto restore = database::DatabaseSearch.replace([&](const QString&, const QString& path) {
+            seenPath = path;
+            return answer;
+        });
+        auto w = chooser(true);
+        select(*w, "VOR_ROSSI.MDB");
+        answer = QStringLiteral("  ");
+        w->cmdCerca()->click();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_FALSE(w->bSelected);
+        EXPECT_EQ(w->File1()->currentItem()->text(), "VOR_ROSSI.MDB");
+        EXPECT_EQ(seenPath, folder());
 
-    answer = QStringLiteral("VOR_TROVATO.MDB");
-    w->cmdCerca()->click();
-    EXPECT_FALSE(w->isVisible());
-    EXPECT_TRUE(w->bSelected);
-    EXPECT_EQ(w->File, "VOR_TROVATO.MDB");
-    EXPECT_EQ(w->Path, folder());
-    database::setDatabaseSearch({});
+        answer = QStringLiteral("VOR_TROVATO.MDB");
+        w->cmdCerca()->click();
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_TRUE(w->bSelected);
+        EXPECT_EQ(w->File, "VOR_TROVATO.MDB");
+        EXPECT_EQ(w->Path, folder());
+    }
 
     EXPECT_FALSE(chooser(true)->cmdCerca()->isEnabled());
 }
@@ -442,20 +443,18 @@ TEST_F(DriveDirTest, NewFolderIsCreatedInsideTheCurrentOneOnly) {
 
 TEST_F(DriveDirTest, RegisteredAsTheShellsChooser) {
     touch("VOR_ROSSI.MDB");
-    database::registerChooser();
-    ASSERT_TRUE(shell::hasDriveDir());
+    const auto restore = shell::services::frmVORDriveDir.replace(database::chooseDriveDir);
     QTimer::singleShot(0, [] {
         auto* w = dynamic_cast<frmVORDriveDir*>(QApplication::activeModalWidget());
         ASSERT_NE(w, nullptr);
         w->File1()->setCurrentRow(0);
         w->cmdOK()->click();
     });
-    const shell::DriveDirResult r = shell::runDriveDir(
+    const shell::DriveDirResult r = shell::services::frmVORDriveDir(
         {QStringLiteral("Seleziona il Database"), {}, folder(), QStringLiteral("VOR_*"), QStringLiteral("MDB"), true, true});
     EXPECT_TRUE(r.bSelected);
     EXPECT_EQ(r.Path, folder());
     EXPECT_EQ(r.File, "VOR_ROSSI.MDB");
-    shell::setDriveDirHook({});
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "platform/process.h"
 #include "platform/prompt_double.h"
 #include "shell/frmVORSplash.h"
-#include "shell/startup_hooks.h"
+#include "shell/services.h"
 
 #include <QFile>
 #include <QToolButton>
@@ -16,7 +16,7 @@ TEST(MortgageWindow, ClosingItLoadsTheLauncherAnew) {
     prompt::ScriptedPrompt::Installer use{scripted};
     process::RecordingStarter starter;
     process::RecordingStarter::Installer useStarter{starter};
-    shell::startupHooks().frmZELMain = &frmZELMain::open;
+    const auto mortgageSide = shell::services::frmZELMain.replace(&frmZELMain::open);
 
     frmVORSplash::Show()->findChild<QToolButton*>("cmdMutui")->click();
     EXPECT_EQ(frmVORSplash::instance(), nullptr);
@@ -31,5 +31,4 @@ TEST(MortgageWindow, ClosingItLoadsTheLauncherAnew) {
     EXPECT_TRUE(frmVORSplash::instance()->isVisible());
     EXPECT_TRUE(QFile::exists(program.filePath("SITO.TXT")));
     EXPECT_TRUE(scripted.calls().empty());
-    shell::startupHooks() = {};
 }

@@ -120,6 +120,31 @@ TEST(GridModel, PassesTheModelTesterThroughBindingsAndRowChanges) {
     EXPECT_EQ(model.rowCount(), 0);
 }
 
+TEST(GridModel, ARowStateColumnShowsAndSetsTheWorkAreaStatus) {
+    auto area = makeArea();
+    area->addNew();
+    std::vector<grid::Column> cols(2);
+    cols[0].field = "Codice";
+    cols[1].rowState = true;
+    cols[1].pictures = makeColumns()[4].pictures;
+    grid::WorkAreaModel model;
+    model.setColumns(cols);
+    model.setWorkArea(area);
+    auto shown = [&](int row) {
+        return qvariant_cast<QIcon>(model.data(model.index(row, 1), Qt::DecorationRole)).cacheKey();
+    };
+    EXPECT_EQ(shown(0), statePictures()[wa::StatusRead].cacheKey());
+    EXPECT_EQ(shown(3), statePictures()[wa::StatusNew].cacheKey());
+
+    EXPECT_TRUE(model.setText(0, 0, "X"));
+    EXPECT_EQ(model.value(0, 1), Variant(int(wa::StatusChanged)));
+    EXPECT_TRUE(model.setValue(1, 1, Variant(int(wa::StatusDeleted))));
+    EXPECT_EQ(area->rowAt(1).status(), wa::StatusDeleted);
+    EXPECT_EQ(shown(1), statePictures()[wa::StatusDeleted].cacheKey());
+    EXPECT_FALSE(model.setValue(1, 1, Variant(9)));  // no such status
+    EXPECT_FALSE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
+}
+
 TEST(GridModel, ParsesTypedTextsWithTheProgramsRules) {
     using wa::FieldType;
     struct Case {

@@ -273,6 +273,14 @@ TEST(WorkArea, StatusTracking) {
     WorkArea c = w.clone();  // the status belongs to the row, seen by every view
     c.moveFirst();
     EXPECT_EQ(c.status(), wa::StatusChanged);
+
+    // the status sorts like a field and is set by position too
+    c.sort({{wa::StatusKey, true}, {Id}});
+    EXPECT_EQ(ids(c), (std::vector<int>{1, 2, 4, 5, 3, 9}));
+    c.setStatusAt(5, wa::StatusDeleted);
+    c.sort({{wa::StatusKey, true}, {Id}});
+    EXPECT_EQ(ids(c), (std::vector<int>{9, 1, 2, 4, 5, 3}));
+    EXPECT_EQ(errorOf([&] { c.setStatusAt(9, wa::StatusRead); }), vb::ErrorCode::DatabaseNoRow);
 }
 
 }  // namespace

@@ -108,6 +108,13 @@ protected:
         for (int pos = 0; pos < rows().recordCount(); ++pos) texts << rows().valueAt(pos, col).toString();
         return texts.join(',');
     }
+    // The rows' statuses, as the state column shows them.
+    QString states() {
+        QStringList texts;
+        for (int pos = 0; pos < rows().recordCount(); ++pos) texts << QString::number(rows().rowAt(pos).status());
+        return texts.join(',');
+    }
+    Variant state(const QString& description) { return Variant(int(rows().rowAt(rowOf(description)).status())); }
 
     fixture::FreshRegistry registry;
     fixture::AccountFixture f{false};
@@ -120,7 +127,7 @@ protected:
 
 TEST_F(CausaliEditor, LoadsActiveRowsAndSavesNewChangedAndDeletedRows) {
     EXPECT_EQ(column(causali::Descrizione), "Addebito,Bonifico");
-    EXPECT_EQ(column(causali::Stato), "1,1");
+    EXPECT_EQ(states(), "1,1");
     EXPECT_EQ(cell("Addebito", causali::TMB_Operazione), Variant(false));  // a debit never uses the value date
     EXPECT_TRUE(w->editingMode());
     EXPECT_FALSE(w->modified());
@@ -128,7 +135,7 @@ TEST_F(CausaliEditor, LoadsActiveRowsAndSavesNewChangedAndDeletedRows) {
     goTo(rowOf("Bonifico"), ColDescrizione);
     type("Bonifico SEPA");
     press(Qt::Key_Return);
-    EXPECT_EQ(cell("Bonifico SEPA", causali::Stato), Variant(2));
+    EXPECT_EQ(state("Bonifico SEPA"), Variant(2));
     EXPECT_TRUE(w->modified());
 
     w->AddNew();
@@ -138,7 +145,7 @@ TEST_F(CausaliEditor, LoadsActiveRowsAndSavesNewChangedAndDeletedRows) {
     EXPECT_EQ(rows().valueAt(added, causali::Codice), Variant("240517120000"));
     EXPECT_EQ(rows().valueAt(added, causali::TMB_Segno), Variant("="));
     EXPECT_EQ(rows().valueAt(added, causali::TMB_Operazione), Variant(true));
-    EXPECT_EQ(rows().valueAt(added, causali::Stato), Variant(0));
+    EXPECT_EQ(Variant(int(rows().rowAt(added).status())), Variant(0));
     type("Giroconto");
     press(Qt::Key_Return);
 
@@ -147,10 +154,10 @@ TEST_F(CausaliEditor, LoadsActiveRowsAndSavesNewChangedAndDeletedRows) {
     type("Ripensata");
     press(Qt::Key_Return);
     doubleClick(grid()->currentRow(), ColCodice);
-    EXPECT_EQ(cell("Ripensata", causali::Stato), Variant(3));
+    EXPECT_EQ(state("Ripensata"), Variant(3));
 
     doubleClick(rowOf("Addebito"), ColCodice);
-    EXPECT_EQ(cell("Addebito", causali::Stato), Variant(3));
+    EXPECT_EQ(state("Addebito"), Variant(3));
 
     w->Update();
     EXPECT_TRUE(prompts.calls().empty());
@@ -158,7 +165,7 @@ TEST_F(CausaliEditor, LoadsActiveRowsAndSavesNewChangedAndDeletedRows) {
     EXPECT_EQ(f.interno().scalar("SELECT DataRuriridomento FROM VOR_Causali WHERE TMB_ID = ?", {bonifico}),
               Variant(fixture::d(2024, 5, 17)));
     EXPECT_EQ(column(causali::Descrizione), "Bonifico SEPA,Giroconto");
-    EXPECT_EQ(column(causali::Stato), "1,1");
+    EXPECT_EQ(states(), "1,1");
     EXPECT_FALSE(w->modified());
     EXPECT_TRUE(w->addingMode());  // saving keeps the mode
 
@@ -195,7 +202,7 @@ TEST_F(CausaliEditor, AFailingRowRollsTheWholeSaveBackAndTheRetryWritesOnce) {
     EXPECT_EQ(table(), before);  // the rows written before the failing one are undone
     ASSERT_EQ(prompts.messages().size(), 1u);
     EXPECT_TRUE(prompts.messages()[0].text.contains("Operazione: Scrittura Tabella Causali"));
-    EXPECT_EQ(column(causali::Stato), "2,1,0,0");  // nothing reloaded: the user can retry
+    EXPECT_EQ(states(), "2,1,0,0");  // nothing reloaded: the user can retry
     EXPECT_TRUE(w->modified());
 
     f.interno().exec("DROP TRIGGER guasto");
@@ -235,7 +242,7 @@ TEST_F(CausaliEditor, DeleteRemovesOnlyTheCurrentRowById) {
     w->Delete();
     EXPECT_EQ(table(), stored);
     EXPECT_EQ(column(causali::Descrizione), "Addebito rate,Bonifico");
-    EXPECT_EQ(cell("Addebito rate", causali::Stato), Variant(2));
+    EXPECT_EQ(state("Addebito rate"), Variant(2));
 }
 
 TEST_F(CausaliEditor, HeadingClicksSortDescendingFirstAndTheCodeHeadingNot) {
@@ -263,14 +270,14 @@ TEST_F(CausaliEditor, SignAndValueDateRules) {
     type("x");  // any other key leaves the sign alone
     press(Qt::Key_Return);
     EXPECT_EQ(cell("Bonifico", causali::TMB_Segno), Variant("A"));
-    EXPECT_EQ(cell("Bonifico", causali::Stato), Variant(1));
+    EXPECT_EQ(state("Bonifico"), Variant(1));
 
     goTo(row, ColSegno);
     type("d");
     press(Qt::Key_Return);
     EXPECT_EQ(cell("Bonifico", causali::TMB_Segno), Variant("D"));
     EXPECT_EQ(cell("Bonifico", causali::TMB_Operazione), Variant(false));
-    EXPECT_EQ(cell("Bonifico", causali::Stato), Variant(2));
+    EXPECT_EQ(state("Bonifico"), Variant(2));
 
     goTo(row, ColDataValuta);
     press(Qt::Key_Space);  // ticking the value date of a debit is undone at once

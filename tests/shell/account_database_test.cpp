@@ -8,7 +8,7 @@
 #include "schema/keystore.h"
 #include "shell/account_database.h"
 #include "shell/modVORMain.h"
-#include "shell/startup_hooks.h"
+#include "shell/services.h"
 #include "shell/window_registry.h"
 #include "support/ambiente.h"
 
@@ -45,8 +45,6 @@ protected:
         modVORMain::shared().bAvvioCompleto = true;
     }
     void TearDown() override {
-        shell::setDriveDirHook({});
-        shell::startupHooks().DB_Ruriridomento = {};
         vb::setFixedToday(std::nullopt);
         modVORMain::resetShared();
     }
@@ -131,7 +129,7 @@ TEST_F(AccountDatabase, ChooserGivesTheFolderWhoseCaseIsKept) {
     schema::createDatabase(other + QStringLiteral("/VOR_ROSSI.MDB"), schema::DatabaseKind::Account);
 
     shell::DriveDirRequest asked;
-    shell::setDriveDirHook([&](const shell::DriveDirRequest& r) {
+    const auto chooser = shell::services::frmVORDriveDir.replace([&](const shell::DriveDirRequest& r) {
         asked = r;
         return shell::DriveDirResult{true, QString(), other, QStringLiteral("VOR_ROSSI.MDB")};
     });
@@ -148,7 +146,7 @@ TEST_F(AccountDatabase, ChooserGivesTheFolderWhoseCaseIsKept) {
     EXPECT_TRUE(support::Ambiente().DB_ContoAperto());
 
     shell::DB_Close(&view);
-    shell::setDriveDirHook([](const shell::DriveDirRequest&) { return shell::DriveDirResult{}; });
+    shell::services::frmVORDriveDir.provide([](const shell::DriveDirRequest&) { return shell::DriveDirResult{}; });
     EXPECT_FALSE(shell::DB_Open(QString(), &view));
     EXPECT_FALSE(support::Ambiente().DB_ContoAperto());
 }
@@ -157,7 +155,7 @@ TEST_F(AccountDatabase, ChooserGivesTheFolderWhoseCaseIsKept) {
 // the name it has on disk, and the paths built from the shared names reach it.
 TEST_F(AccountDatabase, FileStoredInLowerCaseOpensByItsOwnName) {
     schema::createDatabase(f.folder() + QStringLiteral("/vor_verdi.mdb"), schema::DatabaseKind::Account);
-    shell::setDriveDirHook([&](const shell::DriveDirRequest&) {
+    const auto chooser = shell::services::frmVORDriveDir.replace([&](const shell::DriveDirRequest&) {
         return shell::DriveDirResult{true, QString(), f.folder(), QStringLiteral("vor_verdi.mdb")};
     });
     ASSERT_TRUE(shell::DB_Open(QString(), &view));
@@ -172,13 +170,13 @@ TEST_F(AccountDatabase, FileStoredInLowerCaseOpensByItsOwnName) {
 TEST_F(AccountDatabase, StructureUpgradeFollowsTheRecordedVersion) {
     int calls = 0;
     QStringList lastArgs;
-    shell::startupHooks().DB_Ruriridomento = [&](const QString& folder, const QString& file, const QString& major,
+    const auto upgrade = shell::services::DB_Ruriridomento.replace([&](const QString& folder, const QString& file, const QString& major,
                                                  const QString& minor, const QString& date, const QString& toMajor,
                                                  const QString& toMinor, const QString& toDate, bool show) {
         ++calls;
         lastArgs = {folder, file, major, minor, date, toMajor, toMinor, toDate, show ? "1" : "0"};
         return 0L;
-    };
+    });
     const struct {
         const char* version;
         vb::Date date;
@@ -208,9 +206,9 @@ TEST_F(AccountDatabase, StructureUpgradeFollowsTheRecordedVersion) {
 
 TEST_F(AccountDatabase, ErrorAfterTheOpenClosesTheDatabaseAndFails) {
     Chiave_Scrivi(f.conto(), QStringLiteral("BADSI08"), QStringLiteral("1.1"), KeyText);
-    shell::startupHooks().DB_Ruriridomento = [](auto&&...) -> long {
+    const auto upgrade = shell::services::DB_Ruriridomento.replace([](auto&&...) -> long {
         throw vb::Error(vb::ErrorCode::DatabaseQuery, QStringLiteral("upgrade failed"));
-    };
+    });
     EXPECT_FALSE(shell::DB_Open(QStringLiteral("CONTO.MDB"), &view));
     EXPECT_FALSE(support::Ambiente().DB_ContoAperto());
     EXPECT_EQ(view.closed, 1);

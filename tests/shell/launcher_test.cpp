@@ -5,7 +5,7 @@
 #include "shell/frmVORSplash.h"
 #include "shell/modVORMain.h"
 #include "shell/modVORRegistry.h"
-#include "shell/startup_hooks.h"
+#include "shell/services.h"
 #include "support/ambiente.h"
 
 #include <QCloseEvent>
@@ -25,11 +25,7 @@ protected:
 
 class Launcher : public ::testing::Test {
 protected:
-    void SetUp() override { shell::startupHooks() = {}; }
-    void TearDown() override {
-        fixture::ProgramFolder::deleteWindows();
-        shell::startupHooks() = {};
-    }
+    void TearDown() override { fixture::ProgramFolder::deleteWindows(); }
 
     QString path(const QString& name) const { return program.filePath(name); }
     static QToolButton* button(QWidget* w, const char* name) {
@@ -102,7 +98,7 @@ TEST_F(Launcher, TheWebChoiceOpensTheUpdateNotesPageOfTheSiteSetting) {
 
 TEST_F(Launcher, ASideReplacesTheLauncherWhileTheServicesLeaveItLoaded) {
     QWidget* opened = nullptr;
-    shell::startupHooks().frmVORServizi = [&] { return opened = new QWidget; };
+    const auto services = shell::services::frmVORServizi.replace([&] { return opened = new QWidget; });
     frmVORSplash* w = frmVORSplash::Show();
     button(w, "cmdDB")->click();
     ASSERT_NE(opened, nullptr);
@@ -110,16 +106,17 @@ TEST_F(Launcher, ASideReplacesTheLauncherWhileTheServicesLeaveItLoaded) {
     EXPECT_TRUE(w->isVisible());
 
     // A mortgage side that could not be shown keeps the launcher; one that shows unloads it.
-    shell::startupHooks().frmZELMain = [] { return nullptr; };
+    const auto mortgage = shell::services::frmZELMain.replace([] { return nullptr; });
     button(w, "cmdMutui")->click();
     EXPECT_EQ(frmVORSplash::instance(), w);
-    shell::startupHooks().frmZELMain = [&] { return opened = new QWidget; };
+    shell::services::frmZELMain.provide([&] { return opened = new QWidget; });
     button(w, "cmdMutui")->click();
     EXPECT_EQ(frmVORSplash::instance(), nullptr);
     EXPECT_FALSE(w->isVisible());
 }
 
 TEST_F(Launcher, TheBankSideShowsTheMainWindowAndUnloadsTheLauncher) {
+    const auto bank = shell::services::frmVORMain.replace(&frmVORMain::open);
     frmVORSplash* w = frmVORSplash::Show();
     button(w, "cmdOK")->click();
     ASSERT_NE(frmVORMain::instance(), nullptr);

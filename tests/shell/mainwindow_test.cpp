@@ -1,5 +1,4 @@
-#include "common/account_fixture.h"
-#include "common/program_environment.h"
+#include "common/main_window_fixture.h"
 #include "platform/clock.h"
 #include "platform/prompt_double.h"
 #include "platform/process.h"
@@ -8,7 +7,7 @@
 #include "shell/frmVORMain.h"
 #include "shell/modVORMain.h"
 #include "shell/modVORRegistry.h"
-#include "shell/startup_hooks.h"
+#include "shell/services.h"
 #include "shell/window_registry.h"
 #include "shell/working_window.h"
 #include "shell/working_window_helpers.h"
@@ -49,25 +48,11 @@ private:
     shell::Verbs m_offered;
 };
 
-class MainWindow : public ::testing::Test {
+class MainWindow : public ::testing::Test, protected fixture::MainWindowFixture {
 protected:
     void SetUp() override {
-        modVORMain::resetShared();
-        vb::setFixedToday(d(2024, 3, 5));
-        shared().bAvvioCompleto = true;
-        shared().bRicordaDopo = true;  // no update check in these tests
-        shared().sRegKey = QStringLiteral("SOFTWARE\\VOR\\STARTUP\\") + f.folder();
-        modVORRegistry::Reg_CreaChiave(shared().sRegKey, modVORRegistry::HKEY_CURRENT_USER);
         for (const char* key : shell::workingWindowKeys())
             registerFake(QLatin1String(key), Verb::AddNew | Verb::Fine | Verb::Valuta);
-    }
-    void TearDown() override {
-        delete main;
-        shell::clearWindows();
-        shell::setDriveDirHook({});
-        shell::startupHooks().DB_Ruriridomento = {};
-        vb::setFixedToday(std::nullopt);
-        modVORMain::resetShared();
     }
 
     void registerFake(const QString& key, shell::Verbs verbs) {
@@ -75,12 +60,6 @@ protected:
             ++created[key];
             return new FakeWindow(verbs, parent);
         });
-    }
-    frmVORMain* makeMain() {
-        main = new frmVORMain;
-        main->show();
-        QApplication::processEvents();  // its first activation
-        return main;
     }
     bool enabled(const char* key) const { return main->button(QLatin1String(key))->isEnabled(); }
     QString dbName() const {
@@ -96,11 +75,6 @@ protected:
         return p.messages().at(0).text;
     }
 
-    fixture::AccountFixture f;
-    fixture::ProgramEnvironment env{f};
-    prompt::ScriptedPrompt prompt;
-    prompt::ScriptedPrompt::Installer use{prompt};
-    QPointer<frmVORMain> main;
     std::map<QString, int> created;
 };
 
@@ -389,20 +363,20 @@ TEST_F(MainWindow, ActivationReopensTheLastDatabase) {
 
 TEST_F(MainWindow, OpenRecordsTheDatabaseOnlyWhenItOpenedCompletely) {
     makeMain();
-    shell::setDriveDirHook([this](const shell::DriveDirRequest&) {
+    const auto chooser = shell::services::frmVORDriveDir.replace([this](const shell::DriveDirRequest&) {
         return shell::DriveDirResult{true, QString(), f.folder(), QStringLiteral("CONTO.MDB")};
     });
     modVORComune::Chiave_Scrivi(f.conto(), QStringLiteral("BADSI08"), QStringLiteral("1.1"), modVORComune::KeyText);
-    shell::startupHooks().DB_Ruriridomento = [](auto&&...) -> long {
+    const auto upgrade = shell::services::DB_Ruriridomento.replace([](auto&&...) -> long {
         throw vb::Error(vb::ErrorCode::DatabaseQuery, QStringLiteral("upgrade failed"));
-    };
+    });
     main->Toolbar1_ButtonClick(QStringLiteral("OPEN"));
     EXPECT_FALSE(support::Ambiente().DB_ContoAperto());
     EXPECT_TRUE(dbName().isEmpty());
     EXPECT_FALSE(enabled("CLOSE"));
     EXPECT_EQ(prompt.messages().size(), 1u);
 
-    shell::startupHooks().DB_Ruriridomento = {};
+    shell::services::DB_Ruriridomento.provide({});
     prompt.clear();
     main->Toolbar1_ButtonClick(QStringLiteral("OPEN"));
     EXPECT_TRUE(support::Ambiente().DB_ContoAperto());

@@ -8,7 +8,7 @@
 #include "schema/databases.h"
 #include "shell/modVORMain.h"
 #include "shell/startup_checks.h"
-#include "shell/startup_hooks.h"
+#include "shell/services.h"
 #include "support/ambiente.h"
 
 #include <QDir>
@@ -50,9 +50,8 @@ public:
         env.setPathProgramma(folder.path());
         ASSERT_EQ(env.DB_ApriInterno(), 0);
 
-        shell::StartupHooks& h = shell::startupHooks();
-        h = {};
-        h.DB_Ruriridomento = [this](const QString& cartella, const QString& file, const QString& major,
+        namespace h = shell::services;
+        h::DB_Ruriridomento.provide([this](const QString& cartella, const QString& file, const QString& major,
                                     const QString& minor, const QString& data, const QString& majorNuovo,
                                     const QString& minorNuovo, const QString& dataNuova, bool mostra) -> long {
             EXPECT_EQ(cartella, folder.path());
@@ -61,17 +60,20 @@ public:
             if (recreateWithholding)
                 modVORMain::shared().bRitenuteRicreate = true;
             return 0;
-        };
-        h.Tabelle_Standard = [this] { calls << QStringLiteral("Tabelle_Standard"); };
-        h.Ritenute_Standard = [this] { calls << QStringLiteral("Ritenute_Standard"); };
-        h.Allegati_Carica = [this] {
+        });
+        h::Tabelle_Standard.provide([this] { calls << QStringLiteral("Tabelle_Standard"); });
+        h::Ritenute_Standard.provide([this] { calls << QStringLiteral("Ritenute_Standard"); });
+        h::Allegati_Carica.provide([this] {
             // The version is recorded before the titles are registered.
             calls << QStringLiteral("Allegati_Carica ") + text(schema::kInternalFile, "BADSI11").value_or("-");
-        };
-        h.Nubex_Rurirido = [this] { calls << QStringLiteral("Nubex_Rurirido"); };
+        });
+        h::Nubex_Rurirido.provide([this] { calls << QStringLiteral("Nubex_Rurirido"); });
     }
     void TearDown() override {
-        shell::startupHooks() = {};
+        namespace h = shell::services;
+        for (auto* service : {&h::Tabelle_Standard, &h::Ritenute_Standard, &h::Allegati_Carica, &h::Nubex_Rurirido})
+            service->provide({});
+        h::DB_Ruriridomento.provide({});
         modVORMain::resetShared();
         support::Ambiente::resetState();
         vb::setFixedToday(std::nullopt);
@@ -355,9 +357,9 @@ TEST_F(StartupChecks, AnErrorAfterTheUpdateStepEndsTheChecksWithTheirBox) {
     } cases[] = {
         {"reload fails",
          [](StartupChecks&) {
-             shell::startupHooks().Tabelle_Standard = [] {
+             shell::services::Tabelle_Standard.provide([] {
                  throw vb::Error(3021, QStringLiteral("Nessun record corrente"));
-             };
+             });
          },
          QStringLiteral("Attenzione !!\r\nErrore 3021 Nessun record corrente")},
         {"version row without a date",

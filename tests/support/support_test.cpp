@@ -81,7 +81,8 @@ TEST(Messaggi, EachCodeHasItsButtonsAndReturnsTheButtonPressed) {
         {1009, prompt::Buttons::OK, prompt::OK},       {1012, prompt::Buttons::OK, prompt::OK},
         {2025, prompt::Buttons::OK, prompt::OK},       {2035, prompt::Buttons::YesNo, prompt::Yes},
         {2041, prompt::Buttons::OK, prompt::OK},       {2081, prompt::Buttons::YesNo, prompt::No},
-        {2100, prompt::Buttons::YesNo, prompt::Yes},   {2100, prompt::Buttons::YesNo, prompt::No},
+        {2100, prompt::Buttons::YesNoCancel, prompt::Yes}, {2100, prompt::Buttons::YesNoCancel, prompt::No},
+        {2100, prompt::Buttons::YesNoCancel, prompt::Cancel},
     };
     for (const Case& c : cases) {
         prompt::ScriptedPrompt p;

@@ -1,0 +1,138 @@
+#include "platform/date_picker.h"
+
+#include "platform/clock.h"
+
+#include <QCalendarWidget>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QScreen>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace datepicker {
+
+namespace {
+
+QDate toQDate(vb::Date d) { return QDate(d.year(), d.month(), d.day()); }
+vb::Date fromQDate(QDate d) { return vb::Date::fromYmd(d.year(), d.month(), d.day()); }
+
+}  // namespace
+
+DTPicker::DTPicker(QWidget* parent)
+    : QWidget(parent),
+      m_edit(new QLineEdit(this)),
+      m_button(new QToolButton(this)),
+      m_popup(new QFrame(this, Qt::Popup)),
+      m_calendar(new QCalendarWidget(m_popup)),
+      m_value(vb::Today()),
+      m_min(vb::Date::fromYmd(1900, 1, 1)),
+      m_max(vb::Date::fromYmd(9999, 12, 31)) {
+    setFocusProxy(m_edit);
+    m_edit->setMaxLength(10);
+    m_button->setArrowType(Qt::DownArrow);
+    m_button->setFocusPolicy(Qt::NoFocus);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_edit, 1);
+    layout->addWidget(m_button);
+
+    m_popup->setFrameShape(QFrame::Box);
+    auto* inner = new QHBoxLayout(m_popup);
+    inner->setContentsMargins(1, 1, 1, 1);
+    inner->addWidget(m_calendar);
+    m_calendar->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
+    m_calendar->setGridVisible(true);
+    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    m_popup->installEventFilter(this);
+    m_edit->installEventFilter(this);
+
+    connect(m_edit, &QLineEdit::editingFinished, this, &DTPicker::typed);
+    connect(m_button, &QToolButton::clicked, this, &DTPicker::dropDown);
+    connect(m_calendar, &QCalendarWidget::clicked, this, &DTPicker::picked);
+    connect(m_calendar, &QCalendarWidget::activated, this, &DTPicker::picked);
+    showDate(m_value);
+}
+
+DTPicker::~DTPicker() = default;
+
+void DTPicker::showDate(vb::Date date) { m_edit->setText(date.toString()); }
+
+bool DTPicker::take(vb::Date date) {
+    const vb::Date inside = std::clamp(date, m_min, m_max);
+    const bool changed = inside != m_value;
+    m_value = inside;
+    showDate(m_value);
+    return changed;
+}
+
+void DTPicker::setValue(vb::Date date) { take(date); }
+
+void DTPicker::setMinDate(vb::Date date) {
+    if (date > m_max)
+        return;
+    m_min = date;
+    take(m_value);
+}
+
+void DTPicker::setMaxDate(vb::Date date) {
+    if (date < m_min)
+        return;
+    m_max = date;
+    take(m_value);
+}
+
+void DTPicker::typed() {
+    const std::optional<vb::Date> date = vb::ParseDate(m_edit->text().trimmed());
+    if (!date || *date < m_min || *date > m_max) {
+        showDate(m_value);  // refused: the date stays as it was
+        return;
+    }
+    if (take(*date))
+        emit Change();
+}
+
+void DTPicker::dropDown() {
+    m_calendar->setDateRange(toQDate(m_min), toQDate(m_max));
+    m_calendar->setSelectedDate(toQDate(m_value));
+    m_popup->adjustSize();
+    QPoint at = mapToGlobal(QPoint(0, height()));
+    if (const QScreen* screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        if (at.y() + m_popup->height() > area.bottom())
+            at.setY(mapToGlobal(QPoint(0, 0)).y() - m_popup->height());
+        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - m_popup->width())));
+    }
+    m_popup->move(at);
+    m_popup->show();
+    m_calendar->setFocus();
+}
+
+bool DTPicker::isDroppedDown() const { return m_popup->isVisible(); }
+
+void DTPicker::picked() {
+    m_popup->hide();
+    m_edit->setFocus();
+    if (take(fromQDate(m_calendar->selectedDate())))
+        emit Change();
+}
+
+bool DTPicker::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_popup && event->type() == QEvent::Hide) {
+        emit CloseUp();
+    } else if (watched == m_edit && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F4 || (key->key() == Qt::Key_Down && key->modifiers() & Qt::AltModifier)) {
+            typed();
+            dropDown();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace datepicker

@@ -1,0 +1,71 @@
+#pragma once
+
+// DTPicker: the one date box of the program. A date is typed as dd/mm/yyyy and read
+// with the program's own rules (vb::ParseDate: "1/2/24", "01-02-2024", "01022024"; two-
+// digit years 00-29 are 2000-2029), or picked from a calendar that drops down from the
+// box's button (or Alt+Down, F4). The date stays between MinDate and MaxDate: a text
+// that is no date, or a date outside them, is refused and the box shows its date again.
+//
+//   datepicker::DTPicker picker(this);
+//   picker.setMinDate(first);  picker.setMaxDate(last);  picker.setValue(vb::Today());
+//   connect(&picker, &datepicker::DTPicker::Change, this, [&] { use(picker.Value()); });
+
+#include "platform/vb.h"
+
+#include <QWidget>
+
+class QCalendarWidget;
+class QFrame;
+class QLineEdit;
+class QToolButton;
+
+namespace datepicker {
+
+class DTPicker : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit DTPicker(QWidget* parent = nullptr);
+    ~DTPicker() override;
+
+    vb::Date Value() const { return m_value; }
+    // Takes the date, brought inside MinDate..MaxDate.
+    void setValue(vb::Date date);
+    vb::Date MinDate() const { return m_min; }
+    vb::Date MaxDate() const { return m_max; }
+    // The limits; the date is brought inside them. A minimum after the maximum is ignored.
+    void setMinDate(vb::Date date);
+    void setMaxDate(vb::Date date);
+
+    // The calendar: shown under the box, with the date selected.
+    void dropDown();
+    bool isDroppedDown() const;
+
+    QLineEdit* lineEdit() const { return m_edit; }
+    QCalendarWidget* calendar() const { return m_calendar; }
+
+signals:
+    // The date changed through the user (typed and confirmed, or picked).
+    void Change();
+    // The calendar closed.
+    void CloseUp();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void typed();
+    void picked();
+    bool take(vb::Date date);  // true when the date changed
+    void showDate(vb::Date date);
+
+    QLineEdit* m_edit;
+    QToolButton* m_button;
+    QFrame* m_popup;
+    QCalendarWidget* m_calendar;
+    vb::Date m_value;
+    vb::Date m_min;
+    vb::Date m_max;
+};
+
+}  // namespace datepicker

@@ -1,0 +1,153 @@
+#pragma once
+
+// The program's shared state: one process-wide record that windows and modules read
+// and write directly; it starts at its zero values (False, 0, "", no object) and
+// nothing in it is saved. Members keep the names every window uses.
+
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class QWidget;
+
+namespace support {
+class Ambiente;
+class Utilita;
+class Messaggi;
+class Chiavi;
+class Registro;
+}  // namespace support
+
+namespace wa {
+class WorkArea;
+}
+
+namespace modVORMain {
+
+using WindowRef = QPointer<QWidget>;
+using RecordsetRef = std::shared_ptr<wa::WorkArea>;
+using TitleTable = std::array<QString, 41>;  // indexes 0 to 40
+
+struct SharedState {
+    // ---- installation and start-up ----
+    QString sRegKey;  // "SOFTWARE\VOR\STARTUP\" + program folder
+    bool bAvvioCompleto = false;
+    std::int16_t nFlUpdateDB = 0;
+    bool bRurirido = false;
+    bool bRicordaDopo = false;
+    bool bRicordaProssima = false;
+    bool bRitenuteRicreate = false;  // the structure upgrade re-created VOR_Ritenute
+    QString helpFile;  // program folder + "/VORHELP.CHM"; no help viewer is shown
+
+    // ---- open account database ----
+    QString sCartellaDati;
+    QString sNomeDB;
+    QString sEstensioneDB;
+    QString sIntestazione;
+    QString sIndirizzo;
+    QString sLocalita;
+    QString sCodiceFiscale;
+    QString sPartitaIVA;
+    QString sNumeroConto;
+    QString sAgenzia;
+    std::int32_t nMaxGiorni = 0;
+    std::int32_t nMovimenti = 0;
+    QString sPrimoMovimento;  // dates as text, "dd/mm/yyyy"
+    QString sUltimoMovimento;
+
+    // ---- working windows of the main window: open flag and reference ----
+    // A False flag means "not open" whatever the reference holds.
+    WindowRef mainWindow;  // the bank side's main window, once it exists
+    bool bChildAttivo = false;
+    bool bMovi = false;
+    WindowRef objMovi;
+    bool bCausali = false;
+    WindowRef objCausali;
+    bool bInteressi = false;
+    WindowRef objInteressi;
+    bool bCms = false;
+    WindowRef objCms;
+    bool bFidi = false;
+    WindowRef objFidi;
+    bool bParametri = false;
+    WindowRef objParametri;
+    bool bElaborazione = false;
+    WindowRef objElaborazione;
+    bool bAnalisiTEG = false;
+    WindowRef objAnalisiTEG;
+    bool bRicalcolo = false;
+    WindowRef objRicalcolo;
+    bool bRicalcoloDataDisp = false;
+    WindowRef objRicalcoloDataDisp;
+    bool bPreanalisi = false;
+    WindowRef objPreanalisi;
+    bool bAccordato = false;
+    WindowRef objAccordato;
+    bool bRicalcolaCMS = false;
+    WindowRef objRicalcolaCMS;
+    WindowRef objImpostazioni;
+
+    // ---- windows of the mortgage side ----
+    bool bMutuoParametri = false;
+    bool bPianoManuale = false;
+    bool bMora = false;
+    bool bPagamenti = false;
+    bool bMutuoElaborazione = false;
+
+    // ---- options of the current interest elaboration ----
+    QString sPeriodoDal;
+    QString sPeriodoAl;
+    std::int32_t nTipoElaborazione = 0;  // 1 by value date, 2 by booking date
+    std::int32_t nDivisore = 0;
+    QString sTipiMovimento;
+    bool bAnnoCivile = false;  // a year divisible by 4 has 366 days
+    bool bInclSuccessivi = false;
+    bool bEsclPrecedenti = false;
+    bool bInclPrecedenti = false;
+    bool bMaturanoGiornoOperazione = false;
+    bool bSoloNumeri = false;
+    std::int32_t nTabellaAvere = 0;  // below 1: account table -n; else internal table n
+    std::int32_t nTabellaDare = 0;
+    QString sTitoloElaborazione;
+
+    // ---- results of the last extraction and computation ----
+    RecordsetRef rstMovimenti;
+    RecordsetRef rstWorkArea;
+    RecordsetRef rstTotaliTipo;
+    double tVEAvere = 0, tVEDare = 0, tVLAvere = 0, tVLDare = 0;
+    double tVLNumeriD = 0, tVENumeriD = 0, tVLNumeriC = 0, tVENumeriC = 0;
+
+    // ---- report titles ----
+    std::int16_t nTitoli = 0;
+    TitleTable aTitoliStandard;
+    TitleTable aAllegatiStandard;
+    TitleTable aTitoli;
+    TitleTable aAllegati;
+    TitleTable aGruppi;
+
+    // ---- mail request ----
+    QStringList aMailAllegati;
+    QString sMailIndirizzo;
+    QString sMailOggetto;
+    QString sMailTesto;
+
+    // ---- support library objects ----
+    std::shared_ptr<support::Registro> oRegistro;
+    std::shared_ptr<support::Ambiente> oAmbiente;
+    std::shared_ptr<support::Messaggi> oMessaggi;
+    std::shared_ptr<support::Utilita> oUtilita;
+    std::shared_ptr<support::Chiavi> oChiavi;
+    std::shared_ptr<support::Ambiente> oAmbienteMutui;
+};
+
+// The one shared state of the process.
+SharedState& shared();
+// Back to the zero values (tests).
+void resetShared();
+
+}  // namespace modVORMain

@@ -1,0 +1,227 @@
+#include "shell/working_form.h"
+
+#include "platform/error.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
+#include "shell/frmVORMain.h"
+#include "shell/modVORComune.h"
+#include "shell/shared_state.h"
+#include "shell/window_geometry.h"
+#include "shell/window_registry.h"
+#include "shell/working_window_helpers.h"
+#include "support/ambiente.h"
+#include "support/messaggi.h"
+#include "support/utilita.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QScopedValueRollback>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace shell {
+
+namespace {
+
+// A box the user types into; a grid's cell editor is the grid's business.
+bool isInputBox(const QWidget* w) {
+    if (!w)
+        return false;
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const QAbstractItemView*>(p))
+            return false;
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QComboBox*>(w) || qobject_cast<const QTextEdit*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w);
+}
+
+}  // namespace
+
+WorkingForm::WorkingForm(const Design& design, QWidget* parent)
+    : QWidget(parent),
+      m_key(QLatin1String(design.key)),
+      m_name(QString::fromUtf8(design.name)),
+      m_settingsKey(QLatin1String(design.settingsKey)),
+      m_widthTwips(design.widthTwips),
+      m_heightTwips(design.heightTwips),
+      m_minimizeButton(design.minimizeButton) {
+    setObjectName(m_name);
+    if (!m_minimizeButton)
+        setWindowFlags(windowFlags() & ~Qt::WindowMinimizeButtonHint);
+    resize(modVORComune::toPixels(m_widthTwips), modVORComune::toPixels(m_heightTwips));
+    if (frmVORMain* main = frmVORMain::instance())
+        main->enableOpeners(m_key, false);
+}
+
+WorkingForm::~WorkingForm() = default;
+
+// ---- set-up ------------------------------------------------------------------------------
+
+void WorkingForm::GrigliaImposta(grid::DataGrid* grid, const std::vector<int>& designWidthsTwips) {
+    if (!m_geometry)
+        m_geometry = std::make_unique<WindowGeometry>(m_settingsKey);
+    m_grid = grid;
+    m_keptWidths = m_geometry->columnWidths(designWidthsTwips);
+    m_resizable.assign(m_keptWidths.size(), true);
+    for (int c = 0; c < int(m_keptWidths.size()) && c < grid->columnCount(); ++c)
+        m_resizable[std::size_t(c)] = grid->column(c).resizable;
+    connect(grid, &grid::DataGrid::columnWidthChanged, this, [this](int col, int width) {
+        if (col >= 0 && col < int(m_keptWidths.size()))
+            m_keptWidths[std::size_t(col)] = modVORComune::toTwips(width);
+    });
+}
+
+void WorkingForm::applyKeptWidths() {
+    if (!m_grid)
+        return;
+    for (int c = 0; c < int(m_keptWidths.size()) && c < m_grid->columnCount(); ++c) {
+        if (!m_grid->column(c).visible) {
+            m_grid->setColumnResizable(c, false);
+            continue;
+        }
+        grid::Column description = m_grid->column(c);
+        if (m_keptWidths[std::size_t(c)] > 0)
+            description.width = modVORComune::toPixels(m_keptWidths[std::size_t(c)]);
+        description.resizable = m_resizable[std::size_t(c)];
+        m_grid->setColumn(c, description);
+    }
+}
+
+void WorkingForm::FormImposta() {
+    if (!m_geometry)
+        m_geometry = std::make_unique<WindowGeometry>(m_settingsKey);
+    setWindowState(Qt::WindowNoState);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusChanged(now); });
+}
+
+void WorkingForm::focusChanged(QWidget* now) {
+    if (!now || !isAncestorOf(now))
+        return;
+    support::Utilita utilita;
+    if (isInputBox(now)) {
+        const support::Ambiente ambiente;
+        utilita.FocusEvidenzia(this, ambiente.FocusColore1(), ambiente.FocusColore2());
+    } else {
+        utilita.FocusRipristina(this);
+    }
+}
+
+void WorkingForm::loadFailed(const vb::Error& e) {
+    m_loadFailed = true;
+    prompt::showError(e, QStringLiteral("Caricamento Form ") + m_name);
+}
+
+void WorkingForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_placed || m_loadFailed || !m_geometry)
+        return;
+    m_placed = true;
+    // The stored geometry is the MDI frame's, which exists only once the window is shown in it.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        if (!m_minimizeButton)
+            sub->setWindowFlags(sub->windowFlags() & ~Qt::WindowMinimizeButtonHint);
+        sub->resize(modVORComune::toPixels(m_widthTwips), modVORComune::toPixels(m_heightTwips));
+    }
+    m_geometry->restore(this, m_widthTwips);
+}
+
+// ---- activation --------------------------------------------------------------------------
+
+void WorkingForm::setSaveState(bool enabled) {
+    m_saveState = enabled;
+    modVORMain::setSalva_Button(enabled);
+}
+
+void WorkingForm::closeLater() {
+    QTimer::singleShot(0, this, [this] { modVORMain::closeWorkingWindow(this); });
+}
+
+void WorkingForm::activated() {
+    if (m_activating || m_unloaded)
+        return;
+    if (m_loadFailed) {
+        closeLater();
+        return;
+    }
+    try {
+        if (!m_loaded) {
+            {
+                // drawn before the rows are read
+                const QScopedValueRollback busy(m_activating, true);
+                QCoreApplication::processEvents();
+            }
+            if (!firstActivation()) {
+                m_loadFailed = true;
+                closeLater();
+                return;
+            }
+            m_loaded = true;
+        }
+        modVORMain::shared().bChildAttivo = true;
+        modVORMain::setSalva_Button(m_saveState);
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Attivazione Form ") + m_name);
+    }
+}
+
+// ---- closing -----------------------------------------------------------------------------
+
+bool WorkingForm::askToSave() {
+    if (!m_modified)
+        return true;
+    switch (support::Messaggi().Messaggio(QStringLiteral("MG"), 2100, QString(), QString(), QString())) {
+    case prompt::Yes:
+        Update();
+        return !m_modified;  // a save that failed has shown why; the changes stay on screen
+    case prompt::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void WorkingForm::closeEvent(QCloseEvent* event) {
+    if (!m_unloaded) {
+        if (!askToSave()) {
+            event->ignore();
+            return;
+        }
+        Form_Unload();
+    }
+    event->accept();
+}
+
+void WorkingForm::Form_Unload() {
+    m_unloaded = true;
+    unloading();
+    if (m_geometry) {
+        m_geometry->save(this);
+        if (m_grid) {
+            std::vector<int> current(m_keptWidths.size(), 0);
+            for (int c = 0; c < int(current.size()) && c < m_grid->columnCount(); ++c)
+                if (m_keptWidths[std::size_t(c)] > 0)
+                    current[std::size_t(c)] = modVORComune::toTwips(m_grid->columnWidth(c));
+            m_geometry->saveColumnWidths(current);
+        }
+    }
+    m_saveState = false;
+    modVORMain::SharedState& s = modVORMain::shared();
+    if (const WorkingWindowEntry* entry = workingWindow(m_key)) {
+        if (!(s.*(entry->ref)) || s.*(entry->ref) == this)
+            s.*(entry->flag) = false;
+    }
+    s.bChildAttivo = false;
+    if (frmVORMain* main = frmVORMain::instance()) {
+        main->enableOpeners(m_key, true);
+        main->setFil_Buttons();
+    }
+    modVORMain::resetSalva_Button();
+}
+
+}  // namespace shell

@@ -1,0 +1,118 @@
+#pragma once
+
+// The kit every working window of the bank side is built on. It owns what each of
+// them would otherwise repeat:
+//  - its openers in the main window off while it is loaded, and its open flag and
+//    reference of the shared state cleared when it unloads (the main window sets
+//    them when it opens it, and opens one instance per key);
+//  - the rows read at the first activation only (firstActivation), and a window
+//    whose load or first read failed closed again;
+//  - geometry and one grid's column widths kept in the settings store, under the
+//    window's own sub-key (GrigliaImposta, FormImposta);
+//  - the modified flag and the closing question: Yes saves through Update and a save
+//    that fails (the flag still set afterwards) keeps the window open, No closes
+//    without saving, Cancel keeps the window open;
+//  - what the save button shows while it is active (setSaveState).
+//
+//   class frmVORCausali : public shell::WorkingForm {
+//       frmVORCausali(QWidget* parent) : WorkingForm(kDesign, parent) {
+//           ...build the grid...
+//           GrigliaImposta(grid, designWidths);  FormImposta();   // in a try: loadFailed(e)
+//       }
+//       bool firstActivation() override { return Carica(); }
+//   };
+
+#include "shell/working_window.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class WindowGeometry;
+
+namespace grid {
+class DataGrid;
+}
+namespace vb {
+class Error;
+}
+
+namespace shell {
+
+class WorkingForm : public QWidget, public WorkingWindow {
+    Q_OBJECT
+
+public:
+    struct Design {
+        const char* key;          // the window table's key
+        const char* name;         // the window's name, for its error boxes
+        const char* settingsKey;  // sub-key of its geometry and widths ("VOR_CAUSALI")
+        int widthTwips;
+        int heightTwips;
+        bool minimizeButton = true;
+    };
+
+    WorkingForm(const Design& design, QWidget* parent);
+    ~WorkingForm() override;
+
+    void activated() override;
+
+    bool modified() const { return m_modified; }
+    void setModified(bool modified) { m_modified = modified; }
+    // What the save button shows while the window is active; shown at once.
+    void setSaveState(bool enabled);
+    bool saveState() const { return m_saveState; }
+
+    const QString& formName() const { return m_name; }
+
+protected:
+    // One-time set-up of the window's grid: the kept column widths (design widths in
+    // twips where none is kept), written back when the window unloads. Raises vb::Error.
+    void GrigliaImposta(grid::DataGrid* grid, const std::vector<int>& designWidthsTwips);
+    // Set-up of the window: its geometry key (the stored geometry is applied once the
+    // window is shown in its frame, else centred) and the focus highlight of its
+    // input boxes. Raises vb::Error.
+    void FormImposta();
+    // Gives the grid's columns their kept widths again, after the columns were set anew.
+    void applyKeptWidths();
+    // The load failed: shows the box and closes the window at its activation.
+    void loadFailed(const vb::Error& e);
+
+    // Reads the window's rows at its first activation; false closes it (the window
+    // has shown its box).
+    virtual bool firstActivation() = 0;
+    // The window's own last words before it unloads.
+    virtual void unloading() {}
+
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool askToSave();  // the closing question; true to go on closing
+    void Form_Unload();
+    void closeLater();
+    void focusChanged(QWidget* now);
+
+    QString m_key;
+    QString m_name;
+    QString m_settingsKey;
+    int m_widthTwips;
+    int m_heightTwips;
+    bool m_minimizeButton;
+
+    std::unique_ptr<WindowGeometry> m_geometry;
+    grid::DataGrid* m_grid = nullptr;
+    std::vector<int> m_keptWidths;  // twips; 0: not kept
+    std::vector<bool> m_resizable;
+
+    bool m_modified = false;
+    bool m_saveState = false;
+    bool m_loadFailed = false;
+    bool m_loaded = false;
+    bool m_placed = false;
+    bool m_unloaded = false;
+    bool m_activating = false;
+};
+
+}  // namespace shell

@@ -1,0 +1,184 @@
+#include "common/main_window_fixture.h"
+#include "platform/error.h"
+#include "platform/grid.h"
+#include "shell/working_form.h"
+#include "support/ambiente.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using modVORMain::shared;
+
+namespace {
+
+// A window on the kit with one grid; its first read and its save succeed or fail on request.
+class KitForm : public shell::WorkingForm {
+public:
+    struct Script {
+        bool readFails = false;
+        bool saveFails = false;
+        int created = 0, reads = 0, saves = 0;
+    };
+
+    KitForm(Script& script, QWidget* parent)
+        : WorkingForm({shell::windowKey::CAUSALI, "frmKit", "VOR_KIT", 6000, 3000}, parent), m_script(script) {
+        ++m_script.created;
+        grid = new grid::DataGrid(this);
+        std::vector<grid::Column> cols(2);
+        cols[0].field = QStringLiteral("Codice");
+        cols[1].field = QStringLiteral("Descrizione");
+        grid->setColumns(cols);
+        box = new QLineEdit(this);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(box);
+        layout->addWidget(grid);
+        try {
+            GrigliaImposta(grid, {1500, 3000});
+            FormImposta();
+        } catch (const vb::Error& e) {
+            loadFailed(e);
+        }
+    }
+    shell::Verbs offeredVerbs() const override { return static_cast<shell::Verbs>(shell::Verb::Update); }
+    void Update() override {
+        ++m_script.saves;
+        if (!m_script.saveFails)
+            setModified(false);
+    }
+
+    grid::DataGrid* grid;
+    QLineEdit* box;
+
+protected:
+    bool firstActivation() override {
+        ++m_script.reads;
+        if (m_script.readFails)
+            return false;
+        auto area = std::make_shared<wa::WorkArea>(std::vector<wa::FieldDef>{
+            {QStringLiteral("Codice"), wa::FieldType::Text, 5}, {QStringLiteral("Descrizione"), wa::FieldType::Text}});
+        grid->setWorkArea(area);
+        applyKeptWidths();
+        setSaveState(true);
+        return true;
+    }
+
+private:
+    Script& m_script;
+};
+
+class WorkingFormTest : public ::testing::Test, protected fixture::MainWindowFixture {
+protected:
+    void SetUp() override {
+        shell::registerWindow(QLatin1String(shell::windowKey::CAUSALI),
+                              [this](QWidget* parent) { return new KitForm(script, parent); });
+        makeMain();
+    }
+    KitForm* open() {
+        main->Toolbar1_ButtonMenuClick(QLatin1String(shell::windowKey::CAUSALI));
+        QApplication::processEvents();  // the activation
+        return dynamic_cast<KitForm*>(shared().objCausali.data());
+    }
+    static QMdiSubWindow* frame(QWidget* w) { return qobject_cast<QMdiSubWindow*>(w->parentWidget()); }
+    bool openersEnabled() const {
+        return main->dropDownItem(QStringLiteral("CAUSALI"))->isEnabled() &&
+               main->menuItem(QStringLiteral("mnuParametri1"))->isEnabled();
+    }
+    bool openersDisabled() const {
+        return !main->dropDownItem(QStringLiteral("CAUSALI"))->isEnabled() &&
+               !main->menuItem(QStringLiteral("mnuParametri1"))->isEnabled();
+    }
+
+    KitForm::Script script;
+};
+
+TEST_F(WorkingFormTest, LifeCycleFromOpenToClose) {
+    ASSERT_TRUE(openersEnabled());
+    KitForm* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(shared().bCausali);
+    EXPECT_TRUE(openersDisabled());
+    EXPECT_TRUE(main->button(QStringLiteral("SALVA"))->isEnabled());
+    EXPECT_EQ(script.reads, 1);
+
+    // read once only, and a second open brings the first instance forward
+    w->activated();
+    EXPECT_EQ(open(), w);
+    EXPECT_EQ(script.created, 1);
+    EXPECT_EQ(script.reads, 1);
+    EXPECT_EQ(main->activeWorkingWindow(), w);
+
+    // an input box with the focus is highlighted, and loses the highlight with it
+    QApplication::setActiveWindow(main);
+    w->box->setFocus();
+    EXPECT_EQ(w->box->palette().color(QPalette::Base), QColor(0xFFFFC0));
+    w->grid->setFocus();
+    EXPECT_NE(w->box->palette().color(QPalette::Base), QColor(0xFFFFC0));
+
+    // the closing question: Cancel stays, Yes with a failing save stays, No closes
+    frame(w)->move(45, 30);
+    w->grid->horizontalHeader()->resizeSection(1, 150);
+    w->setModified(true);
+    script.saveFails = true;
+    prompt.queueAnswer(prompt::Cancel);
+    EXPECT_FALSE(frame(w)->close());
+    prompt.queueAnswer(prompt::Yes);
+    EXPECT_FALSE(frame(w)->close());
+    EXPECT_EQ(script.saves, 1);
+    EXPECT_TRUE(shared().bCausali);
+    prompt.queueAnswer(prompt::No);
+    EXPECT_TRUE(frame(w)->close());
+    EXPECT_EQ(script.saves, 1);
+    ASSERT_EQ(prompt.calls().size(), 3u);
+    for (const auto& call : prompt.calls()) {
+        EXPECT_TRUE(call.text.contains(QStringLiteral("Si vogliono salvare le modifiche")));
+        EXPECT_EQ(call.buttons, prompt::Buttons::YesNoCancel);
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(shared().bCausali);
+    EXPECT_TRUE(openersEnabled());
+    EXPECT_FALSE(main->button(QStringLiteral("SALVA"))->isEnabled());
+
+    // reopened where it was left, with the width the user gave the column
+    KitForm* again = open();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(script.created, 2);
+    EXPECT_EQ(frame(again)->pos(), QPoint(45, 30));
+    EXPECT_EQ(again->grid->columnWidth(1), 150);
+
+    // Yes with a save that works closes
+    again->setModified(true);
+    script.saveFails = false;
+    prompt.queueAnswer(prompt::Yes);
+    EXPECT_TRUE(frame(again)->close());
+    EXPECT_EQ(script.saves, 2);
+}
+
+TEST_F(WorkingFormTest, AnEditorThatStaysOpenKeepsTheMainWindowOpen) {
+    env.openAccount();
+    KitForm* w = open();
+    w->setModified(true);
+    prompt.queueAnswer(prompt::Yes);     // close with applications active
+    prompt.queueAnswer(prompt::Cancel);  // and the changes?
+    EXPECT_FALSE(main->close());
+    EXPECT_EQ(prompt.calls().size(), 2u);
+    EXPECT_EQ(frmVORMain::instance(), main.data());
+    EXPECT_EQ(shared().objCausali.data(), w);
+    EXPECT_TRUE(support::Ambiente().DB_ContoAperto());
+}
+
+TEST_F(WorkingFormTest, AWindowWhoseFirstReadFailsClosesAgain) {
+    script.readFails = true;
+    open();
+    QApplication::processEvents();  // the close it asked for
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(script.reads, 1);
+    EXPECT_FALSE(shared().bCausali);
+    EXPECT_TRUE(shared().objCausali.isNull());
+    EXPECT_TRUE(openersEnabled());
+}
+
+}  // namespace
