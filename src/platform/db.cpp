@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <exception>
 
 namespace db {
 
@@ -27,6 +28,14 @@ QString statementForMessage(const QString& sql) {
     const QString message = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
     throw vb::Error(number, QStringLiteral("%1\nIstruzione: %2").arg(message, statementForMessage(sql)));
 }
+
+vb::Error transactionError(const QString& path, const QString& why) {
+    return vb::Error(vb::ErrorCode::DatabaseQuery,
+                     QStringLiteral("Transazione su \"%1\" annullata: %2; nessuna modifica è stata salvata")
+                         .arg(QDir::toNativeSeparators(path), why));
+}
+
+const QString kRolledBackBySqlite = QStringLiteral("il database l'ha già annullata per un errore");
 
 vb::Error openError(const QString& path, const QString& why) {
     return vb::Error(vb::ErrorCode::DatabaseOpen,
@@ -135,6 +144,7 @@ void Connection::close() {
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_transactionDepth = 0;
+    m_transactionFailed = false;
 }
 
 sqlite3_stmt* Connection::prepare(const QString& sql, const Params& params) {
@@ -147,6 +157,12 @@ sqlite3_stmt* Connection::prepare(const QString& sql, const Params& params) {
     const char* tail = nullptr;
     int rc = sqlite3_prepare_v2(m_db, text.constData(), static_cast<int>(text.size()), &st, &tail);
     if (rc != SQLITE_OK) throwStatementError(m_db, rc, sql);
+    // Inside a guard that SQLite has rolled back, a statement would run and be stored on
+    // its own: the rest of a half-done save must not reach the file.
+    if (m_transactionDepth > 0 && sqlite3_get_autocommit(m_db)) {
+        sqlite3_finalize(st);
+        throw transactionError(m_path, kRolledBackBySqlite);
+    }
     auto refuse = [&](const QString& why) {
         sqlite3_finalize(st);
         throw vb::Error(vb::ErrorCode::DatabaseQuery, QStringLiteral("%1\nIstruzione: %2").arg(why, statementForMessage(sql)));
@@ -205,6 +221,7 @@ int Connection::exec(const QString& sql, const Params& params) {
 
 void Connection::execScript(const QString& sql) {
     if (!m_db) prepare(sql, {});  // raises the closed-database error
+    if (m_transactionDepth > 0 && sqlite3_get_autocommit(m_db)) throw transactionError(m_path, kRolledBackBySqlite);
     char* message = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
@@ -473,29 +490,49 @@ vb::Date Query::getDate(int i) const {
 
 // ---- Transaction -----------------------------------------------------------------------
 
-Transaction::Transaction(Connection& conn) : m_conn(conn) {
+namespace {
+
+// Runs a transaction-control statement, whose failure the caller judges.
+bool control(sqlite3* h, const QString& sql) { return sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+QString savepoint(int level) { return QStringLiteral("vor_level%1").arg(level - 1); }
+
+}  // namespace
+
+Transaction::Transaction(Connection& conn) : m_conn(conn), m_exceptionsAtStart(std::uncaught_exceptions()) {
     const int depth = conn.m_transactionDepth;
-    conn.exec(depth == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT vor_level%1").arg(depth));
+    if (depth > 0 && conn.isOpen()) {
+        // A fresh savepoint after SQLite's own rollback would open a new transaction,
+        // and its release would store the rest of the save alone.
+        if (sqlite3_get_autocommit(conn.m_db)) throw transactionError(conn.m_path, kRolledBackBySqlite);
+        if (conn.m_transactionFailed)
+            throw transactionError(conn.m_path, QStringLiteral("un passo precedente non è riuscito"));
+    }
+    conn.exec(depth == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT ") + savepoint(depth + 1));
+    if (depth == 0) conn.m_transactionFailed = false;
     m_level = depth + 1;
     conn.m_transactionDepth = m_level;
 }
 
 Transaction::~Transaction() {
     if (m_done) return;
-    try {
-        if (m_conn.isOpen()) {
-            if (m_level == 1) {
-                m_conn.exec(QStringLiteral("ROLLBACK"));
-            } else {
-                const QString name = QStringLiteral("vor_level%1").arg(m_level - 1);
-                m_conn.exec(QStringLiteral("ROLLBACK TO ") + name);
-                m_conn.exec(QStringLiteral("RELEASE ") + name);
-            }
-        }
-    } catch (...) {
-        // SQLite may have rolled back already (a full disk, an I/O error): nothing is left to undo.
+    if (!m_conn.isOpen()) return;
+    sqlite3* h = m_conn.m_db;
+    // Nothing is left to undo when SQLite has rolled back already.
+    const bool active = !sqlite3_get_autocommit(h);
+    if (m_level == 1) {
+        if (active) control(h, QStringLiteral("ROLLBACK"));
+        m_conn.m_transactionFailed = false;
+    } else {
+        bool undone = false;
+        if (active)
+            undone = control(h, QStringLiteral("ROLLBACK TO ") + savepoint(m_level)) &&
+                     control(h, QStringLiteral("RELEASE ") + savepoint(m_level));
+        // Left by an exception, the step failed: the transaction around it must not
+        // store the other steps as if it had succeeded.
+        if (!undone || std::uncaught_exceptions() > m_exceptionsAtStart) m_conn.m_transactionFailed = true;
     }
-    if (m_conn.isOpen()) m_conn.m_transactionDepth = m_level - 1;
+    m_conn.m_transactionDepth = m_level - 1;
 }
 
 void Transaction::commit() {
@@ -503,7 +540,12 @@ void Transaction::commit() {
     if (m_conn.m_transactionDepth != m_level)
         throw vb::Error(vb::ErrorCode::DatabaseQuery,
                         QStringLiteral("Transazione interna ancora aperta su \"%1\"").arg(QDir::toNativeSeparators(m_conn.path())));
-    m_conn.exec(m_level == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE vor_level%1").arg(m_level - 1));
+    if (m_conn.isOpen()) {
+        if (sqlite3_get_autocommit(m_conn.m_db)) throw transactionError(m_conn.m_path, kRolledBackBySqlite);
+        if (m_conn.m_transactionFailed)
+            throw transactionError(m_conn.m_path, QStringLiteral("un passo non è riuscito"));
+    }
+    m_conn.exec(m_level == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + savepoint(m_level));
     m_done = true;
     m_conn.m_transactionDepth = m_level - 1;
 }

@@ -80,6 +80,9 @@ private:
     friend class Query;
     friend class Transaction;
     int m_transactionDepth = 0;
+    // Set when a guard inside the open transaction failed: the outermost one then
+    // refuses to commit, so no part of the transaction is ever stored alone.
+    bool m_transactionFailed = false;
 };
 
 using ConnectionPtr = std::shared_ptr<Connection>;
@@ -119,7 +122,12 @@ private:
 
 // Begins a transaction (BEGIN IMMEDIATE, so a writer waits at the start rather than
 // failing half way); rolls it back in the destructor unless committed. Nested guards
-// on one connection use savepoints: an inner rollback undoes only its own writes.
+// on one connection use savepoints: an inner guard left without commit undoes only
+// its own writes. An inner guard that fails (left by an exception, even one its
+// caller catches) or a transaction that SQLite rolled back on its own (an I/O error,
+// a full disk) fails the whole transaction: no new guard opens, the outermost commit
+// raises instead of storing what is left, and after SQLite's own rollback no statement
+// runs at all until the outermost guard ends (it would be stored on its own).
 class Transaction {
 public:
     explicit Transaction(Connection& conn);
@@ -132,6 +140,7 @@ private:
     Connection& m_conn;
     bool m_done = false;
     int m_level = 0;
+    int m_exceptionsAtStart = 0;
 };
 
 ColumnKind kindFromDeclaredType(const QString& declared);
