@@ -37,10 +37,30 @@ vb::Error transactionError(const QString& path, const QString& why) {
 
 const QString kRolledBackBySqlite = QStringLiteral("il database l'ha già annullata per un errore");
 
-vb::Error openError(const QString& path, const QString& why) {
-    return vb::Error(vb::ErrorCode::DatabaseOpen,
-                     QStringLiteral("Impossibile aprire il database \"%1\": %2").arg(QDir::toNativeSeparators(path), why));
+OpenError openError(const QString& path, const QString& why) { return OpenError(path, why); }
+
+// A file held by another process fails fast at open: a user waits for no box.
+constexpr int OpenBusyTimeoutMs = 1000;
+
+const QString kInUse = QStringLiteral("il file è in uso da un altro programma");
+const QString kDamaged = QStringLiteral("il file è danneggiato");
+const QString kReadOnly = QStringLiteral("il file è di sola lettura");
+
+// The cause of a failed open or check in the user's words; SQLite's text otherwise.
+QString openCause(sqlite3* h, int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_NOTADB: return QStringLiteral("il file non è un database");
+    case SQLITE_CORRUPT: return kDamaged;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return kInUse;
+    case SQLITE_READONLY: return kReadOnly;
+    default: return QString::fromUtf8(h ? sqlite3_errmsg(h) : sqlite3_errstr(rc));
+    }
 }
+
+// Writable for the process and not marked read-only by its owner (root ignores the
+// mark, the user who set it means it).
+bool writable(const QFileInfo& info) { return info.isWritable() && info.permissions().testFlag(QFile::WriteOwner); }
 
 QString columnText(sqlite3_stmt* st, int i) {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
@@ -95,6 +115,11 @@ ColumnKind kindFromDeclaredType(const QString& declared) {
     return ColumnKind::Unknown;
 }
 
+OpenError::OpenError(const QString& path, const QString& cause)
+    : vb::Error(vb::ErrorCode::DatabaseOpen,
+                QStringLiteral("Impossibile aprire il database \"%1\": %2").arg(QDir::toNativeSeparators(path), cause)),
+      m_cause(cause) {}
+
 // ---- Connection ------------------------------------------------------------------------
 
 std::shared_ptr<Connection> Connection::open(const QString& path, Mode mode) {
@@ -113,27 +138,50 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Mode mode) {
     // No SQLITE_OPEN_URI: a path is only ever a file name.
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &h, flags, nullptr);
     conn->m_db = h;  // closed by the destructor on every path below
-    if (rc != SQLITE_OK) throw openError(path, QString::fromUtf8(h ? sqlite3_errmsg(h) : sqlite3_errstr(rc)));
+    if (rc != SQLITE_OK) throw openError(path, openCause(h, rc));
     sqlite3_extended_result_codes(h, 1);
-    sqlite3_busy_timeout(h, BusyTimeoutMs);
+    sqlite3_busy_timeout(h, OpenBusyTimeoutMs);
 
     // SQLite reads a file only when it first needs it: reading the header and the whole
     // schema here is what refuses a file that is not a database, or a damaged one.
     runPragma(h, "PRAGMA schema_version", rc);
     if (rc == SQLITE_OK) runPragma(h, "SELECT type, name, tbl_name, sql FROM sqlite_master", rc);
-    if (rc != SQLITE_OK) throw openError(path, QString::fromUtf8(sqlite3_errmsg(h)));
+    if (rc != SQLITE_OK) throw openError(path, openCause(h, rc));
 
     // A closed database must stay one file that users copy: rollback journal, never WAL.
     if (mode != Mode::ReadOnly) {
         const QString journal = runPragma(h, "PRAGMA journal_mode=DELETE", rc);
         if (rc != SQLITE_OK || journal.compare(u"delete", Qt::CaseInsensitive) != 0)
-            throw openError(path, rc != SQLITE_OK ? QString::fromUtf8(sqlite3_errmsg(h))
+            throw openError(path, rc != SQLITE_OK ? openCause(h, rc)
                                                   : QStringLiteral("journal mode %1").arg(journal));
     }
     runPragma(h, "PRAGMA synchronous=FULL", rc);
     if (rc == SQLITE_OK) runPragma(h, "PRAGMA foreign_keys=OFF", rc);
-    if (rc != SQLITE_OK) throw openError(path, QString::fromUtf8(sqlite3_errmsg(h)));
+    if (rc != SQLITE_OK) throw openError(path, openCause(h, rc));
+    sqlite3_busy_timeout(h, BusyTimeoutMs);
     return conn;
+}
+
+void Connection::checkWritable() {
+    if (!m_db) prepare(QStringLiteral("-- check"), {});  // raises the closed-database error
+    const QFileInfo file(m_path);
+    if (sqlite3_db_readonly(m_db, "main") != 0 || !writable(file)) throw openError(m_path, kReadOnly);
+    // The journal is made beside the file: without it no change can be stored safely.
+    if (!writable(QFileInfo(file.absolutePath())))
+        throw openError(m_path, QStringLiteral("la cartella del file è di sola lettura"));
+
+    // The write lock taken and given back at once: another writer refuses it. Checking
+    // under it also keeps a writer from changing the file while it is checked.
+    sqlite3_busy_timeout(m_db, OpenBusyTimeoutMs);
+    int rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    QString verdict;
+    if (rc == SQLITE_OK) {
+        verdict = runPragma(m_db, "PRAGMA quick_check", rc);
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_busy_timeout(m_db, BusyTimeoutMs);
+    if (rc != SQLITE_OK) throw openError(m_path, openCause(m_db, rc));
+    if (verdict != u"ok") throw openError(m_path, kDamaged);
 }
 
 Connection::~Connection() { close(); }

@@ -15,6 +15,7 @@
 // Statement failures raise ErrorCode::DatabaseQuery, constraint violations
 // ErrorCode::DatabaseConstraint, a value read with no current row DatabaseNoRow.
 
+#include "platform/error.h"
 #include "platform/vb.h"
 
 #include <QString>
@@ -35,18 +36,35 @@ enum class ColumnKind { Unknown, Integer, Double, Single, Text, Date, DateTime, 
 
 class Query;
 
+// A database file refused at open; cause() says why in the user's words ("il file è
+// di sola lettura"), the description adds the file's name.
+class OpenError : public vb::Error {
+public:
+    OpenError(const QString& path, const QString& cause);
+    const QString& cause() const { return m_cause; }
+
+private:
+    QString m_cause;
+};
+
 class Connection {
 public:
     enum class Mode { ReadWrite, Create, ReadOnly };
 
     // Opens a database file: rollback journal, synchronous=FULL, a busy timeout.
-    // A missing file (unless Mode::Create), a file that is not a SQLite database or a
-    // damaged one raises vb::Error(ErrorCode::DatabaseOpen) naming the file.
+    // A missing file (unless Mode::Create), a file that is not a SQLite database, a
+    // damaged one or one that another process keeps locked (after a short wait) raises
+    // OpenError (ErrorCode::DatabaseOpen) naming the file and the cause.
     static std::shared_ptr<Connection> open(const QString& path, Mode mode = Mode::ReadWrite);
 
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
+
+    // Before anything is written to a file the user chose: raises OpenError when the
+    // file or its folder is read-only, another process holds the file locked (after a
+    // short wait), or PRAGMA quick_check does not find it sound. Writes nothing.
+    void checkWritable();
 
     void close();
     bool isOpen() const { return m_db != nullptr; }

@@ -18,6 +18,8 @@
 #include "support/ambiente.h"
 #include "support/messaggi.h"
 
+#include <QFileInfo>
+
 namespace shell {
 
 namespace {
@@ -86,6 +88,17 @@ MovementSpan loadSpan(db::Connection& conn, modVORMain::SharedState& s, const QS
     return span;
 }
 
+// Ours: the key store with the structure version every account database records
+// (its full layout is checked by the upgrade, so older versions still open).
+bool isAccountDatabase(db::Connection& conn) {
+    namespace k = schema::VOR_TabKeys;
+    if (!conn.tableExists(QString::fromLatin1(k::name)) || !conn.columnExists(QString::fromLatin1(k::name), QString::fromLatin1(k::Codice)))
+        return false;
+    return conn.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(k::name, k::Codice),
+                       {QString::fromLatin1(schema::key::BADSI08)})
+               .toLongLong() > 0;
+}
+
 }  // namespace
 
 bool isReservedDatabase(const QString& fileNameWithExtension) {
@@ -143,9 +156,30 @@ bool DB_Open(const QString& name, AccountDatabaseView* view) {
     if (env.PathDati().trimmed() != s.sCartellaDati.trimmed())
         env.setPathDati(s.sCartellaDati.trimmed());
 
-    if (env.DB_ApriConto(openName) != 0) {
-        support::Messaggi().Messaggio(QStringLiteral("MG"), 1009, s.sNomeDB, QString(), QString());
+    // A file that cannot be used is refused with one message naming why, before
+    // anything is read from it or written into it.
+    auto refuse = [&](const QString& cause) {
+        env.DB_ChiudiConto();
+        support::Messaggi().Messaggio(QStringLiteral("MG"), 1009, s.sNomeDB,
+                                      cause.isEmpty() ? QString() : CrLf + cause.left(1).toUpper() + cause.mid(1),
+                                      QString());
         return false;
+    };
+    // Another program works on it through a WAL journal: opening would merge it in.
+    if (QFileInfo::exists(env.PathDati() + QLatin1Char('/') + openName + QStringLiteral("-wal")))
+        return refuse(QStringLiteral("il file è in uso da un altro programma"));
+    QString cause;
+    if (env.DB_ApriConto(openName, &cause) != 0)
+        return refuse(cause);
+    try {
+        db::Connection& conn = *env.ConnConto();
+        conn.checkWritable();
+        if (!isAccountDatabase(conn))
+            return refuse(QStringLiteral("il file non è un database dei conti di VOR"));
+    } catch (const db::OpenError& e) {
+        return refuse(e.cause());
+    } catch (const vb::Error& e) {
+        return refuse(e.description());
     }
 
     try {
