@@ -18,6 +18,7 @@
 #include "support/ambiente.h"
 #include "support/messaggi.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace shell {
@@ -283,6 +284,42 @@ void DB_Close(AccountDatabaseView* view) {
     env.DB_ChiudiConto();
     if (view)
         view->databaseClosed();
+}
+
+Creation createAccountFile(const QString& source, const QString& target,
+                           const std::function<bool(db::Connection&)>& writeHeading) {
+    const QFileInfo info(target);
+    const QString partial = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".creazione");
+    // Its journal goes too: a stale one would be played back into the next copy.
+    auto discard = [&] {
+        QFile::remove(partial);
+        QFile::remove(partial + QStringLiteral("-journal"));
+    };
+    discard();
+    try {
+        db::Connection::open(source, db::Connection::Mode::ReadOnly)->backupTo(partial);
+        bool written = false;
+        {
+            const db::ConnectionPtr conn = db::Connection::open(partial);
+            written = writeHeading(*conn);
+        }
+        if (!written) {
+            discard();
+            return Creation::Refused;
+        }
+        // The rename fails rather than replace a file that appeared meanwhile.
+        if (!QFile::rename(partial, target)) {
+            discard();
+            if (QFileInfo::exists(target))
+                return Creation::Exists;
+            throw vb::Error(75, QStringLiteral("Errore di accesso al percorso/file: ") + target);
+        }
+    } catch (...) {
+        discard();
+        throw;
+    }
+    QFile::setPermissions(target, QFile::permissions(target) | QFile::ReadOwner | QFile::WriteOwner);
+    return Creation::Created;
 }
 
 long Movimenti_Conta(db::Connection& conn) {
