@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <exception>
 
 namespace db {
 
@@ -28,10 +29,38 @@ QString statementForMessage(const QString& sql) {
     throw vb::Error(number, QStringLiteral("%1\nIstruzione: %2").arg(message, statementForMessage(sql)));
 }
 
-vb::Error openError(const QString& path, const QString& why) {
-    return vb::Error(vb::ErrorCode::DatabaseOpen,
-                     QStringLiteral("Impossibile aprire il database \"%1\": %2").arg(QDir::toNativeSeparators(path), why));
+vb::Error transactionError(const QString& path, const QString& why) {
+    return vb::Error(vb::ErrorCode::DatabaseQuery,
+                     QStringLiteral("Transazione su \"%1\" annullata: %2; nessuna modifica è stata salvata")
+                         .arg(QDir::toNativeSeparators(path), why));
 }
+
+const QString kRolledBackBySqlite = QStringLiteral("il database l'ha già annullata per un errore");
+
+OpenError openError(const QString& path, const QString& why) { return OpenError(path, why); }
+
+// A file held by another process fails fast at open: a user waits for no box.
+constexpr int OpenBusyTimeoutMs = 1000;
+
+const QString kInUse = QStringLiteral("il file è in uso da un altro programma");
+const QString kDamaged = QStringLiteral("il file è danneggiato");
+const QString kReadOnly = QStringLiteral("il file è di sola lettura");
+
+// The cause of a failed open or check in the user's words; SQLite's text otherwise.
+QString openCause(sqlite3* h, int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_NOTADB: return QStringLiteral("il file non è un database");
+    case SQLITE_CORRUPT: return kDamaged;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return kInUse;
+    case SQLITE_READONLY: return kReadOnly;
+    default: return QString::fromUtf8(h ? sqlite3_errmsg(h) : sqlite3_errstr(rc));
+    }
+}
+
+// Writable for the process and not marked read-only by its owner (root ignores the
+// mark, the user who set it means it).
+bool writable(const QFileInfo& info) { return info.isWritable() && info.permissions().testFlag(QFile::WriteOwner); }
 
 QString columnText(sqlite3_stmt* st, int i) {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
@@ -86,6 +115,11 @@ ColumnKind kindFromDeclaredType(const QString& declared) {
     return ColumnKind::Unknown;
 }
 
+OpenError::OpenError(const QString& path, const QString& cause)
+    : vb::Error(vb::ErrorCode::DatabaseOpen,
+                QStringLiteral("Impossibile aprire il database \"%1\": %2").arg(QDir::toNativeSeparators(path), cause)),
+      m_cause(cause) {}
+
 // ---- Connection ------------------------------------------------------------------------
 
 std::shared_ptr<Connection> Connection::open(const QString& path, Mode mode) {
@@ -104,27 +138,50 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Mode mode) {
     // No SQLITE_OPEN_URI: a path is only ever a file name.
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &h, flags, nullptr);
     conn->m_db = h;  // closed by the destructor on every path below
-    if (rc != SQLITE_OK) throw openError(path, QString::fromUtf8(h ? sqlite3_errmsg(h) : sqlite3_errstr(rc)));
+    if (rc != SQLITE_OK) throw openError(path, openCause(h, rc));
     sqlite3_extended_result_codes(h, 1);
-    sqlite3_busy_timeout(h, BusyTimeoutMs);
+    sqlite3_busy_timeout(h, OpenBusyTimeoutMs);
 
     // SQLite reads a file only when it first needs it: reading the header and the whole
     // schema here is what refuses a file that is not a database, or a damaged one.
     runPragma(h, "PRAGMA schema_version", rc);
     if (rc == SQLITE_OK) runPragma(h, "SELECT type, name, tbl_name, sql FROM sqlite_master", rc);
-    if (rc != SQLITE_OK) throw openError(path, QString::fromUtf8(sqlite3_errmsg(h)));
+    if (rc != SQLITE_OK) throw openError(path, openCause(h, rc));
 
     // A closed database must stay one file that users copy: rollback journal, never WAL.
     if (mode != Mode::ReadOnly) {
         const QString journal = runPragma(h, "PRAGMA journal_mode=DELETE", rc);
         if (rc != SQLITE_OK || journal.compare(u"delete", Qt::CaseInsensitive) != 0)
-            throw openError(path, rc != SQLITE_OK ? QString::fromUtf8(sqlite3_errmsg(h))
+            throw openError(path, rc != SQLITE_OK ? openCause(h, rc)
                                                   : QStringLiteral("journal mode %1").arg(journal));
     }
     runPragma(h, "PRAGMA synchronous=FULL", rc);
     if (rc == SQLITE_OK) runPragma(h, "PRAGMA foreign_keys=OFF", rc);
-    if (rc != SQLITE_OK) throw openError(path, QString::fromUtf8(sqlite3_errmsg(h)));
+    if (rc != SQLITE_OK) throw openError(path, openCause(h, rc));
+    sqlite3_busy_timeout(h, BusyTimeoutMs);
     return conn;
+}
+
+void Connection::checkWritable() {
+    if (!m_db) prepare(QStringLiteral("-- check"), {});  // raises the closed-database error
+    const QFileInfo file(m_path);
+    if (sqlite3_db_readonly(m_db, "main") != 0 || !writable(file)) throw openError(m_path, kReadOnly);
+    // The journal is made beside the file: without it no change can be stored safely.
+    if (!writable(QFileInfo(file.absolutePath())))
+        throw openError(m_path, QStringLiteral("la cartella del file è di sola lettura"));
+
+    // The write lock taken and given back at once: another writer refuses it. Checking
+    // under it also keeps a writer from changing the file while it is checked.
+    sqlite3_busy_timeout(m_db, OpenBusyTimeoutMs);
+    int rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    QString verdict;
+    if (rc == SQLITE_OK) {
+        verdict = runPragma(m_db, "PRAGMA quick_check", rc);
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_busy_timeout(m_db, BusyTimeoutMs);
+    if (rc != SQLITE_OK) throw openError(m_path, openCause(m_db, rc));
+    if (verdict != u"ok") throw openError(m_path, kDamaged);
 }
 
 Connection::~Connection() { close(); }
@@ -135,6 +192,7 @@ void Connection::close() {
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_transactionDepth = 0;
+    m_transactionFailed = false;
 }
 
 sqlite3_stmt* Connection::prepare(const QString& sql, const Params& params) {
@@ -158,6 +216,12 @@ sqlite3_stmt* Connection::compile(const QString& sql) {
     const char* tail = nullptr;
     int rc = sqlite3_prepare_v2(m_db, text.constData(), static_cast<int>(text.size()), &st, &tail);
     if (rc != SQLITE_OK) throwStatementError(m_db, rc, sql);
+    // Inside a guard that SQLite has rolled back, a statement would run and be stored on
+    // its own: the rest of a half-done save must not reach the file.
+    if (m_transactionDepth > 0 && sqlite3_get_autocommit(m_db)) {
+        sqlite3_finalize(st);
+        throw transactionError(m_path, kRolledBackBySqlite);
+    }
     auto refuse = [&](const QString& why) {
         sqlite3_finalize(st);
         throw vb::Error(vb::ErrorCode::DatabaseQuery, QStringLiteral("%1\nIstruzione: %2").arg(why, statementForMessage(sql)));
@@ -222,6 +286,7 @@ int Connection::exec(const QString& sql, const Params& params) {
 
 void Connection::execScript(const QString& sql) {
     if (!m_db) prepare(sql, {});  // raises the closed-database error
+    if (m_transactionDepth > 0 && sqlite3_get_autocommit(m_db)) throw transactionError(m_path, kRolledBackBySqlite);
     char* message = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
@@ -488,8 +553,6 @@ vb::Date Query::getDate(int i) const {
     return value(i).toDate();
 }
 
-// ---- Transaction -----------------------------------------------------------------------
-
 // ---- Statement -------------------------------------------------------------------------
 
 Statement::Statement(Connection& conn, const QString& sql) : m_conn(conn), m_sql(sql) {
@@ -513,29 +576,51 @@ int Statement::exec(const Params& params) {
     return sqlite3_changes(m_conn.handle());
 }
 
-Transaction::Transaction(Connection& conn) : m_conn(conn) {
+// ---- Transaction -----------------------------------------------------------------------
+
+namespace {
+
+// Runs a transaction-control statement, whose failure the caller judges.
+bool control(sqlite3* h, const QString& sql) { return sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+QString savepoint(int level) { return QStringLiteral("vor_level%1").arg(level - 1); }
+
+}  // namespace
+
+Transaction::Transaction(Connection& conn) : m_conn(conn), m_exceptionsAtStart(std::uncaught_exceptions()) {
     const int depth = conn.m_transactionDepth;
-    conn.exec(depth == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT vor_level%1").arg(depth));
+    if (depth > 0 && conn.isOpen()) {
+        // A fresh savepoint after SQLite's own rollback would open a new transaction,
+        // and its release would store the rest of the save alone.
+        if (sqlite3_get_autocommit(conn.m_db)) throw transactionError(conn.m_path, kRolledBackBySqlite);
+        if (conn.m_transactionFailed)
+            throw transactionError(conn.m_path, QStringLiteral("un passo precedente non è riuscito"));
+    }
+    conn.exec(depth == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT ") + savepoint(depth + 1));
+    if (depth == 0) conn.m_transactionFailed = false;
     m_level = depth + 1;
     conn.m_transactionDepth = m_level;
 }
 
 Transaction::~Transaction() {
     if (m_done) return;
-    try {
-        if (m_conn.isOpen()) {
-            if (m_level == 1) {
-                m_conn.exec(QStringLiteral("ROLLBACK"));
-            } else {
-                const QString name = QStringLiteral("vor_level%1").arg(m_level - 1);
-                m_conn.exec(QStringLiteral("ROLLBACK TO ") + name);
-                m_conn.exec(QStringLiteral("RELEASE ") + name);
-            }
-        }
-    } catch (...) {
-        // SQLite may have rolled back already (a full disk, an I/O error): nothing is left to undo.
+    if (!m_conn.isOpen()) return;
+    sqlite3* h = m_conn.m_db;
+    // Nothing is left to undo when SQLite has rolled back already.
+    const bool active = !sqlite3_get_autocommit(h);
+    if (m_level == 1) {
+        if (active) control(h, QStringLiteral("ROLLBACK"));
+        m_conn.m_transactionFailed = false;
+    } else {
+        bool undone = false;
+        if (active)
+            undone = control(h, QStringLiteral("ROLLBACK TO ") + savepoint(m_level)) &&
+                     control(h, QStringLiteral("RELEASE ") + savepoint(m_level));
+        // Left by an exception, the step failed: the transaction around it must not
+        // store the other steps as if it had succeeded.
+        if (!undone || std::uncaught_exceptions() > m_exceptionsAtStart) m_conn.m_transactionFailed = true;
     }
-    if (m_conn.isOpen()) m_conn.m_transactionDepth = m_level - 1;
+    m_conn.m_transactionDepth = m_level - 1;
 }
 
 void Transaction::commit() {
@@ -543,7 +628,12 @@ void Transaction::commit() {
     if (m_conn.m_transactionDepth != m_level)
         throw vb::Error(vb::ErrorCode::DatabaseQuery,
                         QStringLiteral("Transazione interna ancora aperta su \"%1\"").arg(QDir::toNativeSeparators(m_conn.path())));
-    m_conn.exec(m_level == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE vor_level%1").arg(m_level - 1));
+    if (m_conn.isOpen()) {
+        if (sqlite3_get_autocommit(m_conn.m_db)) throw transactionError(m_conn.m_path, kRolledBackBySqlite);
+        if (m_conn.m_transactionFailed)
+            throw transactionError(m_conn.m_path, QStringLiteral("un passo non è riuscito"));
+    }
+    m_conn.exec(m_level == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + savepoint(m_level));
     m_done = true;
     m_conn.m_transactionDepth = m_level - 1;
 }

@@ -15,6 +15,7 @@
 // Statement failures raise ErrorCode::DatabaseQuery, constraint violations
 // ErrorCode::DatabaseConstraint, a value read with no current row DatabaseNoRow.
 
+#include "platform/error.h"
 #include "platform/vb.h"
 
 #include <QString>
@@ -35,18 +36,35 @@ enum class ColumnKind { Unknown, Integer, Double, Single, Text, Date, DateTime, 
 
 class Query;
 
+// A database file refused at open; cause() says why in the user's words ("il file è
+// di sola lettura"), the description adds the file's name.
+class OpenError : public vb::Error {
+public:
+    OpenError(const QString& path, const QString& cause);
+    const QString& cause() const { return m_cause; }
+
+private:
+    QString m_cause;
+};
+
 class Connection {
 public:
     enum class Mode { ReadWrite, Create, ReadOnly };
 
     // Opens a database file: rollback journal, synchronous=FULL, a busy timeout.
-    // A missing file (unless Mode::Create), a file that is not a SQLite database or a
-    // damaged one raises vb::Error(ErrorCode::DatabaseOpen) naming the file.
+    // A missing file (unless Mode::Create), a file that is not a SQLite database, a
+    // damaged one or one that another process keeps locked (after a short wait) raises
+    // OpenError (ErrorCode::DatabaseOpen) naming the file and the cause.
     static std::shared_ptr<Connection> open(const QString& path, Mode mode = Mode::ReadWrite);
 
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
+
+    // Before anything is written to a file the user chose: raises OpenError when the
+    // file or its folder is read-only, another process holds the file locked (after a
+    // short wait), or PRAGMA quick_check does not find it sound. Writes nothing.
+    void checkWritable();
 
     void close();
     bool isOpen() const { return m_db != nullptr; }
@@ -83,6 +101,9 @@ private:
     friend class Statement;
     friend class Transaction;
     int m_transactionDepth = 0;
+    // Set when a guard inside the open transaction failed: the outermost one then
+    // refuses to commit, so no part of the transaction is ever stored alone.
+    bool m_transactionFailed = false;
 };
 
 using ConnectionPtr = std::shared_ptr<Connection>;
@@ -139,7 +160,12 @@ private:
 
 // Begins a transaction (BEGIN IMMEDIATE, so a writer waits at the start rather than
 // failing half way); rolls it back in the destructor unless committed. Nested guards
-// on one connection use savepoints: an inner rollback undoes only its own writes.
+// on one connection use savepoints: an inner guard left without commit undoes only
+// its own writes. An inner guard that fails (left by an exception, even one its
+// caller catches) or a transaction that SQLite rolled back on its own (an I/O error,
+// a full disk) fails the whole transaction: no new guard opens, the outermost commit
+// raises instead of storing what is left, and after SQLite's own rollback no statement
+// runs at all until the outermost guard ends (it would be stored on its own).
 class Transaction {
 public:
     explicit Transaction(Connection& conn);
@@ -152,6 +178,7 @@ private:
     Connection& m_conn;
     bool m_done = false;
     int m_level = 0;
+    int m_exceptionsAtStart = 0;
 };
 
 ColumnKind kindFromDeclaredType(const QString& declared);

@@ -19,14 +19,56 @@ bool isNumeric(wa::FieldType type) {
     }
 }
 
-std::optional<vb::Variant> parseWhole(const QString& text, double lowest, double highest) {
+// A double holds 15 significant digits exactly: beyond them the stored value would
+// differ from the typed one.
+constexpr int kMaxDigits = 15;
+
+// Digits from the first non-zero one to the units or to the last non-zero decimal,
+// whichever comes later, of a text that reads as a number.
+int significantDigits(const QString& text) {
+    QString whole, fraction;
+    bool inFraction = false;
+    for (const QChar c : text) {
+        if (c == u',')
+            inFraction = true;
+        else if (c.isDigit())
+            (inFraction ? fraction : whole) += c;
+    }
+    while (whole.startsWith(u'0'))
+        whole.remove(0, 1);
+    while (fraction.endsWith(u'0'))
+        fraction.chop(1);
+    if (whole.isEmpty())
+        while (fraction.startsWith(u'0'))
+            fraction.remove(0, 1);
+    return static_cast<int>(whole.size() + fraction.size());
+}
+
+std::optional<double> parseExact(const QString& text) {
     const auto number = vb::ParseNumber(text);
+    if (!number || !std::isfinite(*number) || significantDigits(text) > kMaxDigits)
+        return std::nullopt;
+    return number;
+}
+
+std::optional<vb::Variant> parseWhole(const QString& text, double lowest, double highest) {
+    const auto number = parseExact(text);
+    // A fraction typed into a whole-number cell is refused, never rounded away.
+    if (!number || *number != std::trunc(*number) || *number < lowest || *number > highest)
+        return std::nullopt;
+    return vb::Variant(static_cast<long long>(*number));
+}
+
+std::optional<vb::Variant> parseFractional(const QString& text, QStringView mask) {
+    auto number = parseExact(text);
     if (!number)
         return std::nullopt;
-    const double whole = vb::Round(*number);
-    if (whole < lowest || whole > highest)
-        return std::nullopt;
-    return vb::Variant(static_cast<long long>(whole));
+    if (const int decimals = vb::MaskDecimals(mask); decimals >= 0) {
+        *number = vb::RoundHalfUp(*number, decimals);
+        if (std::fabs(*number) * std::pow(10.0, decimals) >= 1e15)
+            return std::nullopt;
+    }
+    return vb::Variant(*number + 0.0);  // no "-0"
 }
 
 }  // namespace
@@ -52,7 +94,7 @@ QString cellText(const vb::Variant& value, wa::FieldType type, QStringView mask)
     }
 }
 
-std::optional<vb::Variant> parseCellText(const QString& text, wa::FieldType type) {
+std::optional<vb::Variant> parseCellText(const QString& text, wa::FieldType type, QStringView mask) {
     if (type == wa::FieldType::Text)
         return vb::Variant(text);
     const QString t = text.trimmed();
@@ -74,12 +116,8 @@ std::optional<vb::Variant> parseCellText(const QString& text, wa::FieldType type
         // beyond 2^63 a double no longer converts; stay well inside
         return parseWhole(t, -9.0e18, 9.0e18);
     case wa::FieldType::Float:
-    case wa::FieldType::Double: {
-        const auto n = vb::ParseNumber(t);
-        if (!n || !std::isfinite(*n))
-            return std::nullopt;
-        return vb::Variant(*n);
-    }
+    case wa::FieldType::Double:
+        return parseFractional(t, mask);
     case wa::FieldType::Date:
         if (const auto d = vb::ParseDate(t))
             return vb::Variant(*d);
@@ -204,7 +242,7 @@ bool WorkAreaModel::setText(int row, int column, const QString& text) {
         m_lastError = {vb::ErrorCode::InvalidArgument, QStringLiteral("Colonna %1 senza campo").arg(column)};
         return false;
     }
-    const auto v = parseCellText(text, typeOf(column));
+    const auto v = parseCellText(text, typeOf(column), m_columns[static_cast<std::size_t>(column)].mask);
     if (!v) {
         m_lastError = {vb::ErrorCode::TypeMismatch,
                        QStringLiteral("Il valore \"%1\" non è valido per la colonna %2")

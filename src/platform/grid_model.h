@@ -26,8 +26,13 @@ namespace grid {
 // The text a cell shows for a value of a field of the given type.
 QString cellText(const vb::Variant& value, wa::FieldType type, QStringView mask);
 // The value a text typed into a cell stands for; nothing when the text does not read
-// as a value of the type. Blank texts are Null, except in text fields.
-std::optional<vb::Variant> parseCellText(const QString& text, wa::FieldType type);
+// as a value of the type. Blank texts are Null, except in text fields. A number must
+// be exact in the cell: a whole-number field refuses a fraction, a mask that always
+// shows the same decimals (amounts: "#,##0.00" Euro, "#,##0" Lire; rates "##0.###0")
+// rounds the typed value to them, halves away from zero, so the stored value is the
+// one shown; more
+// than 15 significant digits, typed or stored, are refused.
+std::optional<vb::Variant> parseCellText(const QString& text, wa::FieldType type, QStringView mask = {});
 
 class WorkAreaModel : public QAbstractTableModel {
     Q_OBJECT

@@ -311,15 +311,20 @@ std::optional<double> parseItalian(QStringView text) {
     return ascii[0] == '-' ? -v : v;
 }
 
-// Plain number with "." as decimal point and an optional exponent, as Str writes it.
-std::optional<double> parsePlain(QStringView text) {
+// A number in exponent form with "," as decimal mark, as toString writes values beyond
+// 15 digits ("1E+20", "-1,5E-05"). A "." is refused: it never marks decimals.
+std::optional<double> parseExponent(QStringView text) {
     const QStringView s = trimmed(text);
     std::string ascii;
+    bool exponent = false;
     for (QChar c : s) {
-        if (c.unicode() > 127)
+        if (c.unicode() > 127 || c == u'.')
             return std::nullopt;
-        ascii += static_cast<char>(c.unicode());
+        exponent = exponent || c == u'E' || c == u'e';
+        ascii += c == u',' ? '.' : static_cast<char>(c.unicode());
     }
+    if (!exponent)
+        return std::nullopt;
     std::size_t i = 0;
     const bool negative = i < ascii.size() && ascii[i] == '-';
     if (i < ascii.size() && (ascii[i] == '-' || ascii[i] == '+'))
@@ -803,6 +808,15 @@ QString Format(double value, QStringView mask) {
     return applyNumberMask(parseNumberMask(section), std::fabs(value), minus);
 }
 
+int MaskDecimals(QStringView mask) {
+    if (mask.isEmpty())
+        return -1;
+    const NumberMask m = parseNumberMask(splitSections(mask)[0]);
+    if (m.percent || m.intSlots + m.decimals == 0 || m.decimals != m.requiredDecimals)
+        return -1;
+    return m.decimals;
+}
+
 QString Format(Date value, QStringView mask) {
     const Ymd c = civilFromDays(value.serial() + kEpoch);
     QString out;
@@ -923,7 +937,7 @@ double Variant::toDouble() const {
         const QString& s = std::get<QString>(m_value);
         if (auto v = parseItalian(s))
             return *v;
-        if (auto v = parsePlain(s))
+        if (auto v = parseExponent(s))
             return *v;
         typeMismatch();
     }

@@ -134,6 +134,11 @@ QString Str(double value);
 // shown only when not zero ("0.0#": 1.5 -> "1,5", 1.25 -> "1,25"). Scaling commas
 // are not supported. An empty mask gives the 15-digit form with "," decimal ("0,5").
 QString Format(double value, QStringView mask);
+// The decimals a number mask always shows ("#,##0.00" 2, "#,##0" 0), so a value
+// rounded to them (halves away from zero) is exactly the value shown; -1 when the
+// mask shows a varying number of decimals ("0.0#"), a percentage, no digit at all,
+// or is empty.
+int MaskDecimals(QStringView mask);
 // Date masks, letters in either case: d, dd, ddd, dddd, m, mm, mmm, mmmm (Italian
 // names: "mmmm yyyy" -> "gennaio 2024"), yy, yyyy; other characters as they are,
 // "\x" and "text" as literals. "dd/mm/yyyy", "mm/yyyy", "yyyymmdd", "dd/mm/yy".
@@ -166,8 +171,9 @@ public:
 
     // Conversions follow the classic rules: Empty is 0 / "" / False; Null raises
     // Error(TypeMismatch, "Invalid use of Null") except in toString (gives "");
-    // True is -1 as a number. Text to number: ParseNumber (Italian), else a plain
-    // "." decimal (as Str writes it), else Error(TypeMismatch); whole numbers round
+    // True is -1 as a number. Text to number: ParseNumber (Italian), else the exponent
+    // form toString writes ("1E+20", "1,5E-05"), else Error(TypeMismatch): a "." is
+    // never a decimal point, as for every number a user types; whole numbers round
     // halves to even and toInt raises Error(Overflow) outside 32 bits. Text to date:
     // ISO "yyyy-mm-dd", else ParseDate, else Error(TypeMismatch). toString writes
     // numbers with "," decimal (Format with no mask), dates "dd/mm/yyyy",

@@ -69,7 +69,13 @@ QString firstRowWhere() {
 
 bool Chiave_Scrivi(db::Connection& conn, const QString& code, const vb::Variant& value, int kind,
                    const QString& description) {
-    return guarded(QStringLiteral("Operazione Scrittura Chiave "), code, [&] {
+    return guarded(QStringLiteral("Operazione Scrittura Chiave "), code,
+                   [&] { writeKey(conn, code, value, kind, description); });
+}
+
+void writeKey(db::Connection& conn, const QString& code, const vb::Variant& value, int kind,
+              const QString& description) {
+    {
         const QString trimmed = code.trimmed();
         const vb::Variant v = columnValue(value, kind);
         const vb::Date today = vb::Today();
@@ -99,7 +105,7 @@ bool Chiave_Scrivi(db::Connection& conn, const QString& code, const vb::Variant&
                       {today, v, rowid});
         }
         tx.commit();
-    });
+    }
 }
 
 vb::Variant Chiave_Leggi(db::Connection& conn, const QString& code, int kind, bool* ok) {

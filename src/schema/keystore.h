@@ -34,6 +34,10 @@ inline constexpr int KeyDate = 3;
 // which stores nothing.
 bool Chiave_Scrivi(db::Connection& conn, const QString& code, const vb::Variant& value, int kind,
                    const QString& description = QString());
+// Chiave_Scrivi for a caller that writes many keys: a failure raises vb::Error and
+// shows nothing, so the caller stops at the first one and shows one box.
+void writeKey(db::Connection& conn, const QString& code, const vb::Variant& value, int kind,
+              const QString& description = QString());
 
 // The key's value: an empty text when no row has the code, whatever the kind;
 // otherwise kind 0 the number (Null reads 0), 1 the boolean (Null reads False),

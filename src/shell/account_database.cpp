@@ -17,6 +17,9 @@
 #include "support/ambiente.h"
 #include "support/messaggi.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 namespace shell {
 
 namespace {
@@ -83,6 +86,17 @@ MovementSpan loadSpan(db::Connection& conn, modVORMain::SharedState& s, const QS
     return span;
 }
 
+// Ours: the key store with the structure version every account database records
+// (its full layout is checked by the upgrade, so older versions still open).
+bool isAccountDatabase(db::Connection& conn) {
+    namespace k = schema::VOR_TabKeys;
+    if (!conn.tableExists(QString::fromLatin1(k::name)) || !conn.columnExists(QString::fromLatin1(k::name), QString::fromLatin1(k::Codice)))
+        return false;
+    return conn.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(k::name, k::Codice),
+                       {QString::fromLatin1(schema::key::BADSI08)})
+               .toLongLong() > 0;
+}
+
 }  // namespace
 
 bool isReservedDatabase(const QString& fileNameWithExtension) {
@@ -146,9 +160,30 @@ bool DB_Open(const QString& name, AccountDatabaseView* view) {
     if (env.PathDati().trimmed() != s.sCartellaDati.trimmed())
         env.setPathDati(s.sCartellaDati.trimmed());
 
-    if (env.DB_ApriConto(openName) != 0) {
-        support::Messaggi().Messaggio(QStringLiteral("MG"), 1009, s.sNomeDB, QString(), QString());
+    // A file that cannot be used is refused with one message naming why, before
+    // anything is read from it or written into it.
+    auto refuse = [&](const QString& cause) {
+        env.DB_ChiudiConto();
+        support::Messaggi().Messaggio(QStringLiteral("MG"), 1009, s.sNomeDB,
+                                      cause.isEmpty() ? QString() : CrLf + cause.left(1).toUpper() + cause.mid(1),
+                                      QString());
         return false;
+    };
+    // Another program works on it through a WAL journal: opening would merge it in.
+    if (QFileInfo::exists(env.PathDati() + QLatin1Char('/') + openName + QStringLiteral("-wal")))
+        return refuse(QStringLiteral("il file è in uso da un altro programma"));
+    QString cause;
+    if (env.DB_ApriConto(openName, &cause) != 0)
+        return refuse(cause);
+    try {
+        db::Connection& conn = *env.ConnConto();
+        conn.checkWritable();
+        if (!isAccountDatabase(conn))
+            return refuse(QStringLiteral("il file non è un database dei conti di VOR"));
+    } catch (const db::OpenError& e) {
+        return refuse(e.cause());
+    } catch (const vb::Error& e) {
+        return refuse(e.description());
     }
 
     try {
@@ -251,6 +286,42 @@ void DB_Close(AccountDatabaseView* view) {
     env.DB_ChiudiConto();
     if (view)
         view->databaseClosed();
+}
+
+Creation createAccountFile(const QString& source, const QString& target,
+                           const std::function<bool(db::Connection&)>& writeHeading) {
+    const QFileInfo info(target);
+    const QString partial = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".creazione");
+    // Its journal goes too: a stale one would be played back into the next copy.
+    auto discard = [&] {
+        QFile::remove(partial);
+        QFile::remove(partial + QStringLiteral("-journal"));
+    };
+    discard();
+    try {
+        db::Connection::open(source, db::Connection::Mode::ReadOnly)->backupTo(partial);
+        bool written = false;
+        {
+            const db::ConnectionPtr conn = db::Connection::open(partial);
+            written = writeHeading(*conn);
+        }
+        if (!written) {
+            discard();
+            return Creation::Refused;
+        }
+        // The rename fails rather than replace a file that appeared meanwhile.
+        if (!QFile::rename(partial, target)) {
+            discard();
+            if (QFileInfo::exists(target))
+                return Creation::Exists;
+            throw vb::Error(75, QStringLiteral("Errore di accesso al percorso/file: ") + target);
+        }
+    } catch (...) {
+        discard();
+        throw;
+    }
+    QFile::setPermissions(target, QFile::permissions(target) | QFile::ReadOwner | QFile::WriteOwner);
+    return Creation::Created;
 }
 
 long Movimenti_Conta(db::Connection& conn) {

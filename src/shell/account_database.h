@@ -15,6 +15,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace db {
 class Connection;
 }
@@ -54,6 +56,17 @@ bool DB_Open(const QString& name, AccountDatabaseView* view);
 bool DB_Display(AccountDatabaseView* view);
 // The close block: closes an open account database; nothing when none is open.
 void DB_Close(AccountDatabaseView* view);
+
+// Creates the account database target as a copy of the template source whose heading
+// writeHeading writes (returning false after showing why). The copy and its heading
+// are made in a private file of the same folder that the last step renames, so the
+// file appears under its name only complete; every failure removes the private file,
+// and a creation of the same name removes one a killed run left behind. Exists when
+// target is there (nothing is replaced), Refused when writeHeading returned false;
+// a failed copy or rename raises vb::Error.
+enum class Creation { Created, Exists, Refused };
+Creation createAccountFile(const QString& source, const QString& target,
+                           const std::function<bool(db::Connection&)>& writeHeading);
 
 // Rows of VOR_Movimenti on that connection; the negated error number on failure.
 long Movimenti_Conta(db::Connection& conn);

@@ -530,31 +530,15 @@ void frmVORCreaDB::DB_Crea() {
         if (!QFileInfo(folder).isDir())
             throw vb::Error(vb::ErrorCode::PathNotFound, QStringLiteral("Percorso non trovato: ") + folder);
 
-        // The copy is made under a private name and then given its own, which fails
-        // rather than replace a file that appeared meanwhile.
-        const QString target = file(folder, name);
-        const QString partial = file(folder, QStringLiteral(".") + name + QStringLiteral(".creazione"));
-        QFile::remove(partial);
-        {
-            const db::ConnectionPtr templ = db::Connection::open(source, db::Connection::Mode::ReadOnly);
-            templ->backupTo(partial);
-        }
-        if (!QFile::rename(partial, target)) {
-            QFile::remove(partial);
-            if (QFileInfo::exists(target)) {
-                showExists(name);
-                return;
-            }
-            throw vb::Error(75, QStringLiteral("Errore di accesso al percorso/file: ") + target);
-        }
-        QFile::setPermissions(target, QFile::permissions(target) | QFile::ReadOwner | QFile::WriteOwner);
-
         DB = name;
-        if (!Intestazione_Salva()) {
-            // A copy without its heading is not an account database: take it back.
-            QFile::remove(target);
+        const shell::Creation made =
+            shell::createAccountFile(source, file(folder, name), [this](db::Connection& conn) { return writeHeading(conn); });
+        if (made == shell::Creation::Exists) {
+            showExists(name);
             return;
         }
+        if (made == shell::Creation::Refused)
+            return;  // the key store showed why
         prompt::message(prompt::Icon::Information, prompt::Buttons::OK, Vor,
                         QStringLiteral("Data Base: ") + name + QStringLiteral(" Creato"));
         m_pending = nullptr;
@@ -566,9 +550,31 @@ void frmVORCreaDB::DB_Crea() {
     }
 }
 
-bool frmVORCreaDB::Intestazione_Salva() {
+bool frmVORCreaDB::writeHeading(db::Connection& conn) {
     using namespace modVORComune;
     namespace k = schema::key;
+    // The heading is written whole or not at all.
+    bool written = true;
+    db::Transaction tx(conn);
+    auto text = [&](Key key, const QString& value, const QString& description) {
+        written = written && Chiave_Scrivi(conn, QString::fromLatin1(key), value, KeyText, description);
+    };
+    auto list = [&](Key key, const QComboBox* c, const QString& description) {
+        written = written && Chiave_Scrivi(conn, QString::fromLatin1(key), c->currentIndex(), KeyNumber);
+        written = written && Chiave_Scrivi(conn, QString::fromLatin1(key), c->currentText(), KeyText, description);
+    };
+    text(k::BADSI01, m_txtDescrizione->text(), QStringLiteral("Intestazione Società"));
+    for (const int i : kWriteOrder)
+        text(kFields[i].key, m_txtFields[static_cast<std::size_t>(i)]->text(), QString::fromUtf8(kFields[i].description));
+    list(k::BADSI16, m_cmbTipoConto, QStringLiteral("Tipologia del Conto"));
+    list(k::BADSI17, m_cmbTipoRapporto, QStringLiteral("Tipologia del Rapporto"));
+    text(k::BADSI18, m_txtFields[FieldCAP]->text(), QString::fromUtf8(kFields[FieldCAP].description));
+    if (written)
+        tx.commit();
+    return written;
+}
+
+bool frmVORCreaDB::Intestazione_Salva() {
     const QString operation = QStringLiteral("Modifica Data Base ") + DB;
     try {
         const support::Ambiente ambiente;
@@ -579,27 +585,7 @@ bool frmVORCreaDB::Intestazione_Salva() {
             throw vb::Error(error ? error : vb::ErrorCode::DatabaseOpen,
                             QStringLiteral("Impossibile aprire il DataBase ") + file(ambiente.PathDati(), DB));
 
-        // The heading is written whole or not at all.
-        bool written = true;
-        {
-            db::Transaction tx(*conn);
-            auto text = [&](Key key, const QString& value, const QString& description) {
-                written = written && Chiave_Scrivi(*conn, QString::fromLatin1(key), value, KeyText, description);
-            };
-            auto list = [&](Key key, const QComboBox* c, const QString& description) {
-                written = written && Chiave_Scrivi(*conn, QString::fromLatin1(key), c->currentIndex(), KeyNumber);
-                written = written && Chiave_Scrivi(*conn, QString::fromLatin1(key), c->currentText(), KeyText, description);
-            };
-            text(k::BADSI01, m_txtDescrizione->text(), QStringLiteral("Intestazione Società"));
-            for (const int i : kWriteOrder)
-                text(kFields[i].key, m_txtFields[static_cast<std::size_t>(i)]->text(),
-                     QString::fromUtf8(kFields[i].description));
-            list(k::BADSI16, m_cmbTipoConto, QStringLiteral("Tipologia del Conto"));
-            list(k::BADSI17, m_cmbTipoRapporto, QStringLiteral("Tipologia del Rapporto"));
-            text(k::BADSI18, m_txtFields[FieldCAP]->text(), QString::fromUtf8(kFields[FieldCAP].description));
-            if (written)
-                tx.commit();
-        }
+        const bool written = writeHeading(*conn);
         conn->close();
         if (!written)
             return false;  // the key store showed why

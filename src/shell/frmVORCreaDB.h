@@ -20,6 +20,10 @@
 #include <array>
 #include <cstdint>
 
+namespace db {
+class Connection;
+}
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -73,6 +77,9 @@ private:
 
     void DB_Crea();
     bool Intestazione_Salva();
+    // The heading's keys into an account database in one transaction; false after a
+    // failure (the key store showed it), with nothing written.
+    bool writeHeading(db::Connection& conn);
     void Intestazione_Carica();
     void TipiRapporto_Carica();
     // Shows the refusal of an existing file.

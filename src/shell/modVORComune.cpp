@@ -18,7 +18,10 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
+
+#include <unistd.h>
 
 namespace modVORComune {
 
@@ -216,11 +219,12 @@ long File_Copia(const QString& source, const QString& destination) {
     QFile::remove(partial);
     if (!QFile::copy(source, partial))
         return PathFileAccessError;
-    if (target.exists() && !QFile::remove(destination)) {
-        QFile::remove(partial);
-        return PathFileAccessError;
-    }
-    if (!QFile::rename(partial, destination)) {
+    // On disk before it takes the destination's place, which one rename does at once:
+    // at no moment is the destination missing or half written.
+    bool synced = false;
+    if (QFile copy(partial); copy.open(QIODevice::ReadWrite))
+        synced = ::fsync(copy.handle()) == 0;
+    if (!synced || std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(destination).constData()) != 0) {
         QFile::remove(partial);
         return PathFileAccessError;
     }

@@ -9,7 +9,9 @@
 #include "shell/shared_state.h"
 #include "support/ambiente.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 #include <exception>
 
 namespace modVORMain {
@@ -75,12 +77,13 @@ void load(db::Connection& conto, SharedState& s) {
     }
     s.nTitoli = 0;
 
-    // The reset request stays as it is until every slot has been rewritten, so a load
-    // that stops half way leaves it for the next one.
-    db::Transaction tx(conto);
+    // Everything is read first: a database whose titles are complete is not written
+    // at all. The reset request stays as it is until every slot has been rewritten, so a
+    // load that stops half way leaves it for the next one.
     const vb::Variant request = Chiave_Leggi(conto, tabSet, KeyBoolean);
     const bool resetRequested = request.type() == vb::Variant::Type::Bool && request.toBool();
 
+    std::vector<int> rewrite;  // positions brought back to their standard title
     for (const Group& g : kGroups) {
         for (int slot = 1; slot <= g.slotCount; ++slot) {
             const int position = g.first + slot - 1;
@@ -91,12 +94,8 @@ void load(db::Connection& conto, SharedState& s) {
             QString title;
             vb::Variant number;
             if (missing || resetRequested) {
-                const QString standard = s.aTitoliStandard[position];
-                const QString stored = standard.trimmed().isEmpty() ? Disponibile : standard;
-                Chiave_Scrivi(conto, key, stored, KeyText, stored);
-                Chiave_Scrivi(conto, key, position + 1, KeyNumber, QString());
-                Chiave_Scrivi(conto, key, 1, KeyBoolean, QString());
-                title = standard;
+                rewrite.push_back(position);
+                title = s.aTitoliStandard[position];
                 number = position + 1;
             } else {
                 title = Chiave_Leggi(conto, key, KeyText).toString();
@@ -113,12 +112,30 @@ void load(db::Connection& conto, SharedState& s) {
         }
     }
 
-    Chiave_Scrivi(conto, tabSet, QStringLiteral("STANDARD"), KeyText,
-                  QStringLiteral("Impostazione Modalità Allegati"));
+    const QString standardMode = QStringLiteral("STANDARD");
+    const bool modeMissing = Chiave_Leggi(conto, tabSet, KeyText).toString() != standardMode;
+    if (rewrite.empty() && !modeMissing && !resetRequested)
+        return;
+
+    // One transaction, stopped by the first failed write: the caller shows one box.
+    db::Transaction tx(conto);
+    for (const int position : rewrite) {
+        const Group& g = *std::find_if(kGroups.begin(), kGroups.end(), [&](const Group& c) {
+            return position >= c.first && position < c.first + c.slotCount;
+        });
+        const QString key = slotKey(g, position - g.first + 1);
+        const QString standard = s.aTitoliStandard[position];
+        const QString stored = standard.trimmed().isEmpty() ? Disponibile : standard;
+        writeKey(conto, key, stored, KeyText, stored);
+        writeKey(conto, key, position + 1, KeyNumber, QString());
+        writeKey(conto, key, 1, KeyBoolean, QString());
+    }
+    if (modeMissing)
+        writeKey(conto, tabSet, standardMode, KeyText, QStringLiteral("Impostazione Modalità Allegati"));
     // Once applied, the request is spent: titles personalised afterwards must survive
     // the next open.
     if (resetRequested)
-        Chiave_Scrivi(conto, tabSet, false, KeyBoolean, QString());
+        writeKey(conto, tabSet, false, KeyBoolean, QString());
     tx.commit();
 }
 

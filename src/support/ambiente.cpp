@@ -64,11 +64,11 @@ int Ambiente::DB_ApriInterno() {
     return static_cast<int>(error);
 }
 
-long Ambiente::DB_ApriConto(const QString& fileName) {
+long Ambiente::DB_ApriConto(const QString& fileName, QString* cause) {
     DB_ChiudiConto();
     db::ConnectionPtr conn;
     long error = 0;
-    DB_ApriFile(PathDati(), fileName, conn, error);
+    DB_ApriFile(PathDati(), fileName, conn, error, cause);
     state().conto = conn;
     return error;
 }
@@ -86,15 +86,20 @@ bool Ambiente::DB_ContoAperto() const {
 }
 
 void Ambiente::DB_ApriFile(const QString& folder, const QString& fileName, db::ConnectionPtr& conn,
-                           long& error) const {
+                           long& error, QString* cause) const {
     conn.reset();
     error = 0;
     try {
         conn = db::Connection::open(join(folder, fileName), db::Connection::Mode::ReadWrite);
+    } catch (const db::OpenError& e) {
+        error = e.number();
+        if (cause) *cause = e.cause();
     } catch (const vb::Error& e) {
         error = e.number() != 0 ? e.number() : vb::ErrorCode::DatabaseOpen;
-    } catch (const std::exception&) {
+        if (cause) *cause = e.description();
+    } catch (const std::exception& e) {
         error = vb::ErrorCode::DatabaseOpen;
+        if (cause) *cause = QString::fromLocal8Bit(e.what());
     }
 }
 

@@ -35,15 +35,16 @@ public:
     // otherwise the error number (missing file, not a database, damaged).
     int DB_ApriInterno();
     // Binds ConnConto to that file of PathDati: 0 when bound, otherwise the error
-    // number; a failed open leaves no account database open.
-    long DB_ApriConto(const QString& fileName);
+    // number (and, when asked, why in the user's words); a failed open leaves no
+    // account database open.
+    long DB_ApriConto(const QString& fileName, QString* cause = nullptr);
     // Closes ConnConto; an account database that is not open is fine. Always true.
     bool DB_ChiudiConto();
     bool DB_ContoAperto() const;
     // Opens folder/file into the caller's connection (replacing what it held):
     // error 0 when open, otherwise the error number and conn empty. Raises nothing.
     void DB_ApriFile(const QString& folder, const QString& fileName, db::ConnectionPtr& conn,
-                     long& error) const;
+                     long& error, QString* cause = nullptr) const;
     // Null while not open: test DB_ContoAperto (or the pointer) before use.
     db::ConnectionPtr ConnInterno() const;
     // ConnInterno where it must be open: raises vb::Error (DatabaseOpen) when it is not.

@@ -1,5 +1,6 @@
 #include "support/utilita.h"
 
+#include "platform/error.h"
 #include "platform/vb.h"
 
 #include <QColor>
@@ -25,7 +26,10 @@ Highlight& highlight() {
 }  // namespace
 
 double Utilita::TestoInDouble(const QString& text) const {
-    return vb::ParseNumber(text).value_or(0.0);
+    // A silent 0 would be stored as if typed: the caller must hear of it.
+    if (const auto number = vb::ParseNumber(text))
+        return *number;
+    throw vb::Error(vb::ErrorCode::TypeMismatch, QStringLiteral("\"%1\" non è un numero").arg(text.trimmed()));
 }
 
 std::int16_t Utilita::TestoInInteger(const QString& text) const {

@@ -7,8 +7,8 @@
 // amount to 4 decimals and derive the Lire figures from it, so rounding to cents
 // here would make Lire-era balances drift. Callers round where their rule says.
 //
-// Typed numbers use the Italian separators ("1.234,5"); a text that is not a number
-// reads as 0. Grid and window set-up (GrigliaImposta, GrigliaFormatta, FormImposta)
+// Typed numbers use the Italian separators ("1.234,5"; a "." only groups thousands);
+// a text that is not a number raises vb::Error(TypeMismatch) naming it. Grid and window set-up (GrigliaImposta, GrigliaFormatta, FormImposta)
 // belong to the grid component.
 
 #include <QString>
@@ -26,6 +26,7 @@ public:
     double LireInEuro(double lire) const { return lire / LireEuro; }
     double EuroInLire(double euro) const { return euro * LireEuro; }
 
+    // Raises vb::Error(TypeMismatch) when the text is not a number (a blank text included).
     double TestoInDouble(const QString& text) const;
     // Rounded halves to even; a number beyond 16 bits raises vb::Error(Overflow).
     std::int16_t TestoInInteger(const QString& text) const;

@@ -158,7 +158,7 @@ TEST(GridModel, ParsesTypedTextsWithTheProgramsRules) {
         {"1.5", FieldType::Double, std::nullopt},  // a point is a thousands separator, never a decimal
         {"12abc", FieldType::Double, std::nullopt},
         {"  ", FieldType::Double, Variant::null()},
-        {"2,5", FieldType::Int32, Variant(2LL)},  // halves to even
+        {"2,5", FieldType::Int32, std::nullopt},  // a fraction is refused, never rounded away
         {"3000000000", FieldType::Int32, std::nullopt},
         {"3000000000", FieldType::Int64, Variant(3000000000LL)},
         {"01/02/24", FieldType::Date, Variant(Date::fromYmd(2024, 2, 1))},  // not 1924
@@ -169,6 +169,59 @@ TEST(GridModel, ParsesTypedTextsWithTheProgramsRules) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(grid::parseCellText(c.text, c.type), c.expected) << c.text.toStdString();
+}
+
+TEST(GridModel, TypedNumbersAreStoredAsShownOrRefused) {
+    using wa::FieldType;
+    const QString euro = QStringLiteral("#,##0.00"), lire = QStringLiteral("#,##0"), rate = QStringLiteral("##0.###0");
+    struct Case {
+        const char* text;
+        FieldType type;
+        QString mask;
+        std::optional<Variant> stored;  // nullopt: refused
+        const char* shown;
+    };
+    const Case cases[] = {
+        // whole numbers: a fraction is refused, not rounded
+        {"1,5", FieldType::Int32, {}, std::nullopt, ""},
+        {"-0,01", FieldType::Int32, {}, std::nullopt, ""},
+        {"1,0", FieldType::Int32, {}, Variant(1LL), "1"},
+        {"1.234", FieldType::Int64, lire, Variant(1234LL), "1.234"},
+        {"1234567890123456", FieldType::Int64, {}, std::nullopt, ""},  // beyond 15 digits
+        // Euro amounts: rounded to cents as shown, halves away from zero
+        {"10,555", FieldType::Double, euro, Variant(10.56), "10,56"},
+        {"-10,555", FieldType::Double, euro, Variant(-10.56), "-10,56"},
+        {"0,004", FieldType::Double, euro, Variant(0.0), "0,00"},
+        {"1.234,5", FieldType::Double, euro, Variant(1234.5), "1.234,50"},
+        {"9.999.999.999.999,99", FieldType::Double, euro, Variant(9999999999999.99), "9.999.999.999.999,99"},
+        {"99.999.999.999.999,99", FieldType::Double, euro, std::nullopt, ""},
+        {"100000000000000000000", FieldType::Double, euro, std::nullopt, ""},
+        {"10,5", FieldType::Float, euro, Variant(10.5), "10,50"},
+        // Lire amounts: whole Lire
+        {"1.500,5", FieldType::Double, lire, Variant(1501.0), "1.501"},
+        {"-0,4", FieldType::Double, lire, Variant(0.0), "0"},
+        {"999.999.999.999.999", FieldType::Double, lire, Variant(999999999999999.0), "999.999.999.999.999"},
+        {"1.000.000.000.000.000", FieldType::Double, lire, std::nullopt, ""},
+        // rates: the four decimals their mask shows
+        {"5,125", FieldType::Double, rate, Variant(5.125), "5,1250"},
+        {"5,12345", FieldType::Double, rate, Variant(5.1235), "5,1235"},
+        {"1,1234567890123456", FieldType::Double, rate, std::nullopt, ""},
+        // no mask: the value as typed, up to 15 significant digits
+        {"0,00001234567890123", FieldType::Double, {}, Variant(0.00001234567890123), "1,234567890123E-05"},
+        // every cell: one reading rule
+        {"1.5", FieldType::Double, euro, std::nullopt, ""},
+        {"€ 10", FieldType::Double, euro, std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text << " in " << c.mask.toStdString());
+        const auto stored = grid::parseCellText(QString::fromUtf8(c.text), c.type, c.mask);
+        EXPECT_EQ(stored, c.stored);
+        if (stored && c.stored) {
+            EXPECT_EQ(grid::cellText(*stored, c.type, c.mask), QString::fromUtf8(c.shown));
+            if (vb::MaskDecimals(c.mask) >= 0)  // the stored value is the shown one
+                EXPECT_EQ(vb::ParseNumber(grid::cellText(*stored, c.type, c.mask)), stored->toDouble());
+        }
+    }
 }
 
 class GridTest : public ::testing::Test {

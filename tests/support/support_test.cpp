@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 using support::Ambiente;
@@ -55,10 +57,22 @@ TEST(Utilita, TypedTextsReadWithItalianSeparators) {
     const support::Utilita u;
     struct Case {
         const char* text;
-        double value;
-    } cases[] = {{"1.234,56", 1234.56}, {"-3,5", -3.5}, {" 7 ", 7}, {"", 0}, {"abc", 0}, {"12abc", 0}};
-    for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(u.TestoInDouble(QString::fromUtf8(c.text)), c.value) << c.text;
+        std::optional<double> value;  // nullopt: refused with Type mismatch, never a silent 0
+    } cases[] = {{"1.234,56", 1234.56}, {"-3,5", -3.5}, {" 7 ", 7},         {"", std::nullopt},
+                 {"abc", std::nullopt},  {"12abc", std::nullopt}, {"1.5", std::nullopt}, {"€ 10", std::nullopt}};
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        if (c.value) {
+            EXPECT_DOUBLE_EQ(u.TestoInDouble(text), *c.value) << c.text;
+            continue;
+        }
+        try {
+            u.TestoInDouble(text);
+            ADD_FAILURE() << c.text << " read as a number";
+        } catch (const vb::Error& e) {
+            EXPECT_EQ(e.number(), vb::ErrorCode::TypeMismatch) << c.text;
+        }
+    }
     EXPECT_EQ(u.TestoInInteger(QStringLiteral("2,5")), 2);  // halves to even
     EXPECT_EQ(u.TestoInInteger(QStringLiteral("3,5")), 4);
     EXPECT_THROW(u.TestoInInteger(QStringLiteral("40000")), vb::Error);
