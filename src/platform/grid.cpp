@@ -4,6 +4,7 @@
 #include "platform/grid_model.h"
 #include "platform/prompt.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QCoreApplication>
 #include <QHelpEvent>
@@ -16,7 +17,10 @@
 namespace grid {
 
 DataGrid::DataGrid(QWidget* parent)
-    : QTableView(parent), m_model(new WorkAreaModel(this)), m_delegate(new GridDelegate(this)) {
+    : QTableView(parent), m_model(new WorkAreaModel(this)), m_delegate(new GridDelegate(this)),
+      m_clickEdit(new QTimer(this)) {
+    m_clickEdit->setSingleShot(true);
+    connect(m_clickEdit, &QTimer::timeout, this, [this] { editCurrentCell(); });
     setModel(m_model);
     QItemSelectionModel* plain = selectionModel();
     setSelectionModel(new GuardSelectionModel(m_model, this));
@@ -24,8 +28,9 @@ DataGrid::DataGrid(QWidget* parent)
     setItemDelegate(m_delegate);
     setSelectionMode(SingleSelection);
     setSelectionBehavior(SelectItems);
-    // double click belongs to the windows (row marks), so it does not start an edit
-    setEditTriggers(SelectedClicked | EditKeyPressed | AnyKeyPressed);
+    // double click belongs to the windows (row marks), so it does not start an edit; a
+    // click on the current cell does, through m_clickEdit
+    setEditTriggers(EditKeyPressed | AnyKeyPressed);
     verticalHeader()->hide();
 
     QHeaderView* header = horizontalHeader();
@@ -225,8 +230,10 @@ bool DataGrid::setValue(int col, const vb::Variant& value) {
     const int row = currentRow();
     if (!m_model->setValue(row, col, value))
         return false;
-    if (QWidget* editor = currentEditor(); editor && m_editIndex.row() == row && m_editIndex.column() == col)
+    if (QWidget* editor = currentEditor(); editor && m_editIndex.row() == row && m_editIndex.column() == col) {
+        m_editorFilled = false;
         m_delegate->setEditorData(editor, m_editIndex);
+    }
     return true;
 }
 
@@ -259,6 +266,7 @@ QWidget* DataGrid::currentEditor() const {
 void DataGrid::editorCreated(QWidget* editor, const QModelIndex& index) {
     m_editor = editor;
     m_editIndex = index;
+    m_editorFilled = false;
     const auto& area = m_model->workArea();
     m_editStoredRow = area ? area->storageRow(index.row()) : -1;
 }
@@ -399,6 +407,7 @@ void DataGrid::enterPressed() {
 }
 
 void DataGrid::keyPressEvent(QKeyEvent* event) {
+    m_clickEdit->stop();
     // a key already through the hook, or one the cell editor passed on unused
     QWidget* editor = currentEditor();
     if (m_forwardingKey || (editor && editor->hasFocus())) {
@@ -430,9 +439,26 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
 }
 
 void DataGrid::mousePressEvent(QMouseEvent* event) {
+    m_clickEdit->stop();
+    const QModelIndex at = indexAt(event->position().toPoint());
+    m_pressOnCurrent = event->button() == Qt::LeftButton && at.isValid() && at == currentIndex() && !isEditing();
     QTableView::mousePressEvent(event);
     // after the grid's own handling, so that the current row is the one clicked
     emit mouseDown(event->button(), event->modifiers(), event->position().toPoint());
+}
+
+void DataGrid::mouseReleaseEvent(QMouseEvent* event) {
+    QTableView::mouseReleaseEvent(event);
+    const bool onCurrent = m_pressOnCurrent && indexAt(event->position().toPoint()) == currentIndex();
+    m_pressOnCurrent = false;
+    if (onCurrent && event->button() == Qt::LeftButton && !isEditing())
+        m_clickEdit->start(QApplication::doubleClickInterval());
+}
+
+void DataGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    m_clickEdit->stop();
+    m_pressOnCurrent = false;
+    QTableView::mouseDoubleClickEvent(event);
 }
 
 bool DataGrid::viewportEvent(QEvent* event) {

@@ -255,6 +255,55 @@ TEST_F(GridTest, TypedCellsWriteTheWorkAreaAndMarkTheRowChanged) {
     EXPECT_EQ(updated.size(), 2u);
 }
 
+// A key hook that writes another cell of the row (a sign that clears the row's value
+// date) must not cost the key on its way into the cell, however the cell was reached.
+TEST_F(GridTest, TheFirstKeyTypedReachesTheCellByTabEnterOrClick) {
+    QObject::connect(&grid, &grid::DataGrid::keyPress, &grid, [&](int& key, Qt::KeyboardModifiers) {
+        if (key > 0 && key < Qt::Key_Escape && grid.currentColumn() != 3)
+            grid.setValue(3, false);
+    });
+    const struct {
+        int col;
+        const char* typed;
+        Variant expected;
+    } kinds[] = {{0, "K", Variant("K")}, {1, "7", Variant(7.0)}, {2, "1/2/24", Variant(Date::fromYmd(2024, 2, 1))}};
+    enum Reach { ByTab, ByEnter, ByClick };
+    for (const auto& kind : kinds) {
+        for (Reach reach : {ByTab, ByEnter, ByClick}) {
+            area = makeArea();
+            grid.setWorkArea(area);
+            const int from = kind.col == 0 ? 1 : kind.col - 1;
+            switch (reach) {
+            case ByTab:  // out of an open editor, which opens the next cell's editor
+                goTo(0, from);
+                press(Qt::Key_F2);
+                QTest::keyClick(focus(), kind.col == 0 ? Qt::Key_Backtab : Qt::Key_Tab,
+                                kind.col == 0 ? Qt::ShiftModifier : Qt::NoModifier);
+                break;
+            case ByEnter:
+                goTo(0, from);
+                if (kind.col == 0)
+                    goTo(0, 0);
+                else
+                    press(Qt::Key_Return);
+                break;
+            case ByClick: click(0, kind.col); break;
+            }
+            ASSERT_EQ(grid.currentColumn(), kind.col) << kind.col << " reach " << reach;
+            type(QString::fromLatin1(kind.typed));
+            press(Qt::Key_Return);
+            EXPECT_EQ(area->valueAt(0, kind.col), kind.expected) << kind.col << " reach " << reach;
+            EXPECT_EQ(area->valueAt(0, Flag), Variant(false)) << kind.col << " reach " << reach;
+        }
+    }
+    // a click on the current cell, left alone, opens it once no double click can follow
+    click(1, 0);
+    click(1, 0);
+    EXPECT_FALSE(grid.isEditing());
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    EXPECT_TRUE(grid.isEditing());
+}
+
 TEST_F(GridTest, HooksRefuseEditsUpdatesAndMoves) {
     QObject::connect(&grid, &grid::DataGrid::beforeColEdit, &grid, [](int col, bool& cancel) { cancel = col == 2; });
     // the code column: refused when blank, upper-cased otherwise

@@ -282,6 +282,18 @@ TEST_F(CausaliEditor, SignAndValueDateRules) {
     press(Qt::Key_Space);
     EXPECT_EQ(cell("Bonifico", causali::TMB_Operazione), Variant(true));
 
+    // a sign typed into the cell that Tab opened
+    goTo(row, ColBreve);
+    press(Qt::Key_F2);
+    press(Qt::Key_Tab);
+    type("D");
+    press(Qt::Key_Return);
+    EXPECT_EQ(cell("Bonifico", causali::TMB_Segno), Variant("D"));
+    EXPECT_EQ(cell("Bonifico", causali::TMB_Operazione), Variant(false));
+    goTo(row, ColSegno);
+    type("a");
+    press(Qt::Key_Return);
+
     // the quick code is upper-cased, an empty description refused, the code locked while editing
     goTo(row, ColBreve);
     type("xy");
