@@ -11,10 +11,64 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPolygonF>
+#include <QStyleOptionHeader>
 #include <QScopedValueRollback>
 #include <QToolTip>
 
 namespace grid {
+
+namespace {
+
+// The heading draws the grid's sort mark itself, in a strip of its own at the right of
+// the section, so that it never covers the caption: an upward triangle for ascending
+// rows, a downward one for descending rows (Qt's styles draw them the other way round).
+class SortMarkHeader : public QHeaderView {
+public:
+    explicit SortMarkHeader(DataGrid* grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid) {}
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logical) const override {
+        if (logical != m_grid->sortMarkColumn() || !rect.isValid()) {
+            QHeaderView::paintSection(painter, rect, logical);
+            return;
+        }
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        initStyleOptionForIndex(&opt, logical);
+        opt.rect = rect;
+        opt.sortIndicator = QStyleOptionHeader::None;
+        const QStyle* st = style();
+        painter->save();
+        st->drawControl(QStyle::CE_HeaderSection, &opt, painter, this);
+
+        const int half = qMax(3, fontMetrics().height() / 4);  // half the triangle's width
+        const int strip = 2 * half + 6;
+        QStyleOptionHeader label = opt;
+        label.rect = rect.adjusted(0, 0, -strip, 0);
+        const QRect textRect = st->subElementRect(QStyle::SE_HeaderLabel, &label, this);
+        label.text = fontMetrics().elidedText(label.text, textElideMode(), qMax(0, textRect.width() - 4));
+        st->drawControl(QStyle::CE_HeaderLabel, &label, painter, this);
+
+        const QPointF centre(rect.right() - 3 - half + 0.5, rect.center().y() + 0.5);
+        const bool up = m_grid->sortMarkOrder() == Qt::AscendingOrder;
+        const qreal tip = up ? -half : half;
+        const QPolygonF triangle{{centre.x() - half, centre.y() - tip / 2},
+                                 {centre.x() + half, centre.y() - tip / 2},
+                                 {centre.x(), centre.y() + tip / 2}};
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(opt.palette.color(QPalette::ButtonText));
+        painter->drawPolygon(triangle);
+        painter->restore();
+    }
+
+private:
+    DataGrid* m_grid;
+};
+
+}  // namespace
 
 DataGrid::DataGrid(QWidget* parent)
     : QTableView(parent), m_model(new WorkAreaModel(this)), m_delegate(new GridDelegate(this)),
@@ -32,6 +86,7 @@ DataGrid::DataGrid(QWidget* parent)
     // click on the current cell does, through m_clickEdit
     setEditTriggers(EditKeyPressed | AnyKeyPressed);
     verticalHeader()->hide();
+    setHorizontalHeader(new SortMarkHeader(this));
 
     QHeaderView* header = horizontalHeader();
     header->setSectionsClickable(true);
@@ -40,7 +95,6 @@ DataGrid::DataGrid(QWidget* parent)
     disconnect(header, &QHeaderView::sectionPressed, this, nullptr);
     disconnect(header, &QHeaderView::sectionEntered, this, nullptr);
     connect(header, &QHeaderView::sectionClicked, this, [this](int col) {
-        setSortMark(m_sortColumn, m_sortOrder);
         // the window is likely to reorder the rows: a cell in edit is written first, where it belongs
         if (!commitEdit())
             return;
@@ -64,6 +118,7 @@ DataGrid::~DataGrid() = default;
 
 void DataGrid::setWorkArea(std::shared_ptr<wa::WorkArea> area) {
     dropEdit();
+    m_sortColumn = -1;  // new rows come in their own order, not the one the mark showed
     {
         QScopedValueRollback code(m_inCode, true);
         QScopedValueRollback applying(m_applyingColumns, true);
@@ -149,9 +204,7 @@ void DataGrid::applyColumn(int col) {
 void DataGrid::setSortMark(int col, Qt::SortOrder order) {
     m_sortColumn = col;
     m_sortOrder = order;
-    QHeaderView* header = horizontalHeader();
-    header->setSortIndicatorShown(col >= 0);
-    header->setSortIndicator(col, order);
+    horizontalHeader()->viewport()->update();
 }
 
 int DataGrid::firstVisibleColumn() const {

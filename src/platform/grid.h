@@ -83,6 +83,7 @@ public:
     void setColumnLocked(int col, bool locked);
     void setColumnResizable(int col, bool resizable);
     // The mark shown in a heading, set by the window that sorts; col -1 shows none.
+    // Binding a work area takes it off: the new rows are in their own order.
     void setSortMark(int col, Qt::SortOrder order);
     int sortMarkColumn() const { return m_sortColumn; }
     Qt::SortOrder sortMarkOrder() const { return m_sortOrder; }

@@ -447,22 +447,72 @@ TEST_F(GridTest, HeaderClicksReachTheWindowWhichSetsTheSortMark) {
                           QPoint(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2));
     };
     clickHeading(1);
-    EXPECT_EQ(header->sortIndicatorSection(), 1);
-    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(grid.sortMarkColumn(), 1);
+    EXPECT_EQ(grid.sortMarkOrder(), Qt::DescendingOrder);
     const QAbstractItemModel* m = grid.model();
     EXPECT_EQ(m->data(m->index(0, 0)).toString() + m->data(m->index(1, 0)).toString() + m->data(m->index(2, 0)).toString(),
               "ZR3R1");
     EXPECT_EQ(grid.currentRow(), 0);  // the edited row, now first
     grid.setCurrentColumn(2);
     clickHeading(1);
-    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(grid.sortMarkOrder(), Qt::AscendingOrder);
     clickHeading(0);
     EXPECT_EQ(clicked, (std::vector<int>{1, 1, 0}));
-    EXPECT_TRUE(header->isSortIndicatorShown());
-    EXPECT_EQ(header->sortIndicatorSection(), 1);
-    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(grid.sortMarkColumn(), 1);
+    EXPECT_EQ(grid.sortMarkOrder(), Qt::AscendingOrder);
     EXPECT_EQ(grid.currentRow(), 2);  // a heading click moves no cell: the sort carried the row
     EXPECT_EQ(grid.currentColumn(), 2);
+}
+
+// The mark, as drawn: a triangle pointing the way the rows run (up for ascending), beside
+// the caption rather than over it even in a narrow column, and none once new rows are bound.
+TEST_F(GridTest, TheSortMarkShowsTheOrderBesideTheCaptionUntilNewRowsAreBound) {
+    grid.setColumnWidth(1, 50);
+    QHeaderView* header = grid.horizontalHeader();
+    auto render = [&](const char* caption, int markColumn, Qt::SortOrder order) {
+        grid::Column c = grid.column(1);
+        c.caption = QString::fromLatin1(caption);
+        c.width = 50;
+        grid.setColumn(1, c);
+        grid.setSortMark(markColumn, order);
+        return header->grab(QRect(header->sectionViewportPosition(1), 0, header->sectionSize(1), header->height()))
+            .toImage();
+    };
+    // the bounding box of the pixels that differ, and the count of them in its top and bottom rows
+    struct Diff {
+        QRect box;
+        int top = 0, bottom = 0;
+    };
+    auto diff = [](const QImage& a, const QImage& b) {
+        Diff d;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (a.pixel(x, y) != b.pixel(x, y))
+                    d.box |= QRect(x, y, 1, 1);
+        for (int x = d.box.left(); x <= d.box.right(); ++x) {
+            d.top += a.pixel(x, d.box.top()) != b.pixel(x, d.box.top());
+            d.bottom += a.pixel(x, d.box.bottom()) != b.pixel(x, d.box.bottom());
+        }
+        return d;
+    };
+    const QImage plain = render("", -1, Qt::AscendingOrder);
+    for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        const Diff mark = diff(render("", 1, order), plain);
+        ASSERT_FALSE(mark.box.isEmpty()) << order;
+        if (order == Qt::AscendingOrder)
+            EXPECT_LT(mark.top, mark.bottom);
+        else
+            EXPECT_GT(mark.top, mark.bottom);
+        const Diff caption = diff(render("Segno", 1, order), render("", 1, order));
+        ASSERT_FALSE(caption.box.isEmpty()) << order;
+        EXPECT_FALSE(caption.box.intersects(mark.box)) << order;
+    }
+
+    grid.setSortMark(1, Qt::DescendingOrder);
+    grid.syncFromWorkArea();  // the window's own sort keeps it
+    EXPECT_EQ(grid.sortMarkColumn(), 1);
+    grid.setWorkArea(makeArea());
+    EXPECT_EQ(grid.sortMarkColumn(), -1);
 }
 
 TEST_F(GridTest, CurrentRowFollowsTheWorkAreaBothWays) {

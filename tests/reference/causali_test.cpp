@@ -255,6 +255,9 @@ TEST_F(CausaliEditor, HeadingClicksSortDescendingFirstAndTheCodeHeadingNot) {
     EXPECT_EQ(column(causali::Descrizione), "Commissioni,Bonifico,Addebito");
     EXPECT_EQ(grid()->sortMarkColumn(), ColDescrizione);
     EXPECT_EQ(grid()->sortMarkOrder(), Qt::DescendingOrder);
+    w->Update();  // the rows come back in description order, unmarked
+    EXPECT_EQ(column(causali::Descrizione), "Addebito,Bonifico,Commissioni");
+    EXPECT_EQ(grid()->sortMarkColumn(), -1);
 }
 
 TEST_F(CausaliEditor, SignAndValueDateRules) {
