@@ -238,6 +238,26 @@ TEST_F(CausaliEditor, DeleteRemovesOnlyTheCurrentRowById) {
     EXPECT_EQ(cell("Addebito rate", causali::Stato), Variant(2));
 }
 
+TEST_F(CausaliEditor, DeletingAStoredRowKeepsTheOtherRowsUnsavedChanges) {
+    goTo(rowOf("Bonifico"), ColDescrizione);
+    type("Bonifico SEPA");
+    press(Qt::Key_Return);
+    w->AddNew();
+    type("Giroconto");
+    press(Qt::Key_Return);
+
+    goTo(rowOf("Addebito"), ColDescrizione);
+    w->Delete();  // confirmed
+    EXPECT_EQ(f.interno().scalar("SELECT COUNT(*) FROM VOR_Causali WHERE TMB_ID = ?", {addebito}), Variant(0LL));
+    EXPECT_EQ(column(causali::Descrizione), "Bonifico SEPA,Giroconto");
+    EXPECT_EQ(column(causali::Stato), "2,0");
+    EXPECT_TRUE(w->modified());
+
+    w->Update();
+    EXPECT_EQ(column(causali::Descrizione), "Bonifico SEPA,Giroconto");
+    EXPECT_EQ(column(causali::Stato), "1,1");
+}
+
 TEST_F(CausaliEditor, HeadingClicksSortDescendingFirstAndTheCodeHeadingNot) {
     add("ZZZ", "Commissioni", "=", false);
     ASSERT_TRUE(w->Causali_Carica());
