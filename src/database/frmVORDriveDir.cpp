@@ -279,8 +279,14 @@ void frmVORDriveDir::buildControls() {
     connect(m_dir1, &QTreeWidget::itemClicked, this, open);
     connect(m_dir1, &QTreeWidget::itemActivated, this, open);
     connect(m_file1, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* now, QListWidgetItem*) {
-        if (now)
+        if (now) {
             File1_Click();
+            return;
+        }
+        // No file selected (another folder, say): a preview left standing would describe
+        // a file that is no longer there to pick.
+        for (QLabel* l : {m_lblDescrizione, m_lblIndirizzo, m_lblLocalita, m_lblBanca, m_lblCC, m_lblMovimenti})
+            l->clear();
     });
     connect(m_file1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { File1_DblClick(); });
     connect(m_cmdOK, &QToolButton::clicked, this, [this] { cmdOK_Click(); });

@@ -4,19 +4,77 @@
 #include "platform/grid_model.h"
 #include "platform/prompt.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QCoreApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPolygonF>
+#include <QStyleOptionHeader>
 #include <QScopedValueRollback>
 #include <QToolTip>
 
 namespace grid {
 
+namespace {
+
+// The heading draws the grid's sort mark itself, in a strip of its own at the right of
+// the section, so that it never covers the caption: an upward triangle for ascending
+// rows, a downward one for descending rows (Qt's styles draw them the other way round).
+class SortMarkHeader : public QHeaderView {
+public:
+    explicit SortMarkHeader(DataGrid* grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid) {}
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logical) const override {
+        if (logical != m_grid->sortMarkColumn() || !rect.isValid()) {
+            QHeaderView::paintSection(painter, rect, logical);
+            return;
+        }
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        initStyleOptionForIndex(&opt, logical);
+        opt.rect = rect;
+        opt.sortIndicator = QStyleOptionHeader::None;
+        const QStyle* st = style();
+        painter->save();
+        st->drawControl(QStyle::CE_HeaderSection, &opt, painter, this);
+
+        const int half = qMax(3, fontMetrics().height() / 4);  // half the triangle's width
+        const int strip = 2 * half + 6;
+        QStyleOptionHeader label = opt;
+        label.rect = rect.adjusted(0, 0, -strip, 0);
+        const QRect textRect = st->subElementRect(QStyle::SE_HeaderLabel, &label, this);
+        label.text = fontMetrics().elidedText(label.text, textElideMode(), qMax(0, textRect.width() - 4));
+        st->drawControl(QStyle::CE_HeaderLabel, &label, painter, this);
+
+        const QPointF centre(rect.right() - 3 - half + 0.5, rect.center().y() + 0.5);
+        const bool up = m_grid->sortMarkOrder() == Qt::AscendingOrder;
+        const qreal tip = up ? -half : half;
+        const QPolygonF triangle{{centre.x() - half, centre.y() - tip / 2},
+                                 {centre.x() + half, centre.y() - tip / 2},
+                                 {centre.x(), centre.y() + tip / 2}};
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(opt.palette.color(QPalette::ButtonText));
+        painter->drawPolygon(triangle);
+        painter->restore();
+    }
+
+private:
+    DataGrid* m_grid;
+};
+
+}  // namespace
+
 DataGrid::DataGrid(QWidget* parent)
-    : QTableView(parent), m_model(new WorkAreaModel(this)), m_delegate(new GridDelegate(this)) {
+    : QTableView(parent), m_model(new WorkAreaModel(this)), m_delegate(new GridDelegate(this)),
+      m_clickEdit(new QTimer(this)) {
+    m_clickEdit->setSingleShot(true);
+    connect(m_clickEdit, &QTimer::timeout, this, [this] { editCurrentCell(); });
     setModel(m_model);
     QItemSelectionModel* plain = selectionModel();
     setSelectionModel(new GuardSelectionModel(m_model, this));
@@ -24,9 +82,11 @@ DataGrid::DataGrid(QWidget* parent)
     setItemDelegate(m_delegate);
     setSelectionMode(SingleSelection);
     setSelectionBehavior(SelectItems);
-    // double click belongs to the windows (row marks), so it does not start an edit
-    setEditTriggers(SelectedClicked | EditKeyPressed | AnyKeyPressed);
+    // double click belongs to the windows (row marks), so it does not start an edit; a
+    // click on the current cell does, through m_clickEdit
+    setEditTriggers(EditKeyPressed | AnyKeyPressed);
     verticalHeader()->hide();
+    setHorizontalHeader(new SortMarkHeader(this));
 
     QHeaderView* header = horizontalHeader();
     header->setSectionsClickable(true);
@@ -35,7 +95,6 @@ DataGrid::DataGrid(QWidget* parent)
     disconnect(header, &QHeaderView::sectionPressed, this, nullptr);
     disconnect(header, &QHeaderView::sectionEntered, this, nullptr);
     connect(header, &QHeaderView::sectionClicked, this, [this](int col) {
-        setSortMark(m_sortColumn, m_sortOrder);
         // the window is likely to reorder the rows: a cell in edit is written first, where it belongs
         if (!commitEdit())
             return;
@@ -59,6 +118,7 @@ DataGrid::~DataGrid() = default;
 
 void DataGrid::setWorkArea(std::shared_ptr<wa::WorkArea> area) {
     dropEdit();
+    m_sortColumn = -1;  // new rows come in their own order, not the one the mark showed
     {
         QScopedValueRollback code(m_inCode, true);
         QScopedValueRollback applying(m_applyingColumns, true);
@@ -144,9 +204,7 @@ void DataGrid::applyColumn(int col) {
 void DataGrid::setSortMark(int col, Qt::SortOrder order) {
     m_sortColumn = col;
     m_sortOrder = order;
-    QHeaderView* header = horizontalHeader();
-    header->setSortIndicatorShown(col >= 0);
-    header->setSortIndicator(col, order);
+    horizontalHeader()->viewport()->update();
 }
 
 int DataGrid::firstVisibleColumn() const {
@@ -225,8 +283,10 @@ bool DataGrid::setValue(int col, const vb::Variant& value) {
     const int row = currentRow();
     if (!m_model->setValue(row, col, value))
         return false;
-    if (QWidget* editor = currentEditor(); editor && m_editIndex.row() == row && m_editIndex.column() == col)
+    if (QWidget* editor = currentEditor(); editor && m_editIndex.row() == row && m_editIndex.column() == col) {
+        m_editorFilled = false;
         m_delegate->setEditorData(editor, m_editIndex);
+    }
     return true;
 }
 
@@ -259,6 +319,7 @@ QWidget* DataGrid::currentEditor() const {
 void DataGrid::editorCreated(QWidget* editor, const QModelIndex& index) {
     m_editor = editor;
     m_editIndex = index;
+    m_editorFilled = false;
     const auto& area = m_model->workArea();
     m_editStoredRow = area ? area->storageRow(index.row()) : -1;
 }
@@ -399,6 +460,7 @@ void DataGrid::enterPressed() {
 }
 
 void DataGrid::keyPressEvent(QKeyEvent* event) {
+    m_clickEdit->stop();
     // a key already through the hook, or one the cell editor passed on unused
     QWidget* editor = currentEditor();
     if (m_forwardingKey || (editor && editor->hasFocus())) {
@@ -430,9 +492,26 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
 }
 
 void DataGrid::mousePressEvent(QMouseEvent* event) {
+    m_clickEdit->stop();
+    const QModelIndex at = indexAt(event->position().toPoint());
+    m_pressOnCurrent = event->button() == Qt::LeftButton && at.isValid() && at == currentIndex() && !isEditing();
     QTableView::mousePressEvent(event);
     // after the grid's own handling, so that the current row is the one clicked
     emit mouseDown(event->button(), event->modifiers(), event->position().toPoint());
+}
+
+void DataGrid::mouseReleaseEvent(QMouseEvent* event) {
+    QTableView::mouseReleaseEvent(event);
+    const bool onCurrent = m_pressOnCurrent && indexAt(event->position().toPoint()) == currentIndex();
+    m_pressOnCurrent = false;
+    if (onCurrent && event->button() == Qt::LeftButton && !isEditing())
+        m_clickEdit->start(QApplication::doubleClickInterval());
+}
+
+void DataGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    m_clickEdit->stop();
+    m_pressOnCurrent = false;
+    QTableView::mouseDoubleClickEvent(event);
 }
 
 bool DataGrid::viewportEvent(QEvent* event) {

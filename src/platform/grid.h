@@ -46,6 +46,7 @@
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTableView>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
@@ -82,6 +83,7 @@ public:
     void setColumnLocked(int col, bool locked);
     void setColumnResizable(int col, bool resizable);
     // The mark shown in a heading, set by the window that sorts; col -1 shows none.
+    // Binding a work area takes it off: the new rows are in their own order.
     void setSortMark(int col, Qt::SortOrder order);
     int sortMarkColumn() const { return m_sortColumn; }
     Qt::SortOrder sortMarkOrder() const { return m_sortOrder; }
@@ -133,6 +135,8 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
@@ -163,10 +167,15 @@ private:
 
     WorkAreaModel* m_model;
     GridDelegate* m_delegate;
+    // A click on the current cell opens it once no double click can follow; a key typed
+    // meanwhile opens it at once, with that key (Qt's own delayed edit would swallow it).
+    QTimer* m_clickEdit;
+    bool m_pressOnCurrent = false;
     QPointer<QWidget> m_editor;
     QPersistentModelIndex m_editIndex;
     int m_editStoredRow = -1;     // the work-area row under edit, to catch rows moved under it
     QString m_editStartText;
+    bool m_editorFilled = false;  // the open editor has its text: redraws leave it alone
     bool m_allowEdits = true;
     bool m_inCode = false;        // a move made in code: no beforeRowColChange
     bool m_inGuard = false;

@@ -48,9 +48,16 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
     auto* edit = qobject_cast<QLineEdit*>(editor);
     if (!edit)
         return;
+    // Once filled, the open editor holds what the user is typing: a redraw of its row (a
+    // hook that wrote another cell of it) must not put the stored text back, nor drop the
+    // selection a first key is about to replace. DataGrid::setValue refills it on purpose.
+    const bool open = editor == m_grid->m_editor;
+    if (open && m_grid->m_editorFilled)
+        return;
     const QString text = index.data(Qt::EditRole).toString();
     edit->setText(text);
     m_grid->m_editStartText = text;
+    m_grid->m_editorFilled = open;
 }
 
 void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {

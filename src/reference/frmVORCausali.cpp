@@ -185,16 +185,15 @@ void frmVORCausali::Delete() {
                                           QString()) != prompt::OK)
             return;
         const long long id = m_area->rowAt(row).getInt(causali::TMB_ID);
-        if (id == 0) {
-            // never saved: nothing in the table, only the grid's row goes
-            m_area->setAbsolutePosition(row);
-            m_area->deleteRow();
-            m_grid->syncFromWorkArea();
-            return;
+        if (id != 0) {  // a row never saved is only in the grid
+            const db::ConnectionPtr interno = support::Ambiente().internalConnection();
+            causali::remove(*interno, id);
         }
-        const db::ConnectionPtr interno = support::Ambiente().internalConnection();
-        causali::remove(*interno, id);
-        Causali_Carica();
+        // Only this row leaves the grid: reloading the table would throw away the other
+        // rows' unsaved changes.
+        m_area->setAbsolutePosition(row);
+        m_area->deleteRow();
+        m_grid->syncFromWorkArea();
     } catch (const vb::Error& e) {
         support::Messaggi().Messaggio(QStringLiteral("MG"), 2025, formName() + QStringLiteral(".Delete Causale\r\n"),
                                       vb::Str(double(e.number())) + QLatin1Char(' ') + e.description(), QString());

@@ -94,6 +94,10 @@ QToolButton* choiceButton(QWidget* parent, const char* name, int top, const QStr
 frmVORSplash::frmVORSplash() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::Tool) {
     setObjectName(QStringLiteral("frmVORSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // Qt counts no tool window when it decides that the last window has closed: the
+    // launcher must count, or closing a side (or the services) behind it would end the
+    // program. Only "Esci" ends it.
+    setAttribute(Qt::WA_QuitOnClose, true);
     setWindowTitle(QStringLiteral("VOR - Velarbo"));
     setFixedSize(toPixels(7770), toPixels(5160));
     setAutoFillBackground(true);

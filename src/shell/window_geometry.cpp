@@ -5,7 +5,9 @@
 #include "shell/shared_state.h"
 #include "shell/modVORRegistry.h"
 
+#include <QGuiApplication>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QWidget>
 
 namespace {
@@ -19,6 +21,35 @@ QWidget* frameOf(QWidget* window) {
 
 const QWidget* frameOf(const QWidget* window) {
     return frameOf(const_cast<QWidget*>(window));
+}
+
+// Moves the window inside the area it is seen in (an MDI child: its MDI area; a top-level
+// window: the available area of its screen), shrinking it only where it does not fit. A
+// place saved under another resolution or scale may lie outside it.
+void keepVisible(QWidget* frame) {
+    QRect area;
+    QSize decoration(0, 0);
+    if (!frame->isWindow()) {
+        if (const QWidget* parent = frame->parentWidget())
+            area = parent->rect();
+    } else {
+        const QScreen* screen = QGuiApplication::screenAt(frame->geometry().center());
+        if (!screen)
+            screen = frame->screen() ? frame->screen() : QGuiApplication::primaryScreen();
+        if (screen)
+            area = screen->availableGeometry();
+        decoration = frame->frameGeometry().size() - frame->size();
+    }
+    if (area.isEmpty())
+        return;
+    const QSize fits = frame->size().boundedTo(area.size() - decoration);
+    if (fits != frame->size())
+        frame->resize(fits);
+    const QSize outer = fits + decoration;
+    const QPoint at(qBound(area.left(), frame->x(), area.left() + area.width() - outer.width()),
+                    qBound(area.top(), frame->y(), area.top() + area.height() - outer.height()));
+    if (at != frame->pos())
+        frame->move(at);
 }
 
 }  // namespace
@@ -83,6 +114,7 @@ void WindowGeometry::restore(QWidget* window, int defaultWidthTwips, bool nonzer
         frame->move(toPixels(s.left), toPixels(s.top));
     else
         modVORComune::Form_Centra(window, true);
+    keepVisible(frame);
 }
 
 void WindowGeometry::save(const QWidget* window) const {

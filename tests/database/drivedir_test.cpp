@@ -190,6 +190,24 @@ TEST_F(DriveDirTest, PreviewShowsTheHeadingAndMovementsOfTheSelectedDatabase) {
     EXPECT_FALSE(quiet->dbConnection);
 }
 
+// A preview never outlives its file's place in the list: another folder clears it.
+TEST_F(DriveDirTest, ThePreviewGoesWithTheSelectionWhenTheFolderChanges) {
+    makeDatabase(at("VOR_ROSSI.MDB"), schema::DatabaseKind::Account,
+                 {"Mario Rossi", QStringLiteral("Banca Uno"), QStringLiteral("12345"), 3});
+    ASSERT_TRUE(QDir(folder()).mkdir("Altri"));
+    auto w = chooser(true);
+    select(*w, "VOR_ROSSI.MDB");
+    ASSERT_EQ(preview(*w)[0], "Mario Rossi");
+
+    const auto items = w->Dir1()->findItems("Altri", Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(items.size(), 1);
+    QTest::mouseClick(w->Dir1()->viewport(), Qt::LeftButton, {}, w->Dir1()->visualItemRect(items.first()).center());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w->currentFolder(), at("Altri"));
+    EXPECT_EQ(w->File1()->count(), 0);
+    EXPECT_EQ(preview(*w).join('|').toStdString(), "|||||");
+}
+
 TEST_F(DriveDirTest, FilesThatAreNotOurDatabasesClearOnlyTheFirstLine) {
     makeDatabase(at("VOR_ROSSI.MDB"), schema::DatabaseKind::Account,
                  {"Mario Rossi", QStringLiteral("Banca Uno"), QStringLiteral("12345"), 2});

@@ -333,6 +333,55 @@ TEST_F(GridTest, TypedCellsWriteTheWorkAreaAndMarkTheRowChanged) {
     EXPECT_EQ(updated.size(), 2u);
 }
 
+// A key hook that writes another cell of the row (a sign that clears the row's value
+// date) must not cost the key on its way into the cell, however the cell was reached.
+TEST_F(GridTest, TheFirstKeyTypedReachesTheCellByTabEnterOrClick) {
+    QObject::connect(&grid, &grid::DataGrid::keyPress, &grid, [&](int& key, Qt::KeyboardModifiers) {
+        if (key > 0 && key < Qt::Key_Escape && grid.currentColumn() != 3)
+            grid.setValue(3, false);
+    });
+    const struct {
+        int col;
+        const char* typed;
+        Variant expected;
+    } kinds[] = {{0, "K", Variant("K")}, {1, "7", Variant(7.0)}, {2, "1/2/24", Variant(Date::fromYmd(2024, 2, 1))}};
+    enum Reach { ByTab, ByEnter, ByClick };
+    for (const auto& kind : kinds) {
+        for (Reach reach : {ByTab, ByEnter, ByClick}) {
+            area = makeArea();
+            grid.setWorkArea(area);
+            const int from = kind.col == 0 ? 1 : kind.col - 1;
+            switch (reach) {
+            case ByTab:  // out of an open editor, which opens the next cell's editor
+                goTo(0, from);
+                press(Qt::Key_F2);
+                QTest::keyClick(focus(), kind.col == 0 ? Qt::Key_Backtab : Qt::Key_Tab,
+                                kind.col == 0 ? Qt::ShiftModifier : Qt::NoModifier);
+                break;
+            case ByEnter:
+                goTo(0, from);
+                if (kind.col == 0)
+                    goTo(0, 0);
+                else
+                    press(Qt::Key_Return);
+                break;
+            case ByClick: click(0, kind.col); break;
+            }
+            ASSERT_EQ(grid.currentColumn(), kind.col) << kind.col << " reach " << reach;
+            type(QString::fromLatin1(kind.typed));
+            press(Qt::Key_Return);
+            EXPECT_EQ(area->valueAt(0, kind.col), kind.expected) << kind.col << " reach " << reach;
+            EXPECT_EQ(area->valueAt(0, Flag), Variant(false)) << kind.col << " reach " << reach;
+        }
+    }
+    // a click on the current cell, left alone, opens it once no double click can follow
+    click(1, 0);
+    click(1, 0);
+    EXPECT_FALSE(grid.isEditing());
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    EXPECT_TRUE(grid.isEditing());
+}
+
 TEST_F(GridTest, HooksRefuseEditsUpdatesAndMoves) {
     QObject::connect(&grid, &grid::DataGrid::beforeColEdit, &grid, [](int col, bool& cancel) { cancel = col == 2; });
     // the code column: refused when blank, upper-cased otherwise
@@ -476,22 +525,72 @@ TEST_F(GridTest, HeaderClicksReachTheWindowWhichSetsTheSortMark) {
                           QPoint(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2));
     };
     clickHeading(1);
-    EXPECT_EQ(header->sortIndicatorSection(), 1);
-    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(grid.sortMarkColumn(), 1);
+    EXPECT_EQ(grid.sortMarkOrder(), Qt::DescendingOrder);
     const QAbstractItemModel* m = grid.model();
     EXPECT_EQ(m->data(m->index(0, 0)).toString() + m->data(m->index(1, 0)).toString() + m->data(m->index(2, 0)).toString(),
               "ZR3R1");
     EXPECT_EQ(grid.currentRow(), 0);  // the edited row, now first
     grid.setCurrentColumn(2);
     clickHeading(1);
-    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(grid.sortMarkOrder(), Qt::AscendingOrder);
     clickHeading(0);
     EXPECT_EQ(clicked, (std::vector<int>{1, 1, 0}));
-    EXPECT_TRUE(header->isSortIndicatorShown());
-    EXPECT_EQ(header->sortIndicatorSection(), 1);
-    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(grid.sortMarkColumn(), 1);
+    EXPECT_EQ(grid.sortMarkOrder(), Qt::AscendingOrder);
     EXPECT_EQ(grid.currentRow(), 2);  // a heading click moves no cell: the sort carried the row
     EXPECT_EQ(grid.currentColumn(), 2);
+}
+
+// The mark, as drawn: a triangle pointing the way the rows run (up for ascending), beside
+// the caption rather than over it even in a narrow column, and none once new rows are bound.
+TEST_F(GridTest, TheSortMarkShowsTheOrderBesideTheCaptionUntilNewRowsAreBound) {
+    grid.setColumnWidth(1, 50);
+    QHeaderView* header = grid.horizontalHeader();
+    auto render = [&](const char* caption, int markColumn, Qt::SortOrder order) {
+        grid::Column c = grid.column(1);
+        c.caption = QString::fromLatin1(caption);
+        c.width = 50;
+        grid.setColumn(1, c);
+        grid.setSortMark(markColumn, order);
+        return header->grab(QRect(header->sectionViewportPosition(1), 0, header->sectionSize(1), header->height()))
+            .toImage();
+    };
+    // the bounding box of the pixels that differ, and the count of them in its top and bottom rows
+    struct Diff {
+        QRect box;
+        int top = 0, bottom = 0;
+    };
+    auto diff = [](const QImage& a, const QImage& b) {
+        Diff d;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (a.pixel(x, y) != b.pixel(x, y))
+                    d.box |= QRect(x, y, 1, 1);
+        for (int x = d.box.left(); x <= d.box.right(); ++x) {
+            d.top += a.pixel(x, d.box.top()) != b.pixel(x, d.box.top());
+            d.bottom += a.pixel(x, d.box.bottom()) != b.pixel(x, d.box.bottom());
+        }
+        return d;
+    };
+    const QImage plain = render("", -1, Qt::AscendingOrder);
+    for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        const Diff mark = diff(render("", 1, order), plain);
+        ASSERT_FALSE(mark.box.isEmpty()) << order;
+        if (order == Qt::AscendingOrder)
+            EXPECT_LT(mark.top, mark.bottom);
+        else
+            EXPECT_GT(mark.top, mark.bottom);
+        const Diff caption = diff(render("Segno", 1, order), render("", 1, order));
+        ASSERT_FALSE(caption.box.isEmpty()) << order;
+        EXPECT_FALSE(caption.box.intersects(mark.box)) << order;
+    }
+
+    grid.setSortMark(1, Qt::DescendingOrder);
+    grid.syncFromWorkArea();  // the window's own sort keeps it
+    EXPECT_EQ(grid.sortMarkColumn(), 1);
+    grid.setWorkArea(makeArea());
+    EXPECT_EQ(grid.sortMarkColumn(), -1);
 }
 
 TEST_F(GridTest, CurrentRowFollowsTheWorkAreaBothWays) {

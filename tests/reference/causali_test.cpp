@@ -245,6 +245,26 @@ TEST_F(CausaliEditor, DeleteRemovesOnlyTheCurrentRowById) {
     EXPECT_EQ(state("Addebito rate"), Variant(2));
 }
 
+TEST_F(CausaliEditor, DeletingAStoredRowKeepsTheOtherRowsUnsavedChanges) {
+    goTo(rowOf("Bonifico"), ColDescrizione);
+    type("Bonifico SEPA");
+    press(Qt::Key_Return);
+    w->AddNew();
+    type("Giroconto");
+    press(Qt::Key_Return);
+
+    goTo(rowOf("Addebito"), ColDescrizione);
+    w->Delete();  // confirmed
+    EXPECT_EQ(f.interno().scalar("SELECT COUNT(*) FROM VOR_Causali WHERE TMB_ID = ?", {addebito}), Variant(0LL));
+    EXPECT_EQ(column(causali::Descrizione), "Bonifico SEPA,Giroconto");
+    EXPECT_EQ(column(causali::Stato), "2,0");
+    EXPECT_TRUE(w->modified());
+
+    w->Update();
+    EXPECT_EQ(column(causali::Descrizione), "Bonifico SEPA,Giroconto");
+    EXPECT_EQ(column(causali::Stato), "1,1");
+}
+
 TEST_F(CausaliEditor, HeadingClicksSortDescendingFirstAndTheCodeHeadingNot) {
     add("ZZZ", "Commissioni", "=", false);
     ASSERT_TRUE(w->Causali_Carica());
@@ -262,6 +282,9 @@ TEST_F(CausaliEditor, HeadingClicksSortDescendingFirstAndTheCodeHeadingNot) {
     EXPECT_EQ(column(causali::Descrizione), "Commissioni,Bonifico,Addebito");
     EXPECT_EQ(grid()->sortMarkColumn(), ColDescrizione);
     EXPECT_EQ(grid()->sortMarkOrder(), Qt::DescendingOrder);
+    w->Update();  // the rows come back in description order, unmarked
+    EXPECT_EQ(column(causali::Descrizione), "Addebito,Bonifico,Commissioni");
+    EXPECT_EQ(grid()->sortMarkColumn(), -1);
 }
 
 TEST_F(CausaliEditor, SignAndValueDateRules) {
@@ -288,6 +311,18 @@ TEST_F(CausaliEditor, SignAndValueDateRules) {
     goTo(row, ColDataValuta);
     press(Qt::Key_Space);
     EXPECT_EQ(cell("Bonifico", causali::TMB_Operazione), Variant(true));
+
+    // a sign typed into the cell that Tab opened
+    goTo(row, ColBreve);
+    press(Qt::Key_F2);
+    press(Qt::Key_Tab);
+    type("D");
+    press(Qt::Key_Return);
+    EXPECT_EQ(cell("Bonifico", causali::TMB_Segno), Variant("D"));
+    EXPECT_EQ(cell("Bonifico", causali::TMB_Operazione), Variant(false));
+    goTo(row, ColSegno);
+    type("a");
+    press(Qt::Key_Return);
 
     // the quick code is upper-cased, an empty description refused, the code locked while editing
     goTo(row, ColBreve);

@@ -10,6 +10,8 @@
 
 #include <QCloseEvent>
 #include <QFile>
+#include <QGuiApplication>
+#include <QTimer>
 #include <QLabel>
 #include <QToolButton>
 
@@ -122,6 +124,37 @@ TEST_F(Launcher, TheBankSideShowsTheMainWindowAndUnloadsTheLauncher) {
     ASSERT_NE(frmVORMain::instance(), nullptr);
     EXPECT_TRUE(frmVORMain::instance()->isVisible());
     EXPECT_EQ(frmVORSplash::instance(), nullptr);
+}
+
+// Qt ends the program when the last window it counts closes, and only inside the event
+// loop: the launcher must count, so that closing a side or the services window returns to
+// it instead of ending everything.
+TEST_F(Launcher, ClosingASideOrTheServicesReturnsToTheLauncherWithoutEndingTheProgram) {
+    ASSERT_TRUE(QGuiApplication::quitOnLastWindowClosed());
+    QWidget* services = nullptr;
+    shell::startupHooks().frmVORServizi = [&] {
+        services = new QWidget;
+        services->show();
+        return services;
+    };
+    constexpr int Survived = 42;
+    QTimer::singleShot(0, qApp, [&] {
+        frmVORSplash* w = frmVORSplash::Show();
+        button(w, "cmdDB")->click();
+        if (services)
+            services->close();
+        QTimer::singleShot(20, qApp, [this, w] {
+            button(w, "cmdOK")->click();
+            if (frmVORMain* main = frmVORMain::instance())
+                main->close();
+            QTimer::singleShot(20, qApp, [] { QCoreApplication::exit(Survived); });
+        });
+    });
+    EXPECT_EQ(QApplication::exec(), Survived);
+    EXPECT_NE(services, nullptr);
+    ASSERT_NE(frmVORSplash::instance(), nullptr);
+    EXPECT_TRUE(frmVORSplash::instance()->isVisible());
+    EXPECT_EQ(frmVORMain::instance(), nullptr);
 }
 
 TEST_F(Launcher, APendingInstallationStartsTheUpdaterAndEndsTheProgram) {

@@ -3,6 +3,7 @@
 #include "platform/prompt_double.h"
 #include "platform/process.h"
 #include "schema/keystore.h"
+#include "shell/frmVORCreaDB.h"
 #include "shell/frmVORSplash.h"
 #include "shell/frmVORMain.h"
 #include "shell/modVORMain.h"
@@ -20,7 +21,9 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTest>
 #include <QToolButton>
+#include <QTimer>
 #include <QToolTip>
 #include <QWidget>
 
@@ -383,6 +386,40 @@ TEST_F(MainWindow, OpenRecordsTheDatabaseOnlyWhenItOpenedCompletely) {
     EXPECT_EQ(dbName(), QStringLiteral("CONTO.MDB"));
     EXPECT_TRUE(enabled("CLOSE"));
     EXPECT_TRUE(prompt.calls().empty());
+}
+
+// The heading editor edits the open account: without one there is nothing to edit or write.
+TEST_F(MainWindow, TheHeadingCommandWithoutAnOpenAccountSaysSoAndOpensNothing) {
+    makeMain();
+    ASSERT_FALSE(support::Ambiente().DB_ContoAperto());
+    prompt.clear();
+    bool dialogShown = false;
+    QTimer::singleShot(100, main, [&] {  // a dialog, if one came up, is closed for the test to go on
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            dialogShown = true;
+            modal->close();
+        }
+    });
+    main->mnuFile_Click(5);
+    EXPECT_FALSE(dialogShown);
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(prompt.messages()[0].text.toStdString(), "Nessun DataBase di conto aperto");
+    EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Exclamation);
+    QTest::qWait(150);
+
+    // with an account open the editor comes up on it
+    env.openAccount();
+    shared().sNomeDB = QStringLiteral("CONTO");
+    shared().sEstensioneDB = QStringLiteral("mdb");
+    QString editing;
+    QTimer::singleShot(100, main, [&] {
+        if (auto* editor = qobject_cast<frmVORCreaDB*>(QApplication::activeModalWidget())) {
+            editing = editor->DB;
+            editor->close();
+        }
+    });
+    main->mnuFile_Click(5);
+    EXPECT_EQ(editing.toStdString(), "CONTO.MDB");
 }
 
 TEST_F(MainWindow, ClosingClosesTheDatabaseAndShowsTheLauncher) {

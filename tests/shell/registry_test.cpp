@@ -5,9 +5,11 @@
 #include "shell/modVORRegistry.h"
 #include "shell/window_geometry.h"
 
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -166,4 +168,48 @@ TEST_F(WindowGeometryTest, AFirstOpenGetsTheDefaultWidthAndIsCentredThenItsSaved
     sub->setGeometry(0, 0, 100, 100);
     g.restore(child, 9000);
     EXPECT_EQ(sub->geometry(), QRect(20, 30, 400, 200));
+}
+
+// A place saved under another resolution or scale comes back inside the area the window
+// is seen in, its size kept where it fits.
+TEST_F(WindowGeometryTest, ASavedPlaceOffTheVisibleAreaIsBroughtBackInside) {
+    QMainWindow main;
+    auto* area = new QMdiArea;
+    main.setCentralWidget(area);
+    main.setGeometry(0, 0, 1000, 600);
+    main.show();
+    modVORMain::shared().mainWindow = &main;
+    auto* child = new QWidget;
+    QMdiSubWindow* sub = area->addSubWindow(child);
+    child->show();
+    const QRect inside = area->viewport()->rect();
+    ASSERT_FALSE(inside.isEmpty());
+
+    WindowGeometry g(QStringLiteral("VOR_CAUSALI"));
+    const struct {
+        QRect stored;  // pixels, saved as twips
+        QRect expected;
+    } cases[] = {
+        {QRect(2000, 3000, 400, 200), QRect(inside.width() - 400, inside.height() - 200, 400, 200)},
+        {QRect(30, 3000, 400, 200), QRect(30, inside.height() - 200, 400, 200)},
+        {QRect(50, 40, 4000, 3000), QRect(0, 0, inside.width(), inside.height())},
+    };
+    for (const auto& c : cases) {
+        sub->setGeometry(c.stored);
+        g.save(child);
+        sub->setGeometry(10, 10, 100, 100);
+        g.restore(child, 9000);
+        EXPECT_EQ(sub->geometry(), c.expected) << c.stored.x() << "," << c.stored.y();
+    }
+
+    // a top-level window: inside its screen's available area
+    QWidget window;
+    WindowGeometry top(QStringLiteral("VOR_FINESTRA"));
+    window.setGeometry(5000, 4000, 300, 200);
+    top.save(&window);
+    window.setGeometry(0, 0, 10, 10);
+    top.restore(&window, 9000);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(window.geometry())) << window.x() << "," << window.y();
+    EXPECT_EQ(window.size(), QSize(300, 200));
 }
