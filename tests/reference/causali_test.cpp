@@ -257,12 +257,12 @@ TEST_F(CausaliEditor, DeletingAStoredRowKeepsTheOtherRowsUnsavedChanges) {
     w->Delete();  // confirmed
     EXPECT_EQ(f.interno().scalar("SELECT COUNT(*) FROM VOR_Causali WHERE TMB_ID = ?", {addebito}), Variant(0LL));
     EXPECT_EQ(column(causali::Descrizione), "Bonifico SEPA,Giroconto");
-    EXPECT_EQ(column(causali::Stato), "2,0");
+    EXPECT_EQ(states(), "2,0");
     EXPECT_TRUE(w->modified());
 
     w->Update();
     EXPECT_EQ(column(causali::Descrizione), "Bonifico SEPA,Giroconto");
-    EXPECT_EQ(column(causali::Stato), "1,1");
+    EXPECT_EQ(states(), "1,1");
 }
 
 TEST_F(CausaliEditor, HeadingClicksSortDescendingFirstAndTheCodeHeadingNot) {

@@ -9,7 +9,7 @@
 #include "schema/columns.h"
 #include "shell/modVORMain.h"
 #include "shell/startup_checks.h"
-#include "shell/startup_hooks.h"
+#include "shell/services.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,7 +51,6 @@ public:
     }
     void TearDown() override {
         vb::setFixedToday(std::nullopt);
-        shell::startupHooks() = {};
     }
 
     QString dataFile() const { return modVORTabelle::standardDataFile(program.path()); }
@@ -323,7 +322,7 @@ TEST_F(StandardData, AFailedReloadLeavesEveryTableAndTheProgramVersionAsTheyWere
     const QStringList before[] = {tipi(), ritenute(), testate(), righe()};
     ASSERT_EQ(before[3].size(), 391);
 
-    shell::startupHooks().Tabelle_Standard = modVORTabelle::Tabelle_Standard;
+    const auto reload = shell::services::Tabelle_Standard.replace(modVORTabelle::Tabelle_Standard);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         interno().exec(QStringLiteral("DROP TRIGGER IF EXISTS t"));

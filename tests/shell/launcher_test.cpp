@@ -132,11 +132,12 @@ TEST_F(Launcher, TheBankSideShowsTheMainWindowAndUnloadsTheLauncher) {
 TEST_F(Launcher, ClosingASideOrTheServicesReturnsToTheLauncherWithoutEndingTheProgram) {
     ASSERT_TRUE(QGuiApplication::quitOnLastWindowClosed());
     QWidget* services = nullptr;
-    shell::startupHooks().frmVORServizi = [&] {
+    const auto servicesWindow = shell::services::frmVORServizi.replace([&] {
         services = new QWidget;
         services->show();
         return services;
-    };
+    });
+    const auto bank = shell::services::frmVORMain.replace(&frmVORMain::open);
     constexpr int Survived = 42;
     QTimer::singleShot(0, qApp, [&] {
         frmVORSplash* w = frmVORSplash::Show();
