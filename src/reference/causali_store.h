@@ -37,7 +37,10 @@ QString newCode(vb::DateTime now);
 // 3 that were stored are deleted, rows in state 0 inserted and rows in state 2
 // rewritten (Attivo true, DataRuriridomento today). On failure the transaction is
 // rolled back and vb::Error raised: the remaining rows keep their values and states,
-// so the save can be retried. A changed row no longer in the table is a failure.
+// so the save can be retried. A changed row no longer in the table is a failure, and
+// so is a table that another copy of the program changed since the load (a row this
+// save updates or deletes changed, or a row added): ErrorCode::DatabaseChanged, and
+// only a new load goes on. Codes are not checked for uniqueness.
 void save(db::Connection& interno, wa::WorkArea& area, vb::Date today);
 
 // Deletes the stored reason code with that id, active or not. Raises vb::Error.
