@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -636,6 +637,82 @@ void Transaction::commit() {
     m_conn.exec(m_level == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + savepoint(m_level));
     m_done = true;
     m_conn.m_transactionDepth = m_level - 1;
+}
+
+// ---- TableStamp ------------------------------------------------------------------------
+
+namespace {
+
+QString quoted(const QString& name) { return QLatin1Char('"') + QString(name).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + QLatin1Char('"'); }
+
+// FNV-1a over the storage class and bytes of every column after the first (the key).
+quint64 rowFingerprint(sqlite3_stmt* st) {
+    quint64 h = 14695981039346656037ULL;
+    auto mix = [&](const void* data, int size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (int i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ULL;
+    };
+    for (int i = 1, n = sqlite3_column_count(st); i < n; ++i) {
+        const int type = sqlite3_column_type(st, i);
+        mix(&type, sizeof type);
+        switch (type) {
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 v = sqlite3_column_int64(st, i);
+            mix(&v, sizeof v);
+            break;
+        }
+        case SQLITE_FLOAT: {
+            const double v = sqlite3_column_double(st, i);
+            mix(&v, sizeof v);
+            break;
+        }
+        case SQLITE_NULL: break;
+        default: {
+            const void* p = sqlite3_column_blob(st, i);
+            const int size = sqlite3_column_bytes(st, i);
+            mix(&size, sizeof size);
+            if (p) mix(p, size);
+        }
+        }
+    }
+    return h;
+}
+
+vb::Error changedError(const QString& table) {
+    return vb::Error(vb::ErrorCode::DatabaseChanged,
+                     QStringLiteral("La tabella %1 è stata modificata da un'altra copia del programma dopo la lettura: "
+                                    "nessuna modifica è stata salvata; ricaricare i dati per continuare")
+                         .arg(table));
+}
+
+}  // namespace
+
+TableStamp TableStamp::take(Connection& conn, const QString& table, const QString& keyColumn) {
+    TableStamp stamp;
+    stamp.m_table = table;
+    stamp.m_key = keyColumn;
+    const QString sql = QStringLiteral("SELECT %1, * FROM %2 ORDER BY %1").arg(quoted(keyColumn), quoted(table));
+    Query q = conn.query(sql);
+    while (q.next()) {
+        const long long key = sqlite3_column_int64(q.m_stmt, 0);
+        stamp.m_rows.emplace_back(key, rowFingerprint(q.m_stmt));
+        stamp.m_highest = std::max(stamp.m_highest, key);
+    }
+    return stamp;
+}
+
+void TableStamp::verify(Connection& conn, const std::vector<long long>& keys) const {
+    if (conn.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 > ?").arg(quoted(m_table), quoted(m_key)),
+                    {m_highest})
+            .toLongLong() > 0)
+        throw changedError(m_table);
+    const QString sql = QStringLiteral("SELECT %1, * FROM %2 WHERE %1 = ?").arg(quoted(m_key), quoted(m_table));
+    for (const long long key : keys) {
+        const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), std::make_pair(key, quint64(0)));
+        Query q = conn.query(sql, {key});
+        if (it == m_rows.end() || it->first != key || !q.next() || rowFingerprint(q.m_stmt) != it->second)
+            throw changedError(m_table);
+    }
 }
 
 }  // namespace db

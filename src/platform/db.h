@@ -23,6 +23,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -35,6 +36,7 @@ using Params = std::vector<vb::Variant>;
 enum class ColumnKind { Unknown, Integer, Double, Single, Text, Date, DateTime, Bool };
 
 class Query;
+class TableStamp;
 
 // A database file refused at open; cause() says why in the user's words ("il file è
 // di sola lettura"), the description adds the file's name.
@@ -131,6 +133,7 @@ public:
 
 private:
     friend class Connection;
+    friend class TableStamp;
     Query(Connection* conn, sqlite3_stmt* stmt, QString sql);
     void checkColumn(int i) const;  // also that a row is current
     Connection* m_conn = nullptr;
@@ -179,6 +182,27 @@ private:
     bool m_done = false;
     int m_level = 0;
     int m_exceptionsAtStart = 0;
+};
+
+// What a store read from a table, so that its save can tell whether another copy of
+// the program changed the table since: the highest key and a fingerprint of every
+// row's stored values. Take it before reading the rows (a change in between then
+// counts as a change, never the other way round).
+class TableStamp {
+public:
+    static TableStamp take(Connection& conn, const QString& table, const QString& keyColumn);
+
+    // Inside the save's transaction, before it writes: raises
+    // vb::Error(ErrorCode::DatabaseChanged) when a row the save updates or deletes
+    // (keys) is gone or differs from when the stamp was taken, or when a row was
+    // added since (a key above the highest one taken).
+    void verify(Connection& conn, const std::vector<long long>& keys) const;
+
+private:
+    QString m_table;
+    QString m_key;
+    long long m_highest = 0;
+    std::vector<std::pair<long long, quint64>> m_rows;  // by key
 };
 
 ColumnKind kindFromDeclaredType(const QString& declared);

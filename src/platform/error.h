@@ -32,6 +32,7 @@ inline constexpr long DatabaseOpen = 0x80004005;   // file missing, not a databa
 inline constexpr long DatabaseQuery = 0x80040E14;  // statement refused by the database
 inline constexpr long DatabaseNoRow = 3021;        // no current record
 inline constexpr long DatabaseConstraint = 0x80040E2F;
+inline constexpr long DatabaseChanged = 0x80040E38;  // rows changed by another copy since they were read
 }  // namespace ErrorCode
 
 }  // namespace vb

@@ -722,6 +722,10 @@ bool WorkArea::find(const Predicate& p) {
     return false;
 }
 
+void WorkArea::setLoadStamp(std::shared_ptr<const db::TableStamp> stamp) { m_s->loadStamp = std::move(stamp); }
+
+const db::TableStamp* WorkArea::loadStamp() const { return m_s->loadStamp.get(); }
+
 WorkArea WorkArea::clone() const {
     WorkArea c(*this);
     if (c.m_filter) {

@@ -20,6 +20,10 @@
 #include <memory>
 #include <vector>
 
+namespace db {
+class TableStamp;
+}
+
 namespace wa {
 
 enum class FieldType { Bool, Int32, Int64, Float, Double, Date, DateTime, Text };
@@ -157,6 +161,11 @@ public:
     // A new view sharing the rows, with its own cursor (at the first row), no filter
     // and the same order.
     WorkArea clone() const;
+
+    // What a store's load read from its table (nullptr when none), so that its save
+    // can refuse to write over another copy's changes. Shared by clones.
+    void setLoadStamp(std::shared_ptr<const db::TableStamp> stamp);
+    const db::TableStamp* loadStamp() const;
 
     // ---- direct access for engines and grids, by visible position ----
     RowRef rowAt(int pos) const;

@@ -42,6 +42,7 @@ struct Storage {
     std::vector<std::uint8_t> removed;          // taken out by deleteRow; the index is never reused
     int rows = 0;                               // stored rows, removed ones included
     std::vector<WorkArea*> views;               // every view, so a removal reaches them all
+    std::shared_ptr<const db::TableStamp> loadStamp;
 };
 
 inline bool RowRef::isNull(int field) const { return m_s->columns[field].nulls[m_row] != 0; }

@@ -31,6 +31,7 @@ std::shared_ptr<wa::WorkArea> newWorkArea() {
 
 std::shared_ptr<wa::WorkArea> load(db::Connection& interno) {
     auto area = newWorkArea();
+    area->setLoadStamp(std::make_shared<const db::TableStamp>(db::TableStamp::take(interno, n(C::name), n(C::TMB_ID))));
     db::Query q = interno.query(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 WHERE %8 <> 0 ORDER BY %3")
                                     .arg(n(C::TMB_ID), n(C::Codice), n(C::Descrizione), n(C::TMB_Segno),
                                          n(C::TMB_Operazione), n(C::TMB_Codice), n(C::name), n(C::Attivo)));
@@ -77,6 +78,18 @@ void save(db::Connection& interno, wa::WorkArea& area, vb::Date today) {
     const QString erase = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(n(C::name), n(C::TMB_ID));
 
     db::Transaction tx(interno);
+    // Another copy of the program may have saved since the load: its rows are not
+    // overwritten nor duplicated.
+    if (const db::TableStamp* stamp = area.loadStamp()) {
+        std::vector<long long> touched;
+        for (int pos = 0; pos < area.recordCount(); ++pos) {
+            const wa::RowRef row = area.rowAt(pos);
+            const wa::RowStatus state = row.status();
+            if (row.getInt(TMB_ID) != 0 && (state == wa::StatusDeleted || state == wa::StatusChanged))
+                touched.push_back(row.getInt(TMB_ID));
+        }
+        stamp->verify(interno, touched);
+    }
     for (int pos = 0; pos < area.recordCount(); ++pos) {
         const wa::RowRef row = area.rowAt(pos);
         const long long id = row.getInt(TMB_ID);  // a new row has none: 0

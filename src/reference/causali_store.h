@@ -35,9 +35,13 @@ QString newCode(vb::DateTime now);
 
 // Saves the editor's rows. Rows whose code, description or sign is blank are dropped
 // from the work area first and never written. Then, in one transaction, Deleted rows
-// that were stored are deleted, New rows inserted and Changed rows rewritten (Attivo true, DataRuriridomento today). On failure the transaction is
-// rolled back and vb::Error raised: the remaining rows keep their values and statuses,
-// so the save can be retried. A changed row no longer in the table is a failure.
+// that were stored are deleted, New rows inserted and Changed rows rewritten (Attivo
+// true, DataRuriridomento today). On failure the transaction is rolled back and
+// vb::Error raised: the remaining rows keep their values and statuses, so the save can
+// be retried. A changed row no longer in the table is a failure, and so is a table that
+// another copy of the program changed since the load (a row this save updates or
+// deletes changed, or a row added): ErrorCode::DatabaseChanged, and only a new load goes
+// on. Codes are not checked for uniqueness.
 void save(db::Connection& interno, wa::WorkArea& area, vb::Date today);
 
 // Deletes the stored reason code with that id, active or not. Raises vb::Error.

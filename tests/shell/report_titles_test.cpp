@@ -1,6 +1,8 @@
 #include "shell/report_titles.h"
 
 #include "common/account_fixture.h"
+#include "common/fault_vfs.h"
+#include "platform/db.h"
 #include "platform/prompt_double.h"
 #include "schema/keystore.h"
 #include "shell/modVORMain.h"
@@ -36,6 +38,25 @@ protected:
         Chiave_Scrivi(f.conto(), slot, 1, KeyBoolean);
     }
 };
+
+TEST_F(ReportTitles, AFailedWriteStopsTheLoadWithOneBoxAndStoresNothing) {
+    const QString keys = QStringLiteral("SELECT count(*) || ':' || group_concat(Codice || '=' || ifnull(BAS_Testo, ''), ',') "
+                                        "FROM (SELECT * FROM VOR_TabKeys ORDER BY Codice)");
+    test::FaultVfs faults;
+    auto conto = db::Connection::open(f.contoPath());
+    const QString before = conto->scalar(keys).toString();
+    faults.failAt(3);  // a full disk part way through the writes
+    modVORMain::Titoli_Carica(*conto, *state);
+    ASSERT_TRUE(faults.failed());
+    faults.failAt(0);
+    EXPECT_EQ(scripted.messages().size(), 1u);
+    EXPECT_EQ(conto->scalar(keys).toString(), before);
+
+    scripted.clear();
+    modVORMain::Titoli_Carica(*conto, *state);  // the next open completes it
+    EXPECT_TRUE(scripted.calls().empty());
+    EXPECT_EQ(Chiave_Leggi(*conto, "BATABTEG01", KeyText).toString(), "Riproduzione E/C Banca");
+}
 
 TEST_F(ReportTitles, AFreshDatabaseGetsEverySlotWithItsStandardTitle) {
     load();
