@@ -16,16 +16,21 @@
 
 class QWidget;
 
+namespace wa {
+class WorkArea;
+}
+
 namespace modVORComune {
 
-// ---- the extracted movements (rstMovimenti of the shared state) ----
+// ---- the extracted movements (an extraction's rstMovimenti) ----
 
 // Sums the included movements (MvB_Stato true) of that movement type, in the currency
 // shown (MvB_VLImporto when ValutaLire, else MvB_VEImporto): "D" rows into debit,
-// every other row into credit. An error shows message 2025 and keeps what was summed.
-void Totali_TipoOperazione(int tipo, double& totaleDare, double& totaleAvere);
+// every other row into credit. An error (no movements given among them) shows message
+// 2025 and keeps what was summed.
+void Totali_TipoOperazione(wa::WorkArea* movimenti, int tipo, double& totaleDare, double& totaleAvere);
 // Sets MvB_Stato of every movement of that type.
-void Stato_TipoOperazione(int tipo, bool stato);
+void Stato_TipoOperazione(wa::WorkArea* movimenti, int tipo, bool stato);
 
 // ---- calendar ----
 

@@ -38,16 +38,21 @@ constexpr Entry Catalogue[] = {
 
 int Messaggi::Messaggio(const QString& area, long code, const QString& text1, const QString& text2,
                         const QString& text3) const {
+    return Messaggio(prompt::current(), area, code, text1, text2, text3);
+}
+
+int Messaggi::Messaggio(prompt::Prompt& prompt, const QString& area, long code, const QString& text1,
+                        const QString& text2, const QString& text3) const {
     if (area.compare(QLatin1String("MG"), Qt::CaseInsensitive) == 0) {
         for (const Entry& e : Catalogue)
             if (e.code == code)
-                return prompt::message(e.icon, e.buttons, QStringLiteral("VOR"),
-                                       QString::fromUtf8(e.text).arg(text1, text2, text3), e.defaultButton);
+                return prompt.message(e.icon, e.buttons, QStringLiteral("VOR"),
+                                      QString::fromUtf8(e.text).arg(text1, text2, text3), e.defaultButton);
     }
     // A code the catalogue does not hold still reaches the user with its texts.
-    return prompt::message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
-                           QStringLiteral("Messaggio %1 %2\r\n%3%4%5")
-                               .arg(area, QString::number(code), text1, text2, text3));
+    return prompt.message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
+                          QStringLiteral("Messaggio %1 %2\r\n%3%4%5")
+                              .arg(area, QString::number(code), text1, text2, text3));
 }
 
 }  // namespace support

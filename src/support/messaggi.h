@@ -17,12 +17,19 @@
 
 #include <QString>
 
+namespace prompt {
+class Prompt;
+}
+
 namespace support {
 
 class Messaggi {
 public:
     int Messaggio(const QString& area, long code, const QString& text1 = {}, const QString& text2 = {},
                   const QString& text3 = {}) const;
+    // The same through the given prompt, for code that is handed its own.
+    int Messaggio(prompt::Prompt& prompt, const QString& area, long code, const QString& text1 = {},
+                  const QString& text2 = {}, const QString& text3 = {}) const;
 };
 
 }  // namespace support

@@ -1,6 +1,6 @@
 #include "engine/bands.h"
 #include "engine/dayrows.h"
-#include "engine/lire.h"
+#include "platform/currency.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <vector>
 
 using namespace engine;
+using currency::EuroInLire;
 
 namespace {
 
