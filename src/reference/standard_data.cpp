@@ -74,7 +74,10 @@ void writeRitenute(db::Connection& conn) {
 }  // namespace
 
 void Tabelle_Standard() {
-    db::Connection& conn = interno();
+    writeStandardTables(interno());
+}
+
+void writeStandardTables(db::Connection& conn) {
     db::Transaction tx(conn);
     writeTipiMovimento(conn);
     writeRitenute(conn);

@@ -94,3 +94,12 @@ TEST_F(StandardData, TheWithholdingReloadTouchesNothingElseAndShowsItsOwnError) 
     ASSERT_EQ(scripted.messages().size(), 1u);
     EXPECT_TRUE(scripted.messages()[0].text.contains("Caricamento Tabella Ritenute Fiscali"));
 }
+
+// The internal database of the built program folder holds the standard rows already:
+// an elaboration on a fresh installation finds its movement types.
+TEST(BuiltProgramFolder, InternalDatabaseHoldsTheStandardRows) {
+    const auto built =
+        db::Connection::open(QStringLiteral(VOR_PROGRAM_DIR "/VOR_DB.MDB"), db::Connection::Mode::ReadOnly);
+    EXPECT_EQ(built->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(T::name)).toLongLong(), 8);
+    EXPECT_EQ(built->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(R::name)).toLongLong(), 2);
+}
