@@ -2,13 +2,15 @@
 
 #include "engine/error_boxes.h"
 #include "engine/movements.h"
-#include "engine/sql_names.h"
 #include "platform/currency.h"
 #include "schema/columns.h"
+#include "schema/sql.h"
 
 #include <cmath>
 
 namespace engine {
+
+namespace sql = schema::sql;
 
 using currency::EuroInLire;
 using currency::LireInEuro;
