@@ -2,6 +2,7 @@
 
 #include "engine/bands.h"
 #include "engine/error_boxes.h"
+#include "platform/calendar.h"
 #include "platform/currency.h"
 #include "platform/error.h"
 
@@ -75,6 +76,7 @@ private:
     void numbersPhase();
     void addTotalRow();
     void clearResults();
+    void clearInterestTotals();
     void storeRows();
     void storeRowsAsTheyStood();
     void noRowsBox();
@@ -83,7 +85,7 @@ private:
     }
     int yearLengthFor(vb::Date d) const {
         const bool lastDay = d.month() == 12 && d.day() == 31;
-        return yearLength(d.year() + (lastDay ? 1 : 0), m_opt.bAnnoCivile);
+        return calendar::Giorni_Anno(d.year() + (lastDay ? 1 : 0), m_opt.bAnnoCivile);
     }
 
     EngineResults& m_results;
@@ -298,6 +300,11 @@ void Run::clearResults() {
     r.rstWorkArea = CreaWorkArea();
     r.dateGiorni.clear();
     r.tVENumeriC = r.tVLNumeriC = r.tVENumeriD = r.tVLNumeriD = r.tVENumeriDFF = r.tVLNumeriDFF = 0;
+    clearInterestTotals();
+}
+
+void Run::clearInterestTotals() {
+    EngineResults& r = m_results;
     r.tVEInteresseC = r.tVLInteresseC = r.tVEInteresseD = r.tVLInteresseD = 0;
     r.tVEInteresseDFF = r.tVLInteresseDFF = 0;
 }
@@ -378,9 +385,10 @@ RunStatus Run::exec() {
     return finish(RunStatus::Failed);
 }
 
-// After an error: the rows as they stood, without a total row.
+// After an error: the rows as they stood, without a total row or its interest totals.
 void Run::storeRowsAsTheyStood() {
     std::erase_if(m_rows, [](const DayRow& row) { return row.isTotal; });
+    clearInterestTotals();
     try {
         storeRows();
     } catch (...) {

@@ -1,5 +1,6 @@
 #include "shell/modVORComune.h"
 
+#include "platform/calendar.h"
 #include "platform/error.h"
 #include "platform/prompt.h"
 #include "platform/workarea.h"
@@ -135,7 +136,7 @@ std::int16_t Giorni_Mese(int mese, int anno) {
 }
 
 std::int16_t Giorni_Anno(int anno) {
-    return (anno % 4 == 0 && modVORMain::shared().bAnnoCivile) ? 366 : 365;
+    return calendar::Giorni_Anno(anno, modVORMain::shared().bAnnoCivile);
 }
 
 // ---- texts ----

@@ -36,9 +36,7 @@ void Stato_TipoOperazione(wa::WorkArea* movimenti, int tipo, bool stato);
 
 // Days from the first of the month to the first of the next.
 std::int16_t Giorni_Mese(int mese, int anno);
-// 366 when the year is divisible by 4 and the civil year is in use (bAnnoCivile),
-// else 365. No century rule (1900 counts 366 days): the interest computations
-// count years this way.
+// calendar::Giorni_Anno with the shared state's bAnnoCivile.
 std::int16_t Giorni_Anno(int anno);
 
 // ---- texts ----

@@ -75,13 +75,6 @@ TEST(BandSplit, ZeroDaysStillRewritesTheOpenBand) {
     EXPECT_DOUBLE_EQ(s.interest[0], 0);
 }
 
-TEST(YearLength, CivilYearOnlyForYearsDivisibleByFour) {
-    EXPECT_EQ(yearLength(2008, true), 366);
-    EXPECT_EQ(yearLength(2008, false), 365);
-    EXPECT_EQ(yearLength(2007, true), 365);
-    EXPECT_EQ(yearLength(1900, true), 366);  // no century rule
-}
-
 // The work-area form writes through field names, so any day table with the band
 // fields (the elaboration's, the recalculation's) can use it.
 TEST(FasceCalcola, WorkAreaRowGetsBandsSideTotalsAndOpenLimit) {
