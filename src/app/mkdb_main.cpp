@@ -17,7 +17,8 @@
 namespace {
 
 void writeStandardRows(const QString& folder) {
-    const db::ConnectionPtr interno = db::Connection::open(QDir(folder).filePath(QString::fromLatin1(schema::kInternalFile)));
+    const QString file = QDir(folder).filePath(QString::fromLatin1(schema::kInternalFile));
+    const db::ConnectionPtr interno = db::Connection::open(file);
     modVORTabelle::writeStandardTables(*interno);
 }
 
