@@ -191,9 +191,7 @@ void BM_ExtractionAndRun(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = Clock::now();
         engine::EngineResults results;
-        results.setExtraction(
-            engine::Estrazione_Movimenti(*a.conto, *a.interno, a.options, engine::noProgress(), prompt, true));
-        results.rstMovimenti->setFilter([](const wa::RowRef& r) { return r.getBool(engine::Mov::MvB_Status); });
+        engine::extractForRun(results, *a.conto, *a.interno, a.options, engine::noProgress(), prompt, true);
         engine::RunSettings settings;
         settings.bSilenzioso = true;
         settings.traceFolder = a.traceFolder;
@@ -212,9 +210,7 @@ void BM_ElaborationRunOnly(benchmark::State& state) {
     Account& a = account();
     prompt::ScriptedPrompt prompt;
     engine::EngineResults results;
-    results.setExtraction(
-        engine::Estrazione_Movimenti(*a.conto, *a.interno, a.options, engine::noProgress(), prompt, true));
-    results.rstMovimenti->setFilter([](const wa::RowRef& r) { return r.getBool(engine::Mov::MvB_Status); });
+    engine::extractForRun(results, *a.conto, *a.interno, a.options, engine::noProgress(), prompt, true);
     engine::RunSettings settings;
     settings.bSilenzioso = true;
     settings.traceFolder = a.traceFolder;

@@ -1,4 +1,6 @@
 #include "app/wiring.h"
+#include "platform/process_desktop.h"
+#include "platform/prompt_qt.h"
 #include "shell/modVORMain.h"
 
 #include <QApplication>
@@ -10,6 +12,8 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VOR"));
+    prompt::useQtDialogs();
+    process::useDesktop();
     // Qt's own texts (dialog buttons, file and print dialogs) in Italian, like the program's.
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::Italian), QStringLiteral("qtbase"), QStringLiteral("_"),

@@ -1,6 +1,6 @@
 #include "engine/bands.h"
 
-#include "engine/lire.h"
+#include "platform/currency.h"
 
 #include <cmath>
 
@@ -58,18 +58,18 @@ void applyBands(Row& row, const SideFields& f, int yearLength, double divisor) {
     for (int k = 0; k < split.reached; ++k) {
         const SideFields::Band& b = f.bands[k];
         row.set(b.veNumeri, split.numbers[k]);
-        row.set(b.vlNumeri, EuroInLire(split.numbers[k]));
+        row.set(b.vlNumeri, currency::EuroInLire(split.numbers[k]));
         row.set(b.veInteresse, split.interest[k]);
-        row.set(b.vlInteresse, EuroInLire(split.interest[k]));
+        row.set(b.vlInteresse, currency::EuroInLire(split.interest[k]));
         numeri += split.numbers[k];
         row.set(f.veNumeri, numeri);
-        row.set(f.vlNumeri, EuroInLire(numeri));
+        row.set(f.vlNumeri, currency::EuroInLire(numeri));
         interesse += split.interest[k];
         row.set(f.veInteresse, interesse);
-        row.set(f.vlInteresse, EuroInLire(interesse));
+        row.set(f.vlInteresse, currency::EuroInLire(interesse));
         if (k == split.openBand) {
             row.set(b.veLimite, split.part[k]);
-            row.set(b.vlLimite, EuroInLire(split.part[k]));
+            row.set(b.vlLimite, currency::EuroInLire(split.part[k]));
         }
     }
 }

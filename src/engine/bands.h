@@ -24,10 +24,6 @@
 
 namespace engine {
 
-// Days of a year for the interest: 366 only when the year is divisible by 4 and the
-// civil-year option is on (no century rule), else 365.
-inline int yearLength(int year, bool civilYear) { return (civilYear && year % 4 == 0) ? 366 : 365; }
-
 struct BandTerms {
     std::array<double, 4> rate{};   // percent a year
     std::array<double, 4> limit{};  // upper limit in Euro; 0 = open upwards

@@ -2,18 +2,18 @@
 
 #include "engine/error_boxes.h"
 #include "engine/movements.h"
-#include "engine/sql_names.h"
+#include "platform/currency.h"
 #include "schema/columns.h"
-#include "support/utilita.h"
+#include "schema/sql.h"
 
 #include <cmath>
 
 namespace engine {
 
-namespace {
-double LireInEuro(double lire) { return support::Utilita().LireInEuro(lire); }
-double EuroInLire(double euro) { return support::Utilita().EuroInLire(euro); }
-}  // namespace
+namespace sql = schema::sql;
+
+using currency::EuroInLire;
+using currency::LireInEuro;
 
 bool agreeLireEuro(vb::Date booked, double& lire, double& euro) {
     if (std::abs(euro - LireInEuro(lire)) <= 0.0001)

@@ -1,11 +1,13 @@
 #include "engine/date_limits.h"
 
 #include "engine/error_boxes.h"
-#include "engine/sql_names.h"
 #include "platform/error.h"
 #include "schema/columns.h"
+#include "schema/sql.h"
 
 namespace engine {
+
+namespace sql = schema::sql;
 
 namespace {
 

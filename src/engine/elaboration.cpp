@@ -2,7 +2,8 @@
 
 #include "engine/bands.h"
 #include "engine/error_boxes.h"
-#include "engine/lire.h"
+#include "platform/calendar.h"
+#include "platform/currency.h"
 #include "platform/error.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 namespace engine {
 
@@ -20,6 +22,11 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 // Thrown by the cancel poll; ends the run without a result.
 struct RunCancelled {};
+
+// A rate table could not be read: the run ends as failed.
+struct RatesNotLoaded {
+    vb::Error error;
+};
 
 // The trace file "DEBUG": one line per day row, written as a sequential print writes
 // numbers (a blank or the minus sign before, a blank after, the decimal comma). Nothing
@@ -68,13 +75,17 @@ private:
     void valueDays();
     void numbersPhase();
     void addTotalRow();
+    void clearResults();
+    void clearInterestTotals();
+    void storeRows();
+    void storeRowsAsTheyStood();
     void noRowsBox();
     void pollCancel() {
         if (m_progress.cancelled()) throw RunCancelled{};
     }
     int yearLengthFor(vb::Date d) const {
         const bool lastDay = d.month() == 12 && d.day() == 31;
-        return yearLength(d.year() + (lastDay ? 1 : 0), m_opt.bAnnoCivile);
+        return calendar::Giorni_Anno(d.year() + (lastDay ? 1 : 0), m_opt.bAnnoCivile);
     }
 
     EngineResults& m_results;
@@ -134,10 +145,10 @@ bool Run::buildDayRows() {
             row[Day::XXX_VETotaliC] += amount;
         }
         row[Day::XXX_VESaldi] = balance;
-        row[Day::XXX_VLSaldi] = EuroInLire(balance);
-        row[Day::XXX_VLTotali] = EuroInLire(row[Day::XXX_VETotali]);
-        row[Day::XXX_VLTotaliD] = EuroInLire(row[Day::XXX_VETotaliD]);
-        row[Day::XXX_VLTotaliC] = EuroInLire(row[Day::XXX_VETotaliC]);
+        row[Day::XXX_VLSaldi] = currency::EuroInLire(balance);
+        row[Day::XXX_VLTotali] = currency::EuroInLire(row[Day::XXX_VETotali]);
+        row[Day::XXX_VLTotaliD] = currency::EuroInLire(row[Day::XXX_VETotaliD]);
+        row[Day::XXX_VLTotaliC] = currency::EuroInLire(row[Day::XXX_VETotaliC]);
         m_progress.progress(pos + 1, count, label);
     }
 
@@ -148,7 +159,7 @@ bool Run::buildDayRows() {
         closing.date = m_opt.sPeriodoAl;
         closing.dataOperazione = dayText(m_opt.sPeriodoAl);
         closing[Day::XXX_VESaldi] = balance;
-        closing[Day::XXX_VLSaldi] = EuroInLire(balance);
+        closing[Day::XXX_VLSaldi] = currency::EuroInLire(balance);
         closing.hasBalance = true;
         m_rows.push_back(closing);
     }
@@ -177,7 +188,8 @@ void Run::noRowsBox() {
 // Rates into the rows; a day without movements on which a rate changes takes the
 // balance in force, so that the balance period splits there.
 void Run::interestPhase() {
-    Tassi_Carica(m_rows, m_opt, m_rates, m_progress, m_prompt);
+    if (auto failure = Tassi_Carica(m_rows, m_opt, m_rates, m_progress, m_prompt))
+        throw RatesNotLoaded{*failure};
     if (m_rows.empty()) return;
 
     const QString label = QStringLiteral("Elaborazione Interessi");
@@ -192,7 +204,7 @@ void Run::interestPhase() {
             row[Day::XXX_VEFido] != fido) {
             if (!row.hasBalance) {
                 row[Day::XXX_VESaldi] = balanceInForce;
-                row[Day::XXX_VLSaldi] = EuroInLire(balanceInForce);
+                row[Day::XXX_VLSaldi] = currency::EuroInLire(balanceInForce);
                 row.hasBalance = true;
             }
             rateC = row[Day::XXX_PInteresseC];
@@ -265,20 +277,51 @@ void Run::addTotalRow() {
     t[Day::XXX_VENumeriDFF] = r.tVENumeriDFF;
     t[Day::XXX_VLNumeriDFF] = r.tVLNumeriDFF;
     t[Day::XXX_VEInteresseD] = m_interestD;
-    t[Day::XXX_VLInteresseD] = EuroInLire(m_interestD);
+    t[Day::XXX_VLInteresseD] = currency::EuroInLire(m_interestD);
     t[Day::XXX_VEInteresseC] = m_interestC;
-    t[Day::XXX_VLInteresseC] = EuroInLire(m_interestC);
+    t[Day::XXX_VLInteresseC] = currency::EuroInLire(m_interestC);
     t[Day::XXX_VEInteresseDFF] = m_interestDFF;
-    t[Day::XXX_VLInteresseDFF] = EuroInLire(m_interestDFF);
+    t[Day::XXX_VLInteresseDFF] = currency::EuroInLire(m_interestDFF);
     t[Day::XXX_VENumeriS] = t[Day::XXX_VENumeriC] - t[Day::XXX_VENumeriD];
     t[Day::XXX_VLNumeriS] = t[Day::XXX_VLNumeriC] - t[Day::XXX_VLNumeriD];
     m_rows.push_back(t);
+    EngineResults& out = m_results;
+    out.tVEInteresseD = t[Day::XXX_VEInteresseD];
+    out.tVLInteresseD = t[Day::XXX_VLInteresseD];
+    out.tVEInteresseC = t[Day::XXX_VEInteresseC];
+    out.tVLInteresseC = t[Day::XXX_VLInteresseC];
+    out.tVEInteresseDFF = t[Day::XXX_VEInteresseDFF];
+    out.tVLInteresseDFF = t[Day::XXX_VLInteresseDFF];
+}
+
+// An empty work area and no totals: where every run starts and a cancelled one ends.
+void Run::clearResults() {
+    EngineResults& r = m_results;
+    r.rstWorkArea = CreaWorkArea();
+    r.dateGiorni.clear();
+    r.tVENumeriC = r.tVLNumeriC = r.tVENumeriD = r.tVLNumeriD = r.tVENumeriDFF = r.tVLNumeriDFF = 0;
+    clearInterestTotals();
+}
+
+void Run::clearInterestTotals() {
+    EngineResults& r = m_results;
+    r.tVEInteresseC = r.tVLInteresseC = r.tVEInteresseD = r.tVLInteresseD = 0;
+    r.tVEInteresseDFF = r.tVLInteresseDFF = 0;
+}
+
+// The rows computed so far into the work area, with their dates.
+void Run::storeRows() {
+    EngineResults& r = m_results;
+    r.rstWorkArea = CreaWorkArea();
+    r.dateGiorni.clear();
+    writeDayRows(m_rows, *r.rstWorkArea);
+    for (const DayRow& row : m_rows)
+        if (!row.isTotal) r.dateGiorni.push_back(row.date);
 }
 
 RunStatus Run::exec() {
     EngineResults& r = m_results;
-    r.rstWorkArea = CreaWorkArea();
-    r.tVENumeriC = r.tVLNumeriC = r.tVENumeriD = r.tVLNumeriD = r.tVENumeriDFF = r.tVLNumeriDFF = 0;
+    clearResults();
     r.errorNumber = 0;
     r.errorDescription.clear();
 
@@ -314,13 +357,18 @@ RunStatus Run::exec() {
         valueDays();
         numbersPhase();
         addTotalRow();
-        writeDayRows(m_rows, *r.rstWorkArea);
+        storeRows();
         return finish(RunStatus::Completed);
     } catch (const RunCancelled&) {
         // Nothing half-done may pass for a result.
-        r.rstWorkArea = CreaWorkArea();
-        r.tVENumeriC = r.tVLNumeriC = r.tVENumeriD = r.tVLNumeriD = r.tVENumeriDFF = r.tVLNumeriDFF = 0;
+        clearResults();
         return finish(RunStatus::Cancelled);
+    } catch (const RatesNotLoaded& failure) {
+        // Tassi_Carica has shown its own box; rates of 0 are no result.
+        r.errorNumber = failure.error.number();
+        r.errorDescription = failure.error.description();
+        storeRowsAsTheyStood();
+        return finish(RunStatus::Failed);
     } catch (const vb::Error& e) {
         r.errorNumber = e.number();
         r.errorDescription = e.description();
@@ -333,17 +381,33 @@ RunStatus Run::exec() {
     }
     showStandardError(m_prompt, vb::Error(r.errorNumber, r.errorDescription),
                       QStringLiteral("Elaborazione Movimenti"));
-    // The rows as they stood, without a total row.
-    try {
-        r.rstWorkArea = CreaWorkArea();
-        writeDayRows(m_rows, *r.rstWorkArea);
-    } catch (...) {
-        r.rstWorkArea = CreaWorkArea();
-    }
+    storeRowsAsTheyStood();
     return finish(RunStatus::Failed);
 }
 
+// After an error: the rows as they stood, without a total row or its interest totals.
+void Run::storeRowsAsTheyStood() {
+    std::erase_if(m_rows, [](const DayRow& row) { return row.isTotal; });
+    clearInterestTotals();
+    try {
+        storeRows();
+    } catch (...) {
+        m_results.rstWorkArea = CreaWorkArea();
+        m_results.dateGiorni.clear();
+    }
+}
+
 }  // namespace
+
+bool extractForRun(EngineResults& results, db::Connection& conto, db::Connection& interno,
+                   const ElaborationOptions& options, ProgressSink& progress, prompt::Prompt& prompt,
+                   bool bSilenzioso) {
+    ExtractionResult extracted = Estrazione_Movimenti(conto, interno, options, progress, prompt, bSilenzioso);
+    const bool ok = extracted.ok();
+    results.setExtraction(std::move(extracted));
+    results.rstMovimenti->setFilter([](const wa::RowRef& r) { return r.getBool(Mov::MvB_Status); });
+    return ok;
+}
 
 RunStatus Elaborazione_Movimenti(EngineResults& results, const ElaborationOptions& options,
                                  const RateSources& rates, ProgressSink& progress, prompt::Prompt& prompt,

@@ -29,10 +29,18 @@ struct RunSettings {
     QString traceFolder;                 // where the trace file "DEBUG" goes; empty: the current folder
 };
 
+// The extraction of the period (Estrazione_Movimenti, with its boxes) into the
+// results, with rstMovimenti filtered to the rows that take part (MvB_Status), as the
+// run expects it. False when the extraction failed or was cancelled.
+bool extractForRun(EngineResults& results, db::Connection& conto, db::Connection& interno,
+                   const ElaborationOptions& options, ProgressSink& progress, prompt::Prompt& prompt,
+                   bool bSilenzioso = false);
+
 // Runs the elaboration over results.rstMovimenti as the caller filtered it (the run
 // sorts it by key date and MvB_ID) and replaces the run's part of the results: a new
-// rstWorkArea, the six numbers totals and the status, which it also returns.
-// Rate tables come from options.nTabellaAvere/nTabellaDare unless bSoloNumeri.
+// rstWorkArea with its row dates, the numbers and interest totals and the status, which
+// it also returns. Rate tables come from options.nTabellaAvere/nTabellaDare unless
+// bSoloNumeri; a table that cannot be read ends the run as failed.
 // The trace file "DEBUG" (one line per day row) is diagnostic only: when it cannot be
 // written the run goes on without it.
 RunStatus Elaborazione_Movimenti(EngineResults& results, const ElaborationOptions& options,

@@ -1,6 +1,7 @@
 #include "engine/error_boxes.h"
 
 #include "platform/vb.h"
+#include "support/messaggi.h"
 
 namespace engine {
 
@@ -10,11 +11,9 @@ void showStandardError(prompt::Prompt& prompt, const vb::Error& e, const QString
 }
 
 void showRuntimeMessage(prompt::Prompt& prompt, const vb::Error& e, const QString& operation) {
-    // The catalogue's text of that message (support::Messaggi), shown through the
-    // caller's prompt: the operation, a line break, the number in hex, the description.
-    const QString text = QStringLiteral("Si è verificato un errore in ") + operation + QStringLiteral("\r\nErrore: ") +
-                         vb::Hex(e.number()) + QStringLiteral("\r\n") + e.description();
-    prompt.message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"), text);
+    const QString crlf = QStringLiteral("\r\n");
+    support::Messaggi().Messaggio(prompt, QStringLiteral("MG"), 2025, operation + crlf,
+                                  vb::Hex(e.number()) + crlf + e.description());
 }
 
 }  // namespace engine

@@ -2,14 +2,16 @@
 #include "engine/error_boxes.h"
 #include "engine/movement_types.h"
 #include "engine/movements.h"
-#include "engine/sql_names.h"
 #include "schema/columns.h"
+#include "schema/sql.h"
 
 #include <QHash>
 
 #include <vector>
 
 namespace engine {
+
+namespace sql = schema::sql;
 
 namespace {
 

@@ -1,12 +1,14 @@
 #include "engine/movement_types.h"
 
-#include "engine/sql_names.h"
 #include "platform/error.h"
 #include "schema/columns.h"
+#include "schema/sql.h"
 
 #include <algorithm>
 
 namespace engine {
+
+namespace sql = schema::sql;
 
 using wa::FieldType;
 

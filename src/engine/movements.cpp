@@ -1,53 +1,57 @@
 #include "engine/movements.h"
 
-#include "schema/columns.h"
+#include "schema/layout.h"
 
 namespace engine {
 
+namespace {
+
+namespace M = schema::VOR_Movimenti;
+using schema::column;
+using schema::own;
 using wa::FieldType;
 
-namespace {
-namespace M = schema::VOR_Movimenti;
-QString name(const char* n) { return QString::fromLatin1(n); }
+constexpr schema::LayoutField kMovimenti[] = {
+    column(Mov::DataRuriridomento, M::table, M::DataRuriridomento),
+    own(Mov::Descrizione, "Descrizione", FieldType::Text, 65),  // reason text, a blank, the note
+    column(Mov::Attivo, M::table, M::Attivo),
+    column(Mov::MvB_VLImporto, M::table, M::MvB_VLImporto),
+    column(Mov::MvB_VEImporto, M::table, M::MvB_VEImporto),
+    column(Mov::MvB_DataValuta, M::table, M::MvB_DataValuta),
+    column(Mov::MvB_Operazione, M::table, M::MvB_Operazione),
+    column(Mov::MvB_Segno, M::table, M::MvB_Segno),
+    column(Mov::MvB_TipoOperazione, M::table, M::MvB_TipoOperazione),
+    column(Mov::MvB_ID, M::table, M::MvB_ID),
+    own(Mov::MvB_IDCausale, "MvB_IDCausale", FieldType::Int64),  // the reason code's counter
+    own(Mov::MvB_TipoM, "MvB_TipoM", FieldType::Text, 12),
+    own(Mov::MvB_Status, "MvB_Status", FieldType::Bool),
+    own(Mov::MvB_Stato, "MvB_Stato", FieldType::Bool),
+    own(Mov::MvB_CBX, "MvB_CBX", FieldType::Bool),
+};
+static_assert(schema::inOrder(kMovimenti, Mov::FieldCount));
+
+constexpr schema::LayoutField kTotaliTipo[] = {
+    own(Tot::Top_ID, "Top_ID", FieldType::Int32),
+    own(Tot::Codice, "Codice", FieldType::Text, 12),
+    own(Tot::Descrizione, "Descrizione", FieldType::Text, 64),
+    own(Tot::Top_VLImportoD, "Top_VLImportoD", FieldType::Double),
+    own(Tot::Top_VEImportoD, "Top_VEImportoD", FieldType::Double),
+    own(Tot::Top_VLImportoA, "Top_VLImportoA", FieldType::Double),
+    own(Tot::Top_VEImportoA, "Top_VEImportoA", FieldType::Double),
+    own(Tot::Top_OperazionE, "Top_OperazionE", FieldType::Int64),
+    own(Tot::Top_OperazionC, "Top_OperazionC", FieldType::Int64),
+};
+static_assert(schema::inOrder(kTotaliTipo, Tot::FieldCount));
+
 }  // namespace
 
 wa::WorkArea WorkAreaMovimenti() {
-    return wa::WorkArea({
-        {name(M::DataRuriridomento), FieldType::Date},
-        {name(M::Descrizione), FieldType::Text, 65},
-        {name(M::Attivo), FieldType::Bool},
-        {name(M::MvB_VLImporto), FieldType::Double},
-        {name(M::MvB_VEImporto), FieldType::Double},
-        {name(M::MvB_DataValuta), FieldType::Date},
-        {name(M::MvB_Operazione), FieldType::Bool},
-        {name(M::MvB_Segno), FieldType::Text, 1},
-        {name(M::MvB_TipoOperazione), FieldType::Int32},
-        {name(M::MvB_ID), FieldType::Int64},
-        {name(M::MvB_IDCausale), FieldType::Int64},
-        {QStringLiteral("MvB_TipoM"), FieldType::Text, 12},
-        {QStringLiteral("MvB_Status"), FieldType::Bool},
-        {QStringLiteral("MvB_Stato"), FieldType::Bool},
-        {QStringLiteral("MvB_CBX"), FieldType::Bool},
-    });
+    return wa::WorkArea(schema::fieldDefs(kMovimenti));
 }
 
 wa::WorkArea WorkAreaTotaliTipo() {
-    return wa::WorkArea({
-        {QStringLiteral("Top_ID"), FieldType::Int32},
-        {QStringLiteral("Codice"), FieldType::Text, 12},
-        {QStringLiteral("Descrizione"), FieldType::Text, 64},
-        {QStringLiteral("Top_VLImportoD"), FieldType::Double},
-        {QStringLiteral("Top_VEImportoD"), FieldType::Double},
-        {QStringLiteral("Top_VLImportoA"), FieldType::Double},
-        {QStringLiteral("Top_VEImportoA"), FieldType::Double},
-        {QStringLiteral("Top_OperazionE"), FieldType::Int64},
-        {QStringLiteral("Top_OperazionC"), FieldType::Int64},
-    });
+    return wa::WorkArea(schema::fieldDefs(kTotaliTipo));
 }
-
-}  // namespace engine
-
-namespace engine {
 
 void TotaliTipo_Aggiungi(wa::WorkArea& rstTotaliTipo, int tipo, const QString& segno, double vl, double ve) {
     for (int pos = 0; pos < rstTotaliTipo.recordCount(); ++pos) {

@@ -13,7 +13,8 @@
 
 namespace engine {
 
-// Fields of WorkAreaMovimenti (rstMovimenti), in order.
+// Fields of WorkAreaMovimenti (rstMovimenti), in order (the layout beside them in
+// movements.cpp).
 namespace Mov {
 enum Field : int {
     DataRuriridomento = 0,  // Date: booking date
@@ -35,7 +36,7 @@ enum Field : int {
 };
 }  // namespace Mov
 
-// Fields of WorkAreaTotaliTipo (rstTotaliTipo), in order.
+// Fields of WorkAreaTotaliTipo (rstTotaliTipo), in order (likewise).
 namespace Tot {
 enum Field : int {
     Top_ID = 0,      // Int32: movement type; 19 on the "SPT" row

@@ -37,6 +37,12 @@ vb::Date dayOf(const vb::Variant& v) {
 RateTable readRateTable(int reference, const RateSources& sources) {
     RateTable table;
     if (reference == 0) return table;  // header ids start at 1
+    if (auto given = sources.given.find(reference); given != sources.given.end()) {
+        table = given->second;
+        std::stable_sort(table.rows.begin(), table.rows.end(),
+                         [](const RateRow& a, const RateRow& b) { return a.from < b.from; });
+        return table;
+    }
     db::Connection* conn = reference > 0 ? sources.interno : sources.conto;
     if (!conn) {
         throw vb::Error(vb::ErrorCode::DatabaseOpen,
@@ -101,8 +107,8 @@ void loadSide(std::vector<DayRow>& rows, const RateTable& table, QChar side, boo
 
 }  // namespace
 
-void Tassi_Carica(std::vector<DayRow>& rows, const ElaborationOptions& options, const RateSources& sources,
-                  ProgressSink& progress, prompt::Prompt& prompt) {
+std::optional<vb::Error> Tassi_Carica(std::vector<DayRow>& rows, const ElaborationOptions& options,
+                                      const RateSources& sources, ProgressSink& progress, prompt::Prompt& prompt) {
     try {
         const RateTable credit = readRateTable(options.nTabellaAvere, sources);
         if (!credit.empty()) loadSide(rows, credit, u'C', options.bMaturanoGiornoOperazione, progress);
@@ -110,7 +116,9 @@ void Tassi_Carica(std::vector<DayRow>& rows, const ElaborationOptions& options, 
         if (!debit.empty()) loadSide(rows, debit, u'D', options.bMaturanoGiornoOperazione, progress);
     } catch (const vb::Error& e) {
         showStandardError(prompt, e, QStringLiteral("Caricamento Tassi "));
+        return e;
     }
+    return std::nullopt;
 }
 
 }  // namespace engine

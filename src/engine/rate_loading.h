@@ -12,20 +12,15 @@
 #include "engine/options.h"
 #include "engine/progress.h"
 #include "platform/db.h"
+#include "platform/error.h"
 #include "platform/prompt.h"
 
 #include <array>
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace engine {
-
-// The databases rate tables come from: a reference > 0 names a general table of the
-// internal database, a reference <= 0 a table of the account database (TIN_ID = the
-// absolute value). Either may be absent when no table of it is used.
-struct RateSources {
-    db::Connection* interno = nullptr;
-    db::Connection* conto = nullptr;
-};
 
 struct RateRow {
     long long id = 0;   // TIR_ID
@@ -42,16 +37,26 @@ struct RateTable {
     const RateRow* inForce(vb::Date day) const;
 };
 
-// Reads the rows of a table by signed reference; reference 0 gives an empty table.
-// Rates of single-precision columns keep single precision. Raises vb::Error.
+// Where rate tables come from: a reference > 0 names a general table of the internal
+// database, a reference <= 0 a table of the account database (TIN_ID = the absolute
+// value). Either may be absent when no table of it is used. A table handed over in
+// `given` under its reference is used as it is, without reading any database.
+struct RateSources {
+    db::Connection* interno = nullptr;
+    db::Connection* conto = nullptr;
+    std::map<int, RateTable> given;
+};
+
+// The rows of a table by signed reference; reference 0 gives an empty table. Rates of
+// single-precision columns keep single precision. Raises vb::Error.
 RateTable readRateTable(int reference, const RateSources& sources);
 
 // Gives every day row the credit (options.nTabellaAvere) and debit (nTabellaDare)
 // conditions in force on its date, or on the day after with bMaturanoGiornoOperazione:
 // base rate, band rates and limits as the table holds them. A side whose table has no
-// rows is left as it is. A failure shows the standard error box ("Caricamento Tassi ")
-// and ends the loading; rows already done keep their rates, and the run goes on.
-void Tassi_Carica(std::vector<DayRow>& rows, const ElaborationOptions& options, const RateSources& sources,
-                  ProgressSink& progress, prompt::Prompt& prompt);
+// rows is left as it is. A failure shows the standard error box ("Caricamento Tassi "),
+// ends the loading and is returned: the caller's run cannot go on without its rates.
+std::optional<vb::Error> Tassi_Carica(std::vector<DayRow>& rows, const ElaborationOptions& options,
+                                      const RateSources& sources, ProgressSink& progress, prompt::Prompt& prompt);
 
 }  // namespace engine

@@ -1,13 +1,15 @@
 #include "engine/rate_lookup.h"
 
 #include "engine/error_boxes.h"
-#include "engine/sql_names.h"
 #include "platform/error.h"
 #include "schema/columns.h"
+#include "schema/sql.h"
 
 #include <cstdlib>
 
 namespace engine {
+
+namespace sql = schema::sql;
 
 namespace {
 

@@ -1,17 +1,21 @@
 #pragma once
 
 // What the interest engine leaves for the windows and reports: the movements of the
-// last extraction with their totals per type, and the day rows and numbers totals of
-// the last elaboration run. The shared state holds one of these; every extraction and
-// every run replaces its own part (a grid still bound to an earlier work area keeps it).
+// last extraction with their totals per type, and the day rows, numbers and interest
+// totals of the last elaboration run. A window keeps the results of its own run; the
+// shared state holds the last ones for the readers that come after (reports, the TEG
+// computations). Every extraction and every run replaces its own part (a grid still
+// bound to an earlier work area keeps it).
 
 #include "engine/dayrows.h"
 #include "engine/movements.h"
+#include "platform/vb.h"
 #include "platform/workarea.h"
 
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace engine {
 
@@ -25,8 +29,8 @@ enum class RunStatus {
 };
 
 struct EngineResults {
-    // Last extraction. The elaboration window filters rstMovimenti to the rows that
-    // take part before a run; the run sorts it by date and MvB_ID.
+    // Last extraction. extractForRun (elaboration.h) leaves rstMovimenti filtered to the
+    // rows that take part; the run sorts it by date and MvB_ID.
     std::shared_ptr<wa::WorkArea> rstMovimenti = std::make_shared<wa::WorkArea>(WorkAreaMovimenti());
     std::shared_ptr<wa::WorkArea> rstTotaliTipo = std::make_shared<wa::WorkArea>(WorkAreaTotaliTipo());
     double tVEDare = 0, tVLDare = 0, tVEAvere = 0, tVLAvere = 0;
@@ -36,6 +40,11 @@ struct EngineResults {
     // Numbers totals of the run; the Lire ones are sums of the rows' Lire numbers.
     double tVENumeriC = 0, tVLNumeriC = 0, tVENumeriD = 0, tVLNumeriD = 0;
     double tVENumeriDFF = 0, tVLNumeriDFF = 0;
+    // Interest totals of the run, as the "TOTALE" row shows them; Lire from Euro.
+    double tVEInteresseC = 0, tVLInteresseC = 0, tVEInteresseD = 0, tVLInteresseD = 0;
+    double tVEInteresseDFF = 0, tVLInteresseDFF = 0;
+    // The date of each day row of rstWorkArea, in order; the total row has none.
+    std::vector<vb::Date> dateGiorni;
     RunStatus status = RunStatus::NotRun;
     long errorNumber = 0;  // with RunStatus::Failed
     QString errorDescription;

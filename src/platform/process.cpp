@@ -1,8 +1,8 @@
 #include "platform/process.h"
 
-#include <QDesktopServices>
 #include <QProcess>
-#include <QUrl>
+
+#include <utility>
 
 namespace process {
 
@@ -22,11 +22,16 @@ QtStarter& qtStarter() {
 }
 
 Starter* g_current = nullptr;
+UrlOpener g_urlOpener;
 
 }  // namespace
 
 bool Starter::openUrl(const QString& address) {
-    return QDesktopServices::openUrl(QUrl(address));
+    return g_urlOpener ? g_urlOpener(address) : false;
+}
+
+void setUrlOpener(UrlOpener opener) {
+    g_urlOpener = std::move(opener);
 }
 
 Starter& current() {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace process {
@@ -18,9 +19,13 @@ public:
     virtual bool startDetached(const QString& program, const QStringList& arguments,
                                const QString& workingFolder) = 0;
     // Asks the desktop to open the address (a web page) with its usual program.
-    // True when the request was accepted.
+    // True when the request was accepted; false when no opener is set (process_desktop.h).
     virtual bool openUrl(const QString& address);
 };
+
+// What the real starter hands addresses to: the desktop, in the program with windows.
+using UrlOpener = std::function<bool(const QString&)>;
+void setUrlOpener(UrlOpener opener);
 
 // The starter in use; the real one unless a test installed another.
 Starter& current();

@@ -1,8 +1,10 @@
 #pragma once
 
 // Every message box, input box and file dialog of the program goes through this
-// interface: the application installs the Qt dialogs, tests install the scripted
-// double (prompt_double.h), which records what was shown and returns queued answers.
+// interface: the application installs the Qt dialogs (prompt_qt.h), tests install the
+// scripted double (prompt_double.h), which records what was shown and returns queued
+// answers. A program without windows that installs neither logs each message and
+// takes its cancelling answer.
 
 #include "platform/error.h"
 
@@ -33,11 +35,14 @@ public:
     virtual QString chooseFolder(const QString& title, const QString& folder) = 0;
 };
 
-// The prompt in use; the Qt dialogs unless a test installed another.
+// The prompt in use: the one installed, else the default (the Qt dialogs in the
+// program with windows).
 Prompt& current();
 // Installs p (not owned) for the rest of the process or until replaced; nullptr
-// restores the Qt dialogs.
+// restores the default.
 void setCurrent(Prompt* p);
+// The prompt used when none is installed (not owned).
+void setDefault(Prompt* p);
 
 inline Answer message(Icon icon, Buttons buttons, const QString& title, const QString& text,
                       int defaultButton = 0) {

@@ -4,6 +4,8 @@
 #include "platform/error.h"
 #include "platform/prompt.h"
 #include "platform/report_preview.h"
+#include "schema/columns.h"
+#include "schema/sql.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,12 +40,15 @@ Result failure(long code, const QString& message) {
 
 std::optional<CatalogueEntry> findCatalogueEntry(db::Connection& internal, const QString& codice,
                                                  const QString& rapporto) {
-    QString sql = QStringLiteral(
-        "SELECT Codice, Descrizione, Rpt_Rapporto, Rpt_Copie, Rpt_F0T, Rpt_F1T, Rpt_F2T, Rpt_F3T, Rpt_F4T, "
-        "Rpt_F5T, Rpt_F6T, Rpt_F7T, Rpt_F8T, Rpt_F9T FROM VOR_Reports WHERE ");
+    namespace R = schema::VOR_Reports;
     const bool byCode = !codice.trimmed().isEmpty();
-    sql += byCode ? QStringLiteral("Codice = ?") : QStringLiteral("Rpt_Rapporto = ?");
-    sql += QStringLiteral(" AND Attivo <> 0 ORDER BY Descrizione");
+    const QString sql =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 <> 0 ORDER BY %5")
+            .arg(schema::sql::list({R::Codice, R::Descrizione, R::Rpt_Rapporto, R::Rpt_Copie, R::Rpt_F0T, R::Rpt_F1T,
+                                    R::Rpt_F2T, R::Rpt_F3T, R::Rpt_F4T, R::Rpt_F5T, R::Rpt_F6T, R::Rpt_F7T,
+                                    R::Rpt_F8T, R::Rpt_F9T}),
+                 schema::sql::name(R::name), schema::sql::name(byCode ? R::Codice : R::Rpt_Rapporto),
+                 schema::sql::name(R::Attivo), schema::sql::name(R::Descrizione));
     db::Query q = internal.query(sql, {byCode ? codice : rapporto});
     if (!q.next()) return std::nullopt;
     CatalogueEntry e;

@@ -2,6 +2,8 @@
 
 #include "platform/db.h"
 #include "platform/error.h"
+#include "schema/columns.h"
+#include "schema/sql.h"
 
 #include <QFileInfo>
 
@@ -86,11 +88,11 @@ QString expand(const QString& text, const std::function<QString(const Placeholde
 }
 
 HeaderRow HeaderRow::read(db::Connection& internal) {
-    static const QString table = QStringLiteral("VOR_HReports");
+    const QString table = schema::sql::name(schema::VOR_HReports::name);
     if (!internal.tableExists(table))
         throw vb::Error(ErrData, QStringLiteral("La tabella %1 non è presente nel DataBase %2")
                                      .arg(table, databaseName(internal)));
-    db::Query q = internal.query(QStringLiteral("SELECT * FROM VOR_HReports LIMIT 1"));
+    db::Query q = internal.query(QStringLiteral("SELECT * FROM %1 LIMIT 1").arg(table));
     if (!q.next())
         throw vb::Error(ErrData, QStringLiteral("La tabella %1 non contiene la riga di intestazione").arg(table));
     HeaderRow h;
@@ -127,7 +129,8 @@ TableData readTable(const Table& t, int index, db::Connection& conn, const Heade
     };
     auto headerColumn = [&](const QString& name) {
         if (!header.has(name))
-            throw vb::Error(ErrData, QStringLiteral("Il campo %1 non è presente nella tabella VOR_HReports").arg(name));
+            throw vb::Error(ErrData, QStringLiteral("Il campo %1 non è presente nella tabella %2")
+                                             .arg(name, schema::sql::name(schema::VOR_HReports::name)));
     };
 
     QStringList select;
@@ -158,10 +161,11 @@ TableData readTable(const Table& t, int index, db::Connection& conn, const Heade
     }
     if (!t.codesField.isEmpty()) {
         const QString name = quoted(field(t.codesField));
-        headerColumn(QStringLiteral("CodiceInizio"));
-        headerColumn(QStringLiteral("CodiceFine"));
-        const QString first = header.value(QStringLiteral("CodiceInizio")).toString().trimmed();
-        const QString last = header.value(QStringLiteral("CodiceFine")).toString().trimmed();
+        namespace H = schema::VOR_HReports;
+        headerColumn(schema::sql::name(H::CodiceInizio));
+        headerColumn(schema::sql::name(H::CodiceFine));
+        const QString first = header.value(schema::sql::name(H::CodiceInizio)).toString().trimmed();
+        const QString last = header.value(schema::sql::name(H::CodiceFine)).toString().trimmed();
         if (!first.isEmpty()) { where << name + QStringLiteral(" >= ?"); params.push_back(first); }
         if (!last.isEmpty()) { where << name + QStringLiteral(" <= ?"); params.push_back(last); }
     }

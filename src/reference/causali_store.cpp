@@ -1,7 +1,8 @@
 #include "reference/causali_store.h"
 
 #include "platform/error.h"
-#include "schema/columns.h"
+#include "schema/layout.h"
+#include "schema/sql.h"
 
 namespace causali {
 
@@ -9,7 +10,21 @@ namespace {
 
 namespace C = schema::VOR_Causali;
 
-QString n(const char* name) { return QString::fromLatin1(name); }
+constexpr auto n = &schema::sql::name;
+
+using schema::column;
+using schema::own;
+using wa::FieldType;
+
+constexpr schema::LayoutField kFields[] = {
+    column(Codice, C::table, C::Codice),
+    column(Descrizione, C::table, C::Descrizione),
+    column(TMB_Segno, C::table, C::TMB_Segno),
+    column(TMB_Operazione, C::table, C::TMB_Operazione),
+    column(TMB_ID, C::table, C::TMB_ID),
+    column(TMB_Codice, C::table, C::TMB_Codice),
+};
+static_assert(schema::inOrder(kFields, FieldCount));
 
 bool blank(const vb::Variant& v) { return v.toString().trimmed().isEmpty(); }
 
@@ -18,15 +33,7 @@ bool blank(const vb::Variant& v) { return v.toString().trimmed().isEmpty(); }
 bool isDebit(const QString& segno) { return segno.toUpper().startsWith(QLatin1Char('D')); }
 
 std::shared_ptr<wa::WorkArea> newWorkArea() {
-    using wa::FieldType;
-    return std::make_shared<wa::WorkArea>(std::vector<wa::FieldDef>{
-        {n(C::Codice), FieldType::Text, 12},
-        {n(C::Descrizione), FieldType::Text, 64},
-        {n(C::TMB_Segno), FieldType::Text, 1},
-        {n(C::TMB_Operazione), FieldType::Bool},
-        {n(C::TMB_ID), FieldType::Int64},
-        {n(C::TMB_Codice), FieldType::Text, 3},
-    });
+    return std::make_shared<wa::WorkArea>(schema::fieldDefs(kFields));
 }
 
 std::shared_ptr<wa::WorkArea> load(db::Connection& interno) {

@@ -18,8 +18,8 @@
 
 namespace causali {
 
-// Fields of the work area, in order.
-enum Field { Codice, Descrizione, TMB_Segno, TMB_Operazione, TMB_ID, TMB_Codice };
+// Fields of the work area, in order (the layout beside them in causali_store.cpp).
+enum Field { Codice, Descrizione, TMB_Segno, TMB_Operazione, TMB_ID, TMB_Codice, FieldCount };
 
 // The sign of a debit ("D", any case, possibly followed by more).
 bool isDebit(const QString& segno);

@@ -1,5 +1,6 @@
 #include "shell/modVORComune.h"
 
+#include "platform/calendar.h"
 #include "platform/error.h"
 #include "platform/prompt.h"
 #include "platform/workarea.h"
@@ -41,8 +42,7 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-wa::WorkArea& movimenti() {
-    const auto& rst = modVORMain::shared().rstMovimenti;
+wa::WorkArea& movimentiDati(wa::WorkArea* rst) {
     if (!rst)
         throw vb::Error(91, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"));
     return *rst;
@@ -81,15 +81,15 @@ QWidget* frameOf(QWidget* window) {
 
 namespace {
 
-// Runs work over the shared movements under the busy pointer; an error is shown as
-// message 2025 once the pointer is back to normal.
+// Runs work over the movements under the busy pointer; an error is shown as message
+// 2025 once the pointer is back to normal.
 template <class Work>
-void onMovements(const QString& operation, Work work) {
+void onMovements(wa::WorkArea* movimenti, const QString& operation, Work work) {
     std::optional<vb::Error> failure;
     {
         BusyCursor busy;
         try {
-            work(movimenti());
+            work(movimentiDati(movimenti));
         } catch (const vb::Error& e) {
             failure = e;
         }
@@ -100,36 +100,35 @@ void onMovements(const QString& operation, Work work) {
 
 }  // namespace
 
-void Totali_TipoOperazione(int tipo, double& totaleDare, double& totaleAvere) {
+void Totali_TipoOperazione(wa::WorkArea* movimenti, int tipo, double& totaleDare, double& totaleAvere) {
     totaleDare = 0;
     totaleAvere = 0;
-    onMovements(QStringLiteral("Filtra "), [&](wa::WorkArea& rst) {
+    onMovements(movimenti, QStringLiteral("Filtra "), [&](wa::WorkArea& rst) {
         const int fTipo = rst.field(u"MvB_TipoOperazione");
         const int fStato = rst.field(u"MvB_Stato");
         const int fSegno = rst.field(u"MvB_Segno");
         const int fImporto = rst.field(support::Ambiente().ValutaLire() ? u"MvB_VLImporto" : u"MvB_VEImporto");
-        rst.clearFilter();
-        rst.setFilter([=](const wa::RowRef& r) { return r.getInt(fTipo) == tipo && r.getBool(fStato); });
-        for (int pos = 0; pos < rst.recordCount(); ++pos) {
-            const wa::RowRef row = rst.rowAt(pos);
+        // A view of its own: the caller's filter (the rows that take part) stays.
+        wa::WorkArea view = rst.clone();
+        view.setFilter([=](const wa::RowRef& r) { return r.getInt(fTipo) == tipo && r.getBool(fStato); });
+        for (int pos = 0; pos < view.recordCount(); ++pos) {
+            const wa::RowRef row = view.rowAt(pos);
             if (row.getText(fSegno) == QLatin1String("D"))
                 totaleDare += row.getDouble(fImporto);
             else
                 totaleAvere += row.getDouble(fImporto);
         }
-        rst.clearFilter();
     });
 }
 
-void Stato_TipoOperazione(int tipo, bool stato) {
-    onMovements(QStringLiteral("Filtra Set/Reset"), [&](wa::WorkArea& rst) {
+void Stato_TipoOperazione(wa::WorkArea* movimenti, int tipo, bool stato) {
+    onMovements(movimenti, QStringLiteral("Filtra Set/Reset"), [&](wa::WorkArea& rst) {
         const int fTipo = rst.field(u"MvB_TipoOperazione");
         const int fStato = rst.field(u"MvB_Stato");
-        rst.clearFilter();
-        rst.setFilter([=](const wa::RowRef& r) { return r.getInt(fTipo) == tipo; });
-        for (int pos = 0; pos < rst.recordCount(); ++pos)
-            rst.setValueAt(pos, fStato, vb::Variant(stato));
-        rst.clearFilter();
+        wa::WorkArea view = rst.clone();
+        view.setFilter([=](const wa::RowRef& r) { return r.getInt(fTipo) == tipo; });
+        for (int pos = 0; pos < view.recordCount(); ++pos)
+            view.setValueAt(pos, fStato, vb::Variant(stato));
     });
 }
 
@@ -140,7 +139,7 @@ std::int16_t Giorni_Mese(int mese, int anno) {
 }
 
 std::int16_t Giorni_Anno(int anno) {
-    return (anno % 4 == 0 && modVORMain::shared().bAnnoCivile) ? 366 : 365;
+    return calendar::Giorni_Anno(anno, modVORMain::shared().bAnnoCivile);
 }
 
 // ---- texts ----

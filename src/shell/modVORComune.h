@@ -16,24 +16,27 @@
 
 class QWidget;
 
+namespace wa {
+class WorkArea;
+}
+
 namespace modVORComune {
 
-// ---- the extracted movements (rstMovimenti of the shared state) ----
+// ---- the extracted movements (an extraction's rstMovimenti) ----
 
 // Sums the included movements (MvB_Stato true) of that movement type, in the currency
 // shown (MvB_VLImporto when ValutaLire, else MvB_VEImporto): "D" rows into debit,
-// every other row into credit. An error shows message 2025 and keeps what was summed.
-void Totali_TipoOperazione(int tipo, double& totaleDare, double& totaleAvere);
+// every other row into credit. An error (no movements given among them) shows message
+// 2025 and keeps what was summed.
+void Totali_TipoOperazione(wa::WorkArea* movimenti, int tipo, double& totaleDare, double& totaleAvere);
 // Sets MvB_Stato of every movement of that type.
-void Stato_TipoOperazione(int tipo, bool stato);
+void Stato_TipoOperazione(wa::WorkArea* movimenti, int tipo, bool stato);
 
 // ---- calendar ----
 
 // Days from the first of the month to the first of the next.
 std::int16_t Giorni_Mese(int mese, int anno);
-// 366 when the year is divisible by 4 and the civil year is in use (bAnnoCivile),
-// else 365. No century rule (1900 counts 366 days): the interest computations
-// count years this way.
+// calendar::Giorni_Anno with the shared state's bAnnoCivile.
 std::int16_t Giorni_Anno(int anno);
 
 // ---- texts ----

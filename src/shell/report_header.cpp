@@ -7,6 +7,7 @@
 #include "schema/columns.h"
 #include "schema/keys.h"
 #include "schema/keystore.h"
+#include "schema/sql.h"
 #include "shell/account_database.h"
 #include "shell/shared_state.h"
 #include "support/ambiente.h"
@@ -53,7 +54,7 @@ constexpr std::pair<const char*, const char*> kHeading[12] = {
 
 const QString kBlank = QStringLiteral(" ");
 
-QString name(const char* column) { return QString::fromLatin1(column); }
+using schema::sql::name;
 
 bool nullOrEmpty(const vb::Variant& v) {
     return v.isNull() || v.isEmpty() || (v.type() == vb::Variant::Type::String && v.toString().isEmpty());

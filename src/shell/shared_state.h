@@ -23,14 +23,13 @@ class Chiavi;
 class Registro;
 }  // namespace support
 
-namespace wa {
-class WorkArea;
+namespace engine {
+struct EngineResults;
 }
 
 namespace modVORMain {
 
 using WindowRef = QPointer<QWidget>;
-using RecordsetRef = std::shared_ptr<wa::WorkArea>;
 using TitleTable = std::array<QString, 41>;  // indexes 0 to 40
 
 struct SharedState {
@@ -116,11 +115,9 @@ struct SharedState {
     QString sTitoloElaborazione;
 
     // ---- results of the last extraction and computation ----
-    RecordsetRef rstMovimenti;
-    RecordsetRef rstWorkArea;
-    RecordsetRef rstTotaliTipo;
-    double tVEAvere = 0, tVEDare = 0, tVLAvere = 0, tVLDare = 0;
-    double tVLNumeriD = 0, tVENumeriD = 0, tVLNumeriC = 0, tVENumeriC = 0;
+    // rstMovimenti, rstWorkArea, rstTotaliTipo and the totals, as the window that ran
+    // the engine left them; none until a run. The shell only holds them.
+    std::shared_ptr<engine::EngineResults> lastResults;
 
     // ---- report titles ----
     std::int16_t nTitoli = 0;

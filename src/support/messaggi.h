@@ -27,7 +27,7 @@ class Messaggi {
 public:
     int Messaggio(const QString& area, long code, const QString& text1 = {}, const QString& text2 = {},
                   const QString& text3 = {}) const;
-    // The same through the given prompt (the reload of the standard data, the build tool).
+    // The same through the given prompt, for code that is handed its own.
     int Messaggio(prompt::Prompt& prompt, const QString& area, long code, const QString& text1 = {},
                   const QString& text2 = {}, const QString& text3 = {}) const;
 };

@@ -1,15 +1,14 @@
 #pragma once
 
-// The utilities object: the Lire/Euro conversion, the readers of numbers and dates
-// typed by the user, and the focus highlight of input controls.
-//
-// Conversions are exact, never rounded: the engines keep the Euro twin of a Lire
-// amount to 4 decimals and derive the Lire figures from it, so rounding to cents
-// here would make Lire-era balances drift. Callers round where their rule says.
+// The utilities object: the Lire/Euro conversion (platform/currency.h), the readers
+// of numbers and dates typed by the user, and the focus highlight of input controls
+// (utilita_focus.cpp, in the UI part of the library).
 //
 // Typed numbers use the Italian separators ("1.234,5"; a "." only groups thousands);
 // a text that is not a number raises vb::Error(TypeMismatch) naming it. Grid and window set-up (GrigliaImposta, GrigliaFormatta, FormImposta)
 // belong to the grid component.
+
+#include "platform/currency.h"
 
 #include <QString>
 
@@ -21,10 +20,10 @@ namespace support {
 
 class Utilita {
 public:
-    static constexpr double LireEuro = 1936.27;  // Lire for one Euro
+    static constexpr double LireEuro = currency::LireEuro;
 
-    double LireInEuro(double lire) const { return lire / LireEuro; }
-    double EuroInLire(double euro) const { return euro * LireEuro; }
+    double LireInEuro(double lire) const { return currency::LireInEuro(lire); }
+    double EuroInLire(double euro) const { return currency::EuroInLire(euro); }
 
     // Raises vb::Error(TypeMismatch) when the text is not a number (a blank text included).
     double TestoInDouble(const QString& text) const;

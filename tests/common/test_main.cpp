@@ -1,3 +1,6 @@
+#include "platform/process_desktop.h"
+#include "platform/prompt_qt.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -9,6 +12,8 @@ int main(int argc, char** argv) {
     QTemporaryDir registryDir;
     qputenv("VOR_REGISTRY_DIR", registryDir.path().toUtf8());
     QApplication app(argc, argv);
+    prompt::useQtDialogs();
+    process::useDesktop();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,6 @@
 #include "engine/bands.h"
 #include "engine/dayrows.h"
-#include "engine/lire.h"
+#include "platform/currency.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <vector>
 
 using namespace engine;
+using currency::EuroInLire;
 
 namespace {
 
@@ -72,13 +73,6 @@ TEST(BandSplit, ZeroDaysStillRewritesTheOpenBand) {
     EXPECT_DOUBLE_EQ(s.part[0], 800);
     EXPECT_DOUBLE_EQ(s.numbers[0], 0);
     EXPECT_DOUBLE_EQ(s.interest[0], 0);
-}
-
-TEST(YearLength, CivilYearOnlyForYearsDivisibleByFour) {
-    EXPECT_EQ(yearLength(2008, true), 366);
-    EXPECT_EQ(yearLength(2008, false), 365);
-    EXPECT_EQ(yearLength(2007, true), 365);
-    EXPECT_EQ(yearLength(1900, true), 366);  // no century rule
 }
 
 // The work-area form writes through field names, so any day table with the band

@@ -1,6 +1,6 @@
 #include "common/account_fixture.h"
 #include "engine/elaboration.h"
-#include "engine/lire.h"
+#include "platform/currency.h"
 #include "platform/prompt_double.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include <vector>
 
 using namespace engine;
+using currency::EuroInLire;
 using fixture::d;
 
 namespace {
@@ -343,24 +344,61 @@ TEST_F(RatesTest, RatesLoadedPerDayAndBandsSplitTheBalance) {
     EXPECT_DOUBLE_EQ(at(rows(), 2, Day::XXX_PInteresseD), 7);  // 30/06 + 1 day: July
 }
 
-TEST_F(RatesTest, RateLoadingFailureIsReportedAndTheRunGoesOn) {
+TEST_F(RatesTest, RateTableThatCannotBeReadFailsTheRun) {
     sources.conto = nullptr;  // the account's own table cannot be read
     opt.nTabellaDare = -3;
-    ASSERT_EQ(run({{d(2010, 3, 1), "D", 100}}), RunStatus::Completed);
+    ASSERT_EQ(run({{d(2010, 3, 1), "D", 100}}), RunStatus::Failed);
     ASSERT_EQ(prompt.messages().size(), 1u);
     EXPECT_TRUE(prompt.messages()[0].text.endsWith("Operazione: Caricamento Tassi \r\n"));
-    EXPECT_DOUBLE_EQ(at(rows(), last(), Day::XXX_VENumeriD), 3000);
+    EXPECT_NE(results.errorNumber, 0);
+    for (int pos = 0; pos < rows().recordCount(); ++pos)
+        EXPECT_NE(rows().valueAt(pos, Day::XXX_DataValuta).toString(), "TOTALE");
+    EXPECT_DOUBLE_EQ(results.tVEInteresseD, 0);
 }
 
-// The road of an elaboration: extraction, the window's filter, the run.
+// A table handed over in memory computes as the same table stored; the results carry
+// the interest totals of the total row and the typed date of every day row.
+TEST_F(RatesTest, TableInMemoryAndResultTotals) {
+    opt.sPeriodoDal = d(2010, 1, 1);
+    opt.sPeriodoAl = d(2010, 3, 31);
+    opt.nTabellaDare = fx.addRateTable(fixture::Internal, QStringLiteral("TASSO_02"),
+                                       {{d(2009, 1, 1), 8}, {d(2010, 2, 1), 10}});
+    const std::vector<Mv> list = {{d(2010, 1, 1), "D", 1000}, {d(2010, 3, 1), "A", 400}};
+    ASSERT_EQ(run(list), RunStatus::Completed);
+    const double stored = at(rows(), last(), Day::XXX_VEInteresseD);
+    ASSERT_GT(stored, 0);
+
+    RateTable table;
+    for (auto [from, rate] : {std::pair{d(2010, 2, 1), 10.0}, std::pair{d(2009, 1, 1), 8.0}}) {
+        RateRow r;
+        r.from = from;
+        r.terms.rate[0] = rate;
+        table.rows.push_back(r);
+    }
+    sources = {};
+    sources.given[opt.nTabellaDare] = table;
+    ASSERT_EQ(run(list), RunStatus::Completed);
+    EXPECT_DOUBLE_EQ(at(rows(), last(), Day::XXX_VEInteresseD), stored);
+
+    EXPECT_DOUBLE_EQ(results.tVEInteresseD, stored);
+    EXPECT_DOUBLE_EQ(results.tVLInteresseD, at(rows(), last(), Day::XXX_VLInteresseD));
+    EXPECT_DOUBLE_EQ(results.tVEInteresseC, at(rows(), last(), Day::XXX_VEInteresseC));
+    ASSERT_EQ(results.dateGiorni.size(), size_t(last()));
+    for (int pos = 0; pos < last(); ++pos)
+        EXPECT_EQ(dayText(results.dateGiorni[size_t(pos)]), rows().valueAt(pos, Day::XXX_DataValuta).toString());
+}
+
+// The road of an elaboration: extraction with the filter to the active rows, the run.
 TEST_F(RatesTest, SampleAccountFromExtractionToTotalRow) {
     const fixture::Sample s = fx.addSampleAccount();
     opt.sPeriodoDal = s.periodStart;
     opt.sPeriodoAl = s.periodEnd;
     opt.nTabellaAvere = s.creditTable;
     opt.nTabellaDare = s.debitTable;
-    results.setExtraction(Estrazione_Movimenti(fx.conto(), fx.interno(), opt, noProgress(), prompt, true));
-    results.rstMovimenti->setFilter([](const wa::RowRef& r) { return r.getBool(Mov::MvB_Status); });
+    ASSERT_TRUE(extractForRun(results, fx.conto(), fx.interno(), opt, noProgress(), prompt, true));
+    ASSERT_GT(results.rstMovimenti->recordCount(), 0);
+    for (int pos = 0; pos < results.rstMovimenti->recordCount(); ++pos)
+        EXPECT_TRUE(results.rstMovimenti->rowAt(pos).getBool(Mov::MvB_Status));
     ASSERT_EQ(Elaborazione_Movimenti(results, opt, sources, noProgress(), prompt, settings), RunStatus::Completed);
     ASSERT_GE(rows().recordCount(), 3);
     EXPECT_EQ(rows().valueAt(last(), Day::XXX_DataValuta).toString(), "TOTALE");

@@ -64,3 +64,23 @@ TEST(ScriptedPromptDouble, InstallersNestAndRestore) {
     ASSERT_EQ(outer.calls().size(), 1u);
     EXPECT_EQ(outer.calls()[0].text, QStringLiteral("outer"));
 }
+
+// A program without windows and without an installed prompt: nobody can answer, so
+// every box takes its cancelling answer and every dialog gives nothing.
+TEST(HeadlessPrompt, TakesTheCancellingAnswer) {
+    prompt::Prompt* qtDialogs = &prompt::current();
+    prompt::setCurrent(nullptr);
+    prompt::setDefault(nullptr);
+    const std::pair<prompt::Buttons, prompt::Answer> answers[] = {
+        {prompt::Buttons::OK, prompt::OK},          {prompt::Buttons::OKCancel, prompt::Cancel},
+        {prompt::Buttons::YesNo, prompt::No},       {prompt::Buttons::YesNoCancel, prompt::Cancel},
+        {prompt::Buttons::RetryCancel, prompt::Cancel}, {prompt::Buttons::AbortRetryIgnore, prompt::Ignore},
+    };
+    for (const auto& [buttons, answer] : answers)
+        EXPECT_EQ(prompt::message(prompt::Icon::Question, buttons, "T", "domanda"), answer);
+    EXPECT_FALSE(prompt::current().input("T", "L", "x").has_value());
+    EXPECT_TRUE(prompt::current().openFile("T", "/tmp", "*.MDB").isEmpty());
+    EXPECT_TRUE(prompt::current().chooseFolder("T", "/tmp").isEmpty());
+    prompt::setDefault(qtDialogs);
+    EXPECT_EQ(&prompt::current(), qtDialogs);
+}

@@ -124,7 +124,7 @@ protected:
     void SetUp() override {
         modVORMain::resetShared();
         support::Ambiente::resetState();
-        auto rst = std::make_shared<wa::WorkArea>(std::vector<wa::FieldDef>{
+        rst = std::make_shared<wa::WorkArea>(std::vector<wa::FieldDef>{
             {"MvB_TipoOperazione", wa::FieldType::Int32},
             {"MvB_Stato", wa::FieldType::Bool},
             {"MvB_Segno", wa::FieldType::Text, 1},
@@ -145,12 +145,12 @@ protected:
             rst->setValue(u"MvB_VEImporto", r.euro);
             rst->setValue(u"MvB_VLImporto", r.euro * 1936.27);
         }
-        modVORMain::shared().rstMovimenti = rst;
     }
     void TearDown() override {
         modVORMain::resetShared();
         support::Ambiente::resetState();
     }
+    std::shared_ptr<wa::WorkArea> rst;
     prompt::ScriptedPrompt scripted;
     prompt::ScriptedPrompt::Installer use{scripted};
 };
@@ -166,25 +166,38 @@ TEST_F(MovementTotals, IncludedMovementsOfTheTypeInTheCurrencyShown) {
     for (const Case& c : cases) {
         support::Ambiente().setValutaLire(c.lire);
         double dare = -1, avere = -1;
-        Totali_TipoOperazione(c.tipo, dare, avere);
+        Totali_TipoOperazione(rst.get(), c.tipo, dare, avere);
         EXPECT_NEAR(dare, c.dare, 1e-6) << c.tipo << " lire " << c.lire;
         EXPECT_NEAR(avere, c.avere, 1e-6) << c.tipo << " lire " << c.lire;
     }
-    EXPECT_EQ(modVORMain::shared().rstMovimenti->recordCount(), 5);  // filter cleared
+    EXPECT_EQ(rst->recordCount(), 5);  // filter cleared
     EXPECT_TRUE(scripted.calls().empty());
 }
 
 TEST_F(MovementTotals, SettingTheStateChangesWhatIsCounted) {
-    Stato_TipoOperazione(3, true);
+    Stato_TipoOperazione(rst.get(), 3, true);
     double dare = 0, avere = 0;
-    Totali_TipoOperazione(3, dare, avere);
+    Totali_TipoOperazione(rst.get(), 3, dare, avere);
     EXPECT_DOUBLE_EQ(dare, 1100);
-    Stato_TipoOperazione(3, false);
-    Totali_TipoOperazione(3, dare, avere);
+    Stato_TipoOperazione(rst.get(), 3, false);
+    Totali_TipoOperazione(rst.get(), 3, dare, avere);
     EXPECT_DOUBLE_EQ(dare + avere, 0);
-    Totali_TipoOperazione(7, dare, avere);
+    Totali_TipoOperazione(rst.get(), 7, dare, avere);
     EXPECT_DOUBLE_EQ(avere, 50);  // other types untouched
-    EXPECT_FALSE(modVORMain::shared().rstMovimenti->hasFilter());
+    EXPECT_FALSE(rst->hasFilter());
+}
+
+// The extraction leaves the movements filtered to the rows that take part: totals and
+// state changes keep that filter.
+TEST_F(MovementTotals, TheCallersFilterStays) {
+    const int fTipo = rst->field(u"MvB_TipoOperazione");
+    rst->setFilter([fTipo](const wa::RowRef& r) { return r.getInt(fTipo) != 2; });
+    double dare = 0, avere = 0;
+    Stato_TipoOperazione(rst.get(), 3, true);
+    Totali_TipoOperazione(rst.get(), 3, dare, avere);
+    EXPECT_DOUBLE_EQ(dare, 1100);
+    EXPECT_TRUE(rst->hasFilter());
+    EXPECT_EQ(rst->recordCount(), 4);
 }
 
 namespace {
@@ -205,13 +218,12 @@ public:
 TEST_F(MovementTotals, AnErrorIsShownAsMessage2025AfterThePointerIsRestored) {
     PointerWatch watch;
     prompt::ScriptedPrompt::Installer useWatch{watch};
-    modVORMain::shared().rstMovimenti.reset();
     double dare = -1, avere = -1;
-    Totali_TipoOperazione(3, dare, avere);
+    Totali_TipoOperazione(nullptr, 3, dare, avere);
     EXPECT_EQ(dare, 0);
     EXPECT_EQ(avere, 0);
-    modVORMain::shared().rstMovimenti = std::make_shared<wa::WorkArea>();  // no fields
-    Stato_TipoOperazione(3, true);
+    wa::WorkArea noFields;
+    Stato_TipoOperazione(&noFields, 3, true);
     ASSERT_EQ(watch.calls().size(), 2u);
     EXPECT_TRUE(watch.calls()[0].text.startsWith(QStringLiteral("Si è verificato un errore in Filtra \r\nErrore: 5B\r\n")));
     EXPECT_TRUE(watch.calls()[1].text.contains(QStringLiteral("Filtra Set/Reset\r\n")));

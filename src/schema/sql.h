@@ -6,7 +6,7 @@
 
 #include <initializer_list>
 
-namespace engine::sql {
+namespace schema::sql {
 
 inline QString name(const char* n) { return QString::fromLatin1(n); }
 
@@ -21,4 +21,4 @@ inline QString list(std::initializer_list<const char*> names) {
     return s;
 }
 
-}  // namespace engine::sql
+}  // namespace schema::sql

@@ -1,0 +1,101 @@
+#include "platform/prompt_qt.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <utility>
+#include <vector>
+
+namespace prompt {
+
+namespace {
+
+// The Qt dialogs, parented to the active window so they stay on top of it.
+class QtPrompt : public Prompt {
+public:
+    Answer message(Icon icon, Buttons buttons, const QString& title, const QString& text,
+                   int defaultButton) override {
+        QMessageBox box(QApplication::activeWindow());
+        box.setWindowTitle(title);
+        box.setText(text);
+        box.setIcon(qtIcon(icon));
+        const std::vector<std::pair<QMessageBox::StandardButton, Answer>> list = buttonList(buttons);
+        QAbstractButton* focus = nullptr;
+        for (int i = 0; i < static_cast<int>(list.size()); ++i) {
+            QPushButton* b = box.addButton(list[i].first);
+            if (i == defaultButton)
+                focus = b;
+        }
+        if (!focus)
+            focus = box.buttons().value(0);
+        if (auto* pb = qobject_cast<QPushButton*>(focus))
+            box.setDefaultButton(pb);
+        box.exec();
+        const auto clicked = box.standardButton(box.clickedButton());
+        for (const auto& [qb, a] : list)
+            if (qb == clicked)
+                return a;
+        // Closed without a button (Escape where Qt picks none): the last button, the cancelling one.
+        return list.back().second;
+    }
+
+    std::optional<QString> input(const QString& title, const QString& label,
+                                 const QString& defaultText) override {
+        bool ok = false;
+        QString text = QInputDialog::getText(QApplication::activeWindow(), title, label, QLineEdit::Normal,
+                                             defaultText, &ok);
+        if (!ok)
+            return std::nullopt;
+        return text;
+    }
+
+    QString openFile(const QString& title, const QString& folder, const QString& filter) override {
+        return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);
+    }
+
+    QString saveFile(const QString& title, const QString& folder, const QString& filter) override {
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, folder, filter);
+    }
+
+    QString chooseFolder(const QString& title, const QString& folder) override {
+        return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, folder);
+    }
+
+private:
+    static QMessageBox::Icon qtIcon(Icon icon) {
+        switch (icon) {
+        case Icon::None: return QMessageBox::NoIcon;
+        case Icon::Critical: return QMessageBox::Critical;
+        case Icon::Question: return QMessageBox::Question;
+        case Icon::Exclamation: return QMessageBox::Warning;
+        case Icon::Information: return QMessageBox::Information;
+        }
+        return QMessageBox::NoIcon;
+    }
+
+    static std::vector<std::pair<QMessageBox::StandardButton, Answer>> buttonList(Buttons b) {
+        switch (b) {
+        case Buttons::OK: return {{QMessageBox::Ok, OK}};
+        case Buttons::OKCancel: return {{QMessageBox::Ok, OK}, {QMessageBox::Cancel, Cancel}};
+        case Buttons::AbortRetryIgnore:
+            return {{QMessageBox::Abort, Abort}, {QMessageBox::Retry, Retry}, {QMessageBox::Ignore, Ignore}};
+        case Buttons::YesNoCancel:
+            return {{QMessageBox::Yes, Yes}, {QMessageBox::No, No}, {QMessageBox::Cancel, Cancel}};
+        case Buttons::YesNo: return {{QMessageBox::Yes, Yes}, {QMessageBox::No, No}};
+        case Buttons::RetryCancel: return {{QMessageBox::Retry, Retry}, {QMessageBox::Cancel, Cancel}};
+        }
+        return {{QMessageBox::Ok, OK}};
+    }
+};
+
+}  // namespace
+
+void useQtDialogs() {
+    static QtPrompt p;
+    setDefault(&p);
+}
+
+}  // namespace prompt
