@@ -151,16 +151,22 @@ void makeOldDatabase(const QString& path, OldFile which, int rowsPerTable) {
     const db::ConnectionPtr conn = db::Connection::open(path);
     db::Transaction tx(*conn);
     for (const schema::Table* t : schema::tablesOf(kind)) fill(*conn, *t, rowsPerTable);
+    tx.commit();
+    reshape(*conn, which);
+}
+
+void reshape(db::Connection& conn, OldFile which) {
+    db::Transaction tx(conn);
     switch (which) {
-    case OldFile::Internal10: internal10(*conn); break;
-    case OldFile::Account10: account10(*conn); break;
+    case OldFile::Internal10: internal10(conn); break;
+    case OldFile::Account10: account10(conn); break;
     case OldFile::Account11:
-        account11Common(*conn);
-        setVersion(*conn, QStringLiteral("1.1"));
+        account11Common(conn);
+        setVersion(conn, QStringLiteral("1.1"));
         break;
     case OldFile::Account12: break;
-    case OldFile::AccountPartial: partial(*conn); break;
-    case OldFile::Mortgage10: mortgage10(*conn); break;
+    case OldFile::AccountPartial: partial(conn); break;
+    case OldFile::Mortgage10: mortgage10(conn); break;
     }
     tx.commit();
 }

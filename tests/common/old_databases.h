@@ -27,6 +27,9 @@ enum class OldFile {
 
 // Writes the file (it must not exist). Every table gets `rowsPerTable` rows.
 void makeOldDatabase(const QString& path, OldFile which, int rowsPerTable = 2);
+// Takes a file of the current structure, of the kind of `which`, back to that layout
+// keeping its rows.
+void reshape(db::Connection& conn, OldFile which);
 
 // Rows of a table as text, one line a row, sorted; only the columns named (every
 // column when none).
