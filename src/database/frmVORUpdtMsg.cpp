@@ -3,6 +3,7 @@
 #include "shell/modVORComune.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPalette>
 
@@ -30,8 +31,12 @@ frmVORUpdtMsg::frmVORUpdtMsg(QWidget* parent)
 }
 
 void frmVORUpdtMsg::showEvent(QShowEvent* event) {
-    modVORComune::Form_Centra(this, false);
     Label1->setText(Messaggio);
+    // Where the font is wider than the one the size was drawn for, the text still shows whole.
+    const int needed = Label1->fontMetrics().horizontalAdvance(Messaggio) + 24;
+    if (needed > width())
+        setFixedWidth(needed);
+    modVORComune::Form_Centra(this, false);
     QWidget::showEvent(event);
 }
 

@@ -22,6 +22,7 @@ void setColours(QWidget* w, const QLabel* from) {
     pal.setColor(QPalette::Window, from->palette().color(QPalette::Window));
     pal.setColor(QPalette::WindowText, from->palette().color(QPalette::WindowText));
     w->setPalette(pal);
+    w->setBackgroundRole(QPalette::Window);
     w->setAutoFillBackground(true);
 }
 
