@@ -9,6 +9,7 @@
 #include "shell/modVORMain.h"
 #include "support/ambiente.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -362,6 +363,42 @@ TEST_F(Upgrade, AProcessKilledMidUpgradeLeavesTheOldFileWhole) {
     conn->close();
     EXPECT_EQ(everything(p), before);
     EXPECT_EQ(versionOf(p), "1.0");
+}
+
+TEST_F(Upgrade, ACompleteCopyIsKeptAndAFileThatCannotBeCopiedIsNotUpgraded) {
+    struct Case {
+        const char* file;
+        bool blocked;  // a folder stands where the copy goes
+    } cases[] = {{"VOR_COPIA.MDB", false}, {"VOR_BLOCCO.MDB", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        scripted.clear();
+        const QString p = path(QLatin1String(c.file));
+        fixture::makeOldDatabase(p, fixture::OldFile::Account10);
+        const QString bak = p + ".1_0.BAK";
+        if (c.blocked) {
+            QDir().mkpath(bak);
+        } else {
+            // A whole copy from an earlier attempt, told apart by one row.
+            schema::createDatabase(bak, DatabaseKind::Account);
+            db::Connection::open(bak)->exec("INSERT INTO VOR_FIDI (FID_VEFido) VALUES (1)");
+        }
+        const auto before = everything(p);
+        const long result = run(QLatin1String(c.file), "10_12");
+        if (c.blocked) {
+            EXPECT_NE(result, 0);
+            EXPECT_EQ(everything(p), before);
+            ASSERT_EQ(scripted.messages().size(), 1u);
+            EXPECT_EQ(scripted.messages()[0].title, "VOR Update");
+            EXPECT_TRUE(scripted.messages()[0].text.endsWith("non eseguito: il DataBase è rimasto alla Versione 1.0"));
+            EXPECT_TRUE(QFileInfo(bak).isDir());
+        } else {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(everything(bak).value("VOR_FIDI").size(), 1);
+        }
+        QStringList leftovers = QDir(program.path()).entryList({QLatin1String(c.file) + ".1_0.BAK.*"});
+        EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(' ').toStdString();
+    }
 }
 
 }  // namespace
