@@ -8,6 +8,7 @@
 
 #include "engine/elaboration.h"
 #include "engine/movements.h"
+#include "bench_account.h"
 #include "platform/db.h"
 #include "platform/prompt_double.h"
 #include "schema/columns.h"
@@ -27,118 +28,7 @@
 
 namespace {
 
-namespace M = schema::VOR_Movimenti;
-namespace X = schema::VOR_CBX;
-namespace T = schema::VOR_InteressiT;
-namespace R = schema::VOR_InteressiR;
-namespace TM = schema::VOR_TipoMovimenti;
-
-constexpr int kMovements = 100000;
-constexpr double kLire = 1936.27;
-
-QString n(const char* name) { return QString::fromLatin1(name); }
-
-long long insert(db::Connection& conn, const char* table, std::initializer_list<std::pair<const char*, vb::Variant>> values) {
-    QStringList cols, marks;
-    db::Params params;
-    for (const auto& [col, v] : values) {
-        cols << n(col);
-        marks << QStringLiteral("?");
-        params.push_back(v);
-    }
-    conn.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(n(table), cols.join(u','), marks.join(u',')),
-              params);
-    return conn.lastInsertId();
-}
-
-struct Account {
-    QTemporaryDir dir;
-    db::ConnectionPtr interno, conto;
-    engine::ElaborationOptions options;
-    QString traceFolder;
-
-    Account() {
-        const QString internoPath = QDir(dir.path()).filePath(QStringLiteral("VOR_DB.MDB"));
-        const QString contoPath = QDir(dir.path()).filePath(QStringLiteral("BENCH.MDB"));
-        schema::createDatabase(internoPath, schema::DatabaseKind::Internal);
-        schema::createDatabase(contoPath, schema::DatabaseKind::Account);
-        interno = db::Connection::open(internoPath);
-        conto = db::Connection::open(contoPath);
-        traceFolder = dir.path();
-        fill();
-    }
-
-    void fill() {
-        const vb::Date start = vb::Date::fromYmd(2000, 1, 1);
-        const vb::Date end = vb::Date::fromYmd(2019, 12, 31);
-        {
-            db::Transaction tx(*interno);
-            const char* codes[] = {"MGE", "COB", "SPE", "AIN", "SAI", "COC", "CMS", "CBX"};
-            for (int id = 1; id <= 8; ++id)
-                insert(*interno, TM::name, {{TM::TIM_ID, id}, {TM::Codice, codes[id - 1]},
-                                            {TM::Descrizione, codes[id - 1]}, {TM::Attivo, id != 6}});
-            // Two tables, a new row every quarter, four bands (the last open upwards).
-            int tables[2];
-            for (int side = 0; side < 2; ++side) {
-                tables[side] = static_cast<int>(insert(*interno, T::name,
-                                                       {{T::Codice, side ? "TASSO_02" : "TASSO_01"},
-                                                        {T::Descrizione, "BENCH"}, {T::Attivo, true}, {T::TIN_Tipo, 0}}));
-                for (int q = 0; q < 80; ++q) {
-                    const vb::Date from = vb::DateSerial(2000 + q / 4, 1 + 3 * (q % 4), 1);
-                    const double base = side ? 8.0 + (q % 7) * 0.25 : 0.5 + (q % 5) * 0.125;
-                    insert(*interno, R::name,
-                           {{R::TIR_IDTestata, tables[side]}, {R::TIR_DataRuriridomento, from},
-                            {R::TIR_PInteresse, base}, {R::TIR_VEInteresse, 10000.0}, {R::TIR_VLInteresse, 10000 * kLire},
-                            {R::TIR_PInteresse1, base + 1}, {R::TIR_VEInteresse1, 50000.0}, {R::TIR_VLInteresse1, 50000 * kLire},
-                            {R::TIR_PInteresse2, base + 2}, {R::TIR_VEInteresse2, 100000.0}, {R::TIR_VLInteresse2, 100000 * kLire},
-                            {R::TIR_PInteresse3, base + 3}, {R::TIR_VEInteresse3, 0.0}, {R::TIR_VLInteresse3, 0.0}});
-                }
-            }
-            tx.commit();
-            options.nTabellaAvere = tables[0];
-            options.nTabellaDare = tables[1];
-        }
-
-        db::Transaction tx(*conto);
-        std::mt19937 rng(20240101);
-        std::uniform_int_distribution<int> dayOf(0, end - start);
-        std::uniform_int_distribution<int> shift(-3, 5);
-        std::uniform_real_distribution<double> amount(5, 8000);
-        std::vector<vb::Date> days(kMovements - 80);
-        for (auto& day : days) day = start + dayOf(rng);
-        std::sort(days.begin(), days.end());
-        size_t next = 0;
-        for (int q = 0; q < 80; ++q) {
-            const vb::Date quarterEnd = vb::DateSerial(2000 + q / 4, 4 + 3 * (q % 4), 0);
-            for (; next < days.size() && days[next] <= quarterEnd; ++next) {
-                const double euro = std::round(amount(rng) * 100) / 100;
-                insert(*conto, M::name,
-                       {{M::DataRuriridomento, days[next]}, {M::MvB_DataValuta, days[next] + shift(rng)},
-                        {M::MvB_VEImporto, euro}, {M::MvB_VLImporto, euro * kLire},
-                        {M::MvB_Segno, (rng() % 100) < 52 ? "D" : "A"}, {M::MvB_TipoOperazione, 1 + int(rng() % 3)},
-                        {M::MvB_IDCausale, 0}, {M::MvB_Operazione, false}, {M::Descrizione, "MOVIMENTO"},
-                        {M::Attivo, true}});
-            }
-            const long long id = insert(*conto, M::name,
-                                        {{M::DataRuriridomento, quarterEnd}, {M::MvB_DataValuta, quarterEnd},
-                                         {M::MvB_VEImporto, 180.0}, {M::MvB_VLImporto, 180 * kLire},
-                                         {M::MvB_Segno, "D"}, {M::MvB_TipoOperazione, 8}, {M::MvB_IDCausale, 0},
-                                         {M::MvB_Operazione, false}, {M::Descrizione, "CHIUSURA"}, {M::Attivo, true}});
-            insert(*conto, X::name,
-                   {{X::CBX_IDRiga, id}, {X::CBX_VEInteressiD, 150.0}, {X::CBX_VLInteressiD, 150 * kLire},
-                    {X::CBX_VEInteressiA, 5.0}, {X::CBX_VLInteressiA, 5 * kLire}, {X::CBX_VESpese, 25.0},
-                    {X::CBX_VLSpese, 25 * kLire}, {X::CBX_VECMS, 10.0}, {X::CBX_VLCMS, 10 * kLire}});
-        }
-        tx.commit();
-
-        options.sPeriodoDal = start;
-        options.sPeriodoAl = end;
-        options.nTipoElaborazione = 1;
-        options.nDivisore = 100;
-        options.bAnnoCivile = true;
-        options.sTitoloElaborazione = QStringLiteral("Elaborazione Periodo 01/01/2000-31/12/2019");
-    }
-};
+using namespace benchdata;
 
 Account& account() {
     static Account a;

@@ -1,77 +1,240 @@
 #include "database/db_upgrade.h"
 
+#include "database/db_upgrade_steps.h"
+#include "database/frmVORUpdtMsg.h"
 #include "platform/db.h"
+#include "platform/db_catalog.h"
 #include "platform/error.h"
 #include "platform/prompt.h"
-#include "platform/vb.h"
 #include "schema/columns.h"
 #include "schema/databases.h"
-#include "schema/keys.h"
+#include "shell/modVORMain.h"
 #include "support/ambiente.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace modVORDBUpdate {
 
 namespace {
 
+using Step = bool (*)();
+
+constexpr long kNotUpgraded = 1;
+
 std::optional<schema::DatabaseKind> kindOf(const QString& file) {
-    if (file == QLatin1String(schema::kInternalFile))
+    if (file.compare(QLatin1String(schema::kInternalFile), Qt::CaseInsensitive) == 0)
         return schema::DatabaseKind::Internal;
-    if (file.startsWith(QLatin1String("VOR")))
+    const QString prefix = file.left(3).toUpper();
+    if (prefix == QLatin1String("VOR"))
         return schema::DatabaseKind::Account;
-    if (file.startsWith(QLatin1String("ZEL")))
+    if (prefix == QLatin1String("ZEL"))
         return schema::DatabaseKind::Mortgage;
     return std::nullopt;
 }
 
-// Every table and column of the kind is in the file.
-bool structureIsCurrent(db::Connection& conn, schema::DatabaseKind kind) {
+// The steps of a version key; the last one decides the stamp. None for an unknown key.
+std::vector<Step> stepsFor(schema::DatabaseKind kind, const QString& key) {
+    auto is = [&](std::initializer_list<const char*> keys) {
+        for (const char* k : keys)
+            if (key == QLatin1String(k))
+                return true;
+        return false;
+    };
+    switch (kind) {
+    case schema::DatabaseKind::Internal:
+        if (is({"10_10", "10_11"}))
+            return {Interno_V10V11, Interno_V10V11Bis, Interno_V11V11};
+        if (is({"11_11"}))
+            return {Interno_V11V11};
+        if (is({"11_12"}))
+            return {Ruriridomento_Vuoto};
+        break;
+    case schema::DatabaseKind::Account:
+        if (is({"00_10"}))
+            return {Elaborazione_Ricrea};
+        if (is({"10_10", "10_11", "11_11", "10_12", "11_12", "12_12"}))
+            return {Elaborazione_Ricrea, Conto_V10V11, Ruriridomento_Vuoto, Conto_V11V11, Conto_V11V12};
+        break;
+    case schema::DatabaseKind::Mortgage:
+        if (is({"00_10"}))
+            return {Ruriridomento_Vuoto};
+        if (is({"10_10"}))
+            return {Mutuo_V10V10};
+        break;
+    }
+    return {};
+}
+
+bool structureComplete(db::Connection& conn, schema::DatabaseKind kind) {
     for (const schema::Table* t : schema::tablesOf(kind)) {
         const QString table = QLatin1String(t->name);
-        if (!conn.tableExists(table))
+        if (!db::catalog::tableExists(conn, table))
             return false;
         for (const schema::Column& c : t->columns)
-            if (!conn.columnExists(table, QLatin1String(c.name)))
+            if (!db::catalog::columnExists(conn, table, QLatin1String(c.name)))
                 return false;
     }
     return true;
 }
+
+bool sameFile(const QString& a, const QString& b) {
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+bool completeCopy(const QString& path) {
+    if (!QFileInfo::exists(path))
+        return false;
+    try {
+        const db::ConnectionPtr c = db::Connection::open(path, db::Connection::Mode::ReadOnly);
+        return c->scalar(QStringLiteral("PRAGMA quick_check")).toString() == QLatin1String("ok");
+    } catch (const vb::Error&) {
+        return false;
+    }
+}
+
+// The copy of the file before its upgrade, beside it: written to a private file and
+// renamed last, so a copy under the final name is always whole. A whole copy from an
+// earlier attempt is kept.
+void backup(db::Connection& conn, const QString& target) {
+    if (completeCopy(target))
+        return;
+    QTemporaryFile temporary(target + QStringLiteral(".XXXXXX"));
+    if (!temporary.open())
+        throw vb::Error(vb::ErrorCode::PathNotFound,
+                        QStringLiteral("Impossibile creare la copia %1").arg(QDir::toNativeSeparators(target)));
+    const QString name = temporary.fileName();
+    temporary.close();
+    conn.backupTo(name);
+    std::error_code ec;
+    std::filesystem::rename(name.toStdString(), target.toStdString(), ec);
+    if (ec)
+        throw vb::Error(vb::ErrorCode::PathNotFound, QStringLiteral("Impossibile scrivere la copia %1: %2")
+                                                         .arg(QDir::toNativeSeparators(target),
+                                                              QString::fromStdString(ec.message())));
+    temporary.setAutoRemove(false);
+}
+
+void failureBox(const vb::Error& e, const QString& file, const QString& tail = {}) {
+    prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR Update"),
+                    QStringLiteral("Attenzione !!\r\nErrore %1\r\n%2\r\nRuriridomento Database %3")
+                            .arg(e.number())
+                            .arg(e.description(), file) +
+                        tail);
+}
+
+QString notDone(const UpgradeState& s) {
+    return QStringLiteral("non eseguito: il DataBase è rimasto alla Versione ") + s.sVersioneMajor + u'.' +
+           s.sVersioneMinor;
+}
+
+// Shown while the steps run, when the caller wants messages and there are windows.
+class ProgressWindow {
+public:
+    ProgressWindow(bool wanted, const QString& file) {
+        if (!wanted || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+            return;
+        m_window = std::make_unique<frmVORUpdtMsg>();
+        m_window->Messaggio = QStringLiteral("Ruriridomento DataBase ") + file + QStringLiteral(" in corso");
+        m_window->show();
+        QCoreApplication::processEvents();
+    }
+    void close() { m_window.reset(); }
+
+private:
+    std::unique_ptr<frmVORUpdtMsg> m_window;
+};
 
 }  // namespace
 
 long DB_Ruriridomento(const QString& cartella, const QString& file, const QString& major, const QString& minor,
                       const QString& data, const QString& majorNuovo, const QString& minorNuovo,
                       const QString& dataNuova, bool mostra) {
+    UpgradeState& s = upgradeState();
+    s = UpgradeState{};
+    s.sCartellaRuriridomento = cartella;
+    s.sFileRuriridomento = file;
+    s.sVersioneMajor = major;
+    s.sVersioneMinor = minor;
+    s.sVersioneData = data;
+    s.sNuovaMajor = majorNuovo;
+    s.sNuovaMinor = minorNuovo;
+    s.sNuovaData = dataNuova;
+    s.bMessaggio = mostra;
+    s.sChiaveVersione = major + minor + u'_' + majorNuovo + minorNuovo;
+
     const std::optional<schema::DatabaseKind> kind = kindOf(file);
     if (!kind)
-        return 0;
-    const bool sameVersion = major == majorNuovo && minor == minorNuovo && data == dataNuova;
-    if (sameVersion)
-        return 0;
+        return kNotUpgraded;
+    const QString path = cartella + u'/' + file;
+    const QString shown = QDir::toNativeSeparators(path);
+
+    // The internal database is upgraded on the shared connection, the one its
+    // catalogue rows are written through.
+    db::ConnectionPtr conn;
     try {
-        db::ConnectionPtr conn;
-        long error = 0;
-        support::Ambiente().DB_ApriFile(cartella, file, conn, error);
-        if (error != 0 || !conn)
-            throw vb::Error(error, QStringLiteral("Impossibile aprire %1").arg(file));
-        if (!structureIsCurrent(*conn, *kind))
-            return 0;  // nothing this program can do to it: left for a real upgrade
-        const std::optional<vb::Date> target = vb::ParseDate(dataNuova);
-        if (!target)
-            throw vb::Error(vb::ErrorCode::TypeMismatch, QStringLiteral("Data di versione non valida: %1").arg(dataNuova));
-        namespace k = schema::VOR_TabKeys;
-        conn->exec(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4 = ?")
-                       .arg(k::name, k::BAS_Testo, k::DataRuriridomento, k::Codice),
-                   {majorNuovo + u'.' + minorNuovo, *target, QString::fromLatin1(schema::key::BADSI08)});
-        conn->close();
+        const db::ConnectionPtr interno = support::Ambiente().ConnInterno();
+        if (*kind == schema::DatabaseKind::Internal && interno && sameFile(interno->path(), path))
+            conn = interno;
+        else
+            conn = db::Connection::open(path);
     } catch (const vb::Error& e) {
-        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR Update"),
-                        QStringLiteral("Attenzione !!\r\nErrore %1\r\n%2\r\nRuriridomento Database %3")
-                            .arg(e.number())
-                            .arg(e.description(), file));
+        failureBox(e, file);
+        return e.number() != 0 ? e.number() : kNotUpgraded;
     }
-    return 0;
+
+    const std::vector<Step> steps = stepsFor(*kind, s.sChiaveVersione);
+    ProgressWindow window(mostra, file);
+    if (steps.empty())
+        return kNotUpgraded;
+
+    bool committed = false;
+    try {
+        backup(*conn, path + u'.' + major + u'_' + minor + QStringLiteral(".BAK"));
+        db::Transaction tx(*conn);
+        s.catRuriridomento = conn.get();
+        bool decided = false;
+        for (Step step : steps) decided = step();
+        const bool alive = sqlite3_get_autocommit(conn->handle()) == 0;  // SQLite may have rolled back itself
+        const bool current = majorNuovo + u'.' + minorNuovo == QLatin1String(schema::currentVersion(*kind).text);
+        if (decided && alive && !s.bRiempimentoFallito && (!current || structureComplete(*conn, *kind)) &&
+            Versione_Imposta()) {
+            tx.commit();
+            committed = true;
+        }
+    } catch (const vb::Error& e) {
+        s.catRuriridomento = nullptr;
+        window.close();
+        failureBox(e, shown, QStringLiteral("\r\n") + notDone(s));
+        return e.number() != 0 ? e.number() : kNotUpgraded;
+    }
+    s.catRuriridomento = nullptr;
+    window.close();
+    if (!committed) {
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR Update"),
+                        QStringLiteral("Attenzione !!\r\nRuriridomento Database ") + shown + QStringLiteral("\r\n") +
+                            notDone(s));
+        return kNotUpgraded;
+    }
+    if (s.bRitenuteRicreate)
+        modVORMain::shared().bRitenuteRicreate = true;
+    if (mostra && s.bDBModificato)
+        prompt::message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
+                        QStringLiteral("Ruriridomento DataBase: ") + shown + QStringLiteral("\r\nda Versione: ") +
+                            major + u'.' + minor + QStringLiteral(" del ") + data + QStringLiteral("\r\na Versione: ") +
+                            majorNuovo + u'.' + minorNuovo + QStringLiteral(" del ") + dataNuova +
+                            QStringLiteral("\r\nEseguito con successo"));
+    return s.bVersioneScritta ? 0 : kNotUpgraded;
 }
 
 }  // namespace modVORDBUpdate

@@ -1,0 +1,46 @@
+#include "database/frmVORUpdtMsg.h"
+
+#include "shell/modVORComune.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPalette>
+
+namespace {
+constexpr int kTwipsPerPixel = 15;
+}
+
+frmVORUpdtMsg::frmVORUpdtMsg(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), Label1(new QLabel(this)) {
+    setObjectName(QStringLiteral("frmVORUpdtMsg"));
+    setFixedSize(7455 / kTwipsPerPixel, 720 / kTwipsPerPixel);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(14.25);
+    font.setBold(true);
+    font.setItalic(true);
+    Label1->setFont(font);
+    QPalette pal = Label1->palette();
+    pal.setColor(QPalette::WindowText, Qt::blue);
+    pal.setColor(QPalette::Window, palette().color(QPalette::Base));
+    Label1->setPalette(pal);
+    Label1->setAutoFillBackground(true);
+}
+
+void frmVORUpdtMsg::showEvent(QShowEvent* event) {
+    Label1->setText(Messaggio);
+    // Where the font is wider than the one the size was drawn for, the text still shows whole.
+    const int needed = Label1->fontMetrics().horizontalAdvance(Messaggio) + 24;
+    if (needed > width())
+        setFixedWidth(needed);
+    modVORComune::Form_Centra(this, false);
+    QWidget::showEvent(event);
+}
+
+void frmVORUpdtMsg::resizeEvent(QResizeEvent* event) {
+    Label1->setGeometry(0, 0, width(), height());
+    QWidget::resizeEvent(event);
+}
