@@ -15,6 +15,10 @@
 
 namespace grid {
 
+// An amount column of one currency: of each Lire/Euro pair only the current currency's
+// column shows, with its mask (GrigliaFormatta).
+enum class Currency { None, Lire, Euro };
+
 struct Column {
     QString field;       // work-area field; empty: an unbound column, shown blank
     QString caption;
@@ -34,6 +38,7 @@ struct Column {
     QStringList dropDown;    // values offered in a drop-down list
     bool button = false;     // the cell carries a button (DataGrid::cellButtonClicked)
     Qt::Alignment align;     // none given: numbers to the right, the rest to the left
+    Currency currency = Currency::None;
 };
 
 // The pictures of the editing windows' row states (new, read, changed, deleted: 0 to
