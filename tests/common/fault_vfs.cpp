@@ -1,5 +1,10 @@
 #include "common/fault_vfs.h"
 
+#include "platform/error.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <cstring>
@@ -153,5 +158,44 @@ void FaultVfs::failAt(int k) {
 int FaultVfs::operations() const { return state().count; }
 
 bool FaultVfs::failed() const { return state().failed; }
+
+void expectAllOrNothingAtEveryFault(const QString& original, const QString& work, const QString& before,
+                                    const QString& after, const Contents& contents,
+                                    const std::function<ArmedSave(db::Connection&)>& arm) {
+    FaultVfs faults;
+    for (const int cachePages : {2000, 10}) {
+        int failures = 0;
+        for (int k = 1;; ++k) {
+            SCOPED_TRACE(testing::Message() << "cache " << cachePages << ", failing operation " << k);
+            QFile::remove(work);
+            ASSERT_TRUE(QFile::copy(original, work));
+            auto c = db::Connection::open(work);
+            c->exec(QStringLiteral("PRAGMA cache_size = %1").arg(cachePages));
+            const ArmedSave save = arm(*c);
+            faults.failAt(k);
+            bool raised = false;
+            try {
+                save();
+            } catch (const vb::Error&) {
+                raised = true;
+            }
+            const bool struck = faults.failed();
+            faults.failAt(0);
+            if (!struck) {
+                EXPECT_FALSE(raised);
+                EXPECT_EQ(contents(*c), after);
+                break;
+            }
+            ++failures;
+            ASSERT_TRUE(raised) << "a failed save was reported as done";
+            ASSERT_EQ(contents(*c), before);
+            ASSERT_EQ(contents(*db::Connection::open(work)), before);
+            save();  // the same save, retried
+            ASSERT_EQ(contents(*c), after);
+            ASSERT_EQ(c->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        }
+        EXPECT_GT(failures, 3);
+    }
+}
 
 }  // namespace test

@@ -13,6 +13,12 @@
 // operations after it succeed, so SQLite can roll back. Operations are counted
 // across every file of every such connection (databases and journals).
 
+#include "platform/db.h"
+
+#include <QString>
+
+#include <functional>
+
 namespace test {
 
 class FaultVfs {
@@ -29,5 +35,18 @@ public:
     // Whether the failure asked for has happened.
     bool failed() const;
 };
+
+// The all-or-nothing check of a save under failing disks. For k = 1, 2, ... a fresh
+// copy of `original` is opened as `work` (with a normal and then a tiny page cache,
+// which makes SQLite write pages into the file before the commit), `arm` prepares the
+// save on that connection, and the save runs with the k-th write, sync or truncate
+// failing. Every failed run must raise vb::Error and leave exactly `before` (also seen
+// from a new connection); the same save retried must give exactly `after` and a sound
+// file. The loop ends at the first run that meets no fault, which must give `after`.
+using Contents = std::function<QString(db::Connection&)>;
+using ArmedSave = std::function<void()>;
+void expectAllOrNothingAtEveryFault(const QString& original, const QString& work, const QString& before,
+                                    const QString& after, const Contents& contents,
+                                    const std::function<ArmedSave(db::Connection&)>& arm);
 
 }  // namespace test

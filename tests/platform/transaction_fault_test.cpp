@@ -68,40 +68,9 @@ TEST(TransactionFaults, EveryFailedWriteSyncOrTruncateLeavesTheBeforeStateAndIsR
     }
     ASSERT_NE(before, after);
 
-    test::FaultVfs faults;
-    // A tiny page cache makes SQLite write pages into the file before the commit.
-    for (const int cachePages : {2000, 10}) {
-        int failures = 0;
-        for (int k = 1;; ++k) {
-            SCOPED_TRACE(testing::Message() << "cache " << cachePages << ", failing operation " << k);
-            QFile::remove(work);
-            ASSERT_TRUE(QFile::copy(original, work));
-            auto c = Connection::open(work);
-            c->exec(QStringLiteral("PRAGMA cache_size = %1").arg(cachePages));
-            faults.failAt(k);
-            bool raised = false;
-            try {
-                nestedSave(*c, QStringLiteral("gen00001"));
-            } catch (const vb::Error&) {
-                raised = true;
-            }
-            const bool struck = faults.failed();
-            faults.failAt(0);
-            if (!struck) {
-                EXPECT_FALSE(raised);
-                EXPECT_EQ(contents(*c), after);
-                break;
-            }
-            ++failures;
-            ASSERT_TRUE(raised) << "a failed save was reported as done";
-            ASSERT_EQ(contents(*c), before);
-            ASSERT_EQ(contents(*Connection::open(work)), before);
-            nestedSave(*c, QStringLiteral("gen00001"));
-            ASSERT_EQ(contents(*c), after);
-            ASSERT_EQ(c->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
-        }
-        EXPECT_GT(failures, 3);
-    }
+    test::expectAllOrNothingAtEveryFault(original, work, before, after, contents, [](Connection& c) {
+        return [&c] { nestedSave(c, QStringLiteral("gen00001")); };
+    });
 }
 
 TEST(TransactionFaults, AFailedInnerStepFailsTheWholeTransaction) {

@@ -143,39 +143,11 @@ TEST_F(CausaliStore, EveryFailedWriteLeavesTheTableAsItWasAndTheRetrySavesOnce) 
         after = contents(*c);
         QFile::remove(work);
     }
-    test::FaultVfs faults;
-    for (const int cachePages : {2000, 10}) {
-        int failures = 0;
-        for (int k = 1;; ++k) {
-            SCOPED_TRACE(testing::Message() << "cache " << cachePages << ", failing operation " << k);
-            QFile::remove(work);
-            ASSERT_TRUE(QFile::copy(original, work));
-            auto c = db::Connection::open(work);
-            c->exec(QStringLiteral("PRAGMA cache_size = %1").arg(cachePages));
-            auto rows = causali::load(*c);
-            edit(*rows);
-            faults.failAt(k);
-            bool raised = false;
-            try {
-                causali::save(*c, *rows, kToday);
-            } catch (const vb::Error&) {
-                raised = true;
-            }
-            const bool struck = faults.failed();
-            faults.failAt(0);
-            if (!struck) {
-                EXPECT_FALSE(raised);
-                EXPECT_EQ(contents(*c), after);
-                break;
-            }
-            ++failures;
-            ASSERT_TRUE(raised) << "a failed save was reported as done";
-            ASSERT_EQ(contents(*c), before);
-            causali::save(*c, *rows, kToday);  // the same rows, retried
-            ASSERT_EQ(contents(*c), after);
-        }
-        EXPECT_GT(failures, 3);
-    }
+    test::expectAllOrNothingAtEveryFault(original, work, before, after, contents, [&](db::Connection& c) {
+        std::shared_ptr<wa::WorkArea> rows = causali::load(c);
+        edit(*rows);
+        return [&c, rows] { causali::save(c, *rows, kToday); };
+    });
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
-#include "common/account_fixture.h"
-#include "common/program_environment.h"
+#include "common/account_open_test.h"
 #include "platform/clock.h"
 #include "platform/prompt_double.h"
 #include "schema/columns.h"
@@ -37,27 +36,13 @@ struct RecordingView : shell::AccountDatabaseView {
     void databaseClosed() override { ++closed; }
 };
 
-class AccountDatabase : public ::testing::Test {
+class AccountDatabase : public fixture::AccountOpenTest {
 protected:
-    void SetUp() override {
-        modVORMain::resetShared();
-        vb::setFixedToday(d(2024, 3, 5));
-        modVORMain::shared().bAvvioCompleto = true;
-    }
-    void TearDown() override {
-        vb::setFixedToday(std::nullopt);
-        modVORMain::resetShared();
-    }
-
     // Rows of a table of the account database, through the fixture's own connection.
     long long rows(const char* table) {
         return f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).toLongLong();
     }
 
-    fixture::AccountFixture f;
-    fixture::ProgramEnvironment env{f};
-    prompt::ScriptedPrompt prompt;
-    prompt::ScriptedPrompt::Installer use{prompt};
     RecordingView view;
 };
 

@@ -1,5 +1,4 @@
-#include "common/account_fixture.h"
-#include "common/program_environment.h"
+#include "common/account_open_test.h"
 #include "platform/clock.h"
 #include "platform/prompt_double.h"
 #include "shell/account_database.h"
@@ -38,28 +37,18 @@ QByteArray readBytes(const QString& path) {
 
 void sql(sqlite3* h, const char* text) { ASSERT_EQ(sqlite3_exec(h, text, nullptr, nullptr, nullptr), SQLITE_OK) << text; }
 
-class UnusableFiles : public ::testing::Test {
+class UnusableFiles : public fixture::AccountOpenTest {
 protected:
     void SetUp() override {
-        modVORMain::resetShared();
-        vb::setFixedToday(fixture::d(2024, 3, 5));
-        modVORMain::shared().bAvvioCompleto = true;
+        AccountOpenTest::SetUp();
         // A sound account database as the program leaves it after a first open.
         ASSERT_TRUE(shell::DB_Open(QStringLiteral("CONTO.MDB"), nullptr));
         shell::DB_Close(nullptr);
         good = readBytes(f.contoPath());
         prompt.clear();
     }
-    void TearDown() override {
-        vb::setFixedToday(std::nullopt);
-        modVORMain::resetShared();
-    }
     QString path(const QString& name) const { return f.folder() + QLatin1Char('/') + name; }
 
-    fixture::AccountFixture f;
-    fixture::ProgramEnvironment env{f};
-    prompt::ScriptedPrompt prompt;
-    prompt::ScriptedPrompt::Installer use{prompt};
     QByteArray good;
 };
 
