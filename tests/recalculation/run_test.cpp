@@ -247,3 +247,63 @@ TEST(RecalcRun, Exits) {
                   "01/01/2005-01/01/2005'\r\nElaborazione Impossibile");
     }
 }
+
+TEST(RecalcRun, BoundaryRowNettingToZeroKeepsItsOwnBalance) {
+    Recalc t;
+    t.period(d(2005, 1, 1), d(2005, 6, 30));
+    t.move(d(2005, 1, 1), 100);
+    t.move(d(2005, 3, 31), 100, "A");
+    t.in.options.nCapitalizzazione = 3;
+    t.in.options.nDisponibilita = 1;
+    const auto r = t.run();
+    ASSERT_EQ(r.outcome, RecalcOutcome::Completed);
+    EXPECT_EQ(at(*r.rstRicalcolo, "31/03/2005", Ric::XXX_VESaldi), 0);
+    EXPECT_EQ(at(*r.rstRicalcolo, "31/03/2005", Ric::XXX_VETotaliD), 0);
+    EXPECT_EQ(at(*r.rstRicalcolo, "31/03/2005", Ric::XXX_VETotaliC), 100);
+    EXPECT_EQ(at(*r.rstRicalcolo, "30/06/2005", Ric::XXX_VESaldi), 0);
+}
+
+TEST(RecalcRun, ConsecutiveCapitalisationRows) {
+    Recalc t;
+    t.period(d(2005, 1, 1), d(2005, 4, 1));
+    t.move(d(2005, 1, 1), 10000);
+    t.debit({rate(d(2000, 1, 1), 10)});
+    t.in.options.nCapitalizzazione = 3;
+    t.in.options.nDisponibilita = 1;
+    const auto r = t.run();
+    ASSERT_EQ(r.outcome, RecalcOutcome::Completed);
+    const wa::WorkArea& tab = *r.rstRicalcolo;
+    // 31/03 capitalises the quarter; 01/04, the last row, only its own day on the raised balance.
+    const double q1 = 10000 * 0.10 * 90 / 365;
+    EXPECT_NEAR(at(tab, "31/03/2005", Ric::XXX_VEInteressi), -q1, 1e-9);
+    EXPECT_NEAR(at(tab, "01/04/2005", Ric::XXX_VEInteressi), -(10000 + q1) * 0.10 / 365, 1e-9);
+    const auto moves = capMovements(*r.rstMovimenti);
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_EQ(moves[0].id, 1);
+    EXPECT_EQ(moves[1].id, 2);  // after the first capitalisation movement, dated 01/04
+    EXPECT_EQ(moves[1].data, d(2005, 4, 2));
+}
+
+TEST(RecalcRun, InterestOfACodeZeroSpanIsNeverCapitalised) {
+    for (int tutti : {0, 1}) {
+        Recalc t;
+        t.move(d(2005, 1, 1), 3650, "A");
+        t.credit({rate(d(2000, 1, 1), 10)});  // 1.00 a day on 3,650.00
+        t.in.options.nCapitalizzazione = 4;
+        t.in.options.nDisponibilita = 1;
+        t.in.options.nTuttiGiorni = tutti;
+        t.in.spans = std::vector<recalc::CapitalisationSpan>{{6, 2005, 0}, {12, 2005, 3}};
+        const auto r = t.run();
+        ASSERT_EQ(r.outcome, RecalcOutcome::Completed);
+        const wa::WorkArea& tab = *r.rstRicalcolo;
+        EXPECT_EQ(marked(tab), texts({"30/09/2005", "31/12/2005", "TOTALI"}));
+        // 01/07 - 30/09: 92.00; 01/10 - 31/12 on 3,742.00: 94.318904. The 181.00 of the
+        // first half stays out of the balances and joins the final one.
+        EXPECT_NEAR(at(tab, "30/09/2005", Ric::XXX_VEInteressi), 92, 1e-9);
+        const double q4 = 3742 * 0.10 * 92 / 365;
+        EXPECT_NEAR(at(tab, "31/12/2005", Ric::XXX_VEInteressi), q4, 1e-9);
+        EXPECT_NEAR(at(tab, "TOTALI", Ric::XXX_VESaldi), 3742 + q4 + 181, 1e-9);
+        EXPECT_EQ(textAt(tab, "TOTALI", Ric::XXX_VEInteressiCap), vb::Format(92 + q4, u"#,##0.00"));
+        EXPECT_NEAR(at(tab, "TOTALI", Ric::XXX_VEInteresseC), 181 + 92 + q4, 1e-9);
+    }
+}
