@@ -9,6 +9,7 @@
 #include "schema/columns.h"
 #include "schema/sql.h"
 
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <unordered_map>
@@ -576,7 +577,13 @@ void Run::execute() {
 
 }  // namespace
 
+QString RecalcResults::testoCompletamento() const {
+    return titoloElaborazione(dal, al) + QStringLiteral(" Eseguita in ") + QString::number(secondi) +
+           QStringLiteral(" Secondi");
+}
+
 RecalcResults RIC_Elabora(const RecalcInputs& in, engine::ProgressSink& progress, prompt::Prompt& prompt) {
+    const auto start = std::chrono::steady_clock::now();
     RecalcResults r;
     r.dal = in.dal;
     r.al = in.al;
@@ -591,6 +598,7 @@ RecalcResults RIC_Elabora(const RecalcInputs& in, engine::ProgressSink& progress
         r.outcome = RecalcOutcome::Failed;
         r.phase = run.phase;
     }
+    r.secondi = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
     progress.finished();
     return r;
 }

@@ -76,7 +76,10 @@ struct RecalcResults {
     RecalcOptions options;
     RecalcOutcome outcome = RecalcOutcome::NotRun;
     QString phase;  // caption of the phase in hand when the run stopped
+    long long secondi = 0;  // whole seconds the run took, on a monotonic clock
     bool completed() const { return outcome == RecalcOutcome::Completed; }
+    // "Ricalcolo Periodo ... Eseguita in N Secondi"
+    QString testoCompletamento() const;
 };
 
 // The run's caption: "Ricalcolo Periodo dd/mm/yyyy-dd/mm/yyyy".

@@ -307,3 +307,24 @@ TEST(RecalcRun, InterestOfACodeZeroSpanIsNeverCapitalised) {
         EXPECT_NEAR(at(tab, "TOTALI", Ric::XXX_VEInteresseC), 181 + 92 + q4, 1e-9);
     }
 }
+
+TEST(RecalcRun, NoTableOnASideAndTheWholeRunBar) {
+    struct Bars : engine::ProgressSink {
+        int value = -1, max = -1;
+        void overall(int v, int m) override {
+            value = v;
+            max = m;
+        }
+    } bars;
+    Recalc t;
+    t.move(d(2005, 1, 1), 1000);
+    t.debit({rate(d(2000, 1, 1), 10)});
+    t.in.tabelleTassi[0].idD = 0;  // no debit table in this period
+    const auto r = recalc::RIC_Elabora(t.in, bars, t.prompt);
+    ASSERT_EQ(r.outcome, RecalcOutcome::Completed);
+    EXPECT_EQ(at(*r.rstRicalcolo, "TOTALI", Ric::XXX_VEInteresseD), 0);
+    EXPECT_EQ(at(*r.rstRicalcolo, "01/01/2005", Ric::XXX_PInteresseD), 0);
+    EXPECT_EQ(bars.max, 11);  // one schedule row plus 10
+    EXPECT_EQ(bars.value, 9);  // eight steps and the schedule row
+    EXPECT_TRUE(r.testoCompletamento().startsWith(QLatin1String("Ricalcolo Periodo 01/01/2005-31/12/2005 Eseguita in ")));
+}
