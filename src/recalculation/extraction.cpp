@@ -137,11 +137,12 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, vb::Date al, const QStrin
 
             int parti = 0;
             if (tipo == 8) {
-                // Parts stand at the booking date whatever the basis.
-                const int prima = m.recordCount();
+                // Parts stand at the booking date whatever the basis: a split movement
+                // booked after the period stays out with its parts.
                 try {
-                    if (l.contabile <= al) {
-                        if (auto p = readCbxPartsForRecalc(conto, l.id)) {
+                    if (auto p = readCbxPartsForRecalc(conto, l.id)) {
+                        if (l.contabile > al) continue;
+                        {
                             auto part = [&](int t, const QString& s, double pvl, double pve, const char* testo,
                                             bool status) {
                                 addRow(m, l, l.contabile, l.valuta, t, s, pvl, pve, QLatin1String(testo), status, true);
@@ -158,7 +159,6 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, vb::Date al, const QStrin
                     }
                 } catch (const vb::Error& e) {
                     engine::showStandardError(prompt, e, QStringLiteral("Estrazione Movimenti Complessi"));
-                    (void)prima;
                     parti = 0;
                 }
             }

@@ -135,3 +135,14 @@ TEST(RecalcExtraction, MaskTypeZeroAndPeriodEnd) {
     EXPECT_EQ(rows(*extract(t, t.in.mask, 2, 1, d(2005, 1, 31)).rstMovimenti).size(), 2u);
     EXPECT_EQ(rows(*extract(t, t.in.mask, 2, 2, d(2005, 1, 31)).rstMovimenti).size(), 3u);
 }
+
+TEST(RecalcExtraction, SplitMovementBookedAfterThePeriodStaysOut) {
+    Recalc t;
+    const long long id = t.move(d(2005, 2, 5), 50, "D", 8, d(2005, 1, 25));
+    t.f.addBreakdown(id, {.interessiD = 30, .spese = 5, .cms = 1});
+    t.move(d(2005, 2, 6), 50, "D", 8, d(2005, 1, 26));  // no breakdown: counts whole at its value date
+    const auto got = rows(*extract(t, t.in.mask, 1, 1, d(2005, 1, 31)).rstMovimenti);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].conta, d(2005, 1, 26));
+    EXPECT_TRUE(got[0].status);
+}
