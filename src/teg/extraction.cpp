@@ -155,14 +155,14 @@ bool tipoTEGIncluso(const QString& mask, int tipo) {
 
 bool TEG_FiltraMovimenti(wa::WorkArea& rstMovimenti, vb::Date dal, vb::Date al, const QString& mask, DateBasis basis) {
     const int field = basis == DateBasis::Value ? Mov::MvB_DataValuta : Mov::DataRuriridomento;
-    rstMovimenti.clearFilter();
-    rstMovimenti.clearSort();
-    rstMovimenti.sort({{field}});
-    rstMovimenti.setFilter([field, dal, al, mask](const wa::RowRef& r) {
-        if (r.isNull(Mov::MvB_TipoOperazione)) return false;
-        const vb::Date d = r.getDate(field);
-        return d >= dal && d <= al && tipoTEGIncluso(mask, static_cast<int>(r.getInt(Mov::MvB_TipoOperazione)));
-    });
+    // The view is taken from all extracted rows, never from the previous one.
+    rstMovimenti.setFilterAndSort(
+        [field, dal, al, mask](const wa::RowRef& r) {
+            if (r.isNull(Mov::MvB_TipoOperazione)) return false;
+            const vb::Date d = r.getDate(field);
+            return d >= dal && d <= al && tipoTEGIncluso(mask, static_cast<int>(r.getInt(Mov::MvB_TipoOperazione)));
+        },
+        {{field}});
     rstMovimenti.moveFirst();
     return true;
 }

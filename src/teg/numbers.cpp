@@ -66,17 +66,21 @@ double TEG_NettoRitenuta(const std::vector<Ritenuta>& ritenute, double amount, v
 bool TEG_GiorniValuta(GiorniTEG& rows, prompt::Prompt& prompt) {
     const bool single = rows.size() == 1;  // the last row is examined only when it is the only one
     if (!rows.empty()) {
-        GiorniTEG kept;
-        kept.reserve(rows.size());
+        // Compacted in place: the rows are large and a pass has one per calendar day.
+        size_t out = 0;
+        bool previousMarked = false;
         for (size_t i = 0; i < rows.size(); ++i) {
             const GiornoTEG& r = rows[i];
             const bool last = i + 1 == rows.size();
             const bool marked = r[G::XXX_Capitalizzazione] != 0;
-            const bool receivesCapital = i > 0 && rows[i - 1][G::XXX_Capitalizzazione] != 0;
-            if (last || marked || receivesCapital || r[G::XXX_VESaldi] != 0 || r[G::XXX_Operazioni] != 0)
-                kept.push_back(r);
+            const bool receivesCapital = previousMarked;
+            previousMarked = marked;
+            if (last || marked || receivesCapital || r[G::XXX_VESaldi] != 0 || r[G::XXX_Operazioni] != 0) {
+                if (out != i) rows[out] = std::move(rows[i]);
+                ++out;
+            }
         }
-        rows = std::move(kept);
+        rows.resize(out);
     }
     if (rows.empty() || (single && rows[0][G::XXX_VESaldi] == 0 && rows[0][G::XXX_Operazioni] == 0 &&
                          rows[0][G::XXX_Capitalizzazione] == 0)) {
