@@ -700,6 +700,22 @@ void WorkArea::setFilter(Predicate p) {
     }
 }
 
+void WorkArea::setFilterAndSort(Predicate p, const std::vector<SortKey>& keys) {
+    for (const SortKey& k : keys)
+        if (k.field != StatusKey) columnOf(*m_s, k.field);
+    Predicate previous = std::move(m_filter);
+    std::vector<SortKey> previousSort = std::move(m_sort);
+    m_filter = std::move(p);
+    m_sort = keys;
+    try {
+        rebuild(false);
+    } catch (...) {
+        m_filter = std::move(previous);
+        m_sort = std::move(previousSort);
+        throw;
+    }
+}
+
 void WorkArea::clearFilter() {
     m_filter = nullptr;
     rebuild(false);

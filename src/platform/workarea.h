@@ -150,6 +150,8 @@ public:
     // Keeps only the rows for which the predicate holds (applied to all stored rows,
     // in the current sort order); the cursor moves to the first visible row.
     void setFilter(Predicate p);
+    // Both at once, with one pass over the stored rows and one sort of those kept.
+    void setFilterAndSort(Predicate p, const std::vector<SortKey>& keys);
     void clearFilter();  // the cursor moves to the first row
     bool hasFilter() const;
     // Rebuilds the view from storage with the current sort and filter; the current row

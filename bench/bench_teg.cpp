@@ -1,0 +1,141 @@
+// The TEG analysis on the shared bench account (100,000 movements over 20 years, two
+// rate tables changing every quarter with four bands, a complex closing movement at
+// every quarter's end): extraction, phases A-D, rates, the recalculation as the bank
+// (answered Yes), the five variants and the numbers by booking date, in one run.
+//
+// Measured against the floor of reading the same movements and breakdown rows into a
+// plain vector; prints the ratio, one numbers pass's time and the peak memory.
+
+#include "bench_account.h"
+#include "engine/rate_loading.h"
+#include "platform/prompt_double.h"
+#include "teg/analysis.h"
+#include "teg/extraction.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using namespace benchdata;
+using Clock = std::chrono::steady_clock;
+
+Account& account() {
+    static Account a;
+    return a;
+}
+
+double g_readSeconds = 0, g_runSeconds = 0, g_passSeconds = 0;
+
+struct PlainRow {
+    vb::Date booked, valuta;
+    long long id;
+    double euro, lire;
+    QString segno;
+    int tipo;
+};
+
+void BM_ReadMovementsAndBreakdowns(benchmark::State& state) {
+    Account& a = account();
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        std::vector<PlainRow> out;
+        auto q = a.conto->query(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7 FROM %8 ORDER BY %3")
+                                    .arg(n(M::DataRuriridomento), n(M::MvB_DataValuta), n(M::MvB_ID),
+                                         n(M::MvB_VEImporto), n(M::MvB_VLImporto), n(M::MvB_Segno),
+                                         n(M::MvB_TipoOperazione), n(M::name)));
+        while (q.next())
+            out.push_back({q.getDate(0), q.getDate(1), q.getInt(2), q.getDouble(3), q.getDouble(4), q.getText(5),
+                           static_cast<int>(q.getInt(6))});
+        auto x = a.conto->query(QStringLiteral("SELECT * FROM %1").arg(n(X::name)));
+        std::vector<std::array<double, 8>> cbx;
+        while (x.next()) {
+            std::array<double, 8> row{};
+            for (int i = 0; i < 8; ++i) row[i] = x.getDouble(i + 1);
+            cbx.push_back(row);
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(cbx.data());
+        total += std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    g_readSeconds = total / static_cast<double>(state.iterations());
+}
+
+teg::AnalysisContext makeContext(Account& a, prompt::Prompt& prompt) {
+    teg::AnalysisContext ctx;
+    ctx.rstMovimenti = teg::TEG_EstraiMovimenti(*a.conto, engine::noProgress(), prompt).rstMovimenti;
+    ctx.tipi = teg::readMovementTypes(*a.interno);
+    const engine::RateSources sources{a.interno.get(), a.conto.get(), {}};
+    ctx.tassiCredito = engine::readRateTable(a.options.nTabellaAvere, sources);
+    ctx.tassiDebito = engine::readRateTable(a.options.nTabellaDare, sources);
+    ctx.bancaDal = ctx.tegDal = a.options.sPeriodoDal;
+    ctx.bancaAl = ctx.tegAl = a.options.sPeriodoAl;
+    const auto [first, last] = teg::quarterSpan(ctx.rstMovimenti);
+    ctx.trimestri = teg::TEG_TrimestriCarica(first, last, prompt);
+    return ctx;
+}
+
+void BM_TegAnalysis(benchmark::State& state) {
+    Account& a = account();
+    double total = 0;
+    for (auto _ : state) {
+        prompt::ScriptedPrompt prompt;  // every question answered Yes
+        const auto t0 = Clock::now();
+        teg::AnalysisContext ctx = makeContext(a, prompt);
+        teg::AnalysisResults r;
+        teg::phaseA(ctx, r, engine::noProgress(), prompt);
+        teg::phaseB(ctx, r, engine::noProgress(), prompt);
+        teg::phaseC(ctx, r, engine::noProgress(), prompt);
+        teg::phaseD(ctx, r);
+        r.tassi = teg::TEG_Tassi(teg::ratesInput(ctx, r));
+        teg::TEG_Scomposizione(ctx, r, engine::noProgress(), prompt);
+        teg::TEG_NumeriDataOperazione(ctx, r, engine::noProgress(), prompt);
+        total += std::chrono::duration<double>(Clock::now() - t0).count();
+        if (!r.scomposizione.Check1) state.SkipWithError("the decomposition did not complete");
+        state.counters["movements"] = ctx.rstMovimenti.recordCount();
+        state.counters["TEG"] = r.tassi.tTEG;
+    }
+    g_runSeconds = total / static_cast<double>(state.iterations());
+}
+
+void BM_OneNumbersPass(benchmark::State& state) {
+    Account& a = account();
+    prompt::ScriptedPrompt prompt;
+    teg::AnalysisContext ctx = makeContext(a, prompt);
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const teg::PassRun p = teg::runPass(ctx, {ctx.bancaDal, ctx.bancaAl, teg::typeMask({5, 6}),
+                                                  teg::DateBasis::Value}, engine::noProgress(), prompt);
+        total += std::chrono::duration<double>(Clock::now() - t0).count();
+        if (!p.ok) state.SkipWithError("the pass did not complete");
+    }
+    g_passSeconds = total / static_cast<double>(state.iterations());
+}
+
+BENCHMARK(BM_ReadMovementsAndBreakdowns)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TegAnalysis)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OneNumbersPass)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    account();  // generated once, outside the timings
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_readSeconds > 0 && g_runSeconds > 0)
+        std::printf("TEG analysis %.1f ms, read into vector %.1f ms, ratio %.2f (bar 3); one numbers pass %.1f ms\n",
+                    g_runSeconds * 1000, g_readSeconds * 1000, g_runSeconds / g_readSeconds, g_passSeconds * 1000);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak memory %.1f MB (bar 300)\n", usage.ru_maxrss / 1024.0);
+    return 0;
+}

@@ -1,0 +1,289 @@
+#include "teg/analysis.h"
+
+#include "engine/error_boxes.h"
+#include "engine/movements.h"
+#include "teg/bank_rows.h"
+#include "teg/extraction.h"
+
+#include <cmath>
+
+namespace teg {
+
+namespace {
+
+const QString kMgeAin = typeMask({2, 3, 5, 6, 7, 19});
+const QString kAll = typeMask({5, 6});
+
+double inCurrency(bool lire, double l, double e) { return lire ? l : e; }
+
+// The debit interest of a pass's "TOTALI" row.
+void totalDebitInterest(const PassRun& p, double& l, double& e) {
+    const GiornoTEG& tot = p.rows.back();
+    l = tot[G::XXX_VLInteresseD];
+    e = tot[G::XXX_VEInteresseD];
+}
+
+QString crlf() { return QStringLiteral("\r\n"); }
+
+}  // namespace
+
+QString typeMask(std::initializer_list<int> excluded) {
+    QString m(20, u'0');
+    for (int p : excluded) m[p - 1] = u'1';
+    return m;
+}
+
+PassRun runPass(AnalysisContext& ctx, const PassSpec& spec, engine::ProgressSink& progress, prompt::Prompt& prompt) {
+    PassRun run;
+    if (!TEG_FiltraMovimenti(ctx.rstMovimenti, spec.dal, spec.al, spec.mask, spec.basis)) return run;
+    SaldiResult saldi = TEG_SaldiGiornalieri(ctx.rstMovimenti, spec.basis, ctx.bAnnoCivile, progress, prompt);
+    run.rows = std::move(saldi.rows);
+    if (saldi.count <= 0) return run;
+    if (spec.typeTotals) {
+        run.perType = TEG_TotaliTipoMovimento(ctx.tipi, ctx.rstMovimenti, progress, prompt);
+        if (!run.perType) return run;
+    }
+    if (spec.rates && !TEG_AssegnaTassi(run.rows, ctx.tassiCredito, ctx.tassiDebito, prompt)) return run;
+    if (spec.capitalise && !TEG_GiorniCapitalizzazione(run.rows, 3, 1)) return run;
+    if (!TEG_GiorniValuta(run.rows, prompt)) return run;
+    const std::optional<NumeriTotali> n =
+        TEG_NumeriInteressi(run.rows, ctx.trimestri, ctx.ritenute, ctx.numeri, progress, prompt);
+    if (!n) return run;
+    run.numeri = *n;
+    run.ok = true;
+    return run;
+}
+
+bool phaseA(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress, prompt::Prompt& prompt) {
+    PassRun p = runPass(ctx, {ctx.tegDal, ctx.tegAl, kMgeAin, DateBasis::Booking, true}, progress, prompt);
+    if (p.perType) {
+        r.tAccreditiC = inCurrency(ctx.lire, p.perType->avereL, p.perType->avereE);
+        r.tAddebitiC = inCurrency(ctx.lire, p.perType->dareL, p.perType->dareE);
+        r.rstTotaliTipoTEG = std::move(p.perType);
+    }
+    if (!p.ok) return false;
+    r.dataContabile = p.numeri;
+    TEG_TrimestriSalva(ctx.trimestri, Passaggio::ATDC);
+    r.nettiAL = p.numeri.numeriDL - p.numeri.numeriCL;
+    r.nettiAE = p.numeri.numeriDE - p.numeri.numeriCE;
+    r.ultimiGiorni = std::move(p.rows);
+    return true;
+}
+
+bool phaseB(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress, prompt::Prompt& prompt) {
+    PassRun p = runPass(ctx, {ctx.bancaDal, ctx.bancaAl, kMgeAin, DateBasis::Value}, progress, prompt);
+    if (!p.ok) return false;
+    r.dataValutaMGEAIN = p.numeri;
+    TEG_TrimestriSalva(ctx.trimestri, Passaggio::ATDV);
+    r.ultimiGiorni = std::move(p.rows);
+    return true;
+}
+
+bool phaseC(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress, prompt::Prompt& prompt) {
+    PassRun p = runPass(ctx, {ctx.bancaDal, ctx.bancaAl, kAll, DateBasis::Value, true}, progress, prompt);
+    if (p.perType) {
+        r.tAccreditiV = inCurrency(ctx.lire, p.perType->avereL, p.perType->avereE);
+        r.tAddebitiV = inCurrency(ctx.lire, p.perType->dareL, p.perType->dareE);
+        r.rstTotaliTipoTEG = std::move(p.perType);
+    }
+    if (p.ok) {
+        r.banca = p.numeri;
+        r.nettiCL = p.numeri.numeriDL - p.numeri.numeriCL;
+        r.nettiCE = p.numeri.numeriDE - p.numeri.numeriCE;
+        r.debitiCL = p.numeri.numeriDL;
+        r.debitiCE = p.numeri.numeriDE;
+        TEG_TrimestriSalva(ctx.trimestri, Passaggio::ABDV);
+        r.ultimiGiorni = std::move(p.rows);
+    }
+    r.differenzaAccrediti = creditDifference(r.tAccreditiC, r.tAccreditiV, ctx.lire);
+    if (r.differenzaAccrediti) creditDifferenceNotice(prompt, std::fabs(r.tAccreditiC - r.tAccreditiV), ctx.lire);
+    return p.ok;
+}
+
+void phaseD(const AnalysisContext& ctx, AnalysisResults& r) {
+    if (r.rstTotaliTipoTEG) {
+        const wa::WorkArea& tot = r.rstTotaliTipoTEG->rstTotaliTipoTEG;
+        const auto find = [&tot](int id) -> std::optional<wa::RowRef> {
+            for (int pos = 0; pos < tot.recordCount(); ++pos)
+                if (tot.rowAt(pos).getInt(engine::Tot::Top_ID) == id) return tot.rowAt(pos);
+            return std::nullopt;
+        };
+        const auto debit = [&](int id, double& out) {
+            if (const auto row = find(id))
+                out = row->getDouble(ctx.lire ? engine::Tot::Top_VLImportoD : engine::Tot::Top_VEImportoD);
+        };
+        debit(2, r.tInteressiD);
+        if (const auto row = find(2)) {
+            r.interessiDL = row->getDouble(engine::Tot::Top_VLImportoD);
+            r.interessiDE = row->getDouble(engine::Tot::Top_VEImportoD);
+            r.tInteressiC = row->getDouble(ctx.lire ? engine::Tot::Top_VLImportoA : engine::Tot::Top_VEImportoA);
+        }
+        debit(7, r.tCMS);
+        debit(19, r.tSpeseTrimestrali);
+        debit(3, r.tSpeseVarie);
+        debit(4, r.tCompetenzeAltriRapporti);
+    }
+    r.tCompetenze = r.tInteressiD + r.tCMS + r.tSpeseTrimestrali;
+    r.tCompetenzeAddebitate = r.tCompetenze + r.tSpeseVarie;
+    r.tCompetenzeTotali = r.tCompetenzeAddebitate + r.tCompetenzeAltriRapporti;
+}
+
+bool creditDifference(double accreditiC, double accreditiV, bool lire) {
+    const double d = vb::Round(std::fabs(accreditiC - accreditiV), 2);
+    return lire ? d > 1 : d > 0.01;
+}
+
+void creditDifferenceNotice(prompt::Prompt& prompt, double differenza, bool lire) {
+    const QString amount = lire ? vb::Format(differenza, u"#,##0") + QStringLiteral(" £ tra ")
+                                : vb::Format(differenza, u"#,##0.00") + QStringLiteral(" € tra ");
+    prompt.message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
+                   QStringLiteral("Attenzione !!") + crlf() + QStringLiteral("Rilevata una differenza di ") + amount +
+                       crlf() + QStringLiteral("Totale Accrediti 'Analisi Banca' e Totale Accrediti 'Analisi TEG'") +
+                       crlf() + QStringLiteral("Verificare con il Saldo Contabile la presenza di Accrediti") + crlf() +
+                       QStringLiteral("nei Movimenti di tipo 'COB, SPE, CMS, CBX'"));
+}
+
+TassiInput ratesInput(const AnalysisContext& ctx, const AnalysisResults& r) {
+    TassiInput in;
+    in.interessiD = r.tInteressiD;
+    in.cms = r.tCMS;
+    in.speseTrimestrali = r.tSpeseTrimestrali;
+    in.speseVarie = r.tSpeseVarie;
+    in.numeriDC = inCurrency(ctx.lire, r.dataContabile.numeriDL, r.dataContabile.numeriDE);
+    in.nettiA = inCurrency(ctx.lire, r.nettiAL, r.nettiAE);
+    in.nettiC = inCurrency(ctx.lire, r.nettiCL, r.nettiCE);
+    in.debitiC = inCurrency(ctx.lire, r.debitiCL, r.debitiCE);
+    in.durataV = ctx.bancaAl - ctx.bancaDal;
+    in.durataC = ctx.tegAl - ctx.tegDal;
+    in.nDivisore = ctx.numeri.nDivisore;
+    return in;
+}
+
+BankCheck bankCheck(double recalculated, double booked) {
+    BankCheck c;
+    if (recalculated != 0) c.d = vb::Round(100 - booked / recalculated * 100, 3);
+    const double a = std::fabs(c.d);
+    c.verdict = a <= 0.01 ? BankVerdict::Pass : a >= 100 ? BankVerdict::Refuse : BankVerdict::Ask;
+    return c;
+}
+
+bool TEG_ScomposizioneBanca(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress,
+                            prompt::Prompt& prompt) {
+    Decomposition& s = r.scomposizione;
+    PassRun p = runPass(ctx, {ctx.bancaDal, ctx.bancaAl, typeMask({2, 5, 6}), DateBasis::Value, false, true, true},
+                        progress, prompt);
+    if (!p.ok) return false;
+    totalDebitInterest(p, s.IntRicBancaL, s.IntRicBancaE);
+    s.IntRicBancaL = std::fabs(s.IntRicBancaL);
+    s.IntRicBancaE = std::fabs(s.IntRicBancaE);
+    r.ultimiGiorni = std::move(p.rows);
+    const double recalculated = inCurrency(ctx.lire, s.IntRicBancaL, s.IntRicBancaE);
+    const BankCheck c = bankCheck(recalculated, r.tInteressiD);
+    s.differenza = c.d;
+    if (c.verdict == BankVerdict::Pass) return true;
+    const QString& mask = ctx.lire ? ctx.numeri.formatoLire : ctx.numeri.formatoEuro;
+    const QString text = QStringLiteral("Attenzione !!") + crlf() + QStringLiteral("Rilevata una differenza del \t") +
+                         vb::Format(c.d, u"0.000") + QStringLiteral("% tra") + crlf() +
+                         QStringLiteral("Interessi Netti Ricalcolati \t") + vb::Format(recalculated, mask) + crlf() +
+                         QStringLiteral("Interessi Netti Registrati  \t") + vb::Format(r.tInteressiD, mask) + crlf() +
+                         QStringLiteral("Controllare le 'Tabelle Tassi a Credito e Debito del C/C'") + crlf();
+    if (c.verdict == BankVerdict::Refuse) {
+        prompt.message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
+                       text + QStringLiteral("Impossibile eseguire la scomposizione "));
+        return false;
+    }
+    return prompt.message(prompt::Icon::Exclamation, prompt::Buttons::YesNo, QStringLiteral("VOR"),
+                          text + QStringLiteral("Proseguire Comunque nella Scomposizione ?"), 1) == prompt::Yes;
+}
+
+bool TEG_Scomposizione(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress,
+                       prompt::Prompt& prompt) {
+    Decomposition& s = r.scomposizione;
+    s.Check1 = false;
+    if (!TEG_ScomposizioneBanca(ctx, r, progress, prompt)) return false;
+    const double booked = r.tInteressiD;
+    const double teg = r.tassi.tTEG;
+    const auto share = [&](double l, double e, double& out) {
+        if (booked != 0) out = vb::Round(inCurrency(ctx.lire, l, e) / booked * teg, 3);
+    };
+    const auto variant = [&](const PassSpec& spec, double& l, double& e) {
+        PassRun p = runPass(ctx, spec, progress, prompt);
+        if (!p.ok) return false;
+        totalDebitInterest(p, l, e);
+        r.ultimiGiorni = std::move(p.rows);
+        return true;
+    };
+    const auto byValue = [&](std::initializer_list<int> excluded) {
+        return PassSpec{ctx.bancaDal, ctx.bancaAl, typeMask(excluded), DateBasis::Value, false, true, false};
+    };
+    // A failed variant leaves the later components at 0 and the decomposition not done.
+    if (!variant(byValue({2, 5, 6}), s.IntRicValutaL, s.IntRicValutaE)) return false;
+    // The booked interest in each currency, member by member.
+    s.QuotaAnatocisticiL = r.interessiDL - s.IntRicValutaL;
+    s.QuotaAnatocisticiE = r.interessiDE - s.IntRicValutaE;
+    share(s.QuotaAnatocisticiL, s.QuotaAnatocisticiE, s.TEGQuotaAnatocistici);
+
+    if (!variant(byValue({2, 5, 6, 7}), s.IntRicNoCMSL, s.IntRicNoCMSE)) return false;
+    s.QuotaCMSL = s.IntRicValutaL - s.IntRicNoCMSL;
+    s.QuotaCMSE = s.IntRicValutaE - s.IntRicNoCMSE;
+    share(s.QuotaCMSL, s.QuotaCMSE, s.TEGQuotaCMS);
+
+    if (!variant(byValue({2, 5, 6, 7, 19}), s.IntRicNoSPTL, s.IntRicNoSPTE)) return false;
+    s.QuotaSpeseTrimestraliL = s.IntRicValutaL - s.QuotaCMSL - s.IntRicNoSPTL;
+    s.QuotaSpeseTrimestraliE = s.IntRicValutaE - s.QuotaCMSE - s.IntRicNoSPTE;
+    share(s.QuotaSpeseTrimestraliL, s.QuotaSpeseTrimestraliE, s.TEGQuotaSpeseTrimestrali);
+
+    if (!variant(byValue({2, 3, 5, 6, 7, 19}), s.IntRicNoSPVL, s.IntRicNoSPVE)) return false;
+    s.QuotaSpeseVarieL = s.IntRicValutaL - s.QuotaCMSL - s.QuotaSpeseTrimestraliL - s.IntRicNoSPVL;
+    s.QuotaSpeseVarieE = s.IntRicValutaE - s.QuotaCMSE - s.QuotaSpeseTrimestraliE - s.IntRicNoSPVE;
+    share(s.QuotaSpeseVarieL, s.QuotaSpeseVarieE, s.TEGQuotaSpeseVarie);
+
+    if (!variant({ctx.tegDal, ctx.tegAl, typeMask({2, 3, 5, 6, 7, 19}), DateBasis::Booking, false, true, false},
+                 s.QuotaDataOperazioneL, s.QuotaDataOperazioneE))
+        return false;
+    s.QuotaGiorniValutaL =
+        s.IntRicValutaL - s.QuotaCMSL - s.QuotaSpeseTrimestraliL - s.QuotaSpeseVarieL - s.QuotaDataOperazioneL;
+    s.QuotaGiorniValutaE =
+        s.IntRicValutaE - s.QuotaCMSE - s.QuotaSpeseTrimestraliE - s.QuotaSpeseVarieE - s.QuotaDataOperazioneE;
+    share(s.QuotaGiorniValutaL, s.QuotaGiorniValutaE, s.TEGQuotaGiorniValuta);
+    share(s.QuotaDataOperazioneL, s.QuotaDataOperazioneE, s.TEGQuotaDataOperazione);
+
+    s.QuotaTotaleL = s.QuotaDataOperazioneL + s.QuotaAnatocisticiL + s.QuotaGiorniValutaL + s.QuotaCMSL +
+                     s.QuotaSpeseTrimestraliL + s.QuotaSpeseVarieL;
+    s.QuotaTotaleE = s.QuotaDataOperazioneE + s.QuotaAnatocisticiE + s.QuotaGiorniValutaE + s.QuotaCMSE +
+                     s.QuotaSpeseTrimestraliE + s.QuotaSpeseVarieE;
+    share(s.QuotaTotaleL, s.QuotaTotaleE, s.TEGQuotaTotale);
+    s.Check1 = true;
+    return true;
+}
+
+bool TEG_NumeriDataOperazione(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress,
+                              prompt::Prompt& prompt) {
+    r.tm = {};
+    PassRun p = runPass(ctx, {ctx.tegDal, ctx.tegAl, kAll, DateBasis::Booking}, progress, prompt);
+    if (!p.ok) return false;
+    r.tm = p.numeri;
+    TEG_TrimestriSalva(ctx.trimestri, Passaggio::ABDC);
+    return true;
+}
+
+}  // namespace teg
+
+namespace teg {
+
+std::pair<vb::Date, vb::Date> quarterSpan(const wa::WorkArea& rstMovimenti) {
+    vb::Date first, last;
+    bool any = false;
+    for (int i = 0; i < rstMovimenti.recordCount(); ++i) {
+        const wa::RowRef m = rstMovimenti.rowAt(i);
+        for (int f : {int(engine::Mov::DataRuriridomento), int(engine::Mov::MvB_DataValuta)}) {
+            const vb::Date d = m.getDate(f);
+            if (!any || d < first) first = d;
+            if (!any || d > last) last = d;
+            any = true;
+        }
+    }
+    return {first, last};
+}
+
+}  // namespace teg

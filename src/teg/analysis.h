@@ -1,0 +1,146 @@
+#pragma once
+
+// A TEG analysis computed headless: the run's inputs in one context, its figures in one
+// results object made new at every run (a figure not computed reads 0). The phases of
+// the run, the recalculation of the debit interest as the bank and its decomposition
+// into the components A-F are functions of the two, so that the window, the annexes, the
+// quarterly TEG and the charts read the same figures.
+
+#include "engine/progress.h"
+#include "engine/rate_loading.h"
+#include "platform/prompt.h"
+#include "platform/vb.h"
+#include "platform/workarea.h"
+#include "teg/day_rows.h"
+#include "teg/numbers.h"
+#include "teg/quarters.h"
+#include "teg/rates.h"
+#include "teg/type_totals.h"
+
+#include <initializer_list>
+#include <optional>
+#include <vector>
+
+namespace teg {
+
+struct AnalysisContext {
+    wa::WorkArea rstMovimenti;  // the run's extraction (TEG_EstraiMovimenti)
+    std::vector<TipoMovimento> tipi;
+    engine::RateTable tassiCredito, tassiDebito;  // the statement's tables
+    std::vector<Ritenuta> ritenute;
+    Trimestri trimestri;
+    NumeriOptions numeri;     // divisor, withholding option, amount masks
+    bool bAnnoCivile = false;  // the run counts 365-day years
+    bool lire = false;         // currency of the analysis
+    vb::Date bancaDal, bancaAl;  // value-date period
+    vb::Date tegDal, tegAl;      // booking-date period
+};
+
+// A mask of twenty "0" with "1" at the given positions (types left out).
+QString typeMask(std::initializer_list<int> excluded);
+
+// One numbers pass: filter, day rows, [totals per type], [rates], [capitalisation],
+// value days, numbers and interest up to the "TOTALI" row.
+struct PassSpec {
+    vb::Date dal, al;
+    QString mask;
+    DateBasis basis = DateBasis::Value;
+    bool typeTotals = false;
+    bool rates = false;
+    bool capitalise = false;  // quarterly, marked on the quarter's last day
+};
+struct PassRun {
+    bool ok = false;  // reached the "TOTALI" row
+    GiorniTEG rows;
+    NumeriTotali numeri;
+    std::optional<TotaliTipoResult> perType;
+};
+PassRun runPass(AnalysisContext& ctx, const PassSpec& spec, engine::ProgressSink& progress, prompt::Prompt& prompt);
+
+struct Decomposition {
+    double IntRicBancaL = 0, IntRicBancaE = 0, differenza = 0;
+    double IntRicValutaL = 0, IntRicValutaE = 0, QuotaAnatocisticiL = 0, QuotaAnatocisticiE = 0;
+    double IntRicNoCMSL = 0, IntRicNoCMSE = 0, QuotaCMSL = 0, QuotaCMSE = 0;
+    double IntRicNoSPTL = 0, IntRicNoSPTE = 0, QuotaSpeseTrimestraliL = 0, QuotaSpeseTrimestraliE = 0;
+    double IntRicNoSPVL = 0, IntRicNoSPVE = 0, QuotaSpeseVarieL = 0, QuotaSpeseVarieE = 0;
+    double QuotaDataOperazioneL = 0, QuotaDataOperazioneE = 0, QuotaGiorniValutaL = 0, QuotaGiorniValutaE = 0;
+    double TEGQuotaAnatocistici = 0, TEGQuotaCMS = 0, TEGQuotaSpeseTrimestrali = 0, TEGQuotaSpeseVarie = 0;
+    double TEGQuotaGiorniValuta = 0, TEGQuotaDataOperazione = 0;
+    double QuotaTotaleL = 0, QuotaTotaleE = 0, TEGQuotaTotale = 0;
+    bool Check1 = false;  // the decomposition was done
+};
+
+struct AnalysisResults {
+    // Phase A (booking date, MGE+AIN)
+    double tAccreditiC = 0, tAddebitiC = 0;
+    NumeriTotali dataContabile;  // tNumeri*DC, tGiorni*DC
+    // Phase B (value date, MGE+AIN)
+    NumeriTotali dataValutaMGEAIN;
+    // Phase C (value date, all but SAI and COC)
+    double tAccreditiV = 0, tAddebitiV = 0;
+    NumeriTotali banca;  // tNumeri*BDV, tGiorni*BDV
+    bool differenzaAccrediti = false;  // the credit-difference notice was due
+    // Phase D: the bank's charges (currency of the analysis)
+    double tInteressiD = 0, tCMS = 0, tSpeseTrimestrali = 0, tCompetenze = 0, tSpeseVarie = 0;
+    double tCompetenzeAddebitate = 0, tCompetenzeAltriRapporti = 0, tCompetenzeTotali = 0, tInteressiC = 0;
+    double interessiDL = 0, interessiDE = 0;  // booked debit interest in both currencies
+    // Kept for the rates
+    double nettiAL = 0, nettiAE = 0, nettiCL = 0, nettiCE = 0, debitiCL = 0, debitiCE = 0;
+    Tassi tassi;
+    Decomposition scomposizione;
+    // Numbers by booking date of all movements (detail and charts)
+    NumeriTotali tm;
+    // Work areas of the run
+    std::optional<TotaliTipoResult> rstTotaliTipoTEG;
+    GiorniTEG ultimiGiorni;  // the day rows of the last pass, with its "TOTALI" row
+};
+
+// The phases of the run; each fills its figures and returns whether its chain completed.
+bool phaseA(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress, prompt::Prompt& prompt);
+bool phaseB(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress, prompt::Prompt& prompt);
+bool phaseC(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress, prompt::Prompt& prompt);
+void phaseD(const AnalysisContext& ctx, AnalysisResults& r);
+
+// The credits of the two analyses differ by more than one lira or one cent (the
+// difference taken to the cent, so that 100.01 - 100.00 is one cent).
+bool creditDifference(double accreditiC, double accreditiV, bool lire);
+void creditDifferenceNotice(prompt::Prompt& prompt, double differenza, bool lire);
+
+// The rates stage from the phases' figures.
+TassiInput ratesInput(const AnalysisContext& ctx, const AnalysisResults& r);
+
+// Recalculation as the bank (value date, rates, quarterly capitalisation) and the check
+// of its difference from the booked debit interest: up to 0.01 % passes, from 100 %
+// refuses, between asks.
+bool TEG_ScomposizioneBanca(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress,
+                            prompt::Prompt& prompt);
+// The decomposition stage: the bank recalculation, then the five variants in order. A
+// variant that fails stops the stage with the flag cleared and later components 0.
+bool TEG_Scomposizione(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress,
+                       prompt::Prompt& prompt);
+// Numbers by booking date of all movements but SAI and COC, saved as "ABDC".
+bool TEG_NumeriDataOperazione(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress,
+                              prompt::Prompt& prompt);
+
+}  // namespace teg
+
+namespace teg {
+
+// The bank recalculation's verdict on its difference d = 100 - booked / recalculated x 100
+// (3 decimals, halves to even; 0 when nothing was recalculated).
+enum class BankVerdict { Pass, Ask, Refuse };
+struct BankCheck {
+    double d = 0;
+    BankVerdict verdict = BankVerdict::Pass;
+};
+BankCheck bankCheck(double recalculated, double booked);
+
+}  // namespace teg
+
+namespace teg {
+
+// The span the quarter table covers: the earliest and the latest of the booking and the
+// value dates of the movements, so that every day of a pass falls in a quarter.
+std::pair<vb::Date, vb::Date> quarterSpan(const wa::WorkArea& rstMovimenti);
+
+}  // namespace teg

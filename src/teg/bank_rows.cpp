@@ -1,0 +1,117 @@
+#include "teg/bank_rows.h"
+
+#include "engine/error_boxes.h"
+#include "platform/currency.h"
+#include "platform/vb.h"
+
+#include <algorithm>
+
+namespace teg {
+
+namespace {
+
+void assignSide(GiorniTEG& rows, const engine::RateTable& table, QChar side) {
+    const int sideRate = side == u'D' ? G::XXX_PInteresseD : G::XXX_PInteresseC;
+    for (GiornoTEG& row : rows) {
+        const engine::RateRow* r = rateRowInForceLocal(table, static_cast<long long>(row[G::XXX_GiornoSeriale]));
+        if (!r) continue;
+        row[sideRate] = vb::Single(r->terms.rate[0]);
+        for (int k = 1; k <= 4; ++k) {
+            row[G::band(G::Stem::PInteresse, side, k)] = vb::Single(r->terms.rate[k - 1]);
+            row[G::band(G::Stem::VLLimite, side, k)] = r->lireLimit[k - 1];
+            row[G::band(G::Stem::VELimite, side, k)] = r->terms.limit[k - 1];
+        }
+    }
+}
+
+// Rates at three decimals and Lire limits at whole Lire, as the rows are compared.
+bool sameRates(const GiornoTEG& a, const GiornoTEG& b) {
+    for (QChar side : {QChar(u'C'), QChar(u'D')})
+        for (int k = 1; k <= 4; ++k) {
+            const int p = G::band(G::Stem::PInteresse, side, k);
+            const int l = G::band(G::Stem::VLLimite, side, k);
+            if (vb::RoundHalfUp(a[p], 3) != vb::RoundHalfUp(b[p], 3) || vb::RoundHalfUp(a[l], 0) != vb::RoundHalfUp(b[l], 0))
+                return false;
+        }
+    return true;
+}
+
+bool firstDayMonth(int periodicita, int month) {
+    switch (periodicita) {
+    case 1: return month == 1;
+    case 2: return month == 1 || month == 7;
+    case 3: return month % 3 == 1;
+    default: return false;
+    }
+}
+
+bool lastDayMonth(int periodicita, int month) {
+    switch (periodicita) {
+    case 1: return month == 12;
+    case 2: return month == 6 || month == 12;
+    case 3: return month % 3 == 0;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+const engine::RateRow* rateRowInForceLocal(const engine::RateTable& table, long long serialDay) {
+    // Rows are in ascending date; upper_bound lands after the last of equal dates.
+    const auto it = std::upper_bound(table.rows.begin(), table.rows.end(), serialDay,
+                                     [](long long day, const engine::RateRow& r) { return day < r.from.serial(); });
+    return it == table.rows.begin() ? nullptr : &*(it - 1);
+}
+
+bool TEG_AssegnaTassi(GiorniTEG& rows, const engine::RateTable& credito, const engine::RateTable& debito,
+                      prompt::Prompt& prompt) {
+    (void)prompt;  // nothing in the typed rows can fail
+    assignSide(rows, credito, u'C');
+    assignSide(rows, debito, u'D');
+    if (rows.empty()) return true;
+    double carried = rows[0][G::XXX_VESaldi];
+    const GiornoTEG* previous = &rows[0];
+    for (size_t i = 1; i < rows.size(); ++i) {
+        GiornoTEG& row = rows[i];
+        if (!sameRates(row, *previous)) {
+            if (!row.hasBalance) {
+                row[G::XXX_VESaldi] = carried;
+                row[G::XXX_VLSaldi] = currency::EuroInLire(carried);
+                row.hasBalance = true;
+            }
+            previous = &row;
+        }
+        if (row.hasBalance) carried = row[G::XXX_VESaldi];
+    }
+    return true;
+}
+
+bool TEG_GiorniCapitalizzazione(GiorniTEG& rows, int periodicita, int lato) {
+    if (periodicita <= 0) return true;
+    bool have = false;
+    double saldo = 0, dare = 0, avere = 0, netto = 0;
+    for (GiornoTEG& row : rows) {
+        if (row.hasBalance) {
+            have = true;
+            saldo = row[G::XXX_VESaldi];
+            dare = row[G::XXX_VETotaliD];
+            avere = row[G::XXX_VETotaliC];
+            netto = row[G::XXX_VETotali];
+        }
+        const int month = row.date.month();
+        const bool first = firstDayMonth(periodicita, month) && row.date.day() == 1;
+        const bool last = lastDayMonth(periodicita, month) && row.date.day() == vb::DaysInMonth(row.date.year(), month);
+        if (!first && !last) continue;
+        // The boundary row carries the balance in force, so that the value days keep it.
+        row[G::XXX_VESaldi] = saldo;
+        row[G::XXX_VETotaliD] = dare;
+        row[G::XXX_VETotaliC] = avere;
+        row[G::XXX_VETotali] = netto;
+        row.hasBalance = have;
+        if ((first && lato == 0) || (last && lato == 1)) row[G::XXX_Capitalizzazione] = 1;
+    }
+    if (!rows.empty()) rows.back()[G::XXX_Capitalizzazione] = 1;
+    return true;
+}
+
+}  // namespace teg

@@ -1,0 +1,32 @@
+#pragma once
+
+// Steps that prepare the day rows of a recalculation of the debit interest: the rates
+// and band limits of the statement's credit and debit tables, and the capitalisation
+// marks.
+
+#include "engine/progress.h"
+#include "engine/rate_loading.h"
+#include "platform/prompt.h"
+#include "teg/day_rows.h"
+
+namespace teg {
+
+// The table row in force on a serial day: the last row (ties: the later read) dated on
+// or before it; nothing before the table's first row, where rates are 0. Kept local
+// until the engine offers this rule.
+const engine::RateRow* rateRowInForceLocal(const engine::RateTable& table, long long serialDay);
+
+// Writes on every day row the side rate and the four bands (rate, Lire and Euro limit)
+// of each table, then gives a row whose rates change and that stands on no balance of its
+// own the balance in force: that of the latest row with movements or a carried balance,
+// 0 included.
+bool TEG_AssegnaTassi(GiorniTEG& rows, const engine::RateTable& credito, const engine::RateTable& debito,
+                      prompt::Prompt& prompt);
+
+// Periodicity 1 yearly, 2 half-yearly, 3 quarterly (0 or less: nothing). Boundary rows
+// (first day of a period's first month, last day of its last month) take the balance
+// and day totals in force; the rows of the chosen side (0 first day, 1 last day) and the
+// last row are marked for capitalisation.
+bool TEG_GiorniCapitalizzazione(GiorniTEG& rows, int periodicita, int lato);
+
+}  // namespace teg

@@ -1,0 +1,175 @@
+#include "teg/day_rows.h"
+
+#include "engine/dayrows.h"
+#include "engine/error_boxes.h"
+#include "engine/movements.h"
+#include "platform/calendar.h"
+#include "platform/currency.h"
+#include "platform/error.h"
+
+namespace teg {
+
+namespace {
+
+constexpr const char* kHeadNames[G::FirstBandField] = {
+    "XXX_DataValuta",   "XXX_VLTotali",     "XXX_VETotali",       "XXX_VLSaldiNC",      "XXX_VESaldiNC",
+    "XXX_VLInteressi",  "XXX_VEInteressi",  "XXX_VLInteressiCap", "XXX_VEInteressiCap", "XXX_VLSaldi",
+    "XXX_VESaldi",      "XXX_Giorni",       "XXX_VLNumeriD",      "XXX_VENumeriD",      "XXX_VLNumeriC",
+    "XXX_VENumeriC",    "XXX_PInteresseD",  "XXX_PInteresseC",    "XXX_VLInteresseD",   "XXX_VEInteresseD",
+    "XXX_VLInteresseC", "XXX_VEInteresseC", "XXX_VLNumeriA",      "XXX_VENumeriA",      "XXX_VLRitenuta",
+    "XXX_VERitenuta",
+};
+constexpr const char* kStemNames[7] = {"XXX_PInteresse", "XXX_VLInteresse", "XXX_VEInteresse", "XXX_VLLimite",
+                                       "XXX_VELimite",   "XXX_VLNumeri",    "XXX_VENumeri"};
+constexpr const char* kTailNames[G::FieldCount - G::XXX_VLNumeriS] = {
+    "XXX_VLNumeriS",       "XXX_VENumeriS", "XXX_DataOperazione",  "XXX_VLTotaliD",        "XXX_VETotaliD",
+    "XXX_VLTotaliC",       "XXX_VETotaliC", "XXX_GiornoSeriale",   "XXX_IDTabellaTassiC",  "TabellaTassiC",
+    "XXX_IDTabellaTassiD", "TabellaTassiD", "XXX_Capitalizzazione", "XXX_Operazioni",      "XXX_GiorniAnno",
+};
+
+bool isText(int f) {
+    return f == G::XXX_DataValuta || f == G::XXX_DataOperazione || f == G::XXX_VLInteressiCap ||
+           f == G::XXX_VEInteressiCap || f == G::TabellaTassiC || f == G::TabellaTassiD;
+}
+
+wa::FieldDef fieldDef(int f) {
+    using wa::FieldType;
+    switch (f) {
+    case G::XXX_DataValuta:
+    case G::XXX_DataOperazione: return {G::name(f), FieldType::Text, 10};
+    case G::XXX_VLInteressiCap:
+    case G::XXX_VEInteressiCap: return {G::name(f), FieldType::Text, 18};
+    case G::TabellaTassiC:
+    case G::TabellaTassiD: return {G::name(f), FieldType::Text, 32};
+    case G::XXX_Giorni:
+    case G::XXX_GiornoSeriale:
+    case G::XXX_IDTabellaTassiC:
+    case G::XXX_IDTabellaTassiD: return {G::name(f), FieldType::Int64, 0};
+    case G::XXX_Capitalizzazione:
+    case G::XXX_Operazioni:
+    case G::XXX_GiorniAnno: return {G::name(f), FieldType::Int32, 0};
+    case G::XXX_PInteresseD:
+    case G::XXX_PInteresseC: return {G::name(f), FieldType::Float, 0};
+    default: break;
+    }
+    if (f >= G::FirstBandField && f < G::XXX_VLNumeriS && (f - G::FirstBandField) % 7 == 0)
+        return {G::name(f), FieldType::Float, 0};
+    return {G::name(f), FieldType::Double, 0};
+}
+
+// The fields a new calendar row starts with; the rest stay without a value (0).
+GiornoTEG newDay(vb::Date d, bool bAnnoCivile) {
+    GiornoTEG row;
+    row.date = d;
+    row[G::XXX_GiorniAnno] = calendar::Giorni_Anno(d.year(), bAnnoCivile);
+    return row;
+}
+
+void setEuroWithLire(GiornoTEG& row, int veField, double euro) {
+    row[veField] = euro;
+    row[veField - 1] = currency::EuroInLire(euro);
+}
+
+}  // namespace
+
+QString G::name(int field) {
+    if (field < FirstBandField) return QString::fromLatin1(kHeadNames[field]);
+    if (field >= XXX_VLNumeriS) return QString::fromLatin1(kTailNames[field - XXX_VLNumeriS]);
+    const int offset = field - FirstBandField;
+    const int bandIndex = offset / 7;  // 0-3 credit, 4-7 debit
+    return QString::fromLatin1(kStemNames[offset % 7]) + QChar(bandIndex < 4 ? u'C' : u'D') +
+           QChar(u'1' + bandIndex % 4);
+}
+
+wa::WorkArea WorkAreaGiorniTEG() {
+    std::vector<wa::FieldDef> fields;
+    fields.reserve(G::FieldCount);
+    for (int f = 0; f < G::FieldCount; ++f) fields.push_back(fieldDef(f));
+    return wa::WorkArea(std::move(fields));
+}
+
+void writeGiorniTEG(const GiorniTEG& rows, wa::WorkArea& area) {
+    const QString totali = QStringLiteral("TOTALI");
+    for (const GiornoTEG& row : rows) {
+        area.addNew();
+        area.setText(G::XXX_DataValuta, row.isTotal ? totali : engine::dayText(row.date));
+        if (row.dataOperazione) area.setText(G::XXX_DataOperazione, engine::dayText(*row.dataOperazione));
+        if (!row.vlInteressiCap.isEmpty()) area.setText(G::XXX_VLInteressiCap, row.vlInteressiCap);
+        if (!row.veInteressiCap.isEmpty()) area.setText(G::XXX_VEInteressiCap, row.veInteressiCap);
+        for (int f = 0; f < G::FieldCount; ++f) {
+            if (isText(f)) continue;
+            const wa::FieldType t = area.fieldDef(f).type;
+            if (t == wa::FieldType::Int32 || t == wa::FieldType::Int64)
+                area.setInt(f, static_cast<long long>(row.v[f]));
+            else
+                area.setDouble(f, row.v[f]);
+        }
+    }
+    area.moveFirst();
+}
+
+SaldiResult TEG_SaldiGiornalieri(const wa::WorkArea& rstMovimenti, DateBasis basis, bool bAnnoCivile,
+                                 engine::ProgressSink& progress, prompt::Prompt& prompt) {
+    SaldiResult result;
+    const int dateField = basis == DateBasis::Value ? engine::Mov::MvB_DataValuta : engine::Mov::DataRuriridomento;
+    const int otherField = basis == DateBasis::Value ? engine::Mov::DataRuriridomento : engine::Mov::MvB_DataValuta;
+    try {
+        const int n = rstMovimenti.recordCount();
+        if (n == 0) throw vb::Error(vb::ErrorCode::DatabaseNoRow, QStringLiteral("Nessun record corrente."));
+        const vb::Date first = rstMovimenti.rowAt(0).getDate(dateField);
+        const vb::Date last = rstMovimenti.rowAt(n - 1).getDate(dateField);
+        GiorniTEG& rows = result.rows;
+        if (last >= first) rows.reserve(static_cast<size_t>(last - first) + 1);
+        for (vb::Date d = first; d <= last; ++d) rows.push_back(newDay(d, bAnnoCivile));
+
+        bool cancelled = false;
+        double saldo = 0;
+        for (int i = 0; i < n; ++i) {
+            const wa::RowRef m = rstMovimenti.rowAt(i);
+            const vb::Date d = m.getDate(dateField);
+            // The movements are sorted by the basis date, so the row is found by offset.
+            if (d >= first && d <= last) {
+                GiornoTEG& row = rows[static_cast<size_t>(d - first)];
+                row.dataOperazione = m.getDate(otherField);
+                row.hasBalance = true;
+                const QString& segno = m.getText(engine::Mov::MvB_Segno);
+                if (segno == u"D" || segno == u"A") {
+                    if (m.isNull(engine::Mov::MvB_VEImporto))
+                        throw vb::Error(94, QStringLiteral("Utilizzo non valido di Null"));
+                    const double importo = m.getDouble(engine::Mov::MvB_VEImporto);
+                    if (segno == u"D") {
+                        saldo -= importo;
+                        row[G::XXX_VETotali] -= importo;
+                        row[G::XXX_VETotaliD] += importo;
+                    } else {
+                        saldo += importo;
+                        row[G::XXX_VETotali] += importo;
+                        row[G::XXX_VETotaliC] += importo;
+                    }
+                    row[G::XXX_Operazioni] += 1;
+                }
+                setEuroWithLire(row, G::XXX_VESaldi, saldo);
+                setEuroWithLire(row, G::XXX_VETotali, row[G::XXX_VETotali]);
+                setEuroWithLire(row, G::XXX_VETotaliD, row[G::XXX_VETotaliD]);
+                setEuroWithLire(row, G::XXX_VETotaliC, row[G::XXX_VETotaliC]);
+            }
+            progress.progress(i + 1, n, QString());
+            if (progress.cancelled()) {
+                cancelled = true;
+                break;
+            }
+        }
+        rows.back()[G::XXX_Giorni] += 1;
+        for (GiornoTEG& row : rows) row[G::XXX_GiornoSeriale] = row.date.serial();
+        result.count = cancelled ? 0 : static_cast<int>(rows.size());
+    } catch (const vb::Error& e) {
+        result.count = 0;
+        progress.finished();
+        engine::showStandardError(prompt, e, QStringLiteral("Elaborazione Saldi"));
+        return result;
+    }
+    progress.finished();
+    return result;
+}
+
+}  // namespace teg

@@ -1,0 +1,59 @@
+#pragma once
+
+// The TEG analysis's own copy of the account's movements: every movement of the
+// account, whatever its date and type, in MvB_ID order, each complex closing movement
+// (type 8) replaced by its components (quarterly charges 19, CMS 7, debit and credit
+// interest 2). A pass then narrows the copy to a period and a set of types.
+
+#include "engine/progress.h"
+#include "platform/db.h"
+#include "platform/prompt.h"
+#include "platform/workarea.h"
+#include "teg/day_rows.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace teg {
+
+// The stored breakdown of a complex closing movement (first row of VOR_CBX for it), Euro
+// and Lire as stored. Kept local until the movement record offers its reader.
+struct CbxBreakdown {
+    double veSpese = 0, vlSpese = 0, veCMS = 0, vlCMS = 0;
+    double veInteressiD = 0, vlInteressiD = 0, veInteressiA = 0, vlInteressiA = 0;
+};
+// Nothing when the movement has no breakdown; a Null amount raises vb::Error.
+std::optional<CbxBreakdown> readCbxBreakdownLocal(db::Connection& conto, long long mvbId);
+
+// The complex movement's fields the components copy.
+struct MovimentoComplesso {
+    long long mvbId = 0;
+    vb::Date booked, value;
+    bool operazione = false;
+    long long causale = 0;
+    double veImporto = 0;  // the movement's total in Euro
+};
+
+// Appends the non-zero components and returns how many. Components adding up to more
+// than the total (beyond 0.10 Euro, absolute values) are warned, in Euro. An error shows
+// the standard box ("Estrazione Movimenti Complessi") and returns the rows appended.
+int TEG_MovimentiComplessi(db::Connection& conto, const MovimentoComplesso& m, wa::WorkArea& rstMovimenti,
+                           prompt::Prompt& prompt, const QString& formatoEuro = QStringLiteral("#,##0.00"));
+
+struct EstrazioneTEG {
+    wa::WorkArea rstMovimenti;
+    int count = 0;  // movements read plus component rows; 0 when empty, cancelled or failed
+};
+
+EstrazioneTEG TEG_EstraiMovimenti(db::Connection& conto, engine::ProgressSink& progress, prompt::Prompt& prompt);
+
+// Sets the view of rstMovimenti: the types whose mask character is "0" among 1-7 and 19
+// (a stored type 0 is type 1), the basis date within [dal, al], ascending by that date
+// (same-date rows in extraction order). Always from the whole copy.
+bool TEG_FiltraMovimenti(wa::WorkArea& rstMovimenti, vb::Date dal, vb::Date al, const QString& mask, DateBasis basis);
+
+// True when the mask keeps the movement type under the filter's rule.
+bool tipoTEGIncluso(const QString& mask, int tipo);
+
+}  // namespace teg

@@ -1,0 +1,191 @@
+#include "teg/numbers.h"
+
+#include "engine/bands.h"
+#include "engine/error_boxes.h"
+#include "platform/currency.h"
+#include "platform/error.h"
+
+namespace teg {
+
+namespace {
+
+using currency::EuroInLire;
+
+// The withholding rate in force on a day: that of the last row starting on or before it.
+// Kept local until the engine offers withholding at a date.
+double localWithholdingRate(const std::vector<Ritenuta>& ritenute, long long day) {
+    double rate = 0;
+    for (const Ritenuta& r : ritenute) {
+        if (r.dataSeriale > day) break;
+        rate = r.percentuale;
+    }
+    return rate;
+}
+
+void setEuroWithLire(GiornoTEG& row, int veField, double euro) {
+    row[veField] = euro;
+    row[veField - 1] = EuroInLire(euro);
+}
+
+int sideField(int creditField, int debitField, QChar side) { return side == u'D' ? debitField : creditField; }
+
+}  // namespace
+
+void TEG_NumeriFasce(GiornoTEG& row, QChar side, double nDivisore, prompt::Prompt& prompt) {
+    const int year = static_cast<int>(row[G::XXX_GiorniAnno]);
+    if (nDivisore == 0 || year == 0) {
+        engine::showStandardError(prompt, vb::Error(11, QStringLiteral("Divisione per zero")),
+                                  QStringLiteral("Elaborazione Numeri"));
+        return;
+    }
+    engine::BandTerms terms;
+    for (int k = 1; k <= 4; ++k) {
+        terms.rate[k - 1] = row[G::band(G::Stem::PInteresse, side, k)];
+        terms.limit[k - 1] = row[G::band(G::Stem::VELimite, side, k)];
+    }
+    const engine::BandSplit split = engine::splitIntoBands(row[G::XXX_VESaldi],
+                                                           static_cast<long long>(row[G::XXX_Giorni]), nDivisore,
+                                                           year, terms);
+    const int numeri = sideField(G::XXX_VENumeriC, G::XXX_VENumeriD, side);
+    const int interesse = sideField(G::XXX_VEInteresseC, G::XXX_VEInteresseD, side);
+    for (int k = 0; k < split.reached; ++k) {
+        setEuroWithLire(row, G::band(G::Stem::VENumeri, side, k + 1), split.numbers[k]);
+        setEuroWithLire(row, G::band(G::Stem::VEInteresse, side, k + 1), split.interest[k]);
+        setEuroWithLire(row, numeri, row[numeri] + split.numbers[k]);
+        setEuroWithLire(row, interesse, row[interesse] + split.interest[k]);
+        if (k == split.openBand) setEuroWithLire(row, G::band(G::Stem::VELimite, side, k + 1), split.part[k]);
+    }
+}
+
+double TEG_NettoRitenuta(const std::vector<Ritenuta>& ritenute, double amount, vb::Date date) {
+    const vb::Date reference = vb::Date::fromYmd(date.year(), date.month(), 1);
+    const double rate = localWithholdingRate(ritenute, reference.serial());
+    return rate > 0 ? amount - rate * amount / 100 : amount;
+}
+
+bool TEG_GiorniValuta(GiorniTEG& rows, prompt::Prompt& prompt) {
+    const bool single = rows.size() == 1;  // the last row is examined only when it is the only one
+    if (!rows.empty()) {
+        // Compacted in place: the rows are large and a pass has one per calendar day.
+        size_t out = 0;
+        bool previousMarked = false;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const GiornoTEG& r = rows[i];
+            const bool last = i + 1 == rows.size();
+            const bool marked = r[G::XXX_Capitalizzazione] != 0;
+            const bool receivesCapital = previousMarked;
+            previousMarked = marked;
+            if (last || marked || receivesCapital || r[G::XXX_VESaldi] != 0 || r[G::XXX_Operazioni] != 0) {
+                if (out != i) rows[out] = std::move(rows[i]);
+                ++out;
+            }
+        }
+        rows.resize(out);
+    }
+    if (rows.empty() || (single && rows[0][G::XXX_VESaldi] == 0 && rows[0][G::XXX_Operazioni] == 0 &&
+                         rows[0][G::XXX_Capitalizzazione] == 0)) {
+        rows.clear();
+        prompt.message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
+                       QStringLiteral("Attenzione !!\r\nNessun Record Disponibile per l'Elaborazione\r\n"
+                                      "Impossibile Proseguire"));
+        return false;
+    }
+    for (size_t i = 0; i + 1 < rows.size(); ++i) rows[i][G::XXX_Giorni] = rows[i + 1].date - rows[i].date;
+    return true;
+}
+
+std::optional<NumeriTotali> TEG_NumeriInteressi(GiorniTEG& rows, Trimestri& trimestri,
+                                                const std::vector<Ritenuta>& ritenute, const NumeriOptions& options,
+                                                engine::ProgressSink& progress, prompt::Prompt& prompt) {
+    NumeriTotali t;
+    TEG_TrimestriAzzera(trimestri);
+    double interesseCL = 0, interesseCE = 0, interesseDL = 0, interesseDE = 0;
+    double apertoC = 0, apertoD = 0;
+    double capE = 0, capL = 0;
+    double ultimoSaldo = 0;
+    const int decE = vb::MaskDecimals(options.formatoEuro);
+    const int decL = vb::MaskDecimals(options.formatoLire);
+    const int n = static_cast<int>(rows.size());
+    try {
+        progress.progress(0, n, QString());
+        for (int i = 0; i < n; ++i) {
+            GiornoTEG& r = rows[static_cast<size_t>(i)];
+            const double saldo = r[G::XXX_VESaldi];
+            if (saldo > 0) {
+                TEG_NumeriFasce(r, u'C', options.nDivisore, prompt);
+                t.numeriCL += vb::Round(r[G::XXX_VLNumeriC], 0);
+                t.numeriCE += vb::Round(r[G::XXX_VENumeriC], 2);
+                apertoC += vb::Round(r[G::XXX_VEInteresseC], 2);
+                t.giorniC += static_cast<int>(r[G::XXX_Giorni]);
+                interesseCL += vb::Round(r[G::XXX_VLInteresseC], 0);
+                interesseCE += vb::Round(r[G::XXX_VEInteresseC], 2);
+            } else if (saldo < 0) {
+                TEG_NumeriFasce(r, u'D', options.nDivisore, prompt);
+                t.numeriDL += vb::Round(r[G::XXX_VLNumeriD], 0);
+                t.numeriDE += vb::Round(r[G::XXX_VENumeriD], 2);
+                apertoD += vb::Round(r[G::XXX_VEInteresseD], 2);
+                t.giorniD += static_cast<int>(r[G::XXX_Giorni]);
+                interesseDL += vb::Round(r[G::XXX_VLInteresseD], 0);
+                interesseDE += vb::Round(r[G::XXX_VEInteresseD], 2);
+            }
+            setEuroWithLire(r, G::XXX_VENumeriS, t.numeriCE - t.numeriDE);
+
+            if (Trimestre* q = trimestri.find(quarterKey(r.date))) {
+                q->corrente[VLNumeriD] += vb::Round(r[G::XXX_VLNumeriD], 0);
+                q->corrente[VENumeriD] += vb::Round(r[G::XXX_VENumeriD], 2);
+                q->corrente[VLNumeriC] += vb::Round(r[G::XXX_VLNumeriC], 0);
+                q->corrente[VENumeriC] += vb::Round(r[G::XXX_VENumeriC], 2);
+            }
+            ultimoSaldo = saldo;
+
+            if (r[G::XXX_Capitalizzazione] != 0) {
+                double net = apertoC - apertoD;
+                if (net > 0 && options.ritenutaFiscale) {
+                    const double netto = TEG_NettoRitenuta(ritenute, net, r.date + 1);
+                    setEuroWithLire(r, G::XXX_VERitenuta, net - netto);
+                    net = netto;
+                }
+                for (int j = i + 1; j < n; ++j) {
+                    GiornoTEG& next = rows[static_cast<size_t>(j)];
+                    setEuroWithLire(next, G::XXX_VESaldi, next[G::XXX_VESaldi] + net);
+                }
+                r.veInteressiCap = vb::Format(net, options.formatoEuro);
+                r.vlInteressiCap = vb::Format(EuroInLire(net), options.formatoLire);
+                // The sums are of the amounts as shown.
+                capE += decE >= 0 ? vb::RoundHalfUp(net, decE) : net;
+                capL += decL >= 0 ? vb::RoundHalfUp(EuroInLire(net), decL) : EuroInLire(net);
+                apertoC = 0;
+                apertoD = 0;
+            }
+            progress.progress(i + 1, n, QString());
+        }
+
+        GiornoTEG tot;
+        tot.isTotal = true;
+        if (!rows.empty()) tot.date = rows.back().date;
+        setEuroWithLire(tot, G::XXX_VESaldi, ultimoSaldo + apertoC - apertoD);
+        tot[G::XXX_VENumeriC] = t.numeriCE;
+        tot[G::XXX_VLNumeriC] = t.numeriCL;
+        tot[G::XXX_VENumeriD] = t.numeriDE;
+        tot[G::XXX_VLNumeriD] = t.numeriDL;
+        tot[G::XXX_VENumeriS] = t.numeriCE - t.numeriDE;
+        tot[G::XXX_VLNumeriS] = t.numeriCL - t.numeriDL;
+        tot.vlInteressiCap = vb::Format(capL, options.formatoLire);
+        tot.veInteressiCap = vb::Format(capE, options.formatoEuro);
+        setEuroWithLire(tot, G::XXX_VESaldiNC, tot[G::XXX_VESaldi]);
+        tot[G::XXX_VEInteresseD] = interesseDE;
+        tot[G::XXX_VLInteresseD] = interesseDL;
+        tot[G::XXX_VEInteresseC] = interesseCE;
+        tot[G::XXX_VLInteresseC] = interesseCL;
+        tot[G::XXX_Capitalizzazione] = 1;
+        rows.push_back(std::move(tot));
+    } catch (const vb::Error& e) {
+        progress.finished();
+        engine::showStandardError(prompt, e, QStringLiteral("Calcolo Numeri e Interessi"));
+        return std::nullopt;
+    }
+    progress.finished();
+    return t;
+}
+
+}  // namespace teg

@@ -1,0 +1,213 @@
+#include "platform/prompt_double.h"
+#include "teg/analysis.h"
+#include "teg_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace teg;
+using namespace tegtest;
+
+namespace {
+
+engine::RateTable table(std::initializer_list<std::pair<vb::Date, double>> rows) {
+    engine::RateTable t;
+    long long id = 1;
+    for (const auto& [from, rate] : rows) {
+        engine::RateRow r;
+        r.id = id++;
+        r.from = from;
+        r.terms.rate = {rate, 0, 0, 0};
+        t.rows.push_back(r);
+    }
+    return t;
+}
+
+// Debit 10 % from 01/01/2005 (band 1 open), credit 0 %, no withholding, year 2005.
+AnalysisContext context(wa::WorkArea movements, engine::RateTable debito = table({{d(1, 1, 2005), 10}})) {
+    AnalysisContext ctx;
+    ctx.rstMovimenti = std::move(movements);
+    ctx.tipi = {{1, "MGE", ""}, {2, "COB", ""}, {3, "SPE", ""}, {4, "AIN", ""},
+                {5, "SAI", ""}, {6, "COC", ""}, {7, "CMS", ""}};
+    ctx.tassiCredito = table({{d(1, 1, 2005), 0}});
+    ctx.tassiDebito = std::move(debito);
+    ctx.bancaDal = ctx.tegDal = d(1, 1, 2005);
+    ctx.bancaAl = ctx.tegAl = d(31, 12, 2005);
+    prompt::ScriptedPrompt p;
+    const auto [first, last] = quarterSpan(ctx.rstMovimenti);
+    ctx.trimestri = TEG_TrimestriCarica(first, last, p);
+    return ctx;
+}
+
+PassSpec byValueWithRates(const AnalysisContext& ctx, bool capitalise) {
+    return {ctx.bancaDal, ctx.bancaAl, typeMask({2, 5, 6}), DateBasis::Value, false, true, capitalise};
+}
+
+}  // namespace
+
+TEST(TegBankRecalculation, CapitalisesEveryQuarterOnTheBalanceInForce) {
+    AnalysisContext ctx = context(movements({{d(10, 1, 2005), d(10, 1, 2005), -10000},
+                                             {d(15, 10, 2005), d(15, 10, 2005), 10000}}));
+    prompt::ScriptedPrompt p;
+    const PassRun run = runPass(ctx, byValueWithRates(ctx, true), engine::noProgress(), p);
+    ASSERT_TRUE(run.ok);
+    std::vector<std::pair<vb::Date, QString>> capitalised;
+    for (const GiornoTEG& g : run.rows)
+        if (!g.isTotal && g[G::XXX_Capitalizzazione] != 0) capitalised.push_back({g.date, g.veInteressiCap});
+    const std::vector<std::pair<vb::Date, QString>> expected = {{d(31, 3, 2005), "-221,92"},
+                                                               {d(30, 6, 2005), "-254,85"},
+                                                               {d(30, 9, 2005), "-264,07"},
+                                                               {d(15, 10, 2005), "-41,40"}};
+    EXPECT_EQ(capitalised, expected);
+    EXPECT_NEAR(run.rows.back()[G::XXX_VEInteresseD], 782.24, 1e-9);
+    EXPECT_TRUE(p.calls().empty());
+}
+
+TEST(TegBankRecalculation, InterestCapitalisedOnAZeroBalanceEarnsFromTheNextDay) {
+    AnalysisContext ctx = context(movements({{d(10, 1, 2005), d(10, 1, 2005), -1000},
+                                             {d(10, 3, 2005), d(10, 3, 2005), 1000},
+                                             {d(10, 5, 2005), d(10, 5, 2005), -500}}));
+    prompt::ScriptedPrompt p;
+    const PassRun run = runPass(ctx, byValueWithRates(ctx, true), engine::noProgress(), p);
+    ASSERT_TRUE(run.ok);
+    // 16.16 capitalised on 31/03 earns from 01/04 to 09/05 (39 days): 0.17.
+    const auto april = std::find_if(run.rows.begin(), run.rows.end(), [](const GiornoTEG& g) { return g.date == d(1, 4, 2005); });
+    ASSERT_NE(april, run.rows.end());
+    EXPECT_DOUBLE_EQ((*april)[G::XXX_VESaldi], -16.16);
+    EXPECT_EQ((*april)[G::XXX_Giorni], 39);
+    EXPECT_NEAR((*april)[G::XXX_VEInteresseD], 16.16 * 39 * 0.1 / 365, 1e-9);
+}
+
+TEST(TegDecomposition, RateChangeAfterABalanceBroughtToZeroEarnsNothing) {
+    AnalysisContext ctx = context(movements({{d(10, 1, 2005), d(10, 1, 2005), -1000},
+                                             {d(10, 2, 2005), d(10, 2, 2005), 1000},
+                                             {d(10, 4, 2005), d(10, 4, 2005), -500}}),
+                                  table({{d(1, 1, 2005), 10}, {d(1, 3, 2005), 12}}));
+    prompt::ScriptedPrompt p;
+    const PassRun run = runPass(ctx, byValueWithRates(ctx, false), engine::noProgress(), p);
+    ASSERT_TRUE(run.ok);
+    EXPECT_NEAR(run.rows.back()[G::XXX_VEInteresseD], 8.65, 1e-9);
+}
+
+TEST(TegDecomposition, BankCheckThresholds) {
+    const struct {
+        double booked;
+        double d;
+        BankVerdict verdict;
+    } cases[] = {{99.99, 0.01, BankVerdict::Pass},
+                 {99.98, 0.02, BankVerdict::Ask},
+                 {0, 100, BankVerdict::Refuse},
+                 {200, -100, BankVerdict::Refuse},
+                 {100, 0, BankVerdict::Pass}};
+    for (const auto& c : cases) {
+        const BankCheck b = bankCheck(100, c.booked);
+        EXPECT_DOUBLE_EQ(b.d, c.d) << c.booked;
+        EXPECT_EQ(b.verdict, c.verdict) << c.booked;
+    }
+    EXPECT_EQ(bankCheck(0, 50).verdict, BankVerdict::Pass) << "nothing recalculated: d stays 0";
+}
+
+TEST(TegDecomposition, ComponentsAddUpToTheBookedInterestMemberByMember) {
+    for (bool lire : {false, true}) {
+        SCOPED_TRACE(lire ? "Lire run" : "Euro run");
+        AnalysisContext ctx = context(movements({{d(10, 1, 2005), d(12, 1, 2005), -5000, 1},
+                                                 {d(20, 2, 2005), d(20, 2, 2005), -50, 3},
+                                                 {d(31, 3, 2005), d(31, 3, 2005), -20, 19},
+                                                 {d(5, 4, 2005), d(1, 4, 2005), 2000, 4}}));
+        ctx.lire = lire;
+        AnalysisResults r;
+        r.interessiDE = 100;
+        r.interessiDL = 193627;
+        r.tInteressiD = lire ? r.interessiDL : r.interessiDE;
+        r.tassi.tTEG = 10;
+        prompt::ScriptedPrompt p;
+        p.queueAnswer(prompt::Yes);
+        ASSERT_TRUE(TEG_Scomposizione(ctx, r, engine::noProgress(), p));
+        const Decomposition& s = r.scomposizione;
+        EXPECT_TRUE(s.Check1);
+        EXPECT_NEAR(s.QuotaTotaleE, 100, 1e-9);
+        EXPECT_NEAR(s.QuotaTotaleL, 193627, 1e-6);
+        EXPECT_DOUBLE_EQ(s.QuotaAnatocisticiE, 100 - s.IntRicValutaE) << "Euro booked less Euro recalculated";
+        EXPECT_DOUBLE_EQ(s.QuotaAnatocisticiL, 193627 - s.IntRicValutaL);
+        EXPECT_DOUBLE_EQ(s.QuotaCMSE, 0) << "no CMS movement";
+        EXPECT_GT(s.QuotaSpeseTrimestraliE, 0);
+        EXPECT_GT(s.QuotaSpeseVarieE, 0);
+        EXPECT_LT(s.QuotaGiorniValutaE, 0) << "value dates later than booking dates earn less";
+        EXPECT_DOUBLE_EQ(s.TEGQuotaTotale, 10);
+    }
+}
+
+TEST(TegDecomposition, AFailedVariantStopsWithTheFlagCleared) {
+    // Only CMS debits: the variant without CMS has no day rows.
+    AnalysisContext ctx = context(movements({{d(10, 1, 2005), d(10, 1, 2005), -1000, 7}}));
+    AnalysisResults r;
+    r.interessiDE = r.tInteressiD = 0.27;  // one day on 1000.00 at 10 %
+    prompt::ScriptedPrompt p;
+    EXPECT_FALSE(TEG_Scomposizione(ctx, r, engine::noProgress(), p));
+    const Decomposition& s = r.scomposizione;
+    EXPECT_FALSE(s.Check1);
+    EXPECT_GT(s.IntRicValutaE, 0);
+    EXPECT_EQ(s.QuotaCMSE, 0);
+    EXPECT_EQ(s.QuotaGiorniValutaE, 0);
+    EXPECT_EQ(s.QuotaTotaleE, 0);
+}
+
+TEST(TegDecomposition, RefusalAndQuestionBoxes) {
+    const wa::WorkArea mov = movements({{d(10, 1, 2005), d(10, 1, 2005), -1000},
+                                        {d(10, 4, 2005), d(10, 4, 2005), 1000}});
+    const struct {
+        double booked;
+        size_t boxes;
+        bool answerYes, result;
+    } cases[] = {{0, 1, true, false}, {5, 1, false, false}, {5, 1, true, true}};
+    for (const auto& c : cases) {
+        AnalysisContext ctx = context(mov);
+        AnalysisResults r;
+        r.tInteressiD = c.booked;
+        prompt::ScriptedPrompt p;
+        p.queueAnswer(c.answerYes ? prompt::Yes : prompt::No);
+        EXPECT_EQ(TEG_ScomposizioneBanca(ctx, r, engine::noProgress(), p), c.result) << c.booked;
+        ASSERT_EQ(p.calls().size(), c.boxes);
+        EXPECT_TRUE(p.calls()[0].text.startsWith(QStringLiteral("Attenzione !!\r\nRilevata una differenza del \t")));
+    }
+}
+
+TEST(TegPhases, CreditDifferenceToTheCent) {
+    const struct {
+        double c, v;
+        bool lire, notice;
+    } cases[] = {{101.5, 100, true, true}, {101, 100, true, false}, {100.02, 100, false, true},
+                 {100.01, 100, false, false}, {100, 100.02, false, true}};
+    for (const auto& c : cases) EXPECT_EQ(creditDifference(c.c, c.v, c.lire), c.notice) << c.c << " " << c.v;
+}
+
+TEST(TegPhases, QuarterColumnsSumToThePassTotalsWithValueDaysBeforeTheFirstBooking) {
+    AnalysisContext ctx = context(movements({{d(3, 4, 2005), d(28, 3, 2005), -1000},
+                                             {d(20, 4, 2005), d(20, 4, 2005), 1000}}));
+    AnalysisResults r;
+    prompt::ScriptedPrompt p;
+    ASSERT_TRUE(phaseC(ctx, r, engine::noProgress(), p));
+    double quarters = 0;
+    for (const Trimestre& q : ctx.trimestri.rows()) quarters += q.salvati[static_cast<int>(Passaggio::ABDV) * 4 + VENumeriD];
+    EXPECT_DOUBLE_EQ(quarters, r.banca.numeriDE);
+    EXPECT_DOUBLE_EQ(r.banca.numeriDE, 23000);
+}
+
+TEST(TegPhases, PhaseDReadsTheChargesOfTheLastTotals) {
+    AnalysisContext ctx = context(movements({{d(10, 1, 2005), d(10, 1, 2005), -1000, 1},
+                                             {d(31, 3, 2005), d(31, 3, 2005), -30, 2},
+                                             {d(31, 3, 2005), d(31, 3, 2005), -4, 7},
+                                             {d(31, 3, 2005), d(31, 3, 2005), -15, 19},
+                                             {d(31, 3, 2005), d(31, 3, 2005), -2, 3},
+                                             {d(31, 3, 2005), d(31, 3, 2005), 1, 2}}));
+    AnalysisResults r;
+    prompt::ScriptedPrompt p;
+    ASSERT_TRUE(phaseC(ctx, r, engine::noProgress(), p));
+    phaseD(ctx, r);
+    EXPECT_DOUBLE_EQ(r.tInteressiD, 30);
+    EXPECT_DOUBLE_EQ(r.tInteressiC, 1);
+    EXPECT_DOUBLE_EQ(r.tCMS, 4);
+    EXPECT_DOUBLE_EQ(r.tSpeseTrimestrali, 15);
+    EXPECT_DOUBLE_EQ(r.tSpeseVarie, 2);
+    EXPECT_DOUBLE_EQ(r.tCompetenzeTotali, 51);
+    EXPECT_DOUBLE_EQ(r.tAddebitiV, 1000 + 30 + 4 + 15 + 2 - 1);
+}

@@ -1,0 +1,91 @@
+#include "platform/currency.h"
+#include "platform/prompt_double.h"
+#include "teg/bank_rows.h"
+#include "teg_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace teg;
+using namespace tegtest;
+
+namespace {
+
+engine::RateRow rateRow(vb::Date from, double rate, double limit1 = 0) {
+    engine::RateRow r;
+    r.from = from;
+    r.terms.rate = {rate, rate + 1, 0, 0};
+    r.terms.limit = {limit1, 0, 0, 0};
+    r.lireLimit = {currency::EuroInLire(limit1), 0, 0, 0};
+    return r;
+}
+
+// Calendar rows from `from` for `n` days; `balances` gives (day index, balance) of the days
+// with movements.
+GiorniTEG calendar(vb::Date from, int n, std::initializer_list<std::pair<int, double>> balances) {
+    GiorniTEG rows;
+    for (int i = 0; i < n; ++i) {
+        GiornoTEG g = day(from + i, 0);
+        g[G::XXX_GiornoSeriale] = (from + i).serial();
+        rows.push_back(g);
+    }
+    for (const auto& [i, saldo] : balances) {
+        rows[i][G::XXX_VESaldi] = saldo;
+        rows[i][G::XXX_Operazioni] = 1;
+        rows[i].hasBalance = true;
+    }
+    return rows;
+}
+
+}  // namespace
+
+TEST(TegAssegnaTassi, RatesInForceAndZeroBeforeTheFirstRow) {
+    engine::RateTable debito;
+    debito.rows = {rateRow(d(1, 1, 2005), 8), rateRow(d(5, 1, 2005), 9), rateRow(d(5, 1, 2005), 10, 500)};
+    engine::RateTable credito;
+    credito.rows = {rateRow(d(3, 1, 2005), 1)};
+    GiorniTEG rows = calendar(d(1, 1, 2005), 6, {{0, -100}});
+    prompt::ScriptedPrompt p;
+    ASSERT_TRUE(TEG_AssegnaTassi(rows, credito, debito, p));
+    const double debit[] = {8, 8, 8, 8, 10, 10};
+    const double credit[] = {0, 0, 1, 1, 1, 1};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_FLOAT_EQ(rows[i][G::XXX_PInteresseD], debit[i]) << i;
+        EXPECT_FLOAT_EQ(rows[i][G::band(G::Stem::PInteresse, u'D', 2)], debit[i] + 1) << i;
+        EXPECT_FLOAT_EQ(rows[i][G::XXX_PInteresseC], credit[i]) << i;
+    }
+    EXPECT_DOUBLE_EQ(rows[4][G::band(G::Stem::VELimite, u'D', 1)], 500) << "the later of equal dates";
+    EXPECT_DOUBLE_EQ(rows[4][G::XXX_VESaldi], -100) << "rate change on a day without balance";
+    EXPECT_DOUBLE_EQ(rows[4][G::XXX_VLSaldi], currency::EuroInLire(-100));
+    EXPECT_DOUBLE_EQ(rows[3][G::XXX_VESaldi], 0) << "rates unchanged: stays at zero";
+}
+
+TEST(TegAssegnaTassi, ABalanceBroughtToZeroIsCarriedAsZero) {
+    engine::RateTable debito;
+    debito.rows = {rateRow(d(1, 1, 2005), 10), rateRow(d(4, 1, 2005), 12)};
+    GiorniTEG rows = calendar(d(1, 1, 2005), 5, {{0, -1000}, {2, 0}});
+    prompt::ScriptedPrompt p;
+    ASSERT_TRUE(TEG_AssegnaTassi(rows, {}, debito, p));
+    EXPECT_DOUBLE_EQ(rows[3][G::XXX_VESaldi], 0);
+}
+
+TEST(TegGiorniCapitalizzazione, BoundaryRowsCarryTheBalanceInForce) {
+    // 10/01 to 30/04/2005: movements on 10/01, 20/02 and 30/04.
+    const vb::Date first = d(10, 1, 2005);
+    GiorniTEG rows = calendar(first, d(30, 4, 2005) - first + 1,
+                              {{0, -100}, {d(20, 2, 2005) - first, -300}, {d(30, 4, 2005) - first, -50}});
+    rows[d(20, 2, 2005) - first][G::XXX_VETotaliD] = 200;
+    ASSERT_TRUE(TEG_GiorniCapitalizzazione(rows, 3, 1));
+    const GiornoTEG& march = rows[d(31, 3, 2005) - first];
+    const GiornoTEG& april = rows[d(1, 4, 2005) - first];
+    EXPECT_DOUBLE_EQ(march[G::XXX_VESaldi], -300);
+    EXPECT_DOUBLE_EQ(march[G::XXX_VETotaliD], 200);
+    EXPECT_EQ(march[G::XXX_Capitalizzazione], 1);
+    EXPECT_DOUBLE_EQ(april[G::XXX_VESaldi], -300);
+    EXPECT_EQ(april[G::XXX_Capitalizzazione], 0);
+    EXPECT_EQ(rows.back()[G::XXX_Capitalizzazione], 1) << "the last row is always marked";
+    EXPECT_DOUBLE_EQ(rows.back()[G::XXX_VESaldi], -50);
+
+    GiorniTEG untouched = calendar(first, 5, {{0, -100}});
+    ASSERT_TRUE(TEG_GiorniCapitalizzazione(untouched, 0, 1));
+    EXPECT_EQ(untouched.back()[G::XXX_Capitalizzazione], 0) << "periodicity 0 marks nothing";
+}

@@ -1,0 +1,110 @@
+#include "common/account_fixture.h"
+#include "engine/movements.h"
+#include "platform/prompt_double.h"
+#include "teg/extraction.h"
+
+#include <gtest/gtest.h>
+
+using namespace teg;
+using fixture::d;
+namespace Mov = engine::Mov;
+
+TEST(TegEstraiMovimenti, CopiesEveryMovementAndSplitsComplexOnes) {
+    fixture::AccountFixture f;
+    for (int i = 0; i < 10; ++i) f.addMovement({.booked = d(2005, 1, 10 + i), .euro = 10.0 + i});
+    const long long cbx = f.addMovement({.booked = d(2005, 3, 31), .euro = 20, .tipo = 8});
+    f.addBreakdown(cbx, {.interessiD = 12, .interessiA = 0, .spese = 5, .cms = 3});
+    prompt::ScriptedPrompt p;
+    EstrazioneTEG r = TEG_EstraiMovimenti(f.conto(), engine::noProgress(), p);
+    EXPECT_EQ(r.count, 14);
+    ASSERT_EQ(r.rstMovimenti.recordCount(), 13);
+    const struct {
+        int tipo;
+        const char* segno;
+        double ve;
+    } parts[] = {{19, "D", 5}, {7, "D", 3}, {2, "D", 12}};
+    for (int i = 0; i < 3; ++i) {
+        const wa::RowRef row = r.rstMovimenti.rowAt(10 + i);
+        EXPECT_EQ(row.getInt(Mov::MvB_TipoOperazione), parts[i].tipo);
+        EXPECT_EQ(row.getText(Mov::MvB_Segno), QString::fromLatin1(parts[i].segno));
+        EXPECT_DOUBLE_EQ(row.getDouble(Mov::MvB_VEImporto), parts[i].ve);
+        EXPECT_EQ(row.getInt(Mov::MvB_ID), cbx);
+    }
+    EXPECT_TRUE(p.calls().empty());
+
+    fixture::AccountFixture empty;
+    EXPECT_EQ(TEG_EstraiMovimenti(empty.conto(), engine::noProgress(), p).count, 0);
+}
+
+TEST(TegMovimentiComplessi, WarnsOnlyWhenTheComponentsExceedTheTotal) {
+    struct Case {
+        const char* note;
+        double total;
+        fixture::Breakdown b;
+        bool warned;
+    } cases[] = {
+        {"100.11 over 100.00", 100, {.interessiD = 100.11}, true},
+        {"1.10 over 1.00", 1, {.interessiD = 1.10}, true},
+        {"100.10 over 100.00 passes", 100, {.interessiD = 100.10}, false},
+        {"absolute values: -100.00 against 100.00", -100, {.interessiD = 100}, false},
+        {"a shortfall passes", 100, {.interessiD = 90}, false},
+        {"negative charges add their size", 10, {.interessiD = 10, .spese = -5}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        fixture::AccountFixture f;
+        const long long id = f.addMovement({.booked = d(2001, 3, 31), .euro = c.total, .tipo = 8});
+        f.addBreakdown(id, c.b);
+        prompt::ScriptedPrompt p;
+        wa::WorkArea rst = engine::WorkAreaMovimenti();
+        TEG_MovimentiComplessi(f.conto(), {id, d(2001, 3, 31), d(2001, 3, 31), false, 0, c.total}, rst, p);
+        ASSERT_EQ(p.calls().size(), c.warned ? 1u : 0u);
+        if (c.warned) EXPECT_TRUE(p.calls()[0].text.contains(QStringLiteral("'Totale Movimento' (")));
+    }
+}
+
+TEST(TegMovimentiComplessi, WarningShowsEuroFiguresWithTheEuroMask) {
+    fixture::AccountFixture f;
+    const long long id = f.addMovement({.booked = d(2001, 3, 31), .euro = 1000, .tipo = 8});
+    f.addBreakdown(id, {.interessiD = 1234.5});
+    prompt::ScriptedPrompt p;
+    wa::WorkArea rst = engine::WorkAreaMovimenti();
+    EXPECT_EQ(TEG_MovimentiComplessi(f.conto(), {id, d(2001, 3, 31), d(2001, 3, 31), false, 0, 1000}, rst, p), 1);
+    ASSERT_EQ(p.calls().size(), 1u);
+    EXPECT_TRUE(p.calls()[0].text.endsWith(QStringLiteral("(1.234,50)")));
+    EXPECT_TRUE(p.calls()[0].text.contains(QStringLiteral("(1.000,00) Diverso")));
+}
+
+TEST(TegFiltraMovimenti, PeriodTypesAndBasis) {
+    fixture::AccountFixture f;
+    struct M {
+        vb::Date booked, value;
+        int tipo;
+    } ms[] = {{d(2005, 1, 5), d(2005, 1, 1), 1},  {d(2005, 1, 3), d(2005, 1, 31), 4},
+              {d(2005, 1, 4), d(2005, 1, 15), 0}, {d(2005, 1, 4), d(2005, 1, 15), 3},
+              {d(2005, 2, 1), d(2005, 1, 20), 5}};
+    for (const M& m : ms) f.addMovement({.booked = m.booked, .value = m.value, .euro = 1, .tipo = m.tipo});
+    prompt::ScriptedPrompt p;
+    wa::WorkArea rst = TEG_EstraiMovimenti(f.conto(), engine::noProgress(), p).rstMovimenti;
+    const QString mge_ain = QStringLiteral("01101111111111111111");
+    ASSERT_TRUE(TEG_FiltraMovimenti(rst, d(2005, 1, 1), d(2005, 1, 31), mge_ain, DateBasis::Value));
+    ASSERT_EQ(rst.recordCount(), 3) << "types 1, 0 (read as 1) and 4; bounds included";
+    EXPECT_EQ(rst.rowAt(0).getDate(Mov::MvB_DataValuta), d(2005, 1, 1));
+    EXPECT_EQ(rst.rowAt(1).getDate(Mov::MvB_DataValuta), d(2005, 1, 15));
+    EXPECT_EQ(rst.rowAt(2).getDate(Mov::MvB_DataValuta), d(2005, 1, 31));
+
+    ASSERT_TRUE(TEG_FiltraMovimenti(rst, d(2005, 1, 1), d(2005, 1, 4), QString(20, u'0'), DateBasis::Booking));
+    ASSERT_EQ(rst.recordCount(), 3) << "a second filter starts from the whole copy";
+    EXPECT_EQ(rst.rowAt(1).getInt(Mov::MvB_TipoOperazione), 0) << "same date keeps extraction order";
+    EXPECT_EQ(rst.rowAt(2).getInt(Mov::MvB_TipoOperazione), 3);
+
+    const struct {
+        const char* mask;
+        int tipo;
+        bool kept;
+    } masks[] = {{"000000000000000000", 19, false}, {"0000000000000000000", 19, true},
+                 {"00000000000000000000", 8, false}, {"00000000000000000000", 0, true},
+                 {"10000000000000000000", 0, false}};
+    for (const auto& m : masks)
+        EXPECT_EQ(tipoTEGIncluso(QString::fromLatin1(m.mask), m.tipo), m.kept) << m.mask << " " << m.tipo;
+}
