@@ -33,7 +33,7 @@ struct Folder {
             modVORComune::Chiave_Scrivi(*conn, "BADSI01", "Intestatario", modVORComune::KeyText);
             modVORComune::Chiave_Scrivi(*conn, "BADSI11", "Banca", modVORComune::KeyText);
             db::Transaction tx(*conn);
-            db::Statement insert(*conn, QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7) VALUES (?, ?, ?, ?, ?, 1)")
+            db::Statement insert(*conn, QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6) VALUES (?, ?, ?, ?, 1)")
                                             .arg(M::name, M::DataRuriridomento, M::MvB_DataValuta, M::MvB_VEImporto,
                                                  M::MvB_Segno, M::MvB_TipoOperazione));
             const vb::Date start = vb::Date::fromYmd(2000, 1, 1);

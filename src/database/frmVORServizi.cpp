@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kButtonWidth = 113;  // 1695 x 1125 twips
+constexpr int kButtonWidth = 150;  // wide enough for the longest caption
 constexpr int kButtonHeight = 75;
 constexpr char kDevelopmentFolder[] = "C:\\Progetto_VOR";
 constexpr char kRemoteProgram[] = "TeamViewerQS_it";
