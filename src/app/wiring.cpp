@@ -1,12 +1,15 @@
 #include "app/wiring.h"
 
 #include "database/db_upgrade.h"
+#include "database/frmVORDBFind.h"
+#include "database/frmVORDBRiepilogo.h"
 #include "database/frmVORDriveDir.h"
 #include "database/frmVORServizi.h"
 #include "mortgage/frmZELMain.h"
 #include "reference/frmVORCausali.h"
 #include "reference/standard_data.h"
 #include "reports/annex_registration.h"
+#include "reports/frmVORIntestazioneStudio.h"
 #include "shell/frmVORMain.h"
 #include "shell/services.h"
 #include "shell/window_registry.h"
@@ -23,12 +26,18 @@ void wireSubsystems() {
 
     // The working windows of the main window, one line each.
     shell::registerWindow(shell::windowKey::CAUSALI, [](QWidget* parent) { return new frmVORCausali(parent); });
+    shell::registerWindow(shell::windowKey::DBRIEPILOGO, [](QWidget* parent) { return new frmVORDBRiepilogo(parent); });
+
+    // The tools of the services window.
+    shell::registerWindow(shell::windowKey::INTESTAZIONE,
+                          [](QWidget* parent) { return new frmVORIntestazioneStudio(parent); });
 
     // The services the shell calls, by the subsystem that offers them.
     services::frmVORMain.provide(&frmVORMain::open);                       // shell
     services::frmZELMain.provide(&frmZELMain::open);                       // mortgage
     services::frmVORServizi.provide(&frmVORServizi::open);                 // database
     services::frmVORDriveDir.provide(database::chooseDriveDir);            // database
+    database::DatabaseSearch.provide(database::searchDatabases);           // database
     services::DB_Ruriridomento.provide(modVORDBUpdate::DB_Ruriridomento);  // database
     services::Nubex_Rurirido.provide(modVORVersione::Nubex_Rurirido);      // update
     services::Tabelle_Standard.provide(modVORTabelle::Tabelle_Standard);   // reference

@@ -1,8 +1,185 @@
 #include "database/frmVORServizi.h"
 
-frmVORServizi::frmVORServizi(QWidget* parent) : SideWindow(parent, Qt::Window) {
+#include "platform/process.h"
+#include "platform/prompt.h"
+#include "shell/frmVORCreaDB.h"
+#include "shell/modVORComune.h"
+#include "shell/modVORRegistry.h"
+#include "shell/shared_state.h"
+#include "shell/startup_checks.h"
+#include "shell/window_registry.h"
+#include "support/ambiente.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFrame>
+#include <QGridLayout>
+#include <QStyle>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kButtonWidth = 150;  // wide enough for the longest caption
+constexpr int kButtonHeight = 75;
+constexpr char kDevelopmentFolder[] = "C:\\Progetto_VOR";
+constexpr char kRemoteProgram[] = "TeamViewerQS_it";
+
+}  // namespace
+
+frmVORServizi::frmVORServizi(QWidget* parent)
+    : SideWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
     setObjectName(QStringLiteral("frmVORServizi"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("VOR - Servizi ed Impostazioni"));
-    resize(600, 400);
+
+    m_frame = new QFrame(this);
+    m_frame->move(0, 0);
+    auto* grid = new QGridLayout(m_frame);
+    grid->setSpacing(2);
+    grid->setContentsMargins(4, 4, 4, 4);
+
+    const QString site = modVORVersione::Sito_Indirizzo();
+    connect(addButton(0, 0, "cmdCreaDB", QStringLiteral("&Crea Database VOR"),
+                      QStringLiteral("Crea un nuovo DataBase in Formato VOR")),
+            &QToolButton::clicked, this, &frmVORServizi::cmdCreaDB_Click);
+    connect(addButton(0, 1, "cmdCreaDBM", QStringLiteral("Crea Database &Mutui"),
+                      QStringLiteral("Crea un nuovo DataBase Mutui in Formato VOR")),
+            &QToolButton::clicked, this, [this] { openTool(shell::windowKey::CREADBM, false); });
+    connect(addButton(0, 3, "cmdMoviClear", QStringLiteral("Elimin&azione Movimenti"),
+                      QStringLiteral("Elimina i Movimenti di un periodo dai DataBase di VOR")),
+            &QToolButton::clicked, this, [this] { openTool(shell::windowKey::MOVICLEAR, true); });
+    connect(addButton(1, 0, "cmdCheckDB", QStringLiteral("Controllo &DataBase"),
+                      QStringLiteral("Esegue il controllo dei DataBase di VOR")),
+            &QToolButton::clicked, this, [this] { openTool(shell::windowKey::CHECKDB, false); });
+    connect(addButton(1, 1, "cmdCompatta", QStringLiteral("Com&patta DataBase"),
+                      QStringLiteral("Esegue il Compattamento dei DataBase VOR")),
+            &QToolButton::clicked, this, [this] { openTool(shell::windowKey::COMPATTA, true); });
+    connect(addButton(1, 2, "cmdJoin", QStringLiteral("&Unione DataBase"),
+                      QStringLiteral("Esegue la Fusione dei Movimenti esportati da diversi DataBase  di VOR")),
+            &QToolButton::clicked, this, [this] { openTool(shell::windowKey::JOIN, false); });
+    connect(addButton(2, 0, "Command1", QStringLiteral("Programma A&ggiornamenti"),
+                      QStringLiteral("Avvia il programma di applicazione degli Ruriridomenti")),
+            &QToolButton::clicked, this, &frmVORServizi::Command1_Click);
+    addButton(2, 1, "cmdDownload", QStringLiteral("Download &Ruriridomenti "),
+              QStringLiteral("Scarica dal sito ") + site + QStringLiteral(" l'ultimo aggiornamento del pacchetto"));
+    connect(addButton(3, 0, "cmdDBDescrizione", QStringLiteral("Intestazio&ne Studio"),
+                      QStringLiteral("Modifica la descrizione dell'Intestazione dello Studio")),
+            &QToolButton::clicked, this, [this] { openTool(shell::windowKey::INTESTAZIONE, false); });
+    connect(addButton(3, 1, "cmdWeb", QStringLiteral("Posta &Elettronica"),
+                      QStringLiteral("Apre la finestra di gestione della Posta Elettronica")),
+            &QToolButton::clicked, this, [this] { openTool(shell::windowKey::MAIL, true); });
+    connect(addButton(3, 2, "cmdRemote", QStringLiteral("Connessione Remota"),
+                      QStringLiteral("Avvia il programma di Assistenza Remota")),
+            &QToolButton::clicked, this, &frmVORServizi::cmdRemote_Click);
+
+    m_frame->adjustSize();
+    Form_Load();
+}
+
+QToolButton* frmVORServizi::addButton(int row, int column, const char* name, const QString& caption,
+                                      const QString& tip) {
+    static const QStyle::StandardPixmap pictures[] = {
+        QStyle::SP_FileDialogNewFolder, QStyle::SP_DriveHDIcon,     QStyle::SP_DialogDiscardButton,
+        QStyle::SP_DialogApplyButton,   QStyle::SP_DriveFDIcon,     QStyle::SP_FileDialogListView,
+        QStyle::SP_BrowserReload,       QStyle::SP_ArrowDown,       QStyle::SP_FileDialogDetailedView,
+        QStyle::SP_DirHomeIcon,         QStyle::SP_ComputerIcon};
+    auto* b = new QToolButton(m_frame);
+    b->setObjectName(QLatin1String(name));
+    b->setText(caption);
+    b->setToolTip(tip);
+    b->setIcon(style()->standardIcon(pictures[m_buttons.size() % std::size(pictures)]));
+    b->setIconSize(QSize(32, 32));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setFixedSize(kButtonWidth, kButtonHeight);
+    QFont font = b->font();
+    font.setItalic(true);
+    font.setPointSizeF(font.pointSizeF() * 0.85);
+    b->setFont(font);
+    b->setStyleSheet(QStringLiteral("QToolButton { background: #C0C0C0; border: 1px outset #E0E0E0; }"
+                                    "QToolButton:disabled { color: #808080; background: #D4D4D4; }"));
+    static_cast<QGridLayout*>(m_frame->layout())->addWidget(b, row, column);
+    m_buttons[QLatin1String(name)] = b;
+    return b;
+}
+
+QToolButton* frmVORServizi::button(const QString& name) const {
+    const auto it = m_buttons.find(name);
+    return it == m_buttons.end() ? nullptr : it->second;
+}
+
+void frmVORServizi::Form_Load() {
+    setFixedSize(m_frame->width() + 10, m_frame->height() + 10);
+    m_dbName = modVORRegistry::Reg_Leggi(modVORMain::shared().sRegKey, QStringLiteral("DB_NAME"),
+                                         modVORRegistry::HKEY_CURRENT_USER)
+                   .toString();
+    const auto registered = [](const char* key) { return shell::hasWindow(QLatin1String(key)); };
+    button(QStringLiteral("cmdDBDescrizione"))
+        ->setEnabled(!m_dbName.trimmed().isEmpty() && registered(shell::windowKey::INTESTAZIONE));
+    button(QStringLiteral("cmdCreaDBM"))->setEnabled(registered(shell::windowKey::CREADBM));
+    button(QStringLiteral("cmdMoviClear"))->setEnabled(registered(shell::windowKey::MOVICLEAR));
+    button(QStringLiteral("cmdCheckDB"))->setEnabled(registered(shell::windowKey::CHECKDB));
+    button(QStringLiteral("cmdCompatta"))->setEnabled(registered(shell::windowKey::COMPATTA));
+    button(QStringLiteral("cmdJoin"))->setEnabled(registered(shell::windowKey::JOIN));
+    button(QStringLiteral("cmdWeb"))->setEnabled(registered(shell::windowKey::MAIL));
+    button(QStringLiteral("Command1"))->setEnabled(registered(shell::windowKey::UPDATER));
+    button(QStringLiteral("cmdDownload"))->setEnabled(false);
+    modVORComune::Form_Centra(this, false);
+}
+
+void frmVORServizi::cmdCreaDB_Click() {
+    frmVORCreaDB creator(this);
+    creator.Operazione = 0;
+    creator.exec();
+}
+
+void frmVORServizi::openTool(const char* key, bool shared) {
+    const QString k = QLatin1String(key);
+    QPointer<QWidget> tool = shared ? m_sharedTools[k] : QPointer<QWidget>();
+    if (!tool) {
+        tool = shell::createWindow(k, this);
+        if (!tool)
+            return;
+        if (shared)
+            m_sharedTools[k] = tool;
+    }
+    if (auto* dialog = qobject_cast<QDialog*>(tool.data())) {
+        dialog->exec();
+    } else {
+        tool->setWindowModality(Qt::WindowModal);
+        tool->show();
+        return;
+    }
+    if (!shared && tool)
+        delete tool.data();
+}
+
+void frmVORServizi::Command1_Click() {
+    modVORMain::shared().bRurirido = true;
+    close();
+}
+
+QString frmVORServizi::remoteFolder(const QString& programFolder) {
+    QString folder = programFolder;
+    while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
+        folder.chop(1);
+    const QString tail = folder.right(8).toUpper();
+    if (tail == QLatin1String("\\PROJECT") || tail == QLatin1String("/PROJECT"))
+        return QLatin1String(kDevelopmentFolder);
+    return folder;
+}
+
+void frmVORServizi::cmdRemote_Click() {
+    const QString folder = remoteFolder(support::Ambiente().PathProgramma());
+    // The name is given without extension: take the file of the folder that carries it.
+    QString file = modVORComune::File_NomeSuDisco(folder, QLatin1String(kRemoteProgram));
+    if (file.isEmpty())
+        file = modVORComune::File_NomeSuDisco(folder, QLatin1String(kRemoteProgram) + QStringLiteral(".exe"));
+    QString why;
+    if (file.isEmpty())
+        why = QStringLiteral("File non trovato: ") + QDir(folder).filePath(QLatin1String(kRemoteProgram));
+    else if (!process::startDetached(QDir(folder).filePath(file), {}, folder))
+        why = QStringLiteral("Impossibile avviare ") + QDir(folder).filePath(file);
+    if (!why.isEmpty())
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                        QStringLiteral("Attenzione !!\nErrore in Avviamento Software di Assistenza Remota \n") + why);
 }

@@ -147,7 +147,7 @@ private:
             for (int i = 0; i < lines.size(); ++i) {
                 const int font = i == 0 ? FLetterheadFirst : FLetterhead;
                 const double h = lineHeight(font) * 0.92;
-                place(m_pageHeader.texts, lines[i], font, m_left, width * 0.6, Align::Left, baseline(y, h, font));
+                place(m_pageHeader.texts, lines[i], font, m_left, width, Align::Left, baseline(y, h, font));
                 y += h;
             }
             if (!lines.isEmpty()) {

@@ -1,5 +1,7 @@
 #include "shell/frmVORCreaDB.h"
 
+#include "shell/field_validation.h"
+
 #include "platform/db.h"
 #include "platform/error.h"
 #include "platform/prompt.h"
@@ -105,7 +107,13 @@ frmVORCreaDB::frmVORCreaDB(QWidget* parent)
     setObjectName(QStringLiteral("frmVORCreaDB"));
     setModal(true);
     buildControls();
-    connect(qApp, &QApplication::focusChanged, this, &frmVORCreaDB::onFocusChanged);
+    m_fields = new shell::FieldValidation(this, [this](QWidget* control) { return validateControl(control); });
+    m_fields->addInputs({m_txtCodice, m_txtDescrizione, m_cmbTipoConto, m_cmbTipoRapporto});
+    for (QLineEdit* e : m_txtFields)
+        m_fields->addInput(e);
+    // "&Crea" checks when pressed; "&Esci" never does
+    m_fields->addButton(m_command1);
+    m_fields->addButton(m_command2);
 }
 
 frmVORCreaDB::~frmVORCreaDB() {
@@ -137,7 +145,6 @@ void frmVORCreaDB::buildControls() {
         else
             e->setMinimumWidth(charWidth * 40);
         e->setToolTip(QString::fromUtf8(tip));
-        e->installEventFilter(this);
         return e;
     };
     auto label = [&](const char* text) {
@@ -165,10 +172,8 @@ void frmVORCreaDB::buildControls() {
     m_cmbTipoConto->addItem(QStringLiteral("C/C Ordinario"));
     m_cmbTipoConto->addItem(QStringLiteral("C/Anticipazioni su fatture"));
     m_cmbTipoConto->setToolTip(QStringLiteral("Tipologia del Conto Corrente"));
-    m_cmbTipoConto->installEventFilter(this);
     m_cmbTipoRapporto = new QComboBox(this);
     m_cmbTipoRapporto->setToolTip(QStringLiteral("Tipologia del Rapporto"));
-    m_cmbTipoRapporto->installEventFilter(this);
     for (QComboBox* c : {m_cmbTipoConto, m_cmbTipoRapporto}) {
         c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         c->setMinimumWidth(charWidth * 34);
@@ -267,7 +272,7 @@ void frmVORCreaDB::buildControls() {
     connect(m_command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     // "&Esci" leaves without the checks.
     connect(m_command2, &QPushButton::clicked, this, [this] {
-        m_pending = nullptr;
+        m_fields->forget();
         reject();
     });
 }
@@ -321,81 +326,10 @@ void frmVORCreaDB::Form_Load() {
 
 void frmVORCreaDB::Form_Activate() {
     QWidget* first = Operazione == 0 ? static_cast<QWidget*>(m_txtCodice) : m_txtDescrizione;
-    first->setFocus(Qt::OtherFocusReason);
-    m_pending = first;
+    m_fields->start(first);
 }
 
 // ---- input behaviour ----
-
-bool frmVORCreaDB::isInput(const QWidget* w) const {
-    if (!w)
-        return false;
-    if (w == m_txtCodice || w == m_txtDescrizione || w == m_cmbTipoConto || w == m_cmbTipoRapporto)
-        return true;
-    for (const QLineEdit* e : m_txtFields)
-        if (w == e)
-            return true;
-    return false;
-}
-
-bool frmVORCreaDB::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier
-            && isInput(qobject_cast<QWidget*>(watched))) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void frmVORCreaDB::onFocusChanged(QWidget* /*old*/, QWidget* now) {
-    if (!now || now->window() != this)
-        return;
-    support::Utilita utilita;
-    if (isInput(now)) {
-        const support::Ambiente ambiente;
-        utilita.FocusEvidenzia(this, ambiente.FocusColore1(), ambiente.FocusColore2());
-    } else if (now == m_command1 || now == m_command2) {
-        utilita.FocusRipristina(this);
-    }
-    if (m_checking || now == m_pending)
-        return;
-    // "&Crea" checks when pressed; "&Esci" never does.
-    if (now == m_command1 || now == m_command2)
-        return;
-    if (!m_pending) {
-        if (isInput(now))
-            m_pending = now;
-        return;
-    }
-    // Checked once the focus change is over, so that its boxes open outside it.
-    if (!m_checkQueued) {
-        m_checkQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            m_checkQueued = false;
-            if (m_pending && m_pending != focusWidget())
-                checkPending();
-        });
-    }
-}
-
-bool frmVORCreaDB::checkPending() {
-    QWidget* p = m_pending;
-    if (!p)
-        return true;
-    m_checking = true;
-    const bool ok = validateControl(p);
-    if (!ok)
-        p->setFocus(Qt::OtherFocusReason);
-    m_checking = false;
-    if (ok) {
-        QWidget* f = focusWidget();
-        m_pending = isInput(f) ? f : nullptr;
-    }
-    return ok;
-}
 
 bool frmVORCreaDB::validateControl(QWidget* control) {
     if (control == m_txtCodice)
@@ -456,42 +390,19 @@ bool frmVORCreaDB::txtFields_Validate(int index) {
     const QString t = box->text().trimmed();
     if (t.isEmpty())
         return true;
-    const QString n = QString::number(t.size());
-    QString problem;
     switch (index) {
-    case FieldCF:
-        if (t.size() != 11 && t.size() != 16)
-            problem = QStringLiteral("Il Codice Fiscale immesso '") + t + QStringLiteral("' NON è lungo 11/16 caratteri (")
-                      + n + u')';
-        break;
-    case FieldPI:
-        if (!vb::IsNumeric(t))
-            problem = QStringLiteral("La Partita IVA immessa '") + t + QStringLiteral("' NON è numerica");
-        else if (t.size() != 11)
-            problem = QStringLiteral("La Partita IVA immessa '") + t + QStringLiteral("' NON è lunga 11 caratteri (")
-                      + n + u')';
-        break;
-    case FieldCAP:
-        if (!vb::IsNumeric(t) || t.size() != 5)
-            problem = QStringLiteral("Il CAP '") + t + QStringLiteral("' NON è valido");
-        break;
-    default:
-        break;
+    case FieldCF: return shell::confirmHeadingField(shell::HeadingField::CodiceFiscale, t);
+    case FieldPI: return shell::confirmHeadingField(shell::HeadingField::PartitaIva, t);
+    case FieldCAP: return shell::confirmHeadingField(shell::HeadingField::Cap, t);
+    default: return true;
     }
-    if (problem.isEmpty())
-        return true;
-    const QString text =
-        QStringLiteral("Attenzione !!") + CrLf + problem + CrLf + QStringLiteral("Si vuole procedere comunque ?");
-    return prompt::message(prompt::Icon::Exclamation, prompt::Buttons::YesNo, Vor, text, 1) == prompt::Yes;
 }
 
 // ---- the command ----
 
 void frmVORCreaDB::Command1_Click() {
-    // A key shortcut presses the button without moving the focus: check what was typed.
-    if (!m_pending && isInput(focusWidget()))
-        m_pending = focusWidget();
-    if (!checkPending())
+    // A key shortcut presses the button without moving the focus: the check covers that too.
+    if (!m_fields->checkPending())
         return;
     if (Operazione == 0) {
         DB = QStringLiteral("VOR_") + m_txtCodice->text().trimmed() + QStringLiteral(".MDB");
@@ -541,7 +452,7 @@ void frmVORCreaDB::DB_Crea() {
             return;  // the key store showed why
         prompt::message(prompt::Icon::Information, prompt::Buttons::OK, Vor,
                         QStringLiteral("Data Base: ") + name + QStringLiteral(" Creato"));
-        m_pending = nullptr;
+        m_fields->forget();
         accept();
     } catch (const vb::Error& e) {
         prompt::showError(e, operation);

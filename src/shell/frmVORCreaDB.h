@@ -24,6 +24,10 @@ namespace db {
 class Connection;
 }
 
+namespace shell {
+class FieldValidation;
+}
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -56,7 +60,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
@@ -70,10 +73,6 @@ private:
     bool txtCodice_Validate();
     bool txtDescrizione_Validate();
     bool txtFields_Validate(int index);
-    // Runs the check of the input left last, if still pending; false when refused.
-    bool checkPending();
-    void onFocusChanged(QWidget* old, QWidget* now);
-    bool isInput(const QWidget* w) const;
 
     void DB_Crea();
     bool Intestazione_Salva();
@@ -98,7 +97,5 @@ private:
     QLabel* m_lblDBCount = nullptr;
 
     bool m_loaded = false;
-    bool m_checking = false;
-    bool m_checkQueued = false;
-    QWidget* m_pending = nullptr;  // input left without its check having passed
+    shell::FieldValidation* m_fields = nullptr;  // the checks when an input is left
 };

@@ -49,6 +49,18 @@ inline constexpr char COMPUTEDC[] = "COMPUTEDC";                  // frmVORAnali
 // Other windows of the main window's file menu.
 inline constexpr char DBRIEPILOGO[] = "DBRIEPILOGO";  // frmVORDBRiepilogo, a modal QDialog
 inline constexpr char EXPORT[] = "EXPORT";            // frmVORExport, modeless
+
+// The tools of the services window, modal dialogs; a button stays disabled until its
+// tool is registered. UPDATER is registered (with any factory, never called) once the
+// updater can be requested.
+inline constexpr char CREADBM[] = "CREADBM";          // frmZELCreaDB, Operazione 0
+inline constexpr char MOVICLEAR[] = "MOVICLEAR";      // frmVORMoviClear, one instance
+inline constexpr char CHECKDB[] = "CHECKDB";          // frmVORDB
+inline constexpr char COMPATTA[] = "COMPATTA";        // frmVORDBCompatta, one instance
+inline constexpr char JOIN[] = "JOIN";                // frmVORDBJoin
+inline constexpr char MAIL[] = "MAIL";                // frmVORMail, one instance
+inline constexpr char UPDATER[] = "UPDATER";          // the updates button
+inline constexpr char INTESTAZIONE[] = "INTESTAZIONE";  // frmVORIntestazioneStudio
 }  // namespace windowKey
 
 // What the main window knows of a working window.

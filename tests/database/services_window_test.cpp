@@ -30,3 +30,129 @@ TEST(ServicesWindow, ClosingItOnlyActivatesTheLauncherAgain) {
     ASSERT_EQ(scripted.calls().size(), 1u);
     EXPECT_TRUE(scripted.calls()[0].text.startsWith("Programma di Ruriridomento VOR_RURIRIDO.EXE"));
 }
+
+#include "shell/modVORRegistry.h"
+#include "shell/window_registry.h"
+#include "support/ambiente.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QApplication>
+
+namespace {
+
+void writeDbName(const QString& value) {
+    modVORRegistry::Reg_Scrivi(modVORMain::shared().sRegKey, QStringLiteral("DB_NAME"), value,
+                               modVORRegistry::REG_SZ, modVORRegistry::HKEY_CURRENT_USER);
+}
+
+}  // namespace
+
+TEST(ServicesWindow, TheLetterheadButtonFollowsTheLastOpenedDatabaseName) {
+    fixture::ProgramFolder program;
+    shell::registerWindow(shell::windowKey::INTESTAZIONE, [](QWidget* p) { return new QDialog(p); });
+    struct Case {
+        const char* value;  // nullptr: no value at all
+        bool enabled;
+    };
+    const Case cases[] = {{nullptr, false}, {"   ", false}, {"VOR_MANCA.MDB", true}, {"VOR_ROSSI.MDB", true}};
+    for (const Case& c : cases) {
+        if (c.value)
+            writeDbName(QString::fromUtf8(c.value));
+        frmVORServizi w;
+        EXPECT_EQ(w.button(QStringLiteral("cmdDBDescrizione"))->isEnabled(), c.enabled) << (c.value ? c.value : "none");
+    }
+    shell::registerWindow(shell::windowKey::INTESTAZIONE, {});
+}
+
+TEST(ServicesWindow, ToolButtonsAreEnabledOnlyOnceTheirToolIsRegistered) {
+    fixture::ProgramFolder program;
+    const std::pair<const char*, const char*> tools[] = {
+        {"cmdCreaDBM", shell::windowKey::CREADBM}, {"cmdMoviClear", shell::windowKey::MOVICLEAR},
+        {"cmdCheckDB", shell::windowKey::CHECKDB}, {"cmdCompatta", shell::windowKey::COMPATTA},
+        {"cmdJoin", shell::windowKey::JOIN},       {"cmdWeb", shell::windowKey::MAIL},
+        {"Command1", shell::windowKey::UPDATER}};
+    {
+        frmVORServizi w;
+        for (const auto& [name, key] : tools)
+            EXPECT_FALSE(w.button(QLatin1String(name))->isEnabled()) << name;
+        EXPECT_TRUE(w.button(QStringLiteral("cmdCreaDB"))->isEnabled());
+        EXPECT_TRUE(w.button(QStringLiteral("cmdRemote"))->isEnabled());
+        EXPECT_FALSE(w.button(QStringLiteral("cmdDownload"))->isEnabled());
+        EXPECT_TRUE(w.button(QStringLiteral("cmdDownload"))->toolTip().contains(QStringLiteral("http")));
+    }
+    int made = 0;
+    for (const auto& [name, key] : tools)
+        shell::registerWindow(QLatin1String(key), [&made](QWidget* p) {
+            ++made;
+            return new QDialog(p);
+        });
+    {
+        frmVORServizi w;
+        for (const auto& [name, key] : tools)
+            EXPECT_TRUE(w.button(QLatin1String(name))->isEnabled()) << name;
+        EXPECT_FALSE(w.button(QStringLiteral("cmdDownload"))->isEnabled());
+        // the shared tools keep one instance, the others are made for each click
+        for (const char* name : {"cmdMoviClear", "cmdMoviClear", "cmdJoin", "cmdJoin"}) {
+            QTimer::singleShot(0, [] {
+                if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                    d->accept();
+            });
+            w.button(QLatin1String(name))->click();
+        }
+        EXPECT_EQ(made, 3);
+    }
+    for (const auto& [name, key] : tools)
+        shell::registerWindow(QLatin1String(key), {});
+}
+
+TEST(ServicesWindow, TheUpdatesButtonRequestsTheInstallationAndCloses) {
+    fixture::ProgramFolder program;
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer use{scripted};
+    process::RecordingStarter starter;
+    process::RecordingStarter::Installer useStarter{starter};
+    shell::registerWindow(shell::windowKey::UPDATER, [](QWidget*) { return nullptr; });
+    frmVORSplash::Show();
+    QPointer<QWidget> w = frmVORServizi::open();
+    static_cast<frmVORServizi*>(w.data())->button(QStringLiteral("Command1"))->click();
+    EXPECT_TRUE(modVORMain::shared().bRurirido);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    shell::registerWindow(shell::windowKey::UPDATER, {});
+}
+
+TEST(ServicesWindow, TheRemoteAssistanceProgramStartsFromTheProgramOrDevelopmentFolder) {
+    const std::pair<const char*, const char*> folders[] = {
+        {"/opt/vor", "/opt/vor"},
+        {"C:\\VB\\Project", "C:\\Progetto_VOR"},
+        {"/home/x/project/", "C:\\Progetto_VOR"},
+        {"/home/x/myproject", "/home/x/myproject"},
+    };
+    for (const auto& [given, used] : folders)
+        EXPECT_EQ(frmVORServizi::remoteFolder(QLatin1String(given)), QLatin1String(used)) << given;
+
+    fixture::ProgramFolder program;
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer use{scripted};
+    process::RecordingStarter starter;
+    process::RecordingStarter::Installer useStarter{starter};
+    frmVORServizi w;
+    w.button(QStringLiteral("cmdRemote"))->click();  // missing: the box, the window stays
+    ASSERT_EQ(scripted.calls().size(), 1u);
+    EXPECT_EQ(scripted.calls()[0].icon, prompt::Icon::Critical);
+    EXPECT_EQ(scripted.calls()[0].title, QStringLiteral("VOR"));
+    EXPECT_TRUE(scripted.calls()[0].text.startsWith(
+        QStringLiteral("Attenzione !!\nErrore in Avviamento Software di Assistenza Remota \n")));
+    EXPECT_TRUE(starter.calls().empty());
+
+    QFile exe(program.filePath("TeamViewerQS_it.exe"));
+    ASSERT_TRUE(exe.open(QIODevice::WriteOnly));
+    exe.close();
+    w.button(QStringLiteral("cmdRemote"))->click();
+    ASSERT_EQ(starter.calls().size(), 1u);
+    EXPECT_EQ(starter.calls()[0].program, program.filePath("TeamViewerQS_it.exe"));
+    EXPECT_EQ(scripted.calls().size(), 1u);
+}

@@ -324,6 +324,21 @@ TEST_F(ReportTest, CausaliPdfListsActiveCodesInDescriptionOrder) {
     EXPECT_FALSE(lineWith(text, {"Stampato il 15/03/2024", "VOR_CAUSALI", "Pagina 1 di 1"}).isEmpty());
 }
 
+TEST_F(ReportTest, LongLetterheadLinesPrintWhole) {
+    const QString name = QStringLiteral("STUDIO ASSOCIATO DOTTORI COMMERCIALISTI BIANCHI ROSSI VERDI E NERI");
+    const QString town = QStringLiteral("00100 ") + QStringLiteral("SAN GIOVANNI IN PERSICETO DI SOPRA CON FRAZIONI E LOCALITÀ UNITE").left(64);
+    ASSERT_EQ(name.size(), 64);
+    ASSERT_EQ(town.size(), 70);
+    setHeader(QStringLiteral("Studio00"), name);
+    setHeader(QStringLiteral("Studio02"), town);
+    addCausale("VER", "Versamento contanti", "A", true, "VE");
+    const report::Result r = toPdf(causaliTemplate(), internalSources(), QStringLiteral("long.pdf"));
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    const QString text = pdfText(path(QStringLiteral("long.pdf")));
+    EXPECT_TRUE(text.contains(name)) << text.toStdString();
+    EXPECT_TRUE(text.contains(town)) << text.toStdString();
+}
+
 TEST_F(ReportTest, ManyRowsRunOverNumberedPagesWithHeadingsOnEach) {
     {
         db::Transaction t(*m_internal);

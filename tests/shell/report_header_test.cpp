@@ -110,6 +110,17 @@ TEST_F(ReportHeader, WritesHeadingRangeCallerValuesAndLetterhead) {
     for (const auto& [name, value] : expected) EXPECT_EQ(column(name), value) << name;
 }
 
+TEST_F(ReportHeader, TheLongestLetterheadReachesTheHeaderWhole) {
+    const QString name(64, u'N');
+    const QString town(64, u'T');
+    Chiave_Scrivi(f.interno(), key::BADSI21, name, KeyText);
+    Chiave_Scrivi(f.interno(), key::BADSI23, town, KeyText);
+    Chiave_Scrivi(f.interno(), key::BADSI26, "00100", KeyText);
+    ASSERT_EQ(shell::Report_Intestazione("A.RPT", "", "", {}, {}), 0);
+    EXPECT_EQ(column(H::Studio00), Variant(name));
+    EXPECT_EQ(column(H::Studio02), Variant(QStringLiteral("00100 ") + town));  // 70 characters
+}
+
 // A heading or letterhead from the report before must never reach the next printout.
 TEST_F(ReportHeader, BlanksTheHeadingWithoutAnAccountAndTheLetterheadWhenSwitchedOff) {
     env.openAccount();

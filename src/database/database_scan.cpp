@@ -1,0 +1,99 @@
+#include "database/database_scan.h"
+
+#include "platform/error.h"
+#include "schema/columns.h"
+#include "schema/keys.h"
+#include "shell/account_database.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace database {
+
+namespace key = schema::key;
+
+HeadingKeys readHeadingKeys(db::Connection& conn) {
+    if (!conn.tableExists(QStringLiteral("VOR_TabKeys")))
+        throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("non è un DataBase di VOR"));
+    HeadingKeys h;
+    // The first row of a code, as the key store reads it.
+    db::Query q = conn.query(QStringLiteral("SELECT Codice, BAS_Testo FROM VOR_TabKeys "
+                                            "WHERE Codice IN ('BADSI01','BADSI02','BADSI03','BADSI11','BADSI12','BADSI15') "
+                                            "ORDER BY rowid DESC"));
+    while (q.next()) {
+        const QString code = q.getText(0).trimmed().toUpper();
+        const QString text = q.isNull(1) ? QStringLiteral(" ") : q.getText(1);  // as the key store reads it
+        if (code == QLatin1String(key::BADSI01)) h.descrizione = text;
+        else if (code == QLatin1String(key::BADSI02)) h.indirizzo = text;
+        else if (code == QLatin1String(key::BADSI03)) h.localita = text;
+        else if (code == QLatin1String(key::BADSI11)) h.banca = text;
+        else if (code == QLatin1String(key::BADSI12)) h.contoCorrente = text;
+        else if (code == QLatin1String(key::BADSI15)) h.agenzia = text;
+    }
+    return h;
+}
+
+QStringList accountFiles(const QString& folder) {
+    QStringList names;
+    const QDir dir(folder);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+    for (const QFileInfo& info : entries) {
+        const QString upper = info.fileName().trimmed().toUpper();
+        if (!upper.startsWith(QLatin1String("VOR_")) || !upper.endsWith(QLatin1String(".MDB")))
+            continue;
+        if (shell::isReservedDatabase(upper))
+            continue;
+        names << info.fileName();
+    }
+    return names;
+}
+
+ScannedDatabase scanDatabase(const QString& folder, const QString& fileName) {
+    ScannedDatabase row;
+    row.fileName = fileName;
+    row.codice = fileName.trimmed().toUpper();
+    const QString path = QDir(folder).filePath(fileName);
+    row.size = QFileInfo(path).size();
+    if (row.size == 0)
+        throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("file vuoto"));
+    auto conn = db::Connection::open(path, db::Connection::Mode::ReadOnly);
+    row.heading = readHeadingKeys(*conn);
+    if (conn->tableExists(QStringLiteral("VOR_Movimenti"))) {
+        try {
+            db::Query q = conn->query(QStringLiteral("SELECT COUNT(*), MAX(DataRuriridomento) FROM VOR_Movimenti"));
+            if (q.next()) {
+                row.movimenti = q.getInt(0);
+                if (!q.isNull(1))
+                    row.ultimoMovimento = q.value(1).toDate();
+            }
+        } catch (const vb::Error&) {
+            // movements that cannot be read: listed without them
+            row.movimenti = 0;
+            row.ultimoMovimento.reset();
+        }
+    }
+    return row;
+}
+
+int scanFolder(const QString& folder, const ScanCallbacks& callbacks) {
+    const QStringList files = accountFiles(folder);
+    const int total = static_cast<int>(files.size());
+    int done = 0;
+    for (const QString& name : files) {
+        try {
+            const ScannedDatabase row = scanDatabase(folder, name);
+            if (callbacks.listed)
+                callbacks.listed(row);
+        } catch (const vb::Error& e) {
+            if (callbacks.unusable)
+                callbacks.unusable(name.trimmed().toUpper(), e);
+        }
+        ++done;
+        if (callbacks.progress)
+            callbacks.progress(done, total);
+    }
+    return total;
+}
+
+}  // namespace database

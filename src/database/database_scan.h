@@ -1,0 +1,56 @@
+#pragma once
+
+// The account databases of a folder, read one at a time on a read-only connection of
+// their own: the heading keys, the number of movements and the last booking date,
+// the file size. The tools that survey a folder (the search, the merge, the archive)
+// build their lists from it; each decides what a file that cannot be used does.
+
+#include "platform/db.h"
+#include "platform/vb.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace database {
+
+// The heading keys of an account database (BADSI01 holder, BADSI02 address, BADSI03
+// town, BADSI11 bank, BADSI12 account number, BADSI15 branch), as stored; a missing
+// key reads empty. Raises vb::Error when the file has no key store (not one of ours).
+struct HeadingKeys {
+    QString descrizione, indirizzo, localita, banca, contoCorrente, agenzia;
+};
+HeadingKeys readHeadingKeys(db::Connection& conn);
+
+struct ScannedDatabase {
+    QString fileName;  // as on disk
+    QString codice;    // trimmed, upper case, with its extension
+    HeadingKeys heading;
+    long long movimenti = 0;
+    std::optional<vb::Date> ultimoMovimento;  // none without movements
+    qint64 size = 0;
+};
+
+// The account database files of a folder, in the listing's order: VOR_*.MDB in any
+// case, without the internal database and the template.
+QStringList accountFiles(const QString& folder);
+
+// Reads one file. Raises vb::Error (with the cause in its description) when it cannot
+// be opened or is not an account database; a file without movements table keeps 0.
+ScannedDatabase scanDatabase(const QString& folder, const QString& fileName);
+
+struct ScanCallbacks {
+    // A file read; its row for the caller's list.
+    std::function<void(const ScannedDatabase&)> listed;
+    // A file that cannot be used; the caller says why (or not).
+    std::function<void(const QString& codice, const vb::Error& why)> unusable;
+    // After each file, done of total: the caller moves its bar and lets events run.
+    std::function<void(int done, int total)> progress;
+};
+
+// Scans every account file of the folder, one by one. Returns the number of files met.
+int scanFolder(const QString& folder, const ScanCallbacks& callbacks);
+
+}  // namespace database

@@ -1,0 +1,420 @@
+#include "database/frmVORDBFind.h"
+
+#include "database/database_scan.h"
+#include "database/search_filter.h"
+#include "platform/error.h"
+#include "platform/grid.h"
+#include "platform/grid_filter.h"
+#include "platform/prompt.h"
+#include "platform/vb.h"
+#include "shell/modVORComune.h"
+#include "support/ambiente.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+const QString Vor = QStringLiteral("VOR");
+
+// The list's fields, in the order they are appended.
+enum Field { DBCodice, DBDescrizione, DBBanca, DBContoCorrente, DBAgenzia, DBMovimenti, DBDataUMovimento, DBElaborazioni };
+
+std::shared_ptr<wa::WorkArea> newList() {
+    using wa::FieldType;
+    // the file name is kept whole: it is handed back to open the file
+    return std::make_shared<wa::WorkArea>(std::vector<wa::FieldDef>{{"DBCodice", FieldType::Text, 0},
+                                                                    {"DBDescrizione", FieldType::Text, 64},
+                                                                    {"DBBanca", FieldType::Text, 32},
+                                                                    {"DBContoCorrente", FieldType::Text, 32},
+                                                                    {"DBAgenzia", FieldType::Text, 32},
+                                                                    {"DBMovimenti", FieldType::Int64},
+                                                                    {"DBDataUMovimento", FieldType::Date},
+                                                                    {"DBElaborazioni", FieldType::Int64}});
+}
+
+// The grid's columns, by index, and the list field each shows.
+struct GridColumn {
+    const char* caption;
+    Field field;
+};
+constexpr GridColumn kColumns[] = {{"Banca", DBBanca},
+                                   {"Intestazione", DBDescrizione},
+                                   {"Numero CC", DBContoCorrente},
+                                   {"Agenzia", DBAgenzia},
+                                   {"Data Base", DBCodice},
+                                   {"Mov. Caricati", DBMovimenti},
+                                   {"Data Ultimo Movimento", DBDataUMovimento}};
+
+const char* fieldName(Field f) {
+    static const char* names[] = {"DBCodice",  "DBDescrizione", "DBBanca",          "DBContoCorrente",
+                                  "DBAgenzia", "DBMovimenti",   "DBDataUMovimento", "DBElaborazioni"};
+    return names[f];
+}
+
+}  // namespace
+
+frmVORDBFind::frmVORDBFind(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint) {
+    setObjectName(QStringLiteral("frmVORDBFind"));
+    setWindowTitle(QStringLiteral("VOR - Ricerca DataBase"));
+    setModal(true);
+    setFont(QFont(QStringLiteral("Tahoma"), 9));
+
+    auto* frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setStyleSheet(QStringLiteral("QFrame#Frame1 { background: #C0C0C0; }"));
+    auto* top = new QHBoxLayout(frame);
+    m_cmdOK = new QToolButton(frame);
+    m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    m_cmdOK->setText(QStringLiteral("&Apri DataBase"));
+    m_cmdOK->setToolTip(QStringLiteral("Avvia Apertura del File Selezionato"));
+    m_cmdOK->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    m_cmdOK->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_cmdOK->setFixedSize(95, 54);
+    top->addWidget(m_cmdOK);
+
+    auto* middle = new QVBoxLayout;
+    QFont hintFont(QStringLiteral("Tahoma"), 8);
+    hintFont.setItalic(true);
+    for (const char* text :
+         {"Per 'Ordinare' in modo Ascendente/Discendente la Griglia, cliccare sul titolo della colonna secondo cui si vuol Ordinare",
+          "Per 'Filtrare' i dati nella griglia, scrivere nella riga gialla, il testo di filtro dei dati "}) {
+        auto* hint = new QLabel(QString::fromUtf8(text), frame);
+        hint->setAlignment(Qt::AlignCenter);
+        hint->setFont(hintFont);
+        hint->setStyleSheet(QStringLiteral("color: #0000C0;"));
+        middle->addWidget(hint);
+    }
+    m_progress = new QProgressBar(frame);
+    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progress->hide();
+    middle->addWidget(m_progress);
+    top->addLayout(middle, 1);
+
+    auto* right = new QVBoxLayout;
+    m_check1 = new QCheckBox(QStringLiteral("Visualizza per Pagina"), frame);
+    m_check1->setObjectName(QStringLiteral("Check1"));
+    m_check1->setLayoutDirection(Qt::RightToLeft);
+    m_check1->setStyleSheet(QStringLiteral("color: blue;"));
+    m_label3 = new QLabel(frame);
+    m_label3->setObjectName(QStringLiteral("Label3"));
+    m_label3->setToolTip(QStringLiteral("Numero Totale di Movimenti Caricati nei DataBase Visualizzati"));
+    m_label1 = new QLabel(frame);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_label1->setToolTip(QStringLiteral("Numero di DataBase di VOR presenti nella Cartella"));
+    for (QWidget* w : {static_cast<QWidget*>(m_check1), static_cast<QWidget*>(m_label3), static_cast<QWidget*>(m_label1)}) {
+        w->setFont(QFont(QStringLiteral("Tahoma"), 8));
+        right->addWidget(w, 0, Qt::AlignRight);
+    }
+    m_label3->setStyleSheet(QStringLiteral("color: blue;"));
+    m_label1->setStyleSheet(QStringLiteral("color: blue;"));
+    top->addLayout(right);
+
+    m_grid = new grid::DataGrid(this);
+    m_grid->setObjectName(QStringLiteral("TDBGrid1"));
+    std::vector<grid::Column> columns;
+    for (const GridColumn& c : kColumns) {
+        grid::Column col;
+        col.field = QLatin1String(fieldName(c.field));
+        col.caption = QString::fromUtf8(c.caption);
+        col.locked = true;
+        col.width = c.field == DBDescrizione ? 220 : 110;
+        if (c.field == DBDataUMovimento)
+            col.mask = QStringLiteral("dd/mm/yyyy");
+        columns.push_back(col);
+    }
+    m_grid->setColumns(std::move(columns));
+    m_grid->setAllowEdits(false);
+    m_grid->horizontalHeader()->setSectionsMovable(true);
+    m_grid->horizontalHeader()->setMinimumHeight(2 * fontMetrics().height() + 6);
+
+    m_grouping = new grid::GroupingArea(m_grid, QStringLiteral("Trascina il titolo della Colonna secondo cui ordinare in quest'area"), this);
+    m_filters = new grid::FilterRow(m_grid, this);
+
+    // the paged view: one database at a time
+    m_paged = new QWidget(this);
+    m_paged->setObjectName(QStringLiteral("PagedView"));
+    auto* pagedLayout = new QVBoxLayout(m_paged);
+    m_pagedText = new QLabel(m_paged);
+    m_pagedText->setTextFormat(Qt::RichText);
+    m_pagedText->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    pagedLayout->addWidget(m_pagedText, 1);
+    auto* pagedButtons = new QHBoxLayout;
+    auto* previous = new QPushButton(QStringLiteral("<"), m_paged);
+    auto* next = new QPushButton(QStringLiteral(">"), m_paged);
+    pagedButtons->addStretch();
+    pagedButtons->addWidget(previous);
+    pagedButtons->addWidget(next);
+    pagedLayout->addLayout(pagedButtons);
+    connect(previous, &QPushButton::clicked, this, [this] {
+        if (m_grid->currentRow() > 0)
+            m_grid->setCurrentRow(m_grid->currentRow() - 1);
+        showPaged();
+    });
+    connect(next, &QPushButton::clicked, this, [this] {
+        if (m_list && m_grid->currentRow() + 1 < m_list->recordCount())
+            m_grid->setCurrentRow(m_grid->currentRow() + 1);
+        showPaged();
+    });
+
+    auto* gridPage = new QWidget(this);
+    auto* gridLayout = new QVBoxLayout(gridPage);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    gridLayout->setSpacing(0);
+    gridLayout->addWidget(m_grouping);
+    gridLayout->addWidget(m_filters);
+    gridLayout->addWidget(m_grid, 1);
+    m_views = new QStackedWidget(this);
+    m_views->addWidget(gridPage);
+    m_views->addWidget(m_paged);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(frame);
+    outer->addWidget(m_views, 1);
+    resize(837, 362);
+
+    m_cmdOK->setEnabled(false);
+    connect(m_cmdOK, &QToolButton::clicked, this, &frmVORDBFind::choose);
+    connect(m_grid, &grid::DataGrid::rowDoubleClicked, this, [this] {
+        if (m_cmdOK->isEnabled())
+            choose();
+    });
+    connect(m_grid, &grid::DataGrid::headerClicked, this, &frmVORDBFind::Tabella_Ordina);
+    connect(m_filters, &grid::FilterRow::filterChanged, this, &frmVORDBFind::filterChanged);
+    connect(m_grouping, &grid::GroupingArea::groupingChanged, this, &frmVORDBFind::groupingChanged);
+    connect(m_check1, &QCheckBox::toggled, this, &frmVORDBFind::Check1_Click);
+    modVORComune::Form_Centra(this, false);
+}
+
+frmVORDBFind::~frmVORDBFind() = default;
+
+void frmVORDBFind::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!m_searched) {
+        m_searched = true;
+        QMetaObject::invokeMethod(this, &frmVORDBFind::DB_Ricerca, Qt::QueuedConnection);
+    }
+}
+
+void frmVORDBFind::closeEvent(QCloseEvent* event) {
+    if (m_busy) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void frmVORDBFind::reject() {
+    if (!m_busy)
+        QDialog::reject();
+}
+
+void frmVORDBFind::DB_Ricerca() {
+    m_busy = true;
+    m_cmdOK->setEnabled(false);
+    auto list = newList();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_label1->setText(QStringLiteral("0"));
+    m_label3->setText(QStringLiteral("0"));
+    long long total = 0;
+    int met = 0;
+    try {
+        const QString folder = !Disk.trimmed().isEmpty() && !Path.trimmed().isEmpty() ? Path : support::Ambiente().PathDati();
+        database::ScanCallbacks callbacks;
+        callbacks.listed = [&](const database::ScannedDatabase& r) {
+            list->addNew();
+            list->setValue(DBCodice, r.codice);
+            list->setValue(DBDescrizione, r.heading.descrizione.trimmed().left(64));
+            list->setValue(DBBanca, r.heading.banca.trimmed().left(32));
+            list->setValue(DBContoCorrente, r.heading.contoCorrente.trimmed().left(32));
+            list->setValue(DBAgenzia, r.heading.agenzia.trimmed().left(32));
+            list->setValue(DBMovimenti, r.movimenti);
+            if (r.ultimoMovimento)
+                list->setValue(DBDataUMovimento, *r.ultimoMovimento);
+            list->setValue(DBElaborazioni, 0);
+            list->update();
+            total += r.movimenti;
+        };
+        callbacks.unusable = [](const QString& codice, const vb::Error& why) {
+            prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, Vor,
+                            QStringLiteral("Errore ") + vb::Hex(why.number()) + CrLf
+                                + QStringLiteral("Operazione: Apertura DataBase ") + codice + CrLf
+                                + QStringLiteral("il DataBase non sarà inserito nella lista") + CrLf
+                                + QStringLiteral("la ricerca continua"));
+        };
+        callbacks.progress = [&](int done, int all) {
+            met = done;
+            m_label1->setText(QString::number(done));
+            m_progress->setRange(0, all);
+            m_progress->setValue(done);
+            m_progress->setVisible(done < all);
+            QCoreApplication::processEvents();
+        };
+        m_progress->setVisible(!database::accountFiles(folder).isEmpty());
+        database::scanFolder(folder, callbacks);
+        m_progress->hide();
+        m_label1->setText(QString::number(met));
+        m_label3->setText(QString::number(total));
+
+        m_descending.fill(false);
+        m_lastSorted = 0;
+        if (list->recordCount() > 0) {
+            list->moveFirst();
+            list->sort({{DBBanca}, {DBContoCorrente}, {DBDescrizione}});
+            m_cmdOK->setEnabled(true);
+        }
+        m_list = list;
+        m_grid->setWorkArea(m_list);
+        const QSignalBlocker block(m_grouping);
+        m_grouping->clear();
+        m_grouping->addColumn(0);
+    } catch (const vb::Error& e) {
+        m_progress->hide();
+        prompt::showError(e, QStringLiteral("Ricerca DataBase"));
+    }
+    QApplication::restoreOverrideCursor();
+    setWindowState(windowState() | Qt::WindowMaximized);
+    m_busy = false;
+}
+
+void frmVORDBFind::filterChanged(int col) {
+    if (!m_list)
+        return;
+    try {
+        bool warned = false;
+        for (;;) {
+            std::vector<database::ColumnFilter> filters;
+            for (int c = 0; c < m_filters->columnCount(); ++c) {
+                const Field f = kColumns[c].field;
+                filters.push_back({static_cast<int>(f), QLatin1String(fieldName(f)), m_list->fieldDef(f).type,
+                                   m_filters->filterText(c)});
+            }
+            const database::FilterResult r = database::FilterGet(filters);
+            for (int c = 0; c < m_filters->columnCount(); ++c)
+                if (filters[static_cast<std::size_t>(c)].text != m_filters->filterText(c))
+                    m_filters->setFilterText(c, filters[static_cast<std::size_t>(c)].text);
+            if (r.predicate)
+                m_list->setFilter(r.predicate);
+            else
+                m_list->clearFilter();
+            m_grid->syncFromWorkArea();
+            if (m_list->recordCount() > 0) {
+                m_filters->editCell(col);
+                return;
+            }
+            if (!warned) {
+                warned = true;
+                prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, Vor,
+                                QStringLiteral("Attenzione !") + CrLf
+                                    + QStringLiteral("Nessun elemento corrisponde ai Filtri applicati") + CrLf
+                                    + u'[' + r.expression + u']' + CrLf
+                                    + QStringLiteral("l'ultimo Filtro applicato sarà rimosso"));
+            }
+            m_filters->setFilterText(col, QString());
+            if (r.expression.isEmpty()) {
+                m_filters->editCell(col);
+                return;
+            }
+        }
+    } catch (const vb::Error&) {
+        FilterClear();
+    }
+}
+
+void frmVORDBFind::FilterClear() {
+    m_filters->clearAll();
+    if (m_list) {
+        m_list->clearFilter();
+        m_grid->syncFromWorkArea();
+    }
+}
+
+void frmVORDBFind::Tabella_Ordina(int col) {
+    if (!m_list || col < 0 || col >= static_cast<int>(std::size(kColumns)))
+        return;
+    try {
+        if (col != m_lastSorted)
+            m_descending[static_cast<std::size_t>(col)] = false;
+        m_lastSorted = col;
+        bool& descending = m_descending[static_cast<std::size_t>(col)];
+        descending = !descending;
+        m_list->sort({{static_cast<int>(kColumns[col].field), descending}});
+        m_grid->syncFromWorkArea();
+        m_grid->setSortMark(col, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Ordinamento Tabella") + CrLf + QStringLiteral("Tabella:  ()"));
+    }
+}
+
+void frmVORDBFind::groupingChanged() {
+    if (!m_list)
+        return;
+    std::vector<wa::WorkArea::SortKey> keys;
+    for (int col : m_grouping->columns())
+        keys.push_back({static_cast<int>(kColumns[col].field), false});
+    if (keys.empty())
+        m_list->clearSort();
+    else
+        m_list->sort(keys);
+    m_grid->syncFromWorkArea();
+}
+
+void frmVORDBFind::Check1_Click() {
+    const QSignalBlocker block(m_grouping);  // the list's order stays
+    if (m_check1->isChecked()) {
+        m_grouping->clear();
+        m_views->setCurrentWidget(m_paged);
+        showPaged();
+    } else {
+        m_views->setCurrentIndex(0);
+        m_grouping->addColumn(0);
+    }
+}
+
+void frmVORDBFind::showPaged() {
+    if (!m_list || m_grid->currentRow() < 0) {
+        m_pagedText->clear();
+        return;
+    }
+    QString html = QStringLiteral("<table cellpadding=4>");
+    for (int c = 0; c < m_grid->columnCount(); ++c)
+        html += QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>")
+                    .arg(m_grid->column(c).caption.toHtmlEscaped(), m_grid->text(c).toHtmlEscaped());
+    html += QStringLiteral("</table>");
+    m_pagedText->setText(html);
+}
+
+void frmVORDBFind::choose() {
+    if (!m_list || m_grid->currentRow() < 0)
+        return;
+    File = m_grid->text(4);
+    accept();
+}
+
+namespace database {
+
+QString searchDatabases(const QString& disk, const QString& path) {
+    frmVORDBFind search(QApplication::activeModalWidget());
+    search.Disk = disk;
+    search.Path = path;
+    search.exec();
+    return search.File;
+}
+
+}  // namespace database

@@ -1,0 +1,94 @@
+#include "database/frmVORDBRiepilogo.h"
+
+#include "platform/prompt.h"
+#include "platform/vb.h"
+#include "shell/modVORComune.h"
+#include "shell/shared_state.h"
+#include "support/ambiente.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace database {
+
+namespace {
+
+long long countRows(db::Connection& conn, const char* table) {
+    return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).toLongLong();
+}
+
+}  // namespace
+
+void contaRegistrazioni(db::Connection* conto, Registrazioni& into) {
+    into = Registrazioni{};
+    if (!conto || !conto->isOpen())
+        throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun DataBase di conto aperto"));
+    into.movimenti = countRows(*conto, "VOR_Movimenti");
+    into.totale += into.movimenti;
+    const long long tables = countRows(*conto, "VOR_InteressiT");
+    into.interessi = tables;
+    into.totale += tables;
+    const long long rows = countRows(*conto, "VOR_InteressiR");
+    into.interessi += rows;
+    into.totale += rows;
+}
+
+}  // namespace database
+
+frmVORDBRiepilogo::frmVORDBRiepilogo(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmVORDBRiepilogo"));
+    setWindowTitle(QStringLiteral("VOR - Registrazioni"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    setStyleSheet(QStringLiteral("QDialog { background: #C0C0C0; }"));
+
+    auto* frame = new QFrame(this);
+    auto* grid = new QGridLayout(frame);
+    const char* labels[] = {"Movimenti ", "Interessi", "DataBase", "Altre", "Totale"};
+    QFont labelFont(QStringLiteral("Tahoma"), 9);
+    QFont numberFont(QStringLiteral("Arial"));
+    numberFont.setPointSizeF(11.25);
+    numberFont.setBold(true);
+    for (int i = 0; i < 5; ++i) {
+        auto* label = new QLabel(QString::fromUtf8(labels[i]), frame);
+        label->setFont(labelFont);
+        label->setStyleSheet(QStringLiteral("color: blue;"));
+        auto* box = new QLineEdit(QStringLiteral("0"), frame);
+        box->setObjectName(QStringLiteral("Text%1").arg(i + 1));
+        box->setReadOnly(true);
+        box->setAlignment(Qt::AlignRight);
+        box->setFont(numberFont);
+        box->setFixedWidth(81);
+        box->setStyleSheet(QStringLiteral("color: blue; background: #C0C0C0;"));
+        grid->addWidget(label, i, 0);
+        grid->addWidget(box, i, 1);
+        m_text[static_cast<std::size_t>(i)] = box;
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(frame);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    Registrazioni_Conta();
+    modVORComune::Form_Centra(this, false);
+}
+
+void frmVORDBRiepilogo::Registrazioni_Conta() {
+    database::Registrazioni counts;
+    counts.totale = 0;  // shown only once counted
+    auto show = [this](const database::Registrazioni& c) {
+        const long long values[] = {c.movimenti, c.interessi, c.database, c.altre, c.totale};
+        for (int i = 0; i < 5; ++i)
+            m_text[static_cast<std::size_t>(i)]->setText(vb::Format(static_cast<double>(values[i]), u"###,###,##0"));
+    };
+    show(counts);
+    try {
+        support::Ambiente env;
+        database::contaRegistrazioni(env.ConnConto().get(), counts);
+        show(counts);
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Calcolo Numero Registrazioni Effettuate "));
+    }
+}

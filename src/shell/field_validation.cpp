@@ -1,0 +1,138 @@
+#include "shell/field_validation.h"
+
+#include "platform/prompt.h"
+#include "platform/vb.h"
+#include "support/ambiente.h"
+#include "support/utilita.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace shell {
+
+FieldValidation::FieldValidation(QWidget* window, Check check)
+    : QObject(window), m_window(window), m_check(std::move(check)) {
+    connect(qApp, &QApplication::focusChanged, this, &FieldValidation::onFocusChanged);
+}
+
+FieldValidation::~FieldValidation() = default;
+
+void FieldValidation::addInputs(std::initializer_list<QWidget*> fields) {
+    for (QWidget* f : fields)
+        addInput(f);
+}
+
+void FieldValidation::addInput(QWidget* field) {
+    m_inputs.emplace_back(field);
+    field->installEventFilter(this);
+}
+
+void FieldValidation::addButton(QWidget* button) { m_buttons.emplace_back(button); }
+
+bool FieldValidation::isInput(const QWidget* w) const {
+    return w && std::any_of(m_inputs.begin(), m_inputs.end(), [w](const QPointer<QWidget>& p) { return p == w; });
+}
+
+void FieldValidation::start(QWidget* first) {
+    first->setFocus(Qt::OtherFocusReason);
+    m_pending = first;
+}
+
+bool FieldValidation::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* w = qobject_cast<QWidget*>(watched);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier
+            && isInput(w)) {
+            // as a Tab: the focus moves on and the leave check follows
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QApplication::sendEvent(w, &tab);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FieldValidation::onFocusChanged(QWidget* /*old*/, QWidget* now) {
+    if (!now || now->window() != m_window)
+        return;
+    support::Utilita utilita;
+    const bool button =
+        std::any_of(m_buttons.begin(), m_buttons.end(), [now](const QPointer<QWidget>& p) { return p == now; });
+    if (isInput(now)) {
+        const support::Ambiente ambiente;
+        utilita.FocusEvidenzia(m_window, ambiente.FocusColore1(), ambiente.FocusColore2());
+    } else if (button) {
+        utilita.FocusRipristina(m_window);
+    }
+    if (m_checking || now == m_pending || button)
+        return;
+    if (!m_pending) {
+        if (isInput(now))
+            m_pending = now;
+        return;
+    }
+    // Checked once the focus change is over, so that its boxes open outside it.
+    if (!m_checkQueued) {
+        m_checkQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_checkQueued = false;
+            if (m_pending && m_pending != m_window->focusWidget())
+                checkPending();
+        });
+    }
+}
+
+bool FieldValidation::checkPending() {
+    if (!m_pending && isInput(m_window->focusWidget()))
+        m_pending = m_window->focusWidget();
+    QWidget* p = m_pending;
+    if (!p)
+        return true;
+    m_checking = true;
+    const bool ok = m_check(p);
+    if (!ok)
+        p->setFocus(Qt::OtherFocusReason);
+    m_checking = false;
+    if (ok) {
+        QWidget* f = m_window->focusWidget();
+        m_pending = isInput(f) ? f : nullptr;
+    }
+    return ok;
+}
+
+bool confirmHeadingField(HeadingField field, const QString& t) {
+    if (t.isEmpty())
+        return true;
+    const QString n = QString::number(t.size());
+    QString problem;
+    switch (field) {
+    case HeadingField::CodiceFiscale:
+        if (t.size() != 11 && t.size() != 16)
+            problem = QStringLiteral("Il Codice Fiscale immesso '") + t + QStringLiteral("' NON è lungo 11/16 caratteri (")
+                      + n + u')';
+        break;
+    case HeadingField::PartitaIva:
+        if (!vb::IsNumeric(t))
+            problem = QStringLiteral("La Partita IVA immessa '") + t + QStringLiteral("' NON è numerica");
+        else if (t.size() != 11)
+            problem = QStringLiteral("La Partita IVA immessa '") + t + QStringLiteral("' NON è lunga 11 caratteri (")
+                      + n + u')';
+        break;
+    case HeadingField::Cap:
+        if (!vb::IsNumeric(t) || t.size() != 5)
+            problem = QStringLiteral("Il CAP '") + t + QStringLiteral("' NON è valido");
+        break;
+    }
+    if (problem.isEmpty())
+        return true;
+    const QString crlf = QStringLiteral("\r\n");
+    const QString text = QStringLiteral("Attenzione !!") + crlf + problem + crlf + QStringLiteral("Si vuole procedere comunque ?");
+    return prompt::message(prompt::Icon::Exclamation, prompt::Buttons::YesNo, QStringLiteral("VOR"), text, 1) == prompt::Yes;
+}
+
+}  // namespace shell

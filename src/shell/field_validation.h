@@ -1,0 +1,74 @@
+#pragma once
+
+// Fields checked when the focus leaves them, as every editing window of the program
+// behaves: the check of a field runs when the focus moves from it to another control
+// of the window that causes validation (not to an exit button); a refused check puts
+// the focus back; Enter in a field moves on as Tab does; a field that gets the focus
+// takes the focus highlight, a button takes it away; closing checks nothing.
+//
+//   m_fields = new shell::FieldValidation(this, [this](QWidget* f) { return check(f); });
+//   m_fields->addInputs({m_txtNome, m_txtIndirizzo});
+//   m_fields->addButton(m_cmdEsci);              // leaves without the checks
+//   // a command button runs the pending check first:
+//   connect(m_cmdSalva, &QPushButton::clicked, [this] { if (m_fields->checkPending()) save(); });
+//
+// A command button does not check when the focus merely moves to it: its click does
+// (checkPending), so a key shortcut that clicks without moving the focus checks too.
+
+#include <QObject>
+#include <QString>
+#include <QPointer>
+
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+class QWidget;
+
+namespace shell {
+
+class FieldValidation : public QObject {
+public:
+    // check: true when the field may be left; it shows its own boxes.
+    using Check = std::function<bool(QWidget* field)>;
+
+    FieldValidation(QWidget* window, Check check);
+    ~FieldValidation() override;
+
+    void addInputs(std::initializer_list<QWidget*> fields);
+    void addInput(QWidget* field);
+    // A button of the window: it takes the highlight away; the focus moving to it
+    // checks nothing.
+    void addButton(QWidget* button);
+
+    // Puts the focus into the field and makes it the one checked when left.
+    void start(QWidget* first);
+    // Runs the check of the field left last (or holding the focus), if any: false when
+    // refused, the focus then back in that field.
+    bool checkPending();
+    // Forgets the pending check (the window closes).
+    void forget() { m_pending = nullptr; }
+    bool isInput(const QWidget* w) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void onFocusChanged(QWidget* old, QWidget* now);
+
+    QWidget* m_window;
+    Check m_check;
+    std::vector<QPointer<QWidget>> m_inputs;
+    std::vector<QPointer<QWidget>> m_buttons;
+    QPointer<QWidget> m_pending;
+    bool m_checking = false;
+    bool m_checkQueued = false;
+};
+
+// The checks of a tax code, a VAT number and a postcode typed into a heading (the
+// trimmed text; an empty one passes): a doubtful value asks "Si vuole procedere
+// comunque ?" (Yes/No, No the default); true when it passes or the user says Yes.
+enum class HeadingField { CodiceFiscale, PartitaIva, Cap };
+bool confirmHeadingField(HeadingField field, const QString& trimmed);
+
+}  // namespace shell

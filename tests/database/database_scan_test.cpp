@@ -1,0 +1,81 @@
+#include "common/account_fixture.h"
+#include "database/database_scan.h"
+#include "schema/keystore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace modVORComune;
+
+TEST(DatabaseScan, ListsTheAccountDatabasesOfAFolderAndHandsBackTheUnusableOnes) {
+    fixture::AccountFixture f;
+    Chiave_Scrivi(f.conto(), "BADSI01", "Rossi Mario", KeyText);
+    Chiave_Scrivi(f.conto(), "BADSI11", "Banca Uno", KeyText);
+    Chiave_Scrivi(f.conto(), "BADSI12", "000123", KeyText);
+    Chiave_Scrivi(f.conto(), "BADSI15", "Roma 4", KeyText);
+    f.addMovement({.booked = fixture::d(2010, 1, 5), .euro = 1});
+    f.addMovement({.booked = fixture::d(2011, 3, 9), .euro = 1});
+    f.addMovement({.booked = fixture::d(2010, 7, 1), .euro = 1});
+
+    QTemporaryDir dir;
+    auto file = [&](const QString& name) { return QDir(dir.path()).filePath(name); };
+    const QString longName = QStringLiteral("VOR_") + QString(32, u'A') + QStringLiteral(".MDB");  // 40 characters
+    f.conto().backupTo(file(QStringLiteral("vor_low.mdb")));
+    f.conto().backupTo(file(longName));
+    f.conto().backupTo(file(QStringLiteral("vor_db.mdb")));   // the internal database's name
+    f.conto().backupTo(file(QStringLiteral("VOR_DW.MDB")));   // the template's
+    f.conto().backupTo(file(QStringLiteral("ALTRO.MDB")));    // not VOR_*
+    QFile(file(QStringLiteral("VOR_Z.MDB"))).open(QIODevice::WriteOnly);  // zero bytes
+    {
+        auto foreign = db::Connection::open(file(QStringLiteral("VOR_X.MDB")), db::Connection::Mode::Create);
+        foreign->exec(QStringLiteral("CREATE TABLE t (a)"));
+    }
+    QFile text(file(QStringLiteral("VOR_T.MDB")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a database at all, just some text to be refused");
+    text.close();
+
+    std::map<QString, database::ScannedDatabase> listed;
+    QStringList unusable;
+    int lastDone = 0, lastTotal = 0;
+    const int met = database::scanFolder(dir.path(), {
+        .listed = [&](const database::ScannedDatabase& r) { listed[r.codice] = r; },
+        .unusable = [&](const QString& codice, const vb::Error&) { unusable << codice; },
+        .progress = [&](int done, int total) { lastDone = done; lastTotal = total; },
+    });
+    EXPECT_EQ(met, 5);
+    EXPECT_EQ(lastDone, 5);
+    EXPECT_EQ(lastTotal, 5);
+    unusable.sort();
+    EXPECT_EQ(unusable, (QStringList{"VOR_T.MDB", "VOR_X.MDB", "VOR_Z.MDB"}));
+    ASSERT_EQ(listed.size(), 2u);
+    const auto& low = listed.at(QStringLiteral("VOR_LOW.MDB"));
+    EXPECT_EQ(low.fileName, QStringLiteral("vor_low.mdb"));
+    EXPECT_EQ(low.heading.descrizione, QStringLiteral("Rossi Mario"));
+    EXPECT_EQ(low.heading.banca, QStringLiteral("Banca Uno"));
+    EXPECT_EQ(low.heading.contoCorrente, QStringLiteral("000123"));
+    EXPECT_EQ(low.heading.agenzia, QStringLiteral("Roma 4"));
+    EXPECT_EQ(low.movimenti, 3);
+    EXPECT_EQ(low.ultimoMovimento, fixture::d(2011, 3, 9));
+    EXPECT_GT(low.size, 0);
+    EXPECT_EQ(listed.at(longName).codice.size(), 40);  // the whole name
+}
+
+TEST(DatabaseScan, ADatabaseWithoutMovementsOrKeysIsListedEmpty) {
+    fixture::AccountFixture f;
+    QTemporaryDir dir;
+    f.conto().backupTo(QDir(dir.path()).filePath(QStringLiteral("VOR_A.MDB")));
+    f.conto().exec(QStringLiteral("DROP TABLE VOR_Movimenti"));
+    f.conto().backupTo(QDir(dir.path()).filePath(QStringLiteral("VOR_B.MDB")));
+    for (const char* name : {"VOR_A.MDB", "VOR_B.MDB"}) {
+        const auto row = database::scanDatabase(dir.path(), QLatin1String(name));
+        EXPECT_EQ(row.movimenti, 0) << name;
+        EXPECT_FALSE(row.ultimoMovimento.has_value()) << name;
+        EXPECT_TRUE(row.heading.banca.isEmpty()) << name;
+    }
+}

@@ -1,0 +1,173 @@
+#include "common/account_fixture.h"
+#include "database/frmVORDBFind.h"
+#include "platform/grid.h"
+#include "platform/grid_filter.h"
+#include "platform/prompt_double.h"
+#include "schema/keystore.h"
+#include "support/ambiente.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace modVORComune;
+
+namespace {
+
+// A folder of three account databases: bank, holder, movements.
+class DbSearch : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer use{scripted};
+    std::unique_ptr<frmVORDBFind> w;
+
+    void add(const QString& name, const char* bank, const char* holder, int movements) {
+        fixture::AccountFixture f;
+        Chiave_Scrivi(f.conto(), "BADSI11", bank, KeyText);
+        Chiave_Scrivi(f.conto(), "BADSI01", holder, KeyText);
+        for (int i = 0; i < movements; ++i)
+            f.addMovement({.booked = fixture::d(2010, 1, 1 + i), .euro = 1});
+        f.conto().backupTo(QDir(dir.path()).filePath(name));
+    }
+    void SetUp() override {
+        add(QStringLiteral("VOR_A.MDB"), "Banca Uno", "Rossi", 3);
+        add(QStringLiteral("vor_b.mdb"), "Banca Due", "Bianchi", 1);
+        add(QStringLiteral("VOR_C.MDB"), "Banca Uno", "Verdi", 5);
+    }
+    void TearDown() override {
+        w.reset();
+        support::Ambiente::resetState();
+    }
+    frmVORDBFind& search(const QString& disk, const QString& path) {
+        w = std::make_unique<frmVORDBFind>();
+        w->Disk = disk;
+        w->Path = path;
+        w->DB_Ricerca();
+        return *w;
+    }
+    // The file names as the grid shows them, top to bottom.
+    QStringList shown() const {
+        QStringList names;
+        auto& area = *w->rstDataBase();
+        for (int r = 0; r < area.recordCount(); ++r) {
+            w->TDBGrid1()->setCurrentRow(r);
+            names << w->TDBGrid1()->text(4);
+        }
+        return names;
+    }
+};
+
+}  // namespace
+
+TEST_F(DbSearch, ListsTheFolderSortedByBankAccountAndHolder) {
+    search("/", dir.path());
+    EXPECT_EQ(shown(), (QStringList{"VOR_B.MDB", "VOR_A.MDB", "VOR_C.MDB"}));
+    EXPECT_EQ(w->Label1()->text(), "3");
+    EXPECT_EQ(w->Label3()->text(), "9");
+    EXPECT_TRUE(w->cmdOK()->isEnabled());
+    EXPECT_EQ(w->groupingArea()->columns(), std::vector<int>{0});
+    EXPECT_TRUE(scripted.calls().empty());
+}
+
+TEST_F(DbSearch, WithoutAFolderTheDataFolderIsRead) {
+    support::Ambiente().setPathDati(dir.path());
+    search("", "");
+    EXPECT_EQ(w->rstDataBase()->recordCount(), 3);
+}
+
+TEST_F(DbSearch, UnusableFilesAreCountedAndReportedButNotListed) {
+    QFile(QDir(dir.path()).filePath("VOR_Z.MDB")).open(QIODevice::WriteOnly);
+    {
+        auto foreign = db::Connection::open(QDir(dir.path()).filePath("VOR_X.MDB"), db::Connection::Mode::Create);
+        foreign->exec("CREATE TABLE t (a)");
+    }
+    const QString longName = QStringLiteral("VOR_") + QString(36, u'L') + QStringLiteral(".MDB");
+    add(longName, "Banca Zeta", "Neri", 0);
+    add(QStringLiteral("vor_db.mdb"), "Interna", "", 0);
+    search("/", dir.path());
+    EXPECT_EQ(w->Label1()->text(), "6");
+    EXPECT_EQ(w->rstDataBase()->recordCount(), 4);
+    ASSERT_EQ(scripted.calls().size(), 2u);
+    for (const auto& call : scripted.calls()) {
+        EXPECT_EQ(call.icon, prompt::Icon::Critical);
+        EXPECT_TRUE(call.text.contains("il DataBase non sarà inserito nella lista\r\nla ricerca continua"));
+    }
+    // the whole name goes back to the chooser
+    EXPECT_TRUE(shown().contains(longName));
+    w->TDBGrid1()->setCurrentRow(static_cast<int>(shown().indexOf(longName)));
+    w->cmdOK()->click();
+    EXPECT_EQ(w->File, longName);
+}
+
+TEST_F(DbSearch, HeadingClicksSortDescendingFirstThenToggle) {
+    search("/", dir.path());
+    const struct {
+        int col;
+        QStringList order;
+    } clicks[] = {
+        {5, {"VOR_C.MDB", "VOR_A.MDB", "VOR_B.MDB"}},  // most movements first
+        {5, {"VOR_B.MDB", "VOR_A.MDB", "VOR_C.MDB"}},
+        {1, {"VOR_C.MDB", "VOR_A.MDB", "VOR_B.MDB"}},  // holder, descending
+        {5, {"VOR_C.MDB", "VOR_A.MDB", "VOR_B.MDB"}},  // back: descending again
+    };
+    for (const auto& c : clicks) {
+        w->Tabella_Ordina(c.col);
+        EXPECT_EQ(shown(), c.order) << c.col;
+        EXPECT_EQ(w->TDBGrid1()->sortMarkColumn(), c.col);
+    }
+}
+
+TEST_F(DbSearch, GroupingSortsByTheHeadingsInTheAreaAndThePagedViewEmptiesIt) {
+    search("/", dir.path());
+    w->groupingArea()->removeAt(0);
+    w->groupingArea()->addColumn(1);  // holder
+    EXPECT_EQ(shown(), (QStringList{"VOR_B.MDB", "VOR_A.MDB", "VOR_C.MDB"}));
+    w->Check1()->setChecked(true);
+    EXPECT_TRUE(w->groupingArea()->columns().empty());
+    EXPECT_TRUE(w->pagedView()->isVisibleTo(w.get()));
+    EXPECT_EQ(shown(), (QStringList{"VOR_B.MDB", "VOR_A.MDB", "VOR_C.MDB"}));  // the order stays
+    w->Check1()->setChecked(false);
+    EXPECT_EQ(w->groupingArea()->columns(), std::vector<int>{0});
+}
+
+TEST_F(DbSearch, FiltersNarrowTheListAndOneMatchingNothingIsTakenBack) {
+    search("/", dir.path());
+    w->filterRow()->cell(0)->setText("banca u");
+    EXPECT_EQ(w->rstDataBase()->recordCount(), 2);
+    EXPECT_EQ(w->filterRow()->filterText(0), "banca u");
+    w->filterRow()->cell(5)->setText(">4");
+    EXPECT_EQ(shown(), QStringList{"VOR_C.MDB"});
+    w->filterRow()->cell(1)->setText("Rossi");  // Verdi only has > 4
+    ASSERT_EQ(scripted.calls().size(), 1u);
+    EXPECT_EQ(scripted.calls()[0].text,
+              "Attenzione !\r\nNessun elemento corrisponde ai Filtri applicati\r\n"
+              "[DBBanca LIKE 'banca u*' AND DBDescrizione LIKE 'Rossi*' AND DBMovimenti>4]\r\n"
+              "l'ultimo Filtro applicato sarà rimosso");
+    EXPECT_EQ(w->filterRow()->filterText(1), "");
+    EXPECT_EQ(shown(), QStringList{"VOR_C.MDB"});
+    w->filterRow()->cell(1)->setText("Ro*ssi");  // refused: every filter goes
+    EXPECT_EQ(w->rstDataBase()->recordCount(), 3);
+    for (int c = 0; c < 7; ++c)
+        EXPECT_EQ(w->filterRow()->filterText(c), "");
+}
+
+TEST_F(DbSearch, AnEmptyFolderListsNothingAndDoubleClickDoesNothing) {
+    QTemporaryDir empty;
+    search("/", empty.path());
+    EXPECT_EQ(w->rstDataBase()->recordCount(), 0);
+    EXPECT_FALSE(w->cmdOK()->isEnabled());
+    EXPECT_EQ(w->Label1()->text(), "0");
+    EXPECT_EQ(w->Label3()->text(), "0");
+    emit w->TDBGrid1()->rowDoubleClicked(0);
+    EXPECT_TRUE(w->File.isEmpty());
+}
