@@ -5,6 +5,7 @@
 #include "database/frmVORServizi.h"
 #include "mortgage/frmZELMain.h"
 #include "reference/frmVORCausali.h"
+#include "reference/frmVORInteressi.h"
 #include "reference/standard_data.h"
 #include "reports/annex_registration.h"
 #include "shell/frmVORMain.h"
@@ -23,6 +24,7 @@ void wireSubsystems() {
 
     // The working windows of the main window, one line each.
     shell::registerWindow(shell::windowKey::CAUSALI, [](QWidget* parent) { return new frmVORCausali(parent); });
+    shell::registerWindow(shell::windowKey::INTERESSI, [](QWidget* parent) { return new frmVORInteressi(parent); });
 
     // The services the shell calls, by the subsystem that offers them.
     services::frmVORMain.provide(&frmVORMain::open);                       // shell
