@@ -36,8 +36,8 @@ constexpr shell::WorkingForm::Design kDesign{shell::windowKey::INTERESSI, "frmVO
 // Rows grid: the date, its three parts, four bands of rate, CMS, Euro and Lire limit, state.
 constexpr int kRowColumns = 21;
 constexpr int kStateColumn = 20;
-constexpr int kRowWidths[kRowColumns] = {1150, 400, 400, 600, 800, 700, 1500, 1500, 800, 700, 1500,
-                                         1500, 800, 700, 1500, 1500, 800, 700, 1500, 1500, 450};
+constexpr int kRowWidths[kRowColumns] = {1400, 400, 400, 600, 800, 700, 1500, 1500, 800, 700, 1500,
+                                         1500, 800, 700, 1500, 1500, 800, 700, 1500, 1500, 600};
 
 enum HeaderCol { HCodice, HDescrizione, HStato, HTipo, HUpdate, HeaderColumns };
 
