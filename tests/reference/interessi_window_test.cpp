@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/grid.h"
 #include "platform/prompt_double.h"
+#include "platform/report_preview.h"
 #include "platform/workarea.h"
 #include "reference/frmVORInteressi.h"
 #include "reference/interessi_store.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -64,6 +66,23 @@ protected:
         }
     }
     wa::WorkArea& rows() { return *w->WorkAreaTassi(); }
+    // The text of the preview Stampa opened (closed afterwards); empty when none opened.
+    QString printed() {
+        QCoreApplication::processEvents();
+        QTest::qWait(20);
+        report::ReportPreview* preview = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<report::ReportPreview*>(top)) preview = p;
+        if (!preview) return {};
+        const QString pdf = f.folder() + "/stampa.pdf";
+        const bool written = preview->document().writePdf(pdf);
+        delete preview;
+        if (!written) return {};
+        QProcess p;
+        p.start("pdftotext", {"-layout", pdf, "-"});
+        p.waitForFinished(20000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
 
     fixture::FreshRegistry registry;
     fixture::AccountFixture f{false};
@@ -159,6 +178,34 @@ TEST_F(InteressiWindow, GeneralTablesAreReadOnlyAndChangesPendingSurviveActivati
     EXPECT_EQ(w->nTipoElenco(), 2);
     ASSERT_EQ(w->WorkAreaTestateTassi()->recordCount(), 1);
     EXPECT_EQ(w->WorkAreaTestateTassi()->rowAt(0).getText(Descrizione), "Nuova");
+}
+
+TEST_F(InteressiWindow, PrintsTheCurrentTableOfEitherKind) {
+    // The catalogue rows the structure upgrade registers.
+    f.interno().exec("INSERT INTO VOR_Reports (Codice, Descrizione, Attivo, Rpt_Rapporto, Rpt_F0T, Rpt_F1T, Rpt_F2T) "
+                     "VALUES ('VOR_INTERESSI01', 'Tabulato Tabelle Interessi Standard', 1, 'VOR_INTERESSI01', 0, 0, 0),"
+                     " ('VOR_INTERESSI02', 'Tabulato Tabelle Interessi', 1, 'VOR_INTERESSI02', 0, 1, 1)");
+    f.addRateTable(fixture::Account, "0001", {{fixture::d(2023, 3, 1), 7.5}});
+    open();
+    w->Stampa();  // the reference rates listed first
+    QString text = printed();
+    ASSERT_FALSE(text.isEmpty()) << (prompts.calls().empty() ? "" : prompts.calls()[0].text.toStdString());
+    EXPECT_TRUE(text.contains("Tabella Tassi di Interesse Standard")) << text.toStdString();
+    EXPECT_TRUE(text.contains("TASSO_01"));
+
+    w->Option1(2)->click();
+    w->Stampa();
+    text = printed();
+    EXPECT_TRUE(text.contains("Tabella Tassi di Interesse del Conto")) << text.toStdString();
+    EXPECT_TRUE(text.contains("01/03/2023")) << text.toStdString();
+    EXPECT_FALSE(text.contains("TASSO_01"));
+
+    // A table not saved yet prints no table at all.
+    prompts.queueAnswer(prompt::No);
+    w->AddNew();
+    w->Stampa();
+    text = printed();
+    EXPECT_FALSE(text.contains("01/03/2023")) << text.toStdString();
 }
 
 }  // namespace
