@@ -7,6 +7,7 @@
 #include "database/frmVORServizi.h"
 #include "mortgage/frmZELMain.h"
 #include "reference/frmVORCausali.h"
+#include "reference/frmVORInteressi.h"
 #include "reference/standard_data.h"
 #include "reports/annex_registration.h"
 #include "reports/frmVORIntestazioneStudio.h"
@@ -26,6 +27,7 @@ void wireSubsystems() {
 
     // The working windows of the main window, one line each.
     shell::registerWindow(shell::windowKey::CAUSALI, [](QWidget* parent) { return new frmVORCausali(parent); });
+    shell::registerWindow(shell::windowKey::INTERESSI, [](QWidget* parent) { return new frmVORInteressi(parent); });
     shell::registerWindow(shell::windowKey::DBRIEPILOGO, [](QWidget* parent) { return new frmVORDBRiepilogo(parent); });
 
     // The tools of the services window.

@@ -56,7 +56,9 @@ RateTable readRateTable(int reference, const RateSources& sources) {
                                     QLatin1String(R::TIR_VEInteresse), QLatin1String(R::TIR_VEInteresse1),
                                     QLatin1String(R::TIR_VEInteresse2), QLatin1String(R::TIR_VEInteresse3),
                                     QLatin1String(R::TIR_VLInteresse), QLatin1String(R::TIR_VLInteresse1),
-                                    QLatin1String(R::TIR_VLInteresse2), QLatin1String(R::TIR_VLInteresse3)}
+                                    QLatin1String(R::TIR_VLInteresse2), QLatin1String(R::TIR_VLInteresse3),
+                                    QLatin1String(R::TIR_PCMS), QLatin1String(R::TIR_PCMS1),
+                                    QLatin1String(R::TIR_PCMS2), QLatin1String(R::TIR_PCMS3)}
                             .join(u", ") +
                         QStringLiteral(" FROM %1 WHERE %2 = ? ORDER BY %3 ASC, %4 ASC")
                             .arg(QLatin1String(R::name), QLatin1String(R::TIR_IDTestata),
@@ -75,6 +77,7 @@ RateTable readRateTable(int reference, const RateSources& sources) {
             row.terms.rate[k] = rate(2 + k);
             row.terms.limit[k] = q.getDouble(6 + k);
             row.lireLimit[k] = q.getDouble(10 + k);
+            row.cms[k] = vb::Single(q.getDouble(14 + k));
         }
         table.rows.push_back(row);
     }

@@ -27,6 +27,7 @@ struct RateRow {
     vb::Date from;      // first day in force (time of day dropped)
     BandTerms terms;    // band rates (band 1 = base rate) and Euro limits
     std::array<double, 4> lireLimit{};
+    std::array<double, 4> cms{};  // CMS percentage of each band (single precision)
 };
 
 struct RateTable {

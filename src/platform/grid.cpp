@@ -75,6 +75,7 @@ DataGrid::DataGrid(QWidget* parent)
       m_clickEdit(new QTimer(this)) {
     m_clickEdit->setSingleShot(true);
     connect(m_clickEdit, &QTimer::timeout, this, [this] { editCurrentCell(); });
+    connect(qApp, &QApplication::focusChanged, this, &DataGrid::focusMoved);
     setModel(m_model);
     QItemSelectionModel* plain = selectionModel();
     setSelectionModel(new GuardSelectionModel(m_model, this));
@@ -530,6 +531,24 @@ bool DataGrid::viewportEvent(QEvent* event) {
         return true;
     }
     return QTableView::viewportEvent(event);
+}
+
+void DataGrid::focusMoved(QWidget* from, QWidget* to) {
+    auto inside = [this](QWidget* w) { return w && (w == this || isAncestorOf(w)); };
+    // Only moves between controls of this grid's window count: a message box or another
+    // window taking the focus is not the user leaving the grid.
+    auto sameWindow = [this](QWidget* w) { return w && w->window() == window(); };
+    if (inside(to) && !inside(from) && sameWindow(from) && !m_inFocusLeave) {
+        emit focusGained();
+        return;
+    }
+    if (inside(from) && !inside(to) && sameWindow(to) && !m_inFocusLeave) {
+        // Taking the focus back after a refusal is no new arrival.
+        QScopedValueRollback<bool> guard(m_inFocusLeave, true);
+        bool cancel = false;
+        emit beforeFocusLeave(cancel);
+        if (cancel) setFocus(Qt::OtherFocusReason);
+    }
 }
 
 }  // namespace grid

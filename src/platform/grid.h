@@ -27,6 +27,11 @@
 //   cellTip(row, col, text)        the tip of a cell, the cell's text unless changed
 //   dataError(number, description, showMessage)  a typed text the field cannot hold; the
 //                                  cell stays in edit. showMessage false keeps the grid's box
+//   focusGained()                  the focus came into the grid (or its cell editor) from
+//                                  another control of the same window
+//   beforeFocusLeave(cancel)       the focus is going from the grid to another control of
+//                                  the same window; cancel brings it back to the grid.
+//                                  A dialog or another window taking the focus is neither
 // A check-box cell toggles with a click on its box or Space, through the same
 // beforeColEdit, beforeColUpdate and afterColUpdate hooks. Moves made in code
 // (setCurrentRow, setCurrentColumn, syncFromWorkArea) raise no beforeRowColChange;
@@ -131,6 +136,8 @@ signals:
     void dataError(long number, const QString& description, bool& showMessage);
     // A click on the button of a column described with button = true.
     void cellButtonClicked(int row, int col);
+    void focusGained();
+    void beforeFocusLeave(bool& cancel);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -164,6 +171,7 @@ private:
     int firstVisibleColumn() const;
     void applyColumn(int col);
     void reportDataError(long number, const QString& description);
+    void focusMoved(QWidget* from, QWidget* to);
 
     WorkAreaModel* m_model;
     GridDelegate* m_delegate;
@@ -184,6 +192,7 @@ private:
     bool m_writeOk = true;
     bool m_forwardingKey = false; // a key already through the hook, on its way to the editor
     bool m_applyingColumns = false;
+    bool m_inFocusLeave = false;  // the leave hook is running (its questions move the focus)
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

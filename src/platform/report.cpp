@@ -78,13 +78,20 @@ Document build(const Template& tpl, const Sources& sources) {
     if (!sources.internal || !sources.internal->isOpen())
         throw vb::Error(ErrData, QStringLiteral("DataBase interno non aperto: manca la riga di intestazione"));
     const HeaderRow header = HeaderRow::read(*sources.internal);
+    // Amount columns print in the currency of the run only, decided once from the header row.
+    Template shown = tpl;
+    const vb::Variant divisa = header.value(QStringLiteral("Divisa"));
+    const bool lire = !divisa.isNull() && !divisa.isEmpty() && divisa.toBool();
+    const auto other = lire ? Column::Currency::Euro : Column::Currency::Lire;
+    for (Table& t : shown.tables)
+        std::erase_if(t.columns, [other](const Column& c) { return c.currency == other; });
     std::vector<TableData> tables;
-    tables.reserve(tpl.tables.size());
-    for (std::size_t k = 0; k < tpl.tables.size(); ++k) {
-        const Table& t = tpl.tables[k];
+    tables.reserve(shown.tables.size());
+    for (std::size_t k = 0; k < shown.tables.size(); ++k) {
+        const Table& t = shown.tables[k];
         tables.push_back(readTable(t, int(k), connectionFor(sources, int(k), t.name), header));
     }
-    return layout(tpl, header, tables);
+    return layout(shown, header, tables);
 }
 
 Result render(const Template& tpl, const Sources& sources, const Destination& destination) {

@@ -30,7 +30,7 @@ const SectionInfo kSections[] = {
      {"line"}},
     {"footer", Section::Footer, {"left", "center", "right"}, {}},
     {"table", Section::Table, {"name", "order", "filter", "codes", "dates"}, {"filter"}},
-    {"column", Section::Column, {"field", "caption", "width", "align", "mask", "total"}, {}},
+    {"column", Section::Column, {"field", "caption", "width", "align", "mask", "total", "currency"}, {}},
     {"group", Section::Group, {"field", "header", "footer"}, {}},
     {"totals", Section::Totals, {"caption"}, {}},
 };
@@ -264,6 +264,11 @@ private:
             if (value.compare(QLatin1String("sum"), Qt::CaseInsensitive) == 0) c.sum = true;
             else if (value.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0) c.sum = false;
             else fail(QStringLiteral("totale \"%1\" non previsto (sum o none)").arg(value));
+        } else if (key == QLatin1String("currency")) {
+            const QString v = value.toLower();
+            if (v == QLatin1String("lire")) c.currency = Column::Currency::Lire;
+            else if (v == QLatin1String("euro")) c.currency = Column::Currency::Euro;
+            else fail(QStringLiteral("valuta \"%1\" non prevista (lire o euro)").arg(value));
         }
     }
 

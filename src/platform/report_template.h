@@ -36,6 +36,9 @@ struct Column {
     Align align = Align::Left;
     QString mask;       // vb::Format mask; for a yes/no field "text if yes;text if no"
     bool sum = false;   // summed in group footers and report totals
+    // An amount of one currency: printed only when the header row's Divisa is that
+    // currency (true Lire, false Euro); None: always.
+    enum class Currency { None, Lire, Euro } currency = Currency::None;
     int line = 0;       // line of its section, for messages
 };
 

@@ -8,7 +8,9 @@
 #include <QHelpEvent>
 #include <QPixmap>
 #include <QTest>
+#include <QLineEdit>
 #include <QToolTip>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -656,6 +658,51 @@ TEST_F(GridTest, RebindingShowsTheNewWorkAreaKeepsWidthsAndDropsAnOpenEdit) {
     grid.setWorkArea(nullptr);
     EXPECT_EQ(grid.model()->rowCount(), 0);
     EXPECT_EQ(grid.currentRow(), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GridFocus, GainedAndCancellableLeaveBetweenControlsOfOneWindow) {
+    prompt::ScriptedPrompt prompts;
+    prompt::ScriptedPrompt::Installer usePrompts{prompts};
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* grid = new grid::DataGrid;
+    auto* other = new QLineEdit;
+    layout->addWidget(grid);
+    layout->addWidget(other);
+    grid->setColumns(makeColumns());
+    grid->setWorkArea(makeArea());
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+
+    int gained = 0, leaves = 0;
+    bool refuse = true;
+    QObject::connect(grid, &grid::DataGrid::focusGained, grid, [&] { ++gained; });
+    QObject::connect(grid, &grid::DataGrid::beforeFocusLeave, grid, [&](bool& cancel) {
+        ++leaves;
+        cancel = refuse;
+    });
+
+    grid->setFocus();
+    EXPECT_EQ(gained, 1);
+    // The cell editor is part of the grid: opening it is no leave.
+    QTest::keyClick(grid, Qt::Key_F2);
+    ASSERT_TRUE(grid->isEditing());
+    EXPECT_EQ(leaves, 0);
+    other->setFocus();
+    EXPECT_EQ(leaves, 1);
+    EXPECT_TRUE(grid->hasFocus() || grid->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(gained, 1);  // taking the focus back is no new arrival
+    refuse = false;
+    other->setFocus();
+    EXPECT_EQ(leaves, 2);
+    EXPECT_TRUE(other->hasFocus());
+    EXPECT_EQ(gained, 1);
 }
 
 }  // namespace

@@ -414,6 +414,32 @@ TEST_F(ReportTest, GroupsAndTotalsOverTheHeaderRowSelection) {
     EXPECT_LT(text.indexOf(QLatin1String("Totale conto A01")), text.indexOf(QLatin1String("Conto b02")));
 }
 
+TEST_F(ReportTest, CurrencyColumnsPrintInTheHeaderRowsCurrencyOnly) {
+    m_account->execScript(QStringLiteral("CREATE TABLE VOR_Limiti (Codice TEXT(8), VE DOUBLE, VL DOUBLE);"
+                                         "INSERT INTO VOR_Limiti VALUES ('X1', 5164.57, 10000000);"));
+    const QString file = writeTemplate(QStringLiteral("LIMITI.RPT"), QStringLiteral(
+        "[report]\ntitle: Limiti\n[table]\nname: VOR_Limiti\n"
+        "[column]\nfield: Codice\ncaption: Codice\nwidth: 20mm\n"
+        "[column]\nfield: VE\ncaption: Limite Euro\nwidth: 30mm\nmask: #,##0.00\ncurrency: euro\n"
+        "[column]\nfield: VL\ncaption: Limite Lire\nwidth: 30mm\nmask: #,##0\ncurrency: Lire\n"));
+    report::Sources s = internalSources();
+    s.tableSource[0] = 1;
+    for (const bool lire : {true, false}) {
+        setHeader(QStringLiteral("Divisa"), lire);
+        const QString pdf = lire ? QStringLiteral("lire.pdf") : QStringLiteral("euro.pdf");
+        const report::Result r = toPdf(file, s, pdf);
+        ASSERT_TRUE(r.ok()) << r.message.toStdString();
+        const QString text = pdfText(path(pdf));
+        EXPECT_EQ(text.contains(QLatin1String("Limite Lire")), lire) << text.toStdString();
+        EXPECT_EQ(text.contains(QLatin1String("10.000.000")), lire);
+        EXPECT_EQ(text.contains(QLatin1String("Limite Euro")), !lire);
+        EXPECT_EQ(text.contains(QLatin1String("5.164,57")), !lire);
+    }
+    EXPECT_THROW(report::Template::parse(QStringLiteral("[table]\nname: T\n[column]\nfield: A\ncurrency: dollari\n"),
+                                         QStringLiteral("X")),
+                 vb::Error);
+}
+
 TEST_F(ReportTest, EmptyTableStillPrintsADatedPage) {
     setHeader(QStringLiteral("DataStampa"), QStringLiteral(" "));
     vb::setFixedToday(vb::Date::fromYmd(2024, 5, 2));

@@ -48,4 +48,26 @@ TEST(RowWriter, SingleColumnsStoreTheNearestSingle) {
     EXPECT_THROW(writer.insert({7, 1.0}), vb::Error);  // a value short
 }
 
+TEST(RowWriter, UpdatesRoundSingleColumnsToo) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VOR_CONTO.MDB"));
+    schema::createDatabase(path, schema::DatabaseKind::Account);
+    const db::ConnectionPtr conn = db::Connection::open(path);
+    // In an account database every band rate is SINGLE; limits stay DOUBLE.
+    schema::RowWriter writer(*conn, R::table, {R::TIR_PInteresse3, R::TIR_PCMS2, R::TIR_VEInteresse});
+    const long long a = writer.insert({1.0, 1.0, 1.0});
+    const long long b = writer.insert({2.0, 2.0, 2.0});
+    EXPECT_EQ(writer.update({10.289, 0.135, 10.289}, R::TIR_ID, a), 1);
+    db::Query q = conn->query(QStringLiteral("SELECT %1 + 0, %2 + 0, %3 FROM %4 ORDER BY %5")
+                                  .arg(R::TIR_PInteresse3, R::TIR_PCMS2, R::TIR_VEInteresse, R::name, R::TIR_ID));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.getDouble(0), vb::Single(10.289));
+    EXPECT_EQ(q.getDouble(1), vb::Single(0.135));
+    EXPECT_EQ(q.getDouble(2), 10.289);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.getDouble(0), 2.0);  // the other row is untouched
+    EXPECT_EQ(writer.update({1.0, 1.0, 1.0}, R::TIR_ID, b + 1), 0);
+    EXPECT_THROW(writer.update({1.0, 1.0, 1.0}, "TIR_Nessuna", a), vb::Error);
+}
+
 }  // namespace

@@ -1,0 +1,218 @@
+#include "reference/band_rows.h"
+
+#include "engine/error_boxes.h"
+#include "platform/currency.h"
+#include "platform/error.h"
+
+namespace bandrows {
+
+namespace {
+
+const QString kTitle = QStringLiteral("VOR");
+
+// Numbers placed in a message, in their shortest form ("4,25").
+QString shown(double v) { return vb::Format(v, u""); }
+
+// The calendar length of a month; months outside 1-12 roll into the next year.
+int daysInMonth(int month, int year) { return vb::DateSerial(year, month + 1, 1) - vb::DateSerial(year, month, 1); }
+
+double number(const BandCells& cells, int column) {
+    if (const auto v = vb::ParseNumber(cells.text(column).trimmed())) return *v;
+    throw vb::Error(vb::ErrorCode::TypeMismatch,
+                    QStringLiteral("\"%1\" non è un numero").arg(cells.text(column).trimmed()));
+}
+
+}  // namespace
+
+std::pair<int, int> BandLayout::cellOf(int column) const {
+    const int rel = column - firstBandColumn;
+    if (rel < 0 || rel >= cellsPerBand * bands) return {-1, -1};
+    return {rel / cellsPerBand, rel % cellsPerBand};
+}
+
+BandLayout rateRowsLayout() { return BandLayout{}; }
+
+void BandRowChecker::error(const QStringList& lines) const {
+    m_prompt.message(prompt::Icon::Critical, prompt::Buttons::OK, kTitle,
+                     QStringLiteral("Attenzione !!\r\n") + lines.join(QStringLiteral("\r\n")));
+}
+
+bool BandRowChecker::readNumber(BandCells& cells, int column, double& value) const {
+    const auto v = vb::ParseNumber(cells.text(column).trimmed());
+    if (!v) return false;
+    value = *v;
+    return true;
+}
+
+CellCheck BandRowChecker::leaveCell(int c, BandCells& cells, bool edited) const {
+    const BandLayout& L = m_layout;
+    try {
+        auto datePart = [&](int column, int low, int high, const QString& name) -> bool {
+            const int v = static_cast<int>(vb::Val(cells.text(column).trimmed()));
+            if (v < low || v > high) {
+                error({name + QLatin1Char(' ') + QString::number(v) + QStringLiteral(" NON Valido")});
+                return false;
+            }
+            return true;
+        };
+        auto dateTest = [&]() -> CellCheck {
+            const int day = vb::CInt(number(cells, L.dayColumn));
+            const int month = vb::CInt(number(cells, L.monthColumn));
+            const int year = vb::CInt(number(cells, L.yearColumn));
+            if (day < 1 || day > 31 || day > daysInMonth(month, year)) {
+                error({QStringLiteral("Giorno ") + QString::number(day) + QStringLiteral(" NON Valido")});
+                return {CellVerdict::Refuse, L.dayColumn};
+            }
+            cells.setText(L.dateColumn, QStringLiteral("%1/%2/%3")
+                                            .arg(day, 2, 10, QLatin1Char('0'))
+                                            .arg(month, 2, 10, QLatin1Char('0'))
+                                            .arg(year, 4, 10, QLatin1Char('0')));
+            return {};
+        };
+
+        if (c == L.dayColumn) {
+            if (!datePart(c, 1, 31, QStringLiteral("Giorno"))) return {CellVerdict::Refuse};
+            return dateTest();
+        }
+        if (c == L.monthColumn) {
+            if (!datePart(c, 1, 12, QStringLiteral("Mese"))) return {CellVerdict::Refuse};
+            return dateTest();
+        }
+        if (c == L.yearColumn) {
+            int v = static_cast<int>(vb::Val(cells.text(c).trimmed()));
+            // Two-digit years: up to 10 this century, up to 100 the last one.
+            if (v <= 10) v += 2000;
+            else if (v <= 100) v += 1900;
+            cells.setText(c, QStringLiteral("%1").arg(v, 4, 10, QLatin1Char('0')));
+            if ((L.minYear && v < *L.minYear) || (L.maxYear && v > *L.maxYear)) {
+                error({QStringLiteral("Anno ") + QString::number(v) + QStringLiteral(" NON Valido")});
+                return {CellVerdict::Refuse};
+            }
+            return dateTest();
+        }
+
+        const auto [band, offset] = L.cellOf(c);
+        if (band < 0) return {};
+        double v = 0;
+        if (offset == L.rate || offset == L.cms) {
+            if (!readNumber(cells, c, v)) return {CellVerdict::Refuse};
+            v = vb::Single(v);
+            if (v < 0 || v > 100) {
+                error({offset == L.rate ? QStringLiteral("Errore nel Tasso Immesso")
+                                        : QStringLiteral("Errore nella % di CMS Immessa"),
+                       QStringLiteral("(deve essere >=0 e <=100)")});
+                return {CellVerdict::Refuse};
+            }
+            if (offset == L.rate && band > 0 && L.fallingRateQuestion) {
+                const double p = vb::Single(number(cells, c - L.cellsPerBand));
+                if (v < p) {
+                    const auto answer = m_prompt.message(
+                        prompt::Icon::Critical, prompt::Buttons::YesNo, kTitle,
+                        QStringLiteral("Attenzione !!\r\nTasso Immesso (") + shown(v) +
+                            QStringLiteral(") < Tasso Fascia Precedente (") + shown(p) + QStringLiteral(") Conferma ?"));
+                    if (answer != prompt::Yes) return {CellVerdict::Refuse};
+                }
+            }
+            return {};
+        }
+        if (offset != L.euro && offset != L.lire) return {};
+        if (band == L.bands - 1) return {};  // the last band has no upper limit to check
+        if (!readNumber(cells, c, v)) return {CellVerdict::Refuse};
+        bool refused = false;
+        if (v != 0 && band > 0) refused = v <= number(cells, c - L.cellsPerBand);
+        if (v == 0) clearAfter(c, cells);
+        if (refused) {
+            error({QStringLiteral("Errore nel Limite Immesso"),
+                   QStringLiteral("(deve essere maggiore del Limite precedente)")});
+            return {CellVerdict::Refuse};
+        }
+        // Only a limit the user typed moves its twin: a limit passed through shows a
+        // rounded amount, and deriving from it would change the stored pair.
+        if (edited) {
+            const bool euro = offset == L.euro;
+            const int twin = L.column(band, euro ? L.lire : L.euro);
+            if (twin >= 0)
+                cells.setAmount(twin, euro ? currency::EuroInLire(v) : currency::LireInEuro(v));
+            cells.limitTyped(band, euro ? Side::Euro : Side::Lire);
+        }
+        return {};
+    } catch (const vb::Error&) {
+        return {};  // a run-time error ends the check silently, the cell accepted
+    }
+}
+
+void BandRowChecker::clearAfter(int column, BandCells& cells) const {
+    const int last = m_layout.firstBandColumn + m_layout.cellsPerBand * m_layout.bands - 1;
+    for (int c = std::max(column + 1, m_layout.firstBandColumn); c <= last; ++c) cells.setAmount(c, 0.0);
+}
+
+int BandRowChecker::checkRow(const BandCells& cells, bool lire) const {
+    const BandLayout& L = m_layout;
+    std::array<double, 4> rate{}, limit{};
+    bool readingRates = true;
+    try {
+        bool any = false;
+        for (int b = 0; b < L.bands; ++b) {
+            rate[b] = vb::Single(number(cells, L.column(b, L.rate)));
+            any = any || rate[b] != 0;
+        }
+        if (!any) return 1;
+        readingRates = false;
+        for (int b = 0; b < L.bands - 1; ++b) limit[b] = number(cells, L.column(b, lire ? L.lire : L.euro));
+    } catch (const vb::Error& e) {
+        engine::showStandardError(m_prompt, e, QStringLiteral("Controllo Riga Tassi"));
+        return readingRates ? 1 : 2;
+    }
+    for (int b = L.bands - 2; b >= 0; --b)
+        if ((limit[b] != 0) != (rate[b + 1] != 0)) return 2;
+    return 0;
+}
+
+BandRowChecker::Completion BandRowChecker::complete(int column, BandCells& cells, bool lire) const {
+    const BandLayout& L = m_layout;
+    Completion out;
+    bool& handled = out.handled;
+    const auto [band, offset] = L.cellOf(column);
+    const bool limit = band >= 0 && (offset == L.euro || offset == L.lire);
+    try {
+        if (band == 0 && offset == L.rate) {
+            handled = !cells.visible(L.column(0, L.euro)) && !cells.visible(L.column(0, L.lire));
+        } else if (limit) {
+            handled = vb::Single(number(cells, column)) == 0;
+        }
+        if (!handled) return out;
+        if (limit) {
+            // The limit ends the bands: its twin is 0 too.
+            const int twin = L.column(band, offset == L.euro ? L.lire : L.euro);
+            if (twin >= 0) cells.setAmount(twin, 0.0);
+        }
+        clearAfter(column, cells);
+        out.date = vb::ParseDate(cells.text(L.dateColumn).trimmed());
+        if (!out.date) return out;
+        switch (checkRow(cells, lire)) {
+        case 1:
+            if (m_prompt.message(prompt::Icon::Question, prompt::Buttons::YesNo, kTitle,
+                                 QStringLiteral("Attenzione !!\r\nNessun Tasso definito\r\nConferma il Tasso=0?")) !=
+                prompt::Yes)
+                return out;
+            cells.rowTyped();  // a confirmed zero rate is data, not an empty row
+            break;
+        case 2:
+            error({QStringLiteral("Errore nei dati immessi"), QStringLiteral("(l'ultimo Limite valido deve essere = 0)")});
+            return out;
+        default: break;
+        }
+        out.accepted = true;
+        return out;
+    } catch (const vb::Error&) {
+        handled = true;  // the key is discarded silently
+        return out;
+    }
+}
+
+vb::Date BandRowChecker::nextRowDate(bool empty, std::optional<vb::Date> remembered, vb::Date today) {
+    if (empty || !remembered) return vb::DateSerial(today.year(), 1, 1);
+    return vb::DateAddMonths(*remembered, 1);
+}
+
+}  // namespace bandrows

@@ -1,0 +1,603 @@
+#include "reference/frmVORInteressi.h"
+
+#include "platform/clock.h"
+#include "platform/error.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
+#include "platform/workarea.h"
+#include "reference/interessi_store.h"
+#include "shell/frmVORPrint.h"
+#include "shell/grid_format.h"
+#include "shell/modVORComune.h"
+#include "shell/shared_state.h"
+#include "shell/window_registry.h"
+#include "support/ambiente.h"
+#include "support/messaggi.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+using namespace interessi;
+
+constexpr shell::WorkingForm::Design kDesign{shell::windowKey::INTERESSI, "frmVORInteressi", "VOR_INTERESSI",
+                                             11400, 7200};
+
+// Rows grid: the date, its three parts, four bands of rate, CMS, Euro and Lire limit, state.
+constexpr int kRowColumns = 21;
+constexpr int kStateColumn = 20;
+constexpr int kRowWidths[kRowColumns] = {1400, 400, 400, 600, 800, 700, 1500, 1500, 800, 700, 1500,
+                                         1500, 800, 700, 1500, 1500, 800, 700, 1500, 1500, 600};
+
+enum HeaderCol { HCodice, HDescrizione, HStato, HTipo, HUpdate, HeaderColumns };
+
+// The work-area field of a rows-grid column.
+int rowFieldOf(int col) {
+    if (col < 4) return col;
+    if (col == kStateColumn) return wa::StatusKey;
+    const int band = (col - 4) / 4;
+    switch ((col - 4) % 4) {
+    case 0: return bandField(band, Rate);
+    case 1: return bandField(band, Cms);
+    case 2: return bandField(band, EuroLimit);
+    default: return bandField(band, LireLimit);
+    }
+}
+
+std::vector<grid::Column> rowColumns() {
+    const auto area = newRows();
+    std::vector<grid::Column> cols(kRowColumns);
+    const char* captions[4] = {"Data Variazione", "GG", "MM", "AA"};
+    for (int c = 0; c < kRowColumns; ++c) {
+        grid::Column& col = cols[std::size_t(c)];
+        col.width = modVORComune::toPixels(kRowWidths[c]);
+        if (c == kStateColumn) {
+            col.caption = QStringLiteral("Stato");
+            col.rowState = true;
+            col.pictures = grid::rowStatePictures();
+            col.align = Qt::AlignCenter;
+            continue;
+        }
+        col.field = area->fieldDef(rowFieldOf(c)).name;
+        if (c < 4) {
+            col.caption = QString::fromLatin1(captions[c]);
+            col.align = Qt::AlignCenter;
+            continue;
+        }
+        const int band = (c - 4) / 4;
+        switch ((c - 4) % 4) {
+        case 0:
+            // The second band's caption carries a blank of its own.
+            col.caption = QStringLiteral("Tasso %1").arg(band + 1) + (band == 1 ? QStringLiteral(" ") : QString());
+            col.mask = support::Ambiente().FormatoTassi();
+            break;
+        case 1:
+            col.caption = QStringLiteral("CMS %1").arg(band + 1);
+            col.mask = support::Ambiente().FormatoTassi();
+            break;
+        case 2:
+            col.caption = QStringLiteral("Fino a");
+            col.currency = grid::Currency::Euro;
+            col.mask = support::Ambiente().FormatoEuro();
+            break;
+        default:
+            col.caption = QStringLiteral("Fino a");
+            col.currency = grid::Currency::Lire;
+            col.mask = support::Ambiente().FormatoLire();
+            break;
+        }
+    }
+    cols[0].mask = QStringLiteral("dd/mm/yyyy");
+    cols[0].locked = true;  // composed from its three parts
+    return cols;
+}
+
+QIcon dot(Qt::GlobalColor colour) {
+    QPixmap p(10, 10);
+    p.fill(colour);
+    return QIcon(p);
+}
+
+std::vector<grid::Column> headerColumns() {
+    const auto area = newHeaders();
+    std::vector<grid::Column> cols(HeaderColumns);
+    cols[HCodice] = {area->fieldDef(Codice).name, QStringLiteral("Codice Tabella")};
+    cols[HCodice].locked = true;  // a stored code is never rewritten
+    cols[HCodice].width = modVORComune::toPixels(1400);
+    cols[HDescrizione] = {area->fieldDef(Descrizione).name, QStringLiteral("Descrizione")};
+    cols[HDescrizione].width = modVORComune::toPixels(4500);
+    cols[HDescrizione].maxLength = 64;
+    cols[HStato].caption = QStringLiteral("Stato");
+    cols[HStato].rowState = true;
+    cols[HStato].pictures = grid::rowStatePictures();
+    cols[HStato].align = Qt::AlignCenter;
+    cols[HTipo] = {area->fieldDef(Tipo).name, QStringLiteral("Tipo")};
+    cols[HTipo].pictures = {{vb::Variant(0), dot(Qt::darkGreen)}, {vb::Variant(1), dot(Qt::darkBlue)},
+                            {vb::Variant(2), dot(Qt::darkCyan)}};
+    cols[HTipo].align = Qt::AlignCenter;
+    cols[HUpdate] = {area->fieldDef(interessi::Update).name, QStringLiteral("Update")};
+    cols[HUpdate].pictures = {{vb::Variant(0), dot(Qt::green)}, {vb::Variant(1), dot(Qt::red)}};
+    cols[HUpdate].align = Qt::AlignCenter;
+    for (int c = HStato; c < HeaderColumns; ++c) cols[std::size_t(c)].width = modVORComune::toPixels(600);
+    return cols;
+}
+
+}  // namespace
+
+// The rows grid's current row as the band-row checker sees it.
+class frmVORInteressi::RowCells : public bandrows::BandCells {
+public:
+    explicit RowCells(frmVORInteressi& w) : m_w(w) {}
+    QString text(int column) const override {
+        grid::DataGrid* g = m_w.m_rowsGrid;
+        return column == g->currentColumn() && g->isEditing() ? g->currentCellText() : g->text(column);
+    }
+    void setText(int column, const QString& text) override {
+        grid::DataGrid* g = m_w.m_rowsGrid;
+        if (column == 0) {
+            if (const auto d = vb::ParseDate(text)) g->setValue(0, *d);
+        } else {
+            g->setValue(column, vb::Val(text));
+        }
+    }
+    void setAmount(int column, double value) override { m_w.m_rowsGrid->setValue(column, value); }
+    bool visible(int column) const override { return m_w.m_rowsGrid->column(column).visible; }
+    void limitTyped(int band, bandrows::Side side) override {
+        m_w.m_rows->setInt(LatoDigitato + band, static_cast<int>(side));
+        rowTyped();
+    }
+    void rowTyped() override { m_w.m_rows->setBool(Digitata, true); }
+
+private:
+    frmVORInteressi& m_w;
+};
+
+frmVORInteressi::frmVORInteressi(QWidget* parent) : WorkingForm(kDesign, parent) {
+    setWindowTitle(QStringLiteral("VOR - Gestione Tabelle Tassi di Interesse"));
+
+    m_frame3 = new QGroupBox(this);
+    auto* options = new QHBoxLayout(m_frame3);
+    const char* captions[3] = {"&Tassi per Tipologia", "Tassi per &Categoria L.108/96", "Ta&ssi C/C"};
+    const char* tips[3] = {"Apre l'elenco delle Tabelle dei Tassi Ufficiali",
+                           "Apre l'elenco delle Tabelle dei Tassi per Tipologia di Conto",
+                           "Apre l'elenco delle Tabelle dei Tassi dello specifico Conto"};
+    for (int i = 0; i < 3; ++i) {
+        m_option[std::size_t(i)] = new QRadioButton(QString::fromUtf8(captions[i]), m_frame3);
+        m_option[std::size_t(i)]->setToolTip(QString::fromUtf8(tips[i]));
+        options->addWidget(m_option[std::size_t(i)]);
+        connect(m_option[std::size_t(i)], &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
+    }
+    m_command1 = new QPushButton(QStringLiteral("Crea &Nuova Tabella Tassi"), m_frame3);
+    m_command1->setToolTip(QStringLiteral("Consente di Inserire una nuova tabella Tassi (solo per lo specifico Conto)"));
+    options->addWidget(m_command1);
+    connect(m_command1, &QPushButton::clicked, this, [this] { AddNew(); });
+
+    m_txtCodice = new QLineEdit(this);
+    m_txtCodice->setReadOnly(true);
+    m_txtDescrizione = new QLineEdit(this);
+    m_txtDescrizione->setReadOnly(true);
+    m_headerGrid = new grid::DataGrid(this);
+    m_headerGrid->setColumns(headerColumns());
+    m_headerGrid->setAllowEdits(false);
+    m_rowsGrid = new grid::DataGrid(this);
+    m_rowsGrid->setColumns(rowColumns());
+    m_rowsGrid->setAllowEdits(false);
+    m_label1 = new QLabel(QStringLiteral("Tasso Medio "), this);
+    m_txtTassoMedio = new QLineEdit(this);
+    m_txtTassoMedio->setReadOnly(true);
+    m_txtTassoMedio->setToolTip(QStringLiteral("Tasso Medio Ponderato per Giorni di validità del Tasso"));
+    m_txtTassoMedio->setMaximumWidth(modVORComune::toPixels(1200));
+
+    auto* header = new QHBoxLayout;
+    header->addWidget(m_txtCodice, 1);
+    header->addWidget(m_txtDescrizione, 4);
+    auto* average = new QHBoxLayout;
+    average->addStretch();
+    average->addWidget(m_label1);
+    average->addWidget(m_txtTassoMedio);
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(m_frame3);
+    outer->addLayout(header);
+    outer->addWidget(m_headerGrid, 2);
+    outer->addWidget(m_rowsGrid, 5);
+    outer->addLayout(average);
+
+    connectHeaderGrid();
+    connectRowsGrid();
+    Form_Load();
+}
+
+frmVORInteressi::~frmVORInteressi() = default;
+
+shell::Verbs frmVORInteressi::offeredVerbs() const {
+    using shell::Verb;
+    return Verb::Valuta | Verb::Stampa | Verb::Prossimo | Verb::Precedente | Verb::AddNew | Verb::Edit |
+           Verb::Delete | Verb::Fine | Verb::Update;
+}
+
+void frmVORInteressi::Form_Load() {
+    try {
+        GrigliaImposta(m_rowsGrid, std::vector<int>(std::begin(kRowWidths), std::end(kRowWidths)));
+        FormImposta();
+    } catch (const vb::Error& e) {
+        loadFailed(e);
+    }
+}
+
+bool frmVORInteressi::firstActivation() { return true; }
+
+void frmVORInteressi::activated() {
+    WorkingForm::activated();
+    try {
+        const db::ConnectionPtr conto = support::Ambiente().ConnConto();
+        m_option[2]->setEnabled(conto && conto->isOpen());
+        // Listing again would throw away tables typed and not yet saved.
+        if (modified() && m_headers) return;
+        m_option[0]->setChecked(true);
+        Option1_Click(0);
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Attivazione Form ") + formName());
+    }
+}
+
+bandrows::BandRowChecker frmVORInteressi::checker() const {
+    return bandrows::BandRowChecker(bandrows::rateRowsLayout(), prompt::current());
+}
+
+bool frmVORInteressi::lire() const { return support::Ambiente().ValutaLire(); }
+
+// ---- lists -------------------------------------------------------------------------------
+
+void frmVORInteressi::Option1_Click(int index) {
+    m_nTipoElenco = index;
+    m_option[std::size_t(index)]->setChecked(true);
+    const bool account = index == 2;
+    m_command1->setVisible(account);
+    m_label1->setVisible(account);
+    m_txtTassoMedio->setVisible(account);
+    m_txtTassoMedio->clear();
+    if (TestateTassi_Carica(QString())) Edit();
+}
+
+bool frmVORInteressi::TestateTassi_Carica(const QString& codice) {
+    if (m_nTipoElenco < 0) return false;
+    const QScopedValueRollback<bool> loading(m_loadingList, true);
+    try {
+        m_headerGrid->setWorkArea(nullptr);
+        const int tipo = tipoOfMode(m_nTipoElenco);
+        const db::ConnectionPtr conn =
+            tipo == 0 ? support::Ambiente().ConnConto() : support::Ambiente().internalConnection();
+        if (!conn) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun database di conto aperto"));
+        m_headers = loadHeaders(*conn, tipo, vb::Today());
+        placeOn(*m_headers, codice);
+        m_headerGrid->setColumnVisible(HUpdate, tipo != 0);
+        m_headerGrid->setWorkArea(m_headers);
+        m_headersLoaded = true;
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Apertura Testata Tabella Tassi"));
+        return false;
+    }
+    headerRowChanged();
+    return true;
+}
+
+void frmVORInteressi::headerRowChanged() {
+    if (!m_headers || m_headers->bof() || m_headers->eof()) {
+        m_rowsGrid->setWorkArea(nullptr);
+        m_rows.reset();
+        m_rowsOwner = -1;
+        return;
+    }
+    m_txtCodice->setText(m_headers->getText(Codice));
+    m_txtDescrizione->setText(m_headers->getText(Descrizione));
+    m_rowsOwner = m_headers->absolutePosition();
+    RigheTassi_Carica(m_headers->getInt(ID), static_cast<int>(m_headers->getInt(Tipo)));
+}
+
+int frmVORInteressi::currentHeaderTipo() const {
+    if (!m_headers || m_headers->bof() || m_headers->eof()) return -1;
+    return static_cast<int>(m_headers->getInt(Tipo));
+}
+
+bool frmVORInteressi::rowsEditable() const { return m_nTipoElenco == 2 && m_rowsTipo == 0; }
+
+bool frmVORInteressi::RigheTassi_Carica(long long tableId, int tipo) {
+    try {
+        const support::Ambiente env;
+        const db::ConnectionPtr conto = env.ConnConto();
+        const db::ConnectionPtr interno = env.ConnInterno();
+        auto rows = loadRows(engine::RateSources{interno.get(), conto.get(), {}}, tableId, tipo);
+        if (tableId != 0) m_txtTassoMedio->setText(tassoMedio(*rows, prompt::current()));
+        m_rows = rows;
+        m_rowsTipo = tipo;
+        m_rowsGrid->setWorkArea(m_rows);
+        shell::GrigliaFormatta(*m_rowsGrid);
+        const bool general = tipo == 1 || tipo == 2;
+        for (int c = 5; c < kStateColumn; ++c) {
+            if (general) m_rowsGrid->setColumnVisible(c, false);
+            else if ((c - 4) % 4 == 0) m_rowsGrid->setColumnVisible(c, true);
+            else if ((c - 4) % 4 == 1) m_rowsGrid->setColumnVisible(c, false);
+        }
+        m_rowsGrid->setColumnVisible(kStateColumn, true);
+        if (!general && m_rows->recordCount() == 0) RigaTassi_Aggiungi();
+        // General tables are only listed: their rows are never edited nor saved.
+        m_rowsGrid->setAllowEdits(rowsEditable());
+        if (m_nTipoElenco == 2) setSaveState(m_headersLoaded);
+        else setSaveState(false);
+        applyKeptWidths();
+        return true;
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Apertura Tabella Tassi"));
+        return false;
+    }
+}
+
+void frmVORInteressi::markHeaderChanged() {
+    if (!m_headers || m_rowsOwner < 0) return;
+    if (m_headers->rowAt(m_rowsOwner).status() == wa::StatusRead) m_headers->setStatusAt(m_rowsOwner, wa::StatusChanged);
+    m_headerGrid->viewport()->update();
+}
+
+void frmVORInteressi::RigaTassi_Aggiungi() {
+    if (!m_rows) return;
+    try {
+        const vb::Date from =
+            bandrows::BandRowChecker::nextRowDate(m_rows->recordCount() == 0, m_dUltimaVariazione, vb::Today());
+        appendRow(*m_rows, from, m_RigaCopiata);
+        m_rowsGrid->syncFromWorkArea();
+        m_bTassiModificati = true;
+        setModified(true);
+        markHeaderChanged();
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Aggiunta Riga Tassi"));
+    }
+}
+
+// ---- verbs -------------------------------------------------------------------------------
+
+void frmVORInteressi::Valuta() { shell::GrigliaFormatta(*m_rowsGrid); }
+
+void frmVORInteressi::Stampa() {
+    if (currentHeaderTipo() < 0) throw vb::Error(vb::ErrorCode::InvalidArgument, QStringLiteral("Nessuna tabella"));
+    auto* print = new frmVORPrint(modVORMain::shared().mainWindow.data());
+    print->dataS = vb::Today();
+    print->Codice = currentHeaderTipo() != 0 ? QStringLiteral("VOR_INTERESSI01") : QStringLiteral("VOR_INTERESSI02");
+    // A table never saved prints nothing (an empty range would mean every table).
+    const QString id = QString::number(m_headers->getInt(ID));
+    print->CodiceI = id;
+    print->CodiceF = id;
+    print->show();
+}
+
+void frmVORInteressi::AddNew() {
+    const db::ConnectionPtr conto = support::Ambiente().ConnConto();
+    if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun database di conto aperto"));
+    if (!m_headers) m_headers = newHeaders();
+    setSaveState(m_headersLoaded);
+    const QString code = nextCode(*conto, *m_headers);
+    {
+        const QScopedValueRollback<bool> loading(m_loadingList, true);
+        addHeader(*m_headers, code);
+        m_headerGrid->setWorkArea(m_headers);
+        m_headerGrid->syncFromWorkArea();
+    }
+    m_txtCodice->setText(code);
+    m_txtDescrizione->clear();
+    m_rowsOwner = m_headers->absolutePosition();
+    setModified(true);
+    RigheTassi_Carica(0, 0);
+    m_command1->setEnabled(false);
+    m_headerGrid->setAllowEdits(true);
+    m_headerGrid->setCurrentColumn(HDescrizione);
+    m_headerGrid->setFocus();
+}
+
+void frmVORInteressi::Edit() {
+    m_headerGrid->setAllowEdits(true);
+    m_rowsGrid->setAllowEdits(rowsEditable());
+    setSaveState(m_headersLoaded);
+    // Only the account's list gets a first table of its own.
+    if (m_headers && m_headers->recordCount() == 0) {
+        if (m_nTipoElenco == 2) AddNew();
+    } else {
+        m_rowsGrid->setFocus();
+    }
+}
+
+void frmVORInteressi::Update() {
+    if (!m_headers) return;
+    if (!m_headerGrid->commitEdit() || !m_rowsGrid->commitEdit()) return;
+    const db::ConnectionPtr conto = support::Ambiente().ConnConto();
+    QString writing;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun database di conto aperto"));
+        const QString remembered = currentHeaderTipo() >= 0 ? m_headers->getText(Codice) : QString();
+        save(*conto, *m_headers, m_rowsTipo == 0 ? m_rowsOwner : -1, m_rows.get(), vb::Today(), writing);
+        m_bTassiModificati = false;
+        setModified(false);
+        QApplication::restoreOverrideCursor();
+        TestateTassi_Carica(remembered);
+        m_headerGrid->setFocus();
+        m_command1->setEnabled(true);
+    } catch (const vb::Error& e) {
+        QApplication::restoreOverrideCursor();
+        prompt::showError(e, QStringLiteral("Scrittura Tabella Interessi ") + writing);
+    }
+}
+
+// ---- header grid -------------------------------------------------------------------------
+
+void frmVORInteressi::connectHeaderGrid() {
+    grid::DataGrid* g = m_headerGrid;
+    connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& now, const QModelIndex& before) {
+                if (m_loadingList || now.row() == before.row()) return;
+                headerRowChanged();
+            });
+    connect(g, &grid::DataGrid::beforeColEdit, this, [this](int, bool& cancel) {
+        // General tables are listed for reference only.
+        cancel = currentHeaderTipo() != 0;
+    });
+    connect(g, &grid::DataGrid::afterColUpdate, this, [this](int) {
+        setModified(true);
+        m_txtDescrizione->setText(m_headers->getText(Descrizione));
+    });
+    connect(g, &grid::DataGrid::beforeColUpdate, this, [this, g](int col, bool& cancel) {
+        if (col != HDescrizione || !g->currentCellText().trimmed().isEmpty()) return;
+        prompt::current().message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
+                                  QStringLiteral("Attenzione !!\r\nIl campo 'Descrizione' non può essere vuoto"));
+        cancel = true;
+    });
+    connect(g, &grid::DataGrid::rowDoubleClicked, this, [this, g](int row) {
+        if (!g->allowEdits() || row < 0 || m_headers->rowAt(row).getInt(Tipo) != 0) return;
+        m_headers->setStatusAt(row, m_headers->rowAt(row).status() == wa::StatusDeleted ? wa::StatusChanged
+                                                                                        : wa::StatusDeleted);
+        setModified(true);
+        g->viewport()->update();
+    });
+    connect(g, &grid::DataGrid::cellTip, this, [this](int row, int col, QString& text) {
+        if (row < 0 || !m_headers) return;
+        if (col == HUpdate)
+            text = m_headers->rowAt(row).getInt(interessi::Update) == 0 ? QStringLiteral("Tabella Tassi Ruriridota")
+                                                             : QStringLiteral("Tabella Tassi NON Ruriridota");
+        if (col == HStato && m_headers->rowAt(row).status() == wa::StatusDeleted)
+            text = QStringLiteral("Tabella Tassi Eliminata (Doppio Click per Ripristinare)");
+    });
+    connect(g, &grid::DataGrid::dataError, this, [](long number, const QString&, bool& show) {
+        if (number == 6156) show = false;
+    });
+}
+
+// ---- rows grid ---------------------------------------------------------------------------
+
+void frmVORInteressi::connectRowsGrid() {
+    grid::DataGrid* g = m_rowsGrid;
+    auto selectCell = [g] {
+        QTimer::singleShot(0, g, [g] {
+            if (g->isEditing()) g->selectCellText(0, int(g->currentCellText().size()));
+        });
+    };
+    connect(g, &grid::DataGrid::beforeColEdit, this, [this](int, bool& cancel) {
+        cancel = currentHeaderTipo() != 0 || !rowsEditable();
+    });
+    connect(g, &grid::DataGrid::afterColUpdate, this, [this, selectCell](int col) {
+        m_editedColumn = col;
+        m_bTassiModificati = true;
+        setModified(true);
+        m_rows->setBool(Digitata, true);
+        markHeaderChanged();
+        selectCell();
+    });
+    connect(g, &grid::DataGrid::beforeRowColChange, this, [this, g, selectCell](bool& cancel) {
+        if (!m_rows || !rowsEditable()) return;
+        const int col = g->currentColumn();
+        RowCells cells(*this);
+        const bandrows::CellCheck check = checker().leaveCell(col, cells, m_editedColumn == col);
+        m_editedColumn = -1;
+        if (check.verdict == bandrows::CellVerdict::Refuse) {
+            cancel = true;
+            if (check.column >= 0) g->setCurrentColumn(check.column);
+            g->editCurrentCell();
+        }
+        selectCell();
+    });
+    connect(g, &grid::DataGrid::keyPress, this, [this](int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) enterPressed(key);
+    });
+    connect(g, &grid::DataGrid::rowDoubleClicked, this, [this, g](int row) {
+        if (!g->allowEdits() || row < 0 || !m_rows) return;
+        m_rows->setStatusAt(row, m_rows->rowAt(row).status() == wa::StatusDeleted ? wa::StatusChanged
+                                                                                  : wa::StatusDeleted);
+        m_bTassiModificati = true;
+        setModified(true);
+        markHeaderChanged();
+        g->viewport()->update();
+    });
+    connect(g, &grid::DataGrid::dataError, this, [](long number, const QString&, bool& show) {
+        if (number == 6156) show = false;
+    });
+    connect(g, &grid::DataGrid::focusGained, this, [this, selectCell] {
+        if (m_rows && m_rows->recordCount() == 0 && rowsEditable()) RigaTassi_Aggiungi();
+        selectCell();
+    });
+    connect(g, &grid::DataGrid::beforeFocusLeave, this, [this](bool& cancel) {
+        if (!m_bTassiModificati) return;
+        if (support::Messaggi().Messaggio(QStringLiteral("MG"), 2100) == prompt::Yes) {
+            Update();
+            cancel = m_bTassiModificati;
+        } else {
+            m_bTassiModificati = false;
+        }
+    });
+    connect(g, &grid::DataGrid::cellTip, this, [this, g](int, int col, QString& text) {
+        static const char* dates[4] = {"Data", "Giorno", "Mese", "Anno"};
+        if (col < 4) {
+            text = QString::fromLatin1(dates[col]) + QStringLiteral(" Inizio Applicazione del Tasso");
+        } else if (col == kStateColumn) {
+            static const char* states[4] = {"Nuovo tasso di Interesse", "Tasso di Interesse OK",
+                                            "Tasso di Interesse Modificato",
+                                            "Tasso di Interesse Eliminato (Doppio Click per Ripristinare)"};
+            text = m_rows && !m_rows->eof() && !m_rows->bof() ? QString::fromLatin1(states[m_rows->status()])
+                                                              : QString();
+        } else {
+            const int offset = (col - 4) % 4;
+            const bool limited = vb::ParseNumber(g->text(col + 1)).value_or(0) != 0;
+            if (offset == 0)
+                text = limited ? QStringLiteral("Tasso percentuale applicato fino all'importo limite ")
+                               : QStringLiteral("Tasso percentuale applicato ");
+            else if (offset == 1)
+                text = limited ? QStringLiteral("Percentuale di CMS applicata fino all'importo limite ")
+                               : QStringLiteral("Percentuale di CMS applicata ");
+            else
+                text = offset == 2 ? QStringLiteral("Importo Limite in Euro") : QStringLiteral("Importo Limite in Lire");
+        }
+    });
+}
+
+void frmVORInteressi::enterPressed(int& key) {
+    grid::DataGrid* g = m_rowsGrid;
+    if (!m_rows || m_rows->eof() || m_rows->bof()) return;
+    const int col = g->currentColumn();
+    RowCells cells(*this);
+    // A typed limit is checked (and its twin written) before the row is judged.
+    const bool edited = g->isEditing() && g->currentCellText() != g->text(col);
+    if (!g->commitEdit()) {
+        key = 0;
+        return;
+    }
+    const auto done = checker().complete(col, cells, lire());
+    if (!done.handled) return;  // the grid moves on; the cell check follows
+    key = 0;
+    if (edited) {
+        const auto [band, offset] = checker().layout().cellOf(col);
+        if (band >= 0 && offset >= 2) cells.limitTyped(band, offset == 2 ? bandrows::Side::Euro : bandrows::Side::Lire);
+    }
+    if (done.date) m_dUltimaVariazione = done.date;
+    if (!done.accepted) {
+        g->editCurrentCell();
+        return;
+    }
+    m_RigaCopiata = bandsOf(*m_rows);
+    m_rows->moveNext();
+    if (m_rows->eof()) {
+        if (m_nTipoElenco == 2) {
+            RigaTassi_Aggiungi();
+        } else {
+            m_rows->moveFirst();
+        }
+    }
+    m_editedColumn = -1;
+    g->syncFromWorkArea();
+    g->setCurrentColumn(1);
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+// The rate-table window: an option frame chooses the list (official reference rates,
+// category average rates, the open account's tables), the header grid lists that kind's
+// tables with their out-of-date marks, and the rows grid shows the dated band rows of
+// the current table with the day-weighted average of the first rate. Only the account's
+// tables are edited: rows are typed from the keyboard through the band-row checker and
+// Update writes them in one transaction (interessi_store). Stampa prints the current
+// table ("VOR_INTERESSI01" general, "VOR_INTERESSI02" the account's).
+
+#include "reference/band_rows.h"
+#include "shell/working_form.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QGroupBox;
+
+namespace grid {
+class DataGrid;
+}
+namespace wa {
+class WorkArea;
+}
+
+class frmVORInteressi : public shell::WorkingForm {
+    Q_OBJECT
+
+public:
+    explicit frmVORInteressi(QWidget* parent = nullptr);
+    ~frmVORInteressi() override;
+
+    // ---- verbs ----
+    shell::Verbs offeredVerbs() const override;
+    void Valuta() override;
+    void Stampa() override;
+    void Prossimo() override {}
+    void Precedente() override {}
+    void AddNew() override;
+    void Edit() override;
+    void Delete() override {}
+    void Fine() override {}
+    void Update() override;
+
+    void activated() override;
+
+    // The list of the kind the selected option shows, placed on `codice`; false when no
+    // option is selected or the list could not be read (the box has been shown).
+    bool TestateTassi_Carica(const QString& codice);
+    // The rows of a table (tableId 0: not stored yet); false on failure (box shown).
+    bool RigheTassi_Carica(long long tableId, int tipo);
+
+    // The option buttons: 0 reference rates, 1 category rates, 2 the account's tables.
+    void Option1_Click(int index);
+
+    int nTipoElenco() const { return m_nTipoElenco; }
+    bool bTestateModificate() const { return modified(); }
+    bool bTassiModificati() const { return m_bTassiModificati; }
+    grid::DataGrid* TDBGrid1() const { return m_rowsGrid; }
+    grid::DataGrid* TDBGrid2() const { return m_headerGrid; }
+    QRadioButton* Option1(int i) const { return m_option[std::size_t(i)]; }
+    QPushButton* Command1() const { return m_command1; }
+    QLineEdit* txtTassoMedio() const { return m_txtTassoMedio; }
+    QLineEdit* txtDescrizione() const { return m_txtDescrizione; }
+    const std::shared_ptr<wa::WorkArea>& WorkAreaTestateTassi() const { return m_headers; }
+    const std::shared_ptr<wa::WorkArea>& WorkAreaTassi() const { return m_rows; }
+
+protected:
+    bool firstActivation() override;
+
+private:
+    class RowCells;
+
+    void Form_Load();
+    void connectHeaderGrid();
+    void connectRowsGrid();
+    void headerRowChanged();
+    void markHeaderChanged();  // a read header of the account becomes changed
+    int currentHeaderTipo() const;
+    bool rowsEditable() const;
+    void RigaTassi_Aggiungi();
+    void enterPressed(int& key);
+    bool lire() const;
+    bandrows::BandRowChecker checker() const;
+
+    std::array<QRadioButton*, 3> m_option{};
+    QGroupBox* m_frame3 = nullptr;
+    QPushButton* m_command1 = nullptr;
+    QLineEdit* m_txtCodice = nullptr;
+    QLineEdit* m_txtDescrizione = nullptr;
+    QLabel* m_label1 = nullptr;
+    QLineEdit* m_txtTassoMedio = nullptr;
+    grid::DataGrid* m_headerGrid = nullptr;
+    grid::DataGrid* m_rowsGrid = nullptr;
+
+    std::shared_ptr<wa::WorkArea> m_headers;
+    std::shared_ptr<wa::WorkArea> m_rows;
+    int m_rowsOwner = -1;  // list position of the header the rows belong to
+    int m_rowsTipo = 0;
+
+    int m_nTipoElenco = -1;
+    bool m_bTassiModificati = false;
+    bool m_headersLoaded = false;
+    bool m_loadingList = false;
+    std::optional<vb::Date> m_dUltimaVariazione;
+    bandrows::BandValues m_RigaCopiata;
+    int m_editedColumn = -1;  // the rows grid's cell written since it became current
+};

@@ -1,0 +1,211 @@
+// The rate-table window driven as a user drives it: lists of each kind, a new account
+// table typed from the keyboard, saved and read again; general tables read only.
+
+#include "common/account_fixture.h"
+#include "common/fresh_registry.h"
+#include "common/program_environment.h"
+#include "platform/clock.h"
+#include "platform/grid.h"
+#include "platform/prompt_double.h"
+#include "platform/report_preview.h"
+#include "platform/workarea.h"
+#include "reference/frmVORInteressi.h"
+#include "reference/interessi_store.h"
+#include "shell/modVORMain.h"
+#include "shell/report_launch.h"
+#include "support/ambiente.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace interessi;
+
+class InteressiWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        modVORMain::resetShared();
+        vb::setFixedToday(fixture::d(2024, 5, 17));
+        shell::setLaunchPause(0);
+        support::Ambiente().setValutaLire(true);
+        general = f.addRateTable(fixture::Internal, "TASSO_01", {{fixture::d(2024, 1, 1), 4.0}});
+        f.interno().exec(QStringLiteral("UPDATE VOR_InteressiT SET TIN_Tipo = 2"));
+        env.openAccount();
+    }
+    void TearDown() override {
+        w.reset();
+        env.closeAccount();
+        shell::setLaunchPause(std::nullopt);
+        vb::setFixedToday(std::nullopt);
+        modVORMain::resetShared();
+    }
+    void open() {
+        w = std::make_unique<frmVORInteressi>();
+        w->resize(1000, 600);
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        w->activated();
+    }
+    QWidget* focus() {
+        QWidget* f = QApplication::focusWidget();
+        return f ? f : w->TDBGrid1();
+    }
+    // Each field is typed and then Enter pressed.
+    void enter(const QStringList& fields) {
+        for (const QString& text : fields) {
+            for (QChar c : text) QTest::keyClick(focus(), c.toLatin1());
+            QTest::keyClick(focus(), Qt::Key_Return);
+        }
+    }
+    wa::WorkArea& rows() { return *w->WorkAreaTassi(); }
+    // The text of the preview Stampa opened (closed afterwards); empty when none opened.
+    QString printed() {
+        QCoreApplication::processEvents();
+        QTest::qWait(20);
+        report::ReportPreview* preview = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<report::ReportPreview*>(top)) preview = p;
+        if (!preview) return {};
+        const QString pdf = f.folder() + "/stampa.pdf";
+        const bool written = preview->document().writePdf(pdf);
+        delete preview;
+        if (!written) return {};
+        QProcess p;
+        p.start("pdftotext", {"-layout", pdf, "-"});
+        p.waitForFinished(20000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    fixture::FreshRegistry registry;
+    fixture::AccountFixture f{false};
+    fixture::ProgramEnvironment env{f};
+    prompt::ScriptedPrompt prompts;
+    prompt::ScriptedPrompt::Installer use{prompts};
+    std::unique_ptr<frmVORInteressi> w;
+    int general = 0;
+};
+
+TEST_F(InteressiWindow, NewTableTypedInLireSavedInEuroModeReadsBackAsTyped) {
+    open();
+    EXPECT_EQ(w->nTipoElenco(), 0);  // the reference rates first
+    EXPECT_EQ(w->WorkAreaTestateTassi()->recordCount(), 1);
+    ASSERT_TRUE(w->Option1(2)->isEnabled());
+    // An empty account list starts a new table at once, with a first row, and sends the
+    // user to its description: leaving the rows grid asks to save that row, not yet.
+    prompts.queueAnswer(prompt::No);
+    w->Option1(2)->click();
+    EXPECT_EQ(w->nTipoElenco(), 2);
+    ASSERT_TRUE(w->Command1()->isVisible());
+    ASSERT_EQ(prompts.calls().size(), 1u);
+    EXPECT_TRUE(prompts.calls()[0].text.contains("salvare"));
+    prompts.clear();
+    ASSERT_EQ(w->WorkAreaTestateTassi()->recordCount(), 1);
+    EXPECT_EQ(w->WorkAreaTestateTassi()->getText(Codice), "0001");
+    EXPECT_FALSE(w->Command1()->isEnabled());
+    enter({"Tassi debitori"});
+
+    // Three dated two-band rows in Lire, from the day cell of the first row.
+    grid::DataGrid* g = w->TDBGrid1();
+    g->setFocus();
+    g->setCurrentRow(0);
+    g->setCurrentColumn(1);
+    enter({"1", "1", "2024", "5", "10000000", "6", "0"});
+    enter({"1", "4", "2024", "4", "20000000", "5", "0"});
+    enter({"1", "7", "2024", "3", "30000000", "4", "0"});
+    EXPECT_TRUE(prompts.calls().empty()) << prompts.calls().front().text.toStdString();
+    // The row offered next carries the last bands; the user drops it.
+    ASSERT_EQ(rows().recordCount(), 4);
+    EXPECT_EQ(rows().rowAt(3).getDate(XXX_DataRuriridomento), fixture::d(2024, 8, 1));
+    rows().setStatusAt(3, wa::StatusDeleted);
+
+    support::Ambiente().setValutaLire(false);
+    w->Valuta();
+    w->Update();
+    EXPECT_TRUE(prompts.calls().empty()) << prompts.calls().front().text.toStdString();
+    EXPECT_FALSE(w->bTestateModificate());
+    EXPECT_TRUE(w->Command1()->isEnabled());
+    w->close();
+    w.reset();
+
+    open();
+    w->Option1(2)->click();
+    ASSERT_EQ(w->WorkAreaTestateTassi()->recordCount(), 1);
+    EXPECT_EQ(w->WorkAreaTestateTassi()->getText(Descrizione), "Tassi debitori");
+    ASSERT_EQ(rows().recordCount(), 3);
+    const double lire[3] = {10'000'000, 20'000'000, 30'000'000};
+    const float rates[3][2] = {{5, 6}, {4, 5}, {3, 4}};
+    const int months[3] = {1, 4, 7};
+    for (int i = 0; i < 3; ++i) {
+        const wa::RowRef r = rows().rowAt(i);
+        EXPECT_EQ(r.getDate(XXX_DataRuriridomento), fixture::d(2024, months[i], 1)) << i;
+        EXPECT_EQ(r.getDouble(XXX_PInteresse), rates[i][0]) << i;
+        EXPECT_EQ(r.getDouble(XXX_PInteresse1), rates[i][1]) << i;
+        EXPECT_EQ(r.getDouble(XXX_VLInteresse), lire[i]) << i;
+        EXPECT_DOUBLE_EQ(r.getDouble(XXX_VEInteresse), lire[i] / 1936.27) << i;
+        EXPECT_EQ(r.getDouble(XXX_VLInteresse1), 0) << i;
+    }
+    EXPECT_EQ(w->txtTassoMedio()->text(), "4,5000");  // 91 days at 5, 91 at 4
+}
+
+TEST_F(InteressiWindow, GeneralTablesAreReadOnlyAndChangesPendingSurviveActivation) {
+    open();
+    grid::DataGrid* headers = w->TDBGrid2();
+    grid::DataGrid* g = w->TDBGrid1();
+    headers->setCurrentColumn(1);
+    headers->editCurrentCell();
+    EXPECT_FALSE(headers->isEditing());
+    g->setCurrentRow(0);
+    g->setCurrentColumn(4);
+    g->editCurrentCell();
+    EXPECT_FALSE(g->isEditing());
+    EXPECT_FALSE(w->bTestateModificate());
+    EXPECT_EQ(w->WorkAreaTestateTassi()->status(), wa::StatusRead);
+
+    // A new account table not yet saved is still listed after the window is activated again.
+    prompts.queueAnswer(prompt::No);
+    w->Option1(2)->click();
+    enter({"Nuova"});
+    ASSERT_TRUE(w->bTestateModificate());
+    w->activated();
+    EXPECT_EQ(w->nTipoElenco(), 2);
+    ASSERT_EQ(w->WorkAreaTestateTassi()->recordCount(), 1);
+    EXPECT_EQ(w->WorkAreaTestateTassi()->rowAt(0).getText(Descrizione), "Nuova");
+}
+
+TEST_F(InteressiWindow, PrintsTheCurrentTableOfEitherKind) {
+    // The catalogue rows the structure upgrade registers.
+    f.interno().exec("INSERT INTO VOR_Reports (Codice, Descrizione, Attivo, Rpt_Rapporto, Rpt_F0T, Rpt_F1T, Rpt_F2T) "
+                     "VALUES ('VOR_INTERESSI01', 'Tabulato Tabelle Interessi Standard', 1, 'VOR_INTERESSI01', 0, 0, 0),"
+                     " ('VOR_INTERESSI02', 'Tabulato Tabelle Interessi', 1, 'VOR_INTERESSI02', 0, 1, 1)");
+    f.addRateTable(fixture::Account, "0001", {{fixture::d(2023, 3, 1), 7.5}});
+    open();
+    w->Stampa();  // the reference rates listed first
+    QString text = printed();
+    ASSERT_FALSE(text.isEmpty()) << (prompts.calls().empty() ? "" : prompts.calls()[0].text.toStdString());
+    EXPECT_TRUE(text.contains("Tabella Tassi di Interesse Standard")) << text.toStdString();
+    EXPECT_TRUE(text.contains("TASSO_01"));
+
+    w->Option1(2)->click();
+    w->Stampa();
+    text = printed();
+    EXPECT_TRUE(text.contains("Tabella Tassi di Interesse del Conto")) << text.toStdString();
+    EXPECT_TRUE(text.contains("01/03/2023")) << text.toStdString();
+    EXPECT_FALSE(text.contains("TASSO_01"));
+
+    // A table not saved yet prints no table at all.
+    prompts.queueAnswer(prompt::No);
+    w->AddNew();
+    w->Stampa();
+    text = printed();
+    EXPECT_FALSE(text.contains("01/03/2023")) << text.toStdString();
+}
+
+}  // namespace
