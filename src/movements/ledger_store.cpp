@@ -2,6 +2,7 @@
 
 #include "engine/movement_types.h"
 #include "platform/currency.h"
+#include "schema/columns.h"
 #include "schema/keystore.h"
 #include "schema/layout.h"
 
@@ -96,7 +97,9 @@ Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese
     m.mese = mese;
     m.prec = schema::Saldi_Precedenti(conto, primoGiorno(anno, mese));
     wa::WorkArea& r = m.rstMovi;
-    for (const schema::Movimento& mv : schema::Movimenti_Periodo(conto, primoGiorno(anno, mese), ultimoGiorno(anno, mese))) {
+    const vb::Date first = primoGiorno(anno, mese), last = ultimoGiorno(anno, mese);
+    const auto scomposizioni = schema::Scomposizioni_Periodo(conto, first, last);
+    for (const schema::Movimento& mv : schema::Movimenti_Periodo(conto, first, last)) {
         ++m.nMovimentiMese;
         r.addLoaded();
         const long long idTemp = r.recordCount();
@@ -132,7 +135,8 @@ Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese
         } else if (const auto t = tipi.find(mv.tipo); t != tipi.end()) {
             r.setText(Movi::XXX_TipoM, t->second);
             if (mv.tipo == schema::kTipoComplesso) {
-                if (const auto cbx = schema::Scomposizione_Leggi(conto, mv.id)) {
+                if (const auto found = scomposizioni.find(mv.id); found != scomposizioni.end()) {
+                    const schema::Scomposizione* cbx = &found->second;
                     wa::WorkArea& d = m.rstMoviCBX;
                     d.addLoaded();
                     d.setInt(MoviCBX::XXX_IDTemp, idTemp);
@@ -157,6 +161,13 @@ Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese
     r.moveFirst();
     m.rstMoviCBX.moveFirst();
     return m;
+}
+
+void Movimenti_ImpostaDataContabile(db::Connection& conto) {
+    namespace M = schema::VOR_Movimenti;
+    db::Transaction t(conto);
+    conto.exec(QStringLiteral("UPDATE %1 SET %2=0 WHERE %2<>0").arg(QLatin1String(M::name), QLatin1String(M::MvB_Operazione)));
+    t.commit();
 }
 
 void cellaConfermata(Mese& m) {
@@ -261,6 +272,7 @@ void Movimenti_Salva(db::Connection& conto, const Tipi& tipi, const Mese& m, con
     wa::WorkArea righe = m.rstMovi.clone();
     righe.sort({{Movi::XXX_Giorno}, {Movi::XXX_ID}});
     db::Transaction t(conto);
+    schema::ScritturaMovimenti scrittura(conto);
     for (int i = 0; i < righe.recordCount(); ++i) {
         const wa::RowRef r = righe.rowAt(i);
         const long long id = r.getInt(Movi::XXX_ID);
@@ -275,8 +287,8 @@ void Movimenti_Salva(db::Connection& conto, const Tipi& tipi, const Mese& m, con
         if (r.status() != wa::StatusChanged)
             continue;
         schema::Movimento mv = movimentoDaRiga(r, m, tipi, options.bLire);
-        if (mv.id == 0 || !schema::Movimento_Riscrivi(conto, mv))
-            mv.id = schema::Movimento_Inserisci(conto, mv);
+        if (mv.id == 0 || !scrittura.riscrivi(mv))
+            mv.id = scrittura.inserisci(mv);
         if (mv.tipo == schema::kTipoComplesso) {
             if (auto s = scomposizioneDi(m.rstMoviCBX, r.getInt(Movi::XXX_IDTemp))) {
                 // The breakdown of the movement just stored, by its own id.

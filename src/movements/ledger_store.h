@@ -101,6 +101,10 @@ vb::Date ultimoGiorno(int anno, int mese);
 // Raises vb::Error.
 Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese);
 
+// Every movement of the account, in every month, takes its booking date as availability
+// date again (MvB_Operazione False), in one statement. Raises vb::Error.
+void Movimenti_ImpostaDataContabile(db::Connection& conto);
+
 // ---- editing rules on the current row of rstMovi ----
 
 // A cell of the row was committed: the row becomes Changed (a deleted one counts again).

@@ -69,20 +69,52 @@ std::vector<Movimento> Movimenti_Periodo(db::Connection& conto, vb::Date from, v
     return out;
 }
 
-long long Movimento_Inserisci(db::Connection& conto, const Movimento& m) {
-    conto.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)").arg(name(M::name), movimentoValues()),
-               movimentoParams(m));
-    return conto.lastInsertId();
-}
+namespace {
 
-bool Movimento_Riscrivi(db::Connection& conto, const Movimento& m) {
+QString updateSql() {
     QString set;
     for (const QString& c : movimentoValues().split(QStringLiteral(", ")))
         set += (set.isEmpty() ? QString() : QStringLiteral(", ")) + c + QStringLiteral("=?");
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(name(M::name), set, name(M::MvB_ID));
+}
+
+QString insertSql() {
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)").arg(name(M::name), movimentoValues());
+}
+
+Scomposizione readScomposizione(const db::Query& q) {
+    // CBX_ID, CBX_IDRiga, then the eight amounts
+    Scomposizione s;
+    s.id = q.getInt(0);
+    s.idRiga = q.getInt(1);
+    double* amounts[] = {&s.veInteressiD, &s.vlInteressiD, &s.veInteressiA, &s.vlInteressiA,
+                         &s.veSpese,      &s.vlSpese,      &s.veCms,        &s.vlCms};
+    for (int i = 0; i < 8; ++i)
+        *amounts[i] = q.getDouble(i + 2);
+    return s;
+}
+
+}  // namespace
+
+ScritturaMovimenti::ScritturaMovimenti(db::Connection& conto)
+    : m_conto(conto), m_insert(conto, insertSql()), m_update(conto, updateSql()) {}
+
+long long ScritturaMovimenti::inserisci(const Movimento& m) {
+    m_insert.exec(movimentoParams(m));
+    return m_conto.lastInsertId();
+}
+
+bool ScritturaMovimenti::riscrivi(const Movimento& m) {
     db::Params p = movimentoParams(m);
     p.push_back(m.id);
-    return conto.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(name(M::name), set, name(M::MvB_ID)), p) > 0;
+    return m_update.exec(p) > 0;
 }
+
+long long Movimento_Inserisci(db::Connection& conto, const Movimento& m) {
+    return ScritturaMovimenti(conto).inserisci(m);
+}
+
+bool Movimento_Riscrivi(db::Connection& conto, const Movimento& m) { return ScritturaMovimenti(conto).riscrivi(m); }
 
 void Movimento_Elimina(db::Connection& conto, long long mvbId) {
     conto.exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(name(X::name), name(X::CBX_IDRiga)), {mvbId});
@@ -90,19 +122,26 @@ void Movimento_Elimina(db::Connection& conto, long long mvbId) {
 }
 
 std::optional<Scomposizione> Scomposizione_Leggi(db::Connection& conto, long long mvbId) {
-    auto q = conto.query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4=? ORDER BY %1 LIMIT 1")
-                             .arg(name(X::CBX_ID), scomposizioneAmounts(), name(X::name), name(X::CBX_IDRiga)),
+    auto q = conto.query(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %2=? ORDER BY %1 LIMIT 1")
+                             .arg(name(X::CBX_ID), name(X::CBX_IDRiga), scomposizioneAmounts(), name(X::name)),
                          {mvbId});
     if (!q.next())
         return std::nullopt;
-    Scomposizione s;
-    s.id = q.getInt(0);
-    s.idRiga = mvbId;
-    double* amounts[] = {&s.veInteressiD, &s.vlInteressiD, &s.veInteressiA, &s.vlInteressiA,
-                         &s.veSpese,      &s.vlSpese,      &s.veCms,        &s.vlCms};
-    for (int i = 0; i < 8; ++i)
-        *amounts[i] = q.getDouble(i + 1);
-    return s;
+    return readScomposizione(q);
+}
+
+std::unordered_map<long long, Scomposizione> Scomposizioni_Periodo(db::Connection& conto, vb::Date from, vb::Date to) {
+    std::unordered_map<long long, Scomposizione> out;
+    auto q = conto.query(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %2 IN (SELECT %5 FROM %6 WHERE %7>=? AND %7<=?) "
+                                        "ORDER BY %1")
+                             .arg(name(X::CBX_ID), name(X::CBX_IDRiga), scomposizioneAmounts(), name(X::name),
+                                  name(M::MvB_ID), name(M::name), name(M::DataRuriridomento)),
+                         {from, to});
+    while (q.next()) {
+        Scomposizione s = readScomposizione(q);
+        out.try_emplace(s.idRiga, s);  // the first by CBX_ID stays
+    }
+    return out;
 }
 
 long long Scomposizione_Scrivi(db::Connection& conto, const Scomposizione& s) {

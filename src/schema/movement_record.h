@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace schema {
@@ -58,6 +59,19 @@ Movimento readMovimento(const db::Query& q, int first = 0);
 // The movements booked from `from` to `to`, both included, by booking date and id.
 std::vector<Movimento> Movimenti_Periodo(db::Connection& conto, vb::Date from, vb::Date to);
 
+// The writer of many movements in one go (a month's save): statements prepared once.
+class ScritturaMovimenti {
+public:
+    explicit ScritturaMovimenti(db::Connection& conto);
+    long long inserisci(const Movimento& m);  // the new MvB_ID
+    bool riscrivi(const Movimento& m);        // false when m.id is not stored
+
+private:
+    db::Connection& m_conto;
+    db::Statement m_insert;
+    db::Statement m_update;
+};
+
 // Inserts the movement and returns its new MvB_ID.
 long long Movimento_Inserisci(db::Connection& conto, const Movimento& m);
 // Rewrites the movement m.id; false when there is no such movement.
@@ -67,6 +81,9 @@ void Movimento_Elimina(db::Connection& conto, long long mvbId);
 
 // The movement's breakdown, if it has one.
 std::optional<Scomposizione> Scomposizione_Leggi(db::Connection& conto, long long mvbId);
+// The breakdowns of the movements booked from `from` to `to`, by MvB_ID (each the
+// movement's first row, as Scomposizione_Leggi finds it), read in one statement.
+std::unordered_map<long long, Scomposizione> Scomposizioni_Periodo(db::Connection& conto, vb::Date from, vb::Date to);
 // Rewrites the breakdown s.id, or inserts it when s.id is 0 (or gone); returns its CBX_ID.
 long long Scomposizione_Scrivi(db::Connection& conto, const Scomposizione& s);
 void Scomposizione_Elimina(db::Connection& conto, long long cbxId);

@@ -418,6 +418,14 @@ TEST_F(LedgerStoreTest, StatesAndTotalsFollowTheEvents) {
     }
 }
 
+TEST_F(LedgerStoreTest, ResettingTheAvailabilityDateReachesEveryMonth) {
+    const auto a = f.addMovement({.booked = d(2010, 1, 5), .euro = 1, .segno = "A", .operazione = true});
+    const auto b = f.addMovement({.booked = d(2015, 8, 5), .euro = 1, .segno = "A", .operazione = true});
+    Movimenti_ImpostaDataContabile(f.conto());
+    EXPECT_FALSE(stored(a).operazione);
+    EXPECT_FALSE(stored(b).operazione);
+}
+
 TEST_F(LedgerStoreTest, ConfirmDerivesTheOtherCurrencyAndKeepsTheLastDay) {
     f.addMovement({.booked = d(2001, 3, 20), .euro = 1, .segno = "A"});
     Mese m = leggi(2001, 3);
