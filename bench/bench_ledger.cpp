@@ -58,7 +58,8 @@ void prepare() {
 
 struct BareRow {
     long long id;
-    QString data, valuta, segno, descrizione;
+    vb::Date data, valuta;
+    QString segno, descrizione;
     double vl, ve;
     long long tipo;
 };
@@ -70,7 +71,7 @@ std::vector<BareRow> bareSelect(db::Connection& c) {
                                     "WHERE DataRuriridomento>=? AND DataRuriridomento<=? ORDER BY DataRuriridomento, MvB_ID"),
                      {primoGiorno(kAnno, kMese), ultimoGiorno(kAnno, kMese)});
     while (q.next())
-        rows.push_back({q.getInt(0), q.getText(1), q.getText(2), q.getText(3), q.getText(4), q.getDouble(5),
+        rows.push_back({q.getInt(0), q.getDate(1), q.getDate(2), q.getText(3), q.getText(4), q.getDouble(5),
                         q.getDouble(6), q.getInt(7)});
     return rows;
 }
@@ -146,6 +147,8 @@ void BM_LedgerSave(benchmark::State& state) {
         state.ResumeTiming();
         Movimenti_Salva(*g_account->conto, g_tipi, m, {});
         m = readBound(model);
+        if (m.rstMovi.recordCount() != kMonthRows)
+            state.SkipWithError("the month lost rows");
     });
 }
 
