@@ -7,6 +7,7 @@
 #include "support/utilita.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -54,7 +55,11 @@ frmVORCBX::frmVORCBX(QWidget* parent) : QDialog(parent) {
     boxes.setPointSizeF(11.25);
     auto label = [&](const char* text, QRect at) {
         auto* l = new QLabel(QString::fromUtf8(text), frame);
-        l->setFont(labels);
+        // Where the design font is missing a wider one stands in: shrink it to fit.
+        QFont font = labels;
+        while (QFontMetrics(font).horizontalAdvance(l->text()) > at.width() && font.pointSizeF() > 6)
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+        l->setFont(font);
         l->setGeometry(at);
     };
     auto box = [&](QRect at, bool locked) {
