@@ -4,13 +4,11 @@
 #include "engine/movements.h"
 #include "platform/currency.h"
 #include "schema/columns.h"
-#include "schema/sql.h"
+#include "schema/movement_record.h"
 
 #include <cmath>
 
 namespace engine {
-
-namespace sql = schema::sql;
 
 using currency::EuroInLire;
 using currency::LireInEuro;
@@ -27,11 +25,7 @@ bool agreeLireEuro(vb::Date booked, double& lire, double& euro) {
 
 namespace {
 
-namespace CBX = schema::VOR_CBX;
-
 struct Component {
-    const char* euroField;
-    const char* lireField;
     int tipo;
     const char* codice;
     const char* descrizione;
@@ -40,10 +34,10 @@ struct Component {
 };
 
 constexpr Component kComponents[] = {
-    {CBX::CBX_VEInteressiD, CBX::CBX_VLInteressiD, 2, "COB", "INTERESSI A DEBITO", "D", false},
-    {CBX::CBX_VEInteressiA, CBX::CBX_VLInteressiA, 2, "COB", "INTERESSI A CREDITO", "A", false},
-    {CBX::CBX_VESpese, CBX::CBX_VLSpese, 3, "SPE", "SPESE VARIE", "D", true},
-    {CBX::CBX_VECMS, CBX::CBX_VLCMS, 7, "CMS", "COMMISSIONI MAX SCOPERTO", "D", false},
+    {2, "COB", "INTERESSI A DEBITO", "D", false},
+    {2, "COB", "INTERESSI A CREDITO", "A", false},
+    {3, "SPE", "SPESE VARIE", "D", true},
+    {7, "CMS", "COMMISSIONI MAX SCOPERTO", "D", false},
 };
 
 constexpr int kSpeseTrimestrali = 19;
@@ -59,19 +53,18 @@ void RigheCBX_Crea(db::Connection& conto, long long mvbId, wa::WorkArea& rstMovi
     try {
         const vb::Date valuta = rstMovimenti.getDate(Mov::MvB_DataValuta);
         const vb::Date contabile = rstMovimenti.getDate(Mov::DataRuriridomento);
-        QString columns;
-        for (const Component& c : kComponents)
-            columns += (columns.isEmpty() ? QString() : QStringLiteral(", ")) + sql::list({c.euroField, c.lireField});
-        auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3=? ORDER BY %4 LIMIT 1")
-                                 .arg(columns, sql::name(CBX::name), sql::name(CBX::CBX_IDRiga), sql::name(CBX::CBX_ID)),
-                             {mvbId});
-        if (!q.next())
+        const std::optional<schema::Scomposizione> cbx = schema::Scomposizione_Leggi(conto, mvbId);
+        if (!cbx)
             return;
+        const std::pair<double, double> parts[] = {{cbx->veInteressiD, cbx->vlInteressiD},
+                                                   {cbx->veInteressiA, cbx->vlInteressiA},
+                                                   {cbx->veSpese, cbx->vlSpese},
+                                                   {cbx->veCms, cbx->vlCms}};
         const bool cbxEscluso = excluded(sTipiMovimento, 8);
         for (int i = 0; i < 4; ++i) {
             const Component& c = kComponents[i];
-            double euro = q.getDouble(2 * i);  // Null reads as 0
-            double lire = q.getDouble(2 * i + 1);
+            double euro = parts[i].first;  // Null reads as 0
+            double lire = parts[i].second;
             if (euro == 0)
                 continue;
             const QString segno = QLatin1String(c.segno);

@@ -3,6 +3,7 @@
 #include "engine/movement_types.h"
 #include "engine/movements.h"
 #include "schema/columns.h"
+#include "schema/movement_record.h"
 #include "schema/sql.h"
 
 #include <QHash>
@@ -172,50 +173,44 @@ ExtractionResult Estrazione_Movimenti(db::Connection& conto, db::Connection& int
         }
 
         {
-            auto q = conto.query(QStringLiteral("SELECT %1 FROM %2")
-                                         .arg(sql::list({M::DataRuriridomento, M::MvB_ID, M::MvB_VEImporto,
-                                                         M::MvB_VLImporto, M::MvB_DataValuta, M::MvB_Segno,
-                                                         M::MvB_Operazione, M::MvB_IDCausale, M::MvB_TipoOperazione,
-                                                         M::Descrizione}),
-                                              table) +
+            auto q = conto.query(QStringLiteral("SELECT %1 FROM %2").arg(schema::movimentoColumns(), table) +
                                      sel.where + sel.order,
                                  sel.params);
             int done = 0;
             while (q.next()) {
-                const vb::Date contabile = q.getDate(0);
-                const long long id = q.getInt(1);
-                const double veLetto = q.getDouble(2);
-                const double vlLetto = q.getDouble(3);
-                const QString segno = q.getText(5);
-                const long long causale = q.getInt(7);
-                const int tipo = static_cast<int>(q.getInt(8));
+                const schema::Movimento m = schema::readMovimento(q);
+                const vb::Date contabile = m.contabile;
+                const long long id = m.id;
+                const QString& segno = m.segno;
+                const long long causale = m.idCausale;
+                const int tipo = m.tipo;
 
                 mov.addNew();
                 mov.setDate(Mov::DataRuriridomento, contabile);
                 mov.setInt(Mov::MvB_ID, id);
-                double ve = veLetto;
-                double vl = vlLetto;
+                double ve = m.ve;
+                double vl = m.vl;
                 if (agreeLireEuro(contabile, vl, ve))
                     repairs.push_back({id, ve, vl});
                 mov.setDouble(Mov::MvB_VEImporto, ve);
                 mov.setDouble(Mov::MvB_VLImporto, vl);
-                mov.setValue(Mov::MvB_DataValuta, q.value(4));
-                mov.setValue(Mov::MvB_Segno, q.value(5));
-                mov.setValue(Mov::MvB_Operazione, q.value(6));
-                mov.setValue(Mov::MvB_IDCausale, q.value(7));
-                mov.setValue(Mov::MvB_TipoOperazione, q.value(8));
+                mov.setDate(Mov::MvB_DataValuta, m.valuta);
+                mov.setText(Mov::MvB_Segno, segno);
+                mov.setBool(Mov::MvB_Operazione, m.operazione);
+                mov.setInt(Mov::MvB_IDCausale, causale);
+                mov.setInt(Mov::MvB_TipoOperazione, tipo);
                 mov.setBool(Mov::MvB_Stato, true);
                 mov.setBool(Mov::MvB_CBX, false);
 
                 QString descrizione = causale != 0 ? causali.value(causale, QStringLiteral(" ")) : QStringLiteral(" ");
-                mov.setText(Mov::Descrizione, descrizione.trimmed() + QLatin1Char(' ') + q.getText(9).trimmed());
+                mov.setText(Mov::Descrizione, descrizione.trimmed() + QLatin1Char(' ') + m.descrizione.trimmed());
 
                 if (tipo != 0) {
                     const auto found = codici.constFind(tipo);
                     if (found != codici.constEnd())
                         mov.setText(Mov::MvB_TipoM, found.value());
                     // The totals take the amounts as stored, before the agreement.
-                    TotaliTipo_Aggiungi(tot, tipo, segno, vlLetto, veLetto);
+                    TotaliTipo_Aggiungi(tot, tipo, segno, m.vl, m.ve);
                 } else {
                     mov.setText(Mov::MvB_TipoM, QStringLiteral("MGE"));
                 }

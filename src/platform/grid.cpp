@@ -113,7 +113,11 @@ DataGrid::DataGrid(QWidget* parent)
     });
 }
 
-DataGrid::~DataGrid() = default;
+DataGrid::~DataGrid() {
+    m_openPopup = nullptr;  // an open list goes with the grid, unreported
+    if (m_dropDown)
+        disconnect(m_dropDown, nullptr, this, nullptr);
+}
 
 // ---- binding -------------------------------------------------------------------------
 
@@ -443,7 +447,105 @@ void DataGrid::reportDataError(long number, const QString& description) {
 int DataGrid::filterKey(const QKeyEvent* event) {
     int key = keyCodeOf(event);
     emit keyPress(key, event->modifiers());
+    const bool opens = key == Qt::Key_F4 || (key == Qt::Key_Down && (event->modifiers() & Qt::AltModifier));
+    if (opens && currentIndex().isValid() && column(currentIndex().column()).list) {
+        openDropDown();
+        return 0;
+    }
     return key;
+}
+
+bool DataGrid::openDropDown() {
+    const QModelIndex at = currentIndex();
+    if (!at.isValid() || m_dropDown)
+        return false;
+    const std::shared_ptr<const DropDownList> list = column(at.column()).list;
+    if (!list || !list->area || !mayEdit(at))
+        return false;
+    wa::WorkArea& area = *list->area;
+    const int valueField = area.field(list->valueField);
+    // On the row of the cell's value, when the list shows it.
+    const QString shown = currentCellText().trimmed();
+    area.moveFirst();
+    if (!shown.isEmpty() &&
+        !area.find([&](const wa::RowRef& r) { return r.value(valueField).toString().trimmed() == shown; }))
+        area.moveFirst();
+
+    auto* popup = new DataGrid(this);
+    popup->setWindowFlags(Qt::Popup);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setAllowEdits(false);
+    popup->setColumns(list->columns);
+    popup->setWorkArea(list->area);
+    popup->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_dropDown = popup;
+    m_dropDownColumn = at.column();
+    connect(popup, &DataGrid::keyPress, this, [this](int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) {
+            key = 0;
+            closeDropDown(true);
+        } else if (key == Qt::Key_Escape) {
+            key = 0;
+            closeDropDown(false);
+        }
+    });
+    connect(popup, &DataGrid::mouseDown, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
+        if (button == Qt::LeftButton)
+            closeDropDown(true);
+    });
+    // Closed from outside (a click elsewhere): nothing chosen.
+    connect(popup, &QObject::destroyed, this, [this, popup, col = at.column()] {
+        if (m_openPopup == popup) {
+            m_openPopup = nullptr;
+            m_dropDownColumn = -1;
+            emit dropDownClosed(col, false);
+        }
+    });
+    m_openPopup = popup;
+    const QRect cell = visualRect(at);
+    int width = list->width;
+    if (width <= 0) {
+        width = 4;
+        for (const Column& c : list->columns)
+            width += c.visible ? (c.width > 0 ? c.width : 80) : 0;
+    }
+    popup->resize(std::max(width, cell.width()), 8 * rowHeight(at.row()) + horizontalHeader()->height());
+    popup->move(viewport()->mapToGlobal(cell.bottomLeft()));
+    popup->show();
+    popup->setFocus();
+    return true;
+}
+
+void DataGrid::closeDropDown(bool choose) {
+    DataGrid* popup = m_dropDown;
+    const int col = m_dropDownColumn;
+    if (!popup || col < 0)
+        return;
+    m_dropDownColumn = -1;
+    m_dropDown = nullptr;
+    m_openPopup = nullptr;
+    bool chosen = false;
+    QString text;
+    if (choose) {
+        const std::shared_ptr<const DropDownList> list = column(col).list;
+        wa::WorkArea& area = *list->area;
+        if (popup->currentRow() >= 0) {
+            area.setAbsolutePosition(popup->currentRow());
+            text = area.value(area.field(list->valueField)).toString();
+            chosen = true;
+        }
+    }
+    popup->close();
+    setFocus();
+    if (chosen && currentIndex().isValid() && currentIndex().column() == col) {
+        if (!isEditing())
+            editCurrentCell();
+        if (isEditing())
+            setCurrentCellText(text);
+        else
+            chosen = false;
+    }
+    emit dropDownClosed(col, chosen);
 }
 
 void DataGrid::enterPressed() {

@@ -122,6 +122,17 @@ public:
 
     WorkAreaModel* tableModel() const { return m_model; }
 
+    // ---- bound drop-down list ----
+    // Opens the current column's list (Column::list) under the cell, also on F4 or
+    // Alt+Down: on the row whose value is the cell's text, else the first. Up, Down,
+    // Page Up and Page Down move in it; Enter, Tab or a click choose, Esc closes. A choice
+    // puts the chosen value into the cell's edit (opened through beforeColEdit) and
+    // leaves the list's work area on the chosen row; dropDownClosed follows either way.
+    // False when the column has no list or the cell may not be edited.
+    bool openDropDown();
+    bool isDropDownOpen() const { return m_dropDown != nullptr; }
+    DataGrid* dropDownGrid() const { return m_dropDown; }
+
 signals:
     void beforeColEdit(int col, bool& cancel);
     void beforeColUpdate(int col, bool& cancel);
@@ -138,6 +149,9 @@ signals:
     void cellButtonClicked(int row, int col);
     void focusGained();
     void beforeFocusLeave(bool& cancel);
+    // The bound drop-down list of the column closed; chosen: a row was chosen (the
+    // list's work area is on it).
+    void dropDownClosed(int col, bool chosen);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -173,7 +187,11 @@ private:
     void reportDataError(long number, const QString& description);
     void focusMoved(QWidget* from, QWidget* to);
 
+    void closeDropDown(bool choose);
     WorkAreaModel* m_model;
+    QPointer<DataGrid> m_dropDown;
+    int m_dropDownColumn = -1;
+    const QObject* m_openPopup = nullptr;  // the list open now; a late close of another is not reported
     GridDelegate* m_delegate;
     // A click on the current cell opens it once no double click can follow; a key typed
     // meanwhile opens it at once, with that key (Qt's own delayed edit would swallow it).

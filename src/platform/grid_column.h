@@ -10,10 +10,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
+namespace wa {
+class WorkArea;
+}
+
 namespace grid {
+
+struct DropDownList;
 
 // An amount column of one currency: of each Lire/Euro pair only the current currency's
 // column shows, with its mask (GrigliaFormatta).
@@ -36,9 +43,24 @@ struct Column {
     // field, through pictures; DataGrid::value and setValue read and set the status.
     bool rowState = false;
     QStringList dropDown;    // values offered in a drop-down list
+    // Value -> text: the cell shows the text of the first value equal to its own (numbers
+    // by value, a boolean as -1/0) and a typed text (any case) stores its value; a text
+    // not in the list is refused.
+    std::vector<std::pair<vb::Variant, QString>> valueTexts;
+    // A drop-down list bound to a work area (DataGrid::openDropDown).
+    std::shared_ptr<const DropDownList> list;
     bool button = false;     // the cell carries a button (DataGrid::cellButtonClicked)
     Qt::Alignment align;     // none given: numbers to the right, the rest to the left
     Currency currency = Currency::None;
+};
+
+// A drop-down list over a work area: the rows its filter shows, in its order, under
+// several columns. The window keeps the work area and may change its filter at any time.
+struct DropDownList {
+    std::shared_ptr<wa::WorkArea> area;
+    std::vector<Column> columns;  // the list's own columns
+    QString valueField;           // the field whose value a choice puts into the cell
+    int width = 0;                // pixels; 0: the columns' widths
 };
 
 // The pictures of the editing windows' row states (new, read, changed, deleted: 0 to

@@ -9,6 +9,17 @@ namespace grid {
 
 namespace {
 
+// Numbers (booleans among them) compare by value, anything else as it stands.
+bool sameValue(const vb::Variant& key, const vb::Variant& value) {
+    if (key.isNumber() && value.isNumber())
+        return key.toDouble() == value.toDouble();
+    return key == value;
+}
+
+}  // namespace
+
+namespace {
+
 bool isNumeric(wa::FieldType type) {
     switch (type) {
     case wa::FieldType::Int32:
@@ -234,7 +245,14 @@ vb::Variant WorkAreaModel::value(int row, int column) const {
 QString WorkAreaModel::text(int row, int column) const {
     if (fieldOf(column) < 0 || !cellExists(row, column))
         return {};
-    return cellText(value(row, column), typeOf(column), m_columns[static_cast<std::size_t>(column)].mask);
+    const Column& col = m_columns[static_cast<std::size_t>(column)];
+    const vb::Variant v = value(row, column);
+    if (!col.valueTexts.empty() && !v.isNull()) {
+        for (const auto& [key, shown] : col.valueTexts)
+            if (sameValue(key, v))
+                return shown;
+    }
+    return cellText(v, typeOf(column), col.mask);
 }
 
 bool WorkAreaModel::setText(int row, int column, const QString& text) {
@@ -242,7 +260,13 @@ bool WorkAreaModel::setText(int row, int column, const QString& text) {
         m_lastError = {vb::ErrorCode::InvalidArgument, QStringLiteral("Colonna %1 senza campo").arg(column)};
         return false;
     }
-    const auto v = parseCellText(text, typeOf(column), m_columns[static_cast<std::size_t>(column)].mask);
+    const Column& col = m_columns[static_cast<std::size_t>(column)];
+    if (!col.valueTexts.empty()) {
+        for (const auto& [key, shown] : col.valueTexts)
+            if (shown.compare(text.trimmed(), Qt::CaseInsensitive) == 0)
+                return setValue(row, column, key);
+    }
+    const auto v = col.valueTexts.empty() ? parseCellText(text, typeOf(column), col.mask) : std::nullopt;
     if (!v) {
         m_lastError = {vb::ErrorCode::TypeMismatch,
                        QStringLiteral("Il valore \"%1\" non è valido per la colonna %2")
@@ -279,11 +303,9 @@ bool WorkAreaModel::setValue(int row, int column, const vb::Variant& value) {
 }
 
 const QIcon* WorkAreaModel::pictureFor(int column, const vb::Variant& value) const {
-    for (const auto& [key, icon] : m_columns[static_cast<std::size_t>(column)].pictures) {
-        const bool same = key.isNumber() && value.isNumber() ? key.toDouble() == value.toDouble() : key == value;
-        if (same)
+    for (const auto& [key, icon] : m_columns[static_cast<std::size_t>(column)].pictures)
+        if (sameValue(key, value))
             return &icon;
-    }
     return nullptr;
 }
 

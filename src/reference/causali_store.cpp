@@ -55,6 +55,30 @@ std::shared_ptr<wa::WorkArea> load(db::Connection& interno) {
     return area;
 }
 
+std::shared_ptr<wa::WorkArea> loadForLedger(db::Connection& interno) {
+    auto area = newWorkArea();
+    db::Query q = interno.query(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 WHERE %8 <> 0 ORDER BY %6, %3")
+                                    .arg(n(C::TMB_ID), n(C::Codice), n(C::Descrizione), n(C::TMB_Segno),
+                                         n(C::TMB_Operazione), n(C::TMB_Codice), n(C::name), n(C::Attivo)));
+    while (q.next()) {
+        area->addLoaded();
+        area->setValue(TMB_ID, q.value(0));
+        area->setValue(Codice, q.value(1));
+        area->setValue(Descrizione, q.value(2));
+        area->setValue(TMB_Segno, q.value(3));
+        area->setValue(TMB_Operazione, q.value(4));
+        area->setValue(TMB_Codice, quickCode(q.getText(5), q.getText(2)));
+    }
+    area->sort({{TMB_Codice}});
+    area->moveFirst();
+    return area;
+}
+
+QString quickCode(const QString& stored, const QString& descrizione) {
+    const QString code = stored.trimmed();
+    return code.isEmpty() ? descrizione.left(3) : code.leftJustified(3, QLatin1Char(' '));
+}
+
 QString newCode(vb::DateTime now) {
     const vb::Date d = now.date;
     const int s = now.seconds;

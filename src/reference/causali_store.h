@@ -30,6 +30,13 @@ std::shared_ptr<wa::WorkArea> newWorkArea();
 // The active reason codes ordered by description, each Read. Raises vb::Error.
 std::shared_ptr<wa::WorkArea> load(db::Connection& interno);
 
+// The ledger's reason-code list: the active codes with their flags as stored, ordered by
+// quick code (TMB_Codice as listed by quickCode), then description.
+std::shared_ptr<wa::WorkArea> loadForLedger(db::Connection& interno);
+// The quick code a list shows: the stored one trimmed and padded to three characters, or
+// the description's first three characters when it is blank.
+QString quickCode(const QString& stored, const QString& descrizione);
+
 // The code of a row added at that moment: yymmddhhmmss.
 QString newCode(vb::DateTime now);
 

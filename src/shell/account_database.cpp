@@ -6,6 +6,7 @@
 #include "platform/prompt.h"
 #include "platform/vb.h"
 #include "schema/columns.h"
+#include "schema/movement_record.h"
 #include "schema/date_bounds.h"
 #include "schema/keys.h"
 #include "schema/keystore.h"
@@ -254,6 +255,12 @@ bool DB_Display(AccountDatabaseView* view) {
         const db::ConnectionPtr conn = env.ConnConto();
         if (!conn)
             throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun DataBase aperto"));
+        try {
+            // Every month read selects on the booking date; a file that cannot take the
+            // index opens all the same, only slower.
+            schema::Movimenti_IndiceData(*conn);
+        } catch (const vb::Error&) {
+        }
         const MovementSpan span = loadSpan(*conn, s, env.FormatoData());
         if (span.count > 0 && (span.first < schema::kFirstAcceptedDate || span.last > schema::kLastAcceptedDate)) {
             const long outside = outOfRangeMovements(*conn);
@@ -344,6 +351,20 @@ long outOfRangeMovements(db::Connection& conn) {
 long deleteOutOfRangeMovements(db::Connection& conn) {
     using namespace schema;
     db::Transaction transaction(conn);
+    // The months that lose movements get their monthly rows rebuilt with the deletion.
+    std::vector<std::pair<int, int>> months;
+    {
+        db::Query q = conn.query(QStringLiteral("SELECT DISTINCT substr(%1, 1, 7) FROM %2")
+                                         .arg(VOR_Movimenti::DataRuriridomento, VOR_Movimenti::name) +
+                                     kOutOfRange,
+                                 outOfRangeParams());
+        while (q.next()) {
+            const QString ym = q.getText(0);
+            const int anno = ym.left(4).toInt(), mese = ym.mid(5, 2).toInt();
+            if (anno > 0 && mese >= 1 && mese <= 12)
+                months.emplace_back(anno, mese);
+        }
+    }
     // Breakdowns first: they are found through their movement's id.
     conn.exec(QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %3 FROM %4")
                       .arg(VOR_CBX::name, VOR_CBX::CBX_IDRiga, VOR_Movimenti::MvB_ID, VOR_Movimenti::name) +
@@ -351,6 +372,8 @@ long deleteOutOfRangeMovements(db::Connection& conn) {
               outOfRangeParams());
     const int deleted =
         conn.exec(QStringLiteral("DELETE FROM %1").arg(VOR_Movimenti::name) + kOutOfRange, outOfRangeParams());
+    for (const auto& [anno, mese] : months)
+        Movimenti_RuriridoSaldi(conn, anno, mese);
     transaction.commit();
     return deleted;
 }

@@ -147,6 +147,26 @@ TEST(GridModel, ARowStateColumnShowsAndSetsTheWorkAreaStatus) {
     EXPECT_FALSE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
 }
 
+TEST(GridModel, AValueTextColumnShowsAndTakesTexts) {
+    auto area = makeArea();
+    std::vector<grid::Column> cols(1);
+    cols[0].field = "Flag";
+    cols[0].valueTexts = {{Variant(false), "Contab."}, {Variant(true), "Valuta"}};
+    grid::WorkAreaModel model;
+    model.setColumns(cols);
+    model.setWorkArea(area);
+    EXPECT_EQ(model.text(0, 0), "Valuta");
+    EXPECT_EQ(model.text(1, 0), "Contab.");
+    EXPECT_EQ(model.text(2, 0), "");  // Null shows nothing
+    EXPECT_TRUE(model.setText(1, 0, "valuta"));
+    EXPECT_TRUE(area->rowAt(1).getBool(Flag));
+    EXPECT_EQ(area->rowAt(1).status(), wa::StatusChanged);
+    EXPECT_TRUE(model.setText(0, 0, " Contab. "));
+    EXPECT_FALSE(area->rowAt(0).getBool(Flag));
+    EXPECT_FALSE(model.setText(0, 0, "-1"));  // only the listed texts
+    EXPECT_FALSE(area->rowAt(0).getBool(Flag));
+}
+
 TEST(GridModel, ParsesTypedTextsWithTheProgramsRules) {
     using wa::FieldType;
     struct Case {
@@ -706,3 +726,58 @@ TEST(GridFocus, GainedAndCancellableLeaveBetweenControlsOfOneWindow) {
 }
 
 }  // namespace
+
+TEST_F(GridTest, ABoundDropDownListOffersTheFilteredRowsAndPutsTheChoiceInTheCell) {
+    auto list = std::make_shared<grid::DropDownList>();
+    list->area = std::make_shared<wa::WorkArea>(
+        std::vector<wa::FieldDef>{{"Codice", wa::FieldType::Text, 12}, {"Nome", wa::FieldType::Text, 20}});
+    for (const auto& [code, name] : {std::pair{"A1", "Alfa"}, {"B2", "Beta"}, {"C3", "Gamma"}}) {
+        list->area->addLoaded();
+        list->area->setValue(0, QString::fromLatin1(code));
+        list->area->setValue(1, QString::fromLatin1(name));
+    }
+    list->area->setFilter([](const wa::RowRef& r) { return r.getText(0) != "B2"; });
+    list->columns.resize(2);
+    list->columns[0].field = "Codice";
+    list->columns[1].field = "Nome";
+    list->valueField = "Codice";
+    grid::Column col = grid.column(0);
+    col.list = list;
+    grid.setColumn(0, col);
+    std::vector<std::pair<int, bool>> closes;
+    QObject::connect(&grid, &grid::DataGrid::dropDownClosed,
+                     [&](int c, bool chosen) { closes.emplace_back(c, chosen); });
+
+    // Esc closes without a choice; the cell keeps its value.
+    goTo(1, 0);
+    press(Qt::Key_F4);
+    ASSERT_TRUE(grid.isDropDownOpen());
+    QTest::keyClick(grid.dropDownGrid(), Qt::Key_Escape);
+    EXPECT_FALSE(grid.isDropDownOpen());
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_EQ(closes[0], std::make_pair(0, false));
+    EXPECT_EQ(area->rowAt(1).getText(Codice), "R2");
+
+    // Alt+Down opens it on the first row; Down skips the filtered row; Enter chooses.
+    QTest::keyClick(focus(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(grid.isDropDownOpen());
+    EXPECT_EQ(grid.dropDownGrid()->model()->rowCount(), 2);
+    EXPECT_EQ(grid.dropDownGrid()->currentRow(), 0);
+    QTest::keyClick(grid.dropDownGrid(), Qt::Key_Down);
+    QTest::keyClick(grid.dropDownGrid(), Qt::Key_Return);
+    EXPECT_FALSE(grid.isDropDownOpen());
+    ASSERT_EQ(closes.size(), 2u);
+    EXPECT_EQ(closes[1], std::make_pair(0, true));
+    EXPECT_EQ(list->area->getText(1), "Gamma");  // the handler reads the chosen row
+    EXPECT_TRUE(grid.isEditing());
+    EXPECT_EQ(grid.currentCellText(), "C3");
+    press(Qt::Key_Return);
+    EXPECT_EQ(area->rowAt(1).getText(Codice), "C3");
+
+    // Reopened on the cell's value.
+    goTo(1, 0);
+    press(Qt::Key_F4);
+    ASSERT_TRUE(grid.isDropDownOpen());
+    EXPECT_EQ(grid.dropDownGrid()->currentRow(), 1);
+    QTest::keyClick(grid.dropDownGrid(), Qt::Key_Escape);
+}

@@ -151,3 +151,31 @@ TEST_F(CausaliStore, EveryFailedWriteLeavesTheTableAsItWasAndTheRetrySavesOnce) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CausaliLedgerList, ActiveCodesByQuickCodeWithTheBlankOnesUnderTheirDescription) {
+    fixture::AccountFixture f;
+    struct Row {
+        const char* quick;
+        const char* descrizione;
+        bool attivo;
+    };
+    for (const Row& r : {Row{" Z ", "Zeta", true}, Row{"", "Bonifico", true}, Row{"A", "Alfa", true},
+                         Row{"X", "Spenta", false}, Row{"ABC", "Assegno", true}})
+        f.insert(f.interno(), C::name,
+                 {{C::Codice, QString::fromLatin1(r.descrizione)}, {C::Descrizione, QString::fromLatin1(r.descrizione)},
+                  {C::TMB_Segno, "D"}, {C::TMB_Operazione, true}, {C::TMB_Codice, QString::fromLatin1(r.quick)},
+                  {C::Attivo, r.attivo}});
+    for (int build = 0; build < 2; ++build) {
+        const auto list = causali::loadForLedger(f.interno());
+        QStringList shown;
+        for (int i = 0; i < list->recordCount(); ++i)
+            shown << list->rowAt(i).getText(causali::TMB_Codice) + u'|' + list->rowAt(i).getText(causali::Descrizione);
+        EXPECT_EQ(shown.join(u';'), "A  |Alfa;ABC|Assegno;Bon|Bonifico;Z  |Zeta");
+        // The flags come as stored, a debit's too.
+        EXPECT_TRUE(list->rowAt(0).getBool(causali::TMB_Operazione));
+    }
+}
+
+}  // namespace

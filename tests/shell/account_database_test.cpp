@@ -2,6 +2,7 @@
 #include "platform/clock.h"
 #include "platform/prompt_double.h"
 #include "schema/columns.h"
+#include "schema/movement_record.h"
 #include "schema/databases.h"
 #include "schema/date_bounds.h"
 #include "schema/keystore.h"
@@ -213,6 +214,7 @@ TEST_F(AccountDatabase, DisplayOffersToDeleteMovementsOutsideTheRangeWithTheirBr
     f.addMovement(Movement{.booked = schema::kLastAcceptedDate, .euro = 4});
     const long long after = f.addMovement(Movement{.booked = d(2100, 1, 1), .euro = 5, .tipo = 8});
     f.addBreakdown(after, {.cms = 5});
+    schema::Movimenti_RuriridoSaldi(f.conto(), 1969, 12);
     env.openAccount();
 
     const QString question = QStringLiteral(
@@ -236,6 +238,15 @@ TEST_F(AccountDatabase, DisplayOffersToDeleteMovementsOutsideTheRangeWithTheirBr
     EXPECT_EQ(rows("VOR_Movimenti"), 3);
     EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT CBX_IDRiga FROM VOR_CBX")).toLongLong(), inside);
     EXPECT_EQ(rows("VOR_CBX"), 1);
+    // The months that lost movements have their monthly rows rebuilt.
+    const auto saldo = [&](const char* first) {
+        return f.conto()
+            .scalar(QStringLiteral("SELECT SAL_Movimenti FROM VOR_Saldi WHERE DataRuriridomento=?"),
+                    {QString::fromLatin1(first)})
+            .toLongLong();
+    };
+    EXPECT_EQ(saldo("1969-12-01"), 0);
+    EXPECT_EQ(rows("VOR_Saldi"), 2);
 
     // Inside the range now: nothing more is asked.
     prompt.clear();

@@ -1,0 +1,176 @@
+// The ledger's month on the shared 100,000-movement account, with a month of 2,000
+// movements (a tenth of them complex, with their breakdowns): reading it into the work
+// areas and a bound grid model, and saving it with every row changed, each against a
+// bare SQLite floor (a SELECT into a vector; an UPDATE of the same rows and breakdowns
+// in one transaction plus that SELECT). Bars: both within 3x.
+
+#include "bench_account.h"
+
+#include "engine/movement_types.h"
+#include "movements/ledger_store.h"
+#include "platform/grid_model.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using namespace movimenti;
+
+constexpr int kMonthRows = 2000;
+constexpr int kAnno = 2020, kMese = 6;
+
+benchdata::Account* g_account = nullptr;
+Tipi g_tipi;
+double g_select = 0, g_read = 0, g_update = 0, g_save = 0;
+
+void prepare() {
+    g_account = new benchdata::Account();
+    db::Connection& c = *g_account->conto;
+    {
+        db::Transaction t(c);
+        for (int i = 0; i < kMonthRows; ++i) {
+            const bool cbx = i % 10 == 0;
+            const vb::Date day = vb::DateSerial(kAnno, kMese, 1 + i % 30);
+            const double euro = 10 + i % 500;
+            const long long id = benchdata::insert(
+                c, benchdata::M::name,
+                {{benchdata::M::DataRuriridomento, day}, {benchdata::M::MvB_DataValuta, day},
+                 {benchdata::M::MvB_VEImporto, euro}, {benchdata::M::MvB_VLImporto, euro * benchdata::kLire},
+                 {benchdata::M::MvB_Segno, i % 2 ? "A" : "D"}, {benchdata::M::MvB_TipoOperazione, cbx ? 8 : 1},
+                 {benchdata::M::MvB_IDCausale, 0}, {benchdata::M::MvB_Operazione, false},
+                 {benchdata::M::Descrizione, "MOVIMENTO"}, {benchdata::M::Attivo, true}});
+            if (cbx)
+                benchdata::insert(c, benchdata::X::name,
+                                  {{benchdata::X::CBX_IDRiga, id}, {benchdata::X::CBX_VEInteressiD, euro}});
+        }
+        t.commit();
+    }
+    schema::Movimenti_IndiceData(c);
+    schema::Movimenti_RuriridoSaldi(c, vb::Date::fromYmd(2000, 1, 1), vb::Date::fromYmd(2020, 5, 31));
+    wa::WorkArea lista = engine::TipoMovimenti_Carica(*g_account->interno);
+    g_tipi = tipiDaLista(lista);
+}
+
+struct BareRow {
+    long long id;
+    vb::Date data, valuta;
+    QString segno, descrizione;
+    double vl, ve;
+    long long tipo;
+};
+
+std::vector<BareRow> bareSelect(db::Connection& c) {
+    std::vector<BareRow> rows;
+    auto q = c.query(QStringLiteral("SELECT MvB_ID, DataRuriridomento, MvB_DataValuta, MvB_Segno, Descrizione, "
+                                    "MvB_VLImporto, MvB_VEImporto, MvB_TipoOperazione FROM VOR_Movimenti "
+                                    "WHERE DataRuriridomento>=? AND DataRuriridomento<=? ORDER BY DataRuriridomento, MvB_ID"),
+                     {primoGiorno(kAnno, kMese), ultimoGiorno(kAnno, kMese)});
+    while (q.next())
+        rows.push_back({q.getInt(0), q.getDate(1), q.getDate(2), q.getText(3), q.getText(4), q.getDouble(5),
+                        q.getDouble(6), q.getInt(7)});
+    return rows;
+}
+
+std::vector<grid::Column> columns() {
+    std::vector<grid::Column> cols;
+    for (const char* f : {"XXX_Giorno", "XXX_GiornoV", "XXX_MeseV", "XXX_AnnoV", "XXX_VLTotaleD", "XXX_VLTotaleA",
+                          "XXX_VETotaleD", "XXX_VETotaleA", "XXX_TipoM", "XXX_CauDescrizione", "XXX_CausaleID",
+                          "XXX_Operazione", "Descrizione", "XXX_ID"}) {
+        grid::Column c;
+        c.field = QString::fromLatin1(f);
+        cols.push_back(c);
+    }
+    return cols;
+}
+
+Mese readBound(grid::WorkAreaModel& model) {
+    Mese m = Movimenti_Leggi(*g_account->conto, g_tipi, kAnno, kMese);
+    model.setWorkArea(std::make_shared<wa::WorkArea>(m.rstMovi));
+    return m;
+}
+
+template <typename F>
+void timed(benchmark::State& state, double& seconds, F&& body) {
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        body();
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    seconds = total / static_cast<double>(state.iterations());
+}
+
+void BM_BareSelect(benchmark::State& state) {
+    timed(state, g_select, [] { benchmark::DoNotOptimize(bareSelect(*g_account->conto)); });
+}
+
+void BM_LedgerRead(benchmark::State& state) {
+    grid::WorkAreaModel model;
+    model.setColumns(columns());
+    timed(state, g_read, [&] { benchmark::DoNotOptimize(readBound(model)); });
+}
+
+void BM_BareUpdate(benchmark::State& state) {
+    db::Connection& c = *g_account->conto;
+    const std::vector<BareRow> rows = bareSelect(c);
+    timed(state, g_update, [&] {
+        {
+            db::Transaction t(c);
+            db::Statement mov(c, QStringLiteral("UPDATE VOR_Movimenti SET DataRuriridomento=?, MvB_DataValuta=?, "
+                                                "MvB_VLImporto=?, MvB_VEImporto=?, MvB_Segno=?, Descrizione=?, "
+                                                "MvB_TipoOperazione=? WHERE MvB_ID=?"));
+            db::Statement cbx(c, QStringLiteral("UPDATE VOR_CBX SET CBX_VEInteressiD=? WHERE CBX_IDRiga=?"));
+            for (const BareRow& r : rows) {
+                mov.exec({r.data, r.valuta, r.vl, r.ve, r.segno, r.descrizione, r.tipo, r.id});
+                if (r.tipo == 8)
+                    cbx.exec({r.ve, r.id});
+            }
+            t.commit();
+        }
+        benchmark::DoNotOptimize(bareSelect(c));
+    });
+}
+
+void BM_LedgerSave(benchmark::State& state) {
+    grid::WorkAreaModel model;
+    model.setColumns(columns());
+    Mese m = readBound(model);
+    timed(state, g_save, [&] {
+        state.PauseTiming();
+        for (int i = 0; i < m.rstMovi.recordCount(); ++i)
+            m.rstMovi.setStatusAt(i, wa::StatusChanged);
+        state.ResumeTiming();
+        Movimenti_Salva(*g_account->conto, g_tipi, m, {});
+        m = readBound(model);
+        if (m.rstMovi.recordCount() != kMonthRows)
+            state.SkipWithError("the month lost rows");
+    });
+}
+
+BENCHMARK(BM_BareSelect)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_LedgerRead)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_BareUpdate)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LedgerSave)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    prepare();  // made once, outside the timings
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_select > 0 && g_update > 0) {
+        std::printf("read %.2f ms vs bare select %.2f ms: ratio %.2f (bar 3)\n", g_read * 1000, g_select * 1000,
+                    g_read / g_select);
+        std::printf("save %.2f ms vs bare update+select %.2f ms: ratio %.2f (bar 3)\n", g_save * 1000,
+                    g_update * 1000, g_save / g_update);
+    }
+    return 0;
+}

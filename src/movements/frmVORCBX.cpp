@@ -1,0 +1,204 @@
+#include "movements/frmVORCBX.h"
+
+#include "platform/error.h"
+#include "platform/vb.h"
+#include "shell/modVORComune.h"
+#include "support/ambiente.h"
+#include "support/utilita.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace movimenti {
+
+TotaleScomposizione Totale_Calcola(double interessiD, double interessiA, double spese, double cms, double totale,
+                                   int decimali) {
+    TotaleScomposizione t;
+    t.netto = vb::Round(interessiD, decimali) + vb::Round(cms, decimali) + vb::Round(spese, decimali) -
+              vb::Round(interessiA, decimali);
+    t.differenza = t.netto - totale;
+    t.quadra = std::abs(t.netto - vb::Round(totale, decimali)) <= 0.001;
+    return t;
+}
+
+}  // namespace movimenti
+
+namespace {
+
+QRect twips(int left, int top, int width, int height) {
+    using modVORComune::toPixels;
+    return {toPixels(left), toPixels(top), toPixels(width), toPixels(height)};
+}
+
+const QString kRed = QStringLiteral("color: #ff0000;");
+const QString kBlue = QStringLiteral("color: #0000ff;");
+
+}  // namespace
+
+frmVORCBX::frmVORCBX(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("VOR - Dettaglio Movimento Complesso"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(twips(0, 0, 6135, 2250).size());
+    auto* frame = new QFrame(this);
+    frame->setGeometry(rect());
+    frame->setStyleSheet(QStringLiteral("QFrame { background: #c0c0c0; }"));
+    QFont labels(QStringLiteral("Tahoma"));
+    labels.setPointSizeF(9);
+    QFont boxes(QStringLiteral("Tahoma"));
+    boxes.setPointSizeF(11.25);
+    auto label = [&](const char* text, QRect at) {
+        auto* l = new QLabel(QString::fromUtf8(text), frame);
+        // Where the design font is missing a wider one stands in: shrink it to fit.
+        QFont font = labels;
+        while (QFontMetrics(font).horizontalAdvance(l->text()) > at.width() && font.pointSizeF() > 6)
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+        l->setFont(font);
+        l->setGeometry(at);
+    };
+    auto box = [&](QRect at, bool locked) {
+        auto* b = new QLineEdit(frame);
+        b->setGeometry(at);
+        b->setFont(boxes);
+        b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        b->setReadOnly(locked);
+        b->setStyleSheet(QStringLiteral("background: #c0c0c0;") + kBlue);
+        b->installEventFilter(this);
+        return b;
+    };
+    label("Interessi a Credito", twips(90, 218, 2295, 285));
+    txtInteressiC = box(twips(2400, 165, 1785, 390), false);
+    label("Interessi a Debito", twips(90, 626, 2295, 285));
+    txtInteressiD = box(twips(2400, 573, 1785, 390), false);
+    label("Commissione Max Scoperto", twips(90, 1034, 2295, 285));
+    txtCMS = box(twips(2400, 981, 1785, 390), false);
+    label("Spese Trimestrali", twips(90, 1442, 2295, 285));
+    txtSpese = box(twips(2400, 1389, 1785, 390), false);
+    label("Totale Competenza", twips(90, 1845, 2295, 285));
+    txtTotale = box(twips(2400, 1800, 1785, 375), true);
+    cmdOK = new QPushButton(QStringLiteral("&OK"), frame);
+    cmdOK->setGeometry(twips(4260, 150, 1785, 615));
+    cmdEsci = new QPushButton(QStringLiteral("&Annulla"), frame);
+    cmdEsci->setGeometry(twips(4260, 765, 1785, 615));
+    txtDifferenza = box(twips(4260, 1389, 1785, 390), true);
+    txtTotaleC = box(twips(4260, 1800, 1785, 390), true);
+    setTabOrder(txtInteressiC, txtInteressiD);
+    setTabOrder(txtInteressiD, txtCMS);
+    setTabOrder(txtCMS, txtSpese);
+    setTabOrder(txtSpese, txtTotale);
+    setTabOrder(txtTotale, cmdOK);
+    setTabOrder(cmdOK, cmdEsci);
+
+    connect(cmdOK, &QPushButton::clicked, this, [this] {
+        // A box left unchecked is checked first: a refused one blocks OK.
+        for (QLineEdit* b : {txtInteressiD, txtInteressiC, txtSpese, txtCMS})
+            if (b->isModified() && !checkPart(b))
+                return;
+        Totale_Calcola();
+        if (!cmdOK->isEnabled())
+            return;
+        VInteressiD = amountOf(txtInteressiD);
+        VInteressiA = amountOf(txtInteressiC);
+        VSpese = amountOf(txtSpese);
+        VCms = amountOf(txtCMS);
+        bModificato = true;
+        accept();
+    });
+    connect(cmdEsci, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+int frmVORCBX::exec() {
+    Form_Load();
+    return QDialog::exec();
+}
+
+void frmVORCBX::Form_Load() {
+    modVORComune::Form_Centra(this, false);
+    support::Ambiente env;
+    m_mask = bValuta ? env.FormatoLire() : env.FormatoEuro();
+    m_decimals = bValuta ? env.DecimaliLire() : env.DecimaliEuro();
+    bModificato = false;
+    txtInteressiD->setText(shown(VInteressiD));
+    txtInteressiC->setText(shown(VInteressiA));
+    txtSpese->setText(shown(VSpese));
+    txtCMS->setText(shown(VCms));
+    txtTotaleC->setText(shown(VTotale));
+    for (QLineEdit* b : {txtInteressiD, txtInteressiC, txtSpese, txtCMS})
+        b->setModified(false);
+    Totale_Calcola();
+    txtInteressiC->setFocus();
+}
+
+QString frmVORCBX::shown(double amount) const { return vb::Format(amount, m_mask); }
+
+double frmVORCBX::amountOf(const QLineEdit* box) const {
+    // A text the parser cannot read counts as 0.
+    try {
+        return support::Utilita().TestoInDouble(box->text());
+    } catch (const vb::Error&) {
+        return 0;
+    }
+}
+
+double frmVORCBX::callerValue(const QLineEdit* box) const {
+    if (box == txtInteressiD) return VInteressiD;
+    if (box == txtInteressiC) return VInteressiA;
+    if (box == txtSpese) return VSpese;
+    return VCms;
+}
+
+void frmVORCBX::Totale_Calcola() {
+    const auto t = movimenti::Totale_Calcola(amountOf(txtInteressiD), amountOf(txtInteressiC), amountOf(txtSpese),
+                                             amountOf(txtCMS), amountOf(txtTotaleC), m_decimals);
+    txtTotale->setText(shown(t.netto));
+    txtDifferenza->setText(shown(t.differenza));
+    txtTotale->setStyleSheet(QStringLiteral("background: #c0c0c0;") + (t.quadra ? kBlue : kRed));
+    cmdOK->setEnabled(t.quadra);
+}
+
+bool frmVORCBX::checkPart(QLineEdit* box) {
+    const double amount = vb::Round(amountOf(box), m_decimals);
+    box->setText(shown(amount));
+    // A refused box stays under correction, so OK checks it again and refuses too.
+    box->setModified(amount < 0);
+    if (amount < 0) {
+        box->setFocus();
+        return false;
+    }
+    Totale_Calcola();
+    return true;
+}
+
+bool frmVORCBX::eventFilter(QObject* watched, QEvent* event) {
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    const bool part = box == txtInteressiD || box == txtInteressiC || box == txtSpese || box == txtCMS;
+    if (!box)
+        return QDialog::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (part && !checkPart(box))
+                return true;
+            focusNextChild();
+            return true;
+        }
+        if (part && (key == Qt::Key_Tab || key == Qt::Key_Backtab) && !checkPart(box))
+            return true;
+    } else if (event->type() == QEvent::MouseButtonDblClick && part) {
+        box->setText(vb::Format(callerValue(box), m_mask));
+        box->setModified(true);
+        return true;
+    } else if (event->type() == QEvent::FocusOut && part && box->isModified()) {
+        // Leaving by a click: the same check; a refused box takes the focus back.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason && focusWidget() != cmdEsci)
+            checkPart(box);
+    }
+    return QDialog::eventFilter(watched, event);
+}

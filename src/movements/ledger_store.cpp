@@ -1,0 +1,310 @@
+#include "movements/ledger_store.h"
+
+#include "engine/movement_types.h"
+#include "platform/currency.h"
+#include "schema/columns.h"
+#include "schema/keystore.h"
+#include "schema/layout.h"
+
+namespace movimenti {
+
+namespace {
+
+using schema::own;
+using wa::FieldType;
+
+constexpr schema::LayoutField kMovi[] = {
+    own(Movi::XXX_ID, "XXX_ID", FieldType::Int64),
+    own(Movi::XXX_IDTemp, "XXX_IDTemp", FieldType::Int64),
+    own(Movi::XXX_Giorno, "XXX_Giorno", FieldType::Int32),
+    own(Movi::XXX_GiornoV, "XXX_GiornoV", FieldType::Int32),
+    own(Movi::XXX_MeseV, "XXX_MeseV", FieldType::Int32),
+    own(Movi::XXX_AnnoV, "XXX_AnnoV", FieldType::Int32),
+    own(Movi::XXX_VLTotaleD, "XXX_VLTotaleD", FieldType::Double),
+    own(Movi::XXX_VLTotaleA, "XXX_VLTotaleA", FieldType::Double),
+    own(Movi::XXX_VETotaleD, "XXX_VETotaleD", FieldType::Double),
+    own(Movi::XXX_VETotaleA, "XXX_VETotaleA", FieldType::Double),
+    own(Movi::XXX_VLTotaleDP, "XXX_VLTotaleDP", FieldType::Double),
+    own(Movi::XXX_VLTotaleAP, "XXX_VLTotaleAP", FieldType::Double),
+    own(Movi::XXX_VETotaleDP, "XXX_VETotaleDP", FieldType::Double),
+    own(Movi::XXX_VETotaleAP, "XXX_VETotaleAP", FieldType::Double),
+    own(Movi::XXX_TipoM, "XXX_TipoM", FieldType::Text, 12),
+    own(Movi::XXX_CauDescrizione, "XXX_CauDescrizione", FieldType::Text, 64),
+    own(Movi::XXX_CausaleID, "XXX_CausaleID", FieldType::Int64),
+    own(Movi::XXX_Operazione, "XXX_Operazione", FieldType::Bool),
+    own(Movi::Descrizione, "Descrizione", FieldType::Text, 32),
+    own(Movi::XXX_IDCBX, "XXX_IDCBX", FieldType::Int64),
+};
+static_assert(schema::inOrder(kMovi, Movi::FieldCount));
+
+constexpr schema::LayoutField kMoviCBX[] = {
+    own(MoviCBX::XXX_IDTemp, "XXX_IDTemp", FieldType::Int64),
+    own(MoviCBX::XXX_ID, "XXX_ID", FieldType::Int64),
+    own(MoviCBX::XXX_IDRiga, "XXX_IDRiga", FieldType::Int64),
+    own(MoviCBX::XXX_VEInteressiD, "XXX_VEInteressiD", FieldType::Double),
+    own(MoviCBX::XXX_VLInteressiD, "XXX_VLInteressiD", FieldType::Double),
+    own(MoviCBX::XXX_VEInteressiA, "XXX_VEInteressiA", FieldType::Double),
+    own(MoviCBX::XXX_VLInteressiA, "XXX_VLInteressiA", FieldType::Double),
+    own(MoviCBX::XXX_VESpese, "XXX_VESpese", FieldType::Double),
+    own(MoviCBX::XXX_VLSpese, "XXX_VLSpese", FieldType::Double),
+    own(MoviCBX::XXX_VECms, "XXX_VECms", FieldType::Double),
+    own(MoviCBX::XXX_VLCms, "XXX_VLCms", FieldType::Double),
+};
+static_assert(schema::inOrder(kMoviCBX, MoviCBX::FieldCount));
+
+constexpr int kAmounts[] = {Movi::XXX_VLTotaleD, Movi::XXX_VLTotaleA, Movi::XXX_VETotaleD, Movi::XXX_VETotaleA};
+constexpr int kCounted[] = {Movi::XXX_VLTotaleDP, Movi::XXX_VLTotaleAP, Movi::XXX_VETotaleDP, Movi::XXX_VETotaleAP};
+
+// Adds (sign 1) or takes off (-1) the current row's counted amounts.
+void count(Mese& m, int sign) {
+    const wa::WorkArea& r = m.rstMovi;
+    m.tMese.vlDare += sign * r.getDouble(Movi::XXX_VLTotaleDP);
+    m.tMese.vlAvere += sign * r.getDouble(Movi::XXX_VLTotaleAP);
+    m.tMese.veDare += sign * r.getDouble(Movi::XXX_VETotaleDP);
+    m.tMese.veAvere += sign * r.getDouble(Movi::XXX_VETotaleAP);
+}
+
+}  // namespace
+
+wa::WorkArea WorkAreaMovi() { return wa::WorkArea(schema::fieldDefs(kMovi)); }
+wa::WorkArea WorkAreaMoviCBX() { return wa::WorkArea(schema::fieldDefs(kMoviCBX)); }
+
+Tipi tipiDaLista(wa::WorkArea& lista) {
+    Tipi tipi;
+    for (int i = 0; i < lista.recordCount(); ++i) {
+        const wa::RowRef r = lista.rowAt(i);
+        tipi.emplace(static_cast<int>(r.getInt(engine::TipiMov::TIM_ID)), r.getText(engine::TipiMov::Codice));
+    }
+    return tipi;
+}
+
+int tipoDaCodice(const Tipi& tipi, const QString& codice) {
+    if (codice.trimmed().isEmpty())
+        return schema::kTipoGenerico;
+    // Codes compare without regard to case, as the stored column does.
+    for (const auto& [id, c] : tipi)
+        if (c.compare(codice, Qt::CaseInsensitive) == 0)
+            return id;
+    return schema::kTipoGenerico;
+}
+
+vb::Date primoGiorno(int anno, int mese) { return vb::DateSerial(anno, mese, 1); }
+vb::Date ultimoGiorno(int anno, int mese) { return vb::DateSerial(anno, mese + 1, 1) - 1; }
+
+Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese) {
+    Mese m;
+    m.anno = anno;
+    m.mese = mese;
+    m.prec = schema::Saldi_Precedenti(conto, primoGiorno(anno, mese));
+    wa::WorkArea& r = m.rstMovi;
+    const vb::Date first = primoGiorno(anno, mese), last = ultimoGiorno(anno, mese);
+    const auto scomposizioni = schema::Scomposizioni_Periodo(conto, first, last);
+    for (const schema::Movimento& mv : schema::Movimenti_Periodo(conto, first, last)) {
+        ++m.nMovimentiMese;
+        r.addLoaded();
+        const long long idTemp = r.recordCount();
+        r.setInt(Movi::XXX_ID, mv.id);
+        r.setInt(Movi::XXX_IDTemp, idTemp);
+        r.setText(Movi::Descrizione, mv.descrizione);
+        r.setText(Movi::XXX_CauDescrizione, mv.causale);
+        r.setInt(Movi::XXX_CausaleID, mv.idCausale);
+        for (int f : kAmounts)
+            r.setDouble(f, 0);
+        if (mv.isDebit()) {
+            r.setDouble(Movi::XXX_VLTotaleD, mv.vl);
+            r.setDouble(Movi::XXX_VETotaleD, mv.ve);
+            r.setBool(Movi::XXX_Operazione, false);
+            m.tMese.vlDare += mv.vl;
+            m.tMese.veDare += mv.ve;
+        } else {
+            r.setDouble(Movi::XXX_VLTotaleA, mv.vl);
+            r.setDouble(Movi::XXX_VETotaleA, mv.ve);
+            r.setBool(Movi::XXX_Operazione, mv.operazione);
+            m.tMese.vlAvere += mv.vl;
+            m.tMese.veAvere += mv.ve;
+        }
+        for (int i = 0; i < 4; ++i)
+            r.setDouble(kCounted[i], r.getDouble(kAmounts[i]));
+        r.setInt(Movi::XXX_Giorno, mv.contabile.day());
+        r.setInt(Movi::XXX_GiornoV, mv.valuta.day());
+        r.setInt(Movi::XXX_MeseV, mv.valuta.month());
+        r.setInt(Movi::XXX_AnnoV, mv.valuta.year());
+        r.setInt(Movi::XXX_IDCBX, 0);
+        if (mv.tipo == 0) {
+            r.setText(Movi::XXX_TipoM, QStringLiteral("MGE"));
+        } else if (const auto t = tipi.find(mv.tipo); t != tipi.end()) {
+            r.setText(Movi::XXX_TipoM, t->second);
+            if (mv.tipo == schema::kTipoComplesso) {
+                if (const auto found = scomposizioni.find(mv.id); found != scomposizioni.end()) {
+                    const schema::Scomposizione* cbx = &found->second;
+                    wa::WorkArea& d = m.rstMoviCBX;
+                    d.addLoaded();
+                    d.setInt(MoviCBX::XXX_IDTemp, idTemp);
+                    d.setInt(MoviCBX::XXX_ID, cbx->id);
+                    d.setInt(MoviCBX::XXX_IDRiga, mv.id);
+                    d.setDouble(MoviCBX::XXX_VEInteressiD, cbx->veInteressiD);
+                    d.setDouble(MoviCBX::XXX_VLInteressiD, cbx->vlInteressiD);
+                    d.setDouble(MoviCBX::XXX_VEInteressiA, cbx->veInteressiA);
+                    d.setDouble(MoviCBX::XXX_VLInteressiA, cbx->vlInteressiA);
+                    d.setDouble(MoviCBX::XXX_VESpese, cbx->veSpese);
+                    d.setDouble(MoviCBX::XXX_VLSpese, cbx->vlSpese);
+                    d.setDouble(MoviCBX::XXX_VECms, cbx->veCms);
+                    d.setDouble(MoviCBX::XXX_VLCms, cbx->vlCms);
+                    r.setInt(Movi::XXX_IDCBX, cbx->id);
+                }
+            }
+        } else {
+            r.setText(Movi::XXX_TipoM, QString());
+        }
+        m.nUltimoGiorno = mv.contabile.day();
+    }
+    r.moveFirst();
+    m.rstMoviCBX.moveFirst();
+    return m;
+}
+
+void Movimenti_ImpostaDataContabile(db::Connection& conto) {
+    namespace M = schema::VOR_Movimenti;
+    db::Transaction t(conto);
+    conto.exec(QStringLiteral("UPDATE %1 SET %2=0 WHERE %2<>0").arg(QLatin1String(M::name), QLatin1String(M::MvB_Operazione)));
+    t.commit();
+}
+
+void cellaConfermata(Mese& m) {
+    if (m.rstMovi.status() == wa::StatusDeleted)
+        count(m, 1);
+    m.rstMovi.setStatus(wa::StatusChanged);
+}
+
+void Rurirido(Mese& m, bool bLire) {
+    wa::WorkArea& r = m.rstMovi;
+    if (r.status() != wa::StatusDeleted)
+        count(m, -1);
+    r.setStatus(wa::StatusChanged);
+    if (bLire) {
+        r.setDouble(Movi::XXX_VETotaleD, currency::LireInEuro(r.getDouble(Movi::XXX_VLTotaleD)));
+        r.setDouble(Movi::XXX_VETotaleA, currency::LireInEuro(r.getDouble(Movi::XXX_VLTotaleA)));
+    } else {
+        r.setDouble(Movi::XXX_VLTotaleD, currency::EuroInLire(r.getDouble(Movi::XXX_VETotaleD)));
+        r.setDouble(Movi::XXX_VLTotaleA, currency::EuroInLire(r.getDouble(Movi::XXX_VETotaleA)));
+    }
+    for (int i = 0; i < 4; ++i)
+        r.setDouble(kCounted[i], r.getDouble(kAmounts[i]));
+    count(m, 1);
+    m.nUltimoGiorno = std::max<int>(m.nUltimoGiorno, static_cast<int>(r.getInt(Movi::XXX_Giorno)));
+}
+
+wa::RowStatus deletionToggle(Mese& m) {
+    wa::WorkArea& r = m.rstMovi;
+    if (r.status() == wa::StatusDeleted) {
+        r.setStatus(wa::StatusChanged);
+        count(m, 1);
+    } else {
+        count(m, -1);
+        r.setStatus(wa::StatusDeleted);
+    }
+    return r.status();
+}
+
+namespace {
+
+schema::Movimento movimentoDaRiga(const wa::RowRef& r, const Mese& m, const Tipi& tipi, bool bLire) {
+    schema::Movimento mv;
+    mv.id = r.getInt(Movi::XXX_ID);
+    mv.contabile = vb::DateSerial(m.anno, m.mese, static_cast<int>(r.getInt(Movi::XXX_Giorno)));
+    const QString nota = r.getText(Movi::Descrizione);
+    mv.descrizione = nota.trimmed().isEmpty() ? QStringLiteral(" ") : nota;
+    const QString causale = r.getText(Movi::XXX_CauDescrizione);
+    mv.causale = causale.isEmpty() ? QStringLiteral(" ") : causale.left(32);
+    mv.idCausale = r.getInt(Movi::XXX_CausaleID);
+    mv.documento = QStringLiteral(" ");
+    mv.attivo = true;
+    double vlD = r.getDouble(Movi::XXX_VLTotaleD), vlA = r.getDouble(Movi::XXX_VLTotaleA);
+    double veD = r.getDouble(Movi::XXX_VETotaleD), veA = r.getDouble(Movi::XXX_VETotaleA);
+    if (bLire) {
+        veD = currency::LireInEuro(vlD);
+        veA = currency::LireInEuro(vlA);
+    } else {
+        vlD = currency::EuroInLire(veD);
+        vlA = currency::EuroInLire(veA);
+    }
+    if (veD > 0) {
+        mv.vl = vlD;
+        mv.ve = veD;
+        mv.segno = QStringLiteral("D");
+        mv.operazione = false;
+    } else {
+        mv.vl = vlA;
+        mv.ve = veA;
+        mv.segno = QStringLiteral("A");
+        mv.operazione = r.getBool(Movi::XXX_Operazione);
+    }
+    mv.valuta = vb::DateSerial(static_cast<int>(r.getInt(Movi::XXX_AnnoV)), static_cast<int>(r.getInt(Movi::XXX_MeseV)),
+                               static_cast<int>(r.getInt(Movi::XXX_GiornoV)));
+    mv.tipo = tipoDaCodice(tipi, r.getText(Movi::XXX_TipoM));
+    return mv;
+}
+
+// The breakdown entered for the grid row idTemp, if any.
+std::optional<schema::Scomposizione> scomposizioneDi(const wa::WorkArea& rstMoviCBX, long long idTemp) {
+    for (int i = 0; i < rstMoviCBX.recordCount(); ++i) {
+        const wa::RowRef d = rstMoviCBX.rowAt(i);
+        if (d.getInt(MoviCBX::XXX_IDTemp) != idTemp)
+            continue;
+        schema::Scomposizione s;
+        s.veInteressiD = d.getDouble(MoviCBX::XXX_VEInteressiD);
+        s.vlInteressiD = d.getDouble(MoviCBX::XXX_VLInteressiD);
+        s.veInteressiA = d.getDouble(MoviCBX::XXX_VEInteressiA);
+        s.vlInteressiA = d.getDouble(MoviCBX::XXX_VLInteressiA);
+        s.veSpese = d.getDouble(MoviCBX::XXX_VESpese);
+        s.vlSpese = d.getDouble(MoviCBX::XXX_VLSpese);
+        s.veCms = d.getDouble(MoviCBX::XXX_VECms);
+        s.vlCms = d.getDouble(MoviCBX::XXX_VLCms);
+        return s;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void Movimenti_Salva(db::Connection& conto, const Tipi& tipi, const Mese& m, const SaveOptions& options) {
+    // A view of its own, so the window's order and cursor stay as they are.
+    wa::WorkArea righe = m.rstMovi.clone();
+    righe.sort({{Movi::XXX_Giorno}, {Movi::XXX_ID}});
+    db::Transaction t(conto);
+    schema::ScritturaMovimenti scrittura(conto);
+    for (int i = 0; i < righe.recordCount(); ++i) {
+        const wa::RowRef r = righe.rowAt(i);
+        const long long id = r.getInt(Movi::XXX_ID);
+        const long long idCbx = r.getInt(Movi::XXX_IDCBX);
+        if (r.status() == wa::StatusDeleted) {
+            if (id != 0)
+                schema::Movimento_Elimina(conto, id);
+            if (idCbx != 0)
+                schema::Scomposizione_Elimina(conto, idCbx);
+            continue;
+        }
+        if (r.status() != wa::StatusChanged)
+            continue;
+        schema::Movimento mv = movimentoDaRiga(r, m, tipi, options.bLire);
+        if (mv.id == 0 || !scrittura.riscrivi(mv))
+            mv.id = scrittura.inserisci(mv);
+        if (mv.tipo == schema::kTipoComplesso) {
+            if (auto s = scomposizioneDi(m.rstMoviCBX, r.getInt(Movi::XXX_IDTemp))) {
+                // The breakdown of the movement just stored, by its own id.
+                const auto stored = schema::Scomposizione_Leggi(conto, mv.id);
+                s->id = stored ? stored->id : 0;
+                s->idRiga = mv.id;
+                schema::Scomposizione_Scrivi(conto, *s);
+            }
+        } else if (idCbx != 0) {
+            schema::Scomposizione_Elimina(conto, idCbx);
+        }
+    }
+    schema::Movimenti_RuriridoSaldi(conto, m.anno, m.mese);
+    if (options.nMaxGiorni)
+        modVORComune::writeKey(conto, QStringLiteral("BADSI10"), *options.nMaxGiorni, 0);
+    t.commit();
+}
+
+}  // namespace movimenti

@@ -1,0 +1,140 @@
+#pragma once
+
+// The ledger's month as it is edited: the movements of one calendar month in the grid
+// work area (rstMovi) and the breakdowns of its complex closing movements in the detail
+// work area (rstMoviCBX), linked by XXX_IDTemp; the balance brought forward and the
+// month's running totals. Reading and saving work over the account connection and
+// touch no widget; the window is a thin adapter over them.
+//
+// Row state is the work area's row status: Read as read, New for a row added in the
+// window, Changed once the user committed one of its cells or confirmed it, Deleted
+// while marked for deletion (restored to Changed).
+
+#include "platform/db.h"
+#include "platform/workarea.h"
+#include "schema/movement_record.h"
+
+#include <QString>
+
+#include <map>
+#include <optional>
+
+namespace movimenti {
+
+// Fields of WorkAreaMovi (rstMovi), in order.
+namespace Movi {
+enum Field : int {
+    XXX_ID = 0,          // Int64: MvB_ID; 0 for a row not yet stored
+    XXX_IDTemp,          // Int64: the row's number in the work area, links its breakdown
+    XXX_Giorno,          // Int32: booking day in the month shown
+    XXX_GiornoV,         // Int32: value date, day
+    XXX_MeseV,           // Int32: value date, month
+    XXX_AnnoV,           // Int32: value date, year
+    XXX_VLTotaleD,       // Double: debit, Lire
+    XXX_VLTotaleA,       // Double: credit, Lire
+    XXX_VETotaleD,       // Double: debit, Euro
+    XXX_VETotaleA,       // Double: credit, Euro
+    XXX_VLTotaleDP,      // Double: the four amounts as counted in the running totals
+    XXX_VLTotaleAP,
+    XXX_VETotaleDP,
+    XXX_VETotaleAP,
+    XXX_TipoM,           // Text(12): type code
+    XXX_CauDescrizione,  // Text(64): reason text
+    XXX_CausaleID,       // Int64: reason id (TMB_ID)
+    XXX_Operazione,      // Bool: available from the value date ("Valuta")
+    Descrizione,         // Text(32): note
+    XXX_IDCBX,           // Int64: CBX_ID of the stored breakdown, 0 none
+    FieldCount
+};
+}  // namespace Movi
+
+// Fields of WorkAreaMoviCBX (rstMoviCBX), in order.
+namespace MoviCBX {
+enum Field : int {
+    XXX_IDTemp = 0,  // Int64: the grid row's XXX_IDTemp
+    XXX_ID,          // Int64: CBX_ID of the stored row, 0 for one entered in the window
+    XXX_IDRiga,      // Int64: MvB_ID of the movement
+    XXX_VEInteressiD,
+    XXX_VLInteressiD,
+    XXX_VEInteressiA,
+    XXX_VLInteressiA,
+    XXX_VESpese,
+    XXX_VLSpese,
+    XXX_VECms,
+    XXX_VLCms,
+    FieldCount
+};
+}  // namespace MoviCBX
+
+wa::WorkArea WorkAreaMovi();
+wa::WorkArea WorkAreaMoviCBX();
+
+// Active movement types: TIM_ID -> Codice.
+using Tipi = std::map<int, QString>;
+// The list of engine::TipoMovimenti_Carica as a map.
+Tipi tipiDaLista(wa::WorkArea& lista);
+// The TIM_ID a row's type code is stored with: 1 for a blank or unknown code.
+int tipoDaCodice(const Tipi& tipi, const QString& codice);
+
+struct Totali {
+    double vlDare = 0, vlAvere = 0, veDare = 0, veAvere = 0;
+};
+
+// One month of the ledger.
+struct Mese {
+    int anno = 0;
+    int mese = 0;
+    wa::WorkArea rstMovi = WorkAreaMovi();
+    wa::WorkArea rstMoviCBX = WorkAreaMoviCBX();
+    schema::SaldoMese prec;      // balance brought forward (tPrec..., nMovimentiPrec)
+    Totali tMese;                // the month's running totals
+    long long nMovimentiMese = 0;  // movements as read
+    int nUltimoGiorno = 1;       // the day a new row receives
+};
+
+vb::Date primoGiorno(int anno, int mese);
+vb::Date ultimoGiorno(int anno, int mese);
+
+// Reads the month: movements in booking-date then id order, each Read; a stored type 0
+// shows "MGE", an inactive or unknown type an empty code; only "D" is a debit (whose
+// availability flag then reads False); a type-8 movement brings its breakdown, if any.
+// Raises vb::Error.
+Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese);
+
+// Every movement of the account, in every month, takes its booking date as availability
+// date again (MvB_Operazione False), in one statement. Raises vb::Error.
+void Movimenti_ImpostaDataContabile(db::Connection& conto);
+
+// ---- editing rules on the current row of rstMovi ----
+
+// A cell of the row was committed: the row becomes Changed (a deleted one counts again).
+void cellaConfermata(Mese& m);
+
+// The running totals are always the sum of the P amounts of the rows not marked
+// deleted (a row never confirmed counts 0), so a row counts once, at its last
+// confirmed amounts, whatever the order of confirmations, deletions and restores.
+
+// The row was confirmed (Enter on its last cell): it becomes Changed, its other
+// currency is derived from the one shown, its amounts become its P amounts in the
+// running totals, and nUltimoGiorno follows its day.
+void Rurirido(Mese& m, bool bLire);
+
+// Marks the current row deleted (taking its amounts off the totals), or restores a
+// deleted one (adding them back). Returns the new status.
+wa::RowStatus deletionToggle(Mese& m);
+
+// ---- save ----
+
+struct SaveOptions {
+    bool bLire = false;                     // the amounts were entered in Lire
+    std::optional<long long> nMaxGiorni;    // BADSI10 to store, when it changed
+};
+
+// Writes the month in one transaction: Changed rows rewritten or inserted, Deleted
+// rows removed with every breakdown row of theirs, the breakdowns of type-8 rows, the
+// month's VOR_Saldi row and BADSI10. Rows New or Read are not written. The work areas
+// are not touched: on failure (vb::Error raised) nothing was stored and every row keeps
+// its values and state; on success the caller reads the month again.
+void Movimenti_Salva(db::Connection& conto, const Tipi& tipi, const Mese& m, const SaveOptions& options);
+
+}  // namespace movimenti

@@ -1,0 +1,241 @@
+#include "schema/movement_record.h"
+
+#include "schema/columns.h"
+#include "schema/sql.h"
+
+namespace schema {
+
+namespace M = VOR_Movimenti;
+namespace X = VOR_CBX;
+namespace S = VOR_Saldi;
+using sql::name;
+
+namespace {
+
+// Every column but the key, in the order the writers bind them.
+QString movimentoValues() {
+    return sql::list({M::DataRuriridomento, M::MvB_DataValuta, M::MvB_VLImporto, M::MvB_VEImporto, M::MvB_Segno,
+                      M::MvB_Operazione, M::MvB_TipoOperazione, M::MvB_IDCausale, M::MvB_Causale, M::MvB_Documento,
+                      M::Descrizione, M::Attivo});
+}
+
+db::Params movimentoParams(const Movimento& m) {
+    return {m.contabile, m.valuta,   m.vl,        m.ve,          m.segno, m.operazione,
+            m.tipo,      m.idCausale, m.causale, m.documento, m.descrizione, m.attivo};
+}
+
+QString scomposizioneAmounts() {
+    return sql::list({X::CBX_VEInteressiD, X::CBX_VLInteressiD, X::CBX_VEInteressiA, X::CBX_VLInteressiA,
+                      X::CBX_VESpese, X::CBX_VLSpese, X::CBX_VECMS, X::CBX_VLCMS});
+}
+
+db::Params scomposizioneParams(const Scomposizione& s) {
+    return {s.veInteressiD, s.vlInteressiD, s.veInteressiA, s.vlInteressiA, s.veSpese, s.vlSpese, s.veCms, s.vlCms};
+}
+
+vb::Date lastOfMonth(int anno, int mese) { return vb::DateSerial(anno, mese + 1, 1) - 1; }
+
+}  // namespace
+
+QString movimentoColumns() {
+    return name(M::MvB_ID) + QStringLiteral(", ") + movimentoValues();
+}
+
+Movimento readMovimento(const db::Query& q, int c) {
+    Movimento m;
+    m.id = q.getInt(c);
+    m.contabile = q.getDate(c + 1);
+    m.valuta = q.getDate(c + 2);
+    m.vl = q.getDouble(c + 3);
+    m.ve = q.getDouble(c + 4);
+    m.segno = q.getText(c + 5);
+    m.operazione = q.getInt(c + 6) != 0;
+    m.tipo = static_cast<int>(q.getInt(c + 7));
+    m.idCausale = q.getInt(c + 8);
+    m.causale = q.getText(c + 9);
+    m.documento = q.getText(c + 10);
+    m.descrizione = q.getText(c + 11);
+    m.attivo = q.getInt(c + 12) != 0;
+    return m;
+}
+
+std::vector<Movimento> Movimenti_Periodo(db::Connection& conto, vb::Date from, vb::Date to) {
+    std::vector<Movimento> out;
+    auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3>=? AND %3<=? ORDER BY %3, %4")
+                             .arg(movimentoColumns(), name(M::name), name(M::DataRuriridomento), name(M::MvB_ID)),
+                         {from, to});
+    while (q.next())
+        out.push_back(readMovimento(q));
+    return out;
+}
+
+namespace {
+
+QString updateSql() {
+    QString set;
+    for (const QString& c : movimentoValues().split(QStringLiteral(", ")))
+        set += (set.isEmpty() ? QString() : QStringLiteral(", ")) + c + QStringLiteral("=?");
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(name(M::name), set, name(M::MvB_ID));
+}
+
+QString insertSql() {
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)").arg(name(M::name), movimentoValues());
+}
+
+Scomposizione readScomposizione(const db::Query& q) {
+    // CBX_ID, CBX_IDRiga, then the eight amounts
+    Scomposizione s;
+    s.id = q.getInt(0);
+    s.idRiga = q.getInt(1);
+    double* amounts[] = {&s.veInteressiD, &s.vlInteressiD, &s.veInteressiA, &s.vlInteressiA,
+                         &s.veSpese,      &s.vlSpese,      &s.veCms,        &s.vlCms};
+    for (int i = 0; i < 8; ++i)
+        *amounts[i] = q.getDouble(i + 2);
+    return s;
+}
+
+}  // namespace
+
+ScritturaMovimenti::ScritturaMovimenti(db::Connection& conto)
+    : m_conto(conto), m_insert(conto, insertSql()), m_update(conto, updateSql()) {}
+
+long long ScritturaMovimenti::inserisci(const Movimento& m) {
+    m_insert.exec(movimentoParams(m));
+    return m_conto.lastInsertId();
+}
+
+bool ScritturaMovimenti::riscrivi(const Movimento& m) {
+    db::Params p = movimentoParams(m);
+    p.push_back(m.id);
+    return m_update.exec(p) > 0;
+}
+
+long long Movimento_Inserisci(db::Connection& conto, const Movimento& m) {
+    return ScritturaMovimenti(conto).inserisci(m);
+}
+
+bool Movimento_Riscrivi(db::Connection& conto, const Movimento& m) { return ScritturaMovimenti(conto).riscrivi(m); }
+
+void Movimento_Elimina(db::Connection& conto, long long mvbId) {
+    conto.exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(name(X::name), name(X::CBX_IDRiga)), {mvbId});
+    conto.exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(name(M::name), name(M::MvB_ID)), {mvbId});
+}
+
+std::optional<Scomposizione> Scomposizione_Leggi(db::Connection& conto, long long mvbId) {
+    auto q = conto.query(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %2=? ORDER BY %1 LIMIT 1")
+                             .arg(name(X::CBX_ID), name(X::CBX_IDRiga), scomposizioneAmounts(), name(X::name)),
+                         {mvbId});
+    if (!q.next())
+        return std::nullopt;
+    return readScomposizione(q);
+}
+
+std::unordered_map<long long, Scomposizione> Scomposizioni_Periodo(db::Connection& conto, vb::Date from, vb::Date to) {
+    std::unordered_map<long long, Scomposizione> out;
+    auto q = conto.query(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %2 IN (SELECT %5 FROM %6 WHERE %7>=? AND %7<=?) "
+                                        "ORDER BY %1")
+                             .arg(name(X::CBX_ID), name(X::CBX_IDRiga), scomposizioneAmounts(), name(X::name),
+                                  name(M::MvB_ID), name(M::name), name(M::DataRuriridomento)),
+                         {from, to});
+    while (q.next()) {
+        Scomposizione s = readScomposizione(q);
+        out.try_emplace(s.idRiga, s);  // the first by CBX_ID stays
+    }
+    return out;
+}
+
+long long Scomposizione_Scrivi(db::Connection& conto, const Scomposizione& s) {
+    db::Params p = scomposizioneParams(s);
+    p.push_back(s.idRiga);
+    if (s.id != 0) {
+        QString set;
+        for (const QString& c : scomposizioneAmounts().split(QStringLiteral(", ")))
+            set += c + QStringLiteral("=?, ");
+        p.push_back(s.id);
+        if (conto.exec(QStringLiteral("UPDATE %1 SET %2%3=? WHERE %4=?")
+                           .arg(name(X::name), set, name(X::CBX_IDRiga), name(X::CBX_ID)),
+                       p) > 0)
+            return s.id;
+        p.pop_back();
+    }
+    conto.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?,?,?,?,?,?,?,?,?)")
+                   .arg(name(X::name), scomposizioneAmounts(), name(X::CBX_IDRiga)),
+               p);
+    return conto.lastInsertId();
+}
+
+void Scomposizione_Elimina(db::Connection& conto, long long cbxId) {
+    conto.exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(name(X::name), name(X::CBX_ID)), {cbxId});
+}
+
+void Movimenti_RuriridoSaldi(db::Connection& conto, int anno, int mese) {
+    const vb::Date first = vb::DateSerial(anno, mese, 1);
+    const vb::Date last = lastOfMonth(anno, mese);
+    SaldoMese s;
+    {
+        // Summed row by row in booking order, as doubles: the same figures the ledger adds up.
+        auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3>=? AND %3<=? ORDER BY %3, %4")
+                                 .arg(sql::list({M::MvB_Segno, M::MvB_VEImporto, M::MvB_VLImporto}), name(M::name),
+                                      name(M::DataRuriridomento), name(M::MvB_ID)),
+                             {first, last});
+        while (q.next()) {
+            ++s.movimenti;
+            if (q.getText(0) == QLatin1String("D")) {
+                s.veDare += q.getDouble(1);
+                s.vlDare += q.getDouble(2);
+            } else {
+                s.veAvere += q.getDouble(1);
+                s.vlAvere += q.getDouble(2);
+            }
+        }
+    }
+    const vb::Variant id = conto.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3=? ORDER BY %1 LIMIT 1")
+                                            .arg(name(S::SAL_ID), name(S::name), name(S::DataRuriridomento)),
+                                        {first});
+    const db::Params values = {first, s.movimenti, s.veDare, s.vlDare, s.veAvere, s.vlAvere};
+    const QString cols = sql::list(
+        {S::DataRuriridomento, S::SAL_Movimenti, S::SAL_VEDare, S::SAL_VLDare, S::SAL_VEAvere, S::SAL_VLAvere});
+    if (id.isEmpty() || id.isNull()) {
+        conto.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?,?,?,?,?,?)").arg(name(S::name), cols), values);
+    } else {
+        db::Params p = values;
+        p.push_back(id);
+        conto.exec(QStringLiteral("UPDATE %1 SET %2=?, %3=?, %4=?, %5=?, %6=?, %7=? WHERE %8=?")
+                       .arg(name(S::name), name(S::DataRuriridomento), name(S::SAL_Movimenti), name(S::SAL_VEDare),
+                            name(S::SAL_VLDare), name(S::SAL_VEAvere), name(S::SAL_VLAvere), name(S::SAL_ID)),
+                   p);
+    }
+}
+
+void Movimenti_RuriridoSaldi(db::Connection& conto, vb::Date from, vb::Date to) {
+    if (to < from)
+        return;
+    db::Transaction t(conto);
+    for (int k = from.year() * 12 + from.month() - 1; k <= to.year() * 12 + to.month() - 1; ++k)
+        Movimenti_RuriridoSaldi(conto, k / 12, k % 12 + 1);
+    t.commit();
+}
+
+SaldoMese Saldi_Precedenti(db::Connection& conto, vb::Date first) {
+    SaldoMese s;
+    auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3<? ORDER BY %3")
+                             .arg(sql::list({S::SAL_Movimenti, S::SAL_VEDare, S::SAL_VLDare, S::SAL_VEAvere,
+                                             S::SAL_VLAvere}),
+                                  name(S::name), name(S::DataRuriridomento)),
+                         {first});
+    while (q.next()) {
+        s.movimenti += q.getInt(0);
+        s.veDare += q.getDouble(1);
+        s.vlDare += q.getDouble(2);
+        s.veAvere += q.getDouble(3);
+        s.vlAvere += q.getDouble(4);
+    }
+    return s;
+}
+
+void Movimenti_IndiceData(db::Connection& conto) {
+    conto.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                   .arg(QStringLiteral("MvB_DataRuriridomento"), name(M::name), name(M::DataRuriridomento)));
+}
+
+}  // namespace schema

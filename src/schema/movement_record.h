@@ -1,0 +1,109 @@
+#pragma once
+
+// The one movement record of an account: a booked movement (VOR_Movimenti), the
+// breakdown of a complex closing movement (VOR_CBX) and the monthly totals
+// (VOR_Saldi). Every reader and writer of these tables goes through here, so the
+// columns, the breakdown rule and the monthly rebuild are written once.
+//
+// Breakdown rule: a movement's breakdown is the VOR_CBX row with the lowest CBX_ID
+// among those whose CBX_IDRiga is its MvB_ID; a movement deleted here loses all of
+// them. Functions raise vb::Error and work inside the caller's transaction when one
+// is open.
+
+#include "platform/db.h"
+#include "platform/vb.h"
+
+#include <QString>
+
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace schema {
+
+inline constexpr int kTipoGenerico = 1;    // "MGE"
+inline constexpr int kTipoComplesso = 8;   // "CBX"
+
+struct Movimento {
+    long long id = 0;        // MvB_ID; 0 until inserted
+    vb::Date contabile;      // DataRuriridomento
+    vb::Date valuta;         // MvB_DataValuta
+    double vl = 0;           // MvB_VLImporto
+    double ve = 0;           // MvB_VEImporto
+    QString segno;           // "D" debit; anything else reads as credit
+    bool operazione = false; // available from the value date
+    int tipo = 0;            // MvB_TipoOperazione (TIM_ID); 0 reads as "MGE"
+    long long idCausale = 0;
+    QString causale;         // MvB_Causale
+    QString documento;       // MvB_Documento
+    QString descrizione;     // the note
+    bool attivo = true;
+
+    bool isDebit() const { return segno == QLatin1String("D"); }
+};
+
+struct Scomposizione {
+    long long id = 0;      // CBX_ID; 0 until inserted
+    long long idRiga = 0;  // CBX_IDRiga: the movement's MvB_ID
+    double veInteressiD = 0, vlInteressiD = 0;
+    double veInteressiA = 0, vlInteressiA = 0;
+    double veSpese = 0, vlSpese = 0;
+    double veCms = 0, vlCms = 0;
+};
+
+// The select list of a movement, in the order readMovimento expects it.
+QString movimentoColumns();
+// The movement on the query's current row, its columns from `first` on (Null reads 0 / "").
+Movimento readMovimento(const db::Query& q, int first = 0);
+
+// The movements booked from `from` to `to`, both included, by booking date and id.
+std::vector<Movimento> Movimenti_Periodo(db::Connection& conto, vb::Date from, vb::Date to);
+
+// The writer of many movements in one go (a month's save): statements prepared once.
+class ScritturaMovimenti {
+public:
+    explicit ScritturaMovimenti(db::Connection& conto);
+    long long inserisci(const Movimento& m);  // the new MvB_ID
+    bool riscrivi(const Movimento& m);        // false when m.id is not stored
+
+private:
+    db::Connection& m_conto;
+    db::Statement m_insert;
+    db::Statement m_update;
+};
+
+// Inserts the movement and returns its new MvB_ID.
+long long Movimento_Inserisci(db::Connection& conto, const Movimento& m);
+// Rewrites the movement m.id; false when there is no such movement.
+bool Movimento_Riscrivi(db::Connection& conto, const Movimento& m);
+// Deletes the movement and every breakdown row of it.
+void Movimento_Elimina(db::Connection& conto, long long mvbId);
+
+// The movement's breakdown, if it has one.
+std::optional<Scomposizione> Scomposizione_Leggi(db::Connection& conto, long long mvbId);
+// The breakdowns of the movements booked from `from` to `to`, by MvB_ID (each the
+// movement's first row, as Scomposizione_Leggi finds it), read in one statement.
+std::unordered_map<long long, Scomposizione> Scomposizioni_Periodo(db::Connection& conto, vb::Date from, vb::Date to);
+// Rewrites the breakdown s.id, or inserts it when s.id is 0 (or gone); returns its CBX_ID.
+long long Scomposizione_Scrivi(db::Connection& conto, const Scomposizione& s);
+void Scomposizione_Elimina(db::Connection& conto, long long cbxId);
+
+// A month's totals as VOR_Saldi keeps them.
+struct SaldoMese {
+    long long movimenti = 0;
+    double veDare = 0, vlDare = 0, veAvere = 0, vlAvere = 0;
+};
+
+// Rebuilds the VOR_Saldi row of the month from its stored movements (only "D" counts as
+// debit): the first row dated the month's first day is rewritten, or one is added.
+void Movimenti_RuriridoSaldi(db::Connection& conto, int anno, int mese);
+// The same for every month booked from `from` to `to`.
+void Movimenti_RuriridoSaldi(db::Connection& conto, vb::Date from, vb::Date to);
+// The sum of the VOR_Saldi rows dated before `first`: the balance brought forward.
+SaldoMese Saldi_Precedenti(db::Connection& conto, vb::Date first);
+
+// Index on the booking date, which every month read and rebuild selects on; created when
+// missing.
+void Movimenti_IndiceData(db::Connection& conto);
+
+}  // namespace schema

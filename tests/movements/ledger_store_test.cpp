@@ -1,0 +1,443 @@
+// The ledger's month: reading a month into the work areas, the running totals through
+// confirmations, deletions and restores, and the save (field rules, breakdowns, the
+// monthly row, one transaction).
+
+#include "common/account_fixture.h"
+#include "engine/movement_types.h"
+#include "movements/ledger_store.h"
+#include "platform/currency.h"
+#include "schema/columns.h"
+#include "schema/keystore.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+using fixture::d;
+using namespace movimenti;
+
+namespace {
+
+class LedgerStoreTest : public ::testing::Test {
+protected:
+    fixture::AccountFixture f;
+    Tipi tipi;
+
+    void SetUp() override {
+        wa::WorkArea lista = engine::TipoMovimenti_Carica(f.interno());
+        tipi = tipiDaLista(lista);
+    }
+    Mese leggi(int anno, int mese) { return Movimenti_Leggi(f.conto(), tipi, anno, mese); }
+    schema::Movimento stored(long long id) {
+        for (const auto& m : schema::Movimenti_Periodo(f.conto(), d(1970, 1, 1), d(2099, 12, 31)))
+            if (m.id == id)
+                return m;
+        ADD_FAILURE() << "no movement " << id;
+        return {};
+    }
+    long long count(const char* table) {
+        return f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toLongLong();
+    }
+    // A new row as AddNew lays it out: day, value date in the month, zeros.
+    static void nuovaRiga(Mese& m, int giorno) {
+        wa::WorkArea& r = m.rstMovi;
+        r.addNew();
+        r.setInt(Movi::XXX_ID, 0);
+        r.setInt(Movi::XXX_IDTemp, r.recordCount());
+        r.setInt(Movi::XXX_Giorno, giorno);
+        r.setInt(Movi::XXX_GiornoV, giorno);
+        r.setInt(Movi::XXX_MeseV, m.mese);
+        r.setInt(Movi::XXX_AnnoV, m.anno);
+        for (int fld : {Movi::XXX_VLTotaleD, Movi::XXX_VLTotaleA, Movi::XXX_VETotaleD, Movi::XXX_VETotaleA})
+            r.setDouble(fld, 0);
+        r.setBool(Movi::XXX_Operazione, false);
+        r.setText(Movi::XXX_TipoM, QStringLiteral("MGE"));
+    }
+    static void breakdown(Mese& m, long long idTemp, double interessiD, double spese) {
+        wa::WorkArea& x = m.rstMoviCBX;
+        x.addNew();
+        x.setInt(MoviCBX::XXX_IDTemp, idTemp);
+        x.setDouble(MoviCBX::XXX_VEInteressiD, interessiD);
+        x.setDouble(MoviCBX::XXX_VLInteressiD, currency::EuroInLire(interessiD));
+        x.setDouble(MoviCBX::XXX_VESpese, spese);
+        x.setDouble(MoviCBX::XXX_VLSpese, currency::EuroInLire(spese));
+    }
+    void salva(const Mese& m, bool bLire = false) {
+        SaveOptions o;
+        o.bLire = bLire;
+        Movimenti_Salva(f.conto(), tipi, m, o);
+    }
+};
+
+TEST_F(LedgerStoreTest, ReadsTheMonthsMovementsAndBreakdowns) {
+    f.addMovement({.booked = d(2012, 1, 31), .euro = 7});
+    const auto primo = f.addMovement({.booked = d(2012, 2, 1), .euro = 10, .segno = "D", .tipo = 0});
+    const auto b = f.addMovement({.booked = d(2012, 2, 29), .euro = 20, .segno = "A", .tipo = 6});
+    const auto a = f.addMovement({.booked = d(2012, 2, 29), .euro = 30, .segno = "d"});
+    const auto debitoValuta = f.addMovement(
+        {.booked = d(2012, 2, 10), .value = d(2012, 1, 28), .euro = 40, .segno = "D", .operazione = true});
+    const auto senza = f.addMovement({.booked = d(2012, 2, 15), .euro = 50, .segno = "A", .tipo = 8});
+    const auto due = f.addMovement({.booked = d(2012, 2, 16), .euro = 60, .segno = "D", .tipo = 8});
+    const auto primoCbx = f.addBreakdown(due, {.interessiD = 50, .spese = 10});
+    f.addBreakdown(due, {.interessiD = 1});
+    f.addMovement({.booked = d(2012, 3, 1), .euro = 9});
+
+    Mese m = leggi(2012, 2);
+    struct Row {
+        long long id;
+        int giorno;
+        const char* tipo;
+        double dare, avere;
+        bool operazione;
+        long long idCbx;
+        int meseV;
+    };
+    const std::vector<Row> expected = {
+        {primo, 1, "MGE", 10, 0, false, 0, 2},  {debitoValuta, 10, "MGE", 40, 0, false, 0, 1},
+        {senza, 15, "CBX", 0, 50, false, 0, 2}, {due, 16, "CBX", 60, 0, false, primoCbx, 2},
+        {b, 29, "", 0, 20, false, 0, 2},        {a, 29, "MGE", 0, 30, false, 0, 2},
+    };
+    ASSERT_EQ(m.rstMovi.recordCount(), static_cast<int>(expected.size()));
+    for (int i = 0; i < m.rstMovi.recordCount(); ++i) {
+        SCOPED_TRACE(i);
+        const wa::RowRef r = m.rstMovi.rowAt(i);
+        const Row& e = expected[i];
+        EXPECT_EQ(r.getInt(Movi::XXX_ID), e.id);
+        EXPECT_EQ(r.getInt(Movi::XXX_IDTemp), i + 1);
+        EXPECT_EQ(r.status(), wa::StatusRead);
+        EXPECT_EQ(r.getInt(Movi::XXX_Giorno), e.giorno);
+        EXPECT_EQ(r.getText(Movi::XXX_TipoM), QLatin1String(e.tipo));
+        EXPECT_DOUBLE_EQ(r.getDouble(Movi::XXX_VETotaleD), e.dare);
+        EXPECT_DOUBLE_EQ(r.getDouble(Movi::XXX_VETotaleA), e.avere);
+        EXPECT_DOUBLE_EQ(r.getDouble(Movi::XXX_VETotaleDP), e.dare);
+        EXPECT_EQ(r.getBool(Movi::XXX_Operazione), e.operazione);
+        EXPECT_EQ(r.getInt(Movi::XXX_IDCBX), e.idCbx);
+        EXPECT_EQ(r.getInt(Movi::XXX_MeseV), e.meseV);
+    }
+    ASSERT_EQ(m.rstMoviCBX.recordCount(), 1);
+    EXPECT_EQ(m.rstMoviCBX.rowAt(0).getInt(MoviCBX::XXX_IDTemp), 4);
+    EXPECT_DOUBLE_EQ(m.rstMoviCBX.rowAt(0).getDouble(MoviCBX::XXX_VEInteressiD), 50);
+    EXPECT_EQ(m.nMovimentiMese, 6);
+    EXPECT_EQ(m.nUltimoGiorno, 29);
+    EXPECT_DOUBLE_EQ(m.tMese.veDare, 110);
+    EXPECT_DOUBLE_EQ(m.tMese.veAvere, 100);
+    // Earlier months never saved bring nothing forward.
+    EXPECT_EQ(m.prec.movimenti, 0);
+    EXPECT_DOUBLE_EQ(m.prec.veDare, 0);
+
+    const Mese vuoto = leggi(2012, 4);
+    EXPECT_EQ(vuoto.rstMovi.recordCount(), 0);
+    EXPECT_EQ(vuoto.nUltimoGiorno, 1);
+}
+
+TEST_F(LedgerStoreTest, BalanceBroughtForwardIsTheSumOfEarlierMonthlyRows) {
+    f.addMovement({.booked = d(2012, 1, 5), .euro = 10, .segno = "D"});
+    f.addMovement({.booked = d(2012, 2, 5), .euro = 25, .segno = "A"});
+    schema::Movimenti_RuriridoSaldi(f.conto(), d(2012, 1, 1), d(2012, 2, 29));
+    const Mese m = leggi(2012, 3);
+    EXPECT_EQ(m.prec.movimenti, 2);
+    EXPECT_DOUBLE_EQ(m.prec.veDare, 10);
+    EXPECT_DOUBLE_EQ(m.prec.veAvere, 25);
+    EXPECT_EQ(leggi(2012, 2).prec.movimenti, 1);
+}
+
+// Each case types one new row (Euro unless stated), saves and reads the stored movement.
+TEST_F(LedgerStoreTest, SaveFieldRules) {
+    struct Case {
+        const char* name;
+        std::function<void(wa::WorkArea&)> edit;
+        bool bLire;
+        std::function<void(const schema::Movimento&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"both amounts: a debit of the debit amount",
+         [](wa::WorkArea& r) {
+             r.setDouble(Movi::XXX_VETotaleD, 10);
+             r.setDouble(Movi::XXX_VETotaleA, 99);
+             r.setBool(Movi::XXX_Operazione, true);
+         },
+         false,
+         [](const schema::Movimento& m) {
+             EXPECT_EQ(m.segno, "D");
+             EXPECT_DOUBLE_EQ(m.ve, 10);
+             EXPECT_DOUBLE_EQ(m.vl, currency::EuroInLire(10));
+             EXPECT_FALSE(m.operazione);
+         }},
+        {"all zero: a credit of 0",
+         [](wa::WorkArea&) {}, false,
+         [](const schema::Movimento& m) {
+             EXPECT_EQ(m.segno, "A");
+             EXPECT_DOUBLE_EQ(m.ve, 0);
+         }},
+        {"credit with the value-date flag",
+         [](wa::WorkArea& r) {
+             r.setDouble(Movi::XXX_VETotaleA, 5);
+             r.setBool(Movi::XXX_Operazione, true);
+         },
+         false,
+         [](const schema::Movimento& m) {
+             EXPECT_EQ(m.segno, "A");
+             EXPECT_TRUE(m.operazione);
+         }},
+        {"Lire entry: Euro derived; a Lire debit converting to 0 Euro is a credit",
+         [](wa::WorkArea& r) {
+             r.setDouble(Movi::XXX_VLTotaleD, 0);
+             r.setDouble(Movi::XXX_VLTotaleA, 193627);
+             r.setDouble(Movi::XXX_VETotaleD, 777);  // stale: the Lire decide
+         },
+         true,
+         [](const schema::Movimento& m) {
+             EXPECT_EQ(m.segno, "A");
+             EXPECT_DOUBLE_EQ(m.vl, 193627);
+             EXPECT_NEAR(m.ve, 100, 1e-9);
+         }},
+        {"an apostrophe in the type code stores type 1",
+         [](wa::WorkArea& r) { r.setText(Movi::XXX_TipoM, QStringLiteral("CO'C")); }, false,
+         [](const schema::Movimento& m) { EXPECT_EQ(m.tipo, 1); }},
+        {"inactive type", [](wa::WorkArea& r) { r.setText(Movi::XXX_TipoM, QStringLiteral("COC")); }, false,
+         [](const schema::Movimento& m) { EXPECT_EQ(m.tipo, 1); }},
+        {"blank type", [](wa::WorkArea& r) { r.setText(Movi::XXX_TipoM, QStringLiteral("  ")); }, false,
+         [](const schema::Movimento& m) { EXPECT_EQ(m.tipo, 1); }},
+        {"known type", [](wa::WorkArea& r) { r.setText(Movi::XXX_TipoM, QStringLiteral("SPE")); }, false,
+         [](const schema::Movimento& m) { EXPECT_EQ(m.tipo, 3); }},
+        {"blank note and no reason give a blank; reason cut at 32; value date kept",
+         [](wa::WorkArea& r) {
+             r.setText(Movi::Descrizione, QStringLiteral("   "));
+             r.setText(Movi::XXX_CauDescrizione, QString(40, QLatin1Char('R')));
+             r.setInt(Movi::XXX_CausaleID, 12);
+             r.setInt(Movi::XXX_GiornoV, 31);
+             r.setInt(Movi::XXX_MeseV, 12);
+             r.setInt(Movi::XXX_AnnoV, 2009);
+         },
+         false,
+         [](const schema::Movimento& m) {
+             EXPECT_EQ(m.descrizione, " ");
+             EXPECT_EQ(m.causale, QString(32, QLatin1Char('R')));
+             EXPECT_EQ(m.idCausale, 12);
+             EXPECT_EQ(m.valuta, d(2009, 12, 31));
+             EXPECT_EQ(m.documento, " ");
+             EXPECT_TRUE(m.attivo);
+         }},
+        {"no reason text", [](wa::WorkArea& r) { r.setText(Movi::Descrizione, QStringLiteral("l'assegno")); }, false,
+         [](const schema::Movimento& m) {
+             EXPECT_EQ(m.causale, " ");
+             EXPECT_EQ(m.descrizione, "l'assegno");
+             EXPECT_EQ(m.contabile, d(2010, 1, 7));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mese m = leggi(2010, 1);
+        nuovaRiga(m, 7);
+        c.edit(m.rstMovi);
+        cellaConfermata(m);
+        const int before = static_cast<int>(count(schema::VOR_Movimenti::name));
+        salva(m, c.bLire);
+        ASSERT_EQ(static_cast<int>(count(schema::VOR_Movimenti::name)), before + 1);
+        const long long id = f.conto().scalar(QStringLiteral("SELECT MAX(MvB_ID) FROM VOR_Movimenti")).toLongLong();
+        c.check(stored(id));
+        schema::Movimento_Elimina(f.conto(), id);
+    }
+}
+
+TEST_F(LedgerStoreTest, NewUntouchedRowsAreNotWrittenAndASecondSaveWritesNothing) {
+    const auto id = f.addMovement({.booked = d(2010, 1, 5), .euro = 10, .segno = "D", .descrizione = "X"});
+    f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_Documento='DOC'"));
+    Mese m = leggi(2010, 1);
+    m.rstMovi.moveFirst();
+    cellaConfermata(m);
+    nuovaRiga(m, 6);  // never touched
+    salva(m);
+    EXPECT_EQ(count(schema::VOR_Movimenti::name), 1);
+    EXPECT_EQ(stored(id).documento, " ");  // a rewritten movement loses its document
+    // The month read again is all Read: a second save writes no movement.
+    f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_Documento='DOC'"));
+    salva(leggi(2010, 1));
+    EXPECT_EQ(stored(id).documento, "DOC");
+}
+
+TEST_F(LedgerStoreTest, ComplexMovementsKeepOneBreakdownAndLoseItWithTheirType) {
+    const auto cbx = f.addMovement({.booked = d(2010, 3, 31), .euro = 60, .segno = "D", .tipo = 8});
+    f.addBreakdown(cbx, {.interessiD = 50, .spese = 10});
+    Mese m = leggi(2010, 3);
+
+    // A new complex movement with its parts: the breakdown follows the new MvB_ID.
+    nuovaRiga(m, 31);
+    m.rstMovi.setText(Movi::XXX_TipoM, QStringLiteral("CBX"));
+    m.rstMovi.setDouble(Movi::XXX_VETotaleD, 30);
+    cellaConfermata(m);
+    breakdown(m, m.rstMovi.getInt(Movi::XXX_IDTemp), 25, 5);
+    // The stored one rewritten with new parts.
+    m.rstMovi.moveFirst();
+    cellaConfermata(m);
+    m.rstMoviCBX.moveFirst();
+    m.rstMoviCBX.setDouble(MoviCBX::XXX_VEInteressiD, 55);
+    salva(m);
+    EXPECT_EQ(count(schema::VOR_CBX::name), 2);
+    const auto nuovo = f.conto().scalar(QStringLiteral("SELECT MAX(MvB_ID) FROM VOR_Movimenti")).toLongLong();
+    ASSERT_TRUE(schema::Scomposizione_Leggi(f.conto(), nuovo));
+    EXPECT_DOUBLE_EQ(schema::Scomposizione_Leggi(f.conto(), nuovo)->veInteressiD, 25);
+    EXPECT_DOUBLE_EQ(schema::Scomposizione_Leggi(f.conto(), cbx)->veInteressiD, 55);
+
+    // To another type: the breakdown goes; back to CBX without parts: none comes back.
+    m = leggi(2010, 3);
+    m.rstMovi.moveFirst();
+    m.rstMovi.setText(Movi::XXX_TipoM, QStringLiteral("MGE"));
+    cellaConfermata(m);
+    salva(m);
+    EXPECT_FALSE(schema::Scomposizione_Leggi(f.conto(), cbx));
+    m = leggi(2010, 3);
+    m.rstMovi.moveFirst();
+    m.rstMovi.setText(Movi::XXX_TipoM, QStringLiteral("CBX"));
+    cellaConfermata(m);
+    salva(m);
+    EXPECT_FALSE(schema::Scomposizione_Leggi(f.conto(), cbx));
+    EXPECT_EQ(stored(cbx).tipo, 8);
+
+    // Deleting a complex movement removes every breakdown row of it.
+    f.addBreakdown(nuovo, {.interessiD = 1});
+    m = leggi(2010, 3);
+    m.rstMovi.moveLast();
+    ASSERT_EQ(m.rstMovi.getInt(Movi::XXX_ID), nuovo);
+    deletionToggle(m);
+    salva(m);
+    EXPECT_EQ(count(schema::VOR_CBX::name), 0);
+    EXPECT_EQ(count(schema::VOR_Movimenti::name), 1);
+}
+
+TEST_F(LedgerStoreTest, MonthlyRowIsARegroupingOfTheMovementsAndMaxDaysOnlyWhenGiven) {
+    f.addMovement({.booked = d(2010, 5, 3), .euro = 10, .segno = "D"});
+    Mese m = leggi(2010, 5);
+    nuovaRiga(m, 20);
+    m.rstMovi.setDouble(Movi::XXX_VETotaleA, 4.5);
+    cellaConfermata(m);
+    nuovaRiga(m, 31);
+    m.rstMovi.setDouble(Movi::XXX_VETotaleD, 1.25);
+    cellaConfermata(m);
+    salva(m);
+    auto q = f.conto().query(QStringLiteral(
+        "SELECT SAL_Movimenti, SAL_VEDare, SAL_VEAvere, SAL_VLDare, SAL_VLAvere, "
+        "(SELECT COUNT(*) FROM VOR_Movimenti WHERE DataRuriridomento BETWEEN '2010-05-01' AND '2010-05-31'), "
+        "(SELECT SUM(MvB_VEImporto) FROM VOR_Movimenti WHERE MvB_Segno='D'), "
+        "(SELECT SUM(MvB_VLImporto) FROM VOR_Movimenti WHERE MvB_Segno<>'D') "
+        "FROM VOR_Saldi WHERE DataRuriridomento='2010-05-01'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.getInt(0), 3);
+    EXPECT_EQ(q.getInt(0), q.getInt(5));
+    EXPECT_DOUBLE_EQ(q.getDouble(1), 11.25);
+    EXPECT_DOUBLE_EQ(q.getDouble(1), q.getDouble(6));
+    EXPECT_DOUBLE_EQ(q.getDouble(2), 4.5);
+    EXPECT_DOUBLE_EQ(q.getDouble(4), q.getDouble(7));
+    EXPECT_FALSE(q.next());
+
+    bool ok = false;
+    EXPECT_EQ(modVORComune::Chiave_Leggi(f.conto(), QStringLiteral("BADSI10"), 0, &ok).toString(), QString());
+    SaveOptions giorni;
+    giorni.nMaxGiorni = 20;
+    Movimenti_Salva(f.conto(), tipi, leggi(2010, 5), giorni);
+    EXPECT_EQ(modVORComune::Chiave_Leggi(f.conto(), QStringLiteral("BADSI10"), 0).toLongLong(), 20);
+}
+
+TEST_F(LedgerStoreTest, AFailingRowRollsTheWholeSaveBackAndKeepsTheRows) {
+    const auto id = f.addMovement({.booked = d(2010, 6, 2), .euro = 10, .segno = "D", .descrizione = "PRIMA"});
+    const auto gone = f.addMovement({.booked = d(2010, 6, 3), .euro = 15, .segno = "A"});
+    f.conto().exec(QStringLiteral(
+        "CREATE TRIGGER fail BEFORE INSERT ON VOR_Movimenti WHEN NEW.Descrizione='BAD' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    Mese m = leggi(2010, 6);
+    m.rstMovi.moveFirst();
+    m.rstMovi.setText(Movi::Descrizione, QStringLiteral("DOPO"));
+    cellaConfermata(m);
+    m.rstMovi.moveNext();
+    deletionToggle(m);
+    nuovaRiga(m, 30);
+    m.rstMovi.setText(Movi::Descrizione, QStringLiteral("BAD"));
+    cellaConfermata(m);
+    EXPECT_THROW(salva(m), vb::Error);
+
+    EXPECT_EQ(stored(id).descrizione, "PRIMA");
+    EXPECT_EQ(stored(gone).id, gone);
+    EXPECT_EQ(count(schema::VOR_Saldi::name), 0);
+    const std::vector<wa::RowStatus> states = {wa::StatusChanged, wa::StatusDeleted, wa::StatusChanged};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(m.rstMovi.rowAt(i).status(), states[i]);
+    EXPECT_EQ(m.rstMovi.rowAt(0).getText(Movi::Descrizione), "DOPO");
+
+    // Mended, the same month saves whole.
+    f.conto().exec(QStringLiteral("DROP TRIGGER fail"));
+    salva(m);
+    EXPECT_EQ(stored(id).descrizione, "DOPO");
+    EXPECT_EQ(count(schema::VOR_Movimenti::name), 2);
+}
+
+// Event sequences on one row of a month with a stored 100 Euro debit; the totals count
+// every row not marked deleted once, at its last confirmed amounts.
+TEST_F(LedgerStoreTest, StatesAndTotalsFollowTheEvents) {
+    enum Event { Cell, Confirm, Toggle, SetDebit50 };
+    struct Case {
+        const char* name;
+        bool nuova;
+        std::vector<Event> events;
+        wa::RowStatus status;
+        double dare;  // month's Euro debit total
+    };
+    const std::vector<Case> cases = {
+        {"stored row confirmed unchanged", false, {Confirm}, wa::StatusChanged, 100},
+        {"stored row edited, confirmed twice", false, {SetDebit50, Cell, Confirm, Confirm}, wa::StatusChanged, 50},
+        {"stored row deleted", false, {Toggle}, wa::StatusDeleted, 0},
+        {"stored row deleted and restored", false, {Toggle, Toggle}, wa::StatusChanged, 100},
+        {"deleted row edited counts again", false, {Toggle, SetDebit50, Cell}, wa::StatusChanged, 100},
+        {"deleted row edited and confirmed", false, {Toggle, SetDebit50, Cell, Confirm}, wa::StatusChanged, 50},
+        {"new row untouched", true, {}, wa::StatusNew, 100},
+        {"new row, a cell committed", true, {SetDebit50, Cell}, wa::StatusChanged, 100},
+        {"new row confirmed twice", true, {SetDebit50, Confirm, Confirm}, wa::StatusChanged, 150},
+        {"new row confirmed then deleted", true, {SetDebit50, Confirm, Toggle}, wa::StatusDeleted, 100},
+        {"new row deleted, restored", true, {SetDebit50, Confirm, Toggle, Toggle}, wa::StatusChanged, 150},
+    };
+    f.addMovement({.booked = d(2010, 7, 1), .euro = 100, .segno = "D"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mese m = leggi(2010, 7);
+        m.rstMovi.moveFirst();
+        if (c.nuova)
+            nuovaRiga(m, 9);
+        for (Event e : c.events) {
+            switch (e) {
+            case Cell: cellaConfermata(m); break;
+            case Confirm: Rurirido(m, false); break;
+            case Toggle: deletionToggle(m); break;
+            case SetDebit50: m.rstMovi.setDouble(Movi::XXX_VETotaleD, 50); break;
+            }
+        }
+        EXPECT_EQ(m.rstMovi.status(), c.status);
+        EXPECT_DOUBLE_EQ(m.tMese.veDare, c.dare);
+        EXPECT_NEAR(m.tMese.vlDare, currency::EuroInLire(c.dare), 1e-6);
+        EXPECT_DOUBLE_EQ(m.tMese.veAvere, 0);
+        EXPECT_EQ(m.nMovimentiMese, 1);
+    }
+}
+
+TEST_F(LedgerStoreTest, ResettingTheAvailabilityDateReachesEveryMonth) {
+    const auto a = f.addMovement({.booked = d(2010, 1, 5), .euro = 1, .segno = "A", .operazione = true});
+    const auto b = f.addMovement({.booked = d(2015, 8, 5), .euro = 1, .segno = "A", .operazione = true});
+    Movimenti_ImpostaDataContabile(f.conto());
+    EXPECT_FALSE(stored(a).operazione);
+    EXPECT_FALSE(stored(b).operazione);
+}
+
+TEST_F(LedgerStoreTest, ConfirmDerivesTheOtherCurrencyAndKeepsTheLastDay) {
+    f.addMovement({.booked = d(2001, 3, 20), .euro = 1, .segno = "A"});
+    Mese m = leggi(2001, 3);
+    nuovaRiga(m, 4);
+    m.rstMovi.setDouble(Movi::XXX_VLTotaleD, 1936.27);
+    m.rstMovi.setDouble(Movi::XXX_VETotaleD, 5);
+    Rurirido(m, true);
+    EXPECT_NEAR(m.rstMovi.getDouble(Movi::XXX_VETotaleD), 1, 1e-12);
+    EXPECT_EQ(m.nUltimoGiorno, 20);
+    m.rstMovi.setInt(Movi::XXX_Giorno, 25);
+    Rurirido(m, true);
+    EXPECT_EQ(m.nUltimoGiorno, 25);
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// The movement record: reading and writing movements and breakdowns, and the rebuild
+// of a month's VOR_Saldi row from the stored movements.
+
+#include "common/account_fixture.h"
+#include "schema/columns.h"
+#include "schema/movement_record.h"
+
+#include <gtest/gtest.h>
+
+using fixture::d;
+
+namespace {
+
+class MovementRecordTest : public ::testing::Test {
+protected:
+    fixture::AccountFixture f;
+
+    struct Row {
+        long long n;
+        double veDare, veAvere, vlDare;
+    };
+    std::vector<Row> saldi(vb::Date first) {
+        std::vector<Row> rows;
+        auto q = f.conto().query(QStringLiteral("SELECT SAL_Movimenti, SAL_VEDare, SAL_VEAvere, SAL_VLDare FROM "
+                                                "VOR_Saldi WHERE DataRuriridomento=? ORDER BY SAL_ID"),
+                                 {first});
+        while (q.next())
+            rows.push_back({q.getInt(0), q.getDouble(1), q.getDouble(2), q.getDouble(3)});
+        return rows;
+    }
+};
+
+TEST_F(MovementRecordTest, WrittenMovementReadsBackFieldByField) {
+    schema::Movimento m;
+    m.contabile = d(2010, 2, 28);
+    m.valuta = d(2010, 3, 1);
+    m.vl = 1936.27;
+    m.ve = 1;
+    m.segno = "A";
+    m.operazione = true;
+    m.tipo = 8;
+    m.idCausale = 4;
+    m.causale = "BONIFICO";
+    m.documento = " ";
+    m.descrizione = "l'affitto";
+    m.id = schema::Movimento_Inserisci(f.conto(), m);
+    const auto letti = schema::Movimenti_Periodo(f.conto(), d(2010, 2, 1), d(2010, 2, 28));
+    ASSERT_EQ(letti.size(), 1u);
+    const schema::Movimento& r = letti[0];
+    EXPECT_EQ(r.id, m.id);
+    EXPECT_EQ(r.contabile, m.contabile);
+    EXPECT_EQ(r.valuta, m.valuta);
+    EXPECT_DOUBLE_EQ(r.vl, m.vl);
+    EXPECT_EQ(r.segno, "A");
+    EXPECT_TRUE(r.operazione);
+    EXPECT_EQ(r.tipo, 8);
+    EXPECT_EQ(r.causale, "BONIFICO");
+    EXPECT_EQ(r.descrizione, "l'affitto");
+    EXPECT_TRUE(r.attivo);
+
+    m.descrizione = "altro";
+    EXPECT_TRUE(schema::Movimento_Riscrivi(f.conto(), m));
+    EXPECT_EQ(schema::Movimenti_Periodo(f.conto(), d(2010, 2, 1), d(2010, 2, 28))[0].descrizione, "altro");
+    m.id = 9999;
+    EXPECT_FALSE(schema::Movimento_Riscrivi(f.conto(), m));
+}
+
+TEST_F(MovementRecordTest, BreakdownIsTheFirstRowAndGoesWithItsMovement) {
+    const auto id = f.addMovement({.booked = d(2010, 3, 31), .euro = 60, .tipo = 8});
+    EXPECT_FALSE(schema::Scomposizione_Leggi(f.conto(), id));
+    const auto first = f.addBreakdown(id, {.interessiD = 50, .spese = 10});
+    f.addBreakdown(id, {.interessiD = 1});
+    const auto s = schema::Scomposizione_Leggi(f.conto(), id);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->id, first);
+    EXPECT_DOUBLE_EQ(s->veInteressiD, 50);
+    EXPECT_DOUBLE_EQ(s->veSpese, 10);
+
+    schema::Scomposizione nuovo = *s;
+    nuovo.veCms = 7;
+    EXPECT_EQ(schema::Scomposizione_Scrivi(f.conto(), nuovo), first);
+    EXPECT_DOUBLE_EQ(schema::Scomposizione_Leggi(f.conto(), id)->veCms, 7);
+
+    schema::Movimento_Elimina(f.conto(), id);
+    EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_CBX")).toLongLong(), 0);
+}
+
+TEST_F(MovementRecordTest, MonthlyRowRebuiltFromTheStoredMovements) {
+    f.addMovement({.booked = d(2012, 2, 1), .euro = 10, .segno = "D", .tipo = 8});
+    f.addMovement({.booked = d(2012, 2, 29), .euro = 1, .segno = "d"});
+    f.addMovement({.booked = d(2012, 2, 15), .euro = 2, .segno = " "});
+    f.addMovement({.booked = d(2012, 2, 16), .euro = 4, .segno = "A"});
+    f.addMovement({.booked = d(2012, 3, 1), .euro = 100, .segno = "D"});
+    f.addMovement({.booked = d(2012, 1, 31), .euro = 100, .segno = "D"});
+    // Two rows for the month: only the first is rewritten.
+    f.insert(f.conto(), schema::VOR_Saldi::name, {{"DataRuriridomento", d(2012, 2, 1)}, {"SAL_Movimenti", 99}});
+    f.insert(f.conto(), schema::VOR_Saldi::name, {{"DataRuriridomento", d(2012, 2, 1)}, {"SAL_Movimenti", 98}});
+    for (int run = 0; run < 2; ++run) {
+        schema::Movimenti_RuriridoSaldi(f.conto(), 2012, 2);
+        const auto rows = saldi(d(2012, 2, 1));
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0].n, 4);
+        EXPECT_DOUBLE_EQ(rows[0].veDare, 10);
+        EXPECT_DOUBLE_EQ(rows[0].veAvere, 7);
+        EXPECT_DOUBLE_EQ(rows[0].vlDare, 10 * 1936.27);
+        EXPECT_EQ(rows[1].n, 98);
+    }
+    // A month without movements gets a row of zeros; a range rebuilds each month.
+    schema::Movimenti_RuriridoSaldi(f.conto(), d(2012, 4, 10), d(2012, 5, 1));
+    EXPECT_EQ(saldi(d(2012, 4, 1)).size(), 1u);
+    EXPECT_EQ(saldi(d(2012, 4, 1))[0].n, 0);
+    EXPECT_EQ(saldi(d(2012, 5, 1)).size(), 1u);
+    EXPECT_TRUE(saldi(d(2012, 3, 1)).empty());
+
+    const schema::SaldoMese prec = schema::Saldi_Precedenti(f.conto(), d(2012, 5, 1));
+    EXPECT_EQ(prec.movimenti, 4 + 98);
+}
+
+TEST_F(MovementRecordTest, BookingDateIndexIsAddedOnce) {
+    schema::Movimenti_IndiceData(f.conto());
+    schema::Movimenti_IndiceData(f.conto());
+    EXPECT_EQ(f.conto()
+                  .scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND "
+                                         "tbl_name='VOR_Movimenti' AND sql LIKE '%DataRuriridomento%'"))
+                  .toLongLong(),
+              1);
+}
+
+}  // namespace
