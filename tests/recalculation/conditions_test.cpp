@@ -73,3 +73,17 @@ TEST(RecalcConditions, WithholdingAndCreditLinesByDate) {
     EXPECT_EQ(got, (std::vector<double>{-1, 1000, 2000, 2000}));  // the day before the first is left alone
     EXPECT_NEAR(days.rowAt(1).getDouble(1), currency::EuroInLire(1000), 1e-6);
 }
+
+TEST(RecalcConditions, OnlyActiveMovementTypes) {
+    Recalc t;
+    t.f.interno().exec(QStringLiteral("UPDATE VOR_TipoMovimenti SET Attivo=0 WHERE TIM_ID=6"));
+    const auto types = recalc::RIC_LeggiTipoMovimenti(t.f.interno(), t.prompt);
+    ASSERT_TRUE(types.has_value());
+    std::vector<long long> ids;
+    for (int pos = 0; pos < types->recordCount(); ++pos) ids.push_back(types->rowAt(pos).getInt(0));
+    EXPECT_EQ(ids, (std::vector<long long>{1, 2, 3, 4, 5, 7, 8}));
+    t.f.interno().exec(QStringLiteral("DROP TABLE VOR_TipoMovimenti"));
+    EXPECT_FALSE(recalc::RIC_LeggiTipoMovimenti(t.f.interno(), t.prompt).has_value());
+    ASSERT_EQ(t.prompt.messages().size(), 1u);
+    EXPECT_TRUE(t.prompt.messages()[0].text.contains(QStringLiteral("Operazione: Apertura Tabella Tipi Movimento")));
+}
