@@ -25,6 +25,12 @@ void totalDebitInterest(const PassRun& p, double& l, double& e) {
 
 QString crlf() { return QStringLiteral("\r\n"); }
 
+// The pass's rows become the last day rows; the ones they replace lend their memory on.
+void keepRows(AnalysisContext& ctx, AnalysisResults& r, PassRun& p) {
+    std::swap(r.ultimiGiorni, p.rows);
+    ctx.spareRows = std::move(p.rows);
+}
+
 }  // namespace
 
 QString typeMask(std::initializer_list<int> excluded) {
@@ -36,7 +42,8 @@ QString typeMask(std::initializer_list<int> excluded) {
 PassRun runPass(AnalysisContext& ctx, const PassSpec& spec, engine::ProgressSink& progress, prompt::Prompt& prompt) {
     PassRun run;
     if (!TEG_FiltraMovimenti(ctx.rstMovimenti, spec.dal, spec.al, spec.mask, spec.basis)) return run;
-    SaldiResult saldi = TEG_SaldiGiornalieri(ctx.rstMovimenti, spec.basis, ctx.bAnnoCivile, progress, prompt);
+    SaldiResult saldi = TEG_SaldiGiornalieri(ctx.rstMovimenti, spec.basis, ctx.bAnnoCivile, progress, prompt,
+                                             std::move(ctx.spareRows));
     run.rows = std::move(saldi.rows);
     if (saldi.count <= 0) return run;
     if (spec.typeTotals) {
@@ -66,7 +73,7 @@ bool phaseA(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& prog
     TEG_TrimestriSalva(ctx.trimestri, Passaggio::ATDC);
     r.nettiAL = p.numeri.numeriDL - p.numeri.numeriCL;
     r.nettiAE = p.numeri.numeriDE - p.numeri.numeriCE;
-    r.ultimiGiorni = std::move(p.rows);
+    keepRows(ctx, r, p);
     return true;
 }
 
@@ -75,7 +82,7 @@ bool phaseB(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& prog
     if (!p.ok) return false;
     r.dataValutaMGEAIN = p.numeri;
     TEG_TrimestriSalva(ctx.trimestri, Passaggio::ATDV);
-    r.ultimiGiorni = std::move(p.rows);
+    keepRows(ctx, r, p);
     return true;
 }
 
@@ -93,7 +100,7 @@ bool phaseC(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& prog
         r.debitiCL = p.numeri.numeriDL;
         r.debitiCE = p.numeri.numeriDE;
         TEG_TrimestriSalva(ctx.trimestri, Passaggio::ABDV);
-        r.ultimiGiorni = std::move(p.rows);
+        keepRows(ctx, r, p);
     }
     r.differenzaAccrediti = creditDifference(r.tAccreditiC, r.tAccreditiV, ctx.lire);
     if (r.differenzaAccrediti) creditDifferenceNotice(prompt, std::fabs(r.tAccreditiC - r.tAccreditiV), ctx.lire);
@@ -176,7 +183,7 @@ bool TEG_ScomposizioneBanca(AnalysisContext& ctx, AnalysisResults& r, engine::Pr
     totalDebitInterest(p, s.IntRicBancaL, s.IntRicBancaE);
     s.IntRicBancaL = std::fabs(s.IntRicBancaL);
     s.IntRicBancaE = std::fabs(s.IntRicBancaE);
-    r.ultimiGiorni = std::move(p.rows);
+    keepRows(ctx, r, p);
     const double recalculated = inCurrency(ctx.lire, s.IntRicBancaL, s.IntRicBancaE);
     const BankCheck c = bankCheck(recalculated, r.tInteressiD);
     s.differenza = c.d;
@@ -210,7 +217,7 @@ bool TEG_Scomposizione(AnalysisContext& ctx, AnalysisResults& r, engine::Progres
         PassRun p = runPass(ctx, spec, progress, prompt);
         if (!p.ok) return false;
         totalDebitInterest(p, l, e);
-        r.ultimiGiorni = std::move(p.rows);
+        keepRows(ctx, r, p);
         return true;
     };
     const auto byValue = [&](std::initializer_list<int> excluded) {
@@ -264,6 +271,7 @@ bool TEG_NumeriDataOperazione(AnalysisContext& ctx, AnalysisResults& r, engine::
     if (!p.ok) return false;
     r.tm = p.numeri;
     TEG_TrimestriSalva(ctx.trimestri, Passaggio::ABDC);
+    ctx.spareRows = std::move(p.rows);
     return true;
 }
 

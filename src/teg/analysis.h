@@ -34,6 +34,7 @@ struct AnalysisContext {
     bool lire = false;         // currency of the analysis
     vb::Date bancaDal, bancaAl;  // value-date period
     vb::Date tegDal, tegAl;      // booking-date period
+    GiorniTEG spareRows;         // memory of a discarded pass, lent to the next one
 };
 
 // A mask of twenty "0" with "1" at the given positions (types left out).
