@@ -12,6 +12,8 @@ struct ProgressSink {
     virtual ~ProgressSink() = default;
     // value out of max; the label names the phase (may be empty). Showing the bar.
     virtual void progress(int value, int max, const QString& label) {}
+    // The bar of a whole run made of several phases, beside the phase's own bar.
+    virtual void overall(int value, int max) {}
     // The run is over (normally or not): hide the bar.
     virtual void finished() {}
     // Asked between steps; true stops the run, which then reports itself cancelled.

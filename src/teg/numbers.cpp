@@ -2,6 +2,7 @@
 
 #include "engine/bands.h"
 #include "engine/error_boxes.h"
+#include "engine/withholding.h"
 #include "platform/currency.h"
 #include "platform/error.h"
 
@@ -10,17 +11,6 @@ namespace teg {
 namespace {
 
 using currency::EuroInLire;
-
-// The withholding rate in force on a day: that of the last row starting on or before it.
-// Kept local until the engine offers withholding at a date.
-double localWithholdingRate(const std::vector<Ritenuta>& ritenute, long long day) {
-    double rate = 0;
-    for (const Ritenuta& r : ritenute) {
-        if (r.dataSeriale > day) break;
-        rate = r.percentuale;
-    }
-    return rate;
-}
 
 void setEuroWithLire(GiornoTEG& row, int veField, double euro) {
     row[veField] = euro;
@@ -61,9 +51,7 @@ void TEG_NumeriFasce(GiornoTEG& row, QChar side, double nDivisore, prompt::Promp
 }
 
 double TEG_NettoRitenuta(const std::vector<Ritenuta>& ritenute, double amount, vb::Date date) {
-    const vb::Date reference = vb::Date::fromYmd(date.year(), date.month(), 1);
-    const double rate = localWithholdingRate(ritenute, reference.serial());
-    return rate > 0 ? amount - rate * amount / 100 : amount;
+    return engine::netOfWithholding(amount, date, ritenute);
 }
 
 bool TEG_GiorniValuta(GiorniTEG& rows, prompt::Prompt& prompt) {

@@ -1,0 +1,127 @@
+// The interest recalculation on the shared account of realistic size (100,000
+// movements over 20 years, two quarterly-changing four-band tables, a complex closing
+// movement each quarter) under a three-period schedule, quarterly capitalisation,
+// withholding, CMS and quarterly charges included.
+//
+// Measures extraction plus run against the floor of reading the same movements from
+// SQLite into a plain vector, with days pruned and with every day shown, and prints
+// the ratios and the process's peak memory.
+
+#include "bench_account.h"
+#include "platform/prompt_double.h"
+#include "recalculation/run.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using namespace benchdata;
+using Clock = std::chrono::steady_clock;
+
+Account& account() {
+    static Account a;
+    return a;
+}
+
+struct PlainMovement {
+    vb::Date booked, valuta;
+    long long id, causale;
+    double euro, lire;
+    QString segno;
+    int tipo;
+};
+
+double g_readSeconds = 0, g_runSeconds[2] = {0, 0};
+
+recalc::RecalcInputs inputs(int tuttiGiorni) {
+    Account& a = account();
+    recalc::RecalcInputs in;
+    in.conto = a.conto.get();
+    in.interno = a.interno.get();
+    in.dal = a.options.sPeriodoDal;
+    in.al = a.options.sPeriodoAl;
+    in.mask = QString(32, QLatin1Char('0'));
+    for (int year : {2000, 2007, 2014}) {
+        recalc::TabellaTassiPeriodo p;
+        p.data = vb::Date::fromYmd(year, 1, 1);
+        p.dataSeriale = p.data.serial();
+        // The tables swap sides between periods.
+        p.idC = year == 2007 ? a.options.nTabellaDare : a.options.nTabellaAvere;
+        p.idD = year == 2007 ? a.options.nTabellaAvere : a.options.nTabellaDare;
+        in.tabelleTassi.push_back(p);
+    }
+    in.ritenute = {{vb::Date::fromYmd(1974, 1, 1).serial(), 30}, {vb::Date::fromYmd(1996, 6, 20).serial(), 27}};
+    in.options.nBaseDebito = 1;
+    in.options.nBaseCredito = 2;
+    in.options.nCapitalizzazione = 3;
+    in.options.nDisponibilita = 1;
+    in.options.nDivisoreRic = 100;
+    in.options.nRitenuta = 1;
+    in.options.nTuttiGiorni = tuttiGiorni;
+    return in;
+}
+
+void BM_ReadMovementsIntoVector(benchmark::State& state) {
+    Account& a = account();
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        std::vector<PlainMovement> out;
+        auto q = a.conto->query(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8 FROM %9 ORDER BY %1, %2 ASC")
+                                    .arg(n(M::DataRuriridomento), n(M::MvB_ID), n(M::MvB_VEImporto),
+                                         n(M::MvB_VLImporto), n(M::MvB_DataValuta), n(M::MvB_Segno),
+                                         n(M::MvB_IDCausale), n(M::MvB_TipoOperazione), n(M::name)));
+        while (q.next())
+            out.push_back({q.getDate(0), q.getDate(4), q.getInt(1), q.getInt(6), q.getDouble(2), q.getDouble(3),
+                           q.getText(5), static_cast<int>(q.getInt(7))});
+        benchmark::DoNotOptimize(out.data());
+        total += std::chrono::duration<double>(Clock::now() - t0).count();
+        state.counters["movements"] = static_cast<double>(out.size());
+    }
+    g_readSeconds = total / static_cast<double>(state.iterations());
+}
+
+void BM_ExtractionAndRecalculation(benchmark::State& state) {
+    const int tutti = static_cast<int>(state.range(0));
+    const recalc::RecalcInputs in = inputs(tutti);
+    prompt::ScriptedPrompt prompt;
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const recalc::RecalcResults r = recalc::RIC_Elabora(in, engine::noProgress(), prompt);
+        total += std::chrono::duration<double>(Clock::now() - t0).count();
+        if (!r.completed()) state.SkipWithError("the run did not complete");
+        state.counters["movements"] = r.nRegistrazioni;
+        state.counters["day_rows"] = r.rstRicalcolo->recordCount();
+    }
+    g_runSeconds[tutti] = total / static_cast<double>(state.iterations());
+}
+
+BENCHMARK(BM_ReadMovementsIntoVector)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ExtractionAndRecalculation)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    account();  // generated once, outside the timings
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (int tutti : {0, 1}) {
+        if (g_readSeconds > 0 && g_runSeconds[tutti] > 0)
+            std::printf("%s: extraction + run %.1f ms, read into vector %.1f ms, ratio %.2f (bar 3)\n",
+                        tutti ? "every day shown" : "days pruned", g_runSeconds[tutti] * 1000, g_readSeconds * 1000,
+                        g_runSeconds[tutti] / g_readSeconds);
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak memory %.1f MB (bar 300)\n", usage.ru_maxrss / 1024.0);
+    return 0;
+}

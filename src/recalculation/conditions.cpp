@@ -1,0 +1,170 @@
+#include "recalculation/conditions.h"
+
+#include "engine/error_boxes.h"
+#include "engine/rate_in_force.h"
+#include "schema/columns.h"
+#include "schema/sql.h"
+
+namespace recalc {
+
+namespace sql = schema::sql;
+
+vb::Date storedDay(const vb::Variant& v) {
+    if (v.type() == vb::Variant::Type::String) {
+        if (auto d = vb::Date::fromIso(QStringView(v.toString()).left(10))) return *d;
+    }
+    return v.toDate();
+}
+
+namespace {
+
+void notice(prompt::Prompt& prompt, const QString& what) {
+    prompt.message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
+                   QStringLiteral("Attenzione !!\r\n") + what + QStringLiteral("\r\nElaborazione Impossibile"));
+}
+
+// The description of a side's table: "Nessuna" for no table, the first header's
+// Descrizione by code, "" when no header carries the code.
+QString descrizione(const vb::Variant& code, db::Connection& conto, db::Connection& interno) {
+    namespace T = schema::VOR_InteressiT;
+    if (code.isNull() || code.toString() == kNessunaTabella) return QStringLiteral("Nessuna");
+    const QString c = code.toString();
+    db::Connection& conn = c.startsWith(QLatin1String("TASSO_")) ? interno : conto;
+    auto q = conn.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3=? ORDER BY %4 ASC LIMIT 1")
+                            .arg(sql::name(T::Descrizione), sql::name(T::name), sql::name(T::Codice),
+                                 sql::name(T::TIN_ID)),
+                        {c});
+    return q.next() ? q.getText(0).left(64) : QString();
+}
+
+}  // namespace
+
+Lista<TabellaTassiPeriodo> RIC_LeggiTassi(db::Connection& conto, db::Connection& interno, prompt::Prompt& prompt) {
+    namespace R = schema::VOR_Ricalcolo;
+    Lista<TabellaTassiPeriodo> l;
+    try {
+        auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 ASC")
+                                 .arg(sql::list({R::DataRuriridomento, R::RIC_IDTassiA, R::RIC_CodTassiA,
+                                                 R::RIC_IDTassiP, R::RIC_CodTassiP}),
+                                      sql::name(R::name), sql::name(R::DataRuriridomento)));
+        while (q.next()) {
+            TabellaTassiPeriodo p;
+            p.data = storedDay(q.value(0));
+            p.dataSeriale = p.data.serial();
+            p.idC = q.getInt(1);
+            p.codC = q.getText(2);
+            p.descrizioneC = descrizione(q.value(2), conto, interno);
+            p.idD = q.getInt(3);
+            p.codD = q.getText(4);
+            p.descrizioneD = descrizione(q.value(4), conto, interno);
+            l.rows.push_back(std::move(p));
+        }
+        if (l.rows.empty()) {
+            notice(prompt, QStringLiteral("Nessuna Tabella Tassi Definita"));
+            return l;
+        }
+        l.ok = true;
+    } catch (const vb::Error& e) {
+        engine::showStandardError(prompt, e, QStringLiteral("Lettura Tabelle Tassi"));
+    }
+    return l;
+}
+
+Lista<engine::WithholdingRate> RIC_LeggiRitenute(db::Connection& interno, prompt::Prompt& prompt) {
+    namespace W = schema::VOR_Ritenute;
+    Lista<engine::WithholdingRate> l;
+    try {
+        auto q = interno.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 ASC")
+                                   .arg(sql::list({W::DataRuriridomento, W::CRF_PRitenuta}), sql::name(W::name),
+                                        sql::name(W::DataRuriridomento)));
+        while (q.next()) l.rows.push_back({storedDay(q.value(0)).serial(), q.getDouble(1)});
+        if (l.rows.empty()) {
+            notice(prompt, QStringLiteral("Nessuna Tabella Ritenute Fiscali Definita"));
+            return l;
+        }
+        l.ok = true;
+    } catch (const vb::Error& e) {
+        engine::showStandardError(prompt, e, QStringLiteral("Lettura Tabelle Ritenute"));
+    }
+    return l;
+}
+
+Lista<FidoData> RIC_LeggiFidi(db::Connection& conto, prompt::Prompt& prompt) {
+    namespace F = schema::VOR_FIDI;
+    Lista<FidoData> l;
+    try {
+        auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 ASC")
+                                 .arg(sql::list({F::FID_DataRuriridomento, F::FID_ID, F::FID_VLFido, F::FID_VEFido}),
+                                      sql::name(F::name), sql::name(F::FID_DataRuriridomento)));
+        while (q.next()) {
+            FidoData f;
+            f.data = storedDay(q.value(0));
+            f.dataSeriale = f.data.serial();
+            f.id = q.getInt(1);
+            f.vlFido = q.getDouble(2);
+            f.veFido = q.getDouble(3);
+            l.rows.push_back(f);
+        }
+        if (l.rows.empty()) {
+            notice(prompt, QStringLiteral("Nessuna Tabella Fidi Definita"));
+            return l;
+        }
+        l.ok = true;
+    } catch (const vb::Error& e) {
+        engine::showStandardError(prompt, e, QStringLiteral("Lettura Tabelle Fidi"));
+    }
+    return l;
+}
+
+std::optional<wa::WorkArea> RIC_LeggiTipoMovimenti(db::Connection& interno, prompt::Prompt& prompt) {
+    namespace TM = schema::VOR_TipoMovimenti;
+    try {
+        wa::WorkArea w({{QStringLiteral("TIM_ID"), wa::FieldType::Int64},
+                        {QStringLiteral("Codice"), wa::FieldType::Text, 12},
+                        {QStringLiteral("Descrizione"), wa::FieldType::Text, 64}});
+        auto q = interno.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3<>0 ORDER BY %4 ASC")
+                                   .arg(sql::list({TM::TIM_ID, TM::Codice, TM::Descrizione}), sql::name(TM::name),
+                                        sql::name(TM::Attivo), sql::name(TM::TIM_ID)));
+        while (q.next()) {
+            w.addNew();
+            w.setInt(0, q.getInt(0));
+            w.setText(1, q.getText(1));
+            w.setText(2, q.getText(2));
+        }
+        w.moveFirst();
+        return w;
+    } catch (const vb::Error& e) {
+        engine::showStandardError(prompt, e, QStringLiteral("Apertura Tabella Tipi Movimento"));
+        return std::nullopt;
+    }
+}
+
+const TabellaTassiPeriodo* periodInForce(const std::vector<TabellaTassiPeriodo>& schedule, long long serialDay) {
+    const auto i = engine::indexInForce(schedule, serialDay, [](const TabellaTassiPeriodo& p) { return p.dataSeriale; });
+    return i ? &schedule[*i] : nullptr;
+}
+
+const FidoData* fidoInForce(const std::vector<FidoData>& fidi, long long serialDay) {
+    const auto i = engine::indexInForce(fidi, serialDay, [](const FidoData& f) { return f.dataSeriale; });
+    return i ? &fidi[*i] : nullptr;
+}
+
+bool RIC_AssegnaFidi(wa::WorkArea& dayTable, const std::vector<FidoData>& fidi, prompt::Prompt& prompt) {
+    try {
+        const int serial = dayTable.field(u"XXX_GiornoSeriale");
+        const int vl = dayTable.field(u"XXX_VLFido");
+        const int ve = dayTable.field(u"XXX_VEFido");
+        for (int pos = 0; pos < dayTable.recordCount(); ++pos) {
+            const FidoData* f = fidoInForce(fidi, dayTable.rowAt(pos).getInt(serial));
+            if (!f) continue;
+            dayTable.setValueAt(pos, vl, f->vlFido);
+            dayTable.setValueAt(pos, ve, f->veFido);
+        }
+        return true;
+    } catch (const vb::Error& e) {
+        engine::showStandardError(prompt, e, QStringLiteral("Assegnazione Tabella Fidi"));
+        return false;
+    }
+}
+
+}  // namespace recalc

@@ -1,0 +1,178 @@
+#include "recalculation/extraction.h"
+
+#include "engine/error_boxes.h"
+#include "engine/movement_types.h"
+#include "engine/movements.h"
+#include "recalculation/conditions.h"
+#include "schema/columns.h"
+#include "schema/sql.h"
+
+namespace recalc {
+
+namespace sql = schema::sql;
+using engine::Mov::Field;
+namespace Mov = engine::Mov;
+
+wa::WorkArea WorkAreaMovimentiRicalcolo() {
+    wa::WorkArea w = engine::WorkAreaMovimenti();
+    w.appendField(QStringLiteral("DataRiferimento"), wa::FieldType::Date);
+    w.appendField(QStringLiteral("MvB_DareAvere"), wa::FieldType::Int64);
+    return w;
+}
+
+std::optional<CbxParts> readCbxPartsForRecalc(db::Connection& conto, long long mvbId) {
+    namespace C = schema::VOR_CBX;
+    auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3=? ORDER BY %4 ASC LIMIT 1")
+                             .arg(sql::list({C::CBX_VLSpese, C::CBX_VESpese, C::CBX_VLCMS, C::CBX_VECMS,
+                                             C::CBX_VLInteressiD, C::CBX_VEInteressiD, C::CBX_VLInteressiA,
+                                             C::CBX_VEInteressiA}),
+                                  sql::name(C::name), sql::name(C::CBX_IDRiga), sql::name(C::CBX_ID)),
+                         {mvbId});
+    if (!q.next()) return std::nullopt;
+    CbxParts p;
+    p.vlSpese = q.getDouble(0);
+    p.veSpese = q.getDouble(1);
+    p.vlCms = q.getDouble(2);
+    p.veCms = q.getDouble(3);
+    p.vlInteressiD = q.getDouble(4);
+    p.veInteressiD = q.getDouble(5);
+    p.vlInteressiA = q.getDouble(6);
+    p.veInteressiA = q.getDouble(7);
+    return p;
+}
+
+namespace {
+
+QString testoTipo(int tipo) {
+    switch (tipo) {
+    case 1: return QStringLiteral("MOVIMENTO GENERICO");
+    case 2: return QStringLiteral("COMPETENZE BANCARIA");
+    case 3: return QStringLiteral("SPESE");
+    case 4: return QStringLiteral("ALTRI INTERESSI");
+    case 5: return QStringLiteral("SALDO INIZIALE");
+    case 6: return QStringLiteral("COMPETENZE CALCOLATE");
+    case 7: return QStringLiteral("COMMISSIONI MASSIMO SCOPERTO");
+    default: return QString();
+    }
+}
+
+struct Letto {
+    vb::Date contabile, valuta;
+    long long id = 0, causale = 0;
+    bool operazione = false;
+};
+
+void addRow(wa::WorkArea& m, const Letto& l, vb::Date conta, vb::Date altra, int tipo, const QString& segno,
+            double vl, double ve, const QString& testo, bool status, bool cbx) {
+    m.addNew();
+    m.setDate(Mov::DataRuriridomento, conta);
+    m.setText(Mov::Descrizione, testo);
+    m.setDouble(Mov::MvB_VLImporto, vl);
+    m.setDouble(Mov::MvB_VEImporto, ve);
+    m.setDate(Mov::MvB_DataValuta, altra);
+    m.setBool(Mov::MvB_Operazione, l.operazione);
+    m.setText(Mov::MvB_Segno, segno);
+    m.setInt(Mov::MvB_TipoOperazione, tipo);
+    m.setInt(Mov::MvB_ID, l.id);
+    m.setInt(Mov::MvB_IDCausale, l.causale);
+    m.setBool(Mov::MvB_Status, status);
+    m.setBool(Mov::MvB_Stato, true);
+    m.setBool(Mov::MvB_CBX, cbx);
+    m.setDate(MovR::DataRiferimento, l.contabile);
+}
+
+bool included(const QString& mask, int pos) { return pos <= mask.size() && mask.at(pos - 1) == QLatin1Char('0'); }
+
+QString segnoDi(double ve) { return ve >= 0 ? QStringLiteral("D") : QStringLiteral("A"); }
+
+}  // namespace
+
+Estrazione RIC_Movimenti_Estrai(db::Connection& conto, vb::Date al, const QString& mask, int nBaseDebito,
+                                int nBaseCredito, engine::ProgressSink& progress, prompt::Prompt& prompt) {
+    namespace M = schema::VOR_Movimenti;
+    Estrazione r;
+    r.rstMovimenti = std::make_shared<wa::WorkArea>(WorkAreaMovimentiRicalcolo());
+    wa::WorkArea& m = *r.rstMovimenti;
+
+    db::Params tipi;
+    for (int t = 1; t <= 8; ++t)
+        if (engine::tipoIncluso(mask, t)) tipi.push_back(t);
+    if (tipi.empty()) return r;  // a mask keeping no type extracts nothing
+    if (engine::tipoIncluso(mask, 1)) tipi.push_back(0);
+    QString marks;
+    for (std::size_t i = 0; i < tipi.size(); ++i) marks += i ? QStringLiteral(",?") : QStringLiteral("?");
+
+    int count = 0;
+    try {
+        const QString where = QStringLiteral(" FROM %1 WHERE %2 IN (%3)")
+                                  .arg(sql::name(M::name), sql::name(M::MvB_TipoOperazione), marks);
+        const int total = static_cast<int>(conto.scalar(QStringLiteral("SELECT COUNT(*)") + where, tipi).toLongLong());
+        if (total == 0) return r;
+        progress.progress(0, total, QString());
+        auto q = conto.query(QStringLiteral("SELECT %1").arg(sql::list({M::DataRuriridomento, M::MvB_DataValuta,
+                                                                         M::MvB_Segno, M::MvB_VLImporto,
+                                                                         M::MvB_VEImporto, M::MvB_TipoOperazione,
+                                                                         M::MvB_ID, M::MvB_IDCausale,
+                                                                         M::MvB_Operazione})) +
+                                 where + QStringLiteral(" ORDER BY %1, %2 ASC")
+                                             .arg(sql::name(M::DataRuriridomento), sql::name(M::MvB_ID)),
+                             tipi);
+        int done = 0;
+        while (q.next()) {
+            Letto l;
+            l.contabile = storedDay(q.value(0));
+            l.valuta = storedDay(q.value(1));
+            const QString segno = q.getText(2);
+            const double vl = q.getDouble(3), ve = q.getDouble(4);
+            int tipo = static_cast<int>(q.getInt(5));
+            if (tipo == 0) tipo = 1;
+            l.id = q.getInt(6);
+            l.causale = q.getInt(7);
+            l.operazione = q.getInt(8) != 0;
+            const bool alValore = segno == QLatin1String("D") ? nBaseDebito == kDataValuta : nBaseCredito == kDataValuta;
+            const vb::Date conta = alValore ? l.valuta : l.contabile;
+            const vb::Date altra = alValore ? l.contabile : l.valuta;
+            progress.progress(++done, total, QString());
+            if (conta > al) continue;
+
+            int parti = 0;
+            if (tipo == 8) {
+                // Parts stand at the booking date whatever the basis: a split movement
+                // booked after the period stays out with its parts.
+                try {
+                    if (auto p = readCbxPartsForRecalc(conto, l.id)) {
+                        if (l.contabile > al) continue;
+                        {
+                            auto part = [&](int t, const QString& s, double pvl, double pve, const char* testo,
+                                            bool status) {
+                                addRow(m, l, l.contabile, l.valuta, t, s, pvl, pve, QLatin1String(testo), status, true);
+                                ++parti;
+                            };
+                            if (included(mask, 19))
+                                part(19, segnoDi(p->veSpese), p->vlSpese, p->veSpese, "SPESE TRIMESTRALI", true);
+                            if (included(mask, 7))
+                                part(7, segnoDi(p->veCms), p->vlCms, p->veCms, "COMMISSIONI MASSIMO SCOPERTO", true);
+                            part(2, QStringLiteral("D"), p->vlInteressiD, p->veInteressiD, "INTERESSI A DEBITO", false);
+                            part(2, QStringLiteral("A"), p->vlInteressiA, p->veInteressiA, "INTERESSI A CREDITO",
+                                 false);
+                        }
+                    }
+                } catch (const vb::Error& e) {
+                    engine::showStandardError(prompt, e, QStringLiteral("Estrazione Movimenti Complessi"));
+                    parti = 0;
+                }
+            }
+            addRow(m, l, conta, altra, tipo, segno, vl, ve, testoTipo(tipo), parti == 0, false);
+            count += 1 + parti;
+        }
+        m.sort({{Mov::DataRuriridomento}, {Mov::MvB_ID}});
+        m.moveFirst();
+        r.count = count;
+    } catch (const vb::Error& e) {
+        engine::showStandardError(prompt, e, QStringLiteral("Estrazione Movimenti"));
+        r.count = 0;
+    }
+    return r;
+}
+
+}  // namespace recalc

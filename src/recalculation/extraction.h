@@ -1,0 +1,55 @@
+#pragma once
+
+// The movements a recalculation runs on (rstMovimenti): the account's movements of the
+// types the mask keeps, each placed at the date of its side's basis (value or booking
+// date), with a complex closing movement replaced by its parts.
+
+#include "engine/progress.h"
+#include "platform/db.h"
+#include "platform/prompt.h"
+#include "platform/workarea.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace recalc {
+
+// Fields the recalculation appends behind the movement layout of engine/movements.h.
+namespace MovR {
+enum Field : int {
+    DataRiferimento = 15,  // Date: the booking date, never exchanged
+    MvB_DareAvere,         // Int64: not written
+};
+}
+
+// Date basis of a side: 1 value date, 2 (or anything else) booking date.
+inline constexpr int kDataValuta = 1;
+
+// An empty movement work area of the recalculation's layout.
+wa::WorkArea WorkAreaMovimentiRicalcolo();
+
+// The breakdown of a complex closing movement: its first VOR_CBX row (lowest CBX_ID).
+// Minimal local reader until the movement record offers the shared one.
+struct CbxParts {
+    double vlSpese = 0, veSpese = 0, vlCms = 0, veCms = 0;
+    double vlInteressiD = 0, veInteressiD = 0, vlInteressiA = 0, veInteressiA = 0;
+};
+std::optional<CbxParts> readCbxPartsForRecalc(db::Connection& conto, long long mvbId);
+
+struct Estrazione {
+    std::shared_ptr<wa::WorkArea> rstMovimenti;
+    int count = 0;  // movements read plus part rows; 0: none, or the extraction failed
+};
+
+// The movements of the types whose mask character (positions 1-8; type 0 reads as 1) is
+// "0", sorted by the date that counts and MvB_ID. Those that count after `al` are left
+// out; earlier ones build the opening balance. Parts of a complex movement: quarterly
+// charges (position 19) and CMS (position 7) take part, signed by their Euro amount;
+// its debit and credit interest are kept and never take part. A failure shows the
+// standard error box and gives count 0.
+Estrazione RIC_Movimenti_Estrai(db::Connection& conto, vb::Date al, const QString& mask, int nBaseDebito,
+                                int nBaseCredito, engine::ProgressSink& progress, prompt::Prompt& prompt);
+
+}  // namespace recalc

@@ -1,0 +1,148 @@
+// The movements a recalculation runs on: date basis per side, the parts of a complex
+// closing movement under the mask, the mask and the period's last day.
+
+#include "recalc_fixture.h"
+#include "recalculation/extraction.h"
+
+using namespace recalctest;
+namespace Mov = engine::Mov;
+using recalc::MovR::DataRiferimento;
+
+namespace {
+
+struct Row {
+    vb::Date conta, altra, riferimento;
+    int tipo;
+    QString segno;
+    double ve;
+    bool status;
+    bool cbx;
+};
+
+std::vector<Row> rows(const wa::WorkArea& m) {
+    std::vector<Row> out;
+    for (int pos = 0; pos < m.recordCount(); ++pos) {
+        const wa::RowRef r = m.rowAt(pos);
+        out.push_back({r.getDate(Mov::DataRuriridomento), r.getDate(Mov::MvB_DataValuta), r.getDate(DataRiferimento),
+                       static_cast<int>(r.getInt(Mov::MvB_TipoOperazione)), r.getText(Mov::MvB_Segno),
+                       r.getDouble(Mov::MvB_VEImporto), r.getBool(Mov::MvB_Status), r.getBool(Mov::MvB_CBX)});
+    }
+    return out;
+}
+
+recalc::Estrazione extract(Recalc& t, const QString& mask, int baseD, int baseC, vb::Date al = d(2030, 1, 1)) {
+    return recalc::RIC_Movimenti_Estrai(t.f.conto(), al, mask, baseD, baseC, engine::noProgress(), t.prompt);
+}
+
+QString maskWith(std::initializer_list<std::pair<int, char>> set) {
+    QString m(32, QLatin1Char('0'));
+    for (auto [pos, c] : set) m[pos - 1] = QLatin1Char(c);
+    return m;
+}
+
+}  // namespace
+
+TEST(RecalcExtraction, EachSideTakesTheDateOfItsOwnBasis) {
+    struct Case {
+        const char* segno;
+        int baseD, baseC;
+        bool atValue;
+    } cases[] = {
+        {"D", 1, 2, true}, {"D", 2, 1, false}, {"A", 2, 1, true}, {"A", 1, 2, false}, {"X", 2, 1, true},
+    };
+    for (const auto& c : cases) {
+        Recalc t;
+        t.move(d(2005, 4, 5), 100, c.segno, 1, d(2005, 3, 31));
+        const auto e = extract(t, t.in.mask, c.baseD, c.baseC);
+        ASSERT_EQ(e.count, 1);
+        const Row r = rows(*e.rstMovimenti).at(0);
+        EXPECT_EQ(r.conta, c.atValue ? d(2005, 3, 31) : d(2005, 4, 5)) << c.segno << c.baseD << c.baseC;
+        EXPECT_EQ(r.altra, c.atValue ? d(2005, 4, 5) : d(2005, 3, 31));
+        EXPECT_EQ(r.riferimento, d(2005, 4, 5));
+    }
+}
+
+TEST(RecalcExtraction, ComplexMovementPartsUnderTheMask) {
+    struct Case {
+        QString mask;
+        std::vector<int> parts;  // in order of addition
+        std::vector<bool> status;
+    } cases[] = {
+        {maskWith({}), {19, 7, 2, 2}, {true, true, false, false}},
+        {maskWith({{7, '1'}, {19, '1'}}), {2, 2}, {false, false}},
+        {maskWith({{7, '1'}}), {19, 2, 2}, {true, false, false}},
+    };
+    for (const auto& c : cases) {
+        Recalc t;
+        const long long id = t.move(d(2005, 3, 31), 50, "D", 8, d(2005, 3, 25));
+        t.f.addBreakdown(id, {.interessiD = 30, .interessiA = 0, .spese = -5, .cms = 0});
+        t.f.addBreakdown(id, {.interessiD = 99, .interessiA = 99, .spese = 99, .cms = 99});  // only the first counts
+        const auto e = extract(t, c.mask, 1, 1);
+        const auto got = rows(*e.rstMovimenti);
+        ASSERT_EQ(got.size(), c.parts.size() + 1) << c.mask.toStdString();
+        EXPECT_EQ(e.count, static_cast<int>(got.size()));
+        // The complex movement moves to its value date and no longer takes part; its
+        // parts stay at the booking date.
+        EXPECT_EQ(got[0].tipo, 8);
+        EXPECT_EQ(got[0].conta, d(2005, 3, 25));
+        EXPECT_FALSE(got[0].status);
+        EXPECT_FALSE(got[0].cbx);
+        std::vector<int> parts;
+        std::vector<bool> status;
+        for (std::size_t i = 1; i < got.size(); ++i) {
+            const Row& r = got[i];
+            parts.push_back(r.tipo);
+            status.push_back(r.status);
+            EXPECT_EQ(r.conta, d(2005, 3, 31));
+            EXPECT_TRUE(r.cbx);
+            if (r.tipo == 19) {
+                EXPECT_EQ(r.segno, "A");  // signed by the amount, kept negative
+                EXPECT_EQ(r.ve, -5);
+            }
+            if (r.tipo == 7) {
+                EXPECT_EQ(r.segno, "D");  // a zero part is kept, as a debit
+                EXPECT_EQ(r.ve, 0);
+            }
+        }
+        EXPECT_EQ(parts, c.parts);
+        EXPECT_EQ(status, c.status);
+    }
+}
+
+TEST(RecalcExtraction, ComplexMovementWithoutBreakdownTakesPartWhole) {
+    Recalc t;
+    t.move(d(2005, 3, 31), 50, "D", 8);
+    const auto got = rows(*extract(t, t.in.mask, 2, 2).rstMovimenti);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_TRUE(got[0].status);
+}
+
+TEST(RecalcExtraction, MaskTypeZeroAndPeriodEnd) {
+    Recalc t;
+    t.move(d(2005, 1, 10), 1, "D", 0);
+    t.move(d(2005, 1, 11), 2, "D", 3);
+    t.move(d(2005, 1, 12), 3, "A", 1, d(2005, 2, 1));
+    // No "0" in positions 1-8: nothing is extracted and no error box is shown.
+    const auto none = extract(t, maskWith({{1, '1'}, {2, '1'}, {3, '1'}, {4, '1'}, {5, '1'}, {6, '1'}, {7, '1'}, {8, '1'}}), 2, 2);
+    EXPECT_EQ(none.count, 0);
+    EXPECT_TRUE(t.prompt.messages().empty());
+    // Type 0 is read as type 1; type 3 left out.
+    const auto some = extract(t, maskWith({{3, '1'}}), 2, 2);
+    const auto got = rows(*some.rstMovimenti);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].tipo, 1);
+    // A credit valued past the period's last day is left out.
+    EXPECT_EQ(rows(*extract(t, t.in.mask, 2, 1, d(2005, 1, 31)).rstMovimenti).size(), 2u);
+    EXPECT_EQ(rows(*extract(t, t.in.mask, 2, 2, d(2005, 1, 31)).rstMovimenti).size(), 3u);
+}
+
+TEST(RecalcExtraction, SplitMovementBookedAfterThePeriodStaysOut) {
+    Recalc t;
+    const long long id = t.move(d(2005, 2, 5), 50, "D", 8, d(2005, 1, 25));
+    t.f.addBreakdown(id, {.interessiD = 30, .spese = 5, .cms = 1});
+    t.move(d(2005, 2, 6), 50, "D", 8, d(2005, 1, 26));  // no breakdown: counts whole at its value date
+    const auto got = rows(*extract(t, t.in.mask, 1, 1, d(2005, 1, 31)).rstMovimenti);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].conta, d(2005, 1, 26));
+    EXPECT_TRUE(got[0].status);
+}

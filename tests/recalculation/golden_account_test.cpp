@@ -1,0 +1,89 @@
+// A year worked out by hand: two schedule periods (the credit rate goes from 2 % to 3 %
+// on 01/07/2005, a day without movements), a debit rate change on 01/09/2005 while the
+// balance is in credit, quarterly capitalisation on the quarters' last days and 27 %
+// withheld from the capitalised credit interest.
+
+#include "recalc_fixture.h"
+
+using namespace recalctest;
+using recalc::RecalcOutcome;
+namespace Ric = recalc::Ric;
+
+TEST(RecalcGolden, OneYearTwoPeriodsQuarterlyWithWithholding) {
+    Recalc t;
+    constexpr int kCredit2 = -3;
+    t.move(d(2005, 1, 1), 10000, "A");
+    t.move(d(2005, 4, 15), 4000, "D");
+    t.credit({rate(d(2000, 1, 1), 2)});
+    t.in.givenTables[kCredit2].rows = {rate(d(2000, 1, 1), 3)};
+    t.debit({rate(d(2000, 1, 1), 10), rate(d(2005, 9, 1), 12)});
+    recalc::TabellaTassiPeriodo second = t.in.tabelleTassi[0];
+    second.data = d(2005, 7, 1);
+    second.dataSeriale = second.data.serial();
+    second.idC = kCredit2;
+    t.in.tabelleTassi.push_back(second);
+    t.in.options.nCapitalizzazione = 3;
+    t.in.options.nDisponibilita = 1;
+    t.in.options.nRitenuta = 1;
+    const auto r = t.run();
+    ASSERT_EQ(r.outcome, RecalcOutcome::Completed);
+    const wa::WorkArea& tab = *r.rstRicalcolo;
+
+    // Rows: the movement days, each quarter's last day and the day after, the two rate
+    // changes, and the totals.
+    EXPECT_EQ(dates(tab), (std::vector<QString>{"01/01/2005", "31/03/2005", "01/04/2005", "15/04/2005", "30/06/2005",
+                                                "01/07/2005", "01/09/2005", "30/09/2005", "01/10/2005", "31/12/2005",
+                                                "TOTALI"}));
+    // Q1: 10,000.00 x 2 % x 90/365 = 49.315068; 27 % withheld: 36.00 capitalised.
+    EXPECT_NEAR(at(tab, "31/03/2005", Ric::XXX_VERitenuta), 13.315068493, 1e-8);
+    EXPECT_NEAR(at(tab, "31/03/2005", Ric::XXX_VEInteressi), 36.00, 1e-9);
+    EXPECT_NEAR(at(tab, "01/04/2005", Ric::XXX_VESaldi), 10036.00, 1e-9);
+    // Q2: 10,036.00 x 2 % x 14/365 + 6,036.00 x 2 % x 77/365 = 33.165808; net 24.21104.
+    EXPECT_NEAR(at(tab, "15/04/2005", Ric::XXX_VEInteresseC), 6036.00 * 0.02 * 76 / 365, 1e-9);
+    EXPECT_NEAR(at(tab, "30/06/2005", Ric::XXX_VEInteressi), 24.21104, 1e-8);
+    // Q3 at 3 % on 6,060.21104 for 92 days (01/07 - 30/09): 45.825157; net 33.452365.
+    EXPECT_FLOAT_EQ(at(tab, "01/07/2005", Ric::XXX_PInteresseC), 3);
+    EXPECT_EQ(at(tab, "01/07/2005", Ric::XXX_Giorni), 62);
+    EXPECT_FLOAT_EQ(at(tab, "01/09/2005", Ric::XXX_PInteresseD), 12);
+    EXPECT_NEAR(at(tab, "01/09/2005", Ric::XXX_VESaldi), 6060.21104, 1e-8);
+    EXPECT_NEAR(at(tab, "30/09/2005", Ric::XXX_VEInteressi), 33.452364941, 1e-8);
+    // Q4 at 3 % on 6,093.663405 for 92 days: 46.078112; net 33.637022.
+    EXPECT_NEAR(at(tab, "31/12/2005", Ric::XXX_VEInteressi), 33.637021995, 1e-8);
+    EXPECT_EQ(textAt(tab, "31/12/2005", Ric::XXX_VEInteressiCap), "33,64");
+    // Totals: 174.384146 of credit interest, 127.300427 capitalised, final 6,127.300427.
+    EXPECT_NEAR(at(tab, "TOTALI", Ric::XXX_VEInteresseC), 174.384146488, 1e-8);
+    EXPECT_EQ(at(tab, "TOTALI", Ric::XXX_VEInteresseD), 0);
+    EXPECT_EQ(textAt(tab, "TOTALI", Ric::XXX_VEInteressiCap), "127,30");
+    EXPECT_NEAR(at(tab, "TOTALI", Ric::XXX_VESaldi), 6127.300426936, 1e-8);
+    EXPECT_NEAR(at(tab, "TOTALI", Ric::XXX_VENumeriC), 6127.300426936, 1e-8);
+    EXPECT_EQ(textAt(tab, "01/07/2005", Ric::TabellaTassiC), "ATTIVI");
+    EXPECT_EQ(r.nRegistrazioni, 2);
+}
+
+TEST(RecalcGolden, NumbersTotalsRoundHalvesToEven) {
+    struct Case {
+        double balance, roundedNumbers;
+    } cases[] = {{0.125, 0.12}, {0.375, 0.38}};
+    for (const auto& c : cases) {
+        Recalc t;
+        t.period(d(2005, 1, 1), d(2005, 1, 1));
+        t.move(d(2005, 1, 1), c.balance, "A");
+        const auto r = t.run();
+        ASSERT_EQ(r.outcome, RecalcOutcome::Completed);
+        // One day of numbers, rounded, then the final balance on the totals row.
+        EXPECT_NEAR(r.tVENumeriC - c.balance, c.roundedNumbers, 1e-12) << c.balance;
+    }
+}
+
+TEST(RecalcGolden, FailedCapitalisationMarksShowOnlyTheirBox) {
+    Recalc t;
+    t.move(d(2005, 1, 1), 100);
+    t.f.conto().exec(QStringLiteral("DROP TABLE VOR_Capitalizzazione"));
+    t.in.options.nCapitalizzazione = 4;
+    const auto r = t.run();
+    EXPECT_EQ(r.outcome, RecalcOutcome::Failed);
+    ASSERT_EQ(t.prompt.messages().size(), 1u);
+    EXPECT_TRUE(t.prompt.messages()[0].text.contains(
+        QStringLiteral("Operazione: Elaborazione Movimenti - Periodicità Capitalizzazione (Variabile)")));
+    EXPECT_EQ(r.phase, "Creazione Periodi di Capitalizzazione");
+}

@@ -1,0 +1,330 @@
+// The recalculation run over small accounts: capitalisation compounded into later
+// balances, the marks of each periodicity, rates that change on days without
+// movements, withholding, the capitalisation movements and the totals row.
+
+#include "recalc_fixture.h"
+#include "recalculation/extraction.h"
+
+#include <cmath>
+
+using namespace recalctest;
+using recalc::RecalcOutcome;
+namespace Ric = recalc::Ric;
+namespace Mov = engine::Mov;
+
+namespace {
+
+std::vector<QString> texts(std::initializer_list<const char*> l) {
+    std::vector<QString> out;
+    for (const char* s : l) out.push_back(QLatin1String(s));
+    return out;
+}
+
+struct CapMovement {
+    vb::Date data;
+    QString segno;
+    double ve;
+    long long id;
+};
+std::vector<CapMovement> capMovements(const wa::WorkArea& m) {
+    std::vector<CapMovement> out;
+    for (int pos = 0; pos < m.recordCount(); ++pos) {
+        const wa::RowRef r = m.rowAt(pos);
+        if (r.getText(Mov::Descrizione) == QLatin1String("CAPITALIZZAZIONE INTERESSI"))
+            out.push_back({r.getDate(Mov::DataRuriridomento), r.getText(Mov::MvB_Segno), r.getDouble(Mov::MvB_VEImporto),
+                           r.getInt(Mov::MvB_ID)});
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(RecalcRun, QuarterlyCapitalisationCompoundsAfterTheLastMovement) {
+    Recalc t;
+    t.move(d(2005, 1, 1), 10000);
+    t.debit({rate(d(2000, 1, 1), 10)});
+    t.in.options.nCapitalizzazione = 3;
+    t.in.options.nDisponibilita = 1;
+    const auto r = t.run();
+    ASSERT_EQ(r.outcome, RecalcOutcome::Completed);
+    const wa::WorkArea& tab = *r.rstRicalcolo;
+    // Each quarter's interest is charged on the balance raised by the previous ones:
+    // 10,000.00 x 10 % x 90/365 = 246.58; 10,246.58 x 91/365 = 255.46; 10,502.04 x 92/365
+    // = 264.71; 10,766.75 x 92/365 = 271.38.
+    EXPECT_EQ(marked(tab), texts({"31/03/2005", "30/06/2005", "30/09/2005", "31/12/2005", "TOTALI"}));
+    const std::pair<const char*, double> caps[] = {
+        {"31/03/2005", -246.58}, {"30/06/2005", -255.46}, {"30/09/2005", -264.71}, {"31/12/2005", -271.38}};
+    for (auto [date, amount] : caps) {
+        EXPECT_NEAR(at(tab, date, Ric::XXX_VEInteressi), amount, 0.005) << date;
+        EXPECT_EQ(textAt(tab, date, Ric::XXX_VEInteressiCap), vb::Format(at(tab, date, Ric::XXX_VEInteressi), u"#,##0.00"));
+    }
+    EXPECT_NEAR(at(tab, "01/04/2005", Ric::XXX_VESaldi), -10246.58, 0.005);
+    EXPECT_EQ(at(tab, "01/04/2005", Ric::XXX_VESaldiNC), -10000);  // the balance without capitalised interest
+    EXPECT_NEAR(at(tab, "TOTALI", Ric::XXX_VESaldi), -11038.13, 0.005);
+    EXPECT_NEAR(at(tab, "TOTALI", Ric::XXX_VENumeriD), 11038.13, 0.005);  // debit numbers as an absolute value
+    EXPECT_EQ(at(tab, "TOTALI", Ric::XXX_Giorni), 365);
+    EXPECT_EQ(textAt(tab, "TOTALI", Ric::XXX_VEInteressiCap), "-1.038,13");
+    // One movement per capitalisation, the next day, debit for debit interest.
+    const auto moves = capMovements(*r.rstMovimenti);
+    ASSERT_EQ(moves.size(), 4u);
+    EXPECT_EQ(moves[3].data, d(2006, 1, 1));
+    EXPECT_EQ(moves[3].segno, "D");
+    EXPECT_NEAR(moves[3].ve, 271.38, 0.005);
+    EXPECT_EQ(moves[0].id, 1);  // no movement on 31/03
+}
+
+TEST(RecalcRun, CapitalisationMarksOfEachChoice) {
+    struct Case {
+        int mode, disponibilita;
+        std::vector<QString> marked;
+    } cases[] = {
+        {3, 1, texts({"31/03/2005", "30/06/2005", "30/09/2005", "31/12/2005", "TOTALI"})},
+        {3, 0, texts({"01/01/2005", "01/04/2005", "01/07/2005", "01/10/2005", "31/12/2005", "TOTALI"})},
+        {3, 2, texts({"31/12/2005", "TOTALI"})},
+        {2, 1, texts({"30/06/2005", "31/12/2005", "TOTALI"})},
+        {1, 0, texts({"01/01/2005", "31/12/2005", "TOTALI"})},
+        {0, 1, texts({"TOTALI"})},
+    };
+    for (const auto& c : cases) {
+        Recalc t;
+        t.move(d(2005, 1, 1), 100, "A");
+        t.move(d(2005, 9, 12), 1600);
+        t.in.options.nCapitalizzazione = c.mode;
+        t.in.options.nDisponibilita = c.disponibilita;
+        const auto r = t.run();
+        ASSERT_EQ(r.outcome, RecalcOutcome::Completed);
+        EXPECT_EQ(marked(*r.rstRicalcolo), c.marked) << c.mode << "/" << c.disponibilita;
+        // Boundary rows after the last movement carry its balance and totals.
+        if (c.mode == 3) {
+            for (const char* date : {"30/09/2005", "01/10/2005"}) {
+                const int pos = rowOf(*r.rstRicalcolo, QLatin1String(date));
+                if (pos < 0) continue;  // pruned when not marked
+                EXPECT_EQ(r.rstRicalcolo->rowAt(pos).getDouble(Ric::XXX_VESaldi), -1500) << date;
+                EXPECT_EQ(r.rstRicalcolo->rowAt(pos).getDouble(Ric::XXX_VETotaliD), 1600) << date;
+            }
+        }
+    }
+}
+
+TEST(RecalcRun, VariableSpans) {
+    struct Case {
+        std::vector<recalc::CapitalisationSpan> spans;
+        std::vector<QString> marked2006to2008;
+    } cases[] = {
+        {{{12, 2000, 1}, {12, 2005, 3}},
+         texts({"31/03/2006", "30/06/2006", "30/09/2006", "31/12/2006", "31/03/2007", "30/06/2007", "30/09/2007",
+                "31/12/2007", "31/03/2008", "30/06/2008", "30/09/2008", "31/12/2008"})},
+        {{{12, 2000, 1}, {12, 2005, 3}, {6, 2007, 2}},
+         texts({"30/06/2006", "31/12/2006", "30/06/2007", "31/12/2007", "30/06/2008", "31/12/2008"})},
+    };
+    for (const auto& c : cases) {
+        Recalc t;
+        t.period(d(2000, 1, 1), d(2008, 12, 31));
+        t.move(d(2000, 1, 1), 100);
+        t.in.options.nCapitalizzazione = 4;
+        t.in.options.nDisponibilita = 1;
+        t.in.spans = c.spans;
+        const auto r = t.run();
+        ASSERT_EQ(r.outcome, RecalcOutcome::Completed);
+        std::vector<QString> got;
+        for (const QString& m : marked(*r.rstRicalcolo))
+            if (m.endsWith(QLatin1String("2006")) || m.endsWith(QLatin1String("2007")) || m.endsWith(QLatin1String("2008")))
+                got.push_back(m);
+        EXPECT_EQ(got, c.marked2006to2008);
+        EXPECT_EQ(marked(*r.rstRicalcolo).front(), "31/12/2000");  // yearly in the first span
+        EXPECT_EQ(at(*r.rstRicalcolo, "31/12/2000", Ric::XXX_NCapitalizzazione), 3);  // records the next span's code
+    }
+}
+
+TEST(RecalcRun, RateChangeOnADayWithoutMovementsGetsItsRow) {
+    for (int tutti : {0, 1}) {
+        Recalc t;
+        t.period(d(2005, 1, 1), d(2005, 3, 31));
+        t.move(d(2005, 1, 1), 1000, "A");
+        t.credit({rate(d(2000, 1, 1), 2), rate(d(2005, 2, 15), 4)});
+        t.in.options.nTuttiGiorni = tutti;
+        const auto r = t.run();
+        ASSERT_EQ(r.outcome, RecalcOutcome::Completed);
+        const wa::WorkArea& tab = *r.rstRicalcolo;
+        if (tutti == 0) EXPECT_EQ(dates(tab), texts({"01/01/2005", "15/02/2005", "31/03/2005", "TOTALI"}));
+        EXPECT_EQ(at(tab, "15/02/2005", Ric::XXX_VESaldi), 1000);
+        EXPECT_FLOAT_EQ(at(tab, "15/02/2005", Ric::XXX_PInteresseC), 4);
+        // 1000 x 2 % x 45/365 + 1000 x 4 % x 45/365 (15/02 to 31/03 and the last day).
+        EXPECT_NEAR(at(tab, "TOTALI", Ric::XXX_VEInteresseC), 1000 * 0.02 * 45 / 365 + 1000 * 0.04 * 45 / 365, 1e-9);
+    }
+}
+
+TEST(RecalcRun, ValueDaysAndARowNettingToZero) {
+    Recalc t;
+    t.period(d(2004, 12, 1), d(2005, 3, 31));
+    t.move(d(2004, 12, 1), 500);       // -500
+    t.move(d(2004, 12, 31), 500, "A");  // 0: the row keeps its own balance
+    t.move(d(2005, 1, 1), 100, "A");
+    t.move(d(2005, 3, 15), 100, "A");
+    t.debit({rate(d(2000, 1, 1), 10), rate(d(2004, 12, 31), 12)});
+    const auto r = t.run();
+    ASSERT_EQ(r.outcome, RecalcOutcome::Completed);
+    const wa::WorkArea& tab = *r.rstRicalcolo;
+    EXPECT_EQ(at(tab, "01/12/2004", Ric::XXX_Giorni), 30);
+    EXPECT_EQ(at(tab, "31/12/2004", Ric::XXX_Giorni), 1);  // across the year's end
+    EXPECT_EQ(at(tab, "15/03/2005", Ric::XXX_Giorni), 16);
+    EXPECT_EQ(at(tab, "31/03/2005", Ric::XXX_Giorni), 1);
+    EXPECT_EQ(at(tab, "31/12/2004", Ric::XXX_VESaldi), 0);
+    EXPECT_EQ(at(tab, "31/12/2004", Ric::XXX_VEInteresseD), 0);
+    EXPECT_EQ(at(tab, "01/12/2004", Ric::XXX_VESaldiNC), 0);  // the first row has none
+}
+
+TEST(RecalcRun, WithholdingIsTakenFromCapitalisedCreditInterest) {
+    Recalc t;
+    t.period(d(2005, 1, 1), d(2005, 12, 31));
+    t.move(d(2005, 1, 1), 3650, "A");
+    t.credit({rate(d(2000, 1, 1), 10)});
+    t.in.options.nCapitalizzazione = 1;
+    t.in.options.nDisponibilita = 1;
+    t.in.options.nRitenuta = 1;
+    const auto r = t.run();
+    ASSERT_EQ(r.outcome, RecalcOutcome::Completed);
+    const wa::WorkArea& tab = *r.rstRicalcolo;
+    // 3650 x 10 % = 365.00 over the year, 27 % withheld: 98.55; 266.45 capitalised.
+    EXPECT_NEAR(at(tab, "31/12/2005", Ric::XXX_VERitenuta), 98.55, 1e-9);
+    EXPECT_NEAR(at(tab, "31/12/2005", Ric::XXX_VEInteressi), 266.45, 1e-9);
+    EXPECT_NEAR(at(tab, "TOTALI", Ric::XXX_VESaldi), 3916.45, 1e-9);
+    EXPECT_EQ(textAt(tab, "TOTALI", Ric::XXX_VEInteressiCap), "266,45");
+    EXPECT_NEAR(at(tab, "TOTALI", Ric::XXX_VEInteresseC), 365, 1e-9);
+    const auto moves = capMovements(*r.rstMovimenti);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].segno, "A");
+    EXPECT_NEAR(moves[0].ve, 266.45, 1e-9);
+}
+
+TEST(RecalcRun, CapitalisationMovementIdFollowsTheMovementsOfItsDate) {
+    Recalc t;
+    t.period(d(2005, 10, 1), d(2005, 12, 31));
+    for (int i = 0; i < 39; ++i) t.move(d(2005, 10, 1), 1, "A");
+    t.move(d(2005, 12, 31), 1, "A");  // id 40
+    t.move(d(2005, 12, 31), 1, "A");  // id 41
+    t.in.options.nCapitalizzazione = 3;
+    t.in.options.nDisponibilita = 1;
+    const auto r = t.run();
+    ASSERT_EQ(r.outcome, RecalcOutcome::Completed);
+    const auto moves = capMovements(*r.rstMovimenti);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].id, 42);
+    EXPECT_EQ(moves[0].data, d(2006, 1, 1));
+    EXPECT_EQ(moves[0].ve, 0);  // no rates: nothing capitalised, still a movement
+    EXPECT_EQ(moves[0].segno, "D");
+}
+
+TEST(RecalcRun, Exits) {
+    {
+        Recalc t;  // no movement at all
+        EXPECT_EQ(t.run().outcome, RecalcOutcome::NoMovementExtracted);
+        ASSERT_EQ(t.prompt.messages().size(), 1u);
+        EXPECT_EQ(t.prompt.messages()[0].text,
+                  "Attenzione !!\r\nNessun Movimento Estratto nel periodo 01/01/2005 - 31/12/2005\r\nElaborazione Impossibile");
+    }
+    {
+        Recalc t;  // the last day before the first
+        t.move(d(2005, 1, 1), 1);
+        t.period(d(2005, 6, 1), d(2005, 5, 1));
+        EXPECT_EQ(t.run().outcome, RecalcOutcome::NoMovementExtracted);
+    }
+    {
+        Recalc t;  // only a composite's interest parts: extracted, none takes part
+        const long long id = t.move(d(2005, 3, 31), 50, "D", 8);
+        t.f.addBreakdown(id, {.interessiD = 30});
+        t.in.mask[6] = QLatin1Char('1');
+        t.in.mask[18] = QLatin1Char('1');
+        EXPECT_EQ(t.run().outcome, RecalcOutcome::NoMovementTakesPart);
+    }
+    {
+        Recalc t;  // one row, with an unknown sign only: pruned away
+        t.period(d(2005, 1, 1), d(2005, 1, 1));
+        t.move(d(2005, 1, 1), 1, "X");
+        EXPECT_EQ(t.run().outcome, RecalcOutcome::NoDayRowLeft);
+        EXPECT_EQ(t.prompt.messages().back().text,
+                  "Attenzione !!\r\nNessun Record Disponibile per l'Elaborazione\r\n'RICALCOLO PERIODO "
+                  "01/01/2005-01/01/2005'\r\nElaborazione Impossibile");
+    }
+}
+
+TEST(RecalcRun, BoundaryRowNettingToZeroKeepsItsOwnBalance) {
+    Recalc t;
+    t.period(d(2005, 1, 1), d(2005, 6, 30));
+    t.move(d(2005, 1, 1), 100);
+    t.move(d(2005, 3, 31), 100, "A");
+    t.in.options.nCapitalizzazione = 3;
+    t.in.options.nDisponibilita = 1;
+    const auto r = t.run();
+    ASSERT_EQ(r.outcome, RecalcOutcome::Completed);
+    EXPECT_EQ(at(*r.rstRicalcolo, "31/03/2005", Ric::XXX_VESaldi), 0);
+    EXPECT_EQ(at(*r.rstRicalcolo, "31/03/2005", Ric::XXX_VETotaliD), 0);
+    EXPECT_EQ(at(*r.rstRicalcolo, "31/03/2005", Ric::XXX_VETotaliC), 100);
+    EXPECT_EQ(at(*r.rstRicalcolo, "30/06/2005", Ric::XXX_VESaldi), 0);
+}
+
+TEST(RecalcRun, ConsecutiveCapitalisationRows) {
+    Recalc t;
+    t.period(d(2005, 1, 1), d(2005, 4, 1));
+    t.move(d(2005, 1, 1), 10000);
+    t.debit({rate(d(2000, 1, 1), 10)});
+    t.in.options.nCapitalizzazione = 3;
+    t.in.options.nDisponibilita = 1;
+    const auto r = t.run();
+    ASSERT_EQ(r.outcome, RecalcOutcome::Completed);
+    const wa::WorkArea& tab = *r.rstRicalcolo;
+    // 31/03 capitalises the quarter; 01/04, the last row, only its own day on the raised balance.
+    const double q1 = 10000 * 0.10 * 90 / 365;
+    EXPECT_NEAR(at(tab, "31/03/2005", Ric::XXX_VEInteressi), -q1, 1e-9);
+    EXPECT_NEAR(at(tab, "01/04/2005", Ric::XXX_VEInteressi), -(10000 + q1) * 0.10 / 365, 1e-9);
+    const auto moves = capMovements(*r.rstMovimenti);
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_EQ(moves[0].id, 1);
+    EXPECT_EQ(moves[1].id, 2);  // after the first capitalisation movement, dated 01/04
+    EXPECT_EQ(moves[1].data, d(2005, 4, 2));
+}
+
+TEST(RecalcRun, InterestOfACodeZeroSpanIsNeverCapitalised) {
+    for (int tutti : {0, 1}) {
+        Recalc t;
+        t.move(d(2005, 1, 1), 3650, "A");
+        t.credit({rate(d(2000, 1, 1), 10)});  // 1.00 a day on 3,650.00
+        t.in.options.nCapitalizzazione = 4;
+        t.in.options.nDisponibilita = 1;
+        t.in.options.nTuttiGiorni = tutti;
+        t.in.spans = std::vector<recalc::CapitalisationSpan>{{6, 2005, 0}, {12, 2005, 3}};
+        const auto r = t.run();
+        ASSERT_EQ(r.outcome, RecalcOutcome::Completed);
+        const wa::WorkArea& tab = *r.rstRicalcolo;
+        EXPECT_EQ(marked(tab), texts({"30/09/2005", "31/12/2005", "TOTALI"}));
+        // 01/07 - 30/09: 92.00; 01/10 - 31/12 on 3,742.00: 94.318904. The 181.00 of the
+        // first half stays out of the balances and joins the final one.
+        EXPECT_NEAR(at(tab, "30/09/2005", Ric::XXX_VEInteressi), 92, 1e-9);
+        const double q4 = 3742 * 0.10 * 92 / 365;
+        EXPECT_NEAR(at(tab, "31/12/2005", Ric::XXX_VEInteressi), q4, 1e-9);
+        EXPECT_NEAR(at(tab, "TOTALI", Ric::XXX_VESaldi), 3742 + q4 + 181, 1e-9);
+        EXPECT_EQ(textAt(tab, "TOTALI", Ric::XXX_VEInteressiCap), vb::Format(92 + q4, u"#,##0.00"));
+        EXPECT_NEAR(at(tab, "TOTALI", Ric::XXX_VEInteresseC), 181 + 92 + q4, 1e-9);
+    }
+}
+
+TEST(RecalcRun, NoTableOnASideAndTheWholeRunBar) {
+    struct Bars : engine::ProgressSink {
+        int value = -1, max = -1;
+        void overall(int v, int m) override {
+            value = v;
+            max = m;
+        }
+    } bars;
+    Recalc t;
+    t.move(d(2005, 1, 1), 1000);
+    t.debit({rate(d(2000, 1, 1), 10)});
+    t.in.tabelleTassi[0].idD = 0;  // no debit table in this period
+    const auto r = recalc::RIC_Elabora(t.in, bars, t.prompt);
+    ASSERT_EQ(r.outcome, RecalcOutcome::Completed);
+    EXPECT_EQ(at(*r.rstRicalcolo, "TOTALI", Ric::XXX_VEInteresseD), 0);
+    EXPECT_EQ(at(*r.rstRicalcolo, "01/01/2005", Ric::XXX_PInteresseD), 0);
+    EXPECT_EQ(bars.max, 11);  // one schedule row plus 10
+    EXPECT_EQ(bars.value, 9);  // eight steps and the schedule row
+    EXPECT_TRUE(r.testoCompletamento().startsWith(QLatin1String("Ricalcolo Periodo 01/01/2005-31/12/2005 Eseguita in ")));
+}
