@@ -111,10 +111,11 @@ void BM_OneNumbersPass(benchmark::State& state) {
     double total = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        const teg::PassRun p = teg::runPass(ctx, {ctx.bancaDal, ctx.bancaAl, teg::typeMask({5, 6}),
+        teg::PassRun p = teg::runPass(ctx, {ctx.bancaDal, ctx.bancaAl, teg::typeMask({5, 6}),
                                                   teg::DateBasis::Value}, engine::noProgress(), prompt);
         total += std::chrono::duration<double>(Clock::now() - t0).count();
         if (!p.ok) state.SkipWithError("the pass did not complete");
+        ctx.spareRows = std::move(p.rows);
     }
     g_passSeconds = total / static_cast<double>(state.iterations());
 }

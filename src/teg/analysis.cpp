@@ -25,6 +25,12 @@ void totalDebitInterest(const PassRun& p, double& l, double& e) {
 
 QString crlf() { return QStringLiteral("\r\n"); }
 
+// The pass's rows become the last day rows; the ones they replace lend their memory on.
+void keepRows(AnalysisContext& ctx, AnalysisResults& r, PassRun& p) {
+    std::swap(r.ultimiGiorni, p.rows);
+    ctx.spareRows = std::move(p.rows);
+}
+
 }  // namespace
 
 QString typeMask(std::initializer_list<int> excluded) {
@@ -33,18 +39,19 @@ QString typeMask(std::initializer_list<int> excluded) {
     return m;
 }
 
-PassRun runPass(AnalysisContext& ctx, const PassSpec& spec, engine::ProgressSink& progress, prompt::Prompt& prompt) {
+PassRun runPass(AnalysisContext& ctx, const PassPlan& plan, engine::ProgressSink& progress, prompt::Prompt& prompt) {
     PassRun run;
-    if (!TEG_FiltraMovimenti(ctx.rstMovimenti, spec.dal, spec.al, spec.mask, spec.basis)) return run;
-    SaldiResult saldi = TEG_SaldiGiornalieri(ctx.rstMovimenti, spec.basis, ctx.bAnnoCivile, progress, prompt);
+    if (!TEG_FiltraMovimenti(ctx.rstMovimenti, plan.dal, plan.al, plan.mask, plan.basis)) return run;
+    SaldiResult saldi = TEG_SaldiGiornalieri(ctx.rstMovimenti, plan.basis, ctx.bAnnoCivile, progress, prompt,
+                                             std::move(ctx.spareRows));
     run.rows = std::move(saldi.rows);
     if (saldi.count <= 0) return run;
-    if (spec.typeTotals) {
+    if (plan.typeTotals) {
         run.perType = TEG_TotaliTipoMovimento(ctx.tipi, ctx.rstMovimenti, progress, prompt);
         if (!run.perType) return run;
     }
-    if (spec.rates && !TEG_AssegnaTassi(run.rows, ctx.tassiCredito, ctx.tassiDebito, prompt)) return run;
-    if (spec.capitalise && !TEG_GiorniCapitalizzazione(run.rows, 3, 1)) return run;
+    if (plan.rates && !TEG_AssegnaTassi(run.rows, ctx.tassiCredito, ctx.tassiDebito, prompt)) return run;
+    if (plan.capitalise && !TEG_GiorniCapitalizzazione(run.rows, 3, 1)) return run;
     if (!TEG_GiorniValuta(run.rows, prompt)) return run;
     const std::optional<NumeriTotali> n =
         TEG_NumeriInteressi(run.rows, ctx.trimestri, ctx.ritenute, ctx.numeri, progress, prompt);
@@ -66,7 +73,7 @@ bool phaseA(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& prog
     TEG_TrimestriSalva(ctx.trimestri, Passaggio::ATDC);
     r.nettiAL = p.numeri.numeriDL - p.numeri.numeriCL;
     r.nettiAE = p.numeri.numeriDE - p.numeri.numeriCE;
-    r.ultimiGiorni = std::move(p.rows);
+    keepRows(ctx, r, p);
     return true;
 }
 
@@ -75,7 +82,7 @@ bool phaseB(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& prog
     if (!p.ok) return false;
     r.dataValutaMGEAIN = p.numeri;
     TEG_TrimestriSalva(ctx.trimestri, Passaggio::ATDV);
-    r.ultimiGiorni = std::move(p.rows);
+    keepRows(ctx, r, p);
     return true;
 }
 
@@ -93,7 +100,7 @@ bool phaseC(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& prog
         r.debitiCL = p.numeri.numeriDL;
         r.debitiCE = p.numeri.numeriDE;
         TEG_TrimestriSalva(ctx.trimestri, Passaggio::ABDV);
-        r.ultimiGiorni = std::move(p.rows);
+        keepRows(ctx, r, p);
     }
     r.differenzaAccrediti = creditDifference(r.tAccreditiC, r.tAccreditiV, ctx.lire);
     if (r.differenzaAccrediti) creditDifferenceNotice(prompt, std::fabs(r.tAccreditiC - r.tAccreditiV), ctx.lire);
@@ -176,7 +183,7 @@ bool TEG_ScomposizioneBanca(AnalysisContext& ctx, AnalysisResults& r, engine::Pr
     totalDebitInterest(p, s.IntRicBancaL, s.IntRicBancaE);
     s.IntRicBancaL = std::fabs(s.IntRicBancaL);
     s.IntRicBancaE = std::fabs(s.IntRicBancaE);
-    r.ultimiGiorni = std::move(p.rows);
+    keepRows(ctx, r, p);
     const double recalculated = inCurrency(ctx.lire, s.IntRicBancaL, s.IntRicBancaE);
     const BankCheck c = bankCheck(recalculated, r.tInteressiD);
     s.differenza = c.d;
@@ -206,15 +213,15 @@ bool TEG_Scomposizione(AnalysisContext& ctx, AnalysisResults& r, engine::Progres
     const auto share = [&](double l, double e, double& out) {
         if (booked != 0) out = vb::Round(inCurrency(ctx.lire, l, e) / booked * teg, 3);
     };
-    const auto variant = [&](const PassSpec& spec, double& l, double& e) {
-        PassRun p = runPass(ctx, spec, progress, prompt);
+    const auto variant = [&](const PassPlan& plan, double& l, double& e) {
+        PassRun p = runPass(ctx, plan, progress, prompt);
         if (!p.ok) return false;
         totalDebitInterest(p, l, e);
-        r.ultimiGiorni = std::move(p.rows);
+        keepRows(ctx, r, p);
         return true;
     };
     const auto byValue = [&](std::initializer_list<int> excluded) {
-        return PassSpec{ctx.bancaDal, ctx.bancaAl, typeMask(excluded), DateBasis::Value, false, true, false};
+        return PassPlan{ctx.bancaDal, ctx.bancaAl, typeMask(excluded), DateBasis::Value, false, true, false};
     };
     // A failed variant leaves the later components at 0 and the decomposition not done.
     if (!variant(byValue({2, 5, 6}), s.IntRicValutaL, s.IntRicValutaE)) return false;
@@ -264,6 +271,7 @@ bool TEG_NumeriDataOperazione(AnalysisContext& ctx, AnalysisResults& r, engine::
     if (!p.ok) return false;
     r.tm = p.numeri;
     TEG_TrimestriSalva(ctx.trimestri, Passaggio::ABDC);
+    ctx.spareRows = std::move(p.rows);
     return true;
 }
 

@@ -34,6 +34,7 @@ struct AnalysisContext {
     bool lire = false;         // currency of the analysis
     vb::Date bancaDal, bancaAl;  // value-date period
     vb::Date tegDal, tegAl;      // booking-date period
+    GiorniTEG spareRows;         // memory of a discarded pass, lent to the next one
 };
 
 // A mask of twenty "0" with "1" at the given positions (types left out).
@@ -41,7 +42,7 @@ QString typeMask(std::initializer_list<int> excluded);
 
 // One numbers pass: filter, day rows, [totals per type], [rates], [capitalisation],
 // value days, numbers and interest up to the "TOTALI" row.
-struct PassSpec {
+struct PassPlan {
     vb::Date dal, al;
     QString mask;
     DateBasis basis = DateBasis::Value;
@@ -55,7 +56,7 @@ struct PassRun {
     NumeriTotali numeri;
     std::optional<TotaliTipoResult> perType;
 };
-PassRun runPass(AnalysisContext& ctx, const PassSpec& spec, engine::ProgressSink& progress, prompt::Prompt& prompt);
+PassRun runPass(AnalysisContext& ctx, const PassPlan& plan, engine::ProgressSink& progress, prompt::Prompt& prompt);
 
 struct Decomposition {
     double IntRicBancaL = 0, IntRicBancaE = 0, differenza = 0;

@@ -1,10 +1,9 @@
 #include "teg/bank_rows.h"
 
 #include "engine/error_boxes.h"
+#include "engine/rate_in_force.h"
 #include "platform/currency.h"
 #include "platform/vb.h"
-
-#include <algorithm>
 
 namespace teg {
 
@@ -13,7 +12,7 @@ namespace {
 void assignSide(GiorniTEG& rows, const engine::RateTable& table, QChar side) {
     const int sideRate = side == u'D' ? G::XXX_PInteresseD : G::XXX_PInteresseC;
     for (GiornoTEG& row : rows) {
-        const engine::RateRow* r = rateRowInForceLocal(table, static_cast<long long>(row[G::XXX_GiornoSeriale]));
+        const engine::RateRow* r = engine::rateRowInForce(table, static_cast<long long>(row[G::XXX_GiornoSeriale]));
         if (!r) continue;
         row[sideRate] = vb::Single(r->terms.rate[0]);
         for (int k = 1; k <= 4; ++k) {
@@ -55,13 +54,6 @@ bool lastDayMonth(int periodicita, int month) {
 }
 
 }  // namespace
-
-const engine::RateRow* rateRowInForceLocal(const engine::RateTable& table, long long serialDay) {
-    // Rows are in ascending date; upper_bound lands after the last of equal dates.
-    const auto it = std::upper_bound(table.rows.begin(), table.rows.end(), serialDay,
-                                     [](long long day, const engine::RateRow& r) { return day < r.from.serial(); });
-    return it == table.rows.begin() ? nullptr : &*(it - 1);
-}
 
 bool TEG_AssegnaTassi(GiorniTEG& rows, const engine::RateTable& credito, const engine::RateTable& debito,
                       prompt::Prompt& prompt) {

@@ -11,13 +11,8 @@
 
 namespace teg {
 
-// The table row in force on a serial day: the last row (ties: the later read) dated on
-// or before it; nothing before the table's first row, where rates are 0. Kept local
-// until the engine offers this rule.
-const engine::RateRow* rateRowInForceLocal(const engine::RateTable& table, long long serialDay);
-
 // Writes on every day row the side rate and the four bands (rate, Lire and Euro limit)
-// of each table, then gives a row whose rates change and that stands on no balance of its
+// of each table's row in force (none before a table's first row: rates stay 0), then gives a row whose rates change and that stands on no balance of its
 // own the balance in force: that of the latest row with movements or a carried balance,
 // 0 included.
 bool TEG_AssegnaTassi(GiorniTEG& rows, const engine::RateTable& credito, const engine::RateTable& debito,

@@ -58,11 +58,10 @@ wa::FieldDef fieldDef(int f) {
 }
 
 // The fields a new calendar row starts with; the rest stay without a value (0).
-GiornoTEG newDay(vb::Date d, bool bAnnoCivile) {
-    GiornoTEG row;
+void addDay(GiorniTEG& rows, vb::Date d, bool bAnnoCivile) {
+    GiornoTEG& row = rows.emplace_back();
     row.date = d;
     row[G::XXX_GiorniAnno] = calendar::Giorni_Anno(d.year(), bAnnoCivile);
-    return row;
 }
 
 void setEuroWithLire(GiornoTEG& row, int veField, double euro) {
@@ -109,8 +108,10 @@ void writeGiorniTEG(const GiorniTEG& rows, wa::WorkArea& area) {
 }
 
 SaldiResult TEG_SaldiGiornalieri(const wa::WorkArea& rstMovimenti, DateBasis basis, bool bAnnoCivile,
-                                 engine::ProgressSink& progress, prompt::Prompt& prompt) {
+                                 engine::ProgressSink& progress, prompt::Prompt& prompt, GiorniTEG storage) {
     SaldiResult result;
+    result.rows = std::move(storage);
+    result.rows.clear();
     const int dateField = basis == DateBasis::Value ? engine::Mov::MvB_DataValuta : engine::Mov::DataRuriridomento;
     const int otherField = basis == DateBasis::Value ? engine::Mov::DataRuriridomento : engine::Mov::MvB_DataValuta;
     try {
@@ -119,8 +120,8 @@ SaldiResult TEG_SaldiGiornalieri(const wa::WorkArea& rstMovimenti, DateBasis bas
         const vb::Date first = rstMovimenti.rowAt(0).getDate(dateField);
         const vb::Date last = rstMovimenti.rowAt(n - 1).getDate(dateField);
         GiorniTEG& rows = result.rows;
-        if (last >= first) rows.reserve(static_cast<size_t>(last - first) + 1);
-        for (vb::Date d = first; d <= last; ++d) rows.push_back(newDay(d, bAnnoCivile));
+        if (last >= first) rows.reserve(static_cast<size_t>(last - first) + 2);  // and the totals row
+        for (vb::Date d = first; d <= last; ++d) addDay(rows, d, bAnnoCivile);
 
         bool cancelled = false;
         double saldo = 0;

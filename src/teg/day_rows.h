@@ -117,7 +117,9 @@ struct SaldiResult {
 // last movement, each movement of sign "D" or "A" added on its day, the running Euro
 // balance on every day with movements. No movement shows the standard error box
 // ("Elaborazione Saldi"); a cancel request stops applying movements without a box.
+// `storage` lends the memory of an earlier pass's rows (they are discarded), so that the
+// passes of a run do not fault in fresh pages for every calendar.
 SaldiResult TEG_SaldiGiornalieri(const wa::WorkArea& rstMovimenti, DateBasis basis, bool bAnnoCivile,
-                                 engine::ProgressSink& progress, prompt::Prompt& prompt);
+                                 engine::ProgressSink& progress, prompt::Prompt& prompt, GiorniTEG storage = {});
 
 }  // namespace teg

@@ -2,6 +2,7 @@
 
 #include "engine/bands.h"
 #include "engine/error_boxes.h"
+#include "engine/withholding.h"
 #include "platform/currency.h"
 #include "platform/error.h"
 
@@ -11,21 +12,13 @@ namespace {
 
 using currency::EuroInLire;
 
-// The withholding rate in force on a day: that of the last row starting on or before it.
-// Kept local until the engine offers withholding at a date.
-double localWithholdingRate(const std::vector<Ritenuta>& ritenute, long long day) {
-    double rate = 0;
-    for (const Ritenuta& r : ritenute) {
-        if (r.dataSeriale > day) break;
-        rate = r.percentuale;
-    }
-    return rate;
-}
-
 void setEuroWithLire(GiornoTEG& row, int veField, double euro) {
     row[veField] = euro;
     row[veField - 1] = EuroInLire(euro);
 }
+
+// Most day values are 0 on one side; rounding them costs more than the rest of the pass.
+double roundDay(double v, int decimals) { return v == 0 ? 0.0 : vb::Round(v, decimals); }
 
 int sideField(int creditField, int debitField, QChar side) { return side == u'D' ? debitField : creditField; }
 
@@ -58,9 +51,7 @@ void TEG_NumeriFasce(GiornoTEG& row, QChar side, double nDivisore, prompt::Promp
 }
 
 double TEG_NettoRitenuta(const std::vector<Ritenuta>& ritenute, double amount, vb::Date date) {
-    const vb::Date reference = vb::Date::fromYmd(date.year(), date.month(), 1);
-    const double rate = localWithholdingRate(ritenute, reference.serial());
-    return rate > 0 ? amount - rate * amount / 100 : amount;
+    return engine::netOfWithholding(amount, date, ritenute);
 }
 
 bool TEG_GiorniValuta(GiorniTEG& rows, prompt::Prompt& prompt) {
@@ -113,28 +104,28 @@ std::optional<NumeriTotali> TEG_NumeriInteressi(GiorniTEG& rows, Trimestri& trim
             const double saldo = r[G::XXX_VESaldi];
             if (saldo > 0) {
                 TEG_NumeriFasce(r, u'C', options.nDivisore, prompt);
-                t.numeriCL += vb::Round(r[G::XXX_VLNumeriC], 0);
-                t.numeriCE += vb::Round(r[G::XXX_VENumeriC], 2);
-                apertoC += vb::Round(r[G::XXX_VEInteresseC], 2);
+                t.numeriCL += roundDay(r[G::XXX_VLNumeriC], 0);
+                t.numeriCE += roundDay(r[G::XXX_VENumeriC], 2);
+                apertoC += roundDay(r[G::XXX_VEInteresseC], 2);
                 t.giorniC += static_cast<int>(r[G::XXX_Giorni]);
-                interesseCL += vb::Round(r[G::XXX_VLInteresseC], 0);
-                interesseCE += vb::Round(r[G::XXX_VEInteresseC], 2);
+                interesseCL += roundDay(r[G::XXX_VLInteresseC], 0);
+                interesseCE += roundDay(r[G::XXX_VEInteresseC], 2);
             } else if (saldo < 0) {
                 TEG_NumeriFasce(r, u'D', options.nDivisore, prompt);
-                t.numeriDL += vb::Round(r[G::XXX_VLNumeriD], 0);
-                t.numeriDE += vb::Round(r[G::XXX_VENumeriD], 2);
-                apertoD += vb::Round(r[G::XXX_VEInteresseD], 2);
+                t.numeriDL += roundDay(r[G::XXX_VLNumeriD], 0);
+                t.numeriDE += roundDay(r[G::XXX_VENumeriD], 2);
+                apertoD += roundDay(r[G::XXX_VEInteresseD], 2);
                 t.giorniD += static_cast<int>(r[G::XXX_Giorni]);
-                interesseDL += vb::Round(r[G::XXX_VLInteresseD], 0);
-                interesseDE += vb::Round(r[G::XXX_VEInteresseD], 2);
+                interesseDL += roundDay(r[G::XXX_VLInteresseD], 0);
+                interesseDE += roundDay(r[G::XXX_VEInteresseD], 2);
             }
             setEuroWithLire(r, G::XXX_VENumeriS, t.numeriCE - t.numeriDE);
 
-            if (Trimestre* q = trimestri.find(quarterKey(r.date))) {
-                q->corrente[VLNumeriD] += vb::Round(r[G::XXX_VLNumeriD], 0);
-                q->corrente[VENumeriD] += vb::Round(r[G::XXX_VENumeriD], 2);
-                q->corrente[VLNumeriC] += vb::Round(r[G::XXX_VLNumeriC], 0);
-                q->corrente[VENumeriC] += vb::Round(r[G::XXX_VENumeriC], 2);
+            if (Trimestre* q = trimestri.find(r.date)) {
+                q->corrente[VLNumeriD] += roundDay(r[G::XXX_VLNumeriD], 0);
+                q->corrente[VENumeriD] += roundDay(r[G::XXX_VENumeriD], 2);
+                q->corrente[VLNumeriC] += roundDay(r[G::XXX_VLNumeriC], 0);
+                q->corrente[VENumeriC] += roundDay(r[G::XXX_VENumeriC], 2);
             }
             ultimoSaldo = saldo;
 

@@ -5,6 +5,7 @@
 // "TOTALI" row.
 
 #include "engine/progress.h"
+#include "engine/withholding.h"
 #include "platform/prompt.h"
 #include "platform/vb.h"
 #include "teg/day_rows.h"
@@ -25,10 +26,7 @@ namespace teg {
 void TEG_NumeriFasce(GiornoTEG& row, QChar side, double nDivisore, prompt::Prompt& prompt);
 
 // A withholding rate from its first day on (rows in ascending order of start).
-struct Ritenuta {
-    long long dataSeriale = 0;
-    double percentuale = 0;
-};
+using Ritenuta = engine::WithholdingRate;
 
 // The amount less the withholding at the rate in force on the first day of the date's
 // month (a rate starting mid-month applies from the next month). No rate, or one not

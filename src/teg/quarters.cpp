@@ -44,8 +44,18 @@ Trimestre* Trimestri::find(const QString& key) {
     return it == m_index.constEnd() ? nullptr : &m_rows[static_cast<size_t>(*it)];
 }
 
+Trimestre* Trimestri::find(vb::Date day) {
+    // Rows are consecutive quarters from the first one.
+    const long long i = static_cast<long long>(day.year()) * 4 + (day.month() - 1) / 3 - m_firstQuarter;
+    return (i >= 0 && i < static_cast<long long>(m_rows.size())) ? &m_rows[static_cast<size_t>(i)] : nullptr;
+}
+
 void Trimestri::reindex() {
     m_index.clear();
+    if (!m_rows.empty()) {
+        const QString& key = m_rows.front().trimestre;  // "q/yyyy"
+        m_firstQuarter = key.mid(2).toInt() * 4 + key.left(1).toInt() - 1;
+    }
     for (size_t i = 0; i < m_rows.size(); ++i) m_index.insert(m_rows[i].trimestre, static_cast<int>(i));
 }
 

@@ -42,11 +42,14 @@ public:
     std::vector<Trimestre>& rows() { return m_rows; }
     // The row of a quarter key, or nullptr.
     Trimestre* find(const QString& key);
+    // The row of the quarter holding the day, or nullptr.
+    Trimestre* find(vb::Date day);
     void reindex();
 
 private:
     std::vector<Trimestre> m_rows;
     QHash<QString, int> m_index;
+    int m_firstQuarter = 0;  // year * 4 + quarter - 1 of the first row
 };
 
 // The quarter key of a day: quarter digit, "/", year ("111222333444" by month).

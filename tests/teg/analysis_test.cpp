@@ -38,7 +38,7 @@ AnalysisContext context(wa::WorkArea movements, engine::RateTable debito = table
     return ctx;
 }
 
-PassSpec byValueWithRates(const AnalysisContext& ctx, bool capitalise) {
+PassPlan byValueWithRates(const AnalysisContext& ctx, bool capitalise) {
     return {ctx.bancaDal, ctx.bancaAl, typeMask({2, 5, 6}), DateBasis::Value, false, true, capitalise};
 }
 
