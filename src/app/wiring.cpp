@@ -10,6 +10,7 @@
 #include "reference/standard_data.h"
 #include "reports/annex_registration.h"
 #include "reports/frmVORIntestazioneStudio.h"
+#include "reports/frmVORTuttiTabulatiSet.h"
 #include "shell/frmVORMain.h"
 #include "shell/services.h"
 #include "shell/window_registry.h"
@@ -31,6 +32,7 @@ void wireSubsystems() {
     // The tools of the services window.
     shell::registerWindow(shell::windowKey::INTESTAZIONE,
                           [](QWidget* parent) { return new frmVORIntestazioneStudio(parent); });
+    shell::registerWindow(shell::windowKey::TITOLI, [](QWidget* parent) { return new frmVORTuttiTabulatiSet(parent); });
 
     // The services the shell calls, by the subsystem that offers them.
     services::frmVORMain.provide(&frmVORMain::open);                       // shell
