@@ -63,6 +63,7 @@ inline constexpr char UPDATER[] = "UPDATER";          // the updates button
 inline constexpr char INTESTAZIONE[] = "INTESTAZIONE";  // frmVORIntestazioneStudio
 // The title editor the print choosers' "&Impostazioni" opens (a modal QDialog).
 inline constexpr char TITOLI[] = "TITOLI";  // frmVORTuttiTabulatiSet
+inline constexpr char ALLEGATI[] = "ALLEGATI";  // frmVORAllegatiSet, Applicazione "VOR"
 }  // namespace windowKey
 
 // What the main window knows of a working window.
