@@ -10,7 +10,9 @@
 #include "reference/frmVORInteressi.h"
 #include "reference/standard_data.h"
 #include "reports/annex_registration.h"
+#include "reports/frmVORAllegatiSet.h"
 #include "reports/frmVORIntestazioneStudio.h"
+#include "reports/frmVORTuttiTabulatiSet.h"
 #include "shell/frmVORMain.h"
 #include "shell/services.h"
 #include "shell/window_registry.h"
@@ -33,6 +35,12 @@ void wireSubsystems() {
     // The tools of the services window.
     shell::registerWindow(shell::windowKey::INTESTAZIONE,
                           [](QWidget* parent) { return new frmVORIntestazioneStudio(parent); });
+    shell::registerWindow(shell::windowKey::TITOLI, [](QWidget* parent) { return new frmVORTuttiTabulatiSet(parent); });
+    shell::registerWindow(shell::windowKey::ALLEGATI, [](QWidget* parent) {
+        auto* w = new frmVORAllegatiSet(parent);
+        w->Applicazione = QStringLiteral("VOR");
+        return w;
+    });
 
     // The services the shell calls, by the subsystem that offers them.
     services::frmVORMain.provide(&frmVORMain::open);                       // shell

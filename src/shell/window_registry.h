@@ -61,6 +61,9 @@ inline constexpr char JOIN[] = "JOIN";                // frmVORDBJoin
 inline constexpr char MAIL[] = "MAIL";                // frmVORMail, one instance
 inline constexpr char UPDATER[] = "UPDATER";          // the updates button
 inline constexpr char INTESTAZIONE[] = "INTESTAZIONE";  // frmVORIntestazioneStudio
+// The title editor the print choosers' "&Impostazioni" opens (a modal QDialog).
+inline constexpr char TITOLI[] = "TITOLI";  // frmVORTuttiTabulatiSet
+inline constexpr char ALLEGATI[] = "ALLEGATI";  // frmVORAllegatiSet, Applicazione "VOR"
 }  // namespace windowKey
 
 // What the main window knows of a working window.

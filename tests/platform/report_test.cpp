@@ -325,7 +325,7 @@ TEST_F(ReportTest, CausaliPdfListsActiveCodesInDescriptionOrder) {
 }
 
 TEST_F(ReportTest, LongLetterheadLinesPrintWhole) {
-    const QString name = QStringLiteral("STUDIO ASSOCIATO DOTTORI COMMERCIALISTI BIANCHI ROSSI VERDI E NERI");
+    const QString name = QStringLiteral("STUDIO ASSOCIATO DOTT. COMMERCIALISTI BIANCHI ROSSI VERDI E NERI");
     const QString town = QStringLiteral("00100 ") + QStringLiteral("SAN GIOVANNI IN PERSICETO DI SOPRA CON FRAZIONI E LOCALITÀ UNITE").left(64);
     ASSERT_EQ(name.size(), 64);
     ASSERT_EQ(town.size(), 70);

@@ -1,0 +1,242 @@
+#include "reports/frmVORTuttiTabulatiSet.h"
+
+#include "platform/error.h"
+#include "platform/prompt.h"
+#include "shell/field_validation.h"
+#include "shell/modVORComune.h"
+#include "shell/shared_state.h"
+#include "support/ambiente.h"
+#include "support/utilita.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+const QString Vor = QStringLiteral("VOR");
+const QString Attenzione = QStringLiteral("Attenzione !!");
+
+struct GroupLook {
+    const char* code;
+    const char* colour;
+    const char* tip;
+};
+constexpr GroupLook kGroups[] = {{"BATABMOVI", "#C0FFC0", "Tabulati Movimenti"},
+                                 {"BATABTEG", "#FFFFC0", "Tabulati Analisi TEG"},
+                                 {"BATABTEGT", "#C0FFFF", "Tabulati Analisi TEG Trimestrale"},
+                                 {"BATABRICAL", "#FFC0C0", "Tabulati Ricalcolo"}};
+
+void showStoreError(const vb::Error& e, const char* operation) {
+    prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR Analisi Trimestrale"),
+                    Attenzione + CrLf + QStringLiteral("Errore ") + QString::number(e.number()) + u' ' + e.description()
+                        + CrLf + QLatin1String(operation));
+}
+
+}  // namespace
+
+frmVORTuttiTabulatiSet::frmVORTuttiTabulatiSet(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                          | Qt::CustomizeWindowHint) {
+    setObjectName(QStringLiteral("frmVORTuttiTabulatiSet"));
+    setWindowTitle(QStringLiteral("VOR - Impostazione Completa Titoli Allegati"));
+    setModal(true);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(1);
+    for (int side = 0; side < 2; ++side) {
+        const int c = side * 3;
+        grid->addWidget(new QLabel(QStringLiteral("N"), this), 0, c);
+        grid->addWidget(new QLabel(QStringLiteral("Titolo dell'Allegato"), this), 0, c + 1);
+        grid->addWidget(new QLabel(QStringLiteral("Num.All."), this), 0, c + 2);
+    }
+    for (int i = 0; i < 30; ++i) {
+        const int row = 1 + i % 15;
+        const int c = (i / 15) * 3;
+        grid->addWidget(new QLabel(QString::number(i + 1), this), row, c);
+        auto* title = new QLineEdit(this);
+        title->setObjectName(QStringLiteral("txtOption%1").arg(i));
+        title->setMaxLength(60);
+        title->setFixedWidth(369);
+        auto* number = new QLineEdit(this);
+        number->setObjectName(QStringLiteral("txtAllegato%1").arg(i));
+        number->setMaxLength(3);
+        number->setFixedWidth(43);
+        for (QLineEdit* e : {title, number}) {
+            e->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(224,224,224); color: rgb(0,0,192); }"));
+            e->installEventFilter(this);
+        }
+        connect(title, &QLineEdit::textChanged, this, [this] {
+            if (!m_filling)
+                bTitoliModificati = true;
+        });
+        connect(number, &QLineEdit::textChanged, this, [this] {
+            if (!m_filling) {
+                bTitoliModificati = true;
+                bTitoliStandard = false;
+            }
+        });
+        grid->addWidget(title, row, c + 1);
+        grid->addWidget(number, row, c + 2);
+        m_title[static_cast<std::size_t>(i)] = title;
+        m_number[static_cast<std::size_t>(i)] = number;
+    }
+    m_cmdOK = new QPushButton(QStringLiteral("&Imposta"), this);
+    m_cmdStandard = new QPushButton(QStringLiteral("&Imposta Titoli Standard"), this);
+    for (QPushButton* b : {m_cmdOK, m_cmdStandard}) {
+        b->setAutoDefault(false);
+        b->setFixedSize(185, 51);
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->addSpacing(32);
+    buttons->addWidget(m_cmdOK);
+    buttons->addWidget(m_cmdStandard);
+    buttons->addStretch();
+    auto* outer = new QVBoxLayout(this);
+    outer->addLayout(grid);
+    outer->addLayout(buttons);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+
+    for (int i = 0; i < 30; ++i) {
+        if (i > 0)
+            setTabOrder(m_number[static_cast<std::size_t>(i - 1)], m_title[static_cast<std::size_t>(i)]);
+        setTabOrder(m_title[static_cast<std::size_t>(i)], m_number[static_cast<std::size_t>(i)]);
+    }
+
+    m_fields = new shell::FieldValidation(this, [this](QWidget* box) { return validateBox(box); });
+    for (int i = 0; i < 30; ++i)
+        m_fields->addInputs({m_title[static_cast<std::size_t>(i)], m_number[static_cast<std::size_t>(i)]});
+    m_fields->addButton(m_cmdOK);
+    m_fields->addButton(m_cmdStandard);
+
+    connect(m_cmdOK, &QPushButton::clicked, this, [this] {
+        if (m_fields->checkPending())
+            cmdOK_Click();
+    });
+    connect(m_cmdStandard, &QPushButton::clicked, this, [this] {
+        if (!m_fields->checkPending())
+            return;
+        Titoli_Mostra(true);
+        bTitoliStandard = true;
+    });
+
+    Titoli_Mostra(false);
+    modVORComune::Form_Centra(this, false);
+}
+
+frmVORTuttiTabulatiSet::~frmVORTuttiTabulatiSet() { support::Utilita().FocusRipristina(this); }
+
+void frmVORTuttiTabulatiSet::Titoli_Mostra(bool standard) {
+    const auto& s = modVORMain::shared();
+    const std::vector<reports::TitleRow> shown = reports::titleRows(s, standard);
+    m_filling = true;
+    for (std::size_t i = 0; i < shown.size() && i < 30; ++i) {
+        m_title[i]->setText(shown[i].titolo);
+        m_number[i]->setText(shown[i].allegato);
+        for (const GroupLook& g : kGroups)
+            if (s.aGruppi[i] == QLatin1String(g.code)) {
+                const QString look = QStringLiteral("QLineEdit { background: %1; color: rgb(0,0,192); }").arg(QLatin1String(g.colour));
+                m_title[i]->setStyleSheet(look);
+                m_number[i]->setStyleSheet(look);
+                m_title[i]->setToolTip(QLatin1String(g.tip));
+            }
+    }
+    m_filling = false;
+    bTitoliModificati = false;
+}
+
+std::vector<reports::TitleRow> frmVORTuttiTabulatiSet::rows() const {
+    std::vector<reports::TitleRow> r;
+    for (int i = 0; i < modVORMain::shared().nTitoli && i < 30; ++i)
+        r.push_back({m_title[static_cast<std::size_t>(i)]->text(), m_number[static_cast<std::size_t>(i)]->text()});
+    return r;
+}
+
+bool frmVORTuttiTabulatiSet::validateBox(QWidget* box) {
+    auto* e = qobject_cast<QLineEdit*>(box);
+    if (!e)
+        return true;
+    QString problem;
+    if (std::find(m_title.begin(), m_title.end(), e) != m_title.end()) {
+        if (e->text().trimmed().isEmpty())
+            problem = QStringLiteral("Il Titolo dell'Allegato non può essere Nullo");
+    } else {
+        problem = reports::annexNumberProblem(e->text());
+    }
+    if (problem.isEmpty())
+        return true;
+    prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, Vor, Attenzione + CrLf + problem);
+    return false;
+}
+
+bool frmVORTuttiTabulatiSet::Allegati_Verifica() {
+    std::vector<reports::TitleRow> all;
+    for (int i = 0; i < 30; ++i)
+        all.push_back({QString(), m_number[static_cast<std::size_t>(i)]->text()});
+    const auto duplicate = reports::findDuplicateNumber(all);
+    if (!duplicate)
+        return true;
+    prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, Vor,
+                    Attenzione + CrLf + QStringLiteral("Numero di Allegato ") + QString::number(duplicate->value)
+                        + QStringLiteral(" Duplicato"));
+    m_number[static_cast<std::size_t>(duplicate->row)]->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+bool frmVORTuttiTabulatiSet::Titoli_Memorizza(const std::optional<QString>& mode) {
+    try {
+        const db::ConnectionPtr conto = support::Ambiente().ConnConto();
+        if (!conto)
+            throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun DataBase di conto aperto"));
+        reports::saveTitles(*conto, modVORMain::shared(), rows(), mode);
+    } catch (const vb::Error& e) {
+        showStoreError(e, "Mamorizzazione Titoli Tabulati");
+        return false;  // nothing stored: the flag stays, closing asks again
+    }
+    bTitoliModificati = false;
+    return true;
+}
+
+void frmVORTuttiTabulatiSet::cmdOK_Click() {
+    if (!Allegati_Verifica())
+        return;
+    if (!Titoli_Memorizza(bTitoliStandard ? QStringLiteral("STANDARD") : QStringLiteral("PERSONAL")))
+        return;
+    m_fields->forget();
+    close();
+}
+
+void frmVORTuttiTabulatiSet::closeEvent(QCloseEvent* event) {
+    m_fields->forget();
+    if (bTitoliModificati) {
+        QApplication::beep();
+        if (prompt::message(prompt::Icon::Question, prompt::Buttons::YesNo, Vor,
+                            Attenzione + CrLf + QStringLiteral("Salvare le Modifiche prima di proseguire ?"))
+            == prompt::Yes)
+            Titoli_Memorizza(std::nullopt);
+        bTitoliModificati = false;
+    }
+    QDialog::closeEvent(event);
+}
+
+bool frmVORTuttiTabulatiSet::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        // a double click takes back the value of the last opening or save
+        const auto& s = modVORMain::shared();
+        for (std::size_t i = 0; i < 30 && static_cast<int>(i) < s.nTitoli; ++i) {
+            if (watched == m_title[i])
+                m_title[i]->setText(s.aTitoli[i]);
+            else if (watched == m_number[i])
+                m_number[i]->setText(s.aAllegati[i]);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

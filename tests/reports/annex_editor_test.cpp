@@ -1,0 +1,157 @@
+#include "reports/annex_titles_store.h"
+#include "reports/frmVORAllegatiSet.h"
+
+#include "common/program_folder.h"
+#include "platform/prompt_double.h"
+#include "reports/annex_registration.h"
+#include "support/ambiente.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A program folder whose annex catalogue is registered.
+class AnnexEditor : public ::testing::Test {
+protected:
+    fixture::ProgramFolder program;
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer use{scripted};
+    std::unique_ptr<frmVORAllegatiSet> w;
+
+    void SetUp() override {
+        modVORTabelle::Allegati_Carica();
+        ASSERT_TRUE(scripted.calls().empty());
+    }
+    void TearDown() override { w.reset(); }
+    static db::Connection& interno() { return *support::Ambiente().ConnInterno(); }
+    frmVORAllegatiSet& open() {
+        w = std::make_unique<frmVORAllegatiSet>();
+        w->Applicazione = QStringLiteral("vor ");
+        w->show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        return *w;
+    }
+    static QString numberOf(long long id) {
+        return interno().scalar("SELECT ALL_NumImpostato FROM VOR_Allegati WHERE ALL_ID = ?", {id}).toString();
+    }
+    static long long hidden() {
+        return interno().scalar("SELECT COUNT(*) FROM VOR_Allegati WHERE ALL_NumImpostato = '-1'").toLongLong();
+    }
+};
+
+}  // namespace
+
+TEST_F(AnnexEditor, TheRegisteredCatalogueFillsTwentyRowsBySection) {
+    open();
+    QStringList buttons, numbers;
+    for (int i = 0; i < 20; ++i) {
+        buttons << w->cmdDettaglio(i)->text();
+        numbers << w->txtAllegato(i)->text();
+        EXPECT_FALSE(w->cmdDettaglio(i)->isEnabled());
+        EXPECT_TRUE(w->txtOption(i)->isEnabled());
+    }
+    EXPECT_EQ(buttons, (QStringList{"00", "00", "00", "01", "02", "04", "05", "06", "07", "08", "09", "10", "11", "14",
+                                    "03", "15", "12", "13", "16", "17"}));
+    // the movement lists are registered without a number: their boxes are empty
+    EXPECT_EQ(numbers.mid(0, 4), (QStringList{"", "", "", "01"}));
+    EXPECT_FALSE(w->txtOption(20)->isEnabled());
+    EXPECT_TRUE(w->txtAllegato(14)->toolTip().startsWith("Analisi TEG Trimestrale - "));
+    EXPECT_FALSE(w->bTitoliModificati);
+
+    // so "&Imposta" goes through and stores them empty
+    w->cmdOK()->click();
+    EXPECT_TRUE(scripted.calls().empty());
+    EXPECT_EQ(numberOf(w->rowId(0)), "");
+    EXPECT_EQ(hidden(), 0);
+}
+
+TEST_F(AnnexEditor, DuplicatesCompareAsTrimmedText) {
+    const std::tuple<const char*, const char*, bool> cases[] = {{"50", " 50 ", true}, {"50", "050", false}};
+    for (const auto& [a, b, duplicate] : cases) {
+        open();
+        w->txtAllegato(0)->setText(QLatin1String(a));
+        w->txtAllegato(1)->setText(QLatin1String(b));
+        scripted.clear();
+        w->cmdOK()->click();
+        if (duplicate) {
+            ASSERT_EQ(scripted.calls().size(), 1u);
+            EXPECT_EQ(scripted.calls()[0].text, "Attenzione !!\r\nNumero di Allegato 50 Duplicato");
+            EXPECT_TRUE(w->isVisible());
+            scripted.queueAnswer(prompt::No);
+            w->close();
+        } else {
+            EXPECT_TRUE(scripted.calls().empty());
+            EXPECT_FALSE(w->isVisible());
+            EXPECT_EQ(numberOf(w->rowId(1)), "050");
+        }
+    }
+}
+
+TEST_F(AnnexEditor, ASaveHidesEveryUnlistedRowAndAFailingOneLeavesTheCatalogueWhole) {
+    interno().exec("INSERT INTO VOR_Allegati (Codice, ALL_Applicazione, ALL_Elaborazione, ALL_NumImpostato, ALL_Titolo) "
+                   "VALUES ('ALTRO', 'VOR', 'ALTRA', '30', 'Altro')");
+    const QString before = interno().scalar("SELECT group_concat(ALL_NumImpostato || ALL_Titolo, '|') FROM VOR_Allegati").toString();
+    interno().exec("CREATE TRIGGER refuse BEFORE UPDATE ON VOR_Allegati WHEN NEW.ALL_Titolo = 'Guasto' "
+                   "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END");
+    open();
+    w->txtOption(5)->setText("Guasto");
+    scripted.queueAnswer(prompt::OK);
+    scripted.queueAnswer(prompt::No);
+    w->cmdOK()->click();  // the failure, then the window closes asking to save again
+    ASSERT_EQ(scripted.calls().size(), 2u);
+    EXPECT_TRUE(scripted.calls()[0].text.endsWith("Memorizzazione Titoli Tabulati"));
+    EXPECT_TRUE(scripted.calls()[1].text.endsWith("Salvare le Modifiche prima di proseguire ?"));
+    EXPECT_EQ(interno().scalar("SELECT group_concat(ALL_NumImpostato || ALL_Titolo, '|') FROM VOR_Allegati").toString(), before);
+
+    interno().exec("DROP TRIGGER refuse");
+    w.reset();
+    scripted.clear();
+    open();
+    w->cmdOK()->click();
+    EXPECT_EQ(hidden(), 1);  // the row no section lists
+}
+
+TEST_F(AnnexEditor, AFormatChoiceIsRecordedAtOnceAndKeepsTheCloseQuestion) {
+    // Two formats of the annex of standard number 05.
+    interno().exec("UPDATE VOR_Allegati SET ALL_NumGruppo = 1 WHERE ALL_NumStandard = '05'");
+    const long long second = interno().scalar("SELECT MAX(ALL_ID) FROM VOR_Allegati").toLongLong() + 1;
+    interno().exec("INSERT INTO VOR_Allegati (ALL_ID, Codice, ALL_Applicazione, ALL_Elaborazione, ALL_NumStandard, "
+                   "ALL_NumGruppo, ALL_TitStandard, ALL_Titolo, ALL_NumImpostato) "
+                   "VALUES (?, 'SECONDO', 'VOR', 'BATABTEG', '05', 1, 'Secondo formato', 'Secondo mio', '05')",
+                   {second});
+    open();
+    EXPECT_EQ(w->cmdDettaglio(6)->text(), "05");
+    EXPECT_TRUE(w->cmdDettaglio(6)->isEnabled());
+    EXPECT_NE(w->rowId(6), second);  // one row per group
+    const long long first = w->rowId(6);
+
+    w->txtOption(0)->setText("Titolo cambiato");  // an edit of another row
+    w->txtAllegato(6)->setText("40");
+    w->Formato_Imposta(6, second);
+    EXPECT_EQ(w->txtOption(6)->text(), "Secondo mio");
+    EXPECT_EQ(numberOf(second), "40");
+    EXPECT_EQ(numberOf(first), "-1");
+    EXPECT_TRUE(w->bTitoliModificati);
+
+    scripted.queueAnswer(prompt::Yes);
+    w->close();
+    ASSERT_EQ(scripted.calls().size(), 1u);
+    EXPECT_EQ(scripted.calls()[0].text, "Attenzione !!\r\nSalvare le Modifiche prima di proseguire ?");
+    EXPECT_EQ(interno().scalar("SELECT ALL_Titolo FROM VOR_Allegati WHERE ALL_ID = ?", {w->rowId(0)}).toString(),
+              "Titolo cambiato");
+    EXPECT_EQ(numberOf(second), "40");
+    EXPECT_EQ(numberOf(first), "-1");
+}
+
+TEST_F(AnnexEditor, AnotherApplicationListsNothing) {
+    w = std::make_unique<frmVORAllegatiSet>();
+    w->Applicazione = QStringLiteral("ZEL");
+    w->show();
+    EXPECT_FALSE(w->txtOption(0)->isEnabled());
+}
