@@ -19,7 +19,9 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
@@ -334,12 +336,25 @@ bool frmVORInteressi::RigheTassi_Carica(long long tableId, int tipo) {
         m_rowsGrid->setAllowEdits(rowsEditable());
         if (m_nTipoElenco == 2) setSaveState(m_headersLoaded);
         else setSaveState(false);
-        applyKeptWidths();
+        Colonne_Dimensiona();
         return true;
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Apertura Tabella Tassi"));
         return false;
     }
+}
+
+void frmVORInteressi::Colonne_Dimensiona() {
+    applyKeptWidths();
+    // The window widens to show every column of the rows; a maximised one keeps its size.
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    if (frame->isMaximized()) return;
+    int needed = 2 * m_rowsGrid->frameWidth() + m_rowsGrid->verticalHeader()->width();
+    for (int c = 0; c < m_rowsGrid->columnCount(); ++c)
+        if (m_rowsGrid->column(c).visible) needed += m_rowsGrid->columnWidth(c);
+    if (const QLayout* l = layout()) needed += l->contentsMargins().left() + l->contentsMargins().right();
+    needed += frame->width() - width();  // the MDI frame's borders
+    if (needed > frame->width()) frame->resize(needed, frame->height());
 }
 
 void frmVORInteressi::markHeaderChanged() {

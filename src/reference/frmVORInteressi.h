@@ -80,6 +80,8 @@ private:
     void connectHeaderGrid();
     void connectRowsGrid();
     void headerRowChanged();
+    // Kept column widths, and a window wide enough for the columns shown.
+    void Colonne_Dimensiona();
     void markHeaderChanged();  // a read header of the account becomes changed
     int currentHeaderTipo() const;
     bool rowsEditable() const;

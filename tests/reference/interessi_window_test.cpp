@@ -48,7 +48,7 @@ protected:
     }
     void open() {
         w = std::make_unique<frmVORInteressi>();
-        w->resize(1000, 600);
+        w->resize(600, 600);  // narrower than the rows need
         w->show();
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
@@ -153,6 +153,11 @@ TEST_F(InteressiWindow, NewTableTypedInLireSavedInEuroModeReadsBackAsTyped) {
         EXPECT_EQ(r.getDouble(XXX_VLInteresse1), 0) << i;
     }
     EXPECT_EQ(w->txtTassoMedio()->text(), "4,5000");  // 91 days at 5, 91 at 4
+    // The window is wide enough for every column shown.
+    int shown = 0;
+    for (int c = 0; c < w->TDBGrid1()->columnCount(); ++c)
+        if (w->TDBGrid1()->column(c).visible) shown += w->TDBGrid1()->columnWidth(c);
+    EXPECT_GT(w->TDBGrid1()->width(), shown);
 }
 
 TEST_F(InteressiWindow, GeneralTablesAreReadOnlyAndChangesPendingSurviveActivation) {
