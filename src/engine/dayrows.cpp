@@ -40,7 +40,10 @@ std::vector<wa::FieldDef> dayRowFields() {
 QString Day::name(int field) {
     if (field < FirstBandField) return QString::fromLatin1(kHeadNames[field]);
     if (field >= XXX_VLNumeriS) return QString::fromLatin1(kTailNames[field - XXX_VLNumeriS]);
-    const int offset = field - FirstBandField;
+    return bandName(field - FirstBandField);
+}
+
+QString Day::bandName(int offset) {
     const int bandIndex = offset / 7;  // 0-3 credit, 4-7 debit
     return QString::fromLatin1(kStemNames[offset % 7]) + QChar(bandIndex < 4 ? u'C' : u'D') +
            QChar(u'1' + bandIndex % 4);

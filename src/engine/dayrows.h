@@ -69,6 +69,10 @@ constexpr int band(Stem stem, QChar side, int k) {
 
 // Field name by index, as the work area and its readers know it.
 QString name(int field);
+
+// Name of the band field `offset` places after the first one (0 -> "XXX_PInteresseC1"):
+// 4 credit bands then 4 debit bands, 7 stems each. Shared by every day-row layout.
+QString bandName(int offset);
 }  // namespace Day
 
 // A new, empty work area with the 86 day-row fields in order.

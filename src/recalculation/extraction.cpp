@@ -5,6 +5,7 @@
 #include "engine/movements.h"
 #include "recalculation/conditions.h"
 #include "schema/columns.h"
+#include "schema/movement_record.h"
 #include "schema/sql.h"
 
 namespace recalc {
@@ -18,27 +19,6 @@ wa::WorkArea WorkAreaMovimentiRicalcolo() {
     w.appendField(QStringLiteral("DataRiferimento"), wa::FieldType::Date);
     w.appendField(QStringLiteral("MvB_DareAvere"), wa::FieldType::Int64);
     return w;
-}
-
-std::optional<CbxParts> readCbxPartsForRecalc(db::Connection& conto, long long mvbId) {
-    namespace C = schema::VOR_CBX;
-    auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3=? ORDER BY %4 ASC LIMIT 1")
-                             .arg(sql::list({C::CBX_VLSpese, C::CBX_VESpese, C::CBX_VLCMS, C::CBX_VECMS,
-                                             C::CBX_VLInteressiD, C::CBX_VEInteressiD, C::CBX_VLInteressiA,
-                                             C::CBX_VEInteressiA}),
-                                  sql::name(C::name), sql::name(C::CBX_IDRiga), sql::name(C::CBX_ID)),
-                         {mvbId});
-    if (!q.next()) return std::nullopt;
-    CbxParts p;
-    p.vlSpese = q.getDouble(0);
-    p.veSpese = q.getDouble(1);
-    p.vlCms = q.getDouble(2);
-    p.veCms = q.getDouble(3);
-    p.vlInteressiD = q.getDouble(4);
-    p.veInteressiD = q.getDouble(5);
-    p.vlInteressiA = q.getDouble(6);
-    p.veInteressiA = q.getDouble(7);
-    return p;
 }
 
 namespace {
@@ -140,7 +120,7 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, vb::Date al, const QStrin
                 // Parts stand at the booking date whatever the basis: a split movement
                 // booked after the period stays out with its parts.
                 try {
-                    if (auto p = readCbxPartsForRecalc(conto, l.id)) {
+                    if (auto p = schema::Scomposizione_Leggi(conto, l.id)) {
                         if (l.contabile > al) continue;
                         {
                             auto part = [&](int t, const QString& s, double pvl, double pve, const char* testo,

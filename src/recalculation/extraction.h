@@ -30,14 +30,6 @@ inline constexpr int kDataValuta = 1;
 // An empty movement work area of the recalculation's layout.
 wa::WorkArea WorkAreaMovimentiRicalcolo();
 
-// The breakdown of a complex closing movement: its first VOR_CBX row (lowest CBX_ID).
-// Minimal local reader until the movement record offers the shared one.
-struct CbxParts {
-    double vlSpese = 0, veSpese = 0, vlCms = 0, veCms = 0;
-    double vlInteressiD = 0, veInteressiD = 0, vlInteressiA = 0, veInteressiA = 0;
-};
-std::optional<CbxParts> readCbxPartsForRecalc(db::Connection& conto, long long mvbId);
-
 struct Estrazione {
     std::shared_ptr<wa::WorkArea> rstMovimenti;
     int count = 0;  // movements read plus part rows; 0: none, or the extraction failed

@@ -28,6 +28,13 @@ static_assert(schema::inOrder(kFields, FieldCount));
 
 bool blank(const vb::Variant& v) { return v.toString().trimmed().isEmpty(); }
 
+// The active causali: TMB_ID, Codice, Descrizione, TMB_Segno, TMB_Operazione, TMB_Codice.
+db::Query selectActive(db::Connection& interno, const QString& orderBy) {
+    return interno.query(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 WHERE %8 <> 0 ORDER BY %9")
+                             .arg(n(C::TMB_ID), n(C::Codice), n(C::Descrizione), n(C::TMB_Segno), n(C::TMB_Operazione),
+                                  n(C::TMB_Codice), n(C::name), n(C::Attivo), orderBy));
+}
+
 }  // namespace
 
 bool isDebit(const QString& segno) { return segno.toUpper().startsWith(QLatin1Char('D')); }
@@ -39,9 +46,7 @@ std::shared_ptr<wa::WorkArea> newWorkArea() {
 std::shared_ptr<wa::WorkArea> load(db::Connection& interno) {
     auto area = newWorkArea();
     area->setLoadStamp(std::make_shared<const db::TableStamp>(db::TableStamp::take(interno, n(C::name), n(C::TMB_ID))));
-    db::Query q = interno.query(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 WHERE %8 <> 0 ORDER BY %3")
-                                    .arg(n(C::TMB_ID), n(C::Codice), n(C::Descrizione), n(C::TMB_Segno),
-                                         n(C::TMB_Operazione), n(C::TMB_Codice), n(C::name), n(C::Attivo)));
+    db::Query q = selectActive(interno, n(C::Descrizione));
     while (q.next()) {
         area->addLoaded();
         area->setValue(TMB_ID, q.value(0));
@@ -57,9 +62,7 @@ std::shared_ptr<wa::WorkArea> load(db::Connection& interno) {
 
 std::shared_ptr<wa::WorkArea> loadForLedger(db::Connection& interno) {
     auto area = newWorkArea();
-    db::Query q = interno.query(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 WHERE %8 <> 0 ORDER BY %6, %3")
-                                    .arg(n(C::TMB_ID), n(C::Codice), n(C::Descrizione), n(C::TMB_Segno),
-                                         n(C::TMB_Operazione), n(C::TMB_Codice), n(C::name), n(C::Attivo)));
+    db::Query q = selectActive(interno, n(C::TMB_Codice) + QStringLiteral(", ") + n(C::Descrizione));
     while (q.next()) {
         area->addLoaded();
         area->setValue(TMB_ID, q.value(0));

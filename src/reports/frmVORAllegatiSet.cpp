@@ -2,6 +2,7 @@
 
 #include "platform/error.h"
 #include "platform/prompt.h"
+#include "reports/store_error.h"
 #include "platform/vb.h"
 #include "reports/frmVORAllegatiFormatSet.h"
 #include "reports/title_slots_store.h"
@@ -26,12 +27,6 @@ const QString Vor = QStringLiteral("VOR");
 const QString Attenzione = QStringLiteral("Attenzione !!");
 const QString kEmptyLook = QStringLiteral("QLineEdit { background: rgb(224,224,224); color: rgb(0,0,192); }");
 const QString kFilledLook = QStringLiteral("QLineEdit { background: rgb(192,255,192); color: rgb(0,0,192); }");
-
-void showStoreError(const vb::Error& e, const char* operation, const char* title) {
-    prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QLatin1String(title),
-                    Attenzione + CrLf + QStringLiteral("Errore ") + QString::number(e.number()) + u' ' + e.description()
-                        + CrLf + QLatin1String(operation));
-}
 
 }  // namespace
 
@@ -182,7 +177,7 @@ void frmVORAllegatiSet::Titoli_Mostra(bool standard) {
         }
     } catch (const vb::Error& e) {
         m_filling = false;
-        showStoreError(e, "Caricamento Titoli Tabulati", "VOR Analisi Trimestrale");
+        reports::showStoreError(e, "Caricamento Titoli Tabulati", "VOR Analisi Trimestrale");
         return;
     }
     m_filling = false;
@@ -231,7 +226,7 @@ bool frmVORAllegatiSet::Titoli_Memorizza() {
     try {
         reports::saveAnnexRows(*support::Ambiente().internalConnection(), Applicazione, edits);
     } catch (const vb::Error& e) {
-        showStoreError(e, "Memorizzazione Titoli Tabulati", "VOR Analisi Trimestrale");
+        reports::showStoreError(e, "Memorizzazione Titoli Tabulati", "VOR Analisi Trimestrale");
         return false;
     }
     bTitoliModificati = false;
@@ -264,7 +259,7 @@ void frmVORAllegatiSet::Formato_Imposta(int i, long long chosenId) {
         bTitoliModificati = changed;
     } catch (const vb::Error& e) {
         m_filling = false;
-        showStoreError(e, "Impostazione Formato Tabulati", "VOR Allegati");
+        reports::showStoreError(e, "Impostazione Formato Tabulati", "VOR Allegati");
     }
 }
 

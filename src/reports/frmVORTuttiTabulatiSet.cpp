@@ -2,6 +2,7 @@
 
 #include "platform/error.h"
 #include "platform/prompt.h"
+#include "reports/store_error.h"
 #include "shell/field_validation.h"
 #include "shell/modVORComune.h"
 #include "shell/shared_state.h"
@@ -33,12 +34,6 @@ constexpr GroupLook kGroups[] = {{"BATABMOVI", "#C0FFC0", "Tabulati Movimenti"},
                                  {"BATABTEG", "#FFFFC0", "Tabulati Analisi TEG"},
                                  {"BATABTEGT", "#C0FFFF", "Tabulati Analisi TEG Trimestrale"},
                                  {"BATABRICAL", "#FFC0C0", "Tabulati Ricalcolo"}};
-
-void showStoreError(const vb::Error& e, const char* operation) {
-    prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR Analisi Trimestrale"),
-                    Attenzione + CrLf + QStringLiteral("Errore ") + QString::number(e.number()) + u' ' + e.description()
-                        + CrLf + QLatin1String(operation));
-}
 
 }  // namespace
 
@@ -198,7 +193,7 @@ bool frmVORTuttiTabulatiSet::Titoli_Memorizza(const std::optional<QString>& mode
             throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun DataBase di conto aperto"));
         reports::saveTitles(*conto, modVORMain::shared(), rows(), mode);
     } catch (const vb::Error& e) {
-        showStoreError(e, "Mamorizzazione Titoli Tabulati");
+        reports::showStoreError(e, "Mamorizzazione Titoli Tabulati", "VOR Analisi Trimestrale");
         return false;  // nothing stored: the flag stays, closing asks again
     }
     bTitoliModificati = false;

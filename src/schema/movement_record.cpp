@@ -89,8 +89,10 @@ Scomposizione readScomposizione(const db::Query& q) {
     s.idRiga = q.getInt(1);
     double* amounts[] = {&s.veInteressiD, &s.vlInteressiD, &s.veInteressiA, &s.vlInteressiA,
                          &s.veSpese,      &s.vlSpese,      &s.veCms,        &s.vlCms};
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 8; ++i) {
+        s.nullAmount = s.nullAmount || q.isNull(i + 2);
         *amounts[i] = q.getDouble(i + 2);
+    }
     return s;
 }
 

@@ -49,6 +49,7 @@ struct Scomposizione {
     double veInteressiA = 0, vlInteressiA = 0;
     double veSpese = 0, vlSpese = 0;
     double veCms = 0, vlCms = 0;
+    bool nullAmount = false;  // an amount was stored Null (read as 0); some callers refuse it
 };
 
 // The select list of a movement, in the order readMovimento expects it.

@@ -25,6 +25,15 @@ void totalDebitInterest(const PassRun& p, double& l, double& e) {
 
 QString crlf() { return QStringLiteral("\r\n"); }
 
+// A pass's per-type totals: its credits and debits in the account's currency, and the
+// totals themselves become the ones shown.
+void keepPerType(const AnalysisContext& ctx, AnalysisResults& r, PassRun& p, double& accrediti, double& addebiti) {
+    if (!p.perType) return;
+    accrediti = inCurrency(ctx.lire, p.perType->avereL, p.perType->avereE);
+    addebiti = inCurrency(ctx.lire, p.perType->dareL, p.perType->dareE);
+    r.rstTotaliTipoTEG = std::move(p.perType);
+}
+
 // The pass's rows become the last day rows; the ones they replace lend their memory on.
 void keepRows(AnalysisContext& ctx, AnalysisResults& r, PassRun& p) {
     std::swap(r.ultimiGiorni, p.rows);
@@ -63,11 +72,7 @@ PassRun runPass(AnalysisContext& ctx, const PassPlan& plan, engine::ProgressSink
 
 bool phaseA(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress, prompt::Prompt& prompt) {
     PassRun p = runPass(ctx, {ctx.tegDal, ctx.tegAl, kMgeAin, DateBasis::Booking, true}, progress, prompt);
-    if (p.perType) {
-        r.tAccreditiC = inCurrency(ctx.lire, p.perType->avereL, p.perType->avereE);
-        r.tAddebitiC = inCurrency(ctx.lire, p.perType->dareL, p.perType->dareE);
-        r.rstTotaliTipoTEG = std::move(p.perType);
-    }
+    keepPerType(ctx, r, p, r.tAccreditiC, r.tAddebitiC);
     if (!p.ok) return false;
     r.dataContabile = p.numeri;
     TEG_TrimestriSalva(ctx.trimestri, Passaggio::ATDC);
@@ -88,11 +93,7 @@ bool phaseB(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& prog
 
 bool phaseC(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress, prompt::Prompt& prompt) {
     PassRun p = runPass(ctx, {ctx.bancaDal, ctx.bancaAl, kAll, DateBasis::Value, true}, progress, prompt);
-    if (p.perType) {
-        r.tAccreditiV = inCurrency(ctx.lire, p.perType->avereL, p.perType->avereE);
-        r.tAddebitiV = inCurrency(ctx.lire, p.perType->dareL, p.perType->dareE);
-        r.rstTotaliTipoTEG = std::move(p.perType);
-    }
+    keepPerType(ctx, r, p, r.tAccreditiV, r.tAddebitiV);
     if (p.ok) {
         r.banca = p.numeri;
         r.nettiCL = p.numeri.numeriDL - p.numeri.numeriCL;

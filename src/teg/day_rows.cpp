@@ -19,8 +19,6 @@ constexpr const char* kHeadNames[G::FirstBandField] = {
     "XXX_VLInteresseC", "XXX_VEInteresseC", "XXX_VLNumeriA",      "XXX_VENumeriA",      "XXX_VLRitenuta",
     "XXX_VERitenuta",
 };
-constexpr const char* kStemNames[7] = {"XXX_PInteresse", "XXX_VLInteresse", "XXX_VEInteresse", "XXX_VLLimite",
-                                       "XXX_VELimite",   "XXX_VLNumeri",    "XXX_VENumeri"};
 constexpr const char* kTailNames[G::FieldCount - G::XXX_VLNumeriS] = {
     "XXX_VLNumeriS",       "XXX_VENumeriS", "XXX_DataOperazione",  "XXX_VLTotaliD",        "XXX_VETotaliD",
     "XXX_VLTotaliC",       "XXX_VETotaliC", "XXX_GiornoSeriale",   "XXX_IDTabellaTassiC",  "TabellaTassiC",
@@ -74,10 +72,7 @@ void setEuroWithLire(GiornoTEG& row, int veField, double euro) {
 QString G::name(int field) {
     if (field < FirstBandField) return QString::fromLatin1(kHeadNames[field]);
     if (field >= XXX_VLNumeriS) return QString::fromLatin1(kTailNames[field - XXX_VLNumeriS]);
-    const int offset = field - FirstBandField;
-    const int bandIndex = offset / 7;  // 0-3 credit, 4-7 debit
-    return QString::fromLatin1(kStemNames[offset % 7]) + QChar(bandIndex < 4 ? u'C' : u'D') +
-           QChar(u'1' + bandIndex % 4);
+    return engine::Day::bandName(field - FirstBandField);
 }
 
 wa::WorkArea WorkAreaGiorniTEG() {

@@ -4,6 +4,7 @@
 #include "engine/movements.h"
 #include "platform/error.h"
 #include "schema/columns.h"
+#include "schema/movement_record.h"
 #include "schema/sql.h"
 
 #include <cmath>
@@ -14,7 +15,6 @@ namespace {
 
 namespace Mov = engine::Mov;
 namespace M = schema::VOR_Movimenti;
-namespace CBX = schema::VOR_CBX;
 namespace sql = schema::sql;
 
 void appendRow(wa::WorkArea& rst, const MovimentoComplesso& m, double vl, double ve, const QString& segno, int tipo,
@@ -37,28 +37,13 @@ void appendRow(wa::WorkArea& rst, const MovimentoComplesso& m, double vl, double
 
 }  // namespace
 
-std::optional<CbxBreakdown> readCbxBreakdownLocal(db::Connection& conto, long long mvbId) {
-    auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3=? ORDER BY %4 LIMIT 1")
-                             .arg(sql::list({CBX::CBX_VESpese, CBX::CBX_VLSpese, CBX::CBX_VECMS, CBX::CBX_VLCMS,
-                                             CBX::CBX_VEInteressiD, CBX::CBX_VLInteressiD, CBX::CBX_VEInteressiA,
-                                             CBX::CBX_VLInteressiA}),
-                                  sql::name(CBX::name), sql::name(CBX::CBX_IDRiga), sql::name(CBX::CBX_ID)),
-                         {mvbId});
-    if (!q.next()) return std::nullopt;
-    double v[8];
-    for (int i = 0; i < 8; ++i) {
-        if (q.isNull(i)) throw vb::Error(94, QStringLiteral("Utilizzo non valido di Null"));
-        v[i] = q.getDouble(i);
-    }
-    return CbxBreakdown{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]};
-}
-
 int TEG_MovimentiComplessi(db::Connection& conto, const MovimentoComplesso& m, wa::WorkArea& rstMovimenti,
                            prompt::Prompt& prompt, const QString& formatoEuro) {
     int rows = 0;
     try {
-        const std::optional<CbxBreakdown> b = readCbxBreakdownLocal(conto, m.mvbId);
+        const std::optional<schema::Scomposizione> b = schema::Scomposizione_Leggi(conto, m.mvbId);
         if (!b) return 0;
+        if (b->nullAmount) throw vb::Error(94, QStringLiteral("Utilizzo non valido di Null"));
         const QString d = QStringLiteral("D"), a = QStringLiteral("A");
         const struct {
             double vl, ve;
@@ -67,7 +52,7 @@ int TEG_MovimentiComplessi(db::Connection& conto, const MovimentoComplesso& m, w
             bool status;
         } parts[] = {
             {b->vlSpese, b->veSpese, 19, b->veSpese >= 0 ? d : a, QStringLiteral("SPESE TRIMESTRALI"), true},
-            {b->vlCMS, b->veCMS, 7, b->veCMS >= 0 ? d : a, QString(), true},
+            {b->vlCms, b->veCms, 7, b->veCms >= 0 ? d : a, QString(), true},
             {b->vlInteressiD, b->veInteressiD, 2, d, QString(), false},
             {b->vlInteressiA, b->veInteressiA, 2, a, QString(), false},
         };

@@ -17,15 +17,6 @@
 
 namespace teg {
 
-// The stored breakdown of a complex closing movement (first row of VOR_CBX for it), Euro
-// and Lire as stored. Kept local until the movement record offers its reader.
-struct CbxBreakdown {
-    double veSpese = 0, vlSpese = 0, veCMS = 0, vlCMS = 0;
-    double veInteressiD = 0, vlInteressiD = 0, veInteressiA = 0, vlInteressiA = 0;
-};
-// Nothing when the movement has no breakdown; a Null amount raises vb::Error.
-std::optional<CbxBreakdown> readCbxBreakdownLocal(db::Connection& conto, long long mvbId);
-
 // The complex movement's fields the components copy.
 struct MovimentoComplesso {
     long long mvbId = 0;

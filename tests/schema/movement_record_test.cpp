@@ -80,6 +80,15 @@ TEST_F(MovementRecordTest, BreakdownIsTheFirstRowAndGoesWithItsMovement) {
     nuovo.veCms = 7;
     EXPECT_EQ(schema::Scomposizione_Scrivi(f.conto(), nuovo), first);
     EXPECT_DOUBLE_EQ(schema::Scomposizione_Leggi(f.conto(), id)->veCms, 7);
+    EXPECT_FALSE(s->nullAmount);
+
+    // A Null amount reads as 0 and is flagged for the readers that refuse it.
+    f.conto().exec(QStringLiteral("UPDATE VOR_CBX SET CBX_VLCMS=NULL WHERE CBX_ID=?"), {first});
+    const auto conNull = schema::Scomposizione_Leggi(f.conto(), id);
+    ASSERT_TRUE(conNull);
+    EXPECT_TRUE(conNull->nullAmount);
+    EXPECT_DOUBLE_EQ(conNull->vlCms, 0);
+    EXPECT_DOUBLE_EQ(conNull->veCms, 7);
 
     schema::Movimento_Elimina(f.conto(), id);
     EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_CBX")).toLongLong(), 0);
