@@ -9,11 +9,16 @@
 #include "schema/columns.h"
 #include "schema/databases.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <vector>
 
@@ -131,5 +136,29 @@ struct Account {
         options.sTitoloElaborazione = QStringLiteral("Elaborazione Periodo 01/01/2000-31/12/2019");
     }
 };
+
+// The one account a benchmark program works on, generated on first use.
+inline Account& account() {
+    static Account a;
+    return a;
+}
+
+// Runs the registered benchmarks once `prepare` has made their data, outside the
+// timings; 1 when an argument is not understood.
+template <class Prepare>
+int runBenchmarks(int& argc, char** argv, Prepare prepare) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    prepare();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+inline void printPeakMemory() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak memory %.1f MB (bar 300)\n", usage.ru_maxrss / 1024.0);
+}
 
 }  // namespace benchdata

@@ -19,8 +19,6 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -29,11 +27,6 @@
 namespace {
 
 using namespace benchdata;
-
-Account& account() {
-    static Account a;
-    return a;
-}
 
 struct PlainMovement {
     vb::Date booked, valuta;
@@ -118,17 +111,12 @@ BENCHMARK(BM_ElaborationRunOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    account();  // generated once, outside the timings
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    // The account is generated once, outside the timings.
+    if (runBenchmarks(argc, argv, [] { account(); })) return 1;
     if (g_readSeconds > 0 && g_engineSeconds > 0) {
         std::printf("extraction + run %.1f ms, read into vector %.1f ms, ratio %.2f (bar 3)\n",
                     g_engineSeconds * 1000, g_readSeconds * 1000, g_engineSeconds / g_readSeconds);
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak memory %.1f MB (bar 300)\n", usage.ru_maxrss / 1024.0);
+    printPeakMemory();
     return 0;
 }

@@ -161,11 +161,8 @@ BENCHMARK(BM_LedgerSave)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    prepare();  // made once, outside the timings
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    // Made once, outside the timings.
+    if (benchdata::runBenchmarks(argc, argv, [] { prepare(); })) return 1;
     if (g_select > 0 && g_update > 0) {
         std::printf("read %.2f ms vs bare select %.2f ms: ratio %.2f (bar 3)\n", g_read * 1000, g_select * 1000,
                     g_read / g_select);

@@ -13,8 +13,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -23,11 +21,6 @@ namespace {
 
 using namespace benchdata;
 using Clock = std::chrono::steady_clock;
-
-Account& account() {
-    static Account a;
-    return a;
-}
 
 struct PlainMovement {
     vb::Date booked, valuta;
@@ -109,19 +102,14 @@ BENCHMARK(BM_ExtractionAndRecalculation)->Arg(0)->Arg(1)->Unit(benchmark::kMilli
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    account();  // generated once, outside the timings
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    // The account is generated once, outside the timings.
+    if (runBenchmarks(argc, argv, [] { account(); })) return 1;
     for (int tutti : {0, 1}) {
         if (g_readSeconds > 0 && g_runSeconds[tutti] > 0)
             std::printf("%s: extraction + run %.1f ms, read into vector %.1f ms, ratio %.2f (bar 3)\n",
                         tutti ? "every day shown" : "days pruned", g_runSeconds[tutti] * 1000, g_readSeconds * 1000,
                         g_runSeconds[tutti] / g_readSeconds);
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak memory %.1f MB (bar 300)\n", usage.ru_maxrss / 1024.0);
+    printPeakMemory();
     return 0;
 }

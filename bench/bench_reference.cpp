@@ -2,6 +2,7 @@
 // included) against the floor of writing the same rows into the same internal database
 // with one prepared statement per table in one transaction, and the ratio of the two.
 
+#include "bench_account.h"
 #include "platform/db.h"
 #include "platform/prompt_double.h"
 #include "reference/standard_data.h"
@@ -150,11 +151,8 @@ BENCHMARK(BM_SameRowsPreparedOnce)->Unit(benchmark::kMillisecond)->Iterations(20
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    internal();  // made once, outside the timings
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    // Made once, outside the timings.
+    if (benchdata::runBenchmarks(argc, argv, [] { internal(); })) return 1;
     if (g_reloadSeconds > 0 && g_floorSeconds > 0) {
         std::printf("Tabelle_Standard %.2f ms, same rows prepared once %.2f ms, ratio %.2f (bar 3)\n",
                     g_reloadSeconds * 1000, g_floorSeconds * 1000, g_reloadSeconds / g_floorSeconds);

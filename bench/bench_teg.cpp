@@ -14,8 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -24,11 +22,6 @@ namespace {
 
 using namespace benchdata;
 using Clock = std::chrono::steady_clock;
-
-Account& account() {
-    static Account a;
-    return a;
-}
 
 double g_readSeconds = 0, g_runSeconds = 0, g_passSeconds = 0;
 
@@ -127,16 +120,11 @@ BENCHMARK(BM_OneNumbersPass)->Unit(benchmark::kMillisecond)->Iterations(5);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    account();  // generated once, outside the timings
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    // The account is generated once, outside the timings.
+    if (runBenchmarks(argc, argv, [] { account(); })) return 1;
     if (g_readSeconds > 0 && g_runSeconds > 0)
         std::printf("TEG analysis %.1f ms, read into vector %.1f ms, ratio %.2f (bar 3); one numbers pass %.1f ms\n",
                     g_runSeconds * 1000, g_readSeconds * 1000, g_runSeconds / g_readSeconds, g_passSeconds * 1000);
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak memory %.1f MB (bar 300)\n", usage.ru_maxrss / 1024.0);
+    printPeakMemory();
     return 0;
 }

@@ -89,11 +89,8 @@ BENCHMARK(BM_CopyAndMoveMovements)->Unit(benchmark::kMillisecond)->Iterations(3)
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    old();  // generated and reshaped once, outside the timings
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    // Generated and reshaped once, outside the timings.
+    if (benchdata::runBenchmarks(argc, argv, [] { old(); })) return 1;
     if (g_upgrade > 0 && g_floor > 0)
         std::printf("upgrade 1.0 -> 1.2 %.1f ms, copy + INSERT ... SELECT %.1f ms, ratio %.2f (bar 3)\n",
                     g_upgrade * 1000, g_floor * 1000, g_upgrade / g_floor);

@@ -1,7 +1,5 @@
-#include "common/program_folder.h"
+#include "common/launcher_setup.h"
 #include "database/frmVORServizi.h"
-#include "platform/process.h"
-#include "platform/prompt_double.h"
 #include "shell/frmVORSplash.h"
 
 #include <QFile>
@@ -9,11 +7,7 @@
 #include <gtest/gtest.h>
 
 TEST(ServicesWindow, ClosingItOnlyActivatesTheLauncherAgain) {
-    fixture::ProgramFolder program;
-    prompt::ScriptedPrompt scripted;
-    prompt::ScriptedPrompt::Installer use{scripted};
-    process::RecordingStarter starter;
-    process::RecordingStarter::Installer useStarter{starter};
+    fixture::LauncherSetup env;
 
     frmVORSplash* launcher = frmVORSplash::Show();
     QWidget* services = frmVORServizi::open();
@@ -22,13 +16,13 @@ TEST(ServicesWindow, ClosingItOnlyActivatesTheLauncherAgain) {
 
     // Closing it with an installation pending: no new start-up checks, but the
     // activation tries the updater, which is missing here.
-    ASSERT_TRUE(QFile::remove(program.filePath("SITO.TXT")));
+    ASSERT_TRUE(QFile::remove(env.program.filePath("SITO.TXT")));
     modVORMain::shared().bRurirido = true;
     services->close();
     EXPECT_EQ(frmVORSplash::instance(), launcher);
-    EXPECT_FALSE(QFile::exists(program.filePath("SITO.TXT")));
-    ASSERT_EQ(scripted.calls().size(), 1u);
-    EXPECT_TRUE(scripted.calls()[0].text.startsWith("Programma di Ruriridomento VOR_RURIRIDO.EXE"));
+    EXPECT_FALSE(QFile::exists(env.program.filePath("SITO.TXT")));
+    ASSERT_EQ(env.scripted.calls().size(), 1u);
+    EXPECT_TRUE(env.scripted.calls()[0].text.startsWith("Programma di Ruriridomento VOR_RURIRIDO.EXE"));
 }
 
 #include "shell/modVORRegistry.h"
@@ -109,11 +103,7 @@ TEST(ServicesWindow, ToolButtonsAreEnabledOnlyOnceTheirToolIsRegistered) {
 }
 
 TEST(ServicesWindow, TheUpdatesButtonRequestsTheInstallationAndCloses) {
-    fixture::ProgramFolder program;
-    prompt::ScriptedPrompt scripted;
-    prompt::ScriptedPrompt::Installer use{scripted};
-    process::RecordingStarter starter;
-    process::RecordingStarter::Installer useStarter{starter};
+    fixture::LauncherSetup env;
     shell::registerWindow(shell::windowKey::UPDATER, [](QWidget*) { return nullptr; });
     frmVORSplash::Show();
     QPointer<QWidget> w = frmVORServizi::open();
@@ -134,25 +124,21 @@ TEST(ServicesWindow, TheRemoteAssistanceProgramStartsFromTheProgramOrDevelopment
     for (const auto& [given, used] : folders)
         EXPECT_EQ(frmVORServizi::remoteFolder(QLatin1String(given)), QLatin1String(used)) << given;
 
-    fixture::ProgramFolder program;
-    prompt::ScriptedPrompt scripted;
-    prompt::ScriptedPrompt::Installer use{scripted};
-    process::RecordingStarter starter;
-    process::RecordingStarter::Installer useStarter{starter};
+    fixture::LauncherSetup env;
     frmVORServizi w;
     w.button(QStringLiteral("cmdRemote"))->click();  // missing: the box, the window stays
-    ASSERT_EQ(scripted.calls().size(), 1u);
-    EXPECT_EQ(scripted.calls()[0].icon, prompt::Icon::Critical);
-    EXPECT_EQ(scripted.calls()[0].title, QStringLiteral("VOR"));
-    EXPECT_TRUE(scripted.calls()[0].text.startsWith(
+    ASSERT_EQ(env.scripted.calls().size(), 1u);
+    EXPECT_EQ(env.scripted.calls()[0].icon, prompt::Icon::Critical);
+    EXPECT_EQ(env.scripted.calls()[0].title, QStringLiteral("VOR"));
+    EXPECT_TRUE(env.scripted.calls()[0].text.startsWith(
         QStringLiteral("Attenzione !!\nErrore in Avviamento Software di Assistenza Remota \n")));
-    EXPECT_TRUE(starter.calls().empty());
+    EXPECT_TRUE(env.starter.calls().empty());
 
-    QFile exe(program.filePath("TeamViewerQS_it.exe"));
+    QFile exe(env.program.filePath("TeamViewerQS_it.exe"));
     ASSERT_TRUE(exe.open(QIODevice::WriteOnly));
     exe.close();
     w.button(QStringLiteral("cmdRemote"))->click();
-    ASSERT_EQ(starter.calls().size(), 1u);
-    EXPECT_EQ(starter.calls()[0].program, program.filePath("TeamViewerQS_it.exe"));
-    EXPECT_EQ(scripted.calls().size(), 1u);
+    ASSERT_EQ(env.starter.calls().size(), 1u);
+    EXPECT_EQ(env.starter.calls()[0].program, env.program.filePath("TeamViewerQS_it.exe"));
+    EXPECT_EQ(env.scripted.calls().size(), 1u);
 }

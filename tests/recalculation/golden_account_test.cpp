@@ -22,8 +22,7 @@ TEST(RecalcGolden, OneYearTwoPeriodsQuarterlyWithWithholding) {
     second.dataSeriale = second.data.serial();
     second.idC = kCredit2;
     t.in.tabelleTassi.push_back(second);
-    t.in.options.nCapitalizzazione = 3;
-    t.in.options.nDisponibilita = 1;
+    t.quarterly();
     t.in.options.nRitenuta = 1;
     const auto r = t.run();
     ASSERT_EQ(r.outcome, RecalcOutcome::Completed);

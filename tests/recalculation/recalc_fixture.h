@@ -57,6 +57,11 @@ struct Recalc {
     }
     void credit(std::vector<engine::RateRow> rows) { in.givenTables[kCredit].rows = std::move(rows); }
     void debit(std::vector<engine::RateRow> rows) { in.givenTables[kDebit].rows = std::move(rows); }
+    // Capitalisation every quarter, availability option 1: the set-up most runs share.
+    void quarterly() {
+        in.options.nCapitalizzazione = 3;
+        in.options.nDisponibilita = 1;
+    }
     long long move(vb::Date when, double euro, const char* segno = "D", int tipo = 1,
                    std::optional<vb::Date> valuta = std::nullopt) {
         fixture::Movement m;

@@ -43,8 +43,7 @@ TEST(RecalcRun, QuarterlyCapitalisationCompoundsAfterTheLastMovement) {
     Recalc t;
     t.move(d(2005, 1, 1), 10000);
     t.debit({rate(d(2000, 1, 1), 10)});
-    t.in.options.nCapitalizzazione = 3;
-    t.in.options.nDisponibilita = 1;
+    t.quarterly();
     const auto r = t.run();
     ASSERT_EQ(r.outcome, RecalcOutcome::Completed);
     const wa::WorkArea& tab = *r.rstRicalcolo;
@@ -203,8 +202,7 @@ TEST(RecalcRun, CapitalisationMovementIdFollowsTheMovementsOfItsDate) {
     for (int i = 0; i < 39; ++i) t.move(d(2005, 10, 1), 1, "A");
     t.move(d(2005, 12, 31), 1, "A");  // id 40
     t.move(d(2005, 12, 31), 1, "A");  // id 41
-    t.in.options.nCapitalizzazione = 3;
-    t.in.options.nDisponibilita = 1;
+    t.quarterly();
     const auto r = t.run();
     ASSERT_EQ(r.outcome, RecalcOutcome::Completed);
     const auto moves = capMovements(*r.rstMovimenti);
@@ -253,8 +251,7 @@ TEST(RecalcRun, BoundaryRowNettingToZeroKeepsItsOwnBalance) {
     t.period(d(2005, 1, 1), d(2005, 6, 30));
     t.move(d(2005, 1, 1), 100);
     t.move(d(2005, 3, 31), 100, "A");
-    t.in.options.nCapitalizzazione = 3;
-    t.in.options.nDisponibilita = 1;
+    t.quarterly();
     const auto r = t.run();
     ASSERT_EQ(r.outcome, RecalcOutcome::Completed);
     EXPECT_EQ(at(*r.rstRicalcolo, "31/03/2005", Ric::XXX_VESaldi), 0);
@@ -268,8 +265,7 @@ TEST(RecalcRun, ConsecutiveCapitalisationRows) {
     t.period(d(2005, 1, 1), d(2005, 4, 1));
     t.move(d(2005, 1, 1), 10000);
     t.debit({rate(d(2000, 1, 1), 10)});
-    t.in.options.nCapitalizzazione = 3;
-    t.in.options.nDisponibilita = 1;
+    t.quarterly();
     const auto r = t.run();
     ASSERT_EQ(r.outcome, RecalcOutcome::Completed);
     const wa::WorkArea& tab = *r.rstRicalcolo;

@@ -15,11 +15,16 @@ namespace {
 
 namespace R = schema::VOR_InteressiR;
 
+// A new database of `kind` made as `file` in `dir`, open.
+db::ConnectionPtr freshDatabase(const QTemporaryDir& dir, const char* file, schema::DatabaseKind kind) {
+    const QString path = dir.filePath(QLatin1String(file));
+    schema::createDatabase(path, kind);
+    return db::Connection::open(path);
+}
+
 TEST(RowWriter, SingleColumnsStoreTheNearestSingle) {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("VOR_DB.MDB"));
-    schema::createDatabase(path, schema::DatabaseKind::Internal);
-    const db::ConnectionPtr conn = db::Connection::open(path);
+    const db::ConnectionPtr conn = freshDatabase(dir, "VOR_DB.MDB", schema::DatabaseKind::Internal);
     // TIR_PInteresse is SINGLE, TIR_PInteresse1 DOUBLE in the internal database.
     schema::RowWriter writer(*conn, R::tableInternal, {R::TIR_IDTestata, R::TIR_PInteresse, R::TIR_PInteresse1});
     const struct {
@@ -50,9 +55,7 @@ TEST(RowWriter, SingleColumnsStoreTheNearestSingle) {
 
 TEST(RowWriter, UpdatesRoundSingleColumnsToo) {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("VOR_CONTO.MDB"));
-    schema::createDatabase(path, schema::DatabaseKind::Account);
-    const db::ConnectionPtr conn = db::Connection::open(path);
+    const db::ConnectionPtr conn = freshDatabase(dir, "VOR_CONTO.MDB", schema::DatabaseKind::Account);
     // In an account database every band rate is SINGLE; limits stay DOUBLE.
     schema::RowWriter writer(*conn, R::table, {R::TIR_PInteresse3, R::TIR_PCMS2, R::TIR_VEInteresse});
     const long long a = writer.insert({1.0, 1.0, 1.0});

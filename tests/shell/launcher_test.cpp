@@ -1,6 +1,4 @@
-#include "common/program_folder.h"
-#include "platform/process.h"
-#include "platform/prompt_double.h"
+#include "common/launcher_setup.h"
 #include "shell/frmVORMain.h"
 #include "shell/frmVORSplash.h"
 #include "shell/modVORMain.h"
@@ -25,7 +23,7 @@ protected:
     void closeEvent(QCloseEvent* e) override { e->ignore(); }
 };
 
-class Launcher : public ::testing::Test {
+class Launcher : public ::testing::Test, protected fixture::LauncherSetup {
 protected:
     void TearDown() override { fixture::ProgramFolder::deleteWindows(); }
 
@@ -40,12 +38,6 @@ protected:
         EXPECT_EQ(support::Ambiente().ConnInterno(), nullptr);
         EXPECT_FALSE(s.oAmbiente || s.oRegistro || s.oMessaggi || s.oUtilita || s.oChiavi);
     }
-
-    fixture::ProgramFolder program;
-    prompt::ScriptedPrompt scripted;
-    prompt::ScriptedPrompt::Installer usePrompt{scripted};
-    process::RecordingStarter starter;
-    process::RecordingStarter::Installer useStarter{starter};
 };
 
 }  // namespace
