@@ -394,30 +394,40 @@ TEST_F(MainWindow, TheHeadingCommandWithoutAnOpenAccountSaysSoAndOpensNothing) {
     ASSERT_FALSE(support::Ambiente().DB_ContoAperto());
     prompt.clear();
     bool dialogShown = false;
-    QTimer::singleShot(100, main, [&] {  // a dialog, if one came up, is closed for the test to go on
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            dialogShown = true;
-            modal->close();
-        }
-    });
-    main->mnuFile_Click(5);
+    {
+        // A dialog, if one came up, is closed for the test to go on; the watch ends with
+        // the command, so it cannot touch the second part's editor on a slow machine.
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, main, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                dialogShown = true;
+                modal->close();
+            }
+        });
+        watch.start();
+        main->mnuFile_Click(5);
+    }
     EXPECT_FALSE(dialogShown);
     ASSERT_EQ(prompt.messages().size(), 1u);
     EXPECT_EQ(prompt.messages()[0].text.toStdString(), "Nessun DataBase di conto aperto");
     EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Exclamation);
-    QTest::qWait(150);
 
     // with an account open the editor comes up on it
     env.openAccount();
     shared().sNomeDB = QStringLiteral("CONTO");
     shared().sEstensioneDB = QStringLiteral("mdb");
     QString editing;
-    QTimer::singleShot(100, main, [&] {
+    QTimer watch;  // until the editor is up, however long that takes
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, main, [&] {
         if (auto* editor = qobject_cast<frmVORCreaDB*>(QApplication::activeModalWidget())) {
+            watch.stop();
             editing = editor->DB;
             editor->close();
         }
     });
+    watch.start();
     main->mnuFile_Click(5);
     EXPECT_EQ(editing.toStdString(), "CONTO.MDB");
 }
