@@ -37,15 +37,7 @@ frmVORAllegatiSet::frmVORAllegatiSet(QWidget* parent)
     setWindowTitle(QStringLiteral("VOR - Impostazione Parametri Allegati"));
     setModal(true);
 
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(4);
-    grid->setVerticalSpacing(1);
-    for (int side = 0; side < 2; ++side) {
-        const int c = side * 3;
-        grid->addWidget(new QLabel(QStringLiteral("N"), this), 0, c);
-        grid->addWidget(new QLabel(QStringLiteral("Titolo dell'Allegato"), this), 0, c + 1);
-        grid->addWidget(new QLabel(QStringLiteral("N.All."), this), 0, c + 2);
-    }
+    QGridLayout* grid = reports::titleSlotGrid(this, QStringLiteral("N.All."));
     for (int i = 0; i < 30; ++i) {
         const auto k = static_cast<std::size_t>(i);
         const int row = 1 + i % 15;

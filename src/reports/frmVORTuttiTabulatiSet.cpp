@@ -44,15 +44,7 @@ frmVORTuttiTabulatiSet::frmVORTuttiTabulatiSet(QWidget* parent)
     setWindowTitle(QStringLiteral("VOR - Impostazione Completa Titoli Allegati"));
     setModal(true);
 
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(4);
-    grid->setVerticalSpacing(1);
-    for (int side = 0; side < 2; ++side) {
-        const int c = side * 3;
-        grid->addWidget(new QLabel(QStringLiteral("N"), this), 0, c);
-        grid->addWidget(new QLabel(QStringLiteral("Titolo dell'Allegato"), this), 0, c + 1);
-        grid->addWidget(new QLabel(QStringLiteral("Num.All."), this), 0, c + 2);
-    }
+    QGridLayout* grid = reports::titleSlotGrid(this, QStringLiteral("Num.All."));
     for (int i = 0; i < 30; ++i) {
         const int row = 1 + i % 15;
         const int c = (i / 15) * 3;

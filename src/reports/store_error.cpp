@@ -1,5 +1,8 @@
 #include "reports/store_error.h"
 
+#include <QGridLayout>
+#include <QLabel>
+
 #include "platform/prompt.h"
 
 namespace reports {
@@ -9,6 +12,19 @@ void showStoreError(const vb::Error& e, const char* operation, const char* title
     prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QLatin1String(title),
                     QStringLiteral("Attenzione !!") + crlf + QStringLiteral("Errore ") + QString::number(e.number())
                         + u' ' + e.description() + crlf + QLatin1String(operation));
+}
+
+QGridLayout* titleSlotGrid(QWidget* owner, const QString& numberCaption) {
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(1);
+    for (int side = 0; side < 2; ++side) {
+        const int c = side * 3;
+        grid->addWidget(new QLabel(QStringLiteral("N"), owner), 0, c);
+        grid->addWidget(new QLabel(QStringLiteral("Titolo dell'Allegato"), owner), 0, c + 1);
+        grid->addWidget(new QLabel(numberCaption, owner), 0, c + 2);
+    }
+    return grid;
 }
 
 }  // namespace reports

@@ -1,13 +1,23 @@
 #pragma once
 
-// The box the title editors show when the account's title keys cannot be read or written.
+// What the two title editors share: the box shown when the account's title keys cannot be
+// read or written, and the headings of their two columns of fifteen title slots.
 
 #include "platform/error.h"
+
+#include <QString>
+
+class QGridLayout;
+class QWidget;
 
 namespace reports {
 
 // Critical box with `title`: "Attenzione !!", "Errore " + number + description, then the
 // operation, one a line.
 void showStoreError(const vb::Error& e, const char* operation, const char* title);
+
+// A grid for the slots, its row 0 holding "N", "Titolo dell'Allegato" and numberCaption
+// over each of the two columns (grid columns 0-2 and 3-5).
+QGridLayout* titleSlotGrid(QWidget* owner, const QString& numberCaption);
 
 }  // namespace reports
