@@ -14,6 +14,8 @@ struct ProgressSink {
     virtual void progress(int value, int max, const QString& label) {}
     // The bar of a whole run made of several phases, beside the phase's own bar.
     virtual void overall(int value, int max) {}
+    // One line of the run's log, written as a phase starts.
+    virtual void log(const QString& line) {}
     // The run is over (normally or not): hide the bar.
     virtual void finished() {}
     // Asked between steps; true stops the run, which then reports itself cancelled.
