@@ -140,6 +140,35 @@ TEST(WorkArea, FilterAndFind) {
     EXPECT_EQ(w.recordCount(), 0);
 }
 
+TEST(WorkArea, FilterAndSortTogether) {
+    WorkArea w = sample();
+    w.setFilter([](const RowRef& r) { return r.getDouble(Amount) > 6; });
+    w.moveLast();
+    w.setFilterAndSort([](const RowRef& r) { return !r.isNull(Day); }, {{Day}});
+    EXPECT_EQ(ids(w), (std::vector<int>{2, 4, 1, 5})) << "from all stored rows, ties in stored order";
+    EXPECT_EQ(currentId(w), 2) << "the cursor moves to the first visible row";
+
+    w.clearFilter();
+    EXPECT_EQ(ids(w), (std::vector<int>{3, 2, 4, 1, 5})) << "the sort stays without the filter";
+
+    w.setFilterAndSort([](const RowRef& r) { return r.getBool(Flag); }, {{Amount, true}, {Id}});
+    EXPECT_EQ(ids(w), (std::vector<int>{1, 3}));
+    const std::vector<int> before = ids(w);
+    EXPECT_NE(errorOf([&] {
+                  w.setFilterAndSort([](const RowRef&) -> bool { throw vb::Error(5, "bad"); }, {{Day}});
+              }),
+              0);
+    EXPECT_NE(errorOf([&] { w.setFilterAndSort([](const RowRef&) { return true; }, {{42}}); }), 0);
+    EXPECT_EQ(ids(w), before) << "a failure leaves the view as it was";
+
+    w.addNew();
+    w.setInt(Id, 6);
+    w.setDouble(Amount, 20);
+    w.setBool(Flag, true);
+    w.refresh();
+    EXPECT_EQ(ids(w), (std::vector<int>{6, 1, 3})) << "the filter and the sort hold for a row added later";
+}
+
 TEST(WorkArea, CloneSharesRowsWithItsOwnCursorAndFilter) {
     WorkArea w = sample();
     w.sort({{Id, true}});
