@@ -53,6 +53,8 @@ struct Account {
     db::ConnectionPtr interno, conto;
     engine::ElaborationOptions options;
     QString traceFolder;
+    int statementDebit = 0, statementCredit = 0;  // the account's own tables (TIN_ID)
+    int categoryTable = 0;                        // TASSO_03, official rates by category
 
     Account() {
         const QString internoPath = QDir(dir.path()).filePath(QStringLiteral("VOR_DB.MDB"));
@@ -94,6 +96,39 @@ struct Account {
             tx.commit();
             options.nTabellaAvere = tables[0];
             options.nTabellaDare = tables[1];
+        }
+
+        {
+            // Official rates of a category, a new row every quarter.
+            db::Transaction tx(*interno);
+            categoryTable = static_cast<int>(insert(*interno, T::name, {{T::Codice, "TASSO_03"}, {T::Descrizione, "BENCH"},
+                                                                       {T::Attivo, true}, {T::TIN_Tipo, 3}}));
+            for (int q = 0; q < 80; ++q)
+                insert(*interno, R::name,
+                       {{R::TIR_IDTestata, categoryTable},
+                        {R::TIR_DataRuriridomento, vb::DateSerial(2000 + q / 4, 1 + 3 * (q % 4), 1)},
+                        {R::TIR_PInteresse, 9.0 + (q % 9) * 0.25}});
+            tx.commit();
+        }
+        {
+            // The statement's debit and credit tables, kept in the account: quarterly, four bands.
+            db::Transaction tx(*conto);
+            int* ids[] = {&statementCredit, &statementDebit};
+            for (int side = 0; side < 2; ++side) {
+                *ids[side] = static_cast<int>(insert(*conto, T::name, {{T::Codice, side ? "DEBITO_EC" : "CREDITO_EC"},
+                                                                       {T::Descrizione, "BENCH"}, {T::Attivo, true},
+                                                                       {T::TIN_Tipo, 0}}));
+                for (int q = 0; q < 80; ++q) {
+                    const double base = side ? 9.0 + (q % 6) * 0.25 : 0.25 + (q % 4) * 0.125;
+                    insert(*conto, R::name,
+                           {{R::TIR_IDTestata, *ids[side]}, {R::TIR_DataRuriridomento, vb::DateSerial(2000 + q / 4, 1 + 3 * (q % 4), 1)},
+                            {R::TIR_PInteresse, base}, {R::TIR_VEInteresse, 10000.0}, {R::TIR_VLInteresse, 10000 * kLire},
+                            {R::TIR_PInteresse1, base + 1}, {R::TIR_VEInteresse1, 50000.0}, {R::TIR_VLInteresse1, 50000 * kLire},
+                            {R::TIR_PInteresse2, base + 2}, {R::TIR_VEInteresse2, 100000.0}, {R::TIR_VLInteresse2, 100000 * kLire},
+                            {R::TIR_PInteresse3, base + 3}, {R::TIR_VEInteresse3, 0.0}, {R::TIR_VLInteresse3, 0.0}});
+                }
+            }
+            tx.commit();
         }
 
         db::Transaction tx(*conto);
