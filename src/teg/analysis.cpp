@@ -26,12 +26,13 @@ void totalDebitInterest(const PassRun& p, double& l, double& e) {
 QString crlf() { return QStringLiteral("\r\n"); }
 
 // A pass's per-type totals: its credits and debits in the account's currency, and the
-// totals themselves become the ones shown.
-void keepPerType(const AnalysisContext& ctx, AnalysisResults& r, PassRun& p, double& accrediti, double& addebiti) {
-    if (!p.perType) return;
+// totals themselves become the ones shown. False when the pass did not reach them.
+bool keepPerType(const AnalysisContext& ctx, AnalysisResults& r, PassRun& p, double& accrediti, double& addebiti) {
+    if (!p.perType) return false;
     accrediti = inCurrency(ctx.lire, p.perType->avereL, p.perType->avereE);
     addebiti = inCurrency(ctx.lire, p.perType->dareL, p.perType->dareE);
     r.rstTotaliTipoTEG = std::move(p.perType);
+    return true;
 }
 
 // The pass's rows become the last day rows; the ones they replace lend their memory on.
@@ -71,8 +72,9 @@ PassRun runPass(AnalysisContext& ctx, const PassPlan& plan, engine::ProgressSink
 }
 
 bool phaseA(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress, prompt::Prompt& prompt) {
+    progress.log(QStringLiteral("Calcolo Numeri per Data Operazione (Movimenti MGE+AIN)"));
     PassRun p = runPass(ctx, {ctx.tegDal, ctx.tegAl, kMgeAin, DateBasis::Booking, true}, progress, prompt);
-    keepPerType(ctx, r, p, r.tAccreditiC, r.tAddebitiC);
+    r.totaliA = keepPerType(ctx, r, p, r.tAccreditiC, r.tAddebitiC);
     if (!p.ok) return false;
     r.dataContabile = p.numeri;
     TEG_TrimestriSalva(ctx.trimestri, Passaggio::ATDC);
@@ -83,6 +85,7 @@ bool phaseA(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& prog
 }
 
 bool phaseB(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress, prompt::Prompt& prompt) {
+    progress.log(QStringLiteral("Calcolo Numeri per Data Valuta (Movimenti MGE+AIN)"));
     PassRun p = runPass(ctx, {ctx.bancaDal, ctx.bancaAl, kMgeAin, DateBasis::Value}, progress, prompt);
     if (!p.ok) return false;
     r.dataValutaMGEAIN = p.numeri;
@@ -92,8 +95,9 @@ bool phaseB(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& prog
 }
 
 bool phaseC(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress, prompt::Prompt& prompt) {
+    progress.log(QStringLiteral("Calcolo Numeri per Data Valuta (Tutti i Movimenti)"));
     PassRun p = runPass(ctx, {ctx.bancaDal, ctx.bancaAl, kAll, DateBasis::Value, true}, progress, prompt);
-    keepPerType(ctx, r, p, r.tAccreditiV, r.tAddebitiV);
+    r.totaliC = keepPerType(ctx, r, p, r.tAccreditiV, r.tAddebitiV);
     if (p.ok) {
         r.banca = p.numeri;
         r.nettiCL = p.numeri.numeriDL - p.numeri.numeriCL;
@@ -103,13 +107,14 @@ bool phaseC(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& prog
         TEG_TrimestriSalva(ctx.trimestri, Passaggio::ABDV);
         keepRows(ctx, r, p);
     }
-    r.differenzaAccrediti = creditDifference(r.tAccreditiC, r.tAccreditiV, ctx.lire);
+    // Only two totals of this run compare.
+    r.differenzaAccrediti = r.totaliA && r.totaliC && creditDifference(r.tAccreditiC, r.tAccreditiV, ctx.lire);
     if (r.differenzaAccrediti) creditDifferenceNotice(prompt, std::fabs(r.tAccreditiC - r.tAccreditiV), ctx.lire);
     return p.ok;
 }
 
 void phaseD(const AnalysisContext& ctx, AnalysisResults& r) {
-    if (r.rstTotaliTipoTEG) {
+    if (r.totaliC && r.rstTotaliTipoTEG) {
         const wa::WorkArea& tot = r.rstTotaliTipoTEG->rstTotaliTipoTEG;
         const auto find = [&tot](int id) -> std::optional<wa::RowRef> {
             for (int pos = 0; pos < tot.recordCount(); ++pos)
@@ -161,9 +166,16 @@ TassiInput ratesInput(const AnalysisContext& ctx, const AnalysisResults& r) {
     in.nettiA = inCurrency(ctx.lire, r.nettiAL, r.nettiAE);
     in.nettiC = inCurrency(ctx.lire, r.nettiCL, r.nettiCE);
     in.debitiC = inCurrency(ctx.lire, r.debitiCL, r.debitiCE);
-    in.durataV = ctx.bancaAl - ctx.bancaDal;
-    in.durataC = ctx.tegAl - ctx.tegDal;
+    // Both ends of a period count.
+    in.durataV = ctx.bancaAl - ctx.bancaDal + 1;
+    in.durataC = ctx.tegAl - ctx.tegDal + 1;
     in.nDivisore = ctx.numeri.nDivisore;
+    in.accordatoMedio = inCurrency(ctx.lire, r.AccordatoMedioL, r.AccordatoMedioE);
+    in.accCMS = r.opzioni.accCMS;
+    in.accSPT = r.opzioni.accSPT;
+    in.accSPV = r.opzioni.accSPV;
+    in.accordato = r.opzioni.accordato;
+    in.tabRound = r.opzioni.TABRound;
     return in;
 }
 
@@ -178,6 +190,7 @@ BankCheck bankCheck(double recalculated, double booked) {
 bool TEG_ScomposizioneBanca(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress,
                             prompt::Prompt& prompt) {
     Decomposition& s = r.scomposizione;
+    progress.log(QStringLiteral("Ricalcolo Interessi Secondo la Banca con Capitalizzazione"));
     PassRun p = runPass(ctx, {ctx.bancaDal, ctx.bancaAl, typeMask({2, 5, 6}), DateBasis::Value, false, true, true},
                         progress, prompt);
     if (!p.ok) return false;
@@ -191,7 +204,7 @@ bool TEG_ScomposizioneBanca(AnalysisContext& ctx, AnalysisResults& r, engine::Pr
     if (c.verdict == BankVerdict::Pass) return true;
     const QString& mask = ctx.lire ? ctx.numeri.formatoLire : ctx.numeri.formatoEuro;
     const QString text = QStringLiteral("Attenzione !!") + crlf() + QStringLiteral("Rilevata una differenza del \t") +
-                         vb::Format(c.d, u"0.000") + QStringLiteral("% tra") + crlf() +
+                         vb::Format(c.d, ctx.TABFormat) + QStringLiteral("% tra") + crlf() +
                          QStringLiteral("Interessi Netti Ricalcolati \t") + vb::Format(recalculated, mask) + crlf() +
                          QStringLiteral("Interessi Netti Registrati  \t") + vb::Format(r.tInteressiD, mask) + crlf() +
                          QStringLiteral("Controllare le 'Tabelle Tassi a Credito e Debito del C/C'") + crlf();
@@ -205,48 +218,60 @@ bool TEG_ScomposizioneBanca(AnalysisContext& ctx, AnalysisResults& r, engine::Pr
 }
 
 bool TEG_Scomposizione(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress,
-                       prompt::Prompt& prompt) {
+                       prompt::Prompt& prompt, const std::function<void()>& step) {
     Decomposition& s = r.scomposizione;
     s.Check1 = false;
     if (!TEG_ScomposizioneBanca(ctx, r, progress, prompt)) return false;
+    if (step) step();
     const double booked = r.tInteressiD;
     const double teg = r.tassi.tTEG;
     const auto share = [&](double l, double e, double& out) {
         if (booked != 0) out = vb::Round(inCurrency(ctx.lire, l, e) / booked * teg, 3);
     };
-    const auto variant = [&](const PassPlan& plan, double& l, double& e) {
+    const auto variant = [&](const QString& line, const PassPlan& plan, double& l, double& e) {
+        progress.log(line);
         PassRun p = runPass(ctx, plan, progress, prompt);
         if (!p.ok) return false;
         totalDebitInterest(p, l, e);
         keepRows(ctx, r, p);
+        if (step) step();
         return true;
     };
     const auto byValue = [&](std::initializer_list<int> excluded) {
         return PassPlan{ctx.bancaDal, ctx.bancaAl, typeMask(excluded), DateBasis::Value, false, true, false};
     };
     // A failed variant leaves the later components at 0 and the decomposition not done.
-    if (!variant(byValue({2, 5, 6}), s.IntRicValutaL, s.IntRicValutaE)) return false;
+    if (!variant(QStringLiteral("Ricalcolo Interessi per Data Valuta senza Capitalizzazione"), byValue({2, 5, 6}),
+                 s.IntRicValutaL, s.IntRicValutaE))
+        return false;
     // The booked interest in each currency, member by member.
     s.QuotaAnatocisticiL = r.interessiDL - s.IntRicValutaL;
     s.QuotaAnatocisticiE = r.interessiDE - s.IntRicValutaE;
     share(s.QuotaAnatocisticiL, s.QuotaAnatocisticiE, s.TEGQuotaAnatocistici);
 
-    if (!variant(byValue({2, 5, 6, 7}), s.IntRicNoCMSL, s.IntRicNoCMSE)) return false;
+    if (!variant(QStringLiteral("Ricalcolo Interessi senza CMS"), byValue({2, 5, 6, 7}), s.IntRicNoCMSL,
+                 s.IntRicNoCMSE))
+        return false;
     s.QuotaCMSL = s.IntRicValutaL - s.IntRicNoCMSL;
     s.QuotaCMSE = s.IntRicValutaE - s.IntRicNoCMSE;
     share(s.QuotaCMSL, s.QuotaCMSE, s.TEGQuotaCMS);
 
-    if (!variant(byValue({2, 5, 6, 7, 19}), s.IntRicNoSPTL, s.IntRicNoSPTE)) return false;
+    if (!variant(QStringLiteral("Ricalcolo Interessi senza Spese Trimestrali"), byValue({2, 5, 6, 7, 19}),
+                 s.IntRicNoSPTL, s.IntRicNoSPTE))
+        return false;
     s.QuotaSpeseTrimestraliL = s.IntRicValutaL - s.QuotaCMSL - s.IntRicNoSPTL;
     s.QuotaSpeseTrimestraliE = s.IntRicValutaE - s.QuotaCMSE - s.IntRicNoSPTE;
     share(s.QuotaSpeseTrimestraliL, s.QuotaSpeseTrimestraliE, s.TEGQuotaSpeseTrimestrali);
 
-    if (!variant(byValue({2, 3, 5, 6, 7, 19}), s.IntRicNoSPVL, s.IntRicNoSPVE)) return false;
+    if (!variant(QStringLiteral("Ricalcolo Interessi senza Spese Varie"), byValue({2, 3, 5, 6, 7, 19}),
+                 s.IntRicNoSPVL, s.IntRicNoSPVE))
+        return false;
     s.QuotaSpeseVarieL = s.IntRicValutaL - s.QuotaCMSL - s.QuotaSpeseTrimestraliL - s.IntRicNoSPVL;
     s.QuotaSpeseVarieE = s.IntRicValutaE - s.QuotaCMSE - s.QuotaSpeseTrimestraliE - s.IntRicNoSPVE;
     share(s.QuotaSpeseVarieL, s.QuotaSpeseVarieE, s.TEGQuotaSpeseVarie);
 
-    if (!variant({ctx.tegDal, ctx.tegAl, typeMask({2, 3, 5, 6, 7, 19}), DateBasis::Booking, false, true, false},
+    if (!variant(QStringLiteral("Ricalcolo Interessi per Data Contabile"),
+                 {ctx.tegDal, ctx.tegAl, typeMask({2, 3, 5, 6, 7, 19}), DateBasis::Booking, false, true, false},
                  s.QuotaDataOperazioneL, s.QuotaDataOperazioneE))
         return false;
     s.QuotaGiorniValutaL =
@@ -268,6 +293,7 @@ bool TEG_Scomposizione(AnalysisContext& ctx, AnalysisResults& r, engine::Progres
 bool TEG_NumeriDataOperazione(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress,
                               prompt::Prompt& prompt) {
     r.tm = {};
+    progress.log(QStringLiteral("Calcolo Numeri per Data Contabile (Tutti i Movimenti)"));
     PassRun p = runPass(ctx, {ctx.tegDal, ctx.tegAl, kAll, DateBasis::Booking}, progress, prompt);
     if (!p.ok) return false;
     r.tm = p.numeri;

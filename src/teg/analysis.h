@@ -17,6 +17,7 @@
 #include "teg/rates.h"
 #include "teg/type_totals.h"
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <vector>
@@ -34,7 +35,18 @@ struct AnalysisContext {
     bool lire = false;         // currency of the analysis
     vb::Date bancaDal, bancaAl;  // value-date period
     vb::Date tegDal, tegAl;      // booking-date period
+    QString TABFormat = QStringLiteral("##0.000");  // rates and percentages in the boxes
     GiorniTEG spareRows;         // memory of a discarded pass, lent to the next one
+};
+
+// The choices of a run that the readers of its figures need again.
+struct RunOptions {
+    bool lire = false;             // currency of the analysis
+    bool ritenutaFiscale = true;   // withholding off capitalised credit interest
+    bool accCMS = false, accSPT = false, accSPV = false;  // that charge's TEG on the credit line
+    bool accordato = false;        // on the credit line's numbers rather than the line itself
+    int TABRound = 7;              // decimals of the rates
+    QString TABFormat = QStringLiteral("##0.000");
 };
 
 // A mask of twenty "0" with "1" at the given positions (types left out).
@@ -72,12 +84,27 @@ struct Decomposition {
 };
 
 struct AnalysisResults {
+    // The run: periods, spans and what it was asked
+    RunOptions opzioni;
+    vb::Date dpv, duv;  // value-date period, duv the day after its end
+    vb::Date dpm, dum;  // the account's first and last booking date
+    int durataV = 0, durataC = 0;  // days of the two periods, both ends counted
+    long nMov = 0;                 // the account's movements
+    long IDInteressiGU = 0, IDInteressiEC = 0;  // chosen tables, signed as listed
+    double AccordatoMedioL = 0, AccordatoMedioE = 0;  // the credit line
+    double tMedioGU = 0, tMedioGUSU = 0, tMedioEC = 0;  // official average, threshold, statement average
+    bool bElaborato = false;  // the run completed: every figure below belongs to it
+    bool annullato = false;   // the user stopped it
+    std::optional<long long> secondi;  // time taken, once the run reached its end
+
     // Phase A (booking date, MGE+AIN)
+    bool totaliA = false;  // phase A reached its totals per type
     double tAccreditiC = 0, tAddebitiC = 0;
     NumeriTotali dataContabile;  // tNumeri*DC, tGiorni*DC
     // Phase B (value date, MGE+AIN)
     NumeriTotali dataValutaMGEAIN;
     // Phase C (value date, all but SAI and COC)
+    bool totaliC = false;  // phase C reached its totals per type
     double tAccreditiV = 0, tAddebitiV = 0;
     NumeriTotali banca;  // tNumeri*BDV, tGiorni*BDV
     bool differenzaAccrediti = false;  // the credit-difference notice was due
@@ -94,12 +121,16 @@ struct AnalysisResults {
     // Work areas of the run
     std::optional<TotaliTipoResult> rstTotaliTipoTEG;
     GiorniTEG ultimiGiorni;  // the day rows of the last pass, with its "TOTALI" row
+    wa::WorkArea rstTassiDebito, rstTassiCredito;  // the statement's rate rows (VOR_InteressiR)
+    // Movements, rate tables and quarters of the run, for the passes run on demand later.
+    AnalysisContext contesto;
 };
 
 // The phases of the run; each fills its figures and returns whether its chain completed.
 bool phaseA(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress, prompt::Prompt& prompt);
 bool phaseB(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress, prompt::Prompt& prompt);
 bool phaseC(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress, prompt::Prompt& prompt);
+// Phase D reads the charges from phase C's totals per type only; without them they stay 0.
 void phaseD(const AnalysisContext& ctx, AnalysisResults& r);
 
 // The credits of the two analyses differ by more than one lira or one cent (the
@@ -117,8 +148,9 @@ bool TEG_ScomposizioneBanca(AnalysisContext& ctx, AnalysisResults& r, engine::Pr
                             prompt::Prompt& prompt);
 // The decomposition stage: the bank recalculation, then the five variants in order. A
 // variant that fails stops the stage with the flag cleared and later components 0.
+// `step` is called after the recalculation and after each variant (the run's bar).
 bool TEG_Scomposizione(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress,
-                       prompt::Prompt& prompt);
+                       prompt::Prompt& prompt, const std::function<void()>& step = {});
 // Numbers by booking date of all movements but SAI and COC, saved as "ABDC".
 bool TEG_NumeriDataOperazione(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress,
                               prompt::Prompt& prompt);

@@ -83,6 +83,7 @@ int TEG_MovimentiComplessi(db::Connection& conto, const MovimentoComplesso& m, w
 EstrazioneTEG TEG_EstraiMovimenti(db::Connection& conto, engine::ProgressSink& progress, prompt::Prompt& prompt) {
     EstrazioneTEG r{engine::WorkAreaMovimenti()};
     wa::WorkArea& rst = r.rstMovimenti;
+    progress.log(QStringLiteral("Estrazione e Trasferimento Movimenti"));
     try {
         const int n = static_cast<int>(conto.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + sql::name(M::name)).toLongLong());
         if (n == 0) return r;
@@ -115,11 +116,12 @@ EstrazioneTEG TEG_EstraiMovimenti(db::Connection& conto, engine::ProgressSink& p
                 rst.setBool(Mov::MvB_Status, true);
             }
             r.count += added + 1;
-            progress.progress(read, n, QString());
-            if (progress.cancelled() && read < n) {
+            // A request made while the previous movement yielded stops after this one.
+            if (progress.cancelled()) {
                 r.count = 0;
                 break;
             }
+            progress.progress(read, n, QString());
         }
     } catch (const vb::Error& e) {
         r.count = 0;

@@ -211,3 +211,23 @@ TEST(TegPhases, PhaseDReadsTheChargesOfTheLastTotals) {
     EXPECT_DOUBLE_EQ(r.tCompetenzeTotali, 51);
     EXPECT_DOUBLE_EQ(r.tAddebitiV, 1000 + 30 + 4 + 15 + 2 - 1);
 }
+
+TEST(TegPhases, WithoutPhaseCTotalsNothingIsReadOrCompared) {
+    AnalysisContext ctx = context(movements({{d(10, 1, 2005), d(10, 1, 2005), -1000, 1},
+                                             {d(31, 3, 2005), d(31, 3, 2005), -30, 2},
+                                             {d(5, 4, 2005), d(5, 4, 2005), 500, 1}}));
+    ctx.bancaDal = d(1, 1, 2006);  // no movement has a value date in the bank period
+    ctx.bancaAl = d(31, 12, 2006);
+    AnalysisResults r;
+    prompt::ScriptedPrompt p;
+    ASSERT_TRUE(phaseA(ctx, r, engine::noProgress(), p));
+    EXPECT_TRUE(r.totaliA);
+    EXPECT_DOUBLE_EQ(r.tAccreditiC, 500);
+    EXPECT_FALSE(phaseC(ctx, r, engine::noProgress(), p));
+    EXPECT_FALSE(r.totaliC);
+    EXPECT_FALSE(r.differenzaAccrediti) << "credits 500 against none computed: no comparison";
+    for (const auto& call : p.calls()) EXPECT_FALSE(call.text.contains("Totale Accrediti"));
+    phaseD(ctx, r);
+    EXPECT_EQ(r.tInteressiD, 0) << "phase A's totals are not the bank's charges";
+    EXPECT_EQ(r.tCompetenzeTotali, 0);
+}

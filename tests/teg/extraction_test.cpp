@@ -108,3 +108,31 @@ TEST(TegFiltraMovimenti, PeriodTypesAndBasis) {
     for (const auto& m : masks)
         EXPECT_EQ(tipoTEGIncluso(QString::fromLatin1(m.mask), m.tipo), m.kept) << m.mask << " " << m.tipo;
 }
+
+TEST(TegEstraiMovimenti, CancelSeenAfterTheNextMovement) {
+    // The request comes while the extraction yields after movement `at` (0: before it starts).
+    struct CancelAt : engine::ProgressSink {
+        int at = 0;
+        bool asked = false;
+        void progress(int value, int, const QString&) override { asked = asked || value == at; }
+        bool cancelled() override { return asked || at == 0; }
+    };
+    const struct {
+        int at;
+        int count, rows;
+    } cases[] = {{0, 0, 1}, {1, 0, 4}, {2, 0, 5}, {3, 6, 5}};
+    fixture::AccountFixture f;
+    f.addMovement({.booked = d(2005, 1, 10), .euro = 10});
+    const long long cbx = f.addMovement({.booked = d(2005, 3, 31), .euro = 20, .tipo = 8});
+    f.addBreakdown(cbx, {.interessiD = 12, .spese = 5, .cms = 3});
+    f.addMovement({.booked = d(2005, 4, 10), .euro = 10});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at);
+        CancelAt sink;
+        sink.at = c.at;
+        prompt::ScriptedPrompt p;
+        const EstrazioneTEG r = TEG_EstraiMovimenti(f.conto(), sink, p);
+        EXPECT_EQ(r.count, c.count) << "0 once cancelled; a request after the last movement is the caller's";
+        EXPECT_EQ(r.rstMovimenti.recordCount(), c.rows) << "the rows copied so far stay";
+    }
+}

@@ -1,0 +1,197 @@
+#include "teg/run.h"
+
+#include "engine/average_rate.h"
+#include "engine/date_limits.h"
+#include "engine/error_boxes.h"
+#include "engine/usury.h"
+#include "platform/error.h"
+#include "schema/columns.h"
+#include "schema/layout.h"
+#include "teg/extraction.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+namespace teg {
+
+namespace {
+
+namespace R = schema::VOR_InteressiR;
+
+const QString kDataRate = QString::fromLatin1(R::TIR_DataRuriridomento);
+const QString kRate = QString::fromLatin1(R::TIR_PInteresse);
+
+void warn(prompt::Prompt& prompt, std::initializer_list<QString> lines) {
+    QStringList l(lines);
+    prompt.message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"), l.join(u"\r\n"));
+}
+
+// A statement table by its list entry: always from the account database, whatever the
+// sign of the item data. Empty when no entry is chosen.
+engine::RateTable statementTable(const std::optional<long>& item, db::Connection& conto) {
+    if (!item) return {};
+    const long id = std::labs(*item);
+    if (id == 0) return {};
+    return engine::readRateTable(static_cast<int>(-id), {nullptr, &conto, {}});
+}
+
+// The official rates of a category, from the internal database by the item data as it is.
+engine::RateTable categoryTable(long item, db::Connection& interno) {
+    if (item <= 0) return {};  // no general table has such an id
+    return engine::readRateTable(static_cast<int>(item), {&interno, nullptr, {}});
+}
+
+}  // namespace
+
+wa::WorkArea rateRowsArea(const engine::RateTable& table, long testata) {
+    std::vector<wa::FieldDef> fields;
+    for (const schema::Column& c : R::columns) {
+        const schema::LayoutField f = schema::column(static_cast<int>(fields.size()), c);
+        fields.push_back({QString::fromLatin1(f.name), f.type, f.size});
+    }
+    wa::WorkArea a(std::move(fields));
+    const auto f = [&a](const char* name) { return a.field(QString::fromLatin1(name)); };
+    const char* const rates[] = {R::TIR_PInteresse, R::TIR_PInteresse1, R::TIR_PInteresse2, R::TIR_PInteresse3};
+    const char* const euro[] = {R::TIR_VEInteresse, R::TIR_VEInteresse1, R::TIR_VEInteresse2, R::TIR_VEInteresse3};
+    const char* const lire[] = {R::TIR_VLInteresse, R::TIR_VLInteresse1, R::TIR_VLInteresse2, R::TIR_VLInteresse3};
+    const char* const cms[] = {R::TIR_PCMS, R::TIR_PCMS1, R::TIR_PCMS2, R::TIR_PCMS3};
+    for (const engine::RateRow& row : table.rows) {
+        a.addLoaded();
+        a.setDate(f(R::TIR_DataRuriridomento), row.from);
+        a.setInt(f(R::TIR_IDTestata), testata);
+        a.setInt(f(R::TIR_ID), row.id);
+        for (int b = 0; b < 4; ++b) {
+            a.setDouble(f(rates[b]), row.terms.rate[b]);
+            a.setDouble(f(euro[b]), row.terms.limit[b]);
+            a.setDouble(f(lire[b]), row.lireLimit[b]);
+            a.setDouble(f(cms[b]), row.cms[b]);
+        }
+    }
+    a.moveFirst();
+    return a;
+}
+
+AnalysisResults TEG_Elabora(const RunSettings& s, db::Connection& interno, db::Connection& conto,
+                            engine::ProgressSink& progress, prompt::Prompt& prompt) {
+    // A monotonic clock: the time taken stays right across midnight and clock changes.
+    const auto start = std::chrono::steady_clock::now();
+    AnalysisResults r;
+    AnalysisContext& ctx = r.contesto;
+    r.opzioni = s.opzioni;
+    r.IDInteressiGU = s.tabellaCategoria.value_or(0);
+    r.IDInteressiEC = s.tabellaDebito.value_or(0);
+    r.AccordatoMedioL = s.AccordatoMedioL;
+    r.AccordatoMedioE = s.AccordatoMedioE;
+    ctx.lire = s.opzioni.lire;
+    ctx.bAnnoCivile = false;  // every year of the analysis counts 365 days
+    ctx.numeri.nDivisore = 1;
+    ctx.numeri.ritenutaFiscale = s.opzioni.ritenutaFiscale;
+    ctx.numeri.formatoEuro = s.formatoEuro;
+    ctx.numeri.formatoLire = s.formatoLire;
+    ctx.TABFormat = s.opzioni.TABFormat;
+    ctx.ritenute = s.ritenute;
+    ctx.bancaDal = s.valutaDal;
+    ctx.bancaAl = s.valutaAl;
+    ctx.tegDal = s.contabileDal;
+    ctx.tegAl = s.contabileAl;
+
+    int passo = 0;
+    const auto step = [&] { progress.overall(passo = std::min(passo + 1, kRunSteps), kRunSteps); };
+    const auto end = [&](bool completed) {
+        r.annullato = progress.cancelled();
+        r.bElaborato = completed && !r.annullato;
+        r.secondi = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+        progress.finished();
+        return std::move(r);
+    };
+    try {
+        r.dpv = s.valutaDal;
+        r.duv = s.valutaAl + 1;
+        r.durataV = r.duv - r.dpv;
+        r.dpm = s.contabileDal;
+        r.dum = s.contabileAl + 1;
+        r.durataC = r.dum - r.dpm;
+        // From here dpm and dum are the account's booking span (averages, threshold).
+        engine::DateLimite_Contabili(&conto, prompt, r.dpm, r.dum, r.nMov);
+        // An inverted period would give negative durations and averages: refused as an empty one.
+        if (r.durataV <= 0 || r.durataC <= 0) {
+            warn(prompt, {QStringLiteral("Attenzione !!"), QStringLiteral("la Durata del Rapporto non può essere 0"),
+                          QStringLiteral("Elaborazione Impossibile")});
+            return r;
+        }
+        progress.overall(0, kRunSteps);
+
+        progress.log(QStringLiteral("Calcolo Tasso Medio da G.U."));
+        if (s.tabellaCategoria && s.categoriaVisibile) {
+            const engine::RateTable category = categoryTable(*s.tabellaCategoria, interno);
+            if (!category.empty()) {
+                wa::WorkArea rows = rateRowsArea(category, *s.tabellaCategoria);
+                r.tMedioGU = engine::TassoMedio_Calcola(rows, kDataRate, kRate, r.dpm, r.dum, prompt);
+                r.tMedioGUSU = engine::SogliaUsura_Calcola(r.tMedioGU, r.dpm);
+            }
+        }
+        step();
+
+        const auto stopped = [&](const QString& what, const std::optional<QString>& table) {
+            QStringList lines{QStringLiteral("Attenzione !!"), what};
+            if (table) lines << table->trimmed();
+            lines << QStringLiteral("Impossibile Proseguire");
+            prompt.message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"), lines.join(u"\r\n"));
+            progress.finished();
+            return std::move(r);
+        };
+        progress.log(QStringLiteral("Caricamento Tabelle Tassi a Debito"));
+        if (!s.tabellaDebito) return stopped(QStringLiteral("Tabella Tassi Passivi NON Definita"), std::nullopt);
+        ctx.tassiDebito = statementTable(s.tabellaDebito, conto);
+        if (ctx.tassiDebito.empty()) return stopped(QStringLiteral("Tabella Tassi Passivi Vuota"), s.testoDebito);
+        r.rstTassiDebito = rateRowsArea(ctx.tassiDebito, std::labs(*s.tabellaDebito));
+        r.tMedioEC = engine::TassoMedio_Calcola(r.rstTassiDebito, kDataRate, kRate, r.dpm, r.dum, prompt);
+        step();
+
+        progress.log(QStringLiteral("Caricamento Tabelle Tassi a Credito"));
+        if (!s.tabellaCredito) return stopped(QStringLiteral("Tabella Tassi Attivi NON Definita"), std::nullopt);
+        ctx.tassiCredito = statementTable(s.tabellaCredito, conto);
+        if (ctx.tassiCredito.empty()) return stopped(QStringLiteral("Tabella Tassi Attivi Vuota"), s.testoCredito);
+        r.rstTassiCredito = rateRowsArea(ctx.tassiCredito, std::labs(*s.tabellaCredito));
+        step();
+
+        progress.log(QStringLiteral("Estrazione Movimenti"));
+        ctx.tipi = readMovementTypes(interno);
+        EstrazioneTEG estratti = TEG_EstraiMovimenti(conto, progress, prompt);
+        ctx.rstMovimenti = std::move(estratti.rstMovimenti);
+        if (estratti.count == 0) return end(false);  // no movement, a cancel request or a failure
+        const auto [primo, ultimo] = quarterSpan(ctx.rstMovimenti);
+        ctx.trimestri = TEG_TrimestriCarica(primo, ultimo, prompt);
+        step();
+
+        phaseA(ctx, r, progress, prompt);
+        step();
+        if (progress.cancelled()) return end(false);
+        phaseB(ctx, r, progress, prompt);
+        step();
+        if (progress.cancelled()) return end(false);
+        phaseC(ctx, r, progress, prompt);
+        step();
+        if (progress.cancelled()) return end(false);
+        progress.log(QStringLiteral("Calcolo Totali per Operazione"));
+        phaseD(ctx, r);
+        step();
+        step();
+        if (progress.cancelled()) return end(false);
+
+        r.tassi = TEG_Tassi(ratesInput(ctx, r));
+        if (r.tassi.depositoValuta) depositNotice(prompt);
+        if (r.tassi.depositoContabile) depositNotice(prompt);
+
+        TEG_Scomposizione(ctx, r, progress, prompt, step);
+        return end(true);
+    } catch (const vb::Error& e) {
+        r.bElaborato = false;
+        progress.finished();
+        engine::showStandardError(prompt, e, QStringLiteral("Elaborazione TEG"));
+        return r;
+    }
+}
+
+}  // namespace teg

@@ -1,0 +1,208 @@
+#include "common/account_fixture.h"
+#include "platform/prompt_double.h"
+#include "schema/columns.h"
+#include "teg/run.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace teg;
+using fixture::d;
+
+namespace {
+
+// Records what the run reports and raises the cancel request when told to.
+struct RecordingSink : engine::ProgressSink {
+    QStringList lines;
+    std::vector<int> overallValues;
+    int overallMax = 0;
+    bool cancel = false;
+    std::function<void(RecordingSink&, const QString&)> onLog;
+    void overall(int value, int max) override {
+        overallValues.push_back(value);
+        overallMax = max;
+    }
+    void log(const QString& line) override {
+        lines << line;
+        if (onLog) onLog(*this, line);
+    }
+    bool cancelled() override { return cancel; }
+};
+
+// A first half of 2005: 10,000.00 owed from 01/01, repaid on 30/06; the quarter closes on
+// 31/03 with debit interest 246.58, CMS 30.00 and charges 15.00. Statement tables in the
+// account (debit 10 %, credit 0 %), one of them empty; official category rates 9 % from
+// 01/01/2005 and 10 % from 01/04/2005.
+struct RunAccount {
+    fixture::AccountFixture f;
+    int categoria = 0, debito = 0, credito = 0, vuota = 0;
+
+    RunAccount() {
+        f.addMovement({.booked = d(2005, 1, 1), .euro = 10000});
+        const long long cbx = f.addMovement({.booked = d(2005, 3, 31), .euro = 291.58, .tipo = 8});
+        f.addBreakdown(cbx, {.interessiD = 246.58, .spese = 15, .cms = 30});
+        f.addMovement({.booked = d(2005, 6, 30), .euro = 10000, .segno = "A"});
+        categoria = f.addRateTable(fixture::Internal, QStringLiteral("TASSO_03"), {{d(2005, 1, 1), 9}, {d(2005, 4, 1), 10}});
+        debito = f.addRateTable(fixture::Account, QStringLiteral("DEBITO"), {{d(2005, 1, 1), 10}});
+        credito = f.addRateTable(fixture::Account, QStringLiteral("CREDITO"), {{d(2005, 1, 1), 0}});
+        vuota = f.addRateTable(fixture::Account, QStringLiteral("VUOTA"));
+    }
+
+    RunSettings settings() const {
+        RunSettings s;
+        s.valutaDal = s.contabileDal = d(2005, 1, 1);
+        s.valutaAl = s.contabileAl = d(2005, 6, 30);
+        s.tabellaCategoria = categoria;
+        s.tabellaDebito = -debito;
+        s.tabellaCredito = -credito;
+        s.testoDebito = QStringLiteral("DEBITO ");
+        s.testoCredito = QStringLiteral("CREDITO ");
+        return s;
+    }
+
+    AnalysisResults run(const RunSettings& s, engine::ProgressSink& sink, prompt::ScriptedPrompt& p) {
+        return TEG_Elabora(s, f.interno(), f.conto(), sink, p);
+    }
+};
+
+}  // namespace
+
+TEST(TegElabora, CompleteRunFillsEveryFigureAndReportsEachPhase) {
+    RunAccount a;
+    RecordingSink sink;
+    prompt::ScriptedPrompt p;
+    for (int i = 0; i < 4; ++i) p.queueAnswer(prompt::Yes);  // the bank recalculation's question, if asked
+    const AnalysisResults r = a.run(a.settings(), sink, p);
+
+    EXPECT_TRUE(r.bElaborato);
+    EXPECT_FALSE(r.annullato);
+    EXPECT_TRUE(r.secondi.has_value());
+    EXPECT_EQ(r.dpv, d(2005, 1, 1));
+    EXPECT_EQ(r.duv, d(2005, 7, 1));
+    EXPECT_EQ(r.durataV, 181);
+    EXPECT_EQ(r.durataC, 181);
+    EXPECT_EQ(r.dpm, d(2005, 1, 1)) << "the account's booking span";
+    EXPECT_EQ(r.dum, d(2005, 6, 30));
+    EXPECT_EQ(r.nMov, 3);
+    EXPECT_EQ(r.IDInteressiGU, a.categoria);
+    EXPECT_EQ(r.IDInteressiEC, -a.debito);
+    EXPECT_DOUBLE_EQ(r.tMedioGU, 9.5);
+    EXPECT_DOUBLE_EQ(r.tMedioGUSU, 14.25);
+    EXPECT_DOUBLE_EQ(r.tMedioEC, 10);
+    ASSERT_EQ(r.rstTassiDebito.recordCount(), 1);
+    EXPECT_DOUBLE_EQ(r.rstTassiDebito.rowAt(0).getDouble(
+                         r.rstTassiDebito.field(u"TIR_PInteresse")),
+                     10);
+    EXPECT_EQ(r.rstTassiCredito.recordCount(), 1);
+
+    EXPECT_DOUBLE_EQ(r.tInteressiD, 246.58);
+    EXPECT_DOUBLE_EQ(r.tCMS, 30);
+    EXPECT_DOUBLE_EQ(r.tSpeseTrimestrali, 15);
+    EXPECT_DOUBLE_EQ(r.dataContabile.numeriDE, 1800000) << "10,000.00 owed for 180 days";
+    EXPECT_DOUBLE_EQ(r.tassi.tTEG, 5.0000944);  // 246.58 x 36500 / 1,800,000
+    EXPECT_TRUE(r.scomposizione.Check1);
+    EXPECT_NEAR(r.scomposizione.QuotaTotaleE, 246.58, 1e-9);
+    EXPECT_EQ(r.contesto.rstMovimenti.clone().recordCount(), 5) << "the closing split into interest, CMS and charges";
+
+    const QStringList expected = {
+        "Calcolo Tasso Medio da G.U.",
+        "Caricamento Tabelle Tassi a Debito",
+        "Caricamento Tabelle Tassi a Credito",
+        "Estrazione Movimenti",
+        "Estrazione e Trasferimento Movimenti",
+        "Calcolo Numeri per Data Operazione (Movimenti MGE+AIN)",
+        "Calcolo Numeri per Data Valuta (Movimenti MGE+AIN)",
+        "Calcolo Numeri per Data Valuta (Tutti i Movimenti)",
+        "Calcolo Totali per Operazione",
+        "Ricalcolo Interessi Secondo la Banca con Capitalizzazione",
+        "Ricalcolo Interessi per Data Valuta senza Capitalizzazione",
+        "Ricalcolo Interessi senza CMS",
+        "Ricalcolo Interessi senza Spese Trimestrali",
+        "Ricalcolo Interessi senza Spese Varie",
+        "Ricalcolo Interessi per Data Contabile",
+    };
+    EXPECT_EQ(sink.lines, expected);
+    EXPECT_EQ(sink.overallMax, kRunSteps);
+    ASSERT_FALSE(sink.overallValues.empty());
+    EXPECT_EQ(sink.overallValues.back(), kRunSteps);
+    EXPECT_TRUE(std::is_sorted(sink.overallValues.begin(), sink.overallValues.end()));
+}
+
+TEST(TegElabora, RefusedRunsComeBackUnfinished) {
+    using Lines = QStringList;
+    const Lines zero = {"Attenzione !!", "la Durata del Rapporto non può essere 0", "Elaborazione Impossibile"};
+    const struct Case {
+        const char* name;
+        std::function<void(RunSettings&, const RunAccount&)> change;
+        Lines box;
+    } cases[] = {
+        {"value period ending the day before it starts", [](RunSettings& s, const RunAccount&) { s.valutaAl = s.valutaDal - 1; }, zero},
+        {"inverted booking period", [](RunSettings& s, const RunAccount&) { s.contabileAl = s.contabileDal - 10; }, zero},
+        {"no debit table", [](RunSettings& s, const RunAccount&) { s.tabellaDebito.reset(); },
+         {"Attenzione !!", "Tabella Tassi Passivi NON Definita", "Impossibile Proseguire"}},
+        {"empty debit table", [](RunSettings& s, const RunAccount& a) { s.tabellaDebito = -a.vuota; s.testoDebito = "  VUOTA "; },
+         {"Attenzione !!", "Tabella Tassi Passivi Vuota", "VUOTA", "Impossibile Proseguire"}},
+        {"no credit table", [](RunSettings& s, const RunAccount&) { s.tabellaCredito.reset(); },
+         {"Attenzione !!", "Tabella Tassi Attivi NON Definita", "Impossibile Proseguire"}},
+        {"empty credit table", [](RunSettings& s, const RunAccount& a) { s.tabellaCredito = -a.vuota; s.testoCredito = "VUOTA"; },
+         {"Attenzione !!", "Tabella Tassi Attivi Vuota", "VUOTA", "Impossibile Proseguire"}},
+    };
+    RunAccount a;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunSettings s = a.settings();
+        c.change(s, a);
+        RecordingSink sink;
+        prompt::ScriptedPrompt p;
+        const AnalysisResults r = a.run(s, sink, p);
+        EXPECT_FALSE(r.bElaborato);
+        EXPECT_FALSE(r.secondi.has_value()) << "stopped before the work";
+        ASSERT_EQ(p.calls().size(), 1u);
+        EXPECT_EQ(p.calls()[0].icon, prompt::Icon::Exclamation);
+        EXPECT_EQ(p.calls()[0].text, c.box.join("\r\n"));
+        EXPECT_EQ(r.tInteressiD, 0);
+    }
+}
+
+TEST(TegElabora, CancelledOrEmptyRunsKeepWhatTheyReachedButAreNotElaborated) {
+    RunAccount a;
+    {
+        SCOPED_TRACE("cancel asked while the second phase starts");
+        RecordingSink sink;
+        sink.onLog = [](RecordingSink& s, const QString& line) {
+            if (line == "Calcolo Numeri per Data Valuta (Movimenti MGE+AIN)") s.cancel = true;
+        };
+        prompt::ScriptedPrompt p;
+        const AnalysisResults r = a.run(a.settings(), sink, p);
+        EXPECT_FALSE(r.bElaborato);
+        EXPECT_TRUE(r.annullato);
+        EXPECT_TRUE(r.secondi.has_value()) << "the time taken stays shown";
+        EXPECT_DOUBLE_EQ(r.dataContabile.numeriDE, 1800000) << "the first phase's figures stay";
+        EXPECT_EQ(r.dataValutaMGEAIN.numeriDE, 0);
+        EXPECT_EQ(r.tInteressiD, 0);
+        EXPECT_EQ(r.tassi.tTEG, 0);
+        EXPECT_FALSE(r.scomposizione.Check1);
+        EXPECT_EQ(sink.lines.last(), "Calcolo Numeri per Data Valuta (Movimenti MGE+AIN)");
+    }
+    {
+        SCOPED_TRACE("an account without movements");
+        fixture::AccountFixture empty;
+        const int debito = empty.addRateTable(fixture::Account, "D", {{d(2005, 1, 1), 10}});
+        const int credito = empty.addRateTable(fixture::Account, "C", {{d(2005, 1, 1), 0}});
+        RunSettings s = a.settings();
+        s.tabellaDebito = -debito;
+        s.tabellaCredito = -credito;
+        s.tabellaCategoria.reset();
+        RecordingSink sink;
+        prompt::ScriptedPrompt p;
+        const AnalysisResults r = TEG_Elabora(s, empty.interno(), empty.conto(), sink, p);
+        EXPECT_FALSE(r.bElaborato);
+        EXPECT_FALSE(r.annullato);
+        EXPECT_TRUE(r.secondi.has_value());
+        EXPECT_EQ(r.dpm, d(2005, 1, 1)) << "the pickers' dates stay";
+        EXPECT_EQ(r.nMov, 0);
+        EXPECT_EQ(r.tMedioGU, 0) << "no category chosen";
+        EXPECT_TRUE(p.calls().empty());
+    }
+}
