@@ -1,7 +1,8 @@
-// The TEG analysis on the shared bench account (100,000 movements over 20 years, two
-// rate tables changing every quarter with four bands, a complex closing movement at
-// every quarter's end): extraction, phases A-D, rates, the recalculation as the bank
-// (answered Yes), the five variants and the numbers by booking date, in one run.
+// The TEG analysis on the shared bench account (100,000 movements over 20 years, the
+// statement's rate tables changing every quarter with four bands, a complex closing
+// movement at every quarter's end): the whole run (averages, extraction, phases A-D,
+// rates, the recalculation as the bank answered Yes, the five variants) and the numbers
+// by booking date.
 //
 // Measured against the floor of reading the same movements and breakdown rows into a
 // plain vector; prints the ratio, one numbers pass's time and the peak memory.
@@ -11,6 +12,7 @@
 #include "platform/prompt_double.h"
 #include "teg/analysis.h"
 #include "teg/extraction.h"
+#include "teg/run.h"
 
 #include <benchmark/benchmark.h>
 
@@ -74,24 +76,28 @@ teg::AnalysisContext makeContext(Account& a, prompt::Prompt& prompt) {
     return ctx;
 }
 
+// The whole span, the account's own statement tables and the TASSO_03 category.
+teg::RunSettings runSettings(const Account& a) {
+    teg::RunSettings s;
+    s.valutaDal = s.contabileDal = a.options.sPeriodoDal;
+    s.valutaAl = s.contabileAl = a.options.sPeriodoAl;
+    s.tabellaCategoria = a.categoryTable;
+    s.tabellaDebito = -a.statementDebit;
+    s.tabellaCredito = -a.statementCredit;
+    return s;
+}
+
 void BM_TegAnalysis(benchmark::State& state) {
     Account& a = account();
     double total = 0;
     for (auto _ : state) {
         prompt::ScriptedPrompt prompt;  // every question answered Yes
         const auto t0 = Clock::now();
-        teg::AnalysisContext ctx = makeContext(a, prompt);
-        teg::AnalysisResults r;
-        teg::phaseA(ctx, r, engine::noProgress(), prompt);
-        teg::phaseB(ctx, r, engine::noProgress(), prompt);
-        teg::phaseC(ctx, r, engine::noProgress(), prompt);
-        teg::phaseD(ctx, r);
-        r.tassi = teg::TEG_Tassi(teg::ratesInput(ctx, r));
-        teg::TEG_Scomposizione(ctx, r, engine::noProgress(), prompt);
-        teg::TEG_NumeriDataOperazione(ctx, r, engine::noProgress(), prompt);
+        teg::AnalysisResults r = teg::TEG_Elabora(runSettings(a), *a.interno, *a.conto, engine::noProgress(), prompt);
+        teg::TEG_NumeriDataOperazione(r.contesto, r, engine::noProgress(), prompt);
         total += std::chrono::duration<double>(Clock::now() - t0).count();
-        if (!r.scomposizione.Check1) state.SkipWithError("the decomposition did not complete");
-        state.counters["movements"] = ctx.rstMovimenti.recordCount();
+        if (!r.bElaborato || !r.scomposizione.Check1) state.SkipWithError("the run did not complete");
+        state.counters["movements"] = r.contesto.rstMovimenti.clone().recordCount();
         state.counters["TEG"] = r.tassi.tTEG;
     }
     g_runSeconds = total / static_cast<double>(state.iterations());
