@@ -6,6 +6,7 @@
 #include "database/frmVORDriveDir.h"
 #include "database/frmVORServizi.h"
 #include "mortgage/frmZELMain.h"
+#include "movements/frmVORMovi.h"
 #include "reference/frmVORCausali.h"
 #include "reference/frmVORInteressi.h"
 #include "reference/standard_data.h"
@@ -30,6 +31,7 @@ void wireSubsystems() {
     // The working windows of the main window, one line each.
     shell::registerWindow(shell::windowKey::CAUSALI, [](QWidget* parent) { return new frmVORCausali(parent); });
     shell::registerWindow(shell::windowKey::INTERESSI, [](QWidget* parent) { return new frmVORInteressi(parent); });
+    shell::registerWindow(shell::windowKey::MOVI_CONTO, [](QWidget* parent) { return new frmVORMovi(parent); });
     shell::registerWindow(shell::windowKey::DBRIEPILOGO, [](QWidget* parent) { return new frmVORDBRiepilogo(parent); });
 
     // The tools of the services window.

@@ -5,6 +5,7 @@
 #include "schema/columns.h"
 #include "schema/keystore.h"
 #include "schema/layout.h"
+#include "support/ambiente.h"
 
 namespace movimenti {
 
@@ -34,6 +35,7 @@ constexpr schema::LayoutField kMovi[] = {
     own(Movi::XXX_Operazione, "XXX_Operazione", FieldType::Bool),
     own(Movi::Descrizione, "Descrizione", FieldType::Text, 32),
     own(Movi::XXX_IDCBX, "XXX_IDCBX", FieldType::Int64),
+    own(Movi::XXX_NumeroOP, "XXX_NumeroOP", FieldType::Int64),
 };
 static_assert(schema::inOrder(kMovi, Movi::FieldCount));
 
@@ -130,6 +132,7 @@ Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese
         r.setInt(Movi::XXX_MeseV, mv.valuta.month());
         r.setInt(Movi::XXX_AnnoV, mv.valuta.year());
         r.setInt(Movi::XXX_IDCBX, 0);
+        r.setInt(Movi::XXX_NumeroOP, mv.id);
         if (mv.tipo == 0) {
             r.setText(Movi::XXX_TipoM, QStringLiteral("MGE"));
         } else if (const auto t = tipi.find(mv.tipo); t != tipi.end()) {
@@ -204,6 +207,94 @@ wa::RowStatus deletionToggle(Mese& m) {
         r.setStatus(wa::StatusDeleted);
     }
     return r.status();
+}
+
+Modello modelloDa(const Mese& m) {
+    const wa::WorkArea& r = m.rstMovi;
+    Modello t;
+    t.vlDare = r.getDouble(Movi::XXX_VLTotaleD);
+    t.vlAvere = r.getDouble(Movi::XXX_VLTotaleA);
+    t.veDare = r.getDouble(Movi::XXX_VETotaleD);
+    t.veAvere = r.getDouble(Movi::XXX_VETotaleA);
+    t.tipo = r.getText(Movi::XXX_TipoM);
+    t.causale = r.getText(Movi::XXX_CauDescrizione);
+    t.idCausale = r.getInt(Movi::XXX_CausaleID);
+    return t;
+}
+
+void Movimenti_AggiungiRiga(Mese& m, const Modello& modello, int giornoValuta, int meseValuta, int annoValuta) {
+    wa::WorkArea& r = m.rstMovi;
+    r.addNew();
+    r.setInt(Movi::XXX_ID, 0);
+    r.setInt(Movi::XXX_IDTemp, r.recordCount());
+    r.setInt(Movi::XXX_Giorno, m.nUltimoGiorno);
+    r.setInt(Movi::XXX_GiornoV, giornoValuta < 1 ? m.nUltimoGiorno : giornoValuta);
+    r.setInt(Movi::XXX_MeseV, meseValuta);
+    r.setInt(Movi::XXX_AnnoV, annoValuta);
+    r.setDouble(Movi::XXX_VLTotaleD, modello.vlDare);
+    r.setDouble(Movi::XXX_VLTotaleA, modello.vlAvere);
+    r.setDouble(Movi::XXX_VETotaleD, modello.veDare);
+    r.setDouble(Movi::XXX_VETotaleA, modello.veAvere);
+    // Not counted until the row is confirmed.
+    for (int f : kCounted)
+        r.setDouble(f, 0);
+    r.setText(Movi::XXX_TipoM, modello.tipo.trimmed().isEmpty() ? QStringLiteral("MGE") : modello.tipo);
+    r.setText(Movi::XXX_CauDescrizione, modello.causale);
+    r.setInt(Movi::XXX_CausaleID, modello.idCausale);
+    r.setBool(Movi::XXX_Operazione, false);
+    r.setInt(Movi::XXX_IDCBX, 0);
+    r.setInt(Movi::XXX_NumeroOP, 0);
+    r.setStatus(wa::StatusNew);
+}
+
+namespace {
+
+// The current row's breakdown in rstMoviCBX: the detail area stands on it when found.
+bool trovaDettaglio(Mese& m) {
+    wa::WorkArea& d = m.rstMoviCBX;
+    if (d.recordCount() == 0)
+        return false;
+    const long long idTemp = m.rstMovi.getInt(Movi::XXX_IDTemp);
+    d.moveFirst();
+    return d.find([idTemp](const wa::RowRef& x) { return x.getInt(MoviCBX::XXX_IDTemp) == idTemp; });
+}
+
+}  // namespace
+
+Dettaglio dettaglioDi(Mese& m, bool bLire) {
+    const int decimali = bLire ? 0 : support::Ambiente().DecimaliEuro();
+    const auto round = [decimali](double v) { return vb::Round(v, decimali); };
+    const wa::WorkArea& r = m.rstMovi;
+    Dettaglio x;
+    const double dare = r.getDouble(bLire ? Movi::XXX_VLTotaleD : Movi::XXX_VETotaleD);
+    const double avere = r.getDouble(bLire ? Movi::XXX_VLTotaleA : Movi::XXX_VETotaleA);
+    x.totale = dare != 0 ? round(dare) : round(-avere);
+    if (trovaDettaglio(m)) {
+        const wa::WorkArea& d = m.rstMoviCBX;
+        x.interessiD = round(d.getDouble(bLire ? MoviCBX::XXX_VLInteressiD : MoviCBX::XXX_VEInteressiD));
+        x.interessiA = round(d.getDouble(bLire ? MoviCBX::XXX_VLInteressiA : MoviCBX::XXX_VEInteressiA));
+        x.spese = round(d.getDouble(bLire ? MoviCBX::XXX_VLSpese : MoviCBX::XXX_VESpese));
+        x.cms = round(d.getDouble(bLire ? MoviCBX::XXX_VLCms : MoviCBX::XXX_VECms));
+    }
+    return x;
+}
+
+void dettaglioScrivi(Mese& m, bool bLire, const Dettaglio& parti) {
+    wa::WorkArea& d = m.rstMoviCBX;
+    if (!trovaDettaglio(m)) {
+        d.addNew();
+        d.setInt(MoviCBX::XXX_IDTemp, m.rstMovi.getInt(Movi::XXX_IDTemp));
+        d.setInt(MoviCBX::XXX_ID, 0);
+        d.setInt(MoviCBX::XXX_IDRiga, m.rstMovi.getInt(Movi::XXX_ID));
+    }
+    const auto put = [&](int lire, int euro, double v) {
+        d.setDouble(bLire ? lire : euro, v);
+        d.setDouble(bLire ? euro : lire, bLire ? currency::LireInEuro(v) : currency::EuroInLire(v));
+    };
+    put(MoviCBX::XXX_VLInteressiD, MoviCBX::XXX_VEInteressiD, parti.interessiD);
+    put(MoviCBX::XXX_VLInteressiA, MoviCBX::XXX_VEInteressiA, parti.interessiA);
+    put(MoviCBX::XXX_VLSpese, MoviCBX::XXX_VESpese, parti.spese);
+    put(MoviCBX::XXX_VLCms, MoviCBX::XXX_VECms, parti.cms);
 }
 
 namespace {

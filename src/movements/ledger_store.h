@@ -44,6 +44,7 @@ enum Field : int {
     XXX_Operazione,      // Bool: available from the value date ("Valuta")
     Descrizione,         // Text(32): note
     XXX_IDCBX,           // Int64: CBX_ID of the stored breakdown, 0 none
+    XXX_NumeroOP,        // Int64: registration number as read (MvB_ID); 0 until the row is saved and read again
     FieldCount
 };
 }  // namespace Movi
@@ -122,6 +123,34 @@ void Rurirido(Mese& m, bool bLire);
 // Marks the current row deleted (taking its amounts off the totals), or restores a
 // deleted one (adding them back). Returns the new status.
 wa::RowStatus deletionToggle(Mese& m);
+
+// What a new row copies from the last row the user confirmed (zeros and blanks before any).
+struct Modello {
+    double vlDare = 0, vlAvere = 0, veDare = 0, veAvere = 0;
+    QString tipo;
+    QString causale;
+    long long idCausale = 0;
+};
+// The current row of rstMovi as the template of the next new row.
+Modello modelloDa(const Mese& m);
+
+// Appends a new row after the last one, status New: booking day nUltimoGiorno, value day
+// giornoValuta (the booking day when below 1) in the month and year given (the month
+// picker's), the template's amounts, reason and type ("MGE" when blank), XXX_IDTemp the
+// number of rows. It becomes the current row.
+void Movimenti_AggiungiRiga(Mese& m, const Modello& modello, int giornoValuta, int meseValuta, int annoValuta);
+
+// The breakdown of the current row as its dialog takes it, in the currency shown (Lire
+// rounded to units, Euro to the Euro decimals): the movement's amount (a debit positive,
+// a credit negative) and the four parts of its breakdown in rstMoviCBX (zeros when none).
+struct Dettaglio {
+    double interessiD = 0, interessiA = 0, spese = 0, cms = 0;
+    double totale = 0;
+};
+Dettaglio dettaglioDi(Mese& m, bool bLire);
+// Writes the parts confirmed in the dialog into the current row's breakdown (added when
+// it has none): in the currency shown as given, in the other converted.
+void dettaglioScrivi(Mese& m, bool bLire, const Dettaglio& parti);
 
 // ---- save ----
 

@@ -60,7 +60,15 @@ DTPicker::DTPicker(QWidget* parent)
 
 DTPicker::~DTPicker() = default;
 
-void DTPicker::showDate(vb::Date date) { m_edit->setText(date.toString()); }
+void DTPicker::showDate(vb::Date date) {
+    m_edit->setText(m_monthOnly ? QStringLiteral("%1/%2").arg(date.month(), 2, 10, QLatin1Char('0')).arg(date.year(), 4, 10, QLatin1Char('0'))
+                                : date.toString());
+}
+
+void DTPicker::setMonthOnly(bool monthOnly) {
+    m_monthOnly = monthOnly;
+    showDate(m_value);
+}
 
 bool DTPicker::take(vb::Date date) {
     const vb::Date inside = std::clamp(date, m_min, m_max);
@@ -87,7 +95,17 @@ void DTPicker::setMaxDate(vb::Date date) {
 }
 
 void DTPicker::typed() {
-    const std::optional<vb::Date> date = vb::ParseDate(m_edit->text().trimmed());
+    std::optional<vb::Date> date;
+    if (m_monthOnly) {
+        const QStringList parts = m_edit->text().trimmed().split(QLatin1Char('/'));
+        bool okMonth = false, okYear = false;
+        const int month = parts.size() == 2 ? parts[0].trimmed().toInt(&okMonth) : 0;
+        const int year = parts.size() == 2 ? parts[1].trimmed().toInt(&okYear) : 0;
+        if (okMonth && okYear && month >= 1 && month <= 12 && year >= 1 && year <= 9999)
+            date = vb::Date::fromYmd(year, month, std::min(m_value.day(), vb::DaysInMonth(year, month)));
+    } else {
+        date = vb::ParseDate(m_edit->text().trimmed());
+    }
     if (!date || *date < m_min || *date > m_max) {
         showDate(m_value);  // refused: the date stays as it was
         return;

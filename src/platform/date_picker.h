@@ -37,6 +37,11 @@ public:
     void setMinDate(vb::Date date);
     void setMaxDate(vb::Date date);
 
+    // Month and year only: the box shows and takes "mm/yyyy" (a typed month keeps the
+    // day, or the month's last day when it has fewer).
+    void setMonthOnly(bool monthOnly);
+    bool monthOnly() const { return m_monthOnly; }
+
     // The calendar: shown under the box, with the date selected.
     void dropDown();
     bool isDroppedDown() const;
@@ -66,6 +71,7 @@ private:
     vb::Date m_value;
     vb::Date m_min;
     vb::Date m_max;
+    bool m_monthOnly = false;
 };
 
 }  // namespace datepicker

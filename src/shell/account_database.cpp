@@ -48,30 +48,6 @@ bool needsUpgrade(double major, double minor, vb::Date date, const modVORMain::S
            (major == 1 && minor == 2 && date < vb::Date::fromYmd(2012, 6, 1)) || s.nFlUpdateDB != 0;
 }
 
-struct MovementSpan {
-    long count = 0;
-    vb::Date first, last;
-};
-
-MovementSpan movementSpan(db::Connection& conn) {
-    using namespace schema::VOR_Movimenti;
-    db::Query q = conn.query(QStringLiteral("SELECT COUNT(*), MIN(%1), MAX(%1) FROM %2").arg(DataRuriridomento, name));
-    MovementSpan span;
-    if (!q.next())
-        return span;
-    span.count = static_cast<long>(q.getInt(0));
-    if (span.count > 0) {
-        // A movement without its booking date leaves MIN and MAX to the others.
-        const auto first = vb::Date::fromIso(q.getText(1));
-        const auto last = vb::Date::fromIso(q.getText(2));
-        if (!first || !last)
-            throw vb::Error(vb::ErrorCode::TypeMismatch, QStringLiteral("Invalid use of Null"));
-        span.first = *first;
-        span.last = *last;
-    }
-    return span;
-}
-
 // Fills the movement count and period of the shared state.
 MovementSpan loadSpan(db::Connection& conn, modVORMain::SharedState& s, const QString& mask) {
     const QString today = vb::Format(vb::Today(), mask);
@@ -99,6 +75,30 @@ bool isAccountDatabase(db::Connection& conn) {
 }
 
 }  // namespace
+
+MovementSpan movementSpan(db::Connection& conn) {
+    using namespace schema::VOR_Movimenti;
+    db::Query q = conn.query(QStringLiteral("SELECT COUNT(*), MIN(%1), MAX(%1) FROM %2").arg(DataRuriridomento, name));
+    MovementSpan span;
+    if (!q.next())
+        return span;
+    span.count = static_cast<long>(q.getInt(0));
+    if (span.count > 0) {
+        // A movement without its booking date leaves MIN and MAX to the others.
+        const auto first = vb::Date::fromIso(q.getText(1));
+        const auto last = vb::Date::fromIso(q.getText(2));
+        if (!first || !last)
+            throw vb::Error(vb::ErrorCode::TypeMismatch, QStringLiteral("Invalid use of Null"));
+        span.first = *first;
+        span.last = *last;
+    }
+    return span;
+}
+
+QString movementsText(long count, const QString& first, const QString& last) {
+    return QStringLiteral("Movimenti: ") + QString::number(count) + QStringLiteral("   Periodo: ") + first +
+           QStringLiteral(" - ") + last;
+}
 
 bool isReservedDatabase(const QString& fileNameWithExtension) {
     const QString name = fileNameWithExtension.toUpper();
@@ -277,9 +277,7 @@ bool DB_Display(AccountDatabaseView* view) {
         }
 
         if (view)
-            view->showMovements(QStringLiteral("Movimenti: ") + QString::number(s.nMovimenti) +
-                                QStringLiteral("   Periodo: ") + s.sPrimoMovimento + QStringLiteral(" - ") +
-                                s.sUltimoMovimento);
+            view->showMovements(movementsText(s.nMovimenti, s.sPrimoMovimento, s.sUltimoMovimento));
         return true;
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Display Parametri DataBase"));

@@ -13,6 +13,8 @@
 // offers to delete the movements booked outside the accepted range
 // (schema/date_bounds.h), together with their complex-movement breakdowns.
 
+#include "platform/vb.h"
+
 #include <QString>
 
 #include <functional>
@@ -67,6 +69,16 @@ void DB_Close(AccountDatabaseView* view);
 enum class Creation { Created, Exists, Refused };
 Creation createAccountFile(const QString& source, const QString& target,
                            const std::function<bool(db::Connection&)>& writeHeading);
+
+// The account's movements: how many, the first and the last booking date.
+struct MovementSpan {
+    long count = 0;
+    vb::Date first, last;
+};
+// Raises vb::Error.
+MovementSpan movementSpan(db::Connection& conn);
+// Status panel 4: "Movimenti: " count "   Periodo: " first " - " last.
+QString movementsText(long count, const QString& first, const QString& last);
 
 // Rows of VOR_Movimenti on that connection; the negated error number on failure.
 long Movimenti_Conta(db::Connection& conn);

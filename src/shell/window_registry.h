@@ -50,6 +50,11 @@ inline constexpr char COMPUTEDC[] = "COMPUTEDC";                  // frmVORAnali
 inline constexpr char DBRIEPILOGO[] = "DBRIEPILOGO";  // frmVORDBRiepilogo, a modal QDialog
 inline constexpr char EXPORT[] = "EXPORT";            // frmVORExport, modeless
 
+// Modal dialogs of the ledger's header ("&Saldo Contabile", "&Controllo E/C"); each
+// button stays disabled until its dialog is registered.
+inline constexpr char MOVI_SALDI[] = "MOVI_SALDI";              // frmVORMoviSaldi
+inline constexpr char MOVI_CONTROLLOEC[] = "MOVI_CONTROLLOEC";  // frmVORMoviControlloEC
+
 // The tools of the services window, modal dialogs; a button stays disabled until its
 // tool is registered. UPDATER is registered (with any factory, never called) once the
 // updater can be requested.

@@ -85,11 +85,14 @@ protected:
     // The window's own last words before it unloads.
     virtual void unloading() {}
 
+    // The closing question while the window is modified; true to go on closing. A
+    // window with a question of its own replaces it.
+    virtual bool askToSave();
+
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    bool askToSave();  // the closing question; true to go on closing
     void Form_Unload();
     void closeLater();
     void focusChanged(QWidget* now);

@@ -104,6 +104,7 @@ TEST_F(LedgerStoreTest, ReadsTheMonthsMovementsAndBreakdowns) {
         const wa::RowRef r = m.rstMovi.rowAt(i);
         const Row& e = expected[i];
         EXPECT_EQ(r.getInt(Movi::XXX_ID), e.id);
+        EXPECT_EQ(r.getInt(Movi::XXX_NumeroOP), e.id);
         EXPECT_EQ(r.getInt(Movi::XXX_IDTemp), i + 1);
         EXPECT_EQ(r.status(), wa::StatusRead);
         EXPECT_EQ(r.getInt(Movi::XXX_Giorno), e.giorno);
@@ -441,3 +442,76 @@ TEST_F(LedgerStoreTest, ConfirmDerivesTheOtherCurrencyAndKeepsTheLastDay) {
 }
 
 }  // namespace
+
+TEST_F(LedgerStoreTest, NewRowsTakeTheLastConfirmedRowAsTheirTemplate) {
+    Mese m = leggi(2010, 1);
+    // Before any confirmation: zeros, "MGE", the booking day as value day.
+    Movimenti_AggiungiRiga(m, Modello{}, 0, 1, 2010);
+    wa::WorkArea& r = m.rstMovi;
+    EXPECT_EQ(r.status(), wa::StatusNew);
+    EXPECT_EQ(r.getInt(Movi::XXX_IDTemp), 1);
+    EXPECT_EQ(r.getInt(Movi::XXX_Giorno), 1);
+    EXPECT_EQ(r.getInt(Movi::XXX_GiornoV), 1);
+    EXPECT_EQ(r.getText(Movi::XXX_TipoM), "MGE");
+    EXPECT_DOUBLE_EQ(r.getDouble(Movi::XXX_VETotaleD), 0);
+    EXPECT_EQ(r.getInt(Movi::XXX_NumeroOP), 0);
+
+    r.setInt(Movi::XXX_Giorno, 12);
+    r.setDouble(Movi::XXX_VETotaleD, 45);
+    r.setText(Movi::XXX_TipoM, QStringLiteral("CBX"));
+    r.setText(Movi::XXX_CauDescrizione, QStringLiteral("Competenze"));
+    r.setInt(Movi::XXX_CausaleID, 7);
+    Rurirido(m, false);
+    Movimenti_AggiungiRiga(m, modelloDa(m), 28, 1, 2010);
+    EXPECT_EQ(r.getInt(Movi::XXX_IDTemp), 2);
+    EXPECT_EQ(r.getInt(Movi::XXX_Giorno), 12);
+    EXPECT_EQ(r.getInt(Movi::XXX_GiornoV), 28);
+    EXPECT_DOUBLE_EQ(r.getDouble(Movi::XXX_VETotaleD), 45);
+    EXPECT_DOUBLE_EQ(r.getDouble(Movi::XXX_VLTotaleD), currency::EuroInLire(45));
+    EXPECT_EQ(r.getText(Movi::XXX_TipoM), "CBX");
+    EXPECT_EQ(r.getText(Movi::XXX_CauDescrizione), "Competenze");
+    EXPECT_EQ(r.getInt(Movi::XXX_CausaleID), 7);
+    // A template row is not counted until it is confirmed itself.
+    EXPECT_DOUBLE_EQ(m.tMese.veDare, 45);
+}
+
+TEST_F(LedgerStoreTest, BreakdownDialogValuesInTheCurrencyShown) {
+    struct Case {
+        bool lire;
+        double dare, avere;
+        double totale;
+    };
+    const Case cases[] = {
+        {false, 45.004, 0, 45},   // Euro: two decimals
+        {false, 0, 125, -125},    // a credit is negative
+        {true, 0, 124.5, -124},   // Lire: units, halves to even
+        {true, 1000.4, 0, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.totale);
+        Mese m = leggi(2010, 1);
+        nuovaRiga(m, 5);
+        wa::WorkArea& r = m.rstMovi;
+        r.setDouble(c.lire ? Movi::XXX_VLTotaleD : Movi::XXX_VETotaleD, c.dare);
+        r.setDouble(c.lire ? Movi::XXX_VLTotaleA : Movi::XXX_VETotaleA, c.avere);
+        Dettaglio x = dettaglioDi(m, c.lire);
+        EXPECT_DOUBLE_EQ(x.totale, c.totale);
+        EXPECT_DOUBLE_EQ(x.interessiD + x.interessiA + x.spese + x.cms, 0);
+        EXPECT_EQ(m.rstMoviCBX.recordCount(), 0);
+
+        x.interessiD = 40.5;
+        x.spese = 5;
+        dettaglioScrivi(m, c.lire, x);
+        dettaglioScrivi(m, c.lire, x);  // the same breakdown again, not a second one
+        ASSERT_EQ(m.rstMoviCBX.recordCount(), 1);
+        const wa::RowRef b = m.rstMoviCBX.rowAt(0);
+        EXPECT_EQ(b.getInt(MoviCBX::XXX_IDTemp), r.getInt(Movi::XXX_IDTemp));
+        const double ve = c.lire ? currency::LireInEuro(40.5) : 40.5;
+        const double vl = c.lire ? 40.5 : currency::EuroInLire(40.5);
+        EXPECT_DOUBLE_EQ(b.getDouble(MoviCBX::XXX_VEInteressiD), ve);
+        EXPECT_DOUBLE_EQ(b.getDouble(MoviCBX::XXX_VLInteressiD), vl);
+        // Read back rounded to the currency's decimals.
+        EXPECT_DOUBLE_EQ(dettaglioDi(m, c.lire).interessiD, c.lire ? 40 : 40.5);
+        EXPECT_DOUBLE_EQ(dettaglioDi(m, c.lire).spese, 5);
+    }
+}

@@ -1,0 +1,1067 @@
+#include "movements/frmVORMovi.h"
+
+#include "engine/error_boxes.h"
+#include "engine/movement_types.h"
+#include "movements/cell_checks.h"
+#include "movements/frmVORCBX.h"
+#include "platform/clock.h"
+#include "platform/date_picker.h"
+#include "platform/error.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
+#include "reference/causali_store.h"
+#include "schema/date_bounds.h"
+#include "shell/account_database.h"
+#include "shell/frmVORMain.h"
+#include "shell/grid_format.h"
+#include "shell/modVORComune.h"
+#include "shell/modVORRegistry.h"
+#include "shell/shared_state.h"
+#include "shell/window_registry.h"
+#include "shell/working_window_helpers.h"
+#include "support/ambiente.h"
+#include "support/messaggi.h"
+#include "support/utilita.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace movimenti;
+
+namespace {
+
+constexpr shell::WorkingForm::Design kDesign{shell::windowKey::MOVI_CONTO, "frmVORMovi", "VOR_MOVI", 15000, 9000};
+
+const QString kAttenzione = QStringLiteral("Attenzione !!\r\n");
+
+// Design widths of the fifteen columns, twips (the reason and the note take the
+// screen's own, see Form_Load).
+constexpr int kDesignWidths[NumColonne] = {450, 450, 450, 650, 1800, 1800, 1800, 1800, 850, 3000, 0, 1050, 3000, 300, 800};
+
+// The work-area field of each column; the state column shows the row status.
+constexpr int kFieldOf[NumColonne] = {Movi::XXX_Giorno,     Movi::XXX_GiornoV,    Movi::XXX_MeseV,
+                                      Movi::XXX_AnnoV,      Movi::XXX_VLTotaleD,  Movi::XXX_VLTotaleA,
+                                      Movi::XXX_VETotaleD,  Movi::XXX_VETotaleA,  Movi::XXX_TipoM,
+                                      Movi::XXX_CauDescrizione, Movi::XXX_CausaleID, Movi::XXX_Operazione,
+                                      Movi::Descrizione,    wa::StatusKey,        Movi::XXX_ID};
+
+bool isAmount(int col) { return col >= ColVLDare && col <= ColVEAvere; }
+
+std::vector<grid::Column> columns(const std::shared_ptr<wa::WorkArea>& causali,
+                                  const std::shared_ptr<wa::WorkArea>& tipi) {
+    const wa::WorkArea layout = WorkAreaMovi();
+    const char* captions[NumColonne] = {"GG", "GG", "MM", "ANNO", "Importo Dare  £", "Importo Avere £",
+                                        "Importo Dare €", "Importo Avere €", "Tipo Mov.", "Causale", "Causale",
+                                        "Data Disponibilità", "Note", "S", "N.O."};
+    std::vector<grid::Column> cols(NumColonne);
+    for (int c = 0; c < NumColonne; ++c) {
+        if (kFieldOf[c] != wa::StatusKey)
+            cols[c].field = layout.fieldDef(kFieldOf[c]).name;
+        cols[c].caption = QString::fromUtf8(captions[c]);
+        cols[c].width = modVORComune::toPixels(kDesignWidths[c]);
+    }
+    for (int c : {ColGiorno, ColGiornoV, ColMeseV, ColAnnoV})
+        cols[c].align = Qt::AlignCenter;
+    cols[ColGiorno].maxLength = cols[ColGiornoV].maxLength = cols[ColMeseV].maxLength = 2;
+    cols[ColAnnoV].maxLength = 4;
+    cols[ColVLDare].currency = cols[ColVLAvere].currency = grid::Currency::Lire;
+    cols[ColVEDare].currency = cols[ColVEAvere].currency = grid::Currency::Euro;
+    cols[ColTipo].maxLength = 12;
+    cols[ColTipo].align = Qt::AlignCenter;
+    cols[ColCausale].maxLength = 64;
+    cols[ColNote].maxLength = 32;
+    cols[ColCausaleID].visible = false;
+    cols[ColCausaleID].locked = true;
+    cols[ColOperazione].valueTexts = {{vb::Variant(false), QStringLiteral("Contab.")},
+                                      {vb::Variant(true), QStringLiteral("Valuta")}};
+    cols[ColOperazione].align = Qt::AlignCenter;
+    cols[ColStato].rowState = true;
+    cols[ColStato].pictures = grid::rowStatePictures();
+    cols[ColStato].align = Qt::AlignCenter;
+    cols[ColStato].locked = true;
+    cols[ColID].locked = true;
+
+    auto listaTipi = std::make_shared<grid::DropDownList>();
+    listaTipi->area = tipi;
+    listaTipi->valueField = QStringLiteral("Codice");
+    grid::Column c1, c2;
+    c1.field = QStringLiteral("Codice");
+    c1.caption = QStringLiteral("Tipo Mov");
+    c1.width = 70;
+    c2.field = QStringLiteral("Descrizione");
+    c2.caption = QStringLiteral("Descrizione");
+    c2.width = 260;
+    listaTipi->columns = {c1, c2};
+    cols[ColTipo].list = listaTipi;
+
+    auto listaCausali = std::make_shared<grid::DropDownList>();
+    listaCausali->area = causali;
+    listaCausali->valueField = QStringLiteral("Descrizione");
+    const char* captionsCau[] = {"Breve", "Descrizione", "Codice", "S", "Data"};
+    const char* fieldsCau[] = {"TMB_Codice", "Descrizione", "TMB_ID", "TMB_Segno", "TMB_Operazione"};
+    const int widthsCau[] = {50, 280, 60, 25, 45};
+    for (int i = 0; i < 5; ++i) {
+        grid::Column c;
+        c.field = QString::fromLatin1(fieldsCau[i]);
+        c.caption = QString::fromLatin1(captionsCau[i]);
+        c.width = widthsCau[i];
+        listaCausali->columns.push_back(c);
+    }
+    listaCausali->columns[4].checkBox = true;
+    cols[ColCausale].list = listaCausali;
+    return cols;
+}
+
+QString formatted(double value, bool lire) {
+    const support::Ambiente env;
+    return vb::Format(value, lire ? env.FormatoLire() : env.FormatoEuro());
+}
+
+QString registryKeyOfDatabase() { return QStringLiteral("SOFTWARE\\VOR\\") + modVORMain::shared().sNomeDB; }
+
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+frmVORMovi::frmVORMovi(QWidget* parent) : WorkingForm(kDesign, parent) {
+    setWindowTitle(QStringLiteral("Registrazione Movimenti su CC"));
+
+    m_header = new QFrame(this);  // frmTestata
+    m_header->setFrameShape(QFrame::StyledPanel);
+    buildHeader(m_header);
+
+    m_causali = causali::newWorkArea();
+    m_tipiLista = std::make_shared<wa::WorkArea>(engine::WorkAreaTipiMovimento());
+    m_grid = new grid::DataGrid(this);
+    m_grid->setObjectName(QStringLiteral("grdDataGrid1"));
+    m_grid->setColumns(columns(m_causali, m_tipiLista));
+    m_grid->setAllowEdits(false);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(2, 2, 2, 2);
+    outer->addWidget(m_header);
+    outer->addWidget(m_grid, 1);
+
+    connectGrid();
+    connect(m_picker, &datepicker::DTPicker::Change, this, [this] { m_bDataCambiata = true; });
+    connect(m_picker, &datepicker::DTPicker::CloseUp, this, &frmVORMovi::cmdLeggi_Click);
+    // Leaving the box (or Enter in it) reads the month typed.
+    connect(m_picker->lineEdit(), &QLineEdit::editingFinished, this, &frmVORMovi::cmdLeggi_Click);
+    Form_Load();
+}
+
+frmVORMovi::~frmVORMovi() = default;
+
+shell::Verbs frmVORMovi::offeredVerbs() const {
+    using shell::Verb;
+    return Verb::AddNew | Verb::Edit | Verb::Update | Verb::Delete | Verb::Prossimo | Verb::Precedente | Verb::Fine |
+           Verb::Valuta;
+}
+
+QToolButton* frmVORMovi::UpDown1(int index, bool up) const { return m_updown[std::size_t(index)][up ? 1 : 0]; }
+
+// ---- layout ---------------------------------------------------------------------------------
+
+void frmVORMovi::buildHeader(QFrame* header) {
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(6, 4, 6, 4);
+    row->setSpacing(14);
+
+    // The month picker with its two steppers under it.
+    auto* monthBox = new QGridLayout;
+    monthBox->setVerticalSpacing(2);
+    auto* lblData = new QLabel(QStringLiteral("MM/AAAA(F2)"), header);
+    m_picker = new datepicker::DTPicker(header);
+    m_picker->setObjectName(QStringLiteral("DTPicker1"));
+    m_picker->setMonthOnly(true);
+    m_picker->setToolTip(QStringLiteral("Mese e Anno dei Movimenti (F2)"));
+    monthBox->addWidget(lblData, 0, 0, 1, 4);
+    monthBox->addWidget(m_picker, 1, 0, 1, 4);
+    const char* names[2] = {"Anno", "Mese"};
+    for (int index : {1, 0}) {
+        auto* caption = new QLabel(QString::fromLatin1(names[index]), header);
+        const int col = index == 1 ? 0 : 2;
+        auto* pair = new QHBoxLayout;
+        pair->setSpacing(0);
+        for (int up : {0, 1}) {
+            auto* b = new QToolButton(header);
+            b->setArrowType(up ? Qt::RightArrow : Qt::LeftArrow);
+            b->setAutoRaise(true);
+            b->setFocusPolicy(Qt::NoFocus);
+            b->setToolTip(QString::fromLatin1(up ? "%1 successivo" : "%1 precedente").arg(QString::fromLatin1(names[index])));
+            pair->addWidget(b);
+            m_updown[std::size_t(index)][std::size_t(up)] = b;
+            connect(b, &QToolButton::clicked, this, [this, index, up] {
+                if (up)
+                    UpDown1_UpClick(index);
+                else
+                    UpDown1_DownClick(index);
+            });
+        }
+        monthBox->addWidget(caption, 2, col);
+        monthBox->addLayout(pair, 2, col + 1);
+    }
+    row->addLayout(monthBox);
+
+    // The balance panel, with the progress bar over its second row while a save runs.
+    auto* balance = new QGridLayout;
+    balance->setHorizontalSpacing(10);
+    balance->setVerticalSpacing(2);
+    const char* headings[] = {"DARE", "AVERE", "SALDO", "N.O."};
+    for (int i = 0; i < 4; ++i) {
+        auto* h = new QLabel(QString::fromLatin1(headings[i]), header);
+        h->setAlignment(Qt::AlignCenter);
+        QFont bold = h->font();
+        bold.setBold(true);
+        h->setFont(bold);
+        balance->addWidget(h, 0, i + 1);
+    }
+    balance->addWidget(new QLabel(QStringLiteral("Inizio Mese"), header), 1, 0);
+    balance->addWidget(new QLabel(QStringLiteral("Fine Mese"), header), 2, 0);
+    constexpr int kPlace[8][2] = {{1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 2}, {2, 3}, {1, 4}, {2, 4}};
+    for (int i = 0; i < 8; ++i) {
+        auto* l = new QLabel(header);
+        l->setObjectName(QStringLiteral("lblSaldo%1").arg(i));
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setMinimumWidth(i >= 6 ? 60 : 130);
+        balance->addWidget(l, kPlace[i][0], kPlace[i][1]);
+        m_lblSaldo[std::size_t(i)] = l;
+    }
+    m_progress = new QProgressBar(header);
+    m_progress->setVisible(false);
+    balance->addWidget(m_progress, 2, 1, 1, 4);
+    row->addLayout(balance);
+
+    // The buttons.
+    auto* buttons = new QVBoxLayout;
+    m_cmdSaldo = new QPushButton(QStringLiteral("&Saldo Contabile"), header);
+    m_cmdControlloInput = new QPushButton(QStringLiteral("&Controllo E/C"), header);
+    m_cmdDataContabile = new QPushButton(QStringLiteral("Imposta Data Contabile"), header);
+    m_cmdSaldo->setEnabled(shell::hasWindow(QLatin1String(shell::windowKey::MOVI_SALDI)));
+    m_cmdControlloInput->setEnabled(shell::hasWindow(QLatin1String(shell::windowKey::MOVI_CONTROLLOEC)));
+    for (QPushButton* b : {m_cmdSaldo, m_cmdControlloInput, m_cmdDataContabile}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    connect(m_cmdSaldo, &QPushButton::clicked, this, &frmVORMovi::cmdSaldo_Click);
+    connect(m_cmdControlloInput, &QPushButton::clicked, this, &frmVORMovi::cmdControlloInput_Click);
+    connect(m_cmdDataContabile, &QPushButton::clicked, this, &frmVORMovi::cmdDataContabile_Click);
+    row->addLayout(buttons);
+    row->addStretch(1);
+
+    // The options and the maximum days.
+    auto* options = new QVBoxLayout;
+    m_check1 = new QCheckBox(QStringLiteral("Accetta Movimenti senza Causale"), header);
+    m_check1->setVisible(false);
+    m_check2 = new QCheckBox(QStringLiteral("Non Controllare il Segno delle Causali"), header);
+    m_check2->setToolTip(
+        QStringLiteral("Consente (se Impostato) di Inibire il Controllo dei Segni (Dare/Avere) delle Causali"));
+    m_check3 = new QCheckBox(QStringLiteral("Salvataggio dei  dati senza Conferma"), header);
+    m_check3->setToolTip(QStringLiteral("Consente (se Impostato) di salvare i Dati senza Conferma dell'Operatore"));
+    auto* maxRow = new QHBoxLayout;
+    auto* lblMax = new QLabel(QStringLiteral("Max Delta GG Data Oper./Valuta"), header);
+    m_txtMaxGiorni = new QLineEdit(header);
+    m_txtMaxGiorni->setObjectName(QStringLiteral("txtMaxGiorni"));
+    m_txtMaxGiorni->setAlignment(Qt::AlignRight);
+    m_txtMaxGiorni->setMaximumWidth(60);
+    m_txtMaxGiorni->setToolTip(QStringLiteral("Indica il numero Massimo di Delta Giorni tra Data Valuta e Data  "
+                                              "Operazione (se Superata viene richiesta Conferma)"));
+    maxRow->addWidget(lblMax);
+    maxRow->addWidget(m_txtMaxGiorni);
+    options->addWidget(m_check2);
+    options->addWidget(m_check3);
+    options->addLayout(maxRow);
+    row->addLayout(options);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{m_picker->lineEdit(), m_check2, m_check3, m_txtMaxGiorni, m_cmdSaldo,
+                                                      m_cmdControlloInput, m_cmdDataContabile})
+        w->installEventFilter(this);
+}
+
+void frmVORMovi::setOption(QCheckBox* box, const char* value) {
+    connect(box, &QCheckBox::toggled, this, [value](bool ticked) {
+        modVORRegistry::Reg_Scrivi(modVORMain::shared().sRegKey, QLatin1String(value), ticked ? -1 : 0,
+                                   modVORRegistry::REG_DWORD, modVORRegistry::HKEY_CURRENT_USER);
+    });
+    const vb::Variant stored = modVORRegistry::Reg_Leggi(modVORMain::shared().sRegKey, QLatin1String(value),
+                                                         modVORRegistry::HKEY_CURRENT_USER);
+    const bool ticked = !stored.isNull() && !stored.toString().isEmpty() && vb::Val(stored.toString()) != 0;
+    box->setChecked(ticked);  // a change writes the value back
+}
+
+void frmVORMovi::Form_Load() {
+    try {
+        // The initial ticks; the stored ones follow, each change written back.
+        m_check1->setChecked(true);
+        m_check3->setChecked(true);
+        setOption(m_check1, "FL_CAUSALI");
+        m_check1->setChecked(true);  // always accepted without a reason code
+        setOption(m_check2, "FL_SEGNO");
+        setOption(m_check3, "FL_SALVA");
+
+        modVORMain::SharedState& s = modVORMain::shared();
+        const vb::Variant ultima =
+            modVORRegistry::Reg_Leggi(registryKeyOfDatabase(), QStringLiteral("MOV_DATAULTIMA"), modVORRegistry::HKEY_CURRENT_USER);
+        s.sPeriodoDal = ultima.isNull() ? QString() : ultima.toString();
+        const std::optional<vb::Date> data = s.sPeriodoDal.isEmpty() ? std::nullopt : vb::ParseDate(s.sPeriodoDal);
+        const vb::Date today = vb::Today();
+        m_picker->setValue(data ? *data : vb::Date::fromYmd(today.year(), today.month(), 1));
+        m_nMese = m_picker->Value().month();
+        m_nAnno = m_picker->Value().year();
+        m_bDataCambiata = false;
+        m_txtMaxGiorni->setText(QString::number(s.nMaxGiorni));
+
+        // The small screen takes smaller fonts, widths and rows.
+        std::vector<int> widths(std::begin(kDesignWidths), std::end(kDesignWidths));
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const bool small = screen && screen->size() == QSize(800, 600);
+        widths[ColCausale] = widths[ColNote] = small ? 2500 : 3000;
+        QFont font = m_grid->font();
+        font.setPointSize(small ? 8 : 10);
+        m_grid->setFont(font);
+        m_grid->verticalHeader()->setDefaultSectionSize(modVORComune::toPixels(small ? 240 : 280));
+        for (int c = 0; c < NumColonne; ++c) {
+            grid::Column col = m_grid->column(c);
+            col.width = modVORComune::toPixels(widths[std::size_t(c)]);
+            m_grid->setColumn(c, col);
+        }
+        GrigliaImposta(m_grid, widths);
+        shell::GrigliaFormatta(*m_grid);
+        FormImposta();
+        m_grid->setAllowEdits(false);
+    } catch (const vb::Error& e) {
+        loadFailed(e);
+    }
+}
+
+// ---- activation and closing -----------------------------------------------------------------
+
+void frmVORMovi::activated() {
+    modVORMain::SharedState& s = modVORMain::shared();
+    if (s.bCausali && s.objCausali && s.objCausali.data() != this)
+        modVORMain::closeWorkingWindow(s.objCausali.data());
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && !sub->isMaximized())
+        QTimer::singleShot(0, sub, [sub] { sub->showMaximized(); });
+    if (m_bCausaliAperte && mese())
+        Causali_Apri();
+    m_bSalva = true;
+    WorkingForm::activated();
+}
+
+bool frmVORMovi::firstActivation() {
+    QCoreApplication::processEvents();
+    if (!Causali_Apri())
+        return false;
+    QCoreApplication::processEvents();
+    if (!TipoMovimenti_Apri())
+        return false;
+    Movimenti_Periodo();
+    m_bLire = support::Ambiente().ValutaLire();
+    if (!Movimenti_Leggi())
+        return false;
+    m_cmdDataContabile->setEnabled(m_rows && m_rows->recordCount() > 0);
+    return true;
+}
+
+void frmVORMovi::unloading() {
+    if (m_controlloEC)
+        delete m_controlloEC.data();
+    m_bAddNewFlag = m_bEditFlag = m_bSalva = false;
+    setModified(false);
+}
+
+bool frmVORMovi::askToSave() {
+    if (m_grid->isEditing() && !m_grid->commitEdit())
+        return false;  // a refused cell keeps the window open
+    if (!bDaSalvare())
+        return true;
+    if (m_check3->isChecked())
+        return salva();
+    return domandaSalvataggio() != Esito::Fallito;
+}
+
+void frmVORMovi::Fine() { modVORMain::closeWorkingWindow(this); }
+
+// ---- reference lists --------------------------------------------------------------------------
+
+bool frmVORMovi::Causali_Apri() {
+    try {
+        const db::ConnectionPtr interno = support::Ambiente().internalConnection();
+        const std::shared_ptr<wa::WorkArea> fresh = causali::loadForLedger(*interno);
+        *m_causali = std::move(*fresh);  // the drop-down keeps its work area
+        return true;
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Apertura Tabella Causali"));
+        return false;
+    }
+}
+
+bool frmVORMovi::TipoMovimenti_Apri() {
+    try {
+        const db::ConnectionPtr interno = support::Ambiente().internalConnection();
+        *m_tipiLista = engine::TipoMovimenti_Carica(*interno);
+        m_tipi = tipiDaLista(*m_tipiLista);
+        m_tipiLista->moveFirst();
+        return true;
+    } catch (const vb::Error& e) {
+        engine::showRuntimeMessage(prompt::current(), e, QStringLiteral("frmVORMovi.Open Tipo Movimenti "));
+        return false;
+    }
+}
+
+void frmVORMovi::Movimenti_Periodo() {
+    frmVORMain* main = frmVORMain::instance();
+    if (main)
+        main->setPanelText(4, QString());
+    try {
+        const support::Ambiente env;
+        const db::ConnectionPtr conto = env.ConnConto();
+        if (conto) {
+            const shell::MovementSpan span = shell::movementSpan(*conto);
+            if (span.count > 0) {
+                m_nMovimentiConto = span.count;
+                m_dPrimaData = vb::Format(span.first, env.FormatoData());
+                m_dUltimaData = vb::Format(span.last, env.FormatoData());
+            }
+        }
+    } catch (const vb::Error&) {
+        // the panel keeps what was found before
+    }
+    if (main)
+        main->setPanelText(4, shell::movementsText(m_nMovimentiConto, m_dPrimaData, m_dUltimaData));
+}
+
+// ---- the month --------------------------------------------------------------------------------
+
+bool frmVORMovi::Movimenti_Leggi() {
+    std::shared_ptr<Mese> letto;
+    try {
+        const BusyCursor busy;
+        const db::ConnectionPtr conto = support::Ambiente().ConnConto();
+        if (!conto)
+            throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun DataBase aperto"));
+        letto = std::make_shared<Mese>(movimenti::Movimenti_Leggi(*conto, m_tipi, m_nAnno, m_nMese));
+    } catch (const vb::Error& e) {
+        engine::showRuntimeMessage(prompt::current(), e, QStringLiteral("frmVORMovi.Movimenti_Leggi "));
+        return false;
+    }
+    m_grid->setWorkArea(nullptr);
+    m_mese = std::move(letto);
+    m_rows = std::shared_ptr<wa::WorkArea>(m_mese, &m_mese->rstMovi);
+    // The picker shows the month on screen, whatever was typed into it meanwhile.
+    if (m_picker->Value().month() != m_nMese || m_picker->Value().year() != m_nAnno)
+        m_picker->setValue(vb::Date::fromYmd(m_nAnno, m_nMese, 1));
+    m_bDataCambiata = false;
+    mostraInizioMese();
+    mostraFineMese();
+    m_grid->setWorkArea(m_rows);
+    shell::GrigliaFormatta(*m_grid, m_bLire);
+    applyKeptWidths();
+    Edit();
+    setSaveState(m_bSalva);
+    m_grid->setFocus();
+    return true;
+}
+
+void frmVORMovi::mostraInizioMese() {
+    if (!m_mese)
+        return;
+    const bool lire = support::Ambiente().ValutaLire();
+    const schema::SaldoMese& p = m_mese->prec;
+    const double dare = lire ? p.vlDare : p.veDare, avere = lire ? p.vlAvere : p.veAvere;
+    m_lblSaldo[0]->setText(formatted(dare, lire));
+    m_lblSaldo[1]->setText(formatted(avere, lire));
+    m_lblSaldo[2]->setText(formatted(avere - dare, lire));
+    m_lblSaldo[6]->setText(QString::number(p.movimenti));
+}
+
+void frmVORMovi::mostraFineMese() {
+    if (!m_mese)
+        return;
+    const bool lire = support::Ambiente().ValutaLire();
+    const schema::SaldoMese& p = m_mese->prec;
+    const Totali& t = m_mese->tMese;
+    const double dare = lire ? p.vlDare + t.vlDare : p.veDare + t.veDare;
+    const double avere = lire ? p.vlAvere + t.vlAvere : p.veAvere + t.veAvere;
+    m_lblSaldo[3]->setText(formatted(dare, lire));
+    m_lblSaldo[4]->setText(formatted(avere, lire));
+    m_lblSaldo[5]->setText(formatted(avere - dare, lire));
+    m_lblSaldo[7]->setText(QString::number(m_mese->nMovimentiMese));
+}
+
+void frmVORMovi::Valuta() {
+    m_bLire = support::Ambiente().ValutaLire();
+    mostraInizioMese();
+    mostraFineMese();
+    shell::GrigliaFormatta(*m_grid, m_bLire);
+    applyKeptWidths();
+}
+
+// ---- row verbs --------------------------------------------------------------------------------
+
+void frmVORMovi::Edit() {
+    if (!m_rows)
+        return;
+    m_bEditFlag = true;
+    m_bAddNewFlag = false;
+    m_grid->setAllowEdits(true);
+    if (m_rows->recordCount() == 0) {
+        AddNew();
+    } else if (m_lblID != 0) {
+        const long long id = m_lblID;
+        m_rows->moveFirst();
+        if (!m_rows->find([id](const wa::RowRef& r) { return r.getInt(Movi::XXX_ID) == id; }))
+            m_rows->moveLast();
+        m_grid->syncFromWorkArea();
+    }
+    m_lblID = 0;
+    setSaveState(m_bSalva);
+}
+
+void frmVORMovi::AddNew() {
+    if (!m_mese)
+        return;
+    try {
+        m_bAddNewFlag = true;
+        m_bEditFlag = false;
+        Movimenti_AggiungiRiga(*m_mese, m_modello, m_nGiornoValutaNuovo, m_picker->Value().month(),
+                               m_picker->Value().year());
+        m_grid->syncFromWorkArea();
+        if (m_grid->currentColumn() < 0)
+            m_grid->setCurrentColumn(ColGiorno);
+        setSaveState(m_bSalva);
+        m_grid->setAllowEdits(true);
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Aggiunta Movimento"));
+    }
+}
+
+void frmVORMovi::Delete() {
+    if (!m_rows || m_rows->recordCount() == 0)
+        return;
+    try {
+        m_grid->commitEdit();
+        setModified(true);
+        if (m_rows->status() != wa::StatusDeleted)
+            movimenti::deletionToggle(*m_mese);
+        if (m_rows->absolutePosition() + 1 < m_rows->recordCount())
+            m_rows->moveNext();
+        else
+            m_rows->moveFirst();
+        m_grid->syncFromWorkArea();
+        mostraFineMese();
+    } catch (const vb::Error& e) {
+        support::Messaggi().Messaggio(QStringLiteral("MG"), 2025, formName() + QStringLiteral(".Delete"),
+                                      vb::Str(double(e.number())) + QLatin1Char(' ') + e.description(), QString());
+    }
+}
+
+void frmVORMovi::deletionToggle() {
+    if (!m_grid->allowEdits() || !m_rows || m_rows->recordCount() == 0)
+        return;
+    if (m_rows->status() != wa::StatusDeleted) {
+        QApplication::beep();
+        const QString text = kAttenzione + QStringLiteral("Questa Operazione Elimina la Registrazione Numero ") +
+                             m_grid->text(ColID) + QStringLiteral(" del Giorno ") + m_grid->text(ColGiorno) +
+                             QStringLiteral("/") + vb::Format(m_picker->Value(), QStringLiteral("mm/yyyy")) +
+                             QStringLiteral("\r\nConferma Eliminazione ?\r\n(La Registrazione potrà essere "
+                                            "Ripristinata prima del Salvataggio su Disco)");
+        if (prompt::message(prompt::Icon::Exclamation, prompt::Buttons::YesNo, QStringLiteral("VOR"), text, 1) ==
+            prompt::Yes)
+            movimenti::deletionToggle(*m_mese);
+    } else {
+        movimenti::deletionToggle(*m_mese);
+    }
+    setModified(true);
+    m_grid->viewport()->update();
+    mostraFineMese();
+}
+
+void frmVORMovi::Rurirido() {
+    if (!m_mese)
+        return;
+    try {
+        setModified(true);
+        m_bSalva = true;
+        movimenti::Rurirido(*m_mese, m_bLire);
+        if (m_rows->getText(Movi::XXX_TipoM) == QLatin1String("CBX"))
+            Movimenti_Dettaglio();
+        m_modello = modelloDa(*m_mese);
+        m_grid->viewport()->update();
+        mostraFineMese();
+    } catch (const vb::Error& e) {
+        engine::showRuntimeMessage(prompt::current(), e, QStringLiteral("frmVORMovi.Rurirido "));
+    }
+}
+
+void frmVORMovi::Movimenti_Dettaglio() {
+    try {
+        const Dettaglio x = dettaglioDi(*m_mese, m_bLire);
+        frmVORCBX dlg(this);
+        dlg.bValuta = m_bLire;
+        dlg.VInteressiD = x.interessiD;
+        dlg.VInteressiA = x.interessiA;
+        dlg.VSpese = x.spese;
+        dlg.VCms = x.cms;
+        dlg.VTotale = x.totale;
+        dlg.exec();
+        // Only a breakdown confirmed with OK is kept: Annulla changes nothing.
+        if (!dlg.bModificato)
+            return;
+        Dettaglio parti = x;
+        parti.interessiD = dlg.VInteressiD;
+        parti.interessiA = dlg.VInteressiA;
+        parti.spese = dlg.VSpese;
+        parti.cms = dlg.VCms;
+        dettaglioScrivi(*m_mese, m_bLire, parti);
+    } catch (const vb::Error& e) {
+        engine::showRuntimeMessage(prompt::current(), e, QStringLiteral("frmVORMovi.Movimenti_Dettaglio "));
+    }
+}
+
+// ---- save -----------------------------------------------------------------------------------
+
+void frmVORMovi::Update() { salva(); }
+
+bool frmVORMovi::salva() {
+    if (m_bInSalvataggio || !m_mese)
+        return false;
+    if (m_grid->isEditing() && !m_grid->commitEdit())
+        return false;  // the refused cell stays in edit
+    modVORMain::setSalva_Button(false);
+    m_bInSalvataggio = true;
+    const bool addNew = m_bAddNewFlag, edit = m_bEditFlag;
+    modVORMain::SharedState& s = modVORMain::shared();
+    SaveOptions options;
+    options.bLire = m_bLire;
+    const double typed = vb::Val(m_txtMaxGiorni->text().trimmed());
+    if (typed >= 0 && typed != s.nMaxGiorni)
+        options.nMaxGiorni = static_cast<long long>(vb::Round(typed, 0));
+    try {
+        const BusyCursor busy;
+        const db::ConnectionPtr conto = support::Ambiente().ConnConto();
+        if (!conto)
+            throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun DataBase aperto"));
+        Movimenti_Salva(*conto, m_tipi, *m_mese, options);
+    } catch (const vb::Error& e) {
+        // Nothing was stored: every row stays as typed, with its state.
+        modVORMain::setSalva_Button(m_bSalva);
+        m_bInSalvataggio = false;
+        prompt::showError(e, QStringLiteral("Salvataggio Movimenti"));
+        return false;
+    }
+    if (options.nMaxGiorni)
+        s.nMaxGiorni = static_cast<std::int32_t>(*options.nMaxGiorni);
+    setModified(false);
+    modVORRegistry::Reg_Scrivi(registryKeyOfDatabase(), QStringLiteral("MOV_DATAULTIMA"),
+                               vb::Format(primoGiorno(m_nAnno, m_nMese), QStringLiteral("dd/mm/yyyy")),
+                               modVORRegistry::REG_SZ, modVORRegistry::HKEY_CURRENT_USER);
+    if (!Movimenti_Leggi()) {
+        // The rows are stored: none of them may be written a second time.
+        m_grid->setWorkArea(nullptr);
+        m_rows.reset();
+        m_mese.reset();
+    }
+    m_bAddNewFlag = addNew;
+    m_bEditFlag = edit;
+    m_bSalva = m_rows && m_rows->recordCount() > 0;
+    Movimenti_Periodo();
+    setSaveState(m_bSalva);
+    m_bInSalvataggio = false;
+    return true;
+}
+
+frmVORMovi::Esito frmVORMovi::domandaSalvataggio() {
+    QApplication::beep();
+    if (prompt::message(prompt::Icon::Question, prompt::Buttons::YesNo, QStringLiteral("VOR"),
+                        kAttenzione + QStringLiteral("Salvare le Modifiche prima di proseguire ?")) != prompt::Yes &&
+        prompt::message(prompt::Icon::Question, prompt::Buttons::YesNo, QStringLiteral("VOR"),
+                        kAttenzione + QStringLiteral("Avete scelto di NON salvare le Modifiche\r\nConfermate la Scelta ?"),
+                        1) == prompt::Yes)
+        return Esito::NonSalvato;
+    return salva() ? Esito::Salvato : Esito::Fallito;
+}
+
+// ---- month choice -----------------------------------------------------------------------------
+
+void frmVORMovi::cmdLeggi_Click() {
+    if (m_bInSalvataggio)
+        return;
+    try {
+        const int mese = m_picker->Value().month(), anno = m_picker->Value().year();
+        if (mese == m_nMese && anno == m_nAnno && !m_bDataCambiata)
+            return;
+        if (m_grid->isEditing() && !m_grid->commitEdit())
+            return;
+        if (bDaSalvare()) {
+            const bool saved = m_check3->isChecked() ? salva() : domandaSalvataggio() != Esito::Fallito;
+            if (!saved) {
+                // The month stays on screen with its changes.
+                m_picker->setValue(vb::Date::fromYmd(m_nAnno, m_nMese, 1));
+                m_bDataCambiata = false;
+                return;
+            }
+            setModified(false);  // changes declined twice are dropped
+        }
+        m_nMese = mese;
+        m_nAnno = anno;
+        m_bDataCambiata = false;
+        support::Ambiente env;
+        if (env.ValutaLire() != (anno < 2002)) {
+            if (frmVORMain* main = frmVORMain::instance())
+                main->mnuValutazioni_Click(10);
+            else
+                env.setValutaLire(anno < 2002);
+        }
+        m_bLire = env.ValutaLire();
+        Movimenti_Leggi();
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Lettura Movimenti"));
+    }
+}
+
+void frmVORMovi::step(int index, int direction) {
+    const vb::Date d = index == 1 ? vb::DateAddMonths(m_picker->Value(), direction)
+                                  : vb::DateAddYears(m_picker->Value(), direction);
+    m_picker->setValue(d);
+    const int first = schema::kFirstAcceptedDate.year(), last = schema::kLastAcceptedDate.year();
+    if (d.year() < first || d.year() > last) {
+        prompt::message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
+                        kAttenzione + QStringLiteral("Anno di Registrazione fuori limiti (%1-%2)").arg(first).arg(last));
+        return;
+    }
+    cmdLeggi_Click();
+}
+
+void frmVORMovi::UpDown1_UpClick(int index) { step(index, 1); }
+void frmVORMovi::UpDown1_DownClick(int index) { step(index, -1); }
+
+void frmVORMovi::Prossimo() {
+    m_picker->setValue(vb::DateAddMonths(m_picker->Value(), 1));
+    cmdLeggi_Click();
+}
+
+void frmVORMovi::Precedente() {
+    m_picker->setValue(vb::DateAddMonths(m_picker->Value(), -1));
+    cmdLeggi_Click();
+}
+
+// ---- header buttons -----------------------------------------------------------------------------
+
+void frmVORMovi::cmdSaldo_Click() {
+    const QString key = QLatin1String(shell::windowKey::MOVI_SALDI);
+    if (!shell::hasWindow(key))
+        return;
+    if (m_grid->isEditing() && !m_grid->commitEdit())
+        return;
+    if (bDaSalvare() && domandaSalvataggio() == Esito::Fallito)
+        return;
+    std::unique_ptr<QWidget> w(shell::createWindow(key, this));
+    if (auto* dlg = qobject_cast<QDialog*>(w.get()))
+        dlg->exec();
+}
+
+void frmVORMovi::cmdControlloInput_Click() {
+    const QString key = QLatin1String(shell::windowKey::MOVI_CONTROLLOEC);
+    if (!m_controlloEC)
+        m_controlloEC = shell::createWindow(key, this);
+    if (auto* dlg = qobject_cast<QDialog*>(m_controlloEC.data()))
+        dlg->exec();
+}
+
+void frmVORMovi::cmdCodH_Click(int) {
+    modVORMain::SharedState& s = modVORMain::shared();
+    if (s.bCausali)
+        return;
+    frmVORMain* main = frmVORMain::instance();
+    if (!main)
+        return;
+    if (main->openWorkingWindow(QLatin1String(shell::windowKey::CAUSALI))) {
+        m_bCausaliAperte = true;
+        main->setPro_Buttons();
+    }
+}
+
+void frmVORMovi::cmdDataContabile_Click() {
+    QApplication::beep();
+    if (prompt::message(prompt::Icon::Question, prompt::Buttons::YesNo, QStringLiteral("VOR"),
+                        kAttenzione + QStringLiteral("Questa Operazione Modifica l'impostazione della Data di "
+                                                     "Riferimento, proseguire ?")) != prompt::Yes)
+        return;
+    try {
+        const BusyCursor busy;
+        const db::ConnectionPtr conto = support::Ambiente().ConnConto();
+        if (!conto)
+            throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun DataBase aperto"));
+        movimenti::Movimenti_ImpostaDataContabile(*conto);
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Imposta Data Contabile"));
+        return;
+    }
+    Movimenti_Leggi();
+}
+
+// ---- grid events --------------------------------------------------------------------------------
+
+void frmVORMovi::selectWholeCell() {
+    QTimer::singleShot(0, m_grid, [grid = m_grid] {
+        if (grid->isEditing())
+            grid->selectCellText(0, int(grid->currentCellText().size()));
+    });
+}
+
+void frmVORMovi::onBeforeRowColChange(bool& cancel) {
+    if (!m_rows || m_rows->recordCount() == 0)
+        return;
+    const int col = m_grid->currentColumn();
+    if (col < 0)
+        return;
+    CellaContesto ctx;
+    for (int c = 0; c < NumColonne; ++c)
+        ctx.testi[std::size_t(c)] = m_grid->text(c);
+    ctx.nMese = m_nMese;
+    ctx.nAnno = m_nAnno;
+    ctx.bLire = m_bLire;
+    ctx.maxGiorni = m_txtMaxGiorni->text();
+    ctx.check1 = m_check1->isChecked();
+    ctx.check2 = m_check2->isChecked();
+    // A row not yet stored takes its reason code's reference date.
+    ctx.rigaNuova = m_rows->getInt(Movi::XXX_ID) == 0;
+    const CellaEsito e = Cella_Controlla(col, ctx, m_causali.get(), prompt::current());
+
+    for (int c = 0; c < NumColonne; ++c) {
+        const auto& text = e.nuoviTesti[std::size_t(c)];
+        if (!text)
+            continue;
+        if (c == ColAnnoV)
+            m_grid->setValue(c, vb::Variant(int(vb::Val(*text))));
+        else if (isAmount(c))
+            m_grid->setValue(c, vb::Variant(support::Utilita().TestoInDouble(*text)));
+    }
+    if (e.operazione)
+        m_grid->setValue(ColOperazione, vb::Variant(*e.operazione));
+    switch (e.filtro) {
+    case FiltroCausali::Invariato: break;
+    case FiltroCausali::Nessuno: m_causali->clearFilter(); break;
+    case FiltroCausali::NonAvere:
+        m_causali->setFilter([](const wa::RowRef& r) { return r.getText(causali::TMB_Segno) != QLatin1String("A"); });
+        break;
+    case FiltroCausali::NonDare:
+        m_causali->setFilter([](const wa::RowRef& r) { return r.getText(causali::TMB_Segno) != QLatin1String("D"); });
+        break;
+    }
+    if (col == ColCausale && !e.cancel) {
+        // The reason's id follows its text: the one of that description, 0 for a text of the user's own.
+        const QString testo = ctx.testi[ColCausale].trimmed();
+        wa::WorkArea tutte = m_causali->clone();
+        const bool found = !testo.isEmpty() && tutte.find([&testo](const wa::RowRef& r) {
+            return r.getText(causali::Descrizione).compare(testo, Qt::CaseInsensitive) == 0;
+        });
+        m_grid->setValue(ColCausaleID, vb::Variant(found ? tutte.getInt(causali::TMB_ID) : 0LL));
+    }
+    int next = e.prossimaColonna;
+    // The amount columns of the currency not shown are hidden: their twins take the move.
+    if (next >= 0 && isAmount(next) && !m_grid->column(next).visible)
+        next += m_bLire ? -2 : 2;
+    if (next >= 0)
+        m_grid->setCurrentColumn(next);
+    if (e.cancel) {
+        cancel = true;
+        QTimer::singleShot(0, m_grid, [this] {
+            m_grid->editCurrentCell();
+            selectWholeCell();
+        });
+    }
+    m_grid->viewport()->update();
+    mostraFineMese();
+}
+
+void frmVORMovi::onAfterColUpdate(int col) {
+    if (!m_mese || m_rows->recordCount() == 0)
+        return;
+    // The value day last typed into a row not yet stored is the next new row's.
+    if (m_rows->getInt(Movi::XXX_ID) == 0)
+        m_nGiornoValutaNuovo = int(m_rows->getInt(Movi::XXX_GiornoV));
+    movimenti::cellaConfermata(*m_mese);
+    Q_UNUSED(col);
+    setModified(true);
+    m_grid->viewport()->update();
+    mostraFineMese();
+    selectWholeCell();
+}
+
+void frmVORMovi::onKey(int& key) {
+    const int col = m_grid->currentColumn();
+    switch (key) {
+    case Qt::Key_F2:
+        key = 0;
+        m_picker->lineEdit()->setFocus();
+        return;
+    case Qt::Key_F5:
+        key = 0;
+        cmdCodH_Click(0);
+        return;
+    case Qt::Key_PageUp:
+        key = 0;
+        UpDown1_UpClick(1);
+        return;
+    case Qt::Key_PageDown:
+        key = 0;
+        UpDown1_DownClick(1);
+        return;
+    case Qt::Key_Escape:
+    case Qt::Key_F10: {
+        const int pressed = key;
+        key = 0;
+        modVORMain::Tasti_Funzione(pressed);
+        return;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter: break;
+    default: return;
+    }
+    if (!m_rows || m_rows->recordCount() == 0)
+        return;
+    if (isAmount(col)) {
+        if (m_grid->currentCellText().trimmed().isEmpty())
+            m_grid->setCurrentCellText(formatted(0, col == ColVLDare || col == ColVLAvere));
+    } else if (col == ColTipo) {
+        if (m_rows->status() == wa::StatusNew) {
+            movimenti::cellaConfermata(*m_mese);
+            setModified(true);
+        }
+    } else if (col == ColNote && (m_bAddNewFlag || m_bEditFlag)) {
+        key = 0;
+        if (!m_grid->commitEdit())
+            return;
+        Rurirido();
+        if (!m_rows)
+            return;
+        const int next = m_grid->currentRow() + 1;
+        if (next < m_rows->recordCount()) {
+            m_grid->setCurrentRow(next);
+        } else {
+            AddNew();
+        }
+        m_grid->setCurrentColumn(ColGiorno);
+        m_grid->editCurrentCell();
+        selectWholeCell();
+    }
+}
+
+void frmVORMovi::connectGrid() {
+    connect(m_grid, &grid::DataGrid::beforeColUpdate, this, [this](int col, bool&) {
+        // Type codes are stored in capitals: "cbx" is the complex movement as well.
+        if (col == ColTipo)
+            m_grid->setCurrentCellText(m_grid->currentCellText().trimmed().toUpper());
+    });
+    connect(m_grid, &grid::DataGrid::beforeRowColChange, this, &frmVORMovi::onBeforeRowColChange);
+    connect(m_grid, &grid::DataGrid::afterColUpdate, this, &frmVORMovi::onAfterColUpdate);
+    connect(m_grid, &grid::DataGrid::keyPress, this, [this](int& key, Qt::KeyboardModifiers) { onKey(key); });
+    connect(m_grid, &grid::DataGrid::rowDoubleClicked, this, [this](int) { deletionToggle(); });
+    connect(m_grid, &grid::DataGrid::mouseDown, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos) {
+        if (button == Qt::RightButton && m_grid->allowEdits())
+            emit popUpRequested(m_grid->viewport()->mapToGlobal(pos));
+    });
+    connect(m_grid, &grid::DataGrid::dropDownClosed, this, [this](int col, bool chosen) {
+        if (col != ColCausale || !chosen)
+            return;
+        // The chosen reason code brings its id and its reference date; the cell is confirmed.
+        m_grid->setValue(ColCausaleID, vb::Variant(m_causali->getInt(causali::TMB_ID)));
+        m_grid->setValue(ColOperazione, vb::Variant(m_causali->getBool(causali::TMB_Operazione)));
+        m_grid->commitEdit();
+    });
+    connect(m_grid, &grid::DataGrid::cellTip, this, [this](int row, int col, QString& text) {
+        switch (col) {
+        case ColGiorno: text = QStringLiteral("Giorno dell'Operazione Contabile "); break;
+        case ColGiornoV:
+        case ColMeseV:
+        case ColAnnoV: text = QStringLiteral("Data di Valuta "); break;
+        case ColVLDare:
+        case ColVEDare: text = QStringLiteral("Importo dell'Operazione di Addebito in Conto"); break;
+        case ColVLAvere:
+        case ColVEAvere: text = QStringLiteral("Importo dell'Operazione di Accredito in Conto"); break;
+        case ColTipo: text = QStringLiteral("Tipo Operazione "); break;
+        case ColCausale: text = QStringLiteral("Causale dell'Operazione"); break;
+        case ColOperazione:
+            text = QStringLiteral("E' la Data di Riferimento dell'Operazione, Spunta Settata indica Data di Valuta");
+            break;
+        case ColNote: text = QStringLiteral("Note Aggiuntive all'Operazione"); break;
+        case ColStato:
+            if (m_rows && row >= 0 && row < m_rows->recordCount())
+                text = modVORMain::Stato_Descrizione(int(m_rows->rowAt(row).status()));
+            break;
+        case ColID:
+            text = QStringLiteral("E' il numero progressivo dell'Operazione, è aggiornato al momento del salvatagggio");
+            break;
+        default: break;
+        }
+    });
+}
+
+// ---- header keys ----------------------------------------------------------------------------------
+
+bool frmVORMovi::maxGiorniValido() {
+    const QString text = m_txtMaxGiorni->text().trimmed();
+    bool number = false;
+    QLocale().toDouble(text, &number);
+    if (number && vb::Val(text) >= 0)
+        return true;
+    QApplication::beep();
+    prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                    kAttenzione + QStringLiteral("Valore ") + text + QStringLiteral(" NON Valido"));
+    return false;
+}
+
+bool frmVORMovi::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_F2) {
+            m_picker->lineEdit()->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_Escape || key == Qt::Key_F10) {
+            if (watched == m_txtMaxGiorni && !maxGiorniValido())
+                return true;
+            modVORMain::Tasti_Funzione(key);
+            return true;
+        }
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+            (watched == m_txtMaxGiorni || watched == m_check2 || watched == m_check3)) {
+            if (watched == m_txtMaxGiorni && !maxGiorniValido())
+                return true;
+            focusNextChild();
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut && watched == m_txtMaxGiorni) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && !maxGiorniValido())
+            QTimer::singleShot(0, m_txtMaxGiorni, [box = m_txtMaxGiorni] {
+                box->setFocus();
+                box->selectAll();
+            });
+    }
+    return WorkingForm::eventFilter(watched, event);
+}

@@ -1,0 +1,410 @@
+// The ledger window as a user drives it: months typed with the keyboard alone, saved
+// with F10, closed with Esc and found again; the month change and the closing against
+// unsaved changes and a failing save; the currency of the month; the steppers.
+
+#include "common/fresh_registry.h"
+#include "common/main_window_fixture.h"
+#include "movements/frmVORCBX.h"
+#include "movements/cell_checks.h"
+#include "movements/frmVORMovi.h"
+#include "platform/currency.h"
+#include "platform/date_picker.h"
+#include "platform/grid.h"
+#include "schema/columns.h"
+#include "shell/modVORRegistry.h"
+#include "support/ambiente.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+static void PrintTo(const QStringList& l, std::ostream* os) { *os << l.join(" ; ").toStdString(); }
+
+namespace {
+
+using fixture::d;
+using namespace movimenti;
+
+class Ledger : public ::testing::Test, protected fixture::MainWindowFixture {
+protected:
+    void SetUp() override {
+        addCausale("Bonifico", "A", true, "BO");
+        addCausale("Commissioni", "D", false, "CO");
+        giroconto = addCausale("Giroconto", "", false, "GI");
+        shell::registerWindow(QLatin1String(shell::windowKey::MOVI_CONTO),
+                              [](QWidget* parent) { return new frmVORMovi(parent); });
+        modVORMain::shared().sNomeDB = QStringLiteral("CONTO");
+        modVORRegistry::Reg_CreaChiave(QStringLiteral("SOFTWARE\\VOR\\CONTO"), modVORRegistry::HKEY_CURRENT_USER);
+        makeMain();
+        main->resize(1280, 800);
+        env.openAccount();
+    }
+    void TearDown() override {
+        if (ledger)
+            ledger->close();
+        env.closeAccount();
+    }
+
+    long long addCausale(const char* text, const char* sign, bool op, const char* quick) {
+        namespace C = schema::VOR_Causali;
+        return f.insert(f.interno(), C::name,
+                        {{C::Codice, text}, {C::Descrizione, text}, {C::TMB_Segno, sign}, {C::TMB_Operazione, op},
+                         {C::TMB_Codice, quick}, {C::Attivo, true}});
+    }
+    void lastMonth(const QString& text) {
+        modVORRegistry::Reg_Scrivi(QStringLiteral("SOFTWARE\\VOR\\CONTO"), QStringLiteral("MOV_DATAULTIMA"), text,
+                                   modVORRegistry::REG_SZ, modVORRegistry::HKEY_CURRENT_USER);
+    }
+    frmVORMovi* open() {
+        main->Toolbar1_ButtonMenuClick(QLatin1String(shell::windowKey::MOVI_CONTO));
+        ledger = qobject_cast<frmVORMovi*>(modVORMain::shared().objMovi.data());
+        QApplication::processEvents();
+        if (ledger) {
+            ledger->activated();
+            QApplication::processEvents();
+        }
+        return ledger;
+    }
+    grid::DataGrid* grid() { return ledger->grdDataGrid1(); }
+    wa::WorkArea& rows() { return *ledger->rstMovi(); }
+    QWidget* focus() {
+        QWidget* w = QApplication::focusWidget();
+        return w ? w : grid();
+    }
+    void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(focus(), Qt::Key(key), mods);
+        QApplication::processEvents();
+    }
+    void type(const QString& text) {
+        for (QChar c : text) {
+            QTest::keyClick(focus(), c.toLatin1());
+            QApplication::processEvents();
+        }
+    }
+    // Types each text into the current cell and leaves it with Tab (an empty text: only Tab).
+    void cells(std::initializer_list<const char*> texts) {
+        for (const char* t : texts) {
+            type(QString::fromUtf8(t));
+            press(Qt::Key_Tab);
+        }
+    }
+    // Runs `steps` on the next modal dialog, while `action` runs.
+    template <class Dialog>
+    void onDialog(const std::function<void(Dialog*)>& steps, const std::function<void()>& action) {
+        bool done = false;
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto* dlg = qobject_cast<Dialog*>(QApplication::activeModalWidget()); dlg && !done) {
+                done = true;
+                steps(dlg);
+            }
+        });
+        watch.start();
+        action();
+        EXPECT_TRUE(done) << "no dialog came up";
+    }
+    // The stored movements: "day|value|sign|euro|lire|type|reason|reasonId|op|note", by date and id.
+    QStringList stored() {
+        QStringList out;
+        db::Query q = f.conto().query(
+            "SELECT DataRuriridomento, MvB_DataValuta, MvB_Segno, MvB_VEImporto, MvB_VLImporto, MvB_TipoOperazione, "
+            "MvB_Causale, MvB_IDCausale, MvB_Operazione, Descrizione FROM VOR_Movimenti "
+            "ORDER BY DataRuriridomento, MvB_ID");
+        while (q.next())
+            out << QStringList{vb::Format(q.value(0).toDate(), QStringLiteral("dd/mm/yyyy")),
+                               vb::Format(q.value(1).toDate(), QStringLiteral("dd/mm/yyyy")),
+                               q.getText(2),
+                               QString::number(q.value(3).toDouble(), 'f', 2),
+                               QString::number(q.value(4).toDouble(), 'f', 0),
+                               QString::number(q.getInt(5)),
+                               q.getText(6),
+                               QString::number(q.getInt(7)),
+                               QString::number(q.value(8).toBool()),
+                               q.getText(9)}
+                       .join('|');
+        return out;
+    }
+    // The grid's rows as shown, the columns given, "|" between cells.
+    QStringList shown(std::initializer_list<int> cols) {
+        QStringList out;
+        const int keep = grid()->currentRow();
+        for (int r = 0; r < rows().recordCount(); ++r) {
+            grid()->setCurrentRow(r);
+            QStringList cells;
+            for (int c : cols) cells << grid()->text(c);
+            out << cells.join('|');
+        }
+        grid()->setCurrentRow(keep);
+        return out;
+    }
+    QString label(int i) { return ledger->lblSaldo(i)->text(); }
+
+    fixture::FreshRegistry registry;
+    long long giroconto = 0;
+    QPointer<frmVORMovi> ledger;
+};
+
+TEST_F(Ledger, AMonthTypedWithTheKeyboardIsSavedAndFoundAgain) {
+    lastMonth(QStringLiteral("01/01/2010"));
+    ASSERT_TRUE(open());
+    ASSERT_EQ(ledger->nAnno(), 2010);
+    EXPECT_FALSE(support::Ambiente().ValutaLire());
+    // An empty month opens on a new row, in the booking day.
+    ASSERT_EQ(rows().recordCount(), 1);
+    EXPECT_EQ(grid()->currentColumn(), int(ColGiorno));
+
+    // 1: a debit with its reason picked from the drop-down.
+    cells({"4", "4", "1", "2010", "100,5", ""});
+    EXPECT_EQ(grid()->currentColumn(), int(ColTipo));
+    press(Qt::Key_Tab);
+    press(Qt::Key_F4);  // the reason list: the credit left at 0 took off the debit's narrowing
+    ASSERT_TRUE(grid()->isDropDownOpen());
+    EXPECT_EQ(grid()->dropDownGrid()->workArea()->recordCount(), 3);
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    press(Qt::Key_Tab);  // the reason's check moves on to "Data Disponibilità"
+    EXPECT_EQ(grid()->currentColumn(), int(ColOperazione));
+    press(Qt::Key_Tab);
+    type("Primo");
+    press(Qt::Key_Return);
+    EXPECT_EQ(rows().recordCount(), 2);
+    EXPECT_EQ(grid()->currentColumn(), int(ColGiorno));
+    EXPECT_EQ(label(3), "100,50");
+
+    // 2: a credit after Tab over the debit, its value date in the month before, another
+    // type, a reason of the user's own; the new row came with the first one's values.
+    EXPECT_EQ(grid()->text(ColVEDare), "100,50");
+    cells({"8", "28", "12", "2009", "0", "250"});
+    EXPECT_EQ(grid()->currentColumn(), int(ColTipo));
+    cells({"spe", "Stipendio", ""});
+    type("Secondo");
+    press(Qt::Key_Return);
+
+    // 3: a complex closing movement, broken down in its dialog.
+    cells({"31", "31", "1", "2010", "45", "", "CBX", "", ""});
+    type("Competenze");
+    onDialog<frmVORCBX>(
+        [](frmVORCBX* dlg) {
+            QTest::keyClick(dlg->txtInteressiD, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(dlg->txtInteressiD, "40");
+            QTest::keyClick(dlg->txtInteressiD, Qt::Key_Return);
+            QTest::keyClick(dlg->txtSpese, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(dlg->txtSpese, "5");
+            QTest::keyClick(dlg->txtSpese, Qt::Key_Return);
+            QTest::keyClick(dlg->cmdOK, Qt::Key_Space);
+        },
+        [&] { press(Qt::Key_Return); });
+
+    // 4: a row left with Enter alone: a day and the amount, the rest as the template.
+    type("31");
+    for (int i = 0; i < 4; ++i) press(Qt::Key_Return);
+    type("12");
+    press(Qt::Key_Return);
+    EXPECT_EQ(grid()->currentColumn(), int(ColVEAvere));
+    for (int i = 0; i < 4; ++i) press(Qt::Key_Return);
+    EXPECT_EQ(grid()->currentColumn(), int(ColNote));
+    prompt.clear();
+    onDialog<frmVORCBX>([](frmVORCBX* dlg) { QTest::keyClick(dlg->cmdEsci, Qt::Key_Space); },
+                        [&] { press(Qt::Key_Return); });
+
+    EXPECT_EQ(rows().recordCount(), 5);  // the last one new and untouched
+    EXPECT_EQ(label(3), "157,50");
+    EXPECT_EQ(label(4), "250,00");
+    EXPECT_EQ(label(5), "92,50");
+    EXPECT_TRUE(ledger->bDaSalvare());
+
+    press(Qt::Key_F10);
+    EXPECT_FALSE(ledger->bDaSalvare());
+    const double ve = 100.5;
+    const QStringList expected{
+        "04/01/2010|04/01/2010|D|100.50|" + QString::number(currency::EuroInLire(ve), 'f', 0) + "|1|Giroconto|" +
+            QString::number(giroconto) + "|0|Primo",
+        "08/01/2010|28/12/2009|A|250.00|" + QString::number(currency::EuroInLire(250), 'f', 0) + "|3|Stipendio|0|0|Secondo",
+        "31/01/2010|31/01/2010|D|45.00|" + QString::number(currency::EuroInLire(45), 'f', 0) + "|8|Stipendio|0|0|Competenze",
+        "31/01/2010|31/01/2010|D|12.00|" + QString::number(currency::EuroInLire(12), 'f', 0) + "|8|Stipendio|0|0| ",
+    };
+    EXPECT_EQ(stored(), expected);
+    // One breakdown: the second complex movement's dialog was left with Annulla.
+    db::Query cbx = f.conto().query("SELECT CBX_IDRiga, CBX_VEInteressiD, CBX_VESpese, CBX_VLSpese FROM VOR_CBX");
+    ASSERT_TRUE(cbx.next());
+    EXPECT_DOUBLE_EQ(cbx.value(1).toDouble(), 40);
+    EXPECT_DOUBLE_EQ(cbx.value(2).toDouble(), 5);
+    EXPECT_DOUBLE_EQ(cbx.value(3).toDouble(), currency::EuroInLire(5));
+    EXPECT_FALSE(cbx.next());
+    db::Query saldo = f.conto().query("SELECT DataRuriridomento, SAL_Movimenti, SAL_VEDare, SAL_VEAvere FROM VOR_Saldi");
+    ASSERT_TRUE(saldo.next());
+    EXPECT_EQ(saldo.value(0).toDate(), d(2010, 1, 1));
+    EXPECT_EQ(saldo.getInt(1), 4);
+    EXPECT_NEAR(saldo.value(2).toDouble(), 157.5, 1e-9);
+    EXPECT_NEAR(saldo.value(3).toDouble(), 250, 1e-9);
+
+    // Esc closes the ledger; the account is closed and opened again, and so is the ledger.
+    press(Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(modVORMain::shared().bMovi);
+    EXPECT_TRUE(prompt.messages().empty());
+    env.closeAccount();
+    env.openAccount();
+    ASSERT_TRUE(open());
+    EXPECT_EQ(ledger->nMese(), 1);
+    EXPECT_EQ(shown({ColGiorno, ColGiornoV, ColMeseV, ColAnnoV, ColVEDare, ColVEAvere, ColTipo, ColCausale,
+                     ColOperazione, ColNote}),
+              (QStringList{"4|4|1|2010|100,50|0,00|MGE|Giroconto|Contab.|Primo",
+                           "8|28|12|2009|0,00|250,00|SPE|Stipendio|Contab.|Secondo",
+                           "31|31|1|2010|45,00|0,00|CBX|Stipendio|Contab.|Competenze",
+                           "31|31|1|2010|12,00|0,00|CBX|Stipendio|Contab.| "}));
+}
+
+// Types one debit into the current new row and confirms it.
+#define TYPE_ROW(day, amount)                                   \
+    do {                                                        \
+        cells({day, day, "", "", amount, "", "", "", ""});      \
+        press(Qt::Key_Return);                                  \
+    } while (0)
+
+// Every write of a movement fails until the trigger is dropped.
+void failWrites(db::Connection& c, bool fail) {
+    if (fail)
+        c.exec("CREATE TRIGGER IF NOT EXISTS guasto BEFORE INSERT ON VOR_Movimenti "
+               "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END");
+    else
+        c.exec("DROP TRIGGER IF EXISTS guasto");
+}
+
+TEST_F(Ledger, AnotherMonthOrTheClosingSavesAsAskedAndStaysAfterAFailedSave) {
+    enum class Via { NextMonth, Esc, CloseMain };
+    struct Case {
+        Via via;
+        bool check3;
+        std::vector<prompt::Answer> answers;
+        bool fails;
+        // expected
+        int boxes;
+        bool saved;
+        bool left;  // the month was left / the window closed
+    };
+    using prompt::Yes;
+    using prompt::No;
+    const Case cases[] = {
+        {Via::NextMonth, true, {}, false, 0, true, true},
+        {Via::NextMonth, false, {Yes}, false, 1, true, true},
+        {Via::NextMonth, false, {No, Yes}, false, 2, false, true},  // declined twice: dropped
+        {Via::NextMonth, false, {No, No}, false, 2, true, true},
+        {Via::NextMonth, true, {}, true, 1, false, false},          // the error box; the month stays
+        {Via::NextMonth, false, {Yes}, true, 2, false, false},
+        {Via::Esc, false, {Yes}, false, 1, true, true},
+        {Via::Esc, false, {No, Yes}, false, 2, false, true},
+        {Via::Esc, true, {}, false, 0, true, true},
+        {Via::Esc, true, {}, true, 1, false, false},                // the close is cancelled
+        {Via::CloseMain, true, {}, true, 2, false, false},          // and so is the main window's
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(row++);
+        f.conto().exec("DELETE FROM VOR_Movimenti");
+        f.conto().exec("DELETE FROM VOR_Saldi");
+        lastMonth(QStringLiteral("01/01/2010"));
+        ASSERT_TRUE(open());
+        ledger->Check3()->setChecked(c.check3);
+        TYPE_ROW("5", "10");
+        ASSERT_TRUE(ledger->bDaSalvare());
+        failWrites(f.conto(), c.fails);
+        prompt.clear();
+        for (prompt::Answer a : c.answers) prompt.queueAnswer(a);
+        if (c.via == Via::NextMonth) {
+            press(Qt::Key_PageUp);
+            EXPECT_EQ(ledger->nMese(), c.left ? 2 : 1);
+            EXPECT_EQ(ledger->DTPicker1()->Value().month(), c.left ? 2 : 1);
+            EXPECT_EQ(ledger->bDaSalvare(), !c.left);
+            if (!c.left) {
+                EXPECT_EQ(rows().recordCount(), 2);  // the row typed, still there and changed
+                EXPECT_EQ(rows().rowAt(0).status(), wa::StatusChanged);
+            }
+        } else {
+            if (c.via == Via::Esc)
+                press(Qt::Key_Escape);
+            else
+                main->close();
+            QApplication::processEvents();
+            EXPECT_EQ(modVORMain::shared().bMovi, !c.left);
+            ASSERT_TRUE(main && main->isVisible());
+        }
+        EXPECT_EQ(int(prompt.messages().size()), c.boxes);
+        if (c.fails && !prompt.messages().empty())
+            EXPECT_TRUE(prompt.messages().back().text.contains("Salvataggio Movimenti"));
+        failWrites(f.conto(), false);
+        EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_Movimenti").toInt(), c.saved ? 1 : 0);
+        if (modVORMain::shared().bMovi) {  // closed without saving
+            ledger->Check3()->setChecked(false);
+            prompt.clear();
+            prompt.queueAnswer(No);
+            prompt.queueAnswer(Yes);
+            ledger->Fine();
+            QApplication::processEvents();
+            ASSERT_FALSE(modVORMain::shared().bMovi);
+        }
+    }
+}
+
+TEST_F(Ledger, MonthsUpTo2001AreShownAndTypedInLire) {
+    lastMonth(QStringLiteral("01/01/2002"));
+    ASSERT_TRUE(open());
+    EXPECT_FALSE(ledger->bLire());
+    press(Qt::Key_PageDown);  // December 2001
+    EXPECT_EQ(ledger->nAnno(), 2001);
+    EXPECT_TRUE(ledger->bLire());
+    EXPECT_TRUE(support::Ambiente().ValutaLire());
+    EXPECT_TRUE(grid()->column(ColVLDare).visible);
+    EXPECT_FALSE(grid()->column(ColVEDare).visible);
+    cells({"3", "3", "", "", "250000", "", "", "", ""});
+    press(Qt::Key_Return);
+    cells({"4", "4", "", "", "0", "1000", "", "", ""});
+    press(Qt::Key_Return);
+    EXPECT_EQ(label(3), "250.000");
+    press(Qt::Key_F10);
+    EXPECT_EQ(stored(), (QStringList{"03/12/2001|03/12/2001|D|" +
+                                         QString::number(currency::LireInEuro(250000), 'f', 2) + "|250000|1| |0|0| ",
+                                     "04/12/2001|04/12/2001|A|" + QString::number(currency::LireInEuro(1000), 'f', 2) +
+                                         "|1000|1| |0|0| "}));
+    press(Qt::Key_PageUp);  // back to 2002: Euro again
+    EXPECT_FALSE(support::Ambiente().ValutaLire());
+    EXPECT_TRUE(grid()->column(ColVEDare).visible);
+    EXPECT_EQ(label(0), QString(vb::Format(currency::LireInEuro(250000), QStringLiteral("#,##0.00"))));
+}
+
+TEST_F(Ledger, StepperRefusesYearsOutsideTheAcceptedRangeAndTheLastMonthIsKept) {
+    lastMonth(QStringLiteral("01/12/2099"));
+    ASSERT_TRUE(open());
+    ASSERT_EQ(ledger->nAnno(), 2099);
+    prompt.clear();
+    QTest::mouseClick(ledger->UpDown1(0, true), Qt::LeftButton);  // a year forward
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_TRUE(prompt.messages()[0].text.endsWith("Anno di Registrazione fuori limiti (1970-2099)"));
+    EXPECT_EQ(ledger->nAnno(), 2099);  // nothing read
+    EXPECT_EQ(ledger->DTPicker1()->Value().year(), 2100);
+    QTest::mouseClick(ledger->UpDown1(1, false), Qt::LeftButton);  // a month back: 11/2100, refused too
+    EXPECT_EQ(prompt.messages().size(), 2u);
+    QTest::mouseClick(ledger->UpDown1(0, false), Qt::LeftButton);  // a year back: 11/2099 is read
+    EXPECT_EQ(ledger->nAnno(), 2099);
+    EXPECT_EQ(ledger->nMese(), 11);
+    TYPE_ROW("2", "1");
+    press(Qt::Key_F10);
+    EXPECT_EQ(modVORRegistry::Reg_Leggi(QStringLiteral("SOFTWARE\\VOR\\CONTO"), QStringLiteral("MOV_DATAULTIMA"),
+                                        modVORRegistry::HKEY_CURRENT_USER)
+                  .toString(),
+              "01/11/2099");
+}
+
+}  // namespace
