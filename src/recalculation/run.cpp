@@ -6,12 +6,14 @@
 #include "engine/rate_in_force.h"
 #include "platform/currency.h"
 #include "recalculation/extraction.h"
+#include "recalculation/rate_assignment.h"
 #include "schema/columns.h"
 #include "schema/sql.h"
 
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 namespace recalc {
@@ -286,26 +288,23 @@ void Run::execute() {
         sources.interno = in.interno;
         sources.conto = in.conto;
         sources.given = in.givenTables;
-        std::map<long long, engine::RateTable> tables;
-        bool failed = false;
-        auto table = [&](long long ref) -> const engine::RateTable* {
-            auto it = tables.find(ref);
-            if (it != tables.end()) return &it->second;
-            if (failed) return nullptr;
-            try {
-                return &tables.emplace(ref, engine::readRateTable(static_cast<int>(ref), sources)).first->second;
-            } catch (const vb::Error& err) {
-                engine::showStandardError(prompt, err, QStringLiteral("Assegnazione Tassi"));
-                failed = true;  // the run goes on with the rates loaded so far
-                return nullptr;
-            }
-        };
         show(QStringLiteral("Assegnazione Tassi"), 0);
+        // Only the tables some day row runs under are read; a failed read leaves the
+        // days of its table and of later ones at rates 0 and the run goes on.
+        std::set<long long> carried[2];
+        for (const Day& d : days)
+            if (d.period) {
+                carried[0].insert(d.period->idC);
+                carried[1].insert(d.period->idD);
+            }
+        const TabelleTassiLette lette = leggiTabelleSchedule(
+            in.tabelleTassi, sources,
+            [&](bool credit, long long ref) { return carried[credit ? 0 : 1].count(ref) != 0; }, prompt);
         for (Day& d : days) {
             if (!d.period) continue;
             const long long serial = d.date.serial();
-            if (const engine::RateTable* t = table(d.period->idC)) d.rate[0] = engine::rateRowInForce(*t, serial);
-            if (const engine::RateTable* t = table(d.period->idD)) d.rate[1] = engine::rateRowInForce(*t, serial);
+            if (const engine::RateTable* t = lette.find(d.period->idC)) d.rate[0] = engine::rateRowInForce(*t, serial);
+            if (const engine::RateTable* t = lette.find(d.period->idD)) d.rate[1] = engine::rateRowInForce(*t, serial);
         }
         for (std::size_t i = 0; i < in.tabelleTassi.size(); ++i) step();
     }

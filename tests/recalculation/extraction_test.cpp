@@ -117,6 +117,22 @@ TEST(RecalcExtraction, ComplexMovementWithoutBreakdownTakesPartWhole) {
     EXPECT_TRUE(got[0].status);
 }
 
+TEST(RecalcExtraction, AFailedSplitShowsItsBoxAndKeepsTheMovementWhole) {
+    Recalc t;
+    t.move(d(2005, 3, 31), 50, "D", 8);
+    t.move(d(2005, 4, 1), 7, "A");
+    t.f.conto().exec(QStringLiteral("DROP TABLE VOR_CBX"));
+    const auto e = extract(t, t.in.mask, 2, 2);
+    EXPECT_EQ(e.count, 2);  // the extraction goes on past the failed split
+    const auto got = rows(*e.rstMovimenti);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].tipo, 8);
+    EXPECT_TRUE(got[0].status);
+    EXPECT_EQ(got[0].ve, 50);
+    ASSERT_EQ(t.prompt.messages().size(), 1u);
+    EXPECT_TRUE(t.prompt.messages()[0].text.contains(QStringLiteral("Operazione: Estrazione Movimenti Complessi")));
+}
+
 TEST(RecalcExtraction, MaskTypeZeroAndPeriodEnd) {
     Recalc t;
     t.move(d(2005, 1, 10), 1, "D", 0);

@@ -60,9 +60,11 @@ TEST(RecalcGolden, OneYearTwoPeriodsQuarterlyWithWithholding) {
 }
 
 TEST(RecalcGolden, NumbersTotalsRoundHalvesToEven) {
+    // Lire numbers are the conversion of the Euro ones, rounded on their own: 50.00 and
+    // 150.00 convert to exact halves (96,813.5 and 290,440.5).
     struct Case {
-        double balance, roundedNumbers;
-    } cases[] = {{0.125, 0.12}, {0.375, 0.38}};
+        double balance, roundedNumbers, lireNumbers;
+    } cases[] = {{0.125, 0.12, 242}, {0.375, 0.38, 726}, {50, 50, 96814}, {150, 150, 290440}};
     for (const auto& c : cases) {
         Recalc t;
         t.period(d(2005, 1, 1), d(2005, 1, 1));
@@ -71,6 +73,7 @@ TEST(RecalcGolden, NumbersTotalsRoundHalvesToEven) {
         ASSERT_EQ(r.outcome, RecalcOutcome::Completed);
         // One day of numbers, rounded, then the final balance on the totals row.
         EXPECT_NEAR(r.tVENumeriC - c.balance, c.roundedNumbers, 1e-12) << c.balance;
+        EXPECT_EQ(r.tVLNumeriC, c.lireNumbers) << c.balance;
     }
 }
 

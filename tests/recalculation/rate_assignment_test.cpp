@@ -1,0 +1,129 @@
+// The tables and rates in force written into a day table by name, and a rate table
+// that cannot be read.
+
+#include "recalc_fixture.h"
+#include "recalculation/rate_assignment.h"
+
+using namespace recalctest;
+namespace Ric = recalc::Ric;
+using recalc::TabellaTassiPeriodo;
+
+namespace {
+
+TabellaTassiPeriodo periodo(vb::Date from, long long idC, long long idD) {
+    TabellaTassiPeriodo p;
+    p.data = from;
+    p.dataSeriale = from.serial();
+    p.idC = idC;
+    p.idD = idD;
+    p.descrizioneC = QStringLiteral("C") + QString::number(idC);
+    p.descrizioneD = QStringLiteral("D") + QString::number(idD) + QString(70, QLatin1Char('x'));
+    return p;
+}
+
+}  // namespace
+
+TEST(RecalcRateAssignment, TablesAndRatesInForceByName) {
+    Recalc t;
+    // Credit: an account table from 15/02/2005, two bands from 01/07/2005 (the row dated
+    // with a time of day counts from the start of its day). Debit: none in the first
+    // period, a general table in the second.
+    const int credit = t.f.addRateTable(fixture::Account, "CONTO", {{d(2005, 2, 15), 2}});
+    t.f.conto().exec(QStringLiteral("INSERT INTO VOR_InteressiR (TIR_IDTestata, TIR_DataRuriridomento, "
+                                    "TIR_PInteresse, TIR_VEInteresse, TIR_VLInteresse, TIR_PInteresse1) "
+                                    "VALUES (%1, '2005-07-01 15:00:00', 3, 1000, 1936270, 4)")
+                         .arg(credit));
+    const int debit = t.f.addRateTable(fixture::Internal, "TASSO_08", {{d(2000, 1, 1), 10}});
+    const std::vector<TabellaTassiPeriodo> schedule = {periodo(d(2005, 1, 1), -credit, 0),
+                                                       periodo(d(2005, 7, 1), -credit, debit)};
+
+    wa::WorkArea days = *recalc::RIC_CreaWorkArea();
+    const vb::Date giorni[] = {d(2004, 12, 31), d(2005, 1, 1), d(2005, 2, 14), d(2005, 2, 15),
+                               d(2005, 6, 30),  d(2005, 7, 1), d(2006, 1, 1)};
+    for (vb::Date g : giorni) {
+        days.addNew();
+        days.setInt(Ric::XXX_GiornoSeriale, g.serial());
+        days.setText(Ric::TabellaTassiC, QString());
+        days.setText(Ric::TabellaTassiD, QString());
+        // 99 marks what the assignments leave alone.
+        days.setDouble(Ric::XXX_PInteresseC, 99);
+        days.setDouble(Ric::XXX_PInteresseD, 99);
+        days.setDouble(Ric::band(false, 3, Ric::VELimite), 99);
+    }
+    ASSERT_TRUE(recalc::RIC_AssegnaTabelleTassi(days, schedule, engine::noProgress(), t.prompt));
+    ASSERT_TRUE(recalc::RIC_AssegnaTassi(days, schedule, {&t.f.interno(), &t.f.conto(), {}}, engine::noProgress(),
+                                         t.prompt));
+    EXPECT_TRUE(t.prompt.messages().empty());
+
+    struct Expect {
+        long long idC, idD;
+        double rateC, rateD, band2C, limit1C, debitBand4Limit;
+    } expected[] = {
+        {0, 0, 99, 99, 0, 0, 99},              // before the schedule: nothing written
+        {-credit, 0, 99, 0, 0, 0, 0},          // credit before its first rate row; no debit table: 0
+        {-credit, 0, 99, 0, 0, 0, 0},
+        {-credit, 0, 2, 0, 0, 0, 0},           // on the rate row's first day
+        {-credit, 0, 2, 0, 0, 0, 0},
+        {-credit, debit, 3, 10, 4, 1000, 0},   // the next rate row, time of day dropped
+        {-credit, debit, 3, 10, 4, 1000, 0},   // the last rate row has no end
+    };
+    for (int pos = 0; pos < days.recordCount(); ++pos) {
+        const wa::RowRef r = days.rowAt(pos);
+        const Expect& e = expected[pos];
+        SCOPED_TRACE(giorni[pos].toString().toStdString());
+        EXPECT_EQ(r.getInt(Ric::XXX_IDTabellaTassiC), e.idC);
+        EXPECT_EQ(r.getInt(Ric::XXX_IDTabellaTassiD), e.idD);
+        EXPECT_FLOAT_EQ(r.getDouble(Ric::XXX_PInteresseC), e.rateC);
+        EXPECT_FLOAT_EQ(r.getDouble(Ric::XXX_PInteresseD), e.rateD);
+        EXPECT_FLOAT_EQ(r.getDouble(Ric::band(true, 1, Ric::PInteresse)), e.band2C);
+        EXPECT_EQ(r.getDouble(Ric::band(true, 0, Ric::VELimite)), e.limit1C);
+        EXPECT_EQ(r.getDouble(Ric::band(true, 0, Ric::VLLimite)), e.limit1C * 1936.27);
+        EXPECT_EQ(r.getDouble(Ric::band(false, 3, Ric::VELimite)), e.debitBand4Limit);
+    }
+    EXPECT_EQ(days.rowAt(5).getText(Ric::TabellaTassiD).size(), 64);
+    EXPECT_EQ(days.rowAt(5).getText(Ric::TabellaTassiC), QStringLiteral("C%1").arg(-credit));
+}
+
+TEST(RecalcRateAssignment, FailuresShowTheirBoxAndKeepWhatWasWritten) {
+    Recalc t;
+    const int credit = t.f.addRateTable(fixture::Account, "CONTO", {{d(2000, 1, 1), 2}});
+    const std::vector<TabellaTassiPeriodo> schedule = {periodo(d(2005, 1, 1), -credit, 7)};
+    wa::WorkArea days = *recalc::RIC_CreaWorkArea();
+    days.addNew();
+    days.setInt(Ric::XXX_GiornoSeriale, d(2005, 3, 1).serial());
+    ASSERT_TRUE(recalc::RIC_AssegnaTabelleTassi(days, schedule, engine::noProgress(), t.prompt));
+    t.f.interno().exec(QStringLiteral("DROP TABLE VOR_InteressiR"));
+    EXPECT_FALSE(recalc::RIC_AssegnaTassi(days, schedule, {&t.f.interno(), &t.f.conto(), {}}, engine::noProgress(),
+                                          t.prompt));
+    ASSERT_EQ(t.prompt.messages().size(), 1u);
+    EXPECT_TRUE(t.prompt.messages()[0].text.contains(QStringLiteral("Operazione: Assegnazione Tassi")));
+    EXPECT_FLOAT_EQ(days.rowAt(0).getDouble(Ric::XXX_PInteresseC), 2);  // read before the failure
+
+    wa::WorkArea senzaCampi({{"XXX_GiornoSeriale", wa::FieldType::Int64}});
+    senzaCampi.addNew();
+    senzaCampi.setInt(0, d(2005, 3, 1).serial());
+    EXPECT_FALSE(recalc::RIC_AssegnaTabelleTassi(senzaCampi, schedule, engine::noProgress(), t.prompt));
+    ASSERT_EQ(t.prompt.messages().size(), 2u);
+    EXPECT_TRUE(t.prompt.messages()[1].text.contains(QStringLiteral("Operazione: Assegnazione Tabella Tassi")));
+}
+
+TEST(RecalcRateAssignment, RunGoesOnAfterARateTableFailsToRead) {
+    Recalc t;
+    t.move(d(2005, 1, 1), 1000);
+    t.debit({rate(d(2000, 1, 1), 10)});
+    TabellaTassiPeriodo second = t.in.tabelleTassi[0];
+    second.data = d(2005, 7, 1);
+    second.dataSeriale = second.data.serial();
+    second.idD = 7;  // a general table: its rows cannot be read
+    t.in.tabelleTassi.push_back(second);
+    t.f.interno().exec(QStringLiteral("DROP TABLE VOR_InteressiR"));
+    const auto r = t.run();
+    ASSERT_EQ(r.outcome, recalc::RecalcOutcome::Completed);
+    ASSERT_EQ(t.prompt.messages().size(), 1u);
+    EXPECT_TRUE(t.prompt.messages()[0].text.contains(QStringLiteral("Operazione: Assegnazione Tassi")));
+    const wa::WorkArea& tab = *r.rstRicalcolo;
+    EXPECT_FLOAT_EQ(at(tab, "01/01/2005", Ric::XXX_PInteresseD), 10);
+    EXPECT_EQ(at(tab, "01/07/2005", Ric::XXX_PInteresseD), 0);
+    // Only the first half earns: 1,000.00 x 10 % x 181/365.
+    EXPECT_NEAR(at(tab, "TOTALI", Ric::XXX_VEInteresseD), 1000 * 0.10 * 181 / 365, 1e-9);
+}
