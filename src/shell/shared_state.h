@@ -127,6 +127,21 @@ struct SharedState {
     TitleTable aAllegati;
     TitleTable aGruppi;
 
+    // ---- chart settings: every chart window registers its curves here when it loads,
+    // draws from them and edits them through frmVORGraficiSet; chart numbers 0-6,
+    // curve numbers 0-8 ([chart][curve]) ----
+    template <typename T>
+    using CurveTable = std::array<std::array<T, 9>, 7>;
+    std::array<std::int16_t, 7> aNumeroCurve{};
+    std::array<std::int16_t, 7> aTipoGrafico{};  // a chart type code
+    CurveTable<QString> aCurveNome;
+    CurveTable<QString> aCurveLegenda;
+    CurveTable<std::int16_t> aCurveStile{};     // line style option 0-4
+    CurveTable<std::int16_t> aCurveSpessore{};  // thickness option 0-4
+    CurveTable<std::int32_t> aCurveRosso{};
+    CurveTable<std::int32_t> aCurveVerde{};
+    CurveTable<std::int32_t> aCurveBlu{};
+
     // ---- mail request ----
     QStringList aMailAllegati;
     QString sMailIndirizzo;
