@@ -488,6 +488,13 @@ TEST_F(Ledger, DoubleClickDeletesAfterItsQuestionAndRestoresAtOnce) {
     EXPECT_TRUE(prompt.messages().empty());
     EXPECT_EQ(rows().rowAt(0).status(), wa::StatusChanged);
     EXPECT_EQ(label(3), "100,00");
+
+    // A right click hands the place to the pop-up menu.
+    int requests = 0;
+    QObject::connect(ledger, &frmVORMovi::popUpRequested, [&](QPoint) { ++requests; });
+    QTest::mouseClick(grid()->viewport(), Qt::RightButton, {},
+                      grid()->visualRect(grid()->model()->index(1, ColNote)).center());
+    EXPECT_EQ(requests, 1);
 }
 
 TEST_F(Ledger, F5OpensTheReasonCodeEditorAndComingBackClosesItWithTheNewList) {
