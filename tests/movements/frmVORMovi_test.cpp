@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -515,6 +516,56 @@ TEST_F(Ledger, F5OpensTheReasonCodeEditorAndComingBackClosesItWithTheNewList) {
     ASSERT_TRUE(grid()->isDropDownOpen());
     EXPECT_EQ(grid()->dropDownGrid()->workArea()->recordCount(), 4);
     press(Qt::Key_Escape);
+}
+
+TEST_F(Ledger, CellChecksKeepTheCellOrMoveOnAndRewriteTheRow) {
+    lastMonth(QStringLiteral("01/02/2010"));
+    ASSERT_TRUE(open());
+    ledger->txtMaxGiorni()->setText(QStringLiteral("20"));
+    struct Case {
+        int col;
+        const char* typed;
+        std::array<int, 4> date;  // booking day, value day, month, year before typing
+        prompt::Answer answer;
+        // expected
+        const char* box;   // the end of the box's text; empty: none
+        int currentCol;
+        const char* text;  // the tested cell afterwards
+    };
+    using prompt::No;
+    using prompt::Yes;
+    const Case cases[] = {
+        {ColGiorno, "30", {1, 1, 2, 2010}, Yes, "Giorno 30 NON Valido", ColGiorno, "30"},
+        {ColAnnoV, "10", {1, 20, 1, 2010}, Yes, "", ColVEDare, "2010"},  // a short year completed
+        {ColAnnoV, "1969", {1, 1, 2, 2010}, Yes, "Anno 1969 NON Valido\r\nDeve essere compreso tra 2009 e 2011",
+         ColAnnoV, "1969"},
+        {ColAnnoV, "2010", {1, 31, 4, 2010}, Yes, "Giorno 31 NON Valido per il Mese 4", ColGiornoV, "2010"},
+        {ColAnnoV, "2010", {25, 1, 1, 2010}, No, "Conferma la Data Valuta immessa ?", ColAnnoV, "2010"},
+        {ColAnnoV, "2010", {25, 1, 1, 2010}, Yes, "Conferma la Data Valuta immessa ?", ColVEDare, "2010"},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(row++);
+        grid()->setCurrentColumn(c.col);
+        for (int i = 0; i < 4; ++i) grid()->setValue(ColGiorno + i, c.date[std::size_t(i)]);
+        grid()->setFocus();
+        prompt.clear();
+        prompt.queueAnswer(c.answer);
+        type(QString::fromLatin1(c.typed));
+        press(Qt::Key_Tab);
+        QApplication::processEvents();
+        if (*c.box) {
+            ASSERT_EQ(prompt.messages().size(), 1u);
+            EXPECT_TRUE(prompt.messages()[0].text.endsWith(QString::fromUtf8(c.box))) << prompt.messages()[0].text.toStdString();
+        } else {
+            EXPECT_TRUE(prompt.messages().empty());
+        }
+        EXPECT_EQ(grid()->currentColumn(), c.currentCol);
+        EXPECT_EQ(grid()->text(c.col), QLatin1String(c.text));
+        if (c.currentCol == c.col)  // a refused cell is back in editing
+            EXPECT_TRUE(grid()->isEditing());
+        if (grid()->isEditing()) grid()->commitEdit();
+    }
 }
 
 }  // namespace
