@@ -38,6 +38,7 @@
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
@@ -712,8 +713,10 @@ frmVORMovi::Esito frmVORMovi::domandaSalvataggio() {
 // ---- month choice -----------------------------------------------------------------------------
 
 void frmVORMovi::cmdLeggi_Click() {
-    if (m_bInSalvataggio)
+    // Its questions take the focus from the picker, which asks for a read again.
+    if (m_bInSalvataggio || m_bLeggendo)
         return;
+    const QScopedValueRollback busy(m_bLeggendo, true);
     try {
         const int mese = m_picker->Value().month(), anno = m_picker->Value().year();
         if (mese == m_nMese && anno == m_nAnno && !m_bDataCambiata)
