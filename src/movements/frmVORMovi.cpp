@@ -38,6 +38,7 @@
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
@@ -53,7 +54,7 @@ const QString kAttenzione = QStringLiteral("Attenzione !!\r\n");
 
 // Design widths of the fifteen columns, twips (the reason and the note take the
 // screen's own, see Form_Load).
-constexpr int kDesignWidths[NumColonne] = {450, 450, 450, 650, 1800, 1800, 1800, 1800, 850, 3000, 0, 1050, 3000, 300, 800};
+constexpr int kDesignWidths[NumColonne] = {450, 450, 450, 650, 1800, 1800, 1800, 1800, 1050, 3000, 0, 1800, 3000, 300, 800};
 
 // The work-area field of each column; the state column shows the row status.
 constexpr int kFieldOf[NumColonne] = {Movi::XXX_Giorno,     Movi::XXX_GiornoV,    Movi::XXX_MeseV,
@@ -371,6 +372,11 @@ void frmVORMovi::activated() {
 }
 
 bool frmVORMovi::firstActivation() {
+    // The period as the main window found it when the account was opened.
+    const modVORMain::SharedState& s = modVORMain::shared();
+    m_nMovimentiConto = s.nMovimenti;
+    m_dPrimaData = s.sPrimoMovimento;
+    m_dUltimaData = s.sUltimoMovimento;
     QCoreApplication::processEvents();
     if (!Causali_Apri())
         return false;
@@ -707,8 +713,10 @@ frmVORMovi::Esito frmVORMovi::domandaSalvataggio() {
 // ---- month choice -----------------------------------------------------------------------------
 
 void frmVORMovi::cmdLeggi_Click() {
-    if (m_bInSalvataggio)
+    // Its questions take the focus from the picker, which asks for a read again.
+    if (m_bInSalvataggio || m_bLeggendo)
         return;
+    const QScopedValueRollback busy(m_bLeggendo, true);
     try {
         const int mese = m_picker->Value().month(), anno = m_picker->Value().year();
         if (mese == m_nMese && anno == m_nAnno && !m_bDataCambiata)

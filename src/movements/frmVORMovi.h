@@ -165,7 +165,7 @@ private:
     bool m_bAddNewFlag = false;
     bool m_bEditFlag = false;
     bool m_bCausaliAperte = false;
-    bool m_bConfermando = false;
+    bool m_bLeggendo = false;
     int m_nGiornoValutaNuovo = 0;
     long long m_lblID = 0;
     // Period of the status bar as last found.

@@ -10,6 +10,7 @@
 #include "platform/currency.h"
 #include "platform/date_picker.h"
 #include "platform/grid.h"
+#include "reference/frmVORCausali.h"
 #include "schema/columns.h"
 #include "shell/modVORRegistry.h"
 #include "support/ambiente.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -45,6 +47,7 @@ protected:
                               [](QWidget* parent) { return new frmVORMovi(parent); });
         modVORMain::shared().sNomeDB = QStringLiteral("CONTO");
         modVORRegistry::Reg_CreaChiave(QStringLiteral("SOFTWARE\\VOR\\CONTO"), modVORRegistry::HKEY_CURRENT_USER);
+        modVORRegistry::Reg_CreaChiave(modVORMain::shared().sRegKey, modVORRegistry::HKEY_CURRENT_USER);
         makeMain();
         main->resize(1280, 800);
         env.openAccount();
@@ -405,6 +408,164 @@ TEST_F(Ledger, StepperRefusesYearsOutsideTheAcceptedRangeAndTheLastMonthIsKept) 
                                         modVORRegistry::HKEY_CURRENT_USER)
                   .toString(),
               "01/11/2099");
+}
+
+TEST_F(Ledger, FirstOpeningTakesItsOptionsFromTheRegistryAndTheCurrentMonth) {
+    ASSERT_TRUE(open());
+    // No month saved yet: today's month (05/03/2024).
+    EXPECT_EQ(ledger->nMese(), 3);
+    EXPECT_EQ(ledger->nAnno(), 2024);
+    const QString key = modVORMain::shared().sRegKey;
+    const auto flag = [&](const char* name) {
+        return modVORRegistry::Reg_Leggi(key, QLatin1String(name), modVORRegistry::HKEY_CURRENT_USER);
+    };
+    EXPECT_TRUE(ledger->Check1()->isChecked());
+    EXPECT_FALSE(ledger->Check1()->isVisible());
+    EXPECT_FALSE(ledger->Check2()->isChecked());
+    EXPECT_FALSE(ledger->Check3()->isChecked());
+    EXPECT_EQ(flag("FL_CAUSALI").toString(), "-1");
+    EXPECT_EQ(flag("FL_SALVA").toString(), "0");
+    EXPECT_TRUE(flag("FL_SEGNO").isNull() || flag("FL_SEGNO").toString().isEmpty());
+    // The two dialogs of the header wait for their windows.
+    EXPECT_FALSE(ledger->cmdSaldo()->isEnabled());
+    EXPECT_FALSE(ledger->cmdControlloInput()->isEnabled());
+    ledger->Check2()->setChecked(true);
+    EXPECT_EQ(flag("FL_SEGNO").toString(), "-1");
+}
+
+TEST_F(Ledger, MaximumDaysBoxRefusesWhatIsNoNumberAndTheSaveStoresAChange) {
+    lastMonth(QStringLiteral("01/01/2010"));
+    ASSERT_TRUE(open());
+    struct Case {
+        const char* text;
+        bool refused;
+    };
+    const Case cases[] = {{"-1", true}, {"abc", true}, {"0", false}, {"30", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ledger->txtMaxGiorni()->setFocus();
+        ledger->txtMaxGiorni()->selectAll();
+        prompt.clear();
+        type(QString::fromLatin1(c.text));
+        press(Qt::Key_Return);
+        EXPECT_EQ(prompt.messages().size(), c.refused ? 1u : 0u);
+        if (c.refused)
+            EXPECT_TRUE(prompt.messages()[0].text.endsWith(QStringLiteral("Valore ") + c.text + " NON Valido"));
+        EXPECT_EQ(QApplication::focusWidget() == ledger->txtMaxGiorni(), c.refused);
+    }
+    ledger->Update();
+    EXPECT_EQ(modVORMain::shared().nMaxGiorni, 30);
+    EXPECT_EQ(f.conto().scalar("SELECT BAS_Numerico FROM VOR_TabKeys WHERE Codice='BADSI10'").toInt(), 30);
+}
+
+TEST_F(Ledger, DoubleClickDeletesAfterItsQuestionAndRestoresAtOnce) {
+    const long long id = f.addMovement({.booked = d(2010, 1, 5), .euro = 80});
+    f.addMovement({.booked = d(2010, 1, 6), .euro = 20});
+    lastMonth(QStringLiteral("01/01/2010"));
+    ASSERT_TRUE(open());
+    ASSERT_EQ(rows().recordCount(), 2);
+    EXPECT_EQ(label(3), "100,00");
+    const auto doubleClick = [&] {
+        const QPoint at = grid()->visualRect(grid()->model()->index(0, ColNote)).center();
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+    };
+    prompt.clear();
+    prompt.queueAnswer(prompt::No);
+    doubleClick();
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_TRUE(prompt.messages()[0].text.contains(
+        QStringLiteral("Elimina la Registrazione Numero %1 del Giorno 5/01/2010").arg(id)));
+    EXPECT_EQ(prompt.messages()[0].defaultButton, 1);
+    EXPECT_EQ(rows().rowAt(0).status(), wa::StatusRead);
+    EXPECT_TRUE(ledger->bDaSalvare());  // a No still counts as a change
+    prompt.queueAnswer(prompt::Yes);
+    doubleClick();
+    EXPECT_EQ(rows().rowAt(0).status(), wa::StatusDeleted);
+    EXPECT_EQ(label(3), "20,00");
+    prompt.clear();
+    doubleClick();  // restored without a question
+    EXPECT_TRUE(prompt.messages().empty());
+    EXPECT_EQ(rows().rowAt(0).status(), wa::StatusChanged);
+    EXPECT_EQ(label(3), "100,00");
+
+    // A right click hands the place to the pop-up menu.
+    int requests = 0;
+    QObject::connect(ledger, &frmVORMovi::popUpRequested, [&](QPoint) { ++requests; });
+    QTest::mouseClick(grid()->viewport(), Qt::RightButton, {},
+                      grid()->visualRect(grid()->model()->index(1, ColNote)).center());
+    EXPECT_EQ(requests, 1);
+}
+
+TEST_F(Ledger, F5OpensTheReasonCodeEditorAndComingBackClosesItWithTheNewList) {
+    shell::registerWindow(QLatin1String(shell::windowKey::CAUSALI),
+                          [](QWidget* parent) { return new frmVORCausali(parent); });
+    lastMonth(QStringLiteral("01/01/2010"));
+    ASSERT_TRUE(open());
+    grid()->setFocus();
+    press(Qt::Key_F5);
+    ASSERT_TRUE(modVORMain::shared().bCausali);
+    addCausale("Nuova", "", false, "NU");  // as if typed in the editor
+    ledger->activated();
+    QApplication::processEvents();
+    EXPECT_FALSE(modVORMain::shared().bCausali);
+    grid()->setCurrentColumn(ColCausale);
+    grid()->setFocus();
+    QTest::keyClick(grid(), Qt::Key_F4);
+    ASSERT_TRUE(grid()->isDropDownOpen());
+    EXPECT_EQ(grid()->dropDownGrid()->workArea()->recordCount(), 4);
+    press(Qt::Key_Escape);
+}
+
+TEST_F(Ledger, CellChecksKeepTheCellOrMoveOnAndRewriteTheRow) {
+    lastMonth(QStringLiteral("01/02/2010"));
+    ASSERT_TRUE(open());
+    ledger->txtMaxGiorni()->setText(QStringLiteral("20"));
+    struct Case {
+        int col;
+        const char* typed;
+        std::array<int, 4> date;  // booking day, value day, month, year before typing
+        prompt::Answer answer;
+        // expected
+        const char* box;   // the end of the box's text; empty: none
+        int currentCol;
+        const char* text;  // the tested cell afterwards
+    };
+    using prompt::No;
+    using prompt::Yes;
+    const Case cases[] = {
+        {ColGiorno, "30", {1, 1, 2, 2010}, Yes, "Giorno 30 NON Valido", ColGiorno, "30"},
+        {ColAnnoV, "10", {1, 20, 1, 2010}, Yes, "", ColVEDare, "2010"},  // a short year completed
+        {ColAnnoV, "1969", {1, 1, 2, 2010}, Yes, "Anno 1969 NON Valido\r\nDeve essere compreso tra 2009 e 2011",
+         ColAnnoV, "1969"},
+        {ColAnnoV, "2010", {1, 31, 4, 2010}, Yes, "Giorno 31 NON Valido per il Mese 4", ColGiornoV, "2010"},
+        {ColAnnoV, "2010", {25, 1, 1, 2010}, No, "Conferma la Data Valuta immessa ?", ColAnnoV, "2010"},
+        {ColAnnoV, "2010", {25, 1, 1, 2010}, Yes, "Conferma la Data Valuta immessa ?", ColVEDare, "2010"},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(row++);
+        grid()->setCurrentColumn(c.col);
+        for (int i = 0; i < 4; ++i) grid()->setValue(ColGiorno + i, c.date[std::size_t(i)]);
+        grid()->setFocus();
+        prompt.clear();
+        prompt.queueAnswer(c.answer);
+        type(QString::fromLatin1(c.typed));
+        press(Qt::Key_Tab);
+        QApplication::processEvents();
+        if (*c.box) {
+            ASSERT_EQ(prompt.messages().size(), 1u);
+            EXPECT_TRUE(prompt.messages()[0].text.endsWith(QString::fromUtf8(c.box))) << prompt.messages()[0].text.toStdString();
+        } else {
+            EXPECT_TRUE(prompt.messages().empty());
+        }
+        EXPECT_EQ(grid()->currentColumn(), c.currentCol);
+        EXPECT_EQ(grid()->text(c.col), QLatin1String(c.text));
+        if (c.currentCol == c.col)  // a refused cell is back in editing
+            EXPECT_TRUE(grid()->isEditing());
+        if (grid()->isEditing()) grid()->commitEdit();
+    }
 }
 
 }  // namespace
