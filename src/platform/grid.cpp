@@ -221,6 +221,23 @@ int DataGrid::firstVisibleColumn() const {
 
 // ---- current cell --------------------------------------------------------------------
 
+QRect DataGrid::rowRect(int row) const {
+    if (!m_model || row < 0 || row >= m_model->rowCount()) return {};
+    const int y = rowViewportPosition(row);
+    const int h = rowHeight(row);
+    if (y + h <= 0 || y >= viewport()->height()) return {};
+    const QPoint origin = viewport()->mapTo(this, QPoint(0, y));
+    return QRect(origin.x(), origin.y(), viewport()->width(), h);
+}
+
+QRect DataGrid::popupRect(int row, int left, QSize size, int skip, int bottom) const {
+    const QRect r = rowRect(row);
+    if (r.isEmpty()) return {};
+    QRect place(QPoint(x() + left, y() + r.bottom() + 1 + skip * r.height()), size);
+    if (place.bottom() > bottom) place.moveBottom(y() + r.top() - 1);
+    return place;
+}
+
 int DataGrid::currentRow() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
 
 int DataGrid::currentColumn() const { return currentIndex().isValid() ? currentIndex().column() : -1; }

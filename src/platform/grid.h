@@ -99,6 +99,16 @@ public:
     void setCurrentRow(int row);
     void setCurrentColumn(int col);
 
+    // ---- row geometry ----
+    // The rectangle of a row in the grid's own coordinates (headings and frame
+    // included), across the viewport; empty when the row is not on screen.
+    QRect rowRect(int row) const;
+    // Where a pop-up of `size` goes beside a row, in the coordinates of the grid's
+    // parent: `left` pixels right of the grid's left edge, its top `skip` rows below the
+    // row's bottom edge (0: right under it); above the row instead when it would pass
+    // `bottom` (parent coordinates). An empty rectangle when the row is not on screen.
+    QRect popupRect(int row, int left, QSize size, int skip, int bottom) const;
+
     // Cells of the current row, as shown / as stored; setValue writes without hooks.
     QString text(int col) const;
     vb::Variant value(int col) const;

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QTest>
 #include <QLineEdit>
 #include <QToolTip>
@@ -498,6 +499,39 @@ TEST_F(GridTest, CheckBoxesToggleThroughTheHooksWhileEditsAreAllowed) {
     EXPECT_FALSE(grid.isEditing());
     EXPECT_EQ(area->valueAt(1, Flag), Variant(true));
     EXPECT_EQ(area->valueAt(1, Codice), Variant("R2"));
+}
+
+// A pop-up goes under a row, or skips rows below it, and opens above the row when it
+// would pass the bottom it is given; a row off screen places nothing.
+TEST_F(GridTest, RowRectanglePlacesAPopUpUnderOrAboveARow) {
+    const QPoint at = grid.pos();  // the pop-up shares the grid's parent (here the screen)
+    const QRect first = grid.rowRect(0);
+    const QRect second = grid.rowRect(1);
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(first.top(), grid.horizontalHeader()->geometry().bottom() + 1);
+    EXPECT_EQ(second.top(), first.bottom() + 1);
+    const int h = first.height();
+    struct Case {
+        int row, skip, bottom;
+        int top;  // in the grid's own coordinates
+    };
+    const Case cases[] = {
+        {0, 0, 1000, first.bottom() + 1},       // under the row
+        {0, 1, 1000, first.bottom() + 1 + h},   // under the row after it
+        {1, 0, at.y() + second.bottom() + 50, second.top() - 100},  // no room below: above the row
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row * 10 + c.skip);
+        const QRect place = grid.popupRect(c.row, 30, QSize(200, 100), c.skip, c.bottom);
+        EXPECT_EQ(place.topLeft(), at + QPoint(30, c.top));
+        EXPECT_EQ(place.size(), QSize(200, 100));
+    }
+    EXPECT_TRUE(grid.rowRect(5).isEmpty());
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+    grid.resize(700, first.bottom() + 2);  // room for one row only
+    grid.scrollTo(grid.model()->index(2, 0));
+    EXPECT_TRUE(grid.rowRect(0).isEmpty());
+    EXPECT_TRUE(grid.popupRect(0, 0, QSize(10, 10), 0, 1000).isEmpty());
 }
 
 TEST_F(GridTest, DoubleClickRightClickAndTipsNameTheirRow) {
