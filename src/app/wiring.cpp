@@ -5,6 +5,7 @@
 #include "database/frmVORDBRiepilogo.h"
 #include "database/frmVORDriveDir.h"
 #include "database/frmVORServizi.h"
+#include "elaboration/frmVORElaborazione.h"
 #include "mortgage/frmZELMain.h"
 #include "reference/frmVORCausali.h"
 #include "reference/frmVORInteressi.h"
@@ -31,6 +32,7 @@ void wireSubsystems() {
     shell::registerWindow(shell::windowKey::CAUSALI, [](QWidget* parent) { return new frmVORCausali(parent); });
     shell::registerWindow(shell::windowKey::INTERESSI, [](QWidget* parent) { return new frmVORInteressi(parent); });
     shell::registerWindow(shell::windowKey::DBRIEPILOGO, [](QWidget* parent) { return new frmVORDBRiepilogo(parent); });
+    shell::registerWindow(shell::windowKey::COMPUTE, [](QWidget* parent) { return new frmVORElaborazione(parent); });
 
     // The tools of the services window.
     shell::registerWindow(shell::windowKey::INTESTAZIONE,
