@@ -32,6 +32,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -66,29 +67,29 @@ constexpr auto E = grid::Currency::Euro;
 // The result grid: index, caption, field as the window's columns are known.
 std::vector<grid::Column> resultColumns() {
     std::vector<grid::Column> c = {
-        col("XXX_DataValuta", "Data Valuta", 1100),
-        col("XXX_VLTotali", "Movimenti del £", 1300, L),
-        col("XXX_VETotali", "Movimenti del €", 1300, E),
-        col("XXX_VLSaldi", "Saldi per Valuta £", 1500, L),
-        col("XXX_VESaldi", "Saldi per Valuta €", 1500, E),
-        col("XXX_Giorni", "Giorni Valuta", 700),
-        col("XXX_VLNumeriD", "Numeri Debitori ", 1500, L),
-        col("XXX_VENumeriD", "Numeri Debitori ", 1500, E),
-        col("XXX_VLNumeriC", "Numeri Creditori", 1500, L),
-        col("XXX_VENumeriC", "Numeri Creditori", 1500, E),
-        col("XXX_PInteresseD", "Tassi Debitori", 900),
-        col("XXX_PInteresseC", "Tassi Creditori", 900),
-        col("XXX_VLFido", "Limite Fido £", 1300, L),
-        col("XXX_VEFido", "Limite Fido €", 1300, E),
-        col("XXX_VLNumeriDFF", "Numeri Debitori fuori Fido", 1500, L),
-        col("XXX_VENumeriDFF", "Numeri Debitori fuori Fido", 1500, E),
-        col("XXX_PInteresseDFF", "Tassi Debitori FF", 900),
-        col("XXX_VLInteresseD", "Interessi a Debito £", 1300, L),
-        col("XXX_VEInteresseD", "Interessi a Debito €", 1300, E),
-        col("XXX_VLInteresseC", "Interessi a Credito £", 1300, L),
-        col("XXX_VEInteresseC", "Interessi a Credito €", 1300, E),
-        col("XXX_VLNumeriS", "Saldo Numeri £", 1500, L),
-        col("XXX_VENumeriS", "Saldo Numeri €", 1500, E),
+        col("XXX_DataValuta", "Data Valuta", 1500),
+        col("XXX_VLTotali", "Movimenti del £", 1800, L),
+        col("XXX_VETotali", "Movimenti del €", 1800, E),
+        col("XXX_VLSaldi", "Saldi per Valuta £", 1800, L),
+        col("XXX_VESaldi", "Saldi per Valuta €", 1800, E),
+        col("XXX_Giorni", "Giorni Valuta", 1100),
+        col("XXX_VLNumeriD", "Numeri Debitori ", 1800, L),
+        col("XXX_VENumeriD", "Numeri Debitori ", 1800, E),
+        col("XXX_VLNumeriC", "Numeri Creditori", 1800, L),
+        col("XXX_VENumeriC", "Numeri Creditori", 1800, E),
+        col("XXX_PInteresseD", "Tassi Debitori", 1300),
+        col("XXX_PInteresseC", "Tassi Creditori", 1300),
+        col("XXX_VLFido", "Limite Fido £", 1800, L),
+        col("XXX_VEFido", "Limite Fido €", 1800, E),
+        col("XXX_VLNumeriDFF", "Numeri Debitori fuori Fido", 1800, L),
+        col("XXX_VENumeriDFF", "Numeri Debitori fuori Fido", 1800, E),
+        col("XXX_PInteresseDFF", "Tassi Debitori FF", 1300),
+        col("XXX_VLInteresseD", "Interessi a Debito £", 1800, L),
+        col("XXX_VEInteresseD", "Interessi a Debito €", 1800, E),
+        col("XXX_VLInteresseC", "Interessi a Credito £", 1800, L),
+        col("XXX_VEInteresseC", "Interessi a Credito €", 1800, E),
+        col("XXX_VLNumeriS", "Saldo Numeri £", 1800, L),
+        col("XXX_VENumeriS", "Saldo Numeri €", 1800, E),
     };
     c[0].button = true;
     c[10].button = c[11].button = true;
@@ -99,9 +100,9 @@ std::vector<grid::Column> resultColumns() {
 
 std::vector<grid::Column> movementColumns() {
     std::vector<grid::Column> c = {
-        col("XXX_DataOperazione", "Data Operazione", 1100), col("XXX_TipoM", "Tipo Mov.", 800),
-        col("XXX_VLTotaleD", "Importo Dare  £", 1400, L),  col("XXX_VLTotaleA", "Importo Avere £", 1400, L),
-        col("XXX_VETotaleD", "Importo Dare €", 1400, E),   col("XXX_VETotaleA", "Importo Avere €", 1400, E),
+        col("XXX_DataOperazione", "Data Operazione", 1500), col("XXX_TipoM", "Tipo Mov.", 1200),
+        col("XXX_VLTotaleD", "Importo Dare  £", 1700, L),  col("XXX_VLTotaleA", "Importo Avere £", 1700, L),
+        col("XXX_VETotaleD", "Importo Dare €", 1700, E),   col("XXX_VETotaleA", "Importo Avere €", 1700, E),
         col("Descrizione", "Note", 3200),                  col("XXX_Status", "", 300),
     };
     c[0].mask = QStringLiteral("dd/mm/yyyy");
@@ -115,8 +116,8 @@ std::vector<grid::Column> movementColumns() {
 
 std::vector<grid::Column> precedentiColumns() {
     std::vector<grid::Column> c = {
-        col("DataRuriridomento", "Data Contabile", 1100), col("MvB_DataValuta", "Data Valuta", 1100),
-        col("MvB_VLImporto", "Importo £", 1400, L),       col("MvB_VEImporto", "Importo €", 1400, E),
+        col("DataRuriridomento", "Data Contabile", 1500), col("MvB_DataValuta", "Data Valuta", 1500),
+        col("MvB_VLImporto", "Importo £", 1700, L),       col("MvB_VEImporto", "Importo €", 1700, E),
         col("MvB_Segno", "", 300),                        col("Descrizione", "Note", 3200),
     };
     c[0].mask = c[1].mask = QStringLiteral("dd/mm/yyyy");
@@ -349,6 +350,12 @@ void frmVORElaborazione::Tabelle_Imposta() {
     }
 }
 
+void frmVORElaborazione::activated() {
+    WorkingForm::activated();
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && !frame->isMaximized())
+        frame->showMaximized();
+}
+
 bool frmVORElaborazione::firstActivation() {
     Impostazioni_Leggi();
     Tabelle_Imposta();
@@ -541,6 +548,9 @@ void frmVORElaborazione::rowChanged() {
     const bool debit = area->doubleAt(row, Day::band(Day::Stem::PInteresse, u'D', 1)) > 0;
     grdDataGrid1->setCellButtonOn(11, credit);
     grdDataGrid1->setCellButtonOn(10, debit);
+    // A rate column widens on rows that carry its button.
+    grdDataGrid1->setColumnWidth(11, modVORComune::toPixels(credit ? 1600 : 1300));
+    grdDataGrid1->setColumnWidth(10, modVORComune::toPixels(debit ? 1600 : 1300));
     if (TDBGrid3->isVisible() && row != m_bandRow) TDBGrid3->hide();
 }
 
@@ -637,7 +647,9 @@ void frmVORElaborazione::TDBGrid1_ButtonClick() {
     }
     TDBGrid2->setWorkArea(list);
     shell::GrigliaFormatta(*TDBGrid2);
-    TDBGrid2->resize(visibleWidth(TDBGrid2), std::max(TDBGrid2->height(), 140));
+    const int rowHeight = std::max(TDBGrid1->rowRect(row).height(), 18);
+    TDBGrid2->resize(visibleWidth(TDBGrid2), TDBGrid2->horizontalHeader()->height() + 2 * TDBGrid2->frameWidth() +
+                                                 rowHeight * (std::min(list->recordCount(), 15) + 1));
     placePopup(TDBGrid2, TDBGrid1, 2, 1, 0);
 }
 

@@ -55,6 +55,7 @@ public:
     void Stampa() override;
     void Fine() override;
     void Valuta() override;
+    void activated() override;
 
     void StampaSintetica() { stampa(elaborazione::Scalare::Sintetico); }
     void StampaAnalitica() { stampa(elaborazione::Scalare::Analitico); }
