@@ -242,6 +242,37 @@ TEST_F(ElaborazioneWindow, RunFromComputeShowsTheEnginesRowsAndPrintsEveryStairc
     printsAll(QStringLiteral("Data Contabile"));
 }
 
+// "Elabora" first switches the program to the currency of the period's last year; the
+// column choice shows one side or both, the credit-line columns never.
+TEST_F(ElaborazioneWindow, CurrencyOfThePeriodsEndAndColumnChoice) {
+    support::Ambiente().setValutaLire(true);
+    settings(1);
+    main->Toolbar1_ButtonClick(QStringLiteral("COMPUTE"));
+    frmVORElaborazione* w = window();
+    ASSERT_NE(w, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(w->cmdOK->isEnabled(), 5000);
+    chooseTables(*w);
+    w->cmdOK->click();
+    ASSERT_TRUE(w->risultati()->completed());
+    EXPECT_FALSE(support::Ambiente().ValutaLire());  // the period ends in 2010
+    struct Case {
+        int option;
+        std::vector<int> shown, hidden;
+    };
+    const Case cases[] = {
+        {2, {0, 4, 5, 7, 9, 10, 11, 18, 20, 22}, {1, 2, 3, 6, 8, 12, 13, 14, 15, 16, 17, 19, 21}},
+        {0, {0, 4, 7, 10, 18}, {8, 9, 11, 12, 13, 14, 15, 16}},
+        {1, {0, 4, 9, 11, 20}, {6, 7, 10, 12, 13, 14, 15, 16}},
+        {2, {7, 9, 10, 11}, {1, 2, 12, 16}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        w->Option1_Click(c.option);
+        for (int col : c.shown) EXPECT_FALSE(w->grdDataGrid1->isColumnHidden(col)) << col;
+        for (int col : c.hidden) EXPECT_TRUE(w->grdDataGrid1->isColumnHidden(col)) << col;
+    }
+}
+
 // Before a run nothing prints; a cancelled dialog changes neither the shared options nor
 // the stored values and leaves "Elabora" off; an empty rate list stops the run at once.
 TEST_F(ElaborazioneWindow, CancelNothingToPrintAndAnEmptyRateList) {
