@@ -5,6 +5,7 @@
 #include "database/frmVORDBRiepilogo.h"
 #include "database/frmVORDriveDir.h"
 #include "database/frmVORServizi.h"
+#include "elaboration/frmVORElaborazione.h"
 #include "mortgage/frmZELMain.h"
 #include "movements/frmVORMovi.h"
 #include "reference/frmVORCausali.h"
@@ -33,6 +34,7 @@ void wireSubsystems() {
     shell::registerWindow(shell::windowKey::INTERESSI, [](QWidget* parent) { return new frmVORInteressi(parent); });
     shell::registerWindow(shell::windowKey::MOVI_CONTO, [](QWidget* parent) { return new frmVORMovi(parent); });
     shell::registerWindow(shell::windowKey::DBRIEPILOGO, [](QWidget* parent) { return new frmVORDBRiepilogo(parent); });
+    shell::registerWindow(shell::windowKey::COMPUTE, [](QWidget* parent) { return new frmVORElaborazione(parent); });
 
     // The tools of the services window.
     shell::registerWindow(shell::windowKey::INTESTAZIONE,

@@ -111,14 +111,20 @@ bool Run::buildDayRows() {
     m_progress.progress(0, count, QStringLiteral("Ordinamento per Data"));
     mov.sort({{keyField}, {Mov::MvB_ID}});
 
-    // Null dates sort first; a movement without a key date matches no day.
+    // Null dates sort first; a movement without a key date matches no day. Movements
+    // whose key date lies after the period's end take no part: their money is not yet
+    // valued (by value date) at the end.
+    const vb::Date end = m_opt.sPeriodoAl;
     int first = 0;
     while (first < count && mov.rowAt(first).isNull(keyField)) ++first;
-    if (first == count) return false;
+    int stop = count;
+    while (stop > first && mov.rowAt(stop - 1).getDate(keyField) > end) --stop;
+    if (first == stop) return false;
     const vb::Date firstDate = mov.rowAt(first).getDate(keyField);
-    const vb::Date lastDate = mov.rowAt(count - 1).getDate(keyField);
 
-    m_rows.resize(static_cast<size_t>(lastDate - firstDate) + 1);
+    // Day rows run to the period's end, so that a change of rates after the last
+    // movement still has its day.
+    m_rows.resize(static_cast<size_t>(end - firstDate) + 1);
     for (size_t i = 0; i < m_rows.size(); ++i) m_rows[i].date = firstDate + static_cast<int>(i);
 
     const QString label = QStringLiteral("Elaborazione dei Saldi");
@@ -127,7 +133,7 @@ bool Run::buildDayRows() {
     const bool takeDebits = side == u"S" || side == u"D";
     const bool takeCredits = side == u"S" || side == u"A";
     double balance = 0;
-    for (int pos = first; pos < count; ++pos) {
+    for (int pos = first; pos < stop; ++pos) {
         pollCancel();
         const wa::RowRef m = mov.rowAt(pos);
         DayRow& row = m_rows[static_cast<size_t>(m.getDate(keyField) - firstDate)];
@@ -152,16 +158,14 @@ bool Run::buildDayRows() {
         m_progress.progress(pos + 1, count, label);
     }
 
-    // The balance stands to the end of the period: a closing row dated the period's end,
-    // added after the last row even when that one lies beyond the end.
-    if (m_rows.back().date != m_opt.sPeriodoAl) {
-        DayRow closing;
-        closing.date = m_opt.sPeriodoAl;
-        closing.dataOperazione = dayText(m_opt.sPeriodoAl);
+    // The balance stands to the end of the period: the last row, dated the period's end,
+    // is the closing row.
+    DayRow& closing = m_rows.back();
+    if (!closing.hasBalance) {
+        closing.dataOperazione = dayText(end);
         closing[Day::XXX_VESaldi] = balance;
         closing[Day::XXX_VLSaldi] = currency::EuroInLire(balance);
         closing.hasBalance = true;
-        m_rows.push_back(closing);
     }
     if (!m_opt.bMaturanoGiornoOperazione) m_rows.back().giorni += 1;
     return true;
@@ -185,8 +189,29 @@ void Run::noRowsBox() {
     }
 }
 
-// Rates into the rows; a day without movements on which a rate changes takes the
-// balance in force, so that the balance period splits there.
+namespace {
+
+// Whether two days are under the same conditions: base rates, credit line and every
+// band's rate and limit of either side.
+bool sameTerms(const DayRow& a, const DayRow& b) {
+    using Day::Stem;
+    for (int f : {Day::XXX_PInteresseC, Day::XXX_PInteresseD, Day::XXX_VEFido, Day::XXX_VLFido})
+        if (a[f] != b[f]) return false;
+    for (QChar side : {u'C', u'D'}) {
+        for (int k = 1; k <= 4; ++k) {
+            for (Stem stem : {Stem::PInteresse, Stem::VELimite, Stem::VLLimite}) {
+                const int f = Day::band(stem, side, k);
+                if (a[f] != b[f]) return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+// Rates into the rows; a day without movements on which any condition changes takes
+// the balance in force, so that the balance period splits there.
 void Run::interestPhase() {
     if (auto failure = Tassi_Carica(m_rows, m_opt, m_rates, m_progress, m_prompt))
         throw RatesNotLoaded{*failure};
@@ -194,39 +219,28 @@ void Run::interestPhase() {
 
     const QString label = QStringLiteral("Elaborazione Interessi");
     const int total = static_cast<int>(m_rows.size());
-    double rateC = m_rows[0][Day::XXX_PInteresseC];
-    double rateD = m_rows[0][Day::XXX_PInteresseD];
-    double fido = m_rows[0][Day::XXX_VEFido];
     double balanceInForce = m_rows[0][Day::XXX_VESaldi];
     for (int i = 1; i < total; ++i) {
         DayRow& row = m_rows[static_cast<size_t>(i)];
-        if (row[Day::XXX_PInteresseC] != rateC || row[Day::XXX_PInteresseD] != rateD ||
-            row[Day::XXX_VEFido] != fido) {
-            if (!row.hasBalance) {
-                row[Day::XXX_VESaldi] = balanceInForce;
-                row[Day::XXX_VLSaldi] = currency::EuroInLire(balanceInForce);
-                row.hasBalance = true;
-            }
-            rateC = row[Day::XXX_PInteresseC];
-            rateD = row[Day::XXX_PInteresseD];
-            fido = row[Day::XXX_VEFido];
+        if (!row.hasBalance && !sameTerms(row, m_rows[static_cast<size_t>(i - 1)])) {
+            row[Day::XXX_VESaldi] = balanceInForce;
+            row[Day::XXX_VLSaldi] = currency::EuroInLire(balanceInForce);
+            row.hasBalance = true;
         }
         if (row.hasBalance) balanceInForce = row[Day::XXX_VESaldi];
         m_progress.progress(i + 1, total, label);
     }
 }
 
-// Days after the period and days on which no balance stands take no part.
+// Days on which no balance stands take no part.
 void Run::dropRowsWithoutBalance() {
-    const vb::Date end = m_opt.sPeriodoAl;
-    std::erase_if(m_rows, [end](const DayRow& r) { return r.date > end || !r.hasBalance; });
+    std::erase_if(m_rows, [](const DayRow& r) { return !r.hasBalance; });
 }
 
 void Run::valueDays() {
     m_progress.progress(0, 0, QStringLiteral("Calcolo Giorni di Valuta"));
     for (size_t i = 0; i + 1 < m_rows.size(); ++i) m_rows[i].giorni = m_rows[i + 1].date - m_rows[i].date;
     // The last row keeps its own days (0, or the extra day).
-    if (m_rows.size() >= 2 && m_rows[m_rows.size() - 2].date == m_rows.back().date) m_rows.pop_back();
 }
 
 void Run::numbersPhase() {

@@ -17,6 +17,8 @@
 #include <QScopedValueRollback>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace grid {
 
 namespace {
@@ -220,6 +222,75 @@ int DataGrid::firstVisibleColumn() const {
 }
 
 // ---- current cell --------------------------------------------------------------------
+
+QRect DataGrid::rowRect(int row) const {
+    if (!m_model || row < 0 || row >= m_model->rowCount()) return {};
+    const int y = rowViewportPosition(row);
+    const int h = rowHeight(row);
+    if (y + h <= 0 || y >= viewport()->height()) return {};
+    const QPoint origin = viewport()->mapTo(this, QPoint(0, y));
+    return QRect(origin.x(), origin.y(), viewport()->width(), h);
+}
+
+QRect DataGrid::popupRect(int row, int left, QSize size, int skip, int bottom) const {
+    const QRect r = rowRect(row);
+    if (r.isEmpty()) return {};
+    QRect place(QPoint(x() + left, y() + r.bottom() + 1 + skip * r.height()), size);
+    if (place.bottom() > bottom) place.moveBottom(y() + r.top() - 1);
+    return place;
+}
+
+void DataGrid::setCellButtonOn(int col, bool on) {
+    const auto at = std::find(m_buttonsOff.begin(), m_buttonsOff.end(), col);
+    if (on && at != m_buttonsOff.end()) m_buttonsOff.erase(at);
+    if (!on && at == m_buttonsOff.end()) m_buttonsOff.push_back(col);
+    viewport()->update();
+}
+
+bool DataGrid::cellButtonOn(int col) const {
+    return std::find(m_buttonsOff.begin(), m_buttonsOff.end(), col) == m_buttonsOff.end();
+}
+
+QRect DataGrid::cellButtonRect(int row, int col) const {
+    if (col < 0 || col >= columnCount() || !column(col).button || !cellButtonOn(col)) return {};
+    const QModelIndex index = m_model->index(row, col);
+    if (!index.isValid() || index != currentIndex() || isEditing()) return {};
+    const QRect cell = visualRect(index);
+    const int side = std::min(cell.height(), 18);
+    return QRect(cell.right() - side + 1, cell.top() + (cell.height() - side) / 2, side, side);
+}
+
+void DataGrid::setCaption(const QString& text) {
+    if (!m_caption) {
+        m_caption = new QLabel(this);
+        m_caption->setAlignment(Qt::AlignCenter);
+        m_caption->setAutoFillBackground(true);
+        m_caption->setBackgroundRole(QPalette::Button);
+        m_caption->setFrameShape(QFrame::StyledPanel);
+    }
+    m_caption->setText(text);
+    m_caption->setVisible(!text.isEmpty());
+    updateGeometries();
+}
+
+QString DataGrid::caption() const { return m_caption ? m_caption->text() : QString(); }
+
+// The caption line takes the top of the frame; the headings and the rows move down.
+void DataGrid::updateGeometries() {
+    if (m_layingCaption) return;
+    QTableView::updateGeometries();
+    if (!m_caption) return;
+    QScopedValueRollback laying(m_layingCaption, true);
+    QHeaderView* header = horizontalHeader();
+    const int headerHeight =
+        header->isHidden() ? 0 : std::max(header->minimumHeight(), header->sizeHint().height());
+    const int captionHeight = m_caption->isHidden() ? 0 : m_caption->sizeHint().height() + 4;
+    const QMargins m = viewportMargins();
+    setViewportMargins(m.left(), headerHeight + captionHeight, m.right(), m.bottom());
+    const QRect vg = viewport()->geometry();
+    header->setGeometry(vg.left(), vg.top() - headerHeight, vg.width(), headerHeight);
+    m_caption->setGeometry(vg.left(), vg.top() - headerHeight - captionHeight, vg.width(), captionHeight);
+}
 
 int DataGrid::currentRow() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
 
@@ -597,6 +668,13 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
 void DataGrid::mousePressEvent(QMouseEvent* event) {
     m_clickEdit->stop();
     const QModelIndex at = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && at.isValid() &&
+        cellButtonRect(at.row(), at.column()).contains(event->position().toPoint())) {
+        m_pressOnCurrent = false;
+        event->accept();
+        emit cellButtonClicked(at.row(), at.column());
+        return;
+    }
     m_pressOnCurrent = event->button() == Qt::LeftButton && at.isValid() && at == currentIndex() && !isEditing();
     QTableView::mousePressEvent(event);
     // after the grid's own handling, so that the current row is the one clicked

@@ -48,6 +48,7 @@
 #include "platform/workarea.h"
 
 #include <QAbstractItemDelegate>
+#include <QLabel>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTableView>
@@ -98,6 +99,30 @@ public:
     int currentColumn() const;  // -1 when none
     void setCurrentRow(int row);
     void setCurrentColumn(int col);
+
+    // ---- cell buttons ----
+    // A column described with button = true shows a small button inside its current
+    // cell while its button is on (the default); the window switches it per row, as the
+    // current row changes. A click on it raises cellButtonClicked and starts no edit.
+    void setCellButtonOn(int col, bool on);
+    bool cellButtonOn(int col) const;
+    // The button of a cell in viewport coordinates; empty when the cell shows none.
+    QRect cellButtonRect(int row, int col) const;
+
+    // ---- caption line ----
+    // A line of text above the headings; an empty text takes the line away.
+    void setCaption(const QString& caption);
+    QString caption() const;
+
+    // ---- row geometry ----
+    // The rectangle of a row in the grid's own coordinates (headings and frame
+    // included), across the viewport; empty when the row is not on screen.
+    QRect rowRect(int row) const;
+    // Where a pop-up of `size` goes beside a row, in the coordinates of the grid's
+    // parent: `left` pixels right of the grid's left edge, its top `skip` rows below the
+    // row's bottom edge (0: right under it); above the row instead when it would pass
+    // `bottom` (parent coordinates). An empty rectangle when the row is not on screen.
+    QRect popupRect(int row, int left, QSize size, int skip, int bottom) const;
 
     // Cells of the current row, as shown / as stored; setValue writes without hooks.
     QString text(int col) const;
@@ -159,6 +184,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void updateGeometries() override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
 
@@ -213,6 +239,9 @@ private:
     bool m_inFocusLeave = false;  // the leave hook is running (its questions move the focus)
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    std::vector<int> m_buttonsOff;  // columns whose cell button is switched off
+    QLabel* m_caption = nullptr;
+    bool m_layingCaption = false;
 };
 
 }  // namespace grid

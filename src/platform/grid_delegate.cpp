@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QStyle>
+#include <QStyleOptionButton>
 
 namespace grid {
 
@@ -63,6 +64,19 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
 void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
     if (auto* edit = qobject_cast<QLineEdit*>(editor))
         m_grid->m_writeOk = model->setData(index, edit->text(), Qt::EditRole);
+}
+
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyledItemDelegate::paint(painter, option, index);
+    const QRect button = m_grid->cellButtonRect(index.row(), index.column());
+    if (button.isEmpty())
+        return;
+    QStyleOptionButton opt;
+    opt.rect = button;
+    opt.state = QStyle::State_Enabled | QStyle::State_Raised;
+    opt.text = QStringLiteral("…");
+    const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_PushButton, &opt, painter, option.widget);
 }
 
 bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,

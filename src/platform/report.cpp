@@ -83,8 +83,12 @@ Document build(const Template& tpl, const Sources& sources) {
     const vb::Variant divisa = header.value(QStringLiteral("Divisa"));
     const bool lire = !divisa.isNull() && !divisa.isEmpty() && divisa.toBool();
     const auto other = lire ? Column::Currency::Euro : Column::Currency::Lire;
-    for (Table& t : shown.tables)
+    for (Table& t : shown.tables) {
         std::erase_if(t.columns, [other](const Column& c) { return c.currency == other; });
+        if (lire)
+            for (Column& c : t.columns)
+                if (!c.maskLire.isEmpty()) c.mask = c.maskLire;
+    }
     std::vector<TableData> tables;
     tables.reserve(shown.tables.size());
     for (std::size_t k = 0; k < shown.tables.size(); ++k) {

@@ -144,6 +144,7 @@ TableData readTable(const Table& t, int index, db::Connection& conn, const Heade
     std::vector<int> columnAt, groupAt;
     for (const Column& c : t.columns) columnAt.push_back(selectIndex(c.field));
     for (const Group& g : t.groups) groupAt.push_back(selectIndex(g.field));
+    const int closingAt = t.closingField.isEmpty() ? -1 : selectIndex(t.closingField);
 
     QStringList where;
     db::Params params;
@@ -201,11 +202,35 @@ TableData readTable(const Table& t, int index, db::Connection& conn, const Heade
                                          .arg(t.columns[c].field, t.name));
     }
     const int nc = data.columns;
+    const vb::Date closingDate = vb::Date::fromYmd(9999, 12, 31);
+    auto isClosingDate = [&](const vb::Variant& v) {
+        return !v.isNull() && !v.isEmpty() && v.type() == vb::Variant::Type::Date && v.toDate() == closingDate;
+    };
+    std::vector<long double> running(std::size_t(nc), 0.0L);
     while (q.next()) {
+        if (closingAt >= 0 && isClosingDate(q.value(closingAt))) {
+            // The closing line: its own values, its dates blank, "Totale" in front.
+            data.closing.clear();
+            for (int c = 0; c < nc; ++c) {
+                const Column& col = t.columns[std::size_t(c)];
+                const vb::Variant v = q.value(columnAt[std::size_t(c)]);
+                const bool blank = isClosingDate(v) || (col.blank && v.isNumber() && v.toDouble() == *col.blank);
+                data.closing.push_back(blank ? QString() : formatValue(v, col.mask));
+            }
+            if (nc > 0 && data.closing.front().isEmpty()) data.closing.front() = QStringLiteral("Totale");
+            continue;
+        }
         for (int c = 0; c < nc; ++c) {
             const Column& col = t.columns[std::size_t(c)];
             const vb::Variant v = q.value(columnAt[std::size_t(c)]);
-            data.cells.push_back(formatValue(v, col.mask));
+            if (col.running) {
+                running[std::size_t(c)] += v.isNumber() ? v.toDouble() : 0.0;
+                data.cells.push_back(formatValue(vb::Variant(double(running[std::size_t(c)])), col.mask));
+            } else if (col.blank && v.isNumber() && v.toDouble() == *col.blank) {
+                data.cells.push_back(QString());
+            } else {
+                data.cells.push_back(formatValue(v, col.mask));
+            }
             data.numbers.push_back(col.sum && v.isNumber() ? v.toDouble() : 0.0);
         }
         for (int g = 0; g < data.groups; ++g) data.groupValues.push_back(formatValue(q.value(groupAt[std::size_t(g)]), {}));

@@ -65,6 +65,7 @@ struct TableData {
     std::vector<double> numbers;       // value of each summed column (0 elsewhere)
     std::vector<QString> groupValues;  // rows x groups, formatted without a mask
     std::vector<QString> sumMasks;     // mask of each column, for its totals
+    std::vector<QString> closing;      // the closing line's cells; empty: none
 };
 
 // Reads one table: checks that the table and every field it names exist, builds

@@ -305,6 +305,21 @@ private:
         m_y += m_rowH;
     }
 
+    // The table's closing line: its own values in bold under a full rule.
+    void closingLine(const TableData& data) {
+        const double gap = 0.8 * U;
+        if (!fits(gap + 0.4 * U + m_rowH)) newPage();
+        m_y += gap;
+        Document::Page& p = page();
+        p.rules.push_back({float(m_tableLeft), float(m_y), float(m_tableRight), float(m_y), float(ruleWidth(0.3))});
+        m_y += 0.4 * U;
+        const double base = baseline(m_y, m_rowH, FBold);
+        for (std::size_t c = 0; c < m_cols.size() && c < data.closing.size(); ++c)
+            place(p.texts, data.closing[c], FBold, m_cols[c].left + m_pad, m_cols[c].width - 2 * m_pad, m_cols[c].align,
+                  base);
+        m_y += m_rowH;
+    }
+
     void closeGroups(std::size_t downTo, const TableData& data) {
         while (m_open.size() > downTo) {
             const int level = int(m_open.size()) - 1;
@@ -376,6 +391,7 @@ private:
             for (OpenGroup& og : m_open) ++og.count;
         }
         closeGroups(0, data);
+        if (!data.closing.empty()) closingLine(data);
         if (data.rows == 0) {
             if (!fits(m_rowH)) newPage();
             place(page().texts, QStringLiteral("Nessun elemento da stampare"), FItalic, m_tableLeft + m_pad,

@@ -29,8 +29,9 @@ const SectionInfo kSections[] = {
      {"title", "page", "orientation", "margins", "font", "letterhead", "period", "holder", "line"},
      {"line"}},
     {"footer", Section::Footer, {"left", "center", "right"}, {}},
-    {"table", Section::Table, {"name", "order", "filter", "codes", "dates"}, {"filter"}},
-    {"column", Section::Column, {"field", "caption", "width", "align", "mask", "total", "currency"}, {}},
+    {"table", Section::Table, {"name", "order", "filter", "codes", "dates", "closing"}, {"filter"}},
+    {"column", Section::Column,
+     {"field", "caption", "width", "align", "mask", "total", "currency", "masklire", "running", "blank"}, {}},
     {"group", Section::Group, {"field", "header", "footer"}, {}},
     {"totals", Section::Totals, {"caption"}, {}},
 };
@@ -241,6 +242,8 @@ private:
             t.codesField = identifier(value, QStringLiteral("campo"));
         } else if (key == QLatin1String("dates")) {
             t.datesField = identifier(value, QStringLiteral("campo"));
+        } else if (key == QLatin1String("closing")) {
+            t.closingField = identifier(value, QStringLiteral("campo"));
         }
     }
 
@@ -269,6 +272,14 @@ private:
             if (v == QLatin1String("lire")) c.currency = Column::Currency::Lire;
             else if (v == QLatin1String("euro")) c.currency = Column::Currency::Euro;
             else fail(QStringLiteral("valuta \"%1\" non prevista (lire o euro)").arg(value));
+        } else if (key == QLatin1String("masklire")) {
+            c.maskLire = value;
+        } else if (key == QLatin1String("running")) {
+            if (value.compare(QLatin1String("sum"), Qt::CaseInsensitive) == 0) c.running = true;
+            else if (value.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0) c.running = false;
+            else fail(QStringLiteral("progressivo \"%1\" non previsto (sum o none)").arg(value));
+        } else if (key == QLatin1String("blank")) {
+            c.blank = number(value, -1e15, 1e15, QStringLiteral("valore"));
         }
     }
 

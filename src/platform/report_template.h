@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 #include <vector>
 
 namespace report {
@@ -39,6 +41,9 @@ struct Column {
     // An amount of one currency: printed only when the header row's Divisa is that
     // currency (true Lire, false Euro); None: always.
     enum class Currency { None, Lire, Euro } currency = Currency::None;
+    QString maskLire;   // the mask when the header row's Divisa is Lire; empty: mask
+    bool running = false;         // prints the sum of the field down to its row
+    std::optional<double> blank;  // a value equal to it prints blank
     int line = 0;       // line of its section, for messages
 };
 
@@ -76,6 +81,9 @@ struct Table {
     std::vector<Filter> filters;
     QString codesField;  // between CodiceInizio and CodiceFine of the header row
     QString datesField;  // between DataInizio and DataFine of the header row
+    // A row whose date field holds 31/12/9999 is the table's closing line: printed
+    // last, in bold under a rule, as a total and not a date.
+    QString closingField;
     std::vector<Column> columns;
     std::vector<Group> groups;  // outermost first
     bool totals = false;

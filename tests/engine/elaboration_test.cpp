@@ -211,8 +211,40 @@ TEST_F(ElaborationTest, ClosingRowAndDebitSideOnly) {
     EXPECT_DOUBLE_EQ(v[1].saldo, -100);
     EXPECT_EQ(rows().valueAt(1, Day::XXX_DataOperazione).toString(), "20/03/2010");
     EXPECT_EQ(v[2].date, "31/03/2010");
-    EXPECT_DOUBLE_EQ(v[2].saldo, -107);  // the closing row carries the last balance
+    EXPECT_DOUBLE_EQ(v[2].saldo, -100);  // the closing row carries the balance in force at the end
     EXPECT_EQ(v[1].giorni, 11);
+}
+
+// A movement booked in the period and valued after its end is not yet money of the
+// period: the closing row carries the balance in force at the end and keeps its extra
+// day, also when another movement falls on the last day.
+TEST_F(ElaborationTest, MovementValuedAfterTheEndTakesNoPart) {
+    opt.bMaturanoGiornoOperazione = false;
+    struct Case {
+        const char* name;
+        std::vector<Mv> list;
+        double closing;
+        double numeriD;
+    };
+    const Case cases[] = {
+        {"alone", {{d(2010, 3, 10), "D", 100}, {d(2010, 4, 5), "D", 50, d(2010, 3, 20)}}, -100, 100.0 * 22},
+        {"with a movement on the last day",
+         {{d(2010, 3, 10), "D", 100}, {d(2010, 3, 31), "A", 30}, {d(2010, 4, 5), "D", 50, d(2010, 3, 31)}},
+         -70,
+         100.0 * 21 + 70},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(run(c.list), RunStatus::Completed);
+        const auto v = days(rows());
+        ASSERT_EQ(v.size(), 3u);  // 10/03, closing 31/03, TOTALE
+        EXPECT_EQ(v[1].date, "31/03/2010");
+        EXPECT_DOUBLE_EQ(v[1].saldo, c.closing);
+        EXPECT_EQ(v[1].giorni, 1);
+        EXPECT_DOUBLE_EQ(at(rows(), last(), Day::XXX_VENumeriD), c.numeriD);
+    }
+    // Nothing left in the period: nothing to elaborate.
+    EXPECT_EQ(run({{d(2010, 4, 1), "D", 100}}), RunStatus::NoMovements);
 }
 
 TEST_F(ElaborationTest, TraceFailureIsIgnored) {
@@ -304,6 +336,56 @@ TEST_F(RatesTest, RateChangeDaysTakeTheBalanceInForce) {
     EXPECT_NEAR(at(rows(), last(), Day::XXX_VEInteresseD), interest, 1e-9);
     EXPECT_NEAR(at(rows(), last(), Day::XXX_VLInteresseD), EuroInLire(interest), 1e-6);
     EXPECT_DOUBLE_EQ(at(rows(), last(), Day::XXX_PInteresseD), 0);
+}
+
+// Any change of conditions on a day without movements splits the balance period: a
+// rate of another band, and a change after the last movement and before the end.
+TEST_F(RatesTest, ConditionChangesWithoutMovementsSplitTheBalance) {
+    opt.bMaturanoGiornoOperazione = false;
+    struct Case {
+        const char* name;
+        vb::Date from;
+        std::vector<fixture::RateRow> table;
+        std::vector<Mv> list;
+        std::vector<const char*> dates;
+        double interest;
+    };
+    const Case cases[] = {
+        {"band 2 rate",
+         d(2010, 3, 1),
+         {{d(2009, 1, 1), 5, 1000, {{10, 0}}}, {d(2010, 3, 15), 5, 1000, {{12, 0}}}},
+         {{d(2010, 3, 1), "D", 3000}},
+         {"01/03/2010", "15/03/2010", "31/03/2010"},
+         (1000.0 * 31 * 5 + 2000.0 * 14 * 10 + 2000.0 * 17 * 12) / 100 / 365},
+        {"band 1 limit",
+         d(2010, 3, 1),
+         {{d(2009, 1, 1), 5, 1000, {{10, 0}}}, {d(2010, 3, 15), 5, 2000, {{10, 0}}}},
+         {{d(2010, 3, 1), "D", 3000}},
+         {"01/03/2010", "15/03/2010", "31/03/2010"},
+         (1000.0 * 14 * 5 + 2000.0 * 14 * 10 + 2000.0 * 17 * 5 + 1000.0 * 17 * 10) / 100 / 365},
+        {"after the last movement",
+         d(2010, 1, 1),
+         {{d(2009, 1, 1), 5}, {d(2010, 2, 1), 10}},
+         {{d(2010, 1, 1), "D", 1000}},
+         {"01/01/2010", "01/02/2010", "31/03/2010"},
+         (1000.0 * 31 * 5 + 1000.0 * 59 * 10) / 100 / 365},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        opt.sPeriodoDal = c.from;
+        opt.sPeriodoAl = d(2010, 3, 31);
+        opt.nTabellaDare = fx.addRateTable(fixture::Internal, QStringLiteral("TASSO_%1").arg(++n), c.table);
+        ASSERT_EQ(run(c.list), RunStatus::Completed);
+        const auto v = days(rows());
+        ASSERT_EQ(v.size(), c.dates.size() + 1);
+        for (size_t i = 0; i < c.dates.size(); ++i) {
+            EXPECT_EQ(v[i].date, c.dates[i]);
+            EXPECT_DOUBLE_EQ(v[i].saldo, v[0].saldo);
+        }
+        EXPECT_NEAR(at(rows(), last(), Day::XXX_VEInteresseD), c.interest, 1e-9);
+    }
+    EXPECT_EQ(vb::Round(at(rows(), last(), Day::XXX_VEInteresseD), 2), 20.41);
 }
 
 // 31 December takes the length of the following year; 30 December its own.

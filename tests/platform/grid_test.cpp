@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QTest>
 #include <QLineEdit>
 #include <QToolTip>
@@ -498,6 +500,86 @@ TEST_F(GridTest, CheckBoxesToggleThroughTheHooksWhileEditsAreAllowed) {
     EXPECT_FALSE(grid.isEditing());
     EXPECT_EQ(area->valueAt(1, Flag), Variant(true));
     EXPECT_EQ(area->valueAt(1, Codice), Variant("R2"));
+}
+
+// A pop-up goes under a row, or skips rows below it, and opens above the row when it
+// would pass the bottom it is given; a row off screen places nothing.
+TEST_F(GridTest, RowRectanglePlacesAPopUpUnderOrAboveARow) {
+    const QPoint at = grid.pos();  // the pop-up shares the grid's parent (here the screen)
+    const QRect first = grid.rowRect(0);
+    const QRect second = grid.rowRect(1);
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(first.top(), grid.horizontalHeader()->geometry().bottom() + 1);
+    EXPECT_EQ(second.top(), first.bottom() + 1);
+    const int h = first.height();
+    struct Case {
+        int row, skip, bottom;
+        int top;  // in the grid's own coordinates
+    };
+    const Case cases[] = {
+        {0, 0, 1000, first.bottom() + 1},       // under the row
+        {0, 1, 1000, first.bottom() + 1 + h},   // under the row after it
+        {1, 0, at.y() + second.bottom() + 50, second.top() - 100},  // no room below: above the row
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row * 10 + c.skip);
+        const QRect place = grid.popupRect(c.row, 30, QSize(200, 100), c.skip, c.bottom);
+        EXPECT_EQ(place.topLeft(), at + QPoint(30, c.top));
+        EXPECT_EQ(place.size(), QSize(200, 100));
+    }
+    EXPECT_TRUE(grid.rowRect(5).isEmpty());
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+    grid.resize(700, first.bottom() + 2);  // room for one row only
+    grid.scrollTo(grid.model()->index(2, 0));
+    EXPECT_TRUE(grid.rowRect(0).isEmpty());
+    EXPECT_TRUE(grid.popupRect(0, 0, QSize(10, 10), 0, 1000).isEmpty());
+}
+
+// The button shows in the current cell of its column while the window has it on; a
+// click on it names the cell and starts no edit.
+TEST_F(GridTest, CellButtonOfTheCurrentCellSwitchedPerRow) {
+    auto cols = makeColumns();
+    cols[0].button = true;
+    grid.setColumns(cols);
+    std::vector<std::pair<int, int>> pressed;
+    QObject::connect(&grid, &grid::DataGrid::cellButtonClicked, &grid,
+                     [&](int row, int col) { pressed.emplace_back(row, col); });
+    goTo(1, 0);
+    EXPECT_TRUE(grid.cellButtonRect(0, 0).isEmpty());  // not the current cell
+    EXPECT_TRUE(grid.cellButtonRect(1, 1).isEmpty());  // no button in that column
+    const QRect button = grid.cellButtonRect(1, 0);
+    ASSERT_FALSE(button.isEmpty());
+    EXPECT_TRUE(grid.visualRect(grid.tableModel()->index(1, 0)).contains(button));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, button.center());
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    EXPECT_EQ(pressed, (std::vector<std::pair<int, int>>{{1, 0}}));
+    EXPECT_FALSE(grid.isEditing());
+
+    grid.setCellButtonOn(0, false);  // this row has none
+    EXPECT_FALSE(grid.cellButtonOn(0));
+    EXPECT_TRUE(grid.cellButtonRect(1, 0).isEmpty());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, button.center());
+    EXPECT_EQ(pressed.size(), 1u);
+    grid.setCellButtonOn(0, true);
+    EXPECT_EQ(grid.cellButtonRect(1, 0), button);
+}
+
+// A caption line above the headings moves the headings and rows down, and goes again.
+TEST_F(GridTest, CaptionLineAboveTheHeadings) {
+    const QRect before = grid.rowRect(0);
+    const int headerTop = grid.horizontalHeader()->geometry().top();
+    grid.setCaption("Dettaglio Movimenti del 05/03/2024");
+    EXPECT_EQ(grid.caption(), "Dettaglio Movimenti del 05/03/2024");
+    const auto* label = grid.findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->isVisible());
+    const int line = grid.horizontalHeader()->geometry().top() - headerTop;
+    EXPECT_GT(line, 0);
+    EXPECT_EQ(label->geometry().bottom() + 1, grid.horizontalHeader()->geometry().top());
+    EXPECT_EQ(grid.rowRect(0).top(), before.top() + line);
+    grid.setCaption({});
+    EXPECT_FALSE(label->isVisible());
+    EXPECT_EQ(grid.rowRect(0), before);
 }
 
 TEST_F(GridTest, DoubleClickRightClickAndTipsNameTheirRow) {

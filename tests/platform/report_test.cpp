@@ -440,6 +440,53 @@ TEST_F(ReportTest, CurrencyColumnsPrintInTheHeaderRowsCurrencyOnly) {
                  vb::Error);
 }
 
+// A staircase: the line dated 31/12/9999 closes the table as a total line (not a date,
+// not part of the running sums), a running column sums down the rows, a -1 day count
+// prints blank, and an amount's mask follows the header row's currency.
+TEST_F(ReportTest, ClosingLineRunningSumsBlankValuesAndLireMasks) {
+    m_account->execScript(QStringLiteral(
+        "CREATE TABLE VOR_Scala (Data DATE, Giorni INTEGER, Numeri DOUBLE, Id INTEGER);"
+        "INSERT INTO VOR_Scala VALUES ('9999-12-31', 0, 1234.5, 4);"
+        "INSERT INTO VOR_Scala VALUES ('2010-03-01', -1, 1000.25, 1);"
+        "INSERT INTO VOR_Scala VALUES ('2010-03-05', 26, 234.25, 2);"));
+    const QString file = writeTemplate(QStringLiteral("SCALA.RPT"), QStringLiteral(
+        "[report]\ntitle: Scala\n[table]\nname: VOR_Scala\norder: Id\nclosing: Data\n"
+        "[column]\nfield: Data\ncaption: Data\nwidth: 25mm\nmask: dd/mm/yyyy\n"
+        "[column]\nfield: Giorni\ncaption: Giorni\nwidth: 15mm\nalign: right\nblank: -1\n"
+        "[column]\nfield: Numeri\ncaption: Numeri\nwidth: 30mm\nalign: right\nmask: #,##0.00\nmasklire: #,##0\n"
+        "[column]\nfield: Numeri\ncaption: Progressivo\nwidth: 30mm\nalign: right\nmask: #,##0.00\nrunning: sum\n"));
+    report::Sources s = internalSources();
+    s.tableSource[0] = 1;
+    setHeader(QStringLiteral("Divisa"), false);
+    report::Result r = toPdf(file, s, QStringLiteral("euro.pdf"));
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    const QString text = pdfText(path(QStringLiteral("euro.pdf")));
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    auto lineOf = [&](const QString& start) {
+        for (const QString& l : lines)
+            if (l.trimmed().startsWith(start)) return l.simplified();
+        return QString();
+    };
+    EXPECT_EQ(lineOf(QStringLiteral("01/03/2010")), "01/03/2010 1.000,25 1.000,25") << text.toStdString();
+    EXPECT_EQ(lineOf(QStringLiteral("05/03/2010")), "05/03/2010 26 234,25 1.234,50");
+    EXPECT_EQ(lineOf(QStringLiteral("Totale")), "Totale 0 1.234,50 1.234,50");
+    EXPECT_FALSE(text.contains(QLatin1String("9999")));
+    EXPECT_LT(text.indexOf(QLatin1String("05/03/2010")), text.indexOf(QLatin1String("Totale")));
+
+    setHeader(QStringLiteral("Divisa"), true);
+    r = toPdf(file, s, QStringLiteral("lire.pdf"));
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_TRUE(pdfText(path(QStringLiteral("lire.pdf"))).simplified().contains(QLatin1String("05/03/2010 26 234 1.234,50")));
+
+    for (const char* bad : {"running: media", "blank: niente"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(report::Template::parse(QStringLiteral("[table]\nname: T\n[column]\nfield: A\n") +
+                                                 QString::fromLatin1(bad) + QLatin1Char('\n'),
+                                             QStringLiteral("X")),
+                     vb::Error);
+    }
+}
+
 TEST_F(ReportTest, EmptyTableStillPrintsADatedPage) {
     setHeader(QStringLiteral("DataStampa"), QStringLiteral(" "));
     vb::setFixedToday(vb::Date::fromYmd(2024, 5, 2));

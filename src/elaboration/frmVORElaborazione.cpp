@@ -1,0 +1,755 @@
+#include "elaboration/frmVORElaborazione.h"
+
+#include "elaboration/frmVORElaborazioneStampa.h"
+#include "elaboration/frmVORElaborazioniSet.h"
+#include "elaboration/impostazioni.h"
+#include "elaboration/progress_bars.h"
+#include "elaboration/tabelle.h"
+#include "elaboration/viste.h"
+#include "engine/elaboration.h"
+#include "engine/movements.h"
+#include "platform/clock.h"
+#include "platform/date_picker.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
+#include "shell/frmVORMain.h"
+#include "shell/frmVORPrint.h"
+#include "shell/grid_format.h"
+#include "shell/modVORComune.h"
+#include "shell/modVORMain.h"
+#include "shell/window_registry.h"
+#include "support/ambiente.h"
+#include "support/messaggi.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QScreen>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace elaborazione;
+namespace Day = engine::Day;
+namespace Mov = engine::Mov;
+
+namespace {
+
+constexpr shell::WorkingForm::Design kDesign{shell::windowKey::COMPUTE, "frmVORElaborazione", "VOR_ELABORAZIONE",
+                                             12000, 8000};
+constexpr const char* kRateMask = "##,###,##0.0000";
+const QString kTitle = QStringLiteral("VOR");
+
+grid::Column col(const char* field, const char* caption, int twips, grid::Currency currency = grid::Currency::None) {
+    grid::Column c;
+    c.field = QString::fromLatin1(field);
+    c.caption = QString::fromUtf8(caption);
+    c.width = modVORComune::toPixels(twips);
+    c.locked = true;
+    c.currency = currency;
+    return c;
+}
+
+constexpr auto L = grid::Currency::Lire;
+constexpr auto E = grid::Currency::Euro;
+
+// The result grid: index, caption, field as the window's columns are known.
+std::vector<grid::Column> resultColumns() {
+    std::vector<grid::Column> c = {
+        col("XXX_DataValuta", "Data Valuta", 1500),
+        col("XXX_VLTotali", "Movimenti del £", 1800, L),
+        col("XXX_VETotali", "Movimenti del €", 1800, E),
+        col("XXX_VLSaldi", "Saldi per Valuta £", 1800, L),
+        col("XXX_VESaldi", "Saldi per Valuta €", 1800, E),
+        col("XXX_Giorni", "Giorni Valuta", 1100),
+        col("XXX_VLNumeriD", "Numeri Debitori ", 1800, L),
+        col("XXX_VENumeriD", "Numeri Debitori ", 1800, E),
+        col("XXX_VLNumeriC", "Numeri Creditori", 1800, L),
+        col("XXX_VENumeriC", "Numeri Creditori", 1800, E),
+        col("XXX_PInteresseD", "Tassi Debitori", 1300),
+        col("XXX_PInteresseC", "Tassi Creditori", 1300),
+        col("XXX_VLFido", "Limite Fido £", 1800, L),
+        col("XXX_VEFido", "Limite Fido €", 1800, E),
+        col("XXX_VLNumeriDFF", "Numeri Debitori fuori Fido", 1800, L),
+        col("XXX_VENumeriDFF", "Numeri Debitori fuori Fido", 1800, E),
+        col("XXX_PInteresseDFF", "Tassi Debitori FF", 1300),
+        col("XXX_VLInteresseD", "Interessi a Debito £", 1800, L),
+        col("XXX_VEInteresseD", "Interessi a Debito €", 1800, E),
+        col("XXX_VLInteresseC", "Interessi a Credito £", 1800, L),
+        col("XXX_VEInteresseC", "Interessi a Credito €", 1800, E),
+        col("XXX_VLNumeriS", "Saldo Numeri £", 1800, L),
+        col("XXX_VENumeriS", "Saldo Numeri €", 1800, E),
+    };
+    c[0].button = true;
+    c[10].button = c[11].button = true;
+    c[10].mask = c[11].mask = c[16].mask = QString::fromLatin1(kRateMask);
+    c[5].mask = QStringLiteral("#,##0");
+    return c;
+}
+
+std::vector<grid::Column> movementColumns() {
+    std::vector<grid::Column> c = {
+        col("XXX_DataOperazione", "Data Operazione", 1500), col("XXX_TipoM", "Tipo Mov.", 1200),
+        col("XXX_VLTotaleD", "Importo Dare  £", 1700, L),  col("XXX_VLTotaleA", "Importo Avere £", 1700, L),
+        col("XXX_VETotaleD", "Importo Dare €", 1700, E),   col("XXX_VETotaleA", "Importo Avere €", 1700, E),
+        col("Descrizione", "Note", 3200),                  col("XXX_Status", "", 300),
+    };
+    c[0].mask = QStringLiteral("dd/mm/yyyy");
+    c[1].button = true;
+    const QStyle* style = QApplication::style();
+    c[7].pictures = {{vb::Variant(Giorno::kInElaborazione), style->standardIcon(QStyle::SP_DialogApplyButton)},
+                     {vb::Variant(Giorno::kEscluso), style->standardIcon(QStyle::SP_DialogCancelButton)},
+                     {vb::Variant(Giorno::kSaldo), style->standardIcon(QStyle::SP_ArrowRight)}};
+    return c;
+}
+
+std::vector<grid::Column> precedentiColumns() {
+    std::vector<grid::Column> c = {
+        col("DataRuriridomento", "Data Contabile", 1500), col("MvB_DataValuta", "Data Valuta", 1500),
+        col("MvB_VLImporto", "Importo £", 1700, L),       col("MvB_VEImporto", "Importo €", 1700, E),
+        col("MvB_Segno", "", 300),                        col("Descrizione", "Note", 3200),
+    };
+    c[0].mask = c[1].mask = QStringLiteral("dd/mm/yyyy");
+    return c;
+}
+
+// One pane of the band detail: "NR", then the side's limit, rate, interest and numbers.
+std::vector<grid::Column> bandColumns(char side) {
+    auto f = [side](const char* stem) { return QByteArray(stem) + side; };
+    const QByteArray vel = f("XXX_VELimite"), vll = f("XXX_VLLimite"), p = f("XXX_PInteresse"),
+                     vli = f("XXX_VLInteresse"), vei = f("XXX_VEInteresse"), ven = f("XXX_VENumeri"),
+                     vln = f("XXX_VLNumeri");
+    std::vector<grid::Column> c = {
+        col("XXX_Numero", "NR", 400),      col(vel.constData(), "Fino a", 1300, E),
+        col(vll.constData(), "Fino a", 1300, L), col(p.constData(), "Tasso", 900),
+        col(vli.constData(), "Interessi", 1200, L), col(vei.constData(), "Interessi", 1200, E),
+        col(ven.constData(), "Numeri", 1500, E),   col(vln.constData(), "Numeri", 1500, L),
+    };
+    c[3].mask = QString::fromLatin1(kRateMask);
+    return c;
+}
+
+QString dayText(vb::Date d) { return vb::Format(d, u"dd/mm/yyyy"); }
+
+}  // namespace
+
+frmVORElaborazione::frmVORElaborazione(QWidget* parent)
+    : WorkingForm(kDesign, parent), m_results(std::make_shared<engine::EngineResults>()) {
+    setWindowTitle(QStringLiteral("VOR - Calcolo Interessi per Data Valuta"));
+    try {
+        build();
+        std::vector<int> widths;
+        for (int c = 0; c < grdDataGrid1->columnCount(); ++c) widths.push_back(modVORComune::toTwips(grdDataGrid1->column(c).width));
+        GrigliaImposta(grdDataGrid1, widths);
+        FormImposta();
+        applyColumns();
+    } catch (const vb::Error& e) {
+        loadFailed(e);
+    }
+}
+
+frmVORElaborazione::~frmVORElaborazione() = default;
+
+shell::Verbs frmVORElaborazione::offeredVerbs() const {
+    return shell::Verb::Stampa | shell::Verb::Fine | shell::Verb::Valuta;
+}
+
+void frmVORElaborazione::build() {
+    frmTestata = new QWidget(this);
+    auto* head = new QGridLayout(frmTestata);
+    head->setContentsMargins(4, 4, 4, 4);
+    cmdOK = new QPushButton(QStringLiteral("&Elabora"), frmTestata);
+    cmdOK->setEnabled(false);
+    cmdRiepilogo = new QPushButton(QStringLiteral("&Riepiloghi"), frmTestata);
+    cmdRiepilogo->setEnabled(false);
+    cmdImpostazioni = new QPushButton(QStringLiteral("&Impostazioni"), frmTestata);
+    auto* frame1 = new QWidget(frmTestata);
+    auto* f1 = new QHBoxLayout(frame1);
+    f1->setContentsMargins(0, 0, 0, 0);
+    f1->addWidget(new QLabel(QStringLiteral(" Visualizza  "), frame1));
+    const char* choices[] = {"Debitori", "Creditori", "Tutto"};
+    for (int i = 0; i < 3; ++i) {
+        Option1[size_t(i)] = new QRadioButton(QString::fromLatin1(choices[i]), frame1);
+        f1->addWidget(Option1[size_t(i)]);
+        connect(Option1[size_t(i)], &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
+    }
+    Option1[2]->setChecked(true);
+    auto* period = new QVBoxLayout;
+    period->addWidget(new QLabel(QStringLiteral("Periodo Contabile Selezionato"), frmTestata));
+    auto* pickers = new QHBoxLayout;
+    for (int i = 0; i < 2; ++i) {
+        DTPicker1[size_t(i)] = new datepicker::DTPicker(frmTestata);
+        DTPicker1[size_t(i)]->setEnabled(false);  // shown only: every run resets them
+        pickers->addWidget(DTPicker1[size_t(i)]);
+    }
+    period->addLayout(pickers);
+    cmdFirst = new QPushButton(QStringLiteral("|<"), frmTestata);
+    cmdFirst->setToolTip(QStringLiteral("Posizionamento sulla prima riga della Griglia"));
+    cmdLast = new QPushButton(QStringLiteral(">|"), frmTestata);
+    cmdLast->setToolTip(QStringLiteral("Posizionamento sull'ultima riga della Griglia"));
+    auto* lists = new QGridLayout;
+    lists->addWidget(new QLabel(QStringLiteral("Tabella Tassi Debitori"), frmTestata), 0, 0);
+    lists->addWidget(new QLabel(QStringLiteral("Tabella Tassi Creditori"), frmTestata), 0, 1);
+    for (int i = 0; i < 2; ++i) {
+        Combo1[size_t(i)] = new QComboBox(frmTestata);
+        Combo1[size_t(i)]->setMinimumWidth(180);
+    }
+    lists->addWidget(Combo1[1], 1, 0);
+    lists->addWidget(Combo1[0], 1, 1);
+    Label2 = new QLabel(QStringLiteral("N.R."), frmTestata);
+    lblRegistrazioni = new QLabel(QStringLiteral("0"), frmTestata);
+    lblMoltiplicatore = new QLabel(frmTestata);
+    lblMoltiplicatore->setStyleSheet(QStringLiteral("color: blue"));
+    lblMessaggi = new QLabel(frmTestata);
+    lblMessaggi->setStyleSheet(QStringLiteral("color: red"));
+    ProgressBar1 = new QProgressBar(frmTestata);
+    ProgressBar2 = new QProgressBar(frmTestata);
+    ProgressBar1->hide();
+    ProgressBar2->hide();
+    auto* counts = new QVBoxLayout;
+    counts->addWidget(Label2);
+    counts->addWidget(lblRegistrazioni);
+
+    head->addWidget(cmdOK, 0, 0);
+    head->addWidget(cmdImpostazioni, 0, 1);
+    head->addWidget(cmdRiepilogo, 0, 2);
+    head->addWidget(cmdFirst, 0, 3);
+    head->addWidget(cmdLast, 0, 4);
+    head->addLayout(period, 0, 5, 2, 1);
+    head->addLayout(lists, 0, 6, 2, 1);
+    head->addLayout(counts, 0, 7, 2, 1);
+    head->addWidget(frame1, 1, 0, 1, 5);
+    head->addWidget(lblMoltiplicatore, 2, 0, 1, 3);
+    head->addWidget(lblMessaggi, 2, 3, 1, 4);
+    auto* bars = new QHBoxLayout;
+    bars->addWidget(ProgressBar2);
+    bars->addWidget(ProgressBar1);
+    head->addLayout(bars, 3, 0, 1, 8);
+    head->setColumnStretch(5, 1);
+
+    grdDataGrid1 = new grid::DataGrid(this);
+    grdDataGrid1->setColumns(resultColumns());
+    grdDataGrid1->setAllowEdits(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(frmTestata);
+    layout->addWidget(grdDataGrid1, 1);
+
+    TDBGrid1 = new grid::DataGrid(this);
+    TDBGrid1->setColumns(movementColumns());
+    TDBGrid1->setAllowEdits(false);
+    TDBGrid1->hide();
+    TDBGrid2 = new grid::DataGrid(this);
+    TDBGrid2->setColumns(precedentiColumns());
+    TDBGrid2->setAllowEdits(false);
+    TDBGrid2->hide();
+    TDBGrid3 = new QWidget(this);
+    TDBGrid3->setAutoFillBackground(true);
+    auto* panes = new QHBoxLayout(TDBGrid3);
+    panes->setContentsMargins(0, 0, 0, 0);
+    panes->setSpacing(2);
+    TDBGrid3D = new grid::DataGrid(TDBGrid3);
+    TDBGrid3D->setColumns(bandColumns('D'));
+    TDBGrid3D->setCaption(QStringLiteral("Interessi Debitore"));
+    TDBGrid3C = new grid::DataGrid(TDBGrid3);
+    TDBGrid3C->setColumns(bandColumns('C'));
+    TDBGrid3C->setCaption(QStringLiteral("Interessi Creditore"));
+    for (grid::DataGrid* g : {TDBGrid3D, TDBGrid3C}) {
+        g->setAllowEdits(false);
+        panes->addWidget(g);
+    }
+    TDBGrid3->hide();
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmVORElaborazione::cmdOK_Click);
+    connect(cmdImpostazioni, &QPushButton::clicked, this, &frmVORElaborazione::cmdImpostazioni_Click);
+    connect(cmdRiepilogo, &QPushButton::clicked, this, [this] {
+        TDBGrid1->hide();
+        if (m_printable && m_results->rstWorkArea->recordCount() > 0)
+            riepiloghi(this, m_results, m_divisore, m_tipoElaborazione);
+    });
+    connect(cmdFirst, &QPushButton::clicked, this, [this] {
+        if (grdDataGrid1->workArea() && grdDataGrid1->workArea()->recordCount() > 0) grdDataGrid1->setCurrentRow(0);
+    });
+    connect(cmdLast, &QPushButton::clicked, this, [this] {
+        if (const auto& area = grdDataGrid1->workArea(); area && area->recordCount() > 0)
+            grdDataGrid1->setCurrentRow(area->recordCount() - 1);
+    });
+    connect(grdDataGrid1, &grid::DataGrid::cellButtonClicked, this,
+            [this](int, int c) { grdDataGrid1_ButtonClick(c); });
+    connect(grdDataGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &frmVORElaborazione::rowChanged);
+    connect(TDBGrid1, &grid::DataGrid::cellButtonClicked, this, [this](int, int) { TDBGrid1_ButtonClick(); });
+    connect(TDBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& now, const QModelIndex& before) {
+                if (TDBGrid2->isVisible() && now.row() != before.row()) TDBGrid2->hide();
+                // The button of the list behind the opening balance, on its row only.
+                bool sai = false;
+                if (m_giorno && now.isValid() && now.row() < m_giorno->recordCount())
+                    sai = m_giorno->rowAt(now.row()).getText(Giorno::XXX_TipoM).trimmed() == u"SAI";
+                TDBGrid1->setCellButtonOn(1, sai && m_saldoIniziale.precedenti &&
+                                                 m_saldoIniziale.precedenti->recordCount() > 0);
+            });
+    // Either pane follows the other's row.
+    connect(TDBGrid3D->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& now) { if (now.isValid() && TDBGrid3C->currentRow() != now.row()) TDBGrid3C->setCurrentRow(now.row()); });
+    connect(TDBGrid3C->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& now) { if (now.isValid() && TDBGrid3D->currentRow() != now.row()) TDBGrid3D->setCurrentRow(now.row()); });
+}
+
+// ---- settings ------------------------------------------------------------------------------
+
+void frmVORElaborazione::Impostazioni_Leggi() {
+    const ImpostazioniFinestra w = leggiImpostazioni(modVORMain::shared().sNomeDB);
+    m_tipoElaborazione = w.tipoElaborazione;
+    m_divisore = w.divisore;
+    m_soloNumeri = w.soloNumeri;
+    DTPicker1[0]->setValue(w.dataInizio);
+    DTPicker1[1]->setValue(w.dataFine);
+    lblMoltiplicatore->setText(QStringLiteral("Divisore Numeri ") + QString::number(m_divisore));
+    lblRegistrazioni->setText(QStringLiteral("0"));
+    const bool byValue = m_tipoElaborazione == 1;
+    setWindowTitle(byValue ? QStringLiteral("Calcolo Interessi per Data Valuta")
+                           : QStringLiteral("Calcolo Interessi per Data Contabile"));
+    grid::Column first = grdDataGrid1->column(0);
+    first.caption = byValue ? QStringLiteral("Data Valuta") : QStringLiteral("Data Contabile");
+    grdDataGrid1->setColumn(0, first);
+}
+
+void frmVORElaborazione::Tabelle_Imposta() {
+    for (QComboBox* c : Combo1) {
+        c->clear();
+        c->setEnabled(!m_soloNumeri);
+    }
+    applyColumns();
+    cmdOK->setEnabled(m_soloNumeri);
+    if (m_soloNumeri) return;
+    try {
+        const support::Ambiente env;
+        const db::ConnectionPtr conto = env.ConnConto();
+        const db::ConnectionPtr interno = env.internalConnection();
+        if (!conto) return;
+        const std::vector<VoceTabella> voci = caricaTabelle(*interno, *conto);
+        for (QComboBox* c : Combo1)
+            for (const VoceTabella& v : voci) c->addItem(v.descrizione, v.riferimento);
+        Combo1[0]->setCurrentIndex(sceltaMemorizzata(voci, *interno, *conto, QStringLiteral("BAPAC12")));
+        Combo1[1]->setCurrentIndex(sceltaMemorizzata(voci, *interno, *conto, QStringLiteral("BAPAC13")));
+        cmdOK->setEnabled(!voci.empty());
+    } catch (const vb::Error&) {
+        cmdOK->setEnabled(false);  // the lists stay as far as they came
+    }
+}
+
+void frmVORElaborazione::activated() {
+    WorkingForm::activated();
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && !frame->isMaximized())
+        frame->showMaximized();
+}
+
+bool frmVORElaborazione::firstActivation() {
+    Impostazioni_Leggi();
+    Tabelle_Imposta();
+    setSaveState(false);
+    // The settings dialog opens once the activation is over.
+    QTimer::singleShot(0, this, &frmVORElaborazione::cmdImpostazioni_Click);
+    return true;
+}
+
+void frmVORElaborazione::cmdImpostazioni_Click() {
+    if (m_running) return;
+    grdDataGrid1->setWorkArea(nullptr);
+    TDBGrid1->hide();
+    TDBGrid2->hide();
+    frmVORElaborazioniSet dlg(*m_results, this);
+    modVORMain::shared().objImpostazioni = &dlg;
+    dlg.nComputeMode = 1;
+    dlg.exec();
+    if (dlg.bOk) {
+        m_options = dlg.options();
+        m_applied = true;
+        m_printable = false;  // the extraction replaced the movements the last run used
+        cmdRiepilogo->setEnabled(false);
+        Impostazioni_Leggi();
+        Tabelle_Imposta();
+    } else {
+        bindResults();
+    }
+    // Applied settings are ready to run even with an empty rate list (the run says so).
+    cmdOK->setEnabled(dlg.bOk);
+}
+
+// ---- the run -------------------------------------------------------------------------------
+
+void frmVORElaborazione::cmdOK_Click() {
+    if (m_running || !m_applied) return;
+    // The amounts of a period are in the currency of its last year.
+    const int year = m_options.sPeriodoAl.year();
+    const bool lire = support::Ambiente().ValutaLire();
+    if ((lire && year > 2001) || (!lire && year < 2002)) {
+        if (auto* main = qobject_cast<frmVORMain*>(modVORMain::shared().mainWindow.data()))
+            main->mnuValutazioni_Click(10);
+        else
+            support::Ambiente().setValutaLire(!lire);
+        Valuta();
+    }
+    Elaborazione_Avvia();
+}
+
+// With interest computed, both rate tables must be chosen before anything starts.
+bool frmVORElaborazione::tablesChosen() {
+    if (m_options.bSoloNumeri) return true;
+    const char* names[] = {"Tabella Tassi Creditori", "Tabella Tassi Debitori"};
+    for (int i = 0; i < 2; ++i) {
+        if (Combo1[size_t(i)]->count() > 0 && Combo1[size_t(i)]->currentIndex() >= 0) continue;
+        prompt::current().message(prompt::Icon::Exclamation, prompt::Buttons::OK, kTitle,
+                                  QStringLiteral("Attenzione: la lista \"%1\" è vuota o nessuna tabella è "
+                                                 "selezionata\r\nElaborazione Impossibile")
+                                      .arg(QLatin1String(names[i])));
+        return false;
+    }
+    return true;
+}
+
+void frmVORElaborazione::setRunning(bool running) {
+    m_running = running;
+    frmTestata->setEnabled(!running);
+}
+
+bool frmVORElaborazione::Elaborazione_Avvia() {
+    if (!tablesChosen()) return false;
+    const support::Ambiente env;
+    const db::ConnectionPtr conto = env.ConnConto();
+    const db::ConnectionPtr interno = env.ConnInterno();
+    QElapsedTimer clock;  // monotonic: a run across midnight still counts forward
+    clock.start();
+    const QString title = QStringLiteral("Elaborazione Periodo ") + dayText(m_options.sPeriodoDal) +
+                          QLatin1Char('-') + dayText(m_options.sPeriodoAl);
+    try {
+        if (!conto || !interno)
+            throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun database di conto aperto"));
+        if (!m_options.bSoloNumeri) {
+            m_options.nTabellaAvere = Combo1[0]->currentData().toInt();
+            m_options.nTabellaDare = Combo1[1]->currentData().toInt();
+            salvaScelte(*interno, *conto, m_options.nTabellaAvere, m_options.nTabellaDare, prompt::current());
+        }
+        grdDataGrid1->setWorkArea(nullptr);
+        TDBGrid1->hide();
+        TDBGrid2->hide();
+        TDBGrid3->hide();
+        DTPicker1[0]->setValue(m_options.sPeriodoDal);
+        DTPicker1[1]->setValue(m_options.sPeriodoAl);
+        m_printable = false;
+        setRunning(true);
+        lblMessaggi->setText(title);
+        m_options.sTitoloElaborazione = title;
+        modVORMain::shared().sTitoloElaborazione = title;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+        wa::WorkArea& movimenti = *m_results->rstMovimenti;
+        try {
+            m_saldoIniziale = scriviSaldoIniziale(*conto, movimenti, m_options.sPeriodoDal,
+                                                  m_options.nTipoElaborazione, env.ValutaLire());
+        } catch (const vb::Error& e) {
+            // The run goes on without the opening balance.
+            support::Messaggi().Messaggio(QStringLiteral("MG"), 2025,
+                                          formName() + QStringLiteral(".Saldo Iniziale \r\n"),
+                                          QStringLiteral("%1\r\n%2").arg(QString::number(e.number(), 16).toUpper(),
+                                                                         e.description()));
+        }
+        movimenti.setFilter([](const wa::RowRef& r) { return r.getBool(Mov::MvB_Status); });
+        lblRegistrazioni->setText(QString::number(movimenti.recordCount()));
+
+        engine::RateSources rates{interno.get(), conto.get(), {}};
+        ProgressBars bars(ProgressBar1, ProgressBar2, lblMoltiplicatore);
+        engine::RunSettings settings;
+        settings.traceFolder = QDir::tempPath();
+        const engine::RunStatus status =
+            engine::Elaborazione_Movimenti(*m_results, m_options, rates, bars, prompt::current(), settings);
+        lblMoltiplicatore->setText(QStringLiteral("Divisore Numeri ") + QString::number(m_divisore));
+        ProgressBar1->hide();
+        ProgressBar2->hide();
+        bindResults();
+        applyColumns();
+        setRunning(false);
+        const bool done = status == engine::RunStatus::Completed;
+        m_printable = done;
+        cmdRiepilogo->setEnabled(done && riepiloghi.provided());
+        if (done) {
+            // The readers that come after (reports, summaries) find this run.
+            modVORMain::SharedState& s = modVORMain::shared();
+            s.lastResults = m_results;
+            s.nTabellaAvere = m_options.nTabellaAvere;
+            s.nTabellaDare = m_options.nTabellaDare;
+        }
+        lblMessaggi->setText(title + QStringLiteral(" Eseguita in ") +
+                             QString::number(clock.elapsed() / 1000) + QStringLiteral(" Secondi"));
+        return done;
+    } catch (const vb::Error& e) {
+        setRunning(false);
+        cmdRiepilogo->setEnabled(false);
+        ProgressBar1->hide();
+        prompt::showError(e, QStringLiteral("Elaborazione Movimenti"));
+        return false;
+    }
+}
+
+void frmVORElaborazione::bindResults() {
+    if (!m_results->rstWorkArea) return;
+    m_results->rstWorkArea->moveFirst();
+    grdDataGrid1->setWorkArea(m_results->rstWorkArea);
+    shell::GrigliaFormatta(*grdDataGrid1);
+    applyColumns();
+}
+
+// ---- columns and currency -------------------------------------------------------------------
+
+void frmVORElaborazione::applyColumns() {
+    shell::GrigliaFormatta(*grdDataGrid1);
+    const bool lire = support::Ambiente().ValutaLire();
+    for (int c : {1, 2, 12, 13, 14, 15, 16}) grdDataGrid1->setColumnVisible(c, false);
+    const bool interest = !m_soloNumeri;
+    grdDataGrid1->setColumnVisible(10, interest);
+    grdDataGrid1->setColumnVisible(11, interest);
+    grdDataGrid1->setColumnVisible(17, interest && lire);
+    grdDataGrid1->setColumnVisible(19, interest && lire);
+    grdDataGrid1->setColumnVisible(18, interest && !lire);
+    grdDataGrid1->setColumnVisible(20, interest && !lire);
+    if (Option1[0]->isChecked()) {
+        for (int c : {8, 9, 11}) grdDataGrid1->setColumnVisible(c, false);
+    } else if (Option1[1]->isChecked()) {
+        for (int c : {6, 7, 10}) grdDataGrid1->setColumnVisible(c, false);
+    }
+}
+
+void frmVORElaborazione::Option1_Click(int index) {
+    Option1[size_t(index)]->setChecked(true);
+    applyColumns();
+}
+
+void frmVORElaborazione::Valuta() { applyColumns(); }
+
+// ---- pop-ups -------------------------------------------------------------------------------
+
+void frmVORElaborazione::rowChanged() {
+    const int row = grdDataGrid1->currentRow();
+    const auto& area = grdDataGrid1->workArea();
+    if (!area || row < 0 || row >= area->recordCount()) return;
+    const bool credit = area->doubleAt(row, Day::band(Day::Stem::PInteresse, u'C', 1)) > 0;
+    const bool debit = area->doubleAt(row, Day::band(Day::Stem::PInteresse, u'D', 1)) > 0;
+    grdDataGrid1->setCellButtonOn(11, credit);
+    grdDataGrid1->setCellButtonOn(10, debit);
+    // A rate column widens on rows that carry its button.
+    grdDataGrid1->setColumnWidth(11, modVORComune::toPixels(credit ? 1600 : 1300));
+    grdDataGrid1->setColumnWidth(10, modVORComune::toPixels(debit ? 1600 : 1300));
+    if (TDBGrid3->isVisible() && row != m_bandRow) TDBGrid3->hide();
+}
+
+// Under (or, without room, above) the anchor's current row, right of its leading columns.
+void frmVORElaborazione::placePopup(QWidget* popup, grid::DataGrid* anchor, int leadingColumns, int skip, int rows) {
+    const int row = anchor->currentRow();
+    QRect first = anchor->rowRect(row);
+    const int rowHeight = first.isEmpty() ? anchor->verticalHeader()->defaultSectionSize() : first.height();
+    int left = anchor->frameWidth();
+    for (int c = 0; c < leadingColumns; ++c)
+        if (!anchor->isColumnHidden(c)) left += anchor->columnWidth(c);
+    QSize size = popup->size();
+    if (rows > 0) {
+        auto* g = qobject_cast<grid::DataGrid*>(popup);
+        const int header = g ? g->horizontalHeader()->height() : rowHeight;
+        size.setHeight(header + rowHeight * (std::min(rows, 15) + 2));
+    }
+    const QPoint anchorInWindow = anchor->mapTo(this, QPoint(0, 0));
+    const QRect bottomLimit = grdDataGrid1->geometry();
+    QRect place = anchor->popupRect(row, left, size, skip, bottomLimit.bottom() - anchorInWindow.y() + anchor->y());
+    if (place.isEmpty()) place = QRect(QPoint(anchor->x() + left, anchor->y()), size);
+    place.translate(anchorInWindow - anchor->pos());
+    popup->setGeometry(place);
+    popup->show();
+    popup->raise();
+}
+
+static int visibleWidth(grid::DataGrid* g) {
+    int w = 2 * g->frameWidth() + 4;
+    for (int c = 0; c < g->columnCount(); ++c)
+        if (!g->isColumnHidden(c)) w += g->columnWidth(c);
+    return w;
+}
+
+void frmVORElaborazione::grdDataGrid1_ButtonClick(int col) {
+    const auto& area = grdDataGrid1->workArea();
+    const int row = grdDataGrid1->currentRow();
+    if (!area || row < 0) return;
+    if (col == 0) {
+        TDBGrid2->hide();
+        if (TDBGrid1->isVisible()) {
+            TDBGrid1->hide();
+            return;
+        }
+        try {
+            m_giorno = movimentiDelGiorno(*area, row, *m_results->rstMovimenti, m_tipoElaborazione);
+        } catch (const vb::Error& e) {
+            support::Messaggi().Messaggio(QStringLiteral("MG"), 2025,
+                                          QStringLiteral("frmVORElaborazione.Dettagli \r\n"),
+                                          QStringLiteral("%1\r\n%2").arg(QString::number(e.number(), 16).toUpper(),
+                                                                         e.description()));
+            m_giorno.reset();
+        }
+        if (!m_giorno) return;
+        grid::Column first = TDBGrid1->column(0);
+        first.caption = m_tipoElaborazione == 1 ? QStringLiteral("Data Contabile") : QStringLiteral("Data Valuta");
+        TDBGrid1->setColumn(0, first);
+        TDBGrid1->setWorkArea(m_giorno);
+        TDBGrid1->setCaption(QStringLiteral("Dettaglio Movimenti del ") + area->rowAt(row).getText(Day::XXX_DataValuta));
+        shell::GrigliaFormatta(*TDBGrid1);
+        TDBGrid1->resize(visibleWidth(TDBGrid1), TDBGrid1->height());
+        m_movementsRow = row;
+        placePopup(TDBGrid1, grdDataGrid1, 1, 0, m_giorno->recordCount());
+    } else if (col == 10 || col == 11) {
+        if (TDBGrid3->isVisible()) {
+            TDBGrid3->hide();
+            return;
+        }
+        m_scaglioni = fasceDelGiorno(*area, row);
+        const int n = m_scaglioni->recordCount();
+        if (n == 0) return;
+        for (grid::DataGrid* g : {TDBGrid3D, TDBGrid3C}) {
+            g->setWorkArea(m_scaglioni);
+            shell::GrigliaFormatta(*g);
+        }
+        m_bandRow = row;
+        const int rowHeight = std::max(grdDataGrid1->rowRect(row).height(), 18);
+        const int header = TDBGrid3D->horizontalHeader()->height();
+        const int captionLine = TDBGrid3D->rowRect(0).top() - header - TDBGrid3D->frameWidth();
+        TDBGrid3->resize(visibleWidth(TDBGrid3D) + visibleWidth(TDBGrid3C) + 2,
+                         captionLine + header + rowHeight * (std::min(n, 15) + 2));
+        placePopup(TDBGrid3, grdDataGrid1, 1, 0, 0);
+    }
+}
+
+void frmVORElaborazione::TDBGrid1_ButtonClick() {
+    const auto& list = m_saldoIniziale.precedenti;
+    if (!list || list->recordCount() == 0 || !m_giorno) return;
+    const int row = TDBGrid1->currentRow();
+    if (row < 0 || m_giorno->rowAt(row).getText(Giorno::XXX_TipoM).trimmed() != u"SAI") return;
+    if (TDBGrid2->isVisible()) {
+        TDBGrid2->hide();
+        return;
+    }
+    TDBGrid2->setWorkArea(list);
+    shell::GrigliaFormatta(*TDBGrid2);
+    const int rowHeight = std::max(TDBGrid1->rowRect(row).height(), 18);
+    TDBGrid2->resize(visibleWidth(TDBGrid2), TDBGrid2->horizontalHeader()->height() + 2 * TDBGrid2->frameWidth() +
+                                                 rowHeight * (std::min(list->recordCount(), 15) + 1));
+    placePopup(TDBGrid2, TDBGrid1, 2, 1, 0);
+}
+
+// ---- keys, closing, layout -------------------------------------------------------------------
+
+void frmVORElaborazione::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        if (TDBGrid2->isVisible()) {
+            TDBGrid2->hide();
+            return;
+        }
+        if (TDBGrid1->isVisible()) {
+            TDBGrid1->hide();
+            return;
+        }
+        Fine();
+        return;
+    }
+    WorkingForm::keyPressEvent(event);
+}
+
+void frmVORElaborazione::resizeEvent(QResizeEvent* event) {
+    WorkingForm::resizeEvent(event);
+    // A small screen has no room for the first-row and last-row buttons.
+    const QSize screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->size() : QSize();
+    const bool small = screen == QSize(800, 600);
+    cmdFirst->setVisible(!small);
+    cmdLast->setVisible(!small);
+}
+
+void frmVORElaborazione::closeEvent(QCloseEvent* event) {
+    if (m_running) {
+        event->ignore();  // not under a run
+        return;
+    }
+    WorkingForm::closeEvent(event);
+}
+
+void frmVORElaborazione::Fine() {
+    if (m_running) return;
+    close();
+}
+
+// ---- printing ------------------------------------------------------------------------------
+
+void frmVORElaborazione::Stampa() {
+    if (m_running) return;  // the engine is writing the rows
+    if (!m_printable || m_results->rstWorkArea->recordCount() == 0) {
+        prompt::current().message(prompt::Icon::Exclamation, prompt::Buttons::OK, kTitle,
+                                  QStringLiteral("Attenzione: Eseguire l'Elaborazione prima di avviare la Stampa\r\n"
+                                                 "Operazione: Avvio Stampa Elaborazione\r\n"));
+        return;
+    }
+    frmVORElaborazioneStampa chooser(m_options.nTipoElaborazione, this);
+    chooser.exec();
+    if (!chooser.ok) return;
+    const Scalare kinds[] = {Scalare::Sintetico, Scalare::Analitico, Scalare::Riassunto, Scalare::Progressivi};
+    if (chooser.iReport >= 0 && chooser.iReport < 4) stampa(kinds[chooser.iReport]);
+}
+
+void frmVORElaborazione::stampa(Scalare kind) {
+    if (m_running || !m_printable) return;
+    const QString saved = lblMessaggi->text();
+    lblMessaggi->clear();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const support::Ambiente env;
+    const bool lire = env.ValutaLire();
+    const QString operation = kind == Scalare::Analitico   ? QStringLiteral("Salvataggio Dati per Stampa Analitica")
+                              : kind == Scalare::Sintetico ? QStringLiteral("Salvataggio Dati per Stampa Sintetica")
+                                                           : QStringLiteral("Salvataggio Dati per Stampa Scalare");
+    grdDataGrid1->setWorkArea(nullptr);
+    ProgressBar1->setRange(0, 0);
+    ProgressBar1->show();
+    try {
+        const db::ConnectionPtr conto = env.ConnConto();
+        if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun database di conto aperto"));
+        const engine::EngineResults& r = *m_results;
+        if (kind == Scalare::Analitico)
+            writeAnalytic(*conto, *r.rstWorkArea, *r.rstMovimenti, m_options.nTipoElaborazione, lire);
+        else
+            writeStaircase(*conto, *r.rstWorkArea, lire);
+    } catch (const vb::Error& e) {
+        lblMessaggi->setText(saved);
+        ProgressBar1->hide();
+        bindResults();
+        prompt::showError(e, operation);
+        return;
+    }
+    lblMessaggi->setText(saved);
+    ProgressBar1->hide();
+    bindResults();
+
+    const LaunchValues v = launchValues(kind, m_options.nTipoElaborazione, m_options.sPeriodoDal,
+                                        m_options.sPeriodoAl, m_options.nDivisore, m_options.bAnnoCivile);
+    auto* print = new frmVORPrint(modVORMain::shared().mainWindow.data());
+    print->Rapporto = v.rapporto;
+    print->dataS = vb::Today();
+    print->dataI = v.dataI;
+    print->dataF = v.dataF;
+    print->optP1 = v.optP1;
+    print->optN1 = v.optN1;
+    print->show();
+}

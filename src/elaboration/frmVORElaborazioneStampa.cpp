@@ -1,0 +1,54 @@
+#include "elaboration/frmVORElaborazioneStampa.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frmVORElaborazioneStampa::frmVORElaborazioneStampa(int tipoElaborazione, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("VOR - Selezione del Tabulato "));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    const QString suffix =
+        tipoElaborazione == 1 ? QStringLiteral(" per Data Valuta") : QStringLiteral(" per Data Contabile");
+    struct Design {
+        const char* caption;
+        const char* tip;
+    };
+    const Design designs[] = {
+        {"Scalare &Sintetico", "Seleziona il Rapporto  'SCALARE SINTETICO'  "},
+        {"Scalare &Analitico", "Seleziona il Rapporto 'SCALARE ANALITICO'"},
+        {"&Riassunto Scalare - Interessi", "Seleziona il Rapporto 'RIASSUNTO SCALARE CON INTERESSI'"},
+        {"Riassunto Scalare - &Progressivi", "Seleziona il Rapporto 'RIASSUNTO SCALARE CON PROGRESSIVI'"},
+    };
+    auto* frame = new QGroupBox(this);
+    auto* grid = new QGridLayout(frame);
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new QPushButton(QString::fromUtf8(designs[i].caption).trimmed() + suffix, frame);
+        b->setToolTip(QString::fromUtf8(designs[i].tip));
+        b->setMinimumWidth(260);
+        Option1[size_t(i)] = b;
+        grid->addWidget(b, i, 0);
+        connect(b, &QPushButton::clicked, this, [this, i] { Option1_Click(i); });
+    }
+    cmdOK = new QPushButton(QStringLiteral("&OK"), frame);
+    cmdOK->setMinimumHeight(100);
+    grid->addWidget(cmdOK, 0, 1, 4, 1);
+    connect(cmdOK, &QPushButton::clicked, this, &frmVORElaborazioneStampa::cmdOK_Click);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(frame);
+    ok = false;
+    Option1_Click(0);
+}
+
+// The chosen option in red, the others in blue.
+void frmVORElaborazioneStampa::Option1_Click(int index) {
+    Option1[size_t(iReport)]->setStyleSheet(QStringLiteral("color: blue"));
+    Option1[size_t(index)]->setStyleSheet(QStringLiteral("color: red"));
+    iReport = index;
+}
+
+void frmVORElaborazioneStampa::cmdOK_Click() {
+    ok = true;
+    accept();
+}

@@ -1,0 +1,30 @@
+#include "elaboration/progress_bars.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+
+namespace elaborazione {
+
+void ProgressBars::progress(int value, int max, const QString& label) {
+    if (m_phase) {
+        m_phase->setVisible(true);
+        m_phase->setRange(0, std::max(max, 0));
+        m_phase->setValue(std::min(value, std::max(max, 0)));
+    }
+    if (m_status && !label.isEmpty()) m_status->setText(label);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void ProgressBars::overall(int value, int max) {
+    if (!m_overall) return;
+    m_overall->setVisible(true);
+    m_overall->setRange(0, std::max(max, 0));
+    m_overall->setValue(std::min(value, std::max(max, 0)));
+}
+
+void ProgressBars::finished() {
+    if (m_phase) m_phase->setVisible(false);
+}
+
+}  // namespace elaborazione

@@ -1,0 +1,27 @@
+#pragma once
+
+// The engine's progress shown on a window's bars: the phase's bar, the whole run's bar
+// and a status label, with the message loop run at each step so the window repaints.
+
+#include "engine/progress.h"
+
+class QLabel;
+class QProgressBar;
+
+namespace elaborazione {
+
+class ProgressBars : public engine::ProgressSink {
+public:
+    ProgressBars(QProgressBar* phase, QProgressBar* overall = nullptr, QLabel* status = nullptr)
+        : m_phase(phase), m_overall(overall), m_status(status) {}
+    void progress(int value, int max, const QString& label) override;
+    void overall(int value, int max) override;
+    void finished() override;
+
+private:
+    QProgressBar* m_phase;
+    QProgressBar* m_overall;
+    QLabel* m_status;
+};
+
+}  // namespace elaborazione

@@ -1,0 +1,103 @@
+#include "elaboration/saldo_iniziale.h"
+
+#include "engine/movements.h"
+#include "platform/currency.h"
+#include "schema/columns.h"
+#include "schema/movement_record.h"
+#include "schema/sql.h"
+
+#include <cmath>
+
+namespace elaborazione {
+
+namespace Mov = engine::Mov;
+namespace M = schema::VOR_Movimenti;
+namespace sql = schema::sql;
+
+namespace {
+
+constexpr int kTipoSaldo = 5;  // "SAI"
+
+std::shared_ptr<wa::WorkArea> emptyList() {
+    return std::make_shared<wa::WorkArea>(std::vector<wa::FieldDef>{
+        {QStringLiteral("DataRuriridomento"), wa::FieldType::Date, 0},
+        {QStringLiteral("MvB_DataValuta"), wa::FieldType::Date, 0},
+        {QStringLiteral("MvB_VLImporto"), wa::FieldType::Double, 0},
+        {QStringLiteral("MvB_VEImporto"), wa::FieldType::Double, 0},
+        {QStringLiteral("MvB_Segno"), wa::FieldType::Text, 1},
+        {QStringLiteral("Descrizione"), wa::FieldType::Text, 65},
+        {QStringLiteral("MvB_ID"), wa::FieldType::Int64, 0},
+    });
+}
+
+}  // namespace
+
+SaldoIniziale scriviSaldoIniziale(db::Connection& conto, wa::WorkArea& movimenti, vb::Date primoGiorno,
+                                  int tipoElaborazione, bool lire) {
+    SaldoIniziale out;
+    const QString from = QStringLiteral(" FROM ") + sql::name(M::name);
+    db::Query src = conto.query(QStringLiteral("SELECT ") + schema::movimentoColumns() + from +
+                                    QStringLiteral(" WHERE %1 = ? AND %2 = ? ORDER BY %3 ASC")
+                                        .arg(sql::name(M::DataRuriridomento), sql::name(M::MvB_TipoOperazione),
+                                             sql::name(M::MvB_ID)),
+                                {primoGiorno, kTipoSaldo});
+    if (!src.next()) return out;
+    const schema::Movimento saldo = schema::readMovimento(src);
+    double b = saldo.isDebit() ? -saldo.ve : saldo.ve;
+
+    out.precedenti = emptyList();
+    if (tipoElaborazione == 1) {
+        db::Query q = conto.query(QStringLiteral("SELECT ") + schema::movimentoColumns() + from +
+                                      QStringLiteral(" WHERE %1 < ? AND %2 >= ? AND %3 <> ? ORDER BY %1 ASC, %4 ASC")
+                                          .arg(sql::name(M::DataRuriridomento), sql::name(M::MvB_DataValuta),
+                                               sql::name(M::MvB_TipoOperazione), sql::name(M::MvB_ID)),
+                                  {primoGiorno, primoGiorno, kTipoSaldo});
+        wa::WorkArea& list = *out.precedenti;
+        while (q.next()) {
+            const schema::Movimento m = schema::readMovimento(q);
+            b += m.isDebit() ? m.ve : -m.ve;  // a debit is added back, a credit taken away
+            list.addNew();
+            list.setDate(Prec::DataRuriridomento, m.contabile);
+            list.setDate(Prec::MvB_DataValuta, m.valuta);
+            list.setDouble(Prec::MvB_VLImporto, m.vl);
+            list.setDouble(Prec::MvB_VEImporto, m.ve);
+            list.setText(Prec::MvB_Segno, m.segno);
+            list.setText(Prec::Descrizione, m.descrizione);
+            list.setInt(Prec::MvB_ID, m.id);
+        }
+        list.moveFirst();
+    }
+    out.saldo = b;
+    if (b == 0) return out;
+
+    // The extraction brings the balance inactive: look among every row.
+    movimenti.clearFilter();
+    const auto found = [&](const wa::RowRef& r) { return r.getInt(Mov::MvB_ID) == saldo.id; };
+    bool present = false;
+    if (movimenti.recordCount() > 0) {
+        movimenti.moveFirst();
+        present = movimenti.find(found);
+    }
+    if (!present) {
+        movimenti.addNew();
+        movimenti.setDate(Mov::DataRuriridomento, saldo.contabile);
+        movimenti.setInt(Mov::MvB_ID, saldo.id);
+        movimenti.setDate(Mov::MvB_DataValuta, saldo.valuta);
+        movimenti.setBool(Mov::MvB_Operazione, saldo.operazione);
+        movimenti.setInt(Mov::MvB_IDCausale, saldo.idCausale);
+        movimenti.setInt(Mov::MvB_TipoOperazione, kTipoSaldo);
+        movimenti.setText(Mov::MvB_TipoM, QStringLiteral("SAI"));
+    }
+    movimenti.setBool(Mov::MvB_Status, true);
+    movimenti.setText(Mov::Descrizione,
+                      lire ? QStringLiteral("SALDO INIZIALE (£ ") + vb::Format(saldo.vl, u"#,##0") + QLatin1Char(')')
+                           : QStringLiteral("SALDO INIZIALE (€ ") + vb::Format(saldo.ve, u"#,##0.00") + QLatin1Char(')'));
+    movimenti.setText(Mov::MvB_Segno, b > 0 ? QStringLiteral("A") : QStringLiteral("D"));
+    movimenti.setDouble(Mov::MvB_VEImporto, std::abs(b));
+    movimenti.setDouble(Mov::MvB_VLImporto, currency::EuroInLire(std::abs(b)));
+    movimenti.moveFirst();
+    out.scritto = true;
+    return out;
+}
+
+}  // namespace elaborazione

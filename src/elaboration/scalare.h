@@ -1,0 +1,51 @@
+#pragma once
+
+// The report table of the staircase printouts, VOR_Elaborazione: one writer for every
+// window that prints a staircase (the elaboration, the recalculations, the statement
+// check). Each print replaces the table's rows in one transaction, so a failing write
+// leaves the previous printout's rows, and then hands the report launcher its values.
+//
+// Amounts go in the currency shown at print time (Lire or Euro fields of the day rows);
+// rates, days and dates are the same in both. The total row is dated 31/12/9999.
+
+#include "platform/db.h"
+#include "platform/vb.h"
+#include "platform/workarea.h"
+
+#include <QString>
+
+namespace elaborazione {
+
+// The four staircase printouts, in the order of the report chooser.
+enum class Scalare { Sintetico = 1, Analitico = 2, Riassunto = 3, Progressivi = 4 };
+
+// "VOR_ELABORAZIONE0k" by value date (tipoElaborazione 1), "VOR_ELABORAZIONEDC0k" otherwise.
+QString reportCode(Scalare kind, int tipoElaborazione);
+
+// What the report launcher receives: the printed period in whole months, the divisor
+// with a blank for its sign (" 100") and the civil-year flag as 1 or 0.
+struct LaunchValues {
+    QString rapporto;
+    vb::Date dataI, dataF;
+    QString optP1;
+    int optN1 = 0;
+};
+LaunchValues launchValues(Scalare kind, int tipoElaborazione, vb::Date inizio, vb::Date fine, int divisore,
+                          bool annoCivile);
+
+// One line per day row (total row included), the Lire or Euro fields by `lire`: the
+// synthetic statement and the two summaries. Returns the lines written; raises vb::Error
+// with the table as it was.
+int writeStaircase(db::Connection& conto, const wa::WorkArea& days, bool lire);
+
+// The analytic statement: under each day the movements that took part (by value date
+// with tipoElaborazione 1, else by booking date) with a running balance; the last
+// movement line of a day carries the day's values, a day without movements gets a
+// balance line that brings the running balance to the day's balance and a line of its
+// values. The total line carries the final running balance. Day rows and movements are
+// walked together once. Returns the lines written; raises vb::Error with the table as
+// it was.
+int writeAnalytic(db::Connection& conto, const wa::WorkArea& days, const wa::WorkArea& movements,
+                  int tipoElaborazione, bool lire);
+
+}  // namespace elaborazione

@@ -1,0 +1,305 @@
+// The elaboration window driven from the main window's COMPUTE, as a user runs it:
+// settings, "Applica", "Elabora", the day rows, the detail views and the four printouts
+// by value date and by booking date.
+
+#include "common/fresh_registry.h"
+#include "common/main_window_fixture.h"
+#include "elaboration/frmVORElaborazione.h"
+#include "elaboration/frmVORElaborazioneStampa.h"
+#include "elaboration/frmVORElaborazioniSet.h"
+#include "elaboration/saldo_iniziale.h"
+#include "elaboration/viste.h"
+#include "engine/elaboration.h"
+#include "platform/date_picker.h"
+#include "platform/grid.h"
+#include "platform/report_preview.h"
+#include "shell/report_launch.h"
+#include "support/ambiente.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using fixture::d;
+namespace Day = engine::Day;
+
+// Runs `act` on the next modal dialog of type T once it shows.
+template <typename T>
+void onModal(std::function<void(T&)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(*dlg);
+        }
+    });
+    timer->start();
+}
+
+class ElaborazioneWindow : public ::testing::Test, protected fixture::MainWindowFixture {
+protected:
+    void SetUp() override {
+        shell::setLaunchPause(0);
+        support::Ambiente().setValutaLire(false);
+        sample = f.addSampleAccount();
+        // The intermediate balance booked on the first day opens the period.
+        sai = f.addMovement({.booked = d(2010, 1, 1), .value = d(2010, 1, 1), .euro = 2500, .segno = "A", .tipo = 5,
+                             .descrizione = "SALDO"});
+        f.interno().exec(QStringLiteral(
+            "INSERT INTO VOR_Reports (Codice, Descrizione, Attivo, Rpt_Rapporto, Rpt_F0T, Rpt_F1T, Rpt_F2T) VALUES "
+            "('VOR_ELABORAZIONE', 'Tabulato Scalare Sintetico per Data Valuta', 1, 'VOR_ELABORAZIONE01', 0, 1, 1),"
+            "('VOR_ELABORAZIONE', 'Tabulato Scalare Analitico per Data Valuta', 1, 'VOR_ELABORAZIONE02', 0, 1, 1),"
+            "('VOR_ELABORAZIONE', 'Riassunto Scalare per Data Valuta', 1, 'VOR_ELABORAZIONE03', 0, 1, 1),"
+            "('VOR_ELABORAZIONE', 'Riassunto Scalare Progressivo per Data Valuta', 1, 'VOR_ELABORAZIONE04', 0, 1, 1),"
+            "('VOR_ELABORAZIONE', 'Tabulato Scalare Sintetico per Data Contabile', 1, 'VOR_ELABORAZIONEDC01', 0, 1, 1),"
+            "('VOR_ELABORAZIONE', 'Tabulato Scalare Analitico per Data Contabile', 1, 'VOR_ELABORAZIONEDC02', 0, 1, 1),"
+            "('VOR_ELABORAZIONE', 'Riassunto Scalare per Data Contabile', 1, 'VOR_ELABORAZIONEDC03', 0, 1, 1),"
+            "('VOR_ELABORAZIONE', 'Riassunto Scalare Progressivo per Data Contabile', 1, 'VOR_ELABORAZIONEDC04', 0, 1, 1)"));
+        shell::registerWindow(shell::windowKey::COMPUTE, [](QWidget* parent) { return new frmVORElaborazione(parent); });
+        makeMain();
+        env.openAccount();
+        modVORMain::shared().sNomeDB = QStringLiteral("CONTO");
+        main->setFil_Buttons();
+    }
+    void TearDown() override { shell::setLaunchPause(std::nullopt); }
+
+    // The settings a user gives: the first quarter, by the date basis, interest computed.
+    void settings(int tipo, bool apply = true) {
+        onModal<frmVORElaborazioniSet>([tipo, apply](frmVORElaborazioniSet& dlg) {
+            dlg.DTPicker1[0]->setValue(d(2010, 1, 1));
+            dlg.DTPicker1[1]->setValue(d(2010, 3, 31));
+            dlg.Option1[size_t(tipo - 1)]->setChecked(true);
+            dlg.Check6->setChecked(false);
+            dlg.Check5->setChecked(true);
+            if (apply) dlg.cmdOK->click();
+            else dlg.cmdEsci->click();
+        });
+    }
+
+    frmVORElaborazione* window() { return dynamic_cast<frmVORElaborazione*>(modVORMain::shared().objElaborazione.data()); }
+
+    void chooseTables(frmVORElaborazione& w) {
+        w.Combo1[0]->setCurrentIndex(w.Combo1[0]->findData(sample.creditTable));
+        w.Combo1[1]->setCurrentIndex(w.Combo1[1]->findData(sample.debitTable));
+    }
+
+    // The report the chooser's option i launches, as text.
+    QString print(frmVORElaborazione& w, int option) {
+        onModal<frmVORElaborazioneStampa>([option](frmVORElaborazioneStampa& c) {
+            c.Option1[size_t(option)]->click();
+            c.cmdOK->click();
+        });
+        w.Stampa();
+        report::ReportPreview* preview = nullptr;
+        for (int i = 0; i < 200 && !preview; ++i) {
+            QTest::qWait(10);
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<report::ReportPreview*>(top)) preview = p;
+        }
+        if (!preview) return {};
+        const QString pdf = f.folder() + QStringLiteral("/scalare%1.pdf").arg(option);
+        const bool written = preview->document().writePdf(pdf);
+        delete preview;
+        if (!written) return {};
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        p.waitForFinished(20000);
+        return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    }
+
+    fixture::FreshRegistry registry;
+    fixture::Sample sample;
+    long long sai = 0;
+};
+
+TEST_F(ElaborazioneWindow, RunFromComputeShowsTheEnginesRowsAndPrintsEveryStaircase) {
+    settings(1);
+    main->Toolbar1_ButtonClick(QStringLiteral("COMPUTE"));
+    frmVORElaborazione* w = window();
+    ASSERT_NE(w, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(w->cmdOK->isEnabled(), 5000);
+    EXPECT_EQ(w->windowTitle(), "Calcolo Interessi per Data Valuta");
+    chooseTables(*w);
+
+    // PRINT during the run does nothing.
+    int printsDuringRun = 0;
+    QTimer poke;
+    poke.setInterval(0);
+    QObject::connect(&poke, &QTimer::timeout, [&] {
+        if (!w->inElaborazione()) return;
+        ++printsDuringRun;
+        w->Stampa();
+    });
+    poke.start();
+    w->cmdOK->click();
+    poke.stop();
+    EXPECT_GT(printsDuringRun, 0);
+    EXPECT_TRUE(prompt.calls().empty()) << prompt.calls()[0].text.toStdString();
+    ASSERT_TRUE(w->risultati()->completed());
+    EXPECT_EQ(modVORMain::shared().lastResults, w->risultati());
+    EXPECT_TRUE(w->lblMessaggi->text().startsWith("Elaborazione Periodo 01/01/2010-31/03/2010 Eseguita in "));
+
+    // The grid shows the rows of the engine run over the same extraction.
+    engine::EngineResults expected;
+    engine::ElaborationOptions opt = w->opzioni();
+    ASSERT_TRUE(engine::extractForRun(expected, f.conto(), f.interno(), opt, engine::noProgress(), prompt, true));
+    elaborazione::scriviSaldoIniziale(f.conto(), *expected.rstMovimenti, opt.sPeriodoDal, 1, false);
+    expected.rstMovimenti->setFilter([](const wa::RowRef& r) { return r.getBool(engine::Mov::MvB_Status); });
+    engine::RateSources rates{&f.interno(), &f.conto(), {}};
+    engine::RunSettings quiet;
+    quiet.bSilenzioso = true;
+    quiet.traceFolder = f.folder();
+    ASSERT_EQ(engine::Elaborazione_Movimenti(expected, opt, rates, engine::noProgress(), prompt, quiet),
+              engine::RunStatus::Completed);
+    const wa::WorkArea& shown = *w->grdDataGrid1->workArea();
+    ASSERT_EQ(shown.recordCount(), expected.rstWorkArea->recordCount());
+    for (int pos = 0; pos < shown.recordCount(); ++pos) {
+        for (int field : {int(Day::XXX_DataValuta), int(Day::XXX_VESaldi), int(Day::XXX_Giorni),
+                          int(Day::XXX_VEInteresseD), int(Day::XXX_PInteresseD)})
+            EXPECT_EQ(shown.valueAt(pos, field), expected.rstWorkArea->valueAt(pos, field)) << pos << " " << field;
+    }
+    // The first day opens with the balance less the credit booked before it and valued
+    // inside (its own row brings it in on 05/01).
+    int first = -1;
+    for (int pos = 0; pos < shown.recordCount() && first < 0; ++pos)
+        if (shown.rowAt(pos).getText(Day::XXX_DataValuta) == "01/01/2010") first = pos;
+    ASSERT_GT(first, 0);  // after the days valued before the period
+    EXPECT_DOUBLE_EQ(shown.doubleAt(first, Day::XXX_VESaldi) - shown.doubleAt(first - 1, Day::XXX_VESaldi),
+                     2500 - 1000);
+    const int last = shown.recordCount() - 2;
+    EXPECT_EQ(shown.rowAt(last).getText(Day::XXX_DataValuta), "31/03/2010");
+
+    // The date button of the first day: its movements, the balance with its list.
+    w->grdDataGrid1->setCurrentRow(first);
+    w->grdDataGrid1->setCurrentColumn(0);
+    w->grdDataGrid1_ButtonClick(0);
+    ASSERT_TRUE(w->TDBGrid1->isVisible());
+    EXPECT_EQ(w->TDBGrid1->caption(), "Dettaglio Movimenti del 01/01/2010");
+    const auto& giorno = w->TDBGrid1->workArea();
+    int saiRow = -1;
+    for (int pos = 0; pos < giorno->recordCount(); ++pos)
+        if (giorno->rowAt(pos).getText(elaborazione::Giorno::XXX_TipoM) == "SAI") saiRow = pos;
+    ASSERT_GE(saiRow, 0);
+    w->TDBGrid1->setCurrentRow(saiRow);
+    w->TDBGrid1_ButtonClick();
+    ASSERT_TRUE(w->TDBGrid2->isVisible());
+    EXPECT_EQ(w->TDBGrid2->workArea()->recordCount(), 1);  // the credit booked on 31/12/2009
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_FALSE(w->TDBGrid2->isVisible());
+    EXPECT_TRUE(w->TDBGrid1->isVisible());
+
+    // A rate's button on a row of the second debit band.
+    int banded = -1;
+    for (int pos = 0; pos < shown.recordCount() - 1 && banded < 0; ++pos)
+        if (shown.doubleAt(pos, Day::band(Day::Stem::PInteresse, u'D', 2)) > 0 && shown.doubleAt(pos, Day::XXX_VESaldi) < 0)
+            banded = pos;
+    if (banded >= 0) {
+        w->grdDataGrid1->setCurrentRow(banded);
+        w->grdDataGrid1_ButtonClick(10);
+        EXPECT_TRUE(w->TDBGrid3->isVisible());
+        EXPECT_GE(w->TDBGrid3D->workArea()->recordCount(), 2);
+        w->grdDataGrid1->setCurrentRow(0);
+        EXPECT_FALSE(w->TDBGrid3->isVisible());
+    }
+
+    // The four printouts, here by value date.
+    const char* titles[] = {"Tabulato Scalare Sintetico per ", "Tabulato Scalare Analitico per ",
+                            "Riassunto Scalare per ", "Riassunto Scalare Progressivo per "};
+    const auto printsAll = [&](const QString& basis) {
+        for (int option = 0; option < 4; ++option) {
+            SCOPED_TRACE(option);
+            const QString text = print(*w, option);
+            EXPECT_TRUE(text.contains(QLatin1String(titles[option]) + basis)) << text.toStdString();
+            EXPECT_TRUE(text.contains("Periodo dal 01/01/2010 al 31/03/2010"));
+            EXPECT_TRUE(text.contains("Totale"));
+            EXPECT_FALSE(text.contains("9999"));
+            EXPECT_EQ(text.contains("STIPENDIO"), option == 1);  // the analytic lists the movements
+        }
+    };
+    printsAll(QStringLiteral("Data Valuta"));
+
+    // By booking date.
+    settings(2);
+    w->cmdImpostazioni_Click();
+    ASSERT_TRUE(w->cmdOK->isEnabled());
+    EXPECT_EQ(w->windowTitle(), "Calcolo Interessi per Data Contabile");
+    EXPECT_EQ(w->grdDataGrid1->workArea(), nullptr);  // unbound until the next run
+    chooseTables(*w);
+    w->cmdOK->click();
+    ASSERT_TRUE(w->risultati()->completed());
+    printsAll(QStringLiteral("Data Contabile"));
+}
+
+// "Elabora" first switches the program to the currency of the period's last year; the
+// column choice shows one side or both, the credit-line columns never.
+TEST_F(ElaborazioneWindow, CurrencyOfThePeriodsEndAndColumnChoice) {
+    support::Ambiente().setValutaLire(true);
+    settings(1);
+    main->Toolbar1_ButtonClick(QStringLiteral("COMPUTE"));
+    frmVORElaborazione* w = window();
+    ASSERT_NE(w, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(w->cmdOK->isEnabled(), 5000);
+    chooseTables(*w);
+    w->cmdOK->click();
+    ASSERT_TRUE(w->risultati()->completed());
+    EXPECT_FALSE(support::Ambiente().ValutaLire());  // the period ends in 2010
+    struct Case {
+        int option;
+        std::vector<int> shown, hidden;
+    };
+    const Case cases[] = {
+        {2, {0, 4, 5, 7, 9, 10, 11, 18, 20, 22}, {1, 2, 3, 6, 8, 12, 13, 14, 15, 16, 17, 19, 21}},
+        {0, {0, 4, 7, 10, 18}, {8, 9, 11, 12, 13, 14, 15, 16}},
+        {1, {0, 4, 9, 11, 20}, {6, 7, 10, 12, 13, 14, 15, 16}},
+        {2, {7, 9, 10, 11}, {1, 2, 12, 16}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        w->Option1_Click(c.option);
+        for (int col : c.shown) EXPECT_FALSE(w->grdDataGrid1->isColumnHidden(col)) << col;
+        for (int col : c.hidden) EXPECT_TRUE(w->grdDataGrid1->isColumnHidden(col)) << col;
+    }
+}
+
+// Before a run nothing prints; a cancelled dialog changes neither the shared options nor
+// the stored values and leaves "Elabora" off; an empty rate list stops the run at once.
+TEST_F(ElaborazioneWindow, CancelNothingToPrintAndAnEmptyRateList) {
+    modVORMain::shared().nTipoElaborazione = 7;
+    settings(2, /*apply=*/false);
+    main->Toolbar1_ButtonClick(QStringLiteral("COMPUTE"));
+    frmVORElaborazione* w = window();
+    ASSERT_NE(w, nullptr);
+    QTest::qWait(50);
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 5000);
+    EXPECT_FALSE(w->cmdOK->isEnabled());
+    EXPECT_EQ(modVORMain::shared().nTipoElaborazione, 7);
+    EXPECT_EQ(elaborazione::leggiImpostazioni(QStringLiteral("CONTO")).tipoElaborazione, 1);  // the defaults only
+
+    w->Stampa();
+    ASSERT_EQ(prompt.calls().size(), 1u);
+    EXPECT_TRUE(prompt.calls()[0].text.startsWith("Attenzione: Eseguire l'Elaborazione prima di avviare la Stampa"));
+
+    settings(1);
+    w->cmdImpostazioni_Click();
+    ASSERT_TRUE(w->cmdOK->isEnabled());
+    w->Combo1[1]->clear();
+    w->cmdOK->click();
+    ASSERT_EQ(prompt.calls().size(), 2u);
+    EXPECT_TRUE(prompt.calls()[1].text.contains("Tabella Tassi Debitori"));
+    EXPECT_FALSE(w->risultati()->completed());
+    EXPECT_FALSE(w->inElaborazione());
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+#include "common/account_fixture.h"
+#include "elaboration/saldo_iniziale.h"
+#include "engine/elaboration.h"
+#include "platform/currency.h"
+#include "platform/prompt_double.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+using namespace elaborazione;
+using fixture::d;
+namespace Mov = engine::Mov;
+
+namespace {
+
+const vb::Date kFirst = d(2010, 3, 1);
+
+struct Mv {
+    vb::Date booked;
+    vb::Date value;
+    const char* segno;
+    double euro;
+    int tipo = 1;
+};
+
+struct Row {
+    bool found = false;
+    bool status = false;
+    QString segno, descrizione, tipoM;
+    double euro = 0;
+    long long tipo = 0;
+    int count = 0;  // rows of that id
+};
+
+Row rowOf(const wa::WorkArea& area, long long id) {
+    Row r;
+    for (int pos = 0; pos < area.recordCount(); ++pos) {
+        const wa::RowRef m = area.rowAt(pos);
+        if (m.getInt(Mov::MvB_ID) != id) continue;
+        ++r.count;
+        r.found = true;
+        r.status = m.getBool(Mov::MvB_Status);
+        r.segno = m.getText(Mov::MvB_Segno);
+        r.descrizione = m.getText(Mov::Descrizione);
+        r.tipoM = m.getText(Mov::MvB_TipoM);
+        r.euro = m.getDouble(Mov::MvB_VEImporto);
+        r.tipo = m.getInt(Mov::MvB_TipoOperazione);
+    }
+    return r;
+}
+
+// The first movement of each case is the balance whose row is checked.
+TEST(SaldoInizialeTest, BalanceOfTheFirstDayCorrectedByEarlierMovementsValuedInThePeriod) {
+    struct Case {
+        const char* name;
+        std::vector<Mv> list;
+        int tipoElaborazione;
+        bool written;
+        const char* segno;
+        double euro;
+        int listed;  // earlier movements kept for the view; -1: no list
+    };
+    const Case cases[] = {
+        {"a balance booked the day before does not count", {{d(2010, 2, 28), d(2010, 2, 28), "A", 1000, 5}}, 1, false,
+         "", 0, -1},
+        {"credit balance as stored", {{kFirst, kFirst, "A", 1000, 5}}, 1, true, "A", 1000, 0},
+        {"an earlier credit valued later is taken away",
+         {{kFirst, kFirst, "D", 1000, 5}, {d(2010, 2, 28), d(2010, 3, 3), "A", 300}}, 1, true, "D", 1300, 1},
+        {"an earlier debit is added back",
+         {{kFirst, kFirst, "A", 200, 5}, {d(2010, 2, 20), d(2010, 3, 10), "D", 500}}, 1, true, "A", 700, 1},
+        {"also when valued after the period",
+         {{kFirst, kFirst, "A", 1000, 5}, {d(2010, 2, 20), d(2011, 1, 10), "A", 100}}, 1, true, "A", 900, 1},
+        {"earlier movements valued before the first day stay",
+         {{kFirst, kFirst, "A", 1000, 5}, {d(2010, 2, 20), d(2010, 2, 27), "A", 100}}, 1, true, "A", 1000, 0},
+        {"a corrected balance of 0 writes nothing",
+         {{kFirst, kFirst, "A", 500, 5}, {d(2010, 2, 20), d(2010, 3, 2), "A", 500}}, 1, false, "", 0, 1},
+        {"by booking date the stored amount",
+         {{kFirst, kFirst, "D", 1000, 5}, {d(2010, 2, 28), d(2010, 3, 3), "A", 300}}, 2, true, "D", 1000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixture::AccountFixture fx;
+        std::vector<long long> ids;
+        for (const Mv& m : c.list)
+            ids.push_back(fx.addMovement({.booked = m.booked, .value = m.value, .euro = m.euro,
+                                          .segno = QString::fromLatin1(m.segno), .tipo = m.tipo}));
+        engine::EngineResults results;
+        engine::ElaborationOptions opt;
+        opt.sPeriodoDal = kFirst;
+        opt.sPeriodoAl = d(2010, 3, 31);
+        opt.nTipoElaborazione = c.tipoElaborazione;
+        opt.bInclPrecedenti = true;
+        prompt::ScriptedPrompt prompt;
+        engine::extractForRun(results, fx.conto(), fx.interno(), opt, engine::noProgress(), prompt, true);
+        wa::WorkArea& movs = *results.rstMovimenti;
+        const SaldoIniziale s = scriviSaldoIniziale(fx.conto(), movs, kFirst, c.tipoElaborazione, false);
+        EXPECT_EQ(s.scritto, c.written);
+        EXPECT_EQ(s.precedenti ? s.precedenti->recordCount() : -1, c.listed);
+        const Row row = rowOf(movs, ids[0]);
+        if (c.written) {
+            ASSERT_TRUE(row.found);
+            EXPECT_EQ(row.count, 1);
+            EXPECT_TRUE(row.status);
+            EXPECT_EQ(row.segno, c.segno);
+            EXPECT_DOUBLE_EQ(row.euro, c.euro);
+            EXPECT_EQ(row.descrizione, QStringLiteral("SALDO INIZIALE (€ %1)")
+                                           .arg(vb::Format(c.list[0].euro, u"#,##0.00")));
+        } else if (row.found) {
+            EXPECT_FALSE(row.status);  // as the extraction left it
+        }
+    }
+}
+
+// The balance outside the extracted movements is appended; of two balances on the first
+// day the lowest id counts; with Lire shown the description shows the stored Lire.
+TEST(SaldoInizialeTest, AppendedRowLowestIdAndLireDescription) {
+    fixture::AccountFixture fx;
+    const long long first = fx.addMovement({.booked = kFirst, .value = kFirst, .euro = 1000, .segno = "A", .tipo = 5});
+    fx.addMovement({.booked = kFirst, .value = kFirst, .euro = 7, .segno = "A", .tipo = 5});
+    wa::WorkArea movs = engine::WorkAreaMovimenti();
+    const SaldoIniziale s = scriviSaldoIniziale(fx.conto(), movs, kFirst, 1, true);
+    ASSERT_TRUE(s.scritto);
+    ASSERT_EQ(movs.recordCount(), 1);
+    const Row row = rowOf(movs, first);
+    EXPECT_EQ(row.tipo, 5);
+    EXPECT_EQ(row.tipoM, "SAI");
+    EXPECT_DOUBLE_EQ(row.euro, 1000);
+    EXPECT_EQ(row.descrizione, "SALDO INIZIALE (£ " + vb::Format(currency::EuroInLire(1000), u"#,##0") + ")");
+}
+
+}  // namespace
