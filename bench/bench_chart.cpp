@@ -134,6 +134,7 @@ BENCHMARK(BM_PlainPolylines)->Unit(benchmark::kMillisecond)->Iterations(10);
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);  // fonts
     if (runBenchmarks(argc, argv, [] { buildChart(); })) return 1;
     if (g_chartSeconds > 0 && g_plainSeconds > 0)
