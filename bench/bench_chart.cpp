@@ -98,7 +98,6 @@ void BM_ChartRender(benchmark::State& state) {
     }
     state.counters["rows"] = g_chart.data().rowCount();
     g_chartSeconds = total / double(state.iterations());
-    img.save(QStringLiteral("/tmp/bench_chart.png"));
 }
 
 // The same points, scaled to the same image, four polylines with the same pens.

@@ -239,7 +239,6 @@ TEST(ChartRender, SeriesColoursFallWhereTheirValuesAre) {
                 << "type " << int(c.type) << " row " << s.row << " value " << s.value << " wants "
                 << s.colour.name().toStdString() << " has " << img.pixelColor(at.toPoint()).name().toStdString();
         }
-        img.save(QStringLiteral("/tmp/chart-type-%1.png").arg(int(c.type)));
     }
 }
 
