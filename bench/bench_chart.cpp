@@ -98,7 +98,6 @@ void BM_ChartRender(benchmark::State& state) {
     }
     state.counters["rows"] = g_chart.data().rowCount();
     g_chartSeconds = total / double(state.iterations());
-    img.save(QStringLiteral("/tmp/bench_chart.png"));
 }
 
 // The same points, scaled to the same image, four polylines with the same pens.
@@ -134,6 +133,7 @@ BENCHMARK(BM_PlainPolylines)->Unit(benchmark::kMillisecond)->Iterations(10);
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);  // fonts
     if (runBenchmarks(argc, argv, [] { buildChart(); })) return 1;
     if (g_chartSeconds > 0 && g_plainSeconds > 0)

@@ -40,6 +40,12 @@ std::size_t DataTable::index(int row, int series) const {
     return std::size_t(row) * std::size_t(m_series) + std::size_t(series);
 }
 
+void DataTable::setValue(int row, int series, std::optional<double> value) {
+    if (value && !std::isfinite(*value))
+        value.reset();
+    m_values[index(row, series)] = value;
+}
+
 namespace {
 
 // Major step for a range: 1, 2 or 5 times a power of ten, the smallest that splits
@@ -80,7 +86,7 @@ ScaleLimits automaticLimits(std::optional<double> lowest, std::optional<double> 
 }
 
 ScaleLimits fixedLimits(double minimum, double maximum, const ScaleLimits& automatic) {
-    if (!(maximum > minimum) || !std::isfinite(minimum) || !std::isfinite(maximum))
+    if (!(maximum > minimum) || !std::isfinite(maximum - minimum))
         return automatic;
     ScaleLimits l;
     l.minimum = minimum;

@@ -40,7 +40,8 @@ public:
     const QString& label(int row) const { return m_labels.at(row); }
     void setLabel(int row, const QString& text) { m_labels[checkedRow(row)] = text; }
     std::optional<double> value(int row, int series) const { return m_values[index(row, series)]; }
-    void setValue(int row, int series, std::optional<double> value) { m_values[index(row, series)] = value; }
+    // A value that is not a finite number is a gap.
+    void setValue(int row, int series, std::optional<double> value);
 
 private:
     int checkedRow(int row) const;

@@ -6,12 +6,10 @@
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace chart {
 namespace {
@@ -210,15 +208,25 @@ private:
     double categoryWidth() const { return m_plot.width() / std::max(1, m_c.data().rowCount()); }
     double centreOf(int row) const { return m_frame.xOf(row); }
 
+    // The scale's values every step from its minimum; none when the step cannot cut
+    // the range into a drawable number of lines.
+    std::vector<double> ticks(double step) const {
+        std::vector<double> out;
+        const double count = std::floor((m_limits.maximum - m_limits.minimum) / step + 1e-6);
+        if (!(count >= 0 && count <= 1000))
+            return out;
+        for (int i = 0; i <= int(count); ++i)
+            out.push_back(m_limits.minimum + i * step);
+        return out;
+    }
+
     void drawAxesChart(const QRectF& r) {
         m_limits = m_c.limits();
         const bool deep = is3D(m_c.type);
         const double depth = deep ? px(kDepth) : 0;
         const QFontMetricsF fm = metrics(m_text);
 
-        std::vector<double> majors;
-        for (double v = m_limits.minimum; v <= m_limits.maximum + m_limits.majorStep * 1e-6; v += m_limits.majorStep)
-            majors.push_back(v);
+        const std::vector<double> majors = ticks(m_limits.majorStep);
         double labelW = 0;
         for (double v : majors)
             labelW = std::max(labelW, fm.horizontalAdvance(valueLabel(v, m_limits.majorStep)));
@@ -304,7 +312,7 @@ private:
         };
         if (isStyle(m_c.axisY.minorGrid)) {
             m_p.setPen(pen(m_c.axisY.minorGrid, false));
-            for (double v = m_limits.minimum + m_limits.minorStep; v < m_limits.maximum; v += m_limits.minorStep) {
+            for (double v : ticks(m_limits.minorStep)) {
                 const double steps = (v - m_limits.minimum) / m_limits.majorStep;
                 if (std::abs(steps - std::round(steps)) > 1e-6)
                     m_p.drawLine(QPointF(wall.left(), yOf(v) + back.y()), QPointF(wall.right(), yOf(v) + back.y()));

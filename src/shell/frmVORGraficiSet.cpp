@@ -136,7 +136,9 @@ void frmVORGraficiSet::Form_Load() {
     modVORComune::Form_Centra(this, false);
     bModificato = false;
     const auto& s = modVORMain::shared();
-    const int curves = std::clamp(int(s.aNumeroCurve.at(std::size_t(nGrafico))), 0, 9);
+    // A chart number outside the table lists no curve, so nothing can be stored.
+    const bool known = nGrafico >= 0 && nGrafico < int(s.aNumeroCurve.size());
+    const int curves = known ? std::clamp(int(s.aNumeroCurve[std::size_t(nGrafico)]), 0, 9) : 0;
     const QSignalBlocker block(cmbCurva);
     cmbCurva->clear();
     for (int c = 0; c < curves; ++c)

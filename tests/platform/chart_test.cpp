@@ -1,5 +1,6 @@
 #include "platform/chart.h"
 #include "platform/chart_render.h"
+#include "platform/chart_view.h"
 
 #include <QImage>
 #include <QPainter>
@@ -19,6 +20,8 @@ using chart::PenStyle;
 using chart::Type;
 using std::nullopt;
 using std::optional;
+
+QImage draw(const Chart& ch, chart::PlotArea* plot = nullptr, int dpi = 96, QSize size = {640, 400});
 
 // ---- model and scale ----
 
@@ -108,6 +111,20 @@ TEST(ChartModel, SeriesFollowTheDataAndKeepTheirSettings) {
     EXPECT_THROW(DataTable(1, 1).setValue(0, 1, 1.0), std::out_of_range);
 }
 
+TEST(ChartModel, ValuesThatAreNoNumbersAreGapsAndHugeRangesStillDraw) {
+    DataTable t(2, 1);
+    t.setValue(0, 0, std::nan(""));
+    t.setValue(1, 0, HUGE_VAL);
+    EXPECT_FALSE(t.value(0, 0).has_value());
+    EXPECT_FALSE(t.value(1, 0).has_value());
+
+    Chart ch;
+    ch.setData(table({{-1e308}, {1e308}}));
+    draw(ch);  // returns: no endless run of grid lines
+    ch.valueScale = {false, -1.7e308, 1.7e308};
+    EXPECT_DOUBLE_EQ(ch.limits().minimum, chart::automaticLimits(-1e308, 1e308).minimum);
+}
+
 TEST(ChartOptions, StylesWidthsAndPaletteBothWays) {
     struct StyleCase {
         int option;
@@ -149,7 +166,7 @@ TEST(ChartModel, TypeCodes) {
 
 // ---- rendering ----
 
-QImage draw(const Chart& ch, chart::PlotArea* plot = nullptr, int dpi = 96, QSize size = {640, 400}) {
+QImage draw(const Chart& ch, chart::PlotArea* plot, int dpi, QSize size) {
     QImage img(size, QImage::Format_RGB32);
     const int dpm = int(std::lround(dpi / 0.0254));
     img.setDotsPerMeterX(dpm);
@@ -222,7 +239,6 @@ TEST(ChartRender, SeriesColoursFallWhereTheirValuesAre) {
                 << "type " << int(c.type) << " row " << s.row << " value " << s.value << " wants "
                 << s.colour.name().toStdString() << " has " << img.pixelColor(at.toPoint()).name().toStdString();
         }
-        img.save(QStringLiteral("/tmp/chart-type-%1.png").arg(int(c.type)));
     }
 }
 
@@ -276,6 +292,13 @@ TEST(ChartRender, PenWidthsArePixelsAt96DpiScaledOnDenserDevices) {
         }
         EXPECT_NEAR(ink, c.pixels, 0.6) << c.dpi << " dpi, thickness " << c.thickness;
     }
+}
+
+TEST(ChartRender, TheWidgetShowsItsModelAsAnImageDoes) {
+    chart::ChartView view;
+    view.resize(640, 400);
+    view.chart() = twoSeries(Type::Bar);
+    EXPECT_EQ(view.grab().toImage().convertToFormat(QImage::Format_RGB32), draw(view.chart()));
 }
 
 TEST(ChartRender, TitleFootnoteLegendAndAxisTitlesReachAPdf) {

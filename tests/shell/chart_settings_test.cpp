@@ -130,6 +130,13 @@ TEST_F(ChartSettings, TheDialogEditsOnlyTheCurvesOfItsChart) {
             EXPECT_EQ(shared().aCurveBlu[g][c], before.aCurveBlu[g][c]) << g << "," << c;
         }
 
+    // Enter in the legend moves on and changes nothing.
+    dialog.txtLegenda->setFocus();
+    QTest::keyClick(dialog.txtLegenda, Qt::Key_Return);
+    EXPECT_FALSE(dialog.txtLegenda->hasFocus());
+    EXPECT_EQ(shared().aCurveLegenda[1][2], legend);
+    EXPECT_TRUE(dialog.isVisible());
+
     // Closed by its close box: not "modified", the changes kept.
     dialog.close();
     EXPECT_FALSE(dialog.bModificato);
@@ -160,6 +167,13 @@ TEST_F(ChartSettings, ACurveColourOutsideThePaletteSelectsNoButton) {
     dialog.Option3[26]->click();
     EXPECT_EQ(shell::chartCurveColour(2, 1), QColor(0xFF, 0x80, 0x00));
     EXPECT_EQ(shell::chartCurveColour(2, 0), QColor(10, 20, 30));
+
+    frmVORGraficiSet outside;  // a chart number beyond the table: nothing to edit
+    outside.nGrafico = 7;
+    outside.show();
+    EXPECT_EQ(outside.cmbCurva->count(), 0);
+    outside.Option3[0]->click();
+    EXPECT_EQ(shell::chartCurveColour(2, 1), QColor(0xFF, 0x80, 0x00));
 }
 
 }  // namespace
