@@ -41,6 +41,15 @@ void keepRows(AnalysisContext& ctx, AnalysisResults& r, PassRun& p) {
     ctx.spareRows = std::move(p.rows);
 }
 
+// A pass of the run. The previous pass's rows give their memory to it first, so that the
+// run's passes share one calendar's worth of pages instead of touching fresh ones.
+PassRun nextPass(AnalysisContext& ctx, AnalysisResults& r, const PassPlan& plan, engine::ProgressSink& progress,
+                 prompt::Prompt& prompt) {
+    if (ctx.spareRows.capacity() < r.ultimiGiorni.capacity()) std::swap(ctx.spareRows, r.ultimiGiorni);
+    r.ultimiGiorni.clear();
+    return runPass(ctx, plan, progress, prompt);
+}
+
 }  // namespace
 
 QString typeMask(std::initializer_list<int> excluded) {
@@ -73,7 +82,7 @@ PassRun runPass(AnalysisContext& ctx, const PassPlan& plan, engine::ProgressSink
 
 bool phaseA(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress, prompt::Prompt& prompt) {
     progress.log(QStringLiteral("Calcolo Numeri per Data Operazione (Movimenti MGE+AIN)"));
-    PassRun p = runPass(ctx, {ctx.tegDal, ctx.tegAl, kMgeAin, DateBasis::Booking, true}, progress, prompt);
+    PassRun p = nextPass(ctx, r, {ctx.tegDal, ctx.tegAl, kMgeAin, DateBasis::Booking, true}, progress, prompt);
     r.totaliA = keepPerType(ctx, r, p, r.tAccreditiC, r.tAddebitiC);
     if (!p.ok) return false;
     r.dataContabile = p.numeri;
@@ -86,7 +95,7 @@ bool phaseA(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& prog
 
 bool phaseB(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress, prompt::Prompt& prompt) {
     progress.log(QStringLiteral("Calcolo Numeri per Data Valuta (Movimenti MGE+AIN)"));
-    PassRun p = runPass(ctx, {ctx.bancaDal, ctx.bancaAl, kMgeAin, DateBasis::Value}, progress, prompt);
+    PassRun p = nextPass(ctx, r, {ctx.bancaDal, ctx.bancaAl, kMgeAin, DateBasis::Value}, progress, prompt);
     if (!p.ok) return false;
     r.dataValutaMGEAIN = p.numeri;
     TEG_TrimestriSalva(ctx.trimestri, Passaggio::ATDV);
@@ -96,7 +105,7 @@ bool phaseB(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& prog
 
 bool phaseC(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress, prompt::Prompt& prompt) {
     progress.log(QStringLiteral("Calcolo Numeri per Data Valuta (Tutti i Movimenti)"));
-    PassRun p = runPass(ctx, {ctx.bancaDal, ctx.bancaAl, kAll, DateBasis::Value, true}, progress, prompt);
+    PassRun p = nextPass(ctx, r, {ctx.bancaDal, ctx.bancaAl, kAll, DateBasis::Value, true}, progress, prompt);
     r.totaliC = keepPerType(ctx, r, p, r.tAccreditiV, r.tAddebitiV);
     if (p.ok) {
         r.banca = p.numeri;
@@ -191,8 +200,8 @@ bool TEG_ScomposizioneBanca(AnalysisContext& ctx, AnalysisResults& r, engine::Pr
                             prompt::Prompt& prompt) {
     Decomposition& s = r.scomposizione;
     progress.log(QStringLiteral("Ricalcolo Interessi Secondo la Banca con Capitalizzazione"));
-    PassRun p = runPass(ctx, {ctx.bancaDal, ctx.bancaAl, typeMask({2, 5, 6}), DateBasis::Value, false, true, true},
-                        progress, prompt);
+    PassRun p = nextPass(ctx, r, {ctx.bancaDal, ctx.bancaAl, typeMask({2, 5, 6}), DateBasis::Value, false, true, true},
+                         progress, prompt);
     if (!p.ok) return false;
     totalDebitInterest(p, s.IntRicBancaL, s.IntRicBancaE);
     s.IntRicBancaL = std::fabs(s.IntRicBancaL);
@@ -230,7 +239,7 @@ bool TEG_Scomposizione(AnalysisContext& ctx, AnalysisResults& r, engine::Progres
     };
     const auto variant = [&](const QString& line, const PassPlan& plan, double& l, double& e) {
         progress.log(line);
-        PassRun p = runPass(ctx, plan, progress, prompt);
+        PassRun p = nextPass(ctx, r, plan, progress, prompt);
         if (!p.ok) return false;
         totalDebitInterest(p, l, e);
         keepRows(ctx, r, p);

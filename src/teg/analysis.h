@@ -86,6 +86,7 @@ struct Decomposition {
 struct AnalysisResults {
     // The run: periods, spans and what it was asked
     RunOptions opzioni;
+    QString VALFormat;  // amounts: the Lire or the Euro format of the run's currency
     vb::Date dpv, duv;  // value-date period, duv the day after its end
     vb::Date dpm, dum;  // the account's first and last booking date
     int durataV = 0, durataC = 0;  // days of the two periods, both ends counted
@@ -120,7 +121,7 @@ struct AnalysisResults {
     NumeriTotali tm;
     // Work areas of the run
     std::optional<TotaliTipoResult> rstTotaliTipoTEG;
-    GiorniTEG ultimiGiorni;  // the day rows of the last pass, with its "TOTALI" row
+    GiorniTEG ultimiGiorni;  // the day rows of the last pass, with its "TOTALI" row (none when it failed)
     wa::WorkArea rstTassiDebito, rstTassiCredito;  // the statement's rate rows (VOR_InteressiR)
     // Movements, rate tables and quarters of the run, for the passes run on demand later.
     AnalysisContext contesto;
