@@ -147,6 +147,20 @@ TassiInput ratesInput(const AnalysisContext& ctx, const AnalysisResults& r);
 // refuses, between asks.
 bool TEG_ScomposizioneBanca(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress,
                             prompt::Prompt& prompt);
+// The variants, by value date without capitalisation unless said: types 1, 3, 4, 7, 19
+// (A); without CMS (B); without quarterly charges (C); without other fees (D); by booking
+// date, types 1 and 4 (F, and E from the others). Each reads the results of the ones
+// before it, so that a grid can run one again alone; false when its pass failed.
+bool TEG_ScomposizioneValuta(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress,
+                             prompt::Prompt& prompt);
+bool TEG_ScomposizioneNoCMS(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress,
+                            prompt::Prompt& prompt);
+bool TEG_ScomposizioneNoSPT(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress,
+                            prompt::Prompt& prompt);
+bool TEG_ScomposizioneNoSPV(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress,
+                            prompt::Prompt& prompt);
+bool TEG_ScomposizioneContabile(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress,
+                                prompt::Prompt& prompt);
 // The decomposition stage: the bank recalculation, then the five variants in order. A
 // variant that fails stops the stage with the flag cleared and later components 0.
 // `step` is called after the recalculation and after each variant (the run's bar).
