@@ -73,6 +73,7 @@ void resizeColumn(Column& c, int rows) {
 }
 
 int addRow(Storage& s, RowStatus status) {
+    ++s.changes;
     const int row = s.rows;
     for (Column& c : s.columns) resizeColumn(c, row + 1);
     s.status.push_back(status);
@@ -238,6 +239,29 @@ void sortRows(const Storage& s, const std::vector<WorkArea::SortKey>& keys, std:
         }
         return false;
     });
+}
+
+// The order of all live rows under the keys: the kept one while no row changed since it
+// was taken, else a new one, kept in its place (a few key sets at most).
+std::shared_ptr<const std::vector<int>> sortedOrder(Storage& s, const std::vector<WorkArea::SortKey>& keys) {
+    std::vector<std::pair<int, bool>> k;
+    for (const WorkArea::SortKey& key : keys) k.emplace_back(key.field, key.descending);
+    auto it = std::find_if(s.sortedOrders.begin(), s.sortedOrders.end(),
+                           [&k](const Storage::SortedOrder& o) { return o.keys == k; });
+    if (it != s.sortedOrders.end() && it->changes == s.changes) return it->rows;
+    auto rows = std::make_shared<std::vector<int>>();
+    rows->reserve(static_cast<std::size_t>(s.rows));
+    for (int r = 0; r < s.rows; ++r)
+        if (!s.removed[static_cast<std::size_t>(r)]) rows->push_back(r);
+    sortRows(s, keys, *rows);
+    if (it == s.sortedOrders.end()) {
+        constexpr std::size_t kKept = 4;
+        if (s.sortedOrders.size() >= kKept) s.sortedOrders.erase(s.sortedOrders.begin());
+        it = s.sortedOrders.insert(s.sortedOrders.end(), Storage::SortedOrder{std::move(k), 0, nullptr});
+    }
+    it->changes = s.changes;
+    it->rows = std::move(rows);
+    return it->rows;
 }
 
 }  // namespace
@@ -422,6 +446,7 @@ int WorkArea::appendField(const QString& name, FieldType type, int size) {
     c.size = m_s->fields.back().size;
     resizeColumn(c, m_s->rows);
     m_s->columns.push_back(std::move(c));
+    ++m_s->changes;
     return fieldCount() - 1;
 }
 
@@ -497,6 +522,7 @@ vb::Date WorkArea::getDate(int field) const { return RowRef(m_s.get(), currentSt
 const QString& WorkArea::getText(int field) const { return RowRef(m_s.get(), currentStorageRow()).getText(field); }
 
 void WorkArea::touch(int row) {
+    ++m_s->changes;
     if (m_track && row != m_loadingRow && m_s->status[static_cast<std::size_t>(row)] == StatusRead)
         m_s->status[static_cast<std::size_t>(row)] = StatusChanged;
 }
@@ -603,13 +629,37 @@ void WorkArea::dropRow(int row) {
 
 void WorkArea::deleteRow() {
     const int row = currentStorageRow();
+    ++m_s->changes;
     m_s->removed[static_cast<std::size_t>(row)] = 1;
     // Every view, this one included, forgets the row; here the cursor lands on the next one.
     for (WorkArea* v : m_s->views) v->dropRow(row);
 }
 
+void WorkArea::reserve(int rows) {
+    const auto n = static_cast<std::size_t>(std::max(rows, 0));
+    Storage& s = *m_s;
+    for (Column& c : s.columns) {
+        switch (c.slot) {
+        case Slot::Real:
+            c.reals.reserve(n);
+            break;
+        case Slot::Whole:
+            c.wholes.reserve(n);
+            break;
+        case Slot::Text:
+            c.texts.reserve(n);
+            break;
+        }
+        c.nulls.reserve(n);
+    }
+    s.status.reserve(n);
+    s.statusBeforeDelete.reserve(n);
+    s.removed.reserve(n);
+}
+
 void WorkArea::clear() {
     Storage& s = *m_s;
+    ++s.changes;
     for (Column& c : s.columns) {
         c.reals.clear();
         c.wholes.clear();
@@ -634,16 +684,19 @@ void WorkArea::setStatus(RowStatus s) {
     if (s < StatusNew || s > StatusDeleted)
         throw vb::Error(vb::ErrorCode::InvalidArgument, QStringLiteral("Stato di riga %1 non valido").arg(int(s)));
     m_s->status[static_cast<std::size_t>(currentStorageRow())] = s;
+    ++m_s->changes;
 }
 
 void WorkArea::setStatusAt(int pos, RowStatus s) {
     if (s < StatusNew || s > StatusDeleted)
         throw vb::Error(vb::ErrorCode::InvalidArgument, QStringLiteral("Stato di riga %1 non valido").arg(int(s)));
     m_s->status[static_cast<std::size_t>(storageRow(pos))] = s;
+    ++m_s->changes;
 }
 
 void WorkArea::markDeleted() {
     const auto row = static_cast<std::size_t>(currentStorageRow());
+    ++m_s->changes;
     if (m_s->status[row] == StatusDeleted) {
         m_s->status[row] = m_s->statusBeforeDelete[row];
     } else {
@@ -661,12 +714,19 @@ void WorkArea::rebuild(bool keepCurrent) {
     const Storage& s = *m_s;
     std::vector<int> rows;
     rows.reserve(static_cast<std::size_t>(s.rows));
-    for (int r = 0; r < s.rows; ++r) {
-        if (s.removed[static_cast<std::size_t>(r)]) continue;
-        if (m_filter && !m_filter(RowRef(&s, r))) continue;
-        rows.push_back(r);
+    if (!m_sort.empty() && s.keepSortedOrders) {
+        // The kept order already holds equal keys in stored order: filtering it gives the sort.
+        const std::shared_ptr<const std::vector<int>> order = sortedOrder(*m_s, m_sort);
+        for (int r : *order)
+            if (!m_filter || m_filter(RowRef(&s, r))) rows.push_back(r);
+    } else {
+        for (int r = 0; r < s.rows; ++r) {
+            if (s.removed[static_cast<std::size_t>(r)]) continue;
+            if (m_filter && !m_filter(RowRef(&s, r))) continue;
+            rows.push_back(r);
+        }
+        if (!m_sort.empty()) sortRows(s, m_sort, rows);
     }
-    if (!m_sort.empty()) sortRows(s, m_sort, rows);
     m_view = std::move(rows);
     viewChanged();
     m_loadingRow = -1;
@@ -722,6 +782,11 @@ void WorkArea::clearFilter() {
 }
 
 bool WorkArea::hasFilter() const { return static_cast<bool>(m_filter); }
+
+void WorkArea::keepSortedOrders(bool on) {
+    m_s->keepSortedOrders = on;
+    if (!on) m_s->sortedOrders.clear();
+}
 
 void WorkArea::refresh() { rebuild(true); }
 

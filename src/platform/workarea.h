@@ -127,6 +127,8 @@ public:
     void deleteRow();
     // Empties the storage (fields kept).
     void clear();
+    // Room for this many stored rows in all, so that a long load does not regrow its columns.
+    void reserve(int rows);
 
     // Status bookkeeping for editing windows: writing a value into a Read row makes it
     // Changed; markDeleted toggles Deleted and back to the status it had.
@@ -154,6 +156,11 @@ public:
     void setFilterAndSort(Predicate p, const std::vector<SortKey>& keys);
     void clearFilter();  // the cursor moves to the first row
     bool hasFilter() const;
+    // Keeps, for the rows shared by this view and its clones, the order of all rows under
+    // each set of sort keys used, so that filtering again under the same keys takes no new
+    // sort. Any change to the rows makes a kept order stale. For a large copy that is
+    // filtered many times without being written; off by default.
+    void keepSortedOrders(bool on);
     // Rebuilds the view from storage with the current sort and filter; the current row
     // stays current when still visible, else the cursor moves to the first row.
     void refresh();

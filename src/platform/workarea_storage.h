@@ -43,6 +43,18 @@ struct Storage {
     int rows = 0;                               // stored rows, removed ones included
     std::vector<WorkArea*> views;               // every view, so a removal reaches them all
     std::shared_ptr<const db::TableStamp> loadStamp;
+    // Every change to the rows (a value, a status, a row added or removed) counts here, so
+    // that an order of the rows taken at an earlier count is known to be stale.
+    std::uint64_t changes = 0;
+    // All live rows in the order of a sort, kept while keepSortedOrders holds, so that a
+    // view filtered again under the same keys walks the order instead of sorting.
+    struct SortedOrder {
+        std::vector<std::pair<int, bool>> keys;  // field, descending
+        std::uint64_t changes = 0;
+        std::shared_ptr<const std::vector<int>> rows;
+    };
+    bool keepSortedOrders = false;
+    std::vector<SortedOrder> sortedOrders;
 };
 
 inline bool RowRef::isNull(int field) const { return m_s->columns[field].nulls[m_row] != 0; }

@@ -41,6 +41,15 @@ void keepRows(AnalysisContext& ctx, AnalysisResults& r, PassRun& p) {
     ctx.spareRows = std::move(p.rows);
 }
 
+// A pass of the run. The previous pass's rows give their memory to it first, so that the
+// run's passes share one calendar's worth of pages instead of touching fresh ones.
+PassRun nextPass(AnalysisContext& ctx, AnalysisResults& r, const PassPlan& plan, engine::ProgressSink& progress,
+                 prompt::Prompt& prompt) {
+    if (ctx.spareRows.capacity() < r.ultimiGiorni.capacity()) std::swap(ctx.spareRows, r.ultimiGiorni);
+    r.ultimiGiorni.clear();
+    return runPass(ctx, plan, progress, prompt);
+}
+
 }  // namespace
 
 QString typeMask(std::initializer_list<int> excluded) {
@@ -73,7 +82,7 @@ PassRun runPass(AnalysisContext& ctx, const PassPlan& plan, engine::ProgressSink
 
 bool phaseA(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress, prompt::Prompt& prompt) {
     progress.log(QStringLiteral("Calcolo Numeri per Data Operazione (Movimenti MGE+AIN)"));
-    PassRun p = runPass(ctx, {ctx.tegDal, ctx.tegAl, kMgeAin, DateBasis::Booking, true}, progress, prompt);
+    PassRun p = nextPass(ctx, r, {ctx.tegDal, ctx.tegAl, kMgeAin, DateBasis::Booking, true}, progress, prompt);
     r.totaliA = keepPerType(ctx, r, p, r.tAccreditiC, r.tAddebitiC);
     if (!p.ok) return false;
     r.dataContabile = p.numeri;
@@ -86,7 +95,7 @@ bool phaseA(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& prog
 
 bool phaseB(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress, prompt::Prompt& prompt) {
     progress.log(QStringLiteral("Calcolo Numeri per Data Valuta (Movimenti MGE+AIN)"));
-    PassRun p = runPass(ctx, {ctx.bancaDal, ctx.bancaAl, kMgeAin, DateBasis::Value}, progress, prompt);
+    PassRun p = nextPass(ctx, r, {ctx.bancaDal, ctx.bancaAl, kMgeAin, DateBasis::Value}, progress, prompt);
     if (!p.ok) return false;
     r.dataValutaMGEAIN = p.numeri;
     TEG_TrimestriSalva(ctx.trimestri, Passaggio::ATDV);
@@ -96,7 +105,7 @@ bool phaseB(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& prog
 
 bool phaseC(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress, prompt::Prompt& prompt) {
     progress.log(QStringLiteral("Calcolo Numeri per Data Valuta (Tutti i Movimenti)"));
-    PassRun p = runPass(ctx, {ctx.bancaDal, ctx.bancaAl, kAll, DateBasis::Value, true}, progress, prompt);
+    PassRun p = nextPass(ctx, r, {ctx.bancaDal, ctx.bancaAl, kAll, DateBasis::Value, true}, progress, prompt);
     r.totaliC = keepPerType(ctx, r, p, r.tAccreditiV, r.tAddebitiV);
     if (p.ok) {
         r.banca = p.numeri;
@@ -191,8 +200,8 @@ bool TEG_ScomposizioneBanca(AnalysisContext& ctx, AnalysisResults& r, engine::Pr
                             prompt::Prompt& prompt) {
     Decomposition& s = r.scomposizione;
     progress.log(QStringLiteral("Ricalcolo Interessi Secondo la Banca con Capitalizzazione"));
-    PassRun p = runPass(ctx, {ctx.bancaDal, ctx.bancaAl, typeMask({2, 5, 6}), DateBasis::Value, false, true, true},
-                        progress, prompt);
+    PassRun p = nextPass(ctx, r, {ctx.bancaDal, ctx.bancaAl, typeMask({2, 5, 6}), DateBasis::Value, false, true, true},
+                         progress, prompt);
     if (!p.ok) return false;
     totalDebitInterest(p, s.IntRicBancaL, s.IntRicBancaE);
     s.IntRicBancaL = std::fabs(s.IntRicBancaL);
@@ -217,75 +226,115 @@ bool TEG_ScomposizioneBanca(AnalysisContext& ctx, AnalysisResults& r, engine::Pr
                           text + QStringLiteral("Proseguire Comunque nella Scomposizione ?"), 1) == prompt::Yes;
 }
 
+namespace {
+
+// A component's share of the TEG, from the member of the run's currency; left as it is
+// when nothing was booked.
+void share(const AnalysisContext& ctx, const AnalysisResults& r, double l, double e, double& out) {
+    if (r.tInteressiD != 0) out = vb::Round(inCurrency(ctx.lire, l, e) / r.tInteressiD * r.tassi.tTEG, 3);
+}
+
+// A variant's pass: its debit interest read from the "TOTALI" row as it stands.
+bool variant(AnalysisContext& ctx, AnalysisResults& r, const QString& line, const PassPlan& plan, double& l,
+             double& e, engine::ProgressSink& progress, prompt::Prompt& prompt) {
+    progress.log(line);
+    PassRun p = nextPass(ctx, r, plan, progress, prompt);
+    if (!p.ok) return false;
+    totalDebitInterest(p, l, e);
+    keepRows(ctx, r, p);
+    return true;
+}
+
+// By value date, with the rates and without capitalisation, the types the mask keeps.
+PassPlan byValue(const AnalysisContext& ctx, std::initializer_list<int> excluded) {
+    return {ctx.bancaDal, ctx.bancaAl, typeMask(excluded), DateBasis::Value, false, true, false};
+}
+
+}  // namespace
+
+bool TEG_ScomposizioneValuta(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress,
+                             prompt::Prompt& prompt) {
+    Decomposition& s = r.scomposizione;
+    if (!variant(ctx, r, QStringLiteral("Ricalcolo Interessi per Data Valuta senza Capitalizzazione"),
+                 byValue(ctx, {2, 5, 6}), s.IntRicValutaL, s.IntRicValutaE, progress, prompt))
+        return false;
+    // The booked interest in each currency, member by member.
+    s.QuotaAnatocisticiL = r.interessiDL - s.IntRicValutaL;
+    s.QuotaAnatocisticiE = r.interessiDE - s.IntRicValutaE;
+    share(ctx, r, s.QuotaAnatocisticiL, s.QuotaAnatocisticiE, s.TEGQuotaAnatocistici);
+    return true;
+}
+
+bool TEG_ScomposizioneNoCMS(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress,
+                            prompt::Prompt& prompt) {
+    Decomposition& s = r.scomposizione;
+    if (!variant(ctx, r, QStringLiteral("Ricalcolo Interessi senza CMS"), byValue(ctx, {2, 5, 6, 7}), s.IntRicNoCMSL,
+                 s.IntRicNoCMSE, progress, prompt))
+        return false;
+    s.QuotaCMSL = s.IntRicValutaL - s.IntRicNoCMSL;
+    s.QuotaCMSE = s.IntRicValutaE - s.IntRicNoCMSE;
+    share(ctx, r, s.QuotaCMSL, s.QuotaCMSE, s.TEGQuotaCMS);
+    return true;
+}
+
+bool TEG_ScomposizioneNoSPT(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress,
+                            prompt::Prompt& prompt) {
+    Decomposition& s = r.scomposizione;
+    if (!variant(ctx, r, QStringLiteral("Ricalcolo Interessi senza Spese Trimestrali"), byValue(ctx, {2, 5, 6, 7, 19}),
+                 s.IntRicNoSPTL, s.IntRicNoSPTE, progress, prompt))
+        return false;
+    s.QuotaSpeseTrimestraliL = s.IntRicValutaL - s.QuotaCMSL - s.IntRicNoSPTL;
+    s.QuotaSpeseTrimestraliE = s.IntRicValutaE - s.QuotaCMSE - s.IntRicNoSPTE;
+    share(ctx, r, s.QuotaSpeseTrimestraliL, s.QuotaSpeseTrimestraliE, s.TEGQuotaSpeseTrimestrali);
+    return true;
+}
+
+bool TEG_ScomposizioneNoSPV(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress,
+                            prompt::Prompt& prompt) {
+    Decomposition& s = r.scomposizione;
+    if (!variant(ctx, r, QStringLiteral("Ricalcolo Interessi senza Spese Varie"), byValue(ctx, {2, 3, 5, 6, 7, 19}),
+                 s.IntRicNoSPVL, s.IntRicNoSPVE, progress, prompt))
+        return false;
+    s.QuotaSpeseVarieL = s.IntRicValutaL - s.QuotaCMSL - s.QuotaSpeseTrimestraliL - s.IntRicNoSPVL;
+    s.QuotaSpeseVarieE = s.IntRicValutaE - s.QuotaCMSE - s.QuotaSpeseTrimestraliE - s.IntRicNoSPVE;
+    share(ctx, r, s.QuotaSpeseVarieL, s.QuotaSpeseVarieE, s.TEGQuotaSpeseVarie);
+    return true;
+}
+
+bool TEG_ScomposizioneContabile(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress,
+                                prompt::Prompt& prompt) {
+    Decomposition& s = r.scomposizione;
+    if (!variant(ctx, r, QStringLiteral("Ricalcolo Interessi per Data Contabile"),
+                 {ctx.tegDal, ctx.tegAl, typeMask({2, 3, 5, 6, 7, 19}), DateBasis::Booking, false, true, false},
+                 s.QuotaDataOperazioneL, s.QuotaDataOperazioneE, progress, prompt))
+        return false;
+    s.QuotaGiorniValutaL =
+        s.IntRicValutaL - s.QuotaCMSL - s.QuotaSpeseTrimestraliL - s.QuotaSpeseVarieL - s.QuotaDataOperazioneL;
+    s.QuotaGiorniValutaE =
+        s.IntRicValutaE - s.QuotaCMSE - s.QuotaSpeseTrimestraliE - s.QuotaSpeseVarieE - s.QuotaDataOperazioneE;
+    share(ctx, r, s.QuotaGiorniValutaL, s.QuotaGiorniValutaE, s.TEGQuotaGiorniValuta);
+    share(ctx, r, s.QuotaDataOperazioneL, s.QuotaDataOperazioneE, s.TEGQuotaDataOperazione);
+    return true;
+}
+
 bool TEG_Scomposizione(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress,
                        prompt::Prompt& prompt, const std::function<void()>& step) {
     Decomposition& s = r.scomposizione;
     s.Check1 = false;
     if (!TEG_ScomposizioneBanca(ctx, r, progress, prompt)) return false;
     if (step) step();
-    const double booked = r.tInteressiD;
-    const double teg = r.tassi.tTEG;
-    const auto share = [&](double l, double e, double& out) {
-        if (booked != 0) out = vb::Round(inCurrency(ctx.lire, l, e) / booked * teg, 3);
-    };
-    const auto variant = [&](const QString& line, const PassPlan& plan, double& l, double& e) {
-        progress.log(line);
-        PassRun p = runPass(ctx, plan, progress, prompt);
-        if (!p.ok) return false;
-        totalDebitInterest(p, l, e);
-        keepRows(ctx, r, p);
+    // Each variant reads the ones before it; a failed one leaves the later components at 0
+    // and the decomposition not done.
+    for (auto* v : {TEG_ScomposizioneValuta, TEG_ScomposizioneNoCMS, TEG_ScomposizioneNoSPT, TEG_ScomposizioneNoSPV,
+                    TEG_ScomposizioneContabile}) {
+        if (!v(ctx, r, progress, prompt)) return false;
         if (step) step();
-        return true;
-    };
-    const auto byValue = [&](std::initializer_list<int> excluded) {
-        return PassPlan{ctx.bancaDal, ctx.bancaAl, typeMask(excluded), DateBasis::Value, false, true, false};
-    };
-    // A failed variant leaves the later components at 0 and the decomposition not done.
-    if (!variant(QStringLiteral("Ricalcolo Interessi per Data Valuta senza Capitalizzazione"), byValue({2, 5, 6}),
-                 s.IntRicValutaL, s.IntRicValutaE))
-        return false;
-    // The booked interest in each currency, member by member.
-    s.QuotaAnatocisticiL = r.interessiDL - s.IntRicValutaL;
-    s.QuotaAnatocisticiE = r.interessiDE - s.IntRicValutaE;
-    share(s.QuotaAnatocisticiL, s.QuotaAnatocisticiE, s.TEGQuotaAnatocistici);
-
-    if (!variant(QStringLiteral("Ricalcolo Interessi senza CMS"), byValue({2, 5, 6, 7}), s.IntRicNoCMSL,
-                 s.IntRicNoCMSE))
-        return false;
-    s.QuotaCMSL = s.IntRicValutaL - s.IntRicNoCMSL;
-    s.QuotaCMSE = s.IntRicValutaE - s.IntRicNoCMSE;
-    share(s.QuotaCMSL, s.QuotaCMSE, s.TEGQuotaCMS);
-
-    if (!variant(QStringLiteral("Ricalcolo Interessi senza Spese Trimestrali"), byValue({2, 5, 6, 7, 19}),
-                 s.IntRicNoSPTL, s.IntRicNoSPTE))
-        return false;
-    s.QuotaSpeseTrimestraliL = s.IntRicValutaL - s.QuotaCMSL - s.IntRicNoSPTL;
-    s.QuotaSpeseTrimestraliE = s.IntRicValutaE - s.QuotaCMSE - s.IntRicNoSPTE;
-    share(s.QuotaSpeseTrimestraliL, s.QuotaSpeseTrimestraliE, s.TEGQuotaSpeseTrimestrali);
-
-    if (!variant(QStringLiteral("Ricalcolo Interessi senza Spese Varie"), byValue({2, 3, 5, 6, 7, 19}),
-                 s.IntRicNoSPVL, s.IntRicNoSPVE))
-        return false;
-    s.QuotaSpeseVarieL = s.IntRicValutaL - s.QuotaCMSL - s.QuotaSpeseTrimestraliL - s.IntRicNoSPVL;
-    s.QuotaSpeseVarieE = s.IntRicValutaE - s.QuotaCMSE - s.QuotaSpeseTrimestraliE - s.IntRicNoSPVE;
-    share(s.QuotaSpeseVarieL, s.QuotaSpeseVarieE, s.TEGQuotaSpeseVarie);
-
-    if (!variant(QStringLiteral("Ricalcolo Interessi per Data Contabile"),
-                 {ctx.tegDal, ctx.tegAl, typeMask({2, 3, 5, 6, 7, 19}), DateBasis::Booking, false, true, false},
-                 s.QuotaDataOperazioneL, s.QuotaDataOperazioneE))
-        return false;
-    s.QuotaGiorniValutaL =
-        s.IntRicValutaL - s.QuotaCMSL - s.QuotaSpeseTrimestraliL - s.QuotaSpeseVarieL - s.QuotaDataOperazioneL;
-    s.QuotaGiorniValutaE =
-        s.IntRicValutaE - s.QuotaCMSE - s.QuotaSpeseTrimestraliE - s.QuotaSpeseVarieE - s.QuotaDataOperazioneE;
-    share(s.QuotaGiorniValutaL, s.QuotaGiorniValutaE, s.TEGQuotaGiorniValuta);
-    share(s.QuotaDataOperazioneL, s.QuotaDataOperazioneE, s.TEGQuotaDataOperazione);
-
+    }
     s.QuotaTotaleL = s.QuotaDataOperazioneL + s.QuotaAnatocisticiL + s.QuotaGiorniValutaL + s.QuotaCMSL +
                      s.QuotaSpeseTrimestraliL + s.QuotaSpeseVarieL;
     s.QuotaTotaleE = s.QuotaDataOperazioneE + s.QuotaAnatocisticiE + s.QuotaGiorniValutaE + s.QuotaCMSE +
                      s.QuotaSpeseTrimestraliE + s.QuotaSpeseVarieE;
-    share(s.QuotaTotaleL, s.QuotaTotaleE, s.TEGQuotaTotale);
+    share(ctx, r, s.QuotaTotaleL, s.QuotaTotaleE, s.TEGQuotaTotale);
     s.Check1 = true;
     return true;
 }

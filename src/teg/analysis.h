@@ -86,6 +86,7 @@ struct Decomposition {
 struct AnalysisResults {
     // The run: periods, spans and what it was asked
     RunOptions opzioni;
+    QString VALFormat;  // amounts: the Lire or the Euro format of the run's currency
     vb::Date dpv, duv;  // value-date period, duv the day after its end
     vb::Date dpm, dum;  // the account's first and last booking date
     int durataV = 0, durataC = 0;  // days of the two periods, both ends counted
@@ -120,7 +121,7 @@ struct AnalysisResults {
     NumeriTotali tm;
     // Work areas of the run
     std::optional<TotaliTipoResult> rstTotaliTipoTEG;
-    GiorniTEG ultimiGiorni;  // the day rows of the last pass, with its "TOTALI" row
+    GiorniTEG ultimiGiorni;  // the day rows of the last pass, with its "TOTALI" row (none when it failed)
     wa::WorkArea rstTassiDebito, rstTassiCredito;  // the statement's rate rows (VOR_InteressiR)
     // Movements, rate tables and quarters of the run, for the passes run on demand later.
     AnalysisContext contesto;
@@ -146,6 +147,20 @@ TassiInput ratesInput(const AnalysisContext& ctx, const AnalysisResults& r);
 // refuses, between asks.
 bool TEG_ScomposizioneBanca(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress,
                             prompt::Prompt& prompt);
+// The variants, by value date without capitalisation unless said: types 1, 3, 4, 7, 19
+// (A); without CMS (B); without quarterly charges (C); without other fees (D); by booking
+// date, types 1 and 4 (F, and E from the others). Each reads the results of the ones
+// before it, so that a grid can run one again alone; false when its pass failed.
+bool TEG_ScomposizioneValuta(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress,
+                             prompt::Prompt& prompt);
+bool TEG_ScomposizioneNoCMS(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress,
+                            prompt::Prompt& prompt);
+bool TEG_ScomposizioneNoSPT(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress,
+                            prompt::Prompt& prompt);
+bool TEG_ScomposizioneNoSPV(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress,
+                            prompt::Prompt& prompt);
+bool TEG_ScomposizioneContabile(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress,
+                                prompt::Prompt& prompt);
 // The decomposition stage: the bank recalculation, then the five variants in order. A
 // variant that fails stops the stage with the flag cleared and later components 0.
 // `step` is called after the recalculation and after each variant (the run's bar).

@@ -85,13 +85,19 @@ EstrazioneTEG TEG_EstraiMovimenti(db::Connection& conto, engine::ProgressSink& p
     wa::WorkArea& rst = r.rstMovimenti;
     progress.log(QStringLiteral("Estrazione e Trasferimento Movimenti"));
     try {
-        const int n = static_cast<int>(conto.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + sql::name(M::name)).toLongLong());
+        // The movements, and the complex ones that become up to four rows each.
+        auto count = conto.query(QStringLiteral("SELECT COUNT(*), COUNT(CASE WHEN %1 = 8 THEN 1 END) FROM %2")
+                                     .arg(sql::name(M::MvB_TipoOperazione), sql::name(M::name)));
+        count.next();
+        const int n = static_cast<int>(count.getInt(0));
+        const int complessi = static_cast<int>(count.getInt(1));
         if (n == 0) return r;
         auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 ASC")
                                  .arg(sql::list({M::MvB_ID, M::DataRuriridomento, M::MvB_DataValuta, M::MvB_VLImporto,
                                                  M::MvB_VEImporto, M::MvB_Segno, M::MvB_TipoOperazione,
                                                  M::MvB_IDCausale, M::MvB_Operazione}),
                                       sql::name(M::name), sql::name(M::MvB_ID)));
+        rst.reserve(n + 3 * complessi);
         int read = 0;
         while (q.next()) {
             ++read;
@@ -103,13 +109,14 @@ EstrazioneTEG TEG_EstraiMovimenti(db::Connection& conto, engine::ProgressSink& p
                 rst.addNew();
                 rst.setDate(Mov::DataRuriridomento, m.booked);
                 rst.setInt(Mov::MvB_ID, m.mvbId);
-                rst.setValue(Mov::MvB_VEImporto, q.value(4));
-                rst.setValue(Mov::MvB_VLImporto, q.value(3));
+                // A Null read stays Null (a new row's cells are).
+                if (!q.isNull(4)) rst.setDouble(Mov::MvB_VEImporto, q.getDouble(4));
+                if (!q.isNull(3)) rst.setDouble(Mov::MvB_VLImporto, q.getDouble(3));
                 rst.setDate(Mov::MvB_DataValuta, m.value);
-                rst.setValue(Mov::MvB_Segno, q.value(5));
+                if (!q.isNull(5)) rst.setText(Mov::MvB_Segno, q.getText(5));
                 rst.setBool(Mov::MvB_Operazione, m.operazione);
                 rst.setInt(Mov::MvB_IDCausale, m.causale);
-                rst.setValue(Mov::MvB_TipoOperazione, q.value(6));
+                if (!q.isNull(6)) rst.setInt(Mov::MvB_TipoOperazione, q.getInt(6));
                 rst.setBool(Mov::MvB_Stato, true);
                 rst.setBool(Mov::MvB_CBX, false);
                 rst.setText(Mov::Descrizione, QStringLiteral(" "));
@@ -130,6 +137,8 @@ EstrazioneTEG TEG_EstraiMovimenti(db::Connection& conto, engine::ProgressSink& p
         return r;
     }
     progress.finished();
+    // Every pass filters the copy again by one of two dates: sort each date once.
+    rst.keepSortedOrders(true);
     rst.moveFirst();
     return r;
 }

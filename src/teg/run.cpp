@@ -79,6 +79,7 @@ AnalysisResults TEG_Elabora(const RunSettings& s, db::Connection& interno, db::C
     AnalysisResults r;
     AnalysisContext& ctx = r.contesto;
     r.opzioni = s.opzioni;
+    r.VALFormat = s.opzioni.lire ? s.formatoLire : s.formatoEuro;
     r.IDInteressiGU = s.tabellaCategoria.value_or(0);
     r.IDInteressiEC = s.tabellaDebito.value_or(0);
     r.AccordatoMedioL = s.AccordatoMedioL;

@@ -169,6 +169,36 @@ TEST(WorkArea, FilterAndSortTogether) {
     EXPECT_EQ(ids(w), (std::vector<int>{6, 1, 3})) << "the filter and the sort hold for a row added later";
 }
 
+TEST(WorkArea, KeptSortedOrdersGiveTheSameViews) {
+    // Each step runs on a copy that keeps its sorted orders and on one that does not.
+    using Step = std::function<void(WorkArea&)>;
+    const auto filterBy = [](std::vector<WorkArea::SortKey> keys, int minId) {
+        return [keys, minId](WorkArea& w) { w.setFilterAndSort([minId](const RowRef& r) { return r.getInt(Id) >= minId; }, keys); };
+    };
+    const struct {
+        const char* note;
+        Step step;
+    } steps[] = {
+        {"by day", filterBy({{Day}}, 1)},
+        {"by amount, descending", filterBy({{Amount, true}}, 2)},
+        {"by day again", filterBy({{Day}}, 2)},
+        {"a key written", [](WorkArea& w) { w.moveFirst(); w.setDate(Day, day(9)); w.refresh(); }},
+        {"by day after the write", filterBy({{Day}}, 1)},
+        {"a row added", [](WorkArea& w) { w.addNew(); w.setInt(Id, 6); w.setDate(Day, day(1)); w.refresh(); }},
+        {"a row deleted", [](WorkArea& w) { w.moveFirst(); w.deleteRow(); w.refresh(); }},
+        {"by amount after both", filterBy({{Amount, true}, {Id}}, 1)},
+        {"by status", [](WorkArea& w) { w.moveLast(); w.markDeleted(); w.setFilterAndSort(nullptr, {{wa::StatusKey}, {Id}}); }},
+    };
+    WorkArea kept = sample(), plain = sample();
+    kept.keepSortedOrders(true);
+    for (const auto& s : steps) {
+        s.step(kept);
+        s.step(plain);
+        EXPECT_EQ(ids(kept), ids(plain)) << s.note;
+    }
+    EXPECT_EQ(ids(kept), (std::vector<int>{1, 4, 5, 3, 6})) << "read, then changed, then marked deleted";
+}
+
 TEST(WorkArea, CloneSharesRowsWithItsOwnCursorAndFilter) {
     WorkArea w = sample();
     w.sort({{Id, true}});

@@ -231,3 +231,21 @@ TEST(TegPhases, WithoutPhaseCTotalsNothingIsReadOrCompared) {
     EXPECT_EQ(r.tInteressiD, 0) << "phase A's totals are not the bank's charges";
     EXPECT_EQ(r.tCompetenzeTotali, 0);
 }
+
+TEST(TegDecomposition, AVariantRunAgainAloneGivesTheSameComponentAndItsRows) {
+    AnalysisContext ctx = context(movements({{d(10, 1, 2005), d(12, 1, 2005), -5000, 1},
+                                             {d(20, 2, 2005), d(20, 2, 2005), -50, 3},
+                                             {d(5, 4, 2005), d(1, 4, 2005), 2000, 4}}));
+    AnalysisResults r;
+    r.interessiDE = r.tInteressiD = 100;
+    r.tassi.tTEG = 10;
+    prompt::ScriptedPrompt p;
+    ASSERT_TRUE(TEG_Scomposizione(ctx, r, engine::noProgress(), p));
+    const Decomposition before = r.scomposizione;
+    ASSERT_TRUE(TEG_ScomposizioneNoSPV(ctx, r, engine::noProgress(), p));
+    EXPECT_DOUBLE_EQ(r.scomposizione.QuotaSpeseVarieE, before.QuotaSpeseVarieE);
+    EXPECT_GT(before.QuotaSpeseVarieE, 0);
+    ASSERT_FALSE(r.ultimiGiorni.empty());
+    EXPECT_TRUE(r.ultimiGiorni.back().isTotal);
+    EXPECT_DOUBLE_EQ(r.ultimiGiorni.back()[G::XXX_VEInteresseD], before.IntRicNoSPVE) << "the rows shown are its own";
+}

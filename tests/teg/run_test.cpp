@@ -78,6 +78,7 @@ TEST(TegElabora, CompleteRunFillsEveryFigureAndReportsEachPhase) {
     EXPECT_TRUE(r.bElaborato);
     EXPECT_FALSE(r.annullato);
     EXPECT_TRUE(r.secondi.has_value());
+    EXPECT_EQ(r.VALFormat, "#,##0.00");
     EXPECT_EQ(r.dpv, d(2005, 1, 1));
     EXPECT_EQ(r.duv, d(2005, 7, 1));
     EXPECT_EQ(r.durataV, 181);
@@ -205,4 +206,51 @@ TEST(TegElabora, CancelledOrEmptyRunsKeepWhatTheyReachedButAreNotElaborated) {
         EXPECT_EQ(r.tMedioGU, 0) << "no category chosen";
         EXPECT_TRUE(p.calls().empty());
     }
+}
+
+TEST(TegElabora, OfficialAverageAndThresholdOverTheAccountsBookingSpan) {
+    const struct {
+        const char* note;
+        std::vector<fixture::RateRow> categoria;
+        vb::Date first, last;  // the account's first and last booking
+        double average, threshold;
+    } cases[] = {
+        {"two quarters", {{d(2005, 1, 1), 9}, {d(2005, 4, 1), 10}}, d(2005, 1, 1), d(2005, 6, 30), 9.5, 14.25},
+        {"threshold at the first booking, before the later rule", {{d(2011, 1, 1), 8}, {d(2011, 7, 1), 10}},
+         d(2011, 1, 1), d(2011, 12, 31), 9.0054941, 13.508},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        fixture::AccountFixture f;
+        f.addMovement({.booked = c.first, .euro = 100});
+        f.addMovement({.booked = c.last, .euro = 100, .segno = "A"});
+        RunSettings s;
+        s.tabellaCategoria = f.addRateTable(fixture::Internal, "TASSO_03", c.categoria);
+        s.tabellaDebito = -f.addRateTable(fixture::Account, "D", {{c.first, 10}});
+        s.tabellaCredito = -f.addRateTable(fixture::Account, "C", {{c.first, 0}});
+        // A shorter period chosen: the averages still span the account's bookings.
+        s.valutaDal = s.contabileDal = c.first + 10;
+        s.valutaAl = s.contabileAl = c.last - 10;
+        prompt::ScriptedPrompt p;
+        const AnalysisResults r = TEG_Elabora(s, f.interno(), f.conto(), engine::noProgress(), p);
+        EXPECT_NEAR(r.tMedioGU, c.average, 5e-8);
+        EXPECT_DOUBLE_EQ(r.tMedioGUSU, c.threshold);
+        EXPECT_EQ(r.dpm, c.first);
+        EXPECT_EQ(r.dum, c.last);
+        EXPECT_EQ(r.durataC, c.last - c.first - 19);
+    }
+}
+
+TEST(TegElabora, LireRunTakesTheLireMembers) {
+    RunAccount a;
+    RunSettings s = a.settings();
+    s.opzioni.lire = true;
+    prompt::ScriptedPrompt p;  // the bank recalculation's question answered Yes
+    const AnalysisResults r = a.run(s, engine::noProgress(), p);
+    ASSERT_TRUE(r.bElaborato);
+    EXPECT_EQ(r.VALFormat, "#,##0");
+    EXPECT_NEAR(r.tInteressiD, 246.58 * 1936.27, 1e-6);
+    EXPECT_NEAR(r.tassi.tTEG, 5.0000944, 1e-7) << "the same rate in either currency";
+    EXPECT_TRUE(r.scomposizione.Check1);
+    EXPECT_NEAR(r.scomposizione.QuotaTotaleL, r.tInteressiD, 1e-6);
 }
