@@ -6,6 +6,7 @@
 #include "database/frmVORDriveDir.h"
 #include "database/frmVORServizi.h"
 #include "mortgage/frmZELMain.h"
+#include "recalculation/frmVORRicalcolo.h"
 #include "reference/frmVORCausali.h"
 #include "reference/frmVORInteressi.h"
 #include "reference/standard_data.h"
@@ -31,6 +32,7 @@ void wireSubsystems() {
     shell::registerWindow(shell::windowKey::CAUSALI, [](QWidget* parent) { return new frmVORCausali(parent); });
     shell::registerWindow(shell::windowKey::INTERESSI, [](QWidget* parent) { return new frmVORInteressi(parent); });
     shell::registerWindow(shell::windowKey::DBRIEPILOGO, [](QWidget* parent) { return new frmVORDBRiepilogo(parent); });
+    shell::registerWindow(shell::windowKey::MNU_RICALCOLO, [](QWidget* parent) { return new frmVORRicalcolo(parent); });
 
     // The tools of the services window.
     shell::registerWindow(shell::windowKey::INTESTAZIONE,
