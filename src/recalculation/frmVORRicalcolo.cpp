@@ -6,6 +6,7 @@
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "recalculation/conditions.h"
+#include "recalculation/details.h"
 #include "recalculation/frmVORRicalcoloSet.h"
 #include "recalculation/settings_store.h"
 #include "shell/frmVORMain.h"
@@ -23,6 +24,8 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -131,14 +134,16 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
     };
     cmdOK = button("&Elabora", 0);
     cmdGrafico = button("&Grafico", 1);
-    cmdTrimestre = button("&Massimo Scoperto per Trimestre", 2);
-    cmdRiepilogo = button("&Riepilogo e TEG", 3);
+    // The long captions take two lines, as on the design's tall buttons.
+    cmdTrimestre = button("&Massimo Scoperto\nper Trimestre", 2);
+    cmdRiepilogo = button("&Riepilogo\ne TEG", 3);
+    cmdTrimestre->setMinimumWidth(cmdTrimestre->fontMetrics().horizontalAdvance(QStringLiteral("Massimo Scoperto")) + 16);
     cmdImpostazioni = button("&Impostazioni", 4);
-    cmdTrimestre->setStyleSheet(QStringLiteral("text-align: center;"));
     for (QPushButton* b : {cmdOK, cmdGrafico, cmdTrimestre, cmdRiepilogo}) b->setEnabled(false);
     h->addWidget(new QLabel(QStringLiteral("Periodo Analisi"), frmTestata), 0, 5, 1, 2);
     for (int i = 0; i < 2; ++i) {
         DTPicker1[i] = new datepicker::DTPicker(frmTestata);
+        DTPicker1[i]->setMinimumWidth(DTPicker1[i]->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 24);
         h->addWidget(DTPicker1[i], 1, 5 + i);
     }
     lblCapitalizzazione = new QLabel(frmTestata);
@@ -185,14 +190,42 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
     }
     cols[0].pictures = {{0, ball(Qt::green)}, {1, ball(Qt::red)}, {2, ball(Qt::yellow)}};
     cols[0].align = Qt::AlignCenter;
+    cols[kColCapL].align = cols[kColCapE].align = Qt::AlignRight | Qt::AlignVCenter;
     cols[15].mask = cols[16].mask = QStringLiteral("##,###,##0.0000");
     cols[10].mask = QStringLiteral("0");
     cols[28].valueTexts = {{0, QStringLiteral("N")}, {1, QStringLiteral("12")}, {2, QStringLiteral("6")},
                            {3, QStringLiteral("3")}};
+    cols[kColDataValuta].button = true;
     grdDataGrid1->setColumns(cols);
     grdDataGrid1->setAllowEdits(false);
     grdDataGrid1->hide();
     layout->addWidget(grdDataGrid1, 1);
+
+    TDBGrid1 = new grid::DataGrid(this);
+    {
+        const char* captions[] = {"Data Operazione", "Tipo Mov.", "Importo Dare  £", "Importo Avere £",
+                                  "Importo Dare €", "Importo Avere €", "Note", "S"};
+        const char* fields[] = {"XXX_DataOperazione", "XXX_TipoM", "XXX_VLTotaleD", "XXX_VLTotaleA",
+                                "XXX_VETotaleD", "XXX_VETotaleA", "Descrizione", "XXX_Status"};
+        const int widthsTwips[] = {1600, 900, 1800, 1800, 1800, 1800, 3600, 400};
+        std::vector<grid::Column> mc(8);
+        for (int i = 0; i < 8; ++i) {
+            mc[i].field = QLatin1String(fields[i]);
+            mc[i].caption = QString::fromUtf8(captions[i]);
+            mc[i].width = toPixels(widthsTwips[i]);
+            mc[i].locked = true;
+        }
+        mc[2].currency = mc[3].currency = Currency::Lire;
+        mc[4].currency = mc[5].currency = Currency::Euro;
+        mc[0].mask = QStringLiteral("dd/mm/yyyy");
+        mc[7].pictures = {{0, ball(Qt::green)}, {1, ball(Qt::green)}, {2, ball(Qt::yellow)}, {3, ball(Qt::red)}};
+        TDBGrid1->setColumns(mc);
+        TDBGrid1->setAllowEdits(false);
+    }
+    TDBGrid1->hide();
+    connect(grdDataGrid1, &grid::DataGrid::cellButtonClicked, this, [this](int row, int col) {
+        if (col == kColDataValuta) dettaglioMovimenti(row);
+    });
 
     apriImpostazioni = [this] {
         frmVORRicalcoloSet dlg(this);
@@ -242,6 +275,46 @@ void frmVORRicalcolo::closeEvent(QCloseEvent* event) {
         return;
     }
     WorkingForm::closeEvent(event);
+}
+
+void frmVORRicalcolo::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && TDBGrid1->isVisible()) {
+        TDBGrid1->hide();
+        return;
+    }
+    WorkingForm::keyPressEvent(event);
+}
+
+void frmVORRicalcolo::dettaglioMovimenti(int row) {
+    if (TDBGrid1->isVisible()) {
+        TDBGrid1->hide();
+        return;
+    }
+    if (!m_risultatoAperto || row < 0) return;
+    TDBGrid1->setWorkArea(nullptr);
+    auto giorno = recalc::RIC_DettaglioMovimenti(*m_risultati.rstRicalcolo, row, *m_risultati.rstMovimenti,
+                                                 m_tipiMovimento.get());
+    if (!giorno || giorno->recordCount() < 1) return;
+    TDBGrid1->setWorkArea(giorno);
+    TDBGrid1->setToolTip(QStringLiteral("Dettaglio Movimenti del ") +
+                         m_risultati.rstRicalcolo->rowAt(row).getText(Ric::XXX_DataValuta));
+    shell::GrigliaFormatta(*TDBGrid1, bValutaRic);
+    // Under the row, lined up with the date column; above it when it would not fit.
+    const int rowHeight = grdDataGrid1->verticalHeader()->defaultSectionSize();
+    const int header = grdDataGrid1->horizontalHeader()->height();
+    const int n = std::min(giorno->recordCount(), 15);
+    int width = 2 * TDBGrid1->verticalHeader()->width();
+    for (int c = 0; c < TDBGrid1->columnCount(); ++c)
+        if (TDBGrid1->column(c).visible) width += TDBGrid1->columnWidth(c);
+    const QRect cell = grdDataGrid1->visualRect(grdDataGrid1->model()->index(row, kColDataValuta));
+    const QPoint origin = grdDataGrid1->viewport()->mapTo(this, cell.bottomLeft());
+    const int height = header + rowHeight * (n + 2);
+    int top = origin.y() + 1;
+    const int gridBottom = grdDataGrid1->geometry().bottom();
+    if (top + height > gridBottom) top = origin.y() - cell.height() - height;
+    TDBGrid1->setGeometry(origin.x(), std::max(top, 0), width, height);
+    TDBGrid1->show();
+    TDBGrid1->raise();
 }
 
 void frmVORRicalcolo::RIC_LeggiBaseDate() {
@@ -324,6 +397,7 @@ bool frmVORRicalcolo::firstActivation() {
 void frmVORRicalcolo::cmdImpostazioni_Click() {
     try {
         grdDataGrid1->hide();
+        TDBGrid1->hide();
         const bool ok = apriImpostazioni();
         if (ok) {
             RIC_LeggiBaseDate();
@@ -390,6 +464,7 @@ void frmVORRicalcolo::cmdOK_Click() {
     // Keep the user out while the run works.
     grdDataGrid1->setWorkArea(nullptr);
     grdDataGrid1->hide();
+    TDBGrid1->hide();
     bInElaborazione = true;
     lblMessaggi->setText(recalc::titoloElaborazione(in.dal, in.al));
     frmTestata->setEnabled(false);

@@ -64,6 +64,7 @@ public:
     QProgressBar* ProgressBar2 = nullptr;
     QCheckBox* Check1 = nullptr;
     grid::DataGrid* grdDataGrid1 = nullptr;
+    grid::DataGrid* TDBGrid1 = nullptr;  // the movements of the selected day
 
     // The settings dialog; a hook lets tests stand in (returns bOk).
     std::function<bool()> apriImpostazioni;
@@ -75,12 +76,15 @@ public:
 protected:
     bool firstActivation() override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void RIC_LeggiBaseDate();
     void RIC_MostraImpostazioni();
     bool leggiCondizioni();
     void RIC_FormatoGriglia();
+    // Opens (or closes) the movements of the day row under the result grid's row.
+    void dettaglioMovimenti(int row);
 
     recalc::RecalcResults m_risultati;
     std::vector<recalc::TabellaTassiPeriodo> m_tabelleTassi;

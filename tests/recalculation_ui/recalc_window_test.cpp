@@ -9,6 +9,7 @@
 #include "platform/date_picker.h"
 #include "platform/grid.h"
 #include "platform/prompt_double.h"
+#include "recalculation/details.h"
 #include "recalculation/frmVORRicalcolo.h"
 #include "recalculation/settings_store.h"
 #include "schema/columns.h"
@@ -115,6 +116,21 @@ TEST_F(RecalcWindow, RunShowsTheEnginesRows) {
     EXPECT_TRUE(w->grdDataGrid1->column(9).visible);
     EXPECT_FALSE(w->grdDataGrid1->column(8).visible);
     EXPECT_FALSE(w->grdDataGrid1->column(22).visible);
+
+    // The movements of 10/06 under its row; Esc closes them.
+    const int row = [&] {
+        for (int pos = 0; pos < shown.recordCount(); ++pos)
+            if (shown.rowAt(pos).getText(Ric::XXX_DataValuta) == "10/06/2005") return pos;
+        return -1;
+    }();
+    emit w->grdDataGrid1->cellButtonClicked(row, 1);
+    ASSERT_TRUE(w->TDBGrid1->isVisible());
+    const wa::WorkArea& day = *w->TDBGrid1->workArea();
+    ASSERT_EQ(day.recordCount(), 3);  // previous balance, the credit, the day's balance
+    EXPECT_EQ(day.rowAt(1).getDouble(recalc::MoviGiorno::XXX_VETotaleA), 2500);
+    EXPECT_FALSE(w->TDBGrid1->column(2).visible);  // Euro shown
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    EXPECT_FALSE(w->TDBGrid1->isVisible());
 
     // Only the capitalisation rows.
     QTest::mouseClick(w->Check1, Qt::LeftButton);
