@@ -8,6 +8,7 @@
 #include "elaboration/frmVORElaborazione.h"
 #include "mortgage/frmZELMain.h"
 #include "movements/frmVORMovi.h"
+#include "recalculation/frmVORRicalcolo.h"
 #include "reference/frmVORCausali.h"
 #include "reference/frmVORInteressi.h"
 #include "reference/standard_data.h"
@@ -35,6 +36,7 @@ void wireSubsystems() {
     shell::registerWindow(shell::windowKey::MOVI_CONTO, [](QWidget* parent) { return new frmVORMovi(parent); });
     shell::registerWindow(shell::windowKey::DBRIEPILOGO, [](QWidget* parent) { return new frmVORDBRiepilogo(parent); });
     shell::registerWindow(shell::windowKey::COMPUTE, [](QWidget* parent) { return new frmVORElaborazione(parent); });
+    shell::registerWindow(shell::windowKey::MNU_RICALCOLO, [](QWidget* parent) { return new frmVORRicalcolo(parent); });
 
     // The tools of the services window.
     shell::registerWindow(shell::windowKey::INTESTAZIONE,

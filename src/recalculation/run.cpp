@@ -283,6 +283,8 @@ void Run::execute() {
     show(QStringLiteral("Caricamento Tabelle Tassi"), 0);
     for (Day& d : days) d.period = periodInForce(in.tabelleTassi, d.date.serial());
     step();
+    // The day rows point into these tables until the run ends.
+    TabelleTassiLette lette;
     {
         engine::RateSources sources;
         sources.interno = in.interno;
@@ -297,7 +299,7 @@ void Run::execute() {
                 carried[0].insert(d.period->idC);
                 carried[1].insert(d.period->idD);
             }
-        const TabelleTassiLette lette = leggiTabelleSchedule(
+        lette = leggiTabelleSchedule(
             in.tabelleTassi, sources,
             [&](bool credit, long long ref) { return carried[credit ? 0 : 1].count(ref) != 0; }, prompt);
         for (Day& d : days) {

@@ -1,0 +1,502 @@
+#include "recalculation/frmVORRicalcolo.h"
+
+#include "engine/date_limits.h"
+#include "platform/clock.h"
+#include "platform/date_picker.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
+#include "recalculation/conditions.h"
+#include "recalculation/details.h"
+#include "recalculation/frmVORRicalcoloSet.h"
+#include "recalculation/settings_store.h"
+#include "shell/frmVORMain.h"
+#include "shell/grid_format.h"
+#include "shell/modVORComune.h"
+#include "shell/shared_state.h"
+#include "shell/window_registry.h"
+#include "shell/working_window_helpers.h"
+#include "schema/keystore.h"
+#include "support/ambiente.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace Ric = recalc::Ric;
+
+namespace {
+
+constexpr shell::WorkingForm::Design kDesign{shell::windowKey::MNU_RICALCOLO, "frmVORRicalcolo", "VOR_RICALCOLO",
+                                             12975, 7485};
+
+struct Colonna {
+    const char* caption;
+    int field;
+    bool visible;
+    int width;  // twips
+    grid::Currency currency = grid::Currency::None;
+};
+using grid::Currency;
+const Colonna kColonne[] = {
+    {"C", Ric::XXX_Capitalizzazione, true, 450},
+    {"Data Valuta", Ric::XXX_DataValuta, true, 1931},
+    {"Movimenti del £", Ric::XXX_VLTotali, false, 2434},
+    {"Movimenti del €", Ric::XXX_VETotali, false, 2434},
+    {"Saldo Netto per Valuta ", Ric::XXX_VLSaldiNC, false, 2434},
+    {"Saldo Netto per Valuta ", Ric::XXX_VESaldiNC, false, 2434},
+    {"Interessi Capitalizzati ", Ric::XXX_VLInteressiCap, true, 2117},
+    {"Interessi Capitalizzati ", Ric::XXX_VEInteressiCap, true, 2117},
+    {"Saldo Netto + Interessi", Ric::XXX_VLSaldi, true, 2434, Currency::Lire},
+    {"Saldo Netto + Interessi", Ric::XXX_VESaldi, true, 2434, Currency::Euro},
+    {"Giorni Valuta", Ric::XXX_Giorni, true, 1217},
+    {"Numeri Debitori ", Ric::XXX_VLNumeriD, true, 2619, Currency::Lire},
+    {"Numeri Debitori ", Ric::XXX_VENumeriD, true, 2619, Currency::Euro},
+    {"Numeri Creditori", Ric::XXX_VLNumeriC, true, 2619, Currency::Lire},
+    {"Numeri Creditori", Ric::XXX_VENumeriC, true, 2619, Currency::Euro},
+    {"Tassi Debitori", Ric::XXX_PInteresseD, true, 1561},
+    {"Tassi Creditori", Ric::XXX_PInteresseC, true, 1561},
+    {"Interessi a Debito £", Ric::XXX_VLInteresseD, true, 2117, Currency::Lire},
+    {"Interessi a Debito €", Ric::XXX_VEInteresseD, true, 2117, Currency::Euro},
+    {"Interessi a Credito £", Ric::XXX_VLInteresseC, true, 2117, Currency::Lire},
+    {"Interessi a Credito €", Ric::XXX_VEInteresseC, true, 2117, Currency::Euro},
+    {"Ritenuta Fiscale £", Ric::XXX_VLRitenuta, true, 2725},
+    {"Ritenuta Fiscale €", Ric::XXX_VERitenuta, true, 2725},
+    {"Saldo Numeri £", Ric::XXX_VLNumeriS, true, 2990, Currency::Lire},
+    {"Saldo Numeri €", Ric::XXX_VENumeriS, true, 2990, Currency::Euro},
+    {"Tabella Tassi Debito", Ric::TabellaTassiD, true, 3519},
+    {"Tabella Tassi Credito", Ric::TabellaTassiC, true, 3519},
+    {"Giorno Seriale", Ric::XXX_GiornoSeriale, false, 2725},
+    {"TC", Ric::XXX_NCapitalizzazione, true, 529},
+    {"Interessi Debito Progressivi £", Ric::XXX_VLInteresseDProg, true, 2725, Currency::Lire},
+    {"Interessi Debito Progressivo €", Ric::XXX_VEInteresseDProg, true, 2725, Currency::Euro},
+    {"Interessi Credito Progressivi £", Ric::XXX_VLInteresseCProg, true, 2725, Currency::Lire},
+    {"Interessi Credito Progressivo €", Ric::XXX_VEInteresseCProg, true, 2725, Currency::Euro},
+};
+constexpr int kColonneCount = static_cast<int>(std::size(kColonne));
+constexpr int kColDataValuta = 1, kColCapL = 6, kColCapE = 7, kColRitL = 21, kColRitE = 22;
+
+QIcon ball(const QColor& color) {
+    QPixmap p(16, 16);
+    p.fill(Qt::transparent);
+    QPainter painter(&p);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(color);
+    painter.setPen(color.darker());
+    painter.drawEllipse(2, 2, 12, 12);
+    return QIcon(p);
+}
+
+// Moves the two bars and lets the window repaint while the run works.
+struct Barre : engine::ProgressSink {
+    frmVORRicalcolo& w;
+    explicit Barre(frmVORRicalcolo& window) : w(window) {}
+    void progress(int value, int max, const QString& label) override {
+        if (!label.isEmpty()) w.lblMessaggi->setText(label);
+        w.ProgressBar1->setMaximum(std::max(max, 0));
+        w.ProgressBar1->setValue(std::clamp(value, 0, std::max(max, 0)));
+        QCoreApplication::processEvents();
+    }
+    void overall(int value, int max) override {
+        w.ProgressBar2->setMaximum(std::max(max, 0));
+        w.ProgressBar2->setValue(std::clamp(value, 0, std::max(max, 0)));
+        QCoreApplication::processEvents();
+    }
+};
+
+db::Connection& conto() {
+    const db::ConnectionPtr c = support::Ambiente().ConnConto();
+    if (!c) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun database di conto aperto"));
+    return *c;
+}
+
+}  // namespace
+
+frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent) {
+    using modVORComune::toPixels;
+    setWindowTitle(QStringLiteral("VOR - Ricalcolo Interessi"));
+    auto* layout = new QVBoxLayout(this);
+    frmTestata = new QFrame(this);
+    auto* h = new QGridLayout(frmTestata);
+    auto button = [&](const char* text, int col) {
+        auto* b = new QPushButton(QString::fromUtf8(text), frmTestata);
+        b->setMinimumSize(toPixels(1215), toPixels(885));
+        h->addWidget(b, 0, col, 3, 1);
+        return b;
+    };
+    cmdOK = button("&Elabora", 0);
+    cmdGrafico = button("&Grafico", 1);
+    // The long captions take two lines, as on the design's tall buttons.
+    cmdTrimestre = button("&Massimo Scoperto\nper Trimestre", 2);
+    cmdRiepilogo = button("&Riepilogo\ne TEG", 3);
+    cmdTrimestre->setMinimumWidth(cmdTrimestre->fontMetrics().horizontalAdvance(QStringLiteral("Massimo Scoperto")) + 16);
+    cmdImpostazioni = button("&Impostazioni", 4);
+    for (QPushButton* b : {cmdOK, cmdGrafico, cmdTrimestre, cmdRiepilogo}) b->setEnabled(false);
+    h->addWidget(new QLabel(QStringLiteral("Periodo Analisi"), frmTestata), 0, 5, 1, 2);
+    for (int i = 0; i < 2; ++i) {
+        DTPicker1[i] = new datepicker::DTPicker(frmTestata);
+        DTPicker1[i]->setMinimumWidth(DTPicker1[i]->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 24);
+        h->addWidget(DTPicker1[i], 1, 5 + i);
+    }
+    lblCapitalizzazione = new QLabel(frmTestata);
+    lblCapitalizzazione->setFrameShape(QFrame::Box);
+    lblCapitalizzazione->setAlignment(Qt::AlignCenter);
+    h->addWidget(lblCapitalizzazione, 2, 5, 1, 2);
+    lblMessaggi = new QLabel(frmTestata);
+    lblMessaggi->setAlignment(Qt::AlignCenter);
+    h->addWidget(lblMessaggi, 0, 7, 1, 4);
+    ProgressBar2 = new QProgressBar(frmTestata);
+    ProgressBar1 = new QProgressBar(frmTestata);
+    h->addWidget(ProgressBar2, 1, 7);
+    h->addWidget(ProgressBar1, 1, 8, 1, 3);
+    ProgressBar1->hide();
+    ProgressBar2->hide();
+    cmdFirst = new QPushButton(QStringLiteral("|<"), frmTestata);
+    cmdLast = new QPushButton(QStringLiteral(">|"), frmTestata);
+    cmdFirst->setToolTip(QStringLiteral("Posizionamento sulla prima riga della Griglia"));
+    cmdLast->setToolTip(QStringLiteral("Posizionamento sull'ultima riga della Griglia"));
+    h->addWidget(cmdLast, 2, 7);
+    h->addWidget(cmdFirst, 2, 8);
+    Check1 = new QCheckBox(QStringLiteral("Visualizza solo le &Capitalizzazioni"), frmTestata);
+    h->addWidget(Check1, 2, 9);
+    h->addWidget(new QLabel(QStringLiteral("N.R."), frmTestata), 0, 11);
+    lblRegistrazioni = new QLabel(frmTestata);
+    lblRegistrazioni->setFrameShape(QFrame::Box);
+    lblRegistrazioni->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblRegistrazioni->setMinimumWidth(toPixels(645));
+    h->addWidget(lblRegistrazioni, 1, 11, 2, 1);
+    h->setColumnStretch(10, 1);
+    layout->addWidget(frmTestata);
+
+    grdDataGrid1 = new grid::DataGrid(this);
+    std::vector<grid::Column> cols(kColonneCount);
+    std::vector<int> widths;
+    for (int i = 0; i < kColonneCount; ++i) {
+        const Colonna& c = kColonne[i];
+        cols[i].field = recalc::RIC_CreaWorkArea()->fieldDef(c.field).name;
+        cols[i].caption = QString::fromUtf8(c.caption);
+        cols[i].visible = c.visible;
+        cols[i].currency = c.currency;
+        cols[i].locked = true;
+        widths.push_back(c.width);
+    }
+    cols[0].pictures = {{0, ball(Qt::green)}, {1, ball(Qt::red)}, {2, ball(Qt::yellow)}};
+    cols[0].align = Qt::AlignCenter;
+    cols[kColCapL].align = cols[kColCapE].align = Qt::AlignRight | Qt::AlignVCenter;
+    cols[15].mask = cols[16].mask = QStringLiteral("##,###,##0.0000");
+    cols[10].mask = QStringLiteral("0");
+    cols[28].valueTexts = {{0, QStringLiteral("N")}, {1, QStringLiteral("12")}, {2, QStringLiteral("6")},
+                           {3, QStringLiteral("3")}};
+    cols[kColDataValuta].button = true;
+    grdDataGrid1->setColumns(cols);
+    grdDataGrid1->setAllowEdits(false);
+    grdDataGrid1->hide();
+    layout->addWidget(grdDataGrid1, 1);
+
+    TDBGrid1 = new grid::DataGrid(this);
+    {
+        const char* captions[] = {"Data Operazione", "Tipo Mov.", "Importo Dare  £", "Importo Avere £",
+                                  "Importo Dare €", "Importo Avere €", "Note", "S"};
+        const char* fields[] = {"XXX_DataOperazione", "XXX_TipoM", "XXX_VLTotaleD", "XXX_VLTotaleA",
+                                "XXX_VETotaleD", "XXX_VETotaleA", "Descrizione", "XXX_Status"};
+        const int widthsTwips[] = {1600, 900, 1800, 1800, 1800, 1800, 3600, 400};
+        std::vector<grid::Column> mc(8);
+        for (int i = 0; i < 8; ++i) {
+            mc[i].field = QLatin1String(fields[i]);
+            mc[i].caption = QString::fromUtf8(captions[i]);
+            mc[i].width = toPixels(widthsTwips[i]);
+            mc[i].locked = true;
+        }
+        mc[2].currency = mc[3].currency = Currency::Lire;
+        mc[4].currency = mc[5].currency = Currency::Euro;
+        mc[0].mask = QStringLiteral("dd/mm/yyyy");
+        mc[7].pictures = {{0, ball(Qt::green)}, {1, ball(Qt::green)}, {2, ball(Qt::yellow)}, {3, ball(Qt::red)}};
+        TDBGrid1->setColumns(mc);
+        TDBGrid1->setAllowEdits(false);
+    }
+    TDBGrid1->hide();
+    connect(grdDataGrid1, &grid::DataGrid::cellButtonClicked, this, [this](int row, int col) {
+        if (col == kColDataValuta) dettaglioMovimenti(row);
+    });
+
+    apriImpostazioni = [this] {
+        frmVORRicalcoloSet dlg(this);
+        dlg.exec();
+        return dlg.bOk;
+    };
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdImpostazioni, &QPushButton::clicked, this, [this] { cmdImpostazioni_Click(); });
+    connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
+    connect(cmdFirst, &QPushButton::clicked, this, [this] {
+        if (m_risultatoAperto && m_risultati.rstRicalcolo->recordCount() > 0) grdDataGrid1->setCurrentRow(0);
+    });
+    connect(cmdLast, &QPushButton::clicked, this, [this] {
+        if (m_risultatoAperto && m_risultati.rstRicalcolo->recordCount() > 0)
+            grdDataGrid1->setCurrentRow(m_risultati.rstRicalcolo->recordCount() - 1);
+    });
+
+    // The grids start in the program's currency.
+    bValutaRic = support::Ambiente().ValutaLire();
+    try {
+        GrigliaImposta(grdDataGrid1, widths);
+        FormImposta();
+    } catch (const vb::Error& e) {
+        loadFailed(e);
+    }
+}
+
+frmVORRicalcolo::~frmVORRicalcolo() = default;
+
+shell::Verbs frmVORRicalcolo::offeredVerbs() const { return shell::Verb::Fine | shell::Verb::Valuta; }
+
+void frmVORRicalcolo::Fine() {
+    if (!bInElaborazione) modVORMain::closeWorkingWindow(this);
+}
+
+void frmVORRicalcolo::Valuta() {
+    bValutaRic = support::Ambiente().ValutaLire();
+    try {
+        RIC_FormatoGriglia();
+    } catch (const vb::Error&) {
+    }
+}
+
+void frmVORRicalcolo::closeEvent(QCloseEvent* event) {
+    if (!frmTestata->isEnabled()) {
+        event->ignore();  // a run is in progress
+        return;
+    }
+    WorkingForm::closeEvent(event);
+}
+
+void frmVORRicalcolo::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && TDBGrid1->isVisible()) {
+        TDBGrid1->hide();
+        return;
+    }
+    WorkingForm::keyPressEvent(event);
+}
+
+void frmVORRicalcolo::dettaglioMovimenti(int row) {
+    if (TDBGrid1->isVisible()) {
+        TDBGrid1->hide();
+        return;
+    }
+    if (!m_risultatoAperto || row < 0) return;
+    TDBGrid1->setWorkArea(nullptr);
+    auto giorno = recalc::RIC_DettaglioMovimenti(*m_risultati.rstRicalcolo, row, *m_risultati.rstMovimenti,
+                                                 m_tipiMovimento.get());
+    if (!giorno || giorno->recordCount() < 1) return;
+    TDBGrid1->setWorkArea(giorno);
+    TDBGrid1->setToolTip(QStringLiteral("Dettaglio Movimenti del ") +
+                         m_risultati.rstRicalcolo->rowAt(row).getText(Ric::XXX_DataValuta));
+    shell::GrigliaFormatta(*TDBGrid1, bValutaRic);
+    // Under the row, lined up with the date column; above it when it would not fit.
+    const int rowHeight = grdDataGrid1->verticalHeader()->defaultSectionSize();
+    const int header = grdDataGrid1->horizontalHeader()->height();
+    const int n = std::min(giorno->recordCount(), 15);
+    int width = 2 * TDBGrid1->verticalHeader()->width();
+    for (int c = 0; c < TDBGrid1->columnCount(); ++c)
+        if (TDBGrid1->column(c).visible) width += TDBGrid1->columnWidth(c);
+    const QRect cell = grdDataGrid1->visualRect(grdDataGrid1->model()->index(row, kColDataValuta));
+    const QPoint origin = grdDataGrid1->viewport()->mapTo(this, cell.bottomLeft());
+    const int height = header + rowHeight * (n + 2);
+    int top = origin.y() + 1;
+    const int gridBottom = grdDataGrid1->geometry().bottom();
+    if (top + height > gridBottom) top = origin.y() - cell.height() - height;
+    TDBGrid1->setGeometry(origin.x(), std::max(top, 0), width, height);
+    TDBGrid1->show();
+    TDBGrid1->raise();
+}
+
+void frmVORRicalcolo::RIC_LeggiBaseDate() {
+    const recalc::RecalcOptions o = recalc::Opzioni_Leggi(conto());
+    nBaseDebito = o.nBaseDebito;
+    nBaseCredito = o.nBaseCredito;
+}
+
+void frmVORRicalcolo::RIC_MostraImpostazioni() {
+    const db::ConnectionPtr c = support::Ambiente().ConnConto();
+    QString caption, colonna;
+    vb::Date *primo = nullptr, *ultimo = nullptr;
+    if (nBaseDebito == 1) {
+        caption = nBaseCredito == 1
+                      ? QStringLiteral("VOR - Ricalcolo Interessi per Data Valuta")
+                      : QStringLiteral("VOR - Ricalcolo Interessi a Debito per Data Valuta, a Credito per Data Operazione");
+        colonna = nBaseCredito == 1 ? QStringLiteral("Data Valuta") : QStringLiteral("Data Val./Oper.");
+        primo = &dInizioValuta;
+        ultimo = &dFineValuta;
+        engine::DateLimite_Valuta(c.get(), prompt::current(), *primo, *ultimo, nMovimentiPeriodo);
+    } else if (nBaseDebito == 2) {
+        caption = nBaseCredito == 2
+                      ? QStringLiteral("VOR - Ricalcolo Interessi per Data Contabile")
+                      : QStringLiteral("VOR - Ricalcolo Interessi a Debito per Data Operazione, a Credito per Data Valuta");
+        colonna = nBaseCredito == 2 ? QStringLiteral("Data Operazione") : QStringLiteral("Data Oper./Val.");
+        primo = &dInizioContabile;
+        ultimo = &dFineContabile;
+        engine::DateLimite_Contabili(c.get(), prompt::current(), *primo, *ultimo, nMovimentiPeriodo);
+    }
+    if (primo) {
+        setWindowTitle(caption);
+        grid::Column col = grdDataGrid1->column(kColDataValuta);
+        col.caption = colonna;
+        grdDataGrid1->setColumn(kColDataValuta, col);
+        if (nMovimentiPeriodo == 0) *primo = *ultimo = vb::Today();
+        DTPicker1[0]->setValue(*primo);
+        DTPicker1[1]->setValue(*ultimo);
+    }
+    const recalc::RecalcOptions o = recalc::Opzioni_Leggi(conto());
+    nCapitalizzazione = o.nCapitalizzazione;
+    lblCapitalizzazione->setText(recalc::testoCapitalizzazione(nCapitalizzazione));
+    Check1->setVisible(true);
+    nDivisoreRic = o.nDivisoreRic;
+    nDisponibilita = o.nDisponibilita;
+    nTuttiGiorni = o.nTuttiGiorni;
+    nRitenuta = o.nRitenuta;
+}
+
+bool frmVORRicalcolo::leggiCondizioni() {
+    prompt::Prompt& p = prompt::current();
+    const db::ConnectionPtr interno = support::Ambiente().internalConnection();
+    auto tipi = recalc::RIC_LeggiTipoMovimenti(*interno, p);
+    if (tipi) m_tipiMovimento = std::make_shared<wa::WorkArea>(std::move(*tipi));
+    const auto tassi = recalc::RIC_LeggiTassi(conto(), *interno, p);
+    m_tabelleTassi = tassi.rows;
+    const auto ritenute = recalc::RIC_LeggiRitenute(*interno, p);
+    m_ritenute = ritenute.rows;
+    return tipi.has_value() && tassi.ok && ritenute.ok;
+}
+
+bool frmVORRicalcolo::firstActivation() {
+    try {
+        RIC_LeggiBaseDate();
+        RIC_MostraImpostazioni();
+        leggiCondizioni();
+        cmdImpostazioni_Click();
+        // A period that ends before 2002 is shown in Lire, a later one in Euro.
+        const vb::Date fine = nBaseDebito == 1 ? dFineValuta : nBaseDebito == 2 ? dFineContabile : vb::Date();
+        const bool lire = support::Ambiente().ValutaLire();
+        if ((nBaseDebito == 1 || nBaseDebito == 2) &&
+            ((lire && fine.year() > 2001) || (!lire && fine.year() < 2002))) {
+            if (frmVORMain* main = frmVORMain::instance()) main->mnuValutazioni_Click(10);
+        }
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Attivazione Form frmVORRicalcolo"));
+    }
+    return true;
+}
+
+void frmVORRicalcolo::cmdImpostazioni_Click() {
+    try {
+        grdDataGrid1->hide();
+        TDBGrid1->hide();
+        const bool ok = apriImpostazioni();
+        if (ok) {
+            RIC_LeggiBaseDate();
+            RIC_MostraImpostazioni();
+            bLettureOk = leggiCondizioni();
+        } else {
+            RIC_FormatoGriglia();
+        }
+        cmdOK->setEnabled(grdDataGrid1->isVisible() || (ok && bLettureOk));
+        if (m_risultatoAperto) Check1->setVisible(m_risultati.rstRicalcolo->recordCount() > 0);
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Avvio Impostazioni"));
+    }
+}
+
+void frmVORRicalcolo::Check1_Click() {
+    if (!m_risultatoAperto) return;
+    wa::WorkArea& t = *m_risultati.rstRicalcolo;
+    if (Check1->isChecked())
+        t.setFilter([](const wa::RowRef& r) { return r.getInt(Ric::XXX_Capitalizzazione) != 0; });
+    else
+        t.clearFilter();
+    grdDataGrid1->syncFromWorkArea();
+}
+
+void frmVORRicalcolo::RIC_FormatoGriglia() {
+    if (m_risultatoAperto) grdDataGrid1->setWorkArea(m_risultati.rstRicalcolo);
+    shell::GrigliaFormatta(*grdDataGrid1, bValutaRic);
+    // The capitalised-interest texts and the withholding follow the window's currency.
+    grdDataGrid1->setColumnVisible(kColCapL, bValutaRic);
+    grdDataGrid1->setColumnVisible(kColCapE, !bValutaRic);
+    grdDataGrid1->setColumnVisible(kColRitL, nRitenuta > 0 && bValutaRic);
+    grdDataGrid1->setColumnVisible(kColRitE, nRitenuta > 0 && !bValutaRic);
+    applyKeptWidths();
+    if (m_risultatoAperto) {
+        grdDataGrid1->show();
+        const bool rows = m_risultati.rstRicalcolo->recordCount() > 0;
+        cmdFirst->setEnabled(rows);
+        cmdLast->setEnabled(rows);
+        if (rows) grdDataGrid1->setCurrentRow(0);
+    }
+}
+
+void frmVORRicalcolo::cmdOK_Click() {
+    recalc::RecalcInputs in;
+    try {
+        in.conto = &conto();
+        in.interno = support::Ambiente().internalConnection().get();
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Elaborazione Movimenti"));
+        return;
+    }
+    in.dal = DTPicker1[0]->Value();
+    in.al = DTPicker1[1]->Value();
+    in.mask = modVORComune::Chiave_Leggi(*in.conto, QLatin1String(recalc::chiavi::Maschera), modVORComune::KeyText)
+                  .toString();
+    in.options = {nBaseDebito, nBaseCredito, nCapitalizzazione, nDivisoreRic, nDisponibilita, nTuttiGiorni, nRitenuta};
+    in.tabelleTassi = m_tabelleTassi;
+    in.ritenute = m_ritenute;
+    in.formatoData = support::Ambiente().FormatoData();
+    in.formatoEuro = support::Ambiente().FormatoEuro();
+    in.formatoLire = support::Ambiente().FormatoLire();
+
+    // Keep the user out while the run works.
+    grdDataGrid1->setWorkArea(nullptr);
+    grdDataGrid1->hide();
+    TDBGrid1->hide();
+    bInElaborazione = true;
+    lblMessaggi->setText(recalc::titoloElaborazione(in.dal, in.al));
+    frmTestata->setEnabled(false);
+    frmVORMain* main = frmVORMain::instance();
+    if (main) main->setEnabled(false);
+    ProgressBar1->setValue(0);
+    ProgressBar2->setValue(0);
+    ProgressBar1->show();
+    ProgressBar2->show();
+    Check1->setChecked(false);
+    Check1->hide();
+    cmdGrafico->setEnabled(false);
+    cmdTrimestre->setEnabled(false);
+    cmdRiepilogo->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+
+    Barre barre(*this);
+    recalc::RecalcResults r = recalc::RIC_Elabora(in, barre, prompt::current());
+
+    QApplication::restoreOverrideCursor();
+    ProgressBar1->hide();
+    ProgressBar2->hide();
+    frmTestata->setEnabled(true);
+    if (main) main->setEnabled(true);
+    bInElaborazione = false;
+    if (r.nRegistrazioni > 0) lblRegistrazioni->setText(QString::number(r.nRegistrazioni));
+    if (!r.completed()) return;
+    m_risultati = std::move(r);
+    m_risultatoAperto = true;
+    RIC_FormatoGriglia();
+    cmdGrafico->setEnabled(true);
+    cmdTrimestre->setEnabled(true);
+    Check1->show();
+    lblMessaggi->setText(m_risultati.testoCompletamento());
+}

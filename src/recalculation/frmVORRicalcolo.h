@@ -1,0 +1,94 @@
+#pragma once
+
+// The recalculation window: the settings in force in its header, the analysis period,
+// "&Elabora" running the recalculation with both bars moving, and the day rows in its
+// grid, optionally only the capitalisation rows. While a run works the header and the
+// main window take no input and the window refuses to close.
+
+#include "recalculation/run.h"
+#include "shell/working_form.h"
+
+#include <QLabel>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace grid {
+class DataGrid;
+}
+namespace datepicker {
+class DTPicker;
+}
+class QCheckBox;
+class QFrame;
+class QProgressBar;
+class QPushButton;
+
+class frmVORRicalcolo : public shell::WorkingForm {
+    Q_OBJECT
+
+public:
+    explicit frmVORRicalcolo(QWidget* parent = nullptr);
+    ~frmVORRicalcolo() override;
+
+    shell::Verbs offeredVerbs() const override;
+    void Fine() override;
+    void Valuta() override;
+
+    // Window state under its given names.
+    int nBaseDebito = 1, nBaseCredito = 1, nCapitalizzazione = 0, nDivisoreRic = 1, nDisponibilita = 0,
+        nTuttiGiorni = 0, nRitenuta = 0;
+    long nMovimentiPeriodo = 0;
+    vb::Date dInizioValuta, dFineValuta, dInizioContabile, dFineContabile;
+    bool bValutaRic = false;       // grids in Lire
+    bool bInElaborazione = false;  // a run is in progress
+    bool bLettureOk = false;       // the three readers succeeded after the last applied settings
+
+    // The latest run's results (day table, movements, totals); empty before the first.
+    const recalc::RecalcResults& risultati() const { return m_risultati; }
+
+    QFrame* frmTestata = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdGrafico = nullptr;
+    QPushButton* cmdTrimestre = nullptr;
+    QPushButton* cmdRiepilogo = nullptr;
+    QPushButton* cmdImpostazioni = nullptr;
+    QPushButton* cmdFirst = nullptr;
+    QPushButton* cmdLast = nullptr;
+    std::array<datepicker::DTPicker*, 2> DTPicker1{};
+    QLabel* lblCapitalizzazione = nullptr;
+    QLabel* lblMessaggi = nullptr;
+    QLabel* lblRegistrazioni = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QProgressBar* ProgressBar2 = nullptr;
+    QCheckBox* Check1 = nullptr;
+    grid::DataGrid* grdDataGrid1 = nullptr;
+    grid::DataGrid* TDBGrid1 = nullptr;  // the movements of the selected day
+
+    // The settings dialog; a hook lets tests stand in (returns bOk).
+    std::function<bool()> apriImpostazioni;
+
+    void cmdOK_Click();
+    void cmdImpostazioni_Click();
+    void Check1_Click();
+
+protected:
+    bool firstActivation() override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void RIC_LeggiBaseDate();
+    void RIC_MostraImpostazioni();
+    bool leggiCondizioni();
+    void RIC_FormatoGriglia();
+    // Opens (or closes) the movements of the day row under the result grid's row.
+    void dettaglioMovimenti(int row);
+
+    recalc::RecalcResults m_risultati;
+    std::vector<recalc::TabellaTassiPeriodo> m_tabelleTassi;
+    std::vector<engine::WithholdingRate> m_ritenute;
+    std::shared_ptr<wa::WorkArea> m_tipiMovimento;
+    bool m_risultatoAperto = false;
+};

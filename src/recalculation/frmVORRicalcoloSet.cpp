@@ -1,0 +1,476 @@
+#include "recalculation/frmVORRicalcoloSet.h"
+
+#include "engine/date_limits.h"
+#include "platform/clock.h"
+#include "platform/date_picker.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
+#include "recalculation/frmVORRicalcoloPeriodiCap.h"
+#include "shell/grid_format.h"
+#include "shell/modVORComune.h"
+#include "shell/working_window_helpers.h"
+#include "support/ambiente.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace P = recalc::periodi;
+
+namespace {
+
+const QString kBlue = QStringLiteral("color: #0000ff;");
+
+db::Connection& conto() {
+    const db::ConnectionPtr c = support::Ambiente().ConnConto();
+    if (!c) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun database di conto aperto"));
+    return *c;
+}
+
+QGroupBox* group(const char* title, QWidget* parent) {
+    auto* g = new QGroupBox(QString::fromUtf8(title), parent);
+    g->setStyleSheet(QStringLiteral("QGroupBox { color: #0000ff; }"));
+    return g;
+}
+
+}  // namespace
+
+frmVORRicalcoloSet::frmVORRicalcoloSet(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("VOR - Parametri di Ricalcolo Competenze"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setStyleSheet(QStringLiteral("QDialog { background: #c0c0c0; }"));
+    auto* main = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    main->addLayout(top);
+
+    auto* basi = new QVBoxLayout;
+    auto base = [&](const char* title, std::array<QRadioButton*, 2>& option) {
+        QGroupBox* g = group(title, this);
+        auto* l = new QHBoxLayout(g);
+        option[1] = new QRadioButton(QStringLiteral("Data &Contabile"), g);
+        option[0] = new QRadioButton(QStringLiteral("Data &Valuta"), g);
+        l->addWidget(option[1]);
+        l->addWidget(option[0]);
+        option[1]->setChecked(true);
+        basi->addWidget(g);
+    };
+    base(" Movimenti a Debito ", Option1);
+    base(" Movimenti a Credito ", Option2);
+    top->addLayout(basi);
+
+    QGroupBox* date = group(" Date Limite ", this);
+    auto* dl = new QGridLayout(date);
+    dl->addWidget(new QLabel(QStringLiteral("Inizio"), date), 0, 0);
+    dl->addWidget(new QLabel(QStringLiteral("Fine"), date), 0, 1);
+    for (int i = 0; i < 2; ++i) {
+        DTPicker1[i] = new datepicker::DTPicker(date);
+        dl->addWidget(DTPicker1[i], 1, i);
+    }
+    auto locked = [&](QWidget* parent) {
+        auto* b = new QLineEdit(QStringLiteral("0"), parent);
+        b->setReadOnly(true);
+        b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return b;
+    };
+    dl->addWidget(new QLabel(QStringLiteral("Giorni"), date), 2, 0);
+    dl->addWidget(new QLabel(QStringLiteral("Movimenti"), date), 2, 1);
+    txtDurata = locked(date);
+    txtRecords = locked(date);
+    dl->addWidget(txtDurata, 3, 0);
+    dl->addWidget(txtRecords, 3, 1);
+    date->setEnabled(false);  // display only
+    top->addWidget(date);
+
+    QGroupBox* tipi = group(" Tipi Movimenti Inclusi ", this);
+    auto* tl = new QVBoxLayout(tipi);
+    const char* tipiText[] = {"Includi &Spese varie", "Includi C&MS", "Includi Spese &Trimestrali",
+                              "Includi Comp. Altri Rapp."};
+    for (int i = 0; i < 4; ++i) {
+        Check1[i] = new QCheckBox(QString::fromUtf8(tipiText[i]), tipi);
+        Check1[i]->setChecked(true);
+        tl->addWidget(Check1[i]);
+    }
+    top->addWidget(tipi);
+
+    QGroupBox* cap = group(" Capitalizzazione Interessi ", this);
+    auto* cl = new QVBoxLayout(cap);
+    const char* capText[] = {"Nessuna Capitalizzazione", "Capitalizzazione Annuale", "Capitalizzazione Semestrale",
+                             "Capitalizzazione Trimestrale", "Periodicità Variable"};
+    for (int i = 0; i < 5; ++i) {
+        Option3[i] = new QRadioButton(QString::fromUtf8(capText[i]), cap);
+        if (i < 4) {
+            cl->addWidget(Option3[i]);
+        } else {
+            auto* row = new QHBoxLayout;
+            row->addWidget(Option3[i]);
+            cmdPeriodicita = new QPushButton(QStringLiteral("..."), cap);
+            cmdPeriodicita->setFixedWidth(modVORComune::toPixels(645));
+            row->addWidget(cmdPeriodicita);
+            cl->addLayout(row);
+        }
+    }
+    Option3[4]->setChecked(true);
+    top->addWidget(cap);
+
+    auto* buttons = new QVBoxLayout;
+    cmdOK = new QPushButton(QStringLiteral("&Applica"), this);
+    cmdEsci = new QPushButton(QStringLiteral("A&nnulla"), this);
+    for (QPushButton* b : {cmdOK, cmdEsci}) {
+        b->setMinimumSize(modVORComune::toPixels(1485), modVORComune::toPixels(500));
+        buttons->addWidget(b);
+    }
+    top->addLayout(buttons);
+
+    auto* checks = new QHBoxLayout;
+    Check2 = new QCheckBox(QStringLiteral("Gli Interessi Maturano il Giorno dell 'Operazione"), this);
+    Check4 = new QCheckBox(QStringLiteral("Applica Ritenuta Fiscale su Interessi Attivi"), this);
+    Check3 = new QCheckBox(QStringLiteral("Visualizza TUTTI i Giorni del periodo"), this);
+    for (QCheckBox* c : {Check2, Check4, Check3}) {
+        c->setStyleSheet(kBlue);
+        c->setLayoutDirection(Qt::RightToLeft);  // caption left of the box
+        checks->addWidget(c);
+    }
+    Check2->setChecked(true);
+    main->addLayout(checks);
+
+    grdDataGrid1 = new grid::DataGrid(this);
+    main->addWidget(grdDataGrid1, 1);
+    resize(modVORComune::toPixels(13500), modVORComune::toPixels(5500));
+
+    for (int i = 0; i < 2; ++i) {
+        connect(Option1[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on) limiti(true, i);
+        });
+        connect(Option2[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on) limiti(false, i);
+        });
+    }
+    for (int i = 0; i < 5; ++i)
+        connect(Option3[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on) capitalizzazione(i);
+        });
+    connect(cmdPeriodicita, &QPushButton::clicked, this, [this] {
+        const vb::Date a = DTPicker1[0]->Value(), b = DTPicker1[1]->Value();
+        apriPeriodicita(a.year(), a.month(), b.year(), b.month());
+    });
+    apriPeriodicita = [this](int annoInizio, int meseInizio, int annoFine, int meseFine) {
+        frmVORRicalcoloPeriodiCap editor(this);
+        editor.AnnoInizio = annoInizio;
+        editor.meseInizio = meseInizio;
+        editor.AnnoFine = annoFine;
+        editor.meseFine = meseFine;
+        editor.exec();
+    };
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdEsci, &QPushButton::clicked, this, &QDialog::reject);
+
+    connect(grdDataGrid1, &grid::DataGrid::beforeRowColChange, this, [this](bool& cancel) { verificaCella(cancel); });
+    connect(grdDataGrid1, &grid::DataGrid::afterColUpdate, this, [this](int col) { dopoAggiornamento(col); });
+    connect(grdDataGrid1, &grid::DataGrid::rowDoubleClicked, this, [this](int row) { eliminazione(row); });
+    connect(grdDataGrid1, &grid::DataGrid::keyPress, this, [this](int& key, Qt::KeyboardModifiers) { invio(key); });
+    connect(grdDataGrid1, &grid::DataGrid::focusGained, this, [this] { Edit(); });
+    connect(grdDataGrid1, &grid::DataGrid::cellTip, this, [this](int, int col, QString& text) {
+        if (col == P::ColStato && grdDataGrid1->currentRow() >= 0)
+            text = modVORMain::Stato_Descrizione(int(grdDataGrid1->value(P::ColStato).toLongLong()));
+    });
+    connect(grdDataGrid1, &grid::DataGrid::dataError, this, [](long number, const QString&, bool& show) {
+        if (number == 6156) show = false;
+    });
+    connect(grdDataGrid1, &grid::DataGrid::dropDownClosed, this, [this](int col, bool chosen) { sceltaTabella(col, chosen); });
+
+    Form_Load();
+}
+
+int frmVORRicalcoloSet::exec() {
+    modVORComune::Form_Centra(this, true);
+    return QDialog::exec();
+}
+
+void frmVORRicalcoloSet::Form_Load() {
+    bOk = false;
+    try {
+        const recalc::ImpostazioniRicalcolo s = recalc::Impostazioni_Carica(conto());
+        const recalc::RecalcOptions& o = s.opzioni;
+        nBaseDebito = o.nBaseDebito;
+        nBaseCredito = o.nBaseCredito;
+        nCapitalizzazione = o.nCapitalizzazione;
+        nDivisoreRic = o.nDivisoreRic;
+        nDisponibilita = o.nDisponibilita;
+        nTuttiGiorni = o.nTuttiGiorni;
+        nRitenuta = o.nRitenuta;
+        // The limits follow at the first activation; the editor opens only on the user's choice.
+        for (auto* b : Option1) b->blockSignals(true);
+        for (auto* b : Option2) b->blockSignals(true);
+        for (auto* b : Option3) b->blockSignals(true);
+        if (nBaseDebito >= 1 && nBaseDebito <= 2) Option1[nBaseDebito - 1]->setChecked(true);
+        if (nBaseCredito >= 1 && nBaseCredito <= 2) Option2[nBaseCredito - 1]->setChecked(true);
+        if (nCapitalizzazione >= 0 && nCapitalizzazione <= 4) Option3[nCapitalizzazione]->setChecked(true);
+        for (auto* b : Option1) b->blockSignals(false);
+        for (auto* b : Option2) b->blockSignals(false);
+        for (auto* b : Option3) b->blockSignals(false);
+        cmdPeriodicita->setEnabled(nCapitalizzazione == 4);
+        Check2->setChecked(true);
+        Check2->setEnabled(false);
+        const recalc::TipiInclusi t = recalc::tipiDaMaschera(s.maschera);
+        Check1[0]->setChecked(t.speseVarie);
+        Check1[1]->setChecked(t.cms);
+        Check1[2]->setChecked(t.speseTrimestrali);
+        Check1[3]->setChecked(t.altriRapporti);
+        Check3->setChecked(nTuttiGiorni != 0);
+        Check4->setChecked(nRitenuta != 0);
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Caricamento Form frmVORRicalcoloSet"));
+    }
+}
+
+void frmVORRicalcoloSet::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!m_attivato) Form_Activate();
+}
+
+void frmVORRicalcoloSet::Form_Activate() {
+    m_attivato = true;
+    limiti(true, nBaseDebito - 1);
+    limiti(false, nBaseCredito - 1);
+    try {
+        m_tabelle = P::TabelleTassi_Carica(conto(), *support::Ambiente().internalConnection());
+    } catch (const vb::Error&) {
+        // The list keeps what was read; the grid still loads.
+        if (!m_tabelle) m_tabelle = std::make_shared<wa::WorkArea>(std::vector<wa::FieldDef>{
+                            {QStringLiteral("Descrizione"), wa::FieldType::Text, 64},
+                            {QStringLiteral("ID"), wa::FieldType::Int64},
+                            {QStringLiteral("Codice"), wa::FieldType::Text, 12}});
+    }
+    Periodi_Leggi();
+}
+
+void frmVORRicalcoloSet::limiti(bool debito, int indice) {
+    if (indice < 0 || indice > 1) return;
+    try {
+        (debito ? nBaseDebito : nBaseCredito) = indice + 1;
+        const db::ConnectionPtr c = support::Ambiente().ConnConto();
+        vb::Date& primo = indice == 0 ? dInizioValuta : dInizioContabile;
+        vb::Date& ultimo = indice == 0 ? dFineValuta : dFineContabile;
+        if (indice == 0) engine::DateLimite_Valuta(c.get(), prompt::current(), primo, ultimo, nMovimentiPeriodo);
+        else engine::DateLimite_Contabili(c.get(), prompt::current(), primo, ultimo, nMovimentiPeriodo);
+        if (nMovimentiPeriodo == 0) primo = ultimo = vb::Today();
+        DTPicker1[0]->setValue(primo);
+        DTPicker1[1]->setValue(ultimo);
+        ultimo = ultimo + 1;
+        txtDurata->setText(QString::number(ultimo - primo));
+        txtRecords->setText(QString::number(nMovimentiPeriodo));
+        cmdOK->setEnabled(DTPicker1[1]->Value() >= DTPicker1[0]->Value());
+    } catch (const vb::Error& e) {
+        prompt::showError(e, debito ? QStringLiteral("Impostazione Limiti di Elaborazione Movimenti a Debito")
+                                    : QStringLiteral("Impostazione Limiti di Elaborazione Movimenti a Credito"));
+    }
+}
+
+void frmVORRicalcoloSet::capitalizzazione(int indice) {
+    nCapitalizzazione = indice;
+    if (indice == 0) Check4->setChecked(false);
+    cmdPeriodicita->setEnabled(indice == 4);
+    if (indice == 4) cmdPeriodicita->click();
+}
+
+void frmVORRicalcoloSet::Periodi_Leggi() {
+    try {
+        vb::Date primo = dInizioContabile, ultimo = dFineContabile;
+        long numero = nMovimentiPeriodo;
+        engine::DateLimite_Contabili(support::Ambiente().ConnConto().get(), prompt::current(), primo, ultimo, numero);
+        const bool modificati = m_schedule.modificati;
+        m_schedule = P::Periodi_Leggi(conto(), *support::Ambiente().internalConnection(), *m_tabelle, primo,
+                                      prompt::current());
+        m_schedule.modificati = m_schedule.modificati || modificati;
+        if (m_schedule.modificati) {
+            dInizioContabile = primo;
+            dFineContabile = ultimo;
+        }
+        auto list = std::make_shared<grid::DropDownList>();
+        list->area = m_tabelle;
+        list->valueField = QStringLiteral("Descrizione");
+        list->columns.resize(3);
+        list->columns[0].field = QStringLiteral("Descrizione");
+        list->columns[0].caption = QStringLiteral("Tabelle Tassi");
+        list->columns[0].width = modVORComune::toPixels(3500);
+        list->columns[1].field = QStringLiteral("ID");
+        list->columns[1].caption = QStringLiteral("ID");
+        list->columns[2].field = QStringLiteral("Codice");
+        list->columns[2].caption = QStringLiteral("Codice");
+        std::vector<grid::Column> cols(11);
+        const char* fields[] = {"XXX_GGInizio",   "XXX_MMInizio",   "XXX_AAInizio",   "XXX_TabellaDDesc",
+                                "XXX_TabellaCDesc", "",             "XXX_DataInizio", "XXX_IDTabellaD",
+                                "XXX_IDTabellaC", "XXX_CodTabellaD", "XXX_CodTabellaC"};
+        const char* captions[] = {"GG", "MM", "ANNO", "Criterio di Ricalcolo Tassi Debitori",
+                                  "Criterio di Ricalcolo Tassi Creditori", "S", "Data Inizio", "ID P", "ID C",
+                                  "Codice Passive", "Codice Attive"};
+        const int widths[] = {450, 450, 700, 4200, 4200, 400, 1300, 800, 800, 1400, 1400};
+        for (int i = 0; i < 11; ++i) {
+            cols[i].field = QLatin1String(fields[i]);
+            cols[i].caption = QString::fromUtf8(captions[i]);
+            cols[i].width = modVORComune::toPixels(widths[i]);
+        }
+        cols[P::ColTabellaD].list = list;
+        cols[P::ColTabellaC].list = list;
+        cols[P::ColTabellaD].button = cols[P::ColTabellaC].button = true;
+        cols[P::ColStato].rowState = true;
+        cols[P::ColStato].pictures = grid::rowStatePictures();
+        cols[P::ColStato].align = Qt::AlignCenter;
+        cols[P::ColDataInizio].locked = true;
+        for (int i = P::ColIDD; i <= P::ColCodC; ++i) cols[i].visible = false;
+        grdDataGrid1->setColumns(cols);
+        grdDataGrid1->setWorkArea(m_schedule.periodi);
+        shell::GrigliaFormatta(*grdDataGrid1);
+        Edit();
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Caricamento Tabella Ricalcolo"));
+    }
+}
+
+void frmVORRicalcoloSet::AddNew() {
+    m_aggiuntaRiga = true;
+    m_modificaGriglia = false;
+    const int pos = P::AddNew(m_schedule, *support::Ambiente().internalConnection(), *m_tabelle, prompt::current());
+    grdDataGrid1->syncFromWorkArea();
+    grdDataGrid1->setAllowEdits(true);
+    grdDataGrid1->setCurrentRow(pos);
+    grdDataGrid1->setCurrentColumn(P::ColGG);
+}
+
+void frmVORRicalcoloSet::Edit() {
+    m_modificaGriglia = true;
+    m_aggiuntaRiga = false;
+    grdDataGrid1->setAllowEdits(true);
+    if (m_schedule.periodi->recordCount() == 0) AddNew();
+    grdDataGrid1->setCurrentColumn(P::ColGG);
+}
+
+void frmVORRicalcoloSet::verificaCella(bool& cancel) {
+    const int row = grdDataGrid1->currentRow(), col = grdDataGrid1->currentColumn();
+    if (row < 0) return;
+    std::array<QString, 3> testi;
+    for (int c = 0; c < 3; ++c) testi[c] = c == col ? grdDataGrid1->currentCellText() : grdDataGrid1->text(c);
+    const P::CellaEsito e = P::Periodi_VerificaCella(col, testi, dInizioContabile, dFineContabile, prompt::current());
+    if (e.nuovoTesto) grdDataGrid1->setCurrentCellText(*e.nuovoTesto);
+    cancel = e.rifiuta;
+    if (e.rifiuta) {
+        QApplication::beep();
+        if (e.prossimaColonna >= 0) grdDataGrid1->setCurrentColumn(e.prossimaColonna);
+        grdDataGrid1->editCurrentCell();
+    } else if (e.data) {
+        m_schedule.periodi->setValueAt(row, P::XXX_DataInizio, *e.data);
+        m_schedule.modificati = true;
+    }
+    grdDataGrid1->selectCellText(0, grdDataGrid1->currentCellText().size());
+}
+
+void frmVORRicalcoloSet::dopoAggiornamento(int col) {
+    wa::WorkArea& w = *m_schedule.periodi;
+    const int row = grdDataGrid1->currentRow();
+    if (row < 0) return;
+    const wa::RowStatus stato = w.rowAt(row).status();
+    if (col == P::ColTabellaD && stato == wa::StatusNew) {
+        // A new row's credit side follows its debit side until set on its own.
+        w.setValueAt(row, P::XXX_TabellaCDesc, w.rowAt(row).value(P::XXX_TabellaDDesc));
+        w.setValueAt(row, P::XXX_IDTabellaC, w.rowAt(row).value(P::XXX_IDTabellaD));
+        w.setValueAt(row, P::XXX_CodTabellaC, w.rowAt(row).value(P::XXX_CodTabellaD));
+    }
+    if (col == P::ColTabellaC && stato == wa::StatusNew) w.setStatusAt(row, wa::StatusChanged);
+    if (stato == wa::StatusRead || stato == wa::StatusDeleted) w.setStatusAt(row, wa::StatusChanged);
+    m_schedule.modificati = true;
+    grdDataGrid1->syncFromWorkArea();
+    grdDataGrid1->selectCellText(0, grdDataGrid1->currentCellText().size());
+}
+
+void frmVORRicalcoloSet::eliminazione(int row) {
+    if (!grdDataGrid1->allowEdits() || row < 0) return;
+    wa::WorkArea& w = *m_schedule.periodi;
+    if (w.rowAt(row).status() == wa::StatusDeleted) {
+        w.setStatusAt(row, wa::StatusChanged);
+    } else {
+        QApplication::beep();
+        const QString text = QStringLiteral("Attenzione !!\r\nQuesta Operazione Elimina il Periodo ") +
+                             w.rowAt(row).getDate(P::XXX_DataInizio).toString() +
+                             QStringLiteral("\r\nConferma Eliminazione ?\r\n(Il Periodo potrà essere Ripristinato "
+                                            "prima del Salvataggio su Disco)");
+        if (prompt::current().message(prompt::Icon::Exclamation, prompt::Buttons::YesNo, QStringLiteral("VOR"), text,
+                                      2) != prompt::Yes)
+            return;
+        w.setStatusAt(row, wa::StatusDeleted);
+    }
+    m_schedule.modificati = true;
+    grdDataGrid1->syncFromWorkArea();
+}
+
+void frmVORRicalcoloSet::invio(int& key) {
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
+    if (grdDataGrid1->currentColumn() != P::ColStato || !(m_aggiuntaRiga || m_modificaGriglia)) return;
+    key = 0;
+    bool cancel = false;
+    verificaCella(cancel);
+    if (cancel || !grdDataGrid1->commitEdit()) return;
+    wa::WorkArea& w = *m_schedule.periodi;
+    w.setAbsolutePosition(grdDataGrid1->currentRow());
+    const wa::WorkArea::Bookmark b = w.bookmark();
+    w.sort({{P::XXX_DataInizio}});
+    w.gotoBookmark(b);
+    if (m_aggiuntaRiga) w.moveLast();
+    const int next = w.absolutePosition() + 1;
+    grdDataGrid1->syncFromWorkArea();
+    if (next >= w.recordCount()) {
+        AddNew();
+    } else {
+        grdDataGrid1->setCurrentRow(next);
+    }
+}
+
+void frmVORRicalcoloSet::sceltaTabella(int col, bool chosen) {
+    if (!chosen) return;
+    m_colonnaTabella = col;
+    const int row = grdDataGrid1->currentRow();
+    if (row < 0 || m_tabelle->eof() || m_tabelle->bof()) return;
+    wa::WorkArea& w = *m_schedule.periodi;
+    if (m_colonnaTabella == P::ColTabellaD) {
+        w.setValueAt(row, P::XXX_IDTabellaD, m_tabelle->getInt(P::ID));
+        w.setValueAt(row, P::XXX_CodTabellaD, m_tabelle->getText(P::Codice));
+    } else if (m_colonnaTabella == P::ColTabellaC) {
+        w.setValueAt(row, P::XXX_IDTabellaC, m_tabelle->getInt(P::ID));
+        w.setValueAt(row, P::XXX_CodTabellaC, m_tabelle->getText(P::Codice));
+    }
+}
+
+void frmVORRicalcoloSet::cmdOK_Click() {
+    if (!grdDataGrid1->commitEdit()) return;
+    recalc::ImpostazioniRicalcolo s;
+    recalc::RecalcOptions& o = s.opzioni;
+    o.nBaseDebito = nBaseDebito;
+    o.nBaseCredito = nBaseCredito;
+    o.nCapitalizzazione = nCapitalizzazione;
+    o.nDivisoreRic = nDivisoreRic;
+    o.nDisponibilita = Check2->isChecked() ? 1 : 0;
+    o.nTuttiGiorni = Check3->isChecked() ? 1 : 0;
+    o.nRitenuta = Check4->isChecked() ? 1 : 0;
+    s.maschera = recalc::mascheraDaTipi({Check1[0]->isChecked(), Check1[1]->isChecked(), Check1[2]->isChecked(),
+                                        Check1[3]->isChecked()});
+    try {
+        db::Connection& c = conto();
+        std::function<void()> periodi;
+        if (m_schedule.modificati) periodi = [&c, this] { P::Periodi_Scrivi(c, *m_schedule.periodi); };
+        recalc::Impostazioni_Salva(c, s, periodi);
+    } catch (const vb::Error& e) {
+        // Nothing was stored: the dialog stays open with its edits for another try.
+        prompt::showError(e, QStringLiteral("Scrittura Tabella Ricalcolo"));
+        return;
+    }
+    nDisponibilita = o.nDisponibilita;
+    nTuttiGiorni = o.nTuttiGiorni;
+    nRitenuta = o.nRitenuta;
+    bOk = true;
+    accept();
+}

@@ -1,0 +1,151 @@
+// The recalculation window as a user drives it: the settings shown after the dialog,
+// "&Elabora" filling the grid with the engine's rows, the capitalisation-only view,
+// and no closing while a run holds the header.
+
+#include "common/account_fixture.h"
+#include "common/fresh_registry.h"
+#include "common/program_environment.h"
+#include "platform/clock.h"
+#include "platform/date_picker.h"
+#include "platform/grid.h"
+#include "platform/prompt_double.h"
+#include "recalculation/details.h"
+#include "recalculation/frmVORRicalcolo.h"
+#include "recalculation/settings_store.h"
+#include "schema/columns.h"
+#include "shell/modVORMain.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using fixture::d;
+namespace Ric = recalc::Ric;
+
+class RecalcWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        modVORMain::resetShared();
+        vb::setFixedToday(d(2024, 5, 17));
+        support::Ambiente().setValutaLire(false);
+        const int t08 = f.addRateTable(fixture::Internal, "TASSO_08", {{d(2000, 1, 1), 10}});
+        f.conto().exec(QStringLiteral("INSERT INTO VOR_Ricalcolo (DataRuriridomento, RIC_IDTassiA, RIC_IDTassiP, "
+                                      "RIC_CodTassiP, RIC_CodTassiA) VALUES ('2000-01-01', ?, ?, 'TASSO_08', 'TASSO_08')"),
+                       {t08, t08});
+        for (auto [when, euro, segno] : {std::tuple{d(2005, 1, 1), 10000.0, "D"}, {d(2005, 6, 10), 2500.0, "A"},
+                                         {d(2005, 12, 31), 100.0, "A"}}) {
+            fixture::Movement m;
+            m.booked = when;
+            m.value = when;
+            m.euro = euro;
+            m.segno = QLatin1String(segno);
+            f.addMovement(m);
+        }
+        namespace W = schema::VOR_Ritenute;
+        f.insert(f.interno(), W::name, {{W::DataRuriridomento, d(1974, 1, 1)}, {W::CRF_PRitenuta, 30.0}, {W::Codice, "A"}});
+        f.insert(f.interno(), W::name, {{W::DataRuriridomento, d(1996, 6, 20)}, {W::CRF_PRitenuta, 27.0}, {W::Codice, "B"}});
+        env.openAccount();
+    }
+    void TearDown() override {
+        w.reset();
+        env.closeAccount();
+        vb::setFixedToday(std::nullopt);
+        modVORMain::resetShared();
+    }
+    void open() {
+        w = std::make_unique<frmVORRicalcolo>();
+        w->apriImpostazioni = [this] {
+            auto s = recalc::Impostazioni_Carica(f.conto());
+            s.opzioni.nCapitalizzazione = 3;
+            recalc::Impostazioni_Salva(f.conto(), s);
+            return true;
+        };
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        w->activated();
+    }
+
+    fixture::FreshRegistry registry;
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env{f};
+    prompt::ScriptedPrompt prompt;
+    prompt::ScriptedPrompt::Installer installer{prompt};
+    std::unique_ptr<frmVORRicalcolo> w;
+};
+
+TEST_F(RecalcWindow, RunShowsTheEnginesRows) {
+    open();
+    EXPECT_EQ(w->windowTitle(), "VOR - Ricalcolo Interessi per Data Valuta");
+    EXPECT_EQ(w->lblCapitalizzazione->text(), "Capitalizzazione Trimestrale");
+    EXPECT_EQ(w->DTPicker1[0]->Value(), d(2005, 1, 1));
+    EXPECT_EQ(w->DTPicker1[1]->Value(), d(2005, 12, 31));
+    ASSERT_TRUE(w->cmdOK->isEnabled()) << (prompt.messages().empty() ? "" : prompt.messages()[0].text.toStdString());
+    EXPECT_FALSE(w->grdDataGrid1->isVisible());
+
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->risultati().completed()) << (prompt.messages().empty() ? "" : prompt.messages()[0].text.toStdString());
+    EXPECT_TRUE(w->grdDataGrid1->isVisible());
+    EXPECT_TRUE(w->frmTestata->isEnabled());
+    EXPECT_TRUE(w->cmdGrafico->isEnabled());
+    EXPECT_TRUE(w->lblMessaggi->text().startsWith(QLatin1String("Ricalcolo Periodo 01/01/2005-31/12/2005 Eseguita in ")));
+
+    // The grid holds the rows of the same run made directly.
+    recalc::RecalcInputs in;
+    in.conto = &f.conto();
+    in.interno = &f.interno();
+    in.dal = d(2005, 1, 1);
+    in.al = d(2005, 12, 31);
+    in.mask = recalc::Impostazioni_Carica(f.conto()).maschera;
+    in.options = recalc::Opzioni_Leggi(f.conto());
+    in.tabelleTassi = recalc::RIC_LeggiTassi(f.conto(), f.interno(), prompt).rows;
+    in.ritenute = recalc::RIC_LeggiRitenute(f.interno(), prompt).rows;
+    const recalc::RecalcResults direct = recalc::RIC_Elabora(in, engine::noProgress(), prompt);
+    const wa::WorkArea& shown = *w->grdDataGrid1->workArea();
+    ASSERT_EQ(shown.recordCount(), direct.rstRicalcolo->recordCount());
+    for (int pos = 0; pos < shown.recordCount(); ++pos) {
+        EXPECT_EQ(shown.rowAt(pos).getText(Ric::XXX_DataValuta), direct.rstRicalcolo->rowAt(pos).getText(Ric::XXX_DataValuta));
+        EXPECT_EQ(shown.rowAt(pos).getDouble(Ric::XXX_VESaldi), direct.rstRicalcolo->rowAt(pos).getDouble(Ric::XXX_VESaldi));
+    }
+    // Euro shown: the Euro balance, not the Lire one; no withholding column.
+    EXPECT_TRUE(w->grdDataGrid1->column(9).visible);
+    EXPECT_FALSE(w->grdDataGrid1->column(8).visible);
+    EXPECT_FALSE(w->grdDataGrid1->column(22).visible);
+
+    // The movements of 10/06 under its row; Esc closes them.
+    const int row = [&] {
+        for (int pos = 0; pos < shown.recordCount(); ++pos)
+            if (shown.rowAt(pos).getText(Ric::XXX_DataValuta) == "10/06/2005") return pos;
+        return -1;
+    }();
+    emit w->grdDataGrid1->cellButtonClicked(row, 1);
+    ASSERT_TRUE(w->TDBGrid1->isVisible());
+    const wa::WorkArea& day = *w->TDBGrid1->workArea();
+    ASSERT_EQ(day.recordCount(), 3);  // previous balance, the credit, the day's balance
+    EXPECT_EQ(day.rowAt(1).getDouble(recalc::MoviGiorno::XXX_VETotaleA), 2500);
+    EXPECT_FALSE(w->TDBGrid1->column(2).visible);  // Euro shown
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    EXPECT_FALSE(w->TDBGrid1->isVisible());
+
+    // Only the capitalisation rows.
+    QTest::mouseClick(w->Check1, Qt::LeftButton);
+    const wa::WorkArea& caps = *w->grdDataGrid1->workArea();
+    ASSERT_GT(caps.recordCount(), 0);
+    for (int pos = 0; pos < caps.recordCount(); ++pos) EXPECT_NE(caps.rowAt(pos).getInt(Ric::XXX_Capitalizzazione), 0);
+    EXPECT_EQ(caps.recordCount(), 5);  // four quarters and the totals row
+}
+
+TEST_F(RecalcWindow, NoClosingWhileTheHeaderIsHeld) {
+    open();
+    w->frmTestata->setEnabled(false);  // as during a run
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    w->frmTestata->setEnabled(true);
+}
+
+}  // namespace

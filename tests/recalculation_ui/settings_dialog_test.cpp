@@ -1,0 +1,158 @@
+// The recalculation settings dialog and the capitalisation spans editor as a user
+// drives them: defaults at the first opening, "&Applica" storing options and schedule
+// together or nothing, and an editor that stays open when its save fails.
+
+#include "common/account_fixture.h"
+#include "common/fresh_registry.h"
+#include "common/program_environment.h"
+#include "platform/clock.h"
+#include "platform/date_picker.h"
+#include "platform/grid.h"
+#include "platform/prompt_double.h"
+#include "recalculation/frmVORRicalcoloPeriodiCap.h"
+#include "recalculation/frmVORRicalcoloSet.h"
+#include "recalculation/settings_store.h"
+#include "schema/keystore.h"
+#include "shell/modVORMain.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using fixture::d;
+
+class RecalcDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        modVORMain::resetShared();
+        vb::setFixedToday(d(2024, 5, 17));
+        for (const char* code : {"TASSO_08", "TASSO_16", "TASSO_17"}) f.addRateTable(fixture::Internal, code);
+        fixture::Movement m;
+        m.booked = d(2005, 1, 1);
+        m.euro = 10;
+        f.addMovement(m);
+        m.booked = d(2005, 12, 31);
+        f.addMovement(m);
+        env.openAccount();
+    }
+    void TearDown() override {
+        env.closeAccount();
+        vb::setFixedToday(std::nullopt);
+        modVORMain::resetShared();
+    }
+    QString key(const char* code) {
+        return modVORComune::Chiave_Leggi(f.conto(), QLatin1String(code), modVORComune::KeyText).toString();
+    }
+    int ricalcoloRows() { return int(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Ricalcolo")).toLongLong()); }
+
+    fixture::FreshRegistry registry;
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env{f};
+    prompt::ScriptedPrompt prompt;
+    prompt::ScriptedPrompt::Installer installer{prompt};
+};
+
+TEST_F(RecalcDialogs, FirstOpeningShowsTheDefaultsAndApplyStoresThem) {
+    frmVORRicalcoloSet dlg;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    EXPECT_TRUE(dlg.Option1[0]->isChecked());
+    EXPECT_TRUE(dlg.Option2[0]->isChecked());
+    EXPECT_TRUE(dlg.Option3[0]->isChecked());
+    for (QCheckBox* c : dlg.Check1) EXPECT_TRUE(c->isChecked());
+    EXPECT_TRUE(dlg.Check2->isChecked());
+    EXPECT_FALSE(dlg.Check2->isEnabled());
+    EXPECT_FALSE(dlg.Check3->isChecked());
+    EXPECT_FALSE(dlg.cmdPeriodicita->isEnabled());
+    EXPECT_EQ(dlg.DTPicker1[0]->Value(), d(2005, 1, 1));
+    EXPECT_EQ(dlg.DTPicker1[1]->Value(), d(2005, 12, 31));
+    EXPECT_EQ(dlg.txtDurata->text(), "365");
+    EXPECT_EQ(dlg.txtRecords->text(), "2");
+    ASSERT_EQ(dlg.grdDataGrid1->workArea()->recordCount(), 1);  // the default period from 01/04/1997
+    EXPECT_EQ(dlg.grdDataGrid1->workArea()->rowAt(0).getText(recalc::periodi::XXX_TabellaDDesc), "TASSO_08");
+    EXPECT_TRUE(key("BARICELA04").isEmpty());
+    EXPECT_TRUE(prompt.messages().empty());
+
+    dlg.Check1[1]->setChecked(false);
+    dlg.Check3->setChecked(true);
+    QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+    EXPECT_TRUE(dlg.bOk);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(key("BARICELA04"), recalc::mascheraDaTipi({true, false, true, true}));
+    const recalc::RecalcOptions o = recalc::Opzioni_Leggi(f.conto());
+    EXPECT_EQ(o.nTuttiGiorni, 1);
+    EXPECT_EQ(o.nDisponibilita, 1);
+    EXPECT_EQ(ricalcoloRows(), 1);  // the defaults stored without a change
+}
+
+TEST_F(RecalcDialogs, AFailedApplyKeepsTheDialogAndStoresNothing) {
+    f.conto().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON VOR_Ricalcolo BEGIN "
+                                  "SELECT RAISE(ABORT, 'refused'); END"));
+    frmVORRicalcoloSet dlg;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    dlg.Check3->setChecked(true);
+    QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+    EXPECT_FALSE(dlg.bOk);
+    EXPECT_TRUE(dlg.isVisible());
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_TRUE(prompt.messages()[0].text.contains(QStringLiteral("Operazione: Scrittura Tabella Ricalcolo")));
+    EXPECT_TRUE(key("BARICELA04").isEmpty());
+    EXPECT_EQ(recalc::Opzioni_Leggi(f.conto()).nTuttiGiorni, 0);
+    // Mended, the same press stores both.
+    f.conto().exec(QStringLiteral("DROP TRIGGER refuse"));
+    QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+    EXPECT_TRUE(dlg.bOk);
+    EXPECT_EQ(ricalcoloRows(), 1);
+    EXPECT_EQ(recalc::Opzioni_Leggi(f.conto()).nTuttiGiorni, 1);
+}
+
+TEST_F(RecalcDialogs, VariablePeriodicityOpensTheEditorWithThePickersMonths) {
+    frmVORRicalcoloSet dlg;
+    std::vector<int> opened;
+    dlg.apriPeriodicita = [&](int a, int m, int b, int n) { opened = {a, m, b, n}; };
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    QTest::mouseClick(dlg.Option3[4], Qt::LeftButton);
+    EXPECT_EQ(opened, (std::vector<int>{2005, 1, 2005, 12}));
+    EXPECT_TRUE(dlg.cmdPeriodicita->isEnabled());
+    dlg.Check4->setChecked(true);
+    QTest::mouseClick(dlg.Option3[0], Qt::LeftButton);
+    EXPECT_FALSE(dlg.Check4->isChecked());
+    EXPECT_FALSE(dlg.cmdPeriodicita->isEnabled());
+}
+
+TEST_F(RecalcDialogs, SpansEditorStaysOpenWhenItsSaveFails) {
+    f.conto().exec(QStringLiteral("INSERT INTO VOR_Capitalizzazione (VOC_MesePartenza, VOC_AnnoPartenza, "
+                                  "VOC_NCapitalizzazione) VALUES (12, 2003, 3), (12, 2004, 1)"));
+    f.conto().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON VOR_Capitalizzazione BEGIN "
+                                  "SELECT RAISE(ABORT, 'refused'); END"));
+    frmVORRicalcoloPeriodiCap editor;
+    editor.AnnoInizio = 2000;
+    editor.meseInizio = 1;
+    editor.AnnoFine = 2005;
+    editor.meseFine = 12;
+    QTimer::singleShot(0, &editor, [&] {
+        emit editor.TDBGrid1->rowDoubleClicked(0);
+        prompt.queueAnswer(prompt::Yes);
+        editor.reject();  // the save fails: the window and its edits stay
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_EQ(editor.editor().periodi->recordCount(), 1);
+        f.conto().exec(QStringLiteral("DROP TRIGGER refuse"));
+        prompt.queueAnswer(prompt::Yes);
+        editor.reject();
+    });
+    editor.exec();
+    const auto msgs = prompt.messages();
+    ASSERT_EQ(msgs.size(), 3u);  // the question, the error box, the question
+    EXPECT_TRUE(msgs[1].text.contains(QStringLiteral("Operazione: Scrittura Tabella Periodicità Capitalizzazione")));
+    EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Capitalizzazione")).toLongLong(), 1);
+}
+
+}  // namespace
