@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <vector>
 
@@ -26,6 +27,15 @@ using namespace benchdata;
 using Clock = std::chrono::steady_clock;
 
 double g_readSeconds = 0, g_runSeconds = 0, g_passSeconds = 0;
+// Processor time of each, steadier than elapsed time on a machine shared with other work.
+double g_readCpu = 0, g_runCpu = 0;
+
+double seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+double cpuNow() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 struct PlainRow {
     vb::Date booked, valuta;
@@ -37,9 +47,10 @@ struct PlainRow {
 
 void BM_ReadMovementsAndBreakdowns(benchmark::State& state) {
     Account& a = account();
-    double total = 0;
+    double total = 0, cpu = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
+        const double c0 = cpuNow();
         std::vector<PlainRow> out;
         auto q = a.conto->query(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7 FROM %8 ORDER BY %3")
                                     .arg(n(M::DataRuriridomento), n(M::MvB_DataValuta), n(M::MvB_ID),
@@ -57,9 +68,11 @@ void BM_ReadMovementsAndBreakdowns(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(out.data());
         benchmark::DoNotOptimize(cbx.data());
-        total += std::chrono::duration<double>(Clock::now() - t0).count();
+        total += seconds(t0);
+        cpu += cpuNow() - c0;
     }
     g_readSeconds = total / static_cast<double>(state.iterations());
+    g_readCpu = cpu / static_cast<double>(state.iterations());
 }
 
 teg::AnalysisContext makeContext(Account& a, prompt::Prompt& prompt) {
@@ -89,18 +102,21 @@ teg::RunSettings runSettings(const Account& a) {
 
 void BM_TegAnalysis(benchmark::State& state) {
     Account& a = account();
-    double total = 0;
+    double total = 0, cpu = 0;
     for (auto _ : state) {
         prompt::ScriptedPrompt prompt;  // every question answered Yes
         const auto t0 = Clock::now();
+        const double c0 = cpuNow();
         teg::AnalysisResults r = teg::TEG_Elabora(runSettings(a), *a.interno, *a.conto, engine::noProgress(), prompt);
         teg::TEG_NumeriDataOperazione(r.contesto, r, engine::noProgress(), prompt);
-        total += std::chrono::duration<double>(Clock::now() - t0).count();
+        total += seconds(t0);
+        cpu += cpuNow() - c0;
         if (!r.bElaborato || !r.scomposizione.Check1) state.SkipWithError("the run did not complete");
         state.counters["movements"] = r.contesto.rstMovimenti.clone().recordCount();
         state.counters["TEG"] = r.tassi.tTEG;
     }
     g_runSeconds = total / static_cast<double>(state.iterations());
+    g_runCpu = cpu / static_cast<double>(state.iterations());
 }
 
 void BM_OneNumbersPass(benchmark::State& state) {
@@ -120,7 +136,7 @@ void BM_OneNumbersPass(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ReadMovementsAndBreakdowns)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_TegAnalysis)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TegAnalysis)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OneNumbersPass)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
@@ -131,6 +147,9 @@ int main(int argc, char** argv) {
     if (g_readSeconds > 0 && g_runSeconds > 0)
         std::printf("TEG analysis %.1f ms, read into vector %.1f ms, ratio %.2f (bar 3); one numbers pass %.1f ms\n",
                     g_runSeconds * 1000, g_readSeconds * 1000, g_runSeconds / g_readSeconds, g_passSeconds * 1000);
+    if (g_readCpu > 0 && g_runCpu > 0)
+        std::printf("processor time: TEG analysis %.1f ms, read into vector %.1f ms, ratio %.2f\n", g_runCpu * 1000,
+                    g_readCpu * 1000, g_runCpu / g_readCpu);
     printPeakMemory();
     return 0;
 }

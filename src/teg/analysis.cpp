@@ -343,11 +343,12 @@ bool TEG_NumeriDataOperazione(AnalysisContext& ctx, AnalysisResults& r, engine::
                               prompt::Prompt& prompt) {
     r.tm = {};
     progress.log(QStringLiteral("Calcolo Numeri per Data Contabile (Tutti i Movimenti)"));
-    PassRun p = runPass(ctx, {ctx.tegDal, ctx.tegAl, kAll, DateBasis::Booking}, progress, prompt);
+    // Its day rows become the last ones, as every pass's do.
+    PassRun p = nextPass(ctx, r, {ctx.tegDal, ctx.tegAl, kAll, DateBasis::Booking}, progress, prompt);
     if (!p.ok) return false;
     r.tm = p.numeri;
     TEG_TrimestriSalva(ctx.trimestri, Passaggio::ABDC);
-    ctx.spareRows = std::move(p.rows);
+    keepRows(ctx, r, p);
     return true;
 }
 

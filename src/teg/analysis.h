@@ -166,7 +166,8 @@ bool TEG_ScomposizioneContabile(AnalysisContext& ctx, AnalysisResults& r, engine
 // `step` is called after the recalculation and after each variant (the run's bar).
 bool TEG_Scomposizione(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress,
                        prompt::Prompt& prompt, const std::function<void()>& step = {});
-// Numbers by booking date of all movements but SAI and COC, saved as "ABDC".
+// Numbers by booking date of all movements but SAI and COC, saved as "ABDC"; its day rows
+// become the last ones.
 bool TEG_NumeriDataOperazione(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress,
                               prompt::Prompt& prompt);
 
