@@ -7,7 +7,10 @@
 #include "database/frmVORServizi.h"
 #include "mortgage/frmZELMain.h"
 #include "reference/frmVORCausali.h"
+#include "reference/frmVORCms.h"
+#include "reference/frmVORFidi.h"
 #include "reference/frmVORInteressi.h"
+#include "reference/frmVORParametri.h"
 #include "reference/standard_data.h"
 #include "reports/annex_registration.h"
 #include "reports/frmVORAllegatiSet.h"
@@ -30,6 +33,9 @@ void wireSubsystems() {
     // The working windows of the main window, one line each.
     shell::registerWindow(shell::windowKey::CAUSALI, [](QWidget* parent) { return new frmVORCausali(parent); });
     shell::registerWindow(shell::windowKey::INTERESSI, [](QWidget* parent) { return new frmVORInteressi(parent); });
+    shell::registerWindow(shell::windowKey::FIDI, [](QWidget* parent) { return new frmVORFidi(parent); });
+    shell::registerWindow(shell::windowKey::PARAMETRI, [](QWidget* parent) { return new frmVORParametri(parent); });
+    shell::registerWindow(shell::windowKey::CMS, [](QWidget* parent) { return new frmVORCms(parent); });
     shell::registerWindow(shell::windowKey::DBRIEPILOGO, [](QWidget* parent) { return new frmVORDBRiepilogo(parent); });
 
     // The tools of the services window.
