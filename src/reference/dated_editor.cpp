@@ -16,6 +16,7 @@
 #include "support/messaggi.h"
 
 #include <QApplication>
+#include <QMdiSubWindow>
 #include <QVBoxLayout>
 
 namespace dated {
@@ -34,9 +35,10 @@ DatedEditor::DatedEditor(const Settings& settings, QWidget* parent)
 DatedEditor::~DatedEditor() = default;
 
 void DatedEditor::setUp(std::vector<grid::Column> columns, int stateColumn,
-                        const std::vector<int>& designWidthsTwips, bool keepStatusWhileEdited) {
+                        const std::vector<int>& designWidthsTwips, bool keepStatusWhileEdited, bool stateTips) {
     m_grid->setColumns(std::move(columns));
-    m_frame = new GridFrame(m_grid, {stateColumn, rateStateTips(), keepStatusWhileEdited});
+    m_frame = new GridFrame(m_grid, {stateColumn, stateTips ? rateStateTips() : std::array<QString, 4>{},
+                                     keepStatusWhileEdited});
     m_frame->toggled = [this](int) { setModified(true); };
     m_lire = support::Ambiente().ValutaLire();
     connect(m_grid, &grid::DataGrid::focusGained, this, [this] {
@@ -71,6 +73,15 @@ bool DatedEditor::firstActivation() {
 
 void DatedEditor::unloading() { m_loaded = false; }
 
+void DatedEditor::showEvent(QShowEvent* event) {
+    WorkingForm::showEvent(event);
+    // A window that keeps no geometry opens centred on the main window.
+    if (m_settings.design.settingsKey || m_centred) return;
+    m_centred = true;
+    fitWidth();
+    modVORComune::Form_Centra(this, true);
+}
+
 bool DatedEditor::Leggi() {
     try {
         m_grid->setWorkArea(nullptr);
@@ -82,6 +93,7 @@ bool DatedEditor::Leggi() {
         shell::GrigliaFormatta(*m_grid, m_lire);
         applyKeptWidths();
         bound();
+        fitWidth();
         m_loaded = true;
         setSaveState(true);
         return true;
@@ -89,6 +101,16 @@ bool DatedEditor::Leggi() {
         readFailed(e);
         return false;
     }
+}
+
+void DatedEditor::fitWidth() {
+    // Wide enough to show every column; a maximised window keeps its size.
+    m_frame->fitCaptions();
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    if (frame->isMaximized()) return;
+    const QMargins m = layout()->contentsMargins();
+    const int needed = m_frame->neededWidth() + m.left() + m.right() + frame->width() - width();
+    if (needed > frame->width()) frame->resize(needed, frame->height());
 }
 
 void DatedEditor::readFailed(const vb::Error& e) {

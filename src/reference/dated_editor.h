@@ -68,8 +68,9 @@ public:
 
 protected:
     // Called from the subclass's constructor, after the columns are set.
+    // stateTips: the state column shows the rate rows' tips.
     void setUp(std::vector<grid::Column> columns, int stateColumn, const std::vector<int>& designWidthsTwips,
-               bool keepStatusWhileEdited);
+               bool keepStatusWhileEdited, bool stateTips = false);
 
     virtual std::shared_ptr<wa::WorkArea> loadArea(db::Connection& conto) = 0;
     virtual void saveArea(db::Connection& conto, wa::WorkArea& area) = 0;
@@ -83,8 +84,11 @@ protected:
 
     bool firstActivation() override;
     void unloading() override;
+    void showEvent(QShowEvent* event) override;
 
     GridFrame* frame() const { return m_frame; }
+    // Widens the window to show every visible column.
+    void fitWidth();
     // A row appended by the window: it marks the window modified where its rules say.
     void rowAppended();
     bool m_appendMarksModified = false;
@@ -98,6 +102,7 @@ private:
     Settings m_settings;
     GridFrame* m_frame = nullptr;
     db::ConnectionPtr m_conto;  // the database the rows came from
+    bool m_centred = false;
 };
 
 }  // namespace dated

@@ -71,7 +71,8 @@ std::vector<grid::Column> columns() {
 
 frmVORCms::frmVORCms(QWidget* parent) : DatedEditor(kSettings, parent) {
     m_appendMarksModified = true;
-    setUp(columns(), kStato, std::vector<int>(std::begin(kWidths), std::end(kWidths)), /*keepStatus=*/true);
+    setUp(columns(), kStato, std::vector<int>(std::begin(kWidths), std::end(kWidths)), /*keepStatus=*/true,
+          /*stateTips=*/true);
     grid::DataGrid* g = m_grid;
     frame()->committed = [this](int col) {
         m_editedColumn = col;
@@ -134,6 +135,8 @@ bool frmVORCms::firstActivation() {
     if (!Leggi()) return false;
     m_grid->setAllowEdits(true);
     if (m_area->recordCount() == 0) appendRow();
+    m_grid->setCurrentColumn(1);  // the date is typed from its day
+    m_grid->setFocus();
     return true;
 }
 

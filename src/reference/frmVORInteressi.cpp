@@ -121,7 +121,7 @@ std::vector<grid::Column> headerColumns() {
     cols[HCodice].locked = true;  // a stored code is never rewritten
     cols[HCodice].width = modVORComune::toPixels(1400);
     cols[HDescrizione] = {area->fieldDef(Descrizione).name, QStringLiteral("Descrizione")};
-    cols[HDescrizione].width = modVORComune::toPixels(4500);
+    cols[HDescrizione].width = modVORComune::toPixels(2600);  // the header panel shows every column
     cols[HDescrizione].maxLength = 64;
     cols[HStato] = dated::stateColumn();
     cols[HTipo] = {area->fieldDef(Tipo).name, QStringLiteral("Tipo")};
@@ -265,7 +265,11 @@ void frmVORInteressi::Option1_Click(int index) {
     m_txtTassoMedio->setVisible(account);
     m_txtTassoMedio->clear();
     const int design = modVORComune::toPixels(kKindPanelTwips);
-    m_frame3->setFixedWidth(account ? design : design - m_command1->sizeHint().width());
+    // Narrower without the new-table command, never narrower than its options.
+    m_frame3->setMinimumWidth(0);
+    m_frame3->setMaximumWidth(QWIDGETSIZE_MAX);
+    const int wanted = account ? design : design - m_command1->sizeHint().width();
+    m_frame3->setFixedWidth(std::max(wanted, m_frame3->sizeHint().width()));
     if (TestateTassi_Carica(QString())) Edit();
     m_txtCodice->setEnabled(true);
     m_txtDescrizione->setEnabled(true);

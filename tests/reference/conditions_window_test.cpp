@@ -93,6 +93,14 @@ TEST_F(ConditionsWindows, CmsBandsTypedSavedAndReadBack) {
     EXPECT_EQ(area().getDate(cms::XXX_DataRuriridomento), d(2024, 1, 1));
     EXPECT_TRUE(w->modified());
     startAt(0, 1);
+    const auto tip = [this](int col) {
+        QString text;
+        emit grid()->cellTip(0, col, text);
+        return text;
+    };
+    EXPECT_EQ(tip(16), "Nuovo tasso di Interesse");
+    EXPECT_EQ(tip(4), "Percentuale di CMS applicata ");
+    EXPECT_EQ(tip(6), "Importo Limite in Lire");
     enter({"1", "1", "2024", "2", "1000", "1,5", "0"});
     ASSERT_EQ(area().recordCount(), 2) << (prompts.calls().empty() ? "" : prompts.calls()[0].text.toStdString());
     EXPECT_EQ(area().rowAt(1).getDate(cms::XXX_DataRuriridomento), d(2024, 2, 1));
