@@ -10,7 +10,10 @@
 #include "movements/frmVORMovi.h"
 #include "recalculation/frmVORRicalcolo.h"
 #include "reference/frmVORCausali.h"
+#include "reference/frmVORCms.h"
+#include "reference/frmVORFidi.h"
 #include "reference/frmVORInteressi.h"
+#include "reference/frmVORParametri.h"
 #include "reference/standard_data.h"
 #include "reports/annex_registration.h"
 #include "reports/frmVORAllegatiSet.h"
@@ -34,6 +37,9 @@ void wireSubsystems() {
     shell::registerWindow(shell::windowKey::CAUSALI, [](QWidget* parent) { return new frmVORCausali(parent); });
     shell::registerWindow(shell::windowKey::INTERESSI, [](QWidget* parent) { return new frmVORInteressi(parent); });
     shell::registerWindow(shell::windowKey::MOVI_CONTO, [](QWidget* parent) { return new frmVORMovi(parent); });
+    shell::registerWindow(shell::windowKey::FIDI, [](QWidget* parent) { return new frmVORFidi(parent); });
+    shell::registerWindow(shell::windowKey::PARAMETRI, [](QWidget* parent) { return new frmVORParametri(parent); });
+    shell::registerWindow(shell::windowKey::CMS, [](QWidget* parent) { return new frmVORCms(parent); });
     shell::registerWindow(shell::windowKey::DBRIEPILOGO, [](QWidget* parent) { return new frmVORDBRiepilogo(parent); });
     shell::registerWindow(shell::windowKey::COMPUTE, [](QWidget* parent) { return new frmVORElaborazione(parent); });
     shell::registerWindow(shell::windowKey::MNU_RICALCOLO, [](QWidget* parent) { return new frmVORRicalcolo(parent); });

@@ -32,6 +32,22 @@ std::pair<int, int> BandLayout::cellOf(int column) const {
 
 BandLayout rateRowsLayout() { return BandLayout{}; }
 
+BandLayout cmsRowsLayout() {
+    BandLayout L;
+    L.cellsPerBand = 3;
+    L.rate = 0;
+    L.cms = -1;
+    L.euro = 1;
+    L.lire = 2;
+    L.fallingRateQuestion = false;
+    L.rateError = QStringLiteral("Errore nella % di CMS Immessa");
+    L.noRate = QStringLiteral("Nessun CMS definito");
+    L.confirmZero = QStringLiteral("Conferma il CMS=0?");
+    L.checkOperation = QStringLiteral("Controllo Riga CMS");
+    L.clearOperation = QStringLiteral("Azzeramento Riga CMS");
+    return L;
+}
+
 void BandRowChecker::error(const QStringList& lines) const {
     m_prompt.message(prompt::Icon::Critical, prompt::Buttons::OK, kTitle,
                      QStringLiteral("Attenzione !!\r\n") + lines.join(QStringLiteral("\r\n")));
@@ -46,11 +62,13 @@ bool BandRowChecker::readNumber(BandCells& cells, int column, double& value) con
 
 CellCheck BandRowChecker::leaveCell(int c, BandCells& cells, bool edited) const {
     const BandLayout& L = m_layout;
+    bool beep = false;
     try {
         auto datePart = [&](int column, int low, int high, const QString& name) -> bool {
             const int v = static_cast<int>(vb::Val(cells.text(column).trimmed()));
             if (v < low || v > high) {
                 error({name + QLatin1Char(' ') + QString::number(v) + QStringLiteral(" NON Valido")});
+                beep = true;
                 return false;
             }
             return true;
@@ -61,7 +79,7 @@ CellCheck BandRowChecker::leaveCell(int c, BandCells& cells, bool edited) const 
             const int year = vb::CInt(number(cells, L.yearColumn));
             if (day < 1 || day > 31 || day > daysInMonth(month, year)) {
                 error({QStringLiteral("Giorno ") + QString::number(day) + QStringLiteral(" NON Valido")});
-                return {CellVerdict::Refuse, L.dayColumn};
+                return {CellVerdict::Refuse, L.dayColumn, true};
             }
             cells.setText(L.dateColumn, QStringLiteral("%1/%2/%3")
                                             .arg(day, 2, 10, QLatin1Char('0'))
@@ -71,11 +89,11 @@ CellCheck BandRowChecker::leaveCell(int c, BandCells& cells, bool edited) const 
         };
 
         if (c == L.dayColumn) {
-            if (!datePart(c, 1, 31, QStringLiteral("Giorno"))) return {CellVerdict::Refuse};
+            if (!datePart(c, 1, 31, QStringLiteral("Giorno"))) return {CellVerdict::Refuse, -1, beep};
             return dateTest();
         }
         if (c == L.monthColumn) {
-            if (!datePart(c, 1, 12, QStringLiteral("Mese"))) return {CellVerdict::Refuse};
+            if (!datePart(c, 1, 12, QStringLiteral("Mese"))) return {CellVerdict::Refuse, -1, beep};
             return dateTest();
         }
         if (c == L.yearColumn) {
@@ -98,8 +116,7 @@ CellCheck BandRowChecker::leaveCell(int c, BandCells& cells, bool edited) const 
             if (!readNumber(cells, c, v)) return {CellVerdict::Refuse};
             v = vb::Single(v);
             if (v < 0 || v > 100) {
-                error({offset == L.rate ? QStringLiteral("Errore nel Tasso Immesso")
-                                        : QStringLiteral("Errore nella % di CMS Immessa"),
+                error({offset == L.rate ? L.rateError : QStringLiteral("Errore nella % di CMS Immessa"),
                        QStringLiteral("(deve essere >=0 e <=100)")});
                 return {CellVerdict::Refuse};
             }
@@ -120,7 +137,7 @@ CellCheck BandRowChecker::leaveCell(int c, BandCells& cells, bool edited) const 
         if (!readNumber(cells, c, v)) return {CellVerdict::Refuse};
         bool refused = false;
         if (v != 0 && band > 0) refused = v <= number(cells, c - L.cellsPerBand);
-        if (v == 0) clearAfter(c, cells);
+        if (v == 0 && !clearAfter(c, cells)) return {};
         if (refused) {
             error({QStringLiteral("Errore nel Limite Immesso"),
                    QStringLiteral("(deve essere maggiore del Limite precedente)")});
@@ -141,9 +158,15 @@ CellCheck BandRowChecker::leaveCell(int c, BandCells& cells, bool edited) const 
     }
 }
 
-void BandRowChecker::clearAfter(int column, BandCells& cells) const {
+bool BandRowChecker::clearAfter(int column, BandCells& cells) const {
     const int last = m_layout.firstBandColumn + m_layout.cellsPerBand * m_layout.bands - 1;
-    for (int c = std::max(column + 1, m_layout.firstBandColumn); c <= last; ++c) cells.setAmount(c, 0.0);
+    try {
+        for (int c = std::max(column + 1, m_layout.firstBandColumn); c <= last; ++c) cells.setAmount(c, 0.0);
+        return true;
+    } catch (const vb::Error& e) {
+        engine::showStandardError(m_prompt, e, m_layout.clearOperation);
+        return false;
+    }
 }
 
 int BandRowChecker::checkRow(const BandCells& cells, bool lire) const {
@@ -160,7 +183,7 @@ int BandRowChecker::checkRow(const BandCells& cells, bool lire) const {
         readingRates = false;
         for (int b = 0; b < L.bands - 1; ++b) limit[b] = number(cells, L.column(b, lire ? L.lire : L.euro));
     } catch (const vb::Error& e) {
-        engine::showStandardError(m_prompt, e, QStringLiteral("Controllo Riga Tassi"));
+        engine::showStandardError(m_prompt, e, L.checkOperation);
         return readingRates ? 1 : 2;
     }
     for (int b = L.bands - 2; b >= 0; --b)
@@ -186,13 +209,13 @@ BandRowChecker::Completion BandRowChecker::complete(int column, BandCells& cells
             const int twin = L.column(band, offset == L.euro ? L.lire : L.euro);
             if (twin >= 0) cells.setAmount(twin, 0.0);
         }
-        clearAfter(column, cells);
+        if (!clearAfter(column, cells)) return out;
         out.date = vb::ParseDate(cells.text(L.dateColumn).trimmed());
         if (!out.date) return out;
         switch (checkRow(cells, lire)) {
         case 1:
             if (m_prompt.message(prompt::Icon::Question, prompt::Buttons::YesNo, kTitle,
-                                 QStringLiteral("Attenzione !!\r\nNessun Tasso definito\r\nConferma il Tasso=0?")) !=
+                                 QStringLiteral("Attenzione !!\r\n") + L.noRate + QStringLiteral("\r\n") + L.confirmZero) !=
                 prompt::Yes)
                 return out;
             cells.rowTyped();  // a confirmed zero rate is data, not an empty row

@@ -33,6 +33,13 @@ struct BandLayout {
     bool fallingRateQuestion = true;
     // Accepted years (inclusive); none: any year.
     std::optional<int> minYear, maxYear;
+    // The grid's own texts: the rate range error, the question on a row without rates
+    // and the operations named by the error boxes of the row check and of the zeroing.
+    QString rateError = QStringLiteral("Errore nel Tasso Immesso");
+    QString noRate = QStringLiteral("Nessun Tasso definito");
+    QString confirmZero = QStringLiteral("Conferma il Tasso=0?");
+    QString checkOperation = QStringLiteral("Controllo Riga Tassi");
+    QString clearOperation = QStringLiteral("Azzeramento Riga Tassi");
 
     int column(int band, int offset) const { return offset < 0 ? -1 : firstBandColumn + cellsPerBand * band + offset; }
     // The band (0-based) and offset of a column, or band -1.
@@ -42,6 +49,9 @@ struct BandLayout {
 // The layout of the rate rows grid: columns 0-3 the date, then four bands of rate, CMS,
 // Euro limit and Lire limit; column 20 the row state.
 BandLayout rateRowsLayout();
+// The layout of the CMS band grid: columns 0-3 the date, then four bands of rate, Euro
+// limit and Lire limit (no CMS cell, no falling-rate question); column 16 the row state.
+BandLayout cmsRowsLayout();
 
 enum class Side { None = 0, Euro = 1, Lire = 2 };
 
@@ -69,6 +79,7 @@ enum class CellVerdict { Accept, Refuse };
 struct CellCheck {
     CellVerdict verdict = CellVerdict::Accept;
     int column = -1;  // the cell to make current when it is not the one left (-1: stay)
+    bool beep = false;  // a refused date part is announced by the warning sound too
 };
 
 class BandRowChecker {
@@ -83,7 +94,8 @@ public:
     CellCheck leaveCell(int column, BandCells& cells, bool edited) const;
 
     // Zeroes every band cell after `column` (the row state and date cells are left alone).
-    void clearAfter(int column, BandCells& cells) const;
+    // A failing cell shows the standard box and stops there; false then.
+    bool clearAfter(int column, BandCells& cells) const;
 
     // 0 the bands fit; 1 no band has a rate; 2 a limit and the next band's rate disagree
     // (the last band with a rate must have limit 0 and every band before it a limit).

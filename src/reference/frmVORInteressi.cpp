@@ -5,12 +5,15 @@
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "platform/workarea.h"
+#include "reference/dated_grid_frame.h"
 #include "reference/interessi_store.h"
 #include "shell/frmVORPrint.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "shell/shared_state.h"
 #include "shell/window_registry.h"
+#include "shell/working_window_helpers.h"
+#include "schema/columns.h"
 #include "support/ambiente.h"
 #include "support/messaggi.h"
 
@@ -38,8 +41,11 @@ constexpr shell::WorkingForm::Design kDesign{shell::windowKey::INTERESSI, "frmVO
 // Rows grid: the date, its three parts, four bands of rate, CMS, Euro and Lire limit, state.
 constexpr int kRowColumns = 21;
 constexpr int kStateColumn = 20;
-constexpr int kRowWidths[kRowColumns] = {1400, 400, 400, 600, 800, 700, 1500, 1500, 800, 700, 1500,
-                                         1500, 800, 700, 1500, 1500, 800, 700, 1500, 1500, 600};
+constexpr int kRowWidths[kRowColumns] = {1400, 400, 400, 600, 1000, 900, 1500, 1500, 1000, 900, 1500,
+                                         1500, 1000, 900, 1500, 1500, 1000, 900, 1500, 1500, 600};
+// Design widths of the header panel and of the kind panel (with its new-table command).
+constexpr int kHeaderPanelTwips = 6705;
+constexpr int kKindPanelTwips = 4425;
 
 enum HeaderCol { HCodice, HDescrizione, HStato, HTipo, HUpdate, HeaderColumns };
 
@@ -64,10 +70,8 @@ std::vector<grid::Column> rowColumns() {
         grid::Column& col = cols[std::size_t(c)];
         col.width = modVORComune::toPixels(kRowWidths[c]);
         if (c == kStateColumn) {
-            col.caption = QStringLiteral("Stato");
-            col.rowState = true;
-            col.pictures = grid::rowStatePictures();
-            col.align = Qt::AlignCenter;
+            col = dated::stateColumn();
+            col.width = modVORComune::toPixels(kRowWidths[c]);
             continue;
         }
         col.field = area->fieldDef(rowFieldOf(c)).name;
@@ -117,12 +121,9 @@ std::vector<grid::Column> headerColumns() {
     cols[HCodice].locked = true;  // a stored code is never rewritten
     cols[HCodice].width = modVORComune::toPixels(1400);
     cols[HDescrizione] = {area->fieldDef(Descrizione).name, QStringLiteral("Descrizione")};
-    cols[HDescrizione].width = modVORComune::toPixels(4500);
+    cols[HDescrizione].width = modVORComune::toPixels(2600);  // the header panel shows every column
     cols[HDescrizione].maxLength = 64;
-    cols[HStato].caption = QStringLiteral("Stato");
-    cols[HStato].rowState = true;
-    cols[HStato].pictures = grid::rowStatePictures();
-    cols[HStato].align = Qt::AlignCenter;
+    cols[HStato] = dated::stateColumn();
     cols[HTipo] = {area->fieldDef(Tipo).name, QStringLiteral("Tipo")};
     cols[HTipo].pictures = {{vb::Variant(0), dot(Qt::darkGreen)}, {vb::Variant(1), dot(Qt::darkBlue)},
                             {vb::Variant(2), dot(Qt::darkCyan)}};
@@ -136,39 +137,11 @@ std::vector<grid::Column> headerColumns() {
 
 }  // namespace
 
-// The rows grid's current row as the band-row checker sees it.
-class frmVORInteressi::RowCells : public bandrows::BandCells {
-public:
-    explicit RowCells(frmVORInteressi& w) : m_w(w) {}
-    QString text(int column) const override {
-        grid::DataGrid* g = m_w.m_rowsGrid;
-        return column == g->currentColumn() && g->isEditing() ? g->currentCellText() : g->text(column);
-    }
-    void setText(int column, const QString& text) override {
-        grid::DataGrid* g = m_w.m_rowsGrid;
-        if (column == 0) {
-            if (const auto d = vb::ParseDate(text)) g->setValue(0, *d);
-        } else {
-            g->setValue(column, vb::Val(text));
-        }
-    }
-    void setAmount(int column, double value) override { m_w.m_rowsGrid->setValue(column, value); }
-    bool visible(int column) const override { return m_w.m_rowsGrid->column(column).visible; }
-    void limitTyped(int band, bandrows::Side side) override {
-        m_w.m_rows->setInt(LatoDigitato + band, static_cast<int>(side));
-        rowTyped();
-    }
-    void rowTyped() override { m_w.m_rows->setBool(Digitata, true); }
-
-private:
-    frmVORInteressi& m_w;
-};
-
 frmVORInteressi::frmVORInteressi(QWidget* parent) : WorkingForm(kDesign, parent) {
     setWindowTitle(QStringLiteral("VOR - Gestione Tabelle Tassi di Interesse"));
 
     m_frame3 = new QGroupBox(this);
-    auto* options = new QHBoxLayout(m_frame3);
+    auto* options = new QVBoxLayout(m_frame3);
     const char* captions[3] = {"&Tassi per Tipologia", "Tassi per &Categoria L.108/96", "Ta&ssi C/C"};
     const char* tips[3] = {"Apre l'elenco delle Tabelle dei Tassi Ufficiali",
                            "Apre l'elenco delle Tabelle dei Tassi per Tipologia di Conto",
@@ -186,11 +159,13 @@ frmVORInteressi::frmVORInteressi(QWidget* parent) : WorkingForm(kDesign, parent)
 
     m_txtCodice = new QLineEdit(this);
     m_txtCodice->setReadOnly(true);
+    m_txtCodice->installEventFilter(this);
     m_txtDescrizione = new QLineEdit(this);
     m_txtDescrizione->setReadOnly(true);
     m_headerGrid = new grid::DataGrid(this);
     m_headerGrid->setColumns(headerColumns());
     m_headerGrid->setAllowEdits(false);
+    m_frame3->setFixedWidth(modVORComune::toPixels(kKindPanelTwips));
     m_rowsGrid = new grid::DataGrid(this);
     m_rowsGrid->setColumns(rowColumns());
     m_rowsGrid->setAllowEdits(false);
@@ -200,19 +175,29 @@ frmVORInteressi::frmVORInteressi(QWidget* parent) : WorkingForm(kDesign, parent)
     m_txtTassoMedio->setToolTip(QStringLiteral("Tasso Medio Ponderato per Giorni di validità del Tasso"));
     m_txtTassoMedio->setMaximumWidth(modVORComune::toPixels(1200));
 
+    // The header panel at the top left, the kind panel beside it, the rows below.
+    m_frame2 = new QWidget(this);
     auto* header = new QHBoxLayout;
     header->addWidget(m_txtCodice, 1);
     header->addWidget(m_txtDescrizione, 4);
+    auto* headerPanel = new QVBoxLayout(m_frame2);
+    headerPanel->setContentsMargins(0, 0, 0, 0);
+    headerPanel->addLayout(header);
+    headerPanel->addWidget(m_headerGrid);
+    m_frame2->setFixedWidth(modVORComune::toPixels(kHeaderPanelTwips));
     auto* average = new QHBoxLayout;
     average->addStretch();
     average->addWidget(m_label1);
     average->addWidget(m_txtTassoMedio);
+    options->addLayout(average);
+    options->addStretch();
+    auto* panels = new QHBoxLayout;
+    panels->addWidget(m_frame2);
+    panels->addWidget(m_frame3);
+    panels->addStretch();
     auto* outer = new QVBoxLayout(this);
-    outer->addWidget(m_frame3);
-    outer->addLayout(header);
-    outer->addWidget(m_headerGrid, 2);
+    outer->addLayout(panels, 2);
     outer->addWidget(m_rowsGrid, 5);
-    outer->addLayout(average);
 
     connectHeaderGrid();
     connectRowsGrid();
@@ -220,6 +205,17 @@ frmVORInteressi::frmVORInteressi(QWidget* parent) : WorkingForm(kDesign, parent)
 }
 
 frmVORInteressi::~frmVORInteressi() = default;
+
+bool frmVORInteressi::eventFilter(QObject* watched, QEvent* event) {
+    // A code changed in the box is checked when the box is left; a refused one keeps
+    // the focus there.
+    if (watched == m_txtCodice && event->type() == QEvent::FocusOut && m_txtCodice->isModified() &&
+        !txtCodice_Validate()) {
+        QTimer::singleShot(0, m_txtCodice, [box = m_txtCodice] { box->setFocus(); });
+        return false;
+    }
+    return WorkingForm::eventFilter(watched, event);
+}
 
 shell::Verbs frmVORInteressi::offeredVerbs() const {
     using shell::Verb;
@@ -268,7 +264,15 @@ void frmVORInteressi::Option1_Click(int index) {
     m_label1->setVisible(account);
     m_txtTassoMedio->setVisible(account);
     m_txtTassoMedio->clear();
+    const int design = modVORComune::toPixels(kKindPanelTwips);
+    // Narrower without the new-table command, never narrower than its options.
+    m_frame3->setMinimumWidth(0);
+    m_frame3->setMaximumWidth(QWIDGETSIZE_MAX);
+    const int wanted = account ? design : design - m_command1->sizeHint().width();
+    m_frame3->setFixedWidth(std::max(wanted, m_frame3->sizeHint().width()));
     if (TestateTassi_Carica(QString())) Edit();
+    m_txtCodice->setEnabled(true);
+    m_txtDescrizione->setEnabled(true);
 }
 
 bool frmVORInteressi::TestateTassi_Carica(const QString& codice) {
@@ -284,6 +288,7 @@ bool frmVORInteressi::TestateTassi_Carica(const QString& codice) {
         placeOn(*m_headers, codice);
         m_headerGrid->setColumnVisible(HUpdate, tipo != 0);
         m_headerGrid->setWorkArea(m_headers);
+        m_headerFrame->fitCaptions();
         m_headersLoaded = true;
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Apertura Testata Tabella Tassi"));
@@ -346,15 +351,17 @@ bool frmVORInteressi::RigheTassi_Carica(long long tableId, int tipo) {
 
 void frmVORInteressi::Colonne_Dimensiona() {
     applyKeptWidths();
-    // The window widens to show every column of the rows; a maximised one keeps its size.
+    m_rowsFrame->fitCaptions();
     QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
     if (frame->isMaximized()) return;
-    int needed = 2 * m_rowsGrid->frameWidth() + m_rowsGrid->verticalHeader()->width();
-    for (int c = 0; c < m_rowsGrid->columnCount(); ++c)
-        if (m_rowsGrid->column(c).visible) needed += m_rowsGrid->columnWidth(c);
-    if (const QLayout* l = layout()) needed += l->contentsMargins().left() + l->contentsMargins().right();
-    needed += frame->width() - width();  // the MDI frame's borders
-    if (needed > frame->width()) frame->resize(needed, frame->height());
+    // Wide enough for both panels and, beyond that, for every column of the rows; a
+    // window wider than both keeps its width.
+    int margins = frame->width() - width();  // the MDI frame's borders
+    if (const QLayout* l = layout()) margins += l->contentsMargins().left() + l->contentsMargins().right();
+    const int needed = m_rowsFrame->neededWidth() + margins;
+    const int panels = m_frame2->width() + m_frame3->width() + modVORComune::toPixels(100) + margins;
+    if (panels > needed) frame->resize(panels, frame->height());
+    else if (needed > frame->width()) frame->resize(needed, frame->height());
 }
 
 void frmVORInteressi::markHeaderChanged() {
@@ -394,7 +401,14 @@ void frmVORInteressi::Stampa() {
     print->show();
 }
 
+bool frmVORInteressi::txtCodice_Validate() {
+    return modVORMain::Codice_Verifica(m_txtCodice->text(), QString::fromLatin1(schema::VOR_InteressiT::table.name),
+                                       m_bAddNew, m_bEdit);
+}
+
 void frmVORInteressi::AddNew() {
+    m_bAddNew = true;
+    m_bEdit = false;
     const db::ConnectionPtr conto = support::Ambiente().ConnConto();
     if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun database di conto aperto"));
     if (!m_headers) m_headers = newHeaders();
@@ -418,6 +432,8 @@ void frmVORInteressi::AddNew() {
 }
 
 void frmVORInteressi::Edit() {
+    m_bEdit = true;
+    m_bAddNew = false;
     m_headerGrid->setAllowEdits(true);
     m_rowsGrid->setAllowEdits(rowsEditable());
     setSaveState(m_headersLoaded);
@@ -440,6 +456,7 @@ void frmVORInteressi::Update() {
         const QString remembered = currentHeaderTipo() >= 0 ? m_headers->getText(Codice) : QString();
         save(*conto, *m_headers, m_rowsTipo == 0 ? m_rowsOwner : -1, m_rows.get(), vb::Today(), writing);
         m_bTassiModificati = false;
+        m_bAddNew = false;
         setModified(false);
         QApplication::restoreOverrideCursor();
         TestateTassi_Carica(remembered);
@@ -455,6 +472,8 @@ void frmVORInteressi::Update() {
 
 void frmVORInteressi::connectHeaderGrid() {
     grid::DataGrid* g = m_headerGrid;
+    m_headerFrame = new dated::GridFrame(
+        g, {HStato, {QString(), QString(), QString(), QStringLiteral("Tabella Tassi Eliminata (Doppio Click per Ripristinare)")}});
     connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& now, const QModelIndex& before) {
                 if (m_loadingList || now.row() == before.row()) return;
@@ -474,23 +493,13 @@ void frmVORInteressi::connectHeaderGrid() {
                                   QStringLiteral("Attenzione !!\r\nIl campo 'Descrizione' non può essere vuoto"));
         cancel = true;
     });
-    connect(g, &grid::DataGrid::rowDoubleClicked, this, [this, g](int row) {
-        if (!g->allowEdits() || row < 0 || m_headers->rowAt(row).getInt(Tipo) != 0) return;
-        m_headers->setStatusAt(row, m_headers->rowAt(row).status() == wa::StatusDeleted ? wa::StatusChanged
-                                                                                        : wa::StatusDeleted);
-        setModified(true);
-        g->viewport()->update();
-    });
+    m_headerFrame->mayToggle = [this](int row) { return m_headers->rowAt(row).getInt(Tipo) == 0; };
+    m_headerFrame->toggled = [this](int) { setModified(true); };
     connect(g, &grid::DataGrid::cellTip, this, [this](int row, int col, QString& text) {
         if (row < 0 || !m_headers) return;
         if (col == HUpdate)
             text = m_headers->rowAt(row).getInt(interessi::Update) == 0 ? QStringLiteral("Tabella Tassi Ruriridota")
                                                              : QStringLiteral("Tabella Tassi NON Ruriridota");
-        if (col == HStato && m_headers->rowAt(row).status() == wa::StatusDeleted)
-            text = QStringLiteral("Tabella Tassi Eliminata (Doppio Click per Ripristinare)");
-    });
-    connect(g, &grid::DataGrid::dataError, this, [](long number, const QString&, bool& show) {
-        if (number == 6156) show = false;
     });
 }
 
@@ -498,53 +507,41 @@ void frmVORInteressi::connectHeaderGrid() {
 
 void frmVORInteressi::connectRowsGrid() {
     grid::DataGrid* g = m_rowsGrid;
-    auto selectCell = [g] {
-        QTimer::singleShot(0, g, [g] {
-            if (g->isEditing()) g->selectCellText(0, int(g->currentCellText().size()));
-        });
+    m_rowsFrame = new dated::GridFrame(g, {kStateColumn, dated::rateStateTips()});
+    m_rowsFrame->mayToggle = [this](int) { return m_rows && rowsEditable(); };
+    m_rowsFrame->toggled = [this](int) {
+        m_bTassiModificati = true;
+        setModified(true);
+        markHeaderChanged();
     };
-    connect(g, &grid::DataGrid::beforeColEdit, this, [this](int, bool& cancel) {
-        cancel = currentHeaderTipo() != 0 || !rowsEditable();
-    });
-    connect(g, &grid::DataGrid::afterColUpdate, this, [this, selectCell](int col) {
+    m_rowsFrame->committed = [this](int col) {
         m_editedColumn = col;
         m_bTassiModificati = true;
         setModified(true);
         m_rows->setBool(Digitata, true);
         markHeaderChanged();
-        selectCell();
+    };
+    connect(g, &grid::DataGrid::beforeColEdit, this, [this](int, bool& cancel) {
+        cancel = currentHeaderTipo() != 0 || !rowsEditable();
     });
-    connect(g, &grid::DataGrid::beforeRowColChange, this, [this, g, selectCell](bool& cancel) {
+    connect(g, &grid::DataGrid::beforeRowColChange, this, [this, g](bool& cancel) {
         if (!m_rows || !rowsEditable()) return;
         const int col = g->currentColumn();
-        RowCells cells(*this);
+        dated::GridBandCells cells(m_rowsGrid, *m_rows, Digitata, LatoDigitato);
         const bandrows::CellCheck check = checker().leaveCell(col, cells, m_editedColumn == col);
         m_editedColumn = -1;
         if (check.verdict == bandrows::CellVerdict::Refuse) {
             cancel = true;
-            if (check.column >= 0) g->setCurrentColumn(check.column);
-            g->editCurrentCell();
+            m_rowsFrame->refuse(check.column, check.beep);
+        } else {
+            m_rowsFrame->selectCellText();
         }
-        selectCell();
     });
     connect(g, &grid::DataGrid::keyPress, this, [this](int& key, Qt::KeyboardModifiers) {
         if (key == Qt::Key_Return || key == Qt::Key_Enter) enterPressed(key);
     });
-    connect(g, &grid::DataGrid::rowDoubleClicked, this, [this, g](int row) {
-        if (!g->allowEdits() || row < 0 || !m_rows) return;
-        m_rows->setStatusAt(row, m_rows->rowAt(row).status() == wa::StatusDeleted ? wa::StatusChanged
-                                                                                  : wa::StatusDeleted);
-        m_bTassiModificati = true;
-        setModified(true);
-        markHeaderChanged();
-        g->viewport()->update();
-    });
-    connect(g, &grid::DataGrid::dataError, this, [](long number, const QString&, bool& show) {
-        if (number == 6156) show = false;
-    });
-    connect(g, &grid::DataGrid::focusGained, this, [this, selectCell] {
+    connect(g, &grid::DataGrid::focusGained, this, [this] {
         if (m_rows && m_rows->recordCount() == 0 && rowsEditable()) RigaTassi_Aggiungi();
-        selectCell();
     });
     connect(g, &grid::DataGrid::beforeFocusLeave, this, [this](bool& cancel) {
         if (!m_bTassiModificati) return;
@@ -560,11 +557,7 @@ void frmVORInteressi::connectRowsGrid() {
         if (col < 4) {
             text = QString::fromLatin1(dates[col]) + QStringLiteral(" Inizio Applicazione del Tasso");
         } else if (col == kStateColumn) {
-            static const char* states[4] = {"Nuovo tasso di Interesse", "Tasso di Interesse OK",
-                                            "Tasso di Interesse Modificato",
-                                            "Tasso di Interesse Eliminato (Doppio Click per Ripristinare)"};
-            text = m_rows && !m_rows->eof() && !m_rows->bof() ? QString::fromLatin1(states[m_rows->status()])
-                                                              : QString();
+            return;  // the frame's
         } else {
             const int offset = (col - 4) % 4;
             const bool limited = vb::ParseNumber(g->text(col + 1)).value_or(0) != 0;
@@ -584,7 +577,7 @@ void frmVORInteressi::enterPressed(int& key) {
     grid::DataGrid* g = m_rowsGrid;
     if (!m_rows || m_rows->eof() || m_rows->bof()) return;
     const int col = g->currentColumn();
-    RowCells cells(*this);
+    dated::GridBandCells cells(m_rowsGrid, *m_rows, Digitata, LatoDigitato);
     // A typed limit is checked (and its twin written) before the row is judged.
     const bool edited = g->isEditing() && g->currentCellText() != g->text(col);
     if (!g->commitEdit()) {

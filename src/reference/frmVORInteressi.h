@@ -27,6 +27,9 @@ class DataGrid;
 namespace wa {
 class WorkArea;
 }
+namespace dated {
+class GridFrame;
+}
 
 class frmVORInteressi : public shell::WorkingForm {
     Q_OBJECT
@@ -55,6 +58,11 @@ public:
     // The rows of a table (tableId 0: not stored yet); false on failure (box shown).
     bool RigheTassi_Carica(long long tableId, int tipo);
 
+    // The code box left: Codice_Verifica on the general tables' codes, with the new-table
+    // and the editing mode as the new-code and existing-code flags.
+    bool txtCodice_Validate();
+    QLineEdit* txtCodice() const { return m_txtCodice; }
+
     // The option buttons: 0 reference rates, 1 category rates, 2 the account's tables.
     void Option1_Click(int index);
 
@@ -72,10 +80,9 @@ public:
 
 protected:
     bool firstActivation() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class RowCells;
-
     void Form_Load();
     void connectHeaderGrid();
     void connectRowsGrid();
@@ -91,6 +98,7 @@ private:
     bandrows::BandRowChecker checker() const;
 
     std::array<QRadioButton*, 3> m_option{};
+    QWidget* m_frame2 = nullptr;
     QGroupBox* m_frame3 = nullptr;
     QPushButton* m_command1 = nullptr;
     QLineEdit* m_txtCodice = nullptr;
@@ -99,6 +107,8 @@ private:
     QLineEdit* m_txtTassoMedio = nullptr;
     grid::DataGrid* m_headerGrid = nullptr;
     grid::DataGrid* m_rowsGrid = nullptr;
+    dated::GridFrame* m_headerFrame = nullptr;
+    dated::GridFrame* m_rowsFrame = nullptr;
 
     std::shared_ptr<wa::WorkArea> m_headers;
     std::shared_ptr<wa::WorkArea> m_rows;
@@ -107,6 +117,8 @@ private:
 
     int m_nTipoElenco = -1;
     bool m_bTassiModificati = false;
+    bool m_bAddNew = false;  // a new table is being added
+    bool m_bEdit = false;    // the list is being edited
     bool m_headersLoaded = false;
     bool m_loadingList = false;
     std::optional<vb::Date> m_dUltimaVariazione;

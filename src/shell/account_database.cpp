@@ -1,5 +1,8 @@
 #include "shell/account_database.h"
 
+#include "shell/window_registry.h"
+#include "shell/working_window_helpers.h"
+
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/error.h"
@@ -19,6 +22,7 @@
 #include "support/messaggi.h"
 
 #include <QFile>
+#include <QWidget>
 #include <QFileInfo>
 
 namespace shell {
@@ -285,10 +289,26 @@ bool DB_Display(AccountDatabaseView* view) {
     }
 }
 
+bool DB_CloseEditors() {
+    // These editors stay open while the account changes: pending edits are saved (or
+    // dropped) into their own database before it closes.
+    auto& s = modVORMain::shared();
+    for (const char* key : {windowKey::FIDI, windowKey::PARAMETRI, windowKey::CMS}) {
+        const WorkingWindowEntry* entry = workingWindow(QString::fromLatin1(key));
+        if (!entry || !(s.*(entry->flag))) continue;
+        QWidget* window = (s.*(entry->ref)).data();
+        modVORMain::closeWorkingWindow(window);
+        // Its closing question may keep it open (Cancel, or a save that failed).
+        if (window && s.*(entry->ref) == window && window->isVisible()) return false;
+    }
+    return true;
+}
+
 void DB_Close(AccountDatabaseView* view) {
     support::Ambiente env;
     if (!env.DB_ContoAperto())
         return;
+    if (!DB_CloseEditors()) return;  // an editor stayed open: its account stays too
     env.DB_ChiudiConto();
     if (view)
         view->databaseClosed();

@@ -56,8 +56,12 @@ bool DB_Open(const QString& name, AccountDatabaseView* view);
 // Movement count and period into the shared state and the view; false after an
 // error (shown).
 bool DB_Display(AccountDatabaseView* view);
-// The close block: closes an open account database; nothing when none is open.
+// The close block: closes an open account database; nothing when none is open. The
+// open credit-line, conditions and CMS editors are closed first, each through its
+// closing question; one that stays open keeps the account open too.
 void DB_Close(AccountDatabaseView* view);
+// Closes those editors; false when one stayed open.
+bool DB_CloseEditors();
 
 // Creates the account database target as a copy of the template source whose heading
 // writeHeading writes (returning false after showing why). The copy and its heading

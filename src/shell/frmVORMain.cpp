@@ -744,7 +744,8 @@ void frmVORMain::Toolbar1_ButtonClick(const QString& key) {
         const bool childActive = activeWorkingWindow() != nullptr;
         if (key == QLatin1String("OPEN")) {
             shell::DB_Close(this);
-            if (DB_Open(QString())) {
+            // An editor that kept the account open keeps it from being replaced.
+            if (!support::Ambiente().DB_ContoAperto() && DB_Open(QString())) {
                 if (DB_Display()) {
                     const SharedState& s = shared();
                     modVORRegistry::Reg_Scrivi(s.sRegKey, QStringLiteral("DB_NAME"),

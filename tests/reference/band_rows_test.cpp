@@ -42,6 +42,20 @@ struct Row : BandCells {
     void rowTyped() override { rowWasTyped = true; }
 };
 
+// A row of the CMS band grid: per band rate, Euro limit, Lire limit from column 4.
+// failAt: writing that column fails.
+struct CmsRow : Row {
+    int failAt = -1;
+    explicit CmsRow(std::initializer_list<std::pair<const int, QString>> given) : Row({}) {
+        for (int c = 16; c <= 19; ++c) cells.erase(c);
+        for (const auto& [c, t] : given) cells[c] = t;
+    }
+    void setAmount(int column, double v) override {
+        if (column == failAt) throw vb::Error(vb::ErrorCode::InvalidArgument, QStringLiteral("cella"));
+        Row::setAmount(column, v);
+    }
+};
+
 class BandRows : public ::testing::Test {
 protected:
     prompt::ScriptedPrompt prompt;
@@ -247,11 +261,110 @@ TEST_F(BandRows, EnterCompletion) {
     EXPECT_EQ(lastText(), "Attenzione !!\r\nErrore nei dati immessi\r\n(l'ultimo Limite valido deve essere = 0)");
 }
 
+TEST_F(BandRows, CmsLayoutCells) {
+    BandRowChecker cms{cmsRowsLayout(), prompt};
+    const QString range = "Errore nella % di CMS Immessa\r\n(deve essere >=0 e <=100)";
+    const QString limit = "Errore nel Limite Immesso\r\n(deve essere maggiore del Limite precedente)";
+    const struct {
+        const char* note;
+        std::initializer_list<std::pair<const int, QString>> cells;
+        int column;
+        bool accepted;
+        QString message;
+        std::map<int, double> written;  // amounts written by the check
+    } cases[] = {
+        {"rate 100", {{4, "100"}}, 4, true, "", {}},
+        {"rate 100,5", {{4, "100,5"}}, 4, false, range, {}},
+        {"rate -1 in band 3", {{10, "-1"}}, 10, false, range, {}},
+        {"empty rate: silent", {{7, ""}}, 7, false, "", {}},
+        {"a rate below the band before: no question", {{4, "5"}, {7, "1"}}, 7, true, "", {}},
+        {"Euro limit 1000: Lire twin", {{5, "1000"}}, 5, true, "", {{6, currency::EuroInLire(1000)}}},
+        {"Lire limit: Euro twin", {{6, "1936270"}}, 6, true, "", {{5, currency::LireInEuro(1936270)}}},
+        {"band 2 limit equal to band 1's", {{5, "500"}, {8, "500"}}, 8, false, limit, {}},
+        {"negative band 1 limit", {{5, "-5"}}, 5, true, "", {{6, currency::EuroInLire(-5)}}},
+        {"band 4 limits unchecked", {{14, "x"}, {15, "1"}}, 14, true, "", {}},
+        {"zero Euro limit clears the rest",
+         {{4, "2"}, {5, "0"}, {6, "9"}, {7, "1"}, {8, "10"}, {13, "3"}},
+         5,
+         true,
+         "",
+         {{6, 0}, {7, 0}, {8, 0}, {9, 0}, {10, 0}, {11, 0}, {12, 0}, {13, 0}, {14, 0}, {15, 0}}},
+    };
+    for (const auto& c : cases) {
+        CmsRow row(c.cells);
+        prompt.clear();
+        EXPECT_EQ(cms.leaveCell(c.column, row, true).verdict == CellVerdict::Accept, c.accepted) << c.note;
+        EXPECT_EQ(row.amounts, c.written) << c.note;
+        if (c.message.isEmpty()) EXPECT_TRUE(prompt.calls().empty()) << c.note;
+        else EXPECT_EQ(lastText(), "Attenzione !!\r\n" + c.message) << c.note;
+    }
+
+    // A refused day part beeps; a refused rate does not.
+    CmsRow april({{1, "31"}, {2, "04"}, {3, "2005"}});
+    const CellCheck day = cms.leaveCell(1, april, true);
+    EXPECT_EQ(day.verdict, CellVerdict::Refuse);
+    EXPECT_TRUE(day.beep);
+    EXPECT_EQ(day.column, 1);
+    CmsRow rate({{4, "101"}});
+    EXPECT_FALSE(cms.leaveCell(4, rate, true).beep);
+
+    // A cell that cannot be zeroed stops the clearing with the operation's box.
+    CmsRow failing({{4, "2"}, {5, "0"}});
+    failing.failAt = 8;
+    prompt.clear();
+    cms.leaveCell(5, failing, true);
+    EXPECT_EQ(failing.amounts.count(7), 1u);
+    EXPECT_EQ(failing.amounts.count(9), 0u);
+    ASSERT_EQ(prompt.calls().size(), 1u);
+    EXPECT_TRUE(prompt.calls()[0].text.contains("Operazione: Azzeramento Riga CMS")) << prompt.calls()[0].text.toStdString();
+}
+
+TEST_F(BandRows, CmsLayoutRowsAndEnter) {
+    BandRowChecker cms{cmsRowsLayout(), prompt};
+    const struct {
+        std::initializer_list<std::pair<const int, QString>> cells;
+        bool lire;
+        int expected;
+    } rows[] = {
+        {{{4, "2"}, {5, "500"}, {7, "1,5"}}, false, 0},
+        {{{4, "2"}, {5, "500"}}, false, 2},
+        {{{4, "2"}, {7, "1,5"}}, false, 2},
+        {{{5, "500"}, {6, "900"}}, false, 1},
+        {{{4, "2"}, {5, "500"}, {7, "1,5"}, {14, "77"}}, false, 0},
+        {{{4, "2"}, {6, "900"}, {7, "1,5"}}, true, 0},
+    };
+    for (const auto& r : rows) {
+        CmsRow row(r.cells);
+        EXPECT_EQ(cms.checkRow(row, r.lire), r.expected);
+    }
+
+    // Enter on band 2's zero limit completes; a rate or a non-zero limit does not.
+    CmsRow done({{0, "15/03/2005"}, {4, "2"}, {5, "500"}, {7, "1,5"}, {8, "0"}});
+    const auto completed = cms.complete(8, done, false);
+    EXPECT_TRUE(completed.accepted);
+    EXPECT_EQ(completed.date, d(2005, 3, 15));
+    EXPECT_EQ(done.amounts.at(9), 0.0);
+    EXPECT_FALSE(cms.complete(4, done, false).handled);
+    EXPECT_FALSE(cms.complete(5, done, false).handled);
+
+    // No rate: the CMS question.
+    CmsRow none({{5, "0"}});
+    prompt.clear();
+    prompt.queueAnswer(prompt::No);
+    EXPECT_FALSE(cms.complete(5, none, false).accepted);
+    EXPECT_EQ(lastText(), "Attenzione !!\r\nNessun CMS definito\r\nConferma il CMS=0?");
+    prompt.queueAnswer(prompt::Yes);
+    EXPECT_TRUE(cms.complete(5, none, false).accepted);
+    EXPECT_TRUE(none.rowWasTyped);
+}
+
 TEST_F(BandRows, NextRowDate) {
     EXPECT_EQ(BandRowChecker::nextRowDate(false, d(2010, 1, 31), d(2012, 6, 5)), d(2010, 2, 28));
     EXPECT_EQ(BandRowChecker::nextRowDate(false, d(2012, 1, 31), d(2012, 6, 5)), d(2012, 2, 29));
     EXPECT_EQ(BandRowChecker::nextRowDate(false, d(2010, 12, 15), d(2012, 6, 5)), d(2011, 1, 15));
     EXPECT_EQ(BandRowChecker::nextRowDate(true, d(2010, 12, 15), d(2012, 6, 5)), d(2012, 1, 1));
+    EXPECT_EQ(BandRowChecker::nextRowDate(false, d(2005, 3, 15), d(2012, 6, 5)), d(2005, 4, 15));
+    EXPECT_EQ(BandRowChecker::nextRowDate(false, d(2005, 1, 31), d(2012, 6, 5)), d(2005, 2, 28));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "support/ambiente.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -211,6 +212,98 @@ TEST_F(InteressiWindow, PrintsTheCurrentTableOfEitherKind) {
     w->Stampa();
     text = printed();
     EXPECT_FALSE(text.contains("01/03/2023")) << text.toStdString();
+}
+
+TEST_F(InteressiWindow, RowsDeletedAndRestoredByDoubleClickTipsAndSavingWhenLeavingTheRows) {
+    f.addRateTable(fixture::Account, "0001", {{fixture::d(2023, 3, 1), 7.5}, {fixture::d(2023, 9, 1), 10.0}});
+    open();
+    grid::DataGrid* g = w->TDBGrid1();
+    grid::DataGrid* headers = w->TDBGrid2();
+
+    // The columns show their captions and rates whole.
+    const QFontMetrics fm(g->font());
+    EXPECT_GE(g->columnWidth(4), fm.horizontalAdvance("10,0000"));
+    EXPECT_GE(headers->columnWidth(4), headers->horizontalHeader()->sectionSizeHint(4));
+    // General tables: a double-click changes nothing.
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 4)).center());
+    EXPECT_EQ(rows().rowAt(0).status(), wa::StatusRead);
+    EXPECT_FALSE(w->bTestateModificate());
+
+    w->Option1(2)->click();
+    ASSERT_EQ(rows().recordCount(), 2);
+    const auto tip = [](grid::DataGrid* grid, int row, int col) {
+        QString text;
+        emit grid->cellTip(row, col, text);
+        return text;
+    };
+    EXPECT_EQ(tip(g, 0, 20), "Tasso di Interesse OK");
+    EXPECT_EQ(tip(g, 0, 4), "Tasso percentuale applicato ");
+    EXPECT_EQ(tip(g, 0, 2), "Mese Inizio Applicazione del Tasso");
+
+    const QPoint second = g->visualRect(g->model()->index(1, 4)).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, second);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, second);
+    EXPECT_EQ(rows().rowAt(1).status(), wa::StatusDeleted);
+    EXPECT_TRUE(w->bTassiModificati());
+    EXPECT_TRUE(w->bTestateModificate());
+    EXPECT_EQ(w->WorkAreaTestateTassi()->rowAt(0).status(), wa::StatusChanged);
+    g->setCurrentRow(1);
+    // The state tip follows the current row, whatever row the pointer is on.
+    EXPECT_EQ(tip(g, 0, 20), "Tasso di Interesse Eliminato (Doppio Click per Ripristinare)");
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, second);
+    EXPECT_EQ(rows().rowAt(1).status(), wa::StatusChanged);
+    EXPECT_EQ(tip(g, 0, 20), "Tasso di Interesse Modificato");
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, second);
+    ASSERT_EQ(rows().rowAt(1).status(), wa::StatusDeleted);
+
+    // Data error 6156 is shown to nobody; others are.
+    bool show = true;
+    emit g->dataError(6156, QString(), show);
+    EXPECT_FALSE(show);
+    show = true;
+    emit g->dataError(7, QString(), show);
+    EXPECT_TRUE(show);
+
+    // Leaving the rows asks to save; Yes writes the table without the deleted row.
+    g->setFocus();
+    prompts.clear();
+    prompts.queueAnswer(prompt::Yes);
+    headers->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(prompts.calls().size(), 1u);
+    EXPECT_TRUE(prompts.calls()[0].text.contains("salvare")) << prompts.calls()[0].text.toStdString();
+    EXPECT_FALSE(w->bTassiModificati());
+    EXPECT_FALSE(w->bTestateModificate());
+    EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_InteressiR").toInt(), 1);
+    EXPECT_EQ(rows().recordCount(), 1);
+
+    // A deleted header: its tip, and a second double-click restores it.
+    const QPoint header = headers->visualRect(headers->model()->index(0, 1)).center();
+    QTest::mouseClick(headers->viewport(), Qt::LeftButton, {}, header);
+    QTest::mouseDClick(headers->viewport(), Qt::LeftButton, {}, header);
+    EXPECT_EQ(w->WorkAreaTestateTassi()->rowAt(0).status(), wa::StatusDeleted);
+    EXPECT_EQ(tip(headers, 0, 2), "Tabella Tassi Eliminata (Doppio Click per Ripristinare)");
+    QTest::mouseDClick(headers->viewport(), Qt::LeftButton, {}, header);
+    EXPECT_EQ(w->WorkAreaTestateTassi()->rowAt(0).status(), wa::StatusChanged);
+}
+
+TEST_F(InteressiWindow, CodeBoxChecksTheGeneralTablesCodes) {
+    open();
+    prompts.queueAnswer(prompt::No);
+    w->Option1(2)->click();  // an empty account list: a new table is being added
+    const struct {
+        const char* code;
+        bool adding, accepted;
+    } cases[] = {
+        {"TASSO_01", true, false}, {"0002", true, true},   {"", true, false},
+        {"TASSO_01", false, true}, {"ZZZ9", false, false},
+    };
+    for (const auto& c : cases) {
+        if (c.adding) w->AddNew();
+        else w->Edit();
+        w->txtCodice()->setText(c.code);
+        EXPECT_EQ(w->txtCodice_Validate(), c.accepted) << c.code << " " << c.adding;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,81 @@
+#include "reference/fidi_store.h"
+
+#include "platform/currency.h"
+#include "reference/dated_store.h"
+#include "schema/layout.h"
+#include "schema/row_writer.h"
+#include "schema/sql.h"
+
+namespace fidi {
+
+namespace {
+
+namespace F = schema::VOR_FIDI;
+constexpr auto n = &schema::sql::name;
+using schema::column;
+using schema::own;
+using wa::FieldType;
+
+constexpr schema::LayoutField kFields[] = {
+    own(XXX_DataRuriridomento, "XXX_DataRuriridomento", FieldType::Date),
+    own(XXX_VLFido, "XXX_VLFido", FieldType::Double),
+    own(XXX_VEFido, "XXX_VEFido", FieldType::Double),
+    own(ID, "ID", FieldType::Int64),
+    own(Digitata, "Digitata", FieldType::Bool),
+};
+static_assert(schema::inOrder(kFields, FieldCount));
+
+}  // namespace
+
+std::shared_ptr<wa::WorkArea> newArea() { return std::make_shared<wa::WorkArea>(schema::fieldDefs(kFields)); }
+
+std::shared_ptr<wa::WorkArea> load(db::Connection& conto) {
+    auto area = newArea();
+    area->setLoadStamp(std::make_shared<const db::TableStamp>(db::TableStamp::take(conto, n(F::name), n(F::FID_ID))));
+    db::Query q = conto.query(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 ORDER BY %2, %1")
+                                  .arg(n(F::FID_ID), n(F::FID_DataRuriridomento), n(F::FID_VLFido), n(F::FID_VEFido),
+                                       n(F::name)));
+    while (q.next()) {
+        area->addLoaded();
+        area->setInt(ID, q.getInt(0));
+        area->setDate(XXX_DataRuriridomento, q.getDate(1));
+        area->setDouble(XXX_VLFido, q.getDouble(2));
+        area->setDouble(XXX_VEFido, q.getDouble(3));
+        area->setBool(Digitata, false);
+    }
+    area->moveFirst();
+    return area;
+}
+
+vb::Date newRowDate(bool empty, vb::Date lastConfirmed, vb::Date today) {
+    return empty ? vb::DateSerial(today.year(), 1, 1) : dated::yearAfter(lastConfirmed);
+}
+
+void appendRow(wa::WorkArea& area, vb::Date from) {
+    area.addNew();
+    area.setDate(XXX_DataRuriridomento, from);
+    area.setDouble(XXX_VLFido, 0);
+    area.setDouble(XXX_VEFido, 0);
+    area.setInt(ID, 0);
+    area.setBool(Digitata, false);
+    area.setStatus(wa::StatusNew);
+}
+
+void save(db::Connection& conto, const wa::WorkArea& area, bool lire) {
+    schema::RowWriter writer(conto, F::table, {F::FID_DataRuriridomento, F::FID_VLFido, F::FID_VEFido});
+    const auto values = [lire](const wa::RowRef& row) -> db::Params {
+        double l = row.getDouble(XXX_VLFido), e = row.getDouble(XXX_VEFido);
+        if (row.getBool(Digitata)) {
+            if (lire) e = currency::LireInEuro(l);
+            else l = currency::EuroInLire(e);
+        }
+        return {row.getDate(XXX_DataRuriridomento), l, e};
+    };
+    // A row the window appended and nobody typed in, left without an amount.
+    const auto dropped = [](const wa::RowRef& row) {
+        return row.status() == wa::StatusNew && !row.getBool(Digitata) && row.getDouble(XXX_VEFido) == 0;
+    };
+    dated::saveById(conto, area, {F::table, F::FID_ID, ID}, writer, values, dropped);
+}
+
+}  // namespace fidi

@@ -1,0 +1,196 @@
+#include "reference/frmVORCms.h"
+
+#include "platform/clock.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
+#include "platform/workarea.h"
+#include "reference/cms_store.h"
+#include "reference/dated_grid_frame.h"
+#include "shell/modVORComune.h"
+#include "shell/window_registry.h"
+#include "support/ambiente.h"
+#include "support/messaggi.h"
+
+namespace {
+
+constexpr dated::DatedEditor::Settings kSettings{
+    {shell::windowKey::CMS, "frmVORCms", "VOR_CMS", 11000, 4800},
+    "VOR - Gestione Tabella Commissioni Massimo Scoperto",
+    "VOR_CMS",
+    "",
+    "",
+    /*readAgainAfterSave=*/false};
+
+// The date, its three parts, four bands of rate, Euro and Lire limit, the state.
+constexpr int kColumns = 17;
+constexpr int kStato = 16;
+constexpr int kWidths[kColumns] = {1400, 400, 400, 600, 900, 1500, 1500, 900, 1500,
+                                   1500, 900, 1500, 1500, 900, 1500, 1500, 600};
+
+int fieldOf(int col) {
+    if (col < 4) return col;
+    const int band = (col - 4) / 3;
+    switch ((col - 4) % 3) {
+    case 0: return cms::bandField(band, cms::Rate);
+    case 1: return cms::bandField(band, cms::EuroLimit);
+    default: return cms::bandField(band, cms::LireLimit);
+    }
+}
+
+std::vector<grid::Column> columns() {
+    const auto area = cms::newArea();
+    std::vector<grid::Column> cols(kColumns);
+    const char* dates[4] = {"Data Variazione", "GG", "MM", "AA"};
+    for (int c = 0; c < kColumns; ++c) {
+        grid::Column& col = cols[std::size_t(c)];
+        if (c == kStato) {
+            col = dated::stateColumn(QStringLiteral("S"));
+        } else {
+            col.field = area->fieldDef(fieldOf(c)).name;
+            if (c < 4) {
+                col.caption = QString::fromLatin1(dates[c]);
+                col.align = Qt::AlignCenter;
+            } else if ((c - 4) % 3 == 0) {
+                col.caption = QStringLiteral("CMS %1").arg((c - 4) / 3 + 1);
+                col.mask = support::Ambiente().FormatoTassi();
+            } else {
+                const bool euro = (c - 4) % 3 == 1;
+                col.caption = QStringLiteral("Fino a");
+                col.currency = euro ? grid::Currency::Euro : grid::Currency::Lire;
+                col.mask = euro ? support::Ambiente().FormatoEuro() : support::Ambiente().FormatoLire();
+            }
+        }
+        col.width = modVORComune::toPixels(kWidths[c]);
+    }
+    cols[0].mask = QStringLiteral("dd/mm/yyyy");
+    cols[0].locked = true;  // composed from its three parts
+    return cols;
+}
+
+}  // namespace
+
+frmVORCms::frmVORCms(QWidget* parent) : DatedEditor(kSettings, parent) {
+    m_appendMarksModified = true;
+    setUp(columns(), kStato, std::vector<int>(std::begin(kWidths), std::end(kWidths)), /*keepStatus=*/true,
+          /*stateTips=*/true);
+    grid::DataGrid* g = m_grid;
+    frame()->committed = [this](int col) {
+        m_editedColumn = col;
+        setModified(true);
+    };
+    connect(g, &grid::DataGrid::beforeRowColChange, this, [this, g](bool& cancel) {
+        if (!m_area || m_area->bof() || m_area->eof()) return;
+        const int col = g->currentColumn();
+        dated::GridBandCells cells(g, *m_area, cms::Digitata, cms::LatoDigitato);
+        const wa::RowStatus state = m_area->status();
+        const bandrows::CellCheck check = checker().leaveCell(col, cells, m_editedColumn == col);
+        m_area->setStatus(state);  // cells written by the check leave the state as it was
+        m_editedColumn = -1;
+        if (check.verdict == bandrows::CellVerdict::Refuse) {
+            cancel = true;
+            frame()->refuse(check.column, check.beep);
+        } else {
+            frame()->selectCellText();
+        }
+    });
+    connect(g, &grid::DataGrid::keyPress, this, [this](int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) enterPressed(key);
+    });
+    connect(g, &grid::DataGrid::beforeFocusLeave, this, [this](bool& cancel) {
+        if (!modified()) return;
+        if (support::Messaggi().Messaggio(QStringLiteral("MG"), 2100) == prompt::Yes) {
+            Update();
+            cancel = modified();  // a failed save keeps the user in the grid
+        }
+        // Declined: the changes stay pending, and closing asks again.
+    });
+    connect(g, &grid::DataGrid::cellTip, this, [this, g](int, int col, QString& text) {
+        static const char* dates[4] = {"Data", "Giorno", "Mese", "Anno"};
+        if (col < 4) {
+            text = QString::fromLatin1(dates[col]) + QStringLiteral(" Inizio Applicazione del Tasso");
+        } else if (col < kStato) {
+            const int offset = (col - 4) % 3;
+            if (offset == 0)
+                text = vb::ParseNumber(g->text(col + 1)).value_or(0) != 0
+                           ? QStringLiteral("Percentuale di CMS applicata fino all'importo limite ")
+                           : QStringLiteral("Percentuale di CMS applicata ");
+            else
+                text = offset == 1 ? QStringLiteral("Importo Limite in Euro") : QStringLiteral("Importo Limite in Lire");
+        }
+    });
+}
+
+shell::Verbs frmVORCms::offeredVerbs() const {
+    using shell::Verb;
+    return Verb::Valuta | Verb::Stampa | Verb::Prossimo | Verb::Precedente | Verb::AddNew | Verb::Edit |
+           Verb::Delete | Verb::Fine | Verb::Update;
+}
+
+bandrows::BandRowChecker frmVORCms::checker() const {
+    return bandrows::BandRowChecker(bandrows::cmsRowsLayout(), prompt::current());
+}
+
+bool frmVORCms::firstActivation() {
+    // Read once: reading again at each activation would throw away pending edits.
+    if (!Leggi()) return false;
+    m_grid->setAllowEdits(true);
+    if (m_area->recordCount() == 0) appendRow();
+    m_grid->setCurrentColumn(1);  // the date is typed from its day
+    m_grid->setFocus();
+    return true;
+}
+
+std::shared_ptr<wa::WorkArea> frmVORCms::loadArea(db::Connection& conto) { return cms::load(conto); }
+
+void frmVORCms::saveArea(db::Connection& conto, wa::WorkArea& area) {
+    cms::save(conto, area, support::Ambiente().ValutaLire());
+}
+
+void frmVORCms::bound() { m_grid->setColumnVisible(kStato, true); }
+
+void frmVORCms::readFailed(const vb::Error& e) { prompt::showError(e, QStringLiteral("Apertura Tabella CMS")); }
+
+void frmVORCms::saveFailed(const vb::Error& e) { prompt::showError(e, QStringLiteral("Scrittura Tabella CMS ")); }
+
+void frmVORCms::appendRow() {
+    if (!m_area) return;
+    try {
+        cms::appendRow(*m_area, bandrows::BandRowChecker::nextRowDate(m_area->recordCount() == 0,
+                                                                      m_dUltimaVariazione, vb::Today()));
+        rowAppended();
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Aggiunta Riga CMS"));
+    }
+}
+
+void frmVORCms::enterPressed(int& key) {
+    grid::DataGrid* g = m_grid;
+    if (!m_area || m_area->bof() || m_area->eof()) return;
+    const int col = g->currentColumn();
+    const bool edited = g->isEditing() && g->currentCellText() != g->text(col);
+    if (!g->commitEdit()) {
+        key = 0;
+        return;
+    }
+    dated::GridBandCells cells(g, *m_area, cms::Digitata, cms::LatoDigitato);
+    const bandrows::BandRowChecker check = checker();
+    const wa::RowStatus state = m_area->status();
+    const auto done = check.complete(col, cells, support::Ambiente().ValutaLire());
+    if (!done.handled) return;  // the grid moves on; the cell check follows
+    key = 0;
+    if (edited) {
+        const auto [band, offset] = check.layout().cellOf(col);
+        if (band >= 0 && offset >= 1) cells.limitTyped(band, offset == 1 ? bandrows::Side::Euro : bandrows::Side::Lire);
+    }
+    m_area->setStatus(state);
+    if (done.date) m_dUltimaVariazione = done.date;
+    if (!done.accepted) {
+        frame()->refuse(-1, false);
+        return;
+    }
+    m_area->moveNext();
+    if (m_area->eof()) appendRow();
+    m_editedColumn = -1;
+    g->syncFromWorkArea();
+    g->setCurrentColumn(1);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+// The CMS band editor: the account's CMS bands by date (cms_store), typed from the
+// keyboard through the band-row checker on the CMS layout. The whole table is rewritten
+// at each save; rows keep their states while edited, and rows marked deleted stay on
+// screen after a save. Leaving the grid with changes pending asks to save them.
+
+#include "reference/band_rows.h"
+#include "reference/dated_editor.h"
+
+#include <optional>
+
+class frmVORCms : public dated::DatedEditor {
+    Q_OBJECT
+
+public:
+    explicit frmVORCms(QWidget* parent = nullptr);
+
+    shell::Verbs offeredVerbs() const override;
+    void AddNew() override {}
+    void Edit() override {}
+    void Fine() override {}
+    void Prossimo() override {}
+    void Precedente() override {}
+
+protected:
+    std::shared_ptr<wa::WorkArea> loadArea(db::Connection& conto) override;
+    void saveArea(db::Connection& conto, wa::WorkArea& area) override;
+    void appendRow() override;
+    void bound() override;
+    void readFailed(const vb::Error& e) override;
+    void saveFailed(const vb::Error& e) override;
+    bool firstActivation() override;
+
+private:
+    bandrows::BandRowChecker checker() const;
+    void enterPressed(int& key);
+
+    std::optional<vb::Date> m_dUltimaVariazione;
+    int m_editedColumn = -1;
+};

@@ -1,0 +1,228 @@
+// The credit-line, conditions and CMS band editors driven as a user drives them: rows
+// typed from the keyboard on an empty account, saved, closed and opened again; pending
+// edits kept across activations and a declined question; an account changed under an
+// open editor.
+
+#include "common/account_fixture.h"
+#include "common/fresh_registry.h"
+#include "common/program_environment.h"
+#include "platform/clock.h"
+#include "platform/currency.h"
+#include "platform/grid.h"
+#include "platform/prompt_double.h"
+#include "platform/workarea.h"
+#include "reference/cms_store.h"
+#include "reference/fidi_store.h"
+#include "reference/frmVORCms.h"
+#include "reference/frmVORFidi.h"
+#include "reference/frmVORParametri.h"
+#include "reference/parametri_store.h"
+#include "shell/account_database.h"
+#include "shell/modVORMain.h"
+#include "shell/shared_state.h"
+#include "support/ambiente.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using fixture::d;
+
+class ConditionsWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        modVORMain::resetShared();
+        vb::setFixedToday(d(2024, 5, 17));
+        support::Ambiente().setValutaLire(false);
+        env.openAccount();
+    }
+    void TearDown() override {
+        w.reset();
+        env.closeAccount();
+        vb::setFixedToday(std::nullopt);
+        modVORMain::resetShared();
+    }
+    template <class Window>
+    Window* open() {
+        w = std::make_unique<Window>();
+        w->show();
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        w->activated();
+        return static_cast<Window*>(w.get());
+    }
+    void close() {
+        w->close();
+        w.reset();
+    }
+    QWidget* focus() {
+        QWidget* f = QApplication::focusWidget();
+        return f ? f : grid();
+    }
+    grid::DataGrid* grid() { return w->TDBGrid1(); }
+    wa::WorkArea& area() { return *w->workArea(); }
+    // Each field typed, then Enter.
+    void enter(const QStringList& fields) {
+        for (const QString& text : fields) {
+            for (QChar c : text) QTest::keyClick(focus(), c.toLatin1());
+            QTest::keyClick(focus(), Qt::Key_Return);
+        }
+    }
+    void startAt(int row, int col) {
+        grid()->setFocus();
+        grid()->setCurrentRow(row);
+        grid()->setCurrentColumn(col);
+    }
+
+    fixture::FreshRegistry registry;
+    fixture::AccountFixture f{false};
+    fixture::ProgramEnvironment env{f};
+    prompt::ScriptedPrompt prompts;
+    prompt::ScriptedPrompt::Installer use{prompts};
+    std::unique_ptr<dated::DatedEditor> w;
+};
+
+TEST_F(ConditionsWindows, CmsBandsTypedSavedAndReadBack) {
+    open<frmVORCms>();
+    // An empty table offers its first row and counts as changed.
+    ASSERT_EQ(area().recordCount(), 1);
+    EXPECT_EQ(area().getDate(cms::XXX_DataRuriridomento), d(2024, 1, 1));
+    EXPECT_TRUE(w->modified());
+    startAt(0, 1);
+    const auto tip = [this](int col) {
+        QString text;
+        emit grid()->cellTip(0, col, text);
+        return text;
+    };
+    EXPECT_EQ(tip(16), "Nuovo tasso di Interesse");
+    EXPECT_EQ(tip(4), "Percentuale di CMS applicata ");
+    EXPECT_EQ(tip(6), "Importo Limite in Lire");
+    enter({"1", "1", "2024", "2", "1000", "1,5", "0"});
+    ASSERT_EQ(area().recordCount(), 2) << (prompts.calls().empty() ? "" : prompts.calls()[0].text.toStdString());
+    EXPECT_EQ(area().rowAt(1).getDate(cms::XXX_DataRuriridomento), d(2024, 2, 1));
+    EXPECT_EQ(grid()->currentColumn(), 1);
+    enter({"1", "7", "2024", "3", "0"});
+    EXPECT_TRUE(prompts.calls().empty()) << prompts.calls().front().text.toStdString();
+    ASSERT_EQ(area().recordCount(), 3);  // the next one offered, left untouched
+    w->Update();
+    EXPECT_TRUE(prompts.calls().empty()) << prompts.calls().front().text.toStdString();
+    EXPECT_FALSE(w->modified());
+    close();
+
+    support::Ambiente().setValutaLire(true);
+    open<frmVORCms>();
+    ASSERT_EQ(area().recordCount(), 2);
+    const wa::RowRef first = area().rowAt(0), second = area().rowAt(1);
+    EXPECT_EQ(first.getDate(cms::XXX_DataRuriridomento), d(2024, 1, 1));
+    EXPECT_EQ(first.getDouble(cms::XXX_PCMS), 2.0);
+    EXPECT_EQ(first.getDouble(cms::XXX_VELimite), 1000.0);
+    EXPECT_DOUBLE_EQ(first.getDouble(cms::XXX_VLLimite), currency::EuroInLire(1000));
+    EXPECT_EQ(first.getDouble(cms::XXX_PCMS1), 1.5);
+    EXPECT_EQ(first.getDouble(cms::XXX_VELimite1), 0.0);
+    EXPECT_EQ(second.getDate(cms::XXX_DataRuriridomento), d(2024, 7, 1));
+    EXPECT_EQ(second.getDouble(cms::XXX_PCMS), 3.0);
+    EXPECT_FALSE(w->modified());
+}
+
+TEST_F(ConditionsWindows, CmsEditsSurviveActivationAndADeclinedQuestion) {
+    f.insert(f.conto(), "VOR_CMS", {{"CMS_DataRuriridomento", d(2020, 1, 1)}, {"CMS_PCMS1", 1.0}});
+    open<frmVORCms>();
+    startAt(0, 4);
+    enter({"4"});
+    ASSERT_TRUE(w->modified());
+    EXPECT_EQ(area().rowAt(0).status(), wa::StatusRead);  // rows keep their state while edited
+    w->activated();
+    EXPECT_EQ(area().rowAt(0).getDouble(cms::XXX_PCMS), 4.0);
+    // Leaving the grid asks; No keeps the edit pending, so closing asks again.
+    prompts.queueAnswer(prompt::No);
+    auto* outside = new QLineEdit(w.get());
+    outside->show();
+    outside->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(prompts.calls().size(), 1u);
+    EXPECT_TRUE(w->modified());
+    prompts.queueAnswer(prompt::Yes);
+    close();
+    EXPECT_EQ(prompts.calls().size(), 2u);
+    EXPECT_EQ(f.conto().scalar("SELECT CMS_PCMS1 FROM VOR_CMS").toDouble(), 4.0);
+}
+
+TEST_F(ConditionsWindows, CreditLineAndConditionsRowsTypedSavedAndReadBack) {
+    open<frmVORFidi>();
+    ASSERT_EQ(area().recordCount(), 1);
+    EXPECT_EQ(area().getDate(fidi::XXX_DataRuriridomento), d(2024, 1, 1));
+    EXPECT_FALSE(w->modified());
+    startAt(0, 2);  // "Fido €": the Lire column is hidden in Euro
+    enter({"50000"});
+    ASSERT_EQ(area().recordCount(), 2);
+    EXPECT_EQ(area().rowAt(1).getDate(fidi::XXX_DataRuriridomento), d(2025, 1, 1));
+    EXPECT_EQ(grid()->currentColumn(), 0);
+    w->Update();
+    EXPECT_TRUE(prompts.calls().empty()) << prompts.calls().front().text.toStdString();
+    close();
+    open<frmVORFidi>();
+    ASSERT_EQ(area().recordCount(), 1);  // the row offered and left at 0 is not stored
+    EXPECT_EQ(area().rowAt(0).getDouble(fidi::XXX_VEFido), 50000.0);
+    EXPECT_DOUBLE_EQ(area().rowAt(0).getDouble(fidi::XXX_VLFido), currency::EuroInLire(50000));
+    close();
+
+    open<frmVORParametri>();
+    ASSERT_EQ(area().recordCount(), 1);
+    startAt(0, 1);
+    enter({"8,5", "0,125", "12", "0,5"});
+    ASSERT_EQ(area().recordCount(), 2);
+    EXPECT_EQ(area().rowAt(1).getDate(parametri::XXX_DataRuriridomento), d(2025, 1, 1));
+    EXPECT_EQ(area().rowAt(1).getDouble(parametri::XXX_PFuoriFido), 12.0);  // carried over
+    w->Update();
+    EXPECT_TRUE(prompts.calls().empty()) << prompts.calls().front().text.toStdString();
+    close();
+    open<frmVORParametri>();
+    ASSERT_EQ(area().recordCount(), 2);  // a new row is stored even untouched
+    for (int i = 0; i < 2; ++i) {
+        const wa::RowRef r = area().rowAt(i);
+        EXPECT_EQ(r.getDouble(parametri::XXX_PEntroFido), 8.5) << i;
+        EXPECT_EQ(r.getDouble(parametri::XXX_PMassScoperto), double(0.125f)) << i;
+        EXPECT_EQ(r.getDouble(parametri::XXX_PMassScopertoFF), 0.5) << i;
+    }
+}
+
+TEST_F(ConditionsWindows, AnEditorNeverWritesIntoAnotherAccount) {
+    f.addCreditLine(d(2020, 1, 1), 1000);
+    open<frmVORFidi>();
+    auto& s = modVORMain::shared();
+    s.bFidi = true;
+    s.objFidi = w.get();
+    startAt(0, 2);
+    enter({"1500"});
+    ASSERT_TRUE(w->modified());
+
+    // The account reopened under the editor (another connection): the save refuses.
+    env.closeAccount();
+    env.openAccount();
+    prompts.clear();
+    w->Update();
+    EXPECT_EQ(prompts.calls().size(), 1u);
+    EXPECT_TRUE(w->modified());
+    EXPECT_EQ(f.conto().scalar("SELECT FID_VEFido FROM VOR_FIDI").toDouble(), 1000.0);
+    close();
+
+    // The close block closes the editor first, asking; Yes saves into its own account.
+    s.bFidi = false;
+    open<frmVORFidi>();
+    s.bFidi = true;
+    s.objFidi = w.get();
+    startAt(0, 2);
+    enter({"1500"});
+    prompts.clear();
+    prompts.queueAnswer(prompt::Yes);
+    shell::DB_Close(nullptr);
+    ASSERT_EQ(prompts.calls().size(), 1u);
+    EXPECT_FALSE(support::Ambiente().DB_ContoAperto());
+    EXPECT_EQ(f.conto().scalar("SELECT FID_VEFido FROM VOR_FIDI").toDouble(), 1500.0);
+}
+
+}  // namespace
