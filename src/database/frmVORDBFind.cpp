@@ -49,14 +49,15 @@ std::shared_ptr<wa::WorkArea> newList() {
 struct GridColumn {
     const char* caption;
     Field field;
+    int width;  // wide enough for the usual names and numbers
 };
-constexpr GridColumn kColumns[] = {{"Banca", DBBanca},
-                                   {"Intestazione", DBDescrizione},
-                                   {"Numero CC", DBContoCorrente},
-                                   {"Agenzia", DBAgenzia},
-                                   {"Data Base", DBCodice},
-                                   {"Mov. Caricati", DBMovimenti},
-                                   {"Data Ultimo Movimento", DBDataUMovimento}};
+constexpr GridColumn kColumns[] = {{"Banca", DBBanca, 160},
+                                   {"Intestazione", DBDescrizione, 280},
+                                   {"Numero CC", DBContoCorrente, 110},
+                                   {"Agenzia", DBAgenzia, 130},
+                                   {"Data Base", DBCodice, 220},
+                                   {"Mov. Caricati", DBMovimenti, 90},
+                                   {"Data Ultimo Movimento", DBDataUMovimento, 110}};
 
 const char* fieldName(Field f) {
     static const char* names[] = {"DBCodice",  "DBDescrizione", "DBBanca",          "DBContoCorrente",
@@ -131,7 +132,7 @@ frmVORDBFind::frmVORDBFind(QWidget* parent)
         col.field = QLatin1String(fieldName(c.field));
         col.caption = QString::fromUtf8(c.caption);
         col.locked = true;
-        col.width = c.field == DBDescrizione ? 220 : 110;
+        col.width = c.width;
         if (c.field == DBDataUMovimento)
             col.mask = QStringLiteral("dd/mm/yyyy");
         columns.push_back(col);
@@ -139,6 +140,7 @@ frmVORDBFind::frmVORDBFind(QWidget* parent)
     m_grid->setColumns(std::move(columns));
     m_grid->setAllowEdits(false);
     m_grid->horizontalHeader()->setSectionsMovable(true);
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));  // headings of two lines
     m_grouping = new grid::GroupingArea(m_grid, QStringLiteral("Trascina il titolo della Colonna secondo cui ordinare in quest'area"), this);
     m_filters = new grid::FilterRow(m_grid);
     // captions on two lines, the yellow filter row under them
@@ -268,6 +270,7 @@ void frmVORDBFind::DB_Ricerca() {
     }
     QApplication::restoreOverrideCursor();
     setWindowState(windowState() | Qt::WindowMaximized);
+    m_grid->setFocus(Qt::OtherFocusReason);  // the list, ready for the arrows
     m_busy = false;
 }
 
