@@ -141,6 +141,7 @@ frmVORDBFind::frmVORDBFind(QWidget* parent)
     m_grid->setAllowEdits(false);
     m_grid->horizontalHeader()->setSectionsMovable(true);
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));  // headings of two lines
+    grid::showRecordSelectors(m_grid);
     m_grouping = new grid::GroupingArea(m_grid, QStringLiteral("Trascina il titolo della Colonna secondo cui ordinare in quest'area"), this);
     m_filters = new grid::FilterRow(m_grid);
     // captions on two lines, the yellow filter row under them

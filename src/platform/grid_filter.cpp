@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPolygonF>
 #include <QScrollBar>
 #include <QTransposeProxyModel>
 #include <QCoreApplication>
@@ -242,6 +244,58 @@ void GroupingArea::updateBands() {
     }
     if (!bands.empty() || !m_grid->rowBands().empty())
         m_grid->setRowBands(std::move(bands));
+}
+
+// ---- record selectors ----
+
+namespace {
+
+class RecordSelectors : public QHeaderView {
+public:
+    explicit RecordSelectors(DataGrid* grid) : QHeaderView(Qt::Vertical, grid), m_grid(grid) {
+        setSectionResizeMode(QHeaderView::Fixed);
+        setSectionsClickable(true);
+        setFixedWidth(16);
+    }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logical) const override {
+        QHeaderView::paintSection(painter, rect, logical);
+        if (logical != m_grid->currentRow())
+            return;
+        // the mark stands by the row itself, under its group's band
+        const QRect row = rect.adjusted(0, m_grid->rowBandHeight(logical), 0, 0);
+        const qreal half = std::max(3, row.width() / 4);
+        const QPointF centre(row.center().x() + 0.5, row.center().y() + 0.5);
+        const QPolygonF triangle{{centre.x() - half / 2, centre.y() - half},
+                                 {centre.x() - half / 2, centre.y() + half},
+                                 {centre.x() + half / 2 + 1, centre.y()}};
+        painter->save();
+        painter->setClipRect(rect);  // the style leaves an empty clip region behind the section
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(palette().color(QPalette::ButtonText));
+        painter->drawPolygon(triangle);
+        painter->restore();
+    }
+
+private:
+    DataGrid* m_grid;
+};
+
+}  // namespace
+
+void showRecordSelectors(DataGrid* grid) {
+    auto* selectors = new RecordSelectors(grid);
+    grid->setVerticalHeader(selectors);
+    selectors->show();
+    // the view's own handling would select the whole row; the grid keeps one current cell
+    QObject::disconnect(selectors, &QHeaderView::sectionPressed, grid, nullptr);
+    QObject::disconnect(selectors, &QHeaderView::sectionEntered, grid, nullptr);
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, selectors,
+                     [selectors] { selectors->viewport()->update(); });
+    // a click on a selector makes its row current, as a click on one of its cells
+    QObject::connect(selectors, &QHeaderView::sectionClicked, grid, [grid](int row) { grid->setCurrentRow(row); });
 }
 
 // ---- paged view ----

@@ -10,6 +10,8 @@
 //    columns in the area; the area then draws a band over the first row of each group.
 //  - PagedView: the grid's rows shown as columns of one width, the headings' captions
 //    down the left, as many rows to a page as fit; its current row is the grid's.
+//  - showRecordSelectors: a narrow column of buttons left of the rows, the current
+//    row's marked; a click on one makes its row current.
 // Columns become movable with DataGrid::horizontalHeader()->setSectionsMovable(true).
 
 #include <QFrame>
@@ -96,6 +98,8 @@ private:
     int m_pressedSection = -1;
     QPoint m_pressPos;
 };
+
+void showRecordSelectors(DataGrid* grid);
 
 class PagedView : public QTableView {
     Q_OBJECT

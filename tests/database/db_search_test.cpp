@@ -188,6 +188,13 @@ TEST_F(DbSearch, HeadingsDraggedIntoTheGroupingAreaGroupTheRowsUnderBands) {
         EXPECT_EQ(header->visualIndex(c), c);  // grouping moves no column
     EXPECT_EQ(g.sortMarkColumn(), -1);         // nor is it a heading click
 
+    // a click on a row's record selector makes it current
+    QHeaderView* selectors = g.verticalHeader();
+    ASSERT_TRUE(selectors->isVisible());
+    const int y = selectors->sectionViewportPosition(2) + selectors->sectionSize(2) - 3;
+    QTest::mouseClick(selectors->viewport(), Qt::LeftButton, {}, QPoint(selectors->width() / 2, y));
+    EXPECT_EQ(g.currentRow(), 2);
+
     // "Banca" dragged out of the area: grouped by file name alone
     auto* chip = w->groupingArea()->findChild<QWidget*>("group0");
     ASSERT_TRUE(chip);
