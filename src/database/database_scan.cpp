@@ -3,6 +3,7 @@
 #include "platform/error.h"
 #include "schema/columns.h"
 #include "schema/keys.h"
+#include "schema/keystore.h"
 #include "shell/account_database.h"
 
 #include <QDir>
@@ -31,6 +32,16 @@ HeadingKeys readHeadingKeys(db::Connection& conn) {
         else if (code == QLatin1String(key::BADSI15)) h.agenzia = text;
     }
     return h;
+}
+
+HeadingKeys previewHeadingKeys(db::Connection& conn) {
+    try {
+        return readHeadingKeys(conn);
+    } catch (const vb::Error& e) {
+        for (const char* code : {key::BADSI01, key::BADSI02, key::BADSI03, key::BADSI11, key::BADSI12})
+            modVORComune::reportKeyReadFailure(e, QLatin1String(code));
+        return {};
+    }
 }
 
 QStringList accountFiles(const QString& folder) {

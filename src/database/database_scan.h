@@ -23,6 +23,9 @@ struct HeadingKeys {
     QString descrizione, indirizzo, localita, banca, contoCorrente, agenzia;
 };
 HeadingKeys readHeadingKeys(db::Connection& conn);
+// The same read for the chooser's preview: a key store that cannot be read shows the
+// key store's read box once for each key the preview shows, which then read empty.
+HeadingKeys previewHeadingKeys(db::Connection& conn);
 
 struct ScannedDatabase {
     QString fileName;  // as on disk

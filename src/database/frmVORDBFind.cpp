@@ -19,7 +19,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QToolButton>
@@ -50,14 +49,15 @@ std::shared_ptr<wa::WorkArea> newList() {
 struct GridColumn {
     const char* caption;
     Field field;
+    int width;  // wide enough for the usual names and numbers
 };
-constexpr GridColumn kColumns[] = {{"Banca", DBBanca},
-                                   {"Intestazione", DBDescrizione},
-                                   {"Numero CC", DBContoCorrente},
-                                   {"Agenzia", DBAgenzia},
-                                   {"Data Base", DBCodice},
-                                   {"Mov. Caricati", DBMovimenti},
-                                   {"Data Ultimo Movimento", DBDataUMovimento}};
+constexpr GridColumn kColumns[] = {{"Banca", DBBanca, 160},
+                                   {"Intestazione", DBDescrizione, 280},
+                                   {"Numero CC", DBContoCorrente, 110},
+                                   {"Agenzia", DBAgenzia, 130},
+                                   {"Data Base", DBCodice, 220},
+                                   {"Mov. Caricati", DBMovimenti, 90},
+                                   {"Data Ultimo Movimento", DBDataUMovimento, 110}};
 
 const char* fieldName(Field f) {
     static const char* names[] = {"DBCodice",  "DBDescrizione", "DBBanca",          "DBContoCorrente",
@@ -132,7 +132,7 @@ frmVORDBFind::frmVORDBFind(QWidget* parent)
         col.field = QLatin1String(fieldName(c.field));
         col.caption = QString::fromUtf8(c.caption);
         col.locked = true;
-        col.width = c.field == DBDescrizione ? 220 : 110;
+        col.width = c.width;
         if (c.field == DBDataUMovimento)
             col.mask = QStringLiteral("dd/mm/yyyy");
         columns.push_back(col);
@@ -140,35 +140,17 @@ frmVORDBFind::frmVORDBFind(QWidget* parent)
     m_grid->setColumns(std::move(columns));
     m_grid->setAllowEdits(false);
     m_grid->horizontalHeader()->setSectionsMovable(true);
-    m_grid->horizontalHeader()->setMinimumHeight(2 * fontMetrics().height() + 6);
-
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));  // headings of two lines
+    grid::showRecordSelectors(m_grid);
     m_grouping = new grid::GroupingArea(m_grid, QStringLiteral("Trascina il titolo della Colonna secondo cui ordinare in quest'area"), this);
-    m_filters = new grid::FilterRow(m_grid, this);
+    m_filters = new grid::FilterRow(m_grid);
+    // captions on two lines, the yellow filter row under them
+    m_grid->horizontalHeader()->setMinimumHeight(2 * fontMetrics().height() + 6 + m_filters->height());
 
-    // the paged view: one database at a time
-    m_paged = new QWidget(this);
-    m_paged->setObjectName(QStringLiteral("PagedView"));
-    auto* pagedLayout = new QVBoxLayout(m_paged);
-    m_pagedText = new QLabel(m_paged);
-    m_pagedText->setTextFormat(Qt::RichText);
-    m_pagedText->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    pagedLayout->addWidget(m_pagedText, 1);
-    auto* pagedButtons = new QHBoxLayout;
-    auto* previous = new QPushButton(QStringLiteral("<"), m_paged);
-    auto* next = new QPushButton(QStringLiteral(">"), m_paged);
-    pagedButtons->addStretch();
-    pagedButtons->addWidget(previous);
-    pagedButtons->addWidget(next);
-    pagedLayout->addLayout(pagedButtons);
-    connect(previous, &QPushButton::clicked, this, [this] {
-        if (m_grid->currentRow() > 0)
-            m_grid->setCurrentRow(m_grid->currentRow() - 1);
-        showPaged();
-    });
-    connect(next, &QPushButton::clicked, this, [this] {
-        if (m_list && m_grid->currentRow() + 1 < m_list->recordCount())
-            m_grid->setCurrentRow(m_grid->currentRow() + 1);
-        showPaged();
+    m_paged = new grid::PagedView(m_grid, this);
+    connect(m_paged, &grid::PagedView::rowDoubleClicked, this, [this] {
+        if (m_cmdOK->isEnabled())
+            choose();
     });
 
     auto* gridPage = new QWidget(this);
@@ -176,7 +158,6 @@ frmVORDBFind::frmVORDBFind(QWidget* parent)
     gridLayout->setContentsMargins(0, 0, 0, 0);
     gridLayout->setSpacing(0);
     gridLayout->addWidget(m_grouping);
-    gridLayout->addWidget(m_filters);
     gridLayout->addWidget(m_grid, 1);
     m_views = new QStackedWidget(this);
     m_views->addWidget(gridPage);
@@ -290,6 +271,7 @@ void frmVORDBFind::DB_Ricerca() {
     }
     QApplication::restoreOverrideCursor();
     setWindowState(windowState() | Qt::WindowMaximized);
+    m_grid->setFocus(Qt::OtherFocusReason);  // the list, ready for the arrows
     m_busy = false;
 }
 
@@ -379,25 +361,12 @@ void frmVORDBFind::Check1_Click() {
     const QSignalBlocker block(m_grouping);  // the list's order stays
     if (m_check1->isChecked()) {
         m_grouping->clear();
+        m_paged->setViewColumnWidth(m_grid->columnWidth(1));
         m_views->setCurrentWidget(m_paged);
-        showPaged();
     } else {
         m_views->setCurrentIndex(0);
         m_grouping->addColumn(0);
     }
-}
-
-void frmVORDBFind::showPaged() {
-    if (!m_list || m_grid->currentRow() < 0) {
-        m_pagedText->clear();
-        return;
-    }
-    QString html = QStringLiteral("<table cellpadding=4>");
-    for (int c = 0; c < m_grid->columnCount(); ++c)
-        html += QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>")
-                    .arg(m_grid->column(c).caption.toHtmlEscaped(), m_grid->text(c).toHtmlEscaped());
-    html += QStringLiteral("</table>");
-    m_pagedText->setText(html);
 }
 
 void frmVORDBFind::choose() {

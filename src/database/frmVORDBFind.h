@@ -25,6 +25,7 @@ namespace grid {
 class DataGrid;
 class FilterRow;
 class GroupingArea;
+class PagedView;
 }  // namespace grid
 
 class frmVORDBFind : public QDialog {
@@ -47,7 +48,7 @@ public:
     QCheckBox* Check1() const { return m_check1; }
     QLabel* Label1() const { return m_label1; }
     QLabel* Label3() const { return m_label3; }
-    QWidget* pagedView() const { return m_paged; }
+    grid::PagedView* pagedView() const { return m_paged; }
     const std::shared_ptr<wa::WorkArea>& rstDataBase() const { return m_list; }
     bool busy() const { return m_busy; }
 
@@ -66,14 +67,12 @@ private:
     void groupingChanged();
     void Check1_Click();
     void choose();
-    void showPaged();
 
     grid::DataGrid* m_grid = nullptr;
     grid::FilterRow* m_filters = nullptr;
     grid::GroupingArea* m_grouping = nullptr;
     QStackedWidget* m_views = nullptr;
-    QWidget* m_paged = nullptr;
-    QLabel* m_pagedText = nullptr;
+    grid::PagedView* m_paged = nullptr;
     QToolButton* m_cmdOK = nullptr;
     QCheckBox* m_check1 = nullptr;
     QLabel* m_label1 = nullptr;

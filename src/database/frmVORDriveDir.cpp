@@ -1,10 +1,9 @@
 #include "database/frmVORDriveDir.h"
 
+#include "database/database_scan.h"
 #include "platform/error.h"
 #include "platform/prompt.h"
 #include "schema/columns.h"
-#include "schema/keys.h"
-#include "schema/keystore.h"
 #include "shell/account_database.h"
 #include "shell/modVORComune.h"
 
@@ -480,13 +479,12 @@ void frmVORDriveDir::File1_Click() {
         // A connection of our own, read-only: looking at a file never changes it.
         dbConnection = db::Connection::open(joinPath(m_folder, name), db::Connection::Mode::ReadOnly);
         db::Connection& conn = *dbConnection;
-        namespace key = schema::key;
-        auto text = [&](const char* code) { return shell::keyText(conn, code); };
-        m_lblDescrizione->setText(text(key::BADSI01));
-        m_lblIndirizzo->setText(text(key::BADSI02));
-        m_lblLocalita->setText(text(key::BADSI03));
-        m_lblBanca->setText(text(key::BADSI11));
-        m_lblCC->setText(QStringLiteral(" C/C : ") + text(key::BADSI12));
+        const database::HeadingKeys heading = database::previewHeadingKeys(conn);
+        m_lblDescrizione->setText(heading.descrizione);
+        m_lblIndirizzo->setText(heading.indirizzo);
+        m_lblLocalita->setText(heading.localita);
+        m_lblBanca->setText(heading.banca);
+        m_lblCC->setText(QStringLiteral(" C/C : ") + heading.contoCorrente);
         const vb::Variant count =
             conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(schema::VOR_Movimenti::name));
         m_lblMovimenti->setText(QStringLiteral(" Movimenti :") + QString::number(count.toLongLong()));

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFrame>
 #include <QGridLayout>
+#include <QIcon>
 #include <QStyle>
 #include <QToolButton>
 
@@ -87,8 +88,11 @@ QToolButton* frmVORServizi::addButton(int row, int column, const char* name, con
     b->setObjectName(QLatin1String(name));
     b->setText(caption);
     b->setToolTip(tip);
-    b->setIcon(style()->standardIcon(pictures[m_buttons.size() % std::size(pictures)]));
-    b->setIconSize(QSize(32, 32));
+    // every picture drawn at one size: some standard icons only come small
+    const QSize size(32, 32);
+    const QIcon icon = style()->standardIcon(pictures[m_buttons.size() % std::size(pictures)]);
+    b->setIcon(QIcon(icon.pixmap(size).scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    b->setIconSize(size);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setFixedSize(kButtonWidth, kButtonHeight);
     QFont font = b->font();

@@ -26,12 +26,22 @@ namespace {
 // The heading draws the grid's sort mark itself, in a strip of its own at the right of
 // the section, so that it never covers the caption: an upward triangle for ascending
 // rows, a downward one for descending rows (Qt's styles draw them the other way round).
+// A strip may be kept under the captions for controls the window places there.
 class SortMarkHeader : public QHeaderView {
 public:
     explicit SortMarkHeader(DataGrid* grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid) {}
 
+    int strip = 0;
+
+    QSize sizeHint() const override {
+        QSize size = QHeaderView::sizeHint();
+        size.rheight() += strip;
+        return size;
+    }
+
 protected:
-    void paintSection(QPainter* painter, const QRect& rect, int logical) const override {
+    void paintSection(QPainter* painter, const QRect& full, int logical) const override {
+        const QRect rect = full.adjusted(0, 0, 0, -strip);
         if (logical != m_grid->sortMarkColumn() || !rect.isValid()) {
             QHeaderView::paintSection(painter, rect, logical);
             return;
@@ -212,6 +222,62 @@ void DataGrid::setSortMark(int col, Qt::SortOrder order) {
     m_sortColumn = col;
     m_sortOrder = order;
     horizontalHeader()->viewport()->update();
+}
+
+void DataGrid::setHeadingStrip(int height) {
+    static_cast<SortMarkHeader*>(horizontalHeader())->strip = std::max(0, height);
+    updateGeometries();
+    horizontalHeader()->viewport()->update();
+}
+
+int DataGrid::headingStrip() const { return static_cast<const SortMarkHeader*>(horizontalHeader())->strip; }
+
+namespace {
+int bandLineHeight(const QFontMetrics& metrics) { return metrics.height() + 4; }
+}  // namespace
+
+void DataGrid::setRowBands(std::map<int, std::vector<BandLine>> bands) {
+    QHeaderView* rows = verticalHeader();
+    for (const auto& [row, lines] : m_bands)
+        if (row < rows->count() && !bands.count(row))
+            rows->resizeSection(row, rows->defaultSectionSize());
+    m_bands = std::move(bands);
+    for (const auto& [row, lines] : m_bands)
+        if (row < rows->count())
+            rows->resizeSection(row, rows->defaultSectionSize() + rowBandHeight(row));
+    viewport()->update();
+}
+
+int DataGrid::rowBandHeight(int row) const {
+    const auto it = m_bands.find(row);
+    return it == m_bands.end() ? 0 : static_cast<int>(it->second.size()) * bandLineHeight(fontMetrics());
+}
+
+void DataGrid::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    if (m_bands.empty())
+        return;
+    QPainter painter(viewport());
+    const int lineHeight = bandLineHeight(fontMetrics());
+    const int indent = fontMetrics().averageCharWidth() * 3;
+    const int width = viewport()->width();
+    for (const auto& [row, lines] : m_bands) {
+        if (row >= m_model->rowCount())
+            continue;
+        int y = rowViewportPosition(row);
+        if (y + rowHeight(row) < 0 || y > viewport()->height())
+            continue;
+        for (const BandLine& line : lines) {
+            const QRect band(0, y, width, lineHeight);
+            painter.fillRect(band, palette().color(QPalette::Button));
+            painter.setPen(palette().color(QPalette::Mid));
+            painter.drawLine(band.bottomLeft(), band.bottomRight());
+            painter.setPen(palette().color(QPalette::ButtonText));
+            painter.drawText(band.adjusted(4 + line.level * indent, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                             line.text);
+            y += lineHeight;
+        }
+    }
 }
 
 int DataGrid::firstVisibleColumn() const {

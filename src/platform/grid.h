@@ -54,6 +54,7 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -93,6 +94,25 @@ public:
     void setSortMark(int col, Qt::SortOrder order);
     int sortMarkColumn() const { return m_sortColumn; }
     Qt::SortOrder sortMarkOrder() const { return m_sortOrder; }
+
+    // ---- headings ----
+    // Height kept under the headings' captions for a row of controls placed there (the
+    // filter row of grid_filter.h); 0 for none.
+    void setHeadingStrip(int height);
+    int headingStrip() const;
+
+    // ---- group bands ----
+    // Lines drawn across the grid over a row, heading the group of rows it starts; the
+    // row grows by their height. Replaced as a whole; rows that change under them keep
+    // them until the window sets them again (grid_filter.h's GroupingArea does).
+    struct BandLine {
+        int level = 0;  // the grouping level: deeper levels are indented
+        QString text;
+    };
+    void setRowBands(std::map<int, std::vector<BandLine>> bands);
+    const std::map<int, std::vector<BandLine>>& rowBands() const { return m_bands; }
+    // The height of the band over a row, 0 without one.
+    int rowBandHeight(int row) const;
 
     // ---- current cell ----
     int currentRow() const;     // -1 when none
@@ -183,6 +203,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void updateGeometries() override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -242,6 +263,7 @@ private:
     std::vector<int> m_buttonsOff;  // columns whose cell button is switched off
     QLabel* m_caption = nullptr;
     bool m_layingCaption = false;
+    std::map<int, std::vector<BandLine>> m_bands;
 };
 
 }  // namespace grid

@@ -30,6 +30,19 @@ QKeyEvent keyEventFor(int key, const QKeyEvent* original) {
 
 GridDelegate::GridDelegate(DataGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem below(option);
+    below.rect.setTop(below.rect.top() + m_grid->rowBandHeight(index.row()));
+    QStyledItemDelegate::paint(painter, below, index);
+}
+
+void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) const {
+    QStyleOptionViewItem below(option);
+    below.rect.setTop(below.rect.top() + m_grid->rowBandHeight(index.row()));
+    QStyledItemDelegate::updateEditorGeometry(editor, below, index);
+}
+
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                     const QModelIndex& index) const {
     if (!m_grid->mayEdit(index))

@@ -23,6 +23,10 @@ class GridDelegate : public QStyledItemDelegate {
 public:
     explicit GridDelegate(DataGrid* grid);
 
+    // A row under a group band is drawn and edited below it.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;

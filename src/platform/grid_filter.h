@@ -1,16 +1,23 @@
 #pragma once
 
 // Extensions of a DataGrid for lists that are looked through rather than edited:
-//  - FilterRow: a row of filter cells under the headings, one per column, that
-//    follows the columns' widths, order and scrolling. The window turns the texts
+//  - FilterRow: a row of filter cells under the headings' captions, one per column,
+//    that follows the columns' widths, order and scrolling. The window turns the texts
 //    into typed conditions on its work area; refiltering the grid leaves the cell
 //    being typed in editing.
-//  - GroupingArea: a band above the headings into which headings are dragged to group
-//    the rows by them (dragged out again, or removed in code); the window sorts.
+//  - GroupingArea: a band above the grid into which headings are dragged to group the
+//    rows by them (dragged out again, or removed in code). The window sorts by the
+//    columns in the area; the area then draws a band over the first row of each group.
+//  - PagedView: the grid's rows shown as columns of one width, the headings' captions
+//    down the left, as many rows to a page as fit; its current row is the grid's.
+//  - showRecordSelectors: a narrow column of buttons left of the rows, the current
+//    row's marked; a click on one makes its row current.
 // Columns become movable with DataGrid::horizontalHeader()->setSectionsMovable(true).
 
 #include <QFrame>
+#include <QPoint>
 #include <QPointer>
+#include <QTableView>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +26,7 @@
 class QLabel;
 class QLineEdit;
 class QHBoxLayout;
+class QTransposeProxyModel;
 
 namespace grid {
 
@@ -28,8 +36,8 @@ class FilterRow : public QWidget {
     Q_OBJECT
 
 public:
-    // Made over the grid's columns as they are now.
-    explicit FilterRow(DataGrid* grid, QWidget* parent = nullptr);
+    // Made over the grid's columns as they are now, inside its headings.
+    explicit FilterRow(DataGrid* grid);
 
     int columnCount() const { return static_cast<int>(m_cells.size()); }
     QString filterText(int col) const;
@@ -80,6 +88,7 @@ protected:
 
 private:
     void rebuild();
+    void updateBands();
 
     DataGrid* m_grid;
     QString m_caption;
@@ -87,6 +96,30 @@ private:
     std::vector<int> m_columns;
     std::vector<QLabel*> m_chips;
     int m_pressedSection = -1;
+    QPoint m_pressPos;
+};
+
+void showRecordSelectors(DataGrid* grid);
+
+class PagedView : public QTableView {
+    Q_OBJECT
+
+public:
+    explicit PagedView(DataGrid* grid, QWidget* parent = nullptr);
+
+    // The width of each row's column; the captions follow the grid's columns as they
+    // are now (order and visibility).
+    void setViewColumnWidth(int width);
+    int viewColumnWidth() const;
+
+signals:
+    void rowDoubleClicked(int row);
+
+private:
+    void followGrid();
+
+    DataGrid* m_grid;
+    QTransposeProxyModel* m_transposed;
 };
 
 }  // namespace grid

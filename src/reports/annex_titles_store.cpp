@@ -41,6 +41,7 @@ std::vector<AnnexRow> annexRows(db::Connection& interno, const QString& applicaz
             if (r.numero.trimmed() == QLatin1String("00"))
                 r.numero.clear();  // the movement lists are registered with "00": no number
             r.titolo = q.getText(2).trimmed();
+            r.titoloNull = q.isNull(2);
             r.numStandard = q.getText(3);
             r.titStandard = q.getText(4).trimmed();
             r.descrizione = q.getText(5);

@@ -82,14 +82,23 @@ frmVORAllegatiSet::frmVORAllegatiSet(QWidget* parent)
     auto* help = new QLabel(QStringLiteral("Per far apparire il numero del Conto Corrente nel titolo dell'Allegato, "
                                            "Inserire il testo *CONTO*  nella posizione desiderata."),
                             this);
+    help->setObjectName(QStringLiteral("lblHelp"));
     help->setWordWrap(true);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(m_cmdOK);
-    bottom->addWidget(m_cmdStandard);
-    bottom->addWidget(help, 1);
+    // the buttons under the left column, the note under the right one
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_cmdOK);
+    buttons->addWidget(m_cmdStandard);
+    buttons->addStretch();
+    grid->addLayout(buttons, 16, 0, 1, 3);
+    grid->addWidget(help, 16, 3, 1, 3);
+    for (int k = 0; k < grid->count(); ++k) {
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        grid->getItemPosition(k, &row, &column, &rowSpan, &columnSpan);
+        if (QWidget* w = grid->itemAt(k)->widget(); w && column >= 3)
+            m_rightColumn.push_back(w);
+    }
     auto* outer = new QVBoxLayout(this);
     outer->addLayout(grid);
-    outer->addLayout(bottom);
     outer->setSizeConstraint(QLayout::SetFixedSize);
 
     QWidget* previous = nullptr;
@@ -143,6 +152,8 @@ void frmVORAllegatiSet::Titoli_Mostra(bool standard) {
         for (const reports::AnnexRow& r : rows) {
             if (n >= 30)
                 throw vb::Error(9, QStringLiteral("Indice non incluso nell'intervallo"));
+            if (!standard && r.titoloNull)
+                throw vb::Error(94, QStringLiteral("Utilizzo non valido di Null"));
             m_number[n]->setStyleSheet(kFilledLook);
             m_title[n]->setStyleSheet(kFilledLook);
             m_ids[n] = r.id;
@@ -167,6 +178,7 @@ void frmVORAllegatiSet::Titoli_Mostra(bool standard) {
             m_title[n]->setEnabled(true);
             ++n;
         }
+        narrowTo(n);
     } catch (const vb::Error& e) {
         m_filling = false;
         reports::showStoreError(e, "Caricamento Titoli Tabulati", "VOR Analisi Trimestrale");
@@ -174,6 +186,15 @@ void frmVORAllegatiSet::Titoli_Mostra(bool standard) {
     }
     m_filling = false;
     bTitoliModificati = false;
+}
+
+void frmVORAllegatiSet::narrowTo(std::size_t filled) {
+    // every filled row in the left column: the right one, and the note under it, go
+    const bool narrow = filled <= 15;
+    for (QWidget* w : m_rightColumn)
+        w->setVisible(!narrow);
+    adjustSize();
+    modVORComune::Form_Centra(this, false);
 }
 
 bool frmVORAllegatiSet::validateBox(QWidget* box) {

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <array>
+#include <vector>
 
 class QLineEdit;
 class QPushButton;
@@ -51,6 +52,7 @@ private:
     bool Allegati_Verifica();
     bool validateBox(QWidget* box);
     void cmdDettaglio_Click(int i);
+    void narrowTo(std::size_t filled);
 
     std::array<QPushButton*, 30> m_button{};
     std::array<QLineEdit*, 30> m_title{};
@@ -58,6 +60,7 @@ private:
     std::array<long long, 30> m_ids{};
     std::array<QString, 30> m_previousTitles;
     std::array<QString, 30> m_previousNumbers;
+    std::vector<QWidget*> m_rightColumn;  // rows 15-29, their headings and the note
     QPushButton* m_cmdOK = nullptr;
     QPushButton* m_cmdStandard = nullptr;
     shell::FieldValidation* m_fields = nullptr;

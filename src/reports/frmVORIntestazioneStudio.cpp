@@ -64,6 +64,7 @@ frmVORIntestazioneStudio::frmVORIntestazioneStudio(QWidget* parent)
     grid->addWidget(m_txtFields[Indirizzo], 1, 1, 1, 3);
     grid->addWidget(label("Località"), 2, 0);
     auto* townRow = new QHBoxLayout;
+    townRow->setSpacing(1);  // postcode and town end where the address ends
     townRow->addWidget(m_txtFields[Cap]);
     townRow->addWidget(m_txtFields[Localita]);
     townRow->addStretch();

@@ -125,7 +125,14 @@ void frmVORTuttiTabulatiSet::Titoli_Mostra(bool standard) {
     const auto& s = modVORMain::shared();
     const std::vector<reports::TitleRow> shown = reports::titleRows(s, standard);
     m_filling = true;
-    for (std::size_t i = 0; i < shown.size() && i < 30; ++i) {
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (i >= m_title.size()) {
+            // more slots than rows: the fill stops there, as far as it came
+            m_filling = false;
+            reports::showStoreError(vb::Error(9, QStringLiteral("Indice non incluso nell'intervallo")),
+                                    "Caricamento Titoli Tabulati", "VOR Analisi Trimestrale");
+            return;
+        }
         m_title[i]->setText(shown[i].titolo);
         m_number[i]->setText(shown[i].allegato);
         for (const GroupLook& g : kGroups)

@@ -108,6 +108,10 @@ void writeKey(db::Connection& conn, const QString& code, const vb::Variant& valu
     }
 }
 
+void reportKeyReadFailure(const vb::Error& e, const QString& code) {
+    showKeyError(e.number(), e.description(), QStringLiteral("Operazione Lettura Chiave "), code);
+}
+
 vb::Variant Chiave_Leggi(db::Connection& conn, const QString& code, int kind, bool* ok) {
     vb::Variant result = QString();
     const bool done = guarded(QStringLiteral("Operazione Lettura Chiave "), code, [&] {

@@ -11,6 +11,7 @@
 // number in hex and its description, the operation and the code) and are also
 // returned, so a caller may stop where going on would be wrong.
 
+#include "platform/error.h"
 #include "platform/vb.h"
 
 #include <QString>
@@ -44,5 +45,8 @@ void writeKey(db::Connection& conn, const QString& code, const vb::Variant& valu
 // 3 the stored date (Null stays Null), other kinds the text (Null reads " ").
 // After a failure *ok is false and the result is the empty text.
 vb::Variant Chiave_Leggi(db::Connection& conn, const QString& code, int kind, bool* ok = nullptr);
+
+// The box of a failed read of the code, for a caller that read several keys at once.
+void reportKeyReadFailure(const vb::Error& e, const QString& code);
 
 }  // namespace modVORComune

@@ -79,3 +79,23 @@ TEST(DatabaseScan, ADatabaseWithoutMovementsOrKeysIsListedEmpty) {
         EXPECT_TRUE(row.heading.banca.isEmpty()) << name;
     }
 }
+
+// The scan and the chooser's preview read the heading as the key store reads each key.
+TEST(DatabaseScan, TheHeadingReadsAsTheKeyStoreReadsEachKey) {
+    fixture::AccountFixture f;
+    db::Connection& c = f.conto();
+    Chiave_Scrivi(c, "BADSI01", "  Rossi  ", KeyText);
+    Chiave_Scrivi(c, "BADSI11", "Banca Uno", KeyText);
+    c.exec("INSERT INTO VOR_TabKeys (Codice, BAS_Testo) VALUES ('BADSI11', 'Seconda riga')");  // not the first
+    Chiave_Scrivi(c, "BADSI12", "x", KeyText);
+    c.exec("UPDATE VOR_TabKeys SET BAS_Testo = NULL WHERE Codice = 'BADSI12'");  // reads as one blank
+    c.exec("DELETE FROM VOR_TabKeys WHERE Codice IN ('BADSI02', 'BADSI03', 'BADSI15')");
+    const database::HeadingKeys h = database::readHeadingKeys(c);
+    const std::pair<const char*, QString> keys[] = {{"BADSI01", h.descrizione}, {"BADSI02", h.indirizzo},
+                                                    {"BADSI03", h.localita},    {"BADSI11", h.banca},
+                                                    {"BADSI12", h.contoCorrente}, {"BADSI15", h.agenzia}};
+    for (const auto& [code, read] : keys)
+        EXPECT_EQ(read, Chiave_Leggi(c, code, KeyText).toString()) << code;
+    EXPECT_EQ(h.banca, "Banca Uno");
+    EXPECT_EQ(h.contoCorrente, " ");
+}

@@ -7,6 +7,8 @@
 #include "support/ambiente.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QTransposeProxyModel>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 using namespace modVORComune;
@@ -54,6 +57,25 @@ protected:
         w->Path = path;
         w->DB_Ricerca();
         return *w;
+    }
+    // The search as the chooser runs it: shown, searching at its first showing.
+    frmVORDBFind& shownSearch() {
+        w = std::make_unique<frmVORDBFind>();
+        w->Disk = "/";
+        w->Path = dir.path();
+        w->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w->rstDataBase() && !w->busy(); }));
+        QCoreApplication::processEvents();
+        return *w;
+    }
+    // The band lines over each row of the grid.
+    std::map<int, QStringList> bands() const {
+        std::map<int, QStringList> out;
+        for (const auto& [row, lines] : w->TDBGrid1()->rowBands())
+            for (const auto& line : lines)
+                out[row] << QString(line.level, u'>') + line.text;
+        return out;
     }
     // The file names as the grid shows them, top to bottom.
     QStringList shown() const {
@@ -134,10 +156,98 @@ TEST_F(DbSearch, GroupingSortsByTheHeadingsInTheAreaAndThePagedViewEmptiesIt) {
     EXPECT_EQ(shown(), (QStringList{"VOR_B.MDB", "VOR_A.MDB", "VOR_C.MDB"}));
     w->Check1()->setChecked(true);
     EXPECT_TRUE(w->groupingArea()->columns().empty());
+    EXPECT_TRUE(w->TDBGrid1()->rowBands().empty());
     EXPECT_TRUE(w->pagedView()->isVisibleTo(w.get()));
     EXPECT_EQ(shown(), (QStringList{"VOR_B.MDB", "VOR_A.MDB", "VOR_C.MDB"}));  // the order stays
     w->Check1()->setChecked(false);
     EXPECT_EQ(w->groupingArea()->columns(), std::vector<int>{0});
+    EXPECT_EQ(bands().size(), 2u);
+}
+
+TEST_F(DbSearch, HeadingsDraggedIntoTheGroupingAreaGroupTheRowsUnderBands) {
+    shownSearch();
+    grid::DataGrid& g = *w->TDBGrid1();
+    QHeaderView* header = g.horizontalHeader();
+    EXPECT_EQ(bands(), (std::map<int, QStringList>{{0, {"Banca: Banca Due (1)"}}, {1, {"Banca: Banca Uno (2)"}}}));
+    EXPECT_GT(g.rowHeight(0), g.rowHeight(2));  // the band stands over its row
+
+    // a real drag of "Data Base" from the headings onto the area
+    QWidget* headings = header->viewport();
+    const QPoint from(header->sectionViewportPosition(4) + header->sectionSize(4) / 2, 4);
+    const QPoint onto = headings->mapFromGlobal(w->groupingArea()->mapToGlobal(w->groupingArea()->rect().center()));
+    QTest::mousePress(headings, Qt::LeftButton, {}, from);
+    QTest::mouseMove(headings, from + QPoint(0, -20));
+    QTest::mouseMove(headings, onto);
+    QTest::mouseRelease(headings, Qt::LeftButton, {}, onto);
+    EXPECT_EQ(w->groupingArea()->columns(), (std::vector<int>{0, 4}));
+    EXPECT_EQ(shown(), (QStringList{"VOR_B.MDB", "VOR_A.MDB", "VOR_C.MDB"}));
+    EXPECT_EQ(bands(), (std::map<int, QStringList>{{0, {"Banca: Banca Due (1)", ">Data Base: VOR_B.MDB (1)"}},
+                                                   {1, {"Banca: Banca Uno (2)", ">Data Base: VOR_A.MDB (1)"}},
+                                                   {2, {">Data Base: VOR_C.MDB (1)"}}}));
+    for (int c = 0; c < g.columnCount(); ++c)
+        EXPECT_EQ(header->visualIndex(c), c);  // grouping moves no column
+    EXPECT_EQ(g.sortMarkColumn(), -1);         // nor is it a heading click
+
+    // a click on a row's record selector makes it current
+    QHeaderView* selectors = g.verticalHeader();
+    ASSERT_TRUE(selectors->isVisible());
+    const int y = selectors->sectionViewportPosition(2) + selectors->sectionSize(2) - 3;
+    QTest::mouseClick(selectors->viewport(), Qt::LeftButton, {}, QPoint(selectors->width() / 2, y));
+    EXPECT_EQ(g.currentRow(), 2);
+
+    // "Banca" dragged out of the area: grouped by file name alone
+    auto* chip = w->groupingArea()->findChild<QWidget*>("group0");
+    ASSERT_TRUE(chip);
+    const QPoint away = chip->mapFromGlobal(g.viewport()->mapToGlobal(g.viewport()->rect().center()));
+    QTest::mousePress(chip, Qt::LeftButton, {}, chip->rect().center());
+    QTest::mouseMove(chip, away);
+    QTest::mouseRelease(chip, Qt::LeftButton, {}, away);
+    EXPECT_EQ(w->groupingArea()->columns(), std::vector<int>{4});
+    EXPECT_EQ(shown(), (QStringList{"VOR_A.MDB", "VOR_B.MDB", "VOR_C.MDB"}));
+    EXPECT_EQ(bands().size(), 3u);
+}
+
+TEST_F(DbSearch, TheFilterRowSitsUnderTheHeadingsAndFollowsTheirColumns) {
+    shownSearch();
+    QHeaderView* header = w->TDBGrid1()->horizontalHeader();
+    grid::FilterRow* filters = w->filterRow();
+    EXPECT_EQ(filters->parentWidget(), header);
+    EXPECT_EQ(filters->geometry().bottom(), header->height() - 1);
+    EXPECT_GE(filters->y(), 2 * w->fontMetrics().height());  // under captions of two lines
+    header->moveSection(0, 3);  // the user moves "Banca" after "Agenzia"
+    QCoreApplication::processEvents();
+    for (int c = 0; c < filters->columnCount(); ++c) {
+        const int x = header->sectionViewportPosition(c);
+        if (x + header->sectionSize(c) > header->width())
+            continue;  // cut by the window's edge
+        EXPECT_EQ(filters->cell(c)->x(), x) << c;
+        EXPECT_EQ(filters->cell(c)->width(), header->sectionSize(c)) << c;
+    }
+    // typing goes on in the cell after the list is refiltered
+    filters->cell(0)->setFocus();
+    QTest::keyClicks(filters->cell(0), "Banca U");
+    EXPECT_EQ(w->rstDataBase()->recordCount(), 2);
+    EXPECT_TRUE(filters->cell(0)->hasFocus());
+}
+
+TEST_F(DbSearch, ThePagedViewShowsOneColumnPerDatabaseAsWideAsTheHolderColumn) {
+    shownSearch();
+    w->TDBGrid1()->setColumnWidth(1, 120);
+    w->Check1()->setChecked(true);
+    grid::PagedView& paged = *w->pagedView();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paged.viewColumnWidth(), 120);
+    EXPECT_EQ(paged.columnWidth(2), 120);
+    const QAbstractItemModel& m = *paged.model();
+    ASSERT_EQ(m.columnCount(), 3);
+    EXPECT_EQ(m.headerData(1, Qt::Vertical).toString(), "Intestazione");
+    EXPECT_EQ(m.index(4, 0).data().toString(), "VOR_B.MDB");
+    // a database chosen on the page is the grid's row, and a double click opens it
+    const QModelIndex third = m.index(1, 2);
+    QTest::mouseClick(paged.viewport(), Qt::LeftButton, {}, paged.visualRect(third).center());
+    EXPECT_EQ(w->TDBGrid1()->currentRow(), 2);
+    QTest::mouseDClick(paged.viewport(), Qt::LeftButton, {}, paged.visualRect(third).center());
+    EXPECT_EQ(w->File, "VOR_C.MDB");
 }
 
 TEST_F(DbSearch, FiltersNarrowTheListAndOneMatchingNothingIsTakenBack) {

@@ -154,4 +154,42 @@ TEST_F(AnnexEditor, AnotherApplicationListsNothing) {
     w->Applicazione = QStringLiteral("ZEL");
     w->show();
     EXPECT_FALSE(w->txtOption(0)->isEnabled());
+    EXPECT_FALSE(w->txtOption(15)->isVisible());  // narrowed to the left column
+}
+
+TEST_F(AnnexEditor, FifteenRowsOrFewerNarrowTheWindowToTheLeftColumn) {
+    open();
+    const int full = w->width();
+    w.reset();
+    // rows hidden from the 20 registered: 16 and 15 to show
+    for (const auto& [hide, narrow] : {std::pair{4, false}, std::pair{5, true}}) {
+        interno().exec("UPDATE VOR_Allegati SET ALL_NumImpostato = NULL");
+        interno().exec("UPDATE VOR_Allegati SET ALL_NumImpostato = '-1' WHERE ALL_ID IN "
+                       "(SELECT ALL_ID FROM VOR_Allegati ORDER BY ALL_ID DESC LIMIT ?)",
+                       {hide});
+        open();
+        EXPECT_EQ(w->txtOption(15)->isVisible(), !narrow) << hide;
+        EXPECT_EQ(w->findChild<QWidget*>("lblHelp")->isVisible(), !narrow) << hide;
+        EXPECT_TRUE(w->txtOption(14)->isVisible());
+        if (narrow)
+            EXPECT_LT(w->width(), full * 2 / 3);
+        else
+            EXPECT_EQ(w->width(), full);
+    }
+}
+
+TEST_F(AnnexEditor, ANullTitleEndsTheFillThereWithTheLoadBox) {
+    interno().exec("UPDATE VOR_Allegati SET ALL_Titolo = NULL WHERE ALL_NumStandard = '05'");
+    open();
+    ASSERT_EQ(scripted.calls().size(), 1u);
+    EXPECT_EQ(scripted.calls()[0].title, "VOR Analisi Trimestrale");
+    EXPECT_TRUE(scripted.calls()[0].text.startsWith("Attenzione !!\r\nErrore 94 "));
+    EXPECT_TRUE(scripted.calls()[0].text.endsWith("\r\nCaricamento Titoli Tabulati"));
+    EXPECT_TRUE(w->txtOption(5)->isEnabled());  // the rows before it stay
+    EXPECT_FALSE(w->txtOption(6)->isEnabled());
+    // the standard values need no user title
+    scripted.clear();
+    w->cmdStandard()->click();
+    EXPECT_TRUE(scripted.calls().empty());
+    EXPECT_TRUE(w->txtOption(19)->isEnabled());
 }

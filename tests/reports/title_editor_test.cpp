@@ -179,3 +179,16 @@ TEST_F(TitleEditor, LeavingABoxChecksItsTitleOrNumber) {
         box->setText(box == w->txtOption(0) ? QStringLiteral("Titolo") : QString());
     }
 }
+
+TEST_F(TitleEditor, MoreSlotsThanRowsEndTheFillWithTheLoadBox) {
+    auto& s = modVORMain::shared();
+    s.nTitoli = 31;
+    s.aTitoli[30] = QStringLiteral("Oltre");
+    s.aGruppi[30] = QStringLiteral("BATABRICAL");
+    open();
+    ASSERT_EQ(scripted.calls().size(), 1u);
+    EXPECT_EQ(scripted.calls()[0].icon, prompt::Icon::Critical);
+    EXPECT_EQ(scripted.calls()[0].title, "VOR Analisi Trimestrale");
+    EXPECT_TRUE(scripted.calls()[0].text.endsWith("\r\nCaricamento Titoli Tabulati"));
+    EXPECT_EQ(w->txtOption(29)->text(), s.aTitoli[29].trimmed().isEmpty() ? "Disponibile" : s.aTitoli[29]);
+}
