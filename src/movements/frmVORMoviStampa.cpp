@@ -54,7 +54,7 @@ std::vector<grid::Column> listColumns(bool types) {
         cols[3].field = QStringLiteral("TIM_ID");
     }
     cols[0].width = 50;
-    cols[1].width = 260;
+    cols[1].width = 230;
     cols[2].width = 30;
     cols[3].width = 36;
     for (int c : {0, 1, 3}) cols[std::size_t(c)].locked = true;
@@ -167,7 +167,10 @@ void frmVORMoviStampa::Form_Load() {
     }
     Option1->choose(0);
     nTipo = 0;
-    resize(sizeHint().width(), byType || nStampa == 1 ? 560 : sizeHint().height());
+    // Hidden frames leave no room behind: the dialog fits what its layout shows.
+    layout()->activate();
+    if (byType || nStampa == 1) resize(std::max(sizeHint().width(), 420), 560);
+    else resize(std::max(sizeHint().width(), 420), minimumSizeHint().height());
     modVORComune::Form_Centra(this, true);
 }
 
