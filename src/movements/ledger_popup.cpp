@@ -7,6 +7,7 @@
 #include "schema/date_bounds.h"
 #include "support/ambiente.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCalendarWidget>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 
 namespace movimenti {
 
@@ -170,6 +172,18 @@ bool PannelloRicerca::cerca() {
 }
 
 bool PannelloRicerca::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtNumeroRegistrazione && event->type() == QEvent::FocusOut && isVisible()) {
+        // Leaving the box with no usable number runs the search (and its not-found box),
+        // unless the focus goes to the panel's own buttons: "&Annulla" never validates and
+        // "&Cerca" searches anyway.
+        const QWidget* to = QApplication::focusWidget();
+        const QString text = txtNumeroRegistrazione->text();
+        if (to != cmdNumeroRegistrazioneAnnulla && to != cmdCerca && to != nullptr &&
+            !(vb::IsNumeric(text) && vb::Val(text) > 0))
+            QTimer::singleShot(0, this, [this] {
+                if (isVisible()) cerca();
+            });
+    }
     if (watched == txtNumeroRegistrazione && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -5,11 +5,15 @@
 #include "movements/frmVORMoviStampa.h"
 #include "movements/frmVORMoviStampaSel.h"
 #include "movements/ledger_popup.h"
+#include "movements/movements_print.h"
+#include "platform/report_preview.h"
+#include "shell/report_launch.h"
 #include "platform/date_picker.h"
 #include "platform/grid.h"
 #include "shell/option_buttons.h"
 #include "shell/shared_state.h"
 #include "support/ambiente.h"
+#include "engine/movement_types.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -18,6 +22,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +152,59 @@ TEST_F(ListingDialogs, OkPreparesTheTablesOrStaysOpenOnFailure) {
     ASSERT_EQ(prompt.calls().size(), 1u);
     EXPECT_TRUE(prompt.calls()[0].text.contains(QStringLiteral("Operazione: Scrittura Tabella Causali per Stampa")))
         << prompt.calls()[0].text.toStdString();
+}
+
+// Clicks a modal dialog's button once the dialog shows.
+template <class Dialog>
+void whenShown(std::function<void(Dialog&)> act) {
+    QTimer::singleShot(0, [act] {
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) act(*dialog);
+        else ADD_FAILURE() << "no dialog shown";
+    });
+}
+
+TEST_F(ListingDialogs, PrintVerbRunsTheChosenListingWithItsHeaderRow) {
+    env.openAccount();
+    shell::setLaunchPause(0);
+    struct Restore {
+        ~Restore() { shell::setLaunchPause(std::nullopt); }
+    } restore;
+    setTitles(modVORMain::shared(), {{QStringLiteral("Movimenti"), QStringLiteral("7")},
+                                     {QStringLiteral("Causali"), QStringLiteral("8")},
+                                     {QStringLiteral("Competenze"), QStringLiteral("9")}});
+    f.addMovement({.booked = d(2011, 2, 3), .euro = 10, .tipo = 1});
+    f.addMovement({.booked = d(2011, 5, 4), .euro = 20, .segno = "A", .tipo = 2});
+    // Chooser: the first listing; limits: leave type 2 out, compact off.
+    whenShown<frmVORMoviStampaSel>([](frmVORMoviStampaSel& c) {
+        whenShown<frmVORMoviStampa>([](frmVORMoviStampa& l) {
+            l.list()->moveFirst();
+            l.list()->find([](const wa::RowRef& r) { return r.getInt(engine::TipiMov::TIM_ID) == 2; });
+            l.list()->setBool(engine::TipiMov::Selezionato, true);
+            l.compactBox()->setChecked(false);
+            QTest::mouseClick(l.okButton(), Qt::LeftButton);
+        });
+        QTest::mouseClick(c.okButton(), Qt::LeftButton);
+    });
+    movimenti::Stampa(nullptr);
+    report::ReportPreview* preview = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<report::ReportPreview*>(w); p && p->isVisible()) preview = p;
+    ASSERT_NE(preview, nullptr) << (prompt.calls().empty() ? std::string() : prompt.calls().back().text.toStdString());
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("Registrazione Movimenti su CC"));
+    EXPECT_TRUE(preview->isMaximized());
+    preview->close();
+    const db::ConnectionPtr interno = support::Ambiente().ConnInterno();
+    db::Query q = interno->query(QStringLiteral("SELECT CodiceReport, DataInizio, DataFine, DisponibileA01, DisponibileN01, "
+                                                "DisponibileX18, DisponibileX19 FROM VOR_HReports"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.getText(0), QStringLiteral("VOR_MOVIMENTI01"));
+    EXPECT_EQ(q.getDate(1), d(2011, 2, 3));
+    EXPECT_EQ(q.getDate(2), d(2011, 5, 4));
+    EXPECT_EQ(q.getText(3), QStringLiteral("01") + QString(28, QLatin1Char('0')));
+    EXPECT_EQ(q.getDouble(4), 0.0);
+    EXPECT_EQ(q.getText(5), QStringLiteral("Movimenti"));
+    EXPECT_EQ(q.getText(6), QStringLiteral("7"));
+    EXPECT_TRUE(prompt.calls().empty()) << prompt.calls().front().text.toStdString();
 }
 
 // A grid of 40 rows in a window, the panels beside it.
@@ -294,6 +352,21 @@ TEST_F(LedgerPanels, SearchNotFoundKeepsThePanelFoundMovesToTheMovement) {
     EXPECT_EQ(went->second, d(2011, 4, 2));
     EXPECT_FALSE(search->isVisible());
     EXPECT_EQ(prompt.calls().size(), boxes);
+
+    // Leaving the box for another control with letters searches too; "&Annulla" does not.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    search->apri(*grid, 0, 1);
+    search->box()->setText(QStringLiteral("xyz"));
+    grid->setFocus();
+    QTest::qWait(20);
+    ASSERT_EQ(prompt.calls().size(), boxes + 1);
+    EXPECT_EQ(prompt.calls().back().text, QStringLiteral("Attenzione !!\r\nRegistrazione Numero 0 Inesistente"));
+    EXPECT_TRUE(search->box()->hasFocus());
+    QTest::mouseClick(search->annullaButton(), Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_FALSE(search->isVisible());
+    EXPECT_EQ(prompt.calls().size(), boxes + 1);
 }
 
 }  // namespace
