@@ -24,16 +24,7 @@ int g_pages = 0;
 const vb::Date kFrom = vb::Date::fromYmd(1970, 1, 1), kTo = vb::Date::fromYmd(2099, 12, 31);
 const QString kAll(30, QLatin1Char('0'));
 
-template <typename F>
-void timed(benchmark::State& state, double& seconds, F&& body) {
-    double total = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        body();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
-    seconds = total / static_cast<double>(state.iterations());
-}
+using benchdata::timed;
 
 struct Row {
     vb::Date data;

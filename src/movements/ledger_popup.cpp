@@ -26,6 +26,26 @@ vb::Date fromQDate(QDate d) { return vb::Date::fromYmd(d.year(), d.month(), d.da
 
 constexpr int kColonneData = 4;  // booking day and the three value-date columns
 
+// A raised panel holding `top` above a row of two buttons.
+void componi(QFrame* panel, std::initializer_list<QWidget*> top, QPushButton* first, QPushButton* second) {
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Raised);
+    panel->setAutoFillBackground(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(first);
+    buttons->addWidget(second);
+    auto* box = new QVBoxLayout(panel);
+    box->setContentsMargins(6, 6, 6, 6);
+    for (QWidget* w : top) box->addWidget(w);
+    box->addLayout(buttons);
+}
+
+QPushButton* bottone(const QString& caption, const char* name, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
 void nascondi(QFrame* panel) {
     panel->hide();
     panel->lower();
@@ -62,24 +82,13 @@ QPoint posizionePannello(const grid::DataGrid& grid, int row, int altezza, const
 
 PannelloCambiaData::PannelloCambiaData(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("Frame1"));
-    setFrameShape(QFrame::Panel);
-    setFrameShadow(QFrame::Raised);
-    setAutoFillBackground(true);
     MonthView1 = new QCalendarWidget(this);
     MonthView1->setObjectName(QStringLiteral("MonthView1"));
     MonthView1->setDateRange(toQDate(schema::kFirstAcceptedDate), toQDate(schema::kLastAcceptedDate));
     MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    cmdDataContabileOK = new QPushButton(QStringLiteral("&Registra"), this);
-    cmdDataContabileOK->setObjectName(QStringLiteral("cmdDataContabileOK"));
-    cmdDataContabileAnnulla = new QPushButton(QStringLiteral("&Annulla"), this);
-    cmdDataContabileAnnulla->setObjectName(QStringLiteral("cmdDataContabileAnnulla"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdDataContabileOK);
-    buttons->addWidget(cmdDataContabileAnnulla);
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(4, 4, 4, 4);
-    box->addWidget(MonthView1);
-    box->addLayout(buttons);
+    cmdDataContabileOK = bottone(QStringLiteral("&Registra"), "cmdDataContabileOK", this);
+    cmdDataContabileAnnulla = bottone(QStringLiteral("&Annulla"), "cmdDataContabileAnnulla", this);
+    componi(this, {MonthView1}, cmdDataContabileOK, cmdDataContabileAnnulla);
     adjustSize();
     hide();
     connect(cmdDataContabileOK, &QPushButton::clicked, this, [this] {
@@ -104,9 +113,6 @@ void PannelloCambiaData::chiudi() { nascondi(this); }
 
 PannelloRicerca::PannelloRicerca(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("Frame2"));
-    setFrameShape(QFrame::Panel);
-    setFrameShadow(QFrame::Raised);
-    setAutoFillBackground(true);
     lblNumeroRegistrazione = new QLabel(QStringLiteral("Numero di Registrazione"), this);
     txtNumeroRegistrazione = new QLineEdit(this);
     txtNumeroRegistrazione->setObjectName(QStringLiteral("txtNumeroRegistrazione"));
@@ -115,18 +121,9 @@ PannelloRicerca::PannelloRicerca(QWidget* parent) : QFrame(parent) {
     f.setPointSize(12);
     txtNumeroRegistrazione->setFont(f);
     txtNumeroRegistrazione->installEventFilter(this);
-    cmdCerca = new QPushButton(QStringLiteral("&Cerca"), this);
-    cmdCerca->setObjectName(QStringLiteral("cmdCerca"));
-    cmdNumeroRegistrazioneAnnulla = new QPushButton(QStringLiteral("&Annulla"), this);
-    cmdNumeroRegistrazioneAnnulla->setObjectName(QStringLiteral("cmdNumeroRegistrazioneAnnulla"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdCerca);
-    buttons->addWidget(cmdNumeroRegistrazioneAnnulla);
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(6, 6, 6, 6);
-    box->addWidget(lblNumeroRegistrazione);
-    box->addWidget(txtNumeroRegistrazione);
-    box->addLayout(buttons);
+    cmdCerca = bottone(QStringLiteral("&Cerca"), "cmdCerca", this);
+    cmdNumeroRegistrazioneAnnulla = bottone(QStringLiteral("&Annulla"), "cmdNumeroRegistrazioneAnnulla", this);
+    componi(this, {lblNumeroRegistrazione, txtNumeroRegistrazione}, cmdCerca, cmdNumeroRegistrazioneAnnulla);
     setMinimumWidth(220);
     adjustSize();
     hide();

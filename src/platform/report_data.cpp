@@ -248,29 +248,21 @@ TableData readTable(const Template& tpl, int index, const Sources& sources, cons
         int whenAt = -1;
         int negativeAt = -1;
     };
+    // A field of the row, or the key of a looked-up one and its values.
+    auto sourceOf = [&](const QString& field, const Lookup& lookup) {
+        Source s;
+        s.at = selectIndex(lookup.slot >= 0 ? lookup.by : field);
+        if (lookup.slot >= 0) s.map = readLookup(tpl, lookup, field, sources);
+        return s;
+    };
     std::vector<Source> columnSrc, groupSrc;
     for (const Column& c : t.columns) {
-        Source s;
-        if (c.lookup.slot >= 0) {
-            s.at = selectIndex(c.lookup.by);
-            s.map = readLookup(tpl, c.lookup, c.field, sources);
-        } else {
-            s.at = selectIndex(c.field);
-        }
+        Source s = sourceOf(c.field, c.lookup);
         if (c.when) s.whenAt = selectIndex(c.when->field);
         if (c.negative) s.negativeAt = selectIndex(c.negative->field);
         columnSrc.push_back(std::move(s));
     }
-    for (const Group& g : t.groups) {
-        Source s;
-        if (g.lookup.slot >= 0) {
-            s.at = selectIndex(g.lookup.by);
-            s.map = readLookup(tpl, g.lookup, g.field, sources);
-        } else {
-            s.at = selectIndex(g.field);
-        }
-        groupSrc.push_back(std::move(s));
-    }
+    for (const Group& g : t.groups) groupSrc.push_back(sourceOf(g.field, g.lookup));
 
     QStringList where;
     db::Params params;

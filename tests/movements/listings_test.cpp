@@ -3,6 +3,7 @@
 // whose printed totals must equal the sums of the movements each listing keeps.
 
 #include "common/account_fixture.h"
+#include "common/pdf_text.h"
 #include "engine/movement_types.h"
 #include "movements/listing_data.h"
 #include "movements/movements_print.h"
@@ -13,7 +14,6 @@
 #include "schema/movement_record.h"
 #include "shell/shared_state.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -25,12 +25,7 @@ using namespace movimenti;
 
 namespace {
 
-QString pdfText(const QString& pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using fixture::pdfText;
 
 TEST(Listings, EachChoiceRunsItsTemplateOnItsTables) {
     const struct Case {

@@ -1,3 +1,4 @@
+#include "common/pdf_text.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/error.h"
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using fixture::lineWith;
 
 const QString kSourceDir = QStringLiteral(VOR_SOURCE_DIR);
 
@@ -96,14 +99,6 @@ protected:
         return pages;
     }
 
-    // The one line of text that holds every fragment, in order; empty when none does.
-    static QString lineWith(const QString& text, const QStringList& fragments) {
-        QStringList escaped;
-        for (const QString& f : fragments) escaped << QRegularExpression::escape(f);
-        const QRegularExpression re(QStringLiteral("^.*") + escaped.join(QStringLiteral(".*")) + QStringLiteral(".*$"),
-                                    QRegularExpression::MultilineOption);
-        return re.match(text).captured(0);
-    }
 
     QTemporaryDir m_dir;
     db::ConnectionPtr m_internal;
