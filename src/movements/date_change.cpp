@@ -25,8 +25,8 @@ std::optional<vb::Date> dataContabile(db::Connection& conto, long long mvbId) {
 
 }  // namespace
 
-Mese Movimenti_CambiaData(db::Connection& conto, const Tipi& tipi, const Mese& m, bool daSalvare,
-                          const SaveOptions& options, long long mvbId, vb::Date nuova) {
+CambioData Movimenti_CambiaData(db::Connection& conto, const Tipi& tipi, const Mese& m, bool daSalvare,
+                                const SaveOptions& options, long long mvbId, vb::Date nuova) {
     if (nuova < schema::kFirstAcceptedDate || nuova > schema::kLastAcceptedDate)
         throw vb::Error(vb::ErrorCode::InvalidArgument,
                         QStringLiteral("Data %1 fuori dai limiti (%2 - %3)")
@@ -34,7 +34,8 @@ Mese Movimenti_CambiaData(db::Connection& conto, const Tipi& tipi, const Mese& m
                                  vb::Format(schema::kFirstAcceptedDate, QStringLiteral("dd/mm/yyyy")),
                                  vb::Format(schema::kLastAcceptedDate, QStringLiteral("dd/mm/yyyy"))));
     if (daSalvare) Movimenti_Salva(conto, tipi, m, options);
-    if (mvbId != 0) {
+    std::optional<vb::Error> errore;
+    if (mvbId != 0) try {
         db::Transaction t(conto);
         if (const auto prima = dataContabile(conto, mvbId)) {
             conto.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
@@ -47,8 +48,11 @@ Mese Movimenti_CambiaData(db::Connection& conto, const Tipi& tipi, const Mese& m
             }
         }
         t.commit();
+    } catch (const vb::Error& e) {
+        // The pending rows are stored: the month is read again all the same.
+        errore = e;
     }
-    return Movimenti_Leggi(conto, tipi, m.anno, m.mese);
+    return {Movimenti_Leggi(conto, tipi, m.anno, m.mese), errore};
 }
 
 std::optional<vb::Date> Movimenti_Cerca(db::Connection& conto, long long numero) {

@@ -62,10 +62,10 @@ void Stampa(QWidget* parent) {
         }
         Movimenti_Stampa(iReport, parent);
     } catch (const vb::Error& e) {
-        prompt::showError(e, QStringLiteral("Avvio Stampa Movimenti\r\n"));
+        prompt::showError(e, QStringLiteral("Avvio Stampa Movimenti"));
     } catch (const std::exception& e) {
         prompt::showError(vb::ErrorCode::InvalidArgument, QString::fromLocal8Bit(e.what()),
-                          QStringLiteral("Avvio Stampa Movimenti\r\n"));
+                          QStringLiteral("Avvio Stampa Movimenti"));
     }
 }
 

@@ -111,7 +111,9 @@ TEST_F(DateChangeTest, MovesTheMovementAndRebuildsBothMonths) {
         }
         if (k.pendingNew) newRow(m, 28, 9);
         ASSERT_TRUE(standOn(m, a));
-        const Mese after = Movimenti_CambiaData(f.conto(), tipi, m, k.pendingEdit || k.pendingNew, {}, a, k.to);
+        const CambioData esito = Movimenti_CambiaData(f.conto(), tipi, m, k.pendingEdit || k.pendingNew, {}, a, k.to);
+        ASSERT_FALSE(esito.errore);
+        const Mese& after = esito.mese;
 
         EXPECT_EQ(booked(a), k.to);
         EXPECT_EQ(shows(after, a), k.stillShown);
@@ -128,18 +130,29 @@ TEST_F(DateChangeTest, MovesTheMovementAndRebuildsBothMonths) {
 TEST_F(DateChangeTest, RowNotStoredMovesNothingButSavesThePendingRows) {
     Mese m = Movimenti_Leggi(f.conto(), tipi, 2011, 3);
     newRow(m, 20, 12);
-    const Mese after = Movimenti_CambiaData(f.conto(), tipi, m, true, {}, 0, d(2011, 6, 1));
-    EXPECT_EQ(after.rstMovi.recordCount(), 3);  // the new row stored in March, not moved
+    const CambioData esito = Movimenti_CambiaData(f.conto(), tipi, m, true, {}, 0, d(2011, 6, 1));
+    EXPECT_EQ(esito.mese.rstMovi.recordCount(), 3);  // the new row stored in March, not moved
     EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Movimenti WHERE DataRuriridomento >= '2011-06-01'")).toLongLong(), 0);
     expectBalancesAgree();
 }
 
-TEST_F(DateChangeTest, NothingMovesWhenThePendingSaveFailsOrTheDateIsOutOfRange) {
+TEST_F(DateChangeTest, NothingMovesWhenASaveOrTheMoveFailsOrTheDateIsOutOfRange) {
     f.conto().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON VOR_Movimenti BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     Mese m = Movimenti_Leggi(f.conto(), tipi, 2011, 3);
     newRow(m, 20, 12);
     EXPECT_THROW(Movimenti_CambiaData(f.conto(), tipi, m, true, {}, a, d(2011, 4, 20)), vb::Error);
     EXPECT_EQ(booked(a), d(2011, 3, 10));
+    expectBalancesAgree();
+
+    // The save succeeds, the move fails: the pending row is stored, nothing moved, and
+    // the month comes back read again with the failure.
+    f.conto().exec(QStringLiteral("DROP TRIGGER refuse"));
+    f.conto().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF DataRuriridomento ON VOR_Movimenti "
+                                  "WHEN NEW.DataRuriridomento >= '2011-04-01' BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    const CambioData esito = Movimenti_CambiaData(f.conto(), tipi, m, true, {}, a, d(2011, 4, 20));
+    ASSERT_TRUE(esito.errore);
+    EXPECT_EQ(booked(a), d(2011, 3, 10));
+    EXPECT_EQ(esito.mese.rstMovi.recordCount(), 3);
     expectBalancesAgree();
 
     Mese clean = Movimenti_Leggi(f.conto(), tipi, 2011, 3);
