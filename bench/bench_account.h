@@ -17,6 +17,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -188,6 +189,18 @@ int runBenchmarks(int& argc, char** argv, Prepare prepare) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
+}
+
+// Runs body once per iteration and leaves its mean time, in seconds, in `seconds`.
+template <typename F>
+void timed(benchmark::State& state, double& seconds, F&& body) {
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        body();
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    seconds = total / static_cast<double>(state.iterations());
 }
 
 inline void printPeakMemory() {

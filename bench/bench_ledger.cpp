@@ -94,16 +94,7 @@ Mese readBound(grid::WorkAreaModel& model) {
     return m;
 }
 
-template <typename F>
-void timed(benchmark::State& state, double& seconds, F&& body) {
-    double total = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        body();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
-    seconds = total / static_cast<double>(state.iterations());
-}
+using benchdata::timed;
 
 void BM_BareSelect(benchmark::State& state) {
     timed(state, g_select, [] { benchmark::DoNotOptimize(bareSelect(*g_account->conto)); });

@@ -2,11 +2,9 @@
 // PDF with the chosen table's rows, amounts in the currency of the run.
 
 #include "common/account_fixture.h"
+#include "common/pdf_text.h"
 #include "platform/report.h"
 #include "schema/columns.h"
-
-#include <QProcess>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -14,21 +12,8 @@ using fixture::d;
 
 namespace {
 
-QString pdfText(const QString& pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The one line holding every fragment in order, empty when none does.
-QString lineWith(const QString& text, const QStringList& fragments) {
-    QStringList escaped;
-    for (const QString& f : fragments) escaped << QRegularExpression::escape(f);
-    const QRegularExpression re(QStringLiteral("^.*") + escaped.join(QStringLiteral(".*")) + QStringLiteral(".*$"),
-                                QRegularExpression::MultilineOption);
-    return re.match(text).captured(0);
-}
+using fixture::lineWith;
+using fixture::pdfText;
 
 TEST(InteressiPrint, BothReportsAreCatalogued) {
     const db::ConnectionPtr built =
