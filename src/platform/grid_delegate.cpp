@@ -30,11 +30,6 @@ QKeyEvent keyEventFor(int key, const QKeyEvent* original) {
 
 GridDelegate::GridDelegate(DataGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
-void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    QStyleOptionViewItem below(option);
-    below.rect.setTop(below.rect.top() + m_grid->rowBandHeight(index.row()));
-    QStyledItemDelegate::paint(painter, below, index);
-}
 
 void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                                         const QModelIndex& index) const {
@@ -79,8 +74,11 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
         m_grid->m_writeOk = model->setData(index, edit->text(), Qt::EditRole);
 }
 
+// A row under a group band is drawn below it; a cell with its button on shows it.
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    QStyledItemDelegate::paint(painter, option, index);
+    QStyleOptionViewItem below(option);
+    below.rect.setTop(below.rect.top() + m_grid->rowBandHeight(index.row()));
+    QStyledItemDelegate::paint(painter, below, index);
     const QRect button = m_grid->cellButtonRect(index.row(), index.column());
     if (button.isEmpty())
         return;

@@ -23,7 +23,7 @@ class GridDelegate : public QStyledItemDelegate {
 public:
     explicit GridDelegate(DataGrid* grid);
 
-    // A row under a group band is drawn and edited below it.
+    // A row under a group band is drawn and edited below it; a cell button is drawn over its cell.
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override;
@@ -33,7 +33,6 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;

@@ -479,6 +479,8 @@ TEST_F(ReportTest, ClosingLineRunningSumsBlankValuesAndLireMasks) {
                                                  QString::fromLatin1(bad) + QLatin1Char('\n'),
                                              QStringLiteral("X")),
                      vb::Error);
+    }
+}
 
 // Lookups into the other database, conditional and signed columns, the selection by a
 // header value and a match that filters and orders, all in one listing of movements.
