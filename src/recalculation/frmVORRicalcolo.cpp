@@ -196,6 +196,7 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
     cols[28].valueTexts = {{0, QStringLiteral("N")}, {1, QStringLiteral("12")}, {2, QStringLiteral("6")},
                            {3, QStringLiteral("3")}};
     cols[kColDataValuta].button = true;
+    cols[kColCapL].button = cols[kColCapE].button = true;
     grdDataGrid1->setColumns(cols);
     grdDataGrid1->setAllowEdits(false);
     grdDataGrid1->hide();
@@ -223,8 +224,43 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
         TDBGrid1->setAllowEdits(false);
     }
     TDBGrid1->hide();
+
+    Frame1 = new QFrame(this);
+    Frame1->setFrameShape(QFrame::Box);
+    Frame1->setAutoFillBackground(true);
+    Frame1->setStyleSheet(QStringLiteral("QFrame#Frame1 { background: rgb(192, 192, 192); }"));
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->resize(toPixels(4125), toPixels(1920));
+    {
+        auto caption = [&](const char* text, int left, int top) {
+            auto* l = new QLabel(QString::fromUtf8(text), Frame1);
+            l->setGeometry(toPixels(left), toPixels(top), toPixels(1635), toPixels(285));
+            l->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
+        };
+        auto value = [&](int left, int top, int width, const char* colour, Qt::Alignment align) {
+            auto* l = new QLabel(QStringLiteral("0"), Frame1);
+            l->setGeometry(toPixels(left), toPixels(top), toPixels(width), toPixels(315));
+            l->setAlignment(align | Qt::AlignVCenter);
+            l->setStyleSheet(QStringLiteral("background: rgb(224, 224, 224); border: 1px solid black; font-weight: bold; color: %1;")
+                                 .arg(QLatin1String(colour)));
+            return l;
+        };
+        caption("Interessi a Debito", 60, 165);
+        lblInteressiD = value(1710, 150, 1455, "rgb(255, 0, 0)", Qt::AlignRight);
+        caption("Interessi a Credito", 60, 510);
+        lblInteressiC = value(1710, 495, 1455, "rgb(0, 192, 0)", Qt::AlignRight);
+        caption("Ritenuta Fiscale", 60, 855);
+        lblRitenuta = value(1710, 840, 1455, "rgb(255, 0, 0)", Qt::AlignRight);
+        lblPercRitenuta = value(3180, 840, 885, "rgb(0, 0, 255)", Qt::AlignRight);
+        caption("Interessi Capitalizzati", 60, 1215);
+        lblInteressiCapitalizzati = value(1710, 1200, 1455, "rgb(0, 0, 255)", Qt::AlignRight);
+        Label5 = value(120, 1560, 3045, "rgb(0, 0, 255)", Qt::AlignHCenter);
+        Label5->clear();
+    }
+    Frame1->hide();
     connect(grdDataGrid1, &grid::DataGrid::cellButtonClicked, this, [this](int row, int col) {
         if (col == kColDataValuta) dettaglioMovimenti(row);
+        if (col == kColCapL || col == kColCapE) dettaglioCapitalizzazione(row);
     });
 
     apriImpostazioni = [this] {
@@ -299,22 +335,46 @@ void frmVORRicalcolo::dettaglioMovimenti(int row) {
     TDBGrid1->setToolTip(QStringLiteral("Dettaglio Movimenti del ") +
                          m_risultati.rstRicalcolo->rowAt(row).getText(Ric::XXX_DataValuta));
     shell::GrigliaFormatta(*TDBGrid1, bValutaRic);
-    // Under the row, lined up with the date column; above it when it would not fit.
     const int rowHeight = grdDataGrid1->verticalHeader()->defaultSectionSize();
     const int header = grdDataGrid1->horizontalHeader()->height();
     const int n = std::min(giorno->recordCount(), 15);
     int width = 2 * TDBGrid1->verticalHeader()->width();
     for (int c = 0; c < TDBGrid1->columnCount(); ++c)
         if (TDBGrid1->column(c).visible) width += TDBGrid1->columnWidth(c);
+    TDBGrid1->resize(width, header + rowHeight * (n + 2));
+    place(TDBGrid1, row, TDBGrid1->height());
+}
+
+void frmVORRicalcolo::dettaglioCapitalizzazione(int row) {
+    if (Frame1->isVisible()) {
+        Frame1->hide();
+        return;
+    }
+    if (!m_risultatoAperto || row < 0) return;
+    support::Ambiente env;
+    const recalc::Capitalizzazione k = recalc::RIC_DettaglioCapitalizzazione(
+        *m_risultati.rstRicalcolo, row, bValutaRic, env.FormatoLire(), env.FormatoEuro());
+    lblInteressiD->setText(k.testoD);
+    lblInteressiC->setText(k.testoC);
+    lblRitenuta->setText(k.testoW);
+    lblInteressiCapitalizzati->setText(k.testoCapitalizzati);
+    const char* colour = k.segno > 0 ? "rgb(255, 0, 0)" : k.segno < 0 ? "rgb(0, 192, 0)" : "rgb(0, 0, 255)";
+    lblInteressiCapitalizzati->setStyleSheet(
+        QStringLiteral("background: rgb(224, 224, 224); border: 1px solid black; font-weight: bold; color: %1;")
+            .arg(QLatin1String(colour)));
+    lblPercRitenuta->setText(k.percentuale);
+    Label5->setText(k.tipo);
+    place(Frame1, row, Frame1->height());
+}
+
+void frmVORRicalcolo::place(QWidget* popup, int row, int height) {
     const QRect cell = grdDataGrid1->visualRect(grdDataGrid1->model()->index(row, kColDataValuta));
     const QPoint origin = grdDataGrid1->viewport()->mapTo(this, cell.bottomLeft());
-    const int height = header + rowHeight * (n + 2);
     int top = origin.y() + 1;
-    const int gridBottom = grdDataGrid1->geometry().bottom();
-    if (top + height > gridBottom) top = origin.y() - cell.height() - height;
-    TDBGrid1->setGeometry(origin.x(), std::max(top, 0), width, height);
-    TDBGrid1->show();
-    TDBGrid1->raise();
+    if (top + height > grdDataGrid1->geometry().bottom()) top = origin.y() - cell.height() - height;
+    popup->move(origin.x(), std::max(top, 0));
+    popup->show();
+    popup->raise();
 }
 
 void frmVORRicalcolo::RIC_LeggiBaseDate() {
@@ -398,6 +458,7 @@ void frmVORRicalcolo::cmdImpostazioni_Click() {
     try {
         grdDataGrid1->hide();
         TDBGrid1->hide();
+        Frame1->hide();
         const bool ok = apriImpostazioni();
         if (ok) {
             RIC_LeggiBaseDate();
@@ -465,6 +526,7 @@ void frmVORRicalcolo::cmdOK_Click() {
     grdDataGrid1->setWorkArea(nullptr);
     grdDataGrid1->hide();
     TDBGrid1->hide();
+    Frame1->hide();
     bInElaborazione = true;
     lblMessaggi->setText(recalc::titoloElaborazione(in.dal, in.al));
     frmTestata->setEnabled(false);
