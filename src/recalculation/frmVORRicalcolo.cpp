@@ -25,6 +25,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QProgressBar>
@@ -82,7 +83,8 @@ const Colonna kColonne[] = {
     {"Interessi Credito Progressivo €", Ric::XXX_VEInteresseCProg, true, 2725, Currency::Euro},
 };
 constexpr int kColonneCount = static_cast<int>(std::size(kColonne));
-constexpr int kColDataValuta = 1, kColCapL = 6, kColCapE = 7, kColRitL = 21, kColRitE = 22;
+constexpr int kColDataValuta = 1, kColCapL = 6, kColCapE = 7, kColTassoD = 15, kColTassoC = 16, kColRitL = 21,
+              kColRitE = 22;
 
 QIcon ball(const QColor& color) {
     QPixmap p(16, 16);
@@ -225,6 +227,33 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
     }
     TDBGrid1->hide();
 
+    TDBGrid3 = new grid::DataGrid(this);
+    {
+        // Tier number, then the debit side beside the credit side.
+        const char* fields[] = {"XXX_Numero",      "XXX_VELimiteD",   "XXX_VLLimiteD",   "XXX_PInteresseD",
+                                "XXX_VLInteresseD", "XXX_VEInteresseD", "XXX_VENumeriD",   "XXX_VLNumeriD",
+                                "XXX_VELimiteC",   "XXX_VLLimiteC",   "XXX_PInteresseC", "XXX_VLInteresseC",
+                                "XXX_VEInteresseC", "XXX_VENumeriC",   "XXX_VLNumeriC"};
+        const char* captions[] = {"NR",     "Fino a",    "Fino a",    "Tasso",  "Interessi", "Interessi",
+                                  "Numeri", "Numeri",    "Fino a",    "Fino a", "Tasso",     "Interessi",
+                                  "Interessi", "Numeri", "Numeri"};
+        const Currency cur[] = {Currency::None, Currency::Euro, Currency::Lire, Currency::None, Currency::Lire,
+                                Currency::Euro, Currency::Euro, Currency::Lire, Currency::Euro, Currency::Lire,
+                                Currency::None, Currency::Lire, Currency::Euro, Currency::Euro, Currency::Lire};
+        std::vector<grid::Column> tc(15);
+        for (int i = 0; i < 15; ++i) {
+            tc[i].field = QLatin1String(fields[i]);
+            tc[i].caption = QString::fromUtf8(captions[i]);
+            tc[i].currency = cur[i];
+            tc[i].locked = true;
+            tc[i].width = toPixels(i == 0 ? 400 : 1300);
+        }
+        tc[3].mask = tc[10].mask = QStringLiteral("##,###,##0.0000");
+        TDBGrid3->setColumns(tc);
+        TDBGrid3->setAllowEdits(false);
+    }
+    TDBGrid3->hide();
+
     Frame1 = new QFrame(this);
     Frame1->setFrameShape(QFrame::Box);
     Frame1->setAutoFillBackground(true);
@@ -261,6 +290,21 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
     connect(grdDataGrid1, &grid::DataGrid::cellButtonClicked, this, [this](int row, int col) {
         if (col == kColDataValuta) dettaglioMovimenti(row);
         if (col == kColCapL || col == kColCapE) dettaglioCapitalizzazione(row);
+        if (col == kColTassoD || col == kColTassoC) dettaglioInteressi(row);
+    });
+    // The rate cells offer their button where the row has a first tier; a new row closes the tiers.
+    connect(grdDataGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current, const QModelIndex& previous) {
+        const int row = current.row();
+        if (!m_risultatoAperto || row < 0) return;
+        const wa::RowRef r = m_risultati.rstRicalcolo->rowAt(row);
+        for (auto [col, credit] : {std::pair{kColTassoC, true}, std::pair{kColTassoD, false}}) {
+            grid::Column c = grdDataGrid1->column(col);
+            c.button = r.getDouble(Ric::band(credit, 0, Ric::PInteresse)) > 0;
+            grdDataGrid1->setColumn(col, c);
+            grdDataGrid1->setColumnWidth(col, modVORComune::toPixels(c.button ? 1100 : 900));
+        }
+        if (TDBGrid3->isVisible() && row != previous.row()) TDBGrid3->hide();
     });
 
     apriImpostazioni = [this] {
@@ -314,6 +358,10 @@ void frmVORRicalcolo::closeEvent(QCloseEvent* event) {
 }
 
 void frmVORRicalcolo::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && TDBGrid3->isVisible()) {
+        TDBGrid3->hide();
+        return;
+    }
     if (event->key() == Qt::Key_Escape && TDBGrid1->isVisible()) {
         TDBGrid1->hide();
         return;
@@ -343,6 +391,27 @@ void frmVORRicalcolo::dettaglioMovimenti(int row) {
         if (TDBGrid1->column(c).visible) width += TDBGrid1->columnWidth(c);
     TDBGrid1->resize(width, header + rowHeight * (n + 2));
     place(TDBGrid1, row, TDBGrid1->height());
+}
+
+void frmVORRicalcolo::dettaglioInteressi(int row) {
+    if (TDBGrid3->isVisible()) {
+        TDBGrid3->hide();
+        return;
+    }
+    if (!m_risultatoAperto || row < 0) return;
+    TDBGrid3->setWorkArea(nullptr);
+    const wa::RowRef giorno = m_risultati.rstRicalcolo->rowAt(row);
+    auto tiers = recalc::RIC_DettaglioInteressi(giorno);
+    if (!tiers) return;
+    TDBGrid3->setWorkArea(tiers);
+    TDBGrid3->setToolTip(giorno.getText(Ric::TabellaTassiD) + QStringLiteral(" / ") + giorno.getText(Ric::TabellaTassiC));
+    shell::GrigliaFormatta(*TDBGrid3, bValutaRic);
+    const int rowHeight = grdDataGrid1->verticalHeader()->defaultSectionSize();
+    int width = 2 * TDBGrid3->verticalHeader()->width();
+    for (int c = 0; c < TDBGrid3->columnCount(); ++c)
+        if (TDBGrid3->column(c).visible) width += TDBGrid3->columnWidth(c);
+    TDBGrid3->resize(width, grdDataGrid1->horizontalHeader()->height() + rowHeight * (std::min(tiers->recordCount(), 15) + 2));
+    place(TDBGrid3, row, TDBGrid3->height());
 }
 
 void frmVORRicalcolo::dettaglioCapitalizzazione(int row) {
@@ -458,6 +527,7 @@ void frmVORRicalcolo::cmdImpostazioni_Click() {
     try {
         grdDataGrid1->hide();
         TDBGrid1->hide();
+        TDBGrid3->hide();
         Frame1->hide();
         const bool ok = apriImpostazioni();
         if (ok) {
@@ -526,6 +596,7 @@ void frmVORRicalcolo::cmdOK_Click() {
     grdDataGrid1->setWorkArea(nullptr);
     grdDataGrid1->hide();
     TDBGrid1->hide();
+    TDBGrid3->hide();
     Frame1->hide();
     bInElaborazione = true;
     lblMessaggi->setText(recalc::titoloElaborazione(in.dal, in.al));
