@@ -33,4 +33,34 @@ enum Field : int {
 std::shared_ptr<wa::WorkArea> RIC_DettaglioMovimenti(const wa::WorkArea& giorni, int pos, const wa::WorkArea& movimenti,
                                                     const wa::WorkArea* tipi);
 
+// The interest a day row closes, in one currency: debit and credit interest summed from
+// the row back to the previous capitalisation row (not included), in date order whatever
+// the view shows; the row's own withholding; on the totals row its own figures.
+struct Capitalizzazione {
+    double d = 0, c = 0, w = 0;
+    double capitalizzati() const { return c - d - w; }
+    int segno = 0;  // of d - c: 1 debit (red), 0 (blue), -1 credit (green)
+    QString testoD, testoC, testoW, testoCapitalizzati;
+    QString percentuale;  // the withholding over c - d, "0.00%" when that is 0
+    QString tipo;         // "Capitalizzazione Trimestrale"...
+};
+Capitalizzazione RIC_DettaglioCapitalizzazione(const wa::WorkArea& giorni, int pos, bool lire, const QString& formatoLire,
+                                               const QString& formatoEuro);
+
+namespace Scaglioni {
+enum Field : int {
+    XXX_Numero,  // Text(1): "1".."4", "T" the total
+    XXX_DataOperazione,
+    XXX_PInteresseD, XXX_VLInteresseD, XXX_VEInteresseD, XXX_VLLimiteD, XXX_VELimiteD, XXX_VLNumeriD, XXX_VENumeriD,
+    XXX_PInteresseC, XXX_VLInteresseC, XXX_VEInteresseC, XXX_VLLimiteC, XXX_VELimiteC, XXX_VLNumeriC, XXX_VENumeriC,
+    FieldCount
+};
+}
+
+// The tiers of a day row, debit beside credit (the sides asked for), each kept when a
+// side has a positive rate in it; with more than one, a total row: Euro sums, Lire as
+// their conversion, the plain mean of the counted rates (0 for a side with none).
+// nullptr when no tier has a positive rate.
+std::shared_ptr<wa::WorkArea> RIC_DettaglioInteressi(const wa::RowRef& giorno, bool debito = true, bool credito = true);
+
 }  // namespace recalc

@@ -25,6 +25,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QProgressBar>
@@ -82,7 +83,8 @@ const Colonna kColonne[] = {
     {"Interessi Credito Progressivo €", Ric::XXX_VEInteresseCProg, true, 2725, Currency::Euro},
 };
 constexpr int kColonneCount = static_cast<int>(std::size(kColonne));
-constexpr int kColDataValuta = 1, kColCapL = 6, kColCapE = 7, kColRitL = 21, kColRitE = 22;
+constexpr int kColDataValuta = 1, kColCapL = 6, kColCapE = 7, kColTassoD = 15, kColTassoC = 16, kColRitL = 21,
+              kColRitE = 22;
 
 QIcon ball(const QColor& color) {
     QPixmap p(16, 16);
@@ -196,6 +198,7 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
     cols[28].valueTexts = {{0, QStringLiteral("N")}, {1, QStringLiteral("12")}, {2, QStringLiteral("6")},
                            {3, QStringLiteral("3")}};
     cols[kColDataValuta].button = true;
+    cols[kColCapL].button = cols[kColCapE].button = true;
     grdDataGrid1->setColumns(cols);
     grdDataGrid1->setAllowEdits(false);
     grdDataGrid1->hide();
@@ -223,8 +226,85 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
         TDBGrid1->setAllowEdits(false);
     }
     TDBGrid1->hide();
+
+    TDBGrid3 = new grid::DataGrid(this);
+    {
+        // Tier number, then the debit side beside the credit side.
+        const char* fields[] = {"XXX_Numero",      "XXX_VELimiteD",   "XXX_VLLimiteD",   "XXX_PInteresseD",
+                                "XXX_VLInteresseD", "XXX_VEInteresseD", "XXX_VENumeriD",   "XXX_VLNumeriD",
+                                "XXX_VELimiteC",   "XXX_VLLimiteC",   "XXX_PInteresseC", "XXX_VLInteresseC",
+                                "XXX_VEInteresseC", "XXX_VENumeriC",   "XXX_VLNumeriC"};
+        const char* captions[] = {"NR",     "Fino a",    "Fino a",    "Tasso",  "Interessi", "Interessi",
+                                  "Numeri", "Numeri",    "Fino a",    "Fino a", "Tasso",     "Interessi",
+                                  "Interessi", "Numeri", "Numeri"};
+        const Currency cur[] = {Currency::None, Currency::Euro, Currency::Lire, Currency::None, Currency::Lire,
+                                Currency::Euro, Currency::Euro, Currency::Lire, Currency::Euro, Currency::Lire,
+                                Currency::None, Currency::Lire, Currency::Euro, Currency::Euro, Currency::Lire};
+        std::vector<grid::Column> tc(15);
+        for (int i = 0; i < 15; ++i) {
+            tc[i].field = QLatin1String(fields[i]);
+            tc[i].caption = QString::fromUtf8(captions[i]);
+            tc[i].currency = cur[i];
+            tc[i].locked = true;
+            tc[i].width = toPixels(i == 0 ? 400 : 1300);
+        }
+        tc[3].mask = tc[10].mask = QStringLiteral("##,###,##0.0000");
+        TDBGrid3->setColumns(tc);
+        TDBGrid3->setAllowEdits(false);
+    }
+    TDBGrid3->hide();
+
+    Frame1 = new QFrame(this);
+    Frame1->setFrameShape(QFrame::Box);
+    Frame1->setAutoFillBackground(true);
+    Frame1->setStyleSheet(QStringLiteral("QFrame#Frame1 { background: rgb(192, 192, 192); }"));
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->resize(toPixels(4125), toPixels(1920));
+    {
+        auto caption = [&](const char* text, int left, int top) {
+            auto* l = new QLabel(QString::fromUtf8(text), Frame1);
+            l->setGeometry(toPixels(left), toPixels(top), toPixels(1635), toPixels(285));
+            l->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
+        };
+        auto value = [&](int left, int top, int width, const char* colour, Qt::Alignment align) {
+            auto* l = new QLabel(QStringLiteral("0"), Frame1);
+            l->setGeometry(toPixels(left), toPixels(top), toPixels(width), toPixels(315));
+            l->setAlignment(align | Qt::AlignVCenter);
+            l->setStyleSheet(QStringLiteral("background: rgb(224, 224, 224); border: 1px solid black; font-weight: bold; color: %1;")
+                                 .arg(QLatin1String(colour)));
+            return l;
+        };
+        caption("Interessi a Debito", 60, 165);
+        lblInteressiD = value(1710, 150, 1455, "rgb(255, 0, 0)", Qt::AlignRight);
+        caption("Interessi a Credito", 60, 510);
+        lblInteressiC = value(1710, 495, 1455, "rgb(0, 192, 0)", Qt::AlignRight);
+        caption("Ritenuta Fiscale", 60, 855);
+        lblRitenuta = value(1710, 840, 1455, "rgb(255, 0, 0)", Qt::AlignRight);
+        lblPercRitenuta = value(3180, 840, 885, "rgb(0, 0, 255)", Qt::AlignRight);
+        caption("Interessi Capitalizzati", 60, 1215);
+        lblInteressiCapitalizzati = value(1710, 1200, 1455, "rgb(0, 0, 255)", Qt::AlignRight);
+        Label5 = value(120, 1560, 3045, "rgb(0, 0, 255)", Qt::AlignHCenter);
+        Label5->clear();
+    }
+    Frame1->hide();
     connect(grdDataGrid1, &grid::DataGrid::cellButtonClicked, this, [this](int row, int col) {
         if (col == kColDataValuta) dettaglioMovimenti(row);
+        if (col == kColCapL || col == kColCapE) dettaglioCapitalizzazione(row);
+        if (col == kColTassoD || col == kColTassoC) dettaglioInteressi(row);
+    });
+    // The rate cells offer their button where the row has a first tier; a new row closes the tiers.
+    connect(grdDataGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current, const QModelIndex& previous) {
+        const int row = current.row();
+        if (!m_risultatoAperto || row < 0) return;
+        const wa::RowRef r = m_risultati.rstRicalcolo->rowAt(row);
+        for (auto [col, credit] : {std::pair{kColTassoC, true}, std::pair{kColTassoD, false}}) {
+            grid::Column c = grdDataGrid1->column(col);
+            c.button = r.getDouble(Ric::band(credit, 0, Ric::PInteresse)) > 0;
+            grdDataGrid1->setColumn(col, c);
+            grdDataGrid1->setColumnWidth(col, modVORComune::toPixels(c.button ? 1100 : 900));
+        }
+        if (TDBGrid3->isVisible() && row != previous.row()) TDBGrid3->hide();
     });
 
     apriImpostazioni = [this] {
@@ -278,6 +358,10 @@ void frmVORRicalcolo::closeEvent(QCloseEvent* event) {
 }
 
 void frmVORRicalcolo::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && TDBGrid3->isVisible()) {
+        TDBGrid3->hide();
+        return;
+    }
     if (event->key() == Qt::Key_Escape && TDBGrid1->isVisible()) {
         TDBGrid1->hide();
         return;
@@ -299,22 +383,67 @@ void frmVORRicalcolo::dettaglioMovimenti(int row) {
     TDBGrid1->setToolTip(QStringLiteral("Dettaglio Movimenti del ") +
                          m_risultati.rstRicalcolo->rowAt(row).getText(Ric::XXX_DataValuta));
     shell::GrigliaFormatta(*TDBGrid1, bValutaRic);
-    // Under the row, lined up with the date column; above it when it would not fit.
     const int rowHeight = grdDataGrid1->verticalHeader()->defaultSectionSize();
     const int header = grdDataGrid1->horizontalHeader()->height();
     const int n = std::min(giorno->recordCount(), 15);
     int width = 2 * TDBGrid1->verticalHeader()->width();
     for (int c = 0; c < TDBGrid1->columnCount(); ++c)
         if (TDBGrid1->column(c).visible) width += TDBGrid1->columnWidth(c);
+    TDBGrid1->resize(width, header + rowHeight * (n + 2));
+    place(TDBGrid1, row, TDBGrid1->height());
+}
+
+void frmVORRicalcolo::dettaglioInteressi(int row) {
+    if (TDBGrid3->isVisible()) {
+        TDBGrid3->hide();
+        return;
+    }
+    if (!m_risultatoAperto || row < 0) return;
+    TDBGrid3->setWorkArea(nullptr);
+    const wa::RowRef giorno = m_risultati.rstRicalcolo->rowAt(row);
+    auto tiers = recalc::RIC_DettaglioInteressi(giorno);
+    if (!tiers) return;
+    TDBGrid3->setWorkArea(tiers);
+    TDBGrid3->setToolTip(giorno.getText(Ric::TabellaTassiD) + QStringLiteral(" / ") + giorno.getText(Ric::TabellaTassiC));
+    shell::GrigliaFormatta(*TDBGrid3, bValutaRic);
+    const int rowHeight = grdDataGrid1->verticalHeader()->defaultSectionSize();
+    int width = 2 * TDBGrid3->verticalHeader()->width();
+    for (int c = 0; c < TDBGrid3->columnCount(); ++c)
+        if (TDBGrid3->column(c).visible) width += TDBGrid3->columnWidth(c);
+    TDBGrid3->resize(width, grdDataGrid1->horizontalHeader()->height() + rowHeight * (std::min(tiers->recordCount(), 15) + 2));
+    place(TDBGrid3, row, TDBGrid3->height());
+}
+
+void frmVORRicalcolo::dettaglioCapitalizzazione(int row) {
+    if (Frame1->isVisible()) {
+        Frame1->hide();
+        return;
+    }
+    if (!m_risultatoAperto || row < 0) return;
+    support::Ambiente env;
+    const recalc::Capitalizzazione k = recalc::RIC_DettaglioCapitalizzazione(
+        *m_risultati.rstRicalcolo, row, bValutaRic, env.FormatoLire(), env.FormatoEuro());
+    lblInteressiD->setText(k.testoD);
+    lblInteressiC->setText(k.testoC);
+    lblRitenuta->setText(k.testoW);
+    lblInteressiCapitalizzati->setText(k.testoCapitalizzati);
+    const char* colour = k.segno > 0 ? "rgb(255, 0, 0)" : k.segno < 0 ? "rgb(0, 192, 0)" : "rgb(0, 0, 255)";
+    lblInteressiCapitalizzati->setStyleSheet(
+        QStringLiteral("background: rgb(224, 224, 224); border: 1px solid black; font-weight: bold; color: %1;")
+            .arg(QLatin1String(colour)));
+    lblPercRitenuta->setText(k.percentuale);
+    Label5->setText(k.tipo);
+    place(Frame1, row, Frame1->height());
+}
+
+void frmVORRicalcolo::place(QWidget* popup, int row, int height) {
     const QRect cell = grdDataGrid1->visualRect(grdDataGrid1->model()->index(row, kColDataValuta));
     const QPoint origin = grdDataGrid1->viewport()->mapTo(this, cell.bottomLeft());
-    const int height = header + rowHeight * (n + 2);
     int top = origin.y() + 1;
-    const int gridBottom = grdDataGrid1->geometry().bottom();
-    if (top + height > gridBottom) top = origin.y() - cell.height() - height;
-    TDBGrid1->setGeometry(origin.x(), std::max(top, 0), width, height);
-    TDBGrid1->show();
-    TDBGrid1->raise();
+    if (top + height > grdDataGrid1->geometry().bottom()) top = origin.y() - cell.height() - height;
+    popup->move(origin.x(), std::max(top, 0));
+    popup->show();
+    popup->raise();
 }
 
 void frmVORRicalcolo::RIC_LeggiBaseDate() {
@@ -398,6 +527,8 @@ void frmVORRicalcolo::cmdImpostazioni_Click() {
     try {
         grdDataGrid1->hide();
         TDBGrid1->hide();
+        TDBGrid3->hide();
+        Frame1->hide();
         const bool ok = apriImpostazioni();
         if (ok) {
             RIC_LeggiBaseDate();
@@ -465,6 +596,8 @@ void frmVORRicalcolo::cmdOK_Click() {
     grdDataGrid1->setWorkArea(nullptr);
     grdDataGrid1->hide();
     TDBGrid1->hide();
+    TDBGrid3->hide();
+    Frame1->hide();
     bInElaborazione = true;
     lblMessaggi->setText(recalc::titoloElaborazione(in.dal, in.al));
     frmTestata->setEnabled(false);

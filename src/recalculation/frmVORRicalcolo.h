@@ -65,6 +65,14 @@ public:
     QCheckBox* Check1 = nullptr;
     grid::DataGrid* grdDataGrid1 = nullptr;
     grid::DataGrid* TDBGrid1 = nullptr;  // the movements of the selected day
+    grid::DataGrid* TDBGrid3 = nullptr;  // the rate tiers of the selected row
+    QFrame* Frame1 = nullptr;            // the capitalisation panel
+    QLabel* lblInteressiD = nullptr;
+    QLabel* lblInteressiC = nullptr;
+    QLabel* lblRitenuta = nullptr;
+    QLabel* lblPercRitenuta = nullptr;
+    QLabel* lblInteressiCapitalizzati = nullptr;
+    QLabel* Label5 = nullptr;
 
     // The settings dialog; a hook lets tests stand in (returns bOk).
     std::function<bool()> apriImpostazioni;
@@ -85,6 +93,12 @@ private:
     void RIC_FormatoGriglia();
     // Opens (or closes) the movements of the day row under the result grid's row.
     void dettaglioMovimenti(int row);
+    // Opens (or closes) the rate tiers of the row, both sides.
+    void dettaglioInteressi(int row);
+    // Opens (or closes) the capitalisation panel of the row.
+    void dettaglioCapitalizzazione(int row);
+    // Places a popup under the row (above it when it would not fit), lined up with the date column.
+    void place(QWidget* popup, int row, int height);
 
     recalc::RecalcResults m_risultati;
     std::vector<recalc::TabellaTassiPeriodo> m_tabelleTassi;

@@ -73,3 +73,97 @@ TEST(RecalcDetails, MovementsOfADay) {
     EXPECT_EQ(lines(*filtered), lines(*day));
     EXPECT_FALSE(recalc::RIC_DettaglioMovimenti(giorni, rowOf(giorni, "TOTALI"), *r.rstMovimenti, &*tipi));
 }
+
+TEST(RecalcDetails, CapitalisationPanel) {
+    Recalc t;
+    t.move(d(2005, 1, 1), 3650, "A");
+    t.credit({rate(d(2000, 1, 1), 10)});  // 1.00 a day
+    t.quarterly();
+    t.in.options.nRitenuta = 1;
+    const auto r = t.run();
+    ASSERT_EQ(r.outcome, recalc::RecalcOutcome::Completed);
+    const wa::WorkArea& g = *r.rstRicalcolo;
+    const double q1 = 90, w1 = 90 * 0.27;  // 89 days on 01/01, 1 on 31/03; 27 % withheld
+    const double day0401 = (3650 + q1 - w1) * 0.10 * 90 / 365;
+    struct Case {
+        const char* date;
+        bool lire;
+        double c, w;
+        QString percent;
+        QString tipo;
+    } cases[] = {
+        {"31/03/2005", false, q1, w1, "27,00%", "Capitalizzazione Trimestrale"},     // the quarter it closes
+        {"01/01/2005", false, 89, 89 * 0.27, "27,00%", "Capitalizzazione Trimestrale"},  // the first row: its own
+        {"01/04/2005", false, day0401, day0401 * 0.27, "27,00%", "Capitalizzazione Trimestrale"},  // after a capitalisation
+        {"31/03/2005", true, currency::EuroInLire(q1), currency::EuroInLire(w1), "27,00%", "Capitalizzazione Trimestrale"},
+        {"TOTALI", false, at(g, "TOTALI", recalc::Ric::XXX_VEInteresseC), 0, "0,00%", "Nessuna Capitalizzazione"},
+    };
+    for (const auto& c : cases) {
+        const auto k = recalc::RIC_DettaglioCapitalizzazione(g, rowOf(g, QLatin1String(c.date)), c.lire,
+                                                             QStringLiteral("#,##0"), QStringLiteral("#,##0.00"));
+        EXPECT_NEAR(k.c, c.c, 1e-6) << c.date << c.lire;
+        EXPECT_EQ(k.d, 0) << c.date;
+        EXPECT_NEAR(k.w, c.w, 1e-6) << c.date << c.lire;
+        EXPECT_EQ(k.percentuale, c.percent) << c.date;
+        EXPECT_EQ(k.tipo, c.tipo) << c.date;
+        EXPECT_EQ(k.segno, -1) << c.date;
+        EXPECT_EQ(k.testoCapitalizzati, vb::Format(c.c - c.w, c.lire ? u"#,##0" : u"#,##0.00")) << c.date;
+    }
+    // The capitalisation-only view walks over the hidden rows.
+    r.rstRicalcolo->setFilter([](const wa::RowRef& row) { return row.getInt(recalc::Ric::XXX_Capitalizzazione) != 0; });
+    EXPECT_NEAR(recalc::RIC_DettaglioCapitalizzazione(g, rowOf(g, "30/06/2005"), false, "#,##0", "#,##0.00").c,
+                at(g, "30/06/2005", recalc::Ric::XXX_VEInteresseC) + day0401, 1e-6);
+    r.rstRicalcolo->clearFilter();
+
+    // No interest at all: the percentage of nothing is 0, not the withholding.
+    Recalc none;
+    none.move(d(2005, 1, 1), 100, "A");
+    const auto rn = none.run();
+    const auto k = recalc::RIC_DettaglioCapitalizzazione(*rn.rstRicalcolo, 0, false, "#,##0", "#,##0.00");
+    EXPECT_EQ(k.percentuale, "0,00%");
+    EXPECT_EQ(k.segno, 0);
+}
+
+TEST(RecalcDetails, RateTiers) {
+    namespace S = recalc::Scaglioni;
+    auto dayRow = [](std::vector<std::tuple<bool, int, double, double, double>> tiers) {
+        // side credit?, tier, rate, Euro limit, Euro numbers (interest = numbers x rate / 36500)
+        auto t = recalc::RIC_CreaWorkArea();
+        t->addNew();
+        for (int f = 1; f < recalc::Ric::FieldCount; ++f)
+            if (t->fieldDef(f).type != wa::FieldType::Text) t->setDouble(f, 0);
+        for (auto [credit, k, rate, limit, numeri] : tiers) {
+            t->setDouble(recalc::Ric::band(credit, k, recalc::Ric::PInteresse), rate);
+            t->setDouble(recalc::Ric::band(credit, k, recalc::Ric::VELimite), limit);
+            t->setDouble(recalc::Ric::band(credit, k, recalc::Ric::VLLimite), currency::EuroInLire(limit) + 1);
+            t->setDouble(recalc::Ric::band(credit, k, recalc::Ric::VENumeri), numeri);
+            t->setDouble(recalc::Ric::band(credit, k, recalc::Ric::VEInteresse), numeri * rate / 36500);
+        }
+        return t;
+    };
+    EXPECT_FALSE(recalc::RIC_DettaglioInteressi(dayRow({})->rowAt(0)));  // no tier
+
+    const auto one = recalc::RIC_DettaglioInteressi(dayRow({{false, 0, 10, 0, 3650}})->rowAt(0));
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->recordCount(), 1);  // no total for a single tier
+
+    // Debit tiers 1 and 2 beside credit tier 1.
+    const auto t = dayRow({{false, 0, 10, 1000, 36500}, {false, 1, 12, 0, 3650}, {true, 0, 2, 0, 7300}});
+    const auto both = recalc::RIC_DettaglioInteressi(t->rowAt(0));
+    ASSERT_TRUE(both);
+    ASSERT_EQ(both->recordCount(), 3);
+    const wa::RowRef tot = both->rowAt(2);
+    EXPECT_EQ(tot.getText(S::XXX_Numero), "T");
+    EXPECT_DOUBLE_EQ(tot.getDouble(S::XXX_PInteresseD), 11);  // the plain mean of 10 and 12
+    EXPECT_DOUBLE_EQ(tot.getDouble(S::XXX_VEInteresseD), 10 + 1.2);
+    EXPECT_DOUBLE_EQ(tot.getDouble(S::XXX_VLInteresseD), currency::EuroInLire(11.2));  // from the Euro sum
+    EXPECT_DOUBLE_EQ(tot.getDouble(S::XXX_VLLimiteD), currency::EuroInLire(1000));
+    EXPECT_DOUBLE_EQ(tot.getDouble(S::XXX_PInteresseC), 2);
+    EXPECT_DOUBLE_EQ(both->rowAt(0).getDouble(S::XXX_VLLimiteD), currency::EuroInLire(1000) + 1);  // a tier's own Lire
+    EXPECT_EQ(both->rowAt(1).getDouble(S::XXX_PInteresseC), 0);  // tier 2 kept for the debit side only
+
+    // Only the debit side asked for; a side with no tier counted gives rate 0 in the total.
+    const auto debit = recalc::RIC_DettaglioInteressi(t->rowAt(0), true, false);
+    ASSERT_EQ(debit->recordCount(), 3);
+    EXPECT_EQ(debit->rowAt(2).getDouble(S::XXX_PInteresseC), 0);
+}

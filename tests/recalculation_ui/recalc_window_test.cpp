@@ -132,6 +132,24 @@ TEST_F(RecalcWindow, RunShowsTheEnginesRows) {
     QTest::keyClick(w.get(), Qt::Key_Escape);
     EXPECT_FALSE(w->TDBGrid1->isVisible());
 
+    // The rate tiers of 10/06 from the debit-rate cell; a move to another row closes them.
+    w->grdDataGrid1->setCurrentRow(row);
+    emit w->grdDataGrid1->cellButtonClicked(row, 15);
+    ASSERT_TRUE(w->TDBGrid3->isVisible());
+    EXPECT_EQ(w->TDBGrid3->workArea()->recordCount(), 1);  // one tier: no total
+    EXPECT_TRUE(w->grdDataGrid1->column(15).button);
+    w->grdDataGrid1->setCurrentRow(0);
+    EXPECT_FALSE(w->TDBGrid3->isVisible());
+
+    // The capitalisation panel of 31/03 from the capitalised-interest cell, in Euro.
+    emit w->grdDataGrid1->cellButtonClicked(1, 7);
+    ASSERT_TRUE(w->Frame1->isVisible());
+    EXPECT_EQ(w->lblInteressiCapitalizzati->text(),
+              shown.rowAt(1).getText(Ric::XXX_VEInteressiCap));  // the row's own figure
+    EXPECT_EQ(w->Label5->text(), "Capitalizzazione Trimestrale");
+    emit w->grdDataGrid1->cellButtonClicked(1, 7);
+    EXPECT_FALSE(w->Frame1->isVisible());
+
     // Only the capitalisation rows.
     QTest::mouseClick(w->Check1, Qt::LeftButton);
     const wa::WorkArea& caps = *w->grdDataGrid1->workArea();

@@ -113,6 +113,51 @@ TEST_F(RecalcDialogs, AFailedApplyKeepsTheDialogAndStoresNothing) {
     EXPECT_EQ(recalc::Opzioni_Leggi(f.conto()).nTuttiGiorni, 1);
 }
 
+TEST_F(RecalcDialogs, PeriodRowStates) {
+    namespace P = recalc::periodi;
+    f.conto().exec(QStringLiteral("INSERT INTO VOR_Ricalcolo (DataRuriridomento, RIC_IDTassiA, RIC_IDTassiP, "
+                                  "RIC_CodTassiP, RIC_CodTassiA) VALUES ('2005-01-01', 1, 1, 'TASSO_08', 'TASSO_08')"));
+    frmVORRicalcoloSet dlg;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    wa::WorkArea& w = *dlg.schedule().periodi;
+    ASSERT_EQ(w.recordCount(), 1);
+    dlg.AddNew();  // 01/04/2005, state new
+    ASSERT_EQ(w.recordCount(), 2);
+    EXPECT_EQ(w.rowAt(1).getDate(P::XXX_DataInizio), d(2005, 4, 1));
+    auto store = [&](int row, int col) {
+        dlg.grdDataGrid1->setCurrentRow(row);
+        emit dlg.grdDataGrid1->afterColUpdate(col);
+        return w.rowAt(row).status();
+    };
+    // A new row: the debit choice carries to the credit side until the credit is set.
+    w.setValueAt(1, P::XXX_TabellaDDesc, QStringLiteral("TASSO_17"));
+    w.setValueAt(1, P::XXX_CodTabellaD, QStringLiteral("TASSO_17"));
+    EXPECT_EQ(store(1, P::ColTabellaD), wa::StatusNew);
+    EXPECT_EQ(w.rowAt(1).getText(P::XXX_CodTabellaC), "TASSO_17");
+    EXPECT_EQ(store(1, P::ColTabellaC), wa::StatusChanged);
+    w.setValueAt(1, P::XXX_CodTabellaD, QStringLiteral("TASSO_16"));
+    store(1, P::ColTabellaD);
+    EXPECT_EQ(w.rowAt(1).getText(P::XXX_CodTabellaC), "TASSO_17");
+    // A row read, then deleted and restored.
+    prompt.queueAnswer(prompt::No);
+    emit dlg.grdDataGrid1->rowDoubleClicked(0);
+    EXPECT_EQ(w.rowAt(0).status(), wa::StatusRead);
+    prompt.queueAnswer(prompt::Yes);
+    emit dlg.grdDataGrid1->rowDoubleClicked(0);
+    EXPECT_EQ(w.rowAt(0).status(), wa::StatusDeleted);
+    EXPECT_TRUE(prompt.messages().back().text.startsWith(
+        QStringLiteral("Attenzione !!\r\nQuesta Operazione Elimina il Periodo 01/01/2005\r\nConferma Eliminazione ?")));
+    const std::size_t asked = prompt.messages().size();
+    emit dlg.grdDataGrid1->rowDoubleClicked(0);
+    EXPECT_EQ(w.rowAt(0).status(), wa::StatusChanged);
+    EXPECT_EQ(prompt.messages().size(), asked);  // restored without a question
+    EXPECT_TRUE(dlg.schedule().modificati);
+    QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(dlg.bOk);
+    EXPECT_EQ(ricalcoloRows(), 2);
+}
+
 TEST_F(RecalcDialogs, VariablePeriodicityOpensTheEditorWithThePickersMonths) {
     frmVORRicalcoloSet dlg;
     std::vector<int> opened;
