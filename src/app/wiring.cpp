@@ -16,6 +16,7 @@
 #include "shell/frmVORMain.h"
 #include "shell/services.h"
 #include "shell/window_registry.h"
+#include "teg_ui/frmVORAnalisiTEG.h"
 #include "update/nubex.h"
 
 namespace app {
@@ -30,6 +31,7 @@ void wireSubsystems() {
     // The working windows of the main window, one line each.
     shell::registerWindow(shell::windowKey::CAUSALI, [](QWidget* parent) { return new frmVORCausali(parent); });
     shell::registerWindow(shell::windowKey::INTERESSI, [](QWidget* parent) { return new frmVORInteressi(parent); });
+    shell::registerWindow(shell::windowKey::COMPUTEDC, [](QWidget* parent) { return new frmVORAnalisiTEG(parent); });
     shell::registerWindow(shell::windowKey::DBRIEPILOGO, [](QWidget* parent) { return new frmVORDBRiepilogo(parent); });
 
     // The tools of the services window.
