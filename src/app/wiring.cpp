@@ -22,6 +22,7 @@
 #include "shell/frmVORMain.h"
 #include "shell/services.h"
 #include "shell/window_registry.h"
+#include "teg_ui/frmVORAnalisiTEG.h"
 #include "update/nubex.h"
 
 namespace app {
@@ -40,6 +41,7 @@ void wireSubsystems() {
     shell::registerWindow(shell::windowKey::FIDI, [](QWidget* parent) { return new frmVORFidi(parent); });
     shell::registerWindow(shell::windowKey::PARAMETRI, [](QWidget* parent) { return new frmVORParametri(parent); });
     shell::registerWindow(shell::windowKey::CMS, [](QWidget* parent) { return new frmVORCms(parent); });
+    shell::registerWindow(shell::windowKey::COMPUTEDC, [](QWidget* parent) { return new frmVORAnalisiTEG(parent); });
     shell::registerWindow(shell::windowKey::DBRIEPILOGO, [](QWidget* parent) { return new frmVORDBRiepilogo(parent); });
     shell::registerWindow(shell::windowKey::COMPUTE, [](QWidget* parent) { return new frmVORElaborazione(parent); });
     shell::registerWindow(shell::windowKey::MNU_RICALCOLO, [](QWidget* parent) { return new frmVORRicalcolo(parent); });

@@ -1,0 +1,144 @@
+#include "teg_ui/frmVORAnalisiTEGDettagli.h"
+
+#include "platform/vb.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+const char* const kGreen = "background-color: #00C000;";
+const char* const kLightRed = "background-color: #FF8080;";
+
+QLineEdit* box(QWidget* parent) {
+    auto* b = new QLineEdit(QStringLiteral("0"), parent);
+    b->setReadOnly(true);
+    b->setAlignment(Qt::AlignRight);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+}  // namespace
+
+frmVORAnalisiTEGDettagli::frmVORAnalisiTEGDettagli(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("VOR - Analisi Dettaglio Numeri"));
+    auto* outer = new QVBoxLayout(this);
+    auto* panels = new QHBoxLayout;
+    outer->addLayout(panels);
+    const char* const captions[2] = {" Tutti i Movimenti in E/C ", "Tutti i Movimenti esclusi Competenze,CMS,Spese"};
+    // Left panel: blocks 3 (booking date) and 4 (value date); right panel: blocks 1 and 2.
+    const int blockOf[2][2] = {{2, 3}, {0, 1}};
+    QLineEdit* effect[2][2];
+    for (int p = 0; p < 2; ++p) {
+        auto* frame = new QGroupBox(QString::fromUtf8(captions[p]), this);
+        auto* l = new QGridLayout(frame);
+        int row = 0;
+        for (int s = 0; s < 2; ++s) {
+            auto* heading = new QLabel(s == 0 ? QStringLiteral("Data Contabile") : QStringLiteral("Data Valuta"), frame);
+            heading->setAlignment(Qt::AlignCenter);
+            heading->setStyleSheet(QStringLiteral("color: blue;"));
+            l->addWidget(heading, row++, 0, 1, 4);
+            l->addWidget(new QLabel(QStringLiteral("Numeri"), frame), row, 1);
+            l->addWidget(new QLabel(QStringLiteral("Giorni"), frame), row, 2);
+            l->addWidget(new QLabel(QStringLiteral("Importo Medio"), frame), row++, 3);
+            Block& b = blocks[std::size_t(blockOf[p][s])];
+            const char* const rows[3] = {"Debito", "Credito", "Totale"};
+            for (std::size_t i = 0; i < 3; ++i) {
+                l->addWidget(new QLabel(QString::fromLatin1(rows[i]), frame), row, 0);
+                b.numeri[i] = box(frame);
+                b.giorni[i] = box(frame);
+                b.medio[i] = box(frame);
+                l->addWidget(b.numeri[i], row, 1);
+                l->addWidget(b.giorni[i], row, 2);
+                l->addWidget(b.medio[i], row++, 3);
+            }
+        }
+        auto* heading = new QLabel(QStringLiteral("Effetto dei Giorni Valuta sui Numeri"), frame);
+        heading->setAlignment(Qt::AlignCenter);
+        heading->setStyleSheet(QStringLiteral("color: blue;"));
+        l->addWidget(heading, row++, 0, 1, 4);
+        for (int i = 0; i < 2; ++i) {
+            l->addWidget(new QLabel(i == 0 ? QStringLiteral("Debitori") : QStringLiteral("Creditori"), frame), row, 0);
+            effect[p][i] = box(frame);
+            l->addWidget(effect[p][i], row, 1);
+            l->addWidget(new QLabel(QStringLiteral("%"), frame), row++, 2);
+        }
+        panels->addWidget(frame);
+    }
+    txtRDebitoTutti = effect[0][0];
+    txtRCreditoTutti = effect[0][1];
+    txtRDebitoAIN = effect[1][0];
+    txtRCreditoAIN = effect[1][1];
+    auto* grafici = new QPushButton(QStringLiteral("&Grafici"), this);
+    grafici->setEnabled(false);  // the charts come with their own window
+    outer->addWidget(grafici, 0, Qt::AlignRight);
+}
+
+void frmVORAnalisiTEGDettagli::setTotals(const teg::AnalysisResults& r) {
+    const teg::NumeriTotali& dc = r.dataContabile;
+    tNumeriDLDC = dc.numeriDL, tNumeriCLDC = dc.numeriCL, tNumeriDEDC = dc.numeriDE, tNumeriCEDC = dc.numeriCE;
+    tGiorniDDC = dc.giorniD, tGiorniCDC = dc.giorniC;
+    const teg::NumeriTotali& dv = r.dataValutaMGEAIN;
+    tNumeriDLDV = dv.numeriDL, tNumeriCLDV = dv.numeriCL, tNumeriDEDV = dv.numeriDE, tNumeriCEDV = dv.numeriCE;
+    tGiorniDDV = dv.giorniD, tGiorniCDV = dv.giorniC;
+    const teg::NumeriTotali& tm = r.tm;
+    tTMNumeriDLDC = tm.numeriDL, tTMNumeriCLDC = tm.numeriCL, tTMNumeriDEDC = tm.numeriDE, tTMNumeriCEDC = tm.numeriCE;
+    tTMGiorniDDC = tm.giorniD, tTMGiorniCDC = tm.giorniC;
+    const teg::NumeriTotali& b = r.banca;
+    tNumeriDLBDV = b.numeriDL, tNumeriCLBDV = b.numeriCL, tNumeriDEBDV = b.numeriDE, tNumeriCEBDV = b.numeriCE;
+    tGiorniDBDV = b.giorniD, tGiorniCBDV = b.giorniC;
+}
+
+bool frmVORAnalisiTEGDettagli::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) Form_Activate();
+    return QDialog::event(e);
+}
+
+void frmVORAnalisiTEGDettagli::Form_Activate() {
+    const int d = bValuta ? 0 : 2;
+    const auto show = [this](double v) { return vb::Format(v, VALFormat); };
+    struct In {
+        double nd, nc;
+        long gd, gc;
+        bool displayedDebit;  // the debit average from the debit numbers as shown
+    };
+    const In in[4] = {
+        {bValuta ? tNumeriDLDC : tNumeriDEDC, bValuta ? tNumeriCLDC : tNumeriCEDC, tGiorniDDC, tGiorniCDC, false},
+        {bValuta ? tNumeriDLDV : tNumeriDEDV, bValuta ? tNumeriCLDV : tNumeriCEDV, tGiorniDDV, tGiorniCDV, false},
+        {bValuta ? tTMNumeriDLDC : tTMNumeriDEDC, bValuta ? tTMNumeriCLDC : tTMNumeriCEDC, tTMGiorniDDC, tTMGiorniCDC, true},
+        {bValuta ? tNumeriDLBDV : tNumeriDEBDV, bValuta ? tNumeriCLBDV : tNumeriCEBDV, tGiorniDBDV, tGiorniCBDV, bValuta},
+    };
+    for (std::size_t k = 0; k < 4; ++k) {
+        Block& b = blocks[k];
+        const In& x = in[k];
+        b.giorni[0]->setText(QString::number(x.gd));
+        b.giorni[1]->setText(QString::number(x.gc));
+        b.giorni[2]->setText(QString::number(x.gd + x.gc));
+        const double debito = vb::Round(x.nd, d);
+        b.numeri[0]->setText(show(debito));
+        if (x.gd > 0) b.medio[0]->setText(show(std::fabs(vb::Round((x.displayedDebit ? debito : x.nd) / x.gd, d))));
+        b.numeri[1]->setText(show(vb::Round(x.nc, d)));
+        if (x.gc > 0) b.medio[1]->setText(show(vb::Round(x.nc / x.gc, d)));
+        const double netto = vb::Round(x.nc - x.nd, d);
+        b.numeri[2]->setText(show(std::fabs(netto)));
+        const QString colour = QString::fromLatin1(netto > 0 ? kGreen : kLightRed);
+        b.numeri[2]->setStyleSheet(colour);
+        b.medio[2]->setStyleSheet(colour);
+        if (x.gd + x.gc > 0) b.medio[2]->setText(show(std::fabs(vb::Round((x.nc - x.nd) / (x.gd + x.gc), d))));
+    }
+    const auto effect = [this](QLineEdit* box, double value, double base) {
+        if (base != 0) box->setText(vb::Format(vb::Round((value - base) / base * 100, 3), TABFormat));
+    };
+    effect(txtRDebitoTutti, bValuta ? tNumeriDLBDV : tNumeriDEBDV, bValuta ? tTMNumeriDLDC : tTMNumeriDEDC);
+    effect(txtRCreditoTutti, bValuta ? tNumeriCLBDV : tNumeriCEBDV, bValuta ? tTMNumeriCLDC : tTMNumeriCEDC);
+    effect(txtRDebitoAIN, bValuta ? tNumeriDLDV : tNumeriDEDV, bValuta ? tNumeriDLDC : tNumeriDEDC);
+    effect(txtRCreditoAIN, bValuta ? tNumeriCLDV : tNumeriCEDV, bValuta ? tNumeriCLDC : tNumeriCEDC);
+}
