@@ -41,6 +41,8 @@ double tassoRiga(double t) { return static_cast<double>(static_cast<float>(t)); 
 
 }  // namespace
 
+std::optional<vb::Date> Valuta(const Giorno& g) { return vb::ParseDate(g.data); }
+
 std::vector<Giorno> LeggiGiorni(const wa::WorkArea& rows, bool lire) {
     const Campi c(rows, lire);
     std::vector<Giorno> out;
@@ -51,7 +53,6 @@ std::vector<Giorno> LeggiGiorni(const wa::WorkArea& rows, bool lire) {
         Giorno g;
         if (c.data >= 0 && !r.isNull(c.data)) g.data = r.getText(c.data);
         if (rigaDiChiusura(g.data)) continue;
-        g.valuta = vb::ParseDate(g.data);
         g.giorni = c.giorni < 0 ? 0 : r.getInt(c.giorni);
         g.tassoD = numero(r, c.tassoD);
         g.tassoC = numero(r, c.tassoC);
@@ -118,10 +119,10 @@ InteressiCreditori InteressiC_Calcola(const std::vector<Giorno>& giorni, const s
     InteressiCreditori out;
     double totInteressi = 0, totNumeri = 0;
     Periodo p;
-    std::optional<vb::Date> inizioUltimo;
+    const Giorno* inizioUltimo = nullptr;
     auto apri = [&](const Giorno& g) {
         p = Periodo{g.data, g.tassoC, g.numeriC, g.interesseC};
-        inizioUltimo = g.valuta;
+        inizioUltimo = &g;
     };
     auto scrivi = [&] { out.righe.push_back({etichetta(p.data), tassoRiga(p.tasso), p.numeri, p.interessi}); };
     for (std::size_t i = 0; i < giorni.size(); ++i) {
@@ -145,11 +146,12 @@ InteressiCreditori InteressiC_Calcola(const std::vector<Giorno>& giorni, const s
     out.righe.push_back({QStringLiteral("TOTALI"), 0, totNumeri, totInteressi});
     out.dInteressiC = totInteressi;
     if (giorni.empty()) return out;
-    if (!inizioUltimo) {
+    const auto inizio = Valuta(*inizioUltimo);
+    if (!inizio) {
         out.errore = QStringLiteral("Data non valida: ") + p.data;
         return out;
     }
-    const Condizione* c = CondizioniAl(condizioni, *inizioUltimo);
+    const Condizione* c = CondizioniAl(condizioni, *inizio);
     if (!c) return out;
     if (!c->pRitenuta) {
         out.errore = QStringLiteral("Aliquota della ritenuta fiscale mancante");
@@ -204,35 +206,35 @@ InteressiDebitori InteressiD_Calcola(const std::vector<Giorno>& giorni) {
 CMS CMS_Calcola(const std::vector<Giorno>& giorni, const std::vector<Condizione>& condizioni, bool bFido) {
     CMS out;
     double massimo = 0, fido = 0;
-    std::optional<vb::Date> data;
+    const Giorno* data = nullptr;
     for (const Giorno& g : giorni) {
         if (g.giorni <= 0 || g.saldo >= 0) continue;
         if (std::abs(g.saldo) > massimo) {
             massimo = std::abs(g.saldo);
             fido = std::abs(g.fido);
-            data = g.valuta;
+            data = &g;
         }
     }
-    if (massimo > 0 && data) {
-        if (const Condizione* c = CondizioniAl(condizioni, *data)) {
+    if (const auto quando = data ? Valuta(*data) : std::nullopt; massimo > 0 && quando) {
+        if (const Condizione* c = CondizioniAl(condizioni, *quando)) {
             const bool conFido = fido > 0 || bFido;
-            out.entroFido = {true, vb::Format(*data, u"dd/mm/yyyy"),
+            out.entroFido = {true, vb::Format(*quando, u"dd/mm/yyyy"),
                              c->pMassScoperto, conFido ? std::min(massimo, fido) : massimo};
         }
     }
     if (!bFido) return out;
     massimo = 0;
-    data.reset();
+    data = nullptr;
     for (const Giorno& g : giorni) {
         if (g.giorni <= 0 || g.saldo >= 0 || std::abs(g.saldo) <= g.fido) continue;
         const double eccesso = std::abs(g.saldo) - g.fido;
         if (eccesso > massimo) {
             massimo = eccesso;
-            data = g.valuta;
+            data = &g;
         }
     }
-    if (massimo > 0 && data) {
-        if (const Condizione* c = CondizioniAl(condizioni, *data))
+    if (const auto quando = data ? Valuta(*data) : std::nullopt; massimo > 0 && quando) {
+        if (const Condizione* c = CondizioniAl(condizioni, *quando))
             out.fuoriFido = {true, QStringLiteral("FUORI FIDO"), c->pMassScopertoFF, massimo};
     }
     return out;

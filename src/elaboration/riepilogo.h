@@ -21,14 +21,16 @@ namespace riepilogo {
 // One day row as the summaries read it, in the currency shown. A field the caller's
 // set lacks reads 0, so the recalculations' layouts go through the same reader.
 struct Giorno {
-    QString data;                     // XXX_DataValuta as stored
-    std::optional<vb::Date> valuta;   // the same, read as a date
+    QString data;  // XXX_DataValuta as stored
     long long giorni = 0;
     double tassoD = 0, tassoC = 0;
     double saldo = 0, fido = 0;
     double numeriD = 0, numeriC = 0, numeriDFF = 0;
     double interesseD = 0, interesseC = 0, interesseDFF = 0;
 };
+
+// A day row's date, read from its text when needed.
+std::optional<vb::Date> Valuta(const Giorno& g);
 
 // The day rows of a set, in its order, Lire or Euro fields. The closing row ("TOTALE"
 // or "TOTALI") is recognised by its text and left out, whatever days it carries.

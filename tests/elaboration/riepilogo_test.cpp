@@ -17,7 +17,6 @@ vb::Date d(int y, int m, int dd) { return vb::Date::fromYmd(y, m, dd); }
 Giorno riga(const QString& data, long long giorni) {
     Giorno g;
     g.data = data;
-    g.valuta = vb::ParseDate(data);
     g.giorni = giorni;
     return g;
 }
