@@ -6,6 +6,7 @@
 #include "database/frmVORDriveDir.h"
 #include "database/frmVORServizi.h"
 #include "elaboration/frmVORElaborazione.h"
+#include "elaboration/riepiloghi.h"
 #include "mortgage/frmZELMain.h"
 #include "reference/frmVORCausali.h"
 #include "reference/frmVORInteressi.h"
@@ -33,6 +34,7 @@ void wireSubsystems() {
     shell::registerWindow(shell::windowKey::INTERESSI, [](QWidget* parent) { return new frmVORInteressi(parent); });
     shell::registerWindow(shell::windowKey::DBRIEPILOGO, [](QWidget* parent) { return new frmVORDBRiepilogo(parent); });
     shell::registerWindow(shell::windowKey::COMPUTE, [](QWidget* parent) { return new frmVORElaborazione(parent); });
+    elaborazione::riepiloghi.provide(riepilogo::ApriRiepiloghi);
 
     // The tools of the services window.
     shell::registerWindow(shell::windowKey::INTESTAZIONE,
