@@ -1,9 +1,11 @@
 #include "elaboration/riepiloghi.h"
 
+#include "elaboration/frmVORRiepilogo.h"
 #include "elaboration/frmVORRiepilogoSel.h"
 #include "elaboration/frmVORTotali.h"
 #include "engine/results.h"
 #include "shell/modVORMain.h"
+#include "support/ambiente.h"
 
 #include <QPointer>
 
@@ -11,6 +13,26 @@ namespace riepilogo {
 
 namespace {
 QPointer<frmVORTotali> g_totali;
+QPointer<frmVORRiepilogo> g_riepilogo;
+}
+
+frmVORRiepilogo* finestraRiepilogo() { return g_riepilogo.data(); }
+
+frmVORRiepilogo* ApriRiepilogo(const engine::EngineResults& r, int div, int tEl) {
+    if (!g_riepilogo) g_riepilogo = new frmVORRiepilogo(modVORMain::shared().mainWindow.data());
+    frmVORRiepilogo* w = g_riepilogo.data();
+    w->rstTemp = std::make_shared<wa::WorkArea>(r.rstWorkArea->clone());
+    w->rstTotaliTipo = r.rstTotaliTipo;
+    w->bFido = false;  // the elaboration's rows carry no credit lines
+    w->div = div;
+    w->TEl = tEl;
+    std::vector<Condizione> condizioni;
+    if (const db::ConnectionPtr conto = support::Ambiente().ConnConto()) condizioni = LeggiCondizioniRiepilogo(*conto);
+    w->Costruisci(condizioni);
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return w;
 }
 
 frmVORTotali* finestraTotali() { return g_totali.data(); }
@@ -42,7 +64,10 @@ void ApriRiepiloghi(QWidget* parent, std::shared_ptr<const engine::EngineResults
     frmVORRiepilogoSel sel(parent);
     sel.exec();
     if (!sel.ok) return;
-    if (sel.iReport == 0) ApriTotali(*risultati, div, tEl);
+    if (sel.iReport == 0)
+        ApriTotali(*risultati, div, tEl);
+    else
+        ApriRiepilogo(*risultati, div, tEl);
 }
 
 }  // namespace riepilogo

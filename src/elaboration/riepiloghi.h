@@ -12,6 +12,7 @@ namespace engine {
 struct EngineResults;
 }
 class frmVORTotali;
+class frmVORRiepilogo;
 
 namespace riepilogo {
 
@@ -20,7 +21,11 @@ void ApriRiepiloghi(QWidget* parent, std::shared_ptr<const engine::EngineResults
 // The totals window over the given results; opened when not open, else refreshed.
 frmVORTotali* ApriTotali(const engine::EngineResults& risultati, int div, int tEl);
 
-// The shared totals window, when it exists.
+// The statement summary over the given results, rebuilt from them each time.
+frmVORRiepilogo* ApriRiepilogo(const engine::EngineResults& risultati, int div, int tEl);
+
+// The shared windows, when they exist.
 frmVORTotali* finestraTotali();
+frmVORRiepilogo* finestraRiepilogo();
 
 }  // namespace riepilogo

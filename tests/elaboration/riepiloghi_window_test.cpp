@@ -6,6 +6,7 @@
 #include "common/main_window_fixture.h"
 #include "elaboration/frmVORElaborazione.h"
 #include "elaboration/frmVORElaborazioniSet.h"
+#include "elaboration/frmVORRiepilogo.h"
 #include "elaboration/frmVORRiepilogoSel.h"
 #include "elaboration/frmVORTipoMovimento.h"
 #include "elaboration/frmVORTotali.h"
@@ -17,6 +18,7 @@
 #include "platform/report_preview.h"
 #include "shell/report_launch.h"
 #include "support/ambiente.h"
+#include "support/utilita.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -71,6 +73,7 @@ protected:
         shell::setLaunchPause(std::nullopt);
         elaborazione::riepiloghi.provide({});
         delete riepilogo::finestraTotali();
+        delete riepilogo::finestraRiepilogo();
     }
 
     frmVORElaborazione* run(int divisore) {
@@ -185,6 +188,74 @@ TEST_F(Riepiloghi, TotalsOfTheRunWithAMovementLeftOut) {
     EXPECT_TRUE(text.contains("Riepilogo Totale Elaborazione")) << text.toStdString();
     EXPECT_TRUE(text.contains("TOTALE COMPETENZE BANCA"));
     EXPECT_TRUE(text.contains((t->lblDataR[17]->text() + " " + t->lblInteressiD[17]->text()).simplified())) << text.toStdString();
+}
+
+TEST_F(Riepiloghi, StatementSummaryWithTwoConditionsRowsEditsAndASecondOpening) {
+    f.conto().exec(QStringLiteral(
+        "INSERT INTO VOR_Parametri (SPE_DataRuriridomento, SPE_PMassScoperto, SPE_PMassScopertoFF, SPE_PRitenutaFiscale, "
+        "SPE_VESpeseConto, SPE_VESpeseOperazioni) VALUES ('1990-01-01', 0.25, 0, 30, 5, 1), ('2009-06-01', 0.5, 0, 27, 25, 1.5)"));
+    frmVORElaborazione* w = run(100);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->risultati()->completed());
+    onModal<frmVORRiepilogoSel>([](frmVORRiepilogoSel& s) {
+        s.Option1[1]->click();
+        s.cmdOK->click();
+    });
+    w->cmdRiepilogo->click();
+    frmVORRiepilogo* r = riepilogo::finestraRiepilogo();
+    ASSERT_NE(r, nullptr);
+    ASSERT_TRUE(r->isVisible());
+
+    // The figures are the computations over the run's rows and the later conditions row.
+    const engine::EngineResults& res = *w->risultati();
+    const auto giorni = riepilogo::LeggiGiorni(*res.rstWorkArea, false);
+    const auto cond = riepilogo::LeggiCondizioniRiepilogo(f.conto());
+    const auto c = riepilogo::InteressiC_Calcola(giorni, cond);
+    EXPECT_DOUBLE_EQ(r->dInteressiC, c.dInteressiC);
+    ASSERT_GE(c.righe.size(), 3u);
+    EXPECT_EQ(c.righe[c.righe.size() - 2].data, "RITENUTA");
+    EXPECT_NEAR(c.righe[c.righe.size() - 2].tasso, 27, 1e-6);  // the later conditions row
+    EXPECT_GT(c.dInteressiC, 0);
+    EXPECT_EQ(r->txtImportoOperazioni->text(), "1,50");
+    EXPECT_EQ(r->txtSpeseChiusura->text(), "25,00");
+    const double base = support::Utilita().TestoInDouble(r->lblNumeriX[0]->text());
+
+    // A CMS rate edited: the commission and the balance follow.
+    r->txtCommissioneXSEF->setText("1");
+    emit r->txtCommissioneXSEF->editingFinished();
+    EXPECT_EQ(r->txtCommissioneXSEF->text(), "1,0000");
+    EXPECT_NEAR(r->dCommissioni, base / 100, 1e-9);
+    // A negative rate is refused; letters in the count read as 0.
+    r->txtCommissioneXSFF->setText("-2");
+    emit r->txtCommissioneXSFF->editingFinished();
+    EXPECT_EQ(r->txtCommissioneXSFF->text(), "0,0000");
+    ASSERT_FALSE(prompt.calls().empty());
+    r->txtNumeroOperazioni->setText("abc");
+    emit r->txtNumeroOperazioni->editingFinished();
+    EXPECT_EQ(r->txtNumeroOperazioni->text(), "0");
+    EXPECT_DOUBLE_EQ(r->dSpese, 25);
+    r->txtNumeroOperazioni->setText("4");
+    emit r->txtNumeroOperazioni->editingFinished();
+    EXPECT_DOUBLE_EQ(r->dSpese, 31);  // a typed count is kept
+
+    // Printing: sections 3, 4 and 5 carry 3, 3 and 6 rows, with the edited values.
+    r->Stampa();
+    db::Query q = f.conto().query(QStringLiteral(
+        "SELECT SUM(VOK_Sezione3), SUM(VOK_Sezione4), SUM(VOK_Sezione5), "
+        "SUM(VOK_Sezione1 + VOK_Sezione2 + VOK_Sezione3 + VOK_Sezione4 + VOK_Sezione5), COUNT(*) FROM VOR_Riepilogo"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.getInt(0), 3);
+    EXPECT_EQ(q.getInt(1), 3);
+    EXPECT_EQ(q.getInt(2), 6);
+    EXPECT_EQ(q.getInt(3), q.getInt(4));
+    q = f.conto().query(QStringLiteral("SELECT VOK_PInteresse FROM VOR_Riepilogo WHERE VOK_Sezione3 = 1 ORDER BY VOK_ID LIMIT 1"));
+    ASSERT_TRUE(q.next());
+    EXPECT_DOUBLE_EQ(q.getDouble(0), 1);
+
+    // Opened again with another divisor: the summary is rebuilt, the edits go.
+    riepilogo::ApriRiepilogo(res, 1000, 1);
+    EXPECT_EQ(r->txtCommissioneXSEF->text(), "0,5000");
+    EXPECT_EQ(r->TDBGridA->model()->headerData(2, Qt::Horizontal).toString(), "NUMERI/1000");
 }
 
 }  // namespace
