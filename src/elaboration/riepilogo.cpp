@@ -32,6 +32,7 @@ struct Campi {
 double numero(const wa::RowRef& r, int field) { return field < 0 ? 0.0 : r.getDouble(field); }
 
 bool rigaDiChiusura(const QString& data) {
+    if (data.isEmpty() || (data.front() != u'T' && data.front() != u't' && data.front() != u' ')) return false;
     const QString t = data.trimmed();
     return t.compare(u"TOTALE", Qt::CaseInsensitive) == 0 || t.compare(u"TOTALI", Qt::CaseInsensitive) == 0;
 }
