@@ -1,10 +1,15 @@
 // The staircase printouts on the shared account (100,000 movements, 20 years): the
 // analytic statement filling VOR_Elaborazione against a plain prepared insert of as many
 // rows in one transaction (bar 3x), and the synthetic statement rendered to PDF (bar 50
-// pages a second).
+// pages a second). The statement summary's four computations against one plain pass
+// over the day rows, and one recomputation of the totals window (three movement totals
+// and the numbers) against plain loops over vectors of the same fields (bars 3x).
 
 #include "bench_account.h"
+#include "elaboration/riepilogo.h"
 #include "elaboration/scalare.h"
+#include "engine/movements.h"
+#include "shell/modVORComune.h"
 #include "engine/elaboration.h"
 #include "platform/prompt_double.h"
 #include "platform/report.h"
@@ -97,9 +102,119 @@ void BM_SyntheticToPdf(benchmark::State& state) {
     state.counters["pages_per_s"] = benchmark::Counter(pages, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+
+// The summary's reader and its creditor, debtor, CMS and charges computations.
+void BM_SummaryComputations(benchmark::State& state) {
+    engine::EngineResults& r = results();
+    const std::vector<riepilogo::Condizione> condizioni{{vb::Date::fromYmd(1990, 1, 1), 0.5, 1, 27, 0, 0, 0, 1.5}};
+    double sink = 0;
+    for (auto _ : state) {
+        const auto giorni = riepilogo::LeggiGiorni(*r.rstWorkArea, false);
+        const auto c = riepilogo::InteressiC_Calcola(giorni, condizioni);
+        const auto d = riepilogo::InteressiD_Calcola(giorni);
+        const auto cms = riepilogo::CMS_Calcola(giorni, condizioni, false);
+        const auto spese = riepilogo::Spese_Calcola(condizioni, *riepilogo::Valuta(giorni.front()), false);
+        sink += c.dInteressiC + d.dInteressiD + cms.entroFido.base + spese.costoOperazione;
+    }
+    benchmark::DoNotOptimize(sink);
+    state.counters["rows"] = r.rstWorkArea->recordCount();
+}
+
+// One pass over the day rows reading the fields the summary reads.
+void BM_PlainDayPass(benchmark::State& state) {
+    const wa::WorkArea& a = *results().rstWorkArea;
+    namespace Day = engine::Day;
+    const int fields[] = {Day::XXX_PInteresseD, Day::XXX_PInteresseC, Day::XXX_VESaldi,      Day::XXX_VEFido,
+                          Day::XXX_VENumeriD,   Day::XXX_VENumeriC,   Day::XXX_VENumeriDFF,  Day::XXX_VEInteresseD,
+                          Day::XXX_VEInteresseC, Day::XXX_VEInteresseDFF};
+    double sink = 0;
+    for (auto _ : state) {
+        for (int pos = 0; pos < a.recordCount(); ++pos) {
+            const wa::RowRef row = a.rowAt(pos);
+            sink += row.getText(Day::XXX_DataValuta).size() + row.getInt(Day::XXX_Giorni);
+            for (int f : fields) sink += row.getDouble(f);
+        }
+    }
+    benchmark::DoNotOptimize(sink);
+}
+
+// The totals window's recomputation, headless.
+void BM_TotalsRecompute(benchmark::State& state) {
+    engine::EngineResults& r = results();
+    double sink = 0;
+    for (auto _ : state) {
+        double dare = 0, avere = 0, spese = 0, cms = 0, interessi = 0;
+        modVORComune::Totali_TipoOperazione(r.rstMovimenti.get(), 3, dare, avere);
+        spese = dare - avere;
+        modVORComune::Totali_TipoOperazione(r.rstMovimenti.get(), 7, dare, avere);
+        cms = dare - avere;
+        modVORComune::Totali_TipoOperazione(r.rstMovimenti.get(), 2, dare, avere);
+        interessi = dare;
+        const auto giorni = riepilogo::LeggiGiorni(*r.rstWorkArea, false);
+        const auto t = riepilogo::Numeri_Calcola(giorni, 100, 365, spese, cms, interessi, {});
+        sink += t.TEG1 + t.TEG2;
+    }
+    benchmark::DoNotOptimize(sink);
+    state.counters["movements"] = r.rstMovimenti->recordCount();
+}
+
+// The same sums over plain vectors: three passes over the movements, one over the days.
+void BM_PlainTotals(benchmark::State& state) {
+    engine::EngineResults& r = results();
+    struct Mv {
+        int tipo;
+        bool stato, dare;
+        double importo;
+    };
+    struct Dy {
+        long long giorni;
+        double numeriD, numeriDFF, numeriC, saldo;
+    };
+    std::vector<Mv> mv;
+    std::vector<Dy> dy;
+    const wa::WorkArea& m = *r.rstMovimenti;
+    namespace Mov = engine::Mov;
+    namespace Day = engine::Day;
+    for (int pos = 0; pos < m.recordCount(); ++pos) {
+        const wa::RowRef row = m.rowAt(pos);
+        mv.push_back({static_cast<int>(row.getInt(Mov::MvB_TipoOperazione)), row.getBool(Mov::MvB_Stato),
+                      row.getText(Mov::MvB_Segno) == u"D", row.getDouble(Mov::MvB_VEImporto)});
+    }
+    const wa::WorkArea& a = *r.rstWorkArea;
+    for (int pos = 0; pos < a.recordCount(); ++pos) {
+        const wa::RowRef row = a.rowAt(pos);
+        dy.push_back({row.getInt(Day::XXX_Giorni), row.getDouble(Day::XXX_VENumeriD), row.getDouble(Day::XXX_VENumeriDFF),
+                      row.getDouble(Day::XXX_VENumeriC), row.getDouble(Day::XXX_VESaldi)});
+    }
+    double sink = 0;
+    for (auto _ : state) {
+        for (int tipo : {3, 7, 2}) {
+            double dare = 0, avere = 0;
+            for (const Mv& v : mv)
+                if (v.tipo == tipo && v.stato) (v.dare ? dare : avere) += v.importo;
+            sink += dare - avere;
+        }
+        double n1 = 0, nc = 0, mx = 0;
+        long long gd = 0;
+        for (const Dy& g : dy) {
+            if (g.giorni <= 0) continue;
+            if (g.numeriD > 0 || g.numeriDFF > 0) gd += g.giorni;
+            n1 += g.numeriD + g.numeriDFF;
+            nc += g.numeriC;
+            if (g.saldo < mx) mx = g.saldo;
+        }
+        sink += n1 + nc + mx + gd;
+    }
+    benchmark::DoNotOptimize(sink);
+}
+
 BENCHMARK(BM_AnalyticStatement)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlainInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SyntheticToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SummaryComputations)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainDayPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TotalsRecompute)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainTotals)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "database/frmVORDriveDir.h"
 #include "database/frmVORServizi.h"
 #include "elaboration/frmVORElaborazione.h"
+#include "elaboration/riepiloghi.h"
 #include "mortgage/frmZELMain.h"
 #include "movements/frmVORMovi.h"
 #include "recalculation/frmVORRicalcolo.h"
@@ -45,6 +46,7 @@ void wireSubsystems() {
     shell::registerWindow(shell::windowKey::DBRIEPILOGO, [](QWidget* parent) { return new frmVORDBRiepilogo(parent); });
     shell::registerWindow(shell::windowKey::COMPUTE, [](QWidget* parent) { return new frmVORElaborazione(parent); });
     shell::registerWindow(shell::windowKey::MNU_RICALCOLO, [](QWidget* parent) { return new frmVORRicalcolo(parent); });
+    elaborazione::riepiloghi.provide(riepilogo::ApriRiepiloghi);
 
     // The tools of the services window.
     shell::registerWindow(shell::windowKey::INTESTAZIONE,

@@ -108,11 +108,10 @@ void Totali_TipoOperazione(wa::WorkArea* movimenti, int tipo, double& totaleDare
         const int fStato = rst.field(u"MvB_Stato");
         const int fSegno = rst.field(u"MvB_Segno");
         const int fImporto = rst.field(support::Ambiente().ValutaLire() ? u"MvB_VLImporto" : u"MvB_VEImporto");
-        // A view of its own: the caller's filter (the rows that take part) stays.
-        wa::WorkArea view = rst.clone();
-        view.setFilter([=](const wa::RowRef& r) { return r.getInt(fTipo) == tipo && r.getBool(fStato); });
-        for (int pos = 0; pos < view.recordCount(); ++pos) {
-            const wa::RowRef row = view.rowAt(pos);
+        // The caller's rows (its filter keeps the rows that take part), cursor untouched.
+        for (int pos = 0; pos < rst.recordCount(); ++pos) {
+            const wa::RowRef row = rst.rowAt(pos);
+            if (row.getInt(fTipo) != tipo || !row.getBool(fStato)) continue;
             if (row.getText(fSegno) == QLatin1String("D"))
                 totaleDare += row.getDouble(fImporto);
             else

@@ -1,0 +1,73 @@
+#include "elaboration/riepiloghi.h"
+
+#include "elaboration/frmVORRiepilogo.h"
+#include "elaboration/frmVORRiepilogoSel.h"
+#include "elaboration/frmVORTotali.h"
+#include "engine/results.h"
+#include "shell/modVORMain.h"
+#include "support/ambiente.h"
+
+#include <QPointer>
+
+namespace riepilogo {
+
+namespace {
+QPointer<frmVORTotali> g_totali;
+QPointer<frmVORRiepilogo> g_riepilogo;
+}
+
+frmVORRiepilogo* finestraRiepilogo() { return g_riepilogo.data(); }
+
+frmVORRiepilogo* ApriRiepilogo(const engine::EngineResults& r, int div, int tEl) {
+    if (!g_riepilogo) g_riepilogo = new frmVORRiepilogo(modVORMain::shared().mainWindow.data());
+    frmVORRiepilogo* w = g_riepilogo.data();
+    w->rstTemp = std::make_shared<wa::WorkArea>(r.rstWorkArea->clone());
+    w->rstTotaliTipo = r.rstTotaliTipo;
+    w->bFido = false;  // the elaboration's rows carry no credit lines
+    w->div = div;
+    w->TEl = tEl;
+    std::vector<Condizione> condizioni;
+    if (const db::ConnectionPtr conto = support::Ambiente().ConnConto()) condizioni = LeggiCondizioniRiepilogo(*conto);
+    w->Costruisci(condizioni);
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return w;
+}
+
+frmVORTotali* finestraTotali() { return g_totali.data(); }
+
+frmVORTotali* ApriTotali(const engine::EngineResults& r, int div, int tEl) {
+    if (!g_totali) g_totali = new frmVORTotali(modVORMain::shared().mainWindow.data());
+    frmVORTotali* w = g_totali.data();
+    const bool aperta = w->isVisible();
+    w->div = div;
+    w->rstTemp = std::make_shared<wa::WorkArea>(r.rstWorkArea->clone());
+    w->movimenti = r.rstMovimenti;
+    w->TEl = tEl;
+    if (aperta) {
+        // Open already: its marks stay, its caption follows the new basis.
+        w->setWindowTitle(tEl == 1 ? QStringLiteral("VOR - Riepilogo Totale Elaborazione per Data Valuta")
+                                   : QStringLiteral("VOR - Riepilogo Totale Elaborazione per Data Contabile"));
+    } else {
+        w->Carica();
+    }
+    w->show();
+    w->raise();
+    w->activateWindow();
+    w->Attiva();
+    return w;
+}
+
+void ApriRiepiloghi(QWidget* parent, std::shared_ptr<const engine::EngineResults> risultati, int div, int tEl) {
+    if (!risultati || risultati->rstWorkArea->recordCount() == 0) return;
+    frmVORRiepilogoSel sel(parent);
+    sel.exec();
+    if (!sel.ok) return;
+    if (sel.iReport == 0)
+        ApriTotali(*risultati, div, tEl);
+    else
+        ApriRiepilogo(*risultati, div, tEl);
+}
+
+}  // namespace riepilogo

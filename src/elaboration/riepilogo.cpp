@@ -1,0 +1,358 @@
+#include "elaboration/riepilogo.h"
+
+#include "platform/db.h"
+
+#include <cmath>
+
+namespace riepilogo {
+
+namespace {
+
+// Index of a field of the set, or -1 when the set lacks it (it then reads 0).
+struct Campi {
+    int data, giorni, tassoD, tassoC, saldo, fido, numeriD, numeriC, numeriDFF, interesseD, interesseC, interesseDFF;
+    Campi(const wa::WorkArea& a, bool lire) {
+        const QString v = lire ? QStringLiteral("XXX_VL") : QStringLiteral("XXX_VE");
+        auto f = [&](const QString& name) { return a.fieldIndex(name); };
+        data = f(QStringLiteral("XXX_DataValuta"));
+        giorni = f(QStringLiteral("XXX_Giorni"));
+        tassoD = f(QStringLiteral("XXX_PInteresseD"));
+        tassoC = f(QStringLiteral("XXX_PInteresseC"));
+        saldo = f(v + QStringLiteral("Saldi"));
+        fido = f(v + QStringLiteral("Fido"));
+        numeriD = f(v + QStringLiteral("NumeriD"));
+        numeriC = f(v + QStringLiteral("NumeriC"));
+        numeriDFF = f(v + QStringLiteral("NumeriDFF"));
+        interesseD = f(v + QStringLiteral("InteresseD"));
+        interesseC = f(v + QStringLiteral("InteresseC"));
+        interesseDFF = f(v + QStringLiteral("InteresseDFF"));
+    }
+};
+
+double numero(const wa::RowRef& r, int field) { return field < 0 ? 0.0 : r.getDouble(field); }
+
+bool rigaDiChiusura(const QString& data) {
+    if (data.isEmpty() || (data.front() != u'T' && data.front() != u't' && data.front() != u' ')) return false;
+    const QString t = data.trimmed();
+    return t.compare(u"TOTALE", Qt::CaseInsensitive) == 0 || t.compare(u"TOTALI", Qt::CaseInsensitive) == 0;
+}
+
+// The rate-period grids keep their rates in a single-precision field.
+double tassoRiga(double t) { return static_cast<double>(static_cast<float>(t)); }
+
+}  // namespace
+
+std::optional<vb::Date> Valuta(const Giorno& g) { return vb::ParseDate(g.data); }
+
+std::vector<Giorno> LeggiGiorni(const wa::WorkArea& rows, bool lire) {
+    const Campi c(rows, lire);
+    std::vector<Giorno> out;
+    const int n = rows.recordCount();
+    out.reserve(n);
+    for (int pos = 0; pos < n; ++pos) {
+        const wa::RowRef r = rows.rowAt(pos);
+        Giorno g;
+        if (c.data >= 0 && !r.isNull(c.data)) g.data = r.getText(c.data);
+        if (rigaDiChiusura(g.data)) continue;
+        g.giorni = c.giorni < 0 ? 0 : r.getInt(c.giorni);
+        g.tassoD = numero(r, c.tassoD);
+        g.tassoC = numero(r, c.tassoC);
+        g.saldo = numero(r, c.saldo);
+        g.fido = numero(r, c.fido);
+        g.numeriD = numero(r, c.numeriD);
+        g.numeriC = numero(r, c.numeriC);
+        g.numeriDFF = numero(r, c.numeriDFF);
+        g.interesseD = numero(r, c.interesseD);
+        g.interesseC = numero(r, c.interesseC);
+        g.interesseDFF = numero(r, c.interesseDFF);
+        out.push_back(std::move(g));
+    }
+    return out;
+}
+
+std::vector<Condizione> LeggiCondizioniRiepilogo(db::Connection& conto) {
+    std::vector<Condizione> out;
+    db::Query q = conto.query(QStringLiteral(
+        "SELECT SPE_DataRuriridomento, SPE_PMassScoperto, SPE_PMassScopertoFF, SPE_PRitenutaFiscale, "
+        "SPE_VLSpeseConto, SPE_VESpeseConto, SPE_VLSpeseOperazioni, SPE_VESpeseOperazioni "
+        "FROM VOR_Parametri WHERE SPE_DataRuriridomento IS NOT NULL ORDER BY SPE_DataRuriridomento, SPE_ID"));
+    auto single = [&](int i) { return static_cast<double>(static_cast<float>(q.getDouble(i))); };
+    while (q.next()) {
+        Condizione c;
+        c.data = q.getDate(0);
+        c.pMassScoperto = single(1);
+        c.pMassScopertoFF = single(2);
+        if (!q.isNull(3)) c.pRitenuta = single(3);
+        c.vlSpeseConto = q.getDouble(4);
+        c.veSpeseConto = q.getDouble(5);
+        c.vlSpeseOperazioni = q.getDouble(6);
+        c.veSpeseOperazioni = q.getDouble(7);
+        out.push_back(c);
+    }
+    return out;
+}
+
+const Condizione* CondizioniAl(const std::vector<Condizione>& condizioni, vb::Date data) {
+    const Condizione* found = nullptr;
+    for (const Condizione& c : condizioni) {
+        if (c.data <= data) found = &c;  // later rows replace earlier ones from their date on
+    }
+    return found;
+}
+
+namespace {
+
+// A stretch of counted rows at one rate, opened by its first row.
+struct Periodo {
+    QString data;
+    double tasso = 0, numeri = 0, interessi = 0, numeriFF = 0, interessiFF = 0;
+};
+
+// Shows a period's value date with the date mask; other labels stay as they are.
+QString etichetta(const QString& data) {
+    const auto d = vb::ParseDate(data);
+    return d ? vb::Format(*d, u"dd/mm/yyyy") : data;
+}
+
+}  // namespace
+
+InteressiCreditori InteressiC_Calcola(const std::vector<Giorno>& giorni, const std::vector<Condizione>& condizioni) {
+    InteressiCreditori out;
+    double totInteressi = 0, totNumeri = 0;
+    Periodo p;
+    const Giorno* inizioUltimo = nullptr;
+    auto apri = [&](const Giorno& g) {
+        p = Periodo{g.data, g.tassoC, g.numeriC, g.interesseC};
+        inizioUltimo = &g;
+    };
+    auto scrivi = [&] { out.righe.push_back({etichetta(p.data), tassoRiga(p.tasso), p.numeri, p.interessi}); };
+    for (std::size_t i = 0; i < giorni.size(); ++i) {
+        const Giorno& g = giorni[i];
+        if (i == 0) {
+            apri(g);  // the first row opens the first period whatever its days
+        } else {
+            if (g.giorni <= 0) continue;
+            if (g.tassoC != 0 && g.tassoC != p.tasso) {
+                scrivi();
+                apri(g);
+            } else {
+                p.numeri += g.numeriC;
+                p.interessi += g.interesseC;
+            }
+        }
+        totInteressi += g.interesseC;
+        totNumeri += g.numeriC;
+    }
+    if (!giorni.empty() && totInteressi > 0) scrivi();
+    out.righe.push_back({QStringLiteral("TOTALI"), 0, totNumeri, totInteressi});
+    out.dInteressiC = totInteressi;
+    if (giorni.empty()) return out;
+    const auto inizio = Valuta(*inizioUltimo);
+    if (!inizio) {
+        out.errore = QStringLiteral("Data non valida: ") + p.data;
+        return out;
+    }
+    const Condizione* c = CondizioniAl(condizioni, *inizio);
+    if (!c) return out;
+    if (!c->pRitenuta) {
+        out.errore = QStringLiteral("Aliquota della ritenuta fiscale mancante");
+        return out;
+    }
+    const double r = *c->pRitenuta;
+    const double w = totInteressi * r / 100;
+    out.righe.push_back({QStringLiteral("RITENUTA"), tassoRiga(r), 0, w});
+    out.dInteressiC = totInteressi - w;
+    out.righe.push_back({QStringLiteral("SALDO"), 0, 0, out.dInteressiC});
+    return out;
+}
+
+InteressiDebitori InteressiD_Calcola(const std::vector<Giorno>& giorni) {
+    InteressiDebitori out;
+    double totInteressi = 0, totNumeri = 0, totNumeriFF = 0;
+    Periodo p;
+    auto apri = [&](const Giorno& g) {
+        p = Periodo{g.data, g.tassoD, g.numeriD, g.interesseD - g.interesseDFF, g.numeriDFF, g.interesseDFF};
+    };
+    auto scrivi = [&] {
+        out.righe.push_back({etichetta(p.data), tassoRiga(p.tasso), p.numeri, p.interessi});
+        if (p.numeriFF != 0) out.righe.push_back({QStringLiteral("Fuori Fido"), tassoRiga(p.tasso), p.numeriFF, p.interessiFF});
+    };
+    for (std::size_t i = 0; i < giorni.size(); ++i) {
+        const Giorno& g = giorni[i];
+        if (i == 0) {
+            apri(g);
+        } else {
+            if (g.giorni <= 0) continue;
+            if (g.tassoD != 0 && g.tassoD != p.tasso) {
+                scrivi();
+                apri(g);
+            } else {
+                p.numeri += g.numeriD;
+                p.interessi += g.interesseD - g.interesseDFF;
+                p.numeriFF += g.numeriDFF;
+                p.interessiFF += g.interesseDFF;
+            }
+        }
+        totInteressi += g.interesseD;
+        totNumeri += g.numeriD;
+        totNumeriFF += g.numeriDFF;
+    }
+    if (!giorni.empty() && totInteressi != 0) scrivi();
+    // The total's numbers take the numbers beyond the line of every period.
+    out.righe.push_back({QStringLiteral("TOTALI"), 0, totNumeri + totNumeriFF, totInteressi});
+    out.dInteressiD = totInteressi;
+    return out;
+}
+
+CMS CMS_Calcola(const std::vector<Giorno>& giorni, const std::vector<Condizione>& condizioni, bool bFido) {
+    CMS out;
+    double massimo = 0, fido = 0;
+    const Giorno* data = nullptr;
+    for (const Giorno& g : giorni) {
+        if (g.giorni <= 0 || g.saldo >= 0) continue;
+        if (std::abs(g.saldo) > massimo) {
+            massimo = std::abs(g.saldo);
+            fido = std::abs(g.fido);
+            data = &g;
+        }
+    }
+    if (const auto quando = data ? Valuta(*data) : std::nullopt; massimo > 0 && quando) {
+        if (const Condizione* c = CondizioniAl(condizioni, *quando)) {
+            const bool conFido = fido > 0 || bFido;
+            out.entroFido = {true, vb::Format(*quando, u"dd/mm/yyyy"),
+                             c->pMassScoperto, conFido ? std::min(massimo, fido) : massimo};
+        }
+    }
+    if (!bFido) return out;
+    massimo = 0;
+    data = nullptr;
+    for (const Giorno& g : giorni) {
+        if (g.giorni <= 0 || g.saldo >= 0 || std::abs(g.saldo) <= g.fido) continue;
+        const double eccesso = std::abs(g.saldo) - g.fido;
+        if (eccesso > massimo) {
+            massimo = eccesso;
+            data = &g;
+        }
+    }
+    if (const auto quando = data ? Valuta(*data) : std::nullopt; massimo > 0 && quando) {
+        if (const Condizione* c = CondizioniAl(condizioni, *quando))
+            out.fuoriFido = {true, QStringLiteral("FUORI FIDO"), c->pMassScopertoFF, massimo};
+    }
+    return out;
+}
+
+Commissioni CMS_Totale(double aliquotaEF, double baseEF, double aliquotaFF, double baseFF) {
+    Commissioni c;
+    c.entroFido = aliquotaEF * baseEF / 100;
+    c.fuoriFido = aliquotaFF * baseFF / 100;
+    c.totale = c.fuoriFido + c.entroFido;
+    return c;
+}
+
+Spese Spese_Calcola(const std::vector<Condizione>& condizioni, vb::Date dataInizio, bool lire) {
+    Spese s;
+    if (const Condizione* c = CondizioniAl(condizioni, dataInizio)) {
+        s.costoOperazione = lire ? c->vlSpeseOperazioni : c->veSpeseOperazioni;
+        s.speseChiusura = lire ? c->vlSpeseConto : c->veSpeseConto;
+    }
+    return s;
+}
+
+long long Operazioni_Conta(const wa::WorkArea& rstTotaliTipo) {
+    const int id = rstTotaliTipo.fieldIndex(u"Top_ID");
+    const int conta = rstTotaliTipo.fieldIndex(u"Top_OperazionC");
+    if (id < 0 || conta < 0) return 0;
+    long long n = 0;
+    for (int pos = 0; pos < rstTotaliTipo.recordCount(); ++pos) {
+        const wa::RowRef r = rstTotaliTipo.rowAt(pos);
+        if (r.getInt(id) != 5) n += r.getInt(conta);  // 5: intermediate balances bear no charge
+    }
+    return n;
+}
+
+CostoOperazioni Operazioni_Calcola(long long nOperazioni, double costoOperazione, double speseChiusura) {
+    CostoOperazioni c;
+    c.operazioni = static_cast<double>(nOperazioni) * costoOperazione;
+    c.totale = c.operazioni + speseChiusura;
+    return c;
+}
+
+Bilancio Riepilogo_Calcola(double dInteressiC, double dInteressiD, double dCommissioni, double dSpese) {
+    Bilancio b;
+    b.dare = dInteressiD + dCommissioni + dSpese;
+    b.sbilancio = b.dare > dInteressiC;
+    b.differenza = b.sbilancio ? b.dare - dInteressiC : dInteressiC - b.dare;
+    return b;
+}
+
+Totali Numeri_Calcola(const std::vector<Giorno>& giorni, int div, int annoGiorni, double dTotaleSpese,
+                      double dTotaleCMS, double dTotaleInteressi, const OpzioniTotali& opzioni) {
+    Totali t;
+    for (const Giorno& g : giorni) {
+        if (g.giorni <= 0) continue;
+        const int d = static_cast<int>(g.giorni);
+        const double a = g.numeriD, b = g.numeriDFF, c = g.numeriC, s = g.saldo;
+        if (a > 0 && !(b > 0)) {
+            t.N1 += a;
+            t.days1 += d;
+        }
+        if (b > 0) {
+            t.N2 += a;
+            t.days2 += d;
+            t.N3 += b;
+            t.days3 += d;
+        }
+        if (a > 0 || b > 0) t.daysD += d;
+        if (c > 0) {
+            t.NC += c;
+            t.daysC += d;
+        }
+        if (s < 0) {
+            if (s < t.M) {
+                t.M = s;
+                t.dataMassimo = g.data;
+                t.daysM = d;
+            } else if (s == t.M) {
+                t.daysM += d;  // the same lowest balance again: its days add, the date stays
+            }
+        }
+    }
+    t.ND = std::abs(t.N1) + std::abs(t.N2) + std::abs(t.N3);
+    t.daysT = t.daysD + t.daysC;
+    if (t.daysD > 0) {
+        t.SM = (t.NC - t.ND) / t.daysT * div;
+        t.DM = -t.ND / t.daysD * div;
+    }
+    if (t.daysC > 0) t.CM = t.NC / t.daysC * div;
+    switch (opzioni.accordato) {
+    case BaseAccordato::ScopertoMedio:
+        t.ACC = t.SM * t.daysT / 365;
+        t.descrizioneAccordato = QStringLiteral("ACCORDATO  (Scoperto Medio*Totale Giorni /365)");
+        break;
+    case BaseAccordato::DebitoMedio:
+        t.ACC = t.daysT * t.DM / 365;
+        t.descrizioneAccordato = QStringLiteral("ACCORDATO  (Debito Medio*Totale Giorni /365)");
+        break;
+    case BaseAccordato::ScopertoMassimo:
+        t.ACC = t.M * t.daysT / 365;
+        t.descrizioneAccordato = QStringLiteral("ACCORDATO  (Scoperto Massimo*Totale Giorni /365)");
+        break;
+    }
+    if (opzioni.spese) t.TC += dTotaleSpese;
+    if (opzioni.cms) t.TC += dTotaleCMS;
+    if (opzioni.interessi) t.TC += dTotaleInteressi;
+    // A base of 0 (no numbers, or credit and debit numbers equal) gives a rate of 0.
+    if (opzioni.teg == BaseTEG::NumeriDebitori) {
+        t.descrizioneTEG1 = QStringLiteral("TEG(1)=(Totale Interessi*365/Tot. Numeri Debitori)");
+        if (t.ND > 0 && div != 0) t.TEG1 = std::abs(annoGiorni * dTotaleInteressi / t.ND) * 100 / div;
+    } else {
+        t.descrizioneTEG1 = QStringLiteral("TEG(1)=(Totale Interessi*365/Totale Numeri)");
+        const double base = t.NC - t.ND;
+        if ((t.ND > 0 || t.NC > 0) && base != 0 && div != 0)
+            t.TEG1 = std::abs(annoGiorni * dTotaleInteressi / base) * 100 / div;
+    }
+    if (t.ACC != 0) t.TEG2 = (dTotaleSpese + dTotaleCMS) / std::abs(t.ACC) * 100;
+    return t;
+}
+
+}  // namespace riepilogo

@@ -1,0 +1,146 @@
+#pragma once
+
+// The statement summary and the period totals, computed without windows from the
+// caller's day rows and the account conditions. The windows show these results and
+// read back what the user edits.
+
+#include "platform/vb.h"
+#include "platform/workarea.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+namespace riepilogo {
+
+// One day row as the summaries read it, in the currency shown. A field the caller's
+// set lacks reads 0, so the recalculations' layouts go through the same reader.
+struct Giorno {
+    QString data;  // XXX_DataValuta as stored
+    long long giorni = 0;
+    double tassoD = 0, tassoC = 0;
+    double saldo = 0, fido = 0;
+    double numeriD = 0, numeriC = 0, numeriDFF = 0;
+    double interesseD = 0, interesseC = 0, interesseDFF = 0;
+};
+
+// A day row's date, read from its text when needed.
+std::optional<vb::Date> Valuta(const Giorno& g);
+
+// The day rows of a set, in its order, Lire or Euro fields. The closing row ("TOTALE"
+// or "TOTALI") is recognised by its text and left out, whatever days it carries.
+std::vector<Giorno> LeggiGiorni(const wa::WorkArea& rows, bool lire);
+
+// One row of the account conditions (VOR_Parametri), applying from its date on.
+struct Condizione {
+    vb::Date data;
+    double pMassScoperto = 0, pMassScopertoFF = 0;
+    std::optional<double> pRitenuta;  // empty when the row holds none
+    double vlSpeseConto = 0, veSpeseConto = 0, vlSpeseOperazioni = 0, veSpeseOperazioni = 0;
+};
+
+// The conditions rows of an account database, oldest first. Read by this module alone
+// until the conditions store offers the same list.
+std::vector<Condizione> LeggiCondizioniRiepilogo(db::Connection& conto);
+
+// The conditions in force on a date: the latest row dated on or before it; none when
+// every row is later.
+const Condizione* CondizioniAl(const std::vector<Condizione>& condizioni, vb::Date data);
+
+// A row of the rate-period grids (WorkAreaTassiPeriodo).
+struct RigaTasso {
+    QString data;  // a date, or "TOTALI", "RITENUTA", "SALDO", "Fuori Fido"
+    double tasso = 0;
+    double numeri = 0;
+    double interessi = 0;
+    bool operator==(const RigaTasso&) const = default;
+};
+
+struct InteressiCreditori {
+    std::vector<RigaTasso> righe;
+    double dInteressiC = 0;  // net of the withholding when it was written, else gross
+    QString errore;          // why the rows stop early; empty when complete
+};
+InteressiCreditori InteressiC_Calcola(const std::vector<Giorno>& giorni, const std::vector<Condizione>& condizioni);
+
+struct InteressiDebitori {
+    std::vector<RigaTasso> righe;
+    double dInteressiD = 0;
+};
+InteressiDebitori InteressiD_Calcola(const std::vector<Giorno>& giorni);
+
+// One row of the CMS frame; `calcolata` false leaves what the frame shows before.
+struct RigaCMS {
+    bool calcolata = false;
+    QString data;  // the maximum's date, or "FUORI FIDO"
+    double aliquota = 0;
+    double base = 0;
+};
+struct CMS {
+    RigaCMS entroFido, fuoriFido;
+};
+// The maximum overdraft of the period; its base is the overdraft, capped at the credit
+// line of its row when that line is above 0 or `bFido` is set (the excess then goes to
+// the "FUORI FIDO" row, computed only with `bFido`).
+CMS CMS_Calcola(const std::vector<Giorno>& giorni, const std::vector<Condizione>& condizioni, bool bFido);
+
+struct Commissioni {
+    double entroFido = 0, fuoriFido = 0, totale = 0;
+};
+// From the rates and bases as the frame shows them.
+Commissioni CMS_Totale(double aliquotaEF, double baseEF, double aliquotaFF, double baseFF);
+
+// Cost of one operation and the closing charges in force at the start of the period.
+struct Spese {
+    double costoOperazione = 0, speseChiusura = 0;
+};
+Spese Spese_Calcola(const std::vector<Condizione>& condizioni, vb::Date dataInizio, bool lire);
+
+// Operations that bear a charge: every per-type count but the intermediate balances'.
+long long Operazioni_Conta(const wa::WorkArea& rstTotaliTipo);
+
+struct CostoOperazioni {
+    double operazioni = 0, totale = 0;  // count x cost, then plus the closing charges
+};
+CostoOperazioni Operazioni_Calcola(long long nOperazioni, double costoOperazione, double speseChiusura);
+
+// The balance of competences: the debit side against the creditor interest.
+struct Bilancio {
+    double dare = 0;
+    bool sbilancio = false;  // the debit side exceeds the creditor interest
+    double differenza = 0;   // never negative
+    QString descrizione() const { return sbilancio ? QStringLiteral("Sbilancio Competenze") : QStringLiteral("Bilancio Competenze"); }
+};
+Bilancio Riepilogo_Calcola(double dInteressiC, double dInteressiD, double dCommissioni, double dSpese);
+
+// ---- period totals -----------------------------------------------------------------
+
+enum class BaseTEG { NumeriDebitori = 0, TotaleNumeri = 1 };
+enum class BaseAccordato { ScopertoMedio = 0, DebitoMedio = 1, ScopertoMassimo = 2 };
+
+struct OpzioniTotali {
+    BaseTEG teg = BaseTEG::TotaleNumeri;
+    BaseAccordato accordato = BaseAccordato::ScopertoMedio;
+    bool spese = true, cms = true, interessi = true;
+};
+
+struct Totali {
+    double N1 = 0, N2 = 0, N3 = 0, ND = 0, NC = 0;
+    int days1 = 0, days2 = 0, days3 = 0, daysD = 0, daysC = 0, daysT = 0, daysM = 0;
+    double SM = 0, DM = 0, CM = 0, M = 0, ACC = 0;
+    QString dataMassimo;  // empty without an overdraft
+    double TC = 0, TEG1 = 0, TEG2 = 0;
+    QString descrizioneAccordato, descrizioneTEG1;
+};
+
+// `annoGiorni` is the year length of the first row's year; the three totals are those
+// of the included movements (0 for an excluded kind).
+Totali Numeri_Calcola(const std::vector<Giorno>& giorni, int div, int annoGiorni, double dTotaleSpese,
+                      double dTotaleCMS, double dTotaleInteressi, const OpzioniTotali& opzioni);
+
+}  // namespace riepilogo

@@ -1,0 +1,261 @@
+// The summaries behind "&Riepiloghi" after an elaboration on the sample account: the
+// kind chooser, the totals window over the run's own rows and movements, a movement
+// left out in the movement list, and the totals written for printing.
+
+#include "common/fresh_registry.h"
+#include "common/main_window_fixture.h"
+#include "elaboration/frmVORElaborazione.h"
+#include "elaboration/frmVORElaborazioniSet.h"
+#include "elaboration/frmVORRiepilogo.h"
+#include "elaboration/frmVORRiepilogoSel.h"
+#include "elaboration/frmVORTipoMovimento.h"
+#include "elaboration/frmVORTotali.h"
+#include "elaboration/riepiloghi.h"
+#include "engine/movements.h"
+#include "engine/results.h"
+#include "platform/date_picker.h"
+#include "platform/grid.h"
+#include "platform/report_preview.h"
+#include "shell/report_launch.h"
+#include "support/ambiente.h"
+#include "support/utilita.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using fixture::d;
+namespace Mov = engine::Mov;
+
+template <typename T>
+void onModal(std::function<void(T&)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(*dlg);
+        }
+    });
+    timer->start();
+}
+
+class Riepiloghi : public ::testing::Test, protected fixture::MainWindowFixture {
+protected:
+    void SetUp() override {
+        shell::setLaunchPause(0);
+        support::Ambiente().setValutaLire(false);
+        sample = f.addSampleAccount();
+        f.interno().exec(QStringLiteral(
+            "INSERT INTO VOR_Reports (Codice, Descrizione, Attivo, Rpt_Rapporto, Rpt_F0T, Rpt_F1T) VALUES "
+            "('VOR_RIEPILOGO', 'Tabulato Riepilogativo Elaborazione Saldi', 1, 'VOR_RIEPILOGO02', 0, 1)"));
+        shell::registerWindow(shell::windowKey::COMPUTE, [](QWidget* parent) { return new frmVORElaborazione(parent); });
+        elaborazione::riepiloghi.provide(riepilogo::ApriRiepiloghi);
+        makeMain();
+        env.openAccount();
+        modVORMain::shared().sNomeDB = QStringLiteral("CONTO");
+        main->setFil_Buttons();
+    }
+    void TearDown() override {
+        shell::setLaunchPause(std::nullopt);
+        elaborazione::riepiloghi.provide({});
+        delete riepilogo::finestraTotali();
+        delete riepilogo::finestraRiepilogo();
+    }
+
+    frmVORElaborazione* run(int divisore) {
+        onModal<frmVORElaborazioniSet>([divisore](frmVORElaborazioniSet& dlg) {
+            dlg.DTPicker1[0]->setValue(d(2010, 1, 1));
+            dlg.DTPicker1[1]->setValue(d(2010, 3, 31));
+            dlg.Option1[0]->setChecked(true);
+            dlg.Check6->setChecked(false);
+            dlg.Check5->setChecked(true);
+            dlg.Option2[divisore == 1 ? 0 : divisore == 10 ? 1 : divisore == 100 ? 2 : 3]->setChecked(true);
+            dlg.cmdOK->click();
+        });
+        main->Toolbar1_ButtonClick(QStringLiteral("COMPUTE"));
+        auto* w = dynamic_cast<frmVORElaborazione*>(modVORMain::shared().objElaborazione.data());
+        if (!w) return nullptr;
+        for (int i = 0; i < 500 && !w->cmdOK->isEnabled(); ++i) QTest::qWait(10);
+        w->Combo1[0]->setCurrentIndex(w->Combo1[0]->findData(sample.creditTable));
+        w->Combo1[1]->setCurrentIndex(w->Combo1[1]->findData(sample.debitTable));
+        w->cmdOK->click();
+        return w;
+    }
+
+    fixture::FreshRegistry registry;
+    fixture::Sample sample;
+};
+
+TEST_F(Riepiloghi, TotalsOfTheRunWithAMovementLeftOut) {
+    frmVORElaborazione* w = run(100);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->risultati()->completed());
+    ASSERT_TRUE(w->cmdRiepilogo->isEnabled());
+
+    // Closing the chooser without OK opens nothing.
+    onModal<frmVORRiepilogoSel>([](frmVORRiepilogoSel& s) {
+        s.Option1[1]->click();
+        s.reject();
+    });
+    w->cmdRiepilogo->click();
+    EXPECT_EQ(riepilogo::finestraTotali(), nullptr);
+
+    onModal<frmVORRiepilogoSel>([](frmVORRiepilogoSel& s) {
+        EXPECT_EQ(s.iReport, 0);
+        s.cmdOK->click();
+    });
+    w->cmdRiepilogo->click();
+    frmVORTotali* t = riepilogo::finestraTotali();
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->isVisible());
+    EXPECT_EQ(t->windowTitle(), "VOR - Riepilogo Totale Elaborazione per Data Valuta");
+    EXPECT_EQ(t->Label2->text().toStdString(), "Periodo Considerato 31/12/2009-31/03/2010");
+    EXPECT_EQ(t->lblNumeri->text(), "NUMERI/100");
+
+    // The figures are those of the computation over the run's own rows.
+    const engine::EngineResults& r = *w->risultati();
+    const auto giorni = riepilogo::LeggiGiorni(*r.rstWorkArea, false);
+    const riepilogo::Totali expected = riepilogo::Numeri_Calcola(giorni, 100, 365, 0, 0, 0, {});
+    EXPECT_EQ(t->totali().ND, expected.ND);
+    EXPECT_EQ(t->totali().NC, expected.NC);
+    EXPECT_EQ(t->lblGiorni[4]->text(), QString::number(expected.daysT));
+
+    // The charges' movement list: excluding one debit lowers the charges by its amount.
+    const double speseBefore = t->totali().TC;
+    double excluded = 0;
+    int off = -1;
+    onModal<frmVORTipoMovimento>([&](frmVORTipoMovimento& list) {
+        EXPECT_EQ(list.windowTitle(), "VOR - Selezione Movimenti Tipo 'Spese (3)'");
+        ASSERT_GT(list.txtMovimentiVisualizzati->text().toInt(), 0);
+        list.grdDataGrid1->setCurrentRow(0);
+        list.grdDataGrid1->setCurrentColumn(0);
+        excluded = list.grdDataGrid1->value(4).toDouble();
+        list.grdDataGrid1->setFocus();
+        QTest::keyClick(list.grdDataGrid1->focusWidget() ? list.grdDataGrid1->focusWidget() : list.grdDataGrid1, Qt::Key_Space);
+        EXPECT_FALSE(list.grdDataGrid1->value(0).toBool());
+        off = list.MovimentiOFF;
+        list.reject();
+    });
+    t->cmdOperazioni[0]->click();
+    EXPECT_EQ(off, 1);
+    EXPECT_TRUE(t->Picture1[0]->isVisibleTo(t));
+    EXPECT_NEAR(t->totali().TC, speseBefore - excluded, 1e-9);
+
+    // Printing writes the 17 shown rows in print order.
+    t->Stampa();
+    db::Query q = f.conto().query(QStringLiteral("SELECT VOK_Descrizione, VOK_Sezione1 + VOK_Sezione5 FROM VOR_Riepilogo ORDER BY VOK_ID"));
+    QStringList rows;
+    while (q.next()) {
+        rows << q.getText(0);
+        EXPECT_EQ(q.getInt(1), 0);
+    }
+    ASSERT_EQ(rows.size(), 17);
+    EXPECT_EQ(rows[0], "DARE ENTRO FIDO");
+    EXPECT_EQ(rows[1], "DARE FUORI FIDO");
+    EXPECT_EQ(rows[9], "ACCORDATO  (Scoperto Medio*Totale Giorni /365)");
+    EXPECT_EQ(rows[13], "TEG(1)=(Totale Interessi*365/Totale Numeri)");
+    EXPECT_EQ(rows[16], "TOTALE COMPETENZE BANCA");
+
+    // The printout as a reader gets it.
+    report::ReportPreview* preview = nullptr;
+    for (int i = 0; i < 300 && !preview; ++i) {
+        QTest::qWait(10);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<report::ReportPreview*>(top)) preview = p;
+    }
+    ASSERT_NE(preview, nullptr);
+    const QString pdf = f.folder() + QStringLiteral("/totali.pdf");
+    ASSERT_TRUE(preview->document().writePdf(pdf));
+    delete preview;
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(20000);
+    const QString text = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    EXPECT_TRUE(text.contains("Riepilogo Totale Elaborazione")) << text.toStdString();
+    EXPECT_TRUE(text.contains("TOTALE COMPETENZE BANCA"));
+    EXPECT_TRUE(text.contains((t->lblDataR[17]->text() + " " + t->lblInteressiD[17]->text()).simplified())) << text.toStdString();
+}
+
+TEST_F(Riepiloghi, StatementSummaryWithTwoConditionsRowsEditsAndASecondOpening) {
+    f.conto().exec(QStringLiteral(
+        "INSERT INTO VOR_Parametri (SPE_DataRuriridomento, SPE_PMassScoperto, SPE_PMassScopertoFF, SPE_PRitenutaFiscale, "
+        "SPE_VESpeseConto, SPE_VESpeseOperazioni) VALUES ('1990-01-01', 0.25, 0, 30, 5, 1), ('2009-06-01', 0.5, 0, 27, 25, 1.5)"));
+    frmVORElaborazione* w = run(100);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->risultati()->completed());
+    onModal<frmVORRiepilogoSel>([](frmVORRiepilogoSel& s) {
+        s.Option1[1]->click();
+        s.cmdOK->click();
+    });
+    w->cmdRiepilogo->click();
+    frmVORRiepilogo* r = riepilogo::finestraRiepilogo();
+    ASSERT_NE(r, nullptr);
+    ASSERT_TRUE(r->isVisible());
+
+    // The figures are the computations over the run's rows and the later conditions row.
+    const engine::EngineResults& res = *w->risultati();
+    const auto giorni = riepilogo::LeggiGiorni(*res.rstWorkArea, false);
+    const auto cond = riepilogo::LeggiCondizioniRiepilogo(f.conto());
+    const auto c = riepilogo::InteressiC_Calcola(giorni, cond);
+    EXPECT_DOUBLE_EQ(r->dInteressiC, c.dInteressiC);
+    ASSERT_GE(c.righe.size(), 3u);
+    EXPECT_EQ(c.righe[c.righe.size() - 2].data, "RITENUTA");
+    EXPECT_NEAR(c.righe[c.righe.size() - 2].tasso, 27, 1e-6);  // the later conditions row
+    EXPECT_GT(c.dInteressiC, 0);
+    EXPECT_EQ(r->txtImportoOperazioni->text(), "1,50");
+    EXPECT_EQ(r->txtSpeseChiusura->text(), "25,00");
+    const double base = support::Utilita().TestoInDouble(r->lblNumeriX[0]->text());
+
+    // A CMS rate edited: the commission and the balance follow.
+    r->txtCommissioneXSEF->setText("1");
+    emit r->txtCommissioneXSEF->editingFinished();
+    EXPECT_EQ(r->txtCommissioneXSEF->text(), "1,0000");
+    EXPECT_NEAR(r->dCommissioni, base / 100, 1e-9);
+    // A negative rate is refused; letters in the count read as 0.
+    r->txtCommissioneXSFF->setText("-2");
+    emit r->txtCommissioneXSFF->editingFinished();
+    EXPECT_EQ(r->txtCommissioneXSFF->text(), "0,0000");
+    ASSERT_FALSE(prompt.calls().empty());
+    r->txtNumeroOperazioni->setText("abc");
+    emit r->txtNumeroOperazioni->editingFinished();
+    EXPECT_EQ(r->txtNumeroOperazioni->text(), "0");
+    EXPECT_DOUBLE_EQ(r->dSpese, 25);
+    r->txtNumeroOperazioni->setText("4");
+    emit r->txtNumeroOperazioni->editingFinished();
+    EXPECT_DOUBLE_EQ(r->dSpese, 31);  // a typed count is kept
+
+    // Printing: sections 3, 4 and 5 carry 3, 3 and 6 rows, with the edited values.
+    r->Stampa();
+    db::Query q = f.conto().query(QStringLiteral(
+        "SELECT SUM(VOK_Sezione3), SUM(VOK_Sezione4), SUM(VOK_Sezione5), "
+        "SUM(VOK_Sezione1 + VOK_Sezione2 + VOK_Sezione3 + VOK_Sezione4 + VOK_Sezione5), COUNT(*) FROM VOR_Riepilogo"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.getInt(0), 3);
+    EXPECT_EQ(q.getInt(1), 3);
+    EXPECT_EQ(q.getInt(2), 6);
+    EXPECT_EQ(q.getInt(3), q.getInt(4));
+    q = f.conto().query(QStringLiteral("SELECT VOK_PInteresse FROM VOR_Riepilogo WHERE VOK_Sezione3 = 1 ORDER BY VOK_ID LIMIT 1"));
+    ASSERT_TRUE(q.next());
+    EXPECT_DOUBLE_EQ(q.getDouble(0), 1);
+
+    // Opened again with another divisor: the summary is rebuilt, the edits go.
+    riepilogo::ApriRiepilogo(res, 1000, 1);
+    EXPECT_EQ(r->txtCommissioneXSEF->text(), "0,5000");
+    EXPECT_EQ(r->TDBGridA->model()->headerData(2, Qt::Horizontal).toString(), "NUMERI/1000");
+}
+
+}  // namespace
