@@ -310,7 +310,9 @@ vb::Variant Connection::scalar(const QString& sql, const Params& params) {
 long long Connection::lastInsertId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
 
 bool Connection::tableExists(const QString& table) {
-    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"),
+    // Temporary tables of this connection count too (report tables prepared for one run).
+    return scalar(QStringLiteral("SELECT (SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE) + "
+                                 "(SELECT count(*) FROM sqlite_temp_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE)"),
                   {table})
                .toLongLong() > 0;
 }

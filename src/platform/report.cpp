@@ -85,13 +85,16 @@ Document build(const Template& tpl, const Sources& sources) {
     const auto other = lire ? Column::Currency::Euro : Column::Currency::Lire;
     for (Table& t : shown.tables)
         std::erase_if(t.columns, [other](const Column& c) { return c.currency == other; });
+    // Tables only read by others' lookups and matches keep their numbers but print nothing.
+    Template printed = shown;
+    printed.tables.clear();
     std::vector<TableData> tables;
-    tables.reserve(shown.tables.size());
     for (std::size_t k = 0; k < shown.tables.size(); ++k) {
-        const Table& t = shown.tables[k];
-        tables.push_back(readTable(t, int(k), connectionFor(sources, int(k), t.name), header));
+        if (!shown.tables[k].print) continue;
+        tables.push_back(readTable(shown, int(k), sources, header));
+        printed.tables.push_back(shown.tables[k]);
     }
-    return layout(shown, header, tables);
+    return layout(printed, header, tables);
 }
 
 Result render(const Template& tpl, const Sources& sources, const Destination& destination) {

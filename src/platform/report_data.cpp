@@ -7,6 +7,8 @@
 
 #include <QFileInfo>
 
+#include <cmath>
+
 namespace report {
 
 namespace {
@@ -116,17 +118,115 @@ db::Connection& connectionFor(const Sources& sources, int index, const QString& 
     return *conn;
 }
 
-TableData readTable(const Table& t, int index, db::Connection& conn, const HeaderRow& header) {
-    if (!conn.tableExists(t.name))
-        throw vb::Error(ErrData, QStringLiteral("La tabella %1 non è presente nel DataBase %2")
-                                     .arg(t.name, databaseName(conn)));
-    const QStringList catalogue = conn.columns(t.name);
-    auto field = [&](const QString& name) -> QString {
-        for (const QString& c : catalogue)
+namespace {
+
+// Checks a table and its fields against one database's catalogue.
+class Catalogue {
+public:
+    Catalogue(db::Connection& conn, const QString& table) : m_conn(conn), m_table(table) {
+        if (!conn.tableExists(table))
+            throw vb::Error(ErrData, QStringLiteral("La tabella %1 non è presente nel DataBase %2")
+                                         .arg(table, databaseName(conn)));
+        m_columns = conn.columns(table);
+    }
+    // The field as the catalogue spells it; raises when the table has no such field.
+    QString field(const QString& name) const {
+        for (const QString& c : m_columns)
             if (c.compare(name, Qt::CaseInsensitive) == 0) return c;
         throw vb::Error(ErrData, QStringLiteral("Il campo %1 non è presente nella tabella %2 del DataBase %3")
-                                     .arg(name, t.name, databaseName(conn)));
-    };
+                                     .arg(name, m_table, databaseName(m_conn)));
+    }
+    // alias."Field"
+    QString qualified(const QString& alias, const QString& name) const { return alias + QLatin1Char('.') + quoted(field(name)); }
+
+private:
+    db::Connection& m_conn;
+    QString m_table;
+    QStringList m_columns;
+};
+
+const char* const kOps[] = {" = ", " <> ", " < ", " <= ", " > ", " >= "};
+
+void addFilter(const Filter& f, const QString& name, QStringList& where, db::Params& params) {
+    if (f.kind == Filter::Kind::Bool) {
+        // A yes/no column holds 0 or any non-zero (-1 included) for yes.
+        const bool wantYes = f.flag == (f.op == Filter::Op::Eq);
+        where << name + (wantYes ? QStringLiteral(" <> 0") : QStringLiteral(" = 0"));
+        return;
+    }
+    where << name + QLatin1String(kOps[int(f.op)]) + QLatin1Char('?');
+    params.push_back(f.kind == Filter::Kind::Text ? vb::Variant(f.text) : vb::Variant(f.number));
+}
+
+// The condition of a column on a row's value, as the filter would judge it in the table
+// (texts without regard to case).
+bool holds(const Filter& f, const vb::Variant& v) {
+    if (f.kind == Filter::Kind::Bool) {
+        const bool yes = !v.isNull() && v.toBool();
+        return (yes == f.flag) == (f.op == Filter::Op::Eq);
+    }
+    if (v.isNull()) return false;
+    int cmp = 0;
+    if (f.kind == Filter::Kind::Text) {
+        cmp = v.toString().compare(f.text, Qt::CaseInsensitive);
+    } else {
+        if (!v.isNumber()) return false;
+        const double x = v.toDouble();
+        cmp = x < f.number ? -1 : x > f.number ? 1 : 0;
+    }
+    switch (f.op) {
+    case Filter::Op::Eq: return cmp == 0;
+    case Filter::Op::Ne: return cmp != 0;
+    case Filter::Op::Lt: return cmp < 0;
+    case Filter::Op::Le: return cmp <= 0;
+    case Filter::Op::Gt: return cmp > 0;
+    case Filter::Op::Ge: return cmp >= 0;
+    }
+    return false;
+}
+
+// The key a lookup compares: numbers by value, texts trimmed and without regard to case.
+QString keyOf(const vb::Variant& v) {
+    if (v.isNull() || v.isEmpty()) return {};
+    if (v.isNumber()) {
+        const double d = v.toDouble();
+        return d == std::floor(d) ? QString::number(static_cast<long long>(d)) : QString::number(d, 'g', 17);
+    }
+    if (v.type() == vb::Variant::Type::Date) return QString::number(v.toDate().serial());
+    return v.toString().trimmed().toLower();
+}
+
+// Key -> value of the field, from the first row of each key in the table's order.
+QHash<QString, vb::Variant> readLookup(const Template& tpl, const Lookup& l, const QString& field,
+                                       const Sources& sources) {
+    const Table& other = tpl.tables[std::size_t(l.slot)];
+    db::Connection& conn = connectionFor(sources, l.slot, other.name);
+    const Catalogue cat(conn, other.name);
+    QStringList where;
+    db::Params params;
+    for (const Filter& f : other.filters) addFilter(f, cat.qualified(QStringLiteral("l"), f.field), where, params);
+    QStringList order;
+    for (const Order& o : other.order) order << cat.qualified(QStringLiteral("l"), o.field) + (o.descending ? QStringLiteral(" DESC") : QString());
+    QString sql = QStringLiteral("SELECT %1, %2 FROM %3 AS l").arg(cat.qualified(QStringLiteral("l"), l.key),
+                                                                 cat.qualified(QStringLiteral("l"), field), quoted(other.name));
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    QHash<QString, vb::Variant> out;
+    db::Query q = conn.query(sql, params);
+    while (q.next()) {
+        const QString k = keyOf(q.value(0));
+        if (!out.contains(k)) out.insert(k, q.value(1));
+    }
+    return out;
+}
+
+}  // namespace
+
+TableData readTable(const Template& tpl, int index, const Sources& sources, const HeaderRow& header) {
+    const Table& t = tpl.tables[std::size_t(index)];
+    db::Connection& conn = connectionFor(sources, index, t.name);
+    const Catalogue cat(conn, t.name);
+    const QString self = QStringLiteral("t");
     auto headerColumn = [&](const QString& name) {
         if (!header.has(name))
             throw vb::Error(ErrData, QStringLiteral("Il campo %1 non è presente nella tabella %2")
@@ -135,32 +235,48 @@ TableData readTable(const Table& t, int index, db::Connection& conn, const Heade
 
     QStringList select;
     auto selectIndex = [&](const QString& name) {
-        const QString actual = field(name);
+        const QString actual = cat.qualified(self, name);
         for (int i = 0; i < select.size(); ++i)
             if (select[i] == actual) return i;
         select << actual;
         return int(select.size()) - 1;
     };
-    std::vector<int> columnAt, groupAt;
-    for (const Column& c : t.columns) columnAt.push_back(selectIndex(c.field));
-    for (const Group& g : t.groups) groupAt.push_back(selectIndex(g.field));
+    // Each column and group reads either a field of the row or a looked-up value.
+    struct Source {
+        int at = -1;                                 // select index of the field or the lookup key
+        std::optional<QHash<QString, vb::Variant>> map;  // set for a lookup
+        int whenAt = -1;
+        int negativeAt = -1;
+    };
+    std::vector<Source> columnSrc, groupSrc;
+    for (const Column& c : t.columns) {
+        Source s;
+        if (c.lookup.slot >= 0) {
+            s.at = selectIndex(c.lookup.by);
+            s.map = readLookup(tpl, c.lookup, c.field, sources);
+        } else {
+            s.at = selectIndex(c.field);
+        }
+        if (c.when) s.whenAt = selectIndex(c.when->field);
+        if (c.negative) s.negativeAt = selectIndex(c.negative->field);
+        columnSrc.push_back(std::move(s));
+    }
+    for (const Group& g : t.groups) {
+        Source s;
+        if (g.lookup.slot >= 0) {
+            s.at = selectIndex(g.lookup.by);
+            s.map = readLookup(tpl, g.lookup, g.field, sources);
+        } else {
+            s.at = selectIndex(g.field);
+        }
+        groupSrc.push_back(std::move(s));
+    }
 
     QStringList where;
     db::Params params;
-    static const char* const ops[] = {" = ", " <> ", " < ", " <= ", " > ", " >= "};
-    for (const Filter& f : t.filters) {
-        const QString name = quoted(field(f.field));
-        if (f.kind == Filter::Kind::Bool) {
-            // A yes/no column holds 0 or any non-zero (-1 included) for yes.
-            const bool wantYes = f.flag == (f.op == Filter::Op::Eq);
-            where << name + (wantYes ? QStringLiteral(" <> 0") : QStringLiteral(" = 0"));
-            continue;
-        }
-        where << name + QLatin1String(ops[int(f.op)]) + QLatin1Char('?');
-        params.push_back(f.kind == Filter::Kind::Text ? vb::Variant(f.text) : vb::Variant(f.number));
-    }
+    for (const Filter& f : t.filters) addFilter(f, cat.qualified(self, f.field), where, params);
     if (!t.codesField.isEmpty()) {
-        const QString name = quoted(field(t.codesField));
+        const QString name = cat.qualified(self, t.codesField);
         namespace H = schema::VOR_HReports;
         headerColumn(schema::sql::name(H::CodiceInizio));
         headerColumn(schema::sql::name(H::CodiceFine));
@@ -170,20 +286,49 @@ TableData readTable(const Table& t, int index, db::Connection& conn, const Heade
         if (!last.isEmpty()) { where << name + QStringLiteral(" <= ?"); params.push_back(last); }
     }
     if (!t.datesField.isEmpty()) {
-        const QString name = quoted(field(t.datesField));
+        const QString name = cat.qualified(self, t.datesField);
         headerColumn(QStringLiteral("DataInizio"));
         headerColumn(QStringLiteral("DataFine"));
         if (auto d = headerDate(header, QStringLiteral("DataInizio"))) { where << name + QStringLiteral(" >= ?"); params.push_back(*d); }
         if (auto d = headerDate(header, QStringLiteral("DataFine"))) { where << name + QStringLiteral(" <= ?"); params.push_back(*d); }
     }
-    // Rows come grouped: the group fields lead the order.
+    if (!t.selectionField.isEmpty()) {
+        headerColumn(t.selectionColumn);
+        where << QStringLiteral("substr(?, max(coalesce(%1, 0), 1), 1) = '0'").arg(cat.qualified(self, t.selectionField));
+        params.push_back(header.value(t.selectionColumn).toString());
+    }
+    QString join;
+    QStringList matchOrder;
+    if (t.match.slot >= 0) {
+        const Table& other = tpl.tables[std::size_t(t.match.slot)];
+        if (&connectionFor(sources, t.match.slot, other.name) != &conn)
+            throw vb::Error(ErrData, QStringLiteral("La tabella %1 deve stare nel DataBase della tabella %2")
+                                         .arg(other.name, t.name));
+        const Catalogue theirs(conn, other.name);
+        const QString m = QStringLiteral("m");
+        QStringList on{theirs.qualified(m, t.match.key) + QStringLiteral(" IS ") + cat.qualified(self, t.match.by)};
+        db::Params onParams;
+        for (const Filter& f : other.filters) addFilter(f, theirs.qualified(m, f.field), on, onParams);
+        for (const Order& o : t.matchOrder) matchOrder << theirs.qualified(m, o.field) + (o.descending ? QStringLiteral(" DESC") : QString());
+        if (t.matchOrder.empty()) {
+            where << QStringLiteral("EXISTS (SELECT 1 FROM %1 AS m WHERE %2)").arg(quoted(other.name), on.join(QStringLiteral(" AND ")));
+            for (const vb::Variant& v : onParams) params.push_back(v);
+        } else {
+            // The matched rows give the order: one row each (a key the other table repeats
+            // would repeat the row).
+            join = QStringLiteral(" JOIN %1 AS m ON %2").arg(quoted(other.name), on.join(QStringLiteral(" AND ")));
+            onParams.insert(onParams.end(), params.begin(), params.end());
+            params = std::move(onParams);
+        }
+    }
+    // Rows come grouped: the group fields (a looked-up group by its key) lead the order.
     QStringList order;
-    for (const Group& g : t.groups) order << quoted(field(g.field));
-    for (const Order& o : t.order) order << quoted(field(o.field)) + (o.descending ? QStringLiteral(" DESC") : QString());
+    for (std::size_t g = 0; g < t.groups.size(); ++g) order << select[groupSrc[g].at];
+    order << matchOrder;
+    for (const Order& o : t.order) order << cat.qualified(self, o.field) + (o.descending ? QStringLiteral(" DESC") : QString());
 
-    QStringList selectQuoted;
-    for (const QString& s : select) selectQuoted << quoted(s);
-    QString sql = QStringLiteral("SELECT ") + selectQuoted.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + quoted(t.name);
+    QString sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + quoted(t.name) +
+                  QStringLiteral(" AS t") + join;
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
 
@@ -193,22 +338,30 @@ TableData readTable(const Table& t, int index, db::Connection& conn, const Heade
     data.groups = int(t.groups.size());
     for (std::size_t c = 0; c < t.columns.size(); ++c) {
         data.sumMasks.push_back(t.columns[c].mask);
-        if (!t.columns[c].sum) continue;
-        const db::ColumnKind kind = q.columnKind(columnAt[c]);
+        if (!t.columns[c].sum || columnSrc[c].map) continue;
+        const db::ColumnKind kind = q.columnKind(columnSrc[c].at);
         if (kind == db::ColumnKind::Text || kind == db::ColumnKind::Date || kind == db::ColumnKind::DateTime ||
             kind == db::ColumnKind::Bool)
             throw vb::Error(ErrData, QStringLiteral("Il campo %1 della tabella %2 non è numerico e non si può totalizzare")
                                          .arg(t.columns[c].field, t.name));
     }
+    auto valueOf = [&q](const Source& s) {
+        const vb::Variant v = q.value(s.at);
+        if (!s.map) return v;
+        return s.map->value(keyOf(v), vb::Variant::null());
+    };
     const int nc = data.columns;
     while (q.next()) {
         for (int c = 0; c < nc; ++c) {
             const Column& col = t.columns[std::size_t(c)];
-            const vb::Variant v = q.value(columnAt[std::size_t(c)]);
-            data.cells.push_back(formatValue(v, col.mask));
+            const Source& src = columnSrc[std::size_t(c)];
+            vb::Variant v = valueOf(src);
+            if (col.when && !holds(*col.when, q.value(src.whenAt))) v = vb::Variant::null();
+            if (col.negative && v.isNumber() && holds(*col.negative, q.value(src.negativeAt))) v = vb::Variant(-v.toDouble());
+            data.cells.push_back(col.detail ? formatValue(v, col.mask) : QString());
             data.numbers.push_back(col.sum && v.isNumber() ? v.toDouble() : 0.0);
         }
-        for (int g = 0; g < data.groups; ++g) data.groupValues.push_back(formatValue(q.value(groupAt[std::size_t(g)]), {}));
+        for (int g = 0; g < data.groups; ++g) data.groupValues.push_back(formatValue(valueOf(groupSrc[std::size_t(g)]), {}));
         ++data.rows;
     }
     return data;

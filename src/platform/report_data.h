@@ -67,10 +67,11 @@ struct TableData {
     std::vector<QString> sumMasks;     // mask of each column, for its totals
 };
 
-// Reads one table: checks that the table and every field it names exist, builds
-// the statement from the catalogue's names, binds the filter values and the
-// header-row selection. Raises vb::Error(ErrData) naming what is missing.
-TableData readTable(const Table& table, int index, db::Connection& conn, const HeaderRow& header);
+// Reads table `index` of the template: checks that the table and every field it names
+// exist, builds the statement from the catalogue's names, binds the filter values and
+// the header-row selection, and resolves its lookups and matches on the other tables
+// of the template. Raises vb::Error(ErrData) naming what is missing.
+TableData readTable(const Template& tpl, int index, const Sources& sources, const HeaderRow& header);
 
 // The connection a template table reads from; raises vb::Error(ErrData) when the
 // catalogue gives the table no data file or its database is not open.

@@ -29,9 +29,11 @@ const SectionInfo kSections[] = {
      {"title", "page", "orientation", "margins", "font", "letterhead", "period", "holder", "line"},
      {"line"}},
     {"footer", Section::Footer, {"left", "center", "right"}, {}},
-    {"table", Section::Table, {"name", "order", "filter", "codes", "dates"}, {"filter"}},
-    {"column", Section::Column, {"field", "caption", "width", "align", "mask", "total", "currency"}, {}},
-    {"group", Section::Group, {"field", "header", "footer"}, {}},
+    {"table", Section::Table,
+     {"name", "order", "filter", "codes", "dates", "selection", "match", "matchorder", "print"},
+     {"filter"}},
+    {"column", Section::Column, {"field", "caption", "width", "align", "mask", "total", "currency", "lookup", "when", "negative", "detail"}, {}},
+    {"group", Section::Group, {"field", "header", "footer", "lookup"}, {}},
     {"totals", Section::Totals, {"caption"}, {}},
 };
 
@@ -75,8 +77,13 @@ public:
             setKey(trimmed.left(colon).trimmed().toLower(), trimmed.mid(colon + 1).trimmed());
         }
         closeSection();
-        for (const Table& t : m_tpl.tables)
-            if (t.columns.empty()) failAt(t.line, QStringLiteral("la tabella %1 non ha colonne").arg(t.name));
+        for (std::size_t k = 0; k < m_tpl.tables.size(); ++k) {
+            const Table& t = m_tpl.tables[k];
+            if (t.print && t.columns.empty()) failAt(t.line, QStringLiteral("la tabella %1 non ha colonne").arg(t.name));
+            checkSlot(t.match, int(k));
+            for (const Column& c : t.columns) checkSlot(c.lookup, int(k));
+            for (const Group& g : t.groups) checkSlot(g.lookup, int(k));
+        }
         m_line = 0;
         if (m_tpl.tables.empty()) fail(QStringLiteral("nessuna tabella [table] nel modello"));
         return m_tpl;
@@ -223,24 +230,24 @@ private:
         if (key == QLatin1String("name")) {
             t.name = identifier(value, QStringLiteral("nome di tabella"));
         } else if (key == QLatin1String("order")) {
-            for (const QString& part : value.split(QLatin1Char(','))) {
-                const QStringList words = part.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-                if (words.isEmpty() || words.size() > 2) fail(QStringLiteral("\"order\" non valido: \"%1\"").arg(value));
-                Order o;
-                o.field = identifier(words[0], QStringLiteral("campo"));
-                if (words.size() == 2) {
-                    const QString dir = words[1].toLower();
-                    if (dir == QLatin1String("desc")) o.descending = true;
-                    else if (dir != QLatin1String("asc")) fail(QStringLiteral("direzione \"%1\" non prevista (asc o desc)").arg(words[1]));
-                }
-                t.order.push_back(o);
-            }
+            t.order = orderList(value);
         } else if (key == QLatin1String("filter")) {
             t.filters.push_back(filter(value));
         } else if (key == QLatin1String("codes")) {
             t.codesField = identifier(value, QStringLiteral("campo"));
         } else if (key == QLatin1String("dates")) {
             t.datesField = identifier(value, QStringLiteral("campo"));
+        } else if (key == QLatin1String("selection")) {
+            const QStringList words = value.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+            if (words.size() != 2) fail(QStringLiteral("\"selection\" vuole un campo e una colonna dell'intestazione"));
+            t.selectionField = identifier(words[0], QStringLiteral("campo"));
+            t.selectionColumn = identifier(words[1], QStringLiteral("colonna dell'intestazione"));
+        } else if (key == QLatin1String("match")) {
+            t.match = lookup(value);
+        } else if (key == QLatin1String("matchorder")) {
+            t.matchOrder = orderList(value);
+        } else if (key == QLatin1String("print")) {
+            t.print = yesNo(value);
         }
     }
 
@@ -269,6 +276,14 @@ private:
             if (v == QLatin1String("lire")) c.currency = Column::Currency::Lire;
             else if (v == QLatin1String("euro")) c.currency = Column::Currency::Euro;
             else fail(QStringLiteral("valuta \"%1\" non prevista (lire o euro)").arg(value));
+        } else if (key == QLatin1String("lookup")) {
+            c.lookup = lookup(value);
+        } else if (key == QLatin1String("when")) {
+            c.when = filter(value);
+        } else if (key == QLatin1String("negative")) {
+            c.negative = filter(value);
+        } else if (key == QLatin1String("detail")) {
+            c.detail = yesNo(value);
         }
     }
 
@@ -276,6 +291,8 @@ private:
         Group& g = table().groups.back();
         if (key == QLatin1String("field")) {
             g.field = identifier(value, QStringLiteral("campo"));
+        } else if (key == QLatin1String("lookup")) {
+            g.lookup = lookup(value);
         } else if (key == QLatin1String("header")) {
             checkPlaceholders(value, {QStringLiteral("value")});
             g.header = value;
@@ -283,6 +300,39 @@ private:
             checkPlaceholders(value, {QStringLiteral("value"), QStringLiteral("count")});
             g.footer = value;
         }
+    }
+
+    std::vector<Order> orderList(const QString& value) const {
+        std::vector<Order> out;
+        for (const QString& part : value.split(QLatin1Char(','))) {
+            const QStringList words = part.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+            if (words.isEmpty() || words.size() > 2) fail(QStringLiteral("\"order\" non valido: \"%1\"").arg(value));
+            Order o;
+            o.field = identifier(words[0], QStringLiteral("campo"));
+            if (words.size() == 2) {
+                const QString dir = words[1].toLower();
+                if (dir == QLatin1String("desc")) o.descending = true;
+                else if (dir != QLatin1String("asc")) fail(QStringLiteral("direzione \"%1\" non prevista (asc o desc)").arg(words[1]));
+            }
+            out.push_back(o);
+        }
+        return out;
+    }
+
+    // "<table number> <their field> = <our field>"
+    Lookup lookup(const QString& value) const {
+        static const QRegularExpression re(
+            QStringLiteral("^([0-9])\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*=\\s*([A-Za-z_][A-Za-z0-9_]*)$"));
+        const auto m = re.match(value);
+        if (!m.hasMatch())
+            fail(QStringLiteral("\"%1\" non valido (numero di tabella, campo = campo)").arg(value));
+        return Lookup{m.captured(1).toInt(), m.captured(2), m.captured(3), m_line};
+    }
+
+    void checkSlot(const Lookup& l, int own) {
+        if (l.slot < 0) return;
+        if (l.slot == own || l.slot >= int(m_tpl.tables.size()))
+            failAt(l.line, QStringLiteral("la tabella n. %1 non esiste o è la tabella stessa").arg(l.slot));
     }
 
     QString identifier(const QString& value, const QString& what) const {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace report {
@@ -22,6 +23,29 @@ inline constexpr long ErrCancelled = 20545;        // the user cancelled
 
 enum class Align { Left, Center, Right };
 enum class Orientation { Portrait, Landscape };
+
+// A value read from another template table by key: the row of table `slot` whose
+// field `key` equals this row's field `by` (the first such row in that table's order).
+// The two tables may live in different databases.
+struct Lookup {
+    int slot = -1;  // -1: none
+    QString key;    // field of the other table
+    QString by;     // field of this table
+    int line = 0;
+};
+
+// A fixed condition on a field of the table: field op value, value bound.
+struct Filter {
+    enum class Op { Eq, Ne, Lt, Le, Gt, Ge };
+    enum class Kind { Number, Text, Bool };
+    QString field;
+    Op op = Op::Eq;
+    Kind kind = Kind::Number;
+    double number = 0;
+    QString text;
+    bool flag = false;
+    int line = 0;
+};
 
 struct Width {
     enum class Unit { Mm, Chars, Rest };  // Rest: shares the width the other columns leave
@@ -39,6 +63,14 @@ struct Column {
     // An amount of one currency: printed only when the header row's Divisa is that
     // currency (true Lire, false Euro); None: always.
     enum class Currency { None, Lire, Euro } currency = Currency::None;
+    // field names a field of the lookup's table instead of this one.
+    Lookup lookup;
+    // Shown (and summed) only on rows where the condition holds: blank and 0 elsewhere.
+    std::optional<Filter> when;
+    // Taken with the opposite sign on rows where the condition holds (a signed amount
+    // whose sums are a balance).
+    std::optional<Filter> negative;
+    bool detail = true;  // false: printed only in the sums lines
     int line = 0;       // line of its section, for messages
 };
 
@@ -48,19 +80,9 @@ struct Group {
     QString field;
     QString header;  // {value}
     QString footer;  // {value}, {count}
-    int line = 0;
-};
-
-// A fixed condition on a field of the table: field op value, value bound.
-struct Filter {
-    enum class Op { Eq, Ne, Lt, Le, Gt, Ge };
-    enum class Kind { Number, Text, Bool };
-    QString field;
-    Op op = Op::Eq;
-    Kind kind = Kind::Number;
-    double number = 0;
-    QString text;
-    bool flag = false;
+    // field names a field of the lookup's table: the rows come in the order of the
+    // key field of this table (lookup.by) and break where the looked-up value changes.
+    Lookup lookup;
     int line = 0;
 };
 
@@ -76,6 +98,16 @@ struct Table {
     std::vector<Filter> filters;
     QString codesField;  // between CodiceInizio and CodiceFine of the header row
     QString datesField;  // between DataInizio and DataFine of the header row
+    // Keeps a row when the character of the header column at the position given by the
+    // field's value is "0" (a value of 0 or less reads position 1; past the end: left out).
+    QString selectionField, selectionColumn;
+    // Keeps a row only when table `slot` (with its own filters, in the same database)
+    // has a row whose field `key` equals this row's field `by`; matchOrder then orders
+    // the rows by fields of that row (after the groups, before `order`).
+    Lookup match;
+    std::vector<Order> matchOrder;
+    // A table read only by the lookups and matches of others, never printed.
+    bool print = true;
     std::vector<Column> columns;
     std::vector<Group> groups;  // outermost first
     bool totals = false;

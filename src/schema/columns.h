@@ -553,6 +553,10 @@ VOR_SCHEMA_TABLE_(VOR_Riepilogo, VOR_SCHEMA_VOR_Riepilogo_)
 VOR_SCHEMA_TABLE_(VOR_AnalisiTEG, VOR_SCHEMA_VOR_AnalisiTEG_)
 VOR_SCHEMA_TABLE_(VOR_ElabTrimestrale, VOR_SCHEMA_VOR_ElabTrimestrale_)
 VOR_SCHEMA_TABLE_(VOR_CausaliPrint, VOR_SCHEMA_VOR_CausaliPrint_)
+// The rows of a movement listing in availability-date order: the layout of VOR_Saldi,
+// kept apart so the monthly balance rows are never touched. A temporary table of the
+// account connection, never stored in a file (not among accountTables).
+VOR_SCHEMA_TABLE_(VOR_SaldiDisponibilita, VOR_SCHEMA_VOR_Saldi_)
 VOR_SCHEMA_TABLE_(ZEL_Rate, VOR_SCHEMA_ZEL_Rate_)
 VOR_SCHEMA_TABLE_(ZEL_RateRic, VOR_SCHEMA_ZEL_RateRic_)
 VOR_SCHEMA_TABLE_(ZEL_Pagamenti, VOR_SCHEMA_ZEL_Pagamenti_)
@@ -612,6 +616,7 @@ VOR_SCHEMA_PLAIN_TABLE_(VOR_Patch)
 VOR_SCHEMA_PLAIN_TABLE_(VOR_InteressiT)
 VOR_SCHEMA_PLAIN_TABLE_(ZEL_InteressiT)
 VOR_SCHEMA_PLAIN_TABLE_(VOR_Saldi)
+VOR_SCHEMA_PLAIN_TABLE_(VOR_SaldiDisponibilita)
 VOR_SCHEMA_PLAIN_TABLE_(VOR_Preanalisi)
 VOR_SCHEMA_PLAIN_TABLE_(VOR_FIDI)
 VOR_SCHEMA_PLAIN_TABLE_(VOR_Parametri)

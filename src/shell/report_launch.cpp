@@ -106,7 +106,7 @@ long Rapporto_LancioDiretto(const DirectLaunch& launch) {
     if (out.stage == RunOutcome::Stage::HeaderFailed) return out.headerError;
     if (!out.result.ok())
         prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, launch.errorTitle,
-                        QStringLiteral("Attenzione !!\r\nErrore %1 in Lancio Rapporto %2")
+                        QString(launch.errorText)
                             .arg(out.result.code)
                             .arg(launch.codiceReport));
     return out.result.code;

@@ -89,6 +89,8 @@ struct DirectLaunch {
     QString windowTitle;          // the launching window's caption
     bool maximised = true;
     QString errorTitle = QStringLiteral("VOR Analisi");
+    // The failed run's text: %1 the error number, %2 the report code.
+    QString errorText = QStringLiteral("Attenzione !!\r\nErrore %1 in Lancio Rapporto %2");
     QWidget* parent = nullptr;    // of the preview; the main window when null
 };
 

@@ -440,6 +440,82 @@ TEST_F(ReportTest, CurrencyColumnsPrintInTheHeaderRowsCurrencyOnly) {
                  vb::Error);
 }
 
+// Lookups into the other database, conditional and signed columns, the selection by a
+// header value and a match that filters and orders, all in one listing of movements.
+TEST_F(ReportTest, TablesReadByLookupsMatchesAndSelections) {
+    m_internal->execScript(QStringLiteral(
+        "ALTER TABLE VOR_HReports ADD COLUMN DisponibileA01;"
+        "CREATE TABLE Tipi (TIM_ID INTEGER, Codice TEXT(12), Descrizione TEXT(64));"
+        "INSERT INTO Tipi VALUES (1, 'MGE', 'Generico'), (2, 'COB', 'Bonifici'), (3, 'SPE', 'Spese');"));
+    m_account->execScript(QStringLiteral(
+        "CREATE TABLE Mov (Id INTEGER PRIMARY KEY, Tipo INTEGER, Segno TEXT(1), Importo DOUBLE, Causale TEXT(20));"
+        "INSERT INTO Mov VALUES (1, 1, 'D', 100, 'Prelievo'), (2, 2, 'A', 40, 'Stipendio'), (3, 1, 'A', 10.5, NULL),"
+        " (4, 3, 'D', 7, 'Bollo'), (5, 0, 'D', 1, 'Prelievo'), (6, 2, 'd', 2, 'Stipendio');"
+        "CREATE TABLE Scelte (Nome TEXT(20), Si INTEGER);"
+        "INSERT INTO Scelte VALUES ('Prelievo', 1), ('Stipendio', 1), ('Bollo', 0), (NULL, 1);"
+        "CREATE TABLE Ordine (Chiave INTEGER, Pos INTEGER);"
+        "INSERT INTO Ordine VALUES (1, 30), (2, 10), (3, 20), (4, 5), (5, 40), (6, 50);"));
+    // Type 3 left out by the selection; type 0 reads position 1.
+    setHeader(QStringLiteral("DisponibileA01"), QStringLiteral("001000000000000000000000000000"));
+    const QString body = QStringLiteral(
+        "[report]\ntitle: Movimenti\n"
+        "[table]\nname: VOR_HReports\nprint: no\n"
+        "[table]\nname: Mov\nselection: Tipo DisponibileA01\nMATCH\n"
+        "[group]\nfield: Descrizione\nlookup: 2 TIM_ID = Tipo\nheader: Tipo {value}\nfooter: Totale {value} ({count})\n"
+        "[column]\nfield: Id\ncaption: N\nwidth: 50mm\n"
+        "[column]\nfield: Codice\ncaption: T.O.\nwidth: 15mm\nlookup: 2 TIM_ID = Tipo\n"
+        "[column]\nfield: Importo\ncaption: Dare\nwidth: 25mm\nmask: #,##0.00\ntotal: sum\nwhen: Segno = 'D'\n"
+        "[column]\nfield: Importo\ncaption: Avere\nwidth: 25mm\nmask: #,##0.00\ntotal: sum\nwhen: Segno <> 'D'\n"
+        "[column]\nfield: Importo\ncaption: Saldo\nwidth: 25mm\nmask: #,##0.00\ntotal: sum\ndetail: no\nnegative: Segno <> 'D'\n"
+        "[totals]\ncaption: Totale ({count})\n"
+        "[table]\nname: Tipi\nprint: no\n"
+        "[table]\nname: Scelte\nfilter: Si = 1\nprint: no\n"
+        "[table]\nname: Ordine\nprint: no\n");
+    const QString file = writeTemplate(QStringLiteral("MOV.RPT"), QString(body).replace(
+        QStringLiteral("MATCH"), QStringLiteral("match: 3 Nome = Causale")));
+    report::Sources s = internalSources();
+    s.tableSource = {0, 1, 0, 1, 1, -1, -1, -1, -1, -1};
+    report::Result r = toPdf(file, s, QStringLiteral("mov.pdf"));
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    QString text = pdfText(path(QStringLiteral("mov.pdf")));
+    // Type 1 (with type 0, whose code is not found): 1 debit 100, 3 credit 10.50 (Null
+    // reason matches the Null choice), 5 debit 1; type 2: 2 and 6 ("d" is a debit too).
+    EXPECT_FALSE(lineWith(text, {"Tipo Generico"}).isEmpty()) << text.toStdString();
+    EXPECT_FALSE(lineWith(text, {"1", "MGE", "100,00"}).isEmpty()) << text.toStdString();
+    EXPECT_FALSE(lineWith(text, {"Totale Generico (2)", "100,00", "10,50", "89,50"}).isEmpty()) << text.toStdString();
+    EXPECT_FALSE(lineWith(text, {"Totale Bonifici (2)", "2,00", "40,00", "-38,00"}).isEmpty()) << text.toStdString();
+    EXPECT_FALSE(lineWith(text, {"Totale (5)", "103,00", "50,50", "52,50"}).isEmpty()) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("SPE")));
+    EXPECT_FALSE(text.contains(QLatin1String("Bollo")));
+
+    // Ordered by the matched rows within the groups, whose keys lead: type 0 (5), type 1
+    // (3 at 20, 1 at 30), type 2 (2 at 10, 6 at 50).
+    const QString ordered = writeTemplate(QStringLiteral("ORD.RPT"), QString(body).replace(
+        QStringLiteral("MATCH"), QStringLiteral("match: 4 Chiave = Id\nmatchorder: Pos")));
+    s.tableSource[4] = 1;
+    r = toPdf(ordered, s, QStringLiteral("ord.pdf"));
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    text = pdfText(path(QStringLiteral("ord.pdf")));
+    const QRegularExpression firstCells(QStringLiteral("^\\s*(\\d)\\s+(MGE|COB|)\\s"), QRegularExpression::MultilineOption);
+    QStringList ids;
+    for (auto it = firstCells.globalMatch(text); it.hasNext();) ids << it.next().captured(1);
+    EXPECT_EQ(ids.join(QLatin1Char(',')), QStringLiteral("5,3,1,2,6")) << text.toStdString();
+
+    // A match into the other database is refused, not joined.
+    s.tableSource[3] = 0;
+    m_internal->execScript(QStringLiteral("CREATE TABLE Scelte (Nome TEXT(20), Si INTEGER);"));
+    r = toPdf(file, s, QStringLiteral("bad.pdf"));
+    EXPECT_EQ(r.code, report::ErrData);
+    EXPECT_TRUE(r.message.contains(QLatin1String("Scelte"))) << r.message.toStdString();
+
+    for (const char* bad : {"[table]\nname: A\n[column]\nfield: X\nlookup: 1 K = X\n",      // no table 1
+                            "[table]\nname: A\n[column]\nfield: X\nlookup: 0 K = X\n",      // itself
+                            "[table]\nname: A\nmatch: 1 K\n[column]\nfield: X\n",           // no "= field"
+                            "[table]\nname: A\nselection: X\n[column]\nfield: X\n"}) {      // no header column
+        EXPECT_THROW(report::Template::parse(QString::fromLatin1(bad), QStringLiteral("X")), vb::Error) << bad;
+    }
+}
+
 TEST_F(ReportTest, EmptyTableStillPrintsADatedPage) {
     setHeader(QStringLiteral("DataStampa"), QStringLiteral(" "));
     vb::setFixedToday(vb::Date::fromYmd(2024, 5, 2));

@@ -1,0 +1,92 @@
+#include "movements/frmVORMoviStampaSel.h"
+
+#include "shell/modVORComune.h"
+#include "shell/option_buttons.h"
+#include "shell/shared_state.h"
+#include "shell/window_registry.h"
+
+#include <QBoxLayout>
+#include <QGroupBox>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+const QString kGruppo = QStringLiteral("BATABMOVI");
+const QString kLibero = QStringLiteral("Disponibile");
+
+}  // namespace
+
+std::array<frmVORMoviStampaSel::Opzione, 4> frmVORMoviStampaSel::Titoli_Opzioni(const modVORMain::SharedState& state) {
+    std::array<Opzione, 4> out;
+    std::size_t k = 0;
+    for (int i = 0; i < state.nTitoli && i < int(state.aGruppi.size()) && k < out.size(); ++i) {
+        if (state.aGruppi[std::size_t(i)] != kGruppo) continue;
+        const QString titolo = state.aTitoli[std::size_t(i)];
+        Opzione& o = out[k++];
+        o.enabled = !titolo.trimmed().isEmpty() && titolo.toUpper() != kLibero.toUpper();
+        o.caption = o.enabled ? titolo.trimmed() + QStringLiteral(" (Allegato ") + state.aAllegati[std::size_t(i)] + QLatin1Char(')')
+                              : kLibero;
+    }
+    // The fourth slot prints no listing, whatever its title.
+    out[3] = {kLibero, false};
+    for (Opzione& o : out)
+        if (o.caption.isEmpty()) o.caption = kLibero;
+    return out;
+}
+
+frmVORMoviStampaSel::frmVORMoviStampaSel(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmVORMoviStampaSel"));
+    setWindowTitle(QStringLiteral("VOR - Selezione Tipo Stampa Movimenti"));
+    auto* frame = new QGroupBox(this);
+    Option1 = new shell::OptionButtons({QStringLiteral("Stampa per Tipo &Movimento"), QStringLiteral("Stampa per &Causale"),
+                                        QStringLiteral("Stampa &Dettaglio Movimenti CBX"), QString()},
+                                       frame);
+    Option1->setMinimumWidth(420);
+    cmdOK = new QPushButton(QStringLiteral("&OK"), frame);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdImpostaTitoli = new QPushButton(QStringLiteral("&Impostazioni"), frame);
+    cmdImpostaTitoli->setObjectName(QStringLiteral("cmdImpostaTitoli"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdImpostaTitoli);
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    auto* inner = new QVBoxLayout(frame);
+    inner->addWidget(Option1);
+    inner->addLayout(buttons);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 4);
+    outer->addWidget(frame);
+
+    connect(Option1, &shell::OptionButtons::clicked, this, [this](int k) { iReport = short(k); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] {
+        ok = true;
+        accept();
+    });
+    // The titles editor, once the program has it.
+    cmdImpostaTitoli->setEnabled(shell::hasWindow(QString::fromLatin1(shell::windowKey::TITOLI)));
+    connect(cmdImpostaTitoli, &QPushButton::clicked, this, [this] {
+        QPointer<QWidget> editor = shell::createWindow(QString::fromLatin1(shell::windowKey::TITOLI), this);
+        if (auto* dialog = qobject_cast<QDialog*>(editor.data())) {
+            dialog->exec();
+            delete dialog;
+        }
+        Titoli_Imposta();
+    });
+
+    ok = false;
+    Titoli_Imposta();
+    Option1->choose(0);
+    iReport = 0;
+    adjustSize();
+    modVORComune::Form_Centra(this, true);
+}
+
+void frmVORMoviStampaSel::Titoli_Imposta() {
+    const auto opzioni = Titoli_Opzioni(modVORMain::shared());
+    for (int k = 0; k < Option1->count(); ++k) {
+        Option1->button(k)->setText(opzioni[std::size_t(k)].caption);
+        Option1->button(k)->setEnabled(opzioni[std::size_t(k)].enabled);
+    }
+}

@@ -1,0 +1,213 @@
+#include "movements/ledger_popup.h"
+
+#include "movements/date_change.h"
+#include "platform/error.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
+#include "schema/date_bounds.h"
+#include "support/ambiente.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCalendarWidget>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+
+namespace movimenti {
+
+namespace {
+
+QDate toQDate(vb::Date d) { return QDate(d.year(), d.month(), d.day()); }
+vb::Date fromQDate(QDate d) { return vb::Date::fromYmd(d.year(), d.month(), d.day()); }
+
+constexpr int kColonneData = 4;  // booking day and the three value-date columns
+
+void nascondi(QFrame* panel) {
+    panel->hide();
+    panel->lower();
+}
+
+}  // namespace
+
+QMenu* Movimenti_PopUp(QWidget* parent, bool rigaEliminata, const PopUpComandi& comandi) {
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("PopUp"));
+    QAction* elimina = menu->addAction(rigaEliminata ? QStringLiteral("&Ripristina Registrazione")
+                                                     : QStringLiteral("&Elimina Registrazione"));
+    QAction* cambia = menu->addAction(QStringLiteral("&Cambia Data Operazione"));
+    cambia->setEnabled(!rigaEliminata);
+    QAction* cerca = menu->addAction(QStringLiteral("Ricerca per &Numero di Registrazione"));
+    QObject::connect(elimina, &QAction::triggered, menu, [f = comandi.elimina] { if (f) f(); });
+    QObject::connect(cambia, &QAction::triggered, menu, [f = comandi.cambiaData] { if (f) f(); });
+    QObject::connect(cerca, &QAction::triggered, menu, [f = comandi.cerca] { if (f) f(); });
+    return menu;
+}
+
+QPoint posizionePannello(const grid::DataGrid& grid, int row, int altezza, const QWidget* parent) {
+    // The grid's rectangle of the row, kept here until the grid offers one.
+    int left = grid.columnViewportPosition(0);
+    for (int c = 0; c < kColonneData && c < grid.model()->columnCount(); ++c)
+        if (!grid.isColumnHidden(c)) left += grid.columnWidth(c);
+    const int top = grid.rowViewportPosition(std::max(row, 0));
+    const int rowHeight = grid.rowHeight(std::max(row, 0));
+    QPoint at = grid.viewport()->mapTo(parent, QPoint(left, top));
+    const int gridBottom = grid.mapTo(parent, QPoint(0, grid.height())).y();
+    if (at.y() + altezza > gridBottom) at.ry() -= altezza - rowHeight;
+    return at;
+}
+
+PannelloCambiaData::PannelloCambiaData(QWidget* parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("Frame1"));
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Raised);
+    setAutoFillBackground(true);
+    MonthView1 = new QCalendarWidget(this);
+    MonthView1->setObjectName(QStringLiteral("MonthView1"));
+    MonthView1->setDateRange(toQDate(schema::kFirstAcceptedDate), toQDate(schema::kLastAcceptedDate));
+    MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    cmdDataContabileOK = new QPushButton(QStringLiteral("&Registra"), this);
+    cmdDataContabileOK->setObjectName(QStringLiteral("cmdDataContabileOK"));
+    cmdDataContabileAnnulla = new QPushButton(QStringLiteral("&Annulla"), this);
+    cmdDataContabileAnnulla->setObjectName(QStringLiteral("cmdDataContabileAnnulla"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdDataContabileOK);
+    buttons->addWidget(cmdDataContabileAnnulla);
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(4, 4, 4, 4);
+    box->addWidget(MonthView1);
+    box->addLayout(buttons);
+    adjustSize();
+    hide();
+    connect(cmdDataContabileOK, &QPushButton::clicked, this, [this] {
+        const vb::Date data = fromQDate(MonthView1->selectedDate());
+        if (registra) registra(data);
+        chiudi();
+    });
+    connect(cmdDataContabileAnnulla, &QPushButton::clicked, this, [this] { chiudi(); });
+}
+
+void PannelloCambiaData::apri(const grid::DataGrid& grid, int row, vb::Date data) {
+    adjustSize();
+    move(posizionePannello(grid, row, height(), parentWidget()));
+    const vb::Date d = std::clamp(data, schema::kFirstAcceptedDate, schema::kLastAcceptedDate);
+    MonthView1->setSelectedDate(toQDate(d));
+    show();
+    raise();
+    cmdDataContabileAnnulla->setFocus();
+}
+
+void PannelloCambiaData::chiudi() { nascondi(this); }
+
+PannelloRicerca::PannelloRicerca(QWidget* parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("Frame2"));
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Raised);
+    setAutoFillBackground(true);
+    lblNumeroRegistrazione = new QLabel(QStringLiteral("Numero di Registrazione"), this);
+    txtNumeroRegistrazione = new QLineEdit(this);
+    txtNumeroRegistrazione->setObjectName(QStringLiteral("txtNumeroRegistrazione"));
+    txtNumeroRegistrazione->setAlignment(Qt::AlignRight);
+    QFont f = txtNumeroRegistrazione->font();
+    f.setPointSize(12);
+    txtNumeroRegistrazione->setFont(f);
+    txtNumeroRegistrazione->installEventFilter(this);
+    cmdCerca = new QPushButton(QStringLiteral("&Cerca"), this);
+    cmdCerca->setObjectName(QStringLiteral("cmdCerca"));
+    cmdNumeroRegistrazioneAnnulla = new QPushButton(QStringLiteral("&Annulla"), this);
+    cmdNumeroRegistrazioneAnnulla->setObjectName(QStringLiteral("cmdNumeroRegistrazioneAnnulla"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdCerca);
+    buttons->addWidget(cmdNumeroRegistrazioneAnnulla);
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(6, 6, 6, 6);
+    box->addWidget(lblNumeroRegistrazione);
+    box->addWidget(txtNumeroRegistrazione);
+    box->addLayout(buttons);
+    setMinimumWidth(220);
+    adjustSize();
+    hide();
+    trova = [](long long numero) -> std::optional<vb::Date> {
+        const db::ConnectionPtr conto = support::Ambiente().ConnConto();
+        if (!conto) return std::nullopt;
+        return Movimenti_Cerca(*conto, numero);
+    };
+    connect(cmdCerca, &QPushButton::clicked, this, [this] { cerca(); });
+    connect(cmdNumeroRegistrazioneAnnulla, &QPushButton::clicked, this, [this] { chiudi(); });
+}
+
+void PannelloRicerca::apri(const grid::DataGrid& grid, int row, long long numero) {
+    adjustSize();
+    move(posizionePannello(grid, row, height(), parentWidget()));
+    txtNumeroRegistrazione->setText(QString::number(numero));
+    txtNumeroRegistrazione->selectAll();
+    show();
+    raise();
+    txtNumeroRegistrazione->setFocus();
+}
+
+void PannelloRicerca::chiudi() { nascondi(this); }
+
+bool PannelloRicerca::cerca() {
+    const long long numero = numeroRegistrazione(txtNumeroRegistrazione->text());
+    std::optional<vb::Date> data;
+    try {
+        if (trova) data = trova(numero);
+    } catch (const vb::Error&) {
+        data.reset();  // a failed search is a search that found nothing
+    }
+    if (!data) {
+        prompt::message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
+                        QStringLiteral("Attenzione !!\r\nRegistrazione Numero %1 Inesistente").arg(numero));
+        txtNumeroRegistrazione->setFocus();
+        txtNumeroRegistrazione->selectAll();
+        return false;
+    }
+    if (vai && !vai(numero, *data)) return false;
+    chiudi();
+    return true;
+}
+
+bool PannelloRicerca::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtNumeroRegistrazione && event->type() == QEvent::FocusOut && isVisible()) {
+        // Leaving the box with no usable number runs the search (and its not-found box),
+        // unless the focus goes to the panel's own buttons: "&Annulla" never validates and
+        // "&Cerca" searches anyway.
+        const QWidget* to = QApplication::focusWidget();
+        const QString text = txtNumeroRegistrazione->text();
+        if (to != cmdNumeroRegistrazioneAnnulla && to != cmdCerca && to != nullptr &&
+            !(vb::IsNumeric(text) && vb::Val(text) > 0))
+            QTimer::singleShot(0, this, [this] {
+                if (isVisible()) cerca();
+            });
+    }
+    if (watched == txtNumeroRegistrazione && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            cerca();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            chiudi();
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+QMenu* Movimenti_TastoDestro(PannelloCambiaData& pannello, bool rigaEliminata, const PopUpComandi& comandi,
+                             QWidget* parent, QPoint globalPos) {
+    if (pannello.isVisible()) {
+        pannello.chiudi();
+        return nullptr;
+    }
+    QMenu* menu = Movimenti_PopUp(parent, rigaEliminata, comandi);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
+    return menu;
+}
+
+}  // namespace movimenti

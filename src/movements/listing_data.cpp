@@ -1,0 +1,139 @@
+#include "movements/listing_data.h"
+
+#include "engine/movement_types.h"
+#include "schema/columns.h"
+#include "schema/ddl.h"
+#include "schema/sql.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace movimenti {
+
+namespace {
+
+namespace M = schema::VOR_Movimenti;
+namespace CP = schema::VOR_CausaliPrint;
+namespace SD = schema::VOR_SaldiDisponibilita;
+
+using schema::sql::name;
+
+constexpr int kProgressStep = 500;
+
+}  // namespace
+
+Tabulato Movimenti_Tabulato(int nStampa, int nTipo, bool compatto) {
+    Tabulato t;
+    // Tables 0 and 1 always: the internal and the account database.
+    t.tableSource[0] = 0;
+    t.tableSource[1] = 1;
+    switch (nStampa) {
+    case 0:
+        t.titolo = 0;
+        t.codice = nTipo == 0   ? (compatto ? QStringLiteral("VOR_MOVIMENTI08") : QStringLiteral("VOR_MOVIMENTI01"))
+                   : nTipo == 1 ? (compatto ? QStringLiteral("VOR_MOVIMENTI07") : QStringLiteral("VOR_MOVIMENTI02"))
+                                : QStringLiteral("VOR_MOVIMENTI09");
+        t.tableSource[2] = 0;
+        t.tableSource[3] = 0;
+        if (nTipo != 0 && nTipo != 1) t.tableSource[4] = 1;
+        break;
+    case 1:
+        t.titolo = 1;
+        t.codice = nTipo == 0 ? QStringLiteral("VOR_MOVIMENTI05") : QStringLiteral("VOR_MOVIMENTI06");
+        t.tableSource[2] = 0;
+        t.tableSource[3] = 0;
+        t.tableSource[4] = 1;
+        break;
+    case 2:
+        t.titolo = 2;
+        t.codice = nTipo == 0 ? QStringLiteral("VOR_MOVIMENTI03") : QStringLiteral("VOR_MOVIMENTI04");
+        t.tableSource[2] = 1;
+        break;
+    default:
+        break;
+    }
+    return t;
+}
+
+wa::WorkArea WorkAreaCausaliStampa() {
+    wa::WorkArea w;
+    w.appendField(QStringLiteral("Descrizione"), wa::FieldType::Text, 64);
+    w.appendField(QStringLiteral("Selezionato"), wa::FieldType::Int32);
+    return w;
+}
+
+wa::WorkArea Causali_Leggi(db::Connection& conto) {
+    wa::WorkArea lista = WorkAreaCausaliStampa();
+    db::Query q = conto.query(QStringLiteral("SELECT DISTINCT %1 FROM %2 ORDER BY %1 ASC").arg(name(M::MvB_Causale), name(M::name)));
+    while (q.next()) {
+        lista.addNew();
+        // Null stays Null, so the listing's match finds the movements without a reason.
+        lista.setValue(CausaliStampa::Descrizione, q.value(0));
+        lista.setInt(CausaliStampa::Selezionato, 1);
+    }
+    lista.sort({{CausaliStampa::Descrizione}});
+    lista.moveFirst();
+    return lista;
+}
+
+void CausaliPrint_Scrivi(db::Connection& conto, const wa::WorkArea& lista) {
+    db::Transaction t(conto);
+    conto.exec(QStringLiteral("DELETE FROM %1").arg(name(CP::name)));
+    db::Statement insert(conto, QStringLiteral("INSERT INTO %1 (%2) VALUES (?, 0, ?)")
+                                    .arg(name(CP::name), schema::sql::list({CP::CAP_Descrizione, CP::CAP_Registrazioni,
+                                                                            CP::CAP_Causali})));
+    for (int i = 0; i < lista.recordCount(); ++i) {
+        const wa::RowRef r = lista.rowAt(i);
+        // A ticked box may have stored -1: the table holds 1 or 0.
+        insert.exec({r.value(CausaliStampa::Descrizione), r.getDouble(CausaliStampa::Selezionato) != 0 ? 1 : 0});
+    }
+    t.commit();
+}
+
+long DataDisponibilita_Ordina(db::Connection& conto, vb::Date di, vb::Date df, QString selezione,
+                              engine::ProgressSink& progress) {
+    struct Riga {
+        vb::Date disponibile;
+        long long id;
+        bool operazione;
+    };
+    const engine::TipoMovimentiFiltro filtro = engine::TipoMovimenti_Filtro(selezione);
+    db::Params params{di, df};
+    for (const vb::Variant& v : filtro.params()) params.push_back(v);
+    db::Query q = conto.query(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %2 >= ? AND %2 <= ?%6")
+                                  .arg(name(M::MvB_ID), name(M::DataRuriridomento), name(M::MvB_DataValuta),
+                                       name(M::MvB_Operazione), name(M::name), filtro.clause()),
+                              params);
+    std::vector<Riga> righe;
+    while (q.next()) {
+        // A Null flag counts as set: the value date is the availability date.
+        const bool operazione = q.isNull(3) || q.getInt(3) != 0;
+        righe.push_back({operazione ? q.getDate(2) : q.getDate(1), q.getInt(0), operazione});
+    }
+    std::sort(righe.begin(), righe.end(), [](const Riga& a, const Riga& b) {
+        return a.disponibile != b.disponibile ? a.disponibile < b.disponibile : a.id < b.id;
+    });
+
+    db::Transaction t(conto);
+    QString create = schema::createTableSql(schema::VOR_SaldiDisponibilita::table);
+    create.replace(0, int(qstrlen("CREATE TABLE")), QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS"));
+    conto.exec(create);
+    conto.exec(QStringLiteral("DELETE FROM %1").arg(name(SD::name)));
+    db::Statement insert(conto, QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, 0, 0, 0, 0)")
+                                    .arg(name(SD::name),
+                                         schema::sql::list({SD::DataRuriridomento, SD::SAL_ID, SD::SAL_Movimenti,
+                                                            SD::SAL_VEDare, SD::SAL_VLDare, SD::SAL_VEAvere,
+                                                            SD::SAL_VLAvere})));
+    const int total = int(righe.size());
+    for (int i = 0; i < total; ++i) {
+        const Riga& r = righe[std::size_t(i)];
+        insert.exec({r.disponibile, r.id, r.operazione ? -1 : 0});
+        if (i % kProgressStep == 0) progress.progress(i, total, {});
+    }
+    t.commit();
+    progress.progress(total, total, {});
+    progress.finished();
+    return total;
+}
+
+}  // namespace movimenti

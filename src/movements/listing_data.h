@@ -1,0 +1,53 @@
+#pragma once
+
+// What the movement listings need besides their templates, without windows: the
+// choice of template and data sources, the reason list of the by-reason listing and
+// the two report tables prepared before a run (VOR_CausaliPrint and the rows in
+// availability-date order).
+
+#include "engine/progress.h"
+#include "platform/db.h"
+#include "platform/vb.h"
+#include "platform/workarea.h"
+
+#include <QString>
+
+#include <array>
+
+namespace movimenti {
+
+// The listing a choice of the chooser and the limits dialog prints.
+struct Tabulato {
+    QString codice;     // report code, also the template's name; empty: no listing
+    int titolo = -1;    // position of its title within the group BATABMOVI; -1: none
+    // Where each template table reads from: 0 the internal database, 1 the account.
+    std::array<int, 10> tableSource{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+};
+// nStampa: 0 by type, 1 by reason, 2 complex-movement detail; nTipo: 0 booking date,
+// 1 value date, 2 availability date; compatto: the compact box ticked.
+Tabulato Movimenti_Tabulato(int nStampa, int nTipo, bool compatto);
+
+// The reason list of the by-reason listing (WorkAreaCausaliStampa).
+namespace CausaliStampa {
+enum Field : int { Descrizione = 0, Selezionato, FieldCount };
+}
+wa::WorkArea WorkAreaCausaliStampa();
+// One row per distinct reason text of the movements (Null too, as an empty text), in
+// text order, each ticked (Selezionato 1). Raises vb::Error.
+wa::WorkArea Causali_Leggi(db::Connection& conto);
+
+// Empties VOR_CausaliPrint and writes one row per reason of the list (CAP_Registrazioni 0,
+// CAP_Causali its Selezionato), in one transaction: on failure (vb::Error raised) the
+// table is as it was.
+void CausaliPrint_Scrivi(db::Connection& conto, const wa::WorkArea& lista);
+
+// Empties the sort table VOR_SaldiDisponibilita (a temporary table of the connection,
+// created when missing) and writes one row per movement booked from `di` to `df` whose
+// type the selection keeps: DataRuriridomento the availability date (the booking date
+// when MvB_Operazione is 0, else the value date), SAL_ID the MvB_ID, SAL_Movimenti the
+// MvB_Operazione (0 or -1), amounts 0, in availability-date then MvB_ID order. One
+// transaction; returns the number of rows. VOR_Saldi is not touched. Raises vb::Error.
+long DataDisponibilita_Ordina(db::Connection& conto, vb::Date di, vb::Date df, QString selezione,
+                              engine::ProgressSink& progress);
+
+}  // namespace movimenti
