@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -68,6 +69,8 @@ PannelloCambiaData::PannelloCambiaData(QWidget* parent) : QFrame(parent) {
     MonthView1 = new QCalendarWidget(this);
     MonthView1->setObjectName(QStringLiteral("MonthView1"));
     MonthView1->setDateRange(toQDate(schema::kFirstAcceptedDate), toQDate(schema::kLastAcceptedDate));
+    MonthView1->setLocale(QLocale(QLocale::Italian, QLocale::Italy));  // as the month picker's calendar
+    MonthView1->setGridVisible(true);
     MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     cmdDataContabileOK = new QPushButton(QStringLiteral("&Registra"), this);
     cmdDataContabileOK->setObjectName(QStringLiteral("cmdDataContabileOK"));
