@@ -1159,7 +1159,8 @@ bool frmVORMovi::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
-            (watched == m_txtMaxGiorni || watched == m_check2 || watched == m_check3)) {
+            (watched == m_picker->lineEdit() || watched == m_txtMaxGiorni || watched == m_check2 ||
+             watched == m_check3)) {
             if (watched == m_txtMaxGiorni && !maxGiorniValido())
                 return true;
             focusNextChild();

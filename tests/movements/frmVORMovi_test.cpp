@@ -631,6 +631,25 @@ TEST_F(Ledger, CellChecksKeepTheCellOrMoveOnAndRewriteTheRow) {
     }
 }
 
+TEST_F(Ledger, MonthTypedAfterF2IsReadWithEnterAndTheFocusMovesOn) {
+    f.addMovement({.booked = d(2010, 3, 9), .euro = 15});
+    lastMonth(QStringLiteral("01/01/2010"));
+    ASSERT_TRUE(open());
+    grid()->setFocus();
+    for (const char* month : {"03/2010", "03/2010"}) {  // the second time nothing is read
+        SCOPED_TRACE(month);
+        press(Qt::Key_F2);
+        ASSERT_EQ(focus(), ledger->DTPicker1()->lineEdit());
+        press(Qt::Key_A, Qt::ControlModifier);
+        type(QString::fromLatin1(month));
+        press(Qt::Key_Return);
+        EXPECT_EQ(ledger->nMese(), 3);
+        EXPECT_EQ(rows().recordCount(), 1);
+        EXPECT_NE(focus(), ledger->DTPicker1()->lineEdit());
+    }
+    EXPECT_TRUE(prompt.messages().empty());
+}
+
 TEST_F(Ledger, RightClickMenuDeletesRestoresAndClosesTheDatePanel) {
     const long long id = f.addMovement({.booked = d(2010, 1, 5), .euro = 80});
     f.addMovement({.booked = d(2010, 1, 6), .euro = 20});
