@@ -2,6 +2,7 @@
 
 #include "engine/error_boxes.h"
 #include "engine/movement_types.h"
+#include "movements/bar_progress.h"
 #include "movements/cell_checks.h"
 #include "movements/date_change.h"
 #include "movements/frmVORCBX.h"
@@ -677,7 +678,9 @@ bool frmVORMovi::salva() {
     m_bInSalvataggio = true;
     const bool addNew = m_bAddNewFlag, edit = m_bEditFlag;
     modVORMain::SharedState& s = modVORMain::shared();
-    const SaveOptions options = opzioniSalvataggio();
+    SaveOptions options = opzioniSalvataggio();
+    BarProgress bar(m_progress);  // over the month-end balances
+    options.progress = &bar;
     try {
         const BusyCursor busy;
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
