@@ -2,8 +2,12 @@
 
 #include "engine/error_boxes.h"
 #include "engine/movement_types.h"
+#include "movements/bar_progress.h"
 #include "movements/cell_checks.h"
+#include "movements/date_change.h"
 #include "movements/frmVORCBX.h"
+#include "movements/ledger_popup.h"
+#include "movements/movements_print.h"
 #include "platform/clock.h"
 #include "platform/date_picker.h"
 #include "platform/error.h"
@@ -36,6 +40,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -164,6 +169,12 @@ frmVORMovi::frmVORMovi(QWidget* parent) : WorkingForm(kDesign, parent) {
     outer->addWidget(m_grid, 1);
 
     connectGrid();
+    // The two panels of the pop-up menu float over the grid, outside the layout.
+    m_frame1 = new PannelloCambiaData(this);
+    m_frame1->registra = [this](vb::Date data) { cambiaData(data); };
+    m_frame2 = new PannelloRicerca(this);
+    m_frame2->vai = [this](long long numero, vb::Date data) { return vaiA(numero, data); };
+    connect(this, &frmVORMovi::popUpRequested, this, &frmVORMovi::PopUp);
     connect(m_picker, &datepicker::DTPicker::Change, this, [this] { m_bDataCambiata = true; });
     connect(m_picker, &datepicker::DTPicker::CloseUp, this, &frmVORMovi::cmdLeggi_Click);
     // Leaving the box (or Enter in it) reads the month typed.
@@ -175,8 +186,8 @@ frmVORMovi::~frmVORMovi() = default;
 
 shell::Verbs frmVORMovi::offeredVerbs() const {
     using shell::Verb;
-    return Verb::AddNew | Verb::Edit | Verb::Update | Verb::Delete | Verb::Prossimo | Verb::Precedente | Verb::Fine |
-           Verb::Valuta;
+    return Verb::Stampa | Verb::AddNew | Verb::Edit | Verb::Update | Verb::Delete | Verb::Prossimo |
+           Verb::Precedente | Verb::Fine | Verb::Valuta;
 }
 
 QToolButton* frmVORMovi::UpDown1(int index, bool up) const { return m_updown[std::size_t(index)][up ? 1 : 0]; }
@@ -473,6 +484,14 @@ bool frmVORMovi::Movimenti_Leggi() {
         engine::showRuntimeMessage(prompt::current(), e, QStringLiteral("frmVORMovi.Movimenti_Leggi "));
         return false;
     }
+    mostraMese(std::move(letto));
+    return true;
+}
+
+void frmVORMovi::mostraMese(std::shared_ptr<Mese> letto) {
+    // A panel left open would stand at a row of the month before.
+    m_frame1->chiudi();
+    m_frame2->chiudi();
     m_grid->setWorkArea(nullptr);
     m_mese = std::move(letto);
     m_rows = std::shared_ptr<wa::WorkArea>(m_mese, &m_mese->rstMovi);
@@ -488,7 +507,6 @@ bool frmVORMovi::Movimenti_Leggi() {
     Edit();
     setSaveState(m_bSalva);
     m_grid->setFocus();
-    return true;
 }
 
 void frmVORMovi::mostraInizioMese() {
@@ -660,11 +678,9 @@ bool frmVORMovi::salva() {
     m_bInSalvataggio = true;
     const bool addNew = m_bAddNewFlag, edit = m_bEditFlag;
     modVORMain::SharedState& s = modVORMain::shared();
-    SaveOptions options;
-    options.bLire = m_bLire;
-    const double typed = vb::Val(m_txtMaxGiorni->text().trimmed());
-    if (typed >= 0 && typed != s.nMaxGiorni)
-        options.nMaxGiorni = static_cast<long long>(vb::Round(typed, 0));
+    SaveOptions options = opzioniSalvataggio();
+    BarProgress bar(m_progress);  // over the month-end balances
+    options.progress = &bar;
     try {
         const BusyCursor busy;
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
@@ -697,6 +713,15 @@ bool frmVORMovi::salva() {
     setSaveState(m_bSalva);
     m_bInSalvataggio = false;
     return true;
+}
+
+SaveOptions frmVORMovi::opzioniSalvataggio() const {
+    SaveOptions options;
+    options.bLire = m_bLire;
+    const double typed = vb::Val(m_txtMaxGiorni->text().trimmed());
+    if (typed >= 0 && typed != modVORMain::shared().nMaxGiorni)
+        options.nMaxGiorni = static_cast<long long>(vb::Round(typed, 0));
+    return options;
 }
 
 frmVORMovi::Esito frmVORMovi::domandaSalvataggio() {
@@ -830,6 +855,86 @@ void frmVORMovi::cmdDataContabile_Click() {
     }
     Movimenti_Leggi();
 }
+
+// ---- pop-up menu and its panels ----------------------------------------------------------------
+
+void frmVORMovi::PopUp(QPoint globalPos) {
+    if (!m_grid->allowEdits() || !m_rows || m_rows->recordCount() == 0)
+        return;
+    PopUpComandi comandi;
+    comandi.elimina = [this] { deletionToggle(); };
+    comandi.cambiaData = [this] {
+        if (!m_rows || m_rows->recordCount() == 0)
+            return;
+        // The row's booking date: its day in the month shown.
+        const int giorno = std::clamp(int(vb::Val(m_grid->text(ColGiorno))), 1, vb::DaysInMonth(m_nAnno, m_nMese));
+        m_frame1->apri(*m_grid, m_grid->currentRow(), vb::Date::fromYmd(m_nAnno, m_nMese, giorno));
+    };
+    comandi.cerca = [this] {
+        if (!m_rows || m_rows->recordCount() == 0)
+            return;
+        m_frame2->apri(*m_grid, m_grid->currentRow(), m_rows->getInt(Movi::XXX_ID));
+    };
+    const bool eliminata = m_rows->status() == wa::StatusDeleted;
+    m_popUp = Movimenti_TastoDestro(*m_frame1, eliminata, comandi, this, globalPos);
+}
+
+void frmVORMovi::cambiaData(vb::Date data) {
+    if (!m_mese || !m_rows || m_rows->recordCount() == 0)
+        return;
+    const long long id = m_rows->getInt(Movi::XXX_ID);  // 0: a row not stored, which moves nothing
+    if (m_grid->isEditing() && !m_grid->commitEdit())
+        return;
+    // The pending changes first, without asking: their save writes each changed row's
+    // booking date from its day cell, which would bring the movement back afterwards.
+    // The window's own save, so that a failure keeps every row on screen and moves nothing.
+    if (bDaSalvare() && !salva())
+        return;
+    std::shared_ptr<Mese> letto;
+    try {
+        const BusyCursor busy;
+        const db::ConnectionPtr conto = support::Ambiente().ConnConto();
+        if (!conto || !m_mese)
+            throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun DataBase aperto"));
+        letto = std::make_shared<Mese>(
+            Movimenti_CambiaData(*conto, m_tipi, *m_mese, false, opzioniSalvataggio(), id, data));
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Cambia Data Operazione"));
+        return;
+    }
+    // A movement kept in the month is stood on again.
+    if (data.year() == m_nAnno && data.month() == m_nMese)
+        m_lblID = id;
+    mostraMese(std::move(letto));
+    Movimenti_Periodo();
+}
+
+bool frmVORMovi::vaiA(long long numero, vb::Date data) {
+    if (m_grid->isEditing() && !m_grid->commitEdit())
+        return false;
+    if (data.year() == m_nAnno && data.month() == m_nMese && m_rows) {
+        // Found in the month shown: the grid stands on it, nothing is read again.
+        for (int r = 0; r < m_rows->recordCount(); ++r)
+            if (m_rows->rowAt(r).getInt(Movi::XXX_ID) == numero) {
+                m_grid->setCurrentRow(r);
+                m_grid->setFocus();
+                return true;
+            }
+        m_bDataCambiata = true;  // stored since the month was read: read it again
+    }
+    m_lblID = numero;
+    m_picker->setValue(vb::Date::fromYmd(data.year(), data.month(), 1));
+    cmdLeggi_Click();
+    if (m_nAnno != data.year() || m_nMese != data.month() || m_lblID != 0) {
+        m_lblID = 0;  // the month was not left: the number is not for the next read
+        return false;
+    }
+    return true;
+}
+
+QMenu* frmVORMovi::popUpMenu() const { return m_popUp.data(); }
+
+void frmVORMovi::Stampa() { movimenti::Stampa(this); }
 
 // ---- grid events --------------------------------------------------------------------------------
 
@@ -1057,7 +1162,8 @@ bool frmVORMovi::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
-            (watched == m_txtMaxGiorni || watched == m_check2 || watched == m_check3)) {
+            (watched == m_picker->lineEdit() || watched == m_txtMaxGiorni || watched == m_check2 ||
+             watched == m_check3)) {
             if (watched == m_txtMaxGiorni && !maxGiorniValido())
                 return true;
             focusNextChild();

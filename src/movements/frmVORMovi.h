@@ -12,8 +12,9 @@
 // PgDn in the grid, or Prossimo/Precedente; months up to 2001 are shown in Lire and
 // later ones in Euro, through the main window's currency toggle.
 //
-// A right click over the editable grid raises popUpRequested: the pop-up menu lives
-// elsewhere and acts through the public operations below.
+// A right click over the editable grid shows the pop-up menu for the row clicked:
+// delete or restore it, move it to another booking date (the date panel), or find a
+// movement by its registration number (the search panel). Stampa prints the listings.
 
 #include "movements/ledger_store.h"
 #include "shell/working_form.h"
@@ -27,6 +28,7 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
@@ -39,6 +41,10 @@ class DataGrid;
 }
 namespace wa {
 class WorkArea;
+}
+namespace movimenti {
+class PannelloCambiaData;
+class PannelloRicerca;
 }
 
 class frmVORMovi : public shell::WorkingForm {
@@ -59,6 +65,7 @@ public:
     void Fine() override;
     void Valuta() override;
     void Ordina() {}
+    void Stampa() override;
     void activated() override;
 
     // Confirms the current row (Enter on its note).
@@ -75,6 +82,17 @@ public:
     void cmdCodH_Click(int index);
     void cmdDataContabile_Click();
 
+    // ---- pop-up menu and its panels ----
+    // The menu for the current row at that place of the screen (the date panel, when
+    // open, is closed instead).
+    void PopUp(QPoint globalPos);
+    // Moves the current row's movement to booking date `data` (the date panel's
+    // "&Registra"): pending changes are saved first and nothing moves when that fails.
+    void cambiaData(vb::Date data);
+    // Shows the movement `numero` of booking date `data` (the search panel's find);
+    // false when the month could not be left.
+    bool vaiA(long long numero, vb::Date data);
+
     // ---- what tests and the pop-up menu read ----
     grid::DataGrid* grdDataGrid1() const { return m_grid; }
     datepicker::DTPicker* DTPicker1() const { return m_picker; }
@@ -86,6 +104,9 @@ public:
     QPushButton* cmdSaldo() const { return m_cmdSaldo; }
     QPushButton* cmdControlloInput() const { return m_cmdControlloInput; }
     QPushButton* cmdDataContabile() const { return m_cmdDataContabile; }
+    movimenti::PannelloCambiaData* Frame1() const { return m_frame1; }
+    movimenti::PannelloRicerca* Frame2() const { return m_frame2; }
+    QMenu* popUpMenu() const;  // the menu shown, while it is open
     QToolButton* UpDown1(int index, bool up) const;
     const std::shared_ptr<wa::WorkArea>& rstMovi() const { return m_rows; }
     const movimenti::Mese* mese() const { return m_mese.get(); }
@@ -120,6 +141,8 @@ private:
     bool TipoMovimenti_Apri();
     void Movimenti_Periodo();
     bool Movimenti_Leggi();
+    void mostraMese(std::shared_ptr<movimenti::Mese> letto);
+    movimenti::SaveOptions opzioniSalvataggio() const;
     void Movimenti_Dettaglio();
     bool salva();                 // the save; false after its box
     Esito domandaSalvataggio();   // the save question
@@ -146,6 +169,9 @@ private:
     QCheckBox* m_check3 = nullptr;
     QLineEdit* m_txtMaxGiorni = nullptr;
     grid::DataGrid* m_grid = nullptr;
+    movimenti::PannelloCambiaData* m_frame1 = nullptr;
+    movimenti::PannelloRicerca* m_frame2 = nullptr;
+    QPointer<QMenu> m_popUp;
 
     // the month
     std::shared_ptr<movimenti::Mese> m_mese;

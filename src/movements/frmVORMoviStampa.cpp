@@ -2,6 +2,7 @@
 
 #include "engine/date_limits.h"
 #include "engine/movement_types.h"
+#include "movements/bar_progress.h"
 #include "movements/listing_data.h"
 #include "platform/date_picker.h"
 #include "platform/error.h"
@@ -22,22 +23,6 @@
 #include <QPushButton>
 
 namespace {
-
-// Moves the dialog's bar and lets the window repaint between steps.
-class BarProgress : public engine::ProgressSink {
-public:
-    explicit BarProgress(QProgressBar* bar) : m_bar(bar) {}
-    void progress(int value, int max, const QString&) override {
-        m_bar->setRange(0, std::max(max, 1));
-        m_bar->setValue(value);
-        m_bar->show();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    void finished() override { m_bar->hide(); }
-
-private:
-    QProgressBar* m_bar;
-};
 
 std::vector<grid::Column> listColumns(bool types) {
     std::vector<grid::Column> cols(4);
@@ -190,7 +175,7 @@ void frmVORMoviStampa::cmdOK_Click() {
     if (nStampa == 0 && m_list) {
         sTipo = engine::TipoMovimenti_Selezione(*m_list);
         if (scelta == 2) {
-            BarProgress bar(ProgressBar1);
+            movimenti::BarProgress bar(ProgressBar1);
             QApplication::setOverrideCursor(Qt::WaitCursor);
             try {
                 if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun DataBase di conto aperto"));

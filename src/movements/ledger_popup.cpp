@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -85,6 +86,8 @@ PannelloCambiaData::PannelloCambiaData(QWidget* parent) : QFrame(parent) {
     MonthView1 = new QCalendarWidget(this);
     MonthView1->setObjectName(QStringLiteral("MonthView1"));
     MonthView1->setDateRange(toQDate(schema::kFirstAcceptedDate), toQDate(schema::kLastAcceptedDate));
+    MonthView1->setLocale(QLocale(QLocale::Italian, QLocale::Italy));  // as the month picker's calendar
+    MonthView1->setGridVisible(true);
     MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     cmdDataContabileOK = bottone(QStringLiteral("&Registra"), "cmdDataContabileOK", this);
     cmdDataContabileAnnulla = bottone(QStringLiteral("&Annulla"), "cmdDataContabileAnnulla", this);

@@ -1,6 +1,7 @@
 #include "movements/ledger_store.h"
 
 #include "engine/movement_types.h"
+#include "engine/progress.h"
 #include "platform/currency.h"
 #include "schema/columns.h"
 #include "schema/keystore.h"
@@ -362,9 +363,16 @@ void Movimenti_Salva(db::Connection& conto, const Tipi& tipi, const Mese& m, con
     // A view of its own, so the window's order and cursor stay as they are.
     wa::WorkArea righe = m.rstMovi.clone();
     righe.sort({{Movi::XXX_Giorno}, {Movi::XXX_ID}});
+    engine::ProgressSink& bar = options.progress ? *options.progress : engine::noProgress();
+    struct Fine {
+        engine::ProgressSink& bar;
+        ~Fine() { bar.finished(); }
+    } fine{bar};
     db::Transaction t(conto);
     schema::ScritturaMovimenti scrittura(conto);
-    for (int i = 0; i < righe.recordCount(); ++i) {
+    const int n = righe.recordCount();
+    for (int i = 0; i < n; ++i) {
+        bar.progress(i, n, QString());
         const wa::RowRef r = righe.rowAt(i);
         const long long id = r.getInt(Movi::XXX_ID);
         const long long idCbx = r.getInt(Movi::XXX_IDCBX);
@@ -392,6 +400,7 @@ void Movimenti_Salva(db::Connection& conto, const Tipi& tipi, const Mese& m, con
             schema::Scomposizione_Elimina(conto, idCbx);
         }
     }
+    if (n > 0) bar.progress(n, n, QString());
     schema::Movimenti_RuriridoSaldi(conto, m.anno, m.mese);
     if (options.nMaxGiorni)
         modVORComune::writeKey(conto, QStringLiteral("BADSI10"), *options.nMaxGiorni, 0);

@@ -19,6 +19,10 @@
 #include <map>
 #include <optional>
 
+namespace engine {
+struct ProgressSink;
+}
+
 namespace movimenti {
 
 // Fields of WorkAreaMovi (rstMovi), in order.
@@ -157,6 +161,7 @@ void dettaglioScrivi(Mese& m, bool bLire, const Dettaglio& parti);
 struct SaveOptions {
     bool bLire = false;                     // the amounts were entered in Lire
     std::optional<long long> nMaxGiorni;    // BADSI10 to store, when it changed
+    engine::ProgressSink* progress = nullptr;  // a step per row; finished at the end, failed or not
 };
 
 // Writes the month in one transaction: Changed rows rewritten or inserted, Deleted

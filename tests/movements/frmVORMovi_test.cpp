@@ -1,12 +1,15 @@
 // The ledger window as a user drives it: months typed with the keyboard alone, saved
 // with F10, closed with Esc and found again; the month change and the closing against
-// unsaved changes and a failing save; the currency of the month; the steppers.
+// unsaved changes and a failing save; the currency of the month; the steppers; the
+// right-click menu with the date change and the search; the print button.
 
 #include "common/fresh_registry.h"
 #include "common/main_window_fixture.h"
 #include "movements/frmVORCBX.h"
 #include "movements/cell_checks.h"
 #include "movements/frmVORMovi.h"
+#include "movements/frmVORMoviStampaSel.h"
+#include "movements/ledger_popup.h"
 #include "platform/currency.h"
 #include "platform/date_picker.h"
 #include "platform/grid.h"
@@ -16,9 +19,11 @@
 #include "support/ambiente.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -152,6 +157,64 @@ protected:
         return out;
     }
     QString label(int i) { return ledger->lblSaldo(i)->text(); }
+    // Right-clicks row `row` and picks the menu's item by its underlined letter.
+    void menuItem(int row, Qt::Key key) {
+        QTest::mouseClick(grid()->viewport(), Qt::RightButton, {},
+                          grid()->visualRect(grid()->model()->index(row, ColNote)).center());
+        QApplication::processEvents();
+        QMenu* menu = ledger->popUpMenu();
+        ASSERT_TRUE(menu && menu->isVisible());
+        QTest::keyClick(menu, key);
+        QApplication::processEvents();
+    }
+    // The VOR_Saldi rows, and the same rows regrouped from the movements of the months
+    // given: "yyyy/mm|count|debit|credit" (Euro).
+    QStringList saldi() {
+        QStringList out;
+        db::Query q = f.conto().query(
+            "SELECT DataRuriridomento, SAL_Movimenti, SAL_VEDare, SAL_VEAvere FROM VOR_Saldi ORDER BY DataRuriridomento");
+        while (q.next())
+            out << QStringLiteral("%1|%2|%3|%4")
+                       .arg(vb::Format(q.getDate(0), QStringLiteral("yyyy/mm")))
+                       .arg(q.getInt(1))
+                       .arg(q.value(2).toDouble(), 0, 'f', 2)
+                       .arg(q.value(3).toDouble(), 0, 'f', 2);
+        return out;
+    }
+    QStringList regrouped(std::initializer_list<int> months) {
+        QStringList out;
+        for (int m : months) {
+            db::Query q = f.conto().query("SELECT DataRuriridomento, MvB_Segno, MvB_VEImporto FROM VOR_Movimenti");
+            int count = 0;
+            double dare = 0, avere = 0;
+            while (q.next()) {
+                const vb::Date day = q.getDate(0);
+                if (day.year() * 100 + day.month() != m) continue;
+                ++count;
+                (q.getText(1) == "D" ? dare : avere) += q.value(2).toDouble();
+            }
+            out << QStringLiteral("%1/%2|%3|%4|%5")
+                       .arg(m / 100)
+                       .arg(m % 100, 2, 10, QLatin1Char('0'))
+                       .arg(count)
+                       .arg(dare, 0, 'f', 2)
+                       .arg(avere, 0, 'f', 2);
+        }
+        return out;
+    }
+    // Closes the ledger, dropping what was not saved.
+    void closeDropping() {
+        if (!modVORMain::shared().bMovi) return;
+        ledger->Check3()->setChecked(false);
+        prompt.clear();
+        if (ledger->bDaSalvare()) {
+            prompt.queueAnswer(prompt::No);
+            prompt.queueAnswer(prompt::Yes);
+        }
+        ledger->Fine();
+        QApplication::processEvents();
+        ASSERT_FALSE(modVORMain::shared().bMovi);
+    }
 
     fixture::FreshRegistry registry;
     long long giroconto = 0;
@@ -566,6 +629,220 @@ TEST_F(Ledger, CellChecksKeepTheCellOrMoveOnAndRewriteTheRow) {
             EXPECT_TRUE(grid()->isEditing());
         if (grid()->isEditing()) grid()->commitEdit();
     }
+}
+
+TEST_F(Ledger, MonthTypedAfterF2IsReadWithEnterAndTheFocusMovesOn) {
+    f.addMovement({.booked = d(2010, 3, 9), .euro = 15});
+    lastMonth(QStringLiteral("01/01/2010"));
+    ASSERT_TRUE(open());
+    grid()->setFocus();
+    for (const char* month : {"03/2010", "03/2010"}) {  // the second time nothing is read
+        SCOPED_TRACE(month);
+        press(Qt::Key_F2);
+        ASSERT_EQ(focus(), ledger->DTPicker1()->lineEdit());
+        press(Qt::Key_A, Qt::ControlModifier);
+        type(QString::fromLatin1(month));
+        press(Qt::Key_Return);
+        EXPECT_EQ(ledger->nMese(), 3);
+        EXPECT_EQ(rows().recordCount(), 1);
+        EXPECT_NE(focus(), ledger->DTPicker1()->lineEdit());
+    }
+    EXPECT_TRUE(prompt.messages().empty());
+}
+
+TEST_F(Ledger, RightClickMenuDeletesRestoresAndClosesTheDatePanel) {
+    const long long id = f.addMovement({.booked = d(2010, 1, 5), .euro = 80});
+    f.addMovement({.booked = d(2010, 1, 6), .euro = 20});
+    lastMonth(QStringLiteral("01/01/2010"));
+    ASSERT_TRUE(open());
+    const auto captions = [&] {
+        QStringList out;
+        for (QAction* a : ledger->popUpMenu()->actions()) out << a->text() + (a->isEnabled() ? "" : " (off)");
+        return out;
+    };
+    prompt.clear();
+    prompt.queueAnswer(prompt::Yes);
+    menuItem(0, Qt::Key_E);
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_TRUE(prompt.messages()[0].text.contains(QStringLiteral("Registrazione Numero %1 del Giorno 5/01/2010").arg(id)));
+    EXPECT_EQ(rows().rowAt(0).status(), wa::StatusDeleted);
+    EXPECT_EQ(label(3), "20,00");
+
+    QTest::mouseClick(grid()->viewport(), Qt::RightButton, {}, grid()->visualRect(grid()->model()->index(0, ColNote)).center());
+    ASSERT_TRUE(ledger->popUpMenu());
+    EXPECT_EQ(captions(), (QStringList{"&Ripristina Registrazione", "&Cambia Data Operazione (off)",
+                                       "Ricerca per &Numero di Registrazione"}));
+    QTest::keyClick(ledger->popUpMenu(), Qt::Key_R);
+    QApplication::processEvents();
+    EXPECT_EQ(rows().rowAt(0).status(), wa::StatusChanged);
+    EXPECT_EQ(prompt.messages().size(), 1u);  // restored without a question
+
+    // The date panel opens on the row's booking date; a right click only closes it.
+    menuItem(1, Qt::Key_C);
+    ASSERT_TRUE(ledger->Frame1()->isVisible());
+    EXPECT_EQ(ledger->Frame1()->calendario()->selectedDate(), QDate(2010, 1, 6));
+    EXPECT_TRUE(ledger->Frame1()->annullaButton()->hasFocus());
+    QTest::mouseClick(grid()->viewport(), Qt::RightButton, {}, grid()->visualRect(grid()->model()->index(1, ColNote)).center());
+    QApplication::processEvents();
+    EXPECT_FALSE(ledger->Frame1()->isVisible());
+    EXPECT_FALSE(ledger->popUpMenu());
+    closeDropping();
+}
+
+TEST_F(Ledger, DateChangeSavesPendingRowsFirstAndRebuildsBothMonths) {
+    struct Case {
+        int row;          // the row moved: 0 the first stored, 2 the one typed
+        vb::Date to;
+        bool pending;     // a row typed on 25/01 for 7 and not saved
+        bool fails;       // and its save fails
+        // expected
+        QStringList stored;                // "date|euro"
+        std::initializer_list<int> saldi;  // months of the VOR_Saldi rows, as yyyymm
+        QStringList shown;                 // the month shown afterwards: "day|debit"
+        bool standsOnMoved;
+    };
+    const Case cases[] = {
+        // within the month: no balance row, the grid stands on the movement
+        {0, d(2010, 1, 20), false, false, {"06/01/2010|20.00", "20/01/2010|80.00", "03/02/2010|5.00"}, {},
+         {"6|20,00", "20|80,00"}, true},
+        {0, d(2010, 2, 10), false, false, {"06/01/2010|20.00", "03/02/2010|5.00", "10/02/2010|80.00"},
+         {201001, 201002}, {"6|20,00"}, false},
+        {0, d(2010, 2, 10), true, false,
+         {"06/01/2010|20.00", "25/01/2010|7.00", "03/02/2010|5.00", "10/02/2010|80.00"}, {201001, 201002},
+         {"6|20,00", "25|7,00"}, false},
+        // a row not stored: saved, but not moved
+        {2, d(2010, 2, 10), true, false,
+         {"05/01/2010|80.00", "06/01/2010|20.00", "25/01/2010|7.00", "03/02/2010|5.00"}, {201001},
+         {"5|80,00", "6|20,00", "25|7,00"}, false},
+        // the pending save fails: nothing moves, the rows stay typed
+        {0, d(2010, 2, 10), true, true, {"05/01/2010|80.00", "06/01/2010|20.00", "03/02/2010|5.00"}, {},
+         {"5|80,00", "6|20,00", "25|7,00", "25|7,00"}, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n++);
+        f.conto().exec("DELETE FROM VOR_Movimenti");
+        f.conto().exec("DELETE FROM VOR_Saldi");
+        const long long moved = f.addMovement({.booked = d(2010, 1, 5), .euro = 80});
+        f.addMovement({.booked = d(2010, 1, 6), .euro = 20});
+        f.addMovement({.booked = d(2010, 2, 3), .euro = 5});
+        lastMonth(QStringLiteral("01/01/2010"));
+        ASSERT_TRUE(open());
+        ledger->Check3()->setChecked(false);  // the save before the move asks nothing all the same
+        if (c.pending) {
+            ledger->AddNew();
+            grid()->setCurrentColumn(ColGiorno);
+            grid()->setFocus();
+            TYPE_ROW("25", "7");
+        }
+        failWrites(f.conto(), c.fails);
+        prompt.clear();
+        menuItem(c.row, Qt::Key_C);
+        ASSERT_TRUE(ledger->Frame1()->isVisible());
+        EXPECT_EQ(ledger->Frame1()->calendario()->selectedDate(), c.row == 0 ? QDate(2010, 1, 5) : QDate(2010, 1, 25));
+        ledger->Frame1()->calendario()->setSelectedDate(QDate(c.to.year(), c.to.month(), c.to.day()));
+        QTest::mouseClick(ledger->Frame1()->registraButton(), Qt::LeftButton);
+        QApplication::processEvents();
+        failWrites(f.conto(), false);
+        EXPECT_FALSE(ledger->Frame1()->isVisible());
+
+        QStringList stored;
+        db::Query q = f.conto().query("SELECT DataRuriridomento, MvB_VEImporto FROM VOR_Movimenti ORDER BY 1, MvB_ID");
+        while (q.next())
+            stored << vb::Format(q.getDate(0), QStringLiteral("dd/mm/yyyy")) + "|" +
+                          QString::number(q.value(1).toDouble(), 'f', 2);
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(saldi(), regrouped(c.saldi));
+        EXPECT_EQ(ledger->nMese(), 1);
+        EXPECT_EQ(shown({ColGiorno, ColVEDare}), c.shown);
+        if (c.fails) {
+            ASSERT_EQ(prompt.messages().size(), 1u);
+            EXPECT_TRUE(prompt.messages()[0].text.contains("Salvataggio Movimenti"));
+            EXPECT_TRUE(ledger->bDaSalvare());
+        } else {
+            EXPECT_TRUE(prompt.messages().empty());
+            EXPECT_FALSE(ledger->bDaSalvare());
+        }
+        if (c.standsOnMoved) EXPECT_EQ(rows().getInt(Movi::XXX_ID), moved);
+        closeDropping();
+    }
+}
+
+TEST_F(Ledger, SearchStandsOnTheMovementInItsMonthOrSaysItIsMissing) {
+    const long long a = f.addMovement({.booked = d(2010, 1, 5), .euro = 80});
+    const long long b = f.addMovement({.booked = d(2010, 1, 6), .euro = 20});
+    const long long c3 = f.addMovement({.booked = d(2010, 3, 3), .euro = 5});
+    lastMonth(QStringLiteral("01/01/2010"));
+    ASSERT_TRUE(open());
+    ledger->Check3()->setChecked(false);
+    struct Case {
+        QString typed;
+        bool pending;  // the current row's debit changed first
+        // expected
+        QString box;   // the one box's text, ending
+        int month;
+        long long id;  // the current row's; 0 when not found (the panel stays open)
+    };
+    const QString missing = QStringLiteral("Registrazione Numero %1 Inesistente");
+    const Case cases[] = {
+        {"-3", false, missing.arg(-3), 1, 0},
+        {"abc", false, missing.arg(0), 1, 0},
+        {"2147483648", false, missing.arg("2147483648"), 1, 0},
+        {QString::number(b), false, "", 1, b},  // in the month shown, nothing read again
+        {QString::number(c3), true, "Salvare le Modifiche prima di proseguire ?", 3, c3},
+        {QString::number(a), false, "", 1, a},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n++);
+        prompt.clear();
+        if (c.pending) {
+            grid()->setCurrentColumn(ColVEDare);
+            grid()->setFocus();
+            type("30");
+            press(Qt::Key_Tab);
+            ASSERT_TRUE(ledger->bDaSalvare());
+            prompt.queueAnswer(prompt::Yes);
+        }
+        const long long before = rows().getInt(Movi::XXX_ID);
+        menuItem(grid()->currentRow(), Qt::Key_N);
+        ASSERT_TRUE(ledger->Frame2()->isVisible());
+        EXPECT_EQ(ledger->Frame2()->box()->selectedText(), QString::number(before));  // typing replaces it
+        type(c.typed);
+        press(Qt::Key_Return);
+        if (c.box.isEmpty()) {
+            EXPECT_TRUE(prompt.messages().empty());
+        } else {
+            ASSERT_EQ(prompt.messages().size(), 1u);
+            EXPECT_TRUE(prompt.messages()[0].text.endsWith(c.box)) << prompt.messages()[0].text.toStdString();
+        }
+        EXPECT_EQ(ledger->nMese(), c.month);
+        if (c.id == 0) {
+            EXPECT_TRUE(ledger->Frame2()->isVisible());
+            EXPECT_TRUE(ledger->Frame2()->box()->hasFocus());
+            EXPECT_EQ(rows().getInt(Movi::XXX_ID), before);
+            press(Qt::Key_Escape);  // closes the panel, no box
+            EXPECT_FALSE(ledger->Frame2()->isVisible());
+            EXPECT_EQ(prompt.messages().size(), 1u);
+        } else {
+            EXPECT_FALSE(ledger->Frame2()->isVisible());
+            EXPECT_EQ(rows().getInt(Movi::XXX_ID), c.id);
+            EXPECT_EQ(grid()->currentRow(), rows().absolutePosition());
+        }
+    }
+    // The change made before leaving January was saved by the prompt.
+    EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_Movimenti WHERE MvB_VEImporto = 30").toInt(), 1);
+    closeDropping();
+}
+
+TEST_F(Ledger, PrintButtonOpensTheListingChooser) {
+    lastMonth(QStringLiteral("01/01/2010"));
+    ASSERT_TRUE(open());
+    prompt.clear();
+    onDialog<frmVORMoviStampaSel>([](frmVORMoviStampaSel* dlg) { QTest::keyClick(dlg, Qt::Key_Escape); },
+                                  [&] { main->Toolbar1_ButtonClick(QStringLiteral("PRINT")); });
+    EXPECT_TRUE(prompt.messages().empty());  // closed without choosing: nothing printed, no box
+    closeDropping();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "common/account_fixture.h"
 #include "engine/movement_types.h"
+#include "engine/progress.h"
 #include "movements/ledger_store.h"
 #include "platform/currency.h"
 #include "schema/columns.h"
@@ -355,7 +356,17 @@ TEST_F(LedgerStoreTest, AFailingRowRollsTheWholeSaveBackAndKeepsTheRows) {
     nuovaRiga(m, 30);
     m.rstMovi.setText(Movi::Descrizione, QStringLiteral("BAD"));
     cellaConfermata(m);
-    EXPECT_THROW(salva(m), vb::Error);
+    // A bar follows the rows and is put away, whether the save fails or not.
+    struct Bar : engine::ProgressSink {
+        std::vector<std::pair<int, int>> steps;
+        int finishedCount = 0;
+        void progress(int value, int max, const QString&) override { steps.emplace_back(value, max); }
+        void finished() override { ++finishedCount; }
+    } bar;
+    SaveOptions withBar;
+    withBar.progress = &bar;
+    EXPECT_THROW(Movimenti_Salva(f.conto(), tipi, m, withBar), vb::Error);
+    EXPECT_EQ(bar.finishedCount, 1);
 
     EXPECT_EQ(stored(id).descrizione, "PRIMA");
     EXPECT_EQ(stored(gone).id, gone);
@@ -367,7 +378,10 @@ TEST_F(LedgerStoreTest, AFailingRowRollsTheWholeSaveBackAndKeepsTheRows) {
 
     // Mended, the same month saves whole.
     f.conto().exec(QStringLiteral("DROP TRIGGER fail"));
-    salva(m);
+    bar = Bar{};
+    Movimenti_Salva(f.conto(), tipi, m, withBar);
+    EXPECT_EQ(bar.steps, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
+    EXPECT_EQ(bar.finishedCount, 1);
     EXPECT_EQ(stored(id).descrizione, "DOPO");
     EXPECT_EQ(count(schema::VOR_Movimenti::name), 2);
 }

@@ -1,0 +1,30 @@
+#pragma once
+
+// A window's progress bar as the sink of a long run: shown at the first step, moved at
+// each one (the window repaints meanwhile, user input waits), hidden at the end.
+
+#include "engine/progress.h"
+
+#include <QCoreApplication>
+#include <QProgressBar>
+
+#include <algorithm>
+
+namespace movimenti {
+
+class BarProgress : public engine::ProgressSink {
+public:
+    explicit BarProgress(QProgressBar* bar) : m_bar(bar) {}
+    void progress(int value, int max, const QString&) override {
+        m_bar->setRange(0, std::max(max, 1));
+        m_bar->setValue(value);
+        m_bar->show();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    void finished() override { m_bar->hide(); }
+
+private:
+    QProgressBar* m_bar;
+};
+
+}  // namespace movimenti
