@@ -891,13 +891,15 @@ void frmVORMovi::cambiaData(vb::Date data) {
     if (bDaSalvare() && !salva())
         return;
     std::shared_ptr<Mese> letto;
+    std::optional<vb::Error> errore;  // the move failed after the month was read again
     try {
         const BusyCursor busy;
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
         if (!conto || !m_mese)
             throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun DataBase aperto"));
-        letto = std::make_shared<Mese>(
-            Movimenti_CambiaData(*conto, m_tipi, *m_mese, false, opzioniSalvataggio(), id, data));
+        CambioData cambio = Movimenti_CambiaData(*conto, m_tipi, *m_mese, false, opzioniSalvataggio(), id, data);
+        letto = std::make_shared<Mese>(std::move(cambio.mese));
+        errore = std::move(cambio.errore);
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Cambia Data Operazione"));
         return;
@@ -907,6 +909,8 @@ void frmVORMovi::cambiaData(vb::Date data) {
         m_lblID = id;
     mostraMese(std::move(letto));
     Movimenti_Periodo();
+    if (errore)
+        prompt::showError(*errore, QStringLiteral("Cambia Data Operazione"));
 }
 
 bool frmVORMovi::vaiA(long long numero, vb::Date data) {
