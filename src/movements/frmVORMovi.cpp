@@ -168,6 +168,21 @@ frmVORMovi::frmVORMovi(QWidget* parent) : WorkingForm(kDesign, parent) {
     outer->addWidget(m_header);
     outer->addWidget(m_grid, 1);
 
+    // The legend of the state column: a stored row, one changed, one being added.
+    auto* legend = new QHBoxLayout;
+    const std::pair<int, const char*> states[] = {{1, "Normal"}, {2, "Edit"}, {0, "Insert"}};
+    for (int i = 0; i < 3; ++i) {
+        auto* picture = new QLabel(this);
+        picture->setPixmap(grid::rowStatePictures()[std::size_t(states[i].first)].second.pixmap(16, 16));
+        auto* caption = new QLabel(QString::fromLatin1(states[i].second), this);
+        caption->setObjectName(QStringLiteral("lblgrid1_%1").arg(i));
+        legend->addWidget(picture);
+        legend->addWidget(caption);
+        legend->addSpacing(12);
+    }
+    legend->addStretch(1);
+    outer->addLayout(legend);
+
     connectGrid();
     // The two panels of the pop-up menu float over the grid, outside the layout.
     m_frame1 = new PannelloCambiaData(this);
