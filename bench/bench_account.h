@@ -6,6 +6,7 @@
 
 #include "engine/options.h"
 #include "platform/db.h"
+#include "recalculation/run.h"
 #include "schema/columns.h"
 #include "schema/databases.h"
 
@@ -177,6 +178,36 @@ struct Account {
 inline Account& account() {
     static Account a;
     return a;
+}
+
+// The recalculation the benchmarks run on the account: a three-period schedule,
+// quarterly capitalisation, withholding; every day shown when tuttiGiorni is 1.
+inline recalc::RecalcInputs recalcInputs(int tuttiGiorni) {
+    Account& a = account();
+    recalc::RecalcInputs in;
+    in.conto = a.conto.get();
+    in.interno = a.interno.get();
+    in.dal = a.options.sPeriodoDal;
+    in.al = a.options.sPeriodoAl;
+    in.mask = QString(32, QLatin1Char('0'));
+    for (int year : {2000, 2007, 2014}) {
+        recalc::TabellaTassiPeriodo p;
+        p.data = vb::Date::fromYmd(year, 1, 1);
+        p.dataSeriale = p.data.serial();
+        // The tables swap sides between periods.
+        p.idC = year == 2007 ? a.options.nTabellaDare : a.options.nTabellaAvere;
+        p.idD = year == 2007 ? a.options.nTabellaAvere : a.options.nTabellaDare;
+        in.tabelleTassi.push_back(p);
+    }
+    in.ritenute = {{vb::Date::fromYmd(1974, 1, 1).serial(), 30}, {vb::Date::fromYmd(1996, 6, 20).serial(), 27}};
+    in.options.nBaseDebito = 1;
+    in.options.nBaseCredito = 2;
+    in.options.nCapitalizzazione = 3;
+    in.options.nDisponibilita = 1;
+    in.options.nDivisoreRic = 100;
+    in.options.nRitenuta = 1;
+    in.options.nTuttiGiorni = tuttiGiorni;
+    return in;
 }
 
 // Runs the registered benchmarks once `prepare` has made their data, outside the

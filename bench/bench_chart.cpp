@@ -29,38 +29,10 @@ constexpr QSize kImage(1600, 900);
 chart::Chart g_chart;
 double g_chartSeconds = 0, g_plainSeconds = 0;
 
-// The inputs of bench_recalc's run with every day shown.
-recalc::RecalcInputs inputs() {
-    Account& a = account();
-    recalc::RecalcInputs in;
-    in.conto = a.conto.get();
-    in.interno = a.interno.get();
-    in.dal = a.options.sPeriodoDal;
-    in.al = a.options.sPeriodoAl;
-    in.mask = QString(32, QLatin1Char('0'));
-    for (int year : {2000, 2007, 2014}) {
-        recalc::TabellaTassiPeriodo p;
-        p.data = vb::Date::fromYmd(year, 1, 1);
-        p.dataSeriale = p.data.serial();
-        p.idC = year == 2007 ? a.options.nTabellaDare : a.options.nTabellaAvere;
-        p.idD = year == 2007 ? a.options.nTabellaAvere : a.options.nTabellaDare;
-        in.tabelleTassi.push_back(p);
-    }
-    in.ritenute = {{vb::Date::fromYmd(1974, 1, 1).serial(), 30}, {vb::Date::fromYmd(1996, 6, 20).serial(), 27}};
-    in.options.nBaseDebito = 1;
-    in.options.nBaseCredito = 2;
-    in.options.nCapitalizzazione = 3;
-    in.options.nDisponibilita = 1;
-    in.options.nDivisoreRic = 100;
-    in.options.nRitenuta = 1;
-    in.options.nTuttiGiorni = 1;
-    return in;
-}
-
 // The chart's table: one row per day row (the totals row left out), four curves.
 void buildChart() {
     prompt::ScriptedPrompt prompt;
-    const recalc::RecalcResults r = recalc::RIC_Elabora(inputs(), engine::noProgress(), prompt);
+    const recalc::RecalcResults r = recalc::RIC_Elabora(recalcInputs(1), engine::noProgress(), prompt);
     const wa::WorkArea& rows = *r.rstRicalcolo;
     int n = rows.recordCount();
     if (n > 0 && rows.rowAt(n - 1).getText(recalc::Ric::XXX_DataValuta) == QLatin1String("TOTALI"))

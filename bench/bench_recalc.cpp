@@ -32,34 +32,6 @@ struct PlainMovement {
 
 double g_readSeconds = 0, g_runSeconds[2] = {0, 0};
 
-recalc::RecalcInputs inputs(int tuttiGiorni) {
-    Account& a = account();
-    recalc::RecalcInputs in;
-    in.conto = a.conto.get();
-    in.interno = a.interno.get();
-    in.dal = a.options.sPeriodoDal;
-    in.al = a.options.sPeriodoAl;
-    in.mask = QString(32, QLatin1Char('0'));
-    for (int year : {2000, 2007, 2014}) {
-        recalc::TabellaTassiPeriodo p;
-        p.data = vb::Date::fromYmd(year, 1, 1);
-        p.dataSeriale = p.data.serial();
-        // The tables swap sides between periods.
-        p.idC = year == 2007 ? a.options.nTabellaDare : a.options.nTabellaAvere;
-        p.idD = year == 2007 ? a.options.nTabellaAvere : a.options.nTabellaDare;
-        in.tabelleTassi.push_back(p);
-    }
-    in.ritenute = {{vb::Date::fromYmd(1974, 1, 1).serial(), 30}, {vb::Date::fromYmd(1996, 6, 20).serial(), 27}};
-    in.options.nBaseDebito = 1;
-    in.options.nBaseCredito = 2;
-    in.options.nCapitalizzazione = 3;
-    in.options.nDisponibilita = 1;
-    in.options.nDivisoreRic = 100;
-    in.options.nRitenuta = 1;
-    in.options.nTuttiGiorni = tuttiGiorni;
-    return in;
-}
-
 void BM_ReadMovementsIntoVector(benchmark::State& state) {
     Account& a = account();
     double total = 0;
@@ -82,7 +54,7 @@ void BM_ReadMovementsIntoVector(benchmark::State& state) {
 
 void BM_ExtractionAndRecalculation(benchmark::State& state) {
     const int tutti = static_cast<int>(state.range(0));
-    const recalc::RecalcInputs in = inputs(tutti);
+    const recalc::RecalcInputs in = recalcInputs(tutti);
     prompt::ScriptedPrompt prompt;
     double total = 0;
     for (auto _ : state) {

@@ -111,6 +111,17 @@ private:
 
 using Line = std::array<vb::Variant, ColCount>;
 
+// The day row's numbers, interest and credit line, in the run's currency.
+void dayAmounts(Line& line, const DayReader& r, int pos) {
+    line[NumeriD] = r.amount(pos, Day::XXX_VENumeriD);
+    line[NumeriC] = r.amount(pos, Day::XXX_VENumeriC);
+    line[NumeriDFF] = r.amount(pos, Day::XXX_VENumeriDFF);
+    line[InteresseD] = r.amount(pos, Day::XXX_VEInteresseD);
+    line[InteresseC] = r.amount(pos, Day::XXX_VEInteresseC);
+    line[InteresseDFF] = r.amount(pos, Day::XXX_VEInteresseDFF);
+    line[Fido] = r.amount(pos, Day::XXX_VEFido);
+}
+
 // Every column of a staircase line from its day row; amount 0, balance as given.
 void dayValues(Line& line, const DayReader& r, int pos) {
     line[DataValuta] = r.date(pos);
@@ -119,13 +130,7 @@ void dayValues(Line& line, const DayReader& r, int pos) {
     line[PD] = r.plain(pos, Day::XXX_PInteresseD);
     line[PC] = r.plain(pos, Day::XXX_PInteresseC);
     line[PDFF] = r.plain(pos, Day::XXX_PInteresseDFF);
-    line[NumeriD] = r.amount(pos, Day::XXX_VENumeriD);
-    line[NumeriC] = r.amount(pos, Day::XXX_VENumeriC);
-    line[NumeriDFF] = r.amount(pos, Day::XXX_VENumeriDFF);
-    line[InteresseD] = r.amount(pos, Day::XXX_VEInteresseD);
-    line[InteresseC] = r.amount(pos, Day::XXX_VEInteresseC);
-    line[InteresseDFF] = r.amount(pos, Day::XXX_VEInteresseDFF);
-    line[Fido] = r.amount(pos, Day::XXX_VEFido);
+    dayAmounts(line, r, pos);
     for (int k = 1; k <= 4; ++k) {
         line[bandCol(k, 0)] = r.plain(pos, Day::band(Stem::PInteresse, u'D', k));
         line[bandCol(k, 1)] = r.plain(pos, Day::band(Stem::PInteresse, u'C', k));
@@ -224,13 +229,7 @@ int writeAnalytic(db::Connection& conto, const wa::WorkArea& days, const wa::Wor
                 running = saldo;
                 balance[Saldi] = running;
                 balance[Giorni] = r.giorni(pos);
-                balance[NumeriD] = r.amount(pos, Day::XXX_VENumeriD);
-                balance[NumeriC] = r.amount(pos, Day::XXX_VENumeriC);
-                balance[NumeriDFF] = r.amount(pos, Day::XXX_VENumeriDFF);
-                balance[InteresseD] = r.amount(pos, Day::XXX_VEInteresseD);
-                balance[InteresseC] = r.amount(pos, Day::XXX_VEInteresseC);
-                balance[InteresseDFF] = r.amount(pos, Day::XXX_VEInteresseDFF);
-                balance[Fido] = r.amount(pos, Day::XXX_VEFido);
+                dayAmounts(balance, r, pos);
                 out.insert(params(balance));
             }
         }

@@ -1,6 +1,7 @@
 #include "reference/cms_store.h"
 
 #include "platform/currency.h"
+#include "reference/dated_store.h"
 #include "schema/layout.h"
 #include "schema/row_writer.h"
 #include "schema/sql.h"
@@ -53,17 +54,13 @@ void fillDate(wa::WorkArea& area, vb::Date d) {
     area.setInt(XXX_Anno, d.year());
 }
 
-std::shared_ptr<const db::TableStamp> stampOf(db::Connection& conto) {
-    return std::make_shared<const db::TableStamp>(db::TableStamp::take(conto, n(C::name), n(C::CMS_ID)));
-}
-
 }  // namespace
 
 std::shared_ptr<wa::WorkArea> newArea() { return std::make_shared<wa::WorkArea>(schema::fieldDefs(kFields)); }
 
 std::shared_ptr<wa::WorkArea> load(db::Connection& conto) {
     auto area = newArea();
-    area->setLoadStamp(stampOf(conto));
+    area->setLoadStamp(dated::loadStamp(conto, C::table, C::CMS_ID));
     QStringList cols{n(C::CMS_ID), n(C::CMS_DataRuriridomento)};
     for (const auto& band : kBandColumns)
         for (const char* c : band) cols << n(c);
@@ -152,7 +149,7 @@ void save(db::Connection& conto, wa::WorkArea& area, bool lire) {
         area.setValueAt(pos, XXX_ID, idOf[std::size_t(pos)]);
         area.setStatusAt(pos, state);
     }
-    area.setLoadStamp(stampOf(conto));
+    area.setLoadStamp(dated::loadStamp(conto, C::table, C::CMS_ID));
 }
 
 }  // namespace cms

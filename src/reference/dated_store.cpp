@@ -36,6 +36,11 @@ void saveById(db::Connection& conn, const wa::WorkArea& area, const ByIdTable& t
     tx.commit();
 }
 
+std::shared_ptr<const db::TableStamp> loadStamp(db::Connection& conn, const schema::Table& table, const char* key) {
+    return std::make_shared<const db::TableStamp>(
+        db::TableStamp::take(conn, schema::sql::name(table.name), schema::sql::name(key)));
+}
+
 vb::Date yearAfter(vb::Date from) { return vb::DateAddMonths(from, 12); }
 
 }  // namespace dated

@@ -14,6 +14,7 @@
 #include "schema/row_writer.h"
 
 #include <functional>
+#include <memory>
 
 namespace dated {
 
@@ -26,6 +27,9 @@ struct ByIdTable {
 void saveById(db::Connection& conn, const wa::WorkArea& area, const ByIdTable& t, schema::RowWriter& writer,
               const std::function<db::Params(const wa::RowRef&)>& values,
               const std::function<bool(const wa::RowRef&)>& dropped = {});
+
+// The stamp a load takes of the table (keyed by its id column), for saveById to check.
+std::shared_ptr<const db::TableStamp> loadStamp(db::Connection& conn, const schema::Table& table, const char* key);
 
 // One calendar year after `from`, the day clipped to the month's length (29/02 -> 28/02).
 vb::Date yearAfter(vb::Date from);

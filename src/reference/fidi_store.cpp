@@ -31,7 +31,7 @@ std::shared_ptr<wa::WorkArea> newArea() { return std::make_shared<wa::WorkArea>(
 
 std::shared_ptr<wa::WorkArea> load(db::Connection& conto) {
     auto area = newArea();
-    area->setLoadStamp(std::make_shared<const db::TableStamp>(db::TableStamp::take(conto, n(F::name), n(F::FID_ID))));
+    area->setLoadStamp(dated::loadStamp(conto, F::table, F::FID_ID));
     db::Query q = conto.query(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 ORDER BY %2, %1")
                                   .arg(n(F::FID_ID), n(F::FID_DataRuriridomento), n(F::FID_VLFido), n(F::FID_VEFido),
                                        n(F::name)));

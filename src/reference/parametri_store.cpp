@@ -41,7 +41,7 @@ std::shared_ptr<wa::WorkArea> newArea() { return std::make_shared<wa::WorkArea>(
 
 std::shared_ptr<wa::WorkArea> load(db::Connection& conto) {
     auto area = newArea();
-    area->setLoadStamp(std::make_shared<const db::TableStamp>(db::TableStamp::take(conto, n(P::name), n(P::SPE_ID))));
+    area->setLoadStamp(dated::loadStamp(conto, P::table, P::SPE_ID));
     QStringList cols{n(P::SPE_ID), n(P::SPE_DataRuriridomento)};
     for (const char* c : kColumns) cols << n(c);
     db::Query q = conto.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, %4")

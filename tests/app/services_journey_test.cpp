@@ -4,6 +4,7 @@
 
 #include "app/wiring.h"
 #include "common/launcher_setup.h"
+#include "common/pdf_text.h"
 #include "database/frmVORDBFind.h"
 #include "database/frmVORDriveDir.h"
 #include "database/frmVORServizi.h"
@@ -24,7 +25,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -91,11 +91,9 @@ void copyFolder(const QString& from, const QString& to) {
 }
 
 QString pdfText(const QString& pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(20000) || p.exitCode() != 0)
-        ADD_FAILURE() << "pdftotext failed on " << pdf.toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput());
+    const QString text = fixture::pdfText(pdf);
+    if (text.isEmpty()) ADD_FAILURE() << "pdftotext failed on " << pdf.toStdString();
+    return text;
 }
 
 class ServicesJourney : public ::testing::Test, protected fixture::LauncherSetup {

@@ -182,4 +182,15 @@ Sample AccountFixture::addSampleAccount() {
     return s;
 }
 
+QStringList queryRows(db::Connection& conn, const QString& sql) {
+    QStringList out;
+    db::Query q = conn.query(sql);
+    while (q.next()) {
+        QStringList row;
+        for (int i = 0; i < q.columnCount(); ++i) row << q.value(i).toString();
+        out << row.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
 }  // namespace fixture

@@ -14,6 +14,7 @@
 #include "platform/vb.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <initializer_list>
@@ -102,5 +103,9 @@ private:
     db::ConnectionPtr m_interno;
     db::ConnectionPtr m_conto;
 };
+
+// The rows a query returns, each its cells as text joined by '|': a table's content
+// to compare before and after.
+QStringList queryRows(db::Connection& conn, const QString& sql);
 
 }  // namespace fixture

@@ -15,6 +15,10 @@
 
 #include <QString>
 
+namespace db {
+class Connection;
+}
+
 #include <utility>
 #include <vector>
 
@@ -29,5 +33,16 @@ bool killChildAfter(const QString& childTest, int afterMs,
 bool isKillChild();
 // In the child: tells the parent that the work begins now.
 void childReady();
+
+// A save killed while it is held part way. In the child: once `condition` holds after
+// an insert into `table`, the inserting statement marks the moment (the file named by
+// VOR_KILL_MARKER) and waits there for the kill; false when it cannot be set up.
+bool holdAfterInsert(db::Connection& conn, const QString& table, const QString& condition);
+// In the parent: runs childTest on the account file (VOR_KILL_ACCOUNT in its
+// environment, the marker in markerFolder, besides `environment`) and kills it while
+// held; fails the test and returns false when the kill did not fall inside the save.
+// Then checks the file passes SQLite's integrity check.
+bool killHeldSave(const QString& childTest, const QString& accountPath, const QString& markerFolder,
+                  const std::vector<std::pair<QString, QString>>& environment = {});
 
 }  // namespace test

@@ -4,6 +4,7 @@
 
 #include "common/fresh_registry.h"
 #include "common/main_window_fixture.h"
+#include "common/pdf_text.h"
 #include "elaboration/frmVORElaborazione.h"
 #include "elaboration/frmVORElaborazioneStampa.h"
 #include "elaboration/frmVORElaborazioniSet.h"
@@ -18,7 +19,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -113,10 +113,7 @@ protected:
         const bool written = preview->document().writePdf(pdf);
         delete preview;
         if (!written) return {};
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        p.waitForFinished(20000);
-        return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+        return fixture::pdfText(pdf).simplified();
     }
 
     fixture::FreshRegistry registry;

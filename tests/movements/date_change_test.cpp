@@ -4,6 +4,7 @@
 #include "common/account_fixture.h"
 #include "engine/movement_types.h"
 #include "movements/date_change.h"
+#include "new_row.h"
 #include "platform/error.h"
 
 #include <gtest/gtest.h>
@@ -63,16 +64,8 @@ protected:
         return m.rstMovi.find([id](const wa::RowRef& r) { return r.getInt(Movi::XXX_ID) == id; });
     }
     static void newRow(Mese& m, int giorno, double euro) {
-        wa::WorkArea& r = m.rstMovi;
-        r.addNew();
-        r.setInt(Movi::XXX_ID, 0);
-        r.setInt(Movi::XXX_IDTemp, r.recordCount());
-        r.setInt(Movi::XXX_Giorno, giorno);
-        r.setInt(Movi::XXX_GiornoV, giorno);
-        r.setInt(Movi::XXX_MeseV, m.mese);
-        r.setInt(Movi::XXX_AnnoV, m.anno);
-        r.setDouble(Movi::XXX_VETotaleD, euro);
-        r.setText(Movi::XXX_TipoM, QStringLiteral("MGE"));
+        fixture::nuovaRiga(m, giorno);
+        m.rstMovi.setDouble(Movi::XXX_VETotaleD, euro);
         Rurirido(m, false);
     }
     static bool shows(const Mese& m, long long id) {

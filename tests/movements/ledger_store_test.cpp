@@ -6,6 +6,7 @@
 #include "engine/movement_types.h"
 #include "engine/progress.h"
 #include "movements/ledger_store.h"
+#include "new_row.h"
 #include "platform/currency.h"
 #include "schema/columns.h"
 #include "schema/keystore.h"
@@ -17,6 +18,7 @@
 
 using fixture::d;
 using namespace movimenti;
+using fixture::nuovaRiga;
 
 namespace {
 
@@ -39,21 +41,6 @@ protected:
     }
     long long count(const char* table) {
         return f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toLongLong();
-    }
-    // A new row as AddNew lays it out: day, value date in the month, zeros.
-    static void nuovaRiga(Mese& m, int giorno) {
-        wa::WorkArea& r = m.rstMovi;
-        r.addNew();
-        r.setInt(Movi::XXX_ID, 0);
-        r.setInt(Movi::XXX_IDTemp, r.recordCount());
-        r.setInt(Movi::XXX_Giorno, giorno);
-        r.setInt(Movi::XXX_GiornoV, giorno);
-        r.setInt(Movi::XXX_MeseV, m.mese);
-        r.setInt(Movi::XXX_AnnoV, m.anno);
-        for (int fld : {Movi::XXX_VLTotaleD, Movi::XXX_VLTotaleA, Movi::XXX_VETotaleD, Movi::XXX_VETotaleA})
-            r.setDouble(fld, 0);
-        r.setBool(Movi::XXX_Operazione, false);
-        r.setText(Movi::XXX_TipoM, QStringLiteral("MGE"));
     }
     static void breakdown(Mese& m, long long idTemp, double interessiD, double spese) {
         wa::WorkArea& x = m.rstMoviCBX;

@@ -230,14 +230,7 @@ TEST_F(ListingPdf, AvailabilityOrderAndMonthlyBalancesUntouched) {
     const long long twin = f.addMovement({.booked = d(2011, 1, 5), .euro = 1, .segno = "D", .tipo = 1});
     schema::Movimenti_RuriridoSaldi(f.conto(), 2011, 1);
     auto snapshot = [this] {
-        QStringList rows;
-        db::Query q = f.conto().query(QStringLiteral("SELECT * FROM VOR_Saldi ORDER BY SAL_ID"));
-        while (q.next()) {
-            QStringList cells;
-            for (int i = 0; i < q.columnCount(); ++i) cells << q.value(i).toString();
-            rows << cells.join(QLatin1Char('|'));
-        }
-        return rows;
+        return fixture::queryRows(f.conto(), QStringLiteral("SELECT * FROM VOR_Saldi ORDER BY SAL_ID"));
     };
     const QStringList before = snapshot();
     const QString all(30, QLatin1Char('0'));

@@ -1,3 +1,4 @@
+#include "common/pdf_text.h"
 #include "platform/chart.h"
 #include "platform/chart_render.h"
 #include "platform/chart_view.h"
@@ -5,7 +6,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -317,10 +317,8 @@ TEST(ChartRender, TitleFootnoteLegendAndAxisTitlesReachAPdf) {
         QPainter p(&writer);
         chart::render(p, QRectF(QPointF(0, 0), QSizeF(writer.width(), writer.height())), ch);
     }
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(30000));
-    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    const QString out = fixture::pdfText(pdf);
+    ASSERT_FALSE(out.isEmpty());
     for (const char* want : {"ROSSI MARIO BANCA C/C 12345", "Valori in Euro", "Data valuta", "SALDI",
                              "INTERESSI CAPITALIZZATI", "r0", "r2", "30"})
         EXPECT_TRUE(out.contains(QString::fromUtf8(want))) << want << " not in:\n" << out.toStdString();

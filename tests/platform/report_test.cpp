@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -84,13 +83,9 @@ protected:
 
     // The PDF's text as pdftotext lays it out; pages end with a form feed.
     static QString pdfText(const QString& pdf) {
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        if (!p.waitForFinished(30000) || p.exitCode() != 0) {
-            ADD_FAILURE() << "pdftotext failed on " << pdf.toStdString();
-            return {};
-        }
-        return QString::fromUtf8(p.readAllStandardOutput());
+        const QString text = fixture::pdfText(pdf);
+        if (text.isEmpty()) ADD_FAILURE() << "pdftotext failed on " << pdf.toStdString();
+        return text;
     }
 
     static QStringList pages(const QString& text) {

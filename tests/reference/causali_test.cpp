@@ -1,5 +1,6 @@
 #include "common/account_fixture.h"
 #include "common/fresh_registry.h"
+#include "common/pdf_text.h"
 #include "common/program_environment.h"
 #include "platform/clock.h"
 #include "platform/db.h"
@@ -16,7 +17,6 @@
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -366,10 +366,8 @@ TEST_F(CausaliEditor, PrintsTheListWithItsCodesAndDescriptions) {
     ASSERT_TRUE(preview->document().writePdf(pdf));
     delete preview;
 
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    ASSERT_TRUE(p.waitForFinished(20000));
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QString text = fixture::pdfText(pdf);
+    ASSERT_FALSE(text.isEmpty());
     for (const char* expected : {"Elenco Causali dei Movimenti", "ADD", "Addebito", "BON", "Bonifico", "BO",
                                  "Pagina 1 di 1", "17/05/2024"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();

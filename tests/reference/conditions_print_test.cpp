@@ -3,11 +3,9 @@
 // currency of the run.
 
 #include "common/account_fixture.h"
+#include "common/pdf_text.h"
 #include "platform/report.h"
 #include "schema/columns.h"
-
-#include <QProcess>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -15,20 +13,9 @@ using fixture::d;
 
 namespace {
 
-QString pdfText(const QString& pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using fixture::pdfText;
 
-bool hasLine(const QString& text, const QStringList& fragments) {
-    QStringList escaped;
-    for (const QString& f : fragments) escaped << QRegularExpression::escape(f);
-    const QRegularExpression re(QStringLiteral("^.*") + escaped.join(QStringLiteral(".*")) + QStringLiteral(".*$"),
-                                QRegularExpression::MultilineOption);
-    return re.match(text).hasMatch();
-}
+bool hasLine(const QString& text, const QStringList& fragments) { return !fixture::lineWith(text, fragments).isEmpty(); }
 
 TEST(ConditionsPrint, ReportsAreCatalogued) {
     const db::ConnectionPtr built =

@@ -20,17 +20,7 @@
 namespace {
 
 using fixture::d;
-
-QStringList dump(db::Connection& conn, const QString& sql) {
-    QStringList out;
-    db::Query q = conn.query(sql);
-    while (q.next()) {
-        QStringList row;
-        for (int i = 0; i < q.columnCount(); ++i) row << q.value(i).toString();
-        out << row.join(QLatin1Char('|'));
-    }
-    return out;
-}
+using fixture::queryRows;
 
 std::vector<int> statuses(const wa::WorkArea& area) {
     std::vector<int> out;
@@ -88,7 +78,7 @@ TEST_F(ConditionsStore, CreditLinesSavedByStateAndId) {
     fidi::save(conto(), *area, false);
     EXPECT_EQ(statuses(*area), before);  // the window reads the table again
     const auto lire = [](double e) { return vb::Variant(currency::EuroInLire(e)).toString(); };
-    EXPECT_EQ(dump(conto(), kFidi),
+    EXPECT_EQ(queryRows(conto(), kFidi),
               (QStringList{"01/01/2020|1000|" + lire(1000), "01/01/2021|2500|" + lire(2500),
                            "01/01/2023|4000|" + lire(4000), "01/01/2024|0|0", "01/01/2027|700|" + lire(700)}));
 }
@@ -177,8 +167,8 @@ TEST_F(ConditionsStore, ConditionsSavedByStateAndId) {
     parametri::appendRow(*area, m, d(2024, 5, 17));
     area->setStatus(wa::StatusDeleted);
     parametri::save(conto(), *area);
-    EXPECT_EQ(dump(conto(), QStringLiteral("SELECT SPE_DataRuriridomento, SPE_PEntroFido FROM VOR_Parametri "
-                                           "ORDER BY SPE_DataRuriridomento")),
+    EXPECT_EQ(queryRows(conto(), QStringLiteral("SELECT SPE_DataRuriridomento, SPE_PEntroFido FROM VOR_Parametri "
+                                                "ORDER BY SPE_DataRuriridomento")),
               (QStringList{"01/01/2020|10", "01/01/2021|2,5"}));
 }
 
@@ -249,18 +239,18 @@ TEST_F(ConditionsStore, AFailingRowRollsEachSaveBackAndARetryWritesOnce) {
     for (const auto& c : cases) {
         fixture::AccountFixture fresh;
         c.fill(fresh);
-        const QStringList before = dump(fresh.conto(), c.query);
+        const QStringList before = queryRows(fresh.conto(), c.query);
         auto area = c.loadAndChange(fresh.conto());
         const auto states = statuses(*area);
         failInsert(fresh.conto(), c.table, c.column, QStringLiteral("99"));
         EXPECT_THROW(c.save(fresh.conto(), *area), vb::Error) << c.name;
-        EXPECT_EQ(dump(fresh.conto(), c.query), before) << c.name;
+        EXPECT_EQ(queryRows(fresh.conto(), c.query), before) << c.name;
         EXPECT_EQ(statuses(*area), states) << c.name;
         EXPECT_EQ(area->recordCount(), 4) << c.name;
 
         fresh.conto().exec(QStringLiteral("DROP TRIGGER fail"));
         c.save(fresh.conto(), *area);
-        const QStringList after = dump(fresh.conto(), c.query);
+        const QStringList after = queryRows(fresh.conto(), c.query);
         EXPECT_EQ(after.size(), 4) << c.name << " " << after.join(" / ").toStdString();
         EXPECT_EQ(after.filter(QStringLiteral("|99")).size(), 1) << c.name;
     }
@@ -275,7 +265,7 @@ TEST_F(ConditionsStore, ATableChangedByAnotherCopyRefusesTheSave) {
     // Another copy removes a credit line this area holds as read, and adds a CMS row.
     conto().exec(QStringLiteral("DELETE FROM VOR_FIDI WHERE FID_ID = ?"), {gone});
     f.insert(conto(), "VOR_CMS", {{"CMS_DataRuriridomento", d(2022, 1, 1)}, {"CMS_PCMS1", 2.0}});
-    const QStringList cmsBefore = dump(conto(), QStringLiteral("SELECT * FROM VOR_CMS ORDER BY CMS_ID"));
+    const QStringList cmsBefore = queryRows(conto(), QStringLiteral("SELECT * FROM VOR_CMS ORDER BY CMS_ID"));
     try {
         fidi::save(conto(), *credit, false);
         ADD_FAILURE() << "credit lines saved over another copy's change";
@@ -284,7 +274,7 @@ TEST_F(ConditionsStore, ATableChangedByAnotherCopyRefusesTheSave) {
     }
     EXPECT_EQ(conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_FIDI")).toInt(), 1);
     EXPECT_THROW(cms::save(conto(), *bands, false), vb::Error);
-    EXPECT_EQ(dump(conto(), QStringLiteral("SELECT * FROM VOR_CMS ORDER BY CMS_ID")), cmsBefore);
+    EXPECT_EQ(queryRows(conto(), QStringLiteral("SELECT * FROM VOR_CMS ORDER BY CMS_ID")), cmsBefore);
 }
 
 // ---- CMS bands ---------------------------------------------------------------------------
@@ -304,16 +294,16 @@ TEST_F(ConditionsStore, CmsTableRewrittenInWorkAreaOrder) {
     area->setDouble(cms::XXX_PCMS, 0.1);
     area->setBool(cms::Digitata, true);
     cms::save(conto(), *area, false);
-    EXPECT_EQ(dump(conto(), kCms), (QStringList{"01/01/2020|1|0|0|0", "01/01/2022|3|0|0|0",
-                                                "01/06/2019|" + vb::Variant(double(0.1f)).toString() + "|0|0|0"}));
+    EXPECT_EQ(queryRows(conto(), kCms), (QStringList{"01/01/2020|1|0|0|0", "01/01/2022|3|0|0|0",
+                                                     "01/06/2019|" + vb::Variant(double(0.1f)).toString() + "|0|0|0"}));
     // States kept, the rows under their new ids: a second save writes the same rows.
     EXPECT_EQ(statuses(*area), (std::vector<int>{1, 3, 1, 0}));
     cms::save(conto(), *area, false);
-    EXPECT_EQ(dump(conto(), kCms).size(), 3);
+    EXPECT_EQ(queryRows(conto(), kCms).size(), 3);
     // Every row marked deleted: the table is emptied.
     for (int pos = 0; pos < area->recordCount(); ++pos) area->setStatusAt(pos, wa::StatusDeleted);
     cms::save(conto(), *area, false);
-    EXPECT_EQ(dump(conto(), kCms).size(), 0);
+    EXPECT_EQ(queryRows(conto(), kCms).size(), 0);
 }
 
 TEST_F(ConditionsStore, CmsTrailingZeroRowAndTwins) {
@@ -344,7 +334,7 @@ TEST_F(ConditionsStore, CmsTrailingZeroRowAndTwins) {
             area->setStatus(wa::StatusDeleted);
         }
         cms::save(fresh.conto(), *area, false);
-        EXPECT_EQ(dump(fresh.conto(), kCms).size(), c.stored) << c.note;
+        EXPECT_EQ(queryRows(fresh.conto(), kCms).size(), c.stored) << c.note;
     }
 
     // A pair read stays as read in either currency; a typed one follows the currency in

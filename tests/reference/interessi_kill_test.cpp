@@ -6,11 +6,6 @@
 #include "platform/workarea.h"
 #include "reference/interessi_store.h"
 
-#include <QFile>
-#include <QThread>
-
-#include <sqlite3.h>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,15 +13,6 @@ namespace {
 using namespace interessi;
 
 constexpr int kRows = 10;
-
-// Called by the child's trigger halfway through the rows: marks the moment, then waits
-// for the kill.
-void holdForKill(sqlite3_context* ctx, int, sqlite3_value**) {
-    QFile marker(qEnvironmentVariable("VOR_KILL_MARKER"));
-    if (marker.open(QIODevice::WriteOnly)) marker.close();
-    for (;;) QThread::msleep(50);
-    sqlite3_result_null(ctx);
-}
 
 QStringList tables(db::Connection& conn) {
     QStringList out;
@@ -42,13 +28,11 @@ QStringList tables(db::Connection& conn) {
 TEST(InteressiKill, Child) {
     if (!test::isKillChild()) GTEST_SKIP() << "runs only as the child of a kill test";
     const auto conto = db::Connection::open(qEnvironmentVariable("VOR_KILL_ACCOUNT"));
-    ASSERT_EQ(sqlite3_create_function(conto->handle(), "vor_hold", 0, SQLITE_UTF8, nullptr, holdForKill, nullptr,
-                                      nullptr),
-              SQLITE_OK);
-    conto->exec(QStringLiteral("CREATE TEMP TRIGGER hold AFTER INSERT ON VOR_InteressiR WHEN "
-                               "(SELECT count(*) FROM VOR_InteressiR WHERE TIR_IDTestata = NEW.TIR_IDTestata) = %1 "
-                               "BEGIN SELECT vor_hold(); END")
-                    .arg(kRows / 2));
+    // Halfway through the new table's rows.
+    ASSERT_TRUE(test::holdAfterInsert(
+        *conto, QStringLiteral("VOR_InteressiR"),
+        QStringLiteral("(SELECT count(*) FROM VOR_InteressiR WHERE TIR_IDTestata = NEW.TIR_IDTestata) = %1")
+            .arg(kRows / 2)));
     auto headers = loadHeaders(*conto, 0, vb::Date::fromYmd(2024, 5, 17));
     headers->setAbsolutePosition(0);
     headers->setText(Descrizione, QStringLiteral("Cambiata"));
@@ -67,12 +51,7 @@ TEST(InteressiKill, KilledSaveLeavesTheTablesAsBefore) {
     fixture::AccountFixture f;
     f.addRateTable(fixture::Account, "0001", {{fixture::d(2023, 1, 1), 2.5}, {fixture::d(2023, 6, 1), 3.5}});
     const QStringList before = tables(f.conto());
-    const QString marker = f.folder() + QStringLiteral("/held");
-    ASSERT_TRUE(test::killChildAfter(QStringLiteral("InteressiKill.Child"), 1500,
-                                     {{QStringLiteral("VOR_KILL_ACCOUNT"), f.contoPath()},
-                                      {QStringLiteral("VOR_KILL_MARKER"), marker}}));
-    ASSERT_TRUE(QFile::exists(marker)) << "the kill did not fall inside the save";
+    ASSERT_TRUE(test::killHeldSave(QStringLiteral("InteressiKill.Child"), f.contoPath(), f.folder()));
     const auto conto = db::Connection::open(f.contoPath());
-    EXPECT_EQ(conto->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     EXPECT_EQ(tables(*conto), before);
 }

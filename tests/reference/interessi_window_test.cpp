@@ -3,6 +3,7 @@
 
 #include "common/account_fixture.h"
 #include "common/fresh_registry.h"
+#include "common/pdf_text.h"
 #include "common/program_environment.h"
 #include "platform/clock.h"
 #include "platform/grid.h"
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -79,10 +79,7 @@ protected:
         const bool written = preview->document().writePdf(pdf);
         delete preview;
         if (!written) return {};
-        QProcess p;
-        p.start("pdftotext", {"-layout", pdf, "-"});
-        p.waitForFinished(20000);
-        return QString::fromUtf8(p.readAllStandardOutput());
+        return fixture::pdfText(pdf);
     }
 
     fixture::FreshRegistry registry;
