@@ -29,6 +29,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QProgressBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -151,6 +152,8 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
     lblCapitalizzazione = new QLabel(frmTestata);
     lblCapitalizzazione->setFrameShape(QFrame::Box);
     lblCapitalizzazione->setAlignment(Qt::AlignCenter);
+    lblCapitalizzazione->setMinimumWidth(
+        lblCapitalizzazione->fontMetrics().horizontalAdvance(recalc::testoCapitalizzazione(3)) + 16);
     h->addWidget(lblCapitalizzazione, 2, 5, 1, 2);
     lblMessaggi = new QLabel(frmTestata);
     lblMessaggi->setAlignment(Qt::AlignCenter);
@@ -167,7 +170,13 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
     cmdLast->setToolTip(QStringLiteral("Posizionamento sull'ultima riga della Griglia"));
     h->addWidget(cmdLast, 2, 7);
     h->addWidget(cmdFirst, 2, 8);
+    // A small screen has no room for them.
+    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->size() == QSize(800, 600)) {
+        cmdFirst->hide();
+        cmdLast->hide();
+    }
     Check1 = new QCheckBox(QStringLiteral("Visualizza solo le &Capitalizzazioni"), frmTestata);
+    Check1->setMinimumWidth(Check1->sizeHint().width());
     h->addWidget(Check1, 2, 9);
     h->addWidget(new QLabel(QStringLiteral("N.R."), frmTestata), 0, 11);
     lblRegistrazioni = new QLabel(frmTestata);
@@ -176,7 +185,8 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
     lblRegistrazioni->setMinimumWidth(toPixels(645));
     h->addWidget(lblRegistrazioni, 1, 11, 2, 1);
     h->setColumnStretch(10, 1);
-    layout->addWidget(frmTestata);
+    // The header keeps its height; the grid, once shown, takes the rest.
+    layout->addWidget(frmTestata, 0, Qt::AlignTop);
 
     grdDataGrid1 = new grid::DataGrid(this);
     std::vector<grid::Column> cols(kColonneCount);
@@ -380,7 +390,7 @@ void frmVORRicalcolo::dettaglioMovimenti(int row) {
                                                  m_tipiMovimento.get());
     if (!giorno || giorno->recordCount() < 1) return;
     TDBGrid1->setWorkArea(giorno);
-    TDBGrid1->setToolTip(QStringLiteral("Dettaglio Movimenti del ") +
+    TDBGrid1->setCaption(QStringLiteral("Dettaglio Movimenti del ") +
                          m_risultati.rstRicalcolo->rowAt(row).getText(Ric::XXX_DataValuta));
     shell::GrigliaFormatta(*TDBGrid1, bValutaRic);
     const int rowHeight = grdDataGrid1->verticalHeader()->defaultSectionSize();
@@ -389,7 +399,7 @@ void frmVORRicalcolo::dettaglioMovimenti(int row) {
     int width = 2 * TDBGrid1->verticalHeader()->width();
     for (int c = 0; c < TDBGrid1->columnCount(); ++c)
         if (TDBGrid1->column(c).visible) width += TDBGrid1->columnWidth(c);
-    TDBGrid1->resize(width, header + rowHeight * (n + 2));
+    TDBGrid1->resize(width, header + rowHeight * (n + 3));  // the caption line, the rows, the frame
     place(TDBGrid1, row, TDBGrid1->height());
 }
 
@@ -404,13 +414,13 @@ void frmVORRicalcolo::dettaglioInteressi(int row) {
     auto tiers = recalc::RIC_DettaglioInteressi(giorno);
     if (!tiers) return;
     TDBGrid3->setWorkArea(tiers);
-    TDBGrid3->setToolTip(giorno.getText(Ric::TabellaTassiD) + QStringLiteral(" / ") + giorno.getText(Ric::TabellaTassiC));
+    TDBGrid3->setCaption(giorno.getText(Ric::TabellaTassiD) + QStringLiteral(" / ") + giorno.getText(Ric::TabellaTassiC));
     shell::GrigliaFormatta(*TDBGrid3, bValutaRic);
     const int rowHeight = grdDataGrid1->verticalHeader()->defaultSectionSize();
     int width = 2 * TDBGrid3->verticalHeader()->width();
     for (int c = 0; c < TDBGrid3->columnCount(); ++c)
         if (TDBGrid3->column(c).visible) width += TDBGrid3->columnWidth(c);
-    TDBGrid3->resize(width, grdDataGrid1->horizontalHeader()->height() + rowHeight * (std::min(tiers->recordCount(), 15) + 2));
+    TDBGrid3->resize(width, grdDataGrid1->horizontalHeader()->height() + rowHeight * (std::min(tiers->recordCount(), 15) + 3));
     place(TDBGrid3, row, TDBGrid3->height());
 }
 
@@ -437,11 +447,11 @@ void frmVORRicalcolo::dettaglioCapitalizzazione(int row) {
 }
 
 void frmVORRicalcolo::place(QWidget* popup, int row, int height) {
-    const QRect cell = grdDataGrid1->visualRect(grdDataGrid1->model()->index(row, kColDataValuta));
-    const QPoint origin = grdDataGrid1->viewport()->mapTo(this, cell.bottomLeft());
-    int top = origin.y() + 1;
-    if (top + height > grdDataGrid1->geometry().bottom()) top = origin.y() - cell.height() - height;
-    popup->move(origin.x(), std::max(top, 0));
+    const int left = grdDataGrid1->viewport()->x() + grdDataGrid1->columnViewportPosition(kColDataValuta);
+    QRect r = grdDataGrid1->popupRect(row, left, QSize(popup->width(), height), 0, grdDataGrid1->geometry().bottom());
+    if (r.isEmpty()) return;
+    if (r.top() < 0) r.moveTop(0);
+    popup->setGeometry(r);
     popup->show();
     popup->raise();
 }
@@ -505,6 +515,8 @@ bool frmVORRicalcolo::leggiCondizioni() {
 }
 
 bool frmVORRicalcolo::firstActivation() {
+    // A kept or designed size narrower than the header would clip its captions.
+    if (QWidget* frame = parentWidget()) frame->resize(frame->size().expandedTo(frame->minimumSizeHint()));
     try {
         RIC_LeggiBaseDate();
         RIC_MostraImpostazioni();
