@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -29,6 +30,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QScreen>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -115,6 +117,19 @@ struct Barre : engine::ProgressSink {
     }
 };
 
+// The size that shows a pop-up grid's visible columns and `rows` rows under its caption
+// line and headings, without a horizontal scroll bar.
+QSize fitted(grid::DataGrid& g, int rows) {
+    g.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    int width = 2 * g.frameWidth() + (g.verticalHeader()->isHidden() ? 0 : g.verticalHeader()->width());
+    for (int c = 0; c < g.columnCount(); ++c)
+        if (!g.isColumnHidden(c)) width += g.columnWidth(c);
+    if (g.workArea() && g.workArea()->recordCount() > rows) width += g.verticalScrollBar()->sizeHint().width();
+    const int chrome = g.height() - g.viewport()->height();  // frame, caption line, headings
+    const int rowHeight = g.model()->rowCount() > 0 ? g.rowHeight(0) : g.verticalHeader()->defaultSectionSize();
+    return {width, chrome + rows * rowHeight + 2};
+}
+
 db::Connection& conto() {
     const db::ConnectionPtr c = support::Ambiente().ConnConto();
     if (!c) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun database di conto aperto"));
@@ -157,6 +172,7 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
     h->addWidget(lblCapitalizzazione, 2, 5, 1, 2);
     lblMessaggi = new QLabel(frmTestata);
     lblMessaggi->setAlignment(Qt::AlignCenter);
+    lblMessaggi->setWordWrap(true);  // the completion text is longer than the space over the bars
     h->addWidget(lblMessaggi, 0, 7, 1, 4);
     ProgressBar2 = new QProgressBar(frmTestata);
     ProgressBar1 = new QProgressBar(frmTestata);
@@ -271,14 +287,18 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->resize(toPixels(4125), toPixels(1920));
     {
+        // The figures move right as far as the longest caption needs.
+        const int shift = std::max(0, QFontMetrics(Frame1->font()).horizontalAdvance(QStringLiteral("Interessi Capitalizzati")) +
+                                          toPixels(60) + 6 - toPixels(1710));
         auto caption = [&](const char* text, int left, int top) {
             auto* l = new QLabel(QString::fromUtf8(text), Frame1);
-            l->setGeometry(toPixels(left), toPixels(top), toPixels(1635), toPixels(285));
+            l->setGeometry(toPixels(left), toPixels(top), toPixels(1635) + shift, toPixels(285));
             l->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
         };
         auto value = [&](int left, int top, int width, const char* colour, Qt::Alignment align) {
             auto* l = new QLabel(QStringLiteral("0"), Frame1);
-            l->setGeometry(toPixels(left), toPixels(top), toPixels(width), toPixels(315));
+            l->setGeometry(toPixels(left) + (left > 1000 ? shift : 0), toPixels(top), toPixels(width) + (left > 1000 ? 0 : shift),
+                           toPixels(315));
             l->setAlignment(align | Qt::AlignVCenter);
             l->setStyleSheet(QStringLiteral("background: rgb(224, 224, 224); border: 1px solid black; font-weight: bold; color: %1;")
                                  .arg(QLatin1String(colour)));
@@ -295,6 +315,7 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
         lblInteressiCapitalizzati = value(1710, 1200, 1455, "rgb(0, 0, 255)", Qt::AlignRight);
         Label5 = value(120, 1560, 3045, "rgb(0, 0, 255)", Qt::AlignHCenter);
         Label5->clear();
+        Frame1->resize(Frame1->width() + shift, Frame1->height());
     }
     Frame1->hide();
     connect(grdDataGrid1, &grid::DataGrid::cellButtonClicked, this, [this](int row, int col) {
@@ -393,13 +414,7 @@ void frmVORRicalcolo::dettaglioMovimenti(int row) {
     TDBGrid1->setCaption(QStringLiteral("Dettaglio Movimenti del ") +
                          m_risultati.rstRicalcolo->rowAt(row).getText(Ric::XXX_DataValuta));
     shell::GrigliaFormatta(*TDBGrid1, bValutaRic);
-    const int rowHeight = grdDataGrid1->verticalHeader()->defaultSectionSize();
-    const int header = grdDataGrid1->horizontalHeader()->height();
-    const int n = std::min(giorno->recordCount(), 15);
-    int width = 2 * TDBGrid1->verticalHeader()->width();
-    for (int c = 0; c < TDBGrid1->columnCount(); ++c)
-        if (TDBGrid1->column(c).visible) width += TDBGrid1->columnWidth(c);
-    TDBGrid1->resize(width, header + rowHeight * (n + 3));  // the caption line, the rows, the frame
+    TDBGrid1->resize(fitted(*TDBGrid1, std::min(giorno->recordCount(), 15)));
     place(TDBGrid1, row, TDBGrid1->height());
 }
 
@@ -416,11 +431,7 @@ void frmVORRicalcolo::dettaglioInteressi(int row) {
     TDBGrid3->setWorkArea(tiers);
     TDBGrid3->setCaption(giorno.getText(Ric::TabellaTassiD) + QStringLiteral(" / ") + giorno.getText(Ric::TabellaTassiC));
     shell::GrigliaFormatta(*TDBGrid3, bValutaRic);
-    const int rowHeight = grdDataGrid1->verticalHeader()->defaultSectionSize();
-    int width = 2 * TDBGrid3->verticalHeader()->width();
-    for (int c = 0; c < TDBGrid3->columnCount(); ++c)
-        if (TDBGrid3->column(c).visible) width += TDBGrid3->columnWidth(c);
-    TDBGrid3->resize(width, grdDataGrid1->horizontalHeader()->height() + rowHeight * (std::min(tiers->recordCount(), 15) + 3));
+    TDBGrid3->resize(fitted(*TDBGrid3, std::min(tiers->recordCount(), 15)));
     place(TDBGrid3, row, TDBGrid3->height());
 }
 
@@ -515,8 +526,17 @@ bool frmVORRicalcolo::leggiCondizioni() {
 }
 
 bool frmVORRicalcolo::firstActivation() {
-    // A kept or designed size narrower than the header would clip its captions.
-    if (QWidget* frame = parentWidget()) frame->resize(frame->size().expandedTo(frame->minimumSizeHint()));
+    // A kept or designed size narrower than the header would clip its captions; the wider
+    // window stays inside the main window's work area.
+    if (QWidget* frame = parentWidget()) {
+        QRect r(frame->pos(), frame->size().expandedTo(frame->minimumSizeHint()));
+        if (const QWidget* area = frame->parentWidget()) {
+            r.setSize(r.size().boundedTo(area->size()));
+            r.moveLeft(std::max(0, std::min(r.left(), area->width() - r.width())));
+            r.moveTop(std::max(0, std::min(r.top(), area->height() - r.height())));
+        }
+        frame->setGeometry(r);
+    }
     try {
         RIC_LeggiBaseDate();
         RIC_MostraImpostazioni();
