@@ -414,6 +414,9 @@ void frmVORRicalcolo::dettaglioMovimenti(int row) {
     TDBGrid1->setCaption(QStringLiteral("Dettaglio Movimenti del ") +
                          m_risultati.rstRicalcolo->rowAt(row).getText(Ric::XXX_DataValuta));
     shell::GrigliaFormatta(*TDBGrid1, bValutaRic);
+    // Sized twice: a hidden grid lays out its caption and headings only once shown.
+    TDBGrid1->resize(fitted(*TDBGrid1, std::min(giorno->recordCount(), 15)));
+    TDBGrid1->show();
     TDBGrid1->resize(fitted(*TDBGrid1, std::min(giorno->recordCount(), 15)));
     place(TDBGrid1, row, TDBGrid1->height());
 }
@@ -431,6 +434,8 @@ void frmVORRicalcolo::dettaglioInteressi(int row) {
     TDBGrid3->setWorkArea(tiers);
     TDBGrid3->setCaption(giorno.getText(Ric::TabellaTassiD) + QStringLiteral(" / ") + giorno.getText(Ric::TabellaTassiC));
     shell::GrigliaFormatta(*TDBGrid3, bValutaRic);
+    TDBGrid3->resize(fitted(*TDBGrid3, std::min(tiers->recordCount(), 15)));
+    TDBGrid3->show();
     TDBGrid3->resize(fitted(*TDBGrid3, std::min(tiers->recordCount(), 15)));
     place(TDBGrid3, row, TDBGrid3->height());
 }
