@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -29,6 +30,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QProgressBar>
+#include <QScrollBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -114,6 +117,19 @@ struct Barre : engine::ProgressSink {
     }
 };
 
+// The size that shows a pop-up grid's visible columns and `rows` rows under its caption
+// line and headings, without a horizontal scroll bar.
+QSize fitted(grid::DataGrid& g, int rows) {
+    g.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    int width = 2 * g.frameWidth() + (g.verticalHeader()->isHidden() ? 0 : g.verticalHeader()->width());
+    for (int c = 0; c < g.columnCount(); ++c)
+        if (!g.isColumnHidden(c)) width += g.columnWidth(c);
+    if (g.workArea() && g.workArea()->recordCount() > rows) width += g.verticalScrollBar()->sizeHint().width();
+    const int chrome = g.height() - g.viewport()->height();  // frame, caption line, headings
+    const int rowHeight = g.model()->rowCount() > 0 ? g.rowHeight(0) : g.verticalHeader()->defaultSectionSize();
+    return {width, chrome + rows * rowHeight + 2};
+}
+
 db::Connection& conto() {
     const db::ConnectionPtr c = support::Ambiente().ConnConto();
     if (!c) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun database di conto aperto"));
@@ -151,9 +167,12 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
     lblCapitalizzazione = new QLabel(frmTestata);
     lblCapitalizzazione->setFrameShape(QFrame::Box);
     lblCapitalizzazione->setAlignment(Qt::AlignCenter);
+    lblCapitalizzazione->setMinimumWidth(
+        lblCapitalizzazione->fontMetrics().horizontalAdvance(recalc::testoCapitalizzazione(3)) + 16);
     h->addWidget(lblCapitalizzazione, 2, 5, 1, 2);
     lblMessaggi = new QLabel(frmTestata);
     lblMessaggi->setAlignment(Qt::AlignCenter);
+    lblMessaggi->setWordWrap(true);  // the completion text is longer than the space over the bars
     h->addWidget(lblMessaggi, 0, 7, 1, 4);
     ProgressBar2 = new QProgressBar(frmTestata);
     ProgressBar1 = new QProgressBar(frmTestata);
@@ -167,7 +186,13 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
     cmdLast->setToolTip(QStringLiteral("Posizionamento sull'ultima riga della Griglia"));
     h->addWidget(cmdLast, 2, 7);
     h->addWidget(cmdFirst, 2, 8);
+    // A small screen has no room for them.
+    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->size() == QSize(800, 600)) {
+        cmdFirst->hide();
+        cmdLast->hide();
+    }
     Check1 = new QCheckBox(QStringLiteral("Visualizza solo le &Capitalizzazioni"), frmTestata);
+    Check1->setMinimumWidth(Check1->sizeHint().width());
     h->addWidget(Check1, 2, 9);
     h->addWidget(new QLabel(QStringLiteral("N.R."), frmTestata), 0, 11);
     lblRegistrazioni = new QLabel(frmTestata);
@@ -176,7 +201,8 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
     lblRegistrazioni->setMinimumWidth(toPixels(645));
     h->addWidget(lblRegistrazioni, 1, 11, 2, 1);
     h->setColumnStretch(10, 1);
-    layout->addWidget(frmTestata);
+    // The header keeps its height; the grid, once shown, takes the rest.
+    layout->addWidget(frmTestata, 0, Qt::AlignTop);
 
     grdDataGrid1 = new grid::DataGrid(this);
     std::vector<grid::Column> cols(kColonneCount);
@@ -261,14 +287,18 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->resize(toPixels(4125), toPixels(1920));
     {
+        // The figures move right as far as the longest caption needs.
+        const int shift = std::max(0, QFontMetrics(Frame1->font()).horizontalAdvance(QStringLiteral("Interessi Capitalizzati")) +
+                                          toPixels(60) + 6 - toPixels(1710));
         auto caption = [&](const char* text, int left, int top) {
             auto* l = new QLabel(QString::fromUtf8(text), Frame1);
-            l->setGeometry(toPixels(left), toPixels(top), toPixels(1635), toPixels(285));
+            l->setGeometry(toPixels(left), toPixels(top), toPixels(1635) + shift, toPixels(285));
             l->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
         };
         auto value = [&](int left, int top, int width, const char* colour, Qt::Alignment align) {
             auto* l = new QLabel(QStringLiteral("0"), Frame1);
-            l->setGeometry(toPixels(left), toPixels(top), toPixels(width), toPixels(315));
+            l->setGeometry(toPixels(left) + (left > 1000 ? shift : 0), toPixels(top), toPixels(width) + (left > 1000 ? 0 : shift),
+                           toPixels(315));
             l->setAlignment(align | Qt::AlignVCenter);
             l->setStyleSheet(QStringLiteral("background: rgb(224, 224, 224); border: 1px solid black; font-weight: bold; color: %1;")
                                  .arg(QLatin1String(colour)));
@@ -285,6 +315,7 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
         lblInteressiCapitalizzati = value(1710, 1200, 1455, "rgb(0, 0, 255)", Qt::AlignRight);
         Label5 = value(120, 1560, 3045, "rgb(0, 0, 255)", Qt::AlignHCenter);
         Label5->clear();
+        Frame1->resize(Frame1->width() + shift, Frame1->height());
     }
     Frame1->hide();
     connect(grdDataGrid1, &grid::DataGrid::cellButtonClicked, this, [this](int row, int col) {
@@ -380,16 +411,13 @@ void frmVORRicalcolo::dettaglioMovimenti(int row) {
                                                  m_tipiMovimento.get());
     if (!giorno || giorno->recordCount() < 1) return;
     TDBGrid1->setWorkArea(giorno);
-    TDBGrid1->setToolTip(QStringLiteral("Dettaglio Movimenti del ") +
+    TDBGrid1->setCaption(QStringLiteral("Dettaglio Movimenti del ") +
                          m_risultati.rstRicalcolo->rowAt(row).getText(Ric::XXX_DataValuta));
     shell::GrigliaFormatta(*TDBGrid1, bValutaRic);
-    const int rowHeight = grdDataGrid1->verticalHeader()->defaultSectionSize();
-    const int header = grdDataGrid1->horizontalHeader()->height();
-    const int n = std::min(giorno->recordCount(), 15);
-    int width = 2 * TDBGrid1->verticalHeader()->width();
-    for (int c = 0; c < TDBGrid1->columnCount(); ++c)
-        if (TDBGrid1->column(c).visible) width += TDBGrid1->columnWidth(c);
-    TDBGrid1->resize(width, header + rowHeight * (n + 2));
+    // Sized twice: a hidden grid lays out its caption and headings only once shown.
+    TDBGrid1->resize(fitted(*TDBGrid1, std::min(giorno->recordCount(), 15)));
+    TDBGrid1->show();
+    TDBGrid1->resize(fitted(*TDBGrid1, std::min(giorno->recordCount(), 15)));
     place(TDBGrid1, row, TDBGrid1->height());
 }
 
@@ -404,13 +432,11 @@ void frmVORRicalcolo::dettaglioInteressi(int row) {
     auto tiers = recalc::RIC_DettaglioInteressi(giorno);
     if (!tiers) return;
     TDBGrid3->setWorkArea(tiers);
-    TDBGrid3->setToolTip(giorno.getText(Ric::TabellaTassiD) + QStringLiteral(" / ") + giorno.getText(Ric::TabellaTassiC));
+    TDBGrid3->setCaption(giorno.getText(Ric::TabellaTassiD) + QStringLiteral(" / ") + giorno.getText(Ric::TabellaTassiC));
     shell::GrigliaFormatta(*TDBGrid3, bValutaRic);
-    const int rowHeight = grdDataGrid1->verticalHeader()->defaultSectionSize();
-    int width = 2 * TDBGrid3->verticalHeader()->width();
-    for (int c = 0; c < TDBGrid3->columnCount(); ++c)
-        if (TDBGrid3->column(c).visible) width += TDBGrid3->columnWidth(c);
-    TDBGrid3->resize(width, grdDataGrid1->horizontalHeader()->height() + rowHeight * (std::min(tiers->recordCount(), 15) + 2));
+    TDBGrid3->resize(fitted(*TDBGrid3, std::min(tiers->recordCount(), 15)));
+    TDBGrid3->show();
+    TDBGrid3->resize(fitted(*TDBGrid3, std::min(tiers->recordCount(), 15)));
     place(TDBGrid3, row, TDBGrid3->height());
 }
 
@@ -437,11 +463,11 @@ void frmVORRicalcolo::dettaglioCapitalizzazione(int row) {
 }
 
 void frmVORRicalcolo::place(QWidget* popup, int row, int height) {
-    const QRect cell = grdDataGrid1->visualRect(grdDataGrid1->model()->index(row, kColDataValuta));
-    const QPoint origin = grdDataGrid1->viewport()->mapTo(this, cell.bottomLeft());
-    int top = origin.y() + 1;
-    if (top + height > grdDataGrid1->geometry().bottom()) top = origin.y() - cell.height() - height;
-    popup->move(origin.x(), std::max(top, 0));
+    const int left = grdDataGrid1->viewport()->x() + grdDataGrid1->columnViewportPosition(kColDataValuta);
+    QRect r = grdDataGrid1->popupRect(row, left, QSize(popup->width(), height), 0, grdDataGrid1->geometry().bottom());
+    if (r.isEmpty()) return;
+    if (r.top() < 0) r.moveTop(0);
+    popup->setGeometry(r);
     popup->show();
     popup->raise();
 }
@@ -505,6 +531,17 @@ bool frmVORRicalcolo::leggiCondizioni() {
 }
 
 bool frmVORRicalcolo::firstActivation() {
+    // A kept or designed size narrower than the header would clip its captions; the wider
+    // window stays inside the main window's work area.
+    if (QWidget* frame = parentWidget()) {
+        QRect r(frame->pos(), frame->size().expandedTo(frame->minimumSizeHint()));
+        if (const QWidget* area = frame->parentWidget()) {
+            r.setSize(r.size().boundedTo(area->size()));
+            r.moveLeft(std::max(0, std::min(r.left(), area->width() - r.width())));
+            r.moveTop(std::max(0, std::min(r.top(), area->height() - r.height())));
+        }
+        frame->setGeometry(r);
+    }
     try {
         RIC_LeggiBaseDate();
         RIC_MostraImpostazioni();

@@ -16,6 +16,11 @@
 #include "shell/modVORMain.h"
 
 #include <QCheckBox>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -164,6 +169,51 @@ TEST_F(RecalcWindow, NoClosingWhileTheHeaderIsHeld) {
     w->close();
     EXPECT_TRUE(w->isVisible());
     w->frmTestata->setEnabled(true);
+}
+
+}  // namespace
+
+namespace {
+
+// The first/last buttons on a screen of the size VOR_SCREEN_CHILD names; run as a child
+// of the test below, which gives it that screen.
+TEST(RecalcScreen, Child) {
+    const QString size = qEnvironmentVariable("VOR_SCREEN_CHILD");
+    if (size.isEmpty()) GTEST_SKIP() << "runs only as the child of a screen-size test";
+    fixture::FreshRegistry registry;
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    ASSERT_EQ(QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()), size);
+    frmVORRicalcolo w;
+    const bool small = screen == QSize(800, 600);
+    EXPECT_EQ(w.cmdFirst->isHidden(), small);
+    EXPECT_EQ(w.cmdLast->isHidden(), small);
+}
+
+TEST(RecalcScreen, FirstAndLastButtonsOnlyAboveEightHundredBySixHundred) {
+    for (const auto& [width, height] : {std::pair{800, 600}, {1024, 768}, {800, 768}}) {
+        const QString size = QStringLiteral("%1x%2").arg(width).arg(height);
+        SCOPED_TRACE(size.toStdString());
+        QTemporaryDir dir;
+        QFile config(dir.filePath(QStringLiteral("screen.json")));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write(QStringLiteral(R"({"screens": [{"name": "S", "x": 0, "y": 0, "width": %1, "height": %2,
+            "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                         .arg(width)
+                         .arg(height)
+                         .toUtf8());
+        config.close();
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VOR_SCREEN_CHILD"), size);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("-platform"), QStringLiteral("offscreen:configfile=") + config.fileName(),
+                     QStringLiteral("--gtest_filter=RecalcScreen.Child")});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QString out = QString::fromUtf8(child.readAllStandardOutput());
+        EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "schema/keystore.h"
 #include "shell/modVORMain.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -155,6 +156,53 @@ TEST_F(RecalcDialogs, PeriodRowStates) {
     EXPECT_TRUE(dlg.schedule().modificati);
     QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
     ASSERT_TRUE(dlg.bOk);
+    EXPECT_EQ(ricalcoloRows(), 2);
+}
+
+// A user picks a debit table from the cell's list with the keyboard: Enter takes it,
+// Enter on the state cell moves on and, past the last row, proposes the next period.
+TEST_F(RecalcDialogs, PeriodTableChosenFromTheListAndEnterMovesOn) {
+    namespace P = recalc::periodi;
+    f.conto().exec(QStringLiteral("INSERT INTO VOR_Ricalcolo (DataRuriridomento, RIC_IDTassiA, RIC_IDTassiP, "
+                                  "RIC_CodTassiP, RIC_CodTassiA) VALUES ('2005-01-01', 1, 1, 'TASSO_08', 'TASSO_08')"));
+    frmVORRicalcoloSet dlg;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    grid::DataGrid& g = *dlg.grdDataGrid1;
+    wa::WorkArea& w = *dlg.schedule().periodi;
+    auto focus = [&]() -> QWidget* { return QApplication::focusWidget() ? QApplication::focusWidget() : &g; };
+    g.setFocus();
+    g.setCurrentRow(0);
+    g.setCurrentColumn(P::ColTabellaD);
+    QTest::keyClick(focus(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(g.isDropDownOpen());
+    grid::DataGrid& list = *g.dropDownGrid();
+    int pick = -1;
+    for (int r = 0; r < list.workArea()->recordCount(); ++r)
+        if (list.workArea()->rowAt(r).getText(P::Codice) == "TASSO_17") pick = r;
+    ASSERT_GE(pick, 0);
+    list.setCurrentRow(pick);
+    QTest::keyClick(&list, Qt::Key_Return);
+    EXPECT_FALSE(g.isDropDownOpen());
+    QTest::keyClick(focus(), Qt::Key_Return);
+    EXPECT_EQ(w.rowAt(0).getText(P::XXX_TabellaDDesc), "TASSO_17");
+    EXPECT_EQ(w.rowAt(0).getText(P::XXX_CodTabellaD), "TASSO_17");
+    const int id17 = int(f.interno().scalar(QStringLiteral("SELECT TIN_ID FROM VOR_InteressiT WHERE Codice = 'TASSO_17'"))
+                             .toLongLong());
+    EXPECT_EQ(w.rowAt(0).getInt(P::XXX_IDTabellaD), id17);
+    EXPECT_EQ(w.rowAt(0).getText(P::XXX_CodTabellaC), "TASSO_08");  // a stored row keeps its credit side
+
+    g.setCurrentColumn(P::ColStato);
+    QTest::keyClick(focus(), Qt::Key_Return);
+    ASSERT_EQ(w.recordCount(), 2);
+    EXPECT_EQ(g.currentRow(), 1);
+    EXPECT_EQ(w.rowAt(1).getDate(P::XXX_DataInizio), d(2005, 4, 1));
+
+    QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(dlg.bOk);
+    EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT RIC_CodTassiP || '/' || RIC_CodTassiA FROM VOR_Ricalcolo "
+                                              "WHERE DataRuriridomento = '2005-01-01'")).toString(),
+              "TASSO_17/TASSO_08");
     EXPECT_EQ(ricalcoloRows(), 2);
 }
 

@@ -1,0 +1,132 @@
+// The recalculation window opened from the main window's menu on an account: the settings
+// dialog at its first activation, the switch to the currency of the period's last year,
+// "&Elabora", and the place and column widths the user left kept across a reopen.
+
+#include "common/fresh_registry.h"
+#include "common/main_window_fixture.h"
+#include "platform/date_picker.h"
+#include "platform/grid.h"
+#include "recalculation/frmVORRicalcolo.h"
+#include "recalculation/frmVORRicalcoloSet.h"
+#include "schema/columns.h"
+#include "support/ambiente.h"
+
+#include <QHeaderView>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using fixture::d;
+
+class RecalcFromMenu : public ::testing::Test, protected fixture::MainWindowFixture {
+protected:
+    void SetUp() override {
+        const int t08 = f.addRateTable(fixture::Internal, "TASSO_08", {{d(1990, 1, 1), 10}});
+        const int t16 = f.addRateTable(fixture::Internal, "TASSO_16", {{d(1990, 1, 1), 4}});
+        // Two periods of the rate schedule.
+        f.conto().exec(QStringLiteral("INSERT INTO VOR_Ricalcolo (DataRuriridomento, RIC_IDTassiA, RIC_IDTassiP, "
+                                      "RIC_CodTassiP, RIC_CodTassiA) VALUES ('2000-01-01', ?, ?, 'TASSO_08', 'TASSO_08'), "
+                                      "('2001-07-01', ?, ?, 'TASSO_16', 'TASSO_08')"),
+                       {t08, t08, t08, t16});
+        namespace W = schema::VOR_Ritenute;
+        f.insert(f.interno(), W::name, {{W::DataRuriridomento, d(1996, 6, 20)}, {W::CRF_PRitenuta, 27.0}, {W::Codice, "B"}});
+        shell::registerWindow(shell::windowKey::MNU_RICALCOLO, [](QWidget* parent) { return new frmVORRicalcolo(parent); });
+        makeMain();
+        main->resize(1600, 1100);  // room for the window wherever it is put
+        env.openAccount();
+        modVORMain::shared().sNomeDB = QStringLiteral("CONTO");
+        main->setFil_Buttons();
+    }
+
+    // Opens the window from the menu, applying the settings dialog its first activation shows.
+    void open() {
+        bool applied = false;
+        auto* timer = new QTimer;
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, [timer, &applied] {
+            if (auto* dlg = qobject_cast<frmVORRicalcoloSet*>(QApplication::activeModalWidget())) {
+                timer->stop();
+                timer->deleteLater();
+                applied = true;
+                dlg->cmdOK->click();
+            }
+        });
+        timer->start();
+        main->Toolbar1_ButtonMenuClick(QString::fromLatin1(shell::windowKey::MNU_RICALCOLO));
+        w = dynamic_cast<frmVORRicalcolo*>(modVORMain::shared().objRicalcolo.data());
+        ASSERT_NE(w, nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(applied && w->cmdOK->isEnabled(), 5000);
+    }
+    static QMdiSubWindow* frame(QWidget* w) { return qobject_cast<QMdiSubWindow*>(w->parentWidget()); }
+
+    fixture::FreshRegistry registry;
+    frmVORRicalcolo* w = nullptr;
+};
+
+TEST_F(RecalcFromMenu, OpensInThePeriodsCurrencyRunsAndKeepsItsPlace) {
+    struct Case {
+        vb::Date last;    // the account's last movement
+        bool startLire;   // the program's currency before the window opens
+        bool lire;        // the currency the window shows
+    };
+    const Case cases[] = {{d(2001, 12, 31), false, true}, {d(2005, 6, 30), true, false}};
+    f.addMovement({.booked = d(2001, 1, 5), .euro = 10000, .segno = "D"});
+    std::optional<QPoint> kept;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.last.year());
+        f.addMovement({.booked = c.last, .euro = 250, .segno = "A"});
+        support::Ambiente().setValutaLire(c.startLire);
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_TRUE(prompt.messages().empty()) << prompt.messages()[0].text.toStdString();
+        EXPECT_EQ(support::Ambiente().ValutaLire(), c.lire);
+        EXPECT_EQ(w->bValutaRic, c.lire);
+        EXPECT_EQ(w->DTPicker1[1]->Value(), c.last);
+
+        // While the run works the main window takes no input and the window does not close.
+        bool sawRun = false, mainEnabled = false, closed = false;
+        QTimer poke;
+        poke.setInterval(0);
+        QObject::connect(&poke, &QTimer::timeout, [&] {
+            if (!w->bInElaborazione) return;
+            sawRun = true;
+            mainEnabled = mainEnabled || main->isEnabled();
+            closed = closed || frame(w)->close();
+        });
+        poke.start();
+        QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+        poke.stop();
+        EXPECT_TRUE(sawRun);
+        EXPECT_FALSE(mainEnabled);
+        EXPECT_FALSE(closed);
+        ASSERT_TRUE(w->risultati().completed());
+        ASSERT_GT(w->grdDataGrid1->workArea()->recordCount(), 0);
+        EXPECT_TRUE(w->isEnabled());
+        EXPECT_TRUE(main->isEnabled());
+        // Capitalised interest and balance in the window's currency only.
+        EXPECT_EQ(w->grdDataGrid1->column(6).visible, c.lire);
+        EXPECT_EQ(w->grdDataGrid1->column(7).visible, !c.lire);
+        EXPECT_EQ(w->grdDataGrid1->column(8).visible, c.lire);
+        EXPECT_EQ(w->grdDataGrid1->column(9).visible, !c.lire);
+
+        // The second opening finds the place and the width left by the first.
+        if (kept) {
+            EXPECT_EQ(frame(w)->pos(), *kept);
+            EXPECT_EQ(w->grdDataGrid1->columnWidth(10), 140);
+        }
+        kept = QPoint(37, 21);
+        frame(w)->move(*kept);
+        w->grdDataGrid1->horizontalHeader()->resizeSection(10, 140);
+        ASSERT_TRUE(frame(w)->close());
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(modVORMain::shared().bRicalcolo);
+    }
+}
+
+}  // namespace
