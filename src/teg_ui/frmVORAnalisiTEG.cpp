@@ -27,15 +27,18 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QTextCursor>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -597,6 +600,23 @@ void frmVORAnalisiTEG::showAccordatoChecks() {
 }
 
 // ---- first activation: the periods of the account ---------------------------------------------
+
+// The boxes need more room than the window's stored size gives: it opens at least as large
+// as its rows, so that none is squeezed over the next.
+void frmVORAnalisiTEG::showEvent(QShowEvent* event) {
+    WorkingForm::showEvent(event);
+    setMinimumSize(minimumSizeHint());
+    // After the frame took its stored size.
+    QTimer::singleShot(0, this, [this] {
+        QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+        frame->resize(frame->size().expandedTo(frame->minimumSizeHint()));
+        if (frame == this || !frame->parentWidget()) return;
+        // Kept inside the work area as far as it fits.
+        const QSize area = frame->parentWidget()->size();
+        frame->move(std::clamp(frame->x(), 0, std::max(0, area.width() - frame->width())),
+                    std::clamp(frame->y(), 0, std::max(0, area.height() - frame->height())));
+    });
+}
 
 bool frmVORAnalisiTEG::firstActivation() {
     DateLimite();
