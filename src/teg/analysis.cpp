@@ -196,12 +196,28 @@ BankCheck bankCheck(double recalculated, double booked) {
     return c;
 }
 
+PassPlan variantPlan(const AnalysisContext& ctx, Variant v) {
+    // By value date with the rates, without capitalisation unless the bank's, the types the
+    // mask keeps.
+    const auto byValue = [&](std::initializer_list<int> excluded, bool capitalise = false) {
+        return PassPlan{ctx.bancaDal, ctx.bancaAl, typeMask(excluded), DateBasis::Value, false, true, capitalise};
+    };
+    switch (v) {
+    case Variant::Banca: return byValue({2, 5, 6}, true);
+    case Variant::Valuta: return byValue({2, 5, 6});
+    case Variant::NoCMS: return byValue({2, 5, 6, 7});
+    case Variant::NoSPT: return byValue({2, 5, 6, 7, 19});
+    case Variant::NoSPV: return byValue({2, 3, 5, 6, 7, 19});
+    case Variant::Contabile: break;
+    }
+    return {ctx.tegDal, ctx.tegAl, typeMask({2, 3, 5, 6, 7, 19}), DateBasis::Booking, false, true, false};
+}
+
 bool TEG_ScomposizioneBanca(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress,
                             prompt::Prompt& prompt) {
     Decomposition& s = r.scomposizione;
     progress.log(QStringLiteral("Ricalcolo Interessi Secondo la Banca con Capitalizzazione"));
-    PassRun p = nextPass(ctx, r, {ctx.bancaDal, ctx.bancaAl, typeMask({2, 5, 6}), DateBasis::Value, false, true, true},
-                         progress, prompt);
+    PassRun p = nextPass(ctx, r, variantPlan(ctx, Variant::Banca), progress, prompt);
     if (!p.ok) return false;
     totalDebitInterest(p, s.IntRicBancaL, s.IntRicBancaE);
     s.IntRicBancaL = std::fabs(s.IntRicBancaL);
@@ -245,18 +261,13 @@ bool variant(AnalysisContext& ctx, AnalysisResults& r, const QString& line, cons
     return true;
 }
 
-// By value date, with the rates and without capitalisation, the types the mask keeps.
-PassPlan byValue(const AnalysisContext& ctx, std::initializer_list<int> excluded) {
-    return {ctx.bancaDal, ctx.bancaAl, typeMask(excluded), DateBasis::Value, false, true, false};
-}
-
 }  // namespace
 
 bool TEG_ScomposizioneValuta(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress,
                              prompt::Prompt& prompt) {
     Decomposition& s = r.scomposizione;
     if (!variant(ctx, r, QStringLiteral("Ricalcolo Interessi per Data Valuta senza Capitalizzazione"),
-                 byValue(ctx, {2, 5, 6}), s.IntRicValutaL, s.IntRicValutaE, progress, prompt))
+                 variantPlan(ctx, Variant::Valuta), s.IntRicValutaL, s.IntRicValutaE, progress, prompt))
         return false;
     // The booked interest in each currency, member by member.
     s.QuotaAnatocisticiL = r.interessiDL - s.IntRicValutaL;
@@ -268,7 +279,7 @@ bool TEG_ScomposizioneValuta(AnalysisContext& ctx, AnalysisResults& r, engine::P
 bool TEG_ScomposizioneNoCMS(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress,
                             prompt::Prompt& prompt) {
     Decomposition& s = r.scomposizione;
-    if (!variant(ctx, r, QStringLiteral("Ricalcolo Interessi senza CMS"), byValue(ctx, {2, 5, 6, 7}), s.IntRicNoCMSL,
+    if (!variant(ctx, r, QStringLiteral("Ricalcolo Interessi senza CMS"), variantPlan(ctx, Variant::NoCMS), s.IntRicNoCMSL,
                  s.IntRicNoCMSE, progress, prompt))
         return false;
     s.QuotaCMSL = s.IntRicValutaL - s.IntRicNoCMSL;
@@ -280,7 +291,7 @@ bool TEG_ScomposizioneNoCMS(AnalysisContext& ctx, AnalysisResults& r, engine::Pr
 bool TEG_ScomposizioneNoSPT(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress,
                             prompt::Prompt& prompt) {
     Decomposition& s = r.scomposizione;
-    if (!variant(ctx, r, QStringLiteral("Ricalcolo Interessi senza Spese Trimestrali"), byValue(ctx, {2, 5, 6, 7, 19}),
+    if (!variant(ctx, r, QStringLiteral("Ricalcolo Interessi senza Spese Trimestrali"), variantPlan(ctx, Variant::NoSPT),
                  s.IntRicNoSPTL, s.IntRicNoSPTE, progress, prompt))
         return false;
     s.QuotaSpeseTrimestraliL = s.IntRicValutaL - s.QuotaCMSL - s.IntRicNoSPTL;
@@ -292,7 +303,7 @@ bool TEG_ScomposizioneNoSPT(AnalysisContext& ctx, AnalysisResults& r, engine::Pr
 bool TEG_ScomposizioneNoSPV(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress,
                             prompt::Prompt& prompt) {
     Decomposition& s = r.scomposizione;
-    if (!variant(ctx, r, QStringLiteral("Ricalcolo Interessi senza Spese Varie"), byValue(ctx, {2, 3, 5, 6, 7, 19}),
+    if (!variant(ctx, r, QStringLiteral("Ricalcolo Interessi senza Spese Varie"), variantPlan(ctx, Variant::NoSPV),
                  s.IntRicNoSPVL, s.IntRicNoSPVE, progress, prompt))
         return false;
     s.QuotaSpeseVarieL = s.IntRicValutaL - s.QuotaCMSL - s.QuotaSpeseTrimestraliL - s.IntRicNoSPVL;
@@ -305,7 +316,7 @@ bool TEG_ScomposizioneContabile(AnalysisContext& ctx, AnalysisResults& r, engine
                                 prompt::Prompt& prompt) {
     Decomposition& s = r.scomposizione;
     if (!variant(ctx, r, QStringLiteral("Ricalcolo Interessi per Data Contabile"),
-                 {ctx.tegDal, ctx.tegAl, typeMask({2, 3, 5, 6, 7, 19}), DateBasis::Booking, false, true, false},
+                 variantPlan(ctx, Variant::Contabile),
                  s.QuotaDataOperazioneL, s.QuotaDataOperazioneE, progress, prompt))
         return false;
     s.QuotaGiorniValutaL =

@@ -70,6 +70,11 @@ struct PassRun {
 };
 PassRun runPass(AnalysisContext& ctx, const PassPlan& plan, engine::ProgressSink& progress, prompt::Prompt& prompt);
 
+// The passes of the decomposition: the recalculation as the bank and the variants below,
+// one plan for the run and for a grid that shows one of them again.
+enum class Variant { Banca, Valuta, NoCMS, NoSPT, NoSPV, Contabile };
+PassPlan variantPlan(const AnalysisContext& ctx, Variant v);
+
 struct Decomposition {
     double IntRicBancaL = 0, IntRicBancaE = 0, differenza = 0;
     double IntRicValutaL = 0, IntRicValutaE = 0, QuotaAnatocisticiL = 0, QuotaAnatocisticiE = 0;

@@ -27,14 +27,18 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTextCursor>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -597,6 +601,23 @@ void frmVORAnalisiTEG::showAccordatoChecks() {
 
 // ---- first activation: the periods of the account ---------------------------------------------
 
+// The boxes need more room than the window's stored size gives: it opens at least as large
+// as its rows, so that none is squeezed over the next.
+void frmVORAnalisiTEG::showEvent(QShowEvent* event) {
+    WorkingForm::showEvent(event);
+    setMinimumSize(minimumSizeHint());
+    // After the frame took its stored size.
+    QTimer::singleShot(0, this, [this] {
+        QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+        frame->resize(frame->size().expandedTo(frame->minimumSizeHint()));
+        if (frame == this || !frame->parentWidget()) return;
+        // Kept inside the work area as far as it fits.
+        const QSize area = frame->parentWidget()->size();
+        frame->move(std::clamp(frame->x(), 0, std::max(0, area.width() - frame->width())),
+                    std::clamp(frame->y(), 0, std::max(0, area.height() - frame->height())));
+    });
+}
+
 bool frmVORAnalisiTEG::firstActivation() {
     DateLimite();
     setSaveState(false);
@@ -724,12 +745,15 @@ bool frmVORAnalisiTEG::eventFilter(QObject* watched, QEvent* event) {
 // ---- log, reset ------------------------------------------------------------------------------
 
 void frmVORAnalisiTEG::Log_Scrivi(const QString& line) {
-    QString text = txtLog->toPlainText();
-    if (!text.trimmed().isEmpty()) text += QStringLiteral("\n");
-    text += line.trimmed();
-    txtLog->setPlainText(text);
-    txtLog->moveCursor(QTextCursor::End);
+    // Appended at the end, the new line selected so that a long log scrolls to it.
+    const QString t = line.trimmed();
+    QTextCursor c(txtLog->document());
+    c.movePosition(QTextCursor::End);
+    if (!txtLog->toPlainText().trimmed().isEmpty()) c.insertText(QStringLiteral("\r\n"));
+    c.insertText(t);
     QCoreApplication::processEvents();
+    c.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, int(t.size()));
+    txtLog->setTextCursor(c);
 }
 
 void frmVORAnalisiTEG::TEG_AzzeraValori() {
@@ -998,22 +1022,10 @@ void frmVORAnalisiTEG::TEG_MostraDettagli() {
 void frmVORAnalisiTEG::cmdGriglia_Click(int index) {
     if (!m_results.secondi || m_results.contesto.rstMovimenti.fieldCount() == 0) return;
     teg::AnalysisContext& ctx = m_results.contesto;
-    const auto byValue = [&](std::initializer_list<int> excluded, bool capitalise = false) {
-        return teg::PassPlan{ctx.bancaDal, ctx.bancaAl, teg::typeMask(excluded), teg::DateBasis::Value, false, true,
-                             capitalise};
-    };
-    teg::PassPlan plan;
-    switch (index) {
-    case 0:
-    case 6:
-        plan = {ctx.tegDal, ctx.tegAl, teg::typeMask({2, 3, 5, 6, 7, 19}), teg::DateBasis::Booking, false, true, false};
-        break;
-    case 1: plan = byValue({2, 5, 6}); break;
-    case 2: plan = byValue({2, 5, 6}, true); break;
-    case 3: plan = byValue({2, 5, 6, 7}); break;
-    case 4: plan = byValue({2, 5, 6, 7, 19}); break;
-    default: plan = byValue({2, 3, 5, 6, 7, 19}); break;
-    }
+    // Buttons 0 to 6: F, A, the bank, B, C, D, E (E's rows are F's pass).
+    using V = teg::Variant;
+    const V variants[] = {V::Contabile, V::Valuta, V::Banca, V::NoCMS, V::NoSPT, V::NoSPV, V::Contabile};
+    const teg::PassPlan plan = teg::variantPlan(ctx, variants[index]);
     Sink sink(*this);
     teg::PassRun p = teg::runPass(ctx, plan, sink, prompt::current());
     ProgressBar1->hide();

@@ -94,6 +94,7 @@ public:
 protected:
     bool firstActivation() override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

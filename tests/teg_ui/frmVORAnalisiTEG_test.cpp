@@ -7,14 +7,22 @@
 #include "platform/clock.h"
 #include "platform/date_picker.h"
 #include "platform/prompt_double.h"
+#include "schema/keystore.h"
 #include "shell/modVORMain.h"
 #include "shell/shared_state.h"
 #include "support/ambiente.h"
 #include "support/registro.h"
 #include "teg_ui/frmVORAnalisiTEG.h"
+#include "platform/grid.h"
+#include "teg_ui/frmVORAnalisiTEGDebug.h"
+#include "teg_ui/frmVORAnalisiTEGDettagli.h"
 #include "teg_ui/side_windows.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QTimer>
 #include <QLabel>
 #include <QToolButton>
 #include <QLineEdit>
@@ -203,6 +211,305 @@ TEST_F(AnalisiTEGWindow, RunNeedsBothPeriodsInOrder) {
     ASSERT_FALSE(prompts.calls().empty());
     EXPECT_TRUE(prompts.calls().back().text.contains("la Durata del Rapporto non può essere 0"));
     EXPECT_FALSE(w->bElaborato());
+}
+
+}  // namespace
+
+namespace {
+
+// The category table follows the account's relationship type by code; the statement
+// lists come back at their stored positions, the first entry when the position is lost.
+TEST_F(AnalisiTEGWindow, FirstActivationPicksTheStoredTables) {
+    for (const char* code : {"TASSO_02", "TASSO_04", "TASSO_05", "TASSO_18"}) f.addRateTable(fixture::Internal, code);
+    f.addRateTable(fixture::Account, QStringLiteral("DEBITO2"), {{d(2005, 1, 1), 12, 5000}});
+    const support::Registro reg;
+    const QString key = QStringLiteral("SOFTWARE\\VOR\\CONTO");
+    struct Case {
+        const char* what;
+        std::optional<double> badsi17;
+        const char* storedEC;  // nullptr: nothing stored
+        const char* category;
+        int debitList;
+    };
+    const Case cases[] = {
+        {"a new database", std::nullopt, nullptr, "TASSO_03", 0},
+        {"advances, third table", 3, "2", "TASSO_04", 2},
+        {"type 1, position beyond the list", 1, "3", "TASSO_05", 0},
+        {"unknown type, position -1", 7, "-1", "TASSO_03", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.badsi17) modVORComune::Chiave_Scrivi(f.conto(), "BADSI17", *c.badsi17, modVORComune::KeyNumber);
+        if (c.storedEC) reg.ScriviValore(key, "ATG_TASSIEC", vb::Variant(QString::fromLatin1(c.storedEC)), 1);
+        open();
+        EXPECT_EQ(w->Combo1[0]->currentText(), c.category);
+        EXPECT_EQ(w->Combo1[1]->currentIndex(), c.debitList);
+        EXPECT_EQ(w->Combo1[2]->currentIndex(), 0);
+        if (!c.storedEC) {
+            for (const char* name : {"ATG_TASSIGU", "ATG_TASSIEC", "ATG_TASSIACEC"}) {
+                const vb::Variant v = reg.LeggiValore(key, name);
+                EXPECT_TRUE(v.type() == vb::Variant::Type::String && v.toString() == "0") << name;
+            }
+            EXPECT_TRUE(reg.LeggiValore(key, "ATG_PRECISIONE").isEmpty());
+        }
+        w->close();
+        w.reset();
+    }
+}
+
+TEST_F(AnalisiTEGWindow, CreditLineTypedInEitherCurrency) {
+    open();
+    struct Case {
+        const char* typed;
+        bool lire;
+        bool keepsFocus;
+        const char* inEuro;  // the box after switching to Euro; nullptr when refused
+        double euro;
+    };
+    const Case cases[] = {
+        {"abc", false, true, nullptr, 0},
+        {"1000000", true, false, "516,46", 516.4568},
+        {"1.500,5", false, false, "1.500,50", 1500.5},
+        {"", false, false, "0,00", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        w->Option1[c.lire ? 0 : 1]->click();
+        w->txtAccordato->setFocus();
+        w->txtAccordato->setText(QString::fromLatin1(c.typed));
+        w->chkRitenuta->setFocus();
+        EXPECT_EQ(w->txtAccordato->hasFocus(), c.keepsFocus);
+        EXPECT_NEAR(w->AccordatoMedioE, c.euro, 0.0001);
+        EXPECT_EQ(w->chkAccCMS->isVisibleTo(w.get()), c.euro > 0) << "the four boxes only with a credit line";
+        if (c.keepsFocus) {
+            w->txtAccordato->setText(QStringLiteral("0"));
+            w->chkRitenuta->setFocus();
+            continue;
+        }
+        w->Option1[1]->click();
+        EXPECT_EQ(w->txtAccordato->text(), c.inEuro);
+    }
+    // A double click zeroes the line and hides the boxes.
+    w->txtAccordato->setFocus();
+    w->txtAccordato->setText(QStringLiteral("20000"));
+    w->chkRitenuta->setFocus();
+    ASSERT_TRUE(w->chkAccCMS->isVisibleTo(w.get()));
+    QTest::mouseDClick(w->txtAccordato, Qt::LeftButton);
+    EXPECT_EQ(w->txtAccordato->text(), "0,00");
+    EXPECT_EQ(w->AccordatoMedioE, 0);
+    EXPECT_FALSE(w->chkAccCMS->isVisibleTo(w.get()));
+}
+
+// A statement table missing or without rows stops the run with its box.
+TEST_F(AnalisiTEGWindow, RunRefusesMissingOrEmptyStatementTables) {
+    f.addRateTable(fixture::Account, QStringLiteral("VUOTA"));
+    open();
+    struct Case {
+        const char* what;
+        int list;
+        const char* pick;  // nullptr: nothing chosen
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"no debit table", 1, nullptr, {"Attenzione !!", "Tabella Tassi Passivi NON Definita", "Impossibile Proseguire"}},
+        {"empty debit table", 1, "VUOTA", {"Attenzione !!", "Tabella Tassi Passivi Vuota", "VUOTA", "Impossibile Proseguire"}},
+        {"empty credit table", 2, "VUOTA", {"Attenzione !!", "Tabella Tassi Attivi Vuota", "VUOTA", "Impossibile Proseguire"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w->Combo1[1]->setCurrentIndex(w->Combo1[1]->findText("DEBITO"));
+        w->Combo1[2]->setCurrentIndex(w->Combo1[2]->findText("CREDITO"));
+        w->Combo1[std::size_t(c.list)]->setCurrentIndex(c.pick ? w->Combo1[std::size_t(c.list)]->findText(c.pick) : -1);
+        prompts.clear();
+        EXPECT_FALSE(w->cmdOK_Click());
+        EXPECT_FALSE(w->bElaborato());
+        const auto boxes = prompts.messages();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text.split("\r\n"), c.lines);
+        EXPECT_TRUE(w->cmdOK->isEnabled());
+        EXPECT_FALSE(w->cmdStampa->isEnabled());
+        // The log stays up with the phase reached, one line each, the last one selected.
+        EXPECT_TRUE(w->txtLog->isVisibleTo(w.get()));
+        const QStringList log = w->txtLog->toPlainText().split(u'\n');
+        EXPECT_EQ(log.back(), c.list == 1 ? "Caricamento Tabelle Tassi a Debito" : "Caricamento Tabelle Tassi a Credito");
+        EXPECT_EQ(log.filter("Caricamento Tabelle Tassi a Debito").size(), 1);
+        EXPECT_EQ(w->txtLog->textCursor().selectedText(), log.back());
+    }
+}
+
+// The bank's recalculation against the booked interest: a difference asks whether to go
+// on, a difference of 100 % or more refuses the decomposition; either way the run ends.
+TEST_F(AnalisiTEGWindow, BankCheckAsksOrRefusesTheDecomposition) {
+    struct Case {
+        const char* what;
+        double extraBooked;  // debit interest booked on 30/06 besides the quarter's
+        prompt::Answer answer;
+        const char* lastLine;
+        bool decomposed;
+    };
+    const Case cases[] = {
+        {"question answered Yes", 0, prompt::Yes, "Proseguire Comunque nella Scomposizione ?", true},
+        {"question answered No", 0, prompt::No, "Proseguire Comunque nella Scomposizione ?", false},
+        {"refused", 1000, prompt::OK, "Impossibile eseguire la scomposizione ", false},
+    };
+    std::size_t boxesBefore = 0;  // boxes shown before the bank's
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.extraBooked > 0) {
+            const long long cbx = f.addMovement({.booked = d(2005, 6, 30), .euro = c.extraBooked, .tipo = 8});
+            f.addBreakdown(cbx, {.interessiD = c.extraBooked});
+        }
+        open();
+        prompts.clear();
+        for (std::size_t i = 0; i < boxesBefore; ++i) prompts.queueAnswer(prompt::Yes);
+        prompts.queueAnswer(c.answer);
+        EXPECT_TRUE(w->cmdOK_Click());
+        const auto boxes = prompts.messages();
+        const auto bank = std::find_if(boxes.begin(), boxes.end(), [](const prompt::ScriptedPrompt::Call& b) {
+            return b.text.startsWith("Attenzione !!\r\nRilevata una differenza del \t");
+        });
+        ASSERT_NE(bank, boxes.end());
+        if (c.answer == prompt::Yes) boxesBefore = std::size_t(bank - boxes.begin());
+        const QStringList lines = bank->text.split("\r\n");
+        ASSERT_EQ(lines.size(), 6);
+        EXPECT_EQ(lines[5], c.lastLine);
+        EXPECT_TRUE(lines[2].startsWith("Interessi Netti Ricalcolati \t"));
+        EXPECT_EQ(lines[3], "Interessi Netti Registrati  \t" + w->txtInteressiDebito->text());
+        EXPECT_EQ(w->Check1->isChecked(), c.decomposed);
+        EXPECT_EQ(w->txtInteressi[1]->text() == "0,00", !c.decomposed);
+        EXPECT_EQ(w->txtTAB[2]->text() == "0,000", !c.decomposed);
+        EXPECT_TRUE(lines[1].contains(w->txtTABRicalcolato->text() + "% tra")) << "the difference as the box shows it";
+        w->close();
+        w.reset();
+    }
+}
+
+// A deposit shows "Deposito Medio" with its marker; credits found by value date and not by
+// booking date bring the notice, in the run's currency.
+TEST_F(AnalisiTEGWindow, DepositAndCreditDifferenceShowAfterTheRun) {
+    struct Case {
+        const char* what;
+        fixture::Movement extra;
+        bool deposit;
+        const char* notice;  // the notice's second line, nullptr when none
+    };
+    const Case cases[] = {
+        {"a credit of a CMS type", {.booked = d(2005, 2, 15), .euro = 50, .segno = "A", .tipo = 7}, false,
+         "Rilevata una differenza di 50,00 € tra "},
+        {"a deposit", {.booked = d(2005, 1, 1), .euro = 30000, .segno = "A"}, true, "Rilevata una differenza di 50,00 € tra "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.addMovement(c.extra);
+        open();
+        prompts.clear();
+        ASSERT_TRUE(w->cmdOK_Click());
+        for (std::size_t k = 0; k < 2; ++k) {
+            EXPECT_EQ(w->Label14[k]->text(), c.deposit ? "Deposito Medio" : "Scoperto Medio");
+            EXPECT_EQ(w->Shape1[k]->isVisibleTo(w.get()), c.deposit);
+        }
+        const auto boxes = prompts.messages();
+        const auto notice = std::find_if(boxes.begin(), boxes.end(), [](const prompt::ScriptedPrompt::Call& b) {
+            return b.text.contains("Totale Accrediti 'Analisi Banca'");
+        });
+        ASSERT_EQ(notice != boxes.end(), c.notice != nullptr);
+        if (c.notice) EXPECT_EQ(notice->text.split("\r\n").value(1), QString::fromUtf8(c.notice));
+        w->close();
+        w.reset();
+    }
+}
+
+TEST_F(AnalisiTEGWindow, OverlaysToggleAndTheNumbersDetailGetsTheRun) {
+    open();
+    ASSERT_TRUE(w->cmdOK_Click());
+    const std::pair<QAbstractButton*, QWidget*> overlays[] = {
+        {w->cmdHelp, w->txtLog}, {w->cmdHelpAccordato, w->txtAccordatoHelp}, {w->cmdTEB, w->Frame6}};
+    for (const auto& [button, overlay] : overlays) {
+        SCOPED_TRACE(button->toolTip().toStdString());
+        ASSERT_TRUE(button->isVisibleTo(w.get()));
+        EXPECT_FALSE(overlay->isVisibleTo(w.get()));
+        button->click();
+        EXPECT_TRUE(overlay->isVisibleTo(w.get()));
+        button->click();
+        EXPECT_FALSE(overlay->isVisibleTo(w.get()));
+    }
+    EXPECT_EQ(w->txtAccordatoHelp->toPlainText().split(u'\n').size(), 26) << "25 lines, each ended";
+    w->cmdTEB->click();
+    EXPECT_EQ(w->txtInteressiD->text(), w->txtInteressiDebito->text());
+    QTest::mouseDClick(w->Frame6, Qt::LeftButton);
+    EXPECT_FALSE(w->Frame6->isVisibleTo(w.get())) << "a double click closes the TEB frame";
+
+    // The four groups reach the numbers detail: days as counted, Euro numbers to the cent.
+    std::array<QString, 4> days, numbers;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* dlg = qobject_cast<frmVORAnalisiTEGDettagli*>(modal);
+        if (!dlg) {
+            if (modal) modal->close();
+            return;
+        }
+        dlg->Form_Activate();
+        for (std::size_t k = 0; k < 4; ++k) {
+            days[k] = dlg->blocks[k].giorni[0]->text();
+            numbers[k] = dlg->blocks[k].numeri[0]->text();
+        }
+        dlg->reject();
+    });
+    w->cmdDettaglio->click();
+    const teg::AnalysisResults& r = w->results();
+    const teg::NumeriTotali* groups[4] = {&r.dataContabile, &r.dataValutaMGEAIN, &r.tm, &r.banca};
+    for (std::size_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_GT(groups[k]->giorniD, 0);
+        EXPECT_EQ(days[k], QString::number(groups[k]->giorniD));
+        EXPECT_EQ(numbers[k], vb::Format(vb::Round(groups[k]->numeriDE, 2), QStringLiteral("#,##0.00")));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Each grid button runs its pass again on the run's movements: buttons 0 and 6 show the
+// booking-date pass the run ended on, the grid standing on its last row.
+TEST_F(AnalisiTEGWindow, GridButtonsShowThePassesAgain) {
+    open();
+    ASSERT_TRUE(w->cmdOK_Click());
+    ASSERT_TRUE(w->Check1->isChecked());
+    const int lastPass = int(w->results().ultimiGiorni.size());
+    struct Case {
+        int button;
+        const char* caption;
+        bool rowsOfTheLastPass;
+    };
+    const Case cases[] = {
+        {0, "Dettaglio Calcolo Interessi per Data Operazione", true},
+        {6, "Dettaglio Calcolo Interessi per Giorni Valuta", true},
+        {2, "Dettaglio Calcolo Ricalcolo Interessi Banca", false},
+        {1, "Dettaglio Calcolo Interessi Anatocistici", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        QString caption;
+        int rows = -1, current = -2;
+        QTimer::singleShot(0, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* dlg = qobject_cast<frmVORAnalisiTEGDebug*>(modal);
+            if (!dlg) {
+                if (modal) modal->close();
+                return;
+            }
+            caption = dlg->windowTitle();
+            rows = dlg->TDBGrid1->workArea()->recordCount();
+            current = dlg->TDBGrid1->currentRow();
+            dlg->reject();
+        });
+        w->cmdGriglia[std::size_t(c.button)]->click();
+        EXPECT_EQ(caption, c.caption);
+        EXPECT_GT(rows, 1);
+        EXPECT_EQ(current, rows - 1);
+        if (c.rowsOfTheLastPass) EXPECT_EQ(rows, lastPass);
+    }
 }
 
 }  // namespace
