@@ -1,6 +1,7 @@
 #include "elaboration/frmVORRiepilogo.h"
 
 #include "elaboration/riepilogo_tabella.h"
+#include "elaboration/riepiloghi.h"
 #include "platform/clock.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
@@ -249,10 +250,7 @@ void frmVORRiepilogo::Riepilogo_Mostra() {
 }
 
 void frmVORRiepilogo::Stampa() {
-    try {
-        const support::Ambiente env;
-        const db::ConnectionPtr conto = env.ConnConto();
-        if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun database di conto aperto"));
+    riepilogo::StampaRiepilogo(QStringLiteral("frmVORRiepilogo"), QStringLiteral("VOR_RIEPILOGO01"), m_dataInizio, m_dataFine, div, TEl, [&] {
         std::vector<riepilogo::RigaStampa> righe;
         auto tassi = [&](int sezione, const wa::WorkArea& a) {
             std::vector<riepilogo::RigaTasso> t;
@@ -278,18 +276,6 @@ void frmVORRiepilogo::Stampa() {
         for (int i = 0; i < 6; ++i)
             riga(5, lblDataR[i]->text(), 0, lblInteressiC[i]->isHidden() ? 0 : mostrato(lblInteressiC[i]->text()),
                  lblInteressiD[i]->isHidden() ? 0 : mostrato(lblInteressiD[i]->text()));
-        riepilogo::ScriviRiepilogo(*conto, righe);
-    } catch (const vb::Error& e) {
-        support::Messaggi().Messaggio(QStringLiteral("MG"), 2025, QStringLiteral("frmVORRiepilogo.Stampa Riepilogo \r\n"),
-                                      vb::Hex(e.number()) + QStringLiteral("\r\n") + e.description(), QString());
-        return;
-    }
-    auto* print = new frmVORPrint(modVORMain::shared().mainWindow.data());
-    print->Rapporto = QStringLiteral("VOR_RIEPILOGO01");
-    print->dataS = vb::Today();
-    print->dataI = m_dataInizio;
-    print->dataF = m_dataFine;
-    print->optP1 = QString::number(div);
-    print->optP2 = QString::number(TEl);
-    print->show();
+        return righe;
+    });
 }

@@ -2,6 +2,7 @@
 
 #include "elaboration/frmVORTipoMovimento.h"
 #include "elaboration/riepilogo_tabella.h"
+#include "elaboration/riepiloghi.h"
 #include "platform/clock.h"
 #include "shell/frmVORPrint.h"
 #include "shell/modVORComune.h"
@@ -274,10 +275,7 @@ void frmVORTotali::cmdOperazioni_Click(int i) {
 }
 
 void frmVORTotali::Stampa() {
-    try {
-        const support::Ambiente env;
-        const db::ConnectionPtr conto = env.ConnConto();
-        if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun database di conto aperto"));
+    riepilogo::StampaRiepilogo(QStringLiteral("frmVORTotali"), QStringLiteral("VOR_RIEPILOGO02"), m_dataInizio, m_dataFine, div, TEl, [&] {
         const support::Utilita u;
         std::vector<riepilogo::RigaStampa> righe;
         for (int k : kOrdine) {
@@ -289,18 +287,6 @@ void frmVORTotali::Stampa() {
             r.giorni = lblGiorni[k]->isHidden() ? 0 : lblGiorni[k]->text().toLongLong();
             righe.push_back(std::move(r));
         }
-        riepilogo::ScriviRiepilogo(*conto, righe);
-    } catch (const vb::Error& e) {
-        support::Messaggi().Messaggio(QStringLiteral("MG"), 2025, QStringLiteral("frmVORTotali.Stampa Riepilogo \r\n"),
-                                      vb::Hex(e.number()) + QStringLiteral("\r\n") + e.description(), QString());
-        return;
-    }
-    auto* print = new frmVORPrint(modVORMain::shared().mainWindow.data());
-    print->Rapporto = QStringLiteral("VOR_RIEPILOGO02");
-    print->dataS = vb::Today();
-    print->dataI = m_dataInizio;
-    print->dataF = m_dataFine;
-    print->optP1 = QString::number(div);
-    print->optP2 = QString::number(TEl);
-    print->show();
+        return righe;
+    });
 }

@@ -3,9 +3,13 @@
 #include "elaboration/frmVORRiepilogo.h"
 #include "elaboration/frmVORRiepilogoSel.h"
 #include "elaboration/frmVORTotali.h"
+#include "elaboration/riepilogo_tabella.h"
 #include "engine/results.h"
+#include "platform/clock.h"
+#include "shell/frmVORPrint.h"
 #include "shell/modVORMain.h"
 #include "support/ambiente.h"
+#include "support/messaggi.h"
 
 #include <QPointer>
 
@@ -68,6 +72,28 @@ void ApriRiepiloghi(QWidget* parent, std::shared_ptr<const engine::EngineResults
         ApriTotali(*risultati, div, tEl);
     else
         ApriRiepilogo(*risultati, div, tEl);
+}
+
+void StampaRiepilogo(const QString& origine, const QString& rapporto, vb::Date dataI, vb::Date dataF, int div,
+                     int tEl, const std::function<std::vector<RigaStampa>()>& righe) {
+    try {
+        const support::Ambiente env;
+        const db::ConnectionPtr conto = env.ConnConto();
+        if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun database di conto aperto"));
+        ScriviRiepilogo(*conto, righe());
+    } catch (const vb::Error& e) {
+        support::Messaggi().Messaggio(QStringLiteral("MG"), 2025, origine + QStringLiteral(".Stampa Riepilogo \r\n"),
+                                      vb::Hex(e.number()) + QStringLiteral("\r\n") + e.description(), QString());
+        return;
+    }
+    auto* print = new frmVORPrint(modVORMain::shared().mainWindow.data());
+    print->Rapporto = rapporto;
+    print->dataS = vb::Today();
+    print->dataI = dataI;
+    print->dataF = dataF;
+    print->optP1 = QString::number(div);
+    print->optP2 = QString::number(tEl);
+    print->show();
 }
 
 }  // namespace riepilogo

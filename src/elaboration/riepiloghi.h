@@ -4,7 +4,12 @@
 // on its one shared window, handing over the day rows, the movements, the divisor and
 // the date basis of that elaboration.
 
+#include "platform/vb.h"
+
 #include <QWidget>
+
+#include <functional>
+#include <vector>
 
 #include <memory>
 
@@ -16,6 +21,8 @@ class frmVORRiepilogo;
 
 namespace riepilogo {
 
+struct RigaStampa;
+
 void ApriRiepiloghi(QWidget* parent, std::shared_ptr<const engine::EngineResults> risultati, int div, int tEl);
 
 // The totals window over the given results; opened when not open, else refreshed.
@@ -23,6 +30,12 @@ frmVORTotali* ApriTotali(const engine::EngineResults& risultati, int div, int tE
 
 // The statement summary over the given results, rebuilt from them each time.
 frmVORRiepilogo* ApriRiepilogo(const engine::EngineResults& risultati, int div, int tEl);
+
+// Writes the rows `righe` builds into the summary report table and opens the print dialog
+// of report `rapporto` over them; a failure shows its box, naming window `origine`, and
+// nothing is printed.
+void StampaRiepilogo(const QString& origine, const QString& rapporto, vb::Date dataI, vb::Date dataF, int div,
+                     int tEl, const std::function<std::vector<RigaStampa>()>& righe);
 
 // The shared windows, when they exist.
 frmVORTotali* finestraTotali();
