@@ -145,7 +145,9 @@ TEST(RecalcRun, RateChangeOnADayWithoutMovementsGetsItsRow) {
         const auto r = t.run();
         ASSERT_EQ(r.outcome, RecalcOutcome::Completed);
         const wa::WorkArea& tab = *r.rstRicalcolo;
-        if (tutti == 0) EXPECT_EQ(dates(tab), texts({"01/01/2005", "15/02/2005", "31/03/2005", "TOTALI"}));
+        if (tutti == 0) {
+            EXPECT_EQ(dates(tab), texts({"01/01/2005", "15/02/2005", "31/03/2005", "TOTALI"}));
+        }
         EXPECT_EQ(at(tab, "15/02/2005", Ric::XXX_VESaldi), 1000);
         EXPECT_FLOAT_EQ(at(tab, "15/02/2005", Ric::XXX_PInteresseC), 4);
         // 1000 x 2 % x 45/365 + 1000 x 4 % x 45/365 (15/02 to 31/03 and the last day).
