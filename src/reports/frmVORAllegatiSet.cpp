@@ -112,7 +112,7 @@ frmVORAllegatiSet::frmVORAllegatiSet(QWidget* parent)
         }
     }
 
-    m_fields = new shell::FieldValidation(this, [this](QWidget* box) { return validateBox(box); });
+    m_fields = new shell::FieldValidation(this, [this](QWidget* box) { return reports::validateSlotBox(box, m_title); });
     for (int i = 0; i < 30; ++i)
         m_fields->addInputs({m_title[static_cast<std::size_t>(i)], m_number[static_cast<std::size_t>(i)]});
     m_fields->addButton(m_cmdOK);
@@ -197,22 +197,6 @@ void frmVORAllegatiSet::narrowTo(std::size_t filled) {
     modVORComune::Form_Centra(this, false);
 }
 
-bool frmVORAllegatiSet::validateBox(QWidget* box) {
-    auto* e = qobject_cast<QLineEdit*>(box);
-    if (!e)
-        return true;
-    QString problem;
-    if (std::find(m_title.begin(), m_title.end(), e) != m_title.end()) {
-        if (e->text().trimmed().isEmpty())
-            problem = QStringLiteral("Il Titolo dell'Allegato non può essere Nullo");
-    } else {
-        problem = reports::annexNumberProblem(e->text());
-    }
-    if (problem.isEmpty())
-        return true;
-    prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, Vor, Attenzione + CrLf + problem);
-    return false;
-}
 
 bool frmVORAllegatiSet::Allegati_Verifica() {
     for (std::size_t i = 0; i + 1 < 30; ++i) {

@@ -50,7 +50,6 @@ private:
     void Titoli_Mostra(bool standard);
     bool Titoli_Memorizza();
     bool Allegati_Verifica();
-    bool validateBox(QWidget* box);
     void cmdDettaglio_Click(int i);
     void narrowTo(std::size_t filled);
 

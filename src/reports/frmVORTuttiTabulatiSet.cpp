@@ -98,7 +98,7 @@ frmVORTuttiTabulatiSet::frmVORTuttiTabulatiSet(QWidget* parent)
         setTabOrder(m_title[static_cast<std::size_t>(i)], m_number[static_cast<std::size_t>(i)]);
     }
 
-    m_fields = new shell::FieldValidation(this, [this](QWidget* box) { return validateBox(box); });
+    m_fields = new shell::FieldValidation(this, [this](QWidget* box) { return reports::validateSlotBox(box, m_title); });
     for (int i = 0; i < 30; ++i)
         m_fields->addInputs({m_title[static_cast<std::size_t>(i)], m_number[static_cast<std::size_t>(i)]});
     m_fields->addButton(m_cmdOK);
@@ -154,22 +154,6 @@ std::vector<reports::TitleRow> frmVORTuttiTabulatiSet::rows() const {
     return r;
 }
 
-bool frmVORTuttiTabulatiSet::validateBox(QWidget* box) {
-    auto* e = qobject_cast<QLineEdit*>(box);
-    if (!e)
-        return true;
-    QString problem;
-    if (std::find(m_title.begin(), m_title.end(), e) != m_title.end()) {
-        if (e->text().trimmed().isEmpty())
-            problem = QStringLiteral("Il Titolo dell'Allegato non può essere Nullo");
-    } else {
-        problem = reports::annexNumberProblem(e->text());
-    }
-    if (problem.isEmpty())
-        return true;
-    prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, Vor, Attenzione + CrLf + problem);
-    return false;
-}
 
 bool frmVORTuttiTabulatiSet::Allegati_Verifica() {
     std::vector<reports::TitleRow> all;

@@ -41,7 +41,6 @@ private:
     bool Titoli_Memorizza(const std::optional<QString>& mode);
     bool Allegati_Verifica();
     std::vector<reports::TitleRow> rows() const;
-    bool validateBox(QWidget* box);
     void cmdOK_Click();
 
     std::array<QLineEdit*, 30> m_title{};

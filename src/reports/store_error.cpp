@@ -2,8 +2,12 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
+
+#include <algorithm>
 
 #include "platform/prompt.h"
+#include "reports/title_slots_store.h"
 
 namespace reports {
 
@@ -25,6 +29,24 @@ QGridLayout* titleSlotGrid(QWidget* owner, const QString& numberCaption) {
         grid->addWidget(new QLabel(numberCaption, owner), 0, c + 2);
     }
     return grid;
+}
+
+bool validateSlotBox(QWidget* box, const std::array<QLineEdit*, 30>& titles) {
+    auto* e = qobject_cast<QLineEdit*>(box);
+    if (!e)
+        return true;
+    QString problem;
+    if (std::find(titles.begin(), titles.end(), e) != titles.end()) {
+        if (e->text().trimmed().isEmpty())
+            problem = QStringLiteral("Il Titolo dell'Allegato non può essere Nullo");
+    } else {
+        problem = annexNumberProblem(e->text());
+    }
+    if (problem.isEmpty())
+        return true;
+    prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
+                    QStringLiteral("Attenzione !!\r\n") + problem);
+    return false;
 }
 
 }  // namespace reports
