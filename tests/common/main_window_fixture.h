@@ -19,10 +19,27 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTimer>
 
+#include <functional>
 #include <optional>
 
 namespace fixture {
+
+// Runs `act` on the next modal dialog of type T once it shows.
+template <typename T>
+void onModal(std::function<void(T&)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(*dlg);
+        }
+    });
+    timer->start();
+}
 
 class MainWindowFixture {
 public:

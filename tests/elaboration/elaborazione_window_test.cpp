@@ -31,22 +31,8 @@
 namespace {
 
 using fixture::d;
+using fixture::onModal;
 namespace Day = engine::Day;
-
-// Runs `act` on the next modal dialog of type T once it shows.
-template <typename T>
-void onModal(std::function<void(T&)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(*dlg);
-        }
-    });
-    timer->start();
-}
 
 class ElaborazioneWindow : public ::testing::Test, protected fixture::MainWindowFixture {
 protected:

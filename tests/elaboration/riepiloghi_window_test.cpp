@@ -37,21 +37,8 @@
 namespace {
 
 using fixture::d;
+using fixture::onModal;
 namespace Mov = engine::Mov;
-
-template <typename T>
-void onModal(std::function<void(T&)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(*dlg);
-        }
-    });
-    timer->start();
-}
 
 class Riepiloghi : public ::testing::Test, protected fixture::MainWindowFixture {
 protected:
