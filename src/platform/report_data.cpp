@@ -6,6 +6,7 @@
 #include "schema/sql.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -145,13 +146,47 @@ private:
     QStringList m_columns;
 };
 
-const char* const kOps[] = {" = ", " <> ", " < ", " <= ", " > ", " >= "};
+const char* const kOps[] = {" = ", " <> ", " < ", " <= ", " > ", " >= ", " LIKE ", " NOT LIKE "};
+
+bool isLike(const Filter& f) { return f.op == Filter::Op::Like || f.op == Filter::Op::NotLike; }
+
+// A pattern's "*" and "?" as SQL's "%" and "_", the SQL wildcards taken literally.
+QString sqlPattern(const QString& pattern) {
+    QString out;
+    for (QChar c : pattern) {
+        if (c == QLatin1Char('*')) out += QLatin1Char('%');
+        else if (c == QLatin1Char('?')) out += QLatin1Char('_');
+        else {
+            if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\')) out += QLatin1Char('\\');
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool matchesPattern(const QString& text, const QString& pattern) {
+    QString re;
+    for (QChar c : pattern) {
+        if (c == QLatin1Char('*')) re += QStringLiteral(".*");
+        else if (c == QLatin1Char('?')) re += QLatin1Char('.');
+        else re += QRegularExpression::escape(QString(c));
+    }
+    return QRegularExpression(QRegularExpression::anchoredPattern(re),
+                              QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption)
+        .match(text)
+        .hasMatch();
+}
 
 void addFilter(const Filter& f, const QString& name, QStringList& where, db::Params& params) {
     if (f.kind == Filter::Kind::Bool) {
         // A yes/no column holds 0 or any non-zero (-1 included) for yes.
         const bool wantYes = f.flag == (f.op == Filter::Op::Eq);
         where << name + (wantYes ? QStringLiteral(" <> 0") : QStringLiteral(" = 0"));
+        return;
+    }
+    if (isLike(f)) {
+        where << name + QLatin1String(kOps[int(f.op)]) + QStringLiteral("? ESCAPE '\\'");
+        params.push_back(vb::Variant(sqlPattern(f.text)));
         return;
     }
     where << name + QLatin1String(kOps[int(f.op)]) + QLatin1Char('?');
@@ -166,6 +201,7 @@ bool holds(const Filter& f, const vb::Variant& v) {
         return (yes == f.flag) == (f.op == Filter::Op::Eq);
     }
     if (v.isNull()) return false;
+    if (isLike(f)) return matchesPattern(v.toString(), f.text) == (f.op == Filter::Op::Like);
     int cmp = 0;
     if (f.kind == Filter::Kind::Text) {
         cmp = v.toString().compare(f.text, Qt::CaseInsensitive);
@@ -181,6 +217,8 @@ bool holds(const Filter& f, const vb::Variant& v) {
     case Filter::Op::Le: return cmp <= 0;
     case Filter::Op::Gt: return cmp > 0;
     case Filter::Op::Ge: return cmp >= 0;
+    case Filter::Op::Like:
+    case Filter::Op::NotLike: break;
     }
     return false;
 }

@@ -409,13 +409,18 @@ private:
 
     Filter filter(const QString& value) const {
         static const QRegularExpression re(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)\\s*(<>|<=|>=|=|<|>)\\s*(.+)$"));
-        const auto m = re.match(value);
+        static const QRegularExpression reLike(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)\\s+(not\\s+like|like)\\s+(.+)$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        auto m = reLike.match(value);
+        const bool like = m.hasMatch();
+        if (!like) m = re.match(value);
         if (!m.hasMatch()) fail(QStringLiteral("filtro \"%1\" non valido (campo operatore valore)").arg(value));
         Filter f;
         f.line = m_line;
         f.field = m.captured(1);
-        const QString op = m.captured(2);
-        f.op = op == QLatin1String("=")    ? Filter::Op::Eq
+        const QString op = m.captured(2).simplified().toLower();
+        f.op = like ? (op == QLatin1String("like") ? Filter::Op::Like : Filter::Op::NotLike)
+               : op == QLatin1String("=")  ? Filter::Op::Eq
                : op == QLatin1String("<>") ? Filter::Op::Ne
                : op == QLatin1String("<")  ? Filter::Op::Lt
                : op == QLatin1String("<=") ? Filter::Op::Le
@@ -437,6 +442,7 @@ private:
         } else {
             fail(QStringLiteral("valore \"%1\" del filtro non valido (numero, 'testo', yes o no)").arg(v));
         }
+        if (like && f.kind != Filter::Kind::Text) fail(QStringLiteral("\"like\" vuole un testo tra apici"));
         return f;
     }
 

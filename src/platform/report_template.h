@@ -37,7 +37,8 @@ struct Lookup {
 
 // A fixed condition on a field of the table: field op value, value bound.
 struct Filter {
-    enum class Op { Eq, Ne, Lt, Le, Gt, Ge };
+    // Like/NotLike: a text pattern, "*" any run of characters, "?" any one.
+    enum class Op { Eq, Ne, Lt, Le, Gt, Ge, Like, NotLike };
     enum class Kind { Number, Text, Bool };
     QString field;
     Op op = Op::Eq;

@@ -221,6 +221,7 @@ TEST_F(ReportTest, MalformedTemplateNamesTheLine) {
         {QStringLiteral("[table]\nname: T\n[block]\nheading: A\n"), 3, "colonne"},
         {head + "[block]\ncolour: red\n", 8, "colour"},
         {head + "[block]\nheading: Sezione {A\n", 8, "graffe"},
+        {QStringLiteral("[table]\nname: T\nfilter: Descr like 5\n"), 3, "like"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -627,6 +628,34 @@ TEST_F(ReportTest, BlocksPrintOneTableAsSeveralLists) {
     const QString lire = pdfText(path(QStringLiteral("sezl.pdf")));
     EXPECT_FALSE(lineWith(lire, {"Secondo", "4,1250", "21"}).isEmpty()) << lire.toStdString();
     EXPECT_TRUE(lineWith(lire, {"Secondo", "20,50"}).isEmpty());
+}
+
+// Patterns: "*" and "?" only (SQL's own wildcards are plain letters), in a filter and in
+// the conditions of two columns that share one field: rates beside amounts.
+TEST_F(ReportTest, LikePatternsInFiltersAndColumnConditions) {
+    m_account->execScript(QStringLiteral(
+        "CREATE TABLE Voci (Id INTEGER, Descr TEXT(64), V DOUBLE);"
+        "INSERT INTO Voci VALUES (1, 'TOTALE NUMERI', 1234), (2, 'TEG(1)=x', 12.16667), (3, 'teg totale', 1.5),"
+        " (4, 'A%B', 7), (5, 'AxB', 5), (6, NULL, 9), (7, 'A_B', 8);"));
+    const QString file = writeTemplate(QStringLiteral("VOCI.RPT"), QStringLiteral(
+        "[report]\ntitle: Voci\n"
+        "[table]\nname: Voci\norder: Id\nfilter: Descr not like 'A%B'\nfilter: Descr not like 'A_?'\n"
+        "[column]\nfield: Descr\ncaption: Voce\nwidth: 50mm\n"
+        "[column]\nfield: V\ncaption: Importo\nwidth: 30mm\nalign: right\nmask: #,##0.00\nwhen: Descr not like 'TEG*'\n"
+        "[column]\nfield: V\ncaption: Tasso\nwidth: 30mm\nalign: right\nmask: ##0.0000\nwhen: Descr like 'teg?*'\n"));
+    report::Sources s = internalSources();
+    s.tableSource[0] = 1;
+    const report::Result r = toPdf(file, s, QStringLiteral("voci.pdf"));
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    const QString text = pdfText(path(QStringLiteral("voci.pdf")));
+    EXPECT_EQ(lineWith(text, {"TOTALE NUMERI"}).simplified(), "TOTALE NUMERI 1.234,00") << text.toStdString();
+    EXPECT_EQ(lineWith(text, {"TEG(1)=x"}).simplified(), "TEG(1)=x 12,1667");
+    EXPECT_EQ(lineWith(text, {"teg totale"}).simplified(), "teg totale 1,5000");
+    const QString axb = lineWith(text, {"AxB"});
+    EXPECT_EQ(axb.simplified(), "AxB 5,00");
+    // The amount column is left of the rate column.
+    EXPECT_LT(axb.indexOf(QLatin1String("5,00")), lineWith(text, {"teg totale"}).indexOf(QLatin1String("1,5000")));
+    for (const char* gone : {"A%B", "A_B", "9,00"}) EXPECT_FALSE(text.contains(QLatin1String(gone))) << gone;
 }
 
 TEST_F(ReportTest, EmptyTableStillPrintsADatedPage) {
