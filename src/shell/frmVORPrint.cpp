@@ -152,6 +152,7 @@ void frmVORPrint::Rapporto_Lancia(const report::CatalogueEntry& entry) {
         run.dataInizio = dataI;
         run.dataFine = dataF;
         run.values.a = {optP1, optP2, optP3, optP4, optP5};
+        run.values.valutaLire = valutaLire;
         run.values.n = {optN1, optN2, optN3, optN4, optN5};
         run.values.x = {QString(), QString(), QString()};
         run.tableSource = entry.tableSource;

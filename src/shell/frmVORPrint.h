@@ -47,6 +47,7 @@ public:
     int nCopie = 0;                         // copies for a printer run
     vb::Variant optP1, optP2, optP3, optP4, optP5;  // header DisponibileA01..A05
     vb::Variant optN1, optN2, optN3, optN4, optN5;  // header DisponibileN01..N05
+    std::optional<bool> valutaLire;  // currency of the printed figures; unset: the one shown
 
     // ---- controls ----
     QLabel* Label1 = nullptr;

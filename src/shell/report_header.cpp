@@ -117,7 +117,7 @@ long Report_Intestazione(const QString& codiceReport, const QString& codiceInizi
         row.set(H::CodiceDatiF, kBlank);
         row.set(H::CodiceReport, codiceReport);
         row.set(H::DataStampa, vb::Today());
-        row.set(H::Divisa, env.ValutaLire());
+        row.set(H::Divisa, values.valutaLire.value_or(env.ValutaLire()));
         row.set(H::DisponibileX00, kBlank);
 
         // The account heading; blank when no account is open, so a printout never

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 namespace shell {
 
@@ -25,6 +26,8 @@ struct HeaderValues {
     std::array<vb::Variant, 5> a{" ", " ", " ", " ", " "};  // DisponibileA01..A05
     std::array<vb::Variant, 5> n{0.0, 0.0, 0.0, 0.0, 0.0};  // DisponibileN01..N05
     std::array<vb::Variant, 3> x{"", "", ""};                // DisponibileX18..X20
+    // The currency of the printed figures (Divisa, true for Lire); unset: the one shown now.
+    std::optional<bool> valutaLire;
 };
 
 // Rewrites the header row in place. Returns 0 when it was saved; otherwise shows the
