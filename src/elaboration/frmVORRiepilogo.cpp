@@ -250,7 +250,7 @@ void frmVORRiepilogo::Riepilogo_Mostra() {
 }
 
 void frmVORRiepilogo::Stampa() {
-    riepilogo::StampaRiepilogo(QStringLiteral("frmVORRiepilogo"), QStringLiteral("VOR_RIEPILOGO01"), m_dataInizio, m_dataFine, div, TEl, [&] {
+    riepilogo::StampaRiepilogo(QStringLiteral("frmVORRiepilogo"), QStringLiteral("VOR_RIEPILOGO01"), m_dataInizio, m_dataFine, div, TEl, m_lire, [&] {
         std::vector<riepilogo::RigaStampa> righe;
         auto tassi = [&](int sezione, const wa::WorkArea& a) {
             std::vector<riepilogo::RigaTasso> t;

@@ -209,6 +209,7 @@ void frmVORTotali::Numeri_Calcola() {
     const QString tassi = env.FormatoTassi();
     const auto giorni = riepilogo::LeggiGiorni(*rstTemp, lire);
     if (giorni.empty()) return;
+    m_lire = lire;  // the currency of the figures shown, which the printout carries
     riepilogo::OpzioniTotali o;
     o.teg = Option1[0]->isChecked() ? riepilogo::BaseTEG::NumeriDebitori : riepilogo::BaseTEG::TotaleNumeri;
     o.accordato = Option2[1]->isChecked()   ? riepilogo::BaseAccordato::DebitoMedio
@@ -275,7 +276,7 @@ void frmVORTotali::cmdOperazioni_Click(int i) {
 }
 
 void frmVORTotali::Stampa() {
-    riepilogo::StampaRiepilogo(QStringLiteral("frmVORTotali"), QStringLiteral("VOR_RIEPILOGO02"), m_dataInizio, m_dataFine, div, TEl, [&] {
+    riepilogo::StampaRiepilogo(QStringLiteral("frmVORTotali"), QStringLiteral("VOR_RIEPILOGO02"), m_dataInizio, m_dataFine, div, TEl, m_lire, [&] {
         const support::Utilita u;
         std::vector<riepilogo::RigaStampa> righe;
         for (int k : kOrdine) {

@@ -59,5 +59,6 @@ private:
     void totaleTipo(int i);
     double m_totale[3] = {};  // charges, CMS, debit interest of the included movements
     vb::Date m_dataInizio, m_dataFine;
+    bool m_lire = false;
     riepilogo::Totali m_totali;
 };

@@ -75,7 +75,7 @@ void ApriRiepiloghi(QWidget* parent, std::shared_ptr<const engine::EngineResults
 }
 
 void StampaRiepilogo(const QString& origine, const QString& rapporto, vb::Date dataI, vb::Date dataF, int div,
-                     int tEl, const std::function<std::vector<RigaStampa>()>& righe) {
+                     int tEl, bool lire, const std::function<std::vector<RigaStampa>()>& righe) {
     try {
         const support::Ambiente env;
         const db::ConnectionPtr conto = env.ConnConto();
@@ -93,6 +93,7 @@ void StampaRiepilogo(const QString& origine, const QString& rapporto, vb::Date d
     print->dataF = dataF;
     print->optP1 = QString::number(div);
     print->optP2 = QString::number(tEl);
+    print->valutaLire = lire;
     print->show();
 }
 

@@ -32,10 +32,11 @@ frmVORTotali* ApriTotali(const engine::EngineResults& risultati, int div, int tE
 frmVORRiepilogo* ApriRiepilogo(const engine::EngineResults& risultati, int div, int tEl);
 
 // Writes the rows `righe` builds into the summary report table and opens the print dialog
-// of report `rapporto` over them; a failure shows its box, naming window `origine`, and
-// nothing is printed.
+// of report `rapporto` over them, its header in the currency the figures were built in
+// (`lire`), whatever the currency shown meanwhile; a failure shows its box, naming window
+// `origine`, and nothing is printed.
 void StampaRiepilogo(const QString& origine, const QString& rapporto, vb::Date dataI, vb::Date dataF, int div,
-                     int tEl, const std::function<std::vector<RigaStampa>()>& righe);
+                     int tEl, bool lire, const std::function<std::vector<RigaStampa>()>& righe);
 
 // The shared windows, when they exist.
 frmVORTotali* finestraTotali();

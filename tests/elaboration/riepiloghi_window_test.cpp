@@ -4,6 +4,7 @@
 
 #include "common/fresh_registry.h"
 #include "common/main_window_fixture.h"
+#include "common/pdf_text.h"
 #include "elaboration/frmVORElaborazione.h"
 #include "elaboration/frmVORElaborazioniSet.h"
 #include "elaboration/frmVORRiepilogo.h"
@@ -24,9 +25,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -48,7 +49,8 @@ protected:
         sample = f.addSampleAccount();
         f.interno().exec(QStringLiteral(
             "INSERT INTO VOR_Reports (Codice, Descrizione, Attivo, Rpt_Rapporto, Rpt_F0T, Rpt_F1T) VALUES "
-            "('VOR_RIEPILOGO', 'Tabulato Riepilogativo Elaborazione Saldi', 1, 'VOR_RIEPILOGO02', 0, 1)"));
+            "('VOR_RIEPILOGO', 'Tabulato Riepilogativo Elaborazione Saldi', 1, 'VOR_RIEPILOGO02', 0, 1),"
+            "('VOR_RIEPILOGO', 'Tabulato Riepilogativo Estratto Conto', 1, 'VOR_RIEPILOGO01', 0, 1)"));
         shell::registerWindow(shell::windowKey::COMPUTE, [](QWidget* parent) { return new frmVORElaborazione(parent); });
         elaborazione::riepiloghi.provide(riepilogo::ApriRiepiloghi);
         makeMain();
@@ -81,6 +83,24 @@ protected:
         w->Combo1[1]->setCurrentIndex(w->Combo1[1]->findData(sample.debitTable));
         w->cmdOK->click();
         return w;
+    }
+
+    // The text of the print preview that opens next (closed once read), spacing simplified.
+    QString pdfOfPreview(const QString& name) {
+        report::ReportPreview* preview = nullptr;
+        for (int i = 0; i < 300 && !preview; ++i) {
+            QTest::qWait(10);
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<report::ReportPreview*>(top)) preview = p;
+        }
+        if (!preview) {
+            ADD_FAILURE() << "no print preview";
+            return {};
+        }
+        const QString pdf = f.folder() + QLatin1Char('/') + name;
+        EXPECT_TRUE(preview->document().writePdf(pdf));
+        delete preview;
+        return fixture::pdfText(pdf).simplified();
     }
 
     fixture::FreshRegistry registry;
@@ -158,23 +178,25 @@ TEST_F(Riepiloghi, TotalsOfTheRunWithAMovementLeftOut) {
     EXPECT_EQ(rows[16], "TOTALE COMPETENZE BANCA");
 
     // The printout as a reader gets it.
-    report::ReportPreview* preview = nullptr;
-    for (int i = 0; i < 300 && !preview; ++i) {
-        QTest::qWait(10);
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<report::ReportPreview*>(top)) preview = p;
-    }
-    ASSERT_NE(preview, nullptr);
-    const QString pdf = f.folder() + QStringLiteral("/totali.pdf");
-    ASSERT_TRUE(preview->document().writePdf(pdf));
-    delete preview;
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(20000);
-    const QString text = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    const QString text = pdfOfPreview(QStringLiteral("totali.pdf"));
     EXPECT_TRUE(text.contains("Riepilogo Totale Elaborazione")) << text.toStdString();
     EXPECT_TRUE(text.contains("TOTALE COMPETENZE BANCA"));
     EXPECT_TRUE(text.contains((t->lblDataR[17]->text() + " " + t->lblInteressiD[17]->text()).simplified())) << text.toStdString();
+
+    // Other choices, printed again: the descriptions follow them, the table holds only
+    // this printout's rows, and the TEG prints as the rate the window shows.
+    t->Option2[1]->click();
+    t->Option1[0]->click();
+    t->Stampa();
+    rows.clear();
+    for (q = f.conto().query(QStringLiteral("SELECT VOK_Descrizione FROM VOR_Riepilogo ORDER BY VOK_ID")); q.next();)
+        rows << q.getText(0);
+    ASSERT_EQ(rows.size(), 17);
+    EXPECT_EQ(rows[9], "ACCORDATO  (Debito Medio*Totale Giorni /365)");
+    EXPECT_EQ(rows[13], "TEG(1)=(Totale Interessi*365/Tot. Numeri Debitori)");
+    const QString again = pdfOfPreview(QStringLiteral("totali2.pdf"));
+    EXPECT_TRUE(again.contains((rows[13] + " " + t->lblInteressiD[8]->text()).simplified())) << again.toStdString();
+    EXPECT_TRUE(t->lblInteressiD[8]->text().contains(QRegularExpression(QStringLiteral(",\\d{4}$"))));
 }
 
 TEST_F(Riepiloghi, StatementSummaryWithTwoConditionsRowsEditsAndASecondOpening) {
@@ -225,7 +247,9 @@ TEST_F(Riepiloghi, StatementSummaryWithTwoConditionsRowsEditsAndASecondOpening) 
     emit r->txtNumeroOperazioni->editingFinished();
     EXPECT_DOUBLE_EQ(r->dSpese, 31);  // a typed count is kept
 
-    // Printing: sections 3, 4 and 5 carry 3, 3 and 6 rows, with the edited values.
+    // Printing: sections 3, 4 and 5 carry 3, 3 and 6 rows, with the edited values; the
+    // printout keeps the currency the summary was built in when Lire are shown meanwhile.
+    support::Ambiente().setValutaLire(true);
     r->Stampa();
     db::Query q = f.conto().query(QStringLiteral(
         "SELECT SUM(VOK_Sezione3), SUM(VOK_Sezione4), SUM(VOK_Sezione5), "
@@ -238,6 +262,20 @@ TEST_F(Riepiloghi, StatementSummaryWithTwoConditionsRowsEditsAndASecondOpening) 
     q = f.conto().query(QStringLiteral("SELECT VOK_PInteresse FROM VOR_Riepilogo WHERE VOK_Sezione3 = 1 ORDER BY VOK_ID LIMIT 1"));
     ASSERT_TRUE(q.next());
     EXPECT_DOUBLE_EQ(q.getDouble(0), 1);
+    // The sides the window leaves empty or hidden are written as 0.
+    q = f.conto().query(QStringLiteral(
+        "SELECT VOK_VNumeri, VOK_VImporto FROM VOR_Riepilogo WHERE VOK_Sezione5 = 1 ORDER BY VOK_ID"));
+    for (int i = 0; q.next(); ++i) {
+        SCOPED_TRACE(i);
+        if (i >= 1 && i <= 3) EXPECT_EQ(q.getDouble(0), 0);
+        if (i == 0) EXPECT_EQ(q.getDouble(1), 0);
+        if (i == 5) EXPECT_TRUE((q.getDouble(0) == 0) != (q.getDouble(1) == 0));
+    }
+    const QString text = pdfOfPreview(QStringLiteral("riepilogo.pdf"));
+    support::Ambiente().setValutaLire(false);
+    EXPECT_TRUE(text.contains("Importi in Euro - Numeri divisi per 100")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Costo Operazioni 4 1,50 6,00")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Commissione Massimo Scoperto Decorrenza Aliq. % Base Calcolo Imp. Commissione"));
 
     // Opened again with another divisor: the summary is rebuilt, the edits go.
     riepilogo::ApriRiepilogo(res, 1000, 1);
