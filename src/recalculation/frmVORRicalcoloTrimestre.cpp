@@ -120,13 +120,14 @@ void frmVORRicalcoloTrimestre::Form_Load() {
         using modVORComune::toPixels;
         const WindowGeometry geometry(kChiave);
         m_larghezze = geometry.columnWidths(m_larghezze);
+        // Wide enough for the columns shown: one of the two balances.
         int width = 0;
         for (std::size_t i = 0; i < m_larghezze.size(); ++i) {
             grdDataGrid1->setColumnWidth(int(i), toPixels(m_larghezze[i]));
-            width += toPixels(m_larghezze[i]);
+            if (i + 1 < m_larghezze.size()) width += toPixels(m_larghezze[i]);
         }
-        resize(width + 60, toPixels(6000));
-        geometry.restore(this, width * 15 + 900, true);
+        resize(width + 80, toPixels(7500));
+        geometry.restore(this, (width + 80) * 15, true);
         shell::GrigliaFormatta(*grdDataGrid1);
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Caricamento Form frmVORRicalcoloTrimestre"));

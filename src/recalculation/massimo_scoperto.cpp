@@ -98,6 +98,7 @@ std::shared_ptr<wa::WorkArea> RICT_CalcolaSaldoMassimo(const wa::WorkArea& giorn
         }
         progress.progress(i + 1, total, {});
     }
+    progress.progress(total, total, {});
 
     // The deepest quarter of every year, then of the whole period (which shows 1, not 3).
     std::map<long long, std::vector<int>> perAnno;

@@ -21,7 +21,10 @@
 #include "schema/columns.h"
 #include "schema/keystore.h"
 #include "shell/frmVORGraficiSet.h"
+#include "shell/modVORComune.h"
 #include "shell/modVORMain.h"
+#include "shell/modVORRegistry.h"
+#include "shell/window_geometry.h"
 #include "shell/report_launch.h"
 #include "support/ambiente.h"
 
@@ -180,6 +183,7 @@ TEST_F(RecalcSideWindows, ChartCurvesTypesScaleRangeAndSettings) {
         // The first row's balance in Euro, whatever the currency shown; the automatic
         // bounds in the scale boxes.
         EXPECT_EQ(c.data().value(0, 0), -10000.0);
+        EXPECT_EQ(c.data().value(0, 1), 0.0);  // nothing capitalised: an empty text
         EXPECT_EQ(vb::ParseNumber(g.txtInizioScala->text()), c.limits().minimum);
         EXPECT_EQ(vb::ParseNumber(g.txtFineScala->text()), c.limits().maximum);
         EXPECT_LT(c.limits().minimum, -10000);
@@ -272,10 +276,115 @@ TEST_F(RecalcSideWindows, ChartOfTheCapitalisationDays) {
         QStringList labels;
         for (int r = 0; r < c.data().rowCount(); ++r) labels << c.data().label(r);
         EXPECT_EQ(labels, QStringList({"31/12/2004", "31/03/2005", "30/06/2005", "30/09/2005", "31/12/2005"}));
+        // The capitalised interest read back from its Euro text.
+        const wa::WorkArea& giorni = *w->risultati().rstRicalcolo;
+        for (int r = 0; r < giorni.recordCount(); ++r)
+            if (giorni.rowAt(r).getText(Ric::XXX_DataValuta) == "31/12/2004") {
+                const QString text = giorni.rowAt(r).getText(Ric::XXX_VEInteressiCap);
+                ASSERT_FALSE(text.isEmpty());
+                EXPECT_EQ(c.data().value(0, 1), vb::ParseNumber(text));
+                EXPECT_NE(c.data().value(0, 1), 0.0);
+            }
         g.close();
     });
     QTest::mouseClick(w->cmdGrafico, Qt::LeftButton);
     EXPECT_TRUE(ran);
+}
+
+// Leaving a date or a scale box with a value out of bounds keeps the focus there.
+TEST_F(RecalcSideWindows, ChartRefusesDatesAndScalesOutOfBounds) {
+    struct Case {
+        const char* what;
+        vb::Date dal, al;
+        const char *inizio, *fine;
+        int field;  // 0 start date, 1 end date, 2 start of scale, 3 end of scale
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"scale 20 to 100", d(2004, 11, 15), d(2005, 12, 31), "20", "100", 3, true},
+        {"scale 20 to 10", d(2004, 11, 15), d(2005, 12, 31), "20", "10", 3, false},
+        {"scale 20 to 20", d(2004, 11, 15), d(2005, 12, 31), "20", "20", 3, false},
+        {"decimal start", d(2004, 11, 15), d(2005, 12, 31), "-20,5", "100", 2, true},
+        {"start not a number", d(2004, 11, 15), d(2005, 12, 31), "abc", "100", 2, false},
+        {"start date inside", d(2005, 1, 10), d(2005, 12, 31), "20", "100", 0, true},
+        {"start date before the data", d(2004, 11, 14), d(2005, 12, 31), "20", "100", 0, false},
+        {"end date after the data", d(2004, 11, 15), d(2006, 1, 1), "20", "100", 1, false},
+        {"end date before the start", d(2005, 3, 1), d(2005, 2, 1), "20", "100", 1, false},
+        {"end date on the start", d(2005, 3, 1), d(2005, 3, 1), "20", "100", 1, true},
+    };
+    bool ran = false;
+    whenShown<frmVORRicalcoloGrafico>([&](frmVORRicalcoloGrafico& g) {
+        ran = true;
+        QApplication::setActiveWindow(&g);
+        QTest::mouseClick(g.Check1[4], Qt::LeftButton);  // manual scale
+        QWidget* fields[] = {g.DTPicker1->lineEdit(), g.DTPicker2->lineEdit(), g.txtInizioScala, g.txtFineScala};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            g.cmbTipoGrafico->setFocus();
+            QTest::qWait(10);
+            g.DTPicker1->setValue(c.dal);
+            g.DTPicker2->setValue(c.al);
+            g.txtInizioScala->setText(QString::fromUtf8(c.inizio));
+            g.txtFineScala->setText(QString::fromUtf8(c.fine));
+            fields[c.field]->setFocus();
+            QTest::qWait(10);
+            g.cmbTipoGrafico->setFocus();
+            QTest::qWait(20);
+            EXPECT_EQ(QApplication::focusWidget() == g.cmbTipoGrafico, c.accepted);
+            if (!c.accepted) {
+                // put right, so the next case starts clean
+                g.DTPicker1->setValue(d(2004, 11, 15));
+                g.DTPicker2->setValue(d(2005, 12, 31));
+                g.txtInizioScala->setText("20");
+                g.txtFineScala->setText("100");
+            }
+        }
+        EXPECT_TRUE(prompt.messages().empty());
+        g.close();
+    });
+    QTest::mouseClick(w->cmdGrafico, Qt::LeftButton);
+    EXPECT_TRUE(ran);
+}
+
+// The column widths kept for the window are read (0 keeps the design width); closing
+// writes nothing back.
+TEST_F(RecalcSideWindows, QuartersReadTheirKeptWidthsAndWriteNothing) {
+    using namespace modVORRegistry;
+    const WindowGeometry g(QStringLiteral("VOR_RICALCOLO_TRIMESTRE"));
+    Reg_Scrivi(g.keyPath(), QStringLiteral("VOR_RICALCOLO_TRIMESTRE02_WIDTH"), 3000, REG_DWORD, HKEY_CURRENT_USER);
+    Reg_Scrivi(g.keyPath(), QStringLiteral("VOR_RICALCOLO_TRIMESTRE03_WIDTH"), 0, REG_DWORD, HKEY_CURRENT_USER);
+    bool ran = false;
+    whenShown<frmVORRicalcoloTrimestre>([&](frmVORRicalcoloTrimestre& q) {
+        ran = true;
+        EXPECT_EQ(q.grdDataGrid1->columnWidth(2), modVORComune::toPixels(3000));
+        EXPECT_EQ(q.grdDataGrid1->columnWidth(3), modVORComune::toPixels(1931));
+        q.grdDataGrid1->setColumnWidth(1, 300);
+        q.close();
+    });
+    QTest::mouseClick(w->cmdTrimestre, Qt::LeftButton);
+    EXPECT_TRUE(ran);
+    for (const char* name : {"TOP", "WIDTH", "VOR_RICALCOLO_TRIMESTRE01_WIDTH"})
+        EXPECT_EQ(Reg_Leggi(g.keyPath(), QLatin1String(name), HKEY_CURRENT_USER), vb::Variant()) << name;
+}
+
+// A write that fails shows its box, keeps the previous printout's rows and launches nothing.
+TEST_F(RecalcSideWindows, QuartersPrintThatCannotWrite) {
+    f.conto().exec(QStringLiteral("INSERT INTO VOR_ElabTrimestrale (CET_Trimestre) VALUES ('PRIMA')"));
+    f.conto().exec(QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON VOR_ElabTrimestrale "
+                                  "WHEN NEW.CET_Trimestre <> 'PRIMA' BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    bool ran = false;
+    whenShown<frmVORRicalcoloTrimestre>([&](frmVORRicalcoloTrimestre& q) {
+        ran = true;
+        QTest::mouseClick(q.cmdPrint, Qt::LeftButton);
+        EXPECT_EQ(preview(), nullptr);
+        q.close();
+    });
+    QTest::mouseClick(w->cmdTrimestre, Qt::LeftButton);
+    EXPECT_TRUE(ran);
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_TRUE(prompt.messages()[0].text.contains("Operazione: Salvataggio Dati per Stampa"))
+        << prompt.messages()[0].text.toStdString();
+    EXPECT_EQ(f.conto().scalar("SELECT CET_Trimestre FROM VOR_ElabTrimestrale").toString(), "PRIMA");
 }
 
 TEST_F(RecalcSideWindows, QuartersFilterCurrencyAndPrint) {
