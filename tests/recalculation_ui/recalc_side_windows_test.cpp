@@ -256,6 +256,13 @@ TEST_F(RecalcSideWindows, ChartCurvesTypesScaleRangeAndSettings) {
         QTest::mouseClick(g.cmdImposta, Qt::LeftButton);
         EXPECT_EQ(c.series(0).penColour, QColor(0, 0, 255));
         EXPECT_EQ(c.series(0).penStyle, chart::PenStyle::Dashed);
+        // Back on the automatic scale: the whole period whatever the pickers, and the
+        // boxes keep the bounds typed.
+        EXPECT_TRUE(c.valueScale.automatic);
+        EXPECT_EQ(c.data().rowCount(), dayRows());
+        EXPECT_EQ(g.DTPicker1->Value(), d(2005, 12, 1));
+        EXPECT_EQ(g.txtInizioScala->text(), "20");
+        EXPECT_EQ(g.txtFineScala->text(), "100");
         EXPECT_FALSE(shows(*g.MSChart1, QColor(255, 0, 0)));
         g.close();
     });
