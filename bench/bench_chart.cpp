@@ -1,7 +1,8 @@
 // The chart of a recalculation with every day shown (the shared account of realistic
-// size, the run of bench_recalc's every-day case): balance, capitalised, credit and
-// debit interest of every day row, drawn by the chart renderer into an image, against
-// the floor of drawing the same four polylines with plain QPainter::drawPolyline.
+// size, the run of bench_recalc's every-day case), built on the chart window's own
+// path: balance, capitalised, credit and debit interest of every day row, drawn by the
+// chart renderer into an image, against the floor of drawing the same four polylines
+// with plain QPainter::drawPolyline.
 
 #include "bench_account.h"
 #include "platform/chart.h"
@@ -9,7 +10,10 @@
 #include "platform/prompt_double.h"
 #include "platform/vb.h"
 #include "recalculation/day_table.h"
+#include "recalculation/frmVORRicalcoloGrafico.h"
 #include "recalculation/run.h"
+#include "shell/chart_settings.h"
+#include "shell/shared_state.h"
 
 #include <QApplication>
 #include <QImage>
@@ -27,34 +31,28 @@ using Clock = std::chrono::steady_clock;
 
 constexpr QSize kImage(1600, 900);
 chart::Chart g_chart;
-double g_chartSeconds = 0, g_plainSeconds = 0;
+double g_chartSeconds = 0, g_plainSeconds = 0, g_tableSeconds = 0;
 
-// The chart's table: one row per day row (the totals row left out), four curves.
+// The chart's table as the recalculation's chart window builds it: every day row
+// (the totals row left out), four curves, the curves dressed from the settings table.
 void buildChart() {
     prompt::ScriptedPrompt prompt;
     const recalc::RecalcResults r = recalc::RIC_Elabora(recalcInputs(1), engine::noProgress(), prompt);
-    const wa::WorkArea& rows = *r.rstRicalcolo;
-    int n = rows.recordCount();
-    if (n > 0 && rows.rowAt(n - 1).getText(recalc::Ric::XXX_DataValuta) == QLatin1String("TOTALI"))
-        --n;
-    chart::DataTable table(n, 4);
-    for (int i = 0; i < n; ++i) {
-        const wa::RowRef row = rows.rowAt(i);
-        table.setLabel(i, row.getText(recalc::Ric::XXX_DataValuta));
-        table.setValue(i, 0, row.getDouble(recalc::Ric::XXX_VESaldi));
-        const QString cap = row.isNull(recalc::Ric::XXX_VEInteressiCap) ? QString() : row.getText(recalc::Ric::XXX_VEInteressiCap);
-        table.setValue(i, 1, cap.trimmed().isEmpty() ? 0.0 : vb::ParseNumber(cap).value_or(0));
-        table.setValue(i, 2, row.getDouble(recalc::Ric::XXX_VEInteresseC));
-        table.setValue(i, 3, row.getDouble(recalc::Ric::XXX_VEInteresseD));
-    }
+    wa::WorkArea rows = r.rstRicalcolo->clone();
+    const int n = rows.recordCount();
+    const vb::Date first(static_cast<std::int32_t>(rows.rowAt(0).getInt(recalc::Ric::XXX_GiornoSeriale)));
+    const vb::Date last(static_cast<std::int32_t>(rows.rowAt(n - 2).getInt(recalc::Ric::XXX_GiornoSeriale)));
+    const auto t0 = Clock::now();
+    chart::DataTable table = recalc::datiGrafico(rows, first, last, false, {true, true, true, true});
+    g_tableSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
     g_chart.title = QStringLiteral("ROSSI MARIO BANCA DI PROVA C/C 000123456");
     g_chart.setData(std::move(table));
     const QColor colours[] = {QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 255, 0), QColor(255, 255, 0)};
     const char* legends[] = {"SALDI", "INTERESSI CAPITALIZZATI", "INTERESSI CREDITO", "INTERESSI DEBITO"};
+    modVORMain::shared().aNumeroCurve[1] = 4;
     for (int s = 0; s < 4; ++s) {
-        g_chart.series(s).penColour = colours[s];
-        g_chart.series(s).penWidth = chart::penWidthOfThickness(1);
-        g_chart.series(s).legendText = QString::fromLatin1(legends[s]);
+        shell::registerChartCurve(1, s, QString::fromLatin1(legends[s]), chart::PenStyle::Solid, colours[s]);
+        shell::applyChartCurve(1, s, g_chart.series(s));
     }
 }
 
@@ -112,5 +110,6 @@ int main(int argc, char** argv) {
         std::printf("chart of %d day rows: renderer %.1f ms, plain polylines %.1f ms, ratio %.2f (bar 3)\n",
                     g_chart.data().rowCount(), g_chartSeconds * 1000, g_plainSeconds * 1000,
                     g_chartSeconds / g_plainSeconds);
+    std::printf("chart table of the day rows: %.1f ms\n", g_tableSeconds * 1000);
     return 0;
 }

@@ -7,7 +7,9 @@
 #include "platform/prompt.h"
 #include "recalculation/conditions.h"
 #include "recalculation/details.h"
+#include "recalculation/frmVORRicalcoloGrafico.h"
 #include "recalculation/frmVORRicalcoloSet.h"
+#include "recalculation/frmVORRicalcoloTrimestre.h"
 #include "recalculation/settings_store.h"
 #include "shell/frmVORMain.h"
 #include "shell/grid_format.h"
@@ -346,6 +348,8 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdImpostazioni, &QPushButton::clicked, this, [this] { cmdImpostazioni_Click(); });
     connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
+    connect(cmdGrafico, &QPushButton::clicked, this, [this] { cmdGrafico_Click(); });
+    connect(cmdTrimestre, &QPushButton::clicked, this, [this] { cmdTrimestre_Click(); });
     connect(cmdFirst, &QPushButton::clicked, this, [this] {
         if (m_risultatoAperto && m_risultati.rstRicalcolo->recordCount() > 0) grdDataGrid1->setCurrentRow(0);
     });
@@ -589,6 +593,22 @@ void frmVORRicalcolo::Check1_Click() {
     else
         t.clearFilter();
     grdDataGrid1->syncFromWorkArea();
+}
+
+void frmVORRicalcolo::cmdGrafico_Click() {
+    if (!m_risultatoAperto) return;
+    frmVORRicalcoloGrafico g(this);
+    g.rstT = std::make_shared<wa::WorkArea>(m_risultati.rstRicalcolo->clone());
+    g.bSoloCapitalizzati = Check1->isChecked();
+    g.setWindowState(Qt::WindowMaximized);
+    g.exec();
+}
+
+void frmVORRicalcolo::cmdTrimestre_Click() {
+    if (!m_risultatoAperto) return;
+    frmVORRicalcoloTrimestre q(this);
+    q.rstT = std::make_shared<wa::WorkArea>(m_risultati.rstRicalcolo->clone());
+    q.exec();
 }
 
 void frmVORRicalcolo::RIC_FormatoGriglia() {

@@ -80,6 +80,9 @@ public:
     void cmdOK_Click();
     void cmdImpostazioni_Click();
     void Check1_Click();
+    // The chart and the quarters' deepest overdraft of the latest run, modal, on a clone of its rows.
+    void cmdGrafico_Click();
+    void cmdTrimestre_Click();
 
 protected:
     bool firstActivation() override;

@@ -1,0 +1,191 @@
+#include "recalculation/frmVORRicalcoloTrimestre.h"
+
+#include "engine/progress.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
+#include "recalculation/massimo_scoperto.h"
+#include "shell/grid_format.h"
+#include "shell/modVORComune.h"
+#include "shell/report_launch.h"
+#include "shell/window_geometry.h"
+#include "support/ambiente.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace Msc = recalc::Msc;
+
+namespace {
+
+const QString kChiave = QStringLiteral("VOR_RICALCOLO_TRIMESTRE");
+const QString kRapporto = QStringLiteral("VOR_MASSIMOSCOPERTO");
+
+struct Colonna {
+    const char* caption;
+    int field;
+    int width;  // twips
+    grid::Currency currency = grid::Currency::None;
+};
+const Colonna kColonne[] = {
+    {"C", Msc::XXX_NMassimo, 529},
+    {"Trimestre", Msc::XXX_Trimestre, 1773},
+    {"Dal", Msc::XXX_DataValuta, 1931},
+    {"Al", Msc::XXX_DataValutaFine, 1931},
+    {"Durata in\nGiorni", Msc::XXX_NGiorni, 1773},
+    {"Saldo\nMassimo", Msc::XXX_VLSaldi, 2434, grid::Currency::Lire},
+    {"Saldo\nMassimo", Msc::XXX_VESaldi, 2434, grid::Currency::Euro},
+};
+
+QIcon lamp(const QColor& color) {
+    QPixmap p(16, 16);
+    p.fill(Qt::transparent);
+    QPainter painter(&p);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(color);
+    painter.setPen(color.darker());
+    painter.drawEllipse(2, 2, 12, 12);
+    return QIcon(p);
+}
+
+// Moves the window's bar and lets it repaint.
+struct Barra : engine::ProgressSink {
+    QProgressBar* bar;
+    explicit Barra(QProgressBar* b) : bar(b) {}
+    void progress(int value, int max, const QString&) override {
+        if (bar->maximum() != max) bar->setRange(0, std::max(max, 0));
+        bar->setValue(std::clamp(value, 0, std::max(max, 0)));
+        if (value % 64 == 0 || value == max) QCoreApplication::processEvents();
+    }
+};
+
+}  // namespace
+
+frmVORRicalcoloTrimestre::frmVORRicalcoloTrimestre(QWidget* parent) : QDialog(parent) {
+    using modVORComune::toPixels;
+    setWindowTitle(QStringLiteral("VOR - Massimo Scoperto per Trimestre"));
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    auto* layout = new QVBoxLayout(this);
+    frmTestata = new QFrame(this);
+    frmTestata->setFrameShape(QFrame::StyledPanel);
+    auto* h = new QHBoxLayout(frmTestata);
+    Check1 = new QCheckBox(QStringLiteral("Visualizza solo i Trimestri Movimentati"), frmTestata);
+    cmdPrint = new QPushButton(QStringLiteral("&Stampa"), frmTestata);
+    cmdPrint->setMinimumSize(toPixels(1215), toPixels(500));
+    ProgressBar = new QProgressBar(frmTestata);
+    ProgressBar->setValue(0);
+    h->addWidget(Check1);
+    h->addWidget(cmdPrint);
+    h->addWidget(ProgressBar, 1);
+    layout->addWidget(frmTestata);
+
+    grdDataGrid1 = new grid::DataGrid(this);
+    std::vector<grid::Column> cols;
+    for (const Colonna& c : kColonne) {
+        grid::Column col;
+        col.field = recalc::CreaWorkAreaMassimoScoperto()->fieldDef(c.field).name;
+        col.caption = QString::fromUtf8(c.caption);
+        col.currency = c.currency;
+        col.locked = true;
+        col.width = toPixels(c.width);
+        cols.push_back(col);
+        m_larghezze.push_back(c.width);
+    }
+    cols[0].align = Qt::AlignCenter;
+    cols[0].pictures = {{0, lamp(QColor(0, 128, 0))},
+                        {1, lamp(Qt::red)},
+                        {2, lamp(QColor(128, 255, 128))},
+                        {3, lamp(Qt::yellow)}};
+    cols[1].align = cols[2].align = cols[3].align = Qt::AlignCenter;
+    cols[4].mask = QStringLiteral("0");
+    grdDataGrid1->setColumns(cols);
+    grdDataGrid1->setAllowEdits(false);
+    layout->addWidget(grdDataGrid1, 1);
+
+    connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { RICT_Stampa(); });
+    Form_Load();
+}
+
+frmVORRicalcoloTrimestre::~frmVORRicalcoloTrimestre() = default;
+
+void frmVORRicalcoloTrimestre::Form_Load() {
+    try {
+        using modVORComune::toPixels;
+        const WindowGeometry geometry(kChiave);
+        m_larghezze = geometry.columnWidths(m_larghezze);
+        // Wide enough for the columns shown: one of the two balances.
+        int width = 0;
+        for (std::size_t i = 0; i < m_larghezze.size(); ++i) {
+            grdDataGrid1->setColumnWidth(int(i), toPixels(m_larghezze[i]));
+            if (i + 1 < m_larghezze.size()) width += toPixels(m_larghezze[i]);
+        }
+        resize(width + 80, toPixels(7500));
+        geometry.restore(this, (width + 80) * 15, true);
+        shell::GrigliaFormatta(*grdDataGrid1);
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Caricamento Form frmVORRicalcoloTrimestre"));
+    }
+}
+
+void frmVORRicalcoloTrimestre::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The day rows cannot change while this modal window is open: the quarters are
+    // built once and the filter shown stays the one applied.
+    if (m_loaded) return;
+    m_loaded = true;
+    RICT_CalcolaSaldoMassimo();
+}
+
+void frmVORRicalcoloTrimestre::RICT_CalcolaSaldoMassimo() {
+    try {
+        if (!rstT) throw vb::Error(vb::ErrorCode::DatabaseNoRow, QStringLiteral("Nessun risultato del ricalcolo"));
+        Barra barra(ProgressBar);
+        rstTemp = recalc::RICT_CalcolaSaldoMassimo(*rstT, barra);
+        grdDataGrid1->setWorkArea(rstTemp);
+        for (std::size_t i = 0; i < m_larghezze.size(); ++i)
+            if (m_larghezze[i] > 0) grdDataGrid1->setColumnWidth(int(i), modVORComune::toPixels(m_larghezze[i]));
+        shell::GrigliaFormatta(*grdDataGrid1);
+        Check1_Click();
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Calcolo Saldo Massimo Nel Trimestre"));
+    }
+}
+
+void frmVORRicalcoloTrimestre::Check1_Click() {
+    if (!rstTemp) return;
+    if (Check1->isChecked())
+        rstTemp->setFilter([](const wa::RowRef& r) { return r.getInt(Msc::XXX_NGiorni) > 0; });
+    else
+        rstTemp->clearFilter();
+    grdDataGrid1->syncFromWorkArea();
+}
+
+void frmVORRicalcoloTrimestre::RICT_Stampa() {
+    QCoreApplication::processEvents();
+    try {
+        if (!rstTemp) throw vb::Error(vb::ErrorCode::DatabaseNoRow, QStringLiteral("Nessun trimestre da stampare"));
+        const db::ConnectionPtr conto = support::Ambiente().ConnConto();
+        if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun database di conto aperto"));
+        Barra barra(ProgressBar);
+        ProgressBar->setValue(0);
+        recalc::ScriviElabTrimestrale(*conto, *rstTemp, barra);
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Salvataggio Dati per Stampa"));
+        return;
+    }
+    shell::DirectLaunch d;
+    d.codiceReport = kRapporto;
+    d.codiceInizio = d.codiceFine = QStringLiteral(" ");
+    d.tableSource = {0, 1, -1, -1, -1, -1, -1, -1, -1, -1};
+    d.windowTitle = windowTitle();
+    d.errorText = QStringLiteral("Attenzione !!\r\nErrore %1 in lancio Rapporto %2");
+    d.parent = this;
+    shell::Rapporto_LancioDiretto(d);
+}

@@ -1,0 +1,457 @@
+// The chart and the quarters' deepest overdraft, opened from the recalculation window
+// after a run, as a user drives them.
+
+#include "common/account_fixture.h"
+#include "common/fresh_registry.h"
+#include "common/main_window_fixture.h"
+#include "common/pdf_text.h"
+#include "common/program_environment.h"
+#include "platform/chart_render.h"
+#include "platform/chart_view.h"
+#include "platform/clock.h"
+#include "platform/date_picker.h"
+#include "platform/grid.h"
+#include "platform/prompt_double.h"
+#include "platform/report_preview.h"
+#include "recalculation/frmVORRicalcolo.h"
+#include "recalculation/frmVORRicalcoloGrafico.h"
+#include "recalculation/frmVORRicalcoloTrimestre.h"
+#include "recalculation/massimo_scoperto.h"
+#include "recalculation/settings_store.h"
+#include "schema/columns.h"
+#include "schema/keystore.h"
+#include "shell/frmVORGraficiSet.h"
+#include "shell/modVORComune.h"
+#include "shell/modVORMain.h"
+#include "shell/modVORRegistry.h"
+#include "shell/window_geometry.h"
+#include "shell/report_launch.h"
+#include "support/ambiente.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using fixture::d;
+namespace Ric = recalc::Ric;
+namespace Msc = recalc::Msc;
+
+class RecalcSideWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        modVORMain::resetShared();
+        shell::setLaunchPause(0);
+        vb::setFixedToday(d(2024, 5, 17));
+        support::Ambiente().setValutaLire(false);
+        const int t08 = f.addRateTable(fixture::Internal, "TASSO_08", {{d(2000, 1, 1), 10}});
+        f.conto().exec(QStringLiteral("INSERT INTO VOR_Ricalcolo (DataRuriridomento, RIC_IDTassiA, RIC_IDTassiP, "
+                                      "RIC_CodTassiP, RIC_CodTassiA) VALUES ('2000-01-01', ?, ?, 'TASSO_08', 'TASSO_08')"),
+                       {t08, t08});
+        // Overdrawn in the last quarter of 2004 and the first of 2005, in credit after.
+        for (auto [when, euro, segno] : {std::tuple{d(2004, 11, 15), 10000.0, "D"}, {d(2005, 2, 10), 4000.0, "A"},
+                                         {d(2005, 3, 30), 3000.0, "D"}, {d(2005, 4, 2), 20000.0, "A"},
+                                         {d(2005, 12, 31), 100.0, "A"}}) {
+            fixture::Movement m;
+            m.booked = when;
+            m.value = when;
+            m.euro = euro;
+            m.segno = QLatin1String(segno);
+            f.addMovement(m);
+        }
+        namespace W = schema::VOR_Ritenute;
+        f.insert(f.interno(), W::name, {{W::DataRuriridomento, d(1974, 1, 1)}, {W::CRF_PRitenuta, 30.0}, {W::Codice, "A"}});
+        f.insert(f.interno(), W::name, {{W::DataRuriridomento, d(1996, 6, 20)}, {W::CRF_PRitenuta, 27.0}, {W::Codice, "B"}});
+        for (auto [code, text] : {std::pair{"BADSI01", "ROSSI MARIO"}, {"BADSI11", "BANCA DI PROVA"}, {"BADSI12", "123456"}})
+            modVORComune::Chiave_Scrivi(f.conto(), QLatin1String(code), QString::fromLatin1(text), modVORComune::KeyText);
+        env.openAccount();
+        w = std::make_unique<frmVORRicalcolo>();
+        w->apriImpostazioni = [this] {
+            auto s = recalc::Impostazioni_Carica(f.conto());
+            s.opzioni.nCapitalizzazione = 3;
+            recalc::Impostazioni_Salva(f.conto(), s);
+            return true;
+        };
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        w->activated();
+        QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+        ASSERT_TRUE(w->risultati().completed()) << (prompt.messages().empty() ? "" : prompt.messages()[0].text.toStdString());
+    }
+    void TearDown() override {
+        w.reset();
+        env.closeAccount();
+        shell::setLaunchPause(std::nullopt);
+        vb::setFixedToday(std::nullopt);
+        modVORMain::resetShared();
+    }
+    int dayRows() const { return w->risultati().rstRicalcolo->recordCount() - 1; }
+
+    // The preview the print opened (closed by the caller).
+    static report::ReportPreview* preview() {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<report::ReportPreview*>(top); p && p->isVisible()) return p;
+        for (QWidget* top : QApplication::allWidgets())
+            if (auto* p = qobject_cast<report::ReportPreview*>(top); p && p->isVisible()) return p;
+        return nullptr;
+    }
+
+    fixture::FreshRegistry registry;
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env{f};
+    prompt::ScriptedPrompt prompt;
+    prompt::ScriptedPrompt::Installer installer{prompt};
+    std::unique_ptr<frmVORRicalcolo> w;
+};
+
+// The printout's text against the reviewed copy in golden/ (VOR_WRITE_GOLDEN=1 rewrites it).
+void expectGolden(const QString& text, const QString& name) {
+    QFile file(QStringLiteral(VOR_SOURCE_DIR "/tests/recalculation_ui/golden/") + name);
+    if (qEnvironmentVariableIsSet("VOR_WRITE_GOLDEN")) {
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+        return;
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    EXPECT_EQ(text, QString::fromUtf8(file.readAll()));
+}
+
+// Runs `act` on the next modal window of type T once it shows and, for the chart, once
+// its first drawing is over.
+template <typename T>
+void whenShown(std::function<void(T&)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        auto* w = dynamic_cast<T*>(QApplication::activeModalWidget());
+        if (!w) return;
+        if constexpr (std::is_same_v<T, frmVORRicalcoloGrafico>)
+            if (!w->frmGrafico->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        act(*w);
+    });
+    timer->start();
+}
+
+// Where on a rendered chart the colour shows.
+bool shows(const chart::ChartView& view, const QColor& colour) {
+    QImage img(900, 500, QImage::Format_RGB32);
+    QPainter p(&img);
+    chart::render(p, QRectF(img.rect()), view.chart());
+    p.end();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixelColor(x, y) == colour) return true;
+    return false;
+}
+
+TEST_F(RecalcSideWindows, ChartCurvesTypesScaleRangeAndSettings) {
+    bool ran = false;
+    whenShown<frmVORRicalcoloGrafico>([&](frmVORRicalcoloGrafico& g) {
+        ran = true;
+        const chart::Chart& c = g.MSChart1->chart();
+        const bool drawn = QTest::qWaitFor([&] { return c.data().rowCount() > 0 && g.frmGrafico->isVisible(); });
+        if (!drawn) g.close();
+        ASSERT_TRUE(drawn) << (prompt.messages().empty() ? "" : prompt.messages()[0].text.toStdString());
+        EXPECT_EQ(g.windowTitle(), "VOR - Visualizzazione Grafica Ricalcolo ");
+        EXPECT_TRUE(g.isMaximized());
+        ASSERT_EQ(g.List1->count(), 4);
+        ASSERT_EQ(g.cmbTipoGrafico->count(), 9);
+        EXPECT_EQ(g.cmbTipoGrafico->currentText(), "Linee 2D");
+        EXPECT_EQ(g.DTPicker1->Value(), d(2004, 11, 15));
+        EXPECT_EQ(g.DTPicker2->Value(), d(2005, 12, 31));
+        EXPECT_EQ(c.data().rowCount(), dayRows());
+        EXPECT_EQ(c.title, "ROSSI MARIO BANCA DI PROVA C/C 123456");
+        ASSERT_EQ(c.seriesCount(), 4);
+        EXPECT_EQ(c.series(1).legendText, "INTERESSI CAPITALIZZATI");
+        EXPECT_EQ(c.series(3).penColour, QColor(255, 255, 0));
+        // The first row's balance in Euro, whatever the currency shown; the automatic
+        // bounds in the scale boxes.
+        EXPECT_EQ(c.data().value(0, 0), -10000.0);
+        EXPECT_EQ(c.data().value(0, 1), 0.0);  // nothing capitalised: an empty text
+        EXPECT_EQ(vb::ParseNumber(g.txtInizioScala->text()), c.limits().minimum);
+        EXPECT_EQ(vb::ParseNumber(g.txtFineScala->text()), c.limits().maximum);
+        EXPECT_LT(c.limits().minimum, -10000);
+
+        // A curve unticked: its column empty, its series and legend kept.
+        g.List1->item(0)->setCheckState(Qt::Unchecked);
+        QTest::mouseClick(g.cmdRurirido, Qt::LeftButton);
+        ASSERT_EQ(c.seriesCount(), 4);
+        EXPECT_EQ(c.series(0).legendText, "SALDI");
+        for (int r = 0; r < c.data().rowCount(); ++r) EXPECT_FALSE(c.data().value(r, 0).has_value());
+        EXPECT_TRUE(c.data().value(0, 3).has_value());
+        g.List1->item(0)->setCheckState(Qt::Checked);
+
+        // Every chart type draws the balance's red somewhere.
+        const chart::Type types[] = {chart::Type::Line,   chart::Type::Bar,   chart::Type::Area,
+                                     chart::Type::Pie,    chart::Type::Step,  chart::Type::Line3D,
+                                     chart::Type::Bar3D,  chart::Type::Area3D, chart::Type::Step3D};
+        for (int i = 0; i < 9; ++i) {
+            SCOPED_TRACE(i);
+            g.cmbTipoGrafico->setCurrentIndex(i);
+            QTest::mouseClick(g.cmdRurirido, Qt::LeftButton);
+            EXPECT_EQ(c.type, types[i]);
+            EXPECT_TRUE(shows(*g.MSChart1, QColor(255, 0, 0)));
+        }
+        g.cmbTipoGrafico->setCurrentIndex(0);
+
+        // Title, legend and the X grid hidden.
+        for (int k : {0, 1, 2}) g.Check1[k]->setChecked(false);
+        QTest::mouseClick(g.cmdRurirido, Qt::LeftButton);
+        EXPECT_TRUE(c.title.isEmpty());
+        EXPECT_FALSE(c.showLegend);
+        EXPECT_EQ(c.axisX.majorGrid, chart::PenStyle::Null);
+        EXPECT_NE(c.axisY.majorGrid, chart::PenStyle::Null);
+        for (int k : {0, 1, 2}) g.Check1[k]->setChecked(true);
+
+        // A manual scale of 20 to 100 over the pickers' range.
+        QTest::mouseClick(g.Check1[4], Qt::LeftButton);
+        EXPECT_TRUE(g.txtInizioScala->isEnabled());
+        EXPECT_TRUE(g.DTPicker1->isEnabled());
+        g.txtInizioScala->setText("20");
+        g.txtFineScala->setText("100");
+        g.DTPicker1->setValue(d(2005, 2, 10));
+        g.DTPicker2->setValue(d(2005, 3, 30));
+        QTest::mouseClick(g.cmdRurirido, Qt::LeftButton);
+        EXPECT_FALSE(c.valueScale.automatic);
+        EXPECT_EQ(c.limits().minimum, 20);
+        EXPECT_EQ(c.limits().maximum, 100);
+        EXPECT_EQ(c.data().label(0), "10/02/2005");
+        EXPECT_EQ(c.data().label(c.data().rowCount() - 1), "30/03/2005");
+
+        // A range without rows: an empty chart, no box.
+        g.DTPicker1->setValue(d(2005, 12, 1));
+        g.DTPicker2->setValue(d(2005, 12, 2));
+        QTest::mouseClick(g.cmdRurirido, Qt::LeftButton);
+        EXPECT_EQ(c.data().rowCount(), 0);
+        EXPECT_TRUE(g.frmGrafico->isVisible());
+        EXPECT_FALSE(g.ProgressBar1->isVisible());
+        EXPECT_TRUE(prompt.messages().empty()) << prompt.messages()[0].text.toStdString();
+        QTest::mouseClick(g.Check1[4], Qt::LeftButton);
+
+        // The settings dialog: blue and dashed for the balance, closed by its close box.
+        whenShown<frmVORGraficiSet>([](frmVORGraficiSet& s) {
+            EXPECT_EQ(s.nGrafico, 1);
+            EXPECT_EQ(s.cmbCurva->count(), 4);
+            s.cmbCurva->setCurrentIndex(0);
+            s.Option3[18]->click();
+            s.Option1[1]->click();
+            s.close();
+        });
+        QTest::mouseClick(g.cmdImposta, Qt::LeftButton);
+        EXPECT_EQ(c.series(0).penColour, QColor(0, 0, 255));
+        EXPECT_EQ(c.series(0).penStyle, chart::PenStyle::Dashed);
+        // Back on the automatic scale: the whole period whatever the pickers, and the
+        // boxes keep the bounds typed.
+        EXPECT_TRUE(c.valueScale.automatic);
+        EXPECT_EQ(c.data().rowCount(), dayRows());
+        EXPECT_EQ(g.DTPicker1->Value(), d(2005, 12, 1));
+        EXPECT_EQ(g.txtInizioScala->text(), "20");
+        EXPECT_EQ(g.txtFineScala->text(), "100");
+        EXPECT_FALSE(shows(*g.MSChart1, QColor(255, 0, 0)));
+        g.close();
+    });
+    QTest::mouseClick(w->cmdGrafico, Qt::LeftButton);
+    EXPECT_TRUE(ran);
+}
+
+// Only the capitalisation days, their dates on the axis.
+TEST_F(RecalcSideWindows, ChartOfTheCapitalisationDays) {
+    QTest::mouseClick(w->Check1, Qt::LeftButton);
+    bool ran = false;
+    whenShown<frmVORRicalcoloGrafico>([&](frmVORRicalcoloGrafico& g) {
+        ran = true;
+        const chart::Chart& c = g.MSChart1->chart();
+        const bool drawn = QTest::qWaitFor([&] { return c.data().rowCount() > 0; });
+        if (!drawn) g.close();
+        ASSERT_TRUE(drawn) << (prompt.messages().empty() ? "" : prompt.messages()[0].text.toStdString());
+        QStringList labels;
+        for (int r = 0; r < c.data().rowCount(); ++r) labels << c.data().label(r);
+        EXPECT_EQ(labels, QStringList({"31/12/2004", "31/03/2005", "30/06/2005", "30/09/2005", "31/12/2005"}));
+        // The capitalised interest read back from its Euro text.
+        const wa::WorkArea& giorni = *w->risultati().rstRicalcolo;
+        for (int r = 0; r < giorni.recordCount(); ++r)
+            if (giorni.rowAt(r).getText(Ric::XXX_DataValuta) == "31/12/2004") {
+                const QString text = giorni.rowAt(r).getText(Ric::XXX_VEInteressiCap);
+                ASSERT_FALSE(text.isEmpty());
+                EXPECT_EQ(c.data().value(0, 1), vb::ParseNumber(text));
+                EXPECT_NE(c.data().value(0, 1), 0.0);
+            }
+        g.close();
+    });
+    QTest::mouseClick(w->cmdGrafico, Qt::LeftButton);
+    EXPECT_TRUE(ran);
+}
+
+// Leaving a date or a scale box with a value out of bounds keeps the focus there.
+TEST_F(RecalcSideWindows, ChartRefusesDatesAndScalesOutOfBounds) {
+    struct Case {
+        const char* what;
+        vb::Date dal, al;
+        const char *inizio, *fine;
+        int field;  // 0 start date, 1 end date, 2 start of scale, 3 end of scale
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"scale 20 to 100", d(2004, 11, 15), d(2005, 12, 31), "20", "100", 3, true},
+        {"scale 20 to 10", d(2004, 11, 15), d(2005, 12, 31), "20", "10", 3, false},
+        {"scale 20 to 20", d(2004, 11, 15), d(2005, 12, 31), "20", "20", 3, false},
+        {"decimal start", d(2004, 11, 15), d(2005, 12, 31), "-20,5", "100", 2, true},
+        {"start not a number", d(2004, 11, 15), d(2005, 12, 31), "abc", "100", 2, false},
+        {"start date inside", d(2005, 1, 10), d(2005, 12, 31), "20", "100", 0, true},
+        {"start date before the data", d(2004, 11, 14), d(2005, 12, 31), "20", "100", 0, false},
+        {"end date after the data", d(2004, 11, 15), d(2006, 1, 1), "20", "100", 1, false},
+        {"end date before the start", d(2005, 3, 1), d(2005, 2, 1), "20", "100", 1, false},
+        {"end date on the start", d(2005, 3, 1), d(2005, 3, 1), "20", "100", 1, true},
+    };
+    bool ran = false;
+    whenShown<frmVORRicalcoloGrafico>([&](frmVORRicalcoloGrafico& g) {
+        ran = true;
+        QApplication::setActiveWindow(&g);
+        QTest::mouseClick(g.Check1[4], Qt::LeftButton);  // manual scale
+        QWidget* fields[] = {g.DTPicker1->lineEdit(), g.DTPicker2->lineEdit(), g.txtInizioScala, g.txtFineScala};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            g.cmbTipoGrafico->setFocus();
+            QTest::qWait(10);
+            g.DTPicker1->setValue(c.dal);
+            g.DTPicker2->setValue(c.al);
+            g.txtInizioScala->setText(QString::fromUtf8(c.inizio));
+            g.txtFineScala->setText(QString::fromUtf8(c.fine));
+            fields[c.field]->setFocus();
+            QTest::qWait(10);
+            g.cmbTipoGrafico->setFocus();
+            QTest::qWait(20);
+            EXPECT_EQ(QApplication::focusWidget() == g.cmbTipoGrafico, c.accepted);
+            if (!c.accepted) {
+                // put right, so the next case starts clean
+                g.DTPicker1->setValue(d(2004, 11, 15));
+                g.DTPicker2->setValue(d(2005, 12, 31));
+                g.txtInizioScala->setText("20");
+                g.txtFineScala->setText("100");
+            }
+        }
+        EXPECT_TRUE(prompt.messages().empty());
+        g.close();
+    });
+    QTest::mouseClick(w->cmdGrafico, Qt::LeftButton);
+    EXPECT_TRUE(ran);
+}
+
+// The column widths kept for the window are read (0 keeps the design width); closing
+// writes nothing back.
+TEST_F(RecalcSideWindows, QuartersReadTheirKeptWidthsAndWriteNothing) {
+    using namespace modVORRegistry;
+    const WindowGeometry g(QStringLiteral("VOR_RICALCOLO_TRIMESTRE"));
+    Reg_Scrivi(g.keyPath(), QStringLiteral("VOR_RICALCOLO_TRIMESTRE02_WIDTH"), 3000, REG_DWORD, HKEY_CURRENT_USER);
+    Reg_Scrivi(g.keyPath(), QStringLiteral("VOR_RICALCOLO_TRIMESTRE03_WIDTH"), 0, REG_DWORD, HKEY_CURRENT_USER);
+    bool ran = false;
+    whenShown<frmVORRicalcoloTrimestre>([&](frmVORRicalcoloTrimestre& q) {
+        ran = true;
+        EXPECT_EQ(q.grdDataGrid1->columnWidth(2), modVORComune::toPixels(3000));
+        EXPECT_EQ(q.grdDataGrid1->columnWidth(3), modVORComune::toPixels(1931));
+        q.grdDataGrid1->setColumnWidth(1, 300);
+        q.close();
+    });
+    QTest::mouseClick(w->cmdTrimestre, Qt::LeftButton);
+    EXPECT_TRUE(ran);
+    for (const char* name : {"TOP", "WIDTH", "VOR_RICALCOLO_TRIMESTRE01_WIDTH"})
+        EXPECT_EQ(Reg_Leggi(g.keyPath(), QLatin1String(name), HKEY_CURRENT_USER), vb::Variant()) << name;
+}
+
+// A write that fails shows its box, keeps the previous printout's rows and launches nothing.
+TEST_F(RecalcSideWindows, QuartersPrintThatCannotWrite) {
+    f.conto().exec(QStringLiteral("INSERT INTO VOR_ElabTrimestrale (CET_Trimestre) VALUES ('PRIMA')"));
+    f.conto().exec(QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON VOR_ElabTrimestrale "
+                                  "WHEN NEW.CET_Trimestre <> 'PRIMA' BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    bool ran = false;
+    whenShown<frmVORRicalcoloTrimestre>([&](frmVORRicalcoloTrimestre& q) {
+        ran = true;
+        QTest::mouseClick(q.cmdPrint, Qt::LeftButton);
+        EXPECT_EQ(preview(), nullptr);
+        q.close();
+    });
+    QTest::mouseClick(w->cmdTrimestre, Qt::LeftButton);
+    EXPECT_TRUE(ran);
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_TRUE(prompt.messages()[0].text.contains("Operazione: Salvataggio Dati per Stampa"))
+        << prompt.messages()[0].text.toStdString();
+    EXPECT_EQ(f.conto().scalar("SELECT CET_Trimestre FROM VOR_ElabTrimestrale").toString(), "PRIMA");
+}
+
+TEST_F(RecalcSideWindows, QuartersFilterCurrencyAndPrint) {
+    const wa::WorkArea& giorni = *w->risultati().rstRicalcolo;
+    for (const bool lire : {false, true}) {
+        SCOPED_TRACE(lire);
+        support::Ambiente().setValutaLire(lire);
+        bool ran = false;
+        whenShown<frmVORRicalcoloTrimestre>([&](frmVORRicalcoloTrimestre& q) {
+            ran = true;
+            ASSERT_TRUE(q.rstTemp);
+            const wa::WorkArea& t = *q.rstTemp;
+            EXPECT_EQ(q.windowTitle(), "VOR - Massimo Scoperto per Trimestre");
+            // 2004/4 to 2005/4: the interest capitalised on 01/01 makes 2005/1 the deepest;
+            // 2005/2 overdrawn for its first day only.
+            ASSERT_EQ(t.recordCount(), 5);
+            EXPECT_EQ(t.rowAt(0).getText(Msc::XXX_Trimestre), " 2004/ 4");
+            EXPECT_EQ(t.rowAt(0).getText(Msc::XXX_DataValuta), "15/11/2004");
+            EXPECT_EQ(t.rowAt(0).getText(Msc::XXX_DataValutaFine), "31/12/2004");
+            EXPECT_EQ(t.rowAt(0).getDouble(Msc::XXX_VESaldi), -10000);
+            EXPECT_EQ(t.rowAt(0).getInt(Msc::XXX_NMassimo), recalc::kMassimoAnno);
+            EXPECT_EQ(t.rowAt(1).getText(Msc::XXX_DataValuta), "01/01/2005");
+            EXPECT_EQ(t.rowAt(1).getInt(Msc::XXX_NMassimo), recalc::kMassimoPeriodo);
+            EXPECT_EQ(t.rowAt(2).getText(Msc::XXX_DataValutaFine), "02/04/2005");
+            EXPECT_EQ(t.rowAt(3).getInt(Msc::XXX_NGiorni), 0);
+            EXPECT_EQ(q.grdDataGrid1->column(5).visible, lire);
+            EXPECT_EQ(q.grdDataGrid1->column(6).visible, !lire);
+            // The window's rows are its own: the recalculation keeps its cursor and filter.
+            EXPECT_FALSE(giorni.hasFilter());
+
+            QTest::mouseClick(q.Check1, Qt::LeftButton);
+            EXPECT_EQ(q.grdDataGrid1->workArea()->recordCount(), 3);
+            // The print: the three overdrawn quarters, filter on and off.
+            for (int pass = 0; pass < 2; ++pass) {
+                q.RICT_Stampa();
+                report::ReportPreview* p = preview();
+                ASSERT_NE(p, nullptr) << (prompt.messages().empty() ? "" : prompt.messages()[0].text.toStdString());
+                EXPECT_EQ(p->windowTitle(), "VOR - Massimo Scoperto per Trimestre");
+                EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_ElabTrimestrale").toLongLong(), 3);
+                EXPECT_EQ(f.conto().scalar("SELECT CET_GiorniV FROM VOR_ElabTrimestrale ORDER BY CET_ID").toLongLong(),
+                          recalc::kMassimoAnno);
+                const QString pdf = f.folder() + (lire ? "/lire.pdf" : "/euro.pdf");
+                ASSERT_TRUE(p->document().writePdf(pdf));
+                const QString text = fixture::pdfText(pdf);
+                EXPECT_FALSE(fixture::lineWith(text, {"2004/ 4", "15/11/2004", "31/12/2004", "46",
+                                                      lire ? "-19.362.700" : "-10.000,00", "*"})
+                                 .isEmpty())
+                    << text.toStdString();
+                EXPECT_FALSE(fixture::lineWith(text, {"2005/ 1", "01/01/2005", "10/02/2005", "40", "*", "*"}).isEmpty())
+                    << text.toStdString();
+                if (!lire && pass == 0) expectGolden(text, QStringLiteral("VOR_MASSIMOSCOPERTO.txt"));
+                delete p;
+                QTest::mouseClick(q.Check1, Qt::LeftButton);
+            }
+            EXPECT_TRUE(prompt.messages().empty()) << prompt.messages()[0].text.toStdString();
+            q.close();
+        });
+        QTest::mouseClick(w->cmdTrimestre, Qt::LeftButton);
+        EXPECT_TRUE(ran);
+    }
+}
+
+}  // namespace
