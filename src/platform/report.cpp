@@ -83,20 +83,34 @@ Document build(const Template& tpl, const Sources& sources) {
     const vb::Variant divisa = header.value(QStringLiteral("Divisa"));
     const bool lire = !divisa.isNull() && !divisa.isEmpty() && divisa.toBool();
     const auto other = lire ? Column::Currency::Euro : Column::Currency::Lire;
-    for (Table& t : shown.tables) {
-        std::erase_if(t.columns, [other](const Column& c) { return c.currency == other; });
+    auto showCurrency = [&](std::vector<Column>& columns) {
+        std::erase_if(columns, [other](const Column& c) { return c.currency == other; });
         if (lire)
-            for (Column& c : t.columns)
+            for (Column& c : columns)
                 if (!c.maskLire.isEmpty()) c.mask = c.maskLire;
+    };
+    for (Table& t : shown.tables) {
+        showCurrency(t.columns);
+        for (Block& b : t.blocks) showCurrency(b.columns);
     }
-    // Tables only read by others' lookups and matches keep their numbers but print nothing.
+    // Tables only read by others' lookups and matches keep their numbers but print nothing;
+    // a table with blocks prints one list per block, read under the table's own number.
     Template printed = shown;
     printed.tables.clear();
     std::vector<TableData> tables;
     for (std::size_t k = 0; k < shown.tables.size(); ++k) {
         if (!shown.tables[k].print) continue;
-        tables.push_back(readTable(shown, int(k), sources, header));
-        printed.tables.push_back(shown.tables[k]);
+        if (shown.tables[k].blocks.empty()) {
+            tables.push_back(readTable(shown, int(k), sources, header));
+            printed.tables.push_back(shown.tables[k]);
+            continue;
+        }
+        Template one = shown;
+        for (Table& part : blocksOf(shown.tables[k])) {
+            one.tables[k] = part;
+            tables.push_back(readTable(one, int(k), sources, header));
+            printed.tables.push_back(std::move(part));
+        }
     }
     return layout(printed, header, tables);
 }

@@ -238,6 +238,7 @@ private:
         m_y = m_bodyTop;
         m_headingsBottom = m_y;
         if (m_table) {
+            blockHeading(m_tableStarted);
             headings();
             // Rows continuing a group carry its heading again.
             for (std::size_t g = 0; g < m_open.size(); ++g) groupHeader(int(g), true);
@@ -256,6 +257,17 @@ private:
                   m_cols[c].align, base);
         m_y += h + 0.8 * U;
         m_headingsBottom = m_y;
+    }
+
+    // A block's heading above its column headings; " (segue)" on the pages it runs on to.
+    double blockHeadingHeight() const { return m_table && !m_table->heading.isEmpty() ? m_rowH * 1.4 : 0.0; }
+    void blockHeading(bool continued) {
+        if (!m_table || m_table->heading.isEmpty()) return;
+        QString text = headerText(m_table->heading).trimmed();
+        if (continued) text += QStringLiteral(" (segue)");
+        const double h = blockHeadingHeight();
+        place(page().texts, text, FBold, m_tableLeft, m_tableRight - m_tableLeft, Align::Left, baseline(m_y, h, FBold));
+        m_y += h;
     }
 
     void groupHeader(int level, bool continued) {
@@ -340,16 +352,22 @@ private:
         computeColumns(t);
         m_table = nullptr;
         m_open.clear();
-        const double headingsH = m_rowH * 1.3 + 0.8 * U;
+        m_tableStarted = false;
         if (m_doc.m_pages.empty()) {
             m_table = &t;
             newPage();
         } else {
             if (!first) m_y += 5 * U;
             m_table = &t;
-            if (!fits(headingsH + 2 * m_rowH)) newPage();
-            else headings();
+            const double headingsH = blockHeadingHeight() + m_rowH * 1.3 + 0.8 * U;
+            if (!fits(headingsH + 2 * m_rowH)) {
+                newPage();
+            } else {
+                blockHeading(false);
+                headings();
+            }
         }
+        m_tableStarted = true;
 
         const int nc = data.columns;
         const std::size_t ng = t.groups.size();
@@ -445,6 +463,7 @@ private:
     double m_rowH = 0, m_pad = 0;
     double m_y = 0, m_headingsBottom = 0;
     const Table* m_table = nullptr;
+    bool m_tableStarted = false;  // the table's first rows are placed: a new page continues it
     std::vector<Col> m_cols;
     double m_tableLeft = 0, m_tableRight = 0;
     int m_firstSum = -1, m_lastSum = -1;

@@ -15,7 +15,7 @@ namespace report {
 
 namespace {
 
-enum class Section { None, Report, Footer, Table, Column, Group, Totals };
+enum class Section { None, Report, Footer, Table, Block, Column, Group, Totals };
 
 struct SectionInfo {
     const char* name;
@@ -32,6 +32,7 @@ const SectionInfo kSections[] = {
     {"table", Section::Table,
      {"name", "order", "filter", "codes", "dates", "closing", "selection", "match", "matchorder", "print"},
      {"filter"}},
+    {"block", Section::Block, {"heading", "filter"}, {"filter"}},
     {"column", Section::Column,
      {"field", "caption", "width", "align", "mask", "total", "currency", "masklire", "running", "blank", "lookup",
       "when", "negative", "detail"},
@@ -82,10 +83,17 @@ public:
         closeSection();
         for (std::size_t k = 0; k < m_tpl.tables.size(); ++k) {
             const Table& t = m_tpl.tables[k];
-            if (t.print && t.columns.empty()) failAt(t.line, QStringLiteral("la tabella %1 non ha colonne").arg(t.name));
+            if (t.print && t.columns.empty() && t.blocks.empty())
+                failAt(t.line, QStringLiteral("la tabella %1 non ha colonne").arg(t.name));
             checkSlot(t.match, int(k));
             for (const Column& c : t.columns) checkSlot(c.lookup, int(k));
             for (const Group& g : t.groups) checkSlot(g.lookup, int(k));
+            for (const Block& b : t.blocks) {
+                if (t.print && t.columns.empty() && b.columns.empty())
+                    failAt(b.line, QStringLiteral("il blocco non ha colonne (né proprie né della tabella %1)").arg(t.name));
+                for (const Column& c : b.columns) checkSlot(c.lookup, int(k));
+                for (const Group& g : b.groups) checkSlot(g.lookup, int(k));
+            }
         }
         m_line = 0;
         if (m_tpl.tables.empty()) fail(QStringLiteral("nessuna tabella [table] nel modello"));
@@ -121,20 +129,24 @@ private:
             m_tpl.tables.emplace_back();
             m_tpl.tables.back().line = m_line;
             break;
+        case Section::Block:
         case Section::Column:
         case Section::Group:
         case Section::Totals:
             if (m_tpl.tables.empty())
                 fail(QStringLiteral("la sezione [%1] deve seguire una [table]").arg(QLatin1String(info->name)));
-            if (info->section == Section::Column) {
-                table().columns.emplace_back();
-                table().columns.back().line = m_line;
+            if (info->section == Section::Block) {
+                table().blocks.emplace_back();
+                table().blocks.back().line = m_line;
+            } else if (info->section == Section::Column) {
+                columns().emplace_back();
+                columns().back().line = m_line;
             } else if (info->section == Section::Group) {
-                table().groups.emplace_back();
-                table().groups.back().line = m_line;
+                groups().emplace_back();
+                groups().back().line = m_line;
             } else {
-                if (table().totals) fail(QStringLiteral("la sezione [totals] compare due volte nella tabella"));
-                table().totals = true;
+                if (totals()) fail(QStringLiteral("la sezione [totals] compare due volte nella tabella"));
+                totals() = true;
             }
             break;
         default:
@@ -150,11 +162,11 @@ private:
             if (table().name.isEmpty()) failAt(m_sectionLine, QStringLiteral("[table] senza \"name\""));
             break;
         case Section::Column:
-            if (table().columns.back().field.isEmpty())
+            if (columns().back().field.isEmpty())
                 failAt(m_sectionLine, QStringLiteral("[column] senza \"field\""));
             break;
         case Section::Group:
-            if (table().groups.back().field.isEmpty())
+            if (groups().back().field.isEmpty())
                 failAt(m_sectionLine, QStringLiteral("[group] senza \"field\""));
             break;
         default:
@@ -164,6 +176,12 @@ private:
     }
 
     Table& table() { return m_tpl.tables.back(); }
+    // Columns, groups and totals after a [block] belong to that block.
+    Block* block() { return table().blocks.empty() ? nullptr : &table().blocks.back(); }
+    std::vector<Column>& columns() { return block() ? block()->columns : table().columns; }
+    std::vector<Group>& groups() { return block() ? block()->groups : table().groups; }
+    bool& totals() { return block() ? block()->totals : table().totals; }
+    QString& totalsCaption() { return block() ? block()->totalsCaption : table().totalsCaption; }
 
     void setKey(const QString& key, const QString& value) {
         if (!m_section) fail(QStringLiteral("\"%1\" fuori da una sezione").arg(key));
@@ -176,11 +194,19 @@ private:
         case Section::Report: setReportKey(key, value); break;
         case Section::Footer: setFooterKey(key, value); break;
         case Section::Table: setTableKey(key, value); break;
+        case Section::Block:
+            if (key == QLatin1String("heading")) {
+                checkPlaceholders(value);
+                block()->heading = value;
+            } else {
+                block()->filters.push_back(filter(value));
+            }
+            break;
         case Section::Column: setColumnKey(key, value); break;
         case Section::Group: setGroupKey(key, value); break;
         case Section::Totals:
             checkPlaceholders(value, {QStringLiteral("count")});
-            table().totalsCaption = value;
+            totalsCaption() = value;
             break;
         default: break;
         }
@@ -257,7 +283,7 @@ private:
     }
 
     void setColumnKey(const QString& key, const QString& value) {
-        Column& c = table().columns.back();
+        Column& c = columns().back();
         if (key == QLatin1String("field")) {
             c.field = identifier(value, QStringLiteral("campo"));
         } else if (key == QLatin1String("caption")) {
@@ -301,7 +327,7 @@ private:
     }
 
     void setGroupKey(const QString& key, const QString& value) {
-        Group& g = table().groups.back();
+        Group& g = groups().back();
         if (key == QLatin1String("field")) {
             g.field = identifier(value, QStringLiteral("campo"));
         } else if (key == QLatin1String("lookup")) {
@@ -455,6 +481,25 @@ std::vector<Placeholder> placeholders(const QString& text) {
         out.push_back(colon < 0 ? Placeholder{inner.trimmed(), {}}
                                 : Placeholder{inner.left(colon).trimmed(), inner.mid(colon + 1)});
         from = close + 1;
+    }
+    return out;
+}
+
+std::vector<Table> blocksOf(const Table& table) {
+    if (table.blocks.empty()) return {table};
+    std::vector<Table> out;
+    for (const Block& b : table.blocks) {
+        Table t = table;
+        t.blocks.clear();
+        t.heading = b.heading;
+        t.filters.insert(t.filters.end(), b.filters.begin(), b.filters.end());
+        if (!b.columns.empty()) t.columns = b.columns;
+        if (!b.groups.empty()) t.groups = b.groups;
+        if (b.totals) {
+            t.totals = true;
+            t.totalsCaption = b.totalsCaption;
+        }
+        out.push_back(std::move(t));
     }
     return out;
 }

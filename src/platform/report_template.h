@@ -95,6 +95,20 @@ struct Order {
     bool descending = false;
 };
 
+// A block of a table: the table's rows that also pass the block's own filters, printed
+// under a heading line with the block's own columns, groups and totals (the table's
+// when the block declares none). One table read as several lists, e.g. the sections of
+// a summary told apart by a flag field.
+struct Block {
+    QString heading;  // {Column} of the header row
+    std::vector<Filter> filters;
+    std::vector<Column> columns;
+    std::vector<Group> groups;
+    bool totals = false;
+    QString totalsCaption;
+    int line = 0;
+};
+
 // One report table: its rows, in order, printed as a block of detail lines.
 struct Table {
     QString name;
@@ -119,8 +133,17 @@ struct Table {
     std::vector<Group> groups;  // outermost first
     bool totals = false;
     QString totalsCaption;  // {count}
+    // Printed as one list per block, in their order; empty: one list of all the rows.
+    std::vector<Block> blocks;
+    // The bold line above the column headings (a block's heading once expanded).
+    QString heading;
     int line = 0;
 };
+
+// The lists a table prints: itself when it has no blocks, else one table per block,
+// with the block's filters added to its own and the block's heading, columns, groups
+// and totals.
+std::vector<Table> blocksOf(const Table& table);
 
 struct Template {
     QString name;  // the file's base name, e.g. VOR_CAUSALI

@@ -217,6 +217,10 @@ TEST_F(ReportTest, MalformedTemplateNamesTheLine) {
         {QStringLiteral("[table]\nname: T\nfilter: Attivo < yes\n"), 3, "yes"},
         {QStringLiteral("[table]\nname: T\nfilter: Attivo ~ 1\n"), 3, "Attivo ~ 1"},
         {QStringLiteral("[report]\ntitle: T\n\n[table]\nname: VOR_Causali\n"), 4, "colonne"},
+        {QStringLiteral("[block]\nheading: A\n"), 1, "[table]"},
+        {QStringLiteral("[table]\nname: T\n[block]\nheading: A\n"), 3, "colonne"},
+        {head + "[block]\ncolour: red\n", 8, "colour"},
+        {head + "[block]\nheading: Sezione {A\n", 8, "graffe"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -575,6 +579,78 @@ TEST_F(ReportTest, TablesReadByLookupsMatchesAndSelections) {
                             "[table]\nname: A\nselection: X\n[column]\nfield: X\n"}) {      // no header column
         EXPECT_THROW(report::Template::parse(QString::fromLatin1(bad), QStringLiteral("X")), vb::Error) << bad;
     }
+}
+
+// One table printed as several lists: each block keeps the rows of its own filter, in
+// the table's order, under its heading, with its own columns (or the table's), sums,
+// closing line and masks; a row of no block is not printed.
+TEST_F(ReportTest, BlocksPrintOneTableAsSeveralLists) {
+    m_account->execScript(QStringLiteral(
+        "CREATE TABLE Sez (Id INTEGER, S1 INTEGER, S2 INTEGER, S3 INTEGER, Descr TEXT(64), Tasso DOUBLE,"
+        " Importo DOUBLE, Data DATE);"
+        "INSERT INTO Sez VALUES (3, 1, 0, 0, 'TOTALI', 0, 30.5, '9999-12-31');"
+        "INSERT INTO Sez VALUES (2, 1, 0, 0, 'Secondo', 4.125, 20.5, '2010-07-01');"
+        "INSERT INTO Sez VALUES (1, 1, 0, 0, 'Primo', 5.25, 10, '2010-01-01');"
+        "INSERT INTO Sez VALUES (99, 0, 0, 0, 'Orfano', 1, 1, '2010-01-01');"));
+    {
+        db::Transaction t(*m_account);
+        for (int i = 1; i <= 90; ++i)
+            m_account->exec(QStringLiteral("INSERT INTO Sez VALUES (?, 0, 1, 0, ?, 0, ?, '2011-01-01')"),
+                            {100 + i, QStringLiteral("Debito %1").arg(i, 2, 10, QLatin1Char('0')), double(i)});
+        t.commit();
+    }
+    const QString file = writeTemplate(QStringLiteral("SEZ.RPT"), QStringLiteral(
+        "[report]\ntitle: Sezioni\n"
+        "[table]\nname: Sez\norder: Id\nclosing: Data\n"
+        "[column]\nfield: Descr\ncaption: Voce\nwidth: 60mm\n"
+        "[column]\nfield: Importo\ncaption: Importo\nwidth: 30mm\nalign: right\nmask: #,##0.00\n"
+        "[block]\nheading: Interessi Creditori di {RagioneSocialeAzi}\nfilter: S1 = 1\n"
+        "[column]\nfield: Descr\ncaption: Periodo\nwidth: 60mm\n"
+        "[column]\nfield: Tasso\ncaption: Tasso\nwidth: 20mm\nalign: right\nmask: ##0.0000\n"
+        "[column]\nfield: Importo\ncaption: Interessi\nwidth: 30mm\nalign: right\nmask: #,##0.00\n"
+        "masklire: #,##0\ntotal: sum\n"
+        "[totals]\ncaption: Periodi {count}\n"
+        "[block]\nheading: Interessi Debitori\nfilter: S2 = 1\n"
+        "[block]\nheading: Commissioni\nfilter: S3 = 1\n"));
+    report::Sources s = internalSources();
+    s.tableSource[0] = 1;
+    report::Result r = toPdf(file, s, QStringLiteral("sez.pdf"));
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    const QString text = pdfText(path(QStringLiteral("sez.pdf")));
+    const QStringList pageTexts = pages(text);
+    ASSERT_GE(pageTexts.size(), 2);
+
+    const qsizetype credit = text.indexOf(QLatin1String("Interessi Creditori di Rossi Mario"));
+    const qsizetype debit = text.indexOf(QLatin1String("Interessi Debitori"));
+    const qsizetype cms = text.indexOf(QLatin1String("Commissioni"));
+    ASSERT_GE(credit, 0) << text.toStdString();
+    EXPECT_LT(credit, text.indexOf(QLatin1String("Periodo")));
+    EXPECT_LT(text.indexOf(QLatin1String("Periodo")), text.indexOf(QLatin1String("Primo")));
+    EXPECT_LT(text.indexOf(QLatin1String("Primo")), text.indexOf(QLatin1String("Secondo")));
+    EXPECT_FALSE(lineWith(text, {"Primo", "5,2500", "10,00"}).isEmpty());
+    // The closing row ends its own block, before the block's sums and the next block.
+    const QString closing = lineWith(text, {"TOTALI", "30,50"});
+    EXPECT_FALSE(closing.isEmpty());
+    EXPECT_LT(text.indexOf(closing), text.indexOf(QLatin1String("Periodi 2")));
+    EXPECT_FALSE(lineWith(text, {"Periodi 2", "30,50"}).isEmpty());
+    EXPECT_LT(text.indexOf(QLatin1String("Periodi 2")), debit);
+    // The second block takes the table's columns, and its heading goes on with it.
+    EXPECT_FALSE(lineWith(text.mid(debit), {"Voce", "Importo"}).isEmpty());
+    EXPECT_TRUE(lineWith(text.mid(debit), {"Tasso"}).isEmpty());
+    EXPECT_FALSE(lineWith(text, {"Debito 01", "1,00"}).isEmpty());
+    EXPECT_FALSE(lineWith(pageTexts[1], {"Interessi Debitori (segue)"}).isEmpty()) << pageTexts[1].toStdString();
+    EXPECT_FALSE(lineWith(pageTexts[1], {"Voce", "Importo"}).isEmpty());
+    EXPECT_LT(text.indexOf(QLatin1String("Debito 90")), cms);
+    EXPECT_LT(cms, text.indexOf(QLatin1String("Nessun elemento da stampare")));
+    EXPECT_FALSE(text.contains(QLatin1String("Orfano")));
+
+    // Each block's own masks follow the currency of the print.
+    setHeader(QStringLiteral("Divisa"), true);
+    r = toPdf(file, s, QStringLiteral("sezl.pdf"));
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    const QString lire = pdfText(path(QStringLiteral("sezl.pdf")));
+    EXPECT_FALSE(lineWith(lire, {"Secondo", "4,1250", "21"}).isEmpty()) << lire.toStdString();
+    EXPECT_TRUE(lineWith(lire, {"Secondo", "20,50"}).isEmpty());
 }
 
 TEST_F(ReportTest, EmptyTableStillPrintsADatedPage) {
