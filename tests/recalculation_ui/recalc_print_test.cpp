@@ -316,6 +316,8 @@ TEST_F(RecalcPrint, EachPrintoutOfARunToPdf) {
         const char* label;  // lblMessaggi afterwards
     } cases[] = {
         // The options in the annex numbers' order: 12 001, 13 004, 16 002, 17 003.
+        {0, "VOR_RICALCOLO_001", "Ricostruzione C/C 000123456 - Nuovo Saldo", "12",
+         "Preparazione Stampa Riepilogo Interessi"},
         {2, "VOR_RICALCOLO_002", "Lista Interessi Capitalizzati", "16", "Preparazione Stampa Riepilogo Interessi"},
         {3, "VOR_RICALCOLO_003", "Dettaglio Saldi ed Interessi", "17", ""},
         {1, "VOR_RICALCOLO_004", "Riassunto Scalare con Dettaglio Interessi", "13", "Preparazione Stampa Scalare"},
