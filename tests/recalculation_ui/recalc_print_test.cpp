@@ -293,6 +293,24 @@ TEST_F(RecalcPrint, CapitalisationSummaryOnlyForARunThatCapitalised) {
     EXPECT_EQ(prompt.messages().size(), 1u);
 }
 
+TEST_F(RecalcPrint, AFailedReportRunNamesItsNumberAndCode) {
+    standardAnnexes();
+    open();
+    run(d(2004, 1, 1), d(2004, 12, 31));
+    ASSERT_TRUE(QFile::remove(env.reportsFolder() + QStringLiteral("VOR_RICALCOLO_004.RPT")));
+    prompt.clear();
+    EXPECT_TRUE(print(1, QStringLiteral("missing")).isEmpty());
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Critical);
+    EXPECT_EQ(prompt.messages()[0].title, "VOR Analisi");
+    EXPECT_TRUE(prompt.messages()[0].text.startsWith(QLatin1String("Attenzione !!\r\nErrore ")));
+    EXPECT_TRUE(prompt.messages()[0].text.endsWith(QLatin1String(" in lancio Rapporto VOR_RICALCOLO_004")))
+        << prompt.messages()[0].text.toStdString();
+    // The rows stay written for the next try.
+    EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT COUNT(*) FROM VOR_Elaborazione")),
+              QStringList{QString::number(w->risultati().rstRicalcolo->recordCount())});
+}
+
 // Every printout of one run, to PDF: the rows, the heading from the run (not from the
 // pickers or settings changed since), the annex title and number.
 TEST_F(RecalcPrint, EachPrintoutOfARunToPdf) {
