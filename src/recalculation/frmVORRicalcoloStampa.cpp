@@ -22,7 +22,8 @@ const QString kAltra = QStringLiteral("QPushButton { color: rgb(0, 0, 255); back
 frmVORRicalcoloStampa::frmVORRicalcoloStampa(QWidget* parent) : QDialog(parent) {
     using modVORComune::toPixels;
     setWindowTitle(QStringLiteral("VOR - Stampe del Ricalcolo"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // A close box only: no minimise or maximise button.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setStyleSheet(QStringLiteral("QDialog { background: rgb(192, 192, 192); }"));
     Frame1 = new QFrame(this);
     Frame1->setGeometry(0, 0, toPixels(5205), toPixels(2835));

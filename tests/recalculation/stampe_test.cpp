@@ -253,3 +253,38 @@ TEST(RecalcPrint, InterestSummaryWalksEachSideByRateAndTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// A write that fails half way leaves the rows of the printout before it.
+TEST(RecalcPrint, AFailedWriteKeepsThePreviousPrintoutsRows) {
+    PrintRun r;
+    r.results = r.run();
+    ASSERT_TRUE(r.results.completed());
+    const wa::WorkArea& t = *r.results.rstRicalcolo;
+    db::Connection& conto = r.f.conto();
+    struct Case {
+        const char* table;
+        std::function<void()> write;
+    } cases[] = {
+        {"VOR_Elaborazione", [&] { recalc::RIC_ScriviScalare(conto, t, false); }},
+        {"VOR_Elaborazione", [&] { recalc::RIC_ScriviRiepilogoCompleto(conto, t, true); }},
+        {"VOR_Riepilogo", [&] { riepilogo::ScriviRiepilogo(conto, recalc::RIC_RigheRiepilogo(t, false, r.in.dal, r.in.al)); }},
+        {"VOR_Riepilogo", [&] { riepilogo::ScriviRiepilogo(conto, recalc::RIC_RigheRiepilogoCapitalizzazione(t, false, 3)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString table = QLatin1String(c.table);
+        conto.exec(QStringLiteral("DROP TRIGGER IF EXISTS pieno"));
+        c.write();
+        const QStringList before = fixture::queryRows(conto, QStringLiteral("SELECT * FROM ") + table);
+        ASSERT_GE(before.size(), 3);
+        conto.exec(QStringLiteral("CREATE TRIGGER pieno BEFORE INSERT ON %1 WHEN (SELECT COUNT(*) FROM %1) >= 2 "
+                                  "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END")
+                       .arg(table));
+        EXPECT_THROW(c.write(), vb::Error);
+        EXPECT_EQ(fixture::queryRows(conto, QStringLiteral("SELECT * FROM ") + table), before);
+    }
+}
+
+}  // namespace

@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -309,6 +310,36 @@ TEST_F(RecalcPrint, AFailedReportRunNamesItsNumberAndCode) {
     // The rows stay written for the next try.
     EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT COUNT(*) FROM VOR_Elaborazione")),
               QStringList{QString::number(w->risultati().rstRicalcolo->recordCount())});
+}
+
+TEST_F(RecalcPrint, AFailedWriteShowsItsBoxAndPrintsNothing) {
+    standardAnnexes();
+    open();
+    run(d(2004, 1, 1), d(2004, 12, 31));
+    for (const char* table : {"VOR_Elaborazione", "VOR_Riepilogo"})
+        f.conto().exec(QStringLiteral("CREATE TRIGGER pieno_%1 BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'disco pieno'); END")
+                           .arg(QLatin1String(table)));
+    struct Case {
+        int option;
+        const char* operation;
+    } cases[] = {
+        {0, "Salvataggio Dati Rielaborazione per Stampa Riepilogo"},
+        {1, "Salvataggio Dati per Stampa Scalare"},
+        {2, "Salvataggio Dati Rielaborazione per Stampa Riepilogo Capitalizzazione"},
+        {3, "Salvataggio Dati Rielaborazione per Stampa Riepilogo Completo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        prompt.clear();
+        EXPECT_TRUE(print(c.option, QStringLiteral("fallita")).isEmpty());
+        ASSERT_EQ(prompt.messages().size(), 1u);
+        EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Critical);
+        EXPECT_TRUE(prompt.messages()[0].text.contains(QStringLiteral("Operazione: ") + QLatin1String(c.operation) +
+                                                       QStringLiteral("\r\n")))
+            << prompt.messages()[0].text.toStdString();
+        EXPECT_TRUE(w->Check1->isVisible());
+        EXPECT_FALSE(w->ProgressBar1->isVisible());
+    }
 }
 
 // Every printout of one run, to PDF: the rows, the heading from the run (not from the
