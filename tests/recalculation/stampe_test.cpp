@@ -138,7 +138,7 @@ TEST(RecalcPrint, CapitalisationSummaryNamesThePeriodicityOnlyUnderVariableCapit
     struct Case {
         int mode;
         std::size_t rows;  // capitalisation rows and the totals
-    } cases[] = {{1, 2}, {3, 5}, {4, 5}};
+    } cases[] = {{1, 2}, {2, 3}, {3, 5}, {4, 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         PrintRun r(c.mode);
