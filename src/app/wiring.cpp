@@ -69,6 +69,11 @@ void wireSubsystems() {
     services::Tabelle_Standard.provide(modVORTabelle::Tabelle_Standard);   // reference
     services::Ritenute_Standard.provide(modVORTabelle::Ritenute_Standard); // reference
     services::Allegati_Carica.provide(modVORTabelle::Allegati_Carica);     // reports
+    services::frmVORAllegatiSet.provide([](QWidget* parent, const QString& applicazione) {  // reports
+        frmVORAllegatiSet editor(parent);
+        editor.Applicazione = applicazione;
+        editor.exec();
+    });
 }
 
 }  // namespace app

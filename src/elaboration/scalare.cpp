@@ -37,15 +37,7 @@ LaunchValues launchValues(Scalare kind, int tipoElaborazione, vb::Date inizio, v
 
 namespace {
 
-// The line's columns, in the writer's order.
-enum Col {
-    DataValuta, DataOperazione, Importo, Saldi, Giorni, NumeriD, NumeriC, NumeriDFF, PD, PC, PDFF,
-    InteresseD, InteresseC, InteresseDFF, Fido, Descrizione, FirstBand,  // then 6 per band
-    ColCount = FirstBand + 24
-};
-// Within a band: debit rate, credit rate, debit interest, credit interest, debit and
-// credit numbers.
-constexpr int bandCol(int k, int i) { return FirstBand + (k - 1) * 6 + i; }
+using namespace riga;
 
 const vb::Date kTotalDate = vb::Date::fromYmd(9999, 12, 31);
 
@@ -62,7 +54,14 @@ public:
                   E::VOE_VInteresseD2,    E::VOE_VInteresseC2,   E::VOE_VNumeriD2,     E::VOE_VNumeriC2,
                   E::VOE_PInteresseD3,    E::VOE_PInteresseC3,   E::VOE_VInteresseD3,  E::VOE_VInteresseC3,
                   E::VOE_VNumeriD3,       E::VOE_VNumeriC3,      E::VOE_PInteresseD4,  E::VOE_PInteresseC4,
-                  E::VOE_VInteresseD4,    E::VOE_VInteresseC4,   E::VOE_VNumeriD4,     E::VOE_VNumeriC4}) {}
+                  E::VOE_VInteresseD4,    E::VOE_VInteresseC4,   E::VOE_VNumeriD4,     E::VOE_VNumeriC4,
+                  E::VOE_Capitalizzazione, E::VOE_Trimestre,
+                  E::VOE_VDare,           E::VOE_VAvere,         E::VOE_VPagamenti,    E::VOE_VInteressiExtra,
+                  E::VOE_VInteressiExtraP, E::VOE_VPInteressiExtra, E::VOE_VInteressiExtraRes, E::VOE_VSpese,
+                  E::VOE_VSpeseP,         E::VOE_VPSpese,        E::VOE_VSpeseRes,     E::VOE_VCMS,
+                  E::VOE_VCMSP,           E::VOE_VPCMS,          E::VOE_VCMSRes,       E::VOE_VLIMCMS1,
+                  E::VOE_VLIMCMS2,        E::VOE_VLIMCMS3,       E::VOE_VLIMCMS4,      E::VOE_VPERCCMS1,
+                  E::VOE_VPERCCMS2,       E::VOE_VPERCCMS3,      E::VOE_VPERCCMS4}) {}
 
     void insert(const db::Params& line) {
         m_rows.insert(line);
@@ -109,7 +108,7 @@ private:
     bool m_lire;
 };
 
-using Line = std::array<vb::Variant, ColCount>;
+using Line = Riga;
 
 // The day row's numbers, interest and credit line, in the run's currency.
 void dayAmounts(Line& line, const DayReader& r, int pos) {
@@ -145,7 +144,7 @@ void dayValues(Line& line, const DayReader& r, int pos) {
 // every rate, number and interest 0.
 Line zeroLine(const DayReader& r, int pos) {
     Line line;
-    line.fill(vb::Variant(0.0));
+    std::fill(line.begin(), line.begin() + Capitalizzazione, vb::Variant(0.0));
     line[DataValuta] = r.date(pos);
     line[DataOperazione] = r.dataOperazione(pos);
     line[Giorni] = -1LL;
@@ -160,6 +159,20 @@ void emptyTable(db::Connection& conn) {
 }
 
 }  // namespace
+
+int writeLines(db::Connection& conto, int count, const std::function<void(int, Riga&)>& fill) {
+    db::Transaction tx(conto);
+    emptyTable(conto);
+    Writer out(conto);
+    Riga line;
+    for (int i = 0; i < count; ++i) {
+        line.fill(vb::Variant());
+        fill(i, line);
+        out.insert(params(line));
+    }
+    tx.commit();
+    return out.count();
+}
 
 int writeStaircase(db::Connection& conto, const wa::WorkArea& days, bool lire) {
     db::Transaction tx(conto);
@@ -234,7 +247,7 @@ int writeAnalytic(db::Connection& conto, const wa::WorkArea& days, const wa::Wor
             }
         }
         if (!haveLast) {
-            last.fill(vb::Variant(0.0));
+            std::fill(last.begin(), last.begin() + Capitalizzazione, vb::Variant(0.0));
             last[Descrizione] = QStringLiteral(" ");
             last[Saldi] = total ? running : 0.0;
         }

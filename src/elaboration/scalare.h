@@ -14,7 +14,33 @@
 
 #include <QString>
 
+#include <array>
+#include <functional>
+
 namespace elaborazione {
+
+// A line of the table, column by column. An Empty or Null cell is stored as Null.
+namespace riga {
+enum Col : int {
+    DataValuta, DataOperazione, Importo, Saldi, Giorni, NumeriD, NumeriC, NumeriDFF, PD, PC, PDFF,
+    InteresseD, InteresseC, InteresseDFF, Fido, Descrizione,
+    FirstBand,                         // then 6 per band, see bandCol
+    Capitalizzazione = FirstBand + 24,
+    Trimestre,
+    FirstOther,                        // charges, extra interest and CMS: kOtherColumns columns
+    ColCount = FirstOther + 23
+};
+inline constexpr int kOtherColumns = ColCount - FirstOther;
+// Band k (1 to 4), item i: debit rate, credit rate, debit interest, credit interest,
+// debit numbers, credit numbers.
+constexpr int bandCol(int k, int i) { return FirstBand + (k - 1) * 6 + i; }
+}  // namespace riga
+using Riga = std::array<vb::Variant, riga::ColCount>;
+
+// Replaces the table's rows by `count` lines, line i as fill(i, line) gives it (every
+// cell Empty before), in one transaction: a failure raises vb::Error with the table as
+// it was. Returns the lines written.
+int writeLines(db::Connection& conto, int count, const std::function<void(int, Riga&)>& fill);
 
 // The four staircase printouts, in the order of the report chooser.
 enum class Scalare { Sintetico = 1, Analitico = 2, Riassunto = 3, Progressivi = 4 };

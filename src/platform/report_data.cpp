@@ -382,9 +382,12 @@ TableData readTable(const Template& tpl, int index, const Sources& sources, cons
         return s.map->value(keyOf(v), vb::Variant::null());
     };
     const int nc = data.columns;
-    const vb::Date closingDate = vb::Date::fromYmd(9999, 12, 31);
+    // Totals are dated 31/12/9999 or, in some printouts, 01/01/9999.
+    const vb::Date closingDates[] = {vb::Date::fromYmd(9999, 12, 31), vb::Date::fromYmd(9999, 1, 1)};
     auto isClosingDate = [&](const vb::Variant& v) {
-        return !v.isNull() && !v.isEmpty() && v.type() == vb::Variant::Type::Date && v.toDate() == closingDate;
+        if (v.isNull() || v.isEmpty() || v.type() != vb::Variant::Type::Date) return false;
+        const vb::Date d = v.toDate();
+        return d == closingDates[0] || d == closingDates[1];
     };
     std::vector<long double> running(std::size_t(nc), 0.0L);
     while (q.next()) {

@@ -117,8 +117,8 @@ struct Table {
     std::vector<Filter> filters;
     QString codesField;  // between CodiceInizio and CodiceFine of the header row
     QString datesField;  // between DataInizio and DataFine of the header row
-    // A row whose date field holds 31/12/9999 is the table's closing line: printed
-    // last, in bold under a rule, as a total and not a date.
+    // A row whose date field holds 31/12/9999 or 01/01/9999 is the table's closing line:
+    // printed last, in bold under a rule, as a total and not a date.
     QString closingField;
     // Keeps a row when the character of the header column at the position given by the
     // field's value is "0" (a value of 0 or less reads position 1; past the end: left out).

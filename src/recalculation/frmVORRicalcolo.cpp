@@ -5,15 +5,18 @@
 #include "platform/date_picker.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
+#include "elaboration/riepilogo_tabella.h"
 #include "recalculation/conditions.h"
 #include "recalculation/details.h"
 #include "recalculation/frmVORRicalcoloGrafico.h"
 #include "recalculation/frmVORRicalcoloSet.h"
+#include "recalculation/frmVORRicalcoloStampa.h"
 #include "recalculation/frmVORRicalcoloTrimestre.h"
 #include "recalculation/settings_store.h"
 #include "shell/frmVORMain.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
+#include "shell/report_launch.h"
 #include "shell/shared_state.h"
 #include "shell/window_registry.h"
 #include "shell/working_window_helpers.h"
@@ -370,7 +373,9 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
 
 frmVORRicalcolo::~frmVORRicalcolo() = default;
 
-shell::Verbs frmVORRicalcolo::offeredVerbs() const { return shell::Verb::Fine | shell::Verb::Valuta; }
+shell::Verbs frmVORRicalcolo::offeredVerbs() const {
+    return shell::Verb::Stampa | shell::Verb::Fine | shell::Verb::Valuta;
+}
 
 void frmVORRicalcolo::Fine() {
     if (!bInElaborazione) modVORMain::closeWorkingWindow(this);
@@ -666,6 +671,7 @@ void frmVORRicalcolo::cmdOK_Click() {
     ProgressBar2->show();
     Check1->setChecked(false);
     Check1->hide();
+    m_risultatoAperto = false;  // nothing to show or print until this run completes
     cmdGrafico->setEnabled(false);
     cmdTrimestre->setEnabled(false);
     cmdRiepilogo->setEnabled(false);
@@ -684,9 +690,125 @@ void frmVORRicalcolo::cmdOK_Click() {
     if (!r.completed()) return;
     m_risultati = std::move(r);
     m_risultatoAperto = true;
+    // The printouts describe this run, whatever the pickers or the settings say later.
+    m_esecuzione = {in.dal,        in.al, in.mask, nMovimentiPeriodo, in.options.nCapitalizzazione,
+                    in.options.nBaseDebito, windowTitle()};
     RIC_FormatoGriglia();
     cmdGrafico->setEnabled(true);
     cmdTrimestre->setEnabled(true);
     Check1->show();
     lblMessaggi->setText(m_risultati.testoCompletamento());
+}
+
+// ---- printing ------------------------------------------------------------------------------
+
+void frmVORRicalcolo::Stampa() {
+    if (!frmTestata->isEnabled() || !m_risultatoAperto || m_risultati.rstRicalcolo->recordCount() == 0) {
+        prompt::current().message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
+                                  QStringLiteral("Attenzione: Eseguire il Ricalcolo prima di avviare la Stampa\r\n"
+                                                 "Operazione: Avvio Stampa Elaborazione\r\n"));
+        return;
+    }
+    frmVORRicalcoloStampa chooser(this);
+    chooser.exec();
+    if (!chooser.ok) return;
+    const QString titolo = chooser.Titolo, allegato = chooser.Allegato, report = chooser.Report;
+    if (report == QLatin1String(recalc::kRiepilogo)) {
+        RIC_StampaRiepilogo(titolo, allegato);
+    } else if (report == QLatin1String(recalc::kRiepilogoCapitalizzazione)) {
+        if (m_esecuzione.nCapitalizzazione == 0)
+            prompt::current().message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
+                                      QStringLiteral("Attenzione !!\r\nQuesto Report è disponibile solo se si è "
+                                                     "scelta una Capitalizzazione"));
+        else
+            RIC_StampaRiepilogoCapitalizzazione(titolo, allegato);
+    } else if (report == QLatin1String(recalc::kRiepilogoCompleto)) {
+        RIC_StampaRiepilogoCompleto(titolo, allegato);
+    } else if (report == QLatin1String(recalc::kScalare)) {
+        RIC_StampaScalare(titolo, allegato);
+    }
+}
+
+bool frmVORRicalcolo::copia(const QString& operazione, const std::function<void()>& scrivi) {
+    ProgressBar1->setRange(0, 0);
+    ProgressBar1->show();
+    Check1->hide();
+    try {
+        scrivi();
+    } catch (const vb::Error& e) {
+        ProgressBar1->hide();
+        Check1->show();
+        prompt::showError(e, operazione);
+        return false;
+    }
+    ProgressBar1->hide();
+    Check1->show();
+    return true;
+}
+
+long frmVORRicalcolo::lancia(const QString& codice, const QString& Titolo, const QString& Allegato) {
+    const recalc::EsecuzioneStampa& e = m_esecuzione;
+    shell::DirectLaunch d;
+    d.codiceReport = codice;
+    d.codiceInizio = d.codiceFine = QStringLiteral(" ");
+    d.dataInizio = e.dal;
+    d.dataFine = e.al;
+    if (!e.maschera.isEmpty()) d.values.a[0] = e.maschera;
+    d.values.n = {double(e.giorni()), double(e.registrazioni), double(e.nCapitalizzazione), double(e.nBaseDebito), 0.0};
+    d.values.x = {Titolo, Allegato, QString()};
+    d.tableSource = {0, 1, -1, -1, -1, -1, -1, -1, -1, -1};
+    d.windowTitle = e.titoloFinestra;
+    d.errorText = QString::fromUtf8(shell::kErroreLancioRicalcolo);
+    return shell::Rapporto_LancioDiretto(d);
+}
+
+void frmVORRicalcolo::RIC_StampaScalare(const QString& Titolo, const QString& Allegato) {
+    if (!m_risultatoAperto) return;
+    // The label reads its text again once the rows are written.
+    lblMessaggi->setText(QStringLiteral("Preparazione Stampa Scalare"));
+    const QString testo = lblMessaggi->text();
+    lblMessaggi->clear();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const bool lire = support::Ambiente().ValutaLire();
+    const bool righe = m_risultati.rstRicalcolo->recordCount() > 0;
+    if (!copia(QStringLiteral("Salvataggio Dati per Stampa Scalare"),
+               [&] { recalc::RIC_ScriviScalare(conto(), *m_risultati.rstRicalcolo, lire); }))
+        return;
+    if (righe) lblMessaggi->setText(testo);
+    lancia(QLatin1String(recalc::kScalare), Titolo, Allegato);
+}
+
+void frmVORRicalcolo::RIC_StampaRiepilogo(const QString& Titolo, const QString& Allegato) {
+    if (!m_risultatoAperto || m_risultati.rstRicalcolo->recordCount() == 0) return;
+    lblMessaggi->setText(QStringLiteral("Preparazione Stampa Riepilogo Interessi"));
+    const bool lire = support::Ambiente().ValutaLire();
+    if (!copia(QStringLiteral("Salvataggio Dati Rielaborazione per Stampa Riepilogo"), [&] {
+            riepilogo::ScriviRiepilogo(conto(), recalc::RIC_RigheRiepilogo(*m_risultati.rstRicalcolo, lire,
+                                                                           m_esecuzione.dal, m_esecuzione.al));
+        }))
+        return;
+    lancia(QLatin1String(recalc::kRiepilogo), Titolo, Allegato);
+}
+
+void frmVORRicalcolo::RIC_StampaRiepilogoCapitalizzazione(const QString& Titolo, const QString& Allegato) {
+    if (!m_risultatoAperto || m_risultati.rstRicalcolo->recordCount() == 0) return;
+    lblMessaggi->setText(QStringLiteral("Preparazione Stampa Riepilogo Interessi"));
+    const bool lire = support::Ambiente().ValutaLire();
+    if (!copia(QStringLiteral("Salvataggio Dati Rielaborazione per Stampa Riepilogo Capitalizzazione"), [&] {
+            riepilogo::ScriviRiepilogo(conto(), recalc::RIC_RigheRiepilogoCapitalizzazione(
+                                                    *m_risultati.rstRicalcolo, lire, m_esecuzione.nCapitalizzazione));
+        }))
+        return;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    lancia(QLatin1String(recalc::kRiepilogoCapitalizzazione), Titolo, Allegato);
+}
+
+void frmVORRicalcolo::RIC_StampaRiepilogoCompleto(const QString& Titolo, const QString& Allegato) {
+    if (!m_risultatoAperto) return;
+    const bool lire = support::Ambiente().ValutaLire();
+    if (!copia(QStringLiteral("Salvataggio Dati Rielaborazione per Stampa Riepilogo Completo"),
+               [&] { recalc::RIC_ScriviRiepilogoCompleto(conto(), *m_risultati.rstRicalcolo, lire); }))
+        return;
+    lancia(QLatin1String(recalc::kRiepilogoCompleto), Titolo, Allegato);
+    lblMessaggi->clear();
 }

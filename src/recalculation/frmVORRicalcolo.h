@@ -6,6 +6,7 @@
 // main window take no input and the window refuses to close.
 
 #include "recalculation/run.h"
+#include "recalculation/stampe.h"
 #include "shell/working_form.h"
 
 #include <QLabel>
@@ -33,8 +34,12 @@ public:
     ~frmVORRicalcolo() override;
 
     shell::Verbs offeredVerbs() const override;
+    void Stampa() override;
     void Fine() override;
     void Valuta() override;
+
+    // The interest statement of the rows the grid shows, to the preview.
+    void RIC_StampaScalare(const QString& Titolo, const QString& Allegato);
 
     // Window state under its given names.
     int nBaseDebito = 1, nBaseCredito = 1, nCapitalizzazione = 0, nDivisoreRic = 1, nDisponibilita = 0,
@@ -103,9 +108,19 @@ private:
     // Places a popup under the row (above it when it would not fit), lined up with the date column.
     void place(QWidget* popup, int row, int height);
 
+    void RIC_StampaRiepilogo(const QString& Titolo, const QString& Allegato);
+    void RIC_StampaRiepilogoCapitalizzazione(const QString& Titolo, const QString& Allegato);
+    void RIC_StampaRiepilogoCompleto(const QString& Titolo, const QString& Allegato);
+    // Fills a report table through scrivi with the bar shown and Check1 hidden; a failure
+    // shows the box of operazione and returns false.
+    bool copia(const QString& operazione, const std::function<void()>& scrivi);
+    // Writes the header row for the run printed and shows the report; returns the run's number.
+    long lancia(const QString& codice, const QString& Titolo, const QString& Allegato);
+
     recalc::RecalcResults m_risultati;
     std::vector<recalc::TabellaTassiPeriodo> m_tabelleTassi;
     std::vector<engine::WithholdingRate> m_ritenute;
     std::shared_ptr<wa::WorkArea> m_tipiMovimento;
     bool m_risultatoAperto = false;
+    recalc::EsecuzioneStampa m_esecuzione;  // the run the results come from, as printed
 };

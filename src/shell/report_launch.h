@@ -77,6 +77,9 @@ void Stampante_Cerca(const QString& name, QString& device, QString& driver, QStr
 // each launcher's own.
 void setLaunchPause(std::optional<int> ms);
 
+// The recalculation windows' wording of a failed run (DirectLaunch::errorText).
+inline constexpr char kErroreLancioRicalcolo[] = "Attenzione !!\r\nErrore %1 in lancio Rapporto %2";
+
 // A report printed by the window that owns it, to the preview.
 struct DirectLaunch {
     QString codiceReport;  // reports/<code>.RPT; also the header row's CodiceReport

@@ -60,6 +60,12 @@ inline Service<void()> Ritenute_Standard;
 // Registration of the standard annex titles; shows its own errors.
 inline Service<void()> Allegati_Carica;
 
+// ---- the print choosers ----
+
+// The annex title editor of an application ("VOR"), shown modally over parent; what the
+// user saved is in the annex catalogue when it returns.
+inline Service<void(QWidget* parent, const QString& applicazione)> frmVORAllegatiSet;
+
 // ---- the main window ----
 
 // Shows the chooser modally and returns what the user chose; unprovided, nothing is selected.

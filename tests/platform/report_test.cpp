@@ -435,6 +435,30 @@ TEST_F(ReportTest, CurrencyColumnsPrintInTheHeaderRowsCurrencyOnly) {
                  vb::Error);
 }
 
+// A total dated 01/01/9999 closes the table as one dated 31/12/9999 does: printed last,
+// its dates blank, "Totale" in front, out of the running sums.
+TEST_F(ReportTest, LineDatedFirstJanuary9999IsTheClosingLine) {
+    m_account->execScript(QStringLiteral(
+        "CREATE TABLE VOR_Cap (Dal DATE, Al DATE, Interessi DOUBLE, Id INTEGER);"
+        "INSERT INTO VOR_Cap VALUES ('9999-01-01', '9999-01-01', 30.5, 3);"
+        "INSERT INTO VOR_Cap VALUES ('2004-03-31', NULL, 10.25, 1);"
+        "INSERT INTO VOR_Cap VALUES ('2004-06-30', '2004-06-30', 20.25, 2);"));
+    const QString file = writeTemplate(QStringLiteral("CAP.RPT"), QStringLiteral(
+        "[report]\ntitle: Cap\n[table]\nname: VOR_Cap\norder: Id\nclosing: Dal\n"
+        "[column]\nfield: Dal\ncaption: Dal\nwidth: 25mm\nmask: dd/mm/yyyy\n"
+        "[column]\nfield: Al\ncaption: Al\nwidth: 25mm\nmask: dd/mm/yyyy\n"
+        "[column]\nfield: Interessi\ncaption: Progressivo\nwidth: 30mm\nalign: right\nmask: #,##0.00\nrunning: sum\n"));
+    report::Sources s = internalSources();
+    s.tableSource[0] = 1;
+    const report::Result r = toPdf(file, s, QStringLiteral("cap.pdf"));
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    const QString text = pdfText(path(QStringLiteral("cap.pdf")));
+    EXPECT_TRUE(fixture::lineWith(text, {QStringLiteral("30/06/2004"), QStringLiteral("30,50")}).size() > 0) << text.toStdString();
+    EXPECT_EQ(fixture::lineWith(text, {QStringLiteral("Totale")}).simplified(), "Totale 30,50");
+    EXPECT_FALSE(text.contains(QLatin1String("9999")));
+    EXPECT_LT(text.indexOf(QLatin1String("30/06/2004")), text.indexOf(QLatin1String("Totale")));
+}
+
 // A staircase: the line dated 31/12/9999 closes the table as a total line (not a date,
 // not part of the running sums), a running column sums down the rows, a -1 day count
 // prints blank, and an amount's mask follows the header row's currency.

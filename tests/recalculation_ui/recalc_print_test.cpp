@@ -1,0 +1,394 @@
+// Printing from the recalculation window: the print verb's refusals, the chooser of
+// the annex rows, and each printout through to its PDF, whose text is compared with a
+// reviewed copy under golden/ (VOR_UPDATE_GOLDEN=1 writes them anew).
+
+#include "common/account_fixture.h"
+#include "common/fresh_registry.h"
+#include "common/main_window_fixture.h"
+#include "common/pdf_text.h"
+#include "common/program_environment.h"
+#include "platform/clock.h"
+#include "platform/date_picker.h"
+#include "platform/grid.h"
+#include "platform/prompt_double.h"
+#include "platform/report_preview.h"
+#include "recalculation/frmVORRicalcolo.h"
+#include "recalculation/frmVORRicalcoloStampa.h"
+#include "recalculation/settings_store.h"
+#include "schema/columns.h"
+#include "schema/keystore.h"
+#include "shell/modVORMain.h"
+#include "shell/report_launch.h"
+#include "shell/services.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using fixture::d;
+using fixture::onModal;
+
+const QString kRefusal = QStringLiteral(
+    "Attenzione: Eseguire il Ricalcolo prima di avviare la Stampa\r\nOperazione: Avvio Stampa Elaborazione\r\n");
+
+class RecalcPrint : public ::testing::Test {
+protected:
+    void SetUp() override {
+        modVORMain::resetShared();
+        vb::setFixedToday(d(2024, 5, 17));
+        shell::setLaunchPause(0);
+        support::Ambiente().setValutaLire(false);
+        const int t08 = f.addRateTable(fixture::Internal, "TASSO_08", {{d(2000, 1, 1), 10}});
+        f.conto().exec(QStringLiteral("INSERT INTO VOR_Ricalcolo (DataRuriridomento, RIC_IDTassiA, RIC_IDTassiP, "
+                                      "RIC_CodTassiP, RIC_CodTassiA) VALUES ('2000-01-01', ?, ?, 'TASSO_08', 'TASSO_08')"),
+                       {t08, t08});
+        for (auto [when, euro, segno] : {std::tuple{d(2004, 1, 15), 10000.0, "D"}, {d(2004, 6, 10), 2500.0, "A"},
+                                         {d(2004, 9, 20), 3000.0, "A"}, {d(2004, 12, 31), 100.0, "A"},
+                                         {d(2005, 3, 15), 500.0, "D"}}) {
+            fixture::Movement m;
+            m.booked = when;
+            m.value = when;
+            m.euro = euro;
+            m.segno = QLatin1String(segno);
+            f.addMovement(m);
+        }
+        namespace W = schema::VOR_Ritenute;
+        f.insert(f.interno(), W::name, {{W::DataRuriridomento, d(1974, 1, 1)}, {W::CRF_PRitenuta, 30.0}, {W::Codice, "A"}});
+        f.insert(f.interno(), W::name, {{W::DataRuriridomento, d(1996, 6, 20)}, {W::CRF_PRitenuta, 27.0}, {W::Codice, "B"}});
+        modVORComune::Chiave_Scrivi(f.conto(), QStringLiteral("BADSI12"), QStringLiteral("000123456"), 2);
+        env.openAccount();
+    }
+    void TearDown() override {
+        w.reset();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<report::ReportPreview*>(top)) delete top;
+        env.closeAccount();
+        shell::setLaunchPause(std::nullopt);
+        vb::setFixedToday(std::nullopt);
+        modVORMain::resetShared();
+    }
+
+    void annex(const char* code, const char* number, const char* title, const char* group = "BATABRICAL",
+               int numGruppo = 0) {
+        namespace A = schema::VOR_Allegati;
+        f.insert(f.interno(), A::name,
+                 {{A::Codice, code}, {A::ALL_Applicazione, "VOR"}, {A::ALL_Elaborazione, group},
+                  {A::ALL_NumImpostato, number}, {A::ALL_Titolo, title}, {A::ALL_NumGruppo, numGruppo}});
+    }
+    // The four annexes as the program registers them.
+    void standardAnnexes() {
+        annex("VOR_RICALCOLO_001", "12", "Ricostruzione C/C *CONTO* - Nuovo Saldo");
+        annex("VOR_RICALCOLO_002", "16", "Lista Interessi Capitalizzati");
+        annex("VOR_RICALCOLO_003", "17", "Dettaglio Saldi ed Interessi");
+        annex("VOR_RICALCOLO_004", "13", "Riassunto Scalare con Dettaglio Interessi");
+    }
+
+    void open() {
+        w = std::make_unique<frmVORRicalcolo>();
+        w->apriImpostazioni = [this] {
+            auto s = recalc::Impostazioni_Carica(f.conto());
+            s.opzioni.nCapitalizzazione = modo;
+            recalc::Impostazioni_Salva(f.conto(), s);
+            return true;
+        };
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        w->activated();
+    }
+    void run(vb::Date dal, vb::Date al) {
+        w->DTPicker1[0]->setValue(dal);
+        w->DTPicker1[1]->setValue(al);
+        QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    }
+
+    // PRINT with the chooser's option `option`; the preview's text (pdftotext -layout),
+    // empty when none opened.
+    QString print(int option, const QString& name) {
+        onModal<frmVORRicalcoloStampa>([option](frmVORRicalcoloStampa& c) {
+            c.Option1[std::size_t(option)]->click();
+            c.cmdOK->click();
+        });
+        w->Stampa();
+        report::ReportPreview* preview = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<report::ReportPreview*>(top)) preview = p;
+        if (!preview) return {};
+        const QString pdf = f.folder() + QLatin1Char('/') + name + QStringLiteral(".pdf");
+        const bool written = preview->document().writePdf(pdf);
+        delete preview;
+        return written ? fixture::pdfText(pdf) : QString();
+    }
+    // The header row as the last launch wrote it.
+    QStringList header() {
+        return fixture::queryRows(f.interno(), QStringLiteral(
+            "SELECT CodiceReport, DataInizio, DataFine, DisponibileA01, DisponibileN01, DisponibileN02, DisponibileN03, "
+            "DisponibileN04, DisponibileX18, DisponibileX19 FROM VOR_HReports"));
+    }
+    void golden(const QString& code, const QString& text) {
+        const QString file = QStringLiteral(VOR_SOURCE_DIR "/tests/recalculation_ui/golden/") + code + QStringLiteral(".txt");
+        if (qEnvironmentVariableIsSet("VOR_UPDATE_GOLDEN")) {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(text.toUtf8());
+            return;
+        }
+        QFile in(file);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << file.toStdString();
+        EXPECT_EQ(text.toStdString(), QString::fromUtf8(in.readAll()).toStdString()) << code.toStdString();
+    }
+
+    int modo = 3;
+    fixture::FreshRegistry registry;
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env{f};
+    prompt::ScriptedPrompt prompt;
+    prompt::ScriptedPrompt::Installer installer{prompt};
+    std::unique_ptr<frmVORRicalcolo> w;
+};
+
+TEST_F(RecalcPrint, RefusedWithoutAResultToPrint) {
+    standardAnnexes();
+    open();
+    auto refused = [&](const char* when) {
+        SCOPED_TRACE(when);
+        prompt.clear();
+        // A chooser that opens anyway is closed and counted.
+        bool chooserShown = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto* c = qobject_cast<frmVORRicalcoloStampa*>(QApplication::activeModalWidget())) {
+                chooserShown = true;
+                c->close();
+            }
+        });
+        watch.start(5);
+        w->Stampa();
+        ASSERT_EQ(prompt.messages().size(), 1u);
+        EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Exclamation);
+        EXPECT_EQ(prompt.messages()[0].title, "VOR");
+        EXPECT_EQ(prompt.messages()[0].text, kRefusal);
+        EXPECT_FALSE(chooserShown);
+    };
+    refused("before a run");
+    run(d(2004, 1, 1), d(2004, 12, 31));
+    ASSERT_TRUE(w->risultati().completed());
+    w->frmTestata->setEnabled(false);  // as while a run works
+    refused("during a run");
+    w->frmTestata->setEnabled(true);
+    prompt.clear();
+    run(d(2003, 1, 1), d(2003, 12, 31));  // before the first movement: the run ends with its own box
+    ASSERT_FALSE(prompt.messages().empty());
+    refused("after a run that left no rows");
+    // Closed with its close box: nothing printed, no message.
+    run(d(2004, 1, 1), d(2004, 12, 31));
+    prompt.clear();
+    onModal<frmVORRicalcoloStampa>([](frmVORRicalcoloStampa& c) { c.close(); });
+    w->Stampa();
+    EXPECT_TRUE(prompt.messages().empty());
+    EXPECT_TRUE(header().isEmpty() || !header()[0].startsWith(QLatin1String("VOR_RICALCOLO")));
+}
+
+TEST_F(RecalcPrint, ChooserListsTheGroupsAnnexesInTheirNumbersOrder) {
+    struct Case {
+        const char* name;
+        std::vector<std::array<const char*, 3>> rows;  // code, number, title
+        std::vector<QString> captions;
+        QString firstTitle, firstNumber, firstReport;
+        bool error = false;
+    } cases[] = {
+        {"none", {}, {"Disponibile", "Disponibile", "Disponibile", "Disponibile"}, "", "", ""},
+        {"12 13 16 17",
+         {{"vor_ricalcolo_002", "16", "B"}, {"VOR_RICALCOLO_004", "13", "D"}, {"VOR_RICALCOLO_003", "17", "C"},
+          {"VOR_RICALCOLO_001", "12", "A *CONTO* saldo"}},
+         {"A 000123456 saldo (12)", "D (13)", "B (16)", "C (17)"}, "A 000123456 saldo", "12", "VOR_RICALCOLO_001"},
+        {"9 and 10: as text",
+         {{"VOR_RICALCOLO_001", "9", "Nove"}, {"VOR_RICALCOLO_002", "10", "Dieci"}, {"VOR_RICALCOLO_003", "-1", "Nascosto"}},
+         {"Dieci (10)", "Nove (9)", "Disponibile", "Disponibile"}, "Dieci", "10", "VOR_RICALCOLO_002"},
+        {"no number", {{"VOR_RICALCOLO_004", "", "Scalare"}}, {"Scalare", "Disponibile", "Disponibile", "Disponibile"},
+         "Scalare", "", "VOR_RICALCOLO_004"},
+        {"a fifth row",
+         {{"A", "1", "Uno"}, {"B", "2", "Due"}, {"C", "3", "Tre"}, {"D", "4", "Quattro"}, {"E", "5", "Cinque"}},
+         {"Uno (1)", "Due (2)", "Tre (3)", "Quattro (4)"}, "Uno", "1", "A", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.interno().exec(QStringLiteral("DELETE FROM VOR_Allegati"));
+        for (const auto& [code, number, title] : c.rows) annex(code, number, title);
+        annex("VOR_MOVIMENTI01", "1", "Altro gruppo", "BATABMOVI");
+        prompt.clear();
+        frmVORRicalcoloStampa chooser;
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(chooser.Option1[i]->text(), c.captions[i]) << i;
+            EXPECT_EQ(chooser.Option1[i]->isEnabled(), c.captions[i] != u"Disponibile") << i;
+        }
+        if (c.error) {
+            ASSERT_EQ(prompt.messages().size(), 1u);
+            EXPECT_EQ(prompt.messages()[0].title, "VOR Ricalcolo");
+            EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Critical);
+            EXPECT_TRUE(prompt.messages()[0].text.startsWith(QLatin1String("Attenzione !!\r\nErrore 9 ")));
+            EXPECT_TRUE(prompt.messages()[0].text.endsWith(QLatin1String("\r\nCaricamento Titoli Tabulati")));
+        } else {
+            EXPECT_TRUE(prompt.messages().empty());
+        }
+        EXPECT_FALSE(chooser.ok);
+        chooser.cmdOK->click();  // without a click on an option: the first
+        EXPECT_TRUE(chooser.ok);
+        EXPECT_EQ(chooser.iReport, 0);
+        EXPECT_EQ(chooser.Titolo, c.firstTitle);
+        EXPECT_EQ(chooser.Allegato, c.firstNumber);
+        EXPECT_EQ(chooser.Report, c.firstReport);
+    }
+}
+
+TEST_F(RecalcPrint, SettingsButtonOpensTheAnnexEditorAndReloads) {
+    annex("VOR_RICALCOLO_001", "12", "Prima");
+    {
+        const auto none = shell::services::frmVORAllegatiSet.replace({});
+        frmVORRicalcoloStampa chooser;
+        EXPECT_FALSE(chooser.cmdImpostaTitoli->isEnabled());
+    }
+    QString application;
+    const auto editor = shell::services::frmVORAllegatiSet.replace([&](QWidget*, const QString& app) {
+        application = app;
+        f.interno().exec(QStringLiteral("UPDATE VOR_Allegati SET ALL_NumImpostato = '-1'"));
+        annex("VOR_RICALCOLO_003", "7", "Dopo");
+    });
+    frmVORRicalcoloStampa chooser;
+    chooser.Option1_Click(0);
+    ASSERT_TRUE(chooser.cmdImpostaTitoli->isEnabled());
+    chooser.cmdImpostaTitoli->click();
+    EXPECT_EQ(application, "VOR");
+    EXPECT_EQ(chooser.Option1[0]->text(), "Dopo (7)");
+    EXPECT_FALSE(chooser.Option1[1]->isEnabled());
+    chooser.cmdOK->click();
+    EXPECT_EQ(chooser.Report, "VOR_RICALCOLO_003");
+}
+
+TEST_F(RecalcPrint, CapitalisationSummaryOnlyForARunThatCapitalised) {
+    standardAnnexes();
+    modo = 0;
+    open();
+    run(d(2004, 1, 1), d(2004, 12, 31));
+    ASSERT_TRUE(w->risultati().completed());
+    prompt.clear();
+    EXPECT_TRUE(print(2, QStringLiteral("cap")).isEmpty());
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Information);
+    EXPECT_EQ(prompt.messages()[0].text,
+              "Attenzione !!\r\nQuesto Report è disponibile solo se si è scelta una Capitalizzazione");
+    // Settings confirmed after the run do not make the run's printout available.
+    modo = 3;
+    w->cmdImpostazioni_Click();
+    prompt.clear();
+    EXPECT_TRUE(print(2, QStringLiteral("cap")).isEmpty());
+    EXPECT_EQ(prompt.messages().size(), 1u);
+}
+
+TEST_F(RecalcPrint, AFailedReportRunNamesItsNumberAndCode) {
+    standardAnnexes();
+    open();
+    run(d(2004, 1, 1), d(2004, 12, 31));
+    ASSERT_TRUE(QFile::remove(env.reportsFolder() + QStringLiteral("VOR_RICALCOLO_004.RPT")));
+    prompt.clear();
+    EXPECT_TRUE(print(1, QStringLiteral("missing")).isEmpty());
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Critical);
+    EXPECT_EQ(prompt.messages()[0].title, "VOR Analisi");
+    EXPECT_TRUE(prompt.messages()[0].text.startsWith(QLatin1String("Attenzione !!\r\nErrore ")));
+    EXPECT_TRUE(prompt.messages()[0].text.endsWith(QLatin1String(" in lancio Rapporto VOR_RICALCOLO_004")))
+        << prompt.messages()[0].text.toStdString();
+    // The rows stay written for the next try.
+    EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT COUNT(*) FROM VOR_Elaborazione")),
+              QStringList{QString::number(w->risultati().rstRicalcolo->recordCount())});
+}
+
+TEST_F(RecalcPrint, AFailedWriteShowsItsBoxAndPrintsNothing) {
+    standardAnnexes();
+    open();
+    run(d(2004, 1, 1), d(2004, 12, 31));
+    for (const char* table : {"VOR_Elaborazione", "VOR_Riepilogo"})
+        f.conto().exec(QStringLiteral("CREATE TRIGGER pieno_%1 BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'disco pieno'); END")
+                           .arg(QLatin1String(table)));
+    struct Case {
+        int option;
+        const char* operation;
+    } cases[] = {
+        {0, "Salvataggio Dati Rielaborazione per Stampa Riepilogo"},
+        {1, "Salvataggio Dati per Stampa Scalare"},
+        {2, "Salvataggio Dati Rielaborazione per Stampa Riepilogo Capitalizzazione"},
+        {3, "Salvataggio Dati Rielaborazione per Stampa Riepilogo Completo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        prompt.clear();
+        EXPECT_TRUE(print(c.option, QStringLiteral("fallita")).isEmpty());
+        ASSERT_EQ(prompt.messages().size(), 1u);
+        EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Critical);
+        EXPECT_TRUE(prompt.messages()[0].text.contains(QStringLiteral("Operazione: ") + QLatin1String(c.operation) +
+                                                       QStringLiteral("\r\n")))
+            << prompt.messages()[0].text.toStdString();
+        EXPECT_TRUE(w->Check1->isVisible());
+        EXPECT_FALSE(w->ProgressBar1->isVisible());
+    }
+}
+
+// Every printout of one run, to PDF: the rows, the heading from the run (not from the
+// pickers or settings changed since), the annex title and number.
+TEST_F(RecalcPrint, EachPrintoutOfARunToPdf) {
+    standardAnnexes();
+    open();
+    run(d(2004, 1, 1), d(2004, 12, 31));
+    ASSERT_TRUE(w->risultati().completed());
+    const QString caption = w->windowTitle();
+    // After the run: the pickers move, the settings change, the view shows only capitalisations.
+    w->DTPicker1[1]->setValue(d(2004, 3, 31));
+    modo = 0;
+    w->cmdImpostazioni_Click();
+    QTest::mouseClick(w->Check1, Qt::LeftButton);
+    ASSERT_TRUE(w->Check1->isChecked());
+
+    struct Case {
+        int option;
+        const char* code;
+        const char* title;
+        const char* number;
+        const char* label;  // lblMessaggi afterwards
+    } cases[] = {
+        // The options in the annex numbers' order: 12 001, 13 004, 16 002, 17 003.
+        {0, "VOR_RICALCOLO_001", "Ricostruzione C/C 000123456 - Nuovo Saldo", "12",
+         "Preparazione Stampa Riepilogo Interessi"},
+        {2, "VOR_RICALCOLO_002", "Lista Interessi Capitalizzati", "16", "Preparazione Stampa Riepilogo Interessi"},
+        {3, "VOR_RICALCOLO_003", "Dettaglio Saldi ed Interessi", "17", ""},
+        {1, "VOR_RICALCOLO_004", "Riassunto Scalare con Dettaglio Interessi", "13", "Preparazione Stampa Scalare"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        prompt.clear();
+        const QString text = print(c.option, QLatin1String(c.code));
+        ASSERT_FALSE(text.isEmpty()) << (prompt.messages().empty() ? "" : prompt.messages()[0].text.toStdString());
+        EXPECT_TRUE(prompt.messages().empty());
+        EXPECT_EQ(header(), QStringList{QStringLiteral("%1|01/01/2004|31/12/2004|%2|366|5|3|1|%3|%4")
+                                            .arg(QLatin1String(c.code), QString(32, QLatin1Char('0')),
+                                                 QString::fromUtf8(c.title), QLatin1String(c.number))});
+        EXPECT_EQ(w->lblMessaggi->text(), QString::fromUtf8(c.label));
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.title)));
+        EXPECT_TRUE(text.contains(QStringLiteral("Allegato ") + QLatin1String(c.number)));
+        golden(QLatin1String(c.code), text);
+        EXPECT_TRUE(w->Check1->isVisible());
+        EXPECT_TRUE(w->Check1->isChecked());
+        EXPECT_EQ(w->risultati().rstRicalcolo->recordCount(), 5);  // the view kept
+    }
+    (void)caption;
+}
+
+}  // namespace
