@@ -150,7 +150,8 @@ Adattamento Adatta(int righe, int altezzaRiga, int altezzaTitoli, int griglia, i
 }  // namespace riepilogo
 
 frmVORRiepilogo::frmVORRiepilogo(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint) {
     setWindowTitle(QStringLiteral("VOR - Riepilogo EC"));
     setFont(tahoma(8.25));
 
@@ -198,6 +199,8 @@ frmVORRiepilogo::frmVORRiepilogo(QWidget* parent)
     cmdOperazioni->setGeometry(twips(1710, kRighe[0], 375, 345));
     cmdOperazioni->setStyleSheet(QStringLiteral("QPushButton { background: #808080; color: #ffffff; border: 1px solid #404040; }"));
     cmdOperazioni->setToolTip(QStringLiteral("Consente di modificare il numero di operazioni su cui applicare le spese"));
+    // Out of the Tab order, so that Tab from a box always reaches the next box and checks it.
+    cmdOperazioni->setFocusPolicy(Qt::ClickFocus);
     txtNumeroOperazioni = casella(Frame4, 2110, kRighe[0], 555);
     txtImportoOperazioni = casella(Frame4, 2685, kRighe[0], 1125);
     txtSpeseChiusura = casella(Frame4, 2685, kRighe[1], 1125);
@@ -228,9 +231,10 @@ frmVORRiepilogo::frmVORRiepilogo(QWidget* parent)
     TDBGrid1 = new grid::DataGrid(this);
     TDBGrid1->setColumns(
         {{.field = QStringLiteral("Top_ID"), .width = 26, .locked = true},
-         {.field = QStringLiteral("Codice"), .caption = QStringLiteral("Tipo Mov."), .width = 58, .locked = true},
-         {.field = QStringLiteral("Top_OperazionE"), .caption = QStringLiteral("Operazioni Totali"), .width = 80, .locked = true},
-         {.field = QStringLiteral("Top_OperazionC"), .caption = QStringLiteral("Operazioni con Spese"), .width = 80}});
+         {.field = QStringLiteral("Codice"), .caption = QStringLiteral("Tipo Mov."), .width = 56, .locked = true},
+         // Headings on two lines, as the grid is narrow.
+         {.field = QStringLiteral("Top_OperazionE"), .caption = QStringLiteral("Operazioni\nTotali"), .width = 80, .locked = true},
+         {.field = QStringLiteral("Top_OperazionC"), .caption = QStringLiteral("Operazioni\ncon Spese"), .width = 80}});
     TDBGrid1->setGeometry(twips(60, 120, 3735, 1500));
     righeBasse(TDBGrid1);
     TDBGrid1->hide();
