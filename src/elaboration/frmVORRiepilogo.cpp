@@ -5,18 +5,21 @@
 #include "platform/clock.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
+#include "shell/field_validation.h"
 #include "shell/frmVORPrint.h"
+#include "shell/modVORComune.h"
 #include "shell/modVORMain.h"
 #include "support/ambiente.h"
 #include "support/messaggi.h"
 #include "support/utilita.h"
 
-#include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -49,159 +52,374 @@ std::shared_ptr<wa::WorkArea> tassiPeriodo(const std::vector<riepilogo::RigaTass
 const QString kTassoCMS = QStringLiteral("##0.0000");
 
 std::vector<grid::Column> colonneTassi(const QString& numeri, const QString& tassi, const QString& importi) {
-    return {{.field = QStringLiteral("XXX_Data"), .caption = QStringLiteral("Data"), .width = 110},
-            {.field = QStringLiteral("XXX_PTasso"), .caption = QStringLiteral("Tasso %"), .mask = tassi, .width = 80},
-            {.field = QStringLiteral("XXX_VNumeri"), .caption = numeri, .mask = importi, .width = 130},
-            {.field = QStringLiteral("XXX_VInteressi"), .caption = QStringLiteral("Interessi"), .mask = importi, .width = 130}};
+    return {{.field = QStringLiteral("XXX_Data"), .caption = QStringLiteral("Data"), .width = 78},
+            {.field = QStringLiteral("XXX_PTasso"), .caption = QStringLiteral("Tasso %"), .mask = tassi, .width = 60},
+            {.field = QStringLiteral("XXX_VNumeri"), .caption = numeri, .mask = importi, .width = 100},
+            {.field = QStringLiteral("XXX_VInteressi"), .caption = QStringLiteral("Interessi"), .mask = importi, .width = 94}};
+}
+
+using modVORComune::toPixels;
+using modVORComune::toTwips;
+
+QRect twips(int left, int top, int width, int height) {
+    return {toPixels(left), toPixels(top), toPixels(width), toPixels(height)};
+}
+
+// Places of the design, twips: the frames' width, the grids within their frames, the
+// rows of the label frames.
+constexpr int kLarghezza = 5355;
+constexpr int kGrigliaA[4] = {0, 180, 5295, 2535};
+constexpr int kGrigliaD[4] = {30, 210, 5295, 4845};
+constexpr int kRiga = 285;
+constexpr int kTitoli = 240;
+constexpr int kRighe[3] = {570, 870, 1170};
+
+const QString kBlu = QStringLiteral("#0000ff");
+const QString kBluScuro = QStringLiteral("#0000c0");
+const QString kRosso = QStringLiteral("#ff0000");
+const QString kVerde = QStringLiteral("#008000");
+
+QFont tahoma(double punti) {
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSizeF(punti);
+    return f;
+}
+
+// Where the design font is missing a wider one stands in: a fixed caption shrinks to fit.
+void adattaTesto(QLabel* l) {
+    QFont font = l->font();
+    while (QFontMetrics(font).horizontalAdvance(l->text()) > l->width() - 6 && font.pointSizeF() > 6)
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    l->setFont(font);
+}
+
+// A column heading inside a frame: grey, bordered, centred.
+void titolo(QWidget* frame, const QString& testo, int left, int width) {
+    auto* l = new QLabel(testo, frame);
+    l->setGeometry(twips(left, kTitoli, width, kRiga));
+    l->setAlignment(Qt::AlignCenter);
+    l->setStyleSheet(QStringLiteral("QLabel { background: #c0c0c0; border: 1px solid #808080; }"));
+    adattaTesto(l);
+}
+
+// A value label: bordered, in its colour.
+QLabel* valore(QWidget* frame, int left, int top, int width, const QString& colore, bool destra) {
+    auto* l = new QLabel(frame);
+    l->setGeometry(twips(left, top, width, kRiga));
+    l->setAlignment((destra ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    l->setStyleSheet(QStringLiteral("QLabel { color: %1; border: 1px solid #808080; padding: 0 2px; }").arg(colore));
+    return l;
+}
+
+// An editable box: grey ground, blue text, right-aligned. Colours through the palette,
+// so that the focus highlight can take them over and give them back.
+QLineEdit* casella(QWidget* frame, int left, int top, int width) {
+    auto* b = new QLineEdit(frame);
+    b->setGeometry(twips(left, top, width, kRiga));
+    b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QPalette p = b->palette();
+    p.setColor(QPalette::Base, QColor(0xc0, 0xc0, 0xc0));
+    p.setColor(QPalette::Text, QColor(kBlu));
+    b->setPalette(p);
+    return b;
+}
+
+// Rows as low as the window's label rows, so that the rate periods fit their frames.
+void righeBasse(grid::DataGrid* g) {
+    g->verticalHeader()->setMinimumSectionSize(1);
+    g->verticalHeader()->setDefaultSectionSize(std::max(toPixels(kRiga), g->fontMetrics().height() + 4));
 }
 
 }  // namespace
 
-frmVORRiepilogo::frmVORRiepilogo(QWidget* parent) : QWidget(parent, Qt::Window) {
-    setWindowTitle(QStringLiteral("VOR - Riepilogo Estratto Conto"));
-    auto* outer = new QVBoxLayout(this);
-    auto griglia = [this](const QString& titolo, grid::DataGrid*& g) {
-        auto* box = new QGroupBox(titolo, this);
-        auto* l = new QVBoxLayout(box);
-        g = new grid::DataGrid(box);
+namespace riepilogo {
+
+Disposizione Disponi(const Cornici& c) {
+    const int sinistra = c.creditore + c.bilancio;
+    const int destra = c.debitore + c.cms + c.spese;
+    if (destra < sinistra) return {false, destra, sinistra + c.pulsanti + 400};
+    return {true, sinistra, destra + c.pulsanti + 400};
+}
+
+Adattamento Adatta(int righe, int altezzaRiga, int altezzaTitoli, int griglia, int cornice) {
+    const int h = altezzaTitoli + altezzaRiga * (righe + 1);
+    if (cornice > h) return {h, h + 300};
+    return {griglia, cornice};
+}
+
+}  // namespace riepilogo
+
+frmVORRiepilogo::frmVORRiepilogo(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint) {
+    setWindowTitle(QStringLiteral("VOR - Riepilogo EC"));
+    setFont(tahoma(8.25));
+
+    auto griglia = [](QGroupBox* frame, const int (&at)[4]) {
+        auto* g = new grid::DataGrid(frame);
         g->setColumns(colonneTassi(QStringLiteral("Numeri"), {}, {}));
         g->setAllowEdits(false);
-        l->addWidget(g);
-        return box;
+        g->setGeometry(twips(at[0], at[1], at[2], at[3]));
+        righeBasse(g);
+        return g;
     };
-    outer->addWidget(griglia(QStringLiteral("Interessi Creditore"), TDBGridA), 1);
-    outer->addWidget(griglia(QStringLiteral("Interessi Debitore"), TDBGridD), 1);
+    Frame1 = new QGroupBox(QStringLiteral("Interessi Creditore"), this);
+    TDBGridA = griglia(Frame1, kGrigliaA);
+    Frame2 = new QGroupBox(QStringLiteral("Interessi Debitore"), this);
+    TDBGridD = griglia(Frame2, kGrigliaD);
 
-    auto label = [this](const QString& t = {}) { return new QLabel(t, this); };
-    auto* cms = new QGroupBox(QStringLiteral("Commissione Massimo Scoperto"), this);
-    auto* gc = new QGridLayout(cms);
-    const char* hc[4] = {"Decorrenza", "Aliq. %", "Base Calcolo", "Imp. Commissione"};
-    for (int i = 0; i < 4; ++i) gc->addWidget(label(QString::fromUtf8(hc[i])), 0, i);
-    txtCommissioneXSEF = new QLineEdit(this);
-    txtCommissioneXSFF = new QLineEdit(this);
+    Frame3 = new QGroupBox(QStringLiteral("Commissione Massimo Scoperto"), this);
+    titolo(Frame3, QStringLiteral("Decorrenza"), 90, 1095);
+    titolo(Frame3, QStringLiteral("Aliq. %"), 1245, 795);
+    titolo(Frame3, QStringLiteral("Base Calcolo"), 2115, 1575);
+    titolo(Frame3, QStringLiteral("Imp. Commissione"), 3750, 1515);
     for (int r = 0; r < 3; ++r) {
-        lblDataX[r] = label();
-        lblNumeriX[r] = label();
-        lblInteresseX[r] = label();
-        lblNumeriX[r]->setAlignment(Qt::AlignRight);
-        lblInteresseX[r]->setAlignment(Qt::AlignRight);
-        gc->addWidget(lblDataX[r], r + 1, 0);
-        gc->addWidget(lblNumeriX[r], r + 1, 2);
-        gc->addWidget(lblInteresseX[r], r + 1, 3);
+        lblDataX[r] = valore(Frame3, 90, kRighe[r], 1095, kBlu, false);
+        lblNumeriX[r] = valore(Frame3, 2115, kRighe[r], 1575, kBlu, true);
+        lblInteresseX[r] = valore(Frame3, 3750, kRighe[r], 1515, kRosso, true);
     }
     lblDataX[2]->setText(QStringLiteral("TOTALE"));
     lblNumeriX[2]->hide();
-    gc->addWidget(txtCommissioneXSEF, 1, 1);
-    gc->addWidget(txtCommissioneXSFF, 2, 1);
-    outer->addWidget(cms);
+    txtCommissioneXSEF = casella(Frame3, 1245, kRighe[0], 795);
+    txtCommissioneXSFF = casella(Frame3, 1245, kRighe[1], 795);
 
-    auto* spese = new QGroupBox(QStringLiteral("Spese"), this);
-    auto* gs = new QGridLayout(spese);
-    const char* hs[4] = {"Descrizione", "N.O.", "Importo", "Imp. Commissione"};
-    for (int i = 0; i < 4; ++i) gs->addWidget(label(QString::fromUtf8(hs[i])), 0, i);
+    Frame4 = new QGroupBox(QStringLiteral("Spese"), this);
+    titolo(Frame4, QStringLiteral("Descrizione"), 90, 1605);
+    titolo(Frame4, QStringLiteral("N.O."), 1720, 945);
+    titolo(Frame4, QStringLiteral("Importo"), 2690, 1125);
+    titolo(Frame4, QStringLiteral("Imp. Commissione"), 3840, 1425);
     const char* ds[3] = {"Costo Operazioni", "Spese Fisse Chiusura", "TOTALE SPESE"};
     for (int r = 0; r < 3; ++r) {
-        lblDataS[r] = label(QString::fromUtf8(ds[r]));
-        lblInteresseS[r] = label();
-        lblInteresseS[r]->setAlignment(Qt::AlignRight);
-        gs->addWidget(lblDataS[r], r + 1, 0);
-        gs->addWidget(lblInteresseS[r], r + 1, 3);
+        lblDataS[r] = valore(Frame4, 90, kRighe[r], 1605, kBlu, false);
+        lblDataS[r]->setText(QString::fromUtf8(ds[r]));
+        adattaTesto(lblDataS[r]);
+        lblInteresseS[r] = valore(Frame4, 3840, kRighe[r], 1425, kRosso, true);
     }
-    txtNumeroOperazioni = new QLineEdit(this);
-    txtImportoOperazioni = new QLineEdit(this);
-    txtSpeseChiusura = new QLineEdit(this);
-    gs->addWidget(txtNumeroOperazioni, 1, 1);
-    gs->addWidget(txtImportoOperazioni, 1, 2);
-    gs->addWidget(txtSpeseChiusura, 2, 2);
-    outer->addWidget(spese);
+    cmdOperazioni = new QPushButton(QStringLiteral("..."), Frame4);
+    cmdOperazioni->setGeometry(twips(1710, kRighe[0], 375, 345));
+    cmdOperazioni->setStyleSheet(QStringLiteral("QPushButton { background: #808080; color: #ffffff; border: 1px solid #404040; }"));
+    cmdOperazioni->setToolTip(QStringLiteral("Consente di modificare il numero di operazioni su cui applicare le spese"));
+    // Out of the Tab order, so that Tab from a box always reaches the next box and checks it.
+    cmdOperazioni->setFocusPolicy(Qt::ClickFocus);
+    txtNumeroOperazioni = casella(Frame4, 2110, kRighe[0], 555);
+    txtImportoOperazioni = casella(Frame4, 2685, kRighe[0], 1125);
+    txtSpeseChiusura = casella(Frame4, 2685, kRighe[1], 1125);
 
-    auto* riep = new QGroupBox(QStringLiteral("Riepilogo"), this);
-    auto* gr = new QGridLayout(riep);
-    const char* hr[3] = {"Descrizione", "Importo", "Importo"};
-    for (int i = 0; i < 3; ++i) gr->addWidget(label(QString::fromUtf8(hr[i])), 0, i);
+    Frame5 = new QGroupBox(QStringLiteral("Riepilogo"), this);
+    titolo(Frame5, QStringLiteral("Descrizione"), 90, 2295);
+    titolo(Frame5, QStringLiteral("Importo"), 2445, 1395);
+    titolo(Frame5, QStringLiteral("Importo"), 3900, 1395);
     const char* dr[6] = {"Interessi a Credito", "Interessi a Debito", "Commissioni Massimo  Scoperto", "Spese", "TOTALI",
                          "TOTALI"};
     for (int r = 0; r < 6; ++r) {
-        lblDataR[r] = label(QString::fromUtf8(dr[r]));
-        lblInteressiC[r] = label();
-        lblInteressiD[r] = label();
-        lblInteressiC[r]->setAlignment(Qt::AlignRight);
-        lblInteressiD[r]->setAlignment(Qt::AlignRight);
-        lblInteressiC[r]->setStyleSheet(QStringLiteral("color: #008000;"));
-        lblInteressiD[r]->setStyleSheet(QStringLiteral("color: #c00000;"));
-        gr->addWidget(lblDataR[r], r + 1, 0);
-        gr->addWidget(lblInteressiC[r], r + 1, 1);
-        gr->addWidget(lblInteressiD[r], r + 1, 2);
+        const int top = 570 + 300 * r;
+        lblDataR[r] = valore(Frame5, 90, top, 2295, kBlu, false);
+        lblDataR[r]->setText(QString::fromUtf8(dr[r]));
+        adattaTesto(lblDataR[r]);
+        lblInteressiC[r] = valore(Frame5, 2445, top, 1395, r <= 3 ? kBluScuro : kVerde, true);
+        lblInteressiD[r] = valore(Frame5, 3900, top, 1395, r <= 2 ? kBlu : kRosso, true);
     }
     for (int r : {1, 2, 3}) lblInteressiC[r]->hide();
-    outer->addWidget(riep);
 
-    auto* buttons = new QHBoxLayout;
-    auto* cmdStampa = new QPushButton(QStringLiteral("&Stampa Riepilogo"), this);
-    auto* cmdChiudi = new QPushButton(QStringLiteral("&Chiudi"), this);
-    buttons->addStretch();
-    buttons->addWidget(cmdStampa);
-    buttons->addWidget(cmdChiudi);
-    outer->addLayout(buttons);
-    connect(cmdStampa, &QPushButton::clicked, this, [this] { Stampa(); });
-    connect(cmdChiudi, &QPushButton::clicked, this, &QWidget::close);
-    for (QLineEdit* rate : {txtCommissioneXSEF, txtCommissioneXSFF})
-        connect(rate, &QLineEdit::editingFinished, this, [this, rate] {
-            if (aliquota(rate)) CMS_Totale();
-        });
-    for (QLineEdit* box : {txtNumeroOperazioni, txtImportoOperazioni, txtSpeseChiusura})
-        connect(box, &QLineEdit::editingFinished, this, [this, box] {
-            if (box != txtNumeroOperazioni) box->setText(vb::Format(mostrato(box->text()), m_formato));
-            Operazioni_Calcola();
-        });
-    resize(620, 820);
+    Frame6 = new QWidget(this);
+    cmdStampa = new QPushButton(QStringLiteral("&Stampa Riepilogo"), Frame6);
+    cmdStampa->setGeometry(twips(60, 150, 1755, 735));
+    cmdChiudi = new QPushButton(QStringLiteral("&Chiudi"), Frame6);
+    cmdChiudi->setGeometry(twips(1808, 150, 1755, 735));
+
+    // The charged operations per movement type, over the creditor frame while shown.
+    TDBGrid1 = new grid::DataGrid(this);
+    TDBGrid1->setColumns(
+        {{.field = QStringLiteral("Top_ID"), .width = 26, .locked = true},
+         {.field = QStringLiteral("Codice"), .caption = QStringLiteral("Tipo Mov."), .width = 56, .locked = true},
+         // Headings on two lines, as the grid is narrow.
+         {.field = QStringLiteral("Top_OperazionE"), .caption = QStringLiteral("Operazioni\nTotali"), .width = 80, .locked = true},
+         {.field = QStringLiteral("Top_OperazionC"), .caption = QStringLiteral("Operazioni\ncon Spese"), .width = 80}});
+    TDBGrid1->setGeometry(twips(60, 120, 3735, 1500));
+    righeBasse(TDBGrid1);
+    TDBGrid1->hide();
+    connect(TDBGrid1, &grid::DataGrid::beforeColUpdate, this, [this](int, bool& cancel) {
+        const auto n = vb::ParseNumber(TDBGrid1->currentCellText());
+        cancel = !n || *n < 0;
+    });
+    connect(TDBGrid1, &grid::DataGrid::rowDoubleClicked, this, [this](int) {
+        if (!TDBGrid1->workArea() || TDBGrid1->currentRow() < 0 || !TDBGrid1->commitEdit()) return;
+        // None or all of the type's operations bear a charge.
+        const bool nessuna = TDBGrid1->value(3).toDouble() == 0;
+        TDBGrid1->setValue(3, nessuna ? TDBGrid1->value(2) : vb::Variant(0LL));
+    });
+    connect(TDBGrid1, &grid::DataGrid::keyPress, this, [this](int& key, Qt::KeyboardModifiers) {
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
+        key = 0;
+        if (!TDBGrid1->workArea() || !TDBGrid1->commitEdit()) return;
+        const int n = TDBGrid1->workArea()->recordCount();
+        if (n > 0) TDBGrid1->setCurrentRow((TDBGrid1->currentRow() + 1) % n);
+    });
+
+    m_campi = new shell::FieldValidation(this, [this](QWidget* box) { return Valida(box); });
+    m_campi->addInputs({txtCommissioneXSEF, txtCommissioneXSFF, txtNumeroOperazioni, txtImportoOperazioni, txtSpeseChiusura});
+    m_campi->addButton(cmdStampa);
+    m_campi->addButton(cmdChiudi);
+    m_campi->addButton(cmdOperazioni);
+    connect(cmdStampa, &QPushButton::clicked, this, [this] {
+        if (m_campi->checkPending()) Stampa();
+    });
+    connect(cmdChiudi, &QPushButton::clicked, this, [this] {
+        m_campi->forget();
+        close();
+    });
+    connect(cmdOperazioni, &QPushButton::clicked, this, [this] {
+        if (m_campi->checkPending()) cmdOperazioni_Click();
+    });
+    disponi();
 }
 
-bool frmVORRiepilogo::aliquota(QLineEdit* box) {
-    const double v = mostrato(box->text());
-    if (v < 0) {
-        prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
-                        QStringLiteral("L'aliquota non può essere negativa"));
-        box->setText(vb::Format(0.0, kTassoCMS));
-        box->setFocus();
+void frmVORRiepilogo::disponi() {
+    const riepilogo::Cornici& c = m_cornici;
+    Frame1->setGeometry(twips(0, 0, kLarghezza, c.creditore));
+    Frame2->setGeometry(twips(kLarghezza, 0, kLarghezza, c.debitore));
+    Frame3->setGeometry(twips(kLarghezza, c.debitore, kLarghezza, c.cms));
+    Frame4->setGeometry(twips(kLarghezza, c.debitore + c.cms, kLarghezza, c.spese));
+    Frame5->setGeometry(twips(0, c.creditore, kLarghezza, c.bilancio));
+    const riepilogo::Disposizione d = riepilogo::Disponi(c);
+    Frame6->setGeometry(twips(d.sottoSinistra ? 0 : kLarghezza, d.pulsantiTop, kLarghezza, c.pulsanti));
+    // The height counts the title bar and borders, 400 where they are not known yet.
+    int bordi = frameGeometry().height() - height();
+    if (!isVisible() || bordi <= 0) bordi = toPixels(400);
+    resize(toPixels(2 * kLarghezza + 100), toPixels(d.altezza) - bordi);
+}
+
+bool frmVORRiepilogo::Valida(QWidget* box) {
+    auto* t = qobject_cast<QLineEdit*>(box);
+    if (!t) return true;
+    // A refused value stays in the box, reformatted, with the focus.
+    auto rifiuta = [](const QString& testo) {
+        prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"), testo);
         return false;
+    };
+    if (t == txtNumeroOperazioni) {
+        // The number the text starts with; none reads 0.
+        const double n = vb::Fix(vb::Val(t->text().trimmed()));
+        t->setText(vb::Format(n, u"####0"));
+        if (n < 0) return rifiuta(QStringLiteral("Il numero di operazioni non può essere negativo"));
+        Operazioni_Calcola();
+        return true;
     }
-    box->setText(vb::Format(v, kTassoCMS));
+    const bool aliquota = t == txtCommissioneXSEF || t == txtCommissioneXSFF;
+    double v = 0;
+    try {
+        v = support::Utilita().TestoInDouble(t->text());
+    } catch (const vb::Error& e) {
+        return rifiuta(e.description());
+    }
+    const support::Ambiente env;
+    t->setText(vb::Format(v, aliquota ? kTassoCMS : env.ValutaLire() ? env.FormatoLire() : m_formato));
+    if (mostrato(t->text()) < 0)
+        return rifiuta(aliquota ? QStringLiteral("L'aliquota non può essere negativa")
+                                : QStringLiteral("L'importo non può essere negativo"));
+    if (aliquota)
+        CMS_Totale();
+    else
+        Operazioni_Calcola();
     return true;
+}
+
+void frmVORRiepilogo::cmdOperazioni_Click() {
+    if (TDBGrid1->isVisible()) {
+        // The counts edited in the grid take effect as it goes.
+        TDBGrid1->commitEdit();
+        txtNumeroOperazioni->setText(QString::number(rstTotaliTipo ? riepilogo::Operazioni_Conta(*rstTotaliTipo) : 0));
+        Operazioni_Calcola();
+        TDBGrid1->hide();
+    } else {
+        TDBGrid1->show();
+        TDBGrid1->raise();
+    }
+}
+
+void frmVORRiepilogo::griglia1() {
+    TDBGrid1->setWorkArea(rstTotaliTipo);
+    // The heading and every row show.
+    const int righe = rstTotaliTipo ? rstTotaliTipo->recordCount() : 0;
+    TDBGrid1->resize(TDBGrid1->width(), TDBGrid1->horizontalHeader()->sizeHint().height() + 2 * TDBGrid1->frameWidth()
+                                            + TDBGrid1->verticalHeader()->defaultSectionSize() * righe);
 }
 
 void frmVORRiepilogo::Costruisci(const std::vector<riepilogo::Condizione>& condizioni) {
     const support::Ambiente env;
+    setWindowTitle(TEl == 1 ? QStringLiteral("VOR - Riepilogo Estratto Conto per Data Valuta")
+                            : QStringLiteral("VOR - Riepilogo Estratto Conto per Data Contabile"));
+    m_campi->forget();
+    TDBGrid1->hide();
     m_lire = env.ValutaLire();
     m_formato = m_lire ? env.FormatoLire() : env.FormatoEuro();
     dInteressiC = dInteressiD = dCommissioni = dSpese = 0;
+    nOperazioni = 0;
+    // Each build starts from the designed frames and blank CMS rows, as a window loaded afresh.
+    m_cornici = {};
+    TDBGridA->setGeometry(twips(kGrigliaA[0], kGrigliaA[1], kGrigliaA[2], kGrigliaA[3]));
+    TDBGridD->setGeometry(twips(kGrigliaD[0], kGrigliaD[1], kGrigliaD[2], kGrigliaD[3]));
+    for (int r = 0; r < 2; ++r) {
+        lblDataX[r]->clear();
+        lblNumeriX[r]->clear();
+    }
+    for (QLabel* l : lblInteresseX) l->clear();
+    txtCommissioneXSFF->clear();
+
     const auto giorni = rstTemp ? riepilogo::LeggiGiorni(*rstTemp, m_lire) : std::vector<riepilogo::Giorno>{};
     m_dataInizio = giorni.empty() ? vb::Date() : riepilogo::Valuta(giorni.front()).value_or(vb::Date());
     m_dataFine = giorni.empty() ? vb::Date() : riepilogo::Valuta(giorni.back()).value_or(vb::Date());
-
-    const auto c = riepilogo::InteressiC_Calcola(giorni, condizioni);
-    if (!c.errore.isEmpty())
-        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
-                        QStringLiteral("Errore: ") + c.errore + QStringLiteral("\nin elaborazione Riepilogo EC - Creditori"));
-    dInteressiC = c.dInteressiC;
-    const auto d = riepilogo::InteressiD_Calcola(giorni);
-    dInteressiD = d.dInteressiD;
-    m_c = tassiPeriodo(c.righe);
-    m_d = tassiPeriodo(d.righe);
     const QString numeri = QStringLiteral("NUMERI/") + QString::number(div);
     for (grid::DataGrid* g : {TDBGridA, TDBGridD}) g->setColumns(colonneTassi(numeri, env.FormatoTassi(), m_formato));
+    auto adatta = [](grid::DataGrid* g, int righe, int& cornice) {
+        const int titoli = toTwips(g->horizontalHeader()->sizeHint().height() + 2 * g->frameWidth());
+        const riepilogo::Adattamento a = riepilogo::Adatta(righe, toTwips(g->verticalHeader()->defaultSectionSize()), titoli,
+                                                           toTwips(g->height()), cornice);
+        g->resize(g->width(), toPixels(a.griglia));
+        cornice = a.cornice;
+    };
+    auto errore = [](const QString& descrizione, const QString& dove) {
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                        QStringLiteral("Errore: ") + descrizione + QStringLiteral("\nin elaborazione Riepilogo EC") + dove);
+    };
+
+    // After an error the grid shows the rows reached and keeps its height.
+    const auto c = riepilogo::InteressiC_Calcola(giorni, condizioni);
+    if (!c.errore.isEmpty())
+        errore(c.errore, QStringLiteral(" - Creditori"));
+    else
+        adatta(TDBGridA, static_cast<int>(c.righe.size()), m_cornici.creditore);
+    dInteressiC = c.dInteressiC;
+    m_c = tassiPeriodo(c.righe);
     TDBGridA->setWorkArea(m_c);
+
+    const auto d = riepilogo::InteressiD_Calcola(giorni);
+    if (!d.errore.isEmpty())
+        errore(d.errore, m_lire ? QString() : QStringLiteral(" - Debitori"));
+    else
+        adatta(TDBGridD, static_cast<int>(d.righe.size()), m_cornici.debitore);
+    dInteressiD = d.dInteressiD;
+    m_d = tassiPeriodo(d.righe);
     TDBGridD->setWorkArea(m_d);
 
+    // A row without a maximum, or without conditions for it, shows the period's start at
+    // 0 in Euro; in Lire it stays blank, but for the first rate.
     const auto cms = riepilogo::CMS_Calcola(giorni, condizioni, bFido);
     const QString primo = m_dataInizio == vb::Date() ? QString() : vb::Format(m_dataInizio, u"dd/mm/yyyy");
     const riepilogo::RigaCMS* righe[2] = {&cms.entroFido, &cms.fuoriFido};
     QLineEdit* tassi[2] = {txtCommissioneXSEF, txtCommissioneXSFF};
+    txtCommissioneXSEF->setText(vb::Format(0.0, kTassoCMS));
     for (int r = 0; r < 2; ++r) {
         const riepilogo::RigaCMS& x = *righe[r];
-        lblDataX[r]->setText(x.calcolata ? x.data : primo);
-        tassi[r]->setText(vb::Format(x.aliquota, kTassoCMS));
-        lblNumeriX[r]->setText(vb::Format(x.base, m_formato));
+        if (x.calcolata) {
+            lblDataX[r]->setText(x.data);
+            tassi[r]->setText(vb::Format(x.aliquota, kTassoCMS));
+            lblNumeriX[r]->setText(vb::Format(x.base, m_formato));
+        } else if (!m_lire) {
+            lblDataX[r]->setText(primo);
+            tassi[r]->setText(vb::Format(0.0, kTassoCMS));
+            lblNumeriX[r]->setText(vb::Format(0.0, m_formato));
+        }
     }
     CMS_Totale();
 
@@ -210,6 +428,11 @@ void frmVORRiepilogo::Costruisci(const std::vector<riepilogo::Condizione>& condi
     txtSpeseChiusura->setText(vb::Format(s.speseChiusura, m_formato));
     txtNumeroOperazioni->setText(QString::number(rstTotaliTipo ? riepilogo::Operazioni_Conta(*rstTotaliTipo) : 0));
     Operazioni_Calcola();
+
+    disponi();
+    modVORComune::Form_Centra(this, true);
+    griglia1();
+    m_campi->start(txtCommissioneXSEF);
 }
 
 void frmVORRiepilogo::CMS_Totale() {
@@ -224,9 +447,9 @@ void frmVORRiepilogo::CMS_Totale() {
 
 void frmVORRiepilogo::Operazioni_Calcola() {
     // A count typed into the box is used as it stands.
-    const auto n = static_cast<long long>(mostrato(txtNumeroOperazioni->text()));
-    txtNumeroOperazioni->setText(QString::number(n));
-    const auto c = riepilogo::Operazioni_Calcola(n, mostrato(txtImportoOperazioni->text()), mostrato(txtSpeseChiusura->text()));
+    nOperazioni = static_cast<long long>(mostrato(txtNumeroOperazioni->text()));
+    txtNumeroOperazioni->setText(QString::number(nOperazioni));
+    const auto c = riepilogo::Operazioni_Calcola(nOperazioni, mostrato(txtImportoOperazioni->text()), mostrato(txtSpeseChiusura->text()));
     lblInteresseS[0]->setText(vb::Format(c.operazioni, m_formato));
     lblInteresseS[1]->setText(vb::Format(mostrato(txtSpeseChiusura->text()), m_formato));
     dSpese = c.totale;
@@ -243,6 +466,7 @@ void frmVORRiepilogo::Riepilogo_Mostra() {
     const auto b = riepilogo::Riepilogo_Calcola(dInteressiC, dInteressiD, dCommissioni, dSpese);
     lblInteressiD[4]->setText(vb::Format(b.dare, m_formato));
     lblDataR[5]->setText(b.descrizione());
+    adattaTesto(lblDataR[5]);
     lblInteressiC[5]->setText(b.sbilancio ? QString() : vb::Format(b.differenza, m_formato));
     lblInteressiD[5]->setText(b.sbilancio ? vb::Format(b.differenza, m_formato) : QString());
     lblInteressiC[5]->setVisible(!b.sbilancio);

@@ -6,6 +6,8 @@
 #include <QGridLayout>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 // The chosen option reads red, the other blue.
 const char* const kScelto = "color: #c00000; font-weight: bold;";
@@ -24,13 +26,18 @@ frmVORRiepilogoSel::frmVORRiepilogoSel(QWidget* parent) : QDialog(parent) {
     auto* group = new QButtonGroup(this);
     for (int i = 0; i < 2; ++i) {
         Option1[i]->setCheckable(true);
-        Option1[i]->setMinimumWidth(160);
+        // Wide enough for the chosen option's bold caption.
+        QFont bold = Option1[i]->font();
+        bold.setBold(true);
+        Option1[i]->setMinimumWidth(
+            std::max(160, QFontMetrics(bold).horizontalAdvance(Option1[i]->text().remove(QLatin1Char('&'))) + 24));
         group->addButton(Option1[i], i);
         layout->addWidget(Option1[i], i, 0);
     }
     layout->addWidget(cmdOK, 0, 1, 2, 1);
     connect(group, &QButtonGroup::idClicked, this, [this](int id) { Option1_Click(id); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    Option1[1]->setStyleSheet(QString::fromLatin1(kNonScelto));
     Option1[0]->setChecked(true);
     Option1_Click(0);
     adjustSize();

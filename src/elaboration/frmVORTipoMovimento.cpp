@@ -132,6 +132,7 @@ void frmVORTipoMovimento::Carica() {
     default:
         break;
     }
+    modVORComune::Form_Centra(this, false);
     Filtra();
 }
 

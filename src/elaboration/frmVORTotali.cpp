@@ -79,6 +79,7 @@ frmVORTotali::frmVORTotali(QWidget* parent) : QWidget(parent, Qt::Window | Qt::M
         lblGiorni[k]->setVisible(conGiorni(k));
         lblInteressiD[k] = new QLabel(this);
         lblInteressiD[k]->setMinimumWidth(120);
+        lblInteressiD[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grid->addWidget(lblDataR[k], line + 1, 0);
         grid->addWidget(lblGiorni[k], line + 1, 1, Qt::AlignRight);
         grid->addWidget(lblInteressiD[k], line + 1, 2, Qt::AlignRight);
@@ -164,6 +165,8 @@ void frmVORTotali::Carica() {
     if (movimenti) {
         for (int tipo : {3, 19, 7, 2}) modVORComune::Stato_TipoOperazione(movimenti.get(), tipo, true);
     }
+    adjustSize();
+    modVORComune::Form_Centra(this, true);
 }
 
 void frmVORTotali::changeEvent(QEvent* e) {

@@ -177,14 +177,22 @@ InteressiDebitori InteressiD_Calcola(const std::vector<Giorno>& giorni) {
         out.righe.push_back({etichetta(p.data), tassoRiga(p.tasso), p.numeri, p.interessi});
         if (p.numeriFF != 0) out.righe.push_back({QStringLiteral("Fuori Fido"), tassoRiga(p.tasso), p.numeriFF, p.interessiFF});
     };
+    // A period opens on its row's date: a row without one stops the rows there.
+    auto senzaData = [&](const Giorno& g) {
+        if (Valuta(g)) return false;
+        out.errore = QStringLiteral("Data non valida: ") + g.data;
+        return true;
+    };
     for (std::size_t i = 0; i < giorni.size(); ++i) {
         const Giorno& g = giorni[i];
         if (i == 0) {
+            if (senzaData(g)) return out;
             apri(g);
         } else {
             if (g.giorni <= 0) continue;
             if (g.tassoD != 0 && g.tassoD != p.tasso) {
                 scrivi();
+                if (senzaData(g)) return out;
                 apri(g);
             } else {
                 p.numeri += g.numeriD;

@@ -231,20 +231,23 @@ TEST_F(Riepiloghi, StatementSummaryWithTwoConditionsRowsEditsAndASecondOpening) 
 
     // A CMS rate edited: the commission and the balance follow.
     r->txtCommissioneXSEF->setText("1");
-    emit r->txtCommissioneXSEF->editingFinished();
+    EXPECT_TRUE(r->Valida(r->txtCommissioneXSEF));
     EXPECT_EQ(r->txtCommissioneXSEF->text(), "1,0000");
     EXPECT_NEAR(r->dCommissioni, base / 100, 1e-9);
     // A negative rate is refused; letters in the count read as 0.
     r->txtCommissioneXSFF->setText("-2");
-    emit r->txtCommissioneXSFF->editingFinished();
-    EXPECT_EQ(r->txtCommissioneXSFF->text(), "0,0000");
+    EXPECT_FALSE(r->Valida(r->txtCommissioneXSFF));
+    EXPECT_EQ(r->txtCommissioneXSFF->text(), "-2,0000");
     ASSERT_FALSE(prompt.calls().empty());
+    EXPECT_NEAR(r->dCommissioni, base / 100, 1e-9);
+    r->txtCommissioneXSFF->setText("0");
+    EXPECT_TRUE(r->Valida(r->txtCommissioneXSFF));
     r->txtNumeroOperazioni->setText("abc");
-    emit r->txtNumeroOperazioni->editingFinished();
+    EXPECT_TRUE(r->Valida(r->txtNumeroOperazioni));
     EXPECT_EQ(r->txtNumeroOperazioni->text(), "0");
     EXPECT_DOUBLE_EQ(r->dSpese, 25);
     r->txtNumeroOperazioni->setText("4");
-    emit r->txtNumeroOperazioni->editingFinished();
+    EXPECT_TRUE(r->Valida(r->txtNumeroOperazioni));
     EXPECT_DOUBLE_EQ(r->dSpese, 31);  // a typed count is kept
 
     // Printing: sections 3, 4 and 5 carry 3, 3 and 6 rows, with the edited values; the

@@ -1,0 +1,452 @@
+// The statement summary's layout, its per-type counts and edit boxes over hand-made
+// day rows; the summary kind chooser's keys; the movement-type list's filters.
+
+#include "common/fresh_registry.h"
+#include "common/main_window_fixture.h"
+#include "elaboration/frmVORRiepilogo.h"
+#include "elaboration/frmVORRiepilogoSel.h"
+#include "elaboration/frmVORTipoMovimento.h"
+#include "engine/dayrows.h"
+#include "engine/movements.h"
+#include "platform/grid.h"
+#include "shell/modVORComune.h"
+#include "support/ambiente.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using fixture::d;
+using modVORComune::toPixels;
+namespace Day = engine::Day;
+namespace Mov = engine::Mov;
+
+TEST(RiepilogoDisposizione, ButtonsUnderTheShorterColumnWindowAsHighAsTheTaller) {
+    struct Case {
+        riepilogo::Cornici cornici;
+        bool sottoSinistra;
+        int pulsantiTop, altezza;
+    } cases[] = {
+        {{}, true, 5190, 9490},                                       // designed frames: R 8175 >= L 5190
+        {{.debitore = 9000}, true, 5190, 13375},                      // many debtor periods
+        {{.creditore = 6555}, false, 8175, 10315},                    // L 9000 > R 8175
+        {{.creditore = 5730}, true, 8175, 9490},                      // equal columns: under the left one
+        {{.creditore = 1980, .debitore = 1500}, true, 4425, 5875},    // both grids fitted to few rows
+    };
+    for (const Case& c : cases) {
+        const riepilogo::Disposizione got = riepilogo::Disponi(c.cornici);
+        EXPECT_EQ(got.sottoSinistra, c.sottoSinistra) << c.altezza;
+        EXPECT_EQ(got.pulsantiTop, c.pulsantiTop) << c.altezza;
+        EXPECT_EQ(got.altezza, c.altezza);
+    }
+}
+
+TEST(RiepilogoDisposizione, RateGridsShrinkRoundTheirRows) {
+    // Row and heading 240 twips high.
+    struct Case {
+        int righe, griglia, cornice;
+        int grigliaAttesa, corniceAttesa;
+    } cases[] = {
+        {5, 2535, 2745, 1680, 1980},   // creditor: two periods, total, withholding, net
+        {9, 2535, 2745, 2640, 2940},   // taller than designed, still fitted
+        {10, 2535, 2745, 2535, 2745},  // no room to spare: the grid scrolls
+        {3, 4845, 5115, 1200, 1500},   // debtor: two periods and the total
+        {25, 4845, 5115, 4845, 5115},
+        {0, 4845, 5115, 480, 780},
+    };
+    for (const Case& c : cases) {
+        const riepilogo::Adattamento a = riepilogo::Adatta(c.righe, 240, 240, c.griglia, c.cornice);
+        EXPECT_EQ(a.griglia, c.grigliaAttesa) << c.righe;
+        EXPECT_EQ(a.cornice, c.corniceAttesa) << c.righe;
+    }
+}
+
+class FinestraRiepilogo : public ::testing::Test, protected fixture::MainWindowFixture {
+protected:
+    void SetUp() override { support::Ambiente().setValutaLire(false); }
+    void TearDown() override { support::Ambiente().setValutaLire(false); }
+
+    // Day rows from 01/01/2010 on, one every 10 days: (debit rate, balance) each; the
+    // closing row follows. Debit rows carry their numbers and interest.
+    static std::shared_ptr<wa::WorkArea> giorni(const std::vector<std::pair<double, double>>& righe) {
+        std::vector<engine::DayRow> rows;
+        vb::Date data = d(2010, 1, 1);
+        for (auto [tasso, saldo] : righe) {
+            engine::DayRow r;
+            r.date = data;
+            r.giorni = 10;
+            r[Day::XXX_PInteresseD] = tasso;
+            for (auto [vl, ve] : {std::pair{Day::XXX_VLSaldi, Day::XXX_VESaldi}}) {
+                r[vl] = saldo * 1936.27;
+                r[ve] = saldo;
+            }
+            if (saldo < 0) {
+                r[Day::XXX_VENumeriD] = -saldo * 10;
+                r[Day::XXX_VLNumeriD] = -saldo * 10 * 1936.27;
+                r[Day::XXX_VEInteresseD] = -saldo * 10 * tasso / 36500;
+                r[Day::XXX_VLInteresseD] = -saldo * 10 * tasso / 36500 * 1936.27;
+            }
+            rows.push_back(r);
+            data += 10;
+        }
+        engine::DayRow totale;
+        totale.isTotal = true;
+        rows.push_back(totale);
+        auto area = engine::CreaWorkArea();
+        engine::writeDayRows(rows, *area);
+        return area;
+    }
+
+    static std::shared_ptr<wa::WorkArea> tipi(const std::vector<std::tuple<int, const char*, int, int>>& righe) {
+        auto a = std::make_shared<wa::WorkArea>(engine::WorkAreaTotaliTipo());
+        for (auto [id, codice, totali, conSpese] : righe) {
+            a->addNew();
+            a->setInt(engine::Tot::Top_ID, id);
+            a->setText(engine::Tot::Codice, QString::fromUtf8(codice));
+            a->setInt(engine::Tot::Top_OperazionE, totali);
+            a->setInt(engine::Tot::Top_OperazionC, conSpese);
+        }
+        a->moveFirst();
+        return a;
+    }
+
+    frmVORRiepilogo& apri(std::shared_ptr<wa::WorkArea> righe, int tEl = 1,
+                          std::vector<riepilogo::Condizione> condizioni = {}) {
+        w = std::make_unique<frmVORRiepilogo>();
+        w->rstTemp = std::move(righe);
+        w->rstTotaliTipo = totaliTipo;
+        w->TEl = tEl;
+        w->Costruisci(condizioni);
+        w->show();
+        return *w;
+    }
+
+    static QRect in(QWidget* frame) { return frame->geometry(); }
+
+    fixture::FreshRegistry registry;
+    std::shared_ptr<wa::WorkArea> totaliTipo;
+    std::unique_ptr<frmVORRiepilogo> w;
+};
+
+TEST_F(FinestraRiepilogo, FramesFollowTheirRowsAndTheButtonsTheShorterColumn) {
+    // Few rows: both grids fitted, the frames stacked without gaps, the buttons under the
+    // shorter column and nothing cut at the bottom.
+    frmVORRiepilogo& r = apri(giorni({{5, -1000}, {7, -2000}}), 2);
+    EXPECT_EQ(r.windowTitle(), "VOR - Riepilogo Estratto Conto per Data Contabile");
+    EXPECT_LT(r.cornici().creditore, 2745);
+    EXPECT_LT(r.cornici().debitore, 5115);
+    EXPECT_EQ(r.TDBGridD->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(in(r.Frame3).top(), in(r.Frame2).bottom() + 1);
+    EXPECT_EQ(in(r.Frame4).top(), in(r.Frame3).bottom() + 1);
+    EXPECT_EQ(in(r.Frame5).top(), in(r.Frame1).bottom() + 1);
+    const bool sinistra = in(r.Frame5).bottom() <= in(r.Frame4).bottom();
+    EXPECT_EQ(in(r.Frame6).left(), sinistra ? 0 : in(r.Frame2).left());
+    EXPECT_EQ(in(r.Frame6).top(), (sinistra ? in(r.Frame5) : in(r.Frame4)).bottom() + 1);
+    EXPECT_LE(in(r.Frame6).bottom(), r.height());
+    EXPECT_LE(std::max(in(r.Frame5).bottom(), in(r.Frame4).bottom()), r.height());
+
+    // Many debtor periods: the debtor frame keeps its designed height and its grid scrolls.
+    std::vector<std::pair<double, double>> molte;
+    for (int i = 0; i < 30; ++i) molte.emplace_back(5 + i % 2, -1000);
+    frmVORRiepilogo& m = apri(giorni(molte), 1);
+    EXPECT_EQ(m.windowTitle(), "VOR - Riepilogo Estratto Conto per Data Valuta");
+    EXPECT_EQ(m.cornici().debitore, 5115);
+    EXPECT_EQ(in(m.Frame2).height(), toPixels(5115));
+    EXPECT_GT(m.TDBGridD->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(in(m.Frame6).top(), in(m.Frame5).bottom() + 1);  // under the shorter, left, column
+}
+
+TEST_F(FinestraRiepilogo, PerTypeCountsShownEditedAndRecountedWhenHidden) {
+    totaliTipo = tipi({{1, "VER", 12, 12}, {3, "SPE", 3, 3}, {5, "SAI", 7, 7}, {7, "CMS", 7, 0}});
+    frmVORRiepilogo& r = apri(giorni({{5, -1000}}), 1, {{.data = d(2000, 1, 1), .pRitenuta = 27, .veSpeseConto = 25, .veSpeseOperazioni = 1.5}});
+    EXPECT_EQ(r.txtNumeroOperazioni->text(), "15");
+    EXPECT_DOUBLE_EQ(r.dSpese, 15 * 1.5 + 25);
+    grid::DataGrid* g = r.TDBGrid1;
+    EXPECT_FALSE(g->isVisible());
+    r.cmdOperazioni->click();
+    ASSERT_TRUE(g->isVisible());
+    EXPECT_EQ(g->verticalScrollBar()->maximum(), 0);  // heading and every row show
+
+    // A double click switches a type's charged count between none and all.
+    g->setCurrentRow(3);
+    emit g->rowDoubleClicked(3);
+    EXPECT_EQ(g->value(3).toLongLong(), 7);
+    emit g->rowDoubleClicked(3);
+    EXPECT_EQ(g->value(3).toLongLong(), 0);
+    // Negative or not a number: refused.
+    g->setCurrentRow(0);
+    g->setCurrentColumn(3);
+    g->editCurrentCell();
+    ASSERT_TRUE(g->isEditing());
+    for (const char* refused : {"-1", "abc"}) {
+        g->setCurrentCellText(QString::fromUtf8(refused));
+        EXPECT_FALSE(g->commitEdit()) << refused;
+    }
+    g->setCurrentCellText("10");
+    EXPECT_TRUE(g->commitEdit());
+    // Enter moves down and from the last row back to the first.
+    g->setCurrentRow(3);
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Return);
+    EXPECT_EQ(g->currentRow(), 0);
+    QTest::keyClick(g, Qt::Key_Return);
+    EXPECT_EQ(g->currentRow(), 1);
+
+    // A count typed meanwhile is used until the grid is hidden, which recounts.
+    r.txtNumeroOperazioni->setText("4");
+    EXPECT_TRUE(r.Valida(r.txtNumeroOperazioni));
+    EXPECT_DOUBLE_EQ(r.dSpese, 4 * 1.5 + 25);
+    r.cmdOperazioni->click();
+    EXPECT_FALSE(g->isVisible());
+    EXPECT_EQ(r.txtNumeroOperazioni->text(), "13");
+    EXPECT_DOUBLE_EQ(r.dSpese, 13 * 1.5 + 25);
+    EXPECT_EQ(r.lblInteressiD[3]->text(), "44,50");
+}
+
+TEST_F(FinestraRiepilogo, WithoutPerTypeTotalsTheGridIsEmptyAndTheCountZero) {
+    frmVORRiepilogo& r = apri(giorni({{5, -1000}}));
+    EXPECT_EQ(r.txtNumeroOperazioni->text(), "0");
+    r.cmdOperazioni->click();
+    EXPECT_TRUE(r.TDBGrid1->isVisible());
+    EXPECT_EQ(r.TDBGrid1->model()->rowCount(), 0);
+    r.cmdOperazioni->click();
+    EXPECT_EQ(r.txtNumeroOperazioni->text(), "0");
+}
+
+TEST_F(FinestraRiepilogo, EditedBoxesCheckedAsTheyAreLeft) {
+    frmVORRiepilogo& r = apri(giorni({{5, -1000}, {5, -3000}}), 1, {{.data = d(2000, 1, 1), .pMassScoperto = 0.5, .pRitenuta = 27}});
+    ASSERT_EQ(r.lblNumeriX[0]->text(), "3.000,00");
+    struct Case {
+        QLineEdit* box;
+        const char* typed;
+        bool accepted;
+        const char* shown;
+    } cases[] = {
+        {r.txtCommissioneXSEF, "1", true, "1,0000"},
+        {r.txtCommissioneXSEF, "-2", false, "-2,0000"},
+        {r.txtCommissioneXSEF, "abc", false, "abc"},
+        {r.txtCommissioneXSFF, "0,25", true, "0,2500"},
+        {r.txtImportoOperazioni, "2", true, "2,00"},
+        {r.txtSpeseChiusura, "-1", false, "-1,00"},
+        {r.txtNumeroOperazioni, "12abc", true, "12"},
+        {r.txtNumeroOperazioni, "abc", true, "0"},
+        {r.txtNumeroOperazioni, "-3", false, "-3"},
+    };
+    for (const Case& c : cases) {
+        prompt.clear();
+        const double prima = r.dCommissioni + r.dSpese;
+        c.box->setText(QString::fromUtf8(c.typed));
+        EXPECT_EQ(r.Valida(c.box), c.accepted) << c.typed;
+        EXPECT_EQ(c.box->text(), QString::fromUtf8(c.shown)) << c.typed;
+        // A refusal says why and recomputes nothing.
+        EXPECT_EQ(prompt.messages().size(), c.accepted ? 0u : 1u) << c.typed;
+        if (!c.accepted) {
+            EXPECT_DOUBLE_EQ(r.dCommissioni + r.dSpese, prima) << c.typed;
+        }
+        c.box->setText(QString::fromUtf8(c.accepted ? c.shown : "0"));
+        r.Valida(c.box);
+    }
+    r.txtCommissioneXSEF->setText("1");
+    r.Valida(r.txtCommissioneXSEF);
+    EXPECT_DOUBLE_EQ(r.dCommissioni, 30);
+    EXPECT_EQ(r.lblInteresseX[2]->text(), "30,00");
+
+    // Through the keyboard: Enter leaves the box as Tab, and a refused value keeps the focus.
+    r.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&r));
+    r.txtCommissioneXSEF->setFocus();
+    r.txtCommissioneXSEF->selectAll();
+    QTest::keyClicks(r.txtCommissioneXSEF, "2");
+    QTest::keyClick(r.txtCommissioneXSEF, Qt::Key_Return);
+    QTest::qWait(20);
+    EXPECT_NE(QApplication::focusWidget(), r.txtCommissioneXSEF);
+    EXPECT_DOUBLE_EQ(r.dCommissioni, 60);
+    r.txtCommissioneXSEF->setFocus();
+    QTest::qWait(20);
+    r.txtCommissioneXSEF->selectAll();
+    QTest::keyClicks(r.txtCommissioneXSEF, "-1");
+    QTest::keyClick(r.txtCommissioneXSEF, Qt::Key_Tab);
+    QTest::qWait(20);
+    EXPECT_EQ(QApplication::focusWidget(), r.txtCommissioneXSEF);
+    EXPECT_DOUBLE_EQ(r.dCommissioni, 60);
+}
+
+TEST_F(FinestraRiepilogo, CmsRowsWithoutAMaximumBlankInLireAtZeroInEuro) {
+    for (bool lire : {false, true}) {
+        support::Ambiente().setValutaLire(lire);
+        // Never overdrawn: no maximum.
+        frmVORRiepilogo& r = apri(giorni({{5, 1000}, {5, 2000}}), 1, {{.data = d(2000, 1, 1), .pMassScoperto = 0.5, .pRitenuta = 27}});
+        EXPECT_EQ(r.lblDataX[0]->text(), lire ? "" : "01/01/2010") << lire;
+        EXPECT_EQ(r.lblDataX[1]->text(), lire ? "" : "01/01/2010") << lire;
+        EXPECT_EQ(r.txtCommissioneXSEF->text(), "0,0000") << lire;
+        EXPECT_EQ(r.txtCommissioneXSFF->text(), lire ? "" : "0,0000") << lire;
+        EXPECT_EQ(r.lblNumeriX[0]->text(), lire ? "" : "0,00") << lire;
+        EXPECT_EQ(r.lblInteresseX[2]->text(), lire ? "0" : "0,00") << lire;
+        EXPECT_DOUBLE_EQ(r.dCommissioni, 0);
+    }
+}
+
+TEST_F(FinestraRiepilogo, DebtorRowsStoppedByARowWithoutADateShowTheErrorBox) {
+    for (bool lire : {false, true}) {
+        support::Ambiente().setValutaLire(lire);
+        prompt.clear();
+        wa::WorkArea a({{"XXX_DataValuta", wa::FieldType::Text, 10},
+                        {"XXX_Giorni", wa::FieldType::Int64},
+                        {"XXX_PInteresseD", wa::FieldType::Float},
+                        {"XXX_VLInteresseD", wa::FieldType::Double},
+                        {"XXX_VEInteresseD", wa::FieldType::Double}});
+        for (auto [data, tasso] : {std::pair{"01/01/2010", 5.0}, {"11/01/2010", 5.0}, {"??", 7.0}, {"TOTALE", 0.0}}) {
+            a.addNew();
+            a.setText(0, QString::fromUtf8(data));
+            a.setInt(1, 10);
+            a.setDouble(2, tasso);
+            a.setDouble(3, 1936.27);
+            a.setDouble(4, 1);
+        }
+        frmVORRiepilogo& r = apri(std::make_shared<wa::WorkArea>(std::move(a)));
+        const auto boxes = prompt.messages();
+        ASSERT_EQ(boxes.size(), 1u) << lire;
+        EXPECT_EQ(boxes[0].icon, prompt::Icon::Critical);
+        EXPECT_EQ(boxes[0].text, QStringLiteral("Errore: Data non valida: ??\nin elaborazione Riepilogo EC")
+                                     + (lire ? QString() : QStringLiteral(" - Debitori")));
+        // The period reached shows; no total; the frame keeps its height.
+        EXPECT_EQ(r.TDBGridD->model()->rowCount(), 1) << lire;
+        EXPECT_DOUBLE_EQ(r.dInteressiD, 0);
+        EXPECT_EQ(r.cornici().debitore, 5115);
+    }
+}
+
+// ---- the summary kind chooser ----
+
+class SceltaRiepilogo : public ::testing::Test, protected fixture::MainWindowFixture {};
+
+TEST_F(SceltaRiepilogo, AltTAndAltEChooseAltOConfirms) {
+    struct Case {
+        std::vector<Qt::Key> keys;
+        int iReport;
+    } cases[] = {{{}, 0}, {{Qt::Key_E}, 1}, {{Qt::Key_E, Qt::Key_T}, 0}, {{Qt::Key_E, Qt::Key_E}, 1}};
+    for (const Case& c : cases) {
+        frmVORRiepilogoSel s;
+        s.show();
+        s.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+        // A button's key clicks it a moment later, as a click of the mouse shows.
+        for (Qt::Key k : c.keys) {
+            QTest::keyClick(&s, k, Qt::AltModifier);
+            QTest::qWait(200);
+        }
+        EXPECT_EQ(s.iReport, c.iReport);
+        EXPECT_TRUE(s.Option1[c.iReport]->isChecked());
+        // The chosen option reads red, the other blue.
+        EXPECT_TRUE(s.Option1[c.iReport]->styleSheet().contains("#c00000"));
+        EXPECT_TRUE(s.Option1[1 - c.iReport]->styleSheet().contains("#0000c0"));
+        EXPECT_FALSE(s.ok);
+        QTest::keyClick(&s, Qt::Key_O, Qt::AltModifier);
+        QTest::qWait(200);
+        EXPECT_TRUE(s.ok);
+        EXPECT_FALSE(s.isVisible());
+    }
+}
+
+// ---- the movement-type list ----
+
+class ListaMovimenti : public ::testing::Test, protected fixture::MainWindowFixture {
+protected:
+    void SetUp() override {
+        support::Ambiente().setValutaLire(false);
+        // type, sign, Euro, from a complex closing movement
+        for (auto [tipo, segno, importo, cbx] : {std::tuple{3, "D", 10.0, false}, {3, "D", 5.0, true}, {3, "A", 2.0, false},
+                                                {3, "D", 1.0, false}, {7, "D", 4.0, false}}) {
+            set->addNew();
+            set->setDate(Mov::DataRuriridomento, d(2010, 3, 31));
+            set->setDate(Mov::MvB_DataValuta, d(2010, 3, 31));
+            set->setInt(Mov::MvB_TipoOperazione, tipo);
+            set->setText(Mov::MvB_Segno, QString::fromUtf8(segno));
+            set->setDouble(Mov::MvB_VEImporto, importo);
+            set->setDouble(Mov::MvB_VLImporto, importo * 1936.27);
+            set->setBool(Mov::MvB_CBX, cbx);
+            set->setBool(Mov::MvB_Stato, true);
+        }
+        set->moveFirst();
+    }
+    std::vector<bool> marks() const {
+        std::vector<bool> m;
+        for (int pos = 0; pos < set->recordCount(); ++pos) m.push_back(set->rowAt(pos).getBool(Mov::MvB_Stato));
+        return m;
+    }
+
+    fixture::FreshRegistry registry;
+    std::shared_ptr<wa::WorkArea> set = std::make_shared<wa::WorkArea>(engine::WorkAreaMovimenti());
+};
+
+TEST_F(ListaMovimenti, OpensOnTheTypesDebitsWhileCountingEveryMovementOfTheType) {
+    frmVORTipoMovimento list(set);
+    list.TiM = 3;
+    list.Carica();
+    EXPECT_EQ(list.txtMovimentiTotali->text(), "4");
+    EXPECT_EQ(list.txtMovimentiSelezionati->text(), "4");
+    EXPECT_EQ(list.txtMovimentiVisualizzati->text(), "3");  // the credit is not listed
+    EXPECT_EQ(list.txtTotale->text(), "14,00");             // 10 + 5 - 2 + 1
+    EXPECT_EQ(list.MovimentiOFF, 0);
+    grid::DataGrid* g = list.grdDataGrid1;
+    ASSERT_EQ(g->model()->rowCount(), 3);
+    for (int row = 0; row < 3; ++row) {
+        g->setCurrentRow(row);
+        EXPECT_EQ(g->value(5).toString(), "D");
+    }
+
+    // Clearing the mark of the 10.00 debit.
+    g->setCurrentRow(0);
+    ASSERT_DOUBLE_EQ(g->value(4).toDouble(), 10);
+    g->setCurrentColumn(0);
+    g->setFocus();
+    QTest::keyClick(g->focusWidget() ? g->focusWidget() : g, Qt::Key_Space);
+    EXPECT_EQ(list.txtTotale->text(), "4,00");
+    EXPECT_EQ(list.txtMovimentiSelezionati->text(), "3");
+    EXPECT_EQ(list.MovimentiOFF, 1);
+    EXPECT_EQ(marks(), (std::vector<bool>{false, true, true, true, true}));
+}
+
+TEST_F(ListaMovimenti, SelectAllAndDeselectAllFollowTheKindOfRowOnly) {
+    frmVORTipoMovimento list(set);
+    list.TiM = 3;
+    list.Carica();
+    struct Case {
+        int kind;        // 0 all, 1 simple, 2 from complex movements
+        bool signAll;    // "&Movimenti Dare e Avere" in place of the debits
+        bool onlyMarked;
+        bool select;
+        std::vector<bool> marks;
+        const char* shown;
+        int off;
+    } cases[] = {
+        {0, false, false, false, {false, false, false, false, true}, "3", 4},
+        // Debits listed, yet the simple credit is included too; the complex row is not.
+        {1, false, false, true, {true, false, true, true, true}, "2", 1},
+        {2, true, true, true, {true, true, true, true, true}, "1", 0},
+        {0, false, true, false, {false, false, false, false, true}, "0", 4},
+    };
+    for (const Case& c : cases) {
+        list.Option1[c.kind]->click();
+        list.Option2[c.signAll ? 0 : 1]->click();
+        if (list.Check1->isChecked() != c.onlyMarked) list.Check1->click();
+        (c.select ? list.cmdSelezione : list.cmdDeseleziona)->click();
+        EXPECT_EQ(marks(), c.marks) << c.kind << c.select;
+        EXPECT_EQ(list.txtMovimentiVisualizzati->text(), QString::fromUtf8(c.shown)) << c.kind << c.select;
+        EXPECT_EQ(list.MovimentiOFF, c.off) << c.kind << c.select;
+    }
+    EXPECT_EQ(list.txtTotale->text(), "0,00");
+}
+
+}  // namespace
