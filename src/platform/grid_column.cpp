@@ -55,4 +55,15 @@ std::vector<std::pair<vb::Variant, QIcon>> rowStatePictures() {
     return pictures;
 }
 
+QIcon dotPicture(const QColor& color, double diameter) {
+    QPixmap pixmap(14, 14);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawEllipse(QPointF(7, 7), diameter / 2, diameter / 2);
+    return QIcon(pixmap);
+}
+
 }  // namespace grid

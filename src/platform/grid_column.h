@@ -6,6 +6,7 @@
 
 #include "platform/vb.h"
 
+#include <QColor>
 #include <QIcon>
 #include <QString>
 #include <QStringList>
@@ -66,5 +67,9 @@ struct DropDownList {
 // The pictures of the editing windows' row states (new, read, changed, deleted: 0 to
 // 3), for a rowState column.
 std::vector<std::pair<vb::Variant, QIcon>> rowStatePictures();
+
+// A round dot of one colour, `diameter` pixels across, centred on a 14-pixel picture: the
+// marks of a pictures column.
+QIcon dotPicture(const QColor& color, double diameter = 8);
 
 }  // namespace grid

@@ -367,6 +367,12 @@ void frmVORAnalisiTEG::buildUi() {
     }
     txtLog = new QPlainTextEdit(Frame2);
     txtLog->setReadOnly(true);
+    {  // the log is read while the run holds the window disabled: it keeps its colours
+        QPalette p = txtLog->palette();
+        for (const QPalette::ColorRole role : {QPalette::Text, QPalette::Base, QPalette::Highlight, QPalette::HighlightedText})
+            p.setColor(QPalette::Disabled, role, p.color(QPalette::Active, role));
+        txtLog->setPalette(p);
+    }
     txtLog->hide();
     txtAccordatoHelp = new QPlainTextEdit(accordatoHelpText(), Frame2);
     txtAccordatoHelp->setReadOnly(true);
@@ -380,22 +386,38 @@ void frmVORAnalisiTEG::buildUi() {
     cmdAnnulla->setEnabled(false);
     cmdAnnulla->hide();
     Frame6 = new QGroupBox(QStringLiteral(" Calcolo del TEB"), this);
+    Frame6->setAutoFillBackground(true);  // it lies over the settings
     auto* l6 = new QGridLayout(Frame6);
     txtInteressiD = resultBox(Frame6);
     txtNumeriDV = resultBox(Frame6);
     auto* text2 = resultBox(Frame6);
     text2->setText(QStringLiteral("36500"));
+    // Interest times 36500 over the debit numbers.
+    auto* bar = new QFrame(Frame6);
+    bar->setFrameShape(QFrame::HLine);
     l6->addWidget(new QLabel(QStringLiteral("Interessi a Debito"), Frame6), 0, 0);
     l6->addWidget(txtInteressiD, 0, 1);
     l6->addWidget(new QLabel(QStringLiteral("X"), Frame6), 0, 2);
     l6->addWidget(text2, 0, 3);
-    l6->addWidget(new QLabel(QStringLiteral("="), Frame6), 1, 2);
-    l6->addWidget(new QLabel(QStringLiteral("Numeri Debitori"), Frame6), 1, 0);
-    l6->addWidget(txtNumeriDV, 1, 1);
+    l6->addWidget(bar, 1, 0, 1, 4);
+    l6->addWidget(new QLabel(QStringLiteral("Numeri Debitori"), Frame6), 2, 0);
+    l6->addWidget(txtNumeriDV, 2, 1);
+    l6->addWidget(new QLabel(QStringLiteral("="), Frame6), 0, 4, 3, 1);
     Frame6->installEventFilter(this);
     Frame6->hide();
-    Frame6->resize(420, 110);
+    Frame6->resize(Frame6->sizeHint());
 
+    // What comes and goes with a run or a credit line keeps its room, so that the frames
+    // do not shift under the user.
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdTEB, Shape1[0], Shape1[1], chkAccordato, chkAccCMS, chkAccSPT,
+                                                      chkAccSPV, cmdDettaglio}) {
+        QSizePolicy p = w->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(p);
+    }
+    Frame2->installEventFilter(this);
+    cmdOK->installEventFilter(this);
+    m_built = true;
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdAnnulla, &QPushButton::clicked, this, [this] { cmdAnnulla_Click(); });
     connect(cmdHelp, &QToolButton::clicked, this, [this] { toggle(txtLog); });
@@ -732,6 +754,9 @@ bool frmVORAnalisiTEG::eventFilter(QObject* watched, QEvent* event) {
             if (!txtAccordato_Validate()) txtAccordato->setFocus();  // a non-numeric line keeps the focus
             m_validating = false;
         }
+    } else if (m_built && (watched == Frame2 || watched == cmdOK) &&
+               (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        placeOverlays();
     } else if (watched == Frame6 && event->type() == QEvent::MouseButtonDblClick) {
         toggle(Frame6);
         return true;
@@ -854,7 +879,7 @@ bool frmVORAnalisiTEG::cmdOK_Click() {
         Frame1->setEnabled(false);
         for (QWidget* w : std::initializer_list<QWidget*>{cmdTEGTrimestrale, cmdStampa, cmdGrafici, cmdOK})
             w->setEnabled(false);
-        cmdAnnulla->setGeometry(QRect(cmdOK->mapTo(this, QPoint(0, 0)), cmdOK->size()));
+        placeOverlays();
         cmdAnnulla->setEnabled(true);
         cmdAnnulla->show();
         cmdAnnulla->raise();
@@ -999,13 +1024,31 @@ void frmVORAnalisiTEG::toggle(QWidget* overlay) {
     if (overlay->isVisible()) {
         overlay->hide();
     } else {
-        if (overlay->parentWidget() && overlay->parentWidget() != overlay->window())
-            overlay->setGeometry(overlay->parentWidget()->rect().adjusted(6, 18, -6, -6));
-        else
-            overlay->move(20, 20);
+        if (overlay == Frame6) {  // under the TEB's row, inside the window
+            const QPoint below = txtTassoBanca[0]->mapTo(this, QPoint(0, txtTassoBanca[0]->height() + 2));
+            const int left = Label14[0]->mapTo(this, QPoint(0, 0)).x();
+            Frame6->move(std::clamp(left, 0, std::max(0, width() - Frame6->width())),
+                         std::clamp(below.y(), 0, std::max(0, height() - Frame6->height())));
+        }
         overlay->show();
         overlay->raise();
     }
+}
+
+// The layouts place the frames; what lies over them follows: "&Annulla" covers "&Elabora"
+// and the log and the credit-line help cover the decomposition frame.
+void frmVORAnalisiTEG::placeOverlays() {
+    if (!m_built) return;
+    ProgressBar1->raise();
+    ProgressBar2->raise();
+    cmdAnnulla->setGeometry(QRect(cmdOK->mapTo(this, QPoint(0, 0)), cmdOK->size()));
+    txtLog->setGeometry(Frame2->rect());
+    txtAccordatoHelp->setGeometry(Frame2->rect());
+}
+
+void frmVORAnalisiTEG::resizeEvent(QResizeEvent* event) {
+    WorkingForm::resizeEvent(event);
+    placeOverlays();
 }
 
 void frmVORAnalisiTEG::TEG_MostraDettagli() {

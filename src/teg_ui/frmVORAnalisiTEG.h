@@ -95,6 +95,7 @@ protected:
     bool firstActivation() override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -123,7 +124,8 @@ private:
     void cmdGriglia_Click(int index);
     void cmdTEGTrimestrale_Click();
     void openSide(int which);
-    static void toggle(QWidget* overlay);
+    void toggle(QWidget* overlay);
+    void placeOverlays();
     QString regKey() const;
     bool lire() const;
 
@@ -133,4 +135,5 @@ private:
     bool m_running = false;
     bool m_annulla = false;
     bool m_validating = false;
+    bool m_built = false;  // every control exists
 };

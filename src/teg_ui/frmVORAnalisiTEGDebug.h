@@ -1,7 +1,8 @@
 #pragma once
 
 // The day rows behind one recalculation of a TEG analysis, read only, on a copy of the
-// rows: balances, value days, numbers and rates of each day, the "TOTALI" row last.
+// rows: the capitalisation mark, balances, value days, numbers, rates, interest and
+// withholding of each day in the chosen currency, the "TOTALI" row last.
 
 #include "platform/workarea.h"
 
@@ -20,12 +21,14 @@ public:
     explicit frmVORAnalisiTEGDebug(QWidget* parent = nullptr);
 
     QString Titolo;
-    bool bValuta = false;  // the Lire columns
+    bool bValuta = false;  // the Lire columns (the analysis' currency)
     // Binds the rows, sets the caption and the columns, and stands on the last row.
     void setRows(wa::WorkArea rows);
 
     grid::DataGrid* TDBGrid1;
 
 private:
+    void formatGrid(bool capitalised);
+
     std::shared_ptr<wa::WorkArea> m_rows;
 };

@@ -15,7 +15,8 @@
 
 namespace {
 
-const char* const kGreen = "background-color: #00C000;";
+// The marking colours of the totals: credit green, debit (or nothing) light red.
+const char* const kGreen = "background-color: #00FF00;";
 const char* const kLightRed = "background-color: #FF8080;";
 
 QLineEdit* box(QWidget* parent) {
@@ -65,11 +66,14 @@ frmVORAnalisiTEGDettagli::frmVORAnalisiTEGDettagli(QWidget* parent) : QDialog(pa
         heading->setAlignment(Qt::AlignCenter);
         heading->setStyleSheet(QStringLiteral("color: blue;"));
         l->addWidget(heading, row++, 0, 1, 4);
+        auto* formula = new QLabel(
+            QStringLiteral("(Numeri Data Valuta - Numeri Data Operazione) / Numeri Data Operazione * 100"), frame);
+        formula->setWordWrap(true);
+        l->addWidget(formula, row, 2, 2, 2);
         for (int i = 0; i < 2; ++i) {
             l->addWidget(new QLabel(i == 0 ? QStringLiteral("Debitori") : QStringLiteral("Creditori"), frame), row, 0);
             effect[p][i] = box(frame);
-            l->addWidget(effect[p][i], row, 1);
-            l->addWidget(new QLabel(QStringLiteral("%"), frame), row++, 2);
+            l->addWidget(effect[p][i], row++, 1);
         }
         panels->addWidget(frame);
     }
@@ -80,6 +84,11 @@ frmVORAnalisiTEGDettagli::frmVORAnalisiTEGDettagli(QWidget* parent) : QDialog(pa
     auto* grafici = new QPushButton(QStringLiteral("&Grafici"), this);
     grafici->setEnabled(false);  // the charts come with their own window
     outer->addWidget(grafici, 0, Qt::AlignRight);
+    // Always as large as its two panels: the user does not resize it.
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+    setStyleSheet(QStringLiteral("QDialog { background-color: rgb(192,192,192); }"
+                                 "QGroupBox { color: blue; }"
+                                 "QLineEdit { color: blue; background-color: rgb(192,192,192); }"));
 }
 
 void frmVORAnalisiTEGDettagli::setTotals(const teg::AnalysisResults& r) {

@@ -513,3 +513,97 @@ TEST_F(AnalisiTEGWindow, GridButtonsShowThePassesAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// The periods come from the account's movements at the first activation: today on both
+// ends without movements; the official boxes only for periods reaching 01/04/1997.
+TEST_F(AnalisiTEGWindow, FirstActivationSetsThePeriodsAndTheOfficialBoxes) {
+    const QString before = "Tasso Medio TEG - Rilevazione G.U.";
+    const QString since = "Tasso Medio TEG (Rilevazione G.U. dal 01/04/1997)";
+    struct Case {
+        const char* what;
+        std::vector<vb::Date> booked;  // the account's movements
+        const char* days;
+        bool official;
+        const QString& caption;
+    };
+    const Case cases[] = {
+        {"no movements", {}, "1", true, before},
+        {"ending before 01/04/1997", {d(1996, 1, 1), d(1997, 3, 31)}, "456", false, before},
+        {"across 01/04/1997", {d(1997, 1, 1), d(1997, 4, 1)}, "91", true, since},
+        {"after 01/04/1997", {d(1997, 4, 1), d(1997, 4, 30)}, "30", true, before},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.conto().exec("DELETE FROM VOR_Movimenti");
+        for (const vb::Date& b : c.booked) f.addMovement({.booked = b, .euro = 100});
+        open();
+        const vb::Date first = c.booked.empty() ? vb::Today() : c.booked.front();
+        const vb::Date last = c.booked.empty() ? vb::Today() : c.booked.back();
+        for (std::size_t k = 0; k < 2; ++k) {
+            const auto& pair = k == 0 ? w->DTPicker1 : w->DTPicker2;
+            EXPECT_EQ(pair[0]->Value(), first);
+            EXPECT_EQ(pair[1]->Value(), last);
+            EXPECT_EQ(text(w->txtDurata[k]), c.days);
+            EXPECT_EQ(text(w->txtRecords[k]), QString::number(c.booked.size()));
+        }
+        EXPECT_TRUE(w->cmdOK->isEnabled());
+        for (const QWidget* official : std::initializer_list<const QWidget*>{
+                 w->txtTassoMedioGU, w->lblTassoMedioGU, w->txtTassoMedioSU, w->lblTassoMedioSU})
+            EXPECT_EQ(official->isVisibleTo(w.get()), c.official);
+        EXPECT_EQ(w->lblTassoMedioGU->text(), c.caption);
+        w->close();
+        w.reset();
+    }
+}
+
+TEST(AnalisiTEGHelp, CreditLineHelpAsWritten) {
+    const char* const expected =
+        "Il calcolo del TEG su C.M.S., Spese Trimestrali e Spese Varie\r\n"
+        "può essere effettuato in 2 diversi modi:\r\n"
+        "1) Utilizzando i Numeri Debitori (metodo di default)\r\n"
+        "    TEG = (Spese Addebitate  * 365 * 100 / Numeri Debitori)\r\n"
+        "    (Senza spunta delle caselle TEG su C.M.S., Spese Trimestrali e Spese Varie)\r\n"
+        "\r\n"
+        "2) Utilizzando il valore dell'Accordato. Questo secondo metodo (con \r\n"
+        "spunta delle  caselle TEG su C.M.S., Spese Trimestrali e Spese Varie)\r\n"
+        "prevede due ulteriori opzioni:\r\n"
+        "2a) Utilizzando i Numeri Accordato:\r\n"
+        "    TEG = (Spese Addebitate * 365 * 100 / Numeri Accordato)\r\n"
+        "    (Con spunta della casella Calcola usando i 'Numeri Accordato')\t\r\n"
+        "2b) Utilizzando l'Accordato\r\n"
+        "    TEG = (Spese Addebitate * 100 / Accordato)\r\n"
+        "    (Senza spunta della casella Calcola usando i 'Numeri Accordato')\r\n"
+        "\r\n"
+        "La scelta delle modalità di calcolo si effettua abilitando/disabilitando le \r\n"
+        "caselle di selezione  presenti accanto alle voci:\r\n"
+        "TEG C.M.S., TEG Spese Trim., TEG Spese Varie\r\n"
+        "Le caselle sono visibili solo in presenza di un Accordato > 0\r\n"
+        "L'Accordato può essere modificato manualmente o azzerato\r\n"
+        "con il doppio click sulla box 'Accordato',\r\n"
+        "\r\n"
+        "Per calcolare il TEG con il metodo dei 'Numeri dell'Accordato' spuntare la \r\n"
+        "relativa casella di selezione. \r\n";
+    EXPECT_EQ(frmVORAnalisiTEG::accordatoHelpText().toUtf8(), QByteArray(expected));
+}
+
+// Whatever size the window takes, "&Annulla" lies exactly over "&Elabora" and the log and
+// the help cover the decomposition frame.
+TEST_F(AnalisiTEGWindow, OverlaysFollowTheWindowsSize) {
+    open();
+    w->cmdHelp->click();
+    w->cmdHelpAccordato->click();
+    const QSize sizes[] = {w->size() + QSize(300, 200), w->size()};
+    for (const QSize& s : sizes) {
+        SCOPED_TRACE(s.width());
+        w->resize(s);
+        QApplication::processEvents();
+        EXPECT_EQ(w->size(), s);
+        EXPECT_EQ(w->cmdAnnulla->geometry(), QRect(w->cmdOK->mapTo(w.get(), QPoint(0, 0)), w->cmdOK->size()));
+        EXPECT_EQ(w->txtLog->geometry(), w->Frame2->rect());
+        EXPECT_EQ(w->txtAccordatoHelp->geometry(), w->Frame2->rect());
+    }
+}
+
+}  // namespace
