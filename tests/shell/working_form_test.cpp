@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QVBoxLayout>
 
@@ -182,3 +183,26 @@ TEST_F(WorkingFormTest, AWindowWhoseFirstReadFailsClosesAgain) {
 }
 
 }  // namespace
+
+TEST_F(WorkingFormTest, AWindowOpenedOverAMaximisedOneIsMaximisedWhole) {
+    KitForm::Script other;
+    shell::registerWindow(QLatin1String(shell::windowKey::FIDI),
+                          [&other](QWidget* parent) { return new KitForm(other, parent); });
+    main->resize(1200, 900);
+    main->show();
+    main->Toolbar1_ButtonMenuClick(QLatin1String(shell::windowKey::FIDI));
+    QApplication::processEvents();
+    QWidget* below = shared().objFidi.data();
+    ASSERT_NE(below, nullptr);
+    frame(below)->showMaximized();
+    QApplication::processEvents();
+
+    KitForm* w = open();
+    ASSERT_NE(w, nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(frame(w)->isMaximized());
+    EXPECT_EQ(frame(w)->geometry(), frame(w)->mdiArea()->viewport()->rect());
+    EXPECT_GT(w->width(), frame(w)->width() - 20);
+    frame(w)->showNormal();  // restored, it takes its own size
+    EXPECT_EQ(frame(w)->size(), QSize(400, 200));
+}
