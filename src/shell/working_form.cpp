@@ -228,6 +228,7 @@ void WorkingForm::Form_Unload() {
     if (frmVORMain* main = frmVORMain::instance()) {
         main->enableOpeners(m_key, true);
         main->setFil_Buttons();
+        main->setPro_Buttons();  // the toolbar button that opened it, and Stampa
     }
     modVORMain::resetSalva_Button();
 }
