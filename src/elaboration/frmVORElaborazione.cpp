@@ -18,6 +18,7 @@
 #include "shell/modVORComune.h"
 #include "shell/modVORMain.h"
 #include "shell/window_registry.h"
+#include "shell/working_window_helpers.h"
 #include "support/ambiente.h"
 #include "support/messaggi.h"
 
@@ -690,7 +691,7 @@ void frmVORElaborazione::closeEvent(QCloseEvent* event) {
 
 void frmVORElaborazione::Fine() {
     if (m_running) return;
-    close();
+    modVORMain::closeWorkingWindow(this);  // its frame too, or an empty one stays in the area
 }
 
 // ---- printing ------------------------------------------------------------------------------

@@ -818,7 +818,7 @@ QWidget* frmVORMain::openWorkingWindow(const QString& key) {
     connect(window, &QObject::destroyed, this, [this, key, window] { workingWindowGone(key, window); });
     sub->show();
     window->show();
-    if (window->size() != wanted)
+    if (window->size() != wanted && !sub->isMaximized())  // a maximised frame keeps the area's size
         sub->resize(sub->size() + (wanted - window->size()));
     m_mdi->setActiveSubWindow(sub);
     return window;

@@ -123,12 +123,20 @@ void WorkingForm::showEvent(QShowEvent* event) {
         return;
     m_placed = true;
     // The stored geometry is the MDI frame's, which exists only once the window is shown in it.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    // Over a maximised window the new one comes maximised: its size and place are those it
+    // takes once restored, so they are set on the normal frame and the maximised state kept.
+    const bool maximised = sub && sub->isMaximized();
+    if (maximised)
+        sub->showNormal();
+    if (sub) {
         if (!m_minimizeButton)
             sub->setWindowFlags(sub->windowFlags() & ~Qt::WindowMinimizeButtonHint);
         sub->resize(modVORComune::toPixels(m_widthTwips), modVORComune::toPixels(m_heightTwips));
     }
     m_geometry->restore(this, m_widthTwips);
+    if (maximised)
+        sub->showMaximized();
 }
 
 // ---- activation --------------------------------------------------------------------------
@@ -220,6 +228,7 @@ void WorkingForm::Form_Unload() {
     if (frmVORMain* main = frmVORMain::instance()) {
         main->enableOpeners(m_key, true);
         main->setFil_Buttons();
+        main->setPro_Buttons();  // the toolbar button that opened it, and Stampa
     }
     modVORMain::resetSalva_Button();
 }

@@ -19,6 +19,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -283,6 +285,28 @@ TEST_F(ElaborazioneWindow, CancelNothingToPrintAndAnEmptyRateList) {
     EXPECT_TRUE(prompt.calls()[1].text.contains("Tabella Tassi Debitori"));
     EXPECT_FALSE(w->risultati()->completed());
     EXPECT_FALSE(w->inElaborazione());
+}
+
+TEST_F(ElaborazioneWindow, FineAndEscapeCloseTheWindowWithItsFrame) {
+    auto* area = main->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    const std::vector<std::function<void(frmVORElaborazione&)>> ways = {
+        [this](frmVORElaborazione&) { main->Toolbar1_ButtonClick(QStringLiteral("FINE")); },
+        [](frmVORElaborazione& w) { QTest::keyClick(&w, Qt::Key_Escape); },
+    };
+    for (std::size_t i = 0; i < ways.size(); ++i) {
+        SCOPED_TRACE(i);
+        settings(1, /*apply=*/false);
+        main->Toolbar1_ButtonClick(QStringLiteral("COMPUTE"));
+        frmVORElaborazione* w = window();
+        ASSERT_NE(w, nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 5000);
+        ways[i](*w);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(area->subWindowList().isEmpty());
+        EXPECT_FALSE(modVORMain::shared().bElaborazione);
+        EXPECT_TRUE(main->button(QStringLiteral("COMPUTE"))->isEnabled());
+    }
 }
 
 }  // namespace

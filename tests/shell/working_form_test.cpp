@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QVBoxLayout>
 
@@ -24,8 +25,8 @@ public:
         int created = 0, reads = 0, saves = 0;
     };
 
-    KitForm(Script& script, QWidget* parent)
-        : WorkingForm({shell::windowKey::CAUSALI, "frmKit", "VOR_KIT", 6000, 3000}, parent), m_script(script) {
+    KitForm(Script& script, QWidget* parent, const char* key = shell::windowKey::CAUSALI)
+        : WorkingForm({key, "frmKit", "VOR_KIT", 6000, 3000}, parent), m_script(script) {
         ++m_script.created;
         grid = new grid::DataGrid(this);
         std::vector<grid::Column> cols(2);
@@ -182,3 +183,45 @@ TEST_F(WorkingFormTest, AWindowWhoseFirstReadFailsClosesAgain) {
 }
 
 }  // namespace
+
+TEST_F(WorkingFormTest, AWindowOpenedOverAMaximisedOneIsMaximisedWhole) {
+    KitForm::Script other;
+    shell::registerWindow(QLatin1String(shell::windowKey::FIDI),
+                          [&other](QWidget* parent) { return new KitForm(other, parent); });
+    main->resize(1200, 900);
+    main->show();
+    main->Toolbar1_ButtonMenuClick(QLatin1String(shell::windowKey::FIDI));
+    QApplication::processEvents();
+    QWidget* below = shared().objFidi.data();
+    ASSERT_NE(below, nullptr);
+    frame(below)->showMaximized();
+    QApplication::processEvents();
+
+    KitForm* w = open();
+    ASSERT_NE(w, nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(frame(w)->isMaximized());
+    EXPECT_EQ(frame(w)->geometry(), frame(w)->mdiArea()->viewport()->rect());
+    EXPECT_GT(w->width(), frame(w)->width() - 20);
+    frame(w)->showNormal();  // restored, it takes its own size
+    EXPECT_EQ(frame(w)->size(), QSize(400, 200));
+}
+
+TEST_F(WorkingFormTest, ClosingTheLedgerGivesItsToolbarButtonBack) {
+    KitForm::Script ledger;
+    shell::registerWindow(QLatin1String(shell::windowKey::MOVI_CONTO),
+                          [&ledger](QWidget* parent) { return new KitForm(ledger, parent, shell::windowKey::MOVI_CONTO); });
+    env.openAccount();
+    main->setPro_Buttons();
+    ASSERT_TRUE(main->button(QStringLiteral("MOVIMENTI"))->isEnabled());
+    main->Toolbar1_ButtonMenuClick(QLatin1String(shell::windowKey::MOVI_CONTO));
+    QApplication::processEvents();
+    QWidget* w = shared().objMovi.data();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(main->button(QStringLiteral("MOVIMENTI"))->isEnabled());
+
+    EXPECT_TRUE(frame(w)->close());
+    EXPECT_TRUE(main->button(QStringLiteral("MOVIMENTI"))->isEnabled());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(main->button(QStringLiteral("MOVIMENTI"))->isEnabled());
+}
