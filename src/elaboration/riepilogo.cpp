@@ -49,23 +49,16 @@ std::vector<Giorno> LeggiGiorni(const wa::WorkArea& rows, bool lire) {
     std::vector<Giorno> out;
     const int n = rows.recordCount();
     out.reserve(n);
+    static const QString nessuna;
     for (int pos = 0; pos < n; ++pos) {
         const wa::RowRef r = rows.rowAt(pos);
-        Giorno g;
-        if (c.data >= 0 && !r.isNull(c.data)) g.data = r.getText(c.data);
-        if (rigaDiChiusura(g.data)) continue;
-        g.giorni = c.giorni < 0 ? 0 : r.getInt(c.giorni);
-        g.tassoD = numero(r, c.tassoD);
-        g.tassoC = numero(r, c.tassoC);
-        g.saldo = numero(r, c.saldo);
-        g.fido = numero(r, c.fido);
-        g.numeriD = numero(r, c.numeriD);
-        g.numeriC = numero(r, c.numeriC);
-        g.numeriDFF = numero(r, c.numeriDFF);
-        g.interesseD = numero(r, c.interesseD);
-        g.interesseC = numero(r, c.interesseC);
-        g.interesseDFF = numero(r, c.interesseDFF);
-        out.push_back(std::move(g));
+        const QString& data = c.data < 0 ? nessuna : r.getText(c.data);  // a Null text reads ""
+        if (rigaDiChiusura(data)) continue;
+        // Every member given at once: a default Giorno would be zeroed first, on every row.
+        out.push_back(Giorno{data, c.giorni < 0 ? 0 : r.getInt(c.giorni), numero(r, c.tassoD), numero(r, c.tassoC),
+                             numero(r, c.saldo), numero(r, c.fido), numero(r, c.numeriD), numero(r, c.numeriC),
+                             numero(r, c.numeriDFF), numero(r, c.interesseD), numero(r, c.interesseC),
+                             numero(r, c.interesseDFF)});
     }
     return out;
 }
