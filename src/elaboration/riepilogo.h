@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -29,7 +30,10 @@ public:
     TestoGiorno(const QString& text) {
         if (text.size() <= kBreve) {
             const QStringView v(text);
-            std::copy(v.utf16(), v.utf16() + v.size(), m_breve);
+            if (v.size() == 10)
+                std::memcpy(m_breve, v.utf16(), 10 * sizeof(char16_t));  // a date: a fixed copy, no library call
+            else
+                std::copy(v.utf16(), v.utf16() + v.size(), m_breve);
             m_n = static_cast<std::uint8_t>(text.size());
         } else {
             m_lungo = text;
