@@ -23,6 +23,7 @@ using benchdata::account;
 
 double g_analytic = 0, g_plain = 0;
 int g_rows = 0;
+double g_summary = 0, g_dayPass = 0, g_totals = 0, g_plainTotals = 0;  // mean seconds of one run
 
 engine::EngineResults& results() {
     static engine::EngineResults r = [] {
@@ -108,14 +109,14 @@ void BM_SummaryComputations(benchmark::State& state) {
     engine::EngineResults& r = results();
     const std::vector<riepilogo::Condizione> condizioni{{vb::Date::fromYmd(1990, 1, 1), 0.5, 1, 27, 0, 0, 0, 1.5}};
     double sink = 0;
-    for (auto _ : state) {
+    benchdata::timed(state, g_summary, [&] {
         const auto giorni = riepilogo::LeggiGiorni(*r.rstWorkArea, false);
         const auto c = riepilogo::InteressiC_Calcola(giorni, condizioni);
         const auto d = riepilogo::InteressiD_Calcola(giorni);
         const auto cms = riepilogo::CMS_Calcola(giorni, condizioni, false);
         const auto spese = riepilogo::Spese_Calcola(condizioni, *riepilogo::Valuta(giorni.front()), false);
         sink += c.dInteressiC + d.dInteressiD + cms.entroFido.base + spese.costoOperazione;
-    }
+    });
     benchmark::DoNotOptimize(sink);
     state.counters["rows"] = r.rstWorkArea->recordCount();
 }
@@ -128,13 +129,19 @@ void BM_PlainDayPass(benchmark::State& state) {
                           Day::XXX_VENumeriD,   Day::XXX_VENumeriC,   Day::XXX_VENumeriDFF,  Day::XXX_VEInteresseD,
                           Day::XXX_VEInteresseC, Day::XXX_VEInteresseDFF};
     double sink = 0;
-    for (auto _ : state) {
+    benchdata::timed(state, g_dayPass, [&] {
+        // Each row's figures summed apart, so that no sum waits on a store across rows.
+        long long whole = 0;
+        double sum = 0;
         for (int pos = 0; pos < a.recordCount(); ++pos) {
             const wa::RowRef row = a.rowAt(pos);
-            sink += row.getText(Day::XXX_DataValuta).size() + row.getInt(Day::XXX_Giorni);
-            for (int f : fields) sink += row.getDouble(f);
+            whole += row.getText(Day::XXX_DataValuta).size() + row.getInt(Day::XXX_Giorni);
+            double figures = 0;
+            for (int f : fields) figures += row.getDouble(f);
+            sum += figures;
         }
-    }
+        sink += sum + static_cast<double>(whole);
+    });
     benchmark::DoNotOptimize(sink);
 }
 
@@ -142,7 +149,7 @@ void BM_PlainDayPass(benchmark::State& state) {
 void BM_TotalsRecompute(benchmark::State& state) {
     engine::EngineResults& r = results();
     double sink = 0;
-    for (auto _ : state) {
+    benchdata::timed(state, g_totals, [&] {
         double dare = 0, avere = 0, spese = 0, cms = 0, interessi = 0;
         modVORComune::Totali_TipoOperazione(r.rstMovimenti.get(), 3, dare, avere);
         spese = dare - avere;
@@ -153,7 +160,7 @@ void BM_TotalsRecompute(benchmark::State& state) {
         const auto giorni = riepilogo::LeggiGiorni(*r.rstWorkArea, false);
         const auto t = riepilogo::Numeri_Calcola(giorni, 100, 365, spese, cms, interessi, {});
         sink += t.TEG1 + t.TEG2;
-    }
+    });
     benchmark::DoNotOptimize(sink);
     state.counters["movements"] = r.rstMovimenti->recordCount();
 }
@@ -187,7 +194,7 @@ void BM_PlainTotals(benchmark::State& state) {
                       row.getDouble(Day::XXX_VENumeriC), row.getDouble(Day::XXX_VESaldi)});
     }
     double sink = 0;
-    for (auto _ : state) {
+    benchdata::timed(state, g_plainTotals, [&] {
         for (int tipo : {3, 7, 2}) {
             double dare = 0, avere = 0;
             for (const Mv& v : mv)
@@ -204,7 +211,7 @@ void BM_PlainTotals(benchmark::State& state) {
             if (g.saldo < mx) mx = g.saldo;
         }
         sink += n1 + nc + mx + gd;
-    }
+    });
     benchmark::DoNotOptimize(sink);
 }
 
@@ -230,6 +237,12 @@ int main(int argc, char** argv) {
     if (g_plain > 0)
         std::printf("analytic statement %.1f ms for %d rows, plain insert %.1f ms, ratio %.2f (bar 3)\n",
                     g_analytic * 1000, g_rows, g_plain * 1000, g_analytic / g_plain);
+    if (g_summary > 0 && g_dayPass > 0)
+        std::printf("summary's four computations %.3f ms, plain day pass %.3f ms, ratio %.2f (bar 3)\n",
+                    g_summary * 1000, g_dayPass * 1000, g_summary / g_dayPass);
+    if (g_totals > 0 && g_plainTotals > 0)
+        std::printf("totals recomputation %.2f ms, plain loops %.2f ms, ratio %.2f (bar 3)\n", g_totals * 1000,
+                    g_plainTotals * 1000, g_totals / g_plainTotals);
     benchdata::printPeakMemory();
     return 0;
 }

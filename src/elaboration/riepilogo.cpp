@@ -42,30 +42,23 @@ double tassoRiga(double t) { return static_cast<double>(static_cast<float>(t)); 
 
 }  // namespace
 
-std::optional<vb::Date> Valuta(const Giorno& g) { return vb::ParseDate(g.data); }
+std::optional<vb::Date> Valuta(const Giorno& g) { return vb::ParseDate(g.data.view()); }
 
 std::vector<Giorno> LeggiGiorni(const wa::WorkArea& rows, bool lire) {
     const Campi c(rows, lire);
     std::vector<Giorno> out;
     const int n = rows.recordCount();
     out.reserve(n);
+    static const QString nessuna;
     for (int pos = 0; pos < n; ++pos) {
         const wa::RowRef r = rows.rowAt(pos);
-        Giorno g;
-        if (c.data >= 0 && !r.isNull(c.data)) g.data = r.getText(c.data);
-        if (rigaDiChiusura(g.data)) continue;
-        g.giorni = c.giorni < 0 ? 0 : r.getInt(c.giorni);
-        g.tassoD = numero(r, c.tassoD);
-        g.tassoC = numero(r, c.tassoC);
-        g.saldo = numero(r, c.saldo);
-        g.fido = numero(r, c.fido);
-        g.numeriD = numero(r, c.numeriD);
-        g.numeriC = numero(r, c.numeriC);
-        g.numeriDFF = numero(r, c.numeriDFF);
-        g.interesseD = numero(r, c.interesseD);
-        g.interesseC = numero(r, c.interesseC);
-        g.interesseDFF = numero(r, c.interesseDFF);
-        out.push_back(std::move(g));
+        const QString& data = c.data < 0 ? nessuna : r.getText(c.data);  // a Null text reads ""
+        if (rigaDiChiusura(data)) continue;
+        // Every member given at once, in place: a default Giorno would be zeroed first, on every row.
+        out.emplace_back(data, c.giorni < 0 ? 0 : r.getInt(c.giorni), numero(r, c.tassoD), numero(r, c.tassoC),
+                             numero(r, c.saldo), numero(r, c.fido), numero(r, c.numeriD), numero(r, c.numeriC),
+                             numero(r, c.numeriDFF), numero(r, c.interesseD), numero(r, c.interesseC),
+                             numero(r, c.interesseDFF));
     }
     return out;
 }
@@ -104,14 +97,28 @@ namespace {
 
 // A stretch of counted rows at one rate, opened by its first row.
 struct Periodo {
-    QString data;
+    TestoGiorno data;
     double tasso = 0, numeri = 0, interessi = 0, numeriFF = 0, interessiFF = 0;
 };
 
 // Shows a period's value date with the date mask; other labels stay as they are.
-QString etichetta(const QString& data) {
+QString etichetta(const TestoGiorno& testo) {
+    const QStringView data = testo.view();
+    // A valid date already written dd/mm/yyyy comes back as it is: skip parsing and formatting.
+    auto cifre = [&](int from, int n) {
+        int v = 0;
+        for (int i = from; i < from + n; ++i) {
+            if (data[i] < u'0' || data[i] > u'9') return -1;
+            v = v * 10 + (data[i].unicode() - u'0');
+        }
+        return v;
+    };
+    if (data.size() == 10 && data[2] == u'/' && data[5] == u'/') {
+        const int g = cifre(0, 2), m = cifre(3, 2), a = cifre(6, 4);
+        if (g >= 0 && m >= 0 && a >= 1000 && vb::Date::isValidYmd(a, m, g)) return data.toString();
+    }
     const auto d = vb::ParseDate(data);
-    return d ? vb::Format(*d, u"dd/mm/yyyy") : data;
+    return d ? vb::Format(*d, u"dd/mm/yyyy") : data.toString();
 }
 
 }  // namespace
@@ -149,7 +156,7 @@ InteressiCreditori InteressiC_Calcola(const std::vector<Giorno>& giorni, const s
     if (giorni.empty()) return out;
     const auto inizio = Valuta(*inizioUltimo);
     if (!inizio) {
-        out.errore = QStringLiteral("Data non valida: ") + p.data;
+        out.errore = QStringLiteral("Data non valida: ") + p.data.toString();
         return out;
     }
     const Condizione* c = CondizioniAl(condizioni, *inizio);
@@ -296,6 +303,7 @@ Bilancio Riepilogo_Calcola(double dInteressiC, double dInteressiD, double dCommi
 Totali Numeri_Calcola(const std::vector<Giorno>& giorni, int div, int annoGiorni, double dTotaleSpese,
                       double dTotaleCMS, double dTotaleInteressi, const OpzioniTotali& opzioni) {
     Totali t;
+    const Giorno* massimo = nullptr;  // the row of the lowest balance, its date taken at the end
     for (const Giorno& g : giorni) {
         if (g.giorni <= 0) continue;
         const int d = static_cast<int>(g.giorni);
@@ -318,13 +326,14 @@ Totali Numeri_Calcola(const std::vector<Giorno>& giorni, int div, int annoGiorni
         if (s < 0) {
             if (s < t.M) {
                 t.M = s;
-                t.dataMassimo = g.data;
+                massimo = &g;
                 t.daysM = d;
             } else if (s == t.M) {
                 t.daysM += d;  // the same lowest balance again: its days add, the date stays
             }
         }
     }
+    if (massimo) t.dataMassimo = massimo->data;
     t.ND = std::abs(t.N1) + std::abs(t.N2) + std::abs(t.N3);
     t.daysT = t.daysD + t.daysC;
     if (t.daysD > 0) {

@@ -9,6 +9,9 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -18,10 +21,42 @@ class Connection;
 
 namespace riepilogo {
 
+// A day row's date text, held inside the row: the sets' date fields are 10 characters,
+// so reading thousands of rows shares no string between them (no count kept per copy).
+// A longer text is kept as a string of its own.
+class TestoGiorno {
+public:
+    TestoGiorno() = default;
+    TestoGiorno(const QString& text) {
+        if (text.size() <= kBreve) {
+            const QStringView v(text);
+            if (v.size() == 10)
+                std::memcpy(m_breve, v.utf16(), 10 * sizeof(char16_t));  // a date: a fixed copy, no library call
+            else
+                std::copy(v.utf16(), v.utf16() + v.size(), m_breve);
+            m_n = static_cast<std::uint8_t>(text.size());
+        } else {
+            m_lungo = text;
+        }
+    }
+    TestoGiorno(const char* text) : TestoGiorno(QString::fromUtf8(text)) {}
+    QStringView view() const { return m_lungo.isEmpty() ? QStringView(m_breve, m_n) : QStringView(m_lungo); }
+    QString toString() const { return view().toString(); }
+    operator QString() const { return toString(); }
+    friend bool operator==(const TestoGiorno& a, QStringView b) { return a.view() == b; }
+    friend bool operator==(const TestoGiorno& a, const char* b) { return a.view() == QString::fromUtf8(b); }
+
+private:
+    static constexpr int kBreve = 12;
+    char16_t m_breve[kBreve];
+    std::uint8_t m_n = 0;
+    QString m_lungo;  // empty unless the text is longer than kBreve
+};
+
 // One day row as the summaries read it, in the currency shown. A field the caller's
 // set lacks reads 0, so the recalculations' layouts go through the same reader.
 struct Giorno {
-    QString data;  // XXX_DataValuta as stored
+    TestoGiorno data;  // XXX_DataValuta as stored
     long long giorni = 0;
     double tassoD = 0, tassoC = 0;
     double saldo = 0, fido = 0;

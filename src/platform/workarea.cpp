@@ -3,6 +3,7 @@
 #include "platform/error.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -39,18 +40,7 @@ vb::DateTime dateTimeFromKey(std::int64_t key) {
     return vb::DateTime{vb::Date(static_cast<std::int32_t>(days)), static_cast<int>(key - days * SecondsPerDay)};
 }
 
-[[noreturn]] void badField(int field) {
-    throw vb::Error(vb::ErrorCode::InvalidArgument, QStringLiteral("Campo numero %1 inesistente").arg(field));
-}
-
-[[noreturn]] void badPosition(int pos) {
-    throw vb::Error(vb::ErrorCode::DatabaseNoRow, QStringLiteral("Nessun record alla posizione %1").arg(pos));
-}
-
-const Column& columnOf(const Storage& s, int field) {
-    if (field < 0 || field >= static_cast<int>(s.columns.size())) badField(field);
-    return s.columns[static_cast<std::size_t>(field)];
-}
+const Column& columnOf(const Storage& s, int field) { return detail::checkedColumn(s, field); }
 
 Column& columnOf(Storage& s, int field) {
     return const_cast<Column&>(columnOf(static_cast<const Storage&>(s), field));
@@ -98,8 +88,23 @@ void storeNull(Column& c, int row) {
     c.nulls[row] = 1;
 }
 
+// One shared string for each text of a single ASCII character (signs, flags, codes):
+// the rows holding it point at one place, so a pass reading such a field over many rows
+// touches a few hot places instead of one small allocation per row.
+const QString& sharedChar(char16_t ch) {
+    static const std::array<QString, 128> texts = [] {
+        std::array<QString, 128> t;
+        for (char16_t i = 0; i < 128; ++i) t[i] = QString(QChar(i));
+        return t;
+    }();
+    return texts[ch];
+}
+
 void storeText(Column& c, int row, const QString& v) {
-    c.texts[row] = (c.size > 0 && v.size() > c.size) ? v.left(c.size) : v;
+    if (v.size() == 1 && v.front().unicode() < 128)
+        c.texts[row] = sharedChar(v.front().unicode());
+    else
+        c.texts[row] = (c.size > 0 && v.size() > c.size) ? v.left(c.size) : v;
     c.nulls[row] = 0;
 }
 
@@ -284,32 +289,43 @@ double detail::slowDouble(const Column& c, int row) {
     }
 }
 
-long long RowRef::getInt(int field) const {
-    const Column& c = columnOf(*m_s, field);
-    if (c.nulls[m_row]) return 0;
+void detail::badField(int field) {
+    throw vb::Error(vb::ErrorCode::InvalidArgument, QStringLiteral("Campo numero %1 inesistente").arg(field));
+}
+
+void detail::badPosition(int pos) {
+    throw vb::Error(vb::ErrorCode::DatabaseNoRow, QStringLiteral("Nessun record alla posizione %1").arg(pos));
+}
+
+void detail::notText(const Storage& s, int field) {
+    throw vb::Error(vb::ErrorCode::TypeMismatch,
+                    QStringLiteral("Il campo %1 non è di testo").arg(s.fields[static_cast<std::size_t>(field)].name));
+}
+
+long long detail::slowInt(const Column& c, int row) {
+    if (c.nulls[row]) return 0;
     switch (c.slot) {
     case Slot::Whole:
-        if (c.type == FieldType::Bool) return c.wholes[m_row] ? -1 : 0;
-        if (c.type == FieldType::DateTime) return dateTimeFromKey(c.wholes[m_row]).date.serial();
-        return c.wholes[m_row];
+        if (c.type == FieldType::Bool) return c.wholes[row] ? -1 : 0;
+        if (c.type == FieldType::DateTime) return dateTimeFromKey(c.wholes[row]).date.serial();
+        return c.wholes[row];
     case Slot::Real:
-        return vb::Variant(c.reals[m_row]).toLongLong();
+        return vb::Variant(c.reals[row]).toLongLong();
     case Slot::Text:
-        return vb::Variant(c.texts[m_row]).toLongLong();
+        return vb::Variant(c.texts[row]).toLongLong();
     }
     return 0;
 }
 
-bool RowRef::getBool(int field) const {
-    const Column& c = columnOf(*m_s, field);
-    if (c.nulls[m_row]) return false;
+bool detail::slowBool(const Column& c, int row) {
+    if (c.nulls[row]) return false;
     switch (c.slot) {
     case Slot::Whole:
-        return c.wholes[m_row] != 0;
+        return c.wholes[row] != 0;
     case Slot::Real:
-        return c.reals[m_row] != 0.0;
+        return c.reals[row] != 0.0;
     case Slot::Text:
-        return vb::Variant(c.texts[m_row]).toBool();
+        return vb::Variant(c.texts[row]).toBool();
     }
     return false;
 }
@@ -325,14 +341,6 @@ vb::Date RowRef::getDate(int field) const {
     default:
         return value(field).toDate();
     }
-}
-
-const QString& RowRef::getText(int field) const {
-    const Column& c = columnOf(*m_s, field);
-    if (c.slot != Slot::Text)
-        throw vb::Error(vb::ErrorCode::TypeMismatch,
-                        QStringLiteral("Il campo %1 non è di testo").arg(m_s->fields[field].name));
-    return c.texts[m_row];
 }
 
 vb::Variant RowRef::value(int field) const {
@@ -454,8 +462,11 @@ int WorkArea::fieldCount() const { return static_cast<int>(m_s->fields.size()); 
 
 int WorkArea::fieldIndex(QStringView name) const {
     const auto& fields = m_s->fields;
+    // Case folding maps one code unit to one, so names of other lengths never match.
     for (std::size_t i = 0; i < fields.size(); ++i)
-        if (QStringView(fields[i].name).compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+        if (fields[i].name.size() == name.size() &&
+            QStringView(fields[i].name).compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
     return -1;
 }
 
@@ -818,13 +829,6 @@ WorkArea WorkArea::clone() const {
 }
 
 // ---- by position -----------------------------------------------------------------------
-
-RowRef WorkArea::rowAt(int pos) const { return RowRef(m_s.get(), storageRow(pos)); }
-
-int WorkArea::storageRow(int pos) const {
-    if (pos < 0 || pos >= recordCount()) badPosition(pos);
-    return m_view[static_cast<std::size_t>(pos)];
-}
 
 vb::Variant WorkArea::valueAt(int pos, int field) const { return rowAt(pos).value(field); }
 

@@ -30,7 +30,14 @@ struct Column {
 inline constexpr std::int64_t SecondsPerDay = 86400;
 
 // getDouble of the whole and text slots; the real slot is read inline.
-double slowDouble(const Column& c, int row);
+[[gnu::cold]] double slowDouble(const Column& c, int row);
+// getInt and getBool of the real and text slots and of the Bool and DateTime types;
+// plain whole numbers are read inline.
+[[gnu::cold]] long long slowInt(const Column& c, int row);
+[[gnu::cold]] bool slowBool(const Column& c, int row);
+[[noreturn]] void badField(int field);
+[[noreturn]] void notText(const Storage& s, int field);
+[[noreturn]] void badPosition(int pos);
 
 }  // namespace detail
 
@@ -65,6 +72,33 @@ inline double RowRef::getDouble(int field) const {
     return detail::slowDouble(c, m_row);
 }
 
+// The accessors of engine loops: a column's vector read directly when the slot holds
+// the type asked for (a Null cell holds 0 or "" there), the rest out of line.
+namespace detail {
+inline const Column& checkedColumn(const Storage& s, int field) {
+    if (static_cast<unsigned>(field) >= s.columns.size()) badField(field);
+    return s.columns[static_cast<std::size_t>(field)];
+}
+}  // namespace detail
+
+inline long long RowRef::getInt(int field) const {
+    const detail::Column& c = detail::checkedColumn(*m_s, field);
+    if (c.type == FieldType::Int32 || c.type == FieldType::Int64 || c.type == FieldType::Date) return c.wholes[m_row];
+    return detail::slowInt(c, m_row);
+}
+
+inline bool RowRef::getBool(int field) const {
+    const detail::Column& c = detail::checkedColumn(*m_s, field);
+    if (c.slot == detail::Slot::Whole) return c.wholes[m_row] != 0;
+    return detail::slowBool(c, m_row);
+}
+
+inline const QString& RowRef::getText(int field) const {
+    const detail::Column& c = detail::checkedColumn(*m_s, field);
+    if (c.slot != detail::Slot::Text) detail::notText(*m_s, field);
+    return c.texts[m_row];
+}
+
 inline RowStatus RowRef::status() const { return m_s->status[m_row]; }
 
 inline int WorkArea::recordCount() const { return static_cast<int>(m_view.size()); }
@@ -83,6 +117,13 @@ inline int WorkArea::currentStorageRow() const {
 
 inline double WorkArea::getDouble(int field) const { return RowRef(m_s.get(), currentStorageRow()).getDouble(field); }
 inline bool WorkArea::isNull(int field) const { return RowRef(m_s.get(), currentStorageRow()).isNull(field); }
+
+inline int WorkArea::storageRow(int pos) const {
+    if (static_cast<unsigned>(pos) >= m_view.size()) detail::badPosition(pos);
+    return m_view[static_cast<std::size_t>(pos)];
+}
+
+inline RowRef WorkArea::rowAt(int pos) const { return RowRef(m_s.get(), storageRow(pos)); }
 
 inline double WorkArea::doubleAt(int pos, int field) const {
     return RowRef(m_s.get(), m_view[static_cast<std::size_t>(pos)]).getDouble(field);

@@ -112,7 +112,8 @@ void Totali_TipoOperazione(wa::WorkArea* movimenti, int tipo, double& totaleDare
         for (int pos = 0; pos < rst.recordCount(); ++pos) {
             const wa::RowRef row = rst.rowAt(pos);
             if (row.getInt(fTipo) != tipo || !row.getBool(fStato)) continue;
-            if (row.getText(fSegno) == QLatin1String("D"))
+            const QString& segno = row.getText(fSegno);
+            if (segno.size() == 1 && segno.front() == u'D')  // as == "D", without a library call per row
                 totaleDare += row.getDouble(fImporto);
             else
                 totaleAvere += row.getDouble(fImporto);

@@ -121,6 +121,11 @@ TEST(RiepilogoCreditori, PeriodsFollowRateChangesOfCountedRows) {
          {credito("01/03/2005", 2, 2, 20, 0), credito("03/03/2005", 1, 3, 10, 0)},
          {{"01/03/2005", 2, 20, 0}, {"TOTALI", 0, 30, 0}}},
         {"no rows", {}, {{"TOTALI", 0, 0, 0}}},
+        {"labels: other date forms rewritten, an impossible date and a long text kept whole",
+         {credito("1/3/2005", 1, 5, 10, 1), credito("31/02/2005", 1, 6, 10, 1),
+          credito("Riporto periodo precedente", 1, 7, 10, 1)},
+         {{"01/03/2005", 5, 10, 1}, {"31/02/2005", 6, 10, 1}, {"Riporto periodo precedente", 7, 10, 1},
+          {"TOTALI", 0, 30, 3}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
