@@ -77,7 +77,9 @@ void BM_ReadMovementsAndBreakdowns(benchmark::State& state) {
 
 teg::AnalysisContext makeContext(Account& a, prompt::Prompt& prompt) {
     teg::AnalysisContext ctx;
-    ctx.rstMovimenti = teg::TEG_EstraiMovimenti(*a.conto, engine::noProgress(), prompt).rstMovimenti;
+    teg::EstrazioneTEG estratti = teg::TEG_EstraiMovimenti(*a.conto, engine::noProgress(), prompt);
+    ctx.rstMovimenti = std::move(estratti.rstMovimenti);
+    ctx.movimenti = std::move(estratti.movimenti);
     ctx.tipi = teg::readMovementTypes(*a.interno);
     const engine::RateSources sources{a.interno.get(), a.conto.get(), {}};
     ctx.tassiCredito = engine::readRateTable(a.options.nTabellaAvere, sources);

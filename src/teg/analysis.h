@@ -12,6 +12,7 @@
 #include "platform/vb.h"
 #include "platform/workarea.h"
 #include "teg/day_rows.h"
+#include "teg/extraction.h"
 #include "teg/numbers.h"
 #include "teg/quarters.h"
 #include "teg/rates.h"
@@ -19,6 +20,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -37,6 +39,9 @@ struct AnalysisContext {
     vb::Date tegDal, tegAl;      // booking-date period
     QString TABFormat = QStringLiteral("##0.000");  // rates and percentages in the boxes
     GiorniTEG spareRows;         // memory of a discarded pass, lent to the next one
+    // rstMovimenti typed for the passes, made by the first pass; reset it with rstMovimenti.
+    std::shared_ptr<const MovimentiTEG> movimenti;
+    std::vector<const MovimentoTEG*> filtrati;  // a pass's movements; the buffer is kept for the next
 };
 
 // The choices of a run that the readers of its figures need again.

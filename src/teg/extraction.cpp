@@ -7,7 +7,10 @@
 #include "schema/movement_record.h"
 #include "schema/sql.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 
 namespace teg {
 
@@ -33,6 +36,28 @@ void appendRow(wa::WorkArea& rst, const MovimentoComplesso& m, double vl, double
     rst.setBool(Mov::MvB_Status, status);
     rst.setBool(Mov::MvB_Stato, true);
     rst.setBool(Mov::MvB_CBX, false);
+}
+
+// The order of the rows by each date: Null first, then by day, equal keys in stored
+// order. One packed key per row (presence and day above the row's index) sorts alone.
+MovimentiTEG sortedByDates(std::vector<MovimentoTEG> rows) {
+    MovimentiTEG t;
+    t.rows = std::move(rows);
+    const size_t n = t.rows.size();
+    std::vector<std::uint64_t> keys(n);
+    for (DateBasis basis : {DateBasis::Booking, DateBasis::Value}) {
+        for (size_t i = 0; i < n; ++i) {
+            const MovimentoTEG& m = t.rows[i];
+            const std::uint64_t day =
+                m.dateNull(basis) ? 0 : (static_cast<std::uint32_t>(m.date(basis).serial()) ^ 0x80000000u) + 1ull;
+            keys[i] = (day << 31) | i;
+        }
+        std::sort(keys.begin(), keys.end());
+        std::vector<int>& order = t.perData[static_cast<size_t>(basis)];
+        order.resize(n);
+        for (size_t i = 0; i < n; ++i) order[i] = static_cast<int>(keys[i] & 0x7FFFFFFFu);
+    }
+    return t;
 }
 
 }  // namespace
@@ -81,7 +106,7 @@ int TEG_MovimentiComplessi(db::Connection& conto, const MovimentoComplesso& m, w
 }
 
 EstrazioneTEG TEG_EstraiMovimenti(db::Connection& conto, engine::ProgressSink& progress, prompt::Prompt& prompt) {
-    EstrazioneTEG r{engine::WorkAreaMovimenti()};
+    EstrazioneTEG r{engine::WorkAreaMovimenti(), 0, nullptr};
     wa::WorkArea& rst = r.rstMovimenti;
     progress.log(QStringLiteral("Estrazione e Trasferimento Movimenti"));
     try {
@@ -98,29 +123,58 @@ EstrazioneTEG TEG_EstraiMovimenti(db::Connection& conto, engine::ProgressSink& p
                                                  M::MvB_IDCausale, M::MvB_Operazione}),
                                       sql::name(M::name), sql::name(M::MvB_ID)));
         rst.reserve(n + 3 * complessi);
+        std::vector<MovimentoTEG> movimenti;
+        movimenti.reserve(static_cast<size_t>(n + 3 * complessi));
+        // The common signs are stored shared rather than as a string per movement.
+        const QString segnoD = QStringLiteral("D"), segnoA = QStringLiteral("A");
         int read = 0;
         while (q.next()) {
             ++read;
-            MovimentoComplesso m{q.getInt(0), q.getDate(1), q.getDate(2), q.getInt(8) != 0, q.getInt(7), q.getDouble(4)};
+            const bool veNull = q.isNull(4);
+            const double ve = veNull ? 0.0 : q.getDouble(4);
+            MovimentoComplesso m{q.getInt(0), q.getDate(1), q.getDate(2), q.getInt(8) != 0, q.getInt(7), ve};
+            const bool tipoNull = q.isNull(6);
+            const long long tipo = tipoNull ? 0 : q.getInt(6);
             int added = 0;
-            if (!q.isNull(6) && q.getInt(6) == 8) {
+            if (!tipoNull && tipo == 8) {
+                const int first = rst.recordCount();
                 added = TEG_MovimentiComplessi(conto, m, rst, prompt);
+                // The passes' typed copy, read back from the rows just written.
+                for (int pos = first; pos < rst.recordCount(); ++pos)
+                    movimenti.push_back(movimentoTEG(rst.rowAt(pos)));
             } else {
                 rst.addNew();
                 rst.setDate(Mov::DataRuriridomento, m.booked);
                 rst.setInt(Mov::MvB_ID, m.mvbId);
                 // A Null read stays Null (a new row's cells are).
-                if (!q.isNull(4)) rst.setDouble(Mov::MvB_VEImporto, q.getDouble(4));
-                if (!q.isNull(3)) rst.setDouble(Mov::MvB_VLImporto, q.getDouble(3));
+                if (!veNull) rst.setDouble(Mov::MvB_VEImporto, ve);
+                const bool vlNull = q.isNull(3);
+                const double vl = vlNull ? 0.0 : q.getDouble(3);
+                if (!vlNull) rst.setDouble(Mov::MvB_VLImporto, vl);
                 rst.setDate(Mov::MvB_DataValuta, m.value);
-                if (!q.isNull(5)) rst.setText(Mov::MvB_Segno, q.getText(5));
+                if (!q.isNull(5)) {
+                    const QString segno = q.getText(5);
+                    rst.setText(Mov::MvB_Segno, segno == segnoD ? segnoD : segno == segnoA ? segnoA : segno);
+                }
                 rst.setBool(Mov::MvB_Operazione, m.operazione);
                 rst.setInt(Mov::MvB_IDCausale, m.causale);
-                if (!q.isNull(6)) rst.setInt(Mov::MvB_TipoOperazione, q.getInt(6));
+                if (!tipoNull) rst.setInt(Mov::MvB_TipoOperazione, tipo);
                 rst.setBool(Mov::MvB_Stato, true);
                 rst.setBool(Mov::MvB_CBX, false);
                 rst.setText(Mov::Descrizione, QStringLiteral(" "));
                 rst.setBool(Mov::MvB_Status, true);
+                // The passes' typed copy of the row, as movimentoTEG reads it back.
+                MovimentoTEG& t = movimenti.emplace_back();
+                t.contabile = m.booked;
+                t.valuta = m.value;
+                t.contabileNull = t.valutaNull = false;
+                t.tipoNull = tipoNull;
+                t.tipo = static_cast<int>(tipo);
+                const QString& segno = rst.getText(Mov::MvB_Segno);  // as stored, cut to the field's size
+                t.segno = segno == segnoD ? 'D' : segno == segnoA ? 'A' : 0;
+                t.veNull = veNull;
+                t.ve = ve;
+                t.vl = vl;
             }
             r.count += added + 1;
             // A request made while the previous movement yielded stops after this one.
@@ -130,6 +184,7 @@ EstrazioneTEG TEG_EstraiMovimenti(db::Connection& conto, engine::ProgressSink& p
             }
             progress.progress(read, n, QString());
         }
+        if (r.count > 0) r.movimenti = std::make_shared<const MovimentiTEG>(sortedByDates(std::move(movimenti)));
     } catch (const vb::Error& e) {
         r.count = 0;
         progress.finished();
@@ -137,7 +192,7 @@ EstrazioneTEG TEG_EstraiMovimenti(db::Connection& conto, engine::ProgressSink& p
         return r;
     }
     progress.finished();
-    // Every pass filters the copy again by one of two dates: sort each date once.
+    // A filter by either date sorts the copy once for that date.
     rst.keepSortedOrders(true);
     rst.moveFirst();
     return r;
@@ -161,6 +216,30 @@ bool TEG_FiltraMovimenti(wa::WorkArea& rstMovimenti, vb::Date dal, vb::Date al, 
         {{field}});
     rstMovimenti.moveFirst();
     return true;
+}
+
+MovimentiTEG movimentiTEG(const wa::WorkArea& rstMovimenti) {
+    wa::WorkArea all = rstMovimenti.clone();
+    all.clearSort();  // stored order, every row
+    const int n = all.recordCount();
+    std::vector<MovimentoTEG> rows;
+    rows.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) rows.push_back(movimentoTEG(all.rowAt(i)));
+    return sortedByDates(std::move(rows));
+}
+
+void filtraMovimenti(const MovimentiTEG& movimenti, vb::Date dal, vb::Date al, const QString& mask, DateBasis basis,
+                     std::vector<const MovimentoTEG*>& out) {
+    // The mask's answer for each type it can keep; any other type is left out.
+    std::array<bool, 20> keep{};
+    for (int tipo = 0; tipo < 20; ++tipo) keep[static_cast<size_t>(tipo)] = tipoTEGIncluso(mask, tipo);
+    out.clear();
+    for (int i : movimenti.perData[static_cast<size_t>(basis)]) {
+        const MovimentoTEG& m = movimenti.rows[static_cast<size_t>(i)];
+        if (m.tipoNull || m.tipo < 0 || m.tipo >= 20 || !keep[static_cast<size_t>(m.tipo)]) continue;
+        const vb::Date d = m.date(basis);
+        if (d >= dal && d <= al) out.push_back(&m);
+    }
 }
 
 }  // namespace teg

@@ -13,7 +13,10 @@
 
 #include <QString>
 
+#include <array>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace teg {
 
@@ -32,9 +35,17 @@ struct MovimentoComplesso {
 int TEG_MovimentiComplessi(db::Connection& conto, const MovimentoComplesso& m, wa::WorkArea& rstMovimenti,
                            prompt::Prompt& prompt, const QString& formatoEuro = QStringLiteral("#,##0.00"));
 
+// The whole copy typed once for the passes, with its order by each date: Null first,
+// equal dates in stored order, as TEG_FiltraMovimenti sorts.
+struct MovimentiTEG {
+    std::vector<MovimentoTEG> rows;           // stored order
+    std::array<std::vector<int>, 2> perData;  // indexes into rows, by DateBasis
+};
+
 struct EstrazioneTEG {
     wa::WorkArea rstMovimenti;
     int count = 0;  // movements read plus component rows; 0 when empty, cancelled or failed
+    std::shared_ptr<const MovimentiTEG> movimenti;  // rstMovimenti typed; only when count > 0
 };
 
 EstrazioneTEG TEG_EstraiMovimenti(db::Connection& conto, engine::ProgressSink& progress, prompt::Prompt& prompt);
@@ -46,5 +57,12 @@ bool TEG_FiltraMovimenti(wa::WorkArea& rstMovimenti, vb::Date dal, vb::Date al, 
 
 // True when the mask keeps the movement type under the filter's rule.
 bool tipoTEGIncluso(const QString& mask, int tipo);
+
+// The typed copy of all stored rows of rstMovimenti, whatever its view.
+MovimentiTEG movimentiTEG(const wa::WorkArea& rstMovimenti);
+
+// The movements TEG_FiltraMovimenti would leave visible, in its order, into `out`.
+void filtraMovimenti(const MovimentiTEG& movimenti, vb::Date dal, vb::Date al, const QString& mask, DateBasis basis,
+                     std::vector<const MovimentoTEG*>& out);
 
 }  // namespace teg

@@ -161,6 +161,7 @@ AnalysisResults TEG_Elabora(const RunSettings& s, db::Connection& interno, db::C
         ctx.tipi = readMovementTypes(interno);
         EstrazioneTEG estratti = TEG_EstraiMovimenti(conto, progress, prompt);
         ctx.rstMovimenti = std::move(estratti.rstMovimenti);
+        ctx.movimenti = std::move(estratti.movimenti);
         if (estratti.count == 0) return end(false);  // no movement, a cancel request or a failure
         const auto [primo, ultimo] = quarterSpan(ctx.rstMovimenti);
         ctx.trimestri = TEG_TrimestriCarica(primo, ultimo, prompt);

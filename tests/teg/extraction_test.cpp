@@ -109,6 +109,56 @@ TEST(TegFiltraMovimenti, PeriodTypesAndBasis) {
         EXPECT_EQ(tipoTEGIncluso(QString::fromLatin1(m.mask), m.tipo), m.kept) << m.mask << " " << m.tipo;
 }
 
+// The passes read a typed copy of the extraction: for every period, mask and basis it
+// must give the rows the work-area filter shows, in its order.
+TEST(TegFiltraMovimenti, TypedCopyShowsWhatTheWorkAreaFilterShows) {
+    fixture::AccountFixture f;
+    const struct {
+        int booked, value;  // days of January 2005
+        int tipo;
+        const char* segno;
+        double euro;
+    } ms[] = {{5, 1, 1, "D", 10}, {3, 31, 4, "A", 20}, {4, 15, 0, "D", 30}, {4, 15, 3, "A", 40},
+              {20, 4, 5, "D", 50}, {4, 2, 19, "d", 60}, {2, 15, 7, "DA", 70}, {31, 31, 1, "", 80}};
+    for (const auto& m : ms)
+        f.addMovement({.booked = d(2005, 1, m.booked), .value = d(2005, 1, m.value), .euro = m.euro,
+                       .segno = QString::fromLatin1(m.segno), .tipo = m.tipo});
+    const long long cbx = f.addMovement({.booked = d(2005, 1, 4), .value = d(2005, 1, 1), .euro = 20, .tipo = 8});
+    f.addBreakdown(cbx, {.interessiD = 12, .interessiA = 2, .spese = 5, .cms = 5});
+    prompt::ScriptedPrompt p;
+    EstrazioneTEG r = TEG_EstraiMovimenti(f.conto(), engine::noProgress(), p);
+    ASSERT_TRUE(r.movimenti);
+    const MovimentiTEG fromRows = movimentiTEG(r.rstMovimenti);
+
+    const struct {
+        int dal, al;
+        const char* mask;
+        DateBasis basis;
+    } cases[] = {{1, 31, "00000000000000000000", DateBasis::Booking}, {1, 31, "00000000000000000000", DateBasis::Value},
+                 {4, 15, "01101111111111111111", DateBasis::Value},  {4, 4, "00001100000000000000", DateBasis::Booking},
+                 {2, 20, "01101101111111111110", DateBasis::Booking}, {16, 30, "00000000000000000000", DateBasis::Value}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mask << " " << int(c.basis) << " " << c.dal << "-" << c.al);
+        const QString mask = QString::fromLatin1(c.mask);
+        ASSERT_TRUE(TEG_FiltraMovimenti(r.rstMovimenti, d(2005, 1, c.dal), d(2005, 1, c.al), mask, c.basis));
+        for (const MovimentiTEG* typed : {r.movimenti.get(), &fromRows}) {
+            std::vector<const MovimentoTEG*> out;
+            filtraMovimenti(*typed, d(2005, 1, c.dal), d(2005, 1, c.al), mask, c.basis, out);
+            ASSERT_EQ(static_cast<int>(out.size()), r.rstMovimenti.recordCount());
+            for (int i = 0; i < r.rstMovimenti.recordCount(); ++i) {
+                const MovimentoTEG w = movimentoTEG(r.rstMovimenti.rowAt(i));
+                const MovimentoTEG& t = *out[static_cast<size_t>(i)];
+                EXPECT_EQ(t.contabile, w.contabile) << i;
+                EXPECT_EQ(t.valuta, w.valuta) << i;
+                EXPECT_EQ(t.tipo, w.tipo) << i;
+                EXPECT_EQ(t.segno, w.segno) << i;
+                EXPECT_EQ(t.ve, w.ve) << i;
+                EXPECT_EQ(t.vl, w.vl) << i;
+            }
+        }
+    }
+}
+
 TEST(TegEstraiMovimenti, CancelSeenAfterTheNextMovement) {
     // The request comes while the extraction yields after movement `at` (0: before it starts).
     struct CancelAt : engine::ProgressSink {
