@@ -114,7 +114,7 @@ void BM_TegAnalysis(benchmark::State& state) {
         total += seconds(t0);
         cpu += cpuNow() - c0;
         if (!r.bElaborato || !r.scomposizione.Check1) state.SkipWithError("the run did not complete");
-        state.counters["movements"] = r.contesto.rstMovimenti.clone().recordCount();
+        state.counters["movements"] = static_cast<double>(r.contesto.movimenti->rows.size());
         state.counters["TEG"] = r.tassi.tTEG;
     }
     g_runSeconds = total / static_cast<double>(state.iterations());

@@ -383,4 +383,22 @@ std::pair<vb::Date, vb::Date> quarterSpan(const wa::WorkArea& rstMovimenti) {
     return {first, last};
 }
 
+std::pair<vb::Date, vb::Date> quarterSpan(const MovimentiTEG& movimenti) {
+    vb::Date first, last;
+    bool any = false;
+    for (const MovimentoTEG& m : movimenti.rows) {
+        for (const vb::Date d : {m.contabile, m.valuta}) {
+            if (!any || d < first) first = d;
+            if (!any || d > last) last = d;
+            any = true;
+        }
+    }
+    return {first, last};
+}
+
+wa::WorkArea& movimentiArea(AnalysisContext& ctx) {
+    if (ctx.rstMovimenti.fieldCount() == 0 && ctx.movimenti) ctx.rstMovimenti = movimentiArea(*ctx.movimenti);
+    return ctx.rstMovimenti;
+}
+
 }  // namespace teg

@@ -105,28 +105,39 @@ int TEG_MovimentiComplessi(db::Connection& conto, const MovimentoComplesso& m, w
     return rows;
 }
 
-EstrazioneTEG TEG_EstraiMovimenti(db::Connection& conto, engine::ProgressSink& progress, prompt::Prompt& prompt) {
-    EstrazioneTEG r{engine::WorkAreaMovimenti(), 0, nullptr};
-    wa::WorkArea& rst = r.rstMovimenti;
+std::shared_ptr<const MovimentiTEG> TEG_EstraiMovimentiTipizzati(db::Connection& conto,
+                                                                 engine::ProgressSink& progress,
+                                                                 prompt::Prompt& prompt, int* countOut) {
+    std::vector<MovimentoTEG> movimenti;
+    std::vector<AltriCampi> altri;
+    std::vector<std::pair<int, QString>> altriSegni;
+    int count = 0;
+    const auto typed = [&] {
+        auto t = std::make_shared<MovimentiTEG>(sortedByDates(std::move(movimenti)));
+        t->altri = std::move(altri);
+        t->altriSegni = std::move(altriSegni);
+        if (countOut) *countOut = count;
+        return std::shared_ptr<const MovimentiTEG>(std::move(t));
+    };
     progress.log(QStringLiteral("Estrazione e Trasferimento Movimenti"));
     try {
         // The movements, and the complex ones that become up to four rows each.
-        auto count = conto.query(QStringLiteral("SELECT COUNT(*), COUNT(CASE WHEN %1 = 8 THEN 1 END) FROM %2")
-                                     .arg(sql::name(M::MvB_TipoOperazione), sql::name(M::name)));
-        count.next();
-        const int n = static_cast<int>(count.getInt(0));
-        const int complessi = static_cast<int>(count.getInt(1));
-        if (n == 0) return r;
+        auto countQuery = conto.query(QStringLiteral("SELECT COUNT(*), COUNT(CASE WHEN %1 = 8 THEN 1 END) FROM %2")
+                                          .arg(sql::name(M::MvB_TipoOperazione), sql::name(M::name)));
+        countQuery.next();
+        const int n = static_cast<int>(countQuery.getInt(0));
+        const int complessi = static_cast<int>(countQuery.getInt(1));
+        if (n == 0) return typed();
         auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 ASC")
                                  .arg(sql::list({M::MvB_ID, M::DataRuriridomento, M::MvB_DataValuta, M::MvB_VLImporto,
                                                  M::MvB_VEImporto, M::MvB_Segno, M::MvB_TipoOperazione,
                                                  M::MvB_IDCausale, M::MvB_Operazione}),
                                       sql::name(M::name), sql::name(M::MvB_ID)));
-        rst.reserve(n + 3 * complessi);
-        std::vector<MovimentoTEG> movimenti;
         movimenti.reserve(static_cast<size_t>(n + 3 * complessi));
-        // The common signs are stored shared rather than as a string per movement.
-        const QString segnoD = QStringLiteral("D"), segnoA = QStringLiteral("A");
+        altri.reserve(static_cast<size_t>(n + 3 * complessi));
+        // A complex movement's components are written to a small work area and typed from it.
+        wa::WorkArea componenti = engine::WorkAreaMovimenti();
+        const int segnoSize = componenti.fieldDef(Mov::MvB_Segno).size;
         int read = 0;
         while (q.next()) {
             ++read;
@@ -137,65 +148,96 @@ EstrazioneTEG TEG_EstraiMovimenti(db::Connection& conto, engine::ProgressSink& p
             const long long tipo = tipoNull ? 0 : q.getInt(6);
             int added = 0;
             if (!tipoNull && tipo == 8) {
-                const int first = rst.recordCount();
-                added = TEG_MovimentiComplessi(conto, m, rst, prompt);
-                // The passes' typed copy, read back from the rows just written.
-                for (int pos = first; pos < rst.recordCount(); ++pos)
-                    movimenti.push_back(movimentoTEG(rst.rowAt(pos)));
-            } else {
-                rst.addNew();
-                rst.setDate(Mov::DataRuriridomento, m.booked);
-                rst.setInt(Mov::MvB_ID, m.mvbId);
-                // A Null read stays Null (a new row's cells are).
-                if (!veNull) rst.setDouble(Mov::MvB_VEImporto, ve);
-                const bool vlNull = q.isNull(3);
-                const double vl = vlNull ? 0.0 : q.getDouble(3);
-                if (!vlNull) rst.setDouble(Mov::MvB_VLImporto, vl);
-                rst.setDate(Mov::MvB_DataValuta, m.value);
-                if (!q.isNull(5)) {
-                    const QString segno = q.getText(5);
-                    rst.setText(Mov::MvB_Segno, segno == segnoD ? segnoD : segno == segnoA ? segnoA : segno);
+                componenti.clear();
+                added = TEG_MovimentiComplessi(conto, m, componenti, prompt);
+                for (int pos = 0; pos < componenti.recordCount(); ++pos) {
+                    movimenti.push_back(movimentoTEG(componenti.rowAt(pos)));
+                    altri.push_back({m.mvbId, m.causale, m.operazione, false, false, true});
                 }
-                rst.setBool(Mov::MvB_Operazione, m.operazione);
-                rst.setInt(Mov::MvB_IDCausale, m.causale);
-                if (!tipoNull) rst.setInt(Mov::MvB_TipoOperazione, tipo);
-                rst.setBool(Mov::MvB_Stato, true);
-                rst.setBool(Mov::MvB_CBX, false);
-                rst.setText(Mov::Descrizione, QStringLiteral(" "));
-                rst.setBool(Mov::MvB_Status, true);
-                // The passes' typed copy of the row, as movimentoTEG reads it back.
+            } else {
+                const bool vlNull = q.isNull(3);
+                const bool segnoNull = q.isNull(5);
                 MovimentoTEG& t = movimenti.emplace_back();
                 t.contabile = m.booked;
                 t.valuta = m.value;
                 t.contabileNull = t.valutaNull = false;
                 t.tipoNull = tipoNull;
                 t.tipo = static_cast<int>(tipo);
-                const QString& segno = rst.getText(Mov::MvB_Segno);  // as stored, cut to the field's size
-                t.segno = segno == segnoD ? 'D' : segno == segnoA ? 'A' : 0;
                 t.veNull = veNull;
                 t.ve = ve;
-                t.vl = vl;
+                t.vl = vlNull ? 0.0 : q.getDouble(3);
+                t.segno = 0;
+                if (!segnoNull) {
+                    const QString segno = q.getText(5);
+                    // The sign as the work area keeps it, cut to the field's size.
+                    const QString stored = segnoSize > 0 && segno.size() > segnoSize ? segno.left(segnoSize) : segno;
+                    t.segno = stored == u"D" ? 'D' : stored == u"A" ? 'A' : 0;
+                    if (segno != u"D" && segno != u"A")
+                        altriSegni.emplace_back(static_cast<int>(movimenti.size() - 1), segno);
+                }
+                altri.push_back({m.mvbId, m.causale, m.operazione, vlNull, segnoNull, false});
             }
-            r.count += added + 1;
+            count += added + 1;
             // A request made while the previous movement yielded stops after this one.
             if (progress.cancelled()) {
-                r.count = 0;
+                count = 0;
                 break;
             }
             progress.progress(read, n, QString());
         }
-        if (r.count > 0) r.movimenti = std::make_shared<const MovimentiTEG>(sortedByDates(std::move(movimenti)));
     } catch (const vb::Error& e) {
-        r.count = 0;
+        count = 0;
         progress.finished();
         engine::showStandardError(prompt, e, QStringLiteral("Estrazione Movimenti"));
-        return r;
+        return typed();
     }
     progress.finished();
+    return typed();
+}
+
+wa::WorkArea movimentiArea(const MovimentiTEG& t) {
+    wa::WorkArea rst = engine::WorkAreaMovimenti();
+    const size_t n = std::min(t.rows.size(), t.altri.size());
+    rst.reserve(static_cast<int>(n));
+    const QString segnoD = QStringLiteral("D"), segnoA = QStringLiteral("A"), spazio = QStringLiteral(" ");
+    const QString spese = QStringLiteral("SPESE TRIMESTRALI");
+    auto segnoAltro = t.altriSegni.begin();
+    for (size_t i = 0; i < n; ++i) {
+        const MovimentoTEG& m = t.rows[i];
+        const AltriCampi& a = t.altri[i];
+        QString segno = m.segno == 'D' ? segnoD : m.segno == 'A' ? segnoA : QString();
+        if (segnoAltro != t.altriSegni.end() && segnoAltro->first == static_cast<int>(i)) segno = (segnoAltro++)->second;
+        if (a.componente) {
+            const MovimentoComplesso c{a.mvbId, m.contabile, m.valuta, a.operazione, a.causale, 0};
+            appendRow(rst, c, m.vl, m.ve, segno, m.tipo, m.tipo == 19 ? spese : QString(), m.tipo != 2);
+            continue;
+        }
+        rst.addNew();
+        rst.setDate(Mov::DataRuriridomento, m.contabile);
+        rst.setInt(Mov::MvB_ID, a.mvbId);
+        // A Null read stays Null (a new row's cells are).
+        if (!m.veNull) rst.setDouble(Mov::MvB_VEImporto, m.ve);
+        if (!a.vlNull) rst.setDouble(Mov::MvB_VLImporto, m.vl);
+        rst.setDate(Mov::MvB_DataValuta, m.valuta);
+        if (!a.segnoNull) rst.setText(Mov::MvB_Segno, segno);
+        rst.setBool(Mov::MvB_Operazione, a.operazione);
+        rst.setInt(Mov::MvB_IDCausale, a.causale);
+        if (!m.tipoNull) rst.setInt(Mov::MvB_TipoOperazione, m.tipo);
+        rst.setBool(Mov::MvB_Stato, true);
+        rst.setBool(Mov::MvB_CBX, false);
+        rst.setText(Mov::Descrizione, spazio);
+        rst.setBool(Mov::MvB_Status, true);
+    }
     // A filter by either date sorts the copy once for that date.
     rst.keepSortedOrders(true);
     rst.moveFirst();
-    return r;
+    return rst;
+}
+
+EstrazioneTEG TEG_EstraiMovimenti(db::Connection& conto, engine::ProgressSink& progress, prompt::Prompt& prompt) {
+    int count = 0;
+    std::shared_ptr<const MovimentiTEG> t = TEG_EstraiMovimentiTipizzati(conto, progress, prompt, &count);
+    return EstrazioneTEG{movimentiArea(*t), count, count > 0 ? std::move(t) : nullptr};
 }
 
 bool tipoTEGIncluso(const QString& mask, int tipo) {
