@@ -77,7 +77,9 @@ void BM_ReadMovementsAndBreakdowns(benchmark::State& state) {
 
 teg::AnalysisContext makeContext(Account& a, prompt::Prompt& prompt) {
     teg::AnalysisContext ctx;
-    ctx.rstMovimenti = teg::TEG_EstraiMovimenti(*a.conto, engine::noProgress(), prompt).rstMovimenti;
+    teg::EstrazioneTEG estratti = teg::TEG_EstraiMovimenti(*a.conto, engine::noProgress(), prompt);
+    ctx.rstMovimenti = std::move(estratti.rstMovimenti);
+    ctx.movimenti = std::move(estratti.movimenti);
     ctx.tipi = teg::readMovementTypes(*a.interno);
     const engine::RateSources sources{a.interno.get(), a.conto.get(), {}};
     ctx.tassiCredito = engine::readRateTable(a.options.nTabellaAvere, sources);
@@ -112,7 +114,7 @@ void BM_TegAnalysis(benchmark::State& state) {
         total += seconds(t0);
         cpu += cpuNow() - c0;
         if (!r.bElaborato || !r.scomposizione.Check1) state.SkipWithError("the run did not complete");
-        state.counters["movements"] = r.contesto.rstMovimenti.clone().recordCount();
+        state.counters["movements"] = static_cast<double>(r.contesto.movimenti->rows.size());
         state.counters["TEG"] = r.tassi.tTEG;
     }
     g_runSeconds = total / static_cast<double>(state.iterations());

@@ -35,18 +35,16 @@ bool keepPerType(const AnalysisContext& ctx, AnalysisResults& r, PassRun& p, dou
     return true;
 }
 
-// The pass's rows become the last day rows; the ones they replace lend their memory on.
-void keepRows(AnalysisContext& ctx, AnalysisResults& r, PassRun& p) {
-    std::swap(r.ultimiGiorni, p.rows);
-    ctx.spareRows = std::move(p.rows);
-}
+// The pass's rows become the last day rows.
+void keepRows(AnalysisResults& r, PassRun& p) { r.ultimiGiorni = std::move(p.rows); }
 
-// A pass of the run. The previous pass's rows give their memory to it first, so that the
-// run's passes share one calendar's worth of pages instead of touching fresh ones.
+// A pass of the run. The last day rows are dropped as it starts and give their memory to
+// it, so that the run's passes share one calendar's worth of pages, one alive at a time,
+// instead of touching fresh ones.
 PassRun nextPass(AnalysisContext& ctx, AnalysisResults& r, const PassPlan& plan, engine::ProgressSink& progress,
                  prompt::Prompt& prompt) {
     if (ctx.spareRows.capacity() < r.ultimiGiorni.capacity()) std::swap(ctx.spareRows, r.ultimiGiorni);
-    r.ultimiGiorni.clear();
+    r.ultimiGiorni = GiorniTEG();
     return runPass(ctx, plan, progress, prompt);
 }
 
@@ -60,13 +58,16 @@ QString typeMask(std::initializer_list<int> excluded) {
 
 PassRun runPass(AnalysisContext& ctx, const PassPlan& plan, engine::ProgressSink& progress, prompt::Prompt& prompt) {
     PassRun run;
-    if (!TEG_FiltraMovimenti(ctx.rstMovimenti, plan.dal, plan.al, plan.mask, plan.basis)) return run;
-    SaldiResult saldi = TEG_SaldiGiornalieri(ctx.rstMovimenti, plan.basis, ctx.bAnnoCivile, progress, prompt,
-                                             std::move(ctx.spareRows));
+    // The movements TEG_FiltraMovimenti would show, read from the typed copy.
+    if (!ctx.movimenti) ctx.movimenti = std::make_shared<const MovimentiTEG>(movimentiTEG(ctx.rstMovimenti));
+    std::vector<const MovimentoTEG*>& movimenti = ctx.filtrati;
+    filtraMovimenti(*ctx.movimenti, plan.dal, plan.al, plan.mask, plan.basis, movimenti);
+    SaldiResult saldi =
+        TEG_SaldiGiornalieri(movimenti, plan.basis, ctx.bAnnoCivile, progress, prompt, std::move(ctx.spareRows));
     run.rows = std::move(saldi.rows);
     if (saldi.count <= 0) return run;
     if (plan.typeTotals) {
-        run.perType = TEG_TotaliTipoMovimento(ctx.tipi, ctx.rstMovimenti, progress, prompt);
+        run.perType = TEG_TotaliTipoMovimento(ctx.tipi, movimenti, progress, prompt);
         if (!run.perType) return run;
     }
     if (plan.rates && !TEG_AssegnaTassi(run.rows, ctx.tassiCredito, ctx.tassiDebito, prompt)) return run;
@@ -89,7 +90,7 @@ bool phaseA(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& prog
     TEG_TrimestriSalva(ctx.trimestri, Passaggio::ATDC);
     r.nettiAL = p.numeri.numeriDL - p.numeri.numeriCL;
     r.nettiAE = p.numeri.numeriDE - p.numeri.numeriCE;
-    keepRows(ctx, r, p);
+    keepRows(r, p);
     return true;
 }
 
@@ -99,7 +100,7 @@ bool phaseB(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& prog
     if (!p.ok) return false;
     r.dataValutaMGEAIN = p.numeri;
     TEG_TrimestriSalva(ctx.trimestri, Passaggio::ATDV);
-    keepRows(ctx, r, p);
+    keepRows(r, p);
     return true;
 }
 
@@ -114,7 +115,7 @@ bool phaseC(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& prog
         r.debitiCL = p.numeri.numeriDL;
         r.debitiCE = p.numeri.numeriDE;
         TEG_TrimestriSalva(ctx.trimestri, Passaggio::ABDV);
-        keepRows(ctx, r, p);
+        keepRows(r, p);
     }
     // Only two totals of this run compare.
     r.differenzaAccrediti = r.totaliA && r.totaliC && creditDifference(r.tAccreditiC, r.tAccreditiV, ctx.lire);
@@ -222,7 +223,7 @@ bool TEG_ScomposizioneBanca(AnalysisContext& ctx, AnalysisResults& r, engine::Pr
     totalDebitInterest(p, s.IntRicBancaL, s.IntRicBancaE);
     s.IntRicBancaL = std::fabs(s.IntRicBancaL);
     s.IntRicBancaE = std::fabs(s.IntRicBancaE);
-    keepRows(ctx, r, p);
+    keepRows(r, p);
     const double recalculated = inCurrency(ctx.lire, s.IntRicBancaL, s.IntRicBancaE);
     const BankCheck c = bankCheck(recalculated, r.tInteressiD);
     s.differenza = c.d;
@@ -257,7 +258,7 @@ bool variant(AnalysisContext& ctx, AnalysisResults& r, const QString& line, cons
     PassRun p = nextPass(ctx, r, plan, progress, prompt);
     if (!p.ok) return false;
     totalDebitInterest(p, l, e);
-    keepRows(ctx, r, p);
+    keepRows(r, p);
     return true;
 }
 
@@ -359,7 +360,7 @@ bool TEG_NumeriDataOperazione(AnalysisContext& ctx, AnalysisResults& r, engine::
     if (!p.ok) return false;
     r.tm = p.numeri;
     TEG_TrimestriSalva(ctx.trimestri, Passaggio::ABDC);
-    keepRows(ctx, r, p);
+    keepRows(r, p);
     return true;
 }
 
@@ -380,6 +381,24 @@ std::pair<vb::Date, vb::Date> quarterSpan(const wa::WorkArea& rstMovimenti) {
         }
     }
     return {first, last};
+}
+
+std::pair<vb::Date, vb::Date> quarterSpan(const MovimentiTEG& movimenti) {
+    vb::Date first, last;
+    bool any = false;
+    for (const MovimentoTEG& m : movimenti.rows) {
+        for (const vb::Date d : {m.contabile, m.valuta}) {
+            if (!any || d < first) first = d;
+            if (!any || d > last) last = d;
+            any = true;
+        }
+    }
+    return {first, last};
+}
+
+wa::WorkArea& movimentiArea(AnalysisContext& ctx) {
+    if (ctx.rstMovimenti.fieldCount() == 0 && ctx.movimenti) ctx.rstMovimenti = movimentiArea(*ctx.movimenti);
+    return ctx.rstMovimenti;
 }
 
 }  // namespace teg

@@ -12,6 +12,7 @@
 #include "platform/vb.h"
 #include "platform/workarea.h"
 #include "teg/day_rows.h"
+#include "teg/extraction.h"
 #include "teg/numbers.h"
 #include "teg/quarters.h"
 #include "teg/rates.h"
@@ -19,13 +20,16 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace teg {
 
 struct AnalysisContext {
-    wa::WorkArea rstMovimenti;  // the run's extraction (TEG_EstraiMovimenti)
+    // The run's extraction in the work area's layout; a run keeps only its typed copy
+    // (movimenti) and writes this on demand (movimentiArea).
+    wa::WorkArea rstMovimenti;
     std::vector<TipoMovimento> tipi;
     engine::RateTable tassiCredito, tassiDebito;  // the statement's tables
     std::vector<Ritenuta> ritenute;
@@ -37,6 +41,10 @@ struct AnalysisContext {
     vb::Date tegDal, tegAl;      // booking-date period
     QString TABFormat = QStringLiteral("##0.000");  // rates and percentages in the boxes
     GiorniTEG spareRows;         // memory of a discarded pass, lent to the next one
+    // The extraction typed for the passes: the run's own, or made by the first pass from
+    // rstMovimenti; reset it with rstMovimenti.
+    std::shared_ptr<const MovimentiTEG> movimenti;
+    std::vector<const MovimentoTEG*> filtrati;  // a pass's movements; the buffer is kept for the next
 };
 
 // The choices of a run that the readers of its figures need again.
@@ -196,5 +204,10 @@ namespace teg {
 // The span the quarter table covers: the earliest and the latest of the booking and the
 // value dates of the movements, so that every day of a pass falls in a quarter.
 std::pair<vb::Date, vb::Date> quarterSpan(const wa::WorkArea& rstMovimenti);
+std::pair<vb::Date, vb::Date> quarterSpan(const MovimentiTEG& movimenti);
+
+// The context's movements in the extraction's work area, written from the typed copy
+// the first time it is asked for after a run.
+wa::WorkArea& movimentiArea(AnalysisContext& ctx);
 
 }  // namespace teg

@@ -29,8 +29,9 @@ bool sameRates(const GiornoTEG& a, const GiornoTEG& b) {
         for (int k = 1; k <= 4; ++k) {
             const int p = G::band(G::Stem::PInteresse, side, k);
             const int l = G::band(G::Stem::VLLimite, side, k);
-            if (vb::RoundHalfUp(a[p], 3) != vb::RoundHalfUp(b[p], 3) || vb::RoundHalfUp(a[l], 0) != vb::RoundHalfUp(b[l], 0))
-                return false;
+            // Rows of one rate period hold the same values: rounding only tells different ones apart.
+            if (a[p] != b[p] && vb::RoundHalfUp(a[p], 3) != vb::RoundHalfUp(b[p], 3)) return false;
+            if (a[l] != b[l] && vb::RoundHalfUp(a[l], 0) != vb::RoundHalfUp(b[l], 0)) return false;
         }
     return true;
 }

@@ -102,18 +102,47 @@ void writeGiorniTEG(const GiorniTEG& rows, wa::WorkArea& area) {
     area.moveFirst();
 }
 
+MovimentoTEG movimentoTEG(const wa::RowRef& m) {
+    MovimentoTEG t;
+    t.contabileNull = m.isNull(engine::Mov::DataRuriridomento);
+    t.valutaNull = m.isNull(engine::Mov::MvB_DataValuta);
+    t.contabile = m.getDate(engine::Mov::DataRuriridomento);
+    t.valuta = m.getDate(engine::Mov::MvB_DataValuta);
+    t.tipoNull = m.isNull(engine::Mov::MvB_TipoOperazione);
+    t.tipo = static_cast<int>(m.getInt(engine::Mov::MvB_TipoOperazione));
+    const QString& segno = m.getText(engine::Mov::MvB_Segno);
+    t.segno = segno == u"D" ? 'D' : segno == u"A" ? 'A' : 0;
+    t.veNull = m.isNull(engine::Mov::MvB_VEImporto);
+    t.ve = m.getDouble(engine::Mov::MvB_VEImporto);
+    t.vl = m.getDouble(engine::Mov::MvB_VLImporto);
+    return t;
+}
+
+MovimentiVisibili::MovimentiVisibili(const wa::WorkArea& rstMovimenti) {
+    const int n = rstMovimenti.recordCount();
+    rows.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) rows.push_back(movimentoTEG(rstMovimenti.rowAt(i)));
+    view.reserve(rows.size());
+    for (const MovimentoTEG& m : rows) view.push_back(&m);
+}
+
 SaldiResult TEG_SaldiGiornalieri(const wa::WorkArea& rstMovimenti, DateBasis basis, bool bAnnoCivile,
+                                 engine::ProgressSink& progress, prompt::Prompt& prompt, GiorniTEG storage) {
+    const MovimentiVisibili movimenti(rstMovimenti);
+    return TEG_SaldiGiornalieri(movimenti.view, basis, bAnnoCivile, progress, prompt, std::move(storage));
+}
+
+SaldiResult TEG_SaldiGiornalieri(MovimentiPassaggio movimenti, DateBasis basis, bool bAnnoCivile,
                                  engine::ProgressSink& progress, prompt::Prompt& prompt, GiorniTEG storage) {
     SaldiResult result;
     result.rows = std::move(storage);
     result.rows.clear();
-    const int dateField = basis == DateBasis::Value ? engine::Mov::MvB_DataValuta : engine::Mov::DataRuriridomento;
-    const int otherField = basis == DateBasis::Value ? engine::Mov::DataRuriridomento : engine::Mov::MvB_DataValuta;
+    const DateBasis other = basis == DateBasis::Value ? DateBasis::Booking : DateBasis::Value;
     try {
-        const int n = rstMovimenti.recordCount();
+        const int n = static_cast<int>(movimenti.size());
         if (n == 0) throw vb::Error(vb::ErrorCode::DatabaseNoRow, QStringLiteral("Nessun record corrente."));
-        const vb::Date first = rstMovimenti.rowAt(0).getDate(dateField);
-        const vb::Date last = rstMovimenti.rowAt(n - 1).getDate(dateField);
+        const vb::Date first = movimenti.front()->date(basis);
+        const vb::Date last = movimenti.back()->date(basis);
         GiorniTEG& rows = result.rows;
         if (last >= first) rows.reserve(static_cast<size_t>(last - first) + 2);  // and the totals row
         for (vb::Date d = first; d <= last; ++d) addDay(rows, d, bAnnoCivile);
@@ -121,19 +150,17 @@ SaldiResult TEG_SaldiGiornalieri(const wa::WorkArea& rstMovimenti, DateBasis bas
         bool cancelled = false;
         double saldo = 0;
         for (int i = 0; i < n; ++i) {
-            const wa::RowRef m = rstMovimenti.rowAt(i);
-            const vb::Date d = m.getDate(dateField);
+            const MovimentoTEG& m = *movimenti[static_cast<size_t>(i)];
+            const vb::Date d = m.date(basis);
             // The movements are sorted by the basis date, so the row is found by offset.
             if (d >= first && d <= last) {
                 GiornoTEG& row = rows[static_cast<size_t>(d - first)];
-                row.dataOperazione = m.getDate(otherField);
+                row.dataOperazione = m.date(other);
                 row.hasBalance = true;
-                const QString& segno = m.getText(engine::Mov::MvB_Segno);
-                if (segno == u"D" || segno == u"A") {
-                    if (m.isNull(engine::Mov::MvB_VEImporto))
-                        throw vb::Error(94, QStringLiteral("Utilizzo non valido di Null"));
-                    const double importo = m.getDouble(engine::Mov::MvB_VEImporto);
-                    if (segno == u"D") {
+                if (m.segno != 0) {
+                    if (m.veNull) throw vb::Error(94, QStringLiteral("Utilizzo non valido di Null"));
+                    const double importo = m.ve;
+                    if (m.segno == 'D') {
                         saldo -= importo;
                         row[G::XXX_VETotali] -= importo;
                         row[G::XXX_VETotaliD] += importo;

@@ -20,6 +20,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace teg {
@@ -107,6 +108,32 @@ void writeGiorniTEG(const GiorniTEG& rows, wa::WorkArea& area);
 
 enum class DateBasis { Booking = 0, Value = 1 };
 
+// A movement as the passes read it: only the extraction's fields they use, typed, so
+// that a pass walks a small array instead of the work area's columns. Null reads as the
+// work area reads it (0), with flags where a Null matters.
+struct MovimentoTEG {
+    vb::Date contabile, valuta;  // DataRuriridomento, MvB_DataValuta
+    int tipo = 0;                // MvB_TipoOperazione as stored
+    bool contabileNull : 1 = true, valutaNull : 1 = true, tipoNull : 1 = true, veNull : 1 = true;
+    char segno = 0;  // 'D' or 'A' for those exact signs, 0 for any other
+    double ve = 0, vl = 0;  // MvB_VEImporto, MvB_VLImporto
+
+    vb::Date date(DateBasis b) const { return b == DateBasis::Value ? valuta : contabile; }
+    bool dateNull(DateBasis b) const { return b == DateBasis::Value ? valutaNull : contabileNull; }
+};
+// One row of the extraction's layout.
+MovimentoTEG movimentoTEG(const wa::RowRef& m);
+// A pass's movements, in the order of its basis date.
+using MovimentiPassaggio = std::span<const MovimentoTEG* const>;
+// The visible rows of a work area in the extraction's layout, typed, in its order.
+struct MovimentiVisibili {
+    explicit MovimentiVisibili(const wa::WorkArea& rstMovimenti);
+    MovimentiVisibili(const MovimentiVisibili&) = delete;
+    MovimentiVisibili& operator=(const MovimentiVisibili&) = delete;
+    std::vector<MovimentoTEG> rows;
+    std::vector<const MovimentoTEG*> view;  // into rows
+};
+
 struct SaldiResult {
     GiorniTEG rows;
     int count = 0;  // rows built; 0 after an error or a cancel request (the rows stay)
@@ -120,6 +147,9 @@ struct SaldiResult {
 // `storage` lends the memory of an earlier pass's rows (they are discarded), so that the
 // passes of a run do not fault in fresh pages for every calendar.
 SaldiResult TEG_SaldiGiornalieri(const wa::WorkArea& rstMovimenti, DateBasis basis, bool bAnnoCivile,
+                                 engine::ProgressSink& progress, prompt::Prompt& prompt, GiorniTEG storage = {});
+// The same from a pass's typed movements.
+SaldiResult TEG_SaldiGiornalieri(MovimentiPassaggio movimenti, DateBasis basis, bool bAnnoCivile,
                                  engine::ProgressSink& progress, prompt::Prompt& prompt, GiorniTEG storage = {});
 
 }  // namespace teg

@@ -7,7 +7,10 @@
 #include "schema/movement_record.h"
 #include "schema/sql.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 
 namespace teg {
 
@@ -33,6 +36,28 @@ void appendRow(wa::WorkArea& rst, const MovimentoComplesso& m, double vl, double
     rst.setBool(Mov::MvB_Status, status);
     rst.setBool(Mov::MvB_Stato, true);
     rst.setBool(Mov::MvB_CBX, false);
+}
+
+// The order of the rows by each date: Null first, then by day, equal keys in stored
+// order. One packed key per row (presence and day above the row's index) sorts alone.
+MovimentiTEG sortedByDates(std::vector<MovimentoTEG> rows) {
+    MovimentiTEG t;
+    t.rows = std::move(rows);
+    const size_t n = t.rows.size();
+    std::vector<std::uint64_t> keys(n);
+    for (DateBasis basis : {DateBasis::Booking, DateBasis::Value}) {
+        for (size_t i = 0; i < n; ++i) {
+            const MovimentoTEG& m = t.rows[i];
+            const std::uint64_t day =
+                m.dateNull(basis) ? 0 : (static_cast<std::uint32_t>(m.date(basis).serial()) ^ 0x80000000u) + 1ull;
+            keys[i] = (day << 31) | i;
+        }
+        std::sort(keys.begin(), keys.end());
+        std::vector<int>& order = t.perData[static_cast<size_t>(basis)];
+        order.resize(n);
+        for (size_t i = 0; i < n; ++i) order[i] = static_cast<int>(keys[i] & 0x7FFFFFFFu);
+    }
+    return t;
 }
 
 }  // namespace
@@ -80,67 +105,139 @@ int TEG_MovimentiComplessi(db::Connection& conto, const MovimentoComplesso& m, w
     return rows;
 }
 
-EstrazioneTEG TEG_EstraiMovimenti(db::Connection& conto, engine::ProgressSink& progress, prompt::Prompt& prompt) {
-    EstrazioneTEG r{engine::WorkAreaMovimenti()};
-    wa::WorkArea& rst = r.rstMovimenti;
+std::shared_ptr<const MovimentiTEG> TEG_EstraiMovimentiTipizzati(db::Connection& conto,
+                                                                 engine::ProgressSink& progress,
+                                                                 prompt::Prompt& prompt, int* countOut) {
+    std::vector<MovimentoTEG> movimenti;
+    std::vector<AltriCampi> altri;
+    std::vector<std::pair<int, QString>> altriSegni;
+    int count = 0;
+    const auto typed = [&] {
+        auto t = std::make_shared<MovimentiTEG>(sortedByDates(std::move(movimenti)));
+        t->altri = std::move(altri);
+        t->altriSegni = std::move(altriSegni);
+        if (countOut) *countOut = count;
+        return std::shared_ptr<const MovimentiTEG>(std::move(t));
+    };
     progress.log(QStringLiteral("Estrazione e Trasferimento Movimenti"));
     try {
         // The movements, and the complex ones that become up to four rows each.
-        auto count = conto.query(QStringLiteral("SELECT COUNT(*), COUNT(CASE WHEN %1 = 8 THEN 1 END) FROM %2")
-                                     .arg(sql::name(M::MvB_TipoOperazione), sql::name(M::name)));
-        count.next();
-        const int n = static_cast<int>(count.getInt(0));
-        const int complessi = static_cast<int>(count.getInt(1));
-        if (n == 0) return r;
+        auto countQuery = conto.query(QStringLiteral("SELECT COUNT(*), COUNT(CASE WHEN %1 = 8 THEN 1 END) FROM %2")
+                                          .arg(sql::name(M::MvB_TipoOperazione), sql::name(M::name)));
+        countQuery.next();
+        const int n = static_cast<int>(countQuery.getInt(0));
+        const int complessi = static_cast<int>(countQuery.getInt(1));
+        if (n == 0) return typed();
         auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 ASC")
                                  .arg(sql::list({M::MvB_ID, M::DataRuriridomento, M::MvB_DataValuta, M::MvB_VLImporto,
                                                  M::MvB_VEImporto, M::MvB_Segno, M::MvB_TipoOperazione,
                                                  M::MvB_IDCausale, M::MvB_Operazione}),
                                       sql::name(M::name), sql::name(M::MvB_ID)));
-        rst.reserve(n + 3 * complessi);
+        movimenti.reserve(static_cast<size_t>(n + 3 * complessi));
+        altri.reserve(static_cast<size_t>(n + 3 * complessi));
+        // A complex movement's components are written to a small work area and typed from it.
+        wa::WorkArea componenti = engine::WorkAreaMovimenti();
+        const int segnoSize = componenti.fieldDef(Mov::MvB_Segno).size;
         int read = 0;
         while (q.next()) {
             ++read;
-            MovimentoComplesso m{q.getInt(0), q.getDate(1), q.getDate(2), q.getInt(8) != 0, q.getInt(7), q.getDouble(4)};
+            const bool veNull = q.isNull(4);
+            const double ve = veNull ? 0.0 : q.getDouble(4);
+            MovimentoComplesso m{q.getInt(0), q.getDate(1), q.getDate(2), q.getInt(8) != 0, q.getInt(7), ve};
+            const bool tipoNull = q.isNull(6);
+            const long long tipo = tipoNull ? 0 : q.getInt(6);
             int added = 0;
-            if (!q.isNull(6) && q.getInt(6) == 8) {
-                added = TEG_MovimentiComplessi(conto, m, rst, prompt);
+            if (!tipoNull && tipo == 8) {
+                componenti.clear();
+                added = TEG_MovimentiComplessi(conto, m, componenti, prompt);
+                for (int pos = 0; pos < componenti.recordCount(); ++pos) {
+                    movimenti.push_back(movimentoTEG(componenti.rowAt(pos)));
+                    altri.push_back({m.mvbId, m.causale, m.operazione, false, false, true});
+                }
             } else {
-                rst.addNew();
-                rst.setDate(Mov::DataRuriridomento, m.booked);
-                rst.setInt(Mov::MvB_ID, m.mvbId);
-                // A Null read stays Null (a new row's cells are).
-                if (!q.isNull(4)) rst.setDouble(Mov::MvB_VEImporto, q.getDouble(4));
-                if (!q.isNull(3)) rst.setDouble(Mov::MvB_VLImporto, q.getDouble(3));
-                rst.setDate(Mov::MvB_DataValuta, m.value);
-                if (!q.isNull(5)) rst.setText(Mov::MvB_Segno, q.getText(5));
-                rst.setBool(Mov::MvB_Operazione, m.operazione);
-                rst.setInt(Mov::MvB_IDCausale, m.causale);
-                if (!q.isNull(6)) rst.setInt(Mov::MvB_TipoOperazione, q.getInt(6));
-                rst.setBool(Mov::MvB_Stato, true);
-                rst.setBool(Mov::MvB_CBX, false);
-                rst.setText(Mov::Descrizione, QStringLiteral(" "));
-                rst.setBool(Mov::MvB_Status, true);
+                const bool vlNull = q.isNull(3);
+                const bool segnoNull = q.isNull(5);
+                MovimentoTEG& t = movimenti.emplace_back();
+                t.contabile = m.booked;
+                t.valuta = m.value;
+                t.contabileNull = t.valutaNull = false;
+                t.tipoNull = tipoNull;
+                t.tipo = static_cast<int>(tipo);
+                t.veNull = veNull;
+                t.ve = ve;
+                t.vl = vlNull ? 0.0 : q.getDouble(3);
+                t.segno = 0;
+                if (!segnoNull) {
+                    const QString segno = q.getText(5);
+                    // The sign as the work area keeps it, cut to the field's size.
+                    const QString stored = segnoSize > 0 && segno.size() > segnoSize ? segno.left(segnoSize) : segno;
+                    t.segno = stored == u"D" ? 'D' : stored == u"A" ? 'A' : 0;
+                    if (segno != u"D" && segno != u"A")
+                        altriSegni.emplace_back(static_cast<int>(movimenti.size() - 1), segno);
+                }
+                altri.push_back({m.mvbId, m.causale, m.operazione, vlNull, segnoNull, false});
             }
-            r.count += added + 1;
+            count += added + 1;
             // A request made while the previous movement yielded stops after this one.
             if (progress.cancelled()) {
-                r.count = 0;
+                count = 0;
                 break;
             }
             progress.progress(read, n, QString());
         }
     } catch (const vb::Error& e) {
-        r.count = 0;
+        count = 0;
         progress.finished();
         engine::showStandardError(prompt, e, QStringLiteral("Estrazione Movimenti"));
-        return r;
+        return typed();
     }
     progress.finished();
-    // Every pass filters the copy again by one of two dates: sort each date once.
+    return typed();
+}
+
+wa::WorkArea movimentiArea(const MovimentiTEG& t) {
+    wa::WorkArea rst = engine::WorkAreaMovimenti();
+    const size_t n = std::min(t.rows.size(), t.altri.size());
+    rst.reserve(static_cast<int>(n));
+    const QString segnoD = QStringLiteral("D"), segnoA = QStringLiteral("A"), spazio = QStringLiteral(" ");
+    const QString spese = QStringLiteral("SPESE TRIMESTRALI");
+    auto segnoAltro = t.altriSegni.begin();
+    for (size_t i = 0; i < n; ++i) {
+        const MovimentoTEG& m = t.rows[i];
+        const AltriCampi& a = t.altri[i];
+        QString segno = m.segno == 'D' ? segnoD : m.segno == 'A' ? segnoA : QString();
+        if (segnoAltro != t.altriSegni.end() && segnoAltro->first == static_cast<int>(i)) segno = (segnoAltro++)->second;
+        if (a.componente) {
+            const MovimentoComplesso c{a.mvbId, m.contabile, m.valuta, a.operazione, a.causale, 0};
+            appendRow(rst, c, m.vl, m.ve, segno, m.tipo, m.tipo == 19 ? spese : QString(), m.tipo != 2);
+            continue;
+        }
+        rst.addNew();
+        rst.setDate(Mov::DataRuriridomento, m.contabile);
+        rst.setInt(Mov::MvB_ID, a.mvbId);
+        // A Null read stays Null (a new row's cells are).
+        if (!m.veNull) rst.setDouble(Mov::MvB_VEImporto, m.ve);
+        if (!a.vlNull) rst.setDouble(Mov::MvB_VLImporto, m.vl);
+        rst.setDate(Mov::MvB_DataValuta, m.valuta);
+        if (!a.segnoNull) rst.setText(Mov::MvB_Segno, segno);
+        rst.setBool(Mov::MvB_Operazione, a.operazione);
+        rst.setInt(Mov::MvB_IDCausale, a.causale);
+        if (!m.tipoNull) rst.setInt(Mov::MvB_TipoOperazione, m.tipo);
+        rst.setBool(Mov::MvB_Stato, true);
+        rst.setBool(Mov::MvB_CBX, false);
+        rst.setText(Mov::Descrizione, spazio);
+        rst.setBool(Mov::MvB_Status, true);
+    }
+    // A filter by either date sorts the copy once for that date.
     rst.keepSortedOrders(true);
     rst.moveFirst();
-    return r;
+    return rst;
+}
+
+EstrazioneTEG TEG_EstraiMovimenti(db::Connection& conto, engine::ProgressSink& progress, prompt::Prompt& prompt) {
+    int count = 0;
+    std::shared_ptr<const MovimentiTEG> t = TEG_EstraiMovimentiTipizzati(conto, progress, prompt, &count);
+    return EstrazioneTEG{movimentiArea(*t), count, count > 0 ? std::move(t) : nullptr};
 }
 
 bool tipoTEGIncluso(const QString& mask, int tipo) {
@@ -161,6 +258,30 @@ bool TEG_FiltraMovimenti(wa::WorkArea& rstMovimenti, vb::Date dal, vb::Date al, 
         {{field}});
     rstMovimenti.moveFirst();
     return true;
+}
+
+MovimentiTEG movimentiTEG(const wa::WorkArea& rstMovimenti) {
+    wa::WorkArea all = rstMovimenti.clone();
+    all.clearSort();  // stored order, every row
+    const int n = all.recordCount();
+    std::vector<MovimentoTEG> rows;
+    rows.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) rows.push_back(movimentoTEG(all.rowAt(i)));
+    return sortedByDates(std::move(rows));
+}
+
+void filtraMovimenti(const MovimentiTEG& movimenti, vb::Date dal, vb::Date al, const QString& mask, DateBasis basis,
+                     std::vector<const MovimentoTEG*>& out) {
+    // The mask's answer for each type it can keep; any other type is left out.
+    std::array<bool, 20> keep{};
+    for (int tipo = 0; tipo < 20; ++tipo) keep[static_cast<size_t>(tipo)] = tipoTEGIncluso(mask, tipo);
+    out.clear();
+    for (int i : movimenti.perData[static_cast<size_t>(basis)]) {
+        const MovimentoTEG& m = movimenti.rows[static_cast<size_t>(i)];
+        if (m.tipoNull || m.tipo < 0 || m.tipo >= 20 || !keep[static_cast<size_t>(m.tipo)]) continue;
+        const vb::Date d = m.date(basis);
+        if (d >= dal && d <= al) out.push_back(&m);
+    }
 }
 
 }  // namespace teg

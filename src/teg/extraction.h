@@ -13,7 +13,10 @@
 
 #include <QString>
 
+#include <array>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace teg {
 
@@ -32,12 +35,40 @@ struct MovimentoComplesso {
 int TEG_MovimentiComplessi(db::Connection& conto, const MovimentoComplesso& m, wa::WorkArea& rstMovimenti,
                            prompt::Prompt& prompt, const QString& formatoEuro = QStringLiteral("#,##0.00"));
 
+// The extraction's fields of a row that the passes do not read, kept so that the work
+// area can be written from the typed copy when something asks for it.
+struct AltriCampi {
+    long long mvbId = 0, causale = 0;
+    bool operazione : 1 = false;
+    bool vlNull : 1 = false, segnoNull : 1 = false;
+    bool componente : 1 = false;  // a component of a complex closing movement
+};
+
+// The whole copy typed once for the passes, with its order by each date: Null first,
+// equal dates in stored order, as TEG_FiltraMovimenti sorts.
+struct MovimentiTEG {
+    std::vector<MovimentoTEG> rows;           // stored order
+    std::array<std::vector<int>, 2> perData;  // indexes into rows, by DateBasis
+    // Beside rows when the extraction made the copy (empty when read from a work area):
+    std::vector<AltriCampi> altri;
+    std::vector<std::pair<int, QString>> altriSegni;  // signs other than "D" and "A", by row
+};
+
 struct EstrazioneTEG {
     wa::WorkArea rstMovimenti;
     int count = 0;  // movements read plus component rows; 0 when empty, cancelled or failed
+    std::shared_ptr<const MovimentiTEG> movimenti;  // rstMovimenti typed; only when count > 0
 };
 
 EstrazioneTEG TEG_EstraiMovimenti(db::Connection& conto, engine::ProgressSink& progress, prompt::Prompt& prompt);
+// The same without the work area: the typed copy only, kept whatever the count (the rows
+// read before a cancel or a failure stay), from which movimentiArea writes the work area.
+std::shared_ptr<const MovimentiTEG> TEG_EstraiMovimentiTipizzati(db::Connection& conto,
+                                                                 engine::ProgressSink& progress,
+                                                                 prompt::Prompt& prompt, int* count = nullptr);
+// The extraction's work area written from its typed copy: the same rows and values, in
+// stored order, kept sorted for the filters.
+wa::WorkArea movimentiArea(const MovimentiTEG& movimenti);
 
 // Sets the view of rstMovimenti: the types whose mask character is "0" among 1-7 and 19
 // (a stored type 0 is type 1), the basis date within [dal, al], ascending by that date
@@ -46,5 +77,12 @@ bool TEG_FiltraMovimenti(wa::WorkArea& rstMovimenti, vb::Date dal, vb::Date al, 
 
 // True when the mask keeps the movement type under the filter's rule.
 bool tipoTEGIncluso(const QString& mask, int tipo);
+
+// The typed copy of all stored rows of rstMovimenti, whatever its view.
+MovimentiTEG movimentiTEG(const wa::WorkArea& rstMovimenti);
+
+// The movements TEG_FiltraMovimenti would leave visible, in its order, into `out`.
+void filtraMovimenti(const MovimentiTEG& movimenti, vb::Date dal, vb::Date al, const QString& mask, DateBasis basis,
+                     std::vector<const MovimentoTEG*>& out);
 
 }  // namespace teg

@@ -159,10 +159,11 @@ AnalysisResults TEG_Elabora(const RunSettings& s, db::Connection& interno, db::C
 
         progress.log(QStringLiteral("Estrazione Movimenti"));
         ctx.tipi = readMovementTypes(interno);
-        EstrazioneTEG estratti = TEG_EstraiMovimenti(conto, progress, prompt);
-        ctx.rstMovimenti = std::move(estratti.rstMovimenti);
-        if (estratti.count == 0) return end(false);  // no movement, a cancel request or a failure
-        const auto [primo, ultimo] = quarterSpan(ctx.rstMovimenti);
+        // The passes read the typed copy; the work area is written only when asked for.
+        int estratti = 0;
+        ctx.movimenti = TEG_EstraiMovimentiTipizzati(conto, progress, prompt, &estratti);
+        if (estratti == 0) return end(false);  // no movement, a cancel request or a failure
+        const auto [primo, ultimo] = quarterSpan(*ctx.movimenti);
         ctx.trimestri = TEG_TrimestriCarica(primo, ultimo, prompt);
         step();
 

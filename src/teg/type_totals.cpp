@@ -11,7 +11,6 @@
 namespace teg {
 
 namespace Tot = engine::Tot;
-namespace Mov = engine::Mov;
 
 std::vector<TipoMovimento> readMovementTypes(db::Connection& interno) {
     namespace TM = schema::VOR_TipoMovimenti;
@@ -27,6 +26,13 @@ std::vector<TipoMovimento> readMovementTypes(db::Connection& interno) {
 std::optional<TotaliTipoResult> TEG_TotaliTipoMovimento(const std::vector<TipoMovimento>& tipi,
                                                         const wa::WorkArea& rstMovimenti,
                                                         engine::ProgressSink& progress, prompt::Prompt& prompt) {
+    const MovimentiVisibili movimenti(rstMovimenti);
+    return TEG_TotaliTipoMovimento(tipi, movimenti.view, progress, prompt);
+}
+
+std::optional<TotaliTipoResult> TEG_TotaliTipoMovimento(const std::vector<TipoMovimento>& tipi,
+                                                        MovimentiPassaggio movimenti, engine::ProgressSink& progress,
+                                                        prompt::Prompt& prompt) {
     TotaliTipoResult r{engine::WorkAreaTotaliTipo()};
     wa::WorkArea& tot = r.rstTotaliTipoTEG;
     auto addRow = [&tot](int id, const QString& codice, const QString& descrizione) {
@@ -42,33 +48,54 @@ std::optional<TotaliTipoResult> TEG_TotaliTipoMovimento(const std::vector<TipoMo
     try {
         for (const TipoMovimento& t : tipi) addRow(t.id, t.codice, t.descrizione);
         if (!tipi.empty()) addRow(19, QStringLiteral("SPT"), QStringLiteral("Spese Trimestrali"));
-        // Row of each type id, so that a long pass does not search the table per movement.
-        QHash<int, bool> known;
-        for (int pos = 0; pos < tot.recordCount(); ++pos)
-            known.insert(static_cast<int>(tot.rowAt(pos).getInt(Tot::Top_ID)), true);
+        // The sums of each row, added in movement order as TotaliTipo_Aggiungi adds them and
+        // written once at the end: the first row of a type id takes its movements.
+        struct Somme {
+            long long operazioni = 0;
+            double vlD = 0, veD = 0, vlA = 0, veA = 0;
+        };
+        std::vector<Somme> somme(static_cast<size_t>(tot.recordCount()));
+        QHash<int, int> rowOf;
+        for (int pos = tot.recordCount() - 1; pos >= 0; --pos)
+            rowOf.insert(static_cast<int>(tot.rowAt(pos).getInt(Tot::Top_ID)), pos);
 
-        const int n = rstMovimenti.recordCount();
+        const int n = static_cast<int>(movimenti.size());
         for (int i = 0; i < n; ++i) {
-            const wa::RowRef m = rstMovimenti.rowAt(i);
-            int tipo = static_cast<int>(m.getInt(Mov::MvB_TipoOperazione));
-            if (tipo == 0) tipo = 1;  // stored type 0 is the ordinary movement
-            if (known.contains(tipo)) {
-                const QString& segno = m.getText(Mov::MvB_Segno);
-                const double vl = m.getDouble(Mov::MvB_VLImporto);
-                const double ve = m.getDouble(Mov::MvB_VEImporto);
-                engine::TotaliTipo_Aggiungi(tot, tipo, segno, vl, ve);
-                if (segno == u"D") {
-                    r.dareL += vl;
-                    r.dareE += ve;
-                } else if (tipo == 2) {
-                    r.dareL -= vl;
-                    r.dareE -= ve;
+            const MovimentoTEG& m = *movimenti[static_cast<size_t>(i)];
+            const int tipo = m.tipo == 0 ? 1 : m.tipo;  // stored type 0 is the ordinary movement
+            const auto it = rowOf.constFind(tipo);
+            if (it != rowOf.constEnd()) {
+                Somme& s = somme[static_cast<size_t>(*it)];
+                ++s.operazioni;
+                if (m.segno == 'D') {
+                    s.vlD += m.vl;
+                    s.veD += m.ve;
+                    r.dareL += m.vl;
+                    r.dareE += m.ve;
                 } else {
-                    r.avereL += vl;
-                    r.avereE += ve;
+                    s.vlA += m.vl;
+                    s.veA += m.ve;
+                    if (tipo == 2) {
+                        r.dareL -= m.vl;
+                        r.dareE -= m.ve;
+                    } else {
+                        r.avereL += m.vl;
+                        r.avereE += m.ve;
+                    }
                 }
             }
             progress.progress(i + 1, n, QString());
+        }
+        for (int pos = 0; pos < tot.recordCount(); ++pos) {
+            const Somme& s = somme[static_cast<size_t>(pos)];
+            if (s.operazioni == 0) continue;
+            tot.setAbsolutePosition(pos);
+            tot.setInt(Tot::Top_OperazionE, s.operazioni);
+            tot.setInt(Tot::Top_OperazionC, s.operazioni);
+            tot.setDouble(Tot::Top_VLImportoD, s.vlD);
+            tot.setDouble(Tot::Top_VEImportoD, s.veD);
+            tot.setDouble(Tot::Top_VLImportoA, s.vlA);
+            tot.setDouble(Tot::Top_VEImportoA, s.veA);
         }
     } catch (const vb::Error& e) {
         progress.finished();

@@ -8,6 +8,7 @@
 #include "platform/db.h"
 #include "platform/prompt.h"
 #include "platform/workarea.h"
+#include "teg/day_rows.h"
 
 #include <QString>
 
@@ -35,5 +36,9 @@ struct TotaliTipoResult {
 std::optional<TotaliTipoResult> TEG_TotaliTipoMovimento(const std::vector<TipoMovimento>& tipi,
                                                         const wa::WorkArea& rstMovimenti,
                                                         engine::ProgressSink& progress, prompt::Prompt& prompt);
+// The same from a pass's typed movements.
+std::optional<TotaliTipoResult> TEG_TotaliTipoMovimento(const std::vector<TipoMovimento>& tipi,
+                                                        MovimentiPassaggio movimenti, engine::ProgressSink& progress,
+                                                        prompt::Prompt& prompt);
 
 }  // namespace teg

@@ -1063,7 +1063,7 @@ void frmVORAnalisiTEG::TEG_MostraDettagli() {
 }
 
 void frmVORAnalisiTEG::cmdGriglia_Click(int index) {
-    if (!m_results.secondi || m_results.contesto.rstMovimenti.fieldCount() == 0) return;
+    if (!m_results.secondi || (!m_results.contesto.movimenti && m_results.contesto.rstMovimenti.fieldCount() == 0)) return;
     teg::AnalysisContext& ctx = m_results.contesto;
     // Buttons 0 to 6: F, A, the bank, B, C, D, E (E's rows are F's pass).
     using V = teg::Variant;

@@ -36,6 +36,61 @@ TEST(TegEstraiMovimenti, CopiesEveryMovementAndSplitsComplexOnes) {
     EXPECT_EQ(TEG_EstraiMovimenti(empty.conto(), engine::noProgress(), p).count, 0);
 }
 
+// A run keeps only the typed copy; the work area written from it later holds what the
+// movements and the complex movement's components hold.
+TEST(TegEstraiMovimenti, WorkAreaWrittenFromTheTypedCopy) {
+    fixture::AccountFixture f;
+    const long long a = f.addMovement({.booked = d(2005, 1, 10), .value = d(2005, 1, 8), .euro = 10, .lire = 19363.7,
+                                       .segno = QStringLiteral("DA"), .tipo = 4, .causale = 7, .operazione = true});
+    const long long b = f.addMovement({.booked = d(2005, 1, 11), .euro = -3, .segno = QStringLiteral("A"), .tipo = 0});
+    const long long cbx = f.addMovement({.booked = d(2005, 3, 31), .value = d(2005, 4, 1), .euro = 10, .tipo = 8,
+                                         .causale = 9});
+    f.addBreakdown(cbx, {.interessiD = 4, .interessiA = 1, .spese = 5, .cms = 2});
+    prompt::ScriptedPrompt p;
+    int count = 0;
+    const auto typed = TEG_EstraiMovimentiTipizzati(f.conto(), engine::noProgress(), p, &count);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(count, 7);
+    const wa::WorkArea rst = movimentiArea(*typed);
+    ASSERT_EQ(rst.recordCount(), 6);
+    const struct {
+        long long id;
+        int booked, value;  // days from 1/1/2005
+        int tipo;
+        const char* segno;
+        double ve;
+        long long causale;
+        bool operazione;
+        const char* descrizione;
+        bool status;
+    } rows[] = {
+        {a, 9, 7, 4, "D", 10, 7, true, " ", true},  // the sign cut to its one character
+        {b, 10, 10, 0, "A", -3, 0, false, " ", true},
+        {cbx, 89, 90, 19, "D", 5, 9, false, "SPESE TRIMESTRALI", true},
+        {cbx, 89, 90, 7, "D", 2, 9, false, "", true},
+        {cbx, 89, 90, 2, "D", 4, 9, false, "", false},
+        {cbx, 89, 90, 2, "A", 1, 9, false, "", false},
+    };
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const wa::RowRef r = rst.rowAt(i);
+        const auto& e = rows[i];
+        EXPECT_EQ(r.getInt(Mov::MvB_ID), e.id);
+        EXPECT_EQ(r.getDate(Mov::DataRuriridomento), d(2005, 1, 1) + e.booked);
+        EXPECT_EQ(r.getDate(Mov::MvB_DataValuta), d(2005, 1, 1) + e.value);
+        EXPECT_EQ(r.getInt(Mov::MvB_TipoOperazione), e.tipo);
+        EXPECT_EQ(r.getText(Mov::MvB_Segno), QString::fromLatin1(e.segno));
+        EXPECT_DOUBLE_EQ(r.getDouble(Mov::MvB_VEImporto), e.ve);
+        EXPECT_EQ(r.getInt(Mov::MvB_IDCausale), e.causale);
+        EXPECT_EQ(r.getBool(Mov::MvB_Operazione), e.operazione);
+        EXPECT_EQ(r.getText(Mov::Descrizione), QString::fromLatin1(e.descrizione));
+        EXPECT_EQ(r.getBool(Mov::MvB_Status), e.status);
+        EXPECT_TRUE(r.getBool(Mov::MvB_Stato));
+        EXPECT_FALSE(r.getBool(Mov::MvB_CBX));
+    }
+    EXPECT_DOUBLE_EQ(rst.rowAt(0).getDouble(Mov::MvB_VLImporto), 19363.7);
+}
+
 TEST(TegMovimentiComplessi, WarnsOnlyWhenTheComponentsExceedTheTotal) {
     struct Case {
         const char* note;
@@ -107,6 +162,56 @@ TEST(TegFiltraMovimenti, PeriodTypesAndBasis) {
                  {"10000000000000000000", 0, false}};
     for (const auto& m : masks)
         EXPECT_EQ(tipoTEGIncluso(QString::fromLatin1(m.mask), m.tipo), m.kept) << m.mask << " " << m.tipo;
+}
+
+// The passes read a typed copy of the extraction: for every period, mask and basis it
+// must give the rows the work-area filter shows, in its order.
+TEST(TegFiltraMovimenti, TypedCopyShowsWhatTheWorkAreaFilterShows) {
+    fixture::AccountFixture f;
+    const struct {
+        int booked, value;  // days of January 2005
+        int tipo;
+        const char* segno;
+        double euro;
+    } ms[] = {{5, 1, 1, "D", 10}, {3, 31, 4, "A", 20}, {4, 15, 0, "D", 30}, {4, 15, 3, "A", 40},
+              {20, 4, 5, "D", 50}, {4, 2, 19, "d", 60}, {2, 15, 7, "DA", 70}, {31, 31, 1, "", 80}};
+    for (const auto& m : ms)
+        f.addMovement({.booked = d(2005, 1, m.booked), .value = d(2005, 1, m.value), .euro = m.euro,
+                       .segno = QString::fromLatin1(m.segno), .tipo = m.tipo});
+    const long long cbx = f.addMovement({.booked = d(2005, 1, 4), .value = d(2005, 1, 1), .euro = 20, .tipo = 8});
+    f.addBreakdown(cbx, {.interessiD = 12, .interessiA = 2, .spese = 5, .cms = 5});
+    prompt::ScriptedPrompt p;
+    EstrazioneTEG r = TEG_EstraiMovimenti(f.conto(), engine::noProgress(), p);
+    ASSERT_TRUE(r.movimenti);
+    const MovimentiTEG fromRows = movimentiTEG(r.rstMovimenti);
+
+    const struct {
+        int dal, al;
+        const char* mask;
+        DateBasis basis;
+    } cases[] = {{1, 31, "00000000000000000000", DateBasis::Booking}, {1, 31, "00000000000000000000", DateBasis::Value},
+                 {4, 15, "01101111111111111111", DateBasis::Value},  {4, 4, "00001100000000000000", DateBasis::Booking},
+                 {2, 20, "01101101111111111110", DateBasis::Booking}, {16, 30, "00000000000000000000", DateBasis::Value}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mask << " " << int(c.basis) << " " << c.dal << "-" << c.al);
+        const QString mask = QString::fromLatin1(c.mask);
+        ASSERT_TRUE(TEG_FiltraMovimenti(r.rstMovimenti, d(2005, 1, c.dal), d(2005, 1, c.al), mask, c.basis));
+        for (const MovimentiTEG* typed : {r.movimenti.get(), &fromRows}) {
+            std::vector<const MovimentoTEG*> out;
+            filtraMovimenti(*typed, d(2005, 1, c.dal), d(2005, 1, c.al), mask, c.basis, out);
+            ASSERT_EQ(static_cast<int>(out.size()), r.rstMovimenti.recordCount());
+            for (int i = 0; i < r.rstMovimenti.recordCount(); ++i) {
+                const MovimentoTEG w = movimentoTEG(r.rstMovimenti.rowAt(i));
+                const MovimentoTEG& t = *out[static_cast<size_t>(i)];
+                EXPECT_EQ(t.contabile, w.contabile) << i;
+                EXPECT_EQ(t.valuta, w.valuta) << i;
+                EXPECT_EQ(t.tipo, w.tipo) << i;
+                EXPECT_EQ(t.segno, w.segno) << i;
+                EXPECT_EQ(t.ve, w.ve) << i;
+                EXPECT_EQ(t.vl, w.vl) << i;
+            }
+        }
+    }
 }
 
 TEST(TegEstraiMovimenti, CancelSeenAfterTheNextMovement) {

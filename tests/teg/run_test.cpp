@@ -104,7 +104,7 @@ TEST(TegElabora, CompleteRunFillsEveryFigureAndReportsEachPhase) {
     EXPECT_DOUBLE_EQ(r.tassi.tTEG, 5.0000944);  // 246.58 x 36500 / 1,800,000
     EXPECT_TRUE(r.scomposizione.Check1);
     EXPECT_NEAR(r.scomposizione.QuotaTotaleE, 246.58, 1e-9);
-    EXPECT_EQ(r.contesto.rstMovimenti.clone().recordCount(), 5) << "the closing split into interest, CMS and charges";
+    EXPECT_EQ(movimentiArea(*r.contesto.movimenti).recordCount(), 5) << "the closing split into interest, CMS and charges";
 
     const QStringList expected = {
         "Calcolo Tasso Medio da G.U.",
