@@ -95,10 +95,9 @@ frmVORTipoMovimento::frmVORTipoMovimento(std::shared_ptr<wa::WorkArea> movimenti
     outer->addWidget(grdDataGrid1, 1);
 
     if (m_set) {
-        int maxRow = 0;
-        for (int pos = 0; pos < m_set->recordCount(); ++pos) maxRow = std::max(maxRow, m_set->storageRow(pos));
-        m_partecipa.assign(maxRow + 1, 0);
-        for (int pos = 0; pos < m_set->recordCount(); ++pos) m_partecipa[m_set->storageRow(pos)] = 1;
+        // Views of every extracted row, the parts of complex closing movements included,
+        // whatever the caller's own filter shows; the caller's filter and cursor stay.
+        m_tutti = std::make_shared<wa::WorkArea>(m_set->clone());
         m_lista = std::make_shared<wa::WorkArea>(m_set->clone());
     }
     connect(cmdSelezione, &QPushButton::clicked, this, [this] { FiltraSet(TiM, true); });
@@ -110,10 +109,6 @@ frmVORTipoMovimento::frmVORTipoMovimento(std::shared_ptr<wa::WorkArea> movimenti
 }
 
 frmVORTipoMovimento::~frmVORTipoMovimento() = default;
-
-bool frmVORTipoMovimento::delTipo(int storageRow) const {
-    return storageRow < static_cast<int>(m_partecipa.size()) && m_partecipa[storageRow];
-}
 
 void frmVORTipoMovimento::Carica() {
     switch (TiM) {
@@ -140,11 +135,11 @@ void frmVORTipoMovimento::Carica() {
 void frmVORTipoMovimento::conta() {
     int totali = 0, selezionati = 0;
     Totale = 0;
-    if (m_set) {
+    if (m_tutti) {
         const bool lire = support::Ambiente().ValutaLire();
         const int fImporto = lire ? Mov::MvB_VLImporto : Mov::MvB_VEImporto;
-        for (int pos = 0; pos < m_set->recordCount(); ++pos) {
-            const wa::RowRef r = m_set->rowAt(pos);
+        for (int pos = 0; pos < m_tutti->recordCount(); ++pos) {
+            const wa::RowRef r = m_tutti->rowAt(pos);
             if (r.getInt(Mov::MvB_TipoOperazione) != TiM) continue;
             ++totali;
             if (!r.getBool(Mov::MvB_Stato)) continue;
@@ -166,9 +161,7 @@ void frmVORTipoMovimento::Filtra() {
     const bool soloSelezionati = Check1->isChecked();
     const int cbx = Option1[1]->isChecked() ? 0 : Option1[2]->isChecked() ? 1 : -1;
     const int segno = Option2[1]->isChecked() ? 1 : Option2[2]->isChecked() ? 2 : 0;
-    const auto partecipa = m_partecipa;
     m_lista->setFilter([=](const wa::RowRef& r) {
-        if (r.row() >= static_cast<int>(partecipa.size()) || !partecipa[r.row()]) return false;
         if (r.getInt(Mov::MvB_TipoOperazione) != tipo) return false;
         if (soloSelezionati && !r.getBool(Mov::MvB_Stato)) return false;
         if (cbx == 0 && r.getBool(Mov::MvB_CBX)) return false;
@@ -183,15 +176,14 @@ void frmVORTipoMovimento::Filtra() {
 }
 
 void frmVORTipoMovimento::FiltraSet(int tipo, bool stato) {
-    if (!m_set) return;
+    if (!m_tutti) return;
     const int cbx = Option1[1]->isChecked() ? 0 : Option1[2]->isChecked() ? 1 : -1;
-    for (int pos = 0; pos < m_set->recordCount(); ++pos) {
-        m_set->setAbsolutePosition(pos);
-        if (m_set->getInt(Mov::MvB_TipoOperazione) != tipo) continue;
-        const bool isCbx = m_set->getBool(Mov::MvB_CBX);
+    for (int pos = 0; pos < m_tutti->recordCount(); ++pos) {
+        const wa::RowRef r = m_tutti->rowAt(pos);
+        if (r.getInt(Mov::MvB_TipoOperazione) != tipo) continue;
+        const bool isCbx = r.getBool(Mov::MvB_CBX);
         if ((cbx == 0 && isCbx) || (cbx == 1 && !isCbx)) continue;
-        m_set->setBool(Mov::MvB_Stato, stato);
+        m_tutti->setValueAt(pos, Mov::MvB_Stato, vb::Variant(stato));
     }
-    if (m_set->recordCount() > 0) m_set->moveFirst();
     Filtra();
 }

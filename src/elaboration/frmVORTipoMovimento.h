@@ -48,9 +48,7 @@ public:
 
 private:
     void conta();
-    bool delTipo(int storageRow) const;
-    bool tipoCBX(int storageRow) const;  // within the kind-of-row choice
     std::shared_ptr<wa::WorkArea> m_set;   // the caller's rows
     std::shared_ptr<wa::WorkArea> m_lista; // a view of them for the list
-    std::vector<char> m_partecipa;         // by storage row: shown by the caller's set
+    std::shared_ptr<wa::WorkArea> m_tutti;  // every row of the caller's set, unfiltered
 };

@@ -103,12 +103,14 @@ void onMovements(wa::WorkArea* movimenti, const QString& operation, Work work) {
 void Totali_TipoOperazione(wa::WorkArea* movimenti, int tipo, double& totaleDare, double& totaleAvere) {
     totaleDare = 0;
     totaleAvere = 0;
-    onMovements(movimenti, QStringLiteral("Filtra "), [&](wa::WorkArea& rst) {
+    onMovements(movimenti, QStringLiteral("Filtra "), [&](wa::WorkArea& set) {
+        // Every extracted row counts, the parts of complex closing movements included,
+        // whatever the caller's filter shows; that filter and the cursor stay.
+        const wa::WorkArea rst = set.clone();
         const int fTipo = rst.field(u"MvB_TipoOperazione");
         const int fStato = rst.field(u"MvB_Stato");
         const int fSegno = rst.field(u"MvB_Segno");
         const int fImporto = rst.field(support::Ambiente().ValutaLire() ? u"MvB_VLImporto" : u"MvB_VEImporto");
-        // The caller's rows (its filter keeps the rows that take part), cursor untouched.
         for (int pos = 0; pos < rst.recordCount(); ++pos) {
             const wa::RowRef row = rst.rowAt(pos);
             if (row.getInt(fTipo) != tipo || !row.getBool(fStato)) continue;

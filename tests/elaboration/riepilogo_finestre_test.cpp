@@ -418,6 +418,25 @@ TEST_F(ListaMovimenti, OpensOnTheTypesDebitsWhileCountingEveryMovementOfTheType)
     EXPECT_EQ(marks(), (std::vector<bool>{false, true, true, true, true}));
 }
 
+// The extraction leaves its set filtered to the rows that take part in the balance, which
+// hides the parts of a complex closing movement: the list still shows, counts and marks them.
+TEST_F(ListaMovimenti, ThePartsOfAComplexMovementHiddenByTheCallerAreListed) {
+    set->setFilter([](const wa::RowRef& r) { return !r.getBool(Mov::MvB_CBX); });
+    frmVORTipoMovimento list(set);
+    list.TiM = 3;
+    list.Carica();
+    EXPECT_EQ(list.txtMovimentiTotali->text(), "4");
+    EXPECT_EQ(list.txtMovimentiVisualizzati->text(), "3");
+    EXPECT_EQ(list.txtTotale->text(), "14,00");
+    list.Option1[2]->click();
+    list.cmdDeseleziona->click();
+    EXPECT_EQ(list.txtMovimentiVisualizzati->text(), "1");
+    EXPECT_EQ(list.MovimentiOFF, 1);
+    EXPECT_EQ(list.txtTotale->text(), "9,00");
+    EXPECT_TRUE(set->hasFilter());
+    EXPECT_EQ(set->recordCount(), 4);
+}
+
 TEST_F(ListaMovimenti, SelectAllAndDeselectAllFollowTheKindOfRowOnly) {
     frmVORTipoMovimento list(set);
     list.TiM = 3;

@@ -187,17 +187,19 @@ TEST_F(MovementTotals, SettingTheStateChangesWhatIsCounted) {
     EXPECT_FALSE(rst->hasFilter());
 }
 
-// The extraction leaves the movements filtered to the rows that take part: totals and
-// state changes keep that filter.
-TEST_F(MovementTotals, TheCallersFilterStays) {
+// The extraction leaves the movements filtered to the rows that take part, which hides
+// the parts of a complex closing movement: totals and state changes still reach every
+// row of the type, and the caller's filter stays.
+TEST_F(MovementTotals, EveryRowCountsAndTheCallersFilterStays) {
     const int fTipo = rst->field(u"MvB_TipoOperazione");
-    rst->setFilter([fTipo](const wa::RowRef& r) { return r.getInt(fTipo) != 2; });
+    rst->setFilter([fTipo](const wa::RowRef& r) { return r.getInt(fTipo) != 2 && r.row() != 2; });
     double dare = 0, avere = 0;
     Stato_TipoOperazione(rst.get(), 3, true);
     Totali_TipoOperazione(rst.get(), 3, dare, avere);
-    EXPECT_DOUBLE_EQ(dare, 1100);
+    EXPECT_DOUBLE_EQ(dare, 1100);  // the hidden 1000 marked and summed
+    EXPECT_DOUBLE_EQ(avere, 40);
     EXPECT_TRUE(rst->hasFilter());
-    EXPECT_EQ(rst->recordCount(), 4);
+    EXPECT_EQ(rst->recordCount(), 3);
 }
 
 namespace {
