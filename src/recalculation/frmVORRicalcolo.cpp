@@ -33,7 +33,6 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QScreen>
@@ -93,17 +92,6 @@ const Colonna kColonne[] = {
 constexpr int kColonneCount = static_cast<int>(std::size(kColonne));
 constexpr int kColDataValuta = 1, kColCapL = 6, kColCapE = 7, kColTassoD = 15, kColTassoC = 16, kColRitL = 21,
               kColRitE = 22;
-
-QIcon ball(const QColor& color) {
-    QPixmap p(16, 16);
-    p.fill(Qt::transparent);
-    QPainter painter(&p);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(color);
-    painter.setPen(color.darker());
-    painter.drawEllipse(2, 2, 12, 12);
-    return QIcon(p);
-}
 
 // Moves the two bars and lets the window repaint while the run works.
 struct Barre : engine::ProgressSink {
@@ -221,7 +209,9 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
         cols[i].locked = true;
         widths.push_back(c.width);
     }
-    cols[0].pictures = {{0, ball(Qt::green)}, {1, ball(Qt::red)}, {2, ball(Qt::yellow)}};
+    cols[0].pictures = {{0, grid::dotPicture(Qt::green, 12)},
+                        {1, grid::dotPicture(Qt::red, 12)},
+                        {2, grid::dotPicture(Qt::yellow, 12)}};
     cols[0].align = Qt::AlignCenter;
     cols[kColCapL].align = cols[kColCapE].align = Qt::AlignRight | Qt::AlignVCenter;
     cols[15].mask = cols[16].mask = QStringLiteral("##,###,##0.0000");
@@ -252,7 +242,10 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
         mc[2].currency = mc[3].currency = Currency::Lire;
         mc[4].currency = mc[5].currency = Currency::Euro;
         mc[0].mask = QStringLiteral("dd/mm/yyyy");
-        mc[7].pictures = {{0, ball(Qt::green)}, {1, ball(Qt::green)}, {2, ball(Qt::yellow)}, {3, ball(Qt::red)}};
+        mc[7].pictures = {{0, grid::dotPicture(Qt::green, 12)},
+                          {1, grid::dotPicture(Qt::green, 12)},
+                          {2, grid::dotPicture(Qt::yellow, 12)},
+                          {3, grid::dotPicture(Qt::red, 12)}};
         TDBGrid1->setColumns(mc);
         TDBGrid1->setAllowEdits(false);
     }

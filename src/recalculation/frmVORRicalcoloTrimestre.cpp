@@ -15,7 +15,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -42,17 +41,6 @@ const Colonna kColonne[] = {
     {"Saldo\nMassimo", Msc::XXX_VLSaldi, 2434, grid::Currency::Lire},
     {"Saldo\nMassimo", Msc::XXX_VESaldi, 2434, grid::Currency::Euro},
 };
-
-QIcon lamp(const QColor& color) {
-    QPixmap p(16, 16);
-    p.fill(Qt::transparent);
-    QPainter painter(&p);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(color);
-    painter.setPen(color.darker());
-    painter.drawEllipse(2, 2, 12, 12);
-    return QIcon(p);
-}
 
 // Moves the window's bar and lets it repaint.
 struct Barra : engine::ProgressSink {
@@ -98,10 +86,10 @@ frmVORRicalcoloTrimestre::frmVORRicalcoloTrimestre(QWidget* parent) : QDialog(pa
         m_larghezze.push_back(c.width);
     }
     cols[0].align = Qt::AlignCenter;
-    cols[0].pictures = {{0, lamp(QColor(0, 128, 0))},
-                        {1, lamp(Qt::red)},
-                        {2, lamp(QColor(128, 255, 128))},
-                        {3, lamp(Qt::yellow)}};
+    cols[0].pictures = {{0, grid::dotPicture(QColor(0, 128, 0), 12)},
+                        {1, grid::dotPicture(Qt::red, 12)},
+                        {2, grid::dotPicture(QColor(128, 255, 128), 12)},
+                        {3, grid::dotPicture(Qt::yellow, 12)}};
     cols[1].align = cols[2].align = cols[3].align = Qt::AlignCenter;
     cols[4].mask = QStringLiteral("0");
     grdDataGrid1->setColumns(cols);

@@ -15,6 +15,7 @@
 #include "recalculation/frmVORRicalcolo.h"
 #include "recalculation/frmVORRicalcoloStampa.h"
 #include "recalculation/settings_store.h"
+#include "recalculation_ui/recalc_account.h"
 #include "schema/columns.h"
 #include "schema/keystore.h"
 #include "shell/modVORMain.h"
@@ -48,23 +49,9 @@ protected:
         vb::setFixedToday(d(2024, 5, 17));
         shell::setLaunchPause(0);
         support::Ambiente().setValutaLire(false);
-        const int t08 = f.addRateTable(fixture::Internal, "TASSO_08", {{d(2000, 1, 1), 10}});
-        f.conto().exec(QStringLiteral("INSERT INTO VOR_Ricalcolo (DataRuriridomento, RIC_IDTassiA, RIC_IDTassiP, "
-                                      "RIC_CodTassiP, RIC_CodTassiA) VALUES ('2000-01-01', ?, ?, 'TASSO_08', 'TASSO_08')"),
-                       {t08, t08});
-        for (auto [when, euro, segno] : {std::tuple{d(2004, 1, 15), 10000.0, "D"}, {d(2004, 6, 10), 2500.0, "A"},
-                                         {d(2004, 9, 20), 3000.0, "A"}, {d(2004, 12, 31), 100.0, "A"},
-                                         {d(2005, 3, 15), 500.0, "D"}}) {
-            fixture::Movement m;
-            m.booked = when;
-            m.value = when;
-            m.euro = euro;
-            m.segno = QLatin1String(segno);
-            f.addMovement(m);
-        }
-        namespace W = schema::VOR_Ritenute;
-        f.insert(f.interno(), W::name, {{W::DataRuriridomento, d(1974, 1, 1)}, {W::CRF_PRitenuta, 30.0}, {W::Codice, "A"}});
-        f.insert(f.interno(), W::name, {{W::DataRuriridomento, d(1996, 6, 20)}, {W::CRF_PRitenuta, 27.0}, {W::Codice, "B"}});
+        fixture::seedRecalcAccount(f, {{d(2004, 1, 15), 10000.0, "D"}, {d(2004, 6, 10), 2500.0, "A"},
+                                      {d(2004, 9, 20), 3000.0, "A"}, {d(2004, 12, 31), 100.0, "A"},
+                                      {d(2005, 3, 15), 500.0, "D"}});
         modVORComune::Chiave_Scrivi(f.conto(), QStringLiteral("BADSI12"), QStringLiteral("000123456"), 2);
         env.openAccount();
     }

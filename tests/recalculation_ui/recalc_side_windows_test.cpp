@@ -18,6 +18,7 @@
 #include "recalculation/frmVORRicalcoloTrimestre.h"
 #include "recalculation/massimo_scoperto.h"
 #include "recalculation/settings_store.h"
+#include "recalculation_ui/recalc_account.h"
 #include "schema/columns.h"
 #include "schema/keystore.h"
 #include "shell/frmVORGraficiSet.h"
@@ -58,24 +59,10 @@ protected:
         shell::setLaunchPause(0);
         vb::setFixedToday(d(2024, 5, 17));
         support::Ambiente().setValutaLire(false);
-        const int t08 = f.addRateTable(fixture::Internal, "TASSO_08", {{d(2000, 1, 1), 10}});
-        f.conto().exec(QStringLiteral("INSERT INTO VOR_Ricalcolo (DataRuriridomento, RIC_IDTassiA, RIC_IDTassiP, "
-                                      "RIC_CodTassiP, RIC_CodTassiA) VALUES ('2000-01-01', ?, ?, 'TASSO_08', 'TASSO_08')"),
-                       {t08, t08});
         // Overdrawn in the last quarter of 2004 and the first of 2005, in credit after.
-        for (auto [when, euro, segno] : {std::tuple{d(2004, 11, 15), 10000.0, "D"}, {d(2005, 2, 10), 4000.0, "A"},
-                                         {d(2005, 3, 30), 3000.0, "D"}, {d(2005, 4, 2), 20000.0, "A"},
-                                         {d(2005, 12, 31), 100.0, "A"}}) {
-            fixture::Movement m;
-            m.booked = when;
-            m.value = when;
-            m.euro = euro;
-            m.segno = QLatin1String(segno);
-            f.addMovement(m);
-        }
-        namespace W = schema::VOR_Ritenute;
-        f.insert(f.interno(), W::name, {{W::DataRuriridomento, d(1974, 1, 1)}, {W::CRF_PRitenuta, 30.0}, {W::Codice, "A"}});
-        f.insert(f.interno(), W::name, {{W::DataRuriridomento, d(1996, 6, 20)}, {W::CRF_PRitenuta, 27.0}, {W::Codice, "B"}});
+        fixture::seedRecalcAccount(f, {{d(2004, 11, 15), 10000.0, "D"}, {d(2005, 2, 10), 4000.0, "A"},
+                                      {d(2005, 3, 30), 3000.0, "D"}, {d(2005, 4, 2), 20000.0, "A"},
+                                      {d(2005, 12, 31), 100.0, "A"}});
         for (auto [code, text] : {std::pair{"BADSI01", "ROSSI MARIO"}, {"BADSI11", "BANCA DI PROVA"}, {"BADSI12", "123456"}})
             modVORComune::Chiave_Scrivi(f.conto(), QLatin1String(code), QString::fromLatin1(text), modVORComune::KeyText);
         env.openAccount();

@@ -1,0 +1,49 @@
+#pragma once
+
+// An account ready for a recalculation run: TASSO_08 at 10 % from 2000 as the
+// one rate period, the given movements booked and valued on the same day, and
+// the withholding rates of 1974 (30 %) and 1996 (27 %).
+
+#include "common/account_fixture.h"
+#include "schema/columns.h"
+
+#include <QString>
+
+#include <initializer_list>
+
+namespace fixture {
+
+struct RecalcMovement {
+  vb::Date when;
+  double euro;
+  const char *segno;
+};
+
+inline void seedRecalcAccount(AccountFixture &f,
+                              std::initializer_list<RecalcMovement> movements) {
+  const int t08 = f.addRateTable(Internal, "TASSO_08", {{d(2000, 1, 1), 10}});
+  f.conto().exec(QStringLiteral("INSERT INTO VOR_Ricalcolo (DataRuriridomento, "
+                                "RIC_IDTassiA, RIC_IDTassiP, "
+                                "RIC_CodTassiP, RIC_CodTassiA) VALUES "
+                                "('2000-01-01', ?, ?, 'TASSO_08', 'TASSO_08')"),
+                 {t08, t08});
+  for (const RecalcMovement &r : movements) {
+    Movement m;
+    m.booked = r.when;
+    m.value = r.when;
+    m.euro = r.euro;
+    m.segno = QLatin1String(r.segno);
+    f.addMovement(m);
+  }
+  namespace W = schema::VOR_Ritenute;
+  f.insert(f.interno(), W::name,
+           {{W::DataRuriridomento, d(1974, 1, 1)},
+            {W::CRF_PRitenuta, 30.0},
+            {W::Codice, "A"}});
+  f.insert(f.interno(), W::name,
+           {{W::DataRuriridomento, d(1996, 6, 20)},
+            {W::CRF_PRitenuta, 27.0},
+            {W::Codice, "B"}});
+}
+
+} // namespace fixture
