@@ -35,7 +35,10 @@ frmVORElaborazioneStampa::frmVORElaborazioneStampa(int tipoElaborazione, QWidget
     grid->addWidget(cmdOK, 0, 1, 4, 1);
     connect(cmdOK, &QPushButton::clicked, this, &frmVORElaborazioneStampa::cmdOK_Click);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // The frame sits inside a small border, in a dialog of fixed size: a resizable one gets a
+    // resize strip along its bottom edge from the desktop.
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(frame);
     ok = false;
     Option1_Click(0);

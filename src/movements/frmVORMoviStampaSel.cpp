@@ -57,6 +57,8 @@ frmVORMoviStampaSel::frmVORMoviStampaSel(QWidget* parent) : QDialog(parent) {
     inner->addLayout(buttons);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 4);
+    // A fixed dialog: a resizable one gets a resize strip along its bottom edge from the desktop.
+    outer->setSizeConstraint(QLayout::SetFixedSize);
     outer->addWidget(frame);
 
     connect(Option1, &shell::OptionButtons::clicked, this, [this](int k) { iReport = short(k); });

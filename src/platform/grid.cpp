@@ -18,6 +18,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <utility>
 
 namespace grid {
 
@@ -368,6 +369,12 @@ void DataGrid::setCurrentRow(int row) {
 
 void DataGrid::setCurrentColumn(int col) { moveInCode(currentRow() >= 0 ? currentRow() : 0, col); }
 
+void DataGrid::offerCell(int col) {
+    setCurrentColumn(col);
+    setFocus();
+    m_cellOffered = true;
+}
+
 void DataGrid::moveInCode(int row, int col) {
     if (currentEditor() && !commitEdit())
         dropEdit();
@@ -701,6 +708,11 @@ void DataGrid::enterPressed() {
 
 void DataGrid::keyPressEvent(QKeyEvent* event) {
     m_clickEdit->stop();
+    const bool modifierOnly = event->key() == Qt::Key_Shift || event->key() == Qt::Key_Control ||
+                              event->key() == Qt::Key_Alt || event->key() == Qt::Key_Meta;
+    const bool offered = m_cellOffered;
+    if (!modifierOnly)  // Shift is pressed on its own before Shift+Tab
+        m_cellOffered = false;
     // a key already through the hook, or one the cell editor passed on unused
     QWidget* editor = currentEditor();
     if (m_forwardingKey || (editor && editor->hasFocus())) {
@@ -711,6 +723,13 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
         editor->setFocus();
         QCoreApplication::sendEvent(editor, event);
         return;
+    }
+    if (offered && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
+        editCurrentCell();
+        if (isEditing()) {
+            event->accept();
+            return;
+        }
     }
     const int original = keyCodeOf(event);
     const int key = filterKey(event);
@@ -733,6 +752,7 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
 
 void DataGrid::mousePressEvent(QMouseEvent* event) {
     m_clickEdit->stop();
+    m_cellOffered = false;
     const QModelIndex at = indexAt(event->position().toPoint());
     if (event->button() == Qt::LeftButton && at.isValid() &&
         cellButtonRect(at.row(), at.column()).contains(event->position().toPoint())) {

@@ -119,6 +119,10 @@ public:
     int currentColumn() const;  // -1 when none
     void setCurrentRow(int row);
     void setCurrentColumn(int col);
+    // Puts the cursor on a cell of the current row for the user to type into, and the
+    // keyboard on the grid. A Tab pressed next opens that cell rather than leaving it: a
+    // user who presses Tab to reach the cell offered must not type into the one after.
+    void offerCell(int col);
 
     // ---- cell buttons ----
     // A column described with button = true shows a small button inside its current
@@ -244,6 +248,7 @@ private:
     // meanwhile opens it at once, with that key (Qt's own delayed edit would swallow it).
     QTimer* m_clickEdit;
     bool m_pressOnCurrent = false;
+    bool m_cellOffered = false;   // offerCell() and no key or click since
     QPointer<QWidget> m_editor;
     QPersistentModelIndex m_editIndex;
     int m_editStoredRow = -1;     // the work-area row under edit, to catch rows moved under it

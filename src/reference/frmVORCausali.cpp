@@ -156,8 +156,7 @@ void frmVORCausali::AddNew() {
         m_area->setValue(causali::TMB_Segno, QStringLiteral("="));
         m_area->setValue(causali::TMB_Operazione, true);
         m_grid->syncFromWorkArea();
-        m_grid->setCurrentColumn(ColDescrizione);
-        m_grid->setFocus();
+        m_grid->offerCell(ColDescrizione);
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Aggiunta di una Causale"));
     }
@@ -169,8 +168,7 @@ void frmVORCausali::Edit() {
         m_adding = false;
         m_grid->setAllowEdits(true);
         setSaveState(true);
-        m_grid->setCurrentColumn(ColDescrizione);
-        m_grid->setFocus();
+        m_grid->offerCell(ColDescrizione);
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Modifica di una Causale"));
     }
@@ -274,7 +272,7 @@ void frmVORCausali::connectGrid() {
             const int next = m_grid->currentRow() + 1;
             if (next < m_area->recordCount()) {
                 m_grid->setCurrentRow(next);
-                m_grid->setCurrentColumn(ColDescrizione);
+                m_grid->offerCell(ColDescrizione);
             } else {
                 AddNew();
             }

@@ -135,8 +135,7 @@ bool frmVORCms::firstActivation() {
     if (!Leggi()) return false;
     m_grid->setAllowEdits(true);
     if (m_area->recordCount() == 0) appendRow();
-    m_grid->setCurrentColumn(1);  // the date is typed from its day
-    m_grid->setFocus();
+    m_grid->offerCell(1);  // the date is typed from its day
     return true;
 }
 
@@ -192,5 +191,5 @@ void frmVORCms::enterPressed(int& key) {
     if (m_area->eof()) appendRow();
     m_editedColumn = -1;
     g->syncFromWorkArea();
-    g->setCurrentColumn(1);
+    g->offerCell(1);
 }

@@ -406,6 +406,38 @@ TEST_F(GridTest, TheFirstKeyTypedReachesTheCellByTabEnterOrClick) {
     EXPECT_TRUE(grid.isEditing());
 }
 
+TEST_F(GridTest, ATabRightAfterACellIsOfferedOpensThatCell) {
+    // Tab or Shift+Tab straight after the offer types into the offered cell; the next Tab moves on
+    for (Qt::KeyboardModifier shift : {Qt::NoModifier, Qt::ShiftModifier}) {
+        area = makeArea();
+        grid.setWorkArea(area);
+        grid.setCurrentRow(1);
+        grid.offerCell(0);
+        QTest::keyClick(focus(), shift ? Qt::Key_Backtab : Qt::Key_Tab, shift);
+        type("Q");
+        press(Qt::Key_Tab);
+        type("9");
+        press(Qt::Key_Return);
+        EXPECT_EQ(area->valueAt(1, Codice), Variant("Q")) << shift;
+        EXPECT_EQ(area->valueAt(1, 1), Variant(9.0)) << shift;
+    }
+    // once the user has pressed a key or clicked, Tab moves between cells as ever
+    grid.offerCell(0);
+    press(Qt::Key_Right);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(grid.currentColumn(), 2);
+    EXPECT_FALSE(grid.isEditing());
+    grid.offerCell(0);
+    click(1, 0);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(grid.currentColumn(), 1);
+    // an offered cell that cannot be edited lets the Tab move on
+    grid.setColumnLocked(0, true);
+    grid.offerCell(0);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(grid.currentColumn(), 1);
+}
+
 TEST_F(GridTest, HooksRefuseEditsUpdatesAndMoves) {
     QObject::connect(&grid, &grid::DataGrid::beforeColEdit, &grid, [](int col, bool& cancel) { cancel = col == 2; });
     // the code column: refused when blank, upper-cased otherwise

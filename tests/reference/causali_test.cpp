@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 // Readable texts in failure messages.
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 static void PrintTo(const QStringList& l, std::ostream* os) { *os << l.join(" ; ").toStdString(); }
@@ -285,6 +287,36 @@ TEST_F(CausaliEditor, HeadingClicksSortDescendingFirstAndTheCodeHeadingNot) {
     w->Update();  // the rows come back in description order, unmarked
     EXPECT_EQ(column(causali::Descrizione), "Addebito,Bonifico,Commissioni");
     EXPECT_EQ(grid()->sortMarkColumn(), -1);
+}
+
+// A Tab pressed to reach the description the window has just offered lands in it, and a
+// second Tab goes on to the next cell as usual.
+TEST_F(CausaliEditor, TabAfterTheCursorIsPlacedTypesIntoTheDescription) {
+    struct Case {
+        const char* how;
+        std::function<void()> place;
+    };
+    const Case cases[] = {
+        {"added row", [&] { w->AddNew(); }},
+        {"row after Enter on the last column", [&] {
+             goTo(rowOf("Addebito"), ColDataValuta);
+             press(Qt::Key_Return);
+         }},
+        {"window just opened for editing", [&] { w->Edit(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        c.place();
+        const int row = grid()->currentRow();
+        ASSERT_EQ(grid()->currentColumn(), ColDescrizione);
+        press(Qt::Key_Tab);
+        type("Giroconto");
+        press(Qt::Key_Tab);
+        type("gc");
+        press(Qt::Key_Return);
+        EXPECT_EQ(rows().valueAt(row, causali::Descrizione), Variant("Giroconto"));
+        EXPECT_EQ(rows().valueAt(row, causali::TMB_Codice), Variant("GC"));
+    }
 }
 
 TEST_F(CausaliEditor, SignAndValueDateRules) {
