@@ -88,5 +88,5 @@ void frmVORFidi::enterPressed(int& key) {
     m_area->moveNext();
     if (m_area->eof()) appendRow();
     g->syncFromWorkArea();
-    g->setCurrentColumn(ColData);
+    g->offerCell(ColData);
 }

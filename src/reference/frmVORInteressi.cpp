@@ -427,8 +427,7 @@ void frmVORInteressi::AddNew() {
     RigheTassi_Carica(0, 0);
     m_command1->setEnabled(false);
     m_headerGrid->setAllowEdits(true);
-    m_headerGrid->setCurrentColumn(HDescrizione);
-    m_headerGrid->setFocus();
+    m_headerGrid->offerCell(HDescrizione);
 }
 
 void frmVORInteressi::Edit() {
@@ -607,5 +606,5 @@ void frmVORInteressi::enterPressed(int& key) {
     }
     m_editedColumn = -1;
     g->syncFromWorkArea();
-    g->setCurrentColumn(1);
+    g->offerCell(1);
 }

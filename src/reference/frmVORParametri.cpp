@@ -118,5 +118,5 @@ void frmVORParametri::enterPressed(int& key) {
     m_area->moveNext();
     if (m_area->eof()) appendRow();
     g->syncFromWorkArea();
-    g->setCurrentColumn(0);
+    g->offerCell(0);
 }
