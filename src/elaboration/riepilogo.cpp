@@ -55,7 +55,7 @@ std::vector<Giorno> LeggiGiorni(const wa::WorkArea& rows, bool lire) {
         const QString& data = c.data < 0 ? nessuna : r.getText(c.data);  // a Null text reads ""
         if (rigaDiChiusura(data)) continue;
         // Every member given at once, in place: a default Giorno would be zeroed first, on every row.
-        out.emplace_back(data, c.giorni < 0 ? 0 : r.getInt(c.giorni), numero(r, c.tassoD), numero(r, c.tassoC),
+        out.emplace_back(TestoGiorno::di(data), c.giorni < 0 ? 0 : r.getInt(c.giorni), numero(r, c.tassoD), numero(r, c.tassoC),
                              numero(r, c.saldo), numero(r, c.fido), numero(r, c.numeriD), numero(r, c.numeriC),
                              numero(r, c.numeriDFF), numero(r, c.interesseD), numero(r, c.interesseC),
                              numero(r, c.interesseDFF));
