@@ -50,12 +50,29 @@ std::vector<Giorno> LeggiGiorni(const wa::WorkArea& rows, bool lire) {
     const int n = rows.recordCount();
     out.reserve(n);
     static const QString nessuna;
+    // The usual set holds every figure as a real number: its columns are read directly,
+    // without finding each field again on every row.
+    const double* v[10] = {};
+    bool diretto = c.data >= 0 && c.giorni >= 0;
+    const int reali[10] = {c.tassoD, c.tassoC, c.saldo, c.fido, c.numeriD, c.numeriC, c.numeriDFF, c.interesseD, c.interesseC, c.interesseDFF};
+    for (int k = 0; k < 10 && diretto; ++k) diretto = reali[k] >= 0 && (v[k] = rows.realsOf(reali[k])) != nullptr;
+    if (diretto) {
+        for (int pos = 0; pos < n; ++pos) {
+            const wa::RowRef r = rows.rowAt(pos);
+            const QString& data = r.getText(c.data);
+            if (rigaDiChiusura(data)) continue;
+            const int s = r.row();
+            out.emplace_back(TestoGiorno::di(data), r.getInt(c.giorni), v[0][s], v[1][s], v[2][s], v[3][s], v[4][s],
+                             v[5][s], v[6][s], v[7][s], v[8][s], v[9][s]);
+        }
+        return out;
+    }
     for (int pos = 0; pos < n; ++pos) {
         const wa::RowRef r = rows.rowAt(pos);
         const QString& data = c.data < 0 ? nessuna : r.getText(c.data);  // a Null text reads ""
         if (rigaDiChiusura(data)) continue;
         // Every member given at once, in place: a default Giorno would be zeroed first, on every row.
-        out.emplace_back(data, c.giorni < 0 ? 0 : r.getInt(c.giorni), numero(r, c.tassoD), numero(r, c.tassoC),
+        out.emplace_back(TestoGiorno::di(data), c.giorni < 0 ? 0 : r.getInt(c.giorni), numero(r, c.tassoD), numero(r, c.tassoC),
                              numero(r, c.saldo), numero(r, c.fido), numero(r, c.numeriD), numero(r, c.numeriC),
                              numero(r, c.numeriDFF), numero(r, c.interesseD), numero(r, c.interesseC),
                              numero(r, c.interesseDFF));

@@ -11,8 +11,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -21,36 +22,43 @@ class Connection;
 
 namespace riepilogo {
 
-// A day row's date text, held inside the row: the sets' date fields are 10 characters,
-// so reading thousands of rows shares no string between them (no count kept per copy).
-// A longer text is kept as a string of its own.
+// A day row's date text. A row read from a set refers to the set's own text, neither
+// copied nor counted (the computations look at it only where a period starts or a
+// lowest balance falls): the set must outlive the rows and keep the field unchanged
+// meanwhile. A text given by value is kept by the row.
 class TestoGiorno {
 public:
     TestoGiorno() = default;
-    TestoGiorno(const QString& text) {
-        if (text.size() <= kBreve) {
-            const QStringView v(text);
-            if (v.size() == 10)
-                std::memcpy(m_breve, v.utf16(), 10 * sizeof(char16_t));  // a date: a fixed copy, no library call
-            else
-                std::copy(v.utf16(), v.utf16() + v.size(), m_breve);
-            m_n = static_cast<std::uint8_t>(text.size());
-        } else {
-            m_lungo = text;
-        }
-    }
+    TestoGiorno(const QString& text) : m_bits(proprio(new QString(text))) {}
     TestoGiorno(const char* text) : TestoGiorno(QString::fromUtf8(text)) {}
-    QStringView view() const { return m_lungo.isEmpty() ? QStringView(m_breve, m_n) : QStringView(m_lungo); }
+    TestoGiorno(const TestoGiorno& o) : m_bits(o.mio() ? proprio(new QString(*o.testo())) : o.m_bits) {}
+    TestoGiorno(TestoGiorno&& o) noexcept : m_bits(std::exchange(o.m_bits, 0)) {}
+    TestoGiorno& operator=(TestoGiorno o) noexcept {
+        std::swap(m_bits, o.m_bits);
+        return *this;
+    }
+    ~TestoGiorno() {
+        if (mio()) delete testo();
+    }
+    // The set's text itself, not a copy.
+    static TestoGiorno di(const QString& text) {
+        TestoGiorno t;
+        t.m_bits = reinterpret_cast<std::uintptr_t>(&text);
+        return t;
+    }
+    QStringView view() const { return m_bits ? QStringView(*testo()) : QStringView(); }
     QString toString() const { return view().toString(); }
     operator QString() const { return toString(); }
     friend bool operator==(const TestoGiorno& a, QStringView b) { return a.view() == b; }
     friend bool operator==(const TestoGiorno& a, const char* b) { return a.view() == QString::fromUtf8(b); }
 
 private:
-    static constexpr int kBreve = 12;
-    char16_t m_breve[kBreve];
-    std::uint8_t m_n = 0;
-    QString m_lungo;  // empty unless the text is longer than kBreve
+    // The text's address, its lowest bit set when the text was made here and goes with
+    // the row (a QString is never at an odd address): one word per row.
+    static std::uintptr_t proprio(const QString* t) { return reinterpret_cast<std::uintptr_t>(t) | 1; }
+    bool mio() const { return (m_bits & 1) != 0; }
+    const QString* testo() const { return reinterpret_cast<const QString*>(m_bits & ~std::uintptr_t(1)); }
+    std::uintptr_t m_bits = 0;  // 0 reads ""
 };
 
 // One day row as the summaries read it, in the currency shown. A field the caller's

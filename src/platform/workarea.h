@@ -180,6 +180,10 @@ public:
     RowRef rowAt(int pos) const;
     int storageRow(int pos) const;
     double doubleAt(int pos, int field) const;  // unchecked: the hot path of engine passes
+    // The stored values of a Double or Float field, indexed by storageRow, for a pass that
+    // reads a few fields over many rows (a Null reads 0); nullptr for other types. Valid
+    // until a row is added or the rows cleared.
+    const double* realsOf(int field) const;
     vb::Variant valueAt(int pos, int field) const;
     void setValueAt(int pos, int field, const vb::Variant& v);
 

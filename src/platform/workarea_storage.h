@@ -129,4 +129,9 @@ inline double WorkArea::doubleAt(int pos, int field) const {
     return RowRef(m_s.get(), m_view[static_cast<std::size_t>(pos)]).getDouble(field);
 }
 
+inline const double* WorkArea::realsOf(int field) const {
+    const detail::Column& c = detail::checkedColumn(*m_s, field);
+    return c.slot == detail::Slot::Real ? c.reals.data() : nullptr;
+}
+
 }  // namespace wa
