@@ -5,6 +5,7 @@
 #include "common/fresh_registry.h"
 #include "common/main_window_fixture.h"
 #include "common/pdf_text.h"
+#include "common/print_preview.h"
 #include "elaboration/frmVORElaborazione.h"
 #include "elaboration/frmVORElaborazioneStampa.h"
 #include "elaboration/frmVORElaborazioniSet.h"
@@ -90,12 +91,7 @@ protected:
             c.cmdOK->click();
         });
         w.Stampa();
-        report::ReportPreview* preview = nullptr;
-        for (int i = 0; i < 200 && !preview; ++i) {
-            QTest::qWait(10);
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* p = qobject_cast<report::ReportPreview*>(top)) preview = p;
-        }
+        report::ReportPreview* preview = fixture::nextPreview(2000);
         if (!preview) return {};
         const QString pdf = f.folder() + QStringLiteral("/scalare%1.pdf").arg(option);
         const bool written = preview->document().writePdf(pdf);

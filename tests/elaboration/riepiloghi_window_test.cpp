@@ -5,6 +5,7 @@
 #include "common/fresh_registry.h"
 #include "common/main_window_fixture.h"
 #include "common/pdf_text.h"
+#include "common/print_preview.h"
 #include "elaboration/frmVORElaborazione.h"
 #include "elaboration/frmVORElaborazioniSet.h"
 #include "elaboration/frmVORRiepilogo.h"
@@ -87,12 +88,7 @@ protected:
 
     // The text of the print preview that opens next (closed once read), spacing simplified.
     QString pdfOfPreview(const QString& name) {
-        report::ReportPreview* preview = nullptr;
-        for (int i = 0; i < 300 && !preview; ++i) {
-            QTest::qWait(10);
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* p = qobject_cast<report::ReportPreview*>(top)) preview = p;
-        }
+        report::ReportPreview* preview = fixture::nextPreview(3000);
         if (!preview) {
             ADD_FAILURE() << "no print preview";
             return {};

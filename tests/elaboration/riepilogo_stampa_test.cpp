@@ -5,6 +5,7 @@
 
 #include "common/main_window_fixture.h"
 #include "common/pdf_text.h"
+#include "common/print_preview.h"
 #include "elaboration/riepiloghi.h"
 #include "elaboration/riepilogo_tabella.h"
 #include "platform/report_preview.h"
@@ -46,12 +47,7 @@ protected:
     QString stampa(const QString& rapporto, bool lire, const std::vector<RigaStampa>& righe) {
         riepilogo::StampaRiepilogo(QStringLiteral("frmProva"), rapporto, d(2010, 1, 1), d(2010, 6, 30), 100, 1, lire,
                                    [&] { return righe; });
-        report::ReportPreview* preview = nullptr;
-        for (int i = 0; i < 300 && !preview; ++i) {
-            QTest::qWait(10);
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* p = qobject_cast<report::ReportPreview*>(top)) preview = p;
-        }
+        report::ReportPreview* preview = fixture::nextPreview(3000);
         if (!preview) {
             ADD_FAILURE() << "no preview of " << rapporto.toStdString();
             return {};

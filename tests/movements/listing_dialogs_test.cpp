@@ -2,6 +2,7 @@
 // menu with its two panels placed at the current row.
 
 #include "common/account_open_test.h"
+#include "common/print_preview.h"
 #include "movements/frmVORMoviStampa.h"
 #include "movements/frmVORMoviStampaSel.h"
 #include "movements/ledger_popup.h"
@@ -186,9 +187,7 @@ TEST_F(ListingDialogs, PrintVerbRunsTheChosenListingWithItsHeaderRow) {
         QTest::mouseClick(c.okButton(), Qt::LeftButton);
     });
     movimenti::Stampa(nullptr);
-    report::ReportPreview* preview = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<report::ReportPreview*>(w); p && p->isVisible()) preview = p;
+    report::ReportPreview* preview = fixture::nextPreview(0);
     ASSERT_NE(preview, nullptr) << (prompt.calls().empty() ? std::string() : prompt.calls().back().text.toStdString());
     EXPECT_EQ(preview->windowTitle(), QStringLiteral("Registrazione Movimenti su CC"));
     EXPECT_TRUE(preview->isMaximized());

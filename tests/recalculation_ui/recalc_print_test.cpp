@@ -6,6 +6,7 @@
 #include "common/fresh_registry.h"
 #include "common/main_window_fixture.h"
 #include "common/pdf_text.h"
+#include "common/print_preview.h"
 #include "common/program_environment.h"
 #include "platform/clock.h"
 #include "platform/date_picker.h"
@@ -106,9 +107,7 @@ protected:
             c.cmdOK->click();
         });
         w->Stampa();
-        report::ReportPreview* preview = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<report::ReportPreview*>(top)) preview = p;
+        report::ReportPreview* preview = fixture::nextPreview(0);
         if (!preview) return {};
         const QString pdf = f.folder() + QLatin1Char('/') + name + QStringLiteral(".pdf");
         const bool written = preview->document().writePdf(pdf);

@@ -5,6 +5,7 @@
 #include "common/fresh_registry.h"
 #include "common/main_window_fixture.h"
 #include "common/pdf_text.h"
+#include "common/print_preview.h"
 #include "common/program_environment.h"
 #include "platform/chart_render.h"
 #include "platform/chart_view.h"
@@ -89,13 +90,7 @@ protected:
     int dayRows() const { return w->risultati().rstRicalcolo->recordCount() - 1; }
 
     // The preview the print opened (closed by the caller).
-    static report::ReportPreview* preview() {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<report::ReportPreview*>(top); p && p->isVisible()) return p;
-        for (QWidget* top : QApplication::allWidgets())
-            if (auto* p = qobject_cast<report::ReportPreview*>(top); p && p->isVisible()) return p;
-        return nullptr;
-    }
+    static report::ReportPreview* preview() { return fixture::nextPreview(0); }
 
     fixture::FreshRegistry registry;
     fixture::AccountFixture f;

@@ -4,6 +4,7 @@
 #include "common/account_fixture.h"
 #include "common/fresh_registry.h"
 #include "common/pdf_text.h"
+#include "common/print_preview.h"
 #include "common/program_environment.h"
 #include "platform/clock.h"
 #include "platform/grid.h"
@@ -71,9 +72,7 @@ protected:
     QString printed() {
         QCoreApplication::processEvents();
         QTest::qWait(20);
-        report::ReportPreview* preview = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<report::ReportPreview*>(top)) preview = p;
+        report::ReportPreview* preview = fixture::nextPreview(0);
         if (!preview) return {};
         const QString pdf = f.folder() + "/stampa.pdf";
         const bool written = preview->document().writePdf(pdf);

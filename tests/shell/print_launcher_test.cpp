@@ -1,4 +1,5 @@
 #include "common/account_fixture.h"
+#include "common/print_preview.h"
 #include "common/program_environment.h"
 #include "platform/clock.h"
 #include "platform/db.h"
@@ -181,9 +182,7 @@ TEST_F(PrintLauncher, PrinterRunsPrintAtLeastTheCataloguedCopies) {
 TEST_F(PrintLauncher, ThePreviewCarriesTheDescriptionAndTheTemplatePath) {
     auto w = launch("VOR_GRUPPO", {}, 0);
     EXPECT_TRUE(w.isNull());
-    report::ReportPreview* preview = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<report::ReportPreview*>(top)) preview = p;
+    report::ReportPreview* preview = fixture::nextPreview(0);
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->windowTitle(), "Gruppo A " + env.reportsFolder() + "VOR_PRIMO.rpt");
     delete preview;
@@ -197,11 +196,10 @@ TEST_F(PrintLauncher, DirectLaunchWritesTheBareCodeAndReportsAFailedRun) {
     d.maximised = false;
     EXPECT_EQ(shell::Rapporto_LancioDiretto(d), 0);
     EXPECT_EQ(header(schema::VOR_HReports::CodiceReport), "VOR_PRIMO");
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<report::ReportPreview*>(top)) {
-            EXPECT_EQ(p->windowTitle(), "Finestra");
-            delete p;
-        }
+    if (report::ReportPreview* p = fixture::nextPreview(0)) {
+        EXPECT_EQ(p->windowTitle(), "Finestra");
+        delete p;
+    }
     EXPECT_TRUE(prompts.calls().empty());
 
     d.codiceReport = "VOR_ASSENTE";
