@@ -5,11 +5,18 @@
 // the withholding rates of 1974 (30 %) and 1996 (27 %).
 
 #include "common/account_fixture.h"
+#include "recalculation/frmVORRicalcolo.h"
+#include "recalculation/settings_store.h"
 #include "schema/columns.h"
 
 #include <QString>
+#include <QTest>
 
+#include <gtest/gtest.h>
+
+#include <functional>
 #include <initializer_list>
+#include <memory>
 
 namespace fixture {
 
@@ -46,4 +53,20 @@ inline void seedRecalcAccount(AccountFixture &f,
             {W::Codice, "B"}});
 }
 
-} // namespace fixture
+// The recalculation window shown and activated on the open account; its settings dialog
+// stands in as one confirming the capitalisation mode `modo` gives when it opens.
+inline std::unique_ptr<frmVORRicalcolo> openRecalcWindow(AccountFixture& f, std::function<int()> modo) {
+    auto w = std::make_unique<frmVORRicalcolo>();
+    w->apriImpostazioni = [&f, modo] {
+        auto s = recalc::Impostazioni_Carica(f.conto());
+        s.opzioni.nCapitalizzazione = modo();
+        recalc::Impostazioni_Salva(f.conto(), s);
+        return true;
+    };
+    w->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    w->activated();
+    return w;
+}
+
+}  // namespace fixture

@@ -82,16 +82,7 @@ protected:
     }
 
     void open() {
-        w = std::make_unique<frmVORRicalcolo>();
-        w->apriImpostazioni = [this] {
-            auto s = recalc::Impostazioni_Carica(f.conto());
-            s.opzioni.nCapitalizzazione = modo;
-            recalc::Impostazioni_Salva(f.conto(), s);
-            return true;
-        };
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        w->activated();
+        w = fixture::openRecalcWindow(f, [this] { return modo; });
     }
     void run(vb::Date dal, vb::Date al) {
         w->DTPicker1[0]->setValue(dal);

@@ -67,16 +67,7 @@ protected:
         for (auto [code, text] : {std::pair{"BADSI01", "ROSSI MARIO"}, {"BADSI11", "BANCA DI PROVA"}, {"BADSI12", "123456"}})
             modVORComune::Chiave_Scrivi(f.conto(), QLatin1String(code), QString::fromLatin1(text), modVORComune::KeyText);
         env.openAccount();
-        w = std::make_unique<frmVORRicalcolo>();
-        w->apriImpostazioni = [this] {
-            auto s = recalc::Impostazioni_Carica(f.conto());
-            s.opzioni.nCapitalizzazione = 3;
-            recalc::Impostazioni_Salva(f.conto(), s);
-            return true;
-        };
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        w->activated();
+        w = fixture::openRecalcWindow(f, [] { return 3; });
         QTest::mouseClick(w->cmdOK, Qt::LeftButton);
         ASSERT_TRUE(w->risultati().completed()) << (prompt.messages().empty() ? "" : prompt.messages()[0].text.toStdString());
     }

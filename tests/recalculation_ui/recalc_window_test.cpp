@@ -51,16 +51,7 @@ protected:
         modVORMain::resetShared();
     }
     void open() {
-        w = std::make_unique<frmVORRicalcolo>();
-        w->apriImpostazioni = [this] {
-            auto s = recalc::Impostazioni_Carica(f.conto());
-            s.opzioni.nCapitalizzazione = 3;
-            recalc::Impostazioni_Salva(f.conto(), s);
-            return true;
-        };
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        w->activated();
+        w = fixture::openRecalcWindow(f, [] { return 3; });
     }
 
     fixture::FreshRegistry registry;
