@@ -9,6 +9,7 @@
 #include "shell/modVORComune.h"
 #include "shell/shared_state.h"
 #include "shell/window_registry.h"
+#include "shell/working_window_helpers.h"
 #include "support/ambiente.h"
 #include "support/registro.h"
 #include "support/utilita.h"
@@ -1134,6 +1135,11 @@ void frmVORAnalisiTEG::openSide(int which) {
 }
 
 // ---- closing ---------------------------------------------------------------------------------
+
+// The toolbar's "Fine": closes the window with its frame, unless an analysis runs.
+void frmVORAnalisiTEG::Fine() {
+    if (!m_running) modVORMain::closeWorkingWindow(this);
+}
 
 void frmVORAnalisiTEG::closeEvent(QCloseEvent* event) {
     if (m_running) {  // a running analysis cannot be closed

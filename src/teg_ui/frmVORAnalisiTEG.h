@@ -38,7 +38,7 @@ public:
     ~frmVORAnalisiTEG() override;
 
     shell::Verbs offeredVerbs() const override;
-    void Fine() override {}
+    void Fine() override;
     void Valuta() override {}  // the window keeps its own currency option
     void Stampa() override {}  // it prints through "Stampa Allegati"
 

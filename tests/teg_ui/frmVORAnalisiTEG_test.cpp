@@ -182,6 +182,14 @@ TEST_F(AnalisiTEGWindow, CancelConfirmedStopsTheRunUnfinished) {
     }
 }
 
+// The toolbar's "Fine" closes the window.
+TEST_F(AnalisiTEGWindow, FineClosesTheWindow) {
+    open();
+    ASSERT_TRUE(w->isVisible());
+    w->Fine();
+    EXPECT_FALSE(w->isVisible());
+}
+
 TEST_F(AnalisiTEGWindow, RunNeedsBothPeriodsInOrder) {
     open();
     ASSERT_TRUE(w->cmdOK->isEnabled());
