@@ -3,6 +3,7 @@
 // against a reviewed copy in golden/. Lines compare without regard to spacing, which
 // follows the fonts of the machine; VOR_UPDATE_GOLDEN=1 rewrites the copies.
 
+#include "common/golden.h"
 #include "common/main_window_fixture.h"
 #include "common/pdf_text.h"
 #include "common/print_preview.h"
@@ -57,28 +58,6 @@ protected:
         delete preview;
         return fixture::pdfText(pdf);
     }
-
-    static QStringList lines(const QString& text) {
-        QStringList out;
-        for (const QString& l : text.split(QLatin1Char('\n')))
-            if (!l.simplified().isEmpty()) out << l.simplified();
-        return out;
-    }
-
-    static void confronta(const QString& text, const QString& name) {
-        QFile file(kGolden + name);
-        if (qEnvironmentVariableIntValue("VOR_UPDATE_GOLDEN") == 1) {
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(text.toUtf8());
-            return;
-        }
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-        const QStringList want = lines(QString::fromUtf8(file.readAll()));
-        const QStringList got = lines(text);
-        for (qsizetype i = 0; i < std::max(want.size(), got.size()); ++i)
-            ASSERT_EQ(got.value(i), want.value(i)) << name.toStdString() << ", line " << i + 1 << "\n"
-                                                   << text.toStdString();
-    }
 };
 
 RigaStampa riga(int sezione, const char* descrizione, double tasso, double numeri, double importo) {
@@ -112,7 +91,7 @@ TEST_F(RiepilogoStampa, StatementSummaryInFiveBlocks) {
         riga(5, "Sbilancio Competenze", 0, 0, 666.02),
     };
     const QString text = stampa(QStringLiteral("VOR_RIEPILOGO01"), false, righe);
-    confronta(text, QStringLiteral("VOR_RIEPILOGO01.txt"));
+    fixture::expectGolden(kGolden + QStringLiteral("VOR_RIEPILOGO01.txt"), text, fixture::Spacing::Simplified);
     // What the copy must show, whatever its spacing: the blocks in order, the count
     // of operations whole, the rates with their decimals, the currency of the figures.
     EXPECT_FALSE(lineWith(text, {"Importi in Euro"}).isEmpty());
@@ -158,7 +137,7 @@ TEST_F(RiepilogoStampa, TotalsWithTheTegRowsAsRates) {
     for (const auto& r : rows)
         righe.push_back({.descrizione = QString::fromUtf8(r.descrizione), .giorni = r.giorni, .numeri = r.valore});
     const QString text = stampa(QStringLiteral("VOR_RIEPILOGO02"), true, righe);
-    confronta(text, QStringLiteral("VOR_RIEPILOGO02.txt"));
+    fixture::expectGolden(kGolden + QStringLiteral("VOR_RIEPILOGO02.txt"), text, fixture::Spacing::Simplified);
     EXPECT_FALSE(lineWith(text, {"Importi in Lire"}).isEmpty());
     EXPECT_EQ(lineWith(text, {"TEG(1)"}).simplified(), "TEG(1)=(Totale Interessi*365/Totale Numeri) 12,1667");
     EXPECT_EQ(lineWith(text, {"TEG TOTALE"}).simplified(), "TEG TOTALE=TEG(1)+TEG(2) 18,3667");

@@ -4,6 +4,7 @@
 
 #include "common/account_fixture.h"
 #include "common/fresh_registry.h"
+#include "common/golden.h"
 #include "common/main_window_fixture.h"
 #include "common/pdf_text.h"
 #include "common/print_preview.h"
@@ -110,18 +111,6 @@ protected:
         return fixture::queryRows(f.interno(), QStringLiteral(
             "SELECT CodiceReport, DataInizio, DataFine, DisponibileA01, DisponibileN01, DisponibileN02, DisponibileN03, "
             "DisponibileN04, DisponibileX18, DisponibileX19 FROM VOR_HReports"));
-    }
-    void golden(const QString& code, const QString& text) {
-        const QString file = QStringLiteral(VOR_SOURCE_DIR "/tests/recalculation_ui/golden/") + code + QStringLiteral(".txt");
-        if (qEnvironmentVariableIsSet("VOR_UPDATE_GOLDEN")) {
-            QFile out(file);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            out.write(text.toUtf8());
-            return;
-        }
-        QFile in(file);
-        ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << file.toStdString();
-        EXPECT_EQ(text.toStdString(), QString::fromUtf8(in.readAll()).toStdString()) << code.toStdString();
     }
 
     int modo = 3;
@@ -360,7 +349,9 @@ TEST_F(RecalcPrint, EachPrintoutOfARunToPdf) {
         EXPECT_EQ(w->lblMessaggi->text(), QString::fromUtf8(c.label));
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.title)));
         EXPECT_TRUE(text.contains(QStringLiteral("Allegato ") + QLatin1String(c.number)));
-        golden(QLatin1String(c.code), text);
+        fixture::expectGolden(QStringLiteral(VOR_SOURCE_DIR "/tests/recalculation_ui/golden/") + QLatin1String(c.code) +
+                                  QStringLiteral(".txt"),
+                              text);
         EXPECT_TRUE(w->Check1->isVisible());
         EXPECT_TRUE(w->Check1->isChecked());
         EXPECT_EQ(w->risultati().rstRicalcolo->recordCount(), 5);  // the view kept

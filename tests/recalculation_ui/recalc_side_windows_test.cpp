@@ -3,6 +3,7 @@
 
 #include "common/account_fixture.h"
 #include "common/fresh_registry.h"
+#include "common/golden.h"
 #include "common/main_window_fixture.h"
 #include "common/pdf_text.h"
 #include "common/print_preview.h"
@@ -90,18 +91,6 @@ protected:
     prompt::ScriptedPrompt::Installer installer{prompt};
     std::unique_ptr<frmVORRicalcolo> w;
 };
-
-// The printout's text against the reviewed copy in golden/ (VOR_WRITE_GOLDEN=1 rewrites it).
-void expectGolden(const QString& text, const QString& name) {
-    QFile file(QStringLiteral(VOR_SOURCE_DIR "/tests/recalculation_ui/golden/") + name);
-    if (qEnvironmentVariableIsSet("VOR_WRITE_GOLDEN")) {
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text.toUtf8());
-        return;
-    }
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-    EXPECT_EQ(text, QString::fromUtf8(file.readAll()));
-}
 
 // Runs `act` on the next modal window of type T once it shows and, for the chart, once
 // its first drawing is over.
@@ -415,7 +404,9 @@ TEST_F(RecalcSideWindows, QuartersFilterCurrencyAndPrint) {
                     << text.toStdString();
                 EXPECT_FALSE(fixture::lineWith(text, {"2005/ 1", "01/01/2005", "10/02/2005", "40", "*", "*"}).isEmpty())
                     << text.toStdString();
-                if (!lire && pass == 0) expectGolden(text, QStringLiteral("VOR_MASSIMOSCOPERTO.txt"));
+                if (!lire && pass == 0)
+                    fixture::expectGolden(
+                        QStringLiteral(VOR_SOURCE_DIR "/tests/recalculation_ui/golden/VOR_MASSIMOSCOPERTO.txt"), text);
                 delete p;
                 QTest::mouseClick(q.Check1, Qt::LeftButton);
             }
