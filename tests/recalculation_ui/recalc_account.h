@@ -5,10 +5,19 @@
 // the withholding rates of 1974 (30 %) and 1996 (27 %).
 
 #include "common/account_fixture.h"
+#include "common/fresh_registry.h"
+#include "common/program_environment.h"
+#include "platform/clock.h"
+#include "platform/prompt_double.h"
+#include "platform/report_preview.h"
 #include "recalculation/frmVORRicalcolo.h"
 #include "recalculation/settings_store.h"
 #include "schema/columns.h"
+#include "shell/modVORMain.h"
+#include "shell/report_launch.h"
+#include "support/ambiente.h"
 
+#include <QApplication>
 #include <QString>
 #include <QTest>
 
@@ -68,5 +77,34 @@ inline std::unique_ptr<frmVORRicalcolo> openRecalcWindow(AccountFixture& f, std:
     w->activated();
     return w;
 }
+
+// A test of the recalculation window on an account of its own: today fixed, Euro shown,
+// reports launched without pause, the shared state reset before and after. A derived
+// fixture's SetUp calls this one's, seeds the account and opens it.
+class RecalcAccountTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        modVORMain::resetShared();
+        vb::setFixedToday(d(2024, 5, 17));
+        shell::setLaunchPause(0);
+        support::Ambiente().setValutaLire(false);
+    }
+    void TearDown() override {
+        w.reset();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<report::ReportPreview*>(top)) delete top;
+        env.closeAccount();
+        shell::setLaunchPause(std::nullopt);
+        vb::setFixedToday(std::nullopt);
+        modVORMain::resetShared();
+    }
+
+    FreshRegistry registry;
+    AccountFixture f;
+    ProgramEnvironment env{f};
+    prompt::ScriptedPrompt prompt;
+    prompt::ScriptedPrompt::Installer installer{prompt};
+    std::unique_ptr<frmVORRicalcolo> w;
+};
 
 }  // namespace fixture

@@ -44,27 +44,15 @@ using fixture::onModal;
 const QString kRefusal = QStringLiteral(
     "Attenzione: Eseguire il Ricalcolo prima di avviare la Stampa\r\nOperazione: Avvio Stampa Elaborazione\r\n");
 
-class RecalcPrint : public ::testing::Test {
+class RecalcPrint : public fixture::RecalcAccountTest {
 protected:
     void SetUp() override {
-        modVORMain::resetShared();
-        vb::setFixedToday(d(2024, 5, 17));
-        shell::setLaunchPause(0);
-        support::Ambiente().setValutaLire(false);
+        RecalcAccountTest::SetUp();
         fixture::seedRecalcAccount(f, {{d(2004, 1, 15), 10000.0, "D"}, {d(2004, 6, 10), 2500.0, "A"},
                                       {d(2004, 9, 20), 3000.0, "A"}, {d(2004, 12, 31), 100.0, "A"},
                                       {d(2005, 3, 15), 500.0, "D"}});
         modVORComune::Chiave_Scrivi(f.conto(), QStringLiteral("BADSI12"), QStringLiteral("000123456"), 2);
         env.openAccount();
-    }
-    void TearDown() override {
-        w.reset();
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (qobject_cast<report::ReportPreview*>(top)) delete top;
-        env.closeAccount();
-        shell::setLaunchPause(std::nullopt);
-        vb::setFixedToday(std::nullopt);
-        modVORMain::resetShared();
     }
 
     void annex(const char* code, const char* number, const char* title, const char* group = "BATABRICAL",
@@ -114,12 +102,6 @@ protected:
     }
 
     int modo = 3;
-    fixture::FreshRegistry registry;
-    fixture::AccountFixture f;
-    fixture::ProgramEnvironment env{f};
-    prompt::ScriptedPrompt prompt;
-    prompt::ScriptedPrompt::Installer installer{prompt};
-    std::unique_ptr<frmVORRicalcolo> w;
 };
 
 TEST_F(RecalcPrint, RefusedWithoutAResultToPrint) {

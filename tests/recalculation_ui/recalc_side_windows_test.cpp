@@ -54,13 +54,10 @@ using fixture::d;
 namespace Ric = recalc::Ric;
 namespace Msc = recalc::Msc;
 
-class RecalcSideWindows : public ::testing::Test {
+class RecalcSideWindows : public fixture::RecalcAccountTest {
 protected:
     void SetUp() override {
-        modVORMain::resetShared();
-        shell::setLaunchPause(0);
-        vb::setFixedToday(d(2024, 5, 17));
-        support::Ambiente().setValutaLire(false);
+        RecalcAccountTest::SetUp();
         // Overdrawn in the last quarter of 2004 and the first of 2005, in credit after.
         fixture::seedRecalcAccount(f, {{d(2004, 11, 15), 10000.0, "D"}, {d(2005, 2, 10), 4000.0, "A"},
                                       {d(2005, 3, 30), 3000.0, "D"}, {d(2005, 4, 2), 20000.0, "A"},
@@ -72,24 +69,10 @@ protected:
         QTest::mouseClick(w->cmdOK, Qt::LeftButton);
         ASSERT_TRUE(w->risultati().completed()) << (prompt.messages().empty() ? "" : prompt.messages()[0].text.toStdString());
     }
-    void TearDown() override {
-        w.reset();
-        env.closeAccount();
-        shell::setLaunchPause(std::nullopt);
-        vb::setFixedToday(std::nullopt);
-        modVORMain::resetShared();
-    }
     int dayRows() const { return w->risultati().rstRicalcolo->recordCount() - 1; }
 
     // The preview the print opened (closed by the caller).
     static report::ReportPreview* preview() { return fixture::nextPreview(0); }
-
-    fixture::FreshRegistry registry;
-    fixture::AccountFixture f;
-    fixture::ProgramEnvironment env{f};
-    prompt::ScriptedPrompt prompt;
-    prompt::ScriptedPrompt::Installer installer{prompt};
-    std::unique_ptr<frmVORRicalcolo> w;
 };
 
 // Runs `act` on the next modal window of type T once it shows and, for the chart, once

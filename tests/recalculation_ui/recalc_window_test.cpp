@@ -34,32 +34,17 @@ namespace {
 using fixture::d;
 namespace Ric = recalc::Ric;
 
-class RecalcWindow : public ::testing::Test {
+class RecalcWindow : public fixture::RecalcAccountTest {
 protected:
     void SetUp() override {
-        modVORMain::resetShared();
-        vb::setFixedToday(d(2024, 5, 17));
-        support::Ambiente().setValutaLire(false);
+        RecalcAccountTest::SetUp();
         fixture::seedRecalcAccount(f, {{d(2005, 1, 1), 10000.0, "D"}, {d(2005, 6, 10), 2500.0, "A"},
                                       {d(2005, 12, 31), 100.0, "A"}});
         env.openAccount();
     }
-    void TearDown() override {
-        w.reset();
-        env.closeAccount();
-        vb::setFixedToday(std::nullopt);
-        modVORMain::resetShared();
-    }
     void open() {
         w = fixture::openRecalcWindow(f, [] { return 3; });
     }
-
-    fixture::FreshRegistry registry;
-    fixture::AccountFixture f;
-    fixture::ProgramEnvironment env{f};
-    prompt::ScriptedPrompt prompt;
-    prompt::ScriptedPrompt::Installer installer{prompt};
-    std::unique_ptr<frmVORRicalcolo> w;
 };
 
 TEST_F(RecalcWindow, RunShowsTheEnginesRows) {
