@@ -1,7 +1,10 @@
 #include "engine/average_rate.h"
 
 #include "engine/error_boxes.h"
+#include "engine/rate_in_force.h"
 #include "platform/error.h"
+
+#include <algorithm>
 
 namespace engine {
 
@@ -64,6 +67,29 @@ float TassoMedio_Calcola(wa::WorkArea& serie, const QString& campoData, const QS
         showRuntimeMessage(prompt, e, QStringLiteral("Calcolo Tasso Medio x Valuta"));
         return 0;
     }
+}
+
+AverageInForce averageRateInForce(const RateTable& table, vb::Date dal, vb::Date al) {
+    AverageInForce a;
+    a.span = std::max(0, al - dal);
+    if (a.span == 0) {
+        if (const RateRow* r = rateRowInForce(table, dal.serial()))
+            a.rate = static_cast<float>(r->terms.rate[0]);
+        return a;
+    }
+    // Each row weighs the days of the span from its date (or the span's start) up to the
+    // next row's date (or the span's end); rows sharing a date leave the later one alone.
+    const std::vector<RateRow>& rows = table.rows;
+    double somma = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const vb::Date from = std::max(rows[i].from, dal);
+        const vb::Date to = i + 1 < rows.size() ? std::min(rows[i + 1].from, al) : al;
+        if (to <= from) continue;
+        somma += static_cast<double>(static_cast<float>(rows[i].terms.rate[0])) * (to - from);
+        a.days += to - from;
+    }
+    if (a.days > 0) a.rate = static_cast<float>(somma / a.days);
+    return a;
 }
 
 }  // namespace engine

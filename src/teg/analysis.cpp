@@ -5,6 +5,7 @@
 #include "teg/bank_rows.h"
 #include "teg/extraction.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace teg {
@@ -63,7 +64,7 @@ PassRun runPass(AnalysisContext& ctx, const PassPlan& plan, engine::ProgressSink
     std::vector<const MovimentoTEG*>& movimenti = ctx.filtrati;
     filtraMovimenti(*ctx.movimenti, plan.dal, plan.al, plan.mask, plan.basis, movimenti);
     SaldiResult saldi =
-        TEG_SaldiGiornalieri(movimenti, plan.basis, ctx.bAnnoCivile, progress, prompt, std::move(ctx.spareRows));
+        TEG_SaldiGiornalieri(movimenti, plan.basis, plan.al, ctx.bAnnoCivile, progress, prompt, std::move(ctx.spareRows));
     run.rows = std::move(saldi.rows);
     if (saldi.count <= 0) return run;
     if (plan.typeTotals) {
@@ -124,7 +125,8 @@ bool phaseC(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& prog
 }
 
 void phaseD(const AnalysisContext& ctx, AnalysisResults& r) {
-    if (r.totaliC && r.rstTotaliTipoTEG) {
+    // The totals kept last: phase C's when it reached them, else phase A's.
+    if ((r.totaliC || r.totaliA) && r.rstTotaliTipoTEG) {
         const wa::WorkArea& tot = r.rstTotaliTipoTEG->rstTotaliTipoTEG;
         const auto find = [&tot](int id) -> std::optional<wa::RowRef> {
             for (int pos = 0; pos < tot.recordCount(); ++pos)
@@ -384,6 +386,7 @@ std::pair<vb::Date, vb::Date> quarterSpan(const wa::WorkArea& rstMovimenti) {
 }
 
 std::pair<vb::Date, vb::Date> quarterSpan(const MovimentiTEG& movimenti) {
+    if (movimenti.limiti) return *movimenti.limiti;
     vb::Date first, last;
     bool any = false;
     for (const MovimentoTEG& m : movimenti.rows) {
@@ -394,6 +397,10 @@ std::pair<vb::Date, vb::Date> quarterSpan(const MovimentiTEG& movimenti) {
         }
     }
     return {first, last};
+}
+
+Trimestri quarterTable(std::pair<vb::Date, vb::Date> span, const AnalysisContext& ctx, prompt::Prompt& prompt) {
+    return TEG_TrimestriCarica(span.first, std::max({span.second, ctx.bancaAl, ctx.tegAl}), prompt);
 }
 
 wa::WorkArea& movimentiArea(AnalysisContext& ctx) {

@@ -106,7 +106,9 @@ struct AnalysisResults {
     long nMov = 0;                 // the account's movements
     long IDInteressiGU = 0, IDInteressiEC = 0;  // chosen tables, signed as listed
     double AccordatoMedioL = 0, AccordatoMedioE = 0;  // the credit line
-    double tMedioGU = 0, tMedioGUSU = 0, tMedioEC = 0;  // official average, threshold, statement average
+    // Official average, its usury threshold, statement average: 0 when not computed (no
+    // table chosen), none when no day of the account's span has a rate in the table.
+    std::optional<double> tMedioGU = 0.0, tMedioGUSU = 0.0, tMedioEC = 0.0;
     bool bElaborato = false;  // the run completed: every figure below belongs to it
     bool annullato = false;   // the user stopped it
     std::optional<long long> secondi;  // time taken, once the run reached its end
@@ -144,7 +146,8 @@ struct AnalysisResults {
 bool phaseA(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress, prompt::Prompt& prompt);
 bool phaseB(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress, prompt::Prompt& prompt);
 bool phaseC(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress, prompt::Prompt& prompt);
-// Phase D reads the charges from phase C's totals per type only; without them they stay 0.
+// Phase D reads the charges from this run's totals per type: phase C's when it reached
+// them, else phase A's; without either they stay 0.
 void phaseD(const AnalysisContext& ctx, AnalysisResults& r);
 
 // The credits of the two analyses differ by more than one lira or one cent (the
@@ -201,10 +204,14 @@ BankCheck bankCheck(double recalculated, double booked);
 
 namespace teg {
 
-// The span the quarter table covers: the earliest and the latest of the booking and the
-// value dates of the movements, so that every day of a pass falls in a quarter.
+// The span of the movements for the quarter table: the earliest and the latest of their
+// booking and value dates; of the extraction's copy, those of every movement of the
+// account it read (a complex movement counts even when it gave no component).
 std::pair<vb::Date, vb::Date> quarterSpan(const wa::WorkArea& rstMovimenti);
 std::pair<vb::Date, vb::Date> quarterSpan(const MovimentiTEG& movimenti);
+// The quarter table of an analysis: the movements' span stretched to the later of the
+// two periods' last days, so that every day row of a pass falls in a quarter.
+Trimestri quarterTable(std::pair<vb::Date, vb::Date> span, const AnalysisContext& ctx, prompt::Prompt& prompt);
 
 // The context's movements in the extraction's work area, written from the typed copy
 // the first time it is asked for after a run.

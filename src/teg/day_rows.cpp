@@ -7,6 +7,8 @@
 #include "platform/currency.h"
 #include "platform/error.h"
 
+#include <algorithm>
+
 namespace teg {
 
 namespace {
@@ -126,13 +128,13 @@ MovimentiVisibili::MovimentiVisibili(const wa::WorkArea& rstMovimenti) {
     for (const MovimentoTEG& m : rows) view.push_back(&m);
 }
 
-SaldiResult TEG_SaldiGiornalieri(const wa::WorkArea& rstMovimenti, DateBasis basis, bool bAnnoCivile,
+SaldiResult TEG_SaldiGiornalieri(const wa::WorkArea& rstMovimenti, DateBasis basis, vb::Date al, bool bAnnoCivile,
                                  engine::ProgressSink& progress, prompt::Prompt& prompt, GiorniTEG storage) {
     const MovimentiVisibili movimenti(rstMovimenti);
-    return TEG_SaldiGiornalieri(movimenti.view, basis, bAnnoCivile, progress, prompt, std::move(storage));
+    return TEG_SaldiGiornalieri(movimenti.view, basis, al, bAnnoCivile, progress, prompt, std::move(storage));
 }
 
-SaldiResult TEG_SaldiGiornalieri(MovimentiPassaggio movimenti, DateBasis basis, bool bAnnoCivile,
+SaldiResult TEG_SaldiGiornalieri(MovimentiPassaggio movimenti, DateBasis basis, vb::Date al, bool bAnnoCivile,
                                  engine::ProgressSink& progress, prompt::Prompt& prompt, GiorniTEG storage) {
     SaldiResult result;
     result.rows = std::move(storage);
@@ -142,7 +144,7 @@ SaldiResult TEG_SaldiGiornalieri(MovimentiPassaggio movimenti, DateBasis basis, 
         const int n = static_cast<int>(movimenti.size());
         if (n == 0) throw vb::Error(vb::ErrorCode::DatabaseNoRow, QStringLiteral("Nessun record corrente."));
         const vb::Date first = movimenti.front()->date(basis);
-        const vb::Date last = movimenti.back()->date(basis);
+        const vb::Date last = std::max(movimenti.back()->date(basis), al);
         GiorniTEG& rows = result.rows;
         if (last >= first) rows.reserve(static_cast<size_t>(last - first) + 2);  // and the totals row
         for (vb::Date d = first; d <= last; ++d) addDay(rows, d, bAnnoCivile);
@@ -182,7 +184,15 @@ SaldiResult TEG_SaldiGiornalieri(MovimentiPassaggio movimenti, DateBasis basis, 
                 break;
             }
         }
-        rows.back()[G::XXX_Giorni] += 1;
+        // The balance stands to the period's last day: a closing row without movements
+        // of its own takes it, dated that day on both dates.
+        GiornoTEG& closing = rows.back();
+        if (!closing.hasBalance) {
+            closing.dataOperazione = closing.date;
+            closing.hasBalance = true;
+            setEuroWithLire(closing, G::XXX_VESaldi, saldo);
+        }
+        closing[G::XXX_Giorni] += 1;
         for (GiornoTEG& row : rows) row[G::XXX_GiornoSeriale] = row.date.serial();
         result.count = cancelled ? 0 : static_cast<int>(rows.size());
     } catch (const vb::Error& e) {

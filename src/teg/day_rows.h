@@ -140,16 +140,19 @@ struct SaldiResult {
 };
 
 // Builds the day rows from the visible movements of rstMovimenti (the extraction's
-// layout, sorted by the basis date): one row per calendar day from the first to the
-// last movement, each movement of sign "D" or "A" added on its day, the running Euro
-// balance on every day with movements. No movement shows the standard error box
-// ("Elaborazione Saldi"); a cancel request stops applying movements without a box.
-// `storage` lends the memory of an earlier pass's rows (they are discarded), so that the
-// passes of a run do not fault in fresh pages for every calendar.
-SaldiResult TEG_SaldiGiornalieri(const wa::WorkArea& rstMovimenti, DateBasis basis, bool bAnnoCivile,
+// layout, sorted by the basis date): one row per calendar day from the first movement
+// to the pass's last day `al` (or the last movement, when later), each movement of sign
+// "D" or "A" added on its day, the running Euro balance on every day with movements.
+// The last row is the closing row: it carries the balance in force and its 1 day, so
+// that the balance counts to the end of the period as the period's days do. No movement
+// shows the standard error box ("Elaborazione Saldi"); a cancel request stops applying
+// movements without a box. `storage` lends the memory of an earlier pass's rows (they
+// are discarded), so that the passes of a run do not fault in fresh pages for every
+// calendar.
+SaldiResult TEG_SaldiGiornalieri(const wa::WorkArea& rstMovimenti, DateBasis basis, vb::Date al, bool bAnnoCivile,
                                  engine::ProgressSink& progress, prompt::Prompt& prompt, GiorniTEG storage = {});
 // The same from a pass's typed movements.
-SaldiResult TEG_SaldiGiornalieri(MovimentiPassaggio movimenti, DateBasis basis, bool bAnnoCivile,
+SaldiResult TEG_SaldiGiornalieri(MovimentiPassaggio movimenti, DateBasis basis, vb::Date al, bool bAnnoCivile,
                                  engine::ProgressSink& progress, prompt::Prompt& prompt, GiorniTEG storage = {});
 
 }  // namespace teg

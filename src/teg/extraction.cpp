@@ -111,11 +111,13 @@ std::shared_ptr<const MovimentiTEG> TEG_EstraiMovimentiTipizzati(db::Connection&
     std::vector<MovimentoTEG> movimenti;
     std::vector<AltriCampi> altri;
     std::vector<std::pair<int, QString>> altriSegni;
+    std::optional<std::pair<vb::Date, vb::Date>> limiti;
     int count = 0;
     const auto typed = [&] {
         auto t = std::make_shared<MovimentiTEG>(sortedByDates(std::move(movimenti)));
         t->altri = std::move(altri);
         t->altriSegni = std::move(altriSegni);
+        t->limiti = limiti;
         if (countOut) *countOut = count;
         return std::shared_ptr<const MovimentiTEG>(std::move(t));
     };
@@ -144,6 +146,10 @@ std::shared_ptr<const MovimentiTEG> TEG_EstraiMovimentiTipizzati(db::Connection&
             const bool veNull = q.isNull(4);
             const double ve = veNull ? 0.0 : q.getDouble(4);
             MovimentoComplesso m{q.getInt(0), q.getDate(1), q.getDate(2), q.getInt(8) != 0, q.getInt(7), ve};
+            const auto [primo, ultimo] = std::minmax(m.booked, m.value);
+            if (!limiti) limiti.emplace(primo, ultimo);
+            limiti->first = std::min(limiti->first, primo);
+            limiti->second = std::max(limiti->second, ultimo);
             const bool tipoNull = q.isNull(6);
             const long long tipo = tipoNull ? 0 : q.getInt(6);
             int added = 0;

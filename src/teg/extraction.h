@@ -52,6 +52,9 @@ struct MovimentiTEG {
     // Beside rows when the extraction made the copy (empty when read from a work area):
     std::vector<AltriCampi> altri;
     std::vector<std::pair<int, QString>> altriSegni;  // signs other than "D" and "A", by row
+    // The earliest and the latest booking or value date of every movement read, a
+    // complex one included whatever its components (it may have none).
+    std::optional<std::pair<vb::Date, vb::Date>> limiti;
 };
 
 struct EstrazioneTEG {

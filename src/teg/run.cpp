@@ -19,9 +19,6 @@ namespace {
 
 namespace R = schema::VOR_InteressiR;
 
-const QString kDataRate = QString::fromLatin1(R::TIR_DataRuriridomento);
-const QString kRate = QString::fromLatin1(R::TIR_PInteresse);
-
 void warn(prompt::Prompt& prompt, std::initializer_list<QString> lines) {
     QStringList l(lines);
     prompt.message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"), l.join(u"\r\n"));
@@ -127,9 +124,15 @@ AnalysisResults TEG_Elabora(const RunSettings& s, db::Connection& interno, db::C
         if (s.tabellaCategoria && s.categoriaVisibile) {
             const engine::RateTable category = categoryTable(*s.tabellaCategoria, interno);
             if (!category.empty()) {
-                wa::WorkArea rows = rateRowsArea(category, *s.tabellaCategoria);
-                r.tMedioGU = engine::TassoMedio_Calcola(rows, kDataRate, kRate, r.dpm, r.dum, prompt);
-                r.tMedioGUSU = engine::SogliaUsura_Calcola(r.tMedioGU, r.dpm);
+                const engine::AverageInForce media = engine::averageRateInForce(category, r.dpm, r.dum);
+                r.tMedioGU = media.rate;
+                r.tMedioGUSU.reset();
+                if (media.rate) r.tMedioGUSU = engine::SogliaUsura_Calcola(*media.rate, r.dpm);
+                // The official series may miss quarters: say what the threshold rests on.
+                if (media.days < media.span)
+                    progress.log(QStringLiteral("Tasso Medio da G.U. calcolato su %1 giorni dei %2 del periodo")
+                                     .arg(media.days)
+                                     .arg(media.span));
             }
         }
         step();
@@ -147,7 +150,7 @@ AnalysisResults TEG_Elabora(const RunSettings& s, db::Connection& interno, db::C
         ctx.tassiDebito = statementTable(s.tabellaDebito, conto);
         if (ctx.tassiDebito.empty()) return stopped(QStringLiteral("Tabella Tassi Passivi Vuota"), s.testoDebito);
         r.rstTassiDebito = rateRowsArea(ctx.tassiDebito, std::labs(*s.tabellaDebito));
-        r.tMedioEC = engine::TassoMedio_Calcola(r.rstTassiDebito, kDataRate, kRate, r.dpm, r.dum, prompt);
+        r.tMedioEC = engine::averageRateInForce(ctx.tassiDebito, r.dpm, r.dum).rate;
         step();
 
         progress.log(QStringLiteral("Caricamento Tabelle Tassi a Credito"));
@@ -163,8 +166,7 @@ AnalysisResults TEG_Elabora(const RunSettings& s, db::Connection& interno, db::C
         int estratti = 0;
         ctx.movimenti = TEG_EstraiMovimentiTipizzati(conto, progress, prompt, &estratti);
         if (estratti == 0) return end(false);  // no movement, a cancel request or a failure
-        const auto [primo, ultimo] = quarterSpan(*ctx.movimenti);
-        ctx.trimestri = TEG_TrimestriCarica(primo, ultimo, prompt);
+        ctx.trimestri = quarterTable(quarterSpan(*ctx.movimenti), ctx, prompt);
         step();
 
         phaseA(ctx, r, progress, prompt);

@@ -943,9 +943,11 @@ void frmVORAnalisiTEG::showResults() {
     txtDurata[1]->setText(QString::number(r.durataC));
     txtRecords[0]->setText(QString::number(r.nMov));
     txtRecords[1]->setText(QString::number(r.nMov));
-    txtTassoMedioGU->setText(rate(r.tMedioGU));
-    txtTassoMedioSU->setText(rate(r.tMedioGUSU));
-    txtTassoMedioEC->setText(rate(r.tMedioEC));
+    // An average the table gives no day of is left empty, never shown as 0.
+    const auto average = [&rate](const std::optional<double>& v) { return v ? rate(*v) : QString(); };
+    txtTassoMedioGU->setText(average(r.tMedioGU));
+    txtTassoMedioSU->setText(average(r.tMedioGUSU));
+    txtTassoMedioEC->setText(average(r.tMedioEC));
 
     txtVersamenti[1]->setText(amount(r.tAccreditiC));
     txtPrelevamenti[1]->setText(amount(r.tAddebitiC));

@@ -85,4 +85,53 @@ TEST(TassoMedio, UnknownFieldShowsTheMessageAndGivesZero) {
     EXPECT_TRUE(p.calls()[0].text.contains("Calcolo Tasso Medio x Valuta"));
 }
 
+// The rate in force on each day: the row dated on or before the start counts from the
+// start; days before the table's first row have none.
+TEST(AverageRateInForce, WorkedExamples) {
+    struct Case {
+        const char* note;
+        std::vector<Row> rows;
+        vb::Date from, to;  // the end not counted
+        std::optional<float> expected;
+        int days, span;
+    };
+    const std::vector<Row> official = {{d(2005, 1, 1), 9}, {d(2005, 4, 1), 10}};
+    const Case cases[] = {
+        {"a row in force before the start", {{d(2005, 1, 1), 10}}, d(2005, 1, 10), d(2005, 12, 31), 10.0f, 355, 355},
+        {"81 days at 9 and 90 at 10", official, d(2005, 1, 10), d(2005, 6, 30), static_cast<float>(1629.0 / 171), 171,
+         171},
+        {"table starting after the start: 90 of 180 days", {{d(2005, 4, 1), 10}}, d(2005, 1, 1), d(2005, 6, 30), 10.0f,
+         90, 180},
+        {"table ending before the start: its last row", {{d(2009, 1, 1), 8}, {d(2009, 7, 1), 7}}, d(2010, 1, 1),
+         d(2010, 12, 31), 7.0f, 364, 364},
+        {"a later row does not reach back", {{d(2009, 1, 1), 8}, {d(2011, 1, 1), 9.09}}, d(2010, 1, 10),
+         d(2010, 12, 20), 8.0f, 344, 344},
+        {"one row inside the span", {{d(2005, 3, 1), 6}}, d(2005, 1, 1), d(2005, 7, 1), 6.0f, 122, 181},
+        {"a span of no days takes the rate in force", official, d(2005, 5, 15), d(2005, 5, 15), 10.0f, 0, 0},
+        {"a span of no days before the table", {{d(2005, 4, 1), 10}}, d(2005, 3, 15), d(2005, 3, 15), std::nullopt, 0,
+         0},
+        {"no day with a rate: missing, not 0", {{d(2006, 1, 1), 10}}, d(2005, 1, 1), d(2005, 12, 31), std::nullopt, 0,
+         364},
+        {"empty table", {}, d(2005, 1, 1), d(2005, 12, 31), std::nullopt, 0, 364},
+        {"rows on one date: the later applies", {{d(2005, 1, 1), 5}, {d(2005, 1, 1), 9}}, d(2005, 1, 1),
+         d(2005, 1, 11), 9.0f, 10, 10},
+        {"single precision rate", {{d(2005, 1, 1), 2.1}}, d(2005, 1, 1), d(2005, 2, 1), static_cast<float>(2.1), 31, 31},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        engine::RateTable t;
+        for (const Row& r : c.rows) {
+            engine::RateRow row;
+            row.from = r.from;
+            row.terms.rate = {r.rate, 0, 0, 0};
+            t.rows.push_back(row);
+        }
+        const engine::AverageInForce a = engine::averageRateInForce(t, c.from, c.to);
+        ASSERT_EQ(a.rate.has_value(), c.expected.has_value());
+        if (c.expected) EXPECT_FLOAT_EQ(*a.rate, *c.expected);
+        EXPECT_EQ(a.days, c.days);
+        EXPECT_EQ(a.span, c.span);
+    }
+}
+
 }  // namespace

@@ -33,8 +33,7 @@ AnalysisContext context(wa::WorkArea movements, engine::RateTable debito = table
     ctx.bancaDal = ctx.tegDal = d(1, 1, 2005);
     ctx.bancaAl = ctx.tegAl = d(31, 12, 2005);
     prompt::ScriptedPrompt p;
-    const auto [first, last] = quarterSpan(ctx.rstMovimenti);
-    ctx.trimestri = TEG_TrimestriCarica(first, last, p);
+    ctx.trimestri = quarterTable(quarterSpan(ctx.rstMovimenti), ctx, p);
     return ctx;
 }
 
@@ -53,12 +52,14 @@ TEST(TegBankRecalculation, CapitalisesEveryQuarterOnTheBalanceInForce) {
     std::vector<std::pair<vb::Date, QString>> capitalised;
     for (const GiornoTEG& g : run.rows)
         if (!g.isTotal && g[G::XXX_Capitalizzazione] != 0) capitalised.push_back({g.date, g.veInteressiCap});
+    // The last quarter runs to 31/12: 10,740.84 for 14 days (41.20), 740.84 from 15/10
+    // for 77 days (15.63) and on 31/12 (0.20).
     const std::vector<std::pair<vb::Date, QString>> expected = {{d(31, 3, 2005), "-221,92"},
                                                                {d(30, 6, 2005), "-254,85"},
                                                                {d(30, 9, 2005), "-264,07"},
-                                                               {d(15, 10, 2005), "-41,40"}};
+                                                               {d(31, 12, 2005), "-57,03"}};
     EXPECT_EQ(capitalised, expected);
-    EXPECT_NEAR(run.rows.back()[G::XXX_VEInteresseD], 782.24, 1e-9);
+    EXPECT_NEAR(run.rows.back()[G::XXX_VEInteresseD], 797.87, 1e-9);
     EXPECT_TRUE(p.calls().empty());
 }
 
@@ -75,6 +76,14 @@ TEST(TegBankRecalculation, InterestCapitalisedOnAZeroBalanceEarnsFromTheNextDay)
     EXPECT_DOUBLE_EQ((*april)[G::XXX_VESaldi], -16.16);
     EXPECT_EQ((*april)[G::XXX_Giorni], 39);
     EXPECT_NEAR((*april)[G::XXX_VEInteresseD], 16.16 * 39 * 0.1 / 365, 1e-9);
+    // Then 516.16 from 10/05 for 51 days (7.21) and on 30/06 (0.14); 523.68 for 91 days
+    // (13.06) and on 30/09 (0.14); 536.88 for 91 days (13.39) and on 31/12 (0.15).
+    std::vector<std::pair<vb::Date, QString>> capitalised;
+    for (const GiornoTEG& g : run.rows)
+        if (!g.isTotal && g[G::XXX_Capitalizzazione] != 0) capitalised.push_back({g.date, g.veInteressiCap});
+    const std::vector<std::pair<vb::Date, QString>> expected = {
+        {d(31, 3, 2005), "-16,16"}, {d(30, 6, 2005), "-7,52"}, {d(30, 9, 2005), "-13,20"}, {d(31, 12, 2005), "-13,54"}};
+    EXPECT_EQ(capitalised, expected);
 }
 
 TEST(TegDecomposition, RateChangeAfterABalanceBroughtToZeroEarnsNothing) {
@@ -85,7 +94,9 @@ TEST(TegDecomposition, RateChangeAfterABalanceBroughtToZeroEarnsNothing) {
     prompt::ScriptedPrompt p;
     const PassRun run = runPass(ctx, byValueWithRates(ctx, false), engine::noProgress(), p);
     ASSERT_TRUE(run.ok);
-    EXPECT_NEAR(run.rows.back()[G::XXX_VEInteresseD], 8.65, 1e-9);
+    // 1,000.00 for 31 days at 10 % (8.49); then 500.00 from 10/04 for 265 days at 12 %
+    // (43.56) and on 31/12 (0.16).
+    EXPECT_NEAR(run.rows.back()[G::XXX_VEInteresseD], 52.21, 1e-9);
 }
 
 TEST(TegDecomposition, BankCheckThresholds) {
@@ -212,8 +223,9 @@ TEST(TegPhases, PhaseDReadsTheChargesOfTheLastTotals) {
     EXPECT_DOUBLE_EQ(r.tAddebitiV, 1000 + 30 + 4 + 15 + 2 - 1);
 }
 
-TEST(TegPhases, WithoutPhaseCTotalsNothingIsReadOrCompared) {
+TEST(TegPhases, WithoutPhaseCTotalsPhaseDReadsPhaseAsAndNothingIsCompared) {
     AnalysisContext ctx = context(movements({{d(10, 1, 2005), d(10, 1, 2005), -1000, 1},
+                                             {d(20, 2, 2005), d(20, 2, 2005), -250, 4},
                                              {d(31, 3, 2005), d(31, 3, 2005), -30, 2},
                                              {d(5, 4, 2005), d(5, 4, 2005), 500, 1}}));
     ctx.bancaDal = d(1, 1, 2006);  // no movement has a value date in the bank period
@@ -228,8 +240,9 @@ TEST(TegPhases, WithoutPhaseCTotalsNothingIsReadOrCompared) {
     EXPECT_FALSE(r.differenzaAccrediti) << "credits 500 against none computed: no comparison";
     for (const auto& call : p.calls()) EXPECT_FALSE(call.text.contains("Totale Accrediti"));
     phaseD(ctx, r);
-    EXPECT_EQ(r.tInteressiD, 0) << "phase A's totals are not the bank's charges";
-    EXPECT_EQ(r.tCompetenzeTotali, 0);
+    EXPECT_DOUBLE_EQ(r.tCompetenzeAltriRapporti, 250) << "phase A's totals";
+    EXPECT_DOUBLE_EQ(r.tCompetenzeTotali, 250);
+    EXPECT_EQ(r.tInteressiD, 0) << "phase A keeps no debit interest";
 }
 
 TEST(TegDecomposition, AVariantRunAgainAloneGivesTheSameComponentAndItsRows) {
@@ -248,4 +261,65 @@ TEST(TegDecomposition, AVariantRunAgainAloneGivesTheSameComponentAndItsRows) {
     ASSERT_FALSE(r.ultimiGiorni.empty());
     EXPECT_TRUE(r.ultimiGiorni.back().isTotal);
     EXPECT_DOUBLE_EQ(r.ultimiGiorni.back()[G::XXX_VEInteresseD], before.IntRicNoSPVE) << "the rows shown are its own";
+}
+
+TEST(TegPasses, TheBalanceCountsToThePeriodsLastDay) {
+    AnalysisContext ctx = context(movements({{d(1, 1, 2005), d(1, 1, 2005), -1000},
+                                             {d(20, 2, 2005), d(20, 2, 2005), 400}}));
+    ctx.tegAl = d(31, 3, 2005);
+    prompt::ScriptedPrompt p;
+    const PassRun run =
+        runPass(ctx, {ctx.tegDal, ctx.tegAl, typeMask({5, 6}), DateBasis::Booking}, engine::noProgress(), p);
+    ASSERT_TRUE(run.ok);
+    const struct {
+        vb::Date date;
+        int giorni;
+        double saldo;
+    } expected[] = {{d(1, 1, 2005), 50, -1000}, {d(20, 2, 2005), 39, -600}, {d(31, 3, 2005), 1, -600}};
+    ASSERT_EQ(run.rows.size(), std::size(expected) + 1) << "and the totals row";
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(run.rows[i].date, expected[i].date);
+        EXPECT_EQ(run.rows[i][G::XXX_Giorni], expected[i].giorni) << i;
+        EXPECT_DOUBLE_EQ(run.rows[i][G::XXX_VESaldi], expected[i].saldo) << i;
+    }
+    // 1,000.00 x 50 + 600.00 x 40.
+    EXPECT_DOUBLE_EQ(run.numeri.numeriDE, 74000);
+    EXPECT_EQ(run.numeri.giorniD, 90);
+}
+
+TEST(TegPasses, EveryPassEndsOnItsPeriodsLastDay) {
+    // Owed from 10/01 (value 12/01) to the end; the last movement on 20/05 (value 18/05).
+    AnalysisContext ctx = context(movements({{d(10, 1, 2005), d(12, 1, 2005), -5000, 1},
+                                             {d(20, 2, 2005), d(20, 2, 2005), -50, 3},
+                                             {d(31, 3, 2005), d(31, 3, 2005), -20, 19},
+                                             {d(31, 3, 2005), d(31, 3, 2005), -10, 7},
+                                             {d(20, 5, 2005), d(18, 5, 2005), 2000, 4}}));
+    ctx.bancaAl = d(30, 11, 2005);  // the two periods end apart
+    const struct {
+        const char* pass;
+        PassPlan plan;
+    } passes[] = {
+        {"booking date, MGE+AIN", {ctx.tegDal, ctx.tegAl, typeMask({2, 3, 5, 6, 7, 19}), DateBasis::Booking, true}},
+        {"value date, MGE+AIN", {ctx.bancaDal, ctx.bancaAl, typeMask({2, 3, 5, 6, 7, 19}), DateBasis::Value}},
+        {"value date, all movements", {ctx.bancaDal, ctx.bancaAl, typeMask({5, 6}), DateBasis::Value, true}},
+        {"booking date, all movements", {ctx.tegDal, ctx.tegAl, typeMask({5, 6}), DateBasis::Booking}},
+        {"the bank", variantPlan(ctx, Variant::Banca)},
+        {"A", variantPlan(ctx, Variant::Valuta)},
+        {"B", variantPlan(ctx, Variant::NoCMS)},
+        {"C", variantPlan(ctx, Variant::NoSPT)},
+        {"D", variantPlan(ctx, Variant::NoSPV)},
+        {"F", variantPlan(ctx, Variant::Contabile)},
+    };
+    for (const auto& c : passes) {
+        SCOPED_TRACE(c.pass);
+        prompt::ScriptedPrompt p;
+        const PassRun run = runPass(ctx, c.plan, engine::noProgress(), p);
+        ASSERT_TRUE(run.ok);
+        ASSERT_GE(run.rows.size(), 2u);
+        const GiornoTEG& closing = run.rows[run.rows.size() - 2];
+        EXPECT_EQ(closing.date, c.plan.al);
+        EXPECT_EQ(closing[G::XXX_Giorni], 1);
+        const vb::Date first = c.plan.basis == DateBasis::Value ? d(12, 1, 2005) : d(10, 1, 2005);
+        EXPECT_EQ(run.numeri.giorniD, c.plan.al - first + 1) << "every day from the first movement";
+    }
 }

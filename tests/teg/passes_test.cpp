@@ -28,7 +28,7 @@ TEST(TegSaldiGiornalieri, OneRowPerCalendarDayWithTotalsAndBalance) {
     const wa::WorkArea mov = movements({{d(9, 1, 2005), d(10, 1, 2005), 1000},
                                         {d(8, 1, 2005), d(10, 1, 2005), -300},
                                         {d(11, 1, 2005), d(12, 1, 2005), -200}});
-    const SaldiResult r = TEG_SaldiGiornalieri(mov, DateBasis::Value, false, engine::noProgress(), p);
+    const SaldiResult r = TEG_SaldiGiornalieri(mov, DateBasis::Value, d(12, 1, 2005), false, engine::noProgress(), p);
     ASSERT_EQ(r.count, 3);
     struct Expected {
         double totC, totD, tot, saldo;
@@ -55,7 +55,7 @@ TEST(TegSaldiGiornalieri, BookingBasisSerialDayAndOddSigns) {
     prompt::ScriptedPrompt p;
     const wa::WorkArea mov = movements({{d(15, 3, 2004), d(20, 3, 2004), -100},
                                         {d(15, 3, 2004), d(21, 3, 2004), 50, 1, "d"}});
-    const SaldiResult r = TEG_SaldiGiornalieri(mov, DateBasis::Booking, true, engine::noProgress(), p);
+    const SaldiResult r = TEG_SaldiGiornalieri(mov, DateBasis::Booking, d(15, 3, 2004), true, engine::noProgress(), p);
     ASSERT_EQ(r.count, 1);
     const GiornoTEG& g = r.rows[0];
     EXPECT_EQ(g[G::XXX_GiornoSeriale], 38061);
@@ -68,7 +68,7 @@ TEST(TegSaldiGiornalieri, BookingBasisSerialDayAndOddSigns) {
 
 TEST(TegSaldiGiornalieri, NoMovementOrCancelGivesZero) {
     prompt::ScriptedPrompt p;
-    const SaldiResult empty = TEG_SaldiGiornalieri(movements({}), DateBasis::Value, false, engine::noProgress(), p);
+    const SaldiResult empty = TEG_SaldiGiornalieri(movements({}), DateBasis::Value, d(31, 1, 2005), false, engine::noProgress(), p);
     EXPECT_EQ(empty.count, 0);
     ASSERT_EQ(p.calls().size(), 1u);
     EXPECT_TRUE(p.calls()[0].text.contains(QStringLiteral("Operazione: Elaborazione Saldi")));
@@ -78,7 +78,7 @@ TEST(TegSaldiGiornalieri, NoMovementOrCancelGivesZero) {
     const wa::WorkArea mov = movements({{d(1, 1, 2005), d(1, 1, 2005), -100},
                                         {d(5, 1, 2005), d(5, 1, 2005), -100},
                                         {d(9, 1, 2005), d(9, 1, 2005), -100}});
-    const SaldiResult r = TEG_SaldiGiornalieri(mov, DateBasis::Value, false, cancel, quiet);
+    const SaldiResult r = TEG_SaldiGiornalieri(mov, DateBasis::Value, d(9, 1, 2005), false, cancel, quiet);
     EXPECT_EQ(r.count, 0);
     EXPECT_EQ(r.rows.size(), 9u) << "rows for the whole range";
     EXPECT_DOUBLE_EQ(r.rows[4][G::XXX_VESaldi], 0) << "later movements not applied";

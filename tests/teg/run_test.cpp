@@ -88,9 +88,9 @@ TEST(TegElabora, CompleteRunFillsEveryFigureAndReportsEachPhase) {
     EXPECT_EQ(r.nMov, 3);
     EXPECT_EQ(r.IDInteressiGU, a.categoria);
     EXPECT_EQ(r.IDInteressiEC, -a.debito);
-    EXPECT_DOUBLE_EQ(r.tMedioGU, 9.5);
-    EXPECT_DOUBLE_EQ(r.tMedioGUSU, 14.25);
-    EXPECT_DOUBLE_EQ(r.tMedioEC, 10);
+    EXPECT_EQ(r.tMedioGU, 9.5);
+    EXPECT_EQ(r.tMedioGUSU, 14.25);
+    EXPECT_EQ(r.tMedioEC, 10);
     ASSERT_EQ(r.rstTassiDebito.recordCount(), 1);
     EXPECT_DOUBLE_EQ(r.rstTassiDebito.rowAt(0).getDouble(
                          r.rstTassiDebito.field(u"TIR_PInteresse")),
@@ -233,8 +233,9 @@ TEST(TegElabora, OfficialAverageAndThresholdOverTheAccountsBookingSpan) {
         s.valutaAl = s.contabileAl = c.last - 10;
         prompt::ScriptedPrompt p;
         const AnalysisResults r = TEG_Elabora(s, f.interno(), f.conto(), engine::noProgress(), p);
-        EXPECT_NEAR(r.tMedioGU, c.average, 5e-8);
-        EXPECT_DOUBLE_EQ(r.tMedioGUSU, c.threshold);
+        ASSERT_TRUE(r.tMedioGU && r.tMedioGUSU);
+        EXPECT_NEAR(*r.tMedioGU, c.average, 5e-8);
+        EXPECT_DOUBLE_EQ(*r.tMedioGUSU, c.threshold);
         EXPECT_EQ(r.dpm, c.first);
         EXPECT_EQ(r.dum, c.last);
         EXPECT_EQ(r.durataC, c.last - c.first - 19);
@@ -253,4 +254,112 @@ TEST(TegElabora, LireRunTakesTheLireMembers) {
     EXPECT_NEAR(r.tassi.tTEG, 5.0000944, 1e-7) << "the same rate in either currency";
     EXPECT_TRUE(r.scomposizione.Check1);
     EXPECT_NEAR(r.scomposizione.QuotaTotaleL, r.tInteressiD, 1e-6);
+}
+
+TEST(TegElabora, AveragesTakeTheRateInForceOnEachDayOfTheBookingSpan) {
+    // The account books from 10/01/2005 to 30/06/2005: 171 days, the last one not counted.
+    const std::vector<fixture::RateRow> official = {{d(2005, 1, 1), 9}, {d(2005, 4, 1), 10}};
+    const struct {
+        const char* note;
+        std::vector<fixture::RateRow> categoria, debito;
+        std::optional<double> average, threshold, statement;
+        QString log;  // empty: no line on the days covered
+    } cases[] = {
+        {"rows in force before the first booking: 81 days at 9, 90 at 10", official, {{d(2005, 1, 1), 10}},
+         static_cast<float>(1629.0 / 171), 14.289, 10.0, {}},
+        {"official table starting after the first booking", {{d(2005, 4, 1), 10}}, {{d(2004, 1, 1), 8}, {d(2005, 4, 1), 10}},
+         10.0, 15.0, static_cast<float>(1548.0 / 171), "Tasso Medio da G.U. calcolato su 90 giorni dei 171 del periodo"},
+        {"no day with a rate: missing, no threshold", {{d(2006, 1, 1), 10}}, {{d(2006, 1, 1), 10}}, std::nullopt,
+         std::nullopt, std::nullopt, "Tasso Medio da G.U. calcolato su 0 giorni dei 171 del periodo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        fixture::AccountFixture f;
+        f.addMovement({.booked = d(2005, 1, 10), .euro = 1000});
+        f.addMovement({.booked = d(2005, 6, 30), .euro = 1000, .segno = "A"});
+        RunSettings s;
+        s.valutaDal = s.contabileDal = d(2005, 1, 1);
+        s.valutaAl = s.contabileAl = d(2005, 12, 31);
+        s.tabellaCategoria = f.addRateTable(fixture::Internal, "TASSO_03", c.categoria);
+        s.tabellaDebito = -f.addRateTable(fixture::Account, "D", c.debito);
+        s.tabellaCredito = -f.addRateTable(fixture::Account, "C", {{d(2005, 1, 1), 0}});
+        RecordingSink sink;
+        prompt::ScriptedPrompt p;
+        for (int i = 0; i < 4; ++i) p.queueAnswer(prompt::Yes);
+        const AnalysisResults r = TEG_Elabora(s, f.interno(), f.conto(), sink, p);
+        EXPECT_TRUE(r.bElaborato);
+        EXPECT_EQ(r.tMedioGU, c.average);
+        EXPECT_EQ(r.tMedioGUSU, c.threshold);
+        EXPECT_EQ(r.tMedioEC, c.statement);
+        const QStringList covered = sink.lines.filter("calcolato su");
+        EXPECT_EQ(covered, c.log.isEmpty() ? QStringList() : QStringList{c.log});
+    }
+}
+
+TEST(TegElabora, NumbersCountEveryDayToThePeriodsEnd) {
+    // 2009: 3,000.00 owed from 02/01; the quarters close with their charges on 31/03,
+    // 30/06 and 30/09; 248.75 paid on 25/11 is the last movement (balance -2,751.25).
+    fixture::AccountFixture f;
+    f.addMovement({.booked = d(2009, 1, 2), .euro = 3000});
+    for (const vb::Date q : {d(2009, 3, 31), d(2009, 6, 30), d(2009, 9, 30)}) {
+        const long long cbx = f.addMovement({.booked = q, .euro = 80, .tipo = 8});
+        f.addBreakdown(cbx, {.interessiD = 60, .spese = 12, .cms = 8});
+    }
+    f.addMovement({.booked = d(2009, 11, 25), .euro = 248.75, .segno = "A"});
+    RunSettings s;
+    s.valutaDal = s.contabileDal = d(2009, 1, 1);
+    s.valutaAl = s.contabileAl = d(2009, 12, 31);
+    s.tabellaDebito = -f.addRateTable(fixture::Account, "D", {{d(2009, 1, 1), 10}});
+    s.tabellaCredito = -f.addRateTable(fixture::Account, "C", {{d(2009, 1, 1), 0}});
+    prompt::ScriptedPrompt p;
+    for (int i = 0; i < 4; ++i) p.queueAnswer(prompt::Yes);
+    const AnalysisResults r = TEG_Elabora(s, f.interno(), f.conto(), engine::noProgress(), p);
+    ASSERT_TRUE(r.bElaborato);
+    // 3,000.00 for the 327 days to 25/11, then 2,751.25 for the 37 days to 31/12 included:
+    // 364 days as the period counts them, not the 328 to the last movement.
+    EXPECT_EQ(r.dataContabile.giorniD, 364);
+    EXPECT_DOUBLE_EQ(r.dataContabile.numeriDE, 1082796.25);
+    EXPECT_EQ(r.dataValutaMGEAIN.giorniD, 364);
+    EXPECT_EQ(r.banca.giorniD, 364);
+    // 180.00 of interest x 36,500 / 1,082,796.25 (6.6785176 on the numbers to 25/11).
+    EXPECT_DOUBLE_EQ(r.tassi.tTEG, 6.0676235);
+    // The quarter rows reach the period's end, past the last movement.
+    const Trimestre& last = r.contesto.trimestri.rows().back();
+    EXPECT_EQ(last.trimestre, "4/2009");
+    EXPECT_EQ(last.dataFine, "31/12/2009");
+    EXPECT_EQ(last.giorni, 91);
+}
+
+TEST(TegElabora, QuarterSpanTakesEveryMovementOfTheAccount) {
+    // 2012 opens and closes with a complex movement that gives no component; the periods
+    // run from the first to the last ordinary movement.
+    const struct {
+        const char* note;
+        bool breakdown;  // a breakdown row of zeros, or none at all
+    } cases[] = {{"no breakdown", false}, {"a breakdown of zeros", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        fixture::AccountFixture f;
+        for (const vb::Date day : {d(2012, 1, 1), d(2012, 12, 31)}) {
+            const long long cbx = f.addMovement({.booked = day, .euro = 0, .tipo = 8});
+            if (c.breakdown) f.addBreakdown(cbx, {});
+        }
+        f.addMovement({.booked = d(2012, 1, 10), .euro = 1000});
+        f.addMovement({.booked = d(2012, 12, 11), .euro = 1000, .segno = "A"});
+        RunSettings s;
+        s.valutaDal = s.contabileDal = d(2012, 1, 10);
+        s.valutaAl = s.contabileAl = d(2012, 12, 11);
+        s.tabellaDebito = -f.addRateTable(fixture::Account, "D", {{d(2012, 1, 1), 10}});
+        s.tabellaCredito = -f.addRateTable(fixture::Account, "C", {{d(2012, 1, 1), 0}});
+        prompt::ScriptedPrompt p;
+        for (int i = 0; i < 4; ++i) p.queueAnswer(prompt::Yes);
+        const AnalysisResults r = TEG_Elabora(s, f.interno(), f.conto(), engine::noProgress(), p);
+        const std::vector<Trimestre>& q = r.contesto.trimestri.rows();
+        ASSERT_EQ(q.size(), 4u);
+        EXPECT_EQ(q.front().dataInizio, "01/01/2012");
+        EXPECT_EQ(q.front().giorni, 91);
+        EXPECT_EQ(q.back().dataInizio, "01/10/2012");
+        EXPECT_EQ(q.back().dataFine, "31/12/2012");
+        EXPECT_EQ(q.back().giorni, 91);
+    }
 }

@@ -122,7 +122,7 @@ TEST_F(AnalisiTEGWindow, RunShowsTheDriversFiguresInEitherCurrency) {
             {w->txtTEGTotale, vb::Format(r.tassi.tTEGTotale, R)},
             {w->txtTassoMedioGU, "9,500"},
             {w->txtTassoMedioSU, "14,250"},
-            {w->txtTassoMedioEC, vb::Format(r.tMedioEC, R)},
+            {w->txtTassoMedioEC, vb::Format(r.tMedioEC.value_or(-1), R)},
             {w->txtInteressiRicalcolati, vb::Format(cur(r.scomposizione.IntRicBancaL, r.scomposizione.IntRicBancaE), A)},
             {w->txtInteressi[2], vb::Format(cur(r.scomposizione.QuotaTotaleL, r.scomposizione.QuotaTotaleE), A)},
             {w->txtTAB[1], vb::Format(r.scomposizione.TEGQuotaAnatocistici, R)},
@@ -180,6 +180,19 @@ TEST_F(AnalisiTEGWindow, CancelConfirmedStopsTheRunUnfinished) {
         if (!a.completes) EXPECT_EQ(w->txtTassoBanca[1]->text(), "0,000") << "no TEG from a cancelled run";
         prompts.clear();
     }
+}
+
+// A category table with no rate on any day of the account's bookings gives no average
+// and no threshold: both boxes stay empty rather than showing 0.
+TEST_F(AnalisiTEGWindow, AverageWithoutRatedDaysIsShownEmpty) {
+    f.addRateTable(fixture::Internal, QStringLiteral("TASSO_04"), {{d(2006, 1, 1), 9}});
+    open();
+    w->Combo1[0]->setCurrentIndex(w->Combo1[0]->findText(QStringLiteral("TASSO_04")));
+    for (int i = 0; i < 4; ++i) prompts.queueAnswer(prompt::Yes);
+    ASSERT_TRUE(w->cmdOK_Click());
+    EXPECT_EQ(w->txtTassoMedioGU->text(), "");
+    EXPECT_EQ(w->txtTassoMedioSU->text(), "");
+    EXPECT_EQ(w->txtTassoMedioEC->text(), "10,500") << "the statement's table: 90 days at 10, 90 at 11";
 }
 
 // The toolbar's "Fine" closes the window.
