@@ -373,3 +373,16 @@ TEST(RecalcRun, NoTableOnASideAndTheWholeRunBar) {
     EXPECT_EQ(bars.value, 9);  // eight steps and the schedule row
     EXPECT_TRUE(r.testoCompletamento().startsWith(QLatin1String("Ricalcolo Periodo 01/01/2005-31/12/2005 Eseguita in ")));
 }
+
+TEST(RecalcRun, BandRatesOfAGeneralTableEnterInSinglePrecision) {
+    // Bands 2-4 of the internal database are stored at double precision: 4.35 still
+    // enters as the single-precision value nearest to it.
+    Recalc t;
+    t.in.tabelleTassi[0].idC = t.f.addRateTable(fixture::Internal, "TASSO_01", {{d(2000, 1, 1), 1.0, 10000, {{4.35, 0}}}});
+    t.move(d(2005, 1, 1), 20000, "A");
+    const auto r = t.run();
+    ASSERT_EQ(r.outcome, RecalcOutcome::Completed);
+    const double expected = 10000 * 1.0 / 100 + 10000 * static_cast<double>(4.35f) / 100;
+    EXPECT_NEAR(at(*r.rstRicalcolo, "TOTALI", Ric::XXX_VEInteresseC), expected, 1e-9);
+    EXPECT_NEAR(at(*r.rstRicalcolo, "TOTALI", Ric::XXX_VEInteresseC), 534.999990463, 1e-9);
+}
