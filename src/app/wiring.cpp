@@ -46,7 +46,12 @@ void wireSubsystems() {
     shell::registerWindow(shell::windowKey::DBRIEPILOGO, [](QWidget* parent) { return new frmVORDBRiepilogo(parent); });
     shell::registerWindow(shell::windowKey::COMPUTE, [](QWidget* parent) { return new frmVORElaborazione(parent); });
     shell::registerWindow(shell::windowKey::MNU_RICALCOLO, [](QWidget* parent) { return new frmVORRicalcolo(parent); });
-    elaborazione::riepiloghi.provide(riepilogo::ApriRiepiloghi);
+    // The elaboration's rows carry no credit line.
+    elaborazione::riepiloghi.provide(
+        [](QWidget* parent, std::shared_ptr<const engine::EngineResults> results, int divisore, int tipo) {
+            riepilogo::ApriRiepiloghi(parent, std::move(results), divisore, tipo, false);
+        });
+    recalc::riepiloghi.provide(riepilogo::ApriRiepiloghi);
 
     // The tools of the services window.
     shell::registerWindow(shell::windowKey::INTESTAZIONE,

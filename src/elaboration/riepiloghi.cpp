@@ -22,12 +22,12 @@ QPointer<frmVORRiepilogo> g_riepilogo;
 
 frmVORRiepilogo* finestraRiepilogo() { return g_riepilogo.data(); }
 
-frmVORRiepilogo* ApriRiepilogo(const engine::EngineResults& r, int div, int tEl) {
+frmVORRiepilogo* ApriRiepilogo(const engine::EngineResults& r, int div, int tEl, bool bFido) {
     if (!g_riepilogo) g_riepilogo = new frmVORRiepilogo(modVORMain::shared().mainWindow.data());
     frmVORRiepilogo* w = g_riepilogo.data();
     w->rstTemp = std::make_shared<wa::WorkArea>(r.rstWorkArea->clone());
     w->rstTotaliTipo = r.rstTotaliTipo;
-    w->bFido = false;  // the elaboration's rows carry no credit lines
+    w->bFido = bFido;
     w->div = div;
     w->TEl = tEl;
     std::vector<Condizione> condizioni;
@@ -63,7 +63,8 @@ frmVORTotali* ApriTotali(const engine::EngineResults& r, int div, int tEl) {
     return w;
 }
 
-void ApriRiepiloghi(QWidget* parent, std::shared_ptr<const engine::EngineResults> risultati, int div, int tEl) {
+void ApriRiepiloghi(QWidget* parent, std::shared_ptr<const engine::EngineResults> risultati, int div, int tEl,
+                    bool bFido) {
     if (!risultati || risultati->rstWorkArea->recordCount() == 0) return;
     frmVORRiepilogoSel sel(parent);
     sel.exec();
@@ -71,7 +72,7 @@ void ApriRiepiloghi(QWidget* parent, std::shared_ptr<const engine::EngineResults
     if (sel.iReport == 0)
         ApriTotali(*risultati, div, tEl);
     else
-        ApriRiepilogo(*risultati, div, tEl);
+        ApriRiepilogo(*risultati, div, tEl, bFido);
 }
 
 void StampaRiepilogo(const QString& origine, const QString& rapporto, vb::Date dataI, vb::Date dataF, int div,

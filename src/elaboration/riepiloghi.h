@@ -23,13 +23,15 @@ namespace riepilogo {
 
 struct RigaStampa;
 
-void ApriRiepiloghi(QWidget* parent, std::shared_ptr<const engine::EngineResults> risultati, int div, int tEl);
+// bFido: the rows carry the credit line, so the summary's CMS counts the excess over it.
+void ApriRiepiloghi(QWidget* parent, std::shared_ptr<const engine::EngineResults> risultati, int div, int tEl,
+                    bool bFido);
 
 // The totals window over the given results; opened when not open, else refreshed.
 frmVORTotali* ApriTotali(const engine::EngineResults& risultati, int div, int tEl);
 
 // The statement summary over the given results, rebuilt from them each time.
-frmVORRiepilogo* ApriRiepilogo(const engine::EngineResults& risultati, int div, int tEl);
+frmVORRiepilogo* ApriRiepilogo(const engine::EngineResults& risultati, int div, int tEl, bool bFido = false);
 
 // Writes the rows `righe` builds into the summary report table and opens the print dialog
 // of report `rapporto` over them, its header in the currency the figures were built in

@@ -64,11 +64,9 @@ RateTable readRateTable(int reference, const RateSources& sources) {
                             .arg(QLatin1String(R::name), QLatin1String(R::TIR_IDTestata),
                                  QLatin1String(R::TIR_DataRuriridomento), QLatin1String(R::TIR_ID));
     db::Query q = conn->query(sql, {vb::Variant(std::abs(reference))});
-    // A rate of a single-precision column enters with the precision it is stored with.
-    auto rate = [&q](int i) {
-        const double v = q.getDouble(i);
-        return q.columnKind(i) == db::ColumnKind::Single ? vb::Single(v) : v;
-    };
+    // Every band rate enters in single precision, whatever its column: bands 2-4 of the
+    // internal database are stored at double precision, the account's at single.
+    auto rate = [&q](int i) { return vb::Single(q.getDouble(i)); };
     while (q.next()) {
         RateRow row;
         row.id = q.getInt(0);

@@ -48,8 +48,9 @@ struct RateSources {
     std::map<int, RateTable> given;
 };
 
-// The rows of a table by signed reference; reference 0 gives an empty table. Rates of
-// single-precision columns keep single precision. Raises vb::Error.
+// The rows of a table by signed reference; reference 0 gives an empty table. Every band
+// rate is the single-precision value nearest to the one stored, as the engines compute
+// with it; every engine reads its rate tables here. Raises vb::Error.
 RateTable readRateTable(int reference, const RateSources& sources);
 
 // Gives every day row the credit (options.nTabellaAvere) and debit (nTabellaDare)

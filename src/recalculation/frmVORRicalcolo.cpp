@@ -1,6 +1,7 @@
 #include "recalculation/frmVORRicalcolo.h"
 
 #include "engine/date_limits.h"
+#include "engine/results.h"
 #include "platform/clock.h"
 #include "platform/date_picker.h"
 #include "platform/grid.h"
@@ -13,7 +14,6 @@
 #include "recalculation/frmVORRicalcoloStampa.h"
 #include "recalculation/frmVORRicalcoloTrimestre.h"
 #include "recalculation/settings_store.h"
-#include "shell/frmVORMain.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "shell/report_launch.h"
@@ -346,6 +346,7 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
     connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
     connect(cmdGrafico, &QPushButton::clicked, this, [this] { cmdGrafico_Click(); });
     connect(cmdTrimestre, &QPushButton::clicked, this, [this] { cmdTrimestre_Click(); });
+    connect(cmdRiepilogo, &QPushButton::clicked, this, [this] { cmdRiepilogo_Click(); });
     connect(cmdFirst, &QPushButton::clicked, this, [this] {
         if (m_risultatoAperto && m_risultati.rstRicalcolo->recordCount() > 0) grdDataGrid1->setCurrentRow(0);
     });
@@ -554,7 +555,7 @@ bool frmVORRicalcolo::firstActivation() {
         const bool lire = support::Ambiente().ValutaLire();
         if ((nBaseDebito == 1 || nBaseDebito == 2) &&
             ((lire && fine.year() > 2001) || (!lire && fine.year() < 2002))) {
-            if (frmVORMain* main = frmVORMain::instance()) main->mnuValutazioni_Click(10);
+            modVORMain::toggleCurrency();
         }
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Attivazione Form frmVORRicalcolo"));
@@ -609,6 +610,19 @@ void frmVORRicalcolo::cmdTrimestre_Click() {
     q.exec();
 }
 
+void frmVORRicalcolo::cmdRiepilogo_Click() {
+    if (!m_risultatoAperto || m_risultati.rstRicalcolo->recordCount() == 0) return;
+    TDBGrid1->hide();
+    TDBGrid3->hide();
+    auto risultati = std::make_shared<engine::EngineResults>();
+    risultati->rstWorkArea = m_risultati.rstRicalcolo;
+    risultati->rstMovimenti = m_risultati.rstMovimenti;
+    risultati->status = engine::RunStatus::Completed;
+    // A recalculation goes with the account's credit line: the summary's CMS is split
+    // within and beyond it.
+    recalc::riepiloghi(this, risultati, m_risultati.options.nDivisoreRic, m_risultati.options.nBaseDebito, true);
+}
+
 void frmVORRicalcolo::RIC_FormatoGriglia() {
     if (m_risultatoAperto) grdDataGrid1->setWorkArea(m_risultati.rstRicalcolo);
     shell::GrigliaFormatta(*grdDataGrid1, bValutaRic);
@@ -656,7 +670,7 @@ void frmVORRicalcolo::cmdOK_Click() {
     bInElaborazione = true;
     lblMessaggi->setText(recalc::titoloElaborazione(in.dal, in.al));
     frmTestata->setEnabled(false);
-    frmVORMain* main = frmVORMain::instance();
+    const QPointer<QWidget> main = modVORMain::shared().mainWindow;
     if (main) main->setEnabled(false);
     ProgressBar1->setValue(0);
     ProgressBar2->setValue(0);
@@ -689,6 +703,7 @@ void frmVORRicalcolo::cmdOK_Click() {
     RIC_FormatoGriglia();
     cmdGrafico->setEnabled(true);
     cmdTrimestre->setEnabled(true);
+    cmdRiepilogo->setEnabled(recalc::riepiloghi.provided());
     Check1->show();
     lblMessaggi->setText(m_risultati.testoCompletamento());
 }

@@ -7,6 +7,7 @@
 
 #include "recalculation/run.h"
 #include "recalculation/stampe.h"
+#include "shell/service.h"
 #include "shell/working_form.h"
 
 #include <QLabel>
@@ -15,6 +16,9 @@
 #include <functional>
 #include <memory>
 
+namespace engine {
+struct EngineResults;
+}
 namespace grid {
 class DataGrid;
 }
@@ -25,6 +29,15 @@ class QCheckBox;
 class QFrame;
 class QProgressBar;
 class QPushButton;
+
+namespace recalc {
+// The summaries behind "&Riepilogo e TEG": the run's day rows and movements, its divisor,
+// its date basis and whether the rows carry the credit line. Until a subsystem provides
+// it the button stays disabled.
+inline shell::Service<void(QWidget* parent, std::shared_ptr<const engine::EngineResults> results, int divisore,
+                           int tipoElaborazione, bool bFido)>
+    riepiloghi;
+}  // namespace recalc
 
 class frmVORRicalcolo : public shell::WorkingForm {
     Q_OBJECT
@@ -88,6 +101,8 @@ public:
     // The chart and the quarters' deepest overdraft of the latest run, modal, on a clone of its rows.
     void cmdGrafico_Click();
     void cmdTrimestre_Click();
+    // The summaries over the latest run's rows.
+    void cmdRiepilogo_Click();
 
 protected:
     bool firstActivation() override;

@@ -57,13 +57,14 @@ struct RecalcInputs {
     QString formatoLire = QStringLiteral("#,##0");
 };
 
+// Only Completed is a completed run; every exit is told apart from it and from the others.
 enum class RecalcOutcome {
     NotRun,
     Completed,
-    NoMovementExtracted = 1,  // exit 1
-    NoMovementTakesPart = 2,  // exit 2
-    NoDayRowLeft = 3,         // exit 3
-    Failed = 4,               // exit 4: an error, or the capitalisation marks failed
+    NoMovementExtracted,  // nothing extracted, or the period ends before it starts
+    NoMovementTakesPart,  // none of the extracted movements is left by the filter
+    NoDayRowLeft,         // the pruning emptied the day table
+    Failed,               // an error, or the capitalisation marks failed
 };
 
 struct RecalcResults {

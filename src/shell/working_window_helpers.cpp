@@ -42,6 +42,11 @@ int Tasti_Funzione(int keyCode) {
     return 0;
 }
 
+void toggleCurrency() {
+    if (frmVORMain* main = frmVORMain::instance())
+        main->mnuValutazioni_Click(10);
+}
+
 bool Codice_Verifica(const QString& code, const QString& table, bool newCode, bool existingCode) {
     if (!support::Utilita().TestoValido(code))
         return false;

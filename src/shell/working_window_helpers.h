@@ -1,9 +1,10 @@
 #pragma once
 
 // Helpers the working windows of the bank side share: the main window's save
-// button, the function keys, the code check of the reference-table editors and the
-// text of a row state. They act on the bank side's main window when it is open and
-// do nothing to it otherwise (the mortgage side calls Tasti_Funzione too).
+// button, the function keys, its currency command, the code check of the
+// reference-table editors and the text of a row state. They act on the bank side's
+// main window when it is open and do nothing to it otherwise (the mortgage side calls
+// Tasti_Funzione too).
 
 #include <QString>
 
@@ -26,6 +27,9 @@ void setSalva_Button(bool changed);
 // Esc: the main window's Fine; F10: its Update (each only while its button is
 // enabled). Other keys: nothing. Always 0.
 int Tasti_Funzione(int keyCode);
+// The main window's currency command: the program switches between Lire and Euro and
+// the open working windows follow. Nothing without the main window.
+void toggleCurrency();
 // Whether the code may be used in the internal database's table:
 //  - nothing usable in the code: false;
 //  - existingCode and the code exists: true;

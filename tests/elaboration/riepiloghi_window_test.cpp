@@ -53,7 +53,10 @@ protected:
             "('VOR_RIEPILOGO', 'Tabulato Riepilogativo Elaborazione Saldi', 1, 'VOR_RIEPILOGO02', 0, 1),"
             "('VOR_RIEPILOGO', 'Tabulato Riepilogativo Estratto Conto', 1, 'VOR_RIEPILOGO01', 0, 1)"));
         shell::registerWindow(shell::windowKey::COMPUTE, [](QWidget* parent) { return new frmVORElaborazione(parent); });
-        elaborazione::riepiloghi.provide(riepilogo::ApriRiepiloghi);
+        elaborazione::riepiloghi.provide(
+            [](QWidget* parent, std::shared_ptr<const engine::EngineResults> results, int divisore, int tipo) {
+                riepilogo::ApriRiepiloghi(parent, std::move(results), divisore, tipo, false);
+            });
         makeMain();
         env.openAccount();
         modVORMain::shared().sNomeDB = QStringLiteral("CONTO");

@@ -54,4 +54,18 @@ TEST_F(RateTableRead, SameDateRowsKeepWritingOrderAndNullsReadAsZero) {
     EXPECT_EQ(t.inForce(d(2010, 3, 1))->terms.rate[0], 4.0);
 }
 
+TEST_F(RateTableRead, EveryBandRateEntersInSinglePrecisionOnBothSides) {
+    // Bands 2-4 are double columns in the internal database, single ones in the account's.
+    const fixture::RateRow row{d(2005, 1, 1), 4.35, 1000, {{4.35, 2000}, {7.1, 3000}, {0.3, 0}}};
+    for (const fixture::Side side : {fixture::Internal, fixture::Account}) {
+        SCOPED_TRACE(side == fixture::Internal ? "internal" : "account");
+        const int id = f.addRateTable(side, side == fixture::Internal ? "TASSO_01" : "0001", {row});
+        const engine::RateTable t = engine::readRateTable(side == fixture::Internal ? id : -id, sources());
+        ASSERT_EQ(t.rows.size(), 1u);
+        EXPECT_EQ(t.rows[0].terms.rate, (std::array<double, 4>{vb::Single(4.35), vb::Single(4.35), vb::Single(7.1),
+                                                                 vb::Single(0.3)}));
+        EXPECT_EQ(t.rows[0].terms.limit, (std::array<double, 4>{1000, 2000, 3000, 0}));
+    }
+}
+
 }  // namespace

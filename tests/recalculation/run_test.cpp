@@ -6,6 +6,7 @@
 #include "recalculation/extraction.h"
 
 #include <cmath>
+#include <functional>
 
 using namespace recalctest;
 using recalc::RecalcOutcome;
@@ -215,33 +216,79 @@ TEST(RecalcRun, CapitalisationMovementIdFollowsTheMovementsOfItsDate) {
     EXPECT_EQ(moves[0].segno, "D");
 }
 
-TEST(RecalcRun, Exits) {
+TEST(RecalcRun, EveryExitIsToldFromACompletedRun) {
+    struct Case {
+        const char* name;
+        std::function<void(Recalc&)> setup;
+        RecalcOutcome outcome;
+    };
+    const Case cases[] = {
+        {"no movement at all", [](Recalc&) {}, RecalcOutcome::NoMovementExtracted},
+        {"a mask keeping none of the types 1-8",
+         [](Recalc& t) {
+             t.move(d(2005, 1, 1), 1);
+             t.in.mask.replace(0, 8, QStringLiteral("11111111"));
+         },
+         RecalcOutcome::NoMovementExtracted},
+        {"every movement after the period's end",
+         [](Recalc& t) {
+             t.move(d(2006, 1, 2), 1);
+             t.move(d(2006, 3, 1), 5, "A");
+         },
+         RecalcOutcome::NoMovementExtracted},
+        {"the last day before the first",
+         [](Recalc& t) {
+             t.move(d(2005, 1, 1), 1);
+             t.period(d(2005, 6, 1), d(2005, 5, 1));
+         },
+         RecalcOutcome::NoMovementExtracted},
+        {"only a composite's interest parts: extracted, none takes part",
+         [](Recalc& t) {
+             const long long id = t.move(d(2005, 3, 31), 50, "D", 8);
+             t.f.addBreakdown(id, {.interessiD = 30});
+             t.in.mask[6] = QLatin1Char('1');
+             t.in.mask[18] = QLatin1Char('1');
+         },
+         RecalcOutcome::NoMovementTakesPart},
+        {"one row, with an unknown sign only: pruned away",
+         [](Recalc& t) {
+             t.period(d(2005, 1, 1), d(2005, 1, 1));
+             t.move(d(2005, 1, 1), 1, "X");
+         },
+         RecalcOutcome::NoDayRowLeft},
+        {"variable capitalisation spans that cannot be read",
+         [](Recalc& t) {
+             t.move(d(2005, 1, 1), 1);
+             t.in.options.nCapitalizzazione = 4;
+             t.f.conto().exec(QStringLiteral("DROP TABLE VOR_Capitalizzazione"));
+         },
+         RecalcOutcome::Failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recalc t;
+        c.setup(t);
+        const recalc::RecalcResults r = t.run();
+        EXPECT_EQ(r.outcome, c.outcome);
+        EXPECT_NE(r.outcome, RecalcOutcome::Completed);
+        EXPECT_FALSE(r.completed());
+        ASSERT_FALSE(t.prompt.messages().empty());
+        if (c.outcome == RecalcOutcome::NoMovementExtracted) {
+            EXPECT_TRUE(t.prompt.messages().back().text.startsWith(
+                QLatin1String("Attenzione !!\r\nNessun Movimento Estratto nel periodo ")));
+        }
+    }
     {
-        Recalc t;  // no movement at all
-        EXPECT_EQ(t.run().outcome, RecalcOutcome::NoMovementExtracted);
-        ASSERT_EQ(t.prompt.messages().size(), 1u);
+        Recalc t;
+        t.run();
         EXPECT_EQ(t.prompt.messages()[0].text,
                   "Attenzione !!\r\nNessun Movimento Estratto nel periodo 01/01/2005 - 31/12/2005\r\nElaborazione Impossibile");
     }
     {
-        Recalc t;  // the last day before the first
-        t.move(d(2005, 1, 1), 1);
-        t.period(d(2005, 6, 1), d(2005, 5, 1));
-        EXPECT_EQ(t.run().outcome, RecalcOutcome::NoMovementExtracted);
-    }
-    {
-        Recalc t;  // only a composite's interest parts: extracted, none takes part
-        const long long id = t.move(d(2005, 3, 31), 50, "D", 8);
-        t.f.addBreakdown(id, {.interessiD = 30});
-        t.in.mask[6] = QLatin1Char('1');
-        t.in.mask[18] = QLatin1Char('1');
-        EXPECT_EQ(t.run().outcome, RecalcOutcome::NoMovementTakesPart);
-    }
-    {
-        Recalc t;  // one row, with an unknown sign only: pruned away
+        Recalc t;
         t.period(d(2005, 1, 1), d(2005, 1, 1));
         t.move(d(2005, 1, 1), 1, "X");
-        EXPECT_EQ(t.run().outcome, RecalcOutcome::NoDayRowLeft);
+        t.run();
         EXPECT_EQ(t.prompt.messages().back().text,
                   "Attenzione !!\r\nNessun Record Disponibile per l'Elaborazione\r\n'RICALCOLO PERIODO "
                   "01/01/2005-01/01/2005'\r\nElaborazione Impossibile");
@@ -325,4 +372,17 @@ TEST(RecalcRun, NoTableOnASideAndTheWholeRunBar) {
     EXPECT_EQ(bars.max, 11);  // one schedule row plus 10
     EXPECT_EQ(bars.value, 9);  // eight steps and the schedule row
     EXPECT_TRUE(r.testoCompletamento().startsWith(QLatin1String("Ricalcolo Periodo 01/01/2005-31/12/2005 Eseguita in ")));
+}
+
+TEST(RecalcRun, BandRatesOfAGeneralTableEnterInSinglePrecision) {
+    // Bands 2-4 of the internal database are stored at double precision: 4.35 still
+    // enters as the single-precision value nearest to it.
+    Recalc t;
+    t.in.tabelleTassi[0].idC = t.f.addRateTable(fixture::Internal, "TASSO_01", {{d(2000, 1, 1), 1.0, 10000, {{4.35, 0}}}});
+    t.move(d(2005, 1, 1), 20000, "A");
+    const auto r = t.run();
+    ASSERT_EQ(r.outcome, RecalcOutcome::Completed);
+    const double expected = 10000 * 1.0 / 100 + 10000 * static_cast<double>(4.35f) / 100;
+    EXPECT_NEAR(at(*r.rstRicalcolo, "TOTALI", Ric::XXX_VEInteresseC), expected, 1e-9);
+    EXPECT_NEAR(at(*r.rstRicalcolo, "TOTALI", Ric::XXX_VEInteresseC), 534.999990463, 1e-9);
 }

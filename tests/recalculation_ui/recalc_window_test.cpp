@@ -5,6 +5,11 @@
 #include "common/account_fixture.h"
 #include "common/fresh_registry.h"
 #include "common/program_environment.h"
+#include "elaboration/frmVORRiepilogo.h"
+#include "elaboration/frmVORRiepilogoSel.h"
+#include "elaboration/frmVORTotali.h"
+#include "elaboration/riepiloghi.h"
+#include "engine/results.h"
 #include "platform/clock.h"
 #include "platform/date_picker.h"
 #include "platform/grid.h"
@@ -26,6 +31,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +130,97 @@ TEST_F(RecalcWindow, RunShowsTheEnginesRows) {
     ASSERT_GT(caps.recordCount(), 0);
     for (int pos = 0; pos < caps.recordCount(); ++pos) EXPECT_NE(caps.rowAt(pos).getInt(Ric::XXX_Capitalizzazione), 0);
     EXPECT_EQ(caps.recordCount(), 5);  // four quarters and the totals row
+}
+
+TEST_F(RecalcWindow, RiepilogoETegOpensTheSummariesOfACompletedRun) {
+    const auto restore = recalc::riepiloghi.replace(riepilogo::ApriRiepiloghi);
+    open();
+    EXPECT_FALSE(w->cmdRiepilogo->isEnabled());
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->risultati().completed());
+    ASSERT_TRUE(w->cmdRiepilogo->isEnabled());
+
+    // Each summary in turn, through the chooser.
+    const auto choose = [this](int report) {
+        bool chosen = false;
+        QTimer answer;
+        answer.setInterval(5);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto* sel = qobject_cast<frmVORRiepilogoSel*>(QApplication::activeModalWidget())) {
+                answer.stop();
+                chosen = true;
+                sel->Option1[report]->click();
+                sel->cmdOK->click();
+            }
+        });
+        answer.start();
+        QTest::mouseClick(w->cmdRiepilogo, Qt::LeftButton);
+        answer.stop();
+        EXPECT_TRUE(chosen);
+    };
+    const wa::WorkArea& rows = *w->risultati().rstRicalcolo;
+    choose(1);
+    std::unique_ptr<frmVORRiepilogo> summary(riepilogo::finestraRiepilogo());
+    ASSERT_NE(summary, nullptr);
+    EXPECT_TRUE(summary->bFido);
+    EXPECT_EQ(summary->div, 1);
+    EXPECT_EQ(summary->TEl, 1);
+    ASSERT_NE(summary->rstTemp, nullptr);
+    ASSERT_EQ(summary->rstTemp->recordCount(), rows.recordCount());
+    EXPECT_EQ(summary->rstTemp->rowAt(rows.recordCount() - 1).getText(Ric::XXX_DataValuta), "TOTALI");
+
+    choose(0);
+    std::unique_ptr<frmVORTotali> totals(riepilogo::finestraTotali());
+    ASSERT_NE(totals, nullptr);
+    ASSERT_NE(totals->rstTemp, nullptr);
+    EXPECT_EQ(totals->rstTemp->recordCount(), rows.recordCount());
+    EXPECT_EQ(totals->movimenti, w->risultati().rstMovimenti);
+}
+
+TEST_F(RecalcWindow, AStoppedRunLeavesNothingToShowOrSummarise) {
+    const auto restore = recalc::riepiloghi.replace([](QWidget*, std::shared_ptr<const engine::EngineResults>, int, int,
+                                                       bool) {});
+    open();
+    const recalc::ImpostazioniRicalcolo kept = recalc::Impostazioni_Carica(f.conto());
+    struct Case {
+        const char* name;
+        vb::Date dal, al;
+        bool noTypes;  // a mask keeping none of the types 1-8
+    };
+    const Case cases[] = {
+        {"the period ends before it starts", d(2005, 12, 31), d(2005, 1, 1), false},
+        {"every movement after the period's end", d(2004, 1, 1), d(2004, 12, 31), false},
+        {"no movement type kept", d(2005, 1, 1), d(2005, 12, 31), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recalc::Impostazioni_Salva(f.conto(), kept);
+        w->DTPicker1[0]->setValue(d(2005, 1, 1));
+        w->DTPicker1[1]->setValue(d(2005, 12, 31));
+        QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+        ASSERT_TRUE(w->cmdRiepilogo->isEnabled());
+        ASSERT_TRUE(w->cmdGrafico->isEnabled());
+
+        if (c.noTypes) {
+            recalc::ImpostazioniRicalcolo s = kept;
+            s.maschera.replace(0, 8, QStringLiteral("11111111"));
+            recalc::Impostazioni_Salva(f.conto(), s);
+        }
+        w->DTPicker1[0]->setValue(c.dal);
+        w->DTPicker1[1]->setValue(c.al);
+        const std::size_t boxes = prompt.messages().size();
+        QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+        ASSERT_EQ(prompt.messages().size(), boxes + 1);
+        EXPECT_TRUE(prompt.messages().back().text.startsWith(
+            QLatin1String("Attenzione !!\r\nNessun Movimento Estratto nel periodo ")));
+        EXPECT_TRUE(w->frmTestata->isEnabled());
+        EXPECT_FALSE(w->cmdRiepilogo->isEnabled());
+        EXPECT_FALSE(w->cmdGrafico->isEnabled());
+        EXPECT_FALSE(w->cmdTrimestre->isEnabled());
+        EXPECT_FALSE(w->Check1->isVisible());
+        EXPECT_FALSE(w->lblMessaggi->text().contains(QLatin1String("Eseguita")));
+        EXPECT_EQ(w->grdDataGrid1->workArea(), nullptr);
+    }
 }
 
 TEST_F(RecalcWindow, NoClosingWhileTheHeaderIsHeld) {
