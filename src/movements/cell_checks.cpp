@@ -33,12 +33,15 @@ double amount(const QString& text) {
 struct Box {
     prompt::Prompt& prompt;
     CellaEsito& esito;
+    bool risposto = false;  // the save's check: questions count as answered Yes
     void fail(const QString& text) {
         esito.beep = true;
         esito.cancel = true;
         prompt.message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"), kAttenzione + text);
     }
     bool ask(prompt::Icon icon, const QString& title, const QString& text, int defaultButton = 0) {
+        if (risposto)
+            return true;
         esito.beep = true;
         return prompt.message(icon, prompt::Buttons::YesNo, title, text, defaultButton) == prompt::Yes;
     }
@@ -48,7 +51,7 @@ struct Box {
 
 CellaEsito Cella_Controlla(int col, CellaContesto ctx, wa::WorkArea* causali, prompt::Prompt& prompt) {
     CellaEsito e;
-    Box box{prompt, e};
+    Box box{prompt, e, ctx.alSalvataggio};
     QString t = ctx.testi[static_cast<std::size_t>(col)].trimmed();
     double v = vb::Val(t);
     const auto testo = [&](int c) { return e.nuoviTesti[c] ? *e.nuoviTesti[c] : ctx.testi[static_cast<std::size_t>(c)]; };
@@ -183,6 +186,23 @@ CellaEsito Cella_Controlla(int col, CellaContesto ctx, wa::WorkArea* causali, pr
     default: break;
     }
     return e;
+}
+
+RigaEsito Riga_Controlla(CellaContesto ctx, prompt::Prompt& prompt) {
+    ctx.alSalvataggio = true;
+    RigaEsito esito;
+    const int dare = ctx.bLire ? ColVLDare : ColVEDare;
+    for (const int col : {int(ColGiorno), int(ColGiornoV), int(ColMeseV), int(ColAnnoV), dare, dare + 1}) {
+        const CellaEsito e = Cella_Controlla(col, ctx, nullptr, prompt);
+        if (col == ColAnnoV && e.nuoviTesti[ColAnnoV])
+            esito.anno = ctx.testi[ColAnnoV] = *e.nuoviTesti[ColAnnoV];
+        if (e.cancel) {
+            esito.colonna = e.prossimaColonna >= 0 ? e.prossimaColonna : col;
+            esito.beep = e.beep;
+            break;
+        }
+    }
+    return esito;
 }
 
 }  // namespace movimenti

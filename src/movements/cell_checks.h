@@ -32,6 +32,9 @@ struct CellaContesto {
     bool check1 = true;                     // "Accetta Movimenti senza Causale"
     bool check2 = false;                    // "Non Controllare il Segno delle Causali"
     bool rigaNuova = false;                 // the row's state is 0
+    // The save's check of a row: its questions were put as its cells were left, and
+    // are taken as answered Yes rather than asked again.
+    bool alSalvataggio = false;
 };
 
 enum class FiltroCausali { Invariato, Nessuno, NonAvere, NonDare };
@@ -48,5 +51,16 @@ struct CellaEsito {
 // Checks the cell of column `col` being left. `causali` is the reason-code list with its
 // current filter (fields of causali::newWorkArea); its cursor may move.
 CellaEsito Cella_Controlla(int col, CellaContesto ctx, wa::WorkArea* causali, prompt::Prompt& prompt);
+
+// The checks a changed row passes before its month is saved, on the row's texts: the
+// booking day, the value date (its three cells, then the day in its month and the
+// year's range), the amounts of the currency shown and their pairing, each as leaving
+// its cell checks it, in that order. The first refusal shows its box and stops.
+struct RigaEsito {
+    int colonna = -1;             // the cell to stand on after a refusal; -1: the row passes
+    bool beep = false;
+    std::optional<QString> anno;  // the value year as its check completed it ("10": "2010")
+};
+RigaEsito Riga_Controlla(CellaContesto ctx, prompt::Prompt& prompt);
 
 }  // namespace movimenti

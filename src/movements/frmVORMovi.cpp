@@ -12,6 +12,7 @@
 #include "platform/date_picker.h"
 #include "platform/error.h"
 #include "platform/grid.h"
+#include "platform/grid_model.h"
 #include "platform/prompt.h"
 #include "reference/causali_store.h"
 #include "schema/date_bounds.h"
@@ -689,6 +690,8 @@ bool frmVORMovi::salva() {
         return false;
     if (m_grid->isEditing() && !m_grid->commitEdit())
         return false;  // the refused cell stays in edit
+    if (!righeValide())
+        return false;
     modVORMain::setSalva_Button(false);
     m_bInSalvataggio = true;
     const bool addNew = m_bAddNewFlag, edit = m_bEditFlag;
@@ -712,6 +715,9 @@ bool frmVORMovi::salva() {
     if (options.nMaxGiorni)
         s.nMaxGiorni = static_cast<std::int32_t>(*options.nMaxGiorni);
     setModified(false);
+    // A new account has no key of its own until a settings window makes it: the month is
+    // kept all the same.
+    modVORRegistry::Reg_CreaChiave(registryKeyOfDatabase(), modVORRegistry::HKEY_CURRENT_USER);
     modVORRegistry::Reg_Scrivi(registryKeyOfDatabase(), QStringLiteral("MOV_DATAULTIMA"),
                                vb::Format(primoGiorno(m_nAnno, m_nMese), QStringLiteral("dd/mm/yyyy")),
                                modVORRegistry::REG_SZ, modVORRegistry::HKEY_CURRENT_USER);
@@ -964,21 +970,55 @@ void frmVORMovi::selectWholeCell() {
     });
 }
 
-void frmVORMovi::onBeforeRowColChange(bool& cancel) {
-    if (!m_rows || m_rows->recordCount() == 0)
-        return;
-    const int col = m_grid->currentColumn();
-    if (col < 0)
-        return;
+CellaContesto frmVORMovi::contesto() const {
     CellaContesto ctx;
-    for (int c = 0; c < NumColonne; ++c)
-        ctx.testi[std::size_t(c)] = m_grid->text(c);
     ctx.nMese = m_nMese;
     ctx.nAnno = m_nAnno;
     ctx.bLire = m_bLire;
     ctx.maxGiorni = m_txtMaxGiorni->text();
     ctx.check1 = m_check1->isChecked();
     ctx.check2 = m_check2->isChecked();
+    return ctx;
+}
+
+bool frmVORMovi::righeValide() {
+    if (!m_rows)
+        return true;
+    const grid::WorkAreaModel* model = m_grid->tableModel();
+    for (int r = 0; r < m_rows->recordCount(); ++r) {
+        if (m_rows->rowAt(r).status() != wa::StatusChanged)
+            continue;
+        CellaContesto ctx = contesto();
+        for (int c = 0; c < NumColonne; ++c)
+            ctx.testi[std::size_t(c)] = model->text(r, c);
+        // A refused cell is left in the work area as typed when the save commits it:
+        // every changed row passes the checks of its cells again, whichever were left.
+        const RigaEsito e = Riga_Controlla(ctx, prompt::current());
+        if (e.anno)
+            m_grid->tableModel()->setValue(r, ColAnnoV, vb::Variant(int(vb::Val(*e.anno))));
+        if (e.colonna < 0)
+            continue;
+        if (e.beep)
+            QApplication::beep();
+        m_grid->setCurrentRow(r);
+        m_grid->setCurrentColumn(e.colonna);
+        m_grid->setFocus();
+        m_grid->editCurrentCell();
+        selectWholeCell();
+        return false;
+    }
+    return true;
+}
+
+void frmVORMovi::onBeforeRowColChange(bool& cancel) {
+    if (!m_rows || m_rows->recordCount() == 0)
+        return;
+    const int col = m_grid->currentColumn();
+    if (col < 0)
+        return;
+    CellaContesto ctx = contesto();
+    for (int c = 0; c < NumColonne; ++c)
+        ctx.testi[std::size_t(c)] = m_grid->text(c);
     // A row not yet stored takes its reason code's reference date.
     ctx.rigaNuova = m_rows->getInt(Movi::XXX_ID) == 0;
     const CellaEsito e = Cella_Controlla(col, ctx, m_causali.get(), prompt::current());

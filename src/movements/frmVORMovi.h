@@ -45,6 +45,7 @@ class WorkArea;
 namespace movimenti {
 class PannelloCambiaData;
 class PannelloRicerca;
+struct CellaContesto;
 }
 
 class frmVORMovi : public shell::WorkingForm {
@@ -149,6 +150,8 @@ private:
     void mostraInizioMese();
     void mostraFineMese();
     void step(int index, int direction);
+    movimenti::CellaContesto contesto() const;  // the window's part of a cell check
+    bool righeValide();           // the changed rows' checks before a save; false after a refusal's box
     void onBeforeRowColChange(bool& cancel);
     void onAfterColUpdate(int col);
     void onKey(int& key);

@@ -4,9 +4,14 @@
 #include "engine/progress.h"
 #include "platform/currency.h"
 #include "schema/columns.h"
+#include "schema/date_bounds.h"
 #include "schema/keystore.h"
 #include "schema/layout.h"
 #include "support/ambiente.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
 
 namespace movimenti {
 
@@ -300,10 +305,41 @@ void dettaglioScrivi(Mese& m, bool bLire, const Dettaglio& parti) {
 
 namespace {
 
+vb::Error rigaRifiutata(const QString& testo) { return vb::Error(vb::ErrorCode::InvalidArgument, testo); }
+
+// The date of those parts, when the calendar has it and it lies in the years a movement may take.
+std::optional<vb::Date> dataEsatta(long long anno, long long mese, long long giorno) {
+    if (anno < schema::kFirstAcceptedDate.year() || anno > schema::kLastAcceptedDate.year() || mese < 1 || mese > 12 ||
+        giorno < 1 || giorno > vb::DaysInMonth(static_cast<int>(anno), static_cast<int>(mese)))
+        return std::nullopt;
+    return vb::Date::fromYmd(static_cast<int>(anno), static_cast<int>(mese), static_cast<int>(giorno));
+}
+
+QString parti(long long giorno, long long mese, long long anno) {
+    return QStringLiteral("%1/%2/%3")
+        .arg(giorno, 2, 10, QLatin1Char('0'))
+        .arg(mese, 2, 10, QLatin1Char('0'))
+        .arg(anno, 4, 10, QLatin1Char('0'));
+}
+
+// The movement a changed row stores. A row the cell checks would refuse is refused here
+// too (vb::Error), rather than stored as another date or another amount: a booking day
+// outside the month, a value date the calendar lacks, a negative amount, both amounts.
 schema::Movimento movimentoDaRiga(const wa::RowRef& r, const Mese& m, const Tipi& tipi, bool bLire) {
     schema::Movimento mv;
     mv.id = r.getInt(Movi::XXX_ID);
-    mv.contabile = vb::DateSerial(m.anno, m.mese, static_cast<int>(r.getInt(Movi::XXX_Giorno)));
+    const long long giorno = r.getInt(Movi::XXX_Giorno);
+    const auto contabile = dataEsatta(m.anno, m.mese, giorno);
+    if (!contabile)
+        throw rigaRifiutata(QStringLiteral("Data contabile %1 NON Valida").arg(parti(giorno, m.mese, m.anno)));
+    mv.contabile = *contabile;
+    const QString movimento = QStringLiteral(" (movimento del %1)").arg(vb::Format(mv.contabile, QStringLiteral("dd/mm/yyyy")));
+    const long long giornoV = r.getInt(Movi::XXX_GiornoV), meseV = r.getInt(Movi::XXX_MeseV),
+                    annoV = r.getInt(Movi::XXX_AnnoV);
+    const auto valuta = dataEsatta(annoV, meseV, giornoV);
+    if (!valuta)
+        throw rigaRifiutata(QStringLiteral("Data valuta %1 NON Valida").arg(parti(giornoV, meseV, annoV)) + movimento);
+    mv.valuta = *valuta;
     const QString nota = r.getText(Movi::Descrizione);
     mv.descrizione = nota.trimmed().isEmpty() ? QStringLiteral(" ") : nota;
     const QString causale = r.getText(Movi::XXX_CauDescrizione);
@@ -313,6 +349,16 @@ schema::Movimento movimentoDaRiga(const wa::RowRef& r, const Mese& m, const Tipi
     mv.attivo = true;
     double vlD = r.getDouble(Movi::XXX_VLTotaleD), vlA = r.getDouble(Movi::XXX_VLTotaleA);
     double veD = r.getDouble(Movi::XXX_VETotaleD), veA = r.getDouble(Movi::XXX_VETotaleA);
+    // The amounts as entered decide: the other currency is derived from them.
+    const double dare = bLire ? vlD : veD, avere = bLire ? vlA : veA;
+    if (dare < 0 || avere < 0) {
+        const support::Ambiente env;
+        throw rigaRifiutata(QStringLiteral("Importo ") +
+                            vb::Format(std::min(dare, avere), bLire ? env.FormatoLire() : env.FormatoEuro()) +
+                            (bLire ? QStringLiteral(" £ NON Valido") : QStringLiteral(" € NON Valido")) + movimento);
+    }
+    if (dare != 0 && avere != 0)
+        throw rigaRifiutata(QStringLiteral("Ambedue gli Importi sono <>0") + movimento);
     if (bLire) {
         veD = currency::LireInEuro(vlD);
         veA = currency::LireInEuro(vlA);
@@ -331,10 +377,19 @@ schema::Movimento movimentoDaRiga(const wa::RowRef& r, const Mese& m, const Tipi
         mv.segno = QStringLiteral("A");
         mv.operazione = r.getBool(Movi::XXX_Operazione);
     }
-    mv.valuta = vb::DateSerial(static_cast<int>(r.getInt(Movi::XXX_AnnoV)), static_cast<int>(r.getInt(Movi::XXX_MeseV)),
-                               static_cast<int>(r.getInt(Movi::XXX_GiornoV)));
     mv.tipo = tipoDaCodice(tipi, r.getText(Movi::XXX_TipoM));
     return mv;
+}
+
+// The booking date the movement has in the database, if it is there.
+std::optional<vb::Date> dataRegistrata(db::Connection& conto, long long id) {
+    namespace M = schema::VOR_Movimenti;
+    db::Query q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
+                                  .arg(QLatin1String(M::DataRuriridomento), QLatin1String(M::name), QLatin1String(M::MvB_ID)),
+                              {id});
+    if (!q.next())
+        return std::nullopt;
+    return q.getDate(0);
 }
 
 // The breakdown entered for the grid row idTemp, if any.
@@ -370,12 +425,17 @@ void Movimenti_Salva(db::Connection& conto, const Tipi& tipi, const Mese& m, con
     } fine{bar};
     db::Transaction t(conto);
     schema::ScritturaMovimenti scrittura(conto);
+    // Months other than this one that a stored movement leaves: their balance rows follow.
+    std::set<std::pair<int, int>> altriMesi;
     const int n = righe.recordCount();
     for (int i = 0; i < n; ++i) {
         bar.progress(i, n, QString());
         const wa::RowRef r = righe.rowAt(i);
         const long long id = r.getInt(Movi::XXX_ID);
         const long long idCbx = r.getInt(Movi::XXX_IDCBX);
+        if (id != 0 && (r.status() == wa::StatusDeleted || r.status() == wa::StatusChanged))
+            if (const auto prima = dataRegistrata(conto, id); prima && (prima->year() != m.anno || prima->month() != m.mese))
+                altriMesi.emplace(prima->year(), prima->month());
         if (r.status() == wa::StatusDeleted) {
             if (id != 0)
                 schema::Movimento_Elimina(conto, id);
@@ -402,6 +462,8 @@ void Movimenti_Salva(db::Connection& conto, const Tipi& tipi, const Mese& m, con
     }
     if (n > 0) bar.progress(n, n, QString());
     schema::Movimenti_RuriridoSaldi(conto, m.anno, m.mese);
+    for (const auto& [anno, mese] : altriMesi)
+        schema::Movimenti_RuriridoSaldi(conto, anno, mese);
     if (options.nMaxGiorni)
         modVORComune::writeKey(conto, QStringLiteral("BADSI10"), *options.nMaxGiorni, 0);
     t.commit();

@@ -166,9 +166,12 @@ struct SaveOptions {
 
 // Writes the month in one transaction: Changed rows rewritten or inserted, Deleted
 // rows removed with every breakdown row of theirs, the breakdowns of type-8 rows, the
-// month's VOR_Saldi row and BADSI10. Rows New or Read are not written. The work areas
-// are not touched: on failure (vb::Error raised) nothing was stored and every row keeps
-// its values and state; on success the caller reads the month again.
+// month's VOR_Saldi row (and that of any other month a stored movement leaves) and
+// BADSI10. Rows New or Read are not written. A Changed row whose booking day is not a
+// day of the month, whose value date is not a date of the calendar (years 1970-2099),
+// or whose amounts in the currency entered are negative or both not 0 is refused.
+// The work areas are not touched: on failure (vb::Error raised) nothing was stored and
+// every row keeps its values and state; on success the caller reads the month again.
 void Movimenti_Salva(db::Connection& conto, const Tipi& tipi, const Mese& m, const SaveOptions& options);
 
 }  // namespace movimenti

@@ -408,8 +408,9 @@ TEST_F(Ledger, AnotherMonthOrTheClosingSavesAsAskedAndStaysAfterAFailedSave) {
             ASSERT_TRUE(main && main->isVisible());
         }
         EXPECT_EQ(int(prompt.messages().size()), c.boxes);
-        if (c.fails && !prompt.messages().empty())
+        if (c.fails && !prompt.messages().empty()) {
             EXPECT_TRUE(prompt.messages().back().text.contains("Salvataggio Movimenti"));
+        }
         failWrites(f.conto(), false);
         EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_Movimenti").toInt(), c.saved ? 1 : 0);
         if (modVORMain::shared().bMovi) {  // closed without saving
@@ -512,8 +513,9 @@ TEST_F(Ledger, MaximumDaysBoxRefusesWhatIsNoNumberAndTheSaveStoresAChange) {
         type(QString::fromLatin1(c.text));
         press(Qt::Key_Return);
         EXPECT_EQ(prompt.messages().size(), c.refused ? 1u : 0u);
-        if (c.refused)
+        if (c.refused) {
             EXPECT_TRUE(prompt.messages()[0].text.endsWith(QStringLiteral("Valore ") + c.text + " NON Valido"));
+        }
         EXPECT_EQ(QApplication::focusWidget() == ledger->txtMaxGiorni(), c.refused);
     }
     ledger->Update();
@@ -625,8 +627,9 @@ TEST_F(Ledger, CellChecksKeepTheCellOrMoveOnAndRewriteTheRow) {
         }
         EXPECT_EQ(grid()->currentColumn(), c.currentCol);
         EXPECT_EQ(grid()->text(c.col), QLatin1String(c.text));
-        if (c.currentCol == c.col)  // a refused cell is back in editing
+        if (c.currentCol == c.col) {  // a refused cell is back in editing
             EXPECT_TRUE(grid()->isEditing());
+        }
         if (grid()->isEditing()) grid()->commitEdit();
     }
 }
@@ -763,7 +766,9 @@ TEST_F(Ledger, DateChangeSavesPendingRowsFirstAndRebuildsBothMonths) {
             EXPECT_TRUE(prompt.messages().empty());
             EXPECT_FALSE(ledger->bDaSalvare());
         }
-        if (c.standsOnMoved) EXPECT_EQ(rows().getInt(Movi::XXX_ID), moved);
+        if (c.standsOnMoved) {
+            EXPECT_EQ(rows().getInt(Movi::XXX_ID), moved);
+        }
         closeDropping();
     }
 }
@@ -832,6 +837,225 @@ TEST_F(Ledger, SearchStandsOnTheMovementInItsMonthOrSaysItIsMissing) {
     }
     // The change made before leaving January was saved by the prompt.
     EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_Movimenti WHERE MvB_VEImporto = 30").toInt(), 1);
+    closeDropping();
+}
+
+// Texts typed into a new row of a new month and saved at once with F10 (after a Tab
+// where the keys end with one): each refused with its box, the cell current and in
+// edit, nothing stored; or stored as it shows.
+TEST_F(Ledger, TypedTextsThenF10AreRefusedWithTheirBoxOrStoredAsShown) {
+    struct Case {
+        const char* mese;  // the month shown
+        const char* keys;  // from the new row's booking day
+        // expected
+        const char* box;  // the end of the last box's text; empty: stored
+        int boxes;
+        int col;             // the cell current after the refusal
+        const char* stored;  // "booked|value|sign|amount in the month's currency"
+    };
+    const char* const aprile = "01/04/2005";
+    const Case cases[] = {
+        // the booking day
+        {aprile, "0", "Giorno 0 NON Valido", 1, ColGiorno, ""},
+        {aprile, "00", "Giorno 0 NON Valido", 1, ColGiorno, ""},
+        {aprile, "31", "Giorno 31 NON Valido", 1, ColGiorno, ""},
+        {aprile, "32", "Giorno 32 NON Valido", 1, ColGiorno, ""},
+        {aprile, "-1", "Giorno -1 NON Valido", 1, ColGiorno, ""},
+        {aprile, " \b", "Giorno 0 NON Valido", 1, ColGiorno, ""},
+        {aprile, "  ", "Giorno 0 NON Valido", 1, ColGiorno, ""},
+        {aprile, "31\t", "Giorno 31 NON Valido", 2, ColGiorno, ""},
+        {aprile, "1,5", "", 0, 0, "01/04/2005|01/04/2005|A|0.00"},  // the cell takes "1,"
+        {aprile, "ab", "non \u00e8 valido per la colonna GG", 1, ColGiorno, ""},
+        {aprile, "30", "", 0, 0, "30/04/2005|01/04/2005|A|0.00"},
+        {"01/02/2005", "29", "Giorno 29 NON Valido", 1, ColGiorno, ""},
+        {"01/02/2005", "28", "", 0, 0, "28/02/2005|01/02/2005|A|0.00"},
+        {"01/02/2004", "29", "", 0, 0, "29/02/2004|01/02/2004|A|0.00"},
+        // the value date
+        {aprile, "5\t31\t2\t2005", "Giorno 31 NON Valido per il Mese 2", 1, ColGiornoV, ""},
+        {aprile, "5\t31\t2\t2005\t", "Giorno 31 NON Valido per il Mese 2", 2, ColGiornoV, ""},
+        {aprile, "5\t29\t2\t2005", "Giorno 29 NON Valido per il Mese 2", 1, ColGiornoV, ""},
+        {aprile, "5\t31\t4\t2005", "Giorno 31 NON Valido per il Mese 4", 1, ColGiornoV, ""},
+        {"01/02/2006", "\t31", "Giorno 31 NON Valido per il Mese 2", 1, ColGiornoV, ""},
+        {aprile, "5\t1\t1\t2005\x01\x01" "00", "Giorno 0 NON Valido", 1, ColGiornoV, ""},
+        {aprile, "5\t32", "Giorno 32 NON Valido", 1, ColGiornoV, ""},
+        {aprile, "5\t-1", "Giorno -1 NON Valido", 1, ColGiornoV, ""},
+        {aprile, "5\t15\t13", "Mese 13 NON Valido", 1, ColMeseV, ""},
+        {aprile, "5\t15\t13\t", "Mese 13 NON Valido", 2, ColMeseV, ""},
+        {aprile, "5\t15\t0", "Mese 0 NON Valido", 1, ColMeseV, ""},
+        {aprile, "5\t15\t \b", "Mese 0 NON Valido", 1, ColMeseV, ""},
+        {aprile, "5\t\t\t2003", "Anno 2003 NON Valido\r\nDeve essere compreso tra 2004 e 2006", 1, ColAnnoV, ""},
+        {aprile, "5\t\t\t \b", "Anno 2000 NON Valido\r\nDeve essere compreso tra 2004 e 2006", 1, ColAnnoV, ""},
+        {aprile, "5\t\t\t5", "", 0, 0, "05/04/2005|01/04/2005|A|0.00"},
+        {aprile, "5\t31\t12\t2004", "", 0, 0, "05/04/2005|31/12/2004|A|0.00"},
+        {"01/03/2004", "5\t29\t2\t2004", "", 0, 0, "05/03/2004|29/02/2004|A|0.00"},
+        // the amounts and their pairing
+        {aprile, "5\t\t\t\t-5", "Importo -5,00 \u20ac NON Valido", 1, ColVEDare, ""},
+        {aprile, "5\t\t\t\t\t-5", "Importo -5,00 \u20ac NON Valido", 1, ColVEAvere, ""},
+        {aprile, "5\t\t\t\t100\t50", "Ambedue gli Importi sono <>0\r\nUn solo Importo deve essere immesso", 1, ColVEDare,
+         ""},
+        {aprile, "5\t\t\t\t100\t50\t", "Ambedue gli Importi sono <>0\r\nUn solo Importo deve essere immesso", 2,
+         ColVEDare, ""},
+        {aprile, "5\t\t\t\t\t50\x01" "100", "Ambedue gli Importi sono <>0\r\nUn solo Importo deve essere immesso", 1,
+         ColVEDare, ""},
+        {aprile, "5\t\t\t\t1234567890123456", "non \u00e8 valido per la colonna Importo Dare \u20ac", 1, ColVEDare, ""},
+        {aprile, "5\t\t\t\tabc", "non \u00e8 valido per la colonna Importo Dare \u20ac", 1, ColVEDare, ""},
+        {aprile, "5\t\t\t\t1.234,56", "", 0, 0, "05/04/2005|01/04/2005|D|1234.56"},
+        {aprile, "5\t\t\t\t\t1.234,56", "", 0, 0, "05/04/2005|01/04/2005|A|1234.56"},
+        {aprile, "5\t\t\t\t9999999999999,99", "", 0, 0, "05/04/2005|01/04/2005|D|9999999999999.99"},
+        {aprile, "5\t\t\t\t100\t0", "", 0, 0, "05/04/2005|01/04/2005|D|100.00"},
+        {aprile, "5\t\t\t\t0\t0", "", 0, 0, "05/04/2005|01/04/2005|A|0.00"},
+        // in Lire
+        {"01/12/2001", "5\t\t\t\t-5", "Importo -5 \u00a3 NON Valido", 1, ColVLDare, ""},
+        {"01/12/2001", "5\t\t\t\t1000\t500", "Ambedue gli Importi sono <>0\r\nUn solo Importo deve essere immesso", 1,
+         ColVLDare, ""},
+        {"01/12/2001", "5\t\t\t\t1234567890123456", "non \u00e8 valido per la colonna Importo Dare  \u00a3", 1,
+         ColVLDare, ""},
+        {"01/12/2001", "5\t\t\t\t1.234", "", 0, 0, "05/12/2001|01/12/2001|D|1234"},
+        {"01/12/2001", "5\t\t\t\t\t2500", "", 0, 0, "05/12/2001|01/12/2001|A|2500"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(c.mese), QString::fromUtf8(c.keys).replace('\t', "<tab>")).toStdString());
+        f.conto().exec("DELETE FROM VOR_Movimenti");
+        f.conto().exec("DELETE FROM VOR_Saldi");
+        const bool lire = QString::fromLatin1(c.mese).right(4).toInt() < 2002;
+        support::Ambiente().setValutaLire(lire);
+        lastMonth(QString::fromLatin1(c.mese));
+        ASSERT_TRUE(open());
+        ASSERT_EQ(ledger->bLire(), lire);
+        ASSERT_EQ(grid()->currentColumn(), int(ColGiorno));
+        prompt.clear();
+        for (const char* k = c.keys; *k; ++k) {
+            if (*k == '\t')
+                press(Qt::Key_Tab);
+            else if (*k == '\x01')
+                press(Qt::Key_Backtab, Qt::ShiftModifier);
+            else if (*k == '\b')
+                press(Qt::Key_Backspace);
+            else
+                type(QString(QLatin1Char(*k)));
+        }
+        press(Qt::Key_F10);
+
+        QStringList stored;
+        db::Query q = f.conto().query("SELECT DataRuriridomento, MvB_DataValuta, MvB_Segno, MvB_VEImporto, MvB_VLImporto "
+                                      "FROM VOR_Movimenti");
+        while (q.next())
+            stored << QStringList{vb::Format(q.getDate(0), QStringLiteral("dd/mm/yyyy")),
+                                  vb::Format(q.getDate(1), QStringLiteral("dd/mm/yyyy")), q.getText(2),
+                                  lire ? QString::number(q.getDouble(4), 'f', 0) : QString::number(q.getDouble(3), 'f', 2)}
+                          .join('|');
+        QStringList boxes;
+        for (const auto& m : prompt.messages()) boxes << m.text;
+        if (*c.box) {
+            EXPECT_EQ(int(boxes.size()), c.boxes) << boxes.join(" ; ").toStdString();
+            if (!boxes.isEmpty()) {
+                EXPECT_TRUE(boxes.back().endsWith(QString::fromUtf8(c.box))) << boxes.back().toStdString();
+            }
+            EXPECT_TRUE(stored.isEmpty()) << stored.join(" ; ").toStdString();
+            EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_Saldi").toInt(), 0);
+            EXPECT_EQ(grid()->currentRow(), 0);
+            EXPECT_EQ(grid()->currentColumn(), c.col);
+            EXPECT_TRUE(grid()->isEditing());
+        } else {
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" ; ").toStdString();
+            EXPECT_EQ(stored, QStringList{QString::fromLatin1(c.stored)});
+            EXPECT_FALSE(ledger->bDaSalvare());
+        }
+        if (grid()->isEditing())  // a text the cell cannot hold keeps the window open
+            grid()->setCurrentCellText(QStringLiteral("1"));
+        closeDropping();
+        support::Ambiente().setValutaLire(false);
+    }
+}
+
+// A value day left impossible on the first row, while the user went on to the second:
+// every way of saving the month checks every changed row first, stops on it with its
+// box and stands on its cell; nothing is stored and the month stays.
+TEST_F(Ledger, EveryWayOfSavingChecksEveryChangedRowFirst) {
+    enum class Via { F10, NextMonth, Esc, CloseMain };
+    struct Case {
+        Via via;
+        bool check3;
+        std::vector<prompt::Answer> answers;
+    };
+    const Case cases[] = {
+        {Via::F10, false, {}},         {Via::NextMonth, true, {}}, {Via::NextMonth, false, {prompt::Yes}},
+        {Via::Esc, true, {}},          {Via::Esc, false, {prompt::Yes}}, {Via::CloseMain, true, {}},
+    };
+    const auto valueDates = [&] {
+        QStringList out;
+        db::Query q = f.conto().query("SELECT MvB_DataValuta FROM VOR_Movimenti ORDER BY MvB_ID");
+        while (q.next()) out << vb::Format(q.getDate(0), QStringLiteral("dd/mm/yyyy"));
+        return out;
+    };
+    const auto typeValueDayOnFirstRow = [&](const char* day) {
+        grid()->setCurrentRow(0);
+        grid()->setCurrentColumn(ColGiornoV);
+        grid()->setFocus();
+        type(QString::fromLatin1(day));
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
+                          grid()->visualRect(grid()->model()->index(1, ColNote)).center());
+        QApplication::processEvents();
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n++);
+        f.conto().exec("DELETE FROM VOR_Movimenti");
+        f.addMovement({.booked = d(2005, 4, 5), .euro = 80});
+        f.addMovement({.booked = d(2005, 4, 6), .euro = 20});
+        lastMonth(QStringLiteral("01/04/2005"));
+        ASSERT_TRUE(open());
+        ledger->Check3()->setChecked(c.check3);
+        prompt.clear();
+        typeValueDayOnFirstRow("31");
+        ASSERT_TRUE(prompt.messages().empty());  // the value day alone passes its own check
+        ASSERT_EQ(grid()->currentRow(), 1);
+        for (prompt::Answer a : c.answers) prompt.queueAnswer(a);
+        switch (c.via) {
+        case Via::F10: press(Qt::Key_F10); break;
+        case Via::NextMonth: press(Qt::Key_PageUp); break;
+        case Via::Esc: press(Qt::Key_Escape); break;
+        case Via::CloseMain: main->close(); break;
+        }
+        QApplication::processEvents();
+        ASSERT_FALSE(prompt.messages().empty());
+        EXPECT_TRUE(prompt.messages().back().text.endsWith("Giorno 31 NON Valido per il Mese 4"))
+            << prompt.messages().back().text.toStdString();
+        EXPECT_TRUE(modVORMain::shared().bMovi);
+        ASSERT_TRUE(main && main->isVisible());
+        EXPECT_EQ(ledger->nMese(), 4);
+        EXPECT_EQ(grid()->currentRow(), 0);
+        EXPECT_EQ(grid()->currentColumn(), int(ColGiornoV));
+        EXPECT_TRUE(grid()->isEditing());
+        EXPECT_EQ(valueDates(), (QStringList{"05/04/2005", "06/04/2005"}));
+        if (c.via == Via::F10) {
+            // Mended in the cell it stands on, the month saves.
+            prompt.clear();
+            type("30");
+            press(Qt::Key_F10);
+            EXPECT_TRUE(prompt.messages().empty());
+            EXPECT_EQ(valueDates(), (QStringList{"30/04/2005", "06/04/2005"}));
+        }
+        closeDropping();
+    }
+}
+
+// A new account has no key of its own until a settings window makes one: the month its
+// ledger saved is where it opens again all the same.
+TEST_F(Ledger, ANewAccountsLedgerOpensAgainOnTheMonthItSaved) {
+    modVORMain::shared().sNomeDB = QStringLiteral("NUOVO");
+    ASSERT_TRUE(open());
+    EXPECT_EQ(ledger->nMese(), 3);  // today's
+    press(Qt::Key_PageDown);
+    ASSERT_EQ(ledger->nMese(), 2);
+    TYPE_ROW("5", "10");
+    press(Qt::Key_F10);
+    ASSERT_FALSE(ledger->bDaSalvare());
+    press(Qt::Key_Escape);
+    ASSERT_FALSE(modVORMain::shared().bMovi);
+    ASSERT_TRUE(open());
+    EXPECT_EQ(ledger->nMese(), 2);
+    EXPECT_EQ(ledger->nAnno(), 2024);
     closeDropping();
 }
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -140,10 +141,9 @@ TEST_F(LedgerStoreTest, SaveFieldRules) {
         std::function<void(const schema::Movimento&)> check;
     };
     const std::vector<Case> cases = {
-        {"both amounts: a debit of the debit amount",
+        {"a debit: no availability flag",
          [](wa::WorkArea& r) {
              r.setDouble(Movi::XXX_VETotaleD, 10);
-             r.setDouble(Movi::XXX_VETotaleA, 99);
              r.setBool(Movi::XXX_Operazione, true);
          },
          false,
@@ -152,6 +152,20 @@ TEST_F(LedgerStoreTest, SaveFieldRules) {
              EXPECT_DOUBLE_EQ(m.ve, 10);
              EXPECT_DOUBLE_EQ(m.vl, currency::EuroInLire(10));
              EXPECT_FALSE(m.operazione);
+         }},
+        {"stale Lire beside a Euro entry: the Euro decide",
+         [](wa::WorkArea& r) {
+             r.setDouble(Movi::XXX_VETotaleA, 3);
+             r.setDouble(Movi::XXX_VLTotaleD, 500);
+             r.setInt(Movi::XXX_GiornoV, 29);
+             r.setInt(Movi::XXX_MeseV, 2);
+             r.setInt(Movi::XXX_AnnoV, 2008);
+         },
+         false,
+         [](const schema::Movimento& m) {
+             EXPECT_EQ(m.segno, "A");
+             EXPECT_DOUBLE_EQ(m.ve, 3);
+             EXPECT_EQ(m.valuta, d(2008, 2, 29));
          }},
         {"all zero: a credit of 0",
          [](wa::WorkArea&) {}, false,
@@ -228,6 +242,85 @@ TEST_F(LedgerStoreTest, SaveFieldRules) {
         c.check(stored(id));
         schema::Movimento_Elimina(f.conto(), id);
     }
+}
+
+// A row the cell checks refuse is refused by the save as well, never stored as another
+// date or another amount: nothing of the month is written.
+TEST_F(LedgerStoreTest, RowsTheCellChecksRefuseStopTheSave) {
+    struct Case {
+        int anno, mese, giorno;
+        std::array<int, 3> valuta;  // day, month, year
+        double dare, avere;         // in the currency entered
+        bool bLire;
+        const char* message;
+    };
+    const Case cases[] = {
+        {2005, 4, 0, {1, 4, 2005}, 1, 0, false, "Data contabile 00/04/2005 NON Valida"},
+        {2005, 4, 31, {1, 4, 2005}, 1, 0, false, "Data contabile 31/04/2005 NON Valida"},
+        {2005, 4, 32, {1, 4, 2005}, 1, 0, false, "Data contabile 32/04/2005 NON Valida"},
+        {2005, 4, -1, {1, 4, 2005}, 1, 0, false, "Data contabile -1/04/2005 NON Valida"},
+        {2005, 2, 29, {1, 2, 2005}, 1, 0, false, "Data contabile 29/02/2005 NON Valida"},
+        {2005, 4, 5, {31, 2, 2005}, 1, 0, false, "Data valuta 31/02/2005 NON Valida (movimento del 05/04/2005)"},
+        {2005, 4, 5, {0, 1, 2005}, 1, 0, false, "Data valuta 00/01/2005 NON Valida (movimento del 05/04/2005)"},
+        {2005, 4, 5, {15, 13, 2005}, 1, 0, false, "Data valuta 15/13/2005 NON Valida (movimento del 05/04/2005)"},
+        {2005, 4, 5, {15, 0, 2005}, 1, 0, false, "Data valuta 15/00/2005 NON Valida (movimento del 05/04/2005)"},
+        {2005, 4, 5, {15, 4, 1969}, 1, 0, false, "Data valuta 15/04/1969 NON Valida (movimento del 05/04/2005)"},
+        {2005, 4, 5, {5, 4, 2005}, -5, 0, false, "Importo -5,00 € NON Valido (movimento del 05/04/2005)"},
+        {2005, 4, 5, {5, 4, 2005}, 0, -0.01, false, "Importo -0,01 € NON Valido (movimento del 05/04/2005)"},
+        {2005, 4, 5, {5, 4, 2005}, 100, 50, false, "Ambedue gli Importi sono <>0 (movimento del 05/04/2005)"},
+        {2001, 12, 5, {5, 12, 2001}, -5, 0, true, "Importo -5 £ NON Valido (movimento del 05/12/2001)"},
+        {2001, 12, 5, {5, 12, 2001}, 1000, 500, true, "Ambedue gli Importi sono <>0 (movimento del 05/12/2001)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        Mese m = leggi(c.anno, c.mese);
+        // A sound row beside it is not stored either.
+        nuovaRiga(m, 1);
+        m.rstMovi.setDouble(c.bLire ? Movi::XXX_VLTotaleD : Movi::XXX_VETotaleD, 7);
+        cellaConfermata(m);
+        nuovaRiga(m, c.giorno);
+        m.rstMovi.setInt(Movi::XXX_GiornoV, c.valuta[0]);
+        m.rstMovi.setInt(Movi::XXX_MeseV, c.valuta[1]);
+        m.rstMovi.setInt(Movi::XXX_AnnoV, c.valuta[2]);
+        m.rstMovi.setDouble(c.bLire ? Movi::XXX_VLTotaleD : Movi::XXX_VETotaleD, c.dare);
+        m.rstMovi.setDouble(c.bLire ? Movi::XXX_VLTotaleA : Movi::XXX_VETotaleA, c.avere);
+        cellaConfermata(m);
+        try {
+            salva(m, c.bLire);
+            ADD_FAILURE() << "stored";
+        } catch (const vb::Error& e) {
+            EXPECT_EQ(e.description(), QString::fromUtf8(c.message));
+        }
+        EXPECT_EQ(count(schema::VOR_Movimenti::name), 0);
+        EXPECT_EQ(count(schema::VOR_Saldi::name), 0);
+    }
+}
+
+// Rows read in February saved as January's: the movements leave February, whose
+// monthly row follows them, as January's does.
+TEST_F(LedgerStoreTest, AMovementLeavingAnotherMonthRebuildsThatMonthsRowToo) {
+    f.addMovement({.booked = d(2010, 1, 20), .euro = 1, .segno = "A"});
+    f.addMovement({.booked = d(2010, 2, 10), .euro = 30, .segno = "D"});
+    f.addMovement({.booked = d(2010, 2, 20), .euro = 5, .segno = "A"});
+    f.addMovement({.booked = d(2010, 2, 21), .euro = 8, .segno = "D"});
+    schema::Movimenti_RuriridoSaldi(f.conto(), d(2010, 1, 1), d(2010, 2, 28));
+    Mese m = leggi(2010, 2);
+    m.mese = 1;
+    m.rstMovi.moveFirst();
+    cellaConfermata(m);  // rewritten: booked 10/01
+    m.rstMovi.moveNext();
+    deletionToggle(m);   // deleted
+    salva(m);
+    auto q = f.conto().query(QStringLiteral("SELECT DataRuriridomento, SAL_Movimenti, SAL_VEDare, SAL_VEAvere "
+                                            "FROM VOR_Saldi ORDER BY DataRuriridomento"));
+    QStringList saldi;
+    while (q.next())
+        saldi << QStringLiteral("%1|%2|%3|%4")
+                     .arg(q.getText(0))
+                     .arg(q.getInt(1))
+                     .arg(q.getDouble(2))
+                     .arg(q.getDouble(3));
+    EXPECT_EQ(saldi, (QStringList{"01/01/2010|2|30|1", "01/02/2010|1|8|0"}));
 }
 
 TEST_F(LedgerStoreTest, NewUntouchedRowsAreNotWrittenAndASecondSaveWritesNothing) {
