@@ -166,7 +166,10 @@ struct SaveOptions {
 
 // Writes the month in one transaction: Changed rows rewritten or inserted, Deleted
 // rows removed with every breakdown row of theirs, the breakdowns of type-8 rows, the
-// month's VOR_Saldi row and BADSI10. Rows New or Read are not written. The work areas
+// month's VOR_Saldi row and BADSI10. Rows New or Read are not written. A movement or
+// breakdown it writes or removes that another copy of the program changed since the
+// read (or moved out of the month), or a movement or breakdown added to the month since,
+// refuses the save (ErrorCode::DatabaseChanged). The work areas
 // are not touched: on failure (vb::Error raised) nothing was stored and every row keeps
 // its values and state; on success the caller reads the month again.
 void Movimenti_Salva(db::Connection& conto, const Tipi& tipi, const Mese& m, const SaveOptions& options);
