@@ -7,6 +7,7 @@
 #include "schema/date_bounds.h"
 #include "schema/keystore.h"
 #include "schema/layout.h"
+#include "schema/sql.h"
 #include "support/ambiente.h"
 
 #include <algorithm>
@@ -99,6 +100,25 @@ int tipoDaCodice(const Tipi& tipi, const QString& codice) {
 vb::Date primoGiorno(int anno, int mese) { return vb::DateSerial(anno, mese, 1); }
 vb::Date ultimoGiorno(int anno, int mese) { return vb::DateSerial(anno, mese + 1, 1) - 1; }
 
+namespace {
+
+// The month's movements and their breakdowns as read, taken before reading them, so that
+// the save can refuse to write over another copy's changes to them.
+void timbraMese(db::Connection& conto, Mese& m, vb::Date first, vb::Date last) {
+    namespace M = schema::VOR_Movimenti;
+    namespace X = schema::VOR_CBX;
+    const auto n = &schema::sql::name;
+    const QString mese = QStringLiteral("%1 >= ? AND %1 <= ?").arg(n(M::DataRuriridomento));
+    m.rstMovi.setLoadStamp(std::make_shared<const db::TableStamp>(
+        db::TableStamp::take(conto, n(M::name), n(M::MvB_ID), {mese, {first, last}})));
+    m.rstMoviCBX.setLoadStamp(std::make_shared<const db::TableStamp>(db::TableStamp::take(
+        conto, n(X::name), n(X::CBX_ID),
+        {QStringLiteral("%1 IN (SELECT %2 FROM %3 WHERE %4)").arg(n(X::CBX_IDRiga), n(M::MvB_ID), n(M::name), mese),
+         {first, last}})));
+}
+
+}  // namespace
+
 Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese) {
     Mese m;
     m.anno = anno;
@@ -106,6 +126,7 @@ Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese
     m.prec = schema::Saldi_Precedenti(conto, primoGiorno(anno, mese));
     wa::WorkArea& r = m.rstMovi;
     const vb::Date first = primoGiorno(anno, mese), last = ultimoGiorno(anno, mese);
+    timbraMese(conto, m, first, last);
     const auto scomposizioni = schema::Scomposizioni_Periodo(conto, first, last);
     for (const schema::Movimento& mv : schema::Movimenti_Periodo(conto, first, last)) {
         ++m.nMovimentiMese;
@@ -424,6 +445,19 @@ void Movimenti_Salva(db::Connection& conto, const Tipi& tipi, const Mese& m, con
         ~Fine() { bar.finished(); }
     } fine{bar};
     db::Transaction t(conto);
+    // Another copy of the program may have saved the month since it was read: its
+    // movements and breakdowns are not overwritten.
+    {
+        std::vector<long long> movimenti, scomposizioni;
+        for (int i = 0; i < righe.recordCount(); ++i) {
+            const wa::RowRef r = righe.rowAt(i);
+            if (r.status() != wa::StatusDeleted && r.status() != wa::StatusChanged) continue;
+            if (const long long id = r.getInt(Movi::XXX_ID); id != 0) movimenti.push_back(id);
+            if (const long long id = r.getInt(Movi::XXX_IDCBX); id != 0) scomposizioni.push_back(id);
+        }
+        if (const db::TableStamp* stamp = m.rstMovi.loadStamp()) stamp->verify(conto, movimenti);
+        if (const db::TableStamp* stamp = m.rstMoviCBX.loadStamp()) stamp->verify(conto, scomposizioni);
+    }
     schema::ScritturaMovimenti scrittura(conto);
     // Months other than this one that a stored movement leaves: their balance rows follow.
     std::set<std::pair<int, int>> altriMesi;

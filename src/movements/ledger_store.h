@@ -170,8 +170,11 @@ struct SaveOptions {
 // BADSI10. Rows New or Read are not written. A Changed row whose booking day is not a
 // day of the month, whose value date is not a date of the calendar (years 1970-2099),
 // or whose amounts in the currency entered are negative or both not 0 is refused.
-// The work areas are not touched: on failure (vb::Error raised) nothing was stored and
-// every row keeps its values and state; on success the caller reads the month again.
+// A movement or breakdown it writes or removes that another copy of the program changed
+// since the read (or moved out of the month), or a movement or breakdown added to the
+// month since, refuses the save (ErrorCode::DatabaseChanged). The work areas are not
+// touched: on failure (vb::Error raised) nothing was stored and every row keeps its
+// values and state; on success the caller reads the month again.
 void Movimenti_Salva(db::Connection& conto, const Tipi& tipi, const Mese& m, const SaveOptions& options);
 
 }  // namespace movimenti

@@ -689,32 +689,67 @@ vb::Error changedError(const QString& table) {
 
 }  // namespace
 
-TableStamp TableStamp::take(Connection& conn, const QString& table, const QString& keyColumn) {
+TableStamp TableStamp::take(Connection& conn, const QString& table, const QString& keyColumn, const Scope& scope) {
     TableStamp stamp;
     stamp.m_table = table;
     stamp.m_key = keyColumn;
-    const QString sql = QStringLiteral("SELECT %1, * FROM %2 ORDER BY %1").arg(quoted(keyColumn), quoted(table));
-    Query q = conn.query(sql);
+    stamp.m_scope = scope;
+    const QString where = scope.where.isEmpty() ? QString() : QStringLiteral(" WHERE (%1)").arg(scope.where);
+    Query q = conn.query(QStringLiteral("SELECT %1, * FROM %2%3 ORDER BY %1").arg(quoted(keyColumn), quoted(table), where),
+                         scope.params);
     while (q.next()) {
         const long long key = sqlite3_column_int64(q.m_stmt, 0);
         stamp.m_rows.emplace_back(key, rowFingerprint(q.m_stmt));
         stamp.m_highest = std::max(stamp.m_highest, key);
     }
+    // Rows outside the scope hold keys too: only a key above every one is a new row.
+    if (!scope.where.isEmpty())
+        stamp.m_highest = std::max(
+            stamp.m_highest, conn.scalar(QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2").arg(quoted(keyColumn), quoted(table)))
+                                 .toLongLong());
     return stamp;
 }
 
 void TableStamp::verify(Connection& conn, const std::vector<long long>& keys) const {
+    auto taken = [this](long long key) {
+        const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), std::make_pair(key, quint64(0)));
+        return it != m_rows.end() && it->first == key ? &it->second : nullptr;
+    };
+    if (!m_scope.where.isEmpty()) {
+        // One pass over the scope in place of a look-up per key.
+        std::vector<std::pair<long long, quint64>> now;
+        Query q = conn.query(
+            QStringLiteral("SELECT %1, * FROM %2 WHERE (%3) ORDER BY %1").arg(quoted(m_key), quoted(m_table), m_scope.where),
+            m_scope.params);
+        while (q.next()) {
+            const long long key = sqlite3_column_int64(q.m_stmt, 0);
+            if (key > m_highest) throw changedError(m_table);
+            now.emplace_back(key, rowFingerprint(q.m_stmt));
+        }
+        for (const long long key : keys) {
+            const auto it = std::lower_bound(now.begin(), now.end(), std::make_pair(key, quint64(0)));
+            const quint64* before = taken(key);
+            if (!before || it == now.end() || it->first != key || it->second != *before) throw changedError(m_table);
+        }
+        return;
+    }
     if (conn.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 > ?").arg(quoted(m_table), quoted(m_key)),
                     {m_highest})
             .toLongLong() > 0)
         throw changedError(m_table);
     const QString sql = QStringLiteral("SELECT %1, * FROM %2 WHERE %1 = ?").arg(quoted(m_key), quoted(m_table));
     for (const long long key : keys) {
-        const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), std::make_pair(key, quint64(0)));
+        const quint64* before = taken(key);
         Query q = conn.query(sql, {key});
-        if (it == m_rows.end() || it->first != key || !q.next() || rowFingerprint(q.m_stmt) != it->second)
-            throw changedError(m_table);
+        if (!before || !q.next() || rowFingerprint(q.m_stmt) != *before) throw changedError(m_table);
     }
+}
+
+void TableStamp::verifyAll(Connection& conn) const {
+    std::vector<long long> keys;
+    keys.reserve(m_rows.size());
+    for (const auto& row : m_rows) keys.push_back(row.first);
+    verify(conn, keys);
 }
 
 }  // namespace db

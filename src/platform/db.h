@@ -188,19 +188,32 @@ private:
 // the program changed the table since: the highest key and a fingerprint of every
 // row's stored values. Take it before reading the rows (a change in between then
 // counts as a change, never the other way round).
+//
+// A stamp may cover part of a large table only (the scope: a condition on its columns,
+// written by the program, with its values), e.g. the month a window shows; a row added
+// then counts only when it falls in the scope. A table without a key column of its
+// own is keyed by "rowid".
 class TableStamp {
 public:
-    static TableStamp take(Connection& conn, const QString& table, const QString& keyColumn);
+    struct Scope {
+        QString where;  // empty: the whole table
+        Params params;
+    };
+
+    static TableStamp take(Connection& conn, const QString& table, const QString& keyColumn, const Scope& scope = {});
 
     // Inside the save's transaction, before it writes: raises
     // vb::Error(ErrorCode::DatabaseChanged) when a row the save updates or deletes
-    // (keys) is gone or differs from when the stamp was taken, or when a row was
-    // added since (a key above the highest one taken).
+    // (keys) is gone, left the scope or differs from when the stamp was taken, or when
+    // a row was added since (a key above the highest one the table held).
     void verify(Connection& conn, const std::vector<long long>& keys) const;
+    // The same for a save that replaces every row the stamp covers.
+    void verifyAll(Connection& conn) const;
 
 private:
     QString m_table;
     QString m_key;
+    Scope m_scope;
     long long m_highest = 0;
     std::vector<std::pair<long long, quint64>> m_rows;  // by key
 };

@@ -38,6 +38,11 @@ long long firstOfMonth(int anno, int mese) { return vb::DateSerial(anno, mese, 1
 
 QString number(double v) { return QString::number(v, 'g', 15); }
 
+// The table as read, for the save to tell another copy's changes; it has no key column.
+std::shared_ptr<const db::TableStamp> tableStamp(db::Connection& conto) {
+    return std::make_shared<const db::TableStamp>(db::TableStamp::take(conto, sql::name(C::name), QStringLiteral("rowid")));
+}
+
 void error(prompt::Prompt& prompt, const QString& text) {
     prompt.message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
                    QStringLiteral("Attenzione !!\r\n") + text);
@@ -54,6 +59,7 @@ Editor Cap_Apri(db::Connection& conto, int annoInizio, int meseInizio, int annoF
     e.lDataInizio = firstOfMonth(annoInizio, meseInizio);
     e.periodi = WorkAreaPeriodiCap();
     wa::WorkArea& w = *e.periodi;
+    w.setLoadStamp(tableStamp(conto));
     auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, %4 ASC")
                              .arg(sql::list({C::VOC_AnnoPartenza, C::VOC_MesePartenza, C::VOC_NCapitalizzazione}),
                                   sql::name(C::name), sql::name(C::VOC_AnnoPartenza), sql::name(C::VOC_MesePartenza)));
@@ -158,6 +164,8 @@ void Update(db::Connection& conto, Editor& e) {
         return w.rowAt(a).getInt(XXX_DataRuriridomento) < w.rowAt(b).getInt(XXX_DataRuriridomento);
     });
     db::Transaction tx(conto);
+    // The spans are replaced as a whole: not over another copy's save since the load.
+    if (const db::TableStamp* stamp = w.loadStamp()) stamp->verifyAll(conto);
     conto.exec(QStringLiteral("DELETE FROM %1").arg(sql::name(C::name)));
     const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?)")
                                .arg(sql::name(C::name),
@@ -168,6 +176,8 @@ void Update(db::Connection& conto, Editor& e) {
     }
     tx.commit();
     e.modificata = false;
+    // The next save checks against the table as now stored.
+    e.periodi->setLoadStamp(tableStamp(conto));
 }
 
 }  // namespace recalc::capitalizzazione

@@ -73,7 +73,8 @@ struct CellaEsito {
 CellaEsito Cap_VerificaCella(Editor& e, int pos, int col, const QString& testo, prompt::Prompt& prompt);
 
 // Replaces the stored spans by the Read and Changed rows in date order, in one
-// transaction; no such row leaves the table empty. Raises vb::Error and leaves the
+// transaction; no such row leaves the table empty. Spans another copy of the program
+// saved since the load refuse it (ErrorCode::DatabaseChanged). Raises vb::Error and leaves the
 // table and the work area as they were.
 void Update(db::Connection& conto, Editor& e);
 

@@ -104,6 +104,8 @@ Schedule Periodi_Leggi(db::Connection& conto, db::Connection& interno, const wa:
     namespace R = schema::VOR_Ricalcolo;
     Schedule s;
     wa::WorkArea& w = *s.periodi;
+    w.setLoadStamp(std::make_shared<const db::TableStamp>(
+        db::TableStamp::take(conto, sql::name(R::name), sql::name(R::RIC_ID))));
     auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 ASC, %4 ASC")
                              .arg(sql::list({R::DataRuriridomento, R::RIC_IDTassiP, R::RIC_CodTassiP, R::RIC_IDTassiA,
                                              R::RIC_CodTassiA, R::RIC_ID}),
@@ -193,6 +195,8 @@ void Periodi_Scrivi(db::Connection& conto, const wa::WorkArea& periodi) {
         return periodi.rowAt(a).getDate(XXX_DataInizio) < periodi.rowAt(b).getDate(XXX_DataInizio);
     });
     db::Transaction tx(conto);
+    // The schedule is replaced as a whole: not over another copy's save since the load.
+    if (const db::TableStamp* stamp = periodi.loadStamp()) stamp->verifyAll(conto);
     conto.exec(QStringLiteral("DELETE FROM %1").arg(sql::name(R::name)));
     const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?)")
                                .arg(sql::name(R::name), sql::list({R::DataRuriridomento, R::RIC_IDTassiP, R::RIC_IDTassiA,

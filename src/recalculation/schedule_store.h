@@ -97,7 +97,8 @@ CellaEsito Periodi_VerificaCella(int col, const std::array<QString, 3>& testi, v
                                  vb::Date fineContabile, prompt::Prompt& prompt);
 
 // Replaces the stored schedule by the rows not marked deleted that have a debit code,
-// in start order, in one transaction. Raises vb::Error and leaves the stored schedule as
+// in start order, in one transaction; a schedule another copy of the program saved
+// since the load refuses it (ErrorCode::DatabaseChanged). Raises vb::Error and leaves the stored schedule as
 // it was; the work area is not touched, so the save can be retried.
 void Periodi_Scrivi(db::Connection& conto, const wa::WorkArea& periodi);
 

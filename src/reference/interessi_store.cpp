@@ -3,6 +3,7 @@
 #include "engine/average_rate.h"
 #include "platform/currency.h"
 #include "platform/error.h"
+#include "reference/dated_store.h"
 #include "schema/layout.h"
 #include "schema/row_writer.h"
 #include "schema/sql.h"
@@ -94,6 +95,8 @@ std::shared_ptr<wa::WorkArea> newRows() { return std::make_shared<wa::WorkArea>(
 
 std::shared_ptr<wa::WorkArea> loadHeaders(db::Connection& conn, int tipo, vb::Date today) {
     auto area = newHeaders();
+    // Only the account's tables are saved, so only they are checked at the save.
+    if (tipo == 0) area->setLoadStamp(dated::loadStamp(conn, H::table, H::TIN_ID));
     db::Query q = conn.query(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %6 <> 0 AND %4 = ? ORDER BY %1 ASC")
                                  .arg(n(H::TIN_ID), n(H::Codice), n(H::Descrizione), n(H::TIN_Tipo), n(H::name),
                                       n(H::Attivo)),
@@ -128,6 +131,10 @@ std::shared_ptr<wa::WorkArea> loadRows(const engine::RateSources& sources, long 
     auto area = newRows();
     if (tableId == 0) return area;
     const int reference = static_cast<int>(tipo == 1 || tipo == 2 ? tableId : -tableId);
+    // An account table's rows are replaced as a whole at the save: the stamp covers them.
+    if (reference < 0 && sources.conto)
+        area->setLoadStamp(std::make_shared<const db::TableStamp>(db::TableStamp::take(
+            *sources.conto, n(R::name), n(R::TIR_ID), {QStringLiteral("%1 = ?").arg(n(R::TIR_IDTestata)), {tableId}})));
     const engine::RateTable table = engine::readRateTable(reference, sources);
     for (const engine::RateRow& r : table.rows) {
         area->addLoaded();
@@ -259,6 +266,18 @@ void save(db::Connection& conto, const wa::WorkArea& headers, int rowsOwner, con
                                     n(H::TIN_Tipo), n(H::TIN_ID));
 
     db::Transaction tx(conto);
+    // Another copy of the program may have saved since the load: its tables are not
+    // overwritten nor duplicated.
+    if (const db::TableStamp* stamp = headers.loadStamp()) {
+        std::vector<long long> touched;
+        for (int pos = 0; pos < headers.recordCount(); ++pos) {
+            const wa::RowRef h = headers.rowAt(pos);
+            const wa::RowStatus state = h.status();
+            if (h.getInt(Tipo) == 0 && h.getInt(ID) != 0 && (state == wa::StatusDeleted || state == wa::StatusChanged))
+                touched.push_back(h.getInt(ID));
+        }
+        stamp->verify(conto, touched);
+    }
     for (int pos = 0; pos < headers.recordCount(); ++pos) {
         const wa::RowRef h = headers.rowAt(pos);
         if (blank(h.value(Codice)) || blank(h.value(Descrizione))) continue;  // never stored
@@ -285,7 +304,10 @@ void save(db::Connection& conto, const wa::WorkArea& headers, int rowsOwner, con
         } else {
             continue;
         }
-        if (pos == rowsOwner && rows) writeRows(conto, id, *rows);
+        if (pos == rowsOwner && rows) {
+            if (const db::TableStamp* stamp = rows->loadStamp()) stamp->verifyAll(conto);
+            writeRows(conto, id, *rows);
+        }
     }
     tx.commit();
     writing.clear();

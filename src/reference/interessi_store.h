@@ -89,8 +89,10 @@ void addHeader(wa::WorkArea& headers, const QString& codice);
 // (Codice kept), and the rows area, which belongs to the header at list position
 // rowsOwner (-1: none), replaces that table's rows. Headers with a blank code or
 // description and general tables are passed over. A trailing all-zero row is dropped
-// only when the window appended it and nobody typed in it. Nothing in the work areas
-// changes: on failure (vb::Error, rolled back) they stand as before and the save can be
+// only when the window appended it and nobody typed in it. A header it writes or removes
+// that another copy of the program changed or removed since the load, a header added
+// since, or a change to the rows of the table it rewrites refuses the save
+// (ErrorCode::DatabaseChanged). Nothing in the work areas changes: on failure (vb::Error, rolled back) they stand as before and the save can be
 // retried; `writing` then holds the description of the header being written.
 void save(db::Connection& conto, const wa::WorkArea& headers, int rowsOwner, const wa::WorkArea* rows,
           vb::Date today, QString& writing);

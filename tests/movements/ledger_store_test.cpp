@@ -609,3 +609,88 @@ TEST_F(LedgerStoreTest, BreakdownDialogValuesInTheCurrencyShown) {
         EXPECT_DOUBLE_EQ(dettaglioDi(m, c.lire).spese, 5);
     }
 }
+
+// Another copy of the program changed the month after this one read it: this copy's save
+// writes nothing and keeps its rows; a change to another month does not stop it.
+TEST_F(LedgerStoreTest, ASaveOverAnotherCopysChangesToTheMonthIsRefused) {
+    struct Case {
+        const char* name;
+        std::function<void(db::Connection&, long long movimento, long long scomposizione)> other;
+        bool refused = true;
+    };
+    const Case cases[] = {
+        {"its save of the same movement",
+         [this](db::Connection& c, long long, long long) {
+             Mese theirs = Movimenti_Leggi(c, tipi, 2010, 6);
+             theirs.rstMovi.moveFirst();
+             theirs.rstMovi.setText(Movi::Descrizione, QStringLiteral("SUA"));
+             cellaConfermata(theirs);
+             Movimenti_Salva(c, tipi, theirs, {});
+         }},
+        {"movement removed",
+         [](db::Connection& c, long long id, long long) {
+             c.exec(QStringLiteral("DELETE FROM VOR_Movimenti WHERE MvB_ID = ?"), {id});
+         }},
+        {"movement moved to another month",
+         [](db::Connection& c, long long id, long long) {
+             c.exec(QStringLiteral("UPDATE VOR_Movimenti SET DataRuriridomento = '2010-07-01' WHERE MvB_ID = ?"), {id});
+         }},
+        {"movement added to the month",
+         [](db::Connection& c, long long id, long long) {
+             c.exec(QStringLiteral("INSERT INTO VOR_Movimenti (DataRuriridomento, MvB_DataValuta, MvB_VEImporto, "
+                                   "MvB_Segno) SELECT '2010-06-20', MvB_DataValuta, 5, 'A' FROM VOR_Movimenti "
+                                   "WHERE MvB_ID = ?"),
+                    {id});
+         }},
+        {"breakdown changed",
+         [](db::Connection& c, long long, long long x) {
+             c.exec(QStringLiteral("UPDATE VOR_CBX SET CBX_VEInteressiD = 99 WHERE CBX_ID = ?"), {x});
+         }},
+        {"movement added to another month",
+         [](db::Connection& c, long long id, long long) {
+             c.exec(QStringLiteral("INSERT INTO VOR_Movimenti (DataRuriridomento, MvB_DataValuta, MvB_VEImporto, "
+                                   "MvB_Segno) SELECT '2010-07-20', MvB_DataValuta, 5, 'A' FROM VOR_Movimenti "
+                                   "WHERE MvB_ID = ?"),
+                    {id});
+         },
+         false},
+    };
+    const QString tables = QStringLiteral(
+        "SELECT group_concat(x, ' / ') FROM (SELECT MvB_ID || '|' || DataRuriridomento || '|' || Descrizione || '|' || "
+        "MvB_VEImporto AS x FROM VOR_Movimenti UNION ALL SELECT 'cbx ' || CBX_ID || '|' || CBX_VEInteressiD FROM VOR_CBX "
+        "UNION ALL SELECT 'saldi ' || count(*) FROM VOR_Saldi)");
+    for (const Case& c : cases) {
+        f.conto().exec(QStringLiteral("DELETE FROM VOR_Movimenti"));
+        f.conto().exec(QStringLiteral("DELETE FROM VOR_CBX"));
+        const auto id = f.addMovement({.booked = d(2010, 6, 2), .euro = 10, .segno = "D", .descrizione = "PRIMA"});
+        const auto complesso = f.addMovement({.booked = d(2010, 6, 30), .euro = 60, .segno = "D", .tipo = 8});
+        const auto x = f.addBreakdown(complesso, {.interessiD = 50, .spese = 10});
+        const db::ConnectionPtr other = db::Connection::open(f.contoPath());
+
+        Mese mine = leggi(2010, 6);
+        mine.rstMovi.moveFirst();
+        mine.rstMovi.setText(Movi::Descrizione, QStringLiteral("MIA"));
+        cellaConfermata(mine);
+        mine.rstMovi.moveNext();
+        cellaConfermata(mine);
+        c.other(*other, id, x);
+        const QString stored = f.conto().scalar(tables).toString();
+        if (!c.refused) {
+            EXPECT_NO_THROW(salva(mine)) << c.name;
+            EXPECT_EQ(this->stored(id).descrizione, "MIA") << c.name;
+            continue;
+        }
+        try {
+            salva(mine);
+            ADD_FAILURE() << c.name << ": saved over the other copy";
+        } catch (const vb::Error& e) {
+            EXPECT_EQ(e.number(), vb::ErrorCode::DatabaseChanged) << c.name;
+            EXPECT_TRUE(e.description().contains(u"altra copia del programma")) << c.name;
+        }
+        EXPECT_EQ(f.conto().scalar(tables).toString(), stored) << c.name;
+        ASSERT_EQ(mine.rstMovi.recordCount(), 2) << c.name;
+        EXPECT_EQ(mine.rstMovi.rowAt(0).getText(Movi::Descrizione), "MIA") << c.name;
+        EXPECT_EQ(mine.rstMovi.rowAt(0).status(), wa::StatusChanged) << c.name;
+        EXPECT_EQ(mine.rstMovi.rowAt(1).status(), wa::StatusChanged) << c.name;
+    }
+}

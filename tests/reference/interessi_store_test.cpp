@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using fixture::d;
 using namespace interessi;
 
@@ -347,6 +349,72 @@ TEST_F(InteressiStore, FailingRowRollsBackAndLeavesTheAreasForARetry) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM VOR_InteressiT")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM VOR_InteressiR")), 4);
     EXPECT_EQ(loadRows(sources(), id, 0)->recordCount(), 1);
+}
+
+// Another copy of the program changed the table after this one read it: this copy's save
+// writes nothing and keeps its rows; a change to another table's rows does not stop it.
+TEST_F(InteressiStore, ASaveOverAnotherCopysChangesIsRefused) {
+    struct Case {
+        const char* name;
+        std::function<void(db::Connection&, int table, int otherTable)> other;
+        bool refused = true;
+    };
+    const Case cases[] = {
+        {"its save of the same table",
+         [this](db::Connection& c, int table, int) {
+             auto headers = loadHeaders(c, 0, today);
+             headers->setStatus(wa::StatusChanged);
+             auto rows = loadRows({&f.interno(), &c, {}}, table, 0);
+             rows->setDouble(XXX_PInteresse, 7.0);
+             QString writing;
+             interessi::save(c, *headers, 0, rows.get(), today, writing);
+         }},
+        {"row added to the table",
+         [this](db::Connection&, int table, int) { f.addRateRow(fixture::Account, table, {d(2010, 5, 1), 8.0}); }},
+        {"table renamed",
+         [](db::Connection& c, int table, int) {
+             c.exec(QStringLiteral("UPDATE VOR_InteressiT SET Descrizione = 'Sua' WHERE TIN_ID = ?"), {table});
+         }},
+        {"row added to another table",
+         [this](db::Connection&, int, int otherTable) {
+             f.addRateRow(fixture::Account, otherTable, {d(2010, 5, 1), 8.0});
+         },
+         false},
+    };
+    const QString stored = QStringLiteral(
+        "SELECT group_concat(x, ' / ') FROM (SELECT TIN_ID || '|' || Descrizione || '|' || DataRuriridomento AS x "
+        "FROM VOR_InteressiT UNION ALL SELECT TIR_ID || '|' || TIR_IDTestata || '|' || TIR_PInteresse FROM VOR_InteressiR)");
+    for (const Case& c : cases) {
+        f.conto().exec(QStringLiteral("DELETE FROM VOR_InteressiT"));
+        f.conto().exec(QStringLiteral("DELETE FROM VOR_InteressiR"));
+        const int table = f.addRateTable(fixture::Account, "0001", {{d(2009, 1, 1), 1.0}, {d(2009, 6, 1), 2.0}});
+        const int otherTable = f.addRateTable(fixture::Account, "0002", {{d(2009, 1, 1), 3.0}});
+        const db::ConnectionPtr other = db::Connection::open(f.contoPath());
+        auto headers = loadHeaders(f.conto(), 0, today);
+        auto rows = loadRows(sources(), table, 0);
+        headers->setStatus(wa::StatusChanged);
+        rows->setAbsolutePosition(1);
+        rows->setDouble(XXX_PInteresse, 9.0);
+        c.other(*other, table, otherTable);
+        const QString before = f.conto().scalar(stored).toString();
+        QString writing;
+        if (!c.refused) {
+            EXPECT_NO_THROW(interessi::save(f.conto(), *headers, 0, rows.get(), today, writing)) << c.name;
+            EXPECT_EQ(loadRows(sources(), table, 0)->rowAt(1).getDouble(XXX_PInteresse), 9.0) << c.name;
+            continue;
+        }
+        try {
+            interessi::save(f.conto(), *headers, 0, rows.get(), today, writing);
+            ADD_FAILURE() << c.name << ": saved over the other copy";
+        } catch (const vb::Error& e) {
+            EXPECT_EQ(e.number(), vb::ErrorCode::DatabaseChanged) << c.name;
+            EXPECT_TRUE(e.description().contains(u"altra copia del programma")) << c.name;
+        }
+        EXPECT_EQ(f.conto().scalar(stored).toString(), before) << c.name;
+        EXPECT_EQ(headers->rowAt(0).status(), wa::StatusChanged) << c.name;
+        ASSERT_EQ(rows->recordCount(), 2) << c.name;
+        EXPECT_EQ(rows->rowAt(1).getDouble(XXX_PInteresse), 9.0) << c.name;
+    }
 }
 
 }  // namespace
