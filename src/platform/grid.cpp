@@ -376,8 +376,15 @@ void DataGrid::offerCell(int col) {
 }
 
 void DataGrid::moveInCode(int row, int col) {
-    if (currentEditor() && !commitEdit())
-        dropEdit();
+    if (QWidget* editor = currentEditor()) {
+        if (!m_inCommit) {
+            if (!commitEdit())
+                dropEdit();
+        } else if (m_model->index(row, col) != currentIndex()) {
+            // a hook of the running commit moves the cell: the edit, written, ends here
+            QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
     const QModelIndex to = m_model->index(row, col);
     if (!to.isValid())
         return;
@@ -494,6 +501,10 @@ bool DataGrid::commitEdit() {
     QWidget* editor = currentEditor();
     if (!editor)
         return true;
+    // Asked by a hook of the commit running now: that commit ends the edit, with the
+    // move the user asked for (a Tab's next cell).
+    if (m_inCommit)
+        return true;
     commitData(editor);
     if (m_refused) {
         m_refused = false;
@@ -548,6 +559,8 @@ void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
         m_refused = false;
         return;
     }
+    if (editor == m_editor && !currentEditor())
+        return;  // already closed by a hook (its row went, the cell was moved)
     QTableView::closeEditor(editor, hint);
 }
 

@@ -35,7 +35,9 @@
 // A check-box cell toggles with a click on its box or Space, through the same
 // beforeColEdit, beforeColUpdate and afterColUpdate hooks. Moves made in code
 // (setCurrentRow, setCurrentColumn, syncFromWorkArea) raise no beforeRowColChange;
-// they commit an open edit first and drop it when the hooks refuse it.
+// they commit an open edit first and drop it when the hooks refuse it. Called from a
+// hook of a commit (afterColUpdate syncing the rows), they leave the edit to that commit,
+// which ends it with the user's own move: a Tab still goes to the next cell.
 // Enter commits the cell and moves to the next visible column of the row. A heading
 // click commits an open edit before headerClicked, so a window may sort at once; other
 // changes to the rows in code should follow commitEdit(): an edit whose row has moved

@@ -324,7 +324,9 @@ bool frmVORInteressi::RigheTassi_Carica(long long tableId, int tipo) {
         const db::ConnectionPtr conto = env.ConnConto();
         const db::ConnectionPtr interno = env.ConnInterno();
         auto rows = loadRows(engine::RateSources{interno.get(), conto.get(), {}}, tableId, tipo);
+        // A table not stored yet has no average: the box never keeps another table's.
         if (tableId != 0) m_txtTassoMedio->setText(tassoMedio(*rows, prompt::current()));
+        else m_txtTassoMedio->clear();
         m_rows = rows;
         m_rowsTipo = tipo;
         m_rowsGrid->setWorkArea(m_rows);
@@ -365,6 +367,7 @@ void frmVORInteressi::Colonne_Dimensiona() {
 }
 
 void frmVORInteressi::markHeaderChanged() {
+    m_txtTassoMedio->clear();  // the rows changed: the average shown no longer holds
     if (!m_headers || m_rowsOwner < 0) return;
     if (m_headers->rowAt(m_rowsOwner).status() == wa::StatusRead) m_headers->setStatusAt(m_rowsOwner, wa::StatusChanged);
     m_headerGrid->viewport()->update();
@@ -491,6 +494,19 @@ void frmVORInteressi::connectHeaderGrid() {
         prompt::current().message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
                                   QStringLiteral("Attenzione !!\r\nIl campo 'Descrizione' non può essere vuoto"));
         cancel = true;
+    });
+    // Enter on a described table goes on to its rows, at the first cell typed.
+    connect(g, &grid::DataGrid::keyPress, this, [this, g](int& key, Qt::KeyboardModifiers) {
+        if ((key != Qt::Key_Return && key != Qt::Key_Enter) || g->currentColumn() != HDescrizione) return;
+        if (!m_rows || m_rows->recordCount() == 0 || !rowsEditable() || !m_rowsGrid->allowEdits()) return;
+        if (!g->commitEdit()) {
+            key = 0;
+            return;
+        }
+        if (g->text(HDescrizione).trimmed().isEmpty()) return;
+        key = 0;
+        m_rowsGrid->setCurrentRow(0);
+        m_rowsGrid->offerCell(1);
     });
     m_headerFrame->mayToggle = [this](int row) { return m_headers->rowAt(row).getInt(Tipo) == 0; };
     m_headerFrame->toggled = [this](int) { setModified(true); };

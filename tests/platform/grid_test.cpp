@@ -438,6 +438,66 @@ TEST_F(GridTest, ATabRightAfterACellIsOfferedOpensThatCell) {
     EXPECT_EQ(grid.currentColumn(), 1);
 }
 
+// Qt's warnings while a test types, caught and given back; the previous handler returns.
+class QtWarnings {
+public:
+    QtWarnings() { previous = qInstallMessageHandler(&QtWarnings::record); }
+    ~QtWarnings() {
+        qInstallMessageHandler(previous);
+        texts().clear();
+    }
+    static QStringList& texts() {
+        static QStringList list;
+        return list;
+    }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            texts().push_back(text);
+    }
+    QtMessageHandler previous = nullptr;
+};
+
+// A window that refreshes the grid from its work area after each commit (another cell of
+// the row written, the rows counted again) must not cost the user's Tab: it leaves the
+// committed cell for exactly the next one, open for typing.
+TEST_F(GridTest, TabAfterACommittedEditMovesExactlyOneCell) {
+    enum Hook { Nothing, WritesTheRow, SyncsTheGrid };
+    for (Hook hook : {Nothing, WritesTheRow, SyncsTheGrid}) {
+        SCOPED_TRACE(hook);
+        area = makeArea();
+        grid.setWorkArea(area);
+        const QMetaObject::Connection hooked =
+            QObject::connect(&grid, &grid::DataGrid::afterColUpdate, &grid, [&, hook](int) {
+                if (hook == WritesTheRow)
+                    area->setValue(Flag, false);
+                if (hook != Nothing)
+                    grid.syncFromWorkArea();
+            });
+        QtWarnings warnings;
+        goTo(1, 0);
+        type("Q");
+        press(Qt::Key_Tab);
+        EXPECT_EQ(grid.currentColumn(), 1);
+        EXPECT_TRUE(grid.isEditing());
+        type("9");
+        press(Qt::Key_Tab);
+        EXPECT_EQ(grid.currentColumn(), 2);
+        type("1/2/24");
+        QTest::keyClick(focus(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(grid.currentColumn(), 1);
+        EXPECT_TRUE(grid.isEditing());
+        press(Qt::Key_Escape);
+        QObject::disconnect(hooked);
+        EXPECT_EQ(area->valueAt(1, Codice), Variant("Q"));
+        EXPECT_EQ(area->valueAt(1, Importo), Variant(9.0));
+        EXPECT_EQ(area->valueAt(1, Data), Variant(Date::fromYmd(2024, 2, 1)));
+        EXPECT_EQ(grid.currentRow(), 1);
+        EXPECT_TRUE(QtWarnings::texts().isEmpty()) << QtWarnings::texts().join('\n').toStdString();
+    }
+}
+
 TEST_F(GridTest, HooksRefuseEditsUpdatesAndMoves) {
     QObject::connect(&grid, &grid::DataGrid::beforeColEdit, &grid, [](int col, bool& cancel) { cancel = col == 2; });
     // the code column: refused when blank, upper-cased otherwise

@@ -206,6 +206,70 @@ TEST_F(RecalcDialogs, PeriodTableChosenFromTheListAndEnterMovesOn) {
     EXPECT_EQ(ricalcoloRows(), 2);
 }
 
+// A new period typed with the keyboard only: Enter on the state cell adds it, Tab goes
+// from day to month to year to the debit table, whose list opens from its editor, and
+// Enter on the state cell files it.
+TEST_F(RecalcDialogs, PeriodTypedWithTheKeyboardOnly) {
+    namespace P = recalc::periodi;
+    frmVORRicalcoloSet dlg;
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    grid::DataGrid& g = *dlg.grdDataGrid1;
+    wa::WorkArea& w = *dlg.schedule().periodi;
+    auto focus = [&]() -> QWidget* { return QApplication::focusWidget() ? QApplication::focusWidget() : &g; };
+    auto type = [&](const char* text) {
+        for (const char* c = text; *c; ++c) QTest::keyClick(focus(), *c);
+    };
+    g.setFocus();
+    ASSERT_EQ(w.recordCount(), 1);
+    QTest::keyClick(focus(), Qt::Key_End);  // past the default period's year, refused as typed
+    QTest::keyClick(focus(), Qt::Key_Left);
+    ASSERT_EQ(g.currentColumn(), P::ColStato);
+    QTest::keyClick(focus(), Qt::Key_Return);
+    ASSERT_EQ(w.recordCount(), 2);
+    ASSERT_EQ(g.currentRow(), 1);
+    ASSERT_EQ(g.currentColumn(), P::ColGG);
+
+    type("1");
+    QTest::keyClick(focus(), Qt::Key_Tab);
+    type("1");
+    QTest::keyClick(focus(), Qt::Key_Tab);
+    type("2009");
+    QTest::keyClick(focus(), Qt::Key_Tab);
+    EXPECT_TRUE(prompt.messages().empty()) << prompt.messages().front().text.toStdString();
+    ASSERT_EQ(g.currentColumn(), P::ColTabellaD);
+    ASSERT_TRUE(g.isEditing());
+    for (bool altDown : {false, true}) {  // F4 or Alt+Down, from the cell's editor
+        if (altDown) QTest::keyClick(focus(), Qt::Key_Down, Qt::AltModifier);
+        else QTest::keyClick(focus(), Qt::Key_F4);
+        ASSERT_TRUE(g.isDropDownOpen()) << altDown;
+        if (!altDown) QTest::keyClick(g.dropDownGrid(), Qt::Key_Escape);
+    }
+    grid::DataGrid& list = *g.dropDownGrid();
+    int pick = -1;
+    for (int r = 0; r < list.workArea()->recordCount(); ++r)
+        if (list.workArea()->rowAt(r).getText(P::Codice) == "TASSO_17") pick = r;
+    ASSERT_GE(pick, 0);
+    while (list.currentRow() < pick) QTest::keyClick(&list, Qt::Key_Down);
+    while (list.currentRow() > pick) QTest::keyClick(&list, Qt::Key_Up);
+    QTest::keyClick(&list, Qt::Key_Return);
+    ASSERT_FALSE(g.isDropDownOpen());
+    QTest::keyClick(focus(), Qt::Key_Tab);
+    EXPECT_EQ(g.currentColumn(), P::ColTabellaC);
+    QTest::keyClick(focus(), Qt::Key_Tab);
+    EXPECT_EQ(g.currentColumn(), P::ColStato);
+    QTest::keyClick(focus(), Qt::Key_Return);
+    EXPECT_TRUE(prompt.messages().empty()) << prompt.messages().front().text.toStdString();
+    ASSERT_EQ(w.recordCount(), 3);  // the next period proposed
+
+    QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(dlg.bOk);
+    EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT RIC_CodTassiP || '/' || RIC_CodTassiA FROM VOR_Ricalcolo "
+                                              "WHERE DataRuriridomento = '2009-01-01'")).toString(),
+              "TASSO_17/TASSO_17");
+}
+
 TEST_F(RecalcDialogs, VariablePeriodicityOpensTheEditorWithThePickersMonths) {
     frmVORRicalcoloSet dlg;
     std::vector<int> opened;

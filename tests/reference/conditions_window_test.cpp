@@ -26,6 +26,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -187,6 +189,68 @@ TEST_F(ConditionsWindows, CreditLineAndConditionsRowsTypedSavedAndReadBack) {
         EXPECT_EQ(r.getDouble(parametri::XXX_PEntroFido), 8.5) << i;
         EXPECT_EQ(r.getDouble(parametri::XXX_PMassScoperto), double(0.125f)) << i;
         EXPECT_EQ(r.getDouble(parametri::XXX_PMassScopertoFF), 0.5) << i;
+    }
+}
+
+// Keyboard only, from the cell the window opens on: the date, Tab, the amount, Enter,
+// and the next row's date offered the same way.
+TEST_F(ConditionsWindows, CreditLinesTypedWithTheKeyboardOnly) {
+    open<frmVORFidi>();
+    ASSERT_EQ(grid()->currentColumn(), 0);
+    const auto type = [this](const QString& text, Qt::Key then) {
+        for (QChar c : text) QTest::keyClick(focus(), c.toLatin1());
+        QTest::keyClick(focus(), then);
+    };
+    for (const auto& [date, amount] : {std::pair{"01/01/2009", "5000"}, {"01/07/2009", "7500"}}) {
+        type(QString::fromLatin1(date), Qt::Key_Tab);
+        EXPECT_EQ(grid()->currentColumn(), 2) << date;  // "Fido €": the Lire column is hidden in Euro
+        type(QString::fromLatin1(amount), Qt::Key_Return);
+        EXPECT_EQ(grid()->currentColumn(), 0) << date;
+    }
+    EXPECT_TRUE(prompts.calls().empty()) << prompts.calls().front().text.toStdString();
+    w->Update();
+    close();
+    open<frmVORFidi>();
+    ASSERT_EQ(area().recordCount(), 2);
+    EXPECT_EQ(area().rowAt(0).getDate(fidi::XXX_DataRuriridomento), d(2009, 1, 1));
+    EXPECT_EQ(area().rowAt(0).getDouble(fidi::XXX_VEFido), 5000.0);
+    EXPECT_EQ(area().rowAt(1).getDate(fidi::XXX_DataRuriridomento), d(2009, 7, 1));
+    EXPECT_EQ(area().rowAt(1).getDouble(fidi::XXX_VEFido), 7500.0);
+}
+
+// In each editor, from the cell it offers: a value typed and Tab go to exactly the next
+// cell, open for the next value, which lands in its own cell.
+TEST_F(ConditionsWindows, TabAfterACommittedEditMovesExactlyOneCell) {
+    struct Case {
+        const char* window;
+        std::function<void()> open;
+        int from;
+        const char* typed;
+        int next;
+        int field, nextField;  // of the two cells typed
+        vb::Variant stored;
+    };
+    const Case cases[] = {
+        {"frmVORFidi", [this] { open<frmVORFidi>(); }, 0, "01/01/2009", 2, fidi::XXX_DataRuriridomento,
+         fidi::XXX_VEFido, vb::Variant(d(2009, 1, 1))},
+        {"frmVORParametri", [this] { open<frmVORParametri>(); }, 0, "01/01/2009", 1,
+         parametri::XXX_DataRuriridomento, parametri::XXX_PEntroFido, vb::Variant(d(2009, 1, 1))},
+        {"frmVORCms", [this] { open<frmVORCms>(); }, 1, "3", 2, cms::XXX_Giorno, cms::XXX_Mese, vb::Variant(3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        c.open();
+        ASSERT_EQ(grid()->currentColumn(), c.from);
+        for (const char* ch = c.typed; *ch; ++ch) QTest::keyClick(focus(), *ch);
+        QTest::keyClick(focus(), Qt::Key_Tab);
+        EXPECT_EQ(grid()->currentColumn(), c.next);
+        EXPECT_TRUE(grid()->isEditing());
+        QTest::keyClick(focus(), '7');
+        EXPECT_TRUE(grid()->commitEdit());
+        EXPECT_EQ(area().rowAt(0).value(c.field), c.stored);
+        EXPECT_EQ(area().rowAt(0).value(c.nextField).toDouble(), 7.0);
+        w->setModified(false);
+        close();
     }
 }
 

@@ -283,6 +283,50 @@ TEST_F(InteressiWindow, RowsDeletedAndRestoredByDoubleClickTipsAndSavingWhenLeav
     EXPECT_EQ(w->WorkAreaTestateTassi()->rowAt(0).status(), wa::StatusChanged);
 }
 
+// A new table typed with the keyboard only, from its description to its second row: Enter
+// on the description goes to the first row's day, Tab moves one cell at a time, and the
+// average of the table listed before is not shown for the new one.
+TEST_F(InteressiWindow, NewTableTypedWithTheKeyboardOnly) {
+    f.addRateTable(fixture::Account, "0001", {{fixture::d(2023, 3, 1), 7.5}, {fixture::d(2023, 9, 1), 10.0}});
+    open();
+    w->Option1(2)->click();
+    ASSERT_FALSE(w->txtTassoMedio()->text().isEmpty());
+    grid::DataGrid* g = w->TDBGrid1();
+    prompts.queueAnswer(prompt::No);  // leaving the rows for the description: not saved yet
+    w->Command1()->click();
+    ASSERT_EQ(w->WorkAreaTestateTassi()->getText(Codice), "0002");
+    EXPECT_TRUE(w->txtTassoMedio()->text().isEmpty());
+    enter({"Tassi 2009"});
+    EXPECT_EQ(QApplication::focusWidget(), g);
+    EXPECT_EQ(g->currentRow(), 0);
+    EXPECT_EQ(g->currentColumn(), 1);
+    EXPECT_EQ(w->WorkAreaTestateTassi()->getText(Descrizione), "Tassi 2009");
+
+    enter({"1", "1", "2009", "5", "0"});
+    ASSERT_EQ(rows().recordCount(), 2);
+    EXPECT_EQ(g->currentRow(), 1);
+    for (const char* part : {"1", "7", "2009"}) {
+        for (const char* c = part; *c; ++c) QTest::keyClick(focus(), *c);
+        QTest::keyClick(focus(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(g->currentColumn(), 4);
+    EXPECT_TRUE(g->isEditing());
+    enter({"4", "0"});
+    EXPECT_TRUE(prompts.calls().size() == 1) << prompts.calls().back().text.toStdString();
+    ASSERT_EQ(rows().recordCount(), 3);  // the next row offered
+    EXPECT_EQ(rows().rowAt(0).getDate(XXX_DataRuriridomento), fixture::d(2009, 1, 1));
+    EXPECT_EQ(rows().rowAt(0).getDouble(XXX_PInteresse), 5.0);
+    EXPECT_EQ(rows().rowAt(1).getDate(XXX_DataRuriridomento), fixture::d(2009, 7, 1));
+    EXPECT_EQ(rows().rowAt(1).getDouble(XXX_PInteresse), 4.0);
+    EXPECT_TRUE(w->txtTassoMedio()->text().isEmpty());
+    rows().setStatusAt(2, wa::StatusDeleted);
+    w->Update();
+    EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_InteressiR r JOIN VOR_InteressiT t ON "
+                               "r.TIR_IDTestata = t.TIN_ID WHERE t.Codice = '0002'").toInt(), 2);
+    EXPECT_EQ(w->WorkAreaTestateTassi()->getText(Codice), "0002");
+    EXPECT_EQ(w->txtTassoMedio()->text(), "5,0000");  // read back: 181 days at 5
+}
+
 TEST_F(InteressiWindow, CodeBoxChecksTheGeneralTablesCodes) {
     open();
     prompts.queueAnswer(prompt::No);
