@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
+#include "reference/fidi_store.h"
 #include "shell/field_validation.h"
 #include "shell/frmVORPrint.h"
 #include "shell/modVORComune.h"
@@ -404,7 +405,7 @@ void frmVORRiepilogo::Costruisci(const std::vector<riepilogo::Condizione>& condi
 
     // A row without a maximum, or without conditions for it, shows the period's start at
     // 0 in Euro; in Lire it stays blank, but for the first rate.
-    const auto cms = riepilogo::CMS_Calcola(giorni, condizioni, bFido);
+    const auto cms = riepilogo::CMS_Calcola(giorni, condizioni, bFido, bFido ? std::vector<riepilogo::Fido>{} : fidiConto());
     const QString primo = m_dataInizio == vb::Date() ? QString() : vb::Format(m_dataInizio, u"dd/mm/yyyy");
     const riepilogo::RigaCMS* righe[2] = {&cms.entroFido, &cms.fuoriFido};
     QLineEdit* tassi[2] = {txtCommissioneXSEF, txtCommissioneXSFF};
@@ -433,6 +434,23 @@ void frmVORRiepilogo::Costruisci(const std::vector<riepilogo::Condizione>& condi
     modVORComune::Form_Centra(this, true);
     griglia1();
     m_campi->start(txtCommissioneXSEF);
+}
+
+std::vector<riepilogo::Fido> frmVORRiepilogo::fidiConto() const {
+    std::vector<riepilogo::Fido> out;
+    const db::ConnectionPtr conto = support::Ambiente().ConnConto();
+    if (!conto) return out;
+    try {
+        const auto area = fidi::load(*conto);
+        for (int pos = 0; pos < area->recordCount(); ++pos) {
+            const wa::RowRef r = area->rowAt(pos);
+            if (r.isNull(fidi::XXX_DataRuriridomento)) continue;
+            out.push_back({r.getDate(fidi::XXX_DataRuriridomento), r.getDouble(m_lire ? fidi::XXX_VLFido : fidi::XXX_VEFido)});
+        }
+    } catch (const vb::Error&) {
+        out.clear();  // the CMS goes on as without credit lines; its computation shows no errors
+    }
+    return out;
 }
 
 void frmVORRiepilogo::CMS_Totale() {
@@ -489,9 +507,11 @@ void frmVORRiepilogo::Stampa() {
         auto riga = [&](int sezione, const QString& descr, double p, double numeri, double importo) {
             righe.push_back({.sezione = sezione, .descrizione = descr, .importo = importo, .numeri = numeri, .pInteresse = p});
         };
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
+            if (i == 1 && mostrato(lblNumeriX[1]->text()) == 0) continue;  // nothing beyond the line
             riga(3, lblDataX[i]->text(), i == 0 ? mostrato(txtCommissioneXSEF->text()) : i == 1 ? mostrato(txtCommissioneXSFF->text()) : 0,
                  i < 2 ? mostrato(lblNumeriX[i]->text()) : 0, mostrato(lblInteresseX[i]->text()));
+        }
         riga(4, lblDataS[0]->text(), mostrato(txtNumeroOperazioni->text()), mostrato(txtImportoOperazioni->text()),
              mostrato(lblInteresseS[0]->text()));
         riga(4, lblDataS[1]->text(), 0, mostrato(txtSpeseChiusura->text()), mostrato(lblInteresseS[1]->text()));

@@ -97,6 +97,9 @@ public:
 private:
     void disponi();  // places the frames and buttons and sizes the window
     void griglia1();  // the per-type grid bound and sized to its rows
+    // The open account's credit lines, oldest first, in the currency shown; none when
+    // they cannot be read.
+    std::vector<riepilogo::Fido> fidiConto() const;
     QString m_formato;
     bool m_lire = false;
     vb::Date m_dataInizio, m_dataFine;

@@ -2,7 +2,9 @@
 
 #include "platform/db.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace riepilogo {
 
@@ -236,7 +238,19 @@ InteressiDebitori InteressiD_Calcola(const std::vector<Giorno>& giorni) {
     return out;
 }
 
-CMS CMS_Calcola(const std::vector<Giorno>& giorni, const std::vector<Condizione>& condizioni, bool bFido) {
+CMS CMS_Calcola(const std::vector<Giorno>& giorni, const std::vector<Condizione>& condizioni, bool bFido,
+                const std::vector<Fido>& fidi) {
+    // Without a line on the rows, the account's line in force on the row's date.
+    const bool fidiConto = !bFido && !fidi.empty();
+    auto fidoDi = [&](const Giorno& g) {
+        if (!fidiConto) return g.fido;
+        const auto quando = Valuta(g);
+        if (!quando) return 0.0;
+        const auto dopo = std::upper_bound(fidi.begin(), fidi.end(), *quando,
+                                           [](vb::Date d, const Fido& f) { return d < f.data; });
+        return dopo == fidi.begin() ? 0.0 : std::prev(dopo)->importo;
+    };
+    const bool conFidi = bFido || fidiConto;
     CMS out;
     double massimo = 0, fido = 0;
     const Giorno* data = nullptr;
@@ -244,23 +258,25 @@ CMS CMS_Calcola(const std::vector<Giorno>& giorni, const std::vector<Condizione>
         if (g.giorni <= 0 || g.saldo >= 0) continue;
         if (std::abs(g.saldo) > massimo) {
             massimo = std::abs(g.saldo);
-            fido = std::abs(g.fido);
+            fido = std::abs(fidoDi(g));
             data = &g;
         }
     }
     if (const auto quando = data ? Valuta(*data) : std::nullopt; massimo > 0 && quando) {
         if (const Condizione* c = CondizioniAl(condizioni, *quando)) {
-            const bool conFido = fido > 0 || bFido;
+            const bool conFido = fido > 0 || conFidi;
             out.entroFido = {true, vb::Format(*quando, u"dd/mm/yyyy"),
                              c->pMassScoperto, conFido ? std::min(massimo, fido) : massimo};
         }
     }
-    if (!bFido) return out;
+    if (!conFidi) return out;
     massimo = 0;
     data = nullptr;
     for (const Giorno& g : giorni) {
-        if (g.giorni <= 0 || g.saldo >= 0 || std::abs(g.saldo) <= g.fido) continue;
-        const double eccesso = std::abs(g.saldo) - g.fido;
+        if (g.giorni <= 0 || g.saldo >= 0) continue;
+        const double linea = fidoDi(g);
+        if (std::abs(g.saldo) <= linea) continue;
+        const double eccesso = std::abs(g.saldo) - linea;
         if (eccesso > massimo) {
             massimo = eccesso;
             data = &g;

@@ -128,10 +128,20 @@ struct RigaCMS {
 struct CMS {
     RigaCMS entroFido, fuoriFido;
 };
+// One of the account's credit lines (VOR_FIDI), in force from its date on, in the
+// currency shown.
+struct Fido {
+    vb::Date data;
+    double importo = 0;
+};
+
 // The maximum overdraft of the period; its base is the overdraft, capped at the credit
 // line of its row when that line is above 0 or `bFido` is set (the excess then goes to
-// the "FUORI FIDO" row, computed only with `bFido`).
-CMS CMS_Calcola(const std::vector<Giorno>& giorni, const std::vector<Condizione>& condizioni, bool bFido);
+// the "FUORI FIDO" row, computed only with `bFido`). Rows that carry no credit line
+// (`bFido` false) take the account's line in force on their date from `fidi` (oldest
+// first; 0 before the first) when the account has any, and are then read as with `bFido`.
+CMS CMS_Calcola(const std::vector<Giorno>& giorni, const std::vector<Condizione>& condizioni, bool bFido,
+                const std::vector<Fido>& fidi = {});
 
 struct Commissioni {
     double entroFido = 0, fuoriFido = 0, totale = 0;

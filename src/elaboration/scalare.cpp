@@ -235,14 +235,13 @@ int writeAnalytic(db::Connection& conto, const wa::WorkArea& days, const wa::Wor
             }
             if (!haveLast) {
                 // A day without movements (a change of rates, the period's end): the line
-                // brings the running balance to the day's balance.
+                // brings the running balance to the day's balance and carries nothing else,
+                // since the day's own line below prints its days, numbers and interest.
                 Line balance = zeroLine(r, pos);
                 const double saldo = r.amount(pos, engine::Day::XXX_VESaldi);
                 balance[Importo] = saldo - running;
                 running = saldo;
                 balance[Saldi] = running;
-                balance[Giorni] = r.giorni(pos);
-                dayAmounts(balance, r, pos);
                 out.insert(params(balance));
             }
         }

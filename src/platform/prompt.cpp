@@ -3,6 +3,8 @@
 #include "platform/vb.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 
 namespace prompt {
 
@@ -52,6 +54,13 @@ void setCurrent(Prompt* p) {
 
 void setDefault(Prompt* p) {
     g_default = p;
+}
+
+bool confirmOverwrite(const QString& path) {
+    if (!QFileInfo::exists(path)) return true;
+    return message(Icon::Question, Buttons::YesNo, QStringLiteral("VOR"),
+                   QStringLiteral("Il file %1 esiste già.\r\nSostituirlo?").arg(QDir::toNativeSeparators(path)),
+                   1) == Yes;
 }
 
 QString standardErrorText(long number, const QString& description, const QString& operation) {

@@ -31,6 +31,8 @@ public:
                                          const QString& defaultText = {}) = 0;
     // filter as Qt writes it: "Database (*.MDB);;Tutti (*)". Empty when cancelled.
     virtual QString openFile(const QString& title, const QString& folder, const QString& filter) = 0;
+    // folder may end with a proposed file name. An existing file chosen is returned as
+    // any other: the caller asks before writing over it (confirmOverwrite).
     virtual QString saveFile(const QString& title, const QString& folder, const QString& filter) = 0;
     virtual QString chooseFolder(const QString& title, const QString& folder) = 0;
 };
@@ -48,6 +50,10 @@ inline Answer message(Icon icon, Buttons buttons, const QString& title, const QS
                       int defaultButton = 0) {
     return current().message(icon, buttons, title, text, defaultButton);
 }
+
+// True when `path` may be written: no file is there, or the user agrees to replace it
+// (question, Yes/No, No the default).
+bool confirmOverwrite(const QString& path);
 
 // The standard error text: "Errore: " + hex number, CR LF, description, CR LF,
 // "Operazione: " + operation, CR LF.

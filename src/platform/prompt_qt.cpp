@@ -57,7 +57,9 @@ public:
     }
 
     QString saveFile(const QString& title, const QString& folder, const QString& filter) override {
-        return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, folder, filter);
+        // Writing over a file is confirmed by the caller, through the prompt.
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, folder, filter, nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
     }
 
     QString chooseFolder(const QString& title, const QString& folder) override {

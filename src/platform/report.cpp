@@ -123,6 +123,7 @@ Result render(const Template& tpl, const Sources& sources, const Destination& de
         switch (destination.kind) {
         case Destination::Kind::Preview: {
             auto* preview = new ReportPreview(document, destination.windowTitle, destination.parent);
+            preview->setPdfName(destination.pdfName);
             if (destination.maximised) preview->showMaximized();
             else preview->show();
             result.preview = preview;
@@ -152,6 +153,7 @@ Result render(const Template& tpl, const Sources& sources, const Destination& de
                                                   QStringLiteral("Documenti PDF (*.pdf)"));
                 if (path.isEmpty()) return failure(ErrCancelled, QStringLiteral("Operazione annullata"));
                 if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
+                if (!prompt::confirmOverwrite(path)) return failure(ErrCancelled, QStringLiteral("Operazione annullata"));
             }
             QString error;
             if (!document->writePdf(path, &error)) {

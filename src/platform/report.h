@@ -45,10 +45,12 @@ struct Destination {
     // Printer: copies and printer name (empty or unknown: the default printer).
     int copies = 1;
     QString printerName;
-    // Preview: window title, parent and whether it opens maximised.
+    // Preview: window title (empty: the report's title), parent, whether it opens
+    // maximised, and the file name its "Salva PDF" proposes.
     QString windowTitle;
     QWidget* parent = nullptr;
     bool maximised = false;
+    QString pdfName;
 
     // The launcher's output number: 0 preview, 1 printer, any other a file.
     static Destination fromOutput(int output);

@@ -29,6 +29,7 @@ namespace report {
 
 namespace {
 constexpr int kGap = 16;  // grey border around the page, pixels
+QString g_pdfFolder;      // where the last PDF was saved, for the next one
 }
 
 // The page on its grey background, sized to the zoom.
@@ -215,10 +216,14 @@ void ReportPreview::keyPressEvent(QKeyEvent* event) {
 }
 
 bool ReportPreview::savePdf() {
-    QString path = prompt::current().saveFile(QStringLiteral("Salva come PDF"), QDir::homePath(),
+    const QString folder = g_pdfFolder.isEmpty() || !QDir(g_pdfFolder).exists() ? QDir::homePath() : g_pdfFolder;
+    QString path = prompt::current().saveFile(QStringLiteral("Salva come PDF"),
+                                               m_pdfName.isEmpty() ? folder : QDir(folder).filePath(m_pdfName),
                                                QStringLiteral("Documenti PDF (*.pdf)"));
     if (path.isEmpty()) return false;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
+    if (!prompt::confirmOverwrite(path)) return false;
+    g_pdfFolder = QFileInfo(path).absolutePath();
     QString error;
     if (!m_doc->writePdf(path, &error)) {
         prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"), error);

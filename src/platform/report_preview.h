@@ -34,7 +34,12 @@ public:
     // Scale in use, screen pixels per millimetre.
     double pixelsPerMm() const;
 
-    // Asks for a file through the prompt and writes the PDF; false when cancelled or failed.
+    // The file name "Salva PDF" proposes, in the folder last saved to (the home folder
+    // at first); empty proposes none.
+    void setPdfName(const QString& name) { m_pdfName = name; }
+    const QString& pdfName() const { return m_pdfName; }
+    // Asks for a file through the prompt and writes the PDF, an existing file only when
+    // the user agrees to replace it; false when cancelled, declined or failed.
     bool savePdf();
     // Asks for a printer through the print dialog and prints.
     void print();
@@ -47,6 +52,7 @@ private:
     void updateView();
 
     std::shared_ptr<const Document> m_doc;
+    QString m_pdfName;
     int m_page = 0;
     double m_zoom = -1;
     PageView* m_view = nullptr;

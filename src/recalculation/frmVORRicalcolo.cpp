@@ -762,6 +762,8 @@ long frmVORRicalcolo::lancia(const QString& codice, const QString& Titolo, const
     d.dataInizio = e.dal;
     d.dataFine = e.al;
     if (!e.maschera.isEmpty()) d.values.a[0] = e.maschera;
+    d.values.a[1] = recalc::opzioneCapitalizzazione(e.nCapitalizzazione);
+    d.values.a[2] = recalc::opzioneBase(e.nBaseDebito);
     d.values.n = {double(e.giorni()), double(e.registrazioni), double(e.nCapitalizzazione), double(e.nBaseDebito), 0.0};
     d.values.x = {Titolo, Allegato, QString()};
     d.tableSource = {0, 1, -1, -1, -1, -1, -1, -1, -1, -1};

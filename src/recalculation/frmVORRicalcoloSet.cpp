@@ -101,10 +101,8 @@ frmVORRicalcoloSet::frmVORRicalcoloSet(QWidget* parent) : QDialog(parent) {
 
     QGroupBox* cap = group(" Capitalizzazione Interessi ", this);
     auto* cl = new QVBoxLayout(cap);
-    const char* capText[] = {"Nessuna Capitalizzazione", "Capitalizzazione Annuale", "Capitalizzazione Semestrale",
-                             "Capitalizzazione Trimestrale", "Periodicità Variable"};
     for (int i = 0; i < 5; ++i) {
-        Option3[i] = new QRadioButton(QString::fromUtf8(capText[i]), cap);
+        Option3[i] = new QRadioButton(recalc::opzioneCapitalizzazione(i), cap);
         if (i < 4) {
             cl->addWidget(Option3[i]);
         } else {

@@ -127,4 +127,15 @@ QString testoCapitalizzazione(int n) {
     }
 }
 
+QString opzioneCapitalizzazione(int n) {
+    static const char* const testi[] = {"Nessuna Capitalizzazione", "Capitalizzazione Annuale",
+                                        "Capitalizzazione Semestrale", "Capitalizzazione Trimestrale",
+                                        "Periodicità Variable"};
+    return n >= 0 && n <= 4 ? QString::fromUtf8(testi[n]) : QString();
+}
+
+QString opzioneBase(int n) {
+    return n == 1 ? QStringLiteral("Data Valuta") : n == 2 ? QStringLiteral("Data Contabile") : QString();
+}
+
 }  // namespace recalc

@@ -63,4 +63,9 @@ RecalcOptions Opzioni_Leggi(db::Connection& conto);
 // The capitalisation text of the window's header.
 QString testoCapitalizzazione(int nCapitalizzazione);
 
+// The capitalisation mode (0 to 4) and a date basis (1 value date, 2 booking date) in the
+// settings dialog's own words, for the printouts' heading; empty for any other value.
+QString opzioneCapitalizzazione(int nCapitalizzazione);
+QString opzioneBase(int nBase);
+
 }  // namespace recalc

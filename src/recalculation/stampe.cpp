@@ -60,6 +60,26 @@ void lineaGiorno(Riga& line, const wa::WorkArea& t, int pos, bool lire) {
     line[R::Descrizione] = QStringLiteral(" ");
 }
 
+// The totals row as the staircase printouts read it. The stored row keeps the final
+// balance in the numbers of its side; printed there it would be taken for the numbers'
+// total. The numbers columns take the run's totals (each row rounded as the run summed
+// it), the final balance moves to the amount column, which only the totals line prints
+// (under "Saldo Finale"), and the row carries no capitalisation mark.
+void lineaTotali(Riga& line, const wa::WorkArea& tutte, const vb::Variant& saldoFinale, bool lire) {
+    double numeri[2] = {};
+    for (int i = 0; i < tutte.recordCount(); ++i) {
+        const wa::RowRef r = tutte.rowAt(i);
+        if (isTotale(r)) continue;
+        numeri[0] += vb::Round(r.getDouble(campo(Ric::XXX_VENumeriD, lire)), lire ? 0 : 2);
+        numeri[1] += vb::Round(r.getDouble(campo(Ric::XXX_VENumeriC, lire)), lire ? 0 : 2);
+    }
+    line[R::NumeriD] = numeri[0];
+    line[R::NumeriC] = numeri[1];
+    line[R::Importo] = saldoFinale;
+    line[R::Saldi] = vb::Variant();
+    line[R::Capitalizzazione] = 0LL;
+}
+
 const QString& testoCapitalizzati(const wa::RowRef& r, bool lire) {
     return r.getText(lire ? Ric::XXX_VLInteressiCap : Ric::XXX_VEInteressiCap);
 }
@@ -73,11 +93,13 @@ double interessiCapitalizzati(const QString& testo) {
 }
 
 int RIC_ScriviScalare(db::Connection& conto, const wa::WorkArea& giorni, bool lire) {
+    const wa::WorkArea tutte = giorni.clone();  // the run's totals, whatever the window shows
     return elaborazione::writeLines(conto, giorni.recordCount(), [&](int pos, Riga& line) {
         const wa::RowRef r = giorni.rowAt(pos);
         lineaGiorno(line, giorni, pos, lire);
         line[R::DataValuta] = dataRiga(r, kTotaleScalare);
         line[R::Capitalizzazione] = giorni.valueAt(pos, Ric::XXX_Capitalizzazione);
+        if (isTotale(r)) lineaTotali(line, tutte, giorni.valueAt(pos, campo(Ric::XXX_VESaldi, lire)), lire);
     });
 }
 
@@ -88,6 +110,7 @@ int RIC_ScriviRiepilogoCompleto(db::Connection& conto, const wa::WorkArea& giorn
         lineaGiorno(line, tutte, pos, lire);
         line[R::DataValuta] = dataRiga(r, kTotaleRiepilogo);
         line[R::InteresseDFF] = interessiCapitalizzati(testoCapitalizzati(r, lire));
+        if (isTotale(r)) lineaTotali(line, tutte, tutte.valueAt(pos, campo(Ric::XXX_VESaldi, lire)), lire);
     });
 }
 

@@ -43,11 +43,15 @@ struct EsecuzioneStampa {
 };
 
 // The interest statement: one VOR_Elaborazione line per row visible through the day
-// table's filter, in its order, the totals row dated 31/12/9999.
+// table's filter, in its order, the totals row dated 31/12/9999. The totals line
+// carries the run's debit and credit numbers (over every row, each rounded as the run
+// summed it), the final balance as its amount (VOE_VImporto, not VOE_VSaldi) and no
+// capitalisation mark; the stored totals row is not changed.
 int RIC_ScriviScalare(db::Connection& conto, const wa::WorkArea& giorni, bool lire);
 
 // The complete summary: one line per row whatever the filter, the totals row dated
-// 01/01/9999, the capitalised interest (read back from its text) in VOE_VInteresseDFF.
+// 01/01/9999 and written as the statement's, the capitalised interest (read back from
+// its text) in VOE_VInteresseDFF.
 int RIC_ScriviRiepilogoCompleto(db::Connection& conto, const wa::WorkArea& giorni, bool lire);
 
 // The capitalisation summary's VOR_Riepilogo rows: one per capitalisation row and the

@@ -173,7 +173,7 @@ void frmVORPrint::Rapporto_Lancia(const report::CatalogueEntry& entry) {
                 d.printerName = device;
                 return true;
             case report::Destination::Kind::Preview:
-                d.windowTitle = entry.descrizione + QLatin1Char(' ') + run.templatePath;
+                d.windowTitle.clear();  // the preview shows the report's own title
                 d.parent = modVORMain::shared().mainWindow.data();
                 shell::Stampante_Cerca(QString(), device, driver, port);
                 d.printerName = device;

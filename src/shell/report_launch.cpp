@@ -1,5 +1,6 @@
 #include "shell/report_launch.h"
 
+#include "platform/clock.h"
 #include "platform/prompt.h"
 #include "shell/shared_state.h"
 #include "support/ambiente.h"
@@ -35,6 +36,27 @@ void pauseFiveTimes(int ms) {
 
 void setLaunchPause(std::optional<int> ms) { g_pauseOverride = ms; }
 
+QString NomePdf(const QString& codiceReport, const QString& nomeArchivio, vb::Date giorno) {
+    QString codice = codiceReport.trimmed();
+    if (codice.endsWith(QLatin1String(".RPT"), Qt::CaseInsensitive)) codice.chop(4);
+    QStringList parti{codice};
+    if (!nomeArchivio.trimmed().isEmpty()) parti << nomeArchivio.trimmed();
+    parti << QStringLiteral("%1-%2-%3")
+                 .arg(giorno.year(), 4, 10, QLatin1Char('0'))
+                 .arg(giorno.month(), 2, 10, QLatin1Char('0'))
+                 .arg(giorno.day(), 2, 10, QLatin1Char('0'));
+    QString nome = parti.join(QLatin1Char('_')) + QStringLiteral(".pdf");
+    for (QChar& c : nome)
+        if (QStringView(u"/\\:*?\"<>|").contains(c) || c.unicode() < 32) c = QLatin1Char('_');
+    return nome;
+}
+
+QString CodiceConto() {
+    if (!support::Ambiente().ConnConto()) return {};
+    const QString& nome = modVORMain::shared().sNomeDB;
+    return nome.startsWith(QLatin1String("VOR_"), Qt::CaseInsensitive) ? nome.mid(4) : nome;
+}
+
 int Copie_Stampa(int requested, std::optional<int> least) {
     return least && requested < *least ? *least : requested;
 }
@@ -65,6 +87,9 @@ RunOutcome Rapporto_Esegui(const ReportRun& run) {
     pauseFiveTimes(run.pauseMs);
 
     out.destination = run.destination;
+    if (out.destination.pdfName.isEmpty())
+        out.destination.pdfName =
+            NomePdf(run.codiceReport, run.nomeArchivio.isEmpty() ? CodiceConto() : run.nomeArchivio, vb::Today());
     if (out.destination.kind == report::Destination::Kind::Printer)
         out.destination.copies = Copie_Stampa(out.destination.copies, run.leastCopies);
     if (run.confirm && !run.confirm(out.destination)) {
@@ -100,6 +125,7 @@ long Rapporto_LancioDiretto(const DirectLaunch& launch) {
     run.destination.kind = report::Destination::Kind::Preview;
     run.destination.windowTitle = launch.windowTitle;
     run.destination.maximised = launch.maximised;
+    run.nomeArchivio = launch.nomeArchivio;
     run.destination.parent = launch.parent ? launch.parent : modVORMain::shared().mainWindow.data();
 
     const RunOutcome out = Rapporto_Esegui(run);

@@ -47,6 +47,9 @@ struct ReportRun {
     db::ConnectionPtr other;
     report::Destination destination;
     std::optional<int> leastCopies;  // printer runs print at least these copies
+    // The name in the file name a preview's "Salva PDF" proposes; the open account's
+    // code when empty (the mortgage side gives its mortgage database's name).
+    QString nomeArchivio;
     int pauseMs = 100;               // length of each of the five pauses
     // After the header row: the window's own columns of it; non-zero stops the run.
     std::function<long()> afterHeader;
@@ -73,6 +76,14 @@ int Copie_Stampa(int requested, std::optional<int> least);
 // left as they were. Raises nothing.
 void Stampante_Cerca(const QString& name, QString& device, QString& driver, QString& port);
 
+// The file name a preview proposes for its PDF: the report code (without ".RPT"), the
+// name of the data printed when there is one, and the day, e.g.
+// "VOR_ELABORAZIONE01_ROSSI_2026-12-17.pdf"; characters a file name cannot hold become "_".
+QString NomePdf(const QString& codiceReport, const QString& nomeArchivio, vb::Date giorno);
+
+// The open account's code: its database's name without "VOR_"; empty with none open.
+QString CodiceConto();
+
 // Replaces the length of every launch pause (tests run with 0); nothing restores
 // each launcher's own.
 void setLaunchPause(std::optional<int> ms);
@@ -91,6 +102,7 @@ struct DirectLaunch {
     std::function<long()> afterHeader;
     QString windowTitle;          // the launching window's caption
     bool maximised = true;
+    QString nomeArchivio;         // as ReportRun's
     QString errorTitle = QStringLiteral("VOR Analisi");
     // The failed run's text: %1 the error number, %2 the report code.
     QString errorText = QStringLiteral("Attenzione !!\r\nErrore %1 in Lancio Rapporto %2");

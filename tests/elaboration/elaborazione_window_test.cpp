@@ -3,6 +3,7 @@
 // by value date and by booking date.
 
 #include "common/fresh_registry.h"
+#include "common/golden.h"
 #include "common/main_window_fixture.h"
 #include "common/pdf_text.h"
 #include "common/print_preview.h"
@@ -97,12 +98,14 @@ protected:
         const bool written = preview->document().writePdf(pdf);
         delete preview;
         if (!written) return {};
-        return fixture::pdfText(pdf).simplified();
+        laidOut = fixture::pdfText(pdf);
+        return laidOut.simplified();
     }
 
     fixture::FreshRegistry registry;
     fixture::Sample sample;
     long long sai = 0;
+    QString laidOut;  // the last printout as pdftotext lays it out
 };
 
 TEST_F(ElaborazioneWindow, RunFromComputeShowsTheEnginesRowsAndPrintsEveryStaircase) {
@@ -207,6 +210,11 @@ TEST_F(ElaborazioneWindow, RunFromComputeShowsTheEnginesRowsAndPrintsEveryStairc
             EXPECT_TRUE(text.contains("Totale"));
             EXPECT_FALSE(text.contains("9999"));
             EXPECT_EQ(text.contains("STIPENDIO"), option == 1);  // the analytic lists the movements
+            // The analytic statement by value date, reviewed: each day's numbers and
+            // interest print once (the rate change of 15/02 too), so the columns add up.
+            if (option == 1 && basis == u"Data Valuta")
+                fixture::expectGolden(QStringLiteral(VOR_SOURCE_DIR "/tests/elaboration/golden/VOR_ELABORAZIONE02.txt"),
+                                      laidOut, fixture::Spacing::Simplified);
         }
     };
     printsAll(QStringLiteral("Data Valuta"));

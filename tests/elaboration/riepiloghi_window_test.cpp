@@ -3,6 +3,7 @@
 // left out in the movement list, and the totals written for printing.
 
 #include "common/fresh_registry.h"
+#include "common/golden.h"
 #include "common/main_window_fixture.h"
 #include "common/pdf_text.h"
 #include "common/print_preview.h"
@@ -90,7 +91,9 @@ protected:
     }
 
     // The text of the print preview that opens next (closed once read), spacing simplified.
-    QString pdfOfPreview(const QString& name) {
+    QString pdfOfPreview(const QString& name) { return pdfText(name).simplified(); }
+    // The same, laid out as pdftotext gives it.
+    QString pdfText(const QString& name) {
         report::ReportPreview* preview = fixture::nextPreview(3000);
         if (!preview) {
             ADD_FAILURE() << "no print preview";
@@ -99,7 +102,7 @@ protected:
         const QString pdf = f.folder() + QLatin1Char('/') + name;
         EXPECT_TRUE(preview->document().writePdf(pdf));
         delete preview;
-        return fixture::pdfText(pdf).simplified();
+        return fixture::pdfText(pdf);
     }
 
     fixture::FreshRegistry registry;
@@ -249,15 +252,16 @@ TEST_F(Riepiloghi, StatementSummaryWithTwoConditionsRowsEditsAndASecondOpening) 
     EXPECT_TRUE(r->Valida(r->txtNumeroOperazioni));
     EXPECT_DOUBLE_EQ(r->dSpese, 31);  // a typed count is kept
 
-    // Printing: sections 3, 4 and 5 carry 3, 3 and 6 rows, with the edited values; the
-    // printout keeps the currency the summary was built in when Lire are shown meanwhile.
+    // Printing: sections 3, 4 and 5 carry 2, 3 and 6 rows, with the edited values (the
+    // overdraft stays within the account's credit line: no row beyond it); the printout
+    // keeps the currency the summary was built in when Lire are shown meanwhile.
     support::Ambiente().setValutaLire(true);
     r->Stampa();
     db::Query q = f.conto().query(QStringLiteral(
         "SELECT SUM(VOK_Sezione3), SUM(VOK_Sezione4), SUM(VOK_Sezione5), "
         "SUM(VOK_Sezione1 + VOK_Sezione2 + VOK_Sezione3 + VOK_Sezione4 + VOK_Sezione5), COUNT(*) FROM VOR_Riepilogo"));
     ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.getInt(0), 3);
+    EXPECT_EQ(q.getInt(0), 2);
     EXPECT_EQ(q.getInt(1), 3);
     EXPECT_EQ(q.getInt(2), 6);
     EXPECT_EQ(q.getInt(3), q.getInt(4));
@@ -283,6 +287,42 @@ TEST_F(Riepiloghi, StatementSummaryWithTwoConditionsRowsEditsAndASecondOpening) 
     riepilogo::ApriRiepilogo(res, 1000, 1);
     EXPECT_EQ(r->txtCommissioneXSEF->text(), "0,5000");
     EXPECT_EQ(r->TDBGridA->model()->headerData(2, Qt::Horizontal).toString(), "NUMERI/1000");
+}
+
+// The elaboration's rows carry no credit line: the account's line in force on the
+// maximum's date caps the base of the commission, the excess over it goes beyond the
+// line at its own rate, and the printout's rows add up to their total.
+TEST_F(Riepiloghi, CommissionWithinAndBeyondTheAccountsCreditLine) {
+    f.conto().exec(QStringLiteral(
+        "INSERT INTO VOR_Parametri (SPE_DataRuriridomento, SPE_PMassScoperto, SPE_PMassScopertoFF, SPE_PRitenutaFiscale, "
+        "SPE_VESpeseConto, SPE_VESpeseOperazioni) VALUES ('1990-01-01', 0.5, 1.25, 27, 10, 1)"));
+    f.addMovement({.booked = d(2010, 2, 20), .euro = 9000, .descrizione = "ADDEBITO"});
+    f.addCreditLine(d(2010, 2, 1), 5000);  // the sample's line of 2000 is in force before it
+    frmVORElaborazione* w = run(100);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->risultati()->completed());
+    onModal<frmVORRiepilogoSel>([](frmVORRiepilogoSel& s) {
+        s.Option1[1]->click();
+        s.cmdOK->click();
+    });
+    w->cmdRiepilogo->click();
+    frmVORRiepilogo* r = riepilogo::finestraRiepilogo();
+    ASSERT_NE(r, nullptr);
+
+    double massimo = 0;
+    for (const riepilogo::Giorno& g : riepilogo::LeggiGiorni(*w->risultati()->rstWorkArea, false))
+        if (g.giorni > 0 && g.saldo < 0) massimo = std::max(massimo, -g.saldo);
+    ASSERT_GT(massimo, 5000);
+    EXPECT_EQ(r->lblNumeriX[0]->text(), "5.000,00");
+    EXPECT_EQ(r->lblDataX[1]->text(), "FUORI FIDO");
+    EXPECT_EQ(r->txtCommissioneXSFF->text(), "1,2500");
+    const double oltre = vb::Round(massimo - 5000, 2);
+    EXPECT_EQ(r->lblNumeriX[1]->text(), vb::Format(oltre, u"#,##0.00"));
+    EXPECT_NEAR(r->dCommissioni, 5000 * 0.5 / 100 + oltre * 1.25 / 100, 1e-9);
+
+    r->Stampa();
+    fixture::expectGolden(QStringLiteral(VOR_SOURCE_DIR "/tests/elaboration/golden/VOR_RIEPILOGO01_fido.txt"),
+                          pdfText(QStringLiteral("riepilogo_fido.pdf")), fixture::Spacing::Simplified);
 }
 
 }  // namespace

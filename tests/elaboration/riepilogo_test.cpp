@@ -229,6 +229,7 @@ TEST(RiepilogoCMS, BaseIsTheMaximumOverdraftCappedAtItsCreditLine) {
         std::vector<Condizione> condizioni;
         bool bFido;
         RigaCMS entro, fuori;
+        std::vector<Fido> fidi = {};  // the account's credit lines
     } cases[] = {
         {"within the line", esempio, cond, false, {true, "10/05/2007", 0.5, 9500}, {}},
         {"with bFido the excess", esempio, cond, true, {true, "10/05/2007", 0.5, 9500}, {true, "FUORI FIDO", 1, 2000}},
@@ -242,10 +243,21 @@ TEST(RiepilogoCMS, BaseIsTheMaximumOverdraftCappedAtItsCreditLine) {
          false, {true, "10/05/2007", 0.75, 3000}, {}},
         {"conditions after the maximum", esempio, {condizione(d(2008, 1, 1), 27, 0.5, 1)}, true, {}, {}},
         {"no overdraft", {saldo("10/05/2007", 2, 500, 9500)}, cond, true, {}, {}},
+        // Rows without a line take the account's line in force on their own dates.
+        {"rows without a line: the account's caps the base, the excess beyond it",
+         {saldo("02/01/2009", 5, -4500), saldo("10/03/2009", 4, -7195.80), saldo("01/07/2009", 3, -6000)}, cond, false,
+         {true, "10/03/2009", 0.5, 5000}, {true, "FUORI FIDO", 1, 2195.80},
+         {{d(2008, 1, 1), 4000}, {d(2009, 3, 1), 5000}, {d(2009, 6, 1), 6000}}},
+        {"rows without a line, the maximum within the account's", {saldo("10/03/2009", 4, -3000)}, cond, false,
+         {true, "10/03/2009", 0.5, 3000}, {}, {{d(2009, 1, 1), 5000}}},
+        {"rows without a line, before the account's first", {saldo("10/03/2009", 4, -3000)}, cond, false,
+         {true, "10/03/2009", 0.5, 0}, {true, "FUORI FIDO", 1, 3000}, {{d(2009, 6, 1), 5000}}},
+        {"rows with a line keep it", esempio, cond, true, {true, "10/05/2007", 0.5, 9500},
+         {true, "FUORI FIDO", 1, 2000}, {{d(2000, 1, 1), 100}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const CMS r = CMS_Calcola(c.giorni, c.condizioni, c.bFido);
+        const CMS r = CMS_Calcola(c.giorni, c.condizioni, c.bFido, c.fidi);
         for (const auto& [got, want] : {std::pair{r.entroFido, c.entro}, std::pair{r.fuoriFido, c.fuori}}) {
             EXPECT_EQ(got.calcolata, want.calcolata);
             EXPECT_EQ(got.data, want.data);

@@ -165,14 +165,15 @@ TEST(ScalareLaunch, ReportCodesPeriodInWholeMonthsDivisorAndCivilYear) {
 
 // Under each day its movements with a running balance; a day netting to 0 keeps its
 // movements; a day without movements (a rate change, the closing row) gets a balance
-// line that moves the running balance to the day's balance, then its own line.
+// line that only moves the running balance to the day's balance, then its own line:
+// every day's days and numbers print once, so the columns add up to the total.
 TEST_F(ScalareTest, AnalyticStatementRunsTheBalanceThroughEveryDay) {
-    const auto days = dayRows({{d(2010, 3, 1), 70, 9, 5, 0},
+    const auto days = dayRows({{d(2010, 3, 1), 70, 9, 5, 630},
                                {d(2010, 3, 10), 0, 10, 5, 0},
-                               {d(2010, 3, 20), 40, 5, 5, 0},
-                               {d(2010, 3, 25), 40, 6, 7, 0},
-                               {d(2010, 3, 31), 40, 1, 7, 0},
-                               {std::nullopt, 0, 0, 0, 0}});
+                               {d(2010, 3, 20), 40, 5, 5, 200},
+                               {d(2010, 3, 25), 40, 6, 7, 240},
+                               {d(2010, 3, 31), 40, 1, 7, 40},
+                               {std::nullopt, 0, 31, 0, 1110}});
     // By value date; the booking dates lie elsewhere.
     const wa::WorkArea movs = movements({{d(2010, 3, 1), d(2010, 2, 27), "A", 100, "VERSAMENTO"},
                                          {d(2010, 3, 1), d(2010, 3, 1), "A", 999, "ESCLUSO", false},
@@ -186,14 +187,14 @@ TEST_F(ScalareTest, AnalyticStatementRunsTheBalanceThroughEveryDay) {
         const char* descrizione;
         double importo, saldi;
         long long giorni;
-        double rate;
+        double rate, numeriD;
     };
     const Expect expected[] = {
-        {"01/03/2010", "VERSAMENTO", 100, 100, -1, 0}, {"01/03/2010", "SPESE", -30, 70, 9, 5},
-        {"10/03/2010", "PRELIEVO", -70, 0, 10, 5},     {"20/03/2010", "BONIFICO", 40, 40, 5, 5},
-        {"25/03/2010", " ", 0, 40, 6, 0},              {"25/03/2010", " ", 0, 0, 6, 7},
-        {"31/03/2010", " ", 0, 40, 1, 0},              {"31/03/2010", " ", 0, 0, 1, 7},
-        {"31/12/9999", " ", 0, 40, 0, 0},
+        {"01/03/2010", "VERSAMENTO", 100, 100, -1, 0, 0}, {"01/03/2010", "SPESE", -30, 70, 9, 5, 630},
+        {"10/03/2010", "PRELIEVO", -70, 0, 10, 5, 0},     {"20/03/2010", "BONIFICO", 40, 40, 5, 5, 200},
+        {"25/03/2010", " ", 0, 40, -1, 0, 0},             {"25/03/2010", " ", 0, 0, 6, 7, 240},
+        {"31/03/2010", " ", 0, 40, -1, 0, 0},             {"31/03/2010", " ", 0, 0, 1, 7, 40},
+        {"31/12/9999", " ", 0, 40, 31, 0, 1110},
     };
     const auto v = lines();
     ASSERT_EQ(v.size(), std::size(expected));
@@ -205,6 +206,7 @@ TEST_F(ScalareTest, AnalyticStatementRunsTheBalanceThroughEveryDay) {
         EXPECT_DOUBLE_EQ(v[i].saldi, expected[i].saldi);
         EXPECT_EQ(v[i].giorni, expected[i].giorni);
         EXPECT_DOUBLE_EQ(v[i].rate, expected[i].rate);
+        EXPECT_DOUBLE_EQ(v[i].numeriD, expected[i].numeriD);
     }
 
     // By booking date the movements are found by their booking dates, in Lire.

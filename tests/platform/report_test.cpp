@@ -716,6 +716,73 @@ TEST_F(ReportTest, FileDestinationWithoutANameAsksForOne) {
     EXPECT_TRUE(r.message.contains(QLatin1String("nessuna/cartella"))) << r.message.toStdString();
 }
 
+// "Salva PDF" proposes its name in the folder last saved to, and writes over a file only
+// when the user agrees; the file destination asks the same.
+TEST_F(ReportTest, SavingAPdfProposesTheNameAndAsksBeforeReplacingAFile) {
+    addCausale("BON", "Bonifico", "A", true, "BO");
+    prompt::ScriptedPrompt p;
+    prompt::ScriptedPrompt::Installer use(p);
+    report::Destination d = report::Destination::fromOutput(0);
+    d.pdfName = QStringLiteral("VOR_CAUSALI_ROSSI_2026-12-17.pdf");
+    const report::Result r = report::run(causaliTemplate(), internalSources(), d);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    auto* preview = qobject_cast<report::ReportPreview*>(r.preview);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->pdfName(), d.pdfName);
+
+    QDir(m_dir.path()).mkdir(QStringLiteral("stampe"));
+    const QString folder = path(QStringLiteral("stampe"));
+    const QString file = folder + QStringLiteral("/uno.pdf");
+    p.queueFile(folder + QStringLiteral("/uno"));
+    ASSERT_TRUE(preview->savePdf());
+    EXPECT_TRUE(pdfText(file).contains(QLatin1String("Bonifico")));
+    EXPECT_TRUE(p.messages().empty());  // a new file: nothing asked
+
+    auto marked = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) && f.readAll() == "segno";
+    };
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("segno");
+    }
+    struct Case {
+        prompt::Answer answer;
+        bool written;
+    } cases[] = {{prompt::No, false}, {prompt::Yes, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        p.clear();
+        p.queueFile(file);
+        p.queueAnswer(c.answer);
+        EXPECT_EQ(preview->savePdf(), c.written);
+        ASSERT_EQ(p.calls().size(), 2u);
+        EXPECT_EQ(p.calls()[0].kind, prompt::ScriptedPrompt::Kind::SaveFile);
+        EXPECT_EQ(p.calls()[0].text, folder + QLatin1Char('/') + d.pdfName);  // the folder last used
+        ASSERT_EQ(p.messages().size(), 1u);
+        EXPECT_EQ(p.messages()[0].icon, prompt::Icon::Question);
+        EXPECT_EQ(p.messages()[0].buttons, prompt::Buttons::YesNo);
+        EXPECT_EQ(p.messages()[0].defaultButton, 1);
+        EXPECT_TRUE(p.messages()[0].text.contains(QDir::toNativeSeparators(file)));
+        EXPECT_EQ(marked(), !c.written);
+    }
+    preview->close();
+
+    // To a file: declined, nothing written.
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("segno");
+    }
+    p.clear();
+    p.queueFile(file);
+    p.queueAnswer(prompt::No);
+    EXPECT_EQ(report::run(causaliTemplate(), internalSources(), report::Destination::fromOutput(2)).code,
+              report::ErrCancelled);
+    EXPECT_TRUE(marked());
+}
+
 TEST_F(ReportTest, PrinterDestinationWithoutPrintersGivesTheNoPrinterNumber) {
     if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed";
     addCausale("BON", "Bonifico", "A", true, "BO");

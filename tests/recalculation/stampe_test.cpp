@@ -32,26 +32,54 @@ struct PrintRun : Recalc {
 
 // The VOR_Elaborazione lines as written, in order.
 struct Line {
-    vb::Variant data, operazione, cap, giorni, saldi, numeriD, numeriC, pd, pc, intD, intC, intDFF, intD1, numC2, pd2, dare, cms;
+    vb::Variant data, operazione, cap, giorni, saldi, numeriD, numeriC, pd, pc, intD, intC, intDFF, intD1, numC2, pd2, dare, cms,
+        importo;
 };
 std::vector<Line> lines(db::Connection& conto) {
     db::Query q = conto.query(QStringLiteral(
         "SELECT VOE_DataValuta, VOE_DataOperazione, VOE_Capitalizzazione, VOE_Giorni, VOE_VSaldi, VOE_NumeriD, "
         "VOE_NumeriC, VOE_PInteresseD, VOE_PInteresseC, VOE_VInteresseD, VOE_VInteresseC, VOE_VInteresseDFF, "
-        "VOE_VInteresseD1, VOE_VNumeriC2, VOE_PInteresseD2, VOE_VDare, VOE_VCMS FROM VOR_Elaborazione ORDER BY VOE_ID"));
+        "VOE_VInteresseD1, VOE_VNumeriC2, VOE_PInteresseD2, VOE_VDare, VOE_VCMS, VOE_VImporto FROM VOR_Elaborazione "
+        "ORDER BY VOE_ID"));
     std::vector<Line> out;
     while (q.next()) {
         Line l;
         vb::Variant* cells[] = {&l.data, &l.operazione, &l.cap,  &l.giorni, &l.saldi, &l.numeriD,
                                 &l.numeriC, &l.pd,     &l.pc,    &l.intD,   &l.intC,  &l.intDFF,
-                                &l.intD1, &l.numC2,    &l.pd2,   &l.dare,   &l.cms};
-        for (int i = 0; i < 17; ++i) *cells[i] = q.value(i);
+                                &l.intD1, &l.numC2,    &l.pd2,   &l.dare,   &l.cms,  &l.importo};
+        for (int i = 0; i < 18; ++i) *cells[i] = q.value(i);
         out.push_back(l);
     }
     return out;
 }
 
 double num(const vb::Variant& v) { return v.isNull() ? -999999 : v.toDouble(); }
+
+// The totals line as printed: the run's numbers (every row, whatever the view, each
+// rounded as the run summed it), whose difference is the last day's balance of numbers;
+// the final balance as the amount and not as the balance; no capitalisation mark.
+void expectTotalsLine(const Line& l, const wa::WorkArea& t, bool lire) {
+    const wa::WorkArea all = t.clone();
+    double numeri[2] = {}, numeriS = 0, saldoFinale = 0;
+    for (int pos = 0; pos < all.recordCount(); ++pos) {
+        const wa::RowRef row = all.rowAt(pos);
+        if (row.getText(Ric::XXX_DataValuta) == u"TOTALI") {
+            saldoFinale = row.getDouble(lire ? Ric::XXX_VLSaldi : Ric::XXX_VESaldi);
+            continue;
+        }
+        numeri[0] += vb::Round(row.getDouble(lire ? Ric::XXX_VLNumeriD : Ric::XXX_VENumeriD), lire ? 0 : 2);
+        numeri[1] += vb::Round(row.getDouble(lire ? Ric::XXX_VLNumeriC : Ric::XXX_VENumeriC), lire ? 0 : 2);
+        numeriS = row.getDouble(Ric::XXX_VENumeriS);
+    }
+    EXPECT_GT(numeri[0], 0);
+    EXPECT_GT(numeri[1], 0);
+    EXPECT_NEAR(num(l.numeriD), numeri[0], 1e-6);
+    EXPECT_NEAR(num(l.numeriC), numeri[1], 1e-6);
+    if (!lire) EXPECT_NEAR(num(l.numeriC) - num(l.numeriD), numeriS, 1e-6);
+    EXPECT_DOUBLE_EQ(num(l.importo), saldoFinale);
+    EXPECT_TRUE(l.saldi.isNull());
+    EXPECT_EQ(num(l.cap), 0);
+}
 
 TEST(RecalcPrint, StatementCopiesTheVisibleRowsInTheCurrencyShown) {
     PrintRun r;
@@ -82,10 +110,15 @@ TEST(RecalcPrint, StatementCopiesTheVisibleRowsInTheCurrencyShown) {
             EXPECT_EQ(l.data.toDate(), total ? d(9999, 12, 31) : *vb::ParseDate(row.getText(Ric::XXX_DataValuta)));
             EXPECT_EQ(row.getText(Ric::XXX_DataValuta) == u"TOTALI", total);
             EXPECT_TRUE(l.operazione.isNull());
-            EXPECT_EQ(l.cap.toDouble(), double(row.getInt(Ric::XXX_Capitalizzazione)));
             EXPECT_EQ(l.giorni.toDouble(), double(row.getInt(Ric::XXX_Giorni)));
-            EXPECT_DOUBLE_EQ(num(l.saldi), row.getDouble(field(Ric::XXX_VESaldi)));
-            EXPECT_DOUBLE_EQ(num(l.numeriD), row.getDouble(field(Ric::XXX_VENumeriD)));
+            if (total) {
+                expectTotalsLine(l, t, c.lire);
+            } else {
+                EXPECT_EQ(l.cap.toDouble(), double(row.getInt(Ric::XXX_Capitalizzazione)));
+                EXPECT_DOUBLE_EQ(num(l.saldi), row.getDouble(field(Ric::XXX_VESaldi)));
+                EXPECT_DOUBLE_EQ(num(l.numeriD), row.getDouble(field(Ric::XXX_VENumeriD)));
+                EXPECT_EQ(num(l.importo), 0);
+            }
             EXPECT_DOUBLE_EQ(num(l.intC), row.getDouble(field(Ric::XXX_VEInteresseC)));
             EXPECT_DOUBLE_EQ(num(l.pd), row.getDouble(Ric::XXX_PInteresseD));
             EXPECT_EQ(l.intD1.isNull(), row.isNull(Ric::band(false, 0, Ric::VEInteresse)));
@@ -119,12 +152,14 @@ TEST(RecalcPrint, CompleteSummaryCopiesEveryRowWithTheInterestCapitalised) {
             const QString cap = row.getText(lire ? Ric::XXX_VLInteressiCap : Ric::XXX_VEInteressiCap);
             if (row.getText(Ric::XXX_DataValuta) == u"TOTALI") {
                 EXPECT_EQ(l.data.toDate(), d(9999, 1, 1));
+                expectTotalsLine(l, t, lire);
+            } else {
+                EXPECT_DOUBLE_EQ(num(l.saldi), row.getDouble(lire ? Ric::XXX_VLSaldi : Ric::XXX_VESaldi));
             }
             // A value the row leaves empty is copied empty.
             EXPECT_EQ(l.pd2.isNull(), row.isNull(Ric::band(false, 1, Ric::PInteresse)));
             EXPECT_EQ(l.numC2.isNull(), row.isNull(Ric::band(true, 1, lire ? Ric::VLNumeri : Ric::VENumeri)));
             EXPECT_EQ(l.cap.toDouble(), 0);
-            EXPECT_DOUBLE_EQ(num(l.saldi), row.getDouble(lire ? Ric::XXX_VLSaldi : Ric::XXX_VESaldi));
             EXPECT_DOUBLE_EQ(num(l.intDFF), cap.isEmpty() ? 0 : *vb::ParseNumber(cap)) << cap.toStdString();
             if (!cap.isEmpty()) ++capitalised;
         }

@@ -97,8 +97,8 @@ protected:
     // The header row as the last launch wrote it.
     QStringList header() {
         return fixture::queryRows(f.interno(), QStringLiteral(
-            "SELECT CodiceReport, DataInizio, DataFine, DisponibileA01, DisponibileN01, DisponibileN02, DisponibileN03, "
-            "DisponibileN04, DisponibileX18, DisponibileX19 FROM VOR_HReports"));
+            "SELECT CodiceReport, DataInizio, DataFine, DisponibileA01, DisponibileA02, DisponibileA03, DisponibileN01, "
+            "DisponibileN02, DisponibileN03, DisponibileN04, DisponibileX18, DisponibileX19 FROM VOR_HReports"));
     }
 
     int modo = 3;
@@ -325,7 +325,8 @@ TEST_F(RecalcPrint, EachPrintoutOfARunToPdf) {
         const QString text = print(c.option, QLatin1String(c.code));
         ASSERT_FALSE(text.isEmpty()) << (prompt.messages().empty() ? "" : prompt.messages()[0].text.toStdString());
         EXPECT_TRUE(prompt.messages().empty());
-        EXPECT_EQ(header(), QStringList{QStringLiteral("%1|01/01/2004|31/12/2004|%2|366|5|3|1|%3|%4")
+        EXPECT_EQ(header(), QStringList{QStringLiteral("%1|01/01/2004|31/12/2004|%2|Capitalizzazione Trimestrale|"
+                                                       "Data Valuta|366|5|3|1|%3|%4")
                                             .arg(QLatin1String(c.code), QString(32, QLatin1Char('0')),
                                                  QString::fromUtf8(c.title), QLatin1String(c.number))});
         EXPECT_EQ(w->lblMessaggi->text(), QString::fromUtf8(c.label));

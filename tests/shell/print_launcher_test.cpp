@@ -179,13 +179,50 @@ TEST_F(PrintLauncher, PrinterRunsPrintAtLeastTheCataloguedCopies) {
     delete w;
 }
 
-TEST_F(PrintLauncher, ThePreviewCarriesTheDescriptionAndTheTemplatePath) {
+// Without a caller's caption the preview shows the report's title; "Salva PDF" proposes
+// the report code, the open account's code (or the name the caller gives) and the day.
+TEST_F(PrintLauncher, ThePreviewShowsTheReportsTitleAndProposesAFileName) {
+    vb::setFixedToday(vb::Date::fromYmd(2026, 12, 17));
+    struct Restore {
+        ~Restore() { vb::setFixedToday(std::nullopt); }
+    } restore;
     auto w = launch("VOR_GRUPPO", {}, 0);
     EXPECT_TRUE(w.isNull());
     report::ReportPreview* preview = fixture::nextPreview(0);
     ASSERT_NE(preview, nullptr);
-    EXPECT_EQ(preview->windowTitle(), "Gruppo A " + env.reportsFolder() + "VOR_PRIMO.rpt");
+    EXPECT_EQ(preview->windowTitle(), "Prova");
+    EXPECT_EQ(preview->pdfName(), "VOR_PRIMO_2026-12-17.pdf");  // no account open
     delete preview;
+
+    env.openAccount();
+    modVORMain::shared().sNomeDB = QStringLiteral("VOR_ROSSI");
+    w = launch("VOR_GRUPPO", {}, 0);
+    preview = fixture::nextPreview(0);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->pdfName(), "VOR_PRIMO_ROSSI_2026-12-17.pdf");
+    delete preview;
+
+    shell::DirectLaunch d;
+    d.codiceReport = "VOR_PRIMO";
+    d.tableSource[0] = 0;
+    d.windowTitle = "Finestra";
+    d.maximised = false;
+    d.nomeArchivio = "MUTUO_CASA";
+    EXPECT_EQ(shell::Rapporto_LancioDiretto(d), 0);
+    preview = fixture::nextPreview(0);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->windowTitle(), "Finestra");
+    EXPECT_EQ(preview->pdfName(), "VOR_PRIMO_MUTUO_CASA_2026-12-17.pdf");
+    delete preview;
+    env.closeAccount();
+
+    const struct {
+        const char *codice, *nome, *file;
+    } names[] = {{"VOR_ELABORAZIONE01.RPT", "ROSSI", "VOR_ELABORAZIONE01_ROSSI_2026-12-17.pdf"},
+                 {" VOR_RICALCOLO_004 ", "", "VOR_RICALCOLO_004_2026-12-17.pdf"},
+                 {"VOR_X.rpt", "A/B:C*?", "VOR_X_A_B_C___2026-12-17.pdf"}};
+    for (const auto& n : names)
+        EXPECT_EQ(shell::NomePdf(QString::fromUtf8(n.codice), QString::fromUtf8(n.nome), vb::Today()), n.file) << n.codice;
 }
 
 TEST_F(PrintLauncher, DirectLaunchWritesTheBareCodeAndReportsAFailedRun) {
