@@ -86,6 +86,7 @@ void BM_SyntheticToPdf(benchmark::State& state) {
     sources.internal = a.interno.get();
     sources.account = a.conto.get();
     sources.tableSource = {0, 1, 1, -1, -1, -1, -1, -1, -1, -1};
+    sources.headerTable = QStringLiteral("VOR_HReports");
     report::Destination d;
     d.kind = report::Destination::Kind::File;
     d.filePath = QDir(a.dir.path()).filePath(QStringLiteral("scalare.pdf"));

@@ -62,7 +62,7 @@ void BM_ListingPdf(benchmark::State& state) {
                            "DisponibileX18, DisponibileX19) VALUES ('VOR_MOVIMENTI01', ?, ?, 0, ?, 'Movimenti', '1')"),
             {kFrom, kTo, kAll});
     const movimenti::Tabulato t = movimenti::Movimenti_Tabulato(0, 0, false);
-    report::Sources s{g_account->interno.get(), g_account->conto.get(), t.tableSource};
+    report::Sources s{g_account->interno.get(), g_account->conto.get(), t.tableSource, QStringLiteral("VOR_HReports")};
     report::Destination d;
     d.kind = report::Destination::Kind::File;
     d.filePath = g_account->dir.filePath(QStringLiteral("movimenti.pdf"));

@@ -75,6 +75,7 @@ void BM_CompleteSummaryToPdf(benchmark::State& state) {
     s.internal = a.interno.get();
     s.account = a.conto.get();
     s.tableSource = {0, 1, -1, -1, -1, -1, -1, -1, -1, -1};
+    s.headerTable = QStringLiteral("VOR_HReports");
     report::Destination d;
     d.kind = report::Destination::Kind::File;
     d.filePath = QDir(a.dir.path()).filePath(QStringLiteral("ricalcolo003.pdf"));

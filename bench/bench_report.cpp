@@ -54,6 +54,7 @@ struct Fixture {
         t.commit();
         sources.internal = conn.get();
         sources.tableSource[0] = 0;
+        sources.headerTable = QStringLiteral("VOR_HReports");
         tpl = report::Template::load(templatePath());
     }
 

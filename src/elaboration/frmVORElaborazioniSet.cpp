@@ -72,15 +72,23 @@ void frmVORElaborazioniSet::build() {
         f3->addWidget(DTPicker1[size_t(i)], 2, i);
         auto* spinners = new QHBoxLayout;
         // Under the start: day, month, year (UpDown1 4, 0, 1); under the end: 5, 2, 3.
+        const char* units[] = {"Giorno", "Mese", "Anno"};
+        int unit = 0;
         for (int index : i == 0 ? std::array{4, 0, 1} : std::array{5, 2, 3}) {
             for (int verso = 0; verso < 2; ++verso) {
                 auto* b = new QToolButton(frame3);
                 b->setArrowType(verso == 0 ? Qt::UpArrow : Qt::DownArrow);
+                // arrows only: screen readers read what each one moves
+                b->setAccessibleName(QStringLiteral("%1 %2 %3")
+                                         .arg(QLatin1String(units[unit]), i == 0 ? QStringLiteral("Inizio")
+                                                                                 : QStringLiteral("Fine"),
+                                              verso == 0 ? QStringLiteral("successivo") : QStringLiteral("precedente")));
                 b->setAutoRaise(true);
                 UpDown1[size_t(index)][size_t(verso)] = b;
                 spinners->addWidget(b);
                 connect(b, &QToolButton::clicked, this, [this, index, verso] { spin(index, verso == 0 ? 1 : -1); });
             }
+            ++unit;
             spinners->addSpacing(6);
         }
         f3->addLayout(spinners, 3, i);

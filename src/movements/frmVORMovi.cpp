@@ -237,6 +237,7 @@ void frmVORMovi::buildHeader(QFrame* header) {
             b->setAutoRaise(true);
             b->setFocusPolicy(Qt::NoFocus);
             b->setToolTip(QString::fromLatin1(up ? "%1 successivo" : "%1 precedente").arg(QString::fromLatin1(names[index])));
+            b->setAccessibleName(b->toolTip());  // an arrow only
             pair->addWidget(b);
             m_updown[std::size_t(index)][std::size_t(up)] = b;
             connect(b, &QToolButton::clicked, this, [this, index, up] {

@@ -1,6 +1,7 @@
 #include "movements/ledger_popup.h"
 
 #include "movements/date_change.h"
+#include "platform/date_picker.h"
 #include "platform/error.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
@@ -89,6 +90,7 @@ PannelloCambiaData::PannelloCambiaData(QWidget* parent) : QFrame(parent) {
     MonthView1->setLocale(QLocale(QLocale::Italian, QLocale::Italy));  // as the month picker's calendar
     MonthView1->setGridVisible(true);
     MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    datepicker::nameMonthArrows(*MonthView1);
     cmdDataContabileOK = bottone(QStringLiteral("&Registra"), "cmdDataContabileOK", this);
     cmdDataContabileAnnulla = bottone(QStringLiteral("&Annulla"), "cmdDataContabileAnnulla", this);
     componi(this, {MonthView1}, cmdDataContabileOK, cmdDataContabileAnnulla);

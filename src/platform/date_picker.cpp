@@ -34,6 +34,7 @@ DTPicker::DTPicker(QWidget* parent)
     setFocusProxy(m_edit);
     m_edit->setMaxLength(10);
     m_button->setArrowType(Qt::DownArrow);
+    m_button->setAccessibleName(QStringLiteral("Calendario"));  // an arrow only
     m_button->setFocusPolicy(Qt::NoFocus);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -48,6 +49,7 @@ DTPicker::DTPicker(QWidget* parent)
     m_calendar->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
     m_calendar->setGridVisible(true);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    nameMonthArrows(*m_calendar);
     m_popup->installEventFilter(this);
     m_edit->installEventFilter(this);
 
@@ -151,6 +153,13 @@ bool DTPicker::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void nameMonthArrows(QCalendarWidget& calendar) {
+    if (auto* b = calendar.findChild<QToolButton*>(QStringLiteral("qt_calendar_prevmonth")))
+        b->setAccessibleName(QStringLiteral("Mese precedente"));
+    if (auto* b = calendar.findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth")))
+        b->setAccessibleName(QStringLiteral("Mese successivo"));
 }
 
 }  // namespace datepicker

@@ -74,4 +74,7 @@ private:
     bool m_monthOnly = false;
 };
 
+// Gives a calendar's month arrows, pictures only, names a screen reader reads.
+void nameMonthArrows(QCalendarWidget& calendar);
+
 }  // namespace datepicker

@@ -4,8 +4,6 @@
 #include "platform/error.h"
 #include "platform/prompt.h"
 #include "platform/report_preview.h"
-#include "schema/columns.h"
-#include "schema/sql.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,17 +36,14 @@ Result failure(long code, const QString& message) {
 
 }  // namespace
 
-std::optional<CatalogueEntry> findCatalogueEntry(db::Connection& internal, const QString& codice,
-                                                 const QString& rapporto) {
-    namespace R = schema::VOR_Reports;
+std::optional<CatalogueEntry> findCatalogueEntry(db::Connection& internal, const QString& catalogueTable,
+                                                 const QString& codice, const QString& rapporto) {
     const bool byCode = !codice.trimmed().isEmpty();
     const QString sql =
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 <> 0 ORDER BY %5")
-            .arg(schema::sql::list({R::Codice, R::Descrizione, R::Rpt_Rapporto, R::Rpt_Copie, R::Rpt_F0T, R::Rpt_F1T,
-                                    R::Rpt_F2T, R::Rpt_F3T, R::Rpt_F4T, R::Rpt_F5T, R::Rpt_F6T, R::Rpt_F7T,
-                                    R::Rpt_F8T, R::Rpt_F9T}),
-                 schema::sql::name(R::name), schema::sql::name(byCode ? R::Codice : R::Rpt_Rapporto),
-                 schema::sql::name(R::Attivo), schema::sql::name(R::Descrizione));
+        QStringLiteral("SELECT Codice, Descrizione, Rpt_Rapporto, Rpt_Copie, Rpt_F0T, Rpt_F1T, Rpt_F2T, Rpt_F3T, "
+                       "Rpt_F4T, Rpt_F5T, Rpt_F6T, Rpt_F7T, Rpt_F8T, Rpt_F9T FROM %1 WHERE %2 = ? AND Attivo <> 0 "
+                       "ORDER BY Descrizione")
+            .arg(catalogueTable, byCode ? QStringLiteral("Codice") : QStringLiteral("Rpt_Rapporto"));
     db::Query q = internal.query(sql, {byCode ? codice : rapporto});
     if (!q.next()) return std::nullopt;
     CatalogueEntry e;
@@ -60,11 +55,13 @@ std::optional<CatalogueEntry> findCatalogueEntry(db::Connection& internal, const
     return e;
 }
 
-Sources sourcesFor(const CatalogueEntry& entry, db::Connection* internal, db::Connection* account) {
+Sources sourcesFor(const CatalogueEntry& entry, db::Connection* internal, db::Connection* account,
+                   const QString& headerTable) {
     Sources s;
     s.internal = internal;
     s.account = account;
     s.tableSource = entry.tableSource;
+    s.headerTable = headerTable;
     return s;
 }
 
@@ -77,7 +74,7 @@ Destination Destination::fromOutput(int output) {
 Document build(const Template& tpl, const Sources& sources) {
     if (!sources.internal || !sources.internal->isOpen())
         throw vb::Error(ErrData, QStringLiteral("DataBase interno non aperto: manca la riga di intestazione"));
-    const HeaderRow header = HeaderRow::read(*sources.internal);
+    const HeaderRow header = HeaderRow::read(*sources.internal, sources.headerTable);
     // Amount columns print in the currency of the run only, decided once from the header row.
     Template shown = tpl;
     const vb::Variant divisa = header.value(QStringLiteral("Divisa"));

@@ -1,12 +1,12 @@
 #pragma once
 
-// The report engine that runs a template (reports/<CODE>.RPT) against the header row
-// VOR_HReports and the report tables named by the catalogue VOR_Reports, to a preview
-// window, a printer or a PDF file. A run never raises: every failure comes back as a
-// result number with its description, which the launcher shows.
+// The report engine that runs a template (reports/<CODE>.RPT) against a header row and
+// the report tables a catalogue row names, to a preview window, a printer or a PDF file.
+// The caller names the catalogue and header-row tables. A run never raises: every
+// failure comes back as a result number with its description, which the launcher shows.
 //
-//   auto entry = report::findCatalogueEntry(internal, "VOR_CAUSALI", {});
-//   report::Sources src = report::sourcesFor(*entry, &internal, account);
+//   auto entry = report::findCatalogueEntry(internal, catalogue, "VOR_CAUSALI", {});
+//   report::Sources src = report::sourcesFor(*entry, &internal, account, header);
 //   report::Result r = report::run(reportsFolder + entry->rapporto + ".RPT", src, {});
 
 #include "platform/report_data.h"
@@ -30,12 +30,13 @@ struct CatalogueEntry {
     std::array<int, 10> tableSource;  // Rpt_F0T..Rpt_F9T; Null as -1
 };
 
-// The first active catalogue row, in Descrizione order, whose Codice is codice or,
-// when codice is blank, whose Rpt_Rapporto is rapporto (both compared as given).
-// Nothing when there is none. Raises vb::Error on a database failure.
-std::optional<CatalogueEntry> findCatalogueEntry(db::Connection& internal, const QString& codice,
-                                                 const QString& rapporto);
-Sources sourcesFor(const CatalogueEntry& entry, db::Connection* internal, db::Connection* account);
+// The first active row of the catalogue table, in Descrizione order, whose Codice is
+// codice or, when codice is blank, whose Rpt_Rapporto is rapporto (both compared as
+// given). Nothing when there is none. Raises vb::Error on a database failure.
+std::optional<CatalogueEntry> findCatalogueEntry(db::Connection& internal, const QString& catalogueTable,
+                                                 const QString& codice, const QString& rapporto);
+Sources sourcesFor(const CatalogueEntry& entry, db::Connection* internal, db::Connection* account,
+                   const QString& headerTable);
 
 struct Destination {
     enum class Kind { Preview, Printer, File };

@@ -2,8 +2,6 @@
 
 #include "platform/db.h"
 #include "platform/error.h"
-#include "schema/columns.h"
-#include "schema/sql.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -90,8 +88,7 @@ QString expand(const QString& text, const std::function<QString(const Placeholde
     }
 }
 
-HeaderRow HeaderRow::read(db::Connection& internal) {
-    const QString table = schema::sql::name(schema::VOR_HReports::name);
+HeaderRow HeaderRow::read(db::Connection& internal, const QString& table) {
     if (!internal.tableExists(table))
         throw vb::Error(ErrData, QStringLiteral("La tabella %1 non è presente nel DataBase %2")
                                      .arg(table, databaseName(internal)));
@@ -99,6 +96,7 @@ HeaderRow HeaderRow::read(db::Connection& internal) {
     if (!q.next())
         throw vb::Error(ErrData, QStringLiteral("La tabella %1 non contiene la riga di intestazione").arg(table));
     HeaderRow h;
+    h.m_table = table;
     for (int i = 0; i < q.columnCount(); ++i) h.set(q.columnName(i), q.value(i));
     return h;
 }
@@ -268,7 +266,7 @@ TableData readTable(const Template& tpl, int index, const Sources& sources, cons
     auto headerColumn = [&](const QString& name) {
         if (!header.has(name))
             throw vb::Error(ErrData, QStringLiteral("Il campo %1 non è presente nella tabella %2")
-                                             .arg(name, schema::sql::name(schema::VOR_HReports::name)));
+                                             .arg(name, header.table()));
     };
 
     QStringList select;
@@ -308,11 +306,10 @@ TableData readTable(const Template& tpl, int index, const Sources& sources, cons
     for (const Filter& f : t.filters) addFilter(f, cat.qualified(self, f.field), where, params);
     if (!t.codesField.isEmpty()) {
         const QString name = cat.qualified(self, t.codesField);
-        namespace H = schema::VOR_HReports;
-        headerColumn(schema::sql::name(H::CodiceInizio));
-        headerColumn(schema::sql::name(H::CodiceFine));
-        const QString first = header.value(schema::sql::name(H::CodiceInizio)).toString().trimmed();
-        const QString last = header.value(schema::sql::name(H::CodiceFine)).toString().trimmed();
+        headerColumn(QStringLiteral("CodiceInizio"));
+        headerColumn(QStringLiteral("CodiceFine"));
+        const QString first = header.value(QStringLiteral("CodiceInizio")).toString().trimmed();
+        const QString last = header.value(QStringLiteral("CodiceFine")).toString().trimmed();
         if (!first.isEmpty()) { where << name + QStringLiteral(" >= ?"); params.push_back(first); }
         if (!last.isEmpty()) { where << name + QStringLiteral(" <= ?"); params.push_back(last); }
     }

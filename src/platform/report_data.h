@@ -1,9 +1,9 @@
 #pragma once
 
-// What a report prints, read from the databases: the header row VOR_HReports and
-// the rows of each report table, formatted once as they are read. Table and field
-// names come from the template and are checked against the database's catalogue
-// before any statement is built; every value from the header row is bound.
+// What a report prints, read from the databases: the header row and the rows of each
+// report table, formatted once as they are read. Table and field names come from the
+// template and are checked against the database's catalogue before any statement is
+// built; every value from the header row is bound.
 
 #include "platform/report_template.h"
 #include "platform/vb.h"
@@ -24,18 +24,24 @@ namespace report {
 // Where the report tables live: table k of the template reads from the internal
 // database when tableSource[k] is 0, from the open account database when it is
 // above 0, and has no data file when it is below 0 (the catalogue's Rpt_F0T..Rpt_F9T).
-// The header row is always read from the internal database.
+// The header row is always read from the internal database, from the table the caller
+// names.
 struct Sources {
     db::Connection* internal = nullptr;
     db::Connection* account = nullptr;
     std::array<int, 10> tableSource{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    QString headerTable;
 };
 
 // The header row, by column name (without regard to case).
 class HeaderRow {
 public:
-    // Raises vb::Error(ErrData) when the table is missing or has no row.
-    static HeaderRow read(db::Connection& internal);
+    // The first row of `table`. Raises vb::Error(ErrData) when the table is missing or
+    // has no row.
+    static HeaderRow read(db::Connection& internal, const QString& table);
+
+    // The table it was read from, for the messages.
+    const QString& table() const { return m_table; }
 
     bool has(const QString& column) const { return m_values.contains(column.toLower()); }
     vb::Variant value(const QString& column) const { return m_values.value(column.toLower()); }
@@ -45,6 +51,7 @@ public:
     void set(const QString& column, const vb::Variant& v) { m_values.insert(column.toLower(), v); }
 
 private:
+    QString m_table;
     QHash<QString, vb::Variant> m_values;
 };
 

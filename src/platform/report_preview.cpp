@@ -85,6 +85,7 @@ ReportPreview::ReportPreview(std::shared_ptr<const Document> document, const QSt
         auto* b = new QToolButton(this);
         b->setIcon(style()->standardIcon(icon));
         b->setToolTip(tip);
+        b->setAccessibleName(tip);  // a picture only: screen readers read the tip
         b->setAutoRaise(true);
         bar->addWidget(b);
         return b;

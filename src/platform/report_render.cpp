@@ -2,8 +2,6 @@
 
 #include "platform/clock.h"
 #include "platform/error.h"
-#include "schema/columns.h"
-#include "schema/sql.h"
 
 #include <QColor>
 #include <QFontMetricsF>
@@ -105,7 +103,7 @@ private:
                 return QLatin1Char('{') + p.name + QLatin1Char('}');
             if (!m_header.has(p.name))
                 throw vb::Error(ErrData, QStringLiteral("Il campo %1 non è presente nella tabella %2")
-                                             .arg(p.name, schema::sql::name(schema::VOR_HReports::name)));
+                                             .arg(p.name, m_header.table()));
             const QString text = m_header.text(p.name, p.mask);
             // A header row written without its print date still dates the printout.
             if (text.isEmpty() && p.name.compare(QLatin1String("DataStampa"), Qt::CaseInsensitive) == 0)

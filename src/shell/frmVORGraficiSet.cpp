@@ -68,15 +68,20 @@ frmVORGraficiSet::frmVORGraficiSet(QWidget* parent) : QDialog(parent) {
     auto* styleLayout = new QVBoxLayout(style);
     auto* thickness = new QGroupBox(QStringLiteral("Spessore"), this);
     auto* thicknessLayout = new QVBoxLayout(thickness);
+    // The choices are pictures of the line; screen readers read their names.
+    static const char* const styleNames[] = {"Punteggiata", "Tratteggiata", "Tratto e punto", "Tratto e due punti",
+                                             "Continua"};
     for (int k = 0; k < 5; ++k) {
         Option1[k] = new QRadioButton(style);
         Option1[k]->setIcon(sampleLine(qtStyleOf(chart::penStyleOfOption(k)), 1));
         Option1[k]->setIconSize(QSize(56, 12));
+        Option1[k]->setAccessibleName(QString::fromUtf8(styleNames[k]));
         styleLayout->addWidget(Option1[k]);
         connect(Option1[k], &QRadioButton::clicked, this, [this, k] { storeStyle(k); });
         Option2[k] = new QRadioButton(thickness);
         Option2[k]->setIcon(sampleLine(Qt::SolidLine, k + 1));
         Option2[k]->setIconSize(QSize(56, 12));
+        Option2[k]->setAccessibleName(QStringLiteral("Spessore %1").arg(k + 1));
         thicknessLayout->addWidget(Option2[k]);
         connect(Option2[k], &QRadioButton::clicked, this, [this, k] { storeThickness(k); });
     }
@@ -93,6 +98,7 @@ frmVORGraficiSet::frmVORGraficiSet(QWidget* parent) : QDialog(parent) {
                                              "QToolButton:checked { border: 3px solid black; }")
                                   .arg(name));
         button->setToolTip(name.toUpper());
+        button->setAccessibleName(name.toUpper());
         palette->addWidget(button, b % 4, b / 4);
         connect(button, &QToolButton::clicked, this, [this, b] { storeColour(b); });
         Option3[b] = button;

@@ -3,6 +3,8 @@
 #include "platform/error.h"
 #include "platform/prompt.h"
 #include "platform/report.h"
+#include "schema/columns.h"
+#include "schema/sql.h"
 #include "shell/modVORComune.h"
 #include "shell/shared_state.h"
 #include "shell/report_launch.h"
@@ -117,7 +119,8 @@ void frmVORPrint::Form_Activate() {
         const db::ConnectionPtr interno = env.internalConnection();
         const bool byCode = !Codice.trimmed().isEmpty();
         m_codice = (byCode ? Codice : Rapporto).trimmed().toUpper();
-        const std::optional<report::CatalogueEntry> entry = report::findCatalogueEntry(*interno, Codice, Rapporto);
+        const std::optional<report::CatalogueEntry> entry = report::findCatalogueEntry(
+            *interno, schema::sql::name(schema::VOR_Reports::name), Codice, Rapporto);
         if (!entry) {
             prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
                             QStringLiteral("Errore: Il Rapporto '") + m_codice +

@@ -2,6 +2,8 @@
 
 #include "platform/clock.h"
 #include "platform/prompt.h"
+#include "schema/columns.h"
+#include "schema/sql.h"
 #include "shell/shared_state.h"
 #include "support/ambiente.h"
 
@@ -104,6 +106,7 @@ RunOutcome Rapporto_Esegui(const ReportRun& run) {
     sources.internal = interno.get();
     sources.account = other.get();
     sources.tableSource = run.tableSource;
+    sources.headerTable = schema::sql::name(schema::VOR_HReports::name);
     out.result = report::run(run.templatePath, sources, out.destination);
     out.stage = RunOutcome::Stage::Ran;
     return out;

@@ -68,10 +68,13 @@ QLineEdit* resultBox(QWidget* parent, bool totals = false) {
     return box;
 }
 
-QToolButton* pictureButton(QWidget* parent, QStyle::StandardPixmap picture, const QString& tip = {}) {
+// A button with a picture only: screen readers read its tip, or `name` where it has none.
+QToolButton* pictureButton(QWidget* parent, QStyle::StandardPixmap picture, const QString& tip,
+                           const QString& name = {}) {
     auto* b = new QToolButton(parent);
     b->setIcon(parent->style()->standardIcon(picture));
     b->setToolTip(tip);
+    b->setAccessibleName(name.isEmpty() ? tip : name);
     return b;
 }
 
@@ -163,7 +166,7 @@ void frmVORAnalisiTEG::buildUi() {
     txtAccordato->setAlignment(Qt::AlignRight);
     txtAccordato->installEventFilter(this);
     settings->addWidget(txtAccordato, 3, 1);
-    cmdHelpAccordato = pictureButton(Frame1, QStyle::SP_MessageBoxQuestion);
+    cmdHelpAccordato = pictureButton(Frame1, QStyle::SP_MessageBoxQuestion, {}, QStringLiteral("Aiuto Accordato"));
     settings->addWidget(cmdHelpAccordato, 3, 2);
     chkAccordato = new QCheckBox(QStringLiteral("Calcola usando i 'Numeri Accordato'"), Frame1);
     chkAccordato->setToolTip(QStringLiteral("Se spuntato usa Accordato altrimenti usa Debito"));
@@ -1141,6 +1144,15 @@ void frmVORAnalisiTEG::openSide(int which) {
 // The toolbar's "Fine": closes the window with its frame, unless an analysis runs.
 void frmVORAnalisiTEG::Fine() {
     if (!m_running) modVORMain::closeWorkingWindow(this);
+}
+
+// Esc closes the window as "Fine" does (Fine leaves it open while an analysis runs).
+void frmVORAnalisiTEG::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        Fine();
+        return;
+    }
+    WorkingForm::keyPressEvent(event);
 }
 
 void frmVORAnalisiTEG::closeEvent(QCloseEvent* event) {

@@ -4,6 +4,7 @@
 
 #include "app/wiring.h"
 #include "common/launcher_setup.h"
+#include "common/modal.h"
 #include "common/pdf_text.h"
 #include "database/frmVORDBFind.h"
 #include "database/frmVORDriveDir.h"
@@ -22,18 +23,15 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 
 namespace {
 
@@ -47,28 +45,10 @@ T* shownWindow() {
 
 // Runs `act` on the window of type T once it is up and `ready`: a modal window runs its
 // own event loop meanwhile (the wait never blocks, as the window's own work may be what
-// let this check run). One that never comes fails the test and the modal window
-// standing is closed, so the test ends.
+// let this check run).
 template <typename T>
-void whenShown(std::function<void(T&)> act, std::function<bool(T&)> ready = [](T&) { return true; }) {
-    auto* timer = new QTimer;
-    auto since = std::make_shared<QElapsedTimer>();
-    since->start();
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, since, act, ready] {
-        if (T* w = shownWindow<T>(); w && ready(*w)) {
-            timer->stop();
-            timer->deleteLater();
-            act(*w);
-        } else if (since->elapsed() > 30000) {
-            timer->stop();
-            timer->deleteLater();
-            ADD_FAILURE() << "a window never came up: " << typeid(T).name();
-            if (QWidget* modal = QApplication::activeModalWidget())
-                modal->close();
-        }
-    });
-    timer->start();
+void whenShown(std::function<void(T&)> act, std::function<bool(T&)> ready = {}) {
+    fixture::onShown<T>(std::move(act), std::move(ready), 30000);
 }
 
 // The user moves into a box and types over its text.

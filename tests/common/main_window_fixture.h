@@ -3,12 +3,13 @@
 // What the tests of the bank side's main window and its working windows share: an
 // account folder with the environment pointed at it, the prompt double, and the
 // shared state the start leaves (installation key, start completed, no update check).
-// Leaves no main window, window factory or shared state behind.
+// Leaves no main window, window factory, window handler or shared state behind.
 //
 //   class MyTest : public ::testing::Test, protected fixture::MainWindowFixture {};
 //   makeMain()->Toolbar1_ButtonMenuClick(QStringLiteral("CAUSALI"));
 
 #include "common/account_fixture.h"
+#include "common/modal.h"
 #include "common/program_environment.h"
 #include "platform/clock.h"
 #include "platform/prompt_double.h"
@@ -26,21 +27,6 @@
 
 namespace fixture {
 
-// Runs `act` on the next modal dialog of type T once it shows.
-template <typename T>
-void onModal(std::function<void(T&)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(*dlg);
-        }
-    });
-    timer->start();
-}
-
 class MainWindowFixture {
 public:
     MainWindowFixture() {
@@ -53,6 +39,7 @@ public:
         modVORRegistry::Reg_CreaChiave(s.sRegKey, modVORRegistry::HKEY_CURRENT_USER);
     }
     ~MainWindowFixture() {
+        endWindowHandlers();  // none may answer a window the clean-up opens
         delete main;
         shell::clearWindows();
         vb::setFixedToday(std::nullopt);

@@ -1,3 +1,4 @@
+#include "common/modal.h"
 #include "platform/process_desktop.h"
 #include "platform/prompt_qt.h"
 
@@ -5,6 +6,16 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+// A handler still waiting for a window when its test ends fails that test and goes
+// with it. Listeners added last hear a test's end first, before the result is printed.
+class WindowHandlersEndWithTheirTest : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override { fixture::endWindowHandlers(); }
+};
+
+}  // namespace
 
 // Every test binary runs headless with its settings store in a private folder.
 int main(int argc, char** argv) {
@@ -15,5 +26,6 @@ int main(int argc, char** argv) {
     prompt::useQtDialogs();
     process::useDesktop();
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new WindowHandlersEndWithTheirTest);
     return RUN_ALL_TESTS();
 }

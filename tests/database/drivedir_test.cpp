@@ -1,5 +1,6 @@
 #include "database/frmVORDriveDir.h"
 
+#include "common/modal.h"
 #include "platform/db.h"
 #include "platform/prompt_double.h"
 #include "schema/columns.h"
@@ -17,7 +18,6 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -462,11 +462,9 @@ TEST_F(DriveDirTest, NewFolderIsCreatedInsideTheCurrentOneOnly) {
 TEST_F(DriveDirTest, RegisteredAsTheShellsChooser) {
     touch("VOR_ROSSI.MDB");
     const auto restore = shell::services::frmVORDriveDir.replace(database::chooseDriveDir);
-    QTimer::singleShot(0, [] {
-        auto* w = dynamic_cast<frmVORDriveDir*>(QApplication::activeModalWidget());
-        ASSERT_NE(w, nullptr);
-        w->File1()->setCurrentRow(0);
-        w->cmdOK()->click();
+    fixture::onModal<frmVORDriveDir>([](frmVORDriveDir& w) {
+        w.File1()->setCurrentRow(0);
+        w.cmdOK()->click();
     });
     const shell::DriveDirResult r = shell::services::frmVORDriveDir(
         {QStringLiteral("Seleziona il Database"), {}, folder(), QStringLiteral("VOR_*"), QStringLiteral("MDB"), true, true});

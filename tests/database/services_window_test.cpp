@@ -25,13 +25,14 @@ TEST(ServicesWindow, ClosingItOnlyActivatesTheLauncherAgain) {
     EXPECT_TRUE(env.scripted.calls()[0].text.startsWith("Programma di Ruriridomento VOR_RURIRIDO.EXE"));
 }
 
+#include "common/accessible_names.h"
+#include "common/modal.h"
 #include "shell/modVORRegistry.h"
 #include "shell/window_registry.h"
 #include "support/ambiente.h"
 
 #include <QDialog>
 #include <QDir>
-#include <QTimer>
 #include <QToolButton>
 #include <QApplication>
 
@@ -59,6 +60,15 @@ TEST(ServicesWindow, TheLetterheadButtonFollowsTheLastOpenedDatabaseName) {
         EXPECT_EQ(w.button(QStringLiteral("cmdDBDescrizione"))->isEnabled(), c.enabled) << (c.value ? c.value : "none");
     }
     shell::registerWindow(shell::windowKey::INTESTAZIONE, {});
+}
+
+// Each button shows a picture over its caption: a screen reader reads the caption.
+TEST(ServicesWindow, EveryButtonIsReadByItsCaption) {
+    fixture::ProgramFolder program;
+    frmVORServizi w;
+    EXPECT_EQ(fixture::namelessButtons(w), "");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(w.button(QStringLiteral("cmdCreaDB")))->text(QAccessible::Name),
+              QStringLiteral("Crea Database VOR"));
 }
 
 TEST(ServicesWindow, ToolButtonsAreEnabledOnlyOnceTheirToolIsRegistered) {
@@ -90,10 +100,7 @@ TEST(ServicesWindow, ToolButtonsAreEnabledOnlyOnceTheirToolIsRegistered) {
         EXPECT_FALSE(w.button(QStringLiteral("cmdDownload"))->isEnabled());
         // the shared tools keep one instance, the others are made for each click
         for (const char* name : {"cmdMoviClear", "cmdMoviClear", "cmdJoin", "cmdJoin"}) {
-            QTimer::singleShot(0, [] {
-                if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                    d->accept();
-            });
+            fixture::onModal<QDialog>([](QDialog& d) { d.accept(); });
             w.button(QLatin1String(name))->click();
         }
         EXPECT_EQ(made, 3);

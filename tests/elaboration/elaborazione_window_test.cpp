@@ -2,6 +2,7 @@
 // settings, "Applica", "Elabora", the day rows, the detail views and the four printouts
 // by value date and by booking date.
 
+#include "common/accessible_names.h"
 #include "common/fresh_registry.h"
 #include "common/golden.h"
 #include "common/main_window_fixture.h"
@@ -68,6 +69,7 @@ protected:
     // The settings a user gives: the first quarter, by the date basis, interest computed.
     void settings(int tipo, bool apply = true) {
         onModal<frmVORElaborazioniSet>([tipo, apply](frmVORElaborazioniSet& dlg) {
+            EXPECT_EQ(fixture::namelessButtons(dlg), "");  // its arrows are read out by name
             dlg.DTPicker1[0]->setValue(d(2010, 1, 1));
             dlg.DTPicker1[1]->setValue(d(2010, 3, 31));
             dlg.Option1[size_t(tipo - 1)]->setChecked(true);
@@ -76,6 +78,11 @@ protected:
             if (apply) dlg.cmdOK->click();
             else dlg.cmdEsci->click();
         });
+    }
+
+    // The settings dialog the first activation opens came up, was answered and closed.
+    static bool settingsAnswered() {
+        return fixture::waitingWindowHandlers() == 0 && QApplication::activeModalWidget() == nullptr;
     }
 
     frmVORElaborazione* window() { return dynamic_cast<frmVORElaborazione*>(modVORMain::shared().objElaborazione.data()); }
@@ -270,8 +277,7 @@ TEST_F(ElaborazioneWindow, CancelNothingToPrintAndAnEmptyRateList) {
     main->Toolbar1_ButtonClick(QStringLiteral("COMPUTE"));
     frmVORElaborazione* w = window();
     ASSERT_NE(w, nullptr);
-    QTest::qWait(50);
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(settingsAnswered(), 5000);
     EXPECT_FALSE(w->cmdOK->isEnabled());
     EXPECT_EQ(modVORMain::shared().nTipoElaborazione, 7);
     EXPECT_EQ(elaborazione::leggiImpostazioni(QStringLiteral("CONTO")).tipoElaborazione, 1);  // the defaults only
@@ -304,7 +310,7 @@ TEST_F(ElaborazioneWindow, FineAndEscapeCloseTheWindowWithItsFrame) {
         main->Toolbar1_ButtonClick(QStringLiteral("COMPUTE"));
         frmVORElaborazione* w = window();
         ASSERT_NE(w, nullptr);
-        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(settingsAnswered(), 5000);
         ways[i](*w);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(area->subWindowList().isEmpty());

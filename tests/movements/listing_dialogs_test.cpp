@@ -2,6 +2,7 @@
 // menu with its two panels placed at the current row.
 
 #include "common/account_open_test.h"
+#include "common/modal.h"
 #include "common/print_preview.h"
 #include "movements/frmVORMoviStampa.h"
 #include "movements/frmVORMoviStampaSel.h"
@@ -23,7 +24,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -158,10 +158,7 @@ TEST_F(ListingDialogs, OkPreparesTheTablesOrStaysOpenOnFailure) {
 // Clicks a modal dialog's button once the dialog shows.
 template <class Dialog>
 void whenShown(std::function<void(Dialog&)> act) {
-    QTimer::singleShot(0, [act] {
-        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) act(*dialog);
-        else ADD_FAILURE() << "no dialog shown";
-    });
+    fixture::onModal<Dialog>(std::move(act));
 }
 
 TEST_F(ListingDialogs, PrintVerbRunsTheChosenListingWithItsHeaderRow) {

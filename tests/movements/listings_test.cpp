@@ -12,6 +12,7 @@
 #include "platform/vb.h"
 #include "schema/columns.h"
 #include "schema/movement_record.h"
+#include "schema/sql.h"
 #include "shell/shared_state.h"
 
 #include <QRegularExpression>
@@ -142,7 +143,7 @@ protected:
             sources = Movimenti_Tabulato(2, 0, false).tableSource;
         if (code == QLatin1String("VOR_MOVIMENTI06")) sources = Movimenti_Tabulato(1, 1, false).tableSource;
         if (code == QLatin1String("VOR_MOVIMENTI09")) sources = Movimenti_Tabulato(0, 2, false).tableSource;
-        report::Sources s{&f.interno(), &f.conto(), sources};
+        report::Sources s{&f.interno(), &f.conto(), sources, schema::sql::name(schema::VOR_HReports::name)};
         report::Destination dest;
         dest.kind = report::Destination::Kind::File;
         dest.filePath = f.folder() + QStringLiteral("/%1.pdf").arg(code);

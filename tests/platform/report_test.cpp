@@ -64,6 +64,7 @@ protected:
         s.internal = m_internal.get();
         s.account = m_account.get();
         s.tableSource[0] = 0;
+        s.headerTable = QStringLiteral("VOR_HReports");
         return s;
     }
 
@@ -286,6 +287,24 @@ TEST_F(ReportTest, HeaderRowMissingIsAResult) {
     const report::Result r = toPdf(causaliTemplate(), internalSources(), QStringLiteral("out.pdf"));
     EXPECT_EQ(r.code, report::ErrData);
     EXPECT_TRUE(r.message.contains(QLatin1String("VOR_HReports"))) << r.message.toStdString();
+}
+
+// The header row comes from the table the caller names, and the messages name that table.
+TEST_F(ReportTest, TheHeaderRowIsReadFromTheTableTheCallerNames) {
+    m_internal->exec(QStringLiteral("CREATE TABLE Intestazione AS SELECT * FROM VOR_HReports"));
+    m_internal->exec(QStringLiteral("UPDATE Intestazione SET Studio00 = 'STUDIO DELLA TABELLA INDICATA'"));
+    addCausale("VER", "Versamento contanti", "A", true, "VE");
+    report::Sources s = internalSources();
+    s.headerTable = QStringLiteral("Intestazione");
+    report::Result r = toPdf(causaliTemplate(), s, QStringLiteral("named.pdf"));
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_TRUE(pdfText(path(QStringLiteral("named.pdf"))).contains(QLatin1String("STUDIO DELLA TABELLA INDICATA")));
+    const QString missing = writeTemplate(QStringLiteral("T.RPT"), QStringLiteral("[report]\nline: {Nulla}\n[table]\n"
+                                                                                  "name: VOR_Causali\n[column]\nfield: Codice\n"));
+    r = toPdf(missing, s, QStringLiteral("missing.pdf"));
+    EXPECT_EQ(r.code, report::ErrData);
+    EXPECT_TRUE(r.message.contains(QLatin1String("Nulla")) && r.message.contains(QLatin1String("Intestazione")))
+        << r.message.toStdString();
 }
 
 // ---- rendering --------------------------------------------------------------------------
@@ -817,26 +836,29 @@ TEST_F(ReportTest, PreviewShowsPagesAndNavigates) {
     preview->close();  // deletes itself
 }
 
+// The catalogue is read from the table the caller names.
 TEST_F(ReportTest, CatalogueEntryGivesTheTableSources) {
+    const QString catalogue = QStringLiteral("Catalogo");
     m_internal->execScript(QStringLiteral(
-        "CREATE TABLE VOR_Reports (Codice TEXT(32), Descrizione TEXT(64), Attivo BOOLEAN, Rpt_Rapporto TEXT(32),"
+        "CREATE TABLE Catalogo (Codice TEXT(32), Descrizione TEXT(64), Attivo BOOLEAN, Rpt_Rapporto TEXT(32),"
         " Rpt_Copie INTEGER, Rpt_F0T INTEGER, Rpt_F1T INTEGER, Rpt_F2T INTEGER, Rpt_F3T INTEGER, Rpt_F4T INTEGER,"
         " Rpt_F5T INTEGER, Rpt_F6T INTEGER, Rpt_F7T INTEGER, Rpt_F8T INTEGER, Rpt_F9T INTEGER);"
-        "INSERT INTO VOR_Reports VALUES ('VOR_MOV', 'B lista', -1, 'VOR_MOVB', 2, 0, 1, 0, 0, -1, -1, -1, -1, -1, NULL);"
-        "INSERT INTO VOR_Reports VALUES ('VOR_MOV', 'A lista', -1, 'VOR_MOVA', NULL, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1);"
-        "INSERT INTO VOR_Reports VALUES ('VOR_MOV', '0 spenta', 0, 'VOR_MOV0', 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);"));
-    auto e = report::findCatalogueEntry(*m_internal, QStringLiteral("VOR_MOV"), {});
+        "INSERT INTO Catalogo VALUES ('VOR_MOV', 'B lista', -1, 'VOR_MOVB', 2, 0, 1, 0, 0, -1, -1, -1, -1, -1, NULL);"
+        "INSERT INTO Catalogo VALUES ('VOR_MOV', 'A lista', -1, 'VOR_MOVA', NULL, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1);"
+        "INSERT INTO Catalogo VALUES ('VOR_MOV', '0 spenta', 0, 'VOR_MOV0', 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);"));
+    auto e = report::findCatalogueEntry(*m_internal, catalogue, QStringLiteral("VOR_MOV"), {});
     ASSERT_TRUE(e.has_value());
     EXPECT_EQ(e->rapporto, "VOR_MOVA");  // first active row by description
     EXPECT_FALSE(e->copie.has_value());
-    e = report::findCatalogueEntry(*m_internal, QStringLiteral("  "), QStringLiteral("VOR_MOVB"));
+    e = report::findCatalogueEntry(*m_internal, catalogue, QStringLiteral("  "), QStringLiteral("VOR_MOVB"));
     ASSERT_TRUE(e.has_value());
     EXPECT_EQ(e->copie, 2);
     EXPECT_EQ(e->tableSource, (std::array<int, 10>{0, 1, 0, 0, -1, -1, -1, -1, -1, -1}));
-    const report::Sources s = report::sourcesFor(*e, m_internal.get(), nullptr);
+    const report::Sources s = report::sourcesFor(*e, m_internal.get(), nullptr, QStringLiteral("Intestazione"));
     EXPECT_EQ(s.tableSource[1], 1);
-    EXPECT_FALSE(report::findCatalogueEntry(*m_internal, QStringLiteral("VOR_NULLA"), {}).has_value());
-    EXPECT_FALSE(report::findCatalogueEntry(*m_internal, {}, QStringLiteral("VOR_MOV0")).has_value());
+    EXPECT_EQ(s.headerTable, "Intestazione");
+    EXPECT_FALSE(report::findCatalogueEntry(*m_internal, catalogue, QStringLiteral("VOR_NULLA"), {}).has_value());
+    EXPECT_FALSE(report::findCatalogueEntry(*m_internal, catalogue, {}, QStringLiteral("VOR_MOV0")).has_value());
 }
 
 }  // namespace

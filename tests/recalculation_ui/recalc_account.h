@@ -6,6 +6,7 @@
 
 #include "common/account_fixture.h"
 #include "common/fresh_registry.h"
+#include "common/modal.h"
 #include "common/program_environment.h"
 #include "platform/clock.h"
 #include "platform/prompt_double.h"
@@ -90,6 +91,7 @@ protected:
         support::Ambiente().setValutaLire(false);
     }
     void TearDown() override {
+        endWindowHandlers();
         w.reset();
         for (QWidget* top : QApplication::topLevelWidgets())
             if (qobject_cast<report::ReportPreview*>(top)) delete top;

@@ -47,22 +47,11 @@ protected:
 
     // Opens the window from the menu, applying the settings dialog its first activation shows.
     void open() {
-        bool applied = false;
-        auto* timer = new QTimer;
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, [timer, &applied] {
-            if (auto* dlg = qobject_cast<frmVORRicalcoloSet*>(QApplication::activeModalWidget())) {
-                timer->stop();
-                timer->deleteLater();
-                applied = true;
-                dlg->cmdOK->click();
-            }
-        });
-        timer->start();
+        fixture::onModal<frmVORRicalcoloSet>([](frmVORRicalcoloSet& dlg) { dlg.cmdOK->click(); });
         main->Toolbar1_ButtonMenuClick(QString::fromLatin1(shell::windowKey::MNU_RICALCOLO));
         w = dynamic_cast<frmVORRicalcolo*>(modVORMain::shared().objRicalcolo.data());
         ASSERT_NE(w, nullptr);
-        QTRY_VERIFY_WITH_TIMEOUT(applied && w->cmdOK->isEnabled(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(fixture::waitingWindowHandlers() == 0 && w->cmdOK->isEnabled(), 5000);
     }
     static QMdiSubWindow* frame(QWidget* w) { return qobject_cast<QMdiSubWindow*>(w->parentWidget()); }
 

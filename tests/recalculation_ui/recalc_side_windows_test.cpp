@@ -79,18 +79,10 @@ protected:
 // its first drawing is over.
 template <typename T>
 void whenShown(std::function<void(T&)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto* w = dynamic_cast<T*>(QApplication::activeModalWidget());
-        if (!w) return;
-        if constexpr (std::is_same_v<T, frmVORRicalcoloGrafico>)
-            if (!w->frmGrafico->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        act(*w);
-    });
-    timer->start();
+    std::function<bool(T&)> ready;
+    if constexpr (std::is_same_v<T, frmVORRicalcoloGrafico>)
+        ready = [](T& w) { return w.frmGrafico->isVisible(); };
+    fixture::onModal<T>(std::move(act), ready);
 }
 
 // Where on a rendered chart the colour shows.

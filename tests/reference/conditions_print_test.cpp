@@ -6,6 +6,7 @@
 #include "common/pdf_text.h"
 #include "platform/report.h"
 #include "schema/columns.h"
+#include "schema/sql.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,8 @@ TEST(ConditionsPrint, ReportsAreCatalogued) {
         {"VOR_CMS", "VOR_CMS01", "Tabulato Commissioni Massimo Scoperto"},
     };
     for (const auto& c : cases) {
-        const auto entry = report::findCatalogueEntry(*built, QString::fromLatin1(c.group), {});
+        const auto entry = report::findCatalogueEntry(*built, schema::sql::name(schema::VOR_Reports::name),
+                                                      QString::fromLatin1(c.group), {});
         ASSERT_TRUE(entry) << c.group;
         EXPECT_EQ(entry->descrizione, QString::fromUtf8(c.description)) << c.group;
         EXPECT_EQ(entry->tableSource[0], 0) << c.group;
@@ -77,7 +79,7 @@ TEST(ConditionsPrint, StoredRowsInTheCurrencyOfTheRun) {
     };
     for (const auto& c : cases) {
         f.interno().exec(QStringLiteral("UPDATE VOR_HReports SET Divisa = ?"), {c.lire});
-        report::Sources s{&f.interno(), &f.conto(), {0, 1, -1, -1, -1, -1, -1, -1, -1, -1}};
+        report::Sources s{&f.interno(), &f.conto(), {0, 1, -1, -1, -1, -1, -1, -1, -1, -1}, schema::sql::name(schema::VOR_HReports::name)};
         report::Destination dest;
         dest.kind = report::Destination::Kind::File;
         dest.filePath = f.folder() + QStringLiteral("/%1_%2.pdf").arg(QLatin1String(c.code)).arg(c.lire);

@@ -5,6 +5,7 @@
 #include "common/pdf_text.h"
 #include "platform/report.h"
 #include "schema/columns.h"
+#include "schema/sql.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,8 @@ TEST(InteressiPrint, BothReportsAreCatalogued) {
         {"VOR_INTERESSI02", "Tabulato Tabelle Interessi", {0, 1, 1}},
     };
     for (const auto& c : cases) {
-        const auto entry = report::findCatalogueEntry(*built, QString::fromLatin1(c.code), {});
+        const auto entry = report::findCatalogueEntry(*built, schema::sql::name(schema::VOR_Reports::name),
+                                                      QString::fromLatin1(c.code), {});
         ASSERT_TRUE(entry) << c.code;
         EXPECT_EQ(entry->descrizione, QString::fromUtf8(c.description));
         for (int k = 0; k < 3; ++k) EXPECT_EQ(entry->tableSource[std::size_t(k)], c.sources[k]) << c.code << k;
@@ -45,7 +47,7 @@ protected:
     QString print(const char* code, int id, bool lire, std::array<int, 10> sources) {
         f.interno().exec(QStringLiteral("UPDATE VOR_HReports SET CodiceInizio = ?, CodiceFine = ?, Divisa = ?"),
                          {QString::number(id), QString::number(id), lire});
-        report::Sources s{&f.interno(), &f.conto(), sources};
+        report::Sources s{&f.interno(), &f.conto(), sources, schema::sql::name(schema::VOR_HReports::name)};
         report::Destination dest;
         dest.kind = report::Destination::Kind::File;
         dest.filePath = f.folder() + QStringLiteral("/%1_%2.pdf").arg(QLatin1String(code)).arg(lire);

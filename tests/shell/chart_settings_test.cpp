@@ -1,3 +1,4 @@
+#include "common/accessible_names.h"
 #include "shell/chart_settings.h"
 #include "shell/frmVORGraficiSet.h"
 #include "shell/shared_state.h"
@@ -66,6 +67,14 @@ TEST_F(ChartSettings, RegisteredCurvesDrawWithTheirOptions) {
 
     EXPECT_THROW(shell::applyChartCurve(7, 0, series), std::out_of_range);
     EXPECT_THROW(shell::registerChartCurve(1, 9, QString(), PenStyle::Solid, Qt::red), std::out_of_range);
+}
+
+// The style, thickness and colour choices show a picture only: each is read out by a name.
+TEST_F(ChartSettings, EveryChoiceOfTheDialogIsNamed) {
+    registerCharts();
+    frmVORGraficiSet dialog;
+    dialog.nGrafico = 1;
+    EXPECT_EQ(fixture::namelessButtons(dialog), "");
 }
 
 TEST_F(ChartSettings, TheDialogEditsOnlyTheCurvesOfItsChart) {

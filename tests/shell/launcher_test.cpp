@@ -143,6 +143,10 @@ TEST_F(Launcher, ClosingASideOrTheServicesReturnsToTheLauncherWithoutEndingThePr
             QTimer::singleShot(20, qApp, [] { QCoreApplication::exit(Survived); });
         });
     });
+    QTimer limit;  // a program that never gets back to the launcher ends the wait
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, qApp, [] { QCoreApplication::exit(-1); });
+    limit.start(10000);
     EXPECT_EQ(QApplication::exec(), Survived);
     EXPECT_NE(services, nullptr);
     ASSERT_NE(frmVORSplash::instance(), nullptr);

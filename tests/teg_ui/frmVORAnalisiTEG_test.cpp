@@ -1,8 +1,10 @@
 // The TEG analysis window driven as a user drives it, its boxes checked against the
 // figures of the headless run on the same settings.
 
+#include "common/accessible_names.h"
 #include "common/account_fixture.h"
 #include "common/fresh_registry.h"
+#include "common/modal.h"
 #include "common/program_environment.h"
 #include "platform/clock.h"
 #include "platform/date_picker.h"
@@ -22,7 +24,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QTimer>
 #include <QLabel>
 #include <QToolButton>
 #include <QLineEdit>
@@ -35,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -160,6 +162,8 @@ TEST_F(AnalisiTEGWindow, CancelConfirmedStopsTheRunUnfinished) {
             EXPECT_TRUE(w->cmdAnnulla->isEnabled());
             EXPECT_FALSE(w->Frame1->isEnabled()) << "the settings are off during the run";
             closable = w->close();
+            QTest::keyClick(w.get(), Qt::Key_Escape);
+            closable = closable || !w->isVisible();
             prompts.queueAnswer(a.answer);
             w->cmdAnnulla_Click();
             EXPECT_EQ(w->bAnnulla(), a.answer == prompt::Yes);
@@ -177,7 +181,9 @@ TEST_F(AnalisiTEGWindow, CancelConfirmedStopsTheRunUnfinished) {
         EXPECT_TRUE(w->lblTempo->text().startsWith("Calcolo eseguito in ")) << "the time taken stays shown";
         EXPECT_TRUE(w->cmdOK->isEnabled());
         EXPECT_TRUE(w->Frame1->isEnabled());
-        if (!a.completes) EXPECT_EQ(w->txtTassoBanca[1]->text(), "0,000") << "no TEG from a cancelled run";
+        if (!a.completes) {
+            EXPECT_EQ(w->txtTassoBanca[1]->text(), "0,000") << "no TEG from a cancelled run";
+        }
         prompts.clear();
     }
 }
@@ -195,12 +201,30 @@ TEST_F(AnalisiTEGWindow, AverageWithoutRatedDaysIsShownEmpty) {
     EXPECT_EQ(w->txtTassoMedioEC->text(), "10,500") << "the statement's table: 90 days at 10, 90 at 11";
 }
 
-// The toolbar's "Fine" closes the window.
-TEST_F(AnalisiTEGWindow, FineClosesTheWindow) {
+// The toolbar's "Fine" and Esc close the window.
+TEST_F(AnalisiTEGWindow, FineAndEscapeCloseTheWindow) {
+    const std::function<void(frmVORAnalisiTEG&)> ways[] = {
+        [](frmVORAnalisiTEG& w) { w.Fine(); },
+        [](frmVORAnalisiTEG& w) { QTest::keyClick(&w, Qt::Key_Escape); },
+    };
+    for (std::size_t i = 0; i < std::size(ways); ++i) {
+        SCOPED_TRACE(i);
+        open();
+        ASSERT_TRUE(w->isVisible());
+        ways[i](*w);
+        EXPECT_FALSE(w->isVisible());
+        w.reset();
+    }
+}
+
+// The buttons that show a picture only are read out by their tips, the help's by its name.
+TEST_F(AnalisiTEGWindow, PictureButtonsAreReadByTheirTips) {
     open();
-    ASSERT_TRUE(w->isVisible());
-    w->Fine();
-    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(fixture::namelessButtons(*w), "");
+    const auto name = [](QWidget* b) { return QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name); };
+    EXPECT_EQ(name(w->cmdHelp), w->cmdHelp->toolTip());
+    EXPECT_EQ(name(w->cmdGriglia[2]), "Apre la griglia di Visualizzazione dei Numeri Interessi Netti");
+    EXPECT_FALSE(name(w->cmdHelpAccordato).isEmpty());
 }
 
 TEST_F(AnalisiTEGWindow, RunNeedsBothPeriodsInOrder) {
@@ -434,7 +458,9 @@ TEST_F(AnalisiTEGWindow, DepositAndCreditDifferenceShowAfterTheRun) {
             return b.text.contains("Totale Accrediti 'Analisi Banca'");
         });
         ASSERT_EQ(notice != boxes.end(), c.notice != nullptr);
-        if (c.notice) EXPECT_EQ(notice->text.split("\r\n").value(1), QString::fromUtf8(c.notice));
+        if (c.notice) {
+            EXPECT_EQ(notice->text.split("\r\n").value(1), QString::fromUtf8(c.notice));
+        }
         w->close();
         w.reset();
     }
@@ -462,19 +488,13 @@ TEST_F(AnalisiTEGWindow, OverlaysToggleAndTheNumbersDetailGetsTheRun) {
 
     // The four groups reach the numbers detail: days as counted, Euro numbers to the cent.
     std::array<QString, 4> days, numbers;
-    QTimer::singleShot(0, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        auto* dlg = qobject_cast<frmVORAnalisiTEGDettagli*>(modal);
-        if (!dlg) {
-            if (modal) modal->close();
-            return;
-        }
-        dlg->Form_Activate();
+    fixture::onModal<frmVORAnalisiTEGDettagli>([&](frmVORAnalisiTEGDettagli& dlg) {
+        dlg.Form_Activate();
         for (std::size_t k = 0; k < 4; ++k) {
-            days[k] = dlg->blocks[k].giorni[0]->text();
-            numbers[k] = dlg->blocks[k].numeri[0]->text();
+            days[k] = dlg.blocks[k].giorni[0]->text();
+            numbers[k] = dlg.blocks[k].numeri[0]->text();
         }
-        dlg->reject();
+        dlg.reject();
     });
     w->cmdDettaglio->click();
     const teg::AnalysisResults& r = w->results();
@@ -513,23 +533,19 @@ TEST_F(AnalisiTEGWindow, GridButtonsShowThePassesAgain) {
         SCOPED_TRACE(c.button);
         QString caption;
         int rows = -1, current = -2;
-        QTimer::singleShot(0, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            auto* dlg = qobject_cast<frmVORAnalisiTEGDebug*>(modal);
-            if (!dlg) {
-                if (modal) modal->close();
-                return;
-            }
-            caption = dlg->windowTitle();
-            rows = dlg->TDBGrid1->workArea()->recordCount();
-            current = dlg->TDBGrid1->currentRow();
-            dlg->reject();
+        fixture::onModal<frmVORAnalisiTEGDebug>([&](frmVORAnalisiTEGDebug& dlg) {
+            caption = dlg.windowTitle();
+            rows = dlg.TDBGrid1->workArea()->recordCount();
+            current = dlg.TDBGrid1->currentRow();
+            dlg.reject();
         });
         w->cmdGriglia[std::size_t(c.button)]->click();
         EXPECT_EQ(caption, c.caption);
         EXPECT_GT(rows, 1);
         EXPECT_EQ(current, rows - 1);
-        if (c.rowsOfTheLastPass) EXPECT_EQ(rows, lastPass);
+        if (c.rowsOfTheLastPass) {
+            EXPECT_EQ(rows, lastPass);
+        }
     }
 }
 
