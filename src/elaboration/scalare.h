@@ -68,9 +68,9 @@ int writeStaircase(db::Connection& conto, const wa::WorkArea& days, bool lire);
 // with tipoElaborazione 1, else by booking date) with a running balance; the last
 // movement line of a day carries the day's values, a day without movements gets a
 // balance line that only brings the running balance to the day's balance, then a line of
-// its values, so each day's days, numbers and interest print once. The total line carries the final running balance. Day rows and movements are
-// walked together once. Returns the lines written; raises vb::Error with the table as
-// it was.
+// its values, so each day's days, numbers and interest print once. The total line
+// carries the final running balance. Day rows and movements are walked together once.
+// Returns the lines written; raises vb::Error with the table as it was.
 int writeAnalytic(db::Connection& conto, const wa::WorkArea& days, const wa::WorkArea& movements,
                   int tipoElaborazione, bool lire);
 
