@@ -405,7 +405,11 @@ void frmVORRiepilogo::Costruisci(const std::vector<riepilogo::Condizione>& condi
 
     // A row without a maximum, or without conditions for it, shows the period's start at
     // 0 in Euro; in Lire it stays blank, but for the first rate.
-    const auto cms = riepilogo::CMS_Calcola(giorni, condizioni, bFido, bFido ? std::vector<riepilogo::Fido>{} : fidiConto());
+    // The rows' own credit line counts only where they have one: the recalculation's day
+    // rows carry none, and then the account's lines stand for it.
+    const bool fidoSulleRighe = bFido && rstTemp && rstTemp->fieldIndex(QStringLiteral("XXX_VEFido")) >= 0;
+    const auto cms = riepilogo::CMS_Calcola(giorni, condizioni, fidoSulleRighe,
+                                            fidoSulleRighe ? std::vector<riepilogo::Fido>{} : fidiConto());
     const QString primo = m_dataInizio == vb::Date() ? QString() : vb::Format(m_dataInizio, u"dd/mm/yyyy");
     const riepilogo::RigaCMS* righe[2] = {&cms.entroFido, &cms.fuoriFido};
     QLineEdit* tassi[2] = {txtCommissioneXSEF, txtCommissioneXSFF};

@@ -192,7 +192,8 @@ std::vector<riepilogo::RigaStampa> RIC_RigheRiepilogo(const wa::WorkArea& giorni
             if (pos == 0) {
                 apri(r);
             } else if (isTotale(r)) {
-                aggiungi(p.numeri, totNumeri[s], numeri(r));
+                // The closing row keeps the final balance where its numbers would be: it
+                // adds neither numbers nor interest.
                 saldoFinale = {vb::Round(r.getDouble(Ric::XXX_VLSaldi), 0), vb::Round(r.getDouble(Ric::XXX_VESaldi), 2)};
                 continue;
             } else if (r.getDouble(lato.tasso) != p.tasso || r.getText(lato.tabella) != p.descrizione) {

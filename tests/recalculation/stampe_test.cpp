@@ -223,7 +223,8 @@ TEST(RecalcPrint, InterestSummaryWalksEachSideByRateAndTable) {
         {"01/01/2004", 1, "ATTIVI", 10, "PASSIVI", 2.5, 0.125, 1.5, 0.375, 0, 0, 0, 0, 10, 5},
         {"01/04/2004", 1, "ATTIVI", 12, "PASSIVI", 0, 0, 0, 0, 3.5, 0.625, 10.5, 1.125, 20, 6},
         {"01/07/2004", 1, "ATTIVI BIS", 12, "PASSIVI", 4.5, 0.875, 0.5, 0.25, 1, 0.5, 2, 1, 30, 7},
-        // The totals: the final balance also stands as debit numbers; its interest is not added.
+        // The totals: the final balance stands as debit numbers; neither they nor its
+        // interest are added.
         {"TOTALI", 0, "", 0, "", 0, 0, 77, 77, 97051.5, 50.125, 99, 99, -97051.5, -50.125},
     };
     for (const Day& day : days) {
@@ -255,13 +256,14 @@ TEST(RecalcPrint, InterestSummaryWalksEachSideByRateAndTable) {
         {1, d(2004, 1, 1), d(2004, 6, 30), "ATTIVI", 1, 182, 0.12, 0.38, 0, 2, 2},
         {1, d(2004, 7, 1), end, "ATTIVI BIS", 1, 184, 0.88, 0.25, -50.12, 4, 0},
         {1, nine, nine, "TOTALI", 0, 366, 1.00, 0.63, -50.12, 6, 2},
-        // debit: the rate change closes the first period; the totals row adds its numbers only
+        // debit: the rate change closes the first period; the totals row adds nothing, its
+        // "numbers" being the final balance
         {2, d(2004, 1, 1), d(2004, 3, 31), "PASSIVI", 10, 91, 0, 0, -50.12, 0, 0},
-        {2, d(2004, 4, 1), end, "PASSIVI", 12, 275, 51.24, 2.12, -50.12, 97057, 12},
-        {2, nine, nine, "TOTALI", 0, 366, 51.24, 2.12, -50.12, 97057, 12},
+        {2, d(2004, 4, 1), end, "PASSIVI", 12, 275, 1.12, 2.12, -50.12, 5, 12},
+        {2, nine, nine, "TOTALI", 0, 366, 1.12, 2.12, -50.12, 5, 12},
         {4, end, nine, "Interessi a Credito", 0, 0, 1.00, 0.63, -50.12, 6, 2},
-        {4, end, nine, "Interessi a Debito", 0, 0, 51.24, 2.12, -50.12, 97057, 12},
-        {4, end, nine, "Sbilancio Competenze", 0, 0, -50.24, -1.49, -50.12, -97051, -10},
+        {4, end, nine, "Interessi a Debito", 0, 0, 1.12, 2.12, -50.12, 5, 12},
+        {4, end, nine, "Sbilancio Competenze", 0, 0, -0.12, -1.49, -50.12, 1, -10},
         {5, end, nine, "Saldo Finale del C/C", 0, 0, 0, -1.49, -50.12, 0, -10},
     };
     for (bool lire : {false, true}) {
