@@ -8,6 +8,7 @@
 #include "elaboration/frmVORRiepilogo.h"
 #include "elaboration/frmVORRiepilogoSel.h"
 #include "elaboration/frmVORTotali.h"
+#include "elaboration/riepilogo.h"
 #include "elaboration/riepiloghi.h"
 #include "engine/results.h"
 #include "platform/clock.h"
@@ -134,6 +135,11 @@ TEST_F(RecalcWindow, RunShowsTheEnginesRows) {
 
 TEST_F(RecalcWindow, RiepilogoETegOpensTheSummariesOfACompletedRun) {
     const auto restore = recalc::riepiloghi.replace(riepilogo::ApriRiepiloghi);
+    // The run's rows carry no credit line: the summary's commission takes the account's.
+    f.conto().exec(QStringLiteral(
+        "INSERT INTO VOR_Parametri (SPE_DataRuriridomento, SPE_PMassScoperto, SPE_PMassScopertoFF, SPE_PRitenutaFiscale, "
+        "SPE_VESpeseConto, SPE_VESpeseOperazioni) VALUES ('1990-01-01', 0.5, 1.25, 27, 10, 1)"));
+    f.addCreditLine(d(2004, 1, 1), 1000);
     open();
     EXPECT_FALSE(w->cmdRiepilogo->isEnabled());
     QTest::mouseClick(w->cmdOK, Qt::LeftButton);
@@ -168,6 +174,13 @@ TEST_F(RecalcWindow, RiepilogoETegOpensTheSummariesOfACompletedRun) {
     ASSERT_NE(summary->rstTemp, nullptr);
     ASSERT_EQ(summary->rstTemp->recordCount(), rows.recordCount());
     EXPECT_EQ(summary->rstTemp->rowAt(rows.recordCount() - 1).getText(Ric::XXX_DataValuta), "TOTALI");
+    double massimo = 0;
+    for (const riepilogo::Giorno& g : riepilogo::LeggiGiorni(rows, false))
+        if (g.giorni > 0 && g.saldo < 0) massimo = std::max(massimo, -g.saldo);
+    ASSERT_GT(massimo, 1000);
+    EXPECT_EQ(summary->lblNumeriX[0]->text(), "1.000,00") << "within the line: the line";
+    EXPECT_EQ(summary->lblDataX[1]->text(), "FUORI FIDO");
+    EXPECT_EQ(summary->lblNumeriX[1]->text(), vb::Format(vb::Round(massimo - 1000, 2), u"#,##0.00"));
 
     choose(0);
     std::unique_ptr<frmVORTotali> totals(riepilogo::finestraTotali());
