@@ -53,7 +53,9 @@ struct ScanCallbacks {
     std::function<void(int done, int total)> progress;
 };
 
-// Scans every account file of the folder, one by one. Returns the number of files met.
+// Scans every account file of the folder, one by one, after removing the copies that
+// killed account creations left there (shell::removeStaleCreations). Returns the
+// number of files met.
 int scanFolder(const QString& folder, const ScanCallbacks& callbacks);
 
 }  // namespace database
