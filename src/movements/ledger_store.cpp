@@ -336,7 +336,8 @@ schema::Movimento movimentoDaRiga(const wa::RowRef& r, const Mese& m, const Tipi
     if (!contabile)
         throw rigaRifiutata(QStringLiteral("Data contabile %1 NON Valida").arg(parti(giorno, m.mese, m.anno)));
     mv.contabile = *contabile;
-    const QString movimento = QStringLiteral(" (movimento del %1)").arg(vb::Format(mv.contabile, QStringLiteral("dd/mm/yyyy")));
+    const QString movimento =
+        QStringLiteral(" (movimento del %1)").arg(vb::Format(mv.contabile, QStringLiteral("dd/mm/yyyy")));
     const long long giornoV = r.getInt(Movi::XXX_GiornoV), meseV = r.getInt(Movi::XXX_MeseV),
                     annoV = r.getInt(Movi::XXX_AnnoV);
     const auto valuta = dataEsatta(annoV, meseV, giornoV);

@@ -914,7 +914,9 @@ TEST_F(Ledger, TypedTextsThenF10AreRefusedWithTheirBoxOrStoredAsShown) {
         {"01/12/2001", "5\t\t\t\t\t2500", "", 0, 0, "05/12/2001|01/12/2001|A|2500"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(c.mese), QString::fromUtf8(c.keys).replace('\t', "<tab>")).toStdString());
+        SCOPED_TRACE(QStringLiteral("%1 %2")
+                         .arg(QLatin1String(c.mese), QString::fromUtf8(c.keys).replace('\t', "<tab>"))
+                         .toStdString());
         f.conto().exec("DELETE FROM VOR_Movimenti");
         f.conto().exec("DELETE FROM VOR_Saldi");
         const bool lire = QString::fromLatin1(c.mese).right(4).toInt() < 2002;
