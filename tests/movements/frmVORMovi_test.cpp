@@ -408,8 +408,9 @@ TEST_F(Ledger, AnotherMonthOrTheClosingSavesAsAskedAndStaysAfterAFailedSave) {
             ASSERT_TRUE(main && main->isVisible());
         }
         EXPECT_EQ(int(prompt.messages().size()), c.boxes);
-        if (c.fails && !prompt.messages().empty())
+        if (c.fails && !prompt.messages().empty()) {
             EXPECT_TRUE(prompt.messages().back().text.contains("Salvataggio Movimenti"));
+        }
         failWrites(f.conto(), false);
         EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_Movimenti").toInt(), c.saved ? 1 : 0);
         if (modVORMain::shared().bMovi) {  // closed without saving
@@ -512,8 +513,9 @@ TEST_F(Ledger, MaximumDaysBoxRefusesWhatIsNoNumberAndTheSaveStoresAChange) {
         type(QString::fromLatin1(c.text));
         press(Qt::Key_Return);
         EXPECT_EQ(prompt.messages().size(), c.refused ? 1u : 0u);
-        if (c.refused)
+        if (c.refused) {
             EXPECT_TRUE(prompt.messages()[0].text.endsWith(QStringLiteral("Valore ") + c.text + " NON Valido"));
+        }
         EXPECT_EQ(QApplication::focusWidget() == ledger->txtMaxGiorni(), c.refused);
     }
     ledger->Update();
@@ -625,8 +627,9 @@ TEST_F(Ledger, CellChecksKeepTheCellOrMoveOnAndRewriteTheRow) {
         }
         EXPECT_EQ(grid()->currentColumn(), c.currentCol);
         EXPECT_EQ(grid()->text(c.col), QLatin1String(c.text));
-        if (c.currentCol == c.col)  // a refused cell is back in editing
+        if (c.currentCol == c.col) {  // a refused cell is back in editing
             EXPECT_TRUE(grid()->isEditing());
+        }
         if (grid()->isEditing()) grid()->commitEdit();
     }
 }
@@ -763,7 +766,7 @@ TEST_F(Ledger, DateChangeSavesPendingRowsFirstAndRebuildsBothMonths) {
             EXPECT_TRUE(prompt.messages().empty());
             EXPECT_FALSE(ledger->bDaSalvare());
         }
-        if (c.standsOnMoved) EXPECT_EQ(rows().getInt(Movi::XXX_ID), moved);
+        if (c.standsOnMoved) { EXPECT_EQ(rows().getInt(Movi::XXX_ID), moved); }
         closeDropping();
     }
 }

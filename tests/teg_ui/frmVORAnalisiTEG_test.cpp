@@ -177,7 +177,7 @@ TEST_F(AnalisiTEGWindow, CancelConfirmedStopsTheRunUnfinished) {
         EXPECT_TRUE(w->lblTempo->text().startsWith("Calcolo eseguito in ")) << "the time taken stays shown";
         EXPECT_TRUE(w->cmdOK->isEnabled());
         EXPECT_TRUE(w->Frame1->isEnabled());
-        if (!a.completes) EXPECT_EQ(w->txtTassoBanca[1]->text(), "0,000") << "no TEG from a cancelled run";
+        if (!a.completes) { EXPECT_EQ(w->txtTassoBanca[1]->text(), "0,000") << "no TEG from a cancelled run"; }
         prompts.clear();
     }
 }
@@ -421,7 +421,7 @@ TEST_F(AnalisiTEGWindow, DepositAndCreditDifferenceShowAfterTheRun) {
             return b.text.contains("Totale Accrediti 'Analisi Banca'");
         });
         ASSERT_EQ(notice != boxes.end(), c.notice != nullptr);
-        if (c.notice) EXPECT_EQ(notice->text.split("\r\n").value(1), QString::fromUtf8(c.notice));
+        if (c.notice) { EXPECT_EQ(notice->text.split("\r\n").value(1), QString::fromUtf8(c.notice)); }
         w->close();
         w.reset();
     }
@@ -516,7 +516,7 @@ TEST_F(AnalisiTEGWindow, GridButtonsShowThePassesAgain) {
         EXPECT_EQ(caption, c.caption);
         EXPECT_GT(rows, 1);
         EXPECT_EQ(current, rows - 1);
-        if (c.rowsOfTheLastPass) EXPECT_EQ(rows, lastPass);
+        if (c.rowsOfTheLastPass) { EXPECT_EQ(rows, lastPass); }
     }
 }
 
