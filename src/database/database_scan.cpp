@@ -88,6 +88,8 @@ ScannedDatabase scanDatabase(const QString& folder, const QString& fileName) {
 }
 
 int scanFolder(const QString& folder, const ScanCallbacks& callbacks) {
+    // What killed account creations left behind goes before the folder is surveyed.
+    shell::removeStaleCreations(folder);
     const QStringList files = accountFiles(folder);
     const int total = static_cast<int>(files.size());
     int done = 0;

@@ -46,14 +46,16 @@ ScannedDatabase scanDatabase(const QString& folder, const QString& fileName);
 
 struct ScanCallbacks {
     // A file read; its row for the caller's list.
-    std::function<void(const ScannedDatabase&)> listed;
+    std::function<void(const ScannedDatabase&)> listed{};
     // A file that cannot be used; the caller says why (or not).
-    std::function<void(const QString& codice, const vb::Error& why)> unusable;
+    std::function<void(const QString& codice, const vb::Error& why)> unusable{};
     // After each file, done of total: the caller moves its bar and lets events run.
-    std::function<void(int done, int total)> progress;
+    std::function<void(int done, int total)> progress{};
 };
 
-// Scans every account file of the folder, one by one. Returns the number of files met.
+// Scans every account file of the folder, one by one, after removing the copies that
+// killed account creations left there (shell::removeStaleCreations). Returns the
+// number of files met.
 int scanFolder(const QString& folder, const ScanCallbacks& callbacks);
 
 }  // namespace database

@@ -45,7 +45,7 @@ struct RateTable {
 struct RateSources {
     db::Connection* interno = nullptr;
     db::Connection* conto = nullptr;
-    std::map<int, RateTable> given;
+    std::map<int, RateTable> given{};
 };
 
 // The rows of a table by signed reference; reference 0 gives an empty table. Every band

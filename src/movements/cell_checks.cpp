@@ -198,7 +198,6 @@ RigaEsito Riga_Controlla(CellaContesto ctx, prompt::Prompt& prompt) {
             esito.anno = ctx.testi[ColAnnoV] = *e.nuoviTesti[ColAnnoV];
         if (e.cancel) {
             esito.colonna = e.prossimaColonna >= 0 ? e.prossimaColonna : col;
-            esito.beep = e.beep;
             break;
         }
     }

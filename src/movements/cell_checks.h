@@ -58,7 +58,6 @@ CellaEsito Cella_Controlla(int col, CellaContesto ctx, wa::WorkArea* causali, pr
 // its cell checks it, in that order. The first refusal shows its box and stops.
 struct RigaEsito {
     int colonna = -1;             // the cell to stand on after a refusal; -1: the row passes
-    bool beep = false;
     std::optional<QString> anno;  // the value year as its check completed it ("10": "2010")
 };
 RigaEsito Riga_Controlla(CellaContesto ctx, prompt::Prompt& prompt);

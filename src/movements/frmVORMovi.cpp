@@ -999,8 +999,6 @@ bool frmVORMovi::righeValide() {
             m_grid->tableModel()->setValue(r, ColAnnoV, vb::Variant(int(vb::Val(*e.anno))));
         if (e.colonna < 0)
             continue;
-        if (e.beep)
-            QApplication::beep();
         m_grid->setCurrentRow(r);
         m_grid->setCurrentColumn(e.colonna);
         m_grid->setFocus();

@@ -4,9 +4,10 @@
 // editable grid with the keyboard alone. Each cell is checked as it is left; Enter on
 // the note confirms the row (the other currency derived, "Fine Mese" following it, the
 // breakdown dialog for a complex closing movement) and moves to the next row, adding
-// one after the last. Update (F10) writes the month in one transaction and reads it
-// again; a save that fails keeps every row on screen, and then neither another month
-// nor the closing goes on.
+// one after the last. Update (F10) checks every changed row's cells again, whichever
+// were left, writes the month in one transaction and reads it again; a refused cell or
+// a save that fails keeps every row on screen, and then neither another month nor the
+// closing goes on.
 //
 // The month is chosen in the month picker (F2), with the steppers under it, PgUp and
 // PgDn in the grid, or Prossimo/Precedente; months up to 2001 are shown in Lire and

@@ -10,9 +10,12 @@
 #include "schema/sql.h"
 #include "support/ambiente.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace movimenti {
 
@@ -354,7 +357,8 @@ schema::Movimento movimentoDaRiga(const wa::RowRef& r, const Mese& m, const Tipi
     if (!contabile)
         throw rigaRifiutata(QStringLiteral("Data contabile %1 NON Valida").arg(parti(giorno, m.mese, m.anno)));
     mv.contabile = *contabile;
-    const QString movimento = QStringLiteral(" (movimento del %1)").arg(vb::Format(mv.contabile, QStringLiteral("dd/mm/yyyy")));
+    const QString movimento =
+        QStringLiteral(" (movimento del %1)").arg(vb::Format(mv.contabile, QStringLiteral("dd/mm/yyyy")));
     const long long giornoV = r.getInt(Movi::XXX_GiornoV), meseV = r.getInt(Movi::XXX_MeseV),
                     annoV = r.getInt(Movi::XXX_AnnoV);
     const auto valuta = dataEsatta(annoV, meseV, giornoV);
@@ -402,15 +406,28 @@ schema::Movimento movimentoDaRiga(const wa::RowRef& r, const Mese& m, const Tipi
     return mv;
 }
 
-// The booking date the movement has in the database, if it is there.
-std::optional<vb::Date> dataRegistrata(db::Connection& conto, long long id) {
+// The months other than first..last in which the stored movements `ids` are booked.
+std::set<std::pair<int, int>> altriMesiDi(db::Connection& conto, const std::vector<long long>& ids, vb::Date first,
+                                          vb::Date last) {
     namespace M = schema::VOR_Movimenti;
-    db::Query q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
-                                  .arg(QLatin1String(M::DataRuriridomento), QLatin1String(M::name), QLatin1String(M::MvB_ID)),
-                              {id});
-    if (!q.next())
-        return std::nullopt;
-    return q.getDate(0);
+    std::set<std::pair<int, int>> mesi;
+    constexpr std::size_t kBlocco = 500;  // bound values per statement, well under SQLite's limit
+    for (std::size_t from = 0; from < ids.size(); from += kBlocco) {
+        const std::size_t n = std::min(kBlocco, ids.size() - from);
+        db::Params params{first, last};
+        QStringList marks;
+        for (std::size_t i = from; i < from + n; ++i) {
+            params.emplace_back(ids[i]);
+            marks << QStringLiteral("?");
+        }
+        db::Query q = conto.query(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE (%1<? OR %1>?) AND %3 IN (%4)")
+                                      .arg(QLatin1String(M::DataRuriridomento), QLatin1String(M::name),
+                                           QLatin1String(M::MvB_ID), marks.join(QLatin1Char(','))),
+                                  params);
+        while (q.next())
+            mesi.emplace(q.getDate(0).year(), q.getDate(0).month());
+    }
+    return mesi;
 }
 
 // The breakdown entered for the grid row idTemp, if any.
@@ -459,17 +476,20 @@ void Movimenti_Salva(db::Connection& conto, const Tipi& tipi, const Mese& m, con
         if (const db::TableStamp* stamp = m.rstMoviCBX.loadStamp()) stamp->verify(conto, scomposizioni);
     }
     schema::ScritturaMovimenti scrittura(conto);
-    // Months other than this one that a stored movement leaves: their balance rows follow.
-    std::set<std::pair<int, int>> altriMesi;
     const int n = righe.recordCount();
+    // Other months that a stored movement leaves: their balance rows follow it.
+    std::vector<long long> scritti;
+    for (int i = 0; i < n; ++i) {
+        const wa::RowRef r = righe.rowAt(i);
+        if (r.getInt(Movi::XXX_ID) != 0 && (r.status() == wa::StatusDeleted || r.status() == wa::StatusChanged))
+            scritti.push_back(r.getInt(Movi::XXX_ID));
+    }
+    const auto altriMesi = altriMesiDi(conto, scritti, primoGiorno(m.anno, m.mese), ultimoGiorno(m.anno, m.mese));
     for (int i = 0; i < n; ++i) {
         bar.progress(i, n, QString());
         const wa::RowRef r = righe.rowAt(i);
         const long long id = r.getInt(Movi::XXX_ID);
         const long long idCbx = r.getInt(Movi::XXX_IDCBX);
-        if (id != 0 && (r.status() == wa::StatusDeleted || r.status() == wa::StatusChanged))
-            if (const auto prima = dataRegistrata(conto, id); prima && (prima->year() != m.anno || prima->month() != m.mese))
-                altriMesi.emplace(prima->year(), prima->month());
         if (r.status() == wa::StatusDeleted) {
             if (id != 0)
                 schema::Movimento_Elimina(conto, id);

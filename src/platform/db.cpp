@@ -185,6 +185,19 @@ void Connection::checkWritable() {
     if (verdict != u"ok") throw openError(m_path, kDamaged);
 }
 
+bool writeLockHeld(const QString& path) {
+    if (!QFileInfo(path).isFile()) return false;
+    sqlite3* h = nullptr;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(h, OpenBusyTimeoutMs);
+        rc = sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close_v2(h);
+    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
+
 Connection::~Connection() { close(); }
 
 void Connection::close() {

@@ -110,6 +110,11 @@ private:
 
 using ConnectionPtr = std::shared_ptr<Connection>;
 
+// Whether another connection, of this process or another, holds the write lock of the
+// database file (asked by taking the lock, after a short wait, and giving it back at
+// once). False for a file that cannot be opened as a database.
+bool writeLockHeld(const QString& path);
+
 // A statement being stepped. Values are read from the current row.
 class Query {
 public:

@@ -29,8 +29,8 @@ enum class Currency { None, Lire, Euro };
 
 struct Column {
     QString field;       // work-area field; empty: an unbound column, shown blank
-    QString caption;
-    QString mask;        // vb::Format mask for numbers and dates; empty: the plain value
+    QString caption{};
+    QString mask{};      // vb::Format mask for numbers and dates; empty: the plain value
     int width = 0;       // pixels; 0 keeps the grid's default
     bool visible = true;
     bool locked = false;     // never edited, whatever the grid allows
@@ -39,19 +39,19 @@ struct Column {
     int maxLength = 0;       // characters a user may type; 0: only the field's own limit
     // Value -> picture: the cell shows the picture of the first value equal to its
     // own (numbers compare by value) and no text; it is not edited.
-    std::vector<std::pair<vb::Variant, QIcon>> pictures;
+    std::vector<std::pair<vb::Variant, QIcon>> pictures{};
     // The cell shows the row's work-area status (0 new .. 3 deleted) in place of a
     // field, through pictures; DataGrid::value and setValue read and set the status.
     bool rowState = false;
-    QStringList dropDown;    // values offered in a drop-down list
+    QStringList dropDown{};  // values offered in a drop-down list
     // Value -> text: the cell shows the text of the first value equal to its own (numbers
     // by value, a boolean as -1/0) and a typed text (any case) stores its value; a text
     // not in the list is refused.
-    std::vector<std::pair<vb::Variant, QString>> valueTexts;
+    std::vector<std::pair<vb::Variant, QString>> valueTexts{};
     // A drop-down list bound to a work area (DataGrid::openDropDown).
-    std::shared_ptr<const DropDownList> list;
+    std::shared_ptr<const DropDownList> list{};
     bool button = false;     // the cell carries a button (DataGrid::cellButtonClicked)
-    Qt::Alignment align;     // none given: numbers to the right, the rest to the left
+    Qt::Alignment align{};   // none given: numbers to the right, the rest to the left
     Currency currency = Currency::None;
 };
 

@@ -182,6 +182,10 @@ frmVORRicalcoloSet::frmVORRicalcoloSet(QWidget* parent) : QDialog(parent) {
         if (number == 6156) show = false;
     });
     connect(grdDataGrid1, &grid::DataGrid::dropDownClosed, this, [this](int col, bool chosen) { sceltaTabella(col, chosen); });
+    // The button of a table cell opens the list of rate tables, as F4 does.
+    connect(grdDataGrid1, &grid::DataGrid::cellButtonClicked, this, [this](int, int col) {
+        if (col == P::ColTabellaD || col == P::ColTabellaC) grdDataGrid1->openDropDown();
+    });
 
     Form_Load();
 }

@@ -21,6 +21,7 @@
 #include "support/ambiente.h"
 #include "support/messaggi.h"
 
+#include <QDir>
 #include <QFile>
 #include <QWidget>
 #include <QFileInfo>
@@ -314,22 +315,55 @@ void DB_Close(AccountDatabaseView* view) {
         view->databaseClosed();
 }
 
+namespace {
+
+const QString kCreazione = QStringLiteral(".creazione");
+const QString kJournal = QStringLiteral("-journal");
+
+}  // namespace
+
+void removeStaleCreations(const QString& folder) {
+    const QDir dir(folder);
+    const QDir::Filters files = QDir::Files | QDir::Hidden | QDir::System;
+    for (const QString& name : dir.entryList({QLatin1Char('*') + kCreazione}, files)) {
+        const QString path = dir.filePath(name);
+        // A creation running elsewhere holds the copy's write lock until its rename.
+        if (db::writeLockHeld(path))
+            continue;
+        QFile::remove(path);
+        QFile::remove(path + kJournal);
+    }
+    // A journal whose copy was removed by a run killed in between.
+    for (const QString& name : dir.entryList({QLatin1Char('*') + kCreazione + kJournal}, files))
+        if (!QFileInfo::exists(dir.filePath(name.chopped(kJournal.size()))))
+            QFile::remove(dir.filePath(name));
+}
+
 Creation createAccountFile(const QString& source, const QString& target,
                            const std::function<bool(db::Connection&)>& writeHeading) {
     const QFileInfo info(target);
-    const QString partial = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".creazione");
+    const QString partial = info.absolutePath() + QStringLiteral("/.") + info.fileName() + kCreazione;
     // Its journal goes too: a stale one would be played back into the next copy.
     auto discard = [&] {
         QFile::remove(partial);
-        QFile::remove(partial + QStringLiteral("-journal"));
+        QFile::remove(partial + kJournal);
     };
-    discard();
+    removeStaleCreations(info.absolutePath());
+    // Still there: another process is creating this very account.
+    if (QFileInfo::exists(partial))
+        return Creation::Exists;
+    bool made = false;  // the copy is this creation's own
     try {
         db::Connection::open(source, db::Connection::Mode::ReadOnly)->backupTo(partial);
+        made = true;
         bool written = false;
         {
             const db::ConnectionPtr conn = db::Connection::open(partial);
+            // Held until the heading is in, so that a creation elsewhere leaves the copy alone.
+            db::Transaction lock(*conn);
             written = writeHeading(*conn);
+            if (written)
+                lock.commit();
         }
         if (!written) {
             discard();
@@ -343,7 +377,9 @@ Creation createAccountFile(const QString& source, const QString& target,
             throw vb::Error(75, QStringLiteral("Errore di accesso al percorso/file: ") + target);
         }
     } catch (...) {
-        discard();
+        // A copy that failed part way is removed unless it is another creation's.
+        if (made || !db::writeLockHeld(partial))
+            discard();
         throw;
     }
     QFile::setPermissions(target, QFile::permissions(target) | QFile::ReadOwner | QFile::WriteOwner);

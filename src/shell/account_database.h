@@ -65,14 +65,19 @@ bool DB_CloseEditors();
 
 // Creates the account database target as a copy of the template source whose heading
 // writeHeading writes (returning false after showing why). The copy and its heading
-// are made in a private file of the same folder that the last step renames, so the
-// file appears under its name only complete; every failure removes the private file,
-// and a creation of the same name removes one a killed run left behind. Exists when
-// target is there (nothing is replaced), Refused when writeHeading returned false;
-// a failed copy or rename raises vb::Error.
+// are made in a private file of the same folder (".<name>.creazione"), under its write
+// lock from the copy to the rename, so the file appears under its name only complete;
+// every failure removes the private file, and every creation first removes those a
+// killed run left behind in the folder (removeStaleCreations). Exists when target is
+// there (nothing is replaced) or another process is creating it now, Refused when
+// writeHeading returned false; a failed copy or rename raises vb::Error.
 enum class Creation { Created, Exists, Refused };
 Creation createAccountFile(const QString& source, const QString& target,
                            const std::function<bool(db::Connection&)>& writeHeading);
+
+// Removes from the folder the private copies of account creations (with their
+// journals) that no other process is writing: those left by a run killed part way.
+void removeStaleCreations(const QString& folder);
 
 // The account's movements: how many, the first and the last booking date.
 struct MovementSpan {

@@ -10,8 +10,6 @@ namespace {
 
 int quarterOf(int month) { return (month - 1) / 3 + 1; }
 
-QString twoDigits(int n) { return QString::number(n).rightJustified(2, u'0'); }
-
 std::vector<wa::FieldDef> headFields() {
     using wa::FieldType;
     return {{QStringLiteral("XXX_Trimestre"), FieldType::Text, 10},

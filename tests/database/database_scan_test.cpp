@@ -99,3 +99,22 @@ TEST(DatabaseScan, TheHeadingReadsAsTheKeyStoreReadsEachKey) {
     EXPECT_EQ(h.banca, "Banca Uno");
     EXPECT_EQ(h.contoCorrente, " ");
 }
+
+TEST(DatabaseScan, RemovesTheCopiesKilledCreationsLeftButNotOneBeingWritten) {
+    fixture::AccountFixture f;
+    QTemporaryDir dir;
+    auto file = [&](const char* name) { return QDir(dir.path()).filePath(QLatin1String(name)); };
+    f.conto().backupTo(file("VOR_A.MDB"));
+    f.conto().backupTo(file(".VOR_UCCISO.MDB.creazione"));
+    QFile(file(".VOR_UCCISO.MDB.creazione-journal")).open(QIODevice::WriteOnly);
+    f.conto().backupTo(file(".VOR_ALTRO.MDB.creazione"));
+    const auto altro = db::Connection::open(file(".VOR_ALTRO.MDB.creazione"));
+    db::Transaction writing(*altro);  // a creation at work
+    QStringList listed;
+    database::ScanCallbacks callbacks;
+    callbacks.listed = [&](const database::ScannedDatabase& r) { listed << r.codice; };
+    EXPECT_EQ(database::scanFolder(dir.path(), callbacks), 1);
+    EXPECT_EQ(listed, QStringList{"VOR_A.MDB"});
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden),
+              QStringList{".VOR_ALTRO.MDB.creazione"});
+}

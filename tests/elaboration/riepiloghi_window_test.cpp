@@ -273,9 +273,9 @@ TEST_F(Riepiloghi, StatementSummaryWithTwoConditionsRowsEditsAndASecondOpening) 
         "SELECT VOK_VNumeri, VOK_VImporto FROM VOR_Riepilogo WHERE VOK_Sezione5 = 1 ORDER BY VOK_ID"));
     for (int i = 0; q.next(); ++i) {
         SCOPED_TRACE(i);
-        if (i >= 1 && i <= 3) EXPECT_EQ(q.getDouble(0), 0);
-        if (i == 0) EXPECT_EQ(q.getDouble(1), 0);
-        if (i == 5) EXPECT_TRUE((q.getDouble(0) == 0) != (q.getDouble(1) == 0));
+        if (i >= 1 && i <= 3) { EXPECT_EQ(q.getDouble(0), 0); }
+        if (i == 0) { EXPECT_EQ(q.getDouble(1), 0); }
+        if (i == 5) { EXPECT_TRUE((q.getDouble(0) == 0) != (q.getDouble(1) == 0)); }
     }
     const QString text = pdfOfPreview(QStringLiteral("riepilogo.pdf"));
     support::Ambiente().setValutaLire(false);

@@ -215,7 +215,7 @@ TEST(RiepilogoCondizioni, TheLatestRowOnOrBeforeTheDateApplies) {
     for (const Case& k : cases) {
         const Condizione* found = CondizioniAl(c, k.data);
         ASSERT_EQ(found != nullptr, k.ritenuta.has_value());
-        if (found) EXPECT_EQ(*found->pRitenuta, *k.ritenuta);
+        if (found) { EXPECT_EQ(*found->pRitenuta, *k.ritenuta); }
     }
 }
 

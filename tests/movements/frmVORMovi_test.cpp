@@ -766,9 +766,13 @@ TEST_F(Ledger, DateChangeSavesPendingRowsFirstAndRebuildsBothMonths) {
             EXPECT_TRUE(prompt.messages().empty());
             EXPECT_FALSE(ledger->bDaSalvare());
         }
+<<<<<<< .merge_file_EVT2KQ
         if (c.standsOnMoved) {
             EXPECT_EQ(rows().getInt(Movi::XXX_ID), moved);
         }
+=======
+        if (c.standsOnMoved) { EXPECT_EQ(rows().getInt(Movi::XXX_ID), moved); }
+>>>>>>> .merge_file_9FKrLd
         closeDropping();
     }
 }
@@ -914,7 +918,9 @@ TEST_F(Ledger, TypedTextsThenF10AreRefusedWithTheirBoxOrStoredAsShown) {
         {"01/12/2001", "5\t\t\t\t\t2500", "", 0, 0, "05/12/2001|01/12/2001|A|2500"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(c.mese), QString::fromUtf8(c.keys).replace('\t', "<tab>")).toStdString());
+        SCOPED_TRACE(QStringLiteral("%1 %2")
+                         .arg(QLatin1String(c.mese), QString::fromUtf8(c.keys).replace('\t', "<tab>"))
+                         .toStdString());
         f.conto().exec("DELETE FROM VOR_Movimenti");
         f.conto().exec("DELETE FROM VOR_Saldi");
         const bool lire = QString::fromLatin1(c.mese).right(4).toInt() < 2002;

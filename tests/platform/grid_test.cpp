@@ -242,8 +242,9 @@ TEST(GridModel, TypedNumbersAreStoredAsShownOrRefused) {
         EXPECT_EQ(stored, c.stored);
         if (stored && c.stored) {
             EXPECT_EQ(grid::cellText(*stored, c.type, c.mask), QString::fromUtf8(c.shown));
-            if (vb::MaskDecimals(c.mask) >= 0)  // the stored value is the shown one
+            if (vb::MaskDecimals(c.mask) >= 0) {  // the stored value is the shown one
                 EXPECT_EQ(vb::ParseNumber(grid::cellText(*stored, c.type, c.mask)), stored->toDouble());
+            }
         }
     }
 }

@@ -60,7 +60,7 @@ void expectQuarters(const wa::WorkArea& q, const std::vector<Quarter>& expected)
         EXPECT_EQ(r.getInt(Msc::XXX_NGiorni), e.giorni);
         EXPECT_EQ(r.getInt(Msc::XXX_NMassimo), e.mark);
         EXPECT_EQ(r.isNull(Msc::XXX_Anno), e.dal.isEmpty());
-        if (!e.dal.isEmpty()) EXPECT_EQ(r.getInt(Msc::XXX_Anno), e.dal.right(4).toInt());
+        if (!e.dal.isEmpty()) { EXPECT_EQ(r.getInt(Msc::XXX_Anno), e.dal.right(4).toInt()); }
     }
 }
 

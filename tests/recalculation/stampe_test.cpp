@@ -101,7 +101,7 @@ TEST(RecalcPrint, StatementCopiesTheVisibleRowsInTheCurrencyShown) {
         ASSERT_EQ(recalc::RIC_ScriviScalare(r.f.conto(), t, c.lire), t.recordCount());
         const std::vector<Line> got = lines(r.f.conto());
         ASSERT_EQ(int(got.size()), t.recordCount());
-        if (c.soloCapitalizzazioni) EXPECT_EQ(got.size(), 5u);  // four quarters and the totals
+        if (c.soloCapitalizzazioni) { EXPECT_EQ(got.size(), 5u); }  // four quarters and the totals
         auto field = [&](int euro) { return c.lire ? euro - 1 : euro; };
         for (int pos = 0; pos < t.recordCount(); ++pos) {
             const wa::RowRef row = t.rowAt(pos);
@@ -122,8 +122,9 @@ TEST(RecalcPrint, StatementCopiesTheVisibleRowsInTheCurrencyShown) {
             EXPECT_DOUBLE_EQ(num(l.intC), row.getDouble(field(Ric::XXX_VEInteresseC)));
             EXPECT_DOUBLE_EQ(num(l.pd), row.getDouble(Ric::XXX_PInteresseD));
             EXPECT_EQ(l.intD1.isNull(), row.isNull(Ric::band(false, 0, Ric::VEInteresse)));
-            if (!row.isNull(Ric::band(false, 0, Ric::VEInteresse)))
+            if (!row.isNull(Ric::band(false, 0, Ric::VEInteresse))) {
                 EXPECT_DOUBLE_EQ(num(l.intD1), row.getDouble(field(Ric::band(false, 0, Ric::VEInteresse))));
+            }
             EXPECT_EQ(num(l.intDFF), 0);
             EXPECT_EQ(num(l.dare), 0);
             EXPECT_EQ(num(l.cms), 0);

@@ -174,6 +174,12 @@ TEST_F(RecalcDialogs, PeriodTableChosenFromTheListAndEnterMovesOn) {
     g.setFocus();
     g.setCurrentRow(0);
     g.setCurrentColumn(P::ColTabellaD);
+    const QRect button = g.cellButtonRect(0, P::ColTabellaD);  // the cell's "..." opens the list too
+    ASSERT_FALSE(button.isEmpty());
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, button.center());
+    ASSERT_TRUE(g.isDropDownOpen());
+    QTest::keyClick(g.dropDownGrid(), Qt::Key_Escape);
+    ASSERT_FALSE(g.isDropDownOpen());
     QTest::keyClick(focus(), Qt::Key_Down, Qt::AltModifier);
     ASSERT_TRUE(g.isDropDownOpen());
     grid::DataGrid& list = *g.dropDownGrid();

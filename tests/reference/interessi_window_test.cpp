@@ -296,7 +296,15 @@ TEST_F(InteressiWindow, NewTableTypedWithTheKeyboardOnly) {
     w->Command1()->click();
     ASSERT_EQ(w->WorkAreaTestateTassi()->getText(Codice), "0002");
     EXPECT_TRUE(w->txtTassoMedio()->text().isEmpty());
-    enter({"Tassi 2009"});
+    // Tab after the description moves one cell, Shift+Tab comes back, Enter goes to the rows.
+    grid::DataGrid* headers = w->TDBGrid2();
+    for (QChar c : QStringLiteral("Tassi 2009")) QTest::keyClick(focus(), c.toLatin1());
+    QTest::keyClick(focus(), Qt::Key_Tab);
+    EXPECT_EQ(headers->currentColumn(), 2);
+    EXPECT_EQ(w->WorkAreaTestateTassi()->getText(Descrizione), "Tassi 2009");
+    QTest::keyClick(focus(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(headers->currentColumn(), 1);
+    QTest::keyClick(focus(), Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), g);
     EXPECT_EQ(g->currentRow(), 0);
     EXPECT_EQ(g->currentColumn(), 1);

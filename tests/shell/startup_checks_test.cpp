@@ -274,8 +274,9 @@ TEST_F(StartupChecks, StructureVersionsDecideWhichFilesAreUpgradedAndFromWhere) 
         EXPECT_EQ(upgrades, c.expected) << c.what;
         EXPECT_TRUE(modVORMain::shared().bAvvioCompleto) << c.what;
         EXPECT_TRUE(scripted.calls().empty()) << c.what;
-        if (c.file && !c.version)  // the appended row
+        if (c.file && !c.version) {  // the appended row
             EXPECT_EQ(text(c.file, "BADSI08"), QStringLiteral("1.1")) << c.what;
+        }
     }
 }
 

@@ -114,7 +114,7 @@ TEST(TegMovimentiComplessi, WarnsOnlyWhenTheComponentsExceedTheTotal) {
         wa::WorkArea rst = engine::WorkAreaMovimenti();
         TEG_MovimentiComplessi(f.conto(), {id, d(2001, 3, 31), d(2001, 3, 31), false, 0, c.total}, rst, p);
         ASSERT_EQ(p.calls().size(), c.warned ? 1u : 0u);
-        if (c.warned) EXPECT_TRUE(p.calls()[0].text.contains(QStringLiteral("'Totale Movimento' (")));
+        if (c.warned) { EXPECT_TRUE(p.calls()[0].text.contains(QStringLiteral("'Totale Movimento' ("))); }
     }
 }
 

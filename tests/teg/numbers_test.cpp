@@ -157,8 +157,9 @@ TEST(TegGiorniValuta, RefusesWhenNoRowIsLeft) {
         EXPECT_EQ(TEG_GiorniValuta(c.rows, p), c.ok) << c.note;
         EXPECT_EQ(c.rows.size(), c.left) << c.note;
         EXPECT_EQ(p.calls().size(), c.ok ? 0u : 1u) << c.note;
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_EQ(p.calls()[0].text, QStringLiteral("Attenzione !!\r\nNessun Record Disponibile per "
                                                         "l'Elaborazione\r\nImpossibile Proseguire"));
+        }
     }
 }
