@@ -12,7 +12,6 @@
 #include "platform/date_picker.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
-#include "shell/frmVORMain.h"
 #include "shell/frmVORPrint.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
@@ -397,9 +396,7 @@ void frmVORElaborazione::cmdOK_Click() {
     const int year = m_options.sPeriodoAl.year();
     const bool lire = support::Ambiente().ValutaLire();
     if ((lire && year > 2001) || (!lire && year < 2002)) {
-        if (auto* main = qobject_cast<frmVORMain*>(modVORMain::shared().mainWindow.data()))
-            main->mnuValutazioni_Click(10);
-        else
+        if (!modVORMain::toggleCurrency())
             support::Ambiente().setValutaLire(!lire);
         Valuta();
     }

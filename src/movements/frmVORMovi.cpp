@@ -17,7 +17,6 @@
 #include "reference/causali_store.h"
 #include "schema/date_bounds.h"
 #include "shell/account_database.h"
-#include "shell/frmVORMain.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "shell/modVORRegistry.h"
@@ -466,9 +465,7 @@ bool frmVORMovi::TipoMovimenti_Apri() {
 }
 
 void frmVORMovi::Movimenti_Periodo() {
-    frmVORMain* main = frmVORMain::instance();
-    if (main)
-        main->setPanelText(4, QString());
+    modVORMain::setStatusPanel(4, QString());
     try {
         const support::Ambiente env;
         const db::ConnectionPtr conto = env.ConnConto();
@@ -483,8 +480,7 @@ void frmVORMovi::Movimenti_Periodo() {
     } catch (const vb::Error&) {
         // the panel keeps what was found before
     }
-    if (main)
-        main->setPanelText(4, shell::movementsText(m_nMovimentiConto, m_dPrimaData, m_dUltimaData));
+    modVORMain::setStatusPanel(4, shell::movementsText(m_nMovimentiConto, m_dPrimaData, m_dUltimaData));
 }
 
 // ---- the month --------------------------------------------------------------------------------
@@ -785,9 +781,7 @@ void frmVORMovi::cmdLeggi_Click() {
         m_bDataCambiata = false;
         support::Ambiente env;
         if (env.ValutaLire() != (anno < 2002)) {
-            if (frmVORMain* main = frmVORMain::instance())
-                main->mnuValutazioni_Click(10);
-            else
+            if (!modVORMain::toggleCurrency())
                 env.setValutaLire(anno < 2002);
         }
         m_bLire = env.ValutaLire();
@@ -850,13 +844,8 @@ void frmVORMovi::cmdCodH_Click(int) {
     modVORMain::SharedState& s = modVORMain::shared();
     if (s.bCausali)
         return;
-    frmVORMain* main = frmVORMain::instance();
-    if (!main)
-        return;
-    if (main->openWorkingWindow(QLatin1String(shell::windowKey::CAUSALI))) {
+    if (modVORMain::openWorkingWindow(QLatin1String(shell::windowKey::CAUSALI)))
         m_bCausaliAperte = true;
-        main->setPro_Buttons();
-    }
 }
 
 void frmVORMovi::cmdDataContabile_Click() {

@@ -6,12 +6,11 @@
 // At most one exists at a time (frmVORMain::instance()); closing it closes the
 // account database and every working window and shows the launcher again.
 //
-// Working windows reach it through instance() and call its public members as they
-// are named here: setFil_Buttons / setPro_Buttons when they close, Fine / Update from
-// the function keys, mnuValutazioni_Click(10) to switch the currency, DB_Display,
-// setPanelText(4, ...) for the movement count of the status bar. Which windows its
-// buttons, menus and questions concern comes from the window table
-// (shell::workingWindows()).
+// Working windows never include it: they reach it through the shell's helpers
+// (working_window_helpers.h: the toolbar after a close, the function keys, the currency
+// switch, the status-bar panels, opening another working window), which do nothing
+// without it. Which windows its buttons, menus and questions concern comes from the
+// window table (shell::workingWindows()).
 
 #include "shell/account_database.h"
 

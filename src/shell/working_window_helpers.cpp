@@ -42,9 +42,25 @@ int Tasti_Funzione(int keyCode) {
     return 0;
 }
 
-void toggleCurrency() {
+bool toggleCurrency() {
+    frmVORMain* main = frmVORMain::instance();
+    if (!main)
+        return false;
+    main->mnuValutazioni_Click(10);
+    return true;
+}
+
+void setStatusPanel(int index, const QString& text) {
     if (frmVORMain* main = frmVORMain::instance())
-        main->mnuValutazioni_Click(10);
+        main->setPanelText(index, text);
+}
+
+bool openWorkingWindow(const QString& key) {
+    frmVORMain* main = frmVORMain::instance();
+    if (!main || !main->openWorkingWindow(key))
+        return false;
+    main->setPro_Buttons();
+    return true;
 }
 
 bool Codice_Verifica(const QString& code, const QString& table, bool newCode, bool existingCode) {

@@ -28,8 +28,13 @@ void setSalva_Button(bool changed);
 // enabled). Other keys: nothing. Always 0.
 int Tasti_Funzione(int keyCode);
 // The main window's currency command: the program switches between Lire and Euro and
-// the open working windows follow. Nothing without the main window.
-void toggleCurrency();
+// the open working windows follow. False, and nothing done, without the main window.
+bool toggleCurrency();
+// The main window's status-bar panel `index` (nothing without the main window).
+void setStatusPanel(int index, const QString& text);
+// Opens the working window of the window table's `key` from the main window, then
+// refreshes its toolbar. False without the main window or when nothing opened.
+bool openWorkingWindow(const QString& key);
 // Whether the code may be used in the internal database's table:
 //  - nothing usable in the code: false;
 //  - existingCode and the code exists: true;

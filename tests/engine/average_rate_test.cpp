@@ -128,7 +128,9 @@ TEST(AverageRateInForce, WorkedExamples) {
         }
         const engine::AverageInForce a = engine::averageRateInForce(t, c.from, c.to);
         ASSERT_EQ(a.rate.has_value(), c.expected.has_value());
-        if (c.expected) EXPECT_FLOAT_EQ(*a.rate, *c.expected);
+        if (c.expected) {
+            EXPECT_FLOAT_EQ(*a.rate, *c.expected);
+        }
         EXPECT_EQ(a.days, c.days);
         EXPECT_EQ(a.span, c.span);
     }

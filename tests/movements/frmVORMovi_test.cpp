@@ -766,13 +766,9 @@ TEST_F(Ledger, DateChangeSavesPendingRowsFirstAndRebuildsBothMonths) {
             EXPECT_TRUE(prompt.messages().empty());
             EXPECT_FALSE(ledger->bDaSalvare());
         }
-<<<<<<< .merge_file_EVT2KQ
         if (c.standsOnMoved) {
             EXPECT_EQ(rows().getInt(Movi::XXX_ID), moved);
         }
-=======
-        if (c.standsOnMoved) { EXPECT_EQ(rows().getInt(Movi::XXX_ID), moved); }
->>>>>>> .merge_file_9FKrLd
         closeDropping();
     }
 }

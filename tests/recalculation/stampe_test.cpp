@@ -75,7 +75,9 @@ void expectTotalsLine(const Line& l, const wa::WorkArea& t, bool lire) {
     EXPECT_GT(numeri[1], 0);
     EXPECT_NEAR(num(l.numeriD), numeri[0], 1e-6);
     EXPECT_NEAR(num(l.numeriC), numeri[1], 1e-6);
-    if (!lire) EXPECT_NEAR(num(l.numeriC) - num(l.numeriD), numeriS, 1e-6);
+    if (!lire) {
+        EXPECT_NEAR(num(l.numeriC) - num(l.numeriD), numeriS, 1e-6);
+    }
     EXPECT_DOUBLE_EQ(num(l.importo), saldoFinale);
     EXPECT_TRUE(l.saldi.isNull());
     EXPECT_EQ(num(l.cap), 0);
