@@ -90,6 +90,16 @@ protected:
         return w;
     }
 
+    // The statement summary of a completed run, through the chooser.
+    frmVORRiepilogo* openSummary(frmVORElaborazione* w) {
+        onModal<frmVORRiepilogoSel>([](frmVORRiepilogoSel& s) {
+            s.Option1[1]->click();
+            s.cmdOK->click();
+        });
+        w->cmdRiepilogo->click();
+        return riepilogo::finestraRiepilogo();
+    }
+
     // The text of the print preview that opens next (closed once read), spacing simplified.
     QString pdfOfPreview(const QString& name) { return pdfText(name).simplified(); }
     // The same, laid out as pdftotext gives it.
@@ -208,12 +218,7 @@ TEST_F(Riepiloghi, StatementSummaryWithTwoConditionsRowsEditsAndASecondOpening) 
     frmVORElaborazione* w = run(100);
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->risultati()->completed());
-    onModal<frmVORRiepilogoSel>([](frmVORRiepilogoSel& s) {
-        s.Option1[1]->click();
-        s.cmdOK->click();
-    });
-    w->cmdRiepilogo->click();
-    frmVORRiepilogo* r = riepilogo::finestraRiepilogo();
+    frmVORRiepilogo* r = openSummary(w);
     ASSERT_NE(r, nullptr);
     ASSERT_TRUE(r->isVisible());
 
@@ -301,12 +306,7 @@ TEST_F(Riepiloghi, CommissionWithinAndBeyondTheAccountsCreditLine) {
     frmVORElaborazione* w = run(100);
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->risultati()->completed());
-    onModal<frmVORRiepilogoSel>([](frmVORRiepilogoSel& s) {
-        s.Option1[1]->click();
-        s.cmdOK->click();
-    });
-    w->cmdRiepilogo->click();
-    frmVORRiepilogo* r = riepilogo::finestraRiepilogo();
+    frmVORRiepilogo* r = openSummary(w);
     ASSERT_NE(r, nullptr);
 
     double massimo = 0;
