@@ -55,9 +55,7 @@ bool numeri(db::Connection& conto, const AnalysisResults& r, const PassPlan& pla
         const PassRun p = runPass(ctx, plan, progress, prompt);
         if (!p.ok) {
             // An earlier print's rows must not pass for this one's.
-            db::Transaction t(conto);
             svuotaSezione(conto, sezione);
-            t.commit();
             return false;
         }
         return TER_StampaSalva(conto, sezione, p.rows, r.opzioni.lire);
