@@ -89,6 +89,7 @@ TEST_F(TegAnnexLaunch, EachAnnexPrintsItsSectionInTheRunsCurrency) {
     const Case cases[] = {
         {tegui::Stampa_RiproduzioneEC, "VOR_ANALISITEG_001", "80|1|-1|0|0"},
         {tegui::Stampa_NumeriBanca, "VOR_ANALISITEG_003", "70|0|-1|0|0"},
+        {tegui::Stampa_DeterminazioneTEG, "VOR_ANALISITEG_007", "90|1|-1|0|0"},
         {tegui::Stampa_ScomposizioneInteressi, "VOR_ANALISITEG_007BIS", "90|1|-1|0|0"},
         {tegui::Stampa_NumeriDataContabile, "VOR_ANALISITEG_009", "20|0|-1|0|0"},
     };
