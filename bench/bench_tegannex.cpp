@@ -1,13 +1,18 @@
 // Preparing the TEG annex of the numbers by value date on the shared bench account: its
 // own numbers pass on a copy of the run's context and the section written in one
 // transaction. Measured against the pass alone plus a plain prepared insert of the same
-// rows in one transaction; prints the ratio (bar 3).
+// rows in one transaction; prints the ratio (bar 3). Then the annex rendered to PDF
+// (bar 50 pages a second).
 
 #include "bench_account.h"
 #include "platform/prompt_double.h"
+#include "platform/report.h"
 #include "teg/analysis.h"
 #include "teg/report_table.h"
 #include "teg/run.h"
+
+#include <QApplication>
+#include <QDir>
 
 #include <benchmark/benchmark.h>
 
@@ -99,13 +104,46 @@ void BM_PrepareAnnex(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(g_rows);
 }
 
+void BM_AnnexToPdf(benchmark::State& state) {
+    Account& a = account();
+    prompt::ScriptedPrompt prompt;
+    if (!teg::TER_StampaNumeriBanca(*a.conto, results(), engine::noProgress(), prompt)) {
+        state.SkipWithError("the annex was not prepared");
+        return;
+    }
+    if (!a.interno->query(QStringLiteral("SELECT 1 FROM VOR_HReports")).next())
+        a.interno->exec(QStringLiteral("INSERT INTO VOR_HReports (CodiceReport) VALUES ('VOR_ANALISITEG_003')"));
+    report::Sources s;
+    s.internal = a.interno.get();
+    s.account = a.conto.get();
+    s.tableSource = {0, 1, -1, -1, -1, -1, -1, -1, -1, -1};
+    s.headerTable = QStringLiteral("VOR_HReports");
+    report::Destination d;
+    d.kind = report::Destination::Kind::File;
+    d.filePath = QDir(a.dir.path()).filePath(QStringLiteral("analisiteg003.pdf"));
+    int pages = 0;
+    for (auto _ : state) {
+        const report::Result r = report::run(QStringLiteral(VOR_SOURCE_DIR "/reports/VOR_ANALISITEG_003.RPT"), s, d);
+        if (!r.ok()) {
+            state.SkipWithError(r.message.toStdString().c_str());
+            return;
+        }
+        pages = r.pages;
+    }
+    state.counters["pages"] = pages;
+    state.counters["pages_per_s"] = benchmark::Counter(pages, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 BENCHMARK(BM_PassAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PlainInsert)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PrepareAnnex)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_AnnexToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);  // fonts and the PDF writer need the application
     // The account and the run are made once, outside the timings.
     if (runBenchmarks(argc, argv, [] { results(); })) return 1;
     const double floor = g_passSeconds + g_insertSeconds;
