@@ -17,6 +17,7 @@
 #include "teg_ui/annex_launch.h"
 
 #include <QApplication>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -131,4 +132,17 @@ TEST_F(TegAnnexLaunch, AFailingSectionLaunchesNothing) {
         EXPECT_TRUE(prompt.messages()[0].text.contains(QStringLiteral("Preparazione Rapporto - ")));
     }
     support::Ambiente().ConnConto()->exec(QStringLiteral("DROP TRIGGER quinta"));
+}
+
+TEST_F(TegAnnexLaunch, AMissingTemplateIsBoxed) {
+    const teg::AnalysisResults r = a.run(false);
+    ASSERT_TRUE(r.bElaborato);
+    ASSERT_TRUE(QFile::remove(env.reportsFolder() + QStringLiteral("VOR_ANALISITEG_009.RPT")));
+    long rc = 0;
+    EXPECT_TRUE(print(tegui::Stampa_NumeriDataContabile, r, QStringLiteral("manca"), &rc).isEmpty());
+    EXPECT_NE(rc, 0);
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(prompt.messages()[0].title, "VOR Analisi");
+    EXPECT_EQ(prompt.messages()[0].text,
+              QStringLiteral("Attenzione !!\r\nErrore %1 in Lancio Rapporto VOR_ANALISITEG_009").arg(rc));
 }
