@@ -146,3 +146,22 @@ TEST_F(TegAnnexLaunch, AMissingTemplateIsBoxed) {
     EXPECT_EQ(prompt.messages()[0].text,
               QStringLiteral("Attenzione !!\r\nErrore %1 in Lancio Rapporto VOR_ANALISITEG_009").arg(rc));
 }
+
+// Without a decomposition the annexes that show it get the flag at 0 and its rows at 0.
+TEST_F(TegAnnexLaunch, WithoutADecompositionItsFlagIsZero) {
+    teg::AnalysisResults r = a.run(false);
+    ASSERT_TRUE(r.bElaborato);
+    r.scomposizione = {};
+    for (const Launcher l : {tegui::Stampa_RiproduzioneEC, tegui::Stampa_DeterminazioneTEG}) {
+        const QString text = print(l, r, QStringLiteral("senza"));
+        ASSERT_FALSE(text.isEmpty());
+        ASSERT_EQ(header().size(), 1);
+        EXPECT_TRUE(header()[0].contains(QStringLiteral("| |%1|0|0|0|0|").arg(l == tegui::Stampa_RiproduzioneEC ? 80 : 90)))
+            << header()[0].toStdString();
+    }
+    EXPECT_EQ(fixture::queryRows(a.f.conto(), QStringLiteral("SELECT COUNT(*) FROM VOR_AnalisiTEG WHERE ATG_Sezione = 90 "
+                                                             "AND ATG_Giorni BETWEEN 31 AND 39 AND ATG_VImporto = 0 "
+                                                             "AND ATG_VSaldi = 0")),
+              QStringList{"7"});
+    EXPECT_TRUE(prompt.messages().empty());
+}
