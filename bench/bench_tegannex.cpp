@@ -1,0 +1,155 @@
+// Preparing the TEG annex of the numbers by value date on the shared bench account: its
+// own numbers pass on a copy of the run's context and the section written in one
+// transaction. Measured against the pass alone plus a plain prepared insert of the same
+// rows in one transaction; prints the ratio (bar 3). Then the annex rendered to PDF
+// (bar 50 pages a second).
+
+#include "bench_account.h"
+#include "platform/prompt_double.h"
+#include "platform/report.h"
+#include "teg/analysis.h"
+#include "teg/report_table.h"
+#include "teg/run.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <benchmark/benchmark.h>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+using namespace benchdata;
+
+double g_passSeconds = 0, g_insertSeconds = 0, g_annexSeconds = 0;
+std::size_t g_rows = 0;
+
+// One complete run, outside the timings.
+const teg::AnalysisResults& results() {
+    static std::optional<teg::AnalysisResults> r;
+    if (!r) {
+        Account& a = account();
+        teg::RunSettings s;
+        s.valutaDal = s.contabileDal = a.options.sPeriodoDal;
+        s.valutaAl = s.contabileAl = a.options.sPeriodoAl;
+        s.tabellaCategoria = a.categoryTable;
+        s.tabellaDebito = -a.statementDebit;
+        s.tabellaCredito = -a.statementCredit;
+        prompt::ScriptedPrompt prompt;  // every question answered Yes
+        r = teg::TEG_Elabora(s, *a.interno, *a.conto, engine::noProgress(), prompt);
+    }
+    return *r;
+}
+
+teg::PassPlan plan(const teg::AnalysisContext& c) {
+    return {c.bancaDal, c.bancaAl, teg::typeMask({5, 6}), teg::DateBasis::Value};
+}
+
+void BM_PassAlone(benchmark::State& state) {
+    const teg::AnalysisResults& r = results();
+    prompt::ScriptedPrompt prompt;
+    const teg::AnalysisContext& c = r.contesto;
+    teg::AnalysisContext ctx;
+    ctx.movimenti = c.movimenti;
+    ctx.tipi = c.tipi;
+    ctx.ritenute = c.ritenute;
+    ctx.trimestri = c.trimestri;
+    ctx.numeri = c.numeri;
+    ctx.bAnnoCivile = c.bAnnoCivile;
+    ctx.lire = c.lire;
+    timed(state, g_passSeconds, [&] {
+        teg::PassRun p = teg::runPass(ctx, plan(r.contesto), engine::noProgress(), prompt);
+        if (!p.ok) state.SkipWithError("the pass did not complete");
+        g_rows = p.rows.size();
+        ctx.spareRows = std::move(p.rows);
+    });
+}
+
+// The floor of writing the rows: one prepared insert of fourteen numbers per row.
+void BM_PlainInsert(benchmark::State& state) {
+    Account& a = account();
+    timed(state, g_insertSeconds, [&] {
+        db::Transaction t(*a.conto);
+        a.conto->exec(QStringLiteral("DELETE FROM VOR_AnalisiTEG WHERE ATG_Sezione = 70"));
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(a.conto->handle(),
+                           "INSERT INTO VOR_AnalisiTEG (ATG_Sezione, ATG_Giorni, ATG_Descrizione, ATG_DataValuta, "
+                           "ATG_DataOperazione, ATG_VImporto, ATG_VSaldi, ATG_VNumeriD, ATG_VNumeriC, ATG_VNumeriS, "
+                           "ATG_VInteresseC, ATG_VInteresseD, ATG_PInteresseC, ATG_PInteresseD) "
+                           "VALUES (70, ?, ' ', '2005-01-01', '2005-01-01', ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                           -1, &st, nullptr);
+        for (std::size_t i = 0; i < g_rows; ++i) {
+            sqlite3_bind_int64(st, 1, 1);
+            for (int c = 2; c <= 10; ++c) sqlite3_bind_double(st, c, static_cast<double>(i) + c);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        t.commit();
+    });
+}
+
+void BM_PrepareAnnex(benchmark::State& state) {
+    Account& a = account();
+    const teg::AnalysisResults& r = results();
+    prompt::ScriptedPrompt prompt;
+    timed(state, g_annexSeconds, [&] {
+        if (!teg::TER_StampaNumeriBanca(*a.conto, r, engine::noProgress(), prompt))
+            state.SkipWithError("the annex was not prepared");
+    });
+    state.counters["rows"] = static_cast<double>(g_rows);
+}
+
+void BM_AnnexToPdf(benchmark::State& state) {
+    Account& a = account();
+    prompt::ScriptedPrompt prompt;
+    if (!teg::TER_StampaNumeriBanca(*a.conto, results(), engine::noProgress(), prompt)) {
+        state.SkipWithError("the annex was not prepared");
+        return;
+    }
+    if (!a.interno->query(QStringLiteral("SELECT 1 FROM VOR_HReports")).next())
+        a.interno->exec(QStringLiteral("INSERT INTO VOR_HReports (CodiceReport) VALUES ('VOR_ANALISITEG_003')"));
+    report::Sources s;
+    s.internal = a.interno.get();
+    s.account = a.conto.get();
+    s.tableSource = {0, 1, -1, -1, -1, -1, -1, -1, -1, -1};
+    s.headerTable = QStringLiteral("VOR_HReports");
+    report::Destination d;
+    d.kind = report::Destination::Kind::File;
+    d.filePath = QDir(a.dir.path()).filePath(QStringLiteral("analisiteg003.pdf"));
+    int pages = 0;
+    for (auto _ : state) {
+        const report::Result r = report::run(QStringLiteral(VOR_SOURCE_DIR "/reports/VOR_ANALISITEG_003.RPT"), s, d);
+        if (!r.ok()) {
+            state.SkipWithError(r.message.toStdString().c_str());
+            return;
+        }
+        pages = r.pages;
+    }
+    state.counters["pages"] = pages;
+    state.counters["pages_per_s"] = benchmark::Counter(pages, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+BENCHMARK(BM_PassAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PlainInsert)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PrepareAnnex)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_AnnexToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);  // fonts and the PDF writer need the application
+    // The account and the run are made once, outside the timings.
+    if (runBenchmarks(argc, argv, [] { results(); })) return 1;
+    const double floor = g_passSeconds + g_insertSeconds;
+    if (floor > 0 && g_annexSeconds > 0)
+        std::printf("annex 003 prepared %.1f ms, pass %.1f ms + plain insert of %zu rows %.1f ms, ratio %.2f (bar 3)\n",
+                    g_annexSeconds * 1000, g_passSeconds * 1000, g_rows, g_insertSeconds * 1000, g_annexSeconds / floor);
+    printPeakMemory();
+    return 0;
+}

@@ -1,0 +1,85 @@
+#include "teg_ui/annex_launch.h"
+
+#include "platform/error.h"
+#include "platform/prompt.h"
+#include "shell/report_launch.h"
+#include "support/ambiente.h"
+#include "teg/report_table.h"
+
+#include <functional>
+
+namespace tegui {
+
+namespace {
+
+// The print data of an annex: true when its section was written.
+using PrintData = std::function<bool(db::Connection& conto, const teg::AnalysisResults& r)>;
+
+long lancia(const AnnexLaunch& l, const char* codice, int sezione, bool check1, const PrintData& dati) {
+    const QString code = QString::fromLatin1(codice);
+    const teg::AnalysisResults& r = l.results;
+    try {
+        const db::ConnectionPtr conto = support::Ambiente().ConnConto();
+        if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun conto aperto"));
+        if (!dati(*conto, r)) return -1;  // its box has been shown
+        shell::DirectLaunch d;
+        d.codiceReport = code;
+        d.codiceInizio = d.codiceFine = QStringLiteral(" ");
+        // Rows computed by the analysis carry their own period: the header's is the zero date.
+        d.dataInizio = d.dataFine = vb::Date();
+        d.values.n = {double(sezione), check1 && r.scomposizione.Check1 ? 1.0 : 0.0, r.opzioni.lire ? -1.0 : 0.0, 0.0,
+                      0.0};
+        d.values.x = {l.titolo, l.numero, QString()};
+        d.values.valutaLire = r.opzioni.lire;
+        d.tableSource = {0, 1, -1, -1, -1, -1, -1, -1, -1, -1};
+        d.windowTitle = l.windowTitle;
+        d.parent = l.parent;
+        return shell::Rapporto_LancioDiretto(d);
+    } catch (const vb::Error& e) {
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR Analisi"),
+                        QStringLiteral("Attenzione !!\r\nErrore %1 %2\r\nLancio Rapporto %3")
+                            .arg(e.number())
+                            .arg(e.description(), code));
+        return e.number() != 0 ? e.number() : -1;
+    }
+}
+
+// A filler of labelled rows: written when it returns 0.
+PrintData etichettate(long (*filler)(db::Connection&, const teg::AnalysisResults&, prompt::Prompt&)) {
+    return [filler](db::Connection& conto, const teg::AnalysisResults& r) {
+        return filler(conto, r, prompt::current()) == 0;
+    };
+}
+
+PrintData giornaliere(bool (*filler)(db::Connection&, const teg::AnalysisResults&, engine::ProgressSink&,
+                                     prompt::Prompt&)) {
+    return [filler](db::Connection& conto, const teg::AnalysisResults& r) {
+        return filler(conto, r, engine::noProgress(), prompt::current());
+    };
+}
+
+}  // namespace
+
+long Stampa_RiproduzioneEC(const AnnexLaunch& l) {
+    return lancia(l, kRiproduzioneEC, teg::kSezioneAnalisiBanca, true, etichettate(teg::TER_StampaAnalisiBanca));
+}
+
+long Stampa_NumeriBanca(const AnnexLaunch& l) {
+    return lancia(l, kNumeriBanca, teg::kSezioneNumeriBanca, false, giornaliere(teg::TER_StampaNumeriBanca));
+}
+
+long Stampa_DeterminazioneTEG(const AnnexLaunch& l) {
+    return lancia(l, kDeterminazioneTEG, teg::kSezioneAnalisiTEG, true, etichettate(teg::TER_StampaAnalisiTEG));
+}
+
+long Stampa_ScomposizioneInteressi(const AnnexLaunch& l) {
+    return lancia(l, kScomposizioneInteressi, teg::kSezioneAnalisiTEG, true,
+                  etichettate(teg::TER_StampaScomposizioneInteressi1));
+}
+
+long Stampa_NumeriDataContabile(const AnnexLaunch& l) {
+    return lancia(l, kNumeriDataContabile, teg::kSezioneNumeriContabile, false,
+                  giornaliere(teg::TER_StampaNumeriDataContabile));
+}
+
+}  // namespace tegui

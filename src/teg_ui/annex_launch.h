@@ -1,0 +1,43 @@
+#pragma once
+
+// The launchers of the TEG annexes whose rows the analysis computes: each writes its
+// section of VOR_AnalisiTEG from the run, rewrites the header row with the annex's title
+// and number and runs its template to the preview. The currency, the decomposition flag
+// and the figures are the run's, whatever the analysis window shows at the click; a
+// section that could not be written launches nothing and leaves the header row as it
+// was.
+
+#include "teg/analysis.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace tegui {
+
+// What the annex chooser hands to a launcher.
+struct AnnexLaunch {
+    const teg::AnalysisResults& results;
+    QString titolo;        // the annex's title, the account number in place
+    QString numero;        // the annex's number
+    QString windowTitle;   // the chooser's caption, the preview's title
+    QWidget* parent = nullptr;
+};
+
+// The report codes, as the launchers write them.
+inline constexpr char kRiproduzioneEC[] = "VOR_ANALISITEG_001";
+inline constexpr char kNumeriBanca[] = "VOR_ANALISITEG_003";
+inline constexpr char kDeterminazioneTEG[] = "VOR_ANALISITEG_007";
+inline constexpr char kScomposizioneInteressi[] = "VOR_ANALISITEG_007BIS";
+inline constexpr char kNumeriDataContabile[] = "VOR_ANALISITEG_009";
+
+// 0 when the report ran; otherwise not 0, after the box that says why (none when the
+// numbers pass stopped with its own box).
+long Stampa_RiproduzioneEC(const AnnexLaunch& l);
+long Stampa_NumeriBanca(const AnnexLaunch& l);
+// Also for the option "VOR_ANALISITEG_007TER", which prints the same annex.
+long Stampa_DeterminazioneTEG(const AnnexLaunch& l);
+long Stampa_ScomposizioneInteressi(const AnnexLaunch& l);
+long Stampa_NumeriDataContabile(const AnnexLaunch& l);
+
+}  // namespace tegui

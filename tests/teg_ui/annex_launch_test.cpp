@@ -1,0 +1,167 @@
+// The launchers of the TEG annexes with computed rows: each writes its section, the
+// header row and prints its template to the preview; the PDF text is compared with a
+// reviewed copy under golden/ (VOR_UPDATE_GOLDEN=1 writes them anew).
+
+#include "../teg/annex_account.h"
+#include "common/fresh_registry.h"
+#include "common/golden.h"
+#include "common/pdf_text.h"
+#include "common/print_preview.h"
+#include "common/program_environment.h"
+#include "platform/clock.h"
+#include "platform/prompt_double.h"
+#include "platform/report_preview.h"
+#include "shell/modVORMain.h"
+#include "shell/report_launch.h"
+#include "support/ambiente.h"
+#include "teg_ui/annex_launch.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using fixture::d;
+
+const QString kCaption = QStringLiteral("VOR - Stampa Allegati alla Relazione ");
+
+class TegAnnexLaunch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        modVORMain::resetShared();
+        modVORMain::shared().sNomeDB = QStringLiteral("CONTO");
+        vb::setFixedToday(d(2024, 5, 17));
+        shell::setLaunchPause(0);
+        support::Ambiente().setValutaLire(false);
+        env.openAccount();
+    }
+    void TearDown() override {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<report::ReportPreview*>(top)) delete top;
+        env.closeAccount();
+        shell::setLaunchPause(std::nullopt);
+        vb::setFixedToday(std::nullopt);
+        modVORMain::resetShared();
+    }
+
+    // Runs the launcher; the preview's text (pdftotext -layout), empty when none opened.
+    QString print(long (*launcher)(const tegui::AnnexLaunch&), const teg::AnalysisResults& r, const QString& name,
+                  long* result = nullptr) {
+        const long rc = launcher({r, QStringLiteral("Allegato di prova"), QStringLiteral("7"), kCaption});
+        if (result) *result = rc;
+        report::ReportPreview* preview = fixture::nextPreview(0);
+        if (!preview) return {};
+        EXPECT_EQ(preview->windowTitle(), kCaption);
+        const QString pdf = a.f.folder() + QLatin1Char('/') + name + QStringLiteral(".pdf");
+        const bool written = preview->document().writePdf(pdf);
+        delete preview;
+        return written ? fixture::pdfText(pdf) : QString();
+    }
+    QStringList header() {
+        return fixture::queryRows(a.f.interno(), QStringLiteral(
+            "SELECT CodiceReport, DataInizio, DataFine, DisponibileA01, DisponibileN01, DisponibileN02, DisponibileN03, "
+            "DisponibileN04, DisponibileN05, DisponibileX18, DisponibileX19, Divisa FROM VOR_HReports"));
+    }
+
+    fixture::FreshRegistry registry;
+    tegtest::AnnexAccount a;
+    fixture::ProgramEnvironment env{a.f};
+    prompt::ScriptedPrompt prompt;
+    prompt::ScriptedPrompt::Installer installer{prompt};
+};
+
+using Launcher = long (*)(const tegui::AnnexLaunch&);
+
+}  // namespace
+
+// A Lire run printed while the program shows Euro: the header and the rows carry the
+// run's currency; the period is the zero date, N01 the section.
+TEST_F(TegAnnexLaunch, EachAnnexPrintsItsSectionInTheRunsCurrency) {
+    const teg::AnalysisResults r = a.run(true);
+    ASSERT_TRUE(r.bElaborato);
+    ASSERT_TRUE(r.scomposizione.Check1);
+    struct Case {
+        Launcher launcher;
+        const char* code;
+        const char* n;  // N01 to N05
+    };
+    const Case cases[] = {
+        {tegui::Stampa_RiproduzioneEC, "VOR_ANALISITEG_001", "80|1|-1|0|0"},
+        {tegui::Stampa_NumeriBanca, "VOR_ANALISITEG_003", "70|0|-1|0|0"},
+        {tegui::Stampa_DeterminazioneTEG, "VOR_ANALISITEG_007", "90|1|-1|0|0"},
+        {tegui::Stampa_ScomposizioneInteressi, "VOR_ANALISITEG_007BIS", "90|1|-1|0|0"},
+        {tegui::Stampa_NumeriDataContabile, "VOR_ANALISITEG_009", "20|0|-1|0|0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        prompt.clear();
+        const QString text = print(c.launcher, r, QLatin1String(c.code));
+        ASSERT_FALSE(text.isEmpty()) << (prompt.messages().empty() ? "" : prompt.messages()[0].text.toStdString());
+        EXPECT_TRUE(prompt.messages().empty());
+        EXPECT_EQ(header().join(u'\n').toStdString(),
+                  QStringLiteral("%1|30/12/1899|30/12/1899| |%2|Allegato di prova|7|True")
+                      .arg(QLatin1String(c.code), QLatin1String(c.n))
+                      .toStdString());
+        EXPECT_TRUE(text.contains(QStringLiteral("Importi in Lire")));
+        fixture::expectGolden(QStringLiteral(VOR_SOURCE_DIR "/tests/teg_ui/golden/") + QLatin1String(c.code) +
+                                  QStringLiteral(".txt"),
+                              text);
+    }
+}
+
+// A section that cannot be written launches nothing: no preview, the header row as the
+// last report left it.
+TEST_F(TegAnnexLaunch, AFailingSectionLaunchesNothing) {
+    const teg::AnalysisResults r = a.run(false);
+    ASSERT_TRUE(r.bElaborato);
+    ASSERT_FALSE(print(tegui::Stampa_NumeriBanca, r, QStringLiteral("prima")).isEmpty());
+    const QStringList before = header();
+    support::Ambiente().ConnConto()->exec(
+        QStringLiteral("CREATE TEMP TRIGGER quinta BEFORE INSERT ON VOR_AnalisiTEG "
+                       "WHEN (SELECT COUNT(*) FROM VOR_AnalisiTEG WHERE ATG_Sezione = NEW.ATG_Sezione) >= 4 "
+                       "BEGIN SELECT RAISE(ABORT, 'rifiutata'); END"));
+    for (const Launcher l : {tegui::Stampa_RiproduzioneEC, tegui::Stampa_ScomposizioneInteressi}) {
+        prompt.clear();
+        long rc = 0;
+        EXPECT_TRUE(print(l, r, QStringLiteral("dopo"), &rc).isEmpty());
+        EXPECT_NE(rc, 0);
+        EXPECT_EQ(header(), before);
+        ASSERT_EQ(prompt.messages().size(), 1u) << "the filler's box only";
+        EXPECT_TRUE(prompt.messages()[0].text.contains(QStringLiteral("Preparazione Rapporto - ")));
+    }
+    support::Ambiente().ConnConto()->exec(QStringLiteral("DROP TRIGGER quinta"));
+}
+
+TEST_F(TegAnnexLaunch, AMissingTemplateIsBoxed) {
+    const teg::AnalysisResults r = a.run(false);
+    ASSERT_TRUE(r.bElaborato);
+    ASSERT_TRUE(QFile::remove(env.reportsFolder() + QStringLiteral("VOR_ANALISITEG_009.RPT")));
+    long rc = 0;
+    EXPECT_TRUE(print(tegui::Stampa_NumeriDataContabile, r, QStringLiteral("manca"), &rc).isEmpty());
+    EXPECT_NE(rc, 0);
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(prompt.messages()[0].title, "VOR Analisi");
+    EXPECT_EQ(prompt.messages()[0].text,
+              QStringLiteral("Attenzione !!\r\nErrore %1 in Lancio Rapporto VOR_ANALISITEG_009").arg(rc));
+}
+
+// Without a decomposition the annexes that show it get the flag at 0 and its rows at 0.
+TEST_F(TegAnnexLaunch, WithoutADecompositionItsFlagIsZero) {
+    teg::AnalysisResults r = a.run(false);
+    ASSERT_TRUE(r.bElaborato);
+    r.scomposizione = {};
+    for (const Launcher l : {tegui::Stampa_RiproduzioneEC, tegui::Stampa_DeterminazioneTEG}) {
+        const QString text = print(l, r, QStringLiteral("senza"));
+        ASSERT_FALSE(text.isEmpty());
+        ASSERT_EQ(header().size(), 1);
+        EXPECT_TRUE(header()[0].contains(QStringLiteral("| |%1|0|0|0|0|").arg(l == tegui::Stampa_RiproduzioneEC ? 80 : 90)))
+            << header()[0].toStdString();
+    }
+    EXPECT_EQ(fixture::queryRows(a.f.conto(), QStringLiteral("SELECT COUNT(*) FROM VOR_AnalisiTEG WHERE ATG_Sezione = 90 "
+                                                             "AND ATG_Giorni BETWEEN 31 AND 39 AND ATG_VImporto = 0 "
+                                                             "AND ATG_VSaldi = 0")),
+              QStringList{"7"});
+    EXPECT_TRUE(prompt.messages().empty());
+}
