@@ -90,6 +90,10 @@ CicloRD RICD_CicloGiorni(const std::vector<GiornoRD>& days, const std::vector<Mo
                     periodoExtra += c.numeri.interesseExtra;
                 }
             }
+            if (o.nRitenutaFiscale > 0) {
+                const double net = periodoC - periodoD - periodoExtra;
+                if (net > 0) c.ritenuta = net - engine::netOfWithholding(net, g.data + 1, o.ritenute);
+            }
             if (c.giorni > 0 && valuedAt < 0 && valuedAt < saldoMinimo) saldoMinimo = valuedAt;
             previous = i;
 

@@ -14,6 +14,7 @@
 // more, under the closing day's brackets. Nothing is rounded.
 
 #include "engine/progress.h"
+#include "engine/withholding.h"
 #include "platform/prompt.h"
 #include "refdate/day_table.h"
 #include "refdate/numbers.h"
@@ -28,6 +29,8 @@ struct OpzioniCiclo {
     int divisore = 1;                     // numbers divisor (BARICELA03)
     bool annoCivile = false;              // 366-day years divisible by 4 (EL_ANNOSTANDARD)
     bool pagamentoPerSaldoAttivo = true;  // the whole availability pays, not only the day's credits
+    int nRitenutaFiscale = 0;             // 1 or more: the withholding tax is shown (BARICELA08)
+    std::vector<engine::WithholdingRate> ritenute;
 };
 
 // What the walk leaves on a day that closes an interval (operazioni > 0).
@@ -41,6 +44,9 @@ struct ChiusuraGiorno {
     int giorniAnno = 365;
     NumeriIntervallo numeri;  // the interval valued at the terms that opened it
     const engine::RateRow* bande = nullptr;  // the bands that valued it (nullptr: none in force)
+    // The withholding tax on the credit interest less the debit interest of the period so
+    // far, at the rate in force the next day, when that net is above 0; shown, never posted.
+    std::optional<double> ritenuta;
     double fido = 0;                          // the credit line that split it
     // On a quarter closing.
     std::optional<double> interessiCap;  // the period's debit interest within the line

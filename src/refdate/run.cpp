@@ -167,6 +167,8 @@ void Run::execute() {
     ciclo.divisore = in.opzioni.nDivisoreNumeri;
     ciclo.annoCivile = in.annoCivile;
     ciclo.pagamentoPerSaldoAttivo = in.pagamentoPerSaldoAttivo;
+    ciclo.nRitenutaFiscale = in.opzioni.nRitenutaFiscale;
+    ciclo.ritenute = in.ritenute;
     const CicloRD c = RICD_CicloGiorni(days, e.rows, markers, ciclo, progress, prompt);
 
     // The days kept, then "TOTALI".
@@ -211,6 +213,7 @@ void Run::execute() {
         euro(t, R::XXX_VECMSRes, p.item[Pendenze::CMS].residual);
         t.setInt(R::XXX_Giorni, d.giorni);
         scriviNumeri(t, d);
+        if (d.ritenuta) euro(t, R::XXX_VERitenuta, *d.ritenuta);
         if (d.interessiCap) {
             t.setText(R::XXX_VEInteressiCap, vb::Format(*d.interessiCap, in.formatoEuro));
             t.setText(R::XXX_VLInteressiCap, vb::Format(EuroInLire(*d.interessiCap), in.formatoLire));

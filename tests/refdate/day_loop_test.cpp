@@ -59,7 +59,7 @@ struct Account {
         return refdate::RICD_CicloGiorni(days, movements, markers, options, engine::noProgress(), prompt);
     }
     const refdate::ChiusuraGiorno& on(const refdate::CicloRD& r, vb::Date day) const {
-        return r.giorni[std::size_t(day - days.front().data)];
+        return r.giorni.at(std::size_t(day - days.front().data));
     }
     std::vector<vb::Date> closing(const refdate::CicloRD& r) const {
         std::vector<vb::Date> out;
@@ -165,6 +165,29 @@ TEST(RefdateDayLoop, CmsOfEachQuarter) {
         EXPECT_DOUBLE_EQ(a.on(r, d(2005, 3, 31)).cms, 5);
         EXPECT_DOUBLE_EQ(a.on(r, d(2005, 5, 1)).cms, 5);  // 01/04 to 05/04 at -500
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RefdateDayLoop, WithholdingOnTheNetCreditInterestShownNotPosted) {
+    Account a(d(2005, 1, 1), 10, 1);
+    a.options.ritenute = {{d(1974, 1, 1).serial(), 30}, {d(1996, 6, 20).serial(), 27}};
+    a.f.addMovement({.booked = d(2005, 1, 1), .euro = 10000, .segno = "A"});
+    a.f.addMovement({.booked = d(2005, 2, 1), .euro = 100, .operazione = true});
+    a.f.addMovement({.booked = d(2005, 4, 1), .euro = 0, .segno = "A"});
+    auto r = a.run();
+    EXPECT_FALSE(a.on(r, d(2005, 3, 31)).ritenuta);  // not asked for
+
+    a.options.nRitenutaFiscale = 1;
+    r = a.run();
+    const double credit = static_cast<double>(1.0f) / 100 / 365;
+    const double net = 31 * 10000 * credit + 58 * 9900 * credit;
+    ASSERT_TRUE(a.on(r, d(2005, 3, 31)).ritenuta);
+    EXPECT_NEAR(*a.on(r, d(2005, 3, 31)).ritenuta, net * 27 / 100, 1e-9);
+    EXPECT_NEAR(*a.on(r, d(2005, 2, 1)).ritenuta, 31 * 10000 * credit * 27 / 100, 1e-9);  // the period so far
+    EXPECT_DOUBLE_EQ(r.saldo, 9900);  // never posted
 }
 
 }  // namespace
