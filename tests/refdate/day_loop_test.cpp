@@ -191,3 +191,18 @@ TEST(RefdateDayLoop, WithholdingOnTheNetCreditInterestShownNotPosted) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RefdateDayLoop, YearLengthFromTheCivilYearOption) {
+    Account a(d(2004, 1, 1), 10, 0);
+    a.f.addMovement({.booked = d(2004, 2, 1), .euro = 1000, .operazione = true});
+    a.f.addMovement({.booked = d(2004, 3, 1), .euro = 1000, .segno = "A"});
+    const double y365 = a.run().interesseDProg;
+    a.options.annoCivile = true;
+    const double y366 = a.run().interesseDProg;
+    EXPECT_NEAR(y365, 29 * 1000 * static_cast<double>(10.0f) / 100 / 365, 1e-9);
+    EXPECT_NEAR(y366, y365 * 365 / 366, 1e-9);
+}
+
+}  // namespace
