@@ -206,3 +206,22 @@ TEST(RefdateDayLoop, YearLengthFromTheCivilYearOption) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RefdateDayLoop, ADayOfMoreThan32767Movements) {
+    auto days = refdate::calendario(d(2005, 1, 3), d(2005, 1, 3));
+    refdate::MovimentoRD m;
+    m.riferimento = d(2005, 1, 3);
+    m.status = true;
+    m.tipo = 1;
+    m.segno = QStringLiteral("A");
+    m.ve = 1;
+    const std::vector<refdate::MovimentoRD> movements(40000, m);
+    prompt::ScriptedPrompt prompt;
+    const auto r = refdate::RICD_CicloGiorni(days, movements, {false}, {}, engine::noProgress(), prompt);
+    EXPECT_EQ(r.giorni[0].operazioni, 40000);
+    EXPECT_DOUBLE_EQ(r.saldo, 40000);
+}
+
+}  // namespace
