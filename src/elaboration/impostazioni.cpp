@@ -112,6 +112,7 @@ ImpostazioniFinestra leggiImpostazioni(const QString& nomeDB) {
     if (auto t = readText(key, QStringLiteral("EL_DATAFINE")))
         if (auto d = vb::ParseDate(*t)) w.dataFine = *d;
     w.soloNumeri = readNumber(key, QStringLiteral("EL_ESCLUDIINTERESSI")).value_or(0) != 0;
+    w.annoCivile = readNumber(key, QStringLiteral("EL_ANNOSTANDARD")).value_or(0) != 0;
     return w;
 }
 

@@ -42,6 +42,7 @@ struct ImpostazioniFinestra {
     int divisore = 0;
     vb::Date dataInizio, dataFine;
     bool soloNumeri = false;
+    bool annoCivile = false;  // EL_ANNOSTANDARD not 0: leap years count 366 days
 };
 ImpostazioniFinestra leggiImpostazioni(const QString& nomeDB);
 

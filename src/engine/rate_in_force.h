@@ -9,6 +9,7 @@
 #include "engine/rate_loading.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <vector>
@@ -28,5 +29,10 @@ std::optional<std::size_t> indexInForce(const std::vector<Row>& list, long long 
 // The rate row of a table in force on a serial day; nullptr before its first row or
 // for an empty table.
 const RateRow* rateRowInForce(const RateTable& table, long long serialDay);
+
+// What makes two days' band conditions differ: each band's rate to the thousandth of a
+// point and its Lire limit to the unit, halves away from zero. No row gives all zeros.
+using RateKey = std::array<long long, 8>;
+RateKey rateKey(const RateRow* row);
 
 }  // namespace engine

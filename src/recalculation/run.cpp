@@ -19,6 +19,8 @@
 namespace recalc {
 
 using currency::EuroInLire;
+using engine::RateKey;
+using engine::rateKey;
 namespace Mov = engine::Mov;
 
 std::vector<CapitalisationSpan> readCapitalisationSpans(db::Connection& conto) {
@@ -127,17 +129,6 @@ struct CapMarker {
 
 long long spanEnd(const CapitalisationSpan& s) {
     return vb::DateSerial(s.anno, s.mese + 1, 0).serial();
-}
-
-using RateKey = std::array<long long, 8>;
-RateKey rateKey(const engine::RateRow* r) {
-    RateKey k{};
-    if (!r) return k;
-    for (int b = 0; b < 4; ++b) {
-        k[2 * b] = std::llround(r->terms.rate[b] * 1000.0);
-        k[2 * b + 1] = std::llround(r->lireLimit[b]);
-    }
-    return k;
 }
 
 struct Run {

@@ -1,5 +1,7 @@
 #include "reference/cms_store.h"
 
+#include "engine/cms_rows.h"
+
 #include "platform/currency.h"
 #include "reference/dated_store.h"
 #include "schema/layout.h"
@@ -61,20 +63,16 @@ std::shared_ptr<wa::WorkArea> newArea() { return std::make_shared<wa::WorkArea>(
 std::shared_ptr<wa::WorkArea> load(db::Connection& conto) {
     auto area = newArea();
     area->setLoadStamp(dated::loadStamp(conto, C::table, C::CMS_ID));
-    QStringList cols{n(C::CMS_ID), n(C::CMS_DataRuriridomento)};
-    for (const auto& band : kBandColumns)
-        for (const char* c : band) cols << n(c);
-    db::Query q = conto.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, %4")
-                                  .arg(cols.join(QStringLiteral(", ")), n(C::name), n(C::CMS_DataRuriridomento),
-                                       n(C::CMS_ID)));
-    while (q.next()) {
+    std::vector<RigaCMS> rows;
+    readRows(conto, rows);
+    for (const RigaCMS& r : rows) {
         area->addLoaded();
-        area->setInt(XXX_ID, q.getInt(0));
-        fillDate(*area, q.getDate(1));
+        area->setInt(XXX_ID, r.id);
+        fillDate(*area, r.data);
         for (int b = 0; b < 4; ++b) {
-            area->setDouble(bandField(b, Rate), q.getDouble(2 + 3 * b));  // Null reads as 0
-            area->setDouble(bandField(b, EuroLimit), q.getDouble(3 + 3 * b));
-            area->setDouble(bandField(b, LireLimit), q.getDouble(4 + 3 * b));
+            area->setDouble(bandField(b, Rate), r.rate[b]);
+            area->setDouble(bandField(b, EuroLimit), r.veLimite[b]);
+            area->setDouble(bandField(b, LireLimit), r.vlLimite[b]);
             area->setInt(LatoDigitato + b, 0);
         }
         area->setBool(Digitata, false);

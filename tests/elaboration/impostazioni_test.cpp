@@ -56,6 +56,7 @@ TEST(ImpostazioniTest, FirstLoadWritesTheDefaultsButNotTheCivilYear) {
     const ImpostazioniFinestra w = leggiImpostazioni(kDb);
     EXPECT_EQ(w.tipoElaborazione, 1);
     EXPECT_EQ(w.dataFine, d(2010, 3, 31));
+    EXPECT_FALSE(w.annoCivile);  // never written: 365-day years
     EXPECT_EQ(leggiImpostazioni(QStringLiteral("ALTRO")).divisore, 0);
 }
 
@@ -81,6 +82,7 @@ TEST(ImpostazioniTest, StoredValuesAndOutOfRangeOnes) {
     EXPECT_EQ(back.escludiInteressi, 1);
     EXPECT_TRUE(back.annoCivile);
     EXPECT_TRUE(leggiImpostazioni(kDb).soloNumeri);
+    EXPECT_TRUE(leggiImpostazioni(kDb).annoCivile);
 
     store(QStringLiteral("EL_ELABORAZIONE"), registry::Value::dword(7));
     store(QStringLiteral("EL_DIVISORE"), registry::Value::dword(50));

@@ -74,3 +74,29 @@ TEST(Withholding, SameDayLaterRowWinsAndNoRateKeepsTheAmount) {
     EXPECT_DOUBLE_EQ(engine::netOfWithholding(1000, Date::fromYmd(2000, 3, 1), {}), 1000);
     EXPECT_DOUBLE_EQ(engine::withholdingRateAt({{day, 27}}, Date::fromYmd(2000, 3, 1)), 27);
 }
+
+TEST(RateKey, RatesToTheThousandthLireLimitsToTheUnit) {
+    // Rates reach the rows as single-precision values widened to double.
+    auto row = [](float rate, double lire) {
+        RateRow r;
+        r.terms.rate[1] = static_cast<double>(rate);
+        r.lireLimit[1] = lire;
+        return r;
+    };
+    struct Case {
+        const char* note;
+        RateRow a, b;
+        bool differ;
+    } cases[] = {
+        {"7.2501 and 7.2504 both read 7.250", row(7.2501f, 0), row(7.2504f, 0), false},
+        {"7.2504 against 7.2506 (7.251)", row(7.2504f, 0), row(7.2506f, 0), true},
+        {"limits within the same Lira", row(8, 1000000.2), row(8, 999999.6), false},
+        {"limits a Lira apart", row(8, 1000000.2), row(8, 1000000.6), true},
+        {"Euro limits take no part", [] { RateRow r; r.terms.limit[0] = 10; return r; }(), RateRow{}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        EXPECT_EQ(engine::rateKey(&c.a) != engine::rateKey(&c.b), c.differ);
+    }
+    EXPECT_EQ(engine::rateKey(nullptr), engine::rateKey(&cases[4].b));  // no row: the zero key
+}

@@ -1,0 +1,100 @@
+// The reference-date recalculation on the shared account of realistic size (100,000
+// movements over 20 years, quarterly-changing four-band tables, a complex closing
+// movement each quarter) under a three-period schedule, two credit lines and two CMS
+// rows: options, extraction and run against the floor of reading the same movements
+// from SQLite into a plain vector, and the process's peak memory.
+
+#include "bench_account.h"
+#include "platform/prompt_double.h"
+#include "refdate/run.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using namespace benchdata;
+using Clock = std::chrono::steady_clock;
+
+struct PlainMovement {
+    vb::Date booked, valuta;
+    long long id, causale;
+    double euro, lire;
+    QString segno;
+    int tipo;
+};
+
+double g_readSeconds = 0, g_runSeconds = 0;
+
+void BM_ReadMovementsIntoVector(benchmark::State& state) {
+    Account& a = account();
+    timed(state, g_readSeconds, [&] {
+        std::vector<PlainMovement> out;
+        auto q = a.conto->query(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8 FROM %9 ORDER BY %1, %2 ASC")
+                                    .arg(n(M::DataRuriridomento), n(M::MvB_ID), n(M::MvB_VEImporto),
+                                         n(M::MvB_VLImporto), n(M::MvB_DataValuta), n(M::MvB_Segno),
+                                         n(M::MvB_IDCausale), n(M::MvB_TipoOperazione), n(M::name)));
+        while (q.next())
+            out.push_back({q.getDate(0), q.getDate(4), q.getInt(1), q.getInt(6), q.getDouble(2), q.getDouble(3),
+                           q.getText(5), static_cast<int>(q.getInt(7))});
+        benchmark::DoNotOptimize(out.data());
+    });
+}
+
+refdate::InputRD inputs() {
+    Account& a = account();
+    const recalc::RecalcInputs r = recalcInputs(0);
+    refdate::InputRD in;
+    in.conto = a.conto.get();
+    in.interno = a.interno.get();
+    in.dal = r.dal;
+    in.al = r.al;
+    in.tabelleTassi = r.tabelleTassi;
+    in.ritenute = r.ritenute;
+    for (const auto& [year, euro] : {std::pair{2000, 20000.0}, {2010, 50000.0}}) {
+        const vb::Date from = vb::Date::fromYmd(year, 1, 1);
+        in.fidi.push_back({from, from.serial(), year, euro * kLire, euro});
+    }
+    for (const auto& [year, rate] : {std::pair{2000, 0.5f}, {2009, 0.25f}}) {
+        const vb::Date from = vb::Date::fromYmd(year, 1, 1);
+        cms::RigaCMS row{year, from, {rate, rate * 2, 0, 0}, {10000, 0, 0, 0}, {10000 * kLire, 0, 0, 0}};
+        in.cms.push_back({row, from.serial()});
+    }
+    return in;
+}
+
+void BM_OptionsExtractionAndRun(benchmark::State& state) {
+    refdate::InputRD in = inputs();
+    prompt::ScriptedPrompt prompt;
+    int rows = 0, movements = 0;
+    bool completed = true;
+    timed(state, g_runSeconds, [&] {
+        refdate::RICD_LeggiTipoData(*in.conto, in.opzioni);
+        refdate::RICD_LeggiImpostazioni(*in.conto, in.al, prompt, in.opzioni);
+        const refdate::RisultatoRD r = refdate::RICD_Elabora(in, engine::noProgress(), prompt);
+        completed = completed && r.completed();
+        rows = r.rstGiorni ? r.rstGiorni->recordCount() : 0;
+        movements = r.nRegistrazioni;
+    });
+    if (!completed) state.SkipWithError("the run did not complete");
+    state.counters["movements"] = movements;
+    state.counters["day_rows"] = rows;
+}
+
+BENCHMARK(BM_ReadMovementsIntoVector)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OptionsExtractionAndRun)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The account is generated once, outside the timings.
+    if (runBenchmarks(argc, argv, [] { account(); })) return 1;
+    if (g_readSeconds > 0 && g_runSeconds > 0)
+        std::printf("options, extraction and run %.1f ms, read into vector %.1f ms, ratio %.2f (bar 3)\n",
+                    g_runSeconds * 1000, g_readSeconds * 1000, g_runSeconds / g_readSeconds);
+    printPeakMemory();
+    return 0;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+// The days on which the terms change, and the days that must close an interval though
+// no movement falls on them. Interest is valued interval by interval between days with
+// movements; a day whose band rates, band limits or credit line differ from the day
+// before is marked 2 (unless it closes a quarter) and, like a quarter closing, gets a
+// marker of its own when no movement takes part on it, so that an interval ends there.
+// Markers live in the run only: the movements stay as extracted.
+//
+// Terms compare as the rate-change key has them (rates to the thousandth of a point,
+// Lire limits and line to the unit) and, beside it, the Euro limits and line to the cent.
+
+#include "engine/rate_in_force.h"
+#include "refdate/day_table.h"
+
+#include <array>
+#include <vector>
+
+namespace refdate {
+
+struct ChiaveCondizioni {
+    engine::RateKey credit{}, debit{};
+    std::array<long long, 8> euroLimits{};  // credit then debit band limits, in cents
+    long long vlFido = 0, veFidoCents = 0;
+    bool operator==(const ChiaveCondizioni&) const = default;
+};
+
+ChiaveCondizioni chiaveCondizioni(const GiornoRD& day);
+
+// The active movements of each day, by the serial day of the reference date; a
+// movement outside the days counts nowhere.
+std::vector<int> movimentiPerGiorno(const std::vector<GiornoRD>& days, const std::vector<MovimentoRD>& movements);
+
+// Marks the change days (the first day never is one). Gives, per day, whether it needs
+// a marker: a change day or quarter closing on which no movement takes part.
+std::vector<bool> RICD_GiorniVariazione(std::vector<GiornoRD>& days, const std::vector<int>& movimenti);
+
+}  // namespace refdate

@@ -1,0 +1,175 @@
+#include "refdate/extraction.h"
+
+#include "engine/error_boxes.h"
+#include "engine/movements.h"
+#include "recalculation/extraction.h"
+#include "schema/columns.h"
+#include "schema/movement_record.h"
+#include "schema/sql.h"
+
+#include <algorithm>
+
+namespace refdate {
+
+namespace {
+
+namespace Mov = engine::Mov;
+namespace MovR = recalc::MovR;
+
+QString testoTipo(int tipo) {
+    switch (tipo) {
+    case 1: return QStringLiteral("MOVIMENTO GENERICO");
+    case 2: return QStringLiteral("COMPETENZE BANCARIA");
+    case 3: return QStringLiteral("SPESE");
+    case 4: return QStringLiteral("ALTRI INTERESSI");
+    case 5: return QStringLiteral("SALDO INIZIALE");
+    case 6: return QStringLiteral("COMPETENZE CALCOLATE");
+    case 7: return QStringLiteral("COMMISSIONI MASSIMO SCOPERTO");
+    case 8: return QStringLiteral("COMPETENZE DETTAGLIATE");  // a closing movement kept whole
+    default: return QStringLiteral(" ");
+    }
+}
+
+bool included(const QString& mask, int pos) { return pos <= mask.size() && mask.at(pos - 1) == QLatin1Char('0'); }
+
+QString segnoDi(double ve) { return ve >= 0 ? QStringLiteral("D") : QStringLiteral("A"); }
+
+// The parts of a closing movement, in the order they are shown.
+void addParts(std::vector<MovimentoRD>& out, const schema::Movimento& m, const schema::Scomposizione& s,
+              const QString& mask, int mode) {
+    auto part = [&](int tipo, const QString& segno, double vl, double ve, const char* testo, bool status) {
+        MovimentoRD r;
+        r.contabile = m.contabile;
+        r.valuta = m.valuta;
+        r.riferimento = mode != 0 && segno == QLatin1String("D") ? m.valuta : m.contabile;
+        r.id = m.id;
+        r.ve = ve;
+        r.vl = vl;
+        r.segno = segno;
+        r.operazione = m.operazione;
+        r.idCausale = m.idCausale;
+        r.tipo = tipo;
+        r.cbx = true;  // the summaries tell the parts by it
+        r.descrizione = QLatin1String(testo);
+        r.status = status;
+        out.push_back(r);
+    };
+    if (included(mask, 19))
+        part(kTipoSpeseTrimestrali, segnoDi(s.veSpese), s.vlSpese, s.veSpese, "SPESE TRIMESTRALI", true);
+    if (included(mask, 7)) part(7, segnoDi(s.veCms), s.vlCms, s.veCms, "COMMISSIONI MASSIMO SCOPERTO", true);
+    part(2, QStringLiteral("D"), s.vlInteressiD, s.veInteressiD, "INTERESSI A DEBITO", false);
+    part(2, QStringLiteral("A"), s.vlInteressiA, s.veInteressiA, "INTERESSI A CREDITO", false);
+}
+
+}  // namespace
+
+Estrazione RIC_Movimenti_Estrai(db::Connection& conto, const QString& sTipo, const DateOptions& o,
+                                engine::ProgressSink& progress, prompt::Prompt& prompt) {
+    namespace M = schema::VOR_Movimenti;
+    namespace sql = schema::sql;
+    Estrazione r;
+    try {
+        std::vector<schema::Movimento> letti;
+        {
+            auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, %4 ASC")
+                                     .arg(schema::movimentoColumns(), sql::name(M::name),
+                                          sql::name(M::DataRuriridomento), sql::name(M::MvB_ID)));
+            while (q.next()) letti.push_back(schema::readMovimento(q));
+        }
+        if (letti.empty()) return r;
+        const auto [first, last] = std::minmax_element(
+            letti.begin(), letti.end(), [](const auto& a, const auto& b) { return a.contabile < b.contabile; });
+        const auto scomposizioni = schema::Scomposizioni_Periodo(conto, first->contabile, last->contabile);
+
+        const int total = static_cast<int>(letti.size());
+        progress.progress(0, total, QString());
+        r.rows.reserve(letti.size());
+        int count = 0, done = 0;
+        for (const schema::Movimento& m : letti) {
+            int parti = 0;
+            if (m.tipo == schema::kTipoComplesso) {
+                if (auto it = scomposizioni.find(m.id); it != scomposizioni.end()) {
+                    if (it->second.nullAmount) {
+                        engine::showStandardError(
+                            prompt,
+                            vb::Error(vb::ErrorCode::TypeMismatch,
+                                      QStringLiteral("The breakdown of movement %1 has an amount missing").arg(m.id)),
+                            QStringLiteral("Estrazione Movimenti Complessi"));
+                    } else {
+                        const std::size_t before = r.rows.size();
+                        addParts(r.rows, m, it->second, sTipo, o.nDataRiferimento);
+                        parti = static_cast<int>(r.rows.size() - before);
+                    }
+                }
+            }
+            MovimentoRD row;
+            row.contabile = m.contabile;
+            row.valuta = m.valuta;
+            row.riferimento = m.contabile;
+            row.segno = m.segno;
+            row.operazione = m.operazione;
+            if (o.nDataRiferimento != 0) {
+                if (row.debit() && !m.operazione) row.riferimento = m.valuta;
+            } else if (row.debit() ? o.nTipoDataDebito == 1 : o.nTipoDataCredito == 1) {
+                std::swap(row.contabile, row.valuta);
+            }
+            row.id = m.id;
+            row.ve = m.ve;
+            row.vl = m.vl;
+            row.idCausale = m.idCausale;
+            row.tipo = m.tipo;
+            row.descrizione = testoTipo(m.tipo);
+            row.status = parti == 0;
+            r.rows.push_back(row);
+            count += 1 + parti;
+            progress.progress(++done, total, QString());
+        }
+        if (o.nDataRiferimento != 0) {
+            sortSettlementOrder(r.rows);
+        } else {
+            std::stable_sort(r.rows.begin(), r.rows.end(), [](const MovimentoRD& a, const MovimentoRD& b) {
+                if (a.contabile != b.contabile) return a.contabile < b.contabile;
+                return a.id < b.id;
+            });
+        }
+        r.count = count;
+    } catch (const vb::Error& e) {
+        engine::showStandardError(prompt, e, QStringLiteral("Estrazione Movimenti"));
+        r.count = 0;
+    }
+    return r;
+}
+
+void sortSettlementOrder(std::vector<MovimentoRD>& rows) {
+    std::stable_sort(rows.begin(), rows.end(), [](const MovimentoRD& a, const MovimentoRD& b) {
+        if (a.riferimento != b.riferimento) return a.riferimento < b.riferimento;
+        if (a.debit() != b.debit()) return a.debit();
+        if (a.ve != b.ve) return a.ve > b.ve;
+        return a.id < b.id;
+    });
+}
+
+wa::WorkArea movementArea(const std::vector<MovimentoRD>& rows) {
+    wa::WorkArea w = recalc::WorkAreaMovimentiRicalcolo();
+    for (const MovimentoRD& m : rows) {
+        w.addNew();
+        w.setDate(Mov::DataRuriridomento, m.contabile);
+        w.setText(Mov::Descrizione, m.descrizione);
+        w.setDouble(Mov::MvB_VLImporto, m.vl);
+        w.setDouble(Mov::MvB_VEImporto, m.ve);
+        w.setDate(Mov::MvB_DataValuta, m.valuta);
+        w.setBool(Mov::MvB_Operazione, m.operazione);
+        w.setText(Mov::MvB_Segno, m.segno);
+        w.setInt(Mov::MvB_TipoOperazione, m.tipo);
+        w.setInt(Mov::MvB_ID, m.id);
+        w.setInt(Mov::MvB_IDCausale, m.idCausale);
+        w.setBool(Mov::MvB_Status, m.status);
+        w.setBool(Mov::MvB_Stato, true);
+        w.setBool(Mov::MvB_CBX, m.cbx);
+        w.setDate(MovR::DataRiferimento, m.riferimento);
+    }
+    w.moveFirst();
+    return w;
+}
+
+}  // namespace refdate

@@ -1,0 +1,72 @@
+#pragma once
+
+// The reference-date recalculation run: the whole history of the account recomputed day
+// by day from each movement's reference date into a day table of the days with
+// movements, the quarter closings and the change days, closed by a "TOTALI" row. The
+// period only labels the run. Nothing is written to any database, and no shared state
+// is read or written: the civil-year option and the payment rule come in as inputs.
+
+#include "engine/progress.h"
+#include "engine/rate_loading.h"
+#include "engine/withholding.h"
+#include "platform/db.h"
+#include "platform/prompt.h"
+#include "platform/workarea.h"
+#include "recalculation/conditions.h"
+#include "refdate/cms_table.h"
+#include "refdate/options.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace refdate {
+
+struct InputRD {
+    db::Connection* conto = nullptr;
+    db::Connection* interno = nullptr;
+    OpzioniRD opzioni;
+    vb::Date dal, al;  // the period: it labels the run
+    bool pagamentoPerSaldoAttivo = true;  // "Pagamento per Saldo Attivo"
+    bool annoCivile = false;              // the account's civil-year option
+    std::vector<recalc::TabellaTassiPeriodo> tabelleTassi;
+    std::vector<engine::WithholdingRate> ritenute;
+    std::vector<recalc::FidoData> fidi;
+    std::vector<CmsData> cms;
+    // Rate tables handed over by reference (tests, benchmarks); the rest are read.
+    std::map<int, engine::RateTable> givenTables;
+    QString formatoData = QStringLiteral("dd/mm/yyyy");
+    QString formatoEuro = QStringLiteral("#,##0.00");
+    QString formatoLire = QStringLiteral("#,##0");
+};
+
+enum class EsitoRD {
+    NotRun,
+    Completed,
+    NoMovementExtracted,  // the extraction gave nothing
+    NoMovementTakesPart,  // no extracted movement takes part
+    NoDayRowLeft,         // the day table came out empty
+    Failed,               // an error stopped the run in `phase`
+};
+
+struct RisultatoRD {
+    std::shared_ptr<wa::WorkArea> rstGiorni;
+    std::vector<double> saldoIntervallo;  // beside each row of rstGiorni: the balance that valued its interval
+    std::shared_ptr<wa::WorkArea> rstMovimenti;  // as extracted
+    int nRegistrazioni = 0;  // movements taking part
+    EsitoRD outcome = EsitoRD::NotRun;
+    QString phase;
+    vb::Date dal, al;
+    QString titolo;
+    OpzioniRD opzioni;
+    QString mask;  // BARICELA04
+    bool annoCivile = false;
+    long long secondi = 0;  // on a monotonic clock
+    bool completed() const { return outcome == EsitoRD::Completed; }
+    // "Ricalcolo Periodo ... Eseguita in N Secondi"
+    QString testoCompletamento() const;
+};
+
+RisultatoRD RICD_Elabora(const InputRD& in, engine::ProgressSink& progress, prompt::Prompt& prompt);
+
+}  // namespace refdate

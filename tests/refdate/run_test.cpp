@@ -1,0 +1,156 @@
+// The reference-date run as a whole: its day table, totals row, outcomes and the
+// movements it hands back.
+
+#include "common/account_fixture.h"
+#include "engine/movements.h"
+#include "platform/currency.h"
+#include "platform/prompt_double.h"
+#include "refdate/day_table.h"
+#include "refdate/run.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using fixture::d;
+namespace R = refdate::Rdd;
+
+engine::RateRow openBand(vb::Date from, float rate) {
+    engine::RateRow r;
+    r.from = from;
+    r.terms.rate[0] = static_cast<double>(rate);
+    return r;
+}
+
+struct Run : ::testing::Test {
+    fixture::AccountFixture f;
+    prompt::ScriptedPrompt prompt;
+    refdate::InputRD in;
+
+    Run() {
+        in.conto = &f.conto();
+        in.interno = &f.interno();
+        in.dal = d(2005, 1, 1);
+        in.al = d(2005, 6, 30);
+        in.opzioni.nDisponibilitaCapitale = 1;
+        recalc::TabellaTassiPeriodo p;
+        p.data = d(2005, 1, 1);
+        p.dataSeriale = p.data.serial();
+        p.idC = -1;
+        p.idD = -2;
+        in.tabelleTassi = {p};
+        in.givenTables[-1].rows = {openBand(d(2005, 1, 1), 1)};
+        in.givenTables[-2].rows = {openBand(d(2005, 1, 1), 10)};
+        in.fidi = {{d(2005, 1, 1), d(2005, 1, 1).serial(), 1, 0, 1000}};
+        in.cms = {{{1, d(2005, 1, 1), {0.5f, 0, 0, 0}, {}, {}}, d(2005, 1, 1).serial()}};
+    }
+    void golden() {
+        f.addMovement({.booked = d(2005, 1, 12), .value = d(2005, 1, 10), .euro = 1500});
+        f.addMovement({.booked = d(2005, 1, 20), .euro = 10, .tipo = 3});
+        f.addMovement({.booked = d(2005, 2, 15), .euro = 600, .segno = "A"});
+        f.addMovement({.booked = d(2005, 4, 15), .euro = 1000, .segno = "A"});
+    }
+};
+
+TEST_F(Run, GoldenAccountDayTable) {
+    golden();
+    const auto r = refdate::RICD_Elabora(in, engine::noProgress(), prompt);
+    ASSERT_TRUE(r.completed());
+    EXPECT_TRUE(prompt.messages().empty());
+    const wa::WorkArea& t = *r.rstGiorni;
+    ASSERT_EQ(t.fieldCount(), 148);
+    std::vector<QString> dates;
+    for (int i = 0; i < t.recordCount(); ++i) dates.push_back(t.rowAt(i).getText(R::XXX_DataRiferimento));
+    EXPECT_EQ(dates, (std::vector<QString>{"10/01/2005", "20/01/2005", "15/02/2005", "31/03/2005", "15/04/2005",
+                                           "TOTALI"}));
+    EXPECT_DOUBLE_EQ(t.rowAt(2).getDouble(R::XXX_VESaldiNC), -910);
+    EXPECT_DOUBLE_EQ(t.rowAt(2).getDouble(R::XXX_VEPagamenti), 10);
+    const wa::RowRef mar = t.rowAt(3);
+    EXPECT_EQ(mar.getText(R::XXX_VEInteressiCap), "20,83");
+    EXPECT_EQ(mar.getInt(R::XXX_Operazioni), 1);  // its marker
+    EXPECT_EQ(mar.getInt(R::XXX_Capitalizzazione), 1);
+    EXPECT_NEAR(mar.getDouble(R::XXX_VEInteresseExtraP), 4.93, 0.005);
+    EXPECT_DOUBLE_EQ(mar.getDouble(R::XXX_VECMS), 7.5);
+    const wa::RowRef apr = t.rowAt(4);
+    EXPECT_NEAR(apr.getDouble(R::XXX_VEPagamenti), 12.43, 0.005);
+    EXPECT_EQ(apr.getText(R::XXX_VEInteressiCap), "3,74");
+    EXPECT_EQ(apr.getInt(R::XXX_Giorni), 15);
+    EXPECT_DOUBLE_EQ(apr.getDouble(R::XXX_VECMS), 4.55);
+    EXPECT_DOUBLE_EQ(r.saldoIntervallo[4], -910);  // 31/03's balance valued 15/04's interval
+    const wa::RowRef tot = t.rowAt(5);
+    EXPECT_NEAR(tot.getDouble(R::XXX_VESaldi), 77.57, 0.005);
+    EXPECT_NEAR(tot.getDouble(R::XXX_VEPagamenti), 22.43, 0.005);
+    EXPECT_EQ(tot.getText(R::XXX_VEInteressiCap), "24,57");
+    EXPECT_DOUBLE_EQ(tot.getDouble(R::XXX_VEInteresseDProg), 24.57);
+    EXPECT_EQ(tot.getInt(R::XXX_Giorni), 1);
+    EXPECT_EQ(tot.getText(R::XXX_DataValuta), "30/06/2005");
+
+    // Every Lire amount is the conversion of its Euro twin (CMS bracket limits aside,
+    // kept as stored).
+    for (int i = 0; i < t.recordCount(); ++i) {
+        const wa::RowRef row = t.rowAt(i);
+        for (int f = 0; f < t.fieldCount(); ++f) {
+            const QString name = t.fieldDef(f).name;
+            if (!name.startsWith("XXX_VL") || name.startsWith("XXX_VLLimiteCMS") || name.endsWith("Cap")) continue;
+            const int twin = t.fieldIndex(QString(name).replace(4, 2, "VE"));
+            ASSERT_GE(twin, 0) << name.toStdString();
+            if (row.isNull(f) || row.isNull(twin)) {
+                EXPECT_EQ(row.isNull(f), row.isNull(twin)) << name.toStdString();
+                continue;
+            }
+            if (name == "XXX_VLInteresseDProg" && i == t.recordCount() - 1) continue;  // as its text shows it
+            EXPECT_DOUBLE_EQ(row.getDouble(f), currency::EuroInLire(row.getDouble(twin))) << name.toStdString();
+        }
+    }
+
+    // The movements come back as extracted: charges keep their amount, no marker.
+    ASSERT_EQ(r.rstMovimenti->recordCount(), 4);
+    EXPECT_EQ(r.nRegistrazioni, 4);
+    EXPECT_DOUBLE_EQ(r.rstMovimenti->rowAt(1).getDouble(engine::Mov::MvB_VEImporto), 10);
+}
+
+TEST_F(Run, TotalsRowWheneverTheLastDayFalls) {
+    f.addMovement({.booked = d(2005, 6, 30), .euro = 100, .segno = "A"});
+    for (const vb::Date end : {d(2005, 6, 29), d(2005, 6, 30), d(2005, 7, 1)}) {
+        SCOPED_TRACE(end.toString().toStdString());
+        in.al = end;
+        const auto r = refdate::RICD_Elabora(in, engine::noProgress(), prompt);
+        ASSERT_EQ(r.rstGiorni->recordCount(), 2);
+        EXPECT_EQ(r.rstGiorni->rowAt(0).getText(R::XXX_DataRiferimento), "30/06/2005");
+        EXPECT_EQ(r.rstGiorni->rowAt(1).getText(R::XXX_DataRiferimento), "TOTALI");
+        EXPECT_DOUBLE_EQ(r.rstGiorni->rowAt(1).getDouble(R::XXX_VESaldi), 100);
+    }
+}
+
+// A sink that fails the run when a phase starts.
+struct FailingPhase : engine::ProgressSink {
+    QString phase;
+    void progress(int, int, const QString& label) override {
+        if (label == phase) throw vb::Error(vb::ErrorCode::Overflow, QStringLiteral("Overflow"));
+    }
+};
+
+TEST_F(Run, Outcomes) {
+    auto r = refdate::RICD_Elabora(in, engine::noProgress(), prompt);
+    EXPECT_EQ(r.outcome, refdate::EsitoRD::NoMovementExtracted);
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(prompt.messages()[0].text,
+              "Attenzione !!\r\nNessun Movimento Estratto nel periodo 01/01/2005 - 30/06/2005\r\nElaborazione Impossibile");
+
+    const long long closing = f.addMovement({.booked = d(2005, 3, 31), .euro = 5, .tipo = 8});
+    f.addBreakdown(closing, {.interessiD = 5});  // without a mask only its interest parts: none takes part
+    r = refdate::RICD_Elabora(in, engine::noProgress(), prompt);
+    EXPECT_EQ(r.outcome, refdate::EsitoRD::NoMovementTakesPart);
+    EXPECT_EQ(prompt.messages().size(), 2u);
+
+    golden();
+    FailingPhase failing;
+    failing.phase = QStringLiteral("Elaborazione Movimenti");
+    r = refdate::RICD_Elabora(in, failing, prompt);
+    EXPECT_EQ(r.outcome, refdate::EsitoRD::Failed);
+    EXPECT_EQ(r.phase, "Elaborazione Movimenti");
+    ASSERT_EQ(prompt.messages().size(), 3u);
+    EXPECT_TRUE(prompt.messages()[2].text.contains("Operazione: Elaborazione Movimenti"));
+}
+
+}  // namespace
