@@ -32,10 +32,10 @@ const SectionInfo kSections[] = {
     {"table", Section::Table,
      {"name", "order", "filter", "codes", "dates", "closing", "selection", "match", "matchorder", "print"},
      {"filter"}},
-    {"block", Section::Block, {"heading", "filter"}, {"filter"}},
+    {"block", Section::Block, {"heading", "filter", "when"}, {"filter"}},
     {"column", Section::Column,
      {"field", "caption", "width", "align", "mask", "total", "currency", "masklire", "running", "blank", "lookup",
-      "when", "negative", "detail"},
+      "when", "negative", "detail", "compute"},
      {}},
     {"group", Section::Group, {"field", "header", "footer", "lookup"}, {}},
     {"totals", Section::Totals, {"caption"}, {}},
@@ -198,6 +198,8 @@ private:
             if (key == QLatin1String("heading")) {
                 checkPlaceholders(value);
                 block()->heading = value;
+            } else if (key == QLatin1String("when")) {
+                block()->when = filter(value);
             } else {
                 block()->filters.push_back(filter(value));
             }
@@ -323,6 +325,8 @@ private:
             c.negative = filter(value);
         } else if (key == QLatin1String("detail")) {
             c.detail = yesNo(value);
+        } else if (key == QLatin1String("compute")) {
+            c.compute = identifier(value, QStringLiteral("nome di funzione"));
         }
     }
 
@@ -428,7 +432,11 @@ private:
                                            : Filter::Op::Ge;
         const QString v = m.captured(3).trimmed();
         bool ok = false;
-        if (v.size() >= 2 && v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\''))) {
+        static const QRegularExpression reHeader(QStringLiteral("^\\{\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*\\}$"));
+        if (const auto h = reHeader.match(v); h.hasMatch()) {
+            f.kind = Filter::Kind::Header;
+            f.headerColumn = h.captured(1);
+        } else if (v.size() >= 2 && v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\''))) {
             f.kind = Filter::Kind::Text;
             f.text = v.mid(1, v.size() - 2);
         } else if (v.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 ||
@@ -440,7 +448,7 @@ private:
         } else if (f.number = v.toDouble(&ok); ok) {
             f.kind = Filter::Kind::Number;
         } else {
-            fail(QStringLiteral("valore \"%1\" del filtro non valido (numero, 'testo', yes o no)").arg(v));
+            fail(QStringLiteral("valore \"%1\" del filtro non valido (numero, 'testo', yes, no o {colonna})").arg(v));
         }
         if (like && f.kind != Filter::Kind::Text) fail(QStringLiteral("\"like\" vuole un testo tra apici"));
         return f;

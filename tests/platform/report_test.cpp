@@ -673,6 +673,80 @@ TEST_F(ReportTest, BlocksPrintOneTableAsSeveralLists) {
     EXPECT_TRUE(lineWith(lire, {"Secondo", "20,50"}).isEmpty());
 }
 
+// Values the header row gives: a filter whose value is a header column, a block printed
+// only while a header condition holds; a column the launch computes; the report code in
+// the footer.
+TEST_F(ReportTest, HeaderValuesChooseRowsAndBlocksAndTheLaunchComputesColumns) {
+    m_internal->execScript(QStringLiteral("ALTER TABLE VOR_HReports ADD COLUMN DisponibileN01 INTEGER;"
+                                          "ALTER TABLE VOR_HReports ADD COLUMN DisponibileN02 INTEGER;"));
+    m_account->execScript(QStringLiteral(
+        "CREATE TABLE Tassi (TIR_IDTestata INTEGER, TIR_Data DATE, TIR_Tasso DOUBLE, Sez INTEGER);"
+        "INSERT INTO Tassi VALUES (1, '2005-04-01', 10.5, 1), (1, '2005-01-01', 9, 1), (2, '2005-01-01', 7.25, 1),"
+        " (1, '2005-01-01', 1.125, 2), (2, '2005-01-01', 2.5, 2);"));
+    const QString file = writeTemplate(QStringLiteral("TASSI.RPT"), QStringLiteral(
+        "[report]\ntitle: Tassi\n"
+        "[footer]\ncenter: {CodiceReport}\n"
+        "[table]\nname: Tassi\norder: TIR_Data\nfilter: TIR_IDTestata = {DisponibileN01}\n"
+        "[column]\nfield: TIR_Data\ncaption: Data\nwidth: 30mm\n"
+        "[column]\nfield: TIR_Tasso\ncaption: Tasso\nwidth: 25mm\nalign: right\nmask: ##0.000\n"
+        "[column]\nfield: TIR_Data\ncaption: Soglia\nwidth: 25mm\nalign: right\nmask: ##0.000\ncompute: Soglia\n"
+        "[block]\nheading: Tassi del periodo\nfilter: Sez = 1\n"
+        "[block]\nheading: Scomposizione\nfilter: Sez = 2\nwhen: DisponibileN02 = 1\n"));
+    report::Sources s = internalSources();
+    s.tableSource[0] = 1;
+    s.functions.insert(QStringLiteral("Soglia"), [](const vb::Variant& v) {
+        return v.isNull() ? v : vb::Variant(v.toDate() < vb::Date::fromYmd(2005, 4, 1) ? 14.25 : 15.75);
+    });
+    setHeader(QStringLiteral("CodiceReport"), QStringLiteral("VOR_ANALISITEG_006"));
+    struct Case {
+        int n01, n02;
+        QStringList lines;  // the rows printed, in order
+        bool decomposition;
+    } cases[] = {
+        {1, 0, {"01/01/2005 9,000 14,250", "01/04/2005 10,500 15,750"}, false},
+        {2, 1, {"01/01/2005 7,250 14,250", "01/01/2005 2,500 14,250"}, true},
+        {3, -1, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n01);
+        setHeader(QStringLiteral("DisponibileN01"), c.n01);
+        setHeader(QStringLiteral("DisponibileN02"), c.n02);
+        const report::Result r = toPdf(file, s, QStringLiteral("tassi.pdf"));
+        ASSERT_TRUE(r.ok()) << r.message.toStdString();
+        const QString text = pdfText(path(QStringLiteral("tassi.pdf")));
+        QStringList rows;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            if (line.contains(QLatin1String("/2005"))) rows << line.simplified();
+        EXPECT_EQ(rows, c.lines) << text.toStdString();
+        EXPECT_EQ(text.contains(QLatin1String("Scomposizione")), c.decomposition);
+        EXPECT_TRUE(text.contains(QLatin1String("Tassi del periodo")));
+        EXPECT_FALSE(lineWith(text, {"VOR_ANALISITEG_006"}).isEmpty());
+    }
+
+    // What the run cannot find is a result naming it.
+    struct Bad {
+        const char* from;
+        const char* to;
+        const char* named;
+    } bad[] = {
+        {"{DisponibileN01}", "{DisponibileN09}", "DisponibileN09"},
+        {"when: DisponibileN02", "when: DisponibileN08", "DisponibileN08"},
+        {"compute: Soglia", "compute: Usura", "Usura"},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.named);
+        QFile in(file);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(in.readAll()).replace(QLatin1String(b.from), QLatin1String(b.to));
+        const report::Result r = toPdf(writeTemplate(QStringLiteral("TASSI2.RPT"), text), s, QStringLiteral("t2.pdf"));
+        EXPECT_EQ(r.code, report::ErrData);
+        EXPECT_TRUE(r.message.contains(QLatin1String(b.named))) << r.message.toStdString();
+    }
+    EXPECT_THROW(report::Template::parse(QStringLiteral("[table]\nname: T\nfilter: A like {B}\n[column]\nfield: A\n"),
+                                         QStringLiteral("X")),
+                 vb::Error);
+}
+
 // Patterns: "*" and "?" only (SQL's own wildcards are plain letters), in a filter and in
 // the conditions of two columns that share one field: rates beside amounts.
 TEST_F(ReportTest, LikePatternsInFiltersAndColumnConditions) {
