@@ -1,6 +1,81 @@
 #include "teg_ui/annex_launchers.h"
 
+#include "movements/listing_data.h"
+#include "platform/error.h"
+#include "platform/prompt.h"
+#include "shell/report_launch.h"
+#include "support/ambiente.h"
+#include "teg/analysis.h"
+
+#include <QWidget>
+
 namespace tegui {
+
+namespace {
+
+constexpr int I = 0;   // a template table read from the internal database
+constexpr int A = 1;   // from the account database
+constexpr int N = -1;  // none
+
+// The launch of an annex as every launcher starts it: the code, the annex title and
+// number, the run's currency, the annex window's caption, maximised.
+shell::DirectLaunch launchOf(const AnnexLaunch& a, const QString& code, std::array<int, 10> sources) {
+    shell::DirectLaunch d;
+    d.codiceReport = code;
+    d.codiceInizio = d.codiceFine = QStringLiteral(" ");
+    d.values.x = {a.annex.title, a.annex.number, QString()};
+    d.values.valutaLire = a.request.results->opzioni.lire;
+    d.tableSource = sources;
+    d.windowTitle = a.window ? a.window->windowTitle() : QString();
+    d.maximised = true;
+    return d;
+}
+
+// The currency flag of the header row: -1 for Lire, 0 for Euro.
+double currencyFlag(const teg::AnalysisResults& r) { return r.opzioni.lire ? -1.0 : 0.0; }
+
+// The account's movement listings over the analysed booking period, SAI and COC left out.
+void movementListing(const AnnexLaunch& a, std::array<int, 10> sources, const QString& operation, bool reasons) {
+    const teg::AnalysisResults* r = a.request.results;
+    if (!r) return;
+    try {
+        if (reasons) {
+            const db::ConnectionPtr conto = support::Ambiente().ConnConto();
+            if (!conto) throw vb::Error(91, QStringLiteral("Nessun DataBase di conto aperto"));
+            movimenti::CausaliPrint_Scrivi(*conto, movimenti::Causali_Leggi(*conto));
+        }
+        shell::DirectLaunch d = launchOf(a, a.annex.code, sources);
+        d.dataInizio = r->contesto.tegDal;
+        d.dataFine = r->contesto.tegAl;
+        d.values.a[0] = teg::typeMask({5, 6});
+        d.errorText = QString::fromLatin1(shell::kErroreLancioRicalcolo);
+        shell::Rapporto_LancioDiretto(d);
+    } catch (const vb::Error& e) {
+        prompt::showError(e, operation);
+    }
+}
+
+// The movements of the analysed booking period by date, under the annex's own code.
+void movementsUnderCode(const AnnexLaunch& a, const QString& code, const QString& mask) {
+    const teg::AnalysisResults* r = a.request.results;
+    if (!r) return;
+    try {
+        shell::DirectLaunch d = launchOf(a, code, {I, A, I, I, N, N, N, N, N, N});
+        d.templatePath = support::Ambiente().PathReports() + QStringLiteral("VOR_MOVIMENTI08.RPT");
+        d.dataInizio = r->contesto.tegDal;
+        d.dataFine = r->contesto.tegAl;
+        d.values.a[0] = mask;
+        d.values.n[2] = currencyFlag(*r);
+        shell::Rapporto_LancioDiretto(d);
+    } catch (const vb::Error& e) {
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR Analisi"),
+                        QStringLiteral("Attenzione !!\r\nErrore %1 %2\r\nLancio Rapporto %3")
+                            .arg(e.number())
+                            .arg(e.description(), code));
+    }
+}
+
+}  // namespace
 
 const std::vector<std::pair<const char*, AnnexLauncher>>& annexLaunchers() {
     static const std::vector<std::pair<const char*, AnnexLauncher>> table{
@@ -24,14 +99,24 @@ const std::vector<std::pair<const char*, AnnexLauncher>>& annexLaunchers() {
     return table;
 }
 
-// ---- the launchers: their print data and templates are still to come; until then
-// the option prints nothing ----
+void Stampa_MovimentiData(const AnnexLaunch& a) {
+    movementListing(a, {I, A, I, I, N, N, N, N, N, N}, QStringLiteral("Avvio Stampa Movimenti per Data"), false);
+}
+void Stampa_MovimentiCausale(const AnnexLaunch& a) {
+    movementListing(a, {I, A, I, I, A, N, N, N, N, N}, QStringLiteral("Avvio Stampa Movimenti per Causale"), true);
+}
+void Stampa_CompetenzeTrimestrali(const AnnexLaunch& a) {
+    movementListing(a, {I, A, A, N, N, N, N, N, N, N}, QStringLiteral("Avvio Stampa Competenze Trimestrali"), false);
+}
+void Stampa_MovimentiCC(const AnnexLaunch& a) { movementsUnderCode(a, a.annex.code, teg::typeMask({5, 6})); }
+void Stampa_MovimentiEsclusi(const AnnexLaunch& a) {
+    movementsUnderCode(a, QStringLiteral("VOR_ANALISITEG_010"), teg::typeMask({1, 4, 5, 6}));
+}
 
-void Stampa_MovimentiData(const AnnexLaunch&) {}
-void Stampa_MovimentiCausale(const AnnexLaunch&) {}
-void Stampa_CompetenzeTrimestrali(const AnnexLaunch&) {}
+// ---- the annexes of the analysis' own rows: their print data and templates are still
+// to come; until then the option prints nothing ----
+
 void Stampa_RiproduzioneEC(const AnnexLaunch&) {}
-void Stampa_MovimentiCC(const AnnexLaunch&) {}
 void Stampa_NumeriBanca(const AnnexLaunch&) {}
 void Stampa_RiepilogoCompetenze(const AnnexLaunch&) {}
 void Stampa_CompetenzeCollegati(const AnnexLaunch&) {}
@@ -40,6 +125,5 @@ void Stampa_TassiMediGU(const AnnexLaunch&) {}
 void Stampa_DeterminazioneTEG(const AnnexLaunch&) {}
 void Stampa_ScomposizioneInteressi(const AnnexLaunch&) {}
 void Stampa_NumeriDataContabile(const AnnexLaunch&) {}
-void Stampa_MovimentiEsclusi(const AnnexLaunch&) {}
 
 }  // namespace tegui

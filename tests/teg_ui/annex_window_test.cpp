@@ -5,7 +5,11 @@
 #include "common/fresh_registry.h"
 #include "common/modal.h"
 #include "common/program_environment.h"
+#include "common/print_preview.h"
 #include "platform/clock.h"
+#include "platform/date_picker.h"
+#include "platform/report_preview.h"
+#include "shell/report_launch.h"
 #include "platform/prompt_double.h"
 #include "schema/columns.h"
 #include "shell/modVORMain.h"
@@ -14,7 +18,10 @@
 #include "teg_ui/frmVORAnalisiTEG.h"
 #include "teg_ui/frmVORAnalisiTEGStampa.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -39,6 +46,9 @@ protected:
     }
     void TearDown() override {
         fixture::endWindowHandlers();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<report::ReportPreview*>(top)) delete top;
+        shell::setLaunchPause(std::nullopt);
         w.reset();
         env.closeAccount();
         vb::setFixedToday(std::nullopt);
@@ -49,6 +59,22 @@ protected:
         f.insert(f.interno(), A::name,
                  {{A::Codice, code}, {A::ALL_Applicazione, "VOR"}, {A::ALL_Elaborazione, "BATABTEG"},
                   {A::ALL_NumImpostato, number}, {A::ALL_Titolo, title}, {A::ALL_NumGruppo, 0}});
+    }
+    void openAndRun() {
+        w = std::make_unique<frmVORAnalisiTEG>();
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        w->activated();
+        for (int i = 0; i < 4; ++i) prompts.queueAnswer(prompt::Yes);
+        ASSERT_TRUE(w->cmdOK_Click());
+        ASSERT_TRUE(w->cmdStampa->isEnabled());
+        prompts.clear();
+    }
+    QStringList header() {
+        return fixture::queryRows(f.interno(), QStringLiteral(
+            "SELECT CodiceReport, DataInizio, DataFine, DisponibileA01, DisponibileN03, DisponibileX18, "
+            "DisponibileX19, Divisa FROM VOR_HReports"));
     }
 
     fixture::FreshRegistry registry;
@@ -70,15 +96,8 @@ TEST_F(AnnexWindow, OpensAfterARunWithTheRunAndALauncherForEachAnnex) {
     annex("VOR_ANALISITEG_008", "17", "Dettaglio Interessi Anatocistici");
 
     const auto stampa = tegui::frmVORAnalisiTEGStampa.replace(&frmVORAnalisiTEGStampa::open);
-    w = std::make_unique<frmVORAnalisiTEG>();
-    w->show();
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    w->activated();
-    for (int i = 0; i < 4; ++i) prompts.queueAnswer(prompt::Yes);
-    ASSERT_TRUE(w->cmdOK_Click());
-    ASSERT_TRUE(w->cmdStampa->isEnabled());
-    prompts.clear();
+    shell::setLaunchPause(0);
+    openAndRun();
 
     bool seen = false;
     fixture::onModal<frmVORAnalisiTEGStampa>([&](frmVORAnalisiTEGStampa& a) {
@@ -97,6 +116,7 @@ TEST_F(AnnexWindow, OpensAfterARunWithTheRunAndALauncherForEachAnnex) {
             a.option(k)->click();
             a.cmdOK->click();
             EXPECT_TRUE(a.cmdOK->isVisible());
+            delete fixture::nextPreview(0);
         }
         EXPECT_TRUE(a.isVisible());
         a.close();
@@ -104,6 +124,111 @@ TEST_F(AnnexWindow, OpensAfterARunWithTheRunAndALauncherForEachAnnex) {
     w->cmdStampa->click();
     EXPECT_TRUE(seen);
     EXPECT_TRUE(prompts.messages().empty());
+}
+
+// The movement annexes print the analysed booking period and the run's currency, even
+// after the pickers and the currency moved; 002 and 010 the listing by date under their own codes.
+TEST_F(AnnexWindow, MovementAnnexesPrintTheAnalysedPeriod) {
+    f.addMovement({.booked = d(2005, 9, 15), .euro = 50, .descrizione = "FUORI PERIODO"});
+    f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_Causale = Descrizione WHERE Descrizione <> ''"));
+    f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_Causale = 'PRELIEVO' WHERE MvB_Causale IS NULL"));
+    annex("VOR_MOVIMENTI08", "00", "Lista Movimenti per Data");
+    annex("vor_movimenti05", "00", "Lista Movimenti per Causale");
+    annex("VOR_MOVIMENTI03", "00", "Lista Competenze Trimestrali");
+    annex("VOR_ANALISITEG_002", "10", "Movimenti C/C Banca");
+    annex("VOR_ANALISITEG_010", "14", "Movimenti Esclusi");
+    const auto stampa = tegui::frmVORAnalisiTEGStampa.replace(&frmVORAnalisiTEGStampa::open);
+    shell::setLaunchPause(0);
+    modVORMain::shared().sNomeDB = QStringLiteral("CONTO");
+    w = std::make_unique<frmVORAnalisiTEG>();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->activated();
+    w->DTPicker2[1]->setValue(d(2005, 6, 30));
+    w->Option1[0]->click();  // Lire
+    for (int i = 0; i < 4; ++i) prompts.queueAnswer(prompt::Yes);
+    ASSERT_TRUE(w->cmdOK_Click());
+    prompts.clear();
+    w->Option1[1]->click();
+    w->DTPicker2[0]->setValue(d(2005, 3, 1));
+    w->DTPicker2[1]->setValue(d(2005, 12, 31));
+
+    const QString keep56 = teg::typeMask({5, 6}), keep1456 = teg::typeMask({1, 4, 5, 6});
+    struct Case {
+        const char* code;  // in the header row
+        const char* a01;
+        const char* n03;
+        const char* title;
+        const char* number;
+        const char* footer;  // printed at the foot; empty: not checked
+    } cases[] = {
+        {"VOR_MOVIMENTI08", "56", "0", "Lista Movimenti per Data", "00", "VOR_MOVIMENTI08"},
+        {"VOR_MOVIMENTI05", "56", "0", "Lista Movimenti per Causale", "00", ""},
+        {"VOR_MOVIMENTI03", "56", "0", "Lista Competenze Trimestrali", "00", ""},
+        {"VOR_ANALISITEG_002", "56", "-1", "Movimenti C/C Banca", "10", "VOR_ANALISITEG_002"},
+        {"VOR_ANALISITEG_010", "1456", "-1", "Movimenti Esclusi", "14", "VOR_ANALISITEG_010"},
+    };
+    fixture::onModal<frmVORAnalisiTEGStampa>([&](frmVORAnalisiTEGStampa& a) {
+        for (int k = 0; k < 5; ++k) {
+            const Case& c = cases[k];
+            SCOPED_TRACE(c.code);
+            a.option(k)->click();
+            a.cmdOK->click();
+            report::ReportPreview* preview = fixture::nextPreview(0);
+            ASSERT_NE(preview, nullptr) << (prompts.messages().empty() ? "" : prompts.messages()[0].text.toStdString());
+            EXPECT_EQ(preview->windowTitle(), "VOR - Stampa Allegati alla Relazione ");
+            EXPECT_TRUE(preview->isMaximized());
+            QStringList texts;
+            for (int p = 0; p < preview->document().pageCount(); ++p)
+                for (const auto& t : preview->document().page(p).texts) texts << t.text;
+            delete preview;
+            EXPECT_EQ(header().join(u'\n').toStdString(),
+                      QStringLiteral("%1|01/01/2005|30/06/2005|%2|%3|%4|%5|True")
+                          .arg(QLatin1String(c.code), QLatin1String(c.a01) == u"56" ? keep56 : keep1456,
+                               QLatin1String(c.n03), QLatin1String(c.title), QLatin1String(c.number))
+                          .toStdString());
+            if (*c.footer) EXPECT_TRUE(texts.contains(QLatin1String(c.footer))) << texts.join('|').toStdString();
+            EXPECT_FALSE(texts.join('|').contains(QLatin1String("FUORI PERIODO")) && k != 1);
+        }
+        a.close();
+    });
+    w->cmdStampa->click();
+    EXPECT_TRUE(prompts.messages().empty()) << prompts.messages()[0].text.toStdString();
+    // Every reason of the account, also outside the period, all ticked.
+    EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT CAP_Descrizione, CAP_Causali FROM VOR_CausaliPrint "
+                                                            "ORDER BY CAP_Descrizione")),
+              (QStringList{"FUORI PERIODO|1", "PRELIEVO|1"}));
+}
+
+// A missing template: the movement annexes word the box in lower case, the analysis'
+// own annexes with a capital; the window comes back ready.
+TEST_F(AnnexWindow, AMissingTemplateNamesTheCode) {
+    annex("VOR_MOVIMENTI03", "00", "Lista Competenze Trimestrali");
+    annex("VOR_ANALISITEG_002", "10", "Movimenti C/C Banca");
+    ASSERT_TRUE(QFile::remove(env.reportsFolder() + "VOR_MOVIMENTI03.RPT"));
+    ASSERT_TRUE(QFile::remove(env.reportsFolder() + "VOR_MOVIMENTI08.RPT"));
+    const auto stampa = tegui::frmVORAnalisiTEGStampa.replace(&frmVORAnalisiTEGStampa::open);
+    shell::setLaunchPause(0);
+    openAndRun();
+    QStringList texts;
+    fixture::onModal<frmVORAnalisiTEGStampa>([&](frmVORAnalisiTEGStampa& a) {
+        for (int k = 0; k < 2; ++k) {
+            a.option(k)->click();
+            a.cmdOK->click();
+            EXPECT_EQ(fixture::nextPreview(0), nullptr);
+            EXPECT_TRUE(a.cmdOK->isVisible());
+        }
+        a.close();
+    });
+    w->cmdStampa->click();
+    ASSERT_EQ(prompts.messages().size(), 2u);
+    for (const auto& m : prompts.messages()) {
+        EXPECT_EQ(m.title, "VOR Analisi");
+        EXPECT_EQ(m.icon, prompt::Icon::Critical);
+    }
+    EXPECT_EQ(prompts.messages()[0].text, "Attenzione !!\r\nErrore 20507 in lancio Rapporto VOR_MOVIMENTI03");
+    EXPECT_EQ(prompts.messages()[1].text, "Attenzione !!\r\nErrore 20507 in Lancio Rapporto VOR_ANALISITEG_002");
 }
 
 }  // namespace
