@@ -324,6 +324,7 @@ TableData readTable(const Template& tpl, int index, const Sources& sources, cons
         int whenAt = -1;
         int negativeAt = -1;
         const ColumnFunction* compute = nullptr;  // applied to the value read
+        std::vector<int> computeAt;                // its further arguments
     };
     // A field of the row, or the key of a looked-up one and its values.
     auto sourceOf = [&](const QString& field, const Lookup& lookup) {
@@ -343,6 +344,7 @@ TableData readTable(const Template& tpl, int index, const Sources& sources, cons
                 throw vb::Error(ErrData, QStringLiteral("La funzione %1 della colonna %2 non è data dal lancio del rapporto")
                                              .arg(c.compute, c.field));
             s.compute = &*fn;
+            for (const QString& f : c.computeFields) s.computeAt.push_back(selectIndex(f));
         }
         columnSrc.push_back(std::move(s));
     }
@@ -424,7 +426,10 @@ TableData readTable(const Template& tpl, int index, const Sources& sources, cons
     auto valueOf = [&q](const Source& s) {
         vb::Variant v = q.value(s.at);
         if (s.map) v = s.map->value(keyOf(v), vb::Variant::null());
-        return s.compute ? (*s.compute)(v) : v;
+        if (!s.compute) return v;
+        std::vector<vb::Variant> args{v};
+        for (int at : s.computeAt) args.push_back(q.value(at));
+        return (*s.compute)(args);
     };
     const int nc = data.columns;
     // Totals are dated 31/12/9999 or, in some printouts, 01/01/9999.

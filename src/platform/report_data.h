@@ -21,8 +21,9 @@ class Connection;
 
 namespace report {
 
-// A value the launch computes for a column ("compute: Name"), from the field's value.
-using ColumnFunction = std::function<vb::Variant(const vb::Variant&)>;
+// A value the launch computes for a column ("compute: Name Field ..."): given the
+// column's value, then the row's values of the further fields named.
+using ColumnFunction = std::function<vb::Variant(const std::vector<vb::Variant>&)>;
 
 // Where the report tables live: table k of the template reads from the internal
 // database when tableSource[k] is 0, from the open account database when it is

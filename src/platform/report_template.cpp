@@ -326,7 +326,10 @@ private:
         } else if (key == QLatin1String("detail")) {
             c.detail = yesNo(value);
         } else if (key == QLatin1String("compute")) {
-            c.compute = identifier(value, QStringLiteral("nome di funzione"));
+            const QStringList words = value.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+            if (words.isEmpty()) fail(QStringLiteral("\"compute\" vuole il nome di una funzione"));
+            c.compute = identifier(words[0], QStringLiteral("nome di funzione"));
+            for (qsizetype i = 1; i < words.size(); ++i) c.computeFields << identifier(words[i], QStringLiteral("campo"));
         }
     }
 

@@ -81,8 +81,10 @@ struct Column {
     // whose sums are a balance).
     std::optional<Filter> negative;
     bool detail = true;  // false: printed only in the sums lines
-    // The cell is what the launch's function of this name makes of the field's value.
+    // The cell is what the launch's function of this name makes of the field's value and
+    // of the values of the further fields of the row (computeFields).
     QString compute;
+    QStringList computeFields;
     int line = 0;       // line of its section, for messages
 };
 

@@ -1,5 +1,6 @@
 #include "teg_ui/annex_launchers.h"
 
+#include "engine/usury.h"
 #include "movements/listing_data.h"
 #include "platform/error.h"
 #include "platform/prompt.h"
@@ -8,6 +9,8 @@
 #include "teg/analysis.h"
 
 #include <QWidget>
+
+#include <cstdlib>
 
 namespace tegui {
 
@@ -55,23 +58,37 @@ void movementListing(const AnnexLaunch& a, std::array<int, 10> sources, const QS
     }
 }
 
-// The movements of the analysed booking period by date, under the annex's own code.
-void movementsUnderCode(const AnnexLaunch& a, const QString& code, const QString& mask) {
+// An annex of the analysis as its launcher gives it.
+struct AnalysisAnnex {
+    QString code;          // in the header row, and the template's name unless given
+    QString templateCode;  // the template when it is another's
+    bool period = true;    // the analysed period; false: the zero date
+    QString a01 = QStringLiteral(" ");
+    std::array<double, 5> n{};  // DisponibileN01..N05
+    std::array<int, 10> sources{N, N, N, N, N, N, N, N, N, N};
+    QHash<QString, report::ColumnFunction> functions = {};
+};
+
+void launchAnalysisAnnex(const AnnexLaunch& a, const AnalysisAnnex& x) {
     const teg::AnalysisResults* r = a.request.results;
     if (!r) return;
     try {
-        shell::DirectLaunch d = launchOf(a, code, {I, A, I, I, N, N, N, N, N, N});
-        d.templatePath = support::Ambiente().PathReports() + QStringLiteral("VOR_MOVIMENTI08.RPT");
-        d.dataInizio = r->contesto.tegDal;
-        d.dataFine = r->contesto.tegAl;
-        d.values.a[0] = mask;
-        d.values.n[2] = currencyFlag(*r);
+        shell::DirectLaunch d = launchOf(a, x.code, x.sources);
+        if (!x.templateCode.isEmpty())
+            d.templatePath = support::Ambiente().PathReports() + x.templateCode + QStringLiteral(".RPT");
+        if (x.period) {
+            d.dataInizio = r->contesto.tegDal;
+            d.dataFine = r->contesto.tegAl;
+        }
+        d.values.a[0] = x.a01;
+        d.functions = x.functions;
+        for (std::size_t i = 0; i < x.n.size(); ++i) d.values.n[i] = x.n[i];
         shell::Rapporto_LancioDiretto(d);
     } catch (const vb::Error& e) {
         prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR Analisi"),
                         QStringLiteral("Attenzione !!\r\nErrore %1 %2\r\nLancio Rapporto %3")
                             .arg(e.number())
-                            .arg(e.description(), code));
+                            .arg(e.description(), x.code));
     }
 }
 
@@ -108,20 +125,50 @@ void Stampa_MovimentiCausale(const AnnexLaunch& a) {
 void Stampa_CompetenzeTrimestrali(const AnnexLaunch& a) {
     movementListing(a, {I, A, A, N, N, N, N, N, N, N}, QStringLiteral("Avvio Stampa Competenze Trimestrali"), false);
 }
-void Stampa_MovimentiCC(const AnnexLaunch& a) { movementsUnderCode(a, a.annex.code, teg::typeMask({5, 6})); }
+void Stampa_MovimentiCC(const AnnexLaunch& a) {
+    const double valuta = currencyFlag(*a.request.results);
+    launchAnalysisAnnex(a, {a.annex.code, QStringLiteral("VOR_MOVIMENTI08"), true, teg::typeMask({5, 6}),
+                            {0, 0, valuta, 0, 0}, {I, A, I, I, N, N, N, N, N, N}});
+}
 void Stampa_MovimentiEsclusi(const AnnexLaunch& a) {
-    movementsUnderCode(a, QStringLiteral("VOR_ANALISITEG_010"), teg::typeMask({1, 4, 5, 6}));
+    const double valuta = currencyFlag(*a.request.results);
+    launchAnalysisAnnex(a, {QStringLiteral("VOR_ANALISITEG_010"), QStringLiteral("VOR_MOVIMENTI08"), true,
+                            teg::typeMask({1, 4, 5, 6}), {0, 0, valuta, 0, 0}, {I, A, I, I, N, N, N, N, N, N}});
+}
+void Stampa_RiepilogoCompetenze(const AnnexLaunch& a) {
+    const double valuta = currencyFlag(*a.request.results);
+    launchAnalysisAnnex(a, {QStringLiteral("VOR_ANALISITEG_004"), {}, true, QStringLiteral(" "),
+                            {0, 0, valuta, 0, 0}, {I, A, A, N, N, N, N, N, N, N}});
+}
+void Stampa_CompetenzeCollegati(const AnnexLaunch& a) {
+    const double valuta = currencyFlag(*a.request.results);
+    launchAnalysisAnnex(a, {QStringLiteral("VOR_ANALISITEG_004Bis"), {}, true, QStringLiteral(" "),
+                            {0, 0, valuta, 0, 0}, {I, A, A, N, N, N, N, N, N, N}});
+}
+void Stampa_TassiMediEC(const AnnexLaunch& a) {
+    const teg::AnalysisResults& r = *a.request.results;
+    launchAnalysisAnnex(a, {QStringLiteral("VOR_ANALISITEG_005"), {}, true, QStringLiteral(" "),
+                            {double(std::labs(r.IDInteressiEC)), r.tMedioEC.value_or(0.0), 0, 0, 0},
+                            {I, A, A, N, N, N, N, N, N, N}});
+}
+void Stampa_TassiMediGU(const AnnexLaunch& a) {
+    const teg::AnalysisResults& r = *a.request.results;
+    AnalysisAnnex x{QStringLiteral("VOR_ANALISITEG_006"), {}, true, QStringLiteral(" "),
+                    {double(r.IDInteressiGU), r.tMedioGU.value_or(0.0), r.tMedioGUSU.value_or(0.0), 0, 0},
+                    {I, I, I, N, N, N, N, N, N, N}};
+    // The usury threshold of a rate at its date.
+    x.functions.insert(QStringLiteral("SogliaUsura"), [](const std::vector<vb::Variant>& v) {
+        if (v.size() < 2 || v[0].isNull() || v[1].isNull()) return vb::Variant::null();
+        return vb::Variant(engine::SogliaUsura_Calcola(v[0].toDouble(), v[1].toDate()));
+    });
+    launchAnalysisAnnex(a, x);
 }
 
-// ---- the annexes of the analysis' own rows: their print data and templates are still
+// ---- the annexes of the rows the analysis writes for them: their print data is still
 // to come; until then the option prints nothing ----
 
 void Stampa_RiproduzioneEC(const AnnexLaunch&) {}
 void Stampa_NumeriBanca(const AnnexLaunch&) {}
-void Stampa_RiepilogoCompetenze(const AnnexLaunch&) {}
-void Stampa_CompetenzeCollegati(const AnnexLaunch&) {}
-void Stampa_TassiMediEC(const AnnexLaunch&) {}
-void Stampa_TassiMediGU(const AnnexLaunch&) {}
 void Stampa_DeterminazioneTEG(const AnnexLaunch&) {}
 void Stampa_ScomposizioneInteressi(const AnnexLaunch&) {}
 void Stampa_NumeriDataContabile(const AnnexLaunch&) {}

@@ -10,7 +10,8 @@ shell::AnnexChooserSetup frmVORAnalisiTEGStampa::setup(frmVORAnalisiTEGStampa* s
     s.loadErrorTitle = QStringLiteral("VOR Analisi Trimestrale");
     for (const auto& [code, launcher] : tegui::annexLaunchers())
         s.handlers.insert(QLatin1String(code), [self, launcher](const shell::AnnexChoice& annex) {
-            launcher(tegui::AnnexLaunch{self->m_request, annex, self});
+            // Printed only from a run's results.
+            if (self->m_request.results) launcher(tegui::AnnexLaunch{self->m_request, annex, self});
         });
     return s;
 }

@@ -689,13 +689,16 @@ TEST_F(ReportTest, HeaderValuesChooseRowsAndBlocksAndTheLaunchComputesColumns) {
         "[table]\nname: Tassi\norder: TIR_Data\nfilter: TIR_IDTestata = {DisponibileN01}\n"
         "[column]\nfield: TIR_Data\ncaption: Data\nwidth: 30mm\n"
         "[column]\nfield: TIR_Tasso\ncaption: Tasso\nwidth: 25mm\nalign: right\nmask: ##0.000\n"
-        "[column]\nfield: TIR_Data\ncaption: Soglia\nwidth: 25mm\nalign: right\nmask: ##0.000\ncompute: Soglia\n"
+        "[column]\nfield: TIR_Tasso\ncaption: Soglia\nwidth: 25mm\nalign: right\nmask: ##0.000\n"
+        "compute: Soglia TIR_Data\n"
         "[block]\nheading: Tassi del periodo\nfilter: Sez = 1\n"
         "[block]\nheading: Scomposizione\nfilter: Sez = 2\nwhen: DisponibileN02 = 1\n"));
     report::Sources s = internalSources();
     s.tableSource[0] = 1;
-    s.functions.insert(QStringLiteral("Soglia"), [](const vb::Variant& v) {
-        return v.isNull() ? v : vb::Variant(v.toDate() < vb::Date::fromYmd(2005, 4, 1) ? 14.25 : 15.75);
+    // The rate plus a half before April 2005, plus a quarter from then on.
+    s.functions.insert(QStringLiteral("Soglia"), [](const std::vector<vb::Variant>& v) {
+        const double rate = v.at(0).toDouble();
+        return vb::Variant(v.at(1).toDate() < vb::Date::fromYmd(2005, 4, 1) ? rate * 1.5 : rate * 1.25);
     });
     setHeader(QStringLiteral("CodiceReport"), QStringLiteral("VOR_ANALISITEG_006"));
     struct Case {
@@ -703,8 +706,8 @@ TEST_F(ReportTest, HeaderValuesChooseRowsAndBlocksAndTheLaunchComputesColumns) {
         QStringList lines;  // the rows printed, in order
         bool decomposition;
     } cases[] = {
-        {1, 0, {"01/01/2005 9,000 14,250", "01/04/2005 10,500 15,750"}, false},
-        {2, 1, {"01/01/2005 7,250 14,250", "01/01/2005 2,500 14,250"}, true},
+        {1, 0, {"01/01/2005 9,000 13,500", "01/04/2005 10,500 13,125"}, false},
+        {2, 1, {"01/01/2005 7,250 10,875", "01/01/2005 2,500 3,750"}, true},
         {3, -1, {}, false},
     };
     for (const Case& c : cases) {
@@ -732,6 +735,7 @@ TEST_F(ReportTest, HeaderValuesChooseRowsAndBlocksAndTheLaunchComputesColumns) {
         {"{DisponibileN01}", "{DisponibileN09}", "DisponibileN09"},
         {"when: DisponibileN02", "when: DisponibileN08", "DisponibileN08"},
         {"compute: Soglia", "compute: Usura", "Usura"},
+        {"Soglia TIR_Data", "Soglia TIR_Giorno", "TIR_Giorno"},
     };
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.named);

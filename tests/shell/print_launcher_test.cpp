@@ -259,7 +259,7 @@ TEST_F(PrintLauncher, DirectLaunchRunsAnotherTemplateUnderItsCode) {
     d.codiceReport = "VOR_ANALISITEG_002";
     d.templatePath = env.reportsFolder() + "VOR_LISTA.RPT";
     d.tableSource[0] = 0;
-    d.functions.insert("Segnata", [](const vb::Variant& v) { return vb::Variant(v.toString() + " *"); });
+    d.functions.insert("Segnata", [](const std::vector<vb::Variant>& v) { return vb::Variant(v[0].toString() + " *"); });
     EXPECT_EQ(shell::Rapporto_LancioDiretto(d), 0);
     EXPECT_EQ(header(schema::VOR_HReports::CodiceReport), "VOR_ANALISITEG_002");
     report::ReportPreview* preview = fixture::nextPreview(0);

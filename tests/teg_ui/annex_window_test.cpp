@@ -26,6 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
+
 namespace {
 
 using fixture::d;
@@ -71,6 +74,16 @@ protected:
         ASSERT_TRUE(w->cmdStampa->isEnabled());
         prompts.clear();
     }
+    // A stand-in template of an annex whose own is still to come: its title names it, and
+    // each table reads a table only the database of its source holds (I the internal, A
+    // the account), so a wrong source fails the run.
+    void standIn(const QString& code, const QString& sources) {
+        QString text = QStringLiteral("[report]\ntitle: Modello %1\n").arg(code);
+        for (QChar source : sources)
+            text += source == u'I' ? QStringLiteral("[table]\nname: VOR_Allegati\n[column]\nfield: Codice\nwidth: 60mm\n")
+                                   : QStringLiteral("[table]\nname: VOR_Movimenti\n[column]\nfield: Descrizione\nwidth: 60mm\n");
+        env.writeTemplate(code, text);
+    }
     QStringList header() {
         return fixture::queryRows(f.interno(), QStringLiteral(
             "SELECT CodiceReport, DataInizio, DataFine, DisponibileA01, DisponibileN03, DisponibileX18, "
@@ -97,6 +110,8 @@ TEST_F(AnnexWindow, OpensAfterARunWithTheRunAndALauncherForEachAnnex) {
 
     const auto stampa = tegui::frmVORAnalisiTEGStampa.replace(&frmVORAnalisiTEGStampa::open);
     shell::setLaunchPause(0);
+    for (const char* code : {"VOR_ANALISITEG_004", "VOR_ANALISITEG_004Bis", "VOR_ANALISITEG_005", "VOR_ANALISITEG_006"})
+        standIn(QLatin1String(code), QStringLiteral("I"));
     openAndRun();
 
     bool seen = false;
@@ -229,6 +244,75 @@ TEST_F(AnnexWindow, AMissingTemplateNamesTheCode) {
     }
     EXPECT_EQ(prompts.messages()[0].text, "Attenzione !!\r\nErrore 20507 in lancio Rapporto VOR_MOVIMENTI03");
     EXPECT_EQ(prompts.messages()[1].text, "Attenzione !!\r\nErrore 20507 in Lancio Rapporto VOR_ANALISITEG_002");
+}
+
+// The annexes of the analysis' figures without rows of their own: the header row with
+// the analysed period and the run's figures and currency, the template of the code as
+// the launcher writes it, the tables from their databases, the usury threshold computed.
+TEST_F(AnnexWindow, AnalysisAnnexesWriteTheRunsFigures) {
+    annex("VOR_ANALISITEG_004", "05", "Riepilogo Competenze E/C");
+    annex("VOR_ANALISITEG_004BIS", "06", "Competenze Rapporti Collegati");
+    annex("VOR_ANALISITEG_005", "07", "Tassi Medi Indicati in C/C");
+    annex("VOR_ANALISITEG_006", "08", "Tassi Medi G.U. e Tassi Soglia di Usura");
+    standIn(QStringLiteral("VOR_ANALISITEG_004"), QStringLiteral("IAA"));
+    standIn(QStringLiteral("VOR_ANALISITEG_004Bis"), QStringLiteral("IAA"));
+    standIn(QStringLiteral("VOR_ANALISITEG_005"), QStringLiteral("IAA"));
+    env.writeTemplate(QStringLiteral("VOR_ANALISITEG_006"),
+                      QStringLiteral("[report]\ntitle: Modello VOR_ANALISITEG_006\n"
+                                     "[table]\nname: VOR_Allegati\n[column]\nfield: Codice\nwidth: 60mm\n"
+                                     "[table]\nname: VOR_Allegati\n[column]\nfield: Codice\nwidth: 60mm\n"
+                                     "[table]\nname: VOR_InteressiR\n[column]\nfield: TIR_PInteresse\nwidth: 30mm\n"
+                                     "mask: ##0.000\ncompute: SogliaUsura TIR_DataRuriridomento\n"));
+    const auto stampa = tegui::frmVORAnalisiTEGStampa.replace(&frmVORAnalisiTEGStampa::open);
+    shell::setLaunchPause(0);
+    w = std::make_unique<frmVORAnalisiTEG>();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->activated();
+    w->Option1[0]->click();  // Lire
+    for (int i = 0; i < 4; ++i) prompts.queueAnswer(prompt::Yes);
+    ASSERT_TRUE(w->cmdOK_Click());
+    prompts.clear();
+    w->Option1[1]->click();
+    w->DTPicker2[0]->setValue(d(2005, 3, 1));
+    const teg::AnalysisResults& r = w->results();
+    ASSERT_TRUE(r.opzioni.lire);
+    ASSERT_NE(r.IDInteressiGU, 0);
+    ASSERT_NE(r.IDInteressiEC, 0);
+
+    struct Case {
+        const char* code;  // written and printed
+        std::array<double, 3> n;
+    } cases[] = {
+        {"VOR_ANALISITEG_004", {0, 0, -1}},
+        {"VOR_ANALISITEG_004Bis", {0, 0, -1}},
+        {"VOR_ANALISITEG_005", {double(std::labs(r.IDInteressiEC)), r.tMedioEC.value_or(-99), 0}},
+        {"VOR_ANALISITEG_006", {double(r.IDInteressiGU), r.tMedioGU.value_or(-99), r.tMedioGUSU.value_or(-99)}},
+    };
+    fixture::onModal<frmVORAnalisiTEGStampa>([&](frmVORAnalisiTEGStampa& a) {
+        for (int k = 0; k < 4; ++k) {
+            const Case& c = cases[k];
+            SCOPED_TRACE(c.code);
+            a.option(k)->click();
+            a.cmdOK->click();
+            report::ReportPreview* preview = fixture::nextPreview(0);
+            ASSERT_NE(preview, nullptr) << (prompts.messages().empty() ? "" : prompts.messages()[0].text.toStdString());
+            QStringList texts;
+            for (const auto& t : preview->document().page(0).texts) texts << t.text;
+            delete preview;
+            EXPECT_TRUE(texts.contains(QStringLiteral("Modello ") + QLatin1String(c.code))) << texts.join('|').toStdString();
+            if (k == 3) EXPECT_TRUE(texts.contains(QStringLiteral("13,500"))) << "9 % before 2011: 13.5";
+            EXPECT_EQ(header()[0].section(u'|', 0, 3), QStringLiteral("%1|01/01/2005|30/06/2005| ").arg(QLatin1String(c.code)));
+            for (int i = 0; i < 3; ++i)
+                EXPECT_DOUBLE_EQ(f.interno().scalar(QStringLiteral("SELECT DisponibileN0%1 FROM VOR_HReports").arg(i + 1)).toDouble(),
+                                 c.n[std::size_t(i)]) << "N0" << i + 1;
+            EXPECT_TRUE(f.interno().scalar(QStringLiteral("SELECT Divisa FROM VOR_HReports")).toBool());
+        }
+        a.close();
+    });
+    w->cmdStampa->click();
+    EXPECT_TRUE(prompts.messages().empty()) << prompts.messages()[0].text.toStdString();
 }
 
 }  // namespace
