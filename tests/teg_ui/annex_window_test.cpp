@@ -5,6 +5,8 @@
 #include "common/fresh_registry.h"
 #include "common/modal.h"
 #include "common/program_environment.h"
+#include "common/golden.h"
+#include "common/pdf_text.h"
 #include "common/print_preview.h"
 #include "platform/clock.h"
 #include "platform/date_picker.h"
@@ -313,6 +315,47 @@ TEST_F(AnnexWindow, AnalysisAnnexesWriteTheRunsFigures) {
     });
     w->cmdStampa->click();
     EXPECT_TRUE(prompts.messages().empty()) << prompts.messages()[0].text.toStdString();
+}
+
+// The linked accounts' competences: the type 4 movements of the analysed period, in the
+// run's currency, with their totals.
+TEST_F(AnnexWindow, LinkedAccountsAnnexListsTheirMovementsOfThePeriod) {
+    f.addMovement({.booked = d(2005, 2, 15), .value = d(2005, 2, 10), .euro = 120.5, .tipo = 4});
+    f.addMovement({.booked = d(2005, 5, 20), .euro = 30, .segno = "A", .tipo = 4});
+    f.addMovement({.booked = d(2005, 9, 15), .euro = 77, .tipo = 4});
+    f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_Causale = 'COMPETENZE C/C ' || MvB_ID WHERE "
+                                  "MvB_TipoOperazione = 4"));
+    annex("VOR_ANALISITEG_004BIS", "06", "Competenze Rapporti Collegati");
+    const auto stampa = tegui::frmVORAnalisiTEGStampa.replace(&frmVORAnalisiTEGStampa::open);
+    shell::setLaunchPause(0);
+    w = std::make_unique<frmVORAnalisiTEG>();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->activated();
+    w->DTPicker2[1]->setValue(d(2005, 6, 30));
+    for (int i = 0; i < 4; ++i) prompts.queueAnswer(prompt::Yes);
+    ASSERT_TRUE(w->cmdOK_Click());
+    prompts.clear();
+    QString text;
+    fixture::onModal<frmVORAnalisiTEGStampa>([&](frmVORAnalisiTEGStampa& a) {
+        a.cmdOK->click();
+        report::ReportPreview* preview = fixture::nextPreview(0);
+        ASSERT_NE(preview, nullptr) << (prompts.messages().empty() ? "" : prompts.messages()[0].text.toStdString());
+        const QString pdf = f.folder() + QStringLiteral("/004bis.pdf");
+        ASSERT_TRUE(preview->document().writePdf(pdf));
+        delete preview;
+        text = fixture::pdfText(pdf);
+        a.close();
+    });
+    w->cmdStampa->click();
+    EXPECT_TRUE(prompts.messages().empty());
+    EXPECT_FALSE(fixture::lineWith(text, {"15/02/2005", "10/02/2005", "COMPETENZE C/C", "120,50"}).isEmpty()) << text.toStdString();
+    EXPECT_FALSE(fixture::lineWith(text, {"20/05/2005", "COMPETENZE C/C", "30,00"}).isEmpty());
+    EXPECT_FALSE(fixture::lineWith(text, {"Totale (2 movimenti)", "120,50", "30,00"}).isEmpty());
+    EXPECT_FALSE(text.contains(QLatin1String("77,00")));
+    EXPECT_FALSE(fixture::lineWith(text, {"Allegato 06"}).isEmpty());
+    fixture::expectGolden(QStringLiteral(VOR_SOURCE_DIR "/tests/teg_ui/golden/VOR_ANALISITEG_004Bis.txt"), text);
 }
 
 }  // namespace
