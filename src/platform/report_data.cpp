@@ -370,6 +370,25 @@ TableData readTable(const Template& tpl, int index, const Sources& sources, cons
         if (auto d = headerDate(header, QStringLiteral("DataInizio"))) { where << name + QStringLiteral(" >= ?"); params.push_back(*d); }
         if (auto d = headerDate(header, QStringLiteral("DataFine"))) { where << name + QStringLiteral(" <= ?"); params.push_back(*d); }
     }
+    if (!t.sinceField.isEmpty()) {
+        const QString name = cat.qualified(self, t.sinceField);
+        headerColumn(QStringLiteral("DataInizio"));
+        headerColumn(QStringLiteral("DataFine"));
+        if (auto first = headerDate(header, QStringLiteral("DataInizio"))) {
+            // The date of the row in force on the first day, among the rows the filters keep.
+            QStringList inForce;
+            db::Params inForceParams;
+            for (const Filter& f : t.filters) addFilter(f, cat.qualified(QStringLiteral("s"), f.field), inForce, inForceParams);
+            inForce << cat.qualified(QStringLiteral("s"), t.sinceField) + QStringLiteral(" <= ?");
+            inForceParams.push_back(*first);
+            where << QStringLiteral("%1 >= coalesce((SELECT max(%2) FROM %3 AS s WHERE %4), ?)")
+                         .arg(name, cat.qualified(QStringLiteral("s"), t.sinceField), quoted(t.name),
+                              inForce.join(QStringLiteral(" AND ")));
+            params.insert(params.end(), inForceParams.begin(), inForceParams.end());
+            params.push_back(*first);
+        }
+        if (auto last = headerDate(header, QStringLiteral("DataFine"))) { where << name + QStringLiteral(" <= ?"); params.push_back(*last); }
+    }
     if (!t.selectionField.isEmpty()) {
         headerColumn(t.selectionColumn);
         where << QStringLiteral("substr(?, max(coalesce(%1, 0), 1), 1) = '0'").arg(cat.qualified(self, t.selectionField));

@@ -30,7 +30,7 @@ const SectionInfo kSections[] = {
      {"line"}},
     {"footer", Section::Footer, {"left", "center", "right"}, {}},
     {"table", Section::Table,
-     {"name", "order", "filter", "codes", "dates", "closing", "selection", "match", "matchorder", "print"},
+     {"name", "order", "filter", "codes", "dates", "since", "closing", "selection", "match", "matchorder", "print"},
      {"filter"}},
     {"block", Section::Block, {"heading", "filter", "when"}, {"filter"}},
     {"column", Section::Column,
@@ -268,6 +268,8 @@ private:
             t.codesField = identifier(value, QStringLiteral("campo"));
         } else if (key == QLatin1String("dates")) {
             t.datesField = identifier(value, QStringLiteral("campo"));
+        } else if (key == QLatin1String("since")) {
+            t.sinceField = identifier(value, QStringLiteral("campo"));
         } else if (key == QLatin1String("closing")) {
             t.closingField = identifier(value, QStringLiteral("campo"));
         } else if (key == QLatin1String("selection")) {

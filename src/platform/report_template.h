@@ -128,6 +128,9 @@ struct Table {
     std::vector<Filter> filters;
     QString codesField;  // between CodiceInizio and CodiceFine of the header row
     QString datesField;  // between DataInizio and DataFine of the header row
+    // From the row in force on DataInizio (the latest dated on or before it, among the
+    // rows the filters keep) through DataFine.
+    QString sinceField;
     // A row whose date field holds 31/12/9999 or 01/01/9999 is the table's closing line:
     // printed last, in bold under a rule, as a total and not a date.
     QString closingField;

@@ -751,6 +751,45 @@ TEST_F(ReportTest, HeaderValuesChooseRowsAndBlocksAndTheLaunchComputesColumns) {
                  vb::Error);
 }
 
+// A rate table over a period: the row in force on its first day (of the filtered rows),
+// then the rows dated within it.
+TEST_F(ReportTest, SinceStartsWithTheRowInForceOnTheFirstDay) {
+    m_internal->execScript(QStringLiteral("ALTER TABLE VOR_HReports ADD COLUMN DisponibileN01 INTEGER;"
+                                          "UPDATE VOR_HReports SET DisponibileN01 = 1;"));
+    m_account->execScript(QStringLiteral(
+        "CREATE TABLE Tassi (TIR_IDTestata INTEGER, TIR_Data DATE, TIR_Tasso DOUBLE);"
+        "INSERT INTO Tassi VALUES (1, '2004-01-01', 1), (1, '2004-07-01', 2), (2, '2004-12-01', 99),"
+        " (1, '2005-03-01', 3), (1, '2005-06-01', 4);"));
+    const QString file = writeTemplate(QStringLiteral("SINCE.RPT"), QStringLiteral(
+        "[report]\ntitle: Tassi\n"
+        "[table]\nname: Tassi\norder: TIR_Data\nfilter: TIR_IDTestata = {DisponibileN01}\nsince: TIR_Data\n"
+        "[column]\nfield: TIR_Data\ncaption: Data\nwidth: 30mm\n"
+        "[column]\nfield: TIR_Tasso\ncaption: Tasso\nwidth: 25mm\nalign: right\nmask: 0.000\n"));
+    report::Sources s = internalSources();
+    s.tableSource[0] = 1;
+    struct Case {
+        const char* from;  // DataInizio; null: none
+        const char* to;
+        QStringList rows;
+    } cases[] = {
+        {"2005-01-01", "2005-04-30", {"01/07/2004 2,000", "01/03/2005 3,000"}},
+        {"2005-03-01", "2005-12-31", {"01/03/2005 3,000", "01/06/2005 4,000"}},
+        {"2000-01-01", "2004-06-30", {"01/01/2004 1,000"}},
+        {nullptr, "2004-12-31", {"01/01/2004 1,000", "01/07/2004 2,000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from ? c.from : "none");
+        setHeader(QStringLiteral("DataInizio"), c.from ? vb::Variant(*vb::Date::fromIso(QString::fromLatin1(c.from))) : vb::Variant::null());
+        setHeader(QStringLiteral("DataFine"), vb::Variant(*vb::Date::fromIso(QString::fromLatin1(c.to))));
+        const report::Result r = toPdf(file, s, QStringLiteral("since.pdf"));
+        ASSERT_TRUE(r.ok()) << r.message.toStdString();
+        QStringList rows;
+        for (const QString& line : pdfText(path(QStringLiteral("since.pdf"))).split(QLatin1Char('\n')))
+            if (line.contains(QLatin1String("/200"))) rows << line.simplified();
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
 // Patterns: "*" and "?" only (SQL's own wildcards are plain letters), in a filter and in
 // the conditions of two columns that share one field: rates beside amounts.
 TEST_F(ReportTest, LikePatternsInFiltersAndColumnConditions) {

@@ -358,4 +358,49 @@ TEST_F(AnnexWindow, LinkedAccountsAnnexListsTheirMovementsOfThePeriod) {
     fixture::expectGolden(QStringLiteral(VOR_SOURCE_DIR "/tests/teg_ui/golden/VOR_ANALISITEG_004Bis.txt"), text);
 }
 
+// The rate annexes: the row in force on the analysed period's first day, then the rows
+// dated within it; the official rates with the usury threshold at each date.
+TEST_F(AnnexWindow, RateAnnexesListTheRatesOfThePeriod) {
+    const int debito = f.conto().scalar(QStringLiteral("SELECT TIN_ID FROM VOR_InteressiT WHERE Codice = 'DEBITO'")).toInt();
+    const int medi = f.interno().scalar(QStringLiteral("SELECT TIN_ID FROM VOR_InteressiT WHERE Codice = 'TASSO_03'")).toInt();
+    f.addRateRow(fixture::Account, debito, {d(2004, 10, 1), 8, 20000});
+    f.addRateRow(fixture::Account, debito, {d(2005, 4, 1), 11, 20000});
+    f.addRateRow(fixture::Account, debito, {d(2005, 9, 1), 12, 20000});
+    f.addRateRow(fixture::Internal, medi, {d(2004, 7, 1), 8});
+    f.addRateRow(fixture::Internal, medi, {d(2005, 4, 1), 9.5});
+    annex("VOR_ANALISITEG_005", "07", "Tassi Medi Indicati in C/C");
+    annex("VOR_ANALISITEG_006", "08", "Tassi Medi G.U. e Tassi Soglia di Usura");
+    const auto stampa = tegui::frmVORAnalisiTEGStampa.replace(&frmVORAnalisiTEGStampa::open);
+    shell::setLaunchPause(0);
+    openAndRun();
+    QStringList texts;
+    fixture::onModal<frmVORAnalisiTEGStampa>([&](frmVORAnalisiTEGStampa& a) {
+        for (int k = 0; k < 2; ++k) {
+            a.option(k)->click();
+            a.cmdOK->click();
+            report::ReportPreview* preview = fixture::nextPreview(0);
+            ASSERT_NE(preview, nullptr) << (prompts.messages().empty() ? "" : prompts.messages()[0].text.toStdString());
+            const QString pdf = f.folder() + QStringLiteral("/tassi%1.pdf").arg(k);
+            ASSERT_TRUE(preview->document().writePdf(pdf));
+            delete preview;
+            texts << fixture::pdfText(pdf);
+        }
+        a.close();
+    });
+    w->cmdStampa->click();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(prompts.messages().empty());
+    const QString& ec = texts[0];
+    EXPECT_FALSE(fixture::lineWith(ec, {"01/01/2005", "10,000"}).isEmpty()) << ec.toStdString();
+    EXPECT_FALSE(fixture::lineWith(ec, {"01/04/2005", "11,000"}).isEmpty());
+    for (const char* gone : {"01/10/2004", "01/09/2005"}) EXPECT_FALSE(ec.contains(QLatin1String(gone))) << gone;
+    EXPECT_FALSE(fixture::lineWith(ec, {QStringLiteral("Tasso Medio del Periodo:"), vb::Format(w->results().tMedioEC.value_or(-1), QStringLiteral("##0.000"))}).isEmpty());
+    const QString& gu = texts[1];
+    EXPECT_FALSE(fixture::lineWith(gu, {"01/01/2005", "9,000", "13,500"}).isEmpty()) << gu.toStdString();
+    EXPECT_FALSE(fixture::lineWith(gu, {"01/04/2005", "9,500", "14,250"}).isEmpty());
+    EXPECT_FALSE(gu.contains(QLatin1String("01/07/2004")));
+    fixture::expectGolden(QStringLiteral(VOR_SOURCE_DIR "/tests/teg_ui/golden/VOR_ANALISITEG_005.txt"), ec);
+    fixture::expectGolden(QStringLiteral(VOR_SOURCE_DIR "/tests/teg_ui/golden/VOR_ANALISITEG_006.txt"), gu);
+}
+
 }  // namespace
