@@ -24,6 +24,7 @@
 #include "shell/services.h"
 #include "shell/window_registry.h"
 #include "teg_ui/frmVORAnalisiTEG.h"
+#include "teg_ui/frmVORAnalisiTEGStampa.h"
 #include "update/nubex.h"
 
 namespace app {
@@ -52,6 +53,7 @@ void wireSubsystems() {
             riepilogo::ApriRiepiloghi(parent, std::move(results), divisore, tipo, false);
         });
     recalc::riepiloghi.provide(riepilogo::ApriRiepiloghi);
+    tegui::frmVORAnalisiTEGStampa.provide(&frmVORAnalisiTEGStampa::open);
 
     // The tools of the services window.
     shell::registerWindow(shell::windowKey::INTESTAZIONE,

@@ -77,6 +77,7 @@ Document build(const Template& tpl, const Sources& sources) {
     const HeaderRow header = HeaderRow::read(*sources.internal, sources.headerTable);
     // Amount columns print in the currency of the run only, decided once from the header row.
     Template shown = tpl;
+    readHeaderValues(shown, header);
     const vb::Variant divisa = header.value(QStringLiteral("Divisa"));
     const bool lire = !divisa.isNull() && !divisa.isEmpty() && divisa.toBool();
     const auto other = lire ? Column::Currency::Euro : Column::Currency::Lire;
@@ -97,6 +98,18 @@ Document build(const Template& tpl, const Sources& sources) {
     std::vector<TableData> tables;
     for (std::size_t k = 0; k < shown.tables.size(); ++k) {
         if (!shown.tables[k].print) continue;
+        // Blocks whose condition on the header row does not hold are left out; a table
+        // whose blocks are all left out prints nothing.
+        if (!shown.tables[k].blocks.empty()) {
+            std::erase_if(shown.tables[k].blocks, [&header](const Block& b) {
+                if (!b.when) return false;
+                if (!header.has(b.when->field))
+                    throw vb::Error(ErrData, QStringLiteral("Il campo %1 non è presente nella tabella %2")
+                                                 .arg(b.when->field, header.table()));
+                return !holds(*b.when, header.value(b.when->field));
+            });
+            if (shown.tables[k].blocks.empty()) continue;
+        }
         if (shown.tables[k].blocks.empty()) {
             tables.push_back(readTable(shown, int(k), sources, header));
             printed.tables.push_back(shown.tables[k]);

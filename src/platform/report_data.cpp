@@ -188,11 +188,13 @@ void addFilter(const Filter& f, const QString& name, QStringList& where, db::Par
         return;
     }
     where << name + QLatin1String(kOps[int(f.op)]) + QLatin1Char('?');
-    params.push_back(f.kind == Filter::Kind::Text ? vb::Variant(f.text) : vb::Variant(f.number));
+    params.push_back(f.kind == Filter::Kind::Header ? f.value
+                     : f.kind == Filter::Kind::Text ? vb::Variant(f.text)
+                                                    : vb::Variant(f.number));
 }
 
-// The condition of a column on a row's value, as the filter would judge it in the table
-// (texts without regard to case).
+}  // namespace
+
 bool holds(const Filter& f, const vb::Variant& v) {
     if (f.kind == Filter::Kind::Bool) {
         const bool yes = !v.isNull() && v.toBool();
@@ -201,12 +203,23 @@ bool holds(const Filter& f, const vb::Variant& v) {
     if (v.isNull()) return false;
     if (isLike(f)) return matchesPattern(v.toString(), f.text) == (f.op == Filter::Op::Like);
     int cmp = 0;
-    if (f.kind == Filter::Kind::Text) {
+    auto compareNumbers = [&cmp](double x, double y) { cmp = x < y ? -1 : x > y ? 1 : 0; };
+    if (f.kind == Filter::Kind::Header) {
+        const vb::Variant& w = f.value;
+        if (w.isNull() || w.isEmpty()) return false;
+        if (w.isNumber() || w.type() == vb::Variant::Type::Bool) {
+            if (!v.isNumber() && v.type() != vb::Variant::Type::Bool) return false;
+            compareNumbers(v.toDouble(), w.toDouble());
+        } else if (w.type() == vb::Variant::Type::Date && v.type() == vb::Variant::Type::Date) {
+            compareNumbers(v.toDate().serial(), w.toDate().serial());
+        } else {
+            cmp = v.toString().trimmed().compare(w.toString().trimmed(), Qt::CaseInsensitive);
+        }
+    } else if (f.kind == Filter::Kind::Text) {
         cmp = v.toString().compare(f.text, Qt::CaseInsensitive);
     } else {
         if (!v.isNumber()) return false;
-        const double x = v.toDouble();
-        cmp = x < f.number ? -1 : x > f.number ? 1 : 0;
+        compareNumbers(v.toDouble(), f.number);
     }
     switch (f.op) {
     case Filter::Op::Eq: return cmp == 0;
@@ -220,6 +233,33 @@ bool holds(const Filter& f, const vb::Variant& v) {
     }
     return false;
 }
+
+void readHeaderValues(Template& tpl, const HeaderRow& header) {
+    auto read = [&header](Filter& f) {
+        if (f.kind != Filter::Kind::Header) return;
+        if (!header.has(f.headerColumn))
+            throw vb::Error(ErrData, QStringLiteral("Il campo %1 non è presente nella tabella %2")
+                                         .arg(f.headerColumn, header.table()));
+        f.value = header.value(f.headerColumn);
+    };
+    auto readColumns = [&read](std::vector<Column>& columns) {
+        for (Column& c : columns) {
+            if (c.when) read(*c.when);
+            if (c.negative) read(*c.negative);
+        }
+    };
+    for (Table& t : tpl.tables) {
+        for (Filter& f : t.filters) read(f);
+        readColumns(t.columns);
+        for (Block& b : t.blocks) {
+            for (Filter& f : b.filters) read(f);
+            if (b.when) read(*b.when);
+            readColumns(b.columns);
+        }
+    }
+}
+
+namespace {
 
 // The key a lookup compares: numbers by value, texts trimmed and without regard to case.
 QString keyOf(const vb::Variant& v) {
@@ -283,6 +323,8 @@ TableData readTable(const Template& tpl, int index, const Sources& sources, cons
         std::optional<QHash<QString, vb::Variant>> map;  // set for a lookup
         int whenAt = -1;
         int negativeAt = -1;
+        const ColumnFunction* compute = nullptr;  // applied to the value read
+        std::vector<int> computeAt;                // its further arguments
     };
     // A field of the row, or the key of a looked-up one and its values.
     auto sourceOf = [&](const QString& field, const Lookup& lookup) {
@@ -296,6 +338,14 @@ TableData readTable(const Template& tpl, int index, const Sources& sources, cons
         Source s = sourceOf(c.field, c.lookup);
         if (c.when) s.whenAt = selectIndex(c.when->field);
         if (c.negative) s.negativeAt = selectIndex(c.negative->field);
+        if (!c.compute.isEmpty()) {
+            const auto fn = sources.functions.constFind(c.compute);
+            if (fn == sources.functions.constEnd() || !*fn)
+                throw vb::Error(ErrData, QStringLiteral("La funzione %1 della colonna %2 non è data dal lancio del rapporto")
+                                             .arg(c.compute, c.field));
+            s.compute = &*fn;
+            for (const QString& f : c.computeFields) s.computeAt.push_back(selectIndex(f));
+        }
         columnSrc.push_back(std::move(s));
     }
     for (const Group& g : t.groups) groupSrc.push_back(sourceOf(g.field, g.lookup));
@@ -319,6 +369,25 @@ TableData readTable(const Template& tpl, int index, const Sources& sources, cons
         headerColumn(QStringLiteral("DataFine"));
         if (auto d = headerDate(header, QStringLiteral("DataInizio"))) { where << name + QStringLiteral(" >= ?"); params.push_back(*d); }
         if (auto d = headerDate(header, QStringLiteral("DataFine"))) { where << name + QStringLiteral(" <= ?"); params.push_back(*d); }
+    }
+    if (!t.sinceField.isEmpty()) {
+        const QString name = cat.qualified(self, t.sinceField);
+        headerColumn(QStringLiteral("DataInizio"));
+        headerColumn(QStringLiteral("DataFine"));
+        if (auto first = headerDate(header, QStringLiteral("DataInizio"))) {
+            // The date of the row in force on the first day, among the rows the filters keep.
+            QStringList inForce;
+            db::Params inForceParams;
+            for (const Filter& f : t.filters) addFilter(f, cat.qualified(QStringLiteral("s"), f.field), inForce, inForceParams);
+            inForce << cat.qualified(QStringLiteral("s"), t.sinceField) + QStringLiteral(" <= ?");
+            inForceParams.push_back(*first);
+            where << QStringLiteral("%1 >= coalesce((SELECT max(%2) FROM %3 AS s WHERE %4), ?)")
+                         .arg(name, cat.qualified(QStringLiteral("s"), t.sinceField), quoted(t.name),
+                              inForce.join(QStringLiteral(" AND ")));
+            params.insert(params.end(), inForceParams.begin(), inForceParams.end());
+            params.push_back(*first);
+        }
+        if (auto last = headerDate(header, QStringLiteral("DataFine"))) { where << name + QStringLiteral(" <= ?"); params.push_back(*last); }
     }
     if (!t.selectionField.isEmpty()) {
         headerColumn(t.selectionColumn);
@@ -366,7 +435,7 @@ TableData readTable(const Template& tpl, int index, const Sources& sources, cons
     data.groups = int(t.groups.size());
     for (std::size_t c = 0; c < t.columns.size(); ++c) {
         data.sumMasks.push_back(t.columns[c].mask);
-        if (!t.columns[c].sum || columnSrc[c].map) continue;
+        if (!t.columns[c].sum || columnSrc[c].map || columnSrc[c].compute) continue;
         const db::ColumnKind kind = q.columnKind(columnSrc[c].at);
         if (kind == db::ColumnKind::Text || kind == db::ColumnKind::Date || kind == db::ColumnKind::DateTime ||
             kind == db::ColumnKind::Bool)
@@ -374,9 +443,12 @@ TableData readTable(const Template& tpl, int index, const Sources& sources, cons
                                          .arg(t.columns[c].field, t.name));
     }
     auto valueOf = [&q](const Source& s) {
-        const vb::Variant v = q.value(s.at);
-        if (!s.map) return v;
-        return s.map->value(keyOf(v), vb::Variant::null());
+        vb::Variant v = q.value(s.at);
+        if (s.map) v = s.map->value(keyOf(v), vb::Variant::null());
+        if (!s.compute) return v;
+        std::vector<vb::Variant> args{v};
+        for (int at : s.computeAt) args.push_back(q.value(at));
+        return (*s.compute)(args);
     };
     const int nc = data.columns;
     // Totals are dated 31/12/9999 or, in some printouts, 01/01/9999.

@@ -21,6 +21,10 @@ class Connection;
 
 namespace report {
 
+// A value the launch computes for a column ("compute: Name Field ..."): given the
+// column's value, then the row's values of the further fields named.
+using ColumnFunction = std::function<vb::Variant(const std::vector<vb::Variant>&)>;
+
 // Where the report tables live: table k of the template reads from the internal
 // database when tableSource[k] is 0, from the open account database when it is
 // above 0, and has no data file when it is below 0 (the catalogue's Rpt_F0T..Rpt_F9T).
@@ -31,6 +35,8 @@ struct Sources {
     db::Connection* account = nullptr;
     std::array<int, 10> tableSource{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     QString headerTable;
+    // The functions of the computed columns, by name; the launch that runs the report gives them.
+    QHash<QString, ColumnFunction> functions = {};
 };
 
 // The header row, by column name (without regard to case).
@@ -59,6 +65,14 @@ private:
 // first or second section of a mask "Sì;No" ("Sì"/"No" without a mask); dates
 // default to "dd/mm/yyyy"; Null and the zero date print blank.
 QString formatValue(const vb::Variant& v, const QString& mask);
+
+// Whether the condition holds on a value, as a filter would judge it in the table
+// (texts without regard to case; Null never holds).
+bool holds(const Filter& f, const vb::Variant& v);
+
+// Reads the header-row values of the filters and conditions of the template's tables.
+// Raises vb::Error(ErrData) for a column the header row does not have.
+void readHeaderValues(Template& tpl, const HeaderRow& header);
 
 // Replaces each {Name} / {Name:mask} of text with what resolve gives for it.
 QString expand(const QString& text, const std::function<QString(const Placeholder&)>& resolve);

@@ -30,12 +30,12 @@ const SectionInfo kSections[] = {
      {"line"}},
     {"footer", Section::Footer, {"left", "center", "right"}, {}},
     {"table", Section::Table,
-     {"name", "order", "filter", "codes", "dates", "closing", "selection", "match", "matchorder", "print"},
+     {"name", "order", "filter", "codes", "dates", "since", "closing", "selection", "match", "matchorder", "print"},
      {"filter"}},
-    {"block", Section::Block, {"heading", "filter"}, {"filter"}},
+    {"block", Section::Block, {"heading", "filter", "when"}, {"filter"}},
     {"column", Section::Column,
      {"field", "caption", "width", "align", "mask", "total", "currency", "masklire", "running", "blank", "lookup",
-      "when", "negative", "detail"},
+      "when", "negative", "detail", "compute"},
      {}},
     {"group", Section::Group, {"field", "header", "footer", "lookup"}, {}},
     {"totals", Section::Totals, {"caption"}, {}},
@@ -198,6 +198,8 @@ private:
             if (key == QLatin1String("heading")) {
                 checkPlaceholders(value);
                 block()->heading = value;
+            } else if (key == QLatin1String("when")) {
+                block()->when = filter(value);
             } else {
                 block()->filters.push_back(filter(value));
             }
@@ -266,6 +268,8 @@ private:
             t.codesField = identifier(value, QStringLiteral("campo"));
         } else if (key == QLatin1String("dates")) {
             t.datesField = identifier(value, QStringLiteral("campo"));
+        } else if (key == QLatin1String("since")) {
+            t.sinceField = identifier(value, QStringLiteral("campo"));
         } else if (key == QLatin1String("closing")) {
             t.closingField = identifier(value, QStringLiteral("campo"));
         } else if (key == QLatin1String("selection")) {
@@ -323,6 +327,11 @@ private:
             c.negative = filter(value);
         } else if (key == QLatin1String("detail")) {
             c.detail = yesNo(value);
+        } else if (key == QLatin1String("compute")) {
+            const QStringList words = value.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+            if (words.isEmpty()) fail(QStringLiteral("\"compute\" vuole il nome di una funzione"));
+            c.compute = identifier(words[0], QStringLiteral("nome di funzione"));
+            for (qsizetype i = 1; i < words.size(); ++i) c.computeFields << identifier(words[i], QStringLiteral("campo"));
         }
     }
 
@@ -428,7 +437,11 @@ private:
                                            : Filter::Op::Ge;
         const QString v = m.captured(3).trimmed();
         bool ok = false;
-        if (v.size() >= 2 && v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\''))) {
+        static const QRegularExpression reHeader(QStringLiteral("^\\{\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*\\}$"));
+        if (const auto h = reHeader.match(v); h.hasMatch()) {
+            f.kind = Filter::Kind::Header;
+            f.headerColumn = h.captured(1);
+        } else if (v.size() >= 2 && v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\''))) {
             f.kind = Filter::Kind::Text;
             f.text = v.mid(1, v.size() - 2);
         } else if (v.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 ||
@@ -440,7 +453,7 @@ private:
         } else if (f.number = v.toDouble(&ok); ok) {
             f.kind = Filter::Kind::Number;
         } else {
-            fail(QStringLiteral("valore \"%1\" del filtro non valido (numero, 'testo', yes o no)").arg(v));
+            fail(QStringLiteral("valore \"%1\" del filtro non valido (numero, 'testo', yes, no o {colonna})").arg(v));
         }
         if (like && f.kind != Filter::Kind::Text) fail(QStringLiteral("\"like\" vuole un testo tra apici"));
         return f;

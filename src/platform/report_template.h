@@ -5,6 +5,8 @@
 // only; table, field and header-column names are checked against the databases
 // when the report is rendered, since they depend on the files the report runs on.
 
+#include "platform/vb.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -35,17 +37,20 @@ struct Lookup {
     int line = 0;
 };
 
-// A fixed condition on a field of the table: field op value, value bound.
+// A condition on a field of the table: field op value, value bound.
 struct Filter {
     // Like/NotLike: a text pattern, "*" any run of characters, "?" any one.
     enum class Op { Eq, Ne, Lt, Le, Gt, Ge, Like, NotLike };
-    enum class Kind { Number, Text, Bool };
+    // Header: the value is the header row's column headerColumn, read when the report runs.
+    enum class Kind { Number, Text, Bool, Header };
     QString field;
     Op op = Op::Eq;
     Kind kind = Kind::Number;
     double number = 0;
     QString text;
     bool flag = false;
+    QString headerColumn;
+    vb::Variant value;  // Header: the column's value once read
     int line = 0;
 };
 
@@ -76,6 +81,10 @@ struct Column {
     // whose sums are a balance).
     std::optional<Filter> negative;
     bool detail = true;  // false: printed only in the sums lines
+    // The cell is what the launch's function of this name makes of the field's value and
+    // of the values of the further fields of the row (computeFields).
+    QString compute;
+    QStringList computeFields;
     int line = 0;       // line of its section, for messages
 };
 
@@ -103,6 +112,8 @@ struct Order {
 struct Block {
     QString heading;  // {Column} of the header row
     std::vector<Filter> filters;
+    // Printed only while this condition on a column of the header row holds.
+    std::optional<Filter> when;
     std::vector<Column> columns;
     std::vector<Group> groups;
     bool totals = false;
@@ -117,6 +128,9 @@ struct Table {
     std::vector<Filter> filters;
     QString codesField;  // between CodiceInizio and CodiceFine of the header row
     QString datesField;  // between DataInizio and DataFine of the header row
+    // From the row in force on DataInizio (the latest dated on or before it, among the
+    // rows the filters keep) through DataFine.
+    QString sinceField;
     // A row whose date field holds 31/12/9999 or 01/01/9999 is the table's closing line:
     // printed last, in bold under a rule, as a total and not a date.
     QString closingField;

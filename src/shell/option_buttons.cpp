@@ -1,7 +1,10 @@
 #include "shell/option_buttons.h"
 
 #include <QBoxLayout>
+#include <QGridLayout>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace shell {
 
@@ -14,18 +17,28 @@ OptionButtons::OptionButtons(const QStringList& captions, QWidget* parent, Qt::O
     auto* box = new QBoxLayout(orientation == Qt::Vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(2);
-    for (int k = 0; k < captions.size(); ++k) {
-        auto* b = new QPushButton(captions[k], this);
-        b->setObjectName(QStringLiteral("Option1_%1").arg(k));
-        b->setFocusPolicy(Qt::StrongFocus);
-        box->addWidget(b);
-        m_buttons.push_back(b);
-        connect(b, &QPushButton::clicked, this, [this, k] {
-            choose(k);
-            emit clicked(k);
-        });
-        paint(k, k == 0);
-    }
+    for (int k = 0; k < captions.size(); ++k) box->addWidget(add(captions[k], k));
+}
+
+OptionButtons::OptionButtons(const QStringList& captions, int columns, QWidget* parent) : QWidget(parent) {
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(2);
+    const int perColumn = std::max(1, int((captions.size() + std::max(columns, 1) - 1) / std::max(columns, 1)));
+    for (int k = 0; k < captions.size(); ++k) grid->addWidget(add(captions[k], k), k % perColumn, k / perColumn);
+}
+
+QPushButton* OptionButtons::add(const QString& caption, int k) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(QStringLiteral("Option1_%1").arg(k));
+    b->setFocusPolicy(Qt::StrongFocus);
+    m_buttons.push_back(b);
+    connect(b, &QPushButton::clicked, this, [this, k] {
+        choose(k);
+        emit clicked(k);
+    });
+    paint(k, k == 0);
+    return b;
 }
 
 void OptionButtons::choose(int k) {

@@ -20,6 +20,9 @@ class OptionButtons : public QWidget {
 public:
     explicit OptionButtons(const QStringList& captions, QWidget* parent = nullptr,
                            Qt::Orientation orientation = Qt::Vertical);
+    // In columns, filled top to bottom: the first column takes the first half
+    // (rounded up), and so on.
+    OptionButtons(const QStringList& captions, int columns, QWidget* parent);
 
     int count() const { return int(m_buttons.size()); }
     QPushButton* button(int k) const { return m_buttons[std::size_t(k)]; }
@@ -35,6 +38,7 @@ signals:
     void clicked(int k);
 
 private:
+    QPushButton* add(const QString& caption, int k);
     void paint(int k, bool chosen);
     std::vector<QPushButton*> m_buttons;
     int m_chosen = 0;

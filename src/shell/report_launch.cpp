@@ -107,6 +107,7 @@ RunOutcome Rapporto_Esegui(const ReportRun& run) {
     sources.account = other.get();
     sources.tableSource = run.tableSource;
     sources.headerTable = schema::sql::name(schema::VOR_HReports::name);
+    sources.functions = run.functions;
     out.result = report::run(run.templatePath, sources, out.destination);
     out.stage = RunOutcome::Stage::Ran;
     return out;
@@ -114,7 +115,10 @@ RunOutcome Rapporto_Esegui(const ReportRun& run) {
 
 long Rapporto_LancioDiretto(const DirectLaunch& launch) {
     ReportRun run;
-    run.templatePath = support::Ambiente().PathReports() + launch.codiceReport + QStringLiteral(".RPT");
+    run.templatePath = launch.templatePath.isEmpty()
+                           ? support::Ambiente().PathReports() + launch.codiceReport + QStringLiteral(".RPT")
+                           : launch.templatePath;
+    run.functions = launch.functions;
     run.codiceReport = launch.codiceReport;
     run.codiceInizio = launch.codiceInizio;
     run.codiceFine = launch.codiceFine;

@@ -50,6 +50,8 @@ struct ReportRun {
     // The name in the file name a preview's "Salva PDF" proposes; the open account's
     // code when empty (the mortgage side gives its mortgage database's name).
     QString nomeArchivio;
+    // The functions of the template's computed columns, by name.
+    QHash<QString, report::ColumnFunction> functions;
     int pauseMs = 100;               // length of each of the five pauses
     // After the header row: the window's own columns of it; non-zero stops the run.
     std::function<long()> afterHeader;
@@ -93,13 +95,15 @@ inline constexpr char kErroreLancioRicalcolo[] = "Attenzione !!\r\nErrore %1 in 
 
 // A report printed by the window that owns it, to the preview.
 struct DirectLaunch {
-    QString codiceReport;  // reports/<code>.RPT; also the header row's CodiceReport
+    QString codiceReport;  // the header row's CodiceReport
+    QString templatePath;  // the template file; empty: reports/<codiceReport>.RPT
     QString codiceInizio, codiceFine;
     vb::Date dataInizio, dataFine;
     HeaderValues values;
     std::array<int, 10> tableSource{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     db::ConnectionPtr other;      // the database of tables above 0; the open account when null
     std::function<long()> afterHeader;
+    QHash<QString, report::ColumnFunction> functions;  // as ReportRun's
     QString windowTitle;          // the launching window's caption
     bool maximised = true;
     QString nomeArchivio;         // as ReportRun's

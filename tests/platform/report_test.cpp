@@ -673,6 +673,123 @@ TEST_F(ReportTest, BlocksPrintOneTableAsSeveralLists) {
     EXPECT_TRUE(lineWith(lire, {"Secondo", "20,50"}).isEmpty());
 }
 
+// Values the header row gives: a filter whose value is a header column, a block printed
+// only while a header condition holds; a column the launch computes; the report code in
+// the footer.
+TEST_F(ReportTest, HeaderValuesChooseRowsAndBlocksAndTheLaunchComputesColumns) {
+    m_internal->execScript(QStringLiteral("ALTER TABLE VOR_HReports ADD COLUMN DisponibileN01 INTEGER;"
+                                          "ALTER TABLE VOR_HReports ADD COLUMN DisponibileN02 INTEGER;"));
+    m_account->execScript(QStringLiteral(
+        "CREATE TABLE Tassi (TIR_IDTestata INTEGER, TIR_Data DATE, TIR_Tasso DOUBLE, Sez INTEGER);"
+        "INSERT INTO Tassi VALUES (1, '2005-04-01', 10.5, 1), (1, '2005-01-01', 9, 1), (2, '2005-01-01', 7.25, 1),"
+        " (1, '2005-01-01', 1.125, 2), (2, '2005-01-01', 2.5, 2);"));
+    const QString file = writeTemplate(QStringLiteral("TASSI.RPT"), QStringLiteral(
+        "[report]\ntitle: Tassi\n"
+        "[footer]\ncenter: {CodiceReport}\n"
+        "[table]\nname: Tassi\norder: TIR_Data\nfilter: TIR_IDTestata = {DisponibileN01}\n"
+        "[column]\nfield: TIR_Data\ncaption: Data\nwidth: 30mm\n"
+        "[column]\nfield: TIR_Tasso\ncaption: Tasso\nwidth: 25mm\nalign: right\nmask: ##0.000\n"
+        "[column]\nfield: TIR_Tasso\ncaption: Soglia\nwidth: 25mm\nalign: right\nmask: ##0.000\n"
+        "compute: Soglia TIR_Data\n"
+        "[block]\nheading: Tassi del periodo\nfilter: Sez = 1\n"
+        "[block]\nheading: Scomposizione\nfilter: Sez = 2\nwhen: DisponibileN02 = 1\n"));
+    report::Sources s = internalSources();
+    s.tableSource[0] = 1;
+    // The rate plus a half before April 2005, plus a quarter from then on.
+    s.functions.insert(QStringLiteral("Soglia"), [](const std::vector<vb::Variant>& v) {
+        const double rate = v.at(0).toDouble();
+        return vb::Variant(v.at(1).toDate() < vb::Date::fromYmd(2005, 4, 1) ? rate * 1.5 : rate * 1.25);
+    });
+    setHeader(QStringLiteral("CodiceReport"), QStringLiteral("VOR_ANALISITEG_006"));
+    struct Case {
+        int n01, n02;
+        QStringList lines;  // the rows printed, in order
+        bool decomposition;
+    } cases[] = {
+        {1, 0, {"01/01/2005 9,000 13,500", "01/04/2005 10,500 13,125"}, false},
+        {2, 1, {"01/01/2005 7,250 10,875", "01/01/2005 2,500 3,750"}, true},
+        {3, -1, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n01);
+        setHeader(QStringLiteral("DisponibileN01"), c.n01);
+        setHeader(QStringLiteral("DisponibileN02"), c.n02);
+        const report::Result r = toPdf(file, s, QStringLiteral("tassi.pdf"));
+        ASSERT_TRUE(r.ok()) << r.message.toStdString();
+        const QString text = pdfText(path(QStringLiteral("tassi.pdf")));
+        QStringList rows;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            if (line.contains(QLatin1String("/2005"))) rows << line.simplified();
+        EXPECT_EQ(rows, c.lines) << text.toStdString();
+        EXPECT_EQ(text.contains(QLatin1String("Scomposizione")), c.decomposition);
+        EXPECT_TRUE(text.contains(QLatin1String("Tassi del periodo")));
+        EXPECT_FALSE(lineWith(text, {"VOR_ANALISITEG_006"}).isEmpty());
+    }
+
+    // What the run cannot find is a result naming it.
+    struct Bad {
+        const char* from;
+        const char* to;
+        const char* named;
+    } bad[] = {
+        {"{DisponibileN01}", "{DisponibileN09}", "DisponibileN09"},
+        {"when: DisponibileN02", "when: DisponibileN08", "DisponibileN08"},
+        {"compute: Soglia", "compute: Usura", "Usura"},
+        {"Soglia TIR_Data", "Soglia TIR_Giorno", "TIR_Giorno"},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.named);
+        QFile in(file);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(in.readAll()).replace(QLatin1String(b.from), QLatin1String(b.to));
+        const report::Result r = toPdf(writeTemplate(QStringLiteral("TASSI2.RPT"), text), s, QStringLiteral("t2.pdf"));
+        EXPECT_EQ(r.code, report::ErrData);
+        EXPECT_TRUE(r.message.contains(QLatin1String(b.named))) << r.message.toStdString();
+    }
+    EXPECT_THROW(report::Template::parse(QStringLiteral("[table]\nname: T\nfilter: A like {B}\n[column]\nfield: A\n"),
+                                         QStringLiteral("X")),
+                 vb::Error);
+}
+
+// A rate table over a period: the row in force on its first day (of the filtered rows),
+// then the rows dated within it.
+TEST_F(ReportTest, SinceStartsWithTheRowInForceOnTheFirstDay) {
+    m_internal->execScript(QStringLiteral("ALTER TABLE VOR_HReports ADD COLUMN DisponibileN01 INTEGER;"
+                                          "UPDATE VOR_HReports SET DisponibileN01 = 1;"));
+    m_account->execScript(QStringLiteral(
+        "CREATE TABLE Tassi (TIR_IDTestata INTEGER, TIR_Data DATE, TIR_Tasso DOUBLE);"
+        "INSERT INTO Tassi VALUES (1, '2004-01-01', 1), (1, '2004-07-01', 2), (2, '2004-12-01', 99),"
+        " (1, '2005-03-01', 3), (1, '2005-06-01', 4);"));
+    const QString file = writeTemplate(QStringLiteral("SINCE.RPT"), QStringLiteral(
+        "[report]\ntitle: Tassi\n"
+        "[table]\nname: Tassi\norder: TIR_Data\nfilter: TIR_IDTestata = {DisponibileN01}\nsince: TIR_Data\n"
+        "[column]\nfield: TIR_Data\ncaption: Data\nwidth: 30mm\n"
+        "[column]\nfield: TIR_Tasso\ncaption: Tasso\nwidth: 25mm\nalign: right\nmask: 0.000\n"));
+    report::Sources s = internalSources();
+    s.tableSource[0] = 1;
+    struct Case {
+        const char* from;  // DataInizio; null: none
+        const char* to;
+        QStringList rows;
+    } cases[] = {
+        {"2005-01-01", "2005-04-30", {"01/07/2004 2,000", "01/03/2005 3,000"}},
+        {"2005-03-01", "2005-12-31", {"01/03/2005 3,000", "01/06/2005 4,000"}},
+        {"2000-01-01", "2004-06-30", {"01/01/2004 1,000"}},
+        {nullptr, "2004-12-31", {"01/01/2004 1,000", "01/07/2004 2,000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from ? c.from : "none");
+        setHeader(QStringLiteral("DataInizio"), c.from ? vb::Variant(*vb::Date::fromIso(QString::fromLatin1(c.from))) : vb::Variant::null());
+        setHeader(QStringLiteral("DataFine"), vb::Variant(*vb::Date::fromIso(QString::fromLatin1(c.to))));
+        const report::Result r = toPdf(file, s, QStringLiteral("since.pdf"));
+        ASSERT_TRUE(r.ok()) << r.message.toStdString();
+        QStringList rows;
+        for (const QString& line : pdfText(path(QStringLiteral("since.pdf"))).split(QLatin1Char('\n')))
+            if (line.contains(QLatin1String("/200"))) rows << line.simplified();
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
 // Patterns: "*" and "?" only (SQL's own wildcards are plain letters), in a filter and in
 // the conditions of two columns that share one field: rates beside amounts.
 TEST_F(ReportTest, LikePatternsInFiltersAndColumnConditions) {

@@ -189,8 +189,11 @@ TEST_F(RecalcPrint, ChooserListsTheGroupsAnnexesInTheirNumbersOrder) {
             EXPECT_TRUE(prompt.messages().empty());
         }
         EXPECT_FALSE(chooser.ok);
-        chooser.cmdOK->click();  // without a click on an option: the first
-        EXPECT_TRUE(chooser.ok);
+        // Without a click on an option: the first, shown chosen; with none offered OK is disabled.
+        const bool offered = !c.firstReport.isEmpty();
+        EXPECT_EQ(chooser.cmdOK->isEnabled(), offered);
+        chooser.cmdOK->click();
+        EXPECT_EQ(chooser.ok, offered);
         EXPECT_EQ(chooser.iReport, 0);
         EXPECT_EQ(chooser.Titolo, c.firstTitle);
         EXPECT_EQ(chooser.Allegato, c.firstNumber);

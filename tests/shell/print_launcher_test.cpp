@@ -247,4 +247,35 @@ TEST_F(PrintLauncher, DirectLaunchWritesTheBareCodeAndReportsAFailedRun) {
     EXPECT_EQ(prompts.messages()[0].text, "Attenzione !!\r\nErrore 20507 in Lancio Rapporto VOR_ASSENTE");
 }
 
+// A launch may run a template other than its code's: the header row and the footer name
+// the code, and the launch gives the functions of the computed columns.
+TEST_F(PrintLauncher, DirectLaunchRunsAnotherTemplateUnderItsCode) {
+    env.writeTemplate(QStringLiteral("VOR_LISTA"), QStringLiteral("[report]\ntitle: Lista\n"
+                                                                  "[footer]\ncenter: {CodiceReport}\n"
+                                                                  "[table]\nname: VOR_Causali\n"
+                                                                  "[column]\nfield: Descrizione\ncaption: Causale\n"
+                                                                  "width: 40mm\ncompute: Segnata\n"));
+    shell::DirectLaunch d;
+    d.codiceReport = "VOR_ANALISITEG_002";
+    d.templatePath = env.reportsFolder() + "VOR_LISTA.RPT";
+    d.tableSource[0] = 0;
+    d.functions.insert("Segnata", [](const std::vector<vb::Variant>& v) { return vb::Variant(v[0].toString() + " *"); });
+    EXPECT_EQ(shell::Rapporto_LancioDiretto(d), 0);
+    EXPECT_EQ(header(schema::VOR_HReports::CodiceReport), "VOR_ANALISITEG_002");
+    report::ReportPreview* preview = fixture::nextPreview(0);
+    ASSERT_NE(preview, nullptr);
+    QStringList texts;
+    for (const auto& t : preview->document().page(0).texts) texts << t.text;
+    delete preview;
+    EXPECT_TRUE(texts.contains("VOR_ANALISITEG_002")) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains("Bonifico *")) << texts.join('|').toStdString();
+    EXPECT_TRUE(prompts.calls().empty());
+
+    // Without the function the run fails.
+    d.functions.clear();
+    EXPECT_EQ(shell::Rapporto_LancioDiretto(d), report::ErrData);
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    EXPECT_EQ(prompts.messages()[0].text, "Attenzione !!\r\nErrore 20532 in Lancio Rapporto VOR_ANALISITEG_002");
+}
+
 }  // namespace

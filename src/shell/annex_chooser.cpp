@@ -1,0 +1,164 @@
+#include "shell/annex_chooser.h"
+
+#include "platform/db.h"
+#include "platform/error.h"
+#include "platform/prompt.h"
+#include "shell/modVORComune.h"
+#include "shell/option_buttons.h"
+#include "shell/report_titles.h"
+#include "shell/services.h"
+#include "support/ambiente.h"
+
+#include <QBoxLayout>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+namespace shell {
+
+namespace {
+
+const QString kDisponibile = QStringLiteral("Disponibile");
+
+}  // namespace
+
+AnnexChooser::AnnexChooser(AnnexChooserSetup setup, QWidget* parent) : QDialog(parent), m_setup(std::move(setup)) {
+    using modVORComune::toPixels;
+    setWindowTitle(m_setup.caption);
+    // A close box only: no minimise or maximise button.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+
+    Frame1 = new QFrame(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(toPixels(30), toPixels(30), toPixels(30), toPixels(30));
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+    outer->addWidget(Frame1);
+
+    const int count = std::max(m_setup.count, 1);
+    m_offered.resize(std::size_t(count));
+    QStringList captions;
+    for (int k = 0; k < count; ++k) captions << kDisponibile;
+    m_options = new OptionButtons(captions, std::max(m_setup.columns, 1), Frame1);
+    for (int k = 0; k < count; ++k) {
+        QPushButton* b = m_options->button(k);
+        b->setFont(QFont(QStringLiteral("Tahoma"), 9));
+        b->setFixedSize(toPixels(m_setup.optionWidthTwips), toPixels(495));
+        b->setEnabled(false);
+    }
+    connect(m_options, &OptionButtons::clicked, this, [this](int k) { Option1_Click(k); });
+
+    cmdOK = new QPushButton(QStringLiteral("&OK"), Frame1);
+    cmdImpostaTitoli = new QPushButton(QStringLiteral("&Impostazioni"), Frame1);
+    for (QPushButton* b : {cmdOK, cmdImpostaTitoli}) b->setFixedSize(toPixels(2775), toPixels(765));
+    // The annex editor lives in another part of the program; without it the button has nothing to open.
+    cmdImpostaTitoli->setEnabled(services::frmVORAllegatiSet.provided());
+    Label1 = new QLabel(Frame1);
+    Label1->setAlignment(Qt::AlignCenter);
+    QFont status(QStringLiteral("Tahoma"), 11);
+    status.setBold(true);
+    status.setItalic(true);
+    Label1->setFont(status);
+    QPalette pal = Label1->palette();
+    pal.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    Label1->setPalette(pal);
+    Label1->setMinimumHeight(toPixels(525));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdOK);
+    buttons->addStretch();
+    buttons->addWidget(cmdImpostaTitoli);
+    auto* inner = new QVBoxLayout(Frame1);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->addWidget(m_options);
+    inner->addSpacing(toPixels(120));
+    inner->addLayout(buttons);
+    inner->addWidget(Label1);
+
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdImpostaTitoli, &QPushButton::clicked, this, [this] { cmdImpostaTitoli_Click(); });
+
+    Opzioni_Carica();
+    adjustSize();
+    modVORComune::Form_Centra(this, false);
+}
+
+AnnexChooser::~AnnexChooser() = default;
+
+QPushButton* AnnexChooser::option(int k) const { return m_options->button(k); }
+
+const AnnexChoice& AnnexChooser::choice() const { return m_offered[std::size_t(m_options->chosen())]; }
+
+void AnnexChooser::Opzioni_Carica() {
+    const QString chosenCode = choice().code;
+    for (std::size_t k = 0; k < m_offered.size(); ++k) {
+        m_offered[k] = AnnexChoice{int(k), {}, {}, {}, {}};
+        option(int(k))->setText(kDisponibile);
+        option(int(k))->setEnabled(false);
+    }
+    std::size_t i = 0;
+    try {
+        const db::ConnectionPtr interno = support::Ambiente().internalConnection();
+        db::Query q = interno->query(QStringLiteral("SELECT Codice, ALL_Titolo, ALL_NumImpostato FROM VOR_Allegati "
+                                                    "WHERE ALL_Applicazione = 'VOR' AND ALL_Elaborazione = ? AND "
+                                                    "ALL_NumImpostato <> '-1' "
+                                                    "ORDER BY ALL_NumImpostato COLLATE BINARY, ALL_NumGruppo ASC"),
+                                     {m_setup.group});
+        while (q.next()) {
+            if (i >= m_offered.size()) throw vb::Error(9, QStringLiteral("Indice non compreso nell'intervallo"));
+            AnnexChoice& c = m_offered[i];
+            c.title = modVORMain::Titolo_Conto(q.value(1).toString().trimmed());
+            c.number = q.value(2).toString().trimmed();
+            c.code = q.value(0).toString().trimmed().toUpper();
+            c.caption = c.number.isEmpty() ? c.title : c.title + QStringLiteral(" (") + c.number + QStringLiteral(")");
+            option(int(i))->setText(c.caption);
+            option(int(i))->setEnabled(true);
+            ++i;
+        }
+    } catch (const vb::Error& e) {
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, m_setup.loadErrorTitle,
+                        QStringLiteral("Attenzione !!\r\nErrore %1 %2\r\nCaricamento Titoli Tabulati")
+                            .arg(e.number())
+                            .arg(e.description()));
+    }
+    int keep = 0;
+    if (!chosenCode.isEmpty())
+        for (std::size_t k = 0; k < i; ++k)
+            if (m_offered[k].code == chosenCode) {
+                keep = int(k);
+                break;
+            }
+    m_options->choose(keep);
+    cmdOK->setEnabled(i > 0);
+}
+
+void AnnexChooser::Option1_Click(int index) {
+    if (index < 0 || index >= slotCount()) return;
+    m_options->choose(index);
+}
+
+void AnnexChooser::cmdOK_Click() {
+    const AnnexChoice chosen = choice();
+    if (chosen.code.isEmpty()) return;
+    Frame1->setEnabled(false);
+    cmdOK->hide();
+    cmdImpostaTitoli->hide();
+    Label1->setText(QStringLiteral("Preparazione Allegato ") + chosen.caption.trimmed() + QStringLiteral(" in corso"));
+    const auto handler = m_setup.handlers.constFind(chosen.code);
+    if (handler != m_setup.handlers.constEnd()) {
+        if (*handler) (*handler)(chosen);
+    } else if (m_setup.otherwise) {
+        m_setup.otherwise(chosen);
+    }
+    Frame1->setEnabled(true);
+    cmdOK->show();
+    cmdImpostaTitoli->show();
+    Label1->clear();
+}
+
+void AnnexChooser::cmdImpostaTitoli_Click() {
+    services::frmVORAllegatiSet(this, QStringLiteral("VOR"));
+    Opzioni_Carica();
+}
+
+}  // namespace shell

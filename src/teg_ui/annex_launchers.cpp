@@ -1,0 +1,176 @@
+#include "teg_ui/annex_launchers.h"
+
+#include "engine/usury.h"
+#include "movements/listing_data.h"
+#include "platform/error.h"
+#include "platform/prompt.h"
+#include "shell/report_launch.h"
+#include "support/ambiente.h"
+#include "teg/analysis.h"
+
+#include <QWidget>
+
+#include <cstdlib>
+
+namespace tegui {
+
+namespace {
+
+constexpr int I = 0;   // a template table read from the internal database
+constexpr int A = 1;   // from the account database
+constexpr int N = -1;  // none
+
+// The launch of an annex as every launcher starts it: the code, the annex title and
+// number, the run's currency, the annex window's caption, maximised.
+shell::DirectLaunch launchOf(const AnnexLaunch& a, const QString& code, std::array<int, 10> sources) {
+    shell::DirectLaunch d;
+    d.codiceReport = code;
+    d.codiceInizio = d.codiceFine = QStringLiteral(" ");
+    d.values.x = {a.annex.title, a.annex.number, QString()};
+    d.values.valutaLire = a.request.results->opzioni.lire;
+    d.tableSource = sources;
+    d.windowTitle = a.window ? a.window->windowTitle() : QString();
+    d.maximised = true;
+    return d;
+}
+
+// The currency flag of the header row: -1 for Lire, 0 for Euro.
+double currencyFlag(const teg::AnalysisResults& r) { return r.opzioni.lire ? -1.0 : 0.0; }
+
+// The account's movement listings over the analysed booking period, SAI and COC left out.
+void movementListing(const AnnexLaunch& a, std::array<int, 10> sources, const QString& operation, bool reasons) {
+    const teg::AnalysisResults* r = a.request.results;
+    if (!r) return;
+    try {
+        if (reasons) {
+            const db::ConnectionPtr conto = support::Ambiente().ConnConto();
+            if (!conto) throw vb::Error(91, QStringLiteral("Nessun DataBase di conto aperto"));
+            movimenti::CausaliPrint_Scrivi(*conto, movimenti::Causali_Leggi(*conto));
+        }
+        shell::DirectLaunch d = launchOf(a, a.annex.code, sources);
+        d.dataInizio = r->contesto.tegDal;
+        d.dataFine = r->contesto.tegAl;
+        d.values.a[0] = teg::typeMask({5, 6});
+        d.errorText = QString::fromLatin1(shell::kErroreLancioRicalcolo);
+        shell::Rapporto_LancioDiretto(d);
+    } catch (const vb::Error& e) {
+        prompt::showError(e, operation);
+    }
+}
+
+// An annex of the analysis as its launcher gives it.
+struct AnalysisAnnex {
+    QString code;          // in the header row, and the template's name unless given
+    QString templateCode;  // the template when it is another's
+    bool period = true;    // the analysed period; false: the zero date
+    QString a01 = QStringLiteral(" ");
+    std::array<double, 5> n{};  // DisponibileN01..N05
+    std::array<int, 10> sources{N, N, N, N, N, N, N, N, N, N};
+    QHash<QString, report::ColumnFunction> functions = {};
+};
+
+void launchAnalysisAnnex(const AnnexLaunch& a, const AnalysisAnnex& x) {
+    const teg::AnalysisResults* r = a.request.results;
+    if (!r) return;
+    try {
+        shell::DirectLaunch d = launchOf(a, x.code, x.sources);
+        if (!x.templateCode.isEmpty())
+            d.templatePath = support::Ambiente().PathReports() + x.templateCode + QStringLiteral(".RPT");
+        if (x.period) {
+            d.dataInizio = r->contesto.tegDal;
+            d.dataFine = r->contesto.tegAl;
+        }
+        d.values.a[0] = x.a01;
+        d.functions = x.functions;
+        for (std::size_t i = 0; i < x.n.size(); ++i) d.values.n[i] = x.n[i];
+        shell::Rapporto_LancioDiretto(d);
+    } catch (const vb::Error& e) {
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR Analisi"),
+                        QStringLiteral("Attenzione !!\r\nErrore %1 %2\r\nLancio Rapporto %3")
+                            .arg(e.number())
+                            .arg(e.description(), x.code));
+    }
+}
+
+}  // namespace
+
+const std::vector<std::pair<const char*, AnnexLauncher>>& annexLaunchers() {
+    static const std::vector<std::pair<const char*, AnnexLauncher>> table{
+        {"VOR_MOVIMENTI01", Stampa_MovimentiData},
+        {"VOR_MOVIMENTI08", Stampa_MovimentiData},
+        {"VOR_MOVIMENTI05", Stampa_MovimentiCausale},
+        {"VOR_MOVIMENTI03", Stampa_CompetenzeTrimestrali},
+        {"VOR_ANALISITEG_001", Stampa_RiproduzioneEC},
+        {"VOR_ANALISITEG_002", Stampa_MovimentiCC},
+        {"VOR_ANALISITEG_003", Stampa_NumeriBanca},
+        {"VOR_ANALISITEG_004", Stampa_RiepilogoCompetenze},
+        {"VOR_ANALISITEG_004BIS", Stampa_CompetenzeCollegati},
+        {"VOR_ANALISITEG_005", Stampa_TassiMediEC},
+        {"VOR_ANALISITEG_006", Stampa_TassiMediGU},
+        {"VOR_ANALISITEG_007", Stampa_DeterminazioneTEG},
+        {"VOR_ANALISITEG_007TER", Stampa_DeterminazioneTEG},
+        {"VOR_ANALISITEG_009", Stampa_NumeriDataContabile},
+        {"VOR_ANALISITEG_010", Stampa_MovimentiEsclusi},
+        {"VOR_ANALISITEG_007BIS", Stampa_ScomposizioneInteressi},
+    };
+    return table;
+}
+
+void Stampa_MovimentiData(const AnnexLaunch& a) {
+    movementListing(a, {I, A, I, I, N, N, N, N, N, N}, QStringLiteral("Avvio Stampa Movimenti per Data"), false);
+}
+void Stampa_MovimentiCausale(const AnnexLaunch& a) {
+    movementListing(a, {I, A, I, I, A, N, N, N, N, N}, QStringLiteral("Avvio Stampa Movimenti per Causale"), true);
+}
+void Stampa_CompetenzeTrimestrali(const AnnexLaunch& a) {
+    movementListing(a, {I, A, A, N, N, N, N, N, N, N}, QStringLiteral("Avvio Stampa Competenze Trimestrali"), false);
+}
+void Stampa_MovimentiCC(const AnnexLaunch& a) {
+    const double valuta = currencyFlag(*a.request.results);
+    launchAnalysisAnnex(a, {a.annex.code, QStringLiteral("VOR_MOVIMENTI08"), true, teg::typeMask({5, 6}),
+                            {0, 0, valuta, 0, 0}, {I, A, I, I, N, N, N, N, N, N}});
+}
+void Stampa_MovimentiEsclusi(const AnnexLaunch& a) {
+    const double valuta = currencyFlag(*a.request.results);
+    launchAnalysisAnnex(a, {QStringLiteral("VOR_ANALISITEG_010"), QStringLiteral("VOR_MOVIMENTI08"), true,
+                            teg::typeMask({1, 4, 5, 6}), {0, 0, valuta, 0, 0}, {I, A, I, I, N, N, N, N, N, N}});
+}
+void Stampa_RiepilogoCompetenze(const AnnexLaunch& a) {
+    const double valuta = currencyFlag(*a.request.results);
+    launchAnalysisAnnex(a, {QStringLiteral("VOR_ANALISITEG_004"), {}, true, QStringLiteral(" "),
+                            {0, 0, valuta, 0, 0}, {I, A, A, N, N, N, N, N, N, N}});
+}
+void Stampa_CompetenzeCollegati(const AnnexLaunch& a) {
+    const double valuta = currencyFlag(*a.request.results);
+    launchAnalysisAnnex(a, {QStringLiteral("VOR_ANALISITEG_004Bis"), {}, true, QStringLiteral(" "),
+                            {0, 0, valuta, 0, 0}, {I, A, A, N, N, N, N, N, N, N}});
+}
+void Stampa_TassiMediEC(const AnnexLaunch& a) {
+    const teg::AnalysisResults& r = *a.request.results;
+    launchAnalysisAnnex(a, {QStringLiteral("VOR_ANALISITEG_005"), {}, true, QStringLiteral(" "),
+                            {double(std::labs(r.IDInteressiEC)), r.tMedioEC.value_or(0.0), 0, 0, 0},
+                            {I, A, A, N, N, N, N, N, N, N}});
+}
+void Stampa_TassiMediGU(const AnnexLaunch& a) {
+    const teg::AnalysisResults& r = *a.request.results;
+    AnalysisAnnex x{QStringLiteral("VOR_ANALISITEG_006"), {}, true, QStringLiteral(" "),
+                    {double(r.IDInteressiGU), r.tMedioGU.value_or(0.0), r.tMedioGUSU.value_or(0.0), 0, 0},
+                    {I, I, I, N, N, N, N, N, N, N}};
+    // The usury threshold of a rate at its date.
+    x.functions.insert(QStringLiteral("SogliaUsura"), [](const std::vector<vb::Variant>& v) {
+        if (v.size() < 2 || v[0].isNull() || v[1].isNull()) return vb::Variant::null();
+        return vb::Variant(engine::SogliaUsura_Calcola(v[0].toDouble(), v[1].toDate()));
+    });
+    launchAnalysisAnnex(a, x);
+}
+
+// ---- the annexes of the rows the analysis writes for them: their print data is still
+// to come; until then the option prints nothing ----
+
+void Stampa_RiproduzioneEC(const AnnexLaunch&) {}
+void Stampa_NumeriBanca(const AnnexLaunch&) {}
+void Stampa_DeterminazioneTEG(const AnnexLaunch&) {}
+void Stampa_ScomposizioneInteressi(const AnnexLaunch&) {}
+void Stampa_NumeriDataContabile(const AnnexLaunch&) {}
+
+}  // namespace tegui

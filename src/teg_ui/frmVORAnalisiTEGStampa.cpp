@@ -1,0 +1,25 @@
+#include "teg_ui/frmVORAnalisiTEGStampa.h"
+
+shell::AnnexChooserSetup frmVORAnalisiTEGStampa::setup(frmVORAnalisiTEGStampa* self) {
+    shell::AnnexChooserSetup s;
+    s.group = QStringLiteral("BATABTEG");
+    s.count = 22;
+    s.columns = 2;
+    s.optionWidthTwips = 4605;
+    s.caption = QStringLiteral("VOR - Stampa Allegati alla Relazione ");
+    s.loadErrorTitle = QStringLiteral("VOR Analisi Trimestrale");
+    for (const auto& [code, launcher] : tegui::annexLaunchers())
+        s.handlers.insert(QLatin1String(code), [self, launcher](const shell::AnnexChoice& annex) {
+            // Printed only from a run's results.
+            if (self->m_request.results) launcher(tegui::AnnexLaunch{self->m_request, annex, self});
+        });
+    return s;
+}
+
+frmVORAnalisiTEGStampa::frmVORAnalisiTEGStampa(const tegui::TegSideRequest& request, QWidget* parent)
+    : shell::AnnexChooser(setup(this), parent), m_request(request) {}
+
+void frmVORAnalisiTEGStampa::open(QWidget* parent, const tegui::TegSideRequest& request) {
+    frmVORAnalisiTEGStampa w(request, parent);
+    w.exec();
+}

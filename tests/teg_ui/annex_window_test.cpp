@@ -1,0 +1,406 @@
+// The TEG annex window opened by "&Stampa Allegati" after a run: the annexes of the
+// catalogue, each with its launcher, and the run it prints from.
+
+#include "common/account_fixture.h"
+#include "common/fresh_registry.h"
+#include "common/modal.h"
+#include "common/program_environment.h"
+#include "common/golden.h"
+#include "common/pdf_text.h"
+#include "common/print_preview.h"
+#include "platform/clock.h"
+#include "platform/date_picker.h"
+#include "platform/report_preview.h"
+#include "shell/report_launch.h"
+#include "platform/prompt_double.h"
+#include "schema/columns.h"
+#include "shell/modVORMain.h"
+#include "shell/option_buttons.h"
+#include "teg_ui/annex_launchers.h"
+#include "teg_ui/frmVORAnalisiTEG.h"
+#include "teg_ui/frmVORAnalisiTEGStampa.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+
+namespace {
+
+using fixture::d;
+
+class AnnexWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        modVORMain::resetShared();
+        modVORMain::shared().sNomeDB = QStringLiteral("CONTO");
+        vb::setFixedToday(d(2024, 5, 17));
+        f.addMovement({.booked = d(2005, 1, 1), .euro = 10000});
+        f.addMovement({.booked = d(2005, 6, 30), .euro = 10000, .segno = "A"});
+        f.addRateTable(fixture::Internal, QStringLiteral("TASSO_03"), {{d(2005, 1, 1), 9}});
+        f.addRateTable(fixture::Account, QStringLiteral("DEBITO"), {{d(2005, 1, 1), 10, 20000}});
+        f.addRateTable(fixture::Account, QStringLiteral("CREDITO"), {{d(2005, 1, 1), 0}});
+        f.insert(f.interno(), "VOR_Ritenute", {{"DataRuriridomento", vb::Variant(d(1974, 1, 1))}, {"CRF_PRitenuta", 27.0}});
+        env.openAccount();
+    }
+    void TearDown() override {
+        fixture::endWindowHandlers();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<report::ReportPreview*>(top)) delete top;
+        shell::setLaunchPause(std::nullopt);
+        w.reset();
+        env.closeAccount();
+        vb::setFixedToday(std::nullopt);
+        modVORMain::resetShared();
+    }
+    void annex(const char* code, const char* number, const char* title) {
+        namespace A = schema::VOR_Allegati;
+        f.insert(f.interno(), A::name,
+                 {{A::Codice, code}, {A::ALL_Applicazione, "VOR"}, {A::ALL_Elaborazione, "BATABTEG"},
+                  {A::ALL_NumImpostato, number}, {A::ALL_Titolo, title}, {A::ALL_NumGruppo, 0}});
+    }
+    void openAndRun() {
+        w = std::make_unique<frmVORAnalisiTEG>();
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        w->activated();
+        for (int i = 0; i < 4; ++i) prompts.queueAnswer(prompt::Yes);
+        ASSERT_TRUE(w->cmdOK_Click());
+        ASSERT_TRUE(w->cmdStampa->isEnabled());
+        prompts.clear();
+    }
+    // A stand-in template of an annex whose own is still to come: its title names it, and
+    // each table reads a table only the database of its source holds (I the internal, A
+    // the account), so a wrong source fails the run.
+    void standIn(const QString& code, const QString& sources) {
+        QString text = QStringLiteral("[report]\ntitle: Modello %1\n").arg(code);
+        for (QChar source : sources)
+            text += source == u'I' ? QStringLiteral("[table]\nname: VOR_Allegati\n[column]\nfield: Codice\nwidth: 60mm\n")
+                                   : QStringLiteral("[table]\nname: VOR_Movimenti\n[column]\nfield: Descrizione\nwidth: 60mm\n");
+        env.writeTemplate(code, text);
+    }
+    QStringList header() {
+        return fixture::queryRows(f.interno(), QStringLiteral(
+            "SELECT CodiceReport, DataInizio, DataFine, DisponibileA01, DisponibileN03, DisponibileX18, "
+            "DisponibileX19, Divisa FROM VOR_HReports"));
+    }
+
+    fixture::FreshRegistry registry;
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env{f};
+    prompt::ScriptedPrompt prompts;
+    prompt::ScriptedPrompt::Installer use{prompts};
+    std::unique_ptr<frmVORAnalisiTEG> w;
+};
+
+TEST_F(AnnexWindow, OpensAfterARunWithTheRunAndALauncherForEachAnnex) {
+    // The catalogue's codes of the analysis, the two the registration deletes among them.
+    const char* codes[] = {"VOR_MOVIMENTI01",       "VOR_MOVIMENTI08",    "VOR_MOVIMENTI05",    "VOR_MOVIMENTI03",
+                           "VOR_ANALISITEG_001",    "VOR_ANALISITEG_002", "VOR_ANALISITEG_003", "VOR_ANALISITEG_004",
+                           "VOR_ANALISITEG_004BIS", "VOR_ANALISITEG_005", "VOR_ANALISITEG_006", "VOR_ANALISITEG_007",
+                           "VOR_ANALISITEG_007TER", "VOR_ANALISITEG_009", "VOR_ANALISITEG_010", "VOR_ANALISITEG_007BIS"};
+    int n = 0;
+    for (const char* code : codes) annex(code, QStringLiteral("%1").arg(++n, 2, 10, QLatin1Char('0')).toLatin1().constData(), code);
+    annex("VOR_ANALISITEG_008", "17", "Dettaglio Interessi Anatocistici");
+
+    const auto stampa = tegui::frmVORAnalisiTEGStampa.replace(&frmVORAnalisiTEGStampa::open);
+    shell::setLaunchPause(0);
+    for (const char* code : {"VOR_ANALISITEG_004", "VOR_ANALISITEG_004Bis", "VOR_ANALISITEG_005", "VOR_ANALISITEG_006"})
+        standIn(QLatin1String(code), QStringLiteral("I"));
+    openAndRun();
+
+    bool seen = false;
+    fixture::onModal<frmVORAnalisiTEGStampa>([&](frmVORAnalisiTEGStampa& a) {
+        seen = true;
+        EXPECT_EQ(a.windowTitle(), "VOR - Stampa Allegati alla Relazione ");
+        EXPECT_EQ(a.request().results, &w->results());
+        ASSERT_EQ(a.slotCount(), 22);
+        for (int k = 0; k < 17; ++k) {
+            const QString code = a.offered(k).code;
+            const bool handled = std::any_of(tegui::annexLaunchers().begin(), tegui::annexLaunchers().end(),
+                                             [&](const auto& e) { return code == QLatin1String(e.first); });
+            EXPECT_EQ(handled, code != u"VOR_ANALISITEG_008") << code.toStdString();
+        }
+        // Every option can be printed, and the window stays for the next.
+        for (int k = 0; k < 17; ++k) {
+            a.option(k)->click();
+            a.cmdOK->click();
+            EXPECT_TRUE(a.cmdOK->isVisible());
+            delete fixture::nextPreview(0);
+        }
+        EXPECT_TRUE(a.isVisible());
+        a.close();
+    });
+    w->cmdStampa->click();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(prompts.messages().empty());
+}
+
+// The movement annexes print the analysed booking period and the run's currency, even
+// after the pickers and the currency moved; 002 and 010 the listing by date under their own codes.
+TEST_F(AnnexWindow, MovementAnnexesPrintTheAnalysedPeriod) {
+    f.addMovement({.booked = d(2005, 9, 15), .euro = 50, .descrizione = "FUORI PERIODO"});
+    f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_Causale = Descrizione WHERE Descrizione <> ''"));
+    f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_Causale = 'PRELIEVO' WHERE MvB_Causale IS NULL"));
+    annex("VOR_MOVIMENTI08", "00", "Lista Movimenti per Data");
+    annex("vor_movimenti05", "00", "Lista Movimenti per Causale");
+    annex("VOR_MOVIMENTI03", "00", "Lista Competenze Trimestrali");
+    annex("VOR_ANALISITEG_002", "10", "Movimenti C/C Banca");
+    annex("VOR_ANALISITEG_010", "14", "Movimenti Esclusi");
+    const auto stampa = tegui::frmVORAnalisiTEGStampa.replace(&frmVORAnalisiTEGStampa::open);
+    shell::setLaunchPause(0);
+    modVORMain::shared().sNomeDB = QStringLiteral("CONTO");
+    w = std::make_unique<frmVORAnalisiTEG>();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->activated();
+    w->DTPicker2[1]->setValue(d(2005, 6, 30));
+    w->Option1[0]->click();  // Lire
+    for (int i = 0; i < 4; ++i) prompts.queueAnswer(prompt::Yes);
+    ASSERT_TRUE(w->cmdOK_Click());
+    prompts.clear();
+    w->Option1[1]->click();
+    w->DTPicker2[0]->setValue(d(2005, 3, 1));
+    w->DTPicker2[1]->setValue(d(2005, 12, 31));
+
+    const QString keep56 = teg::typeMask({5, 6}), keep1456 = teg::typeMask({1, 4, 5, 6});
+    struct Case {
+        const char* code;  // in the header row
+        const char* a01;
+        const char* n03;
+        const char* title;
+        const char* number;
+        const char* footer;  // printed at the foot; empty: not checked
+    } cases[] = {
+        {"VOR_MOVIMENTI08", "56", "0", "Lista Movimenti per Data", "00", "VOR_MOVIMENTI08"},
+        {"VOR_MOVIMENTI05", "56", "0", "Lista Movimenti per Causale", "00", ""},
+        {"VOR_MOVIMENTI03", "56", "0", "Lista Competenze Trimestrali", "00", ""},
+        {"VOR_ANALISITEG_002", "56", "-1", "Movimenti C/C Banca", "10", "VOR_ANALISITEG_002"},
+        {"VOR_ANALISITEG_010", "1456", "-1", "Movimenti Esclusi", "14", "VOR_ANALISITEG_010"},
+    };
+    fixture::onModal<frmVORAnalisiTEGStampa>([&](frmVORAnalisiTEGStampa& a) {
+        for (int k = 0; k < 5; ++k) {
+            const Case& c = cases[k];
+            SCOPED_TRACE(c.code);
+            a.option(k)->click();
+            a.cmdOK->click();
+            report::ReportPreview* preview = fixture::nextPreview(0);
+            ASSERT_NE(preview, nullptr) << (prompts.messages().empty() ? "" : prompts.messages()[0].text.toStdString());
+            EXPECT_EQ(preview->windowTitle(), "VOR - Stampa Allegati alla Relazione ");
+            EXPECT_TRUE(preview->isMaximized());
+            QStringList texts;
+            for (int p = 0; p < preview->document().pageCount(); ++p)
+                for (const auto& t : preview->document().page(p).texts) texts << t.text;
+            delete preview;
+            EXPECT_EQ(header().join(u'\n').toStdString(),
+                      QStringLiteral("%1|01/01/2005|30/06/2005|%2|%3|%4|%5|True")
+                          .arg(QLatin1String(c.code), QLatin1String(c.a01) == u"56" ? keep56 : keep1456,
+                               QLatin1String(c.n03), QLatin1String(c.title), QLatin1String(c.number))
+                          .toStdString());
+            if (*c.footer) EXPECT_TRUE(texts.contains(QLatin1String(c.footer))) << texts.join('|').toStdString();
+            EXPECT_FALSE(texts.join('|').contains(QLatin1String("FUORI PERIODO")) && k != 1);
+        }
+        a.close();
+    });
+    w->cmdStampa->click();
+    EXPECT_TRUE(prompts.messages().empty()) << prompts.messages()[0].text.toStdString();
+    // Every reason of the account, also outside the period, all ticked.
+    EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT CAP_Descrizione, CAP_Causali FROM VOR_CausaliPrint "
+                                                            "ORDER BY CAP_Descrizione")),
+              (QStringList{"FUORI PERIODO|1", "PRELIEVO|1"}));
+}
+
+// A missing template: the movement annexes word the box in lower case, the analysis'
+// own annexes with a capital; the window comes back ready.
+TEST_F(AnnexWindow, AMissingTemplateNamesTheCode) {
+    annex("VOR_MOVIMENTI03", "00", "Lista Competenze Trimestrali");
+    annex("VOR_ANALISITEG_002", "10", "Movimenti C/C Banca");
+    ASSERT_TRUE(QFile::remove(env.reportsFolder() + "VOR_MOVIMENTI03.RPT"));
+    ASSERT_TRUE(QFile::remove(env.reportsFolder() + "VOR_MOVIMENTI08.RPT"));
+    const auto stampa = tegui::frmVORAnalisiTEGStampa.replace(&frmVORAnalisiTEGStampa::open);
+    shell::setLaunchPause(0);
+    openAndRun();
+    QStringList texts;
+    fixture::onModal<frmVORAnalisiTEGStampa>([&](frmVORAnalisiTEGStampa& a) {
+        for (int k = 0; k < 2; ++k) {
+            a.option(k)->click();
+            a.cmdOK->click();
+            EXPECT_EQ(fixture::nextPreview(0), nullptr);
+            EXPECT_TRUE(a.cmdOK->isVisible());
+        }
+        a.close();
+    });
+    w->cmdStampa->click();
+    ASSERT_EQ(prompts.messages().size(), 2u);
+    for (const auto& m : prompts.messages()) {
+        EXPECT_EQ(m.title, "VOR Analisi");
+        EXPECT_EQ(m.icon, prompt::Icon::Critical);
+    }
+    EXPECT_EQ(prompts.messages()[0].text, "Attenzione !!\r\nErrore 20507 in lancio Rapporto VOR_MOVIMENTI03");
+    EXPECT_EQ(prompts.messages()[1].text, "Attenzione !!\r\nErrore 20507 in Lancio Rapporto VOR_ANALISITEG_002");
+}
+
+// The annexes of the analysis' figures without rows of their own: the header row with
+// the analysed period and the run's figures and currency, the template of the code as
+// the launcher writes it, the tables from their databases, the usury threshold computed.
+TEST_F(AnnexWindow, AnalysisAnnexesWriteTheRunsFigures) {
+    annex("VOR_ANALISITEG_004", "05", "Riepilogo Competenze E/C");
+    annex("VOR_ANALISITEG_004BIS", "06", "Competenze Rapporti Collegati");
+    annex("VOR_ANALISITEG_005", "07", "Tassi Medi Indicati in C/C");
+    annex("VOR_ANALISITEG_006", "08", "Tassi Medi G.U. e Tassi Soglia di Usura");
+    standIn(QStringLiteral("VOR_ANALISITEG_004"), QStringLiteral("IAA"));
+    standIn(QStringLiteral("VOR_ANALISITEG_004Bis"), QStringLiteral("IAA"));
+    standIn(QStringLiteral("VOR_ANALISITEG_005"), QStringLiteral("IAA"));
+    env.writeTemplate(QStringLiteral("VOR_ANALISITEG_006"),
+                      QStringLiteral("[report]\ntitle: Modello VOR_ANALISITEG_006\n"
+                                     "[table]\nname: VOR_Allegati\n[column]\nfield: Codice\nwidth: 60mm\n"
+                                     "[table]\nname: VOR_Allegati\n[column]\nfield: Codice\nwidth: 60mm\n"
+                                     "[table]\nname: VOR_InteressiR\n[column]\nfield: TIR_PInteresse\nwidth: 30mm\n"
+                                     "mask: ##0.000\ncompute: SogliaUsura TIR_DataRuriridomento\n"));
+    const auto stampa = tegui::frmVORAnalisiTEGStampa.replace(&frmVORAnalisiTEGStampa::open);
+    shell::setLaunchPause(0);
+    w = std::make_unique<frmVORAnalisiTEG>();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->activated();
+    w->Option1[0]->click();  // Lire
+    for (int i = 0; i < 4; ++i) prompts.queueAnswer(prompt::Yes);
+    ASSERT_TRUE(w->cmdOK_Click());
+    prompts.clear();
+    w->Option1[1]->click();
+    w->DTPicker2[0]->setValue(d(2005, 3, 1));
+    const teg::AnalysisResults& r = w->results();
+    ASSERT_TRUE(r.opzioni.lire);
+    ASSERT_NE(r.IDInteressiGU, 0);
+    ASSERT_NE(r.IDInteressiEC, 0);
+
+    struct Case {
+        const char* code;  // written and printed
+        std::array<double, 3> n;
+    } cases[] = {
+        {"VOR_ANALISITEG_004", {0, 0, -1}},
+        {"VOR_ANALISITEG_004Bis", {0, 0, -1}},
+        {"VOR_ANALISITEG_005", {double(std::labs(r.IDInteressiEC)), r.tMedioEC.value_or(-99), 0}},
+        {"VOR_ANALISITEG_006", {double(r.IDInteressiGU), r.tMedioGU.value_or(-99), r.tMedioGUSU.value_or(-99)}},
+    };
+    fixture::onModal<frmVORAnalisiTEGStampa>([&](frmVORAnalisiTEGStampa& a) {
+        for (int k = 0; k < 4; ++k) {
+            const Case& c = cases[k];
+            SCOPED_TRACE(c.code);
+            a.option(k)->click();
+            a.cmdOK->click();
+            report::ReportPreview* preview = fixture::nextPreview(0);
+            ASSERT_NE(preview, nullptr) << (prompts.messages().empty() ? "" : prompts.messages()[0].text.toStdString());
+            QStringList texts;
+            for (const auto& t : preview->document().page(0).texts) texts << t.text;
+            delete preview;
+            EXPECT_TRUE(texts.contains(QStringLiteral("Modello ") + QLatin1String(c.code))) << texts.join('|').toStdString();
+            if (k == 3) EXPECT_TRUE(texts.contains(QStringLiteral("13,500"))) << "9 % before 2011: 13.5";
+            EXPECT_EQ(header()[0].section(u'|', 0, 3), QStringLiteral("%1|01/01/2005|30/06/2005| ").arg(QLatin1String(c.code)));
+            for (int i = 0; i < 3; ++i)
+                EXPECT_DOUBLE_EQ(f.interno().scalar(QStringLiteral("SELECT DisponibileN0%1 FROM VOR_HReports").arg(i + 1)).toDouble(),
+                                 c.n[std::size_t(i)]) << "N0" << i + 1;
+            EXPECT_TRUE(f.interno().scalar(QStringLiteral("SELECT Divisa FROM VOR_HReports")).toBool());
+        }
+        a.close();
+    });
+    w->cmdStampa->click();
+    EXPECT_TRUE(prompts.messages().empty()) << prompts.messages()[0].text.toStdString();
+}
+
+// The linked accounts' competences: the type 4 movements of the analysed period, in the
+// run's currency, with their totals.
+TEST_F(AnnexWindow, LinkedAccountsAnnexListsTheirMovementsOfThePeriod) {
+    f.addMovement({.booked = d(2005, 2, 15), .value = d(2005, 2, 10), .euro = 120.5, .tipo = 4});
+    f.addMovement({.booked = d(2005, 5, 20), .euro = 30, .segno = "A", .tipo = 4});
+    f.addMovement({.booked = d(2005, 9, 15), .euro = 77, .tipo = 4});
+    f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_Causale = 'COMPETENZE C/C ' || MvB_ID WHERE "
+                                  "MvB_TipoOperazione = 4"));
+    annex("VOR_ANALISITEG_004BIS", "06", "Competenze Rapporti Collegati");
+    const auto stampa = tegui::frmVORAnalisiTEGStampa.replace(&frmVORAnalisiTEGStampa::open);
+    shell::setLaunchPause(0);
+    w = std::make_unique<frmVORAnalisiTEG>();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->activated();
+    w->DTPicker2[1]->setValue(d(2005, 6, 30));
+    for (int i = 0; i < 4; ++i) prompts.queueAnswer(prompt::Yes);
+    ASSERT_TRUE(w->cmdOK_Click());
+    prompts.clear();
+    QString text;
+    fixture::onModal<frmVORAnalisiTEGStampa>([&](frmVORAnalisiTEGStampa& a) {
+        a.cmdOK->click();
+        report::ReportPreview* preview = fixture::nextPreview(0);
+        ASSERT_NE(preview, nullptr) << (prompts.messages().empty() ? "" : prompts.messages()[0].text.toStdString());
+        const QString pdf = f.folder() + QStringLiteral("/004bis.pdf");
+        ASSERT_TRUE(preview->document().writePdf(pdf));
+        delete preview;
+        text = fixture::pdfText(pdf);
+        a.close();
+    });
+    w->cmdStampa->click();
+    EXPECT_TRUE(prompts.messages().empty());
+    EXPECT_FALSE(fixture::lineWith(text, {"15/02/2005", "10/02/2005", "COMPETENZE C/C", "120,50"}).isEmpty()) << text.toStdString();
+    EXPECT_FALSE(fixture::lineWith(text, {"20/05/2005", "COMPETENZE C/C", "30,00"}).isEmpty());
+    EXPECT_FALSE(fixture::lineWith(text, {"Totale (2 movimenti)", "120,50", "30,00"}).isEmpty());
+    EXPECT_FALSE(text.contains(QLatin1String("77,00")));
+    EXPECT_FALSE(fixture::lineWith(text, {"Allegato 06"}).isEmpty());
+    fixture::expectGolden(QStringLiteral(VOR_SOURCE_DIR "/tests/teg_ui/golden/VOR_ANALISITEG_004Bis.txt"), text);
+}
+
+// The rate annexes: the row in force on the analysed period's first day, then the rows
+// dated within it; the official rates with the usury threshold at each date.
+TEST_F(AnnexWindow, RateAnnexesListTheRatesOfThePeriod) {
+    const int debito = f.conto().scalar(QStringLiteral("SELECT TIN_ID FROM VOR_InteressiT WHERE Codice = 'DEBITO'")).toInt();
+    const int medi = f.interno().scalar(QStringLiteral("SELECT TIN_ID FROM VOR_InteressiT WHERE Codice = 'TASSO_03'")).toInt();
+    f.addRateRow(fixture::Account, debito, {d(2004, 10, 1), 8, 20000});
+    f.addRateRow(fixture::Account, debito, {d(2005, 4, 1), 11, 20000});
+    f.addRateRow(fixture::Account, debito, {d(2005, 9, 1), 12, 20000});
+    f.addRateRow(fixture::Internal, medi, {d(2004, 7, 1), 8});
+    f.addRateRow(fixture::Internal, medi, {d(2005, 4, 1), 9.5});
+    annex("VOR_ANALISITEG_005", "07", "Tassi Medi Indicati in C/C");
+    annex("VOR_ANALISITEG_006", "08", "Tassi Medi G.U. e Tassi Soglia di Usura");
+    const auto stampa = tegui::frmVORAnalisiTEGStampa.replace(&frmVORAnalisiTEGStampa::open);
+    shell::setLaunchPause(0);
+    openAndRun();
+    QStringList texts;
+    fixture::onModal<frmVORAnalisiTEGStampa>([&](frmVORAnalisiTEGStampa& a) {
+        for (int k = 0; k < 2; ++k) {
+            a.option(k)->click();
+            a.cmdOK->click();
+            report::ReportPreview* preview = fixture::nextPreview(0);
+            ASSERT_NE(preview, nullptr) << (prompts.messages().empty() ? "" : prompts.messages()[0].text.toStdString());
+            const QString pdf = f.folder() + QStringLiteral("/tassi%1.pdf").arg(k);
+            ASSERT_TRUE(preview->document().writePdf(pdf));
+            delete preview;
+            texts << fixture::pdfText(pdf);
+        }
+        a.close();
+    });
+    w->cmdStampa->click();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(prompts.messages().empty());
+    const QString& ec = texts[0];
+    EXPECT_FALSE(fixture::lineWith(ec, {"01/01/2005", "10,000"}).isEmpty()) << ec.toStdString();
+    EXPECT_FALSE(fixture::lineWith(ec, {"01/04/2005", "11,000"}).isEmpty());
+    for (const char* gone : {"01/10/2004", "01/09/2005"}) EXPECT_FALSE(ec.contains(QLatin1String(gone))) << gone;
+    EXPECT_FALSE(fixture::lineWith(ec, {QStringLiteral("Tasso Medio del Periodo:"), vb::Format(w->results().tMedioEC.value_or(-1), QStringLiteral("##0.000"))}).isEmpty());
+    const QString& gu = texts[1];
+    EXPECT_FALSE(fixture::lineWith(gu, {"01/01/2005", "9,000", "13,500"}).isEmpty()) << gu.toStdString();
+    EXPECT_FALSE(fixture::lineWith(gu, {"01/04/2005", "9,500", "14,250"}).isEmpty());
+    EXPECT_FALSE(gu.contains(QLatin1String("01/07/2004")));
+    fixture::expectGolden(QStringLiteral(VOR_SOURCE_DIR "/tests/teg_ui/golden/VOR_ANALISITEG_005.txt"), ec);
+    fixture::expectGolden(QStringLiteral(VOR_SOURCE_DIR "/tests/teg_ui/golden/VOR_ANALISITEG_006.txt"), gu);
+}
+
+}  // namespace
