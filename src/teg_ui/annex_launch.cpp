@@ -15,7 +15,7 @@ namespace {
 // The print data of an annex: true when its section was written.
 using PrintData = std::function<bool(db::Connection& conto, const teg::AnalysisResults& r)>;
 
-long lancia(const AnnexLaunch& l, const char* codice, int sezione, bool check1, const PrintData& dati) {
+long lancia(const AnnexPrint& l, const char* codice, int sezione, bool check1, const PrintData& dati) {
     const QString code = QString::fromLatin1(codice);
     const teg::AnalysisResults& r = l.results;
     try {
@@ -34,6 +34,7 @@ long lancia(const AnnexLaunch& l, const char* codice, int sezione, bool check1, 
         d.tableSource = {0, 1, -1, -1, -1, -1, -1, -1, -1, -1};
         d.windowTitle = l.windowTitle;
         d.parent = l.parent;
+        d.maximised = true;
         return shell::Rapporto_LancioDiretto(d);
     } catch (const vb::Error& e) {
         prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR Analisi"),
@@ -60,24 +61,24 @@ PrintData giornaliere(bool (*filler)(db::Connection&, const teg::AnalysisResults
 
 }  // namespace
 
-long Stampa_RiproduzioneEC(const AnnexLaunch& l) {
+long Stampa_RiproduzioneEC(const AnnexPrint& l) {
     return lancia(l, kRiproduzioneEC, teg::kSezioneAnalisiBanca, true, etichettate(teg::TER_StampaAnalisiBanca));
 }
 
-long Stampa_NumeriBanca(const AnnexLaunch& l) {
+long Stampa_NumeriBanca(const AnnexPrint& l) {
     return lancia(l, kNumeriBanca, teg::kSezioneNumeriBanca, false, giornaliere(teg::TER_StampaNumeriBanca));
 }
 
-long Stampa_DeterminazioneTEG(const AnnexLaunch& l) {
+long Stampa_DeterminazioneTEG(const AnnexPrint& l) {
     return lancia(l, kDeterminazioneTEG, teg::kSezioneAnalisiTEG, true, etichettate(teg::TER_StampaAnalisiTEG));
 }
 
-long Stampa_ScomposizioneInteressi(const AnnexLaunch& l) {
+long Stampa_ScomposizioneInteressi(const AnnexPrint& l) {
     return lancia(l, kScomposizioneInteressi, teg::kSezioneAnalisiTEG, true,
                   etichettate(teg::TER_StampaScomposizioneInteressi1));
 }
 
-long Stampa_NumeriDataContabile(const AnnexLaunch& l) {
+long Stampa_NumeriDataContabile(const AnnexPrint& l) {
     return lancia(l, kNumeriDataContabile, teg::kSezioneNumeriContabile, false,
                   giornaliere(teg::TER_StampaNumeriDataContabile));
 }

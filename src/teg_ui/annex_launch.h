@@ -15,8 +15,8 @@ class QWidget;
 
 namespace tegui {
 
-// What the annex chooser hands to a launcher.
-struct AnnexLaunch {
+// What a launcher of these annexes needs of the chosen annex.
+struct AnnexPrint {
     const teg::AnalysisResults& results;
     QString titolo;        // the annex's title, the account number in place
     QString numero;        // the annex's number
@@ -33,11 +33,11 @@ inline constexpr char kNumeriDataContabile[] = "VOR_ANALISITEG_009";
 
 // 0 when the report ran; otherwise not 0, after the box that says why (none when the
 // numbers pass stopped with its own box).
-long Stampa_RiproduzioneEC(const AnnexLaunch& l);
-long Stampa_NumeriBanca(const AnnexLaunch& l);
+long Stampa_RiproduzioneEC(const AnnexPrint& l);
+long Stampa_NumeriBanca(const AnnexPrint& l);
 // Also for the option "VOR_ANALISITEG_007TER", which prints the same annex.
-long Stampa_DeterminazioneTEG(const AnnexLaunch& l);
-long Stampa_ScomposizioneInteressi(const AnnexLaunch& l);
-long Stampa_NumeriDataContabile(const AnnexLaunch& l);
+long Stampa_DeterminazioneTEG(const AnnexPrint& l);
+long Stampa_ScomposizioneInteressi(const AnnexPrint& l);
+long Stampa_NumeriDataContabile(const AnnexPrint& l);
 
 }  // namespace tegui

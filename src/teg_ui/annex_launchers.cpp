@@ -1,5 +1,7 @@
 #include "teg_ui/annex_launchers.h"
 
+#include "teg_ui/annex_launch.h"
+
 #include "engine/usury.h"
 #include "movements/listing_data.h"
 #include "platform/error.h"
@@ -164,13 +166,29 @@ void Stampa_TassiMediGU(const AnnexLaunch& a) {
     launchAnalysisAnnex(a, x);
 }
 
-// ---- the annexes of the rows the analysis writes for them: their print data is still
-// to come; until then the option prints nothing ----
+// ---- the annexes of the rows the analysis writes for them (annex_launch.h) ----
 
-void Stampa_RiproduzioneEC(const AnnexLaunch&) {}
-void Stampa_NumeriBanca(const AnnexLaunch&) {}
-void Stampa_DeterminazioneTEG(const AnnexLaunch&) {}
-void Stampa_ScomposizioneInteressi(const AnnexLaunch&) {}
-void Stampa_NumeriDataContabile(const AnnexLaunch&) {}
+namespace {
+AnnexPrint printOf(const AnnexLaunch& a) {
+    return {*a.request.results, a.annex.title, a.annex.number, a.window ? a.window->windowTitle() : QString(),
+            a.window};
+}
+}  // namespace
+
+void Stampa_RiproduzioneEC(const AnnexLaunch& a) {
+    if (a.request.results) Stampa_RiproduzioneEC(printOf(a));
+}
+void Stampa_NumeriBanca(const AnnexLaunch& a) {
+    if (a.request.results) Stampa_NumeriBanca(printOf(a));
+}
+void Stampa_DeterminazioneTEG(const AnnexLaunch& a) {
+    if (a.request.results) Stampa_DeterminazioneTEG(printOf(a));
+}
+void Stampa_ScomposizioneInteressi(const AnnexLaunch& a) {
+    if (a.request.results) Stampa_ScomposizioneInteressi(printOf(a));
+}
+void Stampa_NumeriDataContabile(const AnnexLaunch& a) {
+    if (a.request.results) Stampa_NumeriDataContabile(printOf(a));
+}
 
 }  // namespace tegui

@@ -47,7 +47,7 @@ protected:
     }
 
     // Runs the launcher; the preview's text (pdftotext -layout), empty when none opened.
-    QString print(long (*launcher)(const tegui::AnnexLaunch&), const teg::AnalysisResults& r, const QString& name,
+    QString print(long (*launcher)(const tegui::AnnexPrint&), const teg::AnalysisResults& r, const QString& name,
                   long* result = nullptr) {
         const long rc = launcher({r, QStringLiteral("Allegato di prova"), QStringLiteral("7"), kCaption});
         if (result) *result = rc;
@@ -72,7 +72,7 @@ protected:
     prompt::ScriptedPrompt::Installer installer{prompt};
 };
 
-using Launcher = long (*)(const tegui::AnnexLaunch&);
+using Launcher = long (*)(const tegui::AnnexPrint&);
 
 }  // namespace
 
@@ -158,6 +158,9 @@ TEST_F(TegAnnexLaunch, WithoutADecompositionItsFlagIsZero) {
         ASSERT_EQ(header().size(), 1);
         EXPECT_TRUE(header()[0].contains(QStringLiteral("| |%1|0|0|0|0|").arg(l == tegui::Stampa_RiproduzioneEC ? 80 : 90)))
             << header()[0].toStdString();
+        if (l == tegui::Stampa_DeterminazioneTEG) {
+            EXPECT_FALSE(text.contains(QStringLiteral("Scomposizione degli Interessi"))) << "its block is left out";
+        }
     }
     EXPECT_EQ(fixture::queryRows(a.f.conto(), QStringLiteral("SELECT COUNT(*) FROM VOR_AnalisiTEG WHERE ATG_Sezione = 90 "
                                                              "AND ATG_Giorni BETWEEN 31 AND 39 AND ATG_VImporto = 0 "

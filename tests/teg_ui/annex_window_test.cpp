@@ -205,7 +205,9 @@ TEST_F(AnnexWindow, MovementAnnexesPrintTheAnalysedPeriod) {
                           .arg(QLatin1String(c.code), QLatin1String(c.a01) == u"56" ? keep56 : keep1456,
                                QLatin1String(c.n03), QLatin1String(c.title), QLatin1String(c.number))
                           .toStdString());
-            if (*c.footer) EXPECT_TRUE(texts.contains(QLatin1String(c.footer))) << texts.join('|').toStdString();
+            if (*c.footer) {
+                EXPECT_TRUE(texts.contains(QLatin1String(c.footer))) << texts.join('|').toStdString();
+            }
             EXPECT_FALSE(texts.join('|').contains(QLatin1String("FUORI PERIODO")) && k != 1);
         }
         a.close();
@@ -304,7 +306,9 @@ TEST_F(AnnexWindow, AnalysisAnnexesWriteTheRunsFigures) {
             for (const auto& t : preview->document().page(0).texts) texts << t.text;
             delete preview;
             EXPECT_TRUE(texts.contains(QStringLiteral("Modello ") + QLatin1String(c.code))) << texts.join('|').toStdString();
-            if (k == 3) EXPECT_TRUE(texts.contains(QStringLiteral("13,500"))) << "9 % before 2011: 13.5";
+            if (k == 3) {
+                EXPECT_TRUE(texts.contains(QStringLiteral("13,500"))) << "9 % before 2011: 13.5";
+            }
             EXPECT_EQ(header()[0].section(u'|', 0, 3), QStringLiteral("%1|01/01/2005|30/06/2005| ").arg(QLatin1String(c.code)));
             for (int i = 0; i < 3; ++i)
                 EXPECT_DOUBLE_EQ(f.interno().scalar(QStringLiteral("SELECT DisponibileN0%1 FROM VOR_HReports").arg(i + 1)).toDouble(),
