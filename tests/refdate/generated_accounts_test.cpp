@@ -2,6 +2,7 @@
 // credit lines and CMS rows.
 
 #include "common/account_fixture.h"
+#include "platform/calendar.h"
 #include "platform/prompt_double.h"
 #include "refdate/change_days.h"
 #include "refdate/day_loop.h"
@@ -82,6 +83,8 @@ TEST(RefdateGeneratedAccounts, Invariants) {
         refdate::OpzioniCiclo options;
         options.divisore = 100;
         options.pagamentoPerSaldoAttivo = rng() % 2;
+        options.annoCivile = account % 2;  // every day at its own year's length
+        auto year = [&](vb::Date day) { return calendar::Giorni_Anno(day.year(), options.annoCivile); };
         const auto r = refdate::RICD_CicloGiorni(days, movements, markers, options, engine::noProgress(), prompt);
 
         double expectedD = 0, expectedC = 0, balance = 0, extra = 0;
@@ -91,8 +94,10 @@ TEST(RefdateGeneratedAccounts, Invariants) {
             if (c.operazioni > 0) {
                 // Within and beyond the line make the interest of the balance that valued it.
                 if (previous && c.numeri.side == 1) {
-                    const double whole = interestOf(r.giorni[*previous].saldo, c.giorni, c.bande, 365);
-                    EXPECT_NEAR(c.numeri.interesse + c.numeri.interesseExtra, whole, 1e-9) << days[i].data;
+                    double whole = 0;
+                    for (vb::Date day = days[*previous].data; day < days[i].data; ++day)
+                        whole += interestOf(r.giorni[*previous].saldo, 1, c.bande, year(day));
+                    EXPECT_NEAR(c.numeri.interesse + c.numeri.interesseExtra, whole, 1e-9 * (1 + whole)) << days[i].data;
                     extra += c.numeri.interesseExtra;
                 }
                 if (c.pagamenti > 0) {
@@ -103,7 +108,7 @@ TEST(RefdateGeneratedAccounts, Invariants) {
             }
             // Each day's end-of-day balance at that day's terms, for that one day.
             if (i + 1 == days.size() || balance == 0) continue;
-            (balance > 0 ? expectedC : expectedD) += interestOf(balance, 1, days[i].rate[balance > 0 ? 0 : 1], 365);
+            (balance > 0 ? expectedC : expectedD) += interestOf(balance, 1, days[i].rate[balance > 0 ? 0 : 1], year(days[i].data));
         }
         const double gotD = r.interesseDProg + r.interesseDPeriodo + extra;
         const double gotC = r.interesseCProg + r.interesseCPeriodo;
