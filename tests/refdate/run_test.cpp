@@ -122,6 +122,73 @@ TEST_F(Run, TotalsRowWheneverTheLastDayFalls) {
     }
 }
 
+// Records each text with the run of bar values that follows it ("text first..last/max"),
+// the whole run's bar and the end. A bar that skips or goes back starts a new entry.
+struct Steps : engine::ProgressSink {
+    std::vector<std::string> log;
+    std::string label;
+    int first = 0, value = 0, max = 0;
+    bool open = false;
+    void progress(int v, int m, const QString& text) override {
+        if (open && text.isEmpty() && m == max && v == value + 1) {
+            value = v;
+            return;
+        }
+        close();
+        label = text.toStdString();
+        first = value = v;
+        max = m;
+        open = true;
+    }
+    void overall(int v, int m) override {
+        close();
+        log.push_back("overall " + std::to_string(v) + "/" + std::to_string(m));
+    }
+    void finished() override {
+        close();
+        log.push_back("finished");
+    }
+    void close() {
+        if (open) log.push_back(label + " " + std::to_string(first) + ".." + std::to_string(value) + "/" + std::to_string(max));
+        open = false;
+    }
+};
+
+TEST_F(Run, ProgressOfEachPhase) {
+    golden();  // 96 days from 10/01 to 15/04
+    in.tabelleTassi[0].descrizioneC = QStringLiteral("CREDITO");
+    in.tabelleTassi[0].descrizioneD = QStringLiteral("DEBITO");
+    Steps steps;
+    ASSERT_TRUE(refdate::RICD_Elabora(in, steps, prompt).completed());
+    EXPECT_EQ(steps.log, (std::vector<std::string>{
+                             "Ricalcolo Periodo 01/01/2005-30/06/2005 0..0/0",
+                             "overall 0/11",  // one schedule row and ten
+                             "Estrazione Movimenti 0..0/0",
+                             " 0..4/4",  // the movements read
+                             "overall 1/11",
+                             "overall 2/11",  // movements taking part
+                             "Creazione Periodi di Calcolo Interessi 0..96/96",
+                             "overall 3/11",
+                             "Caricamento Tabelle Tassi 96..96/96",
+                             "Assegnazione Tabelle Tassi 0..1/1",
+                             "overall 4/11",
+                             "Assegnazione Tassi 0..0/0",
+                             "Tassi Attivi CREDITO 0..1/1",
+                             "Tassi Passivi DEBITO 0..1/1",
+                             "overall 5/11",  // the schedule row
+                             "overall 6/11",
+                             "Assegnazione Tabelle Fidi 0..1/1",
+                             "overall 7/11",
+                             "Assegnazione Valori CMS 0..1/1",
+                             "overall 8/11",
+                             "Controllo Giorni Var.Tassi/Fido 0..95/96",  // every day after the first
+                             "Elaborazione Movimenti 0..96/96",
+                             "overall 9/11",   // the totals row
+                             "overall 10/11",  // one short of the end
+                             "finished",
+                         }));
+}
+
 // A sink that fails the run when a phase starts.
 struct FailingPhase : engine::ProgressSink {
     QString phase;
