@@ -84,6 +84,10 @@ TEST_F(Run, GoldenAccountDayTable) {
     EXPECT_DOUBLE_EQ(tot.getDouble(R::XXX_VEInteresseDProg), 24.57);
     EXPECT_EQ(tot.getInt(R::XXX_Giorni), 1);
     EXPECT_EQ(tot.getText(R::XXX_DataValuta), "30/06/2005");
+    // No column of the rows is summed into it.
+    for (const int f : std::initializer_list<int>{R::XXX_VEDare, R::XXX_VEAvere, R::XXX_VECMS, R::XXX_VESpese, R::XXX_VEInteresseD,
+                        R::XXX_VEInteresseExtra, R::XXX_VENumeriD})
+        EXPECT_EQ(tot.getDouble(f), 0) << t.fieldDef(f).name.toStdString();
 
     // Every Lire amount is the conversion of its Euro twin (CMS bracket limits aside,
     // kept as stored).
@@ -107,6 +111,35 @@ TEST_F(Run, GoldenAccountDayTable) {
     ASSERT_EQ(r.rstMovimenti->recordCount(), 4);
     EXPECT_EQ(r.nRegistrazioni, 4);
     EXPECT_DOUBLE_EQ(r.rstMovimenti->rowAt(1).getDouble(engine::Mov::MvB_VEImporto), 10);
+}
+
+TEST_F(Run, ChangeDaysKeptAndTermsNotYetInForceShownEmpty) {
+    golden();
+    in.givenTables[-2].rows = {openBand(d(2005, 1, 15), 10), openBand(d(2005, 3, 1), 12)};
+    const auto r = refdate::RICD_Elabora(in, engine::noProgress(), prompt);
+    ASSERT_TRUE(r.completed());
+    EXPECT_TRUE(prompt.messages().empty());
+    const wa::WorkArea& t = *r.rstGiorni;
+    std::vector<QString> dates;
+    for (int i = 0; i < t.recordCount(); ++i) dates.push_back(t.rowAt(i).getText(R::XXX_DataRiferimento));
+    EXPECT_EQ(dates, (std::vector<QString>{"10/01/2005", "15/01/2005", "20/01/2005", "15/02/2005", "01/03/2005",
+                                           "31/03/2005", "15/04/2005", "TOTALI"}));
+    const int rateD1 = R::band(false, 0, R::PInteresse);
+    for (const int row : {1, 4}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(t.rowAt(row).getInt(R::XXX_Capitalizzazione), 2);
+        EXPECT_EQ(t.rowAt(row).getInt(R::XXX_Operazioni), 1);  // its marker
+    }
+    // 10/01 to 15/01 under no debit terms: nothing computed, the terms empty.
+    EXPECT_TRUE(t.rowAt(1).isNull(rateD1));
+    EXPECT_EQ(t.rowAt(1).getDouble(R::XXX_VEInteresseD), 0);
+    EXPECT_EQ(t.rowAt(1).getDouble(R::XXX_VEInteresseExtra), 0);
+    // 15/01 to 20/01 at 10 %, the line's 1,000 of -1,500.
+    EXPECT_FLOAT_EQ(static_cast<float>(t.rowAt(2).getDouble(rateD1)), 10);
+    EXPECT_NEAR(t.rowAt(2).getDouble(R::XXX_VEInteresseD), 5 * 1000 * static_cast<double>(10.0f) / 100 / 365, 1e-9);
+    // 15/02 to 01/03 at 10 %, 01/03 to 31/03 at 12 %, both on -910.
+    EXPECT_NEAR(t.rowAt(4).getDouble(R::XXX_VEInteresseD), 14 * 910 * static_cast<double>(10.0f) / 100 / 365, 1e-9);
+    EXPECT_NEAR(t.rowAt(5).getDouble(R::XXX_VEInteresseD), 30 * 910 * static_cast<double>(12.0f) / 100 / 365, 1e-9);
 }
 
 TEST_F(Run, TotalsRowWheneverTheLastDayFalls) {
