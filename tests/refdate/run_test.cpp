@@ -3,9 +3,9 @@
 
 #include "common/account_fixture.h"
 #include "engine/movements.h"
-#include "platform/currency.h"
 #include "platform/prompt_double.h"
 #include "refdate/day_table.h"
+#include "refdate/lire_twins.h"
 #include "refdate/run.h"
 
 #include <gtest/gtest.h>
@@ -89,23 +89,7 @@ TEST_F(Run, GoldenAccountDayTable) {
                         R::XXX_VEInteresseExtra, R::XXX_VENumeriD})
         EXPECT_EQ(tot.getDouble(f), 0) << t.fieldDef(f).name.toStdString();
 
-    // Every Lire amount is the conversion of its Euro twin (CMS bracket limits aside,
-    // kept as stored).
-    for (int i = 0; i < t.recordCount(); ++i) {
-        const wa::RowRef row = t.rowAt(i);
-        for (int f = 0; f < t.fieldCount(); ++f) {
-            const QString name = t.fieldDef(f).name;
-            if (!name.startsWith("XXX_VL") || name.startsWith("XXX_VLLimiteCMS") || name.endsWith("Cap")) continue;
-            const int twin = t.fieldIndex(QString(name).replace(4, 2, "VE"));
-            ASSERT_GE(twin, 0) << name.toStdString();
-            if (row.isNull(f) || row.isNull(twin)) {
-                EXPECT_EQ(row.isNull(f), row.isNull(twin)) << name.toStdString();
-                continue;
-            }
-            if (name == "XXX_VLInteresseDProg" && i == t.recordCount() - 1) continue;  // as its text shows it
-            EXPECT_DOUBLE_EQ(row.getDouble(f), currency::EuroInLire(row.getDouble(twin))) << name.toStdString();
-        }
-    }
+    refdate_test::expectLireTwins(t);
 
     // The movements come back as extracted: charges keep their amount, no marker.
     ASSERT_EQ(r.rstMovimenti->recordCount(), 4);
