@@ -65,6 +65,7 @@ TEST_F(Run, GoldenAccountDayTable) {
                                            "TOTALI"}));
     EXPECT_DOUBLE_EQ(t.rowAt(2).getDouble(R::XXX_VESaldiNC), -910);
     EXPECT_DOUBLE_EQ(t.rowAt(2).getDouble(R::XXX_VEPagamenti), 10);
+    EXPECT_DOUBLE_EQ(t.rowAt(2).getDouble(R::XXX_VETotaliC), 590);  // the day's credits less its payments
     const wa::RowRef mar = t.rowAt(3);
     EXPECT_EQ(mar.getText(R::XXX_VEInteressiCap), "20,83");
     EXPECT_EQ(mar.getInt(R::XXX_Operazioni), 1);  // its marker
@@ -73,6 +74,7 @@ TEST_F(Run, GoldenAccountDayTable) {
     EXPECT_DOUBLE_EQ(mar.getDouble(R::XXX_VECMS), 7.5);
     const wa::RowRef apr = t.rowAt(4);
     EXPECT_NEAR(apr.getDouble(R::XXX_VEPagamenti), 12.43, 0.005);
+    EXPECT_NEAR(apr.getDouble(R::XXX_VETotaliC), 987.57, 0.005);
     EXPECT_EQ(apr.getText(R::XXX_VEInteressiCap), "3,74");
     EXPECT_EQ(apr.getInt(R::XXX_Giorni), 15);
     EXPECT_DOUBLE_EQ(apr.getDouble(R::XXX_VECMS), 4.55);
@@ -124,6 +126,35 @@ TEST_F(Run, ChangeDaysKeptAndTermsNotYetInForceShownEmpty) {
     // 15/02 to 01/03 at 10 %, 01/03 to 31/03 at 12 %, both on -910.
     EXPECT_NEAR(t.rowAt(4).getDouble(R::XXX_VEInteresseD), 14 * 910 * static_cast<double>(10.0f) / 100 / 365, 1e-9);
     EXPECT_NEAR(t.rowAt(5).getDouble(R::XXX_VEInteresseD), 30 * 910 * static_cast<double>(12.0f) / 100 / 365, 1e-9);
+}
+
+TEST_F(Run, PaymentsByTheDaysCreditsOrTheWholeAvailability) {
+    // Charges of 50 owed beyond a line of 0; a line of 1,000 from 20/01, a credit of 60 on 25/01.
+    in.fidi = {{d(2005, 1, 1), d(2005, 1, 1).serial(), 0, 0, 0}, {d(2005, 1, 20), d(2005, 1, 20).serial(), 2, 0, 1000}};
+    f.addMovement({.booked = d(2005, 1, 10), .euro = 500, .operazione = true});
+    f.addMovement({.booked = d(2005, 1, 10), .euro = 50, .tipo = 3});
+    f.addMovement({.booked = d(2005, 1, 25), .euro = 60, .segno = "A"});
+    struct Case {
+        bool wholeAvailability;
+        double paid20, totC20, paid25, totC25, balance25;
+    } cases[] = {
+        {true, 50, -50, 0, 60, -490},   // the new line pays on its first day, without a credit
+        {false, 0, 0, 50, 10, -490},    // only the day's credits pay
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wholeAvailability);
+        in.pagamentoPerSaldoAttivo = c.wholeAvailability;
+        const auto r = refdate::RICD_Elabora(in, engine::noProgress(), prompt);
+        ASSERT_TRUE(r.completed());
+        const wa::WorkArea& t = *r.rstGiorni;
+        ASSERT_EQ(t.rowAt(1).getText(R::XXX_DataRiferimento), "20/01/2005");
+        EXPECT_DOUBLE_EQ(t.rowAt(1).getDouble(R::XXX_VEPagamenti), c.paid20);
+        EXPECT_DOUBLE_EQ(t.rowAt(1).getDouble(R::XXX_VETotaliC), c.totC20);
+        ASSERT_EQ(t.rowAt(2).getText(R::XXX_DataRiferimento), "25/01/2005");
+        EXPECT_DOUBLE_EQ(t.rowAt(2).getDouble(R::XXX_VEPagamenti), c.paid25);
+        EXPECT_DOUBLE_EQ(t.rowAt(2).getDouble(R::XXX_VETotaliC), c.totC25);
+        EXPECT_DOUBLE_EQ(t.rowAt(2).getDouble(R::XXX_VESaldiNC), c.balance25);
+    }
 }
 
 TEST_F(Run, TotalsRowWheneverTheLastDayFalls) {
