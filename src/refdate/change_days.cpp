@@ -30,7 +30,10 @@ std::vector<int> movimentiPerGiorno(const std::vector<GiornoRD>& days, const std
     return count;
 }
 
-std::vector<bool> RICD_GiorniVariazione(std::vector<GiornoRD>& days, const std::vector<int>& movimenti) {
+std::vector<bool> RICD_GiorniVariazione(std::vector<GiornoRD>& days, const std::vector<int>& movimenti,
+                                        engine::ProgressSink& progress) {
+    const int total = static_cast<int>(days.size());
+    progress.progress(0, total, QStringLiteral("Controllo Giorni Var.Tassi/Fido"));
     std::vector<bool> marcatore(days.size(), false);
     if (days.empty()) return marcatore;
     ChiaveCondizioni previous = chiaveCondizioni(days.front());
@@ -44,6 +47,7 @@ std::vector<bool> RICD_GiorniVariazione(std::vector<GiornoRD>& days, const std::
         }
         if (change && g.capitalizzazione == 0) g.capitalizzazione = 2;
         if ((change || g.capitalizzazione == 1) && movimenti[i] == 0) marcatore[i] = true;
+        if (i > 0) progress.progress(static_cast<int>(i), total, QString());
     }
     return marcatore;
 }

@@ -10,6 +10,7 @@
 // Terms compare as the rate-change key has them (rates to the thousandth of a point,
 // Lire limits and line to the unit) and, beside it, the Euro limits and line to the cent.
 
+#include "engine/progress.h"
 #include "engine/rate_in_force.h"
 #include "refdate/day_table.h"
 
@@ -32,7 +33,9 @@ ChiaveCondizioni chiaveCondizioni(const GiornoRD& day);
 std::vector<int> movimentiPerGiorno(const std::vector<GiornoRD>& days, const std::vector<MovimentoRD>& movements);
 
 // Marks the change days (the first day never is one). Gives, per day, whether it needs
-// a marker: a change day or quarter closing on which no movement takes part.
-std::vector<bool> RICD_GiorniVariazione(std::vector<GiornoRD>& days, const std::vector<int>& movimenti);
+// a marker: a change day or quarter closing on which no movement takes part. Shows
+// "Controllo Giorni Var.Tassi/Fido" over the days, a step per day after the first.
+std::vector<bool> RICD_GiorniVariazione(std::vector<GiornoRD>& days, const std::vector<int>& movimenti,
+                                        engine::ProgressSink& progress = engine::noProgress());
 
 }  // namespace refdate

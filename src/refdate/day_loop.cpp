@@ -81,8 +81,9 @@ CicloRD RICD_CicloGiorni(const std::vector<GiornoRD>& days, const std::vector<Mo
             if (valuedAt != 0) {
                 c.bande = opening.rate[valuedAt > 0 ? 0 : 1];
                 c.fido = opening.veFido();
-                c.numeri = RICD_ElaboraNumeri(valuedAt, c.giorni, c.bande ? c.bande->terms : engine::BandTerms{},
-                                              c.fido, o.divisore, c.giorniAnno);
+                c.numeri = RICD_ElaboraNumeriDal(valuedAt, opening.data, c.giorni,
+                                                 c.bande ? c.bande->terms : engine::BandTerms{}, c.fido, o.divisore,
+                                                 o.annoCivile);
                 if (c.numeri.side == 0) {
                     periodoC += c.numeri.interesse;
                 } else {

@@ -9,7 +9,7 @@
 //
 // Each interval is valued at the terms in force over it: those of the day that opens
 // it (its balance after payments, its bands and rates, its credit line). The figures
-// show on the day that closes it, and the year length is that of the closing day. A
+// show on the day that closes it; each of its days counts at its own year's length. A
 // period's CMS is on the deepest balance that valued one of its intervals of a day or
 // more, under the closing day's brackets. Nothing is rounded.
 
@@ -41,7 +41,7 @@ struct ChiusuraGiorno {
     double pagamenti = 0;
     Pendenze pendenze;  // outstanding, paid and residual after the day's settlement
     long long giorni = 0;  // days of the interval it closes
-    int giorniAnno = 365;
+    int giorniAnno = 365;  // of the closing day's year
     NumeriIntervallo numeri;  // the interval valued at the terms that opened it
     const engine::RateRow* bande = nullptr;  // the bands that valued it (nullptr: none in force)
     // The withholding tax on the credit interest less the debit interest of the period so

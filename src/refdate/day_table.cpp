@@ -50,30 +50,95 @@ std::vector<GiornoRD> calendario(vb::Date first, vb::Date last) {
     return days;
 }
 
-void RICD_CapitalizzazioneFissa(std::vector<GiornoRD>& days, int nDisponibilitaCapitale) {
+void RICD_CapitalizzazioneFissa(std::vector<GiornoRD>& days, int nDisponibilitaCapitale,
+                                engine::ProgressSink& progress) {
+    const int total = static_cast<int>(days.size());
+    int done = 0;
     for (GiornoRD& g : days) {
         const int m = g.data.month();
         if (nDisponibilitaCapitale == 0 && m % 3 == 1 && g.data.day() == 1) g.capitalizzazione = 1;
         if (nDisponibilitaCapitale == 1 && m % 3 == 0 && g.data.day() == vb::DaysInMonth(g.data.year(), m))
             g.capitalizzazione = 1;
+        progress.progress(++done, total, QString());
     }
     if (!days.empty()) days.back().capitalizzazione = 1;
+}
+
+namespace {
+
+// Applies each row of a dated list to the days from its own day to the next row's, both
+// included, in list order, one step of the bar per row.
+template <class Row, class SerialOf, class Apply>
+void perIntervallo(std::vector<GiornoRD>& days, const std::vector<Row>& rows, SerialOf serialOf, Apply apply,
+                   engine::ProgressSink& progress, const QString& label) {
+    const int n = static_cast<int>(rows.size());
+    progress.progress(0, n, label);
+    for (int j = 0; j < n; ++j) {
+        if (!days.empty()) {
+            const long long first = days.front().data.serial(), last = days.back().data.serial();
+            const long long from = std::max<long long>(serialOf(rows[std::size_t(j)]), first);
+            const long long to = std::min<long long>(j + 1 < n ? serialOf(rows[std::size_t(j) + 1]) : 999999, last);
+            for (long long s = from; s <= to; ++s) apply(days[std::size_t(s - first)], rows[std::size_t(j)]);
+        }
+        progress.progress(j + 1, n, QString());
+    }
+}
+
+}  // namespace
+
+void assegnaTabelleTassi(std::vector<GiornoRD>& days, const std::vector<recalc::TabellaTassiPeriodo>& schedule,
+                         engine::ProgressSink& progress) {
+    perIntervallo(
+        days, schedule, [](const recalc::TabellaTassiPeriodo& p) { return p.dataSeriale; },
+        [](GiornoRD& g, const recalc::TabellaTassiPeriodo& p) { g.periodo = &p; }, progress,
+        QStringLiteral("Assegnazione Tabelle Tassi"));
+}
+
+void assegnaTassi(std::vector<GiornoRD>& days, const std::vector<recalc::TabellaTassiPeriodo>& schedule,
+                  const recalc::TabelleTassiLette& lette, engine::ProgressSink& progress,
+                  const std::function<void()>& dopoRiga) {
+    progress.progress(0, 0, QStringLiteral("Assegnazione Tassi"));
+    for (const recalc::TabellaTassiPeriodo& p : schedule) {
+        for (int side = 0; side < 2; ++side) {
+            const bool credit = side == 0;
+            const long long ref = credit ? p.idC : p.idD;
+            auto carries = [&](const GiornoRD& g) { return g.periodo && (credit ? g.periodo->idC : g.periodo->idD) == ref; };
+            if (std::none_of(days.begin(), days.end(), carries)) continue;
+            const engine::RateTable* t = lette.find(ref);
+            if (!t || t->rows.empty()) continue;  // its days keep no terms
+            const int n = static_cast<int>(t->rows.size());
+            progress.progress(0, n, (credit ? QStringLiteral("Tassi Attivi ") : QStringLiteral("Tassi Passivi ")) +
+                                        (credit ? p.descrizioneC : p.descrizioneD));
+            for (GiornoRD& g : days)
+                if (carries(g)) g.rate[side] = engine::rateRowInForce(*t, g.data.serial());
+            for (int k = 1; k <= n; ++k) progress.progress(k, n, QString());
+        }
+        if (dopoRiga) dopoRiga();
+    }
+}
+
+void assegnaFidi(std::vector<GiornoRD>& days, const std::vector<recalc::FidoData>& fidi,
+                 engine::ProgressSink& progress) {
+    perIntervallo(
+        days, fidi, [](const recalc::FidoData& f) { return f.dataSeriale; },
+        [](GiornoRD& g, const recalc::FidoData& f) { g.fido = &f; }, progress,
+        QStringLiteral("Assegnazione Tabelle Fidi"));
+}
+
+void assegnaCms(std::vector<GiornoRD>& days, const std::vector<CmsData>& cms, engine::ProgressSink& progress) {
+    perIntervallo(
+        days, cms, [](const CmsData& c) { return c.dataSeriale; }, [](GiornoRD& g, const CmsData& c) { g.cms = &c; },
+        progress, QStringLiteral("Assegnazione Valori CMS"));
 }
 
 void assegnaCondizioni(std::vector<GiornoRD>& days, const std::vector<recalc::TabellaTassiPeriodo>& schedule,
                        const recalc::TabelleTassiLette& lette, const std::vector<recalc::FidoData>& fidi,
                        const std::vector<CmsData>& cms) {
-    for (GiornoRD& g : days) {
-        const long long serial = g.data.serial();
-        g.periodo = recalc::periodInForce(schedule, serial);
-        if (g.periodo) {
-            const long long refs[2] = {g.periodo->idC, g.periodo->idD};
-            for (int side = 0; side < 2; ++side)
-                if (const engine::RateTable* t = lette.find(refs[side])) g.rate[side] = engine::rateRowInForce(*t, serial);
-        }
-        g.fido = recalc::fidoInForce(fidi, serial);
-        g.cms = cmsInForce(cms, serial);
-    }
+    engine::ProgressSink& none = engine::noProgress();
+    assegnaTabelleTassi(days, schedule, none);
+    assegnaTassi(days, schedule, lette, none, {});
+    assegnaFidi(days, fidi, none);
+    assegnaCms(days, cms, none);
 }
 
 }  // namespace refdate

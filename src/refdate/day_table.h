@@ -6,6 +6,7 @@
 // in force. The work-area layout continues the recalculation's day table field for
 // field, then adds the fields of the credit line, charges, CMS and payments.
 
+#include "engine/progress.h"
 #include "engine/rate_loading.h"
 #include "recalculation/conditions.h"
 #include "recalculation/day_table.h"
@@ -13,6 +14,7 @@
 #include "refdate/cms_table.h"
 #include "refdate/extraction.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -95,13 +97,31 @@ std::vector<GiornoRD> calendario(vb::Date first, vb::Date last);
 
 // Marks the quarter closings: the first day of a quarter with nDisponibilitaCapitale 0,
 // its last day with 1, none with any other value; then the last day of the table
-// always closes.
-void RICD_CapitalizzazioneFissa(std::vector<GiornoRD>& days, int nDisponibilitaCapitale);
+// always closes. The bar moves one step per day (the caller shows the phase).
+void RICD_CapitalizzazioneFissa(std::vector<GiornoRD>& days, int nDisponibilitaCapitale,
+                                engine::ProgressSink& progress = engine::noProgress());
 
 // Lays on every day the schedule period, the credit and debit rate rows of the tables
 // it names (from `lette`), the credit line and the CMS brackets in force.
 void assegnaCondizioni(std::vector<GiornoRD>& days, const std::vector<recalc::TabellaTassiPeriodo>& schedule,
                        const recalc::TabelleTassiLette& lette, const std::vector<recalc::FidoData>& fidi,
                        const std::vector<CmsData>& cms);
+
+// The same in its four steps, each showing its own text and moving the bar one step per
+// row of its input. A row of a dated list applies from its day to the next row's, the
+// next row winning that day; days before the first row get nothing.
+// "Assegnazione Tabelle Tassi": the schedule period of each day.
+void assegnaTabelleTassi(std::vector<GiornoRD>& days, const std::vector<recalc::TabellaTassiPeriodo>& schedule,
+                         engine::ProgressSink& progress);
+// "Assegnazione Tassi": per schedule row, on the days that carry its tables, the rate row
+// of each side in force, under "Tassi Attivi " (credit) or "Tassi Passivi " (debit) and
+// the table's description, one step per rate row; `dopoRiga` after each schedule row.
+void assegnaTassi(std::vector<GiornoRD>& days, const std::vector<recalc::TabellaTassiPeriodo>& schedule,
+                  const recalc::TabelleTassiLette& lette, engine::ProgressSink& progress,
+                  const std::function<void()>& dopoRiga);
+// "Assegnazione Tabelle Fidi", "Assegnazione Valori CMS".
+void assegnaFidi(std::vector<GiornoRD>& days, const std::vector<recalc::FidoData>& fidi,
+                 engine::ProgressSink& progress);
+void assegnaCms(std::vector<GiornoRD>& days, const std::vector<CmsData>& cms, engine::ProgressSink& progress);
 
 }  // namespace refdate

@@ -11,6 +11,7 @@
 // divisor scales the numbers and cancels out of the interest.
 
 #include "engine/bands.h"
+#include "platform/vb.h"
 
 namespace refdate {
 
@@ -27,5 +28,10 @@ struct NumeriIntervallo {
 // it (credit terms for a balance above 0, debit terms below); fido: the credit line.
 NumeriIntervallo RICD_ElaboraNumeri(double balance, long long days, const engine::BandTerms& terms, double fido,
                                     int divisor, int yearLength);
+
+// The interval of `days` days from `from` on, each day at the length of its own year:
+// split where the year length changes, the segments' numbers and interest added up.
+NumeriIntervallo RICD_ElaboraNumeriDal(double balance, vb::Date from, long long days, const engine::BandTerms& terms,
+                                       double fido, int divisor, bool annoCivile);
 
 }  // namespace refdate

@@ -95,9 +95,9 @@ struct Run {
     int overallMax = 0, overallValue = 0;
 
     void step() { progress.overall(++overallValue, overallMax); }
-    void show(const QString& caption, int max) {
+    void show(const QString& caption, int max, int value = 0) {
         r.phase = caption;
-        progress.progress(0, max, caption);
+        progress.progress(value, max, caption);
     }
     QString dateText(vb::Date d) const { return vb::Format(d, in.formatoData).left(10); }
     void noMovementBox() {
@@ -109,7 +109,9 @@ struct Run {
 };
 
 void Run::execute() {
+    // The whole run's bar: one step per schedule row and ten more, of which it uses nine.
     overallMax = static_cast<int>(in.tabelleTassi.size()) + 10;
+    show(r.titolo, 0);
     progress.overall(0, overallMax);
 
     show(QStringLiteral("Estrazione Movimenti"), 0);
@@ -136,10 +138,11 @@ void Run::execute() {
     std::vector<GiornoRD> days = calendario(range->first, range->second);
 
     show(QStringLiteral("Creazione Periodi di Calcolo Interessi"), static_cast<int>(days.size()));
-    RICD_CapitalizzazioneFissa(days, in.opzioni.nDisponibilitaCapitale);
+    RICD_CapitalizzazioneFissa(days, in.opzioni.nDisponibilitaCapitale, progress);
     step();
 
-    show(QStringLiteral("Caricamento Tabelle Tassi"), 0);
+    // The label changes; the bar stays where the periods left it.
+    show(QStringLiteral("Caricamento Tabelle Tassi"), static_cast<int>(days.size()), static_cast<int>(days.size()));
     // The day rows point into these tables until the run ends. Only the tables some day
     // runs under are read.
     engine::RateSources sources;
@@ -155,14 +158,20 @@ void Run::execute() {
     const recalc::TabelleTassiLette lette = recalc::leggiTabelleSchedule(
         in.tabelleTassi, sources, [&](bool credit, long long ref) { return carried[credit ? 0 : 1].count(ref) != 0; },
         prompt);
-    assegnaCondizioni(days, in.tabelleTassi, lette, in.fidi, in.cms);
-    for (int i = 0; i < 4; ++i) step();
-    for (std::size_t i = 0; i < in.tabelleTassi.size(); ++i) step();
+    assegnaTabelleTassi(days, in.tabelleTassi, progress);
+    step();
+    assegnaTassi(days, in.tabelleTassi, lette, progress, [this] { step(); });
+    step();
+    assegnaFidi(days, in.fidi, progress);
+    step();
+    assegnaCms(days, in.cms, progress);
+    step();
 
-    show(QStringLiteral("Controllo Giorni Var.Tassi/Fido"), static_cast<int>(days.size()));
-    const auto markers = RICD_GiorniVariazione(days, movimentiPerGiorno(days, e.rows));
+    // These phases show their own text.
+    r.phase = QStringLiteral("Controllo Giorni Var.Tassi/Fido");
+    const auto markers = RICD_GiorniVariazione(days, movimentiPerGiorno(days, e.rows), progress);
 
-    show(QStringLiteral("Elaborazione Movimenti"), static_cast<int>(days.size()));
+    r.phase = QStringLiteral("Elaborazione Movimenti");
     OpzioniCiclo ciclo;
     ciclo.divisore = in.opzioni.nDivisoreNumeri;
     ciclo.annoCivile = in.annoCivile;

@@ -195,14 +195,28 @@ TEST(RefdateDayLoop, WithholdingOnTheNetCreditInterestShownNotPosted) {
 namespace {
 
 TEST(RefdateDayLoop, YearLengthFromTheCivilYearOption) {
-    Account a(d(2004, 1, 1), 10, 0);
-    a.f.addMovement({.booked = d(2004, 2, 1), .euro = 1000, .operazione = true});
-    a.f.addMovement({.booked = d(2004, 3, 1), .euro = 1000, .segno = "A"});
-    const double y365 = a.run().interesseDProg;
-    a.options.annoCivile = true;
-    const double y366 = a.run().interesseDProg;
-    EXPECT_NEAR(y365, 29 * 1000 * static_cast<double>(10.0f) / 100 / 365, 1e-9);
-    EXPECT_NEAR(y366, y365 * 365 / 366, 1e-9);
+    // -1,000 at 10 % from the first day to the second; each day at its own year's length.
+    struct Case {
+        vb::Date from, to;
+        bool civil;
+        double days365, days366;
+    };
+    const Case cases[] = {
+        {d(2004, 2, 1), d(2004, 3, 1), false, 29, 0},
+        {d(2004, 2, 1), d(2004, 3, 1), true, 0, 29},
+        {d(2003, 12, 1), d(2004, 2, 1), false, 62, 0},
+        {d(2003, 12, 1), d(2004, 2, 1), true, 31, 31},  // December at 365, January at 366
+        {d(2004, 12, 1), d(2005, 2, 1), true, 31, 31},  // and the other way round
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from.toString().toStdString() + (c.civil ? " civil" : ""));
+        Account a(d(2003, 1, 1), 10, 0);
+        a.options.annoCivile = c.civil;
+        a.f.addMovement({.booked = c.from, .euro = 1000, .operazione = true});
+        a.f.addMovement({.booked = c.to, .euro = 1000, .segno = "A"});
+        const double rate = 1000 * static_cast<double>(10.0f) / 100;
+        EXPECT_NEAR(a.run().interesseDProg, rate * (c.days365 / 365 + c.days366 / 366), 1e-9);
+    }
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
-// Invariants of the day loop over generated accounts: random movements, rate changes,
-// credit lines and CMS rows.
+// Invariants of the day loop and the whole run over generated accounts: random
+// movements, rate changes, credit lines and CMS rows.
 
 #include "common/account_fixture.h"
+#include "platform/calendar.h"
 #include "platform/prompt_double.h"
 #include "refdate/change_days.h"
 #include "refdate/day_loop.h"
+#include "refdate/lire_twins.h"
+#include "refdate/run.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +85,8 @@ TEST(RefdateGeneratedAccounts, Invariants) {
         refdate::OpzioniCiclo options;
         options.divisore = 100;
         options.pagamentoPerSaldoAttivo = rng() % 2;
+        options.annoCivile = account % 2;  // every day at its own year's length
+        auto year = [&](vb::Date day) { return calendar::Giorni_Anno(day.year(), options.annoCivile); };
         const auto r = refdate::RICD_CicloGiorni(days, movements, markers, options, engine::noProgress(), prompt);
 
         double expectedD = 0, expectedC = 0, balance = 0, extra = 0;
@@ -91,8 +96,10 @@ TEST(RefdateGeneratedAccounts, Invariants) {
             if (c.operazioni > 0) {
                 // Within and beyond the line make the interest of the balance that valued it.
                 if (previous && c.numeri.side == 1) {
-                    const double whole = interestOf(r.giorni[*previous].saldo, c.giorni, c.bande, 365);
-                    EXPECT_NEAR(c.numeri.interesse + c.numeri.interesseExtra, whole, 1e-9) << days[i].data;
+                    double whole = 0;
+                    for (vb::Date day = days[*previous].data; day < days[i].data; ++day)
+                        whole += interestOf(r.giorni[*previous].saldo, 1, c.bande, year(day));
+                    EXPECT_NEAR(c.numeri.interesse + c.numeri.interesseExtra, whole, 1e-9 * (1 + whole)) << days[i].data;
                     extra += c.numeri.interesseExtra;
                 }
                 if (c.pagamenti > 0) {
@@ -103,7 +110,7 @@ TEST(RefdateGeneratedAccounts, Invariants) {
             }
             // Each day's end-of-day balance at that day's terms, for that one day.
             if (i + 1 == days.size() || balance == 0) continue;
-            (balance > 0 ? expectedC : expectedD) += interestOf(balance, 1, days[i].rate[balance > 0 ? 0 : 1], 365);
+            (balance > 0 ? expectedC : expectedD) += interestOf(balance, 1, days[i].rate[balance > 0 ? 0 : 1], year(days[i].data));
         }
         const double gotD = r.interesseDProg + r.interesseDPeriodo + extra;
         const double gotC = r.interesseCProg + r.interesseCPeriodo;
@@ -115,6 +122,72 @@ TEST(RefdateGeneratedAccounts, Invariants) {
             if (m.status && m.tipo == 1) (m.segno == QLatin1String("A") ? credits : debits) += m.ve;
         EXPECT_NEAR(r.saldo, credits - debits - r.pagamenti, 1e-6);
     }
+}
+
+TEST(RefdateGeneratedAccounts, RunTables) {
+    std::mt19937 rng(3434);
+    fixture::AccountFixture f;
+    prompt::ScriptedPrompt prompt;
+    std::uniform_real_distribution<double> amount(1, 6000);
+    for (int account = 0; account < 200; ++account) {
+        SCOPED_TRACE(account);
+        const vb::Date start = d(2003, 1, 1) + int(rng() % 400);
+        const int span = 30 + int(rng() % 600);
+        f.conto().exec(QStringLiteral("DELETE FROM VOR_Movimenti"));
+        double credits = 0, debits = 0;
+        for (int n = 1 + int(rng() % 40); n > 0; --n) {
+            fixture::Movement m;
+            m.booked = start + int(rng() % span);
+            m.value = m.booked - int(rng() % 10);
+            m.euro = std::round(amount(rng) * 100) / 100;
+            m.segno = rng() % 2 ? QStringLiteral("D") : QStringLiteral("A");
+            m.tipo = rng() % 6 == 0 ? 3 : 1;
+            m.operazione = rng() % 2;
+            f.addMovement(m);
+            if (m.tipo == 1) (m.segno == QLatin1String("A") ? credits : debits) += m.euro;
+        }
+
+        refdate::InputRD in;
+        in.conto = &f.conto();
+        in.interno = &f.interno();
+        in.dal = start;
+        in.al = start + span;
+        in.opzioni.nDisponibilitaCapitale = int(rng() % 2);
+        in.opzioni.nDivisoreNumeri = rng() % 2 ? 1 : 100;
+        in.opzioni.nRitenutaFiscale = int(rng() % 2);
+        in.ritenute = {{d(1996, 6, 20).serial(), 27}};
+        in.annoCivile = account % 2;
+        in.pagamentoPerSaldoAttivo = rng() % 2;
+        recalc::TabellaTassiPeriodo p;
+        p.data = d(2000, 1, 1);
+        p.dataSeriale = p.data.serial();
+        p.idC = -1;
+        p.idD = -2;
+        in.tabelleTassi = {p};
+        for (int side : {-1, -2}) {
+            vb::Date from = start - 20 - int(rng() % 60);
+            for (int n = 1 + int(rng() % 4); n > 0; --n) {
+                in.givenTables[side].rows.push_back(terms(from, rng));
+                from = from + 1 + int(rng() % 200);
+            }
+        }
+        for (vb::Date from = start - 30; from < start + span; from = from + 50 + int(rng() % 300)) {
+            const double euro = double(rng() % 4) * 2500.37;
+            in.fidi.push_back({from, from.serial(), 0, std::round(euro * 1936.27), euro});  // Lire as stored, rounded
+        }
+        in.cms = {{{0, start - 30, {0.5f, 1, 0, 0}, {5000, 0, 0, 0}, {5000 * 1936.27, 0, 0, 0}}, (start - 30).serial()}};
+
+        const auto r = refdate::RICD_Elabora(in, engine::noProgress(), prompt);
+        ASSERT_TRUE(r.completed());
+        const wa::WorkArea& t = *r.rstGiorni;
+        refdate_test::expectLireTwins(t);
+        const wa::RowRef totals = t.rowAt(t.recordCount() - 1);
+        ASSERT_EQ(totals.getText(refdate::Rdd::XXX_DataRiferimento), "TOTALI");
+        EXPECT_NEAR(totals.getDouble(refdate::Rdd::XXX_VESaldi),
+                    credits - debits - totals.getDouble(refdate::Rdd::XXX_VEPagamenti), 1e-6);
+        EXPECT_EQ(r.saldoIntervallo.size(), std::size_t(t.recordCount()));
+    }
+    EXPECT_TRUE(prompt.messages().empty());
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 
 #include "common/account_fixture.h"
 #include "engine/movements.h"
-#include "platform/currency.h"
 #include "platform/prompt_double.h"
 #include "refdate/day_table.h"
+#include "refdate/lire_twins.h"
 #include "refdate/run.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +65,7 @@ TEST_F(Run, GoldenAccountDayTable) {
                                            "TOTALI"}));
     EXPECT_DOUBLE_EQ(t.rowAt(2).getDouble(R::XXX_VESaldiNC), -910);
     EXPECT_DOUBLE_EQ(t.rowAt(2).getDouble(R::XXX_VEPagamenti), 10);
+    EXPECT_DOUBLE_EQ(t.rowAt(2).getDouble(R::XXX_VETotaliC), 590);  // the day's credits less its payments
     const wa::RowRef mar = t.rowAt(3);
     EXPECT_EQ(mar.getText(R::XXX_VEInteressiCap), "20,83");
     EXPECT_EQ(mar.getInt(R::XXX_Operazioni), 1);  // its marker
@@ -73,6 +74,7 @@ TEST_F(Run, GoldenAccountDayTable) {
     EXPECT_DOUBLE_EQ(mar.getDouble(R::XXX_VECMS), 7.5);
     const wa::RowRef apr = t.rowAt(4);
     EXPECT_NEAR(apr.getDouble(R::XXX_VEPagamenti), 12.43, 0.005);
+    EXPECT_NEAR(apr.getDouble(R::XXX_VETotaliC), 987.57, 0.005);
     EXPECT_EQ(apr.getText(R::XXX_VEInteressiCap), "3,74");
     EXPECT_EQ(apr.getInt(R::XXX_Giorni), 15);
     EXPECT_DOUBLE_EQ(apr.getDouble(R::XXX_VECMS), 4.55);
@@ -84,29 +86,75 @@ TEST_F(Run, GoldenAccountDayTable) {
     EXPECT_DOUBLE_EQ(tot.getDouble(R::XXX_VEInteresseDProg), 24.57);
     EXPECT_EQ(tot.getInt(R::XXX_Giorni), 1);
     EXPECT_EQ(tot.getText(R::XXX_DataValuta), "30/06/2005");
+    // No column of the rows is summed into it.
+    for (const int f : std::initializer_list<int>{R::XXX_VEDare, R::XXX_VEAvere, R::XXX_VECMS, R::XXX_VESpese, R::XXX_VEInteresseD,
+                        R::XXX_VEInteresseExtra, R::XXX_VENumeriD})
+        EXPECT_EQ(tot.getDouble(f), 0) << t.fieldDef(f).name.toStdString();
 
-    // Every Lire amount is the conversion of its Euro twin (CMS bracket limits aside,
-    // kept as stored).
-    for (int i = 0; i < t.recordCount(); ++i) {
-        const wa::RowRef row = t.rowAt(i);
-        for (int f = 0; f < t.fieldCount(); ++f) {
-            const QString name = t.fieldDef(f).name;
-            if (!name.startsWith("XXX_VL") || name.startsWith("XXX_VLLimiteCMS") || name.endsWith("Cap")) continue;
-            const int twin = t.fieldIndex(QString(name).replace(4, 2, "VE"));
-            ASSERT_GE(twin, 0) << name.toStdString();
-            if (row.isNull(f) || row.isNull(twin)) {
-                EXPECT_EQ(row.isNull(f), row.isNull(twin)) << name.toStdString();
-                continue;
-            }
-            if (name == "XXX_VLInteresseDProg" && i == t.recordCount() - 1) continue;  // as its text shows it
-            EXPECT_DOUBLE_EQ(row.getDouble(f), currency::EuroInLire(row.getDouble(twin))) << name.toStdString();
-        }
-    }
+    refdate_test::expectLireTwins(t);
 
     // The movements come back as extracted: charges keep their amount, no marker.
     ASSERT_EQ(r.rstMovimenti->recordCount(), 4);
     EXPECT_EQ(r.nRegistrazioni, 4);
     EXPECT_DOUBLE_EQ(r.rstMovimenti->rowAt(1).getDouble(engine::Mov::MvB_VEImporto), 10);
+}
+
+TEST_F(Run, ChangeDaysKeptAndTermsNotYetInForceShownEmpty) {
+    golden();
+    in.givenTables[-2].rows = {openBand(d(2005, 1, 15), 10), openBand(d(2005, 3, 1), 12)};
+    const auto r = refdate::RICD_Elabora(in, engine::noProgress(), prompt);
+    ASSERT_TRUE(r.completed());
+    EXPECT_TRUE(prompt.messages().empty());
+    const wa::WorkArea& t = *r.rstGiorni;
+    std::vector<QString> dates;
+    for (int i = 0; i < t.recordCount(); ++i) dates.push_back(t.rowAt(i).getText(R::XXX_DataRiferimento));
+    EXPECT_EQ(dates, (std::vector<QString>{"10/01/2005", "15/01/2005", "20/01/2005", "15/02/2005", "01/03/2005",
+                                           "31/03/2005", "15/04/2005", "TOTALI"}));
+    const int rateD1 = R::band(false, 0, R::PInteresse);
+    for (const int row : {1, 4}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(t.rowAt(row).getInt(R::XXX_Capitalizzazione), 2);
+        EXPECT_EQ(t.rowAt(row).getInt(R::XXX_Operazioni), 1);  // its marker
+    }
+    // 10/01 to 15/01 under no debit terms: nothing computed, the terms empty.
+    EXPECT_TRUE(t.rowAt(1).isNull(rateD1));
+    EXPECT_EQ(t.rowAt(1).getDouble(R::XXX_VEInteresseD), 0);
+    EXPECT_EQ(t.rowAt(1).getDouble(R::XXX_VEInteresseExtra), 0);
+    // 15/01 to 20/01 at 10 %, the line's 1,000 of -1,500.
+    EXPECT_FLOAT_EQ(static_cast<float>(t.rowAt(2).getDouble(rateD1)), 10);
+    EXPECT_NEAR(t.rowAt(2).getDouble(R::XXX_VEInteresseD), 5 * 1000 * static_cast<double>(10.0f) / 100 / 365, 1e-9);
+    // 15/02 to 01/03 at 10 %, 01/03 to 31/03 at 12 %, both on -910.
+    EXPECT_NEAR(t.rowAt(4).getDouble(R::XXX_VEInteresseD), 14 * 910 * static_cast<double>(10.0f) / 100 / 365, 1e-9);
+    EXPECT_NEAR(t.rowAt(5).getDouble(R::XXX_VEInteresseD), 30 * 910 * static_cast<double>(12.0f) / 100 / 365, 1e-9);
+}
+
+TEST_F(Run, PaymentsByTheDaysCreditsOrTheWholeAvailability) {
+    // Charges of 50 owed beyond a line of 0; a line of 1,000 from 20/01, a credit of 60 on 25/01.
+    in.fidi = {{d(2005, 1, 1), d(2005, 1, 1).serial(), 0, 0, 0}, {d(2005, 1, 20), d(2005, 1, 20).serial(), 2, 0, 1000}};
+    f.addMovement({.booked = d(2005, 1, 10), .euro = 500, .operazione = true});
+    f.addMovement({.booked = d(2005, 1, 10), .euro = 50, .tipo = 3});
+    f.addMovement({.booked = d(2005, 1, 25), .euro = 60, .segno = "A"});
+    struct Case {
+        bool wholeAvailability;
+        double paid20, totC20, paid25, totC25, balance25;
+    } cases[] = {
+        {true, 50, -50, 0, 60, -490},   // the new line pays on its first day, without a credit
+        {false, 0, 0, 50, 10, -490},    // only the day's credits pay
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wholeAvailability);
+        in.pagamentoPerSaldoAttivo = c.wholeAvailability;
+        const auto r = refdate::RICD_Elabora(in, engine::noProgress(), prompt);
+        ASSERT_TRUE(r.completed());
+        const wa::WorkArea& t = *r.rstGiorni;
+        ASSERT_EQ(t.rowAt(1).getText(R::XXX_DataRiferimento), "20/01/2005");
+        EXPECT_DOUBLE_EQ(t.rowAt(1).getDouble(R::XXX_VEPagamenti), c.paid20);
+        EXPECT_DOUBLE_EQ(t.rowAt(1).getDouble(R::XXX_VETotaliC), c.totC20);
+        ASSERT_EQ(t.rowAt(2).getText(R::XXX_DataRiferimento), "25/01/2005");
+        EXPECT_DOUBLE_EQ(t.rowAt(2).getDouble(R::XXX_VEPagamenti), c.paid25);
+        EXPECT_DOUBLE_EQ(t.rowAt(2).getDouble(R::XXX_VETotaliC), c.totC25);
+        EXPECT_DOUBLE_EQ(t.rowAt(2).getDouble(R::XXX_VESaldiNC), c.balance25);
+    }
 }
 
 TEST_F(Run, TotalsRowWheneverTheLastDayFalls) {
@@ -120,6 +168,73 @@ TEST_F(Run, TotalsRowWheneverTheLastDayFalls) {
         EXPECT_EQ(r.rstGiorni->rowAt(1).getText(R::XXX_DataRiferimento), "TOTALI");
         EXPECT_DOUBLE_EQ(r.rstGiorni->rowAt(1).getDouble(R::XXX_VESaldi), 100);
     }
+}
+
+// Records each text with the run of bar values that follows it ("text first..last/max"),
+// the whole run's bar and the end. A bar that skips or goes back starts a new entry.
+struct Steps : engine::ProgressSink {
+    std::vector<std::string> log;
+    std::string label;
+    int first = 0, value = 0, max = 0;
+    bool open = false;
+    void progress(int v, int m, const QString& text) override {
+        if (open && text.isEmpty() && m == max && v == value + 1) {
+            value = v;
+            return;
+        }
+        close();
+        label = text.toStdString();
+        first = value = v;
+        max = m;
+        open = true;
+    }
+    void overall(int v, int m) override {
+        close();
+        log.push_back("overall " + std::to_string(v) + "/" + std::to_string(m));
+    }
+    void finished() override {
+        close();
+        log.push_back("finished");
+    }
+    void close() {
+        if (open) log.push_back(label + " " + std::to_string(first) + ".." + std::to_string(value) + "/" + std::to_string(max));
+        open = false;
+    }
+};
+
+TEST_F(Run, ProgressOfEachPhase) {
+    golden();  // 96 days from 10/01 to 15/04
+    in.tabelleTassi[0].descrizioneC = QStringLiteral("CREDITO");
+    in.tabelleTassi[0].descrizioneD = QStringLiteral("DEBITO");
+    Steps steps;
+    ASSERT_TRUE(refdate::RICD_Elabora(in, steps, prompt).completed());
+    EXPECT_EQ(steps.log, (std::vector<std::string>{
+                             "Ricalcolo Periodo 01/01/2005-30/06/2005 0..0/0",
+                             "overall 0/11",  // one schedule row and ten
+                             "Estrazione Movimenti 0..0/0",
+                             " 0..4/4",  // the movements read
+                             "overall 1/11",
+                             "overall 2/11",  // movements taking part
+                             "Creazione Periodi di Calcolo Interessi 0..96/96",
+                             "overall 3/11",
+                             "Caricamento Tabelle Tassi 96..96/96",
+                             "Assegnazione Tabelle Tassi 0..1/1",
+                             "overall 4/11",
+                             "Assegnazione Tassi 0..0/0",
+                             "Tassi Attivi CREDITO 0..1/1",
+                             "Tassi Passivi DEBITO 0..1/1",
+                             "overall 5/11",  // the schedule row
+                             "overall 6/11",
+                             "Assegnazione Tabelle Fidi 0..1/1",
+                             "overall 7/11",
+                             "Assegnazione Valori CMS 0..1/1",
+                             "overall 8/11",
+                             "Controllo Giorni Var.Tassi/Fido 0..95/96",  // every day after the first
+                             "Elaborazione Movimenti 0..96/96",
+                             "overall 9/11",   // the totals row
+                             "overall 10/11",  // one short of the end
+                             "finished",
+                         }));
 }
 
 // A sink that fails the run when a phase starts.
