@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -202,6 +203,13 @@ public:
 
     static TableStamp take(Connection& conn, const QString& table, const QString& keyColumn, const Scope& scope = {});
 
+    // A stamp of rows the caller reads anyway (a month of movements): each key with a
+    // fingerprint of the values it read. The load hands over what it read; the save's
+    // check reads the rows again through `again` and compares as above.
+    using Rows = std::vector<std::pair<long long, quint64>>;
+    static TableStamp ofRead(Connection& conn, const QString& table, const QString& keyColumn, Rows read,
+                             std::function<Rows(Connection&)> again);
+
     // Inside the save's transaction, before it writes: raises
     // vb::Error(ErrorCode::DatabaseChanged) when a row the save updates or deletes
     // (keys) is gone, left the scope or differs from when the stamp was taken, or when
@@ -214,6 +222,7 @@ private:
     QString m_table;
     QString m_key;
     Scope m_scope;
+    std::function<Rows(Connection&)> m_again;
     long long m_highest = 0;
     std::vector<std::pair<long long, quint64>> m_rows;  // by key
 };
