@@ -146,35 +146,69 @@ void scriviPeriodo(std::vector<RigaTasso>& righe, const Periodo p, bool fuoriFid
     if (fuoriFido && p.numeriFF != 0) righe.push_back({QStringLiteral("Fuori Fido"), tassoRiga(p.tasso), p.numeriFF, p.interessiFF});
 }
 
+// The rows of one period after its first, up to the first counted row of another rate
+// (`fine`), summed onto the period's and the running totals given. A function of its own,
+// never inlined: the sums stay in registers over its loop, which calls nothing (a sum that
+// lives across the writing of a period's row would be kept in memory for the whole loop).
+struct Somme {
+    double numeri = 0, interessi = 0, numeriFF = 0, interessiFF = 0;
+    double totInteressi = 0, totNumeri = 0, totNumeriFF = 0;
+    std::size_t fine = 0;
+};
+
+[[gnu::noinline]] Somme sommeCreditori(const std::vector<Giorno>& giorni, std::size_t i, double tasso, Somme s) {
+    for (; i < giorni.size(); ++i) {
+        const Giorno& g = giorni[i];
+        if (g.giorni <= 0) continue;
+        if (g.tassoC != 0 && g.tassoC != tasso) break;
+        s.numeri += g.numeriC;
+        s.interessi += g.interesseC;
+        s.totInteressi += g.interesseC;
+        s.totNumeri += g.numeriC;
+    }
+    s.fine = i;
+    return s;
+}
+
+[[gnu::noinline]] Somme sommeDebitori(const std::vector<Giorno>& giorni, std::size_t i, double tasso, Somme s) {
+    for (; i < giorni.size(); ++i) {
+        const Giorno& g = giorni[i];
+        if (g.giorni <= 0) continue;
+        if (g.tassoD != 0 && g.tassoD != tasso) break;
+        s.numeri += g.numeriD;
+        s.interessi += g.interesseD - g.interesseDFF;
+        s.numeriFF += g.numeriDFF;
+        s.interessiFF += g.interesseDFF;
+        s.totInteressi += g.interesseD;
+        s.totNumeri += g.numeriD;
+        s.totNumeriFF += g.numeriDFF;
+    }
+    s.fine = i;
+    return s;
+}
+
 }  // namespace
 
 InteressiCreditori InteressiC_Calcola(const std::vector<Giorno>& giorni, const std::vector<Condizione>& condizioni) {
     InteressiCreditori out;
     double totInteressi = 0, totNumeri = 0;
     Periodo p;
-    // A period at a time: the rows of one rate are summed by a loop that calls nothing, so
-    // its sums stay in registers (a call would leave them in memory for the whole loop).
-    const std::size_t n = giorni.size();
-    for (std::size_t i = 0; i < n;) {
+    // A period at a time.
+    for (std::size_t i = 0; i < giorni.size();) {
         const Giorno& a = giorni[i];  // the first row opens the first period whatever its days
         if (i > 0) scriviPeriodo(out.righe, p, false);
         p = Periodo{&a, a.tassoC, a.numeriC, a.interesseC};
-        const double tasso = p.tasso;
-        double numeri = p.numeri, interessi = p.interessi;
-        double tI = totInteressi + a.interesseC, tN = totNumeri + a.numeriC;
-        for (++i; i < n; ++i) {
-            const Giorno& g = giorni[i];
-            if (g.giorni <= 0) continue;
-            if (g.tassoC != 0 && g.tassoC != tasso) break;
-            numeri += g.numeriC;
-            interessi += g.interesseC;
-            tI += g.interesseC;
-            tN += g.numeriC;
-        }
-        p.numeri = numeri;
-        p.interessi = interessi;
-        totInteressi = tI;
-        totNumeri = tN;
+        Somme inizio;
+        inizio.numeri = p.numeri;
+        inizio.interessi = p.interessi;
+        inizio.totInteressi = totInteressi + a.interesseC;
+        inizio.totNumeri = totNumeri + a.numeriC;
+        const Somme somme = sommeCreditori(giorni, i + 1, p.tasso, inizio);
+        p.numeri = somme.numeri;
+        p.interessi = somme.interessi;
+        totInteressi = somme.totInteressi;
+        totNumeri = somme.totNumeri;
+        i = somme.fine;
     }
     if (!giorni.empty() && totInteressi > 0) scriviPeriodo(out.righe, p, false);
     out.righe.push_back({QStringLiteral("TOTALI"), 0, totNumeri, totInteressi});
@@ -212,35 +246,23 @@ InteressiDebitori InteressiD_Calcola(const std::vector<Giorno>& giorni) {
         out.errore = QStringLiteral("Data non valida: ") + g.data;
         return true;
     };
-    // A period at a time, as for the creditor interest.
-    const std::size_t n = giorni.size();
-    for (std::size_t i = 0; i < n;) {
+    // A period at a time.
+    for (std::size_t i = 0; i < giorni.size();) {
         const Giorno& a = giorni[i];
         if (i > 0) scriviPeriodo(out.righe, p, true);
         if (senzaData(a)) return out;
         p = apertura(a);
-        const double tasso = p.tasso;
-        double numeri = p.numeri, interessi = p.interessi, numeriFF = p.numeriFF, interessiFF = p.interessiFF;
-        double tI = totInteressi + a.interesseD, tN = totNumeri + a.numeriD, tF = totNumeriFF + a.numeriDFF;
-        for (++i; i < n; ++i) {
-            const Giorno& g = giorni[i];
-            if (g.giorni <= 0) continue;
-            if (g.tassoD != 0 && g.tassoD != tasso) break;
-            numeri += g.numeriD;
-            interessi += g.interesseD - g.interesseDFF;
-            numeriFF += g.numeriDFF;
-            interessiFF += g.interesseDFF;
-            tI += g.interesseD;
-            tN += g.numeriD;
-            tF += g.numeriDFF;
-        }
-        p.numeri = numeri;
-        p.interessi = interessi;
-        p.numeriFF = numeriFF;
-        p.interessiFF = interessiFF;
-        totInteressi = tI;
-        totNumeri = tN;
-        totNumeriFF = tF;
+        const Somme somme = sommeDebitori(giorni, i + 1, p.tasso,
+                                          {p.numeri, p.interessi, p.numeriFF, p.interessiFF, totInteressi + a.interesseD,
+                                           totNumeri + a.numeriD, totNumeriFF + a.numeriDFF, 0});
+        p.numeri = somme.numeri;
+        p.interessi = somme.interessi;
+        p.numeriFF = somme.numeriFF;
+        p.interessiFF = somme.interessiFF;
+        totInteressi = somme.totInteressi;
+        totNumeri = somme.totNumeri;
+        totNumeriFF = somme.totNumeriFF;
+        i = somme.fine;
     }
     if (!giorni.empty() && totInteressi != 0) scriviPeriodo(out.righe, p, true);
     // The total's numbers take the numbers beyond the line of every period.
