@@ -9,8 +9,6 @@
 #include "schema/sql.h"
 #include "support/ambiente.h"
 
-#include <cstring>
-
 namespace movimenti {
 
 namespace {
@@ -102,26 +100,8 @@ namespace {
 // Fingerprints of the month's movements and breakdowns as read, so that the save can
 // refuse to write over another copy's changes to them. They are taken from the rows the
 // read holds anyway; the save's check reads the month again the same way.
-struct Impronta {
-    quint64 h = 14695981039346656037ULL;
-    Impronta& operator<<(quint64 w) {
-        h = (h ^ w) * 1099511628211ULL;
-        return *this;
-    }
-    Impronta& operator<<(double v) {
-        quint64 bits = 0;
-        std::memcpy(&bits, &v, sizeof bits);
-        return *this << bits;
-    }
-    Impronta& operator<<(const QString& t) {
-        *this << static_cast<quint64>(t.size());
-        for (const QChar c : t) *this << static_cast<quint64>(c.unicode());
-        return *this;
-    }
-};
-
 quint64 impronta(const schema::Movimento& mv) {
-    Impronta i;
+    db::TableStamp::Fingerprint i;
     i << static_cast<quint64>(mv.contabile.serial()) << static_cast<quint64>(mv.valuta.serial()) << mv.vl << mv.ve
       << mv.segno << static_cast<quint64>(mv.operazione) << static_cast<quint64>(mv.tipo)
       << static_cast<quint64>(mv.idCausale) << mv.causale << mv.documento << mv.descrizione
@@ -130,7 +110,7 @@ quint64 impronta(const schema::Movimento& mv) {
 }
 
 quint64 impronta(const schema::Scomposizione& x) {
-    Impronta i;
+    db::TableStamp::Fingerprint i;
     i << static_cast<quint64>(x.idRiga) << x.veInteressiD << x.vlInteressiD << x.veInteressiA << x.vlInteressiA
       << x.veSpese << x.vlSpese << x.veCms << x.vlCms << static_cast<quint64>(x.nullAmount);
     return i.h;

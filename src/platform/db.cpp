@@ -649,7 +649,7 @@ namespace {
 QString quoted(const QString& name) { return QLatin1Char('"') + QString(name).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + QLatin1Char('"'); }
 
 // FNV-1a over the storage class and value of every column after the first (the key),
-// a 64-bit word at a time: a month of movements is read twice, at its load and its save.
+// a 64-bit word at a time.
 quint64 rowFingerprint(sqlite3_stmt* st) {
     quint64 h = 14695981039346656037ULL;
     auto word = [&h](quint64 w) { h = (h ^ w) * 1099511628211ULL; };
@@ -692,26 +692,15 @@ vb::Error changedError(const QString& table) {
 
 }  // namespace
 
-TableStamp TableStamp::take(Connection& conn, const QString& table, const QString& keyColumn, const Scope& scope) {
+TableStamp TableStamp::take(Connection& conn, const QString& table, const QString& keyColumn) {
     TableStamp stamp;
     stamp.m_table = table;
     stamp.m_key = keyColumn;
-    stamp.m_scope = scope;
-    const QString where = scope.where.isEmpty() ? QString() : QStringLiteral(" WHERE (%1)").arg(scope.where);
-    // Read in whatever order the scope's index gives, sorted here.
-    Query q = conn.query(QStringLiteral("SELECT %1, * FROM %2%3").arg(quoted(keyColumn), quoted(table), where),
-                         scope.params);
+    Query q = conn.query(QStringLiteral("SELECT %1, * FROM %2 ORDER BY %1").arg(quoted(keyColumn), quoted(table)));
     while (q.next()) {
         const long long key = sqlite3_column_int64(q.m_stmt, 0);
         stamp.m_rows.emplace_back(key, rowFingerprint(q.m_stmt));
         stamp.m_highest = std::max(stamp.m_highest, key);
-    }
-    std::sort(stamp.m_rows.begin(), stamp.m_rows.end());
-    // Rows outside the scope hold keys too: only a key above every one is a new row. A
-    // bare max() of the key is read from the end of its index, without a scan.
-    if (!scope.where.isEmpty()) {
-        const vb::Variant highest = conn.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(quoted(keyColumn), quoted(table)));
-        if (!highest.isNull()) stamp.m_highest = std::max(stamp.m_highest, highest.toLongLong());
     }
     return stamp;
 }
@@ -735,17 +724,8 @@ void TableStamp::verify(Connection& conn, const std::vector<long long>& keys) co
         const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), std::make_pair(key, quint64(0)));
         return it != m_rows.end() && it->first == key ? &it->second : nullptr;
     };
-    if (!m_scope.where.isEmpty() || m_again) {
-        // One pass over the scope in place of a look-up per key.
-        Rows now;
-        if (m_again) {
-            now = m_again(conn);
-        } else {
-            Query q = conn.query(
-                QStringLiteral("SELECT %1, * FROM %2 WHERE (%3)").arg(quoted(m_key), quoted(m_table), m_scope.where),
-                m_scope.params);
-            while (q.next()) now.emplace_back(sqlite3_column_int64(q.m_stmt, 0), rowFingerprint(q.m_stmt));
-        }
+    if (m_again) {
+        Rows now = m_again(conn);
         for (const auto& row : now)
             if (row.first > m_highest) throw changedError(m_table);
         std::sort(now.begin(), now.end());
