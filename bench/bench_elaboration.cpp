@@ -34,7 +34,7 @@ engine::EngineResults& results() {
         engine::RunSettings settings;
         settings.bSilenzioso = true;
         settings.traceFolder = a.traceFolder;
-        engine::Elaborazione_Movimenti(out, a.options, {a.interno.get(), a.conto.get()}, engine::noProgress(), prompt,
+        engine::Elaborazione_Movimenti(out, a.options, {a.interno.get(), a.conto.get(), {}}, engine::noProgress(), prompt,
                                        settings);
         return out;
     }();
@@ -136,7 +136,10 @@ void BM_PlainDayPass(benchmark::State& state) {
         double sum = 0;
         for (int pos = 0; pos < a.recordCount(); ++pos) {
             const wa::RowRef row = a.rowAt(pos);
-            whole += row.getText(Day::XXX_DataValuta).size() + row.getInt(Day::XXX_Giorni);
+            // The date's text itself, not only its length: the summary looks at it to
+            // tell the closing row.
+            const QString& data = row.getText(Day::XXX_DataValuta);
+            whole += (data.isEmpty() ? 0 : data.front().unicode()) + row.getInt(Day::XXX_Giorni);
             double figures = 0;
             for (int f : fields) figures += row.getDouble(f);
             sum += figures;
@@ -180,7 +183,8 @@ void BM_PlainTotals(benchmark::State& state) {
     };
     std::vector<Mv> mv;
     std::vector<Dy> dy;
-    const wa::WorkArea& m = *r.rstMovimenti;
+    // Every extracted row, as the totals count them, not only those the set's filter shows.
+    const wa::WorkArea m = r.rstMovimenti->clone();
     namespace Mov = engine::Mov;
     namespace Day = engine::Day;
     for (int pos = 0; pos < m.recordCount(); ++pos) {
@@ -214,6 +218,7 @@ void BM_PlainTotals(benchmark::State& state) {
         sink += n1 + nc + mx + gd;
     });
     benchmark::DoNotOptimize(sink);
+    state.counters["movements"] = static_cast<double>(mv.size());
 }
 
 BENCHMARK(BM_AnalyticStatement)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -100,15 +100,21 @@ void BM_BareSelect(benchmark::State& state) {
 
 void BM_SaveChangedTable(benchmark::State& state) {
     Account& a = account();
-    auto headers = interessi::loadHeaders(*a.conn, 0, vb::Date::fromYmd(2024, 1, 1));
-    headers->setStatus(wa::StatusChanged);
-    auto rows = interessi::loadRows(engine::RateSources{nullptr, a.conn.get(), {}}, a.id, 0);
-    rows->setAbsolutePosition(0);
-    rows->setDouble(interessi::XXX_PInteresse, 4.5);
-    timed(state, g_save, [&] {
+    // Each save from a load of its own, as the window reads the table again after a save:
+    // a save over the table as another save left it is refused.
+    double total = 0;
+    for (auto _ : state) {
+        auto headers = interessi::loadHeaders(*a.conn, 0, vb::Date::fromYmd(2024, 1, 1));
+        headers->setStatus(wa::StatusChanged);
+        auto rows = interessi::loadRows(engine::RateSources{nullptr, a.conn.get(), {}}, a.id, 0);
+        rows->setAbsolutePosition(0);
+        rows->setDouble(interessi::XXX_PInteresse, 4.5);
+        const auto t0 = Clock::now();
         QString writing;
         interessi::save(*a.conn, *headers, 0, rows.get(), vb::Date::fromYmd(2024, 1, 1), writing);
-    });
+        total += std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    g_save = total / static_cast<double>(state.iterations());
 }
 
 void BM_BareInsert(benchmark::State& state) {

@@ -55,17 +55,18 @@ std::vector<Giorno> LeggiGiorni(const wa::WorkArea& rows, bool lire) {
     // The usual set holds every figure as a real number: its columns are read directly,
     // without finding each field again on every row.
     const double* v[10] = {};
-    bool diretto = c.data >= 0 && c.giorni >= 0;
+    const QString* date = c.data >= 0 ? rows.textsOf(c.data) : nullptr;
+    const std::int64_t* giorni = c.giorni >= 0 && rows.fieldDef(c.giorni).type != wa::FieldType::Bool ? rows.wholesOf(c.giorni) : nullptr;
+    bool diretto = date && giorni;
     const int reali[10] = {c.tassoD, c.tassoC, c.saldo, c.fido, c.numeriD, c.numeriC, c.numeriDFF, c.interesseD, c.interesseC, c.interesseDFF};
     for (int k = 0; k < 10 && diretto; ++k) diretto = reali[k] >= 0 && (v[k] = rows.realsOf(reali[k])) != nullptr;
     if (diretto) {
         for (int pos = 0; pos < n; ++pos) {
-            const wa::RowRef r = rows.rowAt(pos);
-            const QString& data = r.getText(c.data);
+            const int s = rows.storageRow(pos);
+            const QString& data = date[s];
             if (rigaDiChiusura(data)) continue;
-            const int s = r.row();
-            out.emplace_back(TestoGiorno::di(data), r.getInt(c.giorni), v[0][s], v[1][s], v[2][s], v[3][s], v[4][s],
-                             v[5][s], v[6][s], v[7][s], v[8][s], v[9][s]);
+            out.emplace_back(TestoGiorno::di(data), giorni[s], v[0][s], v[1][s], v[2][s], v[3][s], v[4][s], v[5][s],
+                             v[6][s], v[7][s], v[8][s], v[9][s]);
         }
         return out;
     }
@@ -114,9 +115,10 @@ const Condizione* CondizioniAl(const std::vector<Condizione>& condizioni, vb::Da
 
 namespace {
 
-// A stretch of counted rows at one rate, opened by its first row.
+// A stretch of counted rows at one rate, opened by its first row (its address: the row's
+// text is not copied).
 struct Periodo {
-    TestoGiorno data;
+    const Giorno* apertura = nullptr;
     double tasso = 0, numeri = 0, interessi = 0, numeriFF = 0, interessiFF = 0;
 };
 
@@ -140,42 +142,83 @@ QString etichetta(const TestoGiorno& testo) {
     return d ? vb::Format(*d, u"dd/mm/yyyy") : data.toString();
 }
 
+// A period's row (and its row beyond the credit line, for the debit side).
+void scriviPeriodo(std::vector<RigaTasso>& righe, const Periodo p, bool fuoriFido) {
+    righe.push_back({etichetta(p.apertura->data), tassoRiga(p.tasso), p.numeri, p.interessi});
+    if (fuoriFido && p.numeriFF != 0) righe.push_back({QStringLiteral("Fuori Fido"), tassoRiga(p.tasso), p.numeriFF, p.interessiFF});
+}
+
+// The rows of one period after its first, up to the first counted row of another rate
+// (`fine`), summed onto the period's and the running totals given. A function of its own,
+// never inlined: the sums stay in registers over its loop, which calls nothing (a sum that
+// lives across the writing of a period's row would be kept in memory for the whole loop).
+struct Somme {
+    double numeri = 0, interessi = 0, numeriFF = 0, interessiFF = 0;
+    double totInteressi = 0, totNumeri = 0, totNumeriFF = 0;
+    std::size_t fine = 0;
+};
+
+[[gnu::noinline]] Somme sommeCreditori(const std::vector<Giorno>& giorni, std::size_t i, double tasso, Somme s) {
+    for (; i < giorni.size(); ++i) {
+        const Giorno& g = giorni[i];
+        if (g.giorni <= 0) continue;
+        if (g.tassoC != 0 && g.tassoC != tasso) break;
+        s.numeri += g.numeriC;
+        s.interessi += g.interesseC;
+        s.totInteressi += g.interesseC;
+        s.totNumeri += g.numeriC;
+    }
+    s.fine = i;
+    return s;
+}
+
+[[gnu::noinline]] Somme sommeDebitori(const std::vector<Giorno>& giorni, std::size_t i, double tasso, Somme s) {
+    for (; i < giorni.size(); ++i) {
+        const Giorno& g = giorni[i];
+        if (g.giorni <= 0) continue;
+        if (g.tassoD != 0 && g.tassoD != tasso) break;
+        s.numeri += g.numeriD;
+        s.interessi += g.interesseD - g.interesseDFF;
+        s.numeriFF += g.numeriDFF;
+        s.interessiFF += g.interesseDFF;
+        s.totInteressi += g.interesseD;
+        s.totNumeri += g.numeriD;
+        s.totNumeriFF += g.numeriDFF;
+    }
+    s.fine = i;
+    return s;
+}
+
 }  // namespace
 
 InteressiCreditori InteressiC_Calcola(const std::vector<Giorno>& giorni, const std::vector<Condizione>& condizioni) {
     InteressiCreditori out;
     double totInteressi = 0, totNumeri = 0;
     Periodo p;
-    const Giorno* inizioUltimo = nullptr;
-    auto apri = [&](const Giorno& g) {
-        p = Periodo{g.data, g.tassoC, g.numeriC, g.interesseC};
-        inizioUltimo = &g;
-    };
-    auto scrivi = [&] { out.righe.push_back({etichetta(p.data), tassoRiga(p.tasso), p.numeri, p.interessi}); };
-    for (std::size_t i = 0; i < giorni.size(); ++i) {
-        const Giorno& g = giorni[i];
-        if (i == 0) {
-            apri(g);  // the first row opens the first period whatever its days
-        } else {
-            if (g.giorni <= 0) continue;
-            if (g.tassoC != 0 && g.tassoC != p.tasso) {
-                scrivi();
-                apri(g);
-            } else {
-                p.numeri += g.numeriC;
-                p.interessi += g.interesseC;
-            }
-        }
-        totInteressi += g.interesseC;
-        totNumeri += g.numeriC;
+    // A period at a time.
+    for (std::size_t i = 0; i < giorni.size();) {
+        const Giorno& a = giorni[i];  // the first row opens the first period whatever its days
+        if (i > 0) scriviPeriodo(out.righe, p, false);
+        p = Periodo{&a, a.tassoC, a.numeriC, a.interesseC};
+        Somme inizio;
+        inizio.numeri = p.numeri;
+        inizio.interessi = p.interessi;
+        inizio.totInteressi = totInteressi + a.interesseC;
+        inizio.totNumeri = totNumeri + a.numeriC;
+        const Somme somme = sommeCreditori(giorni, i + 1, p.tasso, inizio);
+        p.numeri = somme.numeri;
+        p.interessi = somme.interessi;
+        totInteressi = somme.totInteressi;
+        totNumeri = somme.totNumeri;
+        i = somme.fine;
     }
-    if (!giorni.empty() && totInteressi > 0) scrivi();
+    if (!giorni.empty() && totInteressi > 0) scriviPeriodo(out.righe, p, false);
     out.righe.push_back({QStringLiteral("TOTALI"), 0, totNumeri, totInteressi});
     out.dInteressiC = totInteressi;
     if (giorni.empty()) return out;
-    const auto inizio = Valuta(*inizioUltimo);
+    const auto inizio = Valuta(*p.apertura);
     if (!inizio) {
-        out.errore = QStringLiteral("Data non valida: ") + p.data.toString();
+        out.errore = QStringLiteral("Data non valida: ") + p.apertura->data.toString();
         return out;
     }
     const Condizione* c = CondizioniAl(condizioni, *inizio);
@@ -196,42 +239,34 @@ InteressiDebitori InteressiD_Calcola(const std::vector<Giorno>& giorni) {
     InteressiDebitori out;
     double totInteressi = 0, totNumeri = 0, totNumeriFF = 0;
     Periodo p;
-    auto apri = [&](const Giorno& g) {
-        p = Periodo{g.data, g.tassoD, g.numeriD, g.interesseD - g.interesseDFF, g.numeriDFF, g.interesseDFF};
-    };
-    auto scrivi = [&] {
-        out.righe.push_back({etichetta(p.data), tassoRiga(p.tasso), p.numeri, p.interessi});
-        if (p.numeriFF != 0) out.righe.push_back({QStringLiteral("Fuori Fido"), tassoRiga(p.tasso), p.numeriFF, p.interessiFF});
+    auto apertura = [](const Giorno& g) {
+        return Periodo{&g, g.tassoD, g.numeriD, g.interesseD - g.interesseDFF, g.numeriDFF, g.interesseDFF};
     };
     // A period opens on its row's date: a row without one stops the rows there.
-    auto senzaData = [&](const Giorno& g) {
+    auto senzaData = [&out](const Giorno& g) {
         if (Valuta(g)) return false;
         out.errore = QStringLiteral("Data non valida: ") + g.data;
         return true;
     };
-    for (std::size_t i = 0; i < giorni.size(); ++i) {
-        const Giorno& g = giorni[i];
-        if (i == 0) {
-            if (senzaData(g)) return out;
-            apri(g);
-        } else {
-            if (g.giorni <= 0) continue;
-            if (g.tassoD != 0 && g.tassoD != p.tasso) {
-                scrivi();
-                if (senzaData(g)) return out;
-                apri(g);
-            } else {
-                p.numeri += g.numeriD;
-                p.interessi += g.interesseD - g.interesseDFF;
-                p.numeriFF += g.numeriDFF;
-                p.interessiFF += g.interesseDFF;
-            }
-        }
-        totInteressi += g.interesseD;
-        totNumeri += g.numeriD;
-        totNumeriFF += g.numeriDFF;
+    // A period at a time.
+    for (std::size_t i = 0; i < giorni.size();) {
+        const Giorno& a = giorni[i];
+        if (i > 0) scriviPeriodo(out.righe, p, true);
+        if (senzaData(a)) return out;
+        p = apertura(a);
+        const Somme somme = sommeDebitori(giorni, i + 1, p.tasso,
+                                          {p.numeri, p.interessi, p.numeriFF, p.interessiFF, totInteressi + a.interesseD,
+                                           totNumeri + a.numeriD, totNumeriFF + a.numeriDFF, 0});
+        p.numeri = somme.numeri;
+        p.interessi = somme.interessi;
+        p.numeriFF = somme.numeriFF;
+        p.interessiFF = somme.interessiFF;
+        totInteressi = somme.totInteressi;
+        totNumeri = somme.totNumeri;
+        totNumeriFF = somme.totNumeriFF;
+        i = somme.fine;
     }
-    if (!giorni.empty() && totInteressi != 0) scrivi();
+    if (!giorni.empty() && totInteressi != 0) scriviPeriodo(out.righe, p, true);
     // The total's numbers take the numbers beyond the line of every period.
     out.righe.push_back({QStringLiteral("TOTALI"), 0, totNumeri + totNumeriFF, totInteressi});
     out.dInteressiD = totInteressi;

@@ -420,6 +420,9 @@ bool extractForRun(EngineResults& results, db::Connection& conto, db::Connection
     const bool ok = extracted.ok();
     results.setExtraction(std::move(extracted));
     results.rstMovimenti->setFilter([](const wa::RowRef& r) { return r.getBool(Mov::MvB_Status); });
+    // The totals and the windows' filters take views of every row in the run's order many
+    // times over, between writes of flags only: one sort serves them all.
+    results.rstMovimenti->keepSortedOrders(true);
     return ok;
 }
 

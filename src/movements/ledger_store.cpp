@@ -105,19 +105,37 @@ vb::Date ultimoGiorno(int anno, int mese) { return vb::DateSerial(anno, mese + 1
 
 namespace {
 
-// The month's movements and their breakdowns as read, taken before reading them, so that
-// the save can refuse to write over another copy's changes to them.
-void timbraMese(db::Connection& conto, Mese& m, vb::Date first, vb::Date last) {
-    namespace M = schema::VOR_Movimenti;
-    namespace X = schema::VOR_CBX;
-    const auto n = &schema::sql::name;
-    const QString mese = QStringLiteral("%1 >= ? AND %1 <= ?").arg(n(M::DataRuriridomento));
-    m.rstMovi.setLoadStamp(std::make_shared<const db::TableStamp>(
-        db::TableStamp::take(conto, n(M::name), n(M::MvB_ID), {mese, {first, last}})));
-    m.rstMoviCBX.setLoadStamp(std::make_shared<const db::TableStamp>(db::TableStamp::take(
-        conto, n(X::name), n(X::CBX_ID),
-        {QStringLiteral("%1 IN (SELECT %2 FROM %3 WHERE %4)").arg(n(X::CBX_IDRiga), n(M::MvB_ID), n(M::name), mese),
-         {first, last}})));
+// Fingerprints of the month's movements and breakdowns as read, so that the save can
+// refuse to write over another copy's changes to them. They are taken from the rows the
+// read holds anyway; the save's check reads the month again the same way.
+quint64 impronta(const schema::Movimento& mv) {
+    db::TableStamp::Fingerprint i;
+    i << static_cast<quint64>(mv.contabile.serial()) << static_cast<quint64>(mv.valuta.serial()) << mv.vl << mv.ve
+      << mv.segno << static_cast<quint64>(mv.operazione) << static_cast<quint64>(mv.tipo)
+      << static_cast<quint64>(mv.idCausale) << mv.causale << mv.documento << mv.descrizione
+      << static_cast<quint64>(mv.attivo);
+    return i.h;
+}
+
+quint64 impronta(const schema::Scomposizione& x) {
+    db::TableStamp::Fingerprint i;
+    i << static_cast<quint64>(x.idRiga) << x.veInteressiD << x.vlInteressiD << x.veInteressiA << x.vlInteressiA
+      << x.veSpese << x.vlSpese << x.veCms << x.vlCms << static_cast<quint64>(x.nullAmount);
+    return i.h;
+}
+
+db::TableStamp::Rows improntaMovimenti(const std::vector<schema::Movimento>& movimenti) {
+    db::TableStamp::Rows rows;
+    rows.reserve(movimenti.size());
+    for (const schema::Movimento& mv : movimenti) rows.emplace_back(mv.id, impronta(mv));
+    return rows;
+}
+
+db::TableStamp::Rows improntaScomposizioni(const std::unordered_map<long long, schema::Scomposizione>& scomposizioni) {
+    db::TableStamp::Rows rows;
+    rows.reserve(scomposizioni.size());
+    for (const auto& [riga, x] : scomposizioni) rows.emplace_back(x.id, impronta(x));
+    return rows;
 }
 
 }  // namespace
@@ -129,9 +147,17 @@ Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese
     m.prec = schema::Saldi_Precedenti(conto, primoGiorno(anno, mese));
     wa::WorkArea& r = m.rstMovi;
     const vb::Date first = primoGiorno(anno, mese), last = ultimoGiorno(anno, mese);
-    timbraMese(conto, m, first, last);
     const auto scomposizioni = schema::Scomposizioni_Periodo(conto, first, last);
-    for (const schema::Movimento& mv : schema::Movimenti_Periodo(conto, first, last)) {
+    const std::vector<schema::Movimento> movimenti = schema::Movimenti_Periodo(conto, first, last);
+    namespace M = schema::VOR_Movimenti;
+    namespace X = schema::VOR_CBX;
+    m.rstMovi.setLoadStamp(std::make_shared<const db::TableStamp>(db::TableStamp::ofRead(
+        conto, schema::sql::name(M::name), schema::sql::name(M::MvB_ID), improntaMovimenti(movimenti),
+        [first, last](db::Connection& c) { return improntaMovimenti(schema::Movimenti_Periodo(c, first, last)); })));
+    m.rstMoviCBX.setLoadStamp(std::make_shared<const db::TableStamp>(db::TableStamp::ofRead(
+        conto, schema::sql::name(X::name), schema::sql::name(X::CBX_ID), improntaScomposizioni(scomposizioni),
+        [first, last](db::Connection& c) { return improntaScomposizioni(schema::Scomposizioni_Periodo(c, first, last)); })));
+    for (const schema::Movimento& mv : movimenti) {
         ++m.nMovimentiMese;
         r.addLoaded();
         const long long idTemp = r.recordCount();

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 
 namespace db {
@@ -660,33 +661,35 @@ namespace {
 
 QString quoted(const QString& name) { return QLatin1Char('"') + QString(name).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + QLatin1Char('"'); }
 
-// FNV-1a over the storage class and bytes of every column after the first (the key).
+// FNV-1a over the storage class and value of every column after the first (the key),
+// a 64-bit word at a time.
 quint64 rowFingerprint(sqlite3_stmt* st) {
     quint64 h = 14695981039346656037ULL;
-    auto mix = [&](const void* data, int size) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (int i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ULL;
-    };
+    auto word = [&h](quint64 w) { h = (h ^ w) * 1099511628211ULL; };
     for (int i = 1, n = sqlite3_column_count(st); i < n; ++i) {
         const int type = sqlite3_column_type(st, i);
-        mix(&type, sizeof type);
+        word(static_cast<quint64>(type));
         switch (type) {
-        case SQLITE_INTEGER: {
-            const sqlite3_int64 v = sqlite3_column_int64(st, i);
-            mix(&v, sizeof v);
+        case SQLITE_INTEGER:
+            word(static_cast<quint64>(sqlite3_column_int64(st, i)));
             break;
-        }
         case SQLITE_FLOAT: {
             const double v = sqlite3_column_double(st, i);
-            mix(&v, sizeof v);
+            quint64 bits = 0;
+            std::memcpy(&bits, &v, sizeof bits);
+            word(bits);
             break;
         }
         case SQLITE_NULL: break;
         default: {
-            const void* p = sqlite3_column_blob(st, i);
+            const auto* p = static_cast<const unsigned char*>(sqlite3_column_blob(st, i));
             const int size = sqlite3_column_bytes(st, i);
-            mix(&size, sizeof size);
-            if (p) mix(p, size);
+            word(static_cast<quint64>(size));
+            for (int k = 0; p && k < size; k += 8) {
+                quint64 w = 0;
+                std::memcpy(&w, p + k, static_cast<std::size_t>(std::min(8, size - k)));
+                word(w);
+            }
         }
         }
     }
@@ -702,24 +705,30 @@ vb::Error changedError(const QString& table) {
 
 }  // namespace
 
-TableStamp TableStamp::take(Connection& conn, const QString& table, const QString& keyColumn, const Scope& scope) {
+TableStamp TableStamp::take(Connection& conn, const QString& table, const QString& keyColumn) {
     TableStamp stamp;
     stamp.m_table = table;
     stamp.m_key = keyColumn;
-    stamp.m_scope = scope;
-    const QString where = scope.where.isEmpty() ? QString() : QStringLiteral(" WHERE (%1)").arg(scope.where);
-    Query q = conn.query(QStringLiteral("SELECT %1, * FROM %2%3 ORDER BY %1").arg(quoted(keyColumn), quoted(table), where),
-                         scope.params);
+    Query q = conn.query(QStringLiteral("SELECT %1, * FROM %2 ORDER BY %1").arg(quoted(keyColumn), quoted(table)));
     while (q.next()) {
         const long long key = sqlite3_column_int64(q.m_stmt, 0);
         stamp.m_rows.emplace_back(key, rowFingerprint(q.m_stmt));
         stamp.m_highest = std::max(stamp.m_highest, key);
     }
-    // Rows outside the scope hold keys too: only a key above every one is a new row.
-    if (!scope.where.isEmpty())
-        stamp.m_highest = std::max(
-            stamp.m_highest, conn.scalar(QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2").arg(quoted(keyColumn), quoted(table)))
-                                 .toLongLong());
+    return stamp;
+}
+
+TableStamp TableStamp::ofRead(Connection& conn, const QString& table, const QString& keyColumn, Rows read,
+                              std::function<Rows(Connection&)> again) {
+    TableStamp stamp;
+    stamp.m_table = table;
+    stamp.m_key = keyColumn;
+    stamp.m_again = std::move(again);
+    stamp.m_rows = std::move(read);
+    std::sort(stamp.m_rows.begin(), stamp.m_rows.end());
+    if (!stamp.m_rows.empty()) stamp.m_highest = stamp.m_rows.back().first;
+    const vb::Variant highest = conn.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(quoted(keyColumn), quoted(table)));
+    if (!highest.isNull()) stamp.m_highest = std::max(stamp.m_highest, highest.toLongLong());
     return stamp;
 }
 
@@ -728,17 +737,11 @@ void TableStamp::verify(Connection& conn, const std::vector<long long>& keys) co
         const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), std::make_pair(key, quint64(0)));
         return it != m_rows.end() && it->first == key ? &it->second : nullptr;
     };
-    if (!m_scope.where.isEmpty()) {
-        // One pass over the scope in place of a look-up per key.
-        std::vector<std::pair<long long, quint64>> now;
-        Query q = conn.query(
-            QStringLiteral("SELECT %1, * FROM %2 WHERE (%3) ORDER BY %1").arg(quoted(m_key), quoted(m_table), m_scope.where),
-            m_scope.params);
-        while (q.next()) {
-            const long long key = sqlite3_column_int64(q.m_stmt, 0);
-            if (key > m_highest) throw changedError(m_table);
-            now.emplace_back(key, rowFingerprint(q.m_stmt));
-        }
+    if (m_again) {
+        Rows now = m_again(conn);
+        for (const auto& row : now)
+            if (row.first > m_highest) throw changedError(m_table);
+        std::sort(now.begin(), now.end());
         for (const long long key : keys) {
             const auto it = std::lower_bound(now.begin(), now.end(), std::make_pair(key, quint64(0)));
             const quint64* before = taken(key);

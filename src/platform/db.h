@@ -21,6 +21,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -192,25 +194,43 @@ private:
 // What a store read from a table, so that its save can tell whether another copy of
 // the program changed the table since: the highest key and a fingerprint of every
 // row's stored values. Take it before reading the rows (a change in between then
-// counts as a change, never the other way round).
-//
-// A stamp may cover part of a large table only (the scope: a condition on its columns,
-// written by the program, with its values), e.g. the month a window shows; a row added
-// then counts only when it falls in the scope. A table without a key column of its
+// counts as a change, never the other way round). A table without a key column of its
 // own is keyed by "rowid".
 class TableStamp {
 public:
-    struct Scope {
-        QString where;  // empty: the whole table
-        Params params;
-    };
+    static TableStamp take(Connection& conn, const QString& table, const QString& keyColumn);
 
-    static TableStamp take(Connection& conn, const QString& table, const QString& keyColumn, const Scope& scope = {});
+    // A stamp of some rows of a large table that the caller reads anyway (a month of
+    // movements, one rate table): each key with a fingerprint of the values it read. The
+    // load hands over what it read; the save's check reads the rows again through `again`
+    // and compares as above, a row added counting only among the rows read again.
+    using Rows = std::vector<std::pair<long long, quint64>>;
+    // FNV-1a over 64-bit words, for those fingerprints.
+    struct Fingerprint {
+        quint64 h = 14695981039346656037ULL;
+        Fingerprint& operator<<(quint64 w) {
+            h = (h ^ w) * 1099511628211ULL;
+            return *this;
+        }
+        Fingerprint& operator<<(double v) {
+            quint64 bits = 0;
+            std::memcpy(&bits, &v, sizeof bits);
+            return *this << bits;
+        }
+        Fingerprint& operator<<(const QString& t) {
+            *this << static_cast<quint64>(t.size());
+            for (const QChar c : t) *this << static_cast<quint64>(c.unicode());
+            return *this;
+        }
+    };
+    static TableStamp ofRead(Connection& conn, const QString& table, const QString& keyColumn, Rows read,
+                             std::function<Rows(Connection&)> again);
 
     // Inside the save's transaction, before it writes: raises
     // vb::Error(ErrorCode::DatabaseChanged) when a row the save updates or deletes
-    // (keys) is gone, left the scope or differs from when the stamp was taken, or when
-    // a row was added since (a key above the highest one the table held).
+    // (keys) is gone (or no longer among the rows read again) or differs from when the
+    // stamp was taken, or when a row was added since (a key above the highest one the
+    // table held).
     void verify(Connection& conn, const std::vector<long long>& keys) const;
     // The same for a save that replaces every row the stamp covers.
     void verifyAll(Connection& conn) const;
@@ -218,7 +238,7 @@ public:
 private:
     QString m_table;
     QString m_key;
-    Scope m_scope;
+    std::function<Rows(Connection&)> m_again;
     long long m_highest = 0;
     std::vector<std::pair<long long, quint64>> m_rows;  // by key
 };

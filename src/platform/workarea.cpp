@@ -532,14 +532,31 @@ bool WorkArea::getBool(int field) const { return RowRef(m_s.get(), currentStorag
 vb::Date WorkArea::getDate(int field) const { return RowRef(m_s.get(), currentStorageRow()).getDate(field); }
 const QString& WorkArea::getText(int field) const { return RowRef(m_s.get(), currentStorageRow()).getText(field); }
 
+namespace {
+
+// A value written moves rows only in the kept orders that sort by its field: the others
+// stay valid, so that writing a flag over a large set costs no new sort.
+void valueWritten(Storage& s, int field) {
+    for (const Storage::SortedOrder& o : s.sortedOrders)
+        for (const auto& key : o.keys)
+            if (key.first == field) {
+                ++s.changes;
+                return;
+            }
+}
+
+}  // namespace
+
 void WorkArea::touch(int row) {
-    ++m_s->changes;
-    if (m_track && row != m_loadingRow && m_s->status[static_cast<std::size_t>(row)] == StatusRead)
+    if (m_track && row != m_loadingRow && m_s->status[static_cast<std::size_t>(row)] == StatusRead) {
         m_s->status[static_cast<std::size_t>(row)] = StatusChanged;
+        ++m_s->changes;  // a status sort moves the row
+    }
 }
 
 void WorkArea::write(int row, int field, const vb::Variant& v) {
     store(columnOf(*m_s, field), row, v);
+    valueWritten(*m_s, field);
     touch(row);
 }
 
@@ -554,6 +571,7 @@ void WorkArea::setDouble(int field, double v) {
     }
     c.reals[row] = c.type == FieldType::Float ? vb::Single(v) : v;
     c.nulls[row] = 0;
+    valueWritten(*m_s, field);
     touch(row);
 }
 
@@ -566,6 +584,7 @@ void WorkArea::setInt(int field, long long v) {
     }
     c.wholes[row] = c.type == FieldType::Int32 ? checkedInt32(v) : v;
     c.nulls[row] = 0;
+    valueWritten(*m_s, field);
     touch(row);
 }
 
@@ -580,6 +599,7 @@ void WorkArea::setBool(int field, bool v) {
     }
     c.wholes[row] = v ? 1 : 0;
     c.nulls[row] = 0;
+    valueWritten(*m_s, field);
     touch(row);
 }
 
@@ -592,6 +612,7 @@ void WorkArea::setDate(int field, vb::Date v) {
     }
     c.wholes[row] = v.serial();
     c.nulls[row] = 0;
+    valueWritten(*m_s, field);
     touch(row);
 }
 
@@ -603,6 +624,7 @@ void WorkArea::setText(int field, const QString& v) {
         return;
     }
     storeText(c, row, v);
+    valueWritten(*m_s, field);
     touch(row);
 }
 void WorkArea::setNull(int field) { write(currentStorageRow(), field, vb::Variant::null()); }
@@ -728,8 +750,10 @@ void WorkArea::rebuild(bool keepCurrent) {
     if (!m_sort.empty() && s.keepSortedOrders) {
         // The kept order already holds equal keys in stored order: filtering it gives the sort.
         const std::shared_ptr<const std::vector<int>> order = sortedOrder(*m_s, m_sort);
-        for (int r : *order)
-            if (!m_filter || m_filter(RowRef(&s, r))) rows.push_back(r);
+        if (!m_filter) rows.assign(order->begin(), order->end());
+        else
+            for (int r : *order)
+                if (m_filter(RowRef(&s, r))) rows.push_back(r);
     } else {
         for (int r = 0; r < s.rows; ++r) {
             if (s.removed[static_cast<std::size_t>(r)]) continue;

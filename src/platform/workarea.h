@@ -184,6 +184,10 @@ public:
     // reads a few fields over many rows (a Null reads 0); nullptr for other types. Valid
     // until a row is added or the rows cleared.
     const double* realsOf(int field) const;
+    // The same for an Int32, Int64 or Date field (the serial day) as getInt reads it, a Bool
+    // field (1 or 0, as getBool reads it), and a Text field as getText reads it.
+    const std::int64_t* wholesOf(int field) const;
+    const QString* textsOf(int field) const;
     vb::Variant valueAt(int pos, int field) const;
     void setValueAt(int pos, int field, const vb::Variant& v);
 

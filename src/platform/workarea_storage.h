@@ -50,8 +50,8 @@ struct Storage {
     int rows = 0;                               // stored rows, removed ones included
     std::vector<WorkArea*> views;               // every view, so a removal reaches them all
     std::shared_ptr<const db::TableStamp> loadStamp;
-    // Every change to the rows (a value, a status, a row added or removed) counts here, so
-    // that an order of the rows taken at an earlier count is known to be stale.
+    // A change that can move a row in a kept order (a row added or removed, a status, a
+    // value of a field one sorts by) counts here, so that an older order is known stale.
     std::uint64_t changes = 0;
     // All live rows in the order of a sort, kept while keepSortedOrders holds, so that a
     // view filtered again under the same keys walks the order instead of sorting.
@@ -132,6 +132,18 @@ inline double WorkArea::doubleAt(int pos, int field) const {
 inline const double* WorkArea::realsOf(int field) const {
     const detail::Column& c = detail::checkedColumn(*m_s, field);
     return c.slot == detail::Slot::Real ? c.reals.data() : nullptr;
+}
+
+inline const std::int64_t* WorkArea::wholesOf(int field) const {
+    const detail::Column& c = detail::checkedColumn(*m_s, field);
+    const bool plain = c.type == FieldType::Int32 || c.type == FieldType::Int64 || c.type == FieldType::Date ||
+                       c.type == FieldType::Bool;
+    return plain ? c.wholes.data() : nullptr;
+}
+
+inline const QString* WorkArea::textsOf(int field) const {
+    const detail::Column& c = detail::checkedColumn(*m_s, field);
+    return c.slot == detail::Slot::Text ? c.texts.data() : nullptr;
 }
 
 }  // namespace wa

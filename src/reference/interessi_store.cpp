@@ -73,6 +73,19 @@ long long leadingNumber(const QString& code) {
 
 bool blank(const vb::Variant& v) { return v.toString().trimmed().isEmpty(); }
 
+// Each row of a rate table with a fingerprint of its values as read.
+db::TableStamp::Rows impronte(const engine::RateTable& table) {
+    db::TableStamp::Rows rows;
+    rows.reserve(table.rows.size());
+    for (const engine::RateRow& r : table.rows) {
+        db::TableStamp::Fingerprint f;
+        f << static_cast<quint64>(r.from.serial());
+        for (int b = 0; b < 4; ++b) f << r.terms.rate[b] << r.terms.limit[b] << r.lireLimit[b] << r.cms[b];
+        rows.emplace_back(r.id, f.h);
+    }
+    return rows;
+}
+
 }  // namespace
 
 int tipoOfMode(int mode) { return mode == 0 ? 2 : mode == 1 ? 1 : 0; }
@@ -131,11 +144,14 @@ std::shared_ptr<wa::WorkArea> loadRows(const engine::RateSources& sources, long 
     auto area = newRows();
     if (tableId == 0) return area;
     const int reference = static_cast<int>(tipo == 1 || tipo == 2 ? tableId : -tableId);
-    // An account table's rows are replaced as a whole at the save: the stamp covers them.
-    if (reference < 0 && sources.conto)
-        area->setLoadStamp(std::make_shared<const db::TableStamp>(db::TableStamp::take(
-            *sources.conto, n(R::name), n(R::TIR_ID), {QStringLiteral("%1 = ?").arg(n(R::TIR_IDTestata)), {tableId}})));
     const engine::RateTable table = engine::readRateTable(reference, sources);
+    // An account table's rows are replaced as a whole at the save: the stamp covers them,
+    // taken from the rows just read; the save's check reads the table again the same way.
+    if (reference < 0 && sources.conto)
+        area->setLoadStamp(std::make_shared<const db::TableStamp>(db::TableStamp::ofRead(
+            *sources.conto, n(R::name), n(R::TIR_ID), impronte(table), [reference](db::Connection& c) {
+                return impronte(engine::readRateTable(reference, engine::RateSources{nullptr, &c, {}}));
+            })));
     for (const engine::RateRow& r : table.rows) {
         area->addLoaded();
         area->setDate(XXX_DataRuriridomento, r.from);

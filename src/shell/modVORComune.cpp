@@ -111,15 +111,36 @@ void Totali_TipoOperazione(wa::WorkArea* movimenti, int tipo, double& totaleDare
         const int fStato = rst.field(u"MvB_Stato");
         const int fSegno = rst.field(u"MvB_Segno");
         const int fImporto = rst.field(support::Ambiente().ValutaLire() ? u"MvB_VLImporto" : u"MvB_VEImporto");
-        for (int pos = 0; pos < rst.recordCount(); ++pos) {
-            const wa::RowRef row = rst.rowAt(pos);
-            if (row.getInt(fTipo) != tipo || !row.getBool(fStato)) continue;
-            const QString& segno = row.getText(fSegno);
+        // The columns read directly when they hold the usual types, so that no check of a
+        // field waits in the loop; the sums stay in registers until the end.
+        const std::int64_t* tipi = rst.wholesOf(fTipo);
+        const std::int64_t* stati = rst.wholesOf(fStato);
+        const QString* segni = rst.textsOf(fSegno);
+        const double* importi = rst.realsOf(fImporto);
+        const bool diretto = tipi && rst.fieldDef(fTipo).type != wa::FieldType::Bool && stati &&
+                             rst.fieldDef(fStato).type == wa::FieldType::Bool && segni && importi;
+        const int wanted = tipo;
+        double dare = 0, avere = 0;
+        auto somma = [&](const QString& segno, double importo) {
             if (segno.size() == 1 && segno.front() == u'D')  // as == "D", without a library call per row
-                totaleDare += row.getDouble(fImporto);
+                dare += importo;
             else
-                totaleAvere += row.getDouble(fImporto);
+                avere += importo;
+        };
+        const int n = rst.recordCount();
+        if (diretto) {
+            for (int pos = 0; pos < n; ++pos) {
+                const int r = rst.storageRow(pos);
+                if (tipi[r] == wanted && stati[r] != 0) somma(segni[r], importi[r]);
+            }
+        } else {
+            for (int pos = 0; pos < n; ++pos) {
+                const wa::RowRef row = rst.rowAt(pos);
+                if (row.getInt(fTipo) == wanted && row.getBool(fStato)) somma(row.getText(fSegno), row.getDouble(fImporto));
+            }
         }
+        totaleDare = dare;
+        totaleAvere = avere;
     });
 }
 

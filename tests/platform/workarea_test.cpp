@@ -197,6 +197,24 @@ TEST(WorkArea, KeptSortedOrdersGiveTheSameViews) {
         EXPECT_EQ(ids(kept), ids(plain)) << s.note;
     }
     EXPECT_EQ(ids(kept), (std::vector<int>{1, 4, 5, 3, 6})) << "read, then changed, then marked deleted";
+
+    // A value written stales only the kept orders that sort by its field, whichever view wrote it.
+    const struct {
+        const char* note;
+        Step step;
+    } writes[] = {
+        {"by amount", filterBy({{Amount, true}}, 1)},
+        {"a flag written", [](WorkArea& w) { w.moveFirst(); w.setBool(Flag, !w.getBool(Flag)); w.refresh(); }},
+        {"by amount after the flag", filterBy({{Amount, true}}, 1)},
+        {"by day", filterBy({{Day}}, 1)},
+        {"an amount written through a view by day", [](WorkArea& w) { w.moveLast(); w.setDouble(Amount, 1000); w.refresh(); }},
+        {"by amount after the write", filterBy({{Amount, true}}, 1)},
+    };
+    for (const auto& s : writes) {
+        s.step(kept);
+        s.step(plain);
+        EXPECT_EQ(ids(kept), ids(plain)) << s.note;
+    }
 }
 
 TEST(WorkArea, CloneSharesRowsWithItsOwnCursorAndFilter) {
