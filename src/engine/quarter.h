@@ -11,7 +11,7 @@ namespace engine {
 
 inline int Trimestre_Seriale(vb::Date date) { return 4 * date.year() + (date.month() - 1) / 3; }
 // Year and first and last month of a serial's quarter.
-inline int Trimestre_Anno(int serial) { return serial >= 0 ? serial / 4 : (serial - 3) / 4; }
+inline int Trimestre_Anno(int serial) { return serial / 4; }
 inline int Trimestre_MeseInizio(int serial) { return 3 * (serial - 4 * Trimestre_Anno(serial)) + 1; }
 inline int Trimestre_MeseFine(int serial) { return Trimestre_MeseInizio(serial) + 2; }
 
