@@ -175,6 +175,30 @@ TEST(QuarterlyTeg, LawPeriodEndingBeforeItsStartIsRefused) {
               QStringLiteral("Attenzione !!\r\nil Periodo termina prima del 01/04/1997\r\nElaborazione Impossibile"));
 }
 
+TEST(QuarterlyTeg, LawRunOpensOnItsStartWithTheEarlierBalance) {
+    fixture::AccountFixture f;
+    using fixture::d;
+    f.addMovement({.booked = d(1996, 6, 1), .euro = 1000});
+    f.addMovement({.booked = d(1997, 1, 10), .euro = 200, .segno = "A", .tipo = 4});
+    f.addMovement({.booked = d(1997, 5, 1), .euro = 800, .segno = "A"});
+    prompt::ScriptedPrompt p;
+    const auto mov = teg::TEG_EstraiMovimentiTipizzati(f.conto(), engine::noProgress(), p);
+    teg::ContestoTEGT c;
+    c.dal = c.saldoDal = d(1996, 1, 1);
+    c.al = d(1997, 6, 30);
+    c.legge108 = true;
+    const teg::RisultatoTEGT r = teg::TEGT_Elabora(c, *mov, engine::noProgress(), p);
+    ASSERT_EQ(r.stato, teg::RisultatoTEGT::Stato::Completo);
+    EXPECT_EQ(r.dal, d(1997, 4, 1));
+    ASSERT_EQ(r.trimestri.size(), 1u);
+    const teg::TrimestreTEGT& q = r.trimestri[0];
+    EXPECT_EQ(q.trimestre, QStringLiteral("2/1997"));
+    EXPECT_EQ(q.giorniC, 91);
+    EXPECT_DOUBLE_EQ(q.saldo.ve, -800);
+    EXPECT_DOUBLE_EQ(q.numeriDV.ve, 800.0 * 30);
+    EXPECT_TRUE(p.messages().empty());
+}
+
 TEST(QuarterlyTeg, ExtractionByDateOfEachType) {
     fixture::AccountFixture f;
     using fixture::d;
