@@ -5,13 +5,16 @@
 // by booking date.
 //
 // Measured against the floor of reading the same movements and breakdown rows into a
-// plain vector; prints the ratio, one numbers pass's time and the peak memory.
+// plain vector; prints the ratio, one numbers pass's time and the peak memory. The
+// quarterly TEG over the same span (its typed read of the movements included) is
+// measured against the TEG analysis.
 
 #include "bench_account.h"
 #include "engine/rate_loading.h"
 #include "platform/prompt_double.h"
 #include "teg/analysis.h"
 #include "teg/extraction.h"
+#include "teg/quarterly.h"
 #include "teg/run.h"
 
 #include <benchmark/benchmark.h>
@@ -26,7 +29,7 @@ namespace {
 using namespace benchdata;
 using Clock = std::chrono::steady_clock;
 
-double g_readSeconds = 0, g_runSeconds = 0, g_passSeconds = 0;
+double g_readSeconds = 0, g_runSeconds = 0, g_passSeconds = 0, g_quarterlySeconds = 0;
 // Processor time of each, steadier than elapsed time on a machine shared with other work.
 double g_readCpu = 0, g_runCpu = 0;
 
@@ -137,9 +140,30 @@ void BM_OneNumbersPass(benchmark::State& state) {
     g_passSeconds = total / static_cast<double>(state.iterations());
 }
 
+void BM_QuarterlyTeg(benchmark::State& state) {
+    Account& a = account();
+    double total = 0;
+    for (auto _ : state) {
+        prompt::ScriptedPrompt prompt;
+        const auto t0 = Clock::now();
+        const auto movimenti = teg::TEG_EstraiMovimentiTipizzati(*a.conto, engine::noProgress(), prompt);
+        teg::ContestoTEGT c;
+        c.dal = a.options.sPeriodoDal;
+        c.al = a.options.sPeriodoAl;
+        c.media = teg::MediaUfficiale{engine::readRateTable(a.categoryTable, {a.interno.get(), nullptr, {}}), {}};
+        const teg::RisultatoTEGT r = teg::TEGT_Elabora(c, *movimenti, engine::noProgress(), prompt);
+        total += seconds(t0);
+        if (r.stato != teg::RisultatoTEGT::Stato::Completo) state.SkipWithError("the run did not complete");
+        state.counters["quarters"] = static_cast<double>(r.trimestri.size());
+        state.counters["days"] = static_cast<double>(r.giorni.size());
+    }
+    g_quarterlySeconds = total / static_cast<double>(state.iterations());
+}
+
 BENCHMARK(BM_ReadMovementsAndBreakdowns)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TegAnalysis)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OneNumbersPass)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_QuarterlyTeg)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
@@ -152,6 +176,9 @@ int main(int argc, char** argv) {
     if (g_readCpu > 0 && g_runCpu > 0)
         std::printf("processor time: TEG analysis %.1f ms, read into vector %.1f ms, ratio %.2f\n", g_runCpu * 1000,
                     g_readCpu * 1000, g_runCpu / g_readCpu);
+    if (g_runSeconds > 0 && g_quarterlySeconds > 0)
+        std::printf("quarterly TEG %.1f ms, TEG analysis %.1f ms, ratio %.2f (bar 2)\n", g_quarterlySeconds * 1000,
+                    g_runSeconds * 1000, g_quarterlySeconds / g_runSeconds);
     printPeakMemory();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "recalculation/massimo_scoperto.h"
 
+#include "engine/quarter.h"
 #include "platform/error.h"
 #include "recalculation/day_table.h"
 #include "schema/columns.h"
@@ -52,8 +53,6 @@ std::shared_ptr<wa::WorkArea> CreaWorkAreaMassimoScoperto() {
     });
 }
 
-int RICT_NumeroTrimestre(vb::Date date) { return (date.month() - 1) / 3 + 4 * date.year(); }
-
 QString etichettaTrimestre(int serial) {
     const int anno = serial / 4;
     return vb::Str(anno) + QLatin1Char('/') + vb::Str(serial - 4 * anno + 1);
@@ -65,8 +64,8 @@ std::shared_ptr<wa::WorkArea> RICT_CalcolaSaldoMassimo(const wa::WorkArea& giorn
     if (last >= 0 && isTotals(giorni.rowAt(last))) --last;
     if (total == 0 || isTotals(giorni.rowAt(0)) || last < 0)
         throw vb::Error(vb::ErrorCode::DatabaseNoRow, QStringLiteral("Nessun giorno nel risultato del ricalcolo"));
-    const int primo = RICT_NumeroTrimestre(dateOf(giorni.rowAt(0)));
-    const int ultimo = RICT_NumeroTrimestre(dateOf(giorni.rowAt(last)));
+    const int primo = engine::Trimestre_Seriale(dateOf(giorni.rowAt(0)));
+    const int ultimo = engine::Trimestre_Seriale(dateOf(giorni.rowAt(last)));
 
     auto q = CreaWorkAreaMassimoScoperto();
     for (int s = primo; s <= ultimo; ++s) {
@@ -82,7 +81,7 @@ std::shared_ptr<wa::WorkArea> RICT_CalcolaSaldoMassimo(const wa::WorkArea& giorn
         const wa::RowRef r = giorni.rowAt(i);
         if (isTotals(r)) break;
         const vb::Date data = dateOf(r);
-        if (const int pos = RICT_NumeroTrimestre(data) - primo; pos >= 0 && pos <= ultimo - primo) {
+        if (const int pos = engine::Trimestre_Seriale(data) - primo; pos >= 0 && pos <= ultimo - primo) {
             const double saldo = r.getDouble(Ric::XXX_VLSaldi);
             if (saldo < q->rowAt(pos).getDouble(Msc::XXX_VLSaldi)) {
                 const long long days = r.getInt(Ric::XXX_Giorni);

@@ -6,8 +6,7 @@
 // of each year with the deepest overdraft marked 3 and that of the whole period 1.
 // Balances are compared in Lire whatever the currency shown; ties keep the earlier.
 //
-// A quarter's serial is 4 x year + (0 for January-March ... 3 for October-December),
-// so consecutive quarters have consecutive serials across year ends.
+// Quarters are numbered by engine::Trimestre_Seriale.
 
 #include "engine/progress.h"
 #include "platform/db.h"
@@ -42,7 +41,6 @@ inline constexpr int kMassimoAnno = 3, kMassimoPeriodo = 1;
 
 std::shared_ptr<wa::WorkArea> CreaWorkAreaMassimoScoperto();
 
-int RICT_NumeroTrimestre(vb::Date date);
 // The year and the quarter number, each with vb::Str's leading blank, joined by "/".
 QString etichettaTrimestre(int serial);
 

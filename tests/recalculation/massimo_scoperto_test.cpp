@@ -64,11 +64,7 @@ void expectQuarters(const wa::WorkArea& q, const std::vector<Quarter>& expected)
     }
 }
 
-TEST(MassimoScoperto, SerialsAndLabels) {
-    EXPECT_EQ(recalc::RICT_NumeroTrimestre(d(2004, 11, 15)), 8019);
-    EXPECT_EQ(recalc::RICT_NumeroTrimestre(d(2005, 2, 10)), 8020);
-    EXPECT_EQ(recalc::RICT_NumeroTrimestre(d(2005, 3, 31)), 8020);
-    EXPECT_EQ(recalc::RICT_NumeroTrimestre(d(2005, 4, 1)), 8021);
+TEST(MassimoScoperto, Labels) {
     EXPECT_EQ(recalc::etichettaTrimestre(8020), QStringLiteral(" 2005/ 1"));
     EXPECT_EQ(recalc::etichettaTrimestre(8019), QStringLiteral(" 2004/ 4"));
 }

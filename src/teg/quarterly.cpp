@@ -1,0 +1,501 @@
+#include "teg/quarterly.h"
+
+#include "engine/average_rate.h"
+#include "engine/dayrows.h"
+#include "engine/quarter.h"
+#include "engine/usury.h"
+#include "platform/currency.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace teg {
+
+namespace {
+
+const vb::Date kLegge108 = vb::Date::fromYmd(1997, 4, 1);
+
+bool componente(const MovimentiTEG& t, size_t i) { return i < t.altri.size() && t.altri[i].componente; }
+
+// The movements of `basis` dated within [dal, al], in that date's order.
+template <class F>
+void perData(const MovimentiTEG& t, DateBasis basis, vb::Date dal, vb::Date al, F f) {
+    const std::vector<int>& order = t.perData[static_cast<size_t>(basis)];
+    auto it = std::partition_point(order.begin(), order.end(), [&](int i) {
+        const MovimentoTEG& m = t.rows[static_cast<size_t>(i)];
+        return m.dateNull(basis) || m.date(basis) < dal;
+    });
+    for (; it != order.end(); ++it) {
+        const MovimentoTEG& m = t.rows[static_cast<size_t>(*it)];
+        if (m.date(basis) > al) break;
+        f(m, static_cast<size_t>(*it));
+    }
+}
+
+void setEuro(GiornoTEG& row, int veField, double euro) {
+    row[veField] = euro;
+    row[veField - 1] = currency::EuroInLire(euro);
+}
+
+bool confineTrimestre(vb::Date d) {
+    const int m = d.month();
+    return (d.day() == 1 && m % 3 == 1) || (m % 3 == 0 && d.day() == vb::DaysInMonth(d.year(), m));
+}
+
+vb::Date fineTrimestre(vb::Date d) {
+    const int m = engine::Trimestre_MeseFine(engine::Trimestre_Seriale(d));
+    return vb::Date::fromYmd(d.year(), m, vb::DaysInMonth(d.year(), m));
+}
+
+vb::Date inizioTrimestre(vb::Date d) {
+    return vb::Date::fromYmd(d.year(), engine::Trimestre_MeseInizio(engine::Trimestre_Seriale(d)), 1);
+}
+
+void warnNoRecords(prompt::Prompt& prompt) {
+    prompt.message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
+                   QStringLiteral("Attenzione !!\r\nNessun Record Disponibile per l'Elaborazione\r\n"
+                                  "Elaborazione Impossibile"));
+}
+
+}  // namespace
+
+double TEGT_SaldoIniziale(const MovimentiTEG& movimenti, vb::Date dal) {
+    double saldo = 0;
+    perData(movimenti, DateBasis::Booking, dal, kLegge108 - 1, [&](const MovimentoTEG& m, size_t i) {
+        if (componente(movimenti, i) || m.tipoNull || (m.tipo != 0 && m.tipo != 1 && m.tipo != 4)) return;
+        saldo += m.segno == 'D' ? m.ve : -m.ve;
+    });
+    return vb::Round(saldo, 3);
+}
+
+EstrazioneTrimestrale TEGT_EstraiPeriodo(const MovimentiTEG& movimenti, vb::Date dal, vb::Date al,
+                                         std::optional<double> saldoIniziale, engine::ProgressSink& progress) {
+    EstrazioneTrimestrale e;
+    if (saldoIniziale && *saldoIniziale != 0) {
+        MovimentoTEG& o = e.rows.emplace_back();
+        o.contabile = o.valuta = dal;
+        o.contabileNull = o.valutaNull = o.tipoNull = o.veNull = false;
+        o.tipo = 5;
+        o.segno = *saldoIniziale > 0 ? 'D' : 'A';
+        o.ve = std::fabs(*saldoIniziale);
+        o.vl = currency::EuroInLire(o.ve);
+        e.apertura = true;
+    }
+    const std::vector<int>& order = movimenti.perData[static_cast<size_t>(DateBasis::Booking)];
+    const int n = static_cast<int>(order.size());
+    for (int k = 0; k < n; ++k) {
+        const size_t i = static_cast<size_t>(order[static_cast<size_t>(k)]);
+        const MovimentoTEG& m = movimenti.rows[i];
+        if (!componente(movimenti, i) && !m.tipoNull) {
+            // A stored type 0 is the ordinary movement, as everywhere in the TEG analysis.
+            const int tipo = m.tipo == 0 ? 1 : m.tipo;
+            const DateBasis basis = tipo == 1 ? DateBasis::Booking : DateBasis::Value;
+            const bool tenuto = tipo >= 1 && tipo <= 20 && tipo != 5 && tipo != 6 && tipo != 8;
+            if (tenuto && !m.dateNull(basis) && m.date(basis) >= dal && m.date(basis) <= al) {
+                e.rows.push_back(m);
+                (m.segno == 'D' ? e.veDare : e.veAvere) += m.ve;
+                (m.segno == 'D' ? e.vlDare : e.vlAvere) += m.vl;
+                ++e.count;
+            }
+        }
+        progress.progress(k + 1, n, QString());
+        if (progress.cancelled()) {
+            e.count = 0;
+            break;
+        }
+    }
+    progress.finished();
+    return e;
+}
+
+TabellaGiorniTEGT TEGT_CalcolaPeriodo(const std::vector<MovimentoTEG>& movimenti, vb::Date dal, vb::Date al,
+                                      engine::ProgressSink& progress, prompt::Prompt& prompt) {
+    using Stato = TabellaGiorniTEGT::Stato;
+    TabellaGiorniTEGT t;
+    if (movimenti.empty()) {
+        prompt.message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
+                       QStringLiteral("Nessun Movimento Estratto nel Periodo ") + engine::dayText(dal) + u'-' +
+                           engine::dayText(al) + QStringLiteral("\r\nElaborazione Impossibile"));
+        return t;
+    }
+    const vb::Date fine = fineTrimestre(al);
+    if (dal > fine) {
+        warnNoRecords(prompt);
+        return t;
+    }
+    // Movements booked on a day without a row change nothing.
+    std::vector<const MovimentoTEG*> posti;
+    bool ultimoGiorno = false;
+    for (const MovimentoTEG& m : movimenti) {
+        if (m.contabileNull || m.contabile < dal || m.contabile > fine) continue;
+        posti.push_back(&m);
+        ultimoGiorno = ultimoGiorno || m.contabile == fine;
+    }
+    GiorniTEG& rows = t.rows;
+    if (!posti.empty()) {
+        SaldiResult s = TEG_SaldiGiornalieri(posti, DateBasis::Booking, fine, false, progress, prompt);
+        if (s.count == 0) {
+            t.stato = Stato::Interrotta;
+            return t;
+        }
+        rows = std::move(s.rows);
+        // The closing row stands on the balance in force only when nothing was booked on it.
+        if (!ultimoGiorno) {
+            rows.back().dataOperazione.reset();
+            rows.back().hasBalance = false;
+        }
+    }
+    // The days before the first movement, which stand on no balance.
+    const vb::Date primo = rows.empty() ? fine + 1 : rows.front().date;
+    GiorniTEG prima;
+    for (vb::Date d = dal; d < primo; ++d) {
+        GiornoTEG& r = prima.emplace_back();
+        r.date = d;
+        r[G::XXX_GiornoSeriale] = d.serial();
+    }
+    rows.insert(rows.begin(), std::make_move_iterator(prima.begin()), std::make_move_iterator(prima.end()));
+
+    // A quarter's first and last day carry the balance in force and the latest day totals.
+    double saldo = 0, dare = 0, avere = 0, netto = 0;
+    for (GiornoTEG& row : rows) {
+        if (row.hasBalance) {
+            saldo = row[G::XXX_VESaldi];
+            dare = row[G::XXX_VETotaliD];
+            avere = row[G::XXX_VETotaliC];
+            netto = row[G::XXX_VETotali];
+        }
+        if (!confineTrimestre(row.date)) continue;
+        setEuro(row, G::XXX_VESaldi, saldo);
+        setEuro(row, G::XXX_VETotaliD, dare);
+        setEuro(row, G::XXX_VETotaliC, avere);
+        setEuro(row, G::XXX_VETotali, netto);
+        if (row[G::XXX_Operazioni] == 0) row[G::XXX_Operazioni] = -1;
+    }
+    // Only the first day, the boundaries and the days with a balance or movements stay.
+    std::erase_if(rows, [first = rows.front().date](const GiornoTEG& r) {
+        return r.date != first && r[G::XXX_VESaldi] == 0 && r[G::XXX_Operazioni] == 0;
+    });
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i][G::XXX_Giorni] = i + 1 < rows.size() ? rows[i + 1].date - rows[i].date : 0;
+
+    const int n = static_cast<int>(rows.size());
+    for (int i = 0; i < n; ++i) {
+        GiornoTEG& row = rows[static_cast<size_t>(i)];
+        const double s = row[G::XXX_VESaldi];
+        const double numeri = std::fabs(s) * row[G::XXX_Giorni];
+        if (s > 0) {
+            setEuro(row, G::XXX_VENumeriC, numeri);
+            t.veNumeriC += row[G::XXX_VENumeriC];
+            t.vlNumeriC += row[G::XXX_VLNumeriC];
+        } else if (s < 0) {
+            setEuro(row, G::XXX_VENumeriD, numeri);
+            t.veNumeriD += row[G::XXX_VENumeriD];
+            t.vlNumeriD += row[G::XXX_VLNumeriD];
+        }
+        row[G::XXX_VENumeriS] = t.veNumeriD;
+        row[G::XXX_VLNumeriS] = t.vlNumeriD;
+        progress.progress(i + 1, n, QString());
+        if (progress.cancelled()) {
+            progress.finished();
+            t.stato = Stato::Interrotta;
+            return t;
+        }
+    }
+    progress.finished();
+    t.stato = Stato::Completa;
+    return t;
+}
+
+NumeriTEGT numeriPrima(const GiorniTEG& rows, vb::Date giorno) {
+    auto it = std::lower_bound(rows.begin(), rows.end(), giorno,
+                               [](const GiornoTEG& r, vb::Date d) { return r.date < d; });
+    if (it == rows.begin()) return {};
+    const size_t i = static_cast<size_t>(it - rows.begin()) - 1;
+    NumeriTEGT n;
+    if (i > 0) n = {rows[i - 1][G::XXX_VENumeriS], rows[i - 1][G::XXX_VLNumeriS]};
+    const GiornoTEG& r = rows[i];
+    if (r[G::XXX_VESaldi] < 0) {
+        const double numeri = -r[G::XXX_VESaldi] * (giorno - r.date);
+        n.ve += numeri;
+        n.vl += currency::EuroInLire(numeri);
+    }
+    return n;
+}
+
+CompetenzeTrimestre TEGT_CompetenzeTrimestre(const MovimentiTEG& movimenti, vb::Date dal, vb::Date al) {
+    CompetenzeTrimestre c;
+    perData(movimenti, DateBasis::Value, dal, al, [&](const MovimentoTEG& m, size_t i) {
+        if (!componente(movimenti, i)) return;
+        double* vl = nullptr;
+        double* ve = nullptr;
+        if (m.tipo == 2 && m.segno == 'D') vl = &c.interessiDL, ve = &c.interessiDE;
+        else if (m.tipo == 2) vl = &c.interessiAL, ve = &c.interessiAE;
+        else if (m.tipo == 7) vl = &c.cmsL, ve = &c.cmsE;
+        else if (m.tipo == 19) vl = &c.speseL, ve = &c.speseE;
+        if (!ve) return;
+        *vl += m.vl;
+        *ve += m.ve;
+    });
+    return c;
+}
+
+void TEGT_TotaliTrimestre(const MovimentiTEG& movimenti, vb::Date dal, vb::Date al, TotaliTipo& dare,
+                          TotaliTipo& avere) {
+    perData(movimenti, DateBasis::Booking, dal, al, [&](const MovimentoTEG& m, size_t i) {
+        if (componente(movimenti, i) || m.tipoNull || m.tipo < 0 || m.tipo > 20) return;
+        (m.segno == 'D' ? dare : avere)[static_cast<size_t>(m.tipo)] += m.ve;
+    });
+}
+
+std::vector<TrimestreTEGT> TEGT_Trimestri(vb::Date dal, vb::Date al) {
+    std::vector<TrimestreTEGT> out;
+    if (al < dal) return out;
+    long long id = 1;
+    for (int s = engine::Trimestre_Seriale(dal); s <= engine::Trimestre_Seriale(al); ++s) {
+        TrimestreTEGT& q = out.emplace_back();
+        const int anno = engine::Trimestre_Anno(s), mese = engine::Trimestre_MeseFine(s);
+        q.trimestre = QString::number(s - 4 * anno + 1) + u'/' + QString::number(anno);
+        q.dataInizioV = vb::Date::fromYmd(anno, engine::Trimestre_MeseInizio(s), 1);
+        q.dataFineV = vb::Date::fromYmd(anno, mese, vb::DaysInMonth(anno, mese));
+        q.dataInizioC = std::max(q.dataInizioV, dal);
+        q.dataFineC = std::min(q.dataFineV, al);
+        q.giorniC = q.giorniA = q.dataFineC - q.dataInizioC + 1;
+        q.giorniV = q.dataFineV - q.dataInizioV + 1;
+        q.id = id++;
+    }
+    return out;
+}
+
+std::optional<float> mediaTrimestre(const MediaUfficiale& media, vb::Date inizio, vb::Date fine) {
+    const auto within = [&](vb::Date d) { return d >= inizio && d <= fine; };
+    if (media.elenco) {
+        // A date the file lists without its value leaves the quarter without a rate.
+        for (const DataElencata& e : *media.elenco)
+            if (!e.valore && within(e.data)) return std::nullopt;
+    } else if (std::none_of(media.tabella.rows.begin(), media.tabella.rows.end(),
+                            [&](const engine::RateRow& r) { return within(r.from); })) {
+        return std::nullopt;
+    }
+    return engine::averageRateInForce(media.tabella, inizio, fine + 1).rate;
+}
+
+void TEGT_CalcolaTrimestre(TrimestreTEGT& q, const GiorniTEG& giorni, const MovimentiTEG& movimenti,
+                           const MediaUfficiale* media, const OpzioniTEGT& o, ProgressiviTEGT& p) {
+    const auto round = [&o](double v) { return vb::Round(v, o.tabRound); };
+    const auto cur = [&o](const Coppia& c) { return o.lire ? c.vl : c.ve; };
+    const vb::Date inizio = inizioTrimestre(q.dataInizioC);
+
+    // The official average and its threshold.
+    q.pTEGMedioGU.reset();
+    q.pTEGMedioGUSU.reset();
+    if (media) {
+        if (const std::optional<float> m = mediaTrimestre(*media, inizio, q.dataFineC)) {
+            q.pTEGMedioGU = *m;
+            if (inizio >= kLegge108) q.pTEGMedioGUSU = round(engine::SogliaUsura_Calcola(*m, inizio));
+        }
+    }
+
+    // Competences, amounts and running totals.
+    const CompetenzeTrimestre c = TEGT_CompetenzeTrimestre(movimenti, q.dataInizioV, q.dataFineV);
+    TotaliTipo dare{}, avere{};
+    TEGT_TotaliTrimestre(movimenti, inizio, q.dataFineC, dare, avere);
+    const auto inEuro = [](double ve) { return Coppia{currency::EuroInLire(ve), ve}; };
+    const struct {
+        Coppia importo;
+        Coppia* campo;
+        Coppia* totale;
+        Coppia* progressivo;
+    } componenti[] = {
+        {inEuro(c.interessiDE + dare[2]), &q.interessiD, &p.interessiD, &q.interessiDP},
+        {inEuro(c.cmsE + dare[7]), &q.cms, &p.cms, &q.cmsP},
+        {Coppia{c.speseL, c.speseE}, &q.speseT, &p.speseT, &q.speseTP},
+        {inEuro(dare[3]), &q.speseV, &p.speseV, &q.speseVP},
+        {inEuro(c.interessiAE + avere[2]), &q.interessiC, &p.interessiC, nullptr},
+    };
+    for (const auto& k : componenti) {
+        *k.campo = k.importo;
+        k.totale->vl += k.importo.vl;
+        k.totale->ve += k.importo.ve;
+        if (k.progressivo) *k.progressivo = *k.totale;
+    }
+
+    // Carried progressive values.
+    q.pTEGP = p.tTAB;
+    q.pTEGInteressiDP = p.tTEG;
+    q.pTEGCMSP = p.tTEGCMS;
+    q.pTEGSpeseTP = p.tTEGSpeseT;
+    q.pTEGSpeseVP = p.tTEGSpeseV;
+    q.pTEBP = p.tTEBP;
+    q.pTEGNettoP = q.pTEGP - q.pTEGCMSP;
+    q.scopertoMedioP = p.scopertoMedioP;
+
+    // Numbers: the quarter's days, its last day included, under the staircase.
+    const NumeriTEGT primaInizio = numeriPrima(giorni, q.dataInizioC);
+    const NumeriTEGT primaFine = numeriPrima(giorni, q.dataFineC + 1);
+    q.numeriDV = {primaFine.vl - primaInizio.vl, primaFine.ve - primaInizio.ve};
+    q.numeriDC = {primaFine.vl, primaFine.ve};
+    {
+        auto it = std::upper_bound(giorni.begin(), giorni.end(), q.dataInizioC,
+                                   [](vb::Date d, const GiornoTEG& r) { return d < r.date; });
+        const double s = it == giorni.begin() ? 0.0 : std::prev(it)->v[G::XXX_VESaldi];
+        q.saldo = {currency::EuroInLire(s), s};
+    }
+
+    // Average overdraft.
+    q.scopertoMedio = {};
+    if (q.giorniC > 0) {
+        if (o.lire) {
+            q.scopertoMedio.vl = round(q.numeriDV.vl / q.giorniC);
+            q.scopertoMedio.ve = vb::Round(currency::LireInEuro(q.scopertoMedio.vl), 0);
+        } else {
+            q.scopertoMedio.ve = round(q.numeriDV.ve / q.giorniC);
+            q.scopertoMedio.vl = round(currency::EuroInLire(q.scopertoMedio.ve));
+        }
+    }
+    const double numeriAccordato = q.giorniA > 0 ? std::fabs(round(cur(q.accordato) * q.giorniA)) : 0.0;
+
+    // TEG of each component on the debit numbers.
+    const double numeri = cur(q.numeriDV);
+    const double numeriP = cur(q.numeriDC);
+    if (numeri > 0) {
+        q.pTEGInteressiD = round(cur(q.interessiD) * 365 * 100 / numeri);
+        q.pTEGCMS = round(cur(q.cms) * 365 * 100 / numeri);
+        q.pTEGSpeseT = round(cur(q.speseT) * 365 * 100 / numeri);
+        q.pTEGSpeseV = round(cur(q.speseV) * 365 * 100 / numeri);
+    }
+    // On the credit.
+    const struct {
+        bool scelto;
+        const Coppia* importo;
+        double* teg;
+    } sulCredito[] = {{o.accCMS, &q.cms, &q.pTEGCMS},
+                      {o.accSPT, &q.speseT, &q.pTEGSpeseT},
+                      {o.accSPV, &q.speseV, &q.pTEGSpeseV}};
+    if (o.accordato) {
+        for (const auto& k : sulCredito) {
+            *k.teg = 0;
+            if (!k.scelto) continue;
+            if (o.base == Accordato::Utilizzato) {
+                const double utilizzato = q.giorniA > 0 ? numeri / q.giorniA : 0.0;
+                q.accordato = o.lire ? Coppia{utilizzato, currency::LireInEuro(utilizzato)}
+                                     : Coppia{currency::EuroInLire(utilizzato), utilizzato};
+                if (utilizzato > 0) *k.teg = round(cur(*k.importo) * 100 / utilizzato);
+            } else if (numeriAccordato != 0) {
+                *k.teg = round(cur(*k.importo) * 365 * 100 / numeriAccordato);
+            }
+        }
+    }
+    q.pTEG = q.pTEGInteressiD + q.pTEGCMS + q.pTEGSpeseT + q.pTEGSpeseV;
+
+    // Progressive figures, always on the debit numbers.
+    q.pTEGCMSP = q.pTEGSpeseTP = q.pTEGSpeseVP = 0;
+    p.durataTotale += q.giorniC;
+    if (p.durataTotale > 0) {
+        if (o.lire) {
+            q.scopertoMedioP.vl = round(numeriP / p.durataTotale);
+            q.scopertoMedioP.ve = vb::Round(currency::LireInEuro(q.scopertoMedioP.vl), 0);
+        } else {
+            q.scopertoMedioP.ve = round(numeriP / p.durataTotale);
+            q.scopertoMedioP.vl = round(currency::EuroInLire(q.scopertoMedioP.ve));
+        }
+    }
+    if (numeriP > 0) {
+        q.pTEGInteressiDP = round(cur(p.interessiD) * 365 * 100 / numeriP);
+        q.pTEGCMSP = round(cur(p.cms) * 365 * 100 / numeriP);
+        q.pTEGSpeseTP = round(cur(p.speseT) * 365 * 100 / numeriP);
+        q.pTEGSpeseVP = round(cur(p.speseV) * 365 * 100 / numeriP);
+        if (o.accordato) {
+            if (!o.accCMS) q.pTEGCMSP = 0;
+            if (!o.accSPT) q.pTEGSpeseTP = 0;
+            if (!o.accSPV) q.pTEGSpeseVP = 0;
+        }
+    }
+    q.pTEGP = q.pTEGInteressiDP + q.pTEGCMSP + q.pTEGSpeseTP + q.pTEGSpeseVP;
+    q.pTEGNettoP = q.pTEGP - q.pTEGCMSP;
+
+    // The verdict on the quarter's TEG.
+    if (!q.pTEGMedioGUSU || *q.pTEGMedioGUSU <= 0 || q.pTEG <= 0)
+        q.soglia = kSogliaNonDeterminata;
+    else
+        q.soglia = q.pTEG > *q.pTEGMedioGUSU ? kSopraSoglia : kEntroSoglia;
+
+    p.tTAB = q.pTEGP;
+    p.tTEG = q.pTEGInteressiDP;
+    p.tTEGCMS = q.pTEGCMSP;
+    p.tTEGSpeseT = q.pTEGSpeseTP;
+    p.tTEGSpeseV = q.pTEGSpeseVP;
+    p.scopertoMedioP = q.scopertoMedioP;
+}
+
+QStringList etichetteConsecutive(const std::vector<const TrimestreTEGT*>& trimestri) {
+    QStringList out;
+    const auto seriale = [](const TrimestreTEGT* q) { return engine::Trimestre_Seriale(q->dataInizioV); };
+    for (size_t i = 0; i < trimestri.size();) {
+        size_t j = i;
+        while (j + 1 < trimestri.size() && seriale(trimestri[j + 1]) == seriale(trimestri[j]) + 1) ++j;
+        out << (j == i ? trimestri[i]->trimestre : trimestri[i]->trimestre + QStringLiteral(" - ") + trimestri[j]->trimestre);
+        i = j + 1;
+    }
+    return out;
+}
+
+void avvisoMediaMancante(prompt::Prompt& prompt, const QStringList& trimestri) {
+    QStringList lines{QStringLiteral("Attenzione !!"), QStringLiteral("Tasso Medio G.U. mancante per i trimestri:")};
+    lines << trimestri << QStringLiteral("Soglia di Usura non determinabile");
+    prompt.message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"), lines.join(u"\r\n"));
+}
+
+RisultatoTEGT TEGT_Elabora(const ContestoTEGT& ctx, const MovimentiTEG& movimenti, engine::ProgressSink& progress,
+                           prompt::Prompt& prompt) {
+    using Stato = RisultatoTEGT::Stato;
+    RisultatoTEGT r;
+    r.dal = ctx.legge108 ? std::max(ctx.dal, kLegge108) : ctx.dal;
+    if (ctx.legge108 && ctx.al < kLegge108) {
+        prompt.message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
+                       QStringLiteral("Attenzione !!\r\nil Periodo termina prima del 01/04/1997\r\n"
+                                      "Elaborazione Impossibile"));
+        r.stato = Stato::Rifiutato;
+        return r;
+    }
+    r.trimestri = TEGT_Trimestri(r.dal, ctx.al);
+    for (size_t i = 0; i < r.trimestri.size() && i < ctx.accordati.size(); ++i) r.trimestri[i].accordato = ctx.accordati[i];
+
+    const std::optional<double> saldo =
+        ctx.legge108 ? std::optional<double>(TEGT_SaldoIniziale(movimenti, ctx.saldoDal)) : std::nullopt;
+    progress.log(QStringLiteral("Estrazione Movimenti"));
+    const EstrazioneTrimestrale e = TEGT_EstraiPeriodo(movimenti, r.dal, ctx.al, saldo, progress);
+    if (e.count == 0) {
+        r.stato = Stato::Vuoto;
+        return r;
+    }
+    progress.log(QStringLiteral("Elaborazione Movimenti"));
+    TabellaGiorniTEGT giorni = TEGT_CalcolaPeriodo(e.rows, r.dal, ctx.al, progress, prompt);
+    r.giorni = std::move(giorni.rows);
+    if (giorni.stato != TabellaGiorniTEGT::Stato::Completa) {
+        r.stato = giorni.stato == TabellaGiorniTEGT::Stato::Vuota ? Stato::Vuoto : Stato::Interrotto;
+        return r;
+    }
+
+    progress.log(QStringLiteral("Elaborazione TEG Trimestrale"));
+    ProgressiviTEGT p;
+    const MediaUfficiale* media = ctx.media ? &*ctx.media : nullptr;
+    std::vector<const TrimestreTEGT*> senzaMedia;
+    r.stato = Stato::Completo;
+    const int n = static_cast<int>(r.trimestri.size());
+    for (int i = 0; i < n; ++i) {
+        if (progress.cancelled()) {
+            r.stato = Stato::Interrotto;
+            break;
+        }
+        TrimestreTEGT& q = r.trimestri[static_cast<size_t>(i)];
+        TEGT_CalcolaTrimestre(q, r.giorni, movimenti, media, ctx.opzioni, p);
+        if (media && !q.pTEGMedioGU) senzaMedia.push_back(&q);
+        progress.progress(i + 1, n, QString());
+    }
+    progress.finished();
+    r.senzaMedia = etichetteConsecutive(senzaMedia);
+    if (!r.senzaMedia.isEmpty()) avvisoMediaMancante(prompt, r.senzaMedia);
+    return r;
+}
+
+}  // namespace teg

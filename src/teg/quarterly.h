@@ -1,0 +1,191 @@
+#pragma once
+
+// The quarterly TEG computation: the period's movements (ordinary ones by booking date,
+// the others by value date), a day table by booking date with every quarter's first and
+// last day, and per calendar quarter the official average and usury threshold, the
+// competences, the debit numbers, the average overdraft, the TEG of each component on
+// the debit numbers or on the credit, the progressive figures and the usury verdict.
+// It reads the TEG analysis's typed copy of the movements and no database or control.
+//
+// Amounts in Euro (VE) and Lire (VL), rates in percent. A run computes in one currency
+// and writes the other one's twin by the conversion.
+
+#include "engine/progress.h"
+#include "engine/rate_loading.h"
+#include "platform/prompt.h"
+#include "platform/vb.h"
+#include "teg/day_rows.h"
+#include "teg/extraction.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace teg {
+
+// ---- Movements of the period ----
+
+struct EstrazioneTrimestrale {
+    // The opening row (when written) first, then the movements kept, by booking date and,
+    // within a day, in stored order: the order the day table places them in.
+    std::vector<MovimentoTEG> rows;
+    bool apertura = false;  // rows[0] is the opening balance " Saldo al 01/04/1997"
+    int count = 0;          // movements kept, the opening row not counted; 0 when cancelled
+    double veDare = 0, vlDare = 0, veAvere = 0, vlAvere = 0;  // kept movements by sign
+};
+
+// The balance on 01/04/1997 in Euro, debit positive: types 1 and 4 booked from `dal`
+// through 31/03/1997, rounded to 3 decimals.
+double TEGT_SaldoIniziale(const MovimentiTEG& movimenti, vb::Date dal);
+
+// Types 1 booked within [dal, al]; types 2, 3, 4, 7 and 9 to 20 valued within it (a
+// closing movement's components are left out: their breakdown is the competences).
+// A non-zero opening balance (debit positive) becomes the first row, dated `dal`.
+// A cancel request (asked after each movement) gives count 0.
+EstrazioneTrimestrale TEGT_EstraiPeriodo(const MovimentiTEG& movimenti, vb::Date dal, vb::Date al,
+                                         std::optional<double> saldoIniziale, engine::ProgressSink& progress);
+
+// ---- Day table ----
+
+// Rows of GiornoTEG by booking date: the first day of the period, each day with
+// movements, every quarter's first and last day up to the end of the quarter holding
+// `al`. Fields: XXX_VETotaliD/C, XXX_VETotali, XXX_VESaldi (after the day; a quarter
+// boundary carries the balance in force, 0 included), XXX_Operazioni (-1 on a boundary
+// without movements), XXX_Giorni to the next row (0 on the last), XXX_VENumeriD/C and
+// XXX_VENumeriS, the running debit numbers, each with its Lire twin (XXX_VLNumeriS sums
+// the converted numbers).
+struct TabellaGiorniTEGT {
+    enum class Stato { Completa, Vuota, Interrotta };  // Interrotta: cancelled or failed
+    Stato stato = Stato::Vuota;
+    GiorniTEG rows;
+    double veNumeriD = 0, vlNumeriD = 0, veNumeriC = 0, vlNumeriC = 0;
+};
+
+// No movement, or a period with no day, warns and gives Vuota.
+TabellaGiorniTEGT TEGT_CalcolaPeriodo(const std::vector<MovimentoTEG>& movimenti, vb::Date dal, vb::Date al,
+                                      engine::ProgressSink& progress, prompt::Prompt& prompt);
+
+// Debit numbers of the days before `giorno` under the table's staircase: its last row's
+// balance holds on after it. Lire numbers are the converted ones.
+struct NumeriTEGT {
+    double ve = 0, vl = 0;
+};
+NumeriTEGT numeriPrima(const GiorniTEG& rows, vb::Date giorno);
+
+// ---- Competences and totals of a quarter ----
+
+// The closing movements' breakdown valued within [dal, al].
+struct CompetenzeTrimestre {
+    double interessiDL = 0, interessiDE = 0, interessiAL = 0, interessiAE = 0;
+    double cmsL = 0, cmsE = 0, speseL = 0, speseE = 0;
+};
+CompetenzeTrimestre TEGT_CompetenzeTrimestre(const MovimentiTEG& movimenti, vb::Date dal, vb::Date al);
+
+// Adds the Euro amounts of every movement booked within [dal, al] (the breakdowns left
+// out) to the totals of its type, debit ("D") or credit (any other sign); types beyond
+// 20 count nowhere.
+using TotaliTipo = std::array<double, 21>;
+void TEGT_TotaliTrimestre(const MovimentiTEG& movimenti, vb::Date dal, vb::Date al, TotaliTipo& dare,
+                          TotaliTipo& avere);
+
+// ---- Quarters ----
+
+struct Coppia {
+    double vl = 0, ve = 0;
+};
+
+// The usury verdict: 1 above the threshold, 0 within it, 3 not determined.
+inline constexpr int kSopraSoglia = 1, kEntroSoglia = 0, kSogliaNonDeterminata = 3;
+
+struct TrimestreTEGT {
+    QString trimestre;            // "2/2011"
+    vb::Date dataInizioC, dataFineC;  // the quarter within the period
+    vb::Date dataInizioV, dataFineV;  // the calendar quarter
+    int giorniC = 0, giorniV = 0, giorniA = 0;
+    long long id = 0;
+    int soglia = kSogliaNonDeterminata;
+    std::optional<double> pTEGMedioGU, pTEGMedioGUSU;  // none: the official average is missing
+    double pTEB = 0, pTEBP = 0, pTEG = 0, pTEGP = 0, pTEGNettoP = 0;
+    Coppia interessiD, interessiDP, cms, cmsP, speseT, speseTP, speseV, speseVP, interessiC;
+    double pTEGInteressiD = 0, pTEGInteressiDP = 0, pTEGCMS = 0, pTEGCMSP = 0;
+    double pTEGSpeseT = 0, pTEGSpeseTP = 0, pTEGSpeseV = 0, pTEGSpeseVP = 0;
+    Coppia scopertoMedio, numeriDC, numeriDV, saldo, scopertoMedioP, accordato;
+};
+
+// One row per calendar quarter from the one holding `dal` to the one holding `al`
+// (none when `al` is before `dal`): the first starts on `dal`, the last ends on `al`;
+// giorniC counts both ends, giorniA is giorniC, id runs from 1. The credit is left 0.
+std::vector<TrimestreTEGT> TEGT_Trimestri(vb::Date dal, vb::Date al);
+
+// The choice of the credit a component's TEG may rest on.
+enum class Accordato : int { Utilizzato = 0, Manuale = 1, Scoperto = 2, Tassi = 3 };
+
+struct OpzioniTEGT {
+    bool lire = false;
+    Accordato base = Accordato::Utilizzato;
+    bool accordato = false, accCMS = false, accSPT = false, accSPV = false;
+    int tabRound = 7;
+};
+
+// What passes from one quarter to the next.
+struct ProgressiviTEGT {
+    Coppia interessiD, interessiC, cms, speseT, speseV, scopertoMedioP;
+    double tTAB = 0, tTEG = 0, tTEGCMS = 0, tTEGSpeseT = 0, tTEGSpeseV = 0, tTEBP = 0;
+    int durataTotale = 0;
+};
+
+// Official averages: the category's dated rates and, when the data file holds the
+// series, the dates it lists (a listed date without value is a missing quarter).
+struct DataElencata {
+    vb::Date data;
+    bool valore = true;
+};
+struct MediaUfficiale {
+    engine::RateTable tabella;
+    std::optional<std::vector<DataElencata>> elenco;  // none: the series is not in the file
+};
+
+// The average of the rate in force over the quarter's days [inizio, fine], days without
+// a rate left out; none when no day has one.
+std::optional<float> mediaTrimestre(const MediaUfficiale& media, vb::Date inizio, vb::Date fine);
+
+// Computes one quarter in place; quarters go in order, from a fresh ProgressiviTEGT.
+void TEGT_CalcolaTrimestre(TrimestreTEGT& q, const GiorniTEG& giorni, const MovimentiTEG& movimenti,
+                           const MediaUfficiale* media, const OpzioniTEGT& opzioni, ProgressiviTEGT& progressivi);
+
+// ---- The run ----
+
+struct ContestoTEGT {
+    vb::Date dal, al;              // the booking-date period
+    vb::Date saldoDal;             // first day of the opening balance (the TEG analysis's)
+    bool legge108 = false;         // law 108/96: start no earlier than 01/04/1997
+    OpzioniTEGT opzioni;
+    std::optional<MediaUfficiale> media;  // none: no official table
+    std::vector<Coppia> accordati;        // the credit per quarter, in row order (missing: 0)
+};
+
+struct RisultatoTEGT {
+    enum class Stato { Completo, Rifiutato, Vuoto, Interrotto };
+    Stato stato = Stato::Vuoto;
+    vb::Date dal;  // the period's start as run
+    std::vector<TrimestreTEGT> trimestri;
+    GiorniTEG giorni;
+    QStringList senzaMedia;  // labels of the quarters without an official average, runs joined
+};
+
+// A law-108/96 period ending before 01/04/1997 is refused with a box. A cancel request,
+// asked between movements, day rows and quarters, leaves the quarters not reached as
+// prepared.
+RisultatoTEGT TEGT_Elabora(const ContestoTEGT& contesto, const MovimentiTEG& movimenti,
+                           engine::ProgressSink& progress, prompt::Prompt& prompt);
+
+// The quarters' labels with consecutive ones joined as "2/2010 - 1/2011".
+QStringList etichetteConsecutive(const std::vector<const TrimestreTEGT*>& trimestri);
+
+// The box after a run with quarters lacking their official average.
+void avvisoMediaMancante(prompt::Prompt& prompt, const QStringList& trimestri);
+
+}  // namespace teg

@@ -1,0 +1,519 @@
+#include "teg/quarterly.h"
+
+#include "common/account_fixture.h"
+#include "engine/usury.h"
+#include "platform/currency.h"
+#include "platform/prompt_double.h"
+#include "teg_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using tegtest::d;
+namespace G = teg::G;
+
+// Stops the quarter loop after `dopo` quarters.
+struct CancelAfterQuarters : engine::ProgressSink {
+    explicit CancelAfterQuarters(int n) : dopo(n) {}
+    int dopo, fatti = 0;
+    bool trimestri = false;
+    void log(const QString& line) override { trimestri = line == QStringLiteral("Elaborazione TEG Trimestrale"); }
+    void progress(int, int, const QString&) override { fatti += trimestri; }
+    bool cancelled() override { return trimestri && fatti >= dopo; }
+};
+
+struct CancelAtOnce : engine::ProgressSink {
+    bool cancelled() override { return true; }
+};
+
+// The worked account of 2011: an overdraft of 10,000 from 15/02 with the first quarter's
+// closing movement valued 31/03 but booked 03/04, 10 of charges, a repayment to 0, a new
+// overdraft of 20,000 with its interest and CMS booked on 30/09, a part repaid in
+// October. TASSO_03 as the data file has it: no value for 01/01 and 01/10/2011.
+struct WorkedAccount {
+    fixture::AccountFixture f;
+    std::shared_ptr<const teg::MovimentiTEG> movimenti;
+    teg::MediaUfficiale media;
+
+    WorkedAccount() {
+        using fixture::d;
+        f.addMovement({.booked = d(2011, 2, 15), .euro = 10000});
+        const long long cbx = f.addMovement({.booked = d(2011, 4, 3), .value = d(2011, 3, 31), .euro = 180, .tipo = 8});
+        f.addBreakdown(cbx, {.interessiD = 150, .spese = 10, .cms = 20});
+        f.addMovement({.booked = d(2011, 4, 10), .euro = 10, .tipo = 3});
+        f.addMovement({.booked = d(2011, 4, 20), .euro = 10010, .segno = "A"});
+        f.addMovement({.booked = d(2011, 7, 15), .euro = 20000});
+        f.addMovement({.booked = d(2011, 9, 30), .euro = 600, .tipo = 2});
+        f.addMovement({.booked = d(2011, 9, 30), .euro = 100, .tipo = 7});
+        f.addMovement({.booked = d(2011, 10, 25), .euro = 700, .segno = "A"});
+        prompt::ScriptedPrompt p;
+        movimenti = teg::TEG_EstraiMovimentiTipizzati(f.conto(), engine::noProgress(), p);
+        const int tasso = f.addRateTable(fixture::Internal, QStringLiteral("TASSO_03"),
+                                         {{d(2011, 4, 1), 9.09}, {d(2011, 7, 1), 9.27}, {d(2013, 7, 1), 10.19}});
+        media.tabella = engine::readRateTable(tasso, {&f.interno(), nullptr, {}});
+        media.elenco = std::vector<teg::DataElencata>{{d(2011, 1, 1), false}, {d(2011, 4, 1)}, {d(2011, 7, 1)},
+                                                      {d(2011, 10, 1), false}, {d(2013, 7, 1)}};
+    }
+
+    teg::ContestoTEGT contesto(bool lire) const {
+        teg::ContestoTEGT c;
+        c.dal = tegtest::d(15, 2, 2011);
+        c.al = tegtest::d(10, 11, 2011);
+        c.opzioni.lire = lire;
+        c.media = media;
+        return c;
+    }
+};
+
+TEST(QuarterlyTeg, WorkedCaseByHand) {
+    WorkedAccount a;
+    prompt::ScriptedPrompt p;
+    const teg::RisultatoTEGT r = teg::TEGT_Elabora(a.contesto(false), *a.movimenti, engine::noProgress(), p);
+    ASSERT_EQ(r.stato, teg::RisultatoTEGT::Stato::Completo);
+    ASSERT_EQ(r.trimestri.size(), 4u);
+    const struct {
+        const char* label;
+        int giorni;
+        double numeri, scoperto, teg, interessi, cms, speseT, speseV;
+        std::optional<double> soglia;
+        int verdetto;
+        double numeriP, tegP, nettoP, scopertoP, saldo;
+    } expected[] = {
+        {"1/2011", 45, 450000, 10000, 14.6, 12.1666667, 1.6222222, 0.8111111, 0, std::nullopt, 3, 450000, 14.6,
+         12.9777778, 10000, -10000},
+        {"2/2011", 91, 190100, 2089.010989, 1.9200421, 0, 0, 0, 1.9200421, 13.635, 0, 640100, 10.8342446, 9.6937978,
+         4706.6176471, -10000},
+        {"3/2011", 92, 1560700, 16964.1304348, 16.3708593, 14.0321651, 2.3386942, 0, 0, 15.588, 1, 2200800,
+         14.7605417, 12.7703563, 9652.6315789, 0},
+        {"4/2011", 41, 836800, 20409.7560976, 0, 0, 0, 0, 0, std::nullopt, 3, 3037600, 10.6942982, 9.2523704,
+         11292.1933086, -20700},
+    };
+    for (size_t i = 0; i < 4; ++i) {
+        const teg::TrimestreTEGT& q = r.trimestri[i];
+        const auto& e = expected[i];
+        SCOPED_TRACE(e.label);
+        EXPECT_EQ(q.trimestre, QString::fromLatin1(e.label));
+        EXPECT_EQ(q.giorniC, e.giorni);
+        EXPECT_DOUBLE_EQ(q.numeriDV.ve, e.numeri);
+        EXPECT_NEAR(q.scopertoMedio.ve, e.scoperto, 1e-9);
+        EXPECT_NEAR(q.pTEG, e.teg, 2e-7);
+        EXPECT_NEAR(q.pTEGInteressiD, e.interessi, 1e-9);
+        EXPECT_NEAR(q.pTEGCMS, e.cms, 1e-9);
+        EXPECT_NEAR(q.pTEGSpeseT, e.speseT, 1e-9);
+        EXPECT_NEAR(q.pTEGSpeseV, e.speseV, 1e-9);
+        EXPECT_EQ(q.pTEGMedioGUSU.has_value(), e.soglia.has_value());
+        if (e.soglia) { EXPECT_NEAR(*q.pTEGMedioGUSU, *e.soglia, 1e-9); }
+        EXPECT_EQ(q.soglia, e.verdetto);
+        EXPECT_DOUBLE_EQ(q.numeriDC.ve, e.numeriP);
+        EXPECT_NEAR(q.pTEGP, e.tegP, 2e-7);
+        EXPECT_NEAR(q.pTEGNettoP, e.nettoP, 2e-7);
+        EXPECT_NEAR(q.scopertoMedioP.ve, e.scopertoP, 1e-9);
+        EXPECT_DOUBLE_EQ(q.saldo.ve, e.saldo);
+    }
+    EXPECT_EQ(r.senzaMedia, QStringList({QStringLiteral("1/2011"), QStringLiteral("4/2011")}));
+    ASSERT_EQ(p.messages().size(), 1u);
+    EXPECT_EQ(p.messages()[0].icon, prompt::Icon::Information);
+    EXPECT_EQ(p.messages()[0].text, QStringLiteral("Attenzione !!\r\nTasso Medio G.U. mancante per i trimestri:\r\n"
+                                                   "1/2011\r\n4/2011\r\nSoglia di Usura non determinabile"));
+}
+
+TEST(QuarterlyTeg, CurrencySwitchWritesBothTwins) {
+    WorkedAccount a;
+    prompt::ScriptedPrompt p;
+    const teg::RisultatoTEGT euro = teg::TEGT_Elabora(a.contesto(false), *a.movimenti, engine::noProgress(), p);
+    const teg::RisultatoTEGT lire = teg::TEGT_Elabora(a.contesto(true), *a.movimenti, engine::noProgress(), p);
+    ASSERT_EQ(lire.trimestri.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        const teg::TrimestreTEGT& e = euro.trimestri[i];
+        const teg::TrimestreTEGT& l = lire.trimestri[i];
+        SCOPED_TRACE(qPrintable(l.trimestre));
+        EXPECT_NEAR(l.numeriDV.vl, currency::EuroInLire(e.numeriDV.ve), 1e-3);
+        EXPECT_NEAR(l.pTEG, e.pTEG, 2e-7);
+        EXPECT_EQ(l.soglia, e.soglia);
+        // The twin of the other currency follows the run's own figure.
+        EXPECT_DOUBLE_EQ(e.scopertoMedioP.vl, vb::Round(currency::EuroInLire(e.scopertoMedioP.ve), 7));
+        EXPECT_DOUBLE_EQ(l.scopertoMedioP.ve, vb::Round(currency::LireInEuro(l.scopertoMedioP.vl), 0));
+        EXPECT_DOUBLE_EQ(l.scopertoMedio.ve, vb::Round(currency::LireInEuro(l.scopertoMedio.vl), 0));
+    }
+}
+
+TEST(QuarterlyTeg, CancelLeavesLaterQuartersPrepared) {
+    fixture::AccountFixture f;
+    f.addMovement({.booked = fixture::d(2010, 1, 1), .euro = 1000});
+    f.addMovement({.booked = fixture::d(2011, 12, 30), .euro = 10, .tipo = 2});
+    prompt::ScriptedPrompt p;
+    const auto mov = teg::TEG_EstraiMovimentiTipizzati(f.conto(), engine::noProgress(), p);
+    teg::ContestoTEGT c;
+    c.dal = d(1, 1, 2010);
+    c.al = d(31, 12, 2011);
+    CancelAfterQuarters sink(3);
+    const teg::RisultatoTEGT r = teg::TEGT_Elabora(c, *mov, sink, p);
+    EXPECT_EQ(r.stato, teg::RisultatoTEGT::Stato::Interrotto);
+    ASSERT_EQ(r.trimestri.size(), 8u);
+    for (size_t i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(r.trimestri[i].numeriDV.ve != 0, i < 3);
+        EXPECT_EQ(r.trimestri[i].soglia, teg::kSogliaNonDeterminata);
+    }
+}
+
+TEST(QuarterlyTeg, LawPeriodEndingBeforeItsStartIsRefused) {
+    fixture::AccountFixture f;
+    f.addMovement({.booked = fixture::d(1996, 5, 1), .euro = 1000});
+    prompt::ScriptedPrompt p;
+    const auto mov = teg::TEG_EstraiMovimentiTipizzati(f.conto(), engine::noProgress(), p);
+    teg::ContestoTEGT c;
+    c.dal = d(1, 1, 1996);
+    c.al = d(31, 3, 1997);
+    c.legge108 = true;
+    const teg::RisultatoTEGT r = teg::TEGT_Elabora(c, *mov, engine::noProgress(), p);
+    EXPECT_EQ(r.stato, teg::RisultatoTEGT::Stato::Rifiutato);
+    EXPECT_TRUE(r.trimestri.empty());
+    ASSERT_EQ(p.messages().size(), 1u);
+    EXPECT_EQ(p.messages()[0].text,
+              QStringLiteral("Attenzione !!\r\nil Periodo termina prima del 01/04/1997\r\nElaborazione Impossibile"));
+}
+
+TEST(QuarterlyTeg, LawRunOpensOnItsStartWithTheEarlierBalance) {
+    fixture::AccountFixture f;
+    using fixture::d;
+    f.addMovement({.booked = d(1996, 6, 1), .euro = 1000});
+    f.addMovement({.booked = d(1997, 1, 10), .euro = 200, .segno = "A", .tipo = 4});
+    f.addMovement({.booked = d(1997, 5, 1), .euro = 800, .segno = "A"});
+    prompt::ScriptedPrompt p;
+    const auto mov = teg::TEG_EstraiMovimentiTipizzati(f.conto(), engine::noProgress(), p);
+    teg::ContestoTEGT c;
+    c.dal = c.saldoDal = d(1996, 1, 1);
+    c.al = d(1997, 6, 30);
+    c.legge108 = true;
+    const teg::RisultatoTEGT r = teg::TEGT_Elabora(c, *mov, engine::noProgress(), p);
+    ASSERT_EQ(r.stato, teg::RisultatoTEGT::Stato::Completo);
+    EXPECT_EQ(r.dal, d(1997, 4, 1));
+    ASSERT_EQ(r.trimestri.size(), 1u);
+    const teg::TrimestreTEGT& q = r.trimestri[0];
+    EXPECT_EQ(q.trimestre, QStringLiteral("2/1997"));
+    EXPECT_EQ(q.giorniC, 91);
+    EXPECT_DOUBLE_EQ(q.saldo.ve, -800);
+    EXPECT_DOUBLE_EQ(q.numeriDV.ve, 800.0 * 30);
+    EXPECT_TRUE(p.messages().empty());
+}
+
+TEST(QuarterlyTeg, ExtractionByDateOfEachType) {
+    fixture::AccountFixture f;
+    using fixture::d;
+    f.addMovement({.booked = d(1997, 2, 1), .euro = 300});  // opening balance
+    f.addMovement({.booked = d(1997, 3, 1), .euro = 50, .segno = "A", .tipo = 4});
+    f.addMovement({.booked = d(1997, 3, 31), .euro = 999, .tipo = 3});  // not in the opening balance
+    f.addMovement({.booked = d(1997, 5, 2), .value = d(1997, 7, 20), .euro = 1});              // booked within
+    f.addMovement({.booked = d(1997, 3, 20), .value = d(1997, 4, 5), .euro = 2, .tipo = 2});   // valued within
+    f.addMovement({.booked = d(1997, 5, 3), .value = d(1997, 3, 30), .euro = 4, .tipo = 3});   // valued before
+    f.addMovement({.booked = d(1997, 5, 4), .euro = 8, .tipo = 5});
+    f.addMovement({.booked = d(1997, 5, 5), .euro = 16, .tipo = 6});
+    f.addMovement({.booked = d(1997, 5, 6), .euro = 32, .segno = "A", .tipo = 9});
+    const long long cbx = f.addMovement({.booked = d(1997, 5, 7), .euro = 64, .tipo = 8});
+    f.addBreakdown(cbx, {.interessiD = 64});
+    f.addMovement({.booked = d(1997, 5, 8), .euro = 128, .tipo = 21});
+    prompt::ScriptedPrompt p;
+    const auto mov = teg::TEG_EstraiMovimentiTipizzati(f.conto(), engine::noProgress(), p);
+
+    const double saldo = teg::TEGT_SaldoIniziale(*mov, d(1997, 1, 1));
+    EXPECT_DOUBLE_EQ(saldo, 250);
+    const teg::EstrazioneTrimestrale e =
+        teg::TEGT_EstraiPeriodo(*mov, d(1997, 4, 1), d(1997, 6, 30), saldo, engine::noProgress());
+    EXPECT_EQ(e.count, 3);
+    ASSERT_EQ(e.rows.size(), 4u);
+    EXPECT_TRUE(e.apertura);
+    EXPECT_EQ(e.rows[0].segno, 'D');
+    EXPECT_DOUBLE_EQ(e.rows[0].ve, 250);
+    EXPECT_EQ(e.rows[0].contabile, d(1997, 4, 1));
+    // By booking date, whatever the date that chose them.
+    EXPECT_DOUBLE_EQ(e.rows[1].ve, 2);
+    EXPECT_DOUBLE_EQ(e.rows[2].ve, 1);
+    EXPECT_DOUBLE_EQ(e.rows[3].ve, 32);
+    EXPECT_DOUBLE_EQ(e.veDare, 3);
+    EXPECT_DOUBLE_EQ(e.veAvere, 32);
+
+    // A credit balance opens on the credit side; none for 0.
+    EXPECT_EQ(teg::TEGT_EstraiPeriodo(*mov, d(1997, 4, 1), d(1997, 6, 30), -5.0, engine::noProgress()).rows[0].segno,
+              'A');
+    EXPECT_FALSE(teg::TEGT_EstraiPeriodo(*mov, d(1997, 4, 1), d(1997, 6, 30), 0.0, engine::noProgress()).apertura);
+    CancelAtOnce cancel;
+    EXPECT_EQ(teg::TEGT_EstraiPeriodo(*mov, d(1997, 4, 1), d(1997, 6, 30), saldo, cancel).count, 0);
+}
+
+TEST(QuarterlyTeg, CompetencesByValueDateTotalsByBookingDate) {
+    fixture::AccountFixture f;
+    using fixture::d;
+    const long long cbx = f.addMovement({.booked = d(2005, 4, 2), .value = d(2005, 3, 31), .euro = 55, .tipo = 8});
+    f.addBreakdown(cbx, {.interessiD = 40, .interessiA = 5, .spese = 10, .cms = 10});
+    f.addMovement({.booked = d(2005, 3, 31), .value = d(2005, 4, 3), .euro = 7, .tipo = 2});
+    f.addMovement({.booked = d(2005, 2, 1), .euro = 3, .segno = "X", .tipo = 2});
+    f.addMovement({.booked = d(2005, 2, 2), .euro = 9, .tipo = 5});
+    prompt::ScriptedPrompt p;
+    const auto mov = teg::TEG_EstraiMovimentiTipizzati(f.conto(), engine::noProgress(), p);
+
+    const teg::CompetenzeTrimestre c = teg::TEGT_CompetenzeTrimestre(*mov, d(2005, 1, 1), d(2005, 3, 31));
+    EXPECT_DOUBLE_EQ(c.interessiDE, 40);
+    EXPECT_DOUBLE_EQ(c.interessiAE, 5);
+    EXPECT_DOUBLE_EQ(c.cmsE, 10);
+    EXPECT_DOUBLE_EQ(c.speseE, 10);
+    EXPECT_DOUBLE_EQ(c.speseL, currency::EuroInLire(10));
+    EXPECT_DOUBLE_EQ(teg::TEGT_CompetenzeTrimestre(*mov, d(2005, 4, 1), d(2005, 6, 30)).interessiDE, 0);
+
+    teg::TotaliTipo dare{}, avere{};
+    teg::TEGT_TotaliTrimestre(*mov, d(2005, 1, 1), d(2005, 3, 31), dare, avere);
+    EXPECT_DOUBLE_EQ(dare[2], 7);   // booked within, valued after
+    EXPECT_DOUBLE_EQ(avere[2], 3);  // any sign but "D" is credit
+    EXPECT_DOUBLE_EQ(dare[5], 9);   // every type
+    EXPECT_DOUBLE_EQ(dare[7] + dare[19], 0);  // the breakdown is not a booked movement
+}
+
+// Day tables from typed movements in booking order.
+teg::MovimentoTEG mov(vb::Date booked, double euro, bool altroSegno = false) {
+    teg::MovimentoTEG m;
+    m.contabile = m.valuta = booked;
+    m.contabileNull = m.valutaNull = m.tipoNull = m.veNull = false;
+    m.tipo = 1;
+    m.segno = altroSegno ? 0 : (euro < 0 ? 'D' : 'A');
+    m.ve = std::fabs(euro);
+    m.vl = currency::EuroInLire(m.ve);
+    return m;
+}
+
+TEST(QuarterlyTeg, DayTable) {
+    const struct {
+        const char* name;
+        vb::Date dal, al;
+        std::vector<teg::MovimentoTEG> movimenti;
+        // date, balance, operations, days, debit numbers
+        std::vector<std::tuple<vb::Date, double, int, int, double>> rows;
+    } cases[] = {
+        {"boundaries between movements",
+         d(15, 3, 2005),
+         d(20, 4, 2005),
+         {mov(d(15, 3, 2005), -100), mov(d(20, 4, 2005), 100)},
+         {{d(15, 3, 2005), -100, 1, 16, 1600},
+          {d(31, 3, 2005), -100, -1, 1, 100},
+          {d(1, 4, 2005), -100, -1, 19, 1900},
+          {d(20, 4, 2005), 0, 1, 71, 0},
+          {d(30, 6, 2005), 0, -1, 0, 0}}},
+        {"a day of several movements; a first day without any",
+         d(1, 2, 2005),
+         d(15, 2, 2005),
+         {mov(d(10, 2, 2005), -100), mov(d(10, 2, 2005), -100), mov(d(10, 2, 2005), 30),
+          mov(d(10, 2, 2005), 5, true), mov(d(15, 2, 2005), 170)},
+         {{d(1, 2, 2005), 0, 0, 9, 0},
+          {d(10, 2, 2005), -170, 3, 5, 850},
+          {d(15, 2, 2005), 0, 1, 44, 0},
+          {d(31, 3, 2005), 0, -1, 0, 0}}},
+        {"a balance back to 0 is carried to the boundary, not the overdraft before it",
+         d(1, 4, 2005),
+         d(31, 7, 2005),
+         {mov(d(1, 4, 2005), -1000), mov(d(20, 6, 2005), 1000), mov(d(20, 7, 2005), -10)},
+         {{d(1, 4, 2005), -1000, 1, 80, 80000},
+          {d(20, 6, 2005), 0, 1, 10, 0},
+          {d(30, 6, 2005), 0, -1, 1, 0},
+          {d(1, 7, 2005), 0, -1, 19, 0},
+          {d(20, 7, 2005), -10, 1, 72, 720},
+          {d(30, 9, 2005), -10, -1, 0, 0}}},
+        {"movements outside the table's days change nothing",
+         d(1, 1, 2005),
+         d(31, 3, 2005),
+         {mov(d(31, 12, 2004), -500), mov(d(1, 1, 2005), -100), mov(d(1, 4, 2005), -500)},
+         {{d(1, 1, 2005), -100, 1, 89, 8900}, {d(31, 3, 2005), -100, -1, 0, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt::ScriptedPrompt p;
+        const teg::TabellaGiorniTEGT t = teg::TEGT_CalcolaPeriodo(c.movimenti, c.dal, c.al, engine::noProgress(), p);
+        ASSERT_EQ(t.stato, teg::TabellaGiorniTEGT::Stato::Completa);
+        ASSERT_EQ(t.rows.size(), c.rows.size());
+        double progressivi = 0;
+        for (size_t i = 0; i < c.rows.size(); ++i) {
+            const auto& [date, saldo, operazioni, giorni, numeri] = c.rows[i];
+            const teg::GiornoTEG& r = t.rows[i];
+            SCOPED_TRACE(qPrintable(r.date.toString()));
+            EXPECT_EQ(r.date, date);
+            EXPECT_DOUBLE_EQ(r[G::XXX_VESaldi], saldo);
+            EXPECT_EQ(r[G::XXX_Operazioni], operazioni);
+            EXPECT_EQ(r[G::XXX_Giorni], giorni);
+            EXPECT_DOUBLE_EQ(r[G::XXX_VENumeriD], numeri);
+            progressivi += numeri;
+            EXPECT_DOUBLE_EQ(r[G::XXX_VENumeriS], progressivi);
+        }
+        EXPECT_TRUE(p.messages().empty());
+    }
+    prompt::ScriptedPrompt p;
+    const teg::TabellaGiorniTEGT t =
+        teg::TEGT_CalcolaPeriodo({mov(d(10, 2, 2005), -100), mov(d(10, 2, 2005), -100), mov(d(10, 2, 2005), 30)},
+                                 d(10, 2, 2005), d(10, 2, 2005), engine::noProgress(), p);
+    ASSERT_FALSE(t.rows.empty());
+    EXPECT_DOUBLE_EQ(t.rows[0][G::XXX_VETotaliD], 200);
+    EXPECT_DOUBLE_EQ(t.rows[0][G::XXX_VETotaliC], 30);
+    EXPECT_DOUBLE_EQ(t.rows[0][G::XXX_VETotali], -170);
+    // The quarter's last day carries the latest day's totals with its balance.
+    EXPECT_EQ(t.rows.back().date, d(31, 3, 2005));
+    EXPECT_DOUBLE_EQ(t.rows.back()[G::XXX_VETotaliD], 200);
+    EXPECT_DOUBLE_EQ(t.rows.back()[G::XXX_VESaldi], -170);
+}
+
+TEST(QuarterlyTeg, DayTableWithoutMovementsOrCancelled) {
+    prompt::ScriptedPrompt p;
+    EXPECT_EQ(teg::TEGT_CalcolaPeriodo({}, d(1, 1, 2005), d(31, 3, 2005), engine::noProgress(), p).stato,
+              teg::TabellaGiorniTEGT::Stato::Vuota);
+    ASSERT_EQ(p.messages().size(), 1u);
+    EXPECT_EQ(p.messages()[0].text,
+              QStringLiteral("Nessun Movimento Estratto nel Periodo 01/01/2005-31/03/2005\r\nElaborazione Impossibile"));
+    CancelAtOnce cancel;
+    EXPECT_EQ(teg::TEGT_CalcolaPeriodo({mov(d(1, 1, 2005), -1)}, d(1, 1, 2005), d(31, 3, 2005), cancel, p).stato,
+              teg::TabellaGiorniTEGT::Stato::Interrotta);
+    EXPECT_EQ(p.messages().size(), 1u);
+}
+
+TEST(QuarterlyTeg, QuarterRows) {
+    const auto rows = teg::TEGT_Trimestri(d(15, 2, 2005), d(10, 11, 2005));
+    ASSERT_EQ(rows.size(), 4u);
+    const int giorniC[] = {45, 91, 92, 41}, giorniV[] = {90, 91, 92, 92};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(rows[i].giorniC, giorniC[i]);
+        EXPECT_EQ(rows[i].giorniA, giorniC[i]);
+        EXPECT_EQ(rows[i].giorniV, giorniV[i]);
+        EXPECT_EQ(rows[i].id, static_cast<long long>(i + 1));
+        EXPECT_EQ(rows[i].soglia, teg::kSogliaNonDeterminata);
+    }
+    EXPECT_EQ(rows[0].dataInizioC, d(15, 2, 2005));
+    EXPECT_EQ(rows[0].dataInizioV, d(1, 1, 2005));
+    EXPECT_EQ(rows[3].dataFineC, d(10, 11, 2005));
+    EXPECT_EQ(rows[3].dataFineV, d(31, 12, 2005));
+    const auto anni = teg::TEGT_Trimestri(d(1, 11, 2004), d(31, 1, 2006));
+    ASSERT_EQ(anni.size(), 6u);
+    EXPECT_EQ(anni.front().trimestre, QStringLiteral("4/2004"));
+    EXPECT_EQ(anni.back().trimestre, QStringLiteral("1/2006"));
+    EXPECT_EQ(teg::TEGT_Trimestri(d(20, 5, 2005), d(10, 5, 2005)).size(), 0u);
+}
+
+engine::RateRow riga(vb::Date from, double rate) {
+    engine::RateRow r;
+    r.from = from;
+    r.terms.rate[0] = rate;
+    return r;
+}
+
+TEST(QuarterlyTeg, OfficialAverageOfAQuarter) {
+    teg::MediaUfficiale serie;
+    serie.tabella.rows = {riga(d(1, 1, 2002), 12.04), riga(d(1, 7, 2002), 11.5), riga(d(1, 1, 2003), 11)};
+    teg::MediaUfficiale nelFile = serie;
+    nelFile.elenco = std::vector<teg::DataElencata>{
+        {d(1, 1, 2002)}, {d(1, 7, 2002)}, {d(1, 10, 2002), false}, {d(1, 1, 2003)}};
+    const struct {
+        const char* name;
+        const teg::MediaUfficiale* media;
+        vb::Date dal, al;
+        std::optional<double> rate;
+    } cases[] = {
+        {"skipped on purpose: the rate in force", &nelFile, d(1, 4, 2002), d(30, 6, 2002), 12.04},
+        {"listed without value", &nelFile, d(1, 10, 2002), d(31, 12, 2002), std::nullopt},
+        {"before the first row", &nelFile, d(1, 10, 2001), d(31, 12, 2001), std::nullopt},
+        {"not in the file, a row within", &serie, d(1, 7, 2002), d(30, 9, 2002), 11.5},
+        {"not in the file, no row within", &serie, d(1, 4, 2002), d(30, 6, 2002), std::nullopt},
+        {"not in the file, no row within, later", &serie, d(1, 10, 2002), d(31, 12, 2002), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<float> r = teg::mediaTrimestre(*c.media, c.dal, c.al);
+        ASSERT_EQ(r.has_value(), c.rate.has_value());
+        if (c.rate) { EXPECT_FLOAT_EQ(*r, static_cast<float>(*c.rate)); }
+    }
+    EXPECT_DOUBLE_EQ(engine::SogliaUsura_Calcola(*teg::mediaTrimestre(nelFile, d(1, 4, 2002), d(30, 6, 2002)),
+                                                 d(1, 4, 2002)),
+                     18.06);
+}
+
+// The period 01/01-31/03/2005 over a hand-made staircase: its 90 days at `saldo` Euro.
+struct OneQuarter {
+    teg::GiorniTEG giorni;
+    teg::MovimentiTEG movimenti;
+    teg::TrimestreTEGT q;
+    OneQuarter(double saldo, double cms) {
+        teg::GiornoTEG r = tegtest::day(d(1, 1, 2005), saldo, 1);
+        r[G::XXX_Giorni] = 89;
+        r[G::XXX_VENumeriD] = r[G::XXX_VENumeriS] = -saldo * 89;
+        r[G::XXX_VLNumeriD] = r[G::XXX_VLNumeriS] = currency::EuroInLire(-saldo * 89);
+        giorni = {r, tegtest::day(d(31, 3, 2005), saldo, -1)};
+        if (cms != 0) movimenti = teg::movimentiTEG(tegtest::movements({{d(31, 3, 2005), d(31, 3, 2005), -cms, 7}}));
+        q = teg::TEGT_Trimestri(d(1, 1, 2005), d(31, 3, 2005)).front();
+    }
+};
+
+TEST(QuarterlyTeg, ComponentsOnTheCredit) {
+    using teg::Accordato;
+    const struct {
+        const char* name;
+        bool lire;
+        Accordato base;
+        double accordato;  // in the run's currency
+        double teg;
+    } cases[] = {
+        {"credit used, Lire", true, Accordato::Utilizzato, 0, 0.5},
+        {"granted credit", false, Accordato::Manuale, 1000000, 0.2027778},
+        {"negative granted credit", false, Accordato::Scoperto, -1000000, 0.2027778},
+        {"no granted credit", false, Accordato::Tassi, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // 9,000,000 Lire-days of debit over 90 days: 100,000 Lire used.
+        OneQuarter one(-currency::LireInEuro(100000), c.lire ? currency::LireInEuro(500) : 500);
+        if (c.lire) one.q.accordato.vl = c.accordato;
+        else one.q.accordato.ve = c.accordato;
+        teg::OpzioniTEGT o;
+        o.lire = c.lire;
+        o.base = c.base;
+        o.accordato = o.accCMS = true;
+        teg::ProgressiviTEGT p;
+        teg::TEGT_CalcolaTrimestre(one.q, one.giorni, one.movimenti, nullptr, o, p);
+        EXPECT_NEAR(one.q.pTEGCMS, c.teg, 1e-9);
+        EXPECT_NEAR(one.q.pTEG, c.teg, 1e-9);
+        // The progressive TEG stays on the debit numbers.
+        EXPECT_NEAR(one.q.pTEGCMSP, vb::Round(500.0 * 36500 / (c.lire ? 9000000 : currency::LireInEuro(9000000)), 7),
+                    1e-9);
+        if (c.base == Accordato::Utilizzato) {
+            EXPECT_NEAR(one.q.accordato.vl, 100000, 1e-6);
+            EXPECT_DOUBLE_EQ(one.q.accordato.ve, currency::LireInEuro(one.q.accordato.vl));
+        }
+    }
+}
+
+TEST(QuarterlyTeg, Verdict) {
+    // 9,000 Euro-days against a threshold of 15 (an average of 10).
+    const struct {
+        const char* name;
+        double cms;
+        bool soglia;
+        int verdetto;
+    } cases[] = {
+        {"above", 4, true, teg::kSopraSoglia},
+        {"equal", 15.0 * 9000 / 36500, true, teg::kEntroSoglia},
+        {"below", 3, true, teg::kEntroSoglia},
+        {"no TEG", 0, true, teg::kSogliaNonDeterminata},
+        {"no threshold", 4, false, teg::kSogliaNonDeterminata},
+    };
+    teg::MediaUfficiale media;
+    media.tabella.rows = {riga(d(1, 1, 2005), 10)};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OneQuarter one(-100, c.cms);
+        teg::ProgressiviTEGT p;
+        teg::TEGT_CalcolaTrimestre(one.q, one.giorni, one.movimenti, c.soglia ? &media : nullptr, {}, p);
+        if (c.soglia) { EXPECT_EQ(one.q.pTEGMedioGUSU, 15.0); }
+        EXPECT_EQ(one.q.soglia, c.verdetto);
+    }
+}
+
+TEST(QuarterlyTeg, ConsecutiveLabels) {
+    const auto rows = teg::TEGT_Trimestri(d(1, 4, 2010), d(31, 12, 2011));
+    EXPECT_EQ(teg::etichetteConsecutive({&rows[0], &rows[1], &rows[2], &rows[3], &rows[5]}),
+              QStringList({QStringLiteral("2/2010 - 1/2011"), QStringLiteral("3/2011")}));
+}
+
+}  // namespace
