@@ -301,9 +301,8 @@ bool Elaborazione_Saldi(const Impostazioni& s, db::Connection& conto, engine::Pr
             if (m.apertura && m.ve == 0 && !c.scalare[i].day.hasBalance) continue;
             setBalance(c.scalare[i], b);
         }
-        if (!Tassi_Assegna(s, conto, progress, prompt, c)) {
-            // The run goes on: the sides keep what was written.
-        }
+        // A failure has shown its box; the run goes on with the rates written so far.
+        Tassi_Assegna(s, conto, progress, prompt, c);
         if (s.tuttiGiorni) {
             std::optional<double> riportato;
             for (Riga& r : c.scalare) {
