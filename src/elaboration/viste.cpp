@@ -12,7 +12,6 @@ namespace elaborazione {
 
 namespace Day = engine::Day;
 namespace Mov = engine::Mov;
-using Stem = engine::Day::Stem;
 
 std::shared_ptr<wa::WorkArea> movimentiDelGiorno(const wa::WorkArea& days, int pos, wa::WorkArea& movimenti,
                                                  int tipoElaborazione) {
@@ -116,19 +115,24 @@ std::shared_ptr<wa::WorkArea> fasceDelGiorno(const wa::WorkArea& days, int pos) 
         double rate = 0, limit = 0, numbers = 0, interest = 0;
     };
     Side sides[] = {{u'D', XXX_PInteresseD}, {u'C', XXX_PInteresseC}};
-    const Stem stems[] = {Stem::PInteresse, Stem::VLInteresse, Stem::VEInteresse, Stem::VLLimite,
-                          Stem::VELimite,   Stem::VLNumeri,    Stem::VENumeri};
+    // Band fields are found by name, so any day layout that carries them will do.
+    static const char* const stems[] = {"XXX_PInteresse", "XXX_VLInteresse", "XXX_VEInteresse", "XXX_VLLimite",
+                                        "XXX_VELimite",   "XXX_VLNumeri",    "XXX_VENumeri"};
+    enum { kRate = 0, kVELimite = 4, kVENumeri = 6, kVEInteresse = 2 };
+    const auto value = [&](int stem, QChar side, int k) {
+        const int f = days.fieldIndex(QString::fromLatin1(stems[stem]) + side + QChar(u'0' + k));
+        return f < 0 ? 0.0 : days.doubleAt(pos, f);
+    };
     for (int k = 1; k <= 4; ++k) {
         for (Side& s : sides) {
-            const double rate = days.doubleAt(pos, Day::band(Stem::PInteresse, s.letter, k));
+            const double rate = value(kRate, s.letter, k);
             if (rate <= 0) continue;
-            for (int i = 0; i < 7; ++i)
-                area->setValueAt(k - 1, s.first + i, days.doubleAt(pos, Day::band(stems[i], s.letter, k)));
+            for (int i = 0; i < 7; ++i) area->setValueAt(k - 1, s.first + i, value(i, s.letter, k));
             ++s.count;
             s.rate += rate;
-            s.limit += days.doubleAt(pos, Day::band(Stem::VELimite, s.letter, k));
-            s.numbers += days.doubleAt(pos, Day::band(Stem::VENumeri, s.letter, k));
-            s.interest += days.doubleAt(pos, Day::band(Stem::VEInteresse, s.letter, k));
+            s.limit += value(kVELimite, s.letter, k);
+            s.numbers += value(kVENumeri, s.letter, k);
+            s.interest += value(kVEInteresse, s.letter, k);
         }
     }
     const auto shown = [](const wa::RowRef& r) {

@@ -1,0 +1,342 @@
+#include "statementcheck/controllo.h"
+
+#include "engine/bands.h"
+#include "engine/error_boxes.h"
+#include "engine/rate_in_force.h"
+#include "engine/rate_loading.h"
+#include "platform/calendar.h"
+#include "platform/currency.h"
+#include "schema/columns.h"
+#include "schema/date_bounds.h"
+#include "schema/movement_record.h"
+#include "schema/sql.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace controlloec {
+
+namespace {
+
+namespace M = schema::VOR_Movimenti;
+namespace sql = schema::sql;
+namespace D = engine::Day;
+
+constexpr int kDescrizioneMax = 65;  // the movement list's text field
+
+QString crlf() { return QStringLiteral("\r\n"); }
+
+QString selectMovimenti(const QString& where) {
+    return QStringLiteral("SELECT ") + schema::movimentoColumns() + QStringLiteral(" FROM ") + sql::name(M::name) +
+           QStringLiteral(" WHERE ") + where +
+           QStringLiteral(" AND %1 <> ? AND %1 <> ? ORDER BY %2, %3 ASC")
+               .arg(sql::name(M::MvB_TipoOperazione), sql::name(M::MvB_DataValuta), sql::name(M::MvB_ID));
+}
+
+Movimento daLettura(const schema::Movimento& m) {
+    Movimento r;
+    r.contabile = m.contabile;
+    r.id = m.id;
+    r.ve = m.ve;
+    r.vl = m.vl;
+    r.valuta = m.valuta;
+    r.segno = m.segno;
+    r.operazione = m.operazione;
+    r.idCausale = m.idCausale;
+    r.tipo = m.tipo;
+    r.descrizione = (m.causale.trimmed() + QLatin1Char(' ') + m.descrizione.trimmed()).left(kDescrizioneMax);
+    return r;
+}
+
+void setBalance(Riga& r, double ve) {
+    r.day[D::XXX_VESaldi] = ve;
+    r.day[D::XXX_VLSaldi] = currency::EuroInLire(ve);
+    r.day.hasBalance = true;
+}
+
+// The band conditions of one side on a day, or none before its table's first row.
+using Chiave = std::optional<engine::RateKey>;
+
+void scriviFasce(engine::DayRow& row, QChar side, const engine::RateRow& r) {
+    using engine::Day::Stem;
+    row[side == u'C' ? D::XXX_PInteresseC : D::XXX_PInteresseD] = r.terms.rate[0];
+    for (int k = 1; k <= 4; ++k) {
+        row[D::band(Stem::PInteresse, side, k)] = r.terms.rate[k - 1];
+        row[D::band(Stem::VLLimite, side, k)] = r.lireLimit[k - 1];
+        row[D::band(Stem::VELimite, side, k)] = r.terms.limit[k - 1];
+    }
+}
+
+}  // namespace
+
+std::optional<Trimestre> trimestreDa(const QString& label) {
+    static const QRegularExpression re(QStringLiteral("^([1-4])/([0-9]{4})$"));
+    const auto m = re.match(label);
+    if (!m.hasMatch()) return std::nullopt;
+    const int q = m.captured(1).toInt();
+    const int anno = m.captured(2).toInt();
+    if (anno < schema::kFirstAcceptedDate.year() || anno > schema::kLastAcceptedDate.year()) return std::nullopt;
+    Trimestre t;
+    t.inizio = vb::Date::fromYmd(anno, 3 * (q - 1) + 1, 1);
+    t.successivo = q == 4 ? vb::Date::fromYmd(anno + 1, 1, 1) : vb::Date::fromYmd(anno, 3 * q + 1, 1);
+    return t;
+}
+
+QStringList elencoTrimestri(std::optional<vb::Date> primo, std::optional<vb::Date> ultimo) {
+    QStringList out;
+    if (!primo || !ultimo) return out;
+    int anno = primo->year(), q = (primo->month() - 1) / 3 + 1;
+    const int annoFine = ultimo->year(), qFine = (ultimo->month() - 1) / 3 + 1;
+    while (anno < annoFine || (anno == annoFine && q <= qFine)) {
+        out << QStringLiteral("%1/%2").arg(q).arg(anno);
+        if (++q > 4) {
+            q = 1;
+            ++anno;
+        }
+    }
+    return out;
+}
+
+std::pair<std::optional<vb::Date>, std::optional<vb::Date>> limitiMovimenti(db::Connection& conto) {
+    auto estremo = [&](const char* verso) -> std::optional<vb::Date> {
+        auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL ORDER BY %1 %3 LIMIT 1")
+                                 .arg(sql::name(M::DataRuriridomento), sql::name(M::name), QLatin1String(verso)));
+        if (!q.next()) return std::nullopt;
+        return q.getDate(0);
+    };
+    return {estremo("ASC"), estremo("DESC")};
+}
+
+bool SaldoIniziale_Calcola(const Impostazioni& s, db::Connection& conto, engine::ProgressSink& progress,
+                           prompt::Prompt& prompt, Controllo& c) {
+    c = Controllo{};
+    const auto t = trimestreDa(s.trimestre);
+    if (!t) {
+        prompt.message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
+                       QStringLiteral("Trimestre non valido: \"") + s.trimestre + QStringLiteral("\"") + crlf() +
+                           QStringLiteral("Indicare il trimestre (da 1 a 4) e l'anno, come 1/2005"));
+        return false;
+    }
+    c.trimestre = *t;
+    const vb::Date p = t->precedente();
+    try {
+        auto q = conto.query(selectMovimenti(QStringLiteral("%1 <= ? AND %2 <= ?")
+                                                 .arg(sql::name(M::DataRuriridomento), sql::name(M::MvB_DataValuta))),
+                             {p, p, kTipoSaldo, kTipoCompetenze});
+        double dare = 0, avere = 0;  // in the check's currency
+        int n = 0;
+        while (q.next()) {
+            const schema::Movimento m = schema::readMovimento(q);
+            const double importo = s.lire ? m.vl : m.ve;
+            (m.segno == QLatin1String("D") ? dare : avere) += importo;
+            progress.progress(++n, 0, QString());
+        }
+        const double b = dare - avere;
+        Movimento a;
+        a.contabile = a.valuta = p;
+        a.tipo = kTipoSaldo;
+        a.apertura = true;
+        if (s.lire) {
+            a.vl = std::fabs(b);
+            a.ve = currency::LireInEuro(a.vl);
+            a.descrizione = QStringLiteral("SALDO INIZIALE (€ ") + vb::Format(a.ve, u"#,##0.00") + QLatin1Char(')');
+        } else {
+            a.ve = std::fabs(b);
+            a.vl = currency::EuroInLire(a.ve);
+            a.descrizione = QStringLiteral("SALDO INIZIALE (£ ") + vb::Format(a.vl, u"#,##0") + QLatin1Char(')');
+        }
+        a.segno = b >= 0 ? QStringLiteral("D") : QStringLiteral("A");
+        c.movimenti.push_back(a);
+        progress.finished();
+        return true;
+    } catch (const vb::Error& e) {
+        progress.finished();
+        engine::showStandardError(prompt, e, QStringLiteral("Calcolo Saldo Iniziale"));
+        return false;
+    }
+}
+
+int Movimenti_Estrai(const Impostazioni& s, db::Connection& conto, engine::ProgressSink& progress,
+                     prompt::Prompt& prompt, Controllo& c) {
+    const vb::Date p = c.trimestre.precedente(), n = c.trimestre.successivo;
+    const QString data = sql::name(M::DataRuriridomento), valuta = sql::name(M::MvB_DataValuta);
+    try {
+        auto q = conto.query(
+            selectMovimenti(QStringLiteral("((%1 > ? AND %1 < ? AND %2 < ?) OR (%1 <= ? AND %2 > ? AND %2 < ?))")
+                                .arg(data, valuta)),
+            {p, n, n, p, p, n, kTipoSaldo, kTipoCompetenze});
+        int result = 0;
+        while (q.next()) {
+            c.movimenti.push_back(daLettura(schema::readMovimento(q)));
+            --result;
+            progress.progress(-result, 0, QString());
+        }
+        progress.finished();
+        if (result == 0) {
+            prompt.message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
+                           QStringLiteral("Nessun Movimento Estratto nel Trimestre ") + s.trimestre + crlf() +
+                               QStringLiteral("Elaborazione Impossibile"));
+        }
+        return result;
+    } catch (const vb::Error& e) {
+        progress.finished();
+        engine::showStandardError(prompt, e, QStringLiteral("Estrazione Movimenti"));
+        return 0;
+    }
+}
+
+bool Tassi_Assegna(const Impostazioni& s, db::Connection& conto, engine::ProgressSink& progress,
+                   prompt::Prompt& prompt, Controllo& c) {
+    try {
+        engine::RateSources sources;
+        sources.conto = &conto;
+        std::array<std::vector<Chiave>, 2> chiavi;
+        const std::array<std::pair<QChar, int>, 2> lati{{{u'C', s.tabellaCredito}, {u'D', s.tabellaDebito}}};
+        for (int l = 0; l < 2; ++l) {
+            chiavi[l].assign(c.scalare.size(), std::nullopt);
+            const int id = std::abs(lati[l].second);
+            if (id == 0) continue;
+            const engine::RateTable table = engine::readRateTable(-id, sources);
+            for (std::size_t i = 0; i < c.scalare.size(); ++i) {
+                const engine::RateRow* r = engine::rateRowInForce(table, c.scalare[i].seriale);
+                if (!r) continue;
+                scriviFasce(c.scalare[i].day, lati[l].first, *r);
+                chiavi[l][i] = engine::rateKey(r);
+            }
+        }
+        // A change of conditions opens a row: a day without a balance of its own takes
+        // the one in force.
+        std::optional<double> inVigore;
+        const int total = static_cast<int>(c.scalare.size());
+        for (int i = 0; i < total; ++i) {
+            Riga& r = c.scalare[i];
+            if (i > 0 && (chiavi[0][i] != chiavi[0][i - 1] || chiavi[1][i] != chiavi[1][i - 1]) &&
+                !r.day.hasBalance && inVigore)
+                setBalance(r, *inVigore);
+            if (r.day.hasBalance) inVigore = r.day[D::XXX_VESaldi];
+            progress.progress(i + 1, total, QString());
+        }
+        return true;
+    } catch (const vb::Error& e) {
+        engine::showStandardError(prompt, e, QStringLiteral("Assegnazione Tassi"));
+        return false;
+    }
+}
+
+void NumeriInteressi_Calcolo(const Impostazioni& s, Controllo& c) {
+    double numC = 0, numCL = 0, numD = 0, numDL = 0, intC = 0, intCL = 0, intD = 0, intDL = 0;
+    double ultimo = 0;
+    long long giorni = 0;
+    for (Riga& r : c.scalare) {
+        engine::DayRow& d = r.day;
+        const int anno = calendar::Giorni_Anno(d.date.year(), s.annoCivile);
+        const double saldo = d[D::XXX_VESaldi];
+        if (saldo > 0) {
+            engine::Fasce_Calcola(d, u'C', anno, s.divisore);
+            numC += vb::Round(d[D::XXX_VENumeriC], 2);
+            numCL += vb::Round(d[D::XXX_VLNumeriC], 0);
+            intC += vb::Round(d[D::XXX_VEInteresseC], 2);
+            intCL += vb::Round(d[D::XXX_VLInteresseC], 0);
+        } else if (saldo < 0) {
+            engine::Fasce_Calcola(d, u'D', anno, s.divisore);
+            numD += vb::Round(d[D::XXX_VENumeriD], 2);
+            numDL += vb::Round(d[D::XXX_VLNumeriD], 0);
+            intD += vb::Round(d[D::XXX_VEInteresseD], 2);
+            intDL += vb::Round(d[D::XXX_VLInteresseD], 0);
+        }
+        r.veNumeriP = numC - numD;
+        r.vlNumeriP = currency::EuroInLire(r.veNumeriP);
+        d[D::XXX_VENumeriS] = vb::Round(d[D::XXX_VENumeriC], 2) - vb::Round(d[D::XXX_VENumeriD], 2);
+        d[D::XXX_VLNumeriS] = currency::EuroInLire(d[D::XXX_VENumeriS]);
+        ultimo = saldo;
+        giorni += d.giorni;
+    }
+    Riga t;
+    t.day.isTotal = true;
+    t.day.giorni = giorni;
+    t.day[D::XXX_VESaldi] = ultimo + intC - intD;
+    t.day[D::XXX_VLSaldi] = currency::EuroInLire(t.day[D::XXX_VESaldi]);
+    t.day[D::XXX_VENumeriC] = numC;
+    t.day[D::XXX_VLNumeriC] = numCL;
+    t.day[D::XXX_VENumeriD] = numD;
+    t.day[D::XXX_VLNumeriD] = numDL;
+    t.day[D::XXX_VEInteresseC] = intC;
+    t.day[D::XXX_VLInteresseC] = intCL;
+    t.day[D::XXX_VEInteresseD] = intD;
+    t.day[D::XXX_VLInteresseD] = intDL;
+    t.day[D::XXX_VENumeriS] = t.veNumeriP = numC - numD;
+    t.day[D::XXX_VLNumeriS] = t.vlNumeriP = currency::EuroInLire(numC - numD);
+    c.scalare.push_back(t);
+    c.completo = true;
+}
+
+bool Elaborazione_Saldi(const Impostazioni& s, db::Connection& conto, engine::ProgressSink& progress,
+                        prompt::Prompt& prompt, Controllo& c) {
+    const int n = Movimenti_Estrai(s, conto, progress, prompt, c);
+    if (n >= 0) return false;
+    c.conteggio = -n;
+    try {
+        std::stable_sort(c.movimenti.begin(), c.movimenti.end(),
+                         [](const Movimento& a, const Movimento& b) { return a.valuta < b.valuta; });
+        const vb::Date ultimo = c.trimestre.ultimo();
+        const vb::Date primo = c.movimenti.front().valuta - 1;
+        c.scalare.clear();
+        for (vb::Date d = primo; d <= ultimo; ++d) {
+            Riga r;
+            r.day.date = d;
+            r.seriale = d.serial();
+            c.scalare.push_back(r);
+        }
+        // Balances by value date; day rows are found by day number.
+        double b = 0;
+        for (const Movimento& m : c.movimenti) {
+            const int i = m.valuta - primo;
+            if (i < 0 || i >= static_cast<int>(c.scalare.size())) continue;
+            if (m.segno == QLatin1String("D")) b -= m.ve;
+            else if (m.segno == QLatin1String("A")) b += m.ve;
+            // An opening row of 0 is no balance: the staircase starts at the first movement.
+            if (m.apertura && m.ve == 0 && !c.scalare[i].day.hasBalance) continue;
+            setBalance(c.scalare[i], b);
+        }
+        // A failure has shown its box; the run goes on with the rates written so far.
+        Tassi_Assegna(s, conto, progress, prompt, c);
+        if (s.tuttiGiorni) {
+            std::optional<double> riportato;
+            for (Riga& r : c.scalare) {
+                if (r.day.hasBalance) riportato = r.day[D::XXX_VESaldi];
+                else if (riportato) setBalance(r, *riportato);
+            }
+        }
+        std::erase_if(c.scalare, [&](const Riga& r) { return !r.day.hasBalance && r.day.date != ultimo; });
+        if (c.scalare.empty()) {
+            prompt.message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
+                           QStringLiteral("Attenzione !!") + crlf() +
+                               QStringLiteral("Nessun Saldo Disponibile - Elaborazione Impossibile"));
+            return false;
+        }
+        for (std::size_t i = 0; i + 1 < c.scalare.size(); ++i)
+            c.scalare[i].day.giorni = c.scalare[i + 1].day.date - c.scalare[i].day.date;
+        Riga& fine = c.scalare.back();
+        if (!fine.day.hasBalance)
+            setBalance(fine, c.scalare.size() > 1 ? c.scalare[c.scalare.size() - 2].day[D::XXX_VESaldi] : 0.0);
+        NumeriInteressi_Calcolo(s, c);
+        progress.finished();
+        return true;
+    } catch (const vb::Error& e) {
+        progress.finished();
+        engine::showStandardError(prompt, e, QStringLiteral("Elaborazione Saldi"));
+        return false;
+    }
+}
+
+Controllo Esegui(const Impostazioni& s, db::Connection& conto, engine::ProgressSink& progress,
+                 prompt::Prompt& prompt) {
+    Controllo c;
+    if (SaldoIniziale_Calcola(s, conto, progress, prompt, c)) Elaborazione_Saldi(s, conto, progress, prompt, c);
+    return c;
+}
+
+}  // namespace controlloec

@@ -1,0 +1,443 @@
+#include "statementcheck_ui/frmVORMoviControlloEC.h"
+
+#include "elaboration/frmVORElaborazioneStampa.h"
+#include "elaboration/impostazioni.h"
+#include "elaboration/viste.h"
+#include "platform/clock.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
+#include "shell/frmVORPrint.h"
+#include "shell/grid_format.h"
+#include "shell/modVORComune.h"
+#include "shell/shared_state.h"
+#include "statementcheck/aree.h"
+#include "statementcheck/stampe.h"
+#include "support/ambiente.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+using grid::Currency;
+
+struct Colonna {
+    const char* caption;
+    const char* field;
+    Currency currency = Currency::None;
+    bool button = false;
+};
+// The staircase's columns; 0, 3, 12 and 15 carry a button.
+const Colonna kScalare[] = {
+    {"Data Valuta", "XXX_DataValuta", Currency::None, true},
+    {"Saldi per Valuta £", "XXX_VLSaldi", Currency::Lire},
+    {"Saldi per Valuta €", "XXX_VESaldi", Currency::Euro},
+    {"Giorni Valuta", "XXX_Giorni", Currency::None, true},
+    {"Numeri Debitori", "XXX_VLNumeriD", Currency::Lire},
+    {"Numeri Debitori", "XXX_VENumeriD", Currency::Euro},
+    {"Numeri Creditori", "XXX_VLNumeriC", Currency::Lire},
+    {"Numeri Creditore", "XXX_VENumeriC", Currency::Euro},
+    {"Saldo Numeri", "XXX_VLNumeriS", Currency::Lire},
+    {"Saldo Numeri", "XXX_VENumeriS", Currency::Euro},
+    {"Numeri Progressivi", "XXX_VLNumeriP", Currency::Lire},
+    {"Numeri Progressivi", "XXX_VENumeriP", Currency::Euro},
+    {"Tasso % Debito", "XXX_PInteresseD", Currency::None, true},
+    {"Interessi Debito", "XXX_VLInteresseD", Currency::Lire},
+    {"Interessi Debito", "XXX_VEInteresseD", Currency::Euro},
+    {"Tasso % Credito", "XXX_PInteresseC", Currency::None, true},
+    {"Interessi Credito", "XXX_VLInteresseC", Currency::Lire},
+    {"Interessi a Credito", "XXX_VEInteresseC", Currency::Euro},
+};
+constexpr int kColTassoD = 12, kColTassoC = 15;
+
+const Colonna kMovimenti[] = {
+    {"Data Operazione", "XXX_DataOperazione"},       {"Importo Dare  £", "XXX_VLTotaleD", Currency::Lire},
+    {"Importo Avere £", "XXX_VLTotaleA", Currency::Lire}, {"Importo Dare €", "XXX_VETotaleD", Currency::Euro},
+    {"Importo Avere €", "XXX_VETotaleA", Currency::Euro}, {"Note", "Descrizione"},
+};
+
+const Colonna kFasce[] = {
+    {"NR", "XXX_Numero"},
+    {"Fino a", "XXX_VELimiteD", Currency::Euro},      {"Fino a", "XXX_VLLimiteD", Currency::Lire},
+    {"Tasso", "XXX_PInteresseD"},                     {"Interessi", "XXX_VLInteresseD", Currency::Lire},
+    {"Interessi", "XXX_VEInteresseD", Currency::Euro}, {"Numeri", "XXX_VENumeriD", Currency::Euro},
+    {"Numeri", "XXX_VLNumeriD", Currency::Lire},      {"Fino a", "XXX_VELimiteC", Currency::Euro},
+    {"Fino a", "XXX_VLLimiteC", Currency::Lire},      {"Tasso", "XXX_PInteresseC"},
+    {"Interessi", "XXX_VLInteresseC", Currency::Lire}, {"Interessi", "XXX_VEInteresseC", Currency::Euro},
+    {"Numeri", "XXX_VENumeriC", Currency::Euro},      {"Numeri", "XXX_VLNumeriC", Currency::Lire},
+};
+
+template <std::size_t N>
+std::vector<grid::Column> colonne(const Colonna (&list)[N]) {
+    std::vector<grid::Column> out;
+    for (const Colonna& c : list) {
+        grid::Column col;
+        col.field = QString::fromLatin1(c.field);
+        col.caption = QString::fromUtf8(c.caption);
+        col.currency = c.currency;
+        col.locked = true;
+        col.button = c.button;
+        out.push_back(col);
+    }
+    return out;
+}
+
+// Moves the window's bar and lets it repaint.
+struct Barra : engine::ProgressSink {
+    QProgressBar* bar;
+    explicit Barra(QProgressBar* b) : bar(b) {}
+    void progress(int value, int max, const QString&) override {
+        bar->show();
+        bar->setRange(0, std::max(max, 0));
+        if (max > 0) bar->setValue(std::clamp(value, 0, max));
+        if (value % 64 == 0 || value == max) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    void finished() override { bar->hide(); }
+};
+
+int larghezzaVisibile(const grid::DataGrid* g) {
+    int w = 2 * g->frameWidth() + g->verticalHeader()->width() + 4;
+    for (int c = 0; c < g->columnCount(); ++c)
+        if (!g->isColumnHidden(c)) w += g->columnWidth(c);
+    return w;
+}
+
+}  // namespace
+
+frmVORMoviControlloEC::frmVORMoviControlloEC(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("VOR - Controllo Estratto Conto"));
+    auto* layout = new QVBoxLayout(this);
+    frmTestata = new QFrame(this);
+    auto* h = new QHBoxLayout(frmTestata);
+    cmdOK = new QPushButton(QStringLiteral("&Esegui Controllo"), frmTestata);
+    cmdOK->setEnabled(false);
+    h->addWidget(cmdOK);
+
+    auto* divisore = new QGroupBox(QStringLiteral(" Divisore "), frmTestata);
+    auto* dl = new QHBoxLayout(divisore);
+    const char* divisori[] = {"1", "10", "100", "1000"};
+    for (int i = 0; i < 4; ++i) {
+        Option2[i] = new QRadioButton(QString::fromLatin1(divisori[i]), divisore);
+        dl->addWidget(Option2[i]);
+        connect(Option2[i], &QRadioButton::clicked, this, [this, i] {
+            iDivisore = Option2[i]->text().toInt();
+            cmdOK_Click();
+        });
+    }
+    Option2[2]->setChecked(true);
+    h->addWidget(divisore);
+
+    auto* valuta = new QGroupBox(QStringLiteral(" Valuta"), frmTestata);
+    auto* vl = new QVBoxLayout(valuta);
+    Option1[0] = new QRadioButton(QStringLiteral("Lira"), valuta);
+    Option1[1] = new QRadioButton(QStringLiteral("Euro"), valuta);
+    Option1[1]->setChecked(true);
+    vl->addWidget(Option1[1]);
+    vl->addWidget(Option1[0]);
+    for (QRadioButton* b : Option1)
+        connect(b, &QRadioButton::clicked, this, [this] {
+            bLire = Option1[0]->isChecked();
+            cmdOK_Click();
+        });
+    h->addWidget(valuta);
+
+    auto* scelte = new QVBoxLayout;
+    Check1 = new QCheckBox(QStringLiteral("Visualizza TUTTI i giorni"), frmTestata);
+    scelte->addWidget(Check1);
+    auto* tr = new QHBoxLayout;
+    auto* lblTrimestre = new QLabel(QStringLiteral("Trimestre"), frmTestata);
+    cmbTrimestre = new QComboBox(frmTestata);
+    cmbTrimestre->setEditable(true);
+    lblTrimestre->setBuddy(cmbTrimestre);
+    tr->addWidget(lblTrimestre);
+    tr->addWidget(cmbTrimestre);
+    scelte->addLayout(tr);
+    h->addLayout(scelte);
+
+    auto* tabelle = new QVBoxLayout;
+    for (auto [label, combo] : {std::pair{"Tassi a Debito", &cmbComboD}, std::pair{"Tassi a Credito", &cmbComboC}}) {
+        auto* row = new QHBoxLayout;
+        auto* l = new QLabel(QString::fromLatin1(label), frmTestata);
+        *combo = new QComboBox(frmTestata);
+        (*combo)->setMinimumWidth(modVORComune::toPixels(3000));
+        l->setBuddy(*combo);
+        row->addWidget(l);
+        row->addWidget(*combo, 1);
+        tabelle->addLayout(row);
+    }
+    ProgressBar1 = new QProgressBar(frmTestata);
+    ProgressBar1->hide();
+    tabelle->addWidget(ProgressBar1);
+    h->addLayout(tabelle, 1);
+
+    auto* conteggio = new QVBoxLayout;
+    conteggio->addWidget(new QLabel(QStringLiteral("N.Mov."), frmTestata));
+    lblElaborati = new QLabel(QStringLiteral("0"), frmTestata);
+    lblElaborati->setFrameShape(QFrame::Box);
+    lblElaborati->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    conteggio->addWidget(lblElaborati);
+    h->addLayout(conteggio);
+
+    cmdStampa = new QPushButton(QStringLiteral("&Stampa"), frmTestata);
+    cmdStampa->setEnabled(false);
+    h->addWidget(cmdStampa);
+    layout->addWidget(frmTestata);
+
+    grdDataGrid1 = new grid::DataGrid(this);
+    grdDataGrid1->setColumns(colonne(kScalare));
+    grdDataGrid1->setAllowEdits(false);
+    grdDataGrid1->hide();
+    layout->addWidget(grdDataGrid1, 1);
+
+    TDBGrid1 = new grid::DataGrid(this);
+    TDBGrid1->setColumns(colonne(kMovimenti));
+    TDBGrid1->setAllowEdits(false);
+    TDBGrid1->hide();
+    TDBGrid3 = new grid::DataGrid(this);
+    TDBGrid3->setColumns(colonne(kFasce));
+    TDBGrid3->setAllowEdits(false);
+    TDBGrid3->hide();
+
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdStampa, &QPushButton::clicked, this, [this] { Stampa(); });
+    connect(grdDataGrid1, &grid::DataGrid::cellButtonClicked, this,
+            [this](int row, int col) {
+                grdDataGrid1->setCurrentRow(row);
+                grdDataGrid1_ButtonClick(col);
+            });
+    resize(modVORComune::toPixels(11940), modVORComune::toPixels(7245));
+}
+
+frmVORMoviControlloEC::~frmVORMoviControlloEC() = default;
+
+// Every showing starts anew but for the currency: lists reloaded, divisor 100, only the
+// days with a balance; "Lira" kept from the last showing runs the check at once.
+void frmVORMoviControlloEC::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    Form_Load();
+}
+
+void frmVORMoviControlloEC::Form_Load() {
+    iDivisore = 100;
+    Option2[2]->setChecked(true);
+    Check1->setChecked(false);
+    grdDataGrid1->setWorkArea(nullptr);
+    grdDataGrid1->hide();
+    TDBGrid1->hide();
+    TDBGrid3->hide();
+    cmdStampa->setEnabled(false);
+    m_controllo = {};
+    m_scalare.reset();
+    TabelleTassi_Carica();
+    if (Periodi_Carica() == 0) {
+        prompt::message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
+                        QStringLiteral("Nessun Movimento Estratto - Controllo Impossibile"));
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+        return;
+    }
+    cmdOK->setEnabled(true);
+    Option1[bLire ? 0 : 1]->setChecked(true);
+    if (bLire) cmdOK_Click();
+}
+
+int frmVORMoviControlloEC::Periodi_Carica() {
+    cmbTrimestre->clear();
+    try {
+        const db::ConnectionPtr conto = support::Ambiente().ConnConto();
+        if (!conto) return 0;
+        const auto [primo, ultimo] = controlloec::limitiMovimenti(*conto);
+        const QStringList trimestri = controlloec::elencoTrimestri(primo, ultimo);
+        cmbTrimestre->addItems(trimestri);
+        cmbTrimestre->setCurrentIndex(static_cast<int>(trimestri.size()) - 1);
+        return static_cast<int>(trimestri.size());
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Caricamento Periodi"));
+        return 0;
+    }
+}
+
+void frmVORMoviControlloEC::TabelleTassi_Carica() {
+    cmbComboD->clear();
+    cmbComboC->clear();
+    m_tabelle.clear();
+    try {
+        const db::ConnectionPtr conto = support::Ambiente().ConnConto();
+        if (!conto) return;
+        m_tabelle = controlloec::tabelleTassi(*conto);
+        const controlloec::Scelte s = controlloec::leggiScelte(modVORMain::shared().sNomeDB);
+        for (const controlloec::Tabella& t : m_tabelle) {
+            cmbComboD->addItem(t.descrizione, t.id);
+            cmbComboC->addItem(t.descrizione, t.id);
+        }
+        cmbComboD->setCurrentIndex(controlloec::indiceTabella(m_tabelle, s.debito));
+        cmbComboC->setCurrentIndex(controlloec::indiceTabella(m_tabelle, s.credito));
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Caricamento Tabelle Tassi "));
+    }
+}
+
+void frmVORMoviControlloEC::cmdOK_Click() {
+    if (m_running) return;
+    const db::ConnectionPtr conto = support::Ambiente().ConnConto();
+    if (!conto) return;
+    const QString nomeDB = modVORMain::shared().sNomeDB;
+    controlloec::Impostazioni s;
+    s.trimestre = cmbTrimestre->currentText();
+    s.tabellaDebito = cmbComboD->currentIndex() > 0 ? cmbComboD->currentData().toInt() : 0;
+    s.tabellaCredito = cmbComboC->currentIndex() > 0 ? cmbComboC->currentData().toInt() : 0;
+    s.divisore = iDivisore;
+    s.tuttiGiorni = Check1->isChecked();
+    s.lire = bLire;
+    s.annoCivile = elaborazione::leggiImpostazioni(nomeDB).annoCivile;
+
+    m_running = true;
+    frmTestata->setEnabled(false);
+    cmdStampa->setEnabled(false);
+    grdDataGrid1->hide();
+    grdDataGrid1->setWorkArea(nullptr);
+    Barra barra(ProgressBar1);
+    m_controllo = controlloec::Esegui(s, *conto, barra, prompt::current());
+    ProgressBar1->hide();
+    frmTestata->setEnabled(true);
+    m_running = false;
+    controlloec::salvaScelte(nomeDB, {s.tabellaDebito, s.tabellaCredito});
+    if (m_controllo.conteggio > 0) lblElaborati->setText(QString::number(m_controllo.conteggio));
+    if (!m_controllo.completo) return;
+    m_scalare = controlloec::scalareArea(m_controllo);
+    Scalare_Visualizza();
+    cmdStampa->setEnabled(true);
+}
+
+void frmVORMoviControlloEC::Scalare_Visualizza() {
+    grdDataGrid1->setWorkArea(m_scalare);
+    shell::GrigliaFormatta(*grdDataGrid1, bLire);
+    const bool debito = cmbComboD->currentIndex() > 0, credito = cmbComboC->currentIndex() > 0;
+    for (int c = 0; c < grdDataGrid1->columnCount(); ++c) {
+        bool visible = true;
+        if (kScalare[c].currency == Currency::Lire) visible = bLire;
+        if (kScalare[c].currency == Currency::Euro) visible = !bLire;
+        if (c >= kColTassoD && c < kColTassoC) visible = visible && debito;
+        if (c >= kColTassoC) visible = visible && credito;
+        grdDataGrid1->setColumnVisible(c, visible);
+    }
+    const int width = std::max(larghezzaVisibile(grdDataGrid1) + 20, frmTestata->sizeHint().width() + 20);
+    resize(width, height());
+    grdDataGrid1->show();
+}
+
+void frmVORMoviControlloEC::grdDataGrid1_ButtonClick(int col) {
+    if (TDBGrid1->isVisible()) {
+        TDBGrid1->hide();
+        return;
+    }
+    const int row = grdDataGrid1->currentRow();
+    if (!m_scalare || row < 0 || row >= static_cast<int>(m_controllo.scalare.size())) return;
+    const int bottom = grdDataGrid1->geometry().bottom();
+    const auto popup = [&](grid::DataGrid* g, std::shared_ptr<wa::WorkArea> area, int lines, int left) {
+        g->setWorkArea(std::move(area));
+        shell::GrigliaFormatta(*g, bLire);
+        for (int c = 0; c < g->columnCount(); ++c) {
+            const Currency cur = g->column(c).currency;
+            g->setColumnVisible(c, cur == Currency::None || (cur == Currency::Lire) == bLire);
+        }
+        const int rowHeight = g->verticalHeader()->defaultSectionSize();
+        const QSize size(larghezzaVisibile(g), g->horizontalHeader()->sizeHint().height() + rowHeight * lines + 8);
+        QRect place = grdDataGrid1->popupRect(row, left, size, 0, bottom);
+        if (place.isEmpty()) place = QRect(grdDataGrid1->pos(), size);
+        g->setGeometry(place);
+        g->show();
+        g->raise();
+    };
+    if (col == 0) {
+        int n = 0;
+        auto area = controlloec::movimentiDelGiorno(m_controllo, row, n);
+        if (!area || n < 1) return;
+        popup(TDBGrid1, area, std::min(n, 8) + 2, grdDataGrid1->columnWidth(0));
+    } else if (col == kColTassoD || col == kColTassoC) {
+        if (TDBGrid3->isVisible()) {
+            TDBGrid3->hide();
+            return;
+        }
+        auto area = elaborazione::fasceDelGiorno(*m_scalare, row);
+        if (!area || area->recordCount() < 1) return;
+        popup(TDBGrid3, area, std::min(area->recordCount(), 15), grdDataGrid1->columnWidth(0));
+    }
+}
+
+// Esc closes an open detail, then the check; the main window's verbs do not reach here.
+void frmVORMoviControlloEC::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        if (TDBGrid1->isVisible()) TDBGrid1->hide();
+        else if (TDBGrid3->isVisible()) TDBGrid3->hide();
+        else if (!m_running) reject();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_F10) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmVORMoviControlloEC::closeEvent(QCloseEvent* event) {
+    if (m_running) event->ignore();
+    else QDialog::closeEvent(event);
+}
+
+void frmVORMoviControlloEC::Stampa() {
+    if (!m_controllo.completo || m_controllo.scalare.empty()) return;
+    frmVORElaborazioneStampa chooser(1, this);
+    chooser.Option1[2]->setEnabled(false);
+    chooser.Option1[3]->setEnabled(false);
+    chooser.exec();
+    if (!chooser.ok) return;
+    if (chooser.iReport == 0) StampaSintetica();
+    else if (chooser.iReport == 1) StampaAnalitica();
+}
+
+void frmVORMoviControlloEC::StampaSintetica() {
+    try {
+        const db::ConnectionPtr conto = support::Ambiente().ConnConto();
+        if (!conto) return;
+        controlloec::scriviSintetica(*conto, m_controllo, support::Ambiente().ValutaLire());
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("frmVORMoviControlloEC.Stampa Sintetica "));
+        return;
+    }
+    lancia(controlloec::kGruppoSintetica);
+}
+
+void frmVORMoviControlloEC::StampaAnalitica() {
+    try {
+        const db::ConnectionPtr conto = support::Ambiente().ConnConto();
+        if (!conto) return;
+        controlloec::scriviAnalitica(*conto, m_controllo, support::Ambiente().ValutaLire());
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("frmVORMoviControlloEC.Stampa Analitica "));
+        return;
+    }
+    lancia(controlloec::kGruppoAnalitica);
+}
+
+void frmVORMoviControlloEC::lancia(const char* gruppo) {
+    auto* print = new frmVORPrint(this);
+    print->Codice = QString::fromLatin1(gruppo);
+    print->dataS = vb::Today();
+    print->optP1 = QString::number(iDivisore);
+    print->show();
+}

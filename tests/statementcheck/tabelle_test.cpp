@@ -1,0 +1,34 @@
+// The tables offered by the check and the choice remembered per account database.
+
+#include "common/account_fixture.h"
+#include "common/fresh_registry.h"
+#include "statementcheck/tabelle.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Tabelle, ListAndRememberedChoice) {
+    fixture::FreshRegistry registry;
+    fixture::AccountFixture f;
+    const int a = f.addRateTable(fixture::Account, " TASSI A ");
+    const int b = f.addRateTable(fixture::Account, "TASSI B");
+    f.addRateTable(fixture::Internal, "GENERALE");
+    const auto tabelle = controlloec::tabelleTassi(f.conto());
+    ASSERT_EQ(tabelle.size(), 3u);
+    EXPECT_EQ(tabelle[0].descrizione, "Nessuna Tabella");
+    EXPECT_EQ(tabelle[1].id, a);
+    EXPECT_EQ(tabelle[1].descrizione, "TASSI A");
+
+    // Nothing stored yet: both sides read 0. The key is created by the first store.
+    EXPECT_EQ(controlloec::leggiScelte("CONTO.MDB").debito, 0);
+    controlloec::salvaScelte("CONTO.MDB", {b, a});
+    const auto letto = controlloec::leggiScelte("CONTO.MDB");
+    EXPECT_EQ(letto.debito, b);
+    EXPECT_EQ(letto.credito, a);
+    EXPECT_EQ(controlloec::indiceTabella(tabelle, letto.debito), 2);
+    EXPECT_EQ(controlloec::indiceTabella(tabelle, 999), 0);  // a deleted table: "Nessuna Tabella"
+    EXPECT_EQ(controlloec::leggiScelte("ALTRO.MDB").credito, 0);
+}
+
+}  // namespace

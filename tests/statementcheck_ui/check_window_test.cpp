@@ -1,0 +1,175 @@
+// The statement check window as a user drives it: the quarter and tables offered, a
+// run showing the staircase, the currency and divisor running it again, the details of
+// a date, Esc closing a detail and then the window.
+
+#include "common/account_fixture.h"
+#include "common/fresh_registry.h"
+#include "common/modal.h"
+#include "common/pdf_text.h"
+#include "common/print_preview.h"
+#include "elaboration/frmVORElaborazioneStampa.h"
+#include "platform/clock.h"
+#include "platform/report_preview.h"
+#include "shell/report_launch.h"
+#include "common/program_environment.h"
+#include "platform/grid.h"
+#include "platform/prompt_double.h"
+#include "shell/modVORMain.h"
+#include "statementcheck/tabelle.h"
+#include "statementcheck_ui/frmVORMoviControlloEC.h"
+#include "support/ambiente.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using fixture::d;
+
+class CheckWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        modVORMain::resetShared();
+        vb::setFixedToday(d(2024, 5, 17));
+        shell::setLaunchPause(0);
+        modVORMain::shared().sNomeDB = QStringLiteral("CONTO.MDB");
+        support::Ambiente().setValutaLire(false);
+        debito = f.addRateTable(fixture::Account, "DEBITO", {{d(2004, 1, 1), 10, 0}});
+        f.addMovement({.booked = d(2004, 11, 15), .euro = 1000});
+        f.addMovement({.booked = d(2005, 1, 20), .euro = 400, .segno = "A"});
+        f.addMovement({.booked = d(2005, 1, 20), .euro = 100});
+        f.addMovement({.booked = d(2005, 2, 2), .euro = 50});
+        env.openAccount();
+    }
+    void TearDown() override {
+        fixture::endWindowHandlers();
+        w.reset();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<report::ReportPreview*>(top)) delete top;
+        env.closeAccount();
+        shell::setLaunchPause(std::nullopt);
+        vb::setFixedToday(std::nullopt);
+        modVORMain::resetShared();
+    }
+    void open() {
+        w = std::make_unique<frmVORMoviControlloEC>();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    }
+    void clickButton(int row, int col) {
+        w->grdDataGrid1->setCurrentRow(row);
+        emit w->grdDataGrid1->cellButtonClicked(row, col);
+    }
+
+    fixture::FreshRegistry registry;
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env{f};
+    prompt::ScriptedPrompt prompt;
+    prompt::ScriptedPrompt::Installer installer{prompt};
+    std::unique_ptr<frmVORMoviControlloEC> w;
+    int debito = 0;
+
+    // "&Stampa" with the chooser's option; the preview's text, empty when none opened.
+    QString print(int option, const QString& name) {
+        bool summariesOffered = true;
+        fixture::onModal<frmVORElaborazioneStampa>([&](frmVORElaborazioneStampa& c) {
+            summariesOffered = c.Option1[2]->isEnabled() || c.Option1[3]->isEnabled();
+            c.Option1[std::size_t(option)]->click();
+            c.cmdOK->click();
+        });
+        QTest::mouseClick(w->cmdStampa, Qt::LeftButton);
+        EXPECT_FALSE(summariesOffered);
+        report::ReportPreview* preview = fixture::nextPreview();
+        if (!preview) return {};
+        const QString pdf = f.folder() + QLatin1Char('/') + name + QStringLiteral(".pdf");
+        const bool written = preview->document().writePdf(pdf);
+        delete preview;
+        return written ? fixture::pdfText(pdf) : QString();
+    }
+};
+
+TEST_F(CheckWindow, RunDetailsKeysAndShowingAgain) {
+    open();
+    EXPECT_EQ(w->windowTitle(), "VOR - Controllo Estratto Conto");
+    ASSERT_EQ(w->cmbTrimestre->count(), 2);  // 4/2004, 1/2005
+    EXPECT_EQ(w->cmbTrimestre->currentText(), "1/2005");
+    EXPECT_EQ(w->cmbComboD->itemText(0), "Nessuna Tabella");
+    EXPECT_FALSE(w->grdDataGrid1->isVisible());
+    EXPECT_FALSE(w->cmdStampa->isEnabled());
+
+    w->cmbComboD->setCurrentIndex(1);
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->risultato().completo) << (prompt.messages().empty() ? "" : prompt.messages()[0].text.toStdString());
+    EXPECT_TRUE(w->grdDataGrid1->isVisible());
+    EXPECT_TRUE(w->cmdStampa->isEnabled());
+    EXPECT_EQ(w->lblElaborati->text(), "3");
+    EXPECT_EQ(controlloec::leggiScelte("CONTO.MDB").debito, debito);
+    EXPECT_FALSE(w->grdDataGrid1->isColumnHidden(2));  // Euro balance
+    EXPECT_TRUE(w->grdDataGrid1->isColumnHidden(1));
+    EXPECT_FALSE(w->grdDataGrid1->isColumnHidden(12));  // a debit table
+    EXPECT_TRUE(w->grdDataGrid1->isColumnHidden(15));   // no credit table
+
+    // "Lira" and the divisor run the check again.
+    QTest::mouseClick(w->Option1[0], Qt::LeftButton);
+    EXPECT_TRUE(w->lire());
+    EXPECT_FALSE(w->grdDataGrid1->isColumnHidden(1));
+    const double numeri100 = w->risultato().scalare.back().day[engine::Day::XXX_VENumeriD];
+    QTest::mouseClick(w->Option2[3], Qt::LeftButton);
+    EXPECT_EQ(w->divisore(), 1000);
+    EXPECT_NEAR(w->risultato().scalare.back().day[engine::Day::XXX_VENumeriD] * 10, numeri100, 1e-6);
+
+    // 31/12/2004, 20/01/2005, 02/02/2005, 31/03/2005, TOTALI: the date button of 20/01.
+    clickButton(1, 0);
+    EXPECT_TRUE(w->TDBGrid1->isVisible());
+    EXPECT_EQ(w->TDBGrid1->workArea()->recordCount(), 4);
+    clickButton(1, 12);  // closes the movement detail only
+    EXPECT_FALSE(w->TDBGrid1->isVisible());
+    clickButton(1, 12);
+    EXPECT_TRUE(w->TDBGrid3->isVisible());
+    clickButton(1, 0);
+    ASSERT_TRUE(w->TDBGrid1->isVisible());
+
+    // Esc closes a detail at a time, then the window; F10 does nothing here.
+    QTest::keyClick(w.get(), Qt::Key_F10);
+    EXPECT_TRUE(w->isVisible());
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    EXPECT_FALSE(w->TDBGrid1->isVisible());
+    EXPECT_TRUE(w->isVisible());
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    EXPECT_FALSE(w->TDBGrid3->isVisible());
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+
+    // Shown again: "Lira" kept and run at once, the divisor back to 100.
+    w->show();
+    EXPECT_TRUE(w->Option1[0]->isChecked());
+    EXPECT_EQ(w->divisore(), 100);
+    EXPECT_TRUE(w->Option2[2]->isChecked());
+    EXPECT_TRUE(w->risultato().completo);
+    EXPECT_TRUE(prompt.messages().empty());
+}
+
+// Both printouts from the window to PDF, in the program's currency whatever the window
+// shows, the divisor in the heading.
+TEST_F(CheckWindow, PrintoutsToPdf) {
+    open();
+    QTest::mouseClick(w->Option1[0], Qt::LeftButton);  // the window in Lire
+    QTest::mouseClick(w->Option2[3], Qt::LeftButton);
+    ASSERT_TRUE(w->risultato().completo);
+    const QString sintetica = print(0, "sintetica");
+    EXPECT_TRUE(sintetica.contains("Controllo Estratto Conto - Scalare Sintetico")) << sintetica.toStdString();
+    EXPECT_TRUE(sintetica.contains("1.000,00")) << sintetica.toStdString();  // Euro: the program's currency
+    EXPECT_TRUE(sintetica.contains("1000")) << sintetica.toStdString();      // the divisor
+    const QString analitica = print(1, "analitica");
+    EXPECT_TRUE(analitica.contains("Scalare Analitico")) << analitica.toStdString();
+    EXPECT_TRUE(analitica.contains("SALDO INIZIALE")) << analitica.toStdString();
+    EXPECT_TRUE(analitica.contains("-700,00")) << analitica.toStdString();  // 20/01: -1,000 + 400 - 100
+}
+
+}  // namespace
