@@ -41,6 +41,19 @@ static_assert(schema::inOrder(kControllo, Controllo::FieldCount));
 
 wa::WorkArea WorkAreaControlloSaldi() { return wa::WorkArea(schema::fieldDefs(kControllo)); }
 
+bool Estrazione_Date(db::Connection& conto, vb::Date& prima, vb::Date& ultima) {
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY %1 %3 LIMIT 1");
+    auto q = conto.query(sql.arg(name(M::DataRuriridomento), name(M::name), QStringLiteral("ASC")));
+    if (!q.next())
+        return false;
+    auto u = conto.query(sql.arg(name(M::DataRuriridomento), name(M::name), QStringLiteral("DESC")));
+    if (!u.next())
+        return false;
+    prima = q.getDate(0);
+    ultima = u.getDate(0);
+    return true;
+}
+
 bool discorde(double lire, double euro, double* delta, int* stato) {
     const double convertito = currency::LireInEuro(lire);
     if (!(std::fabs(vb::Round(convertito, 2) - euro) > 0.01))

@@ -39,6 +39,9 @@ struct Saldo {
     int nErrori() const { return controllo.recordCount(); }
 };
 
+// The first and last booking date of every movement of the account; false when none.
+bool Estrazione_Date(db::Connection& conto, vb::Date& prima, vb::Date& ultima);
+
 // Whether a movement's amounts disagree: the Lire converted and rounded to cents more
 // than a cent away from the Euro. With `delta` and `stato` the row's figures.
 bool discorde(double lire, double euro, double* delta = nullptr, int* stato = nullptr);

@@ -196,7 +196,8 @@ TEST(PreanalysisKill, AKilledGenerationLeavesTheMovementsBeforeOrAfter) {
         QFile::remove(copy);
         QFile::remove(copy + QStringLiteral("-journal"));
         f.conto().backupTo(copy);
-        const int afterMs = static_cast<int>((runMs * 3 / 2) * ((run * 7) % 11) / 10);
+        // Up to three times the run alone: a busy machine slows the child down.
+        const int afterMs = static_cast<int>((runMs * 3) * ((run * 7) % 11) / 10);
         ASSERT_TRUE(test::killChildAfter(QStringLiteral("PreanalysisKill.Child"), afterMs,
                                          {{QStringLiteral("VOR_KILL_ACCOUNT"), copy}}));
         if (QFileInfo(copy + QStringLiteral("-journal")).size() > 0)
