@@ -82,8 +82,9 @@ void RuriridoCBX(wa::WorkArea& cbx, bool lire);
 // Rewrites, in one transaction, the stored rows of each kind whose work area holds rows
 // with its rows not deleted and with a date, numbered by MvA_ID from 1 (numbers rows
 // first); other kinds are left alone. Raises DatabaseChanged when another copy changed
-// the stored rows since the reading. On failure nothing is stored and the work areas
-// keep their rows and states (sorted by date).
+// the stored rows since the reading, so the rows are read again after each save. On
+// failure nothing is stored and the work areas keep their rows and states (sorted by
+// date).
 void Salva(db::Connection& conto, Aree& aree);
 
 // Replaces, in one transaction, every movement and breakdown of the account with the
