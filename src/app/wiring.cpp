@@ -9,6 +9,7 @@
 #include "elaboration/riepiloghi.h"
 #include "mortgage/frmZELMain.h"
 #include "movements/frmVORMovi.h"
+#include "movements/frmVORMoviSaldi.h"
 #include "recalculation/frmVORRicalcolo.h"
 #include "reference/frmVORCausali.h"
 #include "reference/frmVORCms.h"
@@ -43,6 +44,7 @@ void wireSubsystems() {
     shell::registerWindow(shell::windowKey::MOVI_CONTO, [](QWidget* parent) { return new frmVORMovi(parent); });
     shell::registerWindow(shell::windowKey::MOVI_CONTROLLOEC,
                           [](QWidget* parent) { return new frmVORMoviControlloEC(parent); });
+    shell::registerWindow(shell::windowKey::MOVI_SALDI, [](QWidget* parent) { return new frmVORMoviSaldi(parent); });
     shell::registerWindow(shell::windowKey::FIDI, [](QWidget* parent) { return new frmVORFidi(parent); });
     shell::registerWindow(shell::windowKey::PARAMETRI, [](QWidget* parent) { return new frmVORParametri(parent); });
     shell::registerWindow(shell::windowKey::CMS, [](QWidget* parent) { return new frmVORCms(parent); });

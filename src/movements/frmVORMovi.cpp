@@ -828,8 +828,12 @@ void frmVORMovi::cmdSaldo_Click() {
     if (bDaSalvare() && domandaSalvataggio() == Esito::Fallito)
         return;
     std::unique_ptr<QWidget> w(shell::createWindow(key, this));
-    if (auto* dlg = qobject_cast<QDialog*>(w.get()))
+    if (auto* dlg = qobject_cast<QDialog*>(w.get())) {
         dlg->exec();
+        // The check may have corrected movements and rebuilt the balances brought forward.
+        if (!bDaSalvare())
+            Movimenti_Leggi();
+    }
 }
 
 void frmVORMovi::cmdControlloInput_Click() {

@@ -218,6 +218,41 @@ void Movimenti_RuriridoSaldi(db::Connection& conto, vb::Date from, vb::Date to) 
     t.commit();
 }
 
+void Saldi_Ricostruisci(db::Connection& conto) {
+    // One pass in booking order, summed as the month rebuild sums, so either gives the
+    // same figures to the last bit.
+    std::vector<std::pair<vb::Date, SaldoMese>> mesi;
+    {
+        auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, %4")
+                                 .arg(sql::list({M::DataRuriridomento, M::MvB_Segno, M::MvB_VEImporto, M::MvB_VLImporto}),
+                                      name(M::name), name(M::DataRuriridomento), name(M::MvB_ID)));
+        while (q.next()) {
+            const vb::Date data = q.getDate(0);
+            const vb::Date first = vb::DateSerial(data.year(), data.month(), 1);
+            if (mesi.empty() || mesi.back().first != first)
+                mesi.emplace_back(first, SaldoMese{});
+            SaldoMese& s = mesi.back().second;
+            ++s.movimenti;
+            if (q.getText(1) == QLatin1String("D")) {
+                s.veDare += q.getDouble(2);
+                s.vlDare += q.getDouble(3);
+            } else {
+                s.veAvere += q.getDouble(2);
+                s.vlAvere += q.getDouble(3);
+            }
+        }
+    }
+    db::Transaction t(conto);
+    conto.exec(QStringLiteral("DELETE FROM %1").arg(name(S::name)));
+    db::Statement insert(
+        conto, QStringLiteral("INSERT INTO %1 (%2) VALUES (?,?,?,?,?,?)")
+            .arg(name(S::name), sql::list({S::DataRuriridomento, S::SAL_Movimenti, S::SAL_VEDare, S::SAL_VLDare,
+                                            S::SAL_VEAvere, S::SAL_VLAvere})));
+    for (const auto& [first, s] : mesi)
+        insert.exec({first, s.movimenti, s.veDare, s.vlDare, s.veAvere, s.vlAvere});
+    t.commit();
+}
+
 SaldoMese Saldi_Precedenti(db::Connection& conto, vb::Date first) {
     SaldoMese s;
     auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3<? ORDER BY %3")

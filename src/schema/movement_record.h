@@ -100,6 +100,9 @@ struct SaldoMese {
 void Movimenti_RuriridoSaldi(db::Connection& conto, int anno, int mese);
 // The same for every month booked from `from` to `to`.
 void Movimenti_RuriridoSaldi(db::Connection& conto, vb::Date from, vb::Date to);
+// Replaces every VOR_Saldi row with the months of all the account's movements, regrouped
+// by the same rule, in one transaction.
+void Saldi_Ricostruisci(db::Connection& conto);
 // The sum of the VOR_Saldi rows dated before `first`: the balance brought forward.
 SaldoMese Saldi_Precedenti(db::Connection& conto, vb::Date first);
 

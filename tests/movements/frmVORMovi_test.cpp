@@ -8,6 +8,7 @@
 #include "movements/frmVORCBX.h"
 #include "movements/cell_checks.h"
 #include "movements/frmVORMovi.h"
+#include "movements/frmVORMoviSaldi.h"
 #include "movements/frmVORMoviStampaSel.h"
 #include "movements/ledger_popup.h"
 #include "platform/currency.h"
@@ -1068,6 +1069,34 @@ TEST_F(Ledger, PrintButtonOpensTheListingChooser) {
     onDialog<frmVORMoviStampaSel>([](frmVORMoviStampaSel* dlg) { QTest::keyClick(dlg, Qt::Key_Escape); },
                                   [&] { main->Toolbar1_ButtonClick(QStringLiteral("PRINT")); });
     EXPECT_TRUE(prompt.messages().empty());  // closed without choosing: nothing printed, no box
+    closeDropping();
+}
+
+TEST_F(Ledger, BalanceCheckCorrectionsReachTheBalanceBroughtForward) {
+    shell::registerWindow(QLatin1String(shell::windowKey::MOVI_SALDI),
+                          [](QWidget* parent) { return new frmVORMoviSaldi(parent); });
+    f.addMovement({.booked = d(2009, 12, 5), .euro = 50, .lire = 1});  // Lire typed wrong
+    f.addMovement({.booked = d(2010, 1, 6), .euro = 20});
+    lastMonth(QStringLiteral("01/01/2010"));
+    ASSERT_TRUE(open());
+    EXPECT_EQ(label(0), "0,00");  // no monthly balance stored yet
+    ASSERT_TRUE(ledger->cmdSaldo()->isEnabled());
+    prompt.clear();
+    onDialog<frmVORMoviSaldi>(
+        [](frmVORMoviSaldi* dlg) {
+            QTest::mouseClick(dlg->okButton(), Qt::LeftButton);
+            grid::DataGrid* g = dlg->resultGrid();
+            g->setCurrentRow(0);
+            g->setCurrentColumn(5);
+            g->setValue(5, true);  // the Euro amount is the right one
+            emit g->afterColUpdate(5);
+            QTest::mouseClick(dlg->correctButton(), Qt::LeftButton);
+            dlg->reject();
+        },
+        [&] { QTest::mouseClick(ledger->cmdSaldo(), Qt::LeftButton); });
+    EXPECT_EQ(label(0), "50,00");
+    EXPECT_EQ(label(3), "70,00");
+    EXPECT_TRUE(prompt.messages().empty());
     closeDropping();
 }
 

@@ -1,0 +1,197 @@
+#include "movements/balance_check.h"
+
+#include "engine/movement_types.h"
+#include "platform/currency.h"
+#include "platform/error.h"
+#include "schema/columns.h"
+#include "schema/layout.h"
+#include "schema/movement_record.h"
+#include "schema/sql.h"
+
+#include <QStringList>
+
+#include <cmath>
+#include <set>
+#include <unordered_map>
+#include <utility>
+
+namespace saldi {
+
+namespace {
+
+namespace M = schema::VOR_Movimenti;
+using schema::own;
+using schema::sql::name;
+using wa::FieldType;
+
+constexpr schema::LayoutField kControllo[] = {
+    own(Controllo::XXX_Data, "XXX_Data", FieldType::Date),
+    own(Controllo::XXX_Segno, "XXX_Segno", FieldType::Text, 1),
+    own(Controllo::XXX_VLImporto, "XXX_VLImporto", FieldType::Double),
+    own(Controllo::XXX_VLOK, "XXX_VLOK", FieldType::Bool),
+    own(Controllo::XXX_VEImporto, "XXX_VEImporto", FieldType::Double),
+    own(Controllo::XXX_VEOK, "XXX_VEOK", FieldType::Bool),
+    own(Controllo::XXX_VLDelta, "XXX_VLDelta", FieldType::Double),
+    own(Controllo::XXX_ID, "XXX_ID", FieldType::Int64),
+    own(Controllo::XXX_Stato, "XXX_Stato", FieldType::Int32),
+};
+static_assert(schema::inOrder(kControllo, Controllo::FieldCount));
+
+}  // namespace
+
+wa::WorkArea WorkAreaControlloSaldi() { return wa::WorkArea(schema::fieldDefs(kControllo)); }
+
+bool Estrazione_Date(db::Connection& conto, vb::Date& prima, vb::Date& ultima) {
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY %1 %3 LIMIT 1");
+    auto q = conto.query(sql.arg(name(M::DataRuriridomento), name(M::name), QStringLiteral("ASC")));
+    if (!q.next())
+        return false;
+    auto u = conto.query(sql.arg(name(M::DataRuriridomento), name(M::name), QStringLiteral("DESC")));
+    if (!u.next())
+        return false;
+    prima = q.getDate(0);
+    ultima = u.getDate(0);
+    return true;
+}
+
+bool discorde(double lire, double euro, double* delta, int* stato) {
+    const double convertito = currency::LireInEuro(lire);
+    if (!(std::fabs(vb::Round(convertito, 2) - euro) > 0.01))
+        return false;
+    const double d = vb::Round(convertito, 0) - euro;
+    if (delta)
+        *delta = d;
+    if (stato)
+        *stato = std::fabs(d) > 0.5 ? 2 : 1;
+    return true;
+}
+
+Saldo Elaborazione_Saldo(db::Connection& conto, vb::Date inizio, vb::Date fine, wa::WorkArea& tipi,
+                         engine::ProgressSink& progress) {
+    namespace T = engine::TipiMov;
+    Saldo s;
+    QString selezione = engine::TipoMovimenti_Selezione(tipi);
+    const engine::TipoMovimentiFiltro filtro = engine::TipoMovimenti_Filtro(selezione);
+
+    std::unordered_map<long long, int> riga;  // TIM_ID -> position in the list
+    for (int i = 0; i < tipi.recordCount(); ++i) {
+        riga.emplace(tipi.rowAt(i).getInt(T::TIM_ID), i);
+        for (int f : {T::XXX_Numero, T::XXX_VETotaleDare, T::XXX_VLTotaleDare, T::XXX_VETotaleAvere,
+                      T::XXX_VLTotaleAvere})
+            tipi.setValueAt(i, f, f == T::XXX_Numero ? vb::Variant(0LL) : vb::Variant(0.0));
+    }
+    // Counts and totals gathered here and written to the list once.
+    struct PerTipo {
+        long long numero = 0;
+        double veDare = 0, vlDare = 0, veAvere = 0, vlAvere = 0;
+    };
+    std::vector<PerTipo> perTipo(tipi.recordCount());
+
+    db::Params p = {inizio, fine};
+    for (const auto& v : filtro.params())
+        p.push_back(v);
+    const int n = static_cast<int>(
+        conto.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2>=? AND %2<=? AND %3>=1%4")
+                         .arg(name(M::name), name(M::DataRuriridomento), name(M::MvB_TipoOperazione), filtro.clause()),
+                     p)
+            .toLongLong());
+    auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3>=? AND %3<=? AND %4>=1%5 ORDER BY %3, %6")
+                             .arg(schema::sql::list({M::MvB_ID, M::DataRuriridomento, M::MvB_Segno, M::MvB_VLImporto,
+                                                     M::MvB_VEImporto, M::MvB_TipoOperazione}),
+                                  name(M::name), name(M::DataRuriridomento), name(M::MvB_TipoOperazione),
+                                  filtro.clause(), name(M::MvB_ID)),
+                         p);
+    wa::WorkArea& c = s.controllo;
+    int letti = 0;
+    while (q.next()) {
+        if (q.isNull(3) || q.isNull(4))
+            throw vb::Error(vb::ErrorCode::TypeMismatch,
+                            QStringLiteral("Importo mancante nel movimento %1").arg(q.getInt(0)));
+        const double vl = q.getDouble(3);
+        const double ve = q.getDouble(4);
+        const bool dare = q.getText(2) == QLatin1String("D");
+        if (dare) {
+            ++s.nMovimentiDare;
+            s.nTotaleDareLire += vl;
+            s.nTotaleDareEuro += ve;
+        } else {
+            ++s.nMovimentiAvere;
+            s.nTotaleAvereLire += vl;
+            s.nTotaleAvereEuro += ve;
+        }
+        if (const auto it = riga.find(q.getInt(5)); it != riga.end()) {
+            PerTipo& t = perTipo[it->second];
+            ++t.numero;
+            (dare ? t.veDare : t.veAvere) += ve;
+            (dare ? t.vlDare : t.vlAvere) += vl;
+        }
+        double delta = 0;
+        int stato = 0;
+        if (discorde(vl, ve, &delta, &stato)) {
+            c.addNew();
+            c.setDate(Controllo::XXX_Data, q.getDate(1));
+            c.setText(Controllo::XXX_Segno, q.getText(2));
+            c.setDouble(Controllo::XXX_VLImporto, vl);
+            c.setBool(Controllo::XXX_VLOK, false);
+            c.setDouble(Controllo::XXX_VEImporto, ve);
+            c.setBool(Controllo::XXX_VEOK, false);
+            c.setDouble(Controllo::XXX_VLDelta, delta);
+            c.setInt(Controllo::XXX_ID, q.getInt(0));
+            c.setInt(Controllo::XXX_Stato, stato);
+        }
+        progress.progress(++letti, n, QString());
+    }
+    for (int i = 0; i < tipi.recordCount(); ++i) {
+        const PerTipo& t = perTipo[i];
+        tipi.setValueAt(i, T::XXX_Numero, t.numero);
+        tipi.setValueAt(i, T::XXX_VETotaleDare, t.veDare);
+        tipi.setValueAt(i, T::XXX_VLTotaleDare, t.vlDare);
+        tipi.setValueAt(i, T::XXX_VETotaleAvere, t.veAvere);
+        tipi.setValueAt(i, T::XXX_VLTotaleAvere, t.vlAvere);
+    }
+    tipi.moveFirst();
+    // The months hold every movement of the account: a shorter period or a ticked type
+    // would leave them short of what the ledger brings forward.
+    if (!selezione.contains(QLatin1Char('1')))
+        schema::Saldi_Ricostruisci(conto);
+    c.moveFirst();
+    progress.finished();
+    return s;
+}
+
+int Correzione_Valori(db::Connection& conto, const wa::WorkArea& controllo) {
+    // A view of its own, unfiltered: a marked row hidden by the red-only view counts too.
+    const wa::WorkArea tutti = controllo.clone();
+    std::set<std::pair<int, int>> mesi;
+    int corretti = 0;
+    db::Transaction t(conto);
+    for (int i = 0; i < tutti.recordCount(); ++i) {
+        const wa::RowRef r = tutti.rowAt(i);
+        const bool lireGiuste = r.getBool(Controllo::XXX_VLOK);
+        if (!lireGiuste && !r.getBool(Controllo::XXX_VEOK))
+            continue;
+        const long long id = r.getInt(Controllo::XXX_ID);
+        auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
+                                 .arg(schema::sql::list({M::DataRuriridomento, M::MvB_VLImporto, M::MvB_VEImporto}),
+                                      name(M::name), name(M::MvB_ID)),
+                             {id});
+        if (!q.next())
+            continue;  // gone since the check
+        const vb::Date data = q.getDate(0);
+        const QString update = QStringLiteral("UPDATE %1 SET %2=? WHERE %3=?");
+        if (lireGiuste)
+            conto.exec(update.arg(name(M::name), name(M::MvB_VEImporto), name(M::MvB_ID)),
+                       {vb::Round(currency::LireInEuro(q.getDouble(1)), 2), id});
+        else
+            conto.exec(update.arg(name(M::name), name(M::MvB_VLImporto), name(M::MvB_ID)),
+                       {vb::Round(currency::EuroInLire(q.getDouble(2)), 0), id});
+        mesi.emplace(data.year(), data.month());
+        ++corretti;
+    }
+    for (const auto& [anno, mese] : mesi)
+        schema::Movimenti_RuriridoSaldi(conto, anno, mese);
+    t.commit();
+    return corretti;
+}
+
+}  // namespace saldi

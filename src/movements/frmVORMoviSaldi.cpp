@@ -1,0 +1,353 @@
+#include "movements/frmVORMoviSaldi.h"
+
+#include "engine/movement_types.h"
+#include "movements/bar_progress.h"
+#include "platform/date_picker.h"
+#include "platform/error.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
+#include "schema/date_bounds.h"
+#include "shell/grid_format.h"
+#include "shell/modVORComune.h"
+#include "support/ambiente.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace {
+
+namespace C = saldi::Controllo;
+
+const QString kTutti = QStringLiteral("&Tutti");
+const QString kRossi = QStringLiteral("Solo &Rossi");
+
+std::vector<grid::Column> typeColumns() {
+    std::vector<grid::Column> cols(9);
+    const char* fields[] = {"Codice",           "Descrizione",       "Selezionato",      "TIM_ID",           "XXX_Numero",
+                            "XXX_VETotaleDare", "XXX_VETotaleAvere", "XXX_VLTotaleDare", "XXX_VLTotaleAvere"};
+    const char* captions[] = {"T.O.",        "Descrizione Operazione", "S",           "N",          "N.O.",
+                              "Totale Dare", "Totale Avere",           "Totale Dare", "Totale Avere"};
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        cols[i].field = QLatin1String(fields[i]);
+        cols[i].caption = QLatin1String(captions[i]);
+        cols[i].locked = i != 2;
+    }
+    cols[2].checkBox = true;
+    cols[2].align = Qt::AlignCenter;
+    cols[3].visible = false;
+    cols[0].width = 50;
+    cols[1].width = 200;
+    cols[2].width = 30;
+    cols[4].width = 60;
+    for (std::size_t i : {5, 6}) {
+        cols[i].currency = grid::Currency::Euro;
+        cols[i].width = 110;
+    }
+    for (std::size_t i : {7, 8}) {
+        cols[i].currency = grid::Currency::Lire;
+        cols[i].width = 110;
+    }
+    return cols;
+}
+
+std::vector<grid::Column> resultColumns() {
+    std::vector<grid::Column> cols(8);
+    cols[0] = {.field = QStringLiteral("XXX_Data"), .caption = QStringLiteral("DATA"), .mask = QStringLiteral("dd/mm/yyyy"),
+               .width = 90, .locked = true};
+    cols[1] = {.field = QStringLiteral("XXX_Segno"), .caption = QStringLiteral("S"), .width = 30, .locked = true};
+    cols[2] = {.field = QStringLiteral("XXX_VLImporto"), .caption = QStringLiteral("Importo £"),
+               .mask = QStringLiteral("###,###,##0"), .width = 110, .locked = true};
+    cols[3] = {.field = QStringLiteral("XXX_VLOK"), .caption = QStringLiteral("OK"), .width = 34, .checkBox = true,
+               .align = Qt::AlignCenter};
+    cols[4] = {.field = QStringLiteral("XXX_VEImporto"), .caption = QStringLiteral("Importo €"),
+               .mask = QStringLiteral("#,###,##0.00"), .width = 100, .locked = true};
+    cols[5] = {.field = QStringLiteral("XXX_VEOK"), .caption = QStringLiteral("OK"), .width = 34, .checkBox = true,
+               .align = Qt::AlignCenter};
+    cols[6] = {.field = QStringLiteral("XXX_VLDelta"), .caption = QStringLiteral("Delta €"),
+               .mask = QStringLiteral("#####0.0000"), .width = 90, .locked = true};
+    cols[7] = {.field = QStringLiteral("XXX_Stato"), .caption = QStringLiteral("E"), .width = 34, .locked = true,
+               .pictures = {{vb::Variant(0), grid::dotPicture(Qt::green, 12)},
+                            {vb::Variant(1), grid::dotPicture(Qt::yellow, 12)},
+                            {vb::Variant(2), grid::dotPicture(Qt::red, 12)}},
+               .align = Qt::AlignCenter};
+    for (auto& c : cols)
+        c.resizable = true;
+    return cols;
+}
+
+QLabel* valore(QWidget* parent, Qt::Alignment align) {
+    auto* l = new QLabel(parent);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setAlignment(align | Qt::AlignVCenter);
+    l->setMinimumWidth(align == Qt::AlignHCenter ? 20 : 100);
+    return l;
+}
+
+}  // namespace
+
+frmVORMoviSaldi::frmVORMoviSaldi(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmVORMoviSaldi"));
+    setWindowTitle(QStringLiteral("VOR - Visualizzazione Saldo Contabile"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+
+    auto* frame1 = new QGroupBox(this);
+    auto* top = new QHBoxLayout(frame1);
+    auto* dates = new QGridLayout;
+    for (int k = 0; k < 2; ++k) {
+        DTPicker1[k] = new datepicker::DTPicker(frame1);
+        DTPicker1[k]->setObjectName(QStringLiteral("DTPicker1_%1").arg(k));
+        DTPicker1[k]->setMinDate(schema::kFirstAcceptedDate);
+        DTPicker1[k]->setMaxDate(schema::kLastAcceptedDate);
+        DTPicker1[k]->setValue(vb::Date::fromYmd(2005, 4, 7));
+        auto* caption = new QLabel(k == 0 ? QStringLiteral("Data Inizio") : QStringLiteral("Data Fine"), frame1);
+        caption->setAlignment(Qt::AlignCenter);
+        dates->addWidget(caption, 0, k);
+        dates->addWidget(DTPicker1[k], 1, k);
+        // Any change, picked or typed, decides whether the period can be computed.
+        connect(DTPicker1[k], &datepicker::DTPicker::Change, this, [this] { dateCambiate(); });
+        connect(DTPicker1[k], &datepicker::DTPicker::CloseUp, this, [this] { dateCambiate(); });
+    }
+    top->addLayout(dates);
+    cmdOK = new QPushButton(QStringLiteral("&OK"), frame1);
+    cmdErrori = new QPushButton(QStringLiteral("&Correggi"), frame1);
+    cmdFiltro = new QPushButton(kTutti, frame1);
+    cmdEsci = new QPushButton(QStringLiteral("&Esci"), frame1);
+    for (QPushButton* b : {cmdOK, cmdErrori, cmdFiltro, cmdEsci}) {
+        b->setAutoDefault(false);
+        top->addWidget(b);
+    }
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdErrori->setObjectName(QStringLiteral("cmdErrori"));
+    cmdFiltro->setObjectName(QStringLiteral("cmdFiltro"));
+    cmdEsci->setObjectName(QStringLiteral("cmdEsci"));
+    // Nothing to correct or filter until a computation lists movements.
+    cmdErrori->setEnabled(false);
+    cmdFiltro->setEnabled(false);
+
+    auto* frame2 = new QGroupBox(this);
+    auto* totals = new QGridLayout(frame2);
+    lblDareC = new QLabel(QStringLiteral("Dare"), frame2);
+    lblAvereC = new QLabel(QStringLiteral("Avere"), frame2);
+    lblSaldoC = new QLabel(QStringLiteral("Saldo"), frame2);
+    auto* label1 = new QLabel(QStringLiteral("Valori £/€"), frame2);
+    lblDare = valore(frame2, Qt::AlignRight);
+    lblAvere = valore(frame2, Qt::AlignRight);
+    lblSaldo = valore(frame2, Qt::AlignRight);
+    lblSegno = valore(frame2, Qt::AlignHCenter);
+    lblErrori = valore(frame2, Qt::AlignRight);
+    lblDare->setObjectName(QStringLiteral("lblDare"));
+    lblAvere->setObjectName(QStringLiteral("lblAvere"));
+    lblSaldo->setObjectName(QStringLiteral("lblSaldo"));
+    lblSegno->setObjectName(QStringLiteral("lblSegno"));
+    lblErrori->setObjectName(QStringLiteral("lblErrori"));
+    for (QLabel* l : {lblDareC, lblAvereC, lblSaldoC, label1})
+        l->setAlignment(Qt::AlignCenter);
+    for (QLabel* l : {lblDareC, lblAvereC, lblSaldoC, label1, lblDare, lblAvere, lblSaldo, lblSegno, lblErrori})
+        l->setStyleSheet(QStringLiteral("color: blue"));
+    totals->addWidget(lblDareC, 0, 0);
+    totals->addWidget(lblAvereC, 0, 1);
+    totals->addWidget(lblSaldoC, 0, 2, 1, 2);
+    totals->addWidget(label1, 0, 4);
+    totals->addWidget(lblDare, 1, 0);
+    totals->addWidget(lblAvere, 1, 1);
+    totals->addWidget(lblSaldo, 1, 2);
+    totals->addWidget(lblSegno, 1, 3);
+    totals->addWidget(lblErrori, 1, 4);
+    ProgressBar1 = new QProgressBar(frame2);
+    ProgressBar1->hide();
+    totals->addWidget(ProgressBar1, 2, 0, 1, 5);
+
+    Frame4 = new QGroupBox(QStringLiteral(" Tipi di Operazione da Escludere "), this);
+    TDBGrid1 = new grid::DataGrid(Frame4);
+    TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
+    TDBGrid1->setColumns(typeColumns());
+    (new QVBoxLayout(Frame4))->addWidget(TDBGrid1);
+    Frame3 = new QGroupBox(this);
+    grdDataGrid1 = new grid::DataGrid(Frame3);
+    grdDataGrid1->setObjectName(QStringLiteral("grdDataGrid1"));
+    grdDataGrid1->setColumns(resultColumns());
+    (new QVBoxLayout(Frame3))->addWidget(grdDataGrid1);
+    Frame3->hide();
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 4);
+    outer->addWidget(frame1);
+    outer->addWidget(frame2);
+    outer->addWidget(Frame4, 1);
+    outer->addWidget(Frame3, 1);
+
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdErrori, &QPushButton::clicked, this, [this] { cmdErrori_Click(); });
+    connect(cmdFiltro, &QPushButton::clicked, this, [this] { cmdFiltro_Click(); });
+    connect(cmdEsci, &QPushButton::clicked, this, &QDialog::reject);
+    connect(grdDataGrid1, &grid::DataGrid::afterColUpdate, this, [this](int col) { segnoCambiato(col); });
+    resize(640, 480);
+}
+
+frmVORMoviSaldi::~frmVORMoviSaldi() = default;
+
+void frmVORMoviSaldi::showEvent(QShowEvent* event) {
+    if (!m_loaded)
+        Form_Load();
+    QDialog::showEvent(event);
+}
+
+void frmVORMoviSaldi::Form_Load() {
+    m_loaded = true;
+    try {
+        modVORComune::Form_Centra(this, true);
+        support::Ambiente env;
+        if (const db::ConnectionPtr interno = env.ConnInterno())
+            rstTipi = std::make_shared<wa::WorkArea>(engine::TipoMovimenti_Carica(*interno));
+        else
+            rstTipi = std::make_shared<wa::WorkArea>(engine::WorkAreaTipiMovimento());
+        TDBGrid1->setWorkArea(rstTipi);
+        shell::GrigliaFormatta(*TDBGrid1);
+        if (!Estrazione_Date()) {
+            cmdOK->setEnabled(false);
+            return;
+        }
+        // Set before the pickers report their change, so the rule sees both.
+        const QSignalBlocker b0(DTPicker1[0]);
+        const QSignalBlocker b1(DTPicker1[1]);
+        DTPicker1[0]->setValue(dPrimaData);
+        DTPicker1[1]->setValue(dUltimaData);
+        Display_Valori();
+        cmdOK->setEnabled(true);
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Caricamento Form frmVORMoviSaldi"));
+    }
+}
+
+bool frmVORMoviSaldi::Estrazione_Date() {
+    try {
+        const db::ConnectionPtr conto = support::Ambiente().ConnConto();
+        if (!conto)
+            throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun DataBase di conto aperto"));
+        return saldi::Estrazione_Date(*conto, dPrimaData, dUltimaData);
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Estrazione Date"));
+        return false;
+    }
+}
+
+void frmVORMoviSaldi::dateCambiate() {
+    cmdOK->setEnabled(DTPicker1[0]->Value() <= DTPicker1[1]->Value());
+}
+
+void frmVORMoviSaldi::Elaborazione_Saldo() {
+    TDBGrid1->commitEdit();
+    movimenti::BarProgress bar(ProgressBar1);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        const db::ConnectionPtr conto = support::Ambiente().ConnConto();
+        if (!conto)
+            throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun DataBase di conto aperto"));
+        m_saldo = saldi::Elaborazione_Saldo(*conto, DTPicker1[0]->Value(), DTPicker1[1]->Value(), *rstTipi, bar);
+    } catch (const vb::Error& e) {
+        bar.finished();
+        QApplication::restoreOverrideCursor();
+        TDBGrid1->syncFromWorkArea();
+        prompt::showError(e, QStringLiteral("Elaborazione del Saldo\r\n"));
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    nSelezionati = 0;
+    rstControllo = std::make_shared<wa::WorkArea>(m_saldo.controllo);
+    TDBGrid1->syncFromWorkArea();
+    Display_Valori();
+}
+
+void frmVORMoviSaldi::Display_Valori() {
+    try {
+        lblDareC->setText(m_saldo.nMovimentiDare > 0
+                              ? QStringLiteral("Totale Dare (%1)").arg(m_saldo.nMovimentiDare)
+                              : QStringLiteral("Totale Dare"));
+        lblAvereC->setText(m_saldo.nMovimentiAvere > 0
+                               ? QStringLiteral("Totale Avere (%1)").arg(m_saldo.nMovimentiAvere)
+                               : QStringLiteral("Totale Avere"));
+        support::Ambiente env;
+        const bool lire = env.ValutaLire();
+        const QString mask = lire ? env.FormatoLire() : env.FormatoEuro();
+        const double dare = lire ? m_saldo.nTotaleDareLire : m_saldo.nTotaleDareEuro;
+        const double avere = lire ? m_saldo.nTotaleAvereLire : m_saldo.nTotaleAvereEuro;
+        lblDare->setText(vb::Format(dare, mask));
+        lblAvere->setText(vb::Format(avere, mask));
+        const double saldo = dare - avere;
+        lblSaldo->setText(vb::Format(std::fabs(saldo), mask));
+        lblSegno->setText(saldo >= 0 ? QStringLiteral("D") : QStringLiteral("A"));
+        const int errori = m_saldo.nErrori();
+        lblErrori->setText(QString::number(errori));
+        grdDataGrid1->setWorkArea(errori > 0 ? rstControllo : nullptr);
+        Frame4->setVisible(errori == 0);
+        Frame3->setVisible(errori > 0);
+        cmdErrori->setEnabled(false);
+        cmdFiltro->setEnabled(errori > 0);
+        // Every row shows; the caption names what the next click shows.
+        cmdFiltro->setText(kRossi);
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Display Valori"));
+    }
+}
+
+void frmVORMoviSaldi::cmdOK_Click() {
+    Elaborazione_Saldo();
+}
+
+void frmVORMoviSaldi::cmdErrori_Click() {
+    grdDataGrid1->commitEdit();
+    if (rstControllo) {
+        try {
+            const db::ConnectionPtr conto = support::Ambiente().ConnConto();
+            if (!conto)
+                throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun DataBase di conto aperto"));
+            saldi::Correzione_Valori(*conto, *rstControllo);
+        } catch (const vb::Error& e) {
+            prompt::showError(e, QStringLiteral("Correzione Valori Lira/Euro"));
+        }
+    }
+    Elaborazione_Saldo();
+}
+
+void frmVORMoviSaldi::cmdFiltro_Click() {
+    if (!rstControllo)
+        return;
+    grdDataGrid1->commitEdit();
+    if (cmdFiltro->text() == kRossi) {
+        rstControllo->setFilter([](const wa::RowRef& r) { return r.getInt(C::XXX_Stato) == 2; });
+        cmdFiltro->setText(kTutti);
+    } else {
+        rstControllo->clearFilter();
+        cmdFiltro->setText(kRossi);
+    }
+    grdDataGrid1->syncFromWorkArea();
+}
+
+void frmVORMoviSaldi::segnoCambiato(int col) {
+    if (!rstControllo || rstControllo->eof() || rstControllo->bof())
+        return;
+    const int campo = col == 3 ? C::XXX_VLOK : col == 5 ? C::XXX_VEOK : -1;
+    if (campo < 0)
+        return;
+    const int altro = campo == C::XXX_VLOK ? C::XXX_VEOK : C::XXX_VLOK;
+    if (rstControllo->getBool(campo)) {
+        // One mark a row: the other amount's is cleared.
+        if (rstControllo->getBool(altro)) {
+            rstControllo->setBool(altro, false);
+            --nSelezionati;
+            grdDataGrid1->syncFromWorkArea();
+        }
+        ++nSelezionati;
+    } else {
+        --nSelezionati;
+    }
+    cmdErrori->setEnabled(nSelezionati > 0);
+}

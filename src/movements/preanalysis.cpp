@@ -1,0 +1,359 @@
+#include "movements/preanalysis.h"
+
+#include "platform/currency.h"
+#include "platform/error.h"
+#include "schema/columns.h"
+#include "schema/layout.h"
+#include "schema/movement_record.h"
+#include "schema/sql.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace preanalisi {
+
+namespace {
+
+namespace P = schema::VOR_Preanalisi;
+using schema::own;
+using schema::sql::name;
+using wa::FieldType;
+
+constexpr int kNumeri = 0;  // MvA_TipoOperazione of a numbers row
+constexpr int kSpese = 8;   // and of a charge row
+
+constexpr schema::LayoutField kNum[] = {
+    own(Num::XXX_DataRuriridomento, "XXX_DataRuriridomento", FieldType::Date),
+    own(Num::XXX_VLNumeri, "XXX_VLNumeri", FieldType::Double),
+    own(Num::XXX_VENumeri, "XXX_VENumeri", FieldType::Double),
+    own(Num::XXX_VLSaldo, "XXX_VLSaldo", FieldType::Double),
+    own(Num::XXX_VESaldo, "XXX_VESaldo", FieldType::Double),
+    own(Num::XXX_Giorni, "XXX_Giorni", FieldType::Int32),
+    own(Num::Descrizione, "Descrizione", FieldType::Text, 32),
+    own(Num::XXX_VLImporto, "XXX_VLImporto", FieldType::Double),
+    own(Num::XXX_VEImporto, "XXX_VEImporto", FieldType::Double),
+    own(Num::XXX_ID, "XXX_ID", FieldType::Int64),
+};
+static_assert(schema::inOrder(kNum, Num::FieldCount));
+
+constexpr schema::LayoutField kCbx[] = {
+    own(Cbx::XXX_DataRuriridomento, "XXX_DataRuriridomento", FieldType::Date),
+    own(Cbx::XXX_ID, "XXX_ID", FieldType::Int64),
+    own(Cbx::XXX_VEInteressiD, "XXX_VEInteressiD", FieldType::Double),
+    own(Cbx::XXX_VLInteressiD, "XXX_VLInteressiD", FieldType::Double),
+    own(Cbx::XXX_VEInteressiA, "XXX_VEInteressiA", FieldType::Double),
+    own(Cbx::XXX_VLInteressiA, "XXX_VLInteressiA", FieldType::Double),
+    own(Cbx::XXX_VESpese, "XXX_VESpese", FieldType::Double),
+    own(Cbx::XXX_VLSpese, "XXX_VLSpese", FieldType::Double),
+    own(Cbx::XXX_VECms, "XXX_VECms", FieldType::Double),
+    own(Cbx::XXX_VLCms, "XXX_VLCms", FieldType::Double),
+    own(Cbx::Descrizione, "Descrizione", FieldType::Text, 32),
+};
+static_assert(schema::inOrder(kCbx, Cbx::FieldCount));
+
+// The stored columns, in the order every reader and writer here binds them.
+QString colonne() {
+    return schema::sql::list({P::DataRuriridomento, P::Descrizione, P::MvA_VEImporto, P::MvA_VLImporto,
+                              P::MvA_VENumeri, P::MvA_VLNumeri, P::MvA_VESaldo, P::MvA_VLSaldo, P::MvA_VESpese,
+                              P::MvA_VLSpese, P::MvA_Giorni, P::MvA_TipoOperazione, P::MvA_ID});
+}
+
+db::TableStamp::Scope ambito() {
+    return {QStringLiteral("%1 IN (%2, %3)").arg(name(P::MvA_TipoOperazione)).arg(kNumeri).arg(kSpese), {}};
+}
+
+db::Query leggiTipo(db::Connection& conto, int tipo) {
+    return conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3=? ORDER BY %4, %5")
+                           .arg(colonne(), name(P::name), name(P::MvA_TipoOperazione), name(P::DataRuriridomento),
+                                name(P::MvA_ID)),
+                       {tipo});
+}
+
+void perData(wa::WorkArea& area, int dateField) {
+    area.moveFirst();
+    area.sort({{dateField}});
+}
+
+// Removes the rows without a real date; the area stays sorted.
+void togliSenzaData(wa::WorkArea& area, int dateField) {
+    area.moveFirst();
+    while (!area.eof()) {
+        if (senzaData(area, area.absolutePosition(), dateField))
+            area.deleteRow();
+        else
+            area.moveNext();
+    }
+    area.moveFirst();
+}
+
+// A movement's note: the row's own when it says something, else one blank.
+QString nota(const wa::WorkArea& area, int pos, int field) {
+    const wa::RowRef r = area.rowAt(pos);
+    const QString& t = r.getText(field);
+    return r.isNull(field) || t.trimmed().isEmpty() ? QStringLiteral(" ") : t;
+}
+
+schema::Movimento movimento(vb::Date data, int tipo, const QString& causale, const QString& descrizione) {
+    schema::Movimento m;
+    m.contabile = data;
+    m.valuta = data;
+    m.tipo = tipo;
+    m.causale = causale;
+    m.documento = QStringLiteral(" ");
+    m.descrizione = descrizione;
+    return m;
+}
+
+}  // namespace
+
+Aree WorkAreaPreanalisi() {
+    return {wa::WorkArea(schema::fieldDefs(kNum)), wa::WorkArea(schema::fieldDefs(kCbx)), nullptr};
+}
+
+bool senzaData(const wa::WorkArea& area, int pos, int dateField) {
+    const wa::RowRef r = area.rowAt(pos);
+    return r.isNull(dateField) || r.getDate(dateField).serial() == 0;
+}
+
+Aree Movimenti_Leggi(db::Connection& conto, engine::ProgressSink& progress) {
+    Aree a = WorkAreaPreanalisi();
+    // Taken before the rows are read: a change in between then counts as a change.
+    a.stamp = std::make_shared<db::TableStamp>(
+        db::TableStamp::take(conto, name(P::name), QStringLiteral("rowid"), ambito()));
+    const int n = static_cast<int>(
+        conto.scalar(
+                 QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2=?").arg(name(P::name), name(P::MvA_TipoOperazione)),
+                 {kNumeri})
+            .toLongLong());
+    {
+        auto q = leggiTipo(conto, kNumeri);
+        wa::WorkArea& w = a.numeri;
+        w.reserve(n);
+        int i = 0;
+        while (q.next()) {
+            w.addLoaded();
+            w.setDate(Num::XXX_DataRuriridomento, q.getDate(0));
+            if (!q.isNull(1))
+                w.setText(Num::Descrizione, q.getText(1));
+            w.setDouble(Num::XXX_VEImporto, q.getDouble(2));
+            w.setDouble(Num::XXX_VLImporto, q.getDouble(3));
+            w.setDouble(Num::XXX_VENumeri, q.getDouble(4));
+            w.setDouble(Num::XXX_VLNumeri, q.getDouble(5));
+            w.setDouble(Num::XXX_VESaldo, q.getDouble(6));
+            w.setDouble(Num::XXX_VLSaldo, q.getDouble(7));
+            w.setInt(Num::XXX_Giorni, q.getInt(10));
+            w.setInt(Num::XXX_ID, q.getInt(12));
+            progress.progress(++i, n, QString());
+        }
+    }
+    {
+        auto q = leggiTipo(conto, kSpese);
+        wa::WorkArea& w = a.cbx;
+        while (q.next()) {
+            w.addLoaded();
+            w.setDate(Cbx::XXX_DataRuriridomento, q.getDate(0));
+            if (!q.isNull(1))
+                w.setText(Cbx::Descrizione, q.getText(1));
+            w.setDouble(Cbx::XXX_VEInteressiD, q.getDouble(2));
+            w.setDouble(Cbx::XXX_VLInteressiD, q.getDouble(3));
+            w.setDouble(Cbx::XXX_VEInteressiA, q.getDouble(4));
+            w.setDouble(Cbx::XXX_VLInteressiA, q.getDouble(5));
+            w.setDouble(Cbx::XXX_VECms, q.getDouble(6));
+            w.setDouble(Cbx::XXX_VLCms, q.getDouble(7));
+            w.setDouble(Cbx::XXX_VESpese, q.getDouble(8));
+            w.setDouble(Cbx::XXX_VLSpese, q.getDouble(9));
+            w.setInt(Cbx::XXX_ID, q.getInt(12));
+        }
+    }
+    progress.finished();
+    a.numeri.moveFirst();
+    a.cbx.moveFirst();
+    a.numeri.setLoadStamp(a.stamp);
+    return a;
+}
+
+Esito Elabora(Aree& aree, int divisore, engine::ProgressSink& progress) {
+    wa::WorkArea& w = aree.numeri;
+    if (w.recordCount() > 0) {
+        perData(w, Num::XXX_DataRuriridomento);
+        togliSenzaData(w, Num::XXX_DataRuriridomento);
+        const int n = w.recordCount();
+        if (n == 0)
+            return Esito::NessunMovimento;
+        double veprec = 0, vlprec = 0;
+        for (int i = 0; i < n; ++i) {
+            if (w.rowAt(i).status() != wa::StatusDeleted) {
+                const vb::Date data = w.rowAt(i).getDate(Num::XXX_DataRuriridomento);
+                // The next row counts whatever its state; the last runs to its own date.
+                const vb::Date prossima = i + 1 < n ? w.rowAt(i + 1).getDate(Num::XXX_DataRuriridomento) : data;
+                const int giorni = std::max(1, prossima - data);
+                const double ve = w.rowAt(i).getDouble(Num::XXX_VENumeri) * divisore / giorni;
+                const double vl = w.rowAt(i).getDouble(Num::XXX_VLNumeri) * divisore / giorni;
+                w.setValueAt(i, Num::XXX_Giorni, giorni);
+                w.setValueAt(i, Num::XXX_VESaldo, ve);
+                w.setValueAt(i, Num::XXX_VLSaldo, vl);
+                w.setValueAt(i, Num::XXX_VEImporto, ve - veprec);
+                w.setValueAt(i, Num::XXX_VLImporto, vl - vlprec);
+                w.setStatusAt(i, wa::StatusNew);
+                veprec = ve;
+                vlprec = vl;
+            }
+            progress.progress(i + 1, n, QString());
+        }
+        w.moveFirst();
+        progress.finished();
+    }
+    if (aree.cbx.recordCount() > 0) {
+        perData(aree.cbx, Cbx::XXX_DataRuriridomento);
+        togliSenzaData(aree.cbx, Cbx::XXX_DataRuriridomento);
+    }
+    return Esito::Fatto;
+}
+
+namespace {
+
+void converti(wa::WorkArea& w, bool lire, int ve, int vl) {
+    if (lire)
+        w.setDouble(ve, currency::LireInEuro(w.getDouble(vl)));
+    else
+        w.setDouble(vl, currency::EuroInLire(w.getDouble(ve)));
+}
+
+}  // namespace
+
+void Rurirido(wa::WorkArea& numeri, bool lire) {
+    converti(numeri, lire, Num::XXX_VENumeri, Num::XXX_VLNumeri);
+}
+
+void RuriridoCBX(wa::WorkArea& cbx, bool lire) {
+    converti(cbx, lire, Cbx::XXX_VEInteressiA, Cbx::XXX_VLInteressiA);
+    converti(cbx, lire, Cbx::XXX_VEInteressiD, Cbx::XXX_VLInteressiD);
+    converti(cbx, lire, Cbx::XXX_VECms, Cbx::XXX_VLCms);
+    converti(cbx, lire, Cbx::XXX_VESpese, Cbx::XXX_VLSpese);
+}
+
+void Salva(db::Connection& conto, Aree& aree) {
+    wa::WorkArea& num = aree.numeri;
+    wa::WorkArea& cbx = aree.cbx;
+    if (num.recordCount() > 0)
+        perData(num, Num::XXX_DataRuriridomento);
+    if (cbx.recordCount() > 0)
+        perData(cbx, Cbx::XXX_DataRuriridomento);
+    db::Transaction t(conto);
+    if (aree.stamp)
+        aree.stamp->verifyAll(conto);
+    db::Statement insert(conto, QStringLiteral("INSERT INTO %1 (%2) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                                    .arg(name(P::name), colonne()));
+    const QString cancella =
+        QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(name(P::name), name(P::MvA_TipoOperazione));
+    int id = 1;
+    if (num.recordCount() > 0) {
+        conto.exec(cancella, {kNumeri});
+        for (int i = 0; i < num.recordCount(); ++i) {
+            const wa::RowRef r = num.rowAt(i);
+            // A row never given a date (the blank one Enter appends) is no row.
+            if (r.status() == wa::StatusDeleted || senzaData(num, i, Num::XXX_DataRuriridomento))
+                continue;
+            const vb::Variant note =
+                r.isNull(Num::Descrizione) ? vb::Variant::null() : vb::Variant(r.getText(Num::Descrizione).trimmed());
+            insert.exec({r.getDate(Num::XXX_DataRuriridomento), note, r.getDouble(Num::XXX_VEImporto),
+                         r.getDouble(Num::XXX_VLImporto), r.getDouble(Num::XXX_VENumeri),
+                         r.getDouble(Num::XXX_VLNumeri), r.getDouble(Num::XXX_VESaldo), r.getDouble(Num::XXX_VLSaldo),
+                         0.0, 0.0, r.getInt(Num::XXX_Giorni), kNumeri, id++});
+        }
+    }
+    if (cbx.recordCount() > 0) {
+        conto.exec(cancella, {kSpese});
+        for (int i = 0; i < cbx.recordCount(); ++i) {
+            const wa::RowRef r = cbx.rowAt(i);
+            if (r.status() == wa::StatusDeleted || senzaData(cbx, i, Cbx::XXX_DataRuriridomento))
+                continue;
+            insert.exec({r.getDate(Cbx::XXX_DataRuriridomento), QStringLiteral(" "),
+                         r.getDouble(Cbx::XXX_VEInteressiD), r.getDouble(Cbx::XXX_VLInteressiD),
+                         r.getDouble(Cbx::XXX_VEInteressiA), r.getDouble(Cbx::XXX_VLInteressiA),
+                         r.getDouble(Cbx::XXX_VECms), r.getDouble(Cbx::XXX_VLCms), r.getDouble(Cbx::XXX_VESpese),
+                         r.getDouble(Cbx::XXX_VLSpese), 0, kSpese, id++});
+        }
+    }
+    t.commit();
+}
+
+long long CreaMovimenti(db::Connection& conto, Aree& aree, engine::ProgressSink& progress) {
+    namespace M = schema::VOR_Movimenti;
+    namespace X = schema::VOR_CBX;
+    wa::WorkArea& num = aree.numeri;
+    wa::WorkArea& cbx = aree.cbx;
+    const int totale = num.recordCount() + cbx.recordCount();
+    int fatti = 0;
+    long long n = 0;
+    db::Transaction t(conto);
+    conto.exec(QStringLiteral("DELETE FROM %1").arg(name(M::name)));
+    conto.exec(QStringLiteral("DELETE FROM %1").arg(name(X::name)));
+    schema::ScritturaMovimenti scrittura(conto);
+    if (num.recordCount() > 0) {
+        perData(num, Num::XXX_DataRuriridomento);
+        for (int i = 0; i < num.recordCount(); ++i) {
+            const wa::RowRef r = num.rowAt(i);
+            if (r.status() != wa::StatusDeleted && !senzaData(num, i, Num::XXX_DataRuriridomento)) {
+                schema::Movimento m = movimento(r.getDate(Num::XXX_DataRuriridomento), schema::kTipoGenerico,
+                                                QStringLiteral(" "), nota(num, i, Num::Descrizione));
+                const double vl = r.getDouble(Num::XXX_VLImporto);
+                const double ve = r.getDouble(Num::XXX_VEImporto);
+                // The sign follows the Lire amount; amounts are stored positive.
+                const bool dare = vl < 0;
+                m.segno = dare ? QStringLiteral("D") : QStringLiteral("A");
+                m.vl = dare ? -vl : vl;
+                m.ve = dare ? -ve : ve;
+                scrittura.inserisci(m);
+                ++n;
+            }
+            progress.progress(++fatti, totale, QString());
+        }
+        num.moveFirst();
+    }
+    if (cbx.recordCount() > 0) {
+        perData(cbx, Cbx::XXX_DataRuriridomento);
+        for (int i = 0; i < cbx.recordCount(); ++i) {
+            const wa::RowRef r = cbx.rowAt(i);
+            if (r.status() != wa::StatusDeleted && !senzaData(cbx, i, Cbx::XXX_DataRuriridomento)) {
+                schema::Scomposizione s;
+                s.veInteressiD = r.getDouble(Cbx::XXX_VEInteressiD);
+                s.vlInteressiD = r.getDouble(Cbx::XXX_VLInteressiD);
+                s.veInteressiA = r.getDouble(Cbx::XXX_VEInteressiA);
+                s.vlInteressiA = r.getDouble(Cbx::XXX_VLInteressiA);
+                s.veSpese = r.getDouble(Cbx::XXX_VESpese);
+                s.vlSpese = r.getDouble(Cbx::XXX_VLSpese);
+                s.veCms = r.getDouble(Cbx::XXX_VECms);
+                s.vlCms = r.getDouble(Cbx::XXX_VLCms);
+                const double vl = s.vlInteressiD + s.vlCms + s.vlSpese - s.vlInteressiA;
+                const double ve = s.veInteressiD + s.veCms + s.veSpese - s.veInteressiA;
+                const bool dare = vl > 0;
+                const vb::Date data = r.getDate(Cbx::XXX_DataRuriridomento);
+                const QString descr = nota(cbx, i, Cbx::Descrizione);
+                schema::Movimento chiusura =
+                    movimento(data, schema::kTipoComplesso, QStringLiteral("Mov. Interessi,Cms,Spese"), descr);
+                chiusura.segno = dare ? QStringLiteral("D") : QStringLiteral("A");
+                chiusura.vl = dare ? vl : -vl;
+                chiusura.ve = dare ? ve : -ve;
+                s.idRiga = scrittura.inserisci(chiusura);
+                schema::Scomposizione_Scrivi(conto, s);
+                schema::Movimento storno =
+                    movimento(data, schema::kTipoGenerico, QStringLiteral("Mov.Storno Interessi,Cms,Spese"), descr);
+                storno.segno = dare ? QStringLiteral("A") : QStringLiteral("D");
+                storno.vl = chiusura.vl;
+                storno.ve = chiusura.ve;
+                scrittura.inserisci(storno);
+                n += 2;
+            }
+            progress.progress(++fatti, totale, QString());
+        }
+        cbx.moveFirst();
+    }
+    schema::Saldi_Ricostruisci(conto);
+    t.commit();
+    progress.finished();
+    return n;
+}
+
+}  // namespace preanalisi

@@ -1,0 +1,143 @@
+// The balance check dialog: its state with and without movements, the totals and the
+// balance's sign, the period rule, the list of disagreeing movements with its filter,
+// the marks and the correction.
+
+#include "common/account_open_test.h"
+#include "movements/balance_check.h"
+#include "movements/frmVORMoviSaldi.h"
+#include "platform/date_picker.h"
+#include "platform/grid.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using fixture::d;
+namespace C = saldi::Controllo;
+
+namespace {
+
+class BalanceCheckWindow : public fixture::AccountOpenTest {
+protected:
+    void SetUp() override {
+        AccountOpenTest::SetUp();
+        env.openAccount();
+    }
+    static void digita(datepicker::DTPicker* p, const char* testo) {
+        p->lineEdit()->selectAll();
+        QTest::keyClicks(p->lineEdit(), QString::fromLatin1(testo));
+        QTest::keyClick(p->lineEdit(), Qt::Key_Return);
+    }
+    // Ticks an "OK" box of the listed movement as the grid does: the value, then the event.
+    static void marca(frmVORMoviSaldi& w, long long id, int col) {
+        grid::DataGrid* g = w.resultGrid();
+        const wa::WorkArea& a = *g->workArea();
+        for (int r = 0; r < a.recordCount(); ++r) {
+            if (a.rowAt(r).getInt(C::XXX_ID) != id)
+                continue;
+            g->setCurrentRow(r);
+            g->setCurrentColumn(col);
+            g->setValue(col, !g->value(col).toBool());
+            emit g->afterColUpdate(col);
+            return;
+        }
+        ADD_FAILURE() << "movement " << id << " not listed";
+    }
+    static int righe(frmVORMoviSaldi& w) { return w.resultGrid()->workArea()->recordCount(); }
+};
+
+TEST_F(BalanceCheckWindow, AnAccountWithoutMovementsOffersNothingToCompute) {
+    frmVORMoviSaldi w;
+    w.show();
+    EXPECT_FALSE(w.okButton()->isEnabled());
+    EXPECT_FALSE(w.correctButton()->isEnabled());
+    EXPECT_FALSE(w.filterButton()->isEnabled());
+    EXPECT_EQ(w.picker(0)->Value(), d(2005, 4, 7));
+    EXPECT_EQ(w.debitCaption()->text(), QStringLiteral("Dare"));
+    EXPECT_EQ(w.creditCaption()->text(), QStringLiteral("Avere"));
+    EXPECT_TRUE(w.debitLabel()->text().isEmpty());
+    EXPECT_TRUE(w.typeFrame()->isVisible());
+    EXPECT_TRUE(prompt.calls().empty());
+}
+
+TEST_F(BalanceCheckWindow, TotalsBalanceSignAndThePeriodRule) {
+    f.addMovement({.booked = d(2001, 1, 10), .euro = 100});
+    f.addMovement({.booked = d(2001, 3, 10), .euro = 250, .segno = "A"});
+    frmVORMoviSaldi w;
+    w.show();
+    EXPECT_EQ(w.picker(0)->Value(), d(2001, 1, 10));
+    EXPECT_EQ(w.picker(1)->Value(), d(2001, 3, 10));
+    EXPECT_EQ(w.debitCaption()->text(), QStringLiteral("Totale Dare"));
+    EXPECT_EQ(w.debitLabel()->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(w.signLabel()->text(), QStringLiteral("D"));
+    EXPECT_EQ(w.errorsLabel()->text(), QStringLiteral("0"));
+    EXPECT_TRUE(w.okButton()->isEnabled());
+
+    // Typed dates count as picked ones.
+    digita(w.picker(0), "11/03/2001");
+    EXPECT_FALSE(w.okButton()->isEnabled());
+    digita(w.picker(0), "10/03/2001");
+    EXPECT_TRUE(w.okButton()->isEnabled());
+    QTest::mouseClick(w.okButton(), Qt::LeftButton);
+    EXPECT_EQ(w.debitCaption()->text(), QStringLiteral("Totale Dare"));
+    EXPECT_EQ(w.creditCaption()->text(), QStringLiteral("Totale Avere (1)"));
+    EXPECT_EQ(w.balanceLabel()->text(), QStringLiteral("250,00"));
+    EXPECT_EQ(w.signLabel()->text(), QStringLiteral("A"));
+
+    digita(w.picker(0), "01/01/2001");
+    QTest::mouseClick(w.okButton(), Qt::LeftButton);
+    EXPECT_EQ(w.debitCaption()->text(), QStringLiteral("Totale Dare (1)"));
+    EXPECT_EQ(w.balanceLabel()->text(), QStringLiteral("150,00"));
+    EXPECT_TRUE(w.typeFrame()->isVisible());
+    EXPECT_FALSE(w.resultFrame()->isVisible());
+    EXPECT_TRUE(prompt.calls().empty());
+}
+
+TEST_F(BalanceCheckWindow, MismatchesListedFilteredMarkedAndCorrected) {
+    const long long giallo = f.addMovement({.booked = d(2001, 1, 10), .euro = 516.49, .lire = 1000000});
+    const long long rosso = f.addMovement({.booked = d(2001, 2, 10), .euro = 50, .lire = 1});
+    f.addMovement({.booked = d(2001, 3, 10), .euro = 3, .lire = 1});
+    frmVORMoviSaldi w;
+    w.show();
+    QTest::mouseClick(w.okButton(), Qt::LeftButton);
+    EXPECT_EQ(w.errorsLabel()->text(), QStringLiteral("3"));
+    EXPECT_TRUE(w.resultFrame()->isVisible());
+    EXPECT_FALSE(w.typeFrame()->isVisible());
+    // All rows first; the caption names the next view.
+    EXPECT_EQ(righe(w), 3);
+    EXPECT_EQ(w.filterButton()->text(), QStringLiteral("Solo &Rossi"));
+    QTest::mouseClick(w.filterButton(), Qt::LeftButton);
+    EXPECT_EQ(righe(w), 2);
+    EXPECT_EQ(w.filterButton()->text(), QStringLiteral("&Tutti"));
+    QTest::mouseClick(w.filterButton(), Qt::LeftButton);
+    EXPECT_EQ(righe(w), 3);
+
+    EXPECT_FALSE(w.correctButton()->isEnabled());
+    marca(w, giallo, 3);
+    EXPECT_EQ(w.selezionati(), 1);
+    EXPECT_TRUE(w.correctButton()->isEnabled());
+    marca(w, rosso, 3);
+    marca(w, rosso, 5);  // the Euro mark replaces the Lire one
+    EXPECT_EQ(w.selezionati(), 2);
+    EXPECT_FALSE(w.resultGrid()->workArea()->getBool(C::XXX_VLOK));
+
+    // Under the red-only view the yellow row is corrected too.
+    QTest::mouseClick(w.filterButton(), Qt::LeftButton);
+    ASSERT_EQ(righe(w), 2);
+    QTest::mouseClick(w.correctButton(), Qt::LeftButton);
+    EXPECT_EQ(w.errorsLabel()->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.selezionati(), 0);
+    EXPECT_FALSE(w.correctButton()->isEnabled());
+    EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT MvB_VEImporto, MvB_VLImporto FROM VOR_Movimenti "
+                                                           "WHERE MvB_ID IN (%1, %2) ORDER BY MvB_ID")
+                                                .arg(giallo)
+                                                .arg(rosso)),
+              QStringList({QStringLiteral("516,46|1000000"), QStringLiteral("50|96814")}));
+    EXPECT_TRUE(prompt.calls().empty());
+}
+
+}  // namespace
