@@ -362,6 +362,68 @@ TEST_F(AnnexWindow, LinkedAccountsAnnexListsTheirMovementsOfThePeriod) {
     fixture::expectGolden(QStringLiteral(VOR_SOURCE_DIR "/tests/teg_ui/golden/VOR_ANALISITEG_004Bis.txt"), text);
 }
 
+// The statement's competences: the interest, commission and charges movements of the
+// analysed period, a complex one split by its parts, each row adding up to its total.
+TEST_F(AnnexWindow, CompetencesAnnexSplitsEachCompetenceMovement) {
+    const auto move = [&](vb::Date booked, double euro, const char* segno, int tipo, const char* causale) {
+        return f.addMovement({.booked = booked, .euro = euro, .segno = segno, .tipo = tipo, .descrizione = causale});
+    };
+    move(d(2005, 3, 31), 150.25, "D", 2, "INTERESSI DEBITORI");
+    move(d(2005, 3, 31), 40, "D", 7, "COMMISSIONE MAX SCOPERTO");
+    move(d(2005, 3, 31), 12.5, "D", 3, "SPESE TENUTA CONTO");
+    move(d(2005, 4, 15), 2.5, "A", 3, "STORNO SPESE");
+    f.addBreakdown(move(d(2005, 6, 30), 200.75, "D", 8, "COMPETENZE DI CHIUSURA"),
+                   {.interessiD = 180, .interessiA = 5.25, .spese = 6, .cms = 20});
+    move(d(2005, 6, 30), 3.1, "A", 2, "INTERESSI CREDITORI");
+    move(d(2005, 5, 10), 50, "D", 4, "RAPPORTO COLLEGATO");
+    move(d(2005, 9, 30), 99, "D", 2, "FUORI PERIODO");
+    f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_Causale = Descrizione WHERE Descrizione <> ''"));
+    annex("VOR_ANALISITEG_004", "05", "Riepilogo Competenze E/C");
+    const auto stampa = tegui::frmVORAnalisiTEGStampa.replace(&frmVORAnalisiTEGStampa::open);
+    shell::setLaunchPause(0);
+    w = std::make_unique<frmVORAnalisiTEG>();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->activated();
+    w->DTPicker2[1]->setValue(d(2005, 6, 30));
+    for (int i = 0; i < 4; ++i) prompts.queueAnswer(prompt::Yes);
+    ASSERT_TRUE(w->cmdOK_Click());
+    prompts.clear();
+    QString text;
+    fixture::onModal<frmVORAnalisiTEGStampa>([&](frmVORAnalisiTEGStampa& a) {
+        a.cmdOK->click();
+        report::ReportPreview* preview = fixture::nextPreview(0);
+        ASSERT_NE(preview, nullptr) << (prompts.messages().empty() ? "" : prompts.messages()[0].text.toStdString());
+        const QString pdf = f.folder() + QStringLiteral("/004.pdf");
+        ASSERT_TRUE(preview->document().writePdf(pdf));
+        delete preview;
+        text = fixture::pdfText(pdf);
+        a.close();
+    });
+    w->cmdStampa->click();
+    EXPECT_TRUE(prompts.messages().empty()) << prompts.messages()[0].text.toStdString();
+    // Debit interest, credit interest, commission, charges, total.
+    const std::vector<std::vector<const char*>> lines = {
+        {"31/03/2005", "INTERESSI DEBITORI", "150,25", "150,25"},
+        {"31/03/2005", "COMMISSIONE MAX SCOPERTO", "40,00", "40,00"},
+        {"31/03/2005", "SPESE TENUTA CONTO", "12,50", "12,50"},
+        {"15/04/2005", "STORNO SPESE", "-2,50", "-2,50"},
+        {"30/06/2005", "COMPETENZE DI CHIUSURA", "180,00", "5,25", "20,00", "6,00", "200,75"},
+        {"30/06/2005", "INTERESSI CREDITORI", "3,10", "-3,10"},
+        {"Totale (6 movimenti)", "330,25", "8,35", "60,00", "16,00", "397,90"},
+        {"Allegato 05"},
+        {"Importi in Euro"},
+    };
+    for (const auto& l : lines) {
+        QStringList parts;
+        for (const char* p : l) parts << QLatin1String(p);
+        EXPECT_FALSE(fixture::lineWith(text, parts).isEmpty()) << parts.join(u' ').toStdString() << "\n" << text.toStdString();
+    }
+    for (const char* gone : {"RAPPORTO COLLEGATO", "FUORI PERIODO"}) EXPECT_FALSE(text.contains(QLatin1String(gone))) << gone;
+    fixture::expectGolden(QStringLiteral(VOR_SOURCE_DIR "/tests/teg_ui/golden/VOR_ANALISITEG_004.txt"), text);
+}
+
 // The rate annexes: the row in force on the analysed period's first day, then the rows
 // dated within it; the official rates with the usury threshold at each date.
 TEST_F(AnnexWindow, RateAnnexesListTheRatesOfThePeriod) {
