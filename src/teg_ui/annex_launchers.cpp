@@ -32,6 +32,8 @@ shell::DirectLaunch launchOf(const AnnexLaunch& a, const QString& code, std::arr
     d.values.valutaLire = a.request.results->opzioni.lire;
     d.tableSource = sources;
     d.windowTitle = a.window ? a.window->windowTitle() : QString();
+    // Owned by the annex window, so the preview takes input while that modal window stays open.
+    d.parent = a.window;
     d.maximised = true;
     return d;
 }

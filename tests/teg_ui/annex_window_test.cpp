@@ -483,6 +483,8 @@ TEST_F(AnnexWindow, EveryOfferedAnnexPrintsToPdf) {
             a.cmdOK->click();
             report::ReportPreview* preview = fixture::nextPreview(0);
             ASSERT_NE(preview, nullptr) << (prompts.messages().empty() ? "" : prompts.messages()[0].text.toStdString());
+            // Usable while the modal annex window stays open.
+            EXPECT_EQ(preview->parentWidget(), &a);
             const QString pdf = f.folder() + QStringLiteral("/%1.pdf").arg(choice.code);
             ASSERT_TRUE(preview->document().writePdf(pdf));
             delete preview;
