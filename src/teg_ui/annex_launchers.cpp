@@ -32,6 +32,8 @@ shell::DirectLaunch launchOf(const AnnexLaunch& a, const QString& code, std::arr
     d.values.valutaLire = a.request.results->opzioni.lire;
     d.tableSource = sources;
     d.windowTitle = a.window ? a.window->windowTitle() : QString();
+    // Owned by the annex window, so the preview takes input while that modal window stays open.
+    d.parent = a.window;
     d.maximised = true;
     return d;
 }
@@ -139,8 +141,30 @@ void Stampa_MovimentiEsclusi(const AnnexLaunch& a) {
 }
 void Stampa_RiepilogoCompetenze(const AnnexLaunch& a) {
     const double valuta = currencyFlag(*a.request.results);
-    launchAnalysisAnnex(a, {QStringLiteral("VOR_ANALISITEG_004"), {}, true, QStringLiteral(" "),
-                            {0, 0, valuta, 0, 0}, {I, A, A, N, N, N, N, N, N, N}});
+    AnalysisAnnex x{QStringLiteral("VOR_ANALISITEG_004"), {}, true, QStringLiteral(" "),
+                    {0, 0, valuta, 0, 0}, {I, A, A, N, N, N, N, N, N, N}};
+    // A part of a competence movement: given the complex movement's part of that name
+    // (looked up), the type, the sign and the amount. A complex movement is split by its
+    // parts, the others count whole in their type's part: debit interest and credit
+    // interest by the sign, commissions and charges credited with the opposite sign.
+    const auto part = [](int tipo, int segno) {
+        return [tipo, segno](const std::vector<vb::Variant>& v) {
+            if (v.size() < 4 || v[1].isNull()) return vb::Variant::null();
+            const long t = long(v[1].toDouble());
+            if (t == 8) return vb::Variant(v[0].isNull() ? 0.0 : v[0].toDouble());
+            if (t != tipo || v[3].isNull()) return vb::Variant(0.0);
+            const bool dare = v[2].toString().compare(QStringLiteral("D"), Qt::CaseInsensitive) == 0;
+            const double importo = v[3].toDouble();
+            if (segno > 0) return vb::Variant(dare ? importo : 0.0);
+            if (segno < 0) return vb::Variant(dare ? 0.0 : importo);
+            return vb::Variant(dare ? importo : -importo);
+        };
+    };
+    x.functions.insert(QStringLiteral("InteressiDebitori"), part(2, 1));
+    x.functions.insert(QStringLiteral("InteressiCreditori"), part(2, -1));
+    x.functions.insert(QStringLiteral("Commissioni"), part(7, 0));
+    x.functions.insert(QStringLiteral("Spese"), part(3, 0));
+    launchAnalysisAnnex(a, x);
 }
 void Stampa_CompetenzeCollegati(const AnnexLaunch& a) {
     const double valuta = currencyFlag(*a.request.results);

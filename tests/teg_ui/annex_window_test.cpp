@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -360,6 +361,151 @@ TEST_F(AnnexWindow, LinkedAccountsAnnexListsTheirMovementsOfThePeriod) {
     EXPECT_FALSE(text.contains(QLatin1String("77,00")));
     EXPECT_FALSE(fixture::lineWith(text, {"Allegato 06"}).isEmpty());
     fixture::expectGolden(QStringLiteral(VOR_SOURCE_DIR "/tests/teg_ui/golden/VOR_ANALISITEG_004Bis.txt"), text);
+}
+
+// The statement's competences: the interest, commission and charges movements of the
+// analysed period, a complex one split by its parts, each row adding up to its total.
+TEST_F(AnnexWindow, CompetencesAnnexSplitsEachCompetenceMovement) {
+    const auto move = [&](vb::Date booked, double euro, const char* segno, int tipo, const char* causale) {
+        return f.addMovement({.booked = booked, .euro = euro, .segno = segno, .tipo = tipo, .descrizione = causale});
+    };
+    move(d(2005, 3, 31), 150.25, "D", 2, "INTERESSI DEBITORI");
+    move(d(2005, 3, 31), 40, "D", 7, "COMMISSIONE MAX SCOPERTO");
+    move(d(2005, 3, 31), 12.5, "D", 3, "SPESE TENUTA CONTO");
+    move(d(2005, 4, 15), 2.5, "A", 3, "STORNO SPESE");
+    f.addBreakdown(move(d(2005, 6, 30), 200.75, "D", 8, "COMPETENZE DI CHIUSURA"),
+                   {.interessiD = 180, .interessiA = 5.25, .spese = 6, .cms = 20});
+    move(d(2005, 6, 30), 3.1, "A", 2, "INTERESSI CREDITORI");
+    move(d(2005, 5, 10), 50, "D", 4, "RAPPORTO COLLEGATO");
+    move(d(2005, 9, 30), 99, "D", 2, "FUORI PERIODO");
+    f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_Causale = Descrizione WHERE Descrizione <> ''"));
+    annex("VOR_ANALISITEG_004", "05", "Riepilogo Competenze E/C");
+    const auto stampa = tegui::frmVORAnalisiTEGStampa.replace(&frmVORAnalisiTEGStampa::open);
+    shell::setLaunchPause(0);
+    w = std::make_unique<frmVORAnalisiTEG>();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->activated();
+    w->DTPicker2[1]->setValue(d(2005, 6, 30));
+    for (int i = 0; i < 4; ++i) prompts.queueAnswer(prompt::Yes);
+    ASSERT_TRUE(w->cmdOK_Click());
+    prompts.clear();
+    QString text;
+    fixture::onModal<frmVORAnalisiTEGStampa>([&](frmVORAnalisiTEGStampa& a) {
+        a.cmdOK->click();
+        report::ReportPreview* preview = fixture::nextPreview(0);
+        ASSERT_NE(preview, nullptr) << (prompts.messages().empty() ? "" : prompts.messages()[0].text.toStdString());
+        const QString pdf = f.folder() + QStringLiteral("/004.pdf");
+        ASSERT_TRUE(preview->document().writePdf(pdf));
+        delete preview;
+        text = fixture::pdfText(pdf);
+        a.close();
+    });
+    w->cmdStampa->click();
+    EXPECT_TRUE(prompts.messages().empty()) << prompts.messages()[0].text.toStdString();
+    // Debit interest, credit interest, commission, charges, total.
+    const std::vector<std::vector<const char*>> lines = {
+        {"31/03/2005", "INTERESSI DEBITORI", "150,25", "150,25"},
+        {"31/03/2005", "COMMISSIONE MAX SCOPERTO", "40,00", "40,00"},
+        {"31/03/2005", "SPESE TENUTA CONTO", "12,50", "12,50"},
+        {"15/04/2005", "STORNO SPESE", "-2,50", "-2,50"},
+        {"30/06/2005", "COMPETENZE DI CHIUSURA", "180,00", "5,25", "20,00", "6,00", "200,75"},
+        {"30/06/2005", "INTERESSI CREDITORI", "3,10", "-3,10"},
+        {"Totale (6 movimenti)", "330,25", "8,35", "60,00", "16,00", "397,90"},
+        {"Allegato 05"},
+        {"Importi in Euro"},
+    };
+    for (const auto& l : lines) {
+        QStringList parts;
+        for (const char* p : l) parts << QLatin1String(p);
+        EXPECT_FALSE(fixture::lineWith(text, parts).isEmpty()) << parts.join(u' ').toStdString() << "\n" << text.toStdString();
+    }
+    for (const char* gone : {"RAPPORTO COLLEGATO", "FUORI PERIODO"}) EXPECT_FALSE(text.contains(QLatin1String(gone))) << gone;
+    fixture::expectGolden(QStringLiteral(VOR_SOURCE_DIR "/tests/teg_ui/golden/VOR_ANALISITEG_004.txt"), text);
+}
+
+// Every annex the catalogue registers, as the window offers it after a Lire run, printed
+// to PDF: its title and number, amounts in Lire; the listings without a file of their own
+// elsewhere are compared whole.
+TEST_F(AnnexWindow, EveryOfferedAnnexPrintsToPdf) {
+    f.addMovement({.booked = d(2005, 2, 15), .euro = 100, .tipo = 4, .descrizione = "RAPPORTO COLLEGATO"});
+    f.addMovement({.booked = d(2005, 3, 31), .euro = 200, .tipo = 2, .descrizione = "INTERESSI DEBITORI"});
+    f.addBreakdown(f.addMovement({.booked = d(2005, 6, 30), .euro = 300, .tipo = 8, .descrizione = "COMPETENZE"}),
+                   {.interessiD = 250, .spese = 20, .cms = 30});
+    f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_Causale = Descrizione WHERE Descrizione <> ''"));
+    f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_Causale = 'BONIFICO' WHERE MvB_Causale IS NULL"));
+    struct Case {
+        const char* code;
+        const char* number;
+        const char* title;
+        const char* lire;  // printed only in a Lire run; empty: the annex prints rates only
+        const char* golden = nullptr;
+    } cases[] = {
+        {"VOR_MOVIMENTI08", "00", "Lista Movimenti per Data", "19.362.700", "VOR_MOVIMENTI08"},
+        {"VOR_MOVIMENTI05", "00", "Lista Movimenti per Causale", "19.362.700", "VOR_MOVIMENTI05"},
+        {"VOR_MOVIMENTI03", "00", "Lista Competenze Trimestrali", "580.881", "VOR_MOVIMENTI03"},
+        {"VOR_ANALISITEG_001", "09", "Riproduzione E/C *CONTO* Banca", "Importi in Lire"},
+        {"VOR_ANALISITEG_002", "10", "Movimenti C/C *CONTO* Banca", "19.362.700", "VOR_ANALISITEG_002"},
+        {"VOR_ANALISITEG_003", "11", "Numeri Banca", "Importi in Lire"},
+        {"VOR_ANALISITEG_004", "05", "Riepilogo Competenze E/C", "387.254"},
+        {"VOR_ANALISITEG_004BIS", "06", "Competenze Rapporti Collegati", "193.627"},
+        {"VOR_ANALISITEG_005", "07", "Tassi Medi Indicati in C/C", ""},
+        {"VOR_ANALISITEG_006", "08", "Tassi Medi G.U. e Tassi Soglia di Usura", ""},
+        {"VOR_ANALISITEG_007TER", "01", "Determinazione del TEG *CONTO* ", "Importi in Lire"},
+        {"VOR_ANALISITEG_009", "04", "Numeri Data Contabile", "Importi in Lire"},
+        {"VOR_ANALISITEG_010", "14", "Movimenti Esclusi", "387.254", "VOR_ANALISITEG_010"},
+        {"VOR_ANALISITEG_007BIS", "02", "Scomposizione Interessi a Debito", "Importi in Lire"},
+    };
+    for (const Case& c : cases) annex(c.code, c.number, c.title);
+    const auto stampa = tegui::frmVORAnalisiTEGStampa.replace(&frmVORAnalisiTEGStampa::open);
+    shell::setLaunchPause(0);
+    w = std::make_unique<frmVORAnalisiTEG>();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->activated();
+    w->DTPicker2[1]->setValue(d(2005, 6, 30));
+    w->Option1[0]->click();  // Lire
+    for (int i = 0; i < 4; ++i) prompts.queueAnswer(prompt::Yes);
+    ASSERT_TRUE(w->cmdOK_Click());
+    prompts.clear();
+    int printed = 0;
+    fixture::onModal<frmVORAnalisiTEGStampa>([&](frmVORAnalisiTEGStampa& a) {
+        for (int k = 0; k < a.slotCount(); ++k) {
+            const shell::AnnexChoice& choice = a.offered(k);
+            if (choice.code.isEmpty()) continue;
+            const auto c = std::find_if(std::begin(cases), std::end(cases),
+                                        [&](const Case& x) { return choice.code == QLatin1String(x.code); });
+            ASSERT_NE(c, std::end(cases)) << choice.code.toStdString();
+            SCOPED_TRACE(c->code);
+            a.option(k)->click();
+            a.cmdOK->click();
+            report::ReportPreview* preview = fixture::nextPreview(0);
+            ASSERT_NE(preview, nullptr) << (prompts.messages().empty() ? "" : prompts.messages()[0].text.toStdString());
+            // Usable while the modal annex window stays open.
+            EXPECT_EQ(preview->parentWidget(), &a);
+            const QString pdf = f.folder() + QStringLiteral("/%1.pdf").arg(choice.code);
+            ASSERT_TRUE(preview->document().writePdf(pdf));
+            delete preview;
+            const QString text = fixture::pdfText(pdf);
+            ++printed;
+            // The title as printed, its blanks run together (an account without a number).
+            EXPECT_FALSE(fixture::lineWith(text, choice.title.split(u' ', Qt::SkipEmptyParts)).isEmpty()) << text.toStdString();
+            EXPECT_FALSE(fixture::lineWith(text, {QStringLiteral("Allegato ") + QLatin1String(c->number)}).isEmpty());
+            if (*c->lire) {
+                EXPECT_TRUE(text.contains(QLatin1String(c->lire))) << text.toStdString();
+            }
+            EXPECT_FALSE(text.contains(QLatin1String("10.000,00"))) << "Euro amounts in a Lire run";
+            if (c->golden)
+                fixture::expectGolden(QStringLiteral(VOR_SOURCE_DIR "/tests/teg_ui/golden/%1.txt").arg(QLatin1String(c->golden)),
+                                      text);
+        }
+        a.close();
+    });
+    w->cmdStampa->click();
+    EXPECT_EQ(printed, 14);
+    EXPECT_TRUE(prompts.messages().empty()) << prompts.messages()[0].text.toStdString();
 }
 
 // The rate annexes: the row in force on the analysed period's first day, then the rows
