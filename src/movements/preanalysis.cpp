@@ -59,8 +59,12 @@ QString colonne() {
                               P::MvA_VLSpese, P::MvA_Giorni, P::MvA_TipoOperazione, P::MvA_ID});
 }
 
-db::TableStamp::Scope ambito() {
-    return {QStringLiteral("%1 IN (%2, %3)").arg(name(P::MvA_TipoOperazione)).arg(kNumeri).arg(kSpese), {}};
+// The stamp of the rows this window reads and rewrites: the numbers and the charges.
+db::TableStamp timbro(db::Connection& conto) {
+    return db::TableStamp::ofQuery(conto, name(P::name), QStringLiteral("rowid"),
+                                   QStringLiteral("SELECT rowid, * FROM %1 WHERE %2 IN (?, ?)")
+                                       .arg(name(P::name), name(P::MvA_TipoOperazione)),
+                                   {kNumeri, kSpese});
 }
 
 db::Query leggiTipo(db::Connection& conto, int tipo) {
@@ -119,8 +123,7 @@ bool senzaData(const wa::WorkArea& area, int pos, int dateField) {
 Aree Movimenti_Leggi(db::Connection& conto, engine::ProgressSink& progress) {
     Aree a = WorkAreaPreanalisi();
     // Taken before the rows are read: a change in between then counts as a change.
-    a.stamp = std::make_shared<db::TableStamp>(
-        db::TableStamp::take(conto, name(P::name), QStringLiteral("rowid"), ambito()));
+    a.stamp = std::make_shared<db::TableStamp>(timbro(conto));
     const int n = static_cast<int>(
         conto.scalar(
                  QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2=?").arg(name(P::name), name(P::MvA_TipoOperazione)),

@@ -732,6 +732,18 @@ TableStamp TableStamp::ofRead(Connection& conn, const QString& table, const QStr
     return stamp;
 }
 
+TableStamp TableStamp::ofQuery(Connection& conn, const QString& table, const QString& keyColumn, const QString& sql,
+                               const Params& params) {
+    auto read = [sql, params](Connection& c) {
+        Rows rows;
+        Query q = c.query(sql, params);
+        while (q.next()) rows.emplace_back(sqlite3_column_int64(q.m_stmt, 0), rowFingerprint(q.m_stmt));
+        return rows;
+    };
+    Rows now = read(conn);
+    return ofRead(conn, table, keyColumn, std::move(now), read);
+}
+
 void TableStamp::verify(Connection& conn, const std::vector<long long>& keys) const {
     auto taken = [this](long long key) {
         const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), std::make_pair(key, quint64(0)));

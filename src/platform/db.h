@@ -225,6 +225,11 @@ public:
     };
     static TableStamp ofRead(Connection& conn, const QString& table, const QString& keyColumn, Rows read,
                              std::function<Rows(Connection&)> again);
+    // The rows of the table a query selects (its first column the key, every other
+    // column in the fingerprint), read now and again by the save's check: a stamp of
+    // part of a table for a caller that reads those rows its own way.
+    static TableStamp ofQuery(Connection& conn, const QString& table, const QString& keyColumn, const QString& sql,
+                              const Params& params = {});
 
     // Inside the save's transaction, before it writes: raises
     // vb::Error(ErrorCode::DatabaseChanged) when a row the save updates or deletes
