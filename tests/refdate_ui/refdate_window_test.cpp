@@ -1,0 +1,318 @@
+// The reference-date recalculation window opened from the main window's menu on an
+// account, and its settings dialog: the dialog at the first activation, "&Elabora" only
+// when every table the run needs was read with rows, the run with the main window
+// locked out, the day grid as the engine gives it, the quarter view and the currency.
+
+#include "common/fresh_registry.h"
+#include "common/main_window_fixture.h"
+#include "platform/date_picker.h"
+#include "platform/grid.h"
+#include "refdate/day_table.h"
+#include "refdate/run.h"
+#include "refdate_ui/frmVORRicalcoloDataDisp.h"
+#include "refdate_ui/frmVORRicalcoloDataDispSet.h"
+#include "schema/columns.h"
+#include "schema/keystore.h"
+#include "support/ambiente.h"
+
+#include <QCheckBox>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using fixture::d;
+namespace R = refdate::Rdd;
+
+class RefdateWindowBase : public fixture::MainWindowFixture {
+protected:
+    void build() {
+        const int t10 = f.addRateTable(fixture::Internal, "TASSO_08", {{d(1990, 1, 1), 10}});
+        const int t1 = f.addRateTable(fixture::Internal, "TASSO_16", {{d(1990, 1, 1), 1}});
+        f.addRateTable(fixture::Internal, "TASSO_17", {{d(1990, 1, 1), 12}});
+        f.conto().exec(QStringLiteral("INSERT INTO VOR_Ricalcolo (DataRuriridomento, RIC_IDTassiA, RIC_IDTassiP, "
+                                      "RIC_CodTassiP, RIC_CodTassiA) VALUES ('2000-01-01', ?, ?, 'TASSO_08', 'TASSO_16')"),
+                       {t1, t10});
+        namespace W = schema::VOR_Ritenute;
+        f.insert(f.interno(), W::name, {{W::DataRuriridomento, d(1996, 6, 20)}, {W::CRF_PRitenuta, 27.0}, {W::Codice, "B"}});
+        f.addCreditLine(d(2000, 1, 1), 1000);
+        namespace C = schema::VOR_CMS;
+        f.insert(f.conto(), C::name, {{C::CMS_DataRuriridomento, d(2000, 1, 1)}, {C::CMS_PCMS1, 0.5}});
+        modVORComune::Chiave_Scrivi(f.conto(), QStringLiteral("BARICELA05"), 1, modVORComune::KeyNumber);
+        modVORComune::Chiave_Scrivi(f.conto(), QStringLiteral("BARICELA08"), 1, modVORComune::KeyNumber);
+        shell::registerWindow(shell::windowKey::MNU_RICALCOLODATA,
+                              [](QWidget* parent) { return new frmVORRicalcoloDataDisp(parent); });
+        makeMain();
+        main->resize(1600, 1100);
+        env.openAccount();
+        modVORMain::shared().sNomeDB = QStringLiteral("CONTO");
+        main->setFil_Buttons();
+    }
+    void golden() {
+        f.addMovement({.booked = d(2005, 1, 12), .value = d(2005, 1, 10), .euro = 1500});
+        f.addMovement({.booked = d(2005, 1, 20), .euro = 10, .tipo = 3});
+        f.addMovement({.booked = d(2005, 2, 15), .euro = 600, .segno = "A"});
+        f.addMovement({.booked = d(2005, 4, 15), .euro = 1000, .segno = "A"});
+    }
+
+    // Opens the window from the menu, answering the settings dialog of its first activation.
+    void open(bool apply = true) {
+        fixture::onModal<frmVORRicalcoloDataDispSet>([apply](frmVORRicalcoloDataDispSet& dlg) {
+            if (apply) dlg.cmdOK->click();
+            else dlg.cmdEsci->click();
+        });
+        main->Toolbar1_ButtonMenuClick(QString::fromLatin1(shell::windowKey::MNU_RICALCOLODATA));
+        w = dynamic_cast<frmVORRicalcoloDataDisp*>(modVORMain::shared().objRicalcoloDataDisp.data());
+        ASSERT_NE(w, nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(fixture::waitingWindowHandlers() == 0, 5000);
+    }
+    void close() {
+        ASSERT_TRUE(frame(w)->close());
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(modVORMain::shared().bRicalcoloDataDisp);
+    }
+    bool said(const QString& text) const {
+        for (const auto& m : prompt.messages())
+            if (m.text.contains(text)) return true;
+        return false;
+    }
+    static QMdiSubWindow* frame(QWidget* w) { return qobject_cast<QMdiSubWindow*>(w->parentWidget()); }
+
+    fixture::FreshRegistry registry;
+    frmVORRicalcoloDataDisp* w = nullptr;
+};
+
+class RefdateWindow : public ::testing::Test, protected RefdateWindowBase {
+protected:
+    void SetUp() override { build(); }
+};
+
+TEST_F(RefdateWindow, RunsTheGoldenAccountIntoTheDayGrid) {
+    golden();
+    support::Ambiente().setValutaLire(false);
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(prompt.messages().empty()) << prompt.messages()[0].text.toStdString();
+    EXPECT_TRUE(w->cmdOK->isEnabled());
+    EXPECT_FALSE(w->grdDataGrid1->isVisible());
+    EXPECT_EQ(w->DTPicker1[0]->Value(), d(2005, 1, 10));
+    EXPECT_EQ(w->DTPicker1[1]->Value(), d(2005, 4, 15));
+    EXPECT_EQ(w->opzioni.nDisponibilitaCapitale, 1);
+
+    // While the run works the main window takes no input and the window does not close.
+    bool sawRun = false, mainEnabled = false, closed = false;
+    QTimer poke;
+    poke.setInterval(0);
+    QObject::connect(&poke, &QTimer::timeout, [&] {
+        if (!w->bInElaborazione) return;
+        sawRun = true;
+        mainEnabled = mainEnabled || main->isEnabled();
+        w->Fine();
+        closed = closed || frame(w)->close();
+    });
+    poke.start();
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    poke.stop();
+    EXPECT_TRUE(sawRun);
+    EXPECT_FALSE(mainEnabled);
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(main->isEnabled());
+    ASSERT_TRUE(w->risultati().completed());
+    EXPECT_FALSE(w->ProgressBar1->isVisible());
+    EXPECT_FALSE(w->ProgressBar2->isVisible());
+    EXPECT_EQ(w->windowTitle(), "VOR - Ricalcolo Interessi per Data di Riferimento");
+    EXPECT_TRUE(w->lblMessaggi->text().startsWith("Ricalcolo Periodo 10/01/2005-15/04/2005 Eseguita in "));
+    EXPECT_EQ(w->lblRegistrazioni->text(), "4");
+
+    // The grid holds the engine's rows; the totals row shows the final balance.
+    refdate::InputRD in;
+    in.conto = &f.conto();
+    in.interno = &f.interno();
+    in.dal = d(2005, 1, 10);
+    in.al = d(2005, 4, 15);
+    refdate::RICD_LeggiTipoData(f.conto(), in.opzioni);
+    refdate::RICD_LeggiImpostazioni(f.conto(), d(2024, 1, 1), prompt, in.opzioni);
+    in.tabelleTassi = recalc::RIC_LeggiTassi(f.conto(), f.interno(), prompt).rows;
+    in.ritenute = recalc::RIC_LeggiRitenute(f.interno(), prompt).rows;
+    in.fidi = recalc::RIC_LeggiFidi(f.conto(), prompt).rows;
+    in.cms = refdate::RICD_LeggiCMS(f.conto(), prompt).rows;
+    const refdate::RisultatoRD engine = refdate::RICD_Elabora(in, engine::noProgress(), prompt);
+    ASSERT_TRUE(engine.completed());
+    grid::DataGrid& g = *w->grdDataGrid1;
+    ASSERT_TRUE(g.isVisible());
+    ASSERT_EQ(g.workArea()->recordCount(), engine.rstGiorni->recordCount());
+    const int n = g.workArea()->recordCount();
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        const wa::RowRef want = engine.rstGiorni->rowAt(i);
+        EXPECT_EQ(g.workArea()->rowAt(i).getText(R::XXX_DataRiferimento), want.getText(R::XXX_DataRiferimento));
+        EXPECT_EQ(g.workArea()->rowAt(i).getDouble(R::XXX_VESaldiNC),
+                  want.getDouble(i == n - 1 ? R::XXX_VESaldi : R::XXX_VESaldiNC));
+        EXPECT_EQ(g.workArea()->rowAt(i).getDouble(R::XXX_VEPagamenti), want.getDouble(R::XXX_VEPagamenti));
+    }
+    g.setCurrentRow(n - 1);
+    EXPECT_EQ(g.text(1), "TOTALI");
+    EXPECT_TRUE(w->cmdFirst->isEnabled());
+
+    // The quarter view shows the rows marked 1 and 2 only.
+    ASSERT_TRUE(w->Check1->isVisible());
+    QTest::mouseClick(w->Check1, Qt::LeftButton);
+    ASSERT_GT(g.workArea()->recordCount(), 0);
+    EXPECT_LT(g.workArea()->recordCount(), n);
+    for (int i = 0; i < g.workArea()->recordCount(); ++i)
+        EXPECT_NE(g.workArea()->rowAt(i).getInt(R::XXX_Capitalizzazione), 0);
+    QTest::mouseClick(w->Check1, Qt::LeftButton);
+    EXPECT_EQ(g.workArea()->recordCount(), n);
+
+    // The withholding column and the period's interest follow the currency.
+    for (bool lire : {true, false}) {
+        support::Ambiente().setValutaLire(lire);
+        w->Valuta();
+        EXPECT_EQ(w->bValutaLire, lire);
+        EXPECT_EQ(g.column(21).visible, lire);
+        EXPECT_EQ(g.column(22).visible, !lire);
+        EXPECT_EQ(g.column(6).visible, lire);
+        EXPECT_EQ(g.column(7).visible, !lire);
+        for (int c : {8, 9, 23, 24, 26, 51, 52, 53, 54, 55, 56}) EXPECT_FALSE(g.column(c).visible) << c;
+    }
+
+    // Cancelling the settings after a run shows the same table again, "&Elabora" still on.
+    const auto shown = g.workArea();
+    w->apriImpostazioni = [] { return false; };
+    QTest::mouseClick(w->cmdImpostazioni, Qt::LeftButton);
+    EXPECT_TRUE(g.isVisible());
+    EXPECT_EQ(g.workArea(), shown);
+    EXPECT_TRUE(w->cmdOK->isEnabled());
+    // Applied, the settings hide the grid until the next run.
+    w->apriImpostazioni = [] { return true; };
+    QTest::mouseClick(w->cmdImpostazioni, Qt::LeftButton);
+    EXPECT_FALSE(g.isVisible());
+    EXPECT_TRUE(w->cmdOK->isEnabled());
+    close();
+}
+
+TEST_F(RefdateWindow, OpensInThePeriodsCurrencyAndCancelLeavesElaboraOff) {
+    struct Case {
+        vb::Date last;
+        bool startLire, lire;
+        bool apply;
+    };
+    const Case cases[] = {{d(2001, 12, 31), false, true, true},
+                          {d(2002, 1, 1), true, false, true},
+                          {d(2005, 6, 30), false, false, false}};
+    f.addMovement({.booked = d(2001, 1, 5), .euro = 10000});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.last.year());
+        f.addMovement({.booked = c.last, .euro = 250, .segno = "A"});
+        support::Ambiente().setValutaLire(c.startLire);
+        ASSERT_NO_FATAL_FAILURE(open(c.apply));
+        EXPECT_EQ(support::Ambiente().ValutaLire(), c.lire);
+        EXPECT_EQ(w->bValutaLire, c.lire);
+        EXPECT_EQ(w->DTPicker1[1]->Value(), c.last);
+        EXPECT_EQ(w->cmdOK->isEnabled(), c.apply);
+        EXPECT_FALSE(w->grdDataGrid1->isVisible());
+        // Printing before any run only warns.
+        w->Stampa();
+        EXPECT_TRUE(said("Attenzione: Eseguire il Ricalcolo prima di avviare la Stampa"));
+        prompt.clear();
+        close();
+    }
+}
+
+// An empty table the run needs leaves "&Elabora" off after its notice.
+struct EmptyTable {
+    const char* sql;
+    bool interno;
+    const char* notice;
+};
+
+class RefdateEmptyTable : public ::testing::TestWithParam<EmptyTable>, protected RefdateWindowBase {
+protected:
+    void SetUp() override { build(); }
+};
+
+TEST_P(RefdateEmptyTable, KeepsElaboraDisabled) {
+    golden();
+    const EmptyTable& c = GetParam();
+    (c.interno ? f.interno() : f.conto()).exec(QString::fromLatin1(c.sql));
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_TRUE(said(QString::fromUtf8(c.notice))) << (prompt.messages().empty() ? std::string() : prompt.messages()[0].text.toStdString());
+    EXPECT_FALSE(w->cmdOK->isEnabled());
+    close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, RefdateEmptyTable,
+    ::testing::Values(EmptyTable{"DELETE FROM VOR_CMS", false, "Nessuna Tabella cms Definita"},
+                      EmptyTable{"DELETE FROM VOR_FIDI", false, "Nessuna Tabella Fidi Definita"},
+                      EmptyTable{"DELETE FROM VOR_Ricalcolo", false, "Nessuna Tabella Tassi Definita"},
+                      EmptyTable{"DELETE FROM VOR_Ritenute", true, "Nessuna Tabella Ritenute Fiscali Definita"},
+                      EmptyTable{"DROP TABLE VOR_CMS", false, "Lettura Tabella CMS"}));
+
+class RefdateDialog : public RefdateWindow {
+protected:
+    int rows() { return int(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Ricalcolo")).toLongLong()); }
+    double key(const char* code) {
+        return modVORComune::Chiave_Leggi(f.conto(), QLatin1String(code), modVORComune::KeyNumber).toDouble();
+    }
+};
+
+TEST_F(RefdateDialog, AppliesOnlyWhatChangedAndKeepsItsEditsWhenTheSaveFails) {
+    golden();
+    modVORComune::Chiave_Scrivi(f.conto(), QStringLiteral("BARICELADD03"), 100, modVORComune::KeyNumber);
+    {
+        frmVORRicalcoloDataDispSet dlg;
+        EXPECT_EQ(key("BARICELADD03"), 1);
+        EXPECT_FALSE(modVORComune::Chiave_Leggi(f.conto(), "BARICELADD06", modVORComune::KeyNumber).toString().isEmpty());
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        ASSERT_EQ(dlg.schedule().periodi->recordCount(), 1);
+        // Applied without a change: nothing written, the dialog still applied.
+        f.conto().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON VOR_Ricalcolo BEGIN "
+                                      "SELECT RAISE(ABORT, 'refused'); END"));
+        QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+        EXPECT_TRUE(dlg.bOk);
+        EXPECT_TRUE(prompt.messages().empty());
+    }
+    {
+        frmVORRicalcoloDataDispSet dlg;
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        dlg.grdDataGrid1->setCurrentRow(0);
+        emit dlg.grdDataGrid1->afterColUpdate(recalc::periodi::ColTabellaD);  // a criterion chosen again
+        ASSERT_TRUE(dlg.schedule().modificati);
+        QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+        EXPECT_FALSE(dlg.bOk);
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(dlg.schedule().periodi->rowAt(0).status(), wa::StatusChanged);
+        EXPECT_TRUE(said("Operazione: Scrittura Tabella Ricalcolo"));
+        EXPECT_EQ(rows(), 1);
+        f.conto().exec(QStringLiteral("DROP TRIGGER refuse"));
+        QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+        EXPECT_TRUE(dlg.bOk);
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(rows(), 1);
+    }
+}
+
+TEST_F(RefdateDialog, ProposesTheStandardPeriodsAndStoresThemOnlyAfterAChange) {
+    golden();
+    f.conto().exec(QStringLiteral("DELETE FROM VOR_Ricalcolo"));
+    frmVORRicalcoloDataDispSet dlg;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    ASSERT_EQ(dlg.schedule().periodi->recordCount(), 1);
+    EXPECT_EQ(dlg.schedule().periodi->rowAt(0).getDate(recalc::periodi::XXX_DataInizio), d(1997, 4, 1));
+    EXPECT_EQ(dlg.schedule().periodi->rowAt(0).getText(recalc::periodi::XXX_TabellaDDesc), "TASSO_08");
+    QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+    EXPECT_TRUE(dlg.bOk);
+    EXPECT_EQ(rows(), 0);
+}
+
+}  // namespace
