@@ -4,6 +4,8 @@
 #include "platform/date_picker.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
+#include "recalculation/detail_popups_ui.h"
+#include "recalculation/details.h"
 #include "recalculation/run.h"
 #include "refdate/day_table.h"
 #include "refdate_ui/frmVORRicalcoloDataDispSet.h"
@@ -21,6 +23,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -223,10 +226,44 @@ frmVORRicalcoloDataDisp::frmVORRicalcoloDataDisp(QWidget* parent) : WorkingForm(
     cols[10].mask = QStringLiteral("0");
     cols[26].valueTexts = {{0, QStringLiteral("N")}, {1, QStringLiteral("12")}, {2, QStringLiteral("6")},
                            {3, QStringLiteral("3")}};
+    cols[kColData].button = true;
+    cols[kColCapL].button = cols[kColCapE].button = true;
     grdDataGrid1->setColumns(cols);
     grdDataGrid1->setAllowEdits(false);
     grdDataGrid1->hide();
     layout->addWidget(grdDataGrid1, 1);
+
+    {
+        const recalc::DetailPopups popups = recalc::DetailPopups::crea(this);
+        TDBGrid1 = popups.TDBGrid1;
+        TDBGrid3 = popups.TDBGrid3;
+        Frame1 = popups.Frame1;
+        lblInteressiD = popups.lblInteressiD;
+        lblInteressiC = popups.lblInteressiC;
+        lblRitenuta = popups.lblRitenuta;
+        lblPercRitenuta = popups.lblPercRitenuta;
+        lblInteressiCapitalizzati = popups.lblInteressiCapitalizzati;
+        Label5 = popups.Label5;
+    }
+    connect(grdDataGrid1, &grid::DataGrid::cellButtonClicked, this, [this](int row, int col) {
+        if (col == kColData) dettaglioMovimenti(row);
+        if (col == kColCapL || col == kColCapE) dettaglioCapitalizzazione(row);
+        if (col == kColTassoD || col == kColTassoC) dettaglioScaglioni(row, col == kColTassoD);
+    });
+    // The rate cells offer their button where the row has a first band; a new row closes the bands.
+    connect(grdDataGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current, const QModelIndex& previous) {
+        const int row = current.row();
+        if (!risultatoAperto() || row < 0 || row >= m_risultati.rstGiorni->recordCount()) return;
+        const wa::RowRef r = m_risultati.rstGiorni->rowAt(row);
+        for (auto [col, credit] : {std::pair{kColTassoC, true}, std::pair{kColTassoD, false}}) {
+            grid::Column c = grdDataGrid1->column(col);
+            c.button = r.getDouble(R::band(credit, 0, R::PInteresse)) > 0;
+            grdDataGrid1->setColumn(col, c);
+            grdDataGrid1->setColumnWidth(col, modVORComune::toPixels(c.button ? 1100 : 900));
+        }
+        if (TDBGrid3->isVisible() && row != previous.row()) TDBGrid3->hide();
+    });
 
     apriImpostazioni = [this] {
         frmVORRicalcoloDataDispSet dlg(this);
@@ -288,6 +325,109 @@ void frmVORRicalcoloDataDisp::closeEvent(QCloseEvent* event) {
     WorkingForm::closeEvent(event);
 }
 
+void frmVORRicalcoloDataDisp::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && TDBGrid3->isVisible()) {
+        TDBGrid3->hide();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && TDBGrid1->isVisible()) {
+        TDBGrid1->hide();
+        return;
+    }
+    WorkingForm::keyPressEvent(event);
+}
+
+void frmVORRicalcoloDataDisp::nascondiPopup() {
+    TDBGrid1->hide();
+    TDBGrid3->hide();
+    Frame1->hide();
+}
+
+namespace {
+
+// The day table's own fields, and the capitalisation walk stopped by quarter closings only.
+recalc::CampiDettaglio campi(const wa::WorkArea& movimenti) {
+    return {R::XXX_DataRiferimento, R::XXX_VLSaldiNC, R::XXX_VESaldiNC,
+            movimenti.fieldIndex(QStringLiteral("DataRiferimento")), true, QStringLiteral("Nessuna Capitalizzazione")};
+}
+
+}  // namespace
+
+void frmVORRicalcoloDataDisp::dettaglioMovimenti(int row) {
+    if (TDBGrid1->isVisible()) {
+        TDBGrid1->hide();
+        return;
+    }
+    if (!risultatoAperto() || row < 0) return;
+    TDBGrid1->setWorkArea(nullptr);
+    const wa::WorkArea& movimenti = *m_risultati.rstMovimenti;
+    auto giorno = recalc::RIC_DettaglioMovimenti(*m_risultati.rstGiorni, row, movimenti, m_tipiMovimento.get(),
+                                                 campi(movimenti));
+    if (!giorno || giorno->recordCount() < 1) return;
+    TDBGrid1->setWorkArea(giorno);
+    TDBGrid1->setCaption(QStringLiteral("Dettaglio Movimenti del ") +
+                         m_risultati.rstGiorni->rowAt(row).getText(R::XXX_DataRiferimento));
+    shell::GrigliaFormatta(*TDBGrid1, bValutaLire);
+    const int rows = std::min(giorno->recordCount() + 2, 17) - 2;
+    // Sized twice: a hidden grid lays out its caption and headings only once shown.
+    TDBGrid1->resize(recalc::fitted(*TDBGrid1, rows));
+    TDBGrid1->show();
+    TDBGrid1->resize(recalc::fitted(*TDBGrid1, rows));
+    place(TDBGrid1, row, TDBGrid1->height());
+}
+
+void frmVORRicalcoloDataDisp::dettaglioScaglioni(int row, bool debito) {
+    if (TDBGrid3->isVisible()) {
+        TDBGrid3->hide();
+        return;
+    }
+    if (!risultatoAperto() || row < 0) return;
+    TDBGrid3->setWorkArea(nullptr);
+    const wa::RowRef giorno = m_risultati.rstGiorni->rowAt(row);
+    auto bande = recalc::RIC_DettaglioInteressi(giorno, debito, !debito);
+    if (!bande) return;
+    TDBGrid3->setWorkArea(bande);
+    TDBGrid3->setCaption(debito ? QStringLiteral("Interessi Debitore") : QStringLiteral("Interessi Creditore"));
+    shell::GrigliaFormatta(*TDBGrid3, bValutaLire);
+    // Only the side asked for.
+    for (int c = 1; c < TDBGrid3->columnCount(); ++c)
+        if ((c <= 7) != debito) TDBGrid3->setColumnVisible(c, false);
+    const int rows = std::min(bande->recordCount(), 15);
+    TDBGrid3->resize(recalc::fitted(*TDBGrid3, rows));
+    TDBGrid3->show();
+    TDBGrid3->resize(recalc::fitted(*TDBGrid3, rows));
+    place(TDBGrid3, row, TDBGrid3->height());
+}
+
+void frmVORRicalcoloDataDisp::dettaglioCapitalizzazione(int row) {
+    if (Frame1->isVisible()) {
+        Frame1->hide();
+        return;
+    }
+    if (!risultatoAperto() || row < 0) return;
+    support::Ambiente env;
+    recalc::DetailPopups p;
+    p.lblInteressiD = lblInteressiD;
+    p.lblInteressiC = lblInteressiC;
+    p.lblRitenuta = lblRitenuta;
+    p.lblPercRitenuta = lblPercRitenuta;
+    p.lblInteressiCapitalizzati = lblInteressiCapitalizzati;
+    p.Label5 = Label5;
+    p.mostra(recalc::RIC_DettaglioCapitalizzazione(*m_risultati.rstGiorni, row, bValutaLire, env.FormatoLire(),
+                                                   env.FormatoEuro(), campi(*m_risultati.rstMovimenti)));
+    place(Frame1, row, Frame1->height());
+}
+
+void frmVORRicalcoloDataDisp::place(QWidget* popup, int row, int height) {
+    const int left = grdDataGrid1->viewport()->x() + grdDataGrid1->columnViewportPosition(kColData);
+    QRect r = grdDataGrid1->popupRect(row, left, QSize(popup->width(), height), 0, grdDataGrid1->geometry().bottom());
+    if (r.isEmpty()) return;
+    if (r.top() < 0) r.moveTop(0);
+    popup->setGeometry(r);
+    popup->show();
+    popup->raise();
+}
+
 void frmVORRicalcoloDataDisp::leggiOpzioni() {
     db::Connection& c = conto();
     refdate::RICD_LeggiTipoData(c, opzioni);
@@ -337,6 +477,7 @@ void frmVORRicalcoloDataDisp::cmdImpostazioni_Click() {
     try {
         grdDataGrid1->setWorkArea(nullptr);
         grdDataGrid1->hide();
+        nascondiPopup();
         const bool ok = apriImpostazioni();
         if (ok) {
             leggiOpzioni();
@@ -405,6 +546,7 @@ void frmVORRicalcoloDataDisp::cmdOK_Click() {
     setWindowTitle(QStringLiteral("VOR - Ricalcolo Interessi per Data di Riferimento"));
     grdDataGrid1->setWorkArea(nullptr);
     grdDataGrid1->hide();
+    nascondiPopup();
     bInElaborazione = true;
     lblMessaggi->setText(recalc::titoloElaborazione(in.dal, in.al));
     frmTestata->setEnabled(false);

@@ -64,6 +64,15 @@ public:
     QProgressBar* ProgressBar2 = nullptr;
     QCheckBox* Check1 = nullptr;  // only the quarter and change days
     grid::DataGrid* grdDataGrid1 = nullptr;
+    grid::DataGrid* TDBGrid1 = nullptr;  // the movements of the selected day
+    grid::DataGrid* TDBGrid3 = nullptr;  // the rate bands of the selected row, one side
+    QFrame* Frame1 = nullptr;            // the capitalisation panel
+    QLabel* lblInteressiD = nullptr;
+    QLabel* lblInteressiC = nullptr;
+    QLabel* lblRitenuta = nullptr;
+    QLabel* lblPercRitenuta = nullptr;
+    QLabel* lblInteressiCapitalizzati = nullptr;
+    QLabel* Label5 = nullptr;
 
     // The settings dialog; a hook lets tests stand in (returns bOk).
     std::function<bool()> apriImpostazioni;
@@ -75,12 +84,20 @@ public:
 protected:
     bool firstActivation() override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void leggiOpzioni();
     bool leggiTabelle();
     void RICD_FormatoGriglia();
     bool risultatoAperto() const { return m_risultatoAperto && m_risultati.rstGiorni; }
+    void nascondiPopup();
+    // Opens (or closes) the movements of the day row, the capitalisation panel, the bands of one side.
+    void dettaglioMovimenti(int row);
+    void dettaglioCapitalizzazione(int row);
+    void dettaglioScaglioni(int row, bool debito);
+    // Places a popup under the row (above it when it would not fit), lined up with the date column.
+    void place(QWidget* popup, int row, int height);
 
     refdate::RisultatoRD m_risultati;
     bool m_risultatoAperto = false;  // a completed run's day table is in the window

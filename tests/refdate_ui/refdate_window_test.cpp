@@ -7,6 +7,7 @@
 #include "common/main_window_fixture.h"
 #include "platform/date_picker.h"
 #include "platform/grid.h"
+#include "recalculation/details.h"
 #include "refdate/day_table.h"
 #include "refdate/run.h"
 #include "refdate_ui/frmVORRicalcoloDataDisp.h"
@@ -231,6 +232,89 @@ struct EmptyTable {
     bool interno;
     const char* notice;
 };
+
+TEST_F(RefdateWindow, PopupsUnderARowWalkInDateOrderWhateverTheView) {
+    golden();
+    support::Ambiente().setValutaLire(false);
+    ASSERT_NO_FATAL_FAILURE(open());
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->risultati().completed());
+    grid::DataGrid& g = *w->grdDataGrid1;
+    const wa::WorkArea& t = *w->risultati().rstGiorni;
+    auto rowOf = [&](const char* day) {
+        for (int i = 0; i < t.recordCount(); ++i)
+            if (t.rowAt(i).getText(R::XXX_DataRiferimento) == QLatin1String(day)) return i;
+        return -1;
+    };
+    namespace M = recalc::MoviGiorno;
+    auto movements = [&](int row) -> const wa::WorkArea* {
+        emit g.cellButtonClicked(row, 1);
+        if (!w->TDBGrid1->isVisible()) return nullptr;
+        const wa::WorkArea* list = w->TDBGrid1->workArea().get();
+        emit g.cellButtonClicked(row, 1);  // the same button closes it
+        EXPECT_FALSE(w->TDBGrid1->isVisible());
+        return list;
+    };
+
+    // 15/02: the previous day's net balance, the day's credit, the balance after it.
+    const int feb = rowOf("15/02/2005"), mar = rowOf("31/03/2005");
+    ASSERT_GE(feb, 1);
+    ASSERT_GT(mar, feb);
+    const wa::WorkArea* list = movements(feb);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->recordCount(), 3);
+    EXPECT_EQ(list->rowAt(0).getText(M::Descrizione), "SALDO PRECEDENTE");
+    EXPECT_DOUBLE_EQ(list->rowAt(0).getDouble(M::XXX_VETotaleD), -t.rowAt(feb - 1).getDouble(R::XXX_VESaldiNC));
+    EXPECT_DOUBLE_EQ(list->rowAt(1).getDouble(M::XXX_VETotaleA), 600);
+    EXPECT_EQ(list->rowAt(2).getText(M::Descrizione), "SALDO CORRENTE");
+    // Computed from the listed movements: the day's payment of charges is not among them.
+    EXPECT_DOUBLE_EQ(list->rowAt(2).getDouble(M::XXX_VETotaleD), -t.rowAt(feb - 1).getDouble(R::XXX_VESaldiNC) - 600);
+    EXPECT_EQ(movements(t.recordCount() - 1), nullptr);  // the totals row has none
+
+    // The capitalisation panel of 31/03 sums the quarter's debit interest, in both views.
+    double d = 0;
+    for (int i = 0; i <= mar; ++i) d += t.rowAt(i).getDouble(R::XXX_VEInteresseD);
+    ASSERT_GT(d, 0);
+    const QString expected = vb::Format(d, support::Ambiente().FormatoEuro());
+    auto panel = [&](int row) {
+        emit g.cellButtonClicked(row, 7);
+        EXPECT_TRUE(w->Frame1->isVisible());
+        const QString text = w->lblInteressiD->text();
+        EXPECT_EQ(w->Label5->text(), "Nessuna Capitalizzazione");
+        emit g.cellButtonClicked(row, 7);
+        EXPECT_FALSE(w->Frame1->isVisible());
+        return text;
+    };
+    EXPECT_EQ(panel(mar), expected);
+    const double before = t.rowAt(mar - 1).getDouble(R::XXX_VESaldiNC);
+    QTest::mouseClick(w->Check1, Qt::LeftButton);
+    int shownMar = -1;
+    for (int i = 0; i < t.recordCount(); ++i)
+        if (t.rowAt(i).getText(R::XXX_DataRiferimento) == "31/03/2005") shownMar = i;
+    ASSERT_GE(shownMar, 0);
+    EXPECT_EQ(panel(shownMar), expected);
+    list = movements(shownMar);
+    ASSERT_NE(list, nullptr);
+    EXPECT_DOUBLE_EQ(list->rowAt(0).getDouble(M::XXX_VETotaleD), -before);
+    QTest::mouseClick(w->Check1, Qt::LeftButton);
+
+    // The bands of the debit side; Esc closes that popup first, then the movements.
+    g.setCurrentRow(feb);
+    ASSERT_TRUE(g.column(15).button);
+    emit g.cellButtonClicked(feb, 15);
+    ASSERT_TRUE(w->TDBGrid3->isVisible());
+    EXPECT_TRUE(w->TDBGrid3->column(3).visible);
+    EXPECT_FALSE(w->TDBGrid3->column(10).visible);
+    emit g.cellButtonClicked(feb, 1);
+    ASSERT_TRUE(w->TDBGrid1->isVisible());
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_FALSE(w->TDBGrid3->isVisible());
+    EXPECT_TRUE(w->TDBGrid1->isVisible());
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_FALSE(w->TDBGrid1->isVisible());
+    EXPECT_TRUE(w->isVisible());
+    close();
+}
 
 class RefdateEmptyTable : public ::testing::TestWithParam<EmptyTable>, protected RefdateWindowBase {
 protected:
