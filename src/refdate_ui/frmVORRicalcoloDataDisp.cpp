@@ -4,7 +4,9 @@
 #include "platform/date_picker.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
+#include "engine/results.h"
 #include "recalculation/detail_popups_ui.h"
+#include "recalculation/frmVORRicalcolo.h"
 #include "recalculation/details.h"
 #include "recalculation/run.h"
 #include "refdate/day_table.h"
@@ -273,6 +275,7 @@ frmVORRicalcoloDataDisp::frmVORRicalcoloDataDisp(QWidget* parent) : WorkingForm(
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdImpostazioni, &QPushButton::clicked, this, [this] { cmdImpostazioni_Click(); });
     connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
+    connect(cmdRiepilogo, &QPushButton::clicked, this, [this] { cmdRiepilogo_Click(); });
     connect(cmdFirst, &QPushButton::clicked, this, [this] {
         if (risultatoAperto() && m_risultati.rstGiorni->recordCount() > 0) grdDataGrid1->setCurrentRow(0);
     });
@@ -502,6 +505,19 @@ void frmVORRicalcoloDataDisp::Check1_Click() {
     grdDataGrid1->syncFromWorkArea();
 }
 
+void frmVORRicalcoloDataDisp::cmdRiepilogo_Click() {
+    if (!risultatoAperto()) return;
+    nascondiPopup();
+    // Clones: the summaries keep their rows whatever the window does with its own.
+    auto risultati = std::make_shared<engine::EngineResults>();
+    risultati->rstWorkArea = std::make_shared<wa::WorkArea>(m_risultati.rstGiorni->clone());
+    risultati->rstMovimenti = std::make_shared<wa::WorkArea>(m_risultati.rstMovimenti->clone());
+    risultati->status = engine::RunStatus::Completed;
+    // The rows carry the account's credit line.
+    recalc::riepiloghi(this, risultati, m_risultati.opzioni.nDivisoreNumeri,
+                       m_risultati.opzioni.date.nTipoDataDebito, true);
+}
+
 void frmVORRicalcoloDataDisp::RICD_FormatoGriglia() {
     if (!risultatoAperto()) return;  // before a run the grid stays hidden
     grdDataGrid1->setWorkArea(m_risultati.rstGiorni);
@@ -582,6 +598,7 @@ void frmVORRicalcoloDataDisp::cmdOK_Click() {
         m_risultati = std::move(r);
         m_risultatoAperto = true;
         RICD_FormatoGriglia();
+        cmdRiepilogo->setEnabled(recalc::riepiloghi.provided());
         Check1->setVisible(opzioni.nPeriodicitaCap != 0);
         lblMessaggi->setText(m_risultati.testoCompletamento());
         break;

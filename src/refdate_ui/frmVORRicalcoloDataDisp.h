@@ -80,6 +80,8 @@ public:
     void cmdOK_Click();
     void cmdImpostazioni_Click();
     void Check1_Click();
+    // The summaries over the latest run's rows.
+    void cmdRiepilogo_Click();
 
 protected:
     bool firstActivation() override;

@@ -7,7 +7,10 @@
 #include "common/main_window_fixture.h"
 #include "platform/date_picker.h"
 #include "platform/grid.h"
+#include "elaboration/riepilogo.h"
+#include "engine/results.h"
 #include "recalculation/details.h"
+#include "recalculation/frmVORRicalcolo.h"
 #include "refdate/day_table.h"
 #include "refdate/run.h"
 #include "refdate_ui/frmVORRicalcoloDataDisp.h"
@@ -96,11 +99,22 @@ protected:
 };
 
 TEST_F(RefdateWindow, RunsTheGoldenAccountIntoTheDayGrid) {
+    std::shared_ptr<const engine::EngineResults> given;
+    int div = 0, tEl = 0;
+    bool fido = false;
+    const auto restore = recalc::riepiloghi.replace(
+        [&](QWidget*, std::shared_ptr<const engine::EngineResults> r, int dv, int te, bool bFido) {
+            given = std::move(r);
+            div = dv;
+            tEl = te;
+            fido = bFido;
+        });
     golden();
     support::Ambiente().setValutaLire(false);
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_TRUE(prompt.messages().empty()) << prompt.messages()[0].text.toStdString();
     EXPECT_TRUE(w->cmdOK->isEnabled());
+    EXPECT_FALSE(w->cmdRiepilogo->isEnabled());
     EXPECT_FALSE(w->grdDataGrid1->isVisible());
     EXPECT_EQ(w->DTPicker1[0]->Value(), d(2005, 1, 10));
     EXPECT_EQ(w->DTPicker1[1]->Value(), d(2005, 4, 15));
@@ -160,6 +174,24 @@ TEST_F(RefdateWindow, RunsTheGoldenAccountIntoTheDayGrid) {
     g.setCurrentRow(n - 1);
     EXPECT_EQ(g.text(1), "TOTALI");
     EXPECT_TRUE(w->cmdFirst->isEnabled());
+
+    // "&Riepilogo e TEG": the summaries get copies of the run's rows and movements.
+    {
+        ASSERT_TRUE(w->cmdRiepilogo->isEnabled());
+        QTest::mouseClick(w->cmdRiepilogo, Qt::LeftButton);
+        ASSERT_NE(given, nullptr);
+        EXPECT_NE(given->rstWorkArea, w->risultati().rstGiorni);
+        EXPECT_EQ(given->rstWorkArea->recordCount(), n);
+        EXPECT_EQ(given->rstMovimenti->recordCount(), w->risultati().rstMovimenti->recordCount());
+        EXPECT_EQ(div, 1);
+        EXPECT_EQ(tEl, 1);
+        EXPECT_TRUE(fido);
+        // The summaries read the reference dates and the net balances, the totals row left out.
+        const auto giorni = riepilogo::LeggiGiorni(*given->rstWorkArea, false);
+        ASSERT_EQ(int(giorni.size()), n - 1);
+        EXPECT_EQ(giorni[0].data.toString(), "10/01/2005");
+        EXPECT_DOUBLE_EQ(giorni[0].saldo, engine.rstGiorni->rowAt(0).getDouble(R::XXX_VESaldiNC));
+    }
 
     // The quarter view shows the rows marked 1 and 2 only.
     ASSERT_TRUE(w->Check1->isVisible());
