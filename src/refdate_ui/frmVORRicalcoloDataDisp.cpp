@@ -12,6 +12,7 @@
 #include "refdate/day_table.h"
 #include "refdate_ui/frmVORRicalcoloDataDispSet.h"
 #include "shell/grid_format.h"
+#include "schema/keystore.h"
 #include "shell/modVORComune.h"
 #include "shell/shared_state.h"
 #include "shell/window_registry.h"
@@ -313,11 +314,34 @@ void frmVORRicalcoloDataDisp::Valuta() {
 }
 
 void frmVORRicalcoloDataDisp::Stampa() {
+    // Before a run nothing is written: the previous printout's rows stay.
     if (!frmTestata->isEnabled() || !risultatoAperto()) {
         prompt::current().message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
                                   QStringLiteral("Attenzione: Eseguire il Ricalcolo prima di avviare la Stampa\r\n"
                                                  "Operazione: Avvio Stampa Elaborazione\r\n"));
+        return;
     }
+    RICD_StampaCompleta(QStringLiteral("Lista Completa Saldi, Interessi e Pagamenti"), QString());
+}
+
+void frmVORRicalcoloDataDisp::RICD_StampaCompleta(const QString& Titolo, const QString& Titolo2) {
+    const bool lire = support::Ambiente().ValutaLire();
+    QString tuttiGiorni = QStringLiteral(" ");
+    try {
+        db::Connection& c = conto();
+        const wa::WorkArea tutte = m_risultati.rstGiorni->clone();  // every row, whatever the view shows
+        refdate::RICD_ScriviStampa(c, tutte, lire);
+        const vb::Variant v = modVORComune::Chiave_Leggi(c, QStringLiteral("BARICELA06"), modVORComune::KeyNumber);
+        if (!v.isEmpty() && !(v.type() == vb::Variant::Type::String && v.toString().isEmpty()))
+            tuttiGiorni = QString::number(vb::CInt(v.toDouble()));
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Salvataggio Dati Rielaborazione per Stampa Riepilogo Completo"));
+        return;
+    }
+    shell::DirectLaunch d = refdate::RICD_Lancio(m_esecuzione, Titolo, Titolo2, tuttiGiorni);
+    d.windowTitle = windowTitle();
+    shell::Rapporto_LancioDiretto(d);
+    lblMessaggi->clear();
 }
 
 void frmVORRicalcoloDataDisp::closeEvent(QCloseEvent* event) {
@@ -597,6 +621,9 @@ void frmVORRicalcoloDataDisp::cmdOK_Click() {
         }
         m_risultati = std::move(r);
         m_risultatoAperto = true;
+        // The printouts describe this run, whatever the pickers or the settings say later.
+        m_esecuzione = {in.dal, in.al, opzioni.nNumeroMovimenti, opzioni.nPeriodicitaCap,
+                        opzioni.date.nTipoDataDebito};
         RICD_FormatoGriglia();
         cmdRiepilogo->setEnabled(recalc::riepiloghi.provided());
         Check1->setVisible(opzioni.nPeriodicitaCap != 0);

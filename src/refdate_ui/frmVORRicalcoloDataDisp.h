@@ -9,6 +9,7 @@
 #include "recalculation/conditions.h"
 #include "refdate/options.h"
 #include "refdate/run.h"
+#include "refdate_ui/stampe.h"
 #include "shell/working_form.h"
 
 #include <QLabel>
@@ -82,6 +83,8 @@ public:
     void Check1_Click();
     // The summaries over the latest run's rows.
     void cmdRiepilogo_Click();
+    // The complete list of every day row of the latest run, to the preview.
+    void RICD_StampaCompleta(const QString& Titolo, const QString& Titolo2);
 
 protected:
     bool firstActivation() override;
@@ -108,4 +111,5 @@ private:
     std::vector<recalc::FidoData> m_fidi;
     std::vector<refdate::CmsData> m_cms;
     std::shared_ptr<wa::WorkArea> m_tipiMovimento;
+    refdate::EsecuzioneStampa m_esecuzione;  // the run the results come from, as printed
 };

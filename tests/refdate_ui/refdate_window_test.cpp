@@ -5,6 +5,8 @@
 
 #include "common/fresh_registry.h"
 #include "common/main_window_fixture.h"
+#include "common/pdf_text.h"
+#include "common/print_preview.h"
 #include "platform/date_picker.h"
 #include "platform/grid.h"
 #include "elaboration/riepilogo.h"
@@ -17,6 +19,7 @@
 #include "refdate_ui/frmVORRicalcoloDataDispSet.h"
 #include "schema/columns.h"
 #include "schema/keystore.h"
+#include "shell/report_launch.h"
 #include "support/ambiente.h"
 
 #include <QCheckBox>
@@ -345,6 +348,81 @@ TEST_F(RefdateWindow, PopupsUnderARowWalkInDateOrderWhateverTheView) {
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_FALSE(w->TDBGrid1->isVisible());
     EXPECT_TRUE(w->isVisible());
+    close();
+}
+
+TEST_F(RefdateWindow, PrintsTheCompleteListOfTheRunPrinted) {
+    shell::setLaunchPause(0);
+    golden();
+    support::Ambiente().setValutaLire(false);
+    ASSERT_NO_FATAL_FAILURE(open());
+    // Before any run: the warning, and the previous printout's rows stay.
+    f.conto().exec(QStringLiteral("INSERT INTO VOR_Elaborazione (VOE_Giorni) VALUES (7)"));
+    w->Stampa();
+    EXPECT_TRUE(said("Attenzione: Eseguire il Ricalcolo prima di avviare la Stampa"));
+    prompt.clear();
+    auto count = [&] { return f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Elaborazione")).toLongLong(); };
+    EXPECT_EQ(count(), 1);
+
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->risultati().completed());
+    const wa::WorkArea& t = *w->risultati().rstGiorni;
+    const int n = t.recordCount();
+    const wa::RowRef tot = t.rowAt(n - 1);
+    const double saldi[2] = {tot.getDouble(R::XXX_VESaldi), tot.getDouble(R::XXX_VLSaldi)};
+    const double pagati[2] = {tot.getDouble(R::XXX_VEPagamenti), tot.getDouble(R::XXX_VLPagamenti)};
+    QTest::mouseClick(w->Check1, Qt::LeftButton);  // the quarter view prints every row all the same
+    w->DTPicker1[0]->setValue(d(2000, 1, 1));        // moved after the run: the header keeps the run's
+    modVORComune::Chiave_Scrivi(f.conto(), QStringLiteral("BARICELA06"), 1, modVORComune::KeyNumber);
+
+    struct Case {
+        bool lire;
+    } cases[] = {{false}, {true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lire);
+        support::Ambiente().setValutaLire(c.lire);
+        w->Stampa();
+        ASSERT_TRUE(prompt.messages().empty()) << prompt.messages()[0].text.toStdString();
+        report::ReportPreview* preview = fixture::nextPreview(0);
+        ASSERT_NE(preview, nullptr);
+        const QString pdf = f.folder() + QStringLiteral("/completa.pdf");
+        ASSERT_TRUE(preview->document().writePdf(pdf));
+        delete preview;
+        const QString text = fixture::pdfText(pdf);
+        EXPECT_TRUE(text.contains("Lista Completa Saldi, Interessi e Pagamenti"));
+        EXPECT_TRUE(text.contains("Totale"));
+        ASSERT_EQ(count(), n);
+        const QStringList last = fixture::queryRows(
+            f.conto(), QStringLiteral("SELECT VOE_DataValuta, VOE_VSaldi, VOE_VPagamenti FROM VOR_Elaborazione "
+                                      "ORDER BY VOE_ID DESC LIMIT 1"));
+        ASSERT_EQ(last.size(), 1);
+        const double saldo = saldi[c.lire], pagamenti = pagati[c.lire];
+        EXPECT_TRUE(last[0].startsWith("01/01/9999|")) << last[0].toStdString();
+        auto lastValue = [&](const char* col) {
+            return f.conto()
+                .scalar(QStringLiteral("SELECT %1 FROM VOR_Elaborazione ORDER BY VOE_ID DESC LIMIT 1").arg(QLatin1String(col)))
+                .toDouble();
+        };
+        EXPECT_DOUBLE_EQ(lastValue("VOE_VSaldi"), saldo);
+        EXPECT_DOUBLE_EQ(lastValue("VOE_VPagamenti"), pagamenti);
+        const QStringList header = fixture::queryRows(
+            f.interno(), QStringLiteral("SELECT CodiceReport, DataInizio, DisponibileA01, DisponibileN01, "
+                                        "DisponibileN02, DisponibileN03, DisponibileN04 FROM VOR_HReports"));
+        ASSERT_EQ(header.size(), 1);
+        EXPECT_EQ(header[0], "VOR_RICALCOLO_006|10/01/2005|1|96|4|3|1");
+    }
+    // The quarter view is still on.
+    EXPECT_LT(w->grdDataGrid1->workArea()->recordCount(), n);
+
+    // A failing write keeps the previous printout's rows.
+    f.conto().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON VOR_Elaborazione BEGIN "
+                                  "SELECT RAISE(ABORT, 'refused'); END"));
+    w->Stampa();
+    EXPECT_TRUE(said("Operazione: Salvataggio Dati Rielaborazione per Stampa Riepilogo Completo"));
+    EXPECT_EQ(count(), n);
+    EXPECT_EQ(fixture::nextPreview(0), nullptr);
+    f.conto().exec(QStringLiteral("DROP TRIGGER refuse"));
+    shell::setLaunchPause(std::nullopt);
     close();
 }
 
