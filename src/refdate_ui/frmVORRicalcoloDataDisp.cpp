@@ -11,6 +11,7 @@
 #include "recalculation/run.h"
 #include "refdate/day_table.h"
 #include "refdate_ui/frmVORRicalcoloDataDispSet.h"
+#include "refdate_ui/frmVORRicalcoloMovi.h"
 #include "shell/grid_format.h"
 #include "schema/keystore.h"
 #include "shell/modVORComune.h"
@@ -27,6 +28,7 @@
 #include <QGridLayout>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -267,6 +269,18 @@ frmVORRicalcoloDataDisp::frmVORRicalcoloDataDisp(QWidget* parent) : WorkingForm(
         }
         if (TDBGrid3->isVisible() && row != previous.row()) TDBGrid3->hide();
     });
+
+    mnuGriglia = new QMenu(this);
+    mnuScalare = mnuGriglia->addAction(QStringLiteral("Riassunto Scalare con Dettaglio Interessi"));
+    mnuMovimenti = mnuGriglia->addAction(QStringLiteral("Visualizzazione Movimenti del Ricalcolo"));
+    mnuScalare->setEnabled(false);
+    mnuMovimenti->setEnabled(false);
+    connect(mnuScalare, &QAction::triggered, this,
+            [this] { RIC_StampaScalare(QStringLiteral("Riassunto Scalare con Dettaglio Interessi"), QString()); });
+    connect(mnuMovimenti, &QAction::triggered, this, [this] { mnuMovimenti_Click(); });
+    grdDataGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grdDataGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { mnuGriglia->popup(grdDataGrid1->viewport()->mapToGlobal(at)); });
 
     apriImpostazioni = [this] {
         frmVORRicalcoloDataDispSet dlg(this);
@@ -529,6 +543,30 @@ void frmVORRicalcoloDataDisp::Check1_Click() {
     grdDataGrid1->syncFromWorkArea();
 }
 
+void frmVORRicalcoloDataDisp::RIC_StampaScalare(const QString& Titolo, const QString& Allegato) {
+    if (!risultatoAperto()) return;
+    const bool lire = support::Ambiente().ValutaLire();
+    QString maschera;
+    try {
+        db::Connection& c = conto();
+        refdate::RICD_ScriviScalare(c, *m_risultati.rstGiorni, lire, m_risultati.saldoIntervallo);
+        maschera = modVORComune::Chiave_Leggi(c, QStringLiteral("BARICELA04"), modVORComune::KeyText).toString();
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Salvataggio Dati per Stampa Scalare"));
+        return;
+    }
+    if (m_risultati.rstGiorni->recordCount() > 0) lblMessaggi->setText(QStringLiteral("Preparazione Stampa Scalare"));
+    shell::DirectLaunch d = refdate::RICD_Lancio(m_esecuzione, Titolo, Allegato, maschera);
+    d.windowTitle = windowTitle();
+    shell::Rapporto_LancioDiretto(d);
+}
+
+void frmVORRicalcoloDataDisp::mnuMovimenti_Click() {
+    if (!risultatoAperto()) return;
+    frmVORRicalcoloMovi viewer(std::make_shared<wa::WorkArea>(m_risultati.rstMovimenti->clone()), this);
+    viewer.exec();
+}
+
 void frmVORRicalcoloDataDisp::cmdRiepilogo_Click() {
     if (!risultatoAperto()) return;
     nascondiPopup();
@@ -626,6 +664,8 @@ void frmVORRicalcoloDataDisp::cmdOK_Click() {
                         opzioni.date.nTipoDataDebito};
         RICD_FormatoGriglia();
         cmdRiepilogo->setEnabled(recalc::riepiloghi.provided());
+        mnuScalare->setEnabled(true);
+        mnuMovimenti->setEnabled(true);
         Check1->setVisible(opzioni.nPeriodicitaCap != 0);
         lblMessaggi->setText(m_risultati.testoCompletamento());
         break;
@@ -640,12 +680,16 @@ void frmVORRicalcoloDataDisp::cmdOK_Click() {
     case refdate::EsitoRD::NotRun:
         ProgressBar2->hide();
         m_risultatoAperto = false;
+        mnuScalare->setEnabled(false);
+        mnuMovimenti->setEnabled(false);
         grdDataGrid1->show();
         if (r.outcome == refdate::EsitoRD::NoDayRowLeft) lblMessaggi->clear();
         break;
     case refdate::EsitoRD::Failed:
         // The grid stays hidden until the next run.
         m_risultatoAperto = false;
+        mnuScalare->setEnabled(false);
+        mnuMovimenti->setEnabled(false);
         cmdRiepilogo->setEnabled(false);
         break;
     }

@@ -24,7 +24,9 @@ class DataGrid;
 namespace datepicker {
 class DTPicker;
 }
+class QAction;
 class QCheckBox;
+class QMenu;
 class QFrame;
 class QProgressBar;
 class QPushButton;
@@ -65,6 +67,9 @@ public:
     QProgressBar* ProgressBar2 = nullptr;
     QCheckBox* Check1 = nullptr;  // only the quarter and change days
     grid::DataGrid* grdDataGrid1 = nullptr;
+    QMenu* mnuGriglia = nullptr;  // the day grid's context menu, its entries on after a completed run
+    QAction* mnuScalare = nullptr;
+    QAction* mnuMovimenti = nullptr;
     grid::DataGrid* TDBGrid1 = nullptr;  // the movements of the selected day
     grid::DataGrid* TDBGrid3 = nullptr;  // the rate bands of the selected row, one side
     QFrame* Frame1 = nullptr;            // the capitalisation panel
@@ -81,10 +86,14 @@ public:
     void cmdOK_Click();
     void cmdImpostazioni_Click();
     void Check1_Click();
+    // The viewer of the latest run's movements, modal, on a copy of them.
+    void mnuMovimenti_Click();
     // The summaries over the latest run's rows.
     void cmdRiepilogo_Click();
     // The complete list of every day row of the latest run, to the preview.
     void RICD_StampaCompleta(const QString& Titolo, const QString& Titolo2);
+    // The interest statement of the rows the grid shows, to the preview.
+    void RIC_StampaScalare(const QString& Titolo, const QString& Allegato);
 
 protected:
     bool firstActivation() override;

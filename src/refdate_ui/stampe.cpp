@@ -1,6 +1,7 @@
 #include "refdate_ui/stampe.h"
 
 #include "elaboration/scalare.h"
+#include "platform/currency.h"
 #include "refdate/day_table.h"
 
 namespace refdate {
@@ -57,6 +58,40 @@ int RICD_ScriviStampa(db::Connection& conto, const wa::WorkArea& giorni, bool li
         for (int f : others) line[c++] = amount(r, f);
         for (int k = 0; k < 4; ++k) line[c++] = r.getDouble(R::cms(k, lire ? R::VLLimiteCMS : R::VELimiteCMS));
         for (int k = 0; k < 4; ++k) line[c++] = r.getDouble(R::cms(k, R::PCMS));
+    });
+}
+
+int RICD_ScriviScalare(db::Connection& conto, const wa::WorkArea& giorni, bool lire, const std::vector<double>& saldi) {
+    const int s = lire ? 0 : 1;
+    auto amount = [&](const wa::RowRef& r, int lireField) { return r.getDouble(lireField + s); };
+    return elaborazione::writeLines(conto, giorni.recordCount(), [&](int pos, elaborazione::Riga& line) {
+        const wa::RowRef r = giorni.rowAt(pos);
+        const bool totale = isTotale(r);
+        line[C::DataValuta] = totale ? vb::Date::fromYmd(9999, 12, 31) : vb::Date(r.getInt(R::XXX_GiornoSeriale));
+        line[C::Giorni] = r.getInt(R::XXX_Giorni);
+        line[C::PD] = r.getDouble(R::XXX_PInteresseD);
+        line[C::PC] = r.getDouble(R::XXX_PInteresseC);
+        line[C::PDFF] = 0.0;
+        line[C::NumeriDFF] = 0.0;
+        line[C::Fido] = 0.0;
+        line[C::InteresseDFF] = 0.0;
+        line[C::Importo] = 0.0;
+        line[C::Descrizione] = QStringLiteral(" ");
+        const int stored = r.row();
+        const double euro = stored < static_cast<int>(saldi.size()) ? saldi[stored] : 0.0;
+        line[C::Saldi] = lire ? currency::EuroInLire(euro) : euro;
+        line[C::NumeriD] = amount(r, R::XXX_VLNumeriD);
+        line[C::NumeriC] = amount(r, R::XXX_VLNumeriC);
+        line[C::InteresseD] = amount(r, R::XXX_VLInteresseD);
+        line[C::InteresseC] = amount(r, R::XXX_VLInteresseC);
+        for (int k = 1; k <= 4; ++k) {
+            for (int side = 0; side < 2; ++side) {
+                const bool credit = side == 1;
+                line[C::bandCol(k, 0 + side)] = r.getDouble(R::band(credit, k - 1, R::PInteresse));
+                line[C::bandCol(k, 2 + side)] = r.getDouble(R::band(credit, k - 1, lire ? R::VLInteresse : R::VEInteresse));
+                line[C::bandCol(k, 4 + side)] = r.getDouble(R::band(credit, k - 1, lire ? R::VLNumeri : R::VENumeri));
+            }
+        }
     });
 }
 

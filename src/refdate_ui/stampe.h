@@ -30,6 +30,13 @@ struct EsecuzioneStampa {
 int RICD_ScriviStampa(db::Connection& conto, const wa::WorkArea& giorni, bool lire,
                       const std::vector<double>* saldi = nullptr);
 
+// The interest statement: the rows `giorni` presents (a filtered view only its rows), the
+// staircase columns alone, the totals row dated 31/12/9999. The balance of each row is
+// the one that valued its interval, `saldi` (Euro) beside every stored row of the table,
+// so days times balance give its numbers. One transaction; raises vb::Error and leaves
+// the previous rows.
+int RICD_ScriviScalare(db::Connection& conto, const wa::WorkArea& giorni, bool lire, const std::vector<double>& saldi);
+
 // The launch of the printout for the run, with its titles and the option BARICELA06.
 shell::DirectLaunch RICD_Lancio(const EsecuzioneStampa& e, const QString& titolo, const QString& titolo2,
                                 const QString& tuttiGiorni);

@@ -17,6 +17,7 @@
 #include "refdate/run.h"
 #include "refdate_ui/frmVORRicalcoloDataDisp.h"
 #include "refdate_ui/frmVORRicalcoloDataDispSet.h"
+#include "refdate_ui/frmVORRicalcoloMovi.h"
 #include "schema/columns.h"
 #include "schema/keystore.h"
 #include "shell/report_launch.h"
@@ -422,6 +423,83 @@ TEST_F(RefdateWindow, PrintsTheCompleteListOfTheRunPrinted) {
     EXPECT_EQ(count(), n);
     EXPECT_EQ(fixture::nextPreview(0), nullptr);
     f.conto().exec(QStringLiteral("DROP TRIGGER refuse"));
+    shell::setLaunchPause(std::nullopt);
+    close();
+}
+
+TEST_F(RefdateWindow, ContextMenuPrintsTheStatementAndListsTheMovements) {
+    shell::setLaunchPause(0);
+    golden();
+    support::Ambiente().setValutaLire(false);
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_FALSE(w->mnuScalare->isEnabled());
+    EXPECT_FALSE(w->mnuMovimenti->isEnabled());
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->risultati().completed());
+    ASSERT_TRUE(w->mnuScalare->isEnabled());
+    ASSERT_TRUE(w->mnuMovimenti->isEnabled());
+    const int n = w->risultati().rstGiorni->recordCount();
+    auto count = [&] { return f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Elaborazione")).toLongLong(); };
+
+    // The statement: each row's balance is the one that valued its interval, so days
+    // times balance give its numbers; the columns it does not fill stay empty.
+    w->mnuScalare->trigger();
+    ASSERT_TRUE(prompt.messages().empty()) << prompt.messages()[0].text.toStdString();
+    report::ReportPreview* preview = fixture::nextPreview(0);
+    ASSERT_NE(preview, nullptr);
+    const QString pdf = f.folder() + QStringLiteral("/scalare.pdf");
+    ASSERT_TRUE(preview->document().writePdf(pdf));
+    delete preview;
+    EXPECT_TRUE(fixture::pdfText(pdf).contains("Riassunto Scalare con Dettaglio Interessi"));
+    ASSERT_EQ(count(), n);
+    const QStringList rows = fixture::queryRows(
+        f.conto(), QStringLiteral("SELECT VOE_Giorni, VOE_VSaldi, VOE_NumeriD, VOE_NumeriC FROM VOR_Elaborazione "
+                                  "WHERE VOE_DataValuta < '9999-01-01' ORDER BY VOE_ID"));
+    ASSERT_EQ(rows.size(), n - 1);
+    int checked = 0;
+    for (const QString& line : rows) {
+        SCOPED_TRACE(line.toStdString());
+        const QStringList v = line.split('|');
+        auto num = [&](int i) { return QString(v[i]).replace(',', '.').toDouble(); };
+        const double giorni = num(0), saldo = num(1);
+        EXPECT_NEAR(num(2), saldo < 0 ? -saldo * giorni : 0, 0.005);
+        EXPECT_NEAR(num(3), saldo > 0 ? saldo * giorni : 0, 0.005);
+        if (saldo != 0 && giorni > 0) ++checked;
+    }
+    EXPECT_GT(checked, 0);
+    EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Elaborazione WHERE VOE_Trimestre IS NOT NULL "
+                                              "OR VOE_VPagamenti IS NOT NULL OR VOE_VLIMCMS1 IS NOT NULL"))
+                  .toLongLong(),
+              0);
+    EXPECT_DOUBLE_EQ(f.conto()
+                         .scalar(QStringLiteral("SELECT VOE_VSaldi FROM VOR_Elaborazione ORDER BY VOE_ID DESC LIMIT 1"))
+                         .toDouble(),
+                     w->risultati().rstGiorni->rowAt(n - 1).getDouble(R::XXX_VESaldi));
+    // With the quarter view only the rows it shows.
+    QTest::mouseClick(w->Check1, Qt::LeftButton);
+    const int shown = w->grdDataGrid1->workArea()->recordCount();
+    w->mnuScalare->trigger();
+    delete fixture::nextPreview(0);
+    EXPECT_EQ(count(), shown);
+    QTest::mouseClick(w->Check1, Qt::LeftButton);
+
+    // The viewer on a copy of the run's movements: count and totals once, the filter its own.
+    fixture::onModal<frmVORRicalcoloMovi>([](frmVORRicalcoloMovi& v) {
+        EXPECT_EQ(v.lblMovimenti->text(), "4");
+        EXPECT_EQ(v.lblTDare->text(), vb::Format(1510.0, support::Ambiente().FormatoEuro()));
+        EXPECT_EQ(v.lblTAvere->text(), vb::Format(1600.0, support::Ambiente().FormatoEuro()));
+        EXPECT_FALSE(v.TDBGrid5->column(4).visible);
+        EXPECT_TRUE(v.TDBGrid5->column(5).visible);
+        // Its filter (none excluded here) is on its own copy.
+        v.rstMovi->setFilter([](const wa::RowRef&) { return false; });
+        QTest::mouseClick(v.Check1, Qt::LeftButton);
+        EXPECT_EQ(v.TDBGrid5->workArea()->recordCount(), 4);
+        EXPECT_EQ(v.lblMovimenti->text(), "4");
+        v.rstMovi->setFilter([](const wa::RowRef&) { return false; });
+        v.close();
+    });
+    w->mnuMovimenti->trigger();
+    EXPECT_EQ(w->risultati().rstMovimenti->recordCount(), 4);
     shell::setLaunchPause(std::nullopt);
     close();
 }
