@@ -24,6 +24,7 @@
 #include "support/ambiente.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
@@ -501,6 +502,41 @@ TEST_F(RefdateWindow, ContextMenuPrintsTheStatementAndListsTheMovements) {
     w->mnuMovimenti->trigger();
     EXPECT_EQ(w->risultati().rstMovimenti->recordCount(), 4);
     shell::setLaunchPause(std::nullopt);
+    close();
+}
+
+TEST_F(RefdateWindow, EmptyExtractionKeepsThePreviousRunAndWidthsSurviveAReopen) {
+    const auto restore = recalc::riepiloghi.replace(
+        [](QWidget*, std::shared_ptr<const engine::EngineResults>, int, int, bool) {});
+    golden();
+    support::Ambiente().setValutaLire(false);
+    ASSERT_NO_FATAL_FAILURE(open());
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->risultati().completed());
+    const auto previous = w->risultati().rstGiorni;
+
+    // No movement left: the notice, the previous run kept, the grid shown without rows.
+    f.conto().exec(QStringLiteral("DELETE FROM VOR_Movimenti"));
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    EXPECT_TRUE(said("Nessun Movimento Estratto"));
+    EXPECT_EQ(w->risultati().rstGiorni, previous);
+    EXPECT_TRUE(w->grdDataGrid1->isVisible());
+    EXPECT_EQ(w->grdDataGrid1->workArea(), nullptr);
+    EXPECT_EQ(w->lblMessaggi->text(), "Estrazione Movimenti");
+    EXPECT_TRUE(w->cmdRiepilogo->isEnabled());
+    EXPECT_FALSE(w->ProgressBar1->isVisible());
+    EXPECT_FALSE(w->ProgressBar2->isVisible());
+    EXPECT_TRUE(main->isEnabled());
+    EXPECT_TRUE(w->frmTestata->isEnabled());
+
+    // A column width the user set is back at the next opening.
+    w->grdDataGrid1->horizontalHeader()->resizeSection(10, 77);
+    close();
+    golden();
+    ASSERT_NO_FATAL_FAILURE(open());
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->risultati().completed());
+    EXPECT_EQ(w->grdDataGrid1->columnWidth(10), 77);
     close();
 }
 
