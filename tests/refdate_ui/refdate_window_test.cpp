@@ -241,7 +241,9 @@ TEST_F(RefdateWindow, OpensInThePeriodsCurrencyAndCancelLeavesElaboraOff) {
         bool startLire, lire;
         bool apply;
     };
-    const Case cases[] = {{d(2001, 12, 31), false, true, true},
+    // The first: a Lire window whose period ends by 2001 needs no switch and starts in Lire.
+    const Case cases[] = {{d(2001, 6, 30), true, true, true},
+                          {d(2001, 12, 31), false, true, true},
                           {d(2002, 1, 1), true, false, true},
                           {d(2005, 6, 30), false, false, false}};
     f.addMovement({.booked = d(2001, 1, 5), .euro = 10000});
