@@ -335,6 +335,7 @@ TEST_F(RefdateWindow, PopupsUnderARowWalkInDateOrderWhateverTheView) {
     list = movements(shownMar);
     ASSERT_NE(list, nullptr);
     EXPECT_DOUBLE_EQ(list->rowAt(0).getDouble(M::XXX_VETotaleD), -before);
+    EXPECT_EQ(list->recordCount(), 2);  // the closing day has no movement of its own, and no marker row
     QTest::mouseClick(w->Check1, Qt::LeftButton);
 
     // The bands of the debit side; Esc closes that popup first, then the movements.
