@@ -53,8 +53,8 @@ constexpr Currency L = Currency::Lire, E = Currency::Euro;
 const Colonna kColonne[] = {
     {"C", R::XXX_Capitalizzazione, true, 450},
     {"Data Disponibilità", R::XXX_DataRiferimento, true, 1600},
-    {"Movimenti del £", R::XXX_VLTotali, false, 2000, L},
-    {"Movimenti del €", R::XXX_VETotali, false, 2000, E},
+    {"Movimenti del £", R::XXX_VLTotali, false, 2000},  // hidden in both currencies
+    {"Movimenti del €", R::XXX_VETotali, false, 2000},
     {"Saldo Netto £", R::XXX_VLSaldiNC, true, 2000, L},
     {"Saldo Netto €", R::XXX_VESaldiNC, true, 2000, E},
     {"Interessi Periodo £", R::XXX_VLInteressiCap, true, 1800},
@@ -495,6 +495,8 @@ bool frmVORRicalcoloDataDisp::leggiTabelle() {
 }
 
 bool frmVORRicalcoloDataDisp::firstActivation() {
+    // The window works maximised: its grid has many columns.
+    if (QWidget* frame = parentWidget()) frame->setWindowState(frame->windowState() | Qt::WindowMaximized);
     try {
         leggiOpzioni();
         // Read here for their notices only; the settings read them again when applied.

@@ -217,7 +217,7 @@ TEST_F(RefdateWindow, RunsTheGoldenAccountIntoTheDayGrid) {
         EXPECT_EQ(g.column(22).visible, !lire);
         EXPECT_EQ(g.column(6).visible, lire);
         EXPECT_EQ(g.column(7).visible, !lire);
-        for (int c : {8, 9, 23, 24, 26, 51, 52, 53, 54, 55, 56}) EXPECT_FALSE(g.column(c).visible) << c;
+        for (int c : {2, 3, 8, 9, 23, 24, 26, 51, 52, 53, 54, 55, 56}) EXPECT_FALSE(g.column(c).visible) << c;
     }
 
     // Cancelling the settings after a run shows the same table again, "&Elabora" still on.
