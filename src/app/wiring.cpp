@@ -12,6 +12,7 @@
 #include "movements/frmVORMoviSaldi.h"
 #include "recalculation/frmVORRicalcolo.h"
 #include "reference/frmVORCausali.h"
+#include "refdate_ui/frmVORRicalcoloDataDisp.h"
 #include "reference/frmVORCms.h"
 #include "reference/frmVORFidi.h"
 #include "reference/frmVORInteressi.h"
@@ -52,6 +53,8 @@ void wireSubsystems() {
     shell::registerWindow(shell::windowKey::DBRIEPILOGO, [](QWidget* parent) { return new frmVORDBRiepilogo(parent); });
     shell::registerWindow(shell::windowKey::COMPUTE, [](QWidget* parent) { return new frmVORElaborazione(parent); });
     shell::registerWindow(shell::windowKey::MNU_RICALCOLO, [](QWidget* parent) { return new frmVORRicalcolo(parent); });
+    shell::registerWindow(shell::windowKey::MNU_RICALCOLODATA,
+                          [](QWidget* parent) { return new frmVORRicalcoloDataDisp(parent); });
     // The elaboration's rows carry no credit line.
     elaborazione::riepiloghi.provide(
         [](QWidget* parent, std::shared_ptr<const engine::EngineResults> results, int divisore, int tipo) {

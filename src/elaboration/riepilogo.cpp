@@ -16,11 +16,14 @@ struct Campi {
     Campi(const wa::WorkArea& a, bool lire) {
         const QString v = lire ? QStringLiteral("XXX_VL") : QStringLiteral("XXX_VE");
         auto f = [&](const QString& name) { return a.fieldIndex(name); };
-        data = f(QStringLiteral("XXX_DataValuta"));
+        // The reference-date day table dates its rows by reference date and carries each
+        // day's balance as the net balance.
+        const int riferimento = f(QStringLiteral("XXX_DataRiferimento"));
+        data = riferimento >= 0 ? riferimento : f(QStringLiteral("XXX_DataValuta"));
         giorni = f(QStringLiteral("XXX_Giorni"));
         tassoD = f(QStringLiteral("XXX_PInteresseD"));
         tassoC = f(QStringLiteral("XXX_PInteresseC"));
-        saldo = f(v + QStringLiteral("Saldi"));
+        saldo = f(v + (riferimento >= 0 ? QStringLiteral("SaldiNC") : QStringLiteral("Saldi")));
         fido = f(v + QStringLiteral("Fido"));
         numeriD = f(v + QStringLiteral("NumeriD"));
         numeriC = f(v + QStringLiteral("NumeriC"));

@@ -11,11 +11,16 @@ namespace recalc {
 
 namespace Mov = engine::Mov;
 
+const CampiDettaglio& campiRicalcolo() {
+    static const CampiDettaglio c{Ric::XXX_DataValuta, Ric::XXX_VLSaldi, Ric::XXX_VESaldi, Mov::DataRuriridomento, false, QString()};
+    return c;
+}
+
 std::shared_ptr<wa::WorkArea> RIC_DettaglioMovimenti(const wa::WorkArea& giorni, int pos, const wa::WorkArea& movimenti,
-                                                    const wa::WorkArea* tipi) {
+                                                    const wa::WorkArea* tipi, const CampiDettaglio& campi) {
     using wa::FieldType;
     const wa::RowRef giorno = giorni.rowAt(pos);
-    if (giorno.getText(Ric::XXX_DataValuta).trimmed() == QLatin1String("TOTALI")) return nullptr;
+    if (giorno.getText(campi.data).trimmed() == QLatin1String("TOTALI")) return nullptr;
     auto w = std::make_shared<wa::WorkArea>(std::vector<wa::FieldDef>{
         {QStringLiteral("XXX_DataOperazione"), FieldType::Date},
         {QStringLiteral("XXX_TipoM"), FieldType::Text, 12},
@@ -36,10 +41,10 @@ std::shared_ptr<wa::WorkArea> RIC_DettaglioMovimenti(const wa::WorkArea& giorni,
     vb::Date dataPrec;
     for (int i = 0; i < tutti.recordCount(); ++i) {
         const wa::RowRef r = tutti.rowAt(i);
-        if (r.getText(Ric::XXX_DataValuta).trimmed() == QLatin1String("TOTALI")) continue;
+        if (r.getText(campi.data).trimmed() == QLatin1String("TOTALI")) continue;
         if (r.getInt(Ric::XXX_GiornoSeriale) >= serial) break;
-        vlPrec = r.getDouble(Ric::XXX_VLSaldi);
-        vePrec = r.getDouble(Ric::XXX_VESaldi);
+        vlPrec = r.getDouble(campi.vlSaldo);
+        vePrec = r.getDouble(campi.veSaldo);
         dataPrec = vb::Date(r.getInt(Ric::XXX_GiornoSeriale));
     }
     double vl = vlPrec, ve = vePrec;
@@ -49,9 +54,9 @@ std::shared_ptr<wa::WorkArea> RIC_DettaglioMovimenti(const wa::WorkArea& giorni,
     };
     for (int i = 0; i < movimenti.recordCount(); ++i) {
         const wa::RowRef m = movimenti.rowAt(i);
-        if (m.getDate(Mov::DataRuriridomento) != day || !m.getBool(Mov::MvB_Status)) continue;
+        if (m.getDate(campi.dataMovimento) != day || !m.getBool(Mov::MvB_Status)) continue;
         w->addNew();
-        w->setDate(MoviGiorno::XXX_DataOperazione, m.getDate(Mov::DataRuriridomento));
+        w->setDate(MoviGiorno::XXX_DataOperazione, m.getDate(campi.dataMovimento));
         w->setInt(MoviGiorno::XXX_ID, m.getInt(Mov::MvB_ID));
         const bool debit = m.getText(Mov::MvB_Segno) == QLatin1String("D");
         const double mvl = m.getDouble(Mov::MvB_VLImporto), mve = m.getDouble(Mov::MvB_VEImporto);
@@ -144,7 +149,7 @@ std::shared_ptr<wa::WorkArea> RIC_DettaglioInteressi(const wa::RowRef& giorno, b
 }
 
 Capitalizzazione RIC_DettaglioCapitalizzazione(const wa::WorkArea& giorni, int pos, bool lire, const QString& formatoLire,
-                                               const QString& formatoEuro) {
+                                               const QString& formatoEuro, const CampiDettaglio& campi) {
     Capitalizzazione k;
     const int fD = lire ? Ric::XXX_VLInteresseD : Ric::XXX_VEInteresseD;
     const int fC = lire ? Ric::XXX_VLInteresseC : Ric::XXX_VEInteresseC;
@@ -152,7 +157,7 @@ Capitalizzazione RIC_DettaglioCapitalizzazione(const wa::WorkArea& giorni, int p
     k.d = giorno.getDouble(fD);
     k.c = giorno.getDouble(fC);
     k.w = giorno.getDouble(lire ? Ric::XXX_VLRitenuta : Ric::XXX_VERitenuta);
-    if (giorno.getText(Ric::XXX_DataValuta).trimmed() != QLatin1String("TOTALI")) {
+    if (giorno.getText(campi.data).trimmed() != QLatin1String("TOTALI")) {
         // The rows a capitalisation-only view hides still count.
         const wa::WorkArea tutti = giorni.clone();
         const long long serial = giorno.getInt(Ric::XXX_GiornoSeriale);
@@ -160,7 +165,8 @@ Capitalizzazione RIC_DettaglioCapitalizzazione(const wa::WorkArea& giorni, int p
         while (i < tutti.recordCount() && tutti.rowAt(i).getInt(Ric::XXX_GiornoSeriale) != serial) ++i;
         for (--i; i >= 0; --i) {
             const wa::RowRef r = tutti.rowAt(i);
-            if (r.getInt(Ric::XXX_Capitalizzazione) != 0) break;
+            const long long mark = r.getInt(Ric::XXX_Capitalizzazione);
+            if (campi.soloCapitalizzazione ? mark == 1 : mark != 0) break;
             k.d += r.getDouble(fD);
             k.c += r.getDouble(fC);
         }
@@ -174,7 +180,9 @@ Capitalizzazione RIC_DettaglioCapitalizzazione(const wa::WorkArea& giorni, int p
     k.segno = k.d - k.c > 0 ? 1 : k.d - k.c < 0 ? -1 : 0;
     k.percentuale = vb::Format(netto != 0 ? k.w / netto * 100 : 0.0, u"#0.00") + QLatin1Char('%');
     const long long n = giorno.getInt(Ric::XXX_NCapitalizzazione);
-    k.tipo = n >= 0 && n <= 3 ? testoCapitalizzazione(static_cast<int>(n)) : testoCapitalizzazione(-1);
+    k.tipo = !campi.tipo.isEmpty()         ? campi.tipo
+             : n >= 0 && n <= 3 ? testoCapitalizzazione(static_cast<int>(n))
+                                : testoCapitalizzazione(-1);
     return k;
 }
 

@@ -10,6 +10,17 @@
 
 namespace recalc {
 
+// The fields the details read a day table and its movements by. The recalculation's by
+// default; the reference-date window gives its own.
+struct CampiDettaglio {
+    int data;           // the day as text, "TOTALI" on the totals row
+    int vlSaldo, veSaldo;  // the balance that frames the day's movements
+    int dataMovimento;  // the day a movement counts on
+    bool soloCapitalizzazione = false;  // only a capitalisation day (mark 1) ends the interest walk
+    QString tipo;       // the panel's status line; empty: named by the periodicity
+};
+const CampiDettaglio& campiRicalcolo();
+
 namespace MoviGiorno {
 enum Field : int {
     XXX_DataOperazione,  // Date
@@ -31,7 +42,8 @@ enum Field : int {
 // are the run's movements, `tipi` the active movement types (TIM_ID, Codice). nullptr
 // for the totals row.
 std::shared_ptr<wa::WorkArea> RIC_DettaglioMovimenti(const wa::WorkArea& giorni, int pos, const wa::WorkArea& movimenti,
-                                                    const wa::WorkArea* tipi);
+                                                    const wa::WorkArea* tipi,
+                                                    const CampiDettaglio& campi = campiRicalcolo());
 
 // The interest a day row closes, in one currency: debit and credit interest summed from
 // the row back to the previous capitalisation row (not included), in date order whatever
@@ -45,7 +57,8 @@ struct Capitalizzazione {
     QString tipo;         // "Capitalizzazione Trimestrale"...
 };
 Capitalizzazione RIC_DettaglioCapitalizzazione(const wa::WorkArea& giorni, int pos, bool lire, const QString& formatoLire,
-                                               const QString& formatoEuro);
+                                               const QString& formatoEuro,
+                                               const CampiDettaglio& campi = campiRicalcolo());
 
 namespace Scaglioni {
 enum Field : int {

@@ -8,6 +8,7 @@
 #include "platform/prompt.h"
 #include "elaboration/riepilogo_tabella.h"
 #include "recalculation/conditions.h"
+#include "recalculation/detail_popups_ui.h"
 #include "recalculation/details.h"
 #include "recalculation/frmVORRicalcoloGrafico.h"
 #include "recalculation/frmVORRicalcoloSet.h"
@@ -109,19 +110,6 @@ struct Barre : engine::ProgressSink {
         QCoreApplication::processEvents();
     }
 };
-
-// The size that shows a pop-up grid's visible columns and `rows` rows under its caption
-// line and headings, without a horizontal scroll bar.
-QSize fitted(grid::DataGrid& g, int rows) {
-    g.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    int width = 2 * g.frameWidth() + (g.verticalHeader()->isHidden() ? 0 : g.verticalHeader()->width());
-    for (int c = 0; c < g.columnCount(); ++c)
-        if (!g.isColumnHidden(c)) width += g.columnWidth(c);
-    if (g.workArea() && g.workArea()->recordCount() > rows) width += g.verticalScrollBar()->sizeHint().width();
-    const int chrome = g.height() - g.viewport()->height();  // frame, caption line, headings
-    const int rowHeight = g.model()->rowCount() > 0 ? g.rowHeight(0) : g.verticalHeader()->defaultSectionSize();
-    return {width, chrome + rows * rowHeight + 2};
-}
 
 db::Connection& conto() {
     const db::ConnectionPtr c = support::Ambiente().ConnConto();
@@ -225,97 +213,18 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
     grdDataGrid1->hide();
     layout->addWidget(grdDataGrid1, 1);
 
-    TDBGrid1 = new grid::DataGrid(this);
     {
-        const char* captions[] = {"Data Operazione", "Tipo Mov.", "Importo Dare  £", "Importo Avere £",
-                                  "Importo Dare €", "Importo Avere €", "Note", "S"};
-        const char* fields[] = {"XXX_DataOperazione", "XXX_TipoM", "XXX_VLTotaleD", "XXX_VLTotaleA",
-                                "XXX_VETotaleD", "XXX_VETotaleA", "Descrizione", "XXX_Status"};
-        const int widthsTwips[] = {1600, 900, 1800, 1800, 1800, 1800, 3600, 400};
-        std::vector<grid::Column> mc(8);
-        for (int i = 0; i < 8; ++i) {
-            mc[i].field = QLatin1String(fields[i]);
-            mc[i].caption = QString::fromUtf8(captions[i]);
-            mc[i].width = toPixels(widthsTwips[i]);
-            mc[i].locked = true;
-        }
-        mc[2].currency = mc[3].currency = Currency::Lire;
-        mc[4].currency = mc[5].currency = Currency::Euro;
-        mc[0].mask = QStringLiteral("dd/mm/yyyy");
-        mc[7].pictures = {{0, grid::dotPicture(Qt::green, 12)},
-                          {1, grid::dotPicture(Qt::green, 12)},
-                          {2, grid::dotPicture(Qt::yellow, 12)},
-                          {3, grid::dotPicture(Qt::red, 12)}};
-        TDBGrid1->setColumns(mc);
-        TDBGrid1->setAllowEdits(false);
+        const recalc::DetailPopups popups = recalc::DetailPopups::crea(this);
+        TDBGrid1 = popups.TDBGrid1;
+        TDBGrid3 = popups.TDBGrid3;
+        Frame1 = popups.Frame1;
+        lblInteressiD = popups.lblInteressiD;
+        lblInteressiC = popups.lblInteressiC;
+        lblRitenuta = popups.lblRitenuta;
+        lblPercRitenuta = popups.lblPercRitenuta;
+        lblInteressiCapitalizzati = popups.lblInteressiCapitalizzati;
+        Label5 = popups.Label5;
     }
-    TDBGrid1->hide();
-
-    TDBGrid3 = new grid::DataGrid(this);
-    {
-        // Tier number, then the debit side beside the credit side.
-        const char* fields[] = {"XXX_Numero",      "XXX_VELimiteD",   "XXX_VLLimiteD",   "XXX_PInteresseD",
-                                "XXX_VLInteresseD", "XXX_VEInteresseD", "XXX_VENumeriD",   "XXX_VLNumeriD",
-                                "XXX_VELimiteC",   "XXX_VLLimiteC",   "XXX_PInteresseC", "XXX_VLInteresseC",
-                                "XXX_VEInteresseC", "XXX_VENumeriC",   "XXX_VLNumeriC"};
-        const char* captions[] = {"NR",     "Fino a",    "Fino a",    "Tasso",  "Interessi", "Interessi",
-                                  "Numeri", "Numeri",    "Fino a",    "Fino a", "Tasso",     "Interessi",
-                                  "Interessi", "Numeri", "Numeri"};
-        const Currency cur[] = {Currency::None, Currency::Euro, Currency::Lire, Currency::None, Currency::Lire,
-                                Currency::Euro, Currency::Euro, Currency::Lire, Currency::Euro, Currency::Lire,
-                                Currency::None, Currency::Lire, Currency::Euro, Currency::Euro, Currency::Lire};
-        std::vector<grid::Column> tc(15);
-        for (int i = 0; i < 15; ++i) {
-            tc[i].field = QLatin1String(fields[i]);
-            tc[i].caption = QString::fromUtf8(captions[i]);
-            tc[i].currency = cur[i];
-            tc[i].locked = true;
-            tc[i].width = toPixels(i == 0 ? 400 : 1300);
-        }
-        tc[3].mask = tc[10].mask = QStringLiteral("##,###,##0.0000");
-        TDBGrid3->setColumns(tc);
-        TDBGrid3->setAllowEdits(false);
-    }
-    TDBGrid3->hide();
-
-    Frame1 = new QFrame(this);
-    Frame1->setFrameShape(QFrame::Box);
-    Frame1->setAutoFillBackground(true);
-    Frame1->setStyleSheet(QStringLiteral("QFrame#Frame1 { background: rgb(192, 192, 192); }"));
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->resize(toPixels(4125), toPixels(1920));
-    {
-        // The figures move right as far as the longest caption needs.
-        const int shift = std::max(0, QFontMetrics(Frame1->font()).horizontalAdvance(QStringLiteral("Interessi Capitalizzati")) +
-                                          toPixels(60) + 6 - toPixels(1710));
-        auto caption = [&](const char* text, int left, int top) {
-            auto* l = new QLabel(QString::fromUtf8(text), Frame1);
-            l->setGeometry(toPixels(left), toPixels(top), toPixels(1635) + shift, toPixels(285));
-            l->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
-        };
-        auto value = [&](int left, int top, int width, const char* colour, Qt::Alignment align) {
-            auto* l = new QLabel(QStringLiteral("0"), Frame1);
-            l->setGeometry(toPixels(left) + (left > 1000 ? shift : 0), toPixels(top), toPixels(width) + (left > 1000 ? 0 : shift),
-                           toPixels(315));
-            l->setAlignment(align | Qt::AlignVCenter);
-            l->setStyleSheet(QStringLiteral("background: rgb(224, 224, 224); border: 1px solid black; font-weight: bold; color: %1;")
-                                 .arg(QLatin1String(colour)));
-            return l;
-        };
-        caption("Interessi a Debito", 60, 165);
-        lblInteressiD = value(1710, 150, 1455, "rgb(255, 0, 0)", Qt::AlignRight);
-        caption("Interessi a Credito", 60, 510);
-        lblInteressiC = value(1710, 495, 1455, "rgb(0, 192, 0)", Qt::AlignRight);
-        caption("Ritenuta Fiscale", 60, 855);
-        lblRitenuta = value(1710, 840, 1455, "rgb(255, 0, 0)", Qt::AlignRight);
-        lblPercRitenuta = value(3180, 840, 885, "rgb(0, 0, 255)", Qt::AlignRight);
-        caption("Interessi Capitalizzati", 60, 1215);
-        lblInteressiCapitalizzati = value(1710, 1200, 1455, "rgb(0, 0, 255)", Qt::AlignRight);
-        Label5 = value(120, 1560, 3045, "rgb(0, 0, 255)", Qt::AlignHCenter);
-        Label5->clear();
-        Frame1->resize(Frame1->width() + shift, Frame1->height());
-    }
-    Frame1->hide();
     connect(grdDataGrid1, &grid::DataGrid::cellButtonClicked, this, [this](int row, int col) {
         if (col == kColDataValuta) dettaglioMovimenti(row);
         if (col == kColCapL || col == kColCapE) dettaglioCapitalizzazione(row);
@@ -418,9 +327,9 @@ void frmVORRicalcolo::dettaglioMovimenti(int row) {
                          m_risultati.rstRicalcolo->rowAt(row).getText(Ric::XXX_DataValuta));
     shell::GrigliaFormatta(*TDBGrid1, bValutaRic);
     // Sized twice: a hidden grid lays out its caption and headings only once shown.
-    TDBGrid1->resize(fitted(*TDBGrid1, std::min(giorno->recordCount(), 15)));
+    TDBGrid1->resize(recalc::fitted(*TDBGrid1, std::min(giorno->recordCount(), 15)));
     TDBGrid1->show();
-    TDBGrid1->resize(fitted(*TDBGrid1, std::min(giorno->recordCount(), 15)));
+    TDBGrid1->resize(recalc::fitted(*TDBGrid1, std::min(giorno->recordCount(), 15)));
     place(TDBGrid1, row, TDBGrid1->height());
 }
 
@@ -437,9 +346,9 @@ void frmVORRicalcolo::dettaglioInteressi(int row) {
     TDBGrid3->setWorkArea(tiers);
     TDBGrid3->setCaption(giorno.getText(Ric::TabellaTassiD) + QStringLiteral(" / ") + giorno.getText(Ric::TabellaTassiC));
     shell::GrigliaFormatta(*TDBGrid3, bValutaRic);
-    TDBGrid3->resize(fitted(*TDBGrid3, std::min(tiers->recordCount(), 15)));
+    TDBGrid3->resize(recalc::fitted(*TDBGrid3, std::min(tiers->recordCount(), 15)));
     TDBGrid3->show();
-    TDBGrid3->resize(fitted(*TDBGrid3, std::min(tiers->recordCount(), 15)));
+    TDBGrid3->resize(recalc::fitted(*TDBGrid3, std::min(tiers->recordCount(), 15)));
     place(TDBGrid3, row, TDBGrid3->height());
 }
 
@@ -452,16 +361,14 @@ void frmVORRicalcolo::dettaglioCapitalizzazione(int row) {
     support::Ambiente env;
     const recalc::Capitalizzazione k = recalc::RIC_DettaglioCapitalizzazione(
         *m_risultati.rstRicalcolo, row, bValutaRic, env.FormatoLire(), env.FormatoEuro());
-    lblInteressiD->setText(k.testoD);
-    lblInteressiC->setText(k.testoC);
-    lblRitenuta->setText(k.testoW);
-    lblInteressiCapitalizzati->setText(k.testoCapitalizzati);
-    const char* colour = k.segno > 0 ? "rgb(255, 0, 0)" : k.segno < 0 ? "rgb(0, 192, 0)" : "rgb(0, 0, 255)";
-    lblInteressiCapitalizzati->setStyleSheet(
-        QStringLiteral("background: rgb(224, 224, 224); border: 1px solid black; font-weight: bold; color: %1;")
-            .arg(QLatin1String(colour)));
-    lblPercRitenuta->setText(k.percentuale);
-    Label5->setText(k.tipo);
+    recalc::DetailPopups p;
+    p.lblInteressiD = lblInteressiD;
+    p.lblInteressiC = lblInteressiC;
+    p.lblRitenuta = lblRitenuta;
+    p.lblPercRitenuta = lblPercRitenuta;
+    p.lblInteressiCapitalizzati = lblInteressiCapitalizzati;
+    p.Label5 = Label5;
+    p.mostra(k);
     place(Frame1, row, Frame1->height());
 }
 

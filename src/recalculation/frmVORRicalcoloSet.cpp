@@ -6,6 +6,7 @@
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "recalculation/frmVORRicalcoloPeriodiCap.h"
+#include "recalculation/period_grid_ui.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "shell/working_window_helpers.h"
@@ -169,23 +170,7 @@ frmVORRicalcoloSet::frmVORRicalcoloSet(QWidget* parent) : QDialog(parent) {
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdEsci, &QPushButton::clicked, this, &QDialog::reject);
 
-    connect(grdDataGrid1, &grid::DataGrid::beforeRowColChange, this, [this](bool& cancel) { verificaCella(cancel); });
-    connect(grdDataGrid1, &grid::DataGrid::afterColUpdate, this, [this](int col) { dopoAggiornamento(col); });
-    connect(grdDataGrid1, &grid::DataGrid::rowDoubleClicked, this, [this](int row) { eliminazione(row); });
-    connect(grdDataGrid1, &grid::DataGrid::keyPress, this, [this](int& key, Qt::KeyboardModifiers) { invio(key); });
-    connect(grdDataGrid1, &grid::DataGrid::focusGained, this, [this] { Edit(); });
-    connect(grdDataGrid1, &grid::DataGrid::cellTip, this, [this](int, int col, QString& text) {
-        if (col == P::ColStato && grdDataGrid1->currentRow() >= 0)
-            text = modVORMain::Stato_Descrizione(int(grdDataGrid1->value(P::ColStato).toLongLong()));
-    });
-    connect(grdDataGrid1, &grid::DataGrid::dataError, this, [](long number, const QString&, bool& show) {
-        if (number == 6156) show = false;
-    });
-    connect(grdDataGrid1, &grid::DataGrid::dropDownClosed, this, [this](int col, bool chosen) { sceltaTabella(col, chosen); });
-    // The button of a table cell opens the list of rate tables, as F4 does.
-    connect(grdDataGrid1, &grid::DataGrid::cellButtonClicked, this, [this](int, int col) {
-        if (col == P::ColTabellaD || col == P::ColTabellaC) grdDataGrid1->openDropDown();
-    });
+    m_periodi = new recalc::PeriodGrid(grdDataGrid1, dInizioContabile, dFineContabile, this);
 
     Form_Load();
 }
@@ -241,15 +226,7 @@ void frmVORRicalcoloSet::Form_Activate() {
     m_attivato = true;
     limiti(true, nBaseDebito - 1);
     limiti(false, nBaseCredito - 1);
-    try {
-        m_tabelle = P::TabelleTassi_Carica(conto(), *support::Ambiente().internalConnection());
-    } catch (const vb::Error&) {
-        // The list keeps what was read; the grid still loads.
-        if (!m_tabelle) m_tabelle = std::make_shared<wa::WorkArea>(std::vector<wa::FieldDef>{
-                            {QStringLiteral("Descrizione"), wa::FieldType::Text, 64},
-                            {QStringLiteral("ID"), wa::FieldType::Int64},
-                            {QStringLiteral("Codice"), wa::FieldType::Text, 12}});
-    }
+    m_periodi->caricaTabelle();
     Periodi_Leggi();
 }
 
@@ -282,171 +259,13 @@ void frmVORRicalcoloSet::capitalizzazione(int indice) {
     if (indice == 4) cmdPeriodicita->click();
 }
 
-void frmVORRicalcoloSet::Periodi_Leggi() {
-    try {
-        vb::Date primo = dInizioContabile, ultimo = dFineContabile;
-        long numero = nMovimentiPeriodo;
-        engine::DateLimite_Contabili(support::Ambiente().ConnConto().get(), prompt::current(), primo, ultimo, numero);
-        const bool modificati = m_schedule.modificati;
-        m_schedule = P::Periodi_Leggi(conto(), *support::Ambiente().internalConnection(), *m_tabelle, primo,
-                                      prompt::current());
-        m_schedule.modificati = m_schedule.modificati || modificati;
-        if (m_schedule.modificati) {
-            dInizioContabile = primo;
-            dFineContabile = ultimo;
-        }
-        auto list = std::make_shared<grid::DropDownList>();
-        list->area = m_tabelle;
-        list->valueField = QStringLiteral("Descrizione");
-        list->columns.resize(3);
-        list->columns[0].field = QStringLiteral("Descrizione");
-        list->columns[0].caption = QStringLiteral("Tabelle Tassi");
-        list->columns[0].width = modVORComune::toPixels(3500);
-        list->columns[1].field = QStringLiteral("ID");
-        list->columns[1].caption = QStringLiteral("ID");
-        list->columns[2].field = QStringLiteral("Codice");
-        list->columns[2].caption = QStringLiteral("Codice");
-        std::vector<grid::Column> cols(11);
-        const char* fields[] = {"XXX_GGInizio",   "XXX_MMInizio",   "XXX_AAInizio",   "XXX_TabellaDDesc",
-                                "XXX_TabellaCDesc", "",             "XXX_DataInizio", "XXX_IDTabellaD",
-                                "XXX_IDTabellaC", "XXX_CodTabellaD", "XXX_CodTabellaC"};
-        const char* captions[] = {"GG", "MM", "ANNO", "Criterio di Ricalcolo Tassi Debitori",
-                                  "Criterio di Ricalcolo Tassi Creditori", "S", "Data Inizio", "ID P", "ID C",
-                                  "Codice Passive", "Codice Attive"};
-        const int widths[] = {450, 450, 700, 4200, 4200, 400, 1300, 800, 800, 1400, 1400};
-        for (int i = 0; i < 11; ++i) {
-            cols[i].field = QLatin1String(fields[i]);
-            cols[i].caption = QString::fromUtf8(captions[i]);
-            cols[i].width = modVORComune::toPixels(widths[i]);
-        }
-        cols[P::ColTabellaD].list = list;
-        cols[P::ColTabellaC].list = list;
-        cols[P::ColTabellaD].button = cols[P::ColTabellaC].button = true;
-        cols[P::ColStato].rowState = true;
-        cols[P::ColStato].pictures = grid::rowStatePictures();
-        cols[P::ColStato].align = Qt::AlignCenter;
-        cols[P::ColDataInizio].locked = true;
-        for (int i = P::ColIDD; i <= P::ColCodC; ++i) cols[i].visible = false;
-        grdDataGrid1->setColumns(cols);
-        grdDataGrid1->setWorkArea(m_schedule.periodi);
-        shell::GrigliaFormatta(*grdDataGrid1);
-        Edit();
-    } catch (const vb::Error& e) {
-        prompt::showError(e, QStringLiteral("Caricamento Tabella Ricalcolo"));
-    }
-}
+void frmVORRicalcoloSet::Periodi_Leggi() { m_periodi->Periodi_Leggi(); }
 
-void frmVORRicalcoloSet::AddNew() {
-    m_aggiuntaRiga = true;
-    m_modificaGriglia = false;
-    const int pos = P::AddNew(m_schedule, *support::Ambiente().internalConnection(), *m_tabelle, prompt::current());
-    grdDataGrid1->syncFromWorkArea();
-    grdDataGrid1->setAllowEdits(true);
-    grdDataGrid1->setCurrentRow(pos);
-    grdDataGrid1->setCurrentColumn(P::ColGG);
-}
+void frmVORRicalcoloSet::AddNew() { m_periodi->AddNew(); }
 
-void frmVORRicalcoloSet::Edit() {
-    m_modificaGriglia = true;
-    m_aggiuntaRiga = false;
-    grdDataGrid1->setAllowEdits(true);
-    if (m_schedule.periodi->recordCount() == 0) AddNew();
-    grdDataGrid1->setCurrentColumn(P::ColGG);
-}
+void frmVORRicalcoloSet::Edit() { m_periodi->Edit(); }
 
-void frmVORRicalcoloSet::verificaCella(bool& cancel) {
-    const int row = grdDataGrid1->currentRow(), col = grdDataGrid1->currentColumn();
-    if (row < 0) return;
-    std::array<QString, 3> testi;
-    for (int c = 0; c < 3; ++c) testi[c] = c == col ? grdDataGrid1->currentCellText() : grdDataGrid1->text(c);
-    const P::CellaEsito e = P::Periodi_VerificaCella(col, testi, dInizioContabile, dFineContabile, prompt::current());
-    if (e.nuovoTesto) grdDataGrid1->setCurrentCellText(*e.nuovoTesto);
-    cancel = e.rifiuta;
-    if (e.rifiuta) {
-        QApplication::beep();
-        if (e.prossimaColonna >= 0) grdDataGrid1->setCurrentColumn(e.prossimaColonna);
-        grdDataGrid1->editCurrentCell();
-    } else if (e.data) {
-        m_schedule.periodi->setValueAt(row, P::XXX_DataInizio, *e.data);
-        m_schedule.modificati = true;
-    }
-    grdDataGrid1->selectCellText(0, grdDataGrid1->currentCellText().size());
-}
-
-void frmVORRicalcoloSet::dopoAggiornamento(int col) {
-    wa::WorkArea& w = *m_schedule.periodi;
-    const int row = grdDataGrid1->currentRow();
-    if (row < 0) return;
-    const wa::RowStatus stato = w.rowAt(row).status();
-    if (col == P::ColTabellaD && stato == wa::StatusNew) {
-        // A new row's credit side follows its debit side until set on its own.
-        w.setValueAt(row, P::XXX_TabellaCDesc, w.rowAt(row).value(P::XXX_TabellaDDesc));
-        w.setValueAt(row, P::XXX_IDTabellaC, w.rowAt(row).value(P::XXX_IDTabellaD));
-        w.setValueAt(row, P::XXX_CodTabellaC, w.rowAt(row).value(P::XXX_CodTabellaD));
-    }
-    if (col == P::ColTabellaC && stato == wa::StatusNew) w.setStatusAt(row, wa::StatusChanged);
-    if (stato == wa::StatusRead || stato == wa::StatusDeleted) w.setStatusAt(row, wa::StatusChanged);
-    m_schedule.modificati = true;
-    grdDataGrid1->syncFromWorkArea();
-    grdDataGrid1->selectCellText(0, grdDataGrid1->currentCellText().size());
-}
-
-void frmVORRicalcoloSet::eliminazione(int row) {
-    if (!grdDataGrid1->allowEdits() || row < 0) return;
-    wa::WorkArea& w = *m_schedule.periodi;
-    if (w.rowAt(row).status() == wa::StatusDeleted) {
-        w.setStatusAt(row, wa::StatusChanged);
-    } else {
-        QApplication::beep();
-        const QString text = QStringLiteral("Attenzione !!\r\nQuesta Operazione Elimina il Periodo ") +
-                             w.rowAt(row).getDate(P::XXX_DataInizio).toString() +
-                             QStringLiteral("\r\nConferma Eliminazione ?\r\n(Il Periodo potrà essere Ripristinato "
-                                            "prima del Salvataggio su Disco)");
-        if (prompt::current().message(prompt::Icon::Exclamation, prompt::Buttons::YesNo, QStringLiteral("VOR"), text,
-                                      2) != prompt::Yes)
-            return;
-        w.setStatusAt(row, wa::StatusDeleted);
-    }
-    m_schedule.modificati = true;
-    grdDataGrid1->syncFromWorkArea();
-}
-
-void frmVORRicalcoloSet::invio(int& key) {
-    if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
-    if (grdDataGrid1->currentColumn() != P::ColStato || !(m_aggiuntaRiga || m_modificaGriglia)) return;
-    key = 0;
-    bool cancel = false;
-    verificaCella(cancel);
-    if (cancel || !grdDataGrid1->commitEdit()) return;
-    wa::WorkArea& w = *m_schedule.periodi;
-    w.setAbsolutePosition(grdDataGrid1->currentRow());
-    const wa::WorkArea::Bookmark b = w.bookmark();
-    w.sort({{P::XXX_DataInizio}});
-    w.gotoBookmark(b);
-    if (m_aggiuntaRiga) w.moveLast();
-    const int next = w.absolutePosition() + 1;
-    grdDataGrid1->syncFromWorkArea();
-    if (next >= w.recordCount()) {
-        AddNew();
-    } else {
-        grdDataGrid1->setCurrentRow(next);
-    }
-}
-
-void frmVORRicalcoloSet::sceltaTabella(int col, bool chosen) {
-    if (!chosen) return;
-    m_colonnaTabella = col;
-    const int row = grdDataGrid1->currentRow();
-    if (row < 0 || m_tabelle->eof() || m_tabelle->bof()) return;
-    wa::WorkArea& w = *m_schedule.periodi;
-    if (m_colonnaTabella == P::ColTabellaD) {
-        w.setValueAt(row, P::XXX_IDTabellaD, m_tabelle->getInt(P::ID));
-        w.setValueAt(row, P::XXX_CodTabellaD, m_tabelle->getText(P::Codice));
-    } else if (m_colonnaTabella == P::ColTabellaC) {
-        w.setValueAt(row, P::XXX_IDTabellaC, m_tabelle->getInt(P::ID));
-        w.setValueAt(row, P::XXX_CodTabellaC, m_tabelle->getText(P::Codice));
-    }
-}
+const recalc::periodi::Schedule& frmVORRicalcoloSet::schedule() const { return m_periodi->schedule(); }
 
 void frmVORRicalcoloSet::cmdOK_Click() {
     if (!grdDataGrid1->commitEdit()) return;
@@ -464,7 +283,7 @@ void frmVORRicalcoloSet::cmdOK_Click() {
     try {
         db::Connection& c = conto();
         std::function<void()> periodi;
-        if (m_schedule.modificati) periodi = [&c, this] { P::Periodi_Scrivi(c, *m_schedule.periodi); };
+        if (schedule().modificati) periodi = [&c, this] { P::Periodi_Scrivi(c, *schedule().periodi); };
         recalc::Impostazioni_Salva(c, s, periodi);
     } catch (const vb::Error& e) {
         // Nothing was stored: the dialog stays open with its edits for another try.

@@ -16,6 +16,9 @@
 namespace grid {
 class DataGrid;
 }
+namespace recalc {
+class PeriodGrid;
+}
 namespace datepicker {
 class DTPicker;
 }
@@ -54,7 +57,7 @@ public:
     QPushButton* cmdPeriodicita = nullptr;
     grid::DataGrid* grdDataGrid1 = nullptr;
 
-    const recalc::periodi::Schedule& schedule() const { return m_schedule; }
+    const recalc::periodi::Schedule& schedule() const;
 
     // Public verbs of the period grid.
     void AddNew();
@@ -70,17 +73,9 @@ private:
     void capitalizzazione(int indice);
     void cmdOK_Click();
     void Periodi_Leggi();
-    void verificaCella(bool& cancel);
-    void dopoAggiornamento(int col);
-    void eliminazione(int row);
-    void invio(int& key);
-    void sceltaTabella(int col, bool chosen);
 
     bool m_attivato = false;
-    bool m_aggiuntaRiga = false, m_modificaGriglia = false;
-    int m_colonnaTabella = -1;
-    std::shared_ptr<wa::WorkArea> m_tabelle;
-    recalc::periodi::Schedule m_schedule;
+    recalc::PeriodGrid* m_periodi = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,0 +1,135 @@
+// The reference-date complete list on the shared account of realistic size (the
+// reference-date benchmark's run): filling VOR_Elaborazione from the day rows against a
+// plain prepared-insert loop of as many rows and values in one transaction (bar 3x),
+// and the printout rendered to PDF (bar 50 pages a second).
+
+#include "bench_account.h"
+#include "platform/prompt_double.h"
+#include "platform/report.h"
+#include "refdate/day_table.h"
+#include "refdate/run.h"
+#include "refdate_ui/stampe.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+using namespace benchdata;
+namespace R = refdate::Rdd;
+
+refdate::InputRD inputs() {
+    Account& a = account();
+    const recalc::RecalcInputs r = recalcInputs(0);
+    refdate::InputRD in;
+    in.conto = a.conto.get();
+    in.interno = a.interno.get();
+    in.dal = r.dal;
+    in.al = r.al;
+    in.tabelleTassi = r.tabelleTassi;
+    in.ritenute = r.ritenute;
+    for (const auto& [year, euro] : {std::pair{2000, 20000.0}, {2010, 50000.0}}) {
+        const vb::Date from = vb::Date::fromYmd(year, 1, 1);
+        in.fidi.push_back({from, from.serial(), year, euro * kLire, euro});
+    }
+    for (const auto& [year, rate] : {std::pair{2000, 0.5f}, {2009, 0.25f}}) {
+        const vb::Date from = vb::Date::fromYmd(year, 1, 1);
+        cms::RigaCMS row{year, from, {rate, rate * 2, 0, 0}, {10000, 0, 0, 0}, {10000 * kLire, 0, 0, 0}};
+        in.cms.push_back({row, from.serial()});
+    }
+    return in;
+}
+
+refdate::RisultatoRD& results() {
+    static refdate::RisultatoRD r = [] {
+        prompt::ScriptedPrompt prompt;
+        refdate::InputRD in = inputs();
+        refdate::RICD_LeggiTipoData(*in.conto, in.opzioni);
+        refdate::RICD_LeggiImpostazioni(*in.conto, in.al, prompt, in.opzioni);
+        return refdate::RICD_Elabora(in, engine::noProgress(), prompt);
+    }();
+    return r;
+}
+
+double g_fill = 0, g_plain = 0;
+
+void BM_CompleteListFill(benchmark::State& state) {
+    Account& a = account();
+    const wa::WorkArea& t = *results().rstGiorni;
+    timed(state, g_fill, [&] { benchmark::DoNotOptimize(refdate::RICD_ScriviStampa(*a.conto, t, false)); });
+    state.counters["rows"] = t.recordCount();
+}
+
+// The floor: the same number of rows and values, taken straight from the day rows.
+void BM_PlainPreparedInsertLoop(benchmark::State& state) {
+    Account& a = account();
+    const wa::WorkArea& t = *results().rstGiorni;
+    QStringList cols;
+    {
+        db::Query q = a.conto->query(QStringLiteral("PRAGMA table_info(VOR_Elaborazione)"));
+        while (q.next()) {
+            const QString name = q.value(1).toString();
+            if (name != u"VOE_ID" && name != u"VOE_DataOperazione") cols << name;
+        }
+    }
+    const QString sql = QStringLiteral("INSERT INTO VOR_Elaborazione (%1) VALUES (%2)")
+                            .arg(cols.join(u','), QStringList(cols.size(), QStringLiteral("?")).join(u','));
+    timed(state, g_plain, [&] {
+        db::Transaction tx(*a.conto);
+        a.conto->exec(QStringLiteral("DELETE FROM VOR_Elaborazione"));
+        db::Statement insert(*a.conto, sql);
+        db::Params p(std::size_t(cols.size()));
+        for (int pos = 0; pos < t.recordCount(); ++pos) {
+            p[0] = vb::Date::fromYmd(2000, 1, 1) + pos;
+            for (int c = 1; c < cols.size(); ++c) p[std::size_t(c)] = t.doubleAt(pos, R::XXX_VLSaldi + c % 20);
+            insert.exec(p);
+        }
+        tx.commit();
+    });
+}
+
+void BM_CompleteListToPdf(benchmark::State& state) {
+    Account& a = account();
+    refdate::RICD_ScriviStampa(*a.conto, *results().rstGiorni, false);
+    if (a.interno->query(QStringLiteral("SELECT 1 FROM VOR_HReports")).next() == false)
+        a.interno->exec(QStringLiteral("INSERT INTO VOR_HReports (CodiceReport) VALUES ('VOR_RICALCOLO_006')"));
+    report::Sources s;
+    s.internal = a.interno.get();
+    s.account = a.conto.get();
+    s.tableSource = {0, 1, -1, -1, -1, -1, -1, -1, -1, -1};
+    s.headerTable = QStringLiteral("VOR_HReports");
+    report::Destination d;
+    d.kind = report::Destination::Kind::File;
+    d.filePath = QDir(a.dir.path()).filePath(QStringLiteral("ricalcolo006.pdf"));
+    int pages = 0;
+    for (auto _ : state) {
+        const report::Result r =
+            report::run(QStringLiteral(VOR_SOURCE_DIR "/reports/VOR_RICALCOLO_006.RPT"), s, d);
+        if (!r.ok()) {
+            state.SkipWithError(r.message.toStdString().c_str());
+            return;
+        }
+        pages = r.pages;
+    }
+    state.counters["pages"] = pages;
+    state.counters["pages_per_s"] = benchmark::Counter(pages, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+BENCHMARK(BM_CompleteListFill)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PlainPreparedInsertLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CompleteListToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);  // fonts and the PDF writer need the application
+    if (runBenchmarks(argc, argv, [] { results(); })) return 1;
+    if (g_fill > 0 && g_plain > 0)
+        std::printf("complete list fill %.1f ms, plain insert loop %.1f ms: %.2fx (bar 3x)\n", g_fill * 1000,
+                    g_plain * 1000, g_fill / g_plain);
+    return 0;
+}

@@ -1,0 +1,698 @@
+#include "refdate_ui/frmVORRicalcoloDataDisp.h"
+
+#include "platform/clock.h"
+#include "platform/date_picker.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
+#include "engine/results.h"
+#include "recalculation/detail_popups_ui.h"
+#include "recalculation/frmVORRicalcolo.h"
+#include "recalculation/details.h"
+#include "recalculation/run.h"
+#include "refdate/day_table.h"
+#include "refdate_ui/frmVORRicalcoloDataDispSet.h"
+#include "refdate_ui/frmVORRicalcoloMovi.h"
+#include "shell/grid_format.h"
+#include "schema/keystore.h"
+#include "shell/modVORComune.h"
+#include "shell/shared_state.h"
+#include "shell/window_registry.h"
+#include "shell/working_window_helpers.h"
+#include "support/ambiente.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace R = refdate::Rdd;
+
+namespace {
+
+constexpr shell::WorkingForm::Design kDesign{shell::windowKey::MNU_RICALCOLODATA, "frmVORRicalcoloDataDisp",
+                                             "VOR_RICALCOLODD", 13245, 7485};
+
+using grid::Currency;
+struct Colonna {
+    const char* caption;
+    int field;
+    bool visible;
+    int width;  // twips
+    Currency currency = Currency::None;
+};
+constexpr Currency L = Currency::Lire, E = Currency::Euro;
+const Colonna kColonne[] = {
+    {"C", R::XXX_Capitalizzazione, true, 450},
+    {"Data Disponibilità", R::XXX_DataRiferimento, true, 1600},
+    {"Movimenti del £", R::XXX_VLTotali, false, 2000},  // hidden in both currencies
+    {"Movimenti del €", R::XXX_VETotali, false, 2000},
+    {"Saldo Netto £", R::XXX_VLSaldiNC, true, 2000, L},
+    {"Saldo Netto €", R::XXX_VESaldiNC, true, 2000, E},
+    {"Interessi Periodo £", R::XXX_VLInteressiCap, true, 1800},
+    {"Interessi Periodo €", R::XXX_VEInteressiCap, true, 1800},
+    {"Saldo Netto + Interessi", R::XXX_VLSaldi, false, 2000, L},
+    {"Saldo Netto + Interessi", R::XXX_VESaldi, false, 2000, E},
+    {"Giorni ", R::XXX_Giorni, true, 700},
+    {"Numeri Debitori ", R::XXX_VLNumeriD, true, 2200, L},
+    {"Numeri Debitori ", R::XXX_VENumeriD, true, 2200, E},
+    {"Numeri Creditori", R::XXX_VLNumeriC, true, 2200, L},
+    {"Numeri Creditori", R::XXX_VENumeriC, true, 2200, E},
+    {"Tassi Debitori", R::XXX_PInteresseD, true, 900},
+    {"Tassi Creditori", R::XXX_PInteresseC, true, 900},
+    {"Interessi a Debito £", R::XXX_VLInteresseD, true, 1800, L},
+    {"Interessi a Debito €", R::XXX_VEInteresseD, true, 1800, E},
+    {"Interessi a Credito £", R::XXX_VLInteresseC, true, 1800, L},
+    {"Interessi a Credito €", R::XXX_VEInteresseC, true, 1800, E},
+    {"Ritenuta Fiscale £", R::XXX_VLRitenuta, true, 1800},
+    {"Ritenuta Fiscale €", R::XXX_VERitenuta, true, 1800},
+    {"Saldo Numeri £", R::XXX_VLNumeriS, false, 2200, L},
+    {"Saldo Numeri €", R::XXX_VENumeriS, false, 2200, E},
+    {"Giorno Seriale", R::XXX_GiornoSeriale, true, 1200},
+    {"TC", R::XXX_NCapitalizzazione, false, 450},
+    {"Interessi Debito Progressivi £", R::XXX_VLInteresseDProg, true, 2200, L},
+    {"Interessi Debito Progressivo €", R::XXX_VEInteresseDProg, true, 2200, E},
+    {"Interessi Credito Progressivi £", R::XXX_VLInteresseCProg, true, 2200, L},
+    {"Interessi Credito Progressivo €", R::XXX_VEInteresseCProg, true, 2200, E},
+    {"Fido £", R::XXX_VLFido, true, 1800, L},
+    {"Fido €", R::XXX_VEFido, true, 1800, E},
+    {"Dare £", R::XXX_VLDare, true, 1800, L},
+    {"Dare €", R::XXX_VEDare, true, 1800, E},
+    {"Avere £", R::XXX_VLAvere, true, 1800, L},
+    {"Avere €", R::XXX_VEAvere, true, 1800, E},
+    {"Interessi Extra £", R::XXX_VLInteresseExtra, true, 1800, L},
+    {"Interessi Extra €", R::XXX_VEInteresseExtra, true, 1800, E},
+    {"Spese £", R::XXX_VLSpese, true, 1500, L},
+    {"Spese €", R::XXX_VESpese, true, 1500, E},
+    {"CMS £", R::XXX_VLCMS, true, 1500, L},
+    {"CMS €", R::XXX_VECMS, true, 1500, E},
+    {"Pagamenti £", R::XXX_VLPagamenti, true, 1800, L},
+    {"Pagamenti €", R::XXX_VEPagamenti, true, 1800, E},
+    {"Interessi Extra Prog. £", R::XXX_VLInteresseExtraP, true, 1800, L},
+    {"Interessi Extra Prog. €", R::XXX_VEInteresseExtraP, true, 1800, E},
+    {"Spese Progr. £", R::XXX_VLSpeseP, true, 1500, L},
+    {"Spese Progr. €", R::XXX_VESpeseP, true, 1500, E},
+    {"CMS Progr. £", R::XXX_VLCMSP, true, 1500, L},
+    {"CMS Progr. €", R::XXX_VECMSP, true, 1500, E},
+    {"Interessi Extra Residui £", R::XXX_VLInteresseExtraRes, false, 1800, L},
+    {"Interessi Extra Residui €", R::XXX_VEInteresseExtraRes, false, 1800, E},
+    {"Spese Residue £", R::XXX_VLSpeseRes, false, 1500, L},
+    {"Spese Residue €", R::XXX_VESpeseRes, false, 1500, E},
+    {"CMS Residuo £", R::XXX_VLCMSRes, false, 1500, L},
+    {"CMS Residuo €", R::XXX_VECMSRes, false, 1500, E},
+    {"Tabella Tassi Debitori", R::TabellaTassiD, true, 3000},
+    {"TabellaTassi Creditori", R::TabellaTassiC, true, 3000},
+    {"% CMS 1", R::cms(0, R::PCMS), true, 900},
+    {"% CMS 2", R::cms(1, R::PCMS), true, 900},
+    {"% CMS 3", R::cms(2, R::PCMS), true, 900},
+    {"% CMS 4", R::cms(3, R::PCMS), true, 900},
+};
+constexpr int kColonneCount = static_cast<int>(std::size(kColonne));
+static_assert(kColonneCount == 63);
+constexpr int kColData = 1, kColCapL = 6, kColCapE = 7, kColTassoD = 15, kColTassoC = 16, kColRitL = 21,
+              kColRitE = 22;
+
+// Moves the two bars and lets the window repaint while the run works.
+struct Barre : engine::ProgressSink {
+    frmVORRicalcoloDataDisp& w;
+    explicit Barre(frmVORRicalcoloDataDisp& window) : w(window) {}
+    void progress(int value, int max, const QString& label) override {
+        if (!label.isEmpty()) w.lblMessaggi->setText(label);
+        w.ProgressBar1->setMaximum(std::max(max, 0));
+        w.ProgressBar1->setValue(std::clamp(value, 0, std::max(max, 0)));
+        QCoreApplication::processEvents();
+    }
+    void overall(int value, int max) override {
+        w.ProgressBar2->setMaximum(std::max(max, 0));
+        w.ProgressBar2->setValue(std::clamp(value, 0, std::max(max, 0)));
+        QCoreApplication::processEvents();
+    }
+};
+
+db::Connection& conto() {
+    const db::ConnectionPtr c = support::Ambiente().ConnConto();
+    if (!c) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun database di conto aperto"));
+    return *c;
+}
+
+}  // namespace
+
+frmVORRicalcoloDataDisp::frmVORRicalcoloDataDisp(QWidget* parent) : WorkingForm(kDesign, parent) {
+    using modVORComune::toPixels;
+    setWindowTitle(QStringLiteral("VOR - Ricalcolo Interessi Ricalcalo Interessi per Data di Disponibilità"));
+    auto* layout = new QVBoxLayout(this);
+    frmTestata = new QFrame(this);
+    auto* h = new QGridLayout(frmTestata);
+    auto button = [&](const char* text, int col) {
+        auto* b = new QPushButton(QString::fromUtf8(text), frmTestata);
+        b->setMinimumSize(toPixels(1215), toPixels(885));
+        h->addWidget(b, 0, col, 3, 1);
+        return b;
+    };
+    cmdOK = button("&Elabora", 0);
+    cmdGrafico = button("&Grafico", 1);
+    // The long captions take two lines, as on the design's tall buttons.
+    cmdTrimestre = button("&Massimo Scoperto\nper Trimestre", 2);
+    cmdTrimestre->setMinimumWidth(cmdTrimestre->fontMetrics().horizontalAdvance(QStringLiteral("Massimo Scoperto")) + 16);
+    cmdRiepilogo = button("&Riepilogo\ne TEG", 3);
+    cmdImpostazioni = button("&Impostazioni", 4);
+    for (QPushButton* b : {cmdOK, cmdGrafico, cmdTrimestre, cmdRiepilogo}) b->setEnabled(false);
+    Check2 = new QCheckBox(QStringLiteral("Pagamento per Saldo Attivo"), frmTestata);
+    Check2->setChecked(true);
+    h->addWidget(Check2, 0, 5, 1, 2);
+    h->addWidget(new QLabel(QStringLiteral("Periodo Analisi"), frmTestata), 1, 5, 1, 2);
+    for (int i = 0; i < 2; ++i) {
+        DTPicker1[i] = new datepicker::DTPicker(frmTestata);
+        DTPicker1[i]->setMinimumWidth(DTPicker1[i]->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 24);
+        h->addWidget(DTPicker1[i], 2, 5 + i);
+    }
+    lblMessaggi = new QLabel(frmTestata);
+    lblMessaggi->setAlignment(Qt::AlignCenter);
+    lblMessaggi->setWordWrap(true);  // the completion text is longer than the space over the bars
+    h->addWidget(lblMessaggi, 0, 7, 1, 4);
+    ProgressBar2 = new QProgressBar(frmTestata);
+    ProgressBar1 = new QProgressBar(frmTestata);
+    h->addWidget(ProgressBar2, 1, 7);
+    h->addWidget(ProgressBar1, 1, 8, 1, 3);
+    ProgressBar1->hide();
+    ProgressBar2->hide();
+    cmdFirst = new QPushButton(QStringLiteral("|<"), frmTestata);
+    cmdLast = new QPushButton(QStringLiteral(">|"), frmTestata);
+    cmdFirst->setToolTip(QStringLiteral("Posizionamento sulla prima riga della Griglia"));
+    cmdLast->setToolTip(QStringLiteral("Posizionamento sull'ultima riga della Griglia"));
+    cmdFirst->setAccessibleName(cmdFirst->toolTip());
+    cmdLast->setAccessibleName(cmdLast->toolTip());
+    h->addWidget(cmdLast, 2, 7);
+    h->addWidget(cmdFirst, 2, 8);
+    // A small screen has no room for them.
+    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->size() == QSize(800, 600)) {
+        cmdFirst->hide();
+        cmdLast->hide();
+    }
+    Check1 = new QCheckBox(QStringLiteral("Visualizza solo i trimestri "), frmTestata);
+    Check1->setMinimumWidth(Check1->sizeHint().width());
+    h->addWidget(Check1, 2, 9);
+    h->addWidget(new QLabel(QStringLiteral("N.R."), frmTestata), 0, 11);
+    lblRegistrazioni = new QLabel(frmTestata);
+    lblRegistrazioni->setFrameShape(QFrame::Box);
+    lblRegistrazioni->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblRegistrazioni->setMinimumWidth(toPixels(645));
+    h->addWidget(lblRegistrazioni, 1, 11, 2, 1);
+    h->setColumnStretch(10, 1);
+    layout->addWidget(frmTestata, 0, Qt::AlignTop);
+
+    grdDataGrid1 = new grid::DataGrid(this);
+    std::vector<grid::Column> cols(kColonneCount);
+    std::vector<int> widths;
+    const std::shared_ptr<wa::WorkArea> layoutArea = refdate::RICD_CreaWorkArea();
+    for (int i = 0; i < kColonneCount; ++i) {
+        const Colonna& c = kColonne[i];
+        cols[i].field = layoutArea->fieldDef(c.field).name;
+        cols[i].caption = QString::fromUtf8(c.caption);
+        cols[i].visible = c.visible;
+        cols[i].currency = c.currency;
+        cols[i].locked = true;
+        widths.push_back(c.width);
+    }
+    cols[0].pictures = {{0, grid::dotPicture(Qt::green, 12)},
+                        {1, grid::dotPicture(Qt::red, 12)},
+                        {2, grid::dotPicture(Qt::yellow, 12)}};
+    cols[0].align = Qt::AlignCenter;
+    cols[kColCapL].align = cols[kColCapE].align = Qt::AlignRight | Qt::AlignVCenter;
+    cols[kColTassoD].mask = cols[kColTassoC].mask = QStringLiteral("##,###,##0.0000");
+    cols[10].mask = QStringLiteral("0");
+    cols[26].valueTexts = {{0, QStringLiteral("N")}, {1, QStringLiteral("12")}, {2, QStringLiteral("6")},
+                           {3, QStringLiteral("3")}};
+    cols[kColData].button = true;
+    cols[kColCapL].button = cols[kColCapE].button = true;
+    grdDataGrid1->setColumns(cols);
+    grdDataGrid1->setAllowEdits(false);
+    grdDataGrid1->hide();
+    layout->addWidget(grdDataGrid1, 1);
+
+    {
+        const recalc::DetailPopups popups = recalc::DetailPopups::crea(this);
+        TDBGrid1 = popups.TDBGrid1;
+        TDBGrid3 = popups.TDBGrid3;
+        Frame1 = popups.Frame1;
+        lblInteressiD = popups.lblInteressiD;
+        lblInteressiC = popups.lblInteressiC;
+        lblRitenuta = popups.lblRitenuta;
+        lblPercRitenuta = popups.lblPercRitenuta;
+        lblInteressiCapitalizzati = popups.lblInteressiCapitalizzati;
+        Label5 = popups.Label5;
+    }
+    connect(grdDataGrid1, &grid::DataGrid::cellButtonClicked, this, [this](int row, int col) {
+        if (col == kColData) dettaglioMovimenti(row);
+        if (col == kColCapL || col == kColCapE) dettaglioCapitalizzazione(row);
+        if (col == kColTassoD || col == kColTassoC) dettaglioScaglioni(row, col == kColTassoD);
+    });
+    // The rate cells offer their button where the row has a first band; a new row closes the bands.
+    connect(grdDataGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current, const QModelIndex& previous) {
+        const int row = current.row();
+        if (!risultatoAperto() || row < 0 || row >= m_risultati.rstGiorni->recordCount()) return;
+        const wa::RowRef r = m_risultati.rstGiorni->rowAt(row);
+        for (auto [col, credit] : {std::pair{kColTassoC, true}, std::pair{kColTassoD, false}}) {
+            grid::Column c = grdDataGrid1->column(col);
+            c.button = r.getDouble(R::band(credit, 0, R::PInteresse)) > 0;
+            grdDataGrid1->setColumn(col, c);
+            grdDataGrid1->setColumnWidth(col, modVORComune::toPixels(c.button ? 1100 : 900));
+        }
+        if (TDBGrid3->isVisible() && row != previous.row()) TDBGrid3->hide();
+    });
+
+    mnuGriglia = new QMenu(this);
+    mnuScalare = mnuGriglia->addAction(QStringLiteral("Riassunto Scalare con Dettaglio Interessi"));
+    mnuMovimenti = mnuGriglia->addAction(QStringLiteral("Visualizzazione Movimenti del Ricalcolo"));
+    mnuScalare->setEnabled(false);
+    mnuMovimenti->setEnabled(false);
+    connect(mnuScalare, &QAction::triggered, this,
+            [this] { RIC_StampaScalare(QStringLiteral("Riassunto Scalare con Dettaglio Interessi"), QString()); });
+    connect(mnuMovimenti, &QAction::triggered, this, [this] { mnuMovimenti_Click(); });
+    grdDataGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grdDataGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { mnuGriglia->popup(grdDataGrid1->viewport()->mapToGlobal(at)); });
+
+    apriImpostazioni = [this] {
+        frmVORRicalcoloDataDispSet dlg(this);
+        dlg.exec();
+        return dlg.bOk;
+    };
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdImpostazioni, &QPushButton::clicked, this, [this] { cmdImpostazioni_Click(); });
+    connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
+    connect(cmdRiepilogo, &QPushButton::clicked, this, [this] { cmdRiepilogo_Click(); });
+    connect(cmdFirst, &QPushButton::clicked, this, [this] {
+        if (risultatoAperto() && m_risultati.rstGiorni->recordCount() > 0) grdDataGrid1->setCurrentRow(0);
+    });
+    connect(cmdLast, &QPushButton::clicked, this, [this] {
+        if (risultatoAperto() && m_risultati.rstGiorni->recordCount() > 0)
+            grdDataGrid1->setCurrentRow(m_risultati.rstGiorni->recordCount() - 1);
+    });
+
+    // The grids start in the program's currency.
+    bValutaLire = support::Ambiente().ValutaLire();
+    try {
+        GrigliaImposta(grdDataGrid1, widths);
+        FormImposta();
+    } catch (const vb::Error& e) {
+        loadFailed(e);
+    }
+}
+
+frmVORRicalcoloDataDisp::~frmVORRicalcoloDataDisp() = default;
+
+shell::Verbs frmVORRicalcoloDataDisp::offeredVerbs() const {
+    return shell::Verb::Stampa | shell::Verb::Fine | shell::Verb::Valuta;
+}
+
+void frmVORRicalcoloDataDisp::Fine() {
+    if (!bInElaborazione) modVORMain::closeWorkingWindow(this);
+}
+
+void frmVORRicalcoloDataDisp::Valuta() {
+    bValutaLire = support::Ambiente().ValutaLire();
+    try {
+        RICD_FormatoGriglia();
+    } catch (const vb::Error&) {
+    }
+}
+
+void frmVORRicalcoloDataDisp::Stampa() {
+    // Before a run nothing is written: the previous printout's rows stay.
+    if (!frmTestata->isEnabled() || !risultatoAperto()) {
+        prompt::current().message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
+                                  QStringLiteral("Attenzione: Eseguire il Ricalcolo prima di avviare la Stampa\r\n"
+                                                 "Operazione: Avvio Stampa Elaborazione\r\n"));
+        return;
+    }
+    RICD_StampaCompleta(QStringLiteral("Lista Completa Saldi, Interessi e Pagamenti"), QString());
+}
+
+void frmVORRicalcoloDataDisp::RICD_StampaCompleta(const QString& Titolo, const QString& Titolo2) {
+    const bool lire = support::Ambiente().ValutaLire();
+    QString tuttiGiorni = QStringLiteral(" ");
+    try {
+        db::Connection& c = conto();
+        const wa::WorkArea tutte = m_risultati.rstGiorni->clone();  // every row, whatever the view shows
+        refdate::RICD_ScriviStampa(c, tutte, lire);
+        const vb::Variant v = modVORComune::Chiave_Leggi(c, QStringLiteral("BARICELA06"), modVORComune::KeyNumber);
+        if (!v.isEmpty() && !(v.type() == vb::Variant::Type::String && v.toString().isEmpty()))
+            tuttiGiorni = QString::number(vb::CInt(v.toDouble()));
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Salvataggio Dati Rielaborazione per Stampa Riepilogo Completo"));
+        return;
+    }
+    shell::DirectLaunch d = refdate::RICD_Lancio(m_esecuzione, Titolo, Titolo2, tuttiGiorni);
+    d.windowTitle = windowTitle();
+    shell::Rapporto_LancioDiretto(d);
+    lblMessaggi->clear();
+}
+
+void frmVORRicalcoloDataDisp::closeEvent(QCloseEvent* event) {
+    if (!frmTestata->isEnabled()) {
+        event->ignore();  // a run is in progress
+        return;
+    }
+    WorkingForm::closeEvent(event);
+}
+
+void frmVORRicalcoloDataDisp::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && TDBGrid3->isVisible()) {
+        TDBGrid3->hide();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && TDBGrid1->isVisible()) {
+        TDBGrid1->hide();
+        return;
+    }
+    WorkingForm::keyPressEvent(event);
+}
+
+void frmVORRicalcoloDataDisp::nascondiPopup() {
+    TDBGrid1->hide();
+    TDBGrid3->hide();
+    Frame1->hide();
+}
+
+namespace {
+
+// The day table's own fields, and the capitalisation walk stopped by quarter closings only.
+recalc::CampiDettaglio campi(const wa::WorkArea& movimenti) {
+    return {R::XXX_DataRiferimento, R::XXX_VLSaldiNC, R::XXX_VESaldiNC,
+            movimenti.fieldIndex(QStringLiteral("DataRiferimento")), true, QStringLiteral("Nessuna Capitalizzazione")};
+}
+
+}  // namespace
+
+void frmVORRicalcoloDataDisp::dettaglioMovimenti(int row) {
+    if (TDBGrid1->isVisible()) {
+        TDBGrid1->hide();
+        return;
+    }
+    if (!risultatoAperto() || row < 0) return;
+    TDBGrid1->setWorkArea(nullptr);
+    const wa::WorkArea& movimenti = *m_risultati.rstMovimenti;
+    auto giorno = recalc::RIC_DettaglioMovimenti(*m_risultati.rstGiorni, row, movimenti, m_tipiMovimento.get(),
+                                                 campi(movimenti));
+    if (!giorno || giorno->recordCount() < 1) return;
+    TDBGrid1->setWorkArea(giorno);
+    TDBGrid1->setCaption(QStringLiteral("Dettaglio Movimenti del ") +
+                         m_risultati.rstGiorni->rowAt(row).getText(R::XXX_DataRiferimento));
+    shell::GrigliaFormatta(*TDBGrid1, bValutaLire);
+    const int rows = std::min(giorno->recordCount() + 2, 17) - 2;
+    // Sized twice: a hidden grid lays out its caption and headings only once shown.
+    TDBGrid1->resize(recalc::fitted(*TDBGrid1, rows));
+    TDBGrid1->show();
+    TDBGrid1->resize(recalc::fitted(*TDBGrid1, rows));
+    place(TDBGrid1, row, TDBGrid1->height());
+}
+
+void frmVORRicalcoloDataDisp::dettaglioScaglioni(int row, bool debito) {
+    if (TDBGrid3->isVisible()) {
+        TDBGrid3->hide();
+        return;
+    }
+    if (!risultatoAperto() || row < 0) return;
+    TDBGrid3->setWorkArea(nullptr);
+    const wa::RowRef giorno = m_risultati.rstGiorni->rowAt(row);
+    auto bande = recalc::RIC_DettaglioInteressi(giorno, debito, !debito);
+    if (!bande) return;
+    TDBGrid3->setWorkArea(bande);
+    TDBGrid3->setCaption(debito ? QStringLiteral("Interessi Debitore") : QStringLiteral("Interessi Creditore"));
+    shell::GrigliaFormatta(*TDBGrid3, bValutaLire);
+    // Only the side asked for.
+    for (int c = 1; c < TDBGrid3->columnCount(); ++c)
+        if ((c <= 7) != debito) TDBGrid3->setColumnVisible(c, false);
+    const int rows = std::min(bande->recordCount(), 15);
+    TDBGrid3->resize(recalc::fitted(*TDBGrid3, rows));
+    TDBGrid3->show();
+    TDBGrid3->resize(recalc::fitted(*TDBGrid3, rows));
+    place(TDBGrid3, row, TDBGrid3->height());
+}
+
+void frmVORRicalcoloDataDisp::dettaglioCapitalizzazione(int row) {
+    if (Frame1->isVisible()) {
+        Frame1->hide();
+        return;
+    }
+    if (!risultatoAperto() || row < 0) return;
+    support::Ambiente env;
+    recalc::DetailPopups p;
+    p.lblInteressiD = lblInteressiD;
+    p.lblInteressiC = lblInteressiC;
+    p.lblRitenuta = lblRitenuta;
+    p.lblPercRitenuta = lblPercRitenuta;
+    p.lblInteressiCapitalizzati = lblInteressiCapitalizzati;
+    p.Label5 = Label5;
+    p.mostra(recalc::RIC_DettaglioCapitalizzazione(*m_risultati.rstGiorni, row, bValutaLire, env.FormatoLire(),
+                                                   env.FormatoEuro(), campi(*m_risultati.rstMovimenti)));
+    place(Frame1, row, Frame1->height());
+}
+
+void frmVORRicalcoloDataDisp::place(QWidget* popup, int row, int height) {
+    const int left = grdDataGrid1->viewport()->x() + grdDataGrid1->columnViewportPosition(kColData);
+    QRect r = grdDataGrid1->popupRect(row, left, QSize(popup->width(), height), 0, grdDataGrid1->geometry().bottom());
+    if (r.isEmpty()) return;
+    if (r.top() < 0) r.moveTop(0);
+    popup->setGeometry(r);
+    popup->show();
+    popup->raise();
+}
+
+void frmVORRicalcoloDataDisp::leggiOpzioni() {
+    db::Connection& c = conto();
+    refdate::RICD_LeggiTipoData(c, opzioni);
+    refdate::RICD_LeggiImpostazioni(c, vb::Today(), prompt::current(), opzioni);
+    DTPicker1[0]->setValue(opzioni.dtInizioPeriodo);
+    DTPicker1[1]->setValue(opzioni.dtFinePeriodo);
+    Check1->hide();
+}
+
+bool frmVORRicalcoloDataDisp::leggiTabelle() {
+    prompt::Prompt& p = prompt::current();
+    const db::ConnectionPtr interno = support::Ambiente().internalConnection();
+    auto tipi = recalc::RIC_LeggiTipoMovimenti(*interno, p);
+    if (tipi) m_tipiMovimento = std::make_shared<wa::WorkArea>(std::move(*tipi));
+    const auto tassi = recalc::RIC_LeggiTassi(conto(), *interno, p);
+    m_tabelleTassi = tassi.rows;
+    const auto ritenute = recalc::RIC_LeggiRitenute(*interno, p);
+    m_ritenute = ritenute.rows;
+    const auto fidi = recalc::RIC_LeggiFidi(conto(), p);
+    m_fidi = fidi.rows;
+    const auto cms = refdate::RICD_LeggiCMS(conto(), p);
+    m_cms = cms.rows;
+    return tipi.has_value() && tassi.ok && ritenute.ok && fidi.ok && cms.ok;
+}
+
+bool frmVORRicalcoloDataDisp::firstActivation() {
+    // The window works maximised: its grid has many columns.
+    if (QWidget* frame = parentWidget()) frame->setWindowState(frame->windowState() | Qt::WindowMaximized);
+    try {
+        leggiOpzioni();
+        // Read here for their notices only; the settings read them again when applied.
+        prompt::Prompt& p = prompt::current();
+        const db::ConnectionPtr interno = support::Ambiente().internalConnection();
+        recalc::RIC_LeggiTipoMovimenti(*interno, p);
+        recalc::RIC_LeggiTassi(conto(), *interno, p);
+        recalc::RIC_LeggiRitenute(*interno, p);
+        cmdImpostazioni_Click();
+        // A period that ends before 2002 is shown in Lire, a later one in Euro.
+        const bool lire = support::Ambiente().ValutaLire();
+        const int anno = opzioni.dtFinePeriodo.year();
+        if ((lire && anno > 2001) || (!lire && anno < 2002)) modVORMain::toggleCurrency();
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Attivazione Form frmVORRicalcoloDataDisp"));
+    }
+    return true;
+}
+
+void frmVORRicalcoloDataDisp::cmdImpostazioni_Click() {
+    try {
+        grdDataGrid1->setWorkArea(nullptr);
+        grdDataGrid1->hide();
+        nascondiPopup();
+        const bool ok = apriImpostazioni();
+        if (ok) {
+            leggiOpzioni();
+            bLettureOk = leggiTabelle();
+        } else {
+            RICD_FormatoGriglia();
+        }
+        cmdOK->setEnabled(grdDataGrid1->isVisible() || (ok && bLettureOk));
+        if (risultatoAperto()) Check1->setVisible(m_risultati.rstGiorni->recordCount() > 0);
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Avvio Impostazioni"));
+    }
+}
+
+void frmVORRicalcoloDataDisp::Check1_Click() {
+    if (!risultatoAperto()) return;
+    wa::WorkArea& t = *m_risultati.rstGiorni;
+    if (Check1->isChecked())
+        t.setFilter([](const wa::RowRef& r) { return r.getInt(R::XXX_Capitalizzazione) != 0; });
+    else
+        t.clearFilter();
+    grdDataGrid1->syncFromWorkArea();
+}
+
+void frmVORRicalcoloDataDisp::RIC_StampaScalare(const QString& Titolo, const QString& Allegato) {
+    if (!risultatoAperto()) return;
+    const bool lire = support::Ambiente().ValutaLire();
+    QString maschera;
+    try {
+        db::Connection& c = conto();
+        refdate::RICD_ScriviScalare(c, *m_risultati.rstGiorni, lire, m_risultati.saldoIntervallo);
+        maschera = modVORComune::Chiave_Leggi(c, QStringLiteral("BARICELA04"), modVORComune::KeyText).toString();
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Salvataggio Dati per Stampa Scalare"));
+        return;
+    }
+    if (m_risultati.rstGiorni->recordCount() > 0) lblMessaggi->setText(QStringLiteral("Preparazione Stampa Scalare"));
+    shell::DirectLaunch d = refdate::RICD_Lancio(m_esecuzione, Titolo, Allegato, maschera);
+    d.windowTitle = windowTitle();
+    shell::Rapporto_LancioDiretto(d);
+}
+
+void frmVORRicalcoloDataDisp::mnuMovimenti_Click() {
+    if (!risultatoAperto()) return;
+    frmVORRicalcoloMovi viewer(std::make_shared<wa::WorkArea>(m_risultati.rstMovimenti->clone()), this);
+    viewer.exec();
+}
+
+void frmVORRicalcoloDataDisp::cmdRiepilogo_Click() {
+    if (!risultatoAperto()) return;
+    nascondiPopup();
+    // Clones: the summaries keep their rows whatever the window does with its own.
+    auto risultati = std::make_shared<engine::EngineResults>();
+    risultati->rstWorkArea = std::make_shared<wa::WorkArea>(m_risultati.rstGiorni->clone());
+    risultati->rstMovimenti = std::make_shared<wa::WorkArea>(m_risultati.rstMovimenti->clone());
+    risultati->status = engine::RunStatus::Completed;
+    // The rows carry the account's credit line.
+    recalc::riepiloghi(this, risultati, m_risultati.opzioni.nDivisoreNumeri,
+                       m_risultati.opzioni.date.nTipoDataDebito, true);
+}
+
+void frmVORRicalcoloDataDisp::RICD_FormatoGriglia() {
+    if (!risultatoAperto()) return;  // before a run the grid stays hidden
+    grdDataGrid1->setWorkArea(m_risultati.rstGiorni);
+    shell::GrigliaFormatta(*grdDataGrid1, bValutaLire);
+    // The period's interest texts and the withholding follow the window's currency.
+    grdDataGrid1->setColumnVisible(kColCapL, bValutaLire);
+    grdDataGrid1->setColumnVisible(kColCapE, !bValutaLire);
+    grdDataGrid1->setColumnVisible(kColRitL, opzioni.nRitenutaFiscale >= 1 && bValutaLire);
+    grdDataGrid1->setColumnVisible(kColRitE, opzioni.nRitenutaFiscale >= 1 && !bValutaLire);
+    for (int c : {8, 9, 23, 24, 26, 51, 52, 53, 54, 55, 56}) grdDataGrid1->setColumnVisible(c, false);
+    applyKeptWidths();
+    grdDataGrid1->show();
+    const bool rows = m_risultati.rstGiorni->recordCount() > 0;
+    cmdFirst->setEnabled(rows);
+    cmdLast->setEnabled(rows);
+    if (rows) grdDataGrid1->setCurrentRow(0);
+}
+
+void frmVORRicalcoloDataDisp::cmdOK_Click() {
+    refdate::InputRD in;
+    try {
+        in.conto = &conto();
+        in.interno = support::Ambiente().internalConnection().get();
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Elaborazione Movimenti"));
+        return;
+    }
+    in.opzioni = opzioni;
+    in.dal = DTPicker1[0]->Value();
+    in.al = DTPicker1[1]->Value();
+    in.pagamentoPerSaldoAttivo = Check2->isChecked();
+    in.annoCivile = modVORMain::shared().bAnnoCivile;
+    in.tabelleTassi = m_tabelleTassi;
+    in.ritenute = m_ritenute;
+    in.fidi = m_fidi;
+    in.cms = m_cms;
+    in.formatoData = support::Ambiente().FormatoData();
+    in.formatoEuro = support::Ambiente().FormatoEuro();
+    in.formatoLire = support::Ambiente().FormatoLire();
+
+    // Keep the user out while the run works.
+    setWindowTitle(QStringLiteral("VOR - Ricalcolo Interessi per Data di Riferimento"));
+    grdDataGrid1->setWorkArea(nullptr);
+    grdDataGrid1->hide();
+    nascondiPopup();
+    bInElaborazione = true;
+    lblMessaggi->setText(recalc::titoloElaborazione(in.dal, in.al));
+    frmTestata->setEnabled(false);
+    const QPointer<QWidget> main = modVORMain::shared().mainWindow;
+    if (main) main->setEnabled(false);
+    ProgressBar1->setValue(0);
+    ProgressBar2->setValue(0);
+    ProgressBar1->show();
+    ProgressBar2->show();
+    Check1->setChecked(false);
+    Check1->hide();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+
+    Barre barre(*this);
+    refdate::RisultatoRD r = refdate::RICD_Elabora(in, barre, prompt::current());
+
+    QApplication::restoreOverrideCursor();
+    frmTestata->setEnabled(true);
+    if (main) main->setEnabled(true);
+    bInElaborazione = false;
+    ProgressBar1->hide();
+    if (r.nRegistrazioni > 0) lblRegistrazioni->setText(QString::number(r.nRegistrazioni));
+    switch (r.outcome) {
+    case refdate::EsitoRD::Completed: {
+        ProgressBar2->hide();
+        // The totals row shows the final balance in the balance column.
+        wa::WorkArea& t = *r.rstGiorni;
+        if (t.recordCount() > 0) {
+            const int last = t.recordCount() - 1;
+            t.setValueAt(last, R::XXX_VESaldiNC, t.rowAt(last).value(R::XXX_VESaldi));
+            t.setValueAt(last, R::XXX_VLSaldiNC, t.rowAt(last).value(R::XXX_VLSaldi));
+        }
+        m_risultati = std::move(r);
+        m_risultatoAperto = true;
+        // The printouts describe this run, whatever the pickers or the settings say later.
+        m_esecuzione = {in.dal, in.al, opzioni.nNumeroMovimenti, opzioni.nPeriodicitaCap,
+                        opzioni.date.nTipoDataDebito};
+        RICD_FormatoGriglia();
+        cmdRiepilogo->setEnabled(recalc::riepiloghi.provided());
+        mnuScalare->setEnabled(true);
+        mnuMovimenti->setEnabled(true);
+        Check1->setVisible(opzioni.nPeriodicitaCap != 0);
+        lblMessaggi->setText(m_risultati.testoCompletamento());
+        break;
+    }
+    case refdate::EsitoRD::NoMovementExtracted:
+        // The previous run's table stays in the window, unbound.
+        ProgressBar2->hide();
+        grdDataGrid1->show();
+        break;
+    case refdate::EsitoRD::NoMovementTakesPart:
+    case refdate::EsitoRD::NoDayRowLeft:
+    case refdate::EsitoRD::NotRun:
+        ProgressBar2->hide();
+        m_risultatoAperto = false;
+        mnuScalare->setEnabled(false);
+        mnuMovimenti->setEnabled(false);
+        grdDataGrid1->show();
+        if (r.outcome == refdate::EsitoRD::NoDayRowLeft) lblMessaggi->clear();
+        break;
+    case refdate::EsitoRD::Failed:
+        // The grid stays hidden until the next run.
+        m_risultatoAperto = false;
+        mnuScalare->setEnabled(false);
+        mnuMovimenti->setEnabled(false);
+        cmdRiepilogo->setEnabled(false);
+        break;
+    }
+}

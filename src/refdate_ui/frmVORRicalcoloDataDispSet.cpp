@@ -1,0 +1,113 @@
+#include "refdate_ui/frmVORRicalcoloDataDispSet.h"
+
+#include "engine/date_limits.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
+#include "recalculation/period_grid_ui.h"
+#include "schema/keystore.h"
+#include "shell/modVORComune.h"
+#include "support/ambiente.h"
+
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+db::Connection& conto() {
+    const db::ConnectionPtr c = support::Ambiente().ConnConto();
+    if (!c) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun database di conto aperto"));
+    return *c;
+}
+
+// The key's number rounded, the key created with 0 when absent.
+int leggiOCrea(db::Connection& c, const char* code, const char* descrizione) {
+    const vb::Variant v = modVORComune::Chiave_Leggi(c, QLatin1String(code), modVORComune::KeyNumber);
+    if (v.isEmpty() || (v.type() == vb::Variant::Type::String && v.toString().isEmpty())) {
+        modVORComune::writeKey(c, QLatin1String(code), 0, modVORComune::KeyNumber, QString::fromUtf8(descrizione));
+        return 0;
+    }
+    return vb::CInt(v.toDouble());
+}
+
+}  // namespace
+
+frmVORRicalcoloDataDispSet::frmVORRicalcoloDataDispSet(QWidget* parent) : QDialog(parent) {
+    using modVORComune::toPixels;
+    setWindowTitle(QStringLiteral("VOR - Parametri di Ricalcolo Competenze secondo la sentenza S.U. 24418/10"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto* main = new QVBoxLayout(this);
+    auto* buttons = new QHBoxLayout;
+    cmdOK = new QPushButton(QStringLiteral("&Applica"), this);
+    cmdEsci = new QPushButton(QStringLiteral("A&nnulla"), this);
+    for (QPushButton* b : {cmdOK, cmdEsci}) {
+        b->setMinimumSize(toPixels(2145), toPixels(825));
+        buttons->addWidget(b);
+    }
+    buttons->addStretch(1);
+    main->addLayout(buttons);
+    grdDataGrid1 = new grid::DataGrid(this);
+    main->addWidget(grdDataGrid1, 1);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->hide();
+    main->addWidget(ProgressBar1);
+    resize(toPixels(12465 + 100), toPixels(5400));
+
+    m_periodi = new recalc::PeriodGrid(grdDataGrid1, m_inizio, m_fine, this);
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdEsci, &QPushButton::clicked, this, &QDialog::reject);
+    Form_Load();
+}
+
+int frmVORRicalcoloDataDispSet::exec() {
+    modVORComune::Form_Centra(this, true);
+    return QDialog::exec();
+}
+
+void frmVORRicalcoloDataDispSet::Form_Load() {
+    bOk = false;
+    try {
+        db::Connection& c = conto();
+        modVORComune::writeKey(c, QStringLiteral("BARICELADD03"), 1, modVORComune::KeyNumber,
+                               QStringLiteral("Divisore 1/10/100/1000"));
+        nTuttiGiorni = leggiOCrea(c, "BARICELADD06", "Visualizza Tutti i Giorni");
+        nRitenuta = leggiOCrea(c, "BARICELADD08", "Applica Ritenuta Fiscale");
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Caricamento Form frmVORRicalcoloDataDispSet"));
+    }
+}
+
+void frmVORRicalcoloDataDispSet::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_attivato) return;
+    m_attivato = true;
+    // The years typed are checked against the account's booking dates.
+    long numero = 0;
+    engine::DateLimite_Contabili(support::Ambiente().ConnConto().get(), prompt::current(), m_inizio, m_fine, numero);
+    m_periodi->caricaTabelle();
+    m_periodi->Periodi_Leggi();
+    // Proposed standard periods are stored only once the user changed something.
+    m_periodi->schedule().modificati = false;
+}
+
+const recalc::periodi::Schedule& frmVORRicalcoloDataDispSet::schedule() const { return m_periodi->schedule(); }
+
+void frmVORRicalcoloDataDispSet::AddNew() { m_periodi->AddNew(); }
+
+void frmVORRicalcoloDataDispSet::Edit() { m_periodi->Edit(); }
+
+void frmVORRicalcoloDataDispSet::cmdOK_Click() {
+    if (!grdDataGrid1->commitEdit()) return;
+    if (schedule().modificati) {
+        try {
+            recalc::periodi::Periodi_Scrivi(conto(), *schedule().periodi);
+        } catch (const vb::Error& e) {
+            // Nothing was stored: the dialog stays open with its edits for another try.
+            prompt::showError(e, QStringLiteral("Scrittura Tabella Ricalcolo"));
+            return;
+        }
+    }
+    bOk = true;
+    accept();
+}

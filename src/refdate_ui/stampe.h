@@ -1,0 +1,44 @@
+#pragma once
+
+// The report rows of the reference-date printouts (report VOR_RICALCOLO_006): each day
+// row one line of VOR_Elaborazione, the totals row dated 01/01/9999 with the final
+// balance; and the header values of the run printed, as they stood at the run.
+
+#include "platform/db.h"
+#include "platform/workarea.h"
+#include "shell/report_launch.h"
+
+#include <vector>
+
+namespace refdate {
+
+inline constexpr char kReportCompleto[] = "VOR_RICALCOLO_006";
+
+// What a printout's header says of its run.
+struct EsecuzioneStampa {
+    vb::Date dal, al;
+    long nNumeroMovimenti = 0;
+    int nPeriodicitaCap = 3;
+    int nTipoDataDebito = 1;
+    long giorni() const { return static_cast<long>(al - dal) + 1; }
+};
+
+// Replaces the report table's rows by `giorni`'s visible rows in one transaction, amounts
+// in Lire or Euro. `saldi`, when given, is the balance printed beside each visible row
+// (else the row's net balance, the final balance on the totals row). Raises vb::Error
+// and leaves the previous rows. Returns the lines written.
+int RICD_ScriviStampa(db::Connection& conto, const wa::WorkArea& giorni, bool lire,
+                      const std::vector<double>* saldi = nullptr);
+
+// The interest statement: the rows `giorni` presents (a filtered view only its rows), the
+// staircase columns alone, the totals row dated 31/12/9999. The balance of each row is
+// the one that valued its interval, `saldi` (Euro) beside every stored row of the table,
+// so days times balance give its numbers. One transaction; raises vb::Error and leaves
+// the previous rows.
+int RICD_ScriviScalare(db::Connection& conto, const wa::WorkArea& giorni, bool lire, const std::vector<double>& saldi);
+
+// The launch of the printout for the run, with its titles and the option BARICELA06.
+shell::DirectLaunch RICD_Lancio(const EsecuzioneStampa& e, const QString& titolo, const QString& titolo2,
+                                const QString& tuttiGiorni);
+
+}  // namespace refdate

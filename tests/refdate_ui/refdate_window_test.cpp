@@ -1,0 +1,629 @@
+// The reference-date recalculation window opened from the main window's menu on an
+// account, and its settings dialog: the dialog at the first activation, "&Elabora" only
+// when every table the run needs was read with rows, the run with the main window
+// locked out, the day grid as the engine gives it, the quarter view and the currency.
+
+#include "common/fresh_registry.h"
+#include "common/main_window_fixture.h"
+#include "common/pdf_text.h"
+#include "common/print_preview.h"
+#include "platform/date_picker.h"
+#include "platform/grid.h"
+#include "elaboration/riepilogo.h"
+#include "engine/results.h"
+#include "recalculation/details.h"
+#include "recalculation/frmVORRicalcolo.h"
+#include "refdate/day_table.h"
+#include "refdate/run.h"
+#include "refdate_ui/frmVORRicalcoloDataDisp.h"
+#include "refdate_ui/frmVORRicalcoloDataDispSet.h"
+#include "refdate_ui/frmVORRicalcoloMovi.h"
+#include "schema/columns.h"
+#include "schema/keystore.h"
+#include "shell/report_launch.h"
+#include "support/ambiente.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using fixture::d;
+namespace R = refdate::Rdd;
+
+class RefdateWindowBase : public fixture::MainWindowFixture {
+protected:
+    void build() {
+        const int t10 = f.addRateTable(fixture::Internal, "TASSO_08", {{d(1990, 1, 1), 10}});
+        const int t1 = f.addRateTable(fixture::Internal, "TASSO_16", {{d(1990, 1, 1), 1}});
+        f.addRateTable(fixture::Internal, "TASSO_17", {{d(1990, 1, 1), 12}});
+        f.conto().exec(QStringLiteral("INSERT INTO VOR_Ricalcolo (DataRuriridomento, RIC_IDTassiA, RIC_IDTassiP, "
+                                      "RIC_CodTassiP, RIC_CodTassiA) VALUES ('2000-01-01', ?, ?, 'TASSO_08', 'TASSO_16')"),
+                       {t1, t10});
+        namespace W = schema::VOR_Ritenute;
+        f.insert(f.interno(), W::name, {{W::DataRuriridomento, d(1996, 6, 20)}, {W::CRF_PRitenuta, 27.0}, {W::Codice, "B"}});
+        f.addCreditLine(d(2000, 1, 1), 1000);
+        namespace C = schema::VOR_CMS;
+        f.insert(f.conto(), C::name, {{C::CMS_DataRuriridomento, d(2000, 1, 1)}, {C::CMS_PCMS1, 0.5}});
+        modVORComune::Chiave_Scrivi(f.conto(), QStringLiteral("BARICELA05"), 1, modVORComune::KeyNumber);
+        modVORComune::Chiave_Scrivi(f.conto(), QStringLiteral("BARICELA08"), 1, modVORComune::KeyNumber);
+        shell::registerWindow(shell::windowKey::MNU_RICALCOLODATA,
+                              [](QWidget* parent) { return new frmVORRicalcoloDataDisp(parent); });
+        makeMain();
+        main->resize(1600, 1100);
+        env.openAccount();
+        modVORMain::shared().sNomeDB = QStringLiteral("CONTO");
+        main->setFil_Buttons();
+    }
+    void golden() {
+        f.addMovement({.booked = d(2005, 1, 12), .value = d(2005, 1, 10), .euro = 1500});
+        f.addMovement({.booked = d(2005, 1, 20), .euro = 10, .tipo = 3});
+        f.addMovement({.booked = d(2005, 2, 15), .euro = 600, .segno = "A"});
+        f.addMovement({.booked = d(2005, 4, 15), .euro = 1000, .segno = "A"});
+    }
+
+    // Opens the window from the menu, answering the settings dialog of its first activation.
+    void open(bool apply = true) {
+        fixture::onModal<frmVORRicalcoloDataDispSet>([apply](frmVORRicalcoloDataDispSet& dlg) {
+            if (apply) dlg.cmdOK->click();
+            else dlg.cmdEsci->click();
+        });
+        main->Toolbar1_ButtonMenuClick(QString::fromLatin1(shell::windowKey::MNU_RICALCOLODATA));
+        w = dynamic_cast<frmVORRicalcoloDataDisp*>(modVORMain::shared().objRicalcoloDataDisp.data());
+        ASSERT_NE(w, nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(fixture::waitingWindowHandlers() == 0, 5000);
+    }
+    void close() {
+        ASSERT_TRUE(frame(w)->close());
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(modVORMain::shared().bRicalcoloDataDisp);
+    }
+    bool said(const QString& text) const {
+        for (const auto& m : prompt.messages())
+            if (m.text.contains(text)) return true;
+        return false;
+    }
+    static QMdiSubWindow* frame(QWidget* w) { return qobject_cast<QMdiSubWindow*>(w->parentWidget()); }
+
+    fixture::FreshRegistry registry;
+    frmVORRicalcoloDataDisp* w = nullptr;
+};
+
+class RefdateWindow : public ::testing::Test, protected RefdateWindowBase {
+protected:
+    void SetUp() override { build(); }
+};
+
+TEST_F(RefdateWindow, RunsTheGoldenAccountIntoTheDayGrid) {
+    std::shared_ptr<const engine::EngineResults> given;
+    int div = 0, tEl = 0;
+    bool fido = false;
+    const auto restore = recalc::riepiloghi.replace(
+        [&](QWidget*, std::shared_ptr<const engine::EngineResults> r, int dv, int te, bool bFido) {
+            given = std::move(r);
+            div = dv;
+            tEl = te;
+            fido = bFido;
+        });
+    golden();
+    support::Ambiente().setValutaLire(false);
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(prompt.messages().empty()) << prompt.messages()[0].text.toStdString();
+    EXPECT_TRUE(w->cmdOK->isEnabled());
+    EXPECT_FALSE(w->cmdRiepilogo->isEnabled());
+    EXPECT_FALSE(w->grdDataGrid1->isVisible());
+    EXPECT_EQ(w->DTPicker1[0]->Value(), d(2005, 1, 10));
+    EXPECT_EQ(w->DTPicker1[1]->Value(), d(2005, 4, 15));
+    EXPECT_EQ(w->opzioni.nDisponibilitaCapitale, 1);
+
+    // While the run works the main window takes no input and the window does not close.
+    bool sawRun = false, mainEnabled = false, closed = false;
+    QTimer poke;
+    poke.setInterval(0);
+    QObject::connect(&poke, &QTimer::timeout, [&] {
+        if (!w->bInElaborazione) return;
+        sawRun = true;
+        mainEnabled = mainEnabled || main->isEnabled();
+        w->Fine();
+        closed = closed || frame(w)->close();
+    });
+    poke.start();
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    poke.stop();
+    EXPECT_TRUE(sawRun);
+    EXPECT_FALSE(mainEnabled);
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(main->isEnabled());
+    ASSERT_TRUE(w->risultati().completed());
+    EXPECT_FALSE(w->ProgressBar1->isVisible());
+    EXPECT_FALSE(w->ProgressBar2->isVisible());
+    EXPECT_EQ(w->windowTitle(), "VOR - Ricalcolo Interessi per Data di Riferimento");
+    EXPECT_TRUE(w->lblMessaggi->text().startsWith("Ricalcolo Periodo 10/01/2005-15/04/2005 Eseguita in "));
+    EXPECT_EQ(w->lblRegistrazioni->text(), "4");
+
+    // The grid holds the engine's rows; the totals row shows the final balance.
+    refdate::InputRD in;
+    in.conto = &f.conto();
+    in.interno = &f.interno();
+    in.dal = d(2005, 1, 10);
+    in.al = d(2005, 4, 15);
+    refdate::RICD_LeggiTipoData(f.conto(), in.opzioni);
+    refdate::RICD_LeggiImpostazioni(f.conto(), d(2024, 1, 1), prompt, in.opzioni);
+    in.tabelleTassi = recalc::RIC_LeggiTassi(f.conto(), f.interno(), prompt).rows;
+    in.ritenute = recalc::RIC_LeggiRitenute(f.interno(), prompt).rows;
+    in.fidi = recalc::RIC_LeggiFidi(f.conto(), prompt).rows;
+    in.cms = refdate::RICD_LeggiCMS(f.conto(), prompt).rows;
+    const refdate::RisultatoRD engine = refdate::RICD_Elabora(in, engine::noProgress(), prompt);
+    ASSERT_TRUE(engine.completed());
+    grid::DataGrid& g = *w->grdDataGrid1;
+    ASSERT_TRUE(g.isVisible());
+    ASSERT_EQ(g.workArea()->recordCount(), engine.rstGiorni->recordCount());
+    const int n = g.workArea()->recordCount();
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        const wa::RowRef want = engine.rstGiorni->rowAt(i);
+        EXPECT_EQ(g.workArea()->rowAt(i).getText(R::XXX_DataRiferimento), want.getText(R::XXX_DataRiferimento));
+        EXPECT_EQ(g.workArea()->rowAt(i).getDouble(R::XXX_VESaldiNC),
+                  want.getDouble(i == n - 1 ? R::XXX_VESaldi : R::XXX_VESaldiNC));
+        EXPECT_EQ(g.workArea()->rowAt(i).getDouble(R::XXX_VEPagamenti), want.getDouble(R::XXX_VEPagamenti));
+    }
+    g.setCurrentRow(n - 1);
+    EXPECT_EQ(g.text(1), "TOTALI");
+    EXPECT_TRUE(w->cmdFirst->isEnabled());
+
+    // "&Riepilogo e TEG": the summaries get copies of the run's rows and movements.
+    {
+        ASSERT_TRUE(w->cmdRiepilogo->isEnabled());
+        QTest::mouseClick(w->cmdRiepilogo, Qt::LeftButton);
+        ASSERT_NE(given, nullptr);
+        EXPECT_NE(given->rstWorkArea, w->risultati().rstGiorni);
+        EXPECT_EQ(given->rstWorkArea->recordCount(), n);
+        EXPECT_EQ(given->rstMovimenti->recordCount(), w->risultati().rstMovimenti->recordCount());
+        EXPECT_EQ(div, 1);
+        EXPECT_EQ(tEl, 1);
+        EXPECT_TRUE(fido);
+        // The summaries read the reference dates and the net balances, the totals row left out.
+        const auto giorni = riepilogo::LeggiGiorni(*given->rstWorkArea, false);
+        ASSERT_EQ(int(giorni.size()), n - 1);
+        EXPECT_EQ(giorni[0].data.toString(), "10/01/2005");
+        EXPECT_DOUBLE_EQ(giorni[0].saldo, engine.rstGiorni->rowAt(0).getDouble(R::XXX_VESaldiNC));
+    }
+
+    // The quarter view shows the rows marked 1 and 2 only.
+    ASSERT_TRUE(w->Check1->isVisible());
+    QTest::mouseClick(w->Check1, Qt::LeftButton);
+    ASSERT_GT(g.workArea()->recordCount(), 0);
+    EXPECT_LT(g.workArea()->recordCount(), n);
+    for (int i = 0; i < g.workArea()->recordCount(); ++i)
+        EXPECT_NE(g.workArea()->rowAt(i).getInt(R::XXX_Capitalizzazione), 0);
+    QTest::mouseClick(w->Check1, Qt::LeftButton);
+    EXPECT_EQ(g.workArea()->recordCount(), n);
+
+    // The withholding column and the period's interest follow the currency.
+    for (bool lire : {true, false}) {
+        support::Ambiente().setValutaLire(lire);
+        w->Valuta();
+        EXPECT_EQ(w->bValutaLire, lire);
+        EXPECT_EQ(g.column(21).visible, lire);
+        EXPECT_EQ(g.column(22).visible, !lire);
+        EXPECT_EQ(g.column(6).visible, lire);
+        EXPECT_EQ(g.column(7).visible, !lire);
+        for (int c : {2, 3, 8, 9, 23, 24, 26, 51, 52, 53, 54, 55, 56}) EXPECT_FALSE(g.column(c).visible) << c;
+    }
+
+    // Cancelling the settings after a run shows the same table again, "&Elabora" still on.
+    const auto shown = g.workArea();
+    w->apriImpostazioni = [] { return false; };
+    QTest::mouseClick(w->cmdImpostazioni, Qt::LeftButton);
+    EXPECT_TRUE(g.isVisible());
+    EXPECT_EQ(g.workArea(), shown);
+    EXPECT_TRUE(w->cmdOK->isEnabled());
+    // Applied, the settings hide the grid until the next run.
+    w->apriImpostazioni = [] { return true; };
+    QTest::mouseClick(w->cmdImpostazioni, Qt::LeftButton);
+    EXPECT_FALSE(g.isVisible());
+    EXPECT_TRUE(w->cmdOK->isEnabled());
+    close();
+}
+
+TEST_F(RefdateWindow, OpensInThePeriodsCurrencyAndCancelLeavesElaboraOff) {
+    struct Case {
+        vb::Date last;
+        bool startLire, lire;
+        bool apply;
+    };
+    // The first: a Lire window whose period ends by 2001 needs no switch and starts in Lire.
+    const Case cases[] = {{d(2001, 6, 30), true, true, true},
+                          {d(2001, 12, 31), false, true, true},
+                          {d(2002, 1, 1), true, false, true},
+                          {d(2005, 6, 30), false, false, false}};
+    f.addMovement({.booked = d(2001, 1, 5), .euro = 10000});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.last.year());
+        f.addMovement({.booked = c.last, .euro = 250, .segno = "A"});
+        support::Ambiente().setValutaLire(c.startLire);
+        ASSERT_NO_FATAL_FAILURE(open(c.apply));
+        EXPECT_EQ(support::Ambiente().ValutaLire(), c.lire);
+        EXPECT_EQ(w->bValutaLire, c.lire);
+        EXPECT_EQ(w->DTPicker1[1]->Value(), c.last);
+        EXPECT_EQ(w->cmdOK->isEnabled(), c.apply);
+        EXPECT_FALSE(w->grdDataGrid1->isVisible());
+        // Printing before any run only warns.
+        w->Stampa();
+        EXPECT_TRUE(said("Attenzione: Eseguire il Ricalcolo prima di avviare la Stampa"));
+        prompt.clear();
+        close();
+    }
+}
+
+// An empty table the run needs leaves "&Elabora" off after its notice.
+struct EmptyTable {
+    const char* sql;
+    bool interno;
+    const char* notice;
+};
+
+TEST_F(RefdateWindow, PopupsUnderARowWalkInDateOrderWhateverTheView) {
+    golden();
+    support::Ambiente().setValutaLire(false);
+    ASSERT_NO_FATAL_FAILURE(open());
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->risultati().completed());
+    grid::DataGrid& g = *w->grdDataGrid1;
+    const wa::WorkArea& t = *w->risultati().rstGiorni;
+    auto rowOf = [&](const char* day) {
+        for (int i = 0; i < t.recordCount(); ++i)
+            if (t.rowAt(i).getText(R::XXX_DataRiferimento) == QLatin1String(day)) return i;
+        return -1;
+    };
+    namespace M = recalc::MoviGiorno;
+    auto movements = [&](int row) -> const wa::WorkArea* {
+        emit g.cellButtonClicked(row, 1);
+        if (!w->TDBGrid1->isVisible()) return nullptr;
+        const wa::WorkArea* list = w->TDBGrid1->workArea().get();
+        emit g.cellButtonClicked(row, 1);  // the same button closes it
+        EXPECT_FALSE(w->TDBGrid1->isVisible());
+        return list;
+    };
+
+    // 15/02: the previous day's net balance, the day's credit, the balance after it.
+    const int feb = rowOf("15/02/2005"), mar = rowOf("31/03/2005");
+    ASSERT_GE(feb, 1);
+    ASSERT_GT(mar, feb);
+    const wa::WorkArea* list = movements(feb);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->recordCount(), 3);
+    EXPECT_EQ(list->rowAt(0).getText(M::Descrizione), "SALDO PRECEDENTE");
+    EXPECT_DOUBLE_EQ(list->rowAt(0).getDouble(M::XXX_VETotaleD), -t.rowAt(feb - 1).getDouble(R::XXX_VESaldiNC));
+    EXPECT_DOUBLE_EQ(list->rowAt(1).getDouble(M::XXX_VETotaleA), 600);
+    EXPECT_EQ(list->rowAt(2).getText(M::Descrizione), "SALDO CORRENTE");
+    // Computed from the listed movements: the day's payment of charges is not among them.
+    EXPECT_DOUBLE_EQ(list->rowAt(2).getDouble(M::XXX_VETotaleD), -t.rowAt(feb - 1).getDouble(R::XXX_VESaldiNC) - 600);
+    EXPECT_EQ(movements(t.recordCount() - 1), nullptr);  // the totals row has none
+
+    // The capitalisation panel of 31/03 sums the quarter's debit interest, in both views.
+    double d = 0;
+    for (int i = 0; i <= mar; ++i) d += t.rowAt(i).getDouble(R::XXX_VEInteresseD);
+    ASSERT_GT(d, 0);
+    const QString expected = vb::Format(d, support::Ambiente().FormatoEuro());
+    auto panel = [&](int row) {
+        emit g.cellButtonClicked(row, 7);
+        EXPECT_TRUE(w->Frame1->isVisible());
+        const QString text = w->lblInteressiD->text();
+        EXPECT_EQ(w->Label5->text(), "Nessuna Capitalizzazione");
+        emit g.cellButtonClicked(row, 7);
+        EXPECT_FALSE(w->Frame1->isVisible());
+        return text;
+    };
+    EXPECT_EQ(panel(mar), expected);
+    const double before = t.rowAt(mar - 1).getDouble(R::XXX_VESaldiNC);
+    QTest::mouseClick(w->Check1, Qt::LeftButton);
+    int shownMar = -1;
+    for (int i = 0; i < t.recordCount(); ++i)
+        if (t.rowAt(i).getText(R::XXX_DataRiferimento) == "31/03/2005") shownMar = i;
+    ASSERT_GE(shownMar, 0);
+    EXPECT_EQ(panel(shownMar), expected);
+    list = movements(shownMar);
+    ASSERT_NE(list, nullptr);
+    EXPECT_DOUBLE_EQ(list->rowAt(0).getDouble(M::XXX_VETotaleD), -before);
+    EXPECT_EQ(list->recordCount(), 2);  // the closing day has no movement of its own, and no marker row
+    QTest::mouseClick(w->Check1, Qt::LeftButton);
+
+    // The bands of the debit side; Esc closes that popup first, then the movements.
+    g.setCurrentRow(feb);
+    ASSERT_TRUE(g.column(15).button);
+    emit g.cellButtonClicked(feb, 15);
+    ASSERT_TRUE(w->TDBGrid3->isVisible());
+    EXPECT_TRUE(w->TDBGrid3->column(3).visible);
+    EXPECT_FALSE(w->TDBGrid3->column(10).visible);
+    emit g.cellButtonClicked(feb, 1);
+    ASSERT_TRUE(w->TDBGrid1->isVisible());
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_FALSE(w->TDBGrid3->isVisible());
+    EXPECT_TRUE(w->TDBGrid1->isVisible());
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_FALSE(w->TDBGrid1->isVisible());
+    EXPECT_TRUE(w->isVisible());
+    close();
+}
+
+TEST_F(RefdateWindow, PrintsTheCompleteListOfTheRunPrinted) {
+    shell::setLaunchPause(0);
+    golden();
+    support::Ambiente().setValutaLire(false);
+    ASSERT_NO_FATAL_FAILURE(open());
+    // Before any run: the warning, and the previous printout's rows stay.
+    f.conto().exec(QStringLiteral("INSERT INTO VOR_Elaborazione (VOE_Giorni) VALUES (7)"));
+    w->Stampa();
+    EXPECT_TRUE(said("Attenzione: Eseguire il Ricalcolo prima di avviare la Stampa"));
+    prompt.clear();
+    auto count = [&] { return f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Elaborazione")).toLongLong(); };
+    EXPECT_EQ(count(), 1);
+
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->risultati().completed());
+    const wa::WorkArea& t = *w->risultati().rstGiorni;
+    const int n = t.recordCount();
+    const wa::RowRef tot = t.rowAt(n - 1);
+    const double saldi[2] = {tot.getDouble(R::XXX_VESaldi), tot.getDouble(R::XXX_VLSaldi)};
+    const double pagati[2] = {tot.getDouble(R::XXX_VEPagamenti), tot.getDouble(R::XXX_VLPagamenti)};
+    QTest::mouseClick(w->Check1, Qt::LeftButton);  // the quarter view prints every row all the same
+    w->DTPicker1[0]->setValue(d(2000, 1, 1));        // moved after the run: the header keeps the run's
+    modVORComune::Chiave_Scrivi(f.conto(), QStringLiteral("BARICELA06"), 1, modVORComune::KeyNumber);
+
+    struct Case {
+        bool lire;
+    } cases[] = {{false}, {true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lire);
+        support::Ambiente().setValutaLire(c.lire);
+        w->Stampa();
+        ASSERT_TRUE(prompt.messages().empty()) << prompt.messages()[0].text.toStdString();
+        report::ReportPreview* preview = fixture::nextPreview(0);
+        ASSERT_NE(preview, nullptr);
+        const QString pdf = f.folder() + QStringLiteral("/completa.pdf");
+        ASSERT_TRUE(preview->document().writePdf(pdf));
+        delete preview;
+        const QString text = fixture::pdfText(pdf);
+        EXPECT_TRUE(text.contains("Lista Completa Saldi, Interessi e Pagamenti"));
+        EXPECT_TRUE(text.contains("Totale"));
+        ASSERT_EQ(count(), n);
+        const QStringList last = fixture::queryRows(
+            f.conto(), QStringLiteral("SELECT VOE_DataValuta, VOE_VSaldi, VOE_VPagamenti FROM VOR_Elaborazione "
+                                      "ORDER BY VOE_ID DESC LIMIT 1"));
+        ASSERT_EQ(last.size(), 1);
+        const double saldo = saldi[c.lire], pagamenti = pagati[c.lire];
+        EXPECT_TRUE(last[0].startsWith("01/01/9999|")) << last[0].toStdString();
+        auto lastValue = [&](const char* col) {
+            return f.conto()
+                .scalar(QStringLiteral("SELECT %1 FROM VOR_Elaborazione ORDER BY VOE_ID DESC LIMIT 1").arg(QLatin1String(col)))
+                .toDouble();
+        };
+        EXPECT_DOUBLE_EQ(lastValue("VOE_VSaldi"), saldo);
+        EXPECT_DOUBLE_EQ(lastValue("VOE_VPagamenti"), pagamenti);
+        const QStringList header = fixture::queryRows(
+            f.interno(), QStringLiteral("SELECT CodiceReport, DataInizio, DisponibileA01, DisponibileN01, "
+                                        "DisponibileN02, DisponibileN03, DisponibileN04 FROM VOR_HReports"));
+        ASSERT_EQ(header.size(), 1);
+        EXPECT_EQ(header[0], "VOR_RICALCOLO_006|10/01/2005|1|96|4|3|1");
+    }
+    // The quarter view is still on.
+    EXPECT_LT(w->grdDataGrid1->workArea()->recordCount(), n);
+
+    // A failing write keeps the previous printout's rows.
+    f.conto().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON VOR_Elaborazione BEGIN "
+                                  "SELECT RAISE(ABORT, 'refused'); END"));
+    w->Stampa();
+    EXPECT_TRUE(said("Operazione: Salvataggio Dati Rielaborazione per Stampa Riepilogo Completo"));
+    EXPECT_EQ(count(), n);
+    EXPECT_EQ(fixture::nextPreview(0), nullptr);
+    f.conto().exec(QStringLiteral("DROP TRIGGER refuse"));
+    shell::setLaunchPause(std::nullopt);
+    close();
+}
+
+TEST_F(RefdateWindow, ContextMenuPrintsTheStatementAndListsTheMovements) {
+    shell::setLaunchPause(0);
+    golden();
+    support::Ambiente().setValutaLire(false);
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_FALSE(w->mnuScalare->isEnabled());
+    EXPECT_FALSE(w->mnuMovimenti->isEnabled());
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->risultati().completed());
+    ASSERT_TRUE(w->mnuScalare->isEnabled());
+    ASSERT_TRUE(w->mnuMovimenti->isEnabled());
+    const int n = w->risultati().rstGiorni->recordCount();
+    auto count = [&] { return f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Elaborazione")).toLongLong(); };
+
+    // The statement: each row's balance is the one that valued its interval, so days
+    // times balance give its numbers; the columns it does not fill stay empty.
+    w->mnuScalare->trigger();
+    ASSERT_TRUE(prompt.messages().empty()) << prompt.messages()[0].text.toStdString();
+    report::ReportPreview* preview = fixture::nextPreview(0);
+    ASSERT_NE(preview, nullptr);
+    const QString pdf = f.folder() + QStringLiteral("/scalare.pdf");
+    ASSERT_TRUE(preview->document().writePdf(pdf));
+    delete preview;
+    EXPECT_TRUE(fixture::pdfText(pdf).contains("Riassunto Scalare con Dettaglio Interessi"));
+    ASSERT_EQ(count(), n);
+    const QStringList rows = fixture::queryRows(
+        f.conto(), QStringLiteral("SELECT VOE_Giorni, VOE_VSaldi, VOE_NumeriD, VOE_NumeriC FROM VOR_Elaborazione "
+                                  "WHERE VOE_DataValuta < '9999-01-01' ORDER BY VOE_ID"));
+    ASSERT_EQ(rows.size(), n - 1);
+    int checked = 0;
+    for (const QString& line : rows) {
+        SCOPED_TRACE(line.toStdString());
+        const QStringList v = line.split('|');
+        auto num = [&](int i) { return QString(v[i]).replace(',', '.').toDouble(); };
+        const double giorni = num(0), saldo = num(1);
+        EXPECT_NEAR(num(2), saldo < 0 ? -saldo * giorni : 0, 0.005);
+        EXPECT_NEAR(num(3), saldo > 0 ? saldo * giorni : 0, 0.005);
+        if (saldo != 0 && giorni > 0) ++checked;
+    }
+    EXPECT_GT(checked, 0);
+    EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Elaborazione WHERE VOE_Trimestre IS NOT NULL "
+                                              "OR VOE_VPagamenti IS NOT NULL OR VOE_VLIMCMS1 IS NOT NULL"))
+                  .toLongLong(),
+              0);
+    EXPECT_DOUBLE_EQ(f.conto()
+                         .scalar(QStringLiteral("SELECT VOE_VSaldi FROM VOR_Elaborazione ORDER BY VOE_ID DESC LIMIT 1"))
+                         .toDouble(),
+                     w->risultati().rstGiorni->rowAt(n - 1).getDouble(R::XXX_VESaldi));
+    // With the quarter view only the rows it shows.
+    QTest::mouseClick(w->Check1, Qt::LeftButton);
+    const int shown = w->grdDataGrid1->workArea()->recordCount();
+    w->mnuScalare->trigger();
+    delete fixture::nextPreview(0);
+    EXPECT_EQ(count(), shown);
+    QTest::mouseClick(w->Check1, Qt::LeftButton);
+
+    // The viewer on a copy of the run's movements: count and totals once, the filter its own.
+    fixture::onModal<frmVORRicalcoloMovi>([](frmVORRicalcoloMovi& v) {
+        EXPECT_EQ(v.lblMovimenti->text(), "4");
+        EXPECT_EQ(v.lblTDare->text(), vb::Format(1510.0, support::Ambiente().FormatoEuro()));
+        EXPECT_EQ(v.lblTAvere->text(), vb::Format(1600.0, support::Ambiente().FormatoEuro()));
+        EXPECT_FALSE(v.TDBGrid5->column(4).visible);
+        EXPECT_TRUE(v.TDBGrid5->column(5).visible);
+        // Its filter (none excluded here) is on its own copy.
+        v.rstMovi->setFilter([](const wa::RowRef&) { return false; });
+        QTest::mouseClick(v.Check1, Qt::LeftButton);
+        EXPECT_EQ(v.TDBGrid5->workArea()->recordCount(), 4);
+        EXPECT_EQ(v.lblMovimenti->text(), "4");
+        v.rstMovi->setFilter([](const wa::RowRef&) { return false; });
+        v.close();
+    });
+    w->mnuMovimenti->trigger();
+    EXPECT_EQ(w->risultati().rstMovimenti->recordCount(), 4);
+    shell::setLaunchPause(std::nullopt);
+    close();
+}
+
+TEST_F(RefdateWindow, EmptyExtractionKeepsThePreviousRunAndWidthsSurviveAReopen) {
+    const auto restore = recalc::riepiloghi.replace(
+        [](QWidget*, std::shared_ptr<const engine::EngineResults>, int, int, bool) {});
+    golden();
+    support::Ambiente().setValutaLire(false);
+    ASSERT_NO_FATAL_FAILURE(open());
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->risultati().completed());
+    const auto previous = w->risultati().rstGiorni;
+
+    // No movement left: the notice, the previous run kept, the grid shown without rows.
+    f.conto().exec(QStringLiteral("DELETE FROM VOR_Movimenti"));
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    EXPECT_TRUE(said("Nessun Movimento Estratto"));
+    EXPECT_EQ(w->risultati().rstGiorni, previous);
+    EXPECT_TRUE(w->grdDataGrid1->isVisible());
+    EXPECT_EQ(w->grdDataGrid1->workArea(), nullptr);
+    EXPECT_EQ(w->lblMessaggi->text(), "Estrazione Movimenti");
+    EXPECT_TRUE(w->cmdRiepilogo->isEnabled());
+    EXPECT_FALSE(w->ProgressBar1->isVisible());
+    EXPECT_FALSE(w->ProgressBar2->isVisible());
+    EXPECT_TRUE(main->isEnabled());
+    EXPECT_TRUE(w->frmTestata->isEnabled());
+
+    // A column width the user set is back at the next opening.
+    w->grdDataGrid1->horizontalHeader()->resizeSection(10, 77);
+    close();
+    golden();
+    ASSERT_NO_FATAL_FAILURE(open());
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->risultati().completed());
+    EXPECT_EQ(w->grdDataGrid1->columnWidth(10), 77);
+    close();
+}
+
+class RefdateEmptyTable : public ::testing::TestWithParam<EmptyTable>, protected RefdateWindowBase {
+protected:
+    void SetUp() override { build(); }
+};
+
+TEST_P(RefdateEmptyTable, KeepsElaboraDisabled) {
+    golden();
+    const EmptyTable& c = GetParam();
+    (c.interno ? f.interno() : f.conto()).exec(QString::fromLatin1(c.sql));
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_TRUE(said(QString::fromUtf8(c.notice))) << (prompt.messages().empty() ? std::string() : prompt.messages()[0].text.toStdString());
+    EXPECT_FALSE(w->cmdOK->isEnabled());
+    close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, RefdateEmptyTable,
+    ::testing::Values(EmptyTable{"DELETE FROM VOR_CMS", false, "Nessuna Tabella cms Definita"},
+                      EmptyTable{"DELETE FROM VOR_FIDI", false, "Nessuna Tabella Fidi Definita"},
+                      EmptyTable{"DELETE FROM VOR_Ricalcolo", false, "Nessuna Tabella Tassi Definita"},
+                      EmptyTable{"DELETE FROM VOR_Ritenute", true, "Nessuna Tabella Ritenute Fiscali Definita"},
+                      EmptyTable{"DROP TABLE VOR_CMS", false, "Lettura Tabella CMS"}));
+
+class RefdateDialog : public RefdateWindow {
+protected:
+    int rows() { return int(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Ricalcolo")).toLongLong()); }
+    double key(const char* code) {
+        return modVORComune::Chiave_Leggi(f.conto(), QLatin1String(code), modVORComune::KeyNumber).toDouble();
+    }
+};
+
+TEST_F(RefdateDialog, AppliesOnlyWhatChangedAndKeepsItsEditsWhenTheSaveFails) {
+    golden();
+    modVORComune::Chiave_Scrivi(f.conto(), QStringLiteral("BARICELADD03"), 100, modVORComune::KeyNumber);
+    {
+        frmVORRicalcoloDataDispSet dlg;
+        EXPECT_EQ(key("BARICELADD03"), 1);
+        EXPECT_FALSE(modVORComune::Chiave_Leggi(f.conto(), "BARICELADD06", modVORComune::KeyNumber).toString().isEmpty());
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        ASSERT_EQ(dlg.schedule().periodi->recordCount(), 1);
+        // Applied without a change: nothing written, the dialog still applied.
+        f.conto().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON VOR_Ricalcolo BEGIN "
+                                      "SELECT RAISE(ABORT, 'refused'); END"));
+        QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+        EXPECT_TRUE(dlg.bOk);
+        EXPECT_TRUE(prompt.messages().empty());
+    }
+    {
+        frmVORRicalcoloDataDispSet dlg;
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        dlg.grdDataGrid1->setCurrentRow(0);
+        emit dlg.grdDataGrid1->afterColUpdate(recalc::periodi::ColTabellaD);  // a criterion chosen again
+        ASSERT_TRUE(dlg.schedule().modificati);
+        QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+        EXPECT_FALSE(dlg.bOk);
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(dlg.schedule().periodi->rowAt(0).status(), wa::StatusChanged);
+        EXPECT_TRUE(said("Operazione: Scrittura Tabella Ricalcolo"));
+        EXPECT_EQ(rows(), 1);
+        f.conto().exec(QStringLiteral("DROP TRIGGER refuse"));
+        QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+        EXPECT_TRUE(dlg.bOk);
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(rows(), 1);
+    }
+}
+
+TEST_F(RefdateDialog, ProposesTheStandardPeriodsAndStoresThemOnlyAfterAChange) {
+    golden();
+    f.conto().exec(QStringLiteral("DELETE FROM VOR_Ricalcolo"));
+    frmVORRicalcoloDataDispSet dlg;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    ASSERT_EQ(dlg.schedule().periodi->recordCount(), 1);
+    EXPECT_EQ(dlg.schedule().periodi->rowAt(0).getDate(recalc::periodi::XXX_DataInizio), d(1997, 4, 1));
+    EXPECT_EQ(dlg.schedule().periodi->rowAt(0).getText(recalc::periodi::XXX_TabellaDDesc), "TASSO_08");
+    QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+    EXPECT_TRUE(dlg.bOk);
+    EXPECT_EQ(rows(), 0);
+}
+
+}  // namespace
