@@ -110,6 +110,8 @@ MergeResult mergeMovements(db::Connection& destination, const QStringList& sourc
     Months months;
     try {
         db::Transaction run(destination);
+        // Each month rebuilt reads its movements by date, as every opened account does.
+        schema::Movimenti_IndiceData(destination);
         if (emptyFirst) {
             db::Query q = destination.query(
                 QStringLiteral("SELECT DISTINCT substr(%1, 1, 7) FROM %2").arg(M::DataRuriridomento, M::name));

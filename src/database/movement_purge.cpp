@@ -51,6 +51,8 @@ long long deleteMovements(db::Connection& conto, DateKind kind, vb::Date from, v
     namespace C = schema::VOR_CBX;
     const db::Params params = rangeParams(from, to);
     db::Transaction transaction(conto);
+    // Each month rebuilt reads its movements by date, as every opened account does.
+    schema::Movimenti_IndiceData(conto);
     // The months that lose movements, by their booking date, whichever date chose them.
     std::vector<std::pair<int, int>> months;
     {
