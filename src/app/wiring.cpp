@@ -3,6 +3,7 @@
 #include "database/db_upgrade.h"
 #include "database/frmVORDB.h"
 #include "database/frmVORDBFind.h"
+#include "database/frmVORDBJoin.h"
 #include "database/frmVORDBRiepilogo.h"
 #include "database/frmVORMoviClear.h"
 #include "database/frmVORDriveDir.h"
@@ -47,6 +48,7 @@ void wireSubsystems() {
     shell::registerWindow(shell::windowKey::COMPUTEDC, [](QWidget* parent) { return new frmVORAnalisiTEG(parent); });
     shell::registerWindow(shell::windowKey::DBRIEPILOGO, [](QWidget* parent) { return new frmVORDBRiepilogo(parent); });
     shell::registerWindow(shell::windowKey::CHECKDB, [](QWidget* parent) { return new frmVORDB(parent); });
+    shell::registerWindow(shell::windowKey::JOIN, [](QWidget* parent) { return new frmVORDBJoin(parent); });
     shell::registerWindow(shell::windowKey::MOVICLEAR, [](QWidget* parent) { return new frmVORMoviClear(parent); });
     shell::registerWindow(shell::windowKey::COMPUTE, [](QWidget* parent) { return new frmVORElaborazione(parent); });
     shell::registerWindow(shell::windowKey::MNU_RICALCOLO, [](QWidget* parent) { return new frmVORRicalcolo(parent); });
