@@ -97,6 +97,25 @@ TEST(ArchiveWindow, ArchivesTheTickedDatabasesAndHandsTheArchiveToTheMail) {
     poll.start(10);
     w.exec();
     EXPECT_TRUE(checked);
+
+    // The next showing starts afresh: a new survey, nothing ticked, the default name.
+    f.conto().backupTo(data.filePath(QStringLiteral("VOR_C.MDB")));
+    clock.restart();
+    bool again = false;
+    QObject::connect(&poll, &QTimer::timeout, &w, [&] {
+        if (!again && (w.rstDataBase()->recordCount() == 3 || clock.elapsed() > 10000)) {
+            again = true;
+            poll.stop();
+            EXPECT_EQ(w.rstDataBase()->recordCount(), 3);
+            EXPECT_EQ(w.Label(4)->text(), QStringLiteral("0"));
+            EXPECT_FALSE(w.Check1()->isChecked());
+            EXPECT_EQ(w.txtNomeFile()->text(), QStringLiteral("KXK") + vb::Format(vb::Today(), u"yymmdd"));
+            w.reject();
+        }
+    });
+    poll.start(10);
+    w.exec();
+    EXPECT_TRUE(again);
     shell::services::frmVORMailSend.provide({});
     modVORMain::shared().aMailAllegati.clear();
     modVORMain::shared().sMailOggetto.clear();
