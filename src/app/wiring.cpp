@@ -1,8 +1,12 @@
 #include "app/wiring.h"
 
 #include "database/db_upgrade.h"
+#include "database/frmVORDB.h"
+#include "database/frmVORDBCompatta.h"
 #include "database/frmVORDBFind.h"
+#include "database/frmVORDBJoin.h"
 #include "database/frmVORDBRiepilogo.h"
+#include "database/frmVORMoviClear.h"
 #include "database/frmVORDriveDir.h"
 #include "database/frmVORServizi.h"
 #include "elaboration/frmVORElaborazione.h"
@@ -51,6 +55,10 @@ void wireSubsystems() {
     shell::registerWindow(shell::windowKey::CMS, [](QWidget* parent) { return new frmVORCms(parent); });
     shell::registerWindow(shell::windowKey::COMPUTEDC, [](QWidget* parent) { return new frmVORAnalisiTEG(parent); });
     shell::registerWindow(shell::windowKey::DBRIEPILOGO, [](QWidget* parent) { return new frmVORDBRiepilogo(parent); });
+    shell::registerWindow(shell::windowKey::CHECKDB, [](QWidget* parent) { return new frmVORDB(parent); });
+    shell::registerWindow(shell::windowKey::COMPATTA, [](QWidget* parent) { return new frmVORDBCompatta(parent); });
+    shell::registerWindow(shell::windowKey::JOIN, [](QWidget* parent) { return new frmVORDBJoin(parent); });
+    shell::registerWindow(shell::windowKey::MOVICLEAR, [](QWidget* parent) { return new frmVORMoviClear(parent); });
     shell::registerWindow(shell::windowKey::COMPUTE, [](QWidget* parent) { return new frmVORElaborazione(parent); });
     shell::registerWindow(shell::windowKey::MNU_RICALCOLO, [](QWidget* parent) { return new frmVORRicalcolo(parent); });
     shell::registerWindow(shell::windowKey::MNU_RICALCOLODATA,

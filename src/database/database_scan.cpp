@@ -72,16 +72,33 @@ ScannedDatabase scanDatabase(const QString& folder, const QString& fileName) {
     row.heading = readHeadingKeys(*conn);
     if (conn->tableExists(QStringLiteral("VOR_Movimenti"))) {
         try {
-            db::Query q = conn->query(QStringLiteral("SELECT COUNT(*), MAX(DataRuriridomento) FROM VOR_Movimenti"));
+            db::Query q = conn->query(
+                QStringLiteral("SELECT COUNT(*), MIN(DataRuriridomento), MAX(DataRuriridomento) FROM VOR_Movimenti"));
             if (q.next()) {
                 row.movimenti = q.getInt(0);
                 if (!q.isNull(1))
-                    row.ultimoMovimento = q.value(1).toDate();
+                    row.primoMovimento = q.value(1).toDate();
+                if (!q.isNull(2))
+                    row.ultimoMovimento = q.value(2).toDate();
             }
         } catch (const vb::Error&) {
             // movements that cannot be read: listed without them
             row.movimenti = 0;
+            row.primoMovimento.reset();
             row.ultimoMovimento.reset();
+        }
+        if (row.movimenti > 0) {
+            try {
+                db::Query q = conn->query(QStringLiteral("SELECT MIN(MvB_DataValuta), MAX(MvB_DataValuta) FROM VOR_Movimenti"));
+                if (q.next()) {
+                    if (!q.isNull(0))
+                        row.primaValuta = q.value(0).toDate();
+                    if (!q.isNull(1))
+                        row.ultimaValuta = q.value(1).toDate();
+                }
+            } catch (const vb::Error&) {
+                // an old file without value dates keeps its other figures
+            }
         }
     }
     return row;

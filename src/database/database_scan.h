@@ -1,8 +1,8 @@
 #pragma once
 
 // The account databases of a folder, read one at a time on a read-only connection of
-// their own: the heading keys, the number of movements and the last booking date,
-// the file size. The tools that survey a folder (the search, the merge, the archive)
+// their own: the heading keys, the number of movements, their first and last booking
+// and value dates, the file size. The tools that survey a folder (the search, the merge, the archive)
 // build their lists from it; each decides what a file that cannot be used does.
 
 #include "platform/db.h"
@@ -32,7 +32,10 @@ struct ScannedDatabase {
     QString codice;    // trimmed, upper case, with its extension
     HeadingKeys heading;
     long long movimenti = 0;
-    std::optional<vb::Date> ultimoMovimento;  // none without movements
+    // First and last booking and value dates; none without movements (the value dates
+    // also none when the file has no such column).
+    std::optional<vb::Date> primoMovimento, ultimoMovimento;
+    std::optional<vb::Date> primaValuta, ultimaValuta;
     qint64 size = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "database/db_upgrade.h"
 
+#include "database/db_backup.h"
 #include "database/db_upgrade_steps.h"
 #include "database/frmVORUpdtMsg.h"
 #include "platform/db.h"
@@ -14,11 +15,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <sqlite3.h>
 
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -90,39 +89,6 @@ bool structureComplete(db::Connection& conn, schema::DatabaseKind kind) {
 bool sameFile(const QString& a, const QString& b) {
     const QString ca = QFileInfo(a).canonicalFilePath();
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
-}
-
-bool completeCopy(const QString& path) {
-    if (!QFileInfo::exists(path))
-        return false;
-    try {
-        const db::ConnectionPtr c = db::Connection::open(path, db::Connection::Mode::ReadOnly);
-        return c->scalar(QStringLiteral("PRAGMA quick_check")).toString() == QLatin1String("ok");
-    } catch (const vb::Error&) {
-        return false;
-    }
-}
-
-// The copy of the file before its upgrade, beside it: written to a private file and
-// renamed last, so a copy under the final name is always whole. A whole copy from an
-// earlier attempt is kept.
-void backup(db::Connection& conn, const QString& target) {
-    if (completeCopy(target))
-        return;
-    QTemporaryFile temporary(target + QStringLiteral(".XXXXXX"));
-    if (!temporary.open())
-        throw vb::Error(vb::ErrorCode::PathNotFound,
-                        QStringLiteral("Impossibile creare la copia %1").arg(QDir::toNativeSeparators(target)));
-    const QString name = temporary.fileName();
-    temporary.close();
-    conn.backupTo(name);
-    std::error_code ec;
-    std::filesystem::rename(name.toStdString(), target.toStdString(), ec);
-    if (ec)
-        throw vb::Error(vb::ErrorCode::PathNotFound, QStringLiteral("Impossibile scrivere la copia %1: %2")
-                                                         .arg(QDir::toNativeSeparators(target),
-                                                              QString::fromStdString(ec.message())));
-    temporary.setAutoRemove(false);
 }
 
 void failureBox(const vb::Error& e, const QString& file, const QString& tail = {}) {
@@ -200,7 +166,8 @@ long DB_Ruriridomento(const QString& cartella, const QString& file, const QStrin
 
     bool committed = false;
     try {
-        backup(*conn, path + u'.' + major + u'_' + minor + QStringLiteral(".BAK"));
+        database::backupDatabase(*conn, path + u'.' + major + u'_' + minor + QStringLiteral(".BAK"),
+                                 database::EarlierCopy::Keep);
         db::Transaction tx(*conn);
         s.catRuriridomento = conn.get();
         bool decided = false;

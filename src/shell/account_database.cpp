@@ -68,6 +68,8 @@ MovementSpan loadSpan(db::Connection& conn, modVORMain::SharedState& s, const QS
     return span;
 }
 
+}  // namespace
+
 // Ours: the key store with the structure version every account database records
 // (its full layout is checked by the upgrade, so older versions still open).
 bool isAccountDatabase(db::Connection& conn) {
@@ -79,7 +81,55 @@ bool isAccountDatabase(db::Connection& conn) {
                .toLongLong() > 0;
 }
 
-}  // namespace
+const FileKind kAccountKind{isAccountDatabase, QStringLiteral("il file non è un database dei conti di VOR")};
+
+QString walRefusal(const QString& path) {
+    // Another program works on it through a WAL journal: opening would merge it in.
+    if (QFileInfo::exists(path + QStringLiteral("-wal")))
+        return QStringLiteral("il file è in uso da un altro programma");
+    return {};
+}
+
+QString changeRefusal(db::Connection& conn, const FileKind& kind) {
+    try {
+        conn.checkWritable();
+        if (!kind.isOurs(conn))
+            return kind.notOurs;
+    } catch (const db::OpenError& e) {
+        return e.cause();
+    } catch (const vb::Error& e) {
+        return e.description();
+    }
+    return {};
+}
+
+db::ConnectionPtr openForChange(const QString& path, const FileKind& kind, QString& cause) {
+    cause = walRefusal(path);
+    if (!cause.isEmpty())
+        return nullptr;
+    if (!QFileInfo(path).isFile()) {
+        cause = QStringLiteral("il file non esiste");
+        return nullptr;
+    }
+    db::ConnectionPtr conn;
+    try {
+        conn = db::Connection::open(path);
+    } catch (const db::OpenError& e) {
+        cause = e.cause();
+        return nullptr;
+    } catch (const vb::Error& e) {
+        cause = e.description();
+        return nullptr;
+    }
+    cause = changeRefusal(*conn, kind);
+    return cause.isEmpty() ? conn : nullptr;
+}
+
+void refusalBox(const QString& name, const QString& cause) {
+    support::Messaggi().Messaggio(QStringLiteral("MG"), 1009, name,
+                                  cause.isEmpty() ? QString() : CrLf + cause.left(1).toUpper() + cause.mid(1),
+                                  QString());
+}
 
 MovementSpan movementSpan(db::Connection& conn) {
     using namespace schema::VOR_Movimenti;
@@ -170,27 +220,17 @@ bool DB_Open(const QString& name, AccountDatabaseView* view) {
     // anything is read from it or written into it.
     auto refuse = [&](const QString& cause) {
         env.DB_ChiudiConto();
-        support::Messaggi().Messaggio(QStringLiteral("MG"), 1009, s.sNomeDB,
-                                      cause.isEmpty() ? QString() : CrLf + cause.left(1).toUpper() + cause.mid(1),
-                                      QString());
+        refusalBox(s.sNomeDB, cause);
         return false;
     };
-    // Another program works on it through a WAL journal: opening would merge it in.
-    if (QFileInfo::exists(env.PathDati() + QLatin1Char('/') + openName + QStringLiteral("-wal")))
-        return refuse(QStringLiteral("il file è in uso da un altro programma"));
-    QString cause;
+    QString cause = walRefusal(env.PathDati() + QLatin1Char('/') + openName);
+    if (!cause.isEmpty())
+        return refuse(cause);
     if (env.DB_ApriConto(openName, &cause) != 0)
         return refuse(cause);
-    try {
-        db::Connection& conn = *env.ConnConto();
-        conn.checkWritable();
-        if (!isAccountDatabase(conn))
-            return refuse(QStringLiteral("il file non è un database dei conti di VOR"));
-    } catch (const db::OpenError& e) {
-        return refuse(e.cause());
-    } catch (const vb::Error& e) {
-        return refuse(e.description());
-    }
+    cause = changeRefusal(*env.ConnConto(), kAccountKind);
+    if (!cause.isEmpty())
+        return refuse(cause);
 
     try {
         if (view)

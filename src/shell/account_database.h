@@ -18,9 +18,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace db {
 class Connection;
+using ConnectionPtr = std::shared_ptr<Connection>;
 }
 
 namespace shell {
@@ -44,6 +46,27 @@ public:
 
 // True for the internal database and the account template (any case).
 bool isReservedDatabase(const QString& fileNameWithExtension);
+
+// What a file must be before it is changed: the test that it is of the kind (account or
+// mortgage database) and the cause given when it is not.
+struct FileKind {
+    std::function<bool(db::Connection&)> isOurs;
+    QString notOurs;
+};
+bool isAccountDatabase(db::Connection& conn);
+extern const FileKind kAccountKind;
+
+// Why the file may not be opened for changes, or empty: a WAL journal beside it
+// (another program's; opening would merge it in).
+QString walRefusal(const QString& path);
+// Why the open file may not be changed, or empty: read-only, locked by another
+// writer, damaged, or not of the kind.
+QString changeRefusal(db::Connection& conn, const FileKind& kind);
+// Both checks around an open of its own: the connection, or nullptr with the cause.
+// Nothing is written to a refused file.
+db::ConnectionPtr openForChange(const QString& path, const FileKind& kind, QString& cause);
+// Message 1009 for the file named, with the cause on its own line.
+void refusalBox(const QString& name, const QString& cause);
 
 // The text of a key of a database's heading (BADSI01 the holder, BADSI11 the bank...);
 // empty when the key is missing.

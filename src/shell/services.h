@@ -70,6 +70,9 @@ inline Service<void(QWidget* parent, const QString& applicazione)> frmVORAllegat
 
 // Shows the chooser modally and returns what the user chose; unprovided, nothing is selected.
 inline Service<DriveDirResult(const DriveDirRequest&)> frmVORDriveDir;
+// The mail compose window, shown modally over parent; it reads the mail hand-over of
+// the shared state (aMailAllegati, sMailIndirizzo, sMailOggetto, sMailTesto).
+inline Service<void(QWidget* parent)> frmVORMailSend;
 // Run when the main window is activated: reads the version file of the update folder
 // and offers a newer update (modal); may set bRurirido, bRicordaDopo or
 // bRicordaProssima. Handles its own errors.

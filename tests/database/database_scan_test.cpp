@@ -18,9 +18,9 @@ TEST(DatabaseScan, ListsTheAccountDatabasesOfAFolderAndHandsBackTheUnusableOnes)
     Chiave_Scrivi(f.conto(), "BADSI11", "Banca Uno", KeyText);
     Chiave_Scrivi(f.conto(), "BADSI12", "000123", KeyText);
     Chiave_Scrivi(f.conto(), "BADSI15", "Roma 4", KeyText);
-    f.addMovement({.booked = fixture::d(2010, 1, 5), .euro = 1});
-    f.addMovement({.booked = fixture::d(2011, 3, 9), .euro = 1});
-    f.addMovement({.booked = fixture::d(2010, 7, 1), .euro = 1});
+    f.addMovement({.booked = fixture::d(2010, 1, 5), .value = fixture::d(2009, 12, 31), .euro = 1});
+    f.addMovement({.booked = fixture::d(2011, 3, 9), .value = fixture::d(2011, 3, 1), .euro = 1});
+    f.addMovement({.booked = fixture::d(2010, 7, 1), .value = fixture::d(2011, 4, 2), .euro = 1});
 
     QTemporaryDir dir;
     auto file = [&](const QString& name) { return QDir(dir.path()).filePath(name); };
@@ -61,7 +61,10 @@ TEST(DatabaseScan, ListsTheAccountDatabasesOfAFolderAndHandsBackTheUnusableOnes)
     EXPECT_EQ(low.heading.contoCorrente, QStringLiteral("000123"));
     EXPECT_EQ(low.heading.agenzia, QStringLiteral("Roma 4"));
     EXPECT_EQ(low.movimenti, 3);
+    EXPECT_EQ(low.primoMovimento, fixture::d(2010, 1, 5));
     EXPECT_EQ(low.ultimoMovimento, fixture::d(2011, 3, 9));
+    EXPECT_EQ(low.primaValuta, fixture::d(2009, 12, 31));
+    EXPECT_EQ(low.ultimaValuta, fixture::d(2011, 4, 2));
     EXPECT_GT(low.size, 0);
     EXPECT_EQ(listed.at(longName).codice.size(), 40);  // the whole name
 }

@@ -1,0 +1,238 @@
+// The database tools on files of realistic size, each against a floor of the plain
+// SQLite and libzip work it cannot avoid:
+// - the merge of 20 sources of 5,000 movements (every tenth complex, with its
+//   breakdown) into a destination of 50,000, backup and month rebuild included,
+//   against a backup of the destination plus, per source, ATTACH and one INSERT ...
+//   SELECT of movements and breakdowns in one transaction (bar 3);
+// - the deletion of half of the shared account by booking date, backup and rebuild
+//   included, against a backup plus one DELETE in a transaction (bar 3);
+// - the archive of 20 account files of 5 MB against backup copies plus libzip
+//   writing the same files (bar 2).
+// Prints the times, their ratios and the peak memory (bar 150 MB).
+
+#include "bench_account.h"
+#include "database/database_archive.h"
+#include "database/movement_merge.h"
+#include "database/movement_purge.h"
+#include "engine/progress.h"
+#include "platform/zip_writer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+namespace M = schema::VOR_Movimenti;
+namespace X = schema::VOR_CBX;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kSources = 20;
+constexpr int kSourceMovements = 5000;
+constexpr int kDestinationMovements = 50000;
+constexpr qint64 kArchiveFileBytes = 5 * 1024 * 1024;
+
+void fillMovements(db::Connection& conn, int count, int year, int descriptionLength) {
+    db::Transaction tx(conn);
+    const QString text(descriptionLength, u'x');
+    for (int i = 0; i < count; ++i) {
+        const bool complex = i % 10 == 0;
+        const long long id = benchdata::insert(
+            conn, M::name,
+            {{M::DataRuriridomento, vb::Date::fromYmd(year + i % 5, 1 + i % 12, 1 + i % 28)},
+             {M::MvB_DataValuta, vb::Date::fromYmd(year + i % 5, 1 + i % 12, 1 + i % 28)},
+             {M::MvB_VEImporto, 1.0 + i % 997}, {M::MvB_VLImporto, (1.0 + i % 997) * benchdata::kLire},
+             {M::MvB_Segno, i % 2 ? "A" : "D"}, {M::MvB_TipoOperazione, complex ? 8 : 1},
+             {M::Descrizione, text}, {M::Attivo, true}});
+        if (complex)
+            benchdata::insert(conn, X::name, {{X::CBX_IDRiga, id}, {X::CBX_VEInteressiD, 1.5}, {X::CBX_VESpese, 2.0}});
+    }
+    tx.commit();
+}
+
+struct Files {
+    QTemporaryDir dir;
+    QString folder = dir.path();
+    QString destination = folder + QStringLiteral("/DEST.ORIG");
+    QStringList sources;
+    QString account = folder + QStringLiteral("/ACCOUNT.ORIG");
+    std::vector<database::ArchiveItem> archived;
+
+    Files() {
+        const QString empty = folder + QStringLiteral("/EMPTY.MDB");
+        schema::createDatabase(empty, schema::DatabaseKind::Account);
+        auto copyOf = [&](const QString& from, const QString& to) {
+            db::Connection::open(from, db::Connection::Mode::ReadOnly)->backupTo(to);
+        };
+        copyOf(empty, destination);
+        fillMovements(*db::Connection::open(destination), kDestinationMovements, 2000, 20);
+        const QString source = folder + QStringLiteral("/VOR_S00.MDB");
+        copyOf(empty, source);
+        fillMovements(*db::Connection::open(source), kSourceMovements, 2010, 20);
+        for (int i = 0; i < kSources; ++i) {
+            const QString name = folder + QStringLiteral("/VOR_S%1.MDB").arg(i, 2, 10, QLatin1Char('0'));
+            if (i > 0)
+                copyOf(source, name);
+            sources << name;
+        }
+        benchdata::account().conto->backupTo(account);
+
+        // One file of 5 MB, copied for the archive.
+        const QString big = folder + QStringLiteral("/VOR_Z00.MDB");
+        copyOf(empty, big);
+        {
+            const auto conn = db::Connection::open(big);
+            while (QFileInfo(big).size() < kArchiveFileBytes)
+                fillMovements(*conn, 5000, 2005, 60);
+        }
+        for (int i = 0; i < kSources; ++i) {
+            const QString name = QStringLiteral("VOR_Z%1.MDB").arg(i, 2, 10, QLatin1Char('0'));
+            if (i > 0)
+                copyOf(big, folder + u'/' + name);
+            archived.push_back({name, QStringLiteral("Intestatario %1").arg(i)});
+        }
+    }
+
+    // A fresh file to change, outside the timings.
+    QString fresh(const QString& original, const QString& name) const {
+        const QString path = folder + u'/' + name;
+        for (const char* tail : {"", ".BAK", ".COPIA", "-journal"})
+            QFile::remove(path + QLatin1String(tail));
+        db::Connection::open(original, db::Connection::Mode::ReadOnly)->backupTo(path);
+        return path;
+    }
+};
+
+Files& files() {
+    static Files f;
+    return f;
+}
+
+double g_merge = 0, g_mergeFloor = 0, g_purge = 0, g_purgeFloor = 0, g_archive = 0, g_archiveFloor = 0;
+
+template <typename Prepare, typename Body>
+void timedFresh(benchmark::State& state, double& seconds, Prepare prepare, Body body) {
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = prepare();
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        body(path);
+        total += std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    seconds = total / static_cast<double>(state.iterations());
+}
+
+void BM_Merge(benchmark::State& state) {
+    timedFresh(state, g_merge, [] { return files().fresh(files().destination, QStringLiteral("VOR_DEST.MDB")); },
+               [&](const QString& path) {
+                   engine::ProgressSink quiet;
+                   const auto r = database::mergeFile(path, files().sources, false, quiet, {});
+                   if (!r.failure.isEmpty() || !r.refusal.isEmpty() || r.status.back() != database::Merged)
+                       state.SkipWithError("the merge did not complete");
+               });
+}
+
+void BM_MergeFloor(benchmark::State& state) {
+    const QString cols = QStringLiteral(
+        "DataRuriridomento, MvB_DataValuta, MvB_VLImporto, MvB_VEImporto, MvB_Segno, MvB_TipoOperazione, "
+        "MvB_IDCausale, MvB_Causale, MvB_Operazione, MvB_Documento, Descrizione, Attivo");
+    const QString amounts = QStringLiteral(
+        "CBX_VEInteressiD, CBX_VLInteressiD, CBX_VEInteressiA, CBX_VLInteressiA, CBX_VESpese, CBX_VLSpese, "
+        "CBX_VECMS, CBX_VLCMS");
+    timedFresh(state, g_mergeFloor, [] { return files().fresh(files().destination, QStringLiteral("VOR_FLOOR.MDB")); },
+               [&](const QString& path) {
+                   const auto conn = db::Connection::open(path);
+                   conn->backupTo(path + QStringLiteral(".COPIA"));
+                   for (const QString& source : files().sources) {
+                       conn->exec(QStringLiteral("ATTACH ? AS s"), {source});
+                       {
+                           db::Transaction tx(*conn);
+                           const long long base = conn->scalar(QStringLiteral("SELECT MAX(MvB_ID) FROM main.VOR_Movimenti")).toLongLong();
+                           conn->exec(QStringLiteral("INSERT INTO main.VOR_Movimenti (MvB_ID, %1) SELECT MvB_ID + ?, %1 "
+                                                     "FROM s.VOR_Movimenti ORDER BY MvB_ID").arg(cols), {base});
+                           conn->exec(QStringLiteral("INSERT INTO main.VOR_CBX (CBX_IDRiga, %1) SELECT CBX_IDRiga + ?, %1 "
+                                                     "FROM s.VOR_CBX").arg(amounts), {base});
+                           tx.commit();
+                       }
+                       conn->exec(QStringLiteral("DETACH s"));
+                   }
+               });
+}
+
+void BM_Purge(benchmark::State& state) {
+    timedFresh(state, g_purge, [] { return files().fresh(files().account, QStringLiteral("VOR_ACC.MDB")); },
+               [&](const QString& path) {
+                   engine::ProgressSink quiet;
+                   const auto r = database::purgeFile(path, database::DateKind::Booking, vb::Date::fromYmd(2000, 1, 1),
+                                                      vb::Date::fromYmd(2009, 12, 31), quiet);
+                   if (!r.done || r.deleted < benchdata::kMovements / 3)
+                       state.SkipWithError("the deletion did not complete");
+               });
+}
+
+void BM_PurgeFloor(benchmark::State& state) {
+    timedFresh(state, g_purgeFloor, [] { return files().fresh(files().account, QStringLiteral("VOR_ACCF.MDB")); },
+               [&](const QString& path) {
+                   const auto conn = db::Connection::open(path);
+                   conn->backupTo(path + QStringLiteral(".COPIA"));
+                   db::Transaction tx(*conn);
+                   conn->exec(QStringLiteral("DELETE FROM VOR_Movimenti WHERE DataRuriridomento >= ? AND DataRuriridomento < ?"),
+                              {vb::Date::fromYmd(2000, 1, 1), vb::Date::fromYmd(2010, 1, 1)});
+                   tx.commit();
+               });
+}
+
+void BM_Archive(benchmark::State& state) {
+    const QString archive = files().folder + QStringLiteral("/OUT/KXK.ZIP");
+    benchdata::timed(state, g_archive, [&] {
+        engine::ProgressSink quiet;
+        const auto r = database::archiveDatabases(files().folder, files().archived, archive, quiet, {});
+        if (r.count != kSources)
+            state.SkipWithError("the archive did not complete");
+    });
+}
+
+void BM_ArchiveFloor(benchmark::State& state) {
+    const QString archive = files().folder + QStringLiteral("/FLOOR.ZIP");
+    benchdata::timed(state, g_archiveFloor, [&] {
+        QTemporaryDir copies;
+        zipfile::Writer w(archive);
+        for (const auto& item : files().archived) {
+            const QString copy = copies.filePath(item.fileName);
+            db::Connection::open(files().folder + u'/' + item.fileName, db::Connection::Mode::ReadOnly)->backupTo(copy);
+            w.add(copy, item.fileName, item.descrizione);
+        }
+        w.close();
+    });
+}
+
+BENCHMARK(BM_Merge)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MergeFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Purge)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PurgeFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Archive)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ArchiveFloor)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void ratio(const char* what, double tool, double floor, double bar) {
+    if (tool > 0 && floor > 0)
+        std::printf("%s %.1f ms, floor %.1f ms, ratio %.2f (bar %.0f)\n", what, tool * 1000, floor * 1000, tool / floor,
+                    bar);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (benchdata::runBenchmarks(argc, argv, [] { files(); })) return 1;
+    ratio("merge", g_merge, g_mergeFloor, 3);
+    ratio("deletion", g_purge, g_purgeFloor, 3);
+    ratio("archive", g_archive, g_archiveFloor, 2);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak memory %.1f MB (bar 150)\n", usage.ru_maxrss / 1024.0);
+    return 0;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+// The packing of account databases into one zip archive, without the window. Each
+// database goes in as a copy made through SQLite's backup (a file another program is
+// writing is archived as last committed), under its own file name with its holder as
+// the entry's description. The archive is written to a private file of its folder and
+// takes its name only once complete, replacing an archive of that name.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace engine {
+struct ProgressSink;
+}
+namespace vb {
+class Error;
+}
+
+namespace database {
+
+struct ArchiveItem {
+    QString fileName;     // in the databases' folder
+    QString descrizione;  // the holder, the entry's description
+};
+
+struct ArchiveResult {
+    std::vector<bool> added;  // per item: in the written archive
+    int count = 0;            // items added
+    QString elenco;           // the list of the archived files, the mail's text
+    QString failure;          // why no archive was written; empty when it was
+};
+
+// Called for each database left out of the archive (it stays to be archived again).
+using NotArchived = std::function<void(const QString& fileName, const vb::Error& why)>;
+
+// Packs the databases of `folder` into archivePath. A missing archive folder is made
+// (one level: its parent must exist). progress gets the items done.
+ArchiveResult archiveDatabases(const QString& folder, const std::vector<ArchiveItem>& items,
+                               const QString& archivePath, engine::ProgressSink& progress,
+                               const NotArchived& notArchived);
+
+// "Archivo VOR: " and the lines for at most one file, else "Archivi VOR: " and a line
+// break before them; each line a full path and a line break.
+QString archiveList(const QStringList& paths);
+
+}  // namespace database

@@ -1,0 +1,82 @@
+#include "database/database_check.h"
+
+#include "database/db_upgrade.h"
+#include "platform/db.h"
+#include "platform/error.h"
+#include "schema/columns.h"
+#include "schema/keys.h"
+#include "shell/account_database.h"
+#include "shell/startup_checks.h"
+
+#include <QDir>
+
+namespace database {
+
+namespace {
+
+namespace K = schema::VOR_TabKeys;
+namespace M = schema::VOR_Movimenti;
+
+constexpr int kFewestKeys = 20;
+
+}  // namespace
+
+std::optional<RecordedVersion> recordedVersion(const QString& path) {
+    try {
+        const db::ConnectionPtr conn = db::Connection::open(path, db::Connection::Mode::ReadOnly);
+        db::Query q = conn->query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? ORDER BY rowid LIMIT 1")
+                                      .arg(K::BAS_Testo, K::DataRuriridomento, K::name, K::Codice),
+                                  {QString::fromLatin1(schema::key::BADSI08)});
+        if (!q.next())
+            return std::nullopt;
+        RecordedVersion v;
+        v.text = q.getText(0).trimmed();
+        if (!q.isNull(1))
+            v.date = q.getDate(1);
+        return v;
+    } catch (const vb::Error&) {
+        return std::nullopt;
+    }
+}
+
+bool olderThanCurrent(const RecordedVersion& version) {
+    QString major, minor;
+    modVORVersione::Versione_Estrai(version.text, major, minor);
+    const double ma = vb::Val(major), mi = vb::Val(minor);
+    const vb::Date date = version.date.value_or(vb::Date::fromYmd(2005, 1, 1));
+    return ma < 1 || (ma == 1 && mi < 2) || (ma == 1 && mi == 2 && date < vb::Date::fromYmd(2012, 6, 1));
+}
+
+std::optional<int> alignDatabase(const QString& folder, const QString& fileName) {
+    const std::optional<RecordedVersion> version = recordedVersion(QDir(folder).filePath(fileName));
+    if (!version)
+        return std::nullopt;
+    if (!olderThanCurrent(*version))
+        return 2;
+    QString major, minor;
+    modVORVersione::Versione_Estrai(version->text, major, minor);
+    const vb::Date date = version->date.value_or(vb::Date::fromYmd(2005, 1, 1));
+    const long result = modVORDBUpdate::DB_Ruriridomento(folder, fileName, major, minor, date.toString(),
+                                                         QStringLiteral("1"), QStringLiteral("2"),
+                                                         QStringLiteral("01/06/2012"), false);
+    // Only a stamped file is aligned; any other outcome was shown by the upgrade.
+    return result == 0 ? 1 : 0;
+}
+
+int checkDatabase(const QString& path, QString& refusal) {
+    const db::ConnectionPtr conn = shell::openForChange(path, shell::kAccountKind, refusal);
+    if (!conn)
+        return 1;
+    try {
+        const long long keys = conn->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(K::name)).toLongLong();
+        db::Transaction tx(*conn);
+        conn->exec(QStringLiteral("UPDATE %1 SET %2 = ' ' WHERE %2 IS NULL").arg(M::name, M::Descrizione));
+        conn->exec(QStringLiteral("UPDATE %1 SET %2 = ' ' WHERE %2 IS NULL").arg(M::name, M::MvB_Causale));
+        tx.commit();
+        return keys < kFewestKeys ? 1 : 2;
+    } catch (const vb::Error&) {
+        return 1;
+    }
+}
+
+}  // namespace database

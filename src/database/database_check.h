@@ -1,0 +1,39 @@
+#pragma once
+
+// The alignment and the check of account databases, one file at a time, without the
+// window: each gives the lamp the check window shows for the file.
+//   0  not done (the alignment's upgrade failed or did not stamp the file);
+//   1  aligned now (alignment); refused or in fault (check);
+//   2  already current (alignment); sound (check).
+
+#include "platform/vb.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace database {
+
+// The structure version a file records (BADSI08): its text, and its date when it has
+// one; none when the key is missing.
+struct RecordedVersion {
+    QString text;
+    std::optional<vb::Date> date;
+};
+std::optional<RecordedVersion> recordedVersion(const QString& path);
+
+// Older than the account structure 1.2 of 01/06/2012: a version without date counts
+// as of 01/01/2005.
+bool olderThanCurrent(const RecordedVersion& version);
+
+// Upgrades the file when older (the upgrade shows its own boxes). None when the file
+// cannot be opened or records no version: its row stays as it was.
+std::optional<int> alignDatabase(const QString& folder, const QString& fileName);
+
+// The key table and the movements: a file that may not be changed, a key table of
+// fewer than 20 rows or an error reading it gives lamp 1; missing movement texts and
+// reason texts become a blank, in one transaction. `refusal` gets why a file was
+// refused (message 1009), empty otherwise.
+int checkDatabase(const QString& path, QString& refusal);
+
+}  // namespace database

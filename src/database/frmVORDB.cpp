@@ -1,0 +1,302 @@
+#include "database/frmVORDB.h"
+
+#include "database/database_check.h"
+#include "database/database_scan.h"
+#include "platform/grid.h"
+#include "platform/grid_filter.h"
+#include "shell/account_database.h"
+#include "shell/modVORComune.h"
+#include "shell/modVORRegistry.h"
+#include "shell/shared_state.h"
+#include "support/ambiente.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <map>
+
+namespace {
+
+enum Field { DBCodice, DBDescrizione, DBVersione, DBStatus, DBCheck, DBMovimenti, DBDataUMovimento, DBTotale, DBFile };
+
+std::shared_ptr<wa::WorkArea> newList() {
+    using wa::FieldType;
+    return std::make_shared<wa::WorkArea>(std::vector<wa::FieldDef>{{"DBCodice", FieldType::Text, 0},
+                                                                    {"DBDescrizione", FieldType::Text, 64},
+                                                                    {"DBVersione", FieldType::Text, 18},
+                                                                    {"DBStatus", FieldType::Int32},
+                                                                    {"DBCheck", FieldType::Bool},
+                                                                    {"DBMovimenti", FieldType::Int64},
+                                                                    {"DBDataUMovimento", FieldType::Date},
+                                                                    {"DBTotale", FieldType::Bool},
+                                                                    // the name as on disk, which opens the file
+                                                                    {"DBFile", FieldType::Text, 0}});
+}
+
+QIcon lamp(const QColor& colour) {
+    QPixmap p(16, 16);
+    p.fill(QColor(0xC0, 0xC0, 0xC0));
+    QPainter painter(&p);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::black);
+    painter.setBrush(colour);
+    painter.drawEllipse(2, 2, 11, 11);
+    return QIcon(p);
+}
+
+const char* const kTips[] = {"Nome Windows del DataBase",
+                             "Descrizione del DataBase",
+                             "Versione del DataBase Utente",
+                             "Abilita il Controllo/Allineamento del DataBase",
+                             "Stato Verde Spento=N.A., Verde Acceso=DB già Allineato/OK, Rosso=DB Allineato all'Ultima Versione",
+                             "Numero di Movimenti Caricati",
+                             "Data dell'Ultimo Movimento Caricato"};
+
+QToolButton* button(QWidget* parent, const char* name, const QString& caption, const QString& tip, QStyle::StandardPixmap icon) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setText(caption);
+    b->setToolTip(tip);
+    b->setIcon(parent->style()->standardIcon(icon));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setMinimumSize(107, 59);
+    return b;
+}
+
+}  // namespace
+
+QString frmVORDB::columnTip(int column) {
+    return column >= 0 && column < static_cast<int>(std::size(kTips)) ? QString::fromUtf8(kTips[column]) : QString();
+}
+
+frmVORDB::frmVORDB(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint) {
+    setObjectName(QStringLiteral("frmVORDB"));
+    setWindowTitle(QStringLiteral("VOR - Controllo DataBase"));
+    setModal(true);
+    setFont(QFont(QStringLiteral("Tahoma"), 9));
+
+    m_frame = new QFrame(this);
+    auto* top = new QHBoxLayout(m_frame);
+    m_cmdCheck = button(m_frame, "cmdCheck", QStringLiteral("&Controlla DataBase"),
+                        QStringLiteral("Controlla la Consistenza della Tabella Movimenti (Elimina Null)"),
+                        QStyle::SP_DialogApplyButton);
+    m_cmdAllinea = button(m_frame, "cmdAllinea", QStringLiteral("Allinea &DataBase"),
+                          QStringLiteral("Rurirido tutti i Database Riportandoli all'Ultima Versione"),
+                          QStyle::SP_ArrowUp);
+    m_cmdRurirido = button(m_frame, "cmdRurirido", QStringLiteral("&Rurirido Griglia"),
+                           QStringLiteral("Rurirido la griglia di Visualizzazione 'Stato dei DataBase'"),
+                           QStyle::SP_BrowserReload);
+    top->addWidget(m_cmdCheck);
+    top->addWidget(m_cmdAllinea);
+    top->addWidget(m_cmdRurirido);
+    auto* right = new QVBoxLayout;
+    m_check1 = new QCheckBox(QStringLiteral("All'Avvio di VOR forza l'Ruriridomento dei DataBase"), m_frame);
+    m_check1->setToolTip(QStringLiteral("Imposta la richiesta di Ruriridomento dei DataBase al prossimo avvio di VOR"));
+    m_check1->setStyleSheet(QStringLiteral("color: blue;"));
+    m_lblVersione = new QLabel(QStringLiteral("Ultimo Livello di Ruriridomento Disponibile"), m_frame);
+    m_lblVersione->setStyleSheet(QStringLiteral("color: blue;"));
+    m_progress = new QProgressBar(m_frame);
+    m_progress->setTextVisible(false);
+    m_progress->hide();
+    right->addWidget(m_check1);
+    right->addWidget(m_lblVersione);
+    right->addWidget(m_progress);
+    top->addLayout(right, 1);
+
+    m_grid = new grid::DataGrid(this);
+    m_grid->setObjectName(QStringLiteral("TDBGrid1"));
+    struct Col {
+        const char* caption;
+        Field field;
+        int width;
+    } cols[] = {{"DataBase", DBCodice, 180},         {"Descrizione DB", DBDescrizione, 240},
+                {"Versione", DBVersione, 110},       {"Check", DBCheck, 45},
+                {"S", DBStatus, 24},                 {"Movimenti Caricati", DBMovimenti, 80},
+                {"Data Ultimo Movimento", DBDataUMovimento, 100}};
+    std::vector<grid::Column> columns;
+    for (const Col& c : cols) {
+        grid::Column col;
+        static const char* const names[] = {"DBCodice",    "DBDescrizione",    "DBVersione", "DBStatus", "DBCheck",
+                                            "DBMovimenti", "DBDataUMovimento", "DBTotale",   "DBFile"};
+        col.field = QLatin1String(names[c.field]);
+        col.caption = QString::fromUtf8(c.caption);
+        col.width = c.width;
+        // only the tick is edited: a typed name would send the alignment elsewhere
+        col.locked = c.field != DBCheck;
+        col.checkBox = c.field == DBCheck;
+        if (c.field == DBDataUMovimento)
+            col.mask = QStringLiteral("dd/mm/yyyy");
+        if (c.field == DBStatus)
+            col.pictures = {{0, lamp(QColor(0, 128, 0))}, {1, lamp(QColor(255, 0, 0))}, {2, lamp(QColor(0, 255, 0))}};
+        columns.push_back(col);
+    }
+    m_grid->setColumns(std::move(columns));
+    m_grid->setAllowEdits(true);
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    grid::showRecordSelectors(m_grid);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_frame);
+    layout->addWidget(m_grid, 1);
+    resize(800, 360);
+
+    connect(m_cmdRurirido, &QToolButton::clicked, this, &frmVORDB::DB_Ricerca);
+    connect(m_cmdAllinea, &QToolButton::clicked, this, &frmVORDB::DB_Allinea);
+    connect(m_cmdCheck, &QToolButton::clicked, this, &frmVORDB::DB_Controlla);
+    connect(m_grid, &grid::DataGrid::cellTip, this, [](int, int col, QString& text) { text = columnTip(col); });
+
+    const QString flag = modVORRegistry::Reg_Leggi(modVORMain::shared().sRegKey, QStringLiteral("FL_UPDATEDB"),
+                                                   registry::HKEY_CURRENT_USER)
+                             .toString();
+    m_check1->setChecked(vb::Val(flag) != 0);
+    connect(m_check1, &QCheckBox::clicked, this, &frmVORDB::Check1_Click);
+    m_lblVersione->setText(QStringLiteral("Ultima Versione Disponibile: 1.2 del 01/06/2012"));
+    m_list = newList();
+    m_grid->setWorkArea(m_list);
+    modVORComune::Form_Centra(this, false);
+}
+
+void frmVORDB::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    QMetaObject::invokeMethod(this, &frmVORDB::DB_Ricerca, Qt::QueuedConnection);
+}
+
+void frmVORDB::busy(bool on, int rows) {
+    m_frame->setEnabled(!on);
+    m_progress->setRange(0, std::max(rows, 1));
+    m_progress->setValue(0);
+    m_progress->setVisible(on);
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void frmVORDB::DB_Ricerca() {
+    if (!m_frame->isEnabled())
+        return;
+    auto list = newList();
+    const QString folder = support::Ambiente().PathDati();
+    busy(true, 100);
+    long long total = 0;
+    std::map<QString, int> rowOf;
+    database::ScanCallbacks callbacks;
+    callbacks.listed = [&](const database::ScannedDatabase& r) {
+        list->addNew();
+        list->setValue(DBCodice, r.fileName.trimmed());
+        list->setValue(DBFile, r.fileName);
+        list->setValue(DBDescrizione, r.heading.descrizione.left(64));
+        if (const auto v = database::recordedVersion(QDir(folder).filePath(r.fileName)))
+            list->setValue(DBVersione, (v->text + u' ' + (v->date ? v->date->toString() : QString())).left(18));
+        list->setValue(DBStatus, 0);
+        list->setValue(DBCheck, true);
+        list->setValue(DBMovimenti, r.movimenti);
+        if (r.ultimoMovimento)
+            list->setValue(DBDataUMovimento, *r.ultimoMovimento);
+        list->setValue(DBTotale, false);
+        total += r.movimenti;
+    };
+    callbacks.unusable = [&](const QString& codice, const vb::Error&) {
+        // a file that cannot be read keeps its row, with the red lamp
+        list->addNew();
+        list->setValue(DBCodice, codice);
+        list->setValue(DBStatus, 1);
+        list->setValue(DBCheck, true);
+        list->setValue(DBMovimenti, 0);
+        list->setValue(DBTotale, false);
+    };
+    callbacks.progress = [&](int done, int) {
+        m_progress->setValue(std::min(done, 100));
+        QCoreApplication::processEvents();
+    };
+    database::scanFolder(folder, callbacks);
+    // the unusable rows need their names on disk too
+    const QStringList names = database::accountFiles(folder);
+    for (int i = 0; i < list->recordCount(); ++i) {
+        list->setAbsolutePosition(i);
+        if (list->getText(DBFile).isEmpty())
+            for (const QString& n : names)
+                if (n.trimmed().toUpper() == list->getText(DBCodice))
+                    list->setValue(DBFile, n);
+    }
+    list->addNew();
+    list->setValue(DBCodice, QStringLiteral("*TOTALI"));
+    list->setValue(DBDescrizione, QStringLiteral(" "));
+    list->setValue(DBVersione, QStringLiteral(" "));
+    list->setValue(DBStatus, 0);
+    list->setValue(DBCheck, false);
+    list->setValue(DBMovimenti, total);
+    list->setValue(DBTotale, true);
+    m_list = list;
+    m_grid->setWorkArea(m_list);
+    m_grid->setCurrentRow(m_list->recordCount() - 1);
+    busy(false, 0);
+}
+
+void frmVORDB::DB_Allinea() {
+    const QString folder = support::Ambiente().PathDati();
+    busy(true, m_list->recordCount());
+    for (int i = 0; i < m_list->recordCount(); ++i) {
+        m_list->setAbsolutePosition(i);
+        if (m_list->value(DBCheck).toBool() && !m_list->value(DBTotale).toBool()) {
+            if (const auto lamp = database::alignDatabase(folder, m_list->getText(DBFile))) {
+                m_list->setAbsolutePosition(i);
+                m_list->setValue(DBStatus, *lamp);
+            }
+        }
+        m_progress->setValue(i + 1);
+        QCoreApplication::processEvents();
+    }
+    m_grid->syncFromWorkArea();
+    busy(false, 0);
+}
+
+void frmVORDB::DB_Controlla() {
+    const QString folder = support::Ambiente().PathDati();
+    busy(true, m_list->recordCount());
+    for (int i = 0; i < m_list->recordCount(); ++i) {
+        m_list->setAbsolutePosition(i);
+        if (m_list->value(DBCheck).toBool() && !m_list->value(DBTotale).toBool()) {
+            QString refusal;
+            const QString codice = m_list->getText(DBCodice);
+            const int lamp = database::checkDatabase(QDir(folder).filePath(m_list->getText(DBFile)), refusal);
+            m_list->setAbsolutePosition(i);
+            m_list->setValue(DBStatus, lamp);
+            if (!refusal.isEmpty())
+                shell::refusalBox(codice, refusal);
+        }
+        m_progress->setValue(i + 1);
+    }
+    m_grid->syncFromWorkArea();
+    busy(false, 0);
+}
+
+void frmVORDB::Check1_Click() {
+    modVORRegistry::Reg_Scrivi(modVORMain::shared().sRegKey, QStringLiteral("FL_UPDATEDB"),
+                               m_check1->isChecked() ? 1 : 0, modVORRegistry::REG_DWORD, registry::HKEY_CURRENT_USER);
+}
+
+void frmVORDB::closeEvent(QCloseEvent* event) {
+    if (!m_frame->isEnabled())
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+void frmVORDB::reject() {
+    if (m_frame->isEnabled())
+        QDialog::reject();
+}

@@ -1,0 +1,411 @@
+#include "database/frmVORDBCompatta.h"
+
+#include "database/database_archive.h"
+#include "database/database_check.h"
+#include "database/database_scan.h"
+#include "engine/progress.h"
+#include "platform/clock.h"
+#include "platform/error.h"
+#include "platform/grid.h"
+#include "platform/grid_filter.h"
+#include "platform/prompt.h"
+#include "shell/modVORComune.h"
+#include "shell/modVORRegistry.h"
+#include "shell/services.h"
+#include "shell/shared_state.h"
+#include "support/ambiente.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+enum Field { DBCodice, DBDescrizione, DBVersione, DBStatus, DBCheck, DBMovimenti, DBDataUMovimento, DBFile };
+
+std::shared_ptr<wa::WorkArea> newList() {
+    using wa::FieldType;
+    return std::make_shared<wa::WorkArea>(std::vector<wa::FieldDef>{{"DBCodice", FieldType::Text, 0},
+                                                                    {"DBDescrizione", FieldType::Text, 64},
+                                                                    {"DBVersione", FieldType::Text, 18},
+                                                                    {"DBStatus", FieldType::Int32},
+                                                                    {"DBCheck", FieldType::Bool},
+                                                                    {"DBMovimenti", FieldType::Double},
+                                                                    {"DBDataUMovimento", FieldType::Date},
+                                                                    // the name as on disk, which opens the file
+                                                                    {"DBFile", FieldType::Text, 0}});
+}
+
+// Rounded to a whole number, halves to even.
+double roundEven(double value) { return std::nearbyint(value); }
+
+QString kb(double value) { return vb::Format(value, u"##,##0.00"); }
+
+struct Bar : engine::ProgressSink {
+    QProgressBar* bar;
+    explicit Bar(QProgressBar* b) : bar(b) {}
+    void progress(int value, int max, const QString&) override {
+        bar->setRange(0, std::max(max, 1));
+        bar->setValue(value);
+        QCoreApplication::processEvents();
+    }
+};
+
+}  // namespace
+
+frmVORDBCompatta::frmVORDBCompatta(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("frmVORDBCompatta"));
+    setWindowTitle(QStringLiteral("VOR - Compattamento DataBase"));
+    setModal(true);
+    setFont(QFont(QStringLiteral("Tahoma"), 9));
+    setStyleSheet(QStringLiteral("QDialog { background: #C0C0C0; }"));
+
+    auto* frame = new QFrame(this);
+    auto* top = new QGridLayout(frame);
+    auto makeButton = [&](const char* name, const QString& caption, const QString& tip, QStyle::StandardPixmap icon) {
+        auto* b = new QToolButton(frame);
+        b->setObjectName(QLatin1String(name));
+        b->setText(caption);
+        b->setToolTip(tip);
+        b->setIcon(style()->standardIcon(icon));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setMinimumSize(83, 71);
+        return b;
+    };
+    m_cmdCompatta = makeButton("cmdCompatta", QStringLiteral("Com&patta "),
+                               QStringLiteral("Compatta in un file di tipo ZIP i database selezionati"),
+                               QStyle::SP_DialogSaveButton);
+    m_cmdCompattaTutti = makeButton("cmdCompattaTutti", QStringLiteral("Compatta &Tutto"),
+                                    QStringLiteral("Compatta in un file di tipo ZIP tutti i database"),
+                                    QStyle::SP_DriveHDIcon);
+    top->addWidget(m_cmdCompatta, 0, 0, 4, 1);
+    top->addWidget(m_cmdCompattaTutti, 0, 1, 4, 1);
+    for (int i = 1; i <= 7; ++i) {
+        m_labels[i] = new QLabel(frame);
+        m_labels[i]->setObjectName(QStringLiteral("Label%1").arg(i));
+        m_labels[i]->setStyleSheet(i == 4 || i == 5 ? QStringLiteral("color: red;")
+                                                    : QStringLiteral("color: blue; font-style: italic;"));
+    }
+    m_labels[1]->setText(QStringLiteral("Selezionare i database da compattare "));
+    for (int i : {4, 5, 6, 7})
+        m_labels[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    top->addWidget(m_labels[1], 0, 2);
+    top->addWidget(m_labels[3], 1, 2);
+    top->addWidget(m_labels[2], 2, 2);
+    m_check1 = new QCheckBox(QStringLiteral("Esegui anche la spedizione via Posta Elettronica"), frame);
+    m_progress = new QProgressBar(frame);
+    m_progress->setTextVisible(false);
+    m_progress->hide();
+    top->addWidget(m_check1, 3, 2);
+    top->addWidget(m_progress, 3, 2);
+    auto* name = new QHBoxLayout;
+    name->addWidget(new QLabel(QStringLiteral("Nome del File"), frame));
+    m_txtNomeFile = new QLineEdit(frame);
+    m_txtNomeFile->setObjectName(QStringLiteral("txtNomeFile"));
+    m_txtNomeFile->setMaxLength(16);
+    m_txtNomeFile->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Za-z_\\- ]*")), m_txtNomeFile));
+    name->addWidget(m_txtNomeFile);
+    m_cmdSfoglia = new QToolButton(frame);
+    m_cmdSfoglia->setObjectName(QStringLiteral("cmdSfoglia"));
+    m_cmdSfoglia->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    m_cmdSfoglia->setAccessibleName(QStringLiteral("Sfoglia"));
+    m_cmdSfoglia->setToolTip(
+        QStringLiteral("Apre la Finestra di Ricerca e Selezione Cartella in cui Compattare i DataBase"));
+    name->addWidget(m_cmdSfoglia);
+    top->addLayout(name, 4, 2);
+    auto* counts = new QGridLayout;
+    counts->addWidget(m_labels[4], 0, 0);
+    counts->addWidget(m_labels[5], 0, 1);
+    counts->addWidget(m_labels[7], 1, 0);
+    counts->addWidget(m_labels[6], 1, 1);
+    top->addLayout(counts, 0, 3, 2, 1);
+
+    m_grid = new grid::DataGrid(this);
+    m_grid->setObjectName(QStringLiteral("TDBGrid1"));
+    std::vector<grid::Column> columns;
+    auto add = [&](const char* field, const char* caption, int width) -> grid::Column& {
+        grid::Column c;
+        c.field = QLatin1String(field);
+        c.caption = QString::fromUtf8(caption);
+        c.width = width;
+        c.locked = true;
+        columns.push_back(c);
+        return columns.back();
+    };
+    add("DBCodice", "DataBase", 180);
+    add("DBDescrizione", "Descrizione DB", 220);
+    add("DBVersione", "Versione", 110);
+    grid::Column& sel = add("DBCheck", "Sel", 35);
+    sel.locked = false;
+    sel.checkBox = true;
+    add("DBStatus", "", 24).pictures = {{0, style()->standardIcon(QStyle::SP_DialogApplyButton)},
+                                        {1, style()->standardIcon(QStyle::SP_MessageBoxCritical)}};
+    add("DBMovimenti", "Dimensioni (KB)", 100).mask = QStringLiteral("##,###,##0.00");
+    add("DBDataUMovimento", "Data Ultimo Movimento", 110).mask = QStringLiteral("dd/mm/yyyy");
+    m_grid->setColumns(std::move(columns));
+    m_grid->setAllowEdits(true);
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    grid::showRecordSelectors(m_grid);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(frame);
+    layout->addWidget(m_grid, 1);
+    resize(760, 360);
+
+    connect(m_cmdCompatta, &QToolButton::clicked, this, &frmVORDBCompatta::cmdCompatta_Click);
+    connect(m_cmdCompattaTutti, &QToolButton::clicked, this, &frmVORDBCompatta::cmdCompattaTutti_Click);
+    connect(m_cmdSfoglia, &QToolButton::clicked, this, &frmVORDBCompatta::cmdSfoglia_Click);
+    connect(m_txtNomeFile, &QLineEdit::textChanged, this, &frmVORDBCompatta::enableButtons);
+    connect(m_grid, &grid::DataGrid::afterColUpdate, this, [this](int col) {
+        if (col == 3)
+            recount();
+    });
+}
+
+QLabel* frmVORDBCompatta::Label(int index) const { return index >= 1 && index <= 7 ? m_labels[index] : nullptr; }
+
+QString frmVORDBCompatta::sNomeFile() const { return m_txtNomeFile->text().trimmed() + QStringLiteral(".ZIP"); }
+
+void frmVORDBCompatta::setCartellaArchivio(const QString& folder) {
+    m_cartella = folder;
+    m_labels[2]->setText(QStringLiteral("File ") + sNomeFile() + QStringLiteral(" sarà compattato in ") + m_cartella);
+}
+
+int frmVORDBCompatta::exec() {
+    Form_Load();
+    QMetaObject::invokeMethod(this, &frmVORDBCompatta::DB_Ricerca, Qt::QueuedConnection);
+    return QDialog::exec();
+}
+
+void frmVORDBCompatta::Form_Load() {
+    m_nDataBase = 0;
+    m_nSelezionati = 0;
+    m_nDimensioneSel = 0;
+    m_elenco.clear();
+    m_list = newList();
+    m_grid->setWorkArea(m_list);
+    m_check1->setChecked(false);
+    // Without a compose window there is nothing to send the archive with.
+    m_check1->setEnabled(shell::services::frmVORMailSend.provided());
+    m_txtNomeFile->setText(QStringLiteral("KXK") + vb::Format(vb::Today(), u"yymmdd"));
+    setCartellaArchivio(QDir(support::Ambiente().PathProgramma()).filePath(QStringLiteral("RURIRIDO")));
+    m_labels[4]->setText(QStringLiteral("0"));
+    m_labels[5]->setText(kb(0));
+    m_labels[6]->setText(kb(0));
+    m_labels[7]->setText(QStringLiteral("0"));
+    enableButtons();
+    modVORComune::Form_Centra(this, false);
+}
+
+void frmVORDBCompatta::DB_Ricerca() {
+    m_busy = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString folder = support::Ambiente().PathDati();
+    m_labels[3]->setText(QStringLiteral("Path di Ricerca: ") + QDir::toNativeSeparators(folder));
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    m_progress->show();
+    m_progress->raise();
+    auto list = newList();
+    double total = 0;
+    int measured = 0;
+    database::ScanCallbacks callbacks;
+    callbacks.listed = [&](const database::ScannedDatabase& r) {
+        list->addNew();
+        list->setValue(DBCodice, r.codice);
+        list->setValue(DBFile, r.fileName);
+        list->setValue(DBDescrizione, r.heading.descrizione.left(64));
+        if (const auto v = database::recordedVersion(QDir(folder).filePath(r.fileName)))
+            list->setValue(DBVersione, (v->text + u' ' + (v->date ? v->date->toString() : QString())).left(18));
+        list->setValue(DBStatus, 0);
+        list->setValue(DBCheck, false);
+        list->setValue(DBMovimenti, static_cast<double>(r.size) / 1024.0);
+        if (r.ultimoMovimento)
+            list->setValue(DBDataUMovimento, *r.ultimoMovimento);
+        total = roundEven(total + static_cast<double>(r.size) / 1024.0);
+        ++measured;
+    };
+    callbacks.unusable = [&](const QString& codice, const vb::Error&) {
+        // listed with the red mark; its size measured and counted
+        const QFileInfo file(QDir(folder).filePath(codice));
+        list->addNew();
+        list->setValue(DBCodice, codice);
+        list->setValue(DBStatus, 1);
+        list->setValue(DBCheck, false);
+        list->setValue(DBMovimenti, static_cast<double>(file.size()) / 1024.0);
+        total = roundEven(total + static_cast<double>(file.size()) / 1024.0);
+        ++measured;
+    };
+    callbacks.progress = [&](int done, int) {
+        m_progress->setValue(std::min(done, 100));
+        QCoreApplication::processEvents();
+    };
+    database::scanFolder(folder, callbacks);
+    // the unusable rows need their names on disk too
+    const QStringList names = database::accountFiles(folder);
+    for (int i = 0; i < list->recordCount(); ++i)
+        if (list->valueAt(i, DBFile).toString().isEmpty())
+            for (const QString& n : names)
+                if (n.trimmed().toUpper() == list->valueAt(i, DBCodice).toString())
+                    list->setValueAt(i, DBFile, n);
+    m_progress->hide();
+    m_list = list;
+    m_nDataBase = m_list->recordCount();
+    m_grid->setWorkArea(m_list);
+    m_labels[7]->setText(QString::number(measured));
+    m_labels[6]->setText(kb(total));
+    m_busy = false;
+    enableButtons();
+    QApplication::restoreOverrideCursor();
+    m_txtNomeFile->setFocus();
+}
+
+void frmVORDBCompatta::setTicked(int row, bool ticked) {
+    const bool was = m_list->valueAt(row, DBCheck).toBool();
+    m_list->setValueAt(row, DBCheck, ticked);
+    m_grid->syncFromWorkArea();
+    if (was != ticked) {
+        const double size = m_list->valueAt(row, DBMovimenti).toDouble();
+        m_nSelezionati += ticked ? 1 : -1;
+        m_nDimensioneSel = roundEven(m_nDimensioneSel + (ticked ? size : -size));
+    }
+    m_labels[4]->setText(QString::number(m_nSelezionati));
+    m_labels[5]->setText(kb(m_nDimensioneSel));
+    enableButtons();
+}
+
+void frmVORDBCompatta::recount() {
+    // after a tick changed in the grid: the counters follow the rows ticked
+    m_nSelezionati = 0;
+    m_nDimensioneSel = 0;
+    for (int i = 0; i < m_list->recordCount(); ++i)
+        if (m_list->valueAt(i, DBCheck).toBool()) {
+            ++m_nSelezionati;
+            m_nDimensioneSel = roundEven(m_nDimensioneSel + m_list->valueAt(i, DBMovimenti).toDouble());
+        }
+    m_labels[4]->setText(QString::number(m_nSelezionati));
+    m_labels[5]->setText(kb(m_nDimensioneSel));
+    enableButtons();
+}
+
+void frmVORDBCompatta::enableButtons() {
+    const bool named = !m_txtNomeFile->text().isEmpty();
+    m_cmdCompatta->setEnabled(named && m_nSelezionati != 0 && !m_busy);
+    m_cmdCompattaTutti->setEnabled(named && m_nDataBase > 0 && !m_busy);
+}
+
+void frmVORDBCompatta::cmdSfoglia_Click() {
+    shell::DriveDirRequest request;
+    request.bFile = false;
+    request.dbW5 = false;
+    request.File = QStringLiteral("*.MDB");
+    request.Titolo = QStringLiteral("Seleziona Percorso File: ") + sNomeFile();
+    const shell::DriveDirResult chosen = shell::services::frmVORDriveDir(request);
+    if (chosen.bSelected)
+        setCartellaArchivio(chosen.Path);
+}
+
+void frmVORDBCompatta::cmdCompattaTutti_Click() {
+    m_check1->setChecked(false);
+    for (int i = 0; i < m_list->recordCount(); ++i)
+        m_list->setValueAt(i, DBCheck, true);
+    m_grid->syncFromWorkArea();
+    recount();
+    cmdCompatta_Click();
+}
+
+void frmVORDBCompatta::cmdCompatta_Click() {
+    if (DB_Compatta() > 0 && m_check1->isChecked())
+        Archivio_Spedisci();
+}
+
+int frmVORDBCompatta::DB_Compatta() {
+    m_elenco.clear();
+    std::vector<database::ArchiveItem> items;
+    std::vector<int> rows;
+    for (int i = 0; i < m_list->recordCount(); ++i)
+        if (m_list->valueAt(i, DBCheck).toBool()) {
+            items.push_back({m_list->valueAt(i, DBFile).toString(), m_list->valueAt(i, DBDescrizione).toString()});
+            rows.push_back(i);
+        }
+    const QString archive = QDir(m_cartella).filePath(sNomeFile());
+    m_busy = true;
+    enableButtons();
+    for (QWidget* w : std::initializer_list<QWidget*>{m_cmdSfoglia, m_txtNomeFile, m_check1, m_grid})
+        w->setEnabled(false);
+    m_check1->hide();
+    m_progress->show();
+    m_progress->raise();
+    Bar bar(m_progress);
+    const database::ArchiveResult r = database::archiveDatabases(
+        support::Ambiente().PathDati(), items, archive, bar, [](const QString& file, const vb::Error& e) {
+            prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                            QStringLiteral("Errore: ") + vb::Hex(e.number()) + CrLf + e.description() + CrLf +
+                                QStringLiteral("Operazione: Compattamento DataBase ") + file);
+        });
+    m_progress->hide();
+    m_check1->show();
+    for (QWidget* w : std::initializer_list<QWidget*>{m_cmdSfoglia, m_txtNomeFile, m_grid})
+        w->setEnabled(true);
+    m_check1->setEnabled(shell::services::frmVORMailSend.provided());
+    m_busy = false;
+    if (!r.failure.isEmpty()) {
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                        QStringLiteral("Errore in Creazione File Compattato ") + CrLf + r.failure);
+        recount();
+        return 0;
+    }
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        if (r.added[k])
+            m_list->setValueAt(rows[k], DBCheck, false);  // archived: no longer ticked
+    m_grid->syncFromWorkArea();
+    m_elenco = r.elenco;
+    m_labels[2]->setText(QStringLiteral("File ") + sNomeFile() + QStringLiteral(" (") +
+                         vb::Format(static_cast<double>(QFileInfo(archive).size()) / 1024.0, u"##,###,##0.00") +
+                         QStringLiteral(" KB) Compattato in ") + m_cartella);
+    recount();
+    return r.count;
+}
+
+void frmVORDBCompatta::Archivio_Spedisci() {
+    if (!shell::services::frmVORMailSend.provided())
+        return;
+    auto& s = modVORMain::shared();
+    s.aMailAllegati = QStringList{QDir(m_cartella).filePath(sNomeFile()).trimmed(), QString()};
+    s.sMailIndirizzo = modVORRegistry::Reg_Leggi(s.sRegKey, QStringLiteral("MAIL_ARCHIVI"), registry::HKEY_CURRENT_USER)
+                           .toString();
+    s.sMailOggetto = QStringLiteral("VOR Archivi");
+    s.sMailTesto = m_elenco;
+    shell::services::frmVORMailSend(this);
+}
+
+void frmVORDBCompatta::closeEvent(QCloseEvent* event) {
+    if (m_busy)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+void frmVORDBCompatta::reject() {
+    if (!m_busy)
+        QDialog::reject();
+}

@@ -1,0 +1,336 @@
+#include "database/frmVORDBJoin.h"
+
+#include "database/database_scan.h"
+#include "database/movement_merge.h"
+#include "engine/progress.h"
+#include "platform/error.h"
+#include "platform/grid.h"
+#include "platform/grid_filter.h"
+#include "platform/prompt.h"
+#include "shell/account_database.h"
+#include "shell/modVORComune.h"
+#include "shell/services.h"
+#include "shell/shared_state.h"
+#include "support/ambiente.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProgressBar>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+enum Field { DBCodice, DBStatus, DBCheck, DBMovimenti, DBSize, DBDataUMovimento, DBFile };
+
+std::shared_ptr<wa::WorkArea> newList() {
+    using wa::FieldType;
+    return std::make_shared<wa::WorkArea>(std::vector<wa::FieldDef>{{"DBCodice", FieldType::Text, 0},
+                                                                    {"DBStatus", FieldType::Int32},
+                                                                    {"DBCheck", FieldType::Bool},
+                                                                    {"DBMovimenti", FieldType::Int64},
+                                                                    {"DBSize", FieldType::Int64},
+                                                                    {"DBDataUMovimento", FieldType::Date},
+                                                                    // the name as on disk, which opens the file
+                                                                    {"DBFile", FieldType::Text, 0}});
+}
+
+QIcon dot(const QColor& colour) {
+    QPixmap p(16, 16);
+    p.fill(Qt::transparent);
+    QPainter painter(&p);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawEllipse(3, 3, 10, 10);
+    return QIcon(p);
+}
+
+// The bars of the merge: sources done and movements of the current source.
+struct Bars : engine::ProgressSink {
+    QProgressBar* sources;
+    QProgressBar* movements;
+    Bars(QProgressBar* s, QProgressBar* m) : sources(s), movements(m) {}
+    void progress(int value, int max, const QString&) override {
+        movements->setRange(0, std::max(max, 1));
+        movements->setValue(value);
+    }
+    void overall(int value, int max) override {
+        sources->setRange(0, std::max(max, 1));
+        sources->setValue(value);
+        movements->setValue(0);
+        QCoreApplication::processEvents();
+    }
+};
+
+}  // namespace
+
+frmVORDBJoin::frmVORDBJoin(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("frmVORDBJoin"));
+    setModal(true);
+    setFont(QFont(QStringLiteral("Tahoma"), 9));
+    setStyleSheet(QStringLiteral("QDialog { background: #C0C0C0; }"));
+    setWindowTitle(QStringLiteral("VOR - Unione DataBase ") + support::Ambiente().PathDati());
+
+    auto* frame = new QFrame(this);
+    auto* top = new QGridLayout(frame);
+    auto makeButton = [&](const char* name, const QString& caption, const QString& tip, QStyle::StandardPixmap icon) {
+        auto* b = new QToolButton(frame);
+        b->setObjectName(QLatin1String(name));
+        b->setText(caption);
+        b->setToolTip(tip);
+        b->setIcon(style()->standardIcon(icon));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setMinimumSize(83, 71);
+        return b;
+    };
+    m_cmdApriDB = makeButton("cmdApriDB", QStringLiteral("&Apri DataBase Destinatario"),
+                             QStringLiteral("Apre il Database in cui importare i movimenti"), QStyle::SP_DialogOpenButton);
+    m_cmdCheck = makeButton("cmdCheck", QStringLiteral("&Unisci DataBase"),
+                            QStringLiteral("Esegue l'importazione e l'unione dei movimenti selezionati"),
+                            QStyle::SP_DialogApplyButton);
+    top->addWidget(m_cmdApriDB, 0, 0, 4, 1);
+    top->addWidget(m_cmdCheck, 0, 1, 4, 1);
+    m_check1 = new QCheckBox(QStringLiteral("Svuota la Tabella Movimenti"), frame);
+    m_check1->setChecked(true);
+    m_check1->setStyleSheet(QStringLiteral("color: blue;"));
+    auto number = [&](const char* name) {
+        auto* t = new QLineEdit(QStringLiteral("0"), frame);
+        t->setObjectName(QLatin1String(name));
+        t->setReadOnly(true);
+        t->setAlignment(Qt::AlignRight);
+        t->setFixedWidth(47);
+        t->setStyleSheet(QStringLiteral("color: blue;"));
+        return t;
+    };
+    m_text1 = number("Text1");
+    m_text2 = number("Text2");
+    auto* row = new QHBoxLayout;
+    row->addWidget(m_check1, 1);
+    row->addWidget(m_text1);
+    row->addWidget(m_text2);
+    top->addLayout(row, 0, 2);
+    m_progress1 = new QProgressBar(frame);
+    m_progress2 = new QProgressBar(frame);
+    for (QProgressBar* p : {m_progress1, m_progress2}) {
+        p->setTextVisible(false);
+        p->setMaximumHeight(13);
+    }
+    top->addWidget(m_progress1, 1, 2);
+    top->addWidget(m_progress2, 2, 2);
+    m_lblDB = new QLabel(frame);
+    m_lblDB->setAlignment(Qt::AlignCenter);
+    m_lblDB->setStyleSheet(QStringLiteral("color: blue; font-style: italic;"));
+    top->addWidget(m_lblDB, 3, 2);
+
+    m_grid = new grid::DataGrid(this);
+    m_grid->setObjectName(QStringLiteral("TDBGrid1"));
+    std::vector<grid::Column> columns;
+    auto add = [&](const char* field, const char* caption, int width) -> grid::Column& {
+        grid::Column c;
+        c.field = QLatin1String(field);
+        c.caption = QString::fromUtf8(caption);
+        c.width = width;
+        c.locked = true;
+        columns.push_back(c);
+        return columns.back();
+    };
+    add("DBCodice", "DataBase", 200);
+    grid::Column& sel = add("DBCheck", "Sel", 35);
+    sel.locked = false;
+    sel.checkBox = true;
+    add("DBStatus", "St", 25).pictures = {{0, dot(QColor(0, 100, 0))}, {1, dot(Qt::red)}, {2, dot(QColor(0, 255, 0))}};
+    add("DBMovimenti", "Numero Movimenti", 90);
+    add("DBSize", "Dimensione (KB)", 90);
+    add("DBDataUMovimento", "Data Ultimo Movimento", 110).mask = QStringLiteral("dd/mm/yyyy");
+    m_grid->setColumns(std::move(columns));
+    m_grid->setAllowEdits(true);
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    grid::showRecordSelectors(m_grid);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(frame);
+    layout->addWidget(m_grid, 1);
+    resize(560, 360);
+
+    m_cmdApriDB->setEnabled(false);
+    m_cmdCheck->setEnabled(false);
+    m_list = newList();
+    m_grid->setWorkArea(m_list);
+    connect(m_cmdApriDB, &QToolButton::clicked, this, [this] {
+        m_lblDB->clear();
+        Movimenti_DBOpen();
+        enableMerge();
+    });
+    connect(m_cmdCheck, &QToolButton::clicked, this, &frmVORDBJoin::DB_Unisci);
+    connect(m_grid, &grid::DataGrid::afterColUpdate, this, [this](int col) {
+        if (col == 1)
+            ticksChanged();
+    });
+    modVORComune::Form_Centra(this, false);
+}
+
+frmVORDBJoin::~frmVORDBJoin() { support::Ambiente().DB_ChiudiConto(); }
+
+void frmVORDBJoin::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!m_scanned) {
+        m_scanned = true;
+        QMetaObject::invokeMethod(this, &frmVORDBJoin::DB_Ricerca, Qt::QueuedConnection);
+    }
+}
+
+void frmVORDBJoin::DB_Ricerca() {
+    m_busy = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto list = newList();
+    database::ScanCallbacks callbacks;
+    callbacks.listed = [&](const database::ScannedDatabase& r) {
+        if (r.movimenti <= 0)
+            return;  // only databases with movements are offered
+        list->addNew();
+        list->setValue(DBCodice, r.codice);
+        list->setValue(DBFile, r.fileName);
+        list->setValue(DBStatus, 0);
+        list->setValue(DBCheck, false);
+        list->setValue(DBMovimenti, r.movimenti);
+        list->setValue(DBSize, r.size / 1024);
+        if (r.ultimoMovimento)
+            list->setValue(DBDataUMovimento, *r.ultimoMovimento);
+    };
+    callbacks.progress = [&](int done, int all) {
+        m_progress1->setRange(0, all);
+        m_progress1->setValue(done);
+        QCoreApplication::processEvents();
+    };
+    m_text2->setText(QString::number(database::scanFolder(support::Ambiente().PathDati(), callbacks)));
+    m_list = list;
+    m_grid->setWorkArea(m_list);
+    m_ticked = 0;
+    m_text1->setText(QStringLiteral("0"));
+    m_cmdApriDB->setEnabled(m_list->recordCount() > 0);
+    QApplication::restoreOverrideCursor();
+    m_busy = false;
+}
+
+bool frmVORDBJoin::Movimenti_DBOpen() {
+    m_destination.clear();
+    shell::DriveDirRequest request;
+    request.bFile = true;
+    request.dbW5 = true;
+    request.Path = support::Ambiente().PathDati();
+    request.File = QStringLiteral("VOR_*");
+    request.Fext = QStringLiteral("MDB");
+    request.Titolo = QStringLiteral("Seleziona il Database");
+    const shell::DriveDirResult chosen = shell::services::frmVORDriveDir(request);
+    if (!chosen.bSelected || chosen.File.isEmpty())
+        return false;
+    auto& s = modVORMain::shared();
+    s.sCartellaDati = chosen.Path;
+    s.sNomeDB = chosen.File;
+    s.sEstensioneDB = QStringLiteral("MDB");
+    if (const qsizetype point = s.sNomeDB.indexOf(u'.'); point >= 0)
+        s.sNomeDB = s.sNomeDB.left(point);
+    if (shell::isReservedDatabase(chosen.File)) {
+        prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
+                        QStringLiteral("Database ") + s.sNomeDB + QStringLiteral(" non disponibile per l'Utente"));
+        return false;
+    }
+    // The file chosen, wherever it lies, is the one bound, named and changed.
+    const QString path = QDir(chosen.Path).filePath(chosen.File);
+    if (!QFileInfo(path).isFile())
+        return false;
+    m_destination = QFileInfo(path).absoluteFilePath();
+    m_lblDB->setText(QDir::toNativeSeparators(m_destination));
+    return true;
+}
+
+void frmVORDBJoin::setTicked(int row, bool ticked) {
+    m_list->setAbsolutePosition(row);
+    m_list->setValue(DBCheck, ticked);
+    m_grid->syncFromWorkArea();
+    ticksChanged();
+}
+
+void frmVORDBJoin::ticksChanged() {
+    int ticked = 0;
+    for (int i = 0; i < m_list->recordCount(); ++i)
+        if (m_list->valueAt(i, DBCheck).toBool())
+            ++ticked;
+    m_ticked = ticked;
+    m_text1->setText(QString::number(m_ticked));
+    enableMerge();
+}
+
+void frmVORDBJoin::enableMerge() { m_cmdCheck->setEnabled(m_ticked != 0 && !m_lblDB->text().trimmed().isEmpty()); }
+
+void frmVORDBJoin::DB_Unisci() {
+    if (m_destination.isEmpty())
+        return;
+    m_busy = true;
+    bool emptyFirst = false;
+    if (m_check1->isChecked())
+        emptyFirst = prompt::message(prompt::Icon::Question, prompt::Buttons::YesNo, QStringLiteral("VOR"),
+                                     QStringLiteral("Attenzione !!") + CrLf + QStringLiteral("Tutti i movimenti registrati") +
+                                         CrLf + QStringLiteral("nel DataBase ") + QDir::toNativeSeparators(m_destination) +
+                                         CrLf + QStringLiteral("saranno Eliminati - Conferma ?"),
+                                     prompt::No) == prompt::Yes;
+    const QString folder = support::Ambiente().PathDati();
+    QStringList sources;
+    std::vector<int> rows;
+    for (int i = 0; i < m_list->recordCount(); ++i) {
+        if (!m_list->valueAt(i, DBCheck).toBool())
+            continue;
+        const QString source = QDir(folder).filePath(m_list->valueAt(i, DBFile).toString());
+        if (QFileInfo(source).canonicalFilePath() == QFileInfo(m_destination).canonicalFilePath())
+            continue;  // never merged into itself
+        sources << source;
+        rows.push_back(i);
+        m_list->setValueAt(i, DBStatus, 0);
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Bars bars(m_progress1, m_progress2);
+    const database::MergeFileResult r = database::mergeFile(
+        m_destination, sources, emptyFirst, bars, [](const QString& source, const vb::Error& e) {
+            prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                            QStringLiteral("Errore: ") + vb::Hex(e.number()) + CrLf + e.description() + CrLf +
+                                QStringLiteral("Operazione: Unione Movimenti DataBase ") + QFileInfo(source).fileName() +
+                                CrLf);
+        });
+    QApplication::restoreOverrideCursor();
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        m_list->setValueAt(rows[k], DBStatus, r.status[k]);
+    m_grid->syncFromWorkArea();
+    if (!r.refusal.isEmpty())
+        shell::refusalBox(QFileInfo(m_destination).fileName(), r.refusal);
+    else if (!r.failure.isEmpty())
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                        r.failure + CrLf + QStringLiteral("in Join DataBase ") + QFileInfo(m_destination).fileName());
+    m_busy = false;
+}
+
+void frmVORDBJoin::closeEvent(QCloseEvent* event) {
+    if (m_busy)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+void frmVORDBJoin::reject() {
+    if (!m_busy)
+        QDialog::reject();
+}

@@ -1,0 +1,201 @@
+#include "database/frmVORMoviClear.h"
+
+#include "database/database_scan.h"
+#include "database/frmVORMoviDelete.h"
+#include "platform/grid.h"
+#include "platform/grid_filter.h"
+#include "shell/modVORComune.h"
+#include "support/ambiente.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+enum Field {
+    DBCodice, DBStatus, DBCheck, DBMovimenti, DBSize,
+    DBDataPMovimento, DBDataUMovimento, DBDataVPMovimento, DBDataVUMovimento,
+    DBFile  // the name as on disk, which opens the file wherever names keep their case
+};
+
+std::shared_ptr<wa::WorkArea> newList() {
+    using wa::FieldType;
+    // the file name is kept whole: it is handed on to open the file
+    return std::make_shared<wa::WorkArea>(std::vector<wa::FieldDef>{{"DBCodice", FieldType::Text, 0},
+                                                                    {"DBStatus", FieldType::Int32},
+                                                                    {"DBCheck", FieldType::Bool},
+                                                                    {"DBMovimenti", FieldType::Int64},
+                                                                    {"DBSize", FieldType::Int64},
+                                                                    {"DBDataPMovimento", FieldType::Date},
+                                                                    {"DBDataUMovimento", FieldType::Date},
+                                                                    {"DBDataVPMovimento", FieldType::Date},
+                                                                    {"DBDataVUMovimento", FieldType::Date},
+                                                                    {"DBFile", FieldType::Text, 0}});
+}
+
+}  // namespace
+
+frmVORMoviClear::frmVORMoviClear(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("frmVORMoviClear"));
+    setModal(true);
+    setFont(QFont(QStringLiteral("Tahoma"), 9));
+    setStyleSheet(QStringLiteral("QDialog { background: #C0C0C0; }"));
+
+    auto* frame = new QFrame(this);
+    auto* top = new QHBoxLayout(frame);
+    m_cmdCheck = new QToolButton(frame);
+    m_cmdCheck->setObjectName(QStringLiteral("cmdCheck"));
+    m_cmdCheck->setText(QStringLiteral("&Elimina Movimenti"));
+    m_cmdCheck->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    m_cmdCheck->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_cmdCheck->setToolTip(QStringLiteral("Apre la maschera di impostazione dei limiti di eliminazione movimenti"));
+    top->addWidget(m_cmdCheck);
+    auto* middle = new QVBoxLayout;
+    auto* bar = new QHBoxLayout;
+    m_progress = new QProgressBar(frame);
+    m_progress->setTextVisible(false);
+    m_text2 = new QLineEdit(QStringLiteral("0"), frame);
+    m_text2->setObjectName(QStringLiteral("Text2"));
+    m_text2->setReadOnly(true);
+    m_text2->setAlignment(Qt::AlignRight);
+    m_text2->setFixedWidth(60);
+    bar->addWidget(m_progress, 1);
+    bar->addWidget(m_text2);
+    middle->addLayout(bar);
+    m_lblDB = new QLabel(QStringLiteral("Seleziona il DataBase su cui operare"), frame);
+    m_lblDB->setStyleSheet(QStringLiteral("color: blue; font-style: italic;"));
+    middle->addWidget(m_lblDB);
+    top->addLayout(middle, 1);
+
+    m_grid = new grid::DataGrid(this);
+    m_grid->setObjectName(QStringLiteral("TDBGrid1"));
+    struct Col {
+        const char* caption;
+        const char* field;
+        int width;
+    } cols[] = {{"DataBase", "DBCodice", 200},
+                {"Numero Movimenti", "DBMovimenti", 90},
+                {"Dimensione (KB)", "DBSize", 90},
+                {"Data Primo Mov. Cont.", "DBDataPMovimento", 100},
+                {"Data Ultimo Mov. Cont.", "DBDataUMovimento", 100},
+                {"Data Primo Mov. Valuta", "DBDataVPMovimento", 100},
+                {"Data Ultimo Mov. Valuta", "DBDataVUMovimento", 100}};
+    std::vector<grid::Column> columns;
+    for (const Col& c : cols) {
+        grid::Column col;
+        col.field = QLatin1String(c.field);
+        col.caption = QString::fromUtf8(c.caption);
+        col.locked = true;
+        col.width = c.width;
+        if (QLatin1String(c.field).startsWith(QLatin1String("DBData")))
+            col.mask = QStringLiteral("dd/mm/yyyy");
+        columns.push_back(col);
+    }
+    m_grid->setColumns(std::move(columns));
+    m_grid->setAllowEdits(false);
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    grid::showRecordSelectors(m_grid);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(frame);
+    layout->addWidget(m_grid, 1);
+    resize(700, 330);
+
+    connect(m_cmdCheck, &QToolButton::clicked, this, &frmVORMoviClear::cmdCheck_Click);
+    connect(m_grid, &grid::DataGrid::mouseDown, this, &frmVORMoviClear::rowPicked);
+    connect(m_grid, &grid::DataGrid::beforeRowColChange, this, [this](bool&) { rowPicked(); });
+}
+
+int frmVORMoviClear::exec() {
+    // Every showing starts afresh: nothing picked, the folder surveyed again.
+    setWindowTitle(QStringLiteral("VOR - Riorganizzazione Movimenti ") + support::Ambiente().PathDati());
+    m_cmdCheck->setEnabled(false);
+    m_lblDB->hide();
+    m_list = newList();
+    m_grid->setWorkArea(m_list);
+    modVORComune::Form_Centra(this, false);
+    QTimer::singleShot(0, this, &frmVORMoviClear::DB_Ricerca);
+    const int result = QDialog::exec();
+    support::Ambiente().DB_ChiudiConto();
+    return result;
+}
+
+void frmVORMoviClear::DB_Ricerca() {
+    m_busy = true;
+    auto list = newList();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString folder = support::Ambiente().PathDati();
+    m_progress->setValue(0);
+    database::ScanCallbacks callbacks;
+    callbacks.listed = [&](const database::ScannedDatabase& r) {
+        // Only databases with movements are offered; one without drops out silently.
+        if (r.movimenti <= 0)
+            return;
+        list->addNew();
+        list->setValue(DBCodice, r.codice);
+        list->setValue(DBFile, r.fileName);
+        list->setValue(DBStatus, 0);
+        list->setValue(DBCheck, false);
+        list->setValue(DBMovimenti, r.movimenti);
+        list->setValue(DBSize, r.size / 1024);
+        const std::optional<vb::Date> dates[] = {r.primoMovimento, r.ultimoMovimento, r.primaValuta, r.ultimaValuta};
+        for (int i = 0; i < 4; ++i)
+            if (dates[i])
+                list->setValue(DBDataPMovimento + i, *dates[i]);
+        list->update();
+    };
+    callbacks.progress = [&](int done, int all) {
+        m_progress->setRange(0, all);
+        m_progress->setValue(done);
+        QCoreApplication::processEvents();
+    };
+    const int met = database::scanFolder(folder, callbacks);
+    m_text2->setText(QString::number(met));
+    if (list->recordCount() > 0)
+        list->moveFirst();
+    m_list = list;
+    m_grid->setWorkArea(m_list);
+    QApplication::restoreOverrideCursor();
+    ++m_scans;
+    m_busy = false;
+}
+
+void frmVORMoviClear::rowPicked() {
+    if (!m_list || m_list->recordCount() == 0)
+        return;
+    m_cmdCheck->setEnabled(true);
+    m_lblDB->show();
+}
+
+void frmVORMoviClear::cmdCheck_Click() {
+    const int row = m_grid->currentRow();
+    if (!m_list || row < 0 || row >= m_list->recordCount())
+        return;
+    m_list->setAbsolutePosition(row);
+    frmVORMoviDelete deletion(m_list->getText(DBFile), this);
+    deletion.exec();
+}
+
+void frmVORMoviClear::closeEvent(QCloseEvent* event) {
+    if (m_busy)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+void frmVORMoviClear::reject() {
+    if (!m_busy)
+        QDialog::reject();
+}

@@ -1,0 +1,178 @@
+#include "database/movement_merge.h"
+
+#include "database/db_backup.h"
+#include "engine/progress.h"
+#include "platform/db.h"
+#include "platform/error.h"
+#include "schema/columns.h"
+#include "schema/movement_record.h"
+#include "shell/account_database.h"
+
+#include <QFileInfo>
+
+#include <set>
+#include <utility>
+
+namespace database {
+
+namespace {
+
+namespace M = schema::VOR_Movimenti;
+namespace C = schema::VOR_CBX;
+
+using Months = std::set<std::pair<int, int>>;
+
+constexpr int kComplex = 8;
+
+const char* const kMovementFields[] = {M::DataRuriridomento, M::Descrizione,   M::Attivo,         M::MvB_IDCausale,
+                                       M::MvB_VLImporto,     M::MvB_VEImporto, M::MvB_DataValuta, M::MvB_Segno,
+                                       M::MvB_Documento,     M::MvB_Operazione, M::MvB_Causale,   M::MvB_TipoOperazione};
+const char* const kBreakdownFields[] = {C::CBX_VEInteressiD, C::CBX_VLInteressiD, C::CBX_VEInteressiA, C::CBX_VLInteressiA,
+                                        C::CBX_VESpese,      C::CBX_VLSpese,      C::CBX_VECMS,        C::CBX_VLCMS};
+constexpr int kMovementCount = static_cast<int>(std::size(kMovementFields));
+constexpr int kBreakdownCount = static_cast<int>(std::size(kBreakdownFields));
+
+QString joined(const char* const* fields, int count, const QString& prefix = {}) {
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names << prefix + QLatin1String(fields[i]);
+    return names.join(u',');
+}
+
+QString marks(int count) {
+    QStringList m;
+    for (int i = 0; i < count; ++i)
+        m << QStringLiteral("?");
+    return m.join(u',');
+}
+
+void addMonth(Months& months, const QString& iso) {
+    const int anno = iso.left(4).toInt(), mese = iso.mid(5, 2).toInt();
+    if (anno > 0 && mese >= 1 && mese <= 12)
+        months.emplace(anno, mese);
+}
+
+bool sameFile(const QString& a, const QString& b) {
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+// Appends every movement of the source, each complex one with the first of its
+// breakdown rows; the months booked go into `months`.
+void copySource(db::Connection& destination, const QString& source, Months& months, engine::ProgressSink& progress) {
+    const db::ConnectionPtr from = db::Connection::open(source, db::Connection::Mode::ReadOnly);
+    const long long total =
+        from->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(M::name)).toLongLong();
+    if (total == 0)
+        return;
+    db::Statement insertMovement(destination, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                  .arg(M::name, joined(kMovementFields, kMovementCount),
+                                                       marks(kMovementCount)));
+    db::Statement insertBreakdown(destination, QStringLiteral("INSERT INTO %1 (%2,%3) VALUES (?,%4)")
+                                                   .arg(C::name, C::CBX_IDRiga,
+                                                        joined(kBreakdownFields, kBreakdownCount),
+                                                        marks(kBreakdownCount)));
+    // The first breakdown row of each complex movement, read with it.
+    db::Query q = from->query(
+        QStringLiteral("SELECT %1, c.%2, %3 FROM %4 m LEFT JOIN %5 c ON m.%6 = %7 AND c.%8 = "
+                       "(SELECT MIN(%8) FROM %5 WHERE %9 = m.%10) ORDER BY m.%10")
+            .arg(joined(kMovementFields, kMovementCount, QStringLiteral("m.")), C::CBX_ID,
+                 joined(kBreakdownFields, kBreakdownCount, QStringLiteral("c.")), M::name, C::name,
+                 M::MvB_TipoOperazione, QString::number(kComplex), C::CBX_ID, C::CBX_IDRiga)
+            .arg(M::MvB_ID));
+    const int max = static_cast<int>(std::min<long long>(total, 1 << 30));
+    int done = 0;
+    db::Params movement(kMovementCount);
+    db::Params breakdown(kBreakdownCount + 1);
+    while (q.next()) {
+        for (int i = 0; i < kMovementCount; ++i)
+            movement[i] = q.value(i);
+        insertMovement.exec(movement);
+        if (!q.isNull(0))
+            months.emplace(q.getDate(0).year(), q.getDate(0).month());
+        if (!q.isNull(kMovementCount)) {
+            breakdown[0] = destination.lastInsertId();
+            for (int i = 0; i < kBreakdownCount; ++i)
+                breakdown[i + 1] = q.value(kMovementCount + 1 + i);
+            insertBreakdown.exec(breakdown);
+        }
+        if (++done % 256 == 0 || done == max)
+            progress.progress(done, max, {});
+    }
+}
+
+}  // namespace
+
+MergeResult mergeMovements(db::Connection& destination, const QStringList& sources, bool emptyFirst,
+                           engine::ProgressSink& progress, const SourceFailed& failed) {
+    MergeResult result;
+    result.status.assign(sources.size(), NotMerged);
+    Months months;
+    try {
+        db::Transaction run(destination);
+        // Each month rebuilt reads its movements by date, as every opened account does.
+        schema::Movimenti_IndiceData(destination);
+        if (emptyFirst) {
+            db::Query q = destination.query(
+                QStringLiteral("SELECT DISTINCT substr(%1, 1, 7) FROM %2").arg(M::DataRuriridomento, M::name));
+            while (q.next())
+                addMonth(months, q.getText(0));
+            destination.exec(QStringLiteral("DELETE FROM %1").arg(M::name));
+            destination.exec(QStringLiteral("DELETE FROM %1").arg(C::name));
+        }
+        const int total = static_cast<int>(sources.size());
+        for (int i = 0; i < total; ++i) {
+            const QString& source = sources[i];
+            if (!sameFile(source, destination.path())) {
+                Months booked;
+                // The source's savepoint ends inside its own scope, never while an
+                // exception leaves it: only a failure to undo it fails the run.
+                db::Transaction one(destination);
+                bool copied = false;
+                try {
+                    copySource(destination, source, booked, progress);
+                    copied = true;
+                } catch (const vb::Error& e) {
+                    if (failed)
+                        failed(source, e);
+                }
+                if (copied) {
+                    one.commit();
+                    months.insert(booked.begin(), booked.end());
+                }
+                result.status[i] = copied ? Merged : MergeFailed;
+            }
+            progress.overall(i + 1, total);
+        }
+        for (const auto& [anno, mese] : months)
+            schema::Movimenti_RuriridoSaldi(destination, anno, mese);
+        run.commit();
+    } catch (const vb::Error& e) {
+        result.failure = e.description();
+        for (int& s : result.status)
+            if (s == Merged)
+                s = MergeFailed;
+    }
+    return result;
+}
+
+MergeFileResult mergeFile(const QString& destination, const QStringList& sources, bool emptyFirst,
+                          engine::ProgressSink& progress, const SourceFailed& failed) {
+    MergeFileResult result;
+    const db::ConnectionPtr conn = shell::openForChange(destination, shell::kAccountKind, result.refusal);
+    if (!conn) {
+        result.status.assign(sources.size(), NotMerged);
+        return result;
+    }
+    try {
+        backupDatabase(*conn, destination + QStringLiteral(".BAK"), EarlierCopy::Replace);
+    } catch (const vb::Error& e) {
+        result.status.assign(sources.size(), MergeFailed);
+        result.failure = e.description();
+        return result;
+    }
+    static_cast<MergeResult&>(result) = mergeMovements(*conn, sources, emptyFirst, progress, failed);
+    return result;
+}
+
+}  // namespace database

@@ -1,0 +1,52 @@
+#pragma once
+
+// The deletion of an account's movements by a range of days, of their booking or of
+// their value date, without the window: what the deletion window shows and runs.
+
+#include "platform/vb.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace db {
+class Connection;
+}
+namespace engine {
+struct ProgressSink;
+}
+
+namespace database {
+
+enum class DateKind { Booking, Value };
+
+// The movements by one kind of date: how many, the first and the last day (none
+// without movements, or when every such date is missing).
+struct DateSpan {
+    long long count = 0;
+    std::optional<vb::Date> first, last;
+};
+DateSpan movementDates(db::Connection& conto, DateKind kind);
+
+// The movements whose date of that kind lies from `from` to `to`, both included.
+long long countMovements(db::Connection& conto, DateKind kind, vb::Date from, vb::Date to);
+
+// Deletes those movements with their breakdown rows and rebuilds the monthly rows of
+// every month that lost one, in one transaction; returns the movements deleted. Raises
+// vb::Error, the database then as it was.
+long long deleteMovements(db::Connection& conto, DateKind kind, vb::Date from, vb::Date to,
+                          engine::ProgressSink& progress);
+
+// The whole deletion on a file: refused (nothing written) when the file may not be
+// changed; else backed up to "<file>.BAK" beside it (replacing the previous copy)
+// and the movements deleted. A file that cannot be backed up is not touched.
+struct PurgeResult {
+    bool done = false;
+    long long deleted = 0;
+    QString refusal;  // why the file was not opened for the change (message 1009)
+};
+// Raises vb::Error when the backup or the deletion fails; nothing is deleted then.
+PurgeResult purgeFile(const QString& path, DateKind kind, vb::Date from, vb::Date to,
+                      engine::ProgressSink& progress);
+
+}  // namespace database

@@ -1,0 +1,125 @@
+#include "common/account_fixture.h"
+#include "common/program_environment.h"
+#include "database/frmVORDBCompatta.h"
+#include "platform/clock.h"
+#include "platform/prompt_double.h"
+#include "shell/services.h"
+#include "shell/shared_state.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <zip.h>
+
+using fixture::d;
+
+namespace {
+
+QStringList entries(const QString& archive) {
+    QStringList names;
+    int code = 0;
+    ::zip* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &code);
+    if (!z)
+        return names;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i)
+        names << QString::fromUtf8(zip_get_name(z, i, 0));
+    zip_close(z);
+    return names;
+}
+
+}  // namespace
+
+TEST(ArchiveWindow, ArchivesTheTickedDatabasesAndHandsTheArchiveToTheMail) {
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env(f);
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer use{scripted};
+    const QDir data(f.folder());
+    f.conto().backupTo(data.filePath(QStringLiteral("VOR_A.MDB")));
+    f.conto().backupTo(data.filePath(QStringLiteral("VOR_B.MDB")));
+    int mails = 0;
+    modVORMain::SharedState handed;
+    shell::services::frmVORMailSend.provide([&](QWidget*) {
+        ++mails;
+        handed = modVORMain::shared();
+    });
+
+    frmVORDBCompatta w;
+    bool checked = false;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer poll;
+    auto body = [&] {
+            checked = true;
+            const auto& list = *w.rstDataBase();
+            ASSERT_EQ(list.recordCount(), 2);
+            EXPECT_EQ(w.txtNomeFile()->text(), QStringLiteral("KXK") + vb::Format(vb::Today(), u"yymmdd"));
+            EXPECT_FALSE(w.cmdCompatta()->isEnabled());
+            EXPECT_TRUE(w.cmdCompattaTutti()->isEnabled());
+            w.txtNomeFile()->setText(QStringLiteral("due parole"));
+            w.setCartellaArchivio(data.filePath(QStringLiteral("out")));  // made, one level
+            w.setTicked(0, true);
+            w.setTicked(1, true);
+            w.setTicked(1, false);
+            EXPECT_EQ(w.Label(4)->text(), QStringLiteral("1"));
+            EXPECT_TRUE(w.Check1()->isEnabled());
+            w.Check1()->setChecked(true);
+            w.cmdCompatta()->click();
+            EXPECT_EQ(entries(data.filePath(QStringLiteral("out/due parole.ZIP"))).size(), 1);
+            EXPECT_FALSE(list.valueAt(0, 4).toBool());  // archived: no longer ticked
+            EXPECT_EQ(w.Label(4)->text(), QStringLiteral("0"));
+            EXPECT_EQ(mails, 1);
+            EXPECT_EQ(handed.sMailOggetto, QStringLiteral("VOR Archivi"));
+            EXPECT_TRUE(handed.sMailTesto.startsWith(QStringLiteral("Archivo VOR: ")));
+            EXPECT_EQ(handed.aMailAllegati.value(0), data.filePath(QStringLiteral("out/due parole.ZIP")));
+            // everything: the mail option cleared, no mail
+            w.Check1()->setChecked(true);
+            w.cmdCompattaTutti()->click();
+            EXPECT_FALSE(w.Check1()->isChecked());
+            EXPECT_EQ(mails, 1);
+            EXPECT_EQ(entries(data.filePath(QStringLiteral("out/due parole.ZIP"))).size(), 2);
+            EXPECT_TRUE(w.sElenco().startsWith(QStringLiteral("Archivi VOR: \r\n")));
+    };
+    QObject::connect(&poll, &QTimer::timeout, &w, [&] {
+        if (w.rstDataBase()->recordCount() == 2 || clock.elapsed() > 10000) {
+            poll.stop();
+            body();
+            w.reject();
+        }
+    });
+    poll.start(10);
+    w.exec();
+    EXPECT_TRUE(checked);
+
+    // The next showing starts afresh: a new survey, nothing ticked, the default name.
+    f.conto().backupTo(data.filePath(QStringLiteral("VOR_C.MDB")));
+    clock.restart();
+    bool again = false;
+    QObject::connect(&poll, &QTimer::timeout, &w, [&] {
+        if (!again && (w.rstDataBase()->recordCount() == 3 || clock.elapsed() > 10000)) {
+            again = true;
+            poll.stop();
+            EXPECT_EQ(w.rstDataBase()->recordCount(), 3);
+            EXPECT_EQ(w.Label(4)->text(), QStringLiteral("0"));
+            EXPECT_FALSE(w.Check1()->isChecked());
+            EXPECT_EQ(w.txtNomeFile()->text(), QStringLiteral("KXK") + vb::Format(vb::Today(), u"yymmdd"));
+            w.reject();
+        }
+    });
+    poll.start(10);
+    w.exec();
+    EXPECT_TRUE(again);
+    shell::services::frmVORMailSend.provide({});
+    modVORMain::shared().aMailAllegati.clear();
+    modVORMain::shared().sMailOggetto.clear();
+    modVORMain::shared().sMailTesto.clear();
+    modVORMain::shared().sMailIndirizzo.clear();
+    EXPECT_TRUE(scripted.messages().empty());
+}

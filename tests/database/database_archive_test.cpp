@@ -1,0 +1,170 @@
+#include "common/account_fixture.h"
+#include "database/database_archive.h"
+#include "engine/progress.h"
+#include "platform/error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+#include <zip.h>
+
+#include <functional>
+#include <map>
+
+using fixture::d;
+
+namespace {
+
+// Each entry of the archive written out under dir: name -> comment.
+std::map<QString, QString> extract(const QString& archive, const QString& dir) {
+    std::map<QString, QString> entries;
+    int code = 0;
+    ::zip* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!z)
+        return entries;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(z, i, 0, &st);
+        QByteArray data(static_cast<qsizetype>(st.size), 0);
+        zip_file_t* f = zip_fopen_index(z, i, 0);
+        zip_fread(f, data.data(), st.size);
+        zip_fclose(f);
+        QFile out(QDir(dir).filePath(QString::fromUtf8(st.name)));
+        if (out.open(QIODevice::WriteOnly))
+            out.write(data);
+        zip_uint32_t length = 0;
+        const char* comment = zip_file_get_comment(z, i, &length, ZIP_FL_ENC_GUESS);
+        entries[QString::fromUtf8(st.name)] = QString::fromUtf8(comment, length);
+    }
+    zip_close(z);
+    return entries;
+}
+
+QString integrity(const QString& path) {
+    return db::Connection::open(path, db::Connection::Mode::ReadOnly)
+        ->scalar(QStringLiteral("PRAGMA integrity_check"))
+        .toString();
+}
+
+struct Sink : engine::ProgressSink {
+    std::function<void(int)> step;
+    void progress(int value, int, const QString&) override {
+        if (step)
+            step(value);
+    }
+};
+
+const QString longName = QStringLiteral("VOR_") + QString(32, u'L') + QStringLiteral(".MDB");  // 40 characters
+
+}  // namespace
+
+TEST(DatabaseArchive, PacksCopiesOfTheDatabasesAndListsThem) {
+    fixture::AccountFixture f;
+    f.addMovement({.booked = d(2010, 1, 5), .euro = 1});
+    QTemporaryDir data;
+    for (const QString& name : {QStringLiteral("VOR_A.MDB"), QStringLiteral("VOR_B.MDB"), longName})
+        f.conto().backupTo(QDir(data.path()).filePath(name));
+    // B is in another program's write transaction: archived as last committed
+    sqlite3* writer = nullptr;
+    sqlite3_open(QFile::encodeName(QDir(data.path()).filePath(QStringLiteral("VOR_B.MDB"))).constData(), &writer);
+    sqlite3_exec(writer, "BEGIN IMMEDIATE; DELETE FROM VOR_Movimenti;", nullptr, nullptr, nullptr);
+
+    QTemporaryDir out;
+    const QString archive = QDir(out.path()).filePath(QStringLiteral("due parole.ZIP"));
+    QFile old(archive);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("an older archive");
+    old.close();
+    const auto path = [&](const QString& n) { return QDir::toNativeSeparators(QDir(data.path()).filePath(n)); };
+
+    struct Case {
+        const char* name;
+        std::vector<database::ArchiveItem> items;
+        QString elenco;
+    } cases[] = {
+        {"one", {{QStringLiteral("VOR_A.MDB"), QStringLiteral("Rossi Mario")}},
+         QStringLiteral("Archivo VOR: ") + path(QStringLiteral("VOR_A.MDB")) + QStringLiteral("\r\n")},
+        {"three",
+         {{QStringLiteral("VOR_A.MDB"), QStringLiteral("Rossi Mario")},
+          {QStringLiteral("VOR_B.MDB"), QString()},
+          {longName, QStringLiteral("Lungo")}},
+         QStringLiteral("Archivi VOR: \r\n") + path(QStringLiteral("VOR_A.MDB")) + QStringLiteral("\r\n") +
+             path(QStringLiteral("VOR_B.MDB")) + QStringLiteral("\r\n") + path(longName) + QStringLiteral("\r\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::ProgressSink quiet;
+        const auto r = database::archiveDatabases(data.path(), c.items, archive, quiet, {});
+        EXPECT_TRUE(r.failure.isEmpty()) << r.failure.toStdString();
+        EXPECT_EQ(r.count, static_cast<int>(c.items.size()));
+        EXPECT_EQ(r.elenco, c.elenco);
+        QTemporaryDir unpacked;
+        const auto entries = extract(archive, unpacked.path());
+        ASSERT_EQ(entries.size(), c.items.size());
+        for (const auto& item : c.items) {
+            EXPECT_EQ(entries.at(item.fileName), item.descrizione);
+            EXPECT_EQ(integrity(QDir(unpacked.path()).filePath(item.fileName)), QStringLiteral("ok"));
+        }
+        if (entries.count(QStringLiteral("VOR_B.MDB"))) {
+            EXPECT_EQ(db::Connection::open(QDir(unpacked.path()).filePath(QStringLiteral("VOR_B.MDB")))
+                          ->scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Movimenti"))
+                          .toLongLong(),
+                      1);
+        }
+    }
+    sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{QStringLiteral("due parole.ZIP")});
+}
+
+TEST(DatabaseArchive, ADatabaseNotAddedIsLeftOutAndAFailedArchiveLeavesNothing) {
+    fixture::AccountFixture f;
+    QTemporaryDir data;
+    f.conto().backupTo(QDir(data.path()).filePath(QStringLiteral("VOR_A.MDB")));
+    QFile bad(QDir(data.path()).filePath(QStringLiteral("VOR_T.MDB")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a database at all, just some text");
+    bad.close();
+    const std::vector<database::ArchiveItem> items = {{QStringLiteral("VOR_T.MDB"), {}},
+                                                      {QStringLiteral("VOR_A.MDB"), {}},
+                                                      {QStringLiteral("VOR_NO.MDB"), {}},
+                                                      {QStringLiteral("VOR_A.MDB"), {}}};  // twice: refused
+    QTemporaryDir out;
+    const QString archive = QDir(out.path()).filePath(QStringLiteral("new/A.ZIP"));  // one level made
+    QStringList left;
+    engine::ProgressSink quiet;
+    auto r = database::archiveDatabases(data.path(), items, archive, quiet,
+                                        [&](const QString& n, const vb::Error&) { left << n; });
+    EXPECT_TRUE(r.failure.isEmpty());
+    EXPECT_EQ(r.added, (std::vector<bool>{false, true, false, false}));
+    EXPECT_EQ(left, (QStringList{"VOR_T.MDB", "VOR_NO.MDB", "VOR_A.MDB"}));
+    EXPECT_EQ(r.elenco, QStringLiteral("Archivo VOR: ") +
+                            QDir::toNativeSeparators(QDir(data.path()).filePath(QStringLiteral("VOR_A.MDB"))) +
+                            QStringLiteral("\r\n"));
+    QTemporaryDir unpacked;
+    EXPECT_EQ(extract(archive, unpacked.path()).size(), 1u);
+
+    // A parent folder that is missing: nothing written.
+    const QString deep = QDir(out.path()).filePath(QStringLiteral("no/such/A.ZIP"));
+    r = database::archiveDatabases(data.path(), {{QStringLiteral("VOR_A.MDB"), {}}}, deep, quiet, {});
+    EXPECT_FALSE(r.failure.isEmpty());
+    EXPECT_EQ(r.added, std::vector<bool>{false});
+    EXPECT_TRUE(r.elenco.isEmpty());
+    EXPECT_FALSE(QDir(out.path()).exists(QStringLiteral("no")));
+
+    // The archive's folder goes while it is written: no archive, nothing added.
+    const QString folder = QDir(out.path()).filePath(QStringLiteral("gone"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    Sink removing;
+    removing.step = [&](int) { QDir(folder).removeRecursively(); };
+    r = database::archiveDatabases(data.path(), {{QStringLiteral("VOR_A.MDB"), {}}}, folder + QStringLiteral("/A.ZIP"),
+                                   removing, {});
+    EXPECT_FALSE(r.failure.isEmpty());
+    EXPECT_EQ(r.added, std::vector<bool>{false});
+    EXPECT_EQ(r.count, 0);
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/A.ZIP")));
+}

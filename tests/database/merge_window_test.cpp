@@ -1,0 +1,85 @@
+#include "common/account_fixture.h"
+#include "common/program_environment.h"
+#include "database/frmVORDBJoin.h"
+#include "platform/prompt_double.h"
+#include "shell/services.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using fixture::d;
+
+namespace {
+
+QString movements(const QString& path) {
+    return fixture::queryRows(*db::Connection::open(path, db::Connection::Mode::ReadOnly),
+                              QStringLiteral("SELECT Descrizione FROM VOR_Movimenti ORDER BY MvB_ID"))
+        .join(u' ');
+}
+
+}  // namespace
+
+TEST(MergeWindow, MergesTheTickedDatabasesIntoTheChosenFileOnly) {
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env(f);
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer use{scripted};
+    const QDir data(f.folder());
+    auto make = [&](const QString& path, std::initializer_list<const char*> texts) {
+        f.conto().exec(QStringLiteral("DELETE FROM VOR_Movimenti"));
+        for (const char* t : texts)
+            f.addMovement({.booked = d(2010, 1, 5), .euro = 1, .descrizione = QLatin1String(t)});
+        f.conto().backupTo(path);
+    };
+    make(data.filePath(QStringLiteral("VOR_A.MDB")), {"A1", "A2"});
+    make(data.filePath(QStringLiteral("VOR_X.MDB")), {"X1", "BOOM"});
+    make(data.filePath(QStringLiteral("VOR_D.MDB")), {"IN1"});  // same name as the destination
+    ASSERT_TRUE(data.mkpath(QStringLiteral("altrove")));
+    const QString destination = data.filePath(QStringLiteral("altrove/VOR_D.MDB"));
+    make(destination, {"D1"});
+    db::Connection::open(destination)
+        ->exec(QStringLiteral("CREATE TRIGGER boom BEFORE INSERT ON VOR_Movimenti WHEN NEW.Descrizione = 'BOOM' "
+                              "BEGIN SELECT RAISE(ABORT, 'rifiutato'); END"));
+    shell::services::frmVORDriveDir.provide([&](const shell::DriveDirRequest&) {
+        return shell::DriveDirResult{true, {}, data.filePath(QStringLiteral("altrove")), QStringLiteral("VOR_D.MDB")};
+    });
+
+    {
+        frmVORDBJoin w;
+        w.DB_Ricerca();
+        const auto& list = *w.rstDataBase();
+        ASSERT_EQ(list.recordCount(), 3);
+        EXPECT_TRUE(w.cmdApriDB()->isEnabled());
+        EXPECT_FALSE(w.cmdCheck()->isEnabled());
+        w.cmdApriDB()->click();
+        EXPECT_EQ(w.lblDB()->text(), QDir::toNativeSeparators(destination));
+        int rowA = -1, rowX = -1, rowD = -1;
+        for (int i = 0; i < list.recordCount(); ++i) {
+            const QString c = list.valueAt(i, 0).toString();
+            (c == QLatin1String("VOR_A.MDB") ? rowA : c == QLatin1String("VOR_X.MDB") ? rowX : rowD) = i;
+        }
+        w.setTicked(rowA, true);
+        w.setTicked(rowX, true);
+        w.setTicked(rowD, true);
+        w.setTicked(rowD, false);
+        EXPECT_EQ(w.Text1()->text(), QStringLiteral("2"));
+        EXPECT_TRUE(w.cmdCheck()->isEnabled());
+
+        scripted.queueAnswer(prompt::Yes);  // empty the destination first
+        w.cmdCheck()->click();
+        const auto boxes = scripted.messages();
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_TRUE(boxes[0].text.contains(QDir::toNativeSeparators(destination)));  // the chosen file named
+        EXPECT_TRUE(boxes[1].text.contains(QStringLiteral("Operazione: Unione Movimenti DataBase VOR_X.MDB")));
+        EXPECT_EQ(list.valueAt(rowA, 1).toInt(), 2);
+        EXPECT_EQ(list.valueAt(rowX, 1).toInt(), 1);
+        EXPECT_EQ(list.valueAt(rowD, 1).toInt(), 0);
+    }
+    shell::services::frmVORDriveDir.provide({});
+    EXPECT_EQ(movements(destination), QStringLiteral("A1 A2"));
+    EXPECT_EQ(movements(data.filePath(QStringLiteral("VOR_D.MDB"))), QStringLiteral("IN1"));
+}

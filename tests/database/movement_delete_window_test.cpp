@@ -1,0 +1,119 @@
+#include "common/account_fixture.h"
+#include "common/program_environment.h"
+#include "database/frmVORMoviDelete.h"
+#include "platform/date_picker.h"
+#include "platform/prompt_double.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using fixture::d;
+
+namespace {
+
+// Booking from 05/01/2010, value from 31/12/2009, both to 30/06/2012.
+class MoviDelete : public ::testing::Test {
+protected:
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env{f};
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer use{scripted};
+    long long complex = 0;
+
+    void SetUp() override {
+        complex = f.addMovement({.booked = d(2010, 1, 5), .value = d(2009, 12, 31), .euro = 1, .tipo = 8});
+        f.addBreakdown(complex, {.interessiD = 1});
+        f.addMovement({.booked = d(2011, 3, 1), .euro = 2});
+        f.addMovement({.booked = d(2012, 6, 30), .euro = 3});
+        f.conto().backupTo(path());
+    }
+    QString path() const { return QDir(f.folder()).filePath(QStringLiteral("VOR_DEL.MDB")); }
+    long long count(const char* sql) {
+        return db::Connection::open(path(), db::Connection::Mode::ReadOnly)->scalar(QLatin1String(sql)).toLongLong();
+    }
+    static void pick(datepicker::DTPicker* p, vb::Date date) {
+        p->setValue(date);
+        emit p->Change();
+    }
+};
+
+}  // namespace
+
+TEST_F(MoviDelete, ShowsBothKindsOfDateAndMovesThePickersLimitsWithTheKind) {
+    frmVORMoviDelete w(QStringLiteral("VOR_DEL.MDB"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("VOR - Elim.Mov. VOR_DEL.MDB"));
+    EXPECT_EQ(w.lblDataCI()->text(), QStringLiteral("05/01/2010"));
+    EXPECT_EQ(w.lblDataCF()->text(), QStringLiteral("30/06/2012"));
+    EXPECT_EQ(w.lblDataVI()->text(), QStringLiteral("31/12/2009"));
+    EXPECT_EQ(w.lblCN()->text(), QStringLiteral("3"));
+    EXPECT_TRUE(w.optData(0)->isChecked());
+    EXPECT_EQ(w.lblMovimenti()->text(), QStringLiteral("3"));
+    EXPECT_EQ(w.DTPicker1()->MinDate(), d(2010, 1, 5));
+
+    w.optData(1)->click();
+    EXPECT_EQ(w.DTPicker1()->MinDate(), d(2009, 12, 31));
+    EXPECT_EQ(w.DTPicker1()->Value(), d(2009, 12, 31));
+    EXPECT_EQ(w.DTPicker2()->MinDate(), d(2009, 12, 31));
+    w.optData(0)->click();
+    EXPECT_EQ(w.DTPicker1()->MinDate(), d(2010, 1, 5));
+    EXPECT_EQ(w.DTPicker1()->Value(), d(2010, 1, 5));
+
+    // start after end: OK disabled; back in order: enabled and recounted
+    pick(w.DTPicker1(), d(2012, 1, 1));
+    pick(w.DTPicker2(), d(2011, 1, 1));
+    EXPECT_FALSE(w.cmdOK()->isEnabled());
+    pick(w.DTPicker1(), d(2010, 6, 1));
+    EXPECT_TRUE(w.cmdOK()->isEnabled());
+    EXPECT_EQ(w.lblMovimenti()->text(), QStringLiteral("0"));
+    EXPECT_TRUE(scripted.messages().empty());
+}
+
+TEST_F(MoviDelete, DeletesAfterTheQuestionOrRefusesTheFile) {
+    struct Case {
+        const char* name;
+        int kind;
+        vb::Date from, to;
+        prompt::Answer answer;
+        bool readOnly;
+        long long left, breakdowns;
+        const char* lastBox;
+    } cases[] = {
+        {"No", 1, d(2009, 12, 31), d(2010, 1, 1), prompt::No, false, 3, 1, "Conferma eliminazione di 1 movimenti dal database VOR_DEL.MDB"},
+        {"value date, booked outside the range", 1, d(2009, 12, 31), d(2010, 1, 1), prompt::Yes, false, 2, 0,
+         "Movimenti Eliminati dal DataBase VOR_DEL.MDB"},
+        {"an empty range", 0, d(2010, 2, 1), d(2010, 12, 31), prompt::Yes, false, 3, 1,
+         "Movimenti Eliminati dal DataBase VOR_DEL.MDB"},
+        {"read-only", 0, d(2010, 1, 5), d(2012, 6, 30), prompt::Yes, true, 3, 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        QFile::remove(path() + QStringLiteral(".BAK"));
+        f.conto().backupTo(path());
+        if (c.readOnly)
+            QFile::setPermissions(path(), QFile::ReadOwner | QFile::ReadGroup);
+        scripted.clear();
+        {
+            frmVORMoviDelete w(QStringLiteral("VOR_DEL.MDB"));
+            w.optData(c.kind)->click();
+            pick(w.DTPicker1(), c.from);
+            pick(w.DTPicker2(), c.to);
+            scripted.queueAnswer(c.answer);
+            w.cmdOK()->click();
+        }
+        QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM VOR_Movimenti"), c.left);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM VOR_CBX"), c.breakdowns);
+        const auto boxes = scripted.messages();
+        ASSERT_EQ(boxes.size(), c.answer == prompt::No ? 1u : 2u);
+        if (c.lastBox)
+            EXPECT_EQ(boxes.back().text, QLatin1String(c.lastBox));
+        else
+            EXPECT_EQ(boxes.back().icon, prompt::Icon::Critical);  // one message naming the cause
+    }
+}

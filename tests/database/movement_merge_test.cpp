@@ -1,0 +1,251 @@
+#include "common/account_fixture.h"
+#include "common/kill_harness.h"
+#include "database/movement_merge.h"
+#include "engine/progress.h"
+#include "platform/error.h"
+#include "schema/movement_record.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using fixture::d;
+
+namespace {
+
+// Account files made from the fixture's empty account: each filled, copied out, emptied.
+struct Files {
+    fixture::AccountFixture f;
+    QString make(const QString& name, const std::function<void(fixture::AccountFixture&)>& fill) {
+        f.conto().exec(QStringLiteral("DELETE FROM VOR_Movimenti"));
+        f.conto().exec(QStringLiteral("DELETE FROM VOR_CBX"));
+        f.conto().exec(QStringLiteral("DELETE FROM VOR_Saldi"));
+        fill(f);
+        schema::Movimenti_RuriridoSaldi(f.conto(), d(2009, 1, 1), d(2012, 12, 31));
+        const QString path = QDir(f.folder()).filePath(name);
+        f.conto().backupTo(path);
+        return path;
+    }
+};
+
+// Source A: a complex movement with two breakdown rows, a plain one with a stray
+// breakdown, a complex one without its row. Source B: one movement.
+void fillA(fixture::AccountFixture& f) {
+    const auto a1 = f.addMovement({.booked = d(2010, 4, 2), .euro = 11, .tipo = 8, .descrizione = "A1"});
+    f.addBreakdown(a1, {.interessiD = 1});
+    f.addBreakdown(a1, {.interessiD = 9});
+    const auto a2 = f.addMovement({.booked = d(2010, 4, 9), .euro = 12, .segno = "A", .descrizione = "A2"});
+    f.addBreakdown(a2, {.spese = 5});
+    f.addMovement({.booked = d(2010, 5, 1), .euro = 13, .tipo = 8, .descrizione = "A3"});
+}
+void fillB(fixture::AccountFixture& f) { f.addMovement({.booked = d(2011, 1, 3), .euro = 21, .descrizione = "B1"}); }
+void fillDestination(fixture::AccountFixture& f) {
+    const auto d1 = f.addMovement({.booked = d(2010, 3, 1), .euro = 1, .tipo = 8, .descrizione = "D1"});
+    f.addBreakdown(d1, {.cms = 4});
+}
+
+QString movements(db::Connection& c) {
+    return fixture::queryRows(c, QStringLiteral("SELECT Descrizione FROM VOR_Movimenti ORDER BY MvB_ID")).join(u' ');
+}
+QString breakdowns(db::Connection& c) {
+    return fixture::queryRows(c, QStringLiteral("SELECT m.Descrizione FROM VOR_CBX c JOIN VOR_Movimenti m "
+                                                "ON m.MvB_ID = c.CBX_IDRiga ORDER BY c.CBX_ID"))
+        .join(u' ');
+}
+QString whole(db::Connection& c) {
+    QString s;
+    for (const char* sql : {"SELECT * FROM VOR_Movimenti ORDER BY MvB_ID", "SELECT * FROM VOR_CBX ORDER BY CBX_ID",
+                            "SELECT * FROM VOR_Saldi ORDER BY SAL_ID"})
+        s += fixture::queryRows(c, QString::fromLatin1(sql)).join(u'\n') + QStringLiteral("\n--\n");
+    return s;
+}
+
+// Monthly rows that disagree with the movements of their month.
+long long staleMonths(db::Connection& c) {
+    return c.scalar(QStringLiteral(
+                        "SELECT COUNT(*) FROM VOR_Saldi s WHERE SAL_Movimenti <> (SELECT COUNT(*) FROM VOR_Movimenti m "
+                        "WHERE substr(m.DataRuriridomento, 1, 7) = substr(s.DataRuriridomento, 1, 7)) "
+                        "OR abs(SAL_VEDare - (SELECT COALESCE(SUM(MvB_VEImporto), 0) FROM VOR_Movimenti m "
+                        "WHERE substr(m.DataRuriridomento, 1, 7) = substr(s.DataRuriridomento, 1, 7) "
+                        "AND MvB_Segno = 'D')) > 0.001"))
+        .toLongLong();
+}
+
+QByteArray checksum(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1) : QByteArray();
+}
+
+}  // namespace
+
+TEST(MovementMerge, AppendsEachSourceUnderNewIdentifiers) {
+    struct Case {
+        const char* name;
+        bool emptyFirst;
+        int runs;
+        const char* movements;
+        const char* breakdowns;
+    } cases[] = {
+        {"emptied first", true, 1, "A1 A2 A3 B1", "A1"},
+        {"appended after the destination's own", false, 1, "D1 A1 A2 A3 B1", "D1 A1"},
+        {"a second merge appends again", false, 2, "D1 A1 A2 A3 B1 A1 A2 A3 B1", "D1 A1 A1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Files files;
+        const QString a = files.make(QStringLiteral("VOR_A.MDB"), fillA);
+        const QString b = files.make(QStringLiteral("VOR_B.MDB"), fillB);
+        const QString dest = files.make(QStringLiteral("VOR_D.MDB"), fillDestination);
+        const auto conn = db::Connection::open(dest);
+        engine::ProgressSink quiet;
+        int failures = 0;
+        for (int run = 0; run < c.runs; ++run) {
+            // the destination, listed among the sources, is not merged into itself
+            const auto r = database::mergeMovements(*conn, {a, dest, b}, c.emptyFirst, quiet,
+                                                    [&](const QString&, const vb::Error&) { ++failures; });
+            EXPECT_EQ(r.status, (std::vector<int>{database::Merged, database::NotMerged, database::Merged}));
+            EXPECT_TRUE(r.failure.isEmpty());
+        }
+        EXPECT_EQ(failures, 0);
+        EXPECT_EQ(movements(*conn), QLatin1String(c.movements));
+        EXPECT_EQ(breakdowns(*conn), QLatin1String(c.breakdowns));
+        EXPECT_EQ(staleMonths(*conn), 0);
+        // the first breakdown row is the one copied
+        EXPECT_EQ(conn->scalar(QStringLiteral("SELECT MAX(CBX_VEInteressiD) FROM VOR_CBX")).toDouble(), 1.0);
+    }
+}
+
+TEST(MovementMerge, AFailingSourceLeavesNothingAndAFailedRunLeavesTheDestinationAsItWas) {
+    Files files;
+    const QString a = files.make(QStringLiteral("VOR_A.MDB"), fillA);
+    const QString broken = files.make(QStringLiteral("VOR_X.MDB"), [](fixture::AccountFixture& f) {
+        f.addMovement({.booked = d(2010, 7, 1), .euro = 1, .descrizione = "X1"});
+        f.addMovement({.booked = d(2010, 8, 1), .euro = 1, .descrizione = "BOOM"});
+        f.addMovement({.booked = d(2010, 9, 1), .euro = 1, .descrizione = "X3"});
+    });
+    const QString b = files.make(QStringLiteral("VOR_B.MDB"), fillB);
+    const QString dest = files.make(QStringLiteral("VOR_D.MDB"), fillDestination);
+    const QString missing = QDir(files.f.folder()).filePath(QStringLiteral("VOR_NO.MDB"));
+    const auto conn = db::Connection::open(dest);
+    // The destination refuses the second movement of X, after taking the first.
+    conn->exec(QStringLiteral("CREATE TRIGGER boom BEFORE INSERT ON VOR_Movimenti WHEN NEW.Descrizione = 'BOOM' "
+                              "BEGIN SELECT RAISE(ABORT, 'rifiutato'); END"));
+    engine::ProgressSink quiet;
+    QStringList failed;
+    auto r = database::mergeMovements(*conn, {a, broken, missing, b}, false, quiet,
+                                      [&](const QString& s, const vb::Error&) { failed << QFileInfo(s).fileName(); });
+    EXPECT_EQ(r.status, (std::vector<int>{database::Merged, database::MergeFailed, database::MergeFailed,
+                                          database::Merged}));
+    EXPECT_EQ(failed, (QStringList{"VOR_X.MDB", "VOR_NO.MDB"}));
+    EXPECT_EQ(movements(*conn), QStringLiteral("D1 A1 A2 A3 B1"));
+    EXPECT_EQ(staleMonths(*conn), 0);
+
+    // The monthly rows cannot be rebuilt: nothing of the run stays, every source failed.
+    conn->exec(QStringLiteral("DROP TRIGGER boom"));
+    const QString before = whole(*conn);
+    conn->exec(QStringLiteral("CREATE TRIGGER saldi BEFORE UPDATE ON VOR_Saldi BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    conn->exec(QStringLiteral("CREATE TRIGGER saldi2 BEFORE INSERT ON VOR_Saldi BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    r = database::mergeMovements(*conn, {a, b}, true, quiet, {});
+    EXPECT_EQ(r.status, (std::vector<int>{database::MergeFailed, database::MergeFailed}));
+    EXPECT_FALSE(r.failure.isEmpty());
+    EXPECT_EQ(whole(*conn), before);
+}
+
+TEST(MovementMerge, TheDestinationFileIsBackedUpOrRefused) {
+    Files files;
+    const QString a = files.make(QStringLiteral("VOR_A.MDB"), fillA);
+    const QString dest = files.make(QStringLiteral("VOR_D.MDB"), fillDestination);
+    engine::ProgressSink quiet;
+    const auto r = database::mergeFile(dest, {a}, true, quiet, {});
+    EXPECT_TRUE(r.refusal.isEmpty());
+    EXPECT_EQ(r.status, std::vector<int>{database::Merged});
+    EXPECT_EQ(movements(*db::Connection::open(dest)), QStringLiteral("A1 A2 A3"));
+    EXPECT_EQ(movements(*db::Connection::open(dest + QStringLiteral(".BAK"), db::Connection::Mode::ReadOnly)),
+              QStringLiteral("D1"));
+
+    const QString locked = files.make(QStringLiteral("VOR_L.MDB"), fillDestination);
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ReadGroup);
+    const QByteArray sealed = checksum(locked);
+    const auto refused = database::mergeFile(locked, {a}, true, quiet, {});
+    EXPECT_FALSE(refused.refusal.isEmpty());
+    EXPECT_EQ(refused.status, std::vector<int>{database::NotMerged});
+    EXPECT_EQ(checksum(locked), sealed);
+    EXPECT_FALSE(QFileInfo::exists(locked + QStringLiteral(".BAK")));
+}
+
+// The child: merges the source into the copy once and waits to be killed.
+TEST(MovementMergeKill, Child) {
+    if (!test::isKillChild()) GTEST_SKIP() << "runs only as the child of a kill test";
+    const QString path = qEnvironmentVariable("VOR_KILL_ACCOUNT");
+    const QString source = qEnvironmentVariable("VOR_KILL_SOURCE");
+    test::childReady();
+    engine::ProgressSink quiet;
+    database::mergeFile(path, {source}, false, quiet, {});
+    for (;;)
+        QThread::msleep(1000);
+}
+
+TEST(MovementMergeKill, EveryKilledMergeLeavesTheDestinationBeforeOrAfter) {
+    Files files;
+    auto fill = [](int count, int year) {
+        return [=](fixture::AccountFixture& f) {
+            db::Transaction t(f.conto());
+            for (int i = 0; i < count; ++i) {
+                const bool cbx = i % 10 == 0;
+                const auto id = f.addMovement({.booked = d(year, 1 + i % 12, 1 + i % 28), .euro = 1.0 + i % 97,
+                                               .segno = i % 2 ? "A" : "D", .tipo = cbx ? 8 : 1});
+                if (cbx)
+                    f.addBreakdown(id, {.interessiD = 1});
+            }
+            t.commit();
+        };
+    };
+    const QString source = files.make(QStringLiteral("VOR_S.MDB"), fill(20000, 2011));
+    const QString original = files.make(QStringLiteral("VOR_O.MDB"), fill(2000, 2010));
+    const QString before = whole(*db::Connection::open(original, db::Connection::Mode::ReadOnly));
+
+    const QString reference = QDir(files.f.folder()).filePath(QStringLiteral("VOR_REF.MDB"));
+    QFile::copy(original, reference);
+    qint64 runMs = 0;
+    QString after;
+    {
+        engine::ProgressSink quiet;
+        QElapsedTimer timer;
+        timer.start();
+        ASSERT_EQ(database::mergeFile(reference, {source}, false, quiet, {}).status, std::vector<int>{database::Merged});
+        runMs = std::max<qint64>(timer.elapsed(), 1);
+        after = whole(*db::Connection::open(reference, db::Connection::Mode::ReadOnly));
+    }
+    ASSERT_NE(before, after);
+
+    const QString copy = QDir(files.f.folder()).filePath(QStringLiteral("VOR_KILL.MDB"));
+    bool sawBefore = false, sawAfter = false;
+    for (int run = 0; run < 30 && !(run >= 8 && sawBefore && sawAfter); ++run) {
+        SCOPED_TRACE(testing::Message() << "run " << run << ", merge " << runMs << " ms");
+        for (const char* tail : {"", "-journal", ".BAK"})
+            QFile::remove(copy + QLatin1String(tail));
+        QFile::copy(original, copy);
+        const int afterMs = static_cast<int>((runMs * 3 / 2) * ((run * 7) % 11) / 10);
+        ASSERT_TRUE(test::killChildAfter(QStringLiteral("MovementMergeKill.Child"), afterMs,
+                                         {{QStringLiteral("VOR_KILL_ACCOUNT"), copy},
+                                          {QStringLiteral("VOR_KILL_SOURCE"), source}}));
+        const auto conn = db::Connection::open(copy);
+        ASSERT_EQ(conn->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        const QString now = whole(*conn);
+        ASSERT_TRUE(now == before || now == after);
+        (now == before ? sawBefore : sawAfter) = true;
+        if (QFileInfo::exists(copy + QStringLiteral(".BAK"))) {
+            const auto bak = db::Connection::open(copy + QStringLiteral(".BAK"), db::Connection::Mode::ReadOnly);
+            EXPECT_EQ(whole(*bak), before);
+        }
+    }
+    EXPECT_TRUE(sawBefore) << "no kill fell before the merge ended";
+    EXPECT_TRUE(sawAfter) << "no kill fell after the merge";
+}

@@ -1,0 +1,253 @@
+#include "common/account_fixture.h"
+#include "common/kill_harness.h"
+#include "database/movement_purge.h"
+#include "engine/progress.h"
+#include "schema/movement_record.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+using database::DateKind;
+using fixture::d;
+
+namespace {
+
+// Booking from 05/01/2010, value from 31/12/2009, both to 30/06/2012; complex movements
+// with breakdowns on both sides of every range below, the monthly rows built.
+struct Account {
+    fixture::AccountFixture f;
+    long long early = 0, crossing = 0, late = 0;  // complex ones
+    Account() {
+        early = f.addMovement({.booked = d(2010, 1, 5), .value = d(2009, 12, 31), .euro = 10, .tipo = 8});
+        f.addBreakdown(early, {.interessiD = 1});
+        f.addMovement({.booked = d(2010, 1, 20), .euro = 20, .segno = "A"});
+        // booked in February, valued in January
+        crossing = f.addMovement({.booked = d(2010, 2, 3), .value = d(2010, 1, 29), .euro = 30, .tipo = 8});
+        f.addBreakdown(crossing, {.spese = 2});
+        f.addMovement({.booked = d(2010, 2, 15), .euro = 40});
+        f.addMovement({.booked = d(2011, 7, 1), .euro = 50});
+        late = f.addMovement({.booked = d(2012, 6, 30), .euro = 60, .tipo = 8});
+        f.addBreakdown(late, {.cms = 3});
+        schema::Movimenti_RuriridoSaldi(f.conto(), d(2009, 12, 1), d(2012, 6, 30));
+    }
+    QString copy(const QString& name) {
+        const QString path = QDir(f.folder()).filePath(name);
+        f.conto().backupTo(path);
+        return path;
+    }
+};
+
+// Monthly rows that disagree with the movements of their month.
+long long staleMonths(db::Connection& c) {
+    return c.scalar(QStringLiteral(
+                        "SELECT COUNT(*) FROM VOR_Saldi s WHERE SAL_Movimenti <> (SELECT COUNT(*) FROM VOR_Movimenti m "
+                        "WHERE substr(m.DataRuriridomento, 1, 7) = substr(s.DataRuriridomento, 1, 7)) "
+                        "OR abs(SAL_VEDare - (SELECT COALESCE(SUM(MvB_VEImporto), 0) FROM VOR_Movimenti m "
+                        "WHERE substr(m.DataRuriridomento, 1, 7) = substr(s.DataRuriridomento, 1, 7) "
+                        "AND MvB_Segno = 'D')) > 0.001"))
+        .toLongLong();
+}
+
+QByteArray checksum(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1) : QByteArray();
+}
+
+}  // namespace
+
+TEST(MovementPurge, FirstAndLastDatesOfEachKind) {
+    Account a;
+    const auto booking = database::movementDates(a.f.conto(), DateKind::Booking);
+    EXPECT_EQ(booking.count, 6);
+    EXPECT_EQ(booking.first, d(2010, 1, 5));
+    EXPECT_EQ(booking.last, d(2012, 6, 30));
+    const auto value = database::movementDates(a.f.conto(), DateKind::Value);
+    EXPECT_EQ(value.count, 6);
+    EXPECT_EQ(value.first, d(2009, 12, 31));
+    EXPECT_EQ(value.last, d(2012, 6, 30));
+
+    fixture::AccountFixture empty;
+    const auto none = database::movementDates(empty.conto(), DateKind::Value);
+    EXPECT_EQ(none.count, 0);
+    EXPECT_FALSE(none.first.has_value());
+    EXPECT_FALSE(none.last.has_value());
+    engine::ProgressSink quiet;
+    EXPECT_EQ(database::deleteMovements(empty.conto(), DateKind::Booking, d(2000, 1, 1), d(2030, 1, 1), quiet), 0);
+}
+
+TEST(MovementPurge, DeletesTheRangeWithItsBreakdownsAndRebuildsTheMonths) {
+    struct Case {
+        const char* name;
+        DateKind kind;
+        vb::Date from, to;
+        long long deleted;
+        const char* cbxLeft;  // CBX_IDRiga of the breakdowns kept, as the movements' order
+    } cases[] = {
+        {"booking, both ends included", DateKind::Booking, d(2010, 1, 5), d(2010, 2, 3), 3, "late"},
+        {"value, booked outside the range", DateKind::Value, d(2009, 12, 31), d(2010, 1, 29), 3, "late"},
+        {"value, only the crossing one", DateKind::Value, d(2010, 1, 21), d(2010, 1, 31), 1, "early late"},
+        {"a range without movements", DateKind::Booking, d(2011, 1, 1), d(2011, 6, 30), 0, "early crossing late"},
+        {"the last day", DateKind::Booking, d(2012, 6, 30), d(2012, 6, 30), 1, "early crossing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Account a;
+        db::Connection& conto = a.f.conto();
+        const long long counted = database::countMovements(conto, c.kind, c.from, c.to);
+        EXPECT_EQ(counted, c.deleted);
+        engine::ProgressSink quiet;
+        EXPECT_EQ(database::deleteMovements(conto, c.kind, c.from, c.to, quiet), c.deleted);
+        EXPECT_EQ(conto.scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Movimenti")).toLongLong(), 6 - c.deleted);
+        EXPECT_EQ(database::countMovements(conto, c.kind, c.from, c.to), 0);
+        QStringList kept;
+        for (const auto& [label, id] : {std::pair{"early", a.early}, {"crossing", a.crossing}, {"late", a.late}})
+            if (conto.scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_CBX WHERE CBX_IDRiga = ?"), {id}).toLongLong())
+                kept << QLatin1String(label);
+        EXPECT_EQ(kept.join(u' '), QLatin1String(c.cbxLeft));
+        EXPECT_EQ(staleMonths(conto), 0);
+    }
+}
+
+TEST(MovementPurge, AFileIsBackedUpBeforeAndRefusedWhenItMayNotBeChanged) {
+    Account a;
+    engine::ProgressSink quiet;
+    const QString path = a.copy(QStringLiteral("VOR_UNO.MDB"));
+    const QString bak = path + QStringLiteral(".BAK");
+    QFile(bak).open(QIODevice::WriteOnly);  // an earlier copy, replaced
+    const auto r = database::purgeFile(path, DateKind::Booking, d(2010, 1, 1), d(2010, 12, 31), quiet);
+    EXPECT_TRUE(r.done);
+    EXPECT_EQ(r.deleted, 4);
+    {
+        const auto copy = db::Connection::open(bak, db::Connection::Mode::ReadOnly);
+        EXPECT_EQ(copy->scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Movimenti")).toLongLong(), 6);
+    }
+
+    // A copy that cannot be written leaves the file untouched.
+    const QString blocked = a.copy(QStringLiteral("VOR_DUE.MDB"));
+    ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral(".BAK/x")));
+    const QByteArray sealed = checksum(blocked);
+    EXPECT_THROW(database::purgeFile(blocked, DateKind::Booking, d(2010, 1, 1), d(2010, 12, 31), quiet), vb::Error);
+    EXPECT_EQ(checksum(blocked), sealed);
+
+    sqlite3* holder = nullptr;
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+    } cases[] = {
+        {"read-only", [](const QString& p) { QFile::setPermissions(p, QFile::ReadOwner | QFile::ReadGroup); }},
+        {"in another's write", [&](const QString& p) {
+             sqlite3_open(p.toUtf8().constData(), &holder);
+             sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+         }},
+        {"not ours", [](const QString& p) {
+             const auto c = db::Connection::open(p);
+             c->exec(QStringLiteral("DELETE FROM VOR_TabKeys"));
+         }},
+        {"missing", [](const QString& p) { QFile::remove(p); }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = a.copy(QStringLiteral("VOR_R%1.MDB").arg(++n));
+        c.make(file);
+        const QByteArray before = checksum(file);
+        const auto refused = database::purgeFile(file, DateKind::Booking, d(2010, 1, 1), d(2010, 12, 31), quiet);
+        EXPECT_FALSE(refused.done);
+        EXPECT_FALSE(refused.refusal.isEmpty());
+        EXPECT_EQ(checksum(file), before);
+        EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(".BAK")));
+        if (holder) {
+            sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(holder);
+            holder = nullptr;
+        }
+    }
+}
+
+namespace {
+
+constexpr int kMovements = 20000;
+
+QString snapshot(db::Connection& conto) {
+    QString s;
+    for (const char* sql : {"SELECT * FROM VOR_Movimenti ORDER BY MvB_ID", "SELECT * FROM VOR_CBX ORDER BY CBX_ID",
+                            "SELECT * FROM VOR_Saldi ORDER BY SAL_ID"})
+        s += fixture::queryRows(conto, QString::fromLatin1(sql)).join(u'\n') + QStringLiteral("\n--\n");
+    return s;
+}
+
+}  // namespace
+
+// The child: deletes half of the copy's movements once and waits to be killed.
+TEST(MovementPurgeKill, Child) {
+    if (!test::isKillChild()) GTEST_SKIP() << "runs only as the child of a kill test";
+    const QString path = qEnvironmentVariable("VOR_KILL_ACCOUNT");
+    test::childReady();
+    engine::ProgressSink quiet;
+    database::purgeFile(path, DateKind::Booking, d(2010, 1, 1), d(2010, 12, 31), quiet);
+    for (;;)
+        QThread::msleep(1000);
+}
+
+TEST(MovementPurgeKill, EveryKilledDeletionLeavesTheFileBeforeOrAfter) {
+    fixture::AccountFixture f;
+    {
+        db::Transaction t(f.conto());
+        for (int i = 0; i < kMovements; ++i) {
+            const bool cbx = i % 10 == 0;
+            const auto id = f.addMovement({.booked = d(2010 + i % 2, 1 + i % 12, 1 + i % 28), .euro = 1.0 + i % 97,
+                                           .segno = i % 2 ? "A" : "D", .tipo = cbx ? 8 : 1});
+            if (cbx)
+                f.addBreakdown(id, {.interessiD = 1});
+        }
+        schema::Movimenti_RuriridoSaldi(f.conto(), d(2010, 1, 1), d(2011, 12, 31));
+        t.commit();
+    }
+    const QString before = snapshot(f.conto());
+
+    const QString reference = f.folder() + QStringLiteral("/VOR_REF.MDB");
+    f.conto().backupTo(reference);
+    qint64 runMs = 0;
+    QString after;
+    {
+        engine::ProgressSink quiet;
+        QElapsedTimer timer;
+        timer.start();
+        ASSERT_TRUE(database::purgeFile(reference, DateKind::Booking, d(2010, 1, 1), d(2010, 12, 31), quiet).done);
+        runMs = std::max<qint64>(timer.elapsed(), 1);
+        after = snapshot(*db::Connection::open(reference, db::Connection::Mode::ReadOnly));
+    }
+    ASSERT_NE(before, after);
+
+    const QString copy = f.folder() + QStringLiteral("/VOR_KILL.MDB");
+    bool sawBefore = false, sawAfter = false;
+    for (int run = 0; run < 30 && !(run >= 8 && sawBefore && sawAfter); ++run) {
+        SCOPED_TRACE(testing::Message() << "run " << run << ", deletion " << runMs << " ms");
+        for (const char* tail : {"", "-journal", ".BAK"})
+            QFile::remove(copy + QLatin1String(tail));
+        f.conto().backupTo(copy);
+        const int afterMs = static_cast<int>((runMs * 3 / 2) * ((run * 7) % 11) / 10);
+        ASSERT_TRUE(test::killChildAfter(QStringLiteral("MovementPurgeKill.Child"), afterMs,
+                                         {{QStringLiteral("VOR_KILL_ACCOUNT"), copy}}));
+        const auto conn = db::Connection::open(copy);
+        ASSERT_EQ(conn->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        const QString now = snapshot(*conn);
+        ASSERT_TRUE(now == before || now == after);
+        (now == before ? sawBefore : sawAfter) = true;
+        // The copy, when there is one, is whole.
+        if (QFileInfo::exists(copy + QStringLiteral(".BAK"))) {
+            const auto bak = db::Connection::open(copy + QStringLiteral(".BAK"), db::Connection::Mode::ReadOnly);
+            EXPECT_EQ(snapshot(*bak), before);
+        }
+    }
+    EXPECT_TRUE(sawBefore) << "no kill fell before the deletion ended";
+    EXPECT_TRUE(sawAfter) << "no kill fell after the deletion";
+}

@@ -1,0 +1,82 @@
+#include "common/account_fixture.h"
+#include "common/program_environment.h"
+#include "database/frmVORMoviClear.h"
+#include "database/frmVORMoviDelete.h"
+#include "platform/grid.h"
+#include "platform/prompt_double.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using fixture::d;
+
+namespace {
+
+// Shows the survey modally and runs `inside` once its scan number `scan` ended.
+void showAndInspect(frmVORMoviClear& w, int scan, const std::function<void()>& inside) {
+    QElapsedTimer clock;
+    clock.start();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &w, [&] {
+        if ((w.scans() >= scan && !w.busy()) || clock.elapsed() > 10000) {
+            poll.stop();
+            inside();
+            w.reject();
+        }
+    });
+    poll.start(10);
+    w.exec();
+}
+
+}  // namespace
+
+TEST(MoviClear, ListsTheDatabasesWithMovementsAndSurveysAgainAtEveryShowing) {
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env(f);
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer use{scripted};
+    const QString folder = f.folder();
+    f.conto().backupTo(QDir(folder).filePath(QStringLiteral("VOR_EMPTY.MDB")));
+    // one booking date for all, value dates earlier than the booking ones
+    f.addMovement({.booked = d(2010, 3, 1), .value = d(2010, 2, 20), .euro = 1});
+    f.addMovement({.booked = d(2010, 3, 1), .value = d(2010, 2, 25), .euro = 1});
+    f.conto().backupTo(QDir(folder).filePath(QStringLiteral("vor_a.mdb")));
+
+    frmVORMoviClear w;
+    showAndInspect(w, 1, [&] {
+        EXPECT_FALSE(w.cmdCheck()->isEnabled());
+        EXPECT_FALSE(w.lblDB()->isVisible());
+        const auto& list = *w.rstDataBase();
+        ASSERT_EQ(list.recordCount(), 1);  // the empty database left out
+        EXPECT_EQ(w.Text2()->text(), QStringLiteral("2"));  // every account file met, the empty one too
+        EXPECT_EQ(list.getText(list.field(u"DBCodice")), QStringLiteral("VOR_A.MDB"));
+        EXPECT_EQ(list.value(list.field(u"DBMovimenti")).toLongLong(), 2);
+        EXPECT_EQ(list.value(list.field(u"DBDataPMovimento")).toDate(), d(2010, 3, 1));
+        EXPECT_EQ(list.value(list.field(u"DBDataUMovimento")).toDate(), d(2010, 3, 1));
+        EXPECT_EQ(list.value(list.field(u"DBDataVPMovimento")).toDate(), d(2010, 2, 20));
+        EXPECT_EQ(list.value(list.field(u"DBDataVUMovimento")).toDate(), d(2010, 2, 25));
+        emit w.TDBGrid1()->mouseDown(Qt::LeftButton, {}, {});
+        EXPECT_TRUE(w.cmdCheck()->isEnabled());
+        EXPECT_TRUE(w.lblDB()->isVisible());
+    });
+    // a movement more, seen only at the next showing, which starts with nothing picked
+    db::Connection::open(QDir(folder).filePath(QStringLiteral("vor_a.mdb")))
+        ->exec(QStringLiteral("INSERT INTO VOR_Movimenti (DataRuriridomento, MvB_DataValuta, MvB_Segno) VALUES (?, ?, 'D')"),
+               {d(2011, 1, 1), d(2011, 1, 1)});
+    showAndInspect(w, 2, [&] {
+        EXPECT_FALSE(w.cmdCheck()->isEnabled());
+        const auto& list = *w.rstDataBase();
+        ASSERT_EQ(list.recordCount(), 1);
+        EXPECT_EQ(list.value(list.field(u"DBMovimenti")).toLongLong(), 3);
+    });
+    EXPECT_TRUE(scripted.messages().empty());
+}
