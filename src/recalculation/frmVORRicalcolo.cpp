@@ -1,5 +1,7 @@
 #include "recalculation/frmVORRicalcolo.h"
 
+#include "recalculation/two_bars_ui.h"
+
 #include "engine/date_limits.h"
 #include "engine/results.h"
 #include "platform/clock.h"
@@ -93,23 +95,6 @@ const Colonna kColonne[] = {
 constexpr int kColonneCount = static_cast<int>(std::size(kColonne));
 constexpr int kColDataValuta = 1, kColCapL = 6, kColCapE = 7, kColTassoD = 15, kColTassoC = 16, kColRitL = 21,
               kColRitE = 22;
-
-// Moves the two bars and lets the window repaint while the run works.
-struct Barre : engine::ProgressSink {
-    frmVORRicalcolo& w;
-    explicit Barre(frmVORRicalcolo& window) : w(window) {}
-    void progress(int value, int max, const QString& label) override {
-        if (!label.isEmpty()) w.lblMessaggi->setText(label);
-        w.ProgressBar1->setMaximum(std::max(max, 0));
-        w.ProgressBar1->setValue(std::clamp(value, 0, std::max(max, 0)));
-        QCoreApplication::processEvents();
-    }
-    void overall(int value, int max) override {
-        w.ProgressBar2->setMaximum(std::max(max, 0));
-        w.ProgressBar2->setValue(std::clamp(value, 0, std::max(max, 0)));
-        QCoreApplication::processEvents();
-    }
-};
 
 db::Connection& conto() {
     const db::ConnectionPtr c = support::Ambiente().ConnConto();
@@ -591,7 +576,7 @@ void frmVORRicalcolo::cmdOK_Click() {
     cmdRiepilogo->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
 
-    Barre barre(*this);
+    recalc::DueBarre barre(lblMessaggi, ProgressBar1, ProgressBar2);
     recalc::RecalcResults r = recalc::RIC_Elabora(in, barre, prompt::current());
 
     QApplication::restoreOverrideCursor();

@@ -1,5 +1,7 @@
 #include "refdate_ui/frmVORRicalcoloDataDisp.h"
 
+#include "recalculation/two_bars_ui.h"
+
 #include "platform/clock.h"
 #include "platform/date_picker.h"
 #include "platform/grid.h"
@@ -119,23 +121,6 @@ constexpr int kColonneCount = static_cast<int>(std::size(kColonne));
 static_assert(kColonneCount == 63);
 constexpr int kColData = 1, kColCapL = 6, kColCapE = 7, kColTassoD = 15, kColTassoC = 16, kColRitL = 21,
               kColRitE = 22;
-
-// Moves the two bars and lets the window repaint while the run works.
-struct Barre : engine::ProgressSink {
-    frmVORRicalcoloDataDisp& w;
-    explicit Barre(frmVORRicalcoloDataDisp& window) : w(window) {}
-    void progress(int value, int max, const QString& label) override {
-        if (!label.isEmpty()) w.lblMessaggi->setText(label);
-        w.ProgressBar1->setMaximum(std::max(max, 0));
-        w.ProgressBar1->setValue(std::clamp(value, 0, std::max(max, 0)));
-        QCoreApplication::processEvents();
-    }
-    void overall(int value, int max) override {
-        w.ProgressBar2->setMaximum(std::max(max, 0));
-        w.ProgressBar2->setValue(std::clamp(value, 0, std::max(max, 0)));
-        QCoreApplication::processEvents();
-    }
-};
 
 db::Connection& conto() {
     const db::ConnectionPtr c = support::Ambiente().ConnConto();
@@ -640,7 +625,7 @@ void frmVORRicalcoloDataDisp::cmdOK_Click() {
     Check1->hide();
     QApplication::setOverrideCursor(Qt::WaitCursor);
 
-    Barre barre(*this);
+    recalc::DueBarre barre(lblMessaggi, ProgressBar1, ProgressBar2);
     refdate::RisultatoRD r = refdate::RICD_Elabora(in, barre, prompt::current());
 
     QApplication::restoreOverrideCursor();

@@ -1,0 +1,37 @@
+#pragma once
+
+// The recalculation windows' progress: the phase's bar with its message, the whole
+// run's bar, the window repainted at each step.
+
+#include "engine/progress.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+
+#include <algorithm>
+
+namespace recalc {
+
+class DueBarre : public engine::ProgressSink {
+public:
+    DueBarre(QLabel* messaggi, QProgressBar* fase, QProgressBar* totale)
+        : m_messaggi(messaggi), m_fase(fase), m_totale(totale) {}
+    void progress(int value, int max, const QString& label) override {
+        if (!label.isEmpty()) m_messaggi->setText(label);
+        muovi(m_fase, value, max);
+    }
+    void overall(int value, int max) override { muovi(m_totale, value, max); }
+
+private:
+    static void muovi(QProgressBar* bar, int value, int max) {
+        bar->setMaximum(std::max(max, 0));
+        bar->setValue(std::clamp(value, 0, std::max(max, 0)));
+        QCoreApplication::processEvents();
+    }
+    QLabel* m_messaggi;
+    QProgressBar* m_fase;
+    QProgressBar* m_totale;
+};
+
+}  // namespace recalc
