@@ -3,7 +3,7 @@
 // plain prepared-insert loop of as many rows and values in one transaction (bar 3x),
 // and the printout rendered to PDF (bar 50 pages a second).
 
-#include "bench_account.h"
+#include "bench_print.h"
 #include "platform/prompt_double.h"
 #include "platform/report.h"
 #include "refdate/day_table.h"
@@ -65,57 +65,13 @@ void BM_CompleteListFill(benchmark::State& state) {
 
 // The floor: the same number of rows and values, taken straight from the day rows.
 void BM_PlainPreparedInsertLoop(benchmark::State& state) {
-    Account& a = account();
-    const wa::WorkArea& t = *results().rstGiorni;
-    QStringList cols;
-    {
-        db::Query q = a.conto->query(QStringLiteral("PRAGMA table_info(VOR_Elaborazione)"));
-        while (q.next()) {
-            const QString name = q.value(1).toString();
-            if (name != u"VOE_ID" && name != u"VOE_DataOperazione") cols << name;
-        }
-    }
-    const QString sql = QStringLiteral("INSERT INTO VOR_Elaborazione (%1) VALUES (%2)")
-                            .arg(cols.join(u','), QStringList(cols.size(), QStringLiteral("?")).join(u','));
-    timed(state, g_plain, [&] {
-        db::Transaction tx(*a.conto);
-        a.conto->exec(QStringLiteral("DELETE FROM VOR_Elaborazione"));
-        db::Statement insert(*a.conto, sql);
-        db::Params p(std::size_t(cols.size()));
-        for (int pos = 0; pos < t.recordCount(); ++pos) {
-            p[0] = vb::Date::fromYmd(2000, 1, 1) + pos;
-            for (int c = 1; c < cols.size(); ++c) p[std::size_t(c)] = t.doubleAt(pos, R::XXX_VLSaldi + c % 20);
-            insert.exec(p);
-        }
-        tx.commit();
-    });
+    plainElaborazioneInsert(state, g_plain, *account().conto, *results().rstGiorni, R::XXX_VLSaldi);
 }
 
 void BM_CompleteListToPdf(benchmark::State& state) {
     Account& a = account();
     refdate::RICD_ScriviStampa(*a.conto, *results().rstGiorni, false);
-    if (a.interno->query(QStringLiteral("SELECT 1 FROM VOR_HReports")).next() == false)
-        a.interno->exec(QStringLiteral("INSERT INTO VOR_HReports (CodiceReport) VALUES ('VOR_RICALCOLO_006')"));
-    report::Sources s;
-    s.internal = a.interno.get();
-    s.account = a.conto.get();
-    s.tableSource = {0, 1, -1, -1, -1, -1, -1, -1, -1, -1};
-    s.headerTable = QStringLiteral("VOR_HReports");
-    report::Destination d;
-    d.kind = report::Destination::Kind::File;
-    d.filePath = QDir(a.dir.path()).filePath(QStringLiteral("ricalcolo006.pdf"));
-    int pages = 0;
-    for (auto _ : state) {
-        const report::Result r =
-            report::run(QStringLiteral(VOR_SOURCE_DIR "/reports/VOR_RICALCOLO_006.RPT"), s, d);
-        if (!r.ok()) {
-            state.SkipWithError(r.message.toStdString().c_str());
-            return;
-        }
-        pages = r.pages;
-    }
-    state.counters["pages"] = pages;
-    state.counters["pages_per_s"] = benchmark::Counter(pages, benchmark::Counter::kIsIterationInvariantRate);
+    reportToPdf(state, a, QStringLiteral("VOR_RICALCOLO_006"));
 }
 
 BENCHMARK(BM_CompleteListFill)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -4,7 +4,7 @@
 // rows in one transaction; prints the ratio (bar 3). Then the annex rendered to PDF
 // (bar 50 pages a second).
 
-#include "bench_account.h"
+#include "bench_print.h"
 #include "platform/prompt_double.h"
 #include "platform/report.h"
 #include "teg/analysis.h"
@@ -111,27 +111,7 @@ void BM_AnnexToPdf(benchmark::State& state) {
         state.SkipWithError("the annex was not prepared");
         return;
     }
-    if (!a.interno->query(QStringLiteral("SELECT 1 FROM VOR_HReports")).next())
-        a.interno->exec(QStringLiteral("INSERT INTO VOR_HReports (CodiceReport) VALUES ('VOR_ANALISITEG_003')"));
-    report::Sources s;
-    s.internal = a.interno.get();
-    s.account = a.conto.get();
-    s.tableSource = {0, 1, -1, -1, -1, -1, -1, -1, -1, -1};
-    s.headerTable = QStringLiteral("VOR_HReports");
-    report::Destination d;
-    d.kind = report::Destination::Kind::File;
-    d.filePath = QDir(a.dir.path()).filePath(QStringLiteral("analisiteg003.pdf"));
-    int pages = 0;
-    for (auto _ : state) {
-        const report::Result r = report::run(QStringLiteral(VOR_SOURCE_DIR "/reports/VOR_ANALISITEG_003.RPT"), s, d);
-        if (!r.ok()) {
-            state.SkipWithError(r.message.toStdString().c_str());
-            return;
-        }
-        pages = r.pages;
-    }
-    state.counters["pages"] = pages;
-    state.counters["pages_per_s"] = benchmark::Counter(pages, benchmark::Counter::kIsIterationInvariantRate);
+    reportToPdf(state, a, QStringLiteral("VOR_ANALISITEG_003"));
 }
 
 BENCHMARK(BM_PassAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
