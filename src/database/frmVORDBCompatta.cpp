@@ -1,4 +1,5 @@
 #include "database/frmVORDBCompatta.h"
+#include "database/tool_button.h"
 
 #include "database/database_archive.h"
 #include "database/database_check.h"
@@ -80,14 +81,7 @@ frmVORDBCompatta::frmVORDBCompatta(QWidget* parent)
     auto* frame = new QFrame(this);
     auto* top = new QGridLayout(frame);
     auto makeButton = [&](const char* name, const QString& caption, const QString& tip, QStyle::StandardPixmap icon) {
-        auto* b = new QToolButton(frame);
-        b->setObjectName(QLatin1String(name));
-        b->setText(caption);
-        b->setToolTip(tip);
-        b->setIcon(style()->standardIcon(icon));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setMinimumSize(83, 71);
-        return b;
+        return database::toolButton(frame, name, caption, tip, icon);
     };
     m_cmdCompatta = makeButton("cmdCompatta", QStringLiteral("Com&patta "),
                                QStringLiteral("Compatta in un file di tipo ZIP i database selezionati"),

@@ -1,4 +1,5 @@
 #include "database/frmVORDBJoin.h"
+#include "database/tool_button.h"
 
 #include "database/database_scan.h"
 #include "database/movement_merge.h"
@@ -88,14 +89,7 @@ frmVORDBJoin::frmVORDBJoin(QWidget* parent)
     auto* frame = new QFrame(this);
     auto* top = new QGridLayout(frame);
     auto makeButton = [&](const char* name, const QString& caption, const QString& tip, QStyle::StandardPixmap icon) {
-        auto* b = new QToolButton(frame);
-        b->setObjectName(QLatin1String(name));
-        b->setText(caption);
-        b->setToolTip(tip);
-        b->setIcon(style()->standardIcon(icon));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setMinimumSize(83, 71);
-        return b;
+        return database::toolButton(frame, name, caption, tip, icon);
     };
     m_cmdApriDB = makeButton("cmdApriDB", QStringLiteral("&Apri DataBase Destinatario"),
                              QStringLiteral("Apre il Database in cui importare i movimenti"), QStyle::SP_DialogOpenButton);

@@ -1,0 +1,19 @@
+#include "database/tool_button.h"
+
+#include <QToolButton>
+
+namespace database {
+
+QToolButton* toolButton(QWidget* parent, const char* name, const QString& caption, const QString& tip,
+                        QStyle::StandardPixmap icon) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setText(caption);
+    b->setToolTip(tip);
+    b->setIcon(parent->style()->standardIcon(icon));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setMinimumSize(83, 71);
+    return b;
+}
+
+}  // namespace database
