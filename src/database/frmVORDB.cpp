@@ -145,6 +145,7 @@ frmVORDB::frmVORDB(QWidget* parent)
     m_grid->setColumns(std::move(columns));
     m_grid->setAllowEdits(true);
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    m_grid->horizontalHeader()->setMinimumHeight(2 * fontMetrics().height() + 6);  // captions on two lines
     grid::showRecordSelectors(m_grid);
 
     auto* layout = new QVBoxLayout(this);
