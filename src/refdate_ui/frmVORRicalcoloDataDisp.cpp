@@ -329,7 +329,15 @@ void frmVORRicalcoloDataDisp::RICD_StampaCompleta(const QString& Titolo, const Q
     try {
         db::Connection& c = conto();
         const wa::WorkArea tutte = m_risultati.rstGiorni->clone();  // every row, whatever the view shows
-        refdate::RICD_ScriviStampa(c, tutte, lire);
+        // The bar repaints as it moves; no events run while the rows are written.
+        ProgressBar1->setRange(0, tutte.recordCount());
+        ProgressBar1->setValue(0);
+        ProgressBar1->setVisible(tutte.recordCount() > 0);
+        struct Nascondi {
+            QProgressBar* bar;
+            ~Nascondi() { bar->hide(); }
+        } nascondi{ProgressBar1};
+        refdate::RICD_ScriviStampa(c, tutte, lire, nullptr, [this](int n) { ProgressBar1->setValue(n); });
         const vb::Variant v = modVORComune::Chiave_Leggi(c, QStringLiteral("BARICELA06"), modVORComune::KeyNumber);
         if (!v.isEmpty() && !(v.type() == vb::Variant::Type::String && v.toString().isEmpty()))
             tuttiGiorni = QString::number(vb::CInt(v.toDouble()));
@@ -626,7 +634,7 @@ void frmVORRicalcoloDataDisp::cmdOK_Click() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
 
     recalc::DueBarre barre(lblMessaggi, ProgressBar1, ProgressBar2);
-    refdate::RisultatoRD r = refdate::RICD_Elabora(in, barre, prompt::current());
+    refdate::RisultatoRD r = elabora(in, barre, prompt::current());
 
     QApplication::restoreOverrideCursor();
     frmTestata->setEnabled(true);

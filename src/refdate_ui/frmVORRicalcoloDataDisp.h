@@ -82,6 +82,9 @@ public:
 
     // The settings dialog; a hook lets tests stand in (returns bOk).
     std::function<bool()> apriImpostazioni;
+    // The recalculation "&Elabora" runs; tests stand in for it.
+    std::function<refdate::RisultatoRD(const refdate::InputRD&, engine::ProgressSink&, prompt::Prompt&)> elabora =
+        refdate::RICD_Elabora;
 
     void cmdOK_Click();
     void cmdImpostazioni_Click();

@@ -15,7 +15,8 @@ bool isTotale(const wa::RowRef& r) { return r.getText(R::XXX_DataRiferimento).tr
 
 }  // namespace
 
-int RICD_ScriviStampa(db::Connection& conto, const wa::WorkArea& giorni, bool lire, const std::vector<double>* saldi) {
+int RICD_ScriviStampa(db::Connection& conto, const wa::WorkArea& giorni, bool lire, const std::vector<double>* saldi,
+                      const std::function<void(int)>& scritta) {
     const int s = lire ? 0 : 1;  // the Lire field comes first in each pair
     auto amount = [&](const wa::RowRef& r, int lireField) { return r.getDouble(lireField + s); };
     return elaborazione::writeLines(conto, giorni.recordCount(), [&](int pos, elaborazione::Riga& line) {
@@ -58,6 +59,7 @@ int RICD_ScriviStampa(db::Connection& conto, const wa::WorkArea& giorni, bool li
         for (int f : others) line[c++] = amount(r, f);
         for (int k = 0; k < 4; ++k) line[c++] = r.getDouble(R::cms(k, lire ? R::VLLimiteCMS : R::VELimiteCMS));
         for (int k = 0; k < 4; ++k) line[c++] = r.getDouble(R::cms(k, R::PCMS));
+        if (scritta) scritta(pos + 1);
     });
 }
 

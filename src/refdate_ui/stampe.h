@@ -8,6 +8,7 @@
 #include "platform/workarea.h"
 #include "shell/report_launch.h"
 
+#include <functional>
 #include <vector>
 
 namespace refdate {
@@ -26,9 +27,10 @@ struct EsecuzioneStampa {
 // Replaces the report table's rows by `giorni`'s visible rows in one transaction, amounts
 // in Lire or Euro. `saldi`, when given, is the balance printed beside each visible row
 // (else the row's net balance, the final balance on the totals row). Raises vb::Error
-// and leaves the previous rows. Returns the lines written.
+// and leaves the previous rows. Returns the lines written. `scritta`, when given, hears
+// each line filled (the count so far).
 int RICD_ScriviStampa(db::Connection& conto, const wa::WorkArea& giorni, bool lire,
-                      const std::vector<double>* saldi = nullptr);
+                      const std::vector<double>* saldi = nullptr, const std::function<void(int)>& scritta = {});
 
 // The interest statement: the rows `giorni` presents (a filtered view only its rows), the
 // staircase columns alone, the totals row dated 31/12/9999. The balance of each row is

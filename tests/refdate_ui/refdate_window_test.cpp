@@ -18,12 +18,14 @@
 #include "refdate_ui/frmVORRicalcoloDataDisp.h"
 #include "refdate_ui/frmVORRicalcoloDataDispSet.h"
 #include "refdate_ui/frmVORRicalcoloMovi.h"
+#include "refdate_ui/stampe.h"
 #include "schema/columns.h"
 #include "schema/keystore.h"
 #include "shell/report_launch.h"
 #include "support/ambiente.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QProgressBar>
@@ -506,6 +508,128 @@ TEST_F(RefdateWindow, ContextMenuPrintsTheStatementAndListsTheMovements) {
     EXPECT_EQ(w->risultati().rstMovimenti->recordCount(), 4);
     shell::setLaunchPause(std::nullopt);
     close();
+}
+
+// The header counts the days of the run's period; the bar follows the rows written; a
+// template that cannot run names its code and leaves every row written.
+TEST_F(RefdateWindow, PrintHeaderCountsTheRunsDaysAndAFailedLaunchNamesItsCode) {
+    shell::setLaunchPause(0);
+    golden();
+    support::Ambiente().setValutaLire(false);
+    ASSERT_NO_FATAL_FAILURE(open());
+    auto count = [&] { return f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Elaborazione")).toLongLong(); };
+    int barMax = 0, barTop = 0;
+    QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged, w, [&](int v) {
+        barMax = w->ProgressBar1->maximum();
+        barTop = std::max(barTop, v);
+    });
+    struct Case {
+        vb::Date dal, al;
+        const char* giorni;
+    } cases[] = {{d(2005, 1, 1), d(2005, 12, 31), "365"}, {d(2005, 1, 20), d(2005, 1, 20), "1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.giorni);
+        w->DTPicker1[0]->setValue(c.dal);
+        w->DTPicker1[1]->setValue(c.al);
+        QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+        ASSERT_TRUE(w->risultati().completed()) << (prompt.messages().empty() ? "" : prompt.messages()[0].text.toStdString());
+        const int n = w->risultati().rstGiorni->recordCount();
+        barMax = barTop = 0;
+        w->Stampa();
+        ASSERT_TRUE(prompt.messages().empty()) << prompt.messages()[0].text.toStdString();
+        delete fixture::nextPreview(0);
+        EXPECT_EQ(count(), n);
+        EXPECT_EQ(barMax, n);
+        EXPECT_EQ(barTop, n);
+        EXPECT_FALSE(w->ProgressBar1->isVisible());
+        EXPECT_EQ(fixture::queryRows(f.interno(), QStringLiteral("SELECT DisponibileN01 FROM VOR_HReports")),
+                  QStringList{QLatin1String(c.giorni)});
+    }
+
+    ASSERT_TRUE(QFile::remove(env.reportsFolder() + QStringLiteral("VOR_RICALCOLO_006.RPT")));
+    w->lblMessaggi->setText(QStringLiteral("prima"));
+    w->Stampa();
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Critical);
+    EXPECT_EQ(prompt.messages()[0].title, "VOR Analisi");
+    EXPECT_EQ(prompt.messages()[0].text, "Attenzione !!\r\nErrore 20507 in lancio Rapporto VOR_RICALCOLO_006");
+    EXPECT_EQ(fixture::nextPreview(0), nullptr);
+    EXPECT_EQ(count(), w->risultati().rstGiorni->recordCount());
+    EXPECT_TRUE(w->lblMessaggi->text().isEmpty());
+    EXPECT_FALSE(w->ProgressBar1->isVisible());
+    shell::setLaunchPause(std::nullopt);
+    close();
+}
+
+// A run the engine stops leaves nothing to print, list or summarise until the next run.
+TEST_F(RefdateWindow, AFailedRunLeavesNothingToPrint) {
+    const auto restore = recalc::riepiloghi.replace([](QWidget*, std::shared_ptr<const engine::EngineResults>, int, int, bool) {});
+    shell::setLaunchPause(0);
+    golden();
+    support::Ambiente().setValutaLire(false);
+    ASSERT_NO_FATAL_FAILURE(open());
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->risultati().completed());
+    ASSERT_TRUE(w->cmdRiepilogo->isEnabled());
+    ASSERT_TRUE(w->mnuScalare->isEnabled());
+
+    struct Failing : engine::ProgressSink {
+        void progress(int, int, const QString& label) override {
+            if (label == QLatin1String("Elaborazione Movimenti")) throw vb::Error(vb::ErrorCode::Overflow, QStringLiteral("Overflow"));
+        }
+    };
+    w->elabora = [](const refdate::InputRD& in, engine::ProgressSink&, prompt::Prompt& p) {
+        Failing failing;
+        return refdate::RICD_Elabora(in, failing, p);
+    };
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_TRUE(prompt.messages()[0].text.contains("Operazione: Elaborazione Movimenti"));
+    prompt.clear();
+    EXPECT_FALSE(w->grdDataGrid1->isVisible());
+    EXPECT_FALSE(w->cmdRiepilogo->isEnabled());
+    EXPECT_FALSE(w->mnuScalare->isEnabled());
+    EXPECT_FALSE(w->mnuMovimenti->isEnabled());
+    EXPECT_TRUE(w->frmTestata->isEnabled());
+
+    f.conto().exec(QStringLiteral("DELETE FROM VOR_Elaborazione"));
+    f.conto().exec(QStringLiteral("INSERT INTO VOR_Elaborazione (VOE_Giorni) VALUES (7)"));
+    w->Stampa();
+    EXPECT_TRUE(said("Attenzione: Eseguire il Ricalcolo prima di avviare la Stampa"));
+    w->RIC_StampaScalare(QStringLiteral("Riassunto Scalare con Dettaglio Interessi"), QString());
+    EXPECT_EQ(fixture::nextPreview(0), nullptr);
+    EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT VOE_Giorni FROM VOR_Elaborazione")), QStringList{"7"});
+    shell::setLaunchPause(std::nullopt);
+    close();
+}
+
+// Four hundred day rows, the last the totals row, reach the report table whole or not at
+// all: a refusal at the last row leaves the previous printout's rows.
+TEST_F(RefdateWindow, FourHundredRowsAreWrittenInOneTransaction) {
+    auto t = refdate::RICD_CreaWorkArea();
+    for (int i = 0; i < 399; ++i) {
+        t->addNew();
+        t->setText(R::XXX_DataRiferimento, (d(2005, 1, 1) + i).toString());
+        t->setInt(R::XXX_GiornoSeriale, (d(2005, 1, 1) + i).serial());
+        t->setInt(R::XXX_Giorni, 1);
+        t->setDouble(R::XXX_VESaldiNC, i);
+    }
+    t->addNew();
+    t->setText(R::XXX_DataRiferimento, QStringLiteral("TOTALI"));
+    t->setDouble(R::XXX_VESaldi, 398.5);
+    auto count = [&] { return f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Elaborazione")).toLongLong(); };
+    f.conto().exec(QStringLiteral("INSERT INTO VOR_Elaborazione (VOE_Giorni) VALUES (7)"));
+    f.conto().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON VOR_Elaborazione "
+                                  "WHEN (SELECT COUNT(*) FROM VOR_Elaborazione) = 399 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_THROW(refdate::RICD_ScriviStampa(f.conto(), *t, false), vb::Error);
+    EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT VOE_Giorni FROM VOR_Elaborazione")), QStringList{"7"});
+    f.conto().exec(QStringLiteral("DROP TRIGGER refuse"));
+
+    EXPECT_EQ(refdate::RICD_ScriviStampa(f.conto(), *t, false), 400);
+    EXPECT_EQ(count(), 400);
+    EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT VOE_DataValuta, VOE_VSaldi FROM VOR_Elaborazione "
+                                                          "ORDER BY VOE_ID DESC LIMIT 2")),
+              (QStringList{"01/01/9999|398,5", "03/02/2006|398"}));
 }
 
 TEST_F(RefdateWindow, EmptyExtractionKeepsThePreviousRunAndWidthsSurviveAReopen) {
