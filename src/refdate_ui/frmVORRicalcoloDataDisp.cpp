@@ -329,15 +329,9 @@ void frmVORRicalcoloDataDisp::RICD_StampaCompleta(const QString& Titolo, const Q
     try {
         db::Connection& c = conto();
         const wa::WorkArea tutte = m_risultati.rstGiorni->clone();  // every row, whatever the view shows
-        // The bar repaints as it moves; no events run while the rows are written.
-        ProgressBar1->setRange(0, tutte.recordCount());
-        ProgressBar1->setValue(0);
-        ProgressBar1->setVisible(tutte.recordCount() > 0);
-        struct Nascondi {
-            QProgressBar* bar;
-            ~Nascondi() { bar->hide(); }
-        } nascondi{ProgressBar1};
-        refdate::RICD_ScriviStampa(c, tutte, lire, nullptr, [this](int n) { ProgressBar1->setValue(n); });
+        scriviConBarra(tutte.recordCount(), [&](const std::function<void(int)>& scritta) {
+            refdate::RICD_ScriviStampa(c, tutte, lire, nullptr, scritta);
+        });
         const vb::Variant v = modVORComune::Chiave_Leggi(c, QStringLiteral("BARICELA06"), modVORComune::KeyNumber);
         if (!v.isEmpty() && !(v.type() == vb::Variant::Type::String && v.toString().isEmpty()))
             tuttiGiorni = QString::number(vb::CInt(v.toDouble()));
@@ -538,13 +532,27 @@ void frmVORRicalcoloDataDisp::Check1_Click() {
     grdDataGrid1->syncFromWorkArea();
 }
 
+void frmVORRicalcoloDataDisp::scriviConBarra(int righe,
+                                             const std::function<void(const std::function<void(int)>&)>& scrivi) {
+    ProgressBar1->setRange(0, righe);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setVisible(righe > 0);
+    struct Nascondi {
+        QProgressBar* bar;
+        ~Nascondi() { bar->hide(); }
+    } nascondi{ProgressBar1};
+    scrivi([this](int n) { ProgressBar1->setValue(n); });
+}
+
 void frmVORRicalcoloDataDisp::RIC_StampaScalare(const QString& Titolo, const QString& Allegato) {
     if (!risultatoAperto()) return;
     const bool lire = support::Ambiente().ValutaLire();
     QString maschera;
     try {
         db::Connection& c = conto();
-        refdate::RICD_ScriviScalare(c, *m_risultati.rstGiorni, lire, m_risultati.saldoIntervallo);
+        scriviConBarra(m_risultati.rstGiorni->recordCount(), [&](const std::function<void(int)>& scritta) {
+            refdate::RICD_ScriviScalare(c, *m_risultati.rstGiorni, lire, m_risultati.saldoIntervallo, scritta);
+        });
         maschera = modVORComune::Chiave_Leggi(c, QStringLiteral("BARICELA04"), modVORComune::KeyText).toString();
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Salvataggio Dati per Stampa Scalare"));

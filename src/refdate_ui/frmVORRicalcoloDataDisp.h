@@ -115,6 +115,9 @@ private:
     void dettaglioScaglioni(int row, bool debito);
     // Places a popup under the row (above it when it would not fit), lined up with the date column.
     void place(QWidget* popup, int row, int height);
+    // Writes a printout's `righe` rows with ProgressBar1 following them; the bar is hidden
+    // after, also when the write fails. No events run meanwhile: the bar repaints itself.
+    void scriviConBarra(int righe, const std::function<void(const std::function<void(int)>&)>& scrivi);
 
     refdate::RisultatoRD m_risultati;
     bool m_risultatoAperto = false;  // a completed run's day table is in the window

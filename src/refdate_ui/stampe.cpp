@@ -63,7 +63,8 @@ int RICD_ScriviStampa(db::Connection& conto, const wa::WorkArea& giorni, bool li
     });
 }
 
-int RICD_ScriviScalare(db::Connection& conto, const wa::WorkArea& giorni, bool lire, const std::vector<double>& saldi) {
+int RICD_ScriviScalare(db::Connection& conto, const wa::WorkArea& giorni, bool lire, const std::vector<double>& saldi,
+                       const std::function<void(int)>& scritta) {
     const int s = lire ? 0 : 1;
     auto amount = [&](const wa::RowRef& r, int lireField) { return r.getDouble(lireField + s); };
     return elaborazione::writeLines(conto, giorni.recordCount(), [&](int pos, elaborazione::Riga& line) {
@@ -94,6 +95,7 @@ int RICD_ScriviScalare(db::Connection& conto, const wa::WorkArea& giorni, bool l
                 line[C::bandCol(k, 4 + side)] = r.getDouble(R::band(credit, k - 1, lire ? R::VLNumeri : R::VENumeri));
             }
         }
+        if (scritta) scritta(pos + 1);
     });
 }
 

@@ -37,7 +37,9 @@ int RICD_ScriviStampa(db::Connection& conto, const wa::WorkArea& giorni, bool li
 // the one that valued its interval, `saldi` (Euro) beside every stored row of the table,
 // so days times balance give its numbers. One transaction; raises vb::Error and leaves
 // the previous rows.
-int RICD_ScriviScalare(db::Connection& conto, const wa::WorkArea& giorni, bool lire, const std::vector<double>& saldi);
+// `scritta` as RICD_ScriviStampa's.
+int RICD_ScriviScalare(db::Connection& conto, const wa::WorkArea& giorni, bool lire, const std::vector<double>& saldi,
+                       const std::function<void(int)>& scritta = {});
 
 // The launch of the printout for the run, with its titles and the option BARICELA06.
 shell::DirectLaunch RICD_Lancio(const EsecuzioneStampa& e, const QString& titolo, const QString& titolo2,

@@ -481,12 +481,21 @@ TEST_F(RefdateWindow, ContextMenuPrintsTheStatementAndListsTheMovements) {
                          .scalar(QStringLiteral("SELECT VOE_VSaldi FROM VOR_Elaborazione ORDER BY VOE_ID DESC LIMIT 1"))
                          .toDouble(),
                      w->risultati().rstGiorni->rowAt(n - 1).getDouble(R::XXX_VESaldi));
-    // With the quarter view only the rows it shows.
+    // With the quarter view only the rows it shows, the bar following them.
     QTest::mouseClick(w->Check1, Qt::LeftButton);
     const int shown = w->grdDataGrid1->workArea()->recordCount();
+    int barMax = 0, barTop = 0;
+    const auto seen = QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged, w, [&](int v) {
+        barMax = w->ProgressBar1->maximum();
+        barTop = std::max(barTop, v);
+    });
     w->mnuScalare->trigger();
+    QObject::disconnect(seen);
     delete fixture::nextPreview(0);
     EXPECT_EQ(count(), shown);
+    EXPECT_EQ(barMax, shown);
+    EXPECT_EQ(barTop, shown);
+    EXPECT_FALSE(w->ProgressBar1->isVisible());
     QTest::mouseClick(w->Check1, Qt::LeftButton);
 
     // The viewer on a copy of the run's movements: count and totals once, the filter its own.
