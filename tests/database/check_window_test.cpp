@@ -1,14 +1,20 @@
 #include "common/account_fixture.h"
+#include "common/fresh_registry.h"
 #include "common/old_databases.h"
 #include "common/program_environment.h"
 #include "database/frmVORDB.h"
 #include "platform/prompt_double.h"
 #include "schema/keystore.h"
+#include "shell/modVORRegistry.h"
+#include "shell/shared_state.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 using fixture::d;
 
@@ -119,4 +125,38 @@ TEST(CheckWindow, ADatabaseReadInPartShowsTheRefreshBoxAndTheRedLamp) {
     ASSERT_GE(junkRow, 0);
     EXPECT_EQ(list.valueAt(junkRow, list.field(u"DBStatus")).toInt(), 1);
     EXPECT_EQ(list.valueAt(list.recordCount() - 1, list.field(u"DBMovimenti")).toLongLong(), 1);  // the total
+}
+
+TEST(CheckWindow, TheForceUpgradeBoxShowsAndWritesTheRegistryFlag) {
+    struct Case {
+        const char* stored;  // nullptr: no value
+        bool ticked;
+    };
+    for (const Case c : {Case{nullptr, false}, Case{"0", false}, Case{"1", true}, Case{"5", true}}) {
+        SCOPED_TRACE(c.stored ? c.stored : "missing");
+        fixture::FreshRegistry registry;
+        fixture::AccountFixture f;
+        fixture::ProgramEnvironment env(f);
+        prompt::ScriptedPrompt scripted;
+        prompt::ScriptedPrompt::Installer use{scripted};
+        const QString key = QStringLiteral("SOFTWARE\\VOR\\STARTUP\\") + f.folder();
+        const QString previousKey = std::exchange(modVORMain::shared().sRegKey, key);
+        const QString name = QStringLiteral("FL_UPDATEDB");
+        auto stored = [&] {
+            return modVORRegistry::Reg_Leggi(key, name, registry::HKEY_CURRENT_USER).toString();
+        };
+        modVORRegistry::Reg_CreaChiave(key, registry::HKEY_CURRENT_USER);
+        if (c.stored)
+            modVORRegistry::Reg_Scrivi(key, name, QString::fromLatin1(c.stored).toLong(), modVORRegistry::REG_DWORD,
+                                       registry::HKEY_CURRENT_USER);
+
+        frmVORDB w;
+        EXPECT_EQ(w.Check1()->isChecked(), c.ticked);
+        EXPECT_EQ(stored(), c.stored ? QLatin1String(c.stored) : QString());  // showing it writes nothing
+        w.Check1()->click();
+        EXPECT_EQ(stored(), c.ticked ? QStringLiteral("0") : QStringLiteral("1"));
+        w.Check1()->click();
+        EXPECT_EQ(stored(), c.ticked ? QStringLiteral("1") : QStringLiteral("0"));
+        modVORMain::shared().sRegKey = previousKey;
+    }
 }
