@@ -24,7 +24,10 @@ HeadingKeys readHeadingKeys(db::Connection& conn) {
     while (q.next()) {
         const QString code = q.getText(0).trimmed().toUpper();
         const QString text = q.isNull(1) ? QStringLiteral(" ") : q.getText(1);  // as the key store reads it
-        if (code == QLatin1String(key::BADSI01)) h.descrizione = text;
+        if (code == QLatin1String(key::BADSI01)) {
+            h.descrizione = text;
+            h.holderFound = true;
+        }
         else if (code == QLatin1String(key::BADSI02)) h.indirizzo = text;
         else if (code == QLatin1String(key::BADSI03)) h.localita = text;
         else if (code == QLatin1String(key::BADSI11)) h.banca = text;
@@ -81,8 +84,9 @@ ScannedDatabase scanDatabase(const QString& folder, const QString& fileName) {
                 if (!q.isNull(2))
                     row.ultimoMovimento = q.value(2).toDate();
             }
-        } catch (const vb::Error&) {
-            // movements that cannot be read: listed without them
+        } catch (const vb::Error& e) {
+            // movements that cannot be read: the caller decides
+            row.movementsError = e;
             row.movimenti = 0;
             row.primoMovimento.reset();
             row.ultimoMovimento.reset();
@@ -113,8 +117,12 @@ int scanFolder(const QString& folder, const ScanCallbacks& callbacks) {
     for (const QString& name : files) {
         try {
             const ScannedDatabase row = scanDatabase(folder, name);
-            if (callbacks.listed)
+            if (row.movementsError && callbacks.failed) {
+                if (!callbacks.failed(row))
+                    return total;
+            } else if (callbacks.listed) {
                 callbacks.listed(row);
+            }
         } catch (const vb::Error& e) {
             if (callbacks.unusable)
                 callbacks.unusable(name.trimmed().toUpper(), e);

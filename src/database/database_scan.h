@@ -21,6 +21,7 @@ namespace database {
 // key reads empty. Raises vb::Error when the file has no key store (not one of ours).
 struct HeadingKeys {
     QString descrizione, indirizzo, localita, banca, contoCorrente, agenzia;
+    bool holderFound = false;  // the key store has a BADSI01 row
 };
 HeadingKeys readHeadingKeys(db::Connection& conn);
 // The same read for the chooser's preview: a key store that cannot be read shows the
@@ -37,6 +38,8 @@ struct ScannedDatabase {
     std::optional<vb::Date> primoMovimento, ultimoMovimento;
     std::optional<vb::Date> primaValuta, ultimaValuta;
     qint64 size = 0;
+    // Set when the movements table exists but cannot be read; the figures stay empty.
+    std::optional<vb::Error> movementsError;
 };
 
 // The account database files of a folder, in the listing's order: VOR_*.MDB in any
@@ -52,13 +55,16 @@ struct ScanCallbacks {
     std::function<void(const ScannedDatabase&)> listed{};
     // A file that cannot be used; the caller says why (or not).
     std::function<void(const QString& codice, const vb::Error& why)> unusable{};
+    // A file that opened but whose movements cannot be read; false stops the scan.
+    // Without it such a file is listed with no movements.
+    std::function<bool(const ScannedDatabase&)> failed{};
     // After each file, done of total: the caller moves its bar and lets events run.
     std::function<void(int done, int total)> progress{};
 };
 
 // Scans every account file of the folder, one by one, after removing the copies that
 // killed account creations left there (shell::removeStaleCreations). Returns the
-// number of files met.
+// number of files met, whether or not the scan was stopped.
 int scanFolder(const QString& folder, const ScanCallbacks& callbacks);
 
 }  // namespace database

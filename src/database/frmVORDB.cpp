@@ -4,6 +4,7 @@
 #include "database/database_scan.h"
 #include "platform/grid.h"
 #include "platform/grid_filter.h"
+#include "platform/prompt.h"
 #include "shell/account_database.h"
 #include "shell/modVORComune.h"
 #include "shell/modVORRegistry.h"
@@ -195,20 +196,42 @@ void frmVORDB::DB_Ricerca() {
     long long total = 0;
     std::map<QString, int> rowOf;
     database::ScanCallbacks callbacks;
-    callbacks.listed = [&](const database::ScannedDatabase& r) {
+    // A database read only in part shows the box, keeps what was read and gets the red lamp.
+    auto failure = [&](const database::ScannedDatabase& r, const QString& why) {
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                        why + QStringLiteral("\r\nin Ricerca DataBase ") + r.fileName.trimmed());
+        list->setValue(DBStatus, 1);
+        list->setValue(DBMovimenti, 0);
+    };
+    auto addRow = [&](const database::ScannedDatabase& r) {
         list->addNew();
         list->setValue(DBCodice, r.fileName.trimmed());
         list->setValue(DBFile, r.fileName);
+        list->setValue(DBStatus, 0);
+        list->setValue(DBCheck, true);
+        list->setValue(DBMovimenti, 0);
+        list->setValue(DBTotale, false);
+        if (!r.heading.holderFound) {
+            // without the holder's key the version is not looked for either
+            failure(r, QStringLiteral("Chiave BADSI01 non trovata nella Tabella Chiavi"));
+            return;
+        }
         list->setValue(DBDescrizione, r.heading.descrizione.left(64));
         if (const auto v = database::recordedVersion(QDir(folder).filePath(r.fileName)))
             list->setValue(DBVersione, (v->text + u' ' + (v->date ? v->date->toString() : QString())).left(18));
-        list->setValue(DBStatus, 0);
-        list->setValue(DBCheck, true);
+        if (r.movementsError) {
+            failure(r, r.movementsError->description());
+            return;
+        }
         list->setValue(DBMovimenti, r.movimenti);
         if (r.ultimoMovimento)
             list->setValue(DBDataUMovimento, *r.ultimoMovimento);
-        list->setValue(DBTotale, false);
         total += r.movimenti;
+    };
+    callbacks.listed = addRow;
+    callbacks.failed = [&](const database::ScannedDatabase& r) {
+        addRow(r);
+        return true;
     };
     callbacks.unusable = [&](const QString& codice, const vb::Error&) {
         // a file that cannot be read keeps its row, with the red lamp

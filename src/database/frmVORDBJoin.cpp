@@ -30,6 +30,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <map>
+
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
@@ -192,11 +194,10 @@ void frmVORDBJoin::showEvent(QShowEvent* event) {
 void frmVORDBJoin::DB_Ricerca() {
     m_busy = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString folder = support::Ambiente().PathDati();
     auto list = newList();
-    database::ScanCallbacks callbacks;
-    callbacks.listed = [&](const database::ScannedDatabase& r) {
-        if (r.movimenti <= 0)
-            return;  // only databases with movements are offered
+    std::map<QString, database::ScannedDatabase> read;  // by code, for a stopped scan's list
+    auto addRow = [&](const database::ScannedDatabase& r) {
         list->addNew();
         list->setValue(DBCodice, r.codice);
         list->setValue(DBFile, r.fileName);
@@ -207,17 +208,50 @@ void frmVORDBJoin::DB_Ricerca() {
         if (r.ultimoMovimento)
             list->setValue(DBDataUMovimento, *r.ultimoMovimento);
     };
+    database::ScanCallbacks callbacks;
+    callbacks.listed = [&](const database::ScannedDatabase& r) {
+        read[r.codice] = r;
+        if (r.movimenti > 0)
+            addRow(r);  // only databases with movements are offered
+    };
+    bool stopped = false;
+    callbacks.failed = [&](const database::ScannedDatabase& r) {
+        const vb::Error& e = *r.movementsError;
+        const QString text =
+            prompt::standardErrorText(e.number(), e.description(), QStringLiteral("Ricerca DataBase DataBase ") + r.codice) +
+            QStringLiteral("Proseguire nella Ricerca ?");
+        if (prompt::message(prompt::Icon::Critical, prompt::Buttons::YesNo, QStringLiteral("VOR"), text) == prompt::Yes)
+            return true;
+        stopped = true;
+        return false;
+    };
     callbacks.progress = [&](int done, int all) {
         m_progress1->setRange(0, all);
         m_progress1->setValue(done);
         QCoreApplication::processEvents();
     };
-    m_text2->setText(QString::number(database::scanFolder(support::Ambiente().PathDati(), callbacks)));
+    m_text2->setText(QString::number(database::scanFolder(folder, callbacks)));
+    if (stopped) {
+        // The unfiltered list: every database of the folder, those not read without movements.
+        list = newList();
+        for (const QString& name : database::accountFiles(folder)) {
+            const QString codice = name.trimmed().toUpper();
+            database::ScannedDatabase r;
+            if (const auto it = read.find(codice); it != read.end()) {
+                r = it->second;
+            } else {
+                r.fileName = name;
+                r.codice = codice;
+                r.size = QFileInfo(QDir(folder).filePath(name)).size();
+            }
+            addRow(r);
+        }
+    }
     m_list = list;
     m_grid->setWorkArea(m_list);
     m_ticked = 0;
     m_text1->setText(QStringLiteral("0"));
-    m_cmdApriDB->setEnabled(m_list->recordCount() > 0);
+    m_cmdApriDB->setEnabled(!stopped && m_list->recordCount() > 0);
     QApplication::restoreOverrideCursor();
     m_busy = false;
 }

@@ -4,11 +4,15 @@
 #include "database/frmVORMoviDelete.h"
 #include "platform/grid.h"
 #include "platform/grid_filter.h"
+#include "platform/prompt.h"
 #include "shell/modVORComune.h"
 #include "support/ambiente.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,6 +23,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <map>
 
 namespace {
 
@@ -139,11 +145,8 @@ void frmVORMoviClear::DB_Ricerca() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString folder = support::Ambiente().PathDati();
     m_progress->setValue(0);
-    database::ScanCallbacks callbacks;
-    callbacks.listed = [&](const database::ScannedDatabase& r) {
-        // Only databases with movements are offered; one without drops out silently.
-        if (r.movimenti <= 0)
-            return;
+    std::map<QString, database::ScannedDatabase> read;  // by code, for a stopped scan's list
+    auto addRow = [&](const database::ScannedDatabase& r) {
         list->addNew();
         list->setValue(DBCodice, r.codice);
         list->setValue(DBFile, r.fileName);
@@ -152,10 +155,31 @@ void frmVORMoviClear::DB_Ricerca() {
         list->setValue(DBMovimenti, r.movimenti);
         list->setValue(DBSize, r.size / 1024);
         const std::optional<vb::Date> dates[] = {r.primoMovimento, r.ultimoMovimento, r.primaValuta, r.ultimaValuta};
-        for (int i = 0; i < 4; ++i)
+        // Until its movements are counted a database shows the day its file was made.
+        const QFileInfo info(QDir(folder).filePath(r.fileName));
+        const QDateTime made = info.birthTime().isValid() ? info.birthTime() : info.metadataChangeTime();
+        for (int i = 0; i < 4; ++i) {
             if (dates[i])
                 list->setValue(DBDataPMovimento + i, *dates[i]);
+            else if (r.movimenti == 0 && made.isValid())
+                list->setValue(DBDataPMovimento + i,
+                               vb::Date::fromYmd(made.date().year(), made.date().month(), made.date().day()));
+        }
         list->update();
+    };
+    database::ScanCallbacks callbacks;
+    callbacks.listed = [&](const database::ScannedDatabase& r) {
+        read[r.codice] = r;
+        // Only databases with movements are offered; one without drops out silently.
+        if (r.movimenti > 0)
+            addRow(r);
+    };
+    bool stopped = false;
+    callbacks.failed = [&](const database::ScannedDatabase& r) {
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                        r.movementsError->description() + QStringLiteral("\r\nin Ricerca DataBase ") + r.codice);
+        stopped = true;
+        return false;
     };
     callbacks.progress = [&](int done, int all) {
         m_progress->setRange(0, all);
@@ -164,6 +188,22 @@ void frmVORMoviClear::DB_Ricerca() {
     };
     const int met = database::scanFolder(folder, callbacks);
     m_text2->setText(QString::number(met));
+    if (stopped) {
+        // The unfiltered list: every database of the folder, those not read without movements.
+        list = newList();
+        for (const QString& name : database::accountFiles(folder)) {
+            const QString codice = name.trimmed().toUpper();
+            database::ScannedDatabase r;
+            if (const auto it = read.find(codice); it != read.end()) {
+                r = it->second;
+            } else {
+                r.fileName = name;
+                r.codice = codice;
+                r.size = QFileInfo(QDir(folder).filePath(name)).size();
+            }
+            addRow(r);
+        }
+    }
     if (list->recordCount() > 0)
         list->moveFirst();
     m_list = list;

@@ -1,12 +1,20 @@
 #include "common/account_fixture.h"
+#include "common/fresh_registry.h"
 #include "common/old_databases.h"
 #include "common/program_environment.h"
 #include "database/frmVORDB.h"
 #include "platform/prompt_double.h"
+#include "schema/keystore.h"
+#include "shell/modVORRegistry.h"
+#include "shell/shared_state.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 using fixture::d;
 
@@ -20,8 +28,11 @@ TEST(CheckWindow, ListsAlignsAndChecksTheTickedDatabasesWithATotalRow) {
     f.addMovement({.booked = d(2011, 2, 7), .euro = 1});
     f.conto().exec(QStringLiteral("UPDATE VOR_TabKeys SET BAS_Testo = '1.2', DataRuriridomento = ? WHERE Codice = 'BADSI08'"),
                    {d(2012, 6, 1)});
+    modVORComune::writeKey(f.conto(), QStringLiteral("BADSI01"), QStringLiteral("Rossi"), modVORComune::KeyText);
     f.conto().backupTo(QDir(folder).filePath(QStringLiteral("VOR_CUR.MDB")));
     fixture::makeOldDatabase(QDir(folder).filePath(QStringLiteral("VOR_OLD.MDB")), fixture::OldFile::Account10);
+    modVORComune::writeKey(*db::Connection::open(QDir(folder).filePath(QStringLiteral("VOR_OLD.MDB"))),
+                           QStringLiteral("BADSI01"), QStringLiteral("Bianchi"), modVORComune::KeyText);
 
     frmVORDB w;
     w.DB_Ricerca();
@@ -49,4 +60,103 @@ TEST(CheckWindow, ListsAlignsAndChecksTheTickedDatabasesWithATotalRow) {
     w.DB_Controlla();
     EXPECT_EQ(w.rstDataBase()->valueAt(total, list.field(u"DBStatus")).toInt(), 0);  // the total row untouched
     EXPECT_TRUE(scripted.messages().empty());
+}
+
+TEST(CheckWindow, ADatabaseReadInPartShowsTheRefreshBoxAndTheRedLamp) {
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env(f);
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer use{scripted};
+    const QDir data(f.folder());
+    f.addMovement({.booked = d(2010, 1, 5), .euro = 1});
+    f.conto().exec(QStringLiteral("UPDATE VOR_TabKeys SET BAS_Testo = '1.2', DataRuriridomento = ? WHERE Codice = 'BADSI08'"),
+                   {d(2012, 6, 1)});
+    modVORComune::writeKey(f.conto(), QStringLiteral("BADSI01"), QStringLiteral("Rossi"), modVORComune::KeyText);
+    struct Case {
+        const char* file;
+        const char* damage;  // run on the copy; empty: none
+        const char* box;     // the box's text, empty: no box
+        int lamp;
+        const char* version;
+        long long movements;
+    };
+    const Case cases[] = {
+        {"VOR_GOOD.MDB", "", "", 0, "1.2 01/06/2012", 1},
+        {"VOR_NOKEY.MDB", "DELETE FROM VOR_TabKeys WHERE Codice = 'BADSI01'",
+         "Chiave BADSI01 non trovata nella Tabella Chiavi\r\nin Ricerca DataBase VOR_NOKEY.MDB", 1, "", 0},
+        {"VOR_NOMOV.MDB", "DROP TABLE VOR_Movimenti; CREATE TABLE VOR_Movimenti (Altro INTEGER)",
+         "\r\nin Ricerca DataBase VOR_NOMOV.MDB", 1, "1.2 01/06/2012", 0},
+    };
+    for (const Case& c : cases) {
+        f.conto().backupTo(data.filePath(QLatin1String(c.file)));
+        if (*c.damage)
+            db::Connection::open(data.filePath(QLatin1String(c.file)))->execScript(QLatin1String(c.damage));
+    }
+    QFile junk(data.filePath(QStringLiteral("VOR_JUNK.MDB")));  // does not open: red lamp, no box
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a database");
+    junk.close();
+
+    frmVORDB w;
+    w.DB_Ricerca();
+    const auto& list = *w.rstDataBase();
+    auto at = [&](const QString& codice) {
+        for (int i = 0; i < list.recordCount(); ++i)
+            if (list.valueAt(i, list.field(u"DBCodice")).toString() == codice)
+                return i;
+        return -1;
+    };
+    QStringList boxes;
+    for (const auto& m : scripted.messages())
+        boxes << m.text;
+    EXPECT_EQ(boxes.size(), 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const int row = at(QLatin1String(c.file));
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(list.valueAt(row, list.field(u"DBStatus")).toInt(), c.lamp);
+        EXPECT_EQ(list.valueAt(row, list.field(u"DBVersione")).toString().trimmed(), QLatin1String(c.version));
+        EXPECT_EQ(list.valueAt(row, list.field(u"DBMovimenti")).toLongLong(), c.movements);
+        if (*c.box) {
+            EXPECT_EQ(boxes.filter(QLatin1String(c.box)).size(), 1);
+        }
+    }
+    const int junkRow = at(QStringLiteral("VOR_JUNK.MDB"));
+    ASSERT_GE(junkRow, 0);
+    EXPECT_EQ(list.valueAt(junkRow, list.field(u"DBStatus")).toInt(), 1);
+    EXPECT_EQ(list.valueAt(list.recordCount() - 1, list.field(u"DBMovimenti")).toLongLong(), 1);  // the total
+}
+
+TEST(CheckWindow, TheForceUpgradeBoxShowsAndWritesTheRegistryFlag) {
+    struct Case {
+        const char* stored;  // nullptr: no value
+        bool ticked;
+    };
+    for (const Case c : {Case{nullptr, false}, Case{"0", false}, Case{"1", true}, Case{"5", true}}) {
+        SCOPED_TRACE(c.stored ? c.stored : "missing");
+        fixture::FreshRegistry registry;
+        fixture::AccountFixture f;
+        fixture::ProgramEnvironment env(f);
+        prompt::ScriptedPrompt scripted;
+        prompt::ScriptedPrompt::Installer use{scripted};
+        const QString key = QStringLiteral("SOFTWARE\\VOR\\STARTUP\\") + f.folder();
+        const QString previousKey = std::exchange(modVORMain::shared().sRegKey, key);
+        const QString name = QStringLiteral("FL_UPDATEDB");
+        auto stored = [&] {
+            return modVORRegistry::Reg_Leggi(key, name, registry::HKEY_CURRENT_USER).toString();
+        };
+        modVORRegistry::Reg_CreaChiave(key, registry::HKEY_CURRENT_USER);
+        if (c.stored)
+            modVORRegistry::Reg_Scrivi(key, name, QString::fromLatin1(c.stored).toLong(), modVORRegistry::REG_DWORD,
+                                       registry::HKEY_CURRENT_USER);
+
+        frmVORDB w;
+        EXPECT_EQ(w.Check1()->isChecked(), c.ticked);
+        EXPECT_EQ(stored(), c.stored ? QLatin1String(c.stored) : QString());  // showing it writes nothing
+        w.Check1()->click();
+        EXPECT_EQ(stored(), c.ticked ? QStringLiteral("0") : QStringLiteral("1"));
+        w.Check1()->click();
+        EXPECT_EQ(stored(), c.ticked ? QStringLiteral("1") : QStringLiteral("0"));
+        modVORMain::shared().sRegKey = previousKey;
+    }
 }

@@ -83,3 +83,45 @@ TEST(MergeWindow, MergesTheTickedDatabasesIntoTheChosenFileOnly) {
     EXPECT_EQ(movements(destination), QStringLiteral("A1 A2"));
     EXPECT_EQ(movements(data.filePath(QStringLiteral("VOR_D.MDB"))), QStringLiteral("IN1"));
 }
+
+TEST(MergeWindow, AFolderScanErrorAsksWhetherToGoOn) {
+    struct Case {
+        prompt::Answer answer;
+        bool stopped;
+    };
+    for (const Case c : {Case{prompt::Yes, false}, Case{prompt::No, true}}) {
+        SCOPED_TRACE(c.answer);
+        fixture::AccountFixture f;
+        fixture::ProgramEnvironment env(f);
+        prompt::ScriptedPrompt scripted;
+        prompt::ScriptedPrompt::Installer use{scripted};
+        const QDir data(f.folder());
+        f.conto().backupTo(data.filePath(QStringLiteral("VOR_E.MDB")));  // no movements
+        f.addMovement({.booked = d(2010, 1, 5), .euro = 1, .descrizione = QStringLiteral("A1")});
+        f.conto().backupTo(data.filePath(QStringLiteral("VOR_A.MDB")));
+        f.conto().backupTo(data.filePath(QStringLiteral("VOR_B.MDB")));
+        f.conto().backupTo(data.filePath(QStringLiteral("VOR_BAD.MDB")));
+        db::Connection::open(data.filePath(QStringLiteral("VOR_BAD.MDB")))
+            ->execScript(QStringLiteral("DROP TABLE VOR_Movimenti; CREATE TABLE VOR_Movimenti (Altro INTEGER)"));
+        scripted.queueAnswer(c.answer);
+
+        frmVORDBJoin w;
+        w.DB_Ricerca();
+        const auto boxes = scripted.messages();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].icon, prompt::Icon::Critical);
+        EXPECT_EQ(boxes[0].buttons, prompt::Buttons::YesNo);
+        EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Errore: ")));
+        EXPECT_TRUE(boxes[0].text.endsWith(QStringLiteral("\r\nOperazione: Ricerca DataBase DataBase VOR_BAD.MDB\r\n"
+                                                          "Proseguire nella Ricerca ?")));
+        const auto& list = *w.rstDataBase();
+        QStringList codes;
+        for (int i = 0; i < list.recordCount(); ++i)
+            codes << list.valueAt(i, 0).toString();
+        codes.sort();
+        // Stopped: every database of the folder, unfiltered, and no destination to choose.
+        EXPECT_EQ(codes, c.stopped ? QStringList({"VOR_A.MDB", "VOR_B.MDB", "VOR_BAD.MDB", "VOR_E.MDB"})
+                                   : QStringList({"VOR_A.MDB", "VOR_B.MDB"}));
+        EXPECT_EQ(w.cmdApriDB()->isEnabled(), !c.stopped);
+    }
+}

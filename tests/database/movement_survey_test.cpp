@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -79,4 +80,44 @@ TEST(MoviClear, ListsTheDatabasesWithMovementsAndSurveysAgainAtEveryShowing) {
         EXPECT_EQ(list.value(list.field(u"DBMovimenti")).toLongLong(), 3);
     });
     EXPECT_TRUE(scripted.messages().empty());
+}
+
+TEST(MoviClear, AFolderScanErrorStopsTheScanWithTheListUnfiltered) {
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env(f);
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer use{scripted};
+    const QDir data(f.folder());
+    f.conto().backupTo(data.filePath(QStringLiteral("VOR_E.MDB")));  // no movements
+    f.addMovement({.booked = d(2010, 3, 1), .value = d(2010, 2, 20), .euro = 1});
+    f.conto().backupTo(data.filePath(QStringLiteral("VOR_A.MDB")));
+    f.conto().backupTo(data.filePath(QStringLiteral("VOR_BAD.MDB")));
+    db::Connection::open(data.filePath(QStringLiteral("VOR_BAD.MDB")))
+        ->execScript(QStringLiteral("DROP TABLE VOR_Movimenti; CREATE TABLE VOR_Movimenti (Altro INTEGER)"));
+    auto made = [&](const QString& file) {
+        const QFileInfo info(data.filePath(file));
+        const QDate day = (info.birthTime().isValid() ? info.birthTime() : info.metadataChangeTime()).date();
+        return vb::Date::fromYmd(day.year(), day.month(), day.day());
+    };
+
+    frmVORMoviClear w;
+    showAndInspect(w, 1, [&] {
+        const auto boxes = scripted.messages();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].icon, prompt::Icon::Critical);
+        EXPECT_EQ(boxes[0].buttons, prompt::Buttons::OK);
+        EXPECT_TRUE(boxes[0].text.endsWith(QStringLiteral("\r\nin Ricerca DataBase VOR_BAD.MDB")));
+        auto& list = *w.rstDataBase();
+        ASSERT_EQ(list.recordCount(), 3);  // none left out
+        for (int i = 0; i < list.recordCount(); ++i) {
+            list.setAbsolutePosition(i);
+            const bool a = list.getText(list.field(u"DBCodice")) == QLatin1String("VOR_A.MDB");
+            const long long movements = list.value(list.field(u"DBMovimenti")).toLongLong();
+            // VOR_A read before the stop keeps its figures, else its file's day
+            if (a && movements > 0)
+                EXPECT_EQ(list.value(list.field(u"DBDataPMovimento")).toDate(), d(2010, 3, 1));
+            else
+                EXPECT_EQ(list.value(list.field(u"DBDataPMovimento")).toDate(), made(list.getText(list.field(u"DBFile"))));
+        }
+    });
 }
