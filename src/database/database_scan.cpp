@@ -47,6 +47,23 @@ HeadingKeys previewHeadingKeys(db::Connection& conn) {
     }
 }
 
+std::vector<ScannedDatabase> unfilteredList(const QString& folder, const std::map<QString, ScannedDatabase>& read) {
+    std::vector<ScannedDatabase> rows;
+    for (const QString& name : accountFiles(folder)) {
+        const QString codice = name.trimmed().toUpper();
+        if (const auto it = read.find(codice); it != read.end()) {
+            rows.push_back(it->second);
+            continue;
+        }
+        ScannedDatabase r;
+        r.fileName = name;
+        r.codice = codice;
+        r.size = QFileInfo(QDir(folder).filePath(name)).size();
+        rows.push_back(r);
+    }
+    return rows;
+}
+
 QStringList accountFiles(const QString& folder) {
     QStringList names;
     const QDir dir(folder);

@@ -12,7 +12,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <optional>
+#include <vector>
 
 namespace database {
 
@@ -45,6 +47,10 @@ struct ScannedDatabase {
 // The account database files of a folder, in the listing's order: VOR_*.MDB in any
 // case, without the internal database and the template.
 QStringList accountFiles(const QString& folder);
+
+// After a scan that stopped: every account file of the folder, those read (by code) as
+// they were read, the others with their name, code and size only (no movements).
+std::vector<ScannedDatabase> unfilteredList(const QString& folder, const std::map<QString, ScannedDatabase>& read);
 
 // Reads one file. Raises vb::Error (with the cause in its description) when it cannot
 // be opened or is not an account database; a file without movements table keeps 0.

@@ -191,18 +191,7 @@ void frmVORMoviClear::DB_Ricerca() {
     if (stopped) {
         // The unfiltered list: every database of the folder, those not read without movements.
         list = newList();
-        for (const QString& name : database::accountFiles(folder)) {
-            const QString codice = name.trimmed().toUpper();
-            database::ScannedDatabase r;
-            if (const auto it = read.find(codice); it != read.end()) {
-                r = it->second;
-            } else {
-                r.fileName = name;
-                r.codice = codice;
-                r.size = QFileInfo(QDir(folder).filePath(name)).size();
-            }
-            addRow(r);
-        }
+        for (const database::ScannedDatabase& r : database::unfilteredList(folder, read)) addRow(r);
     }
     if (list->recordCount() > 0)
         list->moveFirst();
