@@ -1,0 +1,53 @@
+#include "mortgage/mortgage_file.h"
+
+#include "platform/db.h"
+#include "platform/error.h"
+#include "schema/columns.h"
+#include "schema/databases.h"
+
+namespace mortgage {
+
+QString databaseFileName(const QString& code) { return QStringLiteral("ZEL_") + code + QStringLiteral(".MDB"); }
+
+bool isReservedName(const QString& fileNameWithExtension) {
+    const QString name = fileNameWithExtension.trimmed().toUpper();
+    return name == QLatin1String(schema::kInternalFile) || name == QLatin1String(schema::kMortgageTemplateFile);
+}
+
+bool isMortgageDatabase(db::Connection& conn) {
+    namespace k = schema::VOR_TabKeys;
+    return conn.tableExists(QString::fromLatin1(k::name)) &&
+           conn.columnExists(QString::fromLatin1(k::name), QString::fromLatin1(k::Codice)) &&
+           conn.tableExists(QString::fromLatin1(schema::ZEL_Rate::name));
+}
+
+bool needsUpgrade(double major, double minor, vb::Date date, bool forced) {
+    if (major == 0)
+        return false;
+    return forced || (major == 1 && minor == 0 && date < vb::Date::fromYmd(2006, 8, 8));
+}
+
+PlanSpan planSpan(db::Connection& conn) {
+    using namespace schema::ZEL_Rate;
+    db::Query q = conn.query(QStringLiteral("SELECT COUNT(*), MIN(%1), MAX(%1) FROM %2").arg(DataRuriridomento, name));
+    PlanSpan span;
+    if (!q.next())
+        return span;
+    span.count = static_cast<long>(q.getInt(0));
+    if (span.count > 0) {
+        const auto first = vb::Date::fromIso(q.getText(1));
+        const auto last = vb::Date::fromIso(q.getText(2));
+        if (!first || !last)
+            throw vb::Error(vb::ErrorCode::TypeMismatch, QStringLiteral("Invalid use of Null"));
+        span.first = *first;
+        span.last = *last;
+    }
+    return span;
+}
+
+QString planSummary(long count, const QString& first, const QString& last) {
+    return QStringLiteral("Piano Ammortamento: ") + QString::number(count) + QStringLiteral(" Rate   Periodo: ") +
+           first + QLatin1Char('-') + last;
+}
+
+}  // namespace mortgage
