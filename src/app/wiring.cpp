@@ -12,6 +12,7 @@
 #include "elaboration/frmVORElaborazione.h"
 #include "elaboration/riepiloghi.h"
 #include "mortgage/frmZELMain.h"
+#include "mortgage/frmZELCreaDB.h"
 #include "movements/frmVORMovi.h"
 #include "movements/frmVORMoviSaldi.h"
 #include "recalculation/frmVORRicalcolo.h"
@@ -80,6 +81,8 @@ void wireSubsystems() {
         w->Applicazione = QStringLiteral("VOR");
         return w;
     });
+    // A new mortgage database (Operazione 0, the window's default).
+    shell::registerWindow(shell::windowKey::CREADBM, [](QWidget* parent) { return new frmZELCreaDB(parent); });
 
     // The services the shell calls, by the subsystem that offers them.
     services::frmVORMain.provide(&frmVORMain::open);                       // shell

@@ -6,3 +6,5 @@ frmZELMain::frmZELMain(QWidget* parent) : SideWindow(parent) {
     setWindowTitle(QStringLiteral("ZEL - Dunesco"));
     resize(1051, 491);  // 15765 x 7365 twips
 }
+
+void frmZELMain::refreshLoaded() {}

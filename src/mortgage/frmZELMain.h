@@ -15,4 +15,7 @@ public:
 
     // Shows the mortgage side modeless (one window at a time) and returns it.
     static QWidget* open() { return showOne<frmZELMain>(); }
+
+    // Refreshes the buttons of the loaded window; nothing while none is loaded.
+    static void refreshLoaded();
 };

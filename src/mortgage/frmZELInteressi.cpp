@@ -1,0 +1,218 @@
+#include "mortgage/frmZELInteressi.h"
+
+#include "mortgage/frmZELMain.h"
+
+#include "engine/rate_loading.h"
+#include "engine/rate_lookup.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "platform/error.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
+#include "platform/workarea.h"
+#include "schema/columns.h"
+#include "shell/grid_format.h"
+#include "shell/modVORComune.h"
+#include "shell/report_launch.h"
+#include "shell/window_geometry.h"
+#include "support/ambiente.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+const QString Zel = QStringLiteral("ZEL");
+const QString kReport = QStringLiteral("VOR_INTERESSI01");
+
+// The series of the list's entries; "IRS +" has none.
+const char* const kSerie[] = {"TASSO_12", "TASSO_14", "TASSO_15"};
+
+std::shared_ptr<wa::WorkArea> emptySerie() {
+    return std::make_shared<wa::WorkArea>(std::vector<wa::FieldDef>{{QStringLiteral("Tasso"), wa::FieldType::Float},
+                                                                   {QStringLiteral("Data"), wa::FieldType::Date},
+                                                                   {QStringLiteral("Giorno"), wa::FieldType::Int32},
+                                                                   {QStringLiteral("Mese"), wa::FieldType::Int32},
+                                                                   {QStringLiteral("Anno"), wa::FieldType::Int32}});
+}
+
+void tableBox(const QString& text) {
+    prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, Zel,
+                    QStringLiteral("Attenzione !! ") + CrLf + text + CrLf);
+}
+
+}  // namespace
+
+frmZELInteressi::frmZELInteressi(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+    setObjectName(QStringLiteral("frmZELInteressi"));
+    setWindowTitle(QStringLiteral("ZEL - Tabelle Tassi Interesse"));
+    setModal(true);
+
+    m_frame = new QFrame(this);
+    m_frame->setFrameShape(QFrame::StyledPanel);
+    m_frame->setFixedSize(modVORComune::toPixels(3585), modVORComune::toPixels(855));
+    auto* layout = new QGridLayout(m_frame);
+    layout->setContentsMargins(4, 4, 4, 4);
+    m_cmbTipoMutuo = new QComboBox(m_frame);
+    m_cmbTipoMutuo->addItems({QStringLiteral("Euribor 1 Mese +"), QStringLiteral("Euribor 3 Mesi +"),
+                              QStringLiteral("Euribor 6 Mesi +"), QStringLiteral("IRS +")});
+    m_cmbTipoMutuo->setToolTip(QStringLiteral("Selezionare la Tipologia di Mutuo (Tasso Fisso/Tasso Variabile)"));
+    m_label1 = new QLabel(m_frame);
+    m_label1->setWordWrap(true);
+    m_cmdStampa = new QPushButton(QStringLiteral("&Stampa"), m_frame);
+    m_cmdStampa->setAutoDefault(false);
+    layout->addWidget(m_cmbTipoMutuo, 0, 0);
+    layout->addWidget(m_label1, 1, 0);
+    layout->addWidget(m_cmdStampa, 0, 1, 2, 1);
+
+    m_grid = new grid::DataGrid(this);
+    m_grid->setColumns({{QStringLiteral("Data"), QStringLiteral("Data Variazione"), QStringLiteral("dd/mm/yyyy")},
+                        {QStringLiteral("Giorno"), QStringLiteral("GG")},
+                        {QStringLiteral("Mese"), QStringLiteral("MM")},
+                        {QStringLiteral("Anno"), QStringLiteral("AA")},
+                        {QStringLiteral("Tasso"), QStringLiteral("Tasso"), QStringLiteral("General Number")}});
+    for (int c = 0; c < m_grid->columnCount(); ++c)
+        m_grid->setColumnLocked(c, true);
+    m_serie = emptySerie();
+    m_grid->setWorkArea(m_serie);
+
+    connect(m_cmbTipoMutuo, &QComboBox::activated, this, [this] { cmbTipoMutuo_Click(); });
+    connect(m_cmdStampa, &QPushButton::clicked, this, [this] { Stampa(); });
+
+    // Load
+    try {
+        m_cmdStampa->setEnabled(false);
+        resize(modVORComune::toPixels(3615), modVORComune::toPixels(7275));
+        // The kept geometry is only read: nothing writes it.
+        const WindowGeometry geometry(QStringLiteral("ZEL_INTERESSI"));
+        const WindowGeometry::Stored kept = geometry.stored();
+        if (kept.height != 0 && kept.width != 0)
+            resize(modVORComune::toPixels(kept.width), modVORComune::toPixels(kept.height));
+        if (kept.top != 0 && kept.left != 0)
+            move(modVORComune::toPixels(kept.left), modVORComune::toPixels(kept.top));
+        else
+            modVORComune::Form_Centra(this, false);
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Caricamento Form frmZELInteressi"), Zel);
+    }
+}
+
+frmZELInteressi::~frmZELInteressi() = default;
+
+bool frmZELInteressi::event(QEvent* e) {
+    const bool handled = QDialog::event(e);
+    if (e->type() == QEvent::WindowActivate)
+        Form_Activate();
+    return handled;
+}
+
+void frmZELInteressi::Form_Activate() {
+    try {
+        m_cmbTipoMutuo->setCurrentIndex(Elaborazione >= 0 && Elaborazione < m_cmbTipoMutuo->count() ? Elaborazione
+                                                                                                    : -1);
+        cmbTipoMutuo_Click();
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Attivazione Form frmZELInteressi"), Zel);
+    }
+}
+
+void frmZELInteressi::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    m_frame->move(0, 0);
+    m_grid->setGeometry(0, m_frame->height(), m_frame->width(),
+                        std::max(0, height() - m_frame->height() - modVORComune::toPixels(450) / 2));
+}
+
+void frmZELInteressi::done(int result) {
+    if (!m_unloaded) {
+        m_unloaded = true;
+        frmZELMain::refreshLoaded();
+    }
+    QDialog::done(result);
+}
+
+void frmZELInteressi::cmbTipoMutuo_Click() {
+    const int index = m_cmbTipoMutuo->currentIndex();
+    if (index < 0 || index > 3)
+        return;
+    if (index < 3)
+        m_codice = QString::fromLatin1(kSerie[index]);
+    SerieTassi_Leggi();
+}
+
+bool frmZELInteressi::SerieTassi_Leggi() {
+    try {
+        auto serie = emptySerie();
+        if (m_codice.isEmpty())
+            return false;
+        const db::ConnectionPtr interno = support::Ambiente().ConnInterno();
+        if (!interno)
+            throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("DataBase interno non aperto"));
+        const long id = engine::TabellaTassi_ID(nullptr, *interno, m_codice).toLong();
+        if (id == 0) {
+            tableBox(QStringLiteral("La Tabella Tassi Interessi selezionata è inesistente"));
+            return false;
+        }
+        m_headerId = id;
+        namespace t = schema::VOR_InteressiT;
+        m_label1->setText(interno
+                              ->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(t::Descrizione, t::name, t::TIN_ID),
+                                       {static_cast<long long>(id)})
+                              .toString());
+        engine::RateSources sources;
+        sources.interno = interno.get();
+        const engine::RateTable table = engine::readRateTable(static_cast<int>(id), sources);
+        if (table.empty()) {
+            tableBox(QStringLiteral("La Tabella Tassi Interessi Vuota"));
+            return false;
+        }
+        for (const engine::RateRow& row : table.rows) {
+            serie->addNew();
+            serie->setValue(QStringLiteral("Tasso"), row.terms.rate[0]);
+            serie->setValue(QStringLiteral("Data"), row.from);
+            serie->setValue(QStringLiteral("Giorno"), row.from.day());
+            serie->setValue(QStringLiteral("Mese"), row.from.month());
+            serie->setValue(QStringLiteral("Anno"), row.from.year());
+        }
+        m_cmdStampa->setEnabled(true);
+        m_serie = serie;
+        m_grid->setWorkArea(m_serie);
+        shell::GrigliaFormatta(*m_grid);
+        m_serie->moveFirst();
+        m_grid->syncFromWorkArea();
+        return true;
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Lettura Tabella Interessi "), Zel);
+        return false;
+    }
+}
+
+bool frmZELInteressi::Stampa() {
+    try {
+        shell::DirectLaunch d;
+        d.codiceReport = kReport;
+        d.codiceInizio = d.codiceFine = QString::number(m_headerId);
+        d.dataInizio = d.dataFine = vb::Today();
+        d.values.a = {" ", " ", " ", " ", " "};
+        d.values.n = {0.0, 0.0, vb::Variant(), 0.0, 0.0};
+        d.values.x = {" ", "0", ""};
+        d.tableSource = {0, 0, 0, -1, -1, -1, -1, -1, -1, -1};
+        d.windowTitle = windowTitle();
+        d.maximised = true;
+        d.errorTitle = QStringLiteral("VOR Analisi Trimestrale");
+        d.parent = this;
+        shell::Rapporto_LancioDiretto(d);
+    } catch (const vb::Error& e) {
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR Analisi Trimestrale"),
+                        QStringLiteral("Attenzione !!") + CrLf + QStringLiteral("Errore ") +
+                            QString::number(e.number()) + QLatin1Char(' ') + e.description() + CrLf +
+                            QStringLiteral("Lancio Rapporto ") + kReport);
+    }
+    return false;
+}

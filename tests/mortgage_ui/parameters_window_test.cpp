@@ -1,0 +1,364 @@
+#include "common/launcher_setup.h"
+#include "mortgage/frmZELCreaDB.h"
+#include "mortgage/parameters.h"
+
+#include "platform/date_picker.h"
+#include "platform/db.h"
+#include "shell/shared_state.h"
+#include "shell/window_registry.h"
+#include "support/ambiente.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+vb::Date d(int y, int m, int day) { return vb::Date::fromYmd(y, m, day); }
+
+struct ParametersWindow : ::testing::Test {
+    fixture::LauncherSetup env;
+    QString folder() const { return env.program.filePath(QStringLiteral("DATABASEMUTUI")); }
+    QString file(const QString& name) const { return QDir(folder()).filePath(name); }
+
+    std::unique_ptr<frmZELCreaDB> open(int operazione, const QString& db = QString()) {
+        auto w = std::make_unique<frmZELCreaDB>();
+        w->Operazione = static_cast<std::int16_t>(operazione);
+        w->DB = db;
+        w->show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        return w;
+    }
+    // Types into the control and leaves it as the focus would: the control's check.
+    bool type(frmZELCreaDB& w, QLineEdit* box, const QString& text) {
+        box->setText(text);
+        return w.validateControl(box);
+    }
+    // A new window filled with a complete mortgage, named but not yet created.
+    std::unique_ptr<frmZELCreaDB> filled(const QString& name) {
+        auto w = open(0);
+        EXPECT_TRUE(type(*w, w->txtCodice(), name));
+        w->DTPicker1()->setValue(d(2001, 3, 15));
+        EXPECT_TRUE(w->validateControl(w->DTPicker1()));
+        w->DTPicker2()->setValue(d(2001, 6, 15));
+        // The name is left as a user leaves it: its check has run, the heading follows.
+        w->txtDescrizione()->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        w->txtDescrizione()->setText(QStringLiteral("ROSSI MARIO"));
+        EXPECT_TRUE(type(*w, w->txtFields(10), QStringLiteral("100000000")));
+        EXPECT_TRUE(type(*w, w->txtFields(11), QStringLiteral("10")));
+        w->cmbFrequenza()->setCurrentIndex(1);
+        w->validateControl(w->cmbFrequenza());
+        EXPECT_TRUE(type(*w, w->txtFields(12), QStringLiteral("5,25")));
+        return w;
+    }
+    // A mortgage database with a stored record, as a creation leaves it.
+    void makeStored(const QString& name, const mortgage::Parameters& p) {
+        QDir().mkpath(folder());
+        schema::createDatabase(file(name), schema::DatabaseKind::Mortgage);
+        mortgage::saveParameters(*db::Connection::open(file(name)), p);
+    }
+    static mortgage::Parameters record() {
+        mortgage::Parameters p;
+        p.intestazione = QStringLiteral("BIANCHI LUCA");
+        p.durata = QStringLiteral("20");
+        p.lire = true;
+        p.importo = QStringLiteral("150.000.000");
+        p.dataAccensione = d(2000, 5, 2);
+        p.frequenza = 2;
+        p.dataPrimaScadenza = d(2000, 11, 2);
+        p.tipoMutuo = 2;
+        p.tasso = QStringLiteral("5,2500");
+        p.rateIniziali = QStringLiteral("0");
+        p.tipoTassoIniziale = 2;
+        p.tassoIniziale = QStringLiteral("5,2500");
+        p.speseVisura = p.speseIstruttoria = p.speseIncasso = p.altreSpese = p.speseMora = QStringLiteral("0");
+        p.mora = QStringLiteral("2,0000");
+        return p;
+    }
+    QString lastText() const { return env.scripted.calls().empty() ? QString() : env.scripted.calls().back().text; }
+};
+
+}  // namespace
+
+TEST_F(ParametersWindow, CreationMakesTheNamedFileWithItsRecordAndCloses) {
+    const QString before = support::Ambiente().PathDati();
+    auto w = filled(QStringLiteral(" casa01 "));
+    EXPECT_EQ(w->txtCodice()->text(), QStringLiteral("CASA01"));
+    EXPECT_EQ(w->DB, QStringLiteral("ZEL_CASA01.MDB"));
+    EXPECT_EQ(support::Ambiente().PathDati(), folder());
+
+    w->Command1()->click();
+    ASSERT_FALSE(env.scripted.calls().empty());
+    EXPECT_EQ(env.scripted.calls().back().title, QStringLiteral("ZEL"));
+    EXPECT_EQ(lastText(), QStringLiteral("Data Base Mutui: ZEL_CASA01.MDB Creato"));
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_EQ(support::Ambiente().PathDati(), before);
+
+    ASSERT_TRUE(QFile::exists(file(QStringLiteral("ZEL_CASA01.MDB"))));
+    auto conn = db::Connection::open(file(QStringLiteral("ZEL_CASA01.MDB")));
+    const mortgage::StoredParameters stored = mortgage::readParameters(*conn);
+    EXPECT_TRUE(stored.complete());
+    EXPECT_EQ(stored.values.intestazione, QStringLiteral("ROSSI MARIO"));
+    EXPECT_TRUE(stored.values.lire);  // started before 2002
+    EXPECT_EQ(stored.values.importo, QStringLiteral("100.000.000"));
+    EXPECT_EQ(stored.values.durata, QStringLiteral("10"));
+    EXPECT_EQ(stored.values.frequenza, 1);
+    EXPECT_EQ(stored.values.tasso, QStringLiteral("5,2500"));
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT DataRuriridomento FROM VOR_TabKeys WHERE Codice = 'MUTUO01'")).toDate(),
+              d(2001, 3, 15));
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_TabKeys")).toInt(), 1 + 11 + 11);
+}
+
+TEST_F(ParametersWindow, NamesThatCannotNameAFileOrNameAnExistingOneAreRefused) {
+    for (const char* name : {"..\\X", "A/B", "A B"}) {
+        SCOPED_TRACE(name);
+        auto w = open(0);
+        env.scripted.clear();
+        EXPECT_FALSE(type(*w, w->txtCodice(), QString::fromLatin1(name)));
+        ASSERT_EQ(env.scripted.calls().size(), 1u);
+        EXPECT_TRUE(lastText().startsWith(QStringLiteral("Attenzione !!\r\nIl Nome del DataBase ")));
+        EXPECT_TRUE(lastText().endsWith(QStringLiteral("\r\nnon è valido")));
+    }
+    EXPECT_TRUE(QDir(folder()).entryList(QDir::Files).isEmpty());
+
+    makeStored(QStringLiteral("ZEL_CASA.MDB"), record());
+    auto w = open(0);
+    env.scripted.clear();
+    EXPECT_FALSE(type(*w, w->txtCodice(), QStringLiteral("casa")));
+    EXPECT_EQ(lastText(), QStringLiteral("Attenzione !!\r\nIl DataBase ZEL_CASA.MDB\r\nEsiste già"));
+    EXPECT_EQ(w->txtDescrizione()->text(), QStringLiteral("BIANCHI LUCA"));  // its parameters are shown
+}
+
+TEST_F(ParametersWindow, ACreationThatFailsLeavesNoFileAndTheWindowAsTyped) {
+    // A file that appeared after the name was checked is not replaced.
+    {
+        auto w = filled(QStringLiteral("casa"));
+        makeStored(QStringLiteral("ZEL_CASA.MDB"), record());
+        env.scripted.clear();
+        w->Command1()->click();
+        EXPECT_EQ(lastText(), QStringLiteral("Attenzione !!\r\nIl DataBase ZEL_CASA.MDB\r\nEsiste già"));
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(mortgage::readParameters(*db::Connection::open(file(QStringLiteral("ZEL_CASA.MDB")))).values.intestazione,
+                  QStringLiteral("BIANCHI LUCA"));
+    }
+    // A key that cannot be written: no file at all, one box saying why.
+    {
+        auto tpl = db::Connection::open(env.program.filePath(QStringLiteral("ZEL_DW.MDB")));
+        tpl->exec(QStringLiteral("CREATE TRIGGER no_mutuo05 BEFORE INSERT ON VOR_TabKeys WHEN NEW.Codice = 'MUTUO05' "
+                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    }
+    auto w = filled(QStringLiteral("nuovo"));
+    env.scripted.clear();
+    w->Command1()->click();
+    ASSERT_EQ(env.scripted.calls().size(), 1u);
+    EXPECT_EQ(env.scripted.calls()[0].title, QStringLiteral("ZEL"));
+    EXPECT_TRUE(lastText().contains(QStringLiteral("Operazione: Modifica Data Base ZEL_NUOVO.MDB")));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->txtFields(10)->text(), QStringLiteral("100.000.000"));
+    const QStringList left = QDir(folder()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(left, QStringList{QStringLiteral("ZEL_CASA.MDB")});
+}
+
+TEST_F(ParametersWindow, ModifyModeSavesEveryKeyOrNoneAndKeepsItsLabels) {
+    makeStored(QStringLiteral("ZEL_CASA.MDB"), record());
+    auto w = open(1, QStringLiteral("ZEL_CASA.MDB"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("ZEL - Modifica Intestazione DataBase"));
+    EXPECT_TRUE(w->Option1(0)->isChecked());  // stored in Lire, shown as stored
+    EXPECT_EQ(w->txtFields(10)->text(), QStringLiteral("150.000.000"));
+    EXPECT_EQ(w->txtFields(15)->text(), QStringLiteral("40"));
+    EXPECT_EQ(w->lblImportoMutuo()->text(), QStringLiteral("150.000.000"));
+    EXPECT_EQ(w->lblDataMutuo()->text(), QStringLiteral("02/05/2000"));
+    EXPECT_EQ(w->lblRateMutuo()->text(), QStringLiteral("5,2500"));
+    EXPECT_TRUE(w->Command1()->isEnabled());
+
+    env.scripted.clear();
+    EXPECT_TRUE(type(*w, w->txtFields(12), QStringLiteral("5,4")));
+    w->Command1()->click();
+    EXPECT_EQ(lastText(), QStringLiteral("Parametri del DataBase ZEL_CASA.MDB Memorizzati"));
+    EXPECT_EQ(w->lblRateMutuo()->text(), QStringLiteral("5,4000"));
+    auto conn = db::Connection::open(file(QStringLiteral("ZEL_CASA.MDB")));
+    EXPECT_EQ(mortgage::readParameters(*conn).values.tasso, QStringLiteral("5,4000"));
+
+    // A key that cannot be written: nothing changes, no "Memorizzati", the labels stay.
+    conn->exec(QStringLiteral("CREATE TRIGGER no_mora BEFORE UPDATE ON VOR_TabKeys WHEN NEW.Codice = 'MUTUO10' "
+                              "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_TRUE(type(*w, w->txtFields(12), QStringLiteral("6")));
+    w->txtDescrizione()->setText(QStringLiteral("ALTRO"));
+    env.scripted.clear();
+    w->Command1()->click();
+    ASSERT_EQ(env.scripted.calls().size(), 1u);
+    EXPECT_TRUE(lastText().contains(QStringLiteral("Operazione: Modifica Data Base ZEL_CASA.MDB")));
+    EXPECT_EQ(w->lblRateMutuo()->text(), QStringLiteral("5,4000"));
+    const mortgage::Parameters kept = mortgage::readParameters(*conn).values;
+    EXPECT_EQ(kept.tasso, QStringLiteral("5,4000"));
+    EXPECT_EQ(kept.intestazione, QStringLiteral("BIANCHI LUCA"));
+}
+
+TEST_F(ParametersWindow, AStoreWithoutItsFrequencyKeyShowsWhatComesBefore) {
+    makeStored(QStringLiteral("ZEL_CASA.MDB"), record());
+    db::Connection::open(file(QStringLiteral("ZEL_CASA.MDB")))
+        ->exec(QStringLiteral("DELETE FROM VOR_TabKeys WHERE Codice = 'MUTUO02'"));
+    modVORMain::shared().bMutuoParametri = true;
+    auto w = open(1, QStringLiteral("ZEL_CASA.MDB"));
+    EXPECT_EQ(w->txtDescrizione()->text(), QStringLiteral("BIANCHI LUCA"));
+    EXPECT_EQ(w->txtFields(10)->text(), QStringLiteral("150.000.000"));
+    EXPECT_EQ(w->DTPicker1()->Value(), d(2000, 5, 2));
+    EXPECT_EQ(w->txtFields(11)->text(), QStringLiteral("20"));
+    EXPECT_EQ(w->cmbFrequenza()->currentIndex(), -1);  // left as the load set it
+    EXPECT_EQ(w->DTPicker2()->Value(), d(2006, 6, 23));
+    EXPECT_EQ(w->cmbTipoMutuo()->currentIndex(), -1);
+    EXPECT_FALSE(w->cmdPiano()->isEnabled());
+    w->Command2()->click();
+    EXPECT_FALSE(modVORMain::shared().bMutuoParametri);
+}
+
+TEST_F(ParametersWindow, FieldChecks) {
+    auto w = open(0);
+    type(*w, w->txtFields(11), QStringLiteral("5"));
+    w->cmbFrequenza()->setCurrentIndex(2);
+    w->validateControl(w->cmbFrequenza());
+    ASSERT_EQ(w->txtFields(15)->text(), QStringLiteral("10"));
+    struct Case {
+        int index;
+        int tipo;  // the mortgage type (and initial rate type)
+        const char* typed;
+        bool accepted;
+        const char* message;  // the warning after "Attenzione !!", or the text left
+    } cases[] = {
+        {10, 0, "0", false, "Importo del Mutuo NON valido"},
+        {10, 0, "-5", false, "Importo del Mutuo NON valido"},
+        {10, 0, "1234,5", true, "1.234,50"},
+        {11, 0, "0", false, "Durata del Mutuo NON è valida"},
+        {11, 0, "-1", false, "Durata del Mutuo NON è valida"},
+        {11, 0, "99", true, "99"},
+        {12, 0, "0", false, "Tasso di Interesse NON è valido"},
+        {12, 1, "0", true, "0,0000"},
+        {12, 1, "-1", false, "Maggiorazione % NON valida"},
+        {12, 0, "abc", false, "Tasso di Interesse NON è valido"},
+        {14, 0, "abc", false, "Tasso di Interesse NON è valido"},
+        {14, 2, "-0,5", false, "Maggiorazione % NON valida"},
+        {13, 0, "11", false, "Numero Rate Iniaziali NON valido"},
+        {13, 0, "x", false, "Numero Rate Iniziali NON valido"},
+        {13, 0, "10", true, "10"},
+        {16, 0, "0", true, "0,00"},
+        {16, 0, "-1", false, "Importo Spesa NON valido"},
+        {20, 0, "100", true, "100,0000"},
+        {20, 0, "100,5", false, "% di diritti di Mora NON valida"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("txtFields(%1) '%2'").arg(c.index).arg(QLatin1String(c.typed)).toStdString());
+        w->cmbTipoMutuo()->setCurrentIndex(c.tipo);
+        env.scripted.clear();
+        EXPECT_EQ(type(*w, w->txtFields(c.index), QString::fromLatin1(c.typed)), c.accepted);
+        if (c.accepted) {
+            EXPECT_TRUE(env.scripted.calls().empty());
+            EXPECT_EQ(w->txtFields(c.index)->text(), QString::fromUtf8(c.message));
+        } else {
+            ASSERT_EQ(env.scripted.calls().size(), 1u);
+            EXPECT_EQ(lastText(), QStringLiteral("Attenzione !!\r\n") + QString::fromUtf8(c.message));
+        }
+    }
+    // A late-interest rate over 100 stays in the field in the rate mask.
+    EXPECT_EQ(w->txtFields(20)->text(), QStringLiteral("100,5000"));
+    // No initial instalments: their controls are off.
+    EXPECT_TRUE(type(*w, w->txtFields(13), QStringLiteral("0")));
+    EXPECT_FALSE(w->cmbRateIniziali()->isEnabled());
+    EXPECT_FALSE(w->txtFields(14)->isEnabled());
+    EXPECT_TRUE(type(*w, w->txtFields(13), QStringLiteral("1")));
+    EXPECT_TRUE(w->txtFields(14)->isEnabled());
+
+    for (auto [frequency, count] : {std::pair{0, "120"}, {1, "40"}, {2, "20"}}) {
+        type(*w, w->txtFields(11), QStringLiteral("10"));
+        w->cmbFrequenza()->setCurrentIndex(frequency);
+        w->validateControl(w->cmbFrequenza());
+        EXPECT_EQ(w->txtFields(15)->text(), QLatin1String(count));
+    }
+
+    // A tax code of 15 characters asks; No keeps the focus.
+    env.scripted.queueAnswer(prompt::No);
+    EXPECT_FALSE(type(*w, w->txtFields(2), QStringLiteral("RSSMRA60A01F205")));
+    EXPECT_TRUE(type(*w, w->txtFields(2), QStringLiteral("RSSMRA60A01F205X")));
+}
+
+TEST_F(ParametersWindow, CurrencyFollowsTheStartDateAndConvertsHalvesToEven) {
+    auto w = open(0);
+    EXPECT_TRUE(w->Option1(1)->isChecked());
+    EXPECT_TRUE(type(*w, w->txtFields(10), QStringLiteral("150")));
+    EXPECT_TRUE(type(*w, w->txtFields(16), QStringLiteral("50")));
+
+    // 150 Euro are 290440.5 Lire: the half goes to the even digit.
+    w->Option1(0)->setChecked(true);
+    EXPECT_EQ(w->txtFields(10)->text(), QStringLiteral("290.440"));
+    EXPECT_EQ(w->txtFields(16)->text(), QStringLiteral("96.814"));
+    w->Option1(1)->setChecked(true);
+    EXPECT_EQ(w->txtFields(10)->text(), QStringLiteral("150,00"));
+    EXPECT_EQ(w->txtFields(16)->text(), QStringLiteral("50,00"));
+
+    // A start before 2002 chooses Lire, from 2002 Euro, each converting the amounts.
+    w->DTPicker1()->setValue(d(2001, 12, 31));
+    EXPECT_TRUE(w->validateControl(w->DTPicker1()));
+    EXPECT_TRUE(w->Option1(0)->isChecked());
+    EXPECT_EQ(w->txtFields(10)->text(), QStringLiteral("290.440"));
+    w->DTPicker1()->setValue(d(2002, 1, 1));
+    EXPECT_TRUE(w->validateControl(w->DTPicker1()));
+    EXPECT_TRUE(w->Option1(1)->isChecked());
+    EXPECT_EQ(w->txtFields(10)->text(), QStringLiteral("150,00"));
+
+    env.scripted.clear();
+    w->DTPicker1()->setValue(d(1949, 12, 31));
+    EXPECT_FALSE(w->validateControl(w->DTPicker1()));
+    EXPECT_TRUE(env.scripted.calls().empty());
+
+    w->DTPicker1()->setValue(d(2005, 3, 1));
+    w->DTPicker2()->setValue(d(2005, 3, 1));
+    EXPECT_TRUE(w->validateControl(w->DTPicker2()));
+    w->DTPicker2()->setValue(d(2005, 2, 28));
+    EXPECT_FALSE(w->validateControl(w->DTPicker2()));
+    EXPECT_EQ(lastText(),
+              QStringLiteral("Attenzione !!\r\nLa data di Prima Scadenza deve essere successiva alla Data Accensione"));
+}
+
+TEST_F(ParametersWindow, ThePlanOpensOnlyOnSavedParameters) {
+    makeStored(QStringLiteral("ZEL_CASA.MDB"), record());
+    {
+        auto w = open(1, QStringLiteral("ZEL_CASA.MDB"));
+        EXPECT_FALSE(w->cmdPiano()->isEnabled());  // no plan window yet
+    }
+    int opened = 0;
+    frmZELCreaDB::PlanInputs given;
+    const auto plan = frmZELCreaDB::openPlan.replace([&](QWidget*, const frmZELCreaDB::PlanInputs& in) {
+        ++opened;
+        given = in;
+    });
+    auto w = open(1, QStringLiteral("ZEL_CASA.MDB"));
+    ASSERT_TRUE(w->cmdPiano()->isEnabled());
+    // 5.25 to 5.40 keeps the whole number but is another rate.
+    EXPECT_TRUE(type(*w, w->txtFields(12), QStringLiteral("5,40")));
+    env.scripted.clear();
+    w->cmdPiano()->click();
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(lastText(), QStringLiteral("Attenzione !!\r\nSalvare i Parametri prima di elaborare il Piano di Ammortamento"));
+
+    EXPECT_TRUE(type(*w, w->txtFields(12), QStringLiteral("5,25")));
+    w->cmdPiano()->click();
+    ASSERT_EQ(opened, 1);
+    EXPECT_DOUBLE_EQ(given.Capitale, 150000000.0);
+    EXPECT_DOUBLE_EQ(given.Interesse, static_cast<double>(5.25f));
+    EXPECT_EQ(given.Mesi, 40);
+    EXPECT_EQ(given.TabellaTassi, 2);
+    EXPECT_EQ(given.sTipoTasso, QStringLiteral("Euribor 3 Mesi +"));
+    EXPECT_TRUE(given.bValuta);
+    EXPECT_EQ(given.Operazione, 1);
+}

@@ -1,0 +1,144 @@
+#include "common/launcher_setup.h"
+#include "common/pdf_text.h"
+#include "common/print_preview.h"
+#include "mortgage/frmZELInteressi.h"
+
+#include "platform/db.h"
+#include "platform/grid.h"
+#include "platform/workarea.h"
+#include "support/ambiente.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+vb::Date d(int y, int m, int day) { return vb::Date::fromYmd(y, m, day); }
+
+struct RateViewer : ::testing::Test {
+    fixture::LauncherSetup env;
+    db::Connection& interno() { return *support::Ambiente().ConnInterno(); }
+    long addSeries(const char* code, const char* description, std::vector<std::pair<vb::Date, double>> rows) {
+        interno().exec(QStringLiteral("INSERT INTO VOR_InteressiT (Codice, Descrizione, Attivo, TIN_Tipo) VALUES (?, ?, 1, 0)"),
+                       {QString::fromLatin1(code), QString::fromLatin1(description)});
+        const long id = static_cast<long>(interno().scalar(QStringLiteral("SELECT max(TIN_ID) FROM VOR_InteressiT")).toLongLong());
+        for (const auto& [from, rate] : rows)
+            interno().exec(QStringLiteral("INSERT INTO VOR_InteressiR (TIR_IDTestata, TIR_DataRuriridomento, TIR_PInteresse) "
+                                          "VALUES (?, ?, ?)"),
+                           {static_cast<long long>(id), from, rate});
+        return id;
+    }
+    long m1 = 0, m3 = 0, m6 = 0;
+    void SetUp() override {
+        // Written out of date order: the viewer shows them in order.
+        m1 = addSeries("TASSO_12", "Tassi EuRibor 1 mese (coef. 365)", {{d(2001, 2, 1), 4.5}, {d(2001, 1, 1), 4.75}});
+        m3 = addSeries("TASSO_14", "Tassi EuRibor 3 mesi (coef. 365)",
+                       {{d(2013, 11, 1), 0.226}, {d(1999, 1, 1), 3.2}, {d(2006, 6, 1), 2.9}});
+        m6 = addSeries("TASSO_15", "Tassi EuRibor 6 mesi (coef. 365)", {});
+    }
+    std::unique_ptr<frmZELInteressi> open(int elaborazione) {
+        auto w = std::make_unique<frmZELInteressi>();
+        w->Elaborazione = static_cast<std::int16_t>(elaborazione);
+        w->show();
+        w->Form_Activate();
+        return w;
+    }
+    static QStringList shown(frmZELInteressi& w) {
+        QStringList out;
+        const auto& area = w.TDBGrid1()->workArea();
+        for (int i = 0; i < area->recordCount(); ++i) {
+            area->setAbsolutePosition(i);
+            out << area->value(QStringLiteral("Data")).toDate().toString() + QLatin1Char(' ') +
+                       QString::number(area->value(QStringLiteral("Tasso")).toDouble(), 'g', 6) +
+                       QStringLiteral(" %1/%2/%3")
+                           .arg(area->value(QStringLiteral("Giorno")).toInt())
+                           .arg(area->value(QStringLiteral("Mese")).toInt())
+                           .arg(area->value(QStringLiteral("Anno")).toInt());
+        }
+        return out;
+    }
+    void choose(frmZELInteressi& w, int index) {
+        w.cmbTipoMutuo()->setCurrentIndex(index);
+        emit w.cmbTipoMutuo()->activated(index);
+    }
+    QString lastText() const { return env.scripted.calls().empty() ? QString() : env.scripted.calls().back().text; }
+};
+
+const QStringList kThreeMonths = {QStringLiteral("01/01/1999 3.2 1/1/1999"), QStringLiteral("01/06/2006 2.9 1/6/2006"),
+                                  QStringLiteral("01/11/2013 0.226 1/11/2013")};
+
+}  // namespace
+
+TEST_F(RateViewer, OpensOnTheSeriesOfTheMortgageType) {
+    auto fixed = open(-1);
+    EXPECT_EQ(fixed->cmbTipoMutuo()->currentIndex(), -1);
+    EXPECT_TRUE(shown(*fixed).isEmpty());
+    EXPECT_FALSE(fixed->cmdStampa()->isEnabled());
+
+    auto w = open(1);
+    EXPECT_EQ(shown(*w), kThreeMonths);
+    EXPECT_EQ(w->Label1()->text(), QStringLiteral("Tassi EuRibor 3 mesi (coef. 365)"));
+    EXPECT_EQ(w->headerId(), m3);
+    EXPECT_TRUE(w->cmdStampa()->isEnabled());
+
+    // Each activation selects the opener's entry again.
+    choose(*w, 0);
+    EXPECT_EQ(shown(*w).size(), 2);
+    w->Form_Activate();
+    EXPECT_EQ(w->cmbTipoMutuo()->currentIndex(), 1);
+    EXPECT_EQ(shown(*w), kThreeMonths);
+    EXPECT_TRUE(env.scripted.calls().empty());
+}
+
+TEST_F(RateViewer, IrsReadsNothingOfItsOwn) {
+    auto w = open(3);
+    EXPECT_TRUE(shown(*w).isEmpty());
+    EXPECT_TRUE(env.scripted.calls().empty());
+    choose(*w, 1);
+    choose(*w, 3);  // the three-month series again
+    EXPECT_EQ(shown(*w), kThreeMonths);
+}
+
+TEST_F(RateViewer, MissingAndEmptySeriesKeepTheGridAndSayWhy) {
+    auto w = open(1);
+    interno().exec(QStringLiteral("DELETE FROM VOR_InteressiT WHERE Codice = 'TASSO_12'"));
+    choose(*w, 0);
+    EXPECT_EQ(lastText(), QStringLiteral("Attenzione !! \r\nLa Tabella Tassi Interessi selezionata è inesistente\r\n"));
+    EXPECT_EQ(w->headerId(), m3);
+    EXPECT_EQ(w->Label1()->text(), QStringLiteral("Tassi EuRibor 3 mesi (coef. 365)"));
+    EXPECT_EQ(shown(*w), kThreeMonths);
+
+    choose(*w, 2);
+    EXPECT_EQ(lastText(), QStringLiteral("Attenzione !! \r\nLa Tabella Tassi Interessi Vuota\r\n"));
+    EXPECT_EQ(w->headerId(), m6);
+    EXPECT_EQ(w->Label1()->text(), QStringLiteral("Tassi EuRibor 6 mesi (coef. 365)"));
+    EXPECT_EQ(shown(*w), kThreeMonths);
+    EXPECT_TRUE(w->cmdStampa()->isEnabled());
+}
+
+TEST_F(RateViewer, PrintsTheSeriesShown) {
+    QDir().mkpath(support::Ambiente().PathReports());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VOR_SOURCE_DIR "/reports/VOR_INTERESSI01.RPT"),
+                            support::Ambiente().PathReports() + QStringLiteral("VOR_INTERESSI01.RPT")));
+    auto w = open(1);
+    w->cmdStampa()->click();
+    report::ReportPreview* preview = fixture::nextPreview(0);
+    ASSERT_NE(preview, nullptr) << lastText().toStdString();
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("ZEL - Tabelle Tassi Interesse"));
+    const QString pdf = env.program.filePath(QStringLiteral("serie.pdf"));
+    ASSERT_TRUE(preview->document().writePdf(pdf));
+    delete preview;
+    const QString text = fixture::pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("TASSO_14"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("01/06/2006"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("TASSO_12"))) << text.toStdString();
+    EXPECT_EQ(interno().scalar(QStringLiteral("SELECT CodiceInizio || '-' || CodiceFine FROM VOR_HReports")).toString(),
+              QStringLiteral("%1-%1").arg(m3));
+}
