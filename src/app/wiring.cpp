@@ -30,6 +30,7 @@
 #include "shell/frmVORMain.h"
 #include "shell/services.h"
 #include "shell/window_registry.h"
+#include "shell/mortgage_windows.h"
 #include "statementcheck_ui/frmVORMoviControlloEC.h"
 #include "teg_ui/frmVORAnalisiTEG.h"
 #include "teg_ui/frmVORAnalisiTEGStampa.h"
@@ -83,6 +84,7 @@ void wireSubsystems() {
     });
     // A new mortgage database (Operazione 0, the window's default).
     shell::registerWindow(shell::windowKey::CREADBM, [](QWidget* parent) { return new frmZELCreaDB(parent); });
+    shell::registerWindow(shell::windowKey::ZEL_PARAMETRI, [](QWidget* parent) { return new frmZELCreaDB(parent); });
 
     // The services the shell calls, by the subsystem that offers them.
     services::frmVORMain.provide(&frmVORMain::open);                       // shell

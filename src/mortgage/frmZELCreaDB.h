@@ -44,6 +44,9 @@ class QToolButton;
 
 class frmZELCreaDB : public QDialog {
     Q_OBJECT
+    // The mortgage main window's opening sets them by name.
+    Q_PROPERTY(qint16 Operazione MEMBER Operazione)
+    Q_PROPERTY(QString DB MEMBER DB)
 
 public:
     // What the amortisation plan window is given, from the fields as they stand.

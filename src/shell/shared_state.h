@@ -97,6 +97,12 @@ struct SharedState {
     bool bMora = false;
     bool bPagamenti = false;
     bool bMutuoElaborazione = false;
+    // Their open instances (shell/mortgage_windows.h).
+    WindowRef objZELCreaDB;
+    WindowRef objZELPianoAmmManuale;
+    WindowRef objZELMora;
+    WindowRef objZELPagamenti;
+    WindowRef objZELElaborazione;
 
     // ---- options of the current interest elaboration ----
     QString sPeriodoDal;
