@@ -587,17 +587,14 @@ void frmZELCreaDB::Option1_Click() {
         return lire ? vb::Format(vb::Round(u.EuroInLire(v), m_nDecimaliLire), env.FormatoLire())
                     : vb::Format(vb::Round(u.LireInEuro(v), m_nDecimaliLire + 2), env.FormatoEuro());
     };
-    try {
-        for (int i : kAmountFields) {
-            QLineEdit* box = m_txtFields[static_cast<std::size_t>(i)];
+    // A text that is not yet a number stays as it is: its check reports it when left.
+    for (int i : kAmountFields) {
+        QLineEdit* box = m_txtFields[static_cast<std::size_t>(i)];
+        if (vb::IsNumeric(box->text()))
             box->setText(convert(box->text()));
-        }
-        if (vb::IsNumeric(m_lblImportoMutuo->text()))
-            m_lblImportoMutuo->setText(convert(m_lblImportoMutuo->text()));
-    } catch (const vb::Error& e) {
-        // An amount not yet typed as a number stays as it is.
-        prompt::showError(e, QStringLiteral("Conversione Valuta"), Zel);
     }
+    if (vb::IsNumeric(m_lblImportoMutuo->text()))
+        m_lblImportoMutuo->setText(convert(m_lblImportoMutuo->text()));
 }
 
 void frmZELCreaDB::updatePlanButton() {

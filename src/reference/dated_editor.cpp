@@ -88,7 +88,7 @@ bool DatedEditor::Leggi() {
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
         if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun database di conto aperto"));
         m_area = loadArea(*conto);
-        m_conto = conto;
+        bindConnection(conto);
         m_grid->setWorkArea(m_area);
         shell::GrigliaFormatta(*m_grid, m_lire);
         applyKeptWidths();
@@ -158,11 +158,8 @@ void DatedEditor::Update() {
     if (!m_area || !m_grid->commitEdit()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        const db::ConnectionPtr conto = support::Ambiente().ConnConto();
         // Rows are written back only where they were read.
-        if (!conto || conto != m_conto)
-            throw vb::Error(vb::ErrorCode::DatabaseOpen,
-                            QStringLiteral("Il database di conto da cui sono state lette le righe non è più aperto"));
+        const db::ConnectionPtr conto = boundConnection();
         saveArea(*conto, *m_area);
         setModified(false);
         QApplication::restoreOverrideCursor();

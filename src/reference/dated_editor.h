@@ -101,7 +101,6 @@ protected:
 private:
     Settings m_settings;
     GridFrame* m_frame = nullptr;
-    db::ConnectionPtr m_conto;  // the database the rows came from
     bool m_centred = false;
 };
 

@@ -1,5 +1,6 @@
 #include "shell/working_form.h"
 
+#include "platform/db.h"
 #include "platform/error.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
@@ -231,6 +232,16 @@ void WorkingForm::Form_Unload() {
         main->setPro_Buttons();  // the toolbar button that opened it, and Stampa
     }
     modVORMain::resetSalva_Button();
+}
+
+void WorkingForm::bindConnection(db::ConnectionPtr conn) { m_bound = std::move(conn); }
+
+db::ConnectionPtr WorkingForm::boundConnection() const {
+    const db::ConnectionPtr open = support::Ambiente().ConnConto();
+    if (!open || open != m_bound)
+        throw vb::Error(vb::ErrorCode::DatabaseOpen,
+                        QStringLiteral("Il database di conto da cui sono state lette le righe non è più aperto"));
+    return open;
 }
 
 }  // namespace shell

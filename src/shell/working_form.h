@@ -37,6 +37,10 @@ class DataGrid;
 namespace vb {
 class Error;
 }
+namespace db {
+class Connection;
+using ConnectionPtr = std::shared_ptr<Connection>;
+}
 
 namespace shell {
 
@@ -79,6 +83,12 @@ protected:
     // The load failed: shows the box and closes the window at its activation.
     void loadFailed(const vb::Error& e);
 
+    // An editor's rows belong to the database open when they were read: the read binds
+    // it, and a save goes only there. boundConnection gives it while it is still the
+    // one open and raises vb::Error (DatabaseOpen) once another one, or none, is open.
+    void bindConnection(db::ConnectionPtr conn);
+    db::ConnectionPtr boundConnection() const;
+
     // Reads the window's rows at its first activation; false closes it (the window
     // has shown its box).
     virtual bool firstActivation() = 0;
@@ -109,6 +119,7 @@ private:
     std::vector<int> m_keptWidths;  // twips; 0: not kept
     std::vector<bool> m_resizable;
 
+    db::ConnectionPtr m_bound;  // the database the rows came from
     bool m_modified = false;
     bool m_saveState = false;
     bool m_loadFailed = false;

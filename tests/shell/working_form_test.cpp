@@ -1,4 +1,5 @@
 #include "common/main_window_fixture.h"
+#include "platform/db.h"
 #include "platform/error.h"
 #include "platform/grid.h"
 #include "shell/working_form.h"
@@ -50,6 +51,9 @@ public:
         if (!m_script.saveFails)
             setModified(false);
     }
+
+    void bind() { bindConnection(support::Ambiente().ConnConto()); }
+    db::ConnectionPtr target() const { return boundConnection(); }
 
     grid::DataGrid* grid;
     QLineEdit* box;
@@ -224,4 +228,17 @@ TEST_F(WorkingFormTest, ClosingTheLedgerGivesItsToolbarButtonBack) {
     EXPECT_TRUE(main->button(QStringLiteral("MOVIMENTI"))->isEnabled());
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(main->button(QStringLiteral("MOVIMENTI"))->isEnabled());
+}
+
+TEST_F(WorkingFormTest, ASaveGoesOnlyIntoTheDatabaseTheRowsCameFrom) {
+    env.openAccount();
+    KitForm* w = open();
+    ASSERT_NE(w, nullptr);
+    w->bind();
+    const db::ConnectionPtr read = support::Ambiente().ConnConto();
+    EXPECT_EQ(w->target(), read);
+    env.closeAccount();
+    EXPECT_THROW(w->target(), vb::Error);
+    env.openAccount();  // opened again: its rows may have changed meanwhile
+    EXPECT_THROW(w->target(), vb::Error);
 }
