@@ -124,7 +124,7 @@ void frmZELCreaDB::buildControls() {
         const char* caption;
     } fields[] = {
         {0, 64, 0, "Indirizzo"},        {1, 64, 0, "Località"},          {9, 5, 6, ""},
-        {2, 16, 18, "Codice Fiscale"},  {3, 11, 14, "Partita IVA"},      {4, 64, 0, "Banca "},
+        {2, 16, 21, "Codice Fiscale"},  {3, 11, 14, "Partita IVA"},      {4, 64, 0, "Banca "},
         {5, 18, 20, "Codice Mutuo"},    {8, 18, 20, "Agenzia"},          {6, 5, 8, "ABI"},
         {7, 5, 8, "CAB"},               {10, 14, 16, "Importo Mutuo"},   {11, 2, 4, "Durata Anni"},
         {15, 3, 5, "Num.Rate"},         {12, 5, 8, "Tasso %"},           {13, 2, 4, "Rate Iniziali"},
@@ -267,6 +267,19 @@ void frmZELCreaDB::buildControls() {
     outer->addWidget(m_frame);
     outer->addLayout(buttons);
     outer->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Tab follows the rows as they are shown.
+    QWidget* order[] = {m_txtCodice,      m_txtDescrizione,       m_txtFields[0],       m_txtFields[1],
+                        m_txtFields[9],   m_txtFields[2],         m_txtFields[3],       m_txtFields[4],
+                        m_txtFields[5],   m_option1[0],           m_option1[1],         m_txtFields[10],
+                        m_picker1->lineEdit(), m_picker2->lineEdit(), m_txtFields[11],  m_cmbFrequenza,
+                        m_cmbTipoMutuo,   m_txtFields[12],        m_cmdInteressi[0],    m_txtFields[13],
+                        m_cmbRateIniziali, m_cmbTipoTassoIniziale, m_txtFields[14],     m_cmdInteressi[1],
+                        m_txtFields[16],  m_txtFields[17],        m_txtFields[18],      m_txtFields[19],
+                        m_txtFields[20],  m_option2[1],           m_option2[0],         m_command1,
+                        m_command2,       m_cmdPiano};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     connect(m_txtCodice, &QLineEdit::textChanged, this, [this] { txtCodice_Change(); });
     connect(m_cmbTipoMutuo, &QComboBox::currentIndexChanged, this, [this] { cmbTipoMutuo_Click(); });

@@ -23,6 +23,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 
 namespace {
 
@@ -56,7 +57,7 @@ frmZELInteressi::frmZELInteressi(QWidget* parent)
 
     m_frame = new QFrame(this);
     m_frame->setFrameShape(QFrame::StyledPanel);
-    m_frame->setFixedSize(modVORComune::toPixels(3585), modVORComune::toPixels(855));
+    m_frame->move(0, 0);
     auto* layout = new QGridLayout(m_frame);
     layout->setContentsMargins(4, 4, 4, 4);
     m_cmbTipoMutuo = new QComboBox(m_frame);
@@ -65,6 +66,7 @@ frmZELInteressi::frmZELInteressi(QWidget* parent)
     m_cmbTipoMutuo->setToolTip(QStringLiteral("Selezionare la Tipologia di Mutuo (Tasso Fisso/Tasso Variabile)"));
     m_label1 = new QLabel(m_frame);
     m_label1->setWordWrap(true);
+    m_label1->setMinimumHeight(m_label1->fontMetrics().lineSpacing() * 2);  // a description on two lines
     m_cmdStampa = new QPushButton(QStringLiteral("&Stampa"), m_frame);
     m_cmdStampa->setAutoDefault(false);
     layout->addWidget(m_cmbTipoMutuo, 0, 0);
@@ -72,11 +74,13 @@ frmZELInteressi::frmZELInteressi(QWidget* parent)
     layout->addWidget(m_cmdStampa, 0, 1, 2, 1);
 
     m_grid = new grid::DataGrid(this);
-    m_grid->setColumns({{QStringLiteral("Data"), QStringLiteral("Data Variazione"), QStringLiteral("dd/mm/yyyy")},
-                        {QStringLiteral("Giorno"), QStringLiteral("GG")},
-                        {QStringLiteral("Mese"), QStringLiteral("MM")},
-                        {QStringLiteral("Anno"), QStringLiteral("AA")},
-                        {QStringLiteral("Tasso"), QStringLiteral("Tasso"), QStringLiteral("General Number")}});
+    // Widths from the font in use, so that the five columns fit the window's width.
+    const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    m_grid->setColumns({{QStringLiteral("Data"), QStringLiteral("Data Variazione"), QStringLiteral("dd/mm/yyyy"), digit * 14},
+                        {QStringLiteral("Giorno"), QStringLiteral("GG"), QString(), digit * 4},
+                        {QStringLiteral("Mese"), QStringLiteral("MM"), QString(), digit * 4},
+                        {QStringLiteral("Anno"), QStringLiteral("AA"), QString(), digit * 6},
+                        {QStringLiteral("Tasso"), QStringLiteral("Tasso"), QString(), digit * 8}});  // the plain number
     for (int c = 0; c < m_grid->columnCount(); ++c)
         m_grid->setColumnLocked(c, true);
     m_serie = emptySerie();
@@ -88,7 +92,11 @@ frmZELInteressi::frmZELInteressi(QWidget* parent)
     // Load
     try {
         m_cmdStampa->setEnabled(false);
-        resize(modVORComune::toPixels(3615), modVORComune::toPixels(7275));
+        // The design size, widened to the columns and the heading the font needs.
+        const int columns = digit * 36 + m_grid->verticalScrollBar()->sizeHint().width() + 24;
+        m_frame->setFixedSize(std::max(modVORComune::toPixels(3585), columns),
+                              std::max(modVORComune::toPixels(855), m_frame->sizeHint().height()));
+        resize(m_frame->width() + 2, modVORComune::toPixels(7275));
         // The kept geometry is only read: nothing writes it.
         const WindowGeometry geometry(QStringLiteral("ZEL_INTERESSI"));
         const WindowGeometry::Stored kept = geometry.stored();

@@ -81,8 +81,14 @@ frmZELMain::frmZELMain(QWidget* parent) : SideWindow(parent) {
     heading->addWidget(m_lblBanca, 1, 0, 1, 2);
     heading->addWidget(m_lblAZ, 2, 0);
     heading->addWidget(m_lblCC, 2, 1);
+    m_frame1->setAutoFillBackground(true);
+    m_frame1->setStyleSheet(m_frame1->styleSheet() + QStringLiteral(" QFrame#Frame1 { background: #D3D3D3; }"));
+    // The heading at the right end of the first toolbar row.
+    auto* spacer = new QWidget(m_toolbar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_toolbar->addWidget(spacer);
+    m_toolbar->addWidget(m_frame1);
     setCentralWidget(new QWidget(this));
-    m_frame1->raise();
     s_instance = this;
 }
 
@@ -152,7 +158,16 @@ void frmZELMain::buildToolbar() {
         m_toolbar->addWidget(button);
         m_buttons[QStringLiteral("RICALCOLO")] = action;
     }
-    m_toolbar->addSeparator();
+    // The printing and record buttons take a second row, so that the first one keeps
+    // room for the heading at its right end.
+    QToolBar* commands = m_toolbar;
+    addToolBarBreak();
+    m_toolbar = addToolBar(QStringLiteral("Toolbar1Record"));
+    m_toolbar->setObjectName(QStringLiteral("Toolbar1Record"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_toolbar->setIconSize(QSize(16, 16));
     addButton("PRINT", "&Stampa", "Stampa dei Tabulati", QStyle::SP_FileIcon);
     addButton("NEW", "Aggiungi", "Inserimento Nuovo Record (F5)", QStyle::SP_FileDialogNewFolder);
     addButton("EDIT", "Operazioni", "Modifica/Inserimento Records (F6)", QStyle::SP_FileDialogContentsView);
@@ -166,6 +181,7 @@ void frmZELMain::buildToolbar() {
     // The record verbs belong to no mortgage window: they stay as built.
     for (const char* k : {"NEW", "EDIT", "DELETE", "SALVA", "PREVIOUS", "NEXT", "FIND", "FINE"})
         m_buttons[QLatin1String(k)]->setEnabled(false);
+    m_toolbar = commands;
 }
 
 void frmZELMain::buildMenus() {
@@ -305,13 +321,6 @@ void frmZELMain::closeEvent(QCloseEvent* event) {
         shell::mortgageRefresh.provide({});
     }
     SideWindow::closeEvent(event);
-}
-
-void frmZELMain::resizeEvent(QResizeEvent* event) {
-    SideWindow::resizeEvent(event);
-    // The heading stays at the right end of the toolbar.
-    m_frame1->move(width() - m_frame1->width() - 10, menuBar()->height() + 2);
-    m_frame1->raise();
 }
 
 // ---- button states ----
