@@ -11,7 +11,9 @@ namespace mortgage::plan {
 namespace {
 
 std::vector<PlanRow> blankRows(int count) {
-    std::vector<PlanRow> rows(static_cast<std::size_t>(std::max(count, 0)));
+    std::vector<PlanRow> rows;
+    rows.reserve(static_cast<std::size_t>(std::max(count, 0)) + 1);  // and the total row
+    rows.resize(static_cast<std::size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i) {
         PlanRow& r = rows[static_cast<std::size_t>(i)];
         r.rata = i + 1;

@@ -46,9 +46,19 @@ PlanStore::PlanStore(db::ConnectionPtr conn, const schema::Table& planTable)
     takeStamps();
 }
 
+namespace {
+
+// A whole table read back in one pass when the save checks it (not one query per row).
+db::TableStamp wholeTable(db::Connection& conn, const char* table, const char* key) {
+    return db::TableStamp::ofQuery(conn, sql::name(table), sql::name(key),
+                                   QStringLiteral("SELECT %1, * FROM %2").arg(sql::name(key), sql::name(table)));
+}
+
+}  // namespace
+
 void PlanStore::takeStamps() {
-    m_planStamp = db::TableStamp::take(*m_conn, sql::name(m_table.name), sql::name(R::RAT_ID));
-    m_paymentStamp = db::TableStamp::take(*m_conn, sql::name(P::name), sql::name(P::PAG_ID));
+    m_planStamp = wholeTable(*m_conn, m_table.name, R::RAT_ID);
+    m_paymentStamp = wholeTable(*m_conn, P::name, P::PAG_ID);
 }
 
 int PlanStore::paidCount() {
@@ -92,8 +102,8 @@ PlanStore::Result PlanStore::Piano_Scrivi(const std::vector<StoredInstalment>& i
                          s.scadenza});
     }
     // What this save wrote is what the next one checks against.
-    db::TableStamp planStamp = db::TableStamp::take(conn, table, sql::name(R::RAT_ID));
-    db::TableStamp paymentStamp = db::TableStamp::take(conn, sql::name(P::name), sql::name(P::PAG_ID));
+    db::TableStamp planStamp = wholeTable(conn, m_table.name, R::RAT_ID);
+    db::TableStamp paymentStamp = wholeTable(conn, P::name, P::PAG_ID);
     tx.commit();
     m_planStamp = std::move(planStamp);
     m_paymentStamp = std::move(paymentStamp);
