@@ -265,6 +265,23 @@ TEST(SviluppoVariabile, NoSeriesDevelopsNothing) {
     EXPECT_EQ(plan.saveRefusal(), none.problem);
 }
 
+TEST(SviluppoVariabile, ClosingTheWindowStopsTheDevelopment) {
+    struct StopAfterThree : engine::ProgressSink {
+        int seen = 0, max = 0;
+        bool done = false;
+        void progress(int value, int m, const QString&) override { seen = value, max = m; }
+        bool cancelled() override { return seen >= 3; }
+        void finished() override { done = true; }
+    } sink;
+    const Plan plan = Piano_Sviluppa(variable(), series({{d(2005, 1, 1), 2.0f}}), sink);
+    EXPECT_EQ(sink.seen, 3);
+    EXPECT_EQ(sink.max, 12);
+    EXPECT_TRUE(sink.done);
+    EXPECT_TRUE(plan.cancelled);
+    EXPECT_TRUE(plan.rows.empty());
+    EXPECT_FALSE(plan.saveRefusal().isEmpty());
+}
+
 TEST(SviluppoVariabile, InitialInstalmentsPlayNoPart) {
     PlanInput in = variable();
     const ReferenceSeries s = series({{d(2000, 1, 1), 2.0f}});
