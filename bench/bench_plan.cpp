@@ -1,0 +1,203 @@
+// The amortisation plan: a fixed-rate plan of 1,188 monthly instalments, 12 of them
+// interest-only, and a variable-rate plan of 1,188 on a series changing every month,
+// each developed with its closing pass against a plain loop computing the same
+// closed-form rows into a vector; then storing the plan with 1,188 plan-made payments
+// against bare prepared inserts of the same rows in one transaction.
+
+#include "mortgage/plan_builder.h"
+#include "mortgage/plan_store.h"
+#include "platform/currency.h"
+#include "platform/db.h"
+#include "platform/prompt_double.h"
+#include "platform/vb.h"
+#include "schema/databases.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using namespace mortgage::plan;
+
+constexpr int kInstalments = 1188;
+constexpr int kInitial = 12;
+
+double g_fixed = 0, g_fixedLoop = 0, g_variable = 0, g_variableLoop = 0, g_store = 0, g_inserts = 0;
+
+template <typename F>
+void timed(benchmark::State& state, double& seconds, F&& body) {
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        body();
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    seconds = total / static_cast<double>(state.iterations());
+}
+
+PlanInput input() {
+    PlanInput in;
+    in.capitale = 250000;
+    in.interesse = 4.75f;
+    in.mesi = kInstalments;
+    in.primaScadenza = vb::Date::fromYmd(2005, 1, 31);
+    in.rateIniziali = kInitial;
+    in.tipoRateIniziali = 1;
+    in.interesseIniziale = 3.5f;
+    in.pagate = kInstalments;
+    return in;
+}
+
+ReferenceSeries monthlySeries() {
+    ReferenceSeries s;
+    for (int m = 0; m < kInstalments + 2; ++m)
+        s.rows.push_back({vb::DateAddMonths(vb::Date::fromYmd(2004, 12, 1), m), static_cast<float>(2 + (m % 37) * 0.05)});
+    return s;
+}
+
+struct PlainRow {
+    double vlRata, veRata, vlRataI, veRataI, vlRataC, veRataC;
+};
+
+// One row in Euro with its Lire twins, the way any French plan rounds it.
+PlainRow plainRow(double x, double i) {
+    PlainRow r;
+    r.veRata = vb::Round(x, 2);
+    r.vlRata = vb::Round(currency::EuroInLire(x), 0);
+    r.veRataI = vb::Round(i, 2);
+    r.vlRataI = vb::Round(currency::EuroInLire(i), 0);
+    r.veRataC = r.veRata - r.veRataI;
+    r.vlRataC = vb::Round(currency::EuroInLire(r.veRataC), 0);
+    return r;
+}
+
+void BM_FixedPlan(benchmark::State& state) {
+    const PlanInput in = input();
+    std::size_t rows = 0;
+    timed(state, g_fixed, [&] { rows = Piano_SviluppoFisso(in).rows.size(); });
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+void BM_FixedPlainLoop(benchmark::State& state) {
+    const PlanInput in = input();
+    timed(state, g_fixedLoop, [&] {
+        std::vector<PlainRow> out;
+        out.reserve(kInstalments);
+        const double ri = in.interesseIniziale / 1200.0;
+        for (int k = 0; k < kInitial; ++k) out.push_back(plainRow(in.capitale * ri, in.capitale * ri));
+        const double r = in.interesse / 1200.0;
+        const int n = kInstalments - kInitial;
+        const double p = in.capitale * r / (1 - std::pow(1 + r, -n));
+        double e = 0, f = 0;
+        for (int k = 1; k <= n; ++k) {
+            const double g = std::pow(1 + r, k - 1);
+            const double x = p + e, i = r * (in.capitale * g - p * (g - 1) / r) + f;
+            out.push_back(plainRow(x, i));
+            e = x - out.back().veRata;
+            f = i - out.back().veRataI;
+        }
+        benchmark::DoNotOptimize(out.data());
+    });
+}
+
+void BM_VariablePlan(benchmark::State& state) {
+    PlanInput in = input();
+    in.tabellaTassi = 1;
+    in.interesse = 1.25f;
+    const ReferenceSeries s = monthlySeries();
+    std::size_t rows = 0;
+    timed(state, g_variable, [&] { rows = Piano_SviluppoVariabile(in, s, engine::noProgress()).rows.size(); });
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+void BM_VariablePlainLoop(benchmark::State& state) {
+    const PlanInput in = input();
+    const ReferenceSeries s = monthlySeries();
+    timed(state, g_variableLoop, [&] {
+        std::vector<PlainRow> out;
+        out.reserve(kInstalments);
+        double owed = in.capitale;
+        for (int k = 0; k < kInstalments; ++k) {
+            const double r = (s.rows[static_cast<std::size_t>(k + 1)].rate + 1.25f) / 1200.0;
+            const double p = owed * r / (1 - std::pow(1 + r, -(kInstalments - k)));
+            out.push_back(plainRow(p, owed * r));
+            owed -= out.back().veRataC;
+        }
+        benchmark::DoNotOptimize(out.data());
+    });
+}
+
+struct Database {
+    QTemporaryDir dir;
+    db::ConnectionPtr conn;
+    Database() {
+        const QString path = dir.filePath(QStringLiteral("ZEL_BENCH.MDB"));
+        schema::createDatabase(path, schema::DatabaseKind::Mortgage);
+        conn = db::Connection::open(path);
+    }
+};
+
+void BM_StorePlan(benchmark::State& state) {
+    Database d;
+    const auto instalments = instalmentsOf(Piano_SviluppoFisso(input()).rows);
+    prompt::ScriptedPrompt yes;  // answers Yes to the overwrite question
+    PlanStore store(d.conn);
+    timed(state, g_store, [&] { store.Piano_Scrivi(instalments, yes); });
+    state.counters["payments"] = static_cast<double>(store.paidCount());
+}
+
+void BM_PreparedInserts(benchmark::State& state) {
+    Database d;
+    const auto rows = instalmentsOf(Piano_SviluppoFisso(input()).rows);
+    timed(state, g_inserts, [&] {
+        db::Transaction tx(*d.conn);
+        d.conn->exec(QStringLiteral("DELETE FROM ZEL_Rate"));
+        d.conn->exec(QStringLiteral("DELETE FROM ZEL_Pagamenti WHERE Attivo<>0"));
+        db::Statement plan(*d.conn, QStringLiteral("INSERT INTO ZEL_Rate (RAT_Rata, RAT_DataScadenza, RAT_PInteresse, "
+                                                   "RAT_VLImporto, RAT_VEImporto, RAT_VLQCapitale, RAT_VEQCapitale, "
+                                                   "RAT_Stato, Descrizione, Attivo, DataRuriridomento) "
+                                                   "VALUES (?,?,?,?,?,?,?,?,?,?,?)"));
+        db::Statement pay(*d.conn, QStringLiteral("INSERT INTO ZEL_Pagamenti (PAG_ID, PAG_NumeroRata, PAG_DataPagamento, "
+                                                  "PAG_VLImporto, PAG_VEImporto, PAG_VLSpese, PAG_VESpese, PAG_PMORA, "
+                                                  "Descrizione, Attivo, DataRuriridomento) VALUES (?,?,?,?,?,?,?,?,?,?,?)"));
+        for (const StoredInstalment& s : rows)
+            plan.exec({s.rata, s.scadenza, static_cast<double>(s.interesse), s.vlImporto, s.veImporto, s.vlQCapitale,
+                       s.veQCapitale, -1, QStringLiteral(" "), true, s.scadenza});
+        for (const StoredInstalment& s : rows)
+            pay.exec({s.rata, s.rata, s.scadenza, s.vlImporto, s.veImporto, 0.0, 0.0, 0.0, QStringLiteral(" "), true,
+                      s.scadenza});
+        tx.commit();
+    });
+}
+
+BENCHMARK(BM_FixedPlan)->Unit(benchmark::kMillisecond)->Iterations(500);
+BENCHMARK(BM_FixedPlainLoop)->Unit(benchmark::kMillisecond)->Iterations(500);
+BENCHMARK(BM_VariablePlan)->Unit(benchmark::kMillisecond)->Iterations(500);
+BENCHMARK(BM_VariablePlainLoop)->Unit(benchmark::kMillisecond)->Iterations(500);
+BENCHMARK(BM_StorePlan)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PreparedInserts)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void ratio(const char* what, double seconds, const char* against, double base) {
+    if (seconds > 0 && base > 0)
+        std::printf("%s %.3f ms, %s %.3f ms, ratio %.2f (bar 3)\n", what, seconds * 1000, against, base * 1000,
+                    seconds / base);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ratio("fixed plan", g_fixed, "plain loop", g_fixedLoop);
+    ratio("variable plan", g_variable, "plain loop", g_variableLoop);
+    ratio("plan store", g_store, "prepared inserts", g_inserts);
+    return 0;
+}

@@ -1,0 +1,113 @@
+#include "mortgage/plan_store.h"
+
+#include "mortgage/plan_builder.h"
+#include "schema/row_writer.h"
+#include "schema/sql.h"
+
+namespace mortgage::plan {
+
+namespace R = schema::ZEL_Rate;
+namespace P = schema::ZEL_Pagamenti;
+namespace sql = schema::sql;
+
+std::vector<StoredInstalment> instalmentsOf(const std::vector<PlanRow>& rows) {
+    std::vector<StoredInstalment> out;
+    out.reserve(rows.size());
+    for (const PlanRow& r : rows) {
+        if (r.rata <= 0) continue;
+        out.push_back({r.rata, r.scadenza.value_or(vb::Date()), r.interesse.value_or(0.0f), r.vlRata, r.veRata,
+                       r.vlRataC, r.veRataC, r.stato.value_or(false)});
+    }
+    return out;
+}
+
+std::vector<StoredInstalment> instalmentsOf(const wa::WorkArea& rows) {
+    std::vector<StoredInstalment> out;
+    const int count = rows.recordCount();
+    out.reserve(static_cast<std::size_t>(count));
+    for (int pos = 0; pos < count; ++pos) {
+        const wa::RowRef r = rows.rowAt(pos);
+        if (r.status() == wa::StatusDeleted || r.getInt(field::Rata) <= 0) continue;
+        out.push_back({static_cast<int>(r.getInt(field::Rata)), r.getDate(field::XXX_DataScadenza),
+                       static_cast<float>(r.getDouble(field::XXX_PInteresse)), r.getDouble(field::XXX_VLRata),
+                       r.getDouble(field::XXX_VERata), r.getDouble(field::XXX_VLRataC),
+                       r.getDouble(field::XXX_VERataC), r.getBool(field::XXX_Stato)});
+    }
+    return out;
+}
+
+PaymentIds::PaymentIds(db::Connection& conn) {
+    m_last = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(sql::name(P::PAG_ID), sql::name(P::name)))
+                 .toLongLong();
+}
+
+PlanStore::PlanStore(db::ConnectionPtr conn, const schema::Table& planTable)
+    : m_conn(std::move(conn)), m_table(planTable) {
+    takeStamps();
+}
+
+namespace {
+
+// A whole table read back in one pass when the save checks it (not one query per row).
+db::TableStamp wholeTable(db::Connection& conn, const char* table, const char* key) {
+    return db::TableStamp::ofQuery(conn, sql::name(table), sql::name(key),
+                                   QStringLiteral("SELECT %1, * FROM %2").arg(sql::name(key), sql::name(table)));
+}
+
+}  // namespace
+
+void PlanStore::takeStamps() {
+    m_planStamp = wholeTable(*m_conn, m_table.name, R::RAT_ID);
+    m_paymentStamp = wholeTable(*m_conn, P::name, P::PAG_ID);
+}
+
+int PlanStore::paidCount() {
+    return static_cast<int>(
+        m_conn->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2<>0").arg(sql::name(m_table.name), sql::name(R::RAT_Stato)))
+            .toLongLong());
+}
+
+PlanStore::Result PlanStore::Piano_Scrivi(const std::vector<StoredInstalment>& instalments, prompt::Prompt& prompt) {
+    db::Connection& conn = *m_conn;
+    const QString table = sql::name(m_table.name);
+    const bool filled = !conn.scalar(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(table)).isEmpty();
+    if (filled &&
+        prompt.message(prompt::Icon::Question, prompt::Buttons::YesNo, QStringLiteral("ZEL"),
+                       QStringLiteral("Attenzione !!\r\nIl Piano di Ammortamento sarà sovrascritto\r\nConferma ? ")) !=
+            prompt::Yes)
+        return Result::NotConfirmed;
+
+    db::Transaction tx(conn);
+    m_planStamp->verifyAll(conn);
+    m_paymentStamp->verifyAll(conn);
+    PaymentIds ids(conn);
+    conn.exec(QStringLiteral("DELETE FROM %1").arg(table));
+    schema::RowWriter plan(conn, m_table,
+                           {R::RAT_Rata, R::RAT_DataScadenza, R::RAT_PInteresse, R::RAT_VLImporto, R::RAT_VEImporto,
+                            R::RAT_VLQCapitale, R::RAT_VEQCapitale, R::RAT_Stato, R::Descrizione, R::Attivo,
+                            R::DataRuriridomento});
+    const vb::Variant blank(QStringLiteral(" "));
+    for (const StoredInstalment& s : instalments)
+        plan.insert({s.rata, s.scadenza, static_cast<double>(s.interesse), s.vlImporto, s.veImporto, s.vlQCapitale,
+                     s.veQCapitale, s.pagata ? -1 : 0, blank, true, s.scadenza});
+
+    conn.exec(QStringLiteral("DELETE FROM %1 WHERE %2<>0").arg(sql::name(P::name), sql::name(P::Attivo)));
+    schema::RowWriter payments(conn, P::table,
+                               {P::PAG_ID, P::PAG_NumeroRata, P::PAG_DataPagamento, P::PAG_VLImporto, P::PAG_VEImporto,
+                                P::PAG_VLSpese, P::PAG_VESpese, P::PAG_PMORA, P::Descrizione, P::Attivo,
+                                P::DataRuriridomento});
+    for (const StoredInstalment& s : instalments) {
+        if (!s.pagata) continue;
+        payments.insert({ids.next(), s.rata, s.scadenza, s.vlImporto, s.veImporto, 0.0, 0.0, 0.0, blank, true,
+                         s.scadenza});
+    }
+    // What this save wrote is what the next one checks against.
+    db::TableStamp planStamp = wholeTable(conn, m_table.name, R::RAT_ID);
+    db::TableStamp paymentStamp = wholeTable(conn, P::name, P::PAG_ID);
+    tx.commit();
+    m_planStamp = std::move(planStamp);
+    m_paymentStamp = std::move(paymentStamp);
+    return Result::Saved;
+}
+
+}  // namespace mortgage::plan

@@ -1,0 +1,77 @@
+#pragma once
+
+// The stored plan of a mortgage database (ZEL_Rate, or the recalculation plan
+// ZEL_RateRic, which has the same columns) and the payments a saved plan records for
+// its instalments paid normally (ZEL_Pagamenti rows with Attivo true). Payments typed
+// by hand (Attivo false) are never touched.
+//
+// A save replaces the stored plan and the plan-made payments in one transaction, and
+// only when neither table changed since the store was opened; otherwise nothing is
+// written. The store keeps the connection it was opened on, so a save goes to that
+// database whatever is open by then.
+
+#include "platform/db.h"
+#include "platform/prompt.h"
+#include "platform/vb.h"
+#include "platform/workarea.h"
+#include "schema/columns.h"
+
+#include <optional>
+#include <vector>
+
+namespace mortgage::plan {
+
+struct PlanRow;
+
+// One instalment as ZEL_Rate keeps it (no interest quota, no capital still owed).
+struct StoredInstalment {
+    int rata = 0;
+    vb::Date scadenza;
+    float interesse = 0;
+    double vlImporto = 0, veImporto = 0;
+    double vlQCapitale = 0, veQCapitale = 0;
+    bool pagata = false;
+};
+
+// The instalment rows of a plan (rows numbered above 0: never the total row).
+std::vector<StoredInstalment> instalmentsOf(const std::vector<PlanRow>& rows);
+// The same from plan rows in a work area with the fields of planWorkArea.
+std::vector<StoredInstalment> instalmentsOf(const wa::WorkArea& rows);
+
+// Numbers new ZEL_Pagamenti rows after the highest PAG_ID stored when made, in the order
+// asked: every writer of payments takes its ids here, inside its save's transaction.
+class PaymentIds {
+public:
+    explicit PaymentIds(db::Connection& conn);
+    long long next() { return ++m_last; }
+
+private:
+    long long m_last = 0;
+};
+
+class PlanStore {
+public:
+    enum class Result { Saved, NotConfirmed };
+
+    // Takes the stamps of the plan table and ZEL_Pagamenti on the open mortgage database.
+    PlanStore(db::ConnectionPtr conn, const schema::Table& planTable = schema::ZEL_Rate::table);
+
+    // How many stored instalments are marked paid.
+    int paidCount();
+
+    // Replaces the stored plan by these instalments and the plan-made payments by one per
+    // instalment marked paid. A table holding rows is overwritten only after a Yes to the
+    // question. Raises vb::Error (ErrorCode::DatabaseChanged when either table changed
+    // since the store was opened or last saved); nothing is then written.
+    Result Piano_Scrivi(const std::vector<StoredInstalment>& instalments, prompt::Prompt& prompt);
+
+private:
+    void takeStamps();
+
+    db::ConnectionPtr m_conn;
+    const schema::Table& m_table;
+    std::optional<db::TableStamp> m_planStamp;
+    std::optional<db::TableStamp> m_paymentStamp;
+};
+
+}  // namespace mortgage::plan
