@@ -114,6 +114,7 @@ std::vector<Trimestre> Scoperto_Calcola(db::Connection& conto, const Opzioni& o,
                 (m.isDebit() ? g.dare : g.avere) += m.ve;
             }
         }
+        progress.overall(n, n);
         next = end;
         std::vector<GiornoNetto> netti;
         netti.reserve(giorni.size());

@@ -47,9 +47,15 @@ frmVORRicalcolaCMS::frmVORRicalcolaCMS(QWidget* parent)
     : QuarterWindow(kDesign, Layout::CMS, "VOR - Ricalcolo delle Commissioni Massimo Scoperto", parent) {
     cmdCalcola->setText(QStringLiteral("&Calcola CMS"));
     cmdSalva = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("&Sostituisci CMS"), frmTestata);
-    cmdSalva->setMinimumHeight(40);
     cmdSalva->setEnabled(false);
-    m_testata->addWidget(cmdSalva, 0, 7, 2, 1);
+    // Two more totals and a button: the buttons share a column and the step text goes
+    // above the bars, so that the header keeps the window's width.
+    m_testata->removeWidget(cmdCalcola);
+    cmdCalcola->setMinimumHeight(0);
+    m_testata->addWidget(cmdCalcola, 0, 6);
+    m_testata->addWidget(cmdSalva, 1, 6);
+    m_testata->removeWidget(Text1);
+    m_testata->addWidget(Text1, 2, 1, 1, 6);
     auto total = [this](const char* caption, int row) {
         auto* l = new QLabel(QString::fromUtf8(caption), frmTestata);
         l->setStyleSheet(QStringLiteral("color: blue"));
@@ -59,6 +65,7 @@ frmVORRicalcolaCMS::frmVORRicalcolaCMS(QWidget* parent)
         t->setAlignment(Qt::AlignRight);
         t->setStyleSheet(QStringLiteral("color: blue"));
         t->setAccessibleName(QString::fromUtf8(caption));
+        t->setMinimumWidth(95);
         m_testata->addWidget(t, row, 4);
         return t;
     };
@@ -66,8 +73,11 @@ frmVORRicalcolaCMS::frmVORRicalcolaCMS(QWidget* parent)
     Text5 = total("CMS Applicate", 1);
     ProgressBar1 = new QProgressBar(frmTestata);
     ProgressBar1->setTextVisible(false);
-    ProgressBar1->setMaximum(0);
-    m_testata->addWidget(ProgressBar1, 3, 1, 1, 7);
+    ProgressBar1->setRange(0, 1);
+    ProgressBar1->setValue(0);
+    m_testata->addWidget(ProgressBar1, 4, 1, 1, 6);
+    m_testata->removeWidget(ProgressBar);
+    m_testata->addWidget(ProgressBar, 3, 1, 1, 6);
     connect(cmdCalcola, &QPushButton::clicked, this, [this] { CMS_Ricalcola(); });
     connect(cmdSalva, &QPushButton::clicked, this, [this] { cmdSalva_Click(); });
 }

@@ -114,6 +114,7 @@ QuarterWindow::QuarterWindow(const Design& design, Layout layout, const char* ca
         t->setReadOnly(true);
         t->setAlignment(Qt::AlignRight);
         t->setStyleSheet(QStringLiteral("color: blue"));
+        t->setMinimumWidth(95);
         m_testata->addWidget(t, row, col);
         return t;
     };
@@ -126,13 +127,14 @@ QuarterWindow::QuarterWindow(const Design& design, Layout layout, const char* ca
     Text1 = new QLineEdit(frmTestata);
     Text1->setReadOnly(true);
     Text1->setAccessibleName(QStringLiteral("Stato elaborazione"));
+    Text1->setMinimumWidth(170);
     m_testata->addWidget(Text1, 0, 5, 2, 1);
     cmdCalcola = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), QString(), frmTestata);
     cmdCalcola->setMinimumHeight(40);
     m_testata->addWidget(cmdCalcola, 0, 6, 2, 1);
     ProgressBar = new QProgressBar(frmTestata);
     ProgressBar->setTextVisible(false);
-    ProgressBar->setMaximum(0);
+    ProgressBar->setRange(0, 1);  // idle until a run sizes it
     ProgressBar->setValue(0);
     m_testata->addWidget(ProgressBar, 2, 1, 1, 6);
 
