@@ -54,6 +54,8 @@ Ricalcolo CMS_Ricalcola(wa::WorkArea& w, const std::vector<cms::RigaCMS>& bande)
 Memorizzazione CMS_Memorizza(db::Connection& conto, const wa::WorkArea& w, engine::ProgressSink& progress) {
     Memorizzazione out;
     db::Transaction tx(conto);
+    // The months rebuilt and the quarters' closing movements are read by booking date.
+    schema::Movimenti_IndiceData(conto);
 
     progress.progress(1, 3, QStringLiteral("Azzeramento registrazioni 7"));
     std::set<std::pair<int, int>> mesi;  // months whose totals change
@@ -78,20 +80,30 @@ Memorizzazione CMS_Memorizza(db::Connection& conto, const wa::WorkArea& w, engin
     progress.progress(3, 3, QStringLiteral("Memorizzazione CMS ricalcolate"));
     db::Statement scrivi(conto, QStringLiteral("UPDATE %1 SET %2=?, %3=? WHERE %4=?")
                                     .arg(sql::name(X::name), sql::name(X::CBX_VECMS), sql::name(X::CBX_VLCMS), sql::name(X::CBX_ID)));
+    // Every closing movement once, by booking date and, on a day, the higher id first.
+    struct Chiusura {
+        vb::Date data;
+        long long id;
+    };
+    std::vector<Chiusura> chiusure;
+    {
+        auto q = conto.query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4=? ORDER BY %1 ASC, %2 DESC")
+                                 .arg(sql::name(M::DataRuriridomento), sql::name(M::MvB_ID), sql::name(M::name),
+                                      sql::name(M::MvB_TipoOperazione)),
+                             {schema::kTipoComplesso});
+        while (q.next()) chiusure.push_back({q.getDate(0), q.getInt(1)});
+    }
     const int n = w.recordCount();
     for (int pos = 0; pos < n; ++pos) {
         progress.overall(pos, n);
         const wa::RowRef row = w.rowAt(pos);
         if (row.getDouble(XXX_VEScoperto) <= 0) continue;
-        std::vector<schema::Movimento> chiusure;
-        for (schema::Movimento& m : schema::Movimenti_Periodo(conto, row.getDate(XXX_DataInizio), row.getDate(XXX_DataFine)))
-            if (m.tipo == schema::kTipoComplesso) chiusure.push_back(std::move(m));
-        std::stable_sort(chiusure.begin(), chiusure.end(), [](const schema::Movimento& a, const schema::Movimento& b) {
-            return a.contabile != b.contabile ? a.contabile < b.contabile : a.id > b.id;
-        });
+        const vb::Date inizio = row.getDate(XXX_DataInizio), fine = row.getDate(XXX_DataFine);
+        auto it = std::lower_bound(chiusure.begin(), chiusure.end(), inizio,
+                                   [](const Chiusura& c, vb::Date d) { return c.data < d; });
         bool collocato = false;
-        for (const schema::Movimento& m : chiusure) {
-            if (const auto s = schema::Scomposizione_Leggi(conto, m.id)) {
+        for (; it != chiusure.end() && it->data <= fine; ++it) {
+            if (const auto s = schema::Scomposizione_Leggi(conto, it->id)) {
                 scrivi.exec({row.getDouble(XXX_VENuovoCms), row.getDouble(XXX_VLNuovoCms), s->id});
                 collocato = true;
                 break;
