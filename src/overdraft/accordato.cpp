@@ -17,8 +17,8 @@ constexpr int kMaschera = 32;
 const vb::Date kDataZero{0};
 
 std::shared_ptr<const db::TableStamp> tableStamp(db::Connection& conto) {
-    // The table has no key column of its own.
-    return std::make_shared<const db::TableStamp>(db::TableStamp::take(conto, sql::name(A::name), QStringLiteral("rowid")));
+    // Keyed by quarter: the table holds one row per quarter serial.
+    return std::make_shared<const db::TableStamp>(db::TableStamp::take(conto, sql::name(A::name), sql::name(A::VOA_ID)));
 }
 
 // Work-area field and stored column, in the order of both.

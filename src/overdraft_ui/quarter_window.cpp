@@ -331,8 +331,11 @@ void QuarterWindow::Update() {
 }
 
 void QuarterWindow::Valuta() {
-    if (!grdDataGrid1->commitEdit()) return;
+    // An amount being typed is taken, in the currency it was typed in, when it passes
+    // its check; one refused is dropped, since the columns change currency.
+    if (!m_running) grdDataGrid1->commitEdit();
     m_lire = support::Ambiente().ValutaLire();
+    if (m_running) return;  // the run's end shows the grid in the new currency
     if (m_accordato) Griglia_Visualizza();
     show();
 }

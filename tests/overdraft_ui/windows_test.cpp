@@ -144,6 +144,13 @@ TEST_F(QuarterWindows, CmsRunCorrectionAndCopyBecomingTheOpenAccount) {
     EXPECT_DOUBLE_EQ(w->dTotaleCMSRicalcolate(), 15);
     EXPECT_EQ(w->Text5->text(), QStringLiteral("4,00"));
     EXPECT_TRUE(w->cmdSalva->isEnabled());
+    // The currency switch shows the totals in Lire, and back.
+    support::Ambiente().setValutaLire(true);
+    w->Valuta();
+    EXPECT_EQ(w->Text4->text(), vb::Format(currency::EuroInLire(15), QStringLiteral("#,##0")));
+    support::Ambiente().setValutaLire(false);
+    w->Valuta();
+    EXPECT_EQ(w->Text4->text(), QStringLiteral("15,00"));
     // A correction of the first quarter.
     ASSERT_TRUE(type(w, 0, QuarterWindow::ColImportoE, QStringLiteral("12,5")));
     EXPECT_DOUBLE_EQ(rows->rowAt(0).getDouble(XXX_VLNuovoCms), currency::EuroInLire(12.5));
