@@ -35,6 +35,8 @@
 #include "teg_ui/frmVORAnalisiTEG.h"
 #include "teg_ui/frmVORAnalisiTEGStampa.h"
 #include "update/nubex.h"
+#include "overdraft_ui/frmVORAccordatoTrimestre.h"
+#include "overdraft_ui/frmVORRicalcolaCMS.h"
 
 namespace app {
 
@@ -65,6 +67,8 @@ void wireSubsystems() {
     shell::registerWindow(shell::windowKey::MNU_RICALCOLO, [](QWidget* parent) { return new frmVORRicalcolo(parent); });
     shell::registerWindow(shell::windowKey::MNU_RICALCOLODATA,
                           [](QWidget* parent) { return new frmVORRicalcoloDataDisp(parent); });
+    shell::registerWindow(shell::windowKey::ACCORDATO, [](QWidget* parent) { return new frmVORAccordatoTrimestre(parent); });
+    shell::registerWindow(shell::windowKey::RMS, [](QWidget* parent) { return new frmVORRicalcolaCMS(parent); });
     // The elaboration's rows carry no credit line.
     elaborazione::riepiloghi.provide(
         [](QWidget* parent, std::shared_ptr<const engine::EngineResults> results, int divisore, int tipo) {

@@ -26,6 +26,8 @@
 #include <QWidget>
 #include <QFileInfo>
 
+#include <cstdio>
+
 namespace shell {
 
 namespace {
@@ -380,7 +382,7 @@ void removeStaleCreations(const QString& folder) {
 }
 
 Creation createAccountFile(const QString& source, const QString& target,
-                           const std::function<bool(db::Connection&)>& writeHeading) {
+                           const std::function<bool(db::Connection&)>& writeHeading, bool replace) {
     const QFileInfo info(target);
     const QString partial = info.absolutePath() + QStringLiteral("/.") + info.fileName() + kCreazione;
     // Its journal goes too: a stale one would be played back into the next copy.
@@ -409,8 +411,15 @@ Creation createAccountFile(const QString& source, const QString& target,
             discard();
             return Creation::Refused;
         }
-        // The rename fails rather than replace a file that appeared meanwhile.
-        if (!QFile::rename(partial, target)) {
+        if (replace && QFileInfo::exists(target)) {
+            if (db::writeLockHeld(target))
+                throw vb::Error(70, QStringLiteral("Permesso negato: ") + target);
+            // A journal left by the file replaced would be played back into the copy.
+            QFile::remove(target + kJournal);
+            if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0)
+                throw vb::Error(75, QStringLiteral("Errore di accesso al percorso/file: ") + target);
+        } else if (!QFile::rename(partial, target)) {
+            // The rename fails rather than replace a file that appeared meanwhile.
             discard();
             if (QFileInfo::exists(target))
                 return Creation::Exists;

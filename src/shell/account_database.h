@@ -93,10 +93,12 @@ bool DB_CloseEditors();
 // every failure removes the private file, and every creation first removes those a
 // killed run left behind in the folder (removeStaleCreations). Exists when target is
 // there (nothing is replaced) or another process is creating it now, Refused when
-// writeHeading returned false; a failed copy or rename raises vb::Error.
+// writeHeading returned false; a failed copy or rename raises vb::Error. With replace,
+// a target that is there is replaced by the complete copy in one rename (one that a
+// connection is writing at that moment refuses it, raising vb::Error).
 enum class Creation { Created, Exists, Refused };
 Creation createAccountFile(const QString& source, const QString& target,
-                           const std::function<bool(db::Connection&)>& writeHeading);
+                           const std::function<bool(db::Connection&)>& writeHeading, bool replace = false);
 
 // Removes from the folder the private copies of account creations (with their
 // journals) that no other process is writing: those left by a run killed part way.

@@ -1,0 +1,119 @@
+#include "overdraft/cms_recalc.h"
+
+#include "engine/rate_in_force.h"
+#include "overdraft/accordato.h"
+#include "platform/currency.h"
+#include "refdate/cms_brackets.h"
+#include "schema/columns.h"
+#include "schema/movement_record.h"
+#include "schema/sql.h"
+
+#include <algorithm>
+#include <set>
+
+namespace overdraft {
+
+namespace sql = schema::sql;
+namespace M = schema::VOR_Movimenti;
+namespace X = schema::VOR_CBX;
+
+constexpr int kTipoCMS = 7;
+
+const cms::RigaCMS* CMS_InVigore(const std::vector<cms::RigaCMS>& bande, vb::Date giorno) {
+    const auto i = engine::indexInForce(bande, giorno.serial(), [](const cms::RigaCMS& r) { return r.data.serial(); });
+    return i ? &bande[*i] : nullptr;
+}
+
+double CMSTrimestre_Calcola(double scoperto, const cms::RigaCMS* riga) {
+    if (!riga || scoperto <= 0) return 0;
+    return refdate::cmsOfOverdraft(-scoperto, refdate::CmsBrackets{riga->rate, riga->veLimite});
+}
+
+Ricalcolo CMS_Ricalcola(wa::WorkArea& w, const std::vector<cms::RigaCMS>& bande) {
+    Ricalcolo r;
+    for (int pos = 0; pos < w.recordCount(); ++pos) {
+        const wa::RowRef row = w.rowAt(pos);
+        const wa::RowStatus stato = row.status();
+        const double scoperto = row.getDouble(XXX_VEScoperto);
+        double e = 0, l = 0;
+        if (scoperto > 0) {
+            const cms::RigaCMS* riga = CMS_InVigore(bande, row.getDate(XXX_DataFine));
+            if (!riga) r.senzaBande.push_back(row.getInt(XXX_ID));
+            e = CMSTrimestre_Calcola(scoperto, riga);
+            l = vb::Round(currency::EuroInLire(e), 0);
+            r.dTotaleCMSRicalcolate += e;
+            r.dTotaleCMSApplicate += row.getDouble(XXX_VECms);  // Null (quarter not computed) is 0
+        }
+        w.setValueAt(pos, XXX_VENuovoCms, e);
+        w.setValueAt(pos, XXX_VLNuovoCms, l);
+        w.setStatusAt(pos, stato);
+    }
+    return r;
+}
+
+Memorizzazione CMS_Memorizza(db::Connection& conto, const wa::WorkArea& w, engine::ProgressSink& progress) {
+    Memorizzazione out;
+    db::Transaction tx(conto);
+    // The months rebuilt and the quarters' closing movements are read by booking date.
+    schema::Movimenti_IndiceData(conto);
+
+    progress.progress(1, 3, QStringLiteral("Azzeramento registrazioni 7"));
+    std::set<std::pair<int, int>> mesi;  // months whose totals change
+    {
+        auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3=? AND (%4<>0 OR %5<>0)")
+                                 .arg(sql::name(M::DataRuriridomento), sql::name(M::name), sql::name(M::MvB_TipoOperazione),
+                                      sql::name(M::MvB_VEImporto), sql::name(M::MvB_VLImporto)),
+                             {kTipoCMS});
+        while (q.next()) {
+            const vb::Date d = q.getDate(0);
+            mesi.emplace(d.year(), d.month());
+        }
+    }
+    conto.exec(QStringLiteral("UPDATE %1 SET %2=0, %3=0 WHERE %4=?")
+                   .arg(sql::name(M::name), sql::name(M::MvB_VEImporto), sql::name(M::MvB_VLImporto), sql::name(M::MvB_TipoOperazione)),
+               {kTipoCMS});
+    for (const auto& [anno, mese] : mesi) schema::Movimenti_RuriridoSaldi(conto, anno, mese);
+
+    progress.progress(2, 3, QStringLiteral("Azzeramento registrazioni 8 valori di CMS"));
+    conto.exec(QStringLiteral("UPDATE %1 SET %2=0, %3=0").arg(sql::name(X::name), sql::name(X::CBX_VECMS), sql::name(X::CBX_VLCMS)));
+
+    progress.progress(3, 3, QStringLiteral("Memorizzazione CMS ricalcolate"));
+    db::Statement scrivi(conto, QStringLiteral("UPDATE %1 SET %2=?, %3=? WHERE %4=?")
+                                    .arg(sql::name(X::name), sql::name(X::CBX_VECMS), sql::name(X::CBX_VLCMS), sql::name(X::CBX_ID)));
+    // Every closing movement once, by booking date and, on a day, the higher id first.
+    struct Chiusura {
+        vb::Date data;
+        long long id;
+    };
+    std::vector<Chiusura> chiusure;
+    {
+        auto q = conto.query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4=? ORDER BY %1 ASC, %2 DESC")
+                                 .arg(sql::name(M::DataRuriridomento), sql::name(M::MvB_ID), sql::name(M::name),
+                                      sql::name(M::MvB_TipoOperazione)),
+                             {schema::kTipoComplesso});
+        while (q.next()) chiusure.push_back({q.getDate(0), q.getInt(1)});
+    }
+    const int n = w.recordCount();
+    for (int pos = 0; pos < n; ++pos) {
+        progress.overall(pos, n);
+        const wa::RowRef row = w.rowAt(pos);
+        if (row.getDouble(XXX_VEScoperto) <= 0) continue;
+        const vb::Date inizio = row.getDate(XXX_DataInizio), fine = row.getDate(XXX_DataFine);
+        auto it = std::lower_bound(chiusure.begin(), chiusure.end(), inizio,
+                                   [](const Chiusura& c, vb::Date d) { return c.data < d; });
+        bool collocato = false;
+        for (; it != chiusure.end() && it->data <= fine; ++it) {
+            if (const auto s = schema::Scomposizione_Leggi(conto, it->id)) {
+                scrivi.exec({row.getDouble(XXX_VENuovoCms), row.getDouble(XXX_VLNuovoCms), s->id});
+                collocato = true;
+                break;
+            }
+        }
+        if (!collocato) out.nonCollocati.push_back(row.getInt(XXX_ID));
+    }
+    progress.overall(n, n);
+    tx.commit();
+    return out;
+}
+
+}  // namespace overdraft

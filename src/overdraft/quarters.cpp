@@ -1,0 +1,181 @@
+#include "overdraft/quarters.h"
+
+#include "engine/movement_types.h"
+#include "engine/quarter.h"
+#include "overdraft/accordato.h"
+#include "platform/currency.h"
+
+#include <cmath>
+#include <unordered_map>
+
+namespace overdraft {
+
+ParteComplessa MovimentiComplessi_Estrai(const schema::Scomposizione* s, bool speseTrimestrali, bool cms) {
+    ParteComplessa p;
+    if (!s) return p;
+    // A positive debit part is a debit and a negative one a credit of its size; the
+    // other way round for the credit interest.
+    auto debito = [&p](double v) { (v > 0 ? p.dare : p.avere) += std::fabs(v); };
+    if (speseTrimestrali) debito(s->veSpese);
+    if (cms) debito(s->veCms);
+    debito(s->veInteressiD);
+    (s->veInteressiA > 0 ? p.avere : p.dare) += std::fabs(s->veInteressiA);
+    p.cms = s->veCms;
+    return p;
+}
+
+Massimo greatestDailyNetDebit(const std::vector<GiornoNetto>& giorni) {
+    Massimo m;
+    for (std::size_t i = 0; i < giorni.size(); ++i) {
+        const bool ultimo = i + 1 == giorni.size();
+        const long long span = ultimo ? 0 : giorni[i + 1].data - giorni[i].data;
+        if (giorni[i].netto > m.importo) {
+            m.importo = giorni[i].netto;
+            m.data = giorni[i].data;
+            m.giorni = ultimo ? 1 : span;
+        } else if (giorni[i].netto == m.importo) {
+            m.giorni += span;
+        }
+    }
+    return m;
+}
+
+namespace {
+
+Trimestre quarterOf(long long serial) {
+    Trimestre t;
+    t.id = serial;
+    t.numero = static_cast<int>(serial % 4) + 1;
+    const int anno = engine::Trimestre_Anno(static_cast<int>(serial));
+    const int meseFine = engine::Trimestre_MeseFine(static_cast<int>(serial));
+    t.inizio = vb::Date::fromYmd(anno, engine::Trimestre_MeseInizio(static_cast<int>(serial)), 1);
+    t.fine = vb::Date::fromYmd(anno, meseFine, vb::DaysInMonth(anno, meseFine));
+    t.giorni = t.fine - t.inizio + 1;
+    return t;
+}
+
+struct Giorno {
+    vb::Date data;
+    double dare = 0, avere = 0, cms = 0;
+    long long movimenti = 0;
+};
+
+}  // namespace
+
+std::vector<Trimestre> Scoperto_Calcola(db::Connection& conto, const Opzioni& o, engine::ProgressSink& progress) {
+    progress.progress(0, 0, QStringLiteral("Estrazione Movimenti"));
+    const vb::Date primo(0), ultimo = vb::Date::fromYmd(9999, 12, 31);
+    const std::vector<schema::Movimento> tutti = schema::Movimenti_Periodo(conto, primo, ultimo);
+    const auto scomposizioni = schema::Scomposizioni_Periodo(conto, primo, ultimo);
+    auto incluso = [&o](const schema::Movimento& m) {
+        const int tipo = m.tipo == 0 ? 1 : m.tipo;
+        return tipo >= 1 && tipo <= 8 && engine::tipoIncluso(o.maschera, tipo);
+    };
+    // The period runs over the included movements; the bank's CMS is read within it.
+    const schema::Movimento* first = nullptr;
+    const schema::Movimento* last = nullptr;
+    for (const auto& m : tutti)
+        if (incluso(m)) {
+            if (!first) first = &m;
+            last = &m;
+        }
+    std::vector<Trimestre> out;
+    if (!first) return out;
+    const long long s0 = engine::Trimestre_Seriale(first->contabile), s1 = engine::Trimestre_Seriale(last->contabile);
+    out.reserve(static_cast<std::size_t>(s1 - s0 + 1));
+    std::size_t next = 0;  // movements are in booking-date order
+    for (long long s = s0; s <= s1; ++s) {
+        const int k = static_cast<int>(s - s0 + 1);
+        progress.progress(k - 1, static_cast<int>(s1 - s0 + 1), QStringLiteral("Elaborazione Trimestre ") + QString::number(k));
+        Trimestre t = quarterOf(s);
+        while (next < tutti.size() && tutti[next].contabile < t.inizio) ++next;
+        std::size_t end = next;
+        while (end < tutti.size() && tutti[end].contabile <= t.fine) ++end;
+        std::vector<Giorno> giorni;  // days with movements, in date order
+        const int n = static_cast<int>(end - next);
+        for (std::size_t i = next; i < end; ++i) {
+            const schema::Movimento& m = tutti[i];
+            progress.overall(static_cast<int>(i - next), n);
+            const schema::Scomposizione* s = nullptr;
+            if (m.tipo == schema::kTipoComplesso) {
+                const auto it = scomposizioni.find(m.id);
+                if (it != scomposizioni.end()) s = &it->second;
+                t.veCms += s ? s->veCms : 0.0;
+            }
+            if (!incluso(m) || m.tipo == 5 || m.tipo == 6) continue;
+            if (giorni.empty() || giorni.back().data != m.contabile) giorni.push_back({m.contabile});
+            Giorno& g = giorni.back();
+            ++g.movimenti;
+            if (m.tipo == schema::kTipoComplesso) {
+                const ParteComplessa p = MovimentiComplessi_Estrai(s, o.speseTrimestrali, o.cms);
+                g.dare += p.dare;
+                g.avere += p.avere;
+            } else {
+                (m.isDebit() ? g.dare : g.avere) += m.ve;
+            }
+        }
+        progress.overall(n, n);
+        next = end;
+        std::vector<GiornoNetto> netti;
+        netti.reserve(giorni.size());
+        for (const Giorno& g : giorni) {
+            t.veDare += g.dare;
+            t.veAvere += g.avere;
+            t.movimenti += g.movimenti;
+            netti.push_back({g.data, g.dare - g.avere});
+        }
+        t.massimo = greatestDailyNetDebit(netti);
+        out.push_back(t);
+    }
+    progress.progress(static_cast<int>(out.size()), static_cast<int>(out.size()), QString());
+    return out;
+}
+
+void Trimestri_Unisci(wa::WorkArea& w, const std::vector<Trimestre>& trimestri) {
+    const bool cms = hasCms(w);
+    w.clearSort();
+    std::unordered_map<long long, int> posizione;
+    for (int pos = 0; pos < w.recordCount(); ++pos) posizione.emplace(w.rowAt(pos).getInt(XXX_ID), pos);
+    for (const Trimestre& t : trimestri) {
+        const auto it = posizione.find(t.id);
+        int pos;
+        wa::RowStatus stato = wa::StatusRead;
+        if (it == posizione.end()) {
+            w.addLoaded();
+            pos = w.absolutePosition();
+            for (Campo c : {XXX_VLAccordato, XXX_VEAccordato}) w.setDouble(c, 0);
+            if (cms)
+                for (Campo c : {XXX_VLNuovoCms, XXX_VENuovoCms}) w.setDouble(c, 0);
+        } else {
+            pos = it->second;
+            stato = w.rowAt(pos).status();
+            w.setAbsolutePosition(pos);
+        }
+        w.setInt(XXX_NTrimestre, t.numero);
+        w.setDate(XXX_DataInizio, t.inizio);
+        w.setDate(XXX_DataFine, t.fine);
+        w.setInt(XXX_NGiorni, t.giorni);
+        w.setInt(XXX_NMovimenti, t.movimenti);
+        w.setDouble(XXX_VEScoperto, t.massimo.importo);
+        w.setDouble(XXX_VLScoperto, currency::EuroInLire(t.massimo.importo));
+        w.setDouble(XXX_VETotaleD, t.veDare);
+        w.setDouble(XXX_VLTotaleD, currency::EuroInLire(t.veDare));
+        w.setDouble(XXX_VETotaleA, t.veAvere);
+        w.setDouble(XXX_VLTotaleA, currency::EuroInLire(t.veAvere));
+        w.setInt(XXX_NGiorniS, t.massimo.giorni);
+        if (t.massimo.data)
+            w.setDate(XXX_DataS, *t.massimo.data);
+        else
+            w.setNull(XXX_DataS);
+        w.setInt(XXX_ID, t.id);
+        if (cms) {
+            w.setDouble(XXX_VECms, t.veCms);
+            w.setDouble(XXX_VLCms, currency::EuroInLire(t.veCms));
+        }
+        w.setStatusAt(pos, stato);
+    }
+    w.sort({{XXX_ID}});
+    w.moveFirst();
+}
+
+}  // namespace overdraft

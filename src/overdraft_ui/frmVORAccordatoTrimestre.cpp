@@ -1,0 +1,54 @@
+#include "overdraft_ui/frmVORAccordatoTrimestre.h"
+
+#include "platform/currency.h"
+#include "platform/grid.h"
+#include "shell/window_registry.h"
+
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+using namespace overdraft;
+
+namespace {
+constexpr shell::WorkingForm::Design kDesign{shell::windowKey::ACCORDATO, "frmVORAccordatoTrimestre",
+                                             "VOR_ACCORDATO_TRIMESTRE", 12185, 7680, /*minimizeButton=*/false};
+}
+
+frmVORAccordatoTrimestre::frmVORAccordatoTrimestre(QWidget* parent)
+    : QuarterWindow(kDesign, Layout::Accordato, "VOR - Massimo Scoperto/Accordato  per Trimestre", parent) {
+    cmdCalcola->setText(QStringLiteral("&Calcola Scoperto"));
+    connect(cmdCalcola, &QPushButton::clicked, this, [this] { Scoperto_Calcola(); });
+    connect(grdDataGrid1, &grid::DataGrid::rowDoubleClicked, this, [this](int row) { copiaPrecedente(row); });
+}
+
+bool frmVORAccordatoTrimestre::firstActivation() {
+    if (!QuarterWindow::firstActivation()) return false;
+    Scoperto_Calcola();
+    return true;
+}
+
+void frmVORAccordatoTrimestre::Scoperto_Calcola() {
+    if (m_running) return;
+    running(true);
+    Text1->clear();
+    BarreRun bars(Text1, ProgressBar);
+    Calcola(bars);
+    running(false);
+    Griglia_Visualizza();
+}
+
+void frmVORAccordatoTrimestre::copiaPrecedente(int row) {
+    // Nothing before the first quarter to copy from.
+    if (!m_accordato || m_running || row <= 0 || row >= m_accordato->recordCount()) return;
+    if (!grdDataGrid1->commitEdit()) return;
+    const wa::RowRef r = m_accordato->rowAt(row);
+    if (r.isNull(XXX_VEAccordato) || r.getDouble(XXX_VEAccordato) != 0) return;
+    const double euro = m_accordato->rowAt(row - 1).getDouble(XXX_VEAccordato);
+    const wa::RowStatus stato = r.status();
+    m_accordato->setValueAt(row, XXX_VEAccordato, euro);
+    m_accordato->setValueAt(row, XXX_VLAccordato, currency::EuroInLire(euro));
+    m_accordato->setStatusAt(row, stato);
+    grdDataGrid1->syncFromWorkArea();
+    setModified(true);
+}

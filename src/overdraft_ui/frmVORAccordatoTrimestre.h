@@ -1,0 +1,25 @@
+#pragma once
+
+// The granted-credit window: the maximum overdraft of every quarter of the open account
+// with its day and length, the debit and credit totals and the movements counted, and
+// the granted credit the user types per quarter in the currency shown. A double click on
+// a quarter without granted credit copies the previous quarter's. Update stores the
+// quarters (which the quarterly TEG reads) and the type mask; Stampa prints them.
+
+#include "overdraft_ui/quarter_window.h"
+
+class frmVORAccordatoTrimestre : public overdraft::QuarterWindow {
+    Q_OBJECT
+
+public:
+    explicit frmVORAccordatoTrimestre(QWidget* parent = nullptr);
+
+    // "&Calcola Scoperto": the quarters again, what was typed kept.
+    void Scoperto_Calcola();
+
+protected:
+    bool firstActivation() override;
+
+private:
+    void copiaPrecedente(int row);
+};

@@ -1,0 +1,201 @@
+#include "overdraft_ui/frmVORRicalcolaCMS.h"
+
+#include "engine/quarter.h"
+#include "overdraft_ui/cms_copy.h"
+#include "platform/currency.h"
+#include "platform/error.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
+#include "shell/shared_state.h"
+#include "shell/window_registry.h"
+#include "shell/working_window_helpers.h"
+#include "support/ambiente.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+
+using namespace overdraft;
+
+namespace {
+
+constexpr shell::WorkingForm::Design kDesign{shell::windowKey::RMS, "frmVORRicalcolaCMS", "VOR_RICALCOLA_CMS", 12185, 7680,
+                                             /*minimizeButton=*/false};
+
+std::vector<cms::RigaCMS> bande() {
+    std::vector<cms::RigaCMS> out;
+    cms::readRows(*support::Ambiente().ConnConto(), out);
+    return out;
+}
+
+// "1° Trimestre 2005" and the like, one per line.
+QString trimestri(const std::vector<long long>& serials) {
+    QString s;
+    for (const long long id : serials)
+        s += QStringLiteral("\r\n%1° Trimestre %2").arg(id % 4 + 1).arg(engine::Trimestre_Anno(static_cast<int>(id)));
+    return s;
+}
+
+}  // namespace
+
+frmVORRicalcolaCMS::frmVORRicalcolaCMS(QWidget* parent)
+    : QuarterWindow(kDesign, Layout::CMS, "VOR - Ricalcolo delle Commissioni Massimo Scoperto", parent) {
+    cmdCalcola->setText(QStringLiteral("&Calcola CMS"));
+    cmdSalva = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("&Sostituisci CMS"), frmTestata);
+    cmdSalva->setEnabled(false);
+    // Two more totals and a button: the buttons share a column and the step text goes
+    // above the bars, so that the header keeps the window's width.
+    m_testata->removeWidget(cmdCalcola);
+    cmdCalcola->setMinimumHeight(0);
+    m_testata->addWidget(cmdCalcola, 0, 6);
+    m_testata->addWidget(cmdSalva, 1, 6);
+    m_testata->removeWidget(Text1);
+    m_testata->addWidget(Text1, 2, 1, 1, 6);
+    auto total = [this](const char* caption, int row) {
+        auto* l = new QLabel(QString::fromUtf8(caption), frmTestata);
+        l->setStyleSheet(QStringLiteral("color: blue"));
+        m_testata->addWidget(l, row, 3);
+        auto* t = new QLineEdit(frmTestata);
+        t->setReadOnly(true);
+        t->setAlignment(Qt::AlignRight);
+        t->setStyleSheet(QStringLiteral("color: blue"));
+        t->setAccessibleName(QString::fromUtf8(caption));
+        t->setMinimumWidth(95);
+        m_testata->addWidget(t, row, 4);
+        return t;
+    };
+    Text4 = total("CMS Ricalcolate", 0);
+    Text5 = total("CMS Applicate", 1);
+    ProgressBar1 = new QProgressBar(frmTestata);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setRange(0, 1);
+    ProgressBar1->setValue(0);
+    m_testata->addWidget(ProgressBar1, 4, 1, 1, 6);
+    m_testata->removeWidget(ProgressBar);
+    m_testata->addWidget(ProgressBar, 3, 1, 1, 6);
+    connect(cmdCalcola, &QPushButton::clicked, this, [this] { CMS_Ricalcola(); });
+    connect(cmdSalva, &QPushButton::clicked, this, [this] { cmdSalva_Click(); });
+}
+
+bool frmVORRicalcolaCMS::firstActivation() {
+    try {
+        if (bande().empty()) {
+            prompt::message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
+                            QStringLiteral("Attenzione !!\r\nNessuna Tabella CMS Definita\r\nElaborazione Impossibile"));
+            return false;
+        }
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Apertura Tabella Commissioni Massimo Scoperto"));
+        return false;
+    }
+    if (!QuarterWindow::firstActivation()) return false;
+    Griglia_Visualizza();
+    return true;
+}
+
+void frmVORRicalcolaCMS::mostraTotali() {
+    if (!m_ricalcolato) {
+        Text4->clear();
+        Text5->clear();
+        return;
+    }
+    const support::Ambiente env;
+    const auto show = [&](QLineEdit* box, double euro) {
+        box->setText(m_lire ? vb::Format(currency::EuroInLire(euro), env.FormatoLire()) : vb::Format(euro, env.FormatoEuro()));
+    };
+    show(Text4, m_ricalcolo.dTotaleCMSRicalcolate);
+    show(Text5, m_ricalcolo.dTotaleCMSApplicate);
+}
+
+void frmVORRicalcolaCMS::CMS_Ricalcola() {
+    if (m_running || !m_accordato) return;
+    running(true);
+    Text1->clear();
+    BarreRun bars(Text1, ProgressBar, ProgressBar1);
+    const bool computed = Calcola(bars);
+    try {
+        if (computed) {
+            Text1->setText(QStringLiteral("Ricalcolo CMS"));
+            m_ricalcolo = overdraft::CMS_Ricalcola(*m_accordato, bande());
+            m_ricalcolato = true;
+        }
+    } catch (const vb::Error& e) {
+        running(false);
+        prompt::showError(e, QStringLiteral("Ricalcolo CMS"));
+        return;
+    }
+    running(false);
+    Griglia_Visualizza();
+    if (!m_ricalcolato) return;
+    Text1->setText(QStringLiteral("Ricalcolo CMS Completato"));
+    cmdSalva->setEnabled(true);
+    if (!m_ricalcolo.senzaBande.empty())
+        prompt::message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
+                        QStringLiteral("Attenzione !!\r\nNessuna Tabella CMS in vigore: CMS ricalcolata a 0 per") +
+                            trimestri(m_ricalcolo.senzaBande));
+}
+
+bool frmVORRicalcolaCMS::chiudiAltreFinestre() {
+    std::vector<QPointer<QWidget>> altre;
+    for (QWidget* w : QApplication::allWidgets())
+        if (w != this && dynamic_cast<shell::WorkingWindow*>(w) && w->isVisible()) altre.emplace_back(w);
+    for (const QPointer<QWidget>& w : altre) {
+        if (!w) continue;
+        modVORMain::closeWorkingWindow(w.data());
+        // Its closing question may keep it open.
+        if (w && w->isVisible()) return false;
+    }
+    return true;
+}
+
+void frmVORRicalcolaCMS::cmdSalva_Click() {
+    if (m_running || !m_accordato || !m_ricalcolato) return;
+    modVORMain::SharedState& s = modVORMain::shared();
+    const QString nome = s.sNomeDB.trimmed(), ext = s.sEstensioneDB;
+    const QString copia = CMS_NomeCopia(nome) + QLatin1Char('.') + ext;
+    const QString vor = QStringLiteral("VOR");
+    if (CMS_ECopia(nome)) {
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, vor,
+                        QStringLiteral("Attenzione !!\r\nIl Database in uso ") + nome +
+                            QStringLiteral(" è già una copia del Database originale \r\nil ricalcolo delle CMS và eseguito sul Database originale"));
+        return;
+    }
+    if (prompt::message(prompt::Icon::Critical, prompt::Buttons::YesNo, vor,
+                        QStringLiteral("Attenzione !!\r\nEseguo copia del Database in uso: ") + nome + QStringLiteral(" come: ") + nome +
+                            QStringLiteral("_RICMS nel quale riporterò le CMS ricalcolate\r\nProseguire ?")) != prompt::Yes)
+        return;
+    if (!grdDataGrid1->commitEdit() || !chiudiAltreFinestre()) return;
+
+    const QString cartella = s.sCartellaDati.trimmed();
+    Memorizzazione m;
+    running(true);
+    try {
+        BarreRun bars(Text1, ProgressBar, ProgressBar1);
+        m = CMS_Copia(cartella + QLatin1Char('/') + nome + QLatin1Char('.') + ext, cartella + QLatin1Char('/') + copia, *m_accordato, bars);
+    } catch (const vb::Error& e) {
+        running(false);
+        prompt::showError(e, QStringLiteral("Copia ed Apertura DataBase ") + copia);
+        return;
+    }
+    running(false);
+    support::Ambiente env;
+    env.DB_ChiudiConto();
+    if (env.DB_ApriConto(copia) != 0) {
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, vor,
+                        QStringLiteral("Attenzione !!\r\nErrore in apertura database ") + copia + QStringLiteral(" con CMR ricalcolate"));
+        env.DB_ApriConto(nome + QLatin1Char('.') + ext);
+        return;
+    }
+    s.sNomeDB = CMS_NomeCopia(nome);
+    modVORMain::setStatusPanel(2, env.PathDati() + QLatin1Char('/') + copia);
+    Text1->setText(QStringLiteral("Memorizzazione CMS ricalcolate Completata"));
+    if (!m.nonCollocati.empty())
+        prompt::message(prompt::Icon::Information, prompt::Buttons::OK, vor,
+                        QStringLiteral("Attenzione !!\r\nCMS ricalcolata non riportata, nessuna registrazione 8 con dettaglio nel") +
+                            trimestri(m.nonCollocati));
+}

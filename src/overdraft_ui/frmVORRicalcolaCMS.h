@@ -1,0 +1,41 @@
+#pragma once
+
+// The CMS recalculation window: each quarter's maximum overdraft priced again by the
+// account's CMS bands in force on the quarter's last day, beside the CMS the bank
+// charged, with both totals. The user may correct a quarter's new CMS; "&Sostituisci
+// CMS" then writes the new CMS into a copy of the account ("_RICMS"), which becomes the
+// open account database. Update stores the quarters with the granted credit as read.
+
+#include "overdraft/cms_recalc.h"
+#include "overdraft_ui/quarter_window.h"
+
+class frmVORRicalcolaCMS : public overdraft::QuarterWindow {
+    Q_OBJECT
+
+public:
+    explicit frmVORRicalcolaCMS(QWidget* parent = nullptr);
+
+    // "&Calcola CMS": the quarters again and their new CMS.
+    void CMS_Ricalcola();
+    // "&Sostituisci CMS".
+    void cmdSalva_Click();
+
+    QPushButton* cmdSalva = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QLineEdit* Text4 = nullptr;  // new CMS total
+    QLineEdit* Text5 = nullptr;  // applied CMS total
+
+    double dTotaleCMSRicalcolate() const { return m_ricalcolo.dTotaleCMSRicalcolate; }
+    double dTotaleCMSApplicate() const { return m_ricalcolo.dTotaleCMSApplicate; }
+
+protected:
+    bool firstActivation() override;
+    void mostraTotali() override;
+
+private:
+    // Closes every other working window through its own question; false when one stays.
+    bool chiudiAltreFinestre();
+
+    overdraft::Ricalcolo m_ricalcolo;
+    bool m_ricalcolato = false;
+};

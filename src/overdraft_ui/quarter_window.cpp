@@ -1,0 +1,373 @@
+#include "overdraft_ui/quarter_window.h"
+
+#include "platform/currency.h"
+#include "platform/error.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
+#include "platform/vb.h"
+#include "shell/grid_format.h"
+#include "shell/modVORComune.h"
+#include "shell/report_launch.h"
+#include "shell/working_window_helpers.h"
+#include "support/ambiente.h"
+#include "support/messaggi.h"
+#include "support/utilita.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace overdraft {
+
+namespace {
+
+const char kReport[] = "VOR_SCOPERTOTRIMESTRALE";
+
+struct Col {
+    const char* caption;
+    int field;  // -1 unbound, wa::StatusKey the row's status
+    int widthTwips;
+    grid::Currency currency = grid::Currency::None;
+    bool visible = true;
+};
+
+std::vector<Col> columnsOf(Layout layout) {
+    using grid::Currency;
+    const bool cms = layout == Layout::CMS;
+    std::vector<Col> c{
+        {"C", -1, 529, Currency::None, false},
+        {"T", XXX_NTrimestre, 450},
+        {"Dal", XXX_DataInizio, 1773},
+        {"Al", XXX_DataFine, 1773},
+        {"Durata in Giorni", XXX_NGiorni, 1588},
+        {"Totale Dare Trimestre £", XXX_VLTotaleD, 2461, Currency::Lire},
+        {"Totale Dare Trimestre €", XXX_VETotaleD, 2461, Currency::Euro},
+        {"Totale Avere Trimestre £", XXX_VLTotaleA, 2461, Currency::Lire},
+        {"Totale Avere Trimestre €", XXX_VETotaleA, 2461, Currency::Euro},
+        {"Scoperto Massimo £", XXX_VLScoperto, 2461, Currency::Lire},
+        {"Scoperto Massimo €", XXX_VEScoperto, 2461, Currency::Euro},
+        {"Numero Movimenti", XXX_NMovimenti, 1402},
+        {cms ? "Nuovo CMS £" : "Accordato £", cms ? XXX_VLNuovoCms : XXX_VLAccordato, 2461, Currency::Lire},
+        {cms ? "Nuovo CMS €" : "Accordato €", cms ? XXX_VENuovoCms : XXX_VEAccordato, 2461, Currency::Euro},
+        {"Data Scoperto", XXX_DataS, 1931},
+        {"Giorni Scoperto", XXX_NGiorniS, 1058},
+    };
+    if (cms) {
+        c.push_back({"CMS Applicata £", XXX_VLCms, 2725, Currency::Lire});
+        c.push_back({"CMS Applicata  €", XXX_VECms, 2725, Currency::Euro});
+    }
+    c.push_back({"ID", -1, 2725, Currency::None, false});
+    c.push_back({"S", wa::StatusKey, 450});
+    return c;
+}
+
+}  // namespace
+
+void BarreRun::progress(int value, int max, const QString& label) {
+    if (!label.isEmpty()) m_text->setText(label);
+    m_trimestri->setMaximum(std::max(max, 0));
+    m_trimestri->setValue(std::clamp(value, 0, std::max(max, 0)));
+    QCoreApplication::processEvents();
+}
+
+void BarreRun::overall(int value, int max) {
+    if (!m_movimenti) return;
+    // The bar moves without a yield of its own: the run yields once per quarter.
+    m_movimenti->setMaximum(std::max(max, 0));
+    m_movimenti->setValue(std::clamp(value, 0, std::max(max, 0)));
+}
+
+QuarterWindow::QuarterWindow(const Design& design, Layout layout, const char* caption, QWidget* parent)
+    : WorkingForm(design, parent), m_layout(layout) {
+    setWindowTitle(QString::fromUtf8(caption));
+    m_lire = support::Ambiente().ValutaLire();
+
+    frmTestata = new QFrame(this);
+    m_testata = new QGridLayout(frmTestata);
+    auto* Frame1 = new QFrame(frmTestata);
+    Frame1->setFrameShape(QFrame::StyledPanel);
+    auto* boxes = new QVBoxLayout(Frame1);
+    const char* captions[4] = {"Includi &Spese varie", "Includi C&MS", "Includi Spese &Trimestrali", "Includi Comp. Altri Rapp."};
+    for (int i = 0; i < 4; ++i) {
+        Check1[std::size_t(i)] = new QCheckBox(QString::fromUtf8(captions[i]), Frame1);
+        Check1[std::size_t(i)]->setStyleSheet(QStringLiteral("color: blue"));
+        boxes->addWidget(Check1[std::size_t(i)]);
+    }
+    m_testata->addWidget(Frame1, 0, 0, 3, 1);
+    auto label = [this](const char* text, int row, int col) {
+        auto* l = new QLabel(QString::fromUtf8(text), frmTestata);
+        l->setStyleSheet(QStringLiteral("color: blue"));
+        m_testata->addWidget(l, row, col);
+    };
+    auto box = [this](int row, int col) {
+        auto* t = new QLineEdit(frmTestata);
+        t->setReadOnly(true);
+        t->setAlignment(Qt::AlignRight);
+        t->setStyleSheet(QStringLiteral("color: blue"));
+        t->setMinimumWidth(95);
+        m_testata->addWidget(t, row, col);
+        return t;
+    };
+    label("Scoperto Massimo  ", 0, 1);
+    Text2 = box(0, 2);
+    Text2->setAccessibleName(QStringLiteral("Scoperto Massimo"));
+    label("Scoperto Minimo", 1, 1);
+    Text3 = box(1, 2);
+    Text3->setAccessibleName(QStringLiteral("Scoperto Minimo"));
+    Text1 = new QLineEdit(frmTestata);
+    Text1->setReadOnly(true);
+    Text1->setAccessibleName(QStringLiteral("Stato elaborazione"));
+    Text1->setMinimumWidth(170);
+    m_testata->addWidget(Text1, 0, 5, 2, 1);
+    cmdCalcola = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), QString(), frmTestata);
+    cmdCalcola->setMinimumHeight(40);
+    m_testata->addWidget(cmdCalcola, 0, 6, 2, 1);
+    ProgressBar = new QProgressBar(frmTestata);
+    ProgressBar->setTextVisible(false);
+    ProgressBar->setRange(0, 1);  // idle until a run sizes it
+    ProgressBar->setValue(0);
+    m_testata->addWidget(ProgressBar, 2, 1, 1, 6);
+
+    grdDataGrid1 = new grid::DataGrid(this);
+    std::vector<grid::Column> cols;
+    const auto area = WorkAreaAccordato(layout);
+    for (const Col& c : columnsOf(layout)) {
+        grid::Column g;
+        if (c.field == wa::StatusKey) {
+            g.rowState = true;
+            g.pictures = grid::rowStatePictures();
+            g.align = Qt::AlignCenter;
+        } else if (c.field >= 0) {
+            g.field = area->fieldDef(c.field).name;
+        }
+        g.caption = QString::fromUtf8(c.caption);
+        g.width = modVORComune::toPixels(c.widthTwips);
+        g.visible = c.visible;
+        g.resizable = c.visible;
+        g.currency = c.currency;
+        if (c.field == XXX_DataInizio || c.field == XXX_DataFine || c.field == XXX_DataS) g.mask = QStringLiteral("dd/mm/yyyy");
+        // Only the amount typed is edited; every other figure comes from the movements.
+        g.locked = !(c.field == XXX_VLAccordato || c.field == XXX_VEAccordato || c.field == XXX_VLNuovoCms ||
+                     c.field == XXX_VENuovoCms);
+        cols.push_back(std::move(g));
+    }
+    grdDataGrid1->setColumns(std::move(cols));
+    grdDataGrid1->setAllowEdits(true);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(frmTestata);
+    outer->addWidget(grdDataGrid1, 1);
+
+    connect(grdDataGrid1, &grid::DataGrid::beforeColUpdate, this, [this](int col, bool& cancel) {
+        if (col == ColImportoL || col == ColImportoE) cancel = !importoValido();
+    });
+    connect(grdDataGrid1, &grid::DataGrid::afterColUpdate, this, [this](int col) { importoCambiato(col); });
+    connect(grdDataGrid1, &grid::DataGrid::dataError, this, [](long, const QString&, bool& show) { show = false; });
+    Form_Load();
+}
+
+QuarterWindow::~QuarterWindow() = default;
+
+shell::Verbs QuarterWindow::offeredVerbs() const {
+    using shell::Verb;
+    return Verb::Update | Verb::Stampa | Verb::Valuta;
+}
+
+void QuarterWindow::Form_Load() {
+    try {
+        std::vector<int> widths;
+        for (const Col& c : columnsOf(m_layout)) widths.push_back(c.widthTwips);
+        GrigliaImposta(grdDataGrid1, widths);
+        FormImposta();
+        shell::GrigliaFormatta(*grdDataGrid1, m_lire);
+        const db::ConnectionPtr conto = support::Ambiente().ConnConto();
+        if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun DataBase aperto"));
+        const Caselle c = Maschera_Caselle(Maschera_Leggi(*conto));
+        Check1[0]->setChecked(c.speseVarie);
+        Check1[1]->setChecked(c.cms);
+        Check1[2]->setChecked(c.speseTrimestrali);
+        Check1[3]->setChecked(c.altriRapporti);
+    } catch (const vb::Error& e) {
+        loadFailed(e);
+    }
+}
+
+bool QuarterWindow::firstActivation() {
+    setSaveState(true);
+    return Apri();
+}
+
+bool QuarterWindow::Apri() {
+    try {
+        m_accordato = Accordato_Apri(*support::Ambiente().ConnConto(), m_layout);
+        return true;
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Apertura Tabella Accordato Trimestrale"));
+        return false;
+    }
+}
+
+QString QuarterWindow::maschera() const {
+    return Maschera_Costruisci({Check1[0]->isChecked(), Check1[1]->isChecked(), Check1[2]->isChecked(), Check1[3]->isChecked()});
+}
+
+void QuarterWindow::running(bool on) {
+    m_running = on;
+    frmTestata->setEnabled(!on);
+    grdDataGrid1->setEnabled(!on);
+}
+
+bool QuarterWindow::Calcola(engine::ProgressSink& progress) {
+    if (!m_accordato || !grdDataGrid1->commitEdit()) return false;
+    try {
+        const Opzioni o{maschera(), Check1[2]->isChecked(), Check1[1]->isChecked()};
+        std::vector<Trimestre> t = Scoperto_Calcola(*support::Ambiente().ConnConto(), o, progress);
+        if (t.empty()) {
+            prompt::message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
+                            QStringLiteral("Attenzione !!\r\nNessun Movimento dei tipi inclusi da elaborare"));
+            return false;
+        }
+        Trimestri_Unisci(*m_accordato, t);
+        m_trimestri = std::move(t);
+        m_calcolato = true;
+        return true;
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Calcolo Scoperto Massimo nel Trimestre"));
+        return false;
+    }
+}
+
+void QuarterWindow::Griglia_Visualizza() {
+    try {
+        grdDataGrid1->setWorkArea(m_accordato);
+        applyKeptWidths();
+        shell::GrigliaFormatta(*grdDataGrid1, m_lire);
+        const support::Ambiente env;
+        const auto show = [&](QLineEdit* box, double euro) {
+            box->setText(m_lire ? vb::Format(currency::EuroInLire(euro), env.FormatoLire()) : vb::Format(euro, env.FormatoEuro()));
+        };
+        // The extremes of the last run's quarters; none before a run.
+        if (m_calcolato && !m_trimestri.empty()) {
+            double minimo = 999999999, massimo = 0;
+            for (const Trimestre& t : m_trimestri) {
+                minimo = std::min(minimo, t.massimo.importo);
+                massimo = std::max(massimo, t.massimo.importo);
+            }
+            show(Text2, massimo);
+            show(Text3, minimo);
+        } else {
+            Text2->clear();
+            Text3->clear();
+        }
+        mostraTotali();
+        if (m_accordato->recordCount() > 0) {
+            m_accordato->moveFirst();
+            grdDataGrid1->syncFromWorkArea();
+        }
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Visualizzazione Griglia"));
+    }
+}
+
+bool QuarterWindow::importoValido() {
+    const QString s = grdDataGrid1->currentCellText().trimmed();
+    const bool numero = !s.isEmpty() && vb::IsNumeric(s);
+    // Letters read as their leading number, as the message shows them.
+    const double a = numero ? support::Utilita().TestoInDouble(s) : vb::Val(s);
+    if ((s.isEmpty() || numero) && a >= 0) return true;
+    QApplication::beep();
+    const support::Ambiente env;
+    prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                    QStringLiteral("Attenzione !!\r\nAccordato ") + vb::Format(a, m_lire ? env.FormatoLire() : env.FormatoEuro()) +
+                        (m_lire ? QStringLiteral(" £ NON Valido") : QStringLiteral(" € NON Valido")));
+    return false;
+}
+
+void QuarterWindow::importoCambiato(int col) {
+    if (col != ColImportoL && col != ColImportoE) return;
+    const int pos = grdDataGrid1->currentRow();
+    if (!m_accordato || pos < 0) return;
+    const bool cms = m_layout == Layout::CMS;
+    const int lire = cms ? XXX_VLNuovoCms : XXX_VLAccordato, euro = cms ? XXX_VENuovoCms : XXX_VEAccordato;
+    // The other currency follows the one typed; a cleared cell is 0.
+    const wa::RowRef r = m_accordato->rowAt(pos);
+    if (col == ColImportoL) {
+        const double v = r.getDouble(lire);
+        m_accordato->setValueAt(pos, lire, v);
+        m_accordato->setValueAt(pos, euro, currency::LireInEuro(v));
+    } else {
+        const double v = r.getDouble(euro);
+        m_accordato->setValueAt(pos, euro, v);
+        m_accordato->setValueAt(pos, lire, currency::EuroInLire(v));
+    }
+    m_accordato->setStatusAt(pos, wa::StatusChanged);
+    grdDataGrid1->syncFromWorkArea();
+    setModified(true);
+}
+
+void QuarterWindow::Update() {
+    if (!m_accordato || m_running) return;
+    if (!grdDataGrid1->commitEdit()) return;  // the refused cell stays in edit
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        overdraft::Update(*support::Ambiente().ConnConto(), *m_accordato, m_lire, maschera());
+        setModified(false);
+        QApplication::restoreOverrideCursor();
+    } catch (const vb::Error& e) {
+        QApplication::restoreOverrideCursor();
+        prompt::showError(e, QStringLiteral("Salvataggio Movimenti"));
+    }
+}
+
+void QuarterWindow::Valuta() {
+    // An amount being typed is taken, in the currency it was typed in, when it passes
+    // its check; one refused is dropped, since the columns change currency.
+    if (!m_running) grdDataGrid1->commitEdit();
+    m_lire = support::Ambiente().ValutaLire();
+    if (m_running) return;  // the run's end shows the grid in the new currency
+    if (m_accordato) Griglia_Visualizza();
+    show();
+}
+
+void QuarterWindow::Stampa() {
+    if (m_running || !grdDataGrid1->commitEdit()) return;
+    // The report reads the stored quarters: figures typed and not saved would be missing.
+    if (modified()) {
+        switch (support::Messaggi().Messaggio(QStringLiteral("MG"), 2100)) {
+        case prompt::Yes:
+            Update();
+            if (modified()) return;
+            break;
+        case prompt::No: break;
+        default: return;
+        }
+    }
+    shell::DirectLaunch d;
+    d.codiceReport = QString::fromLatin1(kReport);
+    d.codiceInizio = d.codiceFine = QStringLiteral(" ");
+    d.tableSource = {0, 1, -1, -1, -1, -1, -1, -1, -1, -1};
+    d.windowTitle = windowTitle();
+    d.errorText = QString::fromLatin1(shell::kErroreLancioRicalcolo);
+    shell::Rapporto_LancioDiretto(d);
+}
+
+void QuarterWindow::closeEvent(QCloseEvent* event) {
+    if (m_running) {
+        event->ignore();  // a run is under way
+        return;
+    }
+    WorkingForm::closeEvent(event);
+}
+
+}  // namespace overdraft

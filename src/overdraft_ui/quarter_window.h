@@ -1,0 +1,109 @@
+#pragma once
+
+// What the granted-credit window and the CMS recalculation window share: the header
+// with the four type boxes, the two extremes of the quarters' maximum overdraft, the
+// run's status and bar, the quarter grid with the amount typed in its columns 12 and 13
+// (checked and converted into the other currency), the save, the currency and the
+// print of the stored quarters.
+//
+// The rows are read at the first activation only: what the user typed stays until it
+// is saved or the window is closed (which asks). A run keeps what was typed.
+
+#include "overdraft/accordato.h"
+#include "overdraft/quarters.h"
+#include "shell/working_form.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QFrame;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace grid {
+class DataGrid;
+}
+
+namespace overdraft {
+
+class QuarterWindow : public shell::WorkingForm {
+    Q_OBJECT
+
+public:
+    ~QuarterWindow() override;
+
+    shell::Verbs offeredVerbs() const override;
+    void Update() override;
+    void Stampa() override;
+    void Valuta() override;
+
+    // Grid columns of both windows, by index.
+    enum Colonna : int { ColC = 0, ColTrimestre, ColDal, ColAl, ColDurata, ColDareL, ColDareE, ColAvereL, ColAvereE,
+                         ColScopertoL, ColScopertoE, ColMovimenti, ColImportoL, ColImportoE, ColDataS, ColGiorniS };
+
+    grid::DataGrid* grdDataGrid1 = nullptr;
+    std::array<QCheckBox*, 4> Check1{};
+    QPushButton* cmdCalcola = nullptr;
+    QLineEdit* Text1 = nullptr;  // the step under way
+    QLineEdit* Text2 = nullptr;  // the largest maximum overdraft
+    QLineEdit* Text3 = nullptr;  // the smallest
+    QProgressBar* ProgressBar = nullptr;
+
+    const std::shared_ptr<wa::WorkArea>& rstAccordato() const { return m_accordato; }
+    const std::vector<Trimestre>& rstTemp() const { return m_trimestri; }
+    bool lire() const { return m_lire; }
+
+protected:
+    QuarterWindow(const Design& design, Layout layout, const char* caption, QWidget* parent);
+
+    bool firstActivation() override;
+    void closeEvent(QCloseEvent* event) override;
+
+    // Reads the stored quarters; false after the box.
+    bool Apri();
+    // The quarters again from the movements, merged into the rows; false when the run
+    // failed (box shown) or found nothing to compute (message shown).
+    bool Calcola(engine::ProgressSink& progress);
+    void Griglia_Visualizza();
+    // The boxes as the mask of the included types.
+    QString maschera() const;
+    // The run's controls off while it works, back on after.
+    void running(bool on);
+
+    virtual void mostraTotali() {}
+
+    QFrame* frmTestata = nullptr;
+    QGridLayout* m_testata = nullptr;
+    Layout m_layout;
+    std::shared_ptr<wa::WorkArea> m_accordato;
+    std::vector<Trimestre> m_trimestri;
+    bool m_calcolato = false;  // rstTemp holds a run's quarters
+    bool m_lire = false;
+    bool m_running = false;
+
+private:
+    void Form_Load();
+    bool importoValido();
+    void importoCambiato(int col);
+};
+
+// The bars and status text of a run.
+class BarreRun : public engine::ProgressSink {
+public:
+    BarreRun(QLineEdit* text, QProgressBar* trimestri, QProgressBar* movimenti = nullptr)
+        : m_text(text), m_trimestri(trimestri), m_movimenti(movimenti) {}
+    void progress(int value, int max, const QString& label) override;
+    void overall(int value, int max) override;
+
+private:
+    QLineEdit* m_text;
+    QProgressBar* m_trimestri;
+    QProgressBar* m_movimenti;
+};
+
+}  // namespace overdraft

@@ -1,0 +1,130 @@
+#include "overdraft/accordato.h"
+#include "overdraft/cms_recalc.h"
+
+#include "common/account_fixture.h"
+#include "platform/currency.h"
+#include "schema/movement_record.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using fixture::d;
+using namespace overdraft;
+
+cms::RigaCMS bande(vb::Date from, std::array<float, 4> rate, std::array<double, 4> limite) {
+    cms::RigaCMS r;
+    r.data = from;
+    r.rate = rate;
+    r.veLimite = limite;
+    return r;
+}
+
+TEST(CMSTrimestre, MarginalBands) {
+    const auto due = bande(d(2005, 1, 1), {1, 0.5f, 0, 0}, {10000, 0, 0, 0});
+    const auto tre = bande(d(2005, 1, 1), {1, 0.5f, 0.25f, 0}, {10000, 20000, 0, 0});
+    const auto quattro = bande(d(2005, 1, 1), {1, 0.5f, 0.25f, 0.125f}, {10000, 20000, 30000, 40000});
+    const auto aperta = bande(d(2005, 1, 1), {1, 0.5f, 0, 0}, {0, 20000, 0, 0});
+    struct Case {
+        const char* note;
+        const cms::RigaCMS* riga;
+        double scoperto, cms;
+    } cases[] = {
+        {"100 + 0.5% of 15,000", &due, 25000, 175},
+        {"100 + 50 + 0.25% of 30,000", &tre, 50000, 225},
+        {"equal to a limit stays below it", &tre, 20000, 150},
+        {"exactly the first limit", &tre, 10000, 100},
+        {"first band open", &aperta, 25000, 250},
+        {"past the fourth limit: its width, nothing above", &quattro, 50000, 187.5},
+        {"no overdraft", &tre, 0, 0},
+        {"no bands", nullptr, 25000, 0},
+    };
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(CMSTrimestre_Calcola(c.scoperto, c.riga), c.cms) << c.note;
+}
+
+std::shared_ptr<wa::WorkArea> quarters(std::initializer_list<std::tuple<long long, double, double>> rows) {
+    auto w = WorkAreaAccordato(Layout::CMS);
+    for (const auto& [id, scoperto, applicata] : rows) {
+        const int anno = static_cast<int>(id / 4), mese = static_cast<int>(id % 4) * 3 + 1;
+        w->addLoaded();
+        w->setInt(XXX_ID, id);
+        w->setDate(XXX_DataInizio, d(anno, mese, 1));
+        w->setDate(XXX_DataFine, d(anno, mese + 2, vb::DaysInMonth(anno, mese + 2)));
+        w->setDouble(XXX_VEScoperto, scoperto);
+        if (applicata >= 0) w->setDouble(XXX_VECms, applicata);
+        w->setDouble(XXX_VENuovoCms, 99);
+        w->setDouble(XXX_VLNuovoCms, 99);
+    }
+    return w;
+}
+
+TEST(CMSRicalcola, BandsInForceOnTheQuartersLastDay) {
+    const std::vector<cms::RigaCMS> tabella{bande(d(2005, 1, 1), {1, 0, 0, 0}, {0, 0, 0, 0}),
+                                           bande(d(2009, 7, 1), {2, 0, 0, 0}, {0, 0, 0, 0})};
+    // 2004 Q4 before every row, 2005 Q2, 2009 Q2 (still the 2005 row), 2009 Q3, 2010 Q1 not overdrawn.
+    auto w = quarters({{8019, 1000, 4}, {8021, 1000, 3}, {8037, 1000, -1}, {8038, 1000, 6}, {8040, 0, 50}});
+    const Ricalcolo r = CMS_Ricalcola(*w, tabella);
+    const double atteso[] = {0, 10, 10, 20, 0};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_DOUBLE_EQ(w->rowAt(i).getDouble(XXX_VENuovoCms), atteso[i]) << i;
+        EXPECT_EQ(w->rowAt(i).getDouble(XXX_VLNuovoCms), vb::Round(currency::EuroInLire(atteso[i]), 0)) << i;
+        EXPECT_EQ(w->rowAt(i).status(), wa::StatusRead);
+    }
+    EXPECT_EQ(r.senzaBande, std::vector<long long>{8019});
+    EXPECT_DOUBLE_EQ(r.dTotaleCMSRicalcolate, 40);
+    EXPECT_DOUBLE_EQ(r.dTotaleCMSApplicate, 13);  // a quarter never computed counts 0; one not overdrawn not at all
+}
+
+class CMSMemorizzaTest : public ::testing::Test {
+protected:
+    fixture::AccountFixture f;
+    long long chiusura(vb::Date when, std::optional<double> cms) {
+        const long long id = f.addMovement({.booked = when, .euro = 0, .tipo = 8});
+        if (cms) f.addBreakdown(id, {.interessiD = 3, .cms = *cms});
+        return id;
+    }
+    double cmsOf(long long mvbId) {
+        return f.conto().scalar(QStringLiteral("SELECT CBX_VECMS FROM VOR_CBX WHERE CBX_IDRiga=?"), {mvbId}).toDouble();
+    }
+};
+
+TEST_F(CMSMemorizzaTest, OneClosingMovementPerOverdrawnQuarter) {
+    // 2005 Q1: two on 15/02 and one on 31/03; the higher id of the first day takes it.
+    const long long febA = chiusura(d(2005, 2, 15), 4), febB = chiusura(d(2005, 2, 15), 5), marzo = chiusura(d(2005, 3, 31), 6);
+    // 2005 Q2: the first has no breakdown, the second has; 01/07 belongs to Q3.
+    chiusura(d(2005, 5, 1), std::nullopt);
+    const long long giugno = chiusura(d(2005, 6, 30), 7), luglio = chiusura(d(2005, 7, 1), 8);
+    // 2005 Q4 is overdrawn without a closing movement; 2006 Q1 is not overdrawn.
+    const long long nonScoperto = chiusura(d(2006, 3, 31), 9);
+    const long long fuori = chiusura(d(2003, 3, 31), 10);  // outside every quarter
+    const long long cms7a = f.addMovement({.booked = d(2005, 1, 20), .euro = 30, .tipo = 7});
+    const long long cms7b = f.addMovement({.booked = d(2001, 1, 20), .euro = 12, .tipo = 7});
+    f.addMovement({.booked = d(2005, 1, 20), .euro = 100});
+    schema::Saldi_Ricostruisci(f.conto());
+
+    auto w = quarters({{8020, 500, 0}, {8021, 500, 0}, {8022, 0, 0}, {8023, 500, 0}, {8024, 0, 0}});
+    w->setValueAt(0, XXX_VENuovoCms, 11.5);
+    w->setValueAt(0, XXX_VLNuovoCms, 22267);
+    w->setValueAt(1, XXX_VENuovoCms, 12.0);
+    const Memorizzazione m = CMS_Memorizza(f.conto(), *w);
+    EXPECT_EQ(m.nonCollocati, std::vector<long long>{8023});
+    EXPECT_EQ(cmsOf(febB), 11.5);
+    EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT CBX_VLCMS FROM VOR_CBX WHERE CBX_IDRiga=?"), {febB}).toDouble(), 22267);
+    EXPECT_EQ(cmsOf(giugno), 12.0);
+    for (long long zero : {febA, marzo, luglio, nonScoperto, fuori}) EXPECT_EQ(cmsOf(zero), 0) << zero;
+    EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT SUM(CBX_VECMS) FROM VOR_CBX")).toDouble(), 23.5);
+    EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT SUM(CBX_VEInteressiD) FROM VOR_CBX")).toDouble(), 21);
+    for (long long id : {cms7a, cms7b})
+        EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT MvB_VEImporto, MvB_VLImporto FROM VOR_Movimenti WHERE MvB_ID=%1").arg(id)),
+                  QStringList{QStringLiteral("0|0")});
+    // The monthly totals are those of the movements as they now stand.
+    const QString saldi = QStringLiteral("SELECT DataRuriridomento, SAL_VEDare, SAL_VEAvere, SAL_VLDare, SAL_VLAvere, SAL_Movimenti "
+                                         "FROM VOR_Saldi ORDER BY DataRuriridomento");
+    const QStringList dopo = fixture::queryRows(f.conto(), saldi);
+    schema::Saldi_Ricostruisci(f.conto());
+    EXPECT_EQ(fixture::queryRows(f.conto(), saldi), dopo);
+    // And they changed: January 2005 lost its 30.
+    EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT SUM(SAL_VEDare) FROM VOR_Saldi")).toDouble(), 100);
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+#include "overdraft/accordato.h"
+#include "overdraft/quarters.h"
+
+#include "common/account_fixture.h"
+#include "platform/currency.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using fixture::d;
+using namespace overdraft;
+
+const QString kTutti(32, QLatin1Char('0'));
+
+TEST(GreatestDailyNetDebit, FirstDayOfTheMaximumAndItsDays) {
+    struct Case {
+        const char* note;
+        std::vector<GiornoNetto> giorni;
+        double importo;
+        std::optional<vb::Date> data;
+        long long giorniS;
+    } cases[] = {
+        {"reached again on the 20th: 7 + 5 days",
+         {{d(2005, 1, 10), 100}, {d(2005, 1, 17), 50}, {d(2005, 1, 20), 100}, {d(2005, 1, 25), -30}}, 100, d(2005, 1, 10), 12},
+        {"equalled on the last day adds nothing", {{d(2005, 1, 10), 100}, {d(2005, 1, 20), 100}}, 100, d(2005, 1, 10), 10},
+        {"set on the last day counts 1", {{d(2005, 1, 10), 50}, {d(2005, 1, 20), 100}}, 100, d(2005, 1, 20), 1},
+        {"a net of 0 first counts its span, no day", {{d(2005, 1, 5), 0}, {d(2005, 1, 9), -20}}, 0, std::nullopt, 4},
+        {"a greater maximum restarts the count",
+         {{d(2005, 1, 1), 50}, {d(2005, 1, 5), 50}, {d(2005, 1, 10), 80}, {d(2005, 1, 20), 0}}, 80, d(2005, 1, 10), 10},
+        {"credits only", {{d(2005, 1, 1), -50}, {d(2005, 1, 5), -10}}, 0, std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        const Massimo m = greatestDailyNetDebit(c.giorni);
+        EXPECT_EQ(m.importo, c.importo) << c.note;
+        EXPECT_EQ(m.data, c.data) << c.note;
+        EXPECT_EQ(m.giorni, c.giorniS) << c.note;
+    }
+}
+
+TEST(ComplexParts, SidesByTheSignTakenByTheirSize) {
+    const schema::Scomposizione quattro{.veInteressiD = 100, .veInteressiA = 5, .veSpese = 15, .veCms = 10};
+    const schema::Scomposizione rimborso{.veInteressiD = 100, .veSpese = -5};
+    struct Case {
+        const char* note;
+        const schema::Scomposizione* s;
+        bool spese, cms;
+        double dare, avere, cmsOut;
+    } cases[] = {
+        {"no breakdown", nullptr, true, true, 0, 0, 0},
+        {"four positive, both boxes", &quattro, true, true, 125, 5, 10},
+        {"boxes off: the interest only, the CMS still read", &quattro, false, false, 100, 5, 10},
+        // A refund of charges lowers the day's net debit.
+        {"-5.00 charges", &rimborso, true, false, 100, 5, 0},
+    };
+    for (const Case& c : cases) {
+        const ParteComplessa p = MovimentiComplessi_Estrai(c.s, c.spese, c.cms);
+        EXPECT_DOUBLE_EQ(p.dare, c.dare) << c.note;
+        EXPECT_DOUBLE_EQ(p.avere, c.avere) << c.note;
+        EXPECT_DOUBLE_EQ(p.cms, c.cmsOut) << c.note;
+    }
+}
+
+TEST(ScopertoCalcola, QuartersFromTheFirstToTheLastMovement) {
+    fixture::AccountFixture f;
+    f.addMovement({.booked = d(2004, 2, 10), .euro = 10});
+    f.addMovement({.booked = d(2005, 3, 31), .euro = 10});
+    f.addMovement({.booked = d(2005, 4, 1), .euro = 10});
+    f.addMovement({.booked = d(2005, 12, 31), .euro = 10});
+    const auto q = Scoperto_Calcola(f.conto(), {kTutti});
+    ASSERT_EQ(q.size(), 8u);
+    EXPECT_EQ(q.front().id, 8016);
+    EXPECT_EQ(q.front().giorni, 91);  // 2004 is a leap year
+    EXPECT_EQ(q[1].giorni, 91);
+    EXPECT_EQ(q[2].giorni, 92);
+    EXPECT_EQ(q[4].id, 8020);
+    EXPECT_EQ(q[4].giorni, 90);
+    EXPECT_EQ(q[4].movimenti, 1);  // 31/03 stays in its quarter
+    EXPECT_EQ(q[5].id, 8021);
+    EXPECT_EQ(q[5].inizio, d(2005, 4, 1));
+    const Trimestre& ultimo = q.back();
+    EXPECT_EQ(ultimo.id, 8023);
+    EXPECT_EQ(ultimo.numero, 4);
+    EXPECT_EQ(ultimo.inizio, d(2005, 10, 1));
+    EXPECT_EQ(ultimo.fine, d(2005, 12, 31));
+    EXPECT_EQ(ultimo.giorni, 92);
+}
+
+TEST(ScopertoCalcola, EmptyQuartersBetweenAndTheTypesCounted) {
+    fixture::AccountFixture f;
+    f.addMovement({.booked = d(2005, 1, 10), .euro = 100});
+    f.addMovement({.booked = d(2005, 1, 10), .euro = 40, .segno = "d"});  // only "D" is a debit
+    f.addMovement({.booked = d(2005, 1, 12), .euro = 999, .tipo = 5});   // never counted
+    f.addMovement({.booked = d(2005, 1, 12), .euro = 999, .tipo = 6});
+    f.addMovement({.booked = d(2005, 1, 20), .euro = 30, .tipo = 7});
+    const long long chiusura = f.addMovement({.booked = d(2005, 10, 31), .euro = 0, .tipo = 8});
+    f.addBreakdown(chiusura, {.interessiD = 100, .interessiA = 5, .spese = 15, .cms = 10});
+    // The CMS box off and type 7 left out: the bank's CMS is still read.
+    QString maschera = kTutti;
+    maschera[6] = QLatin1Char('1');
+    const auto q = Scoperto_Calcola(f.conto(), {maschera, true, false});
+    ASSERT_EQ(q.size(), 4u);
+    EXPECT_EQ(q[0].movimenti, 2);
+    EXPECT_DOUBLE_EQ(q[0].veDare, 100);
+    EXPECT_DOUBLE_EQ(q[0].veAvere, 40);
+    EXPECT_DOUBLE_EQ(q[0].massimo.importo, 60);
+    EXPECT_EQ(q[0].massimo.data, d(2005, 1, 10));
+    EXPECT_EQ(q[0].massimo.giorni, 1);
+    for (int i : {1, 2}) {
+        EXPECT_EQ(q[i].movimenti, 0);
+        EXPECT_EQ(q[i].veDare + q[i].veAvere + q[i].massimo.importo, 0);
+        EXPECT_FALSE(q[i].massimo.data);
+        EXPECT_EQ(q[i].massimo.giorni, 0);
+    }
+    EXPECT_EQ(q[3].movimenti, 1);
+    EXPECT_DOUBLE_EQ(q[3].massimo.importo, 110);  // interest 100 and charges 15 less credit interest 5
+    EXPECT_DOUBLE_EQ(q[3].veCms, 10);
+}
+
+TEST(ScopertoCalcola, NothingWithoutAnIncludedMovement) {
+    fixture::AccountFixture f;
+    EXPECT_TRUE(Scoperto_Calcola(f.conto(), {kTutti}).empty());
+    f.addMovement({.booked = d(2005, 1, 10), .euro = 100});
+    EXPECT_TRUE(Scoperto_Calcola(f.conto(), {QString(32, QLatin1Char('1'))}).empty());
+}
+
+TEST(TrimestriUnisci, KeepsGrantedCreditAndNewCmsAddsMissingQuarters) {
+    fixture::AccountFixture f;
+    f.addMovement({.booked = d(2005, 1, 10), .euro = 100});
+    f.addMovement({.booked = d(2005, 4, 10), .euro = 70});
+    for (const Layout layout : {Layout::Accordato, Layout::CMS}) {
+        auto w = WorkAreaAccordato(layout);
+        auto add = [&](long long id, double accordato, vb::Date dataS, long long giorniS) {
+            w->addLoaded();
+            w->setInt(XXX_ID, id);
+            w->setDouble(XXX_VEAccordato, accordato);
+            w->setDouble(XXX_VEScoperto, 1);
+            w->setDate(XXX_DataS, dataS);
+            w->setInt(XXX_NGiorniS, giorniS);
+            if (hasCms(*w)) w->setDouble(XXX_VENuovoCms, 7);
+        };
+        add(8030, 900, d(2007, 7, 1), 3);  // outside the period
+        add(8020, 5000, d(2005, 2, 1), 9);  // stale day and days of the maximum
+        w->setStatusAt(1, wa::StatusChanged);
+        Trimestri_Unisci(*w, Scoperto_Calcola(f.conto(), {kTutti}));
+        ASSERT_EQ(w->recordCount(), 3);
+        const wa::RowRef q1 = w->rowAt(0), q2 = w->rowAt(1), altro = w->rowAt(2);
+        EXPECT_EQ(q1.getInt(XXX_ID), 8020);
+        EXPECT_EQ(q1.getDouble(XXX_VEAccordato), 5000);
+        EXPECT_EQ(q1.getDouble(XXX_VEScoperto), 100);
+        EXPECT_EQ(q1.getDate(XXX_DataS), d(2005, 1, 10));
+        EXPECT_EQ(q1.getInt(XXX_NGiorniS), 1);
+        EXPECT_EQ(q1.status(), wa::StatusChanged);  // typed and not saved yet
+        EXPECT_EQ(q2.getInt(XXX_ID), 8021);
+        EXPECT_EQ(q2.getInt(XXX_NTrimestre), 2);
+        EXPECT_EQ(q2.getDouble(XXX_VEAccordato), 0);
+        EXPECT_DOUBLE_EQ(q2.getDouble(XXX_VLScoperto), currency::EuroInLire(70));
+        EXPECT_EQ(q2.status(), wa::StatusRead);
+        EXPECT_EQ(altro.getInt(XXX_ID), 8030);
+        EXPECT_EQ(altro.getDate(XXX_DataS), d(2007, 7, 1));
+        EXPECT_EQ(altro.getInt(XXX_NGiorniS), 3);
+        if (layout == Layout::CMS) {
+            EXPECT_EQ(q1.getDouble(XXX_VENuovoCms), 7);
+            EXPECT_EQ(q2.getDouble(XXX_VENuovoCms), 0);
+            EXPECT_EQ(q2.getDouble(XXX_VECms), 0);
+            EXPECT_TRUE(altro.isNull(XXX_VECms));
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,236 @@
+// The granted-credit and CMS recalculation windows opened from the main window on an
+// account: the granted credit typed and checked in either currency, kept across
+// activations and runs, asked for at closing and stored; the CMS run, its correction and
+// the copy that becomes the open account; printing from either window.
+
+#include "common/fresh_registry.h"
+#include "common/main_window_fixture.h"
+#include "common/print_preview.h"
+#include "overdraft/accordato.h"
+#include "overdraft_ui/frmVORAccordatoTrimestre.h"
+#include "overdraft_ui/frmVORRicalcolaCMS.h"
+#include "platform/currency.h"
+#include "platform/grid.h"
+#include "schema/columns.h"
+#include "schema/keystore.h"
+#include "shell/report_launch.h"
+#include "support/ambiente.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using fixture::d;
+using namespace overdraft;
+
+class QuarterWindows : public ::testing::Test, protected fixture::MainWindowFixture {
+protected:
+    void SetUp() override {
+        shell::setLaunchPause(0);
+        f.addMovement({.booked = d(2005, 1, 10), .euro = 1000});
+        f.addMovement({.booked = d(2005, 2, 10), .euro = 300, .segno = "A"});
+        f.addMovement({.booked = d(2005, 3, 15), .euro = 25, .tipo = 7});
+        const long long c = f.addMovement({.booked = d(2005, 3, 31), .euro = 0, .tipo = 8});
+        f.addBreakdown(c, {.interessiD = 20, .cms = 4});
+        f.addMovement({.booked = d(2005, 5, 10), .euro = 500});
+        namespace C = schema::VOR_CMS;
+        f.insert(f.conto(), C::name, {{C::CMS_DataRuriridomento, d(2000, 1, 1)}, {C::CMS_PCMS1, 1.0}, {C::CMS_VELimite1, 0.0}});
+        shell::registerWindow(shell::windowKey::ACCORDATO, [](QWidget* p) { return new frmVORAccordatoTrimestre(p); });
+        shell::registerWindow(shell::windowKey::RMS, [](QWidget* p) { return new frmVORRicalcolaCMS(p); });
+        makeMain();
+        main->resize(1600, 1000);
+        env.openAccount();
+        modVORMain::SharedState& s = modVORMain::shared();
+        s.sCartellaDati = f.folder();
+        s.sNomeDB = QStringLiteral("CONTO");
+        s.sEstensioneDB = QStringLiteral("MDB");
+        main->setFil_Buttons();
+    }
+    void TearDown() override { shell::setLaunchPause(std::nullopt); }
+
+    template <class W>
+    W* open(const char* key, modVORMain::WindowRef modVORMain::SharedState::*ref) {
+        main->Toolbar1_ButtonMenuClick(QString::fromLatin1(key));
+        QApplication::processEvents();
+        return dynamic_cast<W*>((modVORMain::shared().*ref).data());
+    }
+    frmVORAccordatoTrimestre* openAccordato() {
+        return open<frmVORAccordatoTrimestre>(shell::windowKey::ACCORDATO, &modVORMain::SharedState::objAccordato);
+    }
+    frmVORRicalcolaCMS* openCms() {
+        return open<frmVORRicalcolaCMS>(shell::windowKey::RMS, &modVORMain::SharedState::objRicalcolaCMS);
+    }
+    // Types into a cell of a row; false when the cell refused the text.
+    static bool type(QuarterWindow* w, int row, int col, const QString& text) {
+        w->grdDataGrid1->setCurrentRow(row);
+        w->grdDataGrid1->setCurrentColumn(col);
+        w->grdDataGrid1->editCurrentCell();
+        w->grdDataGrid1->setCurrentCellText(text);
+        return w->grdDataGrid1->commitEdit();
+    }
+    bool said(const QString& text) const {
+        for (const auto& m : prompt.messages())
+            if (m.text.contains(text)) return true;
+        return false;
+    }
+    static bool close(QWidget* w) { return qobject_cast<QMdiSubWindow*>(w->parentWidget())->close(); }
+
+    fixture::FreshRegistry registry;
+};
+
+TEST_F(QuarterWindows, GrantedCreditTypedInLireCheckedKeptAndStored) {
+    support::Ambiente().setValutaLire(true);
+    frmVORAccordatoTrimestre* w = openAccordato();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->lire());
+    const auto& rows = w->rstAccordato();
+    ASSERT_EQ(rows->recordCount(), 2);
+    EXPECT_EQ(rows->rowAt(0).getDouble(XXX_VEScoperto), 1000);
+    EXPECT_EQ(w->Text2->text(), vb::Format(currency::EuroInLire(1000), QStringLiteral("#,##0")));
+    for (QCheckBox* box : w->Check1) EXPECT_TRUE(box->isChecked());  // no mask stored: every type
+
+    // Refused: a negative amount and letters; the cell stays in edit.
+    for (const char* bad : {"-1", "abc"}) {
+        EXPECT_FALSE(type(w, 0, QuarterWindow::ColImportoL, QString::fromLatin1(bad))) << bad;
+        w->grdDataGrid1->setCurrentCellText(QStringLiteral("0"));
+        ASSERT_TRUE(w->grdDataGrid1->commitEdit());
+    }
+    EXPECT_TRUE(said(QStringLiteral("Attenzione !!\r\nAccordato -1 £ NON Valido")));
+    EXPECT_TRUE(said(QStringLiteral("Accordato 0 £ NON Valido")));
+
+    ASSERT_TRUE(type(w, 0, QuarterWindow::ColImportoL, QStringLiteral("1000000")));
+    EXPECT_DOUBLE_EQ(rows->rowAt(0).getDouble(XXX_VEAccordato), currency::LireInEuro(1000000));
+    EXPECT_EQ(rows->rowAt(0).status(), wa::StatusChanged);
+    EXPECT_TRUE(w->modified());
+
+    // Away and back, and a run: what was typed stays.
+    w->activated();
+    w->cmdCalcola->click();
+    EXPECT_DOUBLE_EQ(rows->rowAt(0).getDouble(XXX_VLAccordato), 1000000);
+    // The double click copies the previous quarter's granted credit into one without.
+    emit w->grdDataGrid1->rowDoubleClicked(1);
+    EXPECT_DOUBLE_EQ(rows->rowAt(1).getDouble(XXX_VEAccordato), currency::LireInEuro(1000000));
+
+    // Closing asks; Cancel keeps the window, Yes saves.
+    prompt.queueAnswer(prompt::Cancel);
+    EXPECT_FALSE(close(w));
+    prompt.queueAnswer(prompt::Yes);
+    EXPECT_TRUE(close(w));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT VOA_ID, VOA_VLAccordato FROM VOR_Accordato ORDER BY VOA_ID")),
+              (QStringList{"8020|1000000", "8021|1000000"}));
+}
+
+TEST_F(QuarterWindows, CmsRunCorrectionAndCopyBecomingTheOpenAccount) {
+    support::Ambiente().setValutaLire(false);
+    frmVORRicalcolaCMS* w = openCms();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->cmdSalva->isEnabled());
+    w->cmdCalcola->click();
+    const auto& rows = w->rstAccordato();
+    ASSERT_EQ(rows->recordCount(), 2);
+    // Q1: 1000 on the 10th, then 20 of interest and 25 of type 7 by their sign: maximum 1000.
+    EXPECT_DOUBLE_EQ(rows->rowAt(0).getDouble(XXX_VEScoperto), 1000);
+    EXPECT_DOUBLE_EQ(rows->rowAt(0).getDouble(XXX_VENuovoCms), 10);
+    EXPECT_DOUBLE_EQ(rows->rowAt(0).getDouble(XXX_VECms), 4);
+    EXPECT_DOUBLE_EQ(w->dTotaleCMSRicalcolate(), 15);
+    EXPECT_EQ(w->Text5->text(), QStringLiteral("4,00"));
+    EXPECT_TRUE(w->cmdSalva->isEnabled());
+    // The currency switch shows the totals in Lire, and back.
+    support::Ambiente().setValutaLire(true);
+    w->Valuta();
+    EXPECT_EQ(w->Text4->text(), vb::Format(currency::EuroInLire(15), QStringLiteral("#,##0")));
+    support::Ambiente().setValutaLire(false);
+    w->Valuta();
+    EXPECT_EQ(w->Text4->text(), QStringLiteral("15,00"));
+    // A correction of the first quarter.
+    ASSERT_TRUE(type(w, 0, QuarterWindow::ColImportoE, QStringLiteral("12,5")));
+    EXPECT_DOUBLE_EQ(rows->rowAt(0).getDouble(XXX_VLNuovoCms), currency::EuroInLire(12.5));
+
+    prompt.queueAnswer(prompt::Yes);
+    w->cmdSalva_Click();
+    EXPECT_EQ(modVORMain::shared().sNomeDB, QStringLiteral("CONTO_RICMS"));
+    const db::ConnectionPtr conto = support::Ambiente().ConnConto();
+    EXPECT_EQ(fixture::queryRows(*conto, QStringLiteral("SELECT CBX_VECMS FROM VOR_CBX")), QStringList{"12,5"});
+    EXPECT_EQ(conto->scalar(QStringLiteral("SELECT SUM(MvB_VEImporto) FROM VOR_Movimenti WHERE MvB_TipoOperazione=7")).toDouble(), 0);
+    // The source keeps its CMS; Q2 has no closing movement to carry its CMS.
+    EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT CBX_VECMS FROM VOR_CBX")), QStringList{"4"});
+    EXPECT_TRUE(said(QStringLiteral("2° Trimestre 2005")));
+
+    // The copy is refused a second copy; a name in other case is not a copy.
+    const auto before = prompt.messages().size();
+    w->cmdSalva_Click();
+    ASSERT_GT(prompt.messages().size(), before);
+    EXPECT_TRUE(prompt.messages().back().text.contains(QStringLiteral("è già una copia del Database originale")));
+    modVORMain::shared().sNomeDB = QStringLiteral("CONTO_ricms");
+    prompt.queueAnswer(prompt::No);
+    w->cmdSalva_Click();
+    EXPECT_TRUE(prompt.messages().back().text.contains(QStringLiteral("Proseguire ?")));
+}
+
+TEST_F(QuarterWindows, AFailedCopyKeepsTheSourceOpenAndNoTableClosesTheWindow) {
+    modVORComune::Chiave_Scrivi(f.conto(), QStringLiteral("ACCORDATO01"), Maschera_Costruisci({false, true, false, false}),
+                                modVORComune::KeyText);
+    frmVORRicalcolaCMS* w = openCms();
+    ASSERT_NE(w, nullptr);
+    // The boxes follow the stored mask here too.
+    EXPECT_FALSE(w->Check1[0]->isChecked());
+    EXPECT_TRUE(w->Check1[1]->isChecked());
+    w->cmdCalcola->click();
+    f.conto().execScript(QStringLiteral("CREATE TRIGGER rifiuta BEFORE UPDATE OF CBX_VECMS ON VOR_CBX WHEN NEW.CBX_VECMS > 0 "
+                                        "BEGIN SELECT RAISE(ABORT, 'rifiutata'); END"));
+    prompt.queueAnswer(prompt::Yes);
+    w->cmdSalva_Click();
+    EXPECT_TRUE(prompt.messages().back().text.contains(QStringLiteral("Operazione: Copia ed Apertura DataBase CONTO_RICMS.MDB")));
+    EXPECT_EQ(modVORMain::shared().sNomeDB, QStringLiteral("CONTO"));
+    EXPECT_FALSE(QFileInfo::exists(f.folder() + QStringLiteral("/CONTO_RICMS.MDB")));
+    EXPECT_EQ(support::Ambiente().ConnConto()->scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_CBX")).toInt(), 1);
+    ASSERT_TRUE(close(w));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    f.conto().exec(QStringLiteral("DELETE FROM VOR_CMS"));
+    openCms();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(said(QStringLiteral("Nessuna Tabella CMS Definita")));
+    EXPECT_FALSE(modVORMain::shared().bRicalcolaCMS);
+}
+
+TEST_F(QuarterWindows, PrintFromEitherWindowAndTheCmsWindowAlone) {
+    frmVORRicalcolaCMS* w = openCms();
+    ASSERT_NE(w, nullptr);
+    QAction* print = main->button(QStringLiteral("PRINT"));
+    ASSERT_TRUE(print->isEnabled());
+    print->trigger();
+    report::ReportPreview* preview = fixture::nextPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("VOR - Ricalcolo delle Commissioni Massimo Scoperto"));
+    preview->close();
+    ASSERT_TRUE(close(w));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    frmVORAccordatoTrimestre* a = openAccordato();
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(type(a, 0, QuarterWindow::ColImportoE, QStringLiteral("5000")));
+    // Unsaved figures: asked to save first.
+    prompt.queueAnswer(prompt::Yes);
+    a->Stampa();
+    preview = fixture::nextPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("VOR - Massimo Scoperto/Accordato  per Trimestre"));
+    EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT VOA_VEAccordato FROM VOR_Accordato WHERE VOA_ID=8020")).toDouble(), 5000);
+    preview->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(close(a));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
