@@ -130,6 +130,15 @@ struct Barra : engine::ProgressSink {
     void finished() override { bar->hide(); }
 };
 
+// Shown columns as wide as their headings and values, a cell button beside the value.
+void adattaColonne(grid::DataGrid* g) {
+    for (int c = 0; c < g->columnCount(); ++c) {
+        if (g->isColumnHidden(c)) continue;
+        g->resizeColumnToContents(c);
+        if (g->column(c).button) g->setColumnWidth(c, g->columnWidth(c) + 20);
+    }
+}
+
 int larghezzaVisibile(const grid::DataGrid* g) {
     int w = 2 * g->frameWidth() + g->verticalHeader()->width() + 4;
     for (int c = 0; c < g->columnCount(); ++c)
@@ -217,6 +226,7 @@ frmVORMoviControlloEC::frmVORMoviControlloEC(QWidget* parent) : QDialog(parent) 
     cmdStampa = new QPushButton(QStringLiteral("&Stampa"), frmTestata);
     cmdStampa->setEnabled(false);
     h->addWidget(cmdStampa);
+    frmTestata->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     layout->addWidget(frmTestata);
 
     grdDataGrid1 = new grid::DataGrid(this);
@@ -224,6 +234,7 @@ frmVORMoviControlloEC::frmVORMoviControlloEC(QWidget* parent) : QDialog(parent) 
     grdDataGrid1->setAllowEdits(false);
     grdDataGrid1->hide();
     layout->addWidget(grdDataGrid1, 1);
+    layout->addStretch(0);  // the heading stays at the top while the staircase is hidden
 
     TDBGrid1 = new grid::DataGrid(this);
     TDBGrid1->setColumns(colonne(kMovimenti));
@@ -379,6 +390,7 @@ void frmVORMoviControlloEC::Scalare_Visualizza() {
         if (c >= kColTassoC) visible = visible && credito;
         grdDataGrid1->setColumnVisible(c, visible);
     }
+    adattaColonne(grdDataGrid1);
     const int width = std::max(larghezzaVisibile(grdDataGrid1) + 20, frmTestata->sizeHint().width() + 20);
     resize(width, height());
     grdDataGrid1->show();
@@ -411,6 +423,7 @@ void frmVORMoviControlloEC::grdDataGrid1_ButtonClick(int col) {
     const auto formatta = [this](grid::DataGrid* g, std::shared_ptr<wa::WorkArea> area) {
         g->setWorkArea(std::move(area));
         shell::GrigliaFormatta(*g, bLire);
+        adattaColonne(g);
     };
     if (col == 0) {
         int n = 0;

@@ -4,6 +4,10 @@
 #include "common/fresh_registry.h"
 #include "common/main_window_fixture.h"
 #include "common/modal.h"
+#include "common/print_preview.h"
+#include "elaboration/frmVORElaborazioneStampa.h"
+#include "platform/report_preview.h"
+#include "shell/report_launch.h"
 #include "movements/frmVORMovi.h"
 #include "platform/grid.h"
 #include "shell/frmVORMain.h"
@@ -16,6 +20,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -98,6 +103,37 @@ TEST_F(LedgerCheck, KeysOverTheLedgerStayInTheCheck) {
     QApplication::processEvents();
     ASSERT_TRUE(ledger);
     EXPECT_TRUE(ledger->isVisible());
+}
+
+// The preview of a printout asked for over the ledger belongs to the check, so the check's
+// modality does not block it: the user works in it while the check stays open.
+TEST_F(LedgerCheck, PreviewOfAPrintoutBelongsToTheModalCheck) {
+    shell::setLaunchPause(0);
+    main->Toolbar1_ButtonMenuClick(QLatin1String(shell::windowKey::MOVI_CONTO));
+    ledger = qobject_cast<frmVORMovi*>(modVORMain::shared().objMovi.data());
+    ASSERT_TRUE(ledger);
+    ledger->activated();
+    QApplication::processEvents();
+
+    bool shown = false, ownedByCheck = false;
+    fixture::onModal<frmVORMoviControlloEC>([&](frmVORMoviControlloEC& w) {
+        QTest::mouseClick(w.cmdOK, Qt::LeftButton);
+        fixture::onModal<frmVORElaborazioneStampa>([](frmVORElaborazioneStampa& c) {
+            c.Option1[0]->click();
+            c.cmdOK->click();
+        });
+        QTest::mouseClick(w.cmdStampa, Qt::LeftButton);
+        report::ReportPreview* preview = fixture::nextPreview();
+        shown = preview;
+        for (QWidget* p = preview; p; p = p->parentWidget())
+            if (p == &w) ownedByCheck = true;
+        delete preview;
+        QTest::keyClick(&w, Qt::Key_Escape);
+    });
+    ledger->cmdControlloInput()->click();
+    shell::setLaunchPause(std::nullopt);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(ownedByCheck);
 }
 
 }  // namespace
