@@ -227,7 +227,7 @@ TEST_F(CheckWindow, FocusColoursAndEnter) {
     QTest::keyClick(w->cmbTrimestre->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), w->cmbComboD);
     EXPECT_EQ(w->cmbTrimestre->count(), 2);  // the label is not added to the list
-    EXPECT_EQ(w->cmbComboD->palette().color(QPalette::Base), evidenza);
+    EXPECT_EQ(w->cmbComboD->palette().color(QPalette::Button), evidenza);  // a list shows it as a button
     EXPECT_EQ(w->cmbTrimestre->palette().color(QPalette::Base), normale);
     QTest::keyClick(w->cmbComboD, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), w->cmbComboC);
