@@ -130,12 +130,21 @@ struct Barra : engine::ProgressSink {
     void finished() override { bar->hide(); }
 };
 
-// Shown columns as wide as their headings and values, a cell button beside the value.
+// Shown columns as wide as their values and the longest word of their heading, which
+// wraps onto two lines; a cell button beside the value.
 void adattaColonne(grid::DataGrid* g) {
+    QHeaderView* header = g->horizontalHeader();
+    header->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    header->setMinimumHeight(2 * header->fontMetrics().height() + 8);
+    const QAbstractItemView* view = g;
     for (int c = 0; c < g->columnCount(); ++c) {
         if (g->isColumnHidden(c)) continue;
-        g->resizeColumnToContents(c);
-        if (g->column(c).button) g->setColumnWidth(c, g->columnWidth(c) + 20);
+        int parola = 0;
+        for (const QString& w : g->column(c).caption.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            parola = std::max(parola, header->fontMetrics().horizontalAdvance(w));
+        int width = std::max(view->sizeHintForColumn(c), parola + 16);
+        if (g->column(c).button) width += 20;
+        g->setColumnWidth(c, width);
     }
 }
 
@@ -447,7 +456,8 @@ void frmVORMoviControlloEC::grdDataGrid1_ButtonClick(int col) {
         const int testa = std::max(TDBGrid3D->viewport()->y(),
                                    TDBGrid3D->horizontalHeader()->sizeHint().height() + TDBGrid3D->frameWidth()) +
                           TDBGrid3D->frameWidth();
-        TDBGrid3->resize(larghezzaVisibile(TDBGrid3D) + larghezzaVisibile(TDBGrid3C), TDBGrid3->height());
+        for (grid::DataGrid* g : {TDBGrid3D, TDBGrid3C}) g->setFixedWidth(larghezzaVisibile(g));
+        TDBGrid3->resize(TDBGrid3D->width() + TDBGrid3C->width(), TDBGrid3->height());
         posiziona(TDBGrid3, row, grdDataGrid1->columnWidth(0), testa + (std::min(m, 15) + 2) * rh, false);
     }
 }
