@@ -355,7 +355,13 @@ TEST_F(RefdateWindow, PopupsUnderARowWalkInDateOrderWhateverTheView) {
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_FALSE(w->TDBGrid1->isVisible());
     EXPECT_TRUE(w->isVisible());
-    close();
+    // With no popup left the keys are the main window's: F10 has nothing to save here,
+    // Esc closes the window.
+    QTest::keyClick(w->grdDataGrid1, Qt::Key_F10);
+    EXPECT_TRUE(w->isVisible());
+    QTest::keyClick(w->grdDataGrid1, Qt::Key_Escape);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(modVORMain::shared().bRicalcoloDataDisp);
 }
 
 TEST_F(RefdateWindow, PrintsTheCompleteListOfTheRunPrinted) {
