@@ -29,6 +29,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QItemSelectionModel>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QProgressBar>
@@ -220,6 +221,9 @@ frmVORRicalcoloDataDisp::frmVORRicalcoloDataDisp(QWidget* parent) : WorkingForm(
     cols[kColCapL].button = cols[kColCapE].button = true;
     grdDataGrid1->setColumns(cols);
     grdDataGrid1->setAllowEdits(false);
+    // Headings wrap onto two lines: the design widths are narrower than most captions.
+    grdDataGrid1->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    grdDataGrid1->horizontalHeader()->setMinimumHeight(2 * grdDataGrid1->fontMetrics().height() + 8);
     grdDataGrid1->hide();
     layout->addWidget(grdDataGrid1, 1);
 

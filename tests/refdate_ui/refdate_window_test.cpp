@@ -567,6 +567,7 @@ TEST_F(RefdateWindow, ContextMenuPrintsTheStatementAndListsTheMovements) {
         EXPECT_EQ(v.lblTAvere->text(), vb::Format(1600.0, support::Ambiente().FormatoEuro()));
         EXPECT_FALSE(v.TDBGrid5->column(4).visible);
         EXPECT_TRUE(v.TDBGrid5->column(5).visible);
+        EXPECT_EQ(v.TDBGrid5->text(6), "Sì");  // "Incluso"
         // Its filter (none excluded here) is on its own copy.
         v.rstMovi->setFilter([](const wa::RowRef&) { return false; });
         QTest::mouseClick(v.Check1, Qt::LeftButton);
