@@ -29,6 +29,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QItemSelectionModel>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QProgressBar>
@@ -220,6 +221,9 @@ frmVORRicalcoloDataDisp::frmVORRicalcoloDataDisp(QWidget* parent) : WorkingForm(
     cols[kColCapL].button = cols[kColCapE].button = true;
     grdDataGrid1->setColumns(cols);
     grdDataGrid1->setAllowEdits(false);
+    // Headings wrap onto two lines: the design widths are narrower than most captions.
+    grdDataGrid1->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    grdDataGrid1->horizontalHeader()->setMinimumHeight(2 * grdDataGrid1->fontMetrics().height() + 8);
     grdDataGrid1->hide();
     layout->addWidget(grdDataGrid1, 1);
 
@@ -326,17 +330,32 @@ void frmVORRicalcoloDataDisp::Stampa() {
 void frmVORRicalcoloDataDisp::RICD_StampaCompleta(const QString& Titolo, const QString& Titolo2) {
     const bool lire = support::Ambiente().ValutaLire();
     QString tuttiGiorni = QStringLiteral(" ");
+    // While the rows are copied the grid shows nothing and the quarter view cannot be
+    // switched; both come back as they were, on the error path too.
+    const bool check1 = !Check1->isHidden();
+    const auto ripristina = [this, check1] {
+        Check1->setVisible(check1);
+        if (Check1->isChecked()) Check1_Click();
+    };
     try {
         db::Connection& c = conto();
         const wa::WorkArea tutte = m_risultati.rstGiorni->clone();  // every row, whatever the view shows
+        if (tutte.recordCount() > 0) {
+            grdDataGrid1->setWorkArea(nullptr);
+            Check1->hide();
+        }
         scriviConBarra(tutte.recordCount(), [&](const std::function<void(int)>& scritta) {
             refdate::RICD_ScriviStampa(c, tutte, lire, nullptr, scritta);
         });
+        ripristina();
+        RICD_FormatoGriglia();
         const vb::Variant v = modVORComune::Chiave_Leggi(c, QStringLiteral("BARICELA06"), modVORComune::KeyNumber);
         if (!v.isEmpty() && !(v.type() == vb::Variant::Type::String && v.toString().isEmpty()))
             tuttiGiorni = QString::number(vb::CInt(v.toDouble()));
     } catch (const vb::Error& e) {
+        ripristina();
         prompt::showError(e, QStringLiteral("Salvataggio Dati Rielaborazione per Stampa Riepilogo Completo"));
+        RICD_FormatoGriglia();
         return;
     }
     shell::DirectLaunch d = refdate::RICD_Lancio(m_esecuzione, Titolo, Titolo2, tuttiGiorni);
@@ -360,6 +379,11 @@ void frmVORRicalcoloDataDisp::keyPressEvent(QKeyEvent* event) {
     }
     if (event->key() == Qt::Key_Escape && TDBGrid1->isVisible()) {
         TDBGrid1->hide();
+        return;
+    }
+    // Otherwise Esc and F10 are the main window's close and save.
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_F10) {
+        modVORMain::Tasti_Funzione(event->key());
         return;
     }
     WorkingForm::keyPressEvent(event);
@@ -548,13 +572,18 @@ void frmVORRicalcoloDataDisp::RIC_StampaScalare(const QString& Titolo, const QSt
     if (!risultatoAperto()) return;
     const bool lire = support::Ambiente().ValutaLire();
     QString maschera;
+    // The grid follows the rows written; the quarter view cannot be switched meanwhile.
+    const bool check1 = !Check1->isHidden();
+    Check1->hide();
     try {
         db::Connection& c = conto();
         scriviConBarra(m_risultati.rstGiorni->recordCount(), [&](const std::function<void(int)>& scritta) {
             refdate::RICD_ScriviScalare(c, *m_risultati.rstGiorni, lire, m_risultati.saldoIntervallo, scritta);
         });
+        Check1->setVisible(check1);
         maschera = modVORComune::Chiave_Leggi(c, QStringLiteral("BARICELA04"), modVORComune::KeyText).toString();
     } catch (const vb::Error& e) {
+        Check1->setVisible(check1);
         prompt::showError(e, QStringLiteral("Salvataggio Dati per Stampa Scalare"));
         return;
     }

@@ -50,7 +50,8 @@ frmVORRicalcoloMovi::frmVORRicalcoloMovi(std::shared_ptr<wa::WorkArea> movi, QWi
         cols[i].locked = true;
     }
     cols[0].mask = QStringLiteral("dd/mm/yyyy");
-    cols[6].mask = QStringLiteral("Yes/No");
+    // Whether the movement enters the calculation, in words.
+    cols[6].valueTexts = {{vb::Variant(true), QStringLiteral("Sì")}, {vb::Variant(false), QStringLiteral("No")}};
     TDBGrid5->setColumns(cols);
     TDBGrid5->setAllowEdits(false);
     layout->addWidget(TDBGrid5, 1);

@@ -177,7 +177,10 @@ void frmVORPrint::Rapporto_Lancia(const report::CatalogueEntry& entry) {
                 return true;
             case report::Destination::Kind::Preview:
                 d.windowTitle.clear();  // the preview shows the report's own title
-                d.parent = modVORMain::shared().mainWindow.data();
+                // Over a modal window (a check shown from a ledger) the preview belongs to
+                // it: under the main window it would be blocked until that window closed.
+                d.parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                                             : modVORMain::shared().mainWindow.data();
                 shell::Stampante_Cerca(QString(), device, driver, port);
                 d.printerName = device;
                 return true;

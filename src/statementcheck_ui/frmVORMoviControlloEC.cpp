@@ -13,7 +13,9 @@
 #include "statementcheck/aree.h"
 #include "statementcheck/stampe.h"
 #include "support/ambiente.h"
+#include "support/utilita.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -24,6 +26,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -70,16 +73,34 @@ const Colonna kMovimenti[] = {
     {"Importo Avere €", "XXX_VETotaleA", Currency::Euro}, {"Note", "Descrizione"},
 };
 
-const Colonna kFasce[] = {
-    {"NR", "XXX_Numero"},
-    {"Fino a", "XXX_VELimiteD", Currency::Euro},      {"Fino a", "XXX_VLLimiteD", Currency::Lire},
-    {"Tasso", "XXX_PInteresseD"},                     {"Interessi", "XXX_VLInteresseD", Currency::Lire},
-    {"Interessi", "XXX_VEInteresseD", Currency::Euro}, {"Numeri", "XXX_VENumeriD", Currency::Euro},
-    {"Numeri", "XXX_VLNumeriD", Currency::Lire},      {"Fino a", "XXX_VELimiteC", Currency::Euro},
-    {"Fino a", "XXX_VLLimiteC", Currency::Lire},      {"Tasso", "XXX_PInteresseC"},
-    {"Interessi", "XXX_VLInteresseC", Currency::Lire}, {"Interessi", "XXX_VEInteresseC", Currency::Euro},
-    {"Numeri", "XXX_VENumeriC", Currency::Euro},      {"Numeri", "XXX_VLNumeriC", Currency::Lire},
-};
+// One pane of the band detail: the band number, then one side's bands.
+std::vector<grid::Column> colonneFasce(char side) {
+    const auto campo = [side](const char* stem) { return QString::fromLatin1(stem) + QLatin1Char(side); };
+    const struct {
+        const char* caption;
+        const char* stem;
+        Currency currency;
+    } lato[] = {
+        {"Fino a", "XXX_VELimite", Currency::Euro},   {"Fino a", "XXX_VLLimite", Currency::Lire},
+        {"Tasso", "XXX_PInteresse", Currency::None},  {"Interessi", "XXX_VLInteresse", Currency::Lire},
+        {"Interessi", "XXX_VEInteresse", Currency::Euro}, {"Numeri", "XXX_VENumeri", Currency::Euro},
+        {"Numeri", "XXX_VLNumeri", Currency::Lire},
+    };
+    grid::Column nr;
+    nr.field = QStringLiteral("XXX_Numero");
+    nr.caption = QStringLiteral("NR");
+    nr.locked = true;
+    std::vector<grid::Column> out{nr};
+    for (const auto& c : lato) {
+        grid::Column col;
+        col.field = campo(c.stem);
+        col.caption = QString::fromLatin1(c.caption);
+        col.currency = c.currency;
+        col.locked = true;
+        out.push_back(col);
+    }
+    return out;
+}
 
 template <std::size_t N>
 std::vector<grid::Column> colonne(const Colonna (&list)[N]) {
@@ -108,6 +129,24 @@ struct Barra : engine::ProgressSink {
     }
     void finished() override { bar->hide(); }
 };
+
+// Shown columns as wide as their values and the longest word of their heading, which
+// wraps onto two lines; a cell button beside the value.
+void adattaColonne(grid::DataGrid* g) {
+    QHeaderView* header = g->horizontalHeader();
+    header->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    header->setMinimumHeight(2 * header->fontMetrics().height() + 8);
+    const QAbstractItemView* view = g;
+    for (int c = 0; c < g->columnCount(); ++c) {
+        if (g->isColumnHidden(c)) continue;
+        int parola = 0;
+        for (const QString& w : g->column(c).caption.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            parola = std::max(parola, header->fontMetrics().horizontalAdvance(w));
+        int width = std::max(view->sizeHintForColumn(c), parola + 16);
+        if (g->column(c).button) width += 20;
+        g->setColumnWidth(c, width);
+    }
+}
 
 int larghezzaVisibile(const grid::DataGrid* g) {
     int w = 2 * g->frameWidth() + g->verticalHeader()->width() + 4;
@@ -162,6 +201,7 @@ frmVORMoviControlloEC::frmVORMoviControlloEC(QWidget* parent) : QDialog(parent) 
     auto* lblTrimestre = new QLabel(QStringLiteral("Trimestre"), frmTestata);
     cmbTrimestre = new QComboBox(frmTestata);
     cmbTrimestre->setEditable(true);
+    cmbTrimestre->setInsertPolicy(QComboBox::NoInsert);  // a typed label is read, never listed
     lblTrimestre->setBuddy(cmbTrimestre);
     tr->addWidget(lblTrimestre);
     tr->addWidget(cmbTrimestre);
@@ -195,6 +235,7 @@ frmVORMoviControlloEC::frmVORMoviControlloEC(QWidget* parent) : QDialog(parent) 
     cmdStampa = new QPushButton(QStringLiteral("&Stampa"), frmTestata);
     cmdStampa->setEnabled(false);
     h->addWidget(cmdStampa);
+    frmTestata->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     layout->addWidget(frmTestata);
 
     grdDataGrid1 = new grid::DataGrid(this);
@@ -202,15 +243,34 @@ frmVORMoviControlloEC::frmVORMoviControlloEC(QWidget* parent) : QDialog(parent) 
     grdDataGrid1->setAllowEdits(false);
     grdDataGrid1->hide();
     layout->addWidget(grdDataGrid1, 1);
+    layout->addStretch(0);  // the heading stays at the top while the staircase is hidden
 
     TDBGrid1 = new grid::DataGrid(this);
     TDBGrid1->setColumns(colonne(kMovimenti));
     TDBGrid1->setAllowEdits(false);
     TDBGrid1->hide();
-    TDBGrid3 = new grid::DataGrid(this);
-    TDBGrid3->setColumns(colonne(kFasce));
-    TDBGrid3->setAllowEdits(false);
+    TDBGrid3 = new QWidget(this);
+    TDBGrid3->setAutoFillBackground(true);
+    auto* panes = new QHBoxLayout(TDBGrid3);
+    panes->setContentsMargins(0, 0, 0, 0);
+    panes->setSpacing(0);
+    TDBGrid3D = new grid::DataGrid(TDBGrid3);
+    TDBGrid3D->setColumns(colonneFasce('D'));
+    TDBGrid3D->setCaption(QStringLiteral("Interessi Debitore"));
+    TDBGrid3C = new grid::DataGrid(TDBGrid3);
+    TDBGrid3C->setColumns(colonneFasce('C'));
+    TDBGrid3C->setCaption(QStringLiteral("Interessi Creditore"));
+    for (grid::DataGrid* g : {TDBGrid3D, TDBGrid3C}) {
+        g->setAllowEdits(false);
+        panes->addWidget(g);
+    }
     TDBGrid3->hide();
+    // Either pane follows the other's row.
+    for (auto [from, to] : {std::pair{TDBGrid3D, TDBGrid3C}, std::pair{TDBGrid3C, TDBGrid3D}})
+        connect(from->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [to](const QModelIndex& now) {
+                    if (now.isValid() && to->currentRow() != now.row()) to->setCurrentRow(now.row());
+                });
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdStampa, &QPushButton::clicked, this, [this] { Stampa(); });
@@ -220,6 +280,10 @@ frmVORMoviControlloEC::frmVORMoviControlloEC(QWidget* parent) : QDialog(parent) 
                 grdDataGrid1_ButtonClick(col);
             });
     resize(modVORComune::toPixels(11940), modVORComune::toPixels(7245));
+
+    // The window sees every key before its controls: Esc, F10 and Enter are its own.
+    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusCambiato(now); });
 }
 
 frmVORMoviControlloEC::~frmVORMoviControlloEC() = default;
@@ -236,6 +300,7 @@ void frmVORMoviControlloEC::Form_Load() {
     Option2[2]->setChecked(true);
     Check1->setChecked(false);
     grdDataGrid1->setWorkArea(nullptr);
+    shell::GrigliaFormatta(*grdDataGrid1);
     grdDataGrid1->hide();
     TDBGrid1->hide();
     TDBGrid3->hide();
@@ -304,6 +369,7 @@ void frmVORMoviControlloEC::cmdOK_Click() {
     s.lire = bLire;
     s.annoCivile = elaborazione::leggiImpostazioni(nomeDB).annoCivile;
 
+    support::Utilita().FocusRipristina(this);
     m_running = true;
     frmTestata->setEnabled(false);
     cmdStampa->setEnabled(false);
@@ -324,7 +390,6 @@ void frmVORMoviControlloEC::cmdOK_Click() {
 
 void frmVORMoviControlloEC::Scalare_Visualizza() {
     grdDataGrid1->setWorkArea(m_scalare);
-    shell::GrigliaFormatta(*grdDataGrid1, bLire);
     const bool debito = cmbComboD->currentIndex() > 0, credito = cmbComboC->currentIndex() > 0;
     for (int c = 0; c < grdDataGrid1->columnCount(); ++c) {
         bool visible = true;
@@ -334,9 +399,25 @@ void frmVORMoviControlloEC::Scalare_Visualizza() {
         if (c >= kColTassoC) visible = visible && credito;
         grdDataGrid1->setColumnVisible(c, visible);
     }
+    adattaColonne(grdDataGrid1);
     const int width = std::max(larghezzaVisibile(grdDataGrid1) + 20, frmTestata->sizeHint().width() + 20);
     resize(width, height());
     grdDataGrid1->show();
+}
+
+// A pop-up opens under the clicked row, `left` pixels into the staircase. When it would
+// pass the staircase's bottom it goes up: the movements cover the row, the bands end
+// at its top.
+void frmVORMoviControlloEC::posiziona(QWidget* popup, int row, int left, int height, bool copreRiga) {
+    const QRect riga = grdDataGrid1->rowRect(row);
+    const QRect scalare = grdDataGrid1->geometry();
+    QRect place(QPoint(scalare.x() + left, scalare.y() + (riga.isEmpty() ? 0 : riga.bottom() + 1)),
+                QSize(popup->width(), height));
+    if (!riga.isEmpty() && place.bottom() > scalare.bottom())
+        place.moveBottom(scalare.y() + (copreRiga ? riga.bottom() : riga.top() - 1));
+    popup->setGeometry(place);
+    popup->show();
+    popup->raise();
 }
 
 void frmVORMoviControlloEC::grdDataGrid1_ButtonClick(int col) {
@@ -346,52 +427,110 @@ void frmVORMoviControlloEC::grdDataGrid1_ButtonClick(int col) {
     }
     const int row = grdDataGrid1->currentRow();
     if (!m_scalare || row < 0 || row >= static_cast<int>(m_controllo.scalare.size())) return;
-    const int bottom = grdDataGrid1->geometry().bottom();
-    const auto popup = [&](grid::DataGrid* g, std::shared_ptr<wa::WorkArea> area, int lines, int left) {
+    const QRect riga = grdDataGrid1->rowRect(row);
+    const int rh = riga.isEmpty() ? grdDataGrid1->verticalHeader()->defaultSectionSize() : riga.height();
+    const auto formatta = [this](grid::DataGrid* g, std::shared_ptr<wa::WorkArea> area) {
         g->setWorkArea(std::move(area));
         shell::GrigliaFormatta(*g, bLire);
-        for (int c = 0; c < g->columnCount(); ++c) {
-            const Currency cur = g->column(c).currency;
-            g->setColumnVisible(c, cur == Currency::None || (cur == Currency::Lire) == bLire);
-        }
-        const int rowHeight = g->verticalHeader()->defaultSectionSize();
-        const QSize size(larghezzaVisibile(g), g->horizontalHeader()->sizeHint().height() + rowHeight * lines + 8);
-        QRect place = grdDataGrid1->popupRect(row, left, size, 0, bottom);
-        if (place.isEmpty()) place = QRect(grdDataGrid1->pos(), size);
-        g->setGeometry(place);
-        g->show();
-        g->raise();
+        adattaColonne(g);
     };
     if (col == 0) {
         int n = 0;
         auto area = controlloec::movimentiDelGiorno(m_controllo, row, n);
         if (!area || n < 1) return;
-        popup(TDBGrid1, area, std::min(n, 8) + 2, grdDataGrid1->columnWidth(0));
+        formatta(TDBGrid1, area);
+        const int testa = TDBGrid1->horizontalHeader()->sizeHint().height() + 2 * TDBGrid1->frameWidth();
+        TDBGrid1->resize(larghezzaVisibile(TDBGrid1), TDBGrid1->height());
+        posiziona(TDBGrid1, row, TDBGrid1->columnWidth(0) + modVORComune::toPixels(100),
+                  testa + (std::min(n, 8) + 3) * rh, true);
     } else if (col == kColTassoD || col == kColTassoC) {
         if (TDBGrid3->isVisible()) {
             TDBGrid3->hide();
             return;
         }
         auto area = elaborazione::fasceDelGiorno(*m_scalare, row);
-        if (!area || area->recordCount() < 1) return;
-        popup(TDBGrid3, area, std::min(area->recordCount(), 15), grdDataGrid1->columnWidth(0));
+        const int m = area ? area->recordCount() : 0;
+        if (m < 1) return;
+        for (grid::DataGrid* g : {TDBGrid3D, TDBGrid3C}) formatta(g, area);
+        // Caption line and headings over the rows.
+        const int testa = std::max(TDBGrid3D->viewport()->y(),
+                                   TDBGrid3D->horizontalHeader()->sizeHint().height() + TDBGrid3D->frameWidth()) +
+                          TDBGrid3D->frameWidth();
+        for (grid::DataGrid* g : {TDBGrid3D, TDBGrid3C}) g->setFixedWidth(larghezzaVisibile(g));
+        TDBGrid3->resize(TDBGrid3D->width() + TDBGrid3C->width(), TDBGrid3->height());
+        posiziona(TDBGrid3, row, grdDataGrid1->columnWidth(0), testa + (std::min(m, 15) + 2) * rh, false);
     }
 }
 
-// Esc closes an open detail, then the check; the main window's verbs do not reach here.
-void frmVORMoviControlloEC::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
+// Esc closes an open detail, then the check; F10 does nothing here, so neither reaches
+// the main window's verbs over the ledger beneath. True when the key was taken.
+bool frmVORMoviControlloEC::chiave(int key) {
+    if (key == Qt::Key_Escape) {
         if (TDBGrid1->isVisible()) TDBGrid1->hide();
         else if (TDBGrid3->isVisible()) TDBGrid3->hide();
         else if (!m_running) reject();
-        event->accept();
-        return;
+        return true;
     }
-    if (event->key() == Qt::Key_F10) {
+    return key == Qt::Key_F10;
+}
+
+void frmVORMoviControlloEC::keyPressEvent(QKeyEvent* event) {
+    if (chiave(event->key())) {
         event->accept();
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+bool frmVORMoviControlloEC::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
+        static_cast<QWidget*>(watched)->window() != this)  // a combo's open list keeps its keys
+        return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (chiave(key)) return true;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        const bool avanza = watched == cmbTrimestre || watched == cmbTrimestre->lineEdit() ||
+                            watched == cmbComboD || watched == cmbComboC ||
+                            std::find(Option2.begin(), Option2.end(), watched) != Option2.end();
+        if (avanza) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// The choices of the heading show the focus in the program's colours; the run command
+// takes the colours away.
+void frmVORMoviControlloEC::focusCambiato(QWidget* now) {
+    if (!now || now->window() != this) return;
+    support::Utilita utilita;
+    if (now == cmdOK) {
+        utilita.FocusRipristina(this);
+        return;
+    }
+    const bool evidenzia = now == cmbTrimestre || now == cmbTrimestre->lineEdit() || now == cmbComboD ||
+                           now == cmbComboC || std::find(Option2.begin(), Option2.end(), now) != Option2.end();
+    if (evidenzia) {
+        const support::Ambiente ambiente;
+        utilita.FocusEvidenzia(this, ambiente.FocusColore1(), ambiente.FocusColore2());
+    }
+}
+
+void frmVORMoviControlloEC::Valuta() {
+    bLire = support::Ambiente().ValutaLire();
+    shell::GrigliaFormatta(*grdDataGrid1, bLire);
+    for (int c : {6, 7}) {
+        grid::Column col = grdDataGrid1->column(c);
+        col.mask = QStringLiteral("##,###,##0.00");
+        grdDataGrid1->setColumn(c, col);
+    }
+    for (int c : {11, 13}) {
+        grid::Column col = grdDataGrid1->column(c);
+        col.mask = QStringLiteral("##,###,##0.0000");
+        grdDataGrid1->setColumn(c, col);
+    }
+    if (m_scalare) Scalare_Visualizza();
 }
 
 void frmVORMoviControlloEC::closeEvent(QCloseEvent* event) {

@@ -49,13 +49,19 @@ public:
     QProgressBar* ProgressBar1 = nullptr;
     grid::DataGrid* grdDataGrid1 = nullptr;
     grid::DataGrid* TDBGrid1 = nullptr;  // movements of a date
-    grid::DataGrid* TDBGrid3 = nullptr;  // bands of a date
+    QWidget* TDBGrid3 = nullptr;         // bands of a date: two panes over one work area
+    grid::DataGrid* TDBGrid3D = nullptr; // "Interessi Debitore"
+    grid::DataGrid* TDBGrid3C = nullptr; // "Interessi Creditore"
 
     bool lire() const { return bLire; }
     int divisore() const { return iDivisore; }
     const controlloec::Controllo& risultato() const { return m_controllo; }
 
     void cmdOK_Click();
+    // The program's currency becomes the window's and the staircase is shown again in it;
+    // the currency options stay as they are.
+    void Valuta();
+    void Fine() {}
     void Stampa();
     void StampaSintetica();
     void StampaAnalitica();
@@ -64,6 +70,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Form_Load();
@@ -71,6 +78,9 @@ private:
     void TabelleTassi_Carica();
     void Scalare_Visualizza();
     void grdDataGrid1_ButtonClick(int col);
+    bool chiave(int key);
+    void focusCambiato(QWidget* now);
+    void posiziona(QWidget* popup, int row, int left, int height, bool copreRiga);
     void lancia(const char* gruppo);
 
     bool bLire = false;  // kept from one showing to the next

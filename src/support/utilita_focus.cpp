@@ -1,6 +1,7 @@
 #include "support/utilita.h"
 
 #include <QColor>
+#include <QComboBox>
 #include <QPalette>
 #include <QPointer>
 #include <QWidget>
@@ -33,6 +34,11 @@ void Utilita::FocusEvidenzia(QWidget* window, long colour1, long colour2) {
     QPalette p = w->palette();
     p.setColor(QPalette::Base, QColor::fromRgb(static_cast<QRgb>(colour1)));
     p.setColor(QPalette::Text, QColor::fromRgb(static_cast<QRgb>(colour2)));
+    // A drop-down list is drawn in the button colours, not the text box's.
+    if (qobject_cast<QComboBox*>(w)) {
+        p.setColor(QPalette::Button, QColor::fromRgb(static_cast<QRgb>(colour1)));
+        p.setColor(QPalette::ButtonText, QColor::fromRgb(static_cast<QRgb>(colour2)));
+    }
     w->setPalette(p);
 }
 

@@ -355,7 +355,13 @@ TEST_F(RefdateWindow, PopupsUnderARowWalkInDateOrderWhateverTheView) {
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_FALSE(w->TDBGrid1->isVisible());
     EXPECT_TRUE(w->isVisible());
-    close();
+    // With no popup left the keys are the main window's: F10 has nothing to save here,
+    // Esc closes the window.
+    QTest::keyClick(w->grdDataGrid1, Qt::Key_F10);
+    EXPECT_TRUE(w->isVisible());
+    QTest::keyClick(w->grdDataGrid1, Qt::Key_Escape);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(modVORMain::shared().bRicalcoloDataDisp);
 }
 
 TEST_F(RefdateWindow, PrintsTheCompleteListOfTheRunPrinted) {
@@ -433,6 +439,62 @@ TEST_F(RefdateWindow, PrintsTheCompleteListOfTheRunPrinted) {
     close();
 }
 
+// While a printout writes its rows the quarter view cannot be switched; the complete list
+// also shows an empty grid. Afterwards, and after a failed write, both are as they were.
+TEST_F(RefdateWindow, PrintoutsHideTheQuarterViewWhileWriting) {
+    shell::setLaunchPause(0);
+    golden();
+    support::Ambiente().setValutaLire(false);
+    ASSERT_NO_FATAL_FAILURE(open());
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->risultati().completed());
+    ASSERT_FALSE(w->Check1->isHidden());
+    QTest::mouseClick(w->Check1, Qt::LeftButton);  // the quarter view on
+    const int shown = w->grdDataGrid1->workArea()->recordCount();
+
+    struct Case {
+        const char* what;
+        std::function<void()> print;
+        bool unbound;  // the grid shows nothing while the rows are written
+        bool fails;
+    } cases[] = {
+        {"complete list", [&] { w->Stampa(); }, true, false},
+        {"statement", [&] { w->mnuScalare->trigger(); }, false, false},
+        {"complete list, refused", [&] { w->Stampa(); }, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompt.clear();
+        if (c.fails)
+            f.conto().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON VOR_Elaborazione WHEN "
+                                          "(SELECT COUNT(*) FROM VOR_Elaborazione) = 2 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        int steps = 0;
+        bool checkShown = false, gridBound = false, gridUnbound = false;
+        const auto seen = QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged, w, [&](int) {
+            ++steps;
+            checkShown = checkShown || !w->Check1->isHidden();
+            (w->grdDataGrid1->workArea() ? gridBound : gridUnbound) = true;
+        });
+        c.print();
+        QObject::disconnect(seen);
+        delete fixture::nextPreview(0);
+        if (c.fails) f.conto().exec(QStringLiteral("DROP TRIGGER refuse"));
+        EXPECT_GT(steps, 0);
+        EXPECT_FALSE(checkShown);
+        EXPECT_EQ(gridUnbound, c.unbound);
+        EXPECT_EQ(gridBound, !c.unbound);
+        EXPECT_EQ(said("Operazione: Salvataggio Dati"), c.fails);
+        // As before: the quarter view on, the grid bound to it on its first row.
+        EXPECT_FALSE(w->Check1->isHidden());
+        EXPECT_TRUE(w->Check1->isChecked());
+        ASSERT_TRUE(w->grdDataGrid1->workArea());
+        EXPECT_EQ(w->grdDataGrid1->workArea()->recordCount(), shown);
+        EXPECT_EQ(w->grdDataGrid1->currentRow(), 0);
+    }
+    shell::setLaunchPause(std::nullopt);
+    close();
+}
+
 TEST_F(RefdateWindow, ContextMenuPrintsTheStatementAndListsTheMovements) {
     shell::setLaunchPause(0);
     golden();
@@ -505,6 +567,7 @@ TEST_F(RefdateWindow, ContextMenuPrintsTheStatementAndListsTheMovements) {
         EXPECT_EQ(v.lblTAvere->text(), vb::Format(1600.0, support::Ambiente().FormatoEuro()));
         EXPECT_FALSE(v.TDBGrid5->column(4).visible);
         EXPECT_TRUE(v.TDBGrid5->column(5).visible);
+        EXPECT_EQ(v.TDBGrid5->text(6), "Sì");  // "Incluso"
         // Its filter (none excluded here) is on its own copy.
         v.rstMovi->setFilter([](const wa::RowRef&) { return false; });
         QTest::mouseClick(v.Check1, Qt::LeftButton);

@@ -14,6 +14,7 @@
 #include "common/program_environment.h"
 #include "platform/grid.h"
 #include "platform/prompt_double.h"
+#include "shell/modVORComune.h"
 #include "shell/modVORMain.h"
 #include "statementcheck/tabelle.h"
 #include "statementcheck_ui/frmVORMoviControlloEC.h"
@@ -21,6 +22,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -53,6 +56,7 @@ protected:
         for (QWidget* top : QApplication::topLevelWidgets())
             if (qobject_cast<report::ReportPreview*>(top)) delete top;
         env.closeAccount();
+        support::Ambiente().setValutaLire(false);
         shell::setLaunchPause(std::nullopt);
         vb::setFixedToday(std::nullopt);
         modVORMain::resetShared();
@@ -135,14 +139,16 @@ TEST_F(CheckWindow, RunDetailsKeysAndShowingAgain) {
     clickButton(1, 0);
     ASSERT_TRUE(w->TDBGrid1->isVisible());
 
-    // Esc closes a detail at a time, then the window; F10 does nothing here.
-    QTest::keyClick(w.get(), Qt::Key_F10);
+    // Esc closes a detail at a time, then the window, whichever control has the key; F10
+    // does nothing here.
+    QTest::keyClick(w->cmbComboD, Qt::Key_F10);
     EXPECT_TRUE(w->isVisible());
-    QTest::keyClick(w.get(), Qt::Key_Escape);
+    QTest::keyClick(w->grdDataGrid1, Qt::Key_Escape);
     EXPECT_FALSE(w->TDBGrid1->isVisible());
     EXPECT_TRUE(w->isVisible());
-    QTest::keyClick(w.get(), Qt::Key_Escape);
+    QTest::keyClick(w->cmbTrimestre->lineEdit(), Qt::Key_Escape);
     EXPECT_FALSE(w->TDBGrid3->isVisible());
+    EXPECT_TRUE(w->isVisible());
     QTest::keyClick(w.get(), Qt::Key_Escape);
     EXPECT_FALSE(w->isVisible());
 
@@ -153,6 +159,108 @@ TEST_F(CheckWindow, RunDetailsKeysAndShowingAgain) {
     EXPECT_TRUE(w->Option2[2]->isChecked());
     EXPECT_TRUE(w->risultato().completo);
     EXPECT_TRUE(prompt.messages().empty());
+}
+
+// The details open beside the clicked row: under it, or above it when they would pass the
+// staircase's bottom (the movements covering the row, the bands ending at its top).
+TEST_F(CheckWindow, DetailsPlacedByTheClickedRow) {
+    for (int i = 0; i < 9; ++i) f.addMovement({.booked = d(2005, 3, 10), .euro = 10.0 + i});
+    open();
+    w->cmbComboD->setCurrentIndex(1);
+    w->Check1->setChecked(true);  // a row a day: the staircase scrolls
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->risultato().completo);
+    grid::DataGrid* g = w->grdDataGrid1;
+    const int gennaio20 = 20, marzo10 = 69;  // rows from 31/12/2004
+    const auto scroll = [&](int row, QAbstractItemView::ScrollHint hint) {
+        g->scrollTo(g->model()->index(row, 0), hint);
+        QApplication::processEvents();
+        const QRect r = g->rowRect(row);
+        EXPECT_FALSE(r.isEmpty());
+        return r.translated(g->pos());
+    };
+
+    QRect riga = scroll(gennaio20, QAbstractItemView::PositionAtTop);
+    clickButton(gennaio20, 0);
+    ASSERT_TRUE(w->TDBGrid1->isVisible());
+    EXPECT_EQ(w->TDBGrid1->y(), riga.bottom() + 1);
+    EXPECT_EQ(w->TDBGrid1->x(), g->x() + w->TDBGrid1->columnWidth(0) + modVORComune::toPixels(100));
+    const int dueMovimenti = w->TDBGrid1->height();
+    clickButton(gennaio20, 12);  // closes it
+    clickButton(gennaio20, 12);
+    ASSERT_TRUE(w->TDBGrid3->isVisible());
+    EXPECT_EQ(w->TDBGrid3->geometry().topLeft(), QPoint(g->x() + g->columnWidth(0), riga.bottom() + 1));
+    EXPECT_EQ(w->TDBGrid3D->caption(), "Interessi Debitore");
+    EXPECT_EQ(w->TDBGrid3C->caption(), "Interessi Creditore");
+    EXPECT_EQ(w->TDBGrid3D->workArea()->recordCount(), 1);  // band 1 alone: no total line
+    EXPECT_FALSE(w->TDBGrid3D->isColumnHidden(1));          // its Euro limit
+    EXPECT_TRUE(w->TDBGrid3D->isColumnHidden(2));
+    clickButton(gennaio20, 15);
+
+    riga = scroll(gennaio20, QAbstractItemView::PositionAtBottom);
+    clickButton(gennaio20, 0);
+    EXPECT_EQ(w->TDBGrid1->geometry().bottom(), riga.bottom());
+    clickButton(gennaio20, 0);
+    clickButton(gennaio20, 15);
+    EXPECT_EQ(w->TDBGrid3->geometry().bottom(), riga.top() - 1);
+    clickButton(gennaio20, 15);
+
+    // Nine movements on a date: the height of eight.
+    scroll(marzo10, QAbstractItemView::PositionAtTop);
+    clickButton(marzo10, 0);
+    ASSERT_TRUE(w->TDBGrid1->isVisible());
+    EXPECT_EQ(w->TDBGrid1->workArea()->recordCount(), 11);
+    EXPECT_EQ(w->TDBGrid1->height() - dueMovimenti, 6 * riga.height());
+}
+
+// The choices of the heading show the focus in the program's colours and Enter moves on
+// from them; the run command takes the colours away.
+TEST_F(CheckWindow, FocusColoursAndEnter) {
+    open();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    const QColor evidenza = QColor::fromRgb(QRgb(support::Ambiente().FocusColore1()));
+    const QColor normale = w->cmbComboC->palette().color(QPalette::Base);
+    w->cmbTrimestre->setFocus();
+    EXPECT_EQ(w->cmbTrimestre->palette().color(QPalette::Base), evidenza);
+
+    QTest::keyClick(w->cmbTrimestre->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->cmbComboD);
+    EXPECT_EQ(w->cmbTrimestre->count(), 2);  // the label is not added to the list
+    EXPECT_EQ(w->cmbComboD->palette().color(QPalette::Button), evidenza);  // a list shows it as a button
+    EXPECT_EQ(w->cmbTrimestre->palette().color(QPalette::Base), normale);
+    QTest::keyClick(w->cmbComboD, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->cmbComboC);
+
+    w->Option2[0]->setFocus();
+    EXPECT_EQ(w->Option2[0]->palette().color(QPalette::Base), evidenza);
+    QTest::keyClick(w->Option2[0], Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), w->Option2[0]);
+    EXPECT_EQ(w->divisore(), 100);  // moved on, not chosen
+
+    w->cmbComboC->setFocus();
+    w->cmdOK->setFocus();
+    EXPECT_EQ(w->cmbComboC->palette().color(QPalette::Base), normale);
+    EXPECT_FALSE(w->risultato().completo);  // Enter ran nothing
+}
+
+// The currency verb takes the program's currency for the staircase and its columns; the
+// options stay as the user left them.
+TEST_F(CheckWindow, ValutaFollowsTheProgram) {
+    open();
+    w->Valuta();  // before a run: nothing to show
+    EXPECT_FALSE(w->grdDataGrid1->isVisible());
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->risultato().completo);
+    support::Ambiente().setValutaLire(true);
+    w->Valuta();
+    EXPECT_TRUE(w->lire());
+    EXPECT_TRUE(w->Option1[1]->isChecked());
+    EXPECT_FALSE(w->grdDataGrid1->isColumnHidden(1));
+    EXPECT_TRUE(w->grdDataGrid1->isColumnHidden(2));
+    EXPECT_EQ(w->grdDataGrid1->column(6).mask, "##,###,##0.00");
+    EXPECT_EQ(w->grdDataGrid1->column(13).mask, "##,###,##0.0000");
+    EXPECT_TRUE(w->grdDataGrid1->isVisible());
 }
 
 // Both printouts from the window to PDF, in the program's currency whatever the window

@@ -4,7 +4,12 @@
 #include "common/fresh_registry.h"
 #include "common/main_window_fixture.h"
 #include "common/modal.h"
+#include "common/print_preview.h"
+#include "elaboration/frmVORElaborazioneStampa.h"
+#include "platform/report_preview.h"
+#include "shell/report_launch.h"
 #include "movements/frmVORMovi.h"
+#include "platform/grid.h"
 #include "shell/frmVORMain.h"
 #include "shell/modVORMain.h"
 #include "shell/modVORRegistry.h"
@@ -13,7 +18,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -63,6 +70,70 @@ TEST_F(LedgerCheck, RunOverTheLedgerAndEscClosesOnlyTheCheck) {
     QApplication::processEvents();
     ASSERT_TRUE(ledger);
     EXPECT_TRUE(ledger->isVisible());
+}
+
+// Esc and F10 typed into the check's controls stay in the check: the main window's close
+// and save verbs, which the ledger hands them to, never see them.
+TEST_F(LedgerCheck, KeysOverTheLedgerStayInTheCheck) {
+    main->Toolbar1_ButtonMenuClick(QLatin1String(shell::windowKey::MOVI_CONTO));
+    ledger = qobject_cast<frmVORMovi*>(modVORMain::shared().objMovi.data());
+    ASSERT_TRUE(ledger);
+    ledger->activated();
+    QApplication::processEvents();
+    ASSERT_TRUE(main->button(QStringLiteral("FINE"))->isEnabled());  // Esc there would close the ledger
+
+    bool afterF10 = false, ran = false, detail = false, afterEsc = false;
+    fixture::onModal<frmVORMoviControlloEC>([&](frmVORMoviControlloEC& w) {
+        QTest::keyClick(w.cmbComboD, Qt::Key_F10);
+        afterF10 = w.isVisible();
+        QTest::mouseClick(w.cmdOK, Qt::LeftButton);
+        ran = w.risultato().completo;
+        w.grdDataGrid1->setCurrentRow(1);  // 10/01/2024
+        emit w.grdDataGrid1->cellButtonClicked(1, 0);
+        detail = w.TDBGrid1->isVisible();
+        QTest::keyClick(w.grdDataGrid1, Qt::Key_Escape);
+        afterEsc = w.isVisible() && !w.TDBGrid1->isVisible();
+        QTest::keyClick(w.cmbTrimestre->lineEdit(), Qt::Key_Escape);
+    });
+    ledger->cmdControlloInput()->click();
+    EXPECT_TRUE(afterF10);
+    EXPECT_TRUE(ran) << (prompt.messages().empty() ? "" : prompt.messages()[0].text.toStdString());
+    EXPECT_TRUE(detail);
+    EXPECT_TRUE(afterEsc);
+    QApplication::processEvents();
+    ASSERT_TRUE(ledger);
+    EXPECT_TRUE(ledger->isVisible());
+}
+
+// The preview of a printout asked for over the ledger belongs to the check, so the check's
+// modality does not block it: the user works in it while the check stays open.
+TEST_F(LedgerCheck, PreviewOfAPrintoutBelongsToTheModalCheck) {
+    shell::setLaunchPause(0);
+    main->Toolbar1_ButtonMenuClick(QLatin1String(shell::windowKey::MOVI_CONTO));
+    ledger = qobject_cast<frmVORMovi*>(modVORMain::shared().objMovi.data());
+    ASSERT_TRUE(ledger);
+    ledger->activated();
+    QApplication::processEvents();
+
+    bool shown = false, ownedByCheck = false;
+    fixture::onModal<frmVORMoviControlloEC>([&](frmVORMoviControlloEC& w) {
+        QTest::mouseClick(w.cmdOK, Qt::LeftButton);
+        fixture::onModal<frmVORElaborazioneStampa>([](frmVORElaborazioneStampa& c) {
+            c.Option1[0]->click();
+            c.cmdOK->click();
+        });
+        QTest::mouseClick(w.cmdStampa, Qt::LeftButton);
+        report::ReportPreview* preview = fixture::nextPreview();
+        shown = preview;
+        for (QWidget* p = preview; p; p = p->parentWidget())
+            if (p == &w) ownedByCheck = true;
+        delete preview;
+        QTest::keyClick(&w, Qt::Key_Escape);
+    });
+    ledger->cmdControlloInput()->click();
+    shell::setLaunchPause(std::nullopt);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(ownedByCheck);
 }
 
 }  // namespace
