@@ -14,6 +14,7 @@
 #include "mortgage/frmZELMain.h"
 #include "movements/frmVORMovi.h"
 #include "movements/frmVORMoviSaldi.h"
+#include "movements/frmVORPreanalisi.h"
 #include "recalculation/frmVORRicalcolo.h"
 #include "reference/frmVORCausali.h"
 #include "refdate_ui/frmVORRicalcoloDataDisp.h"
@@ -50,6 +51,7 @@ void wireSubsystems() {
     shell::registerWindow(shell::windowKey::MOVI_CONTROLLOEC,
                           [](QWidget* parent) { return new frmVORMoviControlloEC(parent); });
     shell::registerWindow(shell::windowKey::MOVI_SALDI, [](QWidget* parent) { return new frmVORMoviSaldi(parent); });
+    shell::registerWindow(shell::windowKey::MOVI_PREAN, [](QWidget* parent) { return new frmVORPreanalisi(parent); });
     shell::registerWindow(shell::windowKey::FIDI, [](QWidget* parent) { return new frmVORFidi(parent); });
     shell::registerWindow(shell::windowKey::PARAMETRI, [](QWidget* parent) { return new frmVORParametri(parent); });
     shell::registerWindow(shell::windowKey::CMS, [](QWidget* parent) { return new frmVORCms(parent); });
