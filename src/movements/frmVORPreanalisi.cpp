@@ -298,10 +298,12 @@ void frmVORPreanalisi::connectGrid(grid::DataGrid* g, bool charges) {
         QApplication::beep();
         const bool deleted = area.rowAt(row).status() == wa::StatusDeleted;
         const QString date = g->tableModel()->text(row, 0);
-        const QString text = deleted ? kAttenzione + QStringLiteral("Questa Operazione Ripristina la Registrazione del ") +
-                                           date + QStringLiteral("\r\nConferma Ripristino ?")
-                                     : kAttenzione + QStringLiteral("Questa Operazione Elimina la Registrazione del ") +
-                                           date + QStringLiteral("\r\nConferma Eliminazione ?");
+        const QString text =
+            kAttenzione +
+            (deleted ? QStringLiteral("Questa Operazione Ripristina la Registrazione del ") + date +
+                           QStringLiteral("\r\nConferma Ripristino ?")
+                     : QStringLiteral("Questa Operazione Elimina la Registrazione del ") + date +
+                           QStringLiteral("\r\nConferma Eliminazione ?"));
         setModified(true);
         return prompt::message(prompt::Icon::Exclamation, prompt::Buttons::YesNo, QStringLiteral("VOR"), text, 1) ==
                prompt::Yes;
@@ -706,13 +708,13 @@ void frmVORPreanalisi::cmdDataContabileOK_Click() {
     if (!area || area->recordCount() == 0 || g->currentRow() < 0) return;
     // Written as if typed: the date's checks, the row's state and the flags follow.
     const QString text = vb::Format(vb::Date::fromYmd(q.year(), q.month(), q.day()), QStringLiteral("dd/mm/yyyy"));
+    g->setFocus();  // the charge grid keeps its row: the date button asked so
     g->setAllowEdits(true);
     g->setCurrentColumn(0);
     g->editCurrentCell();
+    if (!g->isEditing()) return;
     g->setCurrentCellText(text);
-    const bool written = g->commitEdit();
-    g->setFocus();
-    if (written) (m_bDataCBX ? m_frameCBX : m_frame)->selectCellText();
+    if (g->commitEdit()) (m_bDataCBX ? m_frameCBX : m_frame)->selectCellText();
     QCoreApplication::processEvents();
 }
 
