@@ -588,4 +588,23 @@ TEST_F(Preanalysis, TheDatePanelFillsTheChargeGridsRowWhichItKeeps) {
     EXPECT_EQ(c->currentRow(), 0);
 }
 
+TEST_F(Preanalysis, RowsAreWrittenOnlyIntoTheAccountTheyCameFrom) {
+    f.addMovement({.booked = d(2009, 12, 5), .euro = 50});
+    storeRow(0, d(2010, 3, 1), 100, 1);
+    ASSERT_TRUE(open());
+    w->cmdElabora_Click();
+    // The account is closed and opened again under the window.
+    env.closeAccount();
+    env.openAccount();
+    const std::string before = stored("SELECT * FROM VOR_Movimenti") + stored("SELECT * FROM VOR_Preanalisi");
+    for (const auto& verb : std::vector<std::function<void()>>{[&] { w->Update(); }, [&] { w->cmdCrea_Click(); }}) {
+        prompt.clear();
+        verb();
+        const auto boxes = prompt.messages();
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_TRUE(boxes.back().text.contains("non è più aperto")) << boxes.back().text.toStdString();
+    }
+    EXPECT_EQ(stored("SELECT * FROM VOR_Movimenti") + stored("SELECT * FROM VOR_Preanalisi"), before);
+}
+
 }  // namespace
