@@ -12,7 +12,6 @@
 #include "schema/columns.h"
 #include "schema/sql.h"
 #include "shell/account_database.h"
-#include "shell/frmVORMain.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "shell/report_launch.h"
@@ -56,8 +55,8 @@ enum ColN { NData, NVLNumeri, NVENumeri, NGiorni, NVLSaldo, NVESaldo, NCausale, 
 enum ColC { CData, CVLCredito, CVECredito, CVLDebito, CVEDebito, CVLCms, CVECms, CVLSpese, CVESpese, CStato,
             CColonne };
 
-constexpr int kWidthsN[NColonne] = {1500, 1700, 1700, 600, 1700, 1700, 3000, 0, 0, 1700, 1700, 300, 3000, 0};
-constexpr int kWidthsC[CColonne] = {1500, 1300, 1300, 1300, 1300, 1300, 1300, 1300, 1300, 300};
+constexpr int kWidthsN[NColonne] = {1800, 1700, 1700, 600, 1700, 1700, 3000, 0, 0, 1700, 1700, 300, 3000, 0};
+constexpr int kWidthsC[CColonne] = {1800, 1300, 1300, 1300, 1300, 1300, 1300, 1300, 1300, 300};
 
 grid::Column amount(const char* field, const char* caption, grid::Currency currency) {
     grid::Column c{QString::fromLatin1(field), QString::fromUtf8(caption)};
@@ -354,7 +353,8 @@ void frmVORPreanalisi::unloading() {
     setModified(false);
     m_panel->chiudi();
     // The main window's own summary of the account's movements takes the panel back.
-    if (frmVORMain* main = frmVORMain::instance()) main->DB_Display();
+    if (auto* view = dynamic_cast<shell::AccountDatabaseView*>(modVORMain::shared().mainWindow.data()))
+        shell::DB_Display(view);
 }
 
 bool frmVORPreanalisi::askToSave() {
@@ -417,6 +417,9 @@ void frmVORPreanalisi::bind(std::shared_ptr<preanalisi::Aree> aree) {
     shell::GrigliaFormatta(*m_grid, m_bLire);
     shell::GrigliaFormatta(*m_gridCBX, m_bLire);
     applyKeptWidths();
+    // Captions shown whole.
+    m_frame->fitCaptions();
+    m_frameCBX->fitCaptions();
 }
 
 void frmVORPreanalisi::Periodo_Display() {
