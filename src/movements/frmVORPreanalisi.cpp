@@ -170,8 +170,9 @@ frmVORPreanalisi::frmVORPreanalisi(QWidget* parent) : WorkingForm(kDesign, paren
 
     auto* grids = new QHBoxLayout;
     grids->setSpacing(2);
-    grids->addWidget(m_grid, 11);
-    grids->addWidget(m_gridCBX, 9);
+    // Side by side, the numbers a little wider.
+    grids->addWidget(m_grid, 21);
+    grids->addWidget(m_gridCBX, 19);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(2, 2, 2, 2);
     outer->addWidget(header);

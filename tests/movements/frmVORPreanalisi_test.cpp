@@ -3,6 +3,7 @@
 // checked in the ledger and its balance check; the cell checks; the currency of the
 // program; the row states; the save refused or failing and the closing after it.
 
+#include "common/accessible_names.h"
 #include "common/fresh_registry.h"
 #include "common/main_window_fixture.h"
 #include "common/print_preview.h"
@@ -196,6 +197,7 @@ TEST_F(Preanalysis, AStatementTypedByKeyboardBecomesTheLedgerAndPassesTheBalance
     ASSERT_TRUE(w->MVDataDoc()->isVisible());
     QCalendarWidget* cal = w->MVDataDoc()->calendario();
     EXPECT_EQ(cal->selectedDate(), QDate(2010, 3, 11));
+    EXPECT_EQ(fixture::namelessButtons(*w), "");
     EXPECT_TRUE(cal->hasFocus() || cal->isAncestorOf(QApplication::focusWidget()));
     press(Qt::Key_Down);
     press(Qt::Key_Down);
