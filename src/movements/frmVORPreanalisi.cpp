@@ -187,8 +187,7 @@ frmVORPreanalisi::frmVORPreanalisi(QWidget* parent) : WorkingForm(kDesign, paren
     // The date panel floats over the grids, outside the layout.
     m_panel = new movimenti::PannelloCambiaData(this);
     m_panel->setObjectName(QStringLiteral("MVDataDoc"));
-    disconnect(m_panel->registraButton(), nullptr, m_panel, nullptr);
-    connect(m_panel->registraButton(), &QPushButton::clicked, this, &frmVORPreanalisi::cmdDataContabileOK_Click);
+    m_panel->registra = [this](vb::Date data) { registraData(data); };
     connect(m_panel->calendario(), &QCalendarWidget::activated, this, &frmVORPreanalisi::cmdDataContabileOK_Click);
     connect(m_panel->annullaButton(), &QPushButton::clicked, this, &frmVORPreanalisi::cmdDataContabileAnnulla_Click);
 
@@ -704,14 +703,14 @@ void frmVORPreanalisi::dateButton(bool charges) {
     m_panel->calendario()->setFocus();
 }
 
-void frmVORPreanalisi::cmdDataContabileOK_Click() {
-    const QDate q = m_panel->calendario()->selectedDate();
-    m_panel->chiudi();
+void frmVORPreanalisi::cmdDataContabileOK_Click() { m_panel->registraButton()->click(); }
+
+void frmVORPreanalisi::registraData(vb::Date data) {
     grid::DataGrid* g = m_bDataCBX ? m_gridCBX : m_grid;
     const std::shared_ptr<wa::WorkArea>& area = g->workArea();
     if (!area || area->recordCount() == 0 || g->currentRow() < 0) return;
     // Written as if typed: the date's checks, the row's state and the flags follow.
-    const QString text = vb::Format(vb::Date::fromYmd(q.year(), q.month(), q.day()), QStringLiteral("dd/mm/yyyy"));
+    const QString text = vb::Format(data, QStringLiteral("dd/mm/yyyy"));
     g->setFocus();  // the charge grid keeps its row: the date button asked so
     g->setAllowEdits(true);
     g->setCurrentColumn(0);

@@ -104,6 +104,8 @@ private:
     void afterUpdate(grid::DataGrid* g);
     void onKey(grid::DataGrid* g, bool charges, int& key);
     void dateButton(bool charges);
+    // The date chosen in the panel into the date cell of the grid it was opened from.
+    void registraData(vb::Date data);
     // The account the rows came from, still open; raises vb::Error otherwise.
     db::Connection& conto() const;
 
