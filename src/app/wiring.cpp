@@ -15,6 +15,7 @@
 #include "mortgage/frmZELCreaDB.h"
 #include "movements/frmVORMovi.h"
 #include "movements/frmVORMoviSaldi.h"
+#include "movements/frmVORPreanalisi.h"
 #include "recalculation/frmVORRicalcolo.h"
 #include "reference/frmVORCausali.h"
 #include "refdate_ui/frmVORRicalcoloDataDisp.h"
@@ -54,6 +55,7 @@ void wireSubsystems() {
     shell::registerWindow(shell::windowKey::MOVI_CONTROLLOEC,
                           [](QWidget* parent) { return new frmVORMoviControlloEC(parent); });
     shell::registerWindow(shell::windowKey::MOVI_SALDI, [](QWidget* parent) { return new frmVORMoviSaldi(parent); });
+    shell::registerWindow(shell::windowKey::MOVI_PREAN, [](QWidget* parent) { return new frmVORPreanalisi(parent); });
     shell::registerWindow(shell::windowKey::FIDI, [](QWidget* parent) { return new frmVORFidi(parent); });
     shell::registerWindow(shell::windowKey::PARAMETRI, [](QWidget* parent) { return new frmVORParametri(parent); });
     shell::registerWindow(shell::windowKey::CMS, [](QWidget* parent) { return new frmVORCms(parent); });

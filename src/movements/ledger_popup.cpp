@@ -106,9 +106,14 @@ PannelloCambiaData::PannelloCambiaData(QWidget* parent) : QFrame(parent) {
 
 void PannelloCambiaData::apri(const grid::DataGrid& grid, int row, vb::Date data) {
     adjustSize();
-    move(posizionePannello(grid, row, height(), parentWidget()));
-    const vb::Date d = std::clamp(data, schema::kFirstAcceptedDate, schema::kLastAcceptedDate);
-    MonthView1->setSelectedDate(toQDate(d));
+    apri(posizionePannello(grid, row, height(), parentWidget()), data);
+}
+
+void PannelloCambiaData::apri(QPoint at, std::optional<vb::Date> data) {
+    adjustSize();
+    move(at);
+    if (data)
+        MonthView1->setSelectedDate(toQDate(std::clamp(*data, schema::kFirstAcceptedDate, schema::kLastAcceptedDate)));
     show();
     raise();
     cmdDataContabileAnnulla->setFocus();

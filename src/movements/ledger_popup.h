@@ -51,6 +51,9 @@ class PannelloCambiaData : public QFrame {
 public:
     explicit PannelloCambiaData(QWidget* parent);
     void apri(const grid::DataGrid& grid, int row, vb::Date data);
+    // Opens it with its top-left corner at `at` (parent coordinates), the calendar on
+    // `data` when given, else on the date it showed last.
+    void apri(QPoint at, std::optional<vb::Date> data);
     void chiudi();
 
     std::function<void(vb::Date)> registra;

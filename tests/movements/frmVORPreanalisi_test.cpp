@@ -1,0 +1,612 @@
+// The pre-analysis window as a user drives it: a statement's scale typed with the
+// keyboard alone (a date from the panel), elaborated, saved, turned into movements and
+// checked in the ledger and its balance check; the cell checks; the currency of the
+// program; the row states; the save refused or failing and the closing after it.
+
+#include "common/accessible_names.h"
+#include "common/fresh_registry.h"
+#include "common/main_window_fixture.h"
+#include "common/print_preview.h"
+#include "movements/frmVORMovi.h"
+#include "movements/frmVORMoviSaldi.h"
+#include "movements/frmVORPreanalisi.h"
+#include "movements/ledger_popup.h"
+#include "platform/currency.h"
+#include "platform/grid.h"
+#include "schema/columns.h"
+#include "shell/modVORRegistry.h"
+#include "shell/report_launch.h"
+#include "shell/working_window_helpers.h"
+#include "support/ambiente.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using fixture::d;
+namespace Num = preanalisi::Num;
+namespace Cbx = preanalisi::Cbx;
+
+class Preanalysis : public ::testing::Test, protected fixture::MainWindowFixture {
+protected:
+    void SetUp() override {
+        shell::registerWindow(QLatin1String(shell::windowKey::MOVI_PREAN),
+                              [](QWidget* parent) { return new frmVORPreanalisi(parent); });
+        shell::registerWindow(QLatin1String(shell::windowKey::MOVI_CONTO),
+                              [](QWidget* parent) { return new frmVORMovi(parent); });
+        shell::registerWindow(QLatin1String(shell::windowKey::MOVI_SALDI),
+                              [](QWidget* parent) { return new frmVORMoviSaldi(parent); });
+        modVORMain::shared().sNomeDB = QStringLiteral("CONTO");
+        modVORRegistry::Reg_CreaChiave(QStringLiteral("SOFTWARE\\VOR\\CONTO"), modVORRegistry::HKEY_CURRENT_USER);
+        makeMain();
+        main->resize(1400, 900);
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+        env.openAccount();
+    }
+    void TearDown() override {
+        if (w) {
+            prompt.queueAnswer(prompt::No);
+            w->Fine();
+            QApplication::processEvents();
+        }
+        if (ledger) {
+            prompt.queueAnswer(prompt::No);
+            prompt.queueAnswer(prompt::Yes);
+            ledger->Fine();
+            QApplication::processEvents();
+        }
+        env.closeAccount();
+    }
+
+    frmVORPreanalisi* open() {
+        main->Toolbar1_ButtonMenuClick(QLatin1String(shell::windowKey::MOVI_PREAN));
+        w = qobject_cast<frmVORPreanalisi*>(modVORMain::shared().objPreanalisi.data());
+        QApplication::processEvents();
+        if (w) {
+            w->activated();
+            QApplication::processEvents();
+        }
+        return w;
+    }
+    QWidget* focus() {
+        QWidget* f = QApplication::focusWidget();
+        return f ? f : w->grdDataGrid1();
+    }
+    void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(focus(), Qt::Key(key), mods);
+        QApplication::processEvents();
+    }
+    void type(const QString& text) {
+        for (QChar c : text) {
+            QTest::keyClick(focus(), c.toLatin1());
+            QApplication::processEvents();
+        }
+    }
+    // A button's underlined letter: its click comes a moment later.
+    static void alt(QWidget* to, Qt::Key key) {
+        QTest::keyClick(to, key, Qt::AltModifier);
+        QTest::qWait(200);
+    }
+    // Types each text into the current cell and leaves it with Enter (empty: Enter only).
+    void cells(std::initializer_list<const char*> texts) {
+        for (const char* t : texts) {
+            type(QString::fromUtf8(t));
+            press(Qt::Key_Return);
+        }
+    }
+    // The grid's rows as shown, the columns given, "|" between cells.
+    static std::string shown(grid::DataGrid* g, std::initializer_list<int> cols) {
+        QStringList out;
+        const int keep = g->currentRow();
+        for (int r = 0; r < g->workArea()->recordCount(); ++r) {
+            g->setCurrentRow(r);
+            QStringList texts;
+            for (int c : cols) texts << g->text(c);
+            out << texts.join('|');
+        }
+        if (keep >= 0) g->setCurrentRow(keep);
+        return out.join('\n').toStdString();
+    }
+    std::string stored(const char* sql) {
+        QStringList out;
+        db::Query q = f.conto().query(QString::fromLatin1(sql));
+        while (q.next()) {
+            QStringList row;
+            for (int c = 0; c < q.columnCount(); ++c) row << q.value(c).toString();
+            out << row.join('|');
+        }
+        return out.join('\n').toStdString();
+    }
+
+    // Stored rows: numbers rows (kind 0) and closings (kind 8), Euro amounts.
+    void storeRow(int kind, vb::Date date, double euro, int id) {
+        namespace P = schema::VOR_Preanalisi;
+        f.insert(f.conto(), P::name,
+                 {{P::DataRuriridomento, date}, {P::MvA_VENumeri, euro}, {P::MvA_VLNumeri, currency::EuroInLire(euro)},
+                  {P::MvA_VEImporto, 0.0}, {P::MvA_VLImporto, 0.0}, {P::MvA_VESaldo, 0.0}, {P::MvA_VLSaldo, 0.0},
+                  {P::MvA_VESpese, 0.0}, {P::MvA_VLSpese, 0.0}, {P::MvA_Giorni, 1}, {P::MvA_TipoOperazione, kind},
+                  {P::MvA_ID, id}});
+    }
+    // Writes a cell as the user's typing does: the checks first, then the row.
+    static bool write(grid::DataGrid* g, int row, int col, const QString& text) {
+        g->setCurrentRow(row);
+        g->setCurrentColumn(col);
+        g->editCurrentCell();
+        g->setCurrentCellText(text);
+        return g->commitEdit();
+    }
+    static int status(const std::shared_ptr<wa::WorkArea>& a, int row) { return int(a->rowAt(row).status()); }
+    // Closes the window answering the closing question; whether it closed.
+    bool close(prompt::Answer answer) {
+        prompt.clear();
+        prompt.queueAnswer(answer);
+        w->Fine();
+        QApplication::processEvents();
+        return !modVORMain::shared().bPreanalisi;
+    }
+
+    fixture::FreshRegistry registry;
+    QPointer<frmVORPreanalisi> w;
+    QPointer<frmVORMovi> ledger;
+};
+
+// Runs `steps` on the next modal dialog, while `action` runs.
+template <class Dialog>
+void onDialog(const std::function<void(Dialog*)>& steps, const std::function<void()>& action) {
+    bool done = false;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* dlg = qobject_cast<Dialog*>(QApplication::activeModalWidget()); dlg && !done) {
+            done = true;
+            steps(dlg);
+        }
+    });
+    watch.start();
+    action();
+    EXPECT_TRUE(done) << "no dialog came up";
+}
+
+TEST_F(Preanalysis, AStatementTypedByKeyboardBecomesTheLedgerAndPassesTheBalanceCheck) {
+    ASSERT_TRUE(open());
+    grid::DataGrid* g = w->grdDataGrid1();
+    EXPECT_FALSE(w->bLire());
+    EXPECT_TRUE(w->Option2(3)->isChecked());
+    ASSERT_EQ(w->numeri()->recordCount(), 1);  // an empty table opens on a new row
+    EXPECT_EQ(main->panelText(4), QStringLiteral("Movimenti: 0   Periodo:  - "));
+
+    // Five numbers rows, Euro visible: date, numbers, days, balance, movement, state, note.
+    cells({"01/03/2010", "100", "", "", "", ""});
+    type("Primo");
+    press(Qt::Key_Return);
+    cells({"11/03/2010", "300", "", "", "", ""});
+    press(Qt::Key_Return);
+    // The third date from the panel, which opens on the date before it.
+    press(Qt::Key_F4);
+    ASSERT_TRUE(w->MVDataDoc()->isVisible());
+    QCalendarWidget* cal = w->MVDataDoc()->calendario();
+    EXPECT_EQ(cal->selectedDate(), QDate(2010, 3, 11));
+    EXPECT_EQ(fixture::namelessButtons(*w), "");
+    EXPECT_TRUE(cal->hasFocus() || cal->isAncestorOf(QApplication::focusWidget()));
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    for (int i = 0; i < 6; ++i) press(Qt::Key_Right);
+    press(Qt::Key_Return);
+    EXPECT_FALSE(w->MVDataDoc()->isVisible());
+    EXPECT_EQ(g->text(0), QStringLiteral("31/03/2010"));
+    press(Qt::Key_Return);
+    cells({"-31", "", "", "", ""});
+    press(Qt::Key_Return);
+    cells({"10/04/2010", "50", "", "", "", ""});
+    press(Qt::Key_Return);
+    cells({"30/04/2010", "20", "", "", "", ""});
+    press(Qt::Key_Return);
+    EXPECT_EQ(w->numeri()->recordCount(), 6);  // the last one new and blank
+
+    // Two closings in the other grid: credit interest, debit interest, CMS, charges.
+    press(Qt::Key_F6);
+    grid::DataGrid* c = w->grdDataGridCBX();
+    ASSERT_TRUE(c->hasFocus() || c->isAncestorOf(QApplication::focusWidget()));
+    cells({"31/03/2010", "2", "100", "10", "5"});
+    cells({"30/04/2010", "0", "50", "0", "1"});
+    EXPECT_EQ(w->cbx()->recordCount(), 3);
+    EXPECT_TRUE(w->bDaSalvare());
+
+    alt(focus(), Qt::Key_E);
+    EXPECT_TRUE(w->bElaborato());
+    EXPECT_EQ(shown(g, {0, 2, 3, 5, 10, 12}),
+              "01/03/2010|100,00|10|10.000,00|10.000,00|Primo\n"
+              "11/03/2010|300,00|20|15.000,00|5.000,00|\n"
+              "31/03/2010|-31,00|10|-3.100,00|-18.100,00|\n"
+              "10/04/2010|50,00|20|2.500,00|5.600,00|\n"
+              "30/04/2010|20,00|1|20.000,00|17.500,00|");
+    // The Lire numbers followed the Euro ones typed.
+    EXPECT_DOUBLE_EQ(w->numeri()->rowAt(0).getDouble(Num::XXX_VLNumeri), currency::EuroInLire(100));
+    EXPECT_DOUBLE_EQ(w->cbx()->rowAt(0).getDouble(Cbx::XXX_VLInteressiD), currency::EuroInLire(100));
+
+    prompt.clear();
+    press(Qt::Key_F10);
+    EXPECT_FALSE(w->bDaSalvare());
+    EXPECT_TRUE(prompt.messages().empty());
+    EXPECT_EQ(stored("SELECT MvA_ID, MvA_TipoOperazione, DataRuriridomento, MvA_VENumeri, MvA_Giorni "
+                     "FROM VOR_Preanalisi ORDER BY MvA_ID"),
+              "1|0|01/03/2010|100|10\n"
+              "2|0|11/03/2010|300|20\n"
+              "3|0|31/03/2010|-31|10\n"
+              "4|0|10/04/2010|50|20\n"
+              "5|0|30/04/2010|20|1\n"
+              "6|8|31/03/2010|2|0\n"
+              "7|8|30/04/2010|0|0");
+    EXPECT_EQ(main->panelText(4), QStringLiteral("Movimenti: 7   Periodo: 01/03/2010 - 30/04/2010"));
+
+    alt(focus(), Qt::Key_C);  // the confirmation answers Yes, the count OK
+    const auto boxes = prompt.messages();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, QStringLiteral("Creazione Movimenti Completata, 9 Movimenti Creati\r\n"));
+    EXPECT_EQ(stored("SELECT DataRuriridomento, MvB_Segno, MvB_VEImporto, MvB_TipoOperazione, MvB_Causale FROM "
+                     "VOR_Movimenti ORDER BY MvB_ID"),
+              "01/03/2010|A|10000|1| \n"
+              "11/03/2010|A|5000|1| \n"
+              "31/03/2010|D|18100|1| \n"
+              "10/04/2010|A|5600|1| \n"
+              "30/04/2010|A|17500|1| \n"
+              "31/03/2010|D|113|8|Mov. Interessi,Cms,Spese\n"
+              "31/03/2010|A|113|1|Mov.Storno Interessi,Cms,Spese\n"
+              "30/04/2010|D|51|8|Mov. Interessi,Cms,Spese\n"
+              "30/04/2010|A|51|1|Mov.Storno Interessi,Cms,Spese");
+    EXPECT_EQ(main->panelText(4), QStringLiteral("Movimenti: 9   Periodo: 01/03/2010 - 30/04/2010"));
+
+    // Nothing is left to save: Esc closes without a question.
+    prompt.clear();
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(modVORMain::shared().bPreanalisi);
+    EXPECT_TRUE(prompt.messages().empty());
+
+    // The ledger's April opens on March's closing balance.
+    modVORRegistry::Reg_Scrivi(QStringLiteral("SOFTWARE\\VOR\\CONTO"), QStringLiteral("MOV_DATAULTIMA"),
+                               QStringLiteral("01/04/2010"), modVORRegistry::REG_SZ, modVORRegistry::HKEY_CURRENT_USER);
+    main->Toolbar1_ButtonMenuClick(QLatin1String(shell::windowKey::MOVI_CONTO));
+    ledger = qobject_cast<frmVORMovi*>(modVORMain::shared().objMovi.data());
+    ASSERT_TRUE(ledger);
+    ledger->activated();
+    QApplication::processEvents();
+    ASSERT_EQ(ledger->nMese(), 4);
+    EXPECT_EQ(ledger->lblSaldo(0)->text(), QStringLiteral("18.213,00"));
+    EXPECT_EQ(ledger->lblSaldo(1)->text(), QStringLiteral("15.113,00"));
+    EXPECT_EQ(ledger->lblSaldo(2)->text(), QStringLiteral("-3.100,00"));
+
+    // The balance check finds nothing; a Euro amount typed wrong since is found, kept as
+    // the right one, and the month's balance brought forward follows it. The dialog's
+    // controls take their keys directly.
+    onDialog<frmVORMoviSaldi>(
+        [](frmVORMoviSaldi* dlg) {
+            QTest::keyClick(dlg->okButton(), Qt::Key_Space);
+            EXPECT_EQ(dlg->errorsLabel()->text(), QStringLiteral("0"));
+            EXPECT_FALSE(dlg->correctButton()->isEnabled());
+            QTest::keyClick(dlg, Qt::Key_Escape);
+        },
+        [&] { alt(ledger, Qt::Key_S); });
+    f.conto().exec("UPDATE VOR_Movimenti SET MvB_VEImporto = 5100 WHERE DataRuriridomento = '2010-03-11'");
+    main->activateWindow();  // back from the dialog
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    onDialog<frmVORMoviSaldi>(
+        [](frmVORMoviSaldi* dlg) {
+            QTest::keyClick(dlg->okButton(), Qt::Key_Space);
+            EXPECT_EQ(dlg->errorsLabel()->text(), QStringLiteral("1"));
+            grid::DataGrid* r = dlg->resultGrid();
+            r->setFocus();
+            for (int i = 0; i < 5; ++i) QTest::keyClick(r, Qt::Key_Right);
+            EXPECT_EQ(r->currentColumn(), 5);
+            QTest::keyClick(r, Qt::Key_Space);  // the Euro amount is the right one
+            QTest::keyClick(dlg->correctButton(), Qt::Key_Space);
+            EXPECT_EQ(dlg->errorsLabel()->text(), QStringLiteral("0"));
+            QTest::keyClick(dlg, Qt::Key_Escape);
+        },
+        [&] { alt(ledger, Qt::Key_S); });
+    EXPECT_EQ(ledger->lblSaldo(1)->text(), QStringLiteral("15.213,00"));
+    EXPECT_EQ(ledger->lblSaldo(2)->text(), QStringLiteral("-3.000,00"));
+    EXPECT_EQ(stored("SELECT MvB_VLImporto FROM VOR_Movimenti WHERE DataRuriridomento = '2010-03-11'"),
+              QString::number(vb::Round(currency::EuroInLire(5100), 0), 'f', 0).toStdString());
+}
+
+TEST_F(Preanalysis, ProgramInLireTypesLireAndDerivesEuro) {
+    ASSERT_TRUE(modVORMain::toggleCurrency());
+    ASSERT_TRUE(support::Ambiente().ValutaLire());
+    ASSERT_TRUE(open());
+    EXPECT_TRUE(w->bLire());
+    grid::DataGrid* g = w->grdDataGrid1();
+    EXPECT_TRUE(g->column(1).visible);
+    EXPECT_FALSE(g->column(2).visible);
+    // Date, Lire numbers, days, balance, movement, state, note.
+    cells({"01/03/2001", "193627", "", "", "", "", ""});
+    grid::DataGrid* c = w->grdDataGridCBX();
+    press(Qt::Key_F6);
+    // Date, credit, debit, CMS, charges in Lire.
+    cells({"31/03/2001", "0", "19363", "0", "1936"});
+    const wa::RowRef n = w->numeri()->rowAt(0);
+    EXPECT_DOUBLE_EQ(n.getDouble(Num::XXX_VLNumeri), 193627);
+    EXPECT_DOUBLE_EQ(n.getDouble(Num::XXX_VENumeri), currency::LireInEuro(193627));
+    const wa::RowRef k = w->cbx()->rowAt(0);
+    EXPECT_DOUBLE_EQ(k.getDouble(Cbx::XXX_VLInteressiD), 19363);
+    EXPECT_DOUBLE_EQ(k.getDouble(Cbx::XXX_VEInteressiD), currency::LireInEuro(19363));
+    EXPECT_DOUBLE_EQ(k.getDouble(Cbx::XXX_VESpese), currency::LireInEuro(1936));
+    EXPECT_EQ(w->cbx()->recordCount(), 2);
+    EXPECT_EQ(c->currentRow(), 1);
+
+    // The currency toggle follows the program, rows untouched.
+    ASSERT_TRUE(modVORMain::toggleCurrency());
+    EXPECT_FALSE(w->bLire());
+    EXPECT_TRUE(g->column(2).visible);
+    EXPECT_DOUBLE_EQ(w->numeri()->rowAt(0).getDouble(Num::XXX_VLNumeri), 193627);
+}
+
+TEST_F(Preanalysis, CellChecksRefuseZeroNumbersNegativeChargesAndBadOrRepeatedDates) {
+    storeRow(0, d(2010, 3, 1), 100, 1);
+    storeRow(0, d(2010, 3, 11), 300, 2);
+    storeRow(8, d(2010, 3, 31), 5, 3);
+    ASSERT_TRUE(open());
+    grid::DataGrid* n = w->grdDataGrid1();
+    grid::DataGrid* c = w->grdDataGridCBX();
+    struct Case {
+        bool charges;
+        bool lire;
+        int col;
+        const char* text;
+        bool accepted;
+        const char* box;  // "" none
+    } cases[] = {
+        {false, false, 2, "0", false, "Attenzione !!\r\nNumeri 0,00 € NON Validi"},
+        {false, true, 2, "0", false, "Attenzione !!\r\nNumeri 0 £ NON Validi"},  // the mask follows the currency
+        {false, false, 2, "-12,5", true, ""},
+        {true, false, 2, "-1", false, "Attenzione !!\r\nImporto -1,00 € NON Valido"},
+        {true, false, 8, "0", true, ""},
+        {false, false, 0, "", false, ""},
+        {false, false, 0, "32/13/2010", false, ""},
+        {false, false, 0, "11/03/2010", false, "Attenzione !!\r\nData 11/03/2010 già presente "},
+        {false, false, 0, "01/03/2010", true, ""},  // its own date again
+        {true, false, 0, "11/03/2010", true, ""},   // the other grid's date
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.text) + (k.charges ? " charges" : " numbers"));
+        if (w->bLire() != k.lire) modVORMain::toggleCurrency();
+        grid::DataGrid* g = k.charges ? c : n;
+        if (!g->hasFocus()) {
+            (k.charges ? n : c)->setFocus();
+            press(Qt::Key_F6);
+        }
+        prompt.clear();
+        g->setCurrentRow(0);
+        const QString before = g->text(k.col);
+        EXPECT_EQ(write(g, 0, k.col, QString::fromUtf8(k.text)), k.accepted);
+        const auto boxes = prompt.messages();
+        if (*k.box) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, QString::fromUtf8(k.box));
+            EXPECT_EQ(boxes[0].icon, prompt::Icon::Critical);
+        } else {
+            EXPECT_TRUE(boxes.empty());
+        }
+        if (!k.accepted) {
+            EXPECT_TRUE(g->isEditing());
+            g->setCurrentCellText(before);
+            g->commitEdit();
+        }
+    }
+    if (w->bLire()) modVORMain::toggleCurrency();
+    EXPECT_EQ(w->cbx()->rowAt(0).getDate(0), d(2010, 3, 11));
+    EXPECT_DOUBLE_EQ(w->numeri()->rowAt(0).getDouble(Num::XXX_VENumeri), -12.5);
+}
+
+TEST_F(Preanalysis, RowStatesFollowTypingDeletingAndRestoring) {
+    storeRow(0, d(2010, 3, 1), 100, 1);
+    storeRow(0, d(2010, 3, 11), 300, 2);
+    storeRow(0, d(2010, 3, 31), 50, 3);
+    ASSERT_TRUE(open());
+    grid::DataGrid* g = w->grdDataGrid1();
+    const auto& a = w->numeri();
+    EXPECT_EQ(status(a, 0), 1);
+    EXPECT_FALSE(w->bDaSalvare());
+
+    // The toolbar's delete marks the current row without a question; on the last row the
+    // first one becomes current.
+    g->setCurrentRow(2);
+    main->Toolbar1_ButtonClick(QStringLiteral("DELETE"));
+    EXPECT_EQ(status(a, 2), 3);
+    EXPECT_EQ(g->currentRow(), 0);
+    EXPECT_TRUE(w->bDaSalvare());
+    EXPECT_TRUE(prompt.messages().empty());
+
+    // A cell typed: a read or deleted row becomes changed, a new row stays new.
+    ASSERT_TRUE(write(g, 0, 2, QStringLiteral("110")));
+    EXPECT_EQ(status(a, 0), 2);
+    ASSERT_TRUE(write(g, 2, 12, QStringLiteral("ripresa")));
+    EXPECT_EQ(status(a, 2), 2);
+    w->AddNew();
+    ASSERT_TRUE(write(g, 3, 2, QStringLiteral("7")));
+    EXPECT_EQ(status(a, 3), 0);
+
+    // Double click (on the state): the question names the row's date; No changes nothing but counts as
+    // a change; Yes deletes, and on a deleted row restores.
+    const auto dclick = [&](int row, prompt::Answer answer) {
+        prompt.clear();
+        prompt.queueAnswer(answer);
+        const QPoint at = g->visualRect(g->model()->index(row, 11)).center();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        const auto boxes = prompt.messages();
+        return boxes.empty() ? QString() : boxes[0].text;
+    };
+    EXPECT_EQ(dclick(1, prompt::No),
+              "Attenzione !!\r\nQuesta Operazione Elimina la Registrazione del 11/03/2010\r\nConferma Eliminazione ?");
+    EXPECT_EQ(status(a, 1), 1);
+    EXPECT_EQ(dclick(1, prompt::Yes),
+              "Attenzione !!\r\nQuesta Operazione Elimina la Registrazione del 11/03/2010\r\nConferma Eliminazione ?");
+    EXPECT_EQ(status(a, 1), 3);
+    EXPECT_EQ(dclick(1, prompt::Yes),
+              "Attenzione !!\r\nQuesta Operazione Ripristina la Registrazione del 11/03/2010\r\nConferma Ripristino ?");
+    EXPECT_EQ(status(a, 1), 2);
+    EXPECT_FALSE(w->bElaborato());
+}
+
+TEST_F(Preanalysis, ASaveRefusedOrFailedKeepsTheRowsAndTheWindow) {
+    ASSERT_TRUE(open());
+    cells({"01/03/2010", "100", "", "", "", ""});
+    press(Qt::Key_Return);
+    EXPECT_TRUE(w->bDaSalvare());
+
+    // No elaboration yet: the box, nothing stored; closing with Yes keeps the window.
+    prompt.clear();
+    press(Qt::Key_F10);
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(prompt.messages()[0].text,
+              "Attenzione \r\n Prima di Salvare eseguire Elaborazione \r\nOperazione: Salvataggio Movimenti");
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM VOR_Preanalisi"), "0");
+    EXPECT_FALSE(close(prompt::Yes));
+    EXPECT_FALSE(close(prompt::Cancel));
+    EXPECT_EQ(w->numeri()->recordCount(), 2);
+
+    // A save that fails: its box, the rows with their states and the flag kept; the
+    // closing's save fails too and the window stays.
+    w->cmdElabora_Click();
+    ASSERT_TRUE(w->bElaborato());
+    f.conto().exec("CREATE TRIGGER guasto BEFORE INSERT ON VOR_Preanalisi "
+                   "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END");
+    prompt.clear();
+    press(Qt::Key_F10);
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_TRUE(prompt.messages()[0].text.contains("disco pieno"));
+    EXPECT_TRUE(prompt.messages()[0].text.contains("Operazione: Salvataggio Movimenti"));
+    EXPECT_TRUE(w->bDaSalvare());
+    EXPECT_EQ(w->numeri()->recordCount(), 1);  // the blank row went with the elaboration
+    EXPECT_EQ(status(w->numeri(), 0), 0);
+    EXPECT_FALSE(close(prompt::Yes));
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM VOR_Preanalisi"), "0");
+
+    f.conto().exec("DROP TRIGGER guasto");
+    EXPECT_TRUE(close(prompt::Yes));
+    EXPECT_EQ(stored("SELECT DataRuriridomento, MvA_VESaldo FROM VOR_Preanalisi"), "01/03/2010|100000");
+}
+
+TEST_F(Preanalysis, GenerationAsksForASaveAndItsConfirmation) {
+    f.addMovement({.booked = d(2009, 12, 5), .euro = 50});
+    storeRow(0, d(2010, 3, 1), 100, 1);
+    ASSERT_TRUE(open());
+    const std::string before = stored("SELECT * FROM VOR_Movimenti");
+    grid::DataGrid* g = w->grdDataGrid1();
+    ASSERT_TRUE(write(g, 0, 2, QStringLiteral("200")));
+    prompt.clear();
+    w->cmdCrea_Click();
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(prompt.messages()[0].text,
+              "Attenzione \r\nPrima di creare i movimenti eseguire elaborazione e salvare\r\n"
+              "Operazione: Creazione Movimenti");
+    w->cmdElabora_Click();
+    w->Update();
+    ASSERT_FALSE(w->bDaSalvare());
+    prompt.clear();
+    prompt.queueAnswer(prompt::No);
+    w->cmdCrea_Click();
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(prompt.messages()[0].buttons, prompt::Buttons::YesNo);
+    EXPECT_EQ(stored("SELECT * FROM VOR_Movimenti"), before);
+}
+
+TEST_F(Preanalysis, AnElaborationWithoutDatedRowsSaysSoAndCloses) {
+    ASSERT_TRUE(open());
+    press(Qt::Key_Return);  // the blank row only
+    prompt.clear();
+    w->cmdElabora_Click();
+    QApplication::processEvents();
+    ASSERT_FALSE(prompt.messages().empty());
+    EXPECT_EQ(prompt.messages()[0].text, "Nessun Movimento Disponibile - Impossibile Proseguire");
+    EXPECT_FALSE(modVORMain::shared().bPreanalisi);
+}
+
+TEST_F(Preanalysis, PrintShowsTheStoredRowsUnderTheirHeader) {
+    shell::setLaunchPause(0);
+    storeRow(0, d(2010, 3, 1), 100, 1);
+    ASSERT_TRUE(open());
+    main->Toolbar1_ButtonClick(QStringLiteral("PRINT"));
+    report::ReportPreview* preview = fixture::nextPreview();
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("Registrazione Movimenti di Preanalisi"));
+    preview->close();
+    delete preview;
+    db::Query h = f.interno().query("SELECT CodiceReport, DisponibileA01, DisponibileX18 FROM VOR_HReports");
+    ASSERT_TRUE(h.next());
+    EXPECT_EQ(h.getText(0), QStringLiteral("VOR_PREANALISI01"));
+    EXPECT_EQ(h.getText(1), QStringLiteral("Stampa Movimenti di Preanalisi"));
+    EXPECT_EQ(h.getText(2), QStringLiteral("Stampa Movimenti di Preanalisi"));
+    EXPECT_TRUE(prompt.messages().empty());
+    shell::setLaunchPause(std::nullopt);
+}
+
+TEST_F(Preanalysis, TheDatePanelFillsTheChargeGridsRowWhichItKeeps) {
+    storeRow(8, d(2010, 3, 31), 5, 1);
+    storeRow(8, d(2010, 6, 30), 5, 2);
+    ASSERT_TRUE(open());
+    grid::DataGrid* c = w->grdDataGridCBX();
+    press(Qt::Key_F6);
+    EXPECT_EQ(c->currentRow(), 0);
+    press(Qt::Key_Down);
+    press(Qt::Key_F4);
+    ASSERT_TRUE(w->MVDataDoc()->isVisible());
+    EXPECT_EQ(w->MVDataDoc()->calendario()->selectedDate(), QDate(2010, 6, 30));
+    press(Qt::Key_Right);
+    press(Qt::Key_Return);
+    EXPECT_FALSE(w->MVDataDoc()->isVisible());
+    EXPECT_EQ(c->currentRow(), 1);
+    EXPECT_EQ(w->cbx()->rowAt(1).getDate(0), d(2010, 7, 1));
+    EXPECT_EQ(status(w->cbx(), 1), 2);
+    EXPECT_TRUE(w->bDaSalvare());
+
+    // A second press of the button hides the panel; "&Annulla" leaves the row to the next focus, which
+    // goes back to the first row.
+    const QPoint button = c->cellButtonRect(1, 0).center();
+    QTest::mouseClick(c->viewport(), Qt::LeftButton, {}, button);
+    EXPECT_TRUE(w->MVDataDoc()->isVisible());
+    QTest::mouseClick(c->viewport(), Qt::LeftButton, {}, button);
+    EXPECT_FALSE(w->MVDataDoc()->isVisible());
+    c->setFocus();
+    press(Qt::Key_F4);
+    QTest::keyClick(w->MVDataDoc()->annullaButton(), Qt::Key_Space);
+    EXPECT_FALSE(w->MVDataDoc()->isVisible());
+    EXPECT_EQ(w->cbx()->rowAt(1).getDate(0), d(2010, 7, 1));
+    c->setFocus();
+    press(Qt::Key_F6);
+    press(Qt::Key_F6);
+    EXPECT_EQ(c->currentRow(), 0);
+}
+
+TEST_F(Preanalysis, RowsAreWrittenOnlyIntoTheAccountTheyCameFrom) {
+    f.addMovement({.booked = d(2009, 12, 5), .euro = 50});
+    storeRow(0, d(2010, 3, 1), 100, 1);
+    ASSERT_TRUE(open());
+    w->cmdElabora_Click();
+    // The account is closed and opened again under the window.
+    env.closeAccount();
+    env.openAccount();
+    const std::string before = stored("SELECT * FROM VOR_Movimenti") + stored("SELECT * FROM VOR_Preanalisi");
+    for (const auto& verb : std::vector<std::function<void()>>{[&] { w->Update(); }, [&] { w->cmdCrea_Click(); }}) {
+        prompt.clear();
+        verb();
+        const auto boxes = prompt.messages();
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_TRUE(boxes.back().text.contains("non è più aperto")) << boxes.back().text.toStdString();
+    }
+    EXPECT_EQ(stored("SELECT * FROM VOR_Movimenti") + stored("SELECT * FROM VOR_Preanalisi"), before);
+}
+
+}  // namespace
