@@ -284,6 +284,7 @@ void TEGT_CalcolaTrimestre(TrimestreTEGT& q, const GiorniTEG& giorni, const Movi
     const auto round = [&o](double v) { return vb::Round(v, o.tabRound); };
     const auto cur = [&o](const Coppia& c) { return o.lire ? c.vl : c.ve; };
     const vb::Date inizio = inizioTrimestre(q.dataInizioC);
+    q.calcolato = true;
 
     // The official average and its threshold.
     q.pTEGMedioGU.reset();
