@@ -32,6 +32,7 @@
 #include "statementcheck_ui/frmVORMoviControlloEC.h"
 #include "teg_ui/frmVORAnalisiTEG.h"
 #include "teg_ui/frmVORAnalisiTEGStampa.h"
+#include "teg_ui/frmVORAnalisiTEGTrimestrale.h"
 #include "update/nubex.h"
 
 namespace app {
@@ -70,6 +71,7 @@ void wireSubsystems() {
         });
     recalc::riepiloghi.provide(riepilogo::ApriRiepiloghi);
     tegui::frmVORAnalisiTEGStampa.provide(&frmVORAnalisiTEGStampa::open);
+    tegui::frmVORAnalisiTEGTrimestrale.provide(&frmVORAnalisiTEGTrimestrale::open);
 
     // The tools of the services window.
     shell::registerWindow(shell::windowKey::INTESTAZIONE,

@@ -465,6 +465,7 @@ RisultatoTEGT TEGT_Elabora(const ContestoTEGT& ctx, const MovimentiTEG& moviment
         ctx.legge108 ? std::optional<double>(TEGT_SaldoIniziale(movimenti, ctx.saldoDal)) : std::nullopt;
     progress.log(QStringLiteral("Estrazione Movimenti"));
     const EstrazioneTrimestrale e = TEGT_EstraiPeriodo(movimenti, r.dal, ctx.al, saldo, progress);
+    r.movimenti = e.count;
     if (e.count == 0) {
         r.stato = Stato::Vuoto;
         return r;

@@ -172,6 +172,7 @@ struct RisultatoTEGT {
     enum class Stato { Completo, Rifiutato, Vuoto, Interrotto };
     Stato stato = Stato::Vuoto;
     vb::Date dal;  // the period's start as run
+    int movimenti = 0;  // movements taken by the extraction
     std::vector<TrimestreTEGT> trimestri;
     GiorniTEG giorni;
     QStringList senzaMedia;  // labels of the quarters without an official average, runs joined
