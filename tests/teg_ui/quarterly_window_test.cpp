@@ -4,11 +4,17 @@
 
 #include "common/fresh_registry.h"
 #include "common/modal.h"
+#include "common/pdf_text.h"
+#include "common/print_preview.h"
 #include "common/program_environment.h"
 #include "platform/clock.h"
 #include "platform/date_picker.h"
 #include "platform/grid.h"
 #include "platform/prompt_double.h"
+#include "platform/report_preview.h"
+#include "schema/columns.h"
+#include "shell/annex_chooser.h"
+#include "shell/report_launch.h"
 #include "shell/modVORMain.h"
 #include "support/ambiente.h"
 #include "teg/quarterly_fixture.h"
@@ -25,6 +31,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +57,10 @@ protected:
     }
     void TearDown() override {
         fixture::endWindowHandlers();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<report::ReportPreview*>(top)) delete top;
+        shell::setLaunchPause(std::nullopt);
+        vb::setFixedToday(std::nullopt);
         win.reset();
         env.closeAccount();
         modVORMain::resetShared();
@@ -205,6 +217,71 @@ TEST_F(QuarterlyWindow, ChartsGetACloneOfTheRowsAndTheCurrency) {
     EXPECT_TRUE(got->bValuta);
     EXPECT_EQ(got->rstT.recordCount(), 4);
     EXPECT_EQ(got->rstT.fieldCount(), QT::Count);
+}
+
+void annex(fixture::AccountFixture& f, const char* code, const char* number, const char* title) {
+    namespace A = schema::VOR_Allegati;
+    f.insert(f.interno(), A::name,
+             {{A::Codice, code}, {A::ALL_Applicazione, "VOR"}, {A::ALL_Elaborazione, "BATABTEGT"},
+              {A::ALL_NumImpostato, number}, {A::ALL_Titolo, title}, {A::ALL_NumGruppo, 0}});
+}
+
+// Stampa saves the rows and offers the group's annexes by their numbers as text ("15"
+// before "3"); each prints its own report in the window's currency.
+TEST_F(QuarterlyWindow, PrintsTheQuarterlyAndProgressiveAnnexes) {
+    annex(w.f, "VOR_ANALISITEGTR_001", "3", "TEG C/C Dati Trimestrali");
+    annex(w.f, "VOR_ANALISITEGTR_002", "15", "TEG C/C Dati Progressivi");
+    annex(w.f, "VOR_ANALISITEGTR_003", "-1", "Nascosto");
+    vb::setFixedToday(d(17, 5, 2024));
+    shell::setLaunchPause(0);
+    frmVORAnalisiTEGTrimestrale& f = open();
+    f.cmdTEGTCalcola_Click();
+    prompts.clear();
+    for (const bool lire : {false, true}) {
+        SCOPED_TRACE(lire ? "Lire" : "Euro");
+        f.Option1[lire ? 0 : 1]->click();
+        std::map<QString, QString> printed;
+        fixture::onModal<shell::AnnexChooser>([&](shell::AnnexChooser& a) {
+            EXPECT_EQ(a.windowTitle(), QStringLiteral("VOR - Stampe Elaborazione TEG Trimestrale"));
+            ASSERT_EQ(a.slotCount(), 4);
+            EXPECT_EQ(a.offered(0).code, QStringLiteral("VOR_ANALISITEGTR_002"));
+            EXPECT_EQ(a.offered(1).code, QStringLiteral("VOR_ANALISITEGTR_001"));
+            EXPECT_TRUE(a.offered(2).code.isEmpty());  // the hidden one is not offered
+            for (int k = 0; k < 2; ++k) {
+                a.option(k)->click();
+                a.cmdOK->click();
+                report::ReportPreview* preview = fixture::nextPreview(0);
+                ASSERT_NE(preview, nullptr);
+                const QString pdf = w.f.folder() + QStringLiteral("/%1.pdf").arg(a.offered(k).code);
+                ASSERT_TRUE(preview->document().writePdf(pdf));
+                delete preview;
+                printed[a.offered(k).code] = fixture::pdfText(pdf);
+            }
+            a.close();
+        });
+        f.cmdTEGTStampa->click();
+        EXPECT_TRUE(prompts.messages().empty()) << prompts.messages()[0].text.toStdString();
+        EXPECT_EQ(fixture::queryRows(w.f.conto(), QStringLiteral("SELECT COUNT(*) FROM VOR_ElabTrimestrale")),
+                  QStringList{QStringLiteral("4")});
+        const QString& trimestrali = printed[QStringLiteral("VOR_ANALISITEGTR_001")];
+        const QString& progressivi = printed[QStringLiteral("VOR_ANALISITEGTR_002")];
+        EXPECT_FALSE(fixture::lineWith(trimestrali, {QStringLiteral("TEG C/C Dati Trimestrali")}).isEmpty());
+        EXPECT_FALSE(fixture::lineWith(trimestrali, {QStringLiteral("Allegato 3")}).isEmpty());
+        EXPECT_FALSE(fixture::lineWith(trimestrali, {lire ? QStringLiteral("Importi in Lire") : QStringLiteral("Importi in Euro")})
+                         .isEmpty());
+        const QString first = fixture::lineWith(trimestrali, {QStringLiteral("1/2011"), QStringLiteral("15/02/2011")});
+        EXPECT_TRUE(first.contains(QLatin1String("mancante"))) << trimestrali.toStdString();
+        EXPECT_TRUE(first.contains(QLatin1String("Indeterminabile")));
+        EXPECT_TRUE(first.contains(lire ? QLatin1String("871.321.500") : QLatin1String("450.000,00"))) << first.toStdString();
+        EXPECT_TRUE(fixture::lineWith(trimestrali, {QStringLiteral("01/04/2011"), QStringLiteral("30/06/2011")}).contains(QLatin1String("Entro Soglia")));
+        EXPECT_TRUE(fixture::lineWith(trimestrali, {QStringLiteral("01/07/2011"), QStringLiteral("30/09/2011")}).contains(QLatin1String("Oltre Soglia")));
+        EXPECT_TRUE(fixture::lineWith(trimestrali, {QStringLiteral("01/04/2011"), QStringLiteral("30/06/2011")}).contains(QLatin1String("13,635")));
+        EXPECT_FALSE(fixture::lineWith(progressivi, {QStringLiteral("Allegato 15")}).isEmpty());
+        EXPECT_TRUE(fixture::lineWith(progressivi, {QStringLiteral("01/10/2011"), QStringLiteral("10/11/2011")}).contains(QLatin1String("mancante")));
+        EXPECT_TRUE(fixture::lineWith(progressivi, {QStringLiteral("01/10/2011"), QStringLiteral("10/11/2011")})
+                        .contains(lire ? QLatin1String("5.881.613.752") : QLatin1String("3.037.600,00")))
+            << progressivi.toStdString();
+    }
 }
 
 }  // namespace
