@@ -73,7 +73,7 @@ const Colonna kColonne[] = {
      "TEG Progressivo da Inizio Rapporto al Netto del TEG su C.M.S."},
     {"Soglia Usura GU", QT::XXX_PTEGMedioGUSU, Vista::Tasso, 1455,
      "Interesse Limite Soglia di Usura (Tasso da Gazzetta Ufficiale aumentato del 50%)"},
-    {"S", QT::XXX_Soglia, Vista::Verdetto, 300,
+    {"S", QT::XXX_Soglia, Vista::Verdetto, 529,
      "Verde=TEG Trimestre nei Limiti, Rosso=TEG Trimestre oltre Soglia di Usura, Giallo=TEG Indeterminabile"},
     {"Int. Debito Trimestre", QT::XXX_VLInteressiD, Vista::Lire, 2117, "Interessi Addebitati nel Trimestre"},
     {"Int. Debito Trimestre", QT::XXX_VEInteressiD, Vista::Euro, 2117, "Interessi Addebitati nel Trimestre"},
@@ -131,6 +131,7 @@ const Colonna kColonne[] = {
     {"Accordato", QT::XXX_VEAccordato, Vista::Euro, 2725},
 };
 static_assert(std::size(kColonne) == 54);
+constexpr int kColonnaVerdetto = 9;
 
 QToolButton* pictureButton(QWidget* parent, QStyle::StandardPixmap picture, const QString& tip) {
     auto* b = new QToolButton(parent);
@@ -431,6 +432,8 @@ void frmVORAnalisiTEGTrimestrale::buildGrid() {
     grdDataGrid1->setColumns(cols);
     grdDataGrid1->setAllowEdits(false);
     grdDataGrid1->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    // The lamp column is narrower than the header's usual minimum.
+    grdDataGrid1->horizontalHeader()->setMinimumSectionSize(toPixels(300));
     grdDataGrid1->hide();
     connect(grdDataGrid1, &grid::DataGrid::cellTip, this, [](int, int col, QString& text) {
         if (col >= 0 && col < int(std::size(kColonne)) && kColonne[col].tip) text = QString::fromUtf8(kColonne[col].tip);
@@ -518,6 +521,7 @@ void frmVORAnalisiTEGTrimestrale::TEGT_FormatoGriglia() {
             if (m_larghezze[std::size_t(i)] > 0)
                 grdDataGrid1->setColumnWidth(i, modVORComune::toPixels(m_larghezze[std::size_t(i)]));
         }
+        grdDataGrid1->setColumnWidth(kColonnaVerdetto, modVORComune::toPixels(300));
     } catch (const vb::Error& e) {
         prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
                         prompt::standardErrorText(e.number(), e.description(),

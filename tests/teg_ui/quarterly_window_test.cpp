@@ -15,6 +15,7 @@
 #include "schema/columns.h"
 #include "shell/annex_chooser.h"
 #include "shell/report_launch.h"
+#include "shell/modVORComune.h"
 #include "shell/modVORMain.h"
 #include "support/ambiente.h"
 #include "teg/quarterly_fixture.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QLabel>
@@ -152,6 +154,18 @@ TEST_F(QuarterlyWindow, RunShowsOneRowPerQuarter) {
     EXPECT_FALSE(f.grdDataGrid1->column(49).visible);
     EXPECT_FALSE(f.grdDataGrid1->column(47).visible);  // the balance stays hidden
     EXPECT_EQ(f.grdDataGrid1->column(5).mask, QStringLiteral("##0.000"));
+}
+
+// A column widened by the user keeps its width at the next opening's first layout; the
+// lamp column is always narrow.
+TEST_F(QuarterlyWindow, ColumnWidthsKeptAcrossOpenings) {
+    open().cmdTEGTCalcola_Click();
+    EXPECT_EQ(win->grdDataGrid1->columnWidth(9), modVORComune::toPixels(300));
+    win->grdDataGrid1->horizontalHeader()->resizeSection(5, 222);
+    win->close();
+    open().cmdTEGTCalcola_Click();
+    EXPECT_EQ(win->grdDataGrid1->columnWidth(5), 222);
+    EXPECT_EQ(win->grdDataGrid1->columnWidth(9), modVORComune::toPixels(300));
 }
 
 TEST_F(QuarterlyWindow, RefusedRuns) {
