@@ -157,6 +157,38 @@ QLineEdit* countBox(QWidget* parent) {
     return b;
 }
 
+// Forwards to the prompt in use and keeps the time spent waiting for the user's answer,
+// which is no computing time.
+class AttesaPrompt : public prompt::Prompt {
+public:
+    explicit AttesaPrompt(prompt::Prompt& p) : m_p(p) {}
+    qint64 attesa = 0;  // ms
+
+    prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
+                           int defaultButton = 0) override {
+        QElapsedTimer t;
+        t.start();
+        const prompt::Answer a = m_p.message(icon, buttons, title, text, defaultButton);
+        attesa += t.elapsed();
+        return a;
+    }
+    std::optional<QString> input(const QString& title, const QString& label, const QString& defaultText = {}) override {
+        return m_p.input(title, label, defaultText);
+    }
+    QString openFile(const QString& title, const QString& folder, const QString& filter) override {
+        return m_p.openFile(title, folder, filter);
+    }
+    QString saveFile(const QString& title, const QString& folder, const QString& filter) override {
+        return m_p.saveFile(title, folder, filter);
+    }
+    QString chooseFolder(const QString& title, const QString& folder) override {
+        return m_p.chooseFolder(title, folder);
+    }
+
+private:
+    prompt::Prompt& m_p;
+};
+
 }  // namespace
 
 // The run's bar and cancel poll; lets the window serve its events every ~50 ms.
@@ -208,7 +240,7 @@ frmVORAnalisiTEGTrimestrale::~frmVORAnalisiTEGTrimestrale() = default;
 void frmVORAnalisiTEGTrimestrale::open(QWidget* parent, const tegui::TegSideRequest& request) {
     auto* w = new frmVORAnalisiTEGTrimestrale(request, parent);
     w->setAttribute(Qt::WA_DeleteOnClose);
-    w->show();
+    w->showMaximized();
 }
 
 QString frmVORAnalisiTEGTrimestrale::accordatoHelpText() {
@@ -298,6 +330,7 @@ void frmVORAnalisiTEGTrimestrale::buildUi() {
     g2->addWidget(new QLabel(QStringLiteral("Fine"), frame2), 1, 1);
     for (std::size_t i = 0; i < 2; ++i) {
         DTPicker2[i] = new datepicker::DTPicker(frame2);
+        DTPicker2[i]->setMinimumWidth(toPixels(1335));
         g2->addWidget(DTPicker2[i], 2, int(i));
     }
     g2->addWidget(new QLabel(QStringLiteral("Durata Rapporto "), frame2), 0, 2, 1, 3);
@@ -365,7 +398,9 @@ void frmVORAnalisiTEGTrimestrale::buildUi() {
     band->addStretch();
 
     buildGrid();
+    Frame1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     outer->addWidget(grdDataGrid1, 1);
+    outer->addStretch(0);  // keeps the band at the top while the grid is hidden
 
     // The two help frames float over the grid.
     frmAccordatoHelp = new QGroupBox(QStringLiteral(" Accordato "), this);
@@ -432,6 +467,7 @@ void frmVORAnalisiTEGTrimestrale::buildGrid() {
     grdDataGrid1->setColumns(cols);
     grdDataGrid1->setAllowEdits(false);
     grdDataGrid1->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    grdDataGrid1->horizontalHeader()->setMinimumHeight(2 * fontMetrics().height() + 6);  // captions on two lines
     // The lamp column is narrower than the header's usual minimum.
     grdDataGrid1->horizontalHeader()->setMinimumSectionSize(toPixels(300));
     grdDataGrid1->hide();
@@ -537,8 +573,9 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTAnnulla_Click() { bAnnulla = true; }
 bool frmVORAnalisiTEGTrimestrale::TEGT_ConfermaAnnullamento() {
     if (m_confermato) return true;
     if (!bAnnulla) return false;
-    if (prompt::message(prompt::Icon::Question, prompt::Buttons::YesNo, QStringLiteral("TEG Trimestrale"),
-                        QStringLiteral("Attenzione !!\r\nConfermate l'Annullamento dell'Elaborazione ?"), 1) == prompt::Yes) {
+    prompt::Prompt& p = m_dialoghi ? *m_dialoghi : prompt::current();
+    if (p.message(prompt::Icon::Question, prompt::Buttons::YesNo, QStringLiteral("TEG Trimestrale"),
+                  QStringLiteral("Attenzione !!\r\nConfermate l'Annullamento dell'Elaborazione ?"), 1) == prompt::Yes) {
         m_confermato = true;
         return true;
     }
@@ -609,6 +646,8 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTCalcola_Click() {
     ProgressBar1->setValue(0);
     ProgressBar1->show();
     QElapsedTimer tempo;
+    AttesaPrompt dialoghi(prompt::current());
+    m_dialoghi = &dialoghi;
     try {
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
         if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun conto aperto"));
@@ -617,8 +656,8 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTCalcola_Click() {
                                           teg::TEGT_Trimestri(dal, c.al), prompt::current());
         tempo.start();
         Sink sink(*this);
-        const auto movimenti = teg::TEG_EstraiMovimentiTipizzati(*conto, sink, prompt::current());
-        if (movimenti && !m_confermato) m_risultato = teg::TEGT_Elabora(c, *movimenti, sink, prompt::current());
+        const auto movimenti = teg::TEG_EstraiMovimentiTipizzati(*conto, sink, dialoghi);
+        if (movimenti && !m_confermato) m_risultato = teg::TEGT_Elabora(c, *movimenti, sink, dialoghi);
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Elaborazione TEG "));
     }
@@ -634,8 +673,10 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTCalcola_Click() {
     txtRecords[2]->setText(QString::number(m_risultato.movimenti));
     if (m_risultato.stato != teg::RisultatoTEGT::Stato::Rifiutato) txtDurata->setText(QString::number(c.al - dal + 1));
     TEGT_FormatoGriglia();
+    m_dialoghi = nullptr;
     if (tempo.isValid())
-        lblTempo->setText(QStringLiteral("Calcolo eseguito in %1 secondi").arg(tempo.elapsed() / 1000));
+        lblTempo->setText(
+            QStringLiteral("Calcolo eseguito in %1 secondi").arg(std::max<qint64>(0, tempo.elapsed() - dialoghi.attesa) / 1000));
     ProgressBar1->hide();
 
     grdDataGrid1->show();

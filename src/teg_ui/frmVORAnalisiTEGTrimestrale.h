@@ -7,6 +7,7 @@
 // annexes of the quarterly and progressive figures. A top-level window of its own: the
 // main window's currency does not reach it.
 
+#include "platform/prompt.h"
 #include "platform/vb.h"
 #include "platform/workarea.h"
 #include "teg/quarterly.h"
@@ -115,4 +116,5 @@ private:
     bool m_attivato = false;
     bool m_running = false;
     bool m_confermato = false;  // the cancel has been confirmed in this run
+    prompt::Prompt* m_dialoghi = nullptr;  // the run's boxes, while it runs
 };
