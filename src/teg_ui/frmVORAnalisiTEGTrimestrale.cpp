@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -415,9 +416,16 @@ void frmVORAnalisiTEGTrimestrale::buildUi() {
         auto* l = new QVBoxLayout(t->parentWidget());
         l->addWidget(t);
     }
-    txt108_96->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    frmAccordatoHelp->resize(toPixels(8415), toPixels(4035));
-    frmHelp->resize(toPixels(3915), toPixels(1785));
+    // Each frame as large as its lines, so that none wraps.
+    for (QPlainTextEdit* t : {txtAccordatoHelp, txt108_96}) {
+        t->setLineWrapMode(QPlainTextEdit::NoWrap);
+        t->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        const QFontMetrics fm(t->font());
+        int w = 0;
+        const QStringList lines = t->toPlainText().split(u'\n');
+        for (const QString& l : lines) w = std::max(w, fm.horizontalAdvance(l));
+        t->parentWidget()->resize(w + 70, int(lines.size()) * fm.lineSpacing() + 80);
+    }
     frmAccordatoHelp->hide();
     frmHelp->hide();
 
@@ -535,7 +543,7 @@ void frmVORAnalisiTEGTrimestrale::resizeEvent(QResizeEvent* event) {
 void frmVORAnalisiTEGTrimestrale::placeHelp() {
     const int y = Frame1->geometry().bottom() + 2;
     frmAccordatoHelp->move(std::max(0, width() - frmAccordatoHelp->width() - 10), y);
-    frmHelp->move(std::max(0, Frame1->width() / 2), y);
+    frmHelp->move(10, y);
 }
 
 void frmVORAnalisiTEGTrimestrale::toggle(QWidget* frame) {
@@ -720,8 +728,10 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTStampa_Click() {
     s.optionWidthTwips = 4305;
     s.caption = QStringLiteral("VOR - Stampe Elaborazione TEG Trimestrale");
     s.loadErrorTitle = QStringLiteral("VOR Analisi Trimestrale");
+    // The preview belongs to the chooser, so that it can be used while the chooser stays open.
+    QWidget* scelta = nullptr;
     for (const char* code : {"VOR_ANALISITEGTR_001", "VOR_ANALISITEGTR_002"})
-        s.handlers.insert(QLatin1String(code), [this, code](const shell::AnnexChoice& annex) {
+        s.handlers.insert(QLatin1String(code), [this, code, &scelta](const shell::AnnexChoice& annex) {
             shell::DirectLaunch d;
             d.codiceReport = QLatin1String(code);
             d.codiceInizio = d.codiceFine = QStringLiteral(" ");
@@ -733,11 +743,13 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTStampa_Click() {
             d.tableSource = {0, 1, -1, -1, -1, -1, -1, -1, -1, -1};
             d.windowTitle = QStringLiteral("VOR - Stampe Elaborazione TEG Trimestrale");
             d.errorTitle = QStringLiteral("VOR Analisi Trimestrale");
+            d.parent = scelta;
             d.errorText = QString::fromLatin1(code).endsWith(QLatin1String("001"))
                               ? QStringLiteral("Attenzione !!\r\nErrore %1 in lancio Rapporto %2")
                               : QStringLiteral("Attenzione !!\r\nErrore %1 in Lancio Rapporto %2");
             shell::Rapporto_LancioDiretto(d);
         });
     shell::AnnexChooser chooser(s, this);
+    scelta = &chooser;
     chooser.exec();
 }

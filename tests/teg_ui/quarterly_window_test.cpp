@@ -266,6 +266,7 @@ TEST_F(QuarterlyWindow, PrintsTheQuarterlyAndProgressiveAnnexes) {
                 a.cmdOK->click();
                 report::ReportPreview* preview = fixture::nextPreview(0);
                 ASSERT_NE(preview, nullptr);
+                EXPECT_EQ(preview->parentWidget(), &a);  // usable while the chooser stays open
                 const QString pdf = w.f.folder() + QStringLiteral("/%1.pdf").arg(a.offered(k).code);
                 ASSERT_TRUE(preview->document().writePdf(pdf));
                 delete preview;
