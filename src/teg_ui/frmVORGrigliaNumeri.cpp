@@ -7,6 +7,7 @@
 #include "platform/prompt.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
+#include "support/ambiente.h"
 #include "teg/day_rows.h"
 #include "teg/quarterly.h"
 
@@ -156,6 +157,12 @@ void frmVORGrigliaNumeri::Form_Load() {
         cols.push_back(col);
     }
     cols[0].button = true;
+    // Both currencies side by side, each with its own mask.
+    const support::Ambiente env;
+    for (grid::Column& c : cols) {
+        if (c.field.startsWith(u"XXX_VL")) c.mask = env.FormatoLire();
+        else if (c.field.startsWith(u"XXX_VE")) c.mask = env.FormatoEuro();
+    }
     grdDataGrid1->setColumns(cols);
     bindDays();
 }

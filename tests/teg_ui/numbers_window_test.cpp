@@ -111,6 +111,10 @@ TEST_F(NumbersWindow, DayTableByBookingDateWithTheQuarterLimits) {
                                    "30/06/2011 -50 0 0 37100 -1"}));
     EXPECT_DOUBLE_EQ(win.tVENumeriD, 37100);
     EXPECT_EQ(win.grdDataGrid1->workArea().get(), win.dayRows().get());
+    // Lire and Euro side by side, each with its mask.
+    win.grdDataGrid1->setCurrentRow(1);
+    EXPECT_EQ(win.grdDataGrid1->text(3), QStringLiteral("-1.549.016"));
+    EXPECT_EQ(win.grdDataGrid1->text(4), QStringLiteral("-800,00"));
     EXPECT_TRUE(prompts.messages().empty());
 }
 
