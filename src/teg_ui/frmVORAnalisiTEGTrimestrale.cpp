@@ -239,7 +239,9 @@ frmVORAnalisiTEGTrimestrale::frmVORAnalisiTEGTrimestrale(const tegui::TegSideReq
 frmVORAnalisiTEGTrimestrale::~frmVORAnalisiTEGTrimestrale() = default;
 
 void frmVORAnalisiTEGTrimestrale::open(QWidget* parent, const tegui::TegSideRequest& request) {
-    auto* w = new frmVORAnalisiTEGTrimestrale(request, parent);
+    // A window of its own beside the analysis window: closing that one leaves it (and a
+    // run in progress) alone.
+    auto* w = new frmVORAnalisiTEGTrimestrale(request, parent ? parent->window() : nullptr);
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->showMaximized();
 }

@@ -168,6 +168,19 @@ TEST_F(QuarterlyWindow, ColumnWidthsKeptAcrossOpenings) {
     EXPECT_EQ(win->grdDataGrid1->columnWidth(9), modVORComune::toPixels(300));
 }
 
+// Opened from the analysis window it stands beside it: closing the analysis window leaves it.
+TEST_F(QuarterlyWindow, OutlivesTheWindowThatOpenedIt) {
+    QWidget main;
+    auto* analisi = new QWidget(&main);
+    frmVORAnalisiTEGTrimestrale::open(analisi, request);
+    delete analisi;
+    frmVORAnalisiTEGTrimestrale* opened = main.findChild<frmVORAnalisiTEGTrimestrale*>();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(opened->isVisible());
+    EXPECT_TRUE(opened->isWindow());
+    delete opened;
+}
+
 TEST_F(QuarterlyWindow, RefusedRuns) {
     const struct {
         const char* name;
