@@ -181,6 +181,20 @@ TEST_F(QuarterlyWindow, OutlivesTheWindowThatOpenedIt) {
     delete opened;
 }
 
+// Law 108/96 moves an earlier start to 01/04/1997, which the annexes then print.
+TEST_F(QuarterlyWindow, LawRunStartsOn01041997) {
+    request.contabileDal = d(15, 2, 1995);
+    frmVORAnalisiTEGTrimestrale& f = open();
+    f.Check1->setChecked(true);
+    f.cmdTEGTCalcola_Click();
+    EXPECT_EQ(f.dPrimoMovimento, QStringLiteral("01/04/1997"));
+    EXPECT_EQ(f.DTPicker2[0]->Value(), d(15, 2, 1995));
+    ASSERT_TRUE(f.quarters());
+    f.quarters()->moveFirst();
+    EXPECT_EQ(f.quarters()->getText(QT::XXX_Trimestre), QStringLiteral("2/1997"));
+    EXPECT_EQ(f.quarters()->getText(QT::XXX_DataInizioC), QStringLiteral("01/04/1997"));
+}
+
 TEST_F(QuarterlyWindow, RefusedRuns) {
     const struct {
         const char* name;
