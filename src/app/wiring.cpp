@@ -35,6 +35,7 @@
 #include "statementcheck_ui/frmVORMoviControlloEC.h"
 #include "teg_ui/frmVORAnalisiTEG.h"
 #include "teg_ui/frmVORAnalisiTEGStampa.h"
+#include "teg_ui/frmVORAnalisiTEGTrimestrale.h"
 #include "update/nubex.h"
 #include "overdraft_ui/frmVORAccordatoTrimestre.h"
 #include "overdraft_ui/frmVORRicalcolaCMS.h"
@@ -78,6 +79,7 @@ void wireSubsystems() {
         });
     recalc::riepiloghi.provide(riepilogo::ApriRiepiloghi);
     tegui::frmVORAnalisiTEGStampa.provide(&frmVORAnalisiTEGStampa::open);
+    tegui::frmVORAnalisiTEGTrimestrale.provide(&frmVORAnalisiTEGTrimestrale::open);
 
     // The tools of the services window.
     shell::registerWindow(shell::windowKey::INTESTAZIONE,

@@ -48,6 +48,8 @@ struct Column {
     // by value, a boolean as -1/0) and a typed text (any case) stores its value; a text
     // not in the list is refused.
     std::vector<std::pair<vb::Variant, QString>> valueTexts{};
+    // Shown for a Null value (a figure that could not be found); empty: a blank cell.
+    QString nullText{};
     // A drop-down list bound to a work area (DataGrid::openDropDown).
     std::shared_ptr<const DropDownList> list{};
     bool button = false;     // the cell carries a button (DataGrid::cellButtonClicked)

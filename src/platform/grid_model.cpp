@@ -252,6 +252,8 @@ QString WorkAreaModel::text(int row, int column) const {
             if (sameValue(key, v))
                 return shown;
     }
+    if (!col.nullText.isEmpty() && (v.isNull() || v.isEmpty()))
+        return col.nullText;
     return cellText(v, typeOf(column), col.mask);
 }
 

@@ -476,10 +476,20 @@ TableData readTable(const Template& tpl, int index, const Sources& sources, cons
             const Column& col = t.columns[std::size_t(c)];
             const Source& src = columnSrc[std::size_t(c)];
             vb::Variant v = valueOf(src);
+            // A value the table lacks, not one the column's condition leaves out.
+            const bool missing = (v.isNull() || v.isEmpty()) && !(col.when && !holds(*col.when, q.value(src.whenAt)));
             if (col.when && !holds(*col.when, q.value(src.whenAt))) v = vb::Variant::null();
             if (col.negative && v.isNumber() && holds(*col.negative, q.value(src.negativeAt))) v = vb::Variant(-v.toDouble());
+            const QString* listed = nullptr;
+            if (v.isNumber())
+                for (const auto& [value, text] : col.valueTexts)
+                    if (v.toDouble() == value) listed = &text;
             if (!col.detail) {
                 data.cells.push_back(QString());
+            } else if (listed) {
+                data.cells.push_back(*listed);
+            } else if (missing && !col.nullText.isEmpty()) {
+                data.cells.push_back(col.nullText);
             } else if (col.running) {
                 running[std::size_t(c)] += v.isNumber() ? v.toDouble() : 0.0;
                 data.cells.push_back(formatValue(vb::Variant(double(running[std::size_t(c)])), col.mask));

@@ -35,8 +35,8 @@ const SectionInfo kSections[] = {
     {"block", Section::Block, {"heading", "filter", "when"}, {"filter"}},
     {"column", Section::Column,
      {"field", "caption", "width", "align", "mask", "total", "currency", "masklire", "running", "blank", "lookup",
-      "when", "negative", "detail", "compute"},
-     {}},
+      "when", "negative", "detail", "compute", "null", "value"},
+     {"value"}},
     {"group", Section::Group, {"field", "header", "footer", "lookup"}, {}},
     {"totals", Section::Totals, {"caption"}, {}},
 };
@@ -319,6 +319,13 @@ private:
             else fail(QStringLiteral("progressivo \"%1\" non previsto (sum o none)").arg(value));
         } else if (key == QLatin1String("blank")) {
             c.blank = number(value, -1e15, 1e15, QStringLiteral("valore"));
+        } else if (key == QLatin1String("null")) {
+            c.nullText = value;
+        } else if (key == QLatin1String("value")) {
+            const qsizetype eq = value.indexOf(u'=');
+            if (eq < 0) fail(QStringLiteral("valore \"%1\" senza \"=\" (numero = testo)").arg(value));
+            c.valueTexts.push_back({number(value.left(eq).trimmed(), -1e15, 1e15, QStringLiteral("valore")),
+                                    value.mid(eq + 1).trimmed()});
         } else if (key == QLatin1String("lookup")) {
             c.lookup = lookup(value);
         } else if (key == QLatin1String("when")) {

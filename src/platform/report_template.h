@@ -73,6 +73,8 @@ struct Column {
     QString maskLire;   // the mask when the header row's Divisa is Lire; empty: mask
     bool running = false;         // prints the sum of the field down to its row
     std::optional<double> blank;  // a value equal to it prints blank
+    QString nullText;             // printed for a Null value (not for one "when" leaves out)
+    std::vector<std::pair<double, QString>> valueTexts;  // a value equal to the number prints the text
     // field names a field of the lookup's table instead of this one.
     Lookup lookup;
     // Shown (and summed) only on rows where the condition holds: blank and 0 elsewhere.

@@ -8,6 +8,9 @@
 namespace schema {
 
 RowWriter::RowWriter(db::Connection& conn, const Table& table, std::initializer_list<const char*> columns)
+    : RowWriter(conn, table, std::vector<const char*>(columns)) {}
+
+RowWriter::RowWriter(db::Connection& conn, const Table& table, const std::vector<const char*>& columns)
     : m_conn(conn), m_table(table) {
     QStringList marks;
     for (const char* name : columns) {

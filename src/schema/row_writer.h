@@ -27,6 +27,8 @@ class RowWriter {
 public:
     // Raises vb::Error(InvalidArgument) naming a column the table does not have.
     RowWriter(db::Connection& conn, const Table& table, std::initializer_list<const char*> columns);
+    // The same over a list built at run time (a table's whole column list).
+    RowWriter(db::Connection& conn, const Table& table, const std::vector<const char*>& columns);
 
     // One value per column, in the writer's order; returns the new row's id.
     long long insert(const db::Params& values);

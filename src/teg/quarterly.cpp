@@ -284,6 +284,7 @@ void TEGT_CalcolaTrimestre(TrimestreTEGT& q, const GiorniTEG& giorni, const Movi
     const auto round = [&o](double v) { return vb::Round(v, o.tabRound); };
     const auto cur = [&o](const Coppia& c) { return o.lire ? c.vl : c.ve; };
     const vb::Date inizio = inizioTrimestre(q.dataInizioC);
+    q.calcolato = true;
 
     // The official average and its threshold.
     q.pTEGMedioGU.reset();
@@ -464,6 +465,7 @@ RisultatoTEGT TEGT_Elabora(const ContestoTEGT& ctx, const MovimentiTEG& moviment
         ctx.legge108 ? std::optional<double>(TEGT_SaldoIniziale(movimenti, ctx.saldoDal)) : std::nullopt;
     progress.log(QStringLiteral("Estrazione Movimenti"));
     const EstrazioneTrimestrale e = TEGT_EstraiPeriodo(movimenti, r.dal, ctx.al, saldo, progress);
+    r.movimenti = e.count;
     if (e.count == 0) {
         r.stato = Stato::Vuoto;
         return r;

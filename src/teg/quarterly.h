@@ -107,6 +107,7 @@ struct TrimestreTEGT {
     int giorniC = 0, giorniV = 0, giorniA = 0;
     long long id = 0;
     int soglia = kSogliaNonDeterminata;
+    bool calcolato = false;  // false: as prepared (the run stopped before it)
     std::optional<double> pTEGMedioGU, pTEGMedioGUSU;  // none: the official average is missing
     double pTEB = 0, pTEBP = 0, pTEG = 0, pTEGP = 0, pTEGNettoP = 0;
     Coppia interessiD, interessiDP, cms, cmsP, speseT, speseTP, speseV, speseVP, interessiC;
@@ -171,6 +172,7 @@ struct RisultatoTEGT {
     enum class Stato { Completo, Rifiutato, Vuoto, Interrotto };
     Stato stato = Stato::Vuoto;
     vb::Date dal;  // the period's start as run
+    int movimenti = 0;  // movements taken by the extraction
     std::vector<TrimestreTEGT> trimestri;
     GiorniTEG giorni;
     QStringList senzaMedia;  // labels of the quarters without an official average, runs joined

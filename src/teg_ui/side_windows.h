@@ -5,6 +5,7 @@
 // service is not provided its button stays disabled.
 
 #include "platform/vb.h"
+#include "platform/workarea.h"
 #include "shell/service.h"
 #include "teg/analysis.h"
 
@@ -33,5 +34,13 @@ struct TegSideRequest {
 inline shell::Service<void(QWidget*, const TegSideRequest&)> frmVORAnalisiTEGStampa;
 inline shell::Service<void(QWidget*, const TegSideRequest&)> frmVORAnalisiTEGTrimestrale;
 inline shell::Service<void(QWidget*, const TegSideRequest&)> frmVORAnalisiTEGGrafico;
+
+// What the quarterly window hands to its chart window: a clone of its quarter rows
+// (teg::WorkAreaTrimestriTEG's fields, as they stand, complete or not) and its currency.
+struct TegQuarterChartRequest {
+    wa::WorkArea rstT;
+    bool bValuta = false;  // Lire
+};
+inline shell::Service<void(QWidget*, const TegQuarterChartRequest&)> frmVORAnalisiTEGTrimestraleGrafico;
 
 }  // namespace tegui

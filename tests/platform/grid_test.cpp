@@ -160,6 +160,10 @@ TEST(GridModel, AValueTextColumnShowsAndTakesTexts) {
     EXPECT_EQ(model.text(0, 0), "Valuta");
     EXPECT_EQ(model.text(1, 0), "Contab.");
     EXPECT_EQ(model.text(2, 0), "");  // Null shows nothing
+    cols[0].nullText = "mancante";  // unless the column names it
+    model.setColumns(cols);
+    EXPECT_EQ(model.text(2, 0), "mancante");
+    EXPECT_EQ(model.text(0, 0), "Valuta");
     EXPECT_TRUE(model.setText(1, 0, "valuta"));
     EXPECT_TRUE(area->rowAt(1).getBool(Flag));
     EXPECT_EQ(area->rowAt(1).status(), wa::StatusChanged);

@@ -223,6 +223,8 @@ TEST_F(ReportTest, MalformedTemplateNamesTheLine) {
         {head + "[block]\ncolour: red\n", 8, "colour"},
         {head + "[block]\nheading: Sezione {A\n", 8, "graffe"},
         {QStringLiteral("[table]\nname: T\nfilter: Descr like 5\n"), 3, "like"},
+        {head + "value: 1 Oltre\n", 7, "1 Oltre"},
+        {head + "value: uno = Oltre\n", 7, "uno"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -816,6 +818,31 @@ TEST_F(ReportTest, LikePatternsInFiltersAndColumnConditions) {
     // The amount column is left of the rate column.
     EXPECT_LT(axb.indexOf(QLatin1String("5,00")), lineWith(text, {"teg totale"}).indexOf(QLatin1String("1,5000")));
     for (const char* gone : {"A%B", "A_B", "9,00"}) EXPECT_FALSE(text.contains(QLatin1String(gone))) << gone;
+}
+
+TEST_F(ReportTest, NullAndListedValuesPrintTheirTexts) {
+    m_account->execScript(QStringLiteral(
+        "CREATE TABLE Trim (Id INTEGER, T TEXT(10), S DOUBLE, V INTEGER);"
+        "INSERT INTO Trim VALUES (1, '1/2011', NULL, 3), (2, '2/2011', 13.635, 0), (3, '3/2011', 15.588, 1),"
+        " (4, '4/2011', 0, 7);"));
+    const QString file = writeTemplate(QStringLiteral("TRIM.RPT"), QStringLiteral(
+        "[report]\ntitle: Trimestri\n"
+        "[table]\nname: Trim\norder: Id\n"
+        "[column]\nfield: T\ncaption: Trimestre\nwidth: 30mm\n"
+        "[column]\nfield: S\ncaption: Soglia\nwidth: 30mm\nalign: right\nmask: ##0.000\nnull: mancante\n"
+        "[column]\nfield: V\ncaption: Esito\nwidth: 40mm\n"
+        "value: 0 = Entro Soglia\nvalue: 1 = Oltre Soglia\nvalue: 3 = Indeterminabile\n"
+        "[column]\nfield: S\ncaption: Alta\nwidth: 30mm\nmask: ##0.000\nnull: mancante\nwhen: V = 1\n"));
+    report::Sources s = internalSources();
+    s.tableSource[0] = 1;
+    const report::Result r = toPdf(file, s, QStringLiteral("trim.pdf"));
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    const QString text = pdfText(path(QStringLiteral("trim.pdf")));
+    EXPECT_EQ(lineWith(text, {"1/2011"}).simplified(), "1/2011 mancante Indeterminabile") << text.toStdString();
+    EXPECT_EQ(lineWith(text, {"2/2011"}).simplified(), "2/2011 13,635 Entro Soglia");
+    EXPECT_EQ(lineWith(text, {"3/2011"}).simplified(), "3/2011 15,588 Oltre Soglia 15,588");
+    // 0 is a value, not a missing one; an unlisted value prints as it is.
+    EXPECT_EQ(lineWith(text, {"4/2011"}).simplified(), "4/2011 0,000 7");
 }
 
 TEST_F(ReportTest, EmptyTableStillPrintsADatedPage) {

@@ -1,0 +1,757 @@
+#include "teg_ui/frmVORAnalisiTEGTrimestrale.h"
+
+#include "engine/dayrows.h"
+#include "engine/rate_loading.h"
+#include "platform/date_picker.h"
+#include "platform/error.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
+#include "reference/standard_series.h"
+#include "schema/columns.h"
+#include "shell/annex_chooser.h"
+#include "shell/grid_format.h"
+#include "shell/modVORComune.h"
+#include "shell/report_launch.h"
+#include "shell/window_geometry.h"
+#include "shell/window_registry.h"
+#include "shell/working_window_helpers.h"
+#include "support/ambiente.h"
+#include "teg/extraction.h"
+#include "teg/quarterly_credit.h"
+#include "teg/quarterly_table.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace QT = teg::QT;
+
+namespace {
+
+const QString kChiave = QStringLiteral("VOR_TEGTRIMESTRALE");
+const QString kCaption = QStringLiteral("VOR - Analisi TEG Trimestrale");
+const vb::Date kLegge108 = vb::Date::fromYmd(1997, 4, 1);
+
+enum class Vista { Sempre, Nascosta, Tasso, Lire, Euro, Verdetto };
+
+struct Colonna {
+    const char* caption;
+    int field;
+    Vista vista;
+    int width;  // twips
+    const char* tip = nullptr;
+};
+
+// The grid's 54 columns, in order.
+const Colonna kColonne[] = {
+    {"Trimestre", QT::XXX_Trimestre, Vista::Sempre, 1508, "Numero del Trimestre"},
+    {"TEB", QT::XXX_PTEB, Vista::Nascosta, 1535},
+    {"TEB Periodo", QT::XXX_PTEBP, Vista::Nascosta, 1455},
+    {"Scoperto Medio", QT::XXX_VLScopertoMedio, Vista::Lire, 2170},
+    {"Scoperto Medio", QT::XXX_VEScopertoMedio, Vista::Euro, 2170},
+    {"TEG Trimestre", QT::XXX_PTEG, Vista::Tasso, 1773, "TEG del Trimestre"},
+    {"TEG Progr.", QT::XXX_PTEGP, Vista::Tasso, 1773, "TEG Progressivo da Inizio Rapporto"},
+    {"TEG Netto Progr.", QT::XXX_PTEGNETTOP, Vista::Tasso, 1773,
+     "TEG Progressivo da Inizio Rapporto al Netto del TEG su C.M.S."},
+    {"Soglia Usura GU", QT::XXX_PTEGMedioGUSU, Vista::Tasso, 1455,
+     "Interesse Limite Soglia di Usura (Tasso da Gazzetta Ufficiale aumentato del 50%)"},
+    {"S", QT::XXX_Soglia, Vista::Verdetto, 529,
+     "Verde=TEG Trimestre nei Limiti, Rosso=TEG Trimestre oltre Soglia di Usura, Giallo=TEG Indeterminabile"},
+    {"Int. Debito Trimestre", QT::XXX_VLInteressiD, Vista::Lire, 2117, "Interessi Addebitati nel Trimestre"},
+    {"Int. Debito Trimestre", QT::XXX_VEInteressiD, Vista::Euro, 2117, "Interessi Addebitati nel Trimestre"},
+    {"TEG Int. Trimestre", QT::XXX_PTEGInteressiD, Vista::Tasso, 1508, "TEG sugli Interessi Addebitati nel Trimestre"},
+    {"Interessi Debito Progr.", QT::XXX_VLInteressiDP, Vista::Lire, 2117,
+     "Interessi Progressivi Addebitati da Inizio Rapporto"},
+    {"Interessi Debito Progr.", QT::XXX_VEInteressiDP, Vista::Euro, 2117,
+     "Interessi Progressivi Addebitati da Inizio Rapporto"},
+    {"TEG Int. Progr.", QT::XXX_PTEGInteressiDP, Vista::Tasso, 1773,
+     "TEG Progressivo sugli Interessi Addebitati da Inizio Rapporto"},
+    {"C.M.S. Trimestre", QT::XXX_VLCMS, Vista::Lire, 1773, "Commissioni Massimo Scoperto Addebitate nel Trimestre"},
+    {"C.M.S. Trimestre", QT::XXX_VECMS, Vista::Euro, 1773, "Commissioni Massimo Scoperto Addebitate nel Trimestre"},
+    {"TEG CMS Trimestre", QT::XXX_PTEGCMS, Vista::Tasso, 1508,
+     "TEG su Commissioni Massimo Scoperto Addebitate nel Trimestre"},
+    {"C.M.S. Progr.", QT::XXX_VLCMSP, Vista::Lire, 2117,
+     "Commissioni Massimo Scoperto Progressive Addebitate da Inizio Rapporto"},
+    {"C.M.S. Progr.", QT::XXX_VECMSP, Vista::Euro, 2117,
+     "Commissioni Massimo Scoperto Progressive Addebitate da Inizio Rapporto"},
+    {"TEG CMS Progr.", QT::XXX_PTEGCMSP, Vista::Tasso, 1773,
+     "TEG su Commissioni Massimo Scoperto Addebitate da Inizio Rapporto"},
+    {"Spese Trimestre", QT::XXX_VLSpeseT, Vista::Lire, 1773, "Spese Addebitate nel Trimestre"},
+    {"Spese Trimestre", QT::XXX_VESpeseT, Vista::Euro, 1773, "Spese Addebitate nel Trimestre"},
+    {"TEG Spese Trimestre", QT::XXX_PTEGSpeseT, Vista::Tasso, 1508, "TEG su Spese Addebitate nel Trimestre"},
+    {"Spese Trimestre Progr.", QT::XXX_VLSpeseTP, Vista::Lire, 1773, "Spese Progressive Addebitate da Inizio Rapporto"},
+    {"Spese Trimestre Progr.", QT::XXX_VESpeseTP, Vista::Euro, 1773, "Spese Progressive Addebitate da Inizio Rapporto"},
+    {"TEG Spese Trim. Progr.", QT::XXX_PTEGSpeseTP, Vista::Tasso, 1773, "TEG su Spese Addebitate da Inizio Rapporto"},
+    {"Spese Varie Trimestre", QT::XXX_VLSpeseV, Vista::Lire, 1773, "Spese Varie Addebitate nel Trimestre"},
+    {"Spese Varie Trimestre", QT::XXX_VESpeseV, Vista::Euro, 1773, "Spese Varie Addebitate nel Trimestre"},
+    {"TEG Spese Varie Trim.", QT::XXX_PTEGSpeseV, Vista::Tasso, 1508, "TEG su Spese Varie Addebitate nel Trimestre"},
+    {"Spese Varie Progr.", QT::XXX_VLSpeseVP, Vista::Lire, 1773,
+     "Spese Varie Progressive Addebitate da Inizio Rapporto"},
+    {"Spese Varie Progr.", QT::XXX_VESpeseVP, Vista::Euro, 1773,
+     "Spese Varie Progressive Addebitate da Inizio Rapporto"},
+    {"TEG Spese Varie Progr.", QT::XXX_PTEGSpeseVP, Vista::Tasso, 1773,
+     "TEG su Spese Varie Addebitate da Inizio Rapporto"},
+    {"Altri Rapporti", QT::XXX_VLAltriR, Vista::Nascosta, 2170},
+    {"Altri Rapporti", QT::XXX_VEAltriR, Vista::Nascosta, 2170},
+    {"Interessi a Credito ", QT::XXX_VLInteressiC, Vista::Lire, 1826, "Interessi Accreditati nel Trimestre"},
+    {"Interessi a Credito ", QT::XXX_VEInteressiC, Vista::Euro, 1826, "Interessi Accreditati nel Trimestre"},
+    {"Data Inizio", QT::XXX_DataInizioV, Vista::Nascosta, 1773},
+    {"Data Fine", QT::XXX_DataFineV, Vista::Nascosta, 1773},
+    {"Durata", QT::XXX_GiorniA, Vista::Sempre, 1402},
+    {"N.R.", QT::XXX_Registrazioni, Vista::Nascosta, 1111},
+    {"Totale Accrediti", QT::XXX_VLAccrediti, Vista::Nascosta, 2117},
+    {"Totale Accrediti", QT::XXX_VEAccrediti, Vista::Nascosta, 2117},
+    {"Totale Addebiti", QT::XXX_VLAddebiti, Vista::Nascosta, 2117},
+    {"Totale Addebiti", QT::XXX_VEAddebiti, Vista::Nascosta, 2117},
+    {"Saldo Periodo", QT::XXX_VLSaldo, Vista::Nascosta, 2170},
+    {"Saldo Periodo", QT::XXX_VESaldo, Vista::Nascosta, 2117},
+    {"Numeri Trimestre", QT::XXX_VLNumeriDV, Vista::Lire, 2725, "Saldo dei Numeri nel Trimestre"},
+    {"Numeri Trimestre", QT::XXX_VENumeriDV, Vista::Euro, 2725, "Saldo dei Numeri nel Trimestre"},
+    {"Numeri Progr.", QT::XXX_VLNumeriDC, Vista::Lire, 2725, "Saldo dei Numeri Progressivi da Inizio Rapporto"},
+    {"Numeri Progr.", QT::XXX_VENumeriDC, Vista::Euro, 2725, "Saldo dei Numeri Progressivi da Inizio Rapporto"},
+    {"Accordato", QT::XXX_VLAccordato, Vista::Lire, 2725},
+    {"Accordato", QT::XXX_VEAccordato, Vista::Euro, 2725},
+};
+static_assert(std::size(kColonne) == 54);
+constexpr int kColonnaVerdetto = 9;
+
+QToolButton* pictureButton(QWidget* parent, QStyle::StandardPixmap picture, const QString& tip) {
+    auto* b = new QToolButton(parent);
+    b->setIcon(parent->style()->standardIcon(picture));
+    b->setToolTip(tip);
+    b->setAccessibleName(tip);
+    return b;
+}
+
+QPushButton* commandButton(QWidget* parent, const QString& caption, QStyle::StandardPixmap picture) {
+    auto* b = new QPushButton(parent->style()->standardIcon(picture), caption, parent);
+    b->setMinimumSize(modVORComune::toPixels(1215), modVORComune::toPixels(795));
+    return b;
+}
+
+vb::Date dataDi(const QString& text) { return vb::ParseDate(text).value_or(vb::Date()); }
+
+QLineEdit* countBox(QWidget* parent) {
+    auto* b = new QLineEdit(QStringLiteral("0"), parent);
+    b->setReadOnly(true);
+    b->setAlignment(Qt::AlignRight);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+// Forwards to the prompt in use and keeps the time spent waiting for the user's answer,
+// which is no computing time.
+class AttesaPrompt : public prompt::Prompt {
+public:
+    explicit AttesaPrompt(prompt::Prompt& p) : m_p(p) {}
+    qint64 attesa = 0;  // ms
+
+    prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
+                           int defaultButton = 0) override {
+        QElapsedTimer t;
+        t.start();
+        const prompt::Answer a = m_p.message(icon, buttons, title, text, defaultButton);
+        attesa += t.elapsed();
+        return a;
+    }
+    std::optional<QString> input(const QString& title, const QString& label, const QString& defaultText = {}) override {
+        return m_p.input(title, label, defaultText);
+    }
+    QString openFile(const QString& title, const QString& folder, const QString& filter) override {
+        return m_p.openFile(title, folder, filter);
+    }
+    QString saveFile(const QString& title, const QString& folder, const QString& filter) override {
+        return m_p.saveFile(title, folder, filter);
+    }
+    QString chooseFolder(const QString& title, const QString& folder) override {
+        return m_p.chooseFolder(title, folder);
+    }
+
+private:
+    prompt::Prompt& m_p;
+};
+
+}  // namespace
+
+// The run's bar and cancel poll; lets the window serve its events every ~50 ms.
+class frmVORAnalisiTEGTrimestrale::Sink : public engine::ProgressSink {
+public:
+    explicit Sink(frmVORAnalisiTEGTrimestrale& w) : m_w(w) { m_timer.start(); }
+    void progress(int value, int max, const QString&) override {
+        m_w.ProgressBar1->setMaximum(std::max(max, 1));
+        m_w.ProgressBar1->setValue(std::clamp(value, 0, std::max(max, 1)));
+        pump();
+    }
+    bool cancelled() override {
+        pump();
+        return m_w.TEGT_ConfermaAnnullamento();
+    }
+
+private:
+    void pump() {
+        if (m_timer.elapsed() < 50) return;
+        QCoreApplication::processEvents();
+        m_timer.restart();
+    }
+    frmVORAnalisiTEGTrimestrale& m_w;
+    QElapsedTimer m_timer;
+};
+
+frmVORAnalisiTEGTrimestrale::frmVORAnalisiTEGTrimestrale(const tegui::TegSideRequest& q, QWidget* parent)
+    : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("frmVORAnalisiTEGTrimestrale"));
+    setWindowTitle(kCaption);
+    dPrimoMovimento = engine::dayText(q.contabileDal);
+    dUltimoMovimento = engine::dayText(q.contabileAl);
+    tDurataC = q.durataC;
+    tRegistrazioniC = q.registrazioniC;
+    bValuta = q.lire;
+    ID_InteressiGU = q.idInteressiGU;
+    ID_InteressiEC = q.idInteressiEC;
+    if (!q.TABFormat.isEmpty()) TABFormat = q.TABFormat;
+    chkAccordatoOrg = q.accordato;
+    chkAccordatoCMSOrg = q.accCMS;
+    chkAccordatoSPTOrg = q.accSPT;
+    chkAccordatoSPVOrg = q.accSPV;
+    buildUi();
+    Form_Load();
+}
+
+frmVORAnalisiTEGTrimestrale::~frmVORAnalisiTEGTrimestrale() = default;
+
+void frmVORAnalisiTEGTrimestrale::open(QWidget* parent, const tegui::TegSideRequest& request) {
+    // A window of its own beside the analysis window: closing that one leaves it (and a
+    // run in progress) alone.
+    auto* w = new frmVORAnalisiTEGTrimestrale(request, parent ? parent->window() : nullptr);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->showMaximized();
+}
+
+QString frmVORAnalisiTEGTrimestrale::accordatoHelpText() {
+    const char* const lines[] = {
+        "Il calcolo del TEG su C.M.S., Spese Trimestrali e Spese Varie può essere effettuato in 2 diversi modi:",
+        "1) Utilizzando i Numeri Debitori (metodo di default) ",
+        "    Senza spunta delle caselle:  'Calcola con Accordato o Credito Utilizzato', 'TEG C.M.S'., 'Spese ",
+        "    Trimestrali' e 'Spese Varie'",
+        "    TEG = (Spese Addebitate  * 365 * 100 / Numero Debitori)",
+        "",
+        "2) Utilizzando il valore dell'Accordato/Utilizzato.",
+        "    Con spunta delle caselle:  'Calcola con Accordato o Credito Utilizzato', 'TEG C.M.S'., 'Spese ",
+        "    Trimestrali' e 'Spese Varie'",
+        "    questo metodo prevede 4 possibili opzioni (selezionabile dalla relativa tendina)",
+        "    a) Credito utilizzato effettivemente:",
+        "    TEG = (Spese Addebitate * 100) / (Numero Debitori / Giorni del Trimestre) ",
+        "    b) Accordato immesso manualmente (da Tabella Accordato)",
+        "    TEG = (Spese Addebitate * 365 * 100) / (Accordato del Trimestre * Giorni del Trimestre) ",
+        "    c) Scoperto del Trimestre (da Movimenti)",
+        "    TEG = (Spese Addebitate * 365 * 100) / (Scoperto Medio del Trimestre * Giorni del Trimestre) ",
+        "    d) Soglia da Tabella Interessi (Fido)",
+        "    TEG = (Spese Addebitate * 365 * 100 )/ (Fido * Giorni del Trimestre) ",
+        "",
+        "La scelta delle modalità di calcolo si effettua abilitando/disabilitando le caselle di selezione  presenti "
+        "accanto ",
+        "alle voci:",
+        "TEG C.M.S., TEG Spese Trim., TEG Spese Varie",
+        "",
+        "L'Accordato Manuale trimestrale deve essere immesso manualmente nella relativa ",
+        "Tabella (Menu Parametri, Accordato)",
+    };
+    QString text;
+    for (const char* l : lines) text += QString::fromUtf8(l) + QStringLiteral("\r\n");
+    return text;
+}
+
+QString frmVORAnalisiTEGTrimestrale::legge108HelpText() {
+    const char* const lines[] = {
+        "La legge 108/96 in vigore dal 1/4/1996 stabilisce",
+        "che il Tasso di Usura e' pari al valore del Tasso ",
+        "Ufficiale, stabilito dalla Banca d'Italia, incrementato ",
+        "del 50%.",
+        "Il  programma, in presenza di questa selezione, ",
+        "considera tutti i movimenti antecedenti l'1/4/1996 ",
+        "solo ai fini del saldo.",
+    };
+    QString text;
+    for (const char* l : lines) text += QString::fromUtf8(l) + QStringLiteral("\r\n");
+    return text;
+}
+
+void frmVORAnalisiTEGTrimestrale::buildUi() {
+    using modVORComune::toPixels;
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    Frame1 = new QFrame(this);
+    auto* band = new QHBoxLayout(Frame1);
+    outer->addWidget(Frame1);
+
+    auto* commands = new QGridLayout;
+    cmdTEGTCalcola = commandButton(Frame1, QStringLiteral("&Calcola"), QStyle::SP_MediaPlay);
+    cmdTEGTAnnulla = commandButton(Frame1, QStringLiteral("&Annulla"), QStyle::SP_MediaStop);
+    cmdTEGTStampa = commandButton(Frame1, QStringLiteral("&Stampa"), QStyle::SP_FileDialogDetailedView);
+    cmdTEGTGrafici = commandButton(Frame1, QStringLiteral("&Grafici"), QStyle::SP_FileDialogInfoView);
+    // Cancel stands behind Calcola and comes to the front during a run.
+    commands->addWidget(cmdTEGTAnnulla, 0, 0);
+    commands->addWidget(cmdTEGTCalcola, 0, 0);
+    commands->addWidget(cmdTEGTStampa, 0, 1);
+    commands->addWidget(cmdTEGTGrafici, 0, 2);
+    ProgressBar1 = new QProgressBar(Frame1);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->hide();
+    lblTempo = new QLabel(Frame1);
+    lblTempo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblTempo->setStyleSheet(QStringLiteral("color: red; font-size: 7pt;"));
+    commands->addWidget(lblTempo, 1, 0, 1, 2);
+    auto* left = new QVBoxLayout;
+    auto* top = new QHBoxLayout;
+    top->addLayout(commands);
+
+    // Period and counts, shown only.
+    auto* frame2 = new QFrame(Frame1);
+    frame2->setEnabled(false);
+    auto* g2 = new QGridLayout(frame2);
+    g2->addWidget(new QLabel(QStringLiteral("Date Limite x Operazione"), frame2), 0, 0, 1, 2);
+    g2->addWidget(new QLabel(QStringLiteral("Inizio"), frame2), 1, 0);
+    g2->addWidget(new QLabel(QStringLiteral("Fine"), frame2), 1, 1);
+    for (std::size_t i = 0; i < 2; ++i) {
+        DTPicker2[i] = new datepicker::DTPicker(frame2);
+        DTPicker2[i]->setMinimumWidth(toPixels(1335));
+        g2->addWidget(DTPicker2[i], 2, int(i));
+    }
+    g2->addWidget(new QLabel(QStringLiteral("Durata Rapporto "), frame2), 0, 2, 1, 3);
+    g2->addWidget(new QLabel(QStringLiteral("Giorni"), frame2), 1, 2);
+    g2->addWidget(new QLabel(QStringLiteral("Trim."), frame2), 1, 3);
+    g2->addWidget(new QLabel(QStringLiteral("Movimenti"), frame2), 1, 4);
+    txtDurata = countBox(frame2);
+    txtRecords[1] = countBox(frame2);
+    txtRecords[0] = countBox(frame2);
+    g2->addWidget(txtDurata, 2, 2);
+    g2->addWidget(txtRecords[1], 2, 3);
+    g2->addWidget(txtRecords[0], 2, 4);
+    top->addWidget(frame2);
+    left->addLayout(top);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(ProgressBar1, 1);
+    txtRecords[2] = countBox(Frame1);
+    txtRecords[2]->setMaximumWidth(toPixels(945));
+    bottom->addWidget(txtRecords[2]);
+    left->addLayout(bottom);
+    band->addLayout(left);
+
+    // Options of a run.
+    auto* frame3 = new QFrame(Frame1);
+    auto* g3 = new QGridLayout(frame3);
+    Option1[0] = new QRadioButton(QStringLiteral("Lira"), frame3);
+    Option1[1] = new QRadioButton(QStringLiteral("Euro"), frame3);
+    auto* currencies = new QHBoxLayout;
+    currencies->addWidget(Option1[0]);
+    currencies->addWidget(Option1[1]);
+    currencies->addStretch();
+    g3->addLayout(currencies, 0, 0);
+    Check1 = new QCheckBox(QStringLiteral("Calcola secondo la legge 108/96"), frame3);
+    g3->addWidget(Check1, 1, 0);
+    cmdTEB = pictureButton(frame3, QStyle::SP_MessageBoxQuestion, QStringLiteral("Legge 108/96"));
+    g3->addWidget(cmdTEB, 0, 1, 2, 1);
+    chkAccordatoCheck = new QCheckBox(QStringLiteral("Calcola con Accordato o Credito Utilizzato"), frame3);
+    chkAccordatoCheck->setToolTip(QStringLiteral("Se spuntato usa Accordato altrimenti usa Debito"));
+    g3->addWidget(chkAccordatoCheck, 2, 0);
+    Combo1 = new QComboBox(frame3);
+    Combo1->addItems({QStringLiteral("Credito utilizzato effettivemente"), QStringLiteral("Accordato immesso manualmente"),
+                      QStringLiteral("Scoperto del Trimestre (da Movimenti)"),
+                      QStringLiteral("Soglia da Tabella Interessi")});
+    g3->addWidget(Combo1, 3, 0);
+    cmdAccordato = pictureButton(frame3, QStyle::SP_FileDialogContentsView, QStringLiteral("Accordato per Trimestre"));
+    g3->addWidget(cmdAccordato, 2, 1, 2, 1);
+    band->addWidget(frame3);
+
+    // The three components on the credit.
+    auto* frame4 = new QFrame(Frame1);
+    frame4->setFrameShape(QFrame::StyledPanel);
+    auto* g4 = new QGridLayout(frame4);
+    const char* const labels[] = {"TEG C.M.S.", "TEG Spese Trim.", "TEG Spese Varie"};
+    QCheckBox** checks[] = {&chkAccCMSCheck, &chkAccSPTCheck, &chkAccSPVCheck};
+    for (int i = 0; i < 3; ++i) {
+        g4->addWidget(new QLabel(QString::fromLatin1(labels[i]), frame4), i, 0);
+        *checks[i] = new QCheckBox(frame4);
+        (*checks[i])->setToolTip(QStringLiteral("Se spuntato usa Accordato altrimenti usa Debito"));
+        (*checks[i])->setAccessibleName(QString::fromLatin1(labels[i]));
+        g4->addWidget(*checks[i], i, 1);
+    }
+    cmdHelpAcc = pictureButton(frame4, QStyle::SP_MessageBoxQuestion, QStringLiteral("Accordato"));
+    g4->addWidget(cmdHelpAcc, 0, 2, 3, 1);
+    band->addWidget(frame4);
+    band->addStretch();
+
+    buildGrid();
+    Frame1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    outer->addWidget(grdDataGrid1, 1);
+    outer->addStretch(0);  // keeps the band at the top while the grid is hidden
+
+    // The two help frames float over the grid.
+    frmAccordatoHelp = new QGroupBox(QStringLiteral(" Accordato "), this);
+    txtAccordatoHelp = new QPlainTextEdit(accordatoHelpText(), frmAccordatoHelp);
+    frmHelp = new QGroupBox(QStringLiteral(" Legge 108/96 "), this);
+    txt108_96 = new QPlainTextEdit(legge108HelpText(), frmHelp);
+    for (QPlainTextEdit* t : {txtAccordatoHelp, txt108_96}) {
+        t->setReadOnly(true);
+        QFont f = t->font();
+        f.setItalic(true);
+        t->setFont(f);
+        auto* l = new QVBoxLayout(t->parentWidget());
+        l->addWidget(t);
+    }
+    // Each frame as large as its lines, so that none wraps.
+    for (QPlainTextEdit* t : {txtAccordatoHelp, txt108_96}) {
+        t->setLineWrapMode(QPlainTextEdit::NoWrap);
+        t->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        const QFontMetrics fm(t->font());
+        int w = 0;
+        const QStringList lines = t->toPlainText().split(u'\n');
+        for (const QString& l : lines) w = std::max(w, fm.horizontalAdvance(l));
+        t->parentWidget()->resize(w + 70, int(lines.size()) * fm.lineSpacing() + 80);
+    }
+    frmAccordatoHelp->hide();
+    frmHelp->hide();
+
+    setStyleSheet(QStringLiteral("frmVORAnalisiTEGTrimestrale, QFrame, QGroupBox { background-color: rgb(192,192,192); }"
+                                 "QLabel, QCheckBox, QRadioButton, QGroupBox { color: blue; }"));
+
+    connect(cmdTEGTCalcola, &QPushButton::clicked, this, [this] { cmdTEGTCalcola_Click(); });
+    connect(cmdTEGTAnnulla, &QPushButton::clicked, this, [this] { cmdTEGTAnnulla_Click(); });
+    connect(cmdTEGTStampa, &QPushButton::clicked, this, [this] { cmdTEGTStampa_Click(); });
+    connect(cmdTEGTGrafici, &QPushButton::clicked, this, [this] { cmdTEGTGrafici_Click(); });
+    connect(cmdAccordato, &QToolButton::clicked, this, [this] { cmdAccordato_Click(); });
+    connect(cmdTEB, &QToolButton::clicked, this, [this] { toggle(frmHelp); });
+    connect(cmdHelpAcc, &QToolButton::clicked, this, [this] { toggle(frmAccordatoHelp); });
+    connect(chkAccordatoCheck, &QCheckBox::toggled, Combo1, &QComboBox::setEnabled);
+    for (QRadioButton* o : Option1)
+        connect(o, &QRadioButton::toggled, this, [this](bool on) {
+            if (on && m_attivato) TEGT_FormatoGriglia();
+        });
+}
+
+void frmVORAnalisiTEGTrimestrale::buildGrid() {
+    using modVORComune::toPixels;
+    grdDataGrid1 = new grid::DataGrid(this);
+    const wa::WorkArea layout = teg::WorkAreaTrimestriTEG();
+    std::vector<grid::Column> cols;
+    for (const Colonna& c : kColonne) {
+        grid::Column col;
+        col.field = layout.fieldDef(c.field).name;
+        col.caption = QString::fromUtf8(c.caption);
+        col.locked = true;
+        col.width = toPixels(c.width);
+        col.visible = c.vista != Vista::Nascosta;
+        col.resizable = c.vista != Vista::Nascosta;
+        if (c.vista == Vista::Lire) col.currency = grid::Currency::Lire;
+        if (c.vista == Vista::Euro) col.currency = grid::Currency::Euro;
+        if (c.vista == Vista::Verdetto) {
+            col.align = Qt::AlignCenter;
+            col.pictures = {{teg::kEntroSoglia, grid::dotPicture(QColor(0, 160, 0), 12)},
+                            {teg::kSopraSoglia, grid::dotPicture(Qt::red, 12)},
+                            {2, grid::dotPicture(Qt::yellow, 12)},
+                            {teg::kSogliaNonDeterminata, grid::dotPicture(Qt::yellow, 12)}};
+        }
+        if (c.field == QT::XXX_PTEGMedioGUSU) col.nullText = QStringLiteral("mancante");
+        cols.push_back(col);
+        m_larghezze.push_back(c.width);
+    }
+    grdDataGrid1->setColumns(cols);
+    grdDataGrid1->setAllowEdits(false);
+    grdDataGrid1->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    grdDataGrid1->horizontalHeader()->setMinimumHeight(2 * fontMetrics().height() + 6);  // captions on two lines
+    // The lamp column is narrower than the header's usual minimum.
+    grdDataGrid1->horizontalHeader()->setMinimumSectionSize(toPixels(300));
+    grdDataGrid1->hide();
+    connect(grdDataGrid1, &grid::DataGrid::cellTip, this, [](int, int col, QString& text) {
+        if (col >= 0 && col < int(std::size(kColonne)) && kColonne[col].tip) text = QString::fromUtf8(kColonne[col].tip);
+    });
+    connect(grdDataGrid1, &grid::DataGrid::columnWidthChanged, this, [this](int col, int width) {
+        if (col >= 0 && col < int(m_larghezze.size())) m_larghezze[std::size_t(col)] = width * 15;
+    });
+}
+
+void frmVORAnalisiTEGTrimestrale::Form_Load() {
+    try {
+        const WindowGeometry geometry(kChiave);
+        m_larghezze = geometry.columnWidths(m_larghezze);
+        cmdTEGTAnnulla->setEnabled(false);
+        cmdTEGTAnnulla->lower();
+        cmdTEGTStampa->setEnabled(false);
+        cmdTEGTGrafici->setEnabled(false);
+        cmdAccordato->setEnabled(shell::hasWindow(QStringLiteral("ACCORDATO")));
+        DTPicker2[0]->setValue(dataDi(dPrimoMovimento));
+        DTPicker2[1]->setValue(dataDi(dUltimoMovimento));
+        txtDurata->setText(QString::number(tDurataC));
+        txtRecords[0]->setText(QString::number(tRegistrazioniC));
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Caricamento Form frmVORAnalisiTEGTrimestrale"));
+    }
+}
+
+void frmVORAnalisiTEGTrimestrale::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_attivato) return;
+    // The options start from the analysis window's at the first showing.
+    Option1[bValuta ? 0 : 1]->setChecked(true);
+    Combo1->setCurrentIndex(0);
+    chkAccordatoCheck->setChecked(chkAccordatoOrg);
+    chkAccCMSCheck->setChecked(chkAccordatoCMSOrg);
+    chkAccSPTCheck->setChecked(chkAccordatoSPTOrg);
+    chkAccSPVCheck->setChecked(chkAccordatoSPVOrg);
+    Combo1->setEnabled(chkAccordatoCheck->isChecked());
+    m_attivato = true;
+    placeHelp();
+}
+
+void frmVORAnalisiTEGTrimestrale::closeEvent(QCloseEvent* event) {
+    if (m_running) {  // a running computation cannot be closed
+        event->ignore();
+        return;
+    }
+    try {
+        const WindowGeometry geometry(kChiave);
+        geometry.save(this);
+        geometry.saveColumnWidths(m_larghezze);
+    } catch (const vb::Error&) {
+        // the window closes all the same
+    }
+    event->accept();
+}
+
+void frmVORAnalisiTEGTrimestrale::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeHelp();
+}
+
+void frmVORAnalisiTEGTrimestrale::placeHelp() {
+    const int y = Frame1->geometry().bottom() + 2;
+    frmAccordatoHelp->move(std::max(0, width() - frmAccordatoHelp->width() - 10), y);
+    frmHelp->move(10, y);
+}
+
+void frmVORAnalisiTEGTrimestrale::toggle(QWidget* frame) {
+    frame->raise();
+    frame->setVisible(!frame->isVisible());
+}
+
+bool frmVORAnalisiTEGTrimestrale::lire() const { return Option1[0]->isChecked(); }
+
+void frmVORAnalisiTEGTrimestrale::TEGT_FormatoGriglia() {
+    try {
+        if (m_trimestri) grdDataGrid1->setWorkArea(m_trimestri);
+        shell::GrigliaFormatta(*grdDataGrid1, lire());
+        for (int i = 0; i < grdDataGrid1->columnCount(); ++i) {
+            grid::Column c = grdDataGrid1->column(i);
+            if (kColonne[i].vista == Vista::Tasso) c.mask = TABFormat;
+            c.resizable = c.visible;
+            grdDataGrid1->setColumn(i, std::move(c));
+            if (m_larghezze[std::size_t(i)] > 0)
+                grdDataGrid1->setColumnWidth(i, modVORComune::toPixels(m_larghezze[std::size_t(i)]));
+        }
+        grdDataGrid1->setColumnWidth(kColonnaVerdetto, modVORComune::toPixels(300));
+    } catch (const vb::Error& e) {
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                        prompt::standardErrorText(e.number(), e.description(),
+                                                  QStringLiteral("Operazione: Visualizzazione Risultati"))
+                            .chopped(2));
+    }
+}
+
+// ---- the run ---------------------------------------------------------------------------------
+
+void frmVORAnalisiTEGTrimestrale::cmdTEGTAnnulla_Click() { bAnnulla = true; }
+
+bool frmVORAnalisiTEGTrimestrale::TEGT_ConfermaAnnullamento() {
+    if (m_confermato) return true;
+    if (!bAnnulla) return false;
+    prompt::Prompt& p = m_dialoghi ? *m_dialoghi : prompt::current();
+    if (p.message(prompt::Icon::Question, prompt::Buttons::YesNo, QStringLiteral("TEG Trimestrale"),
+                  QStringLiteral("Attenzione !!\r\nConfermate l'Annullamento dell'Elaborazione ?"), 1) == prompt::Yes) {
+        m_confermato = true;
+        return true;
+    }
+    bAnnulla = false;
+    return false;
+}
+
+std::optional<teg::MediaUfficiale> frmVORAnalisiTEGTrimestrale::mediaUfficiale() const {
+    if (!ID_InteressiGU || *ID_InteressiGU <= 0) return std::nullopt;
+    const db::ConnectionPtr interno = support::Ambiente().internalConnection();
+    if (!interno) return std::nullopt;
+    teg::MediaUfficiale m;
+    m.tabella = engine::readRateTable(static_cast<int>(*ID_InteressiGU), {interno.get(), nullptr, {}});
+    namespace T = schema::VOR_InteressiT;
+    const QString codice = interno
+                               ->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                            .arg(QLatin1String(T::Codice), QLatin1String(T::name), QLatin1String(T::TIN_ID)),
+                                        {static_cast<long long>(*ID_InteressiGU)})
+                               .toString()
+                               .trimmed();
+    // The dates the data file lists tell a quarter skipped on purpose from a missing one.
+    if (modVORTabelle::seriesIndex(codice) >= 0) {
+        try {
+            const modVORTabelle::SeriesData file = modVORTabelle::readSeriesFile(modVORTabelle::standardDataFile());
+            std::vector<teg::DataElencata> elenco;
+            for (const modVORTabelle::SeriesRow& r : file.of(codice)) elenco.push_back({r.data, r.valore.has_value()});
+            m.elenco = std::move(elenco);
+        } catch (const vb::Error&) {
+            // Without the file the table's own dates decide.
+        }
+    }
+    return m;
+}
+
+void frmVORAnalisiTEGTrimestrale::cmdTEGTCalcola_Click() {
+    if (tDurataC == 0) {
+        prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
+                        QStringLiteral("Attenzione !!\r\nla Durata del Rapporto deve essere maggiore di 0\r\n"
+                                       "Elaborazione Impossibile"));
+        return;
+    }
+    showMaximized();
+    bAnnulla = false;
+    m_confermato = false;
+    m_running = true;
+    cmdTEGTCalcola->setEnabled(false);
+    cmdTEGTStampa->setEnabled(false);
+    cmdTEGTAnnulla->setEnabled(true);
+    cmdTEGTAnnulla->raise();
+    grdDataGrid1->hide();
+
+    // Everything the computation reads is fixed now.
+    teg::ContestoTEGT c;
+    c.dal = c.saldoDal = DTPicker2[0]->Value();
+    c.al = dataDi(dUltimoMovimento);
+    c.legge108 = Check1->isChecked();
+    c.opzioni.lire = lire();
+    c.opzioni.base = static_cast<teg::Accordato>(std::max(0, Combo1->currentIndex()));
+    c.opzioni.accordato = chkAccordatoCheck->isChecked();
+    c.opzioni.accCMS = chkAccCMSCheck->isChecked();
+    c.opzioni.accSPT = chkAccSPTCheck->isChecked();
+    c.opzioni.accSPV = chkAccSPVCheck->isChecked();
+    c.opzioni.tabRound = 7;
+    const vb::Date dal = c.legge108 ? std::max(c.dal, kLegge108) : c.dal;
+    dPrimoMovimento = engine::dayText(dal);
+
+    m_risultato = {};
+    ProgressBar1->setValue(0);
+    ProgressBar1->show();
+    QElapsedTimer tempo;
+    AttesaPrompt dialoghi(prompt::current());
+    m_dialoghi = &dialoghi;
+    try {
+        const db::ConnectionPtr conto = support::Ambiente().ConnConto();
+        if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun conto aperto"));
+        c.media = mediaUfficiale();
+        c.accordati = teg::TEGT_Accordati(*conto, c.opzioni.base, ID_InteressiEC.value_or(0),
+                                          teg::TEGT_Trimestri(dal, c.al), prompt::current());
+        tempo.start();
+        Sink sink(*this);
+        const auto movimenti = teg::TEG_EstraiMovimentiTipizzati(*conto, sink, dialoghi);
+        if (movimenti && !m_confermato) m_risultato = teg::TEGT_Elabora(c, *movimenti, sink, dialoghi);
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Elaborazione TEG "));
+    }
+    // A run stopped early still shows its quarters as prepared.
+    if (m_risultato.trimestri.empty() && m_risultato.stato != teg::RisultatoTEGT::Stato::Rifiutato) {
+        m_risultato.trimestri = teg::TEGT_Trimestri(dal, c.al);
+        for (std::size_t i = 0; i < m_risultato.trimestri.size() && i < c.accordati.size(); ++i)
+            m_risultato.trimestri[i].accordato = c.accordati[i];
+    }
+    m_trimestri = std::make_shared<wa::WorkArea>(teg::WorkAreaTrimestriTEG());
+    teg::TEGT_RigheTrimestri(*m_trimestri, m_risultato.trimestri);
+    txtRecords[1]->setText(QString::number(m_trimestri->recordCount()));
+    txtRecords[2]->setText(QString::number(m_risultato.movimenti));
+    if (m_risultato.stato != teg::RisultatoTEGT::Stato::Rifiutato) txtDurata->setText(QString::number(c.al - dal + 1));
+    TEGT_FormatoGriglia();
+    m_dialoghi = nullptr;
+    if (tempo.isValid())
+        lblTempo->setText(
+            QStringLiteral("Calcolo eseguito in %1 secondi").arg(std::max<qint64>(0, tempo.elapsed() - dialoghi.attesa) / 1000));
+    ProgressBar1->hide();
+
+    grdDataGrid1->show();
+    cmdTEGTAnnulla->setEnabled(false);
+    cmdTEGTAnnulla->lower();
+    cmdTEGTCalcola->setEnabled(true);
+    const bool righe = m_trimestri->recordCount() > 0;
+    cmdTEGTStampa->setEnabled(righe);
+    cmdTEGTGrafici->setEnabled(righe && tegui::frmVORAnalisiTEGTrimestraleGrafico.provided());
+    m_running = false;
+}
+
+// ---- side windows and printing ---------------------------------------------------------------
+
+void frmVORAnalisiTEGTrimestrale::cmdTEGTGrafici_Click() {
+    if (!m_trimestri) return;
+    tegui::TegQuarterChartRequest q{m_trimestri->clone(), lire()};
+    tegui::frmVORAnalisiTEGTrimestraleGrafico(this, q);
+}
+
+void frmVORAnalisiTEGTrimestrale::cmdAccordato_Click() {
+    // The granted-credit window is a working window of the main window.
+    modVORMain::openWorkingWindow(QStringLiteral("ACCORDATO"));
+}
+
+void frmVORAnalisiTEGTrimestrale::cmdTEGTStampa_Click() {
+    if (!m_trimestri) return;
+    const db::ConnectionPtr conto = support::Ambiente().ConnConto();
+    if (!conto) {
+        prompt::showError(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun conto aperto"),
+                          QStringLiteral("Salvataggio TEG Trimestrale"));
+        return;
+    }
+    Sink sink(*this);
+    if (!teg::TEGT_SalvaTrimestri(*conto, *m_trimestri, sink, prompt::current())) return;
+    m_trimestri->moveFirst();
+    shell::AnnexChooserSetup s;
+    s.group = QStringLiteral("BATABTEGT");
+    s.count = 4;
+    s.columns = 1;
+    s.optionWidthTwips = 4305;
+    s.caption = QStringLiteral("VOR - Stampe Elaborazione TEG Trimestrale");
+    s.loadErrorTitle = QStringLiteral("VOR Analisi Trimestrale");
+    // The preview belongs to the chooser, so that it can be used while the chooser stays open.
+    QWidget* scelta = nullptr;
+    for (const char* code : {"VOR_ANALISITEGTR_001", "VOR_ANALISITEGTR_002"})
+        s.handlers.insert(QLatin1String(code), [this, code, &scelta](const shell::AnnexChoice& annex) {
+            shell::DirectLaunch d;
+            d.codiceReport = QLatin1String(code);
+            d.codiceInizio = d.codiceFine = QStringLiteral(" ");
+            d.dataInizio = dataDi(dPrimoMovimento);
+            d.dataFine = dataDi(dUltimoMovimento);
+            d.values.n = {0.0, 0.0, lire() ? -1.0 : 0.0, 0.0, 0.0};
+            d.values.x = {annex.title, annex.number, QString()};
+            d.values.valutaLire = lire();
+            d.tableSource = {0, 1, -1, -1, -1, -1, -1, -1, -1, -1};
+            d.windowTitle = QStringLiteral("VOR - Stampe Elaborazione TEG Trimestrale");
+            d.errorTitle = QStringLiteral("VOR Analisi Trimestrale");
+            d.parent = scelta;
+            d.errorText = QString::fromLatin1(code).endsWith(QLatin1String("001"))
+                              ? QStringLiteral("Attenzione !!\r\nErrore %1 in lancio Rapporto %2")
+                              : QStringLiteral("Attenzione !!\r\nErrore %1 in Lancio Rapporto %2");
+            shell::Rapporto_LancioDiretto(d);
+        });
+    shell::AnnexChooser chooser(s, this);
+    scelta = &chooser;
+    chooser.exec();
+}

@@ -1,0 +1,313 @@
+#include "teg_ui/frmVORGrigliaNumeri.h"
+
+#include "engine/dayrows.h"
+#include "engine/movements.h"
+#include "platform/error.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
+#include "shell/grid_format.h"
+#include "shell/modVORComune.h"
+#include "support/ambiente.h"
+#include "teg/day_rows.h"
+#include "teg/quarterly.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Mov = engine::Mov;
+
+namespace {
+
+struct Colonna {
+    const char* caption;
+    const char* field;
+    int width;  // twips
+    bool shown;
+};
+
+const Colonna kGiorni[] = {
+    {"Data Valuta", "XXX_DataValuta", 2275, true},
+    {"Movimenti del £", "XXX_VLTotali", 2434, false},
+    {"Movimenti del €", "XXX_VETotali", 2434, false},
+    {"Saldi per Valuta £", "XXX_VLSaldi", 2434, true},
+    {"Saldi per Valuta €", "XXX_VESaldi", 2434, true},
+    {"Giorni Valuta", "XXX_Giorni", 1217, true},
+    {"Numeri Debitori ", "XXX_VLNumeriD", 2619, true},
+    {"Numeri Debitori ", "XXX_VENumeriD", 2619, true},
+    {"Numeri Creditori", "XXX_VLNumeriC", 2619, true},
+    {"Numeri Creditori", "XXX_VENumeriC", 2619, true},
+    {"% Int. Debitori", "XXX_PInteresseD", 1561, false},
+    {"% Int. Creditore", "XXX_PInteresseC", 1561, false},
+    {"Limite Fido £", "XXX_VLFido", 2434, false},
+    {"Limite Fido €", "XXX_VEFido", 2434, false},
+    {"Numeri Debitori fuori Fido", "XXX_VLNumeriDFF", 2619, false},
+    {"Numeri Debitori fuori Fido", "XXX_VENumeriDFF", 2619, false},
+    {"% Int. Deb. FF", "XXX_PInteresseDFF", 1561, false},
+    {"Interessi a Debito £", "XXX_VLInteresseD", 2619, false},
+    {"Interessi a Debito €", "XXX_VEInteresseD", 2619, false},
+    {"Interessi a Credito £", "XXX_VLInteresseC", 2619, false},
+    {"Interessi a Credito €", "XXX_VEInteresseC", 2619, false},
+    {"Saldo Numeri £", "XXX_VLNumeriS", 2990, true},
+    {"Saldo Numeri €", "XXX_VENumeriS", 2990, true},
+};
+
+// The detail rows of a day.
+namespace D {
+enum : int { XXX_DataOperazione = 0, XXX_TipoM, XXX_VLTotaleD, XXX_VETotaleD, XXX_VLTotaleA, XXX_VETotaleA,
+             Descrizione, XXX_Status, XXX_ID };
+}
+inline constexpr long long kSaldoCorrente = 9999999;
+
+wa::WorkArea WorkAreaMoviGiorno() {
+    using wa::FieldType;
+    return wa::WorkArea({{QStringLiteral("XXX_DataOperazione"), FieldType::Date},
+                         {QStringLiteral("XXX_TipoM"), FieldType::Text, 12},
+                         {QStringLiteral("XXX_VLTotaleD"), FieldType::Double},
+                         {QStringLiteral("XXX_VETotaleD"), FieldType::Double},
+                         {QStringLiteral("XXX_VLTotaleA"), FieldType::Double},
+                         {QStringLiteral("XXX_VETotaleA"), FieldType::Double},
+                         {QStringLiteral("Descrizione"), FieldType::Text, 65},
+                         {QStringLiteral("XXX_Status"), FieldType::Int32},
+                         {QStringLiteral("XXX_ID"), FieldType::Int64}});
+}
+
+// A balance row: the side taken from the Euro balance, both amounts shown positive.
+void saldo(wa::WorkArea& a, const QString& testo, vb::Date data, double lire, double euro, long long id) {
+    a.addNew();
+    a.setDate(D::XXX_DataOperazione, data);
+    a.setText(D::XXX_TipoM, QStringLiteral("***"));
+    const int vl = euro >= 0 ? D::XXX_VLTotaleA : D::XXX_VLTotaleD;
+    a.setDouble(vl, std::fabs(lire));
+    a.setDouble(vl + 1, std::fabs(euro));
+    a.setText(D::Descrizione, testo);
+    a.setInt(D::XXX_Status, 2);
+    a.setInt(D::XXX_ID, id);
+}
+
+}  // namespace
+
+frmVORGrigliaNumeri::frmVORGrigliaNumeri(std::shared_ptr<wa::WorkArea> rstWorkArea,
+                                         std::shared_ptr<const wa::WorkArea> rstMovimenti, int nTipoElaborazione,
+                                         QWidget* parent)
+    : QWidget(parent, Qt::Window), m_giorni(std::move(rstWorkArea)), m_movimenti(std::move(rstMovimenti)),
+      m_tipo(nTipoElaborazione) {
+    using modVORComune::toPixels;
+    setObjectName(QStringLiteral("frmVORGrigliaNumeri"));
+    setWindowTitle(QStringLiteral("VOR - Dettaglio Calcolo dei Numeri"));
+    resize(toPixels(12330), toPixels(6420));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    grdDataGrid1 = new grid::DataGrid(this);
+    grdDataGrid1->setAllowEdits(false);
+    layout->addWidget(grdDataGrid1);
+    // The day's movements float over the day grid.
+    TDBGrid1 = new grid::DataGrid(this);
+    TDBGrid1->setAllowEdits(false);
+    std::vector<grid::Column> cols;
+    const struct {
+        const char* caption;
+        int width;
+    } dettaglio[] = {{"Data Operazione", 2090}, {"Tipo Mov.", 1217},        {"Importo Dare  £", 2725},
+                     {"Importo Avere £", 2725}, {"Importo Dare €", 2725}, {"Importo Avere €", 2725},
+                     {"Note", 6138},            {"S", 582}};
+    const wa::WorkArea layoutArea = WorkAreaMoviGiorno();
+    const int fields[] = {D::XXX_DataOperazione, D::XXX_TipoM,    D::XXX_VLTotaleD, D::XXX_VLTotaleA,
+                          D::XXX_VETotaleD,      D::XXX_VETotaleA, D::Descrizione,  D::XXX_Status};
+    for (int i = 0; i < 8; ++i) {
+        grid::Column c;
+        c.field = layoutArea.fieldDef(fields[i]).name;
+        c.caption = QString::fromUtf8(dettaglio[i].caption);
+        c.width = toPixels(dettaglio[i].width);
+        c.locked = true;
+        cols.push_back(c);
+    }
+    cols[2].currency = cols[3].currency = grid::Currency::Lire;
+    cols[4].currency = cols[5].currency = grid::Currency::Euro;
+    cols[7].align = Qt::AlignCenter;
+    cols[7].pictures = {{0, grid::dotPicture(QColor(0, 160, 0), 12)},
+                        {1, grid::dotPicture(Qt::red, 12)},
+                        {2, grid::dotPicture(Qt::yellow, 12)}};
+    TDBGrid1->setColumns(cols);
+    TDBGrid1->hide();
+    connect(grdDataGrid1, &grid::DataGrid::cellButtonClicked, this, [this](int row, int col) {
+        grdDataGrid1->setCurrentRow(row);
+        grdDataGrid1_ButtonClick(col);
+    });
+    Form_Load();
+}
+
+frmVORGrigliaNumeri::~frmVORGrigliaNumeri() = default;
+
+void frmVORGrigliaNumeri::Form_Load() {
+    using modVORComune::toPixels;
+    std::vector<grid::Column> cols;
+    for (const Colonna& c : kGiorni) {
+        grid::Column col;
+        col.field = QString::fromUtf8(c.field);
+        col.caption = QString::fromUtf8(c.caption);
+        col.width = toPixels(c.width);
+        col.visible = c.shown;
+        col.locked = true;
+        cols.push_back(col);
+    }
+    cols[0].button = true;
+    // Both currencies side by side, each with its own mask.
+    const support::Ambiente env;
+    for (grid::Column& c : cols) {
+        if (c.field.startsWith(u"XXX_VL")) c.mask = env.FormatoLire();
+        else if (c.field.startsWith(u"XXX_VE")) c.mask = env.FormatoEuro();
+    }
+    grdDataGrid1->setColumns(cols);
+    bindDays();
+}
+
+void frmVORGrigliaNumeri::bindDays() {
+    if (!m_giorni) return;
+    // A layout without a column's field leaves that column blank and hidden.
+    for (int i = 0; i < grdDataGrid1->columnCount(); ++i) {
+        grid::Column c = grdDataGrid1->column(i);
+        if (!c.field.isEmpty() && m_giorni->fieldIndex(c.field) < 0) {
+            c.field.clear();
+            c.visible = false;
+            grdDataGrid1->setColumn(i, std::move(c));
+        }
+    }
+    grdDataGrid1->setWorkArea(m_giorni);
+}
+
+bool frmVORGrigliaNumeri::TEGT_CalcolaPeriodoVis() {
+    try {
+        // The movements by booking date, in stored order within a day.
+        std::vector<teg::MovimentoTEG> movimenti;
+        if (m_movimenti) {
+            wa::WorkArea ordinati = m_movimenti->clone();
+            ordinati.sort({{Mov::DataRuriridomento}, {Mov::MvB_ID}});
+            for (int i = 0; i < ordinati.recordCount(); ++i) movimenti.push_back(teg::movimentoTEG(ordinati.rowAt(i)));
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const teg::TabellaGiorniTEGT t =
+            teg::TEGT_CalcolaPeriodo(movimenti, dPrimoMovimento, dUltimoMovimento, engine::noProgress(), prompt::current());
+        QApplication::restoreOverrideCursor();
+        if (t.stato != teg::TabellaGiorniTEGT::Stato::Completa) return false;
+        tVLNumeriD = t.vlNumeriD;
+        tVENumeriD = t.veNumeriD;
+        tVLNumeriC = t.vlNumeriC;
+        tVENumeriC = t.veNumeriC;
+        m_giorni = std::make_shared<wa::WorkArea>(teg::WorkAreaGiorniTEG());
+        teg::writeGiorniTEG(t.rows, *m_giorni);
+        TDBGrid1->hide();
+        bindDays();
+        return true;
+    } catch (const vb::Error& e) {
+        QApplication::restoreOverrideCursor();
+        prompt::showError(e, QStringLiteral("Elaborazione Movimenti"));
+        return false;
+    }
+}
+
+void frmVORGrigliaNumeri::grdDataGrid1_ButtonClick(int col) {
+    if (col != 0) return;
+    if (TDBGrid1->isVisible()) {
+        TDBGrid1->hide();
+        TDBGrid1->lower();
+        return;
+    }
+    const int n = Dettagli();
+    if (n <= 0) return;
+    const int k = std::min(n, 15);
+    TDBGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    int width = 2 * TDBGrid1->frameWidth() + (TDBGrid1->verticalHeader()->isHidden() ? 0 : TDBGrid1->verticalHeader()->width());
+    for (int c = 0; c < TDBGrid1->columnCount(); ++c)
+        if (!TDBGrid1->isColumnHidden(c)) width += TDBGrid1->columnWidth(c);
+    if (n > k) width += TDBGrid1->verticalScrollBar()->sizeHint().width();
+    const int rowHeight = TDBGrid1->verticalHeader()->defaultSectionSize();
+    const int chrome = TDBGrid1->height() - TDBGrid1->viewport()->height();
+    const QSize size(width, chrome + (k + 1) * rowHeight);
+    const int row = grdDataGrid1->currentRow();
+    const int left = grdDataGrid1->viewport()->x() + grdDataGrid1->columnViewportPosition(1);
+    const QRect r = grdDataGrid1->popupRect(row, left, size, 0, grdDataGrid1->geometry().bottom());
+    if (r.isEmpty()) return;
+    TDBGrid1->setGeometry(r);
+    TDBGrid1->show();
+    TDBGrid1->raise();
+}
+
+int frmVORGrigliaNumeri::Dettagli() {
+    TDBGrid1->setWorkArea(nullptr);
+    try {
+        if (!m_giorni) throw vb::Error(vb::ErrorCode::DatabaseNoRow, QStringLiteral("Nessuna riga dei giorni"));
+        const int row = grdDataGrid1->currentRow();
+        if (row < 0 || row >= m_giorni->recordCount())
+            throw vb::Error(vb::ErrorCode::DatabaseNoRow, QStringLiteral("Nessuna riga corrente"));
+        const int fData = m_giorni->field(u"XXX_DataValuta");
+        const QString testo = m_giorni->rowAt(row).getText(fData).trimmed();
+        if (testo == u"TOTALE" || testo == u"TOTALI") return 0;
+        const vb::Date giorno = vb::ParseDate(testo).value_or(vb::Date());
+        if (giorno == vb::Date()) throw vb::Error(vb::ErrorCode::TypeMismatch, QStringLiteral("Data non valida: ") + testo);
+        const int fVL = m_giorni->field(u"XXX_VLSaldi"), fVE = m_giorni->field(u"XXX_VESaldi");
+        double pL = 0, pE = 0;
+        vb::Date pd;
+        if (row > 0) {
+            const wa::RowRef prima = m_giorni->rowAt(row - 1);
+            pL = prima.getDouble(fVL);
+            pE = prima.getDouble(fVE);
+            pd = vb::ParseDate(prima.getText(fData).trimmed()).value_or(vb::Date());
+        }
+        double sL = pL, sE = pE;
+        const bool perValuta = m_tipo == 1;
+        const int fGiorno = perValuta ? Mov::MvB_DataValuta : Mov::DataRuriridomento;
+        const int fAltra = perValuta ? Mov::DataRuriridomento : Mov::MvB_DataValuta;
+        auto dettaglio = std::make_shared<wa::WorkArea>(WorkAreaMoviGiorno());
+        int n = 0;
+        if (!m_movimenti) throw vb::Error(vb::ErrorCode::DatabaseNoRow, QStringLiteral("Nessun movimento estratto"));
+        for (int i = 0; i < m_movimenti->recordCount(); ++i) {
+            const wa::RowRef m = m_movimenti->rowAt(i);
+            if (m.isNull(fGiorno) || m.getDate(fGiorno) != giorno) continue;
+            dettaglio->addNew();
+            dettaglio->setDate(D::XXX_DataOperazione, m.getDate(fAltra));
+            dettaglio->setInt(D::XXX_ID, m.getInt(Mov::MvB_ID));
+            const bool dare = m.getText(Mov::MvB_Segno) == u"D";
+            const double vl = m.getDouble(Mov::MvB_VLImporto), ve = m.getDouble(Mov::MvB_VEImporto);
+            dettaglio->setDouble(dare ? D::XXX_VLTotaleD : D::XXX_VLTotaleA, vl);
+            dettaglio->setDouble(dare ? D::XXX_VETotaleD : D::XXX_VETotaleA, ve);
+            const bool contato = !m.isNull(Mov::MvB_Status) && m.getBool(Mov::MvB_Status);
+            dettaglio->setInt(D::XXX_Status, contato ? 0 : 1);
+            if (contato) {
+                sL += dare ? -vl : vl;
+                sE += dare ? -ve : ve;
+            }
+            dettaglio->setText(D::Descrizione, m.getText(Mov::Descrizione).trimmed());
+            dettaglio->setText(D::XXX_TipoM, m.getText(Mov::MvB_TipoM));
+            ++n;
+        }
+        if (pE != 0) {
+            saldo(*dettaglio, QStringLiteral("SALDO PRECEDENTE"), pd, pL, pE, 0);
+            ++n;
+        }
+        saldo(*dettaglio, QStringLiteral("SALDO CORRENTE"), giorno, sL, sE, kSaldoCorrente);
+        ++n;
+        dettaglio->sort({{D::XXX_ID}});
+        dettaglio->moveFirst();
+        grid::Column c0 = TDBGrid1->column(0);
+        c0.caption = perValuta ? QStringLiteral("Data Contabile") : QStringLiteral("Data Valuta");
+        TDBGrid1->setColumn(0, std::move(c0));
+        TDBGrid1->setCaption(QStringLiteral("Dettaglio Movimenti del ") + m_giorni->rowAt(row).getText(fData));
+        m_dettaglio = dettaglio;
+        TDBGrid1->setWorkArea(m_dettaglio);
+        shell::GrigliaFormatta(*TDBGrid1, true);
+        // Both currencies side by side, as the day grid shows them.
+        for (int i = 2; i <= 5; ++i) TDBGrid1->setColumnVisible(i, true);
+        return n;
+    } catch (const vb::Error& e) {
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                        prompt::standardErrorText(e.number(), e.description(),
+                                                  QStringLiteral("Operazione: frmVORGrigliaNumeri.Dettagli ")));
+        return 0;
+    }
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+// "VOR - Dettaglio Calcolo dei Numeri": the day rows of a computation (date, balances,
+// days, debit and credit numbers and their running balance, Lire and Euro side by side)
+// and, from the date cell's button, the movements of that day between the balance of
+// the day row before and the balance they lead to. TEGT_CalcolaPeriodoVis builds the
+// quarterly TEG's day table from the movements given, for the window to show.
+
+#include "platform/vb.h"
+#include "platform/workarea.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace grid {
+class DataGrid;
+}
+
+class frmVORGrigliaNumeri : public QWidget {
+    Q_OBJECT
+
+public:
+    // rstWorkArea: the day rows (a date text per row, "TOTALE" or "TOTALI" on a total
+    // row); rstMovimenti: the movements of the same period (the extraction's layout);
+    // nTipoElaborazione 1: the day rows are by value date, else by booking date.
+    frmVORGrigliaNumeri(std::shared_ptr<wa::WorkArea> rstWorkArea, std::shared_ptr<const wa::WorkArea> rstMovimenti,
+                        int nTipoElaborazione, QWidget* parent = nullptr);
+    ~frmVORGrigliaNumeri() override;
+
+    // ---- the quarterly TEG's day table ----
+    vb::Date dPrimoMovimento, dUltimoMovimento;
+    // The totals of the last table built.
+    double tVLNumeriD = 0, tVENumeriD = 0, tVLNumeriC = 0, tVENumeriC = 0;
+    // From the movements, by booking date, the day rows from dPrimoMovimento to the end
+    // of the quarter holding dUltimoMovimento: the first day, each day with movements and
+    // every quarter's first and last day, a boundary carrying the balance in force. Shown
+    // in the day grid; false, after its box, when there is nothing to show.
+    bool TEGT_CalcolaPeriodoVis();
+
+    void grdDataGrid1_ButtonClick(int col);
+    // The detail of the current day row; its row count, 0 when none was built.
+    int Dettagli();
+
+    const std::shared_ptr<wa::WorkArea>& dayRows() const { return m_giorni; }
+    const std::shared_ptr<wa::WorkArea>& detailRows() const { return m_dettaglio; }
+
+    grid::DataGrid* grdDataGrid1;
+    grid::DataGrid* TDBGrid1;
+
+private:
+    void Form_Load();
+    void bindDays();
+
+    std::shared_ptr<wa::WorkArea> m_giorni;
+    std::shared_ptr<const wa::WorkArea> m_movimenti;
+    std::shared_ptr<wa::WorkArea> m_dettaglio;
+    int m_tipo = 2;
+};

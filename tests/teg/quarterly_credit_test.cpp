@@ -1,0 +1,86 @@
+#include "teg/quarterly_credit.h"
+
+#include "common/account_fixture.h"
+#include "platform/currency.h"
+#include "platform/prompt_double.h"
+#include "schema/columns.h"
+#include "teg_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using tegtest::d;
+namespace A = schema::VOR_Accordato;
+
+void addCredit(fixture::AccountFixture& f, int seriale, double accordato, double scoperto) {
+    f.insert(f.conto(), A::name, {{A::VOA_ID, seriale}, {A::VOA_VLAccordato, accordato}, {A::VOA_VLScoperto, scoperto}});
+}
+
+std::vector<double> lire(const std::vector<teg::Coppia>& c) {
+    std::vector<double> out;
+    for (const teg::Coppia& x : c) out.push_back(x.vl);
+    return out;
+}
+
+TEST(QuarterlyCredit, TypedAndOverdraftByQuarterSerial) {
+    fixture::AccountFixture f;
+    addCredit(f, 4 * 2005 + 1, 1000000, 250000);  // second quarter of 2005
+    addCredit(f, 4 * 2005 + 3, 3000000, 0);
+    const auto quarters = teg::TEGT_Trimestri(d(15, 2, 2005), d(10, 11, 2005));
+    prompt::ScriptedPrompt p;
+    EXPECT_EQ(lire(teg::TEGT_Accordati(f.conto(), teg::Accordato::Manuale, 0, quarters, p)),
+              (std::vector<double>{0, 1000000, 0, 3000000}));
+    const auto scoperto = teg::TEGT_Accordati(f.conto(), teg::Accordato::Scoperto, 0, quarters, p);
+    EXPECT_EQ(lire(scoperto), (std::vector<double>{0, 250000, 0, 0}));
+    EXPECT_DOUBLE_EQ(scoperto[1].ve, currency::LireInEuro(250000));
+    EXPECT_TRUE(p.messages().empty());
+}
+
+TEST(QuarterlyCredit, BandLimitInForceAtTheQuarterEnd) {
+    fixture::AccountFixture f;
+    // Euro limits: the fixture stores their Lire conversion.
+    const int table = f.addRateTable(fixture::Account, QStringLiteral("EC"),
+                                     {{d(1, 1, 2004), 10, 100}, {d(1, 7, 2005), 11, 0}, {d(1, 10, 2005), 12, 200}});
+    f.addRateTable(fixture::Account, QStringLiteral("ALTRA"), {{d(1, 1, 2003), 10, 999}});  // not read
+    prompt::ScriptedPrompt p;
+    const auto q2003 = teg::TEGT_Trimestri(d(1, 10, 2003), d(31, 12, 2003));
+    const auto q2005 = teg::TEGT_Trimestri(d(1, 7, 2005), d(15, 11, 2005));
+    const double l100 = currency::EuroInLire(100), l200 = currency::EuroInLire(200);
+    EXPECT_EQ(lire(teg::TEGT_Accordati(f.conto(), teg::Accordato::Tassi, table, q2003, p)), (std::vector<double>{0}));
+    const auto c = teg::TEGT_Accordati(f.conto(), teg::Accordato::Tassi, table, q2005, p);
+    ASSERT_EQ(c.size(), 2u);
+    EXPECT_NEAR(c[0].vl, l100, 1e-6);  // the row with limit 0 is passed over
+    EXPECT_NEAR(c[1].vl, l200, 1e-6);
+    EXPECT_NEAR(c[1].ve, 200, 1e-9);
+    // No table chosen, or the credit used: nothing read, all 0.
+    EXPECT_EQ(lire(teg::TEGT_Accordati(f.conto(), teg::Accordato::Tassi, 0, q2005, p)), (std::vector<double>{0, 0}));
+    EXPECT_EQ(lire(teg::TEGT_Accordati(f.conto(), teg::Accordato::Utilizzato, table, q2005, p)),
+              (std::vector<double>{0, 0}));
+    EXPECT_TRUE(p.messages().empty());
+}
+
+TEST(QuarterlyCredit, UnreadableTableBoxOncePerQuarter) {
+    fixture::AccountFixture f;
+    f.conto().exec(QStringLiteral("DROP TABLE VOR_Accordato"));
+    f.conto().exec(QStringLiteral("DROP TABLE VOR_InteressiR"));
+    const auto quarters = teg::TEGT_Trimestri(d(1, 1, 2005), d(30, 6, 2005));
+    const struct {
+        teg::Accordato metodo;
+        const char* operazione;
+    } cases[] = {{teg::Accordato::Manuale, "Operazione: Ricerca Accordato da Tabella\r\n"},
+                 {teg::Accordato::Scoperto, "Operazione: Ricerca Accordato da Movimenti\r\n"},
+                 {teg::Accordato::Tassi, "Operazione: Ricerca Accordato da Tabella Interessi\r\n"}};
+    for (const auto& c : cases) {
+        prompt::ScriptedPrompt p;
+        EXPECT_EQ(lire(teg::TEGT_Accordati(f.conto(), c.metodo, 5, quarters, p)), (std::vector<double>{0, 0}));
+        const auto boxes = p.messages();
+        ASSERT_EQ(boxes.size(), 2u) << c.operazione;
+        EXPECT_EQ(boxes[0].icon, prompt::Icon::Critical);
+        EXPECT_EQ(boxes[0].title, QStringLiteral("VOR"));
+        EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Errore: ")));
+        EXPECT_TRUE(boxes[0].text.endsWith(QLatin1String(c.operazione))) << boxes[0].text.toStdString();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// The numbers window over the quarterly TEG's day table: the rows by booking date with
+// every quarter's limits, and the movements of a day between two balances.
+
+#include "engine/movements.h"
+#include "platform/grid.h"
+#include "platform/prompt_double.h"
+#include "teg/day_rows.h"
+#include "teg_ui/frmVORGrigliaNumeri.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace Mov = engine::Mov;
+namespace G = teg::G;
+
+vb::Date d(int day, int month, int year) { return vb::Date::fromYmd(year, month, day); }
+
+struct Movement {
+    vb::Date booked, value;
+    const char* segno;
+    double euro;
+    bool status;
+    const char* note;
+};
+
+std::shared_ptr<wa::WorkArea> movements(std::initializer_list<Movement> list) {
+    auto a = std::make_shared<wa::WorkArea>(engine::WorkAreaMovimenti());
+    long long id = 0;
+    for (const Movement& m : list) {
+        a->addNew();
+        a->setInt(Mov::MvB_ID, ++id);
+        a->setDate(Mov::DataRuriridomento, m.booked);
+        a->setDate(Mov::MvB_DataValuta, m.value);
+        a->setText(Mov::MvB_Segno, QLatin1String(m.segno));
+        a->setDouble(Mov::MvB_VEImporto, m.euro);
+        a->setDouble(Mov::MvB_VLImporto, m.euro * 1936.27);
+        a->setInt(Mov::MvB_TipoOperazione, 1);
+        a->setText(Mov::MvB_TipoM, QStringLiteral("MGE"));
+        a->setBool(Mov::MvB_Status, m.status);
+        a->setText(Mov::Descrizione, QLatin1String(m.note) + QStringLiteral("  "));
+    }
+    return a;
+}
+
+class NumbersWindow : public ::testing::Test {
+protected:
+    NumbersWindow()
+        : win(nullptr,
+              movements({{d(10, 1, 2011), d(8, 1, 2011), "D", 1000, true, "PRELIEVO"},
+                         {d(10, 1, 2011), d(12, 1, 2011), "A", 200, false, "ESCLUSO"},
+                         {d(20, 2, 2011), d(21, 2, 2011), "A", 800, true, "VERSAMENTO"},
+                         {d(5, 4, 2011), d(5, 4, 2011), "D", 50, true, "SPESE"}}),
+              2) {
+        win.dPrimoMovimento = d(1, 1, 2011);
+        win.dUltimoMovimento = d(10, 5, 2011);
+        win.show();
+    }
+    // The day rows: date, balance, days, debit numbers, running debit numbers, movements.
+    QStringList days() {
+        QStringList out;
+        const wa::WorkArea& a = *win.dayRows();
+        for (int i = 0; i < a.recordCount(); ++i) {
+            const wa::RowRef r = a.rowAt(i);
+            out << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                       .arg(r.getText(G::XXX_DataValuta))
+                       .arg(r.getDouble(G::XXX_VESaldi))
+                       .arg(r.getInt(G::XXX_Giorni))
+                       .arg(r.getDouble(G::XXX_VENumeriD))
+                       .arg(r.getDouble(G::XXX_VENumeriS))
+                       .arg(r.getInt(G::XXX_Operazioni));
+        }
+        return out;
+    }
+    int rowOf(const QString& day) {
+        for (int i = 0; i < win.dayRows()->recordCount(); ++i)
+            if (win.dayRows()->rowAt(i).getText(G::XXX_DataValuta) == day) return i;
+        return -1;
+    }
+    // The detail rows: id, status, debit and credit Euro, note.
+    QStringList detail() {
+        QStringList out;
+        const wa::WorkArea& a = *win.detailRows();
+        for (int i = 0; i < a.recordCount(); ++i) {
+            const wa::RowRef r = a.rowAt(i);
+            out << QStringLiteral("%1 %2 %3 %4 %5")
+                       .arg(r.getInt(8))
+                       .arg(r.getInt(7))
+                       .arg(r.isNull(3) ? QStringLiteral("-") : QString::number(r.getDouble(3)))
+                       .arg(r.isNull(5) ? QStringLiteral("-") : QString::number(r.getDouble(5)))
+                       .arg(r.getText(6));
+        }
+        return out;
+    }
+
+    prompt::ScriptedPrompt prompts;
+    prompt::ScriptedPrompt::Installer use{prompts};
+    frmVORGrigliaNumeri win;
+};
+
+TEST_F(NumbersWindow, DayTableByBookingDateWithTheQuarterLimits) {
+    EXPECT_EQ(win.windowTitle(), QStringLiteral("VOR - Dettaglio Calcolo dei Numeri"));
+    ASSERT_TRUE(win.TEGT_CalcolaPeriodoVis());
+    // Every movement counts, whatever its status; the end is the quarter's last day; a
+    // boundary after a balance of exactly 0 carries 0, not the earlier overdraft.
+    EXPECT_EQ(days(), QStringList({"01/01/2011 0 9 0 0 -1", "10/01/2011 -800 41 32800 32800 2",
+                                   "20/02/2011 0 39 0 32800 1", "31/03/2011 0 1 0 32800 -1",
+                                   "01/04/2011 0 4 0 32800 -1", "05/04/2011 -50 86 4300 37100 1",
+                                   "30/06/2011 -50 0 0 37100 -1"}));
+    EXPECT_DOUBLE_EQ(win.tVENumeriD, 37100);
+    EXPECT_EQ(win.grdDataGrid1->workArea().get(), win.dayRows().get());
+    // Lire and Euro side by side, each with its mask.
+    win.grdDataGrid1->setCurrentRow(1);
+    EXPECT_EQ(win.grdDataGrid1->text(3), QStringLiteral("-1.549.016"));
+    EXPECT_EQ(win.grdDataGrid1->text(4), QStringLiteral("-800,00"));
+    EXPECT_TRUE(prompts.messages().empty());
+}
+
+TEST_F(NumbersWindow, NothingToComputeIsSaid) {
+    frmVORGrigliaNumeri empty(nullptr, movements({}), 2);
+    empty.dPrimoMovimento = d(1, 1, 2011);
+    empty.dUltimoMovimento = d(10, 5, 2011);
+    EXPECT_FALSE(empty.TEGT_CalcolaPeriodoVis());
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    EXPECT_EQ(prompts.messages()[0].text,
+              QStringLiteral("Nessun Movimento Estratto nel Periodo 01/01/2011-10/05/2011\r\nElaborazione Impossibile"));
+}
+
+TEST_F(NumbersWindow, DateButtonShowsTheDaysMovementsBetweenTwoBalances) {
+    ASSERT_TRUE(win.TEGT_CalcolaPeriodoVis());
+    // The first movement day: no balance before it; the movement left out does not move
+    // the current balance, which is recomputed, not read from the day row.
+    win.grdDataGrid1->setCurrentRow(rowOf(QStringLiteral("10/01/2011")));
+    win.grdDataGrid1_ButtonClick(0);
+    ASSERT_TRUE(win.TDBGrid1->isVisible());
+    EXPECT_EQ(detail(), QStringList({"1 0 1000 - PRELIEVO", "2 1 - 200 ESCLUSO", "9999999 2 1000 - SALDO CORRENTE"}));
+    EXPECT_EQ(win.TDBGrid1->caption(), QStringLiteral("Dettaglio Movimenti del 10/01/2011"));
+    EXPECT_EQ(win.TDBGrid1->column(0).caption, QStringLiteral("Data Valuta"));
+    EXPECT_TRUE(win.TDBGrid1->column(2).visible && win.TDBGrid1->column(5).visible);
+    // A second click hides it, whichever row.
+    win.grdDataGrid1->setCurrentRow(rowOf(QStringLiteral("20/02/2011")));
+    win.grdDataGrid1_ButtonClick(0);
+    EXPECT_FALSE(win.TDBGrid1->isVisible());
+    win.grdDataGrid1_ButtonClick(0);
+    EXPECT_EQ(detail(), QStringList({"0 2 800 - SALDO PRECEDENTE", "3 0 - 800 VERSAMENTO", "9999999 2 - 0 SALDO CORRENTE"}));
+    EXPECT_TRUE(win.TDBGrid1->isVisible());
+    // Another column's button does nothing; a day before which the balance is 0 has no
+    // previous balance row.
+    win.grdDataGrid1_ButtonClick(0);
+    win.grdDataGrid1_ButtonClick(3);
+    EXPECT_FALSE(win.TDBGrid1->isVisible());
+    win.grdDataGrid1->setCurrentRow(rowOf(QStringLiteral("05/04/2011")));
+    win.grdDataGrid1_ButtonClick(0);
+    EXPECT_EQ(detail(), QStringList({"4 0 50 - SPESE", "9999999 2 50 - SALDO CORRENTE"}));
+    EXPECT_TRUE(prompts.messages().empty());
+}
+
+}  // namespace

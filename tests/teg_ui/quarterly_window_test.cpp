@@ -1,0 +1,329 @@
+// The quarterly TEG window over the worked account of 2011: its options from the
+// analysis window, a run that fills one grid row per quarter, the cancel question and
+// the refusals.
+
+#include "common/fresh_registry.h"
+#include "common/modal.h"
+#include "common/pdf_text.h"
+#include "common/print_preview.h"
+#include "common/program_environment.h"
+#include "platform/clock.h"
+#include "platform/date_picker.h"
+#include "platform/grid.h"
+#include "platform/prompt_double.h"
+#include "platform/report_preview.h"
+#include "schema/columns.h"
+#include "shell/annex_chooser.h"
+#include "shell/report_launch.h"
+#include "shell/modVORComune.h"
+#include "shell/modVORMain.h"
+#include "support/ambiente.h"
+#include "teg/quarterly_fixture.h"
+#include "teg/quarterly_table.h"
+#include "teg_ui/frmVORAnalisiTEGTrimestrale.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include <map>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using tegtest::d;
+namespace QT = teg::QT;
+
+class QuarterlyWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        modVORMain::resetShared();
+        support::Ambiente().setValutaLire(false);
+        env.openAccount();
+        request.contabileDal = d(15, 2, 2011);
+        request.contabileAl = d(10, 11, 2011);
+        request.durataC = 269;
+        request.registrazioniC = 8;
+        request.idInteressiGU = w.f.addRateTable(fixture::Internal, QStringLiteral("TASSO_03"),
+                                                 {{d(1, 4, 2011), 9.09}, {d(1, 7, 2011), 9.27}, {d(1, 7, 2013), 10.19}});
+        request.TABFormat = QStringLiteral("##0.000");
+    }
+    void TearDown() override {
+        fixture::endWindowHandlers();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<report::ReportPreview*>(top)) delete top;
+        shell::setLaunchPause(std::nullopt);
+        vb::setFixedToday(std::nullopt);
+        win.reset();
+        env.closeAccount();
+        modVORMain::resetShared();
+    }
+    frmVORAnalisiTEGTrimestrale& open() {
+        win = std::make_unique<frmVORAnalisiTEGTrimestrale>(request);
+        win->show();
+        return *win;
+    }
+    // The grid's text of a column on a row.
+    QString cell(int row, int col) {
+        win->grdDataGrid1->setCurrentRow(row);
+        return win->grdDataGrid1->text(col);
+    }
+
+    fixture::FreshRegistry registry;
+    tegtest::WorkedAccount w;
+    fixture::ProgramEnvironment env{w.f};
+    prompt::ScriptedPrompt prompts;
+    prompt::ScriptedPrompt::Installer use{prompts};
+    tegui::TegSideRequest request;
+    std::unique_ptr<frmVORAnalisiTEGTrimestrale> win;
+};
+
+TEST_F(QuarterlyWindow, OptionsFromTheAnalysisWindowAtTheFirstShowing) {
+    request.lire = true;
+    request.accordato = true;
+    request.accSPV = true;
+    frmVORAnalisiTEGTrimestrale& f = open();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("VOR - Analisi TEG Trimestrale"));
+    EXPECT_TRUE(f.Option1[0]->isChecked());
+    EXPECT_TRUE(f.chkAccordatoCheck->isChecked());
+    EXPECT_TRUE(f.Combo1->isEnabled());
+    EXPECT_EQ(f.Combo1->currentIndex(), 0);
+    EXPECT_FALSE(f.chkAccCMSCheck->isChecked());
+    EXPECT_TRUE(f.chkAccSPVCheck->isChecked());
+    EXPECT_EQ(f.DTPicker2[0]->Value(), d(15, 2, 2011));
+    EXPECT_EQ(f.txtDurata->text(), QStringLiteral("269"));
+    EXPECT_EQ(f.txtRecords[0]->text(), QStringLiteral("8"));
+    EXPECT_FALSE(f.grdDataGrid1->isVisible());
+    EXPECT_FALSE(f.cmdTEGTStampa->isEnabled());
+    EXPECT_FALSE(f.cmdTEGTGrafici->isEnabled());
+    EXPECT_FALSE(f.cmdTEGTAnnulla->isEnabled());
+    // Without a granted-credit window to open its button stays off.
+    EXPECT_FALSE(f.cmdAccordato->isEnabled());
+    for (QToolButton* b : {f.cmdTEB, f.cmdHelpAcc, f.cmdAccordato}) EXPECT_FALSE(b->accessibleName().isEmpty());
+    f.chkAccordatoCheck->click();
+    EXPECT_FALSE(f.Combo1->isEnabled());
+    // The help frames toggle.
+    f.cmdTEB->click();
+    EXPECT_TRUE(f.frmHelp->isVisible());
+    f.cmdTEB->click();
+    EXPECT_FALSE(f.frmHelp->isVisible());
+    EXPECT_TRUE(f.txt108_96->toPlainText().startsWith(QStringLiteral("La legge 108/96 in vigore dal 1/4/1996")));
+}
+
+TEST_F(QuarterlyWindow, RunShowsOneRowPerQuarter) {
+    frmVORAnalisiTEGTrimestrale& f = open();
+    f.cmdTEGTCalcola_Click();
+    // The box of the quarters without an official average.
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    EXPECT_EQ(prompts.messages()[0].text, QStringLiteral("Attenzione !!\r\nTasso Medio G.U. mancante per i trimestri:\r\n"
+                                                         "1/2011\r\n4/2011\r\nSoglia di Usura non determinabile"));
+    ASSERT_TRUE(f.quarters());
+    EXPECT_EQ(f.quarters()->recordCount(), 4);
+    EXPECT_TRUE(f.grdDataGrid1->isVisible());
+    EXPECT_EQ(f.txtRecords[1]->text(), QStringLiteral("4"));
+    EXPECT_EQ(f.txtRecords[2]->text(), QStringLiteral("7"));
+    EXPECT_TRUE(f.lblTempo->text().startsWith(QStringLiteral("Calcolo eseguito in ")));
+    EXPECT_TRUE(f.cmdTEGTStampa->isEnabled());
+    EXPECT_TRUE(f.cmdTEGTCalcola->isEnabled());
+    EXPECT_FALSE(f.cmdTEGTGrafici->isEnabled());  // no chart window provided
+    // Columns: 0 quarter, 4 average overdraft (Euro), 5 TEG, 8 threshold, 9 verdict.
+    EXPECT_EQ(cell(0, 0), QStringLiteral("1/2011"));
+    EXPECT_EQ(cell(0, 8), QStringLiteral("mancante"));
+    EXPECT_EQ(cell(1, 8), QStringLiteral("13,635"));
+    EXPECT_EQ(cell(1, 5), QStringLiteral("1,920"));
+    EXPECT_EQ(cell(2, 4), QStringLiteral("16.964,13"));
+    EXPECT_EQ(cell(3, 8), QStringLiteral("mancante"));
+    EXPECT_EQ(f.grdDataGrid1->value(9), vb::Variant(teg::kSogliaNonDeterminata));
+    f.grdDataGrid1->setCurrentRow(2);
+    EXPECT_EQ(f.grdDataGrid1->value(9), vb::Variant(teg::kSopraSoglia));
+    // Euro shown: the Lire twins hidden; the switch shows them in place.
+    EXPECT_FALSE(f.grdDataGrid1->column(3).visible);
+    EXPECT_TRUE(f.grdDataGrid1->column(4).visible);
+    EXPECT_FALSE(f.grdDataGrid1->column(1).visible);
+    f.Option1[0]->click();
+    EXPECT_TRUE(f.grdDataGrid1->column(48).visible);
+    EXPECT_FALSE(f.grdDataGrid1->column(49).visible);
+    EXPECT_FALSE(f.grdDataGrid1->column(47).visible);  // the balance stays hidden
+    EXPECT_EQ(f.grdDataGrid1->column(5).mask, QStringLiteral("##0.000"));
+}
+
+// A column widened by the user keeps its width at the next opening's first layout; the
+// lamp column is always narrow.
+TEST_F(QuarterlyWindow, ColumnWidthsKeptAcrossOpenings) {
+    open().cmdTEGTCalcola_Click();
+    EXPECT_EQ(win->grdDataGrid1->columnWidth(9), modVORComune::toPixels(300));
+    win->grdDataGrid1->horizontalHeader()->resizeSection(5, 222);
+    win->close();
+    open().cmdTEGTCalcola_Click();
+    EXPECT_EQ(win->grdDataGrid1->columnWidth(5), 222);
+    EXPECT_EQ(win->grdDataGrid1->columnWidth(9), modVORComune::toPixels(300));
+}
+
+// Opened from the analysis window it stands beside it: closing the analysis window leaves it.
+TEST_F(QuarterlyWindow, OutlivesTheWindowThatOpenedIt) {
+    QWidget main;
+    auto* analisi = new QWidget(&main);
+    frmVORAnalisiTEGTrimestrale::open(analisi, request);
+    delete analisi;
+    frmVORAnalisiTEGTrimestrale* opened = main.findChild<frmVORAnalisiTEGTrimestrale*>();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(opened->isVisible());
+    EXPECT_TRUE(opened->isWindow());
+    delete opened;
+}
+
+// Law 108/96 moves an earlier start to 01/04/1997, which the annexes then print.
+TEST_F(QuarterlyWindow, LawRunStartsOn01041997) {
+    request.contabileDal = d(15, 2, 1995);
+    frmVORAnalisiTEGTrimestrale& f = open();
+    f.Check1->setChecked(true);
+    f.cmdTEGTCalcola_Click();
+    EXPECT_EQ(f.dPrimoMovimento, QStringLiteral("01/04/1997"));
+    EXPECT_EQ(f.DTPicker2[0]->Value(), d(15, 2, 1995));
+    ASSERT_TRUE(f.quarters());
+    f.quarters()->moveFirst();
+    EXPECT_EQ(f.quarters()->getText(QT::XXX_Trimestre), QStringLiteral("2/1997"));
+    EXPECT_EQ(f.quarters()->getText(QT::XXX_DataInizioC), QStringLiteral("01/04/1997"));
+}
+
+TEST_F(QuarterlyWindow, RefusedRuns) {
+    const struct {
+        const char* name;
+        long durata;
+        bool legge;
+        vb::Date dal, al;
+        const char* box;
+    } cases[] = {
+        {"no period", 0, false, d(15, 2, 2011), d(10, 11, 2011),
+         "Attenzione !!\r\nla Durata del Rapporto deve essere maggiore di 0\r\nElaborazione Impossibile"},
+        {"law period ending before its start", 100, true, d(1, 1, 1996), d(31, 12, 1996),
+         "Attenzione !!\r\nil Periodo termina prima del 01/04/1997\r\nElaborazione Impossibile"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.clear();
+        request.durataC = c.durata;
+        request.contabileDal = c.dal;
+        request.contabileAl = c.al;
+        frmVORAnalisiTEGTrimestrale& f = open();
+        f.Check1->setChecked(c.legge);
+        f.cmdTEGTCalcola_Click();
+        ASSERT_EQ(prompts.messages().size(), 1u);
+        EXPECT_EQ(prompts.messages()[0].text, QString::fromLatin1(c.box));
+        EXPECT_FALSE(f.cmdTEGTStampa->isEnabled());
+        EXPECT_TRUE(f.cmdTEGTCalcola->isEnabled());
+        EXPECT_FALSE(f.quarters() && f.quarters()->recordCount() > 0);
+    }
+}
+
+TEST_F(QuarterlyWindow, CancelIsAskedAndNoGoesOn) {
+    frmVORAnalisiTEGTrimestrale& f = open();
+    EXPECT_FALSE(f.TEGT_ConfermaAnnullamento());  // nothing requested: nothing asked
+    EXPECT_TRUE(prompts.messages().empty());
+    f.cmdTEGTAnnulla_Click();
+    prompts.queueAnswer(prompt::No);
+    EXPECT_FALSE(f.TEGT_ConfermaAnnullamento());
+    EXPECT_FALSE(f.bAnnulla);
+    f.cmdTEGTAnnulla_Click();
+    prompts.queueAnswer(prompt::Yes);
+    EXPECT_TRUE(f.TEGT_ConfermaAnnullamento());
+    ASSERT_EQ(prompts.messages().size(), 2u);
+    const auto& box = prompts.messages()[1];
+    EXPECT_EQ(box.title, QStringLiteral("TEG Trimestrale"));
+    EXPECT_EQ(box.icon, prompt::Icon::Question);
+    EXPECT_EQ(box.buttons, prompt::Buttons::YesNo);
+    EXPECT_EQ(box.defaultButton, 1);
+    EXPECT_EQ(box.text, QStringLiteral("Attenzione !!\r\nConfermate l'Annullamento dell'Elaborazione ?"));
+}
+
+TEST_F(QuarterlyWindow, ChartsGetACloneOfTheRowsAndTheCurrency) {
+    std::optional<tegui::TegQuarterChartRequest> got;
+    auto restore = tegui::frmVORAnalisiTEGTrimestraleGrafico.replace(
+        [&got](QWidget*, const tegui::TegQuarterChartRequest& q) { got = q; });
+    frmVORAnalisiTEGTrimestrale& f = open();
+    f.cmdTEGTCalcola_Click();
+    ASSERT_TRUE(f.cmdTEGTGrafici->isEnabled());
+    f.Option1[0]->click();
+    f.cmdTEGTGrafici->click();
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(got->bValuta);
+    EXPECT_EQ(got->rstT.recordCount(), 4);
+    EXPECT_EQ(got->rstT.fieldCount(), QT::Count);
+}
+
+void annex(fixture::AccountFixture& f, const char* code, const char* number, const char* title) {
+    namespace A = schema::VOR_Allegati;
+    f.insert(f.interno(), A::name,
+             {{A::Codice, code}, {A::ALL_Applicazione, "VOR"}, {A::ALL_Elaborazione, "BATABTEGT"},
+              {A::ALL_NumImpostato, number}, {A::ALL_Titolo, title}, {A::ALL_NumGruppo, 0}});
+}
+
+// Stampa saves the rows and offers the group's annexes by their numbers as text ("15"
+// before "3"); each prints its own report in the window's currency.
+TEST_F(QuarterlyWindow, PrintsTheQuarterlyAndProgressiveAnnexes) {
+    annex(w.f, "VOR_ANALISITEGTR_001", "3", "TEG C/C Dati Trimestrali");
+    annex(w.f, "VOR_ANALISITEGTR_002", "15", "TEG C/C Dati Progressivi");
+    annex(w.f, "VOR_ANALISITEGTR_003", "-1", "Nascosto");
+    vb::setFixedToday(d(17, 5, 2024));
+    shell::setLaunchPause(0);
+    frmVORAnalisiTEGTrimestrale& f = open();
+    f.cmdTEGTCalcola_Click();
+    prompts.clear();
+    for (const bool lire : {false, true}) {
+        SCOPED_TRACE(lire ? "Lire" : "Euro");
+        f.Option1[lire ? 0 : 1]->click();
+        std::map<QString, QString> printed;
+        fixture::onModal<shell::AnnexChooser>([&](shell::AnnexChooser& a) {
+            EXPECT_EQ(a.windowTitle(), QStringLiteral("VOR - Stampe Elaborazione TEG Trimestrale"));
+            ASSERT_EQ(a.slotCount(), 4);
+            EXPECT_EQ(a.offered(0).code, QStringLiteral("VOR_ANALISITEGTR_002"));
+            EXPECT_EQ(a.offered(1).code, QStringLiteral("VOR_ANALISITEGTR_001"));
+            EXPECT_TRUE(a.offered(2).code.isEmpty());  // the hidden one is not offered
+            for (int k = 0; k < 2; ++k) {
+                a.option(k)->click();
+                a.cmdOK->click();
+                report::ReportPreview* preview = fixture::nextPreview(0);
+                ASSERT_NE(preview, nullptr);
+                EXPECT_EQ(preview->parentWidget(), &a);  // usable while the chooser stays open
+                const QString pdf = w.f.folder() + QStringLiteral("/%1.pdf").arg(a.offered(k).code);
+                ASSERT_TRUE(preview->document().writePdf(pdf));
+                delete preview;
+                printed[a.offered(k).code] = fixture::pdfText(pdf);
+            }
+            a.close();
+        });
+        f.cmdTEGTStampa->click();
+        EXPECT_TRUE(prompts.messages().empty()) << prompts.messages()[0].text.toStdString();
+        EXPECT_EQ(fixture::queryRows(w.f.conto(), QStringLiteral("SELECT COUNT(*) FROM VOR_ElabTrimestrale")),
+                  QStringList{QStringLiteral("4")});
+        const QString& trimestrali = printed[QStringLiteral("VOR_ANALISITEGTR_001")];
+        const QString& progressivi = printed[QStringLiteral("VOR_ANALISITEGTR_002")];
+        EXPECT_FALSE(fixture::lineWith(trimestrali, {QStringLiteral("TEG C/C Dati Trimestrali")}).isEmpty());
+        EXPECT_FALSE(fixture::lineWith(trimestrali, {QStringLiteral("Allegato 3")}).isEmpty());
+        EXPECT_FALSE(fixture::lineWith(trimestrali, {lire ? QStringLiteral("Importi in Lire") : QStringLiteral("Importi in Euro")})
+                         .isEmpty());
+        const QString first = fixture::lineWith(trimestrali, {QStringLiteral("1/2011"), QStringLiteral("15/02/2011")});
+        EXPECT_TRUE(first.contains(QLatin1String("mancante"))) << trimestrali.toStdString();
+        EXPECT_TRUE(first.contains(QLatin1String("Indeterminabile")));
+        EXPECT_TRUE(first.contains(lire ? QLatin1String("871.321.500") : QLatin1String("450.000,00"))) << first.toStdString();
+        EXPECT_TRUE(fixture::lineWith(trimestrali, {QStringLiteral("01/04/2011"), QStringLiteral("30/06/2011")}).contains(QLatin1String("Entro Soglia")));
+        EXPECT_TRUE(fixture::lineWith(trimestrali, {QStringLiteral("01/07/2011"), QStringLiteral("30/09/2011")}).contains(QLatin1String("Oltre Soglia")));
+        EXPECT_TRUE(fixture::lineWith(trimestrali, {QStringLiteral("01/04/2011"), QStringLiteral("30/06/2011")}).contains(QLatin1String("13,635")));
+        EXPECT_FALSE(fixture::lineWith(progressivi, {QStringLiteral("Allegato 15")}).isEmpty());
+        EXPECT_TRUE(fixture::lineWith(progressivi, {QStringLiteral("01/10/2011"), QStringLiteral("10/11/2011")}).contains(QLatin1String("mancante")));
+        EXPECT_TRUE(fixture::lineWith(progressivi, {QStringLiteral("01/10/2011"), QStringLiteral("10/11/2011")})
+                        .contains(lire ? QLatin1String("5.881.613.752") : QLatin1String("3.037.600,00")))
+            << progressivi.toStdString();
+    }
+}
+
+}  // namespace
