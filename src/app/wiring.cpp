@@ -32,6 +32,8 @@
 #include "statementcheck_ui/frmVORMoviControlloEC.h"
 #include "teg_ui/frmVORAnalisiTEG.h"
 #include "teg_ui/frmVORAnalisiTEGStampa.h"
+#include "teg_ui/frmVORAnalisiTEGGrafico.h"
+#include "teg_ui/frmVORAnalisiTEGTrimestraleGrafico.h"
 #include "update/nubex.h"
 
 namespace app {
@@ -70,6 +72,8 @@ void wireSubsystems() {
         });
     recalc::riepiloghi.provide(riepilogo::ApriRiepiloghi);
     tegui::frmVORAnalisiTEGStampa.provide(&frmVORAnalisiTEGStampa::open);
+    tegui::frmVORAnalisiTEGGrafico.provide(&frmVORAnalisiTEGGrafico::open);
+    tegui::frmVORAnalisiTEGTrimestraleGrafico.provide(&frmVORAnalisiTEGTrimestraleGrafico::open);
 
     // The tools of the services window.
     shell::registerWindow(shell::windowKey::INTESTAZIONE,
