@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -90,6 +91,8 @@ ChartWindow::ChartWindow(QWidget* parent, const QString& caption, const Parts& p
     lblFineScala = new QLabel(QStringLiteral("Fine Scala"), scala);
     txtInizioScala = new QLineEdit(scala);
     txtFineScala = new QLineEdit(scala);
+    lblInizioScala->setBuddy(txtInizioScala);
+    lblFineScala->setBuddy(txtFineScala);
     txtInizioScala->setToolTip(QStringLiteral("Valore di Inizio Scala (solo se Scala Automatica NON impostata)"));
     txtFineScala->setToolTip(QStringLiteral("Valore di Fondo Scala (solo se Scala Automatica NON impostata)"));
     for (QLineEdit* t : {txtInizioScala, txtFineScala}) {
@@ -199,11 +202,15 @@ void ChartWindow::cmbTipoGrafico_Click() {
 
 void ChartWindow::fillCurves(const QStringList& names) {
     listCurve->clear();
+    int widest = 0;
     for (const QString& n : names) {
         auto* item = new QListWidgetItem(n.trimmed().toUpper(), listCurve);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);
+        widest = std::max(widest, listCurve->fontMetrics().horizontalAdvance(item->text()));
     }
+    // Every name in full, beside its tick box.
+    listCurve->setMinimumWidth(std::max(listCurve->minimumWidth(), widest + 48));
     listCurve->setCurrentRow(0);
 }
 
