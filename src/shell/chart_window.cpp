@@ -343,7 +343,8 @@ void ChartWindow::printChart() {
     const QRectF page = printer->pageLayout().paintRectPixels(printer->resolution());
     const QSizeF shown = MSChart1->size();
     const QSizeF size = shown.isEmpty() ? page.size() : shown.scaled(page.size(), Qt::KeepAspectRatio);
-    chart::render(painter, QRectF(QPointF(0, 0), size), MSChart1->chart());
+    const QPointF centred((page.width() - size.width()) / 2, (page.height() - size.height()) / 2);
+    chart::render(painter, QRectF(centred, size), MSChart1->chart());
     if (!painter.end()) throw vb::Error(vb::ErrorCode::InvalidArgument, QStringLiteral("Stampa non riuscita"));
 }
 

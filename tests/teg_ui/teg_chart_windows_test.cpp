@@ -3,6 +3,7 @@
 // and the print on a landscape page.
 
 #include "common/modal.h"
+#include "common/pdf_text.h"
 #include "platform/chart_view.h"
 #include "platform/prompt_double.h"
 #include "shell/modVORMain.h"
@@ -354,6 +355,12 @@ TEST_F(TegChartWindows, PrintsOneLandscapePageAndGivesTheBarBack) {
         const PdfPages p = pdfPages(g->pdfStampa);
         EXPECT_EQ(p.count, 1);
         EXPECT_GT(p.width, p.height);
+        // The chart with its title and legend, not the command bar.
+        const QString text = fixture::pdfText(g->pdfStampa);
+        EXPECT_TRUE(text.contains(which == 0 ? "Composizione del TEG" : "Scopertura Media Trimestrale")) << text.toStdString();
+        EXPECT_TRUE(text.contains(which == 0 ? "Interessi a Debito" : "Scopertura Media Progressiva"));
+        EXPECT_FALSE(text.contains("Rurirido"));
+        EXPECT_FALSE(text.contains("Scala Automatica"));
         EXPECT_TRUE(g->Frame4->isVisible());
         EXPECT_FALSE(QApplication::overrideCursor());
         EXPECT_TRUE(prompt.messages().empty());
