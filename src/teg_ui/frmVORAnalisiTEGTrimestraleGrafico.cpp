@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -133,7 +134,15 @@ void frmVORAnalisiTEGTrimestraleGrafico::Grafico_Rurirido() {
     tegchart::ScaleBoxes scala{txtInizioScala->text(), txtFineScala->text(), bScalaModificata};
     try {
         tegchart::GraficoTrimestrale_Disegna(iGrafico, rstT, bValuta, range, o, scala, sFormatoScala,
-                                             MSChart1->chart());
+                                             MSChart1->chart(), [this](int done, int n) {
+                                                 if (done == 1) {
+                                                     ProgressBar1->setRange(0, n);
+                                                     ProgressBar1->show();
+                                                 }
+                                                 ProgressBar1->setValue(done);
+                                                 // The bar moves; clicks wait until the chart is drawn.
+                                                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                                             });
     } catch (const vb::Error& e) {
         endBusy();
         prompt::showError(e, tegchart::operazioneTrimestrale(iGrafico));

@@ -331,7 +331,7 @@ QString operazioneTrimestrale(int g) {
 
 bool GraficoTrimestrale_Disegna(int g, const std::vector<teg::TrimestreTEGT>& righe, bool lire,
                                 const Intervallo& range, const ChartOptions& o, ScaleBoxes& scala,
-                                QString& sFormatoScala, chart::Chart& c) {
+                                QString& sFormatoScala, chart::Chart& c, const std::function<void(int, int)>& passo) {
     if (g < kScoperturaTrimestrale || g > kRipartizioneCompetenze) return false;
     const support::Ambiente env;
     const bool teg = g == kTEGTrimestrale;
@@ -394,6 +394,7 @@ bool GraficoTrimestrale_Disegna(int g, const std::vector<teg::TrimestreTEGT>& ri
             break;
         }
         for (int k = 0; k < colonne; ++k) d.dati.setValue(r, k, v[std::size_t(k)]);
+        if (passo) passo(r + 1, int(scelte.size()));
     }
     const QString periodo = range.testoDa.trimmed() + QStringLiteral("-") + range.testoA.trimmed() + QStringLiteral(" ***");
     d.titolo = g == kScoperturaTrimestrale ? QStringLiteral(" *** Scopertura Media Trimestrale - Periodo ") + periodo

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -103,9 +104,11 @@ QStringList titoliGraficiTrimestrali();
 
 // Draws quarterly chart g (1-3) over the range into c. A quarter of the range not among
 // the rows draws nothing and returns false; an end before the start raises vb::Error.
+// passo(done, total) follows the quarters of the range.
 bool GraficoTrimestrale_Disegna(int g, const std::vector<teg::TrimestreTEGT>& righe, bool lire,
                                 const Intervallo& range, const ChartOptions& o, ScaleBoxes& scala,
-                                QString& sFormatoScala, chart::Chart& c);
+                                QString& sFormatoScala, chart::Chart& c,
+                                const std::function<void(int, int)>& passo = {});
 QString operazioneTrimestrale(int g);
 
 }  // namespace tegchart

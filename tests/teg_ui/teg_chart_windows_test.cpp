@@ -288,6 +288,8 @@ TEST_F(TegChartWindows, QuarterlyWindowRangeAndItsMessage) {
     EXPECT_EQ(c.title, "*** TEG Trimestrale - Periodo 2/2005-3/2005 ***");
     EXPECT_EQ(c.data().rowCount(), 2);
     EXPECT_EQ(c.data().value(1, 1), 5.5);
+    EXPECT_EQ(g->ProgressBar1->maximum(), 2);  // it followed the two quarters, and is gone
+    EXPECT_FALSE(g->ProgressBar1->isVisible());
 
     // A final quarter before the initial one: the box on leaving, and on a redraw.
     g->cmbTrimestre[1]->setFocus();
