@@ -263,10 +263,6 @@ double importo(const teg::Coppia& c, bool lire) { return lire ? c.vl : c.ve; }
 
 }  // namespace
 
-QString piede(const QString& intestatario, const QString& banca, const QString& conto) {
-    return intestatario.trimmed() + QStringLiteral(" ") + banca.trimmed() + QStringLiteral(" C/C ") + conto.trimmed();
-}
-
 TegChartInputs chartInputs(const teg::AnalysisResults& r, bool bGrafico) {
     TegChartInputs in;
     const bool lire = r.opzioni.lire;

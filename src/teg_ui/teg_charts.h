@@ -57,9 +57,6 @@ struct ChartOptions {
     bool ticked(int curve) const { return curve >= int(this->curve.size()) || this->curve[std::size_t(curve)]; }
 };
 
-// The footnote of both windows from the three heading texts.
-QString piede(const QString& intestatario, const QString& banca, const QString& conto);
-
 // ---- the analysis chart ----
 
 // The figures the analysis chart draws; amounts and rates in the run's currency.
