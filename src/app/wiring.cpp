@@ -36,6 +36,8 @@
 #include "teg_ui/frmVORAnalisiTEG.h"
 #include "teg_ui/frmVORAnalisiTEGStampa.h"
 #include "teg_ui/frmVORAnalisiTEGTrimestrale.h"
+#include "teg_ui/frmVORAnalisiTEGGrafico.h"
+#include "teg_ui/frmVORAnalisiTEGTrimestraleGrafico.h"
 #include "update/nubex.h"
 #include "overdraft_ui/frmVORAccordatoTrimestre.h"
 #include "overdraft_ui/frmVORRicalcolaCMS.h"
@@ -80,6 +82,8 @@ void wireSubsystems() {
     recalc::riepiloghi.provide(riepilogo::ApriRiepiloghi);
     tegui::frmVORAnalisiTEGStampa.provide(&frmVORAnalisiTEGStampa::open);
     tegui::frmVORAnalisiTEGTrimestrale.provide(&frmVORAnalisiTEGTrimestrale::open);
+    tegui::frmVORAnalisiTEGGrafico.provide(&frmVORAnalisiTEGGrafico::open);
+    tegui::frmVORAnalisiTEGTrimestraleGrafico.provide(&frmVORAnalisiTEGTrimestraleGrafico::open);
 
     // The tools of the services window.
     shell::registerWindow(shell::windowKey::INTESTAZIONE,

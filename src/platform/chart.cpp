@@ -197,4 +197,12 @@ int paletteButton(const QColor& colour) {
     return it == kPalette.end() ? -1 : int(it - kPalette.begin());
 }
 
+QColor seriesColour(int position) {
+    static constexpr std::array<unsigned, 9> kColours = {0xFF0000u, 0x0000FFu, 0x00FF00u, 0xFFFF00u, 0x00FFFFu,
+                                                         0xFF00FFu, 0x80FF00u, 0x8000FFu, 0x000000u};
+    if (position < 0 || position >= int(kColours.size()))
+        throw std::out_of_range("chart series colour: position " + std::to_string(position));
+    return QColor::fromRgb(kColours[std::size_t(position)]);
+}
+
 }  // namespace chart

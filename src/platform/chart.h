@@ -143,4 +143,8 @@ QColor paletteColour(int button);
 // The first button of that colour; -1 when the colour is not in the palette.
 int paletteButton(const QColor& colour);
 
+// The colour a chart window gives its series at position 0-8 when it registers them:
+// red, blue, green, yellow, cyan, magenta, yellow-green, violet, black.
+QColor seriesColour(int position);
+
 }  // namespace chart

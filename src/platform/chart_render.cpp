@@ -393,8 +393,12 @@ private:
             drawDepth(QPolygonF({bar.topLeft(), bar.topRight(), bar.bottomRight()}), back, ser.fill());
             m_p.fillRect(bar, ser.fill());
             if (outline.style() != Qt::NoPen) {
+                // Kept within the bar: a thick dashed pen centred on the edge would fray it.
+                m_p.save();
+                m_p.setClipRect(bar, Qt::IntersectClip);
                 m_p.setPen(outline);
                 m_p.drawRect(bar);
+                m_p.restore();
             }
         }
     }

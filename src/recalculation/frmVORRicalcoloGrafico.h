@@ -14,30 +14,15 @@
 #include "platform/chart.h"
 #include "platform/vb.h"
 #include "platform/workarea.h"
-
-#include <QDialog>
+#include "shell/chart_window.h"
 
 #include <array>
 #include <functional>
 #include <memory>
 
-namespace chart {
-class ChartView;
-}
 namespace datepicker {
 class DTPicker;
 }
-namespace shell {
-class FieldValidation;
-}
-class QCheckBox;
-class QComboBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QProgressBar;
-class QPushButton;
 
 namespace recalc {
 
@@ -54,7 +39,7 @@ chart::DataTable datiGrafico(wa::WorkArea& rows, vb::Date dal, vb::Date al, bool
 
 }  // namespace recalc
 
-class frmVORRicalcoloGrafico : public QDialog {
+class frmVORRicalcoloGrafico : public shell::ChartWindow {
     Q_OBJECT
 
 public:
@@ -68,43 +53,23 @@ public:
     // This window does not print.
     void Stampa() {}
 
-    // The settings dialog for chart 1; tests stand in.
-    std::function<void()> apriImpostazioni;
-
-    // ---- controls ----
-    QFrame* frmTestata = nullptr;
-    QListWidget* List1 = nullptr;
-    QComboBox* cmbTipoGrafico = nullptr;
-    QPushButton* cmdImposta = nullptr;
-    QLabel* lblInizioScala = nullptr;
-    QLineEdit* txtInizioScala = nullptr;
-    QLabel* lblFineScala = nullptr;
-    QLineEdit* txtFineScala = nullptr;
+    // ---- its own controls: the dates drawn under a manual scale ----
     datepicker::DTPicker* DTPicker1 = nullptr;
     datepicker::DTPicker* DTPicker2 = nullptr;
-    // 0 legend, 1 title, 2 grid X, 3 grid Y, 4 automatic scale
-    std::array<QCheckBox*, 5> Check1{};
-    QPushButton* cmdRurirido = nullptr;
-    QPushButton* cmdStampa = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    QFrame* frmGrafico = nullptr;
-    chart::ChartView* MSChart1 = nullptr;
 
-    void Grafico_Rurirido();
-    void cmdImposta_Click();
-    void Check1_Click(int index);
+    void Grafico_Rurirido() override;
+    // Back from the settings dialog, however it was closed, the chart is drawn again.
+    void cmdImposta_Click() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool check(QWidget* field) override;
+    int settingsChart() const override { return kGrafico; }
 
 private:
     void Form_Load();
-    bool check(QWidget* field);
 
     static constexpr int kGrafico = 1;  // this window's row of the chart settings table
     bool m_loaded = false;
     vb::Date m_primaData, m_ultimaData;
-    QString m_intestatario, m_banca, m_conto;
-    chart::PenStyle m_grigliaX[2]{}, m_grigliaY[2]{};  // major, minor as designed
-    shell::FieldValidation* m_fields = nullptr;
 };

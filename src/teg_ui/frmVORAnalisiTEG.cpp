@@ -1065,6 +1065,7 @@ void frmVORAnalisiTEG::TEG_MostraDettagli() {
     d.VALFormat = VALFormat;
     d.TABFormat = TABFormat;
     d.setTotals(m_results);
+    d.results = &m_results;
     d.exec();
 }
 

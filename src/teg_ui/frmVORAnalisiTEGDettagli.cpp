@@ -1,6 +1,7 @@
 #include "teg_ui/frmVORAnalisiTEGDettagli.h"
 
 #include "platform/vb.h"
+#include "teg_ui/side_windows.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -81,9 +82,17 @@ frmVORAnalisiTEGDettagli::frmVORAnalisiTEGDettagli(QWidget* parent) : QDialog(pa
     txtRCreditoTutti = effect[0][1];
     txtRDebitoAIN = effect[1][0];
     txtRCreditoAIN = effect[1][1];
-    auto* grafici = new QPushButton(QStringLiteral("&Grafici"), this);
-    grafici->setEnabled(false);  // the charts come with their own window
-    outer->addWidget(grafici, 0, Qt::AlignRight);
+    cmdGrafici = new QPushButton(QStringLiteral("&Grafici"), this);
+    cmdGrafici->setEnabled(false);
+    connect(cmdGrafici, &QPushButton::clicked, this, [this] {
+        if (!results) return;
+        tegui::TegSideRequest q;
+        q.results = results;
+        q.lire = bValuta;
+        q.bGrafico = true;
+        tegui::frmVORAnalisiTEGGrafico(this, q);
+    });
+    outer->addWidget(cmdGrafici, 0, Qt::AlignRight);
     // Always as large as its two panels: the user does not resize it.
     outer->setSizeConstraint(QLayout::SetFixedSize);
     setStyleSheet(QStringLiteral("QDialog { background-color: rgb(192,192,192); }"
@@ -111,7 +120,28 @@ bool frmVORAnalisiTEGDettagli::event(QEvent* e) {
     return QDialog::event(e);
 }
 
+namespace tegui {
+
+double importoMedioDebito(double numeriD, long giorniD, bool lire, bool numeriArrotondati) {
+    if (giorniD <= 0) return 0;
+    const int d = lire ? 0 : 2;
+    return std::fabs(vb::Round((numeriArrotondati ? vb::Round(numeriD, d) : numeriD) / double(giorniD), d));
+}
+
+ImportiMedi importiMediDebito(const teg::AnalysisResults& r, bool lire) {
+    const auto debito = [lire](const teg::NumeriTotali& n) { return lire ? n.numeriDL : n.numeriDE; };
+    ImportiMedi m;
+    m.BV = importoMedioDebito(debito(r.banca), r.banca.giorniD, lire, lire);
+    m.TV = importoMedioDebito(debito(r.dataValutaMGEAIN), r.dataValutaMGEAIN.giorniD, lire, false);
+    m.BC = importoMedioDebito(debito(r.tm), r.tm.giorniD, lire, true);
+    m.TC = importoMedioDebito(debito(r.dataContabile), r.dataContabile.giorniD, lire, false);
+    return m;
+}
+
+}  // namespace tegui
+
 void frmVORAnalisiTEGDettagli::Form_Activate() {
+    cmdGrafici->setEnabled(results && tegui::frmVORAnalisiTEGGrafico.provided());
     const int d = bValuta ? 0 : 2;
     const auto show = [this](double v) { return vb::Format(v, VALFormat); };
     struct In {
@@ -133,7 +163,7 @@ void frmVORAnalisiTEGDettagli::Form_Activate() {
         b.giorni[2]->setText(QString::number(x.gd + x.gc));
         const double debito = vb::Round(x.nd, d);
         b.numeri[0]->setText(show(debito));
-        if (x.gd > 0) b.medio[0]->setText(show(std::fabs(vb::Round((x.displayedDebit ? debito : x.nd) / x.gd, d))));
+        if (x.gd > 0) b.medio[0]->setText(show(tegui::importoMedioDebito(x.nd, x.gd, bValuta, x.displayedDebit)));
         b.numeri[1]->setText(show(vb::Round(x.nc, d)));
         if (x.gc > 0) b.medio[1]->setText(show(vb::Round(x.nc / x.gc, d)));
         const double netto = vb::Round(x.nc - x.nd, d);

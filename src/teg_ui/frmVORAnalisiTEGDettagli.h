@@ -11,6 +11,23 @@
 #include <array>
 
 class QLineEdit;
+class QPushButton;
+
+namespace tegui {
+
+// An average debit amount as the window shows it: the debit numbers (rounded to the
+// currency's decimals first when `numeriArrotondati`) over the debit days, rounded,
+// without sign; 0 without debit days.
+double importoMedioDebito(double numeriD, long giorniD, bool lire, bool numeriArrotondati);
+
+// The window's four average debit amounts of a run, in the currency given: all
+// movements (B) and those without competences (T), by value date (V) and booking date (C).
+struct ImportiMedi {
+    double BV = 0, TV = 0, BC = 0, TC = 0;
+};
+ImportiMedi importiMediDebito(const teg::AnalysisResults& r, bool lire);
+
+}  // namespace tegui
 
 class frmVORAnalisiTEGDettagli : public QDialog {
     Q_OBJECT
@@ -40,6 +57,11 @@ public:
 
     // Fills every box from the fields.
     void Form_Activate();
+
+    // The run the figures come from: its charts open from "&Grafici" (disabled without it
+    // or without the chart window).
+    const teg::AnalysisResults* results = nullptr;
+    QPushButton* cmdGrafici = nullptr;
 
 protected:
     bool event(QEvent* e) override;

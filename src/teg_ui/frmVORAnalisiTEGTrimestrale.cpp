@@ -703,7 +703,7 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTCalcola_Click() {
 
 void frmVORAnalisiTEGTrimestrale::cmdTEGTGrafici_Click() {
     if (!m_trimestri) return;
-    tegui::TegQuarterChartRequest q{m_trimestri->clone(), lire()};
+    tegui::TegQuarterChartRequest q{m_risultato.trimestri, lire()};
     tegui::frmVORAnalisiTEGTrimestraleGrafico(this, q);
 }
 

@@ -8,8 +8,11 @@
 #include "platform/workarea.h"
 #include "shell/service.h"
 #include "teg/analysis.h"
+#include "teg/quarterly.h"
 
 #include <QString>
+
+#include <vector>
 
 class QWidget;
 
@@ -29,18 +32,20 @@ struct TegSideRequest {
     // The boxes of the TEG and of the decomposition rows as shown (charts).
     double tegTotale = 0, tegInteressi = 0, tegCMS = 0, tegSpeseTrimestrali = 0, tegSpeseVarie = 0;
     double interessi[7] = {}, tab[7] = {};
+    bool bGrafico = false;  // the chart window opens on the average overdraft (numbers detail)
 };
 
 inline shell::Service<void(QWidget*, const TegSideRequest&)> frmVORAnalisiTEGStampa;
 inline shell::Service<void(QWidget*, const TegSideRequest&)> frmVORAnalisiTEGTrimestrale;
 inline shell::Service<void(QWidget*, const TegSideRequest&)> frmVORAnalisiTEGGrafico;
 
-// What the quarterly window hands to its chart window: a clone of its quarter rows
-// (teg::WorkAreaTrimestriTEG's fields, as they stand, complete or not) and its currency.
+// What the quarterly TEG window hands to its chart window: a copy of its quarter rows
+// and its currency.
 struct TegQuarterChartRequest {
-    wa::WorkArea rstT;
-    bool bValuta = false;  // Lire
+    std::vector<teg::TrimestreTEGT> trimestri;
+    bool lire = false;
 };
+
 inline shell::Service<void(QWidget*, const TegQuarterChartRequest&)> frmVORAnalisiTEGTrimestraleGrafico;
 
 }  // namespace tegui

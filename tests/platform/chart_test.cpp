@@ -242,6 +242,35 @@ TEST(ChartRender, SeriesColoursFallWhereTheirValuesAre) {
     }
 }
 
+// A thick dashed outline stays within its bar: nothing of it past the bar's side.
+TEST(ChartRender, ABarsThickOutlineStaysWithinTheBar) {
+    Chart ch;
+    ch.type = Type::Bar;
+    ch.showLegend = false;
+    ch.valueScale = {false, 0, 100};
+    ch.axisX.majorGrid = PenStyle::Null;
+    ch.axisY.majorGrid = PenStyle::Null;
+    ch.setData(table({{50.0}}));
+    ch.series(0).fillColour = QColor(Qt::yellow);
+    ch.series(0).penColour = Qt::blue;
+    ch.series(0).penStyle = PenStyle::Dashed;
+    ch.series(0).penWidth = chart::penWidthOfThickness(4);
+    chart::PlotArea plot;
+    const QImage img = draw(ch, &plot);
+    // The bar's left side, row by row from its centre: a frayed outline moves it with the dashes.
+    int fewest = img.width(), most = 0;
+    bool blue = false;
+    for (int y = int(plot.yOf(45)); y < int(plot.yOf(5)); ++y) {
+        int x = int(plot.xOf(0));
+        while (x > 0 && img.pixel(x - 1, y) != qRgb(255, 255, 255)) --x;
+        fewest = std::min(fewest, x);
+        most = std::max(most, x);
+        blue |= colourNear(img, QPointF(x + 1, y), Qt::blue);
+    }
+    EXPECT_LE(most - fewest, 1);
+    EXPECT_TRUE(blue);  // the outline is drawn, inside
+}
+
 TEST(ChartRender, APieHasASliceOfEachSeriesAndAnEmptyChartStillDraws) {
     Chart pie = twoSeries(Type::Pie);
     const QImage img = draw(pie);

@@ -81,7 +81,7 @@ template <typename T>
 void whenShown(std::function<void(T&)> act) {
     std::function<bool(T&)> ready;
     if constexpr (std::is_same_v<T, frmVORRicalcoloGrafico>)
-        ready = [](T& w) { return w.frmGrafico->isVisible(); };
+        ready = [](T& w) { return w.Frame2->isVisible(); };
     fixture::onModal<T>(std::move(act), ready);
 }
 
@@ -102,12 +102,12 @@ TEST_F(RecalcSideWindows, ChartCurvesTypesScaleRangeAndSettings) {
     whenShown<frmVORRicalcoloGrafico>([&](frmVORRicalcoloGrafico& g) {
         ran = true;
         const chart::Chart& c = g.MSChart1->chart();
-        const bool drawn = QTest::qWaitFor([&] { return c.data().rowCount() > 0 && g.frmGrafico->isVisible(); });
+        const bool drawn = QTest::qWaitFor([&] { return c.data().rowCount() > 0 && g.Frame2->isVisible(); });
         if (!drawn) g.close();
         ASSERT_TRUE(drawn) << (prompt.messages().empty() ? "" : prompt.messages()[0].text.toStdString());
         EXPECT_EQ(g.windowTitle(), "VOR - Visualizzazione Grafica Ricalcolo ");
         EXPECT_TRUE(g.isMaximized());
-        ASSERT_EQ(g.List1->count(), 4);
+        ASSERT_EQ(g.listCurve->count(), 4);
         ASSERT_EQ(g.cmbTipoGrafico->count(), 9);
         EXPECT_EQ(g.cmbTipoGrafico->currentText(), "Linee 2D");
         EXPECT_EQ(g.DTPicker1->Value(), d(2004, 11, 15));
@@ -126,13 +126,13 @@ TEST_F(RecalcSideWindows, ChartCurvesTypesScaleRangeAndSettings) {
         EXPECT_LT(c.limits().minimum, -10000);
 
         // A curve unticked: its column empty, its series and legend kept.
-        g.List1->item(0)->setCheckState(Qt::Unchecked);
+        g.listCurve->item(0)->setCheckState(Qt::Unchecked);
         QTest::mouseClick(g.cmdRurirido, Qt::LeftButton);
         ASSERT_EQ(c.seriesCount(), 4);
         EXPECT_EQ(c.series(0).legendText, "SALDI");
         for (int r = 0; r < c.data().rowCount(); ++r) EXPECT_FALSE(c.data().value(r, 0).has_value());
         EXPECT_TRUE(c.data().value(0, 3).has_value());
-        g.List1->item(0)->setCheckState(Qt::Checked);
+        g.listCurve->item(0)->setCheckState(Qt::Checked);
 
         // Every chart type draws the balance's red somewhere.
         const chart::Type types[] = {chart::Type::Line,   chart::Type::Bar,   chart::Type::Area,
@@ -176,7 +176,7 @@ TEST_F(RecalcSideWindows, ChartCurvesTypesScaleRangeAndSettings) {
         g.DTPicker2->setValue(d(2005, 12, 2));
         QTest::mouseClick(g.cmdRurirido, Qt::LeftButton);
         EXPECT_EQ(c.data().rowCount(), 0);
-        EXPECT_TRUE(g.frmGrafico->isVisible());
+        EXPECT_TRUE(g.Frame2->isVisible());
         EXPECT_FALSE(g.ProgressBar1->isVisible());
         EXPECT_TRUE(prompt.messages().empty()) << prompt.messages()[0].text.toStdString();
         QTest::mouseClick(g.Check1[4], Qt::LeftButton);

@@ -245,7 +245,7 @@ TEST_F(QuarterlyWindow, CancelIsAskedAndNoGoesOn) {
     EXPECT_EQ(box.text, QStringLiteral("Attenzione !!\r\nConfermate l'Annullamento dell'Elaborazione ?"));
 }
 
-TEST_F(QuarterlyWindow, ChartsGetACloneOfTheRowsAndTheCurrency) {
+TEST_F(QuarterlyWindow, ChartsGetACopyOfTheRowsAndTheCurrency) {
     std::optional<tegui::TegQuarterChartRequest> got;
     auto restore = tegui::frmVORAnalisiTEGTrimestraleGrafico.replace(
         [&got](QWidget*, const tegui::TegQuarterChartRequest& q) { got = q; });
@@ -255,9 +255,9 @@ TEST_F(QuarterlyWindow, ChartsGetACloneOfTheRowsAndTheCurrency) {
     f.Option1[0]->click();
     f.cmdTEGTGrafici->click();
     ASSERT_TRUE(got);
-    EXPECT_TRUE(got->bValuta);
-    EXPECT_EQ(got->rstT.recordCount(), 4);
-    EXPECT_EQ(got->rstT.fieldCount(), QT::Count);
+    EXPECT_TRUE(got->lire);
+    ASSERT_EQ(got->trimestri.size(), 4u);
+    EXPECT_EQ(got->trimestri[0].trimestre, QStringLiteral("1/2011"));
 }
 
 void annex(fixture::AccountFixture& f, const char* code, const char* number, const char* title) {

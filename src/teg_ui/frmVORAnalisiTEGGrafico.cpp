@@ -1,0 +1,111 @@
+#include "teg_ui/frmVORAnalisiTEGGrafico.h"
+
+#include "platform/chart_view.h"
+#include "platform/prompt.h"
+#include "shell/shared_state.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QProgressBar>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+frmVORAnalisiTEGGrafico::frmVORAnalisiTEGGrafico(QWidget* parent)
+    : ChartWindow(parent, QStringLiteral("VOR - Visualizzazione Grafica TEG "), {true, true, true}) {
+    connect(cmbGrafico, &QComboBox::currentIndexChanged, this, [this] { cmbGrafico_Click(); });
+    connect(cmdStampa, &QPushButton::clicked, this, [this] { Stampa_Grafici(); });
+}
+
+void frmVORAnalisiTEGGrafico::open(QWidget* parent, const tegui::TegSideRequest& request) {
+    if (!request.results) return;
+    frmVORAnalisiTEGGrafico g(parent);
+    g.dati = tegchart::chartInputs(*request.results, request.bGrafico);
+    g.exec();
+}
+
+void frmVORAnalisiTEGGrafico::showEvent(QShowEvent* event) {
+    ChartWindow::showEvent(event);
+    if (m_loaded) return;
+    m_loaded = true;
+    Form_Load();
+}
+
+void frmVORAnalisiTEGGrafico::Form_Load() {
+    try {
+        setWindowState(windowState() | Qt::WindowMaximized);
+        ProgressBar1->hide();
+        Frame2->hide();
+        readHeadings();
+        fillTypes();
+        saveGrids();
+        try {
+            tegchart::ParametriGrafici_Prepara(MSChart1->chart());
+        } catch (const std::exception& e) {
+            // The load goes on without the settings not prepared.
+            prompt::showError(vb::Error(vb::ErrorCode::InvalidArgument, QString::fromUtf8(e.what())),
+                              QStringLiteral("Preparazione Parametri Grafici"));
+        }
+        selectType(int(chart::Type::Pie));
+        {
+            const QSignalBlocker quiet(cmbGrafico);
+            cmbGrafico->clear();
+            cmbGrafico->addItems(tegchart::titoliGrafici());
+            cmbGrafico->setCurrentIndex(dati.bGrafico ? 2 : 0);
+        }
+        cmbGrafico_Click();
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Caricamento Form frmVORAnalisiTEGGrafico"));
+    }
+}
+
+void frmVORAnalisiTEGGrafico::cmbGrafico_Click() {
+    if (cmbGrafico->currentIndex() < 0) return;
+    tickAutomatic();
+    chkStackedSeries->setChecked(false);
+    iGrafico = cmbGrafico->currentIndex() + 1;
+    const auto& shared = modVORMain::shared();
+    selectType(shared.aTipoGrafico[std::size_t(iGrafico)]);
+    QStringList names;
+    for (int s = 0; s < shared.aNumeroCurve[std::size_t(iGrafico)]; ++s)
+        names << shared.aCurveNome[std::size_t(iGrafico)][std::size_t(s)];
+    fillCurves(names);
+    // A new chart starts from its own scale.
+    emptyScale();
+    Grafico_Rurirido();
+}
+
+void frmVORAnalisiTEGGrafico::Grafico_Rurirido() {
+    if (iGrafico < 1) return;
+    beginBusy();
+    tegchart::ChartOptions o;
+    o.tipo = chosenType();
+    o.pila = chkStackedSeries->isChecked();
+    o.legenda = Check1[0]->isChecked();
+    o.titolo = Check1[1]->isChecked();
+    o.grigliaX = Check1[2]->isChecked();
+    o.grigliaY = Check1[3]->isChecked();
+    o.automatica = Check1[4]->isChecked();
+    o.curve = curveTicked();
+    o.piede = footnote();
+    o.stiliX = gridX();
+    o.stiliY = gridY();
+    tegchart::ScaleBoxes scala{txtInizioScala->text(), txtFineScala->text(), bScalaModificata};
+    try {
+        tegchart::Grafico_Disegna(iGrafico, dati, o, scala, sFormatoScala, MSChart1->chart());
+    } catch (const vb::Error& e) {
+        endBusy();
+        prompt::showError(e, tegchart::operazione(iGrafico));
+        return;
+    } catch (const std::exception& e) {
+        endBusy();
+        prompt::showError(vb::Error(vb::ErrorCode::InvalidArgument, QString::fromUtf8(e.what())),
+                          tegchart::operazione(iGrafico));
+        return;
+    }
+    if (txtInizioScala->text() != scala.inizio) txtInizioScala->setText(scala.inizio);
+    if (txtFineScala->text() != scala.fine) txtFineScala->setText(scala.fine);
+    bScalaModificata = scala.modificata;
+    endBusy();
+}

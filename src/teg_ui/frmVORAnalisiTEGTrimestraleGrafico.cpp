@@ -1,0 +1,160 @@
+#include "teg_ui/frmVORAnalisiTEGTrimestraleGrafico.h"
+
+#include "platform/chart_view.h"
+#include "platform/prompt.h"
+#include "shell/field_validation.h"
+#include "shell/shared_state.h"
+#include "teg_ui/teg_charts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <algorithm>
+
+frmVORAnalisiTEGTrimestraleGrafico::frmVORAnalisiTEGTrimestraleGrafico(QWidget* parent)
+    : ChartWindow(parent, QStringLiteral("VOR - Visualizzazione Grafica TEG Trimestrale"), {true, true, true}) {
+    const char* const tips[2] = {"Trimestre Iniziale", "Trimestre Finale"};
+    for (std::size_t i = 0; i < 2; ++i) {
+        cmbTrimestre[i] = new QComboBox(this);
+        cmbTrimestre[i]->setToolTip(QString::fromLatin1(tips[i]));
+        cmbTrimestre[i]->setAccessibleName(QString::fromLatin1(tips[i]));
+        scaleLayout()->addWidget(cmbTrimestre[i], int(i), 2);
+        fields()->addInput(cmbTrimestre[i]);
+    }
+    connect(cmbGrafico, &QComboBox::currentIndexChanged, this, [this] { cmbGrafico_Click(); });
+    connect(cmdStampa, &QPushButton::clicked, this, [this] { Stampa_Grafici(); });
+}
+
+void frmVORAnalisiTEGTrimestraleGrafico::open(QWidget* parent, const tegui::TegQuarterChartRequest& request) {
+    frmVORAnalisiTEGTrimestraleGrafico g(parent);
+    g.rstT = request.trimestri;
+    g.bValuta = request.lire;
+    g.exec();
+}
+
+void frmVORAnalisiTEGTrimestraleGrafico::showEvent(QShowEvent* event) {
+    ChartWindow::showEvent(event);
+    if (m_loaded) return;
+    m_loaded = true;
+    Form_Load();
+}
+
+void frmVORAnalisiTEGTrimestraleGrafico::Form_Load() {
+    try {
+        setWindowState(windowState() | Qt::WindowMaximized);
+        std::stable_sort(rstT.begin(), rstT.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+        for (QComboBox* c : cmbTrimestre) {
+            c->clear();
+            for (const teg::TrimestreTEGT& q : rstT) c->addItem(q.trimestre, q.id);
+        }
+        // The range starts as every quarter.
+        cmbTrimestre[0]->setCurrentIndex(0);
+        cmbTrimestre[1]->setCurrentIndex(cmbTrimestre[1]->count() - 1);
+        ProgressBar1->hide();
+        Frame2->hide();
+        readHeadings();
+        fillTypes();
+        saveGrids();
+        try {
+            tegchart::ParametriGraficiTrimestrali_Prepara(MSChart1->chart());
+        } catch (const std::exception& e) {
+            prompt::showError(vb::Error(vb::ErrorCode::InvalidArgument, QString::fromUtf8(e.what())),
+                              QStringLiteral("Preparazione Parametri Grafici"));
+        }
+        cmbTipoGrafico->setCurrentIndex(0);
+        {
+            const QSignalBlocker quiet(cmbGrafico);
+            cmbGrafico->clear();
+            cmbGrafico->addItems(tegchart::titoliGraficiTrimestrali());
+            cmbGrafico->setCurrentIndex(0);
+        }
+        cmbGrafico_Click();
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Caricamento Form frmVORAnalisiTEGTrimestraleGrafico"));
+    }
+}
+
+void frmVORAnalisiTEGTrimestraleGrafico::cmbGrafico_Click() {
+    if (cmbGrafico->currentIndex() < 0) return;
+    iGrafico = cmbGrafico->currentIndex() + 1;
+    emptyScale();
+    chkStackedSeries->setChecked(false);
+    const auto& shared = modVORMain::shared();
+    selectType(shared.aTipoGrafico[std::size_t(iGrafico)]);
+    QStringList names;
+    for (int s = 0; s < shared.aNumeroCurve[std::size_t(iGrafico)]; ++s)
+        names << shared.aCurveNome[std::size_t(iGrafico)][std::size_t(s)];
+    fillCurves(names);
+    tickAutomatic();
+    Grafico_Rurirido();
+}
+
+bool frmVORAnalisiTEGTrimestraleGrafico::rangeOk() {
+    if (cmbTrimestre[1]->currentIndex() >= cmbTrimestre[0]->currentIndex()) return true;
+    prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                    QStringLiteral("Attenzione !!\r\nIl trimestre Finale deve essere successivo a quello Iniziale"));
+    return false;
+}
+
+bool frmVORAnalisiTEGTrimestraleGrafico::check(QWidget* field) {
+    if (field == cmbTrimestre[0] || field == cmbTrimestre[1]) return rangeOk();
+    return ChartWindow::check(field);
+}
+
+void frmVORAnalisiTEGTrimestraleGrafico::Grafico_Rurirido() {
+    if (iGrafico < 1) return;
+    // The range is checked again: a redraw can come without leaving the quarter boxes.
+    if (!rangeOk()) return;
+    beginBusy();
+    tegchart::ChartOptions o;
+    o.tipo = chosenType();
+    o.pila = chkStackedSeries->isChecked();
+    o.legenda = Check1[0]->isChecked();
+    o.titolo = Check1[1]->isChecked();
+    o.grigliaX = Check1[2]->isChecked();
+    o.grigliaY = Check1[3]->isChecked();
+    o.automatica = Check1[4]->isChecked();
+    o.curve = curveTicked();
+    o.piede = footnote();
+    o.stiliX = gridX();
+    o.stiliY = gridY();
+    tegchart::Intervallo range;
+    range.da = cmbTrimestre[0]->currentData().toLongLong();
+    range.a = cmbTrimestre[1]->currentData().toLongLong();
+    range.testoDa = cmbTrimestre[0]->currentText();
+    range.testoA = cmbTrimestre[1]->currentText();
+    tegchart::ScaleBoxes scala{txtInizioScala->text(), txtFineScala->text(), bScalaModificata};
+    try {
+        tegchart::GraficoTrimestrale_Disegna(iGrafico, rstT, bValuta, range, o, scala, sFormatoScala,
+                                             MSChart1->chart(), [this](int done, int n) {
+                                                 if (done == 1) {
+                                                     ProgressBar1->setRange(0, n);
+                                                     ProgressBar1->show();
+                                                 }
+                                                 ProgressBar1->setValue(done);
+                                                 // The bar moves; clicks wait until the chart is drawn.
+                                                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                                             });
+    } catch (const vb::Error& e) {
+        endBusy();
+        prompt::showError(e, tegchart::operazioneTrimestrale(iGrafico));
+        return;
+    } catch (const std::exception& e) {
+        endBusy();
+        prompt::showError(vb::Error(vb::ErrorCode::InvalidArgument, QString::fromUtf8(e.what())),
+                          tegchart::operazioneTrimestrale(iGrafico));
+        return;
+    }
+    if (txtInizioScala->text() != scala.inizio) txtInizioScala->setText(scala.inizio);
+    if (txtFineScala->text() != scala.fine) txtFineScala->setText(scala.fine);
+    bScalaModificata = scala.modificata;
+    endBusy();
+}

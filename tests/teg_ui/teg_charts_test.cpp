@@ -1,0 +1,462 @@
+// The TEG charts built from small figures: data tables, legends, titles and the scale
+// boxes of the analysis chart's four charts and of the quarterly chart's three.
+
+#include "shell/modVORMain.h"
+#include "shell/shared_state.h"
+#include "teg/analysis.h"
+#include "teg_ui/teg_charts.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+using tegchart::ChartOptions;
+using tegchart::ScaleBoxes;
+
+class TegCharts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        modVORMain::resetShared();
+        tegchart::ParametriGrafici_Prepara(chart::Chart());
+    }
+    void TearDown() override { modVORMain::resetShared(); }
+
+    // Draws analysis chart g with the options; the scale boxes and the mask come back.
+    void draw(int g, const tegchart::TegChartInputs& in, const ChartOptions& o = {}) {
+        tegchart::Grafico_Disegna(g, in, o, boxes, mask, c);
+    }
+    std::vector<std::optional<double>> row(int r) const {
+        std::vector<std::optional<double>> v;
+        for (int k = 0; k < c.data().seriesCount(); ++k) v.push_back(c.data().value(r, k));
+        return v;
+    }
+    std::vector<double> column(int k) const {
+        std::vector<double> v;
+        for (int r = 0; r < c.data().rowCount(); ++r) v.push_back(c.data().value(r, k).value_or(-999));
+        return v;
+    }
+    QStringList legends() const {
+        QStringList l;
+        for (int k = 0; k < c.seriesCount(); ++k) l << c.series(k).legendText;
+        return l;
+    }
+
+    chart::Chart c;
+    ScaleBoxes boxes;
+    QString mask;
+};
+
+ChartOptions unticked(std::initializer_list<int> curves, int count) {
+    ChartOptions o;
+    o.curve.assign(std::size_t(count), true);
+    for (int k : curves) o.curve[std::size_t(k)] = false;
+    return o;
+}
+
+tegchart::TegChartInputs composition() {
+    tegchart::TegChartInputs in;
+    in.pTEGInteressi = 2.5;
+    in.pTEGCMS = 0.3;
+    in.pTEGSpeseTrimestrali = 0.12;
+    in.pTEGSpeseVarie = 0.05;
+    in.pTEGTotale = 2.97;
+    return in;
+}
+
+TEST_F(TegCharts, CompositionDrawsThePartsAndCarriesTheTotalInItsLegend) {
+    draw(tegchart::kComposizione, composition());
+    EXPECT_EQ(row(0), (std::vector<std::optional<double>>{2.5, 0.3, 0.12, 0.05, 0.0}));
+    EXPECT_EQ(legends(), (QStringList{"2,500 % Interessi a Debito ", "0,300 % CMS ", "0,120 % Spese Trimestrali ",
+                                      "0,050 % Spese Varie ", "2,970 % TEG Totale "}));
+    EXPECT_EQ(c.title, " *** Composizione del TEG ***");
+    EXPECT_EQ(c.data().label(0), "");
+    EXPECT_EQ(mask, "##0.###0");
+    // The default type's bars are filled in the series colours.
+    EXPECT_EQ(c.series(0).fill(), QColor(255, 0, 0));
+    EXPECT_EQ(c.series(3).fill(), QColor(255, 255, 0));
+}
+
+TEST_F(TegCharts, CompositionCurvesUnticked) {
+    draw(tegchart::kComposizione, composition(), unticked({1}, 5));
+    EXPECT_EQ(row(0), (std::vector<std::optional<double>>{2.5, 0.0, 0.12, 0.05, 0.0}));
+    EXPECT_EQ(c.series(1).legendText, "");
+    EXPECT_FALSE(c.series(1).showLine);
+    EXPECT_TRUE(c.series(0).showLine);
+
+    draw(tegchart::kComposizione, composition(), unticked({4}, 5));
+    EXPECT_EQ(legends(), (QStringList{"2,500 % Interessi a Debito ", "0,300 % CMS ", "0,120 % Spese Trimestrali ",
+                                      "0,050 % Spese Varie ", ""}));
+}
+
+TEST_F(TegCharts, DefaultBoundsOnlyWhileTheBoxesAreNotEdited) {
+    ChartOptions manual;
+    manual.automatica = false;
+    draw(tegchart::kComposizione, composition(), manual);
+    EXPECT_EQ(boxes.inizio, "0,0000");
+    EXPECT_EQ(boxes.fine, "100,0000");
+    EXPECT_TRUE(boxes.modificata);
+    EXPECT_FALSE(c.valueScale.automatic);
+    EXPECT_EQ(c.valueScale.maximum, 100);
+
+    boxes = {"1", "5", true};
+    draw(tegchart::kComposizione, composition(), manual);
+    EXPECT_EQ(boxes.inizio, "1");
+    EXPECT_EQ(boxes.fine, "5");
+    EXPECT_EQ(c.valueScale.minimum, 1);
+    EXPECT_EQ(c.valueScale.maximum, 5);
+
+    // Under the automatic scale the chart's own limits come back into the boxes.
+    draw(tegchart::kComposizione, composition());
+    EXPECT_EQ(boxes.inizio, "0,0000");
+    EXPECT_EQ(boxes.fine, vb::Format(c.limits().maximum, u"##0.###0"));
+    EXPECT_NE(boxes.fine, "100,0000");
+
+    // A manual scale over a box that is not a number cannot be drawn.
+    boxes = {"", "", true};
+    EXPECT_THROW(draw(tegchart::kComposizione, composition(), manual), vb::Error);
+}
+
+TEST_F(TegCharts, BreakdownTotalsEverySixPartsTickedOrNot) {
+    tegchart::TegChartInputs in;
+    in.pInt = {1.25, 0.5, -0.25, 0.125, 0.75, 3.0};
+    draw(tegchart::kScomposizione, in, unticked({1, 4}, 7));
+    EXPECT_EQ(row(0), (std::vector<std::optional<double>>{1.25, 0.0, -0.25, 0.125, 0.0, 3.0, 0.0}));
+    EXPECT_EQ(legends(), (QStringList{"1,250 % Interessi Anatocistici ", "", "-0,250 % Interessi su Spese Trimestrali ",
+                                      "0,125 % Interessi su Spese Varie ", "",
+                                      "3,000 % Interessi Netti per Data Operazione ", "5,375 % Interessi Totali "}));
+    EXPECT_EQ(c.title, " **** Scomposizione Interessi a Debito ***");
+    // The negative part lowers the automatic scale below 0.
+    EXPECT_LT(c.limits().minimum, 0);
+}
+
+TEST_F(TegCharts, AverageOverdraftDifferenceAndBounds) {
+    tegchart::TegChartInputs in;
+    in.pImportoMedioDebitoBV = 10000;
+    in.pImportoMedioDebitoTV = 11000;
+    in.pImportoMedioDebitoTC = 12500;
+    ChartOptions manual;
+    manual.automatica = false;
+    draw(tegchart::kScoperturaMedia, in, manual);
+    EXPECT_EQ(row(0), (std::vector<std::optional<double>>{10000.0, 12500.0, -2500.0}));
+    EXPECT_EQ(boxes.inizio, "0,00");
+    EXPECT_EQ(boxes.fine, "11.000,00");
+    EXPECT_EQ(c.axisY.title, "€");
+    EXPECT_EQ(legends(), (QStringList{"10.000,00 € Analisi Banca ", "12.500,00 € Analisi TEG ", "-2.500,00 € Differenza "}));
+
+    // "Analisi TEG" unticked: its bar goes, the difference stays.
+    boxes = {};
+    draw(tegchart::kScoperturaMedia, in, unticked({1}, 3));
+    EXPECT_EQ(row(0), (std::vector<std::optional<double>>{10000.0, 0.0, -2500.0}));
+    EXPECT_EQ(c.series(1).legendText, "");
+}
+
+TEST_F(TegCharts, AverageOverdraftInLireIsExact) {
+    tegchart::TegChartInputs in;
+    in.bValuta = true;
+    in.pImportoMedioDebitoBV = 123456789;
+    in.pImportoMedioDebitoTC = 123456788;
+    draw(tegchart::kScoperturaMedia, in);
+    EXPECT_EQ(row(0), (std::vector<std::optional<double>>{123456789.0, 123456788.0, 1.0}));
+    EXPECT_EQ(c.series(0).legendText, "123.456.789 £ Analisi Banca ");
+    EXPECT_EQ(c.axisY.title, "£");
+    EXPECT_EQ(mask, "#,##0");
+}
+
+TEST_F(TegCharts, ChartsWithoutAUnitClearTheAverageOverdraftSign) {
+    tegchart::TegChartInputs in = composition();
+    draw(tegchart::kScoperturaMedia, in);
+    ASSERT_EQ(c.axisY.title, "€");
+    draw(tegchart::kComposizione, in);
+    EXPECT_EQ(c.axisY.title, "");
+    draw(tegchart::kScoperturaMedia, in);
+    draw(tegchart::kScomposizione, in);
+    EXPECT_EQ(c.axisY.title, "");
+}
+
+// Quarters with the debit numbers of the four passes (ABDV, ABDC, ATDV, ATDC), in Euro
+// and in Lire.
+std::shared_ptr<const wa::WorkArea> quarterNumbers(const std::vector<std::array<double, 4>>& numbers) {
+    teg::Trimestri t;
+    const teg::Passaggio passes[4] = {teg::Passaggio::ABDV, teg::Passaggio::ABDC, teg::Passaggio::ATDV,
+                                      teg::Passaggio::ATDC};
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        teg::Trimestre q;
+        q.trimestre = QStringLiteral("%1/2005").arg(i + 1);
+        q.id = static_cast<long long>(i + 1);
+        for (int k = 0; k < 4; ++k) {
+            const int group = static_cast<int>(passes[k]) * 4;
+            q.salvati[std::size_t(group + teg::VENumeriD)] = numbers[i][std::size_t(k)];
+            q.salvati[std::size_t(group + teg::VLNumeriD)] = numbers[i][std::size_t(k)] * 1000;
+        }
+        t.rows().push_back(q);
+    }
+    return std::make_shared<const wa::WorkArea>(teg::WorkAreaTrimestri(t));
+}
+
+TEST_F(TegCharts, QuarterlyNumbersAreRunningTotalsInThousands) {
+    tegchart::TegChartInputs in;
+    in.rstNumeriTrimestrali = quarterNumbers({{2000, 1000, 0, 0}, {3000, 1000, 0, 0}, {5000, 1000, 0, 0}});
+    draw(tegchart::kNumeriTrimestrali, in);
+    EXPECT_EQ(column(0), (std::vector<double>{2, 5, 10}));
+    EXPECT_EQ(column(1), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(c.data().label(2), "3/2005");
+    EXPECT_EQ(c.title, " **** Numeri Trimestrali ***");
+    EXPECT_EQ(legends()[0], "An.Banca - Data Valuta");
+    EXPECT_EQ(c.axisY.title, "");
+
+    // The defaults while not edited: 0 and the largest total.
+    ChartOptions manual;
+    manual.automatica = false;
+    boxes = {};
+    draw(tegchart::kNumeriTrimestrali, in, manual);
+    EXPECT_EQ(boxes.inizio, "0,00");
+    EXPECT_EQ(boxes.fine, "10,00");
+
+    // An unticked curve draws 0 but still sets the maximum.
+    boxes = {};
+    draw(tegchart::kNumeriTrimestrali, in, [] {
+        ChartOptions o;
+        o.automatica = false;
+        o.curve = {false, true, true, true};
+        return o;
+    }());
+    EXPECT_EQ(column(0), (std::vector<double>{0, 0, 0}));
+    EXPECT_EQ(boxes.fine, "10,00");
+    EXPECT_EQ(c.series(0).legendText, "");
+}
+
+TEST_F(TegCharts, QuarterlyNumbersOneQuarterLireAndNone) {
+    tegchart::TegChartInputs in;
+    in.rstNumeriTrimestrali = quarterNumbers({{4000, 3000, 2000, 1000}});
+    draw(tegchart::kNumeriTrimestrali, in);
+    EXPECT_EQ(row(0), (std::vector<std::optional<double>>{4.0, 3.0, 2.0, 1.0}));
+    EXPECT_EQ(c.data().label(0), "");  // one category shows no label
+
+    in.bValuta = true;  // Lire numbers in millions
+    draw(tegchart::kNumeriTrimestrali, in);
+    EXPECT_EQ(row(0), (std::vector<std::optional<double>>{4.0, 3.0, 2.0, 1.0}));
+    EXPECT_EQ(mask, "#,##0");
+
+    const chart::DataTable before = c.data();
+    in.rstNumeriTrimestrali = quarterNumbers({});
+    EXPECT_THROW(draw(tegchart::kNumeriTrimestrali, in), vb::Error);
+    in.rstNumeriTrimestrali = nullptr;
+    EXPECT_THROW(draw(tegchart::kNumeriTrimestrali, in), vb::Error);
+    EXPECT_EQ(c.data().rowCount(), before.rowCount());
+    EXPECT_EQ(tegchart::operazione(tegchart::kNumeriTrimestrali), "Preparazione Grafico 'Numeri Trimestrali'");
+}
+
+TEST(TegChartInputs, EveryInputFromTheResultsWhicheverOpener) {
+    teg::AnalysisResults r;
+    r.opzioni.TABFormat = QStringLiteral("##0.000");
+    r.tassi.tTEGTotale = 2.9704;
+    r.tassi.tTEG = 2.5;
+    r.tassi.tTEGCMS = 0.3;
+    r.tassi.tTEGSpeseTrimestrali = 0.12;
+    r.tassi.tTEGSpeseVarie = 0.0504;  // shown as 0,050
+    r.scomposizione.TEGQuotaAnatocistici = 1.25;
+    r.scomposizione.TEGQuotaDataOperazione = 3;
+    r.scomposizione.QuotaCMSE = 12.5;
+    r.banca = {0, 0, 0, 1000000, 1500000, 100};        // debit 15,000.00 over 100 days
+    r.dataValutaMGEAIN = {0, 0, 0, 0, 1100000, 100};  // 11,000.00
+    r.dataContabile = {0, 0, 0, 0, 1250000, 100};     // 12,500.00
+    r.tm = {0, 0, 0, 0, 900000, 90};                  // 10,000.00
+    r.contesto.trimestri = teg::TEG_TrimestriCarica(vb::Date::fromYmd(2005, 1, 1), vb::Date::fromYmd(2005, 6, 30),
+                                                    prompt::current());
+    for (bool detail : {false, true}) {
+        const tegchart::TegChartInputs in = tegchart::chartInputs(r, detail);
+        EXPECT_EQ(in.bGrafico, detail);
+        EXPECT_FALSE(in.bValuta);
+        EXPECT_DOUBLE_EQ(in.pTEGTotale, 2.97);
+        EXPECT_DOUBLE_EQ(in.pTEGInteressi, 2.5);
+        EXPECT_DOUBLE_EQ(in.pTEGSpeseVarie, 0.05);
+        EXPECT_DOUBLE_EQ(in.pInt[0], 1.25);
+        EXPECT_DOUBLE_EQ(in.pInt[5], 3);
+        EXPECT_DOUBLE_EQ(in.nInt[1], 12.5);
+        EXPECT_DOUBLE_EQ(in.pImportoMedioDebitoBV, 15000);
+        EXPECT_DOUBLE_EQ(in.pImportoMedioDebitoTV, 11000);
+        EXPECT_DOUBLE_EQ(in.pImportoMedioDebitoTC, 12500);
+        EXPECT_DOUBLE_EQ(in.pImportoMedioDebitoBC, 10000);
+        ASSERT_TRUE(in.rstNumeriTrimestrali);
+        EXPECT_EQ(in.rstNumeriTrimestrali->recordCount(), 2);
+    }
+    r.opzioni.lire = true;
+    EXPECT_TRUE(tegchart::chartInputs(r, false).bValuta);
+}
+
+// ---- the quarterly chart ----
+
+// Four quarters of 2005: average overdraft 1,000.00 to 4,000.00 (Lire the Euro times
+// 2,000), progressive the running mean, interest 10 to 40, TEG 4 to 7 with a CMS part of
+// 0.5 and a threshold of 9.
+std::vector<teg::TrimestreTEGT> quarters() {
+    std::vector<teg::TrimestreTEGT> rows;
+    for (int i = 1; i <= 4; ++i) {
+        teg::TrimestreTEGT q;
+        q.id = i;
+        q.trimestre = QStringLiteral("%1/2005").arg(i);
+        q.scopertoMedio = {2000.0 * 1000 * i, 1000.0 * i};
+        q.scopertoMedioP = {2000.0 * 500 * (i + 1), 500.0 * (i + 1)};
+        q.interessiD = {2000.0 * 10 * i, 10.0 * i};
+        q.cms = {2000.0 * 2 * i, 2.0 * i};
+        q.speseT = {2000.0 * 25, 25};
+        q.speseV = {0, 0};
+        q.pTEG = 3 + i;
+        q.pTEGCMS = i == 4 ? 0 : 0.5;
+        q.pTEGMedioGUSU = 9;
+        rows.push_back(q);
+    }
+    // Rows handed over out of order are charted by their ids.
+    std::swap(rows[0], rows[3]);
+    return rows;
+}
+
+class QuarterlyCharts : public TegCharts {
+protected:
+    void SetUp() override {
+        modVORMain::resetShared();
+        tegchart::ParametriGraficiTrimestrali_Prepara(chart::Chart());
+    }
+    bool drawQ(int g, bool lire, long long da, long long a, const ChartOptions& o = {}) {
+        const tegchart::Intervallo range{da, a, QStringLiteral("%1/2005").arg(da), QStringLiteral("%1/2005").arg(a)};
+        return tegchart::GraficoTrimestrale_Disegna(g, rows, lire, range, o, boxes, mask, c);
+    }
+    std::vector<teg::TrimestreTEGT> rows = quarters();
+};
+
+TEST_F(QuarterlyCharts, AverageOverdraftOverARangeInThousandsOfEuro) {
+    ChartOptions manual;
+    manual.automatica = false;
+    manual.tipo = chart::Type::Line;
+    ASSERT_TRUE(drawQ(tegchart::kScoperturaTrimestrale, false, 2, 3, manual));
+    EXPECT_EQ(c.data().rowCount(), 2);
+    EXPECT_EQ(c.data().label(0), "2/2005");
+    EXPECT_EQ(column(0), (std::vector<double>{2, 3}));
+    EXPECT_EQ(column(1), (std::vector<double>{1.5, 2}));
+    EXPECT_EQ(c.title, " *** Scopertura Media Trimestrale - Periodo 2/2005-3/2005 ***");
+    EXPECT_EQ(c.axisY.title, "€ * 1000");
+    EXPECT_EQ(c.axisX.title, "Trimestri");
+    // Default bounds from every quarter, in full amounts; the manual scale in thousands.
+    EXPECT_EQ(boxes.inizio, "1.000,00");
+    EXPECT_EQ(boxes.fine, "4.000,00");
+    EXPECT_EQ(c.valueScale.minimum, 1);
+    EXPECT_EQ(c.valueScale.maximum, 4);
+    EXPECT_EQ(legends(), (QStringList{"Scopertura Media Trimestre", "Scopertura Media Progressiva"}));
+    // Line types take the pen colours and widths.
+    EXPECT_EQ(c.series(1).penColour, QColor(0, 0, 255));
+    EXPECT_EQ(c.series(1).penWidth, chart::penWidthOfThickness(1));
+}
+
+TEST_F(QuarterlyCharts, LireInMillionsWithAManualScale) {
+    ChartOptions manual;
+    manual.automatica = false;
+    boxes = {"0", "50.000.000", true};
+    ASSERT_TRUE(drawQ(tegchart::kScoperturaTrimestrale, true, 1, 4, manual));
+    EXPECT_EQ(column(0), (std::vector<double>{2, 4, 6, 8}));
+    EXPECT_EQ(c.axisY.title, "£ * 1000000");
+    EXPECT_EQ(c.valueScale.minimum, 0);
+    EXPECT_EQ(c.valueScale.maximum, 50);
+    EXPECT_EQ(mask, "#,##0");
+}
+
+TEST_F(QuarterlyCharts, AutomaticLimitsOnlyIntoBoxesReadingZero) {
+    boxes = {"0", "3.000,00", true};
+    ASSERT_TRUE(drawQ(tegchart::kScoperturaTrimestrale, false, 1, 4));
+    EXPECT_EQ(boxes.inizio, vb::Format(c.limits().minimum * 1000, u"#,##0.00"));
+    EXPECT_EQ(boxes.fine, "3.000,00");
+    boxes = {"", "0,00", true};
+    ASSERT_TRUE(drawQ(tegchart::kScoperturaTrimestrale, false, 1, 4));
+    EXPECT_EQ(boxes.fine, vb::Format(c.limits().maximum * 1000, u"#,##0.00"));
+    EXPECT_NE(boxes.fine, "0,00");
+}
+
+TEST_F(QuarterlyCharts, TheUnitStaysWithoutTheLegend) {
+    ChartOptions o;
+    o.legenda = false;
+    ASSERT_TRUE(drawQ(tegchart::kRipartizioneCompetenze, false, 1, 4, o));
+    EXPECT_EQ(c.axisY.title, "€ * 1000");
+    EXPECT_FALSE(c.showLegend);
+    ASSERT_TRUE(drawQ(tegchart::kTEGTrimestrale, false, 1, 4, o));
+    EXPECT_EQ(c.axisY.title, "");  // the rates' "%" goes with the legend
+    o.legenda = true;
+    ASSERT_TRUE(drawQ(tegchart::kTEGTrimestrale, false, 1, 4, o));
+    EXPECT_EQ(c.axisY.title, "%");
+}
+
+TEST_F(QuarterlyCharts, CompetencesAndTheirBoundsFromTheDebitInterest) {
+    ChartOptions o;
+    o.tipo = chart::Type::Bar;
+    o.pila = true;
+    o.curve = {false, true, true, true};
+    ASSERT_TRUE(drawQ(tegchart::kRipartizioneCompetenze, true, 3, 4, o));
+    EXPECT_EQ(column(0), (std::vector<double>{0, 0}));
+    EXPECT_EQ(column(1), (std::vector<double>{0.012, 0.016}));
+    EXPECT_EQ(column(2), (std::vector<double>{0.05, 0.05}));
+    EXPECT_EQ(column(3), (std::vector<double>{0, 0}));
+    EXPECT_EQ(c.title, " *** Interessi Trimestrali - Periodo 3/2005-4/2005 ***");
+    EXPECT_EQ(boxes.inizio, "20.000");
+    EXPECT_TRUE(c.stacking);
+    // Bars take the fill colours.
+    EXPECT_EQ(c.series(2).fill(), QColor(0, 255, 0));
+    EXPECT_FALSE(c.series(0).showLine);
+}
+
+TEST_F(QuarterlyCharts, TegNetOfCmsAndTheThreshold) {
+    ASSERT_TRUE(drawQ(tegchart::kTEGTrimestrale, true, 3, 4));
+    EXPECT_EQ(column(0), (std::vector<double>{6, 7}));
+    EXPECT_EQ(column(1), (std::vector<double>{5.5, 7}));
+    EXPECT_EQ(column(2), (std::vector<double>{9, 9}));
+    EXPECT_EQ(c.title, "*** TEG Trimestrale - Periodo 3/2005-4/2005 ***");
+    EXPECT_EQ(legends()[1], "TEG Netto ");
+    // A quarter without its official average has no threshold to draw.
+    rows[1].pTEGMedioGUSU.reset();  // id 2
+    ASSERT_TRUE(drawQ(tegchart::kTEGTrimestrale, true, 2, 2));
+    EXPECT_FALSE(c.data().value(0, 2).has_value());
+}
+
+TEST_F(QuarterlyCharts, TegScaleBoxesReadWithTheOneRule) {
+    ChartOptions manual;
+    manual.automatica = false;
+    boxes = {"0,5", "", false};
+    ASSERT_TRUE(drawQ(tegchart::kTEGTrimestrale, false, 1, 4, manual));
+    EXPECT_EQ(boxes.inizio, "0,5000");
+    EXPECT_EQ(boxes.fine, "100,0000");
+    EXPECT_EQ(c.valueScale.minimum, 0.5);
+    // Under the automatic scale "0,000" reads as 0 and takes the chart's minimum.
+    boxes = {"0,000", "12", true};
+    ASSERT_TRUE(drawQ(tegchart::kTEGTrimestrale, false, 1, 4));
+    EXPECT_EQ(boxes.inizio, vb::Format(c.limits().minimum, u"##0.###0"));
+    EXPECT_EQ(boxes.fine, "12");
+}
+
+TEST_F(QuarterlyCharts, AQuarterNotFoundDrawsNothingAndAReversedRangeFails) {
+    ASSERT_TRUE(drawQ(tegchart::kScoperturaTrimestrale, false, 1, 4));
+    EXPECT_FALSE(drawQ(tegchart::kScoperturaTrimestrale, false, 1, 9));
+    EXPECT_FALSE(drawQ(tegchart::kScoperturaTrimestrale, false, 0, 2));
+    EXPECT_EQ(c.data().rowCount(), 4);
+    EXPECT_THROW(drawQ(tegchart::kScoperturaTrimestrale, false, 3, 2), vb::Error);
+    rows.clear();
+    EXPECT_FALSE(drawQ(tegchart::kTEGTrimestrale, false, 1, 1));
+}
+
+TEST_F(QuarterlyCharts, SettingsOfTheThreeCharts) {
+    const auto& s = modVORMain::shared();
+    EXPECT_EQ(s.aNumeroCurve[1], 2);
+    EXPECT_EQ(s.aNumeroCurve[2], 3);
+    EXPECT_EQ(s.aNumeroCurve[3], 4);
+    EXPECT_EQ(s.aTipoGrafico[3], 3);
+    EXPECT_EQ(s.aCurveNome[2][1], "TEG Netto ");
+    EXPECT_EQ(s.aCurveLegenda[2][1], "TEG Netto ");
+    EXPECT_EQ(s.aCurveStile[3][3], 4);
+    EXPECT_EQ(s.aCurveSpessore[3][3], 1);
+    EXPECT_EQ((std::array<int, 3>{s.aCurveRosso[3][3], s.aCurveVerde[3][3], s.aCurveBlu[3][3]}),
+              (std::array<int, 3>{255, 255, 0}));
+    EXPECT_EQ(s.aCurveNome[1][2], "");  // beyond the chart's curves: untouched
+    EXPECT_EQ(tegchart::titoliGraficiTrimestrali(),
+              (QStringList{"SCOPERTURA MEDIA", "TEG TRIMESTRALE", "RIPARTIZIONE COMPETENZE"}));
+}
+
+}  // namespace
