@@ -34,17 +34,7 @@ double number(const QString& text) {
     return vb::ParseNumber(text).value_or(0);
 }
 
-// The entry of folder named like `name` without regard to case, as the disk spells
-// it; the name as given when there is none.
-QString onDisk(const QString& folder, const QString& name) {
-    const QDir dir(folder);
-    const QStringList entries =
-        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& e : entries)
-        if (e.compare(name, Qt::CaseInsensitive) == 0)
-            return dir.filePath(e);
-    return dir.filePath(name);
-}
+QString onDisk(const QString& folder, const QString& name) { return modVORComune::Percorso_SuDisco(folder, name); }
 
 // A recorded version: major and minor as numeric texts, and its date.
 struct Version {

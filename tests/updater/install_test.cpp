@@ -1,0 +1,288 @@
+#include "common/kill_harness.h"
+#include "platform/db.h"
+#include "platform/error.h"
+#include "platform/zip_writer.h"
+#include "updater/install.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+void write(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray read(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every file of the program folder outside RURIRIDO with a digest of its bytes; folders
+// listed too.
+std::map<QString, QByteArray> snapshot(const QString& folder) {
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = QDir(folder).relativeFilePath(path);
+        if (name.startsWith(QLatin1String("RURIRIDO")))
+            continue;
+        files[name] = QFileInfo(path).isDir() ? QByteArray("<dir>")
+                                              : QCryptographicHash::hash(read(path), QCryptographicHash::Sha256);
+    }
+    return files;
+}
+
+// A program folder: the programs, a report, an account, the internal database.
+struct ProgramFolder {
+    QTemporaryDir dir;
+    updater::Cartelle c{dir.path()};
+
+    ProgramFolder() {
+        write(path("VOR"), "vor vecchio");
+        write(path("VOR_Rurirido"), "aggiornatore vecchio");
+        write(path("reports/A.RPT"), "rapporto A vecchio");
+        write(path("DATABASE/VOR_ROSSI.MDB"), "conto dell'utente");
+        auto conn = db::Connection::open(path("VOR_DB.MDB"), db::Connection::Mode::Create);
+        conn->exec(QStringLiteral("CREATE TABLE VOR_Patch (PAT_ID INTEGER PRIMARY KEY AUTOINCREMENT, Codice TEXT, "
+                                  "Descrizione TEXT, Attivo BOOLEAN, DataRuriridomento DATE, PAT_DataApplicazione DATE)"));
+        QDir().mkpath(path("RURIRIDO"));
+    }
+    QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
+
+    // An archive of RURIRIDO holding the named files.
+    void archive(const QString& name, const std::vector<std::pair<QString, QByteArray>>& files) {
+        QTemporaryDir src;
+        zipfile::Writer w(QDir(path("RURIRIDO")).filePath(name));
+        for (const auto& [file, bytes] : files) {
+            write(src.filePath(file), bytes);
+            w.add(src.filePath(file), file, {});
+        }
+        w.close();
+    }
+    int logRows() const {
+        return db::Connection::open(path("VOR_DB.MDB"))->scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Patch")).toInt();
+    }
+};
+
+struct Box : updater::Messaggi {
+    QString text;
+    QString testo() const override { return text; }
+    void aggiungi(const QString& t) override { text += t; }
+};
+
+bool accept(const QString&, QString*) { return true; }
+
+}  // namespace
+
+TEST(UpdaterRouting, EachFileToItsFolder) {
+    ProgramFolder p;
+    using T = updater::Destinazione::Tipo;
+    const QString P = p.dir.path();
+    struct Case {
+        const char* file;
+        T tipo;
+        QString folder;
+        bool executable;
+    };
+    const std::vector<Case> cases = {
+        {"LEGGIMI", T::SenzaEstensione, {}, false},
+        {"VOR", T::Cartella, P, true},
+        {"vor_rurirido", T::Cartella, P, true},
+        {"ICONA.ICO", T::Nessuna, {}, false},
+        {"LOGO.BMP", T::Nessuna, {}, false},
+        {"PROVA.B.EXE", T::Nessuna, {}, false},  // the extension follows the first "."
+        {"STRUMENTO.EXE", T::Cartella, P, false},
+        {"GUIDA.CHM", T::Cartella, P, false},
+        {"vor_tools.ocx", T::Cartella, P, false},
+        {"ALTRO.OCX", T::Cartella, P, false},  // no system folder here
+        {"LIB.DLL", T::Cartella, P, false},
+        {"B.RPT", T::Cartella, p.path("reports"), false},  // the folder as it is on disk
+        {"VOR_DW.MDB", T::Cartella, P, false},
+        {"zel_dw.mdb", T::Cartella, P, false},
+        {"ZELNUOVO.MDB", T::Cartella, QDir(P).filePath(QStringLiteral("DATABASEMUTUI")), false},
+        {"VOR_NUOVO.MDB", T::Cartella, p.path("DATABASE"), false},
+        {"VOR_DB.MDB", T::DatabaseUtente, {}, false},
+        {"vor_rossi.mdb", T::DatabaseUtente, p.path("DATABASE"), false},
+    };
+    for (const Case& c : cases) {
+        const auto d = updater::Destinazione_Scegli(p.c, QLatin1String(c.file));
+        EXPECT_EQ(d.tipo, c.tipo) << c.file;
+        if (c.tipo == T::Cartella) {
+            EXPECT_EQ(d.cartella, c.folder) << c.file;
+        }
+        EXPECT_EQ(d.eseguibile, c.executable) << c.file;
+    }
+}
+
+TEST(UpdaterInstall, CopiesEachFileKeepingTheReplacedOnesAndTheUserDatabases) {
+    ProgramFolder p;
+    const auto before = snapshot(p.dir.path());
+    p.archive(QStringLiteral("KX15161002.ZIP"), {{QStringLiteral("A.RPT"), "rapporto A nuovo"},
+                                                 {QStringLiteral("VOR"), "vor nuovo"},
+                                                 {QStringLiteral("ZELNUOVO.MDB"), "mutuo modello"},
+                                                 {QStringLiteral("VOR_ROSSI.MDB"), "conto sostitutivo"},
+                                                 {QStringLiteral("VOR_DB.MDB"), "interno sostitutivo"}});
+    updater::Prepara(p.c);
+    updater::Estrai(p.c, QStringLiteral("KX15161002.ZIP"), accept);
+    Box box;
+    const updater::Esito e = updater::Applica(p.c, box);
+    EXPECT_EQ(box.text, QStringLiteral("1) Copia di A.RPT... ..OK\r\n"
+                                       "2) Copia di VOR... ..OK\r\n"
+                                       "3) Copia di VOR_DB.MDB... ..DataBase Utente non sostituito\r\n"
+                                       "4) Copia di VOR_ROSSI.MDB... ..DataBase Utente non sostituito\r\n"
+                                       "5) Copia di ZELNUOVO.MDB... ..OK"));
+    EXPECT_EQ(e.presenti, 5);
+    EXPECT_EQ(e.applicati, 3);
+    EXPECT_FALSE(e.completo());
+    EXPECT_FALSE(e.ripristinato);
+    EXPECT_EQ(read(p.path("reports/A.RPT")), QByteArray("rapporto A nuovo"));
+    EXPECT_EQ(read(p.path("VOR")), QByteArray("vor nuovo"));
+    EXPECT_TRUE(QFileInfo(p.path("VOR")).permissions().testFlag(QFileDevice::ExeOwner));
+    EXPECT_EQ(read(p.path("DATABASEMUTUI/ZELNUOVO.MDB")), QByteArray("mutuo modello"));
+    EXPECT_EQ(read(p.path("DATABASE/VOR_ROSSI.MDB")), QByteArray("conto dell'utente"));
+    EXPECT_EQ(snapshot(p.dir.path()).at(QStringLiteral("VOR_DB.MDB")), before.at(QStringLiteral("VOR_DB.MDB")));
+    EXPECT_EQ(read(p.path("RURIRIDO/SALVA/A.RPT")), QByteArray("rapporto A vecchio"));
+    EXPECT_EQ(read(p.path("RURIRIDO/SALVA/VOR")), QByteArray("vor vecchio"));
+    EXPECT_FALSE(QFile::exists(p.c.journal()));
+    EXPECT_EQ(updater::TestoParziale(e.presenti, e.applicati),
+              QStringLiteral(" Degli 5 aggiornamenti presenti, 3 aggiornamenti sono stati applicati con successo"));
+
+    // a completed installation is logged, once per installation
+    p.archive(QStringLiteral("KX15161003.ZIP"), {{QStringLiteral("B.RPT"), "rapporto B"}});
+    updater::Prepara(p.c);
+    EXPECT_FALSE(QFile::exists(p.path("RURIRIDO/SALVA/A.RPT")));  // emptied for the next one
+    updater::Estrai(p.c, QStringLiteral("KX15161003.ZIP"), accept);
+    Box second;
+    const updater::Esito done = updater::Applica(p.c, second);
+    ASSERT_TRUE(done.completo());
+    updater::ScriviLog(p.c, QStringLiteral(" KX15161003.ZIP "), QStringLiteral("1.5"), vb::Date::fromYmd(2016, 10, 3));
+    EXPECT_EQ(p.logRows(), 1);
+    auto q = db::Connection::open(p.path("VOR_DB.MDB"))
+                 ->query(QStringLiteral("SELECT Codice, Descrizione, DataRuriridomento FROM VOR_Patch"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("KX15161003.ZIP"));
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("1.5"));
+    EXPECT_EQ(q.value(2).toDate(), vb::Date::fromYmd(2016, 10, 3));
+}
+
+// A file that cannot be moved aside stops the installation: every file goes back as it
+// was, and the program folder is byte for byte the old one.
+TEST(UpdaterInstall, AFailingFilePutsEveryFileBack) {
+    struct Case {
+        const char* what;
+        const char* blocked;  // a folder standing where this file goes
+        const char* failing;
+    };
+    for (const Case& c : {Case{"third of five", "reports/C.RPT", "C.RPT"},
+                          Case{"the updater's own file", "VOR_Rurirido", "VOR_Rurirido"}}) {
+        ProgramFolder p;
+        if (QFileInfo(p.path(c.blocked)).isFile())
+            QFile::remove(p.path(c.blocked));
+        QDir().mkpath(p.path(c.blocked));
+        const auto before = snapshot(p.dir.path());
+        p.archive(QStringLiteral("KX16170101.ZIP"), {{QStringLiteral("A.RPT"), "A nuovo"},
+                                                     {QStringLiteral("B.RPT"), "B nuovo"},
+                                                     {QStringLiteral("C.RPT"), "C nuovo"},
+                                                     {QStringLiteral("D.RPT"), "D nuovo"},
+                                                     {QStringLiteral("VOR"), "vor nuovo"},
+                                                     {QStringLiteral("VOR_Rurirido"), "aggiornatore nuovo"}});
+        updater::Prepara(p.c);
+        updater::Estrai(p.c, QStringLiteral("KX16170101.ZIP"), accept);
+        Box box;
+        const updater::Esito e = updater::Applica(p.c, box);
+        EXPECT_TRUE(e.ripristinato) << c.what;
+        EXPECT_EQ(e.applicati, 0) << c.what;
+        EXPECT_TRUE(e.errore.endsWith(QStringLiteral(" in Copia ") + QLatin1String(c.failing))) << c.what;
+        EXPECT_TRUE(box.text.contains(QStringLiteral(" ..Errore Copia\r\nRipristinati i file precedenti"))) << c.what;
+        EXPECT_EQ(snapshot(p.dir.path()), before) << c.what;
+        EXPECT_FALSE(QFile::exists(p.c.journal())) << c.what;
+        EXPECT_EQ(p.logRows(), 0) << c.what;
+        updater::ScartaAggiornatore(p.c);
+        EXPECT_FALSE(QFile::exists(p.path("RURIRIDO/TEMP/VOR_Rurirido"))) << c.what;
+    }
+}
+
+TEST(UpdaterInstall, RefusesAnArchiveNotConfirmedOrBadlyNamed) {
+    ProgramFolder p;
+    const auto before = snapshot(p.dir.path());
+    p.archive(QStringLiteral("KX15161002.ZIP"), {{QStringLiteral("VOR"), "vor nuovo"}});
+    updater::Prepara(p.c);
+    const auto refuse = [](const QString&, QString* why) {
+        *why = QStringLiteral("firma di un'altra chiave");
+        return false;
+    };
+    try {
+        updater::Estrai(p.c, QStringLiteral("KX15161002.ZIP"), refuse);
+        ADD_FAILURE() << "not refused";
+    } catch (const vb::Error& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("firma di un'altra chiave")));
+    }
+    EXPECT_THROW(updater::Estrai(p.c, QStringLiteral("KX15161002.ZIP"), {}), vb::Error);  // nothing to check with
+    for (const char* name : {"KX/.170315.ZIP", "../KX15161002.ZIP", "KX 1516.ZIP", "KX15161002", ".ZIP"}) {
+        EXPECT_FALSE(updater::NomeArchivioValido(QLatin1String(name))) << name;
+        EXPECT_THROW(updater::Estrai(p.c, QLatin1String(name), accept), vb::Error) << name;
+    }
+    EXPECT_TRUE(updater::NomeArchivioValido(QStringLiteral("KX_15-161002.zip")));
+    EXPECT_TRUE(QDir(p.c.temp()).isEmpty());
+    EXPECT_EQ(snapshot(p.dir.path()), before);
+}
+
+// The child installs a large archive over the program folder until it is killed; the
+// next start undoes what it left.
+TEST(UpdaterInstallKill, Child) {
+    if (!test::isKillChild())
+        GTEST_SKIP() << "runs only as the child of a kill test";
+    updater::Cartelle c{qEnvironmentVariable("VOR_KILL_FOLDER")};
+    Box box;
+    test::childReady();
+    updater::Applica(c, box);
+    for (;;)
+        QThread::msleep(10);  // until the kill
+}
+
+TEST(UpdaterInstallKill, TheNextStartLeavesTheFolderWhollyOldOrWhollyNew) {
+    bool sawOld = false, sawNew = false, sawInterrupted = false;
+    const int killAfterMs[] = {2, 10, 25, 50, 100, 200, 3000};
+    for (int run = 0; run < 7; ++run) {
+        ProgramFolder p;
+        std::vector<std::pair<QString, QByteArray>> files;
+        for (int i = 0; i < 60; ++i) {
+            const QString name = QStringLiteral("R%1.RPT").arg(i, 3, 10, QLatin1Char('0'));
+            write(QDir(p.path("reports")).filePath(name), "vecchio " + name.toLatin1());
+            files.emplace_back(name, QByteArray(64 * 1024, 'n') + name.toLatin1());
+        }
+        p.archive(QStringLiteral("KX16170101.ZIP"), files);
+        const auto before = snapshot(p.dir.path());
+        updater::Prepara(p.c);
+        updater::Estrai(p.c, QStringLiteral("KX16170101.ZIP"), accept);
+        ASSERT_TRUE(test::killChildAfter(QStringLiteral("UpdaterInstallKill.Child"), killAfterMs[run],
+                                         {{QStringLiteral("VOR_KILL_FOLDER"), p.dir.path()}}));
+        sawInterrupted = sawInterrupted || QFile::exists(p.c.journal());
+        ASSERT_TRUE(updater::Ripristina(p.c));
+        const auto after = snapshot(p.dir.path());
+        if (after == before) {
+            sawOld = true;
+        } else {
+            for (const auto& [name, bytes] : files)
+                EXPECT_EQ(read(QDir(p.path("reports")).filePath(name)), bytes) << "run " << run << " " << name.toStdString();
+            sawNew = true;
+        }
+        EXPECT_FALSE(QFile::exists(p.c.journal()));
+    }
+    EXPECT_TRUE(sawOld);
+    EXPECT_TRUE(sawNew);
+    EXPECT_TRUE(sawInterrupted);  // some kill fell inside the copying
+}
