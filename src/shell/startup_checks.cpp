@@ -9,6 +9,7 @@
 #include "schema/keys.h"
 #include "schema/keystore.h"
 #include "shell/modVORComune.h"
+#include "shell/modVORMain.h"
 #include "shell/shared_state.h"
 #include "shell/modVORRegistry.h"
 #include "shell/services.h"
@@ -110,11 +111,14 @@ void updateFiles(const QString& p) {
     // when the copy fails, for the next start.
     try {
         const QString temp = onDisk(onDisk(p, QStringLiteral("RURIRIDO")), QStringLiteral("TEMP"));
-        const QString updater = QStringLiteral("VOR_RURIRIDO.EXE");
+        const QString& updater = modVORMain::UpdaterFile;
         if (Cartella_Esiste(temp) && File_Esiste(temp, updater)) {
             const QString staged = onDisk(temp, updater);
-            if (File_Copia(staged, onDisk(p, updater)) == 0)
+            const QString installed = onDisk(p, updater);
+            if (File_Copia(staged, installed) == 0) {
+                QFile::setPermissions(installed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
                 QFile::remove(staged);
+            }
         }
     } catch (...) {
     }

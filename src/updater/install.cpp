@@ -5,6 +5,7 @@
 #include "platform/error.h"
 #include "platform/zip_reader.h"
 #include "shell/modVORComune.h"
+#include "shell/modVORMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -156,8 +157,8 @@ Destinazione Destinazione_Scegli(const Cartelle& c, const QString& fileName) {
     Destinazione d;
     const QString upper = fileName.toUpper();
     // the two programs carry no extension here
-    for (const char* program : {kProgramFile, kUpdaterFile})
-        if (fileName.compare(QLatin1String(program), Qt::CaseInsensitive) == 0) {
+    for (const QString& program : {modVORMain::ProgramFile, modVORMain::UpdaterFile})
+        if (fileName.compare(program, Qt::CaseInsensitive) == 0) {
             d.tipo = Destinazione::Tipo::Cartella;
             d.cartella = c.programma;
             d.eseguibile = true;
@@ -325,7 +326,7 @@ QString TestoParziale(int presenti, int applicati) {
 }
 
 void ScartaAggiornatore(const Cartelle& c) {
-    const QString name = modVORComune::File_NomeSuDisco(c.temp(), QLatin1String(kUpdaterFile));
+    const QString name = modVORComune::File_NomeSuDisco(c.temp(), modVORMain::UpdaterFile);
     if (!name.isEmpty())
         QFile::remove(QDir(c.temp()).filePath(name));
 }

@@ -30,10 +30,6 @@ struct Cartelle {
     QString journal() const;           // in SALVA
 };
 
-// The executables' names: the main program and the updater.
-inline constexpr const char* kProgramFile = "VOR";
-inline constexpr const char* kUpdaterFile = "VOR_Rurirido";
-
 // ---- file helpers: each traps its errors and reports through its result ----
 
 // Owner read and write, plus execute for an executable; the old permissions dropped.

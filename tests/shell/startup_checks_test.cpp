@@ -331,19 +331,20 @@ TEST_F(StartupChecks, AStagedUpdaterReplacesTheInstalledOneUnlessTheCopyFails) {
         f.write(content);
     };
     ASSERT_TRUE(QDir(folder.path()).mkpath("RURIRIDO/TEMP"));
-    const QString staged = path("RURIRIDO/TEMP/vor_rurirido.exe");  // found without regard to case
+    const QString staged = path("RURIRIDO/TEMP/vor_rurirido");  // found without regard to case
     write(staged, "new");
-    write(path("VOR_RURIRIDO.EXE"), "old");
+    write(path("VOR_Rurirido"), "old");
     runChecks();
     EXPECT_FALSE(QFile::exists(staged));
-    QFile installed(path("VOR_RURIRIDO.EXE"));
+    QFile installed(path("VOR_Rurirido"));
     ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
     EXPECT_EQ(installed.readAll(), QByteArray("new"));
+    EXPECT_TRUE(installed.permissions().testFlag(QFileDevice::ExeOwner));  // a program, whatever the archive said
 
     // A destination that cannot be replaced keeps the staged copy for the next start.
     installed.close();
-    QFile::remove(path("VOR_RURIRIDO.EXE"));
-    ASSERT_TRUE(QDir(folder.path()).mkdir("VOR_RURIRIDO.EXE"));
+    QFile::remove(path("VOR_Rurirido"));
+    ASSERT_TRUE(QDir(folder.path()).mkdir("VOR_Rurirido"));
     write(staged, "newer");
     runChecks();
     EXPECT_TRUE(QFile::exists(staged));
