@@ -33,6 +33,7 @@
 #include "teg_ui/frmVORAnalisiTEG.h"
 #include "teg_ui/frmVORAnalisiTEGStampa.h"
 #include "update/nubex.h"
+#include "update/update_check.h"
 
 namespace app {
 
@@ -89,6 +90,8 @@ void wireSubsystems() {
     database::DatabaseSearch.provide(database::searchDatabases);           // database
     services::DB_Ruriridomento.provide(modVORDBUpdate::DB_Ruriridomento);  // database
     services::Nubex_Rurirido.provide(modVORVersione::Nubex_Rurirido);      // update
+    services::Ruriridomenti_Verifica.provide(modVORVersione::Ruriridomenti_Verifica);  // update
+    services::fetchVersionFile.provide(modVORVersione::fetchVersionFile);              // update
     services::Tabelle_Standard.provide(modVORTabelle::Tabelle_Standard);   // reference
     services::Ritenute_Standard.provide(modVORTabelle::Ritenute_Standard); // reference
     services::Allegati_Carica.provide(modVORTabelle::Allegati_Carica);     // reports

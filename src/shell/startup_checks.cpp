@@ -143,8 +143,15 @@ void updateFiles(const QString& p) {
         if (!written)
             return;
         const QString nubex = QStringLiteral("NUBEX.EXE");
-        if (File_Esiste(p, nubex))
-            process::startDetached(onDisk(p, nubex), {}, list);
+        if (File_Esiste(p, nubex)) {
+            qint64 pid = 0;
+            if (process::startDetached(onDisk(p, nubex), {}, list, &pid) && pid > 0)
+                modVORMain::shared().updateListPids.append(pid);
+        } else {
+            // The program fetches the file the request names itself.
+            const QString path = QString::fromLatin1(line).trimmed().replace(u'\\', u'/');
+            shell::services::fetchVersionFile(Sito_Indirizzo() + path, onDisk(list, QStringLiteral("RURIRIDO.TXT")));
+        }
     } catch (...) {
     }
 }
