@@ -6,6 +6,7 @@
 #include "platform/zip_reader.h"
 #include "shell/modVORComune.h"
 #include "shell/modVORMain.h"
+#include "update_core/signed_download.h"
 
 #include <QDir>
 #include <QFile>
@@ -204,6 +205,32 @@ void Prepara(const Cartelle& c) {
             File_Elimina(folder, QStringLiteral("*.*"));
         }
     }
+}
+
+bool FirmaDelProduttore(const QString& archivePath, QString* reason) {
+    const QFileInfo archive(archivePath);
+    const QString signature = onDisk(archive.path(), archive.fileName() + QStringLiteral(".SIG"));
+    const signature::Check check = signature::verifyFile(archivePath, signature, update::updatePublicKey());
+    QString why;
+    switch (check) {
+    case signature::Check::Valid:
+        return true;
+    case signature::Check::NoKey:
+        why = QStringLiteral("nessuna chiave del produttore impostata");
+        break;
+    case signature::Check::BadKey:
+        why = QStringLiteral("chiave del produttore non valida");
+        break;
+    case signature::Check::BadSignature:
+        why = QStringLiteral("firma non valida");
+        break;
+    case signature::Check::Unreadable:
+        why = QStringLiteral("firma assente o illeggibile");
+        break;
+    }
+    if (reason)
+        *reason = why;
+    return false;
 }
 
 bool NomeArchivioValido(const QString& fileName) {

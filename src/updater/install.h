@@ -76,6 +76,10 @@ void Prepara(const Cartelle& c);
 // Checks whether an archive is authentic: true, or false with the reason.
 using Verifica = std::function<bool(const QString& archivePath, QString* reason)>;
 
+// The maker's signature (<archive>.SIG beside the archive) checked against the key the
+// installation was given; without a key nothing is confirmed.
+bool FirmaDelProduttore(const QString& archivePath, QString* reason);
+
 // A file name of the update folder: letters, digits, "_" and "-", then ".ZIP".
 bool NomeArchivioValido(const QString& fileName);
 

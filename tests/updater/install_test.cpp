@@ -205,3 +205,46 @@ TEST(UpdaterInstallKill, TheNextStartLeavesTheFolderWhollyOldOrWhollyNew) {
     EXPECT_TRUE(sawNew);
     EXPECT_TRUE(sawInterrupted);  // some kill fell inside the copying
 }
+
+#include "common/fresh_registry.h"
+#include "common/signing.h"
+#include "platform/settings.h"
+
+// Only an archive signed by the key the installation was given is confirmed.
+TEST(UpdaterSignature, OnlyTheMakersSignatureOfThisArchiveIsConfirmed) {
+    fixture::FreshRegistry registry;
+    ProgramFolder p;
+    p.archive(QStringLiteral("KX16170315.ZIP"), {{QStringLiteral("A.RPT"), "a"}});
+    p.archive(QStringLiteral("KX16170316.ZIP"), {{QStringLiteral("B.RPT"), "b"}});
+    const QString archive = p.path("RURIRIDO/KX16170315.ZIP");
+    const fixture::SigningKey maker, other;
+    const auto sign = [&](const fixture::SigningKey& key, const char* of) {
+        write(archive + QStringLiteral(".SIG"), key.signBase64(read(p.path(of))));
+    };
+    const auto setKey = [](const QString& pem) {
+        registry::Key key;
+        registry::createKey(registry::HKEY_LOCAL_MACHINE, "SOFTWARE\\VOR\\STARTUP", &key);
+        registry::setValue(key, "UPDATE_PUBLIC_KEY", registry::Value::sz(registry::storedText(pem)));
+    };
+    QString why;
+    sign(maker, "RURIRIDO/KX16170315.ZIP");
+    EXPECT_FALSE(updater::FirmaDelProduttore(archive, &why));  // no key set
+    EXPECT_EQ(why, QStringLiteral("nessuna chiave del produttore impostata"));
+    setKey(maker.publicPem());
+    EXPECT_TRUE(updater::FirmaDelProduttore(archive, &why));
+    sign(other, "RURIRIDO/KX16170315.ZIP");
+    EXPECT_FALSE(updater::FirmaDelProduttore(archive, &why));  // another key
+    sign(maker, "RURIRIDO/KX16170316.ZIP");
+    EXPECT_FALSE(updater::FirmaDelProduttore(archive, &why));  // another archive
+    EXPECT_EQ(why, QStringLiteral("firma non valida"));
+    QFile::remove(archive + QStringLiteral(".SIG"));
+    EXPECT_FALSE(updater::FirmaDelProduttore(archive, &why));  // none
+    EXPECT_EQ(why, QStringLiteral("firma assente o illeggibile"));
+
+    // refused: nothing extracted, the program folder as it was
+    const auto before = snapshot(p.dir.path());
+    updater::Prepara(p.c);
+    EXPECT_THROW(updater::Estrai(p.c, QStringLiteral("KX16170315.ZIP"), updater::FirmaDelProduttore), vb::Error);
+    EXPECT_TRUE(QDir(p.c.temp()).isEmpty());
+    EXPECT_EQ(snapshot(p.dir.path()), before);
+}
