@@ -81,6 +81,9 @@ void wireSubsystems() {
         w->Applicazione = QStringLiteral("VOR");
         return w;
     });
+    // The updater is a program of its own, started by the launcher: this factory only
+    // makes its button available and is never called.
+    shell::registerWindow(shell::windowKey::UPDATER, [](QWidget*) -> QWidget* { return nullptr; });
 
     // The services the shell calls, by the subsystem that offers them.
     services::frmVORMain.provide(&frmVORMain::open);                       // shell
