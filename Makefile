@@ -5,6 +5,7 @@ SUDO    := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PACKAGES := cmake ninja-build ccache g++ pkg-config qt6-base-dev libsqlite3-dev libzip-dev \
             libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev poppler-utils \
             xvfb xauth fonts-dejavu-core qt6-translations-l10n
+PACKAGES += libssl-dev python3
 
 .PHONY: deps configure build test run bench clean
 

@@ -41,6 +41,7 @@
 #include "update/nubex.h"
 #include "overdraft_ui/frmVORAccordatoTrimestre.h"
 #include "overdraft_ui/frmVORRicalcolaCMS.h"
+#include "update/update_check.h"
 
 namespace app {
 
@@ -97,6 +98,9 @@ void wireSubsystems() {
     // A new mortgage database (Operazione 0, the window's default).
     shell::registerWindow(shell::windowKey::CREADBM, [](QWidget* parent) { return new frmZELCreaDB(parent); });
     shell::registerWindow(shell::windowKey::ZEL_PARAMETRI, [](QWidget* parent) { return new frmZELCreaDB(parent); });
+    // The updater is a program of its own, started by the launcher: this factory only
+    // makes its button available and is never called.
+    shell::registerWindow(shell::windowKey::UPDATER, [](QWidget*) -> QWidget* { return nullptr; });
 
     // The services the shell calls, by the subsystem that offers them.
     services::frmVORMain.provide(&frmVORMain::open);                       // shell
@@ -106,6 +110,8 @@ void wireSubsystems() {
     database::DatabaseSearch.provide(database::searchDatabases);           // database
     services::DB_Ruriridomento.provide(modVORDBUpdate::DB_Ruriridomento);  // database
     services::Nubex_Rurirido.provide(modVORVersione::Nubex_Rurirido);      // update
+    services::Ruriridomenti_Verifica.provide(modVORVersione::Ruriridomenti_Verifica);  // update
+    services::fetchVersionFile.provide(modVORVersione::fetchVersionFile);              // update
     services::Tabelle_Standard.provide(modVORTabelle::Tabelle_Standard);   // reference
     services::Ritenute_Standard.provide(modVORTabelle::Ritenute_Standard); // reference
     services::Allegati_Carica.provide(modVORTabelle::Allegati_Carica);     // reports

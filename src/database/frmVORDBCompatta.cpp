@@ -76,7 +76,7 @@ frmVORDBCompatta::frmVORDBCompatta(QWidget* parent)
     setWindowTitle(QStringLiteral("VOR - Compattamento DataBase"));
     setModal(true);
     setFont(QFont(QStringLiteral("Tahoma"), 9));
-    setStyleSheet(QStringLiteral("QDialog { background: #C0C0C0; }"));
+    setStyleSheet(QLatin1String(database::kGreyDialogStyle));
 
     auto* frame = new QFrame(this);
     auto* top = new QGridLayout(frame);

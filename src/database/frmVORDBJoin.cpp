@@ -85,7 +85,7 @@ frmVORDBJoin::frmVORDBJoin(QWidget* parent)
     setObjectName(QStringLiteral("frmVORDBJoin"));
     setModal(true);
     setFont(QFont(QStringLiteral("Tahoma"), 9));
-    setStyleSheet(QStringLiteral("QDialog { background: #C0C0C0; }"));
+    setStyleSheet(QLatin1String(database::kGreyDialogStyle));
     setWindowTitle(QStringLiteral("VOR - Unione DataBase ") + support::Ambiente().PathDati());
 
     auto* frame = new QFrame(this);

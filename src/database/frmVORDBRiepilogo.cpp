@@ -1,4 +1,5 @@
 #include "database/frmVORDBRiepilogo.h"
+#include "database/tool_button.h"
 
 #include "platform/prompt.h"
 #include "platform/vb.h"
@@ -43,7 +44,7 @@ frmVORDBRiepilogo::frmVORDBRiepilogo(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("VOR - Registrazioni"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
-    setStyleSheet(QStringLiteral("QDialog { background: #C0C0C0; }"));
+    setStyleSheet(QLatin1String(database::kGreyDialogStyle));
 
     auto* frame = new QFrame(this);
     auto* grid = new QGridLayout(frame);

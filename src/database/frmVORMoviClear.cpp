@@ -2,6 +2,7 @@
 
 #include "database/database_scan.h"
 #include "database/frmVORMoviDelete.h"
+#include "database/tool_button.h"
 #include "platform/grid.h"
 #include "platform/grid_filter.h"
 #include "platform/prompt.h"
@@ -56,7 +57,7 @@ frmVORMoviClear::frmVORMoviClear(QWidget* parent)
     setObjectName(QStringLiteral("frmVORMoviClear"));
     setModal(true);
     setFont(QFont(QStringLiteral("Tahoma"), 9));
-    setStyleSheet(QStringLiteral("QDialog { background: #C0C0C0; }"));
+    setStyleSheet(QLatin1String(database::kGreyDialogStyle));
 
     auto* frame = new QFrame(this);
     auto* top = new QHBoxLayout(frame);

@@ -2,6 +2,8 @@
 
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace database {
 
 QToolButton* toolButton(QWidget* parent, const char* name, const QString& caption, const QString& tip,
@@ -12,7 +14,8 @@ QToolButton* toolButton(QWidget* parent, const char* name, const QString& captio
     b->setToolTip(tip);
     b->setIcon(parent->style()->standardIcon(icon));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setMinimumSize(83, 71);
+    // never narrower than its caption: an elided caption hides which button is which
+    b->setMinimumSize(std::max(83, b->sizeHint().width()), 71);
     return b;
 }
 

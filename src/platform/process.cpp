@@ -2,6 +2,8 @@
 
 #include <QProcess>
 
+#include <signal.h>
+
 #include <utility>
 
 namespace process {
@@ -10,9 +12,13 @@ namespace {
 
 class QtStarter : public Starter {
 public:
-    bool startDetached(const QString& program, const QStringList& arguments,
-                       const QString& workingFolder) override {
-        return QProcess::startDetached(program, arguments, workingFolder);
+    bool startDetached(const QString& program, const QStringList& arguments, const QString& workingFolder,
+                       qint64* pid) override {
+        return QProcess::startDetached(program, arguments, workingFolder, pid);
+    }
+
+    bool stop(qint64 pid) override {
+        return pid > 0 && ::kill(static_cast<pid_t>(pid), SIGKILL) == 0;
     }
 };
 

@@ -15,9 +15,12 @@ namespace process {
 class Starter {
 public:
     virtual ~Starter() = default;
-    // True when the program was started.
+    // True when the program was started; its process id then goes to *pid when given.
     virtual bool startDetached(const QString& program, const QStringList& arguments,
-                               const QString& workingFolder) = 0;
+                               const QString& workingFolder, qint64* pid) = 0;
+    // Ends at once the process of that id, one this program started (its id kept from
+    // the start). True when it was signalled.
+    virtual bool stop(qint64 pid) = 0;
     // Asks the desktop to open the address (a web page) with its usual program.
     // True when the request was accepted; false when no opener is set (process_desktop.h).
     virtual bool openUrl(const QString& address);
@@ -33,21 +36,27 @@ Starter& current();
 void setCurrent(Starter* s);
 
 inline bool startDetached(const QString& program, const QStringList& arguments = {},
-                          const QString& workingFolder = {}) {
-    return current().startDetached(program, arguments, workingFolder);
+                          const QString& workingFolder = {}, qint64* pid = nullptr) {
+    return current().startDetached(program, arguments, workingFolder, pid);
+}
+
+inline bool stop(qint64 pid) {
+    return current().stop(pid);
 }
 
 inline bool openUrl(const QString& address) {
     return current().openUrl(address);
 }
 
-// Records every start and starts nothing; answers `result` (true unless set).
+// Records every start and stop and starts nothing; answers `result` (true unless set).
+// Each start is given the next id from 1001.
 class RecordingStarter : public Starter {
 public:
     struct Call {
         QString program;
         QStringList arguments;
         QString workingFolder;
+        qint64 pid = 0;
     };
 
     // Installs the double for a scope; restores the previous starter on destruction.
@@ -62,9 +71,16 @@ public:
         Starter* m_previous;
     };
 
-    bool startDetached(const QString& program, const QStringList& arguments,
-                       const QString& workingFolder) override {
-        m_calls.push_back({program, arguments, workingFolder});
+    bool startDetached(const QString& program, const QStringList& arguments, const QString& workingFolder,
+                       qint64* pid) override {
+        m_calls.push_back({program, arguments, workingFolder, 1001 + static_cast<qint64>(m_calls.size())});
+        if (result && pid)
+            *pid = m_calls.back().pid;
+        return result;
+    }
+
+    bool stop(qint64 pid) override {
+        m_stopped.push_back(pid);
         return result;
     }
 
@@ -75,11 +91,13 @@ public:
 
     const std::vector<Call>& calls() const { return m_calls; }
     const std::vector<QString>& urls() const { return m_urls; }
+    const std::vector<qint64>& stopped() const { return m_stopped; }
     bool result = true;
 
 private:
     std::vector<Call> m_calls;
     std::vector<QString> m_urls;
+    std::vector<qint64> m_stopped;
 };
 
 }  // namespace process

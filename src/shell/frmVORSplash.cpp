@@ -3,6 +3,7 @@
 #include "platform/process.h"
 #include "platform/prompt.h"
 #include "shell/modVORComune.h"
+#include "shell/modVORMain.h"
 #include "shell/shared_state.h"
 #include "shell/startup_checks.h"
 #include "shell/services.h"
@@ -190,16 +191,11 @@ void frmVORSplash::Form_Activate() {
     if (!s.bRurirido || m_exiting)
         return;
     const QString folder = support::Ambiente().PathProgramma();
-    const QString updater = QStringLiteral("VOR_RURIRIDO.EXE");
+    const QString& updater = modVORMain::UpdaterFile;
     bool started = false;
     try {
-        if (modVORComune::File_Esiste(folder, updater)) {
-            QString path = QDir(folder).filePath(updater);
-            for (const QString& e : QDir(folder).entryList(QDir::Files))
-                if (e.compare(updater, Qt::CaseInsensitive) == 0)
-                    path = QDir(folder).filePath(e);
-            started = process::startDetached(path, {}, folder);
-        }
+        if (const QString name = modVORComune::File_NomeSuDisco(folder, updater); !name.isEmpty())
+            started = process::startDetached(QDir(folder).filePath(name), {}, folder);
     } catch (...) {
         started = false;
     }
@@ -208,7 +204,7 @@ void frmVORSplash::Form_Activate() {
         return;
     }
     prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
-                    QStringLiteral("Programma di Ruriridomento VOR_RURIRIDO.EXE\r\n Non presente su ") + folder);
+                    QStringLiteral("Programma di Ruriridomento ") + updater + QStringLiteral("\r\n Non presente su ") + folder);
 }
 
 void frmVORSplash::unload() {

@@ -197,6 +197,15 @@ QString File_NomeSuDisco(const QString& folder, const QString& fileName) {
     return found == names.end() ? QString() : *found;
 }
 
+QString Percorso_SuDisco(const QString& folder, const QString& name) {
+    const QDir dir(folder);
+    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& e : entries)
+        if (e.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(e);
+    return dir.filePath(name);
+}
+
 bool File_Esiste(const QString& folder, const QString& fileName) {
     return !File_NomeSuDisco(folder, fileName).isEmpty();
 }

@@ -57,6 +57,9 @@ bool File_Esiste(const QString& folder, const QString& fileName);
 // File_Esiste matches it; empty when there is none. File names are case-sensitive
 // here, so a file found that way is opened by this name.
 QString File_NomeSuDisco(const QString& folder, const QString& fileName);
+// The path of a folder's entry, file or folder, by the name it has on disk, matched
+// without regard to case; folder + name as given when there is none.
+QString Percorso_SuDisco(const QString& folder, const QString& name);
 // True when the path (not trimmed) is a folder; false on any error.
 bool Cartella_Esiste(const QString& path);
 // The file's creation date and time, "dd/mm/yyyy hh:mm:ss" (the last change of its

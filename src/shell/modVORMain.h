@@ -11,6 +11,11 @@ namespace modVORMain {
 
 // ---- start ----
 
+// The two executables of the program folder (the main program and the updater), found
+// there without regard to case.
+inline const QString ProgramFile = QStringLiteral("VOR");
+inline const QString UpdaterFile = QStringLiteral("VOR_Rurirido");
+
 // The fixed program folder used when the program runs from a development folder.
 inline const QString DevelopmentFolder = QStringLiteral("C:\\Progetto_VOR");
 

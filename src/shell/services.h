@@ -45,6 +45,9 @@ inline Service<QWidget*()> frmVORServizi;  // services; its unload shows the lau
 
 // Replaces the update-list program by a new copy left beside it. Never fails.
 inline Service<void()> Nubex_Rurirido;
+// Where no update-list program is installed: stores the version file at address into
+// file in the background, whole or not at all. Never blocks; fails silently.
+inline Service<void(const QString& address, const QString& file)> fetchVersionFile;
 // Brings folder/file from the recorded version (major, minor, date "dd/mm/yyyy") to the
 // target one. Shows its own errors and always returns 0; may set
 // shared().bRitenuteRicreate when it re-created the withholding-tax table.

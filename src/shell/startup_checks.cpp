@@ -9,6 +9,7 @@
 #include "schema/keys.h"
 #include "schema/keystore.h"
 #include "shell/modVORComune.h"
+#include "shell/modVORMain.h"
 #include "shell/shared_state.h"
 #include "shell/modVORRegistry.h"
 #include "shell/services.h"
@@ -34,17 +35,7 @@ double number(const QString& text) {
     return vb::ParseNumber(text).value_or(0);
 }
 
-// The entry of folder named like `name` without regard to case, as the disk spells
-// it; the name as given when there is none.
-QString onDisk(const QString& folder, const QString& name) {
-    const QDir dir(folder);
-    const QStringList entries =
-        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& e : entries)
-        if (e.compare(name, Qt::CaseInsensitive) == 0)
-            return dir.filePath(e);
-    return dir.filePath(name);
-}
+QString onDisk(const QString& folder, const QString& name) { return modVORComune::Percorso_SuDisco(folder, name); }
 
 // A recorded version: major and minor as numeric texts, and its date.
 struct Version {
@@ -120,11 +111,14 @@ void updateFiles(const QString& p) {
     // when the copy fails, for the next start.
     try {
         const QString temp = onDisk(onDisk(p, QStringLiteral("RURIRIDO")), QStringLiteral("TEMP"));
-        const QString updater = QStringLiteral("VOR_RURIRIDO.EXE");
+        const QString& updater = modVORMain::UpdaterFile;
         if (Cartella_Esiste(temp) && File_Esiste(temp, updater)) {
             const QString staged = onDisk(temp, updater);
-            if (File_Copia(staged, onDisk(p, updater)) == 0)
+            const QString installed = onDisk(p, updater);
+            if (File_Copia(staged, installed) == 0) {
+                QFile::setPermissions(installed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
                 QFile::remove(staged);
+            }
         }
     } catch (...) {
     }
@@ -149,8 +143,15 @@ void updateFiles(const QString& p) {
         if (!written)
             return;
         const QString nubex = QStringLiteral("NUBEX.EXE");
-        if (File_Esiste(p, nubex))
-            process::startDetached(onDisk(p, nubex), {}, list);
+        if (File_Esiste(p, nubex)) {
+            qint64 pid = 0;
+            if (process::startDetached(onDisk(p, nubex), {}, list, &pid) && pid > 0)
+                modVORMain::shared().updateListPids.append(pid);
+        } else {
+            // The program fetches the file the request names itself.
+            const QString path = QString::fromLatin1(line).trimmed().replace(u'\\', u'/');
+            shell::services::fetchVersionFile(Sito_Indirizzo() + path, onDisk(list, QStringLiteral("RURIRIDO.TXT")));
+        }
     } catch (...) {
     }
 }

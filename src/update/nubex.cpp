@@ -2,6 +2,7 @@
 
 #include "platform/process.h"
 #include "shell/modVORComune.h"
+#include "shell/shared_state.h"
 #include "support/ambiente.h"
 
 #include <QDir>
@@ -26,8 +27,12 @@ void Nubex_Rurirido() {
         const QDir p(support::Ambiente().PathProgramma());
         if (!modVORComune::File_Esiste(p.path(), QStringLiteral("NUBEX.NEW")))
             return;
-        process::startDetached(QStringLiteral("TASKKILL"), {QStringLiteral("/F"), QStringLiteral("/IM"),
-                                                            QStringLiteral("NUBEX.EXE")});
+        // Only the copies this program started are stopped, by the ids kept from their
+        // start: another program of the same name is none of our business.
+        QList<qint64>& started = modVORMain::shared().updateListPids;
+        for (const qint64 pid : std::as_const(started))
+            process::stop(pid);
+        started.clear();
         const QString fresh = onDisk(p, QStringLiteral("NUBEX.NEW"));
         // The copy replaces NUBEX.EXE only when it succeeds, so the old program is
         // never lost to a failed copy.

@@ -123,3 +123,46 @@ TEST(ArchiveWindow, ArchivesTheTickedDatabasesAndHandsTheArchiveToTheMail) {
     modVORMain::shared().sMailIndirizzo.clear();
     EXPECT_TRUE(scripted.messages().empty());
 }
+
+// The size counters round each addition to a whole kilobyte, halves to even: 0.5 KB
+// counts 0, then 0 + 2.5 KB counts 2 (3 if the total were rounded once at the end).
+TEST(ArchiveWindow, SizeCountersRoundEachAdditionHalvesToEven) {
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env(f);
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer use{scripted};
+    const QDir data(f.folder());
+    const auto junk = [&](const QString& name, int bytes) {
+        QFile file(data.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(bytes, 'x'));
+    };
+    junk(QStringLiteral("VOR_H1.MDB"), 512);
+    junk(QStringLiteral("VOR_H2.MDB"), 2560);
+
+    frmVORDBCompatta w;
+    bool checked = false;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &w, [&] {
+        if (w.rstDataBase()->recordCount() >= 2 || clock.elapsed() > 10000) {
+            poll.stop();
+            checked = true;
+            const auto& list = *w.rstDataBase();
+            EXPECT_EQ(list.recordCount(), 2);
+            EXPECT_EQ(w.Label(6)->text(), QStringLiteral("2,00"));  // 0.5 → 0, 0 + 2.5 → 2
+            w.setTicked(0, true);
+            w.setTicked(1, true);
+            EXPECT_EQ(w.Label(4)->text(), QStringLiteral("2"));
+            EXPECT_EQ(w.Label(5)->text(), QStringLiteral("2,00"));
+            w.setTicked(0, false);  // 2 − 0.5 = 1.5 → 2
+            EXPECT_EQ(w.Label(4)->text(), QStringLiteral("1"));
+            EXPECT_EQ(w.Label(5)->text(), QStringLiteral("2,00"));
+            w.reject();
+        }
+    });
+    poll.start(10);
+    w.exec();
+    EXPECT_TRUE(checked);
+}

@@ -1,6 +1,7 @@
 #include "common/account_fixture.h"
 #include "common/program_environment.h"
 #include "database/frmVORDBJoin.h"
+#include "database/tool_button.h"
 #include "platform/prompt_double.h"
 #include "shell/services.h"
 
@@ -123,5 +124,17 @@ TEST(MergeWindow, AFolderScanErrorAsksWhetherToGoOn) {
         EXPECT_EQ(codes, c.stopped ? QStringList({"VOR_A.MDB", "VOR_B.MDB", "VOR_BAD.MDB", "VOR_E.MDB"})
                                    : QStringList({"VOR_A.MDB", "VOR_B.MDB"}));
         EXPECT_EQ(w.cmdApriDB()->isEnabled(), !c.stopped);
+    }
+}
+
+// The tools' picture buttons keep their whole caption: a narrow window elided "Apri
+// DataBase Destinatario" to "Apri DataB…stinatario".
+TEST(MergeWindow, PictureButtonsAreNeverNarrowerThanTheirCaption) {
+    QWidget parent;
+    parent.setFont(QFont(QStringLiteral("Tahoma"), 9));
+    for (const char* caption : {"&Apri DataBase Destinatario", "&Unisci DataBase", "Compatta &Tutto", "OK"}) {
+        QToolButton* b = database::toolButton(&parent, "b", QLatin1String(caption), {}, QStyle::SP_DialogOpenButton);
+        EXPECT_GE(b->minimumWidth(), b->sizeHint().width()) << caption;
+        EXPECT_GE(b->minimumWidth(), 83) << caption;
     }
 }

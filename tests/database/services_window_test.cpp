@@ -22,7 +22,7 @@ TEST(ServicesWindow, ClosingItOnlyActivatesTheLauncherAgain) {
     EXPECT_EQ(frmVORSplash::instance(), launcher);
     EXPECT_FALSE(QFile::exists(env.program.filePath("SITO.TXT")));
     ASSERT_EQ(env.scripted.calls().size(), 1u);
-    EXPECT_TRUE(env.scripted.calls()[0].text.startsWith("Programma di Ruriridomento VOR_RURIRIDO.EXE"));
+    EXPECT_TRUE(env.scripted.calls()[0].text.startsWith("Programma di Ruriridomento VOR_Rurirido"));
 }
 
 #include "common/accessible_names.h"

@@ -1,7 +1,13 @@
 # Fails when a file includes a header of a layer above its own: the platform layer
 # includes nothing of the program, and no subsystem includes the main window.
 # Run with -DSRC=<the src folder>.
-set(upper "schema|support|shell|engine|elaboration|recalculation|teg|teg_ui|refdate|reference|movements|reports|database|update|updater|mortgage|app")
+if(NOT IS_DIRECTORY "${SRC}")
+  message(FATAL_ERROR "SRC must name the src folder")
+endif()
+# every folder of src/ but the platform's own is above it
+file(GLOB folders RELATIVE "${SRC}" "${SRC}/*")
+list(REMOVE_ITEM folders platform)
+list(JOIN folders "|" upper)
 set(faults "")
 file(GLOB_RECURSE platform_files "${SRC}/platform/*.h" "${SRC}/platform/*.cpp")
 foreach(f ${platform_files})

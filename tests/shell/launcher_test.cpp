@@ -155,7 +155,7 @@ TEST_F(Launcher, ClosingASideOrTheServicesReturnsToTheLauncherWithoutEndingThePr
 }
 
 TEST_F(Launcher, APendingInstallationStartsTheUpdaterAndEndsTheProgram) {
-    QFile updater(path("VOR_RURIRIDO.EXE"));
+    QFile updater(path("VOR_Rurirido"));
     ASSERT_TRUE(updater.open(QIODevice::WriteOnly));
     updater.close();
     auto* services = new QWidget;
@@ -164,7 +164,7 @@ TEST_F(Launcher, APendingInstallationStartsTheUpdaterAndEndsTheProgram) {
 
     EXPECT_EQ(frmVORSplash::Show(), nullptr);
     ASSERT_EQ(starter.calls().size(), 1u);
-    EXPECT_EQ(starter.calls()[0].program, path("VOR_RURIRIDO.EXE"));
+    EXPECT_EQ(starter.calls()[0].program, path("VOR_Rurirido"));
     EXPECT_TRUE(starter.calls()[0].arguments.isEmpty());
     EXPECT_FALSE(services->isVisible());
     EXPECT_TRUE(scripted.calls().empty());
@@ -180,7 +180,7 @@ TEST_F(Launcher, AMissingUpdaterIsReportedAtEveryActivation) {
     for (const auto& box : scripted.calls()) {
         EXPECT_EQ(box.icon, prompt::Icon::Critical);
         EXPECT_EQ(box.title, QStringLiteral("VOR"));
-        EXPECT_EQ(box.text, QStringLiteral("Programma di Ruriridomento VOR_RURIRIDO.EXE\r\n Non presente su ") +
+        EXPECT_EQ(box.text, QStringLiteral("Programma di Ruriridomento VOR_Rurirido\r\n Non presente su ") +
                                 program.path());
     }
     EXPECT_TRUE(starter.calls().empty());

@@ -68,12 +68,16 @@ public:
             calls << QStringLiteral("Allegati_Carica ") + text(schema::kInternalFile, "BADSI11").value_or("-");
         });
         h::Nubex_Rurirido.provide([this] { calls << QStringLiteral("Nubex_Rurirido"); });
+        h::fetchVersionFile.provide([this](const QString& address, const QString& file) {
+            fetches << address + QStringLiteral(" -> ") + file;
+        });
     }
     void TearDown() override {
         namespace h = shell::services;
         for (auto* service : {&h::Tabelle_Standard, &h::Ritenute_Standard, &h::Allegati_Carica, &h::Nubex_Rurirido})
             service->provide({});
         h::DB_Ruriridomento.provide({});
+        h::fetchVersionFile.provide({});
         modVORMain::resetShared();
         support::Ambiente::resetState();
         vb::setFixedToday(std::nullopt);
@@ -127,6 +131,7 @@ public:
 
     std::vector<UpgradeCall> upgrades;
     QStringList calls;
+    QStringList fetches;
     bool recreateWithholding = false;
 };
 
@@ -331,19 +336,20 @@ TEST_F(StartupChecks, AStagedUpdaterReplacesTheInstalledOneUnlessTheCopyFails) {
         f.write(content);
     };
     ASSERT_TRUE(QDir(folder.path()).mkpath("RURIRIDO/TEMP"));
-    const QString staged = path("RURIRIDO/TEMP/vor_rurirido.exe");  // found without regard to case
+    const QString staged = path("RURIRIDO/TEMP/vor_rurirido");  // found without regard to case
     write(staged, "new");
-    write(path("VOR_RURIRIDO.EXE"), "old");
+    write(path("VOR_Rurirido"), "old");
     runChecks();
     EXPECT_FALSE(QFile::exists(staged));
-    QFile installed(path("VOR_RURIRIDO.EXE"));
+    QFile installed(path("VOR_Rurirido"));
     ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
     EXPECT_EQ(installed.readAll(), QByteArray("new"));
+    EXPECT_TRUE(installed.permissions().testFlag(QFileDevice::ExeOwner));  // a program, whatever the archive said
 
     // A destination that cannot be replaced keeps the staged copy for the next start.
     installed.close();
-    QFile::remove(path("VOR_RURIRIDO.EXE"));
-    ASSERT_TRUE(QDir(folder.path()).mkdir("VOR_RURIRIDO.EXE"));
+    QFile::remove(path("VOR_Rurirido"));
+    ASSERT_TRUE(QDir(folder.path()).mkdir("VOR_Rurirido"));
     write(staged, "newer");
     runChecks();
     EXPECT_TRUE(QFile::exists(staged));
@@ -387,4 +393,20 @@ TEST_F(StartupChecks, AnErrorAfterTheUpdateStepEndsTheChecksWithTheirBox) {
             EXPECT_EQ(u.file, kInternal) << c.what;
         EXPECT_FALSE(modVORMain::shared().bAvvioCompleto) << c.what;
     }
+}
+
+TEST_F(StartupChecks, WithoutTheUpdateListProgramTheVersionFileIsFetchedInItsPlace) {
+    runChecks();
+    EXPECT_EQ(fetches, QStringList{QStringLiteral("http://www.vor.example/VOR/RURIRIDO.TXT -> ") + path("RURIRIDO.TXT")});
+
+    // Installed: started, its id kept for the stop, and nothing fetched in its place.
+    fetches.clear();
+    QFile nubex(path("NUBEX.EXE"));
+    ASSERT_TRUE(nubex.open(QIODevice::WriteOnly));
+    nubex.close();
+    runChecks();
+    runChecks();
+    EXPECT_TRUE(fetches.isEmpty());
+    ASSERT_EQ(starter.calls().size(), 2u);
+    EXPECT_EQ(modVORMain::shared().updateListPids, QList<qint64>({starter.calls()[0].pid, starter.calls()[1].pid}));
 }

@@ -1,4 +1,5 @@
 #include "platform/process.h"
+#include "shell/shared_state.h"
 #include "support/ambiente.h"
 #include "update/nubex.h"
 
@@ -13,10 +14,14 @@ namespace {
 class UpdateListProgram : public ::testing::Test {
 protected:
     void SetUp() override {
+        modVORMain::resetShared();
         support::Ambiente::resetState();
         support::Ambiente().setPathProgramma(folder.path());
     }
-    void TearDown() override { support::Ambiente::resetState(); }
+    void TearDown() override {
+        modVORMain::resetShared();
+        support::Ambiente::resetState();
+    }
 
     void write(const QString& name, const QByteArray& content) {
         QFile f(folder.filePath(name));
@@ -36,15 +41,18 @@ protected:
 }  // namespace
 
 TEST_F(UpdateListProgram, ANewCopyReplacesTheProgramAfterStoppingIt) {
+    modVORMain::shared().updateListPids = {4242};
     modVORVersione::Nubex_Rurirido();
-    EXPECT_TRUE(starter.calls().empty());  // nothing to replace
+    EXPECT_TRUE(starter.stopped().empty());  // nothing to replace, nothing stopped
 
+    // Two copies started at two launcher loads: both stopped by their ids, nothing else.
+    modVORMain::shared().updateListPids = {4242, 4343};
     write("NUBEX.EXE", "old");
     write("nubex.new", "new");
     modVORVersione::Nubex_Rurirido();
-    ASSERT_EQ(starter.calls().size(), 1u);
-    EXPECT_EQ(starter.calls()[0].program, QStringLiteral("TASKKILL"));
-    EXPECT_EQ(starter.calls()[0].arguments, QStringList({"/F", "/IM", "NUBEX.EXE"}));
+    EXPECT_TRUE(starter.calls().empty());
+    EXPECT_EQ(starter.stopped(), std::vector<qint64>({4242, 4343}));
+    EXPECT_TRUE(modVORMain::shared().updateListPids.isEmpty());
     EXPECT_EQ(read("NUBEX.EXE"), QByteArray("new"));
     EXPECT_FALSE(QFile::exists(folder.filePath("nubex.new")));
 }

@@ -1,0 +1,469 @@
+#include "updater/frmVORRuriridomenti.h"
+
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "platform/error.h"
+#include "platform/grid.h"
+#include "platform/process.h"
+#include "platform/prompt.h"
+#include "platform/workarea.h"
+#include "platform/zip_reader.h"
+#include "shell/modVORComune.h"
+#include "shell/modVORMain.h"
+#include "shell/startup_checks.h"
+#include "support/registro.h"
+#include "update_core/archive_name.h"
+#include "update_core/signed_download.h"
+#include "update_core/update_list.h"
+#include "updater/frmVORRuriridomento.h"
+#include "updater/text_box.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTextStream>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int px(int twips) { return twips / 15; }
+
+const QColor kBlue(0, 0, 255);
+const QColor kRed(255, 0, 0);
+
+std::shared_ptr<wa::WorkArea> newList() {
+    using wa::FieldType;
+    return std::make_shared<wa::WorkArea>(std::vector<wa::FieldDef>{{"UPCodice", FieldType::Text, 32},
+                                                                    {"UPDescrizione", FieldType::Text, 64},
+                                                                    {"UPVersione", FieldType::Text, 18},
+                                                                    {"UPStatus", FieldType::Int32},
+                                                                    {"UPDataRuriridomento", FieldType::Date},
+                                                                    {"UPDataApplicazione", FieldType::Date},
+                                                                    {"UPCheck", FieldType::Bool}});
+}
+
+QString dateText(vb::Date d) { return vb::Format(d, u"dd/mm/yyyy"); }
+
+QString description(const QString& version, vb::Date date) {
+    return QStringLiteral("Ruriridomento VOR Versione ") + version + QStringLiteral(" del ") + dateText(date);
+}
+
+// Moves to the first row whose archive is `name` (without regard to case); false when none.
+bool findArchive(wa::WorkArea& list, const QString& name) {
+    if (list.recordCount() == 0)
+        return false;
+    list.moveFirst();
+    const int field = frmVORRuriridomenti::UPCodice;
+    return list.find([&](const wa::RowRef& r) { return r.getText(field).compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+}  // namespace
+
+frmVORRuriridomenti::frmVORRuriridomenti(const updater::Cartelle& cartelle, updater::Verifica verifica, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_cartelle(cartelle),
+      m_verifica(std::move(verifica)),
+      m_list(newList()),
+      m_label1(new QLabel(this)),
+      m_left(new QWidget(this)),
+      m_right(new QWidget(this)),
+      m_grid(new grid::DataGrid(m_left)),
+      m_txtMessage(new QPlainTextEdit(m_left)),
+      m_cmdApplica(new QPushButton(QStringLiteral("&Applica"), m_right)),
+      m_cmdEsci(new QPushButton(QStringLiteral("&Esci"), m_right)),
+      m_lblVersione(new QLabel(m_right)),
+      m_lblData(new QLabel(m_right)) {
+    setObjectName(QStringLiteral("frmVORRuriridomenti"));
+    setWindowTitle(QStringLiteral("VOR - Ruriridomenti "));
+    setStyleSheet(QStringLiteral("frmVORRuriridomenti { background: #C0C0C0; }"));
+    setAttribute(Qt::WA_StyledBackground);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(9.75);
+    setFont(font);
+    resize(px(11385), px(3600));
+
+    QFont nine(QStringLiteral("Tahoma"), 9);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_label1->setAlignment(Qt::AlignCenter);
+    m_label1->setFont(nine);
+    m_label1->setWordWrap(true);
+    heading({}, false);
+
+    m_grid->setObjectName(QStringLiteral("TDBGrid1"));
+    struct Col {
+        Field field;
+        const char* name;
+        const char* caption;
+        int width;
+    } cols[] = {{UPCodice, "UPCodice", "Ruriridomento", 2672},
+                {UPDescrizione, "UPDescrizione", "Descrizione ", 7091},
+                {UPVersione, "UPVersione", "V.M.", 741},
+                {UPDataRuriridomento, "UPDataRuriridomento", "Data Aggiorn.", 1799},
+                {UPStatus, "UPStatus", "Stato", 1005},
+                {UPDataApplicazione, "UPDataApplicazione", "Data Applicazione", 1799},
+                {UPCheck, "UPCheck", "Selez.", 1005}};
+    std::vector<grid::Column> columns;
+    for (const Col& c : cols) {
+        grid::Column col;
+        col.field = QLatin1String(c.name);
+        col.caption = QLatin1String(c.caption);
+        col.width = px(c.width);
+        col.locked = c.field != UPCheck;
+        col.checkBox = c.field == UPCheck;
+        if (c.field == UPDataRuriridomento || c.field == UPDataApplicazione)
+            col.mask = QStringLiteral("dd/mm/yyyy");
+        if (c.field == UPStatus)
+            col.pictures = {{0, grid::dotPicture(QColor(0, 255, 0), 10)},
+                            {1, grid::dotPicture(QColor(0, 128, 0), 10)},
+                            {2, grid::dotPicture(QColor(255, 255, 0), 10)},
+                            {3, grid::dotPicture(QColor(255, 0, 0), 10)}};
+        columns.push_back(col);
+    }
+    m_grid->setColumns(std::move(columns));
+    m_grid->setAllowEdits(true);
+    m_grid->setWorkArea(m_list);
+    connect(m_grid, &grid::DataGrid::afterColUpdate, this, [this](int col) {
+        if (col == UPCheck)
+            afterTick();
+    });
+
+    m_txtMessage->setObjectName(QStringLiteral("txtMessage"));
+    m_txtMessage->setReadOnly(true);
+    m_txtMessage->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_txtMessage->setFont(nine);
+    m_txtMessage->setStyleSheet(QStringLiteral("color: blue; background: #C0C0C0;"));
+    m_txtMessage->setAccessibleName(QStringLiteral("Messaggi di installazione"));
+    m_txtMessage->lower();  // behind the grid until an installation writes
+
+    QFont small(QStringLiteral("Small Fonts"));
+    small.setPointSizeF(6.75);
+    auto* column = new QVBoxLayout(m_right);
+    column->setContentsMargins(4, 4, 4, 4);
+    for (QPushButton* b : {m_cmdApplica, m_cmdEsci}) {
+        b->setFont(small);
+        b->setMinimumHeight(40);
+        column->addWidget(b);
+    }
+    m_cmdApplica->setObjectName(QStringLiteral("cmdApplica"));
+    m_cmdApplica->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    m_cmdEsci->setObjectName(QStringLiteral("cmdEsci"));
+    m_cmdEsci->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    column->addStretch(1);
+    QFont label(QStringLiteral("Tahoma"));
+    label.setPointSizeF(8.25);
+    for (QLabel* l : {m_lblVersione, m_lblData}) {
+        l->setFont(label);
+        l->setAlignment(Qt::AlignCenter);
+        l->setStyleSheet(QStringLiteral("color: blue;"));
+        column->addWidget(l);
+    }
+    m_lblVersione->setObjectName(QStringLiteral("lblVersione"));
+    m_lblData->setObjectName(QStringLiteral("lblData"));
+    m_lblVersione->setText(QStringLiteral("Versione 1.1"));
+    m_lblData->setText(QStringLiteral("del 01/08/2010"));
+    m_right->setFixedWidth(px(1400));
+
+    connect(m_cmdApplica, &QPushButton::clicked, this, &frmVORRuriridomenti::Ruriridomenti_Applica);
+    connect(m_cmdEsci, &QPushButton::clicked, this, &frmVORRuriridomenti::cmdEsci_Click);
+    m_cmdApplica->setEnabled(false);
+    modVORComune::Form_Centra(this, false);
+}
+
+frmVORRuriridomenti::~frmVORRuriridomenti() = default;
+
+void frmVORRuriridomenti::heading(const QString& text, bool red) {
+    m_label1->setText(text);
+    m_label1->setStyleSheet(QStringLiteral("color: %1;").arg((red ? kRed : kBlue).name()));
+}
+
+void frmVORRuriridomenti::resizeEvent(QResizeEvent* event) {
+    const int headingHeight = std::max(m_label1->sizeHint().height(), 2 * m_label1->fontMetrics().height() + 6);
+    m_label1->setGeometry(0, 0, width(), headingHeight);
+    const int below = height() - headingHeight;
+    const int rightWidth = m_right->width();
+    m_left->setGeometry(0, headingHeight, std::max(0, width() - rightWidth - 3), below);
+    m_right->setGeometry(width() - rightWidth, headingHeight, rightWidth, below);
+    const QRect inside(1, 1, std::max(0, m_left->width() - 2), std::max(0, m_left->height() - 2));
+    m_grid->setGeometry(inside);
+    m_txtMessage->setGeometry(QRect(QPoint(0, 0), m_left->size()));
+    QWidget::resizeEvent(event);
+}
+
+bool frmVORRuriridomenti::event(QEvent* e) {
+    // Every activation reads the list again, except while files are being replaced
+    // (the installation's own question activates the window again).
+    if (e->type() == QEvent::WindowActivate && !m_installing && !m_leaving)
+        QMetaObject::invokeMethod(this, &frmVORRuriridomenti::Form_Activate, Qt::QueuedConnection);
+    return QWidget::event(e);
+}
+
+void frmVORRuriridomenti::Form_Activate() {
+    if (m_installing || m_leaving)
+        return;
+    try {
+        const support::Registro registro;
+        const QString name =
+            registro.LeggiValore(frmVORRuriridomento::kUpdateKey, QStringLiteral("FILE_UPDATE_NAME")).toString();
+        if (name.trimmed().isEmpty()) {
+            Elenco_Estrai();
+            Elenco_Leggi();
+            return;
+        }
+        const QString date =
+            registro.LeggiValore(frmVORRuriridomento::kUpdateKey, QStringLiteral("FILE_UPDATE_DATE")).toString();
+        auto* pending = new frmVORRuriridomento(m_cartelle, m_verifica);
+        pending->setAttribute(Qt::WA_DeleteOnClose);
+        pending->UpdateName = name;
+        pending->UpdateDate = date;
+        pending->show();
+        m_leaving = true;
+        close();
+    } catch (const vb::Error& e) {
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                        QStringLiteral("Errore: ") + QString::number(e.number(), 16).toUpper() + QStringLiteral("\r\n") +
+                            e.description() + QStringLiteral("\r\nOperazione: Richiesta Ruriridomento \r\n"));
+    }
+}
+
+void frmVORRuriridomenti::Elenco_Estrai() {
+    const QString address = update::downloadFolderAddress(modVORVersione::Sito_Indirizzo());
+    try {
+        if (!modVORComune::Cartella_Esiste(m_cartelle.rurirido()) && !QDir().mkpath(m_cartelle.rurirido()))
+            throw vb::Error(vb::ErrorCode::PathNotFound,
+                            QStringLiteral("Impossibile creare %1").arg(QDir::toNativeSeparators(m_cartelle.rurirido())));
+        heading(QStringLiteral("Estrazione Elenco Ruriridomenti VOR da ") + address, false);
+        QCoreApplication::processEvents();
+        const QString zip = modVORComune::Percorso_SuDisco(m_cartelle.rurirido(), QStringLiteral("NoteAgg.zip"));
+        if (!QFileInfo(zip).isFile())
+            throw vb::Error(vb::ErrorCode::FileNotFound,
+                            QStringLiteral("File %1 non trovato").arg(QDir::toNativeSeparators(zip)));
+        // only the list itself, checked, written whole or not at all
+        if (!zipfile::extractOne(zip, QStringLiteral("NoteAgg.txt"), m_cartelle.rurirido()))
+            throw vb::Error(vb::ErrorCode::FileNotFound, QStringLiteral("NoteAgg.txt assente dall'archivio"));
+    } catch (const vb::Error& e) {
+        heading(e.description() + QStringLiteral(" in Download da ") + address, true);
+    }
+}
+
+void frmVORRuriridomenti::Elenco_Leggi() {
+    m_nSelezionati = 0;
+    auto list = newList();
+    heading(QStringLiteral("Presentazione Elenco Ruriridomenti VOR "), false);
+    QCoreApplication::processEvents();
+
+    // the update list: its reading stops at the first line it cannot take
+    QFile file(modVORComune::Percorso_SuDisco(m_cartelle.rurirido(), QStringLiteral("NoteAgg.txt")));
+    if (file.open(QIODevice::ReadOnly)) {
+        QTextStream in(&file);
+        in.setEncoding(QStringConverter::Latin1);
+        while (!in.atEnd()) {
+            const auto entry = update::readListLine(in.readLine());
+            if (!entry)
+                continue;
+            if (!updater::NomeArchivioValido(entry->name))
+                continue;  // not a name of the update folder: no entry
+            if (!entry->complete || entry->name.size() > 32 || entry->description.value_or(QString()).size() > 64)
+                break;
+            list->addNew();
+            list->setText(UPCodice, entry->name.toUpper());
+            if (entry->version)
+                list->setText(UPVersione, *entry->version);
+            if (entry->date)
+                list->setDate(UPDataRuriridomento, *entry->date);
+            if (entry->description)
+                list->setText(UPDescrizione, *entry->description);
+            list->setInt(UPStatus, 1);
+            list->setBool(UPCheck, false);
+        }
+    }
+
+    try {
+        // the update folder's archives
+        const int year = vb::Today().year();
+        for (const QString& n : update::archivesIn(m_cartelle.rurirido())) {
+            if (n.size() < 3 || !n.at(2).isDigit() || !updater::NomeArchivioValido(n))
+                continue;
+            if (findArchive(*list, n))
+                continue;
+            const update::ArchiveName a = update::readArchiveName(n, year);
+            list->addNew();
+            list->setText(UPCodice, n);
+            list->setText(UPVersione, a.version);
+            list->setBool(UPCheck, false);
+            if (a.recognised && a.date) {
+                list->setDate(UPDataRuriridomento, *a.date);
+                list->setText(UPDescrizione, description(a.version, *a.date));
+                list->setInt(UPStatus, 1);
+            } else {
+                list->setDate(UPDataRuriridomento, vb::Date::fromYmd(2000, 1, 1));
+                list->setText(UPDescrizione, QStringLiteral("Nome Ruriridomento NON Riconosciuto"));
+                list->setInt(UPStatus, 2);
+            }
+        }
+
+        // the update log: the archives installed, and when
+        if (list->recordCount() > 0) {
+            auto conn = db::Connection::open(m_cartelle.internalDatabase(), db::Connection::Mode::ReadOnly);
+            auto q = conn->query(QStringLiteral("SELECT Codice, Descrizione, DataRuriridomento, PAT_DataApplicazione "
+                                                "FROM VOR_Patch ORDER BY Codice"));
+            while (q.next()) {
+                const QString codice = q.value(0).toString();
+                if (!findArchive(*list, codice)) {
+                    const QString version = q.value(1).toString();
+                    const vb::Date date = q.value(2).isNull() ? vb::Date() : q.value(2).toDate();
+                    list->addNew();
+                    list->setText(UPCodice, codice);
+                    list->setText(UPVersione, version);
+                    list->setDate(UPDataRuriridomento, date);
+                    list->setText(UPDescrizione, description(version, date).left(64));
+                    list->setInt(UPStatus, 3);
+                    list->setBool(UPCheck, false);
+                }
+                if (!q.value(3).isNull())
+                    list->setDate(UPDataApplicazione, q.value(3).toDate());
+            }
+            list->sort({{UPCodice}});
+            list->moveLast();
+        }
+    } catch (const vb::Error& e) {
+        heading(QStringLiteral("Errore ") + e.description() + QStringLiteral(" in preparazione lista aggiornamenti"), false);
+        return;
+    }
+    m_list = list;
+    m_grid->setWorkArea(m_list);
+    if (m_list->recordCount() > 0)
+        m_grid->setCurrentRow(m_list->recordCount() - 1);
+    m_cmdApplica->setEnabled(false);
+}
+
+void frmVORRuriridomenti::afterTick() {
+    const int row = m_list->absolutePosition();
+    if (row < 0)
+        return;
+    const bool ticked = m_list->getBool(UPCheck);
+    const int state = static_cast<int>(m_list->getInt(UPStatus));
+    if (ticked) {
+        if (m_nSelezionati > 0 || state == 3 || state == 2) {
+            m_list->setBool(UPCheck, false);
+        } else {
+            ++m_nSelezionati;
+            m_list->setInt(UPStatus, 0);
+        }
+    } else if (state == 0) {
+        --m_nSelezionati;
+        m_list->setInt(UPStatus, 1);
+    }
+    m_grid->syncFromWorkArea();
+    m_cmdApplica->setEnabled(m_nSelezionati > 0);
+}
+
+void frmVORRuriridomenti::setTicked(int row, bool ticked) {
+    m_list->setAbsolutePosition(row);
+    m_list->setBool(UPCheck, ticked);
+    afterTick();
+}
+
+void frmVORRuriridomenti::Ruriridomenti_Applica() {
+    if (m_installing)
+        return;
+    m_installing = true;
+    const QString tempText = QDir::toNativeSeparators(m_cartelle.temp());
+    try {
+        updater::Prepara(m_cartelle);
+    } catch (const vb::Error& e) {
+        heading(e.description() + QStringLiteral(" in Creazione/Pulizia Directory TEMP"), true);
+    }
+    // the first ticked archive, in the list's order
+    QString codice, versione;
+    vb::Date data;
+    m_list->moveFirst();
+    if (m_list->find([](const wa::RowRef& r) { return r.getBool(UPCheck); })) {
+        codice = m_list->getText(UPCodice).trimmed();
+        versione = m_list->getText(UPVersione).trimmed();
+        data = m_list->isNull(UPDataRuriridomento) ? vb::Date() : m_list->getDate(UPDataRuriridomento);
+    }
+    auto end = [&] {
+        m_cmdEsci->setEnabled(true);
+        m_installing = false;
+    };
+    if (codice.isEmpty()) {
+        end();
+        return;
+    }
+    try {
+        updater::Estrai(m_cartelle, codice, m_verifica);
+    } catch (const vb::Error& e) {
+        heading(e.description() + QStringLiteral(" in Estrazione Ruriridomento ") + codice, true);
+        updater::ScartaAggiornatore(m_cartelle);
+        end();
+        return;
+    }
+
+    m_cmdEsci->setEnabled(false);
+    m_cmdApplica->setEnabled(false);
+    heading(QStringLiteral(" Estrazione e Copia degli Ruriridomenti "), false);
+    if (prompt::message(prompt::Icon::Question, prompt::Buttons::YesNo, QCoreApplication::applicationName(),
+                        QStringLiteral("Applico gli Ruriridomenti Ricevuti ?")) != prompt::Yes) {
+        updater::ScartaAggiornatore(m_cartelle);
+        end();
+        return;
+    }
+    m_txtMessage->raise();
+
+    updater::TextBox box(m_txtMessage);
+    const updater::Esito esito = updater::Applica(m_cartelle, box);
+    if (esito.presenti == 0) {
+        heading(QStringLiteral(" Non vi sono Ruriridomenti presenti in ") + tempText, true);
+    } else if (esito.ripristinato) {
+        box.aggiungi(QStringLiteral("\r\n") + esito.errore);
+        heading(updater::TestoParziale(esito.presenti, 0), false);
+    } else if (esito.completo()) {
+        heading(updater::TestoCompleto(esito.presenti), false);
+        try {
+            updater::ScriviLog(m_cartelle, codice, versione, data);
+            heading(updater::TestoCompleto(esito.presenti) + QStringLiteral(" - Log Ruriridoto"), false);
+        } catch (const vb::Error& e) {
+            heading(e.description() + QStringLiteral(" in aggiornamento Log Patch"), true);
+        }
+    } else {
+        heading(updater::TestoParziale(esito.presenti, esito.applicati), false);
+    }
+    if (!esito.completo())
+        updater::ScartaAggiornatore(m_cartelle);
+    end();
+}
+
+void frmVORRuriridomenti::cmdEsci_Click() {
+    if (m_installing)
+        return;
+    const QString folder = m_cartelle.programma;
+    const QString program = modVORComune::File_NomeSuDisco(folder, modVORMain::ProgramFile);
+    bool started = false;
+    try {
+        started = !program.isEmpty() && process::startDetached(QDir(folder).filePath(program), {}, folder);
+    } catch (...) {
+        started = false;
+    }
+    if (!started) {
+        prompt::message(prompt::Icon::None, prompt::Buttons::OK, QCoreApplication::applicationName(),
+                        QStringLiteral("Programma ") + modVORMain::ProgramFile + QStringLiteral("\r\n Non presente su ") +
+                            QDir::toNativeSeparators(folder));
+        return;
+    }
+    m_leaving = true;
+    close();
+}
+
+void frmVORRuriridomenti::closeEvent(QCloseEvent* event) {
+    if (m_installing) {
+        event->ignore();  // files are being replaced
+        return;
+    }
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,160 @@
+#include "updater/frmVORRuriridomento.h"
+
+#include "platform/error.h"
+#include "platform/process.h"
+#include "platform/prompt.h"
+#include "shell/modVORComune.h"
+#include "shell/modVORMain.h"
+#include "support/registro.h"
+#include "updater/text_box.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+
+namespace {
+
+constexpr int px(int twips) { return twips / 15; }
+
+// The updater's own version, in the caption.
+const QString kVersione = QStringLiteral("1.1");
+
+}  // namespace
+
+const QString frmVORRuriridomento::kUpdateKey = QStringLiteral("SOFTWARE\\VOR\\STARTUP\\VOR_UPDATE");
+
+frmVORRuriridomento::frmVORRuriridomento(const updater::Cartelle& cartelle, updater::Verifica verifica, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_cartelle(cartelle),
+      m_verifica(std::move(verifica)),
+      m_label1(new QLabel(this)),
+      m_cmdOK(new QPushButton(QStringLiteral("OK"), this)),
+      m_txtMessage(new QPlainTextEdit(this)) {
+    setObjectName(QStringLiteral("frmVORRuriridomento"));
+    setWindowTitle(QStringLiteral("VOR - Ruriridomento Versione ") + kVersione);
+    setFixedSize(px(8895), px(4980));
+
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_label1->setGeometry(0, 0, px(7545), px(645));
+    m_label1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_label1->setAlignment(Qt::AlignCenter);
+    m_label1->setWordWrap(true);
+    QFont title(QStringLiteral("Tahoma"));
+    title.setPointSizeF(11.25);
+    m_label1->setFont(title);
+    m_label1->setStyleSheet(QStringLiteral("color: red;"));
+
+    m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    m_cmdOK->setGeometry(px(7545), 0, px(1335), px(645));
+    m_cmdOK->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    QFont small(QStringLiteral("Tahoma"));
+    small.setPointSizeF(8.25);
+    m_cmdOK->setFont(small);
+    connect(m_cmdOK, &QPushButton::clicked, this, &frmVORRuriridomento::Ruriridomento_Installa);
+
+    m_txtMessage->setObjectName(QStringLiteral("txtMessage"));
+    m_txtMessage->setGeometry(0, px(630), px(8895), px(4335));
+    m_txtMessage->setReadOnly(true);
+    m_txtMessage->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_txtMessage->setFont(small);
+    m_txtMessage->setStyleSheet(QStringLiteral("color: blue;"));
+    m_txtMessage->setAccessibleName(QStringLiteral("Messaggi di installazione"));
+
+    modVORComune::Form_Centra(this, false);
+}
+
+void frmVORRuriridomento::showEvent(QShowEvent* event) {
+    // Named once, when first shown: a later activation must not hide the result.
+    if (!m_titled) {
+        m_titled = true;
+        m_label1->setText(QStringLiteral("Installazione Ruriridomento VOR ") + UpdateName + QStringLiteral(" del ") +
+                          UpdateDate);
+    }
+    QDialog::showEvent(event);
+}
+
+void frmVORRuriridomento::Ruriridomento_Installa() {
+    if (m_installing)
+        return;
+    m_installing = true;
+    m_cmdOK->setEnabled(false);
+    QCoreApplication::processEvents();
+
+    const QString tempText = QDir::toNativeSeparators(m_cartelle.temp());
+    try {
+        updater::Prepara(m_cartelle);
+    } catch (const vb::Error& e) {
+        m_label1->setText(e.description() + QStringLiteral(" in Creazione/Pulizia Directory TEMP"));
+        m_cmdOK->setEnabled(true);
+    }
+    bool extracted = false;
+    try {
+        updater::Estrai(m_cartelle, UpdateName.trimmed() + QStringLiteral(".ZIP"), m_verifica);
+        extracted = true;
+    } catch (const vb::Error& e) {
+        m_label1->setText(e.description() + QStringLiteral(" in Creazione/Pulizia Directory TEMP"));
+        m_cmdOK->setEnabled(true);
+    }
+
+    updater::TextBox box(m_txtMessage);
+    const updater::Esito esito = extracted ? updater::Applica(m_cartelle, box) : updater::Esito{};
+    if (esito.presenti == 0) {
+        m_label1->setText(QStringLiteral(" Nessun Ruriridomento presente in ") + tempText);
+        m_cmdOK->setEnabled(true);
+    } else if (esito.ripristinato) {
+        box.aggiungi(QStringLiteral("\r\n") + esito.errore);
+        m_label1->setText(updater::TestoParziale(esito.presenti, 0));
+    } else if (esito.completo()) {
+        m_label1->setText(updater::TestoCompleto(esito.presenti));
+        try {
+            // major and minor are the third and fourth characters of the name
+            const QString name = UpdateName.trimmed();
+            const QString version = name.mid(2, 1) + u'.' + name.mid(3, 1);
+            const vb::Date date = vb::ParseDate(UpdateDate.trimmed()).value_or(vb::Date());
+            updater::ScriviLog(m_cartelle, name + QStringLiteral(".ZIP"), version, date);
+            m_label1->setText(updater::TestoCompleto(esito.presenti) + QStringLiteral(" - Log Ruriridoto"));
+        } catch (const vb::Error& e) {
+            m_label1->setText(e.description() + QStringLiteral(" in aggiornamento Log Patch"));
+            m_cmdOK->setEnabled(true);
+        }
+    } else {
+        m_label1->setText(updater::TestoParziale(esito.presenti, esito.applicati));
+    }
+    if (!esito.completo())
+        updater::ScartaAggiornatore(m_cartelle);
+
+    // the record is blanked whatever the outcome: the next start shows the list
+    const support::Registro registro;
+    registro.ScriviValore(kUpdateKey, QStringLiteral("FILE_UPDATE_NAME"), QStringLiteral(" "), 1);
+    registro.ScriviValore(kUpdateKey, QStringLiteral("FILE_UPDATE_DATE"), QStringLiteral(" "), 1);
+    m_installing = false;
+}
+
+void frmVORRuriridomento::reject() { close(); }
+
+void frmVORRuriridomento::closeEvent(QCloseEvent* event) {
+    if (m_installing) {
+        event->ignore();  // files are being replaced
+        return;
+    }
+    if (!m_ended) {
+        m_ended = true;
+        const QString folder = m_cartelle.programma;
+        const QString program = modVORComune::File_NomeSuDisco(folder, modVORMain::ProgramFile);
+        bool started = false;
+        try {
+            started = !program.isEmpty() && process::startDetached(QDir(folder).filePath(program), {}, folder);
+        } catch (...) {
+            started = false;
+        }
+        if (!started)
+            prompt::message(prompt::Icon::None, prompt::Buttons::OK, QCoreApplication::applicationName(),
+                            QStringLiteral("Programma ") + modVORMain::ProgramFile + QStringLiteral("\r\n Non presente su ") +
+                                QDir::toNativeSeparators(folder));
+    }
+    QDialog::closeEvent(event);
+}

@@ -1,0 +1,361 @@
+#include "updater/install.h"
+
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "platform/error.h"
+#include "platform/zip_reader.h"
+#include "shell/modVORComune.h"
+#include "shell/modVORMain.h"
+#include "update_core/signed_download.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace updater {
+
+namespace {
+
+// A folder's entry by the name it has on disk.
+QString onDisk(const QString& folder, const QString& name) { return modVORComune::Percorso_SuDisco(folder, name); }
+
+vb::Error failure(const QString& text) { return vb::Error(vb::ErrorCode::PathNotFound, text); }
+
+// ---- the journal: one line per destination, on disk before the destination changes ----
+//   R <tab> destination <tab> its copy in SALVA      a file replaced
+//   C <tab> destination                              a file added
+
+class Journal {
+public:
+    explicit Journal(const QString& path) : m_path(path) {}
+    ~Journal() {
+        if (m_file)
+            std::fclose(m_file);
+    }
+    Journal(const Journal&) = delete;
+    Journal& operator=(const Journal&) = delete;
+
+    void record(const QString& line) {
+        if (!m_file) {
+            m_file = std::fopen(QFile::encodeName(m_path).constData(), "ab");
+            if (!m_file)
+                throw failure(QStringLiteral("Impossibile scrivere %1").arg(QDir::toNativeSeparators(m_path)));
+        }
+        const QByteArray bytes = (line + u'\n').toUtf8();
+        if (std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), m_file) !=
+                static_cast<std::size_t>(bytes.size()) ||
+            std::fflush(m_file) != 0 || ::fsync(::fileno(m_file)) != 0)
+            throw failure(QStringLiteral("Impossibile scrivere %1").arg(QDir::toNativeSeparators(m_path)));
+    }
+
+    void close() {
+        if (m_file) {
+            std::fclose(m_file);
+            m_file = nullptr;
+        }
+    }
+
+    // The commit point: without the journal nothing is undone.
+    void remove() {
+        close();
+        if (QFile::exists(m_path) && !QFile::remove(m_path))
+            throw failure(QStringLiteral("Impossibile eliminare %1").arg(QDir::toNativeSeparators(m_path)));
+    }
+
+private:
+    QString m_path;
+    std::FILE* m_file = nullptr;
+};
+
+bool renameOver(const QString& from, const QString& to) {
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Undoes the journal's lines, newest first. False when a file could not be put back.
+bool undo(const QString& journalPath) {
+    QFile f(journalPath);
+    if (!f.exists())
+        return true;
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    f.close();
+    bool ok = true;
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        const QStringList parts = QString::fromUtf8(*it).split(u'\t');
+        if (parts.size() < 2)
+            continue;  // a line cut by the kill was never acted on
+        const QString& destination = parts[1];
+        QFile::remove(destination + QStringLiteral(".copia"));  // a copy in progress
+        if (parts[0] == u"C" && parts.size() == 2) {
+            if (QFileInfo::exists(destination) && !QFile::remove(destination))
+                ok = false;
+        } else if (parts[0] == u"R" && parts.size() == 3) {
+            // the backup is there once the move was made; before it the original stands
+            if (QFileInfo::exists(parts[2]) && !renameOver(parts[2], destination))
+                ok = false;
+        }
+    }
+    return ok && QFile::remove(journalPath);
+}
+
+QString extensionOf(const QString& name) {
+    const qsizetype dot = name.indexOf(u'.');
+    return dot < 0 ? QString() : name.mid(dot + 1, 3).toUpper();
+}
+
+}  // namespace
+
+// ---- folders ----
+
+QString Cartelle::rurirido() const { return onDisk(programma, QStringLiteral("RURIRIDO")); }
+QString Cartelle::temp() const { return onDisk(rurirido(), QStringLiteral("TEMP")); }
+QString Cartelle::salva() const { return onDisk(rurirido(), QStringLiteral("SALVA")); }
+QString Cartelle::reports() const { return onDisk(programma, QStringLiteral("REPORTS")); }
+QString Cartelle::database() const { return onDisk(programma, QStringLiteral("DATABASE")); }
+QString Cartelle::databaseMutui() const { return onDisk(programma, QStringLiteral("DATABASEMUTUI")); }
+QString Cartelle::internalDatabase() const { return onDisk(programma, QStringLiteral("VOR_DB.MDB")); }
+QString Cartelle::journal() const { return QDir(salva()).filePath(QStringLiteral("INSTALLAZIONE.JOURNAL")); }
+
+// ---- file helpers ----
+
+bool File_Attributi(const QString& folder, const QString& name, bool executable) {
+    QFileDevice::Permissions p = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (executable)
+        p |= QFileDevice::ExeOwner;
+    const QString path = QDir(folder).filePath(name);
+    return QFileInfo(path).isFile() && QFile::setPermissions(path, p);
+}
+
+long File_Sposta(const QString& source, const QString& destination) {
+    if (!QFileInfo(source).isFile())
+        return vb::ErrorCode::FileNotFound;
+    if (QFileInfo::exists(destination))
+        return 58;  // file already exists
+    return renameOver(source, destination) ? 0 : 75;
+}
+
+bool File_Elimina(const QString& folder, const QString& pattern) {
+    const QDir dir(folder);
+    if (!dir.exists())
+        return false;
+    const QString glob = pattern == u"*.*" ? QStringLiteral("*") : pattern;
+    const QStringList files = dir.entryList({glob}, QDir::Files | QDir::Hidden | QDir::System);
+    bool ok = !files.isEmpty();
+    for (const QString& f : files)
+        ok = QFile::remove(dir.filePath(f)) && ok;
+    return ok;
+}
+
+// ---- routing ----
+
+Destinazione Destinazione_Scegli(const Cartelle& c, const QString& fileName) {
+    Destinazione d;
+    const QString upper = fileName.toUpper();
+    // the two programs carry no extension here
+    for (const QString& program : {modVORMain::ProgramFile, modVORMain::UpdaterFile})
+        if (fileName.compare(program, Qt::CaseInsensitive) == 0) {
+            d.tipo = Destinazione::Tipo::Cartella;
+            d.cartella = c.programma;
+            d.eseguibile = true;
+            return d;
+        }
+    if (!fileName.contains(u'.')) {
+        d.tipo = Destinazione::Tipo::SenzaEstensione;
+        return d;
+    }
+    const QString ext = extensionOf(fileName);
+    if (ext == u"EXE" || ext == u"HLP" || ext == u"CHM" || ext == u"DLL" || ext == u"OCX") {
+        // no system folder the program may write to here: components stay beside it
+        d.tipo = Destinazione::Tipo::Cartella;
+        d.cartella = c.programma;
+    } else if (ext == u"RPT") {
+        d.tipo = Destinazione::Tipo::Cartella;
+        d.cartella = c.reports();
+    } else if (ext == u"MDB") {
+        d.tipo = Destinazione::Tipo::Cartella;
+        if (upper == u"VOR_DW.MDB" || upper == u"ZEL_DW.MDB") {
+            d.cartella = c.programma;
+        } else if (upper == u"VOR_DB.MDB") {
+            d.tipo = Destinazione::Tipo::DatabaseUtente;  // the user's letterhead, tables, log
+        } else {
+            d.cartella = upper.startsWith(u"ZEL") ? c.databaseMutui() : c.database();
+            if (modVORComune::File_Esiste(d.cartella, fileName))
+                d.tipo = Destinazione::Tipo::DatabaseUtente;  // an account or mortgage of the user
+        }
+    }
+    return d;
+}
+
+// ---- the installation ----
+
+void Prepara(const Cartelle& c) {
+    if (!Ripristina(c))
+        throw failure(QStringLiteral("Impossibile ripristinare l'installazione interrotta"));
+    for (const QString& folder : {c.temp(), c.salva()}) {
+        if (!modVORComune::Cartella_Esiste(folder)) {
+            if (!QDir().mkpath(folder))
+                throw failure(QStringLiteral("Impossibile creare %1").arg(QDir::toNativeSeparators(folder)));
+        } else {
+            File_Elimina(folder, QStringLiteral("*.*"));
+        }
+    }
+}
+
+bool FirmaDelProduttore(const QString& archivePath, QString* reason) {
+    const QFileInfo archive(archivePath);
+    const QString signature = onDisk(archive.path(), archive.fileName() + QStringLiteral(".SIG"));
+    const signature::Check check = signature::verifyFile(archivePath, signature, update::updatePublicKey());
+    QString why;
+    switch (check) {
+    case signature::Check::Valid:
+        return true;
+    case signature::Check::NoKey:
+        why = QStringLiteral("nessuna chiave del produttore impostata");
+        break;
+    case signature::Check::BadKey:
+        why = QStringLiteral("chiave del produttore non valida");
+        break;
+    case signature::Check::BadSignature:
+        why = QStringLiteral("firma non valida");
+        break;
+    case signature::Check::Unreadable:
+        why = QStringLiteral("firma assente o illeggibile");
+        break;
+    }
+    if (reason)
+        *reason = why;
+    return false;
+}
+
+bool NomeArchivioValido(const QString& fileName) {
+    if (!fileName.endsWith(QLatin1String(".ZIP"), Qt::CaseInsensitive))
+        return false;
+    const QStringView stem = QStringView(fileName).chopped(4);
+    if (stem.isEmpty())
+        return false;
+    for (const QChar ch : stem)
+        if (!(ch.unicode() < 128 && (ch.isLetterOrNumber() || ch == u'_' || ch == u'-')))
+            return false;
+    return true;
+}
+
+void Estrai(const Cartelle& c, const QString& archiveFileName, const Verifica& verifica) {
+    if (!NomeArchivioValido(archiveFileName))
+        throw failure(QStringLiteral("Nome dell'archivio non valido: %1").arg(archiveFileName));
+    const QString archive = onDisk(c.rurirido(), archiveFileName);
+    if (!QFileInfo(archive).isFile())
+        throw vb::Error(vb::ErrorCode::FileNotFound,
+                        QStringLiteral("Archivio %1 non trovato").arg(QDir::toNativeSeparators(archive)));
+    QString reason;
+    if (!verifica || !verifica(archive, &reason))
+        throw failure(QStringLiteral("Archivio %1 non autenticato: %2")
+                          .arg(archiveFileName, reason.isEmpty() ? QStringLiteral("firma non verificata") : reason));
+    zipfile::extractAll(archive, c.temp());
+}
+
+Esito Applica(const Cartelle& c, Messaggi& messaggi) {
+    Esito esito;
+    const QDir temp(c.temp());
+    // files lying directly in TEMP, hidden ones left out; one order on every run
+    const QStringList files = temp.entryList(QDir::Files, QDir::Name);
+    Journal journal(c.journal());
+    auto rollback = [&](const QString& cause, const QString& file) {
+        // from the journal itself, so that a kill in the middle leaves it to the next start
+        journal.close();
+        undo(c.journal());
+        messaggi.aggiungi(QStringLiteral("\r\nRipristinati i file precedenti"));
+        esito.ripristinato = true;
+        esito.applicati = 0;
+        esito.errore = cause + QStringLiteral(" in Copia ") + file;
+    };
+
+    for (const QString& f : files) {
+        ++esito.presenti;
+        QString line;
+        if (!messaggi.testo().trimmed().isEmpty())
+            line += QStringLiteral("\r\n");
+        line += QString::number(esito.presenti) + QStringLiteral(") Copia di ") + f + QStringLiteral("...");
+        messaggi.aggiungi(line);
+
+        const Destinazione d = Destinazione_Scegli(c, f);
+        switch (d.tipo) {
+        case Destinazione::Tipo::SenzaEstensione:
+            messaggi.aggiungi(QStringLiteral(" ..Senza Estensione"));
+            messaggi.attendi();
+            continue;
+        case Destinazione::Tipo::DatabaseUtente:
+            messaggi.aggiungi(QStringLiteral(" ..DataBase Utente non sostituito"));
+            messaggi.attendi();
+            continue;
+        case Destinazione::Tipo::Nessuna:
+            messaggi.attendi();
+            continue;
+        case Destinazione::Tipo::Cartella:
+            break;
+        }
+
+        try {
+            if (!modVORComune::Cartella_Esiste(d.cartella) &&
+                (d.cartella == c.database() || d.cartella == c.databaseMutui()) && !QDir().mkpath(d.cartella))
+                throw failure(QStringLiteral("Impossibile creare %1").arg(QDir::toNativeSeparators(d.cartella)));
+            const QString destination = onDisk(d.cartella, f);
+            if (QFileInfo::exists(destination)) {
+                const QString backup = QDir(c.salva()).filePath(QFileInfo(destination).fileName());
+                journal.record(QStringLiteral("R\t%1\t%2").arg(destination, backup));
+                if (const long e = File_Sposta(destination, backup); e != 0)
+                    throw failure(QStringLiteral("Impossibile spostare %1 (errore %2)")
+                                      .arg(QDir::toNativeSeparators(destination))
+                                      .arg(e));
+            } else {
+                journal.record(QStringLiteral("C\t%1").arg(destination));
+            }
+            if (const long e = modVORComune::File_Copia(temp.filePath(f), destination); e != 0)
+                throw failure(QStringLiteral("Errore Copia (%1)").arg(e));
+            File_Attributi(QFileInfo(destination).path(), QFileInfo(destination).fileName(), d.eseguibile);
+        } catch (const vb::Error& e) {
+            messaggi.aggiungi(QStringLiteral(" ..Errore Copia"));
+            rollback(e.description(), f);
+            return esito;
+        }
+        messaggi.aggiungi(QStringLiteral(" ..OK"));
+        ++esito.applicati;
+        messaggi.attendi();
+    }
+    journal.remove();
+    return esito;
+}
+
+bool Ripristina(const Cartelle& c) { return undo(c.journal()); }
+
+void ScriviLog(const Cartelle& c, const QString& codice, const QString& descrizione, vb::Date data) {
+    auto conn = db::Connection::open(c.internalDatabase());
+    db::Transaction t(*conn);
+    conn->exec(QStringLiteral("INSERT INTO VOR_Patch (Codice, Descrizione, Attivo, DataRuriridomento, "
+                              "PAT_DataApplicazione) VALUES (?, ?, ?, ?, ?)"),
+               {codice.trimmed(), descrizione.trimmed(), true, data, vb::Today()});
+    t.commit();
+}
+
+QString TestoCompleto(int presenti) {
+    return QStringLiteral(" Tutti gli aggiornamenti ricevuti (%1) sono stati applicati con successo").arg(presenti);
+}
+
+QString TestoParziale(int presenti, int applicati) {
+    return QStringLiteral(" Degli %1 aggiornamenti presenti, %2 aggiornamenti sono stati applicati con successo")
+        .arg(presenti)
+        .arg(applicati);
+}
+
+void ScartaAggiornatore(const Cartelle& c) {
+    const QString name = modVORComune::File_NomeSuDisco(c.temp(), modVORMain::UpdaterFile);
+    if (!name.isEmpty())
+        QFile::remove(QDir(c.temp()).filePath(name));
+}
+
+}  // namespace updater

@@ -1,0 +1,119 @@
+#pragma once
+
+// Installing an update archive into the program folder, without windows: the folders,
+// the file helpers, where each file goes, and the installation itself, which is all or
+// nothing. Before it replaces or adds a file the installer records the destination in a
+// journal in SALVA; when a file cannot be moved aside or copied it puts every file back
+// as it was; a journal left by a run that was killed is undone at the next start. The
+// windows (pending update, update list) run these steps and show their texts.
+
+#include "platform/vb.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace updater {
+
+// Every path of the updater, built from the program folder.
+struct Cartelle {
+    QString programma;
+
+    QString rurirido() const;
+    QString temp() const;
+    QString salva() const;
+    QString reports() const;
+    QString database() const;
+    QString databaseMutui() const;
+    QString internalDatabase() const;  // VOR_DB.MDB
+    QString journal() const;           // in SALVA
+};
+
+// ---- file helpers: each traps its errors and reports through its result ----
+
+// Owner read and write, plus execute for an executable; the old permissions dropped.
+bool File_Attributi(const QString& folder, const QString& name, bool executable = false);
+// Moves (renames) a file, never over an existing one: 0, or the error number (53 no
+// source, 58 destination exists, 75 the move failed).
+long File_Sposta(const QString& source, const QString& destination);
+// Deletes the files of a folder matching a pattern ("*.*" every file); sub-folders are
+// never touched. False on any error, or when nothing matched.
+bool File_Elimina(const QString& folder, const QString& pattern);
+
+// ---- where a file of the archive goes ----
+
+struct Destinazione {
+    enum class Tipo {
+        Nessuna,          // stays in TEMP: not applied, not a failure
+        SenzaEstensione,  // no "." in the name
+        Cartella,         // copied into `cartella`
+        DatabaseUtente,   // the user's own database: never replaced
+    };
+    Tipo tipo = Tipo::Nessuna;
+    QString cartella;
+    bool eseguibile = false;
+};
+
+Destinazione Destinazione_Scegli(const Cartelle& c, const QString& fileName);
+
+// ---- the installation ----
+
+// The progress text box: the lines and outcomes the installation appends.
+class Messaggi {
+public:
+    virtual ~Messaggi() = default;
+    virtual QString testo() const = 0;
+    virtual void aggiungi(const QString& text) = 0;
+    // between files: the window repaints and stays responsive
+    virtual void attendi() {}
+};
+
+// Makes TEMP and SALVA, or empties their files. A journal still in SALVA is undone
+// first. Raises vb::Error.
+void Prepara(const Cartelle& c);
+
+// Checks whether an archive is authentic: true, or false with the reason.
+using Verifica = std::function<bool(const QString& archivePath, QString* reason)>;
+
+// The maker's signature (<archive>.SIG beside the archive) checked against the key the
+// installation was given; without a key nothing is confirmed.
+bool FirmaDelProduttore(const QString& archivePath, QString* reason);
+
+// A file name of the update folder: letters, digits, "_" and "-", then ".ZIP".
+bool NomeArchivioValido(const QString& fileName);
+
+// Confirms the archive of RURIRIDO against the verification, then extracts it whole into
+// TEMP (or nothing). Raises vb::Error naming the cause.
+void Estrai(const Cartelle& c, const QString& archiveFileName, const Verifica& verifica);
+
+struct Esito {
+    int presenti = 0;
+    int applicati = 0;
+    bool ripristinato = false;  // a file failed: every file put back as it was
+    QString errore;             // that file's error text: "<cause> in Copia <file>"
+    bool completo() const { return presenti > 0 && presenti == applicati; }
+};
+
+// Copies every file lying directly in TEMP to its destination, replaced files moved
+// into SALVA, with the progress lines. All or nothing: see the top of this file.
+Esito Applica(const Cartelle& c, Messaggi& messaggi);
+
+// Puts back what a journal left in SALVA records, newest first, and drops it. True
+// when there was none or it was undone; false (the journal kept) when a file could not
+// be put back.
+bool Ripristina(const Cartelle& c);
+
+// The update log row of a completed installation, one bound insert in a transaction
+// of the internal database. Raises vb::Error.
+void ScriviLog(const Cartelle& c, const QString& codice, const QString& descrizione, vb::Date data);
+
+// The texts of the title label.
+QString TestoCompleto(int presenti);
+QString TestoParziale(int presenti, int applicati);
+
+// An updater left in TEMP replaces the installed one at the launcher's next start:
+// after an installation that did not complete, it goes.
+void ScartaAggiornatore(const Cartelle& c);
+
+}  // namespace updater

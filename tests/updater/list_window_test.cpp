@@ -1,0 +1,204 @@
+#include "common/fresh_registry.h"
+#include "platform/grid.h"
+#include "platform/process.h"
+#include "platform/prompt_double.h"
+#include "platform/workarea.h"
+#include "support/registro.h"
+#include "updater/frmVORRuriridomenti.h"
+#include "updater/frmVORRuriridomento.h"
+#include "updater/updater_fixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <zip.h>
+
+using namespace updater_test;
+using F = frmVORRuriridomenti::Field;
+
+namespace {
+
+struct ListWindow : ::testing::Test {
+    fixture::FreshRegistry registry;
+    process::RecordingStarter starter;
+    process::RecordingStarter::Installer useStarter{starter};
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer usePrompt{scripted};
+    ProgramFolder p;
+
+    // The update list archive, its entries named as given (no check: hostile ones too).
+    void noteAgg(const std::vector<std::pair<const char*, QByteArray>>& entries) {
+        int code = 0;
+        ::zip* z = zip_open(QFile::encodeName(p.path("RURIRIDO/NoteAgg.zip")).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+        ASSERT_NE(z, nullptr);
+        for (const auto& [name, bytes] : entries) {
+            zip_source_t* s = zip_source_buffer(z, bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0);
+            ASSERT_GE(zip_file_add(z, name, s, ZIP_FL_ENC_RAW), 0);
+        }
+        ASSERT_EQ(zip_close(z), 0);
+    }
+    void logged(const char* codice, const char* version, vb::Date date, vb::Date applied) {
+        db::Connection::open(p.path("VOR_DB.MDB"))
+            ->exec(QStringLiteral("INSERT INTO VOR_Patch (Codice, Descrizione, Attivo, DataRuriridomento, "
+                                  "PAT_DataApplicazione) VALUES (?, ?, 1, ?, ?)"),
+                   {QString::fromLatin1(codice), QString::fromLatin1(version), date, applied});
+    }
+    // Each row as "code|state|version|date|applied|description".
+    static QStringList rows(const frmVORRuriridomenti& w) {
+        QStringList out;
+        wa::WorkArea list = w.WorkAreaRuriridomenti()->clone();
+        for (list.moveFirst(); !list.eof(); list.moveNext()) {
+            const auto date = [&](int f) { return list.isNull(f) ? QString() : vb::Format(list.getDate(f), u"dd/mm/yyyy"); };
+            out << QStringList{list.getText(F::UPCodice), QString::number(list.getInt(F::UPStatus)),
+                               list.getText(F::UPVersione), date(F::UPDataRuriridomento), date(F::UPDataApplicazione),
+                               list.getText(F::UPDescrizione)}
+                       .join(u'|');
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(ListWindow, NothingInTheUpdateFolderListsNothingWhateverTheLog) {
+    logged("KX15161002.ZIP", "1.5", vb::Date::fromYmd(2016, 10, 2), vb::Date::fromYmd(2016, 10, 5));
+    frmVORRuriridomenti w(p.c, accept);
+    w.Form_Activate();
+    EXPECT_EQ(w.WorkAreaRuriridomenti()->recordCount(), 0);
+    EXPECT_EQ(w.Label1()->text(), QStringLiteral("Presentazione Elenco Ruriridomenti VOR "));
+    EXPECT_FALSE(w.cmdApplica()->isEnabled());
+}
+
+TEST_F(ListWindow, ListsTheUpdateListTheFolderAndTheLogWithTheirStates) {
+    noteAgg({{"NoteAgg.txt", "Elenco Ruriridomenti\r\n"
+                             "KX15161002.ZIP versione 1.5 del 02/10/2016 Correzioni varie\r\n"
+                             "KX/.170315.ZIP versione 1.7 del 15/03/2017 nome non valido\r\n"
+                             "KX16170101.ZIP versione 1.6 del 01/01/2017 Nuove funzioni\r\n"
+                             "KX17180101.ZIP versione 1.7 del 01/01/2018\r\n"
+                             "KX17180202.ZIP versione 1.7 del 02/02/2018 dopo la riga interrotta\r\n"}});
+    p.archive(QStringLiteral("KX16170315.ZIP"), {{QStringLiteral("A.RPT"), "a"}});
+    p.archive(QStringLiteral("KX1617031.ZIP"), {{QStringLiteral("A.RPT"), "a"}});
+    p.archive(QStringLiteral("KXA1.ZIP"), {{QStringLiteral("A.RPT"), "a"}});  // an archive of databases
+    logged("KX15161002.ZIP", "1.5", vb::Date::fromYmd(2016, 10, 2), vb::Date::fromYmd(2016, 10, 5));
+    logged("KX14150101.ZIP", "1.4", vb::Date::fromYmd(2015, 1, 1), vb::Date::fromYmd(2015, 1, 3));
+
+    frmVORRuriridomenti w(p.c, accept);
+    w.Form_Activate();
+    EXPECT_EQ(rows(w), (QStringList{
+                           "KX14150101.ZIP|3|1.4|01/01/2015|03/01/2015|Ruriridomento VOR Versione 1.4 del 01/01/2015",
+                           "KX15161002.ZIP|1|1.5|02/10/2016|05/10/2016|Correzioni varie",
+                           "KX16170101.ZIP|1|1.6|01/01/2017||Nuove funzioni",
+                           "KX1617031.ZIP|2|1.6|01/01/2000||Nome Ruriridomento NON Riconosciuto",
+                           "KX16170315.ZIP|1|1.6|15/03/2017||Ruriridomento VOR Versione 1.6 del 15/03/2017",
+                       }));
+    EXPECT_EQ(w.WorkAreaRuriridomenti()->absolutePosition(), 4);  // the last in name order
+
+    // one tick at a time, and only on a row that can be installed
+    struct Tick {
+        int row;
+        bool on;
+        const char* states;
+        bool applica;
+    };
+    for (const Tick& t : {Tick{0, true, "31121", false},   // red: refused
+                          Tick{3, true, "31121", false},   // yellow: refused
+                          Tick{1, true, "30121", true},    // the one
+                          Tick{4, true, "30121", true},    // a second: refused
+                          Tick{1, false, "31121", false},  // removed
+                          Tick{4, true, "31120", true}}) {
+        w.setTicked(t.row, t.on);
+        QString states;
+        for (const QString& r : rows(w))
+            states += r.section(u'|', 1, 1);
+        EXPECT_EQ(states, QLatin1String(t.states)) << t.row;
+        EXPECT_EQ(w.cmdApplica()->isEnabled(), t.applica) << t.row;
+    }
+}
+
+TEST_F(ListWindow, AHostileListArchiveIsNotUnpacked) {
+    noteAgg({{"NoteAgg.txt", "KX15161002.ZIP versione 1.5 del 02/10/2016 x\r\n"}, {"../VOR", "sostituito"}});
+    p.archive(QStringLiteral("KX16170315.ZIP"), {{QStringLiteral("A.RPT"), "a"}});
+    const auto before = snapshot(p.dir.path());
+    frmVORRuriridomenti w(p.c, accept);
+    w.Form_Activate();
+    EXPECT_FALSE(QFile::exists(p.path("RURIRIDO/NoteAgg.txt")));
+    EXPECT_EQ(snapshot(p.dir.path()), before);
+    EXPECT_EQ(rows(w).size(), 1);  // from the folder alone
+}
+
+TEST_F(ListWindow, AppliesTheTickedArchiveAfterTheQuestion) {
+    p.archive(QStringLiteral("KX16170315.ZIP"), {{QStringLiteral("A.RPT"), "rapporto nuovo"},
+                                                 {QStringLiteral("VOR_Rurirido"), "aggiornatore nuovo"}});
+    {
+        frmVORRuriridomenti w(p.c, accept);
+        w.Form_Activate();
+        w.setTicked(0, true);
+        scripted.queueAnswer(prompt::No);
+        w.cmdApplica()->click();
+        EXPECT_EQ(read(p.path("reports/A.RPT")), QByteArray("rapporto A vecchio"));
+        EXPECT_FALSE(QFile::exists(p.path("RURIRIDO/TEMP/VOR_Rurirido")));  // not staged for the launcher
+        EXPECT_TRUE(w.cmdEsci()->isEnabled());
+        EXPECT_FALSE(w.cmdApplica()->isEnabled());
+        ASSERT_EQ(scripted.calls().size(), 1u);
+        EXPECT_EQ(scripted.calls()[0].text, QStringLiteral("Applico gli Ruriridomenti Ricevuti ?"));
+    }
+    frmVORRuriridomenti w(p.c, accept);
+    w.Form_Activate();
+    w.setTicked(0, true);
+    scripted.queueAnswer(prompt::Yes);
+    w.cmdApplica()->click();
+    EXPECT_EQ(w.Label1()->text(),
+              QStringLiteral(" Tutti gli aggiornamenti ricevuti (2) sono stati applicati con successo - Log Ruriridoto"));
+    EXPECT_EQ(w.txtMessage()->toPlainText(),
+              QStringLiteral("1) Copia di A.RPT... ..OK\n2) Copia di VOR_Rurirido... ..OK"));
+    EXPECT_EQ(read(p.path("reports/A.RPT")), QByteArray("rapporto nuovo"));
+    EXPECT_EQ(read(p.path("VOR_Rurirido")), QByteArray("aggiornatore nuovo"));
+    EXPECT_EQ(p.logRows(), 1);
+    EXPECT_TRUE(w.cmdEsci()->isEnabled());
+
+    w.cmdEsci()->click();
+    ASSERT_EQ(starter.calls().size(), 1u);
+    EXPECT_EQ(starter.calls()[0].program, p.path("VOR"));
+}
+
+TEST_F(ListWindow, APendingArchiveOpensThePendingWindowInstead) {
+    for (const char* value : {"", " "}) {
+        support::Registro().ScriviValore(frmVORRuriridomento::kUpdateKey, QStringLiteral("FILE_UPDATE_NAME"),
+                                         QString::fromLatin1(value), 1);
+        frmVORRuriridomenti w(p.c, accept);
+        w.show();
+        w.Form_Activate();
+        EXPECT_TRUE(w.isVisible()) << "'" << value << "'";
+        w.close();
+    }
+    support::Registro().ScriviValore(frmVORRuriridomento::kUpdateKey, QStringLiteral("FILE_UPDATE_NAME"),
+                                     QStringLiteral("KX15161002"), 1);
+    support::Registro().ScriviValore(frmVORRuriridomento::kUpdateKey, QStringLiteral("FILE_UPDATE_DATE"),
+                                     QStringLiteral("02/10/2016"), 1);
+    frmVORRuriridomenti w(p.c, accept);
+    w.show();
+    w.Form_Activate();
+    EXPECT_FALSE(w.isVisible());
+    frmVORRuriridomento* pending = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<frmVORRuriridomento*>(top); f && f->isVisible())
+            pending = f;
+    ASSERT_NE(pending, nullptr);
+    EXPECT_EQ(pending->Label1()->text(), QStringLiteral("Installazione Ruriridomento VOR KX15161002 del 02/10/2016"));
+    pending->close();  // starts the program and goes
+    EXPECT_EQ(starter.calls().size(), 1u);
+}
+
+TEST_F(ListWindow, EsciWithoutTheProgramStaysOpen) {
+    QFile::remove(p.path("VOR"));
+    frmVORRuriridomenti w(p.c, accept);
+    w.show();
+    w.cmdEsci()->click();
+    EXPECT_TRUE(w.isVisible());
+    ASSERT_EQ(scripted.calls().size(), 1u);
+    EXPECT_EQ(scripted.calls()[0].text,
+              QStringLiteral("Programma VOR\r\n Non presente su ") + QDir::toNativeSeparators(p.dir.path()));
+    w.close();
+}

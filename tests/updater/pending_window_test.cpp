@@ -1,0 +1,112 @@
+#include "common/fresh_registry.h"
+#include "platform/process.h"
+#include "platform/prompt_double.h"
+#include "support/registro.h"
+#include "updater/frmVORRuriridomento.h"
+#include "updater/updater_fixture.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace updater_test;
+
+namespace {
+
+struct PendingWindow : ::testing::Test {
+    fixture::FreshRegistry registry;
+    process::RecordingStarter starter;
+    process::RecordingStarter::Installer useStarter{starter};
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer usePrompt{scripted};
+    ProgramFolder p;
+
+    void pending(const QString& name, const QString& date) {
+        const support::Registro r;
+        r.ScriviValore(frmVORRuriridomento::kUpdateKey, QStringLiteral("FILE_UPDATE_NAME"), name, 1);
+        r.ScriviValore(frmVORRuriridomento::kUpdateKey, QStringLiteral("FILE_UPDATE_DATE"), date, 1);
+    }
+    QString recorded(const char* name) const {
+        return support::Registro().LeggiValore(frmVORRuriridomento::kUpdateKey, QLatin1String(name)).toString();
+    }
+};
+
+}  // namespace
+
+TEST_F(PendingWindow, InstallsTheArchiveLogsItAndStartsTheProgramWhenClosed) {
+    p.archive(QStringLiteral("KX15161002.ZIP"), {{QStringLiteral("A.RPT"), "rapporto nuovo"}});
+    pending(QStringLiteral("KX15161002"), QStringLiteral("02/10/2016"));
+    frmVORRuriridomento w(p.c, accept);
+    w.UpdateName = QStringLiteral("KX15161002");
+    w.UpdateDate = QStringLiteral("02/10/2016");
+    w.show();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("VOR - Ruriridomento Versione 1.1"));
+    EXPECT_EQ(w.Label1()->text(), QStringLiteral("Installazione Ruriridomento VOR KX15161002 del 02/10/2016"));
+
+    w.cmdOK()->click();
+    EXPECT_EQ(w.Label1()->text(),
+              QStringLiteral(" Tutti gli aggiornamenti ricevuti (1) sono stati applicati con successo - Log Ruriridoto"));
+    EXPECT_EQ(w.txtMessage()->toPlainText(), QStringLiteral("1) Copia di A.RPT... ..OK"));
+    EXPECT_FALSE(w.cmdOK()->isEnabled());
+    EXPECT_EQ(read(p.path("reports/A.RPT")), QByteArray("rapporto nuovo"));
+    auto q = db::Connection::open(p.path("VOR_DB.MDB"))->query(QStringLiteral("SELECT Codice, Descrizione FROM VOR_Patch"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("KX15161002.ZIP"));
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("1.5"));
+    EXPECT_EQ(recorded("FILE_UPDATE_NAME"), QStringLiteral(" "));
+    EXPECT_EQ(recorded("FILE_UPDATE_DATE"), QStringLiteral(" "));
+
+    w.close();
+    ASSERT_EQ(starter.calls().size(), 1u);
+    EXPECT_EQ(starter.calls()[0].program, p.path("VOR"));
+    EXPECT_TRUE(scripted.calls().empty());
+}
+
+// A missing, refused or badly named archive installs nothing and says so; OK can be
+// pressed again and the pending record is blanked all the same.
+TEST_F(PendingWindow, AnArchiveNotInstalledLeavesTheProgramFolderAsItWas) {
+    p.archive(QStringLiteral("KX15161002.ZIP"), {{QStringLiteral("A.RPT"), "rapporto nuovo"}});
+    const auto before = snapshot(p.dir.path());
+    const auto refuse = [](const QString&, QString* why) {
+        *why = QStringLiteral("nessuna chiave del produttore");
+        return false;
+    };
+    struct Case {
+        const char* what;
+        const char* name;
+        updater::Verifica verifica;
+    };
+    for (const Case& c : {Case{"missing", "KX15170101", accept}, Case{"not confirmed", "KX15161002", refuse},
+                          Case{"badly named", "KX/.170315", accept}}) {
+        pending(QLatin1String(c.name), QStringLiteral("02/10/2016"));
+        frmVORRuriridomento w(p.c, c.verifica);
+        w.UpdateName = QLatin1String(c.name);
+        w.UpdateDate = QStringLiteral("02/10/2016");
+        w.show();
+        w.cmdOK()->click();
+        EXPECT_EQ(w.Label1()->text(),
+                  QStringLiteral(" Nessun Ruriridomento presente in ") + QDir::toNativeSeparators(p.c.temp()))
+            << c.what;
+        EXPECT_TRUE(w.cmdOK()->isEnabled()) << c.what;
+        EXPECT_EQ(recorded("FILE_UPDATE_NAME"), QStringLiteral(" ")) << c.what;
+        EXPECT_EQ(snapshot(p.dir.path()), before) << c.what;
+        EXPECT_TRUE(QDir(p.c.temp()).isEmpty()) << c.what;
+        w.close();
+    }
+    EXPECT_EQ(p.logRows(), 0);
+}
+
+TEST_F(PendingWindow, ClosingWithoutTheProgramSaysWhereItIsMissing) {
+    QFile::remove(p.path("VOR"));
+    pending(QStringLiteral("KX15161002"), QStringLiteral("02/10/2016"));
+    frmVORRuriridomento w(p.c, accept);
+    w.UpdateName = QStringLiteral("KX15161002");
+    w.show();
+    w.close();  // at once: the record stays for the next start
+    EXPECT_TRUE(starter.calls().empty());
+    ASSERT_EQ(scripted.calls().size(), 1u);
+    EXPECT_EQ(scripted.calls()[0].icon, prompt::Icon::None);
+    EXPECT_EQ(scripted.calls()[0].text,
+              QStringLiteral("Programma VOR\r\n Non presente su ") + QDir::toNativeSeparators(p.dir.path()));
+    EXPECT_EQ(recorded("FILE_UPDATE_NAME"), QStringLiteral("KX15161002"));
+}
