@@ -41,6 +41,7 @@ private:
         m_w.setDouble(secondary(p), twin(v));
     }
 
+    void newRow();
     void instalmentRows();
     void settle();
     void lateInterest(vb::Date start, vb::Date end, long long days, double contractRate);
@@ -61,7 +62,13 @@ private:
     double m_saldoCapitale = 0, m_saldoInteressi = 0, m_saldoMora = 0;
     double m_importoDaRipartire = 0;
     Settled m_row;  // what the calls on the current row settled, together
+    int m_next = 0;  // the next of the rows added in one go
 };
+
+void Elaboration::newRow() {
+    m_w.setAbsolutePosition(m_next++);
+    setRowDefaults(m_w);
+}
 
 void Elaboration::run() {
     m_plan = m_in.plan;
@@ -78,13 +85,16 @@ void Elaboration::run() {
         m_res.outcome = Outcome::EmptyPlan;
         return;
     }
+    // Every row is known before the first is filled: add them in one go.
+    const bool dueOnSituation = std::any_of(m_plan.begin(), m_plan.end(),
+                                            [this](const Instalment& i) { return i.scadenza == m_in.situation; });
+    m_w.addNewRows(static_cast<int>(m_plan.size() + m_in.payments.size()) + (dueOnSituation ? 0 : 1));
+
     instalmentRows();
 
     // The situation row, unless an instalment falls due that day.
-    const bool dueOnSituation = std::any_of(m_plan.begin(), m_plan.end(),
-                                            [this](const Instalment& i) { return i.scadenza == m_in.situation; });
     if (!dueOnSituation) {
-        addRow(m_w);
+        newRow();
         m_w.setDouble(m_f.pTasso, m_lastPlanRate);
         m_w.setDate(m_f.dataScadenza, m_in.situation);
     }
@@ -99,7 +109,7 @@ void Elaboration::run() {
         return a.id < b.id;
     });
     for (const Payment& p : payments) {
-        addRow(m_w);
+        newRow();
         m_w.setText(m_f.descrizione, QStringLiteral("Versamento"));
         m_w.setDate(m_f.dataScadenza, p.data);
         m_w.setDouble(m_f.importoPagamento.vl, p.vlImporto);
@@ -139,11 +149,9 @@ void Elaboration::instalmentRows() {
     }
 
     const int n = t.instalments;
-    m_w.reserve(n + static_cast<int>(m_in.payments.size()) + 1);
-    m_res.periods.reserve(static_cast<std::size_t>(n) + m_in.payments.size() + 1);
     int done = 0;
     for (const Instalment& i : m_plan) {
-        addRow(m_w);
+        newRow();
         m_w.setInt(m_f.tipo, 1);
         m_w.setText(m_f.descrizione, QStringLiteral("Scadenza Rata"));
         m_w.setText(m_f.numeroRata, QString::number(i.rata));

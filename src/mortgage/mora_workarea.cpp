@@ -129,8 +129,12 @@ wa::WorkArea createWorkArea() {
 }
 
 void addRow(wa::WorkArea& rows) {
-    const Fields& f = fields();
     rows.addNew();
+    setRowDefaults(rows);
+}
+
+void setRowDefaults(wa::WorkArea& rows) {
+    const Fields& f = fields();
     rows.setInt(f.tipo, 0);
     rows.setInt(f.stato, 2);
     rows.setText(f.descrizione, QStringLiteral(" "));

@@ -50,5 +50,7 @@ wa::WorkArea createWorkArea();
 // the running amounts 0, days, rate and late interest of groups 0 to 9 at 0; the rest
 // without a value) and leaves it current.
 void addRow(wa::WorkArea& rows);
+// The same defaults written into the current row, for rows added in one go.
+void setRowDefaults(wa::WorkArea& rows);
 
 }  // namespace mortgage::mora
