@@ -1,14 +1,17 @@
 // The mortgage elaboration on a mortgage of realistic size: 1,188 monthly instalments,
 // 1,188 payments (one in five late by up to 90 days, one in fifty missing) and 300
 // monthly late-interest rates. The run, reads included, against the floor of reading
-// the same rows from SQLite into plain vectors, and the process's peak memory.
+// the same rows from SQLite into plain vectors; each statement fill against prepared
+// inserts of the rows it writes, in one transaction; and the process's peak memory.
 
 #include "mortgage/mora_readers.h"
+#include "mortgage/mora_statement.h"
 #include "platform/db.h"
 #include "schema/databases.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -149,8 +152,76 @@ void BM_Elaboration(benchmark::State& state) {
     state.counters["periods"] = static_cast<double>(periods);
 }
 
+// The result of one run, for the fills.
+Result& result() {
+    static Result r = runOn(*file().conn, settings());
+    return r;
+}
+
+// The rows a fill wrote, read back as the values of their inserts.
+std::vector<db::Params> writtenRows() {
+    std::vector<db::Params> rows;
+    auto q = file().conn->query(QStringLiteral("SELECT * FROM ZEL_Elaborazione ORDER BY ZEL_ID"));
+    while (q.next()) {
+        db::Params values;
+        for (int i = 0; i < q.columnCount(); ++i)
+            if (q.columnName(i) != QLatin1String("ZEL_ID")) values.push_back(q.value(i));
+        rows.push_back(std::move(values));
+    }
+    return rows;
+}
+
+void insertFloor(benchmark::State& state, double& seconds, const std::vector<db::Params>& rows) {
+    db::Connection& c = *file().conn;
+    QStringList names;
+    auto q = c.query(QStringLiteral("SELECT * FROM ZEL_Elaborazione LIMIT 0"));
+    for (int i = 0; i < q.columnCount(); ++i)
+        if (q.columnName(i) != QLatin1String("ZEL_ID")) names << q.columnName(i);
+    const QString sql = QStringLiteral("INSERT INTO ZEL_Elaborazione (") + names.join(QStringLiteral(", ")) +
+                        QStringLiteral(") VALUES (") + QStringLiteral("?, ").repeated(names.size() - 1) +
+                        QStringLiteral("?)");
+    timed(state, seconds, [&] {
+        db::Transaction t(c);
+        c.exec(QStringLiteral("DELETE FROM ZEL_Elaborazione"));
+        db::Statement insert(c, sql);
+        for (const db::Params& row : rows) insert.exec(row);
+        t.commit();
+    });
+    state.counters["rows"] = static_cast<double>(rows.size());
+}
+
+double g_analyticSeconds = 0, g_analyticFloor = 0, g_summarySeconds = 0, g_summaryFloor = 0;
+
+void BM_FillAnalytic(benchmark::State& state) {
+    Result& r = result();
+    int rows = 0;
+    timed(state, g_analyticSeconds, [&] { rows = writeAnalytic(*file().conn, r.rows, false); });
+    state.counters["rows"] = rows;
+}
+
+void BM_InsertAnalyticRows(benchmark::State& state) {
+    writeAnalytic(*file().conn, result().rows, false);
+    insertFloor(state, g_analyticFloor, writtenRows());
+}
+
+void BM_FillSummary(benchmark::State& state) {
+    Result& r = result();
+    int rows = 0;
+    timed(state, g_summarySeconds, [&] { rows = writeSummary(*file().conn, r.rows, r.periods, false); });
+    state.counters["rows"] = rows;
+}
+
+void BM_InsertSummaryRows(benchmark::State& state) {
+    writeSummary(*file().conn, result().rows, result().periods, false);
+    insertFloor(state, g_summaryFloor, writtenRows());
+}
+
 BENCHMARK(BM_ReadRowsIntoVectors)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_Elaboration)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_InsertAnalyticRows)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FillAnalytic)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_InsertSummaryRows)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FillSummary)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 
@@ -163,6 +234,12 @@ int main(int argc, char** argv) {
     if (g_readSeconds > 0 && g_runSeconds > 0)
         std::printf("elaboration %.2f ms, read into vectors %.2f ms, ratio %.2f (bar 3)\n", g_runSeconds * 1000,
                     g_readSeconds * 1000, g_runSeconds / g_readSeconds);
+    if (g_analyticFloor > 0 && g_analyticSeconds > 0)
+        std::printf("analytic fill %.2f ms, prepared inserts %.2f ms, ratio %.2f (bar 3)\n", g_analyticSeconds * 1000,
+                    g_analyticFloor * 1000, g_analyticSeconds / g_analyticFloor);
+    if (g_summaryFloor > 0 && g_summarySeconds > 0)
+        std::printf("summary fill %.2f ms, prepared inserts %.2f ms, ratio %.2f (bar 3)\n", g_summarySeconds * 1000,
+                    g_summaryFloor * 1000, g_summarySeconds / g_summaryFloor);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory %.1f MB (bar 100)\n", usage.ru_maxrss / 1024.0);
