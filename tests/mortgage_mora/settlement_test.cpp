@@ -261,6 +261,27 @@ TEST(MortgageElaboration, LireRunLeavesLateInterestUnroundedAndDropsPeriodsWitho
     EXPECT_TRUE(w.isNull(F.quotaMoraM.ve));
 }
 
+TEST(MortgageElaboration, AnIntervalWithoutLateInterestLeavesTheBalanceAndStateZero) {
+    for (bool lire : {false, true}) {
+        SCOPED_TRACE(lire);
+        Inputs in = plan3();
+        in.lire = lire;
+        in.rates = {{d(1900, 12, 31), 0.0f}};
+        in.situation = d(2005, 3, 1);
+        pay(in, d(2005, 2, 28), 1000);
+        Result r = run(in);
+        ASSERT_TRUE(r.completed());
+        wa::WorkArea& w = at(r, 1);  // the 28/02 instalment, 28 days after the unpaid first one
+        EXPECT_EQ(w.getInt(F.stato), 0);
+        EXPECT_EQ(w.getInt(F.giorni), 28);
+        EXPECT_EQ(w.getInt(F.group[0].giorni), 28);  // kept in its group, without late interest
+        EXPECT_DOUBLE_EQ(w.getDouble(F.saldo.ve), 2000);
+        at(r, 2);  // the payment of the same day: no interval
+        EXPECT_EQ(w.getInt(F.stato), 0);
+        EXPECT_EQ(w.getInt(F.giorni), 0);
+    }
+}
+
 TEST(MortgageElaboration, EarlyStopsKeepTheRowsMadeAndEndTheProgress) {
     struct Sink : engine::ProgressSink {
         int ends = 0;
