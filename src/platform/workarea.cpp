@@ -638,6 +638,24 @@ void WorkArea::addNew() {
     viewChanged();
 }
 
+void WorkArea::addNewRows(int count) {
+    if (count <= 0) return;
+    Storage& s = *m_s;
+    ++s.changes;
+    const int first = s.rows;
+    const int rows = first + count;
+    for (Column& c : s.columns) resizeColumn(c, rows);
+    const auto n = static_cast<std::size_t>(rows);
+    s.status.resize(n, StatusNew);
+    s.statusBeforeDelete.resize(n, StatusNew);
+    s.removed.resize(n, 0);
+    s.rows = rows;
+    for (int row = first; row < rows; ++row) m_view.push_back(row);
+    m_pos = recordCount() - count;
+    m_loadingRow = -1;
+    viewChanged();
+}
+
 void WorkArea::addLoaded() {
     const int row = addRow(*m_s, StatusRead);
     m_view.push_back(row);

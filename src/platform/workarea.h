@@ -118,6 +118,9 @@ public:
     // ---- rows ----
     // Adds a row at the end of the view (all fields Null, status New) and makes it current.
     void addNew();
+    // Adds this many rows at once at the end of the view (all fields Null, status New), for
+    // a fill that knows its row count; the cursor moves to the first of them.
+    void addNewRows(int count);
     // Adds a row read from a database: status Read. The values written into it before
     // the cursor moves are its loaded values and leave it Read.
     void addLoaded();

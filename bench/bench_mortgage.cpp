@@ -1,0 +1,247 @@
+// The mortgage elaboration on a mortgage of realistic size: 1,188 monthly instalments,
+// 1,188 payments (one in five late by up to 90 days, one in fifty missing) and 300
+// monthly late-interest rates. The run, reads included, against the floor of reading
+// the same rows from SQLite into plain vectors; each statement fill against prepared
+// inserts of the rows it writes, in one transaction; and the process's peak memory.
+
+#include "mortgage/mora_readers.h"
+#include "mortgage/mora_statement.h"
+#include "platform/db.h"
+#include "schema/databases.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace mortgage::mora;
+
+constexpr int kInstalments = 1188;
+constexpr int kRates = 300;
+
+struct MortgageFile {
+    QTemporaryDir dir;
+    db::ConnectionPtr conn;
+    MortgageFile() {
+        const QString path = dir.filePath(QStringLiteral("ZEL_BENCH.MDB"));
+        schema::createDatabase(path, schema::DatabaseKind::Mortgage);
+        conn = db::Connection::open(path);
+        std::mt19937 rng(44);
+        std::uniform_int_distribution<int> lateDays(1, 90);
+        db::Transaction t(*conn);
+        db::Statement plan(*conn, QStringLiteral("INSERT INTO ZEL_Rate (RAT_Rata, RAT_DataScadenza, RAT_PInteresse, "
+                                                 "RAT_VLImporto, RAT_VEImporto, RAT_VLQCapitale, RAT_VEQCapitale) "
+                                                 "VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        db::Statement pay(*conn, QStringLiteral("INSERT INTO ZEL_Pagamenti (PAG_ID, PAG_NumeroRata, PAG_DataPagamento, "
+                                                "PAG_VLImporto, PAG_VEImporto, Descrizione, Attivo) "
+                                                "VALUES (?, ?, ?, ?, ?, ' ', 0)"));
+        const vb::Date first = vb::Date::fromYmd(2000, 1, 31);
+        const double capital = 1000, instalment = 1050;
+        for (int i = 1; i <= kInstalments; ++i) {
+            const vb::Date due = vb::DateAddMonths(first, i - 1);
+            plan.exec({i, due, 5.0, instalment * 1936.27, instalment, capital * 1936.27, capital});
+            if (i % 50 == 0) continue;  // missing
+            const vb::Date paid = i % 5 == 0 ? due + lateDays(rng) : due;
+            pay.exec({i, i, paid, instalment * 1936.27, instalment});
+        }
+        // Payments of the missing instalments' amounts, so the count is 1,188.
+        for (int i = 50, id = kInstalments + 1; i <= kInstalments; i += 50, ++id) {
+            const vb::Date on = vb::DateAddMonths(first, i + 2);
+            pay.exec({id, i, on, instalment * 1936.27, instalment});
+        }
+        db::Statement rate(*conn, QStringLiteral("INSERT INTO ZEL_InteressiR (TIR_IDTestata, TIR_DataRuriridomento, "
+                                                 "TIR_PInteresse) VALUES (1, ?, ?)"));
+        for (int m = 0; m < kRates; ++m)
+            rate.exec({vb::DateAddMonths(vb::Date::fromYmd(2000, 1, 1), m), 8.0 + (m % 24) * 0.25});
+        t.commit();
+    }
+};
+
+MortgageFile& file() {
+    static MortgageFile f;
+    return f;
+}
+
+Settings settings() {
+    Settings s;
+    s.financed = 1000.0 * kInstalments;
+    s.tassoMora = 9;
+    s.moraPiuTasso = true;
+    s.base = Base::CapitalInterest;
+    s.situation = vb::Date::fromYmd(2099, 12, 31);
+    return s;
+}
+
+double g_readSeconds = 0, g_runSeconds = 0;
+
+template <typename F>
+void timed(benchmark::State& state, double& seconds, F&& body) {
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        body();
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    seconds = total / static_cast<double>(state.iterations());
+}
+
+struct PlainInstalment {
+    long long id;
+    int rata;
+    vb::Date due;
+    double rate, vl, ve, vlc, vec;
+};
+struct PlainPayment {
+    long long id;
+    vb::Date on;
+    double vl, ve;
+};
+struct PlainRate {
+    vb::Date from;
+    double rate;
+};
+
+void BM_ReadRowsIntoVectors(benchmark::State& state) {
+    db::Connection& c = *file().conn;
+    timed(state, g_readSeconds, [&] {
+        std::vector<PlainInstalment> plan;
+        auto q = c.query(QStringLiteral("SELECT RAT_ID, RAT_Rata, RAT_DataScadenza, RAT_PInteresse, RAT_VLImporto, "
+                                        "RAT_VEImporto, RAT_VLQCapitale, RAT_VEQCapitale FROM ZEL_Rate "
+                                        "ORDER BY RAT_Rata, RAT_DataScadenza, RAT_ID"));
+        while (q.next())
+            plan.push_back({q.getInt(0), static_cast<int>(q.getInt(1)), q.getDate(2), q.getDouble(3), q.getDouble(4),
+                            q.getDouble(5), q.getDouble(6), q.getDouble(7)});
+        std::vector<PlainPayment> payments;
+        auto p = c.query(QStringLiteral("SELECT PAG_ID, PAG_DataPagamento, PAG_VLImporto, PAG_VEImporto FROM "
+                                        "ZEL_Pagamenti ORDER BY PAG_DataPagamento, PAG_ID"));
+        while (p.next()) payments.push_back({p.getInt(0), p.getDate(1), p.getDouble(2), p.getDouble(3)});
+        std::vector<PlainRate> rates;
+        auto r = c.query(QStringLiteral("SELECT TIR_DataRuriridomento, TIR_PInteresse FROM ZEL_InteressiR "
+                                        "ORDER BY TIR_DataRuriridomento"));
+        while (r.next()) rates.push_back({r.getDate(0), r.getDouble(1)});
+        benchmark::DoNotOptimize(plan.data());
+        benchmark::DoNotOptimize(payments.data());
+        benchmark::DoNotOptimize(rates.data());
+    });
+}
+
+void BM_Elaboration(benchmark::State& state) {
+    db::Connection& c = *file().conn;
+    const Settings s = settings();
+    int rows = 0;
+    std::size_t periods = 0;
+    bool completed = true;
+    timed(state, g_runSeconds, [&] {
+        Result r = runOn(c, s);
+        completed = completed && r.completed();
+        rows = r.rows.recordCount();
+        periods = 0;
+        for (const auto& p : r.periods) periods += p.size();
+    });
+    if (!completed) state.SkipWithError("the run did not complete");
+    state.counters["rows"] = rows;
+    state.counters["periods"] = static_cast<double>(periods);
+}
+
+// The result of one run, for the fills.
+Result& result() {
+    static Result r = runOn(*file().conn, settings());
+    return r;
+}
+
+// The rows a fill wrote, read back as the values of their inserts.
+std::vector<db::Params> writtenRows() {
+    std::vector<db::Params> rows;
+    auto q = file().conn->query(QStringLiteral("SELECT * FROM ZEL_Elaborazione ORDER BY ZEL_ID"));
+    while (q.next()) {
+        db::Params values;
+        for (int i = 0; i < q.columnCount(); ++i)
+            if (q.columnName(i) != QLatin1String("ZEL_ID")) values.push_back(q.value(i));
+        rows.push_back(std::move(values));
+    }
+    return rows;
+}
+
+void insertFloor(benchmark::State& state, double& seconds, const std::vector<db::Params>& rows) {
+    db::Connection& c = *file().conn;
+    QStringList names;
+    auto q = c.query(QStringLiteral("SELECT * FROM ZEL_Elaborazione LIMIT 0"));
+    for (int i = 0; i < q.columnCount(); ++i)
+        if (q.columnName(i) != QLatin1String("ZEL_ID")) names << q.columnName(i);
+    const QString sql = QStringLiteral("INSERT INTO ZEL_Elaborazione (") + names.join(QStringLiteral(", ")) +
+                        QStringLiteral(") VALUES (") + QStringLiteral("?, ").repeated(names.size() - 1) +
+                        QStringLiteral("?)");
+    timed(state, seconds, [&] {
+        db::Transaction t(c);
+        c.exec(QStringLiteral("DELETE FROM ZEL_Elaborazione"));
+        db::Statement insert(c, sql);
+        for (const db::Params& row : rows) insert.exec(row);
+        t.commit();
+    });
+    state.counters["rows"] = static_cast<double>(rows.size());
+}
+
+double g_analyticSeconds = 0, g_analyticFloor = 0, g_summarySeconds = 0, g_summaryFloor = 0;
+
+void BM_FillAnalytic(benchmark::State& state) {
+    Result& r = result();
+    int rows = 0;
+    timed(state, g_analyticSeconds, [&] { rows = writeAnalytic(*file().conn, r.rows, false); });
+    state.counters["rows"] = rows;
+}
+
+void BM_InsertAnalyticRows(benchmark::State& state) {
+    writeAnalytic(*file().conn, result().rows, false);
+    insertFloor(state, g_analyticFloor, writtenRows());
+}
+
+void BM_FillSummary(benchmark::State& state) {
+    Result& r = result();
+    int rows = 0;
+    timed(state, g_summarySeconds, [&] { rows = writeSummary(*file().conn, r.rows, r.periods, false); });
+    state.counters["rows"] = rows;
+}
+
+void BM_InsertSummaryRows(benchmark::State& state) {
+    writeSummary(*file().conn, result().rows, result().periods, false);
+    insertFloor(state, g_summaryFloor, writtenRows());
+}
+
+BENCHMARK(BM_ReadRowsIntoVectors)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Elaboration)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_InsertAnalyticRows)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FillAnalytic)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_InsertSummaryRows)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FillSummary)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    file();  // generated once, outside the timings
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_readSeconds > 0 && g_runSeconds > 0)
+        std::printf("elaboration %.2f ms, read into vectors %.2f ms, ratio %.2f (bar 3)\n", g_runSeconds * 1000,
+                    g_readSeconds * 1000, g_runSeconds / g_readSeconds);
+    if (g_analyticFloor > 0 && g_analyticSeconds > 0)
+        std::printf("analytic fill %.2f ms, prepared inserts %.2f ms, ratio %.2f (bar 3)\n", g_analyticSeconds * 1000,
+                    g_analyticFloor * 1000, g_analyticSeconds / g_analyticFloor);
+    if (g_summaryFloor > 0 && g_summarySeconds > 0)
+        std::printf("summary fill %.2f ms, prepared inserts %.2f ms, ratio %.2f (bar 3)\n", g_summarySeconds * 1000,
+                    g_summaryFloor * 1000, g_summarySeconds / g_summaryFloor);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak memory %.1f MB (bar 100)\n", usage.ru_maxrss / 1024.0);
+    return 0;
+}

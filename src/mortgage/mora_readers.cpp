@@ -1,0 +1,95 @@
+#include "mortgage/mora_readers.h"
+
+#include "platform/db.h"
+#include "platform/error.h"
+#include "schema/columns.h"
+
+namespace mortgage::mora {
+
+namespace {
+
+[[noreturn]] void invalidUseOfNull() {
+    throw vb::Error(vb::ErrorCode::TypeMismatch, QStringLiteral("Invalid use of Null"));
+}
+
+double required(const db::Query& q, int column) {
+    if (q.isNull(column)) invalidUseOfNull();
+    return q.getDouble(column);
+}
+
+Result failed(const char* operation, const vb::Error& e) {
+    Result res;
+    res.rows = createWorkArea();
+    res.outcome = Outcome::Failed;
+    res.operation = QString::fromLatin1(operation);
+    res.errorNumber = e.number();
+    res.errorDescription = e.description();
+    return res;
+}
+
+}  // namespace
+
+std::vector<Instalment> readPlan(db::Connection& conn, bool recalculation, bool lire) {
+    const QString table = QString::fromLatin1(recalculation ? schema::ZEL_RateRic::name : schema::ZEL_Rate::name);
+    db::Query q = conn.query(QStringLiteral("SELECT RAT_ID, RAT_Rata, RAT_DataScadenza, RAT_PInteresse, RAT_VLImporto, "
+                                            "RAT_VEImporto, RAT_VLQCapitale, RAT_VEQCapitale FROM ") +
+                             table + QStringLiteral(" ORDER BY RAT_Rata, RAT_DataScadenza, RAT_ID"));
+    std::vector<Instalment> plan;
+    while (q.next()) {
+        Instalment i;
+        i.id = q.getInt(0);
+        i.rata = static_cast<int>(q.getInt(1));
+        i.scadenza = q.getDate(2);
+        i.tasso = static_cast<float>(required(q, 3));
+        i.vlImporto = required(q, 4);
+        i.veImporto = required(q, 5);
+        i.vlQCapitale = lire ? required(q, 6) : q.getDouble(6);
+        i.veQCapitale = lire ? q.getDouble(7) : required(q, 7);
+        plan.push_back(i);
+    }
+    return plan;
+}
+
+std::vector<Payment> readPayments(db::Connection& conn) {
+    db::Query q = conn.query(QStringLiteral("SELECT PAG_ID, PAG_DataPagamento, PAG_VLImporto, PAG_VEImporto "
+                                            "FROM ZEL_Pagamenti ORDER BY PAG_DataPagamento, PAG_ID"));
+    std::vector<Payment> payments;
+    while (q.next()) payments.push_back({q.getInt(0), q.getDate(1), q.getDouble(2), q.getDouble(3)});
+    return payments;
+}
+
+std::vector<LateRate> readLateRates(db::Connection& conn, double tassoMora) {
+    db::Query q = conn.query(QStringLiteral("SELECT TIR_DataRuriridomento, TIR_PInteresse FROM ZEL_InteressiR "
+                                            "ORDER BY TIR_DataRuriridomento"));
+    std::vector<LateRate> rates;
+    while (q.next()) rates.push_back({q.getDate(0), static_cast<float>(q.getDouble(1))});
+    if (rates.empty()) rates.push_back({vb::Date::fromYmd(1900, 12, 31), static_cast<float>(tassoMora)});
+    return rates;
+}
+
+Result runOn(db::Connection& conn, const Settings& s, engine::ProgressSink& progress) {
+    Inputs in;
+    try {
+        in.rates = readLateRates(conn, s.tassoMora);
+    } catch (const vb::Error& e) {
+        progress.finished();
+        return failed(kOperationRates, e);
+    }
+    try {
+        in.plan = readPlan(conn, s.recalculation, s.lire);
+        in.payments = readPayments(conn);
+    } catch (const vb::Error& e) {
+        progress.finished();
+        return failed(kOperationRun, e);
+    }
+    in.financed = s.financed;
+    in.mortgageLire = s.mortgageLire;
+    in.tassoMora = s.tassoMora;
+    in.moraPiuTasso = s.moraPiuTasso;
+    in.base = s.base;
+    in.situation = s.situation;
+    in.lire = s.lire;
+    return run(in, progress);
+}
+
+}  // namespace mortgage::mora

@@ -1,0 +1,42 @@
+#pragma once
+
+// What an elaboration reads of the open mortgage database, afresh at every run: the
+// plan (or the recalculated plan), every recorded payment and the dated late-interest
+// rates. Each reader raises vb::Error when its table cannot be read.
+
+#include "mortgage/mora_engine.h"
+
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+namespace mortgage::mora {
+
+// The plan in the order rata, due date, id. A row without its instalment amount (either
+// currency), its rate or its capital quota in the run's currency raises.
+std::vector<Instalment> readPlan(db::Connection& conn, bool recalculation, bool lire);
+// Every payment, by date and id.
+std::vector<Payment> readPayments(db::Connection& conn);
+// The late-interest rates by date; an empty table gives one rate from 31/12/1900, the
+// default rate as a single.
+std::vector<LateRate> readLateRates(db::Connection& conn, double tassoMora);
+
+// The window's side of a run: the mortgage parameters and the choices of the window.
+struct Settings {
+    bool recalculation = false;  // the recalculated plan instead of the plan
+    double financed = 0;         // amount financed, in the mortgage's currency
+    bool mortgageLire = false;
+    double tassoMora = 0;
+    bool moraPiuTasso = false;
+    Base base = Base::Capital;
+    vb::Date situation;
+    bool lire = false;
+};
+
+// Reads the rates, the plan and the payments and runs the elaboration. A read that
+// fails ends the run as failed, naming the operation: nothing of it is shown or printed.
+Result runOn(db::Connection& conn, const Settings& settings, engine::ProgressSink& progress = engine::noProgress());
+
+}  // namespace mortgage::mora

@@ -1,0 +1,139 @@
+// A run on a mortgage database: the plan, the payments and the late-interest rates
+// read afresh, and a read that fails ending the run as failed with its operation.
+
+#include "mortgage/mora_readers.h"
+#include "platform/db.h"
+#include "platform/error.h"
+#include "schema/databases.h"
+
+#include <QTemporaryDir>
+
+#include <utility>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace mortgage::mora;
+
+vb::Date d(int y, int m, int day) { return vb::Date::fromYmd(y, m, day); }
+
+struct MortgageDb {
+    QTemporaryDir dir;
+    db::ConnectionPtr conn;
+    MortgageDb() {
+        const QString path = dir.filePath(QStringLiteral("ZEL_TEST.MDB"));
+        schema::createDatabase(path, schema::DatabaseKind::Mortgage);
+        conn = db::Connection::open(path);
+        // Three instalments of 1,000.00 (980.00 capital) at 5 %, stored out of order.
+        for (const auto& [rata, due] : {std::pair{3, "2005-03-31"}, {1, "2005-01-31"}, {2, "2005-02-28"}})
+            conn->exec(QStringLiteral("INSERT INTO ZEL_Rate (RAT_Rata, RAT_DataScadenza, RAT_PInteresse, RAT_VLImporto, "
+                                      "RAT_VEImporto, RAT_VLQCapitale, RAT_VEQCapitale) "
+                                      "VALUES (?, ?, 5, 1936270, 1000, 1897544.6, 980)"),
+                       {rata, QString::fromLatin1(due)});
+        payment(2, "2005-03-30", 1000);
+        payment(1, "2005-01-31", 1000);
+    }
+    void payment(long long id, const char* on, double euro) {
+        conn->exec(QStringLiteral("INSERT INTO ZEL_Pagamenti (PAG_ID, PAG_NumeroRata, PAG_DataPagamento, PAG_VLImporto, "
+                                  "PAG_VEImporto, Descrizione, Attivo) VALUES (?, 0, ?, 0, ?, ' ', 0)"),
+                   {id, QString::fromLatin1(on), euro});
+    }
+    void rate(const char* from, double percent) {
+        conn->exec(QStringLiteral("INSERT INTO ZEL_InteressiR (TIR_IDTestata, TIR_DataRuriridomento, TIR_PInteresse) "
+                                  "VALUES (1, ?, ?)"),
+                   {QString::fromLatin1(from), percent});
+    }
+};
+
+Settings settings() {
+    Settings s;
+    s.financed = 2940;
+    s.tassoMora = 10;
+    s.situation = d(2005, 4, 30);
+    return s;
+}
+
+double unpaidLateInterest(Result& r) {
+    r.rows.moveLast();
+    return r.rows.getDouble(fields().quotaMora.ve);
+}
+
+TEST(MortgageElaborationOnDatabase, ReadsPlanPaymentsAndRates) {
+    MortgageDb m;
+    Result r = runOn(*m.conn, settings());
+    ASSERT_TRUE(r.completed()) << r.message().toStdString();
+    EXPECT_EQ(r.totals.instalments, 3);
+    EXPECT_DOUBLE_EQ(r.totals.totaleRateEuro, 3000);
+    EXPECT_DOUBLE_EQ(r.totals.interessiEuro, 60);
+    EXPECT_NEAR(unpaidLateInterest(r), 8.1232, 1e-9);  // 10 % from the parameters
+
+    m.rate("2005-01-01", 10);
+    m.rate("2005-03-15", 12);
+    Settings s = settings();
+    s.moraPiuTasso = true;
+    r = runOn(*m.conn, s);  // the table read afresh by the next run
+    ASSERT_TRUE(r.completed());
+    EXPECT_NEAR(unpaidLateInterest(r), 13.8792, 1e-9);
+}
+
+TEST(MortgageElaborationOnDatabase, LateRatesFromTheTableOrTheDefaultForAnEmptyOne) {
+    MortgageDb m;
+    auto rates = readLateRates(*m.conn, 7.3);
+    ASSERT_EQ(rates.size(), 1u);
+    EXPECT_EQ(rates[0].data, d(1900, 12, 31));
+    EXPECT_EQ(rates[0].data.serial(), 366);
+    EXPECT_EQ(rates[0].tasso, 7.3f);
+
+    m.rate("2005-03-15", 12);
+    m.rate("2004-01-01", 9);
+    rates = readLateRates(*m.conn, 7.3);
+    ASSERT_EQ(rates.size(), 2u);
+    EXPECT_EQ(rates[0].data, d(2004, 1, 1));
+    EXPECT_EQ(rates[1].tasso, 12.0f);
+}
+
+TEST(MortgageElaborationOnDatabase, AFailedReadFailsTheRunNamingTheOperation) {
+    struct Case {
+        const char* name;
+        const char* sql;
+        bool recalculation;
+        const char* operation;
+    };
+    const Case cases[] = {
+        {"no late-interest table", "DROP TABLE ZEL_InteressiR", false, kOperationRates},
+        {"no recalculated plan", "DROP TABLE ZEL_RateRic", true, kOperationRun},
+        {"an instalment without its amount", "UPDATE ZEL_Rate SET RAT_VLImporto = NULL WHERE RAT_Rata = 2", false,
+         kOperationRun},
+        {"no payments table", "DROP TABLE ZEL_Pagamenti", false, kOperationRun},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MortgageDb m;
+        m.conn->exec(QString::fromLatin1(c.sql));
+        Settings s = settings();
+        s.recalculation = c.recalculation;
+        Result r = runOn(*m.conn, s);
+        EXPECT_EQ(r.outcome, Outcome::Failed);
+        EXPECT_EQ(r.operation, QString::fromLatin1(c.operation));
+        EXPECT_TRUE(r.message().startsWith(QStringLiteral("Errore: ")));
+        EXPECT_TRUE(r.message().endsWith(QStringLiteral("Operazione: ") + QString::fromLatin1(c.operation) +
+                                         QStringLiteral("\r\n")));
+    }
+}
+
+TEST(MortgageElaborationOnDatabase, RecalculationRunsOnTheRecalculatedPlan) {
+    MortgageDb m;
+    Settings s = settings();
+    s.recalculation = true;
+    Result r = runOn(*m.conn, s);
+    EXPECT_EQ(r.outcome, Outcome::EmptyPlan);
+    m.conn->exec(QStringLiteral("INSERT INTO ZEL_RateRic (RAT_Rata, RAT_DataScadenza, RAT_PInteresse, RAT_VLImporto, "
+                                "RAT_VEImporto, RAT_VLQCapitale, RAT_VEQCapitale) VALUES (1, '2005-01-31', 5, 0, 500, 0, 490)"));
+    r = runOn(*m.conn, s);
+    ASSERT_TRUE(r.completed());
+    EXPECT_EQ(r.totals.instalments, 1);
+    EXPECT_DOUBLE_EQ(r.totals.totaleRateEuro, 500);
+}
+
+}  // namespace
