@@ -13,7 +13,7 @@
 #include <QPushButton>
 
 frmVORAnalisiTEGGrafico::frmVORAnalisiTEGGrafico(QWidget* parent)
-    : ChartWindow(parent, QStringLiteral("VOR - Visualizzazione Grafica TEG "), {true, true, true}) {
+    : TegChartWindow(parent, QStringLiteral("VOR - Visualizzazione Grafica TEG ")) {
     connect(cmbGrafico, &QComboBox::currentIndexChanged, this, [this] { cmbGrafico_Click(); });
     connect(cmdStampa, &QPushButton::clicked, this, [this] { Stampa_Grafici(); });
 }
@@ -78,34 +78,8 @@ void frmVORAnalisiTEGGrafico::cmbGrafico_Click() {
 
 void frmVORAnalisiTEGGrafico::Grafico_Rurirido() {
     if (iGrafico < 1) return;
-    beginBusy();
-    tegchart::ChartOptions o;
-    o.tipo = chosenType();
-    o.pila = chkStackedSeries->isChecked();
-    o.legenda = Check1[0]->isChecked();
-    o.titolo = Check1[1]->isChecked();
-    o.grigliaX = Check1[2]->isChecked();
-    o.grigliaY = Check1[3]->isChecked();
-    o.automatica = Check1[4]->isChecked();
-    o.curve = curveTicked();
-    o.piede = footnote();
-    o.stiliX = gridX();
-    o.stiliY = gridY();
-    tegchart::ScaleBoxes scala{txtInizioScala->text(), txtFineScala->text(), bScalaModificata};
-    try {
+    const tegchart::ChartOptions o = options();
+    draw(tegchart::operazione(iGrafico), [&](tegchart::ScaleBoxes& scala) {
         tegchart::Grafico_Disegna(iGrafico, dati, o, scala, sFormatoScala, MSChart1->chart());
-    } catch (const vb::Error& e) {
-        endBusy();
-        prompt::showError(e, tegchart::operazione(iGrafico));
-        return;
-    } catch (const std::exception& e) {
-        endBusy();
-        prompt::showError(vb::Error(vb::ErrorCode::InvalidArgument, QString::fromUtf8(e.what())),
-                          tegchart::operazione(iGrafico));
-        return;
-    }
-    if (txtInizioScala->text() != scala.inizio) txtInizioScala->setText(scala.inizio);
-    if (txtFineScala->text() != scala.fine) txtFineScala->setText(scala.fine);
-    bScalaModificata = scala.modificata;
-    endBusy();
+    });
 }

@@ -9,11 +9,11 @@
 //   g.dati = tegchart::chartInputs(results, fromTheNumbersDetail);
 //   g.exec();
 
-#include "shell/chart_window.h"
+#include "teg_ui/teg_chart_window.h"
 #include "teg_ui/side_windows.h"
 #include "teg_ui/teg_charts.h"
 
-class frmVORAnalisiTEGGrafico : public shell::ChartWindow {
+class frmVORAnalisiTEGGrafico : public TegChartWindow {
     Q_OBJECT
 
 public:

@@ -20,7 +20,7 @@
 #include <algorithm>
 
 frmVORAnalisiTEGTrimestraleGrafico::frmVORAnalisiTEGTrimestraleGrafico(QWidget* parent)
-    : ChartWindow(parent, QStringLiteral("VOR - Visualizzazione Grafica TEG Trimestrale"), {true, true, true}) {
+    : TegChartWindow(parent, QStringLiteral("VOR - Visualizzazione Grafica TEG Trimestrale")) {
     const char* const tips[2] = {"Trimestre Iniziale", "Trimestre Finale"};
     for (std::size_t i = 0; i < 2; ++i) {
         cmbTrimestre[i] = new QComboBox(this);
@@ -113,48 +113,23 @@ void frmVORAnalisiTEGTrimestraleGrafico::Grafico_Rurirido() {
     if (iGrafico < 1) return;
     // The range is checked again: a redraw can come without leaving the quarter boxes.
     if (!rangeOk()) return;
-    beginBusy();
-    tegchart::ChartOptions o;
-    o.tipo = chosenType();
-    o.pila = chkStackedSeries->isChecked();
-    o.legenda = Check1[0]->isChecked();
-    o.titolo = Check1[1]->isChecked();
-    o.grigliaX = Check1[2]->isChecked();
-    o.grigliaY = Check1[3]->isChecked();
-    o.automatica = Check1[4]->isChecked();
-    o.curve = curveTicked();
-    o.piede = footnote();
-    o.stiliX = gridX();
-    o.stiliY = gridY();
+    const tegchart::ChartOptions o = options();
     tegchart::Intervallo range;
     range.da = cmbTrimestre[0]->currentData().toLongLong();
     range.a = cmbTrimestre[1]->currentData().toLongLong();
     range.testoDa = cmbTrimestre[0]->currentText();
     range.testoA = cmbTrimestre[1]->currentText();
-    tegchart::ScaleBoxes scala{txtInizioScala->text(), txtFineScala->text(), bScalaModificata};
-    try {
+    // the bar moves; clicks wait until the chart is drawn
+    const auto progress = [this](int done, int n) {
+        if (done == 1) {
+            ProgressBar1->setRange(0, n);
+            ProgressBar1->show();
+        }
+        ProgressBar1->setValue(done);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    draw(tegchart::operazioneTrimestrale(iGrafico), [&](tegchart::ScaleBoxes& scala) {
         tegchart::GraficoTrimestrale_Disegna(iGrafico, rstT, bValuta, range, o, scala, sFormatoScala,
-                                             MSChart1->chart(), [this](int done, int n) {
-                                                 if (done == 1) {
-                                                     ProgressBar1->setRange(0, n);
-                                                     ProgressBar1->show();
-                                                 }
-                                                 ProgressBar1->setValue(done);
-                                                 // The bar moves; clicks wait until the chart is drawn.
-                                                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                                             });
-    } catch (const vb::Error& e) {
-        endBusy();
-        prompt::showError(e, tegchart::operazioneTrimestrale(iGrafico));
-        return;
-    } catch (const std::exception& e) {
-        endBusy();
-        prompt::showError(vb::Error(vb::ErrorCode::InvalidArgument, QString::fromUtf8(e.what())),
-                          tegchart::operazioneTrimestrale(iGrafico));
-        return;
-    }
-    if (txtInizioScala->text() != scala.inizio) txtInizioScala->setText(scala.inizio);
-    if (txtFineScala->text() != scala.fine) txtFineScala->setText(scala.fine);
-    bScalaModificata = scala.modificata;
-    endBusy();
+                                             MSChart1->chart(), progress);
+    });
 }

@@ -10,14 +10,14 @@
 //   g.bValuta = lire;
 //   g.exec();
 
-#include "shell/chart_window.h"
+#include "teg_ui/teg_chart_window.h"
 #include "teg/quarterly.h"
 #include "teg_ui/side_windows.h"
 
 #include <array>
 #include <vector>
 
-class frmVORAnalisiTEGTrimestraleGrafico : public shell::ChartWindow {
+class frmVORAnalisiTEGTrimestraleGrafico : public TegChartWindow {
     Q_OBJECT
 
 public:

@@ -1,0 +1,43 @@
+#include "teg_ui/teg_chart_window.h"
+
+#include "platform/error.h"
+#include "platform/prompt.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+tegchart::ChartOptions TegChartWindow::options() const {
+    tegchart::ChartOptions o;
+    o.tipo = chosenType();
+    o.pila = chkStackedSeries->isChecked();
+    o.legenda = Check1[0]->isChecked();
+    o.titolo = Check1[1]->isChecked();
+    o.grigliaX = Check1[2]->isChecked();
+    o.grigliaY = Check1[3]->isChecked();
+    o.automatica = Check1[4]->isChecked();
+    o.curve = curveTicked();
+    o.piede = footnote();
+    o.stiliX = gridX();
+    o.stiliY = gridY();
+    return o;
+}
+
+void TegChartWindow::draw(const QString& operazione, const std::function<void(tegchart::ScaleBoxes&)>& drawing) {
+    beginBusy();
+    tegchart::ScaleBoxes scala{txtInizioScala->text(), txtFineScala->text(), bScalaModificata};
+    try {
+        drawing(scala);
+    } catch (const vb::Error& e) {
+        endBusy();
+        prompt::showError(e, operazione);
+        return;
+    } catch (const std::exception& e) {
+        endBusy();
+        prompt::showError(vb::Error(vb::ErrorCode::InvalidArgument, QString::fromUtf8(e.what())), operazione);
+        return;
+    }
+    if (txtInizioScala->text() != scala.inizio) txtInizioScala->setText(scala.inizio);
+    if (txtFineScala->text() != scala.fine) txtFineScala->setText(scala.fine);
+    bScalaModificata = scala.modificata;
+    endBusy();
+}
