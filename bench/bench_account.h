@@ -4,6 +4,7 @@
 // years, two general rate tables changing every quarter with four bands, and a
 // complex closing movement with its breakdown at every quarter's end.
 
+#include "bench_timing.h"
 #include "engine/options.h"
 #include "platform/db.h"
 #include "recalculation/run.h"
@@ -220,24 +221,6 @@ int runBenchmarks(int& argc, char** argv, Prepare prepare) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
-}
-
-// Runs body once per iteration and leaves its mean time, in seconds, in `seconds`.
-template <typename F>
-void timed(benchmark::State& state, double& seconds, F&& body) {
-    double total = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        body();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
-    seconds = total / static_cast<double>(state.iterations());
-}
-
-inline void printPeakMemory() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak memory %.1f MB (bar 300)\n", usage.ru_maxrss / 1024.0);
 }
 
 }  // namespace benchdata

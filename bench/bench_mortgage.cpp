@@ -4,6 +4,7 @@
 // the same rows from SQLite into plain vectors; each statement fill against prepared
 // inserts of the rows it writes, in one transaction; and the process's peak memory.
 
+#include "bench_timing.h"
 #include "mortgage/mora_readers.h"
 #include "mortgage/mora_statement.h"
 #include "platform/db.h"
@@ -83,16 +84,7 @@ Settings settings() {
 
 double g_readSeconds = 0, g_runSeconds = 0;
 
-template <typename F>
-void timed(benchmark::State& state, double& seconds, F&& body) {
-    double total = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        body();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
-    seconds = total / static_cast<double>(state.iterations());
-}
+using benchdata::timed;
 
 struct PlainInstalment {
     long long id;
@@ -240,8 +232,6 @@ int main(int argc, char** argv) {
     if (g_summaryFloor > 0 && g_summarySeconds > 0)
         std::printf("summary fill %.2f ms, prepared inserts %.2f ms, ratio %.2f (bar 3)\n", g_summarySeconds * 1000,
                     g_summaryFloor * 1000, g_summarySeconds / g_summaryFloor);
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak memory %.1f MB (bar 100)\n", usage.ru_maxrss / 1024.0);
+    benchdata::printPeakMemory(100);
     return 0;
 }

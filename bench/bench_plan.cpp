@@ -4,6 +4,7 @@
 // closed-form rows into a vector; then storing the plan with 1,188 plan-made payments
 // against bare prepared inserts of the same rows in one transaction.
 
+#include "bench_timing.h"
 #include "mortgage/plan_builder.h"
 #include "mortgage/plan_store.h"
 #include "platform/currency.h"
@@ -30,16 +31,7 @@ constexpr int kInitial = 12;
 
 double g_fixed = 0, g_fixedLoop = 0, g_variable = 0, g_variableLoop = 0, g_store = 0, g_inserts = 0;
 
-template <typename F>
-void timed(benchmark::State& state, double& seconds, F&& body) {
-    double total = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        body();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
-    seconds = total / static_cast<double>(state.iterations());
-}
+using benchdata::timed;
 
 PlanInput input() {
     PlanInput in;

@@ -25,13 +25,6 @@ void frmVORAnalisiTEGGrafico::open(QWidget* parent, const tegui::TegSideRequest&
     g.exec();
 }
 
-void frmVORAnalisiTEGGrafico::showEvent(QShowEvent* event) {
-    ChartWindow::showEvent(event);
-    if (m_loaded) return;
-    m_loaded = true;
-    Form_Load();
-}
-
 void frmVORAnalisiTEGGrafico::Form_Load() {
     try {
         setWindowState(windowState() | Qt::WindowMaximized);

@@ -31,11 +31,9 @@ public:
     void Stampa_Grafici() { ChartWindow::Stampa_Grafici(QStringLiteral("Stampa Grafico 'TEG Trimestre'")); }
 
 protected:
-    void showEvent(QShowEvent* event) override;
     int settingsChart() const override { return iGrafico; }
 
 private:
-    void Form_Load();
+    void Form_Load() override;
 
-    bool m_loaded = false;
 };

@@ -40,13 +40,6 @@ void frmVORAnalisiTEGTrimestraleGrafico::open(QWidget* parent, const tegui::TegQ
     g.exec();
 }
 
-void frmVORAnalisiTEGTrimestraleGrafico::showEvent(QShowEvent* event) {
-    ChartWindow::showEvent(event);
-    if (m_loaded) return;
-    m_loaded = true;
-    Form_Load();
-}
-
 void frmVORAnalisiTEGTrimestraleGrafico::Form_Load() {
     try {
         setWindowState(windowState() | Qt::WindowMaximized);

@@ -39,14 +39,12 @@ public:
     void Stampa_Grafici() { ChartWindow::Stampa_Grafici(QStringLiteral("Stampa Grafico 'TEG Trimestre'")); }
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool check(QWidget* field) override;
     int settingsChart() const override { return iGrafico; }
 
 private:
-    void Form_Load();
+    void Form_Load() override;
     // The final quarter is not before the initial one; otherwise the box.
     bool rangeOk();
 
-    bool m_loaded = false;
 };

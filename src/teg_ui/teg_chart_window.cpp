@@ -6,6 +6,13 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+void TegChartWindow::showEvent(QShowEvent* event) {
+    ChartWindow::showEvent(event);
+    if (m_loaded) return;
+    m_loaded = true;
+    Form_Load();
+}
+
 tegchart::ChartOptions TegChartWindow::options() const {
     tegchart::ChartOptions o;
     o.tipo = chosenType();

@@ -13,9 +13,16 @@ class TegChartWindow : public shell::ChartWindow {
 protected:
     TegChartWindow(QWidget* parent, const QString& caption) : ChartWindow(parent, caption, {true, true, true}) {}
 
+    // The window's opening steps, run when it is first shown.
+    virtual void Form_Load() = 0;
+    void showEvent(QShowEvent* event) override;
+
     // Type, stacking, the five display boxes, the curves ticked, footnote and grid pens.
     tegchart::ChartOptions options() const;
     // Draws through `drawing` on the scale boxes as they stand; a failure shows the
     // standard box with `operazione` and leaves the boxes as they were.
     void draw(const QString& operazione, const std::function<void(tegchart::ScaleBoxes&)>& drawing);
+
+private:
+    bool m_loaded = false;
 };
