@@ -1,25 +1,19 @@
 // The updater VOR_Rurirido: started by the launcher when an installation is pending,
 // or from the services window; installs update archives into its program folder.
 
-#include "platform/process_desktop.h"
-#include "platform/prompt_qt.h"
+#include "app/program_start.h"
 #include "shell/modVORMain.h"
 #include "updater/frmVORRuriridomenti.h"
 #include "updater/install.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QTranslator>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(modVORMain::UpdaterFile);
-    prompt::useQtDialogs();
-    process::useDesktop();
     QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Italian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtTexts);
+    app::startDesktopProgram(qtTexts);
 
     const updater::Cartelle cartelle{modVORMain::ProgramFolder(QCoreApplication::applicationDirPath())};
     // Before anything else: an installation cut short puts back every file it replaced.

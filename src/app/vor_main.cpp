@@ -1,24 +1,17 @@
+#include "app/program_start.h"
 #include "app/wiring.h"
-#include "platform/process_desktop.h"
-#include "platform/prompt_qt.h"
 #include "shell/modVORMain.h"
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QLibraryInfo>
 #include <QTranslator>
 #include <QScreen>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VOR"));
-    prompt::useQtDialogs();
-    process::useDesktop();
-    // Qt's own texts (dialog buttons, file and print dialogs) in Italian, like the program's.
     QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Italian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtTexts);
+    app::startDesktopProgram(qtTexts);
     app::wireSubsystems();
 
     const QScreen* screen = QGuiApplication::primaryScreen();
