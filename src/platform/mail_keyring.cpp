@@ -29,7 +29,9 @@ public:
     bool available() override {
         std::call_once(m_checked, [this] {
             GError* error = nullptr;
-            SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
+            // Opening a session makes the service answer: a proxy alone is made even
+            // where no Secret Service runs.
+            SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
             m_available = service != nullptr;
             if (service)
                 g_object_unref(service);
