@@ -6,6 +6,7 @@ PACKAGES := cmake ninja-build ccache g++ pkg-config qt6-base-dev libsqlite3-dev 
             libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev poppler-utils \
             xvfb xauth fonts-dejavu-core qt6-translations-l10n
 PACKAGES += libssl-dev python3
+PACKAGES += libgmime-3.0-dev python3-aiosmtpd libsecret-1-dev gnome-keyring dbus
 
 .PHONY: deps configure build test run bench clean
 

@@ -42,6 +42,7 @@
 #include "overdraft_ui/frmVORAccordatoTrimestre.h"
 #include "overdraft_ui/frmVORRicalcolaCMS.h"
 #include "update/update_check.h"
+#include "update/frmVORMailSend.h"
 
 namespace app {
 
@@ -112,6 +113,7 @@ void wireSubsystems() {
     services::Nubex_Rurirido.provide(modVORVersione::Nubex_Rurirido);      // update
     services::Ruriridomenti_Verifica.provide(modVORVersione::Ruriridomenti_Verifica);  // update
     services::fetchVersionFile.provide(modVORVersione::fetchVersionFile);              // update
+    services::frmVORMailSend.provide(posta::showCompose);                               // update
     services::Tabelle_Standard.provide(modVORTabelle::Tabelle_Standard);   // reference
     services::Ritenute_Standard.provide(modVORTabelle::Ritenute_Standard); // reference
     services::Allegati_Carica.provide(modVORTabelle::Allegati_Carica);     // reports

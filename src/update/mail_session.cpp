@@ -1,0 +1,73 @@
+#include "update/mail_session.h"
+
+#include "platform/mail_dialogs_qt.h"
+#include "platform/mail_keyring.h"
+#include "shell/modVORRegistry.h"
+#include "shell/shared_state.h"
+
+namespace posta {
+
+namespace {
+
+bool g_askNext = false;
+
+QString setting(const char* name) {
+    return modVORRegistry::Reg_Leggi(modVORMain::shared().sRegKey, QLatin1String(name),
+                                     modVORRegistry::HKEY_CURRENT_USER)
+        .toString()
+        .trimmed();
+}
+
+void write(const char* name, const QString& value) {
+    modVORRegistry::Reg_Scrivi(modVORMain::shared().sRegKey, QLatin1String(name), value, modVORRegistry::REG_SZ,
+                               modVORRegistry::HKEY_CURRENT_USER);
+}
+
+}  // namespace
+
+mail::Account accountFromSettings() {
+    mail::Account a;
+    a.smtp = setting("MAIL_SMTP");
+    a.imap = setting("MAIL_IMAP");
+    a.user = setting("MAIL_UTENTE");
+    a.sender = setting("MAIL_MITTENTE");
+    return a;
+}
+
+void saveAccount(const mail::Account& account) {
+    modVORRegistry::Reg_CreaChiave(modVORMain::shared().sRegKey, modVORRegistry::HKEY_CURRENT_USER);
+    write("MAIL_SMTP", account.smtp);
+    write("MAIL_IMAP", account.imap);
+    write("MAIL_UTENTE", account.user);
+    write("MAIL_MITTENTE", account.sender);
+}
+
+mail::Result signOn(QWidget* parent, mail::Account& account) {
+    account = accountFromSettings();
+    if (!g_askNext && !account.smtp.isEmpty() && !account.sender.isEmpty()) {
+        if (const auto known = mail::password(account.smtp, account.user)) {
+            account.password = *known;
+            return {};
+        }
+    }
+    bool remember = false;
+    const mail::Result r = mail::logon(parent, account, mail::keyring().available(), remember);
+    if (!r.ok())
+        return r;
+    saveAccount(account);
+    mail::keepPassword(account.smtp, account.user, account.password, remember);
+    g_askNext = false;
+    return {};
+}
+
+void passwordRefused(const mail::Account& account) {
+    mail::forgetPassword(account.smtp, account.user);
+    g_askNext = true;
+}
+
+void forgetSignOns() {
+    mail::forgetPasswords();
+    g_askNext = false;
+}
+
+}  // namespace posta
