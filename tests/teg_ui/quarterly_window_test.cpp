@@ -326,4 +326,20 @@ TEST_F(QuarterlyWindow, PrintsTheQuarterlyAndProgressiveAnnexes) {
     }
 }
 
+// The granted-credit window opens in the currency the analysis window had, whatever is
+// chosen here.
+TEST_F(QuarterlyWindow, GrantedCreditOpensInTheAnalysisWindowsCurrency) {
+    for (const bool lire : {true, false}) {
+        SCOPED_TRACE(lire ? "Lire" : "Euro");
+        std::vector<bool> opened;
+        auto restore = tegui::frmVORAccordatoTrimestre.replace([&opened](QWidget*, bool l) { opened.push_back(l); });
+        request.lire = lire;
+        frmVORAnalisiTEGTrimestrale& f = open();
+        ASSERT_TRUE(f.cmdAccordato->isEnabled());
+        f.Option1[lire ? 1 : 0]->click();
+        f.cmdAccordato->click();
+        EXPECT_EQ(opened, std::vector<bool>{lire});
+    }
+}
+
 }  // namespace
