@@ -75,6 +75,7 @@ void wireSubsystems() {
     shell::registerWindow(shell::windowKey::MNU_RICALCOLODATA,
                           [](QWidget* parent) { return new frmVORRicalcoloDataDisp(parent); });
     shell::registerWindow(shell::windowKey::ACCORDATO, [](QWidget* parent) { return new frmVORAccordatoTrimestre(parent); });
+    tegui::frmVORAccordatoTrimestre.provide([](QWidget*, bool lire) { frmVORAccordatoTrimestre::apriInValuta(lire); });
     shell::registerWindow(shell::windowKey::RMS, [](QWidget* parent) { return new frmVORRicalcolaCMS(parent); });
     // The elaboration's rows carry no credit line.
     elaborazione::riepiloghi.provide(

@@ -3,6 +3,7 @@
 #include "platform/currency.h"
 #include "platform/grid.h"
 #include "shell/window_registry.h"
+#include "shell/working_window_helpers.h"
 
 #include <QLineEdit>
 #include <QProgressBar>
@@ -20,6 +21,14 @@ frmVORAccordatoTrimestre::frmVORAccordatoTrimestre(QWidget* parent)
     cmdCalcola->setText(QStringLiteral("&Calcola Scoperto"));
     connect(cmdCalcola, &QPushButton::clicked, this, [this] { Scoperto_Calcola(); });
     connect(grdDataGrid1, &grid::DataGrid::rowDoubleClicked, this, [this](int row) { copiaPrecedente(row); });
+}
+
+QWidget* frmVORAccordatoTrimestre::apriInValuta(bool lire) {
+    return modVORMain::addWorkingWindow(QString::fromLatin1(shell::windowKey::ACCORDATO), [lire](QWidget* parent) {
+        auto* w = new frmVORAccordatoTrimestre(parent);
+        w->setLire(lire);
+        return w;
+    });
 }
 
 bool frmVORAccordatoTrimestre::firstActivation() {

@@ -14,6 +14,10 @@ class frmVORAccordatoTrimestre : public overdraft::QuarterWindow {
 public:
     explicit frmVORAccordatoTrimestre(QWidget* parent = nullptr);
 
+    // Opens a new window in the currency given (Lire when true) beside any open one,
+    // for a window outside the main window's menus; the main window keeps no reference.
+    static QWidget* apriInValuta(bool lire);
+
     // "&Calcola Scoperto": the quarters again, what was typed kept.
     void Scoperto_Calcola();
 

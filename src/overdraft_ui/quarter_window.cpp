@@ -340,6 +340,11 @@ void QuarterWindow::Valuta() {
     show();
 }
 
+void QuarterWindow::setLire(bool lire) {
+    m_lire = lire;
+    if (m_accordato && !m_running) Griglia_Visualizza();
+}
+
 void QuarterWindow::Stampa() {
     if (m_running || !grdDataGrid1->commitEdit()) return;
     // The report reads the stored quarters: figures typed and not saved would be missing.

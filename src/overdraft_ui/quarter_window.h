@@ -57,6 +57,9 @@ public:
     const std::shared_ptr<wa::WorkArea>& rstAccordato() const { return m_accordato; }
     const std::vector<Trimestre>& rstTemp() const { return m_trimestri; }
     bool lire() const { return m_lire; }
+    // The currency an opener gives the window before showing it (Lire when true); it
+    // starts in the program's.
+    void setLire(bool lire);
 
 protected:
     QuarterWindow(const Design& design, Layout layout, const char* caption, QWidget* parent);

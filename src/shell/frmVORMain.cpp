@@ -809,7 +809,14 @@ QWidget* frmVORMain::openWorkingWindow(const QString& key) {
     if (!window)
         return nullptr;
     s.*(slot->ref) = window;
-    s.*(slot->flag) = true;
+    return addWorkingWindow(key, window);
+}
+
+QWidget* frmVORMain::addWorkingWindow(const QString& key, QWidget* window) {
+    if (!window)
+        return nullptr;
+    if (const shell::WorkingWindowEntry* slot = shell::workingWindow(key))
+        shared().*(slot->flag) = true;
     // The size the window gave itself, else the one its layout asks for.
     const QSize wanted = window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
     QMdiSubWindow* sub = m_mdi->addSubWindow(window);

@@ -101,6 +101,9 @@ public:
     // table would overwrite each other's saves). Returns the window, or nullptr when
     // the key has no registered window. The caller refreshes the buttons.
     QWidget* openWorkingWindow(const QString& key);
+    // Shows a further window of the key, made by the caller with this window as its
+    // parent, as an MDI child: its open flag set, the key's reference left as it is.
+    QWidget* addWorkingWindow(const QString& key, QWidget* window);
 
     QMdiArea* mdiArea() const { return m_mdi; }
     // The active working window, or nullptr.

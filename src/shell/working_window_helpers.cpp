@@ -63,6 +63,17 @@ bool openWorkingWindow(const QString& key) {
     return true;
 }
 
+QWidget* addWorkingWindow(const QString& key, const std::function<QWidget*(QWidget* parent)>& make) {
+    frmVORMain* main = frmVORMain::instance();
+    if (!main)
+        return nullptr;
+    QWidget* window = main->addWorkingWindow(key, make(main));
+    main->setPro_Buttons();
+    main->raise();
+    main->activateWindow();
+    return window;
+}
+
 bool Codice_Verifica(const QString& code, const QString& table, bool newCode, bool existingCode) {
     if (!support::Utilita().TestoValido(code))
         return false;

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace modVORMain {
@@ -35,6 +37,11 @@ void setStatusPanel(int index, const QString& text);
 // Opens the working window of the window table's `key` from the main window, then
 // refreshes its toolbar. False without the main window or when nothing opened.
 bool openWorkingWindow(const QString& key);
+// Opens one more working window of the key, made by `make` (given the main window as
+// parent), beside any already open: its open flag set, no reference kept. The main
+// window comes to the front, since the caller may be a window of its own. Returns the
+// window; nullptr, and nothing made, without the main window.
+QWidget* addWorkingWindow(const QString& key, const std::function<QWidget*(QWidget* parent)>& make);
 // Whether the code may be used in the internal database's table:
 //  - nothing usable in the code: false;
 //  - existingCode and the code exists: true;

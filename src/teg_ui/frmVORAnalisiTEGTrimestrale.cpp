@@ -13,8 +13,6 @@
 #include "shell/modVORComune.h"
 #include "shell/report_launch.h"
 #include "shell/window_geometry.h"
-#include "shell/window_registry.h"
-#include "shell/working_window_helpers.h"
 #include "support/ambiente.h"
 #include "teg/extraction.h"
 #include "teg/quarterly_credit.h"
@@ -497,7 +495,7 @@ void frmVORAnalisiTEGTrimestrale::Form_Load() {
         cmdTEGTAnnulla->lower();
         cmdTEGTStampa->setEnabled(false);
         cmdTEGTGrafici->setEnabled(false);
-        cmdAccordato->setEnabled(shell::hasWindow(QStringLiteral("ACCORDATO")));
+        cmdAccordato->setEnabled(tegui::frmVORAccordatoTrimestre.provided());
         DTPicker2[0]->setValue(dataDi(dPrimoMovimento));
         DTPicker2[1]->setValue(dataDi(dUltimoMovimento));
         txtDurata->setText(QString::number(tDurataC));
@@ -708,8 +706,8 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTGrafici_Click() {
 }
 
 void frmVORAnalisiTEGTrimestrale::cmdAccordato_Click() {
-    // The granted-credit window is a working window of the main window.
-    modVORMain::openWorkingWindow(QStringLiteral("ACCORDATO"));
+    // In the currency the analysis window had, not the one chosen here.
+    tegui::frmVORAccordatoTrimestre(this, bValuta);
 }
 
 void frmVORAnalisiTEGTrimestrale::cmdTEGTStampa_Click() {

@@ -48,4 +48,7 @@ struct TegQuarterChartRequest {
 
 inline shell::Service<void(QWidget*, const TegQuarterChartRequest&)> frmVORAnalisiTEGTrimestraleGrafico;
 
+// The granted-credit window, a new one each time, in the currency given (Lire when true).
+inline shell::Service<void(QWidget*, bool)> frmVORAccordatoTrimestre;
+
 }  // namespace tegui

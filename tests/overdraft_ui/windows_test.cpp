@@ -233,4 +233,41 @@ TEST_F(QuarterWindows, PrintFromEitherWindowAndTheCmsWindowAlone) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Opened from a window outside the menus, the granted-credit window takes the currency it
+// is given, not the program's, and stands beside the one the menu opened: the main window
+// keeps its reference to that one, and the open flag stays set until both are closed.
+TEST_F(QuarterWindows, OpenedInTheCurrencyGivenBesideTheMenusOne) {
+    for (const bool lire : {true, false}) {
+        SCOPED_TRACE(lire ? "Lire given, program in Euro" : "Euro given, program in Lire");
+        support::Ambiente().setValutaLire(!lire);
+        frmVORAccordatoTrimestre* menus = openAccordato();
+        ASSERT_NE(menus, nullptr);
+        auto* w = dynamic_cast<frmVORAccordatoTrimestre*>(frmVORAccordatoTrimestre::apriInValuta(lire));
+        ASSERT_NE(w, nullptr);
+        QApplication::processEvents();
+        ASSERT_NE(w, menus);
+        EXPECT_EQ(w->lire(), lire);
+        EXPECT_EQ(menus->lire(), !lire);
+        EXPECT_EQ(w->grdDataGrid1->column(QuarterWindow::ColImportoL).visible, lire);
+        EXPECT_EQ(w->grdDataGrid1->column(QuarterWindow::ColImportoE).visible, !lire);
+        ASSERT_EQ(w->rstAccordato()->recordCount(), 2);  // read and computed at its first activation
+        EXPECT_EQ(main->activeWorkingWindow(), w);
+        EXPECT_EQ(modVORMain::shared().objAccordato, menus);
+        EXPECT_TRUE(modVORMain::shared().bAccordato);
+
+        // Typed in the currency shown.
+        ASSERT_TRUE(type(w, 0, lire ? QuarterWindow::ColImportoL : QuarterWindow::ColImportoE, QStringLiteral("1000000")));
+        EXPECT_DOUBLE_EQ(w->rstAccordato()->rowAt(0).getDouble(XXX_VEAccordato),
+                         lire ? currency::LireInEuro(1000000) : 1000000.0);
+
+        prompt.queueAnswer(prompt::No);
+        ASSERT_TRUE(close(w));
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(modVORMain::shared().bAccordato) << "the menu's window is still open";
+        ASSERT_TRUE(close(menus));
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(modVORMain::shared().bAccordato);
+    }
+}
+
 }  // namespace

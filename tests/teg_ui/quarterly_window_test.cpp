@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QToolButton>
 
@@ -323,6 +324,80 @@ TEST_F(QuarterlyWindow, PrintsTheQuarterlyAndProgressiveAnnexes) {
         EXPECT_TRUE(fixture::lineWith(progressivi, {QStringLiteral("01/10/2011"), QStringLiteral("10/11/2011")})
                         .contains(lire ? QLatin1String("5.881.613.752") : QLatin1String("3.037.600,00")))
             << progressivi.toStdString();
+    }
+}
+
+// The granted-credit window opens in the currency the analysis window had, whatever is
+// chosen here.
+TEST_F(QuarterlyWindow, GrantedCreditOpensInTheAnalysisWindowsCurrency) {
+    for (const bool lire : {true, false}) {
+        SCOPED_TRACE(lire ? "Lire" : "Euro");
+        std::vector<bool> opened;
+        auto restore = tegui::frmVORAccordatoTrimestre.replace([&opened](QWidget*, bool l) { opened.push_back(l); });
+        request.lire = lire;
+        frmVORAnalisiTEGTrimestrale& f = open();
+        ASSERT_TRUE(f.cmdAccordato->isEnabled());
+        f.Option1[lire ? 1 : 0]->click();
+        f.cmdAccordato->click();
+        EXPECT_EQ(opened, std::vector<bool>{lire});
+    }
+}
+
+// A cancel requested while the run works, at a step the bar shows: the worked account's
+// bar goes through 8 movements read, 10 taken into the period, 7 and 12 day rows, then
+// the 4 quarters. Closing is refused meanwhile; "Yes" stops the run, which keeps the
+// quarters computed and shows the rest as prepared; "No" lets it finish.
+TEST_F(QuarterlyWindow, CancelRequestedMidRunAndClosingRefused) {
+    const struct {
+        const char* name;
+        int maximum, value;  // the bar's step at which the user presses "&Annulla"
+        prompt::Answer answer;
+        int computed;  // quarters with a verdict of their own
+    } cases[] = {
+        {"Yes while reading the movements", 8, 3, prompt::Yes, 0},
+        {"Yes after two quarters", 4, 2, prompt::Yes, 2},
+        {"No after two quarters", 4, 2, prompt::No, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.clear();
+        frmVORAnalisiTEGTrimestrale& f = open();
+        bool pressed = false, closed = true;
+        QObject::connect(f.ProgressBar1, &QProgressBar::valueChanged, &f, [&](int value) {
+            if (pressed || f.ProgressBar1->maximum() != c.maximum || value != c.value) return;
+            pressed = true;
+            EXPECT_TRUE(f.running());
+            EXPECT_FALSE(f.cmdTEGTCalcola->isEnabled());
+            EXPECT_FALSE(f.cmdTEGTStampa->isEnabled());
+            closed = f.close() || !f.isVisible();
+            prompts.queueAnswer(c.answer);
+            ASSERT_TRUE(f.cmdTEGTAnnulla->isEnabled());
+            f.cmdTEGTAnnulla->click();
+        });
+        f.cmdTEGTCalcola_Click();
+        ASSERT_TRUE(pressed);
+        EXPECT_FALSE(closed) << "a running computation cannot be closed";
+        ASSERT_FALSE(prompts.messages().empty());
+        EXPECT_EQ(prompts.messages()[0].text, QStringLiteral("Attenzione !!\r\nConfermate l'Annullamento dell'Elaborazione ?"));
+
+        EXPECT_FALSE(f.running());
+        EXPECT_TRUE(f.cmdTEGTCalcola->isEnabled());
+        EXPECT_FALSE(f.cmdTEGTAnnulla->isEnabled());
+        EXPECT_TRUE(f.cmdTEGTStampa->isEnabled()) << "the quarter rows are there to print";
+        EXPECT_TRUE(f.grdDataGrid1->isVisible());
+        EXPECT_TRUE(f.lblTempo->text().startsWith(QStringLiteral("Calcolo eseguito in ")));
+        ASSERT_TRUE(f.quarters());
+        ASSERT_EQ(f.quarters()->recordCount(), 4);
+        // As computed: 1/2011 and 4/2011 lack their average, 2/2011 within, 3/2011 over.
+        const int verdicts[] = {teg::kSogliaNonDeterminata, teg::kEntroSoglia, teg::kSopraSoglia, teg::kSogliaNonDeterminata};
+        for (int row = 0; row < 4; ++row) {
+            f.grdDataGrid1->setCurrentRow(row);
+            EXPECT_EQ(f.grdDataGrid1->value(9), vb::Variant(row < c.computed ? verdicts[row] : teg::kSogliaNonDeterminata))
+                << "row " << row;
+        }
+        EXPECT_EQ(cell(1, 5), c.computed >= 2 ? QStringLiteral("1,920") : QStringLiteral("0,000"));
+        EXPECT_EQ(cell(2, 4), c.computed >= 3 ? QStringLiteral("16.964,13") : QStringLiteral("0,00"));
+        EXPECT_TRUE(f.close()) << "closes once the run is over";
     }
 }
 
