@@ -12,6 +12,7 @@
 #include "elaboration/frmVORElaborazione.h"
 #include "elaboration/riepiloghi.h"
 #include "mortgage/frmZELMain.h"
+#include "mortgage/frmZELCalcolaTasso.h"
 #include "mortgage/frmZELCreaDB.h"
 #include "mortgage/frmZELPianoAmmortamento.h"
 #include "movements/frmVORMovi.h"
@@ -100,6 +101,8 @@ void wireSubsystems() {
     shell::registerWindow(shell::windowKey::CREADBM, [](QWidget* parent) { return new frmZELCreaDB(parent); });
     shell::registerWindow(shell::windowKey::ZEL_PARAMETRI, [](QWidget* parent) { return new frmZELCreaDB(parent); });
     frmZELCreaDB::openPlan.provide(&frmZELPianoAmmortamento::open);
+    shell::registerWindow(shell::windowKey::ZEL_CALCOLATASSO,
+                          [](QWidget* parent) { return new frmZELCalcolaTasso(parent); });
     // The updater is a program of its own, started by the launcher: this factory only
     // makes its button available and is never called.
     shell::registerWindow(shell::windowKey::UPDATER, [](QWidget*) -> QWidget* { return nullptr; });
