@@ -1,4 +1,5 @@
 #include "common/launcher_setup.h"
+#include "common/modal.h"
 #include "common/pdf_text.h"
 #include "common/print_preview.h"
 #include "mortgage/frmZELPianoAmmortamento.h"
@@ -384,4 +385,37 @@ TEST_F(PlanWindow, PrintsTheStoredRowsUnderTheCapitalOnScreen) {
     EXPECT_FALSE(fixture::lineWith(text, {QStringLiteral("2.000,00"), QStringLiteral("387,50"), QStringLiteral("1.612,50")})
                      .isEmpty())
         << text.toStdString();
+}
+
+TEST_F(PlanWindow, TheParametersWindowOpensItOnTheStoredMortgage) {
+    for (int k = 1; k <= 7; ++k) store(k, 100, 80, k > 2);  // five paid, not the first two
+    const auto plan = frmZELCreaDB::openPlan.replace(&frmZELPianoAmmortamento::open);
+    frmZELCreaDB parameters;
+    parameters.Operazione = 1;
+    parameters.DB = QStringLiteral("ZEL_CASA.MDB");
+    parameters.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parameters));
+    ASSERT_TRUE(parameters.cmdPiano()->isEnabled());
+    struct {
+        QString pagate, capitale, marks;
+        bool focused = false, paidColumn = false;
+        int rows = 0;
+    } seen;
+    fixture::onModal<frmZELPianoAmmortamento>([&](frmZELPianoAmmortamento& w) {
+        seen.pagate = w.txtPagamenti()->text();
+        seen.capitale = w.txtCapitale()->text();
+        seen.focused = QApplication::focusWidget() == w.txtPagamenti();
+        seen.paidColumn = columnShown(w, QStringLiteral("XXX_Stato"));
+        seen.rows = w.rows()->recordCount();
+        seen.marks = marks(*w.rows()).left(7);
+        w.close();
+    });
+    parameters.cmdPiano()->click();
+    EXPECT_EQ(seen.pagate, QStringLiteral("5"));
+    EXPECT_EQ(seen.capitale, QStringLiteral("100.000,00"));
+    EXPECT_TRUE(seen.focused);
+    EXPECT_TRUE(seen.paidColumn);
+    EXPECT_EQ(seen.rows, 241);
+    EXPECT_EQ(seen.marks, QStringLiteral("1111100"));
+    EXPECT_TRUE(env.scripted.calls().empty()) << lastText().toStdString();
 }
