@@ -250,6 +250,9 @@ void frmZELPianoAmmortamento::buildControls() {
     outer->addWidget(m_frame1);
     outer->addWidget(m_grid, 1);
 
+    // Tab from the paid count goes to the plan, whose marks its check sets at once
+    // (the focus moving to a button checks only when the button is clicked).
+    setTabOrder(m_txtPagamenti, m_grid);
     m_txtCapitale->installEventFilter(this);
     connect(m_cmdSalva, &QPushButton::clicked, this, [this] {
         if (m_fields->checkPending()) cmdSalva_Click();

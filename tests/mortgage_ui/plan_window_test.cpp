@@ -169,6 +169,13 @@ TEST_F(PlanWindow, ModifyModeCountsTheStoredPaidRowsAndTicksTheFirstOnes) {
         EXPECT_TRUE(columnShown(*w, QString::fromLatin1(f))) << f;
     for (const char* f : {"XXX_VLRata", "XXX_VLRataI", "XXX_VLRataC", "XXX_VLDebitoR"})
         EXPECT_FALSE(columnShown(*w, QString::fromLatin1(f))) << f;
+
+    // Typed and left with Tab, the count marks the plan there and then.
+    w->txtPagamenti()->selectAll();
+    QTest::keyClicks(w->txtPagamenti(), QStringLiteral("12"));
+    QTest::keyClick(w->txtPagamenti(), Qt::Key_Tab);
+    QTest::qWait(20);
+    EXPECT_EQ(marks(rows), QString(12, u'1') + QString(228, u'0'));
 }
 
 TEST_F(PlanWindow, CreationModeNeverSavesOrPrints) {
