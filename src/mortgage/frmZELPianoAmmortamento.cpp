@@ -217,6 +217,8 @@ void frmZELPianoAmmortamento::buildControls() {
 
     m_grid = new grid::DataGrid(this);
     m_grid->setAllowEdits(false);
+    // Plans run to hundreds of rows: one text line each.
+    m_grid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     using grid::Currency;
     const auto amount = [&](const char* field, const char* caption, Currency c) {
         grid::Column col{QString::fromLatin1(field), QString::fromLatin1(caption), QString(), digit * 14};
