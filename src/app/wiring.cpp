@@ -12,7 +12,9 @@
 #include "elaboration/frmVORElaborazione.h"
 #include "elaboration/riepiloghi.h"
 #include "mortgage/frmZELMain.h"
+#include "mortgage/frmZELCalcolaTasso.h"
 #include "mortgage/frmZELCreaDB.h"
+#include "mortgage/frmZELPianoAmmortamento.h"
 #include "movements/frmVORMovi.h"
 #include "movements/frmVORMoviSaldi.h"
 #include "movements/frmVORPreanalisi.h"
@@ -100,6 +102,9 @@ void wireSubsystems() {
     // A new mortgage database (Operazione 0, the window's default).
     shell::registerWindow(shell::windowKey::CREADBM, [](QWidget* parent) { return new frmZELCreaDB(parent); });
     shell::registerWindow(shell::windowKey::ZEL_PARAMETRI, [](QWidget* parent) { return new frmZELCreaDB(parent); });
+    frmZELCreaDB::openPlan.provide(&frmZELPianoAmmortamento::open);
+    shell::registerWindow(shell::windowKey::ZEL_CALCOLATASSO,
+                          [](QWidget* parent) { return new frmZELCalcolaTasso(parent); });
     // The updater is a program of its own, started by the launcher: this factory only
     // makes its button available and is never called.
     shell::registerWindow(shell::windowKey::UPDATER, [](QWidget*) -> QWidget* { return nullptr; });

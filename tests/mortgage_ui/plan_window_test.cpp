@@ -1,0 +1,428 @@
+#include "common/launcher_setup.h"
+#include "common/modal.h"
+#include "common/pdf_text.h"
+#include "common/print_preview.h"
+#include "mortgage/frmZELPianoAmmortamento.h"
+#include "mortgage/parameters.h"
+
+#include "platform/db.h"
+#include "platform/grid.h"
+#include "platform/workarea.h"
+#include "shell/report_launch.h"
+#include "support/ambiente.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+namespace F = mortgage::plan::field;
+
+vb::Date d(int y, int m, int day) { return vb::Date::fromYmd(y, m, day); }
+
+struct PlanWindow : ::testing::Test {
+    fixture::LauncherSetup env;
+    db::ConnectionPtr conn;  // the mortgage database open on the account connection
+
+    PlanWindow() {
+        shell::setLaunchPause(0);
+        const QString folder = env.program.filePath(QStringLiteral("DATABASEMUTUI"));
+        QDir().mkpath(folder);
+        const QString file = QDir(folder).filePath(QStringLiteral("ZEL_CASA.MDB"));
+        schema::createDatabase(file, schema::DatabaseKind::Mortgage);
+        mortgage::saveParameters(*db::Connection::open(file), record());
+        support::Ambiente env;
+        env.setPathDati(folder);
+        EXPECT_EQ(env.DB_ApriConto(QStringLiteral("ZEL_CASA.MDB")), 0);
+        conn = env.ConnConto();
+    }
+    ~PlanWindow() override { shell::setLaunchPause(std::nullopt); }
+
+    static mortgage::Parameters record() {
+        mortgage::Parameters p;
+        p.intestazione = QStringLiteral("BIANCHI LUCA");
+        p.durata = QStringLiteral("20");
+        p.importo = QStringLiteral("100.000,00");
+        p.dataAccensione = d(2004, 12, 31);
+        p.frequenza = 0;
+        p.dataPrimaScadenza = d(2005, 1, 31);
+        p.tasso = QStringLiteral("5,0000");
+        p.rateIniziali = QStringLiteral("0");
+        p.tassoIniziale = QStringLiteral("0,0000");
+        p.speseVisura = p.speseIstruttoria = p.speseIncasso = p.altreSpese = p.speseMora = QStringLiteral("0");
+        p.mora = QStringLiteral("2,0000");
+        return p;
+    }
+    // 100,000.00 Euro at 5 % in 240 monthly instalments, as the parameters window hands it.
+    static frmZELCreaDB::PlanInputs inputs(int operazione) {
+        frmZELCreaDB::PlanInputs in;
+        in.Capitale = 100000;
+        in.Interesse = 5;
+        in.Mesi = 240;
+        in.Frequenza = 0;
+        in.DataAccensione = d(2004, 12, 31);
+        in.DataIScadenza = d(2005, 1, 31);
+        in.Durata = 20;
+        in.sTipoTasso = QStringLiteral("Tasso Fisso");
+        in.sTipoRateIniziali = QStringLiteral("Ordinarie");
+        in.sTipoTassoIniziale = QStringLiteral("Tasso Fisso");
+        in.Operazione = operazione;
+        return in;
+    }
+    std::unique_ptr<frmZELPianoAmmortamento> open(const frmZELCreaDB::PlanInputs& in) {
+        auto w = std::make_unique<frmZELPianoAmmortamento>(in);
+        w->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        return w;
+    }
+    // A stored instalment: amounts in Euro and Lire, paid or not.
+    void store(int rata, double veImporto, double veCapitale, bool paid) {
+        conn->exec(QStringLiteral("INSERT INTO ZEL_Rate (RAT_Rata, RAT_DataScadenza, RAT_PInteresse, RAT_VLImporto, "
+                                  "RAT_VEImporto, RAT_VLQCapitale, RAT_VEQCapitale, RAT_Stato, Descrizione, Attivo, "
+                                  "DataRuriridomento) VALUES (?, ?, 5, ?, ?, ?, ?, ?, ' ', 1, ?)"),
+                   {rata, d(2005, rata, 28), veImporto * 1936.27, veImporto, veCapitale * 1936.27, veCapitale,
+                    paid ? -1 : 0, d(2005, rata, 28)});
+    }
+    long long count(const QString& sql) const { return conn->scalar(sql).toLongLong(); }
+    // The paid marks of the instalment rows, as a string of 0 and 1 from the first.
+    static QString marks(const wa::WorkArea& rows) {
+        QString s;
+        for (int pos = 0; pos < rows.recordCount(); ++pos)
+            if (rows.rowAt(pos).getInt(F::Rata) > 0) s += rows.rowAt(pos).getBool(F::XXX_Stato) ? u'1' : u'0';
+        return s;
+    }
+    static bool columnShown(const frmZELPianoAmmortamento& w, const QString& field) {
+        const grid::DataGrid& g = *w.TDBGrid2();
+        for (int c = 0; c < g.columnCount(); ++c)
+            if (g.column(c).field == field) return !g.isColumnHidden(c);
+        return false;
+    }
+    QString lastText() const { return env.scripted.calls().empty() ? QString() : env.scripted.calls().back().text; }
+};
+
+}  // namespace
+
+TEST(PlanInputOf, FrequencyPositionsGiveMonthsAndTheRestPassesThrough) {
+    frmZELCreaDB::PlanInputs in;
+    in.Capitale = 5000;
+    in.Interesse = 4.25;
+    in.Mesi = 12;
+    in.DataIScadenza = vb::Date::fromYmd(2003, 3, 31);
+    in.RateIniziali = 2;
+    in.TipoRateIniziali = 1;
+    in.InteresseIniziale = 3.5;
+    in.TabellaTassi = 2;
+    in.bValuta = true;
+    const struct { int frequenza, months; } cases[] = {{0, 1}, {1, 3}, {2, 6}, {3, 0}, {-1, 0}};
+    for (const auto& c : cases) {
+        in.Frequenza = c.frequenza;
+        const mortgage::plan::PlanInput p = mortgage::plan::planInputOf(in, 7);
+        EXPECT_EQ(p.frequenza, c.months) << c.frequenza;
+        EXPECT_EQ(p.pagate, 7);
+        EXPECT_DOUBLE_EQ(p.capitale, 5000);
+        EXPECT_FLOAT_EQ(p.interesse, 4.25f);
+        EXPECT_EQ(p.mesi, 12);
+        EXPECT_EQ(p.primaScadenza, in.DataIScadenza);
+        EXPECT_EQ(p.rateIniziali, 2);
+        EXPECT_EQ(p.tipoRateIniziali, 1);
+        EXPECT_FLOAT_EQ(p.interesseIniziale, 3.5f);
+        EXPECT_EQ(p.tabellaTassi, 2);
+        EXPECT_TRUE(p.lire);
+        EXPECT_EQ(p.arrotondamento, 0);
+    }
+}
+
+TEST_F(PlanWindow, ModifyModeCountsTheStoredPaidRowsAndTicksTheFirstOnes) {
+    // Five stored rows are paid, not the first five.
+    for (int k = 1; k <= 8; ++k) store(k, 100, 80, k >= 2 && k != 5 && k != 8);
+    auto w = open(inputs(1));
+    EXPECT_TRUE(env.scripted.calls().empty()) << lastText().toStdString();
+    EXPECT_EQ(w->txtPagamenti()->text(), QStringLiteral("5"));
+    EXPECT_TRUE(w->txtPagamenti()->isVisible());
+    EXPECT_TRUE(w->Label1()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), w->txtPagamenti());
+    EXPECT_TRUE(w->cmdSalva()->isVisible());
+    EXPECT_TRUE(w->cmdStampa()->isVisible());
+    EXPECT_FALSE(w->cmdRicalcola()->isVisible());
+    EXPECT_EQ(w->txtCapitale()->text(), QStringLiteral("100.000,00"));
+    EXPECT_EQ(w->txtRate()->text(), QStringLiteral("240"));
+    EXPECT_EQ(w->txtTasso()->text(), QStringLiteral("5,000"));
+    EXPECT_EQ(w->txtFrequenza()->text(), QStringLiteral("1"));
+
+    const wa::WorkArea& rows = *w->rows();
+    ASSERT_EQ(rows.recordCount(), 241);
+    EXPECT_EQ(marks(rows), QStringLiteral("11111") + QString(235, u'0'));
+    EXPECT_DOUBLE_EQ(rows.rowAt(0).getDouble(F::XXX_VERata), 659.96);
+    EXPECT_DOUBLE_EQ(rows.rowAt(0).getDouble(F::XXX_VERataI), 416.67);
+    EXPECT_EQ(rows.rowAt(240).getInt(F::Rata), 0);
+    EXPECT_TRUE(rows.rowAt(240).isNull(F::XXX_Stato));
+    for (const char* f : {"XXX_VERata", "XXX_VERataI", "XXX_VERataC", "XXX_VEDebitoR", "XXX_Stato", "Rata"})
+        EXPECT_TRUE(columnShown(*w, QString::fromLatin1(f))) << f;
+    for (const char* f : {"XXX_VLRata", "XXX_VLRataI", "XXX_VLRataC", "XXX_VLDebitoR"})
+        EXPECT_FALSE(columnShown(*w, QString::fromLatin1(f))) << f;
+
+    // Typed and left with Tab, the count marks the plan there and then.
+    w->txtPagamenti()->selectAll();
+    QTest::keyClicks(w->txtPagamenti(), QStringLiteral("12"));
+    QTest::keyClick(w->txtPagamenti(), Qt::Key_Tab);
+    QTest::qWait(20);
+    EXPECT_EQ(marks(rows), QString(12, u'1') + QString(228, u'0'));
+}
+
+TEST_F(PlanWindow, CreationModeNeverSavesOrPrints) {
+    store(1, 100, 80, true);
+    auto w = open(inputs(0));
+    EXPECT_FALSE(w->cmdSalva()->isVisible());
+    EXPECT_FALSE(w->cmdStampa()->isVisible());
+    EXPECT_FALSE(w->Label1()->isVisible());
+    EXPECT_FALSE(w->txtPagamenti()->isVisible());
+    EXPECT_FALSE(columnShown(*w, QStringLiteral("XXX_Stato")));
+    EXPECT_EQ(marks(*w->rows()), QString(240, u'0'));
+
+    // Neither the toggle nor a recalculation brings "&Salva", and a save writes nothing.
+    w->txtCapitale_DblClick();
+    EXPECT_TRUE(w->cmdRicalcola()->isVisible());
+    EXPECT_FALSE(w->cmdSalva()->isVisible());
+    w->txtCapitale_DblClick();
+    EXPECT_FALSE(w->cmdSalva()->isVisible());
+    EXPECT_TRUE(w->txtCapitale()->isReadOnly());
+    w->txtCapitale_DblClick();
+    w->cmdRicalcola_Click();
+    EXPECT_FALSE(w->cmdSalva()->isVisible());
+    w->cmdSalva_Click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZEL_Rate")), 1);
+    EXPECT_TRUE(env.scripted.calls().empty()) << lastText().toStdString();
+}
+
+TEST_F(PlanWindow, LireShowsTheLireColumnsAndWholeLire) {
+    frmZELCreaDB::PlanInputs in = inputs(1);
+    in.Capitale = 100000000;
+    in.Interesse = 10;
+    in.Mesi = 12;
+    in.bValuta = true;
+    auto w = open(in);
+    EXPECT_EQ(w->txtCapitale()->text(), QStringLiteral("100.000.000"));
+    EXPECT_DOUBLE_EQ(w->rows()->rowAt(0).getDouble(F::XXX_VLRata), 8791589);
+    for (const char* f : {"XXX_VLRata", "XXX_VLRataI", "XXX_VLRataC", "XXX_VLDebitoR"})
+        EXPECT_TRUE(columnShown(*w, QString::fromLatin1(f))) << f;
+    for (const char* f : {"XXX_VERata", "XXX_VERataI", "XXX_VERataC", "XXX_VEDebitoR"})
+        EXPECT_FALSE(columnShown(*w, QString::fromLatin1(f))) << f;
+}
+
+TEST_F(PlanWindow, PaidInstalmentsMarkTheFirstOnesOrAreRefused) {
+    auto w = open(inputs(1));
+    const QString refused = QStringLiteral("Attenzione !!\r\nNumero di Rate Pagate NON è valido");
+    const struct {
+        const char* typed;
+        bool accepted;
+        int marked;  // instalments ticked afterwards
+    } cases[] = {
+        {"3", true, 3},    {"abc", false, 3}, {"-1", false, 3}, {"241", false, 3}, {"2.5", false, 3},
+        {"9,9", false, 3}, {"240", true, 240}, {"0", true, 0},
+    };
+    for (const auto& c : cases) {
+        env.scripted.clear();
+        w->txtPagamenti()->setText(QString::fromLatin1(c.typed));
+        EXPECT_EQ(w->validateControl(w->txtPagamenti()), c.accepted) << c.typed;
+        EXPECT_EQ(lastText(), c.accepted ? QString() : refused) << c.typed;
+        EXPECT_EQ(marks(*w->rows()), QString(c.marked, u'1') + QString(240 - c.marked, u'0')) << c.typed;
+        EXPECT_TRUE(w->rows()->rowAt(240).isNull(F::XXX_Stato)) << c.typed;  // the total row
+    }
+}
+
+TEST_F(PlanWindow, WhatIfRefusesBadValuesThenRecalculatesAndSavesIntoTheMortgageOpened) {
+    for (int k = 1; k <= 3; ++k) store(k, 100, 80, true);
+    conn->exec(QStringLiteral("INSERT INTO ZEL_Pagamenti (PAG_ID, PAG_NumeroRata, PAG_DataPagamento, PAG_VLImporto, "
+                              "PAG_VEImporto, Descrizione, Attivo) VALUES (50, 1, '2005-01-31', 0, 10, 'a mano', 0)"));
+    auto w = open(inputs(1));
+    ASSERT_EQ(w->txtPagamenti()->text(), QStringLiteral("3"));
+    w->txtCapitale_DblClick();
+    EXPECT_FALSE(w->txtRate()->isReadOnly());
+    EXPECT_TRUE(w->cmdRicalcola()->isVisible());
+    EXPECT_FALSE(w->cmdSalva()->isVisible());
+
+    const struct {
+        QLineEdit* field;
+        const char* typed;
+        bool accepted;
+    } cases[] = {
+        {w->txtRate(), "2.5", false},        {w->txtRate(), "9,9", false},     {w->txtRate(), "0", false},
+        {w->txtRate(), "abc", false},        {w->txtRate(), "120", true},      {w->txtCapitale(), "0", false},
+        {w->txtCapitale(), "-5", false},     {w->txtCapitale(), "50.000", true}, {w->txtTasso(), "x", false},
+        {w->txtTasso(), "0", false},         {w->txtTasso(), "6", true},
+    };
+    for (const auto& c : cases) {
+        c.field->setText(QString::fromLatin1(c.typed));
+        EXPECT_EQ(w->validateControl(c.field), c.accepted) << c.typed;
+    }
+    EXPECT_TRUE(env.scripted.calls().empty()) << lastText().toStdString();  // no message: the focus stays
+    EXPECT_EQ(w->variables().Mesi, 120);
+    EXPECT_DOUBLE_EQ(w->variables().Capitale, 50000);
+    EXPECT_DOUBLE_EQ(w->variables().Interesse, 6);
+
+    w->cmdRicalcola_Click();
+    EXPECT_EQ(w->variables().Operazione, 0);
+    EXPECT_EQ(w->txtCapitale()->text(), QStringLiteral("50.000,00"));
+    EXPECT_TRUE(w->txtCapitale()->isReadOnly());
+    EXPECT_FALSE(w->cmdRicalcola()->isVisible());
+    EXPECT_FALSE(w->Label1()->isVisible());
+    EXPECT_FALSE(columnShown(*w, QStringLiteral("XXX_Stato")));
+    ASSERT_EQ(w->rows()->recordCount(), 121);
+    EXPECT_EQ(marks(*w->rows()), QStringLiteral("111") + QString(117, u'0'));  // the hidden count still marks
+
+    ASSERT_TRUE(w->cmdSalva()->isVisible());
+    w->cmdSalva_Click();
+    ASSERT_EQ(env.scripted.calls().size(), 1u);
+    EXPECT_EQ(env.scripted.calls()[0].text,
+              QStringLiteral("Attenzione !!\r\nIl Piano di Ammortamento sarà sovrascritto\r\nConferma ? "));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZEL_Rate")), 120);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZEL_Rate WHERE RAT_Stato <> 0")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZEL_Pagamenti WHERE Attivo <> 0")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZEL_Pagamenti WHERE Attivo = 0")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT MIN(PAG_ID) FROM ZEL_Pagamenti WHERE Attivo <> 0")), 51);
+
+    // With another mortgage open by then, the save refuses rather than write there.
+    const QString other = QDir(support::Ambiente().PathDati()).filePath(QStringLiteral("ZEL_ALTRO.MDB"));
+    schema::createDatabase(other, schema::DatabaseKind::Mortgage);
+    ASSERT_EQ(support::Ambiente().DB_ApriConto(QStringLiteral("ZEL_ALTRO.MDB")), 0);
+    env.scripted.clear();
+    w->cmdSalva_Click();
+    ASSERT_EQ(env.scripted.calls().size(), 1u);
+    EXPECT_TRUE(lastText().endsWith(QStringLiteral("Operazione: Scrittura Piano Ammortamento\r\n"))) << lastText().toStdString();
+    EXPECT_EQ(support::Ambiente().ConnConto()->scalar(QStringLiteral("SELECT COUNT(*) FROM ZEL_Rate")).toLongLong(), 0);
+}
+
+TEST_F(PlanWindow, ASeriesProblemDevelopsNothingSaysWhyOnceAndRefusesTheSave) {
+    store(1, 100, 80, false);
+    frmZELCreaDB::PlanInputs in = inputs(1);
+    in.TabellaTassi = 4;
+    in.sTipoTasso = QStringLiteral("IRS +");
+    in.Interesse = 1;
+    auto w = open(in);
+    const QString why = QStringLiteral("Attenzione !!\r\nIl Tipo di Tasso del Mutuo non ha una Tabella Tassi di riferimento");
+    ASSERT_EQ(env.scripted.calls().size(), 1u);
+    EXPECT_EQ(lastText(), why);
+    EXPECT_EQ(w->rows()->recordCount(), 0);
+    w->cmdSalva_Click();
+    ASSERT_EQ(env.scripted.calls().size(), 2u);
+    EXPECT_EQ(lastText(), why);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZEL_Rate")), 1);
+}
+
+TEST_F(PlanWindow, InstalmentsBeforeTheSeriesAreNamedAndTheSaveIsRefused) {
+    // One series row, 2.00 from 30/03/2005: the first three instalments have no rate.
+    auto interno = support::Ambiente().internalConnection();
+    interno->exec(QStringLiteral("INSERT INTO VOR_InteressiT (Codice, Descrizione, Attivo, TIN_Tipo) "
+                                 "VALUES ('TASSO_12', 'Tassi EuRibor 1 mese (coef. 365)', 1, 0)"));
+    const long long id =
+        interno->scalar(QStringLiteral("SELECT TIN_ID FROM VOR_InteressiT WHERE Codice = 'TASSO_12'")).toLongLong();
+    interno->exec(QStringLiteral("INSERT INTO VOR_InteressiR (TIR_IDTestata, TIR_DataRuriridomento, TIR_PInteresse) "
+                                 "VALUES (?, '2005-03-30', 2)"),
+                  {id});
+    frmZELCreaDB::PlanInputs in = inputs(1);
+    in.Capitale = 12000;
+    in.Mesi = 12;
+    in.Interesse = 1;
+    in.TabellaTassi = 1;
+    auto w = open(in);
+    const QString why = QStringLiteral("Attenzione !!\r\nNessun Tasso di Riferimento in vigore per la Rata in scadenza "
+                                       "il 31/01/2005: il Piano di Ammortamento non può essere salvato");
+    EXPECT_EQ(lastText(), why);
+    ASSERT_EQ(w->rows()->recordCount(), 13);
+    EXPECT_DOUBLE_EQ(w->rows()->rowAt(2).getDouble(F::XXX_VERata), 0);
+    EXPECT_DOUBLE_EQ(w->rows()->rowAt(3).getDouble(F::XXX_VERata), 1350.06);
+    env.scripted.clear();
+    w->cmdSalva_Click();
+    EXPECT_EQ(lastText(), why);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZEL_Rate")), 0);
+}
+
+TEST_F(PlanWindow, PrintsTheStoredRowsUnderTheCapitalOnScreen) {
+    QDir().mkpath(support::Ambiente().PathReports());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VOR_SOURCE_DIR "/reports/ZEL_PIANOAMMORTAMENTO_01.RPT"),
+                            support::Ambiente().PathReports() + QStringLiteral("ZEL_PIANOAMMORTAMENTO_01.RPT")));
+    store(1, 1000, 800, true);
+    store(2, 1000, 812.5, false);
+    auto w = open(inputs(1));
+    w->txtCapitale_DblClick();
+    w->txtCapitale()->setText(QStringLiteral("90.000"));  // on screen, not recalculated
+    w->cmdStampa_Click();
+    report::ReportPreview* preview = fixture::nextPreview(0);
+    ASSERT_NE(preview, nullptr) << lastText().toStdString();
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("Visualizzazione Piano di Ammortamento"));
+
+    auto interno = support::Ambiente().internalConnection();
+    const auto header = [&](const char* column) {
+        return interno->scalar(QStringLiteral("SELECT %1 FROM VOR_HReports").arg(QLatin1String(column)));
+    };
+    EXPECT_DOUBLE_EQ(header("DisponibileY00").toDouble(), 90000);
+    EXPECT_EQ(header("DisponibileX12").toString(), QStringLiteral("31/12/2004"));
+    EXPECT_DOUBLE_EQ(header("DisponibileY01").toDouble(), 20);
+    EXPECT_DOUBLE_EQ(header("DisponibileY02").toDouble(), 5);
+    EXPECT_EQ(header("DisponibileX14").toString(), QStringLiteral("Mensile"));
+    EXPECT_DOUBLE_EQ(header("DisponibileN03").toDouble(), 0);
+    EXPECT_FALSE(header("Divisa").toBool());
+    EXPECT_EQ(header("CodiceReport").toString(), QStringLiteral("ZEL_PIANOAMMORTAMENTO_01"));
+
+    const QString pdf = env.program.filePath(QStringLiteral("piano.pdf"));
+    ASSERT_TRUE(preview->document().writePdf(pdf));
+    delete preview;
+    const QString text = fixture::pdfText(pdf);
+    EXPECT_FALSE(fixture::lineWith(text, {QStringLiteral("90.000,00"), QStringLiteral("31/12/2004"),
+                                          QStringLiteral("Mensile")})
+                     .isEmpty())
+        << text.toStdString();
+    EXPECT_FALSE(fixture::lineWith(text, {QStringLiteral("28/01/2005"), QStringLiteral("1.000,00"),
+                                          QStringLiteral("200,00"), QStringLiteral("800,00"), QStringLiteral("P")})
+                     .isEmpty())
+        << text.toStdString();
+    EXPECT_FALSE(fixture::lineWith(text, {QStringLiteral("28/02/2005"), QStringLiteral("1.000,00"),
+                                          QStringLiteral("187,50"), QStringLiteral("812,50"), QStringLiteral("1.612,50")})
+                     .isEmpty())
+        << text.toStdString();
+    EXPECT_FALSE(fixture::lineWith(text, {QStringLiteral("2.000,00"), QStringLiteral("387,50"), QStringLiteral("1.612,50")})
+                     .isEmpty())
+        << text.toStdString();
+}
+
+TEST_F(PlanWindow, TheParametersWindowOpensItOnTheStoredMortgage) {
+    for (int k = 1; k <= 7; ++k) store(k, 100, 80, k > 2);  // five paid, not the first two
+    const auto plan = frmZELCreaDB::openPlan.replace(&frmZELPianoAmmortamento::open);
+    frmZELCreaDB parameters;
+    parameters.Operazione = 1;
+    parameters.DB = QStringLiteral("ZEL_CASA.MDB");
+    parameters.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parameters));
+    ASSERT_TRUE(parameters.cmdPiano()->isEnabled());
+    struct {
+        QString pagate, capitale, marks;
+        bool focused = false, paidColumn = false;
+        int rows = 0;
+    } seen;
+    fixture::onModal<frmZELPianoAmmortamento>([&](frmZELPianoAmmortamento& w) {
+        seen.pagate = w.txtPagamenti()->text();
+        seen.capitale = w.txtCapitale()->text();
+        seen.focused = QApplication::focusWidget() == w.txtPagamenti();
+        seen.paidColumn = columnShown(w, QStringLiteral("XXX_Stato"));
+        seen.rows = w.rows()->recordCount();
+        seen.marks = marks(*w.rows()).left(7);
+        w.close();
+    });
+    parameters.cmdPiano()->click();
+    EXPECT_EQ(seen.pagate, QStringLiteral("5"));
+    EXPECT_EQ(seen.capitale, QStringLiteral("100.000,00"));
+    EXPECT_TRUE(seen.focused);
+    EXPECT_TRUE(seen.paidColumn);
+    EXPECT_EQ(seen.rows, 241);
+    EXPECT_EQ(seen.marks, QStringLiteral("1111100"));
+    EXPECT_TRUE(env.scripted.calls().empty()) << lastText().toStdString();
+}
