@@ -1,6 +1,10 @@
 #include "mortgage/frmZELElaborazione.h"
 
+#include "mortgage/frmZELElaborazioneStampa.h"
 #include "mortgage/mora_readers.h"
+#include "mortgage/mora_statement.h"
+#include "mortgage/parameters.h"
+#include "mortgage/plan_header.h"
 
 #include "platform/clock.h"
 #include "platform/date_picker.h"
@@ -12,10 +16,14 @@
 #include "platform/workarea.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
+#include "shell/report_launch.h"
+#include "shell/shared_state.h"
 #include "shell/window_geometry.h"
 #include "support/ambiente.h"
+#include "support/utilita.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QEvent>
@@ -298,7 +306,7 @@ void frmZELElaborazione::buildHeading() {
     place(m_cmdGrid, 12480, 930, 465, 345);
 
     connect(m_cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(m_cmdStampa, &QPushButton::clicked, this, [this] { emit printRequested(); });
+    connect(m_cmdStampa, &QPushButton::clicked, this, [this] { cmdStampa_Click(); });
     connect(m_check1, &QCheckBox::clicked, this, [this] {
         if (m_elaborato)
             Griglia_Visualizza();
@@ -766,5 +774,72 @@ void frmZELElaborazione::Form_Unload() {
         m_geometry->saveCountedColumnWidths(m_widths);
     } catch (const vb::Error&) {
         // A layout that cannot be kept is not worth a box at closing.
+    }
+}
+
+void frmZELElaborazione::cmdStampa_Click() {
+    const QString title = QStringLiteral("VOR Analisi Trimestrale");
+    QString code;
+    try {
+        bool analitico = true;
+        {
+            frmZELElaborazioneStampa chooser(this);
+            chooser.exec();
+            if (!chooser.ok)
+                return;
+            analitico = chooser.iReport == 0;
+        }
+        code = analitico ? QStringLiteral("ZEL_ELABORAZIONE_01") : QStringLiteral("ZEL_ELABORAZIONE_02");
+        const db::ConnectionPtr conn = support::Ambiente().ConnConto();
+        if (!conn || !m_rows)
+            return;
+        // The rows the grid lists, in their order, from the first.
+        wa::WorkArea view = *m_rows;
+        try {
+            if (analitico)
+                writeAnalytic(*conn, view, m_lire);
+            else
+                writeSummary(*conn, view, m_result.periods, m_lire);
+        } catch (const vb::Error& e) {
+            prompt::showError(e, QString::fromLatin1(kOperationStatement), Zel);
+            return;
+        }
+        const mortgage::StoredParameters stored = mortgage::readParameters(*conn);
+        const mortgage::Parameters& p = stored.values;
+        const modVORMain::SharedState& s = modVORMain::shared();
+
+        shell::DirectLaunch d;
+        d.codiceReport = code;
+        d.codiceInizio = d.codiceFine = QStringLiteral(" ");
+        d.dataInizio = d.dataFine = vb::Today();
+        d.values.n = {0.0, 0.0, m_lire, 0.0, 0.0};
+        d.values.x = {QStringLiteral("Elaborazione del Mutuo"), QStringLiteral("4"), QString()};
+        // The amounts are printed in the window's currency.
+        d.values.valutaLire = m_lire;
+        d.tableSource = {0, 1, -1, -1, -1, -1, -1, -1, -1, -1};
+        d.other = conn;
+        d.afterHeader = [&]() -> long {
+            const support::Utilita util;
+            double importo = 0, durata = 0, tasso = 0;
+            try {
+                importo = util.TestoInDouble(p.importo);
+                durata = util.TestoInDouble(p.durata);
+                tasso = util.TestoInSingle(p.tasso);
+            } catch (const vb::Error&) {
+                // A figure the record does not hold prints as 0.
+            }
+            return mortgage::Report_IntestazioneMutuo(*support::Ambiente().ConnInterno(), prompt::current(), importo,
+                                                      p.dataAccensione, durata, static_cast<float>(tasso), p.frequenza);
+        };
+        d.windowTitle = windowTitle();
+        d.maximised = true;
+        d.nomeArchivio = s.sNomeDB;
+        d.errorTitle = title;
+        d.parent = this;
+        shell::Rapporto_LancioDiretto(d);
+    } catch (const vb::Error& e) {
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, title,
+                        QStringLiteral("Attenzione !!") + CrLf + QStringLiteral("Errore ") + QString::number(e.number()) +
+                            QLatin1Char(' ') + e.description() + CrLf + QStringLiteral("Lancio Rapporto ") + code);
     }
 }

@@ -102,10 +102,9 @@ public:
     // Esc closes the late-interest panel (and the situation panel with it), else the
     // situation panel; other keys, and Esc with no panel open, do nothing here.
     void Form_KeyDown(int key);
-
-signals:
-    // The print button: the window's owner of printing connects here.
-    void printRequested();
+    // Asks which statement, fills the report table from the rows listed, in the
+    // window's currency, and shows the statement; nothing after a failed fill.
+    void cmdStampa_Click();
 
 protected:
     bool event(QEvent* e) override;

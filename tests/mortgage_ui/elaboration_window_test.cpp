@@ -1,4 +1,8 @@
 #include "common/launcher_setup.h"
+#include "common/modal.h"
+#include "common/pdf_text.h"
+#include "common/print_preview.h"
+#include "mortgage/frmZELElaborazioneStampa.h"
 #include "mortgage/frmZELElaborazione.h"
 #include "mortgage/parameters.h"
 
@@ -10,6 +14,8 @@
 #include "platform/workarea.h"
 #include "schema/databases.h"
 #include "shell/modVORRegistry.h"
+#include "shell/option_buttons.h"
+#include "shell/report_launch.h"
 #include "shell/mortgage_windows.h"
 #include "shell/shared_state.h"
 #include "shell/window_registry.h"
@@ -18,6 +24,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -83,10 +90,11 @@ struct ElaborationWindow : ::testing::Test {
         if (!mora)
             conn->exec(QStringLiteral("DELETE FROM VOR_TabKeys WHERE Codice = 'MUTUO10'"));
     }
+    // Stored in both currencies, as the payments window keeps them.
     void payment(long long id, const char* on, double euro) {
         conn->exec(QStringLiteral("INSERT INTO ZEL_Pagamenti (PAG_ID, PAG_NumeroRata, PAG_DataPagamento, PAG_VLImporto, "
-                                  "PAG_VEImporto, Descrizione, Attivo) VALUES (?, 0, ?, 0, ?, ' ', 0)"),
-                   {id, QString::fromLatin1(on), euro});
+                                  "PAG_VEImporto, Descrizione, Attivo) VALUES (?, 0, ?, ?, ?, ' ', 0)"),
+                   {id, QString::fromLatin1(on), euro * 1936.27, euro});
     }
     std::unique_ptr<frmZELElaborazione> open(int elaborazione = 0) {
         auto w = std::make_unique<frmZELElaborazione>();
@@ -367,4 +375,90 @@ TEST_F(ElaborationWindow, OneWindowWhateverTheOpenerItsModeInTheCaption) {
     EXPECT_EQ(third->windowTitle(), QStringLiteral("ZEL - Ricalcolo Interessi e More"));
     third->close();
     shell::registerWindow(QLatin1String(shell::windowKey::ZEL_ELABORAZIONE), {});
+}
+
+namespace {
+
+struct ElaborationPrint : ElaborationWindow {
+    void SetUp() override {
+        ElaborationWindow::SetUp();
+        shell::setLaunchPause(0);
+        QDir().mkpath(support::Ambiente().PathReports());
+        for (const char* code : {"ZEL_ELABORAZIONE_01", "ZEL_ELABORAZIONE_02"})
+            ASSERT_TRUE(QFile::copy(QStringLiteral(VOR_SOURCE_DIR "/reports/") + QLatin1String(code) + QStringLiteral(".RPT"),
+                                    support::Ambiente().PathReports() + QLatin1String(code) + QStringLiteral(".RPT")));
+    }
+    void TearDown() override {
+        shell::setLaunchPause(std::nullopt);
+        ElaborationWindow::TearDown();
+    }
+    db::Connection& interno() { return *support::Ambiente().ConnInterno(); }
+    vb::Variant header(const char* column) {
+        return interno().scalar(QStringLiteral("SELECT %1 FROM VOR_HReports").arg(QLatin1String(column)));
+    }
+    // The statement chosen, printed to PDF and read back; empty when no preview came.
+    QString print(frmZELElaborazione& w, int option) {
+        fixture::onModal<frmZELElaborazioneStampa>([option](frmZELElaborazioneStampa& dlg) {
+            EXPECT_EQ(dlg.Option1()->chosen(), 0);  // always opens on the analytic statement
+            dlg.Option1()->button(option)->click();
+            dlg.cmdOK()->click();
+        });
+        w.cmdStampa()->click();
+        report::ReportPreview* preview = fixture::nextPreview(0);
+        if (!preview)
+            return {};
+        EXPECT_EQ(preview->windowTitle(), w.windowTitle());
+        const QString pdf = env.program.filePath(QStringLiteral("scalare.pdf"));
+        EXPECT_TRUE(preview->document().writePdf(pdf));
+        delete preview;
+        return fixture::pdfText(pdf);
+    }
+};
+
+}  // namespace
+
+TEST_F(ElaborationPrint, TheChoiceClosedByItsBoxPrintsNothing) {
+    auto w = open();
+    ASSERT_TRUE(run(*w, d(2005, 4, 30)));
+    fixture::onModal<frmZELElaborazioneStampa>([](frmZELElaborazioneStampa& dlg) { dlg.close(); });
+    w->cmdStampa()->click();
+    EXPECT_EQ(fixture::nextPreview(0), nullptr);
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT count(*) FROM ZEL_Elaborazione")).toInt(), 0);
+}
+
+TEST_F(ElaborationPrint, TheSummaryStatementInTheWindowsCurrency) {
+    auto w = open();
+    ASSERT_TRUE(run(*w, d(2005, 4, 30)));
+    const QString text = print(*w, 1);
+    ASSERT_FALSE(text.isEmpty()) << lastText().toStdString();
+    EXPECT_EQ(header("CodiceReport").toString(), QStringLiteral("ZEL_ELABORAZIONE_02"));
+    EXPECT_EQ(header("DisponibileN03").toDouble(), 0);
+    EXPECT_FALSE(header("Divisa").toBool());
+    EXPECT_EQ(header("DisponibileX18").toString(), QStringLiteral("Elaborazione del Mutuo"));
+    EXPECT_EQ(header("DisponibileX19").toString(), QStringLiteral("4"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Scalare Sintetico del Mutuo"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("2.940,00"))) << text.toStdString();  // the financed amount
+    // The last running balance: the instalments less the payments plus the late interest.
+    const double balance = conn->scalar(QStringLiteral("SELECT ZEL_VSaldi FROM ZEL_Elaborazione ORDER BY ZEL_ID DESC LIMIT 1")).toDouble();
+    EXPECT_NEAR(balance, 1016.1780, 1e-4);
+    EXPECT_TRUE(text.contains(QStringLiteral("1.016,18"))) << text.toStdString();
+
+    // In Lire without a new run: the Lire amounts and the currency on the header row.
+    w->Option2(0)->click();
+    const QString lire = print(*w, 0);
+    ASSERT_FALSE(lire.isEmpty()) << lastText().toStdString();
+    EXPECT_EQ(header("CodiceReport").toString(), QStringLiteral("ZEL_ELABORAZIONE_01"));
+    EXPECT_TRUE(header("DisponibileN03").toBool());
+    EXPECT_TRUE(header("Divisa").toBool());
+    EXPECT_TRUE(lire.contains(QStringLiteral("Scalare Analitico del Mutuo"))) << lire.toStdString();
+    EXPECT_TRUE(lire.contains(QStringLiteral("1.936.270"))) << lire.toStdString();
+}
+
+TEST_F(ElaborationPrint, AFailedFillRunsNoReport) {
+    auto w = open();
+    ASSERT_TRUE(run(*w, d(2005, 4, 30)));
+    conn->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON ZEL_Elaborazione "
+                              "WHEN (SELECT count(*) FROM ZEL_Elaborazione) >= 4 BEGIN SELECT RAISE(ABORT, 'pieno'); END"));
+    EXPECT_TRUE(print(*w, 1).isEmpty());
+    EXPECT_TRUE(lastText().contains(QStringLiteral("Salvataggio Dati Rapporto"))) << lastText().toStdString();
 }
