@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -452,6 +453,24 @@ TEST_F(ElaborationPrint, TheSummaryStatementInTheWindowsCurrency) {
     EXPECT_TRUE(header("Divisa").toBool());
     EXPECT_TRUE(lire.contains(QStringLiteral("Scalare Analitico del Mutuo"))) << lire.toStdString();
     EXPECT_TRUE(lire.contains(QStringLiteral("1.936.270"))) << lire.toStdString();
+}
+
+TEST_F(ElaborationPrint, TheAnalyticStatementListsEachRowsPeriodsUnderIt) {
+    // 10 % from 01/01, 12 % from 15/03: the late interest of 30/03 runs in two periods.
+    conn->exec(QStringLiteral("INSERT INTO ZEL_InteressiR (TIR_IDTestata, TIR_DataRuriridomento, TIR_PInteresse) "
+                              "VALUES (1, '2005-01-01', 10), (1, '2005-03-15', 12)"));
+    auto w = open();
+    ASSERT_TRUE(run(*w, d(2005, 4, 30)));
+    const QString text = print(*w, 0);
+    ASSERT_FALSE(text.isEmpty()) << lastText().toStdString();
+    QStringList lines;
+    for (const QString& l : text.split(QLatin1Char('\n')))
+        lines << l.simplified();
+    const auto at = lines.indexOf(QRegularExpression(QStringLiteral("30/03/2005 2 Addebito Interessi di Mora 8,86 .*")));
+    ASSERT_GE(at, 0) << text.toStdString();
+    EXPECT_EQ(lines[at + 1], QStringLiteral("dal 28/02/2005 al 15/03/2005 4,03 980,00 10,000 % 15 gg"));
+    EXPECT_EQ(lines[at + 2], QStringLiteral("dal 15/03/2005 al 30/03/2005 4,83 980,00 12,000 % 15 gg"));
+    EXPECT_TRUE(lines[at + 3].startsWith(QLatin1String("30/03/2005 2 Versamento"))) << lines[at + 3].toStdString();
 }
 
 TEST_F(ElaborationPrint, AFailedFillRunsNoReport) {
