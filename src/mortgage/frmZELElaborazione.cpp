@@ -226,9 +226,11 @@ void frmZELElaborazione::buildHeading() {
     m_testata = new QFrame(this);
     m_testata->setObjectName(QStringLiteral("frmTestata"));
     m_testata->setFrameShape(QFrame::StyledPanel);
-    m_testata->setGeometry(0, 0, toPixels(14565), toPixels(1305));
-    auto place = [](QWidget* w, int left, int top, int width, int height) {
-        w->setGeometry(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
+    // The heading's design, a quarter larger: today's fonts do not fit the design's boxes.
+    auto scaled = [](int twips) { return toPixels(twips * 5 / 4); };
+    m_testata->setGeometry(0, 0, scaled(14565), scaled(1305));
+    auto place = [scaled](QWidget* w, int left, int top, int width, int height) {
+        w->setGeometry(scaled(left), scaled(top), scaled(width), scaled(height));
     };
 
     m_cmdOK = new QPushButton(style()->standardIcon(QStyle::SP_MediaPlay), QStringLiteral("&Elabora"), m_testata);
@@ -267,14 +269,15 @@ void frmZELElaborazione::buildHeading() {
     }
 
     m_check2 = new QCheckBox(QStringLiteral("Visualizza tutte le rate del Mutuo"), m_testata);
-    place(m_check2, 5190, 780, 2955, 255);
+    place(m_check2, 5190, 780, 3500, 255);
     m_check1 = new QCheckBox(QStringLiteral("Visualizza tutte le colonne della griglia"), m_testata);
-    place(m_check1, 5190, 1030, 3045, 255);
+    place(m_check1, 5190, 1030, 3500, 255);
     m_progress = new QProgressBar(m_testata);
     m_progress->setTextVisible(false);
     place(m_progress, 5190, 1050, 4665, 195);
 
-    auto* frame4 = new QFrame(m_testata);
+    m_frame4 = new QFrame(m_testata);
+    auto* frame4 = m_frame4;
     frame4->setObjectName(QStringLiteral("Frame4"));
     place(frame4, 8220, 750, 1100, 495);
     m_option2[0] = new QRadioButton(QStringLiteral("Lire"), frame4);
@@ -283,7 +286,8 @@ void frmZELElaborazione::buildHeading() {
     place(m_option2[1], 60, 255, 1000, 230);
     m_option2[0]->setChecked(true);
 
-    auto* frame3 = new QFrame(m_testata);
+    m_frame3 = new QFrame(m_testata);
+    auto* frame3 = m_frame3;
     frame3->setObjectName(QStringLiteral("Frame3"));
     frame3->setFrameShape(QFrame::StyledPanel);
     place(frame3, 10230, 120, 4335, 675);
@@ -746,7 +750,13 @@ bool frmZELElaborazione::eventFilter(QObject* watched, QEvent* e) {
 
 void frmZELElaborazione::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    m_testata->setGeometry(0, 0, std::max(width() - toPixels(100), toPixels(14565)), m_testata->height());
+    m_testata->setGeometry(0, 0, std::max(width() - toPixels(100), toPixels(14565 * 5 / 4)), m_testata->height());
+    // The currency beside the totals, the late-interest base after them.
+    m_frame4->move(m_txt[4]->x(), m_frame4->y());
+    m_frame3->move(m_txt[4]->geometry().right() + 1 + toPixels(50), m_frame3->y());
+    m_progress->setGeometry(m_check1->x(), m_check1->y(),
+                            std::max(0, m_testata->width() - m_check1->x() - m_cmdGrid->width() - toPixels(40)),
+                            m_progress->height());
     m_cmdFirst->move(m_testata->width() - m_cmdFirst->width() - toPixels(20), m_cmdFirst->y());
     m_cmdLast->move(m_cmdFirst->x(), m_cmdLast->y());
     m_cmdGrid->move(m_cmdFirst->x(), m_cmdGrid->y());

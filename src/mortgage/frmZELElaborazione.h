@@ -158,6 +158,8 @@ private:
     QRadioButton* m_option1[3] = {};
     QRadioButton* m_option2[2] = {};
     QProgressBar* m_progress = nullptr;
+    QFrame* m_frame3 = nullptr;
+    QFrame* m_frame4 = nullptr;
     grid::DataGrid* m_grid = nullptr;
     grid::GroupingArea* m_grouping = nullptr;
     QFrame* m_frame1 = nullptr;
