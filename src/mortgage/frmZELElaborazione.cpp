@@ -411,8 +411,10 @@ void frmZELElaborazione::buildPanels() {
     m_more->setObjectName(QStringLiteral("TDBGrid1"));
     m_more->move(toPixels(40), toPixels(40));
     m_more->setCaption(QStringLiteral("Dettagli del Calcolo della Mora"));
-    m_more->setColumns({{QStringLiteral("XXX_DataInizio"), QStringLiteral("Dal"), QString(), toPixels(1100)},
-                        {QStringLiteral("XXX_DataFine"), QStringLiteral("Al"), QString(), toPixels(1100)},
+    // Dates whole in the font in use.
+    const int dateWidth = fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 8;
+    m_more->setColumns({{QStringLiteral("XXX_DataInizio"), QStringLiteral("Dal"), QString(), dateWidth},
+                        {QStringLiteral("XXX_DataFine"), QStringLiteral("Al"), QString(), dateWidth},
                         {QStringLiteral("XXX_Giorni"), QStringLiteral("Giorni"), QString(), toPixels(600)},
                         {QStringLiteral("XXX_VECapitale"), QStringLiteral("Debito in Mora"), QStringLiteral("###,###,##0.00"), toPixels(1400)},
                         {QStringLiteral("XXX_VLCapitale"), QStringLiteral("Debito in Mora"), QString(), toPixels(1400)},
