@@ -317,6 +317,14 @@ TEST_F(ElaborationWindow, LateInterestPanelListsTheRowsPeriodsWithATotal) {
     EXPECT_FALSE(w->TDBGrid1()->isColumnHidden(6));  // Euro
     EXPECT_TRUE(w->TDBGrid1()->isColumnHidden(7));
 
+    // One period: no total row.
+    w->cellButton(frmZELElaborazione::kColGiorni);  // closes it
+    select(*w, d(2005, 3, 31), 1);
+    w->cellButton(frmZELElaborazione::kColGiorni);
+    ASSERT_TRUE(w->Frame1()->isVisible());
+    EXPECT_EQ(w->TDBGrid1()->workArea()->recordCount(), 1);
+    w->cellButton(frmZELElaborazione::kColGiorni);
+
     // Esc: the late-interest panel closes the situation panel with it; then nothing.
     select(*w, d(2005, 3, 30), 0);
     w->cellButton(frmZELElaborazione::kColData);
@@ -329,6 +337,47 @@ TEST_F(ElaborationWindow, LateInterestPanelListsTheRowsPeriodsWithATotal) {
     EXPECT_FALSE(w->Frame2()->isVisible());
     w->Form_KeyDown(Qt::Key_Escape);  // no panel: nothing, and no box
     EXPECT_EQ(env.scripted.messages().size(), boxes);
+}
+
+TEST_F(ElaborationWindow, PanelsOpenBesideTheRowAboveItNearTheGridsBottom) {
+    auto w = open();
+    ASSERT_TRUE(run(*w, d(2005, 4, 30)));
+    w->setWindowState(Qt::WindowNoState);
+    w->resize(1000, 600);
+    QCoreApplication::processEvents();
+    grid::DataGrid* g = w->grdDataGrid1();
+    auto rowTop = [&] { return g->mapTo(w.get(), g->rowRect(g->currentRow()).topLeft()).y(); };
+
+    select(*w, d(2005, 1, 31), 1);  // the first row: below it
+    w->cellButton(frmZELElaborazione::kColData);
+    ASSERT_TRUE(w->Frame2()->isVisible());
+    EXPECT_GT(w->Frame2()->y(), rowTop());
+    EXPECT_GE(w->Frame2()->x(), g->x() + g->columnViewportPosition(1) + g->columnWidth(1));
+    w->cellButton(frmZELElaborazione::kColData);
+
+    select(*w, d(2005, 4, 30), 0);  // the last row, near the bottom: above it
+    w->cellButton(frmZELElaborazione::kColData);
+    ASSERT_TRUE(w->Frame2()->isVisible());
+    EXPECT_LE(w->Frame2()->geometry().bottom(), rowTop());
+    EXPECT_LE(w->Frame2()->geometry().bottom(), g->geometry().bottom());
+}
+
+TEST_F(ElaborationWindow, AnEmptyFirstPeriodIsLeftOutOfTheLateInterestPanel) {
+    // A rate dated on the day the delay starts: group 0 holds 0 days.
+    conn->exec(QStringLiteral("INSERT INTO ZEL_InteressiR (TIR_IDTestata, TIR_DataRuriridomento, TIR_PInteresse) "
+                              "VALUES (1, '2005-01-01', 10), (1, '2005-02-28', 12)"));
+    auto w = open();
+    ASSERT_TRUE(run(*w, d(2005, 4, 30)));
+    select(*w, d(2005, 3, 30), 0);
+    EXPECT_EQ(w->rstElaborazione()->getInt(fields().group[0].giorni), 0);
+    w->cellButton(frmZELElaborazione::kColGiorni);
+    ASSERT_TRUE(w->Frame1()->isVisible());
+    wa::WorkArea& more = *w->TDBGrid1()->workArea();
+    ASSERT_EQ(more.recordCount(), 1);
+    more.moveFirst();
+    EXPECT_EQ(more.getDate(0), d(2005, 2, 28));
+    EXPECT_EQ(more.getInt(2), 30);
+    EXPECT_NEAR(more.getDouble(7), 9.6658, 1e-9);
 }
 
 TEST_F(ElaborationWindow, ColumnWidthsAreKeptOnlyForAGridOfTheSameColumnCount) {
