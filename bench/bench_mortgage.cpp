@@ -2,16 +2,20 @@
 // 1,188 payments (one in five late by up to 90 days, one in fifty missing) and 300
 // monthly late-interest rates. The run, reads included, against the floor of reading
 // the same rows from SQLite into plain vectors; each statement fill against prepared
-// inserts of the rows it writes, in one transaction; and the process's peak memory.
+// inserts of the rows it writes, in one transaction; each statement rendered to PDF
+// (bar 50 pages a second); and the process's peak memory.
 
 #include "bench_timing.h"
 #include "mortgage/mora_readers.h"
 #include "mortgage/mora_statement.h"
 #include "platform/db.h"
+#include "platform/report.h"
 #include "schema/databases.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QDir>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -208,16 +212,62 @@ void BM_InsertSummaryRows(benchmark::State& state) {
     insertFloor(state, g_summaryFloor, writtenRows());
 }
 
+// The statement the table holds, rendered to PDF over an internal database's header row.
+void statementToPdf(benchmark::State& state, const QString& code) {
+    static QTemporaryDir dir;
+    static db::ConnectionPtr interno = [] {
+        const QString path = dir.filePath(QStringLiteral("VOR_DB.MDB"));
+        schema::createDatabase(path, schema::DatabaseKind::Internal);
+        db::ConnectionPtr c = db::Connection::open(path);
+        c->exec(QStringLiteral("DELETE FROM VOR_HReports"));
+        c->exec(QStringLiteral("INSERT INTO VOR_HReports (CodiceReport, Divisa) VALUES ('ZEL', 0)"));
+        return c;
+    }();
+    report::Sources s;
+    s.internal = interno.get();
+    s.account = file().conn.get();
+    s.tableSource = {0, 1, -1, -1, -1, -1, -1, -1, -1, -1};
+    s.headerTable = QStringLiteral("VOR_HReports");
+    report::Destination d;
+    d.kind = report::Destination::Kind::File;
+    d.filePath = dir.filePath(code + QStringLiteral(".pdf"));
+    int pages = 0;
+    for (auto _ : state) {
+        const report::Result r = report::run(QStringLiteral(VOR_SOURCE_DIR "/reports/") + code + QStringLiteral(".RPT"), s, d);
+        if (!r.ok()) {
+            state.SkipWithError(r.message.toStdString().c_str());
+            return;
+        }
+        pages = r.pages;
+    }
+    state.counters["pages"] = pages;
+    state.counters["pages_per_s"] = benchmark::Counter(pages, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_AnalyticToPdf(benchmark::State& state) {
+    writeAnalytic(*file().conn, result().rows, false);
+    statementToPdf(state, QStringLiteral("ZEL_ELABORAZIONE_01"));
+}
+
+void BM_SummaryToPdf(benchmark::State& state) {
+    writeSummary(*file().conn, result().rows, result().periods, false);
+    statementToPdf(state, QStringLiteral("ZEL_ELABORAZIONE_02"));
+}
+
 BENCHMARK(BM_ReadRowsIntoVectors)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_Elaboration)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_InsertAnalyticRows)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_FillAnalytic)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_InsertSummaryRows)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_FillSummary)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_AnalyticToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SummaryToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);  // fonts and the PDF writer need the application
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     file();  // generated once, outside the timings

@@ -15,6 +15,7 @@
 #include "mortgage/frmZELCalcolaTasso.h"
 #include "mortgage/frmZELCreaDB.h"
 #include "mortgage/frmZELPianoAmmortamento.h"
+#include "mortgage/frmZELElaborazione.h"
 #include "movements/frmVORMovi.h"
 #include "movements/frmVORMoviSaldi.h"
 #include "movements/frmVORPreanalisi.h"
@@ -105,6 +106,8 @@ void wireSubsystems() {
     frmZELCreaDB::openPlan.provide(&frmZELPianoAmmortamento::open);
     shell::registerWindow(shell::windowKey::ZEL_CALCOLATASSO,
                           [](QWidget* parent) { return new frmZELCalcolaTasso(parent); });
+    shell::registerWindow(shell::windowKey::ZEL_ELABORAZIONE,
+                          [](QWidget* parent) { return new frmZELElaborazione(parent); });
     // The updater is a program of its own, started by the launcher: this factory only
     // makes its button available and is never called.
     shell::registerWindow(shell::windowKey::UPDATER, [](QWidget*) -> QWidget* { return nullptr; });

@@ -3,6 +3,9 @@
 #include "platform/db.h"
 #include "platform/error.h"
 #include "schema/columns.h"
+#include "schema/keys.h"
+#include "schema/keystore.h"
+#include "support/utilita.h"
 
 namespace mortgage::mora {
 
@@ -65,6 +68,29 @@ std::vector<LateRate> readLateRates(db::Connection& conn, double tassoMora) {
     while (q.next()) rates.push_back({q.getDate(0), static_cast<float>(q.getDouble(1))});
     if (rates.empty()) rates.push_back({vb::Date::fromYmd(1900, 12, 31), static_cast<float>(tassoMora)});
     return rates;
+}
+
+Settings readSettings(db::Connection& conn) {
+    auto read = [&](const char* code, int kind) {
+        bool ok = true;
+        vb::Variant v = modVORComune::Chiave_Leggi(conn, QLatin1String(code), kind, &ok);
+        if (!ok)
+            throw vb::Error(vb::ErrorCode::DatabaseQuery,
+                            QStringLiteral("Lettura Chiave ") + QLatin1String(code) + QStringLiteral(" non riuscita"));
+        return v;
+    };
+    const support::Utilita util;
+    Settings s;
+    s.financed = util.TestoInDouble(read(schema::key::MUTUO01, modVORComune::KeyText).toString());
+    s.mortgageLire = read(schema::key::MUTUO01, modVORComune::KeyBoolean).toBool();
+    s.lire = s.mortgageLire;
+    // The key store reads a missing key as the empty text, whatever the kind.
+    const vb::Variant mora = read(schema::key::MUTUO10, modVORComune::KeyText);
+    if (mora.type() == vb::Variant::Type::String && mora.toString().isEmpty())
+        return s;
+    s.tassoMora = util.TestoInDouble(mora.toString());
+    s.moraPiuTasso = read(schema::key::MUTUO10, modVORComune::KeyBoolean).toBool();
+    return s;
 }
 
 Result runOn(db::Connection& conn, const Settings& s, engine::ProgressSink& progress) {

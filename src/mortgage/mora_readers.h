@@ -35,6 +35,13 @@ struct Settings {
     bool lire = false;
 };
 
+// The mortgage's side of the settings from its parameter record: the financed amount and
+// the mortgage's currency (MUTUO01), the default late-interest rate and whether it is
+// added to the contract rate (MUTUO10). The run's currency starts as the mortgage's. A
+// mortgage without MUTUO10 runs at rate 0, not added. Raises vb::Error when a key cannot
+// be read (the key store has shown its box) or a stored text is not a number.
+Settings readSettings(db::Connection& conn);
+
 // Reads the rates, the plan and the payments and runs the elaboration. A read that
 // fails ends the run as failed, naming the operation: nothing of it is shown or printed.
 Result runOn(db::Connection& conn, const Settings& settings, engine::ProgressSink& progress = engine::noProgress());

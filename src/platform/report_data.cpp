@@ -350,6 +350,18 @@ TableData readTable(const Template& tpl, int index, const Sources& sources, cons
     }
     for (const Group& g : t.groups) groupSrc.push_back(sourceOf(g.field, g.lookup));
     const int closingAt = t.closingField.isEmpty() ? -1 : selectIndex(t.closingField);
+    // Sub-lines: the field telling whether number n has one, and each column's field for n.
+    auto numbered = [](const QString& field, int n) { return QString(field).replace(u'#', QString::number(n)); };
+    std::vector<int> subPresentAt;
+    std::vector<std::vector<int>> subColumnAt;  // [n - subFirst][column], -1 blank
+    if (!t.subField.isEmpty()) {
+        for (int n = t.subFirst; n <= t.subLast; ++n) {
+            subPresentAt.push_back(selectIndex(numbered(t.subField, n)));
+            std::vector<int> at;
+            for (const Column& c : t.columns) at.push_back(c.subField.isEmpty() ? -1 : selectIndex(numbered(c.subField, n)));
+            subColumnAt.push_back(std::move(at));
+        }
+    }
 
     QStringList where;
     db::Params params;
@@ -501,6 +513,21 @@ TableData readTable(const Template& tpl, int index, const Sources& sources, cons
             data.numbers.push_back(col.sum && v.isNumber() ? v.toDouble() : 0.0);
         }
         for (int g = 0; g < data.groups; ++g) data.groupValues.push_back(formatValue(valueOf(groupSrc[std::size_t(g)]), {}));
+        if (!t.subField.isEmpty()) {
+            if (data.subStart.empty()) data.subStart.push_back(0);
+            int lines = 0;
+            for (std::size_t k = 0; k < subPresentAt.size(); ++k) {
+                const vb::Variant present = q.value(subPresentAt[k]);
+                if (present.isNull() || present.isEmpty() || (present.isNumber() && present.toDouble() == 0)) continue;
+                for (int c = 0; c < nc; ++c) {
+                    const Column& col = t.columns[std::size_t(c)];
+                    const int at = subColumnAt[k][std::size_t(c)];
+                    data.subCells.push_back(at < 0 ? QString() : formatValue(q.value(at), col.subMask.isEmpty() ? col.mask : col.subMask));
+                }
+                ++lines;
+            }
+            data.subStart.push_back(data.subStart.back() + lines);
+        }
         ++data.rows;
     }
     return data;

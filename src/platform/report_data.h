@@ -87,6 +87,10 @@ struct TableData {
     std::vector<QString> groupValues;  // rows x groups, formatted without a mask
     std::vector<QString> sumMasks;     // mask of each column, for its totals
     std::vector<QString> closing;      // the closing line's cells; empty: none
+    // Sub-lines (Table::subField): those of row r are subStart[r] to subStart[r + 1] - 1,
+    // each `columns` cells of subCells. Empty when the table has none.
+    std::vector<int> subStart;
+    std::vector<QString> subCells;
 };
 
 // Reads table `index` of the template: checks that the table and every field it names

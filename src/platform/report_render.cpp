@@ -399,6 +399,19 @@ private:
                 place(texts, cells[c], FDetail, col.left + m_pad, col.width - 2 * m_pad, col.align, base);
             }
             m_y += m_rowH;
+            if (!data.subStart.empty()) {
+                // The row's numbered groups, in italics under it.
+                for (int line = data.subStart[std::size_t(r)]; line < data.subStart[std::size_t(r) + 1]; ++line) {
+                    if (!fits(m_rowH)) newPage();
+                    const QString* sub = data.subCells.data() + std::size_t(line) * std::size_t(nc);
+                    const double subBase = baseline(m_y, m_rowH, FItalic);
+                    for (int c = 0; c < nc; ++c) {
+                        const Col& col = m_cols[std::size_t(c)];
+                        place(page().texts, sub[c], FItalic, col.left + m_pad, col.width - 2 * m_pad, col.align, subBase);
+                    }
+                    m_y += m_rowH;
+                }
+            }
             if (m_firstSum >= 0)
                 for (int c = m_firstSum; c <= m_lastSum; ++c) {
                     totals[std::size_t(c)] += numbers[c];

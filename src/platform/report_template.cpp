@@ -30,12 +30,13 @@ const SectionInfo kSections[] = {
      {"line"}},
     {"footer", Section::Footer, {"left", "center", "right"}, {}},
     {"table", Section::Table,
-     {"name", "order", "filter", "codes", "dates", "since", "closing", "selection", "match", "matchorder", "print"},
+     {"name", "order", "filter", "codes", "dates", "since", "closing", "selection", "match", "matchorder", "print",
+      "sub"},
      {"filter"}},
     {"block", Section::Block, {"heading", "filter", "when"}, {"filter"}},
     {"column", Section::Column,
      {"field", "caption", "width", "align", "mask", "total", "currency", "masklire", "running", "blank", "lookup",
-      "when", "negative", "detail", "compute", "null", "value"},
+      "when", "negative", "detail", "compute", "null", "value", "sub", "submask"},
      {"value"}},
     {"group", Section::Group, {"field", "header", "footer", "lookup"}, {}},
     {"totals", Section::Totals, {"caption"}, {}},
@@ -270,6 +271,17 @@ private:
             t.datesField = identifier(value, QStringLiteral("campo"));
         } else if (key == QLatin1String("since")) {
             t.sinceField = identifier(value, QStringLiteral("campo"));
+        } else if (key == QLatin1String("sub")) {
+            const QStringList words = value.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+            bool firstOk = false, lastOk = false;
+            if (words.size() == 3) {
+                t.subFirst = words[0].toInt(&firstOk);
+                t.subLast = words[1].toInt(&lastOk);
+            }
+            if (!firstOk || !lastOk || t.subFirst < 0 || t.subLast < t.subFirst || !words[2].contains(u'#'))
+                fail(QStringLiteral("\"sub\" vuole il primo e l'ultimo numero e un campo con \"#\""));
+            identifier(QString(words[2]).replace(u'#', u'0'), QStringLiteral("campo"));
+            t.subField = words[2];
         } else if (key == QLatin1String("closing")) {
             t.closingField = identifier(value, QStringLiteral("campo"));
         } else if (key == QLatin1String("selection")) {
@@ -311,6 +323,12 @@ private:
             if (v == QLatin1String("lire")) c.currency = Column::Currency::Lire;
             else if (v == QLatin1String("euro")) c.currency = Column::Currency::Euro;
             else fail(QStringLiteral("valuta \"%1\" non prevista (lire o euro)").arg(value));
+        } else if (key == QLatin1String("sub")) {
+            if (!value.contains(u'#')) fail(QStringLiteral("\"sub\" vuole un campo con \"#\""));
+            identifier(QString(value).replace(u'#', u'0'), QStringLiteral("campo"));
+            c.subField = value;
+        } else if (key == QLatin1String("submask")) {
+            c.subMask = value;
         } else if (key == QLatin1String("masklire")) {
             c.maskLire = value;
         } else if (key == QLatin1String("running")) {

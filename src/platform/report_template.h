@@ -87,6 +87,10 @@ struct Column {
     // of the values of the further fields of the row (computeFields).
     QString compute;
     QStringList computeFields;
+    // On the sub-lines of a row (Table::subField): the field with the sub-line's number in
+    // place of "#", printed with subMask (mask when empty). Empty: blank on sub-lines.
+    QString subField;
+    QString subMask;
     int line = 0;       // line of its section, for messages
 };
 
@@ -144,6 +148,10 @@ struct Table {
     // the rows by fields of that row (after the groups, before `order`).
     Lookup match;
     std::vector<Order> matchOrder;
+    // A row's numbered column groups as sub-lines under it: one for each number n from
+    // subFirst to subLast whose subField (n in place of "#") is neither Null nor 0.
+    QString subField;
+    int subFirst = 0, subLast = -1;
     // A table read only by the lookups and matches of others, never printed.
     bool print = true;
     std::vector<Column> columns;

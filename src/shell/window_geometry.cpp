@@ -95,6 +95,17 @@ void WindowGeometry::saveColumnWidths(const std::vector<int>& keptWidths) const 
             writeDword(columnValueName(static_cast<int>(i)), keptWidths[i]);
 }
 
+std::vector<int> WindowGeometry::countedColumnWidths(const std::vector<int>& designWidths) const {
+    if (readDword(m_windowKey + QStringLiteral("_NCOL")) != static_cast<int>(designWidths.size()))
+        return designWidths;
+    return columnWidths(designWidths);
+}
+
+void WindowGeometry::saveCountedColumnWidths(const std::vector<int>& keptWidths) const {
+    writeDword(m_windowKey + QStringLiteral("_NCOL"), static_cast<int>(keptWidths.size()));
+    saveColumnWidths(keptWidths);
+}
+
 WindowGeometry::Stored WindowGeometry::stored() const {
     return Stored{readDword(QStringLiteral("TOP")), readDword(QStringLiteral("LEFT")),
                   readDword(QStringLiteral("HEIGHT")), readDword(QStringLiteral("WIDTH"))};

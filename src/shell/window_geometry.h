@@ -35,6 +35,11 @@ public:
     // Writes the width of every column whose kept width is above 0.
     void saveColumnWidths(const std::vector<int>& keptWidths) const;
 
+    // The same for a grid whose column set may change: the column count is kept beside
+    // the widths ("<KEY>_NCOL"), and stored widths apply only when it is the grid's.
+    std::vector<int> countedColumnWidths(const std::vector<int>& designWidths) const;
+    void saveCountedColumnWidths(const std::vector<int>& keptWidths) const;
+
     Stored stored() const;
     // Size: the stored one when height and width are both above 0 (both nonzero with
     // nonzeroTest), else defaultWidth with the window's present height. Position: the

@@ -5,6 +5,7 @@
 #include "platform/db.h"
 #include "platform/error.h"
 #include "schema/databases.h"
+#include "schema/keystore.h"
 
 #include <QTemporaryDir>
 
@@ -137,3 +138,52 @@ TEST(MortgageElaborationOnDatabase, RecalculationRunsOnTheRecalculatedPlan) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ParameterCase {
+    const char* name;
+    const char* importo;  // MUTUO01 text
+    bool lire;
+    const char* mora;     // MUTUO10 text; nullptr: no MUTUO10
+    bool aggiunta;
+    double financed, tassoMora;
+    bool moraPiuTasso;
+};
+
+}  // namespace
+
+TEST(MortgageElaborationSettings, ReadFromTheParameterRecord) {
+    const ParameterCase cases[] = {
+        {"euro", "150.000,50", false, "7,25", true, 150000.5, 7.25, true},
+        {"lire", "290.405.000", true, "10", false, 290405000, 10, false},
+        {"no late-interest key", "1.000,00", false, nullptr, false, 1000, 0, false},
+    };
+    for (const ParameterCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MortgageDb m;
+        ASSERT_TRUE(modVORComune::Chiave_Scrivi(*m.conn, QStringLiteral("MUTUO01"), QString::fromLatin1(c.importo),
+                                                modVORComune::KeyText));
+        ASSERT_TRUE(modVORComune::Chiave_Scrivi(*m.conn, QStringLiteral("MUTUO01"), c.lire, modVORComune::KeyBoolean));
+        m.conn->exec(QStringLiteral("DELETE FROM VOR_TabKeys WHERE Codice = 'MUTUO10'"));
+        if (c.mora) {
+            ASSERT_TRUE(modVORComune::Chiave_Scrivi(*m.conn, QStringLiteral("MUTUO10"), QString::fromLatin1(c.mora),
+                                                    modVORComune::KeyText));
+            ASSERT_TRUE(
+                modVORComune::Chiave_Scrivi(*m.conn, QStringLiteral("MUTUO10"), c.aggiunta, modVORComune::KeyBoolean));
+        }
+        const Settings s = readSettings(*m.conn);
+        EXPECT_DOUBLE_EQ(s.financed, c.financed);
+        EXPECT_EQ(s.mortgageLire, c.lire);
+        EXPECT_EQ(s.lire, c.lire);  // the run starts in the mortgage's currency
+        EXPECT_DOUBLE_EQ(s.tassoMora, c.tassoMora);
+        EXPECT_EQ(s.moraPiuTasso, c.moraPiuTasso);
+    }
+}
+
+TEST(MortgageElaborationSettings, AnAmountThatIsNoNumberRaises) {
+    MortgageDb m;
+    ASSERT_TRUE(modVORComune::Chiave_Scrivi(*m.conn, QStringLiteral("MUTUO01"), QStringLiteral("abc"),
+                                            modVORComune::KeyText));
+    EXPECT_THROW(readSettings(*m.conn), vb::Error);
+}

@@ -527,6 +527,39 @@ TEST_F(ReportTest, ClosingLineRunningSumsBlankValuesAndLireMasks) {
     }
 }
 
+// A row's numbered groups printed as sub-lines under it, an empty group left out.
+TEST_F(ReportTest, NumberedGroupsPrintAsSubLinesUnderTheirRow) {
+    m_account->execScript(QStringLiteral(
+        "CREATE TABLE Righe (Id INTEGER, Data DATE, Importo DOUBLE, Giorni0 INTEGER, Dal0 DATE, Mora0 DOUBLE,"
+        " Giorni1 INTEGER, Dal1 DATE, Mora1 DOUBLE, Giorni2 INTEGER, Dal2 DATE, Mora2 DOUBLE);"
+        "INSERT INTO Righe VALUES (1, '2005-03-30', 8.87, 0, NULL, 0, 15, '2005-02-28', 4.03, 15, '2005-03-15', 4.84);"
+        "INSERT INTO Righe VALUES (2, '2005-03-31', 1000, 0, NULL, 0, 0, NULL, 0, NULL, NULL, NULL);"));
+    const QString file = writeTemplate(QStringLiteral("SUB.RPT"), QStringLiteral(
+        "[report]\ntitle: Sub\n[table]\nname: Righe\norder: Id\nsub: 0 2 Giorni#\n"
+        "[column]\nfield: Data\ncaption: Data\nwidth: 30mm\nmask: dd/mm/yyyy\nsub: Dal#\nsubmask: \"dal \"dd/mm/yyyy\n"
+        "[column]\nfield: Id\ncaption: Riga\nwidth: 15mm\nalign: right\nsub: Giorni#\nsubmask: 0\" gg\"\n"
+        "[column]\nfield: Importo\ncaption: Importo\nwidth: 30mm\nalign: right\nmask: #,##0.00\nmasklire: #,##0\nsub: Mora#\n"));
+    report::Sources s = internalSources();
+    s.tableSource[0] = 1;
+    setHeader(QStringLiteral("Divisa"), false);
+    report::Result r = toPdf(file, s, QStringLiteral("sub.pdf"));
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    QStringList lines;
+    for (const QString& l : pdfText(path(QStringLiteral("sub.pdf"))).split(QLatin1Char('\n')))
+        if (l.contains(QLatin1String("2005")) || l.contains(QLatin1String(" gg")))
+            lines << l.simplified();
+    EXPECT_EQ(lines, (QStringList{"30/03/2005 1 8,87", "dal 28/02/2005 15 gg 4,03", "dal 15/03/2005 15 gg 4,84",
+                                  "31/03/2005 2 1.000,00"}));
+
+    for (const char* bad : {"sub: 0 9 Giorni", "sub: 3 1 Giorni#", "sub: Giorni#"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(report::Template::parse(QStringLiteral("[table]\nname: T\n") + QString::fromLatin1(bad) +
+                                                 QStringLiteral("\n[column]\nfield: A\n"),
+                                             QStringLiteral("X")),
+                     vb::Error);
+    }
+}
+
 // Lookups into the other database, conditional and signed columns, the selection by a
 // header value and a match that filters and orders, all in one listing of movements.
 TEST_F(ReportTest, TablesReadByLookupsMatchesAndSelections) {

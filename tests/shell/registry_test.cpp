@@ -139,6 +139,16 @@ TEST_F(WindowGeometryTest, ColumnWidthsFallBackToTheDesignAndOnlyKeptOnesAreWrit
     EXPECT_EQ(Reg_Leggi(g.keyPath(), QStringLiteral("VOR_CAUSALI01_WIDTH"), HKEY_CURRENT_USER), vb::Variant(2000));
 }
 
+TEST_F(WindowGeometryTest, CountedWidthsApplyOnlyToAGridOfTheSavedColumnCount) {
+    WindowGeometry g(QStringLiteral("ZEL_ELABORAZIONE"));
+    EXPECT_EQ(g.countedColumnWidths({500, 600}), (std::vector<int>{500, 600}));  // nothing saved
+    g.saveCountedColumnWidths({900, 0});
+    EXPECT_EQ(Reg_Leggi(g.keyPath(), QStringLiteral("ZEL_ELABORAZIONE_NCOL"), HKEY_CURRENT_USER), vb::Variant(2));
+    EXPECT_EQ(g.countedColumnWidths({500, 600}), (std::vector<int>{900, 600}));
+    // A grid whose column set changed keeps its design widths.
+    EXPECT_EQ(g.countedColumnWidths({500, 600, 700}), (std::vector<int>{500, 600, 700}));
+}
+
 TEST_F(WindowGeometryTest, AFirstOpenGetsTheDefaultWidthAndIsCentredThenItsSavedGeometryReturns) {
     QMainWindow main;
     auto* area = new QMdiArea;

@@ -1,0 +1,532 @@
+#include "common/launcher_setup.h"
+#include "common/modal.h"
+#include "common/pdf_text.h"
+#include "common/print_preview.h"
+#include "mortgage/frmZELElaborazioneStampa.h"
+#include "mortgage/frmZELElaborazione.h"
+#include "mortgage/parameters.h"
+
+#include "platform/clock.h"
+#include "platform/date_picker.h"
+#include "platform/db.h"
+#include "platform/grid.h"
+#include "platform/grid_filter.h"
+#include "platform/workarea.h"
+#include "schema/databases.h"
+#include "shell/modVORRegistry.h"
+#include "shell/option_buttons.h"
+#include "shell/report_launch.h"
+#include "shell/mortgage_windows.h"
+#include "shell/shared_state.h"
+#include "shell/window_registry.h"
+#include "support/ambiente.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+vb::Date d(int y, int m, int day) { return vb::Date::fromYmd(y, m, day); }
+
+using mortgage::mora::fields;
+
+struct ElaborationWindow : ::testing::Test {
+    fixture::LauncherSetup env;
+    db::ConnectionPtr conn;
+
+    void SetUp() override {
+        vb::setFixedToday(d(2005, 6, 15));
+        const QString folder = env.program.filePath(QStringLiteral("DATABASEMUTUI"));
+        QDir().mkpath(folder);
+        support::Ambiente().setPathDati(folder);
+        schema::createDatabase(QDir(folder).filePath(QStringLiteral("ZEL_PROVA.MDB")), schema::DatabaseKind::Mortgage);
+        ASSERT_EQ(support::Ambiente().DB_ApriConto(QStringLiteral("ZEL_PROVA.MDB")), 0);
+        conn = support::Ambiente().ConnConto();
+        parameters(false, "10,0000");
+        // Three instalments of 1,000.00 (980.00 capital) at 5 %.
+        for (const auto& [rata, due] : {std::pair{1, "2005-01-31"}, {2, "2005-02-28"}, {3, "2005-03-31"}})
+            conn->exec(QStringLiteral("INSERT INTO ZEL_Rate (RAT_Rata, RAT_DataScadenza, RAT_PInteresse, RAT_VLImporto, "
+                                      "RAT_VEImporto, RAT_VLQCapitale, RAT_VEQCapitale) "
+                                      "VALUES (?, ?, 5, 1936270, 1000, 1897544.6, 980)"),
+                       {rata, QString::fromLatin1(due)});
+        payment(1, "2005-01-31", 1000);
+        payment(2, "2005-03-30", 1000);
+    }
+    void TearDown() override {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        conn.reset();
+        support::Ambiente().DB_ChiudiConto();
+        vb::setFixedToday(std::nullopt);
+        modVORMain::resetShared();
+    }
+    // MUTUO10's text; nullptr: no MUTUO10.
+    void parameters(bool lire, const char* mora) {
+        mortgage::Parameters p;
+        p.durata = QStringLiteral("1");
+        p.lire = lire;
+        p.importo = lire ? QStringLiteral("5.692.633") : QStringLiteral("2.940,00");
+        p.dataAccensione = d(2005, 1, 1);
+        p.dataPrimaScadenza = d(2005, 1, 31);
+        p.tasso = p.tassoIniziale = QStringLiteral("5,0000");
+        p.rateIniziali = QStringLiteral("0");
+        p.speseVisura = p.speseIstruttoria = p.speseIncasso = p.altreSpese = p.speseMora = QStringLiteral("0");
+        p.mora = QString::fromLatin1(mora ? mora : "0");
+        mortgage::saveParameters(*conn, p);
+        if (!mora)
+            conn->exec(QStringLiteral("DELETE FROM VOR_TabKeys WHERE Codice = 'MUTUO10'"));
+    }
+    // Stored in both currencies, as the payments window keeps them.
+    void payment(long long id, const char* on, double euro) {
+        conn->exec(QStringLiteral("INSERT INTO ZEL_Pagamenti (PAG_ID, PAG_NumeroRata, PAG_DataPagamento, PAG_VLImporto, "
+                                  "PAG_VEImporto, Descrizione, Attivo) VALUES (?, 0, ?, ?, ?, ' ', 0)"),
+                   {id, QString::fromLatin1(on), euro * 1936.27, euro});
+    }
+    std::unique_ptr<frmZELElaborazione> open(int elaborazione = 0) {
+        auto w = std::make_unique<frmZELElaborazione>();
+        w->setProperty("Elaborazione", elaborazione);
+        w->show();
+        w->Form_Activate();
+        return w;
+    }
+    // Runs to the end date given.
+    static bool run(frmZELElaborazione& w, vb::Date end) {
+        w.DTPicker1()->setValue(end);
+        w.cmdOK()->click();
+        return w.bElaborato();
+    }
+    static QStringList dates(frmZELElaborazione& w) {
+        QStringList out;
+        wa::WorkArea& rows = *w.rstElaborazione();
+        for (int i = 0; i < rows.recordCount(); ++i) {
+            rows.setAbsolutePosition(i);
+            out << rows.getDate(fields().dataScadenza).toString();
+        }
+        return out;
+    }
+    static QStringList shownCaptions(grid::DataGrid* g) {
+        QStringList out;
+        for (int c = 0; c < g->columnCount(); ++c)
+            if (!g->isColumnHidden(c))
+                out << QString::number(c);
+        return out;
+    }
+    // Puts the grid on the row of that date and kind.
+    static void select(frmZELElaborazione& w, vb::Date on, int tipo) {
+        wa::WorkArea& rows = *w.rstElaborazione();
+        for (rows.moveFirst(); !rows.eof(); rows.moveNext())
+            if (rows.getDate(fields().dataScadenza) == on && rows.getInt(fields().tipo) == tipo)
+                break;
+        ASSERT_FALSE(rows.eof());
+        w.grdDataGrid1()->syncFromWorkArea();
+    }
+    QString lastText() const { return env.scripted.calls().empty() ? QString() : env.scripted.calls().back().text; }
+};
+
+}  // namespace
+
+TEST_F(ElaborationWindow, FirstActivationReadsTheMortgageAndTheDefaultDates) {
+    auto w = open();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("ZEL - Elaborazione Interessi e More"));
+    EXPECT_TRUE(w->bAttivato());
+    EXPECT_FALSE(w->bLire());
+    EXPECT_TRUE(w->Option2(1)->isChecked());
+    EXPECT_DOUBLE_EQ(w->dTassoMora(), 10);
+    EXPECT_EQ(w->DTPicker1()->Value(), d(2005, 6, 15));
+    EXPECT_EQ(w->DTPicker2()->Value(), d(2005, 3, 31));
+    EXPECT_FALSE(w->cmdStampa()->isEnabled());
+    EXPECT_FALSE(w->grdDataGrid1()->isVisible());
+    EXPECT_FALSE(w->ProgressBar1()->isVisible());
+    EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
+
+    // A mortgage without its late-interest key runs at 0 %.
+    parameters(true, nullptr);
+    auto r = open(1);
+    EXPECT_EQ(r->windowTitle(), QStringLiteral("ZEL - Ricalcolo Interessi e More"));
+    EXPECT_TRUE(r->bLire());
+    EXPECT_TRUE(r->Option2(0)->isChecked());
+    EXPECT_DOUBLE_EQ(r->dTassoMora(), 0);
+    EXPECT_FALSE(r->bMoraPiuTasso());
+    EXPECT_TRUE(env.scripted.messages().empty());
+}
+
+TEST_F(ElaborationWindow, ARunShowsTheRowsUpToTheEndDateInTheWindowsCurrency) {
+    auto w = open();
+    ASSERT_TRUE(run(*w, d(2005, 4, 30))) << lastText().toStdString();
+    EXPECT_TRUE(w->cmdStampa()->isEnabled());
+    EXPECT_TRUE(w->grdDataGrid1()->isVisible());
+    EXPECT_FALSE(w->ProgressBar1()->isVisible());
+    EXPECT_EQ(w->txtFields(0)->text(), QStringLiteral("3"));
+    EXPECT_EQ(w->txtFields(2)->text(), QStringLiteral("2.940,00"));
+    EXPECT_EQ(w->txtFields(3)->text(), QStringLiteral("60,00"));
+    EXPECT_EQ(w->txtFields(4)->text(), QStringLiteral("3.000,00"));
+    EXPECT_EQ(w->groupingArea()->columns(), std::vector<int>{frmZELElaborazione::kColData});
+
+    // Euro: the VE columns of the pairs, without the plan quotas and the repayments.
+    const QStringList euro = {"0", "1", "3", "5", "7", "9", "12", "14", "16", "22", "24", "25", "37"};
+    EXPECT_EQ(shownCaptions(w->grdDataGrid1()), euro);
+    // The unpaid late interest at the end date, as computed by hand.
+    w->rstElaborazione()->moveLast();
+    EXPECT_NEAR(w->rstElaborazione()->getDouble(fields().quotaMora.ve), 8.1232, 1e-9);
+    const QStringList listed = dates(*w);
+
+    // Lire without a new run: the same rows, the VL columns and the Lire totals.
+    w->Option2(0)->click();
+    EXPECT_TRUE(w->bLire());
+    EXPECT_EQ(dates(*w), listed);
+    const QStringList lire = {"0", "1", "2", "4", "6", "8", "11", "13", "15", "21", "23", "25", "37"};
+    EXPECT_EQ(shownCaptions(w->grdDataGrid1()), lire);
+    EXPECT_EQ(w->txtFields(4)->text(), QStringLiteral("5.808.810"));
+
+    // Every column: the plan quotas, the rate and the repayments too; "S" never.
+    w->Check1()->click();
+    const QStringList all = shownCaptions(w->grdDataGrid1());
+    EXPECT_TRUE(all.contains(QStringLiteral("17")) && all.contains(QStringLiteral("26")) &&
+                all.contains(QStringLiteral("35")));
+    EXPECT_FALSE(all.contains(QStringLiteral("10")) || all.contains(QStringLiteral("18")));
+}
+
+TEST_F(ElaborationWindow, EveryRowOnlyWhenAskedAndTheFilterFollowsTheEndDate) {
+    auto w = open();
+    w->Check2()->click();  // before a run: nothing to show
+    EXPECT_FALSE(w->grdDataGrid1()->isVisible());
+    w->Check2()->click();
+    ASSERT_TRUE(run(*w, d(2005, 3, 1)));
+    EXPECT_EQ(dates(*w), (QStringList{"31/01/2005", "31/01/2005", "28/02/2005", "01/03/2005"}));
+    w->Check2()->click();  // every row, those after the end date too
+    EXPECT_EQ(dates(*w).size(), 6);
+    EXPECT_EQ(dates(*w).last(), QStringLiteral("31/03/2005"));
+    w->Check2()->click();
+    EXPECT_EQ(dates(*w).size(), 4);
+}
+
+TEST_F(ElaborationWindow, EveryEarlyStopEndsNotDone) {
+    auto w = open();
+    ASSERT_TRUE(run(*w, d(2005, 4, 30)));
+    const struct {
+        const char* name;
+        const char* statement;
+        const char* text;
+    } cases[] = {
+        {"no payment", "DELETE FROM ZEL_Pagamenti", "Nessun Pagamento Registrato"},
+        {"empty plan", "DELETE FROM ZEL_Rate", "Piano di Ammortamento Vuoto"},
+        {"no rate table", "DROP TABLE ZEL_InteressiR", "Lettura Tabella Spese di Mora"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn->exec(QString::fromLatin1(c.statement));
+        EXPECT_FALSE(run(*w, d(2005, 4, 30)));
+        EXPECT_TRUE(lastText().contains(QLatin1String(c.text))) << lastText().toStdString();
+        EXPECT_FALSE(w->cmdStampa()->isEnabled());
+        EXPECT_FALSE(w->ProgressBar1()->isVisible());
+        EXPECT_FALSE(w->grdDataGrid1()->isVisible());
+        EXPECT_TRUE(w->frmTestata()->isEnabled());
+    }
+}
+
+TEST_F(ElaborationWindow, ClosingIsRefusedWhileARunGoesOn) {
+    auto w = open();
+    bool closedDuringRun = true;
+    // The run lets the event loop turn: a close asked meanwhile is refused.
+    QTimer::singleShot(0, w.get(), [&] { closedDuringRun = w->close(); });
+    ASSERT_TRUE(run(*w, d(2005, 4, 30)));
+    EXPECT_FALSE(closedDuringRun);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->close());
+}
+
+TEST_F(ElaborationWindow, EndDateDoubleClickAlternatesExtinctionDateAndToday) {
+    auto w = open();
+    w->DTPicker1_DblClick();
+    EXPECT_EQ(w->DTPicker1()->Value(), d(2005, 3, 31));
+    w->DTPicker1_DblClick();
+    EXPECT_EQ(w->DTPicker1()->Value(), d(2005, 6, 15));
+    w->DTPicker1()->setValue(d(2005, 2, 1));  // another date: back to the extinction date
+    QTest::mouseDClick(w->DTPicker1()->lineEdit(), Qt::LeftButton);
+    EXPECT_EQ(w->DTPicker1()->Value(), d(2005, 3, 31));
+}
+
+TEST_F(ElaborationWindow, SituationPanelOfARow) {
+    auto w = open();
+    ASSERT_TRUE(run(*w, d(2005, 4, 30)));
+    select(*w, d(2005, 3, 30), 0);
+    w->cellButton(5);  // another column: nothing
+    EXPECT_FALSE(w->Frame2()->isVisible());
+    w->cellButton(frmZELElaborazione::kColData);
+    ASSERT_TRUE(w->Frame2()->isVisible());
+    EXPECT_EQ(w->Label5()->text(), QStringLiteral("Situazione al 30/03/2005"));
+    auto value = [&](const char* box) { return w->situationBox(box)->text(); };
+    // After the payment of 30/03: 980.00 capital and 20.00 interest unpaid of the 28/02 instalment,
+    // less the late interest settled first.
+    const double capitale = w->rstElaborazione()->getDouble(fields().quotaCapitale.ve);
+    const double interessi = w->rstElaborazione()->getDouble(fields().quotaInteressi.ve);
+    EXPECT_EQ(value("txtRataC"), vb::Format(capitale, u"#,##0.00"));
+    EXPECT_EQ(value("txtRataT"), vb::Format(capitale + interessi, u"#,##0.00"));
+    EXPECT_EQ(value("txtCapitale"),
+              vb::Format(w->rstElaborazione()->getDouble(fields().capitaleResiduo.ve), u"#,##0.00"));
+    w->cellButton(frmZELElaborazione::kColData);  // the same button closes it
+    EXPECT_FALSE(w->Frame2()->isVisible());
+}
+
+TEST_F(ElaborationWindow, LateInterestPanelListsTheRowsPeriodsWithATotal) {
+    // 10 % from 01/01, 12 % from 15/03: the delay up to 30/03 runs in two periods.
+    conn->exec(QStringLiteral("INSERT INTO ZEL_InteressiR (TIR_IDTestata, TIR_DataRuriridomento, TIR_PInteresse) "
+                              "VALUES (1, '2005-01-01', 10), (1, '2005-03-15', 12)"));
+    auto w = open();
+    ASSERT_TRUE(run(*w, d(2005, 4, 30)));
+    // A row without delay opens nothing, and says nothing.
+    select(*w, d(2005, 1, 31), 1);
+    const auto boxes = env.scripted.messages().size();
+    w->cellButton(frmZELElaborazione::kColGiorni);
+    EXPECT_FALSE(w->Frame1()->isVisible());
+    EXPECT_EQ(env.scripted.messages().size(), boxes);
+
+    select(*w, d(2005, 3, 30), 0);
+    w->cellButton(frmZELElaborazione::kColGiorni);
+    ASSERT_TRUE(w->Frame1()->isVisible());
+    wa::WorkArea& more = *w->TDBGrid1()->workArea();
+    ASSERT_EQ(more.recordCount(), 3);  // two periods and their total
+    more.moveFirst();
+    EXPECT_EQ(more.getDate(0), d(2005, 2, 28));
+    EXPECT_NEAR(more.getDouble(7), 4.0274, 1e-9);  // 980.00 at 10 % for 15 days
+    more.moveNext();
+    EXPECT_EQ(more.getDate(0), d(2005, 3, 15));
+    EXPECT_NEAR(more.getDouble(7), 4.8329, 1e-9);  // at 12 % for 15 days
+    more.moveLast();
+    EXPECT_EQ(more.getDate(0), d(2005, 2, 28));
+    EXPECT_EQ(more.getDate(1), d(2005, 3, 30));
+    EXPECT_EQ(more.getInt(2), 30);
+    EXPECT_TRUE(more.isNull(5));  // no rate
+    EXPECT_TRUE(more.isNull(4));  // no amount owed
+    EXPECT_NEAR(more.getDouble(7), 4.0274 + 4.8329, 1e-9);
+    EXPECT_FALSE(w->TDBGrid1()->isColumnHidden(6));  // Euro
+    EXPECT_TRUE(w->TDBGrid1()->isColumnHidden(7));
+
+    // One period: no total row.
+    w->cellButton(frmZELElaborazione::kColGiorni);  // closes it
+    select(*w, d(2005, 3, 31), 1);
+    w->cellButton(frmZELElaborazione::kColGiorni);
+    ASSERT_TRUE(w->Frame1()->isVisible());
+    EXPECT_EQ(w->TDBGrid1()->workArea()->recordCount(), 1);
+    w->cellButton(frmZELElaborazione::kColGiorni);
+
+    // Esc: the late-interest panel closes the situation panel with it; then nothing.
+    select(*w, d(2005, 3, 30), 0);
+    w->cellButton(frmZELElaborazione::kColData);
+    ASSERT_TRUE(w->Frame2()->isVisible());
+    w->Form_KeyDown(Qt::Key_Escape);
+    EXPECT_FALSE(w->Frame1()->isVisible());
+    EXPECT_FALSE(w->Frame2()->isVisible());
+    w->cellButton(frmZELElaborazione::kColData);
+    w->Form_KeyDown(Qt::Key_Escape);
+    EXPECT_FALSE(w->Frame2()->isVisible());
+    w->Form_KeyDown(Qt::Key_Escape);  // no panel: nothing, and no box
+    EXPECT_EQ(env.scripted.messages().size(), boxes);
+}
+
+TEST_F(ElaborationWindow, PanelsOpenBesideTheRowAboveItNearTheGridsBottom) {
+    auto w = open();
+    ASSERT_TRUE(run(*w, d(2005, 4, 30)));
+    w->setWindowState(Qt::WindowNoState);
+    w->resize(1000, 600);
+    QCoreApplication::processEvents();
+    grid::DataGrid* g = w->grdDataGrid1();
+    auto rowTop = [&] { return g->mapTo(w.get(), g->rowRect(g->currentRow()).topLeft()).y(); };
+
+    select(*w, d(2005, 1, 31), 1);  // the first row: below it
+    w->cellButton(frmZELElaborazione::kColData);
+    ASSERT_TRUE(w->Frame2()->isVisible());
+    EXPECT_GT(w->Frame2()->y(), rowTop());
+    EXPECT_GE(w->Frame2()->x(), g->x() + g->columnViewportPosition(1) + g->columnWidth(1));
+    w->cellButton(frmZELElaborazione::kColData);
+
+    select(*w, d(2005, 4, 30), 0);  // the last row, near the bottom: above it
+    w->cellButton(frmZELElaborazione::kColData);
+    ASSERT_TRUE(w->Frame2()->isVisible());
+    EXPECT_LE(w->Frame2()->geometry().bottom(), rowTop());
+    EXPECT_LE(w->Frame2()->geometry().bottom(), g->geometry().bottom());
+}
+
+TEST_F(ElaborationWindow, AnEmptyFirstPeriodIsLeftOutOfTheLateInterestPanel) {
+    // A rate dated on the day the delay starts: group 0 holds 0 days.
+    conn->exec(QStringLiteral("INSERT INTO ZEL_InteressiR (TIR_IDTestata, TIR_DataRuriridomento, TIR_PInteresse) "
+                              "VALUES (1, '2005-01-01', 10), (1, '2005-02-28', 12)"));
+    auto w = open();
+    ASSERT_TRUE(run(*w, d(2005, 4, 30)));
+    select(*w, d(2005, 3, 30), 0);
+    EXPECT_EQ(w->rstElaborazione()->getInt(fields().group[0].giorni), 0);
+    w->cellButton(frmZELElaborazione::kColGiorni);
+    ASSERT_TRUE(w->Frame1()->isVisible());
+    wa::WorkArea& more = *w->TDBGrid1()->workArea();
+    ASSERT_EQ(more.recordCount(), 1);
+    more.moveFirst();
+    EXPECT_EQ(more.getDate(0), d(2005, 2, 28));
+    EXPECT_EQ(more.getInt(2), 30);
+    EXPECT_NEAR(more.getDouble(7), 9.6658, 1e-9);
+}
+
+TEST_F(ElaborationWindow, ColumnWidthsAreKeptOnlyForAGridOfTheSameColumnCount) {
+    const QString key = modVORMain::shared().sRegKey + QStringLiteral("\\ZEL_ELABORAZIONE");
+    {
+        auto w = open();
+        ASSERT_TRUE(run(*w, d(2005, 4, 30)));
+        w->grdDataGrid1()->horizontalHeader()->resizeSection(37, 300);  // as a user drags it
+        EXPECT_EQ(w->columnWidths()[37], 300 * 15);
+        w->close();
+    }
+    using namespace modVORRegistry;
+    EXPECT_EQ(Reg_Leggi(key, QStringLiteral("ZEL_ELABORAZIONE_NCOL"), HKEY_CURRENT_USER), vb::Variant(38));
+    EXPECT_EQ(Reg_Leggi(key, QStringLiteral("ZEL_ELABORAZIONE37_WIDTH"), HKEY_CURRENT_USER), vb::Variant(4500));
+    {
+        auto w = open();
+        EXPECT_EQ(w->columnWidths()[37], 4500);
+        w->cmdGrid()->click();  // back to the design widths
+        EXPECT_EQ(w->columnWidths()[37], 3000);
+        w->close();
+    }
+    Reg_Scrivi(key, QStringLiteral("ZEL_ELABORAZIONE_NCOL"), 37, REG_DWORD, HKEY_CURRENT_USER);
+    Reg_Scrivi(key, QStringLiteral("ZEL_ELABORAZIONE37_WIDTH"), 6000, REG_DWORD, HKEY_CURRENT_USER);
+    auto w = open();
+    EXPECT_EQ(w->columnWidths()[37], 3000);
+}
+
+TEST_F(ElaborationWindow, OneWindowWhateverTheOpenerItsModeInTheCaption) {
+    shell::registerWindow(QLatin1String(shell::windowKey::ZEL_ELABORAZIONE),
+                          [](QWidget* parent) { return new frmZELElaborazione(parent); });
+    QWidget* first = shell::openMortgageWindow(QLatin1String(shell::windowKey::ZEL_ELABORAZIONE), nullptr,
+                                               {{QStringLiteral("Elaborazione"), 0}});
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(modVORMain::shared().bMutuoElaborazione);
+    QWidget* second = shell::openMortgageWindow(QLatin1String(shell::windowKey::ZEL_ELABORAZIONE), nullptr,
+                                                {{QStringLiteral("Elaborazione"), 1}});
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("ZEL - Elaborazione Interessi e More"));
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(modVORMain::shared().bMutuoElaborazione);
+    QWidget* third = shell::openMortgageWindow(QLatin1String(shell::windowKey::ZEL_ELABORAZIONE), nullptr,
+                                               {{QStringLiteral("Elaborazione"), 1}});
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->windowTitle(), QStringLiteral("ZEL - Ricalcolo Interessi e More"));
+    third->close();
+    shell::registerWindow(QLatin1String(shell::windowKey::ZEL_ELABORAZIONE), {});
+}
+
+namespace {
+
+struct ElaborationPrint : ElaborationWindow {
+    void SetUp() override {
+        ElaborationWindow::SetUp();
+        shell::setLaunchPause(0);
+        QDir().mkpath(support::Ambiente().PathReports());
+        for (const char* code : {"ZEL_ELABORAZIONE_01", "ZEL_ELABORAZIONE_02"})
+            ASSERT_TRUE(QFile::copy(QStringLiteral(VOR_SOURCE_DIR "/reports/") + QLatin1String(code) + QStringLiteral(".RPT"),
+                                    support::Ambiente().PathReports() + QLatin1String(code) + QStringLiteral(".RPT")));
+    }
+    void TearDown() override {
+        shell::setLaunchPause(std::nullopt);
+        ElaborationWindow::TearDown();
+    }
+    db::Connection& interno() { return *support::Ambiente().ConnInterno(); }
+    vb::Variant header(const char* column) {
+        return interno().scalar(QStringLiteral("SELECT %1 FROM VOR_HReports").arg(QLatin1String(column)));
+    }
+    // The statement chosen, printed to PDF and read back; empty when no preview came.
+    QString print(frmZELElaborazione& w, int option) {
+        fixture::onModal<frmZELElaborazioneStampa>([option](frmZELElaborazioneStampa& dlg) {
+            EXPECT_EQ(dlg.Option1()->chosen(), 0);  // always opens on the analytic statement
+            dlg.Option1()->button(option)->click();
+            dlg.cmdOK()->click();
+        });
+        w.cmdStampa()->click();
+        report::ReportPreview* preview = fixture::nextPreview(0);
+        if (!preview)
+            return {};
+        EXPECT_EQ(preview->windowTitle(), w.windowTitle());
+        const QString pdf = env.program.filePath(QStringLiteral("scalare.pdf"));
+        EXPECT_TRUE(preview->document().writePdf(pdf));
+        delete preview;
+        return fixture::pdfText(pdf);
+    }
+};
+
+}  // namespace
+
+TEST_F(ElaborationPrint, TheChoiceClosedByItsBoxPrintsNothing) {
+    auto w = open();
+    ASSERT_TRUE(run(*w, d(2005, 4, 30)));
+    fixture::onModal<frmZELElaborazioneStampa>([](frmZELElaborazioneStampa& dlg) { dlg.close(); });
+    w->cmdStampa()->click();
+    EXPECT_EQ(fixture::nextPreview(0), nullptr);
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT count(*) FROM ZEL_Elaborazione")).toInt(), 0);
+}
+
+TEST_F(ElaborationPrint, TheSummaryStatementInTheWindowsCurrency) {
+    auto w = open();
+    ASSERT_TRUE(run(*w, d(2005, 4, 30)));
+    const QString text = print(*w, 1);
+    ASSERT_FALSE(text.isEmpty()) << lastText().toStdString();
+    EXPECT_EQ(header("CodiceReport").toString(), QStringLiteral("ZEL_ELABORAZIONE_02"));
+    EXPECT_EQ(header("DisponibileN03").toDouble(), 0);
+    EXPECT_FALSE(header("Divisa").toBool());
+    EXPECT_EQ(header("DisponibileX18").toString(), QStringLiteral("Elaborazione del Mutuo"));
+    EXPECT_EQ(header("DisponibileX19").toString(), QStringLiteral("4"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Scalare Sintetico del Mutuo"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("2.940,00"))) << text.toStdString();  // the financed amount
+    // The last running balance: the instalments less the payments plus the late interest.
+    const double balance = conn->scalar(QStringLiteral("SELECT ZEL_VSaldi FROM ZEL_Elaborazione ORDER BY ZEL_ID DESC LIMIT 1")).toDouble();
+    EXPECT_NEAR(balance, 1016.1780, 1e-4);
+    EXPECT_TRUE(text.contains(QStringLiteral("1.016,18"))) << text.toStdString();
+
+    // In Lire without a new run: the Lire amounts and the currency on the header row.
+    w->Option2(0)->click();
+    const QString lire = print(*w, 0);
+    ASSERT_FALSE(lire.isEmpty()) << lastText().toStdString();
+    EXPECT_EQ(header("CodiceReport").toString(), QStringLiteral("ZEL_ELABORAZIONE_01"));
+    EXPECT_TRUE(header("DisponibileN03").toBool());
+    EXPECT_TRUE(header("Divisa").toBool());
+    EXPECT_TRUE(lire.contains(QStringLiteral("Scalare Analitico del Mutuo"))) << lire.toStdString();
+    EXPECT_TRUE(lire.contains(QStringLiteral("1.936.270"))) << lire.toStdString();
+}
+
+TEST_F(ElaborationPrint, TheAnalyticStatementListsEachRowsPeriodsUnderIt) {
+    // 10 % from 01/01, 12 % from 15/03: the late interest of 30/03 runs in two periods.
+    conn->exec(QStringLiteral("INSERT INTO ZEL_InteressiR (TIR_IDTestata, TIR_DataRuriridomento, TIR_PInteresse) "
+                              "VALUES (1, '2005-01-01', 10), (1, '2005-03-15', 12)"));
+    auto w = open();
+    ASSERT_TRUE(run(*w, d(2005, 4, 30)));
+    const QString text = print(*w, 0);
+    ASSERT_FALSE(text.isEmpty()) << lastText().toStdString();
+    QStringList lines;
+    for (const QString& l : text.split(QLatin1Char('\n')))
+        lines << l.simplified();
+    const auto at = lines.indexOf(QRegularExpression(QStringLiteral("30/03/2005 2 Addebito Interessi di Mora 8,86 .*")));
+    ASSERT_GE(at, 0) << text.toStdString();
+    EXPECT_EQ(lines[at + 1], QStringLiteral("dal 28/02/2005 al 15/03/2005 4,03 980,00 10,000 % 15 gg"));
+    EXPECT_EQ(lines[at + 2], QStringLiteral("dal 15/03/2005 al 30/03/2005 4,83 980,00 12,000 % 15 gg"));
+    EXPECT_TRUE(lines[at + 3].startsWith(QLatin1String("30/03/2005 2 Versamento"))) << lines[at + 3].toStdString();
+}
+
+TEST_F(ElaborationPrint, AFailedFillRunsNoReport) {
+    auto w = open();
+    ASSERT_TRUE(run(*w, d(2005, 4, 30)));
+    conn->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON ZEL_Elaborazione "
+                              "WHEN (SELECT count(*) FROM ZEL_Elaborazione) >= 4 BEGIN SELECT RAISE(ABORT, 'pieno'); END"));
+    EXPECT_TRUE(print(*w, 1).isEmpty());
+    EXPECT_TRUE(lastText().contains(QStringLiteral("Salvataggio Dati Rapporto"))) << lastText().toStdString();
+}
