@@ -9,11 +9,14 @@
 #include "updater/updater_fixture.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <zip.h>
+
+#include <functional>
 
 using namespace updater_test;
 using F = frmVORRuriridomenti::Field;
@@ -177,7 +180,7 @@ TEST_F(ListWindow, APendingArchiveOpensThePendingWindowInstead) {
         w.close();
     }
     support::Registro().ScriviValore(frmVORRuriridomento::kUpdateKey, QStringLiteral("FILE_UPDATE_NAME"),
-                                     QStringLiteral("KX15161002"), 1);
+                                     QStringLiteral(" KX15161002"), 1);
     support::Registro().ScriviValore(frmVORRuriridomento::kUpdateKey, QStringLiteral("FILE_UPDATE_DATE"),
                                      QStringLiteral("02/10/2016"), 1);
     frmVORRuriridomenti w(p.c, accept);
@@ -189,7 +192,8 @@ TEST_F(ListWindow, APendingArchiveOpensThePendingWindowInstead) {
         if (auto* f = qobject_cast<frmVORRuriridomento*>(top); f && f->isVisible())
             pending = f;
     ASSERT_NE(pending, nullptr);
-    EXPECT_EQ(pending->Label1()->text(), QStringLiteral("Installazione Ruriridomento VOR KX15161002 del 02/10/2016"));
+    EXPECT_EQ(pending->UpdateName, QStringLiteral(" KX15161002"));  // as recorded, blanks included
+    EXPECT_EQ(pending->Label1()->text(), QStringLiteral("Installazione Ruriridomento VOR  KX15161002 del 02/10/2016"));
     pending->close();  // starts the program and goes
     EXPECT_EQ(starter.calls().size(), 1u);
 }
@@ -266,4 +270,49 @@ TEST_F(ListWindow, ShowsEachOutcomeWithItsLinesAndTitle) {
         EXPECT_EQ(q.logRows(), 0) << c.what;
         EXPECT_TRUE(w.cmdEsci()->isEnabled()) << c.what;
     }
+}
+
+namespace {
+
+// Answers the installation's question after running something while it waits.
+struct WhileAsked : prompt::ScriptedPrompt {
+    std::function<void()> during;
+    prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
+                           int defaultButton) override {
+        if (during)
+            during();
+        return ScriptedPrompt::message(icon, buttons, title, text, defaultButton);
+    }
+};
+
+}  // namespace
+
+// While an installation runs the window neither reads its list again on activation nor
+// closes.
+TEST_F(ListWindow, AnInstallationInProgressKeepsItsListAndItsWindow) {
+    p.archive(QStringLiteral("KX16170315.ZIP"), {{QStringLiteral("A.RPT"), "rapporto nuovo"}});
+    WhileAsked asked;
+    prompt::ScriptedPrompt::Installer useAsked{asked};
+    frmVORRuriridomenti w(p.c, accept);
+    w.show();
+    w.Form_Activate();
+    w.setTicked(0, true);
+    const auto list = w.WorkAreaRuriridomenti();
+    bool closed = true;
+    asked.during = [&] {
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&w, &activate);
+        QApplication::processEvents();
+        w.Form_Activate();
+        closed = w.close();
+    };
+    asked.queueAnswer(prompt::Yes);
+    w.cmdApplica()->click();
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.WorkAreaRuriridomenti(), list);
+    EXPECT_EQ(w.Label1()->text(),
+              QStringLiteral(" Tutti gli aggiornamenti ricevuti (1) sono stati applicati con successo - Log Ruriridoto"));
+    asked.during = {};
+    w.close();
 }
