@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/error.h"
+#include "platform/signature.h"
 #include "platform/zip_reader.h"
 #include "shell/modVORComune.h"
 #include "shell/modVORMain.h"
@@ -102,6 +103,30 @@ bool undo(const QString& journalPath) {
         }
     }
     return ok && QFile::remove(journalPath);
+}
+
+// The archive's signature checked over the file mapped rather than read: an archive of
+// many megabytes is never copied into memory whole.
+signature::Check verifyMapped(const QString& archivePath, const QString& signaturePath, const QString& publicKeyPem) {
+    if (publicKeyPem.trimmed().isEmpty())
+        return signature::Check::NoKey;
+    QFile archive(archivePath), sig(signaturePath);
+    if (!archive.open(QIODevice::ReadOnly) || !sig.open(QIODevice::ReadOnly))
+        return signature::Check::Unreadable;
+    const QByteArray signatureText = sig.read(4096);  // one short line
+    if (sig.error() != QFileDevice::NoError)
+        return signature::Check::Unreadable;
+    const qint64 size = archive.size();
+    if (size == 0)
+        return signature::verify(QByteArray(), signatureText, publicKeyPem);
+    uchar* mapped = archive.map(0, size);
+    if (!mapped)
+        return signature::Check::Unreadable;
+    const signature::Check check = signature::verify(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), static_cast<qsizetype>(size)), signatureText,
+        publicKeyPem);
+    archive.unmap(mapped);
+    return check;
 }
 
 QString extensionOf(const QString& name) {
@@ -210,7 +235,7 @@ void Prepara(const Cartelle& c) {
 bool FirmaDelProduttore(const QString& archivePath, QString* reason) {
     const QFileInfo archive(archivePath);
     const QString signature = onDisk(archive.path(), archive.fileName() + QStringLiteral(".SIG"));
-    const signature::Check check = signature::verifyFile(archivePath, signature, update::updatePublicKey());
+    const signature::Check check = verifyMapped(archivePath, signature, update::updatePublicKey());
     QString why;
     switch (check) {
     case signature::Check::Valid:
