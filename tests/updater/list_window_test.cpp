@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QWindow>
 
 #include <zip.h>
 
@@ -314,5 +315,33 @@ TEST_F(ListWindow, AnInstallationInProgressKeepsItsListAndItsWindow) {
     EXPECT_EQ(w.Label1()->text(),
               QStringLiteral(" Tutti gli aggiornamenti ricevuti (1) sono stati applicati con successo - Log Ruriridoto"));
     asked.during = {};
+    w.close();
+}
+
+// The list is read again when the window is activated from another window of the
+// updater, not when the user comes back from another program: the outcome of an
+// installation stays in view.
+TEST_F(ListWindow, ComingBackFromAnotherProgramKeepsTheListAsItWas) {
+    p.archive(QStringLiteral("KX16170315.ZIP"), {{QStringLiteral("A.RPT"), "a"}});
+    frmVORRuriridomenti w(p.c, accept);
+    QWidget other;  // another window of the updater
+    w.show();
+    other.winId();
+    // the focus moves to the list window from `from` (none: another program)
+    auto activateFrom = [&](QWindow* from) {
+        emit qApp->focusWindowChanged(from);
+        emit qApp->focusWindowChanged(w.windowHandle());
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&w, &activate);
+        QApplication::processEvents();
+    };
+    activateFrom(nullptr);  // the first activation reads the list
+    ASSERT_EQ(w.WorkAreaRuriridomenti()->recordCount(), 1);
+
+    p.archive(QStringLiteral("KX16170316.ZIP"), {{QStringLiteral("A.RPT"), "a"}});
+    activateFrom(nullptr);
+    EXPECT_EQ(w.WorkAreaRuriridomenti()->recordCount(), 1);
+    activateFrom(other.windowHandle());
+    EXPECT_EQ(w.WorkAreaRuriridomenti()->recordCount(), 2);
     w.close();
 }
