@@ -42,6 +42,7 @@ struct Entry {
     QString name;  // backslashes made slashes; a folder keeps its trailing "/"
     bool folder = false;
     qint64 compressed = 0;
+    qint64 declared = -1;  // the size its headers give; -1 when they give none
 };
 
 ArchivePtr openArchive(const QString& path) {
@@ -115,6 +116,8 @@ std::vector<Entry> survey(::zip* z, const QString& path, const Limits& limits) {
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
             throw refused(path, QStringLiteral("%1 è cifrato").arg(original));
         e.compressed = (st.valid & ZIP_STAT_COMP_SIZE) ? static_cast<qint64>(st.comp_size) : 0;
+        if (st.valid & ZIP_STAT_SIZE)
+            e.declared = static_cast<qint64>(st.size);
 
         QString key = e.name.toLower();
         while (key.endsWith(u'/'))
@@ -153,6 +156,10 @@ void inflate(::zip* z, const Entry& e, QIODevice& out, qint64& total, const QStr
             break;
         written += n;
         total += n;
+        // more than the headers promise is a damaged or forged entry: stop at once rather
+        // than at the size limit
+        if (e.declared >= 0 && written > e.declared)
+            throw refused(path, QStringLiteral("%1 supera la dimensione dichiarata").arg(e.name));
         if (written > limits.maxEntryBytes)
             throw refused(path, QStringLiteral("%1 supera la dimensione ammessa").arg(e.name));
         if (total > limits.maxTotalBytes)

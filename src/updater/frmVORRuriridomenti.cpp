@@ -19,6 +19,7 @@
 #include "updater/text_box.h"
 
 #include <QCloseEvent>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -29,6 +30,7 @@
 #include <QStyle>
 #include <QTextStream>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -173,6 +175,11 @@ frmVORRuriridomenti::frmVORRuriridomenti(const updater::Cartelle& cartelle, upda
     connect(m_cmdEsci, &QPushButton::clicked, this, &frmVORRuriridomenti::cmdEsci_Click);
     m_cmdApplica->setEnabled(false);
     modVORComune::Form_Centra(this, false);
+
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
+        m_focusWasOurs = m_ourFocus;
+        m_ourFocus = now != nullptr;
+    });
 }
 
 frmVORRuriridomenti::~frmVORRuriridomenti() = default;
@@ -196,10 +203,20 @@ void frmVORRuriridomenti::resizeEvent(QResizeEvent* event) {
 }
 
 bool frmVORRuriridomenti::event(QEvent* e) {
-    // Every activation reads the list again, except while files are being replaced
-    // (the installation's own question activates the window again).
+    // An activation reads the list again, except while files are being replaced (the
+    // installation's own question activates the window again) and when the user comes
+    // back from another program, which would hide the outcome of an installation.
     if (e->type() == QEvent::WindowActivate && !m_installing && !m_leaving)
-        QMetaObject::invokeMethod(this, &frmVORRuriridomenti::Form_Activate, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                // queued: by now the focus change that activated the window is known
+                if (m_activated && !m_focusWasOurs)
+                    return;
+                m_activated = true;
+                Form_Activate();
+            },
+            Qt::QueuedConnection);
     return QWidget::event(e);
 }
 

@@ -63,6 +63,11 @@ private:
     int m_nSelezionati = 0;
     bool m_installing = false;
     bool m_leaving = false;  // by "&Esci" or to the pending window: no question, no refusal
+    // Activations that read the list: the first, and those that come from another window
+    // of this program; coming back from another program leaves the list and its texts.
+    bool m_activated = false;
+    bool m_ourFocus = false;      // a window of this program has the focus
+    bool m_focusWasOurs = false;  // and had it before the last change
 
     QLabel* m_label1;
     QWidget* m_left;

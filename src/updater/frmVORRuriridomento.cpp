@@ -85,22 +85,27 @@ void frmVORRuriridomento::Ruriridomento_Installa() {
     QCoreApplication::processEvents();
 
     const QString tempText = QDir::toNativeSeparators(m_cartelle.temp());
+    updater::TextBox box(m_txtMessage);
+    // The title moves on to the outcome; the text box keeps why nothing was extracted.
+    auto failed = [&](const vb::Error& e) {
+        const QString text = e.description() + QStringLiteral(" in Creazione/Pulizia Directory TEMP");
+        m_label1->setText(text);
+        box.aggiungi((box.testo().trimmed().isEmpty() ? QString() : QStringLiteral("\r\n")) + text);
+        m_cmdOK->setEnabled(true);
+    };
     try {
         updater::Prepara(m_cartelle);
     } catch (const vb::Error& e) {
-        m_label1->setText(e.description() + QStringLiteral(" in Creazione/Pulizia Directory TEMP"));
-        m_cmdOK->setEnabled(true);
+        failed(e);
     }
     bool extracted = false;
     try {
         updater::Estrai(m_cartelle, UpdateName.trimmed() + QStringLiteral(".ZIP"), m_verifica);
         extracted = true;
     } catch (const vb::Error& e) {
-        m_label1->setText(e.description() + QStringLiteral(" in Creazione/Pulizia Directory TEMP"));
-        m_cmdOK->setEnabled(true);
+        failed(e);
     }
 
-    updater::TextBox box(m_txtMessage);
     const updater::Esito esito = extracted ? updater::Applica(m_cartelle, box) : updater::Esito{};
     if (esito.presenti == 0) {
         m_label1->setText(QStringLiteral(" Nessun Ruriridomento presente in ") + tempText);

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/error.h"
+#include "platform/signature.h"
 #include "platform/zip_reader.h"
 #include "shell/modVORComune.h"
 #include "shell/modVORMain.h"
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <vector>
 
 namespace updater {
 
@@ -40,13 +42,16 @@ public:
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;
 
-    void record(const QString& line) {
+    // The lines on disk, synced once, before any destination changes.
+    void record(const QStringList& lines) {
         if (!m_file) {
             m_file = std::fopen(QFile::encodeName(m_path).constData(), "ab");
             if (!m_file)
                 throw failure(QStringLiteral("Impossibile scrivere %1").arg(QDir::toNativeSeparators(m_path)));
         }
-        const QByteArray bytes = (line + u'\n').toUtf8();
+        QByteArray bytes;
+        for (const QString& line : lines)
+            bytes += (line + u'\n').toUtf8();
         if (std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), m_file) !=
                 static_cast<std::size_t>(bytes.size()) ||
             std::fflush(m_file) != 0 || ::fsync(::fileno(m_file)) != 0)
@@ -102,6 +107,30 @@ bool undo(const QString& journalPath) {
         }
     }
     return ok && QFile::remove(journalPath);
+}
+
+// The archive's signature checked over the file mapped rather than read: an archive of
+// many megabytes is never copied into memory whole.
+signature::Check verifyMapped(const QString& archivePath, const QString& signaturePath, const QString& publicKeyPem) {
+    if (publicKeyPem.trimmed().isEmpty())
+        return signature::Check::NoKey;
+    QFile archive(archivePath), sig(signaturePath);
+    if (!archive.open(QIODevice::ReadOnly) || !sig.open(QIODevice::ReadOnly))
+        return signature::Check::Unreadable;
+    const QByteArray signatureText = sig.read(4096);  // one short line
+    if (sig.error() != QFileDevice::NoError)
+        return signature::Check::Unreadable;
+    const qint64 size = archive.size();
+    if (size == 0)
+        return signature::verify(QByteArray(), signatureText, publicKeyPem);
+    uchar* mapped = archive.map(0, size);
+    if (!mapped)
+        return signature::Check::Unreadable;
+    const signature::Check check = signature::verify(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), static_cast<qsizetype>(size)), signatureText,
+        publicKeyPem);
+    archive.unmap(mapped);
+    return check;
 }
 
 QString extensionOf(const QString& name) {
@@ -210,7 +239,7 @@ void Prepara(const Cartelle& c) {
 bool FirmaDelProduttore(const QString& archivePath, QString* reason) {
     const QFileInfo archive(archivePath);
     const QString signature = onDisk(archive.path(), archive.fileName() + QStringLiteral(".SIG"));
-    const signature::Check check = signature::verifyFile(archivePath, signature, update::updatePublicKey());
+    const signature::Check check = verifyMapped(archivePath, signature, update::updatePublicKey());
     QString why;
     switch (check) {
     case signature::Check::Valid:
@@ -264,7 +293,31 @@ Esito Applica(const Cartelle& c, Messaggi& messaggi) {
     const QDir temp(c.temp());
     // files lying directly in TEMP, hidden ones left out; one order on every run
     const QStringList files = temp.entryList(QDir::Files, QDir::Name);
+
+    // Every destination the installation replaces or creates, known before the first
+    // file changes, so that the journal is written and synced once.
+    struct Passo {
+        Destinazione d;
+        QString destination;
+        QString backup;  // empty: the destination is created
+    };
+    std::vector<Passo> passi;
+    QStringList journalLines;
+    for (const QString& f : files) {
+        Passo passo{Destinazione_Scegli(c, f), {}, {}};
+        if (passo.d.tipo == Destinazione::Tipo::Cartella) {
+            passo.destination = onDisk(passo.d.cartella, f);
+            if (QFileInfo::exists(passo.destination)) {
+                passo.backup = QDir(c.salva()).filePath(QFileInfo(passo.destination).fileName());
+                journalLines << QStringLiteral("R\t%1\t%2").arg(passo.destination, passo.backup);
+            } else {
+                journalLines << QStringLiteral("C\t%1").arg(passo.destination);
+            }
+        }
+        passi.push_back(passo);
+    }
     Journal journal(c.journal());
+    bool journalled = false;
     auto rollback = [&](const QString& cause, const QString& file) {
         // from the journal itself, so that a kill in the middle leaves it to the next start
         journal.close();
@@ -275,7 +328,9 @@ Esito Applica(const Cartelle& c, Messaggi& messaggi) {
         esito.errore = cause + QStringLiteral(" in Copia ") + file;
     };
 
-    for (const QString& f : files) {
+    for (std::size_t i = 0; i < passi.size(); ++i) {
+        const QString& f = files[static_cast<qsizetype>(i)];
+        const Passo& passo = passi[i];
         ++esito.presenti;
         QString line;
         if (!messaggi.testo().trimmed().isEmpty())
@@ -283,7 +338,7 @@ Esito Applica(const Cartelle& c, Messaggi& messaggi) {
         line += QString::number(esito.presenti) + QStringLiteral(") Copia di ") + f + QStringLiteral("...");
         messaggi.aggiungi(line);
 
-        const Destinazione d = Destinazione_Scegli(c, f);
+        const Destinazione& d = passo.d;
         switch (d.tipo) {
         case Destinazione::Tipo::SenzaEstensione:
             messaggi.aggiungi(QStringLiteral(" ..Senza Estensione"));
@@ -304,16 +359,16 @@ Esito Applica(const Cartelle& c, Messaggi& messaggi) {
             if (!modVORComune::Cartella_Esiste(d.cartella) &&
                 (d.cartella == c.database() || d.cartella == c.databaseMutui()) && !QDir().mkpath(d.cartella))
                 throw failure(QStringLiteral("Impossibile creare %1").arg(QDir::toNativeSeparators(d.cartella)));
-            const QString destination = onDisk(d.cartella, f);
-            if (QFileInfo::exists(destination)) {
-                const QString backup = QDir(c.salva()).filePath(QFileInfo(destination).fileName());
-                journal.record(QStringLiteral("R\t%1\t%2").arg(destination, backup));
-                if (const long e = File_Sposta(destination, backup); e != 0)
+            if (!journalled) {
+                journal.record(journalLines);
+                journalled = true;
+            }
+            const QString& destination = passo.destination;
+            if (!passo.backup.isEmpty()) {
+                if (const long e = File_Sposta(destination, passo.backup); e != 0)
                     throw failure(QStringLiteral("Impossibile spostare %1 (errore %2)")
                                       .arg(QDir::toNativeSeparators(destination))
                                       .arg(e));
-            } else {
-                journal.record(QStringLiteral("C\t%1").arg(destination));
             }
             if (const long e = modVORComune::File_Copia(temp.filePath(f), destination); e != 0)
                 throw failure(QStringLiteral("Errore Copia (%1)").arg(e));

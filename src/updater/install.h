@@ -2,10 +2,11 @@
 
 // Installing an update archive into the program folder, without windows: the folders,
 // the file helpers, where each file goes, and the installation itself, which is all or
-// nothing. Before it replaces or adds a file the installer records the destination in a
-// journal in SALVA; when a file cannot be moved aside or copied it puts every file back
-// as it was; a journal left by a run that was killed is undone at the next start. The
-// windows (pending update, update list) run these steps and show their texts.
+// nothing. Before the first file changes the installer records every destination it
+// replaces or adds in a journal in SALVA; when a file cannot be moved aside or copied it
+// puts every file back as it was; a journal left by a run that was killed is undone at
+// the next start. The windows (pending update, update list) run these steps and show
+// their texts.
 
 #include "platform/vb.h"
 

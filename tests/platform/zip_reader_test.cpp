@@ -156,6 +156,24 @@ TEST(ZipReader, RefusesHostileArchivesWritingNothing) {
     }
 }
 
+// An entry that inflates past the size its headers declare stops there, long before
+// any limit would.
+TEST(ZipReader, StopsAnEntryAtTheSizeItDeclares) {
+    QTemporaryDir dir;
+    const QString archive = dir.filePath(QStringLiteral("b.zip"));
+    makeZip(archive, {{"bomb", QByteArray(8 << 20, '\0')}});
+    patchFirstEntry(archive, 22, 24, 1024, 4);
+    zipfile::Limits generous;
+    generous.maxRatio = 1e9;
+    try {
+        zipfile::extractAll(archive, dir.filePath(QStringLiteral("TEMP")), generous);
+        ADD_FAILURE() << "not refused";
+    } catch (const vb::Error& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("bomb supera la dimensione dichiarata")))
+            << e.description().toStdString();
+    }
+}
+
 TEST(ZipReader, ExtractsOneEntryOnlyAfterCheckingEveryName) {
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("RURIRIDO"));

@@ -9,10 +9,13 @@
 #include "shell/modVORMain.h"
 #include "shell/startup_checks.h"
 #include "shell/services.h"
+#include "platform/zip_writer.h"
 #include "support/ambiente.h"
+#include "updater/frmVORRuriridomento.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -354,6 +357,65 @@ TEST_F(StartupChecks, AStagedUpdaterReplacesTheInstalledOneUnlessTheCopyFails) {
     runChecks();
     EXPECT_TRUE(QFile::exists(staged));
     EXPECT_TRUE(scripted.calls().empty());
+}
+
+// The updater leaves its own new file in TEMP only after an installation that completed;
+// the launcher's next start then puts it in place. After a refused or undone one the
+// installed updater stays the old one.
+TEST_F(StartupChecks, TakesTheNewUpdaterOnlyAfterACompletedInstallation) {
+    auto write = [](const QString& file, const QByteArray& content) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    };
+    auto read = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const auto accept = [](const QString&, QString*) { return true; };
+    const auto refuse = [](const QString&, QString* why) {
+        *why = QStringLiteral("firma non valida");
+        return false;
+    };
+    struct Case {
+        const char* what;
+        updater::Verifica verifica;
+        bool blocked;  // a folder stands where the archive's last file goes
+        QByteArray installed;
+    };
+    const Case cases[] = {
+        {"refused", refuse, false, "vecchio"},
+        {"undone", accept, true, "vecchio"},
+        {"completed", accept, false, "nuovo"},
+    };
+    ASSERT_TRUE(QDir(folder.path()).mkpath("RURIRIDO"));
+    {
+        QTemporaryDir src;
+        write(src.filePath("VOR_Rurirido"), "nuovo");
+        write(src.filePath("ZETA.CHM"), "guida");
+        zipfile::Writer w(path("RURIRIDO/KX16170315.ZIP"));
+        w.add(src.filePath("VOR_Rurirido"), QStringLiteral("VOR_Rurirido"), {});
+        w.add(src.filePath("ZETA.CHM"), QStringLiteral("ZETA.CHM"), {});
+        w.close();
+    }
+    for (const Case& c : cases) {
+        write(path("VOR_Rurirido"), "vecchio");
+        QFile::remove(path("ZETA.CHM"));
+        QDir(path("ZETA.CHM")).removeRecursively();
+        if (c.blocked) {
+            ASSERT_TRUE(QDir(folder.path()).mkdir("ZETA.CHM"));
+        }
+        QDir().mkpath(path("RURIRIDO/TEMP"));
+        write(path("RURIRIDO/TEMP/VOR_Rurirido"), "lasciato da prima");  // emptied by the installation
+
+        frmVORRuriridomento window(updater::Cartelle{folder.path()}, c.verifica);
+        window.UpdateName = QStringLiteral("KX16170315");
+        window.UpdateDate = QStringLiteral("15/03/2017");
+        window.cmdOK()->click();
+        runChecks();
+        EXPECT_EQ(read(path("VOR_Rurirido")), c.installed) << c.what;
+        EXPECT_FALSE(QFile::exists(path("RURIRIDO/TEMP/VOR_Rurirido"))) << c.what;
+    }
 }
 
 TEST_F(StartupChecks, AnErrorAfterTheUpdateStepEndsTheChecksWithTheirBox) {

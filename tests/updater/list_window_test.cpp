@@ -9,11 +9,15 @@
 #include "updater/updater_fixture.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QWindow>
 
 #include <zip.h>
+
+#include <functional>
 
 using namespace updater_test;
 using F = frmVORRuriridomenti::Field;
@@ -30,8 +34,11 @@ struct ListWindow : ::testing::Test {
 
     // The update list archive, its entries named as given (no check: hostile ones too).
     void noteAgg(const std::vector<std::pair<const char*, QByteArray>>& entries) {
+        rawZip(p.path("RURIRIDO/NoteAgg.zip"), entries);
+    }
+    static void rawZip(const QString& path, const std::vector<std::pair<const char*, QByteArray>>& entries) {
         int code = 0;
-        ::zip* z = zip_open(QFile::encodeName(p.path("RURIRIDO/NoteAgg.zip")).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+        ::zip* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
         ASSERT_NE(z, nullptr);
         for (const auto& [name, bytes] : entries) {
             zip_source_t* s = zip_source_buffer(z, bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0);
@@ -174,7 +181,7 @@ TEST_F(ListWindow, APendingArchiveOpensThePendingWindowInstead) {
         w.close();
     }
     support::Registro().ScriviValore(frmVORRuriridomento::kUpdateKey, QStringLiteral("FILE_UPDATE_NAME"),
-                                     QStringLiteral("KX15161002"), 1);
+                                     QStringLiteral(" KX15161002"), 1);
     support::Registro().ScriviValore(frmVORRuriridomento::kUpdateKey, QStringLiteral("FILE_UPDATE_DATE"),
                                      QStringLiteral("02/10/2016"), 1);
     frmVORRuriridomenti w(p.c, accept);
@@ -186,7 +193,8 @@ TEST_F(ListWindow, APendingArchiveOpensThePendingWindowInstead) {
         if (auto* f = qobject_cast<frmVORRuriridomento*>(top); f && f->isVisible())
             pending = f;
     ASSERT_NE(pending, nullptr);
-    EXPECT_EQ(pending->Label1()->text(), QStringLiteral("Installazione Ruriridomento VOR KX15161002 del 02/10/2016"));
+    EXPECT_EQ(pending->UpdateName, QStringLiteral(" KX15161002"));  // as recorded, blanks included
+    EXPECT_EQ(pending->Label1()->text(), QStringLiteral("Installazione Ruriridomento VOR  KX15161002 del 02/10/2016"));
     pending->close();  // starts the program and goes
     EXPECT_EQ(starter.calls().size(), 1u);
 }
@@ -200,5 +208,140 @@ TEST_F(ListWindow, EsciWithoutTheProgramStaysOpen) {
     ASSERT_EQ(scripted.calls().size(), 1u);
     EXPECT_EQ(scripted.calls()[0].text,
               QStringLiteral("Programma VOR\r\n Non presente su ") + QDir::toNativeSeparators(p.dir.path()));
+    w.close();
+}
+
+// The progress lines and the title of each outcome, as the user reads them.
+TEST_F(ListWindow, ShowsEachOutcomeWithItsLinesAndTitle) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<QString, QByteArray>> files;
+        const char* blocked;  // a folder standing where a file goes
+        QString lines;        // "<error>" stands for the failing file's error text
+        QString title;
+        bool red;
+        QByteArray reportAfter;
+    };
+    const QString temp = QStringLiteral("%TEMP%");
+    const std::vector<Case> cases = {
+        {"only a sub-folder", {{QStringLiteral("doc/A.RPT"), "in una cartella"}}, nullptr, QString(),
+         QStringLiteral(" Non vi sono Ruriridomenti presenti in ") + temp, true, "rapporto A vecchio"},
+        {"files without a destination",
+         {{QStringLiteral("A.RPT"), "rapporto nuovo"},
+          {QStringLiteral("ICONA.ICO"), "i"},
+          {QStringLiteral("LEGGIMI"), "l"},
+          {QStringLiteral("LOGO.BMP"), "b"},
+          {QStringLiteral("PROVA.B.EXE"), "p"}},
+         nullptr,
+         QStringLiteral("1) Copia di A.RPT... ..OK\n2) Copia di ICONA.ICO...\n3) Copia di LEGGIMI... ..Senza Estensione\n"
+                        "4) Copia di LOGO.BMP...\n5) Copia di PROVA.B.EXE..."),
+         QStringLiteral(" Degli 5 aggiornamenti presenti, 1 aggiornamenti sono stati applicati con successo"), false,
+         "rapporto nuovo"},
+        {"a file that cannot be copied",
+         {{QStringLiteral("A.RPT"), "rapporto nuovo"}, {QStringLiteral("B.RPT"), "b"}},
+         "reports/B.RPT",
+         QStringLiteral("1) Copia di A.RPT... ..OK\n2) Copia di B.RPT... ..Errore Copia\nRipristinati i file precedenti\n"
+                        "<error> in Copia B.RPT"),
+         QStringLiteral(" Degli 2 aggiornamenti presenti, 0 aggiornamenti sono stati applicati con successo"), false,
+         "rapporto A vecchio"},
+    };
+    for (const Case& c : cases) {
+        ProgramFolder q;
+        if (c.blocked)
+            QDir().mkpath(q.path(c.blocked));
+        if (c.files.front().first.contains(u'/')) {
+            rawZip(q.path("RURIRIDO/KX16170315.ZIP"), {{"doc/A.RPT", c.files.front().second}});
+        } else {
+            q.archive(QStringLiteral("KX16170315.ZIP"), c.files);
+        }
+        frmVORRuriridomenti w(q.c, accept);
+        w.Form_Activate();
+        w.setTicked(0, true);
+        scripted.queueAnswer(prompt::Yes);
+        w.cmdApplica()->click();
+        QString lines = w.txtMessage()->toPlainText();
+        const qsizetype error = lines.indexOf(QStringLiteral("Impossibile spostare"));
+        if (error >= 0)
+            lines.replace(error, lines.indexOf(QStringLiteral(" in Copia")) - error, QStringLiteral("<error>"));
+        EXPECT_EQ(lines, c.lines) << c.what;
+        QString title = c.title;
+        EXPECT_EQ(w.Label1()->text(), title.replace(temp, QDir::toNativeSeparators(q.c.temp()))) << c.what;
+        EXPECT_EQ(w.Label1()->styleSheet().contains(QStringLiteral("#ff0000")), c.red) << c.what;
+        EXPECT_EQ(read(q.path("reports/A.RPT")), c.reportAfter) << c.what;
+        EXPECT_EQ(q.logRows(), 0) << c.what;
+        EXPECT_TRUE(w.cmdEsci()->isEnabled()) << c.what;
+    }
+}
+
+namespace {
+
+// Answers the installation's question after running something while it waits.
+struct WhileAsked : prompt::ScriptedPrompt {
+    std::function<void()> during;
+    prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
+                           int defaultButton) override {
+        if (during)
+            during();
+        return ScriptedPrompt::message(icon, buttons, title, text, defaultButton);
+    }
+};
+
+}  // namespace
+
+// While an installation runs the window neither reads its list again on activation nor
+// closes.
+TEST_F(ListWindow, AnInstallationInProgressKeepsItsListAndItsWindow) {
+    p.archive(QStringLiteral("KX16170315.ZIP"), {{QStringLiteral("A.RPT"), "rapporto nuovo"}});
+    WhileAsked asked;
+    prompt::ScriptedPrompt::Installer useAsked{asked};
+    frmVORRuriridomenti w(p.c, accept);
+    w.show();
+    w.Form_Activate();
+    w.setTicked(0, true);
+    const auto list = w.WorkAreaRuriridomenti();
+    bool closed = true;
+    asked.during = [&] {
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&w, &activate);
+        QApplication::processEvents();
+        w.Form_Activate();
+        closed = w.close();
+    };
+    asked.queueAnswer(prompt::Yes);
+    w.cmdApplica()->click();
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.WorkAreaRuriridomenti(), list);
+    EXPECT_EQ(w.Label1()->text(),
+              QStringLiteral(" Tutti gli aggiornamenti ricevuti (1) sono stati applicati con successo - Log Ruriridoto"));
+    asked.during = {};
+    w.close();
+}
+
+// The list is read again when the window is activated from another window of the
+// updater, not when the user comes back from another program: the outcome of an
+// installation stays in view.
+TEST_F(ListWindow, ComingBackFromAnotherProgramKeepsTheListAsItWas) {
+    p.archive(QStringLiteral("KX16170315.ZIP"), {{QStringLiteral("A.RPT"), "a"}});
+    frmVORRuriridomenti w(p.c, accept);
+    QWidget other;  // another window of the updater
+    w.show();
+    other.winId();
+    // the focus moves to the list window from `from` (none: another program)
+    auto activateFrom = [&](QWindow* from) {
+        emit qApp->focusWindowChanged(from);
+        emit qApp->focusWindowChanged(w.windowHandle());
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&w, &activate);
+        QApplication::processEvents();
+    };
+    activateFrom(nullptr);  // the first activation reads the list
+    ASSERT_EQ(w.WorkAreaRuriridomenti()->recordCount(), 1);
+
+    p.archive(QStringLiteral("KX16170316.ZIP"), {{QStringLiteral("A.RPT"), "a"}});
+    activateFrom(nullptr);
+    EXPECT_EQ(w.WorkAreaRuriridomenti()->recordCount(), 1);
+    activateFrom(other.windowHandle());
+    EXPECT_EQ(w.WorkAreaRuriridomenti()->recordCount(), 2);
     w.close();
 }

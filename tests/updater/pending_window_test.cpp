@@ -75,9 +75,11 @@ TEST_F(PendingWindow, AnArchiveNotInstalledLeavesTheProgramFolderAsItWas) {
         const char* what;
         const char* name;
         updater::Verifica verifica;
+        const char* why;  // kept in the text box once the title has moved on
     };
-    for (const Case& c : {Case{"missing", "KX15170101", accept}, Case{"not confirmed", "KX15161002", refuse},
-                          Case{"badly named", "KX/.170315", accept}}) {
+    for (const Case& c : {Case{"missing", "KX15170101", accept, "non trovato"},
+                          Case{"not confirmed", "KX15161002", refuse, "non autenticato: nessuna chiave del produttore"},
+                          Case{"badly named", "KX/.170315", accept, "Nome dell'archivio non valido"}}) {
         pending(QLatin1String(c.name), QStringLiteral("02/10/2016"));
         frmVORRuriridomento w(p.c, c.verifica);
         w.UpdateName = QLatin1String(c.name);
@@ -88,6 +90,9 @@ TEST_F(PendingWindow, AnArchiveNotInstalledLeavesTheProgramFolderAsItWas) {
                   QStringLiteral(" Nessun Ruriridomento presente in ") + QDir::toNativeSeparators(p.c.temp()))
             << c.what;
         EXPECT_TRUE(w.cmdOK()->isEnabled()) << c.what;
+        const QString text = w.txtMessage()->toPlainText();
+        EXPECT_TRUE(text.contains(QLatin1String(c.why)) && text.endsWith(QStringLiteral(" in Creazione/Pulizia Directory TEMP")))
+            << c.what << ": " << text.toStdString();
         EXPECT_EQ(recorded("FILE_UPDATE_NAME"), QStringLiteral(" ")) << c.what;
         EXPECT_EQ(snapshot(p.dir.path()), before) << c.what;
         EXPECT_TRUE(QDir(p.c.temp()).isEmpty()) << c.what;
