@@ -118,3 +118,163 @@ TEST_F(PaymentsWindow, ThreePaymentsTypedOneDeletedSavedAndReadBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Puts the cursor on a cell of the first row with the date given, types the text and leaves with Tab.
+void typeInto(W& w, int day, int month, int year, int column, const QString& text) {
+    wa::WorkArea& a = *w.workArea();
+    a.moveFirst();
+    a.setInt(P::XXX_Giorno, day);
+    a.setInt(P::XXX_Mese, month);
+    a.setInt(P::XXX_Anno, year);
+    a.setDate(P::XXX_DataRuriridomento, d(2001, 1, 1));
+    w.grid()->syncFromWorkArea();
+    w.grid()->setCurrentColumn(column);
+    w.grid()->editCurrentCell();
+    QApplication::processEvents();
+    w.grid()->setCurrentCellText(text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QApplication::processEvents();
+}
+
+}  // namespace
+
+TEST_F(PaymentsWindow, CellChecks) {
+    m.payment(1, 1, d(2005, 1, 31), 1000);
+    auto w = open();
+    ASSERT_EQ(w->workArea()->recordCount(), 1);
+    const QString zel = QStringLiteral("ZEL|Attenzione !!\r\n");
+    struct Case {
+        const char* name;
+        int day, month, year, column;
+        QString text;
+        QStringList boxes;
+        int stays;  // the column current afterwards when refused; -1 accepted
+        int yearAfter;
+        QString dateAfter;  // "Data Pagamento" as shown
+    };
+    const QString old = QStringLiteral("01/01/2001");
+    const Case cases[] = {
+        {"year 5", 1, 1, 2000, W::colAnno, QStringLiteral("5"), {}, -1, 2005, QStringLiteral("01/01/2005")},
+        {"year 11", 1, 1, 2000, W::colAnno, QStringLiteral("11"), {}, -1, 1911, QStringLiteral("01/01/1911")},
+        {"year 99", 1, 1, 2000, W::colAnno, QStringLiteral("99"), {}, -1, 1999, QStringLiteral("01/01/1999")},
+        {"year 100", 1, 1, 2000, W::colAnno, QStringLiteral("100"), {}, -1, 2000, QStringLiteral("01/01/2000")},
+        {"year 0", 1, 1, 1990, W::colAnno, QStringLiteral("0"), {}, -1, 2000, QStringLiteral("01/01/2000")},
+        {"year 2024", 1, 1, 2000, W::colAnno, QStringLiteral("2024"), {}, -1, 2024, QStringLiteral("01/01/2024")},
+        {"year abc", 1, 1, 1990, W::colAnno, QStringLiteral("abc"), {}, -1, 2000, QStringLiteral("01/01/2000")},
+        {"31 April", 1, 4, 2005, W::colGiorno, QStringLiteral("31"), {zel + QStringLiteral("Giorno 31 NON Valido")},
+         W::colGiorno, 2005, old},
+        {"29 February 2004", 1, 2, 2004, W::colGiorno, QStringLiteral("29"), {}, -1, 2004, QStringLiteral("29/02/2004")},
+        {"29 February 2005", 1, 2, 2005, W::colGiorno, QStringLiteral("29"), {zel + QStringLiteral("Giorno 29 NON Valido")},
+         W::colGiorno, 2005, old},
+        {"day 32", 1, 2, 2005, W::colGiorno, QStringLiteral("32"), {zel + QStringLiteral("Giorno 32 NON Valido")},
+         W::colGiorno, 2005, old},
+        {"month 13", 1, 2, 2005, W::colMese, QStringLiteral("13"), {zel + QStringLiteral("Mese 13 NON Valido")},
+         W::colMese, 2005, old},
+        {"leaving a 31 April year", 31, 4, 2005, W::colAnno, QStringLiteral("2005"),
+         {zel + QStringLiteral("Giorno 31 NON Valido")}, W::colGiorno, 2005, old},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        typeInto(*w, c.day, c.month, c.year, c.column, c.text);
+        EXPECT_EQ(messages(), c.boxes);
+        if (c.stays >= 0) {
+            EXPECT_EQ(w->grid()->currentColumn(), c.stays);
+            EXPECT_TRUE(w->grid()->isEditing());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        } else {
+            EXPECT_NE(w->grid()->currentColumn(), c.column);
+        }
+        EXPECT_EQ(w->workArea()->rowAt(0).getInt(P::XXX_Anno), c.yearAfter);
+        EXPECT_EQ(w->grid()->text(W::colDataPagamento), c.dateAfter);
+        messages();
+    }
+
+    // Amounts in a Euro mortgage: rewritten and converted before the test of > 0.
+    const QString amountBox = zel + QStringLiteral("L'Importo della Rata deve essere > 0");
+    const struct {
+        QString text;
+        QStringList boxes;
+        double euro, lire;
+    } amounts[] = {
+        {QStringLiteral("100"), {}, 100, 100 * 1936.27},
+        {QStringLiteral("0"), {amountBox}, 0, 0},
+        {QStringLiteral("-5"), {amountBox}, -5, -5 * 1936.27},
+        {QStringLiteral("12,345"), {}, 12.35, 12.35 * 1936.27},
+    };
+    for (const auto& a : amounts) {
+        SCOPED_TRACE(a.text.toStdString());
+        typeInto(*w, 1, 1, 2005, W::colVEImporto, a.text);
+        EXPECT_EQ(messages(), a.boxes);
+        EXPECT_DOUBLE_EQ(w->workArea()->rowAt(0).getDouble(P::XXX_VEImporto), a.euro);
+        EXPECT_NEAR(w->workArea()->rowAt(0).getDouble(P::XXX_VLImporto), a.lire, 1e-6);
+        EXPECT_EQ(w->grid()->currentColumn() == W::colVEImporto, !a.boxes.isEmpty());
+        if (!a.boxes.isEmpty()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
+    // Not a number: refused without a box, both amounts as they were.
+    typeInto(*w, 1, 1, 2005, W::colVEImporto, QStringLiteral("abc"));
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(w->grid()->currentColumn(), W::colVEImporto);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_DOUBLE_EQ(w->workArea()->rowAt(0).getDouble(P::XXX_VEImporto), 12.35);
+
+    // Enter in the day is the grid's: no payment is added.
+    w->grid()->setCurrentColumn(W::colGiorno);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(w->workArea()->recordCount(), 1);
+
+    // Tips: the columns', the state and type of the current row.
+    auto tip = [&](int col) {
+        QString text;
+        emit w->grid()->cellTip(0, col, text);
+        return text;
+    };
+    EXPECT_EQ(tip(W::colGiorno), QStringLiteral("Giorno Inizio Applicazione del Tasso"));
+    EXPECT_EQ(tip(W::colVLImporto), QStringLiteral("Importo del Pagamento in Lire"));
+    EXPECT_EQ(tip(W::colStato), QStringLiteral("Tasso di Interesse Modificato"));
+    EXPECT_EQ(tip(W::colTipo), QStringLiteral("Pagamento Immesso Manualmente"));
+    EXPECT_EQ(tip(W::colDataPagamento), QStringLiteral("Data del Pagamento"));
+    w->setModified(false);
+    w->close();
+}
+
+TEST_F(PaymentsWindow, AFailedSaveAtClosingKeepsTheWindowAndItsRows) {
+    m.payment(1, 1, d(2005, 1, 31), 1000);
+    const QStringList before = m.rows(QStringLiteral("SELECT * FROM ZEL_Pagamenti"));
+    auto w = open();
+    w->grid()->setCurrentColumn(W::colDescrizione);
+    w->grid()->editCurrentCell();
+    w->grid()->setCurrentCellText(QStringLiteral("nuova"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // a second payment proposed
+    ASSERT_EQ(w->workArea()->recordCount(), 2);
+    m.conn->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON ZEL_Pagamenti BEGIN SELECT RAISE(ABORT, 'no'); END"));
+
+    env.scripted.queueAnswer(prompt::Yes);
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    const QStringList boxes = messages();
+    ASSERT_EQ(boxes.size(), 2);  // the question, then why the save failed
+    EXPECT_TRUE(boxes[1].contains(QStringLiteral("Operazione: Scrittura Tabella Pagamenti ")));
+    EXPECT_EQ(w->workArea()->recordCount(), 2);
+    EXPECT_EQ(w->workArea()->rowAt(0).status(), wa::StatusChanged);
+    EXPECT_TRUE(w->modified());
+
+    env.scripted.queueAnswer(prompt::Cancel);
+    EXPECT_FALSE(w->close());
+    env.scripted.queueAnswer(prompt::No);
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(m.rows(QStringLiteral("SELECT * FROM ZEL_Pagamenti")), before);
+}
+
+TEST_F(PaymentsWindow, AMortgageWithoutAPlanClosesTheWindow) {
+    m.conn->exec(QStringLiteral("DELETE FROM ZEL_Rate"));
+    auto w = std::make_unique<W>();
+    QPointer<W> alive = w.get();
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->show();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QTRY_VERIFY(!w->isVisible());
+    EXPECT_EQ(messages(), QStringList({QStringLiteral("ZEL|Attenzione !!\r\nPiano di Ammortamento Vuoto \r\nImpossibile Proseguire")}));
+}
