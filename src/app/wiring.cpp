@@ -13,6 +13,7 @@
 #include "elaboration/riepiloghi.h"
 #include "mortgage/frmZELMain.h"
 #include "mortgage/frmZELCreaDB.h"
+#include "mortgage/frmZELMora.h"
 #include "mortgage/frmZELPagamenti.h"
 #include "movements/frmVORMovi.h"
 #include "movements/frmVORMoviSaldi.h"
@@ -99,6 +100,7 @@ void wireSubsystems() {
     // A new mortgage database (Operazione 0, the window's default).
     shell::registerWindow(shell::windowKey::CREADBM, [](QWidget* parent) { return new frmZELCreaDB(parent); });
     shell::registerWindow(shell::windowKey::ZEL_PARAMETRI, [](QWidget* parent) { return new frmZELCreaDB(parent); });
+    shell::registerWindow(shell::windowKey::ZEL_MORA, [](QWidget* parent) { return new frmZELMora(parent); });
     shell::registerWindow(shell::windowKey::ZEL_PAGAMENTI, [](QWidget* parent) { return new frmZELPagamenti(parent); });
     // The updater is a program of its own, started by the launcher: this factory only
     // makes its button available and is never called.

@@ -1,5 +1,6 @@
 #include "mortgage/frmZELPagamenti.h"
 
+#include "mortgage/date_cells_ui.h"
 #include "mortgage/plan_header.h"
 #include "platform/clock.h"
 #include "platform/currency.h"
@@ -53,43 +54,6 @@ constexpr ColumnDesign kColumns[frmZELPagamenti::ColumnCount] = {
     {"Note", P::XXX_Descrizione, 6165},  {"Rata", P::XXX_Rata, 1058},
     {"S", -1, 556},                      {"Data Pagamento", P::XXX_DataRuriridomento, 1588},
     {"T", P::XXX_Tipo, 714},
-};
-
-// The date cells as the band-row checker sees them: day, month and year, and the
-// composed date in the "Data Pagamento" cell.
-bandrows::BandLayout dateLayout() {
-    bandrows::BandLayout L;
-    L.dateColumn = frmZELPagamenti::colDataPagamento;
-    L.dayColumn = frmZELPagamenti::colGiorno;
-    L.monthColumn = frmZELPagamenti::colMese;
-    L.yearColumn = frmZELPagamenti::colAnno;
-    L.firstBandColumn = frmZELPagamenti::ColumnCount;
-    L.bands = 0;
-    L.title = kTitle;
-    return L;
-}
-
-class DateCells : public bandrows::BandCells {
-public:
-    explicit DateCells(grid::DataGrid* g) : m_grid(g) {}
-    QString text(int column) const override {
-        return column == m_grid->currentColumn() && m_grid->isEditing() ? m_grid->currentCellText()
-                                                                         : m_grid->text(column);
-    }
-    void setText(int column, const QString& text) override {
-        if (column == frmZELPagamenti::colDataPagamento) {
-            if (const auto d = vb::ParseDate(text)) m_grid->setValue(column, *d);
-        } else {
-            m_grid->setValue(column, vb::Val(text));
-        }
-    }
-    void setAmount(int column, double value) override { m_grid->setValue(column, value); }
-    bool visible(int column) const override { return m_grid->column(column).visible; }
-    void limitTyped(int, bandrows::Side) override {}
-    void rowTyped() override {}
-
-private:
-    grid::DataGrid* m_grid;
 };
 
 QString amountMask(bool lire) {
@@ -494,8 +458,9 @@ void frmZELPagamenti::leavingCell(bool& cancel) {
     bool beep = false;
     try {
         if (col == colGiorno || col == colMese || col == colAnno) {
-            DateCells cells(m_grid);
-            const bandrows::BandRowChecker checker(dateLayout(), prompt::current());
+            mortgage::GridDateCells cells(m_grid, colDataPagamento);
+            const bandrows::BandRowChecker checker(mortgage::dateCellsLayout(colDataPagamento, colGiorno),
+                                                   prompt::current());
             const bandrows::CellCheck check = checker.leaveCell(col, cells, true);
             refused = check.verdict == bandrows::CellVerdict::Refuse;
             goTo = check.column;
