@@ -383,10 +383,12 @@ void frmZELPagamenti::Stampa() {
             using modVORComune::Chiave_Leggi;
             const QString m1 = QString::fromLatin1(schema::key::MUTUO01);
             const vb::Variant start = Chiave_Leggi(*conn, m1, modVORComune::KeyDate);
-            const double years =
-                support::Utilita().TestoInDouble(vb::Variant(Chiave_Leggi(*conn, m1, modVORComune::KeyNumber)).toString());
-            const double rate = support::Utilita().TestoInSingle(
-                Chiave_Leggi(*conn, QString::fromLatin1(schema::key::MUTUO03), modVORComune::KeyText).toString());
+            // Parts missing from the key store read as 0, as the key store reads a Null number.
+            const vb::Variant durata = Chiave_Leggi(*conn, m1, modVORComune::KeyNumber);
+            const double years = durata.isNumber() ? support::Utilita().TestoInDouble(durata.toString()) : 0;
+            const QString tasso =
+                Chiave_Leggi(*conn, QString::fromLatin1(schema::key::MUTUO03), modVORComune::KeyText).toString().trimmed();
+            const double rate = tasso.isEmpty() ? 0 : support::Utilita().TestoInSingle(tasso);
             const vb::Variant frequency =
                 Chiave_Leggi(*conn, QString::fromLatin1(schema::key::MUTUO02), modVORComune::KeyNumber);
             const db::ConnectionPtr interno = support::Ambiente().ConnInterno();

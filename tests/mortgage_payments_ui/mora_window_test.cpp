@@ -204,3 +204,48 @@ TEST_F(MoraWindow, EnterOnAnAmountOfAReadRowMovesOn) {
 }
 
 }  // namespace
+
+#include "common/pdf_text.h"
+#include "common/print_preview.h"
+#include "shell/report_launch.h"
+
+#include <QDir>
+#include <QFile>
+
+TEST_F(MoraWindow, PrintsTheStoredTableInTheProgramsCurrency) {
+    shell::setLaunchPause(0);
+    const QString reports = support::Ambiente().PathReports();
+    QDir().mkpath(reports);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VOR_SOURCE_DIR "/reports/ZEL_TASSIMORA_01.RPT"), reports + "ZEL_TASSIMORA_01.RPT"));
+    {
+        L::Loaded l = L::load(*m.conn);
+        L::propose(*l.area, {std::nullopt, 9.5f, 0, 1000}, d(2024, 5, 1));
+        l.area->setStatus(wa::StatusChanged);
+        L::save(*m.conn, *l.area, true, d(2024, 6, 1));
+    }
+    for (const bool lire : {true, false}) {
+        SCOPED_TRACE(lire);
+        support::Ambiente().setValutaLire(lire);
+        auto w = open();
+        w->workArea()->setDouble(L::XXX_PMora, 55);  // not saved: not printed
+        w->findChild<QToolButton*>(QStringLiteral("cmdStampa"))->click();
+        for (const QString& box : messages()) ADD_FAILURE() << box.toStdString();
+        report::ReportPreview* preview = fixture::nextPreview(0);
+        ASSERT_NE(preview, nullptr);
+        const QString pdf = m.dir.filePath(QStringLiteral("mora.pdf"));
+        ASSERT_TRUE(preview->document().writePdf(pdf));
+        delete preview;
+        const QString text = fixture::pdfText(pdf);
+        EXPECT_TRUE(text.contains(QStringLiteral("Tabella Tassi di Mora")));
+        EXPECT_TRUE(text.contains(QStringLiteral("9,5")));
+        EXPECT_FALSE(text.contains(QStringLiteral("55")));
+        EXPECT_EQ(text.contains(QStringLiteral("1.000")), lire);
+        EXPECT_EQ(fixture::queryRows(*support::Ambiente().ConnInterno(),
+                                     QStringLiteral("SELECT CodiceReport, DisponibileN03, DisponibileX18 FROM VOR_HReports")),
+                  QStringList({QStringLiteral("ZEL_TASSIMORA_01|%1|Tabella Tassi di Mora").arg(lire ? 1 : 0)}));
+        w->setModified(false);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    shell::setLaunchPause(std::nullopt);
+}

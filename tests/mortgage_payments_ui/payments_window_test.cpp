@@ -278,3 +278,47 @@ TEST_F(PaymentsWindow, AMortgageWithoutAPlanClosesTheWindow) {
     QTRY_VERIFY(!w->isVisible());
     EXPECT_EQ(messages(), QStringList({QStringLiteral("ZEL|Attenzione !!\r\nPiano di Ammortamento Vuoto \r\nImpossibile Proseguire")}));
 }
+
+#include "common/pdf_text.h"
+
+#include <QDir>
+#include <QFile>
+#include "common/print_preview.h"
+#include "shell/report_launch.h"
+
+TEST_F(PaymentsWindow, PrintsTheStoredPaymentsInTheMortgagesCurrency) {
+    shell::setLaunchPause(0);
+    const QString reports = support::Ambiente().PathReports();
+    QDir().mkpath(reports);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VOR_SOURCE_DIR "/reports/ZEL_PAGAMENTI_01.RPT"), reports + "ZEL_PAGAMENTI_01.RPT"));
+    m.mortgage(true, QStringLiteral("5.000.000"));  // Lire, no frequency key: monthly
+    m.payment(1, 1, d(2005, 1, 31), 1000);
+    support::Ambiente().setValutaLire(false);
+    auto w = open();
+    ASSERT_EQ(w->workArea()->recordCount(), 1);
+    w->workArea()->setText(P::XXX_Descrizione, QStringLiteral("non salvata"));
+    w->setModified(true);
+
+    w->findChild<QToolButton*>(QStringLiteral("cmdStampa"))->click();
+    for (const QString& box : messages()) ADD_FAILURE() << box.toStdString();
+    report::ReportPreview* preview = fixture::nextPreview(0);
+    ASSERT_NE(preview, nullptr);
+    const QString pdf = m.dir.filePath(QStringLiteral("pagamenti.pdf"));
+    ASSERT_TRUE(preview->document().writePdf(pdf));
+    delete preview;
+    const QString text = fixture::pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Lista Pagamenti")));
+    EXPECT_TRUE(text.contains(QStringLiteral("1.936.270")));  // the Lire amount
+    EXPECT_TRUE(text.contains(QStringLiteral("nota")));
+    EXPECT_FALSE(text.contains(QStringLiteral("non salvata")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Mensile")));
+    const QStringList header = fixture::queryRows(
+        *support::Ambiente().ConnInterno(),
+        QStringLiteral("SELECT CodiceReport, DisponibileN03, DisponibileX18, DisponibileX14, DisponibileY00, Divisa FROM VOR_HReports"));
+    ASSERT_EQ(header.size(), 1);
+    EXPECT_EQ(header[0], QStringLiteral("ZEL_PAGAMENTI_01|1|Lista Pagamenti|Mensile|5000000|True"));
+    EXPECT_TRUE(w->modified());
+    w->setModified(false);
+    w->close();
+    shell::setLaunchPause(std::nullopt);
+}
