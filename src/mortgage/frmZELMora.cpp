@@ -200,6 +200,9 @@ bool frmZELMora::firstActivation() {
     if (!conn) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun database di mutuo aperto"));
     bindConnection(conn);
     if (!TestataMora_Carica()) return false;
+    // Wide enough for its columns: the panel alone leaves the amounts and states out of sight.
+    const int needed = m_gridFrame->neededWidth() + toPixels(120);
+    if (width() < needed) resize(needed, height());
     m_grid->setAllowEdits(true);
     m_grid->setFocus();
     return true;

@@ -116,9 +116,12 @@ frmZELPagamenti::frmZELPagamenti(QWidget* parent) : WorkingForm(kDesign, parent)
         field->setAlignment(Qt::AlignRight);
         field->setAccessibleName(label->text());
         label->setBuddy(field);
-        const int left = 2800 + slot[i] * 2100, top = 105 + line[i] * 345;
-        label->setGeometry(toPixels(left), toPixels(top), toPixels(850), toPixels(315));
-        field->setGeometry(toPixels(left + 880), toPixels(top), toPixels(1150), toPixels(315));
+        // Slots sized to their labels, so that Lire totals of hundreds of millions fit.
+        constexpr int slotLeft[3] = {2720, 4990, 7150}, labelWidth[3] = {980, 1000, 560}, fieldWidth[3] = {1230, 1100, 1230};
+        const int left = slotLeft[slot[i]], top = 105 + line[i] * 345, lw = labelWidth[slot[i]];
+        field->setFont(small);
+        label->setGeometry(toPixels(left), toPixels(top), toPixels(lw), toPixels(315));
+        field->setGeometry(toPixels(left + lw + 30), toPixels(top), toPixels(fieldWidth[slot[i]]), toPixels(315));
         field->installEventFilter(this);
         m_fields[std::size_t(i)] = field;
     }
