@@ -183,7 +183,10 @@ void frmZELPagamenti::buildGrid() {
     for (int c : {colGiorno, colMese, colAnno}) cols[std::size_t(c)].align = Qt::AlignCenter;
     cols[colDataPagamento].mask = QStringLiteral("dd/mm/yyyy");
     cols[colDataPagamento].align = Qt::AlignCenter;
-    cols[colTipo].pictures = {{vb::Variant(false), grid::dotPicture(QColor(128, 128, 128))},
+    // A payment typed here has no type yet: it shows as one typed by hand.
+    const QIcon manual = grid::dotPicture(QColor(128, 128, 128));
+    cols[colTipo].pictures = {{vb::Variant(false), manual},
+                              {vb::Variant::null(), manual},
                               {vb::Variant(true), grid::dotPicture(QColor(0, 0, 192))}};
     cols[colTipo].align = Qt::AlignCenter;
     // Typed into: the date, the amount and the note; the rest is the window's.

@@ -69,6 +69,9 @@ TEST_F(PaymentsWindow, ThreePaymentsTypedOneDeletedSavedAndReadBack) {
         ASSERT_TRUE(w->workArea());
         EXPECT_EQ(w->summaryField(0)->text(), QStringLiteral("3"));
         EXPECT_EQ(w->summaryField(3)->text(), QStringLiteral("500,00"));
+        EXPECT_TRUE(w->grid()->column(W::colVEImporto).visible);
+        for (int c : {W::colVLImporto, W::colPMora, W::colVESpese, W::colVLSpese})
+            EXPECT_FALSE(w->grid()->column(c).visible) << c;
         // An empty table: the focus proposed instalment 1, with the cursor on its day.
         ASSERT_EQ(w->workArea()->recordCount(), 1);
         EXPECT_EQ(w->grid()->currentColumn(), W::colGiorno);
@@ -296,6 +299,11 @@ TEST_F(PaymentsWindow, PrintsTheStoredPaymentsInTheMortgagesCurrency) {
     support::Ambiente().setValutaLire(false);
     auto w = open();
     ASSERT_EQ(w->workArea()->recordCount(), 1);
+    // The mortgage's currency, not the program's: Lire amounts and masks.
+    EXPECT_TRUE(w->grid()->column(W::colVLImporto).visible);
+    for (int c : {W::colVEImporto, W::colPMora, W::colVESpese, W::colVLSpese}) EXPECT_FALSE(w->grid()->column(c).visible) << c;
+    EXPECT_EQ(w->summaryField(2)->text(), QStringLiteral("5.000.000"));
+    EXPECT_EQ(w->summaryField(4)->text(), QStringLiteral("5.808.810"));
     w->workArea()->setText(P::XXX_Descrizione, QStringLiteral("non salvata"));
     w->setModified(true);
 
