@@ -16,6 +16,8 @@
 #include "mortgage/frmZELCreaDB.h"
 #include "mortgage/frmZELPianoAmmortamento.h"
 #include "mortgage/frmZELElaborazione.h"
+#include "mortgage/frmZELMora.h"
+#include "mortgage/frmZELPagamenti.h"
 #include "movements/frmVORMovi.h"
 #include "movements/frmVORMoviSaldi.h"
 #include "movements/frmVORPreanalisi.h"
@@ -108,6 +110,8 @@ void wireSubsystems() {
                           [](QWidget* parent) { return new frmZELCalcolaTasso(parent); });
     shell::registerWindow(shell::windowKey::ZEL_ELABORAZIONE,
                           [](QWidget* parent) { return new frmZELElaborazione(parent); });
+    shell::registerWindow(shell::windowKey::ZEL_MORA, [](QWidget* parent) { return new frmZELMora(parent); });
+    shell::registerWindow(shell::windowKey::ZEL_PAGAMENTI, [](QWidget* parent) { return new frmZELPagamenti(parent); });
     // The updater is a program of its own, started by the launcher: this factory only
     // makes its button available and is never called.
     shell::registerWindow(shell::windowKey::UPDATER, [](QWidget*) -> QWidget* { return nullptr; });

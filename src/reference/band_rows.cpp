@@ -8,8 +8,6 @@ namespace bandrows {
 
 namespace {
 
-const QString kTitle = QStringLiteral("VOR");
-
 // Numbers placed in a message, in their shortest form ("4,25").
 QString shown(double v) { return vb::Format(v, u""); }
 
@@ -49,7 +47,7 @@ BandLayout cmsRowsLayout() {
 }
 
 void BandRowChecker::error(const QStringList& lines) const {
-    m_prompt.message(prompt::Icon::Critical, prompt::Buttons::OK, kTitle,
+    m_prompt.message(prompt::Icon::Critical, prompt::Buttons::OK, m_layout.title,
                      QStringLiteral("Attenzione !!\r\n") + lines.join(QStringLiteral("\r\n")));
 }
 
@@ -124,7 +122,7 @@ CellCheck BandRowChecker::leaveCell(int c, BandCells& cells, bool edited) const 
                 const double p = vb::Single(number(cells, c - L.cellsPerBand));
                 if (v < p) {
                     const auto answer = m_prompt.message(
-                        prompt::Icon::Critical, prompt::Buttons::YesNo, kTitle,
+                        prompt::Icon::Critical, prompt::Buttons::YesNo, m_layout.title,
                         QStringLiteral("Attenzione !!\r\nTasso Immesso (") + shown(v) +
                             QStringLiteral(") < Tasso Fascia Precedente (") + shown(p) + QStringLiteral(") Conferma ?"));
                     if (answer != prompt::Yes) return {CellVerdict::Refuse};
@@ -214,7 +212,7 @@ BandRowChecker::Completion BandRowChecker::complete(int column, BandCells& cells
         if (!out.date) return out;
         switch (checkRow(cells, lire)) {
         case 1:
-            if (m_prompt.message(prompt::Icon::Question, prompt::Buttons::YesNo, kTitle,
+            if (m_prompt.message(prompt::Icon::Question, prompt::Buttons::YesNo, m_layout.title,
                                  QStringLiteral("Attenzione !!\r\n") + L.noRate + QStringLiteral("\r\n") + L.confirmZero) !=
                 prompt::Yes)
                 return out;

@@ -40,6 +40,8 @@ struct BandLayout {
     QString confirmZero = QStringLiteral("Conferma il Tasso=0?");
     QString checkOperation = QStringLiteral("Controllo Riga Tassi");
     QString clearOperation = QStringLiteral("Azzeramento Riga Tassi");
+    // The title of the check's boxes.
+    QString title = QStringLiteral("VOR");
 
     int column(int band, int offset) const { return offset < 0 ? -1 : firstBandColumn + cellsPerBand * band + offset; }
     // The band (0-based) and offset of a column, or band -1.

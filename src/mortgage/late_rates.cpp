@@ -1,0 +1,166 @@
+#include "mortgage/late_rates.h"
+
+#include "platform/currency.h"
+#include "schema/layout.h"
+#include "schema/row_writer.h"
+#include "schema/sql.h"
+
+namespace mortgage::late {
+
+namespace {
+
+namespace T = schema::ZEL_InteressiT;
+namespace R = schema::ZEL_InteressiR;
+namespace sql = schema::sql;
+using schema::own;
+using wa::FieldType;
+
+constexpr schema::LayoutField kFields[] = {
+    own(XXX_DataRuriridomento, "XXX_DataRuriridomento", FieldType::Date),
+    own(XXX_Giorno, "XXX_Giorno", FieldType::Int32),
+    own(XXX_Mese, "XXX_Mese", FieldType::Int32),
+    own(XXX_Anno, "XXX_Anno", FieldType::Int32),
+    own(XXX_PMora, "XXX_PMora", FieldType::Float),
+    own(XXX_VEMora, "XXX_VEMora", FieldType::Double),
+    own(XXX_VLMora, "XXX_VLMora", FieldType::Double),
+};
+static_assert(schema::inOrder(kFields, FieldCount));
+
+// Both tables as the save checks them: the rows by their id, the headers by their id
+// negated, so that a header another window rewrote or removed counts as a change too.
+std::shared_ptr<const db::TableStamp> stampOf(db::Connection& conn) {
+    const QString q =
+        QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 UNION ALL SELECT -%8, %9, %10, %11, %12, %13 FROM %14")
+            .arg(sql::name(R::TIR_ID), sql::name(R::TIR_DataRuriridomento), sql::name(R::TIR_PInteresse),
+                 sql::name(R::TIR_VEInteresse), sql::name(R::TIR_VLInteresse), sql::name(R::TIR_IDTestata),
+                 sql::name(R::name), sql::name(T::TIN_ID), sql::name(T::Codice))
+            .arg(sql::name(T::Descrizione), sql::name(T::Attivo), sql::name(T::DataRuriridomento), sql::name(T::TIN_Tipo),
+                 sql::name(T::name));
+    return std::make_shared<const db::TableStamp>(
+        db::TableStamp::ofQuery(conn, sql::name(R::name), sql::name(R::TIR_ID), q));
+}
+
+void fillDate(wa::WorkArea& area, vb::Date d) {
+    area.setDate(XXX_DataRuriridomento, d);
+    area.setInt(XXX_Giorno, d.day());
+    area.setInt(XXX_Mese, d.month());
+    area.setInt(XXX_Anno, d.year());
+}
+
+QString rateSelect() {
+    return QStringLiteral("SELECT %1, %2, %3, %4 FROM %5")
+        .arg(sql::name(R::TIR_DataRuriridomento), sql::name(R::TIR_PInteresse), sql::name(R::TIR_VEInteresse),
+             sql::name(R::TIR_VLInteresse), sql::name(R::name));
+}
+
+}  // namespace
+
+std::shared_ptr<wa::WorkArea> newArea() { return std::make_shared<wa::WorkArea>(schema::fieldDefs(kFields)); }
+
+Loaded load(db::Connection& conn) {
+    Loaded out;
+    auto area = newArea();
+    area->setLoadStamp(stampOf(conn));
+    {
+        auto q = conn.query(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5<>0 AND %6=? ORDER BY %1 ASC")
+                                .arg(sql::name(T::TIN_ID), sql::name(T::Codice), sql::name(T::Descrizione),
+                                     sql::name(T::name), sql::name(T::Attivo), sql::name(T::TIN_Tipo)),
+                            {kTipo});
+        if (q.next()) {
+            out.header.id = q.getInt(0);
+            out.header.codice = q.getText(1);
+            out.header.descrizione = q.getText(2);
+            out.header.stored = true;
+        }
+    }
+    if (out.header.id != 0) {
+        auto q = conn.query(rateSelect() + QStringLiteral(" WHERE %1=? ORDER BY %2, %3 ASC")
+                                               .arg(sql::name(R::TIR_IDTestata), sql::name(R::TIR_DataRuriridomento),
+                                                    sql::name(R::TIR_ID)),
+                            {out.header.id});
+        while (q.next()) {
+            area->addLoaded();
+            fillDate(*area, q.getDate(0));
+            area->setDouble(XXX_PMora, q.getDouble(1));
+            area->setDouble(XXX_VEMora, q.getDouble(2));
+            area->setDouble(XXX_VLMora, q.getDouble(3));
+        }
+    }
+    area->moveFirst();
+    out.area = std::move(area);
+    return out;
+}
+
+std::vector<Rate> readRates(db::Connection& conn) {
+    std::vector<Rate> out;
+    auto q = conn.query(rateSelect() +
+                        QStringLiteral(" ORDER BY %1, %2").arg(sql::name(R::TIR_DataRuriridomento), sql::name(R::TIR_ID)));
+    while (q.next())
+        out.push_back({q.getDate(0), static_cast<float>(q.getDouble(1)), q.getDouble(2), q.getDouble(3)});
+    return out;
+}
+
+RigaCopia copyOf(const wa::WorkArea& area) {
+    RigaCopia c;
+    c.data = area.getDate(XXX_DataRuriridomento);
+    c.mora = static_cast<float>(area.getDouble(XXX_PMora));
+    c.veMora = area.getDouble(XXX_VEMora);
+    c.vlMora = area.getDouble(XXX_VLMora);
+    return c;
+}
+
+void propose(wa::WorkArea& area, const RigaCopia& copia, vb::Date from) {
+    area.addNew();
+    fillDate(area, from);
+    area.setDouble(XXX_PMora, copia.mora);
+    area.setDouble(XXX_VEMora, copia.veMora);
+    area.setDouble(XXX_VLMora, copia.vlMora);
+    area.setStatus(wa::StatusNew);
+}
+
+void save(db::Connection& conn, wa::WorkArea& area, bool lire, vb::Date today) {
+    area.sort({{XXX_DataRuriridomento}});
+    std::shared_ptr<const db::TableStamp> stamp;
+    {
+        db::Transaction tx(conn);
+        if (const db::TableStamp* loaded = area.loadStamp()) loaded->verifyAll(conn);
+
+        schema::RowWriter header(conn, T::table,
+                                 {T::Codice, T::Descrizione, T::Attivo, T::DataRuriridomento, T::TIN_Tipo});
+        const db::Params values{QString::fromLatin1(kCodice), QString::fromLatin1(kDescrizione), true, today, kTipo};
+        const vb::Variant found = conn.scalar(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3=? ORDER BY %1 LIMIT 1")
+                .arg(sql::name(T::TIN_ID), sql::name(T::name), sql::name(T::Codice)),
+            {QString::fromLatin1(kCodice)});
+        long long id = 0;
+        if (found.isEmpty() || found.isNull()) {
+            id = header.insert(values);
+        } else {
+            id = found.toLongLong();
+            header.update(values, T::TIN_ID, id);
+        }
+
+        conn.exec(QStringLiteral("DELETE FROM %1").arg(sql::name(R::name)));
+        schema::RowWriter rows(conn, R::table,
+                               {R::TIR_DataRuriridomento, R::TIR_PInteresse, R::TIR_VLInteresse, R::TIR_VEInteresse,
+                                R::TIR_IDTestata, R::TIR_PCMS, R::TIR_PInteresse1, R::TIR_PInteresse2,
+                                R::TIR_PInteresse3, R::TIR_PCMS1, R::TIR_PCMS2, R::TIR_PCMS3, R::TIR_VLInteresse1,
+                                R::TIR_VLInteresse2, R::TIR_VLInteresse3, R::TIR_VEInteresse1, R::TIR_VEInteresse2,
+                                R::TIR_VEInteresse3});
+        for (int pos = 0; pos < area.recordCount(); ++pos) {
+            const wa::RowRef row = area.rowAt(pos);
+            if (row.status() != wa::StatusRead && row.status() != wa::StatusChanged) continue;
+            // The amount of the currency in force is the one typed; the other follows from it.
+            const double vl = lire ? row.getDouble(XXX_VLMora) : currency::EuroInLire(row.getDouble(XXX_VEMora));
+            const double ve = lire ? currency::LireInEuro(row.getDouble(XXX_VLMora)) : row.getDouble(XXX_VEMora);
+            db::Params v{row.getDate(XXX_DataRuriridomento), row.getDouble(XXX_PMora), vl, ve, id};
+            for (int i = 0; i < 13; ++i) v.emplace_back(0.0);
+            rows.insert(v);
+        }
+        stamp = stampOf(conn);
+        tx.commit();
+    }
+    area.setLoadStamp(std::move(stamp));
+}
+
+}  // namespace mortgage::late

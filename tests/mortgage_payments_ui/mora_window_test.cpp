@@ -1,0 +1,251 @@
+// The late-interest window as a user drives it: rates typed from the keyboard, each
+// Enter on an amount confirming the row and proposing the next a month later.
+
+#include "common/launcher_setup.h"
+#include "mortgage_payments/mortgage_db.h"
+
+#include "mortgage/frmZELMora.h"
+#include "mortgage/late_rates.h"
+#include "platform/clock.h"
+#include "platform/grid.h"
+#include "platform/workarea.h"
+#include "shell/shared_state.h"
+#include "support/ambiente.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+namespace L = mortgage::late;
+using fixture::d;
+using W = frmZELMora;
+
+struct MoraWindow : ::testing::Test {
+    fixture::LauncherSetup env;
+    paytest::MortgageDb m;
+
+    MoraWindow() {
+        support::Ambiente().setPathDati(m.dir.path());
+        EXPECT_EQ(support::Ambiente().DB_ApriConto(QStringLiteral("ZEL_TEST.MDB")), 0);
+        support::Ambiente().setValutaLire(false);
+    }
+    ~MoraWindow() override {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        support::Ambiente().DB_ChiudiConto();
+        modVORMain::resetShared();
+    }
+    std::unique_ptr<W> open() {
+        auto w = std::make_unique<W>();
+        w->show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        for (int i = 0; i < 5 && !w->workArea(); ++i) QTest::qWait(10);
+        return w;
+    }
+    static void type(const QString& text, Qt::Key then) {
+        for (const QChar c : text) {
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            QApplication::processEvents();
+        }
+        QTest::keyClick(QApplication::focusWidget(), then);
+        QApplication::processEvents();
+    }
+    QStringList messages() {
+        QStringList out;
+        for (const auto& c : env.scripted.messages()) out << c.title + QLatin1Char('|') + c.text;
+        env.scripted.clear();
+        return out;
+    }
+};
+
+TEST_F(MoraWindow, ThreeRatesTypedConfirmedSavedAndReadBack) {
+    {
+        auto w = open();
+        ASSERT_TRUE(w->workArea());
+        // No table yet: one proposal on 1 January of this year, rate 0.
+        ASSERT_EQ(w->workArea()->recordCount(), 1);
+        EXPECT_EQ(w->workArea()->rowAt(0).getDate(L::XXX_DataRuriridomento), vb::DateSerial(vb::Today().year(), 1, 1));
+        EXPECT_EQ(w->workArea()->rowAt(0).status(), wa::StatusNew);
+        EXPECT_EQ(w->grid()->currentColumn(), W::colGiorno);
+
+        const char* rates[3] = {"5", "6,5", "7"};
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            type(i == 0 ? QStringLiteral("31") : QStringLiteral("15"), Qt::Key_Tab);
+            type(QString::number(1 + i), Qt::Key_Tab);
+            type(QStringLiteral("2024"), Qt::Key_Tab);
+            type(QString::fromLatin1(rates[i]), Qt::Key_Tab);
+            type(QStringLiteral("10"), Qt::Key_Return);
+            EXPECT_EQ(w->grid()->currentColumn(), W::colGiorno);
+            // The row is confirmed; the next one is proposed a month later, clipped to
+            // the month (31 January gives 29 February), with the same rate and amounts.
+            const wa::RowRef next = w->workArea()->rowAt(i + 1);
+            const vb::Date proposed[3] = {d(2024, 2, 29), d(2024, 3, 15), d(2024, 4, 15)};
+            const double rate[3] = {5, 6.5, 7};
+            EXPECT_EQ(next.getDate(L::XXX_DataRuriridomento), proposed[i]);
+            EXPECT_EQ(next.getDouble(L::XXX_PMora), rate[i]);
+            EXPECT_EQ(next.getDouble(L::XXX_VEMora), 10);
+            EXPECT_EQ(next.status(), wa::StatusNew);
+            EXPECT_EQ(w->workArea()->rowAt(i).status(), wa::StatusChanged);
+        }
+        EXPECT_TRUE(messages().isEmpty());
+        ASSERT_EQ(w->workArea()->recordCount(), 4);
+
+        w->findChild<QToolButton*>(QStringLiteral("cmdSalva"))->click();
+        EXPECT_FALSE(w->modified());
+        w->close();
+    }
+    const std::vector<L::Rate> stored = L::readRates(*m.conn);
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(stored[0].data, d(2024, 1, 31));
+    EXPECT_FLOAT_EQ(stored[1].mora, 6.5f);
+    EXPECT_EQ(stored[2].veMora, 10);
+    auto w = open();
+    EXPECT_EQ(w->workArea()->recordCount(), 3);
+    EXPECT_FALSE(w->modified());
+    w->close();
+}
+
+TEST_F(MoraWindow, ChecksOfDayRateAndAmount) {
+    auto w = open();
+    const QString zel = QStringLiteral("ZEL|Attenzione !!\r\n");
+    const struct {
+        const char* name;
+        int column;
+        QString text;
+        QStringList boxes;
+    } cases[] = {
+        {"day 32", W::colGiorno, QStringLiteral("32"), {zel + QStringLiteral("Giorno 32 NON Valido")}},
+        {"month 13", W::colMese, QStringLiteral("13"), {zel + QStringLiteral("Mese 13 NON Valido")}},
+        {"rate 100", W::colPMora, QStringLiteral("100"), {}},
+        {"rate 100.5", W::colPMora, QStringLiteral("100,5"),
+         {zel + QStringLiteral("Errore nel Tasso Immesso\r\n(deve essere >=0 e <=100)")}},
+        {"rate abc", W::colPMora, QStringLiteral("abc"), {}},
+        {"amount -1", W::colVEMora, QStringLiteral("-1"),
+         {zel + QStringLiteral("Errore nel valore di Mora immesso\r\n(deve essere maggiore o uguale a 0)")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->grid()->setCurrentColumn(c.column);
+        w->grid()->editCurrentCell();
+        QApplication::processEvents();
+        w->grid()->setCurrentCellText(c.text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(messages(), c.boxes);
+        const bool refused = !c.boxes.isEmpty() || c.text == QStringLiteral("abc");
+        EXPECT_EQ(w->grid()->currentColumn() == c.column, refused);
+        if (refused) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
+    w->setModified(false);
+    w->close();
+}
+
+TEST_F(MoraWindow, EditsSurviveAnotherWindowAndAProposalEditedIsSaved) {
+    auto w = open();
+    ASSERT_EQ(w->workArea()->recordCount(), 1);
+    // The proposal's rate edited, never confirmed with Enter on an amount.
+    w->grid()->setCurrentColumn(W::colPMora);
+    type(QStringLiteral("4"), Qt::Key_Tab);
+    EXPECT_EQ(w->workArea()->rowAt(0).status(), wa::StatusChanged);
+
+    // Away to another window and back: the edit stays.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QApplication::processEvents();
+    EXPECT_EQ(w->workArea()->rowAt(0).getDouble(L::XXX_PMora), 4);
+    EXPECT_TRUE(w->modified());
+
+    // A save that fails keeps the window, its rows and both tables.
+    m.conn->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON ZEL_InteressiR BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    env.scripted.queueAnswer(prompt::Yes);
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(m.rows(QStringLiteral("SELECT * FROM ZEL_InteressiT")).size(), 0);
+    EXPECT_EQ(w->workArea()->recordCount(), 1);
+    EXPECT_TRUE(w->modified());
+    messages();
+
+    m.conn->exec(QStringLiteral("DROP TRIGGER refuse"));
+    env.scripted.queueAnswer(prompt::Yes);
+    EXPECT_TRUE(w->close());
+    const std::vector<L::Rate> stored = L::readRates(*m.conn);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].mora, 4);
+}
+
+TEST_F(MoraWindow, EnterOnAnAmountOfAReadRowMovesOn) {
+    auto w0 = open();
+    w0->workArea()->setStatusAt(0, wa::StatusChanged);
+    L::propose(*w0->workArea(), {}, d(2024, 6, 1));
+    w0->workArea()->setStatus(wa::StatusChanged);
+    w0->Update();
+    w0->close();
+
+    auto w = open();
+    ASSERT_EQ(w->workArea()->recordCount(), 2);
+    w->grid()->setCurrentRow(0);
+    w->grid()->setCurrentColumn(W::colVEMora);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(w->workArea()->rowAt(0).status(), wa::StatusRead);
+    EXPECT_EQ(w->grid()->currentRow(), 1);
+    EXPECT_EQ(w->workArea()->recordCount(), 2);  // not the last row: nothing proposed
+    EXPECT_FALSE(w->modified());
+    w->close();
+}
+
+}  // namespace
+
+#include "common/pdf_text.h"
+#include "common/print_preview.h"
+#include "shell/report_launch.h"
+
+#include <QDir>
+#include <QFile>
+
+TEST_F(MoraWindow, PrintsTheStoredTableInTheProgramsCurrency) {
+    shell::setLaunchPause(0);
+    const QString reports = support::Ambiente().PathReports();
+    QDir().mkpath(reports);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VOR_SOURCE_DIR "/reports/ZEL_TASSIMORA_01.RPT"), reports + "ZEL_TASSIMORA_01.RPT"));
+    {
+        L::Loaded l = L::load(*m.conn);
+        L::propose(*l.area, {std::nullopt, 9.5f, 0, 1000}, d(2024, 5, 1));
+        l.area->setStatus(wa::StatusChanged);
+        L::save(*m.conn, *l.area, true, d(2024, 6, 1));
+    }
+    for (const bool lire : {true, false}) {
+        SCOPED_TRACE(lire);
+        support::Ambiente().setValutaLire(lire);
+        auto w = open();
+        w->workArea()->setDouble(L::XXX_PMora, 55);  // not saved: not printed
+        w->findChild<QToolButton*>(QStringLiteral("cmdStampa"))->click();
+        for (const QString& box : messages()) ADD_FAILURE() << box.toStdString();
+        report::ReportPreview* preview = fixture::nextPreview(0);
+        ASSERT_NE(preview, nullptr);
+        const QString pdf = m.dir.filePath(QStringLiteral("mora.pdf"));
+        ASSERT_TRUE(preview->document().writePdf(pdf));
+        delete preview;
+        const QString text = fixture::pdfText(pdf);
+        EXPECT_TRUE(text.contains(QStringLiteral("Tabella Tassi di Mora")));
+        EXPECT_TRUE(text.contains(QStringLiteral("9,5")));
+        EXPECT_FALSE(text.contains(QStringLiteral("55")));
+        EXPECT_EQ(text.contains(QStringLiteral("1.000")), lire);
+        EXPECT_EQ(fixture::queryRows(*support::Ambiente().ConnInterno(),
+                                     QStringLiteral("SELECT CodiceReport, DisponibileN03, DisponibileX18 FROM VOR_HReports")),
+                  QStringList({QStringLiteral("ZEL_TASSIMORA_01|%1|Tabella Tassi di Mora").arg(lire ? 1 : 0)}));
+        w->setModified(false);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    shell::setLaunchPause(std::nullopt);
+}
