@@ -623,6 +623,22 @@ void frmZELCreaDB::cmdInteressi_Click(int index) {
 
 void frmZELCreaDB::cmdPiano_Click() {
     support::Utilita u;
+    // The button checks no field on its own: the figures the plan reads are checked here,
+    // each with its message, instead of reaching the plan as a conversion error.
+    for (int i : {FieldImporto, FieldAnni, FieldTasso, FieldRateIniziali, FieldTassoIniziale}) {
+        QLineEdit* box = m_txtFields[static_cast<std::size_t>(i)];
+        if (box->isEnabled() && !txtFields_Validate(i)) {
+            box->setFocus();
+            return;
+        }
+    }
+    // The count is worked out when the frequency list is left, which may not have happened.
+    const QString count = m_txtFields[FieldNumeroRate]->text();
+    if (!numeric(count) || vb::Val(count) < 1) {
+        warn(QStringLiteral("Numero Rate NON valido"));
+        m_cmbFrequenza->setFocus();
+        return;
+    }
     try {
         if (Operazione == 1) {
             // A plan of parameters not yet saved would not be the stored mortgage's.

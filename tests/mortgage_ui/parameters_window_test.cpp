@@ -362,3 +362,34 @@ TEST_F(ParametersWindow, ThePlanOpensOnlyOnSavedParameters) {
     EXPECT_TRUE(given.bValuta);
     EXPECT_EQ(given.Operazione, 1);
 }
+
+// The plan button reads the figures a plan needs: a field left wrong or a count never
+// worked out gets its own message, not a conversion error, and no plan opens.
+TEST_F(ParametersWindow, ThePlanButtonChecksTheFiguresThePlanReads) {
+    int opened = 0;
+    const auto plan = frmZELCreaDB::openPlan.replace([&](QWidget*, const frmZELCreaDB::PlanInputs&) { ++opened; });
+    auto w = open(0);
+    EXPECT_TRUE(type(*w, w->txtFields(10), QStringLiteral("100000")));
+    EXPECT_TRUE(type(*w, w->txtFields(11), QStringLiteral("10")));
+    EXPECT_TRUE(type(*w, w->txtFields(12), QStringLiteral("5")));
+    ASSERT_TRUE(w->cmdPiano()->isEnabled());
+
+    env.scripted.clear();
+    w->cmdPiano()->click();  // the frequency list never left: no count yet
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(lastText(), QStringLiteral("Attenzione !!\r\nNumero Rate NON valido"));
+
+    w->cmbFrequenza()->setCurrentIndex(0);
+    w->validateControl(w->cmbFrequenza());
+    w->txtFields(10)->setText(QStringLiteral("abc"));  // typed, not yet left
+    env.scripted.clear();
+    w->cmdPiano()->click();
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(lastText(), QStringLiteral("Attenzione !!\r\nImporto del Mutuo NON valido"));
+
+    EXPECT_TRUE(type(*w, w->txtFields(10), QStringLiteral("100000")));
+    env.scripted.clear();
+    w->cmdPiano()->click();
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(env.scripted.calls().empty());
+}
