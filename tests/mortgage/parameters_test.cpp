@@ -1,3 +1,4 @@
+#include "common/mortgage_file.h"
 #include "mortgage/mortgage_file.h"
 #include "mortgage/parameters.h"
 
@@ -14,15 +15,8 @@ namespace {
 
 vb::Date d(int y, int m, int day) { return vb::Date::fromYmd(y, m, day); }
 
-// A mortgage database made from the schema, as the template is.
-struct MortgageDb {
-    QTemporaryDir dir;
-    db::ConnectionPtr conn;
-    MortgageDb() {
-        const QString path = dir.filePath(QStringLiteral("ZEL_PROVA.MDB"));
-        schema::createDatabase(path, schema::DatabaseKind::Mortgage);
-        conn = db::Connection::open(path);
-    }
+struct MortgageDb : fixture::MortgageFile {
+    MortgageDb() : MortgageFile(QStringLiteral("ZEL_PROVA.MDB")) {}
     long long count(const QString& where = QString()) {
         return conn->scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_TabKeys") + where).toLongLong();
     }

@@ -1,6 +1,7 @@
 // A run on a mortgage database: the plan, the payments and the late-interest rates
 // read afresh, and a read that fails ending the run as failed with its operation.
 
+#include "common/mortgage_file.h"
 #include "mortgage/mora_readers.h"
 #include "platform/db.h"
 #include "platform/error.h"
@@ -19,13 +20,8 @@ using namespace mortgage::mora;
 
 vb::Date d(int y, int m, int day) { return vb::Date::fromYmd(y, m, day); }
 
-struct MortgageDb {
-    QTemporaryDir dir;
-    db::ConnectionPtr conn;
+struct MortgageDb : fixture::MortgageFile {
     MortgageDb() {
-        const QString path = dir.filePath(QStringLiteral("ZEL_TEST.MDB"));
-        schema::createDatabase(path, schema::DatabaseKind::Mortgage);
-        conn = db::Connection::open(path);
         // Three instalments of 1,000.00 (980.00 capital) at 5 %, stored out of order.
         for (const auto& [rata, due] : {std::pair{3, "2005-03-31"}, {1, "2005-01-31"}, {2, "2005-02-28"}})
             conn->exec(QStringLiteral("INSERT INTO ZEL_Rate (RAT_Rata, RAT_DataScadenza, RAT_PInteresse, RAT_VLImporto, "

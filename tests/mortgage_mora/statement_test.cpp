@@ -2,6 +2,7 @@
 // balance from real runs and from small hand-made result rows, the period text limit,
 // and a failing write that leaves the previous print's rows.
 
+#include "common/mortgage_file.h"
 #include "mortgage/mora_statement.h"
 #include "platform/currency.h"
 #include "platform/db.h"
@@ -21,14 +22,7 @@ using namespace mortgage::mora;
 vb::Date d(int y, int m, int day) { return vb::Date::fromYmd(y, m, day); }
 const Fields& F = fields();
 
-struct MortgageDb {
-    QTemporaryDir dir;
-    db::ConnectionPtr conn;
-    MortgageDb() {
-        const QString path = dir.filePath(QStringLiteral("ZEL_TEST.MDB"));
-        schema::createDatabase(path, schema::DatabaseKind::Mortgage);
-        conn = db::Connection::open(path);
-    }
+struct MortgageDb : fixture::MortgageFile {
     // One text per stored row, in ZEL_ID order.
     std::vector<std::string> rows(const QString& columns = QStringLiteral(
                                       "ZEL_TipoRiga, ZEL_VImporto, ZEL_VSaldi, Descrizione")) {

@@ -3,6 +3,7 @@
 // A mortgage database in a temporary folder, with a plan and payments written as the
 // plan's save and the payments window would store them.
 
+#include "common/mortgage_file.h"
 #include "common/account_fixture.h"
 #include "platform/db.h"
 #include "schema/databases.h"
@@ -14,15 +15,7 @@ namespace paytest {
 
 using fixture::d;
 
-struct MortgageDb {
-    QTemporaryDir dir;
-    QString path;
-    db::ConnectionPtr conn;
-    MortgageDb() {
-        path = dir.filePath(QStringLiteral("ZEL_TEST.MDB"));
-        schema::createDatabase(path, schema::DatabaseKind::Mortgage);
-        conn = db::Connection::open(path);
-    }
+struct MortgageDb : fixture::MortgageFile {
     // The mortgage's currency and capital (MUTUO01), as the parameter window writes them.
     void mortgage(bool lire, const QString& capitale) {
         modVORComune::writeKey(*conn, QStringLiteral("MUTUO01"), lire, modVORComune::KeyBoolean);

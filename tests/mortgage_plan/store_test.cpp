@@ -2,6 +2,7 @@
 // question before overwriting, and the save as one transaction checked against what
 // was there when the store was opened.
 
+#include "common/mortgage_file.h"
 #include "common/account_fixture.h"
 #include "mortgage/plan_builder.h"
 #include "mortgage/plan_store.h"
@@ -22,14 +23,7 @@ using fixture::queryRows;
 
 const QString kQuestion = QStringLiteral("Attenzione !!\r\nIl Piano di Ammortamento sarà sovrascritto\r\nConferma ? ");
 
-struct MortgageDb {
-    QTemporaryDir dir;
-    db::ConnectionPtr conn;
-    MortgageDb() {
-        const QString path = dir.filePath(QStringLiteral("ZEL_TEST.MDB"));
-        schema::createDatabase(path, schema::DatabaseKind::Mortgage);
-        conn = db::Connection::open(path);
-    }
+struct MortgageDb : fixture::MortgageFile {
     // A payment typed by hand in the payments window.
     void handPayment(long long id, int rata) {
         conn->exec(QStringLiteral("INSERT INTO ZEL_Pagamenti (PAG_ID, PAG_NumeroRata, PAG_DataPagamento, PAG_VEImporto, "
