@@ -459,20 +459,8 @@ void frmVORRuriridomenti::Ruriridomenti_Applica() {
 void frmVORRuriridomenti::cmdEsci_Click() {
     if (m_installing)
         return;
-    const QString folder = m_cartelle.programma;
-    const QString program = modVORComune::File_NomeSuDisco(folder, modVORMain::ProgramFile);
-    bool started = false;
-    try {
-        started = !program.isEmpty() && process::startDetached(QDir(folder).filePath(program), {}, folder);
-    } catch (...) {
-        started = false;
-    }
-    if (!started) {
-        prompt::message(prompt::Icon::None, prompt::Buttons::OK, QCoreApplication::applicationName(),
-                        QStringLiteral("Programma ") + modVORMain::ProgramFile + QStringLiteral("\r\n Non presente su ") +
-                            QDir::toNativeSeparators(folder));
+    if (!updater::AvviaProgramma(m_cartelle))
         return;
-    }
     m_leaving = true;
     close();
 }

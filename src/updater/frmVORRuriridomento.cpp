@@ -148,18 +148,7 @@ void frmVORRuriridomento::closeEvent(QCloseEvent* event) {
     }
     if (!m_ended) {
         m_ended = true;
-        const QString folder = m_cartelle.programma;
-        const QString program = modVORComune::File_NomeSuDisco(folder, modVORMain::ProgramFile);
-        bool started = false;
-        try {
-            started = !program.isEmpty() && process::startDetached(QDir(folder).filePath(program), {}, folder);
-        } catch (...) {
-            started = false;
-        }
-        if (!started)
-            prompt::message(prompt::Icon::None, prompt::Buttons::OK, QCoreApplication::applicationName(),
-                            QStringLiteral("Programma ") + modVORMain::ProgramFile + QStringLiteral("\r\n Non presente su ") +
-                                QDir::toNativeSeparators(folder));
+        updater::AvviaProgramma(m_cartelle);
     }
     QDialog::closeEvent(event);
 }

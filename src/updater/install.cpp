@@ -3,12 +3,15 @@
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/error.h"
+#include "platform/prompt.h"
+#include "platform/process.h"
 #include "platform/signature.h"
 #include "platform/zip_reader.h"
 #include "shell/modVORComune.h"
 #include "shell/modVORMain.h"
 #include "update_core/signed_download.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -405,6 +408,22 @@ QString TestoParziale(int presenti, int applicati) {
     return QStringLiteral(" Degli %1 aggiornamenti presenti, %2 aggiornamenti sono stati applicati con successo")
         .arg(presenti)
         .arg(applicati);
+}
+
+bool AvviaProgramma(const Cartelle& c) {
+    const QString& folder = c.programma;
+    const QString program = modVORComune::File_NomeSuDisco(folder, modVORMain::ProgramFile);
+    bool started = false;
+    try {
+        started = !program.isEmpty() && process::startDetached(QDir(folder).filePath(program), {}, folder);
+    } catch (...) {
+        started = false;
+    }
+    if (!started)
+        prompt::message(prompt::Icon::None, prompt::Buttons::OK, QCoreApplication::applicationName(),
+                        QStringLiteral("Programma ") + modVORMain::ProgramFile + QStringLiteral("\r\n Non presente su ") +
+                            QDir::toNativeSeparators(folder));
+    return started;
 }
 
 void ScartaAggiornatore(const Cartelle& c) {

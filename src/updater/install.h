@@ -113,6 +113,10 @@ void ScriviLog(const Cartelle& c, const QString& codice, const QString& descrizi
 QString TestoCompleto(int presenti);
 QString TestoParziale(int presenti, int applicati);
 
+// Starts the main program of the program folder; when it cannot, says so in the box
+// "Programma VOR … Non presente su <folder>" and returns false.
+bool AvviaProgramma(const Cartelle& c);
+
 // An updater left in TEMP replaces the installed one at the launcher's next start:
 // after an installation that did not complete, it goes.
 void ScartaAggiornatore(const Cartelle& c);

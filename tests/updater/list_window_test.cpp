@@ -24,13 +24,7 @@ using F = frmVORRuriridomenti::Field;
 
 namespace {
 
-struct ListWindow : ::testing::Test {
-    fixture::FreshRegistry registry;
-    process::RecordingStarter starter;
-    process::RecordingStarter::Installer useStarter{starter};
-    prompt::ScriptedPrompt scripted;
-    prompt::ScriptedPrompt::Installer usePrompt{scripted};
-    ProgramFolder p;
+struct ListWindow : WindowTest {
 
     // The update list archive, its entries named as given (no check: hostile ones too).
     void noteAgg(const std::vector<std::pair<const char*, QByteArray>>& entries) {

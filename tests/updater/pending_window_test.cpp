@@ -13,13 +13,7 @@ using namespace updater_test;
 
 namespace {
 
-struct PendingWindow : ::testing::Test {
-    fixture::FreshRegistry registry;
-    process::RecordingStarter starter;
-    process::RecordingStarter::Installer useStarter{starter};
-    prompt::ScriptedPrompt scripted;
-    prompt::ScriptedPrompt::Installer usePrompt{scripted};
-    ProgramFolder p;
+struct PendingWindow : WindowTest {
 
     void pending(const QString& name, const QString& date) {
         const support::Registro r;

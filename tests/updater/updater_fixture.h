@@ -3,7 +3,10 @@
 // A program folder for the updater's tests: the two programs, a report, an account, the
 // internal database with its update log; archives made in its update folder.
 
+#include "common/fresh_registry.h"
 #include "platform/db.h"
+#include "platform/process.h"
+#include "platform/prompt_double.h"
 #include "platform/zip_writer.h"
 #include "updater/install.h"
 
@@ -88,5 +91,16 @@ struct Box : updater::Messaggi {
 };
 
 inline bool accept(const QString&, QString*) { return true; }
+
+// A window test's surroundings: its own settings, recorded program starts and boxes,
+// a program folder.
+struct WindowTest : ::testing::Test {
+    fixture::FreshRegistry registry;
+    process::RecordingStarter starter;
+    process::RecordingStarter::Installer useStarter{starter};
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer usePrompt{scripted};
+    ProgramFolder p;
+};
 
 }  // namespace updater_test
