@@ -3,6 +3,7 @@
 // table loaded and saved, each against the bare select or the bare prepared inserts of
 // the same rows in one transaction.
 
+#include "bench_timing.h"
 #include "mortgage/late_rates.h"
 #include "mortgage/payments.h"
 #include "platform/db.h"
@@ -24,16 +25,7 @@ constexpr int kInstalments = 1188, kPayments = 5000, kRates = 600;
 double g_load = 0, g_select = 0, g_save = 0, g_inserts = 0;
 double g_lateLoad = 0, g_lateSelect = 0, g_lateSave = 0, g_lateInserts = 0;
 
-template <typename F>
-void timed(benchmark::State& state, double& seconds, F&& body) {
-    double total = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        body();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
-    seconds = total / static_cast<double>(state.iterations());
-}
+using benchdata::timed;
 
 vb::Date day(int i) { return vb::DateAddMonths(vb::Date::fromYmd(2005, 1, 31), i); }
 
@@ -177,12 +169,6 @@ BENCHMARK(BM_SelectLateRates)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_SaveLateRates)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_InsertLateRates)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-void ratio(const char* what, double seconds, const char* against, double base) {
-    if (seconds > 0 && base > 0)
-        std::printf("%s %.3f ms, %s %.3f ms, ratio %.2f (bar 3)\n", what, seconds * 1000, against, base * 1000,
-                    seconds / base);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -190,9 +176,9 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    ratio("payments load", g_load, "bare select", g_select);
-    ratio("payments save", g_save, "prepared inserts", g_inserts);
-    ratio("late-interest load", g_lateLoad, "bare select", g_lateSelect);
-    ratio("late-interest save", g_lateSave, "prepared inserts", g_lateInserts);
+    benchdata::printRatio("payments load", g_load, "bare select", g_select);
+    benchdata::printRatio("payments save", g_save, "prepared inserts", g_inserts);
+    benchdata::printRatio("late-interest load", g_lateLoad, "bare select", g_lateSelect);
+    benchdata::printRatio("late-interest save", g_lateSave, "prepared inserts", g_lateInserts);
     return 0;
 }

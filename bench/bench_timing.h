@@ -29,4 +29,11 @@ inline void printPeakMemory(double barMb = 300) {
     std::printf("peak memory %.1f MB (bar %.0f)\n", usage.ru_maxrss / 1024.0, barMb);
 }
 
+// "what t ms, against b ms, ratio r (bar n)", when both were measured.
+inline void printRatio(const char* what, double seconds, const char* against, double base, double bar = 3) {
+    if (seconds > 0 && base > 0)
+        std::printf("%s %.3f ms, %s %.3f ms, ratio %.2f (bar %.0f)\n", what, seconds * 1000, against, base * 1000,
+                    seconds / base, bar);
+}
+
 }  // namespace benchdata
