@@ -58,12 +58,7 @@ void frmVORAnalisiTEGGrafico::cmbGrafico_Click() {
     tickAutomatic();
     chkStackedSeries->setChecked(false);
     iGrafico = cmbGrafico->currentIndex() + 1;
-    const auto& shared = modVORMain::shared();
-    selectType(shared.aTipoGrafico[std::size_t(iGrafico)]);
-    QStringList names;
-    for (int s = 0; s < shared.aNumeroCurve[std::size_t(iGrafico)]; ++s)
-        names << shared.aCurveNome[std::size_t(iGrafico)][std::size_t(s)];
-    fillCurves(names);
+    showChartSettings(iGrafico);
     // A new chart starts from its own scale.
     emptyScale();
     Grafico_Rurirido();

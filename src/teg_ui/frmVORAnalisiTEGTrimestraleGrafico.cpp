@@ -80,12 +80,7 @@ void frmVORAnalisiTEGTrimestraleGrafico::cmbGrafico_Click() {
     iGrafico = cmbGrafico->currentIndex() + 1;
     emptyScale();
     chkStackedSeries->setChecked(false);
-    const auto& shared = modVORMain::shared();
-    selectType(shared.aTipoGrafico[std::size_t(iGrafico)]);
-    QStringList names;
-    for (int s = 0; s < shared.aNumeroCurve[std::size_t(iGrafico)]; ++s)
-        names << shared.aCurveNome[std::size_t(iGrafico)][std::size_t(s)];
-    fillCurves(names);
+    showChartSettings(iGrafico);
     tickAutomatic();
     Grafico_Rurirido();
 }

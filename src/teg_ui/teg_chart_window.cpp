@@ -2,6 +2,7 @@
 
 #include "platform/error.h"
 #include "platform/prompt.h"
+#include "shell/modVORMain.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -11,6 +12,16 @@ void TegChartWindow::showEvent(QShowEvent* event) {
     if (m_loaded) return;
     m_loaded = true;
     Form_Load();
+}
+
+void TegChartWindow::showChartSettings(int chart) {
+    const auto& shared = modVORMain::shared();
+    const auto n = static_cast<std::size_t>(chart);
+    selectType(shared.aTipoGrafico[n]);
+    QStringList names;
+    for (int s = 0; s < shared.aNumeroCurve[n]; ++s)
+        names << shared.aCurveNome[n][static_cast<std::size_t>(s)];
+    fillCurves(names);
 }
 
 tegchart::ChartOptions TegChartWindow::options() const {

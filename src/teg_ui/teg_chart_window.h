@@ -17,6 +17,9 @@ protected:
     virtual void Form_Load() = 0;
     void showEvent(QShowEvent* event) override;
 
+    // The chart's default type and its curves, as the chart settings hold them.
+    void showChartSettings(int chart);
+
     // Type, stacking, the five display boxes, the curves ticked, footnote and grid pens.
     tegchart::ChartOptions options() const;
     // Draws through `drawing` on the scale boxes as they stand; a failure shows the
