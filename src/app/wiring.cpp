@@ -13,6 +13,7 @@
 #include "elaboration/riepiloghi.h"
 #include "mortgage/frmZELMain.h"
 #include "mortgage/frmZELCreaDB.h"
+#include "mortgage/frmZELPianoAmmManuale.h"
 #include "mortgage/frmZELRicalcoloPiano.h"
 #include "movements/frmVORMovi.h"
 #include "movements/frmVORMoviSaldi.h"
@@ -99,6 +100,8 @@ void wireSubsystems() {
     // A new mortgage database (Operazione 0, the window's default).
     shell::registerWindow(shell::windowKey::CREADBM, [](QWidget* parent) { return new frmZELCreaDB(parent); });
     shell::registerWindow(shell::windowKey::ZEL_PARAMETRI, [](QWidget* parent) { return new frmZELCreaDB(parent); });
+    shell::registerWindow(shell::windowKey::ZEL_PIANOMANUALE,
+                          [](QWidget* parent) { return new frmZELPianoAmmManuale(parent); });
     shell::registerWindow(shell::windowKey::ZEL_RICALCOLOPIANO,
                           [](QWidget* parent) { return new frmZELRicalcoloPiano(parent); });
     // The updater is a program of its own, started by the launcher: this factory only
