@@ -83,42 +83,42 @@ bool Piano_Leggi(db::Connection& conn, const schema::Table& table, wa::WorkArea&
 }
 
 double Piano_Ricalcola(wa::WorkArea& rows, double capitale, bool lire) {
-    if (rows.recordCount() == 0) return 0;
-    Untracked untracked(rows);
-    const int current = rows.absolutePosition();
-    const int wRata = lire ? field::XXX_VLRata : field::XXX_VERata, oRata = lire ? field::XXX_VERata : field::XXX_VLRata;
-    const int wI = lire ? field::XXX_VLRataI : field::XXX_VERataI, oI = lire ? field::XXX_VERataI : field::XXX_VLRataI;
-    const int wC = lire ? field::XXX_VLRataC : field::XXX_VERataC, oC = lire ? field::XXX_VERataC : field::XXX_VLRataC;
-    const int wD = lire ? field::XXX_VLDebitoR : field::XXX_VEDebitoR;
-    const int oD = lire ? field::XXX_VEDebitoR : field::XXX_VLDebitoR;
+    const int count = rows.recordCount();
+    if (count == 0) return 0;
+    const auto pair = [&](int lireField, int euroField) {
+        return std::pair{rows.derivedRealsOf(lire ? lireField : euroField),
+                         rows.derivedRealsOf(lire ? euroField : lireField)};
+    };
+    const auto [wRata, oRata] = pair(field::XXX_VLRata, field::XXX_VERata);
+    const auto [wI, oI] = pair(field::XXX_VLRataI, field::XXX_VERataI);
+    const auto [wC, oC] = pair(field::XXX_VLRataC, field::XXX_VERataC);
+    const auto [wD, oD] = pair(field::XXX_VLDebitoR, field::XXX_VEDebitoR);
+    const std::int64_t* rata = rows.wholesOf(field::Rata);
     double residual = capitale, repaid = 0, totRata = 0, totInteresse = 0;
-    for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
-        if (rows.getInt(field::Rata) <= 0) continue;
-        const double c = rows.getDouble(wC), i = rows.getDouble(wI);
-        rows.setDouble(wRata, c + i);
-        rows.setDouble(oRata, converted(c + i, lire));
-        if (rows.status() != wa::StatusDeleted) {
+    for (int pos = 0; pos < count; ++pos) {
+        const int r = rows.storageRow(pos);
+        if (rata[r] <= 0) continue;
+        const double c = wC[r], i = wI[r];
+        wRata[r] = c + i;
+        oRata[r] = converted(c + i, lire);
+        if (rows.rowAt(pos).status() != wa::StatusDeleted) {
             totRata += c + i;
             repaid += c;
             totInteresse += i;
             residual -= c;
         }
-        rows.setDouble(wD, residual);
-        rows.setDouble(oD, converted(residual, lire));
+        wD[r] = residual;
+        oD[r] = converted(residual, lire);
     }
-    rows.moveLast();
-    rows.setDouble(wRata, totRata);
-    rows.setDouble(wC, repaid);
-    rows.setDouble(wI, totInteresse);
-    rows.setDouble(wD, residual);
-    rows.setDouble(oRata, converted(totRata, lire));
-    rows.setDouble(oC, converted(repaid, lire));
-    rows.setDouble(oI, converted(totInteresse, lire));
-    rows.setDouble(oD, converted(residual, lire));
-    if (current >= 0)
-        rows.setAbsolutePosition(current);
-    else
-        rows.moveFirst();
+    const int t = rows.storageRow(count - 1);  // the totals row
+    wRata[t] = totRata;
+    wC[t] = repaid;
+    wI[t] = totInteresse;
+    wD[t] = residual;
+    oRata[t] = converted(totRata, lire);
+    oC[t] = converted(repaid, lire);
+    oI[t] = converted(totInteresse, lire);
+    oD[t] = converted(residual, lire);
     return repaid;
 }
 
