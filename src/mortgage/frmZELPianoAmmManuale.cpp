@@ -262,6 +262,8 @@ bool frmZELPianoAmmManuale::Piano_Visualizza() {
         m_grid->setWorkArea(m_area);
         shell::GrigliaFormatta(*m_grid, bValuta);
         m_grid->setColumnVisible(11, Operazione == 0);
+        m_frame->fitCaptions();
+        resize(std::max(width(), m_frame->neededWidth()), height());
         m_area->moveFirst();
         m_grid->syncFromWorkArea();
         changed();

@@ -10,6 +10,7 @@
 #include "platform/error.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
+#include "reference/dated_grid_frame.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "support/ambiente.h"
@@ -154,6 +155,8 @@ frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent)
     m_grid->setColumns(std::move(columns));
     m_area = std::make_shared<wa::WorkArea>(mortgage::plan::planWorkArea({}));
     m_grid->setWorkArea(m_area);
+    m_gridFrame = new dated::GridFrame(m_grid, {});
+    m_gridFrame->mayToggle = [](int) { return false; };  // no rows to mark here
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -246,6 +249,8 @@ void frmZELRicalcoloPiano::Piano_Visualizza() {
         m_area = std::make_shared<wa::WorkArea>(planWorkArea(plan.plan.rows));
         m_grid->setWorkArea(m_area);
         shell::GrigliaFormatta(*m_grid, bValuta);
+        m_gridFrame->fitCaptions();
+        resize(std::max(width(), m_gridFrame->neededWidth()), height());
         m_area->moveFirst();
         m_grid->syncFromWorkArea();
         // A plan developed is a plan not saved; with none there is nothing to save.

@@ -18,6 +18,9 @@
 #include <cstdint>
 #include <memory>
 
+namespace dated {
+class GridFrame;
+}
 namespace grid {
 class DataGrid;
 }
@@ -96,6 +99,7 @@ private:
     QPushButton* m_cmdStampa = nullptr;
     QProgressBar* m_progress = nullptr;
     grid::DataGrid* m_grid = nullptr;
+    dated::GridFrame* m_gridFrame = nullptr;
 
     std::shared_ptr<wa::WorkArea> m_area;
     db::ConnectionPtr m_conn;  // the mortgage database the plan belongs to
