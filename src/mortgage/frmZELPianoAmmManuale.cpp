@@ -264,6 +264,7 @@ bool frmZELPianoAmmManuale::Piano_Visualizza() {
         m_grid->setColumnVisible(11, Operazione == 0);
         m_frame->fitCaptions();
         resize(std::max(width(), m_frame->neededWidth()), height());
+        modVORComune::Form_Centra(this, false);
         m_area->moveFirst();
         m_grid->syncFromWorkArea();
         changed();
@@ -379,7 +380,7 @@ bool frmZELPianoAmmManuale::cmdSalva_Click() {
         financed = Capitale;
     }
     if (const auto question = capitalCheckQuestion(financed, m_capitaleRimborsato, bValuta)) {
-        if (prompt::message(prompt::Icon::Exclamation, prompt::Buttons::YesNo, Zel, *question, 1) != prompt::Yes)
+        if (prompt::message(prompt::Icon::Exclamation, prompt::Buttons::YesNo, Zel, *question) != prompt::Yes)
             return false;
     }
     try {

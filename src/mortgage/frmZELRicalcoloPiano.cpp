@@ -251,6 +251,7 @@ void frmZELRicalcoloPiano::Piano_Visualizza() {
         shell::GrigliaFormatta(*m_grid, bValuta);
         m_gridFrame->fitCaptions();
         resize(std::max(width(), m_gridFrame->neededWidth()), height());
+        modVORComune::Form_Centra(this, false);
         m_area->moveFirst();
         m_grid->syncFromWorkArea();
         // A plan developed is a plan not saved; with none there is nothing to save.

@@ -272,6 +272,15 @@ TEST_F(PlanEditorWindow, PrintsTheRecalculationPlanUnderThePlanCode) {
     EXPECT_EQ(header.getText(0), QStringLiteral("Piano di Ammortamento"));
     EXPECT_EQ(header.getDouble(1), 5.25);  // MUTUO03 in both modes
     EXPECT_EQ(header.getText(2), QStringLiteral("ZEL_PIANOAMMORTAMENTO_01"));
-    // Mode 0 prints ZEL_PIANOAMMORTAMENTO_01's own template, which the plan window brings.
+    // Mode 0: the same header from MUTUO03. Its template, ZEL_PIANOAMMORTAMENTO_01's own,
+    // comes with the plan window: its printout is not looked at here.
+    w.reset();
+    interno.exec(QStringLiteral("UPDATE VOR_HReports SET DisponibileY02 = 0, CodiceReport = ' '"));
+    auto mode0 = open(0);
+    mode0->cmdStampa()->click();
+    auto again = interno.query(QStringLiteral("SELECT DisponibileY02, CodiceReport FROM VOR_HReports"));
+    ASSERT_TRUE(again.next());
+    EXPECT_EQ(again.getDouble(0), 5.25);
+    EXPECT_EQ(again.getText(1), QStringLiteral("ZEL_PIANOAMMORTAMENTO_01"));
     shell::setLaunchPause(std::nullopt);
 }
