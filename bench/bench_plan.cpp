@@ -2,10 +2,14 @@
 // interest-only, and a variable-rate plan of 1,188 on a series changing every month,
 // each developed with its closing pass against a plain loop computing the same
 // closed-form rows into a vector; then storing the plan with 1,188 plan-made payments
-// against bare prepared inserts of the same rows in one transaction.
+// against bare prepared inserts of the same rows in one transaction. The manual
+// editor's side: reading the stored plan (with its recomputation) against a bare select
+// of the same rows, its store from the edited rows against the same prepared inserts,
+// and one recomputation against a plain loop over the same fields in a vector.
 
 #include "bench_timing.h"
 #include "mortgage/plan_builder.h"
+#include "mortgage/plan_editor.h"
 #include "mortgage/plan_store.h"
 #include "platform/currency.h"
 #include "platform/db.h"
@@ -30,6 +34,7 @@ constexpr int kInstalments = 1188;
 constexpr int kInitial = 12;
 
 double g_fixed = 0, g_fixedLoop = 0, g_variable = 0, g_variableLoop = 0, g_store = 0, g_inserts = 0;
+double g_editorRead = 0, g_bareSelect = 0, g_editorStore = 0, g_recompute = 0, g_recomputeLoop = 0;
 
 using benchdata::timed;
 
@@ -168,12 +173,107 @@ void BM_PreparedInserts(benchmark::State& state) {
     });
 }
 
+// A database holding the stored plan of 1,188 instalments, all paid.
+struct StoredPlan : Database {
+    StoredPlan() {
+        prompt::ScriptedPrompt yes;
+        PlanStore store(conn);
+        store.Piano_Scrivi(instalmentsOf(Piano_SviluppoFisso(input()).rows), yes);
+    }
+};
+
+void BM_EditorRead(benchmark::State& state) {
+    StoredPlan d;
+    wa::WorkArea rows;
+    timed(state, g_editorRead, [&] { Piano_Leggi(*d.conn, editedTable(0), rows, 250000, false); });
+    state.counters["rows"] = static_cast<double>(rows.recordCount());
+}
+
+void BM_BareSelect(benchmark::State& state) {
+    StoredPlan d;
+    struct Row {
+        vb::Date due;
+        double rate, vl, ve, vlC, veC;
+        bool paid;
+    };
+    timed(state, g_bareSelect, [&] {
+        std::vector<Row> out;
+        out.reserve(kInstalments);
+        auto q = d.conn->query(QStringLiteral("SELECT RAT_DataScadenza, RAT_PInteresse, RAT_VLImporto, RAT_VEImporto, "
+                                              "RAT_VLQCapitale, RAT_VEQCapitale, RAT_Stato FROM ZEL_Rate "
+                                              "ORDER BY RAT_DataScadenza"));
+        while (q.next())
+            out.push_back({q.getDate(0), q.getDouble(1), q.getDouble(2), q.getDouble(3), q.getDouble(4), q.getDouble(5),
+                           q.getDouble(6) != 0});
+        benchmark::DoNotOptimize(out.data());
+    });
+}
+
+void BM_EditorStore(benchmark::State& state) {
+    StoredPlan d;
+    wa::WorkArea rows;
+    Piano_Leggi(*d.conn, editedTable(0), rows, 250000, false);
+    prompt::ScriptedPrompt yes;
+    PlanStore store(d.conn);
+    timed(state, g_editorStore, [&] { store.Piano_Scrivi(editedInstalments(rows), yes); });
+    state.counters["payments"] = static_cast<double>(store.paidCount());
+}
+
+void BM_Recompute(benchmark::State& state) {
+    StoredPlan d;
+    wa::WorkArea rows;
+    Piano_Leggi(*d.conn, editedTable(0), rows, 250000, false);
+    timed(state, g_recompute, [&] { benchmark::DoNotOptimize(Piano_Ricalcola(rows, 250000, false)); });
+}
+
+void BM_RecomputePlainLoop(benchmark::State& state) {
+    struct Row {
+        int rata;
+        bool deleted;
+        double vlRata, veRata, vlI, veI, vlC, veC, vlD, veD;
+    };
+    std::vector<Row> rows(kInstalments + 1);
+    for (int k = 0; k < kInstalments; ++k) rows[std::size_t(k)] = {k + 1, false, 0, 0, 0, 1.5, 0, 210.4, 0, 0};
+    rows.back().rata = 0;
+    timed(state, g_recomputeLoop, [&] {
+        double residual = 250000, repaid = 0, totRata = 0, totI = 0;
+        for (Row& r : rows) {
+            if (r.rata <= 0) continue;
+            r.veRata = r.veC + r.veI;
+            r.vlRata = currency::EuroInLire(r.veRata);
+            if (!r.deleted) {
+                totRata += r.veRata;
+                repaid += r.veC;
+                totI += r.veI;
+                residual -= r.veC;
+            }
+            r.veD = residual;
+            r.vlD = currency::EuroInLire(residual);
+        }
+        Row& t = rows.back();
+        t.veRata = totRata;
+        t.veC = repaid;
+        t.veI = totI;
+        t.veD = residual;
+        t.vlRata = currency::EuroInLire(totRata);
+        t.vlC = currency::EuroInLire(repaid);
+        t.vlI = currency::EuroInLire(totI);
+        t.vlD = currency::EuroInLire(residual);
+        benchmark::DoNotOptimize(rows.data());
+    });
+}
+
 BENCHMARK(BM_FixedPlan)->Unit(benchmark::kMillisecond)->Iterations(500);
 BENCHMARK(BM_FixedPlainLoop)->Unit(benchmark::kMillisecond)->Iterations(500);
 BENCHMARK(BM_VariablePlan)->Unit(benchmark::kMillisecond)->Iterations(500);
 BENCHMARK(BM_VariablePlainLoop)->Unit(benchmark::kMillisecond)->Iterations(500);
 BENCHMARK(BM_StorePlan)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_PreparedInserts)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_EditorRead)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_BareSelect)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_EditorStore)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Recompute)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_RecomputePlainLoop)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 void ratio(const char* what, double seconds, const char* against, double base) {
     if (seconds > 0 && base > 0)
@@ -191,5 +291,8 @@ int main(int argc, char** argv) {
     ratio("fixed plan", g_fixed, "plain loop", g_fixedLoop);
     ratio("variable plan", g_variable, "plain loop", g_variableLoop);
     ratio("plan store", g_store, "prepared inserts", g_inserts);
+    ratio("editor read", g_editorRead, "bare select", g_bareSelect);
+    ratio("editor store", g_editorStore, "prepared inserts", g_inserts);
+    ratio("Piano_Ricalcola", g_recompute, "plain loop", g_recomputeLoop);
     return 0;
 }

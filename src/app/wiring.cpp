@@ -18,6 +18,8 @@
 #include "mortgage/frmZELElaborazione.h"
 #include "mortgage/frmZELMora.h"
 #include "mortgage/frmZELPagamenti.h"
+#include "mortgage/frmZELPianoAmmManuale.h"
+#include "mortgage/frmZELRicalcoloPiano.h"
 #include "movements/frmVORMovi.h"
 #include "movements/frmVORMoviSaldi.h"
 #include "movements/frmVORPreanalisi.h"
@@ -112,6 +114,10 @@ void wireSubsystems() {
                           [](QWidget* parent) { return new frmZELElaborazione(parent); });
     shell::registerWindow(shell::windowKey::ZEL_MORA, [](QWidget* parent) { return new frmZELMora(parent); });
     shell::registerWindow(shell::windowKey::ZEL_PAGAMENTI, [](QWidget* parent) { return new frmZELPagamenti(parent); });
+    shell::registerWindow(shell::windowKey::ZEL_PIANOMANUALE,
+                          [](QWidget* parent) { return new frmZELPianoAmmManuale(parent); });
+    shell::registerWindow(shell::windowKey::ZEL_RICALCOLOPIANO,
+                          [](QWidget* parent) { return new frmZELRicalcoloPiano(parent); });
     // The updater is a program of its own, started by the launcher: this factory only
     // makes its button available and is never called.
     shell::registerWindow(shell::windowKey::UPDATER, [](QWidget*) -> QWidget* { return nullptr; });

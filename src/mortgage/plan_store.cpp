@@ -56,9 +56,11 @@ db::TableStamp wholeTable(db::Connection& conn, const char* table, const char* k
 
 }  // namespace
 
+bool PlanStore::writesPayments() const { return &m_table == &schema::ZEL_Rate::table; }
+
 void PlanStore::takeStamps() {
     m_planStamp = wholeTable(*m_conn, m_table.name, R::RAT_ID);
-    m_paymentStamp = wholeTable(*m_conn, P::name, P::PAG_ID);
+    if (writesPayments()) m_paymentStamp = wholeTable(*m_conn, P::name, P::PAG_ID);
 }
 
 int PlanStore::paidCount() {
@@ -67,7 +69,8 @@ int PlanStore::paidCount() {
             .toLongLong());
 }
 
-PlanStore::Result PlanStore::Piano_Scrivi(const std::vector<StoredInstalment>& instalments, prompt::Prompt& prompt) {
+PlanStore::Result PlanStore::Piano_Scrivi(const std::vector<StoredInstalment>& instalments, prompt::Prompt& prompt,
+                                          const std::function<void(db::Connection&)>& alsoWrite) {
     db::Connection& conn = *m_conn;
     const QString table = sql::name(m_table.name);
     const bool filled = !conn.scalar(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(table)).isEmpty();
@@ -79,8 +82,7 @@ PlanStore::Result PlanStore::Piano_Scrivi(const std::vector<StoredInstalment>& i
 
     db::Transaction tx(conn);
     m_planStamp->verifyAll(conn);
-    m_paymentStamp->verifyAll(conn);
-    PaymentIds ids(conn);
+    if (m_paymentStamp) m_paymentStamp->verifyAll(conn);
     conn.exec(QStringLiteral("DELETE FROM %1").arg(table));
     schema::RowWriter plan(conn, m_table,
                            {R::RAT_Rata, R::RAT_DataScadenza, R::RAT_PInteresse, R::RAT_VLImporto, R::RAT_VEImporto,
@@ -91,22 +93,27 @@ PlanStore::Result PlanStore::Piano_Scrivi(const std::vector<StoredInstalment>& i
         plan.insert({s.rata, s.scadenza, static_cast<double>(s.interesse), s.vlImporto, s.veImporto, s.vlQCapitale,
                      s.veQCapitale, s.pagata ? -1 : 0, blank, true, s.scadenza});
 
-    conn.exec(QStringLiteral("DELETE FROM %1 WHERE %2<>0").arg(sql::name(P::name), sql::name(P::Attivo)));
-    schema::RowWriter payments(conn, P::table,
-                               {P::PAG_ID, P::PAG_NumeroRata, P::PAG_DataPagamento, P::PAG_VLImporto, P::PAG_VEImporto,
-                                P::PAG_VLSpese, P::PAG_VESpese, P::PAG_PMORA, P::Descrizione, P::Attivo,
-                                P::DataRuriridomento});
-    for (const StoredInstalment& s : instalments) {
-        if (!s.pagata) continue;
-        payments.insert({ids.next(), s.rata, s.scadenza, s.vlImporto, s.veImporto, 0.0, 0.0, 0.0, blank, true,
-                         s.scadenza});
+    std::optional<db::TableStamp> paymentStamp;
+    if (writesPayments()) {
+        PaymentIds ids(conn);
+        conn.exec(QStringLiteral("DELETE FROM %1 WHERE %2<>0").arg(sql::name(P::name), sql::name(P::Attivo)));
+        schema::RowWriter payments(conn, P::table,
+                                   {P::PAG_ID, P::PAG_NumeroRata, P::PAG_DataPagamento, P::PAG_VLImporto,
+                                    P::PAG_VEImporto, P::PAG_VLSpese, P::PAG_VESpese, P::PAG_PMORA, P::Descrizione,
+                                    P::Attivo, P::DataRuriridomento});
+        for (const StoredInstalment& s : instalments) {
+            if (!s.pagata) continue;
+            payments.insert({ids.next(), s.rata, s.scadenza, s.vlImporto, s.veImporto, 0.0, 0.0, 0.0, blank, true,
+                             s.scadenza});
+        }
+        paymentStamp = wholeTable(conn, P::name, P::PAG_ID);
     }
+    if (alsoWrite) alsoWrite(conn);
     // What this save wrote is what the next one checks against.
     db::TableStamp planStamp = wholeTable(conn, m_table.name, R::RAT_ID);
-    db::TableStamp paymentStamp = wholeTable(conn, P::name, P::PAG_ID);
     tx.commit();
     m_planStamp = std::move(planStamp);
-    m_paymentStamp = std::move(paymentStamp);
+    if (paymentStamp) m_paymentStamp = std::move(paymentStamp);
     return Result::Saved;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/workarea.h"
 #include "schema/columns.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -59,11 +60,17 @@ public:
     // How many stored instalments are marked paid.
     int paidCount();
 
-    // Replaces the stored plan by these instalments and the plan-made payments by one per
-    // instalment marked paid. A table holding rows is overwritten only after a Yes to the
-    // question. Raises vb::Error (ErrorCode::DatabaseChanged when either table changed
-    // since the store was opened or last saved); nothing is then written.
-    Result Piano_Scrivi(const std::vector<StoredInstalment>& instalments, prompt::Prompt& prompt);
+    // Replaces the stored plan by these instalments and, for ZEL_Rate only, the plan-made
+    // payments by one per instalment marked paid (the recalculation plan has no
+    // payments). A table holding rows is overwritten only after a Yes to the question.
+    // `alsoWrite` runs inside the same transaction, after the rows. Raises vb::Error
+    // (ErrorCode::DatabaseChanged when a table it rewrites changed since the store was
+    // opened or last saved); nothing is then written.
+    Result Piano_Scrivi(const std::vector<StoredInstalment>& instalments, prompt::Prompt& prompt,
+                        const std::function<void(db::Connection&)>& alsoWrite = {});
+
+    bool writesPayments() const;
+    const schema::Table& table() const { return m_table; }
 
 private:
     void takeStamps();

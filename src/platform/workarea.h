@@ -191,6 +191,11 @@ public:
     // field (1 or 0, as getBool reads it), and a Text field as getText reads it.
     const std::int64_t* wholesOf(int field) const;
     const QString* textsOf(int field) const;
+    // The stored values of a Double field for a pass that rewrites a figure derived from
+    // other fields over many rows (a plan's instalments and residuals), indexed by
+    // storageRow: written in place, no row status changes, every cell of the field no
+    // longer Null. nullptr for other types.
+    double* derivedRealsOf(int field);
     vb::Variant valueAt(int pos, int field) const;
     void setValueAt(int pos, int field, const vb::Variant& v);
 

@@ -7,6 +7,7 @@
 
 #include "platform/workarea.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -132,6 +133,14 @@ inline double WorkArea::doubleAt(int pos, int field) const {
 inline const double* WorkArea::realsOf(int field) const {
     const detail::Column& c = detail::checkedColumn(*m_s, field);
     return c.slot == detail::Slot::Real ? c.reals.data() : nullptr;
+}
+
+inline double* WorkArea::derivedRealsOf(int field) {
+    detail::Column& c = const_cast<detail::Column&>(detail::checkedColumn(*m_s, field));
+    if (c.slot != detail::Slot::Real || c.type != FieldType::Double) return nullptr;
+    std::fill(c.nulls.begin(), c.nulls.end(), std::uint8_t{0});
+    ++m_s->changes;  // a kept order on the field is stale
+    return c.reals.data();
 }
 
 inline const std::int64_t* WorkArea::wholesOf(int field) const {

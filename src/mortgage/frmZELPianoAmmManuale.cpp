@@ -1,0 +1,435 @@
+#include "mortgage/frmZELPianoAmmManuale.h"
+
+#include "mortgage/parameters.h"
+#include "mortgage/plan_builder.h"
+#include "mortgage/plan_editor.h"
+#include "mortgage/plan_print_ui.h"
+#include "mortgage/plan_store.h"
+#include "mortgage/recalc_plan.h"
+
+#include "platform/currency.h"
+#include "platform/error.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
+#include "reference/dated_grid_frame.h"
+#include "schema/keystore.h"
+#include "shell/grid_format.h"
+#include "shell/modVORComune.h"
+#include "support/ambiente.h"
+#include "support/utilita.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+namespace F = mortgage::plan::field;
+const QString Zel = QStringLiteral("ZEL");
+const QString kRateMask = QStringLiteral("#0.000");
+constexpr int kStatusColumn = 12;
+
+QLineEdit* lockedField(QWidget* parent, const QString& name, const QString& text, const QString& tip, int chars) {
+    auto* e = new QLineEdit(text, parent);
+    e->setObjectName(name);
+    e->setReadOnly(true);
+    e->setAlignment(Qt::AlignRight);
+    e->setToolTip(tip);
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * (chars + 2));
+    return e;
+}
+
+QComboBox* lockedList(QWidget* parent, const QString& name, const QStringList& items) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->addItems(items);
+    c->setEnabled(false);
+    c->setToolTip(QStringLiteral("Selezionare la Tipologia di Mutuo (Tasso Fisso/Tasso Variabile)"));
+    return c;
+}
+
+const QStringList kTipiMutuo{QStringLiteral("Tasso Fisso"), QStringLiteral("Euribor 1 Mese +"),
+                             QStringLiteral("Euribor 3 Mesi +"), QStringLiteral("Euribor 6 Mesi +"),
+                             QStringLiteral("IRS +")};
+
+int listIndex(int value, int count) { return value >= 0 && value < count ? value : -1; }
+
+}  // namespace
+
+frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmZELPianoAmmManuale"));
+    setWindowTitle(QStringLiteral("Modifica Piano di Ammortamento"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint |
+                   Qt::CustomizeWindowHint);
+
+    auto* frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    auto* g = new QGridLayout(frame);
+    g->setContentsMargins(6, 6, 6, 6);
+    const auto label = [&](const QString& text, QWidget* buddy, int row, int col) {
+        auto* l = new QLabel(text, frame);
+        l->setBuddy(buddy);
+        g->addWidget(l, row, col);
+        g->addWidget(buddy, row, col + 1);
+    };
+    m_txtCapitale = lockedField(frame, QStringLiteral("txtCapitale"), QStringLiteral("0.00"),
+                                QStringLiteral("Importo del Mutuo"), 14);
+    m_txtRate = lockedField(frame, QStringLiteral("txtRate"), QStringLiteral("0"), QStringLiteral("Numero Rate"), 3);
+    m_txtRecords = lockedField(frame, QStringLiteral("txtRecords"), QStringLiteral("0"), QStringLiteral("Numero Rate"), 3);
+    m_txtRecords->setFocusPolicy(Qt::ClickFocus);
+    m_txtTasso = lockedField(frame, QStringLiteral("txtTasso"), QStringLiteral("0.000"), QStringLiteral("Tasso % "), 6);
+    m_cmbTipoMutuo = lockedList(frame, QStringLiteral("cmbTipoMutuo"), kTipiMutuo);
+    m_cmbRateIniziali = lockedList(frame, QStringLiteral("cmbRateIniziali"),
+                                   {QStringLiteral("Ordinarie"), QStringLiteral("PreAmmortamento")});
+    m_txtRateIniziali = lockedField(frame, QStringLiteral("txtRateIniziali"), QStringLiteral("0"),
+                                    QStringLiteral("Numero Rate"), 3);
+    m_txtTassoIniziale = lockedField(frame, QStringLiteral("txtTassoIniziale"), QStringLiteral("0.000"),
+                                     QStringLiteral("Tasso % "), 6);
+    m_cmbTipoTassoIniziale = lockedList(frame, QStringLiteral("cmbTipoTassoIniziale"), kTipiMutuo);
+    m_txtData = lockedField(frame, QStringLiteral("txtData"), QString(), QStringLiteral("Data di Accensione del Mutuo"), 10);
+    m_txtFrequenza = lockedField(frame, QStringLiteral("txtFrequenza"), QStringLiteral("0"),
+                                 QStringLiteral("Numero Rate"), 3);
+    label(QStringLiteral("Capitale Finan."), m_txtCapitale, 0, 0);
+    label(QStringLiteral("Num. Rate"), m_txtRate, 0, 2);
+    g->addWidget(m_txtRecords, 0, 4);
+    label(QStringLiteral("Tasso Applicato"), m_txtTasso, 0, 5);
+    label(QStringLiteral("Tipo"), m_cmbTipoMutuo, 0, 7);
+    label(QStringLiteral("Tipo Rate Iniziali"), m_cmbRateIniziali, 1, 0);
+    label(QStringLiteral("Rate Iniziali"), m_txtRateIniziali, 1, 2);
+    label(QStringLiteral("Tasso Iniziale"), m_txtTassoIniziale, 1, 5);
+    label(QStringLiteral("Tipo"), m_cmbTipoTassoIniziale, 1, 7);
+    label(QStringLiteral("Data Accensione"), m_txtData, 2, 0);
+    label(QStringLiteral("Frequenza Rimborsi\n(Mesi)"), m_txtFrequenza, 2, 2);
+
+    const auto button = [&](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, frame);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::ClickFocus);
+        return b;
+    };
+    m_cmdSalva = button("cmdSalva", QStringLiteral("&Salva"));
+    m_cmdStampa = button("cmdStampa", QStringLiteral("S&tampa"));
+    m_cmdCapitaleCostante = button("cmdCapitaleCostante", QStringLiteral("Quota Capitale Costante"));
+    m_cmdInteresseCostante = button("cmdInteresseCostante", QStringLiteral("Quota Interessi Costante"));
+    g->addWidget(m_cmdSalva, 0, 9);
+    g->addWidget(m_cmdStampa, 1, 9);
+    g->addWidget(m_cmdCapitaleCostante, 0, 10);
+    g->addWidget(m_cmdInteresseCostante, 1, 10);
+    m_progress = new QProgressBar(frame);
+    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progress->setVisible(false);
+    g->addWidget(m_progress, 3, 0, 1, 11);
+
+    m_grid = new grid::DataGrid(this);
+    m_grid->setObjectName(QStringLiteral("TDBGrid2"));
+    using grid::Currency;
+    const QString lire = support::Ambiente().FormatoLire(), euro = support::Ambiente().FormatoEuro();
+    const auto px = [](int twips) { return modVORComune::toPixels(twips); };
+    auto amount = [&](const char* field, const char* caption, Currency c, bool locked) {
+        grid::Column col{QLatin1String(field), QString::fromUtf8(caption), c == Currency::Lire ? lire : euro, px(2487)};
+        col.currency = c;
+        col.locked = locked;
+        col.resizable = false;
+        return col;
+    };
+    std::vector<grid::Column> columns{
+        {QStringLiteral("Rata"), QStringLiteral("Rata"), QString(), px(1032)},
+        {QStringLiteral("XXX_DataScadenza"), QStringLiteral("Data Scadenza"), QStringLiteral("dd/mm/yyyy"), px(2143)},
+        {QStringLiteral("XXX_PInteresse"), QStringLiteral("Tasso %"), kRateMask, px(1429)},
+        amount("XXX_VLRata", "Importo     Rata £", Currency::Lire, true),
+        amount("XXX_VERata", "Importo     Rata €", Currency::Euro, true),
+        amount("XXX_VLRataI", "Quota  Interesse £", Currency::Lire, false),
+        amount("XXX_VERataI", "Quota  Interesse €", Currency::Euro, false),
+        amount("XXX_VLRataC", "Quota  Capitale £", Currency::Lire, false),
+        amount("XXX_VERataC", "Quota  Capitale €", Currency::Euro, false),
+        amount("XXX_VLDebitoR", "Capitale   Residuo £", Currency::Lire, true),
+        amount("XXX_VEDebitoR", "Capitale   Residuo €", Currency::Euro, true),
+        {QStringLiteral("XXX_Stato"), QStringLiteral("P"), QString(), px(714)},
+        dated::stateColumn(QStringLiteral("S")),
+    };
+    columns[0].locked = true;
+    columns[11].checkBox = true;
+    columns[kStatusColumn].width = px(714);
+    m_grid->setColumns(std::move(columns));
+    m_area = std::make_shared<wa::WorkArea>(mortgage::plan::editorWorkArea());
+    m_grid->setWorkArea(m_area);
+    m_grid->setAllowEdits(true);
+
+    dated::GridFrame::Settings settings;
+    settings.stateColumn = kStatusColumn;
+    settings.stateTips = {QString(), QStringLiteral("Rata come memorizzata"), QStringLiteral("Rata modificata"),
+                          QStringLiteral("Rata da eliminare (Doppio Click per Ripristinare)")};
+    m_frame = new dated::GridFrame(m_grid, settings);
+    m_frame->toggled = [this](int) {
+        // A row marked deleted leaves the sums: they follow at once.
+        m_capitaleRimborsato = mortgage::plan::Piano_Ricalcola(*m_area, Capitale, bValuta);
+        m_grid->syncFromWorkArea();
+        changed();
+    };
+    m_frame->committed = [this](int col) { cellCommitted(col); };
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(frame);
+    layout->addWidget(m_grid, 1);
+    setTabOrder(m_grid, m_txtCapitale);
+
+    connect(m_cmdSalva, &QPushButton::clicked, this, [this] { cmdSalva_Click(); });
+    connect(m_cmdStampa, &QPushButton::clicked, this, [this] { cmdStampa_Click(); });
+    connect(m_cmdCapitaleCostante, &QPushButton::clicked, this, [this] { QuotaCapitale_Imposta(); });
+    connect(m_cmdInteresseCostante, &QPushButton::clicked, this, [this] { QuotaInteressi_Imposta(); });
+    connect(m_grid, &grid::DataGrid::beforeColEdit, this, [this](int, bool& cancel) {
+        if (m_area && !m_area->bof() && !m_area->eof() && m_area->getInt(F::Rata) == 0) cancel = true;
+    });
+    connect(m_grid, &grid::DataGrid::beforeRowColChange, this, [this](bool& cancel) {
+        if (!leaveCell()) cancel = true;
+    });
+    connect(m_grid, &grid::DataGrid::keyPress, this, [this](int& key, Qt::KeyboardModifiers) {
+        const int col = m_grid->currentColumn();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (col == 11 || col == kStatusColumn)) {
+            leaveCell();
+            key = 0;
+        }
+    });
+
+    m_cmdSalva->setEnabled(false);
+    resize(modVORComune::toPixels(12150), modVORComune::toPixels(6330));
+    modVORComune::Form_Centra(this, false);
+}
+
+frmZELPianoAmmManuale::~frmZELPianoAmmManuale() = default;
+
+void frmZELPianoAmmManuale::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_bAttivato) QTimer::singleShot(0, this, [this] { Form_Activate(); });
+}
+
+bool frmZELPianoAmmManuale::event(QEvent* e) { return QWidget::event(e); }
+
+void frmZELPianoAmmManuale::Form_Activate() {
+    if (m_bAttivato) return;
+    m_bAttivato = true;
+    setWindowTitle(Operazione == 0 ? QStringLiteral("ZEL - Modifica Manuale Piano di Ammortamento")
+                                   : QStringLiteral("ZEL - Modifica Manuale Piano di Ammortamento per Ricalcolo"));
+    m_grid->setColumnVisible(11, Operazione == 0);
+    if (!Piano_Visualizza()) close();
+}
+
+bool frmZELPianoAmmManuale::Piano_Visualizza() {
+    using namespace mortgage::plan;
+    try {
+        if (!m_conn) m_conn = support::Ambiente().ConnConto();
+        if (!m_conn) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("DataBase del Mutuo non aperto"));
+        const mortgage::StoredParameters stored = mortgage::readParameters(*m_conn);
+        const mortgage::Parameters& p = stored.values;
+        Capitale = p.importoValue();
+        bValuta = p.lire;
+        const int durata = p.durata.trimmed().isEmpty() ? 0 : p.durataValue();
+        Mesi = instalmentCount(durata, p.frequenza);
+        support::Ambiente env;
+        m_txtCapitale->setText(vb::Format(Capitale, bValuta ? env.FormatoLire() : env.FormatoEuro()));
+        m_txtRate->setText(QString::number(Mesi));
+        m_txtTasso->setText(p.tasso.trimmed().isEmpty() ? QStringLiteral("0,000") : vb::Format(p.tassoValue(), kRateMask));
+        m_cmbTipoMutuo->setCurrentIndex(listIndex(p.tipoMutuo, int(kTipiMutuo.size())));
+        m_cmbRateIniziali->setCurrentIndex(listIndex(p.tipoRateIniziali, 2));
+        m_txtRateIniziali->setText(p.rateIniziali.trimmed().isEmpty() ? QStringLiteral("0") : p.rateIniziali.trimmed());
+        m_txtTassoIniziale->setText(p.tassoIniziale.trimmed().isEmpty() ? QStringLiteral("0,000")
+                                                                       : vb::Format(p.tassoInizialeValue(), kRateMask));
+        m_cmbTipoTassoIniziale->setCurrentIndex(listIndex(p.tipoTassoIniziale, int(kTipiMutuo.size())));
+        m_txtData->setText(vb::Format(p.dataAccensione, env.FormatoData()));
+        m_txtFrequenza->setText(QString::number(monthsBetween(p.frequenza)));
+
+        // The store's stamps are taken with the read: a plan saved meanwhile elsewhere is
+        // not overwritten.
+        auto store = std::make_unique<PlanStore>(m_conn, editedTable(Operazione));
+        auto area = std::make_shared<wa::WorkArea>(editorWorkArea());
+        double repaid = 0;
+        if (!Piano_Leggi(*m_conn, editedTable(Operazione), *area, Capitale, bValuta, &repaid)) {
+            prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, Zel, kEmptyPlanMessage);
+            return false;
+        }
+        m_store = std::move(store);
+        m_area = area;
+        m_capitaleRimborsato = repaid;
+        m_grid->setWorkArea(m_area);
+        shell::GrigliaFormatta(*m_grid, bValuta);
+        m_grid->setColumnVisible(11, Operazione == 0);
+        m_frame->fitCaptions();
+        resize(std::max(width(), m_frame->neededWidth()), height());
+        modVORComune::Form_Centra(this, false);
+        m_area->moveFirst();
+        m_grid->syncFromWorkArea();
+        changed();
+        m_bModifica = false;
+        m_cmdSalva->setEnabled(false);
+        return true;
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Visualizzazione Piano di Ammortamento"), Zel);
+        return false;
+    }
+}
+
+void frmZELPianoAmmManuale::changed() {
+    // The count of instalments the plan keeps, shown beside the parameters' when they differ.
+    int kept = 0;
+    for (int pos = 0; pos < m_area->recordCount(); ++pos) {
+        const wa::RowRef r = m_area->rowAt(pos);
+        if (r.getInt(F::Rata) > 0 && r.status() != wa::StatusDeleted) ++kept;
+    }
+    m_txtRecords->setText(QString::number(kept));
+    m_txtRecords->setVisible(kept != Mesi);
+    m_bModifica = true;
+    m_cmdSalva->setEnabled(true);
+}
+
+bool frmZELPianoAmmManuale::leaveCell() {
+    using namespace mortgage::plan;
+    if (!m_area || m_area->bof() || m_area->eof()) return true;
+    const int row = m_grid->currentRow();
+    const int col = m_grid->currentColumn();
+    if (m_area->getInt(F::Rata) == 0) {
+        afterLeaving(0, 2);
+        return false;
+    }
+    const CellCheck check =
+        checkLeavingCell(col, m_grid->currentCellText(), [this](int c) { return m_grid->text(c); });
+    if (!check.accepted) {
+        if (!check.message.isEmpty())
+            prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, Zel, check.message);
+        m_frame->refuse(col, false);
+        return false;
+    }
+    for (const auto& [c, text] : check.rewrites) {
+        if (auto v = vb::ParseNumber(text)) m_grid->setValue(c, *v);
+    }
+    if (check.recompute) {
+        m_grid->commitEdit();
+        m_capitaleRimborsato = Piano_Ricalcola(*m_area, Capitale, bValuta);
+        // Never onto the totals row: after the last instalment comes the first.
+        const int next = row + 1 < m_area->recordCount() - 1 ? row + 1 : 0;
+        afterLeaving(next, 2);
+        return false;
+    }
+    m_frame->selectCellText();
+    return true;
+}
+
+void frmZELPianoAmmManuale::afterLeaving(int row, int column) {
+    QTimer::singleShot(0, this, [this, row, column] {
+        if (!m_area || row >= m_area->recordCount()) return;
+        const QSignalBlocker block(m_grid);
+        m_grid->setCurrentRow(row);
+        m_grid->setCurrentColumn(column);
+    });
+}
+
+void frmZELPianoAmmManuale::cellCommitted(int col) {
+    using namespace mortgage::plan;
+    if (!m_area || m_area->bof() || m_area->eof()) return;
+    // The twin of a quota typed in one currency is its conversion.
+    const bool lireTyped = col == 5 || col == 7;
+    if (col >= 5 && col <= 8) {
+        const double value = m_area->getDouble(col);
+        const int twin = lireTyped ? col + 1 : col - 1;
+        m_area->setDouble(twin, lireTyped ? currency::LireInEuro(value) : currency::EuroInLire(value));
+    }
+    m_capitaleRimborsato = Piano_Ricalcola(*m_area, Capitale, bValuta);
+    markEdited(*m_area);
+    m_grid->syncFromWorkArea();
+    changed();
+}
+
+void frmZELPianoAmmManuale::quotaCostante(bool capitale) {
+    using namespace mortgage::plan;
+    if (!m_area || m_area->bof() || m_area->eof()) return;
+    const int f = capitale ? (bValuta ? F::XXX_VLRataC : F::XXX_VERataC) : (bValuta ? F::XXX_VLRataI : F::XXX_VERataI);
+    const double value = m_area->getDouble(f);
+    if (prompt::message(prompt::Icon::Exclamation, prompt::Buttons::YesNo, Zel,
+                        constantQuotaQuestion(capitale, value, bValuta)) != prompt::Yes)
+        return;
+    try {
+        setConstantQuota(*m_area, capitale, value, bValuta);
+        m_capitaleRimborsato = Piano_Ricalcola(*m_area, Capitale, bValuta);
+        m_grid->syncFromWorkArea();
+        changed();  // the plan changed: closing asks about it
+        m_cmdStampa->setEnabled(false);
+    } catch (const vb::Error& e) {
+        prompt::showError(e,
+                          capitale ? QStringLiteral("Impostazione Quota Capitale")
+                                   : QStringLiteral("Impostazione Quota Interessi"),
+                          Zel);
+    }
+}
+
+bool frmZELPianoAmmManuale::cmdSalva_Click() {
+    using namespace mortgage::plan;
+    if (!m_store || !m_area) return false;
+    m_grid->commitEdit();
+    double financed = 0;
+    try {
+        financed = support::Utilita().TestoInDouble(m_txtCapitale->text());
+    } catch (const vb::Error&) {
+        financed = Capitale;
+    }
+    if (const auto question = capitalCheckQuestion(financed, m_capitaleRimborsato, bValuta)) {
+        if (prompt::message(prompt::Icon::Exclamation, prompt::Buttons::YesNo, Zel, *question) != prompt::Yes)
+            return false;
+    }
+    try {
+        m_progress->setRange(0, m_area->recordCount());
+        m_progress->setVisible(true);
+        const PlanStore::Result r = m_store->Piano_Scrivi(editedInstalments(*m_area), prompt::current());
+        m_progress->setVisible(false);
+        // A declined or failed store keeps the edits on screen, still to be saved.
+        if (r != PlanStore::Result::Saved) return false;
+    } catch (const vb::Error& e) {
+        m_progress->setVisible(false);
+        prompt::showError(e, QStringLiteral("Scrittura Piano Ammortamento"), Zel);
+        return false;
+    }
+    m_bModifica = false;
+    Piano_Visualizza();
+    m_cmdStampa->setEnabled(true);
+    return true;
+}
+
+void frmZELPianoAmmManuale::cmdStampa_Click() {
+    mortgage::PlanPrint p;
+    p.codiceReport = QStringLiteral("ZEL_PIANOAMMORTAMENTO_01");
+    // The recalculation plan prints through its own template, under the same code.
+    if (Operazione != 0) p.templateCode = QStringLiteral("ZEL_PIANOAMMORTAMENTORIC_01");
+    p.titolo = QStringLiteral("Piano di Ammortamento");
+    try {
+        p.capitale = support::Utilita().TestoInDouble(m_txtCapitale->text());
+        if (m_conn) {
+            const QString tasso =
+                modVORComune::Chiave_Leggi(*m_conn, QStringLiteral("MUTUO03"), modVORComune::KeyText).toString();
+            p.tasso = tasso.trimmed().isEmpty() ? 0.0f : static_cast<float>(support::Utilita().TestoInSingle(tasso));
+        }
+    } catch (const vb::Error&) {
+        // a rate or capital that is not a number prints 0
+    }
+    p.lire = bValuta;
+    mortgage::Piano_Stampa(this, p);
+}
+
+void frmZELPianoAmmManuale::closeEvent(QCloseEvent* event) {
+    if (m_bModifica && !m_closing) {
+        const int answer = prompt::message(prompt::Icon::Question, prompt::Buttons::YesNoCancel, Zel,
+                                           QStringLiteral("Attenzione !!\r\nSalvare le Modifiche prima di proseguire ?"));
+        if (answer == prompt::Cancel || (answer == prompt::Yes && !cmdSalva_Click())) {
+            event->ignore();
+            return;
+        }
+    }
+    m_closing = true;
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,317 @@
+#include "mortgage/frmZELRicalcoloPiano.h"
+
+#include "mortgage/frmZELMain.h"
+#include "mortgage/parameters.h"
+#include "mortgage/plan_builder.h"
+#include "mortgage/plan_print_ui.h"
+#include "mortgage/plan_store.h"
+#include "mortgage/recalc_plan.h"
+
+#include "platform/error.h"
+#include "platform/grid.h"
+#include "platform/prompt.h"
+#include "reference/dated_grid_frame.h"
+#include "shell/grid_format.h"
+#include "shell/modVORComune.h"
+#include "support/ambiente.h"
+#include "support/utilita.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Zel = QStringLiteral("ZEL");
+const QString kRateMask = QStringLiteral("#0.000");
+
+QLineEdit* lockedField(QWidget* parent, const QString& name, const QString& text, const QString& tip, int chars) {
+    auto* e = new QLineEdit(text, parent);
+    e->setObjectName(name);
+    e->setReadOnly(true);
+    e->setAlignment(Qt::AlignRight);
+    e->setToolTip(tip);
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * (chars + 2));
+    return e;
+}
+
+QComboBox* lockedList(QWidget* parent, const QString& name, const QStringList& items) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->addItems(items);
+    c->setEnabled(false);
+    return c;
+}
+
+const QStringList kTipiMutuo{QStringLiteral("Tasso Fisso"), QStringLiteral("Euribor 1 Mese +"),
+                             QStringLiteral("Euribor 3 Mesi +"), QStringLiteral("Euribor 6 Mesi +"),
+                             QStringLiteral("IRS +")};
+
+}  // namespace
+
+frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint |
+                          Qt::CustomizeWindowHint) {
+    setObjectName(QStringLiteral("frmZELRicalcoloPiano"));
+    setWindowTitle(QStringLiteral("Piano di Ammortamento per Ricalcolo"));
+    setModal(true);
+
+    m_frame = new QFrame(this);
+    m_frame->setObjectName(QStringLiteral("Frame1"));
+    auto* g = new QGridLayout(m_frame);
+    g->setContentsMargins(6, 6, 6, 6);
+    const auto label = [&](const QString& text, QWidget* buddy, int row, int col) {
+        auto* l = new QLabel(text, m_frame);
+        l->setBuddy(buddy);
+        g->addWidget(l, row, col);
+        g->addWidget(buddy, row, col + 1);
+    };
+    m_txtCapitale = lockedField(m_frame, QStringLiteral("txtCapitale"), QStringLiteral("0.00"),
+                                QStringLiteral("Importo del Mutuo"), 14);
+    m_txtRate = lockedField(m_frame, QStringLiteral("txtRate"), QStringLiteral("0"), QStringLiteral("Numero Rate"), 3);
+    m_txtTassoApplicato = lockedField(m_frame, QStringLiteral("txtTassoApplicato"), QStringLiteral("0.000"),
+                                      QStringLiteral("Tasso % "), 6);
+    m_cmbTipoMutuo = lockedList(m_frame, QStringLiteral("cmbTipoMutuo"), kTipiMutuo);
+    m_cmbRateIniziali = lockedList(m_frame, QStringLiteral("cmbRateIniziali"),
+                                   {QStringLiteral("Ordinarie"), QStringLiteral("PreAmmortamento")});
+    m_txtRateIniziali = lockedField(m_frame, QStringLiteral("txtRateIniziali"), QStringLiteral("0"),
+                                    QStringLiteral("Numero Rate Iniziali"), 3);
+    m_txtTassoIniziale = lockedField(m_frame, QStringLiteral("txtTassoIniziale"), QStringLiteral("0.000"),
+                                     QStringLiteral("Tasso % Rate Iniziali"), 6);
+    m_cmbTipoTassoIniziale = lockedList(m_frame, QStringLiteral("cmbTipoTassoIniziale"), kTipiMutuo);
+    m_txtData = lockedField(m_frame, QStringLiteral("txtData"), QString(), QStringLiteral("Data Accensione"), 10);
+    m_txtFrequenza = lockedField(m_frame, QStringLiteral("txtFrequenza"), QStringLiteral("1"),
+                                 QStringLiteral("Mesi fra due Rate"), 2);
+    m_txtPagamenti = lockedField(m_frame, QStringLiteral("txtPagamenti"), QStringLiteral("0"),
+                                 QStringLiteral("Rate Pagate"), 4);
+    m_cmbTasso = new QComboBox(m_frame);
+    m_cmbTasso->setObjectName(QStringLiteral("cmbTasso"));
+    m_cmbTasso->addItems(mortgage::plan::recalcTableItems());
+    m_cmbTasso->setCurrentIndex(-1);
+    m_cmbTasso->setToolTip(QStringLiteral("Tabella di Ricalcolo"));
+    m_txtTassoLegale = lockedField(m_frame, QStringLiteral("txtTassoLegale"), QStringLiteral("0.000"),
+                                   QStringLiteral("Tasso % "), 6);
+
+    label(QStringLiteral("Capitale Finan."), m_txtCapitale, 0, 0);
+    label(QStringLiteral("Num. Rate"), m_txtRate, 0, 2);
+    label(QStringLiteral("Tasso Applicato"), m_txtTassoApplicato, 0, 4);
+    label(QStringLiteral("Tipo Mutuo"), m_cmbTipoMutuo, 0, 6);
+    label(QStringLiteral("Rate Iniziali"), m_cmbRateIniziali, 1, 0);
+    label(QStringLiteral("Num."), m_txtRateIniziali, 1, 2);
+    label(QStringLiteral("Tasso Iniziale"), m_txtTassoIniziale, 1, 4);
+    label(QStringLiteral("Tipo Tasso Iniz."), m_cmbTipoTassoIniziale, 1, 6);
+    label(QStringLiteral("Data Accensione"), m_txtData, 2, 0);
+    label(QStringLiteral("Frequenza"), m_txtFrequenza, 2, 2);
+    label(QStringLiteral("Rate Pagate"), m_txtPagamenti, 2, 4);
+    label(QStringLiteral("Tabella di Ricalcolo"), m_cmbTasso, 3, 0);
+    g->addWidget(m_txtTassoLegale, 3, 2);
+
+    m_cmdSalva = new QPushButton(QStringLiteral("&Salva"), m_frame);
+    m_cmdSalva->setObjectName(QStringLiteral("cmdSalva"));
+    m_cmdSalva->setAutoDefault(false);
+    m_cmdStampa = new QPushButton(QStringLiteral("S&tampa"), m_frame);
+    m_cmdStampa->setObjectName(QStringLiteral("cmdStampa"));
+    m_cmdStampa->setAutoDefault(false);
+    g->addWidget(m_cmdSalva, 3, 4);
+    g->addWidget(m_cmdStampa, 3, 5);
+    m_progress = new QProgressBar(m_frame);
+    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progress->setVisible(false);
+    g->addWidget(m_progress, 4, 0, 1, 8);
+
+    m_grid = new grid::DataGrid(this);
+    m_grid->setObjectName(QStringLiteral("TDBGrid2"));
+    const int w = modVORComune::toPixels(1400);
+    using grid::Currency;
+    const QString lire = support::Ambiente().FormatoLire(), euro = support::Ambiente().FormatoEuro();
+    auto amount = [&](const char* field, const char* caption, Currency c) {
+        grid::Column col{QLatin1String(field), QString::fromUtf8(caption), c == Currency::Lire ? lire : euro, w};
+        col.currency = c;
+        col.resizable = false;
+        return col;
+    };
+    std::vector<grid::Column> columns{
+        {QStringLiteral("Rata"), QStringLiteral("Rata"), QString(), modVORComune::toPixels(600)},
+        {QStringLiteral("XXX_DataScadenza"), QStringLiteral("Data Scadenza"), QStringLiteral("dd/mm/yyyy"),
+         modVORComune::toPixels(1200)},
+        {QStringLiteral("XXX_PInteresse"), QStringLiteral("Tasso %"), kRateMask, modVORComune::toPixels(900)},
+        amount("XXX_VLRata", "Importo     Rata £", Currency::Lire),
+        amount("XXX_VERata", "Importo     Rata €", Currency::Euro),
+        amount("XXX_VLRataI", "Quota  Interesse £", Currency::Lire),
+        amount("XXX_VERataI", "Quota  Interesse €", Currency::Euro),
+        amount("XXX_VLRataC", "Quota  Capitale £", Currency::Lire),
+        amount("XXX_VERataC", "Quota  Capitale €", Currency::Euro),
+        amount("XXX_VLDebitoR", "Capitale   Residuo £", Currency::Lire),
+        amount("XXX_VEDebitoR", "Capitale   Residuo €", Currency::Euro),
+    };
+    columns[0].locked = true;
+    m_grid->setColumns(std::move(columns));
+    m_area = std::make_shared<wa::WorkArea>(mortgage::plan::planWorkArea({}));
+    m_grid->setWorkArea(m_area);
+    m_gridFrame = new dated::GridFrame(m_grid, {});
+    m_gridFrame->mayToggle = [](int) { return false; };  // no rows to mark here
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_frame);
+    layout->addWidget(m_grid, 1);
+
+    connect(m_cmbTasso, &QComboBox::activated, this, [this] { cmbTasso_Click(); });
+    connect(m_cmdSalva, &QPushButton::clicked, this, [this] { cmdSalva_Click(); });
+    connect(m_cmdStampa, &QPushButton::clicked, this, [this] { cmdStampa_Click(); });
+    connect(m_grid, &grid::DataGrid::beforeColEdit, this, [this](int, bool& cancel) {
+        // The total row is the plan's own sum.
+        if (m_area && !m_area->bof() && !m_area->eof() && m_area->getInt(mortgage::plan::field::Rata) == 0)
+            cancel = true;
+    });
+    connect(m_grid, &grid::DataGrid::afterColUpdate, this, [this](int) { m_bModifica = true; });
+
+    // Load: the plan's database, its store and the table kept at the last save.
+    try {
+        m_conn = support::Ambiente().ConnConto();
+        if (!m_conn) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("DataBase del Mutuo non aperto"));
+        m_store = std::make_unique<mortgage::plan::PlanStore>(m_conn, schema::ZEL_RateRic::table);
+        TabellaTassiRicalcolo = mortgage::plan::readRecalcTableIndex(*m_conn);
+        resize(modVORComune::toPixels(10890), modVORComune::toPixels(6330));
+        modVORComune::Form_Centra(this, false);
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Caricamento Form frmZELRicalcoloPiano"), Zel);
+    }
+}
+
+frmZELRicalcoloPiano::~frmZELRicalcoloPiano() = default;
+
+bool frmZELRicalcoloPiano::event(QEvent* e) {
+    const bool handled = QDialog::event(e);
+    if (e->type() == QEvent::WindowActivate && !m_activated) {
+        m_activated = true;
+        Form_Activate();
+    }
+    return handled;
+}
+
+void frmZELRicalcoloPiano::Form_Activate() {
+    m_activated = true;
+    m_cmbTasso->setCurrentIndex(TabellaTassiRicalcolo);
+    cmbTasso_Click();
+}
+
+void frmZELRicalcoloPiano::cmbTasso_Click() { Piano_Visualizza(); }
+
+void frmZELRicalcoloPiano::Piano_Visualizza() {
+    using namespace mortgage::plan;
+    try {
+        if (!m_conn) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("DataBase del Mutuo non aperto"));
+        const mortgage::StoredParameters stored = mortgage::readParameters(*m_conn);
+        const RecalcInput in = recalcInputOf(stored.values);
+        Capitale = in.capitale;
+        bValuta = in.lire;
+        InteresseApplicato = in.tassoApplicato;
+        Mesi = static_cast<std::int16_t>(in.mesi());
+        support::Ambiente env;
+        m_txtCapitale->setText(vb::Format(Capitale, bValuta ? env.FormatoLire() : env.FormatoEuro()));
+        m_txtRate->setText(QString::number(Mesi));
+        m_txtTassoApplicato->setText(vb::Format(InteresseApplicato, kRateMask));
+        m_txtData->setText(vb::Format(in.dataAccensione, env.FormatoData()));
+        m_txtFrequenza->setText(QString::number(monthsBetween(in.frequenza)));
+        m_txtRateIniziali->setText(QString::number(in.rateIniziali));
+        m_cmbTipoMutuo->setCurrentIndex(in.tipoMutuo >= 0 && in.tipoMutuo < kTipiMutuo.size() ? in.tipoMutuo : -1);
+        m_cmbRateIniziali->setCurrentIndex(in.tipoRateIniziali == 0 || in.tipoRateIniziali == 1 ? in.tipoRateIniziali
+                                                                                               : -1);
+        const int tipoIniziale = stored.values.tipoTassoIniziale;
+        m_cmbTipoTassoIniziale->setCurrentIndex(tipoIniziale >= 0 && tipoIniziale < kTipiMutuo.size() ? tipoIniziale
+                                                                                                   : -1);
+        const int paid = m_store->paidCount();
+        m_txtPagamenti->setText(QString::number(paid));
+
+        const ReferenceSeries table =
+            TabellaInteressi_Leggi(*support::Ambiente().internalConnection(), m_cmbTasso->currentIndex());
+        RecalcPlan plan;
+        if (!table.problem.isEmpty()) {
+            prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, Zel,
+                            QStringLiteral("Attenzione !! \r\n") + table.problem + QStringLiteral("\r\n"));
+            plan.plan.refusal = table.problem;
+        } else {
+            plan = Piano_Ricalcolo(in, table, paid, engine::noProgress());
+        }
+        m_developed = plan.plan.developed() && !plan.plan.rows.empty();
+        m_refusal = plan.plan.saveRefusal();
+        Interesse = m_developed ? plan.tasso : 0.0f;
+        m_txtTassoLegale->setText(vb::Format(Interesse, kRateMask));
+        m_txtTassoIniziale->setText(vb::Format(in.tipoMutuo == 0 ? Interesse : 0.0f, kRateMask));
+        m_area = std::make_shared<wa::WorkArea>(planWorkArea(plan.plan.rows));
+        m_grid->setWorkArea(m_area);
+        shell::GrigliaFormatta(*m_grid, bValuta);
+        m_gridFrame->fitCaptions();
+        resize(std::max(width(), m_gridFrame->neededWidth()), height());
+        modVORComune::Form_Centra(this, false);
+        m_area->moveFirst();
+        m_grid->syncFromWorkArea();
+        // A plan developed is a plan not saved; with none there is nothing to save.
+        m_bModifica = m_developed;
+        m_cmdSalva->setEnabled(m_developed);
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Visualizzazione Piano di Ammortamento"), Zel);
+    }
+}
+
+bool frmZELRicalcoloPiano::cmdSalva_Click() {
+    using namespace mortgage::plan;
+    if (!m_developed) {
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, Zel,
+                        QStringLiteral("Attenzione !!\r\n") +
+                            (m_refusal.isEmpty() ? QStringLiteral("Nessun Piano di Ammortamento da salvare") : m_refusal));
+        return false;
+    }
+    try {
+        m_grid->commitEdit();
+        m_progress->setRange(0, m_area->recordCount());
+        m_progress->setValue(0);
+        m_progress->setVisible(true);
+        const PlanStore::Result r =
+            saveRecalcPlan(*m_store, instalmentsOf(*m_area), m_cmbTasso->currentIndex(), prompt::current());
+        m_progress->setVisible(false);
+        if (r != PlanStore::Result::Saved) return false;
+        m_bModifica = false;
+        return true;
+    } catch (const vb::Error& e) {
+        m_progress->setVisible(false);
+        prompt::showError(e, QStringLiteral("Scrittura Piano Ammortamento"), Zel);
+        return false;
+    }
+}
+
+void frmZELRicalcoloPiano::cmdStampa_Click() {
+    mortgage::PlanPrint p;
+    p.codiceReport = QStringLiteral("ZEL_PIANOAMMORTAMENTORIC_01");
+    p.titolo = QStringLiteral("Piano di Amm ortamento per Ricalcolo");
+    try {
+        p.capitale = support::Utilita().TestoInDouble(m_txtCapitale->text());
+        p.tasso = static_cast<float>(support::Utilita().TestoInSingle(m_txtTassoLegale->text()));
+    } catch (const vb::Error&) {
+        // fields written by the window itself; a blank one prints 0
+    }
+    p.lire = bValuta;
+    mortgage::Piano_Stampa(this, p);
+}
+
+void frmZELRicalcoloPiano::done(int result) {
+    if (m_bModifica) {
+        const int answer = prompt::message(prompt::Icon::Question, prompt::Buttons::YesNoCancel, Zel,
+                                           QStringLiteral("Attenzione !!\r\nSalvare le Modifiche prima di proseguire ?"));
+        if (answer == prompt::Cancel) return;
+        if (answer == prompt::Yes && !cmdSalva_Click()) return;  // the plan stays on screen
+    }
+    if (!m_unloaded) {
+        m_unloaded = true;
+        frmZELMain::refreshLoaded();
+    }
+    QDialog::done(result);
+}

@@ -1,0 +1,65 @@
+#include "mortgage/plan_print_ui.h"
+
+#include "mortgage/plan_header.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "platform/error.h"
+#include "platform/prompt.h"
+#include "schema/keystore.h"
+#include "shell/report_launch.h"
+#include "shell/shared_state.h"
+#include "support/ambiente.h"
+#include "support/utilita.h"
+
+#include <QWidget>
+
+namespace mortgage {
+
+long Piano_Stampa(QWidget* window, const PlanPrint& print) {
+    const QString titoloErrore = QStringLiteral("VOR Analisi Trimestrale");
+    try {
+        support::Ambiente env;
+        const db::ConnectionPtr conto = env.ConnConto();
+        if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("DataBase del Mutuo non aperto"));
+        shell::DirectLaunch d;
+        d.codiceReport = print.codiceReport;
+        if (!print.templateCode.isEmpty()) d.templatePath = env.PathReports() + print.templateCode + QStringLiteral(".RPT");
+        d.codiceInizio = d.codiceFine = QStringLiteral(" ");
+        d.dataInizio = d.dataFine = vb::Today();
+        d.values.a = {" ", " ", " ", " ", " "};
+        d.values.n = {0.0, 0.0, print.lire, 0.0, 0.0};
+        d.values.x = {print.titolo, QStringLiteral("1"), QString()};
+        d.tableSource = {0, 1, -1, -1, -1, -1, -1, -1, -1, -1};
+        d.other = conto;
+        d.afterHeader = [conto, print]() -> long {
+            using modVORComune::Chiave_Leggi;
+            const vb::Variant start = Chiave_Leggi(*conto, QStringLiteral("MUTUO01"), modVORComune::KeyDate);
+            const QString years = Chiave_Leggi(*conto, QStringLiteral("MUTUO01"), modVORComune::KeyNumber).toString();
+            const QString frequency = Chiave_Leggi(*conto, QStringLiteral("MUTUO02"), modVORComune::KeyNumber).toString();
+            double durata = 0;
+            try {
+                durata = support::Utilita().TestoInDouble(years);
+            } catch (const vb::Error&) {
+                durata = 0;
+            }
+            const vb::Date accensione = start.isNull() || start.isEmpty() ? vb::Date() : start.toDate();
+            return Report_IntestazioneMutuo(*support::Ambiente().internalConnection(), prompt::current(),
+                                            print.capitale, accensione, durata, print.tasso,
+                                            static_cast<int>(vb::Val(frequency)));
+        };
+        d.windowTitle = window ? window->windowTitle() : QString();
+        d.maximised = true;
+        d.nomeArchivio = modVORMain::shared().sNomeDB;
+        d.errorTitle = titoloErrore;
+        d.parent = window;
+        return shell::Rapporto_LancioDiretto(d);
+    } catch (const vb::Error& e) {
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, titoloErrore,
+                        QStringLiteral("Attenzione !!\r\nErrore %1 %2\r\nLancio Rapporto %3")
+                            .arg(e.number())
+                            .arg(e.description(), print.codiceReport));
+        return e.number();
+    }
+}
+
+}  // namespace mortgage

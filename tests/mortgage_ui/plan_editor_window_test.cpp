@@ -1,0 +1,286 @@
+// The manual plan editor window: the plan read in either mode, deleted rows and the
+// count beside the parameters', the capital question, constant quotas and the closing
+// question, saves declined, failed or refused keeping the edits, one editor at a time,
+// the printout of the recalculation plan.
+
+#include "common/account_fixture.h"
+#include "common/launcher_setup.h"
+#include "common/pdf_text.h"
+#include "common/print_preview.h"
+#include "mortgage/frmZELPianoAmmManuale.h"
+#include "mortgage/parameters.h"
+#include "mortgage/plan_builder.h"
+#include "platform/currency.h"
+#include "platform/db.h"
+#include "platform/grid.h"
+#include "platform/workarea.h"
+#include "schema/databases.h"
+#include "shell/mortgage_windows.h"
+#include "shell/report_launch.h"
+#include "shell/shared_state.h"
+#include "shell/window_registry.h"
+#include "support/ambiente.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+namespace F = mortgage::plan::field;
+
+vb::Date d(int y, int m, int day) { return vb::Date::fromYmd(y, m, day); }
+
+struct PlanEditorWindow : ::testing::Test {
+    fixture::LauncherSetup env;
+    db::ConnectionPtr conn;
+    void SetUp() override {
+        const QString folder = env.program.filePath(QStringLiteral("DATABASEMUTUI"));
+        QDir().mkpath(folder);
+        schema::createDatabase(QDir(folder).filePath(QStringLiteral("ROSSI.MDB")), schema::DatabaseKind::Mortgage);
+        mortgage::Parameters p;
+        p.durata = QStringLiteral("1");
+        p.importo = QStringLiteral("1.200,00");
+        p.dataAccensione = d(2004, 12, 31);
+        p.dataPrimaScadenza = d(2005, 1, 31);
+        p.tasso = QStringLiteral("5,250");
+        support::Ambiente().setPathDati(folder);
+        ASSERT_EQ(support::Ambiente().DB_ApriConto(QStringLiteral("ROSSI.MDB")), 0);
+        conn = support::Ambiente().ConnConto();
+        mortgage::saveParameters(*conn, p);
+        // Twelve instalments of 105: capital 100, interest 5; the first four paid.
+        for (const char* table : {"ZEL_Rate", "ZEL_RateRic"})
+            for (int k = 1; k <= 12; ++k)
+                conn->exec(QStringLiteral("INSERT INTO %1 (RAT_Rata, RAT_DataScadenza, RAT_PInteresse, RAT_VLImporto, "
+                                          "RAT_VEImporto, RAT_VLQCapitale, RAT_VEQCapitale, RAT_Stato, Descrizione, "
+                                          "Attivo, DataRuriridomento) VALUES (?, ?, 5.25, ?, ?, ?, ?, ?, ' ', 1, ?)")
+                               .arg(QLatin1String(table)),
+                           {k, d(2005, k, 28), currency::EuroInLire(105), 105.0, currency::EuroInLire(100), 100.0,
+                            k <= 4 ? -1 : 0, d(2005, k, 28)});
+        conn->exec(QStringLiteral("INSERT INTO ZEL_Pagamenti (PAG_ID, PAG_NumeroRata, PAG_DataPagamento, PAG_VEImporto, "
+                                  "Descrizione, Attivo) VALUES (9, 2, '2005-02-10', 99.5, 'a mano', 0)"));
+    }
+    void TearDown() override {
+        conn.reset();
+        support::Ambiente().DB_ChiudiConto();
+    }
+    std::unique_ptr<frmZELPianoAmmManuale> open(int operazione) {
+        auto w = std::make_unique<frmZELPianoAmmManuale>();
+        w->Operazione = operazione;
+        w->show();
+        w->Form_Activate();
+        return w;
+    }
+    QStringList messages() const {
+        QStringList out;
+        for (const auto& c : env.scripted.messages()) out << c.text;
+        return out;
+    }
+    QStringList table(const char* name) {
+        return fixture::queryRows(*conn, QStringLiteral("SELECT RAT_Rata, RAT_VEImporto, RAT_VEQCapitale, RAT_Stato FROM %1 "
+                                                        "ORDER BY RAT_ID").arg(QLatin1String(name)));
+    }
+    QStringList payments() {
+        return fixture::queryRows(*conn, QStringLiteral("SELECT PAG_NumeroRata, Attivo FROM ZEL_Pagamenti ORDER BY PAG_ID"));
+    }
+    static void doubleClick(frmZELPianoAmmManuale& w, int row) { emit w.TDBGrid2()->rowDoubleClicked(row); }
+};
+
+}  // namespace
+
+TEST_F(PlanEditorWindow, DeletedRowLeavesTheCountAndTheCapitalShortAndTheSaveAsks) {
+    auto w = open(0);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("ZEL - Modifica Manuale Piano di Ammortamento"));
+    ASSERT_EQ(w->plan()->recordCount(), 13);
+    EXPECT_FALSE(w->modified());
+    EXPECT_FALSE(w->cmdSalva()->isEnabled());
+    EXPECT_FALSE(w->TDBGrid2()->isColumnHidden(11));  // "P" in mode 0
+    EXPECT_EQ(w->capitaleRimborsato(), 1200.0);
+
+    doubleClick(*w, 2);
+    EXPECT_EQ(w->plan()->rowAt(2).status(), wa::StatusDeleted);
+    EXPECT_TRUE(w->modified());
+    EXPECT_EQ(w->txtRecords()->text(), QStringLiteral("11"));
+    EXPECT_EQ(w->txtRate()->text(), QStringLiteral("12"));
+    EXPECT_EQ(w->capitaleRimborsato(), 1100.0);
+    EXPECT_EQ(w->plan()->rowAt(12).getDouble(F::XXX_VEDebitoR), 100.0);
+
+    // The capital question; No keeps everything.
+    env.scripted.queueAnswer(prompt::No);
+    EXPECT_FALSE(w->cmdSalva_Click());
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages()[0], QStringLiteral("Attenzione !!\r\nIL Totale Capitale Rimborsato \t1.100,00\r\nè diverso dal "
+                                            "Totale Capitale Finanziato 1.200,00\r\nsi vuole salvare comunque il Piano "
+                                            "di Ammortamento ?"));
+    EXPECT_TRUE(w->cmdSalva()->isEnabled());
+    EXPECT_EQ(w->plan()->rowAt(2).status(), wa::StatusDeleted);
+
+    // Yes, Yes: eleven rows renumbered, payments 1 to 3 from the old 1, 2, 4; the hand-typed one kept.
+    env.scripted.queueAnswer(prompt::Yes);
+    env.scripted.queueAnswer(prompt::Yes);
+    EXPECT_TRUE(w->cmdSalva_Click());
+    EXPECT_EQ(table("ZEL_Rate").size(), 11);
+    EXPECT_EQ(payments(), (QStringList{QStringLiteral("2|False"), QStringLiteral("1|True"), QStringLiteral("2|True"),
+                                       QStringLiteral("3|True")}));
+    EXPECT_FALSE(w->modified());
+    EXPECT_EQ(w->plan()->recordCount(), 12);  // read again
+    // Double click again on a restored row: 1 -> 3 -> 2.
+    doubleClick(*w, 0);
+    doubleClick(*w, 0);
+    EXPECT_EQ(w->plan()->rowAt(0).status(), wa::StatusChanged);
+}
+
+TEST_F(PlanEditorWindow, ConstantQuotaMarksThePlanChangedAndClosingAsks) {
+    auto w = open(1);
+    EXPECT_TRUE(w->TDBGrid2()->isColumnHidden(11));  // no "P" in mode 1
+    w->plan()->setAbsolutePosition(0);
+    env.scripted.queueAnswer(prompt::No);
+    w->QuotaInteressi_Imposta();
+    EXPECT_FALSE(w->modified());
+    env.scripted.queueAnswer(prompt::Yes);
+    w->QuotaCapitale_Imposta();
+    EXPECT_TRUE(w->modified());
+    EXPECT_TRUE(w->cmdSalva()->isEnabled());
+    EXPECT_FALSE(w->cmdStampa()->isEnabled());
+
+    env.scripted.clear();
+    env.scripted.queueAnswer(prompt::Cancel);
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Attenzione !!\r\nSalvare le Modifiche prima di proseguire ?")});
+    // Yes, then No at the overwrite: the save did not happen, the window stays.
+    env.scripted.queueAnswer(prompt::Yes);
+    env.scripted.queueAnswer(prompt::No);
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->modified());
+    env.scripted.queueAnswer(prompt::No);
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(PlanEditorWindow, FailedOrRefusedSaveKeepsTheEdits) {
+    auto w = open(0);
+    doubleClick(*w, 11);
+    const QStringList plan = table("ZEL_Rate"), paid = payments();
+    conn->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON ZEL_Pagamenti WHEN NEW.PAG_NumeroRata = 3 "
+                              "BEGIN SELECT RAISE(ABORT, 'disk says no'); END"));
+    env.scripted.queueAnswer(prompt::Yes);  // capital
+    env.scripted.queueAnswer(prompt::Yes);  // overwrite
+    EXPECT_FALSE(w->cmdSalva_Click());
+    EXPECT_EQ(table("ZEL_Rate"), plan);
+    EXPECT_EQ(payments(), paid);
+    EXPECT_EQ(w->plan()->rowAt(11).status(), wa::StatusDeleted);
+    EXPECT_TRUE(w->cmdSalva()->isEnabled());
+    EXPECT_TRUE(w->modified());
+    conn->exec(QStringLiteral("DROP TRIGGER refuse"));
+
+    // Another window saved the plan meanwhile.
+    conn->exec(QStringLiteral("UPDATE ZEL_Rate SET RAT_VEImporto = 106 WHERE RAT_Rata = 5"));
+    const QStringList other = table("ZEL_Rate");
+    env.scripted.clear();
+    env.scripted.queueAnswer(prompt::Yes);
+    env.scripted.queueAnswer(prompt::Yes);
+    EXPECT_FALSE(w->cmdSalva_Click());
+    EXPECT_EQ(table("ZEL_Rate"), other);
+    EXPECT_EQ(w->plan()->rowAt(11).status(), wa::StatusDeleted);
+    ASSERT_EQ(messages().size(), 3);
+    EXPECT_TRUE(messages()[2].contains(QStringLiteral("Scrittura Piano Ammortamento"))) << messages()[2].toStdString();
+}
+
+TEST_F(PlanEditorWindow, EmptyStoredPlanWarnsAndCloses) {
+    conn->exec(QStringLiteral("DELETE FROM ZEL_RateRic"));
+    auto w = open(1);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Attenzione !!\r\nLa funzione è attivabile solo in presenza di un "
+                                                     "Piano di Ammortamento memorizzato")});
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(PlanEditorWindow, LeavingTheTotalsOrThePaidColumnGoesToTheFirstRate) {
+    auto w = open(0);
+    grid::DataGrid* g = w->TDBGrid2();
+    g->setCurrentRow(12);  // the totals row
+    EXPECT_FALSE(w->leaveCell());
+    QApplication::processEvents();
+    EXPECT_EQ(g->currentRow(), 0);
+    EXPECT_EQ(g->currentColumn(), 2);
+    // Enter on "P" of the last instalment: the first instalment's rate, never the totals.
+    g->setCurrentRow(11);
+    g->setCurrentColumn(11);
+    QApplication::processEvents();
+    QTest::keyClick(g, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(g->currentRow(), 0);
+    EXPECT_EQ(g->currentColumn(), 2);
+    // A refused rate keeps the cell, with its message.
+    g->setCurrentRow(3);
+    g->setCurrentColumn(2);
+    QApplication::processEvents();
+    g->editCurrentCell();
+    g->setCurrentCellText(QStringLiteral("100,5"));
+    EXPECT_FALSE(w->leaveCell());
+    EXPECT_EQ(messages().size(), 1);
+}
+
+TEST_F(PlanEditorWindow, OneEditorAtATimeInItsOwnMode) {
+    shell::registerWindow(QLatin1String(shell::windowKey::ZEL_PIANOMANUALE),
+                          [](QWidget* parent) { return new frmZELPianoAmmManuale(parent); });
+    QPointer<QWidget> first = shell::openMortgageWindow(QLatin1String(shell::windowKey::ZEL_PIANOMANUALE), nullptr,
+                                                        {{QStringLiteral("Operazione"), 1}});
+    ASSERT_TRUE(first);
+    QApplication::processEvents();
+    EXPECT_TRUE(modVORMain::shared().bPianoManuale);
+    QWidget* second = shell::openMortgageWindow(QLatin1String(shell::windowKey::ZEL_PIANOMANUALE), nullptr,
+                                                {{QStringLiteral("Operazione"), 0}});
+    EXPECT_EQ(second, first.data());
+    EXPECT_EQ(static_cast<frmZELPianoAmmManuale*>(first.data())->Operazione, 1);
+    first->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(modVORMain::shared().bPianoManuale);
+    shell::registerWindow(QLatin1String(shell::windowKey::ZEL_PIANOMANUALE), {});
+}
+
+TEST_F(PlanEditorWindow, PrintsTheRecalculationPlanUnderThePlanCode) {
+    shell::setLaunchPause(0);
+    QDir().mkpath(support::Ambiente().PathReports());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VOR_SOURCE_DIR "/reports/ZEL_PIANOAMMORTAMENTORIC_01.RPT"),
+                            support::Ambiente().PathReports() + QStringLiteral("ZEL_PIANOAMMORTAMENTORIC_01.RPT")));
+    conn->exec(QStringLiteral("UPDATE ZEL_RateRic SET RAT_VEImporto = 777.5 WHERE RAT_Rata = 7"));
+    auto w = open(1);
+    w->cmdStampa()->click();
+    report::ReportPreview* preview = fixture::nextPreview(0);
+    ASSERT_NE(preview, nullptr) << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("ZEL - Modifica Manuale Piano di Ammortamento per Ricalcolo"));
+    const QString pdf = env.program.filePath(QStringLiteral("manuale.pdf"));
+    ASSERT_TRUE(preview->document().writePdf(pdf));
+    delete preview;
+    const QString text = fixture::pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("777,50"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("28/12/2005"))) << text.toStdString();
+    db::Connection& interno = *support::Ambiente().ConnInterno();
+    auto header = interno.query(QStringLiteral("SELECT DisponibileX18, DisponibileY02, CodiceReport FROM VOR_HReports"));
+    ASSERT_TRUE(header.next());
+    EXPECT_EQ(header.getText(0), QStringLiteral("Piano di Ammortamento"));
+    EXPECT_EQ(header.getDouble(1), 5.25);  // MUTUO03 in both modes
+    EXPECT_EQ(header.getText(2), QStringLiteral("ZEL_PIANOAMMORTAMENTO_01"));
+    // Mode 0: the same header from MUTUO03. Its template, ZEL_PIANOAMMORTAMENTO_01's own,
+    // comes with the plan window: its printout is not looked at here.
+    w.reset();
+    interno.exec(QStringLiteral("UPDATE VOR_HReports SET DisponibileY02 = 0, CodiceReport = ' '"));
+    auto mode0 = open(0);
+    mode0->cmdStampa()->click();
+    auto again = interno.query(QStringLiteral("SELECT DisponibileY02, CodiceReport FROM VOR_HReports"));
+    ASSERT_TRUE(again.next());
+    EXPECT_EQ(again.getDouble(0), 5.25);
+    EXPECT_EQ(again.getText(1), QStringLiteral("ZEL_PIANOAMMORTAMENTO_01"));
+    shell::setLaunchPause(std::nullopt);
+}

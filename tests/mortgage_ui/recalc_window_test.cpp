@@ -1,0 +1,198 @@
+// The recalculation plan window: the plan developed over the table kept in MUTUO12,
+// another table chosen, a missing table, the save and the closing question, the print.
+
+#include "common/account_fixture.h"
+#include "common/launcher_setup.h"
+#include "common/pdf_text.h"
+#include "common/print_preview.h"
+#include "mortgage/frmZELRicalcoloPiano.h"
+#include "mortgage/parameters.h"
+#include "mortgage/plan_builder.h"
+#include "mortgage/recalc_plan.h"
+#include "platform/db.h"
+#include "platform/grid.h"
+#include "platform/workarea.h"
+#include "schema/databases.h"
+#include "shell/report_launch.h"
+#include "support/ambiente.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace mortgage::plan;
+
+vb::Date d(int y, int m, int day) { return vb::Date::fromYmd(y, m, day); }
+
+struct RecalcWindow : ::testing::Test {
+    fixture::LauncherSetup env;
+    db::ConnectionPtr conn;
+    db::Connection& interno() { return *support::Ambiente().ConnInterno(); }
+    void addTable(const char* code, std::vector<std::pair<vb::Date, double>> rows) {
+        interno().exec(QStringLiteral("INSERT INTO VOR_InteressiT (Codice, Descrizione, Attivo, TIN_Tipo) VALUES (?, ?, 1, 0)"),
+                       {QString::fromLatin1(code), QString::fromLatin1(code)});
+        const long long id = interno().scalar(QStringLiteral("SELECT max(TIN_ID) FROM VOR_InteressiT")).toLongLong();
+        for (const auto& [from, rate] : rows)
+            interno().exec(QStringLiteral("INSERT INTO VOR_InteressiR (TIR_IDTestata, TIR_DataRuriridomento, TIR_PInteresse) "
+                                          "VALUES (?, ?, ?)"),
+                           {id, from, rate});
+    }
+    void SetUp() override {
+        const QString folder = env.program.filePath(QStringLiteral("DATABASEMUTUI"));
+        QDir().mkpath(folder);
+        schema::createDatabase(QDir(folder).filePath(QStringLiteral("ROSSI.MDB")), schema::DatabaseKind::Mortgage);
+        mortgage::Parameters p;
+        p.durata = QStringLiteral("10");
+        p.importo = QStringLiteral("100.000,00");
+        p.dataAccensione = d(2004, 12, 31);
+        p.dataPrimaScadenza = d(2005, 1, 31);
+        p.tasso = QStringLiteral("5,250");
+        p.tipoRateIniziali = 1;
+        p.rateIniziali = QStringLiteral("12");
+        p.tassoIniziale = QStringLiteral("4,000");
+        support::Ambiente().setPathDati(folder);
+        ASSERT_EQ(support::Ambiente().DB_ApriConto(QStringLiteral("ROSSI.MDB")), 0);
+        conn = support::Ambiente().ConnConto();
+        mortgage::saveParameters(*conn, p);
+        addTable("TASSO_08", {{d(2002, 1, 1), 3.0}, {d(2004, 1, 1), 2.5}});
+        addTable("TASSO_01", {{d(2003, 1, 1), 9.75}});
+        addTable("TASSO_06", {});
+    }
+    void TearDown() override {
+        conn.reset();
+        support::Ambiente().DB_ChiudiConto();
+    }
+    std::unique_ptr<frmZELRicalcoloPiano> open() {
+        auto w = std::make_unique<frmZELRicalcoloPiano>();
+        w->show();
+        w->Form_Activate();
+        return w;
+    }
+    static void choose(frmZELRicalcoloPiano& w, int index) {
+        w.cmbTasso()->setCurrentIndex(index);
+        emit w.cmbTasso()->activated(index);
+    }
+    static double veRata(const frmZELRicalcoloPiano& w, int pos) {
+        return w.plan()->rowAt(pos).getDouble(field::XXX_VERata);
+    }
+    QStringList messages() const {
+        QStringList out;
+        for (const auto& c : env.scripted.messages()) out << c.text;
+        return out;
+    }
+    QStringList stored() {
+        return fixture::queryRows(*conn, QStringLiteral("SELECT RAT_Rata, RAT_VEImporto, RAT_Stato FROM ZEL_RateRic ORDER BY RAT_ID"));
+    }
+};
+
+}  // namespace
+
+TEST_F(RecalcWindow, DevelopsAtTheLegalRateWithThePreAmortisation) {
+    auto w = open();
+    EXPECT_EQ(w->cmbTasso()->currentIndex(), 0);  // no MUTUO12 yet: "Tasso Legale"
+    ASSERT_TRUE(w->developed());
+    ASSERT_EQ(w->plan()->recordCount(), 121);
+    EXPECT_EQ(veRata(*w, 0), 208.33);
+    EXPECT_EQ(veRata(*w, 12), 1034.96);
+    EXPECT_EQ(w->txtTassoLegale()->text(), QStringLiteral("2,500"));
+    EXPECT_EQ(w->txtTassoIniziale()->text(), QStringLiteral("2,500"));
+    EXPECT_EQ(w->txtPagamenti()->text(), QStringLiteral("0"));
+    EXPECT_TRUE(w->modified());
+    // Only the Euro columns of a Euro mortgage.
+    EXPECT_FALSE(w->TDBGrid2()->isColumnHidden(4));
+    EXPECT_TRUE(w->TDBGrid2()->isColumnHidden(3));
+
+    choose(*w, 1);
+    EXPECT_EQ(w->txtTassoLegale()->text(), QStringLiteral("9,750"));
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(RecalcWindow, MissingOrEmptyTableShowsNoPlanAndRefusesTheSave) {
+    auto w = open();
+    for (int index : {2, 3}) {
+        env.scripted.clear();
+        choose(*w, index);
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_EQ(messages()[0], index == 2 ? QStringLiteral("Attenzione !! \r\nLa Tabella Tassi Interessi Vuota\r\n")
+                                            : QStringLiteral("Attenzione !! \r\nLa Tabella Tassi Interessi selezionata "
+                                                             "è inesistente\r\n"));
+        EXPECT_FALSE(w->developed());
+        EXPECT_EQ(w->plan()->recordCount(), 0);
+        EXPECT_FALSE(w->modified());
+        EXPECT_FALSE(w->cmdSalva_Click());
+    }
+    EXPECT_TRUE(stored().isEmpty());
+    EXPECT_TRUE(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_TabKeys WHERE Codice='MUTUO12'")).toLongLong() == 0);
+    env.scripted.clear();
+    w->close();  // nothing to save: no question
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(RecalcWindow, SaveKeepsThePlanAndTheTableAndTheCloseQuestionHasCancel) {
+    auto w = open();
+    choose(*w, 1);
+    ASSERT_TRUE(w->cmdSalva_Click());
+    EXPECT_EQ(stored().size(), 120);
+    EXPECT_FALSE(w->modified());
+    EXPECT_EQ(readRecalcTableIndex(*conn), 1);
+
+    // Mark three as paid in the stored plan: the next opening counts them.
+    conn->exec(QStringLiteral("UPDATE ZEL_RateRic SET RAT_Stato = -1 WHERE RAT_Rata <= 3"));
+    w.reset();
+    auto again = open();
+    EXPECT_EQ(again->cmbTasso()->currentIndex(), 1);
+    EXPECT_EQ(again->txtPagamenti()->text(), QStringLiteral("3"));
+    EXPECT_TRUE(again->plan()->rowAt(2).getBool(field::XXX_Stato));
+    EXPECT_FALSE(again->plan()->rowAt(3).getBool(field::XXX_Stato));
+
+    // Cancel keeps the window; Yes then No at the overwrite keeps it too; No closes.
+    env.scripted.clear();
+    env.scripted.queueAnswer(prompt::Cancel);
+    again->close();
+    EXPECT_TRUE(again->isVisible());
+    env.scripted.queueAnswer(prompt::Yes);
+    env.scripted.queueAnswer(prompt::No);
+    again->close();
+    EXPECT_TRUE(again->isVisible());
+    ASSERT_EQ(messages().size(), 3);
+    EXPECT_EQ(messages()[0], QStringLiteral("Attenzione !!\r\nSalvare le Modifiche prima di proseguire ?"));
+    EXPECT_EQ(env.scripted.messages()[0].buttons, prompt::Buttons::YesNoCancel);
+    env.scripted.queueAnswer(prompt::No);
+    again->close();
+    EXPECT_FALSE(again->isVisible());
+}
+
+TEST_F(RecalcWindow, PrintsTheStoredRecalculationPlan) {
+    shell::setLaunchPause(0);
+    QDir().mkpath(support::Ambiente().PathReports());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VOR_SOURCE_DIR "/reports/ZEL_PIANOAMMORTAMENTORIC_01.RPT"),
+                            support::Ambiente().PathReports() + QStringLiteral("ZEL_PIANOAMMORTAMENTORIC_01.RPT")));
+    auto w = open();
+    conn->exec(QStringLiteral("UPDATE VOR_TabKeys SET BAS_Testo = '7,125' WHERE Codice = 'MUTUO03'"));
+    ASSERT_TRUE(w->cmdSalva_Click());
+    w->cmdStampa()->click();
+    report::ReportPreview* preview = fixture::nextPreview(0);
+    ASSERT_NE(preview, nullptr) << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("Piano di Ammortamento per Ricalcolo"));
+    const QString pdf = env.program.filePath(QStringLiteral("ricalcolo.pdf"));
+    ASSERT_TRUE(preview->document().writePdf(pdf));
+    delete preview;
+    const QString text = fixture::pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("1.034,96"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("31/12/2014"))) << text.toStdString();
+    auto header = interno().query(QStringLiteral("SELECT DisponibileX18, DisponibileY02, DisponibileN03, CodiceReport FROM VOR_HReports"));
+    ASSERT_TRUE(header.next());
+    EXPECT_EQ(header.getText(0), QStringLiteral("Piano di Amm ortamento per Ricalcolo"));
+    EXPECT_EQ(header.getDouble(1), 2.5);  // the recalculation rate, not the contract's
+    EXPECT_EQ(header.getText(3), QStringLiteral("ZEL_PIANOAMMORTAMENTORIC_01"));
+    shell::setLaunchPause(std::nullopt);
+}
