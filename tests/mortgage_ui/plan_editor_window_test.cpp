@@ -266,6 +266,7 @@ TEST_F(PlanEditorWindow, PrintsTheRecalculationPlanUnderThePlanCode) {
     const QString text = fixture::pdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("777,50"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("28/12/2005"))) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("Sì")), 4) << text.toStdString();  // the four paid instalments
     db::Connection& interno = *support::Ambiente().ConnInterno();
     auto header = interno.query(QStringLiteral("SELECT DisponibileX18, DisponibileY02, CodiceReport FROM VOR_HReports"));
     ASSERT_TRUE(header.next());
