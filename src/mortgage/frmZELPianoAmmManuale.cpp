@@ -13,6 +13,7 @@
 #include "platform/prompt.h"
 #include "reference/dated_grid_frame.h"
 #include "schema/keystore.h"
+#include "shell/field_validation.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "support/ambiente.h"
@@ -127,6 +128,24 @@ frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) 
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
     m_progress->setVisible(false);
     g->addWidget(m_progress, 3, 0, 1, 11);
+
+    // The header's fields are locked: they take the highlight, Enter moves on, and three
+    // of them keep the focus while they hold 0 or less, with no message.
+    m_fields = new shell::FieldValidation(this, [this](QWidget* f) {
+        support::Utilita u;
+        try {
+            if (f == m_txtCapitale) return u.TestoInDouble(m_txtCapitale->text()) > 0;
+            if (f == m_txtRate) return vb::Val(m_txtRate->text()) > 0;
+            if (f == m_txtTasso) return u.TestoInSingle(m_txtTasso->text()) > 0;
+        } catch (const vb::Error&) {
+            return false;
+        }
+        return true;
+    });
+    m_fields->addInputs({m_txtCapitale, m_txtRate, m_txtTasso, m_txtRateIniziali, m_txtTassoIniziale, m_txtData,
+                         m_txtFrequenza, m_cmbTipoMutuo, m_cmbRateIniziali, m_cmbTipoTassoIniziale});
+    for (QWidget* b : {m_cmdSalva, m_cmdStampa, m_cmdCapitaleCostante, m_cmdInteresseCostante})
+        m_fields->addButton(b);
 
     m_grid = new grid::DataGrid(this);
     m_grid->setObjectName(QStringLiteral("TDBGrid2"));

@@ -33,6 +33,10 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 
+namespace shell {
+class FieldValidation;
+}
+
 class frmZELPianoAmmManuale : public QWidget {
     Q_OBJECT
     Q_PROPERTY(int Operazione MEMBER Operazione)
@@ -77,6 +81,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    shell::FieldValidation* m_fields = nullptr;
     void quotaCostante(bool capitale);
     void cellCommitted(int column);
     void afterLeaving(int row, int column);

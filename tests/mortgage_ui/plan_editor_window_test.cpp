@@ -285,3 +285,25 @@ TEST_F(PlanEditorWindow, PrintsTheRecalculationPlanUnderThePlanCode) {
     EXPECT_EQ(again.getText(1), QStringLiteral("ZEL_PIANOAMMORTAMENTO_01"));
     shell::setLaunchPause(std::nullopt);
 }
+
+// The header's locked fields: Enter moves on as Tab does, and the capital keeps the
+// focus while it holds 0 or less, with no message.
+TEST_F(PlanEditorWindow, HeaderFieldsMoveOnWithEnterAndHoldAZeroCapital) {
+    auto w = open(1);
+    w->activateWindow();
+    w->txtCapitale()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(w->txtCapitale()->hasFocus());
+    QTest::keyClick(w->txtCapitale(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->txtRate()->hasFocus());
+
+    w->txtCapitale()->setFocus();
+    QApplication::processEvents();
+    w->txtCapitale()->setText(QStringLiteral("0,00"));
+    QTest::keyClick(w->txtCapitale(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->txtCapitale()->hasFocus());
+    EXPECT_TRUE(messages().isEmpty());
+}
+
