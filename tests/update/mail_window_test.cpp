@@ -1,0 +1,261 @@
+#include "common/accessible_names.h"
+#include "common/fresh_registry.h"
+#include "common/imap_server.h"
+#include "common/modal.h"
+#include "platform/mail_attachments.h"
+#include "platform/mail_dialogs_qt.h"
+#include "platform/mail_keyring.h"
+#include "platform/net.h"
+#include "platform/prompt_double.h"
+#include "shell/shared_state.h"
+#include "update/frmVORMail.h"
+#include "update/frmVORMailRead.h"
+#include "update/mail_session.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QPlainTextEdit>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kPassword = QStringLiteral("Pw-4e1a77");
+
+class NoKeyring : public mail::Keyring {
+public:
+    bool available() override { return false; }
+    std::optional<QString> lookup(const QString&, const QString&) override { return std::nullopt; }
+    bool store(const QString&, const QString&, const QString&) override { return false; }
+};
+
+QByteArray message(const QByteArray& subject, const QByteArray& attachments = {}) {
+    if (attachments.isEmpty())
+        return "From: Anna Neri <anna@example.org>\r\nTo: studio@example.org\r\nSubject: " + subject +
+               "\r\n\r\nTesto del messaggio\r\n";
+    return "From: Anna Neri <anna@example.org>\r\nTo: studio@example.org\r\nCc: b@example.org, c@example.org\r\n"
+           "Subject: " + subject + "\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b\"\r\n\r\n"
+           "--b\r\nContent-Type: text/html\r\n\r\n<p>Vedi <img src=\"http://x.example/t.png\">allegati</p>\r\n" +
+           attachments + "--b--\r\n";
+}
+
+QByteArray part(const QByteArray& name, const QByteArray& body = "UEsFBg==") {
+    return "--b\r\nContent-Type: application/octet-stream\r\nContent-Disposition: attachment; filename=\"" + name +
+           "\"\r\nContent-Transfer-Encoding: base64\r\n\r\n" + body + "\r\n";
+}
+
+// A configured account against the local IMAP server, its password given earlier in the run.
+class MailWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.started());
+        modVORMain::resetShared();
+        posta::forgetSignOns();
+        mail::setKeyring(&keyring);
+        net::setDefaultLimits({2, 2});
+        modVORMain::shared().sRegKey = QStringLiteral("SOFTWARE\\VOR\\STARTUP\\") + tmp.path();
+        const mail::Account a{QStringLiteral("smtp://127.0.0.1:1"), server.url(), QStringLiteral("studio"),
+                              QStringLiteral("studio@example.org"), {}};
+        posta::saveAccount(a);
+        mail::keepPassword(a.smtp, a.user, kPassword, false);
+    }
+    void TearDown() override {
+        posta::forgetSignOns();
+        mail::setKeyring(nullptr);
+        net::setDefaultLimits({});
+        modVORMain::resetShared();
+    }
+    QStringList boxes() const {
+        QStringList out;
+        for (const auto& c : scripted.calls())
+            out << c.text;
+        return out;
+    }
+    static QStringList column(const frmVORMail& w, int c) {
+        QStringList out;
+        for (int r = 0; r < w.rsMessaggi->rowCount(); ++r)
+            out << w.rsMessaggi->item(r, c)->text();
+        return out;
+    }
+
+    fixture::ImapServer server{QStringLiteral("studio"), kPassword};
+    fixture::FreshRegistry fresh;
+    QTemporaryDir tmp;
+    NoKeyring keyring;
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer usePrompt{scripted};
+};
+
+TEST_F(MailWindow, SignOnListsTheUnreadThenAllOrVorMessagesSortedByDate) {
+    auto day = [](int d) { return QDateTime(QDate(2017, 3, d), QTime(10, 0), QTimeZone::utc()); };
+    server.put(1, message("VOR Archivi", part("KXK.ZIP")), false, day(1));
+    server.put(2, message("vor archivi"), true, day(4));
+    server.put(3, message("R: VOR Archivi"), false, day(3));
+    server.put(4, message("Altro"), true, day(2));
+
+    frmVORMail w;
+    EXPECT_TRUE(w.button("LogOn")->isEnabled());
+    for (const char* k : {"logOff", "fetch", "address", "compose"})
+        EXPECT_FALSE(w.button(k)->isEnabled()) << k;
+    EXPECT_FALSE(w.mnuLogOff->isEnabled());
+    EXPECT_FALSE(w.mnuCheck->isEnabled());
+    EXPECT_EQ(fixture::namelessButtons(w), "");
+
+    w.tbrMail_ButtonClick("LogOn");
+    ASSERT_TRUE(w.signedOn()) << boxes().join('\n').toStdString();
+    EXPECT_FALSE(w.button("LogOn")->isEnabled());
+    for (const char* k : {"logOff", "fetch", "address", "compose"})
+        EXPECT_TRUE(w.button(k)->isEnabled()) << k;
+    EXPECT_TRUE(w.buttonMenu("global")->isEnabled());
+    EXPECT_TRUE(w.mnuCheck->isEnabled());
+    EXPECT_EQ(column(w, frmVORMail::Subject), QStringList({"R: VOR Archivi", "VOR Archivi"}));
+    EXPECT_EQ(w.panelMsgCnt->text(), QStringLiteral("2 messaggi"));
+    EXPECT_EQ(column(w, frmVORMail::From), QStringList({"Anna Neri", "Anna Neri"}));
+    EXPECT_EQ(column(w, frmVORMail::Attach), QStringList({"", "📎"}));
+    EXPECT_EQ(column(w, frmVORMail::Read), QStringList({"", ""}));
+
+    w.tbrMail_ButtonMenuClick("tutti");
+    EXPECT_EQ(column(w, frmVORMail::Subject), QStringList({"vor archivi", "R: VOR Archivi", "Altro", "VOR Archivi"}));
+    EXPECT_EQ(column(w, frmVORMail::ID), QStringList({"2", "3", "4", "1"}));
+    w.tbrMail_ButtonMenuClick("VOR");
+    EXPECT_EQ(column(w, frmVORMail::Subject), QStringList({"vor archivi", "VOR Archivi"}));
+    EXPECT_EQ(w.panelMsgCnt->text(), QStringLiteral("4 messaggi"));
+
+    // The first click on a header sorts ascending, even on the date the load sorted descending.
+    w.Colonna_Ordina(frmVORMail::DateReceived);
+    EXPECT_EQ(column(w, frmVORMail::ID), QStringList({"1", "2"}));
+    w.Colonna_Ordina(frmVORMail::DateReceived);
+    EXPECT_EQ(column(w, frmVORMail::ID), QStringList({"2", "1"}));
+    w.Colonna_Ordina(frmVORMail::ID);
+    EXPECT_EQ(column(w, frmVORMail::ID), QStringList({"1", "2"}));
+    w.Colonna_Ordina(9);
+    EXPECT_EQ(column(w, frmVORMail::ID), QStringList({"1", "2"}));
+
+    // A box that is empty.
+    w.tbrMail_ButtonClick("logOff");
+    EXPECT_FALSE(w.signedOn());
+    EXPECT_EQ(w.rsMessaggi->rowCount(), 0);
+    EXPECT_TRUE(w.button("LogOn")->isEnabled());
+    EXPECT_FALSE(w.button("fetch")->isEnabled());
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
+}
+
+TEST_F(MailWindow, AnEmptyBoxAndClosingSignsOff) {
+    frmVORMail w;
+    w.tbrMail_ButtonClick("LogOn");
+    ASSERT_TRUE(w.signedOn());
+    EXPECT_EQ(w.rsMessaggi->rowCount(), 0);
+    EXPECT_EQ(w.panelMsgCnt->text(), QStringLiteral("0 messaggi"));
+    w.tbrMail_ButtonClick("LogOn");  // disabled on screen; called anyway it refuses
+    EXPECT_EQ(boxes(), QStringList{"Sessione già creata."});
+    w.close();
+    EXPECT_FALSE(w.signedOn());
+    EXPECT_TRUE(w.button("LogOn")->isEnabled());
+}
+
+TEST_F(MailWindow, OpeningShowsTheTextMarksItReadAndKeepsAttachmentsInsideThePrivateFolder) {
+    const QByteArray hostile = part("../../x") + part("/x") + part("a\\b") + part("..") + part("") +
+                               part(QByteArray(300, 'n') + ".zip") + part("dup.txt", "QQ==") + part("dup.txt", "Qg==");
+    server.put(5, message("VOR Archivi", hostile));
+    frmVORMail w;
+    w.tbrMail_ButtonClick("LogOn");
+    ASSERT_EQ(w.rsMessaggi->rowCount(), 1);
+    w.grdMess->setCurrentIndex(w.rsMessaggi->index(0, 0));
+
+    QStringList saved;
+    QString text, cc, from, shown;
+    bool copyEnabled = false;
+    fixture::onModal<frmVORMailRead>([&](frmVORMailRead& r) {
+        saved = r.attachments();
+        text = r.txtRead->toPlainText();
+        cc = r.lblCC->text();
+        from = r.lblFrom->text();
+        shown = r.lblAttachment->text();
+        copyEnabled = r.button("attachment")->isEnabled();
+        r.close();
+    });
+    w.Messaggio_Apri();
+    EXPECT_EQ(fixture::waitingWindowHandlers(), 0);
+    EXPECT_EQ(from, QStringLiteral("Anna Neri"));
+    EXPECT_EQ(cc, QStringLiteral("b@example.org; c@example.org"));
+    EXPECT_EQ(text.simplified(), QStringLiteral("Vedi allegati"));
+    EXPECT_TRUE(copyEnabled);
+    EXPECT_TRUE(server.read(5));
+    EXPECT_EQ(w.rsMessaggi->item(0, frmVORMail::Read)->text(), QStringLiteral("✓"));
+
+    ASSERT_EQ(saved.size(), 8);
+    const QString folder = QDir(mail::runFolder()).canonicalPath();
+    QStringList names;
+    for (const QString& p : saved) {
+        ASSERT_FALSE(p.isEmpty());
+        EXPECT_EQ(QFileInfo(p).canonicalPath(), folder) << p.toStdString();
+        names << QFileInfo(p).fileName();
+    }
+    EXPECT_EQ(names.mid(0, 5), QStringList({"x", "x (2)", "ab", "allegato", "allegato (2)"})) << names.join(u'|').toStdString();
+    EXPECT_LE(names[5].toUtf8().size(), 200);
+    EXPECT_EQ(names.mid(6), QStringList({"dup.txt", "dup (2).txt"}));
+    EXPECT_EQ(shown, names.join(u' ') + u' ');
+}
+
+TEST_F(MailWindow, FailuresOfSignOnAndFetchAreReportedWithTheirNumbers) {
+    // A cancelled logon: nothing changes.
+    posta::forgetSignOns();
+    fixture::onModal<mail::LogonDialog>([](mail::LogonDialog& d) { d.cmdAnnulla->click(); });
+    frmVORMail w;
+    w.tbrMail_ButtonClick("LogOn");
+    EXPECT_FALSE(w.signedOn());
+    EXPECT_EQ(boxes(), QStringList{"Accesso annullato"});
+    EXPECT_TRUE(w.button("LogOn")->isEnabled());
+
+    // A wrong password: its number and description, the session closed, the next sign-on asks.
+    fixture::onModal<mail::LogonDialog>([](mail::LogonDialog& d) {
+        d.txtPassword->setText(QStringLiteral("sbagliata"));
+        d.cmdOK->click();
+    });
+    w.tbrMail_ButtonClick("LogOn");
+    ASSERT_EQ(boxes().size(), 2);
+    EXPECT_TRUE(boxes()[1].startsWith(QStringLiteral("32004: "))) << boxes()[1].toStdString();
+    EXPECT_GT(boxes()[1].size(), 7);
+    EXPECT_FALSE(w.signedOn());
+    EXPECT_TRUE(w.button("LogOn")->isEnabled());
+
+    fixture::onModal<mail::LogonDialog>([](mail::LogonDialog& d) {
+        d.txtPassword->setText(kPassword);
+        d.cmdOK->click();
+    });
+    w.tbrMail_ButtonClick("LogOn");
+    ASSERT_TRUE(w.signedOn());
+    EXPECT_EQ(boxes().size(), 2);
+
+    // The server gone: the fetch says why, whichever command ran it.
+    posta::saveAccount({QStringLiteral("smtp://127.0.0.1:1"), QStringLiteral("imap://127.0.0.1:1"),
+                        QStringLiteral("studio"), QStringLiteral("studio@example.org"), {}});
+    w.tbrMail_ButtonClick("logOff");
+    w.tbrMail_ButtonClick("LogOn");
+    ASSERT_EQ(boxes().size(), 3);
+    EXPECT_TRUE(boxes()[2].startsWith(QStringLiteral("32023: "))) << boxes()[2].toStdString();
+    w.tbrMail_ButtonMenuClick("tutti");
+    ASSERT_EQ(boxes().size(), 4);
+    EXPECT_TRUE(boxes()[3].startsWith(QStringLiteral("32023: ")));
+    w.mnuCheck->trigger();
+    EXPECT_EQ(boxes().size(), 5);
+
+    for (const QString& root : {fresh.path(), tmp.path()}) {
+        QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            EXPECT_FALSE(f.open(QIODevice::ReadOnly) && f.readAll().contains(kPassword.toUtf8())) << f.fileName().toStdString();
+        }
+    }
+}
+
+}  // namespace
