@@ -2,9 +2,7 @@
 
 #include "platform/mail_attachments.h"
 #include "platform/prompt.h"
-#include "shell/shared_state.h"
 #include "update/frmVORMailRead.h"
-#include "update/frmVORMailSend.h"
 #include "update/mail_session.h"
 
 #include <QAction>
@@ -371,22 +369,14 @@ void frmVORMail::Messaggio_Apri() {
     setRead(row);
 
     frmVORMailRead reader(this);
-    reader.lblFrom->setText(m_fetched[size_t(index)].from);
-    reader.lblTo->setText(parsed.to.join(QStringLiteral("; ")));
-    reader.lblCC->setText(parsed.cc.join(QStringLiteral("; ")));
-    reader.lblSubject->setText(parsed.subject);
-    reader.txtRead->setPlainText(parsed.text);
-    reader.setAttachments(saved);
+    reader.setMessage(parsed, m_fetched[size_t(index)].from, saved);
     reader.exec();
 }
 
 void frmVORMail::Messaggio_Nuovo() {
-    auto& s = modVORMain::shared();
-    s.aMailAllegati = QStringList{QString()};
-    s.sMailIndirizzo.clear();
-    s.sMailOggetto.clear();
-    s.sMailTesto.clear();
-    posta::showCompose(this);
+    const mail::Result r = posta::composeAndSend(this, mail::Message());
+    if (r.number != mail::Cancelled)
+        reportFailure(r);
 }
 
 void frmVORMail::tbrMail_ButtonClick(const QString& key) {

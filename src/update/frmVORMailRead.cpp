@@ -4,6 +4,7 @@
 #include "platform/vb.h"
 #include "shell/modVORComune.h"
 #include "support/ambiente.h"
+#include "update/mail_session.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -101,9 +102,50 @@ void frmVORMailRead::setAttachments(const QStringList& paths) {
     button(QStringLiteral("attachment"))->setEnabled(!paths.isEmpty());
 }
 
+void frmVORMailRead::setMessage(const mail::Parsed& message, const QString& fromName, const QStringList& saved) {
+    m_message = message;
+    m_message.attachments.clear();
+    lblFrom->setText(fromName);
+    lblTo->setText(message.to.join(QStringLiteral("; ")));
+    lblCC->setText(message.cc.join(QStringLiteral("; ")));
+    lblSubject->setText(message.subject);
+    txtRead->setPlainText(message.text);
+    setAttachments(saved);
+}
+
 void frmVORMailRead::tbrRead_ButtonClick(const QString& key) {
-    if (key == QLatin1String("attachment"))
+    const QString quoted = QStringLiteral("\n\n----- Messaggio originale -----\nDa: ") + m_message.from +
+                           QStringLiteral("\nOggetto: ") + m_message.subject + QStringLiteral("\n\n") + m_message.text;
+    if (key == QLatin1String("reply")) {
+        answer({{m_message.from}, {}, QStringLiteral("R: ") + m_message.subject, quoted, {}});
+    } else if (key == QLatin1String("ReplyAll")) {
+        // Everyone the message went to but this account.
+        const QString self = mail::bareAddress(posta::accountFromSettings().sender);
+        QStringList to{m_message.from}, cc;
+        for (const QString& a : m_message.to)
+            if (a.compare(self, Qt::CaseInsensitive) != 0 && !to.contains(a, Qt::CaseInsensitive))
+                to << a;
+        for (const QString& a : m_message.cc)
+            if (a.compare(self, Qt::CaseInsensitive) != 0 && !to.contains(a, Qt::CaseInsensitive))
+                cc << a;
+        answer({to, cc, QStringLiteral("R: ") + m_message.subject, quoted, {}});
+    } else if (key == QLatin1String("forward")) {
+        QStringList files;
+        for (const QString& p : m_attachments)
+            if (!p.isEmpty())
+                files << p;
+        answer({{}, {}, QStringLiteral("I: ") + m_message.subject, quoted, files});
+    } else if (key == QLatin1String("attachment")) {
         copyAttachments();
+    }
+}
+
+// The reply or forward completed in the compose dialog and sent; the reader stays open.
+void frmVORMailRead::answer(const mail::Message& message) {
+    const mail::Result r = posta::composeAndSend(this, message);
+    if (!r.ok() && r.number != mail::Cancelled)
+        prompt::message(prompt::Icon::None, prompt::Buttons::OK, QCoreApplication::applicationName(),
+                        QString::number(r.number) + QStringLiteral(": ") + r.description);
 }
 
 // Each attachment offered for copying in turn; cancelling one goes on with the next.

@@ -4,6 +4,8 @@
 // rendered and nothing remote is loaded), with its attachments, already saved into the
 // private folder of the run, offered for copying where the user chooses.
 
+#include "platform/mail.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -18,7 +20,9 @@ class frmVORMailRead : public QDialog {
 public:
     explicit frmVORMailRead(QWidget* parent = nullptr);
 
-    // The saved attachments (paths in the private folder; empty for one not written).
+    // The message shown: its header, its text, and its attachments as saved (paths in the
+    // private folder; empty for one not written).
+    void setMessage(const mail::Parsed& message, const QString& fromName, const QStringList& saved);
     void setAttachments(const QStringList& paths);
     QStringList attachments() const { return m_attachments; }
 
@@ -35,6 +39,8 @@ public:
 
 private:
     void copyAttachments();
+    void answer(const mail::Message& message);
 
+    mail::Parsed m_message;  // without the attachments' contents
     QStringList m_attachments;
 };

@@ -65,6 +65,20 @@ void passwordRefused(const mail::Account& account) {
     g_askNext = true;
 }
 
+mail::Result composeAndSend(QWidget* parent, const mail::Message& message) {
+    mail::Message m = message;
+    if (const mail::Result r = mail::compose(parent, m); !r.ok())
+        return r;
+    mail::Account account;
+    if (const mail::Result r = signOn(parent, account); !r.ok())
+        return r;
+    const mail::Result r = mail::send(account, m);
+    if (r.number == mail::LoginDenied)
+        passwordRefused(account);
+    account.password.fill(u'\0');
+    return r;
+}
+
 void forgetSignOns() {
     mail::forgetPasswords();
     g_askNext = false;

@@ -20,6 +20,9 @@ void saveAccount(const mail::Account& account);
 mail::Result signOn(QWidget* parent, mail::Account& account);
 // After the server refused the password: forgotten for the run, and the next sign-on asks.
 void passwordRefused(const mail::Account& account);
+// The compose dialog with message filled in; once the user sends, signs on and sends it.
+// Cancelled when the user cancels the dialog or the logon.
+mail::Result composeAndSend(QWidget* parent, const mail::Message& message);
 // Forgets every password given in the run and that pending question.
 void forgetSignOns();
 

@@ -2,6 +2,7 @@
 #include "common/fresh_registry.h"
 #include "common/imap_server.h"
 #include "common/modal.h"
+#include "common/smtp_server.h"
 #include "platform/mail_attachments.h"
 #include "platform/mail_dialogs_qt.h"
 #include "platform/mail_keyring.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <QStandardItemModel>
@@ -256,6 +258,90 @@ TEST_F(MailWindow, FailuresOfSignOnAndFetchAreReportedWithTheirNumbers) {
             EXPECT_FALSE(f.open(QIODevice::ReadOnly) && f.readAll().contains(kPassword.toUtf8())) << f.fileName().toStdString();
         }
     }
+}
+
+TEST_F(MailWindow, ReplyReplyAllAndForwardGoThroughOneComposeDialogAndArriveWhole) {
+    fixture::SmtpServer smtp(QStringLiteral("studio"), kPassword);
+    ASSERT_TRUE(smtp.started());
+    const mail::Account a{smtp.url(), server.url(), QStringLiteral("studio"), QStringLiteral("studio@example.org"), {}};
+    posta::saveAccount(a);
+    mail::keepPassword(a.smtp, a.user, kPassword, false);
+    server.put(1, message("VOR Archivi", part("KXK170315.ZIP", "UEsFBgAA")));
+
+    frmVORMail w;
+    w.tbrMail_ButtonClick("LogOn");
+    ASSERT_EQ(w.rsMessaggi->rowCount(), 1);
+    w.grdMess->setCurrentIndex(w.rsMessaggi->index(0, 0));
+
+    struct Seen {
+        QString to, cc, subject;
+        int attachments = 0;
+    };
+    std::vector<Seen> dialogs;
+    auto answer = [&](const QString& addTo) {
+        fixture::onModal<mail::ComposeDialog>([&dialogs, addTo](mail::ComposeDialog& d) {
+            dialogs.push_back({d.txtTo->text(), d.txtCc->text(), d.txtSubject->text(), d.lstAttachments->count()});
+            if (!addTo.isEmpty())
+                d.txtTo->setText(addTo);
+            d.txtText->setPlainText(QStringLiteral("Ricevuto.\n") + d.txtText->toPlainText());
+            d.cmdSend->click();
+        });
+    };
+    fixture::onModal<frmVORMailRead>([&](frmVORMailRead& r) {
+        answer({});
+        r.button("reply")->click();
+        answer({});
+        r.button("ReplyAll")->click();
+        answer(QStringLiteral("assistenza@example.org"));
+        r.button("forward")->click();
+        // A cancelled dialog sends nothing and says nothing.
+        fixture::onModal<mail::ComposeDialog>([](mail::ComposeDialog& d) { d.cmdAnnulla->click(); });
+        r.button("reply")->click();
+        r.close();
+    });
+    w.Messaggio_Apri();
+    EXPECT_EQ(fixture::waitingWindowHandlers(), 0);
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
+
+    ASSERT_EQ(dialogs.size(), 3u);
+    EXPECT_EQ(dialogs[0].to, QStringLiteral("anna@example.org"));
+    EXPECT_EQ(dialogs[0].cc, QString());
+    EXPECT_EQ(dialogs[0].subject, QStringLiteral("R: VOR Archivi"));
+    EXPECT_EQ(dialogs[0].attachments, 0);
+    EXPECT_EQ(dialogs[1].to, QStringLiteral("anna@example.org"));  // this account left out
+    EXPECT_EQ(dialogs[1].cc, QStringLiteral("b@example.org; c@example.org"));
+    EXPECT_EQ(dialogs[2].to, QString());
+    EXPECT_EQ(dialogs[2].subject, QStringLiteral("I: VOR Archivi"));
+    EXPECT_EQ(dialogs[2].attachments, 1);
+
+    ASSERT_EQ(smtp.received(), 3);
+    EXPECT_EQ(smtp.envelope(0), QStringList({"studio@example.org", "anna@example.org"}));
+    EXPECT_EQ(smtp.envelope(1), QStringList({"studio@example.org", "anna@example.org", "b@example.org", "c@example.org"}));
+    EXPECT_EQ(smtp.envelope(2), QStringList({"studio@example.org", "assistenza@example.org"}));
+    mail::Parsed p;
+    ASSERT_TRUE(mail::parseMessage(smtp.message(0), p));
+    EXPECT_EQ(p.subject, QStringLiteral("R: VOR Archivi"));
+    EXPECT_TRUE(p.text.startsWith(QStringLiteral("Ricevuto.\n"))) << p.text.toStdString();
+    EXPECT_TRUE(p.text.contains(QStringLiteral("Vedi allegati")));
+    ASSERT_TRUE(mail::parseMessage(smtp.message(2), p));
+    EXPECT_EQ(p.subject, QStringLiteral("I: VOR Archivi"));
+    ASSERT_EQ(p.attachments.size(), 1u);
+    EXPECT_EQ(p.attachments[0].fileName, QStringLiteral("KXK170315.ZIP"));
+    EXPECT_EQ(p.attachments[0].data, QByteArray::fromBase64("UEsFBgAA"));
+
+    // A new message to a server that is gone: its number and why.
+    posta::saveAccount({QStringLiteral("smtp://127.0.0.1:1"), server.url(), QStringLiteral("studio"),
+                        QStringLiteral("studio@example.org"), {}});
+    mail::keepPassword(QStringLiteral("smtp://127.0.0.1:1"), QStringLiteral("studio"), kPassword, false);
+    fixture::onModal<mail::ComposeDialog>([](mail::ComposeDialog& d) {
+        EXPECT_FALSE(d.cmdSend->isEnabled());
+        d.txtTo->setText(QStringLiteral(" ; a@example.org"));
+        d.cmdSend->click();
+    });
+    w.tbrMail_ButtonClick("compose");
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].startsWith(QStringLiteral("32023: "))) << boxes()[0].toStdString();
+    EXPECT_EQ(smtp.received(), 3);
 }
 
 }  // namespace
