@@ -344,4 +344,63 @@ TEST_F(MailWindow, ReplyReplyAllAndForwardGoThroughOneComposeDialogAndArriveWhol
     EXPECT_EQ(smtp.received(), 3);
 }
 
+TEST_F(MailWindow, AttachmentsAreCopiedWhereTheUserChoosesOneByOne) {
+    server.put(1, message("VOR Archivi", part("a.zip", "QQ==") + part("b.txt", "Qg==") + part("noext", "Qw==")));
+    const QDir out(tmp.path());
+    {
+        QFile old(out.filePath("a.zip"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("older and longer");
+    }
+    frmVORMail w;
+    w.tbrMail_ButtonClick("LogOn");
+    ASSERT_EQ(w.rsMessaggi->rowCount(), 1);
+    w.grdMess->setCurrentIndex(w.rsMessaggi->index(0, 0));
+    scripted.queueFile(out.filePath("a.zip"));  // an existing file is replaced
+    scripted.queueFile(QString());              // cancelled: the next one is still offered
+    scripted.queueFile(out.filePath("c"));
+    fixture::onModal<frmVORMailRead>([](frmVORMailRead& r) {
+        r.button("attachment")->click();
+        r.close();
+    });
+    w.Messaggio_Apri();
+
+    QStringList filters, proposed, messages;
+    for (const auto& c : scripted.calls()) {
+        if (c.kind == prompt::ScriptedPrompt::Kind::SaveFile) {
+            filters << c.extra;
+            proposed << QFileInfo(c.text).fileName();
+        } else {
+            messages << c.text;
+        }
+    }
+    EXPECT_EQ(filters, QStringList({"Allegati (*.zip)", "Allegati (*.txt)", "Allegati (*.*)"}));
+    EXPECT_EQ(proposed, QStringList({"a.zip", "b.txt", "noext"}));
+    EXPECT_EQ(messages, QStringList({"Attenzione !!\r\na.zip Copiato in " + out.filePath("a.zip"),
+                                     "Attenzione !!\r\nnoext Copiato in " + out.filePath("c")}));
+    QFile a(out.filePath("a.zip")), c(out.filePath("c"));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && c.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), QByteArray("A"));
+    EXPECT_EQ(c.readAll(), QByteArray("C"));
+    EXPECT_FALSE(out.exists("b.txt"));
+}
+
+TEST_F(MailWindow, AMessageWithoutAttachmentsOffersNoCopy) {
+    server.put(1, message("Altro"));
+    frmVORMail w;
+    w.tbrMail_ButtonClick("LogOn");
+    w.grdMess->setCurrentIndex(w.rsMessaggi->index(0, 0));
+    bool enabled = true;
+    QString text;
+    fixture::onModal<frmVORMailRead>([&](frmVORMailRead& r) {
+        enabled = r.button("attachment")->isEnabled();
+        text = r.txtRead->toPlainText();
+        EXPECT_EQ(fixture::namelessButtons(r), "");
+        r.close();
+    });
+    w.Messaggio_Apri();
+    EXPECT_FALSE(enabled);
+    EXPECT_EQ(text.trimmed(), QStringLiteral("Testo del messaggio"));
+}
+
 }  // namespace
