@@ -72,9 +72,9 @@ struct Parsed {
 };
 // Parses MIME text; false when it is no message at all. Parts it cannot decode are left out.
 bool parseMessage(const QByteArray& mime, Parsed& parsed);
-// The sender's display name (the address when it has none) and the subject of a block of
-// header lines, decoded.
-void parseHeaders(const QByteArray& headers, QString& fromName, QString& subject);
+// The sender's display name (the address when it has none), the subject and the sender's
+// address of a block of header lines, decoded.
+void parseHeaders(const QByteArray& headers, QString& fromName, QString& subject, QString* fromAddress = nullptr);
 
 // One message of the mailbox, listed without its body.
 struct Summary {
@@ -82,6 +82,7 @@ struct Summary {
     bool read = false;
     QDateTime received;  // when the server received it
     QString from;        // the sender's display name
+    QString address;     // the sender's address
     QString subject;
     bool attachments = false;
 };

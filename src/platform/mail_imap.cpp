@@ -180,7 +180,7 @@ void readFetch(const Node& items, Summary& s) {
         else if (key == "BODYSTRUCTURE")
             s.attachments = hasAttachment(v);
         else if (key.startsWith("BODY[HEADER.FIELDS"))
-            parseHeaders(v.text, s.from, s.subject);
+            parseHeaders(v.text, s.from, s.subject, &s.address);
     }
 }
 

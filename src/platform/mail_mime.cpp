@@ -157,7 +157,7 @@ Result buildMessage(const Message& message, const QString& from, QByteArray& mim
     return {};
 }
 
-void parseHeaders(const QByteArray& headers, QString& fromName, QString& subject) {
+void parseHeaders(const QByteArray& headers, QString& fromName, QString& subject, QString* fromAddress) {
     initialiseOnce();
     fromName.clear();
     subject.clear();
@@ -174,8 +174,13 @@ void parseHeaders(const QByteArray& headers, QString& fromName, QString& subject
         const char* name = internet_address_get_name(a);
         if (name && *name)
             fromName = QString::fromUtf8(name);
-        else if (INTERNET_ADDRESS_IS_MAILBOX(a))
-            fromName = QString::fromUtf8(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(a)));
+        if (INTERNET_ADDRESS_IS_MAILBOX(a)) {
+            const QString address = QString::fromUtf8(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(a)));
+            if (fromName.isEmpty())
+                fromName = address;
+            if (fromAddress)
+                *fromAddress = address;
+        }
     }
     const char* s = g_mime_message_get_subject(msg.get());
     subject = QString::fromUtf8(s ? s : "");

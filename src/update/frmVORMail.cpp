@@ -182,6 +182,7 @@ frmVORMail::frmVORMail(QWidget* parent)
             Lista_Carica(QString());
     });
     connect(mnuNuovo, &QAction::triggered, this, [this] { Messaggio_Nuovo(); });
+    connect(mnuAddress, &QAction::triggered, this, [this] { posta::showAddressBook(this); });
     connect(grdMess, &QTableView::doubleClicked, this, [this] { Messaggio_Apri(); });
     connect(grdMess->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { Colonna_Ordina(c); });
 }
@@ -282,6 +283,10 @@ bool frmVORMail::fetch(bool unreadOnly) {
         return false;
     }
     m_fetched = std::move(list);
+    QStringList senders;
+    for (const mail::Summary& m : m_fetched)
+        senders << m.address;
+    posta::rememberAddresses(senders);
     panelMsgCnt->setText(QString::number(m_fetched.size()) + QStringLiteral(" messaggi"));
     return true;
 }
@@ -405,6 +410,17 @@ void frmVORMail::tbrMail_ButtonMenuClick(const QString& key) {
     } else if (key == QLatin1String("VOR")) {
         if (Posta_RecuperaTutti())
             Lista_Carica(QStringLiteral("VOR"));
+    } else if (key == QLatin1String("global")) {
+        posta::showAddressBook(this);
+    } else if (key == QLatin1String("recepient")) {
+        // The sender of the current row.
+        const QModelIndex current = grdMess->currentIndex();
+        if (current.isValid()) {
+            const int index = rsMessaggi->item(current.row(), ID)->data(SortRole).toInt() - 1;
+            if (index >= 0 && size_t(index) < m_fetched.size())
+                posta::showAddressBook(this, {m_fetched[size_t(index)].from + QStringLiteral(" <") +
+                                              m_fetched[size_t(index)].address + u'>'});
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/mail_keyring.h"
 #include "platform/net.h"
 #include "platform/prompt_double.h"
+#include "shell/modVORRegistry.h"
 #include "shell/shared_state.h"
 #include "update/frmVORMail.h"
 #include "update/frmVORMailRead.h"
@@ -401,6 +402,37 @@ TEST_F(MailWindow, AMessageWithoutAttachmentsOffersNoCopy) {
     w.Messaggio_Apri();
     EXPECT_FALSE(enabled);
     EXPECT_EQ(text.trimmed(), QStringLiteral("Testo del messaggio"));
+}
+
+TEST_F(MailWindow, TheAddressBookListsTheArchiveAddressAndTheSendersFetched) {
+    modVORRegistry::Reg_Scrivi(modVORMain::shared().sRegKey, QStringLiteral("MAIL_ARCHIVI"),
+                               QStringLiteral("archivi@example.org"), modVORRegistry::REG_SZ,
+                               modVORRegistry::HKEY_CURRENT_USER);
+    server.put(1, message("VOR Archivi"));
+    server.put(2, "From: Luca <luca@example.org>\r\nSubject: x\r\n\r\ny\r\n");
+    frmVORMail w;
+    w.tbrMail_ButtonClick("LogOn");
+    ASSERT_EQ(w.rsMessaggi->rowCount(), 2);
+    auto book = [](QStringList& shown) {
+        fixture::onModal<QDialog>(
+            [&shown](QDialog& d) {
+                auto* list = d.findChild<QListWidget*>();
+                for (int i = 0; list && i < list->count(); ++i)
+                    shown << list->item(i)->text();
+                d.reject();
+            },
+            [](QDialog& d) { return d.objectName() == QLatin1String("Rubrica"); });
+    };
+    QStringList all, one;
+    book(all);
+    w.tbrMail_ButtonMenuClick("global");
+    EXPECT_EQ(all, QStringList({"archivi@example.org", "anna@example.org", "luca@example.org"}));
+    w.grdMess->setCurrentIndex(w.rsMessaggi->index(0, 0));
+    book(one);
+    w.tbrMail_ButtonMenuClick("recepient");
+    ASSERT_EQ(one.size(), 1);
+    EXPECT_TRUE(one[0].endsWith(QStringLiteral("@example.org>"))) << one[0].toStdString();
+    EXPECT_EQ(fixture::waitingWindowHandlers(), 0);
 }
 
 }  // namespace
