@@ -1,14 +1,20 @@
-// Reading INBOX through libcurl's IMAP: one command lists every message with its flags,
-// arrival date, structure and the two header fields the list shows; the answer is read
-// from the server's response lines, literals included.
+// Reading INBOX through libcurl's IMAP. The list is one command for every message, with
+// its flags, arrival date, structure and the two header fields the list shows: libcurl
+// connects and signs on, the command and its answer go over that connection (libcurl's
+// own custom commands cap their answer at 300 KB, a few thousand messages).
 
 #include "platform/mail.h"
 #include "platform/mail_curl.h"
+#include "platform/net.h"
 
 #include <QTimeZone>
 #include <QUrl>
 
 #include <curl/curl.h>
+
+#include <poll.h>
+
+#include <chrono>
 
 namespace mail {
 
@@ -215,6 +221,90 @@ Result open(const Account& account, const QByteArray& path, Transfer& t) {
     return {};
 }
 
+// Waits until the transfer's socket can be read (or written); false after the stall limit.
+bool waitSocket(CURL* curl, bool forWrite, int stallSeconds) {
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    if (curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK || socket == CURL_SOCKET_BAD)
+        return false;
+    pollfd fd{static_cast<int>(socket), static_cast<short>(forWrite ? POLLOUT : POLLIN), 0};
+    return ::poll(&fd, 1, stallSeconds * 1000) > 0;
+}
+
+// The position after the tagged line that ends the answer, or -1 while it is incomplete.
+// from is the start of the first line not yet seen whole; once the answer is complete it
+// is the start of the tagged line.
+qsizetype taggedEnd(const QByteArray& s, const QByteArray& tag, qsizetype& from) {
+    for (;;) {
+        qsizetype pos = from;
+        qsizetype next = -1;
+        for (;;) {
+            const qsizetype nl = s.indexOf('\n', pos);
+            if (nl < 0)
+                return -1;
+            qsizetype end = nl;
+            if (end > pos && s[end - 1] == '\r')
+                --end;
+            // A line ending in {n} goes on after n bytes of literal.
+            const qsizetype open = end > pos && s[end - 1] == '}' ? s.lastIndexOf('{', end - 1) : -1;
+            bool ok = false;
+            const qint64 n = open >= pos ? s.mid(open + 1, end - open - 2).toLongLong(&ok) : -1;
+            if (!ok || n < 0) {
+                next = nl + 1;
+                break;
+            }
+            if (nl + 1 + n > s.size())
+                return -1;
+            pos = nl + 1 + static_cast<qsizetype>(n);
+        }
+        if (s.mid(from, tag.size() + 1) == tag + ' ')
+            return next;
+        from = next;
+    }
+}
+
+// Sends one command and reads its whole answer; the tagged line must say OK.
+Result exchange(CURL* curl, const QByteArray& tag, const QByteArray& command, QByteArray& answer) {
+    const int stall = net::defaultLimits().stallSeconds;
+    const QByteArray line = tag + ' ' + command + "\r\n";
+    qsizetype sent = 0;
+    while (sent < line.size()) {
+        size_t n = 0;
+        const CURLcode code = curl_easy_send(curl, line.constData() + sent, size_t(line.size() - sent), &n);
+        if (code == CURLE_AGAIN) {
+            if (!waitSocket(curl, true, stall))
+                return {Unreachable, QStringLiteral("Il server di posta non risponde")};
+            continue;
+        }
+        if (code != CURLE_OK)
+            return {detail::numberFor(code), QString::fromUtf8(curl_easy_strerror(code))};
+        sent += qsizetype(n);
+    }
+    answer.clear();
+    qsizetype from = 0;
+    char buffer[65536];
+    for (;;) {
+        size_t n = 0;
+        const CURLcode code = curl_easy_recv(curl, buffer, sizeof buffer, &n);
+        if (code == CURLE_AGAIN) {
+            if (!waitSocket(curl, false, stall))
+                return {Unreachable, QStringLiteral("Il server di posta non risponde")};
+            continue;
+        }
+        if (code != CURLE_OK)
+            return {detail::numberFor(code), QString::fromUtf8(curl_easy_strerror(code))};
+        if (n == 0)
+            return {Unreachable, QStringLiteral("Il server di posta ha chiuso la connessione")};
+        answer.append(buffer, qsizetype(n));
+        const qsizetype end = taggedEnd(answer, tag, from);
+        if (end < 0)
+            continue;
+        const QByteArray status = answer.mid(from + tag.size() + 1, end - from - tag.size() - 1).trimmed();
+        if (!status.startsWith("OK"))
+            return {Failure, QString::fromUtf8(status)};
+        return {};
+    }
+}
+
 }  // namespace
 
 Result listInbox(const Account& account, bool unreadOnly, std::vector<Summary>& messages) {
@@ -222,16 +312,17 @@ Result listInbox(const Account& account, bool unreadOnly, std::vector<Summary>& 
     Transfer t;
     if (const Result r = open(account, QByteArray(), t); !r.ok())
         return r;
-    QByteArray lines, ignored;
-    curl_easy_setopt(t.curl, CURLOPT_CUSTOMREQUEST, ListCommand);
-    // Every response line reaches the header callback, literals included.
-    curl_easy_setopt(t.curl, CURLOPT_HEADERFUNCTION, append);
-    curl_easy_setopt(t.curl, CURLOPT_HEADERDATA, &lines);
-    curl_easy_setopt(t.curl, CURLOPT_WRITEFUNCTION, append);
-    curl_easy_setopt(t.curl, CURLOPT_WRITEDATA, &ignored);
-    const CURLcode code = curl_easy_perform(t.curl);
-    if (code != CURLE_OK)
+    // Connected and signed on; the commands are ours.
+    curl_easy_setopt(t.curl, CURLOPT_CONNECT_ONLY, 1L);
+    if (const CURLcode code = curl_easy_perform(t.curl); code != CURLE_OK)
         return detail::failure(code, t.error);
+    QByteArray lines;
+    if (const Result r = exchange(t.curl, "V1", "EXAMINE INBOX", lines); !r.ok())
+        return r;
+    if (const Result r = exchange(t.curl, "V2", ListCommand, lines); !r.ok())
+        return r;
+    QByteArray bye;
+    exchange(t.curl, "V3", "LOGOUT", bye);
 
     Reader reader(lines);
     while (!reader.atEnd()) {

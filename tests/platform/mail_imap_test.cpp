@@ -85,12 +85,13 @@ TEST_F(MailImap, OneCommandListsAnyNumberOfMessagesAndAnEmptyBoxListsNothing) {
     std::vector<mail::Summary> list;
     ASSERT_TRUE(mail::listInbox(account, false, list).ok());
     EXPECT_TRUE(list.empty());
-    for (int uid = 1; uid <= 40; ++uid)
+    // Past the 300 KB libcurl allows the answer of a command of its own.
+    for (int uid = 1; uid <= 2100; ++uid)
         server.put(uid, "From: a@example.org\r\nSubject: n" + QByteArray::number(uid) + "\r\n\r\nx\r\n");
     const qsizetype before = server.commands().size();
     ASSERT_TRUE(mail::listInbox(account, false, list).ok());
-    EXPECT_EQ(list.size(), 40u);
-    EXPECT_EQ(list.back().subject, QStringLiteral("n40"));
+    EXPECT_EQ(list.size(), 2100u);
+    EXPECT_EQ(list.back().subject, QStringLiteral("n2100"));
     EXPECT_EQ(server.commands().size() - before, 5) << server.commands().join(u'\n').toStdString();
 }
 
