@@ -435,4 +435,37 @@ TEST_F(MailWindow, TheAddressBookListsTheArchiveAddressAndTheSendersFetched) {
     EXPECT_EQ(fixture::waitingWindowHandlers(), 0);
 }
 
+TEST_F(MailWindow, BrokenMessagesListAndOpenWithoutHarm) {
+    server.put(1, "From: x@example.org\r\nSubject: " + QByteArray(100000, 'S') + "\r\n\r\nlungo\r\n");
+    server.put(2, "From: y@example.org\r\nSubject: rotto\r\nMIME-Version: 1.0\r\n"
+                  "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\nContent-Type: text/plain\r\n\r\nmezzo"
+                  "\r\n--b\r\nContent-Disposition: attachment; filename=\"../../../etc/x\"\r\n"
+                  "Content-Transfer-Encoding: base64\r\n\r\n@@@");
+    server.put(3, QByteArray("\0\1\2 not a message \xff\xfe", 22));
+    frmVORMail w;
+    w.tbrMail_ButtonClick("LogOn");
+    ASSERT_EQ(w.rsMessaggi->rowCount(), 3);
+    int shown = 0;
+    for (int row = 0; row < 3; ++row) {
+        w.grdMess->setCurrentIndex(w.rsMessaggi->index(row, 0));
+        if (w.rsMessaggi->item(row, frmVORMail::ID)->text() == QLatin1String("3")) {
+            w.Messaggio_Apri();  // no message at all: said so, no reader
+            continue;
+        }
+        fixture::onModal<frmVORMailRead>(
+            [&shown](frmVORMailRead& r) {
+                for (const QString& p : r.attachments())
+                    EXPECT_EQ(QFileInfo(p).canonicalPath(), QDir(mail::runFolder()).canonicalPath());
+                ++shown;
+                r.close();
+            },
+            {}, 5000);
+        w.Messaggio_Apri();
+    }
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(boxes(), QStringList{"32002: Messaggio non leggibile"});
+    for (int uid = 1; uid <= 3; ++uid)
+        EXPECT_TRUE(server.read(uid)) << uid;
+}
+
 }  // namespace
