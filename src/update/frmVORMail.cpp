@@ -210,6 +210,12 @@ void frmVORMail::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
+void frmVORMail::done(int result) {
+    if (m_newSession)
+        Sessione_Chiudi();
+    QDialog::done(result);
+}
+
 void frmVORMail::Comandi_Inverti() {
     for (const char* k : {"LogOn", "logOff", "fetch", "compose", "address"})
         button(QLatin1String(k))->setEnabled(!button(QLatin1String(k))->isEnabled());

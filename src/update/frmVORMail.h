@@ -65,6 +65,9 @@ public:
     QAction* mnuAddress;
     QAction* mnuNuovo;
 
+    // Closing, Exit and Esc alike sign off first.
+    void done(int result) override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

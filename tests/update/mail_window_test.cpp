@@ -163,6 +163,10 @@ TEST_F(MailWindow, AnEmptyBoxAndClosingSignsOff) {
     w.close();
     EXPECT_FALSE(w.signedOn());
     EXPECT_TRUE(w.button("LogOn")->isEnabled());
+    w.tbrMail_ButtonClick("LogOn");
+    ASSERT_TRUE(w.signedOn());
+    w.reject();  // Esc
+    EXPECT_FALSE(w.signedOn());
 }
 
 TEST_F(MailWindow, OpeningShowsTheTextMarksItReadAndKeepsAttachmentsInsideThePrivateFolder) {
