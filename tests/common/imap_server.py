@@ -82,9 +82,9 @@ def header_fields(raw, names):
     return b"\r\n".join(out) + b"\r\n\r\n"
 
 
-def in_set(n, spec, top):
-    for piece in spec.split(","):
-        a, _, b = piece.partition(":")
+def in_set(n, numbers, top):
+    for rng in numbers.split(","):
+        a, _, b = rng.partition(":")
         lo = top if a == "*" else int(a)
         hi = lo if not _ else (top if b == "*" else int(b))
         if min(lo, hi) <= n <= max(lo, hi):
@@ -162,11 +162,11 @@ class Handler(socketserver.StreamRequestHandler):
                           b"* OK [UIDVALIDITY 1] ok\r\n* OK [UIDNEXT %d] ok\r\n%s OK [READ-WRITE] selected\r\n"
                           % (len(uids), (uids[-1] + 1) if uids else 1, tag.encode()))
             elif cmd in ("FETCH", "UID FETCH"):
-                spec, _, items = args.partition(" ")
+                numbers, _, items = args.partition(" ")
                 by_uid = cmd == "UID FETCH"
                 out = b""
                 for seq, uid in enumerate(uids, 1):
-                    if in_set(uid if by_uid else seq, spec, (uids[-1] if by_uid else len(uids)) if uids else 0):
+                    if in_set(uid if by_uid else seq, numbers, (uids[-1] if by_uid else len(uids)) if uids else 0):
                         out += fetch_items(seq, uid, items.upper(), by_uid)
                 self.send(out + b"%s OK fetched\r\n" % tag.encode())
             else:
