@@ -49,6 +49,7 @@
 #include "overdraft_ui/frmVORAccordatoTrimestre.h"
 #include "overdraft_ui/frmVORRicalcolaCMS.h"
 #include "update/update_check.h"
+#include "update/frmVORMail.h"
 #include "update/frmVORMailSend.h"
 
 namespace app {
@@ -76,6 +77,7 @@ void wireSubsystems() {
     shell::registerWindow(shell::windowKey::CHECKDB, [](QWidget* parent) { return new frmVORDB(parent); });
     shell::registerWindow(shell::windowKey::COMPATTA, [](QWidget* parent) { return new frmVORDBCompatta(parent); });
     shell::registerWindow(shell::windowKey::JOIN, [](QWidget* parent) { return new frmVORDBJoin(parent); });
+    shell::registerWindow(shell::windowKey::MAIL, [](QWidget* parent) { return new frmVORMail(parent); });
     shell::registerWindow(shell::windowKey::MOVICLEAR, [](QWidget* parent) { return new frmVORMoviClear(parent); });
     shell::registerWindow(shell::windowKey::COMPUTE, [](QWidget* parent) { return new frmVORElaborazione(parent); });
     shell::registerWindow(shell::windowKey::MNU_RICALCOLO, [](QWidget* parent) { return new frmVORRicalcolo(parent); });

@@ -7,6 +7,7 @@
 // the test servers run. Failures carry a stable number and libcurl's description.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -71,5 +72,24 @@ struct Parsed {
 };
 // Parses MIME text; false when it is no message at all. Parts it cannot decode are left out.
 bool parseMessage(const QByteArray& mime, Parsed& parsed);
+// The sender's display name (the address when it has none), the subject and the sender's
+// address of a block of header lines, decoded.
+void parseHeaders(const QByteArray& headers, QString& fromName, QString& subject, QString* fromAddress = nullptr);
+
+// One message of the mailbox, listed without its body.
+struct Summary {
+    qint64 uid = 0;
+    bool read = false;
+    QDateTime received;  // when the server received it
+    QString from;        // the sender's display name
+    QString address;     // the sender's address
+    QString subject;
+    bool attachments = false;
+};
+// The messages of INBOX in the server's order, in one command whatever their number; only
+// those not yet read when unreadOnly.
+Result listInbox(const Account& account, bool unreadOnly, std::vector<Summary>& messages);
+// The whole message as MIME text; the server marks it read.
+Result fetchMessage(const Account& account, qint64 uid, QByteArray& mime);
 
 }  // namespace mail

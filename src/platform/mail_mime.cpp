@@ -157,6 +157,35 @@ Result buildMessage(const Message& message, const QString& from, QByteArray& mim
     return {};
 }
 
+void parseHeaders(const QByteArray& headers, QString& fromName, QString& subject, QString* fromAddress) {
+    initialiseOnce();
+    fromName.clear();
+    subject.clear();
+    QByteArray block = headers;
+    if (!block.endsWith("\r\n\r\n") && !block.endsWith("\n\n"))
+        block += "\r\n\r\n";
+    Ref<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(block.constData(), static_cast<size_t>(block.size())));
+    Ref<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
+    Ref<GMimeMessage> msg(g_mime_parser_construct_message(parser.get(), nullptr));
+    if (!msg)
+        return;
+    if (InternetAddressList* from = g_mime_message_get_from(msg.get()); from && internet_address_list_length(from) > 0) {
+        InternetAddress* a = internet_address_list_get_address(from, 0);
+        const char* name = internet_address_get_name(a);
+        if (name && *name)
+            fromName = QString::fromUtf8(name);
+        if (INTERNET_ADDRESS_IS_MAILBOX(a)) {
+            const QString address = QString::fromUtf8(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(a)));
+            if (fromName.isEmpty())
+                fromName = address;
+            if (fromAddress)
+                *fromAddress = address;
+        }
+    }
+    const char* s = g_mime_message_get_subject(msg.get());
+    subject = QString::fromUtf8(s ? s : "");
+}
+
 bool parseMessage(const QByteArray& mime, Parsed& parsed) {
     initialiseOnce();
     parsed = Parsed();

@@ -1,4 +1,5 @@
 #include "platform/mail.h"
+#include "platform/mail_curl.h"
 #include "platform/net.h"
 
 #include <QUrl>
@@ -10,26 +11,11 @@
 
 namespace mail {
 
-namespace {
+namespace detail {
 
-void initialiseOnce() {
+void initialiseCurl() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-bool loopback(const QString& host) {
-    if (host == QLatin1String("::1"))
-        return true;
-    const QStringList parts = host.split(u'.');
-    if (parts.size() != 4 || parts[0] != QLatin1String("127"))
-        return false;
-    for (const QString& p : parts) {
-        bool ok = false;
-        const int n = p.toInt(&ok);
-        if (!ok || n < 0 || n > 255)
-            return false;
-    }
-    return true;
 }
 
 long numberFor(CURLcode code) {
@@ -49,6 +35,49 @@ long numberFor(CURLcode code) {
     default:
         return Failure;
     }
+}
+
+void setCommonOptions(CURL* curl, const char* protocols, Transport transport, char* errorBuffer,
+                      const QByteArray& user, const QByteArray& password) {
+    const net::Limits limits = net::defaultLimits();
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
+    curl_easy_setopt(curl, CURLOPT_USE_SSL,
+                     transport == Transport::Plain ? static_cast<long>(CURLUSESSL_TRY) : static_cast<long>(CURLUSESSL_ALL));
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limits.connectSeconds));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.stallSeconds));
+    if (!user.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+    }
+}
+
+Result failure(CURLcode code, const char* errorBuffer) {
+    return {numberFor(code),
+            errorBuffer[0] ? QString::fromUtf8(errorBuffer).trimmed() : QString::fromUtf8(curl_easy_strerror(code))};
+}
+
+}  // namespace detail
+
+namespace {
+
+using detail::initialiseCurl;
+
+bool loopback(const QString& host) {
+    if (host == QLatin1String("::1"))
+        return true;
+    const QStringList parts = host.split(u'.');
+    if (parts.size() != 4 || parts[0] != QLatin1String("127"))
+        return false;
+    for (const QString& p : parts) {
+        bool ok = false;
+        const int n = p.toInt(&ok);
+        if (!ok || n < 0 || n > 255)
+            return false;
+    }
+    return true;
 }
 
 struct Upload {
@@ -94,12 +123,11 @@ Result send(const Account& account, const Message& message) {
     if (!built.ok())
         return built;
 
-    initialiseOnce();
+    initialiseCurl();
     CURL* curl = curl_easy_init();
     if (!curl)
         return {Failure, QString::fromUtf8(curl_easy_strerror(CURLE_FAILED_INIT))};
     char error[CURL_ERROR_SIZE] = {};
-    const net::Limits limits = net::defaultLimits();
     const QByteArray url = account.smtp.toUtf8();
     const QByteArray user = account.user.toUtf8();
     QByteArray password = account.password.toUtf8();
@@ -114,18 +142,7 @@ Result send(const Account& account, const Message& message) {
     Upload upload{&mime};
 
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    curl_easy_setopt(curl, CURLOPT_USE_SSL,
-                     transport == Transport::Plain ? static_cast<long>(CURLUSESSL_TRY) : static_cast<long>(CURLUSESSL_ALL));
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limits.connectSeconds));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.stallSeconds));
-    if (!user.isEmpty()) {
-        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
-    }
+    detail::setCommonOptions(curl, "smtp,smtps", transport, error, user, password);
     curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
     curl_easy_setopt(curl, CURLOPT_READFUNCTION, readBody);
@@ -139,7 +156,7 @@ Result send(const Account& account, const Message& message) {
     password.fill('\0');
     if (code == CURLE_OK)
         return {};
-    return {numberFor(code), error[0] ? QString::fromUtf8(error).trimmed() : QString::fromUtf8(curl_easy_strerror(code))};
+    return detail::failure(code, error);
 }
 
 }  // namespace mail

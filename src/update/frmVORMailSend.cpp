@@ -10,16 +10,13 @@
 #include "update/mail_session.h"
 
 #include <QApplication>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QUuid>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -179,25 +176,9 @@ void frmVORMailSend::signOff() {
     m_account = mail::Account();
 }
 
-// The address book: a read-only list of the addresses known to the program. Nothing is
-// copied back into the address field.
+// The address book, read-only: nothing is copied back into the address field.
 void frmVORMailSend::cmdEMailAddress_Click() {
-    QDialog book(this);
-    book.setObjectName(QStringLiteral("Rubrica"));
-    book.setWindowTitle(QStringLiteral("VOR - Rubrica"));
-    auto* list = new QListWidget(&book);
-    const QString archives = modVORRegistry::Reg_Leggi(modVORMain::shared().sRegKey, QStringLiteral("MAIL_ARCHIVI"),
-                                                       modVORRegistry::HKEY_CURRENT_USER)
-                                 .toString()
-                                 .trimmed();
-    if (!archives.isEmpty())
-        list->addItem(archives);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &book);
-    connect(buttons, &QDialogButtonBox::rejected, &book, &QDialog::reject);
-    auto* layout = new QVBoxLayout(&book);
-    layout->addWidget(list);
-    layout->addWidget(buttons);
-    book.exec();
+    posta::showAddressBook(this);
 }
 
 namespace posta {

@@ -5,11 +5,17 @@
 #include "shell/modVORRegistry.h"
 #include "shell/shared_state.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QVBoxLayout>
+
 namespace posta {
 
 namespace {
 
 bool g_askNext = false;
+QStringList g_addresses;  // senders fetched in the run
 
 QString setting(const char* name) {
     return modVORRegistry::Reg_Leggi(modVORMain::shared().sRegKey, QLatin1String(name),
@@ -65,9 +71,51 @@ void passwordRefused(const mail::Account& account) {
     g_askNext = true;
 }
 
+mail::Result composeAndSend(QWidget* parent, const mail::Message& message) {
+    mail::Message m = message;
+    if (const mail::Result r = mail::compose(parent, m); !r.ok())
+        return r;
+    mail::Account account;
+    if (const mail::Result r = signOn(parent, account); !r.ok())
+        return r;
+    const mail::Result r = mail::send(account, m);
+    if (r.number == mail::LoginDenied)
+        passwordRefused(account);
+    account.password.fill(u'\0');
+    return r;
+}
+
+void rememberAddresses(const QStringList& addresses) {
+    for (const QString& a : addresses)
+        if (!a.isEmpty() && !g_addresses.contains(a, Qt::CaseInsensitive))
+            g_addresses << a;
+}
+
+void showAddressBook(QWidget* parent, const QStringList& only) {
+    QStringList shown = only;
+    if (shown.isEmpty()) {
+        if (const QString archives = setting("MAIL_ARCHIVI"); !archives.isEmpty())
+            shown << archives;
+        shown << g_addresses;
+    }
+    QDialog book(parent);
+    book.setObjectName(QStringLiteral("Rubrica"));
+    book.setWindowTitle(QStringLiteral("VOR - Rubrica"));
+    auto* list = new QListWidget(&book);
+    list->setObjectName(QStringLiteral("lstIndirizzi"));
+    list->addItems(shown);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &book);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &book, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&book);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    book.exec();
+}
+
 void forgetSignOns() {
     mail::forgetPasswords();
     g_askNext = false;
+    g_addresses.clear();
 }
 
 }  // namespace posta

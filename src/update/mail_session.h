@@ -20,6 +20,14 @@ void saveAccount(const mail::Account& account);
 mail::Result signOn(QWidget* parent, mail::Account& account);
 // After the server refused the password: forgotten for the run, and the next sign-on asks.
 void passwordRefused(const mail::Account& account);
+// The compose dialog with message filled in; once the user sends, signs on and sends it.
+// Cancelled when the user cancels the dialog or the logon.
+mail::Result composeAndSend(QWidget* parent, const mail::Message& message);
+// The address book: a read-only list of the senders' addresses fetched in the run and of
+// the archive address (MAIL_ARCHIVI); only those given, when given.
+void showAddressBook(QWidget* parent, const QStringList& only = {});
+// Adds the senders' addresses of a fetch to the book.
+void rememberAddresses(const QStringList& addresses);
 // Forgets every password given in the run and that pending question.
 void forgetSignOns();
 
