@@ -1,6 +1,7 @@
 #include "mortgage/frmZELMora.h"
 
 #include "mortgage/date_cells_ui.h"
+#include "mortgage/frame_button_ui.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/grid.h"
@@ -55,16 +56,7 @@ frmZELMora::frmZELMora(QWidget* parent) : WorkingForm(kDesign, parent) {
     m_frame->setObjectName(QStringLiteral("Frame1"));
     m_frame->resize(toPixels(kFrameWidth), toPixels(kFrameHeight));
     auto button = [this](const char* name, const char* caption, QStyle::StandardPixmap pixmap, int left) {
-        auto* b = new QToolButton(m_frame);
-        b->setObjectName(QLatin1String(name));
-        b->setText(QString::fromUtf8(caption));
-        b->setAccessibleName(QString::fromUtf8(caption).remove(QLatin1Char('&')));
-        b->setIcon(style()->standardIcon(pixmap));
-        b->setIconSize(QSize(24, 24));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setGeometry(toPixels(left), toPixels(105), toPixels(1275), toPixels(975));
-        b->setFocusPolicy(Qt::TabFocus);
-        return b;
+        return mortgage::frameButton(m_frame, name, caption, pixmap, left);
     };
     m_stampa = button("cmdStampa", "&Stampa", QStyle::SP_FileDialogContentsView, 60);
     m_salva = button("cmdSalva", "&Salva", QStyle::SP_DialogSaveButton, 1395);

@@ -1,6 +1,7 @@
 #include "mortgage/frmZELPagamenti.h"
 
 #include "mortgage/date_cells_ui.h"
+#include "mortgage/frame_button_ui.h"
 #include "mortgage/plan_header.h"
 #include "platform/clock.h"
 #include "platform/currency.h"
@@ -84,16 +85,7 @@ frmZELPagamenti::frmZELPagamenti(QWidget* parent) : WorkingForm(kDesign, parent)
     m_frame->resize(toPixels(kFrameWidth), toPixels(kFrameHeight));
 
     auto button = [this](const char* name, const char* caption, QStyle::StandardPixmap pixmap, int left) {
-        auto* b = new QToolButton(m_frame);
-        b->setObjectName(QLatin1String(name));
-        b->setText(QString::fromUtf8(caption));
-        b->setAccessibleName(QString::fromUtf8(caption).remove(QLatin1Char('&')));
-        b->setIcon(style()->standardIcon(pixmap));
-        b->setIconSize(QSize(24, 24));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setGeometry(toPixels(left), toPixels(105), toPixels(1275), toPixels(975));
-        b->setFocusPolicy(Qt::TabFocus);
-        return b;
+        return mortgage::frameButton(m_frame, name, caption, pixmap, left);
     };
     m_salva = button("cmdSalva", "&Salva", QStyle::SP_DialogSaveButton, 60);
     m_stampa = button("cmdStampa", "S&tampa", QStyle::SP_FileDialogContentsView, 1395);
