@@ -28,21 +28,7 @@ bool needsUpgrade(double major, double minor, vb::Date date, bool forced) {
 }
 
 PlanSpan planSpan(db::Connection& conn) {
-    using namespace schema::ZEL_Rate;
-    db::Query q = conn.query(QStringLiteral("SELECT COUNT(*), MIN(%1), MAX(%1) FROM %2").arg(DataRuriridomento, name));
-    PlanSpan span;
-    if (!q.next())
-        return span;
-    span.count = static_cast<long>(q.getInt(0));
-    if (span.count > 0) {
-        const auto first = vb::Date::fromIso(q.getText(1));
-        const auto last = vb::Date::fromIso(q.getText(2));
-        if (!first || !last)
-            throw vb::Error(vb::ErrorCode::TypeMismatch, QStringLiteral("Invalid use of Null"));
-        span.first = *first;
-        span.last = *last;
-    }
-    return span;
+    return schema::dateSpan(conn, schema::ZEL_Rate::name, schema::ZEL_Rate::DataRuriridomento);
 }
 
 QString planSummary(long count, const QString& first, const QString& last) {

@@ -4,6 +4,7 @@
 // it opens it: its name rule, its structure upgrade and the summary of its stored plan.
 
 #include "platform/vb.h"
+#include "schema/date_span.h"
 
 #include <QString>
 
@@ -31,10 +32,7 @@ bool needsUpgrade(double major, double minor, vb::Date date, bool forced);
 
 // The stored plan: its instalments and the first and last due date (DataRuriridomento,
 // whatever order the rows were written in). Raises vb::Error.
-struct PlanSpan {
-    long count = 0;
-    vb::Date first, last;
-};
+using PlanSpan = schema::DateSpan;
 PlanSpan planSpan(db::Connection& conn);
 
 // Status-bar summary: "Piano Ammortamento: " count " Rate   Periodo: " first "-" last.

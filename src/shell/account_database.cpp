@@ -134,22 +134,7 @@ void refusalBox(const QString& name, const QString& cause) {
 }
 
 MovementSpan movementSpan(db::Connection& conn) {
-    using namespace schema::VOR_Movimenti;
-    db::Query q = conn.query(QStringLiteral("SELECT COUNT(*), MIN(%1), MAX(%1) FROM %2").arg(DataRuriridomento, name));
-    MovementSpan span;
-    if (!q.next())
-        return span;
-    span.count = static_cast<long>(q.getInt(0));
-    if (span.count > 0) {
-        // A movement without its booking date leaves MIN and MAX to the others.
-        const auto first = vb::Date::fromIso(q.getText(1));
-        const auto last = vb::Date::fromIso(q.getText(2));
-        if (!first || !last)
-            throw vb::Error(vb::ErrorCode::TypeMismatch, QStringLiteral("Invalid use of Null"));
-        span.first = *first;
-        span.last = *last;
-    }
-    return span;
+    return schema::dateSpan(conn, schema::VOR_Movimenti::name, schema::VOR_Movimenti::DataRuriridomento);
 }
 
 QString movementsText(long count, const QString& first, const QString& last) {

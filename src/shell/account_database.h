@@ -14,6 +14,7 @@
 // (schema/date_bounds.h), together with their complex-movement breakdowns.
 
 #include "platform/vb.h"
+#include "schema/date_span.h"
 
 #include <QString>
 
@@ -105,10 +106,7 @@ Creation createAccountFile(const QString& source, const QString& target,
 void removeStaleCreations(const QString& folder);
 
 // The account's movements: how many, the first and the last booking date.
-struct MovementSpan {
-    long count = 0;
-    vb::Date first, last;
-};
+using MovementSpan = schema::DateSpan;
 // Raises vb::Error.
 MovementSpan movementSpan(db::Connection& conn);
 // Status panel 4: "Movimenti: " count "   Periodo: " first " - " last.
