@@ -481,44 +481,10 @@ bool frmZELMain::DB_Open(const QString& name) {
             folder = env.PathDati();
             file = name.trimmed();
         }
-        s.sCartellaDati = folder;
-        s.sNomeDB = file;
-        s.sEstensioneDB = kMdb;
-        if (const qsizetype point = s.sNomeDB.indexOf(QLatin1Char('.')); point >= 0)
-            s.sNomeDB = s.sNomeDB.left(point);
-        const QString fileName = s.sNomeDB + QLatin1Char('.') + s.sEstensioneDB;
-        if (mortgage::isReservedName(fileName)) {
-            prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, Zel,
-                            QStringLiteral("Database ") + s.sNomeDB + QStringLiteral(" non disponibile per l'Utente"));
-            return false;
-        }
-        // The name the file has on disk, so that every path built from it reaches it.
-        const QString openName = modVORComune::File_NomeSuDisco(s.sCartellaDati, fileName);
+        const QString openName =
+            shell::openChosenDatabase(folder, file, mortgage::isReservedName, Zel, kMortgageKind);
         if (openName.isEmpty())
             return false;
-        if (const qsizetype point = openName.indexOf(QLatin1Char('.')); point >= 0) {
-            s.sNomeDB = openName.left(point);
-            s.sEstensioneDB = openName.mid(point + 1);
-        }
-        // Folders keep their case: file names are case-sensitive on this platform.
-        if (env.PathDati().trimmed() != s.sCartellaDati.trimmed())
-            env.setPathDati(s.sCartellaDati.trimmed());
-
-        // A file that cannot be used is refused with one message naming why, before
-        // anything is read from it or written into it.
-        auto refuse = [&](const QString& cause) {
-            env.DB_ChiudiConto();
-            shell::refusalBox(s.sNomeDB, cause);
-            return false;
-        };
-        QString cause = shell::walRefusal(env.PathDati() + QLatin1Char('/') + openName);
-        if (!cause.isEmpty())
-            return refuse(cause);
-        if (env.DB_ApriConto(openName, &cause) != 0)
-            return refuse(cause);
-        cause = shell::changeRefusal(*env.ConnConto(), kMortgageKind);
-        if (!cause.isEmpty())
-            return refuse(cause);
         result = true;
 
         m_panels[2]->setText(env.PathDati() + QLatin1Char('/') + openName);

@@ -153,6 +153,54 @@ QString keyText(db::Connection& conn, const QString& code) {
 
 QString keyText(db::Connection& conn, const char* code) { return keyText(conn, QString::fromLatin1(code)); }
 
+QString openChosenDatabase(const QString& folder, const QString& file, bool (*reserved)(const QString&),
+                           const QString& title, const FileKind& kind) {
+    modVORMain::SharedState& s = modVORMain::shared();
+    support::Ambiente env;
+    s.sCartellaDati = folder;
+    s.sNomeDB = file;
+    s.sEstensioneDB = kMdb;
+    if (const qsizetype point = s.sNomeDB.indexOf(QLatin1Char('.')); point >= 0)
+        s.sNomeDB = s.sNomeDB.left(point);
+    const QString fileName = s.sNomeDB + QLatin1Char('.') + s.sEstensioneDB;
+
+    if (reserved(fileName)) {
+        prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, title,
+                        QStringLiteral("Database ") + s.sNomeDB + QStringLiteral(" non disponibile per l'Utente"));
+        return {};
+    }
+    // The file may be stored as "vor_x.mdb": take the name it has on disk, so that
+    // every path built from sNomeDB and sEstensioneDB reaches it.
+    const QString diskName = modVORComune::File_NomeSuDisco(s.sCartellaDati, fileName);
+    if (diskName.isEmpty())
+        return {};
+    if (const qsizetype point = diskName.indexOf(QLatin1Char('.')); point >= 0) {
+        s.sNomeDB = diskName.left(point);
+        s.sEstensioneDB = diskName.mid(point + 1);
+    }
+    const QString& openName = diskName;
+    // Folders keep their case: file names are case-sensitive on this platform.
+    if (env.PathDati().trimmed() != s.sCartellaDati.trimmed())
+        env.setPathDati(s.sCartellaDati.trimmed());
+
+    // A file that cannot be used is refused with one message naming why, before
+    // anything is read from it or written into it.
+    auto refuse = [&](const QString& cause) {
+        env.DB_ChiudiConto();
+        refusalBox(s.sNomeDB, cause);
+        return QString();
+    };
+    QString cause = walRefusal(env.PathDati() + QLatin1Char('/') + openName);
+    if (!cause.isEmpty())
+        return refuse(cause);
+    if (env.DB_ApriConto(openName, &cause) != 0)
+        return refuse(cause);
+    cause = changeRefusal(*env.ConnConto(), kind);
+    if (!cause.isEmpty())
+        return refuse(cause);
+    return openName;
+}
+
 bool DB_Open(const QString& name, AccountDatabaseView* view) {
     modVORMain::SharedState& s = modVORMain::shared();
     support::Ambiente env;
@@ -177,47 +225,9 @@ bool DB_Open(const QString& name, AccountDatabaseView* view) {
         file = chosen.File;
     }
 
-    s.sCartellaDati = folder;
-    s.sNomeDB = file;
-    s.sEstensioneDB = kMdb;
-    if (const qsizetype point = s.sNomeDB.indexOf(QLatin1Char('.')); point >= 0)
-        s.sNomeDB = s.sNomeDB.left(point);
-    const QString fileName = s.sNomeDB + QLatin1Char('.') + s.sEstensioneDB;
-
-    if (isReservedDatabase(fileName)) {
-        prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
-                        QStringLiteral("Database ") + s.sNomeDB + QStringLiteral(" non disponibile per l'Utente"));
+    const QString openName = openChosenDatabase(folder, file, isReservedDatabase, QStringLiteral("VOR"), kAccountKind);
+    if (openName.isEmpty())
         return false;
-    }
-    // The file may be stored as "vor_x.mdb": take the name it has on disk, so that
-    // every path built from sNomeDB and sEstensioneDB reaches it.
-    const QString diskName = modVORComune::File_NomeSuDisco(s.sCartellaDati, fileName);
-    if (diskName.isEmpty())
-        return false;
-    if (const qsizetype point = diskName.indexOf(QLatin1Char('.')); point >= 0) {
-        s.sNomeDB = diskName.left(point);
-        s.sEstensioneDB = diskName.mid(point + 1);
-    }
-    const QString& openName = diskName;
-    // Folders keep their case: file names are case-sensitive on this platform.
-    if (env.PathDati().trimmed() != s.sCartellaDati.trimmed())
-        env.setPathDati(s.sCartellaDati.trimmed());
-
-    // A file that cannot be used is refused with one message naming why, before
-    // anything is read from it or written into it.
-    auto refuse = [&](const QString& cause) {
-        env.DB_ChiudiConto();
-        refusalBox(s.sNomeDB, cause);
-        return false;
-    };
-    QString cause = walRefusal(env.PathDati() + QLatin1Char('/') + openName);
-    if (!cause.isEmpty())
-        return refuse(cause);
-    if (env.DB_ApriConto(openName, &cause) != 0)
-        return refuse(cause);
-    cause = changeRefusal(*env.ConnConto(), kAccountKind);
-    if (!cause.isEmpty())
-        return refuse(cause);
 
     try {
         if (view)

@@ -69,6 +69,14 @@ db::ConnectionPtr openForChange(const QString& path, const FileKind& kind, QStri
 // Message 1009 for the file named, with the cause on its own line.
 void refusalBox(const QString& name, const QString& cause);
 
+// The open of a chosen database file on the environment's account connection, before
+// anything is read from it: the shared state takes its folder and the name and
+// extension the disk spells (the folder keeps its case and becomes the data folder); a
+// reserved name gets its box under `title`; a file that may not be changed gets message
+// 1009 naming why and is closed again. The name on disk, or empty when not opened.
+QString openChosenDatabase(const QString& folder, const QString& file, bool (*reserved)(const QString&),
+                           const QString& title, const FileKind& kind);
+
 // The text of a key of a database's heading (BADSI01 the holder, BADSI11 the bank...);
 // empty when the key is missing.
 QString keyText(db::Connection& conn, const QString& code);
