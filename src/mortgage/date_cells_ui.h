@@ -32,6 +32,15 @@ private:
     int m_dateColumn;
 };
 
+// The grid cannot hold text in a number cell: a day, month or year typed is taken as its
+// leading number ("abc" reads 0), which the row's check then judges.
+inline void takeLeadingNumbers(grid::DataGrid* g, int dayColumn) {
+    QObject::connect(g, &grid::DataGrid::beforeColUpdate, g, [g, dayColumn](int col, bool&) {
+        if (col >= dayColumn && col <= dayColumn + 2)
+            g->setCurrentCellText(QString::number(static_cast<long long>(vb::Val(g->currentCellText().trimmed()))));
+    });
+}
+
 // A layout of date cells only, whose boxes are titled "ZEL".
 inline bandrows::BandLayout dateCellsLayout(int dateColumn, int dayColumn) {
     bandrows::BandLayout L;

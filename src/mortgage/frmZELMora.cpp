@@ -116,10 +116,7 @@ void frmZELMora::buildGrid() {
         m_grid->viewport()->update();
         setModified(true);
     };
-    connect(m_grid, &grid::DataGrid::beforeColUpdate, this, [this](int col, bool&) {
-        if (col == colGiorno || col == colMese || col == colAnno)
-            m_grid->setCurrentCellText(QString::number(static_cast<long long>(vb::Val(m_grid->currentCellText().trimmed()))));
-    });
+    mortgage::takeLeadingNumbers(m_grid, colGiorno);
     // A rate or amount that is no number stays in its cell without a box.
     connect(m_grid, &grid::DataGrid::dataError, this, [this](long number, const QString&, bool& show) {
         if (number == vb::ErrorCode::TypeMismatch && m_grid->currentColumn() >= colPMora) show = false;

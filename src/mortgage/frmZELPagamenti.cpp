@@ -198,11 +198,7 @@ void frmZELPagamenti::buildGrid() {
         m_grid->viewport()->update();
         setModified(true);
     };
-    // A date part is its leading number ("abc" reads 0): the check then judges it.
-    connect(m_grid, &grid::DataGrid::beforeColUpdate, this, [this](int col, bool&) {
-        if (col == colGiorno || col == colMese || col == colAnno)
-            m_grid->setCurrentCellText(QString::number(static_cast<long long>(vb::Val(m_grid->currentCellText().trimmed()))));
-    });
+    mortgage::takeLeadingNumbers(m_grid, colGiorno);
     // An amount that is no number stays in its cell without a box.
     connect(m_grid, &grid::DataGrid::dataError, this, [this](long number, const QString&, bool& show) {
         const int col = m_grid->currentColumn();
