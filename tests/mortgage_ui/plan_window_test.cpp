@@ -149,7 +149,7 @@ TEST_F(PlanWindow, ModifyModeCountsTheStoredPaidRowsAndTicksTheFirstOnes) {
     EXPECT_EQ(w->txtPagamenti()->text(), QStringLiteral("5"));
     EXPECT_TRUE(w->txtPagamenti()->isVisible());
     EXPECT_TRUE(w->Label1()->isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), w->txtPagamenti());
+    EXPECT_EQ(w->focusWidget(), w->txtPagamenti());
     EXPECT_TRUE(w->cmdSalva()->isVisible());
     EXPECT_TRUE(w->cmdStampa()->isVisible());
     EXPECT_FALSE(w->cmdRicalcola()->isVisible());
@@ -411,7 +411,7 @@ TEST_F(PlanWindow, TheParametersWindowOpensItOnTheStoredMortgage) {
     fixture::onModal<frmZELPianoAmmortamento>([&](frmZELPianoAmmortamento& w) {
         seen.pagate = w.txtPagamenti()->text();
         seen.capitale = w.txtCapitale()->text();
-        seen.focused = QApplication::focusWidget() == w.txtPagamenti();
+        seen.focused = w.focusWidget() == w.txtPagamenti();  // the window's own, whether or not it is active yet
         seen.paidColumn = columnShown(w, QStringLiteral("XXX_Stato"));
         seen.rows = w.rows()->recordCount();
         seen.marks = marks(*w.rows()).left(7);

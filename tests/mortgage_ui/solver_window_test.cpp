@@ -60,7 +60,7 @@ TEST_F(SolverWindow, LoadsWithEuroMonthlyAndTheDefaults) {
     EXPECT_EQ(w->txtFields(Tolleranza)->text(), QStringLiteral("0,005"));
     EXPECT_FALSE(w->txtFields(Iterazioni)->isVisible());
     EXPECT_FALSE(w->ProgressBar1()->isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), w->txtFields(Importo));
+    EXPECT_EQ(w->focusWidget(), w->txtFields(Importo));
     // An instalment of 1,000.00 at the default 0.005 % gives a tolerance of 0.05.
     EXPECT_TRUE(type(*w, Importo, QStringLiteral("100000")));
     EXPECT_TRUE(type(*w, NumeroRate, QStringLiteral("240")));
@@ -98,7 +98,7 @@ TEST_F(SolverWindow, SearchesEndMetStalledOrNotConverging) {
         EXPECT_EQ(lastText(), QString::fromUtf8(c.message));
         EXPECT_FALSE(w->ProgressBar1()->isVisible());
         EXPECT_TRUE(w->cmdCalcola()->isEnabled());
-        EXPECT_EQ(QApplication::focusWidget(), w->txtFields(Importo));
+        EXPECT_EQ(w->focusWidget(), w->txtFields(Importo));
     }
 }
 
@@ -143,7 +143,7 @@ TEST_F(SolverWindow, FieldChecksRefuseWithTheirMessage) {
     ASSERT_EQ(env.scripted.calls().size(), 1u);
     EXPECT_EQ(lastText(), QStringLiteral("Attenzione !!\r\nTasso di Interesse NON valido"));
     EXPECT_EQ(w->txtFields(Iterazioni)->text(), QStringLiteral("0"));
-    EXPECT_EQ(QApplication::focusWidget(), w->txtFields(Tasso));
+    EXPECT_EQ(w->focusWidget(), w->txtFields(Tasso));
 }
 
 TEST_F(SolverWindow, TheCurrencySwitchConvertsAmountsAndLeavesATextThatIsNoNumber) {
