@@ -42,8 +42,12 @@ struct Hourglass {
     }
 };
 
-QStandardItem* flagItem(bool on, const QString& onText, const QString& offText) {
-    auto* item = new QStandardItem(on ? onText : QString());
+// A yes/no column: the mark (a text, or a picture when given) only on yes; a screen
+// reader reads the words.
+QStandardItem* flagItem(bool on, const QString& onText, const QString& offText, const QIcon& picture = QIcon()) {
+    auto* item = new QStandardItem(on && picture.isNull() ? onText : QString());
+    if (on && !picture.isNull())
+        item->setIcon(picture);
     item->setData(on ? -1 : 0, SortRole);
     item->setData(on ? onText : offText, Qt::AccessibleTextRole);
     item->setTextAlignment(Qt::AlignCenter);
@@ -320,14 +324,16 @@ void frmVORMail::Lista_Riempi(const QString& filtro) {
         if (filtro.isEmpty() || m.subject.left(filtro.size()).compare(filtro, Qt::CaseInsensitive) == 0) {
             auto* id = new QStandardItem(QString::number(i + 1));
             id->setData(int(i + 1), SortRole);
-            auto* date = new QStandardItem(QLocale().toString(m.received, QLocale::ShortFormat));
+            // the program's date, whatever the system's language
+            auto* date = new QStandardItem(m.received.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
             date->setData(m.received, SortRole);
             auto* from = new QStandardItem(m.from);
             from->setData(m.from.toLower(), SortRole);
             auto* subject = new QStandardItem(m.subject);
             subject->setData(m.subject.toLower(), SortRole);
             rsMessaggi->appendRow({id, flagItem(m.read, QStringLiteral("✓"), QStringLiteral("Non letto")),
-                                   flagItem(m.attachments, QStringLiteral("📎"), QStringLiteral("Nessun allegato")),
+                                   flagItem(m.attachments, QStringLiteral("Allegati"), QStringLiteral("Nessun allegato"),
+                                            style()->standardIcon(QStyle::SP_FileIcon)),
                                    date, from, subject});
         }
         ProgressBar1->setValue(int(i + 1));

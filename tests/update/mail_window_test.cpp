@@ -28,6 +28,8 @@
 #include <QTimeZone>
 #include <QToolButton>
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -83,6 +85,13 @@ protected:
             out << c.text;
         return out;
     }
+    // What a screen reader reads in each row of the column.
+    static QStringList spoken(const frmVORMail& w, int c) {
+        QStringList out;
+        for (int r = 0; r < w.rsMessaggi->rowCount(); ++r)
+            out << w.rsMessaggi->item(r, c)->data(Qt::AccessibleTextRole).toString();
+        return out;
+    }
     static QStringList column(const frmVORMail& w, int c) {
         QStringList out;
         for (int r = 0; r < w.rsMessaggi->rowCount(); ++r)
@@ -123,7 +132,12 @@ TEST_F(MailWindow, SignOnListsTheUnreadThenAllOrVorMessagesSortedByDate) {
     EXPECT_EQ(column(w, frmVORMail::Subject), QStringList({"R: VOR Archivi", "VOR Archivi"}));
     EXPECT_EQ(w.panelMsgCnt->text(), QStringLiteral("2 messaggi"));
     EXPECT_EQ(column(w, frmVORMail::From), QStringList({"Anna Neri", "Anna Neri"}));
-    EXPECT_EQ(column(w, frmVORMail::Attach), QStringList({"", "📎"}));
+    EXPECT_EQ(spoken(w, frmVORMail::Attach), QStringList({"Nessun allegato", "Allegati"}));
+    EXPECT_TRUE(w.rsMessaggi->item(0, frmVORMail::Attach)->icon().isNull());
+    EXPECT_FALSE(w.rsMessaggi->item(1, frmVORMail::Attach)->icon().isNull());  // a picture: no font lacks it
+    for (const QString& when : column(w, frmVORMail::DateReceived))  // the program's date, not the system's words
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$")).match(when).hasMatch())
+            << when.toStdString();
     EXPECT_EQ(column(w, frmVORMail::Read), QStringList({"", ""}));
 
     w.tbrMail_ButtonMenuClick("tutti");
