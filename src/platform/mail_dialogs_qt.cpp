@@ -108,6 +108,7 @@ ComposeDialog::ComposeDialog(const Message& message, QWidget* parent)
     setObjectName(QStringLiteral("ComposeDialog"));
     setWindowTitle(QStringLiteral("VOR - Nuovo Messaggio"));
     txtText->setObjectName(QStringLiteral("txtText"));
+    txtText->setAccessibleName(QStringLiteral("Testo del messaggio"));  // it stands without a label
     lstAttachments->setObjectName(QStringLiteral("lstAttachments"));
     lstAttachments->addItems(message.attachments);
     lstAttachments->setMaximumHeight(90);
