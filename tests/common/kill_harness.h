@@ -31,6 +31,17 @@ bool killChildAfter(const QString& childTest, int afterMs,
                     const std::vector<std::pair<QString, QString>>& environment = {});
 
 bool isKillChild();
+
+// When to kill the run-th child of a work that takes about runMs in the test process:
+// spread over 0 to 1.5 times that; while no kill has yet fallen after the work ended
+// (a child starts slower than the test's own run on a loaded machine), later runs wait
+// longer, the last ones long enough to let the work end.
+inline int killDelayMs(long long runMs, int run, bool sawAfter) {
+    const long long spread = (runMs * 3 / 2) * ((run * 7) % 11) / 10;
+    if (sawAfter || run < 11)
+        return static_cast<int>(spread);
+    return static_cast<int>(run < 25 ? spread * (1 + run / 11) : runMs * 20 + 5000);
+}
 // In the child: tells the parent that the work begins now.
 void childReady();
 

@@ -232,7 +232,7 @@ TEST(MovementMergeKill, EveryKilledMergeLeavesTheDestinationBeforeOrAfter) {
         for (const char* tail : {"", "-journal", ".BAK"})
             QFile::remove(copy + QLatin1String(tail));
         QFile::copy(original, copy);
-        const int afterMs = static_cast<int>((runMs * 3 / 2) * ((run * 7) % 11) / 10);
+        const int afterMs = test::killDelayMs(runMs, run, sawAfter);
         ASSERT_TRUE(test::killChildAfter(QStringLiteral("MovementMergeKill.Child"), afterMs,
                                          {{QStringLiteral("VOR_KILL_ACCOUNT"), copy},
                                           {QStringLiteral("VOR_KILL_SOURCE"), source}}));

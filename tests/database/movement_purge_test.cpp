@@ -234,7 +234,7 @@ TEST(MovementPurgeKill, EveryKilledDeletionLeavesTheFileBeforeOrAfter) {
         for (const char* tail : {"", "-journal", ".BAK"})
             QFile::remove(copy + QLatin1String(tail));
         f.conto().backupTo(copy);
-        const int afterMs = static_cast<int>((runMs * 3 / 2) * ((run * 7) % 11) / 10);
+        const int afterMs = test::killDelayMs(runMs, run, sawAfter);
         ASSERT_TRUE(test::killChildAfter(QStringLiteral("MovementPurgeKill.Child"), afterMs,
                                          {{QStringLiteral("VOR_KILL_ACCOUNT"), copy}}));
         const auto conn = db::Connection::open(copy);
