@@ -2,6 +2,7 @@
 
 #include "mortgage/frmZELInteressi.h"
 #include "mortgage/frmZELMain.h"
+#include "mortgage/locked_fields_ui.h"
 #include "mortgage/mortgage_file.h"
 
 #include "platform/date_picker.h"
@@ -49,9 +50,7 @@ constexpr int FieldCF = 2, FieldPI = 3, FieldCAP = 9, FieldImporto = 10, FieldAn
               FieldSpeseMora = 21;
 constexpr int kAmountFields[] = {FieldImporto, 16, 17, 18, 19, FieldSpeseMora};
 
-const QStringList kTipiTasso = {QStringLiteral("Tasso Fisso"), QStringLiteral("Euribor 1 Mese +"),
-                                QStringLiteral("Euribor 3 Mesi +"), QStringLiteral("Euribor 6 Mesi +"),
-                                QStringLiteral("IRS +")};
+const QStringList& kTipiTasso = mortgage::rateTypes();
 
 QString mortgageFolder() {
     return support::Ambiente().PathProgramma() + QStringLiteral("/DATABASEMUTUI");

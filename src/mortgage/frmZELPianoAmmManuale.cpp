@@ -1,5 +1,6 @@
 #include "mortgage/frmZELPianoAmmManuale.h"
 
+#include "mortgage/locked_fields_ui.h"
 #include "mortgage/parameters.h"
 #include "mortgage/plan_builder.h"
 #include "mortgage/plan_editor.h"
@@ -37,28 +38,10 @@ const QString Zel = QStringLiteral("ZEL");
 const QString kRateMask = QStringLiteral("#0.000");
 constexpr int kStatusColumn = 12;
 
-QLineEdit* lockedField(QWidget* parent, const QString& name, const QString& text, const QString& tip, int chars) {
-    auto* e = new QLineEdit(text, parent);
-    e->setObjectName(name);
-    e->setReadOnly(true);
-    e->setAlignment(Qt::AlignRight);
-    e->setToolTip(tip);
-    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * (chars + 2));
-    return e;
-}
-
-QComboBox* lockedList(QWidget* parent, const QString& name, const QStringList& items) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(name);
-    c->addItems(items);
-    c->setEnabled(false);
-    c->setToolTip(QStringLiteral("Selezionare la Tipologia di Mutuo (Tasso Fisso/Tasso Variabile)"));
-    return c;
-}
-
-const QStringList kTipiMutuo{QStringLiteral("Tasso Fisso"), QStringLiteral("Euribor 1 Mese +"),
-                             QStringLiteral("Euribor 3 Mesi +"), QStringLiteral("Euribor 6 Mesi +"),
-                             QStringLiteral("IRS +")};
+const QStringList& kTipiMutuo = mortgage::rateTypes();
+const QString kTipoTip = QStringLiteral("Selezionare la Tipologia di Mutuo (Tasso Fisso/Tasso Variabile)");
+using mortgage::lockedField;
+using mortgage::lockedList;
 
 int listIndex(int value, int count) { return value >= 0 && value < count ? value : -1; }
 
@@ -86,14 +69,14 @@ frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) 
     m_txtRecords = lockedField(frame, QStringLiteral("txtRecords"), QStringLiteral("0"), QStringLiteral("Numero Rate"), 3);
     m_txtRecords->setFocusPolicy(Qt::ClickFocus);
     m_txtTasso = lockedField(frame, QStringLiteral("txtTasso"), QStringLiteral("0.000"), QStringLiteral("Tasso % "), 6);
-    m_cmbTipoMutuo = lockedList(frame, QStringLiteral("cmbTipoMutuo"), kTipiMutuo);
+    m_cmbTipoMutuo = lockedList(frame, QStringLiteral("cmbTipoMutuo"), kTipiMutuo, kTipoTip);
     m_cmbRateIniziali = lockedList(frame, QStringLiteral("cmbRateIniziali"),
                                    {QStringLiteral("Ordinarie"), QStringLiteral("PreAmmortamento")});
     m_txtRateIniziali = lockedField(frame, QStringLiteral("txtRateIniziali"), QStringLiteral("0"),
                                     QStringLiteral("Numero Rate"), 3);
     m_txtTassoIniziale = lockedField(frame, QStringLiteral("txtTassoIniziale"), QStringLiteral("0.000"),
                                      QStringLiteral("Tasso % "), 6);
-    m_cmbTipoTassoIniziale = lockedList(frame, QStringLiteral("cmbTipoTassoIniziale"), kTipiMutuo);
+    m_cmbTipoTassoIniziale = lockedList(frame, QStringLiteral("cmbTipoTassoIniziale"), kTipiMutuo, kTipoTip);
     m_txtData = lockedField(frame, QStringLiteral("txtData"), QString(), QStringLiteral("Data di Accensione del Mutuo"), 10);
     m_txtFrequenza = lockedField(frame, QStringLiteral("txtFrequenza"), QStringLiteral("0"),
                                  QStringLiteral("Numero Rate"), 3);

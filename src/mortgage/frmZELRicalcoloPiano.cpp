@@ -1,6 +1,7 @@
 #include "mortgage/frmZELRicalcoloPiano.h"
 
 #include "mortgage/frmZELMain.h"
+#include "mortgage/locked_fields_ui.h"
 #include "mortgage/parameters.h"
 #include "mortgage/plan_builder.h"
 #include "mortgage/plan_print_ui.h"
@@ -32,27 +33,9 @@ namespace {
 const QString Zel = QStringLiteral("ZEL");
 const QString kRateMask = QStringLiteral("#0.000");
 
-QLineEdit* lockedField(QWidget* parent, const QString& name, const QString& text, const QString& tip, int chars) {
-    auto* e = new QLineEdit(text, parent);
-    e->setObjectName(name);
-    e->setReadOnly(true);
-    e->setAlignment(Qt::AlignRight);
-    e->setToolTip(tip);
-    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * (chars + 2));
-    return e;
-}
-
-QComboBox* lockedList(QWidget* parent, const QString& name, const QStringList& items) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(name);
-    c->addItems(items);
-    c->setEnabled(false);
-    return c;
-}
-
-const QStringList kTipiMutuo{QStringLiteral("Tasso Fisso"), QStringLiteral("Euribor 1 Mese +"),
-                             QStringLiteral("Euribor 3 Mesi +"), QStringLiteral("Euribor 6 Mesi +"),
-                             QStringLiteral("IRS +")};
+const QStringList& kTipiMutuo = mortgage::rateTypes();
+using mortgage::lockedField;
+using mortgage::lockedList;
 
 }  // namespace
 
