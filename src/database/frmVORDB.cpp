@@ -2,6 +2,7 @@
 
 #include "database/database_check.h"
 #include "database/database_scan.h"
+#include "database/tool_button.h"
 #include "platform/grid.h"
 #include "platform/grid_filter.h"
 #include "platform/prompt.h"
@@ -145,14 +146,7 @@ frmVORDB::frmVORDB(QWidget* parent)
     }
     m_grid->setColumns(std::move(columns));
     m_grid->setAllowEdits(true);
-    m_grid->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
-    m_grid->horizontalHeader()->setMinimumHeight(2 * fontMetrics().height() + 6);  // captions on two lines
-    grid::showRecordSelectors(m_grid);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
-    layout->addWidget(m_grid, 1);
+    database::stackFrameOverList(this, m_frame, m_grid);
     resize(800, 360);
 
     connect(m_cmdRurirido, &QToolButton::clicked, this, &frmVORDB::DB_Ricerca);

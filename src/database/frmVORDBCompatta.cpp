@@ -156,14 +156,7 @@ frmVORDBCompatta::frmVORDBCompatta(QWidget* parent)
     add("DBDataUMovimento", "Data Ultimo Movimento", 110).mask = QStringLiteral("dd/mm/yyyy");
     m_grid->setColumns(std::move(columns));
     m_grid->setAllowEdits(true);
-    m_grid->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
-    m_grid->horizontalHeader()->setMinimumHeight(2 * fontMetrics().height() + 6);  // captions on two lines
-    grid::showRecordSelectors(m_grid);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(frame);
-    layout->addWidget(m_grid, 1);
+    database::stackFrameOverList(this, frame, m_grid);
     resize(760, 360);
 
     connect(m_cmdCompatta, &QToolButton::clicked, this, &frmVORDBCompatta::cmdCompatta_Click);

@@ -111,14 +111,7 @@ frmVORMoviClear::frmVORMoviClear(QWidget* parent)
     }
     m_grid->setColumns(std::move(columns));
     m_grid->setAllowEdits(false);
-    m_grid->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
-    m_grid->horizontalHeader()->setMinimumHeight(2 * fontMetrics().height() + 6);  // captions on two lines
-    grid::showRecordSelectors(m_grid);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(frame);
-    layout->addWidget(m_grid, 1);
+    database::stackFrameOverList(this, frame, m_grid);
     resize(700, 330);
 
     connect(m_cmdCheck, &QToolButton::clicked, this, &frmVORMoviClear::cmdCheck_Click);

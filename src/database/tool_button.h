@@ -1,18 +1,27 @@
 #pragma once
 
 // The picture buttons of the database tools' windows: caption under the picture, the
-// tip as help, the design's size; and the windows' grey face.
+// tip as help, the design's size; the windows' layout and grey face.
 
 #include <QString>
 #include <QStyle>
 
+class QDialog;
 class QToolButton;
 class QWidget;
+
+namespace grid {
+class DataGrid;
+}
 
 namespace database {
 
 QToolButton* toolButton(QWidget* parent, const char* name, const QString& caption, const QString& tip,
                         QStyle::StandardPixmap icon);
+
+// A tool window's layout: its command frame above its list, whose captions stand on two
+// lines over record selectors.
+void stackFrameOverList(QDialog* window, QWidget* frame, grid::DataGrid* list);
 
 // The tools' grey dialog face. A disabled caption is drawn darker than the style's own,
 // which vanishes into this grey.
