@@ -1,15 +1,23 @@
 #pragma once
 
-// The picture buttons in the command frame of the payments and late-interest windows:
-// caption under the picture, read by its caption, placed at `left` twips on the frame's
-// one row.
+// The payments and late-interest windows' grey face, and the picture buttons in their
+// command frame: caption under the picture, read by its caption, placed at `left` twips
+// on the frame's one row.
 
 #include "shell/modVORComune.h"
 
+#include <QPalette>
 #include <QStyle>
 #include <QToolButton>
 
 namespace mortgage {
+
+inline void setGreyFace(QWidget* window) {
+    window->setAutoFillBackground(true);
+    QPalette pal = window->palette();
+    pal.setColor(QPalette::Window, QColor(192, 192, 192));
+    window->setPalette(pal);
+}
 
 inline QToolButton* frameButton(QWidget* frame, const char* name, const char* caption, QStyle::StandardPixmap pixmap,
                                 int left) {

@@ -44,10 +44,7 @@ void showBox(const QString& text) {
 frmZELMora::frmZELMora(QWidget* parent) : WorkingForm(kDesign, parent) {
     setWindowTitle(QStringLiteral("ZEL - Gestione Tabella Tassi di Mora"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(192, 192, 192));
-    setPalette(pal);
+    mortgage::setGreyFace(this);
     setFont(QFont(QStringLiteral("Tahoma")));
 
     m_grid = new grid::DataGrid(this);
@@ -55,11 +52,8 @@ frmZELMora::frmZELMora(QWidget* parent) : WorkingForm(kDesign, parent) {
     m_frame = new QFrame(this);
     m_frame->setObjectName(QStringLiteral("Frame1"));
     m_frame->resize(toPixels(kFrameWidth), toPixels(kFrameHeight));
-    auto button = [this](const char* name, const char* caption, QStyle::StandardPixmap pixmap, int left) {
-        return mortgage::frameButton(m_frame, name, caption, pixmap, left);
-    };
-    m_stampa = button("cmdStampa", "&Stampa", QStyle::SP_FileDialogContentsView, 60);
-    m_salva = button("cmdSalva", "&Salva", QStyle::SP_DialogSaveButton, 1395);
+    m_stampa = mortgage::frameButton(m_frame, "cmdStampa", "&Stampa", QStyle::SP_FileDialogContentsView, 60);
+    m_salva = mortgage::frameButton(m_frame, "cmdSalva", "&Salva", QStyle::SP_DialogSaveButton, 1395);
     connect(m_salva, &QToolButton::clicked, this, [this] { Update(); });
     connect(m_stampa, &QToolButton::clicked, this, [this] { Stampa(); });
 

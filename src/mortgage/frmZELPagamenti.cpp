@@ -70,10 +70,7 @@ void showBox(const QString& text) {
 
 frmZELPagamenti::frmZELPagamenti(QWidget* parent) : WorkingForm(kDesign, parent) {
     setWindowTitle(QStringLiteral("ZEL - Gestione Pagamenti"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(192, 192, 192));
-    setPalette(pal);
+    mortgage::setGreyFace(this);
     QFont f(QStringLiteral("Tahoma"));
     f.setPointSizeF(9);
     setFont(f);
@@ -83,12 +80,8 @@ frmZELPagamenti::frmZELPagamenti(QWidget* parent) : WorkingForm(kDesign, parent)
     m_frame = new QFrame(this);
     m_frame->setObjectName(QStringLiteral("Frame1"));
     m_frame->resize(toPixels(kFrameWidth), toPixels(kFrameHeight));
-
-    auto button = [this](const char* name, const char* caption, QStyle::StandardPixmap pixmap, int left) {
-        return mortgage::frameButton(m_frame, name, caption, pixmap, left);
-    };
-    m_salva = button("cmdSalva", "&Salva", QStyle::SP_DialogSaveButton, 60);
-    m_stampa = button("cmdStampa", "S&tampa", QStyle::SP_FileDialogContentsView, 1395);
+    m_salva = mortgage::frameButton(m_frame, "cmdSalva", "&Salva", QStyle::SP_DialogSaveButton, 60);
+    m_stampa = mortgage::frameButton(m_frame, "cmdStampa", "S&tampa", QStyle::SP_FileDialogContentsView, 1395);
     connect(m_salva, &QToolButton::clicked, this, [this] { Update(); });
     connect(m_stampa, &QToolButton::clicked, this, [this] { Stampa(); });
 
