@@ -4,42 +4,20 @@
 // port of 127.0.0.1. Its INBOX is folder(): put() adds a message, read() tells whether a
 // client fetched it whole, commands() lists what clients sent.
 
+#include "common/python_server.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QString>
 #include <QTemporaryDir>
 
 namespace fixture {
 
-class ImapServer {
+class ImapServer : public PythonServer {
 public:
-    ImapServer(const QString& user, const QString& password) {
-        m_server.start(QStringLiteral("/usr/bin/python3"),
-                       {QStringLiteral(VOR_SOURCE_DIR "/tests/common/imap_server.py"), m_folder.path(), user, password});
-        static const QRegularExpression port(QStringLiteral("port (\\d+)"));
-        QByteArray said;
-        while (m_port == 0 && m_server.waitForReadyRead(10000)) {
-            said += m_server.readAllStandardOutput();
-            const auto m = port.match(QString::fromLatin1(said));
-            if (m.hasMatch())
-                m_port = m.captured(1).toInt();
-        }
-    }
-    ~ImapServer() {
-        m_server.closeWriteChannel();
-        if (!m_server.waitForFinished(5000)) {
-            m_server.kill();
-            m_server.waitForFinished(5000);
-        }
-    }
-    ImapServer(const ImapServer&) = delete;
-    ImapServer& operator=(const ImapServer&) = delete;
+    ImapServer(const QString& user, const QString& password) : PythonServer("imap_server.py", user, password) {}
 
-    bool started() const { return m_port != 0; }
-    QString url() const { return QStringLiteral("imap://127.0.0.1:%1").arg(m_port); }
-    QString folder() const { return m_folder.path(); }
+    QString url() const { return QStringLiteral("imap://127.0.0.1:%1").arg(port()); }
 
     // Message uid, already read when seen; received sets the arrival date.
     void put(int uid, const QByteArray& mime, bool seen = false, const QDateTime& received = QDateTime()) {
@@ -65,10 +43,6 @@ private:
     QString path(int uid, const char* ext) const {
         return QDir(m_folder.path()).filePath(QStringLiteral("%1.%2").arg(uid).arg(QLatin1String(ext)));
     }
-
-    QTemporaryDir m_folder;
-    QProcess m_server;
-    int m_port = 0;
 };
 
 }  // namespace fixture
