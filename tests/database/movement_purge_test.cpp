@@ -1,5 +1,7 @@
 #include "common/account_fixture.h"
+#include "common/file_checksum.h"
 #include "common/kill_harness.h"
+#include "database/month_rows.h"
 #include "database/movement_purge.h"
 #include "engine/progress.h"
 #include "schema/movement_record.h"
@@ -45,21 +47,7 @@ struct Account {
     }
 };
 
-// Monthly rows that disagree with the movements of their month.
-long long staleMonths(db::Connection& c) {
-    return c.scalar(QStringLiteral(
-                        "SELECT COUNT(*) FROM VOR_Saldi s WHERE SAL_Movimenti <> (SELECT COUNT(*) FROM VOR_Movimenti m "
-                        "WHERE substr(m.DataRuriridomento, 1, 7) = substr(s.DataRuriridomento, 1, 7)) "
-                        "OR abs(SAL_VEDare - (SELECT COALESCE(SUM(MvB_VEImporto), 0) FROM VOR_Movimenti m "
-                        "WHERE substr(m.DataRuriridomento, 1, 7) = substr(s.DataRuriridomento, 1, 7) "
-                        "AND MvB_Segno = 'D')) > 0.001"))
-        .toLongLong();
-}
-
-QByteArray checksum(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1) : QByteArray();
-}
+using fixture::checksum;
 
 }  // namespace
 

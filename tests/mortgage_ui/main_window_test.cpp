@@ -1,3 +1,4 @@
+#include "common/file_checksum.h"
 #include "common/launcher_setup.h"
 #include "common/modal.h"
 #include "mortgage/frmZELCreaDB.h"
@@ -32,11 +33,7 @@ namespace {
 
 vb::Date d(int y, int m, int day) { return vb::Date::fromYmd(y, m, day); }
 
-QByteArray checksum(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return "(missing)";
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
-}
+using fixture::checksum;
 
 // A mortgage working window with unsaved changes: closing it asks, Yes saves a key into
 // the database open when it was opened.

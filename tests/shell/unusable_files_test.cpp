@@ -1,4 +1,5 @@
 #include "common/account_open_test.h"
+#include "common/file_checksum.h"
 #include "platform/clock.h"
 #include "platform/prompt_double.h"
 #include "shell/account_database.h"
@@ -17,11 +18,7 @@
 
 namespace {
 
-QByteArray checksum(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return "(missing)";
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
-}
+using fixture::checksum;
 
 void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile out(path);
