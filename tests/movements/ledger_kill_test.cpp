@@ -136,7 +136,7 @@ TEST(LedgerKill, EveryKilledSaveLeavesTheMonthBeforeOrAfter) {
         QFile::remove(copy);
         QFile::remove(copy + QStringLiteral("-journal"));
         f.conto().backupTo(copy);
-        const int afterMs = static_cast<int>((saveMs * 3 / 2) * ((run * 7) % 11) / 10);
+        const int afterMs = test::killDelayMs(saveMs, run, sawAfter);
         ASSERT_TRUE(test::killChildAfter(
             QStringLiteral("LedgerKill.Child"), afterMs,
             {{QStringLiteral("VOR_KILL_ACCOUNT"), copy}, {QStringLiteral("VOR_KILL_INTERNAL"), f.internoPath()}}));
