@@ -31,9 +31,9 @@ const QString kShippedFile = QStringLiteral(VOR_SOURCE_DIR "/data/TASSI_STANDARD
 
 // Rows written for each series by the shipped file: the dates whose value is known.
 const std::pair<const char*, int> kKnownRows[] = {
-    {"TASSO_03", 12}, {"TASSO_19", 12}, {"TASSO_05", 15}, {"TASSO_20", 15}, {"TASSO_02", 12},
-    {"TASSO_21", 12}, {"TASSO_18", 12}, {"TASSO_22", 12}, {"TASSO_04", 15}, {"TASSO_23", 15},
-    {"TASSO_01", 11}, {"TASSO_06", 9},  {"TASSO_07", 7},  {"TASSO_08", 12}, {"TASSO_09", 13},
+    {"TASSO_03", 118}, {"TASSO_19", 118}, {"TASSO_05", 117}, {"TASSO_20", 117}, {"TASSO_02", 80},
+    {"TASSO_21", 80},  {"TASSO_18", 80},  {"TASSO_22", 80},  {"TASSO_04", 79},  {"TASSO_23", 79},
+    {"TASSO_01", 118}, {"TASSO_06", 119}, {"TASSO_07", 89},  {"TASSO_08", 25},  {"TASSO_09", 13},
     {"TASSO_10", 15}, {"TASSO_11", 11}, {"TASSO_12", 11}, {"TASSO_13", 16}, {"TASSO_14", 10},
     {"TASSO_15", 10}, {"TASSO_16", 34}, {"TASSO_24", 33}, {"TASSO_17", 34}, {"TASSO_25", 33},
 };
@@ -174,7 +174,7 @@ TEST_F(StandardData, OnAnEmptyHeaderTableAllSeriesAreCreatedInLoaderOrder) {
                                          .arg(i < 13 ? 1 : 2)
                                          .arg(inactive ? "False" : "True")));
     }
-    EXPECT_EQ(result.righe(), 391);
+    EXPECT_EQ(result.righe(), 1519);
     EXPECT_EQ(rows(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 'TASSO_05'").arg(T::Descrizione, T::name, T::Codice)),
               QStringList{QStringLiteral("C/C con apertura di credito fino a 5.000 €")});
     // Every rate row is one band with limit 0 and no CMS.
@@ -185,7 +185,7 @@ TEST_F(StandardData, OnAnEmptyHeaderTableAllSeriesAreCreatedInLoaderOrder) {
                                    R::TIR_PInteresse2, R::TIR_PInteresse3, R::TIR_PCMS3)
                               .arg(R::TIR_VLInteresse3))
                   .toLongLong(),
-              391);
+              1519);
 }
 
 TEST_F(StandardData, ExistingHeadersKeepTheirIdsAndOtherTablesKeepTheirRows) {
@@ -206,8 +206,8 @@ TEST_F(StandardData, ExistingHeadersKeepTheirIdsAndOtherTablesKeepTheirRows) {
     QStringList expected = headers;
     expected.replaceInStrings(QStringLiteral("05/03/2024"), QStringLiteral("06/03/2024"));
     EXPECT_EQ(testate(), expected);
-    EXPECT_EQ(again.righe(), 391);
-    EXPECT_EQ(interno().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(R::name)).toLongLong(), 391 + 4);
+    EXPECT_EQ(again.righe(), 1519);
+    EXPECT_EQ(interno().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(R::name)).toLongLong(), 1519 + 4);
 }
 
 TEST_F(StandardData, StoredRatesReadBackAsSingles) {
@@ -235,6 +235,9 @@ TEST_F(StandardData, StoredRatesReadBackAsSingles) {
         {"TASSO_20", vb::Date::fromYmd(2002, 5, 15), 18.06},   // no row of 01/04/2002
         {"TASSO_23", vb::Date::fromYmd(2002, 5, 15), 11.67},
         {"TASSO_08", vb::Date::fromYmd(1980, 6, 1), 5},
+        {"TASSO_08", vb::Date::fromYmd(2015, 6, 1), 0.5},     // the legal rate of 2015
+        {"TASSO_03", vb::Date::fromYmd(2009, 2, 10), 9.12},   // an average of 2009
+        {"TASSO_19", vb::Date::fromYmd(2009, 5, 15), 12.93},  // and its threshold, 8.62 raised by half
     };
     for (const auto& c : cases) {
         const engine::RateTable table =
@@ -255,14 +258,14 @@ TEST_F(StandardData, TheSummaryListsTheIncompleteSeries) {
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines.front(), QStringLiteral("Tabelle Tassi Standard incomplete"));
     EXPECT_EQ(lines.back(), QStringLiteral("Vedere il file ") + QDir::toNativeSeparators(dataFile()));
-    EXPECT_TRUE(lines.contains(QStringLiteral("TASSO_03: 67 date senza valore")));
     EXPECT_TRUE(lines.contains(QStringLiteral("TASSO_14: 168 date senza valore")));
     EXPECT_EQ(lines.filter(QStringLiteral("TASSO_08")).size(), 0);  // complete
-    EXPECT_EQ(lines.size(), 2 + 20);  // the five BOT and legal series are complete
+    EXPECT_EQ(lines.filter(QStringLiteral("TASSO_03")).size(), 0);  // complete
+    EXPECT_EQ(lines.size(), 2 + 7);  // only the prime, discount and interbank rates have gaps
     int missing = 0;
     for (const auto& s : result.serie)
         missing += s.mancanti;
-    EXPECT_EQ(missing, 1772);
+    EXPECT_EQ(missing, 936);
 
     // A file without gaps: no box.
     writeDataFile(QStringLiteral("TASSO_08;21/04/1942;5;0;G\nTASSO_08;16/12/1990;10;0;G\n"));
@@ -306,7 +309,7 @@ TEST_F(StandardData, AFailedReloadLeavesEveryTableAndTheProgramVersionAsTheyWere
              ASSERT_TRUE(f.open(QIODevice::Append));
              f.write("TASSO_25;01/01/2014;1,5;0;\n");
          },
-         {QStringLiteral("Attenzione !!\r\nErrore 13 Tabelle Tassi Standard: file %1, riga 2181: valore non numerico")
+         {QStringLiteral("Attenzione !!\r\nErrore 13 Tabelle Tassi Standard: file %1, riga 2906: valore non numerico")
               .arg(QDir::toNativeSeparators(dataFile()))}},
     };
     // Standard rows of an earlier reload, and the program version recorded then.
@@ -320,7 +323,7 @@ TEST_F(StandardData, AFailedReloadLeavesEveryTableAndTheProgramVersionAsTheyWere
         QStringLiteral("SELECT * FROM %1 WHERE %2 = 'BADSI11'").arg(K::name, K::Codice);
     const QStringList recorded = rows(programVersion);
     const QStringList before[] = {tipi(), ritenute(), testate(), righe()};
-    ASSERT_EQ(before[3].size(), 391);
+    ASSERT_EQ(before[3].size(), 1519);
 
     const auto reload = shell::services::Tabelle_Standard.replace(modVORTabelle::Tabelle_Standard);
     for (const auto& c : cases) {

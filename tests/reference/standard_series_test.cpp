@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 using modVORTabelle::SeriesData;
 using modVORTabelle::SeriesRow;
@@ -51,12 +52,14 @@ int decimals(const QString& text) {
     return point < 0 ? 0 : static_cast<int>(text.size() - point - 1);
 }
 
-// A threshold from 01/07/2011 is the average plus a quarter of it plus 4 points, to
-// four decimals; where the fourth decimal is 5 it may be cut to three.
+// A threshold from 01/07/2011 is the average plus a quarter of it plus 4 points, at most
+// 8 points above the average, to four decimals; the one decree that gave averages with
+// four decimals (first quarter of 2018) cut the thresholds there.
 bool isThresholdOf(double threshold, double average) {
-    const long long full = std::llround(average * 100) * 125 + 40000;  // ten-thousandths
+    const long long a = std::llround(average * 10000);                             // ten-thousandths
+    const long long exact = std::min(a * 125 + 4000000, a * 100 + 8000000);        // millionths
     const long long given = std::llround(threshold * 10000);
-    return given == full || (full % 10 == 5 && given == full - 5);
+    return given * 100 == exact || given == exact / 100;
 }
 
 constexpr double kTolerance = 1e-5;  // single precision at these magnitudes
@@ -73,20 +76,20 @@ TEST(StandardSeriesFile, DatesCountsAndEndsOfEverySeries) {
         Cadence cadence;
         std::vector<const char*> missing;
     } cases[] = {
-        {"TASSO_03", 79, "01/04/1997", 13.19, "01/10/2016", 9.12, Quarter, {}},
-        {"TASSO_19", 79, "01/04/1997", 19.785, "01/10/2016", 15.4, Quarter, {}},
-        {"TASSO_05", 78, "01/04/1997", 16.18, "01/10/2016", 11.35, Quarter, {"01/04/2002"}},
-        {"TASSO_20", 78, "01/04/1997", 24.27, "01/10/2016", 18.1875, Quarter, {"01/04/2002"}},
-        {"TASSO_02", 79, "01/04/1997", 11.25, "01/10/2016", 7.25, Quarter, {}},
-        {"TASSO_21", 79, "01/04/1997", 16.875, "01/10/2016", 13.0625, Quarter, {}},
-        {"TASSO_18", 79, "01/04/1997", 11.25, "01/10/2016", 4.37, Quarter, {}},
-        {"TASSO_22", 79, "01/04/1997", 16.875, "01/10/2016", 9.4625, Quarter, {}},
-        {"TASSO_04", 78, "01/04/1997", 12.90, "01/10/2016", 8.69, Quarter, {"01/04/2002"}},
-        {"TASSO_23", 78, "01/04/1997", 19.35, "01/10/2016", 14.8625, Quarter, {"01/04/2002"}},
-        {"TASSO_01", 79, "01/04/1997", 16.12, "01/10/2016", 11.35, Quarter, {}},
-        {"TASSO_06", 80, "01/01/1997", 10.289, "01/10/2016", 3.04, Quarter, {}},
-        {"TASSO_07", 50, "01/07/2004", 3.87, "01/10/2016", 2.50, Quarter, {}},
-        {"TASSO_08", 12, "21/04/1942", 5, "01/01/2013", 2.5, Irregular, {}},
+        {"TASSO_03", 118, "01/04/1997", 13.19, "01/07/2026", 8.90, Quarter, {}},
+        {"TASSO_19", 118, "01/04/1997", 19.785, "01/07/2026", 15.125, Quarter, {}},
+        {"TASSO_05", 117, "01/04/1997", 16.18, "01/07/2026", 10.57, Quarter, {"01/04/2002"}},
+        {"TASSO_20", 117, "01/04/1997", 24.27, "01/07/2026", 17.2125, Quarter, {"01/04/2002"}},
+        {"TASSO_02", 80, "01/04/1997", 11.25, "01/01/2017", 7.21, Quarter, {}},
+        {"TASSO_21", 80, "01/04/1997", 16.875, "01/01/2017", 13.0125, Quarter, {}},
+        {"TASSO_18", 80, "01/04/1997", 11.25, "01/01/2017", 4.30, Quarter, {}},
+        {"TASSO_22", 80, "01/04/1997", 16.875, "01/01/2017", 9.375, Quarter, {}},
+        {"TASSO_04", 79, "01/04/1997", 12.90, "01/01/2017", 8.74, Quarter, {"01/04/2002"}},
+        {"TASSO_23", 79, "01/04/1997", 19.35, "01/01/2017", 14.925, Quarter, {"01/04/2002"}},
+        {"TASSO_01", 118, "01/04/1997", 16.12, "01/07/2026", 11.68, Quarter, {}},
+        {"TASSO_06", 119, "01/01/1997", 10.289, "01/07/2026", 4.21, Quarter, {}},
+        {"TASSO_07", 89, "01/07/2004", 3.87, "01/07/2026", 4.07, Quarter, {}},
+        {"TASSO_08", 25, "21/04/1942", 5, "01/01/2026", 1.6, Irregular, {}},
         {"TASSO_09", 96, "01/10/1984", 18, "01/07/2003", 7.125, Irregular, {}},
         {"TASSO_10", 74, "01/01/1985", 15.5, "13/11/2013", 0.25, Irregular, {}},
         {"TASSO_11", 166, "01/01/1985", 16.12, "01/12/1998", 3.43, Month, {"01/03/1985", "01/08/1988"}},
@@ -124,7 +127,7 @@ TEST(StandardSeriesFile, DatesCountsAndEndsOfEverySeries) {
             actual.push_back(r.data);
         EXPECT_EQ(actual, expected);
     }
-    EXPECT_EQ(total, 2163);
+    EXPECT_EQ(total, 2455);
 }
 
 TEST(StandardSeriesFile, TheIrregularSeriesHaveTheirRowsInPlace) {
@@ -142,6 +145,13 @@ TEST(StandardSeriesFile, TheIrregularSeriesHaveTheirRowsInPlace) {
         {"TASSO_08", 7, "01/01/2004", 2.5},    {"TASSO_08", 8, "01/01/2008", 3},
         {"TASSO_08", 9, "01/01/2010", 1},      {"TASSO_08", 10, "01/01/2011", 1.5},
         {"TASSO_08", 11, "01/01/2012", 2.5},   {"TASSO_08", 12, "01/01/2013", 2.5},
+        {"TASSO_08", 13, "01/01/2014", 1},     {"TASSO_08", 14, "01/01/2015", 0.5},
+        {"TASSO_08", 15, "01/01/2016", 0.2},   {"TASSO_08", 16, "01/01/2017", 0.1},
+        {"TASSO_08", 17, "01/01/2018", 0.3},   {"TASSO_08", 18, "01/01/2019", 0.8},
+        {"TASSO_08", 19, "01/01/2020", 0.05},  {"TASSO_08", 20, "01/01/2021", 0.01},
+        {"TASSO_08", 21, "01/01/2022", 1.25},  {"TASSO_08", 22, "01/01/2023", 5},
+        {"TASSO_08", 23, "01/01/2024", 2.5},   {"TASSO_08", 24, "01/01/2025", 2},
+        {"TASSO_08", 25, "01/01/2026", 1.6},
         {"TASSO_09", 1, "01/10/1984", 18},     {"TASSO_09", 4, "01/12/1985", 15.875},
         {"TASSO_09", 18, "01/04/1989", 14},    {"TASSO_09", 19, "01/06/1990", 13.25},
         {"TASSO_09", 20, "16/06/1990", 13},    {"TASSO_09", 34, "16/08/1992", 15.375},
@@ -176,11 +186,11 @@ TEST(StandardSeriesFile, ValuesKnownPerSeriesAndTheirDecimals) {
         int minDecimals, maxDecimals;  // of the values the file writes
         double step;                   // 0: any
     } cases[] = {
-        {"TASSO_03", 12, 2, 2, 0}, {"TASSO_19", 12, 1, 4, 0}, {"TASSO_05", 15, 2, 2, 0},
-        {"TASSO_20", 15, 1, 4, 0}, {"TASSO_02", 12, 2, 2, 0}, {"TASSO_21", 12, 1, 4, 0},
-        {"TASSO_18", 12, 2, 2, 0}, {"TASSO_22", 12, 1, 4, 0}, {"TASSO_04", 15, 2, 2, 0},
-        {"TASSO_23", 15, 1, 4, 0}, {"TASSO_01", 11, 2, 2, 0}, {"TASSO_06", 9, 2, 3, 0},
-        {"TASSO_07", 7, 2, 2, 0},  {"TASSO_08", 12, 0, 1, 0}, {"TASSO_09", 13, 0, 3, 0.125},
+        {"TASSO_03", 118, 2, 4, 0}, {"TASSO_19", 118, 1, 4, 0}, {"TASSO_05", 117, 2, 4, 0},
+        {"TASSO_20", 117, 1, 4, 0}, {"TASSO_02", 80, 2, 2, 0},  {"TASSO_21", 80, 1, 4, 0},
+        {"TASSO_18", 80, 2, 2, 0},  {"TASSO_22", 80, 1, 4, 0},  {"TASSO_04", 79, 2, 2, 0},
+        {"TASSO_23", 79, 1, 4, 0},  {"TASSO_01", 118, 2, 4, 0}, {"TASSO_06", 119, 2, 4, 0},
+        {"TASSO_07", 89, 2, 4, 0},  {"TASSO_08", 25, 0, 2, 0},  {"TASSO_09", 13, 0, 3, 0.125},
         {"TASSO_10", 15, 0, 2, 0.25}, {"TASSO_11", 11, 2, 2, 0}, {"TASSO_12", 11, 3, 3, 0},
         {"TASSO_13", 16, 3, 3, 0}, {"TASSO_14", 10, 3, 3, 0}, {"TASSO_15", 10, 3, 3, 0},
         {"TASSO_16", 34, 0, 3, 0}, {"TASSO_24", 33, 0, 3, 0}, {"TASSO_17", 34, 0, 3, 0},
@@ -204,10 +214,16 @@ TEST(StandardSeriesFile, ValuesKnownPerSeriesAndTheirDecimals) {
         EXPECT_EQ(known, c.known);
         total += known;
     }
-    EXPECT_EQ(total, 391);
-    EXPECT_EQ(derived, 17);  // the 18th, TASSO_22 on 01/07/2009, comes with TASSO_18's value
-    // The one average with three decimals.
+    EXPECT_EQ(total, 1519);
+    EXPECT_EQ(derived, 165);  // the thresholds from 01/07/2011 that no table we read printed
+    // The one average with three decimals, and the quarter whose decree gave four: every
+    // other average has two.
     EXPECT_EQ(rowsOf("TASSO_06").front().testo, QStringLiteral("10.289"));
+    for (const char* code : {"TASSO_01", "TASSO_03", "TASSO_05", "TASSO_06", "TASSO_07"})
+        for (const SeriesRow& r : rowsOf(code))
+            if (r.data != d("01/01/2018") && r.data != d("01/01/1997")) {
+                EXPECT_EQ(decimals(r.testo), 2) << code << " " << r.data;
+            }
     // The average series give two decimals, their thresholds up to 01/04/2011 pass them.
     for (const SeriesRow& r : rowsOf("TASSO_19"))
         if (r.data <= modVORTabelle::lastRaisedThreshold()) {
@@ -223,16 +239,16 @@ TEST(StandardSeriesFile, LowestAndHighestStoredRateOfEverySeries) {
         double highest;
         const char* highDate;
     } cases[] = {
-        {"TASSO_01", 8.82, "01/04/2005", 16.12, "01/04/1997"},  {"TASSO_02", 5.19, "01/07/2009", 11.25, "01/04/1997"},
-        {"TASSO_03", 8.32, "01/07/2009", 13.19, "01/04/1997"},  {"TASSO_04", 5.58, "01/10/2010", 12.90, "01/04/1997"},
-        {"TASSO_05", 10.87, "01/04/2012", 16.18, "01/04/1997"}, {"TASSO_06", 3.04, "01/10/2016", 10.60, "01/04/1997"},
-        {"TASSO_07", 2.50, "01/10/2016", 6.30, "01/10/2008"},   {"TASSO_18", 3.78, "01/10/2010", 11.25, "01/04/1997"},
+        {"TASSO_01", 8.68, "01/10/2020", 16.12, "01/04/1997"},  {"TASSO_02", 5.19, "01/07/2009", 11.25, "01/04/1997"},
+        {"TASSO_03", 7.56, "01/07/2022", 13.19, "01/04/1997"},  {"TASSO_04", 5.58, "01/10/2010", 12.90, "01/04/1997"},
+        {"TASSO_05", 10.17, "01/01/2025", 16.18, "01/04/1997"}, {"TASSO_06", 1.80, "01/04/2021", 10.60, "01/04/1997"},
+        {"TASSO_07", 2.18, "01/10/2021", 6.30, "01/10/2008"},   {"TASSO_18", 3.78, "01/10/2010", 11.25, "01/04/1997"},
         {"TASSO_19", 12.48, "01/07/2009", 19.785, "01/04/1997"}, {"TASSO_20", 16.65, "01/04/2011", 24.27, "01/04/1997"},
         {"TASSO_21", 7.785, "01/07/2009", 16.875, "01/04/1997"}, {"TASSO_22", 5.67, "01/10/2010", 16.875, "01/04/1997"},
         {"TASSO_23", 8.37, "01/10/2010", 19.35, "01/04/1997"},  {"TASSO_11", 3.43, "01/12/1998", 18.55, "01/09/1992"},
         {"TASSO_12", 0.110, "01/11/2012", 5.036, "01/12/2000"}, {"TASSO_13", 0.147, "01/11/2012", 5.059, "01/10/2008"},
         {"TASSO_14", 0.189, "01/12/2012", 5.226, "01/10/2008"}, {"TASSO_15", 0.305, "01/05/2013", 5.296, "01/10/2008"},
-        {"TASSO_08", 1, "01/01/2010", 10, "16/12/1990"},        {"TASSO_09", 5.75, "01/05/1999", 18, "01/10/1984"},
+        {"TASSO_08", 0.01, "01/01/2021", 10, "16/12/1990"},        {"TASSO_09", 5.75, "01/05/1999", 18, "01/10/1984"},
         {"TASSO_10", 0.25, "13/11/2013", 15.5, "01/01/1985"},   {"TASSO_16", 0.688, "01/01/2013", 18.55, "01/01/1982"},
         {"TASSO_17", 1.34, "01/01/2013", 19.98, "01/01/1981"},  {"TASSO_24", 0.741, "01/01/2010", 18.55, "01/01/1983"},
         {"TASSO_25", 1.84, "01/01/2010", 19.98, "01/01/1982"},
@@ -253,55 +269,88 @@ TEST(StandardSeriesFile, LowestAndHighestStoredRateOfEverySeries) {
 }
 
 TEST(StandardSeriesFile, ThresholdsFollowTheirAverages) {
-    const struct {
-        const char* threshold;
-        const char* average;
-        std::vector<const char*> exceptions;  // thresholds the average does not give
-    } pairs[] = {
-        {"TASSO_19", "TASSO_03", {}},
-        {"TASSO_20", "TASSO_05", {"01/07/2011", "01/07/2016"}},
-        {"TASSO_21", "TASSO_02", {}},
-        {"TASSO_22", "TASSO_18", {}},
-        {"TASSO_23", "TASSO_04", {}},
+    const std::pair<const char*, const char*> pairs[] = {
+        {"TASSO_19", "TASSO_03"}, {"TASSO_20", "TASSO_05"}, {"TASSO_21", "TASSO_02"},
+        {"TASSO_22", "TASSO_18"}, {"TASSO_23", "TASSO_04"},
     };
     int checked = 0;
-    for (const auto& p : pairs) {
-        SCOPED_TRACE(p.threshold);
-        for (const SeriesRow& t : rowsOf(p.threshold)) {
-            const SeriesRow* a = rowAt(p.average, t.data);
+    for (const auto& [threshold, average] : pairs) {
+        SCOPED_TRACE(threshold);
+        ASSERT_EQ(rowsOf(threshold).size(), rowsOf(average).size());
+        for (const SeriesRow& t : rowsOf(threshold)) {
+            const SeriesRow* a = rowAt(average, t.data);
             ASSERT_TRUE(a) << t.data;  // the same quarters
             if (!t.valore || !a->valore)
                 continue;
             if (t.data <= modVORTabelle::lastRaisedThreshold()) {
                 EXPECT_FLOAT_EQ(*t.tasso(), vb::Single(*a->valore) * 1.5) << t.data;
             } else {
-                const bool exception = std::any_of(p.exceptions.begin(), p.exceptions.end(),
-                                                   [&](const char* e) { return d(e) == t.data; });
-                EXPECT_NE(isThresholdOf(*t.valore, *a->valore), exception) << t.data;
+                EXPECT_TRUE(isThresholdOf(*t.valore, *a->valore)) << t.data << " " << t.testo.toStdString();
                 ++checked;
             }
         }
     }
-    EXPECT_EQ(checked, 25);
+    EXPECT_EQ(checked, 191);
     // The rows published with the threshold tables, as stored.
     const struct {
         const char* code;
         const char* date;
         double stored;
     } anchors[] = {
-        {"TASSO_19", "01/04/2011", 13.635}, {"TASSO_20", "01/04/2011", 16.65}, {"TASSO_21", "01/04/2011", 9.195},
-        {"TASSO_22", "01/04/2011", 5.775},  {"TASSO_23", "01/04/2011", 8.94},  {"TASSO_20", "01/01/2002", 18.06},
-        {"TASSO_23", "01/07/2002", 11.535}, {"TASSO_21", "01/04/2010", 9.465}, {"TASSO_22", "01/04/2010", 6.42},
-        {"TASSO_19", "01/07/2013", 16.737}, {"TASSO_20", "01/04/2013", 18.237}, {"TASSO_21", "01/04/2013", 13.912},
+        {"TASSO_19", "01/04/2011", 13.635}, {"TASSO_20", "01/04/2011", 16.65},   {"TASSO_21", "01/04/2011", 9.195},
+        {"TASSO_22", "01/04/2011", 5.775},  {"TASSO_23", "01/04/2011", 8.94},    {"TASSO_20", "01/01/2002", 18.06},
+        {"TASSO_23", "01/07/2002", 11.535}, {"TASSO_21", "01/04/2010", 9.465},   {"TASSO_22", "01/04/2010", 6.42},
+        {"TASSO_20", "01/07/2011", 18.05},  {"TASSO_20", "01/04/2013", 18.2375}, {"TASSO_21", "01/04/2013", 14.025},
+        {"TASSO_19", "01/07/2013", 16.7},   {"TASSO_20", "01/07/2016", 18.25},   {"TASSO_19", "01/01/2018", 15.0383},
+        {"TASSO_20", "01/01/2018", 17.7692},
     };
     for (const auto& a : anchors) {
         const SeriesRow* r = rowAt(a.code, d(a.date));
         ASSERT_TRUE(r && r->tasso()) << a.code << " " << a.date;
         EXPECT_NEAR(*r->tasso(), a.stored, kTolerance) << a.code << " " << a.date;
     }
-    // The two exceptions and what the average would give.
-    EXPECT_TRUE(isThresholdOf(18.05, *rowAt("TASSO_05", d("01/07/2011"))->valore));
-    EXPECT_TRUE(isThresholdOf(17.925, *rowAt("TASSO_05", d("01/07/2016"))->valore));
+    // The cap: a threshold never lies more than 8 points above its average.
+    EXPECT_TRUE(isThresholdOf(26.5, 18.5));
+    EXPECT_FALSE(isThresholdOf(27.125, 18.5));
+}
+
+TEST(StandardSeriesFile, EveryValueIsPlausibleAndEverySeriesAscends) {
+    // Plausible range of the stored rates of each family of series.
+    const auto range = [](QStringView code) -> std::pair<double, double> {
+        const int n = code.mid(6).toInt();
+        if (n == 8)
+            return {0.0, 15.0};  // legal rate
+        if (n >= 19 && n <= 23)
+            return {1.0, 40.0};  // usury thresholds
+        if (n <= 7 || n == 18)
+            return {0.5, 30.0};  // average rates of a loan category
+        return {-1.0, 25.0};     // prime, discount, interbank rates and Treasury bills
+    };
+    for (const modVORTabelle::SeriesHeader& h : modVORTabelle::standardSeries()) {
+        const QString code = QString::fromLatin1(h.codice);
+        SCOPED_TRACE(h.codice);
+        const auto [low, high] = range(code);
+        const std::vector<SeriesRow>& rows = shipped().of(code);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (i > 0) {
+                EXPECT_LT(rows[i - 1].data, rows[i].data) << "line " << rows[i].line;
+            }
+            if (const std::optional<double> rate = rows[i].tasso()) {
+                EXPECT_GE(*rate, low) << rows[i].data;
+                EXPECT_LE(*rate, high) << rows[i].data;
+            }
+        }
+    }
+    // In the same decree the smaller credit lines cost more than the larger ones, and the
+    // advances up to 100.000 euro no less than those above.
+    const std::pair<const char*, const char*> dearer[] = {{"TASSO_05", "TASSO_03"}, {"TASSO_02", "TASSO_18"}};
+    for (const auto& [small, large] : dearer)
+        for (const SeriesRow& s : rowsOf(small)) {
+            const SeriesRow* l = rowAt(large, s.data);
+            if (l && s.valore && l->valore) {
+                EXPECT_GE(*s.valore, *l->valore) << small << " " << s.data;
+            }
+        }
 }
 
 TEST(StandardSeriesFile, EverySeriesThatEqualsAnotherDoesSo) {
@@ -320,7 +369,7 @@ TEST(StandardSeriesFile, EverySeriesThatEqualsAnotherDoesSo) {
             ++apart;
         }
     }
-    EXPECT_EQ(same, 5);
+    EXPECT_EQ(same, 52);
     EXPECT_GT(apart, 0);
     // The fixed-rate mortgages' rate of 01/10/2008 is the variable rate's highest.
     EXPECT_EQ(rowAt("TASSO_06", d("01/10/2008"))->testo, rowAt("TASSO_07", d("01/10/2008"))->testo);
