@@ -215,7 +215,7 @@ TEST(StandardSeriesFile, ValuesKnownPerSeriesAndTheirDecimals) {
         total += known;
     }
     EXPECT_EQ(total, 1519);
-    EXPECT_EQ(derived, 165);  // the thresholds from 01/07/2011 that no table we read printed
+    EXPECT_EQ(derived, 165);  // thresholds from 01/07/2011 computed from their average
     // The one average with three decimals, and the quarter whose decree gave four: every
     // other average has two.
     EXPECT_EQ(rowsOf("TASSO_06").front().testo, QStringLiteral("10.289"));
@@ -248,7 +248,7 @@ TEST(StandardSeriesFile, LowestAndHighestStoredRateOfEverySeries) {
         {"TASSO_23", 8.37, "01/10/2010", 19.35, "01/04/1997"},  {"TASSO_11", 3.43, "01/12/1998", 18.55, "01/09/1992"},
         {"TASSO_12", 0.110, "01/11/2012", 5.036, "01/12/2000"}, {"TASSO_13", 0.147, "01/11/2012", 5.059, "01/10/2008"},
         {"TASSO_14", 0.189, "01/12/2012", 5.226, "01/10/2008"}, {"TASSO_15", 0.305, "01/05/2013", 5.296, "01/10/2008"},
-        {"TASSO_08", 0.01, "01/01/2021", 10, "16/12/1990"},        {"TASSO_09", 5.75, "01/05/1999", 18, "01/10/1984"},
+        {"TASSO_08", 0.01, "01/01/2021", 10, "16/12/1990"},     {"TASSO_09", 5.75, "01/05/1999", 18, "01/10/1984"},
         {"TASSO_10", 0.25, "13/11/2013", 15.5, "01/01/1985"},   {"TASSO_16", 0.688, "01/01/2013", 18.55, "01/01/1982"},
         {"TASSO_17", 1.34, "01/01/2013", 19.98, "01/01/1981"},  {"TASSO_24", 0.741, "01/01/2010", 18.55, "01/01/1983"},
         {"TASSO_25", 1.84, "01/01/2010", 19.98, "01/01/1982"},
