@@ -34,7 +34,7 @@ const std::pair<const char*, int> kKnownRows[] = {
     {"TASSO_03", 12}, {"TASSO_19", 12}, {"TASSO_05", 15}, {"TASSO_20", 15}, {"TASSO_02", 12},
     {"TASSO_21", 12}, {"TASSO_18", 12}, {"TASSO_22", 12}, {"TASSO_04", 15}, {"TASSO_23", 15},
     {"TASSO_01", 11}, {"TASSO_06", 9},  {"TASSO_07", 7},  {"TASSO_08", 12}, {"TASSO_09", 15},
-    {"TASSO_10", 77}, {"TASSO_11", 11}, {"TASSO_12", 11}, {"TASSO_13", 16}, {"TASSO_14", 10},
+    {"TASSO_10", 79}, {"TASSO_11", 11}, {"TASSO_12", 11}, {"TASSO_13", 16}, {"TASSO_14", 10},
     {"TASSO_15", 10}, {"TASSO_16", 34}, {"TASSO_24", 33}, {"TASSO_17", 34}, {"TASSO_25", 33},
 };
 
@@ -174,7 +174,7 @@ TEST_F(StandardData, OnAnEmptyHeaderTableAllSeriesAreCreatedInLoaderOrder) {
                                          .arg(i < 13 ? 1 : 2)
                                          .arg(inactive ? "False" : "True")));
     }
-    EXPECT_EQ(result.righe(), 455);
+    EXPECT_EQ(result.righe(), 457);
     EXPECT_EQ(rows(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 'TASSO_05'").arg(T::Descrizione, T::name, T::Codice)),
               QStringList{QStringLiteral("C/C con apertura di credito fino a 5.000 €")});
     // Every rate row is one band with limit 0 and no CMS.
@@ -185,7 +185,7 @@ TEST_F(StandardData, OnAnEmptyHeaderTableAllSeriesAreCreatedInLoaderOrder) {
                                    R::TIR_PInteresse2, R::TIR_PInteresse3, R::TIR_PCMS3)
                               .arg(R::TIR_VLInteresse3))
                   .toLongLong(),
-              455);
+              457);
 }
 
 TEST_F(StandardData, ExistingHeadersKeepTheirIdsAndOtherTablesKeepTheirRows) {
@@ -206,8 +206,8 @@ TEST_F(StandardData, ExistingHeadersKeepTheirIdsAndOtherTablesKeepTheirRows) {
     QStringList expected = headers;
     expected.replaceInStrings(QStringLiteral("05/03/2024"), QStringLiteral("06/03/2024"));
     EXPECT_EQ(testate(), expected);
-    EXPECT_EQ(again.righe(), 455);
-    EXPECT_EQ(interno().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(R::name)).toLongLong(), 455 + 4);
+    EXPECT_EQ(again.righe(), 457);
+    EXPECT_EQ(interno().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(R::name)).toLongLong(), 457 + 4);
 }
 
 TEST_F(StandardData, StoredRatesReadBackAsSingles) {
@@ -235,6 +235,7 @@ TEST_F(StandardData, StoredRatesReadBackAsSingles) {
         {"TASSO_20", vb::Date::fromYmd(2002, 5, 15), 18.06},   // no row of 01/04/2002
         {"TASSO_23", vb::Date::fromYmd(2002, 5, 15), 11.67},
         {"TASSO_08", vb::Date::fromYmd(1980, 6, 1), 5},
+        {"TASSO_10", vb::Date::fromYmd(2020, 6, 1), 0},  // a zero rate is a value: not the 0.05 of 2014
     };
     for (const auto& c : cases) {
         const engine::RateTable table =
@@ -262,7 +263,7 @@ TEST_F(StandardData, TheSummaryListsTheIncompleteSeries) {
     int missing = 0;
     for (const auto& s : result.serie)
         missing += s.mancanti;
-    EXPECT_EQ(missing, 1729);
+    EXPECT_EQ(missing, 1727);
 
     // A file without gaps: no box.
     writeDataFile(QStringLiteral("TASSO_08;21/04/1942;5;0;G\nTASSO_08;16/12/1990;10;0;G\n"));
@@ -320,7 +321,7 @@ TEST_F(StandardData, AFailedReloadLeavesEveryTableAndTheProgramVersionAsTheyWere
         QStringLiteral("SELECT * FROM %1 WHERE %2 = 'BADSI11'").arg(K::name, K::Codice);
     const QStringList recorded = rows(programVersion);
     const QStringList before[] = {tipi(), ritenute(), testate(), righe()};
-    ASSERT_EQ(before[3].size(), 455);
+    ASSERT_EQ(before[3].size(), 457);
 
     const auto reload = shell::services::Tabelle_Standard.replace(modVORTabelle::Tabelle_Standard);
     for (const auto& c : cases) {

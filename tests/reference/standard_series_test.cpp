@@ -192,7 +192,7 @@ TEST(StandardSeriesFile, ValuesKnownPerSeriesAndTheirDecimals) {
         {"TASSO_18", 12, 2, 2, 0}, {"TASSO_22", 12, 1, 4, 0}, {"TASSO_04", 15, 2, 2, 0},
         {"TASSO_23", 15, 1, 4, 0}, {"TASSO_01", 11, 2, 2, 0}, {"TASSO_06", 9, 2, 3, 0},
         {"TASSO_07", 7, 2, 2, 0},  {"TASSO_08", 12, 0, 1, 0}, {"TASSO_09", 15, 0, 3, 0.125},
-        {"TASSO_10", 77, 0, 2, 0}, {"TASSO_11", 11, 2, 2, 0}, {"TASSO_12", 11, 3, 3, 0},
+        {"TASSO_10", 79, 0, 2, 0}, {"TASSO_11", 11, 2, 2, 0}, {"TASSO_12", 11, 3, 3, 0},
         {"TASSO_13", 16, 3, 3, 0}, {"TASSO_14", 10, 3, 3, 0}, {"TASSO_15", 10, 3, 3, 0},
         {"TASSO_16", 34, 0, 3, 0}, {"TASSO_24", 33, 0, 3, 0}, {"TASSO_17", 34, 0, 3, 0},
         {"TASSO_25", 33, 0, 3, 0},
@@ -215,7 +215,7 @@ TEST(StandardSeriesFile, ValuesKnownPerSeriesAndTheirDecimals) {
         EXPECT_EQ(known, c.known);
         total += known;
     }
-    EXPECT_EQ(total, 455);
+    EXPECT_EQ(total, 457);
     EXPECT_EQ(derived, 17);  // the 18th, TASSO_22 on 01/07/2009, comes with TASSO_18's value
     // The one average with three decimals.
     EXPECT_EQ(rowsOf("TASSO_06").front().testo, QStringLiteral("10.289"));
