@@ -29,6 +29,11 @@ namespace K = schema::VOR_TabKeys;
 
 const QString kShippedFile = QStringLiteral(VOR_SOURCE_DIR "/data/TASSI_STANDARD.CSV");
 
+int shippedLines() {
+    QFile f(kShippedFile);
+    return f.open(QIODevice::ReadOnly) ? static_cast<int>(f.readAll().count('\n')) : -1;
+}
+
 // Rows written for each series by the shipped file: the dates whose value is known.
 const std::pair<const char*, int> kKnownRows[] = {
     {"TASSO_03", 12}, {"TASSO_19", 12}, {"TASSO_05", 15}, {"TASSO_20", 15}, {"TASSO_02", 12},
@@ -307,8 +312,9 @@ TEST_F(StandardData, AFailedReloadLeavesEveryTableAndTheProgramVersionAsTheyWere
              ASSERT_TRUE(f.open(QIODevice::Append));
              f.write("TASSO_25;01/01/2014;1,5;0;\n");
          },
-         {QStringLiteral("Attenzione !!\r\nErrore 13 Tabelle Tassi Standard: file %1, riga 2181: valore non numerico")
-              .arg(QDir::toNativeSeparators(dataFile()))}},
+         {QStringLiteral("Attenzione !!\r\nErrore 13 Tabelle Tassi Standard: file %1, riga %2: valore non numerico")
+              .arg(QDir::toNativeSeparators(dataFile()))
+              .arg(shippedLines() + 1)}},
     };
     // Standard rows of an earlier reload, and the program version recorded then.
     reload();
