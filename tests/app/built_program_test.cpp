@@ -23,7 +23,7 @@ TEST(BuiltProgramFolder, TheInternalDatabaseHoldsTheStandardData) {
         {schema::VOR_TipoMovimenti::name, 8},
         {schema::VOR_Ritenute::name, 2},
         {schema::VOR_InteressiT::name, 25},
-        {schema::VOR_InteressiR::name, 1519},
+        {schema::VOR_InteressiR::name, 1583},
     };
     for (const auto& c : cases)
         EXPECT_EQ(conn->scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(c.table))).toLongLong(), c.rows)

@@ -29,12 +29,17 @@ namespace K = schema::VOR_TabKeys;
 
 const QString kShippedFile = QStringLiteral(VOR_SOURCE_DIR "/data/TASSI_STANDARD.CSV");
 
+int shippedLines() {
+    QFile f(kShippedFile);
+    return f.open(QIODevice::ReadOnly) ? static_cast<int>(f.readAll().count('\n')) : -1;
+}
+
 // Rows written for each series by the shipped file: the dates whose value is known.
 const std::pair<const char*, int> kKnownRows[] = {
     {"TASSO_03", 118}, {"TASSO_19", 118}, {"TASSO_05", 117}, {"TASSO_20", 117}, {"TASSO_02", 80},
     {"TASSO_21", 80},  {"TASSO_18", 80},  {"TASSO_22", 80},  {"TASSO_04", 79},  {"TASSO_23", 79},
     {"TASSO_01", 118}, {"TASSO_06", 119}, {"TASSO_07", 89},  {"TASSO_08", 25},  {"TASSO_09", 13},
-    {"TASSO_10", 15}, {"TASSO_11", 11}, {"TASSO_12", 11}, {"TASSO_13", 16}, {"TASSO_14", 10},
+    {"TASSO_10", 79}, {"TASSO_11", 11}, {"TASSO_12", 11}, {"TASSO_13", 16}, {"TASSO_14", 10},
     {"TASSO_15", 10}, {"TASSO_16", 34}, {"TASSO_24", 33}, {"TASSO_17", 34}, {"TASSO_25", 33},
 };
 
@@ -174,7 +179,7 @@ TEST_F(StandardData, OnAnEmptyHeaderTableAllSeriesAreCreatedInLoaderOrder) {
                                          .arg(i < 13 ? 1 : 2)
                                          .arg(inactive ? "False" : "True")));
     }
-    EXPECT_EQ(result.righe(), 1519);
+    EXPECT_EQ(result.righe(), 1583);
     EXPECT_EQ(rows(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 'TASSO_05'").arg(T::Descrizione, T::name, T::Codice)),
               QStringList{QStringLiteral("C/C con apertura di credito fino a 5.000 €")});
     // Every rate row is one band with limit 0 and no CMS.
@@ -185,7 +190,7 @@ TEST_F(StandardData, OnAnEmptyHeaderTableAllSeriesAreCreatedInLoaderOrder) {
                                    R::TIR_PInteresse2, R::TIR_PInteresse3, R::TIR_PCMS3)
                               .arg(R::TIR_VLInteresse3))
                   .toLongLong(),
-              1519);
+              1583);
 }
 
 TEST_F(StandardData, ExistingHeadersKeepTheirIdsAndOtherTablesKeepTheirRows) {
@@ -206,8 +211,8 @@ TEST_F(StandardData, ExistingHeadersKeepTheirIdsAndOtherTablesKeepTheirRows) {
     QStringList expected = headers;
     expected.replaceInStrings(QStringLiteral("05/03/2024"), QStringLiteral("06/03/2024"));
     EXPECT_EQ(testate(), expected);
-    EXPECT_EQ(again.righe(), 1519);
-    EXPECT_EQ(interno().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(R::name)).toLongLong(), 1519 + 4);
+    EXPECT_EQ(again.righe(), 1583);
+    EXPECT_EQ(interno().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(R::name)).toLongLong(), 1583 + 4);
 }
 
 TEST_F(StandardData, StoredRatesReadBackAsSingles) {
@@ -238,6 +243,7 @@ TEST_F(StandardData, StoredRatesReadBackAsSingles) {
         {"TASSO_08", vb::Date::fromYmd(2015, 6, 1), 0.5},     // the legal rate of 2015
         {"TASSO_03", vb::Date::fromYmd(2009, 2, 10), 9.12},   // an average of 2009
         {"TASSO_19", vb::Date::fromYmd(2009, 5, 15), 12.93},  // and its threshold, 8.62 raised by half
+        {"TASSO_10", vb::Date::fromYmd(2020, 6, 1), 0},  // a zero rate is a value: not the 0.05 of 2014
     };
     for (const auto& c : cases) {
         const engine::RateTable table =
@@ -265,7 +271,7 @@ TEST_F(StandardData, TheSummaryListsTheIncompleteSeries) {
     int missing = 0;
     for (const auto& s : result.serie)
         missing += s.mancanti;
-    EXPECT_EQ(missing, 936);
+    EXPECT_EQ(missing, 893);
 
     // A file without gaps: no box.
     writeDataFile(QStringLiteral("TASSO_08;21/04/1942;5;0;G\nTASSO_08;16/12/1990;10;0;G\n"));
@@ -309,8 +315,9 @@ TEST_F(StandardData, AFailedReloadLeavesEveryTableAndTheProgramVersionAsTheyWere
              ASSERT_TRUE(f.open(QIODevice::Append));
              f.write("TASSO_25;01/01/2014;1,5;0;\n");
          },
-         {QStringLiteral("Attenzione !!\r\nErrore 13 Tabelle Tassi Standard: file %1, riga 2906: valore non numerico")
-              .arg(QDir::toNativeSeparators(dataFile()))}},
+         {QStringLiteral("Attenzione !!\r\nErrore 13 Tabelle Tassi Standard: file %1, riga %2: valore non numerico")
+              .arg(QDir::toNativeSeparators(dataFile()))
+              .arg(shippedLines() + 1)}},
     };
     // Standard rows of an earlier reload, and the program version recorded then.
     reload();
@@ -323,7 +330,7 @@ TEST_F(StandardData, AFailedReloadLeavesEveryTableAndTheProgramVersionAsTheyWere
         QStringLiteral("SELECT * FROM %1 WHERE %2 = 'BADSI11'").arg(K::name, K::Codice);
     const QStringList recorded = rows(programVersion);
     const QStringList before[] = {tipi(), ritenute(), testate(), righe()};
-    ASSERT_EQ(before[3].size(), 1519);
+    ASSERT_EQ(before[3].size(), 1583);
 
     const auto reload = shell::services::Tabelle_Standard.replace(modVORTabelle::Tabelle_Standard);
     for (const auto& c : cases) {

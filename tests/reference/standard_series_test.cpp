@@ -91,7 +91,7 @@ TEST(StandardSeriesFile, DatesCountsAndEndsOfEverySeries) {
         {"TASSO_07", 89, "01/07/2004", 3.87, "01/07/2026", 4.07, Quarter, {}},
         {"TASSO_08", 25, "21/04/1942", 5, "01/01/2026", 1.6, Irregular, {}},
         {"TASSO_09", 96, "01/10/1984", 18, "01/07/2003", 7.125, Irregular, {}},
-        {"TASSO_10", 74, "01/01/1985", 15.5, "13/11/2013", 0.25, Irregular, {}},
+        {"TASSO_10", 95, "01/01/1985", 15.5, "11/06/2025", 2.15, Irregular, {}},
         {"TASSO_11", 166, "01/01/1985", 16.12, "01/12/1998", 3.43, Month, {"01/03/1985", "01/08/1988"}},
         {"TASSO_12", 167, "01/01/2000", 3.182, "01/11/2013", 0.131, Month, {}},
         {"TASSO_13", 164, "01/01/2000", 3.276, "01/11/2013", 0.179, Month, {"01/09/2003", "01/11/2003", "01/05/2004"}},
@@ -127,7 +127,7 @@ TEST(StandardSeriesFile, DatesCountsAndEndsOfEverySeries) {
             actual.push_back(r.data);
         EXPECT_EQ(actual, expected);
     }
-    EXPECT_EQ(total, 2455);
+    EXPECT_EQ(total, 2476);
 }
 
 TEST(StandardSeriesFile, TheIrregularSeriesHaveTheirRowsInPlace) {
@@ -163,6 +163,9 @@ TEST(StandardSeriesFile, TheIrregularSeriesHaveTheirRowsInPlace) {
         {"TASSO_10", 51, "01/06/2003", 2},     {"TASSO_10", 52, "06/12/2005", 2.25},
         {"TASSO_10", 67, "13/05/2009", 1},     {"TASSO_10", 68, "13/04/2011", 1.25},
         {"TASSO_10", 72, "11/07/2012", 0.75},  {"TASSO_10", 73, "08/05/2013", 0.5},
+        {"TASSO_10", 74, "13/11/2013", 0.25},  {"TASSO_10", 75, "11/06/2014", 0.15},
+        {"TASSO_10", 77, "16/03/2016", 0},     {"TASSO_10", 78, "27/07/2022", 0.5},
+        {"TASSO_10", 89, "18/09/2024", 3.65},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.code) + " row " + std::to_string(c.row));
@@ -177,6 +180,14 @@ TEST(StandardSeriesFile, TheIrregularSeriesHaveTheirRowsInPlace) {
         EXPECT_TRUE(r.data.day() == 1 || (r.data.day() == 16 && r.data >= d("16/06/1990"))) << r.data;
     for (const SeriesRow& r : rowsOf("TASSO_10"))
         EXPECT_TRUE(r.data.day() == 1 || r.data > d("01/06/2003")) << r.data;
+    // The discount rate moved in steps of a quarter point up to 13/11/2013; the ECB's later
+    // rates in steps of 0.05 (0.15, 0.05, then 3.65 when the corridor narrowed in 2024).
+    for (const SeriesRow& r : rowsOf("TASSO_10"))
+        if (r.valore) {
+            const long hundredths = std::lround(*r.valore * 100);
+            EXPECT_DOUBLE_EQ(hundredths / 100.0, *r.valore) << r.data;
+            EXPECT_EQ(hundredths % (r.data <= d("13/11/2013") ? 25 : 5), 0) << r.data;
+        }
 }
 
 TEST(StandardSeriesFile, ValuesKnownPerSeriesAndTheirDecimals) {
@@ -191,7 +202,7 @@ TEST(StandardSeriesFile, ValuesKnownPerSeriesAndTheirDecimals) {
         {"TASSO_18", 80, 2, 2, 0},  {"TASSO_22", 80, 1, 4, 0},  {"TASSO_04", 79, 2, 2, 0},
         {"TASSO_23", 79, 1, 4, 0},  {"TASSO_01", 118, 2, 4, 0}, {"TASSO_06", 119, 2, 4, 0},
         {"TASSO_07", 89, 2, 4, 0},  {"TASSO_08", 25, 0, 2, 0},  {"TASSO_09", 13, 0, 3, 0.125},
-        {"TASSO_10", 15, 0, 2, 0.25}, {"TASSO_11", 11, 2, 2, 0}, {"TASSO_12", 11, 3, 3, 0},
+        {"TASSO_10", 79, 0, 2, 0}, {"TASSO_11", 11, 2, 2, 0}, {"TASSO_12", 11, 3, 3, 0},
         {"TASSO_13", 16, 3, 3, 0}, {"TASSO_14", 10, 3, 3, 0}, {"TASSO_15", 10, 3, 3, 0},
         {"TASSO_16", 34, 0, 3, 0}, {"TASSO_24", 33, 0, 3, 0}, {"TASSO_17", 34, 0, 3, 0},
         {"TASSO_25", 33, 0, 3, 0},
@@ -214,7 +225,7 @@ TEST(StandardSeriesFile, ValuesKnownPerSeriesAndTheirDecimals) {
         EXPECT_EQ(known, c.known);
         total += known;
     }
-    EXPECT_EQ(total, 1519);
+    EXPECT_EQ(total, 1583);
     EXPECT_EQ(derived, 165);  // thresholds from 01/07/2011 computed from their average
     // The one average with three decimals, and the quarter whose decree gave four: every
     // other average has two.
@@ -249,7 +260,7 @@ TEST(StandardSeriesFile, LowestAndHighestStoredRateOfEverySeries) {
         {"TASSO_12", 0.110, "01/11/2012", 5.036, "01/12/2000"}, {"TASSO_13", 0.147, "01/11/2012", 5.059, "01/10/2008"},
         {"TASSO_14", 0.189, "01/12/2012", 5.226, "01/10/2008"}, {"TASSO_15", 0.305, "01/05/2013", 5.296, "01/10/2008"},
         {"TASSO_08", 0.01, "01/01/2021", 10, "16/12/1990"},     {"TASSO_09", 5.75, "01/05/1999", 18, "01/10/1984"},
-        {"TASSO_10", 0.25, "13/11/2013", 15.5, "01/01/1985"},   {"TASSO_16", 0.688, "01/01/2013", 18.55, "01/01/1982"},
+        {"TASSO_10", 0, "16/03/2016", 15.5, "01/01/1985"},   {"TASSO_16", 0.688, "01/01/2013", 18.55, "01/01/1982"},
         {"TASSO_17", 1.34, "01/01/2013", 19.98, "01/01/1981"},  {"TASSO_24", 0.741, "01/01/2010", 18.55, "01/01/1983"},
         {"TASSO_25", 1.84, "01/01/2010", 19.98, "01/01/1982"},
     };
