@@ -355,6 +355,11 @@ RunStatus Run::exec() {
         return r.status;
     };
 
+    if (!divisoreAccettato(m_opt.nDivisore, m_prompt)) {
+        r.errorNumber = m_opt.nDivisore == 0 ? 11 : vb::ErrorCode::InvalidArgument;
+        r.errorDescription = QStringLiteral("Divisore dei numeri non valido");
+        return finish(RunStatus::Failed);
+    }
     try {
         if (!r.rstMovimenti || r.rstMovimenti->recordCount() == 0) return noMovements();
         if (!buildDayRows()) return noMovements();

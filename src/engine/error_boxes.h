@@ -15,4 +15,9 @@ void showStandardError(prompt::Prompt& prompt, const vb::Error& e, const QString
 // The catalogue's run-time error message (area "MG", 2025) naming the operation.
 void showRuntimeMessage(prompt::Prompt& prompt, const vb::Error& e, const QString& operation);
 
+// The numbers divisor a run takes from its settings. One not above 0 (a key stored as 0
+// or read as empty) would give no numbers and no interest: the run refuses it before
+// it computes, with the standard box of the numbers ("Elaborazione Numeri"). False then.
+bool divisoreAccettato(double divisore, prompt::Prompt& prompt);
+
 }  // namespace engine

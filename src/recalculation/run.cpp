@@ -582,6 +582,11 @@ RecalcResults RIC_Elabora(const RecalcInputs& in, engine::ProgressSink& progress
     r.mask = in.mask;
     r.options = in.options;
     Run run{in, progress, prompt, r, 0, 0, QString()};
+    if (!engine::divisoreAccettato(in.options.nDivisoreRic, prompt)) {
+        r.outcome = RecalcOutcome::Failed;
+        progress.finished();
+        return r;
+    }
     try {
         run.execute();
         if (r.outcome != RecalcOutcome::NoDayRowLeft) r.phase = run.phase;

@@ -73,7 +73,8 @@ CicloRD RICD_CicloGiorni(const std::vector<GiornoRD>& days, const std::vector<Mo
             c.saldo = saldo;
             r.pagamenti += c.pagamenti;
 
-            // The interval since the previous closing day, at the terms that opened it.
+            // The interval since the previous closing day, at the terms that opened it and
+            // the length of the year it ends in (also when it starts in the year before).
             c.giorniAnno = calendar::Giorni_Anno(g.data.year(), o.annoCivile);
             const GiornoRD& opening = previous ? days[*previous] : g;
             const double valuedAt = previous ? r.giorni[*previous].saldo : saldo;
@@ -81,9 +82,8 @@ CicloRD RICD_CicloGiorni(const std::vector<GiornoRD>& days, const std::vector<Mo
             if (valuedAt != 0) {
                 c.bande = opening.rate[valuedAt > 0 ? 0 : 1];
                 c.fido = opening.veFido();
-                c.numeri = RICD_ElaboraNumeriDal(valuedAt, opening.data, c.giorni,
-                                                 c.bande ? c.bande->terms : engine::BandTerms{}, c.fido, o.divisore,
-                                                 o.annoCivile);
+                c.numeri = RICD_ElaboraNumeri(valuedAt, c.giorni, c.bande ? c.bande->terms : engine::BandTerms{},
+                                              c.fido, o.divisore, c.giorniAnno);
                 if (c.numeri.side == 0) {
                     periodoC += c.numeri.interesse;
                 } else {

@@ -1,7 +1,5 @@
 #include "refdate/numbers.h"
 
-#include "platform/calendar.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -42,35 +40,6 @@ NumeriIntervallo RICD_ElaboraNumeri(double balance, long long days, const engine
         n.bande.openBand = whole.openBand;
     }
     return n;
-}
-
-NumeriIntervallo RICD_ElaboraNumeriDal(double balance, vb::Date from, long long days, const engine::BandTerms& terms,
-                                       double fido, int divisor, bool annoCivile) {
-    auto lengthOf = [&](long long offset) { return calendar::Giorni_Anno((from + static_cast<int>(offset)).year(), annoCivile); };
-    NumeriIntervallo total;
-    long long done = 0;
-    do {
-        const int length = lengthOf(done);
-        long long end = done;
-        while (end < days && lengthOf(end) == length) {
-            const vb::Date newYear = vb::DateSerial((from + static_cast<int>(end)).year() + 1, 1, 1);
-            end = std::min<long long>(days, newYear - from);
-        }
-        const NumeriIntervallo part = RICD_ElaboraNumeri(balance, end - done, terms, fido, divisor, length);
-        if (done == 0) {
-            total = part;
-        } else {
-            total.numeri += part.numeri;
-            total.interesse += part.interesse;
-            total.interesseExtra += part.interesseExtra;
-            for (int k = 0; k < 4; ++k) {
-                total.bande.numbers[k] += part.bande.numbers[k];
-                total.bande.interest[k] += part.bande.interest[k];
-            }
-        }
-        done = end;
-    } while (done < days);
-    return total;
 }
 
 }  // namespace refdate

@@ -29,9 +29,4 @@ struct NumeriIntervallo {
 NumeriIntervallo RICD_ElaboraNumeri(double balance, long long days, const engine::BandTerms& terms, double fido,
                                     int divisor, int yearLength);
 
-// The interval of `days` days from `from` on, each day at the length of its own year:
-// split where the year length changes, the segments' numbers and interest added up.
-NumeriIntervallo RICD_ElaboraNumeriDal(double balance, vb::Date from, long long days, const engine::BandTerms& terms,
-                                       double fido, int divisor, bool annoCivile);
-
 }  // namespace refdate

@@ -277,6 +277,11 @@ RisultatoRD RICD_Elabora(const InputRD& in, engine::ProgressSink& progress, prom
     r.opzioni = in.opzioni;
     r.annoCivile = in.annoCivile;
     Run run{in, progress, prompt, r};
+    if (!engine::divisoreAccettato(in.opzioni.nDivisoreNumeri, prompt)) {
+        r.outcome = EsitoRD::Failed;
+        progress.finished();
+        return r;
+    }
     try {
         run.execute();
     } catch (const vb::Error& e) {

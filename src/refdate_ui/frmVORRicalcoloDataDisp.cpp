@@ -6,6 +6,7 @@
 #include "platform/date_picker.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
+#include "elaboration/impostazioni.h"
 #include "engine/results.h"
 #include "recalculation/detail_popups_ui.h"
 #include "recalculation/frmVORRicalcolo.h"
@@ -145,10 +146,11 @@ frmVORRicalcoloDataDisp::frmVORRicalcoloDataDisp(QWidget* parent) : WorkingForm(
     };
     cmdOK = button("&Elabora", 0);
     cmdGrafico = button("&Grafico", 1);
-    // The long captions take two lines, as on the design's tall buttons.
-    cmdTrimestre = button("&Massimo Scoperto\nper Trimestre", 2);
-    cmdTrimestre->setMinimumWidth(cmdTrimestre->fontMetrics().horizontalAdvance(QStringLiteral("Massimo Scoperto")) + 16);
-    cmdRiepilogo = button("&Riepilogo\ne TEG", 3);
+    cmdTrimestre = button("&Massimo Scoperto per Trimestre", 2);
+    cmdRiepilogo = button("&Riepilogo e TEG", 3);
+    // The long captions whole on one line.
+    for (QPushButton* b : {cmdTrimestre, cmdRiepilogo})
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text().remove(u'&')) + 16);
     cmdImpostazioni = button("&Impostazioni", 4);
     for (QPushButton* b : {cmdOK, cmdGrafico, cmdTrimestre, cmdRiepilogo}) b->setEnabled(false);
     Check2 = new QCheckBox(QStringLiteral("Pagamento per Saldo Attivo"), frmTestata);
@@ -539,7 +541,8 @@ void frmVORRicalcoloDataDisp::cmdImpostazioni_Click() {
         } else {
             RICD_FormatoGriglia();
         }
-        cmdOK->setEnabled(grdDataGrid1->isVisible() || (ok && bLettureOk));
+        // A table found empty refuses each run until it has rows, not the button.
+        cmdOK->setEnabled(grdDataGrid1->isVisible() || ok);
         if (risultatoAperto()) Check1->setVisible(m_risultati.rstGiorni->recordCount() > 0);
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Avvio Impostazioni"));
@@ -635,6 +638,8 @@ void frmVORRicalcoloDataDisp::cmdOK_Click() {
     try {
         in.conto = &conto();
         in.interno = support::Ambiente().internalConnection().get();
+        // A table that was empty is read again: the run is refused while it still is.
+        if (!bLettureOk && !(bLettureOk = leggiTabelle())) return;
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Elaborazione Movimenti"));
         return;
@@ -643,7 +648,8 @@ void frmVORRicalcoloDataDisp::cmdOK_Click() {
     in.dal = DTPicker1[0]->Value();
     in.al = DTPicker1[1]->Value();
     in.pagamentoPerSaldoAttivo = Check2->isChecked();
-    in.annoCivile = modVORMain::shared().bAnnoCivile;
+    // The account's own year option, whichever account's settings were opened last.
+    in.annoCivile = elaborazione::leggiImpostazioni(modVORMain::shared().sNomeDB).annoCivile;
     in.tabelleTassi = m_tabelleTassi;
     in.ritenute = m_ritenute;
     in.fidi = m_fidi;

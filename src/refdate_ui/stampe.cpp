@@ -2,6 +2,7 @@
 
 #include "elaboration/scalare.h"
 #include "platform/currency.h"
+#include "recalculation/settings_store.h"
 #include "refdate/day_table.h"
 
 namespace refdate {
@@ -13,12 +14,79 @@ namespace C = elaborazione::riga;
 
 bool isTotale(const wa::RowRef& r) { return r.getText(R::XXX_DataRiferimento).trimmed() == QLatin1String("TOTALI"); }
 
+// The Lire fields of the complete list's charge, extra-interest and CMS columns, in the
+// order of the report row, and what the totals line prints under each: the sum of the
+// days' own figures, the outstanding figure as the last day left it, or the totals
+// row's own (the run's payments).
+enum class Totale { Somma, Ultimo, Proprio };
+struct Altro {
+    int field;
+    Totale totale;
+};
+constexpr Altro kAltri[] = {{R::XXX_VLDare, Totale::Somma},
+                            {R::XXX_VLAvere, Totale::Somma},
+                            {R::XXX_VLPagamenti, Totale::Proprio},
+                            {R::XXX_VLInteresseExtra, Totale::Somma},
+                            {R::XXX_VLInteresseExtraP, Totale::Ultimo},
+                            {R::XXX_VLInteresseExtraPag, Totale::Somma},
+                            {R::XXX_VLInteresseExtraRes, Totale::Ultimo},
+                            {R::XXX_VLSpese, Totale::Somma},
+                            {R::XXX_VLSpeseP, Totale::Ultimo},
+                            {R::XXX_VLSpesePag, Totale::Somma},
+                            {R::XXX_VLSpeseRes, Totale::Ultimo},
+                            {R::XXX_VLCMS, Totale::Somma},
+                            {R::XXX_VLCMSP, Totale::Ultimo},
+                            {R::XXX_VLCMSPag, Totale::Somma},
+                            {R::XXX_VLCMSRes, Totale::Ultimo}};
+
+// The totals line. The run's totals row holds the run's figures, not the columns' sums
+// (numbers and interest 0, 1 day): the line takes the sums of the day rows, whatever
+// the window shows, each rounded as printed; the outstanding figures as the last day
+// left them; the run's payments; the final balance as its amount, printed under
+// "Saldo Finale" only; no balance, credit line or capitalisation mark of its own.
+// `altri`: the complete list's further columns too.
+void lineaTotali(elaborazione::Riga& line, const wa::WorkArea& tutte, bool lire, bool altri) {
+    const int s = lire ? 0 : 1;
+    const int decimali = lire ? 0 : 2;
+    const std::pair<int, int> somme[] = {{C::NumeriD, R::XXX_VLNumeriD}, {C::NumeriC, R::XXX_VLNumeriC},
+                                         {C::InteresseD, R::XXX_VLInteresseD}, {C::InteresseC, R::XXX_VLInteresseC}};
+    double totali[std::size(somme)] = {};
+    double totaliAltri[std::size(kAltri)] = {};
+    long long giorni = 0;
+    double saldoFinale = 0;
+    for (int i = 0; i < tutte.recordCount(); ++i) {
+        const wa::RowRef r = tutte.rowAt(i);
+        if (isTotale(r)) {
+            saldoFinale = r.getDouble(R::XXX_VLSaldi + s);
+            for (std::size_t k = 0; k < std::size(kAltri); ++k)
+                if (kAltri[k].totale == Totale::Proprio) totaliAltri[k] = r.getDouble(kAltri[k].field + s);
+            continue;
+        }
+        giorni += r.getInt(R::XXX_Giorni);
+        for (std::size_t k = 0; k < std::size(somme); ++k) totali[k] += vb::Round(r.getDouble(somme[k].second + s), decimali);
+        for (std::size_t k = 0; k < std::size(kAltri); ++k) {
+            const double v = r.getDouble(kAltri[k].field + s);
+            if (kAltri[k].totale == Totale::Somma) totaliAltri[k] += vb::Round(v, decimali);
+            else if (kAltri[k].totale == Totale::Ultimo) totaliAltri[k] = v;
+        }
+    }
+    line[C::Giorni] = giorni;
+    for (std::size_t k = 0; k < std::size(somme); ++k) line[somme[k].first] = totali[k];
+    if (altri)
+        for (std::size_t k = 0; k < std::size(kAltri); ++k) line[C::FirstOther + static_cast<int>(k)] = totaliAltri[k];
+    line[C::Importo] = saldoFinale;
+    line[C::Saldi] = vb::Variant();
+    line[C::Fido] = vb::Variant();
+    line[C::Capitalizzazione] = 0LL;
+}
+
 }  // namespace
 
 int RICD_ScriviStampa(db::Connection& conto, const wa::WorkArea& giorni, bool lire, const std::vector<double>* saldi,
                       const std::function<void(int)>& scritta) {
     const int s = lire ? 0 : 1;  // the Lire field comes first in each pair
     auto amount = [&](const wa::RowRef& r, int lireField) { return r.getDouble(lireField + s); };
+    const wa::WorkArea tutte = giorni.clone();
     return elaborazione::writeLines(conto, giorni.recordCount(), [&](int pos, elaborazione::Riga& line) {
         const wa::RowRef r = giorni.rowAt(pos);
         const bool totale = isTotale(r);
@@ -50,15 +118,11 @@ int RICD_ScriviStampa(db::Connection& conto, const wa::WorkArea& giorni, bool li
                 line[C::bandCol(k, 4 + side)] = r.getDouble(R::band(credit, k - 1, lire ? R::VLNumeri : R::VENumeri));
             }
         }
-        const int others[] = {R::XXX_VLDare,      R::XXX_VLAvere,           R::XXX_VLPagamenti,
-                              R::XXX_VLInteresseExtra, R::XXX_VLInteresseExtraP, R::XXX_VLInteresseExtraPag,
-                              R::XXX_VLInteresseExtraRes, R::XXX_VLSpese,        R::XXX_VLSpeseP,
-                              R::XXX_VLSpesePag,  R::XXX_VLSpeseRes,        R::XXX_VLCMS,
-                              R::XXX_VLCMSP,      R::XXX_VLCMSPag,          R::XXX_VLCMSRes};
         int c = C::FirstOther;
-        for (int f : others) line[c++] = amount(r, f);
+        for (const Altro& a : kAltri) line[c++] = amount(r, a.field);
         for (int k = 0; k < 4; ++k) line[c++] = r.getDouble(R::cms(k, lire ? R::VLLimiteCMS : R::VELimiteCMS));
         for (int k = 0; k < 4; ++k) line[c++] = r.getDouble(R::cms(k, R::PCMS));
+        if (totale) lineaTotali(line, tutte, lire, true);
         if (scritta) scritta(pos + 1);
     });
 }
@@ -67,6 +131,7 @@ int RICD_ScriviScalare(db::Connection& conto, const wa::WorkArea& giorni, bool l
                        const std::function<void(int)>& scritta) {
     const int s = lire ? 0 : 1;
     auto amount = [&](const wa::RowRef& r, int lireField) { return r.getDouble(lireField + s); };
+    const wa::WorkArea tutte = giorni.clone();  // the run's totals, whatever the window shows
     return elaborazione::writeLines(conto, giorni.recordCount(), [&](int pos, elaborazione::Riga& line) {
         const wa::RowRef r = giorni.rowAt(pos);
         const bool totale = isTotale(r);
@@ -95,6 +160,7 @@ int RICD_ScriviScalare(db::Connection& conto, const wa::WorkArea& giorni, bool l
                 line[C::bandCol(k, 4 + side)] = r.getDouble(R::band(credit, k - 1, lire ? R::VLNumeri : R::VENumeri));
             }
         }
+        if (totale) lineaTotali(line, tutte, lire, false);
         if (scritta) scritta(pos + 1);
     });
 }
@@ -106,7 +172,9 @@ shell::DirectLaunch RICD_Lancio(const EsecuzioneStampa& e, const QString& titolo
     d.codiceInizio = d.codiceFine = QStringLiteral(" ");
     d.dataInizio = e.dal;
     d.dataFine = e.al;
-    d.values.a = {tuttiGiorni, QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" ")};
+    // The periodicity and the debit basis in the recalculation settings' words.
+    d.values.a = {tuttiGiorni, recalc::opzioneCapitalizzazione(e.nPeriodicitaCap), recalc::opzioneBase(e.nTipoDataDebito),
+                  QStringLiteral(" "), QStringLiteral(" ")};
     d.values.n = {double(e.giorni()), double(e.nNumeroMovimenti), double(e.nPeriodicitaCap), double(e.nTipoDataDebito),
                   0.0};
     d.values.x = {titolo, titolo2, QString()};

@@ -1,8 +1,13 @@
 #pragma once
 
 // The report rows of the reference-date printouts (report VOR_RICALCOLO_006): each day
-// row one line of VOR_Elaborazione, the totals row dated 01/01/9999 with the final
-// balance; and the header values of the run printed, as they stood at the run.
+// row one line of VOR_Elaborazione, the totals row dated 01/01/9999; and the header
+// values of the run printed, as they stood at the run.
+//
+// The totals line of both printouts carries the sums of the day rows' days, numbers,
+// interest and charges (over every row, each rounded as printed), the outstanding
+// figures as the last day left them, the final balance as its amount (VOE_VImporto,
+// not VOE_VSaldi) and no capitalisation mark; the stored totals row is not changed.
 
 #include "platform/db.h"
 #include "platform/workarea.h"
@@ -25,10 +30,10 @@ struct EsecuzioneStampa {
 };
 
 // Replaces the report table's rows by `giorni`'s visible rows in one transaction, amounts
-// in Lire or Euro. `saldi`, when given, is the balance printed beside each visible row
-// (else the row's net balance, the final balance on the totals row). Raises vb::Error
-// and leaves the previous rows. Returns the lines written. `scritta`, when given, hears
-// each line filled (the count so far).
+// in Lire or Euro. `saldi`, when given, is the balance printed beside each visible day
+// row (else the row's net balance). Raises vb::Error and leaves the previous rows.
+// Returns the lines written. `scritta`, when given, hears each line filled (the count
+// so far).
 int RICD_ScriviStampa(db::Connection& conto, const wa::WorkArea& giorni, bool lire,
                       const std::vector<double>* saldi = nullptr, const std::function<void(int)>& scritta = {});
 
@@ -41,7 +46,8 @@ int RICD_ScriviStampa(db::Connection& conto, const wa::WorkArea& giorni, bool li
 int RICD_ScriviScalare(db::Connection& conto, const wa::WorkArea& giorni, bool lire, const std::vector<double>& saldi,
                        const std::function<void(int)>& scritta = {});
 
-// The launch of the printout for the run, with its titles and the option BARICELA06.
+// The launch of the printout for the run, with its titles and the option BARICELA06;
+// the periodicity and the debit basis in the settings' words.
 shell::DirectLaunch RICD_Lancio(const EsecuzioneStampa& e, const QString& titolo, const QString& titolo2,
                                 const QString& tuttiGiorni);
 

@@ -297,8 +297,10 @@ bool Elaborazione_Saldi(const Impostazioni& s, db::Connection& conto, engine::Pr
             if (i < 0 || i >= static_cast<int>(c.scalare.size())) continue;
             if (m.segno == QLatin1String("D")) b -= m.ve;
             else if (m.segno == QLatin1String("A")) b += m.ve;
-            // An opening row of 0 is no balance: the staircase starts at the first movement.
-            if (m.apertura && m.ve == 0 && !c.scalare[i].day.hasBalance) continue;
+            // An opening of 0 with nothing valued before it is no balance: the staircase
+            // starts at the first movement. A movement valued earlier leaves its balance
+            // in force on the opening day.
+            if (m.apertura && m.ve == 0 && b == 0 && !c.scalare[i].day.hasBalance) continue;
             setBalance(c.scalare[i], b);
         }
         // A failure has shown its box; the run goes on with the rates written so far.
@@ -335,6 +337,7 @@ bool Elaborazione_Saldi(const Impostazioni& s, db::Connection& conto, engine::Pr
 Controllo Esegui(const Impostazioni& s, db::Connection& conto, engine::ProgressSink& progress,
                  prompt::Prompt& prompt) {
     Controllo c;
+    if (!engine::divisoreAccettato(s.divisore, prompt)) return c;
     if (SaldoIniziale_Calcola(s, conto, progress, prompt, c)) Elaborazione_Saldi(s, conto, progress, prompt, c);
     return c;
 }

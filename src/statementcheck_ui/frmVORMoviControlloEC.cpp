@@ -578,5 +578,10 @@ void frmVORMoviControlloEC::lancia(const char* gruppo) {
     print->Codice = QString::fromLatin1(gruppo);
     print->dataS = vb::Today();
     print->optP1 = QString::number(iDivisore);
+    // The heading names the quarter checked and its days.
+    const controlloec::Trimestre& t = m_controllo.trimestre;
+    print->optP2 = QStringLiteral("%1/%2").arg((t.inizio.month() - 1) / 3 + 1).arg(t.inizio.year());
+    print->dataI = t.inizio;
+    print->dataF = t.ultimo();
     print->show();
 }

@@ -88,6 +88,7 @@ bool TEG_GiorniValuta(GiorniTEG& rows, prompt::Prompt& prompt) {
 std::optional<NumeriTotali> TEG_NumeriInteressi(GiorniTEG& rows, Trimestri& trimestri,
                                                 const std::vector<Ritenuta>& ritenute, const NumeriOptions& options,
                                                 engine::ProgressSink& progress, prompt::Prompt& prompt) {
+    if (!engine::divisoreAccettato(options.nDivisore, prompt)) return std::nullopt;
     NumeriTotali t;
     TEG_TrimestriAzzera(trimestri);
     double interesseCL = 0, interesseCE = 0, interesseDL = 0, interesseDE = 0;

@@ -201,6 +201,21 @@ TEST_F(ElaborationTest, NoMovementsLeavesNothing) {
     EXPECT_FALSE(QFile::exists(QDir(traceDir.path()).filePath(QStringLiteral("DEBUG"))));
 }
 
+TEST_F(ElaborationTest, DivisorNotAboveZeroRefusedBeforeTheRun) {
+    for (int divisore : {0, -10}) {
+        prompt.clear();
+        opt.nDivisore = divisore;
+        EXPECT_EQ(run({{d(2010, 3, 1), "D", 100}}), RunStatus::Failed) << divisore;
+        EXPECT_EQ(rows().recordCount(), 0) << divisore;
+        ASSERT_EQ(prompt.messages().size(), 1u) << divisore;  // silent runs too
+        EXPECT_EQ(prompt.messages()[0].text, divisore == 0
+                                                 ? "Errore: B\r\nDivisione per zero\r\nOperazione: Elaborazione Numeri\r\n"
+                                                 : "Errore: 5\r\nDivisore dei numeri non valido: -10\r\n"
+                                                   "Operazione: Elaborazione Numeri\r\n");
+    }
+    EXPECT_FALSE(QFile::exists(QDir(traceDir.path()).filePath(QStringLiteral("DEBUG"))));
+}
+
 // A movement after the period gets no row; the balance stands to the period's end.
 TEST_F(ElaborationTest, ClosingRowAndDebitSideOnly) {
     settings.side = QStringLiteral("D");

@@ -4,6 +4,8 @@
 // withheld from the capitalised credit interest.
 
 #include "recalc_fixture.h"
+#include "recalculation/settings_store.h"
+#include "schema/keystore.h"
 
 using namespace recalctest;
 using recalc::RecalcOutcome;
@@ -88,4 +90,26 @@ TEST(RecalcGolden, FailedCapitalisationMarksShowOnlyTheirBox) {
     EXPECT_TRUE(t.prompt.messages()[0].text.contains(
         QStringLiteral("Operazione: Elaborazione Movimenti - Periodicità Capitalizzazione (Variabile)")));
     EXPECT_EQ(r.phase, "Creazione Periodi di Capitalizzazione");
+}
+
+TEST(RecalcGolden, DivisorNotAboveZeroRefusedBeforeTheRun) {
+    // BARICELA03 stored as 0, read as empty (no number) or below 0: the numbers' box once,
+    // nothing computed, a failed run.
+    const std::pair<const char*, vb::Variant> cases[] = {
+        {"stored 0", 0.0}, {"read as empty", vb::Variant()}, {"below 0", -10.0}};
+    for (const auto& [note, stored] : cases) {
+        Recalc t;
+        t.move(d(2005, 1, 10), 100);
+        ASSERT_TRUE(modVORComune::Chiave_Scrivi(t.f.conto(), QStringLiteral("BARICELA03"), stored, modVORComune::KeyNumber));
+        t.in.options.nDivisoreRic = recalc::Opzioni_Leggi(t.f.conto()).nDivisoreRic;
+        const auto r = t.run();
+        EXPECT_EQ(r.outcome, RecalcOutcome::Failed) << note;
+        EXPECT_EQ(r.rstRicalcolo->recordCount(), 0) << note;
+        ASSERT_EQ(t.prompt.messages().size(), 1u) << note;
+        EXPECT_EQ(t.prompt.messages()[0].text, t.in.options.nDivisoreRic == 0
+                                                   ? "Errore: B\r\nDivisione per zero\r\nOperazione: Elaborazione Numeri\r\n"
+                                                   : "Errore: 5\r\nDivisore dei numeri non valido: -10\r\n"
+                                                     "Operazione: Elaborazione Numeri\r\n")
+            << note;
+    }
 }

@@ -195,28 +195,41 @@ TEST(RefdateDayLoop, WithholdingOnTheNetCreditInterestShownNotPosted) {
 namespace {
 
 TEST(RefdateDayLoop, YearLengthFromTheCivilYearOption) {
-    // -1,000 at 10 % from the first day to the second; each day at its own year's length.
+    // -1,000 at 10 % from the first day to the second; each interval at the length of
+    // the year it ends in. Quarter ends that close (accrual 1) end an interval on 31/12;
+    // quarter starts (0) on 01/01, so December falls in the next year's interval.
     struct Case {
         vb::Date from, to;
         bool civil;
+        int accrual;
         double days365, days366;
     };
     const Case cases[] = {
-        {d(2004, 2, 1), d(2004, 3, 1), false, 29, 0},
-        {d(2004, 2, 1), d(2004, 3, 1), true, 0, 29},
-        {d(2003, 12, 1), d(2004, 2, 1), false, 62, 0},
-        {d(2003, 12, 1), d(2004, 2, 1), true, 31, 31},  // December at 365, January at 366
-        {d(2004, 12, 1), d(2005, 2, 1), true, 31, 31},  // and the other way round
+        {d(2004, 2, 1), d(2004, 3, 1), false, 1, 29, 0},
+        {d(2004, 2, 1), d(2004, 3, 1), true, 1, 0, 29},
+        {d(2003, 12, 1), d(2004, 2, 1), false, 1, 62, 0},
+        {d(2003, 12, 1), d(2004, 2, 1), true, 1, 30, 32},    // to 31/12 at 365, then at 366
+        {d(2003, 12, 1), d(2004, 2, 1), true, 0, 0, 62},     // to 01/01 at 366 too
+        {d(2003, 12, 31), d(2004, 1, 10), true, 1, 0, 10},   // 2.7322404
+        {d(2004, 12, 1), d(2005, 2, 1), true, 1, 32, 30},    // to 31/12 at 366, then at 365
+        {d(2004, 12, 1), d(2005, 2, 1), true, 0, 62, 0},     // December of a leap year at 365
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.from.toString().toStdString() + (c.civil ? " civil" : ""));
+        SCOPED_TRACE(c.from.toString().toStdString() + (c.civil ? " civil" : "") + " accrual " +
+                     std::to_string(c.accrual));
         Account a(d(2003, 1, 1), 10, 0);
         a.options.annoCivile = c.civil;
+        a.accrual = c.accrual;
         a.f.addMovement({.booked = c.from, .euro = 1000, .operazione = true});
         a.f.addMovement({.booked = c.to, .euro = 1000, .segno = "A"});
         const double rate = 1000 * static_cast<double>(10.0f) / 100;
         EXPECT_NEAR(a.run().interesseDProg, rate * (c.days365 / 365 + c.days366 / 366), 1e-9);
     }
+    Account a(d(2003, 1, 1), 10, 0);
+    a.options.annoCivile = true;
+    a.f.addMovement({.booked = d(2003, 12, 31), .euro = 1000, .operazione = true});
+    a.f.addMovement({.booked = d(2004, 1, 10), .euro = 1000, .segno = "A"});
+    EXPECT_NEAR(a.run().interesseDProg, 2.7322404, 5e-8);
 }
 
 }  // namespace

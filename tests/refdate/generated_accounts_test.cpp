@@ -85,10 +85,16 @@ TEST(RefdateGeneratedAccounts, Invariants) {
         refdate::OpzioniCiclo options;
         options.divisore = 100;
         options.pagamentoPerSaldoAttivo = rng() % 2;
-        options.annoCivile = account % 2;  // every day at its own year's length
+        options.annoCivile = account % 2;  // each interval at the length of the year it ends in
         auto year = [&](vb::Date day) { return calendar::Giorni_Anno(day.year(), options.annoCivile); };
         const auto r = refdate::RICD_CicloGiorni(days, movements, markers, options, engine::noProgress(), prompt);
 
+        // The closing day of the interval each day belongs to.
+        std::vector<vb::Date> closing(days.size());
+        for (std::size_t i = days.size(); i-- > 0;)
+            closing[i] = i + 1 < days.size() && r.giorni[i + 1].operazioni > 0 ? days[i + 1].data
+                         : i + 1 < days.size()                                ? closing[i + 1]
+                                                                              : days[i].data;
         double expectedD = 0, expectedC = 0, balance = 0, extra = 0;
         std::optional<std::size_t> previous;
         for (std::size_t i = 0; i < days.size(); ++i) {
@@ -98,7 +104,7 @@ TEST(RefdateGeneratedAccounts, Invariants) {
                 if (previous && c.numeri.side == 1) {
                     double whole = 0;
                     for (vb::Date day = days[*previous].data; day < days[i].data; ++day)
-                        whole += interestOf(r.giorni[*previous].saldo, 1, c.bande, year(day));
+                        whole += interestOf(r.giorni[*previous].saldo, 1, c.bande, year(days[i].data));
                     EXPECT_NEAR(c.numeri.interesse + c.numeri.interesseExtra, whole, 1e-9 * (1 + whole)) << days[i].data;
                     extra += c.numeri.interesseExtra;
                 }
@@ -110,7 +116,7 @@ TEST(RefdateGeneratedAccounts, Invariants) {
             }
             // Each day's end-of-day balance at that day's terms, for that one day.
             if (i + 1 == days.size() || balance == 0) continue;
-            (balance > 0 ? expectedC : expectedD) += interestOf(balance, 1, days[i].rate[balance > 0 ? 0 : 1], year(days[i].data));
+            (balance > 0 ? expectedC : expectedD) += interestOf(balance, 1, days[i].rate[balance > 0 ? 0 : 1], year(closing[i]));
         }
         const double gotD = r.interesseDProg + r.interesseDPeriodo + extra;
         const double gotC = r.interesseCProg + r.interesseCPeriodo;

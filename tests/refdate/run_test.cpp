@@ -6,7 +6,9 @@
 #include "platform/prompt_double.h"
 #include "refdate/day_table.h"
 #include "refdate/lire_twins.h"
+#include "refdate/options.h"
 #include "refdate/run.h"
+#include "schema/keystore.h"
 
 #include <gtest/gtest.h>
 
@@ -266,6 +268,29 @@ TEST_F(Run, Outcomes) {
     EXPECT_EQ(r.phase, "Elaborazione Movimenti");
     ASSERT_EQ(prompt.messages().size(), 3u);
     EXPECT_TRUE(prompt.messages()[2].text.contains("Operazione: Elaborazione Movimenti"));
+}
+
+TEST_F(Run, DivisorNotAboveZeroRefusedBeforeTheRun) {
+    // BARICELA03 stored as 0, read as empty (no number) or below 0: the numbers' box once,
+    // nothing computed, a failed run.
+    golden();
+    const std::pair<const char*, vb::Variant> cases[] = {
+        {"stored 0", 0.0}, {"read as empty", vb::Variant()}, {"below 0", -10.0}};
+    for (const auto& [note, stored] : cases) {
+        prompt.clear();
+        ASSERT_TRUE(modVORComune::Chiave_Scrivi(f.conto(), QStringLiteral("BARICELA03"), stored, modVORComune::KeyNumber));
+        refdate::RICD_LeggiImpostazioni(f.conto(), d(2005, 1, 1), prompt, in.opzioni);
+        const auto r = refdate::RICD_Elabora(in, engine::noProgress(), prompt);
+        EXPECT_EQ(r.outcome, refdate::EsitoRD::Failed) << note;
+        EXPECT_FALSE(r.rstGiorni) << note;
+        ASSERT_EQ(prompt.messages().size(), 1u) << note;
+        EXPECT_EQ(prompt.messages()[0].title, "VOR");
+        EXPECT_EQ(prompt.messages()[0].text, in.opzioni.nDivisoreNumeri == 0
+                                                 ? "Errore: B\r\nDivisione per zero\r\nOperazione: Elaborazione Numeri\r\n"
+                                                 : "Errore: 5\r\nDivisore dei numeri non valido: -10\r\n"
+                                                   "Operazione: Elaborazione Numeri\r\n")
+            << note;
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "common/print_preview.h"
 #include "platform/date_picker.h"
 #include "platform/grid.h"
+#include "elaboration/impostazioni.h"
 #include "elaboration/riepilogo.h"
 #include "engine/results.h"
 #include "recalculation/details.h"
@@ -237,6 +238,95 @@ TEST_F(RefdateWindow, RunsTheGoldenAccountIntoTheDayGrid) {
     close();
 }
 
+TEST_F(RefdateWindow, CaptionsOfTheLongButtonsOnOneLine) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    const std::pair<QPushButton*, const char*> buttons[] = {{w->cmdTrimestre, "&Massimo Scoperto per Trimestre"},
+                                                            {w->cmdRiepilogo, "&Riepilogo e TEG"}};
+    for (const auto& [b, text] : buttons) {
+        EXPECT_EQ(b->text(), QString::fromUtf8(text));
+        EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text().remove(u'&'))) << text;
+    }
+    close();
+}
+
+TEST_F(RefdateWindow, YearLengthFromTheAccountsOwnSetting) {
+    // -1,000.00 from 01/02/2004 to 02/03/2004 at 10 %: 30 days over 366 on a civil-year
+    // account, over 365 on a standard one, whatever the shared flag another account's
+    // elaboration settings left.
+    f.conto().exec(QStringLiteral("UPDATE VOR_CMS SET CMS_PCMS1 = 0"));
+    f.addMovement({.booked = d(2004, 2, 1), .euro = 1000});
+    f.addMovement({.booked = d(2004, 3, 2), .euro = 1000, .segno = "A"});
+    const struct {
+        bool civile;
+        double interesse;
+    } cases[] = {{true, 8.1967213}, {false, 8.2191781}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.civile);
+        elaborazione::Impostazioni imp;
+        imp.annoCivile = c.civile;
+        elaborazione::salvaImpostazioni(QStringLiteral("CONTO"), imp, QString(30, QLatin1Char('0')));
+        modVORMain::shared().bAnnoCivile = !c.civile;
+        ASSERT_NO_FATAL_FAILURE(open());
+        QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+        ASSERT_TRUE(w->risultati().completed());
+        const wa::WorkArea& t = *w->risultati().rstGiorni;
+        double interesse = 0;
+        for (int i = 0; i < t.recordCount(); ++i) interesse += t.rowAt(i).getDouble(R::XXX_VEInteresseD);
+        EXPECT_NEAR(interesse, c.interesse, 5e-8);
+        close();
+    }
+    modVORMain::shared().bAnnoCivile = false;
+}
+
+TEST_F(RefdateWindow, CompleteListTotalsAndHeadingAgainstHandFigures) {
+    // -1,000.00 from 10/01/2005, +400.00 on 09/02/2005 at 10 %, no CMS: 30 days of
+    // 30,000.00 numbers and 8.22 interest, a final balance of -600.00.
+    shell::setLaunchPause(0);
+    f.conto().exec(QStringLiteral("UPDATE VOR_CMS SET CMS_PCMS1 = 0"));
+    f.addMovement({.booked = d(2005, 1, 10), .euro = 1000});
+    f.addMovement({.booked = d(2005, 2, 9), .euro = 400, .segno = "A"});
+    support::Ambiente().setValutaLire(false);
+    ASSERT_NO_FATAL_FAILURE(open());
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->risultati().completed());
+    const auto totals = [&] {
+        return fixture::queryRows(
+            f.conto(), QStringLiteral("SELECT VOE_Giorni, VOE_NumeriD, VOE_NumeriC, VOE_VInteresseD, VOE_VInteresseC, "
+                                      "VOE_VDare, VOE_VAvere, VOE_VImporto, VOE_VSaldi IS NULL, VOE_Capitalizzazione "
+                                      "FROM VOR_Elaborazione ORDER BY VOE_ID DESC LIMIT 1"));
+    };
+    w->Stampa();
+    ASSERT_TRUE(prompt.messages().empty()) << prompt.messages()[0].text.toStdString();
+    report::ReportPreview* preview = fixture::nextPreview(0);
+    ASSERT_NE(preview, nullptr);
+    const QString pdf = f.folder() + QStringLiteral("/completa.pdf");
+    ASSERT_TRUE(preview->document().writePdf(pdf));
+    delete preview;
+    EXPECT_EQ(totals(), QStringList{"30|30000|0|8,22|0|1000|400|-600|1|0"});
+    const QString text = fixture::pdfText(pdf);
+    EXPECT_TRUE(text.contains("Capitalizzazione Trimestrale")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Data Valuta"));
+    EXPECT_FALSE(text.contains("Periodicità"));
+    EXPECT_TRUE(text.contains("Saldo Finale"));
+    QString totale;
+    for (const QString& line : text.split(u'\n'))
+        if (line.trimmed().startsWith(QLatin1String("Totale"))) totale = line.simplified();
+    EXPECT_TRUE(totale.contains("30 30.000,00 0,00")) << totale.toStdString();
+    EXPECT_TRUE(totale.contains("8,22")) << totale.toStdString();
+    EXPECT_TRUE(totale.contains("1.000,00 400,00")) << totale.toStdString();
+    EXPECT_TRUE(totale.endsWith("-600,00")) << totale.toStdString();
+
+    // The interest statement on the same template: its totals line likewise.
+    w->RIC_StampaScalare(QStringLiteral("Riassunto Scalare con Dettaglio Interessi"), QString());
+    delete fixture::nextPreview(0);
+    EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT VOE_Giorni, VOE_NumeriD, VOE_VInteresseD, VOE_VImporto, "
+                                                          "VOE_VSaldi IS NULL FROM VOR_Elaborazione "
+                                                          "ORDER BY VOE_ID DESC LIMIT 1")),
+              QStringList{"30|30000|8,22|-600|1"});
+    shell::setLaunchPause(std::nullopt);
+    close();
+}
+
 TEST_F(RefdateWindow, OpensInThePeriodsCurrencyAndCancelLeavesElaboraOff) {
     struct Case {
         vb::Date last;
@@ -267,7 +357,7 @@ TEST_F(RefdateWindow, OpensInThePeriodsCurrencyAndCancelLeavesElaboraOff) {
     }
 }
 
-// An empty table the run needs leaves "&Elabora" off after its notice.
+// An empty table the run needs: its notice, at the settings and at each run it refuses.
 struct EmptyTable {
     const char* sql;
     bool interno;
@@ -416,13 +506,15 @@ TEST_F(RefdateWindow, PrintsTheCompleteListOfTheRunPrinted) {
                 .scalar(QStringLiteral("SELECT %1 FROM VOR_Elaborazione ORDER BY VOE_ID DESC LIMIT 1").arg(QLatin1String(col)))
                 .toDouble();
         };
-        EXPECT_DOUBLE_EQ(lastValue("VOE_VSaldi"), saldo);
+        EXPECT_DOUBLE_EQ(lastValue("VOE_VImporto"), saldo);  // under "Saldo Finale"
+        EXPECT_EQ(lastValue("VOE_VSaldi IS NULL"), 1);
         EXPECT_DOUBLE_EQ(lastValue("VOE_VPagamenti"), pagamenti);
         const QStringList header = fixture::queryRows(
             f.interno(), QStringLiteral("SELECT CodiceReport, DataInizio, DisponibileA01, DisponibileN01, "
-                                        "DisponibileN02, DisponibileN03, DisponibileN04 FROM VOR_HReports"));
+                                        "DisponibileN02, DisponibileN03, DisponibileN04, DisponibileA02, DisponibileA03 "
+                                        "FROM VOR_HReports"));
         ASSERT_EQ(header.size(), 1);
-        EXPECT_EQ(header[0], "VOR_RICALCOLO_006|10/01/2005|1|96|4|3|1");
+        EXPECT_EQ(header[0], "VOR_RICALCOLO_006|10/01/2005|1|96|4|3|1|Capitalizzazione Trimestrale|Data Valuta");
     }
     // The quarter view is still on.
     EXPECT_LT(w->grdDataGrid1->workArea()->recordCount(), n);
@@ -539,8 +631,9 @@ TEST_F(RefdateWindow, ContextMenuPrintsTheStatementAndListsTheMovements) {
                                               "OR VOE_VPagamenti IS NOT NULL OR VOE_VLIMCMS1 IS NOT NULL"))
                   .toLongLong(),
               0);
+    // The final balance under "Saldo Finale".
     EXPECT_DOUBLE_EQ(f.conto()
-                         .scalar(QStringLiteral("SELECT VOE_VSaldi FROM VOR_Elaborazione ORDER BY VOE_ID DESC LIMIT 1"))
+                         .scalar(QStringLiteral("SELECT VOE_VImporto FROM VOR_Elaborazione ORDER BY VOE_ID DESC LIMIT 1"))
                          .toDouble(),
                      w->risultati().rstGiorni->rowAt(n - 1).getDouble(R::XXX_VESaldi));
     // With the quarter view only the rows it shows, the bar following them.
@@ -699,8 +792,9 @@ TEST_F(RefdateWindow, FourHundredRowsAreWrittenInOneTransaction) {
 
     EXPECT_EQ(refdate::RICD_ScriviStampa(f.conto(), *t, false), 400);
     EXPECT_EQ(count(), 400);
-    EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT VOE_DataValuta, VOE_VSaldi FROM VOR_Elaborazione "
-                                                          "ORDER BY VOE_ID DESC LIMIT 2")),
+    // The final balance under "Saldo Finale", the day rows' under their balance.
+    EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT VOE_DataValuta, IFNULL(VOE_VSaldi, VOE_VImporto) "
+                                                          "FROM VOR_Elaborazione ORDER BY VOE_ID DESC LIMIT 2")),
               (QStringList{"01/01/9999|398,5", "03/02/2006|398"}));
 }
 
@@ -744,13 +838,40 @@ protected:
     void SetUp() override { build(); }
 };
 
-TEST_P(RefdateEmptyTable, KeepsElaboraDisabled) {
+TEST_P(RefdateEmptyTable, RefusesEachRunAndKeepsElaboraEnabled) {
     golden();
     const EmptyTable& c = GetParam();
     (c.interno ? f.interno() : f.conto()).exec(QString::fromLatin1(c.sql));
+    const auto notices = [&] {
+        int n = 0;
+        for (const auto& m : prompt.messages()) n += m.text.contains(QString::fromUtf8(c.notice)) ? 1 : 0;
+        return n;
+    };
     ASSERT_NO_FATAL_FAILURE(open());
-    EXPECT_TRUE(said(QString::fromUtf8(c.notice))) << (prompt.messages().empty() ? std::string() : prompt.messages()[0].text.toStdString());
-    EXPECT_FALSE(w->cmdOK->isEnabled());
+    const int atOpening = notices();  // the schedule and the withholding are read twice there
+    EXPECT_GE(atOpening, 1) << (prompt.messages().empty() ? std::string() : prompt.messages()[0].text.toStdString());
+    EXPECT_TRUE(w->cmdOK->isEnabled());
+    // The run reads the table again and is refused while it is still empty.
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    EXPECT_EQ(notices(), atOpening + 1);
+    EXPECT_FALSE(w->risultati().completed());
+    EXPECT_TRUE(w->cmdOK->isEnabled());
+    EXPECT_TRUE(w->frmTestata->isEnabled());
+    close();
+}
+
+TEST_F(RefdateWindow, ATableFilledAfterTheRefusalRunsWithoutTheSettings) {
+    golden();
+    f.conto().exec(QStringLiteral("DELETE FROM VOR_CMS"));
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(said(QStringLiteral("Nessuna Tabella cms Definita")));
+    namespace C = schema::VOR_CMS;
+    f.insert(f.conto(), C::name, {{C::CMS_DataRuriridomento, d(2000, 1, 1)}, {C::CMS_PCMS1, 0.5}});
+    prompt.clear();
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    EXPECT_TRUE(w->risultati().completed());
+    EXPECT_TRUE(prompt.messages().empty());
+    EXPECT_TRUE(w->cmdOK->isEnabled());
     close();
 }
 

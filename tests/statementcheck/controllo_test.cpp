@@ -102,6 +102,22 @@ TEST_F(Check, BadQuarterRefusedAndNothingRuns) {
     }
 }
 
+TEST_F(Check, DivisorNotAboveZeroRefusedBeforeTheRun) {
+    debit(d(2005, 1, 10), 100);
+    for (int divisore : {0, -10}) {
+        prompt.clear();
+        s.divisore = divisore;
+        const Controllo c = run();
+        EXPECT_FALSE(c.completo) << divisore;
+        EXPECT_TRUE(c.movimenti.empty() && c.scalare.empty()) << divisore;
+        ASSERT_EQ(prompt.messages().size(), 1u) << divisore;
+        EXPECT_EQ(prompt.messages()[0].text, divisore == 0
+                                                 ? "Errore: B\r\nDivisione per zero\r\nOperazione: Elaborazione Numeri\r\n"
+                                                 : "Errore: 5\r\nDivisore dei numeri non valido: -10\r\n"
+                                                   "Operazione: Elaborazione Numeri\r\n");
+    }
+}
+
 TEST_F(Check, DateEdgesOfTheQuarter) {
     const long long bookedAfterValuedBefore = debit(d(2004, 12, 30), 1, d(2005, 1, 3));
     const long long bookedBeforeValuedIn = debit(d(2005, 1, 2), 2, d(2004, 12, 28));
@@ -214,6 +230,11 @@ TEST_F(Check, Staircase) {
          {{"31/12/2004", -500, 10}, {"10/01/2005", 0, 10}, {"20/01/2005", -200, 70}, {"31/03/2005", -200, 0}}},
         {"opening 0", "1/2005", {{d(2005, 2, 1), "A", 50, none}}, false,
          {{"01/02/2005", 50, 58}, {"31/03/2005", 50, 0}}},
+        {"opening 0, a movement of the quarter valued before it",
+         "1/2005",
+         {{d(2004, 12, 20), "D", 123.45, d(2005, 1, 3)}},
+         false,
+         {{"20/12/2004", -123.45, 11}, {"31/12/2004", -123.45, 90}, {"31/03/2005", -123.45, 0}}},
     };
     for (const Case& k : cases) {
         fixture::AccountFixture g;
@@ -271,6 +292,17 @@ TEST_F(Check, RatesByDayAndChangeRows) {
     EXPECT_EQ(feb[D::XXX_PInteresseC], 0);  // no credit table
     // Bands at 9 % to 5,000.00 and 12 % above over 44 days.
     EXPECT_NEAR(feb[D::XXX_VEInteresseD], (5000 * 9 + 1000 * 12) * 44 / 100.0 / 365, 1e-9);
+}
+
+TEST_F(Check, OpeningOfZeroAfterAMovementValuedBeforeTheQuarter) {
+    // Booked in the quarter, valued before it: 11 days to the opening day, 90 after it,
+    // each row's interest rounded before the sum.
+    s.tabellaDebito = table({{d(2004, 1, 1), 10, 0, {}}});
+    debit(d(2004, 12, 20), 123.45, d(2005, 1, 3));
+    const Controllo c = run();
+    ASSERT_TRUE(c.completo);
+    EXPECT_DOUBLE_EQ(c.scalare.back().day[D::XXX_VEInteresseD], 0.37 + 3.04);
+    EXPECT_NEAR(c.scalare.back().day[D::XXX_VESaldi], -126.86, 1e-9);
 }
 
 TEST_F(Check, RateSidesAndChangeDays) {

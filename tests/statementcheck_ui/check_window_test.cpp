@@ -264,7 +264,7 @@ TEST_F(CheckWindow, ValutaFollowsTheProgram) {
 }
 
 // Both printouts from the window to PDF, in the program's currency whatever the window
-// shows, the divisor in the heading.
+// shows, the divisor and the quarter checked in the heading.
 TEST_F(CheckWindow, PrintoutsToPdf) {
     open();
     QTest::mouseClick(w->Option1[0], Qt::LeftButton);  // the window in Lire
@@ -278,6 +278,10 @@ TEST_F(CheckWindow, PrintoutsToPdf) {
     EXPECT_TRUE(analitica.contains("Scalare Analitico")) << analitica.toStdString();
     EXPECT_TRUE(analitica.contains("SALDO INIZIALE")) << analitica.toStdString();
     EXPECT_TRUE(analitica.contains("-700,00")) << analitica.toStdString();  // 20/01: -1,000 + 400 - 100
+    for (const QString& text : {sintetica, analitica}) {
+        EXPECT_TRUE(text.contains("Periodo dal 01/01/2005 al 31/03/2005")) << text.toStdString();
+        EXPECT_TRUE(text.contains("Trimestre 1/2005")) << text.toStdString();
+    }
 }
 
 }  // namespace

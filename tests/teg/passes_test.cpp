@@ -173,6 +173,26 @@ TEST(TegNumeriInteressi, SumsQuartersAndAppendsTheTotalsRow) {
     EXPECT_EQ(tot[G::XXX_Capitalizzazione], 1);
 }
 
+TEST(TegNumeriInteressi, DivisorNotAboveZeroRefusedBeforeThePass) {
+    // One box before any row, not one per row, and the pass fails.
+    for (double divisore : {0.0, -10.0}) {
+        prompt::ScriptedPrompt p;
+        Trimestri t;
+        GiorniTEG rows = {day(d(1, 3, 2005), -1000, 1), day(d(11, 3, 2005), -1000)};
+        rows[0][G::XXX_Giorni] = 10;
+        NumeriOptions o;
+        o.nDivisore = divisore;
+        EXPECT_FALSE(TEG_NumeriInteressi(rows, t, {}, o, engine::noProgress(), p).has_value()) << divisore;
+        EXPECT_EQ(rows.size(), 2u) << "no totals row";
+        EXPECT_EQ(rows[0][G::XXX_VENumeriD], 0);
+        ASSERT_EQ(p.calls().size(), 1u) << divisore;
+        EXPECT_EQ(p.calls()[0].text, divisore == 0
+                                         ? "Errore: B\r\nDivisione per zero\r\nOperazione: Elaborazione Numeri\r\n"
+                                         : "Errore: 5\r\nDivisore dei numeri non valido: -10\r\n"
+                                           "Operazione: Elaborazione Numeri\r\n");
+    }
+}
+
 TEST(TegNumeriInteressi, CapitalisesNetOfWithholdingIntoTheFollowingDays) {
     prompt::ScriptedPrompt p;
     Trimestri t;
