@@ -213,6 +213,8 @@ void frmVORDBCompatta::DB_Ricerca() {
     m_progress->setValue(0);
     m_progress->show();
     m_progress->raise();
+    // The archive folder is scanned for nothing else: what killed archives left there goes now.
+    database::removeStaleArchives(m_cartella);
     auto list = newList();
     double total = 0;
     int measured = 0;
