@@ -157,7 +157,8 @@ frmVORDBCompatta::frmVORDBCompatta(QWidget* parent)
     m_grid->setColumns(std::move(columns));
     m_grid->setAllowEdits(true);
     database::stackFrameOverList(this, frame, m_grid);
-    resize(760, 360);
+    // Wide enough for every heading whole.
+    resize(std::max(760, database::fitCaptions(m_grid)), 360);
 
     connect(m_cmdCompatta, &QToolButton::clicked, this, &frmVORDBCompatta::cmdCompatta_Click);
     connect(m_cmdCompattaTutti, &QToolButton::clicked, this, &frmVORDBCompatta::cmdCompattaTutti_Click);
