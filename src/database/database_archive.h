@@ -3,8 +3,10 @@
 // The packing of account databases into one zip archive, without the window. Each
 // database goes in as a copy made through SQLite's backup (a file another program is
 // writing is archived as last committed), under its own file name with its holder as
-// the entry's description. The archive is written to a private file of its folder and
-// takes its name only once complete, replacing an archive of that name.
+// the entry's description. The copies and the archive being written live in a private
+// folder of the archive's folder (".VOR-archivio-<n>", held by its lock file beside it
+// while the run lasts) that every way out of the run removes; the archive takes its
+// name only once complete, replacing an archive of that name.
 
 #include <QString>
 #include <QStringList>
@@ -37,10 +39,15 @@ struct ArchiveResult {
 using NotArchived = std::function<void(const QString& fileName, const vb::Error& why)>;
 
 // Packs the databases of `folder` into archivePath. A missing archive folder is made
-// (one level: its parent must exist). progress gets the items done.
+// (one level: its parent must exist); what killed runs left in it goes first
+// (removeStaleArchives). progress gets the items done.
 ArchiveResult archiveDatabases(const QString& folder, const std::vector<ArchiveItem>& items,
                                const QString& archivePath, engine::ProgressSink& progress,
                                const NotArchived& notArchived);
+
+// Removes from the folder the private folders of archive runs that no running archive
+// holds: those of runs killed part way, with their copies and partial archives.
+void removeStaleArchives(const QString& folder);
 
 // "Archivo VOR: " and the lines for at most one file, else "Archivi VOR: " and a line
 // break before them; each line a full path and a line break.

@@ -18,22 +18,31 @@ namespace K = schema::VOR_TabKeys;
 namespace M = schema::VOR_Movimenti;
 
 constexpr int kFewestKeys = 20;
+constexpr long InvalidUseOfNull = 94;
+
+// The version row of an open file; none without one. Raises vb::Error when the key table
+// cannot be read, and for a row without text when nullText is set.
+std::optional<RecordedVersion> readVersion(db::Connection& conn, bool nullText) {
+    db::Query q = conn.query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? ORDER BY rowid LIMIT 1")
+                                 .arg(K::BAS_Testo, K::DataRuriridomento, K::name, K::Codice),
+                             {QString::fromLatin1(schema::key::BADSI08)});
+    if (!q.next())
+        return std::nullopt;
+    if (nullText && q.isNull(0))
+        throw vb::Error(InvalidUseOfNull, QStringLiteral("Uso non valido di Null"));
+    RecordedVersion v;
+    v.text = q.getText(0).trimmed();
+    if (!q.isNull(1))
+        v.date = q.getDate(1);
+    return v;
+}
 
 }  // namespace
 
 std::optional<RecordedVersion> recordedVersion(const QString& path) {
     try {
         const db::ConnectionPtr conn = db::Connection::open(path, db::Connection::Mode::ReadOnly);
-        db::Query q = conn->query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? ORDER BY rowid LIMIT 1")
-                                      .arg(K::BAS_Testo, K::DataRuriridomento, K::name, K::Codice),
-                                  {QString::fromLatin1(schema::key::BADSI08)});
-        if (!q.next())
-            return std::nullopt;
-        RecordedVersion v;
-        v.text = q.getText(0).trimmed();
-        if (!q.isNull(1))
-            v.date = q.getDate(1);
-        return v;
+        return readVersion(*conn, false);
     } catch (const vb::Error&) {
         return std::nullopt;
     }
@@ -48,7 +57,16 @@ bool olderThanCurrent(const RecordedVersion& version) {
 }
 
 std::optional<int> alignDatabase(const QString& folder, const QString& fileName) {
-    const std::optional<RecordedVersion> version = recordedVersion(QDir(folder).filePath(fileName));
+    std::optional<RecordedVersion> version;
+    {
+        db::ConnectionPtr conn;
+        try {
+            conn = db::Connection::open(QDir(folder).filePath(fileName), db::Connection::Mode::ReadOnly);
+        } catch (const db::OpenError&) {
+            return std::nullopt;  // not opened: the row stays as it was
+        }
+        version = readVersion(*conn, true);
+    }
     if (!version)
         return std::nullopt;
     if (!olderThanCurrent(*version))
@@ -63,20 +81,29 @@ std::optional<int> alignDatabase(const QString& folder, const QString& fileName)
     return result == 0 ? 1 : 0;
 }
 
-int checkDatabase(const QString& path, QString& refusal) {
+int checkDatabase(const QString& path, QString& refusal, CheckFault* fault) {
     const db::ConnectionPtr conn = shell::openForChange(path, shell::kAccountKind, refusal);
     if (!conn)
         return 1;
+    long long keys = 0;
     try {
-        const long long keys = conn->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(K::name)).toLongLong();
+        keys = conn->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(K::name)).toLongLong();
+    } catch (const vb::Error& e) {
+        if (fault)
+            *fault = {e.description(), QStringLiteral("Tabella Chiavi")};
+        return 1;
+    }
+    try {
         db::Transaction tx(*conn);
         conn->exec(QStringLiteral("UPDATE %1 SET %2 = ' ' WHERE %2 IS NULL").arg(M::name, M::Descrizione));
         conn->exec(QStringLiteral("UPDATE %1 SET %2 = ' ' WHERE %2 IS NULL").arg(M::name, M::MvB_Causale));
         tx.commit();
-        return keys < kFewestKeys ? 1 : 2;
-    } catch (const vb::Error&) {
+    } catch (const vb::Error& e) {
+        if (fault)
+            *fault = {e.description(), QStringLiteral("Tabella Movimenti")};
         return 1;
     }
+    return keys < kFewestKeys ? 1 : 2;
 }
 
 }  // namespace database

@@ -27,13 +27,22 @@ std::optional<RecordedVersion> recordedVersion(const QString& path);
 bool olderThanCurrent(const RecordedVersion& version);
 
 // Upgrades the file when older (the upgrade shows its own boxes). None when the file
-// cannot be opened or records no version: its row stays as it was.
+// cannot be opened or records no version: its row stays as it was. Raises vb::Error
+// when the key table cannot be read or the version row has no text.
 std::optional<int> alignDatabase(const QString& folder, const QString& fileName);
 
+// An error met in a table the check reads or repairs: its description and the table
+// ("Tabella Chiavi", "Tabella Movimenti").
+struct CheckFault {
+    QString description;
+    QString table;
+};
+
 // The key table and the movements: a file that may not be changed, a key table of
-// fewer than 20 rows or an error reading it gives lamp 1; missing movement texts and
-// reason texts become a blank, in one transaction. `refusal` gets why a file was
-// refused (message 1009), empty otherwise.
-int checkDatabase(const QString& path, QString& refusal);
+// fewer than 20 rows or an error in either table gives lamp 1; missing movement texts
+// and reason texts become a blank, in one transaction. `refusal` gets why a file was
+// refused (message 1009), empty otherwise; `fault`, when given, the error met in a
+// table (after one in the key table the movements are left alone).
+int checkDatabase(const QString& path, QString& refusal, CheckFault* fault = nullptr);
 
 }  // namespace database

@@ -1,4 +1,5 @@
 #include "database/database_scan.h"
+#include "database/database_archive.h"
 
 #include "platform/error.h"
 #include "schema/columns.h"
@@ -126,8 +127,9 @@ ScannedDatabase scanDatabase(const QString& folder, const QString& fileName) {
 }
 
 int scanFolder(const QString& folder, const ScanCallbacks& callbacks) {
-    // What killed account creations left behind goes before the folder is surveyed.
+    // What killed account creations and archives left behind goes before the folder is surveyed.
     shell::removeStaleCreations(folder);
+    removeStaleArchives(folder);
     const QStringList files = accountFiles(folder);
     const int total = static_cast<int>(files.size());
     int done = 0;

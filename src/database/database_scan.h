@@ -69,7 +69,8 @@ struct ScanCallbacks {
 };
 
 // Scans every account file of the folder, one by one, after removing the copies that
-// killed account creations left there (shell::removeStaleCreations). Returns the
+// killed account creations and archives left there (shell::removeStaleCreations,
+// removeStaleArchives). Returns the
 // number of files met, whether or not the scan was stopped.
 int scanFolder(const QString& folder, const ScanCallbacks& callbacks);
 

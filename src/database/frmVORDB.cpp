@@ -3,6 +3,7 @@
 #include "database/database_check.h"
 #include "database/database_scan.h"
 #include "database/tool_button.h"
+#include "platform/error.h"
 #include "platform/grid.h"
 #include "platform/grid_filter.h"
 #include "platform/prompt.h"
@@ -267,16 +268,27 @@ void frmVORDB::DB_Ricerca() {
 void frmVORDB::DB_Allinea() {
     const QString folder = support::Ambiente().PathDati();
     busy(true, m_list->recordCount());
-    for (int i = 0; i < m_list->recordCount(); ++i) {
-        m_list->setAbsolutePosition(i);
-        if (m_list->value(DBCheck).toBool() && !m_list->value(DBTotale).toBool()) {
-            if (const auto lamp = database::alignDatabase(folder, m_list->getText(DBFile))) {
-                m_list->setAbsolutePosition(i);
-                m_list->setValue(DBStatus, *lamp);
+    int i = 0;
+    try {
+        for (; i < m_list->recordCount(); ++i) {
+            m_list->setAbsolutePosition(i);
+            if (m_list->value(DBCheck).toBool() && !m_list->value(DBTotale).toBool()) {
+                if (const auto lamp = database::alignDatabase(folder, m_list->getText(DBFile))) {
+                    m_list->setAbsolutePosition(i);
+                    m_list->setValue(DBStatus, *lamp);
+                }
             }
+            m_progress->setValue(i + 1);
+            QCoreApplication::processEvents();
         }
-        m_progress->setValue(i + 1);
-        QCoreApplication::processEvents();
+    } catch (const vb::Error& e) {
+        // The alignment ends here; the rows already done keep their lamps.
+        m_grid->syncFromWorkArea();
+        busy(false, 0);
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                        e.description() + QStringLiteral("\r\nin Ruriridomento DataBase ") +
+                            m_list->valueAt(i, DBCodice).toString());
+        return;
     }
     m_grid->syncFromWorkArea();
     busy(false, 0);
@@ -285,18 +297,34 @@ void frmVORDB::DB_Allinea() {
 void frmVORDB::DB_Controlla() {
     const QString folder = support::Ambiente().PathDati();
     busy(true, m_list->recordCount());
-    for (int i = 0; i < m_list->recordCount(); ++i) {
-        m_list->setAbsolutePosition(i);
-        if (m_list->value(DBCheck).toBool() && !m_list->value(DBTotale).toBool()) {
-            QString refusal;
-            const QString codice = m_list->getText(DBCodice);
-            const int lamp = database::checkDatabase(QDir(folder).filePath(m_list->getText(DBFile)), refusal);
+    QString codice;  // of the last database the check began
+    try {
+        for (int i = 0; i < m_list->recordCount(); ++i) {
             m_list->setAbsolutePosition(i);
-            m_list->setValue(DBStatus, lamp);
-            if (!refusal.isEmpty())
-                shell::refusalBox(codice, refusal);
+            if (m_list->value(DBCheck).toBool() && !m_list->value(DBTotale).toBool()) {
+                codice = m_list->getText(DBCodice).trimmed().toUpper();
+                QString refusal;
+                database::CheckFault fault;
+                const int lamp =
+                    database::checkDatabase(QDir(folder).filePath(m_list->getText(DBFile)), refusal, &fault);
+                m_list->setAbsolutePosition(i);
+                m_list->setValue(DBStatus, lamp);
+                if (!refusal.isEmpty())
+                    shell::refusalBox(codice, refusal);
+                if (!fault.table.isEmpty())
+                    prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                                    fault.description + QStringLiteral("\r\nDataBase ") + codice +
+                                        QStringLiteral("\r\n") + fault.table);
+            }
+            m_progress->setValue(i + 1);
         }
-        m_progress->setValue(i + 1);
+    } catch (const vb::Error& e) {
+        // Any other failure ends the check.
+        m_grid->syncFromWorkArea();
+        busy(false, 0);
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                        e.description() + QStringLiteral("\r\nin Controllo DataBase ") + codice);
+        return;
     }
     m_grid->syncFromWorkArea();
     busy(false, 0);

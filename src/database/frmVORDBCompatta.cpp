@@ -157,7 +157,8 @@ frmVORDBCompatta::frmVORDBCompatta(QWidget* parent)
     m_grid->setColumns(std::move(columns));
     m_grid->setAllowEdits(true);
     database::stackFrameOverList(this, frame, m_grid);
-    resize(760, 360);
+    // Wide enough for every heading whole.
+    resize(std::max(760, database::fitCaptions(m_grid)), 360);
 
     connect(m_cmdCompatta, &QToolButton::clicked, this, &frmVORDBCompatta::cmdCompatta_Click);
     connect(m_cmdCompattaTutti, &QToolButton::clicked, this, &frmVORDBCompatta::cmdCompattaTutti_Click);
@@ -213,6 +214,8 @@ void frmVORDBCompatta::DB_Ricerca() {
     m_progress->setValue(0);
     m_progress->show();
     m_progress->raise();
+    // The archive folder is scanned for nothing else: what killed archives left there goes now.
+    database::removeStaleArchives(m_cartella);
     auto list = newList();
     double total = 0;
     int measured = 0;

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -33,6 +34,42 @@ void stackFrameOverList(QDialog* window, QWidget* frame, grid::DataGrid* list) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(frame);
     layout->addWidget(list, 1);
+}
+
+namespace {
+
+// The narrowest text width in which the caption stands on at most two lines, no word cut.
+int twoLineWidth(const QFontMetrics& fm, const QString& caption) {
+    const QStringList words = caption.split(u' ', Qt::SkipEmptyParts);
+    int best = fm.horizontalAdvance(caption);
+    for (qsizetype k = 1; k < words.size(); ++k)
+        best = std::min(best, std::max(fm.horizontalAdvance(words.mid(0, k).join(u' ')),
+                                       fm.horizontalAdvance(words.mid(k).join(u' '))));
+    return best;
+}
+
+}  // namespace
+
+int fitCaptions(grid::DataGrid* list) {
+    QHeaderView* header = list->horizontalHeader();
+    const QFontMetrics fm(header->font());
+    // The frame, the record selectors and a scroll bar, with a little room to spare.
+    int width = 2 * list->frameWidth() + list->verticalHeader()->sizeHint().width() +
+                list->verticalScrollBar()->sizeHint().width() + 8;
+    for (int c = 0; c < list->columnCount(); ++c) {
+        grid::Column column = list->column(c);
+        if (!column.visible)
+            continue;
+        // What the style puts around the text, as the heading measures itself on one line.
+        const int padding = std::max(0, header->sectionSizeHint(c) - fm.horizontalAdvance(column.caption));
+        const int wanted = twoLineWidth(fm, column.caption) + padding;
+        if (column.width < wanted) {
+            column.width = wanted;
+            list->setColumn(c, column);
+        }
+        width += column.width;
+    }
+    return width;
 }
 
 }  // namespace database

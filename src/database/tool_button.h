@@ -22,6 +22,9 @@ QToolButton* toolButton(QWidget* parent, const char* name, const QString& captio
 // A tool window's layout: its command frame above its list, whose captions stand on two
 // lines over record selectors.
 void stackFrameOverList(QDialog* window, QWidget* frame, grid::DataGrid* list);
+// Widens each column of the list whose caption does not fit whole on its two lines, and
+// gives the width the list needs to show every column without scrolling.
+int fitCaptions(grid::DataGrid* list);
 
 // The tools' grey dialog face. A disabled caption is drawn darker than the style's own,
 // which vanishes into this grey.

@@ -22,6 +22,7 @@ inline constexpr long LoginDenied = 32004;        // user name or password refus
 inline constexpr long AttachmentMissing = 32011;  // an attachment cannot be read
 inline constexpr long Unreachable = 32023;        // the server cannot be reached, or stopped answering
 inline constexpr long NotSecure = 32024;          // an address that would carry the mail in the clear
+inline constexpr long TooLarge = 32025;           // an answer or a message beyond its ceiling (Limits)
 
 struct Result {
     long number = 0;  // 0: done
@@ -86,6 +87,17 @@ struct Summary {
     QString subject;
     bool attachments = false;
 };
+// Ceilings on what the server may send: the answer of one listing and one whole message.
+// Beyond them the transfer stops with TooLarge and what came is let go, so a broken or
+// hostile server cannot fill the memory.
+struct Limits {
+    qint64 listingBytes = qint64(128) << 20;
+    qint64 messageBytes = qint64(128) << 20;
+};
+Limits limits();
+// Tests lower them; Limits() restores the defaults.
+void setLimits(const Limits& limits);
+
 // The messages of INBOX in the server's order, in one command whatever their number; only
 // those not yet read when unreadOnly.
 Result listInbox(const Account& account, bool unreadOnly, std::vector<Summary>& messages);

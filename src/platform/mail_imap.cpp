@@ -14,17 +14,68 @@
 
 #include <poll.h>
 
-#include <chrono>
+#include <atomic>
+#include <limits>
+#include <optional>
 
 namespace mail {
 
 namespace {
 
+std::atomic<qint64> g_listingBytes{Limits().listingBytes};
+std::atomic<qint64> g_messageBytes{Limits().messageBytes};
+
+Result tooLarge(const QString& what, qint64 limit) {
+    return {TooLarge, what + QStringLiteral(" supera il limite di %1 MB").arg(limit >> 20)};
+}
+
+// The size of a literal "{n}" from its digits: none when they are not a size at all, and
+// a size above any ceiling when there are more digits than a 64-bit size can hold.
+std::optional<qint64> literalSize(QByteArrayView digits) {
+    if (digits.isEmpty())
+        return std::nullopt;
+    for (const char c : digits)
+        if (c < '0' || c > '9')
+            return std::nullopt;
+    if (digits.size() > 18)
+        return std::numeric_limits<qint64>::max();
+    qint64 n = 0;
+    for (const char c : digits)
+        n = n * 10 + (c - '0');
+    return n;
+}
+
 constexpr char ListCommand[] =
     "UID FETCH 1:* (UID FLAGS INTERNALDATE BODYSTRUCTURE BODY.PEEK[HEADER.FIELDS (FROM SUBJECT)])";
 
+// A message as it arrives, stopped at its ceiling: the size the server announces is
+// checked before the first byte is kept and reserved at once, so a large message does
+// not grow by doubling.
+struct Download {
+    CURL* curl = nullptr;
+    QByteArray* mime = nullptr;
+    qint64 limit = 0;
+    bool tooLarge = false;
+};
+
 size_t append(char* data, size_t size, size_t count, void* user) {
-    static_cast<QByteArray*>(user)->append(data, static_cast<qsizetype>(size * count));
+    auto* d = static_cast<Download*>(user);
+    const qint64 n = static_cast<qint64>(size * count);
+    if (d->mime->isEmpty()) {
+        curl_off_t announced = -1;
+        if (curl_easy_getinfo(d->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK && announced > 0) {
+            if (announced > d->limit) {
+                d->tooLarge = true;
+                return 0;
+            }
+            d->mime->reserve(static_cast<qsizetype>(announced));
+        }
+    }
+    if (n > d->limit - d->mime->size()) {
+        d->tooLarge = true;
+        return 0;
+    }
+    d->mime->append(data, static_cast<qsizetype>(n));
     return size * count;
 }
 
@@ -82,7 +133,12 @@ public:
             while (m_p < m_s.size() && m_s[m_p] != '"') {
                 if (m_s[m_p] == '\\' && m_p + 1 < m_s.size())
                     ++m_p;
-                out.text += m_s[m_p++];
+                // up to the next quote or backslash at once
+                qsizetype run = m_p + 1;
+                while (run < m_s.size() && m_s[run] != '"' && m_s[run] != '\\')
+                    ++run;
+                out.text += QByteArrayView(m_s).sliced(m_p, run - m_p);
+                m_p = run;
             }
             if (atEnd())
                 return false;
@@ -93,22 +149,22 @@ public:
             const qsizetype close = m_s.indexOf('}', m_p);
             if (close < 0)
                 return false;
-            bool ok = false;
-            const qint64 n = m_s.mid(m_p + 1, close - m_p - 1).toLongLong(&ok);
+            const std::optional<qint64> n = literalSize(QByteArrayView(m_s).sliced(m_p + 1, close - m_p - 1));
             qsizetype start = close + 1;
             if (m_s.mid(start, 2) == "\r\n")
                 start += 2;
             else if (m_s.mid(start, 1) == "\n")
                 start += 1;
-            if (!ok || n < 0 || start + n > m_s.size())
+            if (!n || *n > m_s.size() - start)
                 return false;
-            out.text = m_s.mid(start, static_cast<qsizetype>(n));
-            m_p = start + static_cast<qsizetype>(n);
+            out.text = m_s.mid(start, static_cast<qsizetype>(*n));
+            m_p = start + static_cast<qsizetype>(*n);
             return true;
         }
         if (c == ')' || c == '\r' || c == '\n')
             return false;
         int brackets = 0;
+        const qsizetype start = m_p;
         while (m_p < m_s.size()) {
             const char d = m_s[m_p];
             if (d == '[')
@@ -117,9 +173,9 @@ public:
                 --brackets;
             else if (brackets == 0 && (d == ' ' || d == '(' || d == ')' || d == '\r' || d == '\n'))
                 break;
-            out.text += d;
             ++m_p;
         }
+        out.text = m_s.mid(start, m_p - start);
         out.nil = out.text.compare("NIL", Qt::CaseInsensitive) == 0;
         return true;
     }
@@ -230,35 +286,51 @@ bool waitSocket(CURL* curl, bool forWrite, int stallSeconds) {
     return ::poll(&fd, 1, stallSeconds * 1000) > 0;
 }
 
-// The position after the tagged line that ends the answer, or -1 while it is incomplete.
-// from is the start of the first line not yet seen whole; once the answer is complete it
-// is the start of the tagged line.
-qsizetype taggedEnd(const QByteArray& s, const QByteArray& tag, qsizetype& from) {
+// How far the search for the end of an answer has gone, so that each read is scanned
+// once: the start of the first response not yet complete, the start of the piece of it
+// still to be read (past its literals; beyond what has arrived while a literal is still
+// coming), and where to look on for its line end.
+struct AnswerScan {
+    qsizetype from = 0;
+    qsizetype piece = 0;
+    qsizetype scanned = 0;
+};
+
+enum class Scanned { Incomplete, Complete, TooLarge };
+
+// Complete once the tagged line that ends the answer has arrived: end is then the
+// position after it and at.from its start. TooLarge when a literal would take the answer
+// beyond limit bytes (s itself is never longer).
+Scanned scanAnswer(const QByteArray& s, const QByteArray& tag, qint64 limit, AnswerScan& at, qsizetype& end) {
     for (;;) {
-        qsizetype pos = from;
-        qsizetype next = -1;
-        for (;;) {
-            const qsizetype nl = s.indexOf('\n', pos);
-            if (nl < 0)
-                return -1;
-            qsizetype end = nl;
-            if (end > pos && s[end - 1] == '\r')
-                --end;
-            // A line ending in {n} goes on after n bytes of literal.
-            const qsizetype open = end > pos && s[end - 1] == '}' ? s.lastIndexOf('{', end - 1) : -1;
-            bool ok = false;
-            const qint64 n = open >= pos ? s.mid(open + 1, end - open - 2).toLongLong(&ok) : -1;
-            if (!ok || n < 0) {
-                next = nl + 1;
-                break;
-            }
-            if (nl + 1 + n > s.size())
-                return -1;
-            pos = nl + 1 + static_cast<qsizetype>(n);
+        if (at.piece > s.size())
+            return Scanned::Incomplete;  // inside a literal
+        const qsizetype nl = s.indexOf('\n', std::max(at.piece, at.scanned));
+        if (nl < 0) {
+            at.scanned = s.size();
+            return Scanned::Incomplete;
         }
-        if (s.mid(from, tag.size() + 1) == tag + ' ')
-            return next;
-        from = next;
+        qsizetype lineEnd = nl;
+        if (lineEnd > at.piece && s[lineEnd - 1] == '\r')
+            --lineEnd;
+        // A line ending in {n} goes on after n bytes of literal.
+        if (lineEnd > at.piece && s[lineEnd - 1] == '}') {
+            const QByteArrayView line = QByteArrayView(s).sliced(at.piece, lineEnd - 1 - at.piece);
+            const qsizetype open = line.lastIndexOf('{');
+            if (open >= 0) {
+                if (const std::optional<qint64> n = literalSize(line.sliced(open + 1))) {
+                    if (*n > limit - (nl + 1))
+                        return Scanned::TooLarge;
+                    at.piece = at.scanned = nl + 1 + static_cast<qsizetype>(*n);
+                    continue;
+                }
+            }
+        }
+        if (s.mid(at.from, tag.size() + 1) == tag + ' ') {
+            end = nl + 1;
+            return Scanned::Complete;
+        }
+        at.from = at.piece = at.scanned = nl + 1;
     }
 }
 
@@ -280,7 +352,8 @@ Result exchange(CURL* curl, const QByteArray& tag, const QByteArray& command, QB
         sent += qsizetype(n);
     }
     answer.clear();
-    qsizetype from = 0;
+    const qint64 limit = g_listingBytes.load();
+    AnswerScan at;
     char buffer[65536];
     for (;;) {
         size_t n = 0;
@@ -294,11 +367,19 @@ Result exchange(CURL* curl, const QByteArray& tag, const QByteArray& command, QB
             return {detail::numberFor(code), QString::fromUtf8(curl_easy_strerror(code))};
         if (n == 0)
             return {Unreachable, QStringLiteral("Il server di posta ha chiuso la connessione")};
-        answer.append(buffer, qsizetype(n));
-        const qsizetype end = taggedEnd(answer, tag, from);
-        if (end < 0)
+        qsizetype end = 0;
+        Scanned scanned = Scanned::TooLarge;
+        if (qint64(n) <= limit - answer.size()) {
+            answer.append(buffer, qsizetype(n));
+            scanned = scanAnswer(answer, tag, limit, at, end);
+        }
+        if (scanned == Scanned::TooLarge) {
+            answer = QByteArray();
+            return tooLarge(QStringLiteral("La risposta del server di posta"), limit);
+        }
+        if (scanned == Scanned::Incomplete)
             continue;
-        const QByteArray status = answer.mid(from + tag.size() + 1, end - from - tag.size() - 1).trimmed();
+        const QByteArray status = answer.mid(at.from + tag.size() + 1, end - at.from - tag.size() - 1).trimmed();
         if (!status.startsWith("OK"))
             return {Failure, QString::fromUtf8(status)};
         return {};
@@ -306,6 +387,13 @@ Result exchange(CURL* curl, const QByteArray& tag, const QByteArray& command, QB
 }
 
 }  // namespace
+
+Limits limits() { return {g_listingBytes.load(), g_messageBytes.load()}; }
+
+void setLimits(const Limits& l) {
+    g_listingBytes = l.listingBytes;
+    g_messageBytes = l.messageBytes;
+}
 
 Result listInbox(const Account& account, bool unreadOnly, std::vector<Summary>& messages) {
     messages.clear();
@@ -353,11 +441,14 @@ Result fetchMessage(const Account& account, qint64 uid, QByteArray& mime) {
     Transfer t;
     if (const Result r = open(account, ";UID=" + QByteArray::number(uid), t); !r.ok())
         return r;
+    Download download{t.curl, &mime, g_messageBytes.load()};
     curl_easy_setopt(t.curl, CURLOPT_WRITEFUNCTION, append);
-    curl_easy_setopt(t.curl, CURLOPT_WRITEDATA, &mime);
+    curl_easy_setopt(t.curl, CURLOPT_WRITEDATA, &download);
     const CURLcode code = curl_easy_perform(t.curl);
     if (code != CURLE_OK) {
-        mime.clear();
+        mime = QByteArray();
+        if (download.tooLarge)
+            return tooLarge(QStringLiteral("Il messaggio"), download.limit);
         return detail::failure(code, t.error);
     }
     return {};

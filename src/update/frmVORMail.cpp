@@ -97,18 +97,20 @@ frmVORMail::frmVORMail(QWidget* parent)
     struct Def {
         const char* key;
         const char* caption;
+        const char* description;
         const char* tip;
         std::vector<Item> items;
     };
     const Def defs[] = {
-        {"LogOn", "&Connetti", "Connetti", {}},
-        {"logOff", "&Disconnetti", "Disconnetti", {}},
+        {"LogOn", "&Connetti", "Connette", "Connetti", {}},
+        {"logOff", "&Disconnetti", "Disconnette", "Disconnetti", {}},
         {"fetch",
          "R&ecupera",
          "Recupera i mesaggi non letti",
+         "Recupera i mesaggi non letti",
          {{"Messaggi NON Letti", "nonletti"}, {"Tutti i Messaggi", "tutti"}, {"Messaggi VOR", "VOR"}}},
-        {"address", "&Rubrica", "Mostra la Rubrica", {{"Globale", "global"}, {"Destinatario", "recepient"}}},
-        {"compose", "&Messaggio", "Scrivi nuovo messaggio", {}},
+        {"address", "&Rubrica", "", "Mostra la Rubrica", {{"Globale", "global"}, {"Destinatario", "recepient"}}},
+        {"compose", "&Messaggio", "Nuovo messaggio", "Scrivi nuovo messaggio", {}},
     };
     for (const Def& d : defs) {
         auto* b = new QToolButton(tbrMail);
@@ -116,6 +118,7 @@ frmVORMail::frmVORMail(QWidget* parent)
         b->setText(QString::fromUtf8(d.caption));
         b->setToolTip(QString::fromUtf8(d.tip));
         b->setAccessibleName(QString::fromUtf8(d.caption).remove(u'&'));
+        b->setAccessibleDescription(QString::fromUtf8(d.description));
         const QString key = QLatin1String(d.key);
         if (!d.items.empty()) {
             auto* menu = new QMenu(b);

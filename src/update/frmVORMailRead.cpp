@@ -161,7 +161,8 @@ void frmVORMailRead::copyAttachments() {
                                    : QStringLiteral("Allegati (*.") + extension + QStringLiteral(")");
         const QString chosen =
             prompt::current().saveFile(windowTitle(), QDir(ambiente.PathDati()).filePath(name), filter);
-        if (chosen.isEmpty())
+        // The proposed folder holds the accounts: a name alike must not replace one unasked.
+        if (chosen.isEmpty() || !prompt::confirmOverwrite(chosen))
             continue;
         const long err = modVORComune::File_Copia(path, chosen);
         if (err == 0) {

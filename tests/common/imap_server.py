@@ -5,7 +5,8 @@ Prints "port N" once it listens. The mailbox INBOX is FOLDER: each message is a 
 <uid>.eml, read again at every SELECT; a file <uid>.seen marks it read (made when a
 client fetches the whole message). Each command received is appended to FOLDER/commands.log.
 Answers CAPABILITY, NOOP, LOGIN, SELECT, EXAMINE, FETCH, UID FETCH and LOGOUT; no TLS.
-Runs until its standard input closes.
+A file FOLDER/hostile holding a word and a number makes it answer as a broken or hostile
+server would (see hostile_fetch). Runs until its standard input closes.
 """
 import email
 import email.policy
@@ -118,10 +119,69 @@ def fetch_items(seq, uid, items, with_uid):
     return b"* %d FETCH (" % seq + b" ".join(out) + b")\r\n"
 
 
+def hostile():
+    try:
+        with open(os.path.join(folder, "hostile")) as f:
+            word, number = f.read().split()
+            return word, int(number)
+    except (OSError, ValueError):
+        return None
+
+
 class Handler(socketserver.StreamRequestHandler):
     def send(self, data):
         self.wfile.write(data)
         self.wfile.flush()
+
+    def send_bytes(self, pattern, n):
+        """n bytes of the pattern repeated, in pieces of about 1 MB."""
+        piece = pattern * max(1, (1 << 20) // len(pattern))
+        while n > 0:
+            chunk = piece[:n]
+            self.wfile.write(chunk)
+            n -= len(chunk)
+        self.wfile.flush()
+
+    def hold(self):
+        """Says nothing more until the client goes."""
+        while self.rfile.readline():
+            pass
+
+    def hostile_fetch(self, tag, items):
+        """The answer of a hostile server to a FETCH; False when it answers normally.
+        literal N: the listing announces a literal of N bytes and stops.
+        endless N: the listing sends N bytes of untagged lines and stops.
+        line N:    the listing begins with an untagged line of N bytes, then goes on normally.
+        lines N:   the same N bytes as short untagged lines.
+        message N: a message of N bytes."""
+        how = hostile()
+        if not how:
+            return False
+        word, n = how
+        listing = "HEADER.FIELDS" in items
+        if listing and word == "literal":
+            self.send(b"* 1 FETCH (UID 1 FLAGS () BODY[HEADER.FIELDS (FROM SUBJECT)] {%d}\r\n" % n)
+            self.hold()
+        elif listing and word == "endless":
+            self.send_bytes(b"* 1 FETCH (UID 1 FLAGS ())\r\n", n)
+            self.hold()
+        elif listing and word == "line":
+            self.send(b"* OK ")
+            self.send_bytes(b"x", n)
+            self.send(b"\r\n")
+            return False
+        elif listing and word == "lines":
+            line = b"* OK " + b"x" * 73 + b"\r\n"
+            self.send_bytes(line, n - n % len(line))
+            return False
+        elif not listing and word == "message":
+            head = b"From: a@example.org\r\nSubject: grande\r\n\r\n"
+            self.send(b"* 1 FETCH (UID 1 BODY[] {%d}\r\n" % n + head)
+            self.send_bytes(b"x" * 76 + b"\r\n", n - len(head))
+            self.send(b")\r\n%s OK fetched\r\n" % tag.encode())
+        else:
+            return False
+        return True
 
     def handle(self):
         self.send(b"* OK IMAP4rev1 ready\r\n")
@@ -163,6 +223,11 @@ class Handler(socketserver.StreamRequestHandler):
                           % (len(uids), (uids[-1] + 1) if uids else 1, tag.encode()))
             elif cmd in ("FETCH", "UID FETCH"):
                 numbers, _, items = args.partition(" ")
+                try:
+                    if self.hostile_fetch(tag, items.upper()):
+                        continue
+                except (BrokenPipeError, ConnectionResetError):
+                    return
                 by_uid = cmd == "UID FETCH"
                 out = b""
                 for seq, uid in enumerate(uids, 1):

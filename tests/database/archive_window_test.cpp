@@ -2,15 +2,19 @@
 #include "common/program_environment.h"
 #include "database/frmVORDBCompatta.h"
 #include "platform/clock.h"
+#include "platform/grid.h"
 #include "platform/prompt_double.h"
 #include "shell/services.h"
 #include "shell/shared_state.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 
@@ -165,4 +169,35 @@ TEST(ArchiveWindow, SizeCountersRoundEachAdditionHalvesToEven) {
     poll.start(10);
     w.exec();
     EXPECT_TRUE(checked);
+}
+
+// At its own size, which fits a 1024 x 768 screen, every heading stands whole on its
+// two lines and every column lies inside the list.
+TEST(ArchiveWindow, EveryHeadingIsReadableWholeAt1024x768) {
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env(f);
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer use{scripted};
+    f.conto().backupTo(QDir(f.folder()).filePath(QStringLiteral("VOR_A.MDB")));
+    frmVORDBCompatta w;
+    w.show();
+    w.DB_Ricerca();
+    QApplication::processEvents();
+    EXPECT_LE(w.frameGeometry().width(), 1024);
+    EXPECT_LE(w.frameGeometry().height(), 768);
+    auto* list = w.findChild<grid::DataGrid*>(QStringLiteral("TDBGrid1"));
+    ASSERT_NE(list, nullptr);
+    QHeaderView* header = list->horizontalHeader();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const QFontMetrics fm(header->font());
+    for (int c = 0; c < list->columnCount(); ++c) {
+        const QString caption = list->column(c).caption;
+        SCOPED_TRACE(caption.toStdString());
+        const int room = list->columnWidth(c) - 2 * margin;
+        const QRect text = fm.boundingRect(QRect(0, 0, room, 1000), Qt::TextWordWrap | Qt::AlignCenter, caption);
+        EXPECT_LE(text.width(), room);
+        EXPECT_LE(text.height(), header->height() - 2 * margin);
+        EXPECT_LE(list->columnViewportPosition(c) + list->columnWidth(c), list->viewport()->width());
+    }
+    w.hide();
 }

@@ -160,3 +160,67 @@ TEST(CheckWindow, TheForceUpgradeBoxShowsAndWritesTheRegistryFlag) {
         modVORMain::shared().sRegKey = previousKey;
     }
 }
+
+// An error in a table of one database: the check says so and goes on with the next; an
+// error reading a version ends the alignment with its box, the rows after it untouched.
+TEST(CheckWindow, ErrorsOfTheCheckAndTheAlignmentAreShownInTheirBoxes) {
+    struct Case {
+        const char* name;
+        const char* damage;  // run on VOR_A.MDB
+        bool align;          // else the check
+        const char* box;     // the whole text; a leading "*" stands for the database's own description
+        int lampA;      // -1: as the refresh left it
+        bool reachedB;  // the sound database after it was worked on
+    } cases[] = {
+        {"movements", "DROP TABLE VOR_Movimenti; CREATE TABLE VOR_Movimenti (Altro INTEGER)", false,
+         "*\r\nDataBase VOR_A.MDB\r\nTabella Movimenti", 1, true},
+        {"no version text", "UPDATE VOR_TabKeys SET BAS_Testo = NULL WHERE Codice = 'BADSI08'", true,
+         "Uso non valido di Null\r\nin Ruriridomento DataBase VOR_A.MDB", -1, false},
+        {"no key table", "DROP TABLE VOR_TabKeys", true, "*\r\nin Ruriridomento DataBase VOR_A.MDB", -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixture::AccountFixture f;
+        fixture::ProgramEnvironment env(f);
+        prompt::ScriptedPrompt scripted;
+        prompt::ScriptedPrompt::Installer use{scripted};
+        const QDir data(f.folder());
+        for (int i = 1; i < 20; ++i)  // a key table the check finds whole
+            f.conto().exec(QStringLiteral("INSERT INTO VOR_TabKeys (Codice, BAS_Testo) VALUES (?, 'x')"),
+                           {QStringLiteral("K%1").arg(i)});
+        f.conto().exec(QStringLiteral("UPDATE VOR_TabKeys SET BAS_Testo = '1.2', DataRuriridomento = ? WHERE Codice = 'BADSI08'"),
+                       {d(2012, 6, 1)});
+        modVORComune::writeKey(f.conto(), QStringLiteral("BADSI01"), QStringLiteral("Rossi"), modVORComune::KeyText);
+        f.conto().backupTo(data.filePath(QStringLiteral("VOR_A.MDB")));
+        f.conto().backupTo(data.filePath(QStringLiteral("VOR_B.MDB")));
+        db::Connection::open(data.filePath(QStringLiteral("VOR_A.MDB")))->execScript(QLatin1String(c.damage));
+
+        frmVORDB w;
+        w.DB_Ricerca();
+        const auto& list = *w.rstDataBase();
+        auto lamp = [&](const QString& codice) {
+            for (int i = 0; i < list.recordCount(); ++i)
+                if (list.valueAt(i, list.field(u"DBCodice")).toString() == codice)
+                    return list.valueAt(i, list.field(u"DBStatus")).toInt();
+            return -1;
+        };
+        const int refreshedA = lamp(QStringLiteral("VOR_A.MDB"));
+        ASSERT_EQ(lamp(QStringLiteral("VOR_B.MDB")), 0);
+        scripted.clear();
+        c.align ? w.DB_Allinea() : w.DB_Controlla();
+        const auto boxes = scripted.messages();
+        ASSERT_EQ(boxes.size(), 1u);
+        const QString box = QString::fromUtf8(c.box);
+        if (box.startsWith(u'*')) {
+            EXPECT_TRUE(boxes[0].text.endsWith(box.mid(1))) << boxes[0].text.toStdString();
+            EXPECT_GT(boxes[0].text.size(), box.size() + 4) << "the error's description first";
+        } else {
+            EXPECT_EQ(boxes[0].text, box);
+        }
+        EXPECT_EQ(boxes[0].icon, prompt::Icon::Critical);
+        EXPECT_EQ(boxes[0].title, QStringLiteral("VOR"));
+        EXPECT_EQ(lamp(QStringLiteral("VOR_A.MDB")), c.lampA < 0 ? refreshedA : c.lampA);
+        EXPECT_EQ(lamp(QStringLiteral("VOR_B.MDB")), c.reachedB ? 2 : 0);
+        EXPECT_TRUE(w.Check1()->isEnabled()) << "idle again";
+    }
+}

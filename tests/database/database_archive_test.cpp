@@ -1,11 +1,16 @@
 #include "common/account_fixture.h"
+#include "common/kill_harness.h"
 #include "database/database_archive.h"
+#include "database/database_scan.h"
 #include "engine/progress.h"
 #include "platform/error.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -167,4 +172,119 @@ TEST(DatabaseArchive, ADatabaseNotAddedIsLeftOutAndAFailedArchiveLeavesNothing) 
     EXPECT_EQ(r.added, std::vector<bool>{false});
     EXPECT_EQ(r.count, 0);
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/A.ZIP")));
+}
+
+namespace {
+
+constexpr int kKillDatabases = 6;
+
+QStringList leftIn(const QString& folder, const QStringList& archives) {
+    QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& a : archives)
+        left.removeAll(a);
+    return left;
+}
+
+QStringList filesUnder(const QString& folder) {
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    return files;
+}
+
+std::vector<database::ArchiveItem> killItems() {
+    std::vector<database::ArchiveItem> items;
+    for (int i = 0; i < kKillDatabases; ++i)
+        items.push_back({QStringLiteral("VOR_K%1.MDB").arg(i), QStringLiteral("Cliente %1").arg(i)});
+    return items;
+}
+
+}  // namespace
+
+// The child: archives the databases once and waits to be killed.
+TEST(DatabaseArchiveKill, Child) {
+    if (!test::isKillChild())
+        GTEST_SKIP() << "runs only as the child of a kill test";
+    test::childReady();
+    engine::ProgressSink quiet;
+    database::archiveDatabases(qEnvironmentVariable("VOR_KILL_DATA"), killItems(),
+                               qEnvironmentVariable("VOR_KILL_OUT") + QStringLiteral("/KXK.ZIP"), quiet, {});
+    for (;;)
+        QThread::msleep(1000);
+}
+
+TEST(DatabaseArchiveKill, AKilledArchiveLeavesNoCopyInTheTempFolderAndTheNextArchiveOrScanClearsItsFolder) {
+    fixture::AccountFixture f;
+    {
+        db::Transaction t(f.conto());
+        for (int i = 0; i < 20000; ++i)
+            f.addMovement({.booked = d(2010, 1 + i % 12, 1 + i % 28), .euro = 1.0 + i % 97,
+                           .descrizione = QStringLiteral("movimento %1").arg(i)});
+        t.commit();
+    }
+    QTemporaryDir data;
+    for (const auto& item : killItems())
+        f.conto().backupTo(QDir(data.path()).filePath(item.fileName));
+
+    // A run on its own; one more, which the scan and the next archive leave alone while it works.
+    qint64 runMs = 0;
+    {
+        QTemporaryDir out;
+        engine::ProgressSink quiet;
+        QElapsedTimer timer;
+        timer.start();
+        const auto r = database::archiveDatabases(data.path(), killItems(), out.filePath(QStringLiteral("KXK.ZIP")),
+                                                  quiet, {});
+        runMs = std::max<qint64>(timer.elapsed(), 1);
+        EXPECT_TRUE(r.failure.isEmpty()) << r.failure.toStdString();
+        Sink scanning;
+        scanning.step = [&](int done) {
+            if (done != 1)
+                return;
+            database::scanFolder(out.path(), {});
+            EXPECT_TRUE(database::archiveDatabases(data.path(), {{QStringLiteral("VOR_K0.MDB"), {}}},
+                                                   out.filePath(QStringLiteral("ALTRO.ZIP")), quiet, {})
+                            .failure.isEmpty());
+        };
+        EXPECT_EQ(database::archiveDatabases(data.path(), killItems(), out.filePath(QStringLiteral("KXK.ZIP")),
+                                             scanning, {})
+                      .count,
+                  kKillDatabases);
+        EXPECT_EQ(leftIn(out.path(), {QStringLiteral("KXK.ZIP"), QStringLiteral("ALTRO.ZIP")}), QStringList());
+    }
+
+    bool sawDuring = false, sawAfter = false;
+    for (int run = 0; run < 30 && !(run >= 8 && sawDuring && sawAfter); ++run) {
+        SCOPED_TRACE(testing::Message() << "run " << run << ", archive " << runMs << " ms");
+        QTemporaryDir out, temp;
+        const int afterMs = test::killDelayMs(runMs, run, sawAfter);
+        ASSERT_TRUE(test::killChildAfter(QStringLiteral("DatabaseArchiveKill.Child"), afterMs,
+                                         {{QStringLiteral("VOR_KILL_DATA"), data.path()},
+                                          {QStringLiteral("VOR_KILL_OUT"), out.path()},
+                                          {QStringLiteral("TMPDIR"), temp.path()}}));
+        EXPECT_EQ(filesUnder(temp.path()), QStringList()) << "no copy of a database in the temporary folder";
+        const bool archived = QFile::exists(out.filePath(QStringLiteral("KXK.ZIP")));
+        if (archived) {
+            QTemporaryDir unpacked;
+            EXPECT_EQ(extract(out.filePath(QStringLiteral("KXK.ZIP")), unpacked.path()).size(),
+                      std::size_t(kKillDatabases));
+        }
+        // Killed while it worked, or after it was done.
+        if (!archived)
+            sawDuring = true;
+        else if (leftIn(out.path(), {QStringLiteral("KXK.ZIP")}).isEmpty())
+            sawAfter = true;
+        if (run % 2 == 0) {
+            engine::ProgressSink quiet;
+            EXPECT_TRUE(database::archiveDatabases(data.path(), {{QStringLiteral("VOR_K0.MDB"), {}}},
+                                                   out.filePath(QStringLiteral("ALTRO.ZIP")), quiet, {})
+                            .failure.isEmpty());
+        } else {
+            database::scanFolder(out.path(), {});
+        }
+        EXPECT_EQ(leftIn(out.path(), {QStringLiteral("KXK.ZIP"), QStringLiteral("ALTRO.ZIP")}), QStringList());
+    }
+    EXPECT_TRUE(sawDuring) << "no kill fell while the archive was written";
+    EXPECT_TRUE(sawAfter) << "no kill fell after the archive was complete";
 }

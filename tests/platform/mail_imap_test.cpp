@@ -2,11 +2,42 @@
 #include "platform/mail.h"
 #include "platform/net.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <thread>
+
 namespace {
+
+qint64 heapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<qint64>(m.uordblks + m.hblkhd);
+}
+
+// The most heap f held above what was in use before it, sampled every millisecond.
+qint64 peakHeapDuring(const std::function<void()>& f) {
+    const qint64 before = heapInUse();
+    std::atomic<bool> done{false};
+    std::atomic<qint64> peak{0};
+    std::thread sampler([&] {
+        while (!done) {
+            peak = std::max(peak.load(), heapInUse() - before);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    f();
+    done = true;
+    sampler.join();
+    return peak;
+}
 
 QByteArray withAttachment(const QByteArray& from, const QByteArray& subject, const QByteArray& fileName) {
     return "From: " + from + "\r\nSubject: " + subject +
@@ -25,7 +56,15 @@ protected:
         account.password = QStringLiteral("s3greta");
         net::setDefaultLimits({2, 2});
     }
-    void TearDown() override { net::setDefaultLimits({}); }
+    void TearDown() override {
+        net::setDefaultLimits({});
+        mail::setLimits({});
+    }
+    void hostile(const QByteArray& how) {
+        QFile f(server.folder() + QStringLiteral("/hostile"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(how);
+    }
 
     fixture::ImapServer server{QStringLiteral("studio"), QStringLiteral("s3greta")};
     mail::Account account;
@@ -113,6 +152,75 @@ TEST_F(MailImap, FailuresCarryTheirNumbers) {
     QByteArray mime;
     EXPECT_EQ(mail::fetchMessage(other, 1, mime).number, mail::Unreachable);
     EXPECT_TRUE(mime.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// Ceilings of 1 MB here; the server stops sending after its hostile part, so a client that
+// waited for more would fail only at the stall limit (2 s).
+TEST_F(MailImap, HostileAnswersStopAtTheCeilingSoonAndGiveTheMemoryBack) {
+    constexpr qint64 MB = 1 << 20;
+    mail::setLimits({MB, MB});
+    server.put(1, "From: a@example.org\r\nSubject: uno\r\n\r\nx\r\n");
+    struct Case {
+        const char* hostile;
+        bool listing;
+        long number;
+    } cases[] = {
+        {"literal 9223372036854775800", true, mail::TooLarge},  // overflows a position added to it
+        {"literal 99999999999999999999", true, mail::TooLarge},  // more than 64 bits hold
+        {"literal 4000000", true, mail::TooLarge},
+        {"endless 67108864", true, mail::TooLarge},
+        {"message 16777216", false, mail::TooLarge},
+        {"message 1000000", false, 0},  // under the ceiling: whole
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hostile);
+        hostile(c.hostile);
+        mail::Result r;
+        std::vector<mail::Summary> list;
+        QByteArray mime;
+        QElapsedTimer clock;
+        clock.start();
+        const qint64 before = heapInUse();
+        const qint64 peak = peakHeapDuring([&] {
+            r = c.listing ? mail::listInbox(account, false, list) : mail::fetchMessage(account, 1, mime);
+        });
+        EXPECT_EQ(r.number, c.number) << r.description.toStdString();
+        EXPECT_LT(clock.elapsed(), 1500);
+        EXPECT_LT(peak, 8 * MB);
+        if (r.number == mail::TooLarge) {
+            EXPECT_TRUE(r.description.endsWith(QStringLiteral(" supera il limite di 1 MB")))
+                << r.description.toStdString();
+            EXPECT_TRUE(list.empty());
+            EXPECT_TRUE(mime.isEmpty());
+            EXPECT_LT(heapInUse() - before, MB / 4) << "what came is let go";
+        } else if (!c.listing && r.ok()) {
+            EXPECT_EQ(mime.size(), 1000000);
+            EXPECT_TRUE(mime.startsWith("From: a@example.org\r\n"));
+        }
+    }
+}
+
+// A line of 64 MB arrives in many reads; the search for its end goes on from where the
+// last read stopped, so the listing takes about as long as the same bytes in short lines.
+TEST_F(MailImap, AVeryLongLineIsScannedOnce) {
+    server.put(1, "From: a@example.org\r\nSubject: uno\r\n\r\nx\r\n");
+    qint64 ms[2] = {};
+    for (int i : {0, 1}) {
+        hostile(i == 0 ? "lines 67108864" : "line 67108864");
+        std::vector<mail::Summary> list;
+        QElapsedTimer clock;
+        clock.start();
+        const mail::Result r = mail::listInbox(account, false, list);
+        ms[i] = clock.elapsed();
+        EXPECT_TRUE(r.ok()) << r.description.toStdString();
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0].subject, QStringLiteral("uno"));
+    }
+    EXPECT_LT(ms[1], 2 * ms[0] + 1000) << "short lines " << ms[0] << " ms";
 }
 
 }  // namespace

@@ -121,6 +121,17 @@ TEST_F(MailWindow, SignOnListsTheUnreadThenAllOrVorMessagesSortedByDate) {
     EXPECT_FALSE(w.mnuLogOff->isEnabled());
     EXPECT_FALSE(w.mnuCheck->isEnabled());
     EXPECT_EQ(fixture::namelessButtons(w), "");
+    // Each button's description and tip.
+    const std::pair<const char*, std::pair<const char*, const char*>> texts[] = {
+        {"LogOn", {"Connette", "Connetti"}},
+        {"logOff", {"Disconnette", "Disconnetti"}},
+        {"fetch", {"Recupera i mesaggi non letti", "Recupera i mesaggi non letti"}},
+        {"compose", {"Nuovo messaggio", "Scrivi nuovo messaggio"}},
+    };
+    for (const auto& [key, t] : texts) {
+        EXPECT_EQ(w.button(key)->accessibleDescription(), QString::fromUtf8(t.first)) << key;
+        EXPECT_EQ(w.button(key)->toolTip(), QString::fromUtf8(t.second)) << key;
+    }
 
     w.tbrMail_ButtonClick("LogOn");
     ASSERT_TRUE(w.signedOn()) << boxes().join('\n').toStdString();
@@ -363,11 +374,11 @@ TEST_F(MailWindow, ReplyReplyAllAndForwardGoThroughOneComposeDialogAndArriveWhol
     EXPECT_EQ(smtp.received(), 3);
 }
 
-TEST_F(MailWindow, AttachmentsAreCopiedWhereTheUserChoosesOneByOne) {
+TEST_F(MailWindow, AttachmentsAreCopiedWhereTheUserChoosesOneByOneAndReplaceAFileOnlyWhenAsked) {
     server.put(1, message("VOR Archivi", part("a.zip", "QQ==") + part("b.txt", "Qg==") + part("noext", "Qw==")));
     const QDir out(tmp.path());
-    {
-        QFile old(out.filePath("a.zip"));
+    for (const char* name : {"a.zip", "c"}) {
+        QFile old(out.filePath(QLatin1String(name)));
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("older and longer");
     }
@@ -375,31 +386,42 @@ TEST_F(MailWindow, AttachmentsAreCopiedWhereTheUserChoosesOneByOne) {
     w.tbrMail_ButtonClick("LogOn");
     ASSERT_EQ(w.rsMessaggi->rowCount(), 1);
     w.grdMess->setCurrentIndex(w.rsMessaggi->index(0, 0));
-    scripted.queueFile(out.filePath("a.zip"));  // an existing file is replaced
+    scripted.clear();
+    scripted.queueFile(out.filePath("a.zip"));  // there already: kept on No
+    scripted.queueAnswer(prompt::No);
     scripted.queueFile(QString());              // cancelled: the next one is still offered
-    scripted.queueFile(out.filePath("c"));
+    scripted.queueFile(out.filePath("c"));      // there already: replaced on Yes
+    scripted.queueAnswer(prompt::Yes);
     fixture::onModal<frmVORMailRead>([](frmVORMailRead& r) {
         r.button("attachment")->click();
         r.close();
     });
     w.Messaggio_Apri();
 
-    QStringList filters, proposed, messages;
+    QStringList filters, proposed;
+    std::vector<prompt::ScriptedPrompt::Call> boxes;
     for (const auto& c : scripted.calls()) {
         if (c.kind == prompt::ScriptedPrompt::Kind::SaveFile) {
             filters << c.extra;
             proposed << QFileInfo(c.text).fileName();
         } else {
-            messages << c.text;
+            boxes.push_back(c);
         }
     }
     EXPECT_EQ(filters, QStringList({"Allegati (*.zip)", "Allegati (*.txt)", "Allegati (*.*)"}));
     EXPECT_EQ(proposed, QStringList({"a.zip", "b.txt", "noext"}));
-    EXPECT_EQ(messages, QStringList({"Attenzione !!\r\na.zip Copiato in " + out.filePath("a.zip"),
-                                     "Attenzione !!\r\nnoext Copiato in " + out.filePath("c")}));
+    ASSERT_EQ(boxes.size(), 3u);
+    for (int i : {0, 1}) {
+        const QString path = QDir::toNativeSeparators(out.filePath(i == 0 ? "a.zip" : "c"));
+        EXPECT_EQ(boxes[i].text, "Il file " + path + " esiste già.\r\nSostituirlo?");
+        EXPECT_EQ(boxes[i].icon, prompt::Icon::Question);
+        EXPECT_EQ(boxes[i].buttons, prompt::Buttons::YesNo);
+        EXPECT_EQ(boxes[i].defaultButton, 1) << "No is the default";
+    }
+    EXPECT_EQ(boxes[2].text, "Attenzione !!\r\nnoext Copiato in " + out.filePath("c"));
     QFile a(out.filePath("a.zip")), c(out.filePath("c"));
     ASSERT_TRUE(a.open(QIODevice::ReadOnly) && c.open(QIODevice::ReadOnly));
-    EXPECT_EQ(a.readAll(), QByteArray("A"));
+    EXPECT_EQ(a.readAll(), QByteArray("older and longer"));
     EXPECT_EQ(c.readAll(), QByteArray("C"));
     EXPECT_FALSE(out.exists("b.txt"));
 }
