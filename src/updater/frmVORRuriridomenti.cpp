@@ -326,7 +326,7 @@ void frmVORRuriridomenti::Elenco_Leggi() {
 
         // the update log: the archives installed, and when
         if (list->recordCount() > 0) {
-            auto conn = db::Connection::open(m_cartelle.internalDatabase(), db::Connection::Mode::ReadOnly);
+            auto conn = updater::DB_ApriConnessione(m_cartelle.internalDatabase(), true);
             auto q = conn->query(QStringLiteral("SELECT Codice, Descrizione, DataRuriridomento, PAT_DataApplicazione "
                                                 "FROM VOR_Patch ORDER BY Codice"));
             while (q.next()) {

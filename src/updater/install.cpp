@@ -411,8 +411,19 @@ Esito Applica(const Cartelle& c, Messaggi& messaggi) {
 
 bool Ripristina(const Cartelle& c) { return undo(c.journal()); }
 
+std::shared_ptr<db::Connection> DB_ApriConnessione(const QString& path, bool soloLettura) {
+    try {
+        return db::Connection::open(path, soloLettura ? db::Connection::Mode::ReadOnly : db::Connection::Mode::ReadWrite);
+    } catch (const vb::Error& e) {
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                        QStringLiteral("Errore ") + QString::number(e.number()) + u' ' + e.description() +
+                            QStringLiteral("\r\nIn Apertura DB ") + QDir::toNativeSeparators(path));
+        throw;
+    }
+}
+
 void ScriviLog(const Cartelle& c, const QString& codice, const QString& descrizione, vb::Date data) {
-    auto conn = db::Connection::open(c.internalDatabase());
+    auto conn = DB_ApriConnessione(c.internalDatabase());
     db::Transaction t(*conn);
     conn->exec(QStringLiteral("INSERT INTO VOR_Patch (Codice, Descrizione, Attivo, DataRuriridomento, "
                               "PAT_DataApplicazione) VALUES (?, ?, ?, ?, ?)"),

@@ -14,6 +14,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+
+namespace db {
+class Connection;
+}
 
 namespace updater {
 
@@ -108,6 +113,11 @@ Esito Applica(const Cartelle& c, Messaggi& messaggi);
 // when there was none or it was undone; false (the journal kept) when a file could not
 // be put back.
 bool Ripristina(const Cartelle& c);
+
+// A private connection to a database file of the program folder. When it cannot be
+// opened the box "Errore <number> <description>" / "In Apertura DB <path>" is shown and
+// the error raised again, for the caller's own report.
+std::shared_ptr<db::Connection> DB_ApriConnessione(const QString& path, bool soloLettura = false);
 
 // The update log row of a completed installation, one bound insert in a transaction
 // of the internal database. Raises vb::Error.
