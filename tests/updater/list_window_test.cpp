@@ -366,11 +366,24 @@ TEST_F(ListWindow, AnInternalDatabaseThatCannotBeOpenedShowsItsBox) {
     };
 
     frmVORRuriridomenti list(p.c, accept);
-    list.Form_Activate();
+    list.winId();  // not shown: only the focus changes below activate it
+    QWindow box;  // the box, as the focus sees it
+    box.setModality(Qt::ApplicationModal);
+    auto activateFrom = [&](QWindow* from) {
+        emit qApp->focusWindowChanged(from);
+        emit qApp->focusWindowChanged(list.windowHandle());
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&list, &activate);
+        QApplication::processEvents();
+    };
+    activateFrom(nullptr);
     const vb::Error reading = openError(db::Connection::Mode::ReadOnly);
     expectBox(reading);
     EXPECT_EQ(list.Label1()->text(),
               QStringLiteral("Errore ") + reading.description() + QStringLiteral(" in preparazione lista aggiornamenti"));
+    activateFrom(&box);  // the box closed: the list is not read again, nor the box shown again
+    EXPECT_TRUE(scripted.calls().empty());
+    list.close();
 
     frmVORRuriridomento pending(p.c, accept);
     pending.UpdateName = QStringLiteral("KX16170315");
