@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace net {
@@ -22,11 +23,19 @@ struct Transfer {
     QSaveFile* file = nullptr;
     bool writeFailed = false;
     const std::atomic<bool>* cancel = nullptr;
+    qint64 maxBytes = kMaxDownloadBytes;
+    qint64 received = 0;
+    bool tooLarge = false;
 };
 
 size_t writeBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const qint64 n = static_cast<qint64>(size * count);
+    if (n > t->maxBytes - t->received) {
+        t->tooLarge = true;
+        return 0;  // libcurl stops with a write error; the partial file is discarded
+    }
+    t->received += n;
     if (t->file->write(data, n) != n) {
         t->writeFailed = true;
         return 0;  // libcurl stops with a write error
@@ -40,6 +49,10 @@ int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 }  // namespace
+
+QString tooLargeText(qint64 maxBytes) {
+    return QStringLiteral("Download interrotto: il file supera la dimensione massima di %1 byte").arg(maxBytes);
+}
 
 Limits defaultLimits() {
     std::lock_guard lock(g_limitsMutex);
@@ -60,7 +73,7 @@ Result download(const QString& url, const QString& path, const Limits& limits, c
         r.description = file.errorString();
         return r;
     }
-    Transfer t{&file, false, cancel};
+    Transfer t{&file, false, cancel, std::max<qint64>(limits.maxBytes, 0), 0, false};
 
     CURL* curl = curl_easy_init();
     if (!curl) {
@@ -81,6 +94,8 @@ Result download(const QString& url, const QString& path, const Limits& limits, c
     // Fewer than one byte a second for the stall limit ends the transfer.
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.stallSeconds));
+    // a declared length over the ceiling is refused before any byte is written
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBytes));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
@@ -96,7 +111,11 @@ Result download(const QString& url, const QString& path, const Limits& limits, c
         r.description = error[0] ? QString::fromUtf8(error).trimmed() : QString::fromUtf8(curl_easy_strerror(code));
         if (t.writeFailed)
             r.description = file.errorString();
-        return r;
+        if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+            r.tooLarge = true;
+            r.description = tooLargeText(t.maxBytes);
+        }
+        return r;  // the save file goes uncommitted: nothing of the body is left
     }
     if (r.httpStatus >= 400) {
         r.description = QStringLiteral("HTTP %1").arg(r.httpStatus);

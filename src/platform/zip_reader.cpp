@@ -88,6 +88,14 @@ std::vector<Entry> survey(::zip* z, const QString& path, const Limits& limits) {
     QSet<QString> files;
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
+        // The bytes as stored are checked for control characters: the guessed
+        // conversion turns them into printable signs (0x01 becomes a smiley).
+        const char* stored = zip_get_name(z, index, ZIP_FL_ENC_RAW);
+        if (!stored)
+            throw refused(path, QString::fromUtf8(zip_strerror(z)));
+        for (const char* b = stored; *b; ++b)
+            if (static_cast<unsigned char>(*b) < 0x20 || *b == 0x7F)
+                throw refused(path, QStringLiteral("carattere di controllo nel nome"));
         const char* raw = zip_get_name(z, index, ZIP_FL_ENC_GUESS);
         if (!raw)
             throw refused(path, QString::fromUtf8(zip_strerror(z)));

@@ -130,7 +130,9 @@ bool frmVORCheckUpdate::DownLoad_UpDate(const QString& name) {
                                                                 name + QStringLiteral(".ZIP"), update::updatePublicKey());
         done = r.stored;
         if (!done)
-            Label1->setText(QStringLiteral("Errori in Download - Nessun Ruriridomento Scaricato "));
+            // an archive stopped at the size ceiling says so on a line of its own
+            Label1->setText(QStringLiteral("Errori in Download - Nessun Ruriridomento Scaricato ") +
+                            (r.transfer.tooLarge ? CrLf + r.description : QString()));
     } catch (const vb::Error& e) {
         QApplication::restoreOverrideCursor();
         Label1->setText(e.description() + QStringLiteral(" in Download Ruriridomenti da ") + from);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace update {
@@ -61,8 +62,12 @@ SignedDownload downloadSigned(const QString& url, const QString& folder, const Q
     const QString file = work.filePath(fileName);
     const QString sig = file + QStringLiteral(".SIG");
     r.transfer = net::download(url, file, limits);
-    if (r.transfer.ok)
-        r.transfer = net::download(url + QStringLiteral(".SIG"), sig, limits);
+    if (r.transfer.ok) {
+        // a signature is one short line
+        net::Limits signatureLimits = limits;
+        signatureLimits.maxBytes = std::min<qint64>(limits.maxBytes, kMaxSignatureBytes);
+        r.transfer = net::download(url + QStringLiteral(".SIG"), sig, signatureLimits);
+    }
     if (!r.transfer.ok) {
         r.description = r.transfer.description;
         return r;

@@ -20,6 +20,9 @@ QString updatePublicKey();
 QString downloadFolderAddress(const QString& site);
 QString archiveAddress(const QString& site, const QString& baseName);
 
+// The most a signature file may hold.
+inline constexpr qint64 kMaxSignatureBytes = 64 * 1024;
+
 struct SignedDownload {
     bool stored = false;
     net::Result transfer;  // of the file that failed, or of the signature
@@ -28,7 +31,8 @@ struct SignedDownload {
 };
 
 // Fetches url and url + ".SIG" and, once the key confirms them, stores them in folder
-// as fileName and fileName + ".SIG", replacing files of those names.
+// as fileName and fileName + ".SIG", replacing files of those names. The archive may not
+// pass the ceiling of the limits, the signature that of kMaxSignatureBytes.
 SignedDownload downloadSigned(const QString& url, const QString& folder, const QString& fileName,
                               const QString& publicKeyPem, const net::Limits& limits = net::defaultLimits());
 

@@ -179,6 +179,8 @@ frmVORRuriridomenti::frmVORRuriridomenti(const updater::Cartelle& cartelle, upda
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
         m_focusWasOurs = m_ourFocus;
         m_ourFocus = now != nullptr;
+        m_focusWasInBox = m_focusInBox;
+        m_focusInBox = now && now->modality() != Qt::NonModal;
     });
 }
 
@@ -204,14 +206,15 @@ void frmVORRuriridomenti::resizeEvent(QResizeEvent* event) {
 
 bool frmVORRuriridomenti::event(QEvent* e) {
     // An activation reads the list again, except while files are being replaced (the
-    // installation's own question activates the window again) and when the user comes
-    // back from another program, which would hide the outcome of an installation.
+    // installation's own question activates the window again), when the user comes
+    // back from another program, which would hide the outcome of an installation, and
+    // when a message box closes.
     if (e->type() == QEvent::WindowActivate && !m_installing && !m_leaving)
         QMetaObject::invokeMethod(
             this,
             [this] {
                 // queued: by now the focus change that activated the window is known
-                if (m_activated && !m_focusWasOurs)
+                if (m_activated && (!m_focusWasOurs || m_focusWasInBox))
                     return;
                 m_activated = true;
                 Form_Activate();
@@ -326,7 +329,7 @@ void frmVORRuriridomenti::Elenco_Leggi() {
 
         // the update log: the archives installed, and when
         if (list->recordCount() > 0) {
-            auto conn = db::Connection::open(m_cartelle.internalDatabase(), db::Connection::Mode::ReadOnly);
+            auto conn = updater::DB_ApriConnessione(m_cartelle.internalDatabase(), true);
             auto q = conn->query(QStringLiteral("SELECT Codice, Descrizione, DataRuriridomento, PAT_DataApplicazione "
                                                 "FROM VOR_Patch ORDER BY Codice"));
             while (q.next()) {

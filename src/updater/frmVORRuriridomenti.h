@@ -68,6 +68,10 @@ private:
     bool m_activated = false;
     bool m_ourFocus = false;      // a window of this program has the focus
     bool m_focusWasOurs = false;  // and had it before the last change
+    // A message box has the focus, or had it before the last change: closing a box the
+    // reading showed is no activation, else a box of the reading would come back for ever.
+    bool m_focusInBox = false;
+    bool m_focusWasInBox = false;
 
     QLabel* m_label1;
     QWidget* m_left;

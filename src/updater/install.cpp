@@ -19,6 +19,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
@@ -30,6 +31,8 @@ namespace {
 QString onDisk(const QString& folder, const QString& name) { return modVORComune::Percorso_SuDisco(folder, name); }
 
 vb::Error failure(const QString& text) { return vb::Error(vb::ErrorCode::PathNotFound, text); }
+
+const QString kInterrupted = QStringLiteral("Impossibile ripristinare l'installazione interrotta");
 
 // ---- the journal: one line per destination, on disk before the destination changes ----
 //   R <tab> destination <tab> its copy in SALVA      a file replaced
@@ -45,10 +48,14 @@ public:
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;
 
-    // The lines on disk, synced once, before any destination changes.
+    // The lines on disk, synced once, before any destination changes. The file is new:
+    // a journal left by an interrupted installation is never added to, nor removed with
+    // this one's.
     void record(const QStringList& lines) {
         if (!m_file) {
-            m_file = std::fopen(QFile::encodeName(m_path).constData(), "ab");
+            m_file = std::fopen(QFile::encodeName(m_path).constData(), "wbx");
+            if (!m_file && errno == EEXIST)
+                throw failure(kInterrupted);
             if (!m_file)
                 throw failure(QStringLiteral("Impossibile scrivere %1").arg(QDir::toNativeSeparators(m_path)));
         }
@@ -228,7 +235,7 @@ Destinazione Destinazione_Scegli(const Cartelle& c, const QString& fileName) {
 
 void Prepara(const Cartelle& c) {
     if (!Ripristina(c))
-        throw failure(QStringLiteral("Impossibile ripristinare l'installazione interrotta"));
+        throw failure(kInterrupted);  // SALVA keeps the copies the journal needs
     for (const QString& folder : {c.temp(), c.salva()}) {
         if (!modVORComune::Cartella_Esiste(folder)) {
             if (!QDir().mkpath(folder))
@@ -278,6 +285,9 @@ bool NomeArchivioValido(const QString& fileName) {
 }
 
 void Estrai(const Cartelle& c, const QString& archiveFileName, const Verifica& verifica) {
+    // Nothing is installed over an interrupted installation that is not undone.
+    if (!Ripristina(c))
+        throw failure(kInterrupted);
     if (!NomeArchivioValido(archiveFileName))
         throw failure(QStringLiteral("Nome dell'archivio non valido: %1").arg(archiveFileName));
     const QString archive = onDisk(c.rurirido(), archiveFileName);
@@ -288,6 +298,15 @@ void Estrai(const Cartelle& c, const QString& archiveFileName, const Verifica& v
     if (!verifica || !verifica(archive, &reason))
         throw failure(QStringLiteral("Archivio %1 non autenticato: %2")
                           .arg(archiveFileName, reason.isEmpty() ? QStringLiteral("firma non verificata") : reason));
+    // TEMP holds this archive's files and nothing else: what an earlier installation
+    // left there would be installed with them.
+    const QDir temp(c.temp());
+    const auto filesLeft = [&] { return !temp.entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty(); };
+    if (temp.exists() && filesLeft()) {
+        File_Elimina(c.temp(), QStringLiteral("*.*"));
+        if (filesLeft())
+            throw failure(QStringLiteral("Impossibile svuotare %1").arg(QDir::toNativeSeparators(c.temp())));
+    }
     zipfile::extractAll(archive, c.temp());
 }
 
@@ -322,10 +341,11 @@ Esito Applica(const Cartelle& c, Messaggi& messaggi) {
     Journal journal(c.journal());
     bool journalled = false;
     auto rollback = [&](const QString& cause, const QString& file) {
-        // from the journal itself, so that a kill in the middle leaves it to the next start
+        // from the journal itself, so that a kill in the middle leaves it to the next start;
+        // a journal that cannot be undone stays, and stops the next installations
         journal.close();
-        undo(c.journal());
-        messaggi.aggiungi(QStringLiteral("\r\nRipristinati i file precedenti"));
+        messaggi.aggiungi(undo(c.journal()) ? QStringLiteral("\r\nRipristinati i file precedenti")
+                                            : QStringLiteral("\r\n") + kInterrupted);
         esito.ripristinato = true;
         esito.applicati = 0;
         esito.errore = cause + QStringLiteral(" in Copia ") + file;
@@ -391,8 +411,19 @@ Esito Applica(const Cartelle& c, Messaggi& messaggi) {
 
 bool Ripristina(const Cartelle& c) { return undo(c.journal()); }
 
+std::shared_ptr<db::Connection> DB_ApriConnessione(const QString& path, bool soloLettura) {
+    try {
+        return db::Connection::open(path, soloLettura ? db::Connection::Mode::ReadOnly : db::Connection::Mode::ReadWrite);
+    } catch (const vb::Error& e) {
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                        QStringLiteral("Errore ") + QString::number(e.number()) + u' ' + e.description() +
+                            QStringLiteral("\r\nIn Apertura DB ") + QDir::toNativeSeparators(path));
+        throw;
+    }
+}
+
 void ScriviLog(const Cartelle& c, const QString& codice, const QString& descrizione, vb::Date data) {
-    auto conn = db::Connection::open(c.internalDatabase());
+    auto conn = DB_ApriConnessione(c.internalDatabase());
     db::Transaction t(*conn);
     conn->exec(QStringLiteral("INSERT INTO VOR_Patch (Codice, Descrizione, Attivo, DataRuriridomento, "
                               "PAT_DataApplicazione) VALUES (?, ?, ?, ?, ?)"),

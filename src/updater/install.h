@@ -5,7 +5,7 @@
 // nothing. Before the first file changes the installer records every destination it
 // replaces or adds in a journal in SALVA; when a file cannot be moved aside or copied it
 // puts every file back as it was; a journal left by a run that was killed is undone at
-// the next start. The windows (pending update, update list) run these steps and show
+// the next start, and until it is undone no installation runs. The windows (pending update, update list) run these steps and show
 // their texts.
 
 #include "platform/vb.h"
@@ -14,6 +14,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+
+namespace db {
+class Connection;
+}
 
 namespace updater {
 
@@ -71,7 +76,7 @@ public:
 };
 
 // Makes TEMP and SALVA, or empties their files. A journal still in SALVA is undone
-// first. Raises vb::Error.
+// first; when it cannot be, both stay as they are. Raises vb::Error.
 void Prepara(const Cartelle& c);
 
 // Checks whether an archive is authentic: true, or false with the reason.
@@ -84,14 +89,18 @@ bool FirmaDelProduttore(const QString& archivePath, QString* reason);
 // A file name of the update folder: letters, digits, "_" and "-", then ".ZIP".
 bool NomeArchivioValido(const QString& fileName);
 
-// Confirms the archive of RURIRIDO against the verification, then extracts it whole into
-// TEMP (or nothing). Raises vb::Error naming the cause.
+// Confirms the archive of RURIRIDO against the verification, empties TEMP of its files,
+// then extracts the archive whole into it (or nothing), so that TEMP holds this archive's
+// files alone. Refuses while the journal of an interrupted installation cannot be undone.
+// Raises vb::Error naming the cause.
 void Estrai(const Cartelle& c, const QString& archiveFileName, const Verifica& verifica);
 
 struct Esito {
     int presenti = 0;
     int applicati = 0;
-    bool ripristinato = false;  // a file failed: every file put back as it was
+    // a file failed: every file put back as it was, or, when one could not be, the
+    // journal kept for the next start (the box says which)
+    bool ripristinato = false;
     QString errore;             // that file's error text: "<cause> in Copia <file>"
     bool completo() const { return presenti > 0 && presenti == applicati; }
 };
@@ -104,6 +113,11 @@ Esito Applica(const Cartelle& c, Messaggi& messaggi);
 // when there was none or it was undone; false (the journal kept) when a file could not
 // be put back.
 bool Ripristina(const Cartelle& c);
+
+// A private connection to a database file of the program folder. When it cannot be
+// opened the box "Errore <number> <description>" / "In Apertura DB <path>" is shown and
+// the error raised again, for the caller's own report.
+std::shared_ptr<db::Connection> DB_ApriConnessione(const QString& path, bool soloLettura = false);
 
 // The update log row of a completed installation, one bound insert in a transaction
 // of the internal database. Raises vb::Error.

@@ -33,6 +33,8 @@ public:
         qsizetype stallAfter = -1;
         // Takes the connection and never answers.
         bool silent = false;
+        // Sends the body over and over, no length given, until the client hangs up.
+        bool endless = false;
     };
 
     LoopbackHttp() {
@@ -110,6 +112,10 @@ private:
         }
         if (a.silent)
             return;  // left open until the server goes
+        if (a.endless) {
+            sendEndlessly(fd, a.body.isEmpty() ? QByteArray(64 * 1024, 'x') : a.body);
+            return;
+        }
         const QByteArray head = "HTTP/1.1 " + QByteArray::number(a.status) + " X\r\nContent-Length: " +
                                 QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n";
         const QByteArray sent = a.stallAfter < 0 ? a.body : a.body.left(a.stallAfter);
@@ -118,6 +124,18 @@ private:
         if (a.stallAfter >= 0)
             return;  // the rest never comes
         ::shutdown(fd, SHUT_WR);
+    }
+
+    void sendEndlessly(int fd, const QByteArray& chunk) {
+        const QByteArray head = "HTTP/1.1 200 X\r\nConnection: close\r\n\r\n";
+        ::send(fd, head.constData(), static_cast<size_t>(head.size()), MSG_NOSIGNAL);
+        while (!m_stop) {
+            pollfd p{fd, POLLOUT, 0};
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
+            if (::send(fd, chunk.constData(), static_cast<size_t>(chunk.size()), MSG_NOSIGNAL) < 0)
+                return;  // the client hung up
+        }
     }
 
     int m_listener = -1;

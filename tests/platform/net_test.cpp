@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -55,6 +56,45 @@ TEST(Download, OnlyAWholeSuccessfulAnswerReachesTheFile) {
         }
         // No partial file is left beside it either.
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"VERSION.TXT"});
+    }
+}
+
+// A body over the ceiling stops there, whether the server declares its length or sends
+// without end: the transfer fails saying why, and nothing of the body is left.
+TEST(Download, StopsAtTheSizeCeiling) {
+    fixture::LoopbackHttp site;
+    constexpr qint64 kCeiling = 1 << 20;
+    site.answer("/exact", {200, QByteArray(kCeiling, 'e')});
+    site.answer("/declared", {200, QByteArray(kCeiling + 1, 'd')});
+    fixture::LoopbackHttp::Answer endless;
+    endless.endless = true;
+    site.answer("/endless", endless);
+
+    struct Case {
+        const char* path;
+        bool ok;
+    } cases[] = {{"/exact", true}, {"/declared", false}, {"/endless", false}};
+    QTemporaryDir dir;
+    const QString path = dir.filePath("KX16170315.ZIP");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        QFile::remove(path);
+        {
+            QFile before(path);
+            ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+            before.write("previous");
+        }
+        const net::Result r = net::download(site.url(c.path), path, {2, 1, kCeiling});
+        EXPECT_EQ(r.ok, c.ok) << r.description.toStdString();
+        EXPECT_EQ(r.tooLarge, !c.ok);
+        if (!c.ok) {
+            EXPECT_EQ(r.description,
+                      QStringLiteral("Download interrotto: il file supera la dimensione massima di 1048576 byte"));
+            EXPECT_EQ(readAll(path), QByteArray("previous"));
+        } else {
+            EXPECT_EQ(QFileInfo(path).size(), kCeiling);
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"KX16170315.ZIP"});
     }
 }
 

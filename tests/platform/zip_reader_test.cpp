@@ -124,6 +124,8 @@ TEST(ZipReader, RefusesHostileArchivesWritingNothing) {
         {"same name, other case", {{"A.RPT", "x"}, {"a.rpt", "y"}}, {}, {}},
         {"file where a folder goes", {{"a", "x"}, {"A/b", "y"}}, {}, {}},
         {"newline in name", {{"ok.txt", "x"}, {"a\nb", "x"}}, {}, {}},
+        {"control character in name", {{"ok.txt", "x"}, {"p\x01wn.txt", "x"}}, {}, {}},
+        {"escape in name", {{"ok.txt", "x"}, {"a\x1b[2Jb", "x"}}, {}, {}},
         {"entry over its limit", {{"big", zeros}}, {}, small},
         {"inflation ratio", {{"bomb", zeros}}, {}, {}},
         {"declared 1 KB", {{"bomb", zeros}},

@@ -1,4 +1,5 @@
 #include "common/fresh_registry.h"
+#include "common/loopback_http.h"
 #include "common/modal.h"
 #include "common/python_site.h"
 #include "common/signing.h"
@@ -205,6 +206,32 @@ TEST_F(UpdateCheck, WithoutAKeyOrASiteNothingIsDownloadedAndTheReminderStaysOpen
     EXPECT_TRUE(modVORMain::shared().bRicordaProssima);
     EXPECT_FALSE(modVORMain::shared().bRurirido);
     EXPECT_EQ(pending("FILE_UPDATE_NAME"), QString());
+}
+
+// A site that sends an archive without end: the download stops at the ceiling, the
+// label says why, and the update folder holds nothing of it.
+TEST_F(UpdateCheck, AnArchiveWithoutEndStopsAtTheCeilingAndSaysSo) {
+    net::setDefaultLimits({2, 1, 1 << 20});
+    fixture::LoopbackHttp site;
+    fixture::LoopbackHttp::Answer endless;
+    endless.endless = true;
+    site.answer("/download/vor/KX16170315.ZIP", endless);
+    setSite(site.url(QString()));
+    setKey(fixture::SigningKey().publicPem());
+
+    frmVORCheckUpdate w;
+    w.nMessaggio = 1;
+    w.UpdateName = QStringLiteral("KX16170315");
+    w.UpdateDate = QStringLiteral("15/03/2017");
+    w.show();
+    w.cmdOK->click();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.Label1->text(), QStringLiteral("Errori in Download - Nessun Ruriridomento Scaricato \r\n"
+                                               "Download interrotto: il file supera la dimensione massima di "
+                                               "1048576 byte"));
+    EXPECT_FALSE(modVORMain::shared().bRurirido);
+    EXPECT_EQ(pending("FILE_UPDATE_NAME"), QString());
+    EXPECT_TRUE(QDir(path("RURIRIDO")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST_F(UpdateCheck, TheVersionFileIsFetchedWholeOrNotAtAll) {

@@ -31,6 +31,11 @@ TEST(SignedDownload, OnlyAConfirmedArchiveIsStored) {
     ASSERT_TRUE(site.started());
     fixture::LoopbackHttp silent;
     silent.answer("/download/vor/KX16170309.ZIP", {200, {}, -1, true});
+    fixture::LoopbackHttp endless;
+    endless.answer("/download/vor/KX16170310.ZIP", {200, "PK\x03\x04 new program files"});
+    fixture::LoopbackHttp::Answer withoutEnd;
+    withoutEnd.endless = true;
+    endless.answer("/download/vor/KX16170310.ZIP.SIG", withoutEnd);
     QString downSite;
     {
         fixture::LoopbackHttp gone;
@@ -67,6 +72,7 @@ TEST(SignedDownload, OnlyAConfirmedArchiveIsStored) {
         {site.url(), "KX16170307", maker.publicPem(), false, "404"},
         {downSite, "KX16170308", maker.publicPem(), false, "server down"},
         {silent.url(QString()), "KX16170309", maker.publicPem(), false, "a server that never answers"},
+        {endless.url(QString()), "KX16170310", maker.publicPem(), false, "a signature without end"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);

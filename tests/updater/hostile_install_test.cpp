@@ -111,6 +111,7 @@ TEST(UpdaterHostileArchive, IsRefusedWholeByTheInstallation) {
         {"file through a link", {{"lnk", "..", S_IFLNK}, {"lnk/VOR", "x"}}, {}},
         {"same name, other case", {{"A.RPT", good}, {"a.rpt", "y"}}, {}},
         {"newline in the name", {{"A.RPT", good}, {"B\n.RPT", "x"}}, {}},
+        {"control character in the name", {{"A.RPT", good}, {"p\x01wn.RPT", "x"}}, {}},
         {"1 KB declared, 1 GB inflated",
          {{"A.RPT", good}},
          [](const QString& p) {

@@ -1,4 +1,5 @@
 #include "common/fresh_registry.h"
+#include "platform/error.h"
 #include "platform/grid.h"
 #include "platform/process.h"
 #include "platform/prompt_double.h"
@@ -338,4 +339,60 @@ TEST_F(ListWindow, ComingBackFromAnotherProgramKeepsTheListAsItWas) {
     activateFrom(other.windowHandle());
     EXPECT_EQ(w.WorkAreaRuriridomenti()->recordCount(), 2);
     w.close();
+}
+
+// An internal database that cannot be opened shows its own box, then the window's text
+// of the step: when the list is read, and when a completed installation is logged.
+TEST_F(ListWindow, AnInternalDatabaseThatCannotBeOpenedShowsItsBox) {
+    p.archive(QStringLiteral("KX16170315.ZIP"), {{QStringLiteral("A.RPT"), "rapporto nuovo"}});
+    const QString internal = p.path("VOR_DB.MDB");
+    ASSERT_TRUE(QFile::remove(internal));
+    const auto openError = [&](db::Connection::Mode mode) {
+        try {
+            db::Connection::open(internal, mode);
+        } catch (const vb::Error& e) {
+            return e;
+        }
+        return vb::Error(0, QString());
+    };
+    const auto expectBox = [&](const vb::Error& e) {
+        ASSERT_EQ(scripted.calls().size(), 1u);
+        EXPECT_EQ(scripted.calls()[0].icon, prompt::Icon::Critical);
+        EXPECT_EQ(scripted.calls()[0].title, QStringLiteral("VOR"));
+        EXPECT_EQ(scripted.calls()[0].text, QStringLiteral("Errore 2147500037 ") + e.description() +
+                                                QStringLiteral("\r\nIn Apertura DB ") +
+                                                QDir::toNativeSeparators(internal));
+        scripted.clear();
+    };
+
+    frmVORRuriridomenti list(p.c, accept);
+    list.winId();  // not shown: only the focus changes below activate it
+    QWindow box;  // the box, as the focus sees it
+    box.setModality(Qt::ApplicationModal);
+    auto activateFrom = [&](QWindow* from) {
+        emit qApp->focusWindowChanged(from);
+        emit qApp->focusWindowChanged(list.windowHandle());
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&list, &activate);
+        QApplication::processEvents();
+    };
+    activateFrom(nullptr);
+    const vb::Error reading = openError(db::Connection::Mode::ReadOnly);
+    expectBox(reading);
+    EXPECT_EQ(list.Label1()->text(),
+              QStringLiteral("Errore ") + reading.description() + QStringLiteral(" in preparazione lista aggiornamenti"));
+    activateFrom(&box);  // the box closed: the list is not read again, nor the box shown again
+    EXPECT_TRUE(scripted.calls().empty());
+    list.close();
+
+    frmVORRuriridomento pending(p.c, accept);
+    pending.UpdateName = QStringLiteral("KX16170315");
+    pending.UpdateDate = QStringLiteral("15/03/2017");
+    pending.show();
+    pending.cmdOK()->click();
+    const vb::Error logging = openError(db::Connection::Mode::ReadWrite);
+    expectBox(logging);
+    EXPECT_EQ(pending.Label1()->text(), logging.description() + QStringLiteral(" in aggiornamento Log Patch"));
+    EXPECT_EQ(read(p.path("reports/A.RPT")), QByteArray("rapporto nuovo"));
+    pending.close();
 }
