@@ -94,7 +94,9 @@ frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent)
     label(QStringLiteral("Data Accensione"), m_txtData, 2, 0);
     label(QStringLiteral("Frequenza Rimborsi  (Mesi)"), m_txtFrequenza, 2, 2);
     label(QStringLiteral("Tabella di Ricalcolo"), m_cmbTasso, 2, 4);
-    g->addWidget(m_txtTassoLegale, 2, 6);
+    // The list runs under the rate and type columns above, its rate beside it.
+    g->addWidget(m_cmbTasso, 2, 5, 1, 3);
+    g->addWidget(m_txtTassoLegale, 2, 8);
 
     m_cmdSalva = new QPushButton(QStringLiteral("&Salva"), m_frame);
     m_cmdSalva->setObjectName(QStringLiteral("cmdSalva"));
