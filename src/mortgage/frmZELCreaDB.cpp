@@ -561,6 +561,10 @@ bool frmZELCreaDB::txtCodice_Validate() {
             return false;
         }
         m_txtDescrizione->setText(QStringLiteral("DataBase: ") + DB);
+        // The check runs once the focus has come in: the proposal is selected, so what
+        // the user types replaces it.
+        if (m_txtDescrizione->hasFocus())
+            m_txtDescrizione->selectAll();
     } catch (const vb::Error& e) {
         support::Messaggi().Messaggio(QStringLiteral("MG"), 2041, e.description() + CrLf);
     }

@@ -483,3 +483,15 @@ TEST_F(ParametersWindow, HeadingChecksAskInTheirOwnWords) {
         }
     }
 }
+
+// The heading proposed once the name is left is selected: the holder typed replaces it.
+TEST_F(ParametersWindow, TheHeadingTypedReplacesTheProposal) {
+    auto w = open(0);
+    w->txtCodice()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(w->txtCodice(), QStringLiteral("casa"));
+    QTest::keyClick(w->txtCodice(), Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), w->txtDescrizione());
+    QTest::keyClicks(w->txtDescrizione(), QStringLiteral("rossi mario"));
+    EXPECT_EQ(w->txtDescrizione()->text(), QStringLiteral("rossi mario"));
+}
