@@ -56,6 +56,17 @@ QString mortgageFolder() {
     return support::Ambiente().PathProgramma() + QStringLiteral("/DATABASEMUTUI");
 }
 
+// The folder of the mortgage db that the main window holds open, wherever it was
+// opened from; the mortgage folder when it holds none of that name.
+QString openMortgageFolder(const QString& db) {
+    if (const db::ConnectionPtr conn = support::Ambiente().ConnConto()) {
+        const QFileInfo open(conn->path());
+        if (open.fileName().compare(db, Qt::CaseInsensitive) == 0)
+            return open.absolutePath();
+    }
+    return mortgageFolder();
+}
+
 bool numeric(const QString& text) { return vb::IsNumeric(text); }
 
 QString rateText(double v) { return vb::Format(v, support::Ambiente().FormatoTassi()); }
@@ -314,6 +325,7 @@ void frmZELCreaDB::Form_Load() {
         support::Ambiente env;
         m_sPathDatiSalvato = env.PathDati();
         env.setPathDati(mortgageFolder());
+        m_sCartellaDB = Operazione == 0 ? mortgageFolder() : openMortgageFolder(DB);
         m_cmdPiano->setEnabled(false);
         m_nDecimaliLire = 0;
         m_bCaricamento = true;
@@ -414,11 +426,21 @@ bool frmZELCreaDB::txtFields_Validate(int index) {
     support::Utilita u;
     switch (index) {
     case FieldCF:
-        return t.isEmpty() || shell::confirmHeadingField(shell::HeadingField::CodiceFiscale, t);
+        if (t.isEmpty() || t.size() == 11 || t.size() == 16)
+            return true;
+        return confirm(QStringLiteral("Lunghezza Codice Fiscale immesso '") + t +
+                       QStringLiteral("' NON valida (11/16 caratteri) ") + QString::number(t.size()));
     case FieldPI:
-        return t.isEmpty() || shell::confirmHeadingField(shell::HeadingField::PartitaIva, t);
+        if (t.isEmpty())
+            return true;
+        if (!numeric(t))  // the answer ends the check
+            return confirm(QStringLiteral("Partita IVA immessa '") + t + QStringLiteral("' NON valida (Numerica)"));
+        return t.size() == 11 || confirm(QStringLiteral("Lunghezza Partita IVA immessa '") + t +
+                                         QStringLiteral("' NON valida (11 caratteri) ") + QString::number(t.size()));
     case FieldCAP:
-        return t.isEmpty() || shell::confirmHeadingField(shell::HeadingField::Cap, t);
+        if (t.isEmpty() || (numeric(t) && t.size() == 5))
+            return true;
+        return confirm(QStringLiteral("CAP '") + t + QStringLiteral("' NON valido"));
     case FieldImporto:
         if (!numeric(text) || u.TestoInDouble(text) <= 0) {
             warn(QStringLiteral("Importo del Mutuo NON valido"));
@@ -539,6 +561,10 @@ bool frmZELCreaDB::txtCodice_Validate() {
             return false;
         }
         m_txtDescrizione->setText(QStringLiteral("DataBase: ") + DB);
+        // The check runs once the focus has come in: the proposal is selected, so what
+        // the user types replaces it.
+        if (m_txtDescrizione->hasFocus())
+            m_txtDescrizione->selectAll();
     } catch (const vb::Error& e) {
         support::Messaggi().Messaggio(QStringLiteral("MG"), 2041, e.description() + CrLf);
     }
@@ -740,10 +766,10 @@ bool frmZELCreaDB::Parametri_Scrivi() {
     const QString operation = QStringLiteral("Modifica Data Base ") + DB;
     try {
         const support::Ambiente env;
-        const QString onDisk = modVORComune::File_NomeSuDisco(env.PathDati(), DB);
+        const QString onDisk = modVORComune::File_NomeSuDisco(m_sCartellaDB, DB);
         db::ConnectionPtr conn;
         long error = 0;
-        env.DB_ApriFile(env.PathDati(), onDisk.isEmpty() ? DB : onDisk, conn, error);
+        env.DB_ApriFile(m_sCartellaDB, onDisk.isEmpty() ? DB : onDisk, conn, error);
         if (error != 0 || !conn)
             throw vb::Error(error ? error : vb::ErrorCode::DatabaseOpen,
                             QStringLiteral("Impossibile aprire il DataBase ") + DB);
@@ -760,7 +786,7 @@ bool frmZELCreaDB::Parametri_Scrivi() {
 
 void frmZELCreaDB::Parametri_Leggi() {
     try {
-        const QString folder = mortgageFolder();
+        const QString& folder = m_sCartellaDB;
         const QString onDisk = modVORComune::File_NomeSuDisco(folder, DB);
         if (onDisk.isEmpty())
             return;

@@ -6,7 +6,8 @@
 // mortgage folder, a copy of the template ZEL_DW.MDB of the program folder holding the
 // parameter record; the file appears only complete, and an existing one is never
 // replaced. Operazione 1 edits the record of the database DB (e.g. "ZEL_CASA01.MDB")
-// of the data folder; each save rewrites every key, all or none.
+// that the mortgage main window holds open, in whatever folder it was opened from;
+// each save rewrites every key, all or none.
 //
 // The caller makes an instance, sets the public fields and shows it modal (exec()).
 // While it is loaded the data folder points to the mortgage folder; the unload puts it
@@ -168,6 +169,7 @@ private:
     QLabel* m_lblDataMutuo = nullptr;
 
     QString m_sPathDatiSalvato;
+    QString m_sCartellaDB;  // the folder of DB, read and written
     bool m_bCaricamento = false;
     int m_nDecimaliLire = 0;
     bool m_pianoAbilitato = false;  // a valid rate or the stored record was read

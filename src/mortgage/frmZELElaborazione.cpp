@@ -181,7 +181,9 @@ frmZELElaborazione::frmZELElaborazione(QWidget* parent) : QWidget(parent, Qt::Wi
     try {
         m_geometry = std::make_unique<WindowGeometry>(QStringLiteral("ZEL_ELABORAZIONE"));
         for (int i = 0; i < kColumns; ++i) {
-            m_widthsOrig.push_back(kDesign[i].widthTwips);
+            // No design width cuts its column's heading.
+            const int heading = toTwips(m_grid->horizontalHeader()->sectionSizeHint(i));
+            m_widthsOrig.push_back(std::max(kDesign[i].widthTwips, heading));
             m_resizable.push_back(m_grid->column(i).resizable);
         }
         m_widths = m_geometry->countedColumnWidths(m_widthsOrig);
@@ -517,6 +519,7 @@ bool frmZELElaborazione::Elaborazione_InteressiMore() {
     m_rows->moveFirst();
     m_running = false;
     m_elaborato = true;
+    m_situazione = m_dtFine->Value();
     Griglia_Visualizza();
     m_cmdStampa->setEnabled(true);
     m_progress->hide();
@@ -739,6 +742,8 @@ void frmZELElaborazione::Form_KeyDown(int key) {
         m_frame2->hide();
     } else if (m_frame2->isVisible()) {
         m_frame2->hide();
+    } else {
+        close();  // with no panel to put away, Esc leaves the window
     }
 }
 
@@ -825,7 +830,9 @@ void frmZELElaborazione::cmdStampa_Click() {
         d.codiceInizio = d.codiceFine = QStringLiteral(" ");
         d.dataInizio = d.dataFine = vb::Today();
         d.values.n = {0.0, 0.0, m_lire, 0.0, 0.0};
-        d.values.x = {QStringLiteral("Elaborazione del Mutuo"), QStringLiteral("4"), QString()};
+        // The statement's heading names the situation date of the run it prints.
+        d.values.x = {QStringLiteral("Elaborazione del Mutuo"), QStringLiteral("4"),
+                      vb::Format(m_situazione, support::Ambiente().FormatoData())};
         // The amounts are printed in the window's currency.
         d.values.valutaLire = m_lire;
         d.tableSource = {0, 1, -1, -1, -1, -1, -1, -1, -1, -1};

@@ -100,7 +100,7 @@ public:
     void cellButton(int col);
     void DTPicker1_DblClick();
     // Esc closes the late-interest panel (and the situation panel with it), else the
-    // situation panel; other keys, and Esc with no panel open, do nothing here.
+    // situation panel, else the window; other keys do nothing here.
     void Form_KeyDown(int key);
     // Asks which statement, fills the report table from the rows listed, in the
     // window's currency, and shows the statement; nothing after a failed fill.
@@ -132,6 +132,7 @@ private:
     bool m_lire = false;
     bool m_attivato = false;
     bool m_elaborato = false;
+    vb::Date m_situazione;  // the end date of the last complete run, which its statement names
     bool m_running = false;
     bool m_unloaded = false;
     double m_tassoMora = 0;

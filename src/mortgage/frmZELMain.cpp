@@ -100,8 +100,12 @@ frmZELMain::~frmZELMain() {
 frmZELMain* frmZELMain::instance() { return s_instance.data(); }
 
 void frmZELMain::refreshLoaded() {
-    if (frmZELMain* main = s_instance.data(); main && main->m_loaded && !main->m_unloaded)
+    if (frmZELMain* main = s_instance.data(); main && main->m_loaded && !main->m_unloaded) {
         main->refresh();
+        // The window that called may have saved a plan: the summary follows it.
+        if (contoAperto())
+            main->Riepilogo_Visualizza();
+    }
 }
 
 // ---- construction ----

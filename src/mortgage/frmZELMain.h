@@ -37,7 +37,8 @@ public:
     static QWidget* open() { return showOne<frmZELMain>(); }
     // The loaded window; nullptr when none.
     static frmZELMain* instance();
-    // Refreshes the buttons of the loaded window; nothing while none is loaded.
+    // Refreshes the buttons and the plan summary of the loaded window; nothing while
+    // none is loaded.
     static void refreshLoaded();
 
     void setFil_Buttons();

@@ -3,6 +3,7 @@
 #include "mortgage/date_cells_ui.h"
 #include "mortgage/frame_button_ui.h"
 #include "mortgage/plan_header.h"
+#include "mortgage/window_keys_ui.h"
 #include "platform/clock.h"
 #include "platform/currency.h"
 #include "platform/error.h"
@@ -183,7 +184,9 @@ void frmZELPagamenti::buildGrid() {
     dated::GridFrame::Settings settings;
     settings.stateColumn = colStato;
     settings.stateTips = dated::rateStateTips();
+    auto* keys = new mortgage::WindowKeys(this, [this] { Update(); });
     m_gridFrame = new dated::GridFrame(m_grid, settings);
+    m_gridFrame->functionKeys = [this, keys](int& key) { keys->gridKey(m_grid, key); };
     m_gridFrame->toggled = [this](int) { setModified(true); };
     m_gridFrame->committed = [this](int) {
         // Any committed value confirms the row, a proposed or deleted one included.

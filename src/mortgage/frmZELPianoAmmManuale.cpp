@@ -7,6 +7,7 @@
 #include "mortgage/plan_print_ui.h"
 #include "mortgage/plan_store.h"
 #include "mortgage/recalc_plan.h"
+#include "mortgage/window_keys_ui.h"
 
 #include "platform/currency.h"
 #include "platform/error.h"
@@ -169,7 +170,11 @@ frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) 
     settings.stateColumn = kStatusColumn;
     settings.stateTips = {QString(), QStringLiteral("Rata come memorizzata"), QStringLiteral("Rata modificata"),
                           QStringLiteral("Rata da eliminare (Doppio Click per Ripristinare)")};
+    auto* keys = new mortgage::WindowKeys(this, [this] {
+        if (m_grid->commitEdit() && m_cmdSalva->isEnabled()) cmdSalva_Click();
+    });
     m_frame = new dated::GridFrame(m_grid, settings);
+    m_frame->functionKeys = [this, keys](int& key) { keys->gridKey(m_grid, key); };
     m_frame->toggled = [this](int) {
         // A row marked deleted leaves the sums: they follow at once.
         m_capitaleRimborsato = mortgage::plan::Piano_Ricalcola(*m_area, Capitale, bValuta);

@@ -35,6 +35,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -221,7 +222,7 @@ void frmZELPianoAmmortamento::buildControls() {
     m_grid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     using grid::Currency;
     const auto amount = [&](const char* field, const char* caption, Currency c) {
-        grid::Column col{QString::fromLatin1(field), QString::fromLatin1(caption), QString(), digit * 14};
+        grid::Column col{QString::fromLatin1(field), QString::fromUtf8(caption), QString(), digit * 14};
         col.currency = c;
         col.locked = true;
         return col;
@@ -230,19 +231,22 @@ void frmZELPianoAmmortamento::buildControls() {
         {QStringLiteral("Rata"), QStringLiteral("Rata"), QStringLiteral("#,##0"), digit * 6},
         {QStringLiteral("XXX_DataScadenza"), QStringLiteral("Data Scadenza"), QStringLiteral("dd/mm/yyyy"), digit * 12},
         {QStringLiteral("XXX_PInteresse"), QStringLiteral("Tasso %"), kFormatTasso, digit * 8},
-        amount("XXX_VLRata", "Importo Rata", Currency::Lire),
-        amount("XXX_VERata", "Importo Rata", Currency::Euro),
-        amount("XXX_VLRataI", "Quota Interessi", Currency::Lire),
-        amount("XXX_VERataI", "Quota Interessi", Currency::Euro),
-        amount("XXX_VLRataC", "Quota Capitale", Currency::Lire),
-        amount("XXX_VERataC", "Quota Capitale", Currency::Euro),
-        amount("XXX_VLDebitoR", "Debito Residuo", Currency::Lire),
-        amount("XXX_VEDebitoR", "Debito Residuo", Currency::Euro),
+        amount("XXX_VLRata", "Importo     Rata £", Currency::Lire),
+        amount("XXX_VERata", "Importo     Rata €", Currency::Euro),
+        amount("XXX_VLRataI", "Quota  Interesse £", Currency::Lire),
+        amount("XXX_VERataI", "Quota  Interesse €", Currency::Euro),
+        amount("XXX_VLRataC", "Quota  Capitale £", Currency::Lire),
+        amount("XXX_VERataC", "Quota  Capitale €", Currency::Euro),
+        amount("XXX_VLDebitoR", "Capitale   Residuo £", Currency::Lire),
+        amount("XXX_VEDebitoR", "Capitale   Residuo €", Currency::Euro),
         {QStringLiteral("XXX_Stato"), QStringLiteral("P"), QString(), digit * 4},
     };
     columns.back().checkBox = true;
     for (grid::Column& c : columns) c.locked = true;
     m_grid->setColumns(std::move(columns));
+    // Each caption readable whole.
+    for (int c = 0; c < m_grid->columnCount(); ++c)
+        m_grid->setColumnWidth(c, std::max(m_grid->columnWidth(c), m_grid->horizontalHeader()->sectionSizeHint(c)));
     m_rows = std::make_shared<wa::WorkArea>(mortgage::plan::planWorkArea({}));
     m_grid->setWorkArea(m_rows);
 

@@ -7,6 +7,7 @@
 #include "mortgage/plan_print_ui.h"
 #include "mortgage/plan_store.h"
 #include "mortgage/recalc_plan.h"
+#include "mortgage/window_keys_ui.h"
 
 #include "platform/error.h"
 #include "platform/grid.h"
@@ -56,45 +57,46 @@ frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent)
         g->addWidget(l, row, col);
         g->addWidget(buddy, row, col + 1);
     };
+    const QString tipoTip = QStringLiteral("Selezionare la Tipologia di Mutuo (Tasso Fisso/Tasso Variabile)");
+    const QString rateTip = QStringLiteral("Numero Rate");
+    const QString tassoTip = QStringLiteral("Tasso % ");
     m_txtCapitale = lockedField(m_frame, QStringLiteral("txtCapitale"), QStringLiteral("0.00"),
                                 QStringLiteral("Importo del Mutuo"), 14);
-    m_txtRate = lockedField(m_frame, QStringLiteral("txtRate"), QStringLiteral("0"), QStringLiteral("Numero Rate"), 3);
-    m_txtTassoApplicato = lockedField(m_frame, QStringLiteral("txtTassoApplicato"), QStringLiteral("0.000"),
-                                      QStringLiteral("Tasso % "), 6);
-    m_cmbTipoMutuo = lockedList(m_frame, QStringLiteral("cmbTipoMutuo"), kTipiMutuo);
+    m_txtRate = lockedField(m_frame, QStringLiteral("txtRate"), QStringLiteral("0"), rateTip, 3);
+    m_txtTassoApplicato = lockedField(m_frame, QStringLiteral("txtTassoApplicato"), QStringLiteral("0.000"), tassoTip, 6);
+    m_cmbTipoMutuo = lockedList(m_frame, QStringLiteral("cmbTipoMutuo"), kTipiMutuo, tipoTip);
     m_cmbRateIniziali = lockedList(m_frame, QStringLiteral("cmbRateIniziali"),
-                                   {QStringLiteral("Ordinarie"), QStringLiteral("PreAmmortamento")});
-    m_txtRateIniziali = lockedField(m_frame, QStringLiteral("txtRateIniziali"), QStringLiteral("0"),
-                                    QStringLiteral("Numero Rate Iniziali"), 3);
-    m_txtTassoIniziale = lockedField(m_frame, QStringLiteral("txtTassoIniziale"), QStringLiteral("0.000"),
-                                     QStringLiteral("Tasso % Rate Iniziali"), 6);
-    m_cmbTipoTassoIniziale = lockedList(m_frame, QStringLiteral("cmbTipoTassoIniziale"), kTipiMutuo);
-    m_txtData = lockedField(m_frame, QStringLiteral("txtData"), QString(), QStringLiteral("Data Accensione"), 10);
-    m_txtFrequenza = lockedField(m_frame, QStringLiteral("txtFrequenza"), QStringLiteral("1"),
-                                 QStringLiteral("Mesi fra due Rate"), 2);
-    m_txtPagamenti = lockedField(m_frame, QStringLiteral("txtPagamenti"), QStringLiteral("0"),
-                                 QStringLiteral("Rate Pagate"), 4);
+                                   {QStringLiteral("Ordinarie"), QStringLiteral("PreAmmortamento")}, tipoTip);
+    m_txtRateIniziali = lockedField(m_frame, QStringLiteral("txtRateIniziali"), QStringLiteral("0"), rateTip, 3);
+    m_txtTassoIniziale = lockedField(m_frame, QStringLiteral("txtTassoIniziale"), QStringLiteral("0.000"), tassoTip, 6);
+    m_cmbTipoTassoIniziale = lockedList(m_frame, QStringLiteral("cmbTipoTassoIniziale"), kTipiMutuo, tipoTip);
+    m_txtData = lockedField(m_frame, QStringLiteral("txtData"), QString(),
+                            QStringLiteral("Data di Accensione del Mutuo"), 10);
+    m_txtFrequenza = lockedField(m_frame, QStringLiteral("txtFrequenza"), QStringLiteral("0"), rateTip, 2);
+    // The paid count feeds the development and the save; it is never shown.
+    m_txtPagamenti = lockedField(m_frame, QStringLiteral("txtPagamenti"), QStringLiteral("0"), rateTip, 4);
+    m_txtPagamenti->setVisible(false);
     m_cmbTasso = new QComboBox(m_frame);
     m_cmbTasso->setObjectName(QStringLiteral("cmbTasso"));
     m_cmbTasso->addItems(mortgage::plan::recalcTableItems());
     m_cmbTasso->setCurrentIndex(-1);
-    m_cmbTasso->setToolTip(QStringLiteral("Tabella di Ricalcolo"));
-    m_txtTassoLegale = lockedField(m_frame, QStringLiteral("txtTassoLegale"), QStringLiteral("0.000"),
-                                   QStringLiteral("Tasso % "), 6);
+    m_cmbTasso->setToolTip(tipoTip);
+    m_txtTassoLegale = lockedField(m_frame, QStringLiteral("txtTassoLegale"), QStringLiteral("0.000"), tassoTip, 6);
 
     label(QStringLiteral("Capitale Finan."), m_txtCapitale, 0, 0);
     label(QStringLiteral("Num. Rate"), m_txtRate, 0, 2);
     label(QStringLiteral("Tasso Applicato"), m_txtTassoApplicato, 0, 4);
-    label(QStringLiteral("Tipo Mutuo"), m_cmbTipoMutuo, 0, 6);
-    label(QStringLiteral("Rate Iniziali"), m_cmbRateIniziali, 1, 0);
-    label(QStringLiteral("Num."), m_txtRateIniziali, 1, 2);
+    label(QStringLiteral("Tipo"), m_cmbTipoMutuo, 0, 6);
+    label(QStringLiteral("Tipo Rate Iniziali"), m_cmbRateIniziali, 1, 0);
+    label(QStringLiteral("Rate Iniziali"), m_txtRateIniziali, 1, 2);
     label(QStringLiteral("Tasso Iniziale"), m_txtTassoIniziale, 1, 4);
-    label(QStringLiteral("Tipo Tasso Iniz."), m_cmbTipoTassoIniziale, 1, 6);
+    label(QStringLiteral("Tipo"), m_cmbTipoTassoIniziale, 1, 6);
     label(QStringLiteral("Data Accensione"), m_txtData, 2, 0);
-    label(QStringLiteral("Frequenza"), m_txtFrequenza, 2, 2);
-    label(QStringLiteral("Rate Pagate"), m_txtPagamenti, 2, 4);
-    label(QStringLiteral("Tabella di Ricalcolo"), m_cmbTasso, 3, 0);
-    g->addWidget(m_txtTassoLegale, 3, 2);
+    label(QStringLiteral("Frequenza Rimborsi  (Mesi)"), m_txtFrequenza, 2, 2);
+    label(QStringLiteral("Tabella di Ricalcolo"), m_cmbTasso, 2, 4);
+    // The list runs under the rate and type columns above, its rate beside it.
+    g->addWidget(m_cmbTasso, 2, 5, 1, 3);
+    g->addWidget(m_txtTassoLegale, 2, 8);
 
     m_cmdSalva = new QPushButton(QStringLiteral("&Salva"), m_frame);
     m_cmdSalva->setObjectName(QStringLiteral("cmdSalva"));
@@ -102,12 +104,12 @@ frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent)
     m_cmdStampa = new QPushButton(QStringLiteral("S&tampa"), m_frame);
     m_cmdStampa->setObjectName(QStringLiteral("cmdStampa"));
     m_cmdStampa->setAutoDefault(false);
-    g->addWidget(m_cmdSalva, 3, 4);
-    g->addWidget(m_cmdStampa, 3, 5);
+    g->addWidget(m_cmdSalva, 0, 8);
+    g->addWidget(m_cmdStampa, 1, 8);
     m_progress = new QProgressBar(m_frame);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
     m_progress->setVisible(false);
-    g->addWidget(m_progress, 4, 0, 1, 8);
+    g->addWidget(m_progress, 3, 0, 1, 8);
 
     m_grid = new grid::DataGrid(this);
     m_grid->setObjectName(QStringLiteral("TDBGrid2"));
@@ -138,7 +140,11 @@ frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent)
     m_grid->setColumns(std::move(columns));
     m_area = std::make_shared<wa::WorkArea>(mortgage::plan::planWorkArea({}));
     m_grid->setWorkArea(m_area);
+    auto* keys = new mortgage::WindowKeys(this, [this] {
+        if (m_cmdSalva->isEnabled()) cmdSalva_Click();
+    });
     m_gridFrame = new dated::GridFrame(m_grid, {});
+    m_gridFrame->functionKeys = [this, keys](int& key) { keys->gridKey(m_grid, key); };
     m_gridFrame->mayToggle = [](int) { return false; };  // no rows to mark here
 
     auto* layout = new QVBoxLayout(this);

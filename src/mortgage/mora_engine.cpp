@@ -196,9 +196,10 @@ void Elaboration::settle() {
                 setPrimary(m_f.quotaCapitale, m_saldoCapitale);
                 setPrimary(m_f.quotaInteressi, m_saldoInteressi);
                 m_saldoMora += m;
-                setPrimary(m_f.quotaCapitaleM, m_saldoCapitale);
-                setPrimary(m_f.quotaInteressiM, m_saldoInteressi);
-                setPrimary(m_f.quotaMoraM, m_saldoMora);
+                // With their twins, so the statement prints right in either currency.
+                set(m_f.quotaCapitaleM, m_saldoCapitale);
+                set(m_f.quotaInteressiM, m_saldoInteressi);
+                set(m_f.quotaMoraM, m_saldoMora);
             } else {
                 m_w.setInt(m_f.stato, 0);
             }

@@ -1,5 +1,6 @@
 #include "mortgage/mora_readers.h"
 
+#include "mortgage/late_rates.h"
 #include "platform/db.h"
 #include "platform/error.h"
 #include "schema/columns.h"
@@ -62,10 +63,8 @@ std::vector<Payment> readPayments(db::Connection& conn) {
 }
 
 std::vector<LateRate> readLateRates(db::Connection& conn, double tassoMora) {
-    db::Query q = conn.query(QStringLiteral("SELECT TIR_DataRuriridomento, TIR_PInteresse FROM ZEL_InteressiR "
-                                            "ORDER BY TIR_DataRuriridomento"));
     std::vector<LateRate> rates;
-    while (q.next()) rates.push_back({q.getDate(0), static_cast<float>(q.getDouble(1))});
+    for (const late::Rate& r : late::readRates(conn)) rates.push_back({r.data, r.mora});
     if (rates.empty()) rates.push_back({vb::Date::fromYmd(1900, 12, 31), static_cast<float>(tassoMora)});
     return rates;
 }

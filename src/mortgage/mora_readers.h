@@ -19,7 +19,7 @@ namespace mortgage::mora {
 std::vector<Instalment> readPlan(db::Connection& conn, bool recalculation, bool lire);
 // Every payment, by date and id.
 std::vector<Payment> readPayments(db::Connection& conn);
-// The late-interest rates by date; an empty table gives one rate from 31/12/1900, the
+// The late-interest rates by date, then as entered; an empty table gives one rate from 31/12/1900, the
 // default rate as a single.
 std::vector<LateRate> readLateRates(db::Connection& conn, double tassoMora);
 

@@ -92,9 +92,12 @@ RecalcInput recalcInputOf(const Parameters& p) {
 
 float rateInForceOrOldest(const ReferenceSeries& table, vb::Date day) {
     if (table.rows.empty()) return 0;
+    // Before the oldest date the row in force on that date stands for it, so two rows
+    // sharing the oldest date give the later read either way.
+    const vb::Date lookup = std::max(day, table.rows.front().from);
     const ReferenceRate* inForce = &table.rows.front();
     for (const ReferenceRate& row : table.rows)
-        if (row.from <= day) inForce = &row;  // ascending; of equal dates the later read
+        if (row.from <= lookup) inForce = &row;  // ascending; of equal dates the later read
     return inForce->rate;
 }
 
@@ -123,9 +126,12 @@ RecalcPlan Piano_Ricalcolo(const RecalcInput& in, const ReferenceSeries& table, 
         out.plan = Piano_SviluppoFisso(p);
         return out;
     }
-    // The table's own rates, no spread; the oldest row stands for any earlier lookup.
+    // The table's own rates, no spread; the row in force on the oldest date stands for
+    // any earlier lookup (every row of that date moves, so the later read still wins).
     ReferenceSeries series = table;
-    series.rows.front().from = std::min(series.rows.front().from, in.primaScadenza);
+    const vb::Date oldest = series.rows.front().from;
+    for (ReferenceRate& row : series.rows)
+        if (row.from == oldest) row.from = std::min(oldest, in.primaScadenza);
     p.interesse = 0;
     p.tabellaTassi = in.tipoMutuo;
     out.plan = Piano_SviluppoVariabile(p, series, progress);

@@ -55,8 +55,12 @@ GridFrame::GridFrame(grid::DataGrid* g, Settings settings) : QObject(g), m_grid(
     });
     connect(g, &grid::DataGrid::focusGained, this, [this] { selectCellText(); });
     // The window previews Esc and F10 for the main window's Fine and Update.
-    connect(g, &grid::DataGrid::keyPress, this, [](int& key, Qt::KeyboardModifiers) {
+    connect(g, &grid::DataGrid::keyPress, this, [this](int& key, Qt::KeyboardModifiers) {
         if (key != Qt::Key_Escape && key != Qt::Key_F10) return;
+        if (functionKeys) {
+            functionKeys(key);
+            return;
+        }
         modVORMain::Tasti_Funzione(key);
         if (key == Qt::Key_F10) key = 0;
     });

@@ -90,6 +90,27 @@ TEST(MortgageElaborationOnDatabase, LateRatesFromTheTableOrTheDefaultForAnEmptyO
     EXPECT_EQ(rates[1].tasso, 12.0f);
 }
 
+// Two rates on one date stand in the order entered, whatever order SQLite scans the
+// table in: the later one is in force from that date.
+TEST(MortgageElaborationOnDatabase, TwoLateRatesOnOneDateInTheOrderEntered) {
+    MortgageDb m;
+    // An index that hands the rows of one date over newest first.
+    m.conn->exec(QStringLiteral("CREATE INDEX by_date_desc ON ZEL_InteressiR (TIR_DataRuriridomento DESC)"));
+    m.rate("2005-01-01", 9);
+    m.rate("2005-01-01", 10);
+    m.rate("2005-03-15", 12);
+    const auto rates = readLateRates(*m.conn, 7.3);
+    ASSERT_EQ(rates.size(), 3u);
+    EXPECT_EQ(rates[0].tasso, 9.0f);
+    EXPECT_EQ(rates[1].tasso, 10.0f);
+    EXPECT_EQ(rates[2].tasso, 12.0f);
+    Settings s = settings();
+    s.moraPiuTasso = true;
+    Result r = runOn(*m.conn, s);
+    ASSERT_TRUE(r.completed());
+    EXPECT_NEAR(unpaidLateInterest(r), 13.8792, 1e-9);  // as with 10 alone on 01/01
+}
+
 TEST(MortgageElaborationOnDatabase, AFailedReadFailsTheRunNamingTheOperation) {
     struct Case {
         const char* name;

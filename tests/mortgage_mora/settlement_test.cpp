@@ -256,9 +256,9 @@ TEST(MortgageElaboration, LireRunLeavesLateInterestUnroundedAndDropsPeriodsWitho
     EXPECT_DOUBLE_EQ(w.getDouble(F.importoMora.vl), expected);
     EXPECT_DOUBLE_EQ(w.getDouble(F.importoMora.ve), currency::LireInEuro(expected));
     EXPECT_EQ(w.getInt(F.group[1].giorni), 0);  // the default of a new row
-    // The snapshot is in the run's currency only.
-    EXPECT_FALSE(w.isNull(F.quotaMoraM.vl));
-    EXPECT_TRUE(w.isNull(F.quotaMoraM.ve));
+    // The snapshot carries its twin, for a print in the other currency.
+    EXPECT_DOUBLE_EQ(w.getDouble(F.quotaMoraM.vl), w.getDouble(F.importoMora.vl));
+    EXPECT_DOUBLE_EQ(w.getDouble(F.quotaMoraM.ve), currency::LireInEuro(w.getDouble(F.quotaMoraM.vl)));
 }
 
 TEST(MortgageElaboration, AnIntervalWithoutLateInterestLeavesTheBalanceAndStateZero) {

@@ -60,7 +60,7 @@ Instalment instalment(int rata, vb::Date due) {
 }
 
 // The plan of three instalments, paid on 31/01 and 30/03, at 10 % on the capital.
-Result plan3Run() {
+Result plan3Run(bool lire = false) {
     Inputs in;
     in.plan = {instalment(1, d(2005, 1, 31)), instalment(2, d(2005, 2, 28)), instalment(3, d(2005, 3, 31))};
     in.financed = 2940;
@@ -68,6 +68,7 @@ Result plan3Run() {
     in.rates = {{d(1900, 12, 31), 10.0f}};
     in.situation = d(2005, 4, 30);
     in.payments = {{1, d(2005, 1, 31), currency::EuroInLire(1000), 1000}, {2, d(2005, 3, 30), currency::EuroInLire(1000), 1000}};
+    in.lire = lire;
     Result r = run(in);
     EXPECT_TRUE(r.completed());
     return r;
@@ -233,6 +234,35 @@ TEST(MortgageStatements, AFailedFillLeavesThePreviousPrintAndAnEmptyViewEmptiesT
     none.setFilter([](const wa::RowRef&) { return false; });
     EXPECT_EQ(writeAnalytic(*m.conn, none, false), 0);
     EXPECT_TRUE(m.rows().empty());
+}
+
+// A run printed after the currency was switched: the late-interest row of the 30/03
+// payment keeps what was owed, in the currency shown.
+TEST(MortgageStatements, EitherCurrencyPrintsTheLateInterestRowsOfARun) {
+    const struct {
+        bool runLire, printLire;
+        const char* analytic;  // capital, interest, late interest owed; the period's base and late interest
+        const char* summary;   // the period row: amount, capital and late interest owed
+    } cases[] = {
+        {false, true, "1897544.6000|38725.4000|15596.2676|1897544.6000|15596.2676",
+         "15596.2676|1897544.6000|15596.2676"},
+        {false, false, "980.0000|20.0000|8.0548|980.0000|8.0548", "8.0548|980.0000|8.0548"},
+        {true, false, "980.0000|20.0000|8.0548|980.0000|8.0548", "8.0548|980.0000|8.0548"},
+        {true, true, "1897544.6000|38725.4000|15596.2570|1897544.6000|15596.2570",
+         "15596.2570|1897544.6000|15596.2570"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "run in " << (c.runLire ? "Lire" : "Euro") << ", printed in "
+                                        << (c.printLire ? "Lire" : "Euro"));
+        MortgageDb m;
+        Result r = plan3Run(c.runLire);
+        writeAnalytic(*m.conn, r.rows, c.printLire);
+        EXPECT_EQ(m.rows(QStringLiteral("ZEL_VImportoC, ZEL_VImportoI, ZEL_VImportoM, VOE_VDebitoM0, "
+                                        "ZEL_VInteresseM0"))[3],
+                  c.analytic);
+        writeSummary(*m.conn, r.rows, r.periods, c.printLire);
+        EXPECT_EQ(m.rows(QStringLiteral("ZEL_VImporto, ZEL_VImportoC, ZEL_VImportoM"))[5], c.summary);
+    }
 }
 
 TEST(MortgageStatements, TheDateFilterOfTheViewLimitsTheRows) {

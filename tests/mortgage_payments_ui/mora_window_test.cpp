@@ -249,3 +249,45 @@ TEST_F(MoraWindow, PrintsTheStoredTableInTheProgramsCurrency) {
     }
     shell::setLaunchPause(std::nullopt);
 }
+
+// Esc and F10 as the mortgage side takes them: F10 saves a rate typed, Esc in a cell being
+// edited only leaves the cell, Esc on the grid closes through the closing question. The
+// rate shows in the rate format of the mortgage windows.
+TEST_F(MoraWindow, EscClosesThroughTheQuestionAndF10Saves) {
+    auto w = open();
+    ASSERT_TRUE(w->workArea());
+    grid::DataGrid* g = w->grid();
+    type(QStringLiteral("1"), Qt::Key_Tab);
+    type(QStringLiteral("1"), Qt::Key_Tab);
+    type(QStringLiteral("2024"), Qt::Key_Tab);
+    type(QStringLiteral("8"), Qt::Key_Tab);
+    EXPECT_EQ(g->text(W::colPMora), QStringLiteral("8,000"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    QApplication::processEvents();
+    EXPECT_TRUE(messages().isEmpty());
+    const std::vector<L::Rate> stored = L::readRates(*m.conn);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].data, d(2024, 1, 1));
+    EXPECT_FLOAT_EQ(stored[0].mora, 8.0f);
+    EXPECT_FALSE(w->modified());
+
+    g->setCurrentColumn(W::colPMora);
+    g->editCurrentCell();
+    QApplication::processEvents();
+    ASSERT_TRUE(g->isEditing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(g->isEditing());
+    EXPECT_TRUE(w->isVisible());
+
+    w->setModified(true);
+    env.scripted.queueAnswer(prompt::Cancel);
+    QTest::keyClick(g, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(messages().size(), 1);  // the closing question
+    env.scripted.queueAnswer(prompt::No);
+    QTest::keyClick(g, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(w->isVisible());
+}

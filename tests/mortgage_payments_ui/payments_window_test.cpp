@@ -330,3 +330,40 @@ TEST_F(PaymentsWindow, PrintsTheStoredPaymentsInTheMortgagesCurrency) {
     w->close();
     shell::setLaunchPause(std::nullopt);
 }
+
+// Esc and F10 as the mortgage side takes them: F10 saves the cell being typed, Esc in a
+// cell being edited only leaves the cell, Esc elsewhere closes through the question.
+TEST_F(PaymentsWindow, EscClosesThroughTheQuestionAndF10Saves) {
+    m.payment(1, 1, d(2005, 1, 31), 1000);
+    auto w = open();
+    grid::DataGrid* g = w->grid();
+    g->setFocus();
+    g->setCurrentColumn(W::colDescrizione);
+    g->editCurrentCell();
+    QApplication::processEvents();
+    g->setCurrentCellText(QStringLiteral("nuova"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    QApplication::processEvents();
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(m.rows(QStringLiteral("SELECT Descrizione FROM ZEL_Pagamenti")), QStringList{QStringLiteral("nuova")});
+
+    g->setCurrentColumn(W::colDescrizione);
+    g->editCurrentCell();
+    QApplication::processEvents();
+    ASSERT_TRUE(g->isEditing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(g->isEditing());
+    EXPECT_TRUE(w->isVisible());
+
+    w->setModified(true);
+    env.scripted.queueAnswer(prompt::Cancel);
+    QTest::keyClick(g, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(messages().size(), 1);  // the closing question
+    env.scripted.queueAnswer(prompt::No);
+    QTest::keyClick(w->summaryField(0), Qt::Key_Escape);  // from a summary field as well
+    QApplication::processEvents();
+    EXPECT_FALSE(w->isVisible());
+}

@@ -46,6 +46,9 @@ TEST(RecalcTable, RateInForceAtTheStartDate) {
         {d(2001, 6, 1), {{d(2004, 1, 1), 2.5f}, {d(2008, 1, 1), 3.0f}}, 2.5f},
         {d(2020, 1, 1), {{d(2010, 1, 1), 1.5f}}, 1.5f},  // a single row, whatever the date
         {d(1990, 1, 1), {{d(2010, 1, 1), 1.5f}}, 1.5f},
+        // two rows on the oldest date: the later read, on that date and before it
+        {d(2004, 1, 1), {{d(2004, 1, 1), 2.5f}, {d(2004, 1, 1), 3.25f}, {d(2008, 1, 1), 3.0f}}, 3.25f},
+        {d(2001, 6, 1), {{d(2004, 1, 1), 2.5f}, {d(2004, 1, 1), 3.25f}, {d(2008, 1, 1), 3.0f}}, 3.25f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.start.toString().toStdString());
@@ -177,6 +180,19 @@ TEST(RecalcPlanVariable, TheTableRowByRowWithoutSpread) {
     EXPECT_EQ(plan.plan.rows[0].interesse, 3.0f);  // before the table: its oldest rate
     EXPECT_EQ(plan.plan.rows[8].interesse, 4.0f);  // 30/09/2005
     EXPECT_EQ(plan.tasso, 3.0f);
+}
+
+TEST(RecalcPlanVariable, TwoRowsOnTheOldestDateGiveTheLaterReadBeforeIt) {
+    RecalcInput in = euro100k(0, 0);
+    in.tipoMutuo = 1;
+    in.durata = 1;
+    const ReferenceSeries table = tableOf({{d(2005, 4, 1), 2.0f}, {d(2005, 4, 1), 2.75f}, {d(2005, 9, 15), 4.0f}});
+    const RecalcPlan plan = Piano_Ricalcolo(in, table, 0, engine::noProgress());
+    ASSERT_EQ(plan.plan.rows.size(), 13u);
+    EXPECT_EQ(plan.plan.rows[0].interesse, 2.75f);  // 31/01/2005, before the table
+    EXPECT_EQ(plan.plan.rows[3].interesse, 2.75f);  // 30/04/2005, on it
+    EXPECT_EQ(plan.plan.rows[8].interesse, 4.0f);
+    EXPECT_EQ(plan.tasso, 2.75f);
 }
 
 // ---- the save ----

@@ -325,7 +325,7 @@ TEST_F(ElaborationWindow, LateInterestPanelListsTheRowsPeriodsWithATotal) {
     EXPECT_EQ(w->TDBGrid1()->workArea()->recordCount(), 1);
     w->cellButton(frmZELElaborazione::kColGiorni);
 
-    // Esc: the late-interest panel closes the situation panel with it; then nothing.
+    // Esc: the late-interest panel closes the situation panel with it; then the window.
     select(*w, d(2005, 3, 30), 0);
     w->cellButton(frmZELElaborazione::kColData);
     ASSERT_TRUE(w->Frame2()->isVisible());
@@ -335,7 +335,9 @@ TEST_F(ElaborationWindow, LateInterestPanelListsTheRowsPeriodsWithATotal) {
     w->cellButton(frmZELElaborazione::kColData);
     w->Form_KeyDown(Qt::Key_Escape);
     EXPECT_FALSE(w->Frame2()->isVisible());
-    w->Form_KeyDown(Qt::Key_Escape);  // no panel: nothing, and no box
+    EXPECT_TRUE(w->isVisible());
+    QTest::keyClick(w->grdDataGrid1(), Qt::Key_Escape);  // no panel: the window closes, with no box
+    EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(env.scripted.messages().size(), boxes);
 }
 
@@ -378,6 +380,21 @@ TEST_F(ElaborationWindow, AnEmptyFirstPeriodIsLeftOutOfTheLateInterestPanel) {
     EXPECT_EQ(more.getDate(0), d(2005, 2, 28));
     EXPECT_EQ(more.getInt(2), 30);
     EXPECT_NEAR(more.getDouble(7), 9.6658, 1e-9);
+}
+
+// Every heading of the result grid is read whole at its design width, in both currencies.
+TEST_F(ElaborationWindow, HeadingsReadWholeAtTheirDesignWidths) {
+    auto w = open();
+    ASSERT_TRUE(run(*w, d(2005, 4, 30)));
+    grid::DataGrid* g = w->grdDataGrid1();
+    for (int option : {0, 1}) {
+        w->Option2(option)->click();  // Lire, then Euro
+        for (int c = 0; c < g->columnCount(); ++c) {
+            if (g->isColumnHidden(c)) continue;
+            EXPECT_GE(g->columnWidth(c), g->horizontalHeader()->sectionSizeHint(c))
+                << option << " " << g->column(c).caption.toStdString();
+        }
+    }
 }
 
 TEST_F(ElaborationWindow, ColumnWidthsAreKeptOnlyForAGridOfTheSameColumnCount) {
@@ -477,10 +494,15 @@ TEST_F(ElaborationPrint, TheChoiceClosedByItsBoxPrintsNothing) {
 }
 
 TEST_F(ElaborationPrint, TheSummaryStatementInTheWindowsCurrency) {
+    modVORMain::shared().sIntestazione = QStringLiteral("ROSSI MARIO");  // as the main window opened it
     auto w = open();
     ASSERT_TRUE(run(*w, d(2005, 4, 30)));
+    w->DTPicker1()->setValue(d(2005, 6, 1));  // a later end date, not yet run
     const QString text = print(*w, 1);
     ASSERT_FALSE(text.isEmpty()) << lastText().toStdString();
+    // The heading names the borrower and the situation date of the run printed.
+    EXPECT_TRUE(text.contains(QStringLiteral("Intestatario: ROSSI MARIO"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Situazione al 30/04/2005"))) << text.toStdString();
     EXPECT_EQ(header("CodiceReport").toString(), QStringLiteral("ZEL_ELABORAZIONE_02"));
     EXPECT_EQ(header("DisponibileN03").toDouble(), 0);
     EXPECT_FALSE(header("Divisa").toBool());
@@ -502,6 +524,13 @@ TEST_F(ElaborationPrint, TheSummaryStatementInTheWindowsCurrency) {
     EXPECT_TRUE(header("Divisa").toBool());
     EXPECT_TRUE(lire.contains(QStringLiteral("Scalare Analitico del Mutuo"))) << lire.toStdString();
     EXPECT_TRUE(lire.contains(QStringLiteral("1.936.270"))) << lire.toStdString();
+    EXPECT_TRUE(lire.contains(QStringLiteral("Situazione al 30/04/2005"))) << lire.toStdString();
+    // The late interest of 30/03 with what was owed when it was charged: 980.00 capital,
+    // 20.00 interest and 8.0548 late interest, in Lire.
+    QString lateRow;
+    for (const QString& l : lire.split(QLatin1Char('\n')))
+        if (l.simplified().startsWith(QStringLiteral("30/03/2005 2 Addebito Interessi di Mora"))) lateRow = l.simplified();
+    EXPECT_TRUE(lateRow.contains(QStringLiteral("1.897.545 38.725 15.596"))) << lateRow.toStdString();
 }
 
 TEST_F(ElaborationPrint, TheAnalyticStatementListsEachRowsPeriodsUnderIt) {

@@ -416,3 +416,38 @@ TEST_F(MortgageMain, ParametersOpenModalOnTheOpenDatabase) {
     EXPECT_TRUE(enabled(main, "PARAMETRI"));
     EXPECT_EQ(support::Ambiente().PathDati(), folder());
 }
+
+// A plan saved in a working window shows in the status bar once the window closes.
+TEST_F(MortgageMain, ThePlanSummaryFollowsAPlanSavedInAWindow) {
+    class PlanWindow : public QWidget {
+    public:
+        explicit PlanWindow(QWidget* parent) : QWidget(parent) {}
+
+    protected:
+        void closeEvent(QCloseEvent*) override {
+            for (const char* due : {"2024-04-30", "2024-05-31"})
+                support::Ambiente().ConnConto()->exec(
+                    QStringLiteral("INSERT INTO ZEL_Rate (RAT_Rata, RAT_DataScadenza, DataRuriridomento) "
+                                   "VALUES (1, ?, ?)"),
+                    {QString::fromLatin1(due), QString::fromLatin1(due)});
+        }
+    };
+    const QString key = QLatin1String(shell::windowKey::ZEL_PIANOMANUALE);
+    shell::registerWindow(key, [](QWidget* parent) { return new PlanWindow(parent); });
+    registeredKeys.push_back(key);
+    vb::setFixedToday(d(2024, 3, 5));
+    make(QStringLiteral("ZEL_CASA.MDB"));
+    frmZELMain* main = show();
+    choose(folder(), QStringLiteral("ZEL_CASA.MDB"));
+    main->Toolbar1_ButtonClick(QStringLiteral("OPEN"));
+    EXPECT_EQ(main->panel(4)->text(), QStringLiteral("Piano Ammortamento: 0 Rate   Periodo: 05/03/2024-05/03/2024"));
+    main->Toolbar1_ButtonMenuClick(QStringLiteral("PIANOMOD"));
+    QPointer<QWidget> plan = modVORMain::shared().objZELPianoAmmManuale.data();
+    ASSERT_TRUE(plan);
+    plan->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(plan);
+    EXPECT_EQ(main->panel(4)->text(), QStringLiteral("Piano Ammortamento: 2 Rate   Periodo: 30/04/2024-31/05/2024"));
+    vb::setFixedToday(std::nullopt);
+    main->close();
+}

@@ -1,3 +1,4 @@
+#include "common/file_checksum.h"
 #include "common/launcher_setup.h"
 #include "mortgage/frmZELCreaDB.h"
 #include "mortgage/parameters.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -392,4 +394,104 @@ TEST_F(ParametersWindow, ThePlanButtonChecksTheFiguresThePlanReads) {
     w->cmdPiano()->click();
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(env.scripted.calls().empty());
+}
+
+// The window edits the mortgage the main window holds open, whatever folder it came
+// from; a file of the same name in the mortgage folder is neither shown nor touched.
+TEST_F(ParametersWindow, ModifyModeEditsTheOpenMortgageInItsOwnFolder) {
+    for (const bool sameNameInMortgageFolder : {false, true}) {
+        SCOPED_TRACE(sameNameInMortgageFolder);
+        QTemporaryDir elsewhere;
+        mortgage::Parameters other = record();
+        other.intestazione = QStringLiteral("VERDI ANNA");
+        other.tasso = QStringLiteral("3,1000");
+        QFile::remove(file(QStringLiteral("ZEL_CASA.MDB")));
+        if (sameNameInMortgageFolder)
+            makeStored(QStringLiteral("ZEL_CASA.MDB"), record());
+        const QByteArray before = fixture::checksum(file(QStringLiteral("ZEL_CASA.MDB")));
+        const QString path = QDir(elsewhere.path()).filePath(QStringLiteral("zel_casa.mdb"));
+        schema::createDatabase(path, schema::DatabaseKind::Mortgage);
+        mortgage::saveParameters(*db::Connection::open(path), other);
+
+        support::Ambiente session;
+        const QString dataFolder = session.PathDati();
+        session.setPathDati(elsewhere.path());  // as the main window opens it
+        ASSERT_EQ(session.DB_ApriConto(QStringLiteral("zel_casa.mdb")), 0);
+        {
+            auto w = open(1, QStringLiteral("ZEL_CASA.MDB"));
+            EXPECT_EQ(w->txtDescrizione()->text(), QStringLiteral("VERDI ANNA"));
+            EXPECT_EQ(w->txtFields(12)->text(), QStringLiteral("3,1000"));
+            EXPECT_EQ(w->lblRateMutuo()->text(), QStringLiteral("3,1000"));
+            env.scripted.clear();
+            EXPECT_TRUE(type(*w, w->txtFields(12), QStringLiteral("3,5")));
+            w->Command1()->click();
+            EXPECT_EQ(lastText(), QStringLiteral("Parametri del DataBase ZEL_CASA.MDB Memorizzati"));
+            w->Command2()->click();
+        }
+        session.DB_ChiudiConto();
+        EXPECT_EQ(session.PathDati(), elsewhere.path());
+        session.setPathDati(dataFolder);
+        const mortgage::Parameters saved = mortgage::readParameters(*db::Connection::open(path)).values;
+        EXPECT_EQ(saved.tasso, QStringLiteral("3,5000"));
+        EXPECT_EQ(saved.intestazione, QStringLiteral("VERDI ANNA"));
+        EXPECT_EQ(fixture::checksum(file(QStringLiteral("ZEL_CASA.MDB"))), before);
+    }
+}
+
+// The heading's tax code, VAT number and postcode ask in the mortgage side's own words;
+// No keeps the focus in the field, Yes takes the text as typed.
+TEST_F(ParametersWindow, HeadingChecksAskInTheirOwnWords) {
+    auto w = open(0);
+    const struct {
+        int index;
+        const char* typed;
+        const char* question;  // the line between "Attenzione !!" and the closing one; "": none
+    } cases[] = {
+        {2, "rssmra60a01f205", "Lunghezza Codice Fiscale immesso 'RSSMRA60A01F205' NON valida (11/16 caratteri) 15"},
+        {2, " 1234 ", "Lunghezza Codice Fiscale immesso '1234' NON valida (11/16 caratteri) 4"},
+        {2, "RSSMRA60A01F205X", ""},
+        {2, "12345678901", ""},
+        {3, "12A45678901", "Partita IVA immessa '12A45678901' NON valida (Numerica)"},
+        {3, "1234", "Lunghezza Partita IVA immessa '1234' NON valida (11 caratteri) 4"},
+        {3, "12345678901", ""},
+        {9, "torin", "CAP 'TORIN' NON valido"},
+        {9, "1012", "CAP '1012' NON valido"},
+        {9, "10121", ""},
+        {9, "", ""},
+    };
+    for (const auto& c : cases) {
+        for (const prompt::Answer answer : {prompt::No, prompt::Yes}) {
+            SCOPED_TRACE(testing::Message() << "txtFields(" << c.index << ") '" << c.typed << "' answered "
+                                            << (answer == prompt::Yes ? "Yes" : "No"));
+            env.scripted.clear();
+            env.scripted.queueAnswer(answer);
+            const bool accepted = type(*w, w->txtFields(c.index), QString::fromLatin1(c.typed));
+            if (*c.question == '\0') {
+                EXPECT_TRUE(accepted);
+                EXPECT_TRUE(env.scripted.calls().empty());
+                continue;
+            }
+            EXPECT_EQ(accepted, answer == prompt::Yes);
+            ASSERT_EQ(env.scripted.calls().size(), 1u);
+            const auto& box = env.scripted.calls().back();
+            EXPECT_EQ(box.title, QStringLiteral("ZEL"));
+            EXPECT_EQ(box.icon, prompt::Icon::Exclamation);
+            EXPECT_EQ(box.buttons, prompt::Buttons::YesNo);
+            EXPECT_EQ(box.defaultButton, 1);  // No
+            EXPECT_EQ(box.text, QStringLiteral("Attenzione !!\r\n") + QString::fromLatin1(c.question) +
+                                    QStringLiteral("\r\nSi vuole procedere comunque ?"));
+        }
+    }
+}
+
+// The heading proposed once the name is left is selected: the holder typed replaces it.
+TEST_F(ParametersWindow, TheHeadingTypedReplacesTheProposal) {
+    auto w = open(0);
+    w->txtCodice()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(w->txtCodice(), QStringLiteral("casa"));
+    QTest::keyClick(w->txtCodice(), Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), w->txtDescrizione());
+    QTest::keyClicks(w->txtDescrizione(), QStringLiteral("rossi mario"));
+    EXPECT_EQ(w->txtDescrizione()->text(), QStringLiteral("rossi mario"));
 }

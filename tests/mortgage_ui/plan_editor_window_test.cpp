@@ -307,3 +307,45 @@ TEST_F(PlanEditorWindow, HeaderFieldsMoveOnWithEnterAndHoldAZeroCapital) {
     EXPECT_TRUE(messages().isEmpty());
 }
 
+
+// Esc and F10 as the mortgage side takes them: F10 saves where the window saves, Esc in
+// a cell being edited only leaves the cell, Esc elsewhere closes through the question.
+TEST_F(PlanEditorWindow, EscClosesThroughTheQuestionAndF10Saves) {
+    auto w = open(1);
+    grid::DataGrid* g = w->TDBGrid2();
+    w->plan()->setAbsolutePosition(0);
+    env.scripted.queueAnswer(prompt::Yes);
+    w->QuotaCapitale_Imposta();
+    ASSERT_TRUE(w->modified());
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_F10);  // the overwrite question answered Yes
+    QApplication::processEvents();
+    EXPECT_FALSE(w->modified());
+    EXPECT_FALSE(w->cmdSalva()->isEnabled());
+
+    w->plan()->setAbsolutePosition(0);
+    g->syncFromWorkArea();
+    g->setCurrentColumn(6);  // an interest quota
+    g->editCurrentCell();
+    QApplication::processEvents();
+    ASSERT_TRUE(g->isEditing());
+    env.scripted.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(g->isEditing());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(messages().isEmpty());
+
+    env.scripted.queueAnswer(prompt::Yes);
+    w->QuotaCapitale_Imposta();
+    env.scripted.clear();
+    env.scripted.queueAnswer(prompt::Cancel);
+    QTest::keyClick(g, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Attenzione !!\r\nSalvare le Modifiche prima di proseguire ?")});
+    env.scripted.queueAnswer(prompt::No);
+    QTest::keyClick(w->txtCapitale(), Qt::Key_Escape);  // from a heading field as well
+    QApplication::processEvents();
+    EXPECT_FALSE(w->isVisible());
+}

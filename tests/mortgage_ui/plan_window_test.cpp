@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -425,4 +426,28 @@ TEST_F(PlanWindow, TheParametersWindowOpensItOnTheStoredMortgage) {
     EXPECT_EQ(seen.rows, 241);
     EXPECT_EQ(seen.marks, QStringLiteral("1111100"));
     EXPECT_TRUE(env.scripted.calls().empty()) << lastText().toStdString();
+}
+
+// The amount columns' captions, each wide enough to be read whole.
+TEST_F(PlanWindow, AmountCaptionsReadWhole) {
+    auto w = open(inputs(1));
+    const grid::DataGrid& g = *w->TDBGrid2();
+    const struct {
+        const char* field;
+        const char* caption;
+    } cases[] = {
+        {"XXX_VLRata", "Importo     Rata £"},     {"XXX_VERata", "Importo     Rata €"},
+        {"XXX_VLRataI", "Quota  Interesse £"},    {"XXX_VERataI", "Quota  Interesse €"},
+        {"XXX_VLRataC", "Quota  Capitale £"},     {"XXX_VERataC", "Quota  Capitale €"},
+        {"XXX_VLDebitoR", "Capitale   Residuo £"}, {"XXX_VEDebitoR", "Capitale   Residuo €"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        int col = -1;
+        for (int i = 0; i < g.columnCount(); ++i)
+            if (g.column(i).field == QLatin1String(c.field)) col = i;
+        ASSERT_GE(col, 0);
+        EXPECT_EQ(g.column(col).caption, QString::fromUtf8(c.caption));
+        EXPECT_GE(g.columnWidth(col), g.horizontalHeader()->sectionSizeHint(col));
+    }
 }

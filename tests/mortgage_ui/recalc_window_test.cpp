@@ -19,8 +19,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -195,4 +198,65 @@ TEST_F(RecalcWindow, PrintsTheStoredRecalculationPlan) {
     EXPECT_EQ(header.getDouble(1), 2.5);  // the recalculation rate, not the contract's
     EXPECT_EQ(header.getText(3), QStringLiteral("ZEL_PIANOAMMORTAMENTORIC_01"));
     shell::setLaunchPause(std::nullopt);
+}
+
+// Esc and F10 as the mortgage side takes them: F10 saves, Esc closes through the question.
+TEST_F(RecalcWindow, EscClosesThroughTheQuestionAndF10Saves) {
+    auto w = open();
+    ASSERT_TRUE(w->modified());
+    w->TDBGrid2()->setFocus();
+    QTest::keyClick(w->TDBGrid2(), Qt::Key_F10);
+    QApplication::processEvents();
+    EXPECT_FALSE(w->modified());
+    EXPECT_EQ(stored().size(), 120);
+
+    choose(*w, 1);
+    env.scripted.clear();
+    env.scripted.queueAnswer(prompt::Cancel);
+    QTest::keyClick(w->TDBGrid2(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Attenzione !!\r\nSalvare le Modifiche prima di proseguire ?")});
+    env.scripted.queueAnswer(prompt::No);
+    QTest::keyClick(w->TDBGrid2(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(w->isVisible());
+}
+
+// The heading's labels, tips and starting texts.
+TEST_F(RecalcWindow, HeadingLabelsTipsAndCaptions) {
+    frmZELRicalcoloPiano w;  // as built, before any development
+    EXPECT_EQ(w.txtFrequenza()->text(), QStringLiteral("0"));
+    EXPECT_TRUE(w.txtPagamenti()->isHidden());
+    const QString tipoTip = QStringLiteral("Selezionare la Tipologia di Mutuo (Tasso Fisso/Tasso Variabile)");
+    const struct {
+        const char* control;
+        const char* label;  // nullptr: none
+        QString tip;
+    } cases[] = {
+        {"txtCapitale", "Capitale Finan.", QStringLiteral("Importo del Mutuo")},
+        {"txtRate", "Num. Rate", QStringLiteral("Numero Rate")},
+        {"txtTassoApplicato", "Tasso Applicato", QStringLiteral("Tasso % ")},
+        {"cmbTipoMutuo", "Tipo", tipoTip},
+        {"cmbRateIniziali", "Tipo Rate Iniziali", tipoTip},
+        {"txtRateIniziali", "Rate Iniziali", QStringLiteral("Numero Rate")},
+        {"txtTassoIniziale", "Tasso Iniziale", QStringLiteral("Tasso % ")},
+        {"cmbTipoTassoIniziale", "Tipo", tipoTip},
+        {"txtData", "Data Accensione", QStringLiteral("Data di Accensione del Mutuo")},
+        {"txtFrequenza", "Frequenza Rimborsi  (Mesi)", QStringLiteral("Numero Rate")},
+        {"cmbTasso", "Tabella di Ricalcolo", tipoTip},
+        {"txtTassoLegale", nullptr, QStringLiteral("Tasso % ")},
+        {"txtPagamenti", nullptr, QStringLiteral("Numero Rate")},
+    };
+    const QList<QLabel*> labels = w.findChildren<QLabel*>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        auto* control = w.findChild<QWidget*>(QLatin1String(c.control));
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->toolTip(), c.tip);
+        QString label;
+        for (QLabel* l : labels)
+            if (l->buddy() == control) label = l->text();
+        EXPECT_EQ(label, c.label ? QString::fromLatin1(c.label) : QString());
+    }
 }
