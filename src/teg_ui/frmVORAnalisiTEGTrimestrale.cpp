@@ -298,6 +298,10 @@ void frmVORAnalisiTEGTrimestrale::buildUi() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     Frame1 = new QFrame(this);
+    // The design's small type, so that the band fits a 1024-pixel screen.
+    QFont piccolo = Frame1->font();
+    piccolo.setPointSizeF(std::min(piccolo.pointSizeF(), 7.5));
+    Frame1->setFont(piccolo);
     auto* band = new QHBoxLayout(Frame1);
     outer->addWidget(Frame1);
 
@@ -331,7 +335,10 @@ void frmVORAnalisiTEGTrimestrale::buildUi() {
     g2->addWidget(new QLabel(QStringLiteral("Fine"), frame2), 1, 1);
     for (std::size_t i = 0; i < 2; ++i) {
         DTPicker2[i] = new datepicker::DTPicker(frame2);
-        DTPicker2[i]->setMinimumWidth(toPixels(1335));
+        // The whole date shows: its digits beside the drop-down arrow.
+        const QLineEdit* e = DTPicker2[i]->lineEdit();
+        DTPicker2[i]->setMinimumWidth(std::max(toPixels(1335), e->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) +
+                                                                   e->textMargins().left() + e->textMargins().right() + 38));
         g2->addWidget(DTPicker2[i], 2, int(i));
     }
     g2->addWidget(new QLabel(QStringLiteral("Durata Rapporto "), frame2), 0, 2, 1, 3);
@@ -398,6 +405,14 @@ void frmVORAnalisiTEGTrimestrale::buildUi() {
     band->addWidget(frame4);
     band->addStretch();
 
+    // The band fits a 1024-pixel screen with the design's close spacing.
+    for (QLayout* l : {static_cast<QLayout*>(band), static_cast<QLayout*>(g2), static_cast<QLayout*>(g3),
+                       static_cast<QLayout*>(g4)})
+        l->setContentsMargins(3, 2, 3, 2);
+    for (QLayout* l : {static_cast<QLayout*>(band), static_cast<QLayout*>(g2), static_cast<QLayout*>(g3),
+                       static_cast<QLayout*>(g4), static_cast<QLayout*>(commands), static_cast<QLayout*>(top),
+                       static_cast<QLayout*>(left)})
+        l->setSpacing(4);
     buildGrid();
     Frame1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     outer->addWidget(grdDataGrid1, 1);
