@@ -9,8 +9,8 @@
 // 01/04/2011 a threshold is one and a half times the average rate of its category on
 // the same day, so those rows carry increase 50 and take their value from the
 // average-rate series (the file leaves it empty); later thresholds are given whole.
-// A date whose official value the file lacks has an empty value: it gets no row, and
-// the rate of the date before stays in force.
+// A date whose official value the file lacks has an empty value: it gets no row. The TEG
+// runs read the listed dates themselves: for them such a date ends the rate before it.
 
 #include "platform/vb.h"
 

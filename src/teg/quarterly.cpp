@@ -51,10 +51,10 @@ vb::Date inizioTrimestre(vb::Date d) {
     return vb::Date::fromYmd(d.year(), engine::Trimestre_MeseInizio(engine::Trimestre_Seriale(d)), 1);
 }
 
-void warnNoRecords(prompt::Prompt& prompt) {
+void warnNoRecords(prompt::Prompt& prompt, const QString& titolo) {
     prompt.message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
-                   QStringLiteral("Attenzione !!\r\nNessun Record Disponibile per l'Elaborazione\r\n"
-                                  "Elaborazione Impossibile"));
+                   QStringLiteral("Attenzione !!\r\nNessun Record Disponibile per l'Elaborazione\r\n'") +
+                       titolo.toUpper().trimmed() + QStringLiteral("'\r\nElaborazione Impossibile"));
 }
 
 }  // namespace
@@ -109,7 +109,7 @@ EstrazioneTrimestrale TEGT_EstraiPeriodo(const MovimentiTEG& movimenti, vb::Date
 }
 
 TabellaGiorniTEGT TEGT_CalcolaPeriodo(const std::vector<MovimentoTEG>& movimenti, vb::Date dal, vb::Date al,
-                                      engine::ProgressSink& progress, prompt::Prompt& prompt) {
+                                      engine::ProgressSink& progress, prompt::Prompt& prompt, const QString& titolo) {
     using Stato = TabellaGiorniTEGT::Stato;
     TabellaGiorniTEGT t;
     if (movimenti.empty()) {
@@ -120,7 +120,7 @@ TabellaGiorniTEGT TEGT_CalcolaPeriodo(const std::vector<MovimentoTEG>& movimenti
     }
     const vb::Date fine = fineTrimestre(al);
     if (dal > fine) {
-        warnNoRecords(prompt);
+        warnNoRecords(prompt, titolo);
         return t;
     }
     // Movements booked on a day without a row change nothing.
@@ -268,15 +268,10 @@ std::vector<TrimestreTEGT> TEGT_Trimestri(vb::Date dal, vb::Date al) {
 
 std::optional<float> mediaTrimestre(const MediaUfficiale& media, vb::Date inizio, vb::Date fine) {
     const auto within = [&](vb::Date d) { return d >= inizio && d <= fine; };
-    if (media.elenco) {
-        // A date the file lists without its value leaves the quarter without a rate.
-        for (const DataElencata& e : *media.elenco)
-            if (!e.valore && within(e.data)) return std::nullopt;
-    } else if (std::none_of(media.tabella.rows.begin(), media.tabella.rows.end(),
-                            [&](const engine::RateRow& r) { return within(r.from); })) {
+    if (!media.elenco && std::none_of(media.tabella.rows.begin(), media.tabella.rows.end(),
+                                      [&](const engine::RateRow& r) { return within(r.from); }))
         return std::nullopt;
-    }
-    return engine::averageRateInForce(media.tabella, inizio, fine + 1).rate;
+    return mediaInVigore(media, inizio, fine + 1).rate;
 }
 
 void TEGT_CalcolaTrimestre(TrimestreTEGT& q, const GiorniTEG& giorni, const MovimentiTEG& movimenti,
@@ -471,7 +466,7 @@ RisultatoTEGT TEGT_Elabora(const ContestoTEGT& ctx, const MovimentiTEG& moviment
         return r;
     }
     progress.log(QStringLiteral("Elaborazione Movimenti"));
-    TabellaGiorniTEGT giorni = TEGT_CalcolaPeriodo(e.rows, r.dal, ctx.al, progress, prompt);
+    TabellaGiorniTEGT giorni = TEGT_CalcolaPeriodo(e.rows, r.dal, ctx.al, progress, prompt, ctx.titoloElaborazione);
     r.giorni = std::move(giorni.rows);
     if (giorni.stato != TabellaGiorniTEGT::Stato::Completa) {
         r.stato = giorni.stato == TabellaGiorniTEGT::Stato::Vuota ? Stato::Vuoto : Stato::Interrotto;

@@ -16,6 +16,7 @@
 #include "platform/vb.h"
 #include "teg/day_rows.h"
 #include "teg/extraction.h"
+#include "teg/official_average.h"
 
 #include <QString>
 #include <QStringList>
@@ -64,9 +65,11 @@ struct TabellaGiorniTEGT {
     double veNumeriD = 0, vlNumeriD = 0, veNumeriC = 0, vlNumeriC = 0;
 };
 
-// No movement, or a period with no day, warns and gives Vuota.
+// No movement, or a period with no day, warns and gives Vuota; the second box quotes
+// the title of the last interest elaboration.
 TabellaGiorniTEGT TEGT_CalcolaPeriodo(const std::vector<MovimentoTEG>& movimenti, vb::Date dal, vb::Date al,
-                                      engine::ProgressSink& progress, prompt::Prompt& prompt);
+                                      engine::ProgressSink& progress, prompt::Prompt& prompt,
+                                      const QString& titolo = {});
 
 // Debit numbers of the days before `giorno` under the table's staircase: its last row's
 // balance holds on after it. Lire numbers are the converted ones.
@@ -138,19 +141,9 @@ struct ProgressiviTEGT {
     int durataTotale = 0;
 };
 
-// Official averages: the category's dated rates and, when the data file holds the
-// series, the dates it lists (a listed date without value is a missing quarter).
-struct DataElencata {
-    vb::Date data;
-    bool valore = true;
-};
-struct MediaUfficiale {
-    engine::RateTable tabella;
-    std::optional<std::vector<DataElencata>> elenco;  // none: the series is not in the file
-};
-
-// The average of the rate in force over the quarter's days [inizio, fine], days without
-// a rate left out; none when no day has one.
+// The average of the official rate over the quarter's days [inizio, fine], days without
+// a rate left out (official_average.h; in a table the data file does not hold, a quarter
+// with no row dated within it has none); none when no day has one.
 std::optional<float> mediaTrimestre(const MediaUfficiale& media, vb::Date inizio, vb::Date fine);
 
 // Computes one quarter in place; quarters go in order, from a fresh ProgressiviTEGT.
@@ -166,6 +159,7 @@ struct ContestoTEGT {
     OpzioniTEGT opzioni;
     std::optional<MediaUfficiale> media;  // none: no official table
     std::vector<Coppia> accordati;        // the credit per quarter, in row order (missing: 0)
+    QString titoloElaborazione;           // of the last interest elaboration, quoted by a box
 };
 
 struct RisultatoTEGT {

@@ -34,12 +34,12 @@ double accordato(db::Connection& conto, vb::Date inizio, const char* colonna, co
 
 double TEGT_AccordatoTabella(db::Connection& conto, vb::Date inizio, vb::Date, prompt::Prompt& prompt) {
     return accordato(conto, inizio, schema::VOR_Accordato::VOA_VLAccordato,
-                     QStringLiteral("Operazione: Ricerca Accordato da Tabella"), prompt);
+                     QStringLiteral("Ricerca Accordato da Tabella"), prompt);
 }
 
 double TEGT_AccordatoScoperto(db::Connection& conto, vb::Date inizio, vb::Date, prompt::Prompt& prompt) {
     return accordato(conto, inizio, schema::VOR_Accordato::VOA_VLScoperto,
-                     QStringLiteral("Operazione: Ricerca Accordato da Movimenti"), prompt);
+                     QStringLiteral("Ricerca Accordato da Movimenti"), prompt);
 }
 
 double TEGT_AccordatoTassi(db::Connection& conto, long idInteressiEC, vb::Date, vb::Date fine,
@@ -58,7 +58,7 @@ double TEGT_AccordatoTassi(db::Connection& conto, long idInteressiEC, vb::Date, 
         }
         return limite;
     } catch (const vb::Error& e) {
-        erroreRicerca(prompt, e, QStringLiteral("Operazione: Ricerca Accordato da Tabella Interessi"));
+        erroreRicerca(prompt, e, QStringLiteral("Ricerca Accordato da Tabella Interessi"));
         return 0;
     }
 }

@@ -143,7 +143,7 @@ bool TEGT_SalvaTrimestri(db::Connection& conto, const wa::WorkArea& tabella, eng
         progress.finished();
         prompt.message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
                        prompt::standardErrorText(e.number(), e.description(),
-                                                 QStringLiteral("Operazione: Salvataggio TEG Trimestrale")));
+                                                 QStringLiteral("Salvataggio TEG Trimestrale")));
         return false;
     }
 }

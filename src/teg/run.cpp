@@ -124,7 +124,7 @@ AnalysisResults TEG_Elabora(const RunSettings& s, db::Connection& interno, db::C
         if (s.tabellaCategoria && s.categoriaVisibile) {
             const engine::RateTable category = categoryTable(*s.tabellaCategoria, interno);
             if (!category.empty()) {
-                const engine::AverageInForce media = engine::averageRateInForce(category, r.dpm, r.dum);
+                const engine::AverageInForce media = mediaInVigore({category, s.elencoCategoria}, r.dpm, r.dum);
                 r.tMedioGU = media.rate;
                 r.tMedioGUSU.reset();
                 if (media.rate) r.tMedioGUSU = engine::SogliaUsura_Calcola(*media.rate, r.dpm);

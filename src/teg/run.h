@@ -13,6 +13,7 @@
 #include "platform/vb.h"
 #include "platform/workarea.h"
 #include "teg/analysis.h"
+#include "teg/official_average.h"
 
 #include <QString>
 
@@ -28,6 +29,8 @@ struct RunSettings {
     // Item data of the lists' chosen entries; empty when a list has no selection.
     std::optional<long> tabellaCategoria;  // official rates by category (internal database)
     bool categoriaVisibile = true;         // the official average's boxes show
+    // The dates the data file lists for the category's series; none when not in the file.
+    std::optional<std::vector<DataElencata>> elencoCategoria;
     std::optional<long> tabellaDebito, tabellaCredito;  // the statement's tables, signed as listed
     QString testoDebito, testoCredito;     // their entries, named in the empty-table box
     RunOptions opzioni;

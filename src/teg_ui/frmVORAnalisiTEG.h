@@ -107,7 +107,9 @@ private:
     void TEG_CaricaTabelleTassi();
     void TEG_AccordatoDaTabella();
     void TEG_LeggiRitenute();
-    void selectStored(QComboBox* list, const QString& value);
+    // The stored list position; before any run the account's table named by its key.
+    void selectStored(QComboBox* list, const QString& value, const QString& chiaveConto);
+    QVariant tabellaDelConto(const QString& chiave) const;
     void CmbPrecisione_Click();
     void Option1_Click();
     void DateLimite();

@@ -6,17 +6,17 @@
 #include "platform/error.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
-#include "reference/standard_series.h"
-#include "schema/columns.h"
 #include "shell/annex_chooser.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "shell/report_launch.h"
+#include "shell/shared_state.h"
 #include "shell/window_geometry.h"
 #include "support/ambiente.h"
 #include "teg/extraction.h"
 #include "teg/quarterly_credit.h"
 #include "teg/quarterly_table.h"
+#include "teg_ui/official_dates.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -298,6 +298,10 @@ void frmVORAnalisiTEGTrimestrale::buildUi() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     Frame1 = new QFrame(this);
+    // The design's small type, so that the band fits a 1024-pixel screen.
+    QFont piccolo = Frame1->font();
+    piccolo.setPointSizeF(std::min(piccolo.pointSizeF(), 7.5));
+    Frame1->setFont(piccolo);
     auto* band = new QHBoxLayout(Frame1);
     outer->addWidget(Frame1);
 
@@ -331,7 +335,10 @@ void frmVORAnalisiTEGTrimestrale::buildUi() {
     g2->addWidget(new QLabel(QStringLiteral("Fine"), frame2), 1, 1);
     for (std::size_t i = 0; i < 2; ++i) {
         DTPicker2[i] = new datepicker::DTPicker(frame2);
-        DTPicker2[i]->setMinimumWidth(toPixels(1335));
+        // The whole date shows: its digits beside the drop-down arrow.
+        const QLineEdit* e = DTPicker2[i]->lineEdit();
+        DTPicker2[i]->setMinimumWidth(std::max(toPixels(1335), e->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) +
+                                                                   e->textMargins().left() + e->textMargins().right() + 38));
         g2->addWidget(DTPicker2[i], 2, int(i));
     }
     g2->addWidget(new QLabel(QStringLiteral("Durata Rapporto "), frame2), 0, 2, 1, 3);
@@ -348,9 +355,9 @@ void frmVORAnalisiTEGTrimestrale::buildUi() {
     left->addLayout(top);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(ProgressBar1, 1);
+    // The count of the movements the last run took has no label of its own: kept, not shown.
     txtRecords[2] = countBox(Frame1);
-    txtRecords[2]->setMaximumWidth(toPixels(945));
-    bottom->addWidget(txtRecords[2]);
+    txtRecords[2]->hide();
     left->addLayout(bottom);
     band->addLayout(left);
 
@@ -398,6 +405,14 @@ void frmVORAnalisiTEGTrimestrale::buildUi() {
     band->addWidget(frame4);
     band->addStretch();
 
+    // The band fits a 1024-pixel screen with the design's close spacing.
+    for (QLayout* l : {static_cast<QLayout*>(band), static_cast<QLayout*>(g2), static_cast<QLayout*>(g3),
+                       static_cast<QLayout*>(g4)})
+        l->setContentsMargins(3, 2, 3, 2);
+    for (QLayout* l : {static_cast<QLayout*>(band), static_cast<QLayout*>(g2), static_cast<QLayout*>(g3),
+                       static_cast<QLayout*>(g4), static_cast<QLayout*>(commands), static_cast<QLayout*>(top),
+                       static_cast<QLayout*>(left)})
+        l->setSpacing(4);
     buildGrid();
     Frame1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     outer->addWidget(grdDataGrid1, 1);
@@ -569,7 +584,7 @@ void frmVORAnalisiTEGTrimestrale::TEGT_FormatoGriglia() {
     } catch (const vb::Error& e) {
         prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
                         prompt::standardErrorText(e.number(), e.description(),
-                                                  QStringLiteral("Operazione: Visualizzazione Risultati"))
+                                                  QStringLiteral("Visualizzazione Risultati"))
                             .chopped(2));
     }
 }
@@ -597,24 +612,8 @@ std::optional<teg::MediaUfficiale> frmVORAnalisiTEGTrimestrale::mediaUfficiale()
     if (!interno) return std::nullopt;
     teg::MediaUfficiale m;
     m.tabella = engine::readRateTable(static_cast<int>(*ID_InteressiGU), {interno.get(), nullptr, {}});
-    namespace T = schema::VOR_InteressiT;
-    const QString codice = interno
-                               ->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                            .arg(QLatin1String(T::Codice), QLatin1String(T::name), QLatin1String(T::TIN_ID)),
-                                        {static_cast<long long>(*ID_InteressiGU)})
-                               .toString()
-                               .trimmed();
     // The dates the data file lists tell a quarter skipped on purpose from a missing one.
-    if (modVORTabelle::seriesIndex(codice) >= 0) {
-        try {
-            const modVORTabelle::SeriesData file = modVORTabelle::readSeriesFile(modVORTabelle::standardDataFile());
-            std::vector<teg::DataElencata> elenco;
-            for (const modVORTabelle::SeriesRow& r : file.of(codice)) elenco.push_back({r.data, r.valore.has_value()});
-            m.elenco = std::move(elenco);
-        } catch (const vb::Error&) {
-            // Without the file the table's own dates decide.
-        }
-    }
+    m.elenco = tegui::dateElencate(*interno, *ID_InteressiGU);
     return m;
 }
 
@@ -622,6 +621,14 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTCalcola_Click() {
     if (tDurataC == 0) {
         prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
                         QStringLiteral("Attenzione !!\r\nla Durata del Rapporto deve essere maggiore di 0\r\n"
+                                       "Elaborazione Impossibile"));
+        return;
+    }
+    // Law 108/96 over a period that ends before it: refused before anything changes, so
+    // the earlier run's rows, buttons and time stay.
+    if (Check1->isChecked() && dataDi(dUltimoMovimento) < kLegge108) {
+        prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
+                        QStringLiteral("Attenzione !!\r\nil Periodo termina prima del 01/04/1997\r\n"
                                        "Elaborazione Impossibile"));
         return;
     }
@@ -647,10 +654,12 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTCalcola_Click() {
     c.opzioni.accSPT = chkAccSPTCheck->isChecked();
     c.opzioni.accSPV = chkAccSPVCheck->isChecked();
     c.opzioni.tabRound = 7;
+    c.titoloElaborazione = modVORMain::shared().sTitoloElaborazione;
     const vb::Date dal = c.legge108 ? std::max(c.dal, kLegge108) : c.dal;
     dPrimoMovimento = engine::dayText(dal);
 
-    m_risultato = {};
+    // The earlier run's rows stay for the charts until this run's are ready.
+    teg::RisultatoTEGT risultato;
     ProgressBar1->setValue(0);
     ProgressBar1->show();
     QElapsedTimer tempo;
@@ -665,16 +674,17 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTCalcola_Click() {
         tempo.start();
         Sink sink(*this);
         const auto movimenti = teg::TEG_EstraiMovimentiTipizzati(*conto, sink, dialoghi);
-        if (movimenti && !m_confermato) m_risultato = teg::TEGT_Elabora(c, *movimenti, sink, dialoghi);
+        if (movimenti && !m_confermato) risultato = teg::TEGT_Elabora(c, *movimenti, sink, dialoghi);
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Elaborazione TEG "));
     }
     // A run stopped early still shows its quarters as prepared.
-    if (m_risultato.trimestri.empty() && m_risultato.stato != teg::RisultatoTEGT::Stato::Rifiutato) {
-        m_risultato.trimestri = teg::TEGT_Trimestri(dal, c.al);
-        for (std::size_t i = 0; i < m_risultato.trimestri.size() && i < c.accordati.size(); ++i)
-            m_risultato.trimestri[i].accordato = c.accordati[i];
+    if (risultato.trimestri.empty() && risultato.stato != teg::RisultatoTEGT::Stato::Rifiutato) {
+        risultato.trimestri = teg::TEGT_Trimestri(dal, c.al);
+        for (std::size_t i = 0; i < risultato.trimestri.size() && i < c.accordati.size(); ++i)
+            risultato.trimestri[i].accordato = c.accordati[i];
     }
+    m_risultato = std::move(risultato);
     m_trimestri = std::make_shared<wa::WorkArea>(teg::WorkAreaTrimestriTEG());
     teg::TEGT_RigheTrimestri(*m_trimestri, m_risultato.trimestri);
     txtRecords[1]->setText(QString::number(m_trimestri->recordCount()));

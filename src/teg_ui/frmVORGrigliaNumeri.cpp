@@ -7,6 +7,7 @@
 #include "platform/prompt.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
+#include "shell/shared_state.h"
 #include "support/ambiente.h"
 #include "teg/day_rows.h"
 #include "teg/quarterly.h"
@@ -192,7 +193,8 @@ bool frmVORGrigliaNumeri::TEGT_CalcolaPeriodoVis() {
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const teg::TabellaGiorniTEGT t =
-            teg::TEGT_CalcolaPeriodo(movimenti, dPrimoMovimento, dUltimoMovimento, engine::noProgress(), prompt::current());
+            teg::TEGT_CalcolaPeriodo(movimenti, dPrimoMovimento, dUltimoMovimento, engine::noProgress(), prompt::current(),
+                                     modVORMain::shared().sTitoloElaborazione);
         QApplication::restoreOverrideCursor();
         if (t.stato != teg::TabellaGiorniTEGT::Stato::Completa) return false;
         tVLNumeriD = t.vlNumeriD;
@@ -307,7 +309,7 @@ int frmVORGrigliaNumeri::Dettagli() {
     } catch (const vb::Error& e) {
         prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
                         prompt::standardErrorText(e.number(), e.description(),
-                                                  QStringLiteral("Operazione: frmVORGrigliaNumeri.Dettagli ")));
+                                                  QStringLiteral("frmVORGrigliaNumeri.Dettagli ")));
         return 0;
     }
 }

@@ -101,8 +101,9 @@ void disegna(int g, Disegno d, const ChartOptions& o, ScaleBoxes& scala, const Q
     for (int k = 0; k < curve; ++k)
         if (!o.ticked(k))
             for (int r = 0; r < d.dati.rowCount(); ++r) d.dati.setValue(r, k, 0.0);
-    // One category has no label to show.
-    if (d.dati.rowCount() == 1) d.dati.setLabel(0, QString());
+    // One category of the analysis charts has no label to show; the quarterly charts
+    // always name their quarters.
+    if (!d.trimestrale && d.dati.rowCount() == 1) d.dati.setLabel(0, QString());
     c.type = o.tipo;
     c.stacking = o.pila;
     c.setData(std::move(d.dati));

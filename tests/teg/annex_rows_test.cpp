@@ -117,7 +117,7 @@ TEST(AnnexNumbers, AStoppedPassEmptiesItsSection) {
     EXPECT_FALSE(teg::TER_StampaNumeriBanca(a.f.conto(), vuoto, engine::noProgress(), p));
     EXPECT_EQ(count(a.f.conto(), "ATG_Sezione = 70"), 0);
     ASSERT_EQ(p.messages().size(), 1u);
-    EXPECT_TRUE(p.messages()[0].text.contains("Elaborazione Saldi")) << p.messages()[0].text.toStdString();
+    EXPECT_EQ(p.messages()[0].text.toStdString(), "Errore: BCD\r\nNessun record corrente.\r\nOperazione: Elaborazione Saldi\r\n");
     EXPECT_GT(count(a.f.conto(), "ATG_Sezione = 20"), 0) << "the other section stays";
 }
 
@@ -444,6 +444,12 @@ TEST_F(AnnexRows, AFailingRowLeavesTheSectionAsItWas) {
     conto().exec(QStringLiteral("CREATE TEMP TRIGGER quinta BEFORE INSERT ON VOR_AnalisiTEG "
                                 "WHEN (SELECT COUNT(*) FROM VOR_AnalisiTEG WHERE ATG_Sezione = NEW.ATG_Sezione) >= 4 "
                                 "BEGIN SELECT RAISE(ABORT, 'rifiutata'); END"));
+    // The whole box: the refused statement, then the annex being prepared.
+    const QString refused = QStringLiteral(
+        "Attenzione !!\r\nErrore 2147749423 rifiutata\nIstruzione: INSERT INTO VOR_AnalisiTEG (ATG_Sezione, ATG_Giorni, "
+        "ATG_Descrizione, ATG_DataValuta, ATG_DataOperazione, ATG_VImporto, ATG_VSaldi, ATG_VNumeriD, ATG_VNumeriC, "
+        "ATG_VNumeriS, ATG_VInteresseC, ATG_VInteresseD, ATG_PInteresseC, ATG_PInteresseD) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+        "?, ?, ?, ?, ?, ?)\r\nPreparazione Rapporto - ");
     using Filler = long (*)(db::Connection&, const teg::AnalysisResults&, prompt::Prompt&);
     const std::tuple<Filler, int, const char*> fillers[] = {
         {teg::TER_StampaAnalisiBanca, 80, "Analisi Banca"},
@@ -459,12 +465,11 @@ TEST_F(AnnexRows, AFailingRowLeavesTheSectionAsItWas) {
         const prompt::ScriptedPrompt::Call box = p.messages()[0];
         EXPECT_EQ(box.icon, prompt::Icon::Critical);
         EXPECT_EQ(box.title, "VOR Analisi");
-        EXPECT_TRUE(box.text.startsWith("Attenzione !!\r\nErrore ")) << box.text.toStdString();
-        EXPECT_TRUE(box.text.endsWith(QStringLiteral("\r\nPreparazione Rapporto - ") + nome)) << box.text.toStdString();
+        EXPECT_EQ(box.text, refused + QString::fromLatin1(nome));
     }
     p.clear();
     EXPECT_FALSE(teg::TER_StampaNumeriBanca(conto(), r, engine::noProgress(), p));
     EXPECT_EQ(righe(conto(), 70).size(), before70.size());
     ASSERT_EQ(p.messages().size(), 1u);
-    EXPECT_TRUE(p.messages()[0].text.endsWith("\r\nPreparazione Rapporto - Numeri Banca"));
+    EXPECT_EQ(p.messages()[0].text, refused + QStringLiteral("Numeri Banca"));
 }

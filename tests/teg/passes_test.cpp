@@ -71,7 +71,7 @@ TEST(TegSaldiGiornalieri, NoMovementOrCancelGivesZero) {
     const SaldiResult empty = TEG_SaldiGiornalieri(movements({}), DateBasis::Value, d(31, 1, 2005), false, engine::noProgress(), p);
     EXPECT_EQ(empty.count, 0);
     ASSERT_EQ(p.calls().size(), 1u);
-    EXPECT_TRUE(p.calls()[0].text.contains(QStringLiteral("Operazione: Elaborazione Saldi")));
+    EXPECT_EQ(p.calls()[0].text.toStdString(), "Errore: BCD\r\nNessun record corrente.\r\nOperazione: Elaborazione Saldi\r\n");
 
     prompt::ScriptedPrompt quiet;
     CancelAfter cancel(1);

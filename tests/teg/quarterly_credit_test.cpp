@@ -67,19 +67,26 @@ TEST(QuarterlyCredit, UnreadableTableBoxOncePerQuarter) {
     const auto quarters = teg::TEGT_Trimestri(d(1, 1, 2005), d(30, 6, 2005));
     const struct {
         teg::Accordato metodo;
-        const char* operazione;
-    } cases[] = {{teg::Accordato::Manuale, "Operazione: Ricerca Accordato da Tabella\r\n"},
-                 {teg::Accordato::Scoperto, "Operazione: Ricerca Accordato da Movimenti\r\n"},
-                 {teg::Accordato::Tassi, "Operazione: Ricerca Accordato da Tabella Interessi\r\n"}};
+        const char* box;  // the whole text
+    } cases[] = {
+        {teg::Accordato::Manuale,
+         "Errore: 80040E14\r\nno such table: VOR_Accordato\nIstruzione: SELECT VOA_VLAccordato FROM VOR_Accordato WHERE "
+         "VOA_ID = ?\r\nOperazione: Ricerca Accordato da Tabella\r\n"},
+        {teg::Accordato::Scoperto,
+         "Errore: 80040E14\r\nno such table: VOR_Accordato\nIstruzione: SELECT VOA_VLScoperto FROM VOR_Accordato WHERE "
+         "VOA_ID = ?\r\nOperazione: Ricerca Accordato da Movimenti\r\n"},
+        {teg::Accordato::Tassi,
+         "Errore: 80040E14\r\nno such table: VOR_InteressiR\nIstruzione: SELECT TIR_DataRuriridomento, TIR_VLInteresse "
+         "FROM VOR_InteressiR WHERE TIR_IDTestata = ? ORDER BY TIR_DataRuriridomento ASC\r\nOperazione: Ricerca "
+         "Accordato da Tabella Interessi\r\n"}};
     for (const auto& c : cases) {
         prompt::ScriptedPrompt p;
         EXPECT_EQ(lire(teg::TEGT_Accordati(f.conto(), c.metodo, 5, quarters, p)), (std::vector<double>{0, 0}));
         const auto boxes = p.messages();
-        ASSERT_EQ(boxes.size(), 2u) << c.operazione;
+        ASSERT_EQ(boxes.size(), 2u) << c.box;
         EXPECT_EQ(boxes[0].icon, prompt::Icon::Critical);
         EXPECT_EQ(boxes[0].title, QStringLiteral("VOR"));
-        EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Errore: ")));
-        EXPECT_TRUE(boxes[0].text.endsWith(QLatin1String(c.operazione))) << boxes[0].text.toStdString();
+        EXPECT_EQ(boxes[0].text.toStdString(), c.box);
     }
 }
 

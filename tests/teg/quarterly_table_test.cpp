@@ -112,7 +112,17 @@ TEST(QuarterlyTable, SaveFailureKeepsTheEarlierRows) {
         EXPECT_EQ(s.rows(), before);
         ASSERT_EQ(p.messages().size(), 1u);
         EXPECT_EQ(p.messages()[0].icon, prompt::Icon::Critical);
-        EXPECT_TRUE(p.messages()[0].text.endsWith(QStringLiteral("Operazione: Salvataggio TEG Trimestrale\r\n")));
+        // Every line of the box; the refused insert's statement is cut by the box.
+        const QStringList lines = p.messages()[0].text.split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lines.size(), 4) << p.messages()[0].text.toStdString();
+        EXPECT_EQ(lines[0], c.empty ? QStringLiteral("Errore: BCD") : QStringLiteral("Errore: 80040E2F"));
+        if (c.empty)
+            EXPECT_EQ(lines[1], QStringLiteral("Nessun trimestre da salvare"));
+        else
+            EXPECT_TRUE(lines[1].startsWith(QStringLiteral("no\nIstruzione: INSERT INTO VOR_ElabTrimestrale (CET_Trimestre, ")))
+                << lines[1].toStdString();
+        EXPECT_EQ(lines[2], QStringLiteral("Operazione: Salvataggio TEG Trimestrale"));
+        EXPECT_EQ(lines[3], QString());
     }
 }
 

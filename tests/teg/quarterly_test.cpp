@@ -320,6 +320,17 @@ TEST(QuarterlyTeg, DayTableWithoutMovementsOrCancelled) {
     EXPECT_EQ(teg::TEGT_CalcolaPeriodo({mov(d(1, 1, 2005), -1)}, d(1, 1, 2005), d(31, 3, 2005), cancel, p).stato,
               teg::TabellaGiorniTEGT::Stato::Interrotta);
     EXPECT_EQ(p.messages().size(), 1u);
+    // A period with no day quotes the last elaboration's title in capitals.
+    EXPECT_EQ(teg::TEGT_CalcolaPeriodo({mov(d(1, 1, 2005), -1)}, d(1, 7, 2005), d(31, 3, 2005), engine::noProgress(), p,
+                                       QStringLiteral(" Elaborazione Periodo 01/01/2005 - 31/12/2005 "))
+                  .stato,
+              teg::TabellaGiorniTEGT::Stato::Vuota);
+    ASSERT_EQ(p.messages().size(), 2u);
+    EXPECT_EQ(p.messages()[1].icon, prompt::Icon::Exclamation);
+    EXPECT_EQ(p.messages()[1].title, QStringLiteral("VOR"));
+    EXPECT_EQ(p.messages()[1].text, QStringLiteral("Attenzione !!\r\nNessun Record Disponibile per l'Elaborazione\r\n"
+                                                   "'ELABORAZIONE PERIODO 01/01/2005 - 31/12/2005'\r\n"
+                                                   "Elaborazione Impossibile"));
 }
 
 TEST(QuarterlyTeg, QuarterRows) {
@@ -379,6 +390,46 @@ TEST(QuarterlyTeg, OfficialAverageOfAQuarter) {
     EXPECT_DOUBLE_EQ(engine::SogliaUsura_Calcola(*teg::mediaTrimestre(nelFile, d(1, 4, 2002), d(30, 6, 2002)),
                                                  d(1, 4, 2002)),
                      18.06);
+}
+
+// One rule for a span of any length: a date listed without a value ends the row before
+// it; its days, up to the next row, have no rate.
+TEST(OfficialAverage, ListedDatesWithoutAValueEndTheRowBefore) {
+    teg::MediaUfficiale serie;
+    serie.tabella.rows = {riga(d(1, 7, 2002), 12.30), riga(d(1, 10, 2009), 11.76), riga(d(1, 1, 2010), 12.85),
+                          riga(d(1, 1, 2011), 11)};
+    serie.elenco = std::vector<teg::DataElencata>{{d(1, 7, 2002)},        {d(1, 1, 2009), false}, {d(1, 4, 2009), false},
+                                                  {d(1, 7, 2009), false}, {d(1, 10, 2009)},       {d(1, 1, 2010)},
+                                                  {d(15, 2, 2010), false}, {d(1, 1, 2011), false}};
+    teg::MediaUfficiale senzaFile = serie;
+    senzaFile.elenco.reset();
+    const struct {
+        const char* name;
+        const teg::MediaUfficiale* media;
+        vb::Date dal, al;  // the end not counted
+        std::optional<double> rate;
+        int days, span;
+    } cases[] = {
+        {"a year: only the last quarter has a rate", &serie, d(2, 1, 2009), d(31, 12, 2009), 11.76, 91, 363},
+        {"without the file the old row runs on", &senzaFile, d(2, 1, 2009), d(31, 12, 2009),
+         static_cast<float>((12.30 * 272 + 11.76 * 91) / 363), 363, 363},
+        {"a quarter listed without value", &serie, d(1, 4, 2009), d(1, 7, 2009), std::nullopt, 0, 91},
+        {"a date without value within a span", &serie, d(1, 1, 2010), d(1, 4, 2010), 12.85, 45, 90},
+        {"a row on a date listed without value still starts", &serie, d(1, 1, 2011), d(1, 2, 2011), 11, 31, 31},
+        {"a span of no day in a gap", &serie, d(15, 2, 2009), d(15, 2, 2009), std::nullopt, 0, 0},
+        {"a span of no day with a rate", &serie, d(15, 10, 2009), d(15, 10, 2009), 11.76, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const engine::AverageInForce a = teg::mediaInVigore(*c.media, c.dal, c.al);
+        ASSERT_EQ(a.rate.has_value(), c.rate.has_value());
+        if (c.rate) { EXPECT_FLOAT_EQ(*a.rate, static_cast<float>(*c.rate)); }
+        EXPECT_EQ(a.days, c.days);
+        EXPECT_EQ(a.span, c.span);
+    }
+    // The quarterly average keeps the rule: a quarter partly without a rate averages the rest.
+    EXPECT_FLOAT_EQ(*teg::mediaTrimestre(serie, d(1, 1, 2010), d(31, 3, 2010)), 12.85f);
+    EXPECT_FALSE(teg::mediaTrimestre(serie, d(1, 7, 2009), d(30, 9, 2009)));
 }
 
 // The period 01/01-31/03/2005 over a hand-made staircase: its 90 days at `saldo` Euro.

@@ -1,6 +1,8 @@
 #include "common/account_fixture.h"
 #include "platform/prompt_double.h"
 #include "schema/columns.h"
+#include "teg/extraction.h"
+#include "teg/quarterly.h"
 #include "teg/run.h"
 
 #include <gtest/gtest.h>
@@ -363,3 +365,55 @@ TEST(TegElabora, QuarterSpanTakesEveryMovementOfTheAccount) {
         EXPECT_EQ(q.back().giorni, 91);
     }
 }
+
+namespace {
+
+// A 2009 account of its own series: 12.30 from 01/07/2002 and 11.76 from 01/10/2009,
+// the first three quarters of 2009 listed without a value. The yearly and the
+// quarterly run give those days no rate and the threshold 17.64 of the last quarter.
+TEST(TegElabora, YearlyAndQuarterlyRunsShareTheRuleOfAListedDateWithoutAValue) {
+    fixture::AccountFixture f;
+    f.addMovement({.booked = d(2009, 1, 2), .euro = 3000});
+    f.addMovement({.booked = d(2009, 12, 31), .euro = 100, .segno = "A"});
+    const int categoria = f.addRateTable(fixture::Internal, "TASSO_05",
+                                         {{d(2002, 7, 1), 12.30}, {d(2009, 10, 1), 11.76}, {d(2010, 1, 1), 12.85}});
+    const std::vector<DataElencata> elenco = {{d(2002, 7, 1)},        {d(2009, 1, 1), false}, {d(2009, 4, 1), false},
+                                              {d(2009, 7, 1), false}, {d(2009, 10, 1)},       {d(2010, 1, 1)}};
+    RunSettings s;
+    s.valutaDal = s.contabileDal = d(2009, 1, 1);
+    s.valutaAl = s.contabileAl = d(2009, 12, 31);
+    s.tabellaCategoria = categoria;
+    s.elencoCategoria = elenco;
+    s.tabellaDebito = -f.addRateTable(fixture::Account, "D", {{d(2009, 1, 1), 10}});
+    s.tabellaCredito = -f.addRateTable(fixture::Account, "C", {{d(2009, 1, 1), 0}});
+    RecordingSink sink;
+    prompt::ScriptedPrompt p;
+    for (int i = 0; i < 4; ++i) p.queueAnswer(prompt::Yes);
+    const AnalysisResults r = TEG_Elabora(s, f.interno(), f.conto(), sink, p);
+    ASSERT_TRUE(r.bElaborato);
+    ASSERT_TRUE(r.tMedioGU && r.tMedioGUSU);
+    EXPECT_FLOAT_EQ(*r.tMedioGU, 11.76f);
+    EXPECT_NEAR(*r.tMedioGUSU, 17.64, 1e-5);
+    EXPECT_EQ(sink.lines.filter("calcolato su").join(u'|').toStdString(),
+              "Tasso Medio da G.U. calcolato su 91 giorni dei 363 del periodo");
+
+    ContestoTEGT c;
+    c.dal = c.saldoDal = s.contabileDal;
+    c.al = s.contabileAl;
+    c.media = MediaUfficiale{engine::readRateTable(categoria, {&f.interno(), nullptr, {}}), elenco};
+    prompt::ScriptedPrompt q;
+    const auto movimenti = TEG_EstraiMovimentiTipizzati(f.conto(), engine::noProgress(), q);
+    ASSERT_TRUE(movimenti);
+    const RisultatoTEGT t = TEGT_Elabora(c, *movimenti, engine::noProgress(), q);
+    ASSERT_EQ(t.trimestri.size(), 4u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(t.trimestri[std::size_t(i)].pTEGMedioGU) << i;
+        EXPECT_FALSE(t.trimestri[std::size_t(i)].pTEGMedioGUSU) << i;
+    }
+    ASSERT_TRUE(t.trimestri[3].pTEGMedioGUSU);
+    EXPECT_FLOAT_EQ(*t.trimestri[3].pTEGMedioGU, 11.76f);
+    EXPECT_NEAR(*t.trimestri[3].pTEGMedioGUSU, *r.tMedioGUSU, 1e-5);
+    EXPECT_EQ(t.senzaMedia, QStringList{QStringLiteral("1/2009 - 3/2009")});
+}
+
+}  // namespace

@@ -122,14 +122,21 @@ TEST_F(TegAnnexLaunch, AFailingSectionLaunchesNothing) {
         QStringLiteral("CREATE TEMP TRIGGER quinta BEFORE INSERT ON VOR_AnalisiTEG "
                        "WHEN (SELECT COUNT(*) FROM VOR_AnalisiTEG WHERE ATG_Sezione = NEW.ATG_Sezione) >= 4 "
                        "BEGIN SELECT RAISE(ABORT, 'rifiutata'); END"));
-    for (const Launcher l : {tegui::Stampa_RiproduzioneEC, tegui::Stampa_ScomposizioneInteressi}) {
+    const QString refused = QStringLiteral(
+        "Attenzione !!\r\nErrore 2147749423 rifiutata\nIstruzione: INSERT INTO VOR_AnalisiTEG (ATG_Sezione, ATG_Giorni, "
+        "ATG_Descrizione, ATG_DataValuta, ATG_DataOperazione, ATG_VImporto, ATG_VSaldi, ATG_VNumeriD, ATG_VNumeriC, "
+        "ATG_VNumeriS, ATG_VInteresseC, ATG_VInteresseD, ATG_PInteresseC, ATG_PInteresseD) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+        "?, ?, ?, ?, ?, ?)\r\nPreparazione Rapporto - ");
+    const std::pair<Launcher, const char*> launchers[] = {{tegui::Stampa_RiproduzioneEC, "Analisi Banca"},
+                                                          {tegui::Stampa_ScomposizioneInteressi, "Analisi TEG"}};
+    for (const auto& [l, annex] : launchers) {
         prompt.clear();
         long rc = 0;
         EXPECT_TRUE(print(l, r, QStringLiteral("dopo"), &rc).isEmpty());
         EXPECT_NE(rc, 0);
         EXPECT_EQ(header(), before);
         ASSERT_EQ(prompt.messages().size(), 1u) << "the filler's box only";
-        EXPECT_TRUE(prompt.messages()[0].text.contains(QStringLiteral("Preparazione Rapporto - ")));
+        EXPECT_EQ(prompt.messages()[0].text, refused + QString::fromLatin1(annex));
     }
     support::Ambiente().ConnConto()->exec(QStringLiteral("DROP TRIGGER quinta"));
 }

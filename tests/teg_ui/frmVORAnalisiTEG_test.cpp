@@ -254,7 +254,8 @@ TEST_F(AnalisiTEGWindow, RunNeedsBothPeriodsInOrder) {
     w->DTPicker1[1]->setValue(d(2004, 12, 1));
     w->cmdOK_Click();
     ASSERT_FALSE(prompts.calls().empty());
-    EXPECT_TRUE(prompts.calls().back().text.contains("la Durata del Rapporto non può essere 0"));
+    EXPECT_EQ(prompts.calls().back().text,
+              QStringLiteral("Attenzione !!\r\nla Durata del Rapporto non può essere 0\r\nElaborazione Impossibile"));
     EXPECT_FALSE(w->bElaborato());
 }
 
@@ -297,6 +298,35 @@ TEST_F(AnalisiTEGWindow, FirstActivationPicksTheStoredTables) {
             }
             EXPECT_TRUE(reg.LeggiValore(key, "ATG_PRECISIONE").isEmpty());
         }
+        w->close();
+        w.reset();
+    }
+}
+
+// Before any run on this installation the statement lists propose the tables of the
+// account's last elaboration; a position a run stored is kept, even 0.
+TEST_F(AnalisiTEGWindow, ANewInstallationProposesTheAccountsTables) {
+    modVORComune::Chiave_Scrivi(f.conto(), "BAPAC12", QStringLiteral("CREDITO"), modVORComune::KeyText);
+    modVORComune::Chiave_Scrivi(f.conto(), "BAPAC13", QStringLiteral("DEBITO"), modVORComune::KeyText);
+    const support::Registro reg;
+    const QString key = QStringLiteral("SOFTWARE\\VOR\\CONTO");
+    const struct {
+        const char* what;
+        std::optional<vb::Variant> stored;  // of both lists
+        const char* credit;
+    } cases[] = {
+        {"nothing stored", std::nullopt, "CREDITO"},
+        {"as first created", vb::Variant(QStringLiteral("0")), "CREDITO"},
+        {"position 0 stored by a run", vb::Variant(0), "DEBITO"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.stored)
+            for (const char* name : {"ATG_TASSIEC", "ATG_TASSIACEC"})
+                reg.ScriviValore(key, name, *c.stored, c.stored->isNumber() ? 4 : 1);
+        open();
+        EXPECT_EQ(w->Combo1[1]->currentText(), QStringLiteral("DEBITO"));
+        EXPECT_EQ(w->Combo1[2]->currentText(), QString::fromLatin1(c.credit));
         w->close();
         w.reset();
     }

@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QToolButton>
 
 #include <map>
@@ -120,6 +121,21 @@ TEST_F(QuarterlyWindow, OptionsFromTheAnalysisWindowAtTheFirstShowing) {
     EXPECT_TRUE(f.txt108_96->toPlainText().startsWith(QStringLiteral("La legge 108/96 in vigore dal 1/4/1996")));
 }
 
+// At 1024x768 the whole band shows, the dates whole in their boxes.
+TEST_F(QuarterlyWindow, FitsA1024PixelScreen) {
+    frmVORAnalisiTEGTrimestrale& f = open();
+    EXPECT_LE(f.minimumSizeHint().width(), 1024);
+    f.resize(1024, 740);
+    QApplication::processEvents();
+    EXPECT_LE(f.Frame1->minimumSizeHint().width(), f.width());
+    for (datepicker::DTPicker* p : f.DTPicker2) {
+        const QLineEdit* e = p->lineEdit();
+        EXPECT_GE(e->contentsRect().width() - e->textMargins().left() - e->textMargins().right(),
+                  e->fontMetrics().horizontalAdvance(e->text()))
+            << e->text().toStdString();
+    }
+}
+
 TEST_F(QuarterlyWindow, RunShowsOneRowPerQuarter) {
     frmVORAnalisiTEGTrimestrale& f = open();
     f.cmdTEGTCalcola_Click();
@@ -132,6 +148,7 @@ TEST_F(QuarterlyWindow, RunShowsOneRowPerQuarter) {
     EXPECT_TRUE(f.grdDataGrid1->isVisible());
     EXPECT_EQ(f.txtRecords[1]->text(), QStringLiteral("4"));
     EXPECT_EQ(f.txtRecords[2]->text(), QStringLiteral("7"));
+    EXPECT_FALSE(f.txtRecords[2]->isVisible()) << "no label names it";
     EXPECT_TRUE(f.lblTempo->text().startsWith(QStringLiteral("Calcolo eseguito in ")));
     EXPECT_TRUE(f.cmdTEGTStampa->isEnabled());
     EXPECT_TRUE(f.cmdTEGTCalcola->isEnabled());
@@ -224,6 +241,61 @@ TEST_F(QuarterlyWindow, RefusedRuns) {
         EXPECT_TRUE(f.cmdTEGTCalcola->isEnabled());
         EXPECT_FALSE(f.quarters() && f.quarters()->recordCount() > 0);
     }
+}
+
+// A law run over a period that ends before the law is refused before anything changes:
+// the earlier run's rows, buttons, counts and time stay.
+TEST_F(QuarterlyWindow, ARefusedLawRunLeavesTheEarlierResults) {
+    request.contabileDal = d(1, 1, 1996);
+    request.contabileAl = d(31, 12, 1996);
+    request.durataC = 366;
+    frmVORAnalisiTEGTrimestrale& f = open();
+    f.cmdTEGTCalcola_Click();
+    ASSERT_TRUE(f.quarters());
+    const std::shared_ptr<wa::WorkArea> earlier = f.quarters();
+    ASSERT_EQ(earlier->recordCount(), 4);
+    const QString tempo = QStringLiteral("(earlier)");
+    f.lblTempo->setText(tempo);
+    const QStringList counts{f.txtDurata->text(), f.txtRecords[1]->text(), f.txtRecords[2]->text()};
+    ASSERT_TRUE(f.cmdTEGTStampa->isEnabled());
+    prompts.clear();
+
+    f.Check1->setChecked(true);
+    f.cmdTEGTCalcola_Click();
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    EXPECT_EQ(prompts.messages()[0].text,
+              QStringLiteral("Attenzione !!\r\nil Periodo termina prima del 01/04/1997\r\nElaborazione Impossibile"));
+    EXPECT_EQ(f.quarters(), earlier);
+    EXPECT_EQ(f.quarters()->recordCount(), 4);
+    EXPECT_EQ(f.risultato().trimestri.size(), 4u);
+    EXPECT_TRUE(f.cmdTEGTStampa->isEnabled());
+    EXPECT_TRUE(f.cmdTEGTCalcola->isEnabled());
+    EXPECT_TRUE(f.grdDataGrid1->isVisible());
+    EXPECT_EQ(f.lblTempo->text(), tempo);
+    EXPECT_EQ((QStringList{f.txtDurata->text(), f.txtRecords[1]->text(), f.txtRecords[2]->text()}), counts);
+    EXPECT_EQ(f.dPrimoMovimento, QStringLiteral("01/01/1996"));
+}
+
+// "&Grafici" pressed while a second run works charts the rows as they stand: the first
+// run's, until the second one's are ready.
+TEST_F(QuarterlyWindow, ChartsDuringARunShowTheRowsAsTheyStand) {
+    std::vector<std::size_t> charted;
+    auto restore = tegui::frmVORAnalisiTEGTrimestraleGrafico.replace(
+        [&charted](QWidget*, const tegui::TegQuarterChartRequest& q) { charted.push_back(q.trimestri.size()); });
+    frmVORAnalisiTEGTrimestrale& f = open();
+    f.cmdTEGTCalcola_Click();
+    prompts.clear();
+    bool pressed = false;
+    QObject::connect(f.ProgressBar1, &QProgressBar::valueChanged, &f, [&](int value) {
+        if (pressed || value < 1) return;
+        pressed = true;
+        ASSERT_TRUE(f.running());
+        ASSERT_TRUE(f.cmdTEGTGrafici->isEnabled());
+        f.cmdTEGTGrafici->click();
+    });
+    f.cmdTEGTCalcola_Click();
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(charted, std::vector<std::size_t>{4});
 }
 
 TEST_F(QuarterlyWindow, CancelIsAskedAndNoGoesOn) {
@@ -319,6 +391,12 @@ TEST_F(QuarterlyWindow, PrintsTheQuarterlyAndProgressiveAnnexes) {
         EXPECT_TRUE(fixture::lineWith(trimestrali, {QStringLiteral("01/04/2011"), QStringLiteral("30/06/2011")}).contains(QLatin1String("Entro Soglia")));
         EXPECT_TRUE(fixture::lineWith(trimestrali, {QStringLiteral("01/07/2011"), QStringLiteral("30/09/2011")}).contains(QLatin1String("Oltre Soglia")));
         EXPECT_TRUE(fixture::lineWith(trimestrali, {QStringLiteral("01/04/2011"), QStringLiteral("30/06/2011")}).contains(QLatin1String("13,635")));
+        // Rates as the grid shows them, three decimals: the 2/2011 TEG 1,920 and no longer figure.
+        const QRegularExpression tasso(QStringLiteral("(^|\\s)1,920(\\s|$)"));
+        EXPECT_TRUE(fixture::lineWith(trimestrali, {QStringLiteral("01/04/2011"), QStringLiteral("30/06/2011")}).contains(tasso));
+        const QRegularExpression lungo(QStringLiteral("\\d,\\d{4,}"));
+        EXPECT_FALSE(trimestrali.contains(lungo)) << trimestrali.toStdString();
+        EXPECT_FALSE(progressivi.contains(lungo)) << progressivi.toStdString();
         EXPECT_FALSE(fixture::lineWith(progressivi, {QStringLiteral("Allegato 15")}).isEmpty());
         EXPECT_TRUE(fixture::lineWith(progressivi, {QStringLiteral("01/10/2011"), QStringLiteral("10/11/2011")}).contains(QLatin1String("mancante")));
         EXPECT_TRUE(fixture::lineWith(progressivi, {QStringLiteral("01/10/2011"), QStringLiteral("10/11/2011")})

@@ -374,7 +374,8 @@ TEST_F(TegChartWindows, PrintWithoutAPrinterSaysSoAndGivesTheBarBack) {
     auto g = quarterly();
     g->cmdStampa->click();
     ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_TRUE(prompt.messages()[0].text.contains("Operazione: Stampa Grafico 'TEG Trimestre'"));
+    EXPECT_EQ(prompt.messages()[0].text.toStdString(),
+              "Errore: 5\r\nNessuna stampante installata\r\nOperazione: Stampa Grafico 'TEG Trimestre'\r\n");
     EXPECT_TRUE(g->Frame4->isVisible());
     EXPECT_FALSE(QApplication::overrideCursor());
 }

@@ -417,6 +417,15 @@ TEST_F(QuarterlyCharts, TegNetOfCmsAndTheThreshold) {
     EXPECT_FALSE(c.data().value(0, 2).has_value());
 }
 
+TEST_F(QuarterlyCharts, AOneQuarterRangeKeepsItsLabel) {
+    for (const int g : {tegchart::kScoperturaTrimestrale, tegchart::kTEGTrimestrale, tegchart::kRipartizioneCompetenze}) {
+        SCOPED_TRACE(g);
+        ASSERT_TRUE(drawQ(g, false, 3, 3));
+        ASSERT_EQ(c.data().rowCount(), 1);
+        EXPECT_EQ(c.data().label(0), "3/2005");
+    }
+}
+
 TEST_F(QuarterlyCharts, TegScaleBoxesReadWithTheOneRule) {
     ChartOptions manual;
     manual.automatica = false;
