@@ -294,6 +294,11 @@ void frmVORRicalcolo::keyPressEvent(QKeyEvent* event) {
         TDBGrid1->hide();
         return;
     }
+    // Otherwise Esc and F10 are the main window's close and save.
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_F10) {
+        modVORMain::Tasti_Funzione(event->key());
+        return;
+    }
     WorkingForm::keyPressEvent(event);
 }
 

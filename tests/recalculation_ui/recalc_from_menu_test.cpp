@@ -118,4 +118,19 @@ TEST_F(RecalcFromMenu, OpensInThePeriodsCurrencyRunsAndKeepsItsPlace) {
     }
 }
 
+// With no popup open the keys are the main window's: F10 has nothing to save here, Esc
+// closes the window.
+TEST_F(RecalcFromMenu, EscClosesTheWindowAndF10SavesNothing) {
+    f.addMovement({.booked = d(2001, 1, 5), .euro = 10000, .segno = "D"});
+    ASSERT_NO_FATAL_FAILURE(open());
+    prompt.clear();
+    QTest::keyClick(w->grdDataGrid1, Qt::Key_F10);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(prompt.messages().empty());
+    QTest::keyClick(w->grdDataGrid1, Qt::Key_Escape);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(modVORMain::shared().bRicalcolo);
+    EXPECT_TRUE(prompt.messages().empty());
+}
+
 }  // namespace
