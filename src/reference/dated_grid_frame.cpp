@@ -54,11 +54,13 @@ GridFrame::GridFrame(grid::DataGrid* g, Settings settings) : QObject(g), m_grid(
         if (committed) committed(col);
     });
     connect(g, &grid::DataGrid::focusGained, this, [this] { selectCellText(); });
-    // The window previews Esc and F10 for the main window's Fine and Update.
-    connect(g, &grid::DataGrid::keyPress, this, [](int& key, Qt::KeyboardModifiers) {
+    // The window previews Esc and F10 for the main window's Fine and Update; Esc in a
+    // cell being edited leaves the cell first.
+    connect(g, &grid::DataGrid::keyPress, this, [g](int& key, Qt::KeyboardModifiers) {
         if (key != Qt::Key_Escape && key != Qt::Key_F10) return;
+        if (key == Qt::Key_Escape && g->isEditing()) return;
         modVORMain::Tasti_Funzione(key);
-        if (key == Qt::Key_F10) key = 0;
+        key = 0;
     });
     connect(g, &grid::DataGrid::cellTip, this, [this](int, int col, QString& text) {
         if (col != m_settings.stateColumn) return;
