@@ -9,6 +9,7 @@
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "platform/settings.h"
+#include "shell/grid_format.h"
 #include "shell/modVORMain.h"
 #include "support/ambiente.h"
 
@@ -131,6 +132,7 @@ void frmVORElaborazioniSet::build() {
     cols[2].checkBox = true;
     cols[3].visible = false;
     TDBGrid1->setColumns(cols);
+    shell::fitHeadings(*TDBGrid1);
     auto* f4 = new QVBoxLayout(frame4);
     f4->addWidget(TDBGrid1);
     cmdOK = new QPushButton(QStringLiteral("&Applica"), this);
