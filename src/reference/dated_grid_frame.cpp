@@ -60,7 +60,7 @@ GridFrame::GridFrame(grid::DataGrid* g, Settings settings) : QObject(g), m_grid(
         if (key != Qt::Key_Escape && key != Qt::Key_F10) return;
         if (key == Qt::Key_Escape && g->isEditing()) return;
         modVORMain::Tasti_Funzione(key);
-        key = 0;
+        if (key == Qt::Key_F10) key = 0;
     });
     connect(g, &grid::DataGrid::cellTip, this, [this](int, int col, QString& text) {
         if (col != m_settings.stateColumn) return;
