@@ -24,6 +24,19 @@ inline std::string cutHeadings(const grid::DataGrid& g) {
     return out.join(QStringLiteral(", ")).toStdString();
 }
 
+// The columns shown that lie beyond the grid's view (it would have to scroll sideways),
+// joined by ", "; empty when the view holds them all.
+inline std::string columnsOutOfView(const grid::DataGrid& g) {
+    QStringList out;
+    int right = 0;
+    for (int c = 0; c < g.columnCount(); ++c) {
+        if (!g.column(c).visible) continue;
+        right += g.columnWidth(c);
+        if (right > g.viewport()->width()) out << g.column(c).caption;
+    }
+    return out.join(QStringLiteral(", ")).toStdString();
+}
+
 // The same for buttons that show a caption.
 inline std::string cutCaption(const QAbstractButton& b) {
     return b.width() < b.sizeHint().width()

@@ -276,7 +276,7 @@ TEST_F(ElaborazioneWindow, CurrencyOfThePeriodsEndAndColumnChoice) {
 TEST_F(ElaborazioneWindow, HeadingsReadWhole) {
     std::string settingsCut = "(not shown)";
     onModal<frmVORElaborazioniSet>([&](frmVORElaborazioniSet& dlg) {
-        settingsCut = fixture::cutHeadings(*dlg.TDBGrid1);
+        settingsCut = fixture::cutHeadings(*dlg.TDBGrid1) + fixture::columnsOutOfView(*dlg.TDBGrid1);
         dlg.DTPicker1[0]->setValue(d(2010, 1, 1));
         dlg.DTPicker1[1]->setValue(d(2010, 3, 31));
         dlg.Check6->setChecked(false);
@@ -292,7 +292,9 @@ TEST_F(ElaborazioneWindow, HeadingsReadWhole) {
     w->cmdOK->click();
     ASSERT_TRUE(w->risultati()->completed());
     for (const bool lire : {false, true}) {
-        if (support::Ambiente().ValutaLire() != lire) ASSERT_TRUE(modVORMain::toggleCurrency());
+        if (support::Ambiente().ValutaLire() != lire) {
+            ASSERT_TRUE(modVORMain::toggleCurrency());
+        }
         for (int option : {2, 0, 1}) {
             SCOPED_TRACE(std::to_string(option) + (lire ? " Lire" : " Euro"));
             w->Option1_Click(option);
