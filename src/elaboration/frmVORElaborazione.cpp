@@ -527,6 +527,7 @@ void frmVORElaborazione::applyColumns() {
     } else if (Option1[1]->isChecked()) {
         for (int c : {6, 7, 10}) grdDataGrid1->setColumnVisible(c, false);
     }
+    shell::fitHeadings(*grdDataGrid1);
 }
 
 void frmVORElaborazione::Option1_Click(int index) {

@@ -9,6 +9,7 @@
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "platform/settings.h"
+#include "shell/grid_format.h"
 #include "shell/modVORMain.h"
 #include "support/ambiente.h"
 
@@ -17,11 +18,13 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -131,6 +134,13 @@ void frmVORElaborazioniSet::build() {
     cols[2].checkBox = true;
     cols[3].visible = false;
     TDBGrid1->setColumns(cols);
+    shell::fitHeadings(*TDBGrid1);
+    // Wide enough for every column, the box to tick included, without scrolling sideways.
+    int needed = 2 * TDBGrid1->frameWidth() + TDBGrid1->verticalHeader()->sizeHint().width() +
+                 TDBGrid1->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < TDBGrid1->columnCount(); ++c)
+        if (TDBGrid1->column(c).visible) needed += TDBGrid1->columnWidth(c);
+    TDBGrid1->setMinimumWidth(needed);
     auto* f4 = new QVBoxLayout(frame4);
     f4->addWidget(TDBGrid1);
     cmdOK = new QPushButton(QStringLiteral("&Applica"), this);

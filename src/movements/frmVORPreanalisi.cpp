@@ -12,6 +12,7 @@
 #include "schema/columns.h"
 #include "schema/sql.h"
 #include "shell/account_database.h"
+#include "shell/frmVORMain.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "shell/report_launch.h"
@@ -353,8 +354,7 @@ void frmVORPreanalisi::unloading() {
     setModified(false);
     m_panel->chiudi();
     // The main window's own summary of the account's movements takes the panel back.
-    if (auto* view = dynamic_cast<shell::AccountDatabaseView*>(modVORMain::shared().mainWindow.data()))
-        shell::DB_Display(view);
+    if (frmVORMain* main = frmVORMain::instance()) main->DB_Display();
 }
 
 bool frmVORPreanalisi::askToSave() {
@@ -556,7 +556,7 @@ void frmVORPreanalisi::AddNew() {
     w.setText(Num::Descrizione, QString());
     w.setStatus(wa::StatusNew);
     m_grid->syncFromWorkArea();
-    if (m_grid->currentColumn() < 0) m_grid->setCurrentColumn(NData);
+    m_grid->setCurrentColumn(NData);  // a new row starts on its date
     setSaveState(m_bSalva);
     m_grid->setAllowEdits(true);
 }
@@ -574,7 +574,7 @@ void frmVORPreanalisi::AddNewCBX() {
     w.setText(Cbx::Descrizione, QString());
     w.setStatus(wa::StatusNew);
     m_gridCBX->syncFromWorkArea();
-    if (m_gridCBX->currentColumn() < 0) m_gridCBX->setCurrentColumn(CData);
+    m_gridCBX->setCurrentColumn(CData);
     setSaveState(m_bSalva);
     m_gridCBX->setAllowEdits(true);
 }

@@ -10,6 +10,7 @@
 #include "shell/window_registry.h"
 #include "shell/working_window_helpers.h"
 #include "support/ambiente.h"
+#include "support/messaggi.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -80,6 +81,37 @@ frmVORRicalcolaCMS::frmVORRicalcolaCMS(QWidget* parent)
     m_testata->addWidget(ProgressBar, 3, 1, 1, 6);
     connect(cmdCalcola, &QPushButton::clicked, this, [this] { CMS_Ricalcola(); });
     connect(cmdSalva, &QPushButton::clicked, this, [this] { cmdSalva_Click(); });
+    connect(grdDataGrid1, &grid::DataGrid::beforeColEdit, this, [this](int col, bool& cancel) {
+        if ((col == ColImportoL || col == ColImportoE) && !sostituibile()) cancel = true;
+    });
+    connect(grdDataGrid1, &grid::DataGrid::afterColUpdate, this, [this](int col) {
+        if (col == ColImportoL || col == ColImportoE) m_cmsDigitate = true;
+    });
+}
+
+bool frmVORRicalcolaCMS::sostituibile() const {
+    return m_ricalcolato && !CMS_ECopia(modVORMain::shared().sNomeDB);
+}
+
+void frmVORRicalcolaCMS::ricalcoloFallito() {
+    m_ricalcolato = false;
+    m_cmsDigitate = false;  // nothing can carry them until a run, which computes them again
+    cmdSalva->setEnabled(false);
+    Text1->clear();
+    mostraTotali();
+}
+
+bool frmVORRicalcolaCMS::askToSave() {
+    // The quarters' own save keeps no CMS: the question is about the typed CMS only,
+    // and its Yes writes them where they can be kept.
+    if (!m_cmsDigitate || !sostituibile()) return true;
+    switch (support::Messaggi().Messaggio(QStringLiteral("MG"), 2100)) {
+    case prompt::Yes:
+        cmdSalva_Click();
+        return !m_cmsDigitate;  // a copy declined or failed keeps the window and its figures
+    case prompt::No: return true;
+    default: return false;
+    }
 }
 
 bool frmVORRicalcolaCMS::firstActivation() {
@@ -117,21 +149,25 @@ void frmVORRicalcolaCMS::CMS_Ricalcola() {
     running(true);
     Text1->clear();
     BarreRun bars(Text1, ProgressBar, ProgressBar1);
-    const bool computed = Calcola(bars);
+    if (!Calcola(bars)) {
+        running(false);
+        ricalcoloFallito();
+        Griglia_Visualizza();
+        return;
+    }
     try {
-        if (computed) {
-            Text1->setText(QStringLiteral("Ricalcolo CMS"));
-            m_ricalcolo = overdraft::CMS_Ricalcola(*m_accordato, bande());
-            m_ricalcolato = true;
-        }
+        Text1->setText(QStringLiteral("Ricalcolo CMS"));
+        m_ricalcolo = overdraft::CMS_Ricalcola(*m_accordato, bande());
     } catch (const vb::Error& e) {
         running(false);
+        ricalcoloFallito();
         prompt::showError(e, QStringLiteral("Ricalcolo CMS"));
         return;
     }
+    m_ricalcolato = true;
+    m_cmsDigitate = false;  // the run has computed every quarter's CMS again
     running(false);
     Griglia_Visualizza();
-    if (!m_ricalcolato) return;
     Text1->setText(QStringLiteral("Ricalcolo CMS Completato"));
     cmdSalva->setEnabled(true);
     if (!m_ricalcolo.senzaBande.empty())
@@ -192,6 +228,7 @@ void frmVORRicalcolaCMS::cmdSalva_Click() {
         return;
     }
     s.sNomeDB = CMS_NomeCopia(nome);
+    m_cmsDigitate = false;
     modVORMain::setStatusPanel(2, env.PathDati() + QLatin1Char('/') + copia);
     Text1->setText(QStringLiteral("Memorizzazione CMS ricalcolate Completata"));
     if (!m.nonCollocati.empty())

@@ -5,6 +5,11 @@
 // charged, with both totals. The user may correct a quarter's new CMS; "&Sostituisci
 // CMS" then writes the new CMS into a copy of the account ("_RICMS"), which becomes the
 // open account database. Update stores the quarters with the granted credit as read.
+//
+// The account keeps no CMS of its own: a new CMS reaches a database only through the
+// copy. So the new CMS take typing only while the copy can be made (after a completed
+// run, on an account that is not itself a copy), and closing with typed CMS not yet
+// copied asks, its Yes making the copy.
 
 #include "overdraft/cms_recalc.h"
 #include "overdraft_ui/quarter_window.h"
@@ -31,11 +36,17 @@ public:
 protected:
     bool firstActivation() override;
     void mostraTotali() override;
+    bool askToSave() override;
 
 private:
     // Closes every other working window through its own question; false when one stays.
     bool chiudiAltreFinestre();
+    // Whether the rows' new CMS can be written into a copy now.
+    bool sostituibile() const;
+    // A run that failed leaves no completed run behind.
+    void ricalcoloFallito();
 
     overdraft::Ricalcolo m_ricalcolo;
     bool m_ricalcolato = false;
+    bool m_cmsDigitate = false;  // new CMS typed since the last run and not yet copied
 };

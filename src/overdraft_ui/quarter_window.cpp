@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -69,6 +70,14 @@ std::vector<Col> columnsOf(Layout layout) {
     c.push_back({"ID", -1, 2725, Currency::None, false});
     c.push_back({"S", wa::StatusKey, 450});
     return c;
+}
+
+// The fields the table keeps, row by row: a run that changes them leaves rows to save.
+std::vector<std::vector<vb::Variant>> righe(const wa::WorkArea& w) {
+    std::vector<std::vector<vb::Variant>> out(std::size_t(w.recordCount()));
+    for (int pos = 0; pos < w.recordCount(); ++pos)
+        for (int f = 0; f < CampiAccordato; ++f) out[std::size_t(pos)].push_back(w.valueAt(pos, f));
+    return out;
 }
 
 }  // namespace
@@ -181,7 +190,19 @@ QuarterWindow::~QuarterWindow() = default;
 
 shell::Verbs QuarterWindow::offeredVerbs() const {
     using shell::Verb;
-    return Verb::Update | Verb::Stampa | Verb::Valuta;
+    return Verb::Update | Verb::Stampa | Verb::Valuta | Verb::Fine;
+}
+
+void QuarterWindow::Fine() {
+    if (!m_running) modVORMain::closeWorkingWindow(this);
+}
+
+void QuarterWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_F10) {
+        modVORMain::Tasti_Funzione(event->key());
+        return;
+    }
+    WorkingForm::keyPressEvent(event);
 }
 
 void QuarterWindow::Form_Load() {
@@ -238,7 +259,9 @@ bool QuarterWindow::Calcola(engine::ProgressSink& progress) {
                             QStringLiteral("Attenzione !!\r\nNessun Movimento dei tipi inclusi da elaborare"));
             return false;
         }
+        const auto prima = righe(*m_accordato);
         Trimestri_Unisci(*m_accordato, t);
+        if (righe(*m_accordato) != prima) m_righeNonSalvate = true;
         m_trimestri = std::move(t);
         m_calcolato = true;
         return true;
@@ -253,6 +276,7 @@ void QuarterWindow::Griglia_Visualizza() {
         grdDataGrid1->setWorkArea(m_accordato);
         applyKeptWidths();
         shell::GrigliaFormatta(*grdDataGrid1, m_lire);
+        shell::fitHeadings(*grdDataGrid1);
         const support::Ambiente env;
         const auto show = [&](QLineEdit* box, double euro) {
             box->setText(m_lire ? vb::Format(currency::EuroInLire(euro), env.FormatoLire()) : vb::Format(euro, env.FormatoEuro()));
@@ -313,7 +337,8 @@ void QuarterWindow::importoCambiato(int col) {
     }
     m_accordato->setStatusAt(pos, wa::StatusChanged);
     grdDataGrid1->syncFromWorkArea();
-    setModified(true);
+    // The table keeps no CMS: a typed CMS is not a change its save can keep.
+    if (!cms) setModified(true);
 }
 
 void QuarterWindow::Update() {
@@ -323,6 +348,7 @@ void QuarterWindow::Update() {
     try {
         overdraft::Update(*support::Ambiente().ConnConto(), *m_accordato, m_lire, maschera());
         setModified(false);
+        m_righeNonSalvate = false;
         QApplication::restoreOverrideCursor();
     } catch (const vb::Error& e) {
         QApplication::restoreOverrideCursor();
@@ -347,12 +373,13 @@ void QuarterWindow::setLire(bool lire) {
 
 void QuarterWindow::Stampa() {
     if (m_running || !grdDataGrid1->commitEdit()) return;
-    // The report reads the stored quarters: figures typed and not saved would be missing.
-    if (modified()) {
+    // The report reads the stored quarters: figures typed or computed and not saved
+    // would be missing.
+    if (modified() || m_righeNonSalvate) {
         switch (support::Messaggi().Messaggio(QStringLiteral("MG"), 2100)) {
         case prompt::Yes:
             Update();
-            if (modified()) return;
+            if (modified() || m_righeNonSalvate) return;
             break;
         case prompt::No: break;
         default: return;

@@ -41,6 +41,8 @@ public:
     void Update() override;
     void Stampa() override;
     void Valuta() override;
+    // Closes the window, through its closing question.
+    void Fine() override;
 
     // Grid columns of both windows, by index.
     enum Colonna : int { ColC = 0, ColTrimestre, ColDal, ColAl, ColDurata, ColDareL, ColDareE, ColAvereL, ColAvereE,
@@ -66,6 +68,8 @@ protected:
 
     bool firstActivation() override;
     void closeEvent(QCloseEvent* event) override;
+    // Esc and F10 the window's controls leave: the main window's close and save.
+    void keyPressEvent(QKeyEvent* event) override;
 
     // Reads the stored quarters; false after the box.
     bool Apri();
@@ -86,6 +90,7 @@ protected:
     std::shared_ptr<wa::WorkArea> m_accordato;
     std::vector<Trimestre> m_trimestri;
     bool m_calcolato = false;  // rstTemp holds a run's quarters
+    bool m_righeNonSalvate = false;  // a run changed rows since the last save
     bool m_lire = false;
     bool m_running = false;
 

@@ -107,6 +107,7 @@ db::Connection& conto() {
 frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent) {
     using modVORComune::toPixels;
     setWindowTitle(QStringLiteral("VOR - Ricalcolo Interessi"));
+    setFocusPolicy(Qt::ClickFocus);  // the keys' receiver while no command takes the focus
     auto* layout = new QVBoxLayout(this);
     frmTestata = new QFrame(this);
     auto* h = new QGridLayout(frmTestata);
@@ -294,6 +295,11 @@ void frmVORRicalcolo::keyPressEvent(QKeyEvent* event) {
         TDBGrid1->hide();
         return;
     }
+    // Otherwise Esc and F10 are the main window's close and save.
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_F10) {
+        modVORMain::Tasti_Funzione(event->key());
+        return;
+    }
     WorkingForm::keyPressEvent(event);
 }
 
@@ -452,6 +458,9 @@ bool frmVORRicalcolo::firstActivation() {
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Attivazione Form frmVORRicalcolo"));
     }
+    // Before a run no command of the window takes the focus: the window keeps it, so that
+    // Esc and F10 reach it and not its frame.
+    if (!isAncestorOf(QApplication::focusWidget())) setFocus(Qt::OtherFocusReason);
     return true;
 }
 

@@ -54,9 +54,11 @@ GridFrame::GridFrame(grid::DataGrid* g, Settings settings) : QObject(g), m_grid(
         if (committed) committed(col);
     });
     connect(g, &grid::DataGrid::focusGained, this, [this] { selectCellText(); });
-    // The window previews Esc and F10 for the main window's Fine and Update.
-    connect(g, &grid::DataGrid::keyPress, this, [this](int& key, Qt::KeyboardModifiers) {
+    // The window previews Esc and F10 for the main window's Fine and Update, or for its own
+    // handler where it has one; Esc in a cell being edited leaves the cell first.
+    connect(g, &grid::DataGrid::keyPress, this, [this, g](int& key, Qt::KeyboardModifiers) {
         if (key != Qt::Key_Escape && key != Qt::Key_F10) return;
+        if (key == Qt::Key_Escape && g->isEditing()) return;
         if (functionKeys) {
             functionKeys(key);
             return;

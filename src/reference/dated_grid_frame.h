@@ -6,7 +6,8 @@
 //  - double-click marks a row deleted or, when it is, restores it as changed (only while
 //    the grid accepts edits);
 //  - data error 6156 is shown to nobody; Esc and F10 go to the main window's Fine and
-//    Update, or to the window's own handler where it has one;
+//    Update, or to the window's own handler where it has one (Esc in a cell being edited
+//    leaves the cell first);
 //  - the whole text of the current cell is selected after a commit, on the focus and
 //    after a refused value, which puts the cell back into editing with a warning sound
 //    when the check asks for one;

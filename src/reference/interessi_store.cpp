@@ -173,9 +173,14 @@ std::shared_ptr<wa::WorkArea> loadRows(const engine::RateSources& sources, long 
 }
 
 QString tassoMedio(wa::WorkArea& rows, prompt::Prompt& prompt) {
-    const float average = engine::TassoMedio_Calcola(rows, QStringLiteral("XXX_DataRuriridomento"),
-                                                      QStringLiteral("XXX_PInteresse"), std::nullopt, std::nullopt,
-                                                      prompt);
+    float average = engine::TassoMedio_Calcola(rows, QStringLiteral("XXX_DataRuriridomento"),
+                                                QStringLiteral("XXX_PInteresse"), std::nullopt, std::nullopt, prompt);
+    // Rows all on one date weigh no day: their average is the rate in force from that
+    // date, the last row of the date order (the rows stand sorted by date now).
+    const int n = rows.recordCount();
+    if (n > 0 && !rows.rowAt(0).isNull(XXX_DataRuriridomento) && !rows.rowAt(n - 1).isNull(XXX_DataRuriridomento) &&
+        rows.rowAt(0).getDate(XXX_DataRuriridomento) == rows.rowAt(n - 1).getDate(XXX_DataRuriridomento))
+        average = static_cast<float>(rows.rowAt(n - 1).getDouble(XXX_PInteresse));
     return vb::Format(average, u"##0.0000");
 }
 

@@ -66,7 +66,8 @@ void placeOn(wa::WorkArea& headers, const QString& codice);
 std::shared_ptr<wa::WorkArea> loadRows(const engine::RateSources& sources, long long tableId, int tipo);
 
 // The day-weighted average of the first-band rate, as the average box shows it
-// ("##0.0000"). Leaves the rows sorted by date on the first row.
+// ("##0.0000"); rows all on one date (one row) give the rate in force from it. Leaves
+// the rows sorted by date on the first row.
 QString tassoMedio(wa::WorkArea& rows, prompt::Prompt& prompt);
 
 // The band values of the current row (the template of the next row added).

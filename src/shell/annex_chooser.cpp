@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace shell {
 
 namespace {
@@ -130,6 +132,11 @@ void AnnexChooser::Opzioni_Carica() {
             }
     m_options->choose(keep);
     cmdOK->setEnabled(i > 0);
+    // Every title reads whole: the options take the widest one's width, never less than
+    // the design's.
+    int width = modVORComune::toPixels(m_setup.optionWidthTwips);
+    for (std::size_t k = 0; k < m_offered.size(); ++k) width = std::max(width, option(int(k))->sizeHint().width());
+    for (std::size_t k = 0; k < m_offered.size(); ++k) option(int(k))->setFixedWidth(width);
 }
 
 void AnnexChooser::Option1_Click(int index) {

@@ -205,11 +205,11 @@ void frmVORCreaDB::buildControls() {
     row(1, "Intestazione", m_txtDescrizione);
     row(2, "Indirizzo", m_txtFields[0]);
     {
-        // The postcode stands before the town on the "Località" line.
+        // The town, then its postcode, on the "Località" line.
         auto* line = new QHBoxLayout;
         line->setSpacing(6);
-        line->addWidget(m_txtFields[9]);
         line->addWidget(m_txtFields[1], 1);
+        line->addWidget(m_txtFields[9]);
         grid->addWidget(label("Località"), 3, 0);
         grid->addLayout(line, 3, 1, 1, 3);
     }
@@ -261,7 +261,7 @@ void frmVORCreaDB::buildControls() {
     outer->addLayout(buttons);
     outer->setSizeConstraint(QLayout::SetFixedSize);
 
-    QWidget* order[] = {m_txtCodice,    m_txtDescrizione, m_txtFields[0],   m_txtFields[9],    m_txtFields[1],
+    QWidget* order[] = {m_txtCodice,    m_txtDescrizione, m_txtFields[0],   m_txtFields[1],    m_txtFields[9],
                         m_txtFields[2], m_txtFields[3],   m_txtFields[4],   m_txtFields[5],    m_txtFields[8],
                         m_txtFields[6], m_txtFields[7],   m_cmbTipoConto,   m_cmbTipoRapporto, m_command1,
                         m_command2};
@@ -373,6 +373,10 @@ bool frmVORCreaDB::txtCodice_Validate() {
             return false;
         }
         m_txtDescrizione->setText(QStringLiteral("DataBase: ") + DB);
+        // The check runs once the focus has moved on: a field entered already takes the
+        // proposal selected, so that typing replaces it.
+        if (m_txtDescrizione->hasFocus())
+            m_txtDescrizione->selectAll();
     } catch (const vb::Error& e) {
         support::Messaggi().Messaggio(QStringLiteral("MG"), 2041, CrLf + e.description());
     }

@@ -766,6 +766,11 @@ void frmVORMain::Toolbar1_ButtonClick(const QString& key) {
                 setPanelText(3, QString());
             if (childActive || !v->onlyWithActiveWindow)
                 callVerb(static_cast<int>(v->verb));
+        } else if (key == QLatin1String("RICALCOLO")) {
+            // The button opens nothing itself: its face offers the menu, as its arrow does.
+            refreshAfter = false;
+            if (QToolButton* button = m_dropDownButtons.value(key); button && button->isEnabled())
+                button->showMenu();
         } else if (const shell::WorkingWindowEntry* w = shell::workingWindow(key);
                    w && w->button && !w->dropDownItem && key == QLatin1String(w->button)) {
             openWorkingWindow(key);  // a button that opens its window at once

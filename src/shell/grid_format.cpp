@@ -3,6 +3,8 @@
 #include "platform/grid.h"
 #include "support/ambiente.h"
 
+#include <QHeaderView>
+
 namespace shell {
 
 void GrigliaFormatta(grid::DataGrid& grid, bool lire) {
@@ -18,5 +20,14 @@ void GrigliaFormatta(grid::DataGrid& grid, bool lire) {
 }
 
 void GrigliaFormatta(grid::DataGrid& grid) { GrigliaFormatta(grid, support::Ambiente().ValutaLire()); }
+
+void fitHeadings(grid::DataGrid& grid) {
+    const QHeaderView* header = grid.horizontalHeader();
+    for (int col = 0; col < grid.columnCount(); ++col) {
+        if (!grid.column(col).visible) continue;
+        const int wanted = header->sectionSizeHint(col);
+        if (grid.columnWidth(col) < wanted) grid.setColumnWidth(col, wanted);
+    }
+}
 
 }  // namespace shell

@@ -14,4 +14,8 @@ void GrigliaFormatta(grid::DataGrid& grid, bool lire);
 // The same in the environment's currency.
 void GrigliaFormatta(grid::DataGrid& grid);
 
+// Widens each column shown that is narrower than its heading, so that every heading
+// reads whole; wider columns keep their width. Call it once the columns shown are set.
+void fitHeadings(grid::DataGrid& grid);
+
 }  // namespace shell

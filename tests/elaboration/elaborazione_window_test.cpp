@@ -3,6 +3,7 @@
 // by value date and by booking date.
 
 #include "common/accessible_names.h"
+#include "common/cut_headings.h"
 #include "common/fresh_registry.h"
 #include "common/golden.h"
 #include "common/main_window_fixture.h"
@@ -18,6 +19,7 @@
 #include "platform/grid.h"
 #include "platform/report_preview.h"
 #include "shell/report_launch.h"
+#include "shell/working_window_helpers.h"
 #include "support/ambiente.h"
 
 #include <QCheckBox>
@@ -266,6 +268,38 @@ TEST_F(ElaborazioneWindow, CurrencyOfThePeriodsEndAndColumnChoice) {
         w->Option1_Click(c.option);
         for (int col : c.shown) EXPECT_FALSE(w->grdDataGrid1->isColumnHidden(col)) << col;
         for (int col : c.hidden) EXPECT_TRUE(w->grdDataGrid1->isColumnHidden(col)) << col;
+    }
+}
+
+// Every heading reads whole: the result grid's in each column choice and currency, and
+// the settings dialog's list of operation types.
+TEST_F(ElaborazioneWindow, HeadingsReadWhole) {
+    std::string settingsCut = "(not shown)";
+    onModal<frmVORElaborazioniSet>([&](frmVORElaborazioniSet& dlg) {
+        settingsCut = fixture::cutHeadings(*dlg.TDBGrid1) + fixture::columnsOutOfView(*dlg.TDBGrid1);
+        dlg.DTPicker1[0]->setValue(d(2010, 1, 1));
+        dlg.DTPicker1[1]->setValue(d(2010, 3, 31));
+        dlg.Check6->setChecked(false);
+        dlg.Check5->setChecked(true);
+        dlg.cmdOK->click();
+    });
+    main->Toolbar1_ButtonClick(QStringLiteral("COMPUTE"));
+    frmVORElaborazione* w = window();
+    ASSERT_NE(w, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(w->cmdOK->isEnabled(), 5000);
+    EXPECT_EQ(settingsCut, "");
+    chooseTables(*w);
+    w->cmdOK->click();
+    ASSERT_TRUE(w->risultati()->completed());
+    for (const bool lire : {false, true}) {
+        if (support::Ambiente().ValutaLire() != lire) {
+            ASSERT_TRUE(modVORMain::toggleCurrency());
+        }
+        for (int option : {2, 0, 1}) {
+            SCOPED_TRACE(std::to_string(option) + (lire ? " Lire" : " Euro"));
+            w->Option1_Click(option);
+            EXPECT_EQ(fixture::cutHeadings(*w->grdDataGrid1), "");
+        }
     }
 }
 

@@ -460,6 +460,43 @@ TEST_F(Preanalysis, RowStatesFollowTypingDeletingAndRestoring) {
     EXPECT_FALSE(w->bElaborato());
 }
 
+// "Aggiungi" starts the new row on its date, wherever the cursor stood; Esc leaves the
+// cell being typed before it closes the window; once closed, the status bar shows the
+// account's own movements again.
+TEST_F(Preanalysis, AddNewStartsOnTheDateAndEscLeavesTheCellFirst) {
+    f.addMovement({.booked = d(2010, 1, 5), .euro = 10});
+    ASSERT_TRUE(main->DB_Display());
+    const QString account = main->panelText(4);
+    ASSERT_EQ(account, QStringLiteral("Movimenti: 1   Periodo: 05/01/2010 - 05/01/2010"));
+    storeRow(0, d(2010, 3, 1), 100, 1);
+    ASSERT_TRUE(open());
+    EXPECT_NE(main->panelText(4), account);
+    grid::DataGrid* g = w->grdDataGrid1();
+    g->setFocus();
+    g->setCurrentRow(0);
+    g->setCurrentColumn(3);  // "Giorni"
+    main->Toolbar1_ButtonClick(QStringLiteral("NEW"));
+    ASSERT_EQ(w->numeri()->recordCount(), 2);
+    EXPECT_EQ(g->currentRow(), 1);
+    EXPECT_EQ(g->currentColumn(), 0);
+    type("15/03/2010");
+    ASSERT_TRUE(g->isEditing());
+    EXPECT_EQ(g->currentCellText(), QStringLiteral("15/03/2010"));
+
+    // Esc in the cell: the cell is left, the window stays.
+    prompt.clear();
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(g->isEditing());
+    EXPECT_TRUE(modVORMain::shared().bPreanalisi);
+    EXPECT_TRUE(prompt.messages().empty());
+    // The next Esc closes it.
+    prompt.queueAnswer(prompt::No);
+    press(Qt::Key_Escape);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(modVORMain::shared().bPreanalisi);
+    EXPECT_EQ(main->panelText(4), account);
+}
+
 TEST_F(Preanalysis, ASaveRefusedOrFailedKeepsTheRowsAndTheWindow) {
     ASSERT_TRUE(open());
     cells({"01/03/2010", "100", "", "", "", ""});

@@ -3,6 +3,7 @@
 // activations and runs, asked for at closing and stored; the CMS run, its correction and
 // the copy that becomes the open account; printing from either window.
 
+#include "common/cut_headings.h"
 #include "common/fresh_registry.h"
 #include "common/main_window_fixture.h"
 #include "common/print_preview.h"
@@ -75,6 +76,19 @@ protected:
         w->grdDataGrid1->editCurrentCell();
         w->grdDataGrid1->setCurrentCellText(text);
         return w->grdDataGrid1->commitEdit();
+    }
+    // Types into a cell with the keys, as a user does, and leaves it with Enter.
+    static void typeKeys(QuarterWindow* w, int row, int col, const QString& text) {
+        grid::DataGrid* g = w->grdDataGrid1;
+        g->setCurrentRow(row);
+        g->setCurrentColumn(col);
+        g->setFocus();
+        for (QChar c : text) {
+            QWidget* to = QApplication::focusWidget();
+            QTest::keyClick(to && w->isAncestorOf(to) ? to : static_cast<QWidget*>(g), c.toLatin1());
+        }
+        QWidget* to = QApplication::focusWidget();
+        QTest::keyClick(to && w->isAncestorOf(to) ? to : static_cast<QWidget*>(g), Qt::Key_Return);
     }
     bool said(const QString& text) const {
         for (const auto& m : prompt.messages())
@@ -174,6 +188,226 @@ TEST_F(QuarterWindows, CmsRunCorrectionAndCopyBecomingTheOpenAccount) {
     prompt.queueAnswer(prompt::No);
     w->cmdSalva_Click();
     EXPECT_TRUE(prompt.messages().back().text.contains(QStringLiteral("Proseguire ?")));
+}
+
+// A run that fails after a completed one leaves no completed run: no "Completato", no
+// totals, nothing to copy. The table is broken in turn and mended between the runs.
+TEST_F(QuarterWindows, AFailedCmsRunAfterACompletedOneLeavesNothingToCopy) {
+    frmVORRicalcolaCMS* w = openCms();
+    ASSERT_NE(w, nullptr);
+    const struct {
+        const char* what;
+        const char* breaks;
+        const char* mends;
+        const char* box;
+    } cases[] = {
+        {"no movement of the types ticked", "UPDATE VOR_Movimenti SET MvB_TipoOperazione = MvB_TipoOperazione + 100",
+         "UPDATE VOR_Movimenti SET MvB_TipoOperazione = MvB_TipoOperazione - 100",
+         "Attenzione !!\r\nNessun Movimento dei tipi inclusi da elaborare"},
+        {"a database error", "ALTER TABLE VOR_Movimenti RENAME TO Altrove", "ALTER TABLE Altrove RENAME TO VOR_Movimenti",
+         "Operazione: Calcolo Scoperto Massimo nel Trimestre"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        w->cmdCalcola->click();
+        ASSERT_EQ(w->Text1->text(), QStringLiteral("Ricalcolo CMS Completato"));
+        ASSERT_TRUE(w->cmdSalva->isEnabled());
+        ASSERT_EQ(w->Text4->text(), QStringLiteral("15,00"));
+        f.conto().exec(QString::fromLatin1(c.breaks));
+        prompt.clear();
+        w->cmdCalcola->click();
+        ASSERT_FALSE(prompt.messages().empty());
+        EXPECT_TRUE(prompt.messages().back().text.contains(QString::fromLatin1(c.box)))
+            << prompt.messages().back().text.toStdString();
+        EXPECT_NE(w->Text1->text(), QStringLiteral("Ricalcolo CMS Completato"));
+        EXPECT_FALSE(w->cmdSalva->isEnabled());
+        EXPECT_EQ(w->Text4->text(), QString());
+        EXPECT_EQ(w->Text5->text(), QString());
+        f.conto().exec(QString::fromLatin1(c.mends));
+    }
+    ASSERT_TRUE(close(w));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The account keeps no CMS: a typed one goes into the copy or nowhere. Before a run there
+// is nothing to copy and the cell takes no typing; after it, closing asks, and Yes makes
+// the copy (a copy declined keeps the window and the figure).
+TEST_F(QuarterWindows, TypedCmsReachTheCopyWhenClosingSaysYes) {
+    support::Ambiente().setValutaLire(false);
+    frmVORRicalcolaCMS* w = openCms();
+    ASSERT_NE(w, nullptr);
+    const auto& rows = w->rstAccordato();
+    ASSERT_EQ(rows->recordCount(), 0);  // nothing stored yet
+    w->cmdCalcola->click();
+    ASSERT_EQ(rows->recordCount(), 2);
+    typeKeys(w, 0, QuarterWindow::ColImportoE, QStringLiteral("12,5"));
+    EXPECT_DOUBLE_EQ(rows->rowAt(0).getDouble(XXX_VENuovoCms), 12.5);
+    EXPECT_FALSE(w->modified()) << "the quarters' save keeps no CMS";
+
+    // Closing: Yes, then No to the copy: the window stays with its figure.
+    prompt.clear();
+    prompt.queueAnswer(prompt::Yes);
+    prompt.queueAnswer(prompt::No);
+    EXPECT_FALSE(close(w));
+    ASSERT_EQ(prompt.messages().size(), 2u);
+    EXPECT_EQ(prompt.messages()[0].text, QStringLiteral("I dati sono stati modificati.\r\nSi vogliono salvare le modifiche ?"));
+    EXPECT_TRUE(prompt.messages()[1].text.endsWith(QStringLiteral("Proseguire ?")));
+    EXPECT_DOUBLE_EQ(rows->rowAt(0).getDouble(XXX_VENuovoCms), 12.5);
+    // Yes to both: the copy carries the typed CMS and the window closes.
+    prompt.queueAnswer(prompt::Yes);
+    prompt.queueAnswer(prompt::Yes);
+    EXPECT_TRUE(close(w));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(modVORMain::shared().sNomeDB, QStringLiteral("CONTO_RICMS"));
+    EXPECT_EQ(fixture::queryRows(*support::Ambiente().ConnConto(), QStringLiteral("SELECT CBX_VECMS FROM VOR_CBX")),
+              QStringList{"12,5"});
+
+    // On the copy, after a run, the new CMS take no typing: no copy can be made of it,
+    // and closing asks nothing.
+    w = openCms();
+    ASSERT_NE(w, nullptr);
+    w->cmdCalcola->click();
+    prompt.clear();
+    typeKeys(w, 0, QuarterWindow::ColImportoE, QStringLiteral("99"));
+    EXPECT_NE(w->rstAccordato()->rowAt(0).getDouble(XXX_VENuovoCms), 99);
+    EXPECT_TRUE(close(w));
+    EXPECT_TRUE(prompt.messages().empty());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Without a completed run there is nothing to copy: the new CMS take no typing.
+TEST_F(QuarterWindows, CmsCellsTakeTypingOnlyAfterACompletedRun) {
+    frmVORRicalcolaCMS* w = openCms();
+    ASSERT_NE(w, nullptr);
+    const auto refused = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_GT(w->rstAccordato()->recordCount(), 0);
+        typeKeys(w, 0, QuarterWindow::ColImportoE, QStringLiteral("99"));
+        EXPECT_FALSE(w->grdDataGrid1->isEditing());
+        EXPECT_NE(w->rstAccordato()->rowAt(0).getDouble(XXX_VENuovoCms), 99);
+    };
+    // Quarters stored by an earlier save, before any run.
+    w->cmdCalcola->click();
+    w->Update();
+    ASSERT_TRUE(close(w));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w = openCms();
+    ASSERT_NE(w, nullptr);
+    refused("before a run");
+    // After a run that failed, the first run's quarters still on screen.
+    w->cmdCalcola->click();
+    f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_TipoOperazione = 102"));
+    w->cmdCalcola->click();
+    ASSERT_FALSE(w->cmdSalva->isEnabled());
+    refused("after a failed run");
+    prompt.clear();
+    EXPECT_TRUE(close(w));
+    EXPECT_TRUE(prompt.messages().empty());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The keys of both windows: F10 saves (a figure still being typed included), Esc and
+// the toolbar's "Fine" close through the closing question.
+TEST_F(QuarterWindows, KeysAndFineOfBothWindows) {
+    const struct {
+        const char* key;
+        bool cms;
+    } windows[] = {{shell::windowKey::ACCORDATO, false}, {shell::windowKey::RMS, true}};
+    for (const auto& k : windows) {
+        SCOPED_TRACE(k.key);
+        f.conto().exec(QStringLiteral("DELETE FROM VOR_Accordato"));
+        QuarterWindow* w = k.cms ? static_cast<QuarterWindow*>(openCms()) : openAccordato();
+        ASSERT_NE(w, nullptr);
+        if (k.cms) w->cmdCalcola->click();
+        prompt.clear();
+        grid::DataGrid* g = w->grdDataGrid1;
+        if (!k.cms) {
+            // 5.000 typed and not yet committed when F10 comes.
+            g->setCurrentRow(0);
+            g->setCurrentColumn(QuarterWindow::ColImportoE);
+            g->editCurrentCell();
+            ASSERT_TRUE(g->isEditing());
+            g->setCurrentCellText(QStringLiteral("5000"));
+        }
+        QTest::keyClick(QApplication::focusWidget() && w->isAncestorOf(QApplication::focusWidget())
+                            ? QApplication::focusWidget()
+                            : static_cast<QWidget*>(g),
+                        Qt::Key_F10);
+        EXPECT_TRUE(prompt.messages().empty()) << prompt.messages()[0].text.toStdString();
+        EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT VOA_ID, VOA_VEAccordato FROM VOR_Accordato ORDER BY VOA_ID")),
+                  k.cms ? (QStringList{"8020|0", "8021|0"}) : (QStringList{"8020|5000", "8021|0"}));
+        EXPECT_FALSE(w->modified());
+
+        // "Fine" with a change: the closing question; Cancel keeps the window.
+        if (!k.cms) {
+            ASSERT_TRUE(type(w, 1, QuarterWindow::ColImportoE, QStringLiteral("7000")));
+            prompt.queueAnswer(prompt::Cancel);
+            main->Toolbar1_ButtonClick(QStringLiteral("FINE"));
+            ASSERT_EQ(prompt.messages().size(), 1u);
+            EXPECT_EQ(prompt.messages()[0].text,
+                      QStringLiteral("I dati sono stati modificati.\r\nSi vogliono salvare le modifiche ?"));
+            EXPECT_TRUE(w->isVisible());
+            prompt.queueAnswer(prompt::No);
+        } else {
+            main->Toolbar1_ButtonClick(QStringLiteral("FINE"));
+            EXPECT_TRUE(prompt.messages().empty()) << prompt.messages()[0].text.toStdString();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_FALSE(modVORMain::shared().bRicalcolaCMS);
+            continue;
+        }
+        QTest::keyClick(g, Qt::Key_Escape);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(modVORMain::shared().bAccordato);
+        EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT VOA_VEAccordato FROM VOR_Accordato WHERE VOA_ID=8021")).toDouble(), 0);
+    }
+}
+
+// The report reads the stored quarters: rows a run computed and nobody saved are asked
+// for before printing, as typed ones are.
+TEST_F(QuarterWindows, PrintingComputedRowsNotSavedAsksFirst) {
+    frmVORAccordatoTrimestre* a = openAccordato();
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->rstAccordato()->recordCount(), 2);
+    ASSERT_FALSE(a->modified());
+    prompt.clear();
+    prompt.queueAnswer(prompt::Cancel);
+    a->Stampa();
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(prompt.messages()[0].text, QStringLiteral("I dati sono stati modificati.\r\nSi vogliono salvare le modifiche ?"));
+    EXPECT_EQ(fixture::nextPreview(0), nullptr);
+    prompt.queueAnswer(prompt::Yes);
+    a->Stampa();
+    report::ReportPreview* preview = fixture::nextPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Accordato")).toInt(), 2);
+    preview->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Saved: the next print asks nothing.
+    prompt.clear();
+    a->Stampa();
+    EXPECT_TRUE(prompt.messages().empty());
+    preview = fixture::nextPreview();
+    ASSERT_NE(preview, nullptr);
+    preview->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(close(a));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Every heading of both grids reads whole at the window's design size, in either currency.
+TEST_F(QuarterWindows, GridHeadingsReadWhole) {
+    for (const bool lire : {false, true}) {
+        support::Ambiente().setValutaLire(lire);
+        for (const bool cms : {false, true}) {
+            SCOPED_TRACE(std::string(cms ? "CMS" : "granted credit") + (lire ? ", Lire" : ", Euro"));
+            QuarterWindow* w = cms ? static_cast<QuarterWindow*>(openCms()) : openAccordato();
+            ASSERT_NE(w, nullptr);
+            w->cmdCalcola->click();
+            EXPECT_EQ(fixture::cutHeadings(*w->grdDataGrid1), "");
+            ASSERT_TRUE(close(w));
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
 }
 
 TEST_F(QuarterWindows, AFailedCopyKeepsTheSourceOpenAndNoTableClosesTheWindow) {

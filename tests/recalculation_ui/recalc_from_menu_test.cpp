@@ -118,4 +118,27 @@ TEST_F(RecalcFromMenu, OpensInThePeriodsCurrencyRunsAndKeepsItsPlace) {
     }
 }
 
+// With no popup open the keys are the main window's: F10 has nothing to save here, Esc
+// closes the window.
+TEST_F(RecalcFromMenu, EscClosesTheWindowAndF10SavesNothing) {
+    f.addMovement({.booked = d(2001, 1, 5), .euro = 10000, .segno = "D"});
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    ASSERT_NO_FATAL_FAILURE(open());
+    main->activateWindow();  // back from the settings dialog
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    QApplication::processEvents();
+    // Before a run no command takes the focus; the keys still reach the window.
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus == w || w->isAncestorOf(focus)) << (focus ? focus->metaObject()->className() : "none");
+    prompt.clear();
+    QTest::keyClick(focus, Qt::Key_F10);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(prompt.messages().empty());
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(modVORMain::shared().bRicalcolo);
+    EXPECT_TRUE(prompt.messages().empty());
+}
+
 }  // namespace

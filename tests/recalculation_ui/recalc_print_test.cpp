@@ -3,6 +3,7 @@
 // reviewed copy under golden/ (VOR_UPDATE_GOLDEN=1 writes them anew).
 
 #include "common/account_fixture.h"
+#include "common/cut_headings.h"
 #include "common/fresh_registry.h"
 #include "common/golden.h"
 #include "common/main_window_fixture.h"
@@ -199,6 +200,15 @@ TEST_F(RecalcPrint, ChooserListsTheGroupsAnnexesInTheirNumbersOrder) {
         EXPECT_EQ(chooser.Allegato, c.firstNumber);
         EXPECT_EQ(chooser.Report, c.firstReport);
     }
+}
+
+// The titles the program registers read whole on their options.
+TEST_F(RecalcPrint, ChooserShowsEveryTitleWhole) {
+    standardAnnexes();
+    frmVORRicalcoloStampa chooser;
+    chooser.show();
+    QApplication::processEvents();
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(fixture::cutCaption(*chooser.Option1[i]), "") << i;
 }
 
 TEST_F(RecalcPrint, SettingsButtonOpensTheAnnexEditorAndReloads) {

@@ -134,7 +134,8 @@ TEST_F(InteressiStore, AverageBox) {
         std::vector<fixture::RateRow> rows;
         QString shown;
     } cases[] = {
-        {"one row weighs nothing", {{d(2010, 1, 1), 5.0}}, "0,0000"},
+        {"one row: its own rate", {{d(2010, 1, 1), 5.0}}, "5,0000"},
+        {"rows all on one date: the last entered", {{d(2010, 1, 1), 2.0}, {d(2010, 1, 1), 4.0}}, "4,0000"},
         {"31 days at 4, then 2", {{d(2010, 1, 1), 4.0}, {d(2010, 2, 1), 2.0}}, "4,0000"},
         {"same-date rows add no days", {{d(2010, 1, 1), 2.0}, {d(2010, 1, 1), 4.0}, {d(2010, 1, 11), 9.0}}, "4,0000"},
         {"10 days at 2, 20 at 5", {{d(2010, 1, 1), 2.0}, {d(2010, 1, 11), 5.0}, {d(2010, 1, 31), 1.0}}, "4,0000"},

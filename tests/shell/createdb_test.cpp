@@ -137,6 +137,38 @@ TEST_F(CreaDB, CreatesTheDatabaseWithItsHeading) {
               vb::Variant("CAP Località"));
 }
 
+// Typed with the keyboard alone: the proposed heading is replaced by what is typed, and
+// the town comes before its postcode, on screen and in the Tab order.
+TEST_F(CreaDB, KeyboardReplacesTheProposedHeadingAndReachesTheTownFirst) {
+    frmVORCreaDB& w = open(0);
+    QTest::keyClicks(w.txtCodice(), "prova");
+    QTest::keyClick(w.txtCodice(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w.focusWidget(), w.txtDescrizione());
+    EXPECT_EQ(w.txtDescrizione()->selectedText(), "DataBase: VOR_PROVA.MDB");
+    QTest::keyClicks(w.focusWidget(), "Prova SpA");
+    EXPECT_EQ(w.txtDescrizione()->text(), "Prova SpA");
+
+    const auto tab = [&] {
+        QTest::keyClick(w.focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        return w.focusWidget();
+    };
+    EXPECT_EQ(tab(), w.txtFields(0));
+    EXPECT_EQ(tab(), w.txtFields(1)) << "the town first";
+    QTest::keyClicks(w.focusWidget(), "Torino");
+    EXPECT_EQ(tab(), w.txtFields(9));
+    QTest::keyClicks(w.focusWidget(), "10100");
+    tab();
+    EXPECT_TRUE(scripted.messages().empty()) << scripted.messages()[0].text.toStdString();
+    EXPECT_EQ(w.txtFields(1)->text(), "TORINO");
+    EXPECT_EQ(w.txtFields(9)->text(), "10100");
+    // On screen too: the label, the town, the postcode, from left to right.
+    const auto x = [&](QWidget* c) { return c->mapTo(&w, QPoint(0, 0)).x(); };
+    EXPECT_LT(x(w.txtFields(1)), x(w.txtFields(9)));
+    EXPECT_EQ(w.txtFields(1)->mapTo(&w, QPoint(0, 0)).y(), w.txtFields(9)->mapTo(&w, QPoint(0, 0)).y());
+}
+
 TEST_F(CreaDB, RefusesUnsafeAndBlankCodes) {
     const QString invalid = CrLf + "non è valido" + CrLf +
                             "(sono ammessi solo lettere, cifre e '_', al massimo 8 caratteri)";

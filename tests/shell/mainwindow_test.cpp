@@ -22,12 +22,15 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <QMenu>
 #include <QToolButton>
 #include <QTimer>
 #include <QToolTip>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using fixture::d;
 using modVORMain::shared;
@@ -269,6 +272,45 @@ TEST_F(MainWindow, FunctionKeysActOnlyThroughAnOpenMainWindow) {
     modVORMain::Tasti_Funzione(modVORMain::vbKeyF10);  // SALVA disabled: nothing
     modVORMain::Tasti_Funzione(Qt::Key_Escape);
     EXPECT_EQ(window->received, QStringList{"Fine"});
+    EXPECT_TRUE(prompt.calls().empty());
+}
+
+// The recalculation button opens nothing itself: a click on its face offers its menu,
+// as its arrow does, and so does the function menu's "&Ricalcolo ".
+TEST_F(MainWindow, TheRecalculationButtonsFaceOffersItsMenu) {
+    env.openAccount();
+    makeMain();
+    main->setPro_Buttons();
+    ASSERT_TRUE(enabled("RICALCOLO"));
+    QToolButton* button = nullptr;
+    for (QToolButton* b : main->findChildren<QToolButton*>())
+        if (b->defaultAction() == main->button(QStringLiteral("RICALCOLO"))) button = b;
+    ASSERT_NE(button, nullptr);
+    const struct {
+        const char* how;
+        std::function<void()> press;
+        const char* item;
+    } ways[] = {
+        {"the face", [&] { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() / 3, button->height() / 2)); },
+         "MNU_RICALCOLO"},
+        {"the function menu", [&] { main->mnuValutazioni_Click(6); }, "MNU_RICALCOLODATA"},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.how);
+        const QString item = QLatin1String(w.item);
+        bool offered = false;
+        fixture::onShown<QMenu>([&](QMenu& menu) {
+            offered = menu.actions().contains(main->dropDownItem(item));
+            menu.setActiveAction(main->dropDownItem(item));
+            QTest::keyClick(&menu, Qt::Key_Return);
+        });
+        w.press();
+        QTRY_VERIFY_WITH_TIMEOUT(fixture::waitingWindowHandlers() == 0, 5000);
+        EXPECT_TRUE(offered);
+        EXPECT_EQ(created[item], 1);
+        modVORMain::closeWorkingWindow(main->activeWorkingWindow());
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     EXPECT_TRUE(prompt.calls().empty());
 }
 
