@@ -12,7 +12,6 @@
 #include "schema/columns.h"
 #include "schema/sql.h"
 #include "shell/account_database.h"
-#include "shell/frmVORMain.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "shell/report_launch.h"
@@ -354,7 +353,7 @@ void frmVORPreanalisi::unloading() {
     setModified(false);
     m_panel->chiudi();
     // The main window's own summary of the account's movements takes the panel back.
-    if (frmVORMain* main = frmVORMain::instance()) main->DB_Display();
+    modVORMain::refreshAccountDisplay();
 }
 
 bool frmVORPreanalisi::askToSave() {

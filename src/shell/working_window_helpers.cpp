@@ -55,6 +55,11 @@ void setStatusPanel(int index, const QString& text) {
         main->setPanelText(index, text);
 }
 
+void refreshAccountDisplay() {
+    if (frmVORMain* main = frmVORMain::instance())
+        main->DB_Display();
+}
+
 bool openWorkingWindow(const QString& key) {
     frmVORMain* main = frmVORMain::instance();
     if (!main || !main->openWorkingWindow(key))

@@ -34,6 +34,9 @@ int Tasti_Funzione(int keyCode);
 bool toggleCurrency();
 // The main window's status-bar panel `index` (nothing without the main window).
 void setStatusPanel(int index, const QString& text);
+// The main window shows the open account's heading and movement summary again
+// (nothing without the main window).
+void refreshAccountDisplay();
 // Opens the working window of the window table's `key` from the main window, then
 // refreshes its toolbar. False without the main window or when nothing opened.
 bool openWorkingWindow(const QString& key);
