@@ -136,10 +136,10 @@ frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) 
     using grid::Currency;
     const QString lire = support::Ambiente().FormatoLire(), euro = support::Ambiente().FormatoEuro();
     const auto px = [](int twips) { return modVORComune::toPixels(twips); };
-    auto amount = [&](const char* field, const char* caption, Currency c, bool locked) {
+    auto amount = [&](const char* field, const char* caption, Currency c, bool typed) {
         grid::Column col{QLatin1String(field), QString::fromUtf8(caption), c == Currency::Lire ? lire : euro, px(2487)};
         col.currency = c;
-        col.locked = locked;
+        col.locked = !typed;
         col.resizable = false;
         return col;
     };
@@ -147,17 +147,10 @@ frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) 
         {QStringLiteral("Rata"), QStringLiteral("Rata"), QString(), px(1032)},
         {QStringLiteral("XXX_DataScadenza"), QStringLiteral("Data Scadenza"), QStringLiteral("dd/mm/yyyy"), px(2143)},
         {QStringLiteral("XXX_PInteresse"), QStringLiteral("Tasso %"), kRateMask, px(1429)},
-        amount("XXX_VLRata", "Importo     Rata £", Currency::Lire, true),
-        amount("XXX_VERata", "Importo     Rata €", Currency::Euro, true),
-        amount("XXX_VLRataI", "Quota  Interesse £", Currency::Lire, false),
-        amount("XXX_VERataI", "Quota  Interesse €", Currency::Euro, false),
-        amount("XXX_VLRataC", "Quota  Capitale £", Currency::Lire, false),
-        amount("XXX_VERataC", "Quota  Capitale €", Currency::Euro, false),
-        amount("XXX_VLDebitoR", "Capitale   Residuo £", Currency::Lire, true),
-        amount("XXX_VEDebitoR", "Capitale   Residuo €", Currency::Euro, true),
-        {QStringLiteral("XXX_Stato"), QStringLiteral("P"), QString(), px(714)},
-        dated::stateColumn(QStringLiteral("S")),
     };
+    mortgage::appendPlanAmounts(columns, amount);
+    columns.push_back({QStringLiteral("XXX_Stato"), QStringLiteral("P"), QString(), px(714)});
+    columns.push_back(dated::stateColumn(QStringLiteral("S")));
     columns[0].locked = true;
     columns[11].checkBox = true;
     columns[kStatusColumn].width = px(714);

@@ -1,5 +1,6 @@
 #include "mortgage/frmZELPianoAmmortamento.h"
 
+#include "mortgage/locked_fields_ui.h"
 #include "mortgage/parameters.h"
 #include "mortgage/plan_header.h"
 #include "mortgage/plan_series.h"
@@ -221,7 +222,7 @@ void frmZELPianoAmmortamento::buildControls() {
     // Plans run to hundreds of rows: one text line each.
     m_grid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     using grid::Currency;
-    const auto amount = [&](const char* field, const char* caption, Currency c) {
+    const auto amount = [&](const char* field, const char* caption, Currency c, bool) {
         grid::Column col{QString::fromLatin1(field), QString::fromUtf8(caption), QString(), digit * 14};
         col.currency = c;
         col.locked = true;
@@ -231,16 +232,9 @@ void frmZELPianoAmmortamento::buildControls() {
         {QStringLiteral("Rata"), QStringLiteral("Rata"), QStringLiteral("#,##0"), digit * 6},
         {QStringLiteral("XXX_DataScadenza"), QStringLiteral("Data Scadenza"), QStringLiteral("dd/mm/yyyy"), digit * 12},
         {QStringLiteral("XXX_PInteresse"), QStringLiteral("Tasso %"), kFormatTasso, digit * 8},
-        amount("XXX_VLRata", "Importo     Rata £", Currency::Lire),
-        amount("XXX_VERata", "Importo     Rata €", Currency::Euro),
-        amount("XXX_VLRataI", "Quota  Interesse £", Currency::Lire),
-        amount("XXX_VERataI", "Quota  Interesse €", Currency::Euro),
-        amount("XXX_VLRataC", "Quota  Capitale £", Currency::Lire),
-        amount("XXX_VERataC", "Quota  Capitale €", Currency::Euro),
-        amount("XXX_VLDebitoR", "Capitale   Residuo £", Currency::Lire),
-        amount("XXX_VEDebitoR", "Capitale   Residuo €", Currency::Euro),
-        {QStringLiteral("XXX_Stato"), QStringLiteral("P"), QString(), digit * 4},
     };
+    mortgage::appendPlanAmounts(columns, amount);
+    columns.push_back({QStringLiteral("XXX_Stato"), QStringLiteral("P"), QString(), digit * 4});
     columns.back().checkBox = true;
     for (grid::Column& c : columns) c.locked = true;
     m_grid->setColumns(std::move(columns));

@@ -116,7 +116,7 @@ frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent)
     const int w = modVORComune::toPixels(1400);
     using grid::Currency;
     const QString lire = support::Ambiente().FormatoLire(), euro = support::Ambiente().FormatoEuro();
-    auto amount = [&](const char* field, const char* caption, Currency c) {
+    auto amount = [&](const char* field, const char* caption, Currency c, bool) {
         grid::Column col{QLatin1String(field), QString::fromUtf8(caption), c == Currency::Lire ? lire : euro, w};
         col.currency = c;
         col.resizable = false;
@@ -127,15 +127,8 @@ frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent)
         {QStringLiteral("XXX_DataScadenza"), QStringLiteral("Data Scadenza"), QStringLiteral("dd/mm/yyyy"),
          modVORComune::toPixels(1200)},
         {QStringLiteral("XXX_PInteresse"), QStringLiteral("Tasso %"), kRateMask, modVORComune::toPixels(900)},
-        amount("XXX_VLRata", "Importo     Rata £", Currency::Lire),
-        amount("XXX_VERata", "Importo     Rata €", Currency::Euro),
-        amount("XXX_VLRataI", "Quota  Interesse £", Currency::Lire),
-        amount("XXX_VERataI", "Quota  Interesse €", Currency::Euro),
-        amount("XXX_VLRataC", "Quota  Capitale £", Currency::Lire),
-        amount("XXX_VERataC", "Quota  Capitale €", Currency::Euro),
-        amount("XXX_VLDebitoR", "Capitale   Residuo £", Currency::Lire),
-        amount("XXX_VEDebitoR", "Capitale   Residuo €", Currency::Euro),
     };
+    mortgage::appendPlanAmounts(columns, amount);
     columns[0].locked = true;
     m_grid->setColumns(std::move(columns));
     m_area = std::make_shared<wa::WorkArea>(mortgage::plan::planWorkArea({}));

@@ -1,12 +1,17 @@
 #pragma once
 
 // The pieces the mortgage windows share: the list of mortgage rate types, in the order
-// whose positions the parameters store, and the locked fields and lists of the plan
-// windows' headings, which show what the parameters hold and take no typing.
+// whose positions the parameters store, the locked fields and lists of the plan
+// windows' headings, which show what the parameters hold and take no typing, and the
+// amount columns of the plan grids.
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStringList>
+
+#include "platform/grid_column.h"
+
+#include <vector>
 
 namespace mortgage {
 
@@ -37,6 +42,30 @@ inline QComboBox* lockedList(QWidget* parent, const QString& name, const QString
     if (!tip.isEmpty())
         c->setToolTip(tip);
     return c;
+}
+
+// Appends the plan grids' amount columns, each figure in Lire then in Euro, as `make`
+// builds them from field, caption, currency and whether the editor takes the figure
+// typed (the interest and capital parts; the instalment and the residual follow).
+template <typename Make>
+void appendPlanAmounts(std::vector<grid::Column>& columns, Make make) {
+    static constexpr struct {
+        const char* field;
+        const char* caption;
+        grid::Currency currency;
+        bool typed;
+    } amounts[] = {
+        {"XXX_VLRata", "Importo     Rata £", grid::Currency::Lire, false},
+        {"XXX_VERata", "Importo     Rata €", grid::Currency::Euro, false},
+        {"XXX_VLRataI", "Quota  Interesse £", grid::Currency::Lire, true},
+        {"XXX_VERataI", "Quota  Interesse €", grid::Currency::Euro, true},
+        {"XXX_VLRataC", "Quota  Capitale £", grid::Currency::Lire, true},
+        {"XXX_VERataC", "Quota  Capitale €", grid::Currency::Euro, true},
+        {"XXX_VLDebitoR", "Capitale   Residuo £", grid::Currency::Lire, false},
+        {"XXX_VEDebitoR", "Capitale   Residuo €", grid::Currency::Euro, false},
+    };
+    for (const auto& a : amounts)
+        columns.push_back(make(a.field, a.caption, a.currency, a.typed));
 }
 
 }  // namespace mortgage
