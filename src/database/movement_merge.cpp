@@ -11,7 +11,6 @@
 #include <QFileInfo>
 
 #include <iterator>
-
 #include <limits>
 #include <memory>
 #include <set>
@@ -113,6 +112,8 @@ void copySource(db::Connection& destination, const QString& source, Months& mont
         return;
     // The first movement takes the table's next id; the others follow it one by one, as
     // they would one insert at a time, and their breakdowns know them without asking.
+    // OR FAIL: a row refused fails the whole source anyway (its savepoint is undone),
+    // and so no insert of many rows keeps a journal of its own.
     db::Statement insertFirst(destination, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                                .arg(M::name, joined(kMovementFields, kMovementCount),
                                                     marks(kMovementCount)));
