@@ -125,10 +125,11 @@ void copySource(db::Connection& destination, const QString& source, Months& mont
                            QStringLiteral("INSERT OR FAIL INTO %1 (%2,%3) VALUES ")
                                .arg(C::name, C::CBX_IDRiga, joined(kBreakdownFields, kBreakdownCount)),
                            kBreakdownCount + 1);
-    // The first breakdown row of each complex movement, read with it.
+    // The first breakdown row of each complex movement, read with it; the breakdowns
+    // are looked up for complex movements only.
     db::Query q = from->query(
-        QStringLiteral("SELECT %1, c.%2, %3 FROM %4 m LEFT JOIN %5 c ON m.%6 = %7 AND c.%8 = "
-                       "(SELECT MIN(%8) FROM %5 WHERE %9 = m.%10) ORDER BY m.%10")
+        QStringLiteral("SELECT %1, c.%2, %3 FROM %4 m LEFT JOIN %5 c ON c.%8 = CASE WHEN m.%6 = %7 THEN "
+                       "(SELECT MIN(%8) FROM %5 WHERE %9 = m.%10) END ORDER BY m.%10")
             .arg(joined(kMovementFields, kMovementCount, QStringLiteral("m.")), C::CBX_ID,
                  joined(kBreakdownFields, kBreakdownCount, QStringLiteral("c.")), M::name, C::name,
                  M::MvB_TipoOperazione, QString::number(kComplex), C::CBX_ID, C::CBX_IDRiga)
