@@ -293,16 +293,19 @@ void Connection::bind(sqlite3_stmt* st, const Params& params, const QString& sql
             rc = sqlite3_bind_double(st, idx, v.toDouble());
             break;
         case vb::Variant::Type::Date: {
-            // ASCII: bound from the stack, without a UTF-8 copy of its own.
-            const QString iso = v.toDate().toIso();
-            char ascii[16];
-            const qsizetype n = iso.size();
-            bool plain = n <= qsizetype(sizeof ascii);
-            for (qsizetype k = 0; plain && k < n; ++k) {
-                plain = iso[k].unicode() < 0x80;
-                ascii[k] = static_cast<char>(iso[k].unicode());
+            // Years 0 to 9999, as toIso writes them, bound from the stack.
+            const vb::Date d = v.toDate();
+            const int y = d.year();
+            if (y < 0 || y > 9999) {
+                rc = bindText(d.toIso());
+                break;
             }
-            rc = plain ? sqlite3_bind_text(st, idx, ascii, static_cast<int>(n), SQLITE_TRANSIENT) : bindText(iso);
+            const int m = d.month(), day = d.day();
+            const char iso[10] = {char('0' + y / 1000),     char('0' + y / 100 % 10), char('0' + y / 10 % 10),
+                                  char('0' + y % 10),       '-',
+                                  char('0' + m / 10 % 10),  char('0' + m % 10),       '-',
+                                  char('0' + day / 10 % 10), char('0' + day % 10)};
+            rc = sqlite3_bind_text(st, idx, iso, 10, SQLITE_TRANSIENT);
             break;
         }
         case vb::Variant::Type::DateTime:
