@@ -10,6 +10,9 @@
 
 #include <QFileInfo>
 
+#include <iterator>
+#include <limits>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -57,6 +60,48 @@ bool sameFile(const QString& a, const QString& b) {
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
+// Rows added by one INSERT of many VALUES: each single-row INSERT paid the table's
+// cursors and its id counter again, per row.
+class BatchInsert {
+public:
+    BatchInsert(db::Connection& conn, QString head, int columns) : m_conn(conn), m_head(std::move(head)), m_columns(columns) {
+        m_pending.reserve(static_cast<std::size_t>(kRows * columns));
+    }
+    // Takes the row's values; the caller fills it again.
+    void add(db::Params& row) {
+        m_pending.insert(m_pending.end(), std::make_move_iterator(row.begin()), std::make_move_iterator(row.end()));
+        if (++m_rows == kRows) flush();
+    }
+    void flush() {
+        if (m_rows == 0) return;
+        if (m_rows == kRows) {
+            if (!m_full) m_full = std::make_unique<db::Statement>(m_conn, sql(kRows));
+            m_full->exec(m_pending);
+        } else {
+            db::Statement(m_conn, sql(m_rows)).exec(m_pending);
+        }
+        m_pending.clear();
+        m_rows = 0;
+    }
+
+private:
+    // Within SQLite's oldest limit of 999 parameters a statement.
+    static constexpr int kRows = 64;
+    QString sql(int rows) const {
+        QStringList values;
+        const QString one = u'(' + marks(m_columns) + u')';
+        for (int i = 0; i < rows; ++i)
+            values << one;
+        return m_head + values.join(u',');
+    }
+    db::Connection& m_conn;
+    QString m_head;
+    int m_columns;
+    int m_rows = 0;
+    db::Params m_pending;
+    std::unique_ptr<db::Statement> m_full;
+};
+
 // Appends every movement of the source, each complex one with the first of its
 // breakdown rows; the months booked go into `months`.
 void copySource(db::Connection& destination, const QString& source, Months& months, engine::ProgressSink& progress) {
@@ -65,41 +110,93 @@ void copySource(db::Connection& destination, const QString& source, Months& mont
         from->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(M::name)).toLongLong();
     if (total == 0)
         return;
-    db::Statement insertMovement(destination, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                  .arg(M::name, joined(kMovementFields, kMovementCount),
-                                                       marks(kMovementCount)));
-    db::Statement insertBreakdown(destination, QStringLiteral("INSERT INTO %1 (%2,%3) VALUES (?,%4)")
-                                                   .arg(C::name, C::CBX_IDRiga,
-                                                        joined(kBreakdownFields, kBreakdownCount),
-                                                        marks(kBreakdownCount)));
-    // The first breakdown row of each complex movement, read with it.
+    // The first movement takes the table's next id; the others follow it one by one, as
+    // they would one insert at a time, and their breakdowns know them without asking.
+    // OR FAIL: a row refused fails the whole source anyway (its savepoint is undone),
+    // and so no insert of many rows keeps a journal of its own.
+    db::Statement insertFirst(destination, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                               .arg(M::name, joined(kMovementFields, kMovementCount),
+                                                    marks(kMovementCount)));
+    BatchInsert movements(destination,
+                          QStringLiteral("INSERT OR FAIL INTO %1 (%2,%3) VALUES ")
+                              .arg(M::name, M::MvB_ID, joined(kMovementFields, kMovementCount)),
+                          kMovementCount + 1);
+    BatchInsert breakdowns(destination,
+                           QStringLiteral("INSERT OR FAIL INTO %1 (%2,%3) VALUES ")
+                               .arg(C::name, C::CBX_IDRiga, joined(kBreakdownFields, kBreakdownCount)),
+                           kBreakdownCount + 1);
+    // The first breakdown row of each complex movement, read with it; the breakdowns
+    // are looked up for complex movements only.
     db::Query q = from->query(
-        QStringLiteral("SELECT %1, c.%2, %3 FROM %4 m LEFT JOIN %5 c ON m.%6 = %7 AND c.%8 = "
-                       "(SELECT MIN(%8) FROM %5 WHERE %9 = m.%10) ORDER BY m.%10")
+        QStringLiteral("SELECT %1, c.%2, %3 FROM %4 m LEFT JOIN %5 c ON c.%8 = CASE WHEN m.%6 = %7 THEN "
+                       "(SELECT MIN(%8) FROM %5 WHERE %9 = m.%10) END ORDER BY m.%10")
             .arg(joined(kMovementFields, kMovementCount, QStringLiteral("m.")), C::CBX_ID,
                  joined(kBreakdownFields, kBreakdownCount, QStringLiteral("c.")), M::name, C::name,
                  M::MvB_TipoOperazione, QString::number(kComplex), C::CBX_ID, C::CBX_IDRiga)
             .arg(M::MvB_ID));
     const int max = static_cast<int>(std::min<long long>(total, 1 << 30));
     int done = 0;
-    db::Params movement(kMovementCount);
+    long long id = 0;
+    db::Params movement(kMovementCount + 1);
     db::Params breakdown(kBreakdownCount + 1);
     while (q.next()) {
         for (int i = 0; i < kMovementCount; ++i)
-            movement[i] = q.value(i);
-        insertMovement.exec(movement);
-        if (!q.isNull(0))
-            months.emplace(q.getDate(0).year(), q.getDate(0).month());
+            movement[i + 1] = q.value(i);
+        if (!q.isNull(0)) {
+            const vb::Date booked = movement[1].toDate();
+            months.emplace(booked.year(), booked.month());
+        }
+        if (done == 0) {
+            insertFirst.exec(db::Params(movement.begin() + 1, movement.end()));
+            id = destination.lastInsertId();
+        } else {
+            if (id == std::numeric_limits<long long>::max())
+                throw vb::Error(vb::ErrorCode::DatabaseQuery,
+                                QStringLiteral("Identificativi esauriti nella tabella %1").arg(M::name));
+            movement[0] = ++id;
+            movements.add(movement);
+        }
         if (!q.isNull(kMovementCount)) {
-            breakdown[0] = destination.lastInsertId();
+            breakdown[0] = id;
             for (int i = 0; i < kBreakdownCount; ++i)
                 breakdown[i + 1] = q.value(kMovementCount + 1 + i);
-            insertBreakdown.exec(breakdown);
+            breakdowns.add(breakdown);
         }
         if (++done % 256 == 0 || done == max)
             progress.progress(done, max, {});
     }
+    movements.flush();
+    breakdowns.flush();
 }
+
+// The merge reads and writes all over the destination (the month rebuild walks the
+// date index, the copy adds to it): with SQLite's small default cache most of that
+// time went to reading pages again. A larger cache for the run, given back after.
+class CacheForMerge {
+public:
+    explicit CacheForMerge(db::Connection& conn) : m_conn(conn) {
+        try {
+            m_before = conn.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong();
+            conn.scalar(QStringLiteral("PRAGMA cache_size = -65536"));
+            m_set = true;
+        } catch (const vb::Error&) {
+        }
+    }
+    ~CacheForMerge() {
+        if (!m_set) return;
+        try {
+            m_conn.scalar(QStringLiteral("PRAGMA cache_size = %1").arg(m_before));
+        } catch (const vb::Error&) {
+        }
+    }
+    CacheForMerge(const CacheForMerge&) = delete;
+    CacheForMerge& operator=(const CacheForMerge&) = delete;
+
+private:
+    db::Connection& m_conn;
+    long long m_before = 0;
+    bool m_set = false;
+};
 
 }  // namespace
 
@@ -108,10 +205,9 @@ MergeResult mergeMovements(db::Connection& destination, const QStringList& sourc
     MergeResult result;
     result.status.assign(sources.size(), NotMerged);
     Months months;
+    CacheForMerge cache(destination);
     try {
         db::Transaction run(destination);
-        // Each month rebuilt reads its movements by date, as every opened account does.
-        schema::Movimenti_IndiceData(destination);
         if (emptyFirst) {
             db::Query q = destination.query(
                 QStringLiteral("SELECT DISTINCT substr(%1, 1, 7) FROM %2").arg(M::DataRuriridomento, M::name));
@@ -144,6 +240,10 @@ MergeResult mergeMovements(db::Connection& destination, const QStringList& sourc
             }
             progress.overall(i + 1, total);
         }
+        // Each month rebuilt reads its movements by date, as every opened account does.
+        // Made after the copy, a missing index is one sort instead of a lookup per
+        // movement copied.
+        schema::Movimenti_IndiceData(destination);
         for (const auto& [anno, mese] : months)
             schema::Movimenti_RuriridoSaldi(destination, anno, mese);
         run.commit();

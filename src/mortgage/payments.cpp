@@ -10,6 +10,8 @@
 #include "schema/sql.h"
 #include "support/utilita.h"
 
+#include <optional>
+
 namespace mortgage::payments {
 
 namespace {
@@ -39,10 +41,11 @@ constexpr schema::LayoutField kFields[] = {
 static_assert(schema::inOrder(kFields, FieldCount));
 
 // The whole payments table, as the save checks it: every column of every row.
+QString stampSql() { return QStringLiteral("SELECT %1, * FROM %2").arg(sql::name(P::PAG_ID), sql::name(P::name)); }
+
 std::shared_ptr<const db::TableStamp> stampOf(db::Connection& conn) {
-    return std::make_shared<const db::TableStamp>(db::TableStamp::ofQuery(
-        conn, sql::name(P::name), sql::name(P::PAG_ID),
-        QStringLiteral("SELECT %1, * FROM %2").arg(sql::name(P::PAG_ID), sql::name(P::name))));
+    return std::make_shared<const db::TableStamp>(
+        db::TableStamp::ofQuery(conn, sql::name(P::name), sql::name(P::PAG_ID), stampSql()));
 }
 
 void fillDate(wa::WorkArea& area, vb::Date d) {
@@ -56,29 +59,47 @@ void fillDate(wa::WorkArea& area, vb::Date d) {
 
 std::shared_ptr<wa::WorkArea> newArea() { return std::make_shared<wa::WorkArea>(schema::fieldDefs(kFields)); }
 
+namespace {
+
+// Where a query has each field of a payment.
+struct PaymentColumns {
+    int id = 0, rata = 1, pagamento = 2, riferimento = 3, vlImporto = 4, veImporto = 5, vlSpese = 6, veSpese = 7,
+        mora = 8, descrizione = 9, attivo = 10;
+};
+
+Payment readPayment(const db::Query& q, const PaymentColumns& c) {
+    Payment p;
+    p.id = q.getInt(c.id);
+    p.rata = static_cast<int>(q.getInt(c.rata));
+    p.pagamento = q.getDate(c.pagamento);
+    p.riferimento = q.getDate(c.riferimento);
+    p.vlImporto = q.getDouble(c.vlImporto);
+    p.veImporto = q.getDouble(c.veImporto);
+    p.vlSpese = q.getDouble(c.vlSpese);
+    p.veSpese = q.getDouble(c.veSpese);
+    p.mora = static_cast<float>(q.getDouble(c.mora));
+    p.descrizione = q.isNull(c.descrizione) ? QStringLiteral(" ") : q.getText(c.descrizione);
+    p.daPiano = q.getInt(c.attivo) != 0;
+    return p;
+}
+
+// The order every reader of the payments takes.
+QString paymentOrder() {
+    return QStringLiteral(" ORDER BY %1, %2").arg(sql::name(P::PAG_DataPagamento), sql::name(P::PAG_NumeroRata));
+}
+
+}  // namespace
+
 std::vector<Payment> readPayments(db::Connection& conn) {
     std::vector<Payment> out;
-    auto q = conn.query(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11 FROM %12 ORDER BY %3, %2")
+    auto q = conn.query(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11 FROM %12")
                             .arg(sql::name(P::PAG_ID), sql::name(P::PAG_NumeroRata), sql::name(P::PAG_DataPagamento),
                                  sql::name(P::DataRuriridomento), sql::name(P::PAG_VLImporto),
                                  sql::name(P::PAG_VEImporto), sql::name(P::PAG_VLSpese), sql::name(P::PAG_VESpese),
                                  sql::name(P::PAG_PMORA), sql::name(P::Descrizione), sql::name(P::Attivo))
-                            .arg(sql::name(P::name)));
-    while (q.next()) {
-        Payment p;
-        p.id = q.getInt(0);
-        p.rata = static_cast<int>(q.getInt(1));
-        p.pagamento = q.getDate(2);
-        p.riferimento = q.getDate(3);
-        p.vlImporto = q.getDouble(4);
-        p.veImporto = q.getDouble(5);
-        p.vlSpese = q.getDouble(6);
-        p.veSpese = q.getDouble(7);
-        p.mora = static_cast<float>(q.getDouble(8));
-        p.descrizione = q.isNull(9) ? QStringLiteral(" ") : q.getText(9);
-        p.daPiano = q.getInt(10) != 0;
-        out.push_back(std::move(p));
-    }
+                            .arg(sql::name(P::name)) +
+                        paymentOrder());
+    while (q.next()) out.push_back(readPayment(q, PaymentColumns{}));
     return out;
 }
 
@@ -102,10 +123,21 @@ Loaded load(db::Connection& conn, bool lire) {
     for (const Instalment& i : out.plan) out.summary.totale += lire ? i.vlImporto : i.veImporto;
 
     auto area = newArea();
-    area->setLoadStamp(stampOf(conn));
-    const std::vector<Payment> stored = readPayments(conn);
-    area->reserve(static_cast<int>(stored.size()));
-    for (const Payment& p : stored) {
+    area->reserve(static_cast<int>(
+        conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(sql::name(P::name))).toLongLong()));
+    // The rows come from the stamp's own reading of the table: one pass, and what the
+    // window shows is exactly what the save checks against.
+    std::optional<PaymentColumns> columns;
+    int read = 0;
+    const auto fill = [&](const db::Query& q) {
+        if (!columns) {
+            auto at = [&](const char* name) { return q.columnIndex(sql::name(name)); };
+            columns = PaymentColumns{at(P::PAG_ID),        at(P::PAG_NumeroRata), at(P::PAG_DataPagamento),
+                                     at(P::DataRuriridomento), at(P::PAG_VLImporto), at(P::PAG_VEImporto),
+                                     at(P::PAG_VLSpese),   at(P::PAG_VESpese),    at(P::PAG_PMORA),
+                                     at(P::Descrizione),   at(P::Attivo)};
+        }
+        const Payment p = readPayment(q, *columns);
         area->addLoaded();
         area->setInt(XXX_Rata, p.rata);
         area->setDate(XXX_DataRuriridomento, p.riferimento);
@@ -119,9 +151,12 @@ Loaded load(db::Connection& conn, bool lire) {
         area->setBool(XXX_Tipo, p.daPiano);
         area->setInt(XXX_ID, p.id);
         out.summary.rimborsato += lire ? p.vlImporto : p.veImporto;
-    }
+        ++read;
+    };
+    area->setLoadStamp(std::make_shared<const db::TableStamp>(
+        db::TableStamp::ofQuery(conn, sql::name(P::name), sql::name(P::PAG_ID), stampSql() + paymentOrder(), {}, fill)));
     area->moveFirst();
-    out.summary.rimborsate = static_cast<int>(stored.size());
+    out.summary.rimborsate = read;
     out.area = std::move(area);
 
     // The currency and capital as the parameters hold them now.

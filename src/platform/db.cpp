@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <optional>
 
 namespace db {
 
@@ -70,6 +71,19 @@ QString columnText(sqlite3_stmt* st, int i) {
 }
 
 bool isNumeric(int storage) { return storage == SQLITE_INTEGER || storage == SQLITE_FLOAT; }
+
+// A date text of exactly ten ASCII characters, read as dateFromText reads it; nothing
+// for any other text, which takes the general way.
+std::optional<vb::Date> asciiIsoDate(sqlite3_stmt* st, int i) {
+    const auto* p = sqlite3_column_text(st, i);
+    if (!p || sqlite3_column_bytes(st, i) != 10) return std::nullopt;
+    char16_t text[10];
+    for (int k = 0; k < 10; ++k) {
+        if (p[k] >= 0x80) return std::nullopt;
+        text[k] = p[k];
+    }
+    return vb::Date::fromIso(QStringView(text, 10));
+}
 
 // Runs a statement that needs no parameters and returns the first column of its first
 // row; SQLite's result code goes to rc (checked by the caller, which names the file).
@@ -278,9 +292,22 @@ void Connection::bind(sqlite3_stmt* st, const Params& params, const QString& sql
         case vb::Variant::Type::Double:
             rc = sqlite3_bind_double(st, idx, v.toDouble());
             break;
-        case vb::Variant::Type::Date:
-            rc = bindText(v.toDate().toIso());
+        case vb::Variant::Type::Date: {
+            // Years 0 to 9999, as toIso writes them, bound from the stack.
+            const vb::Date d = v.toDate();
+            const int y = d.year();
+            if (y < 0 || y > 9999) {
+                rc = bindText(d.toIso());
+                break;
+            }
+            const int m = d.month(), day = d.day();
+            const char iso[10] = {char('0' + y / 1000),     char('0' + y / 100 % 10), char('0' + y / 10 % 10),
+                                  char('0' + y % 10),       '-',
+                                  char('0' + m / 10 % 10),  char('0' + m % 10),       '-',
+                                  char('0' + day / 10 % 10), char('0' + day % 10)};
+            rc = sqlite3_bind_text(st, idx, iso, 10, SQLITE_TRANSIENT);
             break;
+        }
         case vb::Variant::Type::DateTime:
             rc = bindText(v.toDateTime().toIso());
             break;
@@ -486,6 +513,8 @@ vb::Variant Query::value(int i) const {
     case ColumnKind::Date:
         if (isNumeric(storage)) return vb::Variant(vb::Date(static_cast<std::int32_t>(std::floor(sqlite3_column_double(m_stmt, i)))));
         if (storage == SQLITE_TEXT) {
+            // Most dates are stored as "yyyy-mm-dd": read from the bytes, no string made.
+            if (const auto d = asciiIsoDate(m_stmt, i)) return vb::Variant(*d);
             bool ok = false;
             const QString text = columnText(m_stmt, i);
             const vb::Date d = dateFromText(text, ok);
@@ -734,14 +763,26 @@ TableStamp TableStamp::ofRead(Connection& conn, const QString& table, const QStr
 
 TableStamp TableStamp::ofQuery(Connection& conn, const QString& table, const QString& keyColumn, const QString& sql,
                                const Params& params) {
-    auto read = [sql, params](Connection& c) {
+    return ofQuery(conn, table, keyColumn, sql, params, [](const Query&) {});
+}
+
+TableStamp TableStamp::ofQuery(Connection& conn, const QString& table, const QString& keyColumn, const QString& sql,
+                               const Params& params, const std::function<void(const Query&)>& each) {
+    auto again = [sql, params](Connection& c) {
         Rows rows;
         Query q = c.query(sql, params);
         while (q.next()) rows.emplace_back(sqlite3_column_int64(q.m_stmt, 0), rowFingerprint(q.m_stmt));
         return rows;
     };
-    Rows now = read(conn);
-    return ofRead(conn, table, keyColumn, std::move(now), read);
+    Rows now;
+    {
+        Query q = conn.query(sql, params);
+        while (q.next()) {
+            now.emplace_back(sqlite3_column_int64(q.m_stmt, 0), rowFingerprint(q.m_stmt));
+            each(q);
+        }
+    }
+    return ofRead(conn, table, keyColumn, std::move(now), again);
 }
 
 void TableStamp::verify(Connection& conn, const std::vector<long long>& keys) const {

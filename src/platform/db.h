@@ -230,6 +230,10 @@ public:
     // part of a table for a caller that reads those rows its own way.
     static TableStamp ofQuery(Connection& conn, const QString& table, const QString& keyColumn, const QString& sql,
                               const Params& params = {});
+    // The same for a caller that reads its rows from that query: `each` sees every row
+    // as the stamp takes it, so the table is read once.
+    static TableStamp ofQuery(Connection& conn, const QString& table, const QString& keyColumn, const QString& sql,
+                              const Params& params, const std::function<void(const Query&)>& each);
 
     // Inside the save's transaction, before it writes: raises
     // vb::Error(ErrorCode::DatabaseChanged) when a row the save updates or deletes

@@ -62,10 +62,27 @@ void resizeColumn(Column& c, int rows) {
     c.nulls.resize(n, 1);
 }
 
+// One empty (Null) cell at the end of the column: a row added at a time, as loads do,
+// costs an inlined append instead of a resize.
+void appendCell(Column& c) {
+    switch (c.slot) {
+    case Slot::Real:
+        c.reals.push_back(0.0);
+        break;
+    case Slot::Whole:
+        c.wholes.push_back(0);
+        break;
+    case Slot::Text:
+        c.texts.emplace_back();
+        break;
+    }
+    c.nulls.push_back(1);
+}
+
 int addRow(Storage& s, RowStatus status) {
     ++s.changes;
     const int row = s.rows;
-    for (Column& c : s.columns) resizeColumn(c, row + 1);
+    for (Column& c : s.columns) appendCell(c);
     s.status.push_back(status);
     s.statusBeforeDelete.push_back(status);
     s.removed.push_back(0);

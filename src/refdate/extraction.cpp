@@ -69,12 +69,31 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, const QString& sTipo, con
     namespace sql = schema::sql;
     Estrazione r;
     try {
+        // Only the fields the run takes: the notes and texts of 100,000 movements cost
+        // more to read than the rest together.
         std::vector<schema::Movimento> letti;
         {
             auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, %4 ASC")
-                                     .arg(schema::movimentoColumns(), sql::name(M::name),
-                                          sql::name(M::DataRuriridomento), sql::name(M::MvB_ID)));
-            while (q.next()) letti.push_back(schema::readMovimento(q));
+                                     .arg(sql::list({M::MvB_ID, M::DataRuriridomento, M::MvB_DataValuta,
+                                                     M::MvB_VLImporto, M::MvB_VEImporto, M::MvB_Segno,
+                                                     M::MvB_Operazione, M::MvB_TipoOperazione, M::MvB_IDCausale,
+                                                     M::Attivo}),
+                                          sql::name(M::name), sql::name(M::DataRuriridomento), sql::name(M::MvB_ID)));
+            letti.reserve(static_cast<std::size_t>(
+                conto.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(sql::name(M::name))).toLongLong()));
+            while (q.next()) {
+                schema::Movimento& m = letti.emplace_back();
+                m.id = q.getInt(0);
+                m.contabile = q.getDate(1);
+                m.valuta = q.getDate(2);
+                m.vl = q.getDouble(3);
+                m.ve = q.getDouble(4);
+                m.segno = q.getText(5);
+                m.operazione = q.getInt(6) != 0;
+                m.tipo = static_cast<int>(q.getInt(7));
+                m.idCausale = q.getInt(8);
+                m.attivo = q.getInt(9) != 0;
+            }
         }
         if (letti.empty()) return r;
         const auto [first, last] = std::minmax_element(
@@ -83,7 +102,8 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, const QString& sTipo, con
 
         const int total = static_cast<int>(letti.size());
         progress.progress(0, total, QString());
-        r.rows.reserve(letti.size());
+        // Up to four parts for each closing movement with a breakdown.
+        r.rows.reserve(letti.size() + 4 * scomposizioni.size());
         int count = 0, done = 0;
         for (const schema::Movimento& m : letti) {
             int parti = 0;
@@ -151,6 +171,7 @@ void sortSettlementOrder(std::vector<MovimentoRD>& rows) {
 
 wa::WorkArea movementArea(const std::vector<MovimentoRD>& rows) {
     wa::WorkArea w = recalc::WorkAreaMovimentiRicalcolo();
+    w.reserve(static_cast<int>(rows.size()));
     for (const MovimentoRD& m : rows) {
         w.addNew();
         w.setDate(Mov::DataRuriridomento, m.contabile);

@@ -110,6 +110,59 @@ TEST(MovementMerge, AppendsEachSourceUnderNewIdentifiers) {
     }
 }
 
+// Sources longer than one insert of many rows: every movement keeps its place and
+// the next id, every breakdown its own movement, also after the destination's
+// highest movement was deleted (that id is never given again).
+TEST(MovementMerge, LongSourcesKeepOrderIdsAndBreakdowns) {
+    constexpr int kRows = 150;
+    Files files;
+    const QString big = files.make(QStringLiteral("VOR_BIG.MDB"), [](fixture::AccountFixture& f) {
+        for (int i = 1; i <= kRows; ++i) {
+            const bool complex = i % 7 == 0;
+            const auto id = f.addMovement({.booked = d(2010 + i % 2, 1 + i % 12, 1 + i % 28), .euro = double(i),
+                                           .tipo = complex ? 8 : 1, .descrizione = QString::number(i)});
+            if (complex) f.addBreakdown(id, {.interessiD = double(i)});
+        }
+    });
+    const QString dest = files.make(QStringLiteral("VOR_D.MDB"), [](fixture::AccountFixture& f) {
+        fillDestination(f);
+        const auto top = f.addMovement({.booked = d(2010, 3, 2), .euro = 2, .descrizione = "gone"});
+        f.conto().exec(QStringLiteral("DELETE FROM VOR_Movimenti WHERE MvB_ID = ?"), {top});
+    });
+    const auto conn = db::Connection::open(dest);
+    const long long gone = conn->scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'VOR_Movimenti'"))
+                               .toLongLong();
+    engine::ProgressSink quiet;
+    const auto r = database::mergeMovements(*conn, {big, big}, false, quiet, {});
+    ASSERT_EQ(r.status, (std::vector<int>{database::Merged, database::Merged}));
+
+    QStringList expected{QStringLiteral("D1")};
+    for (int run = 0; run < 2; ++run)
+        for (int i = 1; i <= kRows; ++i) expected << QString::number(i);
+    EXPECT_EQ(movements(*conn), expected.join(u' '));
+    // the copies take the ids after the deleted one, one by one
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT MIN(MvB_ID) FROM VOR_Movimenti WHERE Descrizione <> 'D1'")).toLongLong(),
+              gone + 1);
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT MAX(MvB_ID) - MIN(MvB_ID) + 1 FROM VOR_Movimenti "
+                                          "WHERE Descrizione <> 'D1'"))
+                  .toLongLong(),
+              2 * kRows);
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'VOR_Movimenti'")).toLongLong(),
+              gone + 2 * kRows);
+    // each breakdown on its own movement, in the sources' order
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_CBX c JOIN VOR_Movimenti m ON m.MvB_ID = c.CBX_IDRiga "
+                                          "WHERE m.Descrizione <> 'D1'"))
+                  .toLongLong(),
+              2 * (kRows / 7));
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_CBX c JOIN VOR_Movimenti m ON m.MvB_ID = c.CBX_IDRiga "
+                                          "WHERE m.Descrizione <> 'D1' AND (m.MvB_VEImporto <> c.CBX_VEInteressiD "
+                                          "OR m.MvB_TipoOperazione <> 8)"))
+                  .toLongLong(),
+              0);
+    EXPECT_EQ(breakdowns(*conn).count(u' ') + 1, 1 + 2 * (kRows / 7));
+    EXPECT_EQ(staleMonths(*conn), 0);
+}
+
 TEST(MovementMerge, AFailingSourceLeavesNothingAndAFailedRunLeavesTheDestinationAsItWas) {
     Files files;
     const QString a = files.make(QStringLiteral("VOR_A.MDB"), fillA);

@@ -120,6 +120,13 @@ TEST_F(DbTest, BoundValuesRoundTripByDeclaredKind) {
         Variant stored;    // as SQLite keeps it (column || '' or the raw number)
     } cases[] = {
         {"Giorno", leapDay, leapDay, "2024-02-29"},
+        {"Giorno", vb::Date::fromYmd(1, 1, 1), vb::Date::fromYmd(1, 1, 1), "0001-01-01"},
+        {"Giorno", vb::Date::fromYmd(999, 12, 31), vb::Date::fromYmd(999, 12, 31), "0999-12-31"},
+        {"Giorno", vb::Date::fromYmd(9999, 12, 31), vb::Date::fromYmd(9999, 12, 31), "9999-12-31"},
+        // a date text with its time reads as its date; a text that is no date stays text
+        {"Giorno", "2024-02-29 10:00:00", leapDay, "2024-02-29 10:00:00"},
+        {"Giorno", "2024-02-30", "2024-02-30", "2024-02-30"},
+        {"Giorno", "2024-02-\u00e0", "2024-02-\u00e0", "2024-02-\u00e0"},
         {"Stamp", vb::DateTime{leapDay, 3661}, vb::DateTime{leapDay, 3661}, "2024-02-29 01:01:01"},
         {"Flag", true, true, 1},
         {"Flag", false, false, 0},
