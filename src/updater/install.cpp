@@ -405,7 +405,14 @@ Esito Applica(const Cartelle& c, Messaggi& messaggi) {
         ++esito.applicati;
         messaggi.attendi();
     }
-    journal.remove();
+    // The journal's removal commits the installation: while it stands, the next start
+    // would undo every file copied, so a removal that fails undoes them now and says so.
+    try {
+        journal.remove();
+    } catch (const vb::Error& e) {
+        messaggi.aggiungi(QStringLiteral("\r\n") + e.description());
+        rollback(e.description(), QFileInfo(c.journal()).fileName());
+    }
     return esito;
 }
 

@@ -108,6 +108,35 @@ TEST(UpdaterInterrupted, AnInstallationInstallsItsArchiveAloneAndNeverOverAJourn
     EXPECT_FALSE(QFile::exists(p.path("reports/B.RPT")));
 }
 
+// A journal that cannot be removed once every file is copied leaves the installation
+// uncommitted: it is undone at once, or kept to stop the next installations where it
+// cannot be, and the failure is reported, never a success.
+TEST(UpdaterInterrupted, AJournalThatCannotBeRemovedUndoesTheInstallationAndSaysSo) {
+    struct BlockingBox : Box {
+        QString journal;
+        void attendi() override {
+            // the journal stands as a folder that cannot be removed, as a locked file would
+            if (QFileInfo(journal).isFile() && QFile::remove(journal)) write(journal + QStringLiteral("/bloccato"), "x");
+        }
+    };
+    ProgramFolder p;
+    write(p.path("reports/A.RPT"), "rapporto A vecchio");
+    p.archive(QStringLiteral("KX16170315.ZIP"), {{QStringLiteral("A.RPT"), "rapporto A nuovo"}});
+    updater::Prepara(p.c);
+    updater::Estrai(p.c, QStringLiteral("KX16170315.ZIP"), accept);
+    BlockingBox box;
+    box.journal = p.c.journal();
+    updater::Esito e;
+    EXPECT_NO_THROW(e = updater::Applica(p.c, box));
+    EXPECT_FALSE(e.completo());
+    EXPECT_EQ(e.applicati, 0);
+    EXPECT_TRUE(e.ripristinato);
+    EXPECT_TRUE(e.errore.startsWith(QStringLiteral("Impossibile eliminare"))) << e.errore.toStdString();
+    EXPECT_TRUE(box.text.contains(QStringLiteral(" ..OK\r\nImpossibile eliminare"))) << box.text.toStdString();
+    EXPECT_TRUE(box.text.endsWith(kInterrupted)) << box.text.toStdString();
+    EXPECT_THROW(updater::Prepara(p.c), vb::Error);  // the next installation stops
+}
+
 // Through either window: while the journal cannot be undone every installation stops,
 // nothing says success and the journal stays; once it can be, the folder goes back to
 // what it was and the archive's own entries are installed, and nothing else.
