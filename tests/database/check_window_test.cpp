@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -168,15 +169,15 @@ TEST(CheckWindow, ErrorsOfTheCheckAndTheAlignmentAreShownInTheirBoxes) {
         const char* name;
         const char* damage;  // run on VOR_A.MDB
         bool align;          // else the check
-        const char* box;     // the whole text; a leading "*" stands for the database's own description
+        const char* box;     // the whole text; ISTRUZIONE stands for the statement that failed
         int lampA;      // -1: as the refresh left it
         bool reachedB;  // the sound database after it was worked on
     } cases[] = {
         {"movements", "DROP TABLE VOR_Movimenti; CREATE TABLE VOR_Movimenti (Altro INTEGER)", false,
-         "*\r\nDataBase VOR_A.MDB\r\nTabella Movimenti", 1, true},
+         "no such column: Descrizione\nIstruzione: ISTRUZIONE\r\nDataBase VOR_A.MDB\r\nTabella Movimenti", 1, true},
         {"no version text", "UPDATE VOR_TabKeys SET BAS_Testo = NULL WHERE Codice = 'BADSI08'", true,
          "Uso non valido di Null\r\nin Ruriridomento DataBase VOR_A.MDB", -1, false},
-        {"no key table", "DROP TABLE VOR_TabKeys", true, "*\r\nin Ruriridomento DataBase VOR_A.MDB", -1, false},
+        {"no key table", "DROP TABLE VOR_TabKeys", true, "no such table: VOR_TabKeys\nIstruzione: ISTRUZIONE\r\nin Ruriridomento DataBase VOR_A.MDB", -1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,13 +211,9 @@ TEST(CheckWindow, ErrorsOfTheCheckAndTheAlignmentAreShownInTheirBoxes) {
         c.align ? w.DB_Allinea() : w.DB_Controlla();
         const auto boxes = scripted.messages();
         ASSERT_EQ(boxes.size(), 1u);
-        const QString box = QString::fromUtf8(c.box);
-        if (box.startsWith(u'*')) {
-            EXPECT_TRUE(boxes[0].text.endsWith(box.mid(1))) << boxes[0].text.toStdString();
-            EXPECT_GT(boxes[0].text.size(), box.size() + 4) << "the error's description first";
-        } else {
-            EXPECT_EQ(boxes[0].text, box);
-        }
+        const QRegularExpression whole(QRegularExpression::anchoredPattern(
+            QRegularExpression::escape(QString::fromUtf8(c.box)).replace(QStringLiteral("ISTRUZIONE"), QStringLiteral("[^\r\n]+"))));
+        EXPECT_TRUE(whole.match(boxes[0].text).hasMatch()) << boxes[0].text.toStdString();
         EXPECT_EQ(boxes[0].icon, prompt::Icon::Critical);
         EXPECT_EQ(boxes[0].title, QStringLiteral("VOR"));
         EXPECT_EQ(lamp(QStringLiteral("VOR_A.MDB")), c.lampA < 0 ? refreshedA : c.lampA);

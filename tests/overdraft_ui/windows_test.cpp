@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -205,7 +206,8 @@ TEST_F(QuarterWindows, AFailedCmsRunAfterACompletedOneLeavesNothingToCopy) {
          "UPDATE VOR_Movimenti SET MvB_TipoOperazione = MvB_TipoOperazione - 100",
          "Attenzione !!\r\nNessun Movimento dei tipi inclusi da elaborare"},
         {"a database error", "ALTER TABLE VOR_Movimenti RENAME TO Altrove", "ALTER TABLE Altrove RENAME TO VOR_Movimenti",
-         "Operazione: Calcolo Scoperto Massimo nel Trimestre"},
+         "Errore: 80040E14\r\nno such table: VOR_Movimenti\nIstruzione: ISTRUZIONE\r\n"
+         "Operazione: Calcolo Scoperto Massimo nel Trimestre\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -217,8 +219,11 @@ TEST_F(QuarterWindows, AFailedCmsRunAfterACompletedOneLeavesNothingToCopy) {
         prompt.clear();
         w->cmdCalcola->click();
         ASSERT_FALSE(prompt.messages().empty());
-        EXPECT_TRUE(prompt.messages().back().text.contains(QString::fromLatin1(c.box)))
-            << prompt.messages().back().text.toStdString();
+        // the whole text; the statement a database error names stands for any
+        const QRegularExpression whole(QRegularExpression::anchoredPattern(
+            QRegularExpression::escape(QString::fromLatin1(c.box)).replace(QStringLiteral("ISTRUZIONE"), QStringLiteral("[^\r\n]+"))));
+        EXPECT_TRUE(whole.match(prompt.messages().back().text).hasMatch()) << prompt.messages().back().text.toStdString();
+        EXPECT_EQ(prompt.messages().back().title, QStringLiteral("VOR"));
         EXPECT_NE(w->Text1->text(), QStringLiteral("Ricalcolo CMS Completato"));
         EXPECT_FALSE(w->cmdSalva->isEnabled());
         EXPECT_EQ(w->Text4->text(), QString());
