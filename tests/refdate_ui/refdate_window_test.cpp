@@ -37,8 +37,24 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
+
+// The print preview showing now, written to `pdf` and closed: the PDF's text; empty,
+// with a failure, when no preview shows or the file cannot be written.
+QString previewText(const QString& pdf) {
+    std::unique_ptr<report::ReportPreview> preview(fixture::nextPreview(0));
+    if (!preview) {
+        ADD_FAILURE() << "no print preview";
+        return {};
+    }
+    if (!preview->document().writePdf(pdf)) {
+        ADD_FAILURE() << "the PDF was not written";
+        return {};
+    }
+    return fixture::pdfText(pdf);
+}
 
 using fixture::d;
 namespace R = refdate::Rdd;
@@ -297,13 +313,8 @@ TEST_F(RefdateWindow, CompleteListTotalsAndHeadingAgainstHandFigures) {
     };
     w->Stampa();
     ASSERT_TRUE(prompt.messages().empty()) << prompt.messages()[0].text.toStdString();
-    report::ReportPreview* preview = fixture::nextPreview(0);
-    ASSERT_NE(preview, nullptr);
-    const QString pdf = f.folder() + QStringLiteral("/completa.pdf");
-    ASSERT_TRUE(preview->document().writePdf(pdf));
-    delete preview;
+    const QString text = previewText(f.folder() + QStringLiteral("/completa.pdf"));
     EXPECT_EQ(totals(), QStringList{"30|30000|0|8,22|0|1000|400|-600|1|0"});
-    const QString text = fixture::pdfText(pdf);
     EXPECT_TRUE(text.contains("Capitalizzazione Trimestrale")) << text.toStdString();
     EXPECT_TRUE(text.contains("Data Valuta"));
     EXPECT_FALSE(text.contains("Periodicità"));
@@ -486,12 +497,7 @@ TEST_F(RefdateWindow, PrintsTheCompleteListOfTheRunPrinted) {
         support::Ambiente().setValutaLire(c.lire);
         w->Stampa();
         ASSERT_TRUE(prompt.messages().empty()) << prompt.messages()[0].text.toStdString();
-        report::ReportPreview* preview = fixture::nextPreview(0);
-        ASSERT_NE(preview, nullptr);
-        const QString pdf = f.folder() + QStringLiteral("/completa.pdf");
-        ASSERT_TRUE(preview->document().writePdf(pdf));
-        delete preview;
-        const QString text = fixture::pdfText(pdf);
+        const QString text = previewText(f.folder() + QStringLiteral("/completa.pdf"));
         EXPECT_TRUE(text.contains("Lista Completa Saldi, Interessi e Pagamenti"));
         EXPECT_TRUE(text.contains("Totale"));
         ASSERT_EQ(count(), n);
@@ -605,12 +611,7 @@ TEST_F(RefdateWindow, ContextMenuPrintsTheStatementAndListsTheMovements) {
     // times balance give its numbers; the columns it does not fill stay empty.
     w->mnuScalare->trigger();
     ASSERT_TRUE(prompt.messages().empty()) << prompt.messages()[0].text.toStdString();
-    report::ReportPreview* preview = fixture::nextPreview(0);
-    ASSERT_NE(preview, nullptr);
-    const QString pdf = f.folder() + QStringLiteral("/scalare.pdf");
-    ASSERT_TRUE(preview->document().writePdf(pdf));
-    delete preview;
-    EXPECT_TRUE(fixture::pdfText(pdf).contains("Riassunto Scalare con Dettaglio Interessi"));
+    EXPECT_TRUE(previewText(f.folder() + QStringLiteral("/scalare.pdf")).contains("Riassunto Scalare con Dettaglio Interessi"));
     ASSERT_EQ(count(), n);
     const QStringList rows = fixture::queryRows(
         f.conto(), QStringLiteral("SELECT VOE_Giorni, VOE_VSaldi, VOE_NumeriD, VOE_NumeriC FROM VOR_Elaborazione "
