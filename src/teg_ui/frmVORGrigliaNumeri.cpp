@@ -1,6 +1,7 @@
 #include "teg_ui/frmVORGrigliaNumeri.h"
 
 #include "engine/dayrows.h"
+#include "engine/error_boxes.h"
 #include "engine/movements.h"
 #include "platform/error.h"
 #include "platform/grid.h"
@@ -307,9 +308,7 @@ int frmVORGrigliaNumeri::Dettagli() {
         for (int i = 2; i <= 5; ++i) TDBGrid1->setColumnVisible(i, true);
         return n;
     } catch (const vb::Error& e) {
-        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
-                        prompt::standardErrorText(e.number(), e.description(),
-                                                  QStringLiteral("frmVORGrigliaNumeri.Dettagli ")));
+        engine::showRuntimeMessage(prompt::current(), e, objectName() + QStringLiteral(".Dettagli "));
         return 0;
     }
 }

@@ -165,11 +165,22 @@ TEST(TegDecomposition, AFailedVariantStopsWithTheFlagCleared) {
 TEST(TegDecomposition, RefusalAndQuestionBoxes) {
     const wa::WorkArea mov = movements({{d(10, 1, 2005), d(10, 1, 2005), -1000},
                                         {d(10, 4, 2005), d(10, 4, 2005), 1000}});
+    // The bank's recalculation, 1,000.00 at 10 % from 10/01 with the quarters' interest
+    // capitalised, against the interest booked; the difference as a share of the
+    // recalculation: 100 - 5 / 26.50 x 100.
+    const QString head = QStringLiteral("Attenzione !!\r\nRilevata una differenza del \t%1% tra\r\n"
+                                        "Interessi Netti Ricalcolati \t26,50\r\n"
+                                        "Interessi Netti Registrati  \t%2\r\n"
+                                        "Controllare le 'Tabelle Tassi a Credito e Debito del C/C'\r\n");
+    const QString question = QStringLiteral("Proseguire Comunque nella Scomposizione ?");
     const struct {
         double booked;
         size_t boxes;
         bool answerYes, result;
-    } cases[] = {{0, 1, true, false}, {5, 1, false, false}, {5, 1, true, true}};
+        QString box;
+    } cases[] = {{0, 1, true, false, head.arg("100,000", "0,00") + QStringLiteral("Impossibile eseguire la scomposizione ")},
+                 {5, 1, false, false, head.arg("81,132", "5,00") + question},
+                 {5, 1, true, true, head.arg("81,132", "5,00") + question}};
     for (const auto& c : cases) {
         AnalysisContext ctx = context(mov);
         AnalysisResults r;
@@ -178,7 +189,8 @@ TEST(TegDecomposition, RefusalAndQuestionBoxes) {
         p.queueAnswer(c.answerYes ? prompt::Yes : prompt::No);
         EXPECT_EQ(TEG_ScomposizioneBanca(ctx, r, engine::noProgress(), p), c.result) << c.booked;
         ASSERT_EQ(p.calls().size(), c.boxes);
-        EXPECT_TRUE(p.calls()[0].text.startsWith(QStringLiteral("Attenzione !!\r\nRilevata una differenza del \t")));
+        EXPECT_EQ(p.calls()[0].text.toStdString(), c.box.toStdString());
+        EXPECT_EQ(p.calls()[0].icon, prompt::Icon::Exclamation);
     }
 }
 

@@ -91,19 +91,26 @@ TEST(TegEstraiMovimenti, WorkAreaWrittenFromTheTypedCopy) {
     EXPECT_DOUBLE_EQ(rst.rowAt(0).getDouble(Mov::MvB_VLImporto), 19363.7);
 }
 
+// The warning about a closing movement of 31/03/2001 whose components exceed its total.
+static QString cbxBox(const QString& total, const QString& sum) {
+    return QStringLiteral("Attenzione !!\r\nRilevato il Movimento di Competenze Trimestrali (CBX) del 31/03/2001 con \r\n"
+                          "'Totale Movimento' ") +
+           total + QStringLiteral(" Diverso dalla somma di\r\n'InteressiDebito+CMS+Spese-InteressiCredito' ") + sum;
+}
+
 TEST(TegMovimentiComplessi, WarnsOnlyWhenTheComponentsExceedTheTotal) {
     struct Case {
         const char* note;
         double total;
         fixture::Breakdown b;
-        bool warned;
+        const char* sums;  // the box's two figures, nullptr when none is shown
     } cases[] = {
-        {"100.11 over 100.00", 100, {.interessiD = 100.11}, true},
-        {"1.10 over 1.00", 1, {.interessiD = 1.10}, true},
-        {"100.10 over 100.00 passes", 100, {.interessiD = 100.10}, false},
-        {"absolute values: -100.00 against 100.00", -100, {.interessiD = 100}, false},
-        {"a shortfall passes", 100, {.interessiD = 90}, false},
-        {"negative charges add their size", 10, {.interessiD = 10, .spese = -5}, true},
+        {"100.11 over 100.00", 100, {.interessiD = 100.11}, "(100,00)|(100,11)"},
+        {"1.10 over 1.00", 1, {.interessiD = 1.10}, "(1,00)|(1,10)"},
+        {"100.10 over 100.00 passes", 100, {.interessiD = 100.10}, nullptr},
+        {"absolute values: -100.00 against 100.00", -100, {.interessiD = 100}, nullptr},
+        {"a shortfall passes", 100, {.interessiD = 90}, nullptr},
+        {"negative charges add their size", 10, {.interessiD = 10, .spese = -5}, "(10,00)|(15,00)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);
@@ -113,8 +120,11 @@ TEST(TegMovimentiComplessi, WarnsOnlyWhenTheComponentsExceedTheTotal) {
         prompt::ScriptedPrompt p;
         wa::WorkArea rst = engine::WorkAreaMovimenti();
         TEG_MovimentiComplessi(f.conto(), {id, d(2001, 3, 31), d(2001, 3, 31), false, 0, c.total}, rst, p);
-        ASSERT_EQ(p.calls().size(), c.warned ? 1u : 0u);
-        if (c.warned) { EXPECT_TRUE(p.calls()[0].text.contains(QStringLiteral("'Totale Movimento' ("))); }
+        ASSERT_EQ(p.calls().size(), c.sums ? 1u : 0u);
+        if (c.sums) {
+            const QStringList figures = QString::fromLatin1(c.sums).split(u'|');
+            EXPECT_EQ(p.calls()[0].text, cbxBox(figures[0], figures[1]));
+        }
     }
 }
 
@@ -126,8 +136,9 @@ TEST(TegMovimentiComplessi, WarningShowsEuroFiguresWithTheEuroMask) {
     wa::WorkArea rst = engine::WorkAreaMovimenti();
     EXPECT_EQ(TEG_MovimentiComplessi(f.conto(), {id, d(2001, 3, 31), d(2001, 3, 31), false, 0, 1000}, rst, p), 1);
     ASSERT_EQ(p.calls().size(), 1u);
-    EXPECT_TRUE(p.calls()[0].text.endsWith(QStringLiteral("(1.234,50)")));
-    EXPECT_TRUE(p.calls()[0].text.contains(QStringLiteral("(1.000,00) Diverso")));
+    EXPECT_EQ(p.calls()[0].text, cbxBox(QStringLiteral("(1.000,00)"), QStringLiteral("(1.234,50)")));
+    EXPECT_EQ(p.calls()[0].icon, prompt::Icon::Exclamation);
+    EXPECT_EQ(p.calls()[0].title, QStringLiteral("VOR"));
 }
 
 TEST(TegFiltraMovimenti, PeriodTypesAndBasis) {

@@ -445,15 +445,16 @@ TEST_F(AnalisiTEGWindow, BankCheckAsksOrRefusesTheDecomposition) {
         });
         ASSERT_NE(bank, boxes.end());
         if (c.answer == prompt::Yes) boxesBefore = std::size_t(bank - boxes.begin());
-        const QStringList lines = bank->text.split("\r\n");
-        ASSERT_EQ(lines.size(), 6);
-        EXPECT_EQ(lines[5], c.lastLine);
-        EXPECT_TRUE(lines[2].startsWith("Interessi Netti Ricalcolati \t"));
-        EXPECT_EQ(lines[3], "Interessi Netti Registrati  \t" + w->txtInteressiDebito->text());
+        // The figures as the window shows them after the run.
+        EXPECT_EQ(bank->text, "Attenzione !!\r\nRilevata una differenza del \t" + w->txtTABRicalcolato->text() +
+                                  "% tra\r\nInteressi Netti Ricalcolati \t" + w->txtInteressiRicalcolati->text() +
+                                  "\r\nInteressi Netti Registrati  \t" + w->txtInteressiDebito->text() +
+                                  "\r\nControllare le 'Tabelle Tassi a Credito e Debito del C/C'\r\n" + c.lastLine);
+        EXPECT_EQ(bank->title, "VOR");
+        EXPECT_EQ(bank->icon, prompt::Icon::Exclamation);
         EXPECT_EQ(w->Check1->isChecked(), c.decomposed);
         EXPECT_EQ(w->txtInteressi[1]->text() == "0,00", !c.decomposed);
         EXPECT_EQ(w->txtTAB[2]->text() == "0,000", !c.decomposed);
-        EXPECT_TRUE(lines[1].contains(w->txtTABRicalcolato->text() + "% tra")) << "the difference as the box shows it";
         w->close();
         w.reset();
     }
@@ -489,7 +490,12 @@ TEST_F(AnalisiTEGWindow, DepositAndCreditDifferenceShowAfterTheRun) {
         });
         ASSERT_EQ(notice != boxes.end(), c.notice != nullptr);
         if (c.notice) {
-            EXPECT_EQ(notice->text.split("\r\n").value(1), QString::fromUtf8(c.notice));
+            EXPECT_EQ(notice->text, "Attenzione !!\r\n" + QString::fromUtf8(c.notice) +
+                                        "\r\nTotale Accrediti 'Analisi Banca' e Totale Accrediti 'Analisi TEG'\r\n"
+                                        "Verificare con il Saldo Contabile la presenza di Accrediti\r\n"
+                                        "nei Movimenti di tipo 'COB, SPE, CMS, CBX'");
+            EXPECT_EQ(notice->icon, prompt::Icon::Information);
+            EXPECT_EQ(notice->title, "VOR");
         }
         w->close();
         w.reset();

@@ -4,6 +4,7 @@
 #include "engine/movements.h"
 #include "platform/grid.h"
 #include "platform/prompt_double.h"
+#include "shell/modVORMain.h"
 #include "teg/day_rows.h"
 #include "teg_ui/frmVORGrigliaNumeri.h"
 
@@ -126,6 +127,21 @@ TEST_F(NumbersWindow, NothingToComputeIsSaid) {
     ASSERT_EQ(prompts.messages().size(), 1u);
     EXPECT_EQ(prompts.messages()[0].text,
               QStringLiteral("Nessun Movimento Estratto nel Periodo 01/01/2011-10/05/2011\r\nElaborazione Impossibile"));
+
+    // A first day after the last quarter's end leaves no day: the box quotes the last
+    // elaboration's title in capitals.
+    const QString before = modVORMain::shared().sTitoloElaborazione;
+    modVORMain::shared().sTitoloElaborazione = QStringLiteral(" Elaborazione Periodo 01/01/2011 - 31/12/2011 ");
+    win.dPrimoMovimento = d(1, 7, 2011);
+    prompts.clear();
+    EXPECT_FALSE(win.TEGT_CalcolaPeriodoVis());
+    modVORMain::shared().sTitoloElaborazione = before;
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    EXPECT_EQ(prompts.messages()[0].icon, prompt::Icon::Exclamation);
+    EXPECT_EQ(prompts.messages()[0].title, QStringLiteral("VOR"));
+    EXPECT_EQ(prompts.messages()[0].text, QStringLiteral("Attenzione !!\r\nNessun Record Disponibile per l'Elaborazione\r\n"
+                                                         "'ELABORAZIONE PERIODO 01/01/2011 - 31/12/2011'\r\n"
+                                                         "Elaborazione Impossibile"));
 }
 
 TEST_F(NumbersWindow, DateButtonShowsTheDaysMovementsBetweenTwoBalances) {
@@ -155,6 +171,37 @@ TEST_F(NumbersWindow, DateButtonShowsTheDaysMovementsBetweenTwoBalances) {
     win.grdDataGrid1_ButtonClick(0);
     EXPECT_EQ(detail(), QStringList({"4 0 50 - SPESE", "9999999 2 50 - SALDO CORRENTE"}));
     EXPECT_TRUE(prompts.messages().empty());
+}
+
+// A day row the detail cannot be built from: the run-time message naming the window's
+// procedure, the error number in hexadecimal and its description; the detail stays hidden.
+TEST_F(NumbersWindow, ADetailThatCannotBeBuiltShowsTheRunTimeMessage) {
+    struct Case {
+        const char* what;
+        const char* day;
+        bool movements;
+        const char* box;
+    } cases[] = {
+        {"a day that is no date", "31/02/2011", true,
+         "Si è verificato un errore in frmVORGrigliaNumeri.Dettagli \r\nErrore: D\r\nData non valida: 31/02/2011"},
+        {"no movements extracted", "10/01/2011", false,
+         "Si è verificato un errore in frmVORGrigliaNumeri.Dettagli \r\nErrore: BCD\r\nNessun movimento estratto"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto giorni = std::make_shared<wa::WorkArea>(teg::WorkAreaGiorniTEG());
+        giorni->addNew();
+        giorni->setText(G::XXX_DataValuta, QLatin1String(c.day));
+        frmVORGrigliaNumeri broken(giorni, c.movements ? movements({}) : nullptr, 2);
+        prompts.clear();
+        broken.grdDataGrid1->setCurrentRow(0);
+        broken.grdDataGrid1_ButtonClick(0);
+        EXPECT_FALSE(broken.TDBGrid1->isVisible());
+        ASSERT_EQ(prompts.messages().size(), 1u);
+        EXPECT_EQ(prompts.messages()[0].icon, prompt::Icon::Critical);
+        EXPECT_EQ(prompts.messages()[0].title, QStringLiteral("VOR"));
+        EXPECT_EQ(prompts.messages()[0].text, QString::fromUtf8(c.box));
+    }
 }
 
 }  // namespace

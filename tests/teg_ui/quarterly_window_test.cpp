@@ -174,6 +174,24 @@ TEST_F(QuarterlyWindow, RunShowsOneRowPerQuarter) {
     EXPECT_EQ(f.grdDataGrid1->column(5).mask, QStringLiteral("##0.000"));
 }
 
+// A grid that cannot show the run's rows says so in the standard box of the results'
+// display, without a closing line break, and the run's rows stay for the printout.
+TEST_F(QuarterlyWindow, AGridThatCannotShowTheRowsSaysSo) {
+    frmVORAnalisiTEGTrimestrale& f = open();
+    grid::Column c = f.grdDataGrid1->column(4);
+    c.field = QStringLiteral("XXX_Nessuno");
+    f.grdDataGrid1->setColumn(4, std::move(c));
+    f.cmdTEGTCalcola_Click();
+    ASSERT_EQ(prompts.messages().size(), 2u);  // after the missing averages
+    const auto& box = prompts.messages()[1];
+    EXPECT_EQ(box.icon, prompt::Icon::Critical);
+    EXPECT_EQ(box.title, QStringLiteral("VOR"));
+    EXPECT_EQ(box.text, QStringLiteral("Errore: 5\r\nCampo \"XXX_Nessuno\" inesistente\r\nOperazione: Visualizzazione Risultati"));
+    ASSERT_TRUE(f.quarters());
+    EXPECT_EQ(f.quarters()->recordCount(), 4);
+    EXPECT_TRUE(f.cmdTEGTStampa->isEnabled());
+}
+
 // A column widened by the user keeps its width at the next opening's first layout; the
 // lamp column is always narrow.
 TEST_F(QuarterlyWindow, ColumnWidthsKeptAcrossOpenings) {
