@@ -4,6 +4,7 @@
 
 #include "common/account_fixture.h"
 #include "common/fresh_registry.h"
+#include "common/golden.h"
 #include "common/modal.h"
 #include "common/pdf_text.h"
 #include "common/print_preview.h"
@@ -264,23 +265,39 @@ TEST_F(CheckWindow, ValutaFollowsTheProgram) {
 }
 
 // Both printouts from the window to PDF, in the program's currency whatever the window
-// shows, the divisor and the quarter checked in the heading.
+// shows; the heading names the quarter checked, the currency and the divisor as the other
+// printouts do, and no amount is cut.
 TEST_F(CheckWindow, PrintoutsToPdf) {
     open();
     QTest::mouseClick(w->Option1[0], Qt::LeftButton);  // the window in Lire
     QTest::mouseClick(w->Option2[3], Qt::LeftButton);
     ASSERT_TRUE(w->risultato().completo);
-    const QString sintetica = print(0, "sintetica");
-    EXPECT_TRUE(sintetica.contains("Controllo Estratto Conto - Scalare Sintetico")) << sintetica.toStdString();
-    EXPECT_TRUE(sintetica.contains("1.000,00")) << sintetica.toStdString();  // Euro: the program's currency
-    EXPECT_TRUE(sintetica.contains("1000")) << sintetica.toStdString();      // the divisor
-    const QString analitica = print(1, "analitica");
-    EXPECT_TRUE(analitica.contains("Scalare Analitico")) << analitica.toStdString();
-    EXPECT_TRUE(analitica.contains("SALDO INIZIALE")) << analitica.toStdString();
-    EXPECT_TRUE(analitica.contains("-700,00")) << analitica.toStdString();  // 20/01: -1,000 + 400 - 100
-    for (const QString& text : {sintetica, analitica}) {
-        EXPECT_TRUE(text.contains("Periodo dal 01/01/2005 al 31/03/2005")) << text.toStdString();
-        EXPECT_TRUE(text.contains("Trimestre 1/2005")) << text.toStdString();
+    struct Case {
+        bool lire;
+        const char* currency;
+        const char* debit;    // the movement of 15/11/2004 opening the quarter
+        const char* balance;  // 20/01: -1,000 + 400 - 100
+    } cases[] = {{false, "Euro", "1.000,00", "-700,00"}, {true, "Lire", "1.936.270", "-1.355.389"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.currency);
+        support::Ambiente().setValutaLire(c.lire);
+        const QString sintetica = print(0, "sintetica");
+        EXPECT_TRUE(sintetica.contains("Controllo Estratto Conto - Scalare Sintetico")) << sintetica.toStdString();
+        EXPECT_TRUE(sintetica.contains(c.debit)) << sintetica.toStdString();
+        const QString analitica = print(1, "analitica");
+        EXPECT_TRUE(analitica.contains("Scalare Analitico")) << analitica.toStdString();
+        EXPECT_TRUE(analitica.contains("SALDO INIZIALE")) << analitica.toStdString();
+        EXPECT_TRUE(analitica.contains(c.balance)) << analitica.toStdString();
+        for (const QString& text : {sintetica, analitica}) {
+            const QStringList lines = fixture::simplifiedLines(text);
+            const qsizetype quarter = lines.indexOf(QStringLiteral("Trimestre 1/2005"));
+            ASSERT_GT(quarter, 0) << text.toStdString();
+            EXPECT_EQ(lines.value(quarter + 1), QStringLiteral("Importi in %1 - Numeri divisi per 1000").arg(c.currency));
+            EXPECT_TRUE(lines.value(quarter + 2).startsWith("Data Valuta")) << text.toStdString();
+            EXPECT_FALSE(text.contains("Rapporto")) << text.toStdString();
+            EXPECT_FALSE(text.contains(".RPT")) << text.toStdString();
+            EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
+        }
     }
 }
 
