@@ -847,6 +847,9 @@ void frmZELElaborazione::cmdStampa_Click() {
             } catch (const vb::Error&) {
                 // A figure the record does not hold prints as 0.
             }
+            // The financed amount is kept in the mortgage's currency; the heading shows it in
+            // the statement's.
+            if (p.lire != m_lire) importo = m_lire ? util.EuroInLire(importo) : util.LireInEuro(importo);
             return mortgage::Report_IntestazioneMutuo(*support::Ambiente().ConnInterno(), prompt::current(), importo,
                                                       p.dataAccensione, durata, static_cast<float>(tasso), p.frequenza);
         };

@@ -28,6 +28,8 @@ long Piano_Stampa(QWidget* window, const PlanPrint& print) {
         d.dataInizio = d.dataFine = vb::Today();
         d.values.a = {" ", " ", " ", " ", " "};
         d.values.n = {0.0, 0.0, print.lire, 0.0, 0.0};
+        // The capital and the plan's amounts print in the mortgage's currency.
+        d.values.valutaLire = print.lire;
         d.values.x = {print.titolo, QStringLiteral("1"), QString()};
         d.tableSource = {0, 1, -1, -1, -1, -1, -1, -1, -1, -1};
         d.other = conto;

@@ -27,6 +27,28 @@ QPrinterInfo choosePrinter(const QString& name) {
     return fallback.isNull() ? printers.first() : fallback;
 }
 
+// A placeholder mask "euro|lire" of a heading or footer text keeps the part of the
+// print's currency, so an amount of the header row prints as the body's amounts do.
+QString currencyMasks(const QString& text, bool lire) {
+    QString out;
+    int from = 0;
+    while (true) {
+        const int open = text.indexOf(QLatin1Char('{'), from);
+        const int close = open < 0 ? -1 : text.indexOf(QLatin1Char('}'), open + 1);
+        if (close < 0) break;
+        const QString inner = text.mid(open + 1, close - open - 1);
+        const int colon = inner.indexOf(QLatin1Char(':'));
+        const int bar = colon < 0 ? -1 : inner.indexOf(QLatin1Char('|'), colon);
+        out += text.mid(from, open - from);
+        if (bar < 0) out += text.mid(open, close - open + 1);
+        else
+            out += QLatin1Char('{') + inner.left(colon + 1) +
+                   (lire ? inner.mid(bar + 1) : inner.mid(colon + 1, bar - colon - 1)) + QLatin1Char('}');
+        from = close + 1;
+    }
+    return out + text.mid(from);
+}
+
 Result failure(long code, const QString& message) {
     Result r;
     r.code = code;
@@ -71,15 +93,8 @@ Destination Destination::fromOutput(int output) {
     return d;
 }
 
-Document build(const Template& tpl, const Sources& sources) {
-    if (!sources.internal || !sources.internal->isOpen())
-        throw vb::Error(ErrData, QStringLiteral("DataBase interno non aperto: manca la riga di intestazione"));
-    const HeaderRow header = HeaderRow::read(*sources.internal, sources.headerTable);
-    // Amount columns print in the currency of the run only, decided once from the header row.
+Template inCurrency(const Template& tpl, bool lire) {
     Template shown = tpl;
-    readHeaderValues(shown, header);
-    const vb::Variant divisa = header.value(QStringLiteral("Divisa"));
-    const bool lire = !divisa.isNull() && !divisa.isEmpty() && divisa.toBool();
     const auto other = lire ? Column::Currency::Euro : Column::Currency::Lire;
     auto showCurrency = [&](std::vector<Column>& columns) {
         std::erase_if(columns, [other](const Column& c) { return c.currency == other; });
@@ -89,8 +104,25 @@ Document build(const Template& tpl, const Sources& sources) {
     };
     for (Table& t : shown.tables) {
         showCurrency(t.columns);
-        for (Block& b : t.blocks) showCurrency(b.columns);
+        for (Block& b : t.blocks) {
+            showCurrency(b.columns);
+            b.heading = currencyMasks(b.heading, lire);
+        }
     }
+    shown.title = currencyMasks(shown.title, lire);
+    for (QString& line : shown.lines) line = currencyMasks(line, lire);
+    for (QString* text : {&shown.footerLeft, &shown.footerCenter, &shown.footerRight}) *text = currencyMasks(*text, lire);
+    return shown;
+}
+
+Document build(const Template& tpl, const Sources& sources) {
+    if (!sources.internal || !sources.internal->isOpen())
+        throw vb::Error(ErrData, QStringLiteral("DataBase interno non aperto: manca la riga di intestazione"));
+    const HeaderRow header = HeaderRow::read(*sources.internal, sources.headerTable);
+    // Amount columns print in the currency of the run only, decided once from the header row.
+    const vb::Variant divisa = header.value(QStringLiteral("Divisa"));
+    Template shown = inCurrency(tpl, !divisa.isNull() && !divisa.isEmpty() && divisa.toBool());
+    readHeaderValues(shown, header);
     // Tables only read by others' lookups and matches keep their numbers but print nothing;
     // a table with blocks prints one list per block, read under the table's own number.
     Template printed = shown;

@@ -67,6 +67,11 @@ struct Result {
     bool ok() const { return code == 0; }
 };
 
+// The template as it prints in one currency: the amount columns of the other currency
+// left out, the Lire masks in place when lire, and the two-part masks "euro|lire" of
+// the title, heading lines, footer and block headings reduced to that currency's.
+Template inCurrency(const Template& tpl, bool lire);
+
 // Reads the header row and the tables and lays the report out. Raises vb::Error.
 Document build(const Template& tpl, const Sources& sources);
 

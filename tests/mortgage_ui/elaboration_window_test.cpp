@@ -509,7 +509,11 @@ TEST_F(ElaborationPrint, TheSummaryStatementInTheWindowsCurrency) {
     EXPECT_EQ(header("DisponibileX18").toString(), QStringLiteral("Elaborazione del Mutuo"));
     EXPECT_EQ(header("DisponibileX19").toString(), QStringLiteral("4"));
     EXPECT_TRUE(text.contains(QStringLiteral("Scalare Sintetico del Mutuo"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("2.940,00"))) << text.toStdString();  // the financed amount
+    // The financed amount in the statement's currency and mask; no amount cut.
+    EXPECT_FALSE(fixture::lineWith(text, {QStringLiteral("Importo Finanziato 2.940,00 - Data Accensione 01/01/2005")})
+                     .isEmpty())
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
     // The last running balance: the instalments less the payments plus the late interest.
     const double balance = conn->scalar(QStringLiteral("SELECT ZEL_VSaldi FROM ZEL_Elaborazione ORDER BY ZEL_ID DESC LIMIT 1")).toDouble();
     EXPECT_NEAR(balance, 1016.1780, 1e-4);
@@ -524,6 +528,11 @@ TEST_F(ElaborationPrint, TheSummaryStatementInTheWindowsCurrency) {
     EXPECT_TRUE(header("Divisa").toBool());
     EXPECT_TRUE(lire.contains(QStringLiteral("Scalare Analitico del Mutuo"))) << lire.toStdString();
     EXPECT_TRUE(lire.contains(QStringLiteral("1.936.270"))) << lire.toStdString();
+    // 2,940.00 € financed are 5.692.634 Lire in the heading, as in the body.
+    EXPECT_FALSE(fixture::lineWith(lire, {QStringLiteral("Importo Finanziato 5.692.634 - Data Accensione 01/01/2005")})
+                     .isEmpty())
+        << lire.toStdString();
+    EXPECT_FALSE(lire.contains(QChar(0x2026))) << lire.toStdString();
     EXPECT_TRUE(lire.contains(QStringLiteral("Situazione al 30/04/2005"))) << lire.toStdString();
     // The late interest of 30/03 with what was owed when it was charged: 980.00 capital,
     // 20.00 interest and 8.0548 late interest, in Lire.

@@ -200,6 +200,43 @@ TEST_F(RecalcWindow, PrintsTheStoredRecalculationPlan) {
     shell::setLaunchPause(std::nullopt);
 }
 
+// The capital heads the plan in the mortgage's own currency and mask, whatever the
+// program's currency, as the plan's amounts are.
+TEST_F(RecalcWindow, PrintsTheCapitalInTheMortgagesCurrency) {
+    shell::setLaunchPause(0);
+    QDir().mkpath(support::Ambiente().PathReports());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VOR_SOURCE_DIR "/reports/ZEL_PIANOAMMORTAMENTORIC_01.RPT"),
+                            support::Ambiente().PathReports() + QStringLiteral("ZEL_PIANOAMMORTAMENTORIC_01.RPT")));
+    const struct {
+        bool mortgageLire, programLire;
+        const char* importo;
+        const char* heading;
+    } cases[] = {{false, true, "100.000,00", "Importo 100.000,00 - Durata anni 10"},
+                 {true, false, "193.627.000", "Importo 193.627.000 - Durata anni 10"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.importo);
+        mortgage::Parameters p = mortgage::readParameters(*conn).values;
+        p.lire = c.mortgageLire;
+        p.importo = QString::fromLatin1(c.importo);
+        mortgage::saveParameters(*conn, p);
+        support::Ambiente().setValutaLire(c.programLire);
+        auto w = open();
+        ASSERT_TRUE(w->cmdSalva_Click());
+        w->cmdStampa()->click();
+        report::ReportPreview* preview = fixture::nextPreview(0);
+        ASSERT_NE(preview, nullptr) << messages().join(QLatin1Char('|')).toStdString();
+        const QString pdf = env.program.filePath(QStringLiteral("ricalcolo.pdf"));
+        ASSERT_TRUE(preview->document().writePdf(pdf));
+        delete preview;
+        const QString text = fixture::pdfText(pdf);
+        EXPECT_FALSE(fixture::lineWith(text, {QString::fromLatin1(c.heading)}).isEmpty()) << text.toStdString();
+        EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
+        EXPECT_EQ(interno().scalar(QStringLiteral("SELECT Divisa FROM VOR_HReports")).toBool(), c.mortgageLire);
+    }
+    support::Ambiente().setValutaLire(false);
+    shell::setLaunchPause(std::nullopt);
+}
+
 // Esc and F10 as the mortgage side takes them: F10 saves, Esc closes through the question.
 TEST_F(RecalcWindow, EscClosesThroughTheQuestionAndF10Saves) {
     auto w = open();

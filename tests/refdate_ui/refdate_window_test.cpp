@@ -319,13 +319,16 @@ TEST_F(RefdateWindow, CompleteListTotalsAndHeadingAgainstHandFigures) {
     EXPECT_TRUE(text.contains("Data Valuta"));
     EXPECT_FALSE(text.contains("Periodicità"));
     EXPECT_TRUE(text.contains("Saldo Finale"));
-    QString totale;
+    // One totals line for each of the two lists: the balances, numbers and interest,
+    // then the charges, payments and final balance.
+    QStringList totali;
     for (const QString& line : text.split(u'\n'))
-        if (line.trimmed().startsWith(QLatin1String("Totale"))) totale = line.simplified();
-    EXPECT_TRUE(totale.contains("30 30.000,00 0,00")) << totale.toStdString();
-    EXPECT_TRUE(totale.contains("8,22")) << totale.toStdString();
-    EXPECT_TRUE(totale.contains("1.000,00 400,00")) << totale.toStdString();
-    EXPECT_TRUE(totale.endsWith("-600,00")) << totale.toStdString();
+        if (line.trimmed().startsWith(QLatin1String("Totale"))) totali << line.simplified();
+    ASSERT_EQ(totali.size(), 2) << text.toStdString();
+    EXPECT_TRUE(totali[0].contains("30 30.000,00 0,00")) << totali[0].toStdString();
+    EXPECT_TRUE(totali[0].contains("8,22")) << totali[0].toStdString();
+    EXPECT_TRUE(totali[0].contains("1.000,00 400,00")) << totali[0].toStdString();
+    EXPECT_TRUE(totali[1].endsWith("-600,00")) << totali[1].toStdString();
 
     // The interest statement on the same template: its totals line likewise.
     w->RIC_StampaScalare(QStringLiteral("Riassunto Scalare con Dettaglio Interessi"), QString());
@@ -500,6 +503,9 @@ TEST_F(RefdateWindow, PrintsTheCompleteListOfTheRunPrinted) {
         const QString text = previewText(f.folder() + QStringLiteral("/completa.pdf"));
         EXPECT_TRUE(text.contains("Lista Completa Saldi, Interessi e Pagamenti"));
         EXPECT_TRUE(text.contains("Totale"));
+        // Every amount whole, the Lire ones too.
+        EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.lire ? "Importi in Lire" : "Importi in Euro"));
         ASSERT_EQ(count(), n);
         const QStringList last = fixture::queryRows(
             f.conto(), QStringLiteral("SELECT VOE_DataValuta, VOE_VSaldi, VOE_VPagamenti FROM VOR_Elaborazione "
