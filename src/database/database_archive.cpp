@@ -9,12 +9,16 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace database {
 
@@ -29,6 +33,83 @@ vb::Error pathError(const QString& text, const QString& path) {
 const QString kWork = QStringLiteral(".VOR-archivio-");
 const QString kLock = QStringLiteral(".lock");
 
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Deeper than any folder a run makes (it makes none inside its own).
+constexpr int kMaxDepth = 16;
+
+// Empties the folder open on fd without following a link: links and files are unlinked,
+// folders of this user are emptied the same way and removed, any other folder is removed
+// only when empty (never entered).
+void emptyFolder(int fd, int depth = 0) {
+    const int listing = ::dup(fd);
+    if (listing < 0)
+        return;
+    DIR* d = ::fdopendir(listing);
+    if (!d) {
+        ::close(listing);
+        return;
+    }
+    ::rewinddir(d);
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(d))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            names.emplace_back(e->d_name);
+    ::closedir(d);
+    for (const std::string& name : names) {
+        struct stat st {};
+        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (!S_ISDIR(st.st_mode)) {
+            ::unlinkat(fd, name.c_str(), 0);
+            continue;
+        }
+        if (st.st_uid == ::geteuid() && depth < kMaxDepth) {
+            const int sub = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            struct stat opened {};
+            if (sub >= 0 && ::fstat(sub, &opened) == 0 && sameFile(opened, st))
+                emptyFolder(sub, depth + 1);
+            if (sub >= 0)
+                ::close(sub);
+        }
+        ::unlinkat(fd, name.c_str(), AT_REMOVEDIR);
+    }
+}
+
+// Removes the folder open on fd: emptied through the descriptor, wherever it is now,
+// and its name removed only while the name is still that folder.
+void removeFolder(const QByteArray& path, int fd) {
+    struct stat held {}, named {};
+    if (::fstat(fd, &held) != 0)
+        return;
+    emptyFolder(fd);
+    if (::lstat(path.constData(), &named) == 0 && S_ISDIR(named.st_mode) && sameFile(named, held))
+        ::rmdir(path.constData());
+}
+
+// Removes what is at path without following a link: a link or a file is unlinked, a
+// folder of this user emptied and removed, a folder of another user removed only when
+// empty.
+void removeLeftover(const QByteArray& path) {
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0)
+        return;
+    if (!S_ISDIR(st.st_mode)) {
+        ::unlink(path.constData());
+        return;
+    }
+    if (st.st_uid == ::geteuid()) {
+        const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat opened {};
+        if (fd >= 0 && ::fstat(fd, &opened) == 0 && sameFile(opened, st))
+            removeFolder(path, fd);
+        if (fd >= 0)
+            ::close(fd);
+        return;
+    }
+    ::rmdir(path.constData());
+}
+
 // The lock of a run's private folder: a file beside it, locked (flock) while the run
 // lasts. The system lets go of the lock when the process ends, however it ends, so a
 // folder whose lock nobody holds is a killed run's.
@@ -39,18 +120,20 @@ public:
     RunLock& operator=(const RunLock&) = delete;
     ~RunLock() { release(); }
 
-    // False when another process holds it, or when fresh and the file is there already.
+    // False when another process holds it, when the name is not a plain file, or when
+    // fresh and the file is there already. A link is never followed.
     bool take(const QString& path, bool fresh) {
         release();
         m_name = QFile::encodeName(path);
-        m_fd = ::open(m_name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | (fresh ? O_EXCL : 0), 0600);
+        m_fd = ::open(m_name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (fresh ? O_EXCL : 0),
+                      0600);
         if (m_fd < 0)
             return false;
         // Still the file of that name once locked: another run's cleanup may have removed
         // it between the open and the lock.
         struct stat held {}, named {};
-        if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(m_fd, &held) != 0 ||
-            ::stat(m_name.constData(), &named) != 0 || held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(m_fd, &held) != 0 || !S_ISREG(held.st_mode) ||
+            ::lstat(m_name.constData(), &named) != 0 || !sameFile(held, named)) {
             release();
             return false;
         }
@@ -74,27 +157,40 @@ private:
     int m_fd = -1;
 };
 
-// The private folder of one run. Its lock is taken before the folder is made and let go
-// after the folder is removed.
+// The private folder of one run, readable by this user only. Its lock is taken before
+// the folder is made and let go after the folder is removed; the folder is held open
+// from its making, so that only it is ever emptied.
 class WorkFolder {
 public:
     explicit WorkFolder(const QString& folder) {
         const QDir dir(folder);
-        for (int attempt = 0; attempt < 16 && m_path.isEmpty(); ++attempt) {
+        for (int attempt = 0; attempt < 16 && m_fd < 0; ++attempt) {
             const QString name = kWork + QString::number(QRandomGenerator::global()->generate(), 16);
             if (!m_lock.take(dir.filePath(name + kLock), true))
                 continue;
-            if (!dir.mkdir(name)) {
+            m_path = dir.filePath(name);
+            const QByteArray path = QFile::encodeName(m_path);
+            if (::mkdir(path.constData(), 0700) != 0) {
                 m_lock.removeAndRelease();
                 break;
             }
-            m_path = dir.filePath(name);
+            m_fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            struct stat st {};
+            if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || st.st_uid != ::geteuid()) {
+                // Not the folder just made: left to the next cleanup, which never enters it.
+                if (m_fd >= 0)
+                    ::close(m_fd);
+                m_fd = -1;
+                m_lock.removeAndRelease();
+                break;
+            }
         }
-        if (m_path.isEmpty())
+        if (m_fd < 0)
             throw pathError(QStringLiteral("Impossibile creare la cartella di lavoro in "), folder);
     }
     ~WorkFolder() {
-        QDir(m_path).removeRecursively();
+        removeFolder(QFile::encodeName(m_path), m_fd);
+        ::close(m_fd);
         m_lock.removeAndRelease();
     }
     WorkFolder(const WorkFolder&) = delete;
@@ -105,7 +201,32 @@ public:
 private:
     RunLock m_lock;
     QString m_path;
+    int m_fd = -1;
 };
+
+// Makes the file the archive is written over, readable by this user only until it is
+// complete; returns the mode a new file made there takes (the umask's), the archive's
+// once complete. `archive` names it in the message.
+mode_t createPrivateFile(const QString& path, const QString& archive) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    struct stat st {};
+    const bool ok = fd >= 0 && ::fstat(fd, &st) == 0 && ::fchmod(fd, 0600) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!ok)
+        throw pathError(QStringLiteral("Impossibile creare il file "), archive);
+    return st.st_mode & 0777;
+}
+
+// False when the file is not there (an archive with no entry is not written).
+bool setMode(const QString& path, mode_t mode) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const bool ok = fd >= 0 && ::fchmod(fd, mode) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
+}
 
 }  // namespace
 
@@ -120,11 +241,20 @@ void removeStaleArchives(const QString& folder) {
             names << name;
     }
     for (const QString& name : names) {
+        // A run's lock is always a plain file: any other lock name is no run's.
+        const QByteArray lockPath = QFile::encodeName(dir.filePath(name + kLock));
+        struct stat st {};
+        if (::lstat(lockPath.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            if (S_ISDIR(st.st_mode))
+                ::rmdir(lockPath.constData());
+            else
+                ::unlink(lockPath.constData());
+        }
         RunLock lock;
         // Held: an archive running now, here or in another process.
         if (!lock.take(dir.filePath(name + kLock), false))
             continue;
-        QDir(dir.filePath(name)).removeRecursively();
+        removeLeftover(QFile::encodeName(dir.filePath(name)));
         lock.removeAndRelease();
     }
 }
@@ -150,7 +280,9 @@ ArchiveResult archiveDatabases(const QString& folder, const std::vector<ArchiveI
         removeStaleArchives(archiveFolder);
         const WorkFolder work(archiveFolder);
         const QString partial = work.filePath(target.fileName());
+        const mode_t finished = createPrivateFile(partial, archivePath);
 
+        // Written over the private file, the archive keeps its mode until complete.
         zipfile::Writer writer(partial);
         const int total = static_cast<int>(items.size());
         for (int i = 0; i < total; ++i) {
@@ -170,6 +302,8 @@ ArchiveResult archiveDatabases(const QString& folder, const std::vector<ArchiveI
         }
         writer.close();
         std::error_code ec;
+        if (!setMode(partial, finished))
+            throw pathError(QStringLiteral("Impossibile scrivere il file "), archivePath);
         std::filesystem::rename(QFile::encodeName(partial).toStdString(), QFile::encodeName(archivePath).toStdString(),
                                 ec);
         if (ec)

@@ -4,9 +4,10 @@
 // database goes in as a copy made through SQLite's backup (a file another program is
 // writing is archived as last committed), under its own file name with its holder as
 // the entry's description. The copies and the archive being written live in a private
-// folder of the archive's folder (".VOR-archivio-<n>", held by its lock file beside it
-// while the run lasts) that every way out of the run removes; the archive takes its
-// name only once complete, replacing an archive of that name.
+// folder of the archive's folder (".VOR-archivio-<n>", readable by this user only, held
+// by its lock file beside it while the run lasts) that every way out of the run removes;
+// the archive, readable by this user only while written, takes its name and the mode of
+// a new file only once complete, replacing an archive of that name.
 
 #include <QString>
 #include <QStringList>
@@ -46,7 +47,9 @@ ArchiveResult archiveDatabases(const QString& folder, const std::vector<ArchiveI
                                const NotArchived& notArchived);
 
 // Removes from the folder the private folders of archive runs that no running archive
-// holds: those of runs killed part way, with their copies and partial archives.
+// holds: those of runs killed part way, with their copies and partial archives. A link
+// is never followed: a leftover name that is a link or a file is unlinked, a folder of
+// another user is never entered.
 void removeStaleArchives(const QString& folder);
 
 // "Archivo VOR: " and the lines for at most one file, else "Archivi VOR: " and a line

@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/error.h"
+#include "platform/report_font.h"
 
 #include <QColor>
 #include <QFontMetricsF>
@@ -30,8 +31,7 @@ enum FontRole { FDetail, FBold, FItalic, FTitle, FLetterheadFirst, FLetterhead, 
 // layout time and on every device the page is painted on.
 QFont makeFont(double pt, bool bold, bool italic) {
     QFont f;
-    f.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Nimbus Sans"),
-                   QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans")});
+    f.setFamilies({fontFamily()});
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(int(std::lround(pointsToUnits(pt))));
     f.setBold(bold);

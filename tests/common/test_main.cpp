@@ -1,5 +1,6 @@
 #include "common/modal.h"
 #include "platform/process_desktop.h"
+#include "platform/report_font.h"
 #include "platform/prompt_qt.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     qputenv("VOR_REGISTRY_DIR", registryDir.path().toUtf8());
     QApplication app(argc, argv);
     prompt::useQtDialogs();
+    report::setFontFolder(QStringLiteral(VOR_PROGRAM_DIR "/fonts"));
     process::useDesktop();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new WindowHandlersEndWithTheirTest);

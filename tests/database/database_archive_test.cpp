@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <functional>
@@ -176,6 +177,169 @@ TEST(DatabaseArchive, ADatabaseNotAddedIsLeftOutAndAFailedArchiveLeavesNothing) 
 
 namespace {
 
+// A folder of files that an archive run has no business with, and what it holds.
+struct Precious {
+    QTemporaryDir dir;
+    std::map<QString, QByteArray> files{{QStringLiteral("VOR_A.MDB"), "conto A"},
+                                        {QStringLiteral("VOR_B.MDB"), "conto B"},
+                                        {QStringLiteral("sotto/VOR_C.MDB"), "conto C"}};
+    Precious() {
+        QDir(dir.path()).mkdir(QStringLiteral("sotto"));
+        for (const auto& [name, data] : files) {
+            QFile f(dir.filePath(name));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(data);
+        }
+    }
+    QString path() const { return dir.path(); }
+    // Every file there, as it was.
+    void expectIntact() const {
+        for (const auto& [name, data] : files) {
+            QFile f(dir.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+            EXPECT_EQ(f.readAll(), data) << name.toStdString();
+        }
+    }
+};
+
+QFileDevice::Permissions modeOf(const QString& path) { return QFileInfo(path).permissions(); }
+
+// The private folders of archive runs in the folder.
+QStringList workFolders(const QString& folder) {
+    QStringList found;
+    for (const QFileInfo& i : QDir(folder).entryInfoList({QStringLiteral(".VOR-archivio-*")},
+                                                          QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        if (!i.isSymLink())
+            found << i.filePath();
+    return found;
+}
+
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadUser | QFileDevice::WriteUser;
+constexpr QFileDevice::Permissions kOwnerFolder = kOwnerOnly | QFileDevice::ExeOwner | QFileDevice::ExeUser;
+
+}  // namespace
+
+// Leftovers that are links, or that hold links, are removed without touching what they
+// point to, whichever of the three cleanups meets them.
+TEST(DatabaseArchive, LeftoversAreRemovedWithoutFollowingALink) {
+    fixture::AccountFixture f;
+    QTemporaryDir data;
+    f.conto().backupTo(QDir(data.path()).filePath(QStringLiteral("VOR_A.MDB")));
+    struct Case {
+        const char* name;
+        std::function<void(const QString& out)> clean;
+    } cases[] = {
+        {"removeStaleArchives", [](const QString& out) { database::removeStaleArchives(out); }},
+        {"scanFolder", [](const QString& out) { database::scanFolder(out, {}); }},
+        {"archiveDatabases",
+         [&](const QString& out) {
+             engine::ProgressSink quiet;
+             EXPECT_TRUE(database::archiveDatabases(data.path(), {{QStringLiteral("VOR_A.MDB"), {}}},
+                                                    QDir(out).filePath(QStringLiteral("A.ZIP")), quiet, {})
+                             .failure.isEmpty());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Precious precious;
+        QTemporaryDir out;
+        const QDir o(out.path());
+        const auto link = [&](const QString& target, const QString& name) {
+            ASSERT_TRUE(QFile::link(target, o.filePath(name))) << name.toStdString();
+        };
+        // A folder name that is a link to a folder, with and without its lock.
+        link(precious.path(), QStringLiteral(".VOR-archivio-1"));
+        link(precious.path(), QStringLiteral(".VOR-archivio-2"));
+        QFile(o.filePath(QStringLiteral(".VOR-archivio-2.lock"))).open(QIODevice::WriteOnly);
+        // A folder name that is a link to a file; a lock that is a dangling link.
+        link(QDir(precious.path()).filePath(QStringLiteral("VOR_B.MDB")), QStringLiteral(".VOR-archivio-3"));
+        link(QDir(precious.path()).filePath(QStringLiteral("fatto-dal-lock")), QStringLiteral(".VOR-archivio-4.lock"));
+        // A killed run's folder holding links.
+        ASSERT_TRUE(o.mkdir(QStringLiteral(".VOR-archivio-5")));
+        link(precious.path(), QStringLiteral(".VOR-archivio-5/cartella"));
+        link(QDir(precious.path()).filePath(QStringLiteral("VOR_A.MDB")), QStringLiteral(".VOR-archivio-5/0.copia"));
+
+        c.clean(out.path());
+
+        precious.expectIntact();
+        EXPECT_FALSE(QFileInfo::exists(QDir(precious.path()).filePath(QStringLiteral("fatto-dal-lock"))))
+            << "the lock followed its link";
+        QStringList left = o.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        left.removeAll(QStringLiteral("A.ZIP"));
+        EXPECT_EQ(left.join(u' ').toStdString(), "");
+    }
+}
+
+// The run's folder replaced by a link while it works: the folder it points to keeps
+// its files, and the run's own folder, moved away, is emptied all the same.
+TEST(DatabaseArchive, AWorkFolderThatBecameALinkIsNotEntered) {
+    fixture::AccountFixture f;
+    QTemporaryDir data;
+    for (const QString& name : {QStringLiteral("VOR_A.MDB"), QStringLiteral("VOR_B.MDB")})
+        f.conto().backupTo(QDir(data.path()).filePath(name));
+    Precious precious;
+    QTemporaryDir out;
+    const QString moved = QDir(out.path()).filePath(QStringLiteral("spostata"));
+    Sink swapping;
+    swapping.step = [&](int done) {
+        if (done != 1)
+            return;
+        const QStringList work = workFolders(out.path());
+        ASSERT_EQ(work.size(), 1);
+        ASSERT_TRUE(QDir().rename(work[0], moved));
+        ASSERT_TRUE(QFile::link(precious.path(), work[0]));
+    };
+    engine::ProgressSink quiet;
+    database::archiveDatabases(data.path(), {{QStringLiteral("VOR_A.MDB"), {}}, {QStringLiteral("VOR_B.MDB"), {}}},
+                               QDir(out.path()).filePath(QStringLiteral("A.ZIP")), swapping, {});
+    precious.expectIntact();
+    EXPECT_EQ(QDir(moved).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).join(u' ')
+                  .toStdString(),
+              "");
+}
+
+// The work folder is this user's alone, and so is the archive until it is complete;
+// then the archive has the mode of any new file there.
+TEST(DatabaseArchive, CopiesAreTheUsersAloneUntilTheArchiveIsComplete) {
+    fixture::AccountFixture f;
+    QTemporaryDir data;
+    f.conto().backupTo(QDir(data.path()).filePath(QStringLiteral("VOR_A.MDB")));
+    struct Case {
+        mode_t umask;
+        QFileDevice::Permissions finished;
+    } cases[] = {
+        {022, kOwnerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther},
+        {002, kOwnerOnly | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther},
+        {077, kOwnerOnly},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "umask " << std::oct << c.umask);
+        const mode_t saved = ::umask(c.umask);
+        QTemporaryDir out;
+        const QString archive = QDir(out.path()).filePath(QStringLiteral("A.ZIP"));
+        int seen = 0;
+        Sink watching;
+        watching.step = [&](int) {
+            for (const QString& work : workFolders(out.path())) {
+                ++seen;
+                EXPECT_EQ(modeOf(work), kOwnerFolder);
+                const QString partial = QDir(work).filePath(QStringLiteral("A.ZIP"));
+                EXPECT_TRUE(QFileInfo::exists(partial));
+                EXPECT_EQ(modeOf(partial), kOwnerOnly);
+            }
+        };
+        const auto r = database::archiveDatabases(data.path(), {{QStringLiteral("VOR_A.MDB"), {}}}, archive,
+                                                  watching, {});
+        ::umask(saved);
+        EXPECT_TRUE(r.failure.isEmpty()) << r.failure.toStdString();
+        EXPECT_EQ(seen, 1);
+        EXPECT_EQ(modeOf(archive), c.finished);
+    }
+}
+
+namespace {
+
 constexpr int kKillDatabases = 6;
 
 QStringList leftIn(const QString& folder, const QStringList& archives) {
@@ -264,6 +428,11 @@ TEST(DatabaseArchiveKill, AKilledArchiveLeavesNoCopyInTheTempFolderAndTheNextArc
                                           {QStringLiteral("VOR_KILL_OUT"), out.path()},
                                           {QStringLiteral("TMPDIR"), temp.path()}}));
         EXPECT_EQ(filesUnder(temp.path()), QStringList()) << "no copy of a database in the temporary folder";
+        for (const QString& work : workFolders(out.path())) {
+            EXPECT_EQ(modeOf(work), kOwnerFolder);
+            for (const QFileInfo& i : QDir(work).entryInfoList({QStringLiteral("KXK.ZIP*")}, QDir::Files | QDir::Hidden))
+                EXPECT_EQ(i.permissions(), kOwnerOnly) << i.fileName().toStdString();
+        }
         const bool archived = QFile::exists(out.filePath(QStringLiteral("KXK.ZIP")));
         if (archived) {
             QTemporaryDir unpacked;

@@ -4,10 +4,12 @@
 #include "platform/error.h"
 #include "platform/prompt_double.h"
 #include "platform/report.h"
+#include "platform/report_font.h"
 #include "platform/report_preview.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -310,6 +312,39 @@ TEST_F(ReportTest, TheHeaderRowIsReadFromTheTableTheCallerNames) {
 }
 
 // ---- rendering --------------------------------------------------------------------------
+
+// A printout's layout never follows the fonts a machine happens to have: it is set in
+// the font loaded from the program folder, which the PDF embeds.
+TEST_F(ReportTest, PrintoutsAreSetInTheProgramFoldersFont) {
+    EXPECT_EQ(report::fontFamily(), QStringLiteral("Arimo"));
+    addCausale("VER", "Versamento contanti", "A", true, "VE");
+    const report::Result r = toPdf(causaliTemplate(), internalSources(), QStringLiteral("font.pdf"));
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    QProcess fonts;
+    fonts.start(QStringLiteral("pdffonts"), {path(QStringLiteral("font.pdf"))});
+    ASSERT_TRUE(fonts.waitForFinished(30000));
+    const QStringList lines = QString::fromUtf8(fonts.readAllStandardOutput()).split(QLatin1Char('\n')).mid(2);
+    QStringList embedded;
+    for (const QString& l : lines)
+        if (!l.trimmed().isEmpty()) embedded << l.section(QLatin1Char(' '), 0, 0);
+    ASSERT_FALSE(embedded.isEmpty());
+    for (const QString& name : embedded) EXPECT_TRUE(name.contains(QLatin1String("Arimo"))) << name.toStdString();
+}
+
+// Without its files (a program folder copied without fonts/) the printouts use the
+// system's sans font, and the log says so once, naming what is missing.
+TEST_F(ReportTest, AMissingPrintFontFallsBackToTheSystemsSansWithOneWarning) {
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+        if (type == QtWarningMsg) warnings << m;
+    });
+    const QString family = report::loadFontFamily(path(QStringLiteral("fonts")));
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(family, QStringLiteral("Sans Serif"));
+    ASSERT_EQ(warnings.size(), 1) << warnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(warnings.first().contains(path(QStringLiteral("fonts/Arimo-Regular.ttf")))) << warnings.first().toStdString();
+}
 
 TEST_F(ReportTest, CausaliPdfListsActiveCodesInDescriptionOrder) {
     addCausale("VER", "Versamento contanti", "A", true, "VE");
