@@ -333,7 +333,8 @@ QStringList Estrai(const Cartelle& c, const QString& archiveFileName, const Veri
         if (filesLeft())
             throw failure(QStringLiteral("Impossibile svuotare %1").arg(QDir::toNativeSeparators(c.temp())));
     }
-    return zipfile::extractAll(bytes, archive, c.temp(), limits);
+    // named as the user knows it: the window's title has no room for the folder
+    return zipfile::extractAll(bytes, archiveFileName, c.temp(), limits);
 }
 
 Esito Applica(const Cartelle& c, const QStringList& estratti, Messaggi& messaggi) {
