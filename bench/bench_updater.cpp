@@ -3,11 +3,13 @@
 // checked extraction into TEMP, the journal and the copies. Against a floor measured in
 // the same run: the signature check alone, a plain libzip extraction of the same
 // archive and a copy of its files (bar 3). The archive is made and signed by child
-// processes, so the peak memory printed is the updater's own; the extraction and the
-// copies stream, and only the signature check touches the whole archive, mapped.
+// processes, so the peak memory printed is the updater's own: the archive is read into
+// memory once, its signature checked and its entries extracted from those bytes; the
+// extraction and the copies stream.
 
 #include "platform/settings.h"
 #include "platform/signature.h"
+#include "platform/zip_reader.h"
 #include "updater/install.h"
 
 #include <benchmark/benchmark.h>
@@ -151,9 +153,9 @@ void BM_Install(benchmark::State& state) {
     Setup& s = setup();
     timed(state, g_install, [&] {
         updater::Prepara(s.c);
-        updater::Estrai(s.c, kArchive, updater::FirmaDelProduttore);
+        const QStringList files = updater::Estrai(s.c, kArchive, updater::FirmaDelProduttore);
         Quiet box;
-        const updater::Esito e = updater::Applica(s.c, box);
+        const updater::Esito e = updater::Applica(s.c, files, box);
         if (!e.completo() || e.presenti != kFiles)
             fail("the installation did not complete");
     });
@@ -169,9 +171,10 @@ void BM_InstallUnchecked(benchmark::State& state) {
     Setup& s = setup();
     timed(state, g_unchecked, [&] {
         updater::Prepara(s.c);
-        updater::Estrai(s.c, kArchive, [](const QString&, QString*) { return true; });
+        const QStringList files =
+            updater::Estrai(s.c, kArchive, [](const QString&, const QByteArray&, QString*) { return true; });
         Quiet box;
-        if (!updater::Applica(s.c, box).completo())
+        if (!updater::Applica(s.c, files, box).completo())
             fail("the installation did not complete");
     });
     g_peakUncheckedMb = peakMb();
@@ -180,7 +183,7 @@ void BM_InstallUnchecked(benchmark::State& state) {
 void BM_FloorSignature(benchmark::State& state) {
     Setup& s = setup();
     timed(state, g_signature, [&] {
-        if (!updater::FirmaDelProduttore(s.archive, nullptr))
+        if (!updater::FirmaDelProduttore(s.archive, zipfile::load(s.archive), nullptr))
             fail("signature not confirmed");
     });
 }
@@ -243,7 +246,7 @@ int main(int argc, char** argv) {
     std::printf("installation %.1f ms; floor %.1f ms (signature %.1f + extraction %.1f + copy %.1f); ratio %.2f (bar 3)\n",
                 g_install * 1000, floor * 1000, g_signature * 1000, g_extract * 1000, g_copy * 1000, g_install / floor);
     std::printf("peak memory: %.1f MB after the setup, %.1f MB after installing without the signature check, "
-                "%.1f MB after the signed installations (the signature check maps the archive), %.1f MB at the end\n",
+                "%.1f MB after the signed installations (the archive read whole), %.1f MB at the end\n",
                 peakAfterSetup, g_peakUncheckedMb, g_peakAfterInstallMb, peakMb());
     return 0;
 }

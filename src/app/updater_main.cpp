@@ -16,8 +16,9 @@ int main(int argc, char** argv) {
     app::startDesktopProgram(qtTexts);
 
     const updater::Cartelle cartelle{modVORMain::ProgramFolder(QCoreApplication::applicationDirPath())};
-    // Before anything else: an installation cut short puts back every file it replaced.
-    updater::Ripristina(cartelle);
+    // Before anything else: an installation cut short puts back every file it replaced,
+    // unless another updater is installing now.
+    updater::Avvio(cartelle);
 
     auto* list = new frmVORRuriridomenti(cartelle, updater::FirmaDelProduttore);
     list->setAttribute(Qt::WA_DeleteOnClose);

@@ -11,16 +11,25 @@
 
 #include <zip.h>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace zipfile {
 
 namespace {
+
+// The private folder an extraction inflates into, beside the destination's files.
+const QString kStaging = QStringLiteral(".estrazione-");
 
 vb::Error refused(const QString& archive, const QString& cause) {
     return vb::Error(vb::ErrorCode::PathNotFound,
@@ -45,25 +54,130 @@ struct Entry {
     qint64 declared = -1;  // the size its headers give; -1 when they give none
 };
 
-ArchivePtr openArchive(const QString& path) {
-    int code = 0;
-    ::zip* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+ArchivePtr openArchive(const QByteArray& bytes, const QString& path) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source =
+        zip_source_buffer_create(bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0, &error);
+    ::zip* z = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
     if (!z) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, code);
+        if (source)
+            zip_source_free(source);
         const QString cause = QString::fromUtf8(zip_error_strerror(&error));
         zip_error_fini(&error);
         throw refused(path, cause);
     }
+    zip_error_fini(&error);
     return ArchivePtr(z);
+}
+
+// ---- the names as the central directory stores them ----
+// The library hands names out as C strings, so a name holding a NUL reaches it cut
+// short ("p\0wn.RPT" reads "p"). The directory is read here to see them whole.
+
+struct StoredName {
+    QByteArray name;
+    QByteArray unicodeName;  // of an Info-ZIP Unicode Path field (0x7075), which the library prefers
+    bool hasUnicodeName = false;
+};
+
+quint64 little(const QByteArray& b, qint64 at, int width) {
+    quint64 v = 0;
+    for (int i = width - 1; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+    return v;
+}
+
+// The central directory's records from the one whose end record starts at eocd;
+// nothing when they do not read as records.
+std::optional<std::vector<StoredName>> recordsOf(const QByteArray& b, qint64 eocd) {
+    const qint64 size = b.size();
+    quint64 count = little(b, eocd + 10, 2);
+    quint64 offset = little(b, eocd + 16, 4);
+    if (count == 0xFFFF || offset == 0xFFFFFFFF || little(b, eocd + 12, 4) == 0xFFFFFFFF) {
+        // ZIP64: its locator stands just before the end record
+        const qint64 locator = eocd - 20;
+        if (locator < 0 || b.mid(locator, 4) != QByteArrayLiteral("PK\x06\x07"))
+            return std::nullopt;
+        const quint64 record = little(b, locator + 8, 8);
+        if (record + 56 > static_cast<quint64>(size) ||
+            b.mid(static_cast<qint64>(record), 4) != QByteArrayLiteral("PK\x06\x06"))
+            return std::nullopt;
+        count = little(b, static_cast<qint64>(record) + 32, 8);
+        offset = little(b, static_cast<qint64>(record) + 48, 8);
+    }
+    if (offset > static_cast<quint64>(size) || count > static_cast<quint64>(size) / 46)
+        return std::nullopt;
+    std::vector<StoredName> names;
+    names.reserve(static_cast<std::size_t>(count));
+    auto at = static_cast<qint64>(offset);
+    for (quint64 i = 0; i < count; ++i) {
+        if (at + 46 > size || b.mid(at, 4) != QByteArrayLiteral("PK\x01\x02"))
+            return std::nullopt;
+        const auto nameLength = static_cast<qint64>(little(b, at + 28, 2));
+        const auto extraLength = static_cast<qint64>(little(b, at + 30, 2));
+        const auto commentLength = static_cast<qint64>(little(b, at + 32, 2));
+        if (at + 46 + nameLength + extraLength + commentLength > size)
+            return std::nullopt;
+        StoredName n;
+        n.name = b.mid(at + 46, nameLength);
+        for (qint64 field = at + 46 + nameLength, end = field + extraLength; field + 4 <= end;) {
+            const quint64 id = little(b, field, 2);
+            const auto length = static_cast<qint64>(little(b, field + 2, 2));
+            if (field + 4 + length > end)
+                break;
+            if (id == 0x7075 && length >= 5) {
+                n.unicodeName = b.mid(field + 9, length - 5);  // after its version and CRC
+                n.hasUnicodeName = true;
+            }
+            field += 4 + length;
+        }
+        names.push_back(std::move(n));
+        at += 46 + nameLength + extraLength + commentLength;
+    }
+    return names;
+}
+
+// The names of the last end record, within the comment's reach of the end, whose
+// directory reads; nothing when none does.
+std::optional<std::vector<StoredName>> storedNames(const QByteArray& b) {
+    const qint64 last = b.size() - 22;
+    for (qint64 at = last; at >= 0 && at >= last - 0xFFFF; --at)
+        if (b[at] == 'P' && b.mid(at, 4) == QByteArrayLiteral("PK\x05\x06"))
+            if (auto names = recordsOf(b, at))
+                return names;
+    return std::nullopt;
+}
+
+bool forbidden(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// A control character in the bytes as stored, or the UTF-8 of one (C1, direction
+// override): the guessed conversion turns bytes below 0x20 into printable signs (0x01
+// becomes a smiley), so the name is judged before it.
+bool storedFault(const QByteArray& raw) {
+    const auto* p = reinterpret_cast<const unsigned char*>(raw.constData());
+    const qsizetype n = raw.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] < 0x20 || p[i] == 0x7F)
+            return true;
+        if (p[i] == 0xC2 && i + 1 < n && p[i + 1] >= 0x80 && p[i + 1] <= 0x9F)
+            return true;
+        if (p[i] == 0xE2 && i + 2 < n &&
+            ((p[i + 1] == 0x80 && p[i + 2] >= 0xAA && p[i + 2] <= 0xAE) ||
+             (p[i + 1] == 0x81 && p[i + 2] >= 0xA6 && p[i + 2] <= 0xA9)))
+            return true;
+    }
+    return false;
 }
 
 // Why a name may not be written under the destination; empty when it may.
 QString nameFault(const QString& raw) {
     if (raw.isEmpty())
         return QStringLiteral("nome vuoto");
-    for (const QChar c : raw)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+    for (const char32_t c : raw.toUcs4())
+        if (forbidden(c))
             return QStringLiteral("carattere di controllo nel nome");
     if (raw.startsWith(u'/') || raw.startsWith(u'\\'))
         return QStringLiteral("nome assoluto %1").arg(raw);
@@ -78,24 +192,28 @@ QString nameFault(const QString& raw) {
 }
 
 // Every entry checked by name, kind and count; a refusal raises.
-std::vector<Entry> survey(::zip* z, const QString& path, const Limits& limits) {
+std::vector<Entry> survey(::zip* z, const QByteArray& bytes, const QString& path, const Limits& limits) {
     const zip_int64_t count = zip_get_num_entries(z, 0);
     if (count < 0 || count > limits.maxEntries)
         throw refused(path, QStringLiteral("troppe voci (%1)").arg(count));
+    const auto names = storedNames(bytes);
+    if (!names || names->size() != static_cast<std::size_t>(count))
+        throw refused(path, QStringLiteral("indice dell'archivio non leggibile"));
     std::vector<Entry> entries;
     entries.reserve(static_cast<std::size_t>(count));
     QSet<QString> seen;
     QSet<QString> files;
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
-        // The bytes as stored are checked for control characters: the guessed
-        // conversion turns them into printable signs (0x01 becomes a smiley).
+        const StoredName& whole = (*names)[static_cast<std::size_t>(i)];
+        if (storedFault(whole.name) || (whole.hasUnicodeName && storedFault(whole.unicodeName)))
+            throw refused(path, QStringLiteral("carattere di controllo nel nome"));
+        // the library's name is one of them, whole: not cut, not of another directory
         const char* stored = zip_get_name(z, index, ZIP_FL_ENC_RAW);
         if (!stored)
             throw refused(path, QString::fromUtf8(zip_strerror(z)));
-        for (const char* b = stored; *b; ++b)
-            if (static_cast<unsigned char>(*b) < 0x20 || *b == 0x7F)
-                throw refused(path, QStringLiteral("carattere di controllo nel nome"));
+        if (whole.name != stored && !(whole.hasUnicodeName && whole.unicodeName == stored))
+            throw refused(path, QStringLiteral("indice dell'archivio non leggibile"));
         const char* raw = zip_get_name(z, index, ZIP_FL_ENC_GUESS);
         if (!raw)
             throw refused(path, QString::fromUtf8(zip_strerror(z)));
@@ -183,14 +301,35 @@ void inflate(::zip* z, const Entry& e, QIODevice& out, qint64& total, const QStr
 
 }  // namespace
 
+QByteArray load(const QString& archive, const Limits& limits) {
+    QFile file(archive);
+    if (!file.open(QIODevice::ReadOnly))
+        throw vb::Error(vb::ErrorCode::PathNotFound, QStringLiteral("Impossibile leggere %1: %2")
+                                                         .arg(QDir::toNativeSeparators(archive), file.errorString()));
+    if (file.size() > limits.maxArchiveBytes)
+        throw refused(archive, QStringLiteral("supera la dimensione ammessa"));
+    // one byte past the limit tells a file that grew meanwhile
+    QByteArray bytes = file.read(limits.maxArchiveBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw vb::Error(vb::ErrorCode::PathNotFound, QStringLiteral("Impossibile leggere %1: %2")
+                                                         .arg(QDir::toNativeSeparators(archive), file.errorString()));
+    if (bytes.size() > limits.maxArchiveBytes)
+        throw refused(archive, QStringLiteral("supera la dimensione ammessa"));
+    return bytes;
+}
+
 QStringList extractAll(const QString& archive, const QString& folder, const Limits& limits) {
-    ArchivePtr z = openArchive(archive);
-    const std::vector<Entry> entries = survey(z.get(), archive, limits);
+    return extractAll(load(archive, limits), archive, folder, limits);
+}
+
+QStringList extractAll(const QByteArray& bytes, const QString& archive, const QString& folder, const Limits& limits) {
+    ArchivePtr z = openArchive(bytes, archive);
+    const std::vector<Entry> entries = survey(z.get(), bytes, archive, limits);
     if (!QDir().mkpath(folder))
         throw vb::Error(vb::ErrorCode::PathNotFound,
                         QStringLiteral("Impossibile creare la cartella %1").arg(QDir::toNativeSeparators(folder)));
     // inflated whole into a private folder beside the destination's files first
-    QTemporaryDir staging(QDir(folder).filePath(QStringLiteral(".estrazione-XXXXXX")));
+    QTemporaryDir staging(QDir(folder).filePath(kStaging + QStringLiteral("XXXXXX")));
     if (!staging.isValid())
         throw vb::Error(vb::ErrorCode::PathNotFound, staging.errorString());
     const QDir stage(staging.path());
@@ -230,8 +369,9 @@ QStringList extractAll(const QString& archive, const QString& folder, const Limi
 }
 
 bool extractOne(const QString& archive, const QString& entryName, const QString& folder, const Limits& limits) {
-    ArchivePtr z = openArchive(archive);
-    const std::vector<Entry> entries = survey(z.get(), archive, limits);
+    const QByteArray bytes = load(archive, limits);
+    ArchivePtr z = openArchive(bytes, archive);
+    const std::vector<Entry> entries = survey(z.get(), bytes, archive, limits);
     const Entry* wanted = nullptr;
     for (const Entry& e : entries)
         if (!e.folder && e.name.compare(entryName, Qt::CaseInsensitive) == 0)
@@ -251,6 +391,63 @@ bool extractOne(const QString& archive, const QString& entryName, const QString&
         throw vb::Error(vb::ErrorCode::PathNotFound,
                         QStringLiteral("Impossibile scrivere %1: %2").arg(wanted->name, out.errorString()));
     return true;
+}
+
+namespace {
+
+// Removes the entry name of the folder open as parent, never following a link: a folder
+// is entered only when it is this user's and still the one looked at.
+bool removeTree(int parent, const char* name) {
+    struct stat seen {};
+    if (::fstatat(parent, name, &seen, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    if (!S_ISDIR(seen.st_mode))
+        return ::unlinkat(parent, name, 0) == 0;
+    if (seen.st_uid != ::geteuid())
+        return false;
+    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || opened.st_dev != seen.st_dev || opened.st_ino != seen.st_ino) {
+        ::close(fd);
+        return false;
+    }
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(dir))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            names.emplace_back(e->d_name);
+    bool ok = true;
+    for (const std::string& n : names)
+        ok = removeTree(::dirfd(dir), n.c_str()) && ok;
+    ::closedir(dir);
+    return ok && ::unlinkat(parent, name, AT_REMOVEDIR) == 0;
+}
+
+}  // namespace
+
+void removeLeftovers(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    const QByteArray prefix = QFile::encodeName(kStaging);
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(dir))
+        if (std::strncmp(e->d_name, prefix.constData(), static_cast<std::size_t>(prefix.size())) == 0)
+            names.emplace_back(e->d_name);
+    for (const std::string& n : names)
+        removeTree(::dirfd(dir), n.c_str());
+    ::closedir(dir);
 }
 
 }  // namespace zipfile

@@ -393,6 +393,17 @@ void frmVORRuriridomenti::Ruriridomenti_Applica() {
     if (m_installing)
         return;
     m_installing = true;
+    auto end = [&] {
+        m_cmdEsci->setEnabled(true);
+        m_installing = false;
+    };
+    // held to the last copy: another updater's installation waits, and changes nothing
+    const updater::Blocco blocco(m_cartelle);
+    if (!blocco.preso()) {
+        heading(blocco.motivo(), true);
+        end();
+        return;
+    }
     const QString tempText = QDir::toNativeSeparators(m_cartelle.temp());
     try {
         updater::Prepara(m_cartelle);
@@ -408,16 +419,13 @@ void frmVORRuriridomenti::Ruriridomenti_Applica() {
         versione = m_list->getText(UPVersione).trimmed();
         data = m_list->isNull(UPDataRuriridomento) ? vb::Date() : m_list->getDate(UPDataRuriridomento);
     }
-    auto end = [&] {
-        m_cmdEsci->setEnabled(true);
-        m_installing = false;
-    };
     if (codice.isEmpty()) {
         end();
         return;
     }
+    QStringList estratti;
     try {
-        updater::Estrai(m_cartelle, codice, m_verifica);
+        estratti = updater::Estrai(m_cartelle, codice, m_verifica);
     } catch (const vb::Error& e) {
         heading(e.description() + QStringLiteral(" in Estrazione Ruriridomento ") + codice, true);
         updater::ScartaAggiornatore(m_cartelle);
@@ -437,7 +445,8 @@ void frmVORRuriridomenti::Ruriridomenti_Applica() {
     m_txtMessage->raise();
 
     updater::TextBox box(m_txtMessage);
-    const updater::Esito esito = updater::Applica(m_cartelle, box);
+    // what this extraction wrote, whatever TEMP came to hold while the question waited
+    const updater::Esito esito = updater::Applica(m_cartelle, estratti, box);
     if (esito.presenti == 0) {
         heading(QStringLiteral(" Non vi sono Ruriridomenti presenti in ") + tempText, true);
     } else if (esito.ripristinato) {

@@ -86,28 +86,39 @@ void frmVORRuriridomento::Ruriridomento_Installa() {
 
     const QString tempText = QDir::toNativeSeparators(m_cartelle.temp());
     updater::TextBox box(m_txtMessage);
-    // The title moves on to the outcome; the text box keeps why nothing was extracted.
-    auto failed = [&](const vb::Error& e) {
-        const QString text = e.description() + QStringLiteral(" in Creazione/Pulizia Directory TEMP");
+    // The title says what failed; the text box keeps it once the title moves on.
+    auto failed = [&](const QString& text) {
         m_label1->setText(text);
         box.aggiungi((box.testo().trimmed().isEmpty() ? QString() : QStringLiteral("\r\n")) + text);
         m_cmdOK->setEnabled(true);
     };
+    // held to the last copy: another updater's installation waits, and changes nothing,
+    // the pending record included
+    const updater::Blocco blocco(m_cartelle);
+    if (!blocco.preso()) {
+        failed(blocco.motivo());
+        m_installing = false;
+        return;
+    }
     try {
         updater::Prepara(m_cartelle);
     } catch (const vb::Error& e) {
-        failed(e);
+        failed(e.description() + QStringLiteral(" in Creazione/Pulizia Directory TEMP"));
     }
+    const QString archive = UpdateName.trimmed() + QStringLiteral(".ZIP");
+    QStringList estratti;
     bool extracted = false;
     try {
-        updater::Estrai(m_cartelle, UpdateName.trimmed() + QStringLiteral(".ZIP"), m_verifica);
+        estratti = updater::Estrai(m_cartelle, archive, m_verifica);
         extracted = true;
     } catch (const vb::Error& e) {
-        failed(e);
+        failed(e.description() + QStringLiteral(" in Estrazione Ruriridomento ") + archive);
     }
 
-    const updater::Esito esito = extracted ? updater::Applica(m_cartelle, box) : updater::Esito{};
-    if (esito.presenti == 0) {
+    const updater::Esito esito = extracted ? updater::Applica(m_cartelle, estratti, box) : updater::Esito{};
+    if (!extracted) {
+        // the title keeps what was refused
+    } else if (esito.presenti == 0) {
         m_label1->setText(QStringLiteral(" Nessun Ruriridomento presente in ") + tempText);
         m_cmdOK->setEnabled(true);
     } else if (esito.ripristinato) {

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/error.h"
+#include "platform/net.h"
 #include "platform/prompt.h"
 #include "platform/process.h"
 #include "platform/signature.h"
@@ -17,6 +18,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,6 +36,7 @@ QString onDisk(const QString& folder, const QString& name) { return modVORComune
 vb::Error failure(const QString& text) { return vb::Error(vb::ErrorCode::PathNotFound, text); }
 
 const QString kInterrupted = QStringLiteral("Impossibile ripristinare l'installazione interrotta");
+const QString kInCorso = QStringLiteral("Un'altra installazione degli Ruriridomenti è in corso: nessun file modificato");
 
 // ---- the journal: one line per destination, on disk before the destination changes ----
 //   R <tab> destination <tab> its copy in SALVA      a file replaced
@@ -119,30 +123,6 @@ bool undo(const QString& journalPath) {
     return ok && QFile::remove(journalPath);
 }
 
-// The archive's signature checked over the file mapped rather than read: an archive of
-// many megabytes is never copied into memory whole.
-signature::Check verifyMapped(const QString& archivePath, const QString& signaturePath, const QString& publicKeyPem) {
-    if (publicKeyPem.trimmed().isEmpty())
-        return signature::Check::NoKey;
-    QFile archive(archivePath), sig(signaturePath);
-    if (!archive.open(QIODevice::ReadOnly) || !sig.open(QIODevice::ReadOnly))
-        return signature::Check::Unreadable;
-    const QByteArray signatureText = sig.read(4096);  // one short line
-    if (sig.error() != QFileDevice::NoError)
-        return signature::Check::Unreadable;
-    const qint64 size = archive.size();
-    if (size == 0)
-        return signature::verify(QByteArray(), signatureText, publicKeyPem);
-    uchar* mapped = archive.map(0, size);
-    if (!mapped)
-        return signature::Check::Unreadable;
-    const signature::Check check = signature::verify(
-        QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), static_cast<qsizetype>(size)), signatureText,
-        publicKeyPem);
-    archive.unmap(mapped);
-    return check;
-}
-
 QString extensionOf(const QString& name) {
     const qsizetype dot = name.indexOf(u'.');
     return dot < 0 ? QString() : name.mid(dot + 1, 3).toUpper();
@@ -160,6 +140,7 @@ QString Cartelle::database() const { return onDisk(programma, QStringLiteral("DA
 QString Cartelle::databaseMutui() const { return onDisk(programma, QStringLiteral("DATABASEMUTUI")); }
 QString Cartelle::internalDatabase() const { return onDisk(programma, QStringLiteral("VOR_DB.MDB")); }
 QString Cartelle::journal() const { return QDir(salva()).filePath(QStringLiteral("INSTALLAZIONE.JOURNAL")); }
+QString Cartelle::blocco() const { return QDir(salva()).filePath(QStringLiteral("INSTALLAZIONE.LOCK")); }
 
 // ---- file helpers ----
 
@@ -233,6 +214,38 @@ Destinazione Destinazione_Scegli(const Cartelle& c, const QString& fileName) {
 
 // ---- the installation ----
 
+Blocco::Blocco(const Cartelle& c) {
+    const QString path = c.blocco();
+    if (!QDir().mkpath(QFileInfo(path).path())) {
+        m_motivo = QStringLiteral("Impossibile creare %1").arg(QDir::toNativeSeparators(QFileInfo(path).path()));
+        return;
+    }
+    // never through a link: a dangling one would create its target
+    m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+        return;
+    m_motivo = m_fd >= 0 && errno == EWOULDBLOCK ? kInCorso
+                                                 : QStringLiteral("Impossibile aprire %1").arg(QDir::toNativeSeparators(path));
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+Blocco::~Blocco() {
+    // The file stays: removing it would let a third updater lock a new file while a
+    // second still holds the old one.
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void Avvio(const Cartelle& c) {
+    const Blocco blocco(c);
+    if (!blocco.preso())
+        return;  // another updater is installing: its journal and TEMP are its own
+    Ripristina(c);
+    zipfile::removeLeftovers(c.temp());
+}
+
 void Prepara(const Cartelle& c) {
     if (!Ripristina(c))
         throw failure(kInterrupted);  // SALVA keeps the copies the journal needs
@@ -240,16 +253,25 @@ void Prepara(const Cartelle& c) {
         if (!modVORComune::Cartella_Esiste(folder)) {
             if (!QDir().mkpath(folder))
                 throw failure(QStringLiteral("Impossibile creare %1").arg(QDir::toNativeSeparators(folder)));
-        } else {
-            File_Elimina(folder, QStringLiteral("*.*"));
+            continue;
         }
+        const QDir dir(folder);
+        for (const QString& f : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+            if (dir.filePath(f) != c.blocco())
+                QFile::remove(dir.filePath(f));
     }
 }
 
-bool FirmaDelProduttore(const QString& archivePath, QString* reason) {
-    const QFileInfo archive(archivePath);
-    const QString signature = onDisk(archive.path(), archive.fileName() + QStringLiteral(".SIG"));
-    const signature::Check check = verifyMapped(archivePath, signature, update::updatePublicKey());
+bool FirmaDelProduttore(const QString& archivePath, const QByteArray& archive, QString* reason) {
+    const QFileInfo info(archivePath);
+    QFile sig(onDisk(info.path(), info.fileName() + QStringLiteral(".SIG")));
+    const QString key = update::updatePublicKey();
+    signature::Check check = key.trimmed().isEmpty() ? signature::Check::NoKey : signature::Check::Unreadable;
+    if (check == signature::Check::Unreadable && sig.open(QIODevice::ReadOnly)) {
+        const QByteArray text = sig.read(4096);  // one short line
+        if (sig.error() == QFileDevice::NoError)
+            check = signature::verify(archive, text, key);
+    }
     QString why;
     switch (check) {
     case signature::Check::Valid:
@@ -284,7 +306,7 @@ bool NomeArchivioValido(const QString& fileName) {
     return true;
 }
 
-void Estrai(const Cartelle& c, const QString& archiveFileName, const Verifica& verifica) {
+QStringList Estrai(const Cartelle& c, const QString& archiveFileName, const Verifica& verifica) {
     // Nothing is installed over an interrupted installation that is not undone.
     if (!Ripristina(c))
         throw failure(kInterrupted);
@@ -294,8 +316,12 @@ void Estrai(const Cartelle& c, const QString& archiveFileName, const Verifica& v
     if (!QFileInfo(archive).isFile())
         throw vb::Error(vb::ErrorCode::FileNotFound,
                         QStringLiteral("Archivio %1 non trovato").arg(QDir::toNativeSeparators(archive)));
+    // Read once: the bytes checked are the bytes extracted, whatever becomes of the file.
+    zipfile::Limits limits;
+    limits.maxArchiveBytes = net::kMaxDownloadBytes;
+    const QByteArray bytes = zipfile::load(archive, limits);
     QString reason;
-    if (!verifica || !verifica(archive, &reason))
+    if (!verifica || !verifica(archive, bytes, &reason))
         throw failure(QStringLiteral("Archivio %1 non autenticato: %2")
                           .arg(archiveFileName, reason.isEmpty() ? QStringLiteral("firma non verificata") : reason));
     // TEMP holds this archive's files and nothing else: what an earlier installation
@@ -307,14 +333,20 @@ void Estrai(const Cartelle& c, const QString& archiveFileName, const Verifica& v
         if (filesLeft())
             throw failure(QStringLiteral("Impossibile svuotare %1").arg(QDir::toNativeSeparators(c.temp())));
     }
-    zipfile::extractAll(archive, c.temp());
+    // named as the user knows it: the window's title has no room for the folder
+    return zipfile::extractAll(bytes, archiveFileName, c.temp(), limits);
 }
 
-Esito Applica(const Cartelle& c, Messaggi& messaggi) {
+Esito Applica(const Cartelle& c, const QStringList& estratti, Messaggi& messaggi) {
     Esito esito;
     const QDir temp(c.temp());
-    // files lying directly in TEMP, hidden ones left out; one order on every run
-    const QStringList files = temp.entryList(QDir::Files, QDir::Name);
+    // the extracted files lying directly in TEMP, hidden ones left out; one order on
+    // every run. Anything else in TEMP was not checked with the archive.
+    QStringList files;
+    for (const QString& f : estratti)
+        if (!f.contains(u'/') && !f.startsWith(u'.'))
+            files << f;
+    files.sort();
 
     // Every destination the installation replaces or creates, known before the first
     // file changes, so that the journal is written and synced once.

@@ -5,11 +5,13 @@
 // nothing. Before the first file changes the installer records every destination it
 // replaces or adds in a journal in SALVA; when a file cannot be moved aside or copied it
 // puts every file back as it was; a journal left by a run that was killed is undone at
-// the next start, and until it is undone no installation runs. The windows (pending update, update list) run these steps and show
-// their texts.
+// the next start, and until it is undone no installation runs. One installation runs at
+// a time, across processes (Blocco). The windows (pending update, update list) run these
+// steps and show their texts.
 
 #include "platform/vb.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +36,7 @@ struct Cartelle {
     QString databaseMutui() const;
     QString internalDatabase() const;  // VOR_DB.MDB
     QString journal() const;           // in SALVA
+    QString blocco() const;            // beside the journal
 };
 
 // ---- file helpers: each traps its errors and reports through its result ----
@@ -75,25 +78,52 @@ public:
     virtual void attendi() {}
 };
 
-// Makes TEMP and SALVA, or empties their files. A journal still in SALVA is undone
-// first; when it cannot be, both stay as they are. Raises vb::Error.
+// One installation at a time across processes: the lock file beside the journal, held
+// (flock) from the preparation to the last copy. The system lets go of it when the
+// process ends, however it ends, so a killed updater never holds it. A second updater
+// finds it held, says so and changes nothing.
+class Blocco {
+public:
+    explicit Blocco(const Cartelle& c);  // makes SALVA when missing
+    ~Blocco();
+    Blocco(const Blocco&) = delete;
+    Blocco& operator=(const Blocco&) = delete;
+
+    bool preso() const { return m_fd >= 0; }
+    // Why it was not taken: another installation runs, or the file cannot be opened.
+    const QString& motivo() const { return m_motivo; }
+
+private:
+    int m_fd = -1;
+    QString m_motivo;
+};
+
+// At the updater's start, unless another installation runs: an installation cut short
+// is undone and what a killed extraction left in TEMP is removed.
+void Avvio(const Cartelle& c);
+
+// Makes TEMP and SALVA, or empties their files (the lock stays). A journal still in
+// SALVA is undone first; when it cannot be, both stay as they are. Raises vb::Error.
 void Prepara(const Cartelle& c);
 
-// Checks whether an archive is authentic: true, or false with the reason.
-using Verifica = std::function<bool(const QString& archivePath, QString* reason)>;
+// Checks whether an archive is authentic: true, or false with the reason. archive is
+// the file's bytes, read once: they are what is then extracted.
+using Verifica = std::function<bool(const QString& archivePath, const QByteArray& archive, QString* reason)>;
 
-// The maker's signature (<archive>.SIG beside the archive) checked against the key the
-// installation was given; without a key nothing is confirmed.
-bool FirmaDelProduttore(const QString& archivePath, QString* reason);
+// The maker's signature (<archive>.SIG beside the archive) of the archive's bytes,
+// checked against the key the installation was given; without a key nothing is
+// confirmed.
+bool FirmaDelProduttore(const QString& archivePath, const QByteArray& archive, QString* reason);
 
 // A file name of the update folder: letters, digits, "_" and "-", then ".ZIP".
 bool NomeArchivioValido(const QString& fileName);
 
-// Confirms the archive of RURIRIDO against the verification, empties TEMP of its files,
-// then extracts the archive whole into it (or nothing), so that TEMP holds this archive's
-// files alone. Refuses while the journal of an interrupted installation cannot be undone.
-// Raises vb::Error naming the cause.
-void Estrai(const Cartelle& c, const QString& archiveFileName, const Verifica& verifica);
+// Reads the archive of RURIRIDO once, confirms those bytes against the verification,
+// empties TEMP of its files, then extracts the same bytes whole into it (or nothing).
+// Returns the files written (see zipfile::extractAll), which Applica installs. Refuses
+// while the journal of an interrupted installation cannot be undone. Raises vb::Error
+// naming the cause.
+QStringList Estrai(const Cartelle& c, const QString& archiveFileName, const Verifica& verifica);
 
 struct Esito {
     int presenti = 0;
@@ -105,9 +135,11 @@ struct Esito {
     bool completo() const { return presenti > 0 && presenti == applicati; }
 };
 
-// Copies every file lying directly in TEMP to its destination, replaced files moved
-// into SALVA, with the progress lines. All or nothing: see the top of this file.
-Esito Applica(const Cartelle& c, Messaggi& messaggi);
+// Copies the files that Estrai returned lying directly in TEMP (hidden ones left out;
+// whatever else TEMP holds stays there) to their destinations in name order, replaced
+// files moved into SALVA, with the progress lines. All or nothing: see the top of this
+// file.
+Esito Applica(const Cartelle& c, const QStringList& estratti, Messaggi& messaggi);
 
 // Puts back what a journal left in SALVA records, newest first, and drops it. True
 // when there was none or it was undone; false (the journal kept) when a file could not

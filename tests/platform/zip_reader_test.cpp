@@ -65,6 +65,17 @@ void patchFirstEntry(const QString& path, int localOffset, int centralOffset, qu
     writeAll(path, bytes);
 }
 
+// Turns the X of name into a NUL wherever the archive stores it (its local header and
+// its central-directory record), as a hostile tool would write it.
+void nulForX(const QString& path, const QByteArray& name) {
+    QByteArray bytes = readAll(path);
+    QByteArray cut = name;
+    cut[name.indexOf('X')] = '\0';
+    ASSERT_EQ(bytes.count(name), 2);
+    bytes.replace(name, cut);
+    writeAll(path, bytes);
+}
+
 QStringList filesUnder(const QString& folder) {
     QStringList names;
     QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
@@ -126,6 +137,19 @@ TEST(ZipReader, RefusesHostileArchivesWritingNothing) {
         {"newline in name", {{"ok.txt", "x"}, {"a\nb", "x"}}, {}, {}},
         {"control character in name", {{"ok.txt", "x"}, {"p\x01wn.txt", "x"}}, {}, {}},
         {"escape in name", {{"ok.txt", "x"}, {"a\x1b[2Jb", "x"}}, {}, {}},
+        // the library hands the name out cut at the NUL: "p"
+        {"NUL in name", {{"ok.txt", "x"}, {"pXwn.txt", "x"}}, [](const QString& p) { nulForX(p, "pXwn.txt"); }, {}},
+        {"NUL in a folder's name", {{"ok.txt", "x"}, {"dX/pwn.txt", "x"}},
+         [](const QString& p) { nulForX(p, "dX/pwn.txt"); }, {}},
+        {"C1 control U+009B", {{"ok.txt", "x"}, {"p\xC2\x9Bwn.txt", "x"}}, {}, {}},
+        {"C1 control U+0080", {{"ok.txt", "x"}, {"a\xC2\x80" "b.txt", "x"}}, {}, {}},
+        {"C1 control U+009F", {{"ok.txt", "x"}, {"a\xC2\x9F" "b.txt", "x"}}, {}, {}},
+        {"DEL", {{"ok.txt", "x"}, {"a\x7F" "b.txt", "x"}}, {}, {}},
+        {"embedding U+202A", {{"ok.txt", "x"}, {"a\xE2\x80\xAA" "b.txt", "x"}}, {}, {}},
+        {"override U+202E", {{"ok.txt", "x"}, {"exe.\xE2\x80\xAEtxt", "x"}}, {}, {}},
+        {"isolate U+2066", {{"ok.txt", "x"}, {"a\xE2\x81\xA6" "b.txt", "x"}}, {}, {}},
+        {"isolate U+2069", {{"ok.txt", "x"}, {"a\xE2\x81\xA9" "b.txt", "x"}}, {}, {}},
+        {"override in a folder's name", {{"ok.txt", "x"}, {"d\xE2\x80\xAE/b.txt", "x"}}, {}, {}},
         {"entry over its limit", {{"big", zeros}}, {}, small},
         {"inflation ratio", {{"bomb", zeros}}, {}, {}},
         {"declared 1 KB", {{"bomb", zeros}},
@@ -196,4 +220,43 @@ TEST(ZipReader, ExtractsOneEntryOnlyAfterCheckingEveryName) {
     patchFirstEntry(damaged, 14, 16, 0xDEADBEEF, 4);
     EXPECT_THROW(zipfile::extractOne(damaged, QStringLiteral("NoteAgg.txt"), out), vb::Error);
     EXPECT_EQ(filesUnder(out), QStringList{QStringLiteral("NoteAgg.txt")});  // nothing half written beside it
+}
+
+// Names the rule must not touch: letters beyond ASCII in UTF-8, a dash next to the
+// direction marks, and bytes of an old code page that the library reads as CP437.
+TEST(ZipReader, ExtractsNamesOfOtherLanguagesAsStored) {
+    QTemporaryDir dir;
+    const QString archive = dir.filePath(QStringLiteral("a.zip"));
+    makeZip(archive, {{"perch\xC3\xA9 \xC2\xA2.txt", "1"}, {"a\xE2\x80\x94" "b.txt", "2"}, {"caff\x82.txt", "3"}});
+    const QString out = dir.filePath(QStringLiteral("TEMP"));
+    EXPECT_EQ(zipfile::extractAll(archive, out),
+              (QStringList{QStringLiteral("perché ¢.txt"), QStringLiteral("a—b.txt"), QStringLiteral("caffé.txt")}));
+    EXPECT_EQ(readAll(QDir(out).filePath(QStringLiteral("a—b.txt"))), QByteArray("2"));
+}
+
+// What a killed extraction left goes, and nothing else: a leftover that is a link is
+// unlinked, never entered, so the files of the folder it points to stay.
+TEST(ZipReader, RemovesTheLeftoversOfAKilledExtractionThroughNoLink) {
+    QTemporaryDir dir;
+    const QDir temp(dir.filePath(QStringLiteral("TEMP")));
+    const QDir elsewhere(dir.filePath(QStringLiteral("conti")));
+    QDir().mkpath(temp.filePath(QStringLiteral(".estrazione-a1B2c3/sub")));
+    writeAll(temp.filePath(QStringLiteral(".estrazione-a1B2c3/A.RPT")), "mezzo");
+    writeAll(temp.filePath(QStringLiteral(".estrazione-a1B2c3/sub/B.RPT")), "mezzo");
+    QDir().mkpath(elsewhere.path());
+    writeAll(elsewhere.filePath(QStringLiteral("VOR_ROSSI.MDB")), "conto");
+    QDir().mkpath(elsewhere.filePath(QStringLiteral("sotto")));
+    writeAll(elsewhere.filePath(QStringLiteral("sotto/VOR_BIANCHI.MDB")), "conto");
+    ASSERT_TRUE(QFile::link(elsewhere.path(), temp.filePath(QStringLiteral(".estrazione-link"))));
+    ASSERT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("VOR_ROSSI.MDB")),
+                            temp.filePath(QStringLiteral(".estrazione-file"))));
+    // inside a leftover, a link to the folder goes as a link
+    ASSERT_TRUE(QFile::link(elsewhere.path(), temp.filePath(QStringLiteral(".estrazione-a1B2c3/sub/giu"))));
+    writeAll(temp.filePath(QStringLiteral("A.RPT")), "estratto");
+    QDir().mkpath(temp.filePath(QStringLiteral(".altro")));
+
+    zipfile::removeLeftovers(temp.path());
+    EXPECT_EQ(filesUnder(temp.path()), (QStringList{QStringLiteral(".altro"), QStringLiteral("A.RPT")}));
+    EXPECT_EQ(filesUnder(elsewhere.path()), (QStringList{QStringLiteral("VOR_ROSSI.MDB"), QStringLiteral("sotto"),
+                                                         QStringLiteral("sotto/VOR_BIANCHI.MDB")}));
 }

@@ -372,8 +372,8 @@ TEST_F(StartupChecks, TakesTheNewUpdaterOnlyAfterACompletedInstallation) {
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
-    const auto accept = [](const QString&, QString*) { return true; };
-    const auto refuse = [](const QString&, QString* why) {
+    const auto accept = [](const QString&, const QByteArray&, QString*) { return true; };
+    const auto refuse = [](const QString&, const QByteArray&, QString* why) {
         *why = QStringLiteral("firma non valida");
         return false;
     };

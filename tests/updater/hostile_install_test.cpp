@@ -68,12 +68,6 @@ QStringList everythingIn(const QString& folder) {
     return names;
 }
 
-void setMakerKey(const QString& pem) {
-    registry::Key key;
-    registry::createKey(registry::HKEY_LOCAL_MACHINE, "SOFTWARE\\VOR\\STARTUP", &key);
-    registry::setValue(key, "UPDATE_PUBLIC_KEY", registry::Value::sz(registry::storedText(pem)));
-}
-
 }  // namespace
 
 // Every archive that is forged or that would write outside its folder is refused whole
@@ -112,6 +106,18 @@ TEST(UpdaterHostileArchive, IsRefusedWholeByTheInstallation) {
         {"same name, other case", {{"A.RPT", good}, {"a.rpt", "y"}}, {}},
         {"newline in the name", {{"A.RPT", good}, {"B\n.RPT", "x"}}, {}},
         {"control character in the name", {{"A.RPT", good}, {"p\x01wn.RPT", "x"}}, {}},
+        {"NUL in the name",
+         {{"A.RPT", good}, {"pXwn.RPT", "x"}},
+         [](const QString& p) {
+             // the library would hand the name out cut at the NUL, "p"
+             QByteArray bytes = read(p);
+             ASSERT_EQ(bytes.count("pXwn.RPT"), 2);  // local header and central directory
+             bytes.replace("pXwn.RPT", QByteArray("p\0wn.RPT", 8));
+             write(p, bytes);
+         }},
+        {"C1 control in the name", {{"A.RPT", good}, {"p\xC2\x9Bwn.RPT", "x"}}, {}},
+        {"direction override in the name", {{"A.RPT", good}, {"TPR.\xE2\x80\xAEVOR", "x"}}, {}},
+        {"direction isolate in the name", {{"A.RPT", good}, {"B\xE2\x81\xA6.RPT", "x"}}, {}},
         {"1 KB declared, 1 GB inflated",
          {{"A.RPT", good}},
          [](const QString& p) {

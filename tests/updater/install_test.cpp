@@ -55,9 +55,9 @@ TEST(UpdaterInstall, CopiesEachFileKeepingTheReplacedOnesAndTheUserDatabases) {
                                                  {QStringLiteral("VOR_ROSSI.MDB"), "conto sostitutivo"},
                                                  {QStringLiteral("VOR_DB.MDB"), "interno sostitutivo"}});
     updater::Prepara(p.c);
-    updater::Estrai(p.c, QStringLiteral("KX15161002.ZIP"), accept);
+    const QStringList estratti = updater::Estrai(p.c, QStringLiteral("KX15161002.ZIP"), accept);
     Box box;
-    const updater::Esito e = updater::Applica(p.c, box);
+    const updater::Esito e = updater::Applica(p.c, estratti, box);
     EXPECT_EQ(box.text, QStringLiteral("1) Copia di A.RPT... ..OK\r\n"
                                        "2) Copia di VOR... ..OK\r\n"
                                        "3) Copia di VOR_DB.MDB... ..DataBase Utente non sostituito\r\n"
@@ -83,9 +83,9 @@ TEST(UpdaterInstall, CopiesEachFileKeepingTheReplacedOnesAndTheUserDatabases) {
     p.archive(QStringLiteral("KX15161003.ZIP"), {{QStringLiteral("B.RPT"), "rapporto B"}});
     updater::Prepara(p.c);
     EXPECT_FALSE(QFile::exists(p.path("RURIRIDO/SALVA/A.RPT")));  // emptied for the next one
-    updater::Estrai(p.c, QStringLiteral("KX15161003.ZIP"), accept);
+    const QStringList estrattiSecondo = updater::Estrai(p.c, QStringLiteral("KX15161003.ZIP"), accept);
     Box second;
-    const updater::Esito done = updater::Applica(p.c, second);
+    const updater::Esito done = updater::Applica(p.c, estrattiSecondo, second);
     ASSERT_TRUE(done.completo());
     updater::ScriviLog(p.c, QStringLiteral(" KX15161003.ZIP "), QStringLiteral("1.5"), vb::Date::fromYmd(2016, 10, 3));
     EXPECT_EQ(p.logRows(), 1);
@@ -119,9 +119,9 @@ TEST(UpdaterInstall, AFailingFilePutsEveryFileBack) {
                                                      {QStringLiteral("VOR"), "vor nuovo"},
                                                      {QStringLiteral("VOR_Rurirido"), "aggiornatore nuovo"}});
         updater::Prepara(p.c);
-        updater::Estrai(p.c, QStringLiteral("KX16170101.ZIP"), accept);
+        const QStringList estratti = updater::Estrai(p.c, QStringLiteral("KX16170101.ZIP"), accept);
         Box box;
-        const updater::Esito e = updater::Applica(p.c, box);
+        const updater::Esito e = updater::Applica(p.c, estratti, box);
         EXPECT_TRUE(e.ripristinato) << c.what;
         EXPECT_EQ(e.applicati, 0) << c.what;
         EXPECT_TRUE(e.errore.endsWith(QStringLiteral(" in Copia ") + QLatin1String(c.failing))) << c.what;
@@ -139,7 +139,7 @@ TEST(UpdaterInstall, RefusesAnArchiveNotConfirmedOrBadlyNamed) {
     const auto before = snapshot(p.dir.path());
     p.archive(QStringLiteral("KX15161002.ZIP"), {{QStringLiteral("VOR"), "vor nuovo"}});
     updater::Prepara(p.c);
-    const auto refuse = [](const QString&, QString* why) {
+    const auto refuse = [](const QString&, const QByteArray&, QString* why) {
         *why = QStringLiteral("firma di un'altra chiave");
         return false;
     };
@@ -167,7 +167,7 @@ TEST(UpdaterInstallKill, Child) {
     updater::Cartelle c{qEnvironmentVariable("VOR_KILL_FOLDER")};
     Box box;
     test::childReady();
-    updater::Applica(c, box);
+    updater::Applica(c, QDir(c.temp()).entryList(QDir::Files), box);
     for (;;)
         QThread::msleep(10);  // until the kill
 }
@@ -228,17 +228,17 @@ TEST(UpdaterSignature, OnlyTheMakersSignatureOfThisArchiveIsConfirmed) {
     };
     QString why;
     sign(maker, "RURIRIDO/KX16170315.ZIP");
-    EXPECT_FALSE(updater::FirmaDelProduttore(archive, &why));  // no key set
+    EXPECT_FALSE(updater::FirmaDelProduttore(archive, read(archive), &why));  // no key set
     EXPECT_EQ(why, QStringLiteral("nessuna chiave del produttore impostata"));
     setKey(maker.publicPem());
-    EXPECT_TRUE(updater::FirmaDelProduttore(archive, &why));
+    EXPECT_TRUE(updater::FirmaDelProduttore(archive, read(archive), &why));
     sign(other, "RURIRIDO/KX16170315.ZIP");
-    EXPECT_FALSE(updater::FirmaDelProduttore(archive, &why));  // another key
+    EXPECT_FALSE(updater::FirmaDelProduttore(archive, read(archive), &why));  // another key
     sign(maker, "RURIRIDO/KX16170316.ZIP");
-    EXPECT_FALSE(updater::FirmaDelProduttore(archive, &why));  // another archive
+    EXPECT_FALSE(updater::FirmaDelProduttore(archive, read(archive), &why));  // another archive
     EXPECT_EQ(why, QStringLiteral("firma non valida"));
     QFile::remove(archive + QStringLiteral(".SIG"));
-    EXPECT_FALSE(updater::FirmaDelProduttore(archive, &why));  // none
+    EXPECT_FALSE(updater::FirmaDelProduttore(archive, read(archive), &why));  // none
     EXPECT_EQ(why, QStringLiteral("firma assente o illeggibile"));
 
     // refused: nothing extracted, the program folder as it was

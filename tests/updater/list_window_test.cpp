@@ -268,21 +268,6 @@ TEST_F(ListWindow, ShowsEachOutcomeWithItsLinesAndTitle) {
     }
 }
 
-namespace {
-
-// Answers the installation's question after running something while it waits.
-struct WhileAsked : prompt::ScriptedPrompt {
-    std::function<void()> during;
-    prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
-                           int defaultButton) override {
-        if (during)
-            during();
-        return ScriptedPrompt::message(icon, buttons, title, text, defaultButton);
-    }
-};
-
-}  // namespace
-
 // While an installation runs the window neither reads its list again on activation nor
 // closes.
 TEST_F(ListWindow, AnInstallationInProgressKeepsItsListAndItsWindow) {

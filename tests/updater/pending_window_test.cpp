@@ -56,12 +56,12 @@ TEST_F(PendingWindow, InstallsTheArchiveLogsItAndStartsTheProgramWhenClosed) {
     EXPECT_TRUE(scripted.calls().empty());
 }
 
-// A missing, refused or badly named archive installs nothing and says so; OK can be
-// pressed again and the pending record is blanked all the same.
+// A missing, refused or badly named archive installs nothing and the title says what
+// was refused; OK can be pressed again and the pending record is blanked all the same.
 TEST_F(PendingWindow, AnArchiveNotInstalledLeavesTheProgramFolderAsItWas) {
     p.archive(QStringLiteral("KX15161002.ZIP"), {{QStringLiteral("A.RPT"), "rapporto nuovo"}});
     const auto before = snapshot(p.dir.path());
-    const auto refuse = [](const QString&, QString* why) {
+    const auto refuse = [](const QString&, const QByteArray&, QString* why) {
         *why = QStringLiteral("nessuna chiave del produttore");
         return false;
     };
@@ -69,7 +69,7 @@ TEST_F(PendingWindow, AnArchiveNotInstalledLeavesTheProgramFolderAsItWas) {
         const char* what;
         const char* name;
         updater::Verifica verifica;
-        const char* why;  // kept in the text box once the title has moved on
+        const char* why;
     };
     for (const Case& c : {Case{"missing", "KX15170101", accept, "non trovato"},
                           Case{"not confirmed", "KX15161002", refuse, "non autenticato: nessuna chiave del produttore"},
@@ -80,13 +80,13 @@ TEST_F(PendingWindow, AnArchiveNotInstalledLeavesTheProgramFolderAsItWas) {
         w.UpdateDate = QStringLiteral("02/10/2016");
         w.show();
         w.cmdOK()->click();
-        EXPECT_EQ(w.Label1()->text(),
-                  QStringLiteral(" Nessun Ruriridomento presente in ") + QDir::toNativeSeparators(p.c.temp()))
-            << c.what;
+        const QString title = w.Label1()->text();
+        EXPECT_TRUE(title.contains(QLatin1String(c.why)) &&
+                    title.endsWith(QStringLiteral(" in Estrazione Ruriridomento ") + QLatin1String(c.name) +
+                                   QStringLiteral(".ZIP")))
+            << c.what << ": " << title.toStdString();
+        EXPECT_EQ(w.txtMessage()->toPlainText(), title) << c.what;
         EXPECT_TRUE(w.cmdOK()->isEnabled()) << c.what;
-        const QString text = w.txtMessage()->toPlainText();
-        EXPECT_TRUE(text.contains(QLatin1String(c.why)) && text.endsWith(QStringLiteral(" in Creazione/Pulizia Directory TEMP")))
-            << c.what << ": " << text.toStdString();
         EXPECT_EQ(recorded("FILE_UPDATE_NAME"), QStringLiteral(" ")) << c.what;
         EXPECT_EQ(snapshot(p.dir.path()), before) << c.what;
         EXPECT_TRUE(QDir(p.c.temp()).isEmpty()) << c.what;

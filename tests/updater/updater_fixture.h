@@ -6,6 +6,7 @@
 #include "common/fresh_registry.h"
 #include "platform/db.h"
 #include "platform/process.h"
+#include "platform/settings.h"
 #include "platform/prompt_double.h"
 #include "platform/zip_writer.h"
 #include "updater/install.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -90,7 +92,25 @@ struct Box : updater::Messaggi {
     void aggiungi(const QString& t) override { text += t; }
 };
 
-inline bool accept(const QString&, QString*) { return true; }
+inline bool accept(const QString&, const QByteArray&, QString*) { return true; }
+
+// The maker's key the installation checks signatures against.
+inline void setMakerKey(const QString& pem) {
+    registry::Key key;
+    registry::createKey(registry::HKEY_LOCAL_MACHINE, "SOFTWARE\\VOR\\STARTUP", &key);
+    registry::setValue(key, "UPDATE_PUBLIC_KEY", registry::Value::sz(registry::storedText(pem)));
+}
+
+// Answers the installation's question after running something while it waits.
+struct WhileAsked : prompt::ScriptedPrompt {
+    std::function<void()> during;
+    prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
+                           int defaultButton) override {
+        if (during)
+            during();
+        return ScriptedPrompt::message(icon, buttons, title, text, defaultButton);
+    }
+};
 
 // A window test's surroundings: its own settings, recorded program starts and boxes,
 // a program folder.
