@@ -9,6 +9,7 @@
 #include "shell/startup_checks.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace database {
 
@@ -58,6 +59,7 @@ bool olderThanCurrent(const RecordedVersion& version) {
 
 std::optional<int> alignDatabase(const QString& folder, const QString& fileName) {
     std::optional<RecordedVersion> version;
+    QString refusal;
     {
         db::ConnectionPtr conn;
         try {
@@ -66,11 +68,17 @@ std::optional<int> alignDatabase(const QString& folder, const QString& fileName)
             return std::nullopt;  // not opened: the row stays as it was
         }
         version = readVersion(*conn, true);
+        refusal = shell::foreignObjectsRefusal(*conn);
     }
     if (!version)
         return std::nullopt;
     if (!olderThanCurrent(*version))
         return 2;
+    // The upgrade writes: a trigger the file brought would run with it.
+    if (!refusal.isEmpty()) {
+        shell::refusalBox(QFileInfo(fileName).completeBaseName(), refusal);
+        return 0;
+    }
     QString major, minor;
     modVORVersione::Versione_Estrai(version->text, major, minor);
     const vb::Date date = version->date.value_or(vb::Date::fromYmd(2005, 1, 1));

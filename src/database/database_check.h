@@ -26,7 +26,8 @@ std::optional<RecordedVersion> recordedVersion(const QString& path);
 // as of 01/01/2005.
 bool olderThanCurrent(const RecordedVersion& version);
 
-// Upgrades the file when older (the upgrade shows its own boxes). None when the file
+// Upgrades the file when older (the upgrade shows its own boxes); an older file that
+// holds a trigger or a view is refused with message 1009 and lamp 0. None when the file
 // cannot be opened or records no version: its row stays as it was. Raises vb::Error
 // when the key table cannot be read or the version row has no text.
 std::optional<int> alignDatabase(const QString& folder, const QString& fileName);

@@ -158,6 +158,14 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Mode mode) {
     sqlite3_extended_result_codes(h, 1);
     sqlite3_busy_timeout(h, OpenBusyTimeoutMs);
 
+    // Databases are handed from user to user: a file's schema is not trusted to call
+    // functions with side effects, nor the SQL run on it to corrupt it by design. Set
+    // before the schema is first read.
+    int defensive = 0, trusted = 1;
+    if (sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, &defensive) != SQLITE_OK || defensive != 1 ||
+        sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &trusted) != SQLITE_OK || trusted != 0)
+        throw openError(path, QStringLiteral("protezione del database non attivabile"));
+
     // SQLite reads a file only when it first needs it: reading the header and the whole
     // schema here is what refuses a file that is not a database, or a damaged one.
     runPragma(h, "PRAGMA schema_version", rc);

@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <QProcess>
+#include <QUrl>
 
 #include <signal.h>
 
@@ -32,8 +33,15 @@ UrlOpener g_urlOpener;
 
 }  // namespace
 
+bool isWebAddress(const QString& address) {
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme();
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme.compare(u"http", Qt::CaseInsensitive) == 0 || scheme.compare(u"https", Qt::CaseInsensitive) == 0);
+}
+
 bool Starter::openUrl(const QString& address) {
-    return g_urlOpener ? g_urlOpener(address) : false;
+    return g_urlOpener && isWebAddress(address) ? g_urlOpener(address) : false;
 }
 
 void setUrlOpener(UrlOpener opener) {

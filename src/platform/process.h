@@ -22,9 +22,14 @@ public:
     // the start). True when it was signalled.
     virtual bool stop(qint64 pid) = 0;
     // Asks the desktop to open the address (a web page) with its usual program.
-    // True when the request was accepted; false when no opener is set (process_desktop.h).
+    // True when the request was accepted; false when no opener is set (process_desktop.h)
+    // or the address is not a web address.
     virtual bool openUrl(const QString& address);
 };
+
+// True for an address the desktop may be asked to open: http or https, with a host. The
+// real starter opens no other (a file or a program's scheme would run something local).
+bool isWebAddress(const QString& address);
 
 // What the real starter hands addresses to: the desktop, in the program with windows.
 using UrlOpener = std::function<bool(const QString&)>;

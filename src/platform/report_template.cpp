@@ -563,6 +563,18 @@ QString resolvePath(const QString& path) {
     return path;
 }
 
+QString templateFile(const QString& reportsFolder, const QString& name) {
+    const QString plain = name.trimmed();
+    const bool control = std::any_of(plain.begin(), plain.end(), [](QChar c) {
+        return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+    });
+    if (plain.isEmpty() || control || plain.contains(u'/') || plain.contains(u'\\') || plain.contains(u':') ||
+        plain.contains(QLatin1String("..")))
+        throw vb::Error(ErrTemplateMissing,
+                        QStringLiteral("Nome del modello di stampa non valido: \"%1\"").arg(plain.left(80)));
+    return resolvePath(QDir(reportsFolder).filePath(plain + QStringLiteral(".RPT")));
+}
+
 Template Template::load(const QString& path) {
     const QString actual = resolvePath(path);
     QFile f(actual);

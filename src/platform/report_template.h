@@ -198,6 +198,12 @@ struct Placeholder {
 };
 std::vector<Placeholder> placeholders(const QString& text);
 
+// The template file of a report name read from a catalogue row: reportsFolder + name +
+// ".RPT", found as load finds it. The name must be a plain file name (no folder
+// separator, "..", drive or control character): otherwise vb::Error ErrTemplateMissing,
+// and nothing outside the folder is reached.
+QString templateFile(const QString& reportsFolder, const QString& name);
+
 // Finds a file whose name matches without regard to case (callers build ".rpt"
 // names, the files are ".RPT"); the path unchanged when nothing matches.
 QString resolvePath(const QString& path);

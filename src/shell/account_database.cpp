@@ -97,12 +97,37 @@ QString changeRefusal(db::Connection& conn, const FileKind& kind) {
         conn.checkWritable();
         if (!kind.isOurs(conn))
             return kind.notOurs;
+        return foreignObjectsRefusal(conn);
     } catch (const db::OpenError& e) {
         return e.cause();
     } catch (const vb::Error& e) {
         return e.description();
     }
     return {};
+}
+
+QString foreignObjectsRefusal(db::Connection& conn) {
+    constexpr int kNamesShown = 5;
+    constexpr qsizetype kNameLength = 60;
+    QStringList found;
+    int count = 0;
+    db::Query q = conn.query(QStringLiteral("SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view') "
+                                            "ORDER BY type, name"));
+    while (q.next()) {
+        if (++count > kNamesShown)
+            continue;
+        // The name is the file's own text: shown short and without control characters.
+        QString name;
+        for (const QChar c : q.getText(1).left(kNameLength))
+            name += c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ? QChar(u'?') : c;
+        found << (q.getText(0) == u"view" ? QStringLiteral("vista \"%1\"") : QStringLiteral("trigger \"%1\"")).arg(name);
+    }
+    if (count == 0)
+        return {};
+    if (count > kNamesShown)
+        found << QStringLiteral("altri %1").arg(count - kNamesShown);
+    return QStringLiteral("il file contiene oggetti che VOR non crea (") + found.join(QStringLiteral(", ")) +
+           QLatin1Char(')');
 }
 
 db::ConnectionPtr openForChange(const QString& path, const FileKind& kind, QString& cause) {

@@ -61,8 +61,12 @@ extern const FileKind kAccountKind;
 // (another program's; opening would merge it in).
 QString walRefusal(const QString& path);
 // Why the open file may not be changed, or empty: read-only, locked by another
-// writer, damaged, or not of the kind.
+// writer, damaged, not of the kind, or holding a trigger or view (foreignObjectsRefusal).
 QString changeRefusal(db::Connection& conn, const FileKind& kind);
+// Why the open file may not be used, or empty: it holds triggers or views, which the
+// program's schemas never create. A file from elsewhere could bring one to run with the
+// program's own writes (and change what they store) or to stand in for a table.
+QString foreignObjectsRefusal(db::Connection& conn);
 // Both checks around an open of its own: the connection, or nullptr with the cause.
 // Nothing is written to a refused file.
 db::ConnectionPtr openForChange(const QString& path, const FileKind& kind, QString& cause);

@@ -148,7 +148,8 @@ void frmVORPrint::Rapporto_Lancia(const report::CatalogueEntry& entry) {
     try {
         support::Ambiente env;
         shell::ReportRun run;
-        run.templatePath = env.PathReports() + entry.rapporto + QStringLiteral(".rpt");
+        // The name is the catalogue's text: a file of reports/ only.
+        run.templatePath = report::templateFile(env.PathReports(), entry.rapporto);
         run.codiceReport = Rapporto;
         run.codiceInizio = CodiceI;
         run.codiceFine = CodiceF;

@@ -233,8 +233,16 @@ QString frmVORSplash::updateNotesAddress() {
 }
 
 void frmVORSplash::cmdWeb_Click() {
+    const QString address = updateNotesAddress();
+    // The setting may hold any text: only a web page is handed to the desktop.
+    if (!process::isWebAddress(address)) {
+        prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
+                        QStringLiteral("Indirizzo del sito non valido: ") + modVORVersione::Sito_Indirizzo() +
+                            QStringLiteral("\r\nSi apre solo un indirizzo http:// o https://"));
+        return;
+    }
     try {
-        process::openUrl(updateNotesAddress());
+        process::openUrl(address);
     } catch (...) {
     }
 }

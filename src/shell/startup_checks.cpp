@@ -8,6 +8,7 @@
 #include "schema/columns.h"
 #include "schema/keys.h"
 #include "schema/keystore.h"
+#include "shell/account_database.h"
 #include "shell/modVORComune.h"
 #include "shell/modVORMain.h"
 #include "shell/shared_state.h"
@@ -104,6 +105,13 @@ void closeConnection(db::ConnectionPtr& conn) {
     conn.reset();
 }
 
+// Before the checks write: a trigger the file brought would run with them (every
+// account and mortgage created later is a copy of a template).
+void refuseForeignObjects(db::Connection& conn) {
+    if (const QString cause = shell::foreignObjectsRefusal(conn); !cause.isEmpty())
+        throw db::OpenError(conn.path(), cause);
+}
+
 // Steps 1-3 and the update-list step: nothing here may stop the database checks.
 void updateFiles(const QString& p) {
     using namespace modVORComune;
@@ -175,6 +183,7 @@ void checkTemplate(const QString& p, const QString& name, const schema::Structur
     support::Ambiente().DB_ApriFile(p, file, conn, error);
     if (error != 0 || !conn)
         return;
+    refuseForeignObjects(*conn);
 
     bool added = false;
     const Version v = readVersion(*conn, schema::key::BADSI08, QStringLiteral("Numero di Versione Data Base "),
@@ -196,6 +205,7 @@ void checkInternal(const QString& p, db::ConnectionPtr& conn) {
     support::Ambiente().DB_ApriFile(p, file, conn, error);
     if (error != 0 || !conn)
         return;
+    refuseForeignObjects(*conn);
 
     // The rates mask, only where the row exists.
     conn->exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(k::name, k::BAS_Testo, k::Codice),

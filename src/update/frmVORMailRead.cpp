@@ -159,10 +159,19 @@ void frmVORMailRead::copyAttachments() {
         const QString filter = extension.isEmpty()
                                    ? QStringLiteral("Allegati (*.*)")
                                    : QStringLiteral("Allegati (*.") + extension + QStringLiteral(")");
-        const QString chosen =
+        QString chosen =
             prompt::current().saveFile(windowTitle(), QDir(ambiente.PathDati()).filePath(name), filter);
+        if (chosen.isEmpty())
+            continue;
+        // The program finds its files whatever their case: a name alike in another case is
+        // the same file to it, replaced under its own name rather than given a twin.
+        if (const QFileInfo target(chosen); !target.exists()) {
+            const QString onDisk = modVORComune::File_NomeSuDisco(target.absolutePath(), target.fileName());
+            if (!onDisk.isEmpty())
+                chosen = target.absoluteDir().filePath(onDisk);
+        }
         // The proposed folder holds the accounts: a name alike must not replace one unasked.
-        if (chosen.isEmpty() || !prompt::confirmOverwrite(chosen))
+        if (!prompt::confirmOverwrite(chosen))
             continue;
         const long err = modVORComune::File_Copia(path, chosen);
         if (err == 0) {

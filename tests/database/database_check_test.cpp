@@ -45,11 +45,12 @@ TEST(DatabaseCheck, AlignmentLampsFollowTheUpgradesOutcome) {
     f.conto().exec(QStringLiteral("DELETE FROM VOR_TabKeys WHERE Codice = 'BADSI08'"));
     f.conto().backupTo(QDir(folder).filePath(QStringLiteral("VOR_NOV.MDB")));
     fixture::makeOldDatabase(QDir(folder).filePath(QStringLiteral("VOR_OLD.MDB")), fixture::OldFile::Account10);
-    // a file whose version cannot be stamped
-    const QString refusing = QDir(folder).filePath(QStringLiteral("VOR_NOSTAMP.MDB"));
+    // a file that brings a trigger, which the upgrade's writes would fire
+    const QString refusing = QDir(folder).filePath(QStringLiteral("VOR_TRIGGER.MDB"));
     fixture::makeOldDatabase(refusing, fixture::OldFile::Account10);
-    db::Connection::open(refusing)->exec(QStringLiteral(
-        "CREATE TRIGGER nostamp BEFORE UPDATE ON VOR_TabKeys BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    db::Connection::open(refusing)->execScript(QStringLiteral(
+        "CREATE TABLE segno (x INTEGER); CREATE TRIGGER scatta AFTER UPDATE ON VOR_TabKeys BEGIN "
+        "INSERT INTO segno VALUES (1); END;"));
 
     struct Case {
         const char* file;
@@ -58,7 +59,7 @@ TEST(DatabaseCheck, AlignmentLampsFollowTheUpgradesOutcome) {
     } cases[] = {
         {"VOR_CUR.MDB", 2, false},             // already current
         {"VOR_OLD.MDB", 1, false},             // upgraded and stamped
-        {"VOR_NOSTAMP.MDB", 0, true},         // the upgrade fails: its own box
+        {"VOR_TRIGGER.MDB", 0, true},          // refused before the upgrade: one box
         {"VOR_NOV.MDB", std::nullopt, false},  // no version: left as it was
         {"VOR_NONE.MDB", std::nullopt, false},
     };
@@ -70,6 +71,47 @@ TEST(DatabaseCheck, AlignmentLampsFollowTheUpgradesOutcome) {
     }
     // aligned once, current the second time
     EXPECT_EQ(database::alignDatabase(folder, QStringLiteral("VOR_OLD.MDB")), 2);
+
+    scripted.clear();
+    EXPECT_EQ(database::alignDatabase(folder, QStringLiteral("VOR_TRIGGER.MDB")), 0);
+    ASSERT_EQ(scripted.messages().size(), 1u);
+    EXPECT_EQ(scripted.messages()[0].text,
+              QStringLiteral("Impossibile aprire il DataBase VOR_TRIGGER\r\nIl file contiene oggetti che VOR non crea "
+                             "(trigger \"scatta\")"));
+    EXPECT_EQ(db::Connection::open(refusing)->scalar(QStringLiteral("SELECT count(*) FROM segno")).toLongLong(), 0);
+    EXPECT_TRUE(database::recordedVersion(refusing)->text.startsWith(QLatin1String("1.0")));
+    EXPECT_FALSE(QFile::exists(refusing + QStringLiteral(".1_0.BAK")));
+}
+
+TEST(DatabaseCheck, AFileWithATriggerOrAViewIsRefusedBeforeTheRepairWrites) {
+    struct Case {
+        const char* what;
+        const char* script;
+        QString refusal;
+    } cases[] = {
+        {"trigger",
+         "CREATE TRIGGER scatta AFTER UPDATE ON VOR_Movimenti BEGIN INSERT INTO segno VALUES (1); END;",
+         QStringLiteral("il file contiene oggetti che VOR non crea (trigger \"scatta\")")},
+        {"view", "CREATE VIEW VOR_Movimenti_Vista AS SELECT * FROM VOR_Movimenti;",
+         QStringLiteral("il file contiene oggetti che VOR non crea (vista \"VOR_Movimenti_Vista\")")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture::AccountFixture f;
+        f.addMovement({.booked = d(2010, 1, 5), .euro = 1, .descrizione = "ok"});
+        f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET Descrizione = NULL"));
+        f.conto().execScript(QStringLiteral("CREATE TABLE segno (x INTEGER);") + QLatin1String(c.script));
+        const QString path = QDir(f.folder()).filePath(QStringLiteral("VOR_OSTILE.MDB"));
+        f.conto().backupTo(path);
+
+        QString refusal;
+        EXPECT_EQ(database::checkDatabase(path, refusal), 1);
+        EXPECT_EQ(refusal, c.refusal);
+        const auto conn = db::Connection::open(path, db::Connection::Mode::ReadOnly);
+        EXPECT_EQ(conn->scalar(QStringLiteral("SELECT count(*) FROM segno")).toLongLong(), 0);
+        EXPECT_EQ(conn->scalar(QStringLiteral("SELECT count(*) FROM VOR_Movimenti WHERE Descrizione IS NULL")).toLongLong(),
+                  1);
+    }
 }
 
 TEST(DatabaseCheck, KeyTablesAndMissingTexts) {

@@ -37,14 +37,13 @@ TEST(MergeWindow, MergesTheTickedDatabasesIntoTheChosenFileOnly) {
         f.conto().backupTo(path);
     };
     make(data.filePath(QStringLiteral("VOR_A.MDB")), {"A1", "A2"});
-    make(data.filePath(QStringLiteral("VOR_X.MDB")), {"X1", "BOOM"});
+    make(data.filePath(QStringLiteral("VOR_X.MDB")), {"X1", "X2"});
+    // A source that cannot be read: it fails alone.
+    db::Connection::open(data.filePath(QStringLiteral("VOR_X.MDB")))->exec(QStringLiteral("DROP TABLE VOR_CBX"));
     make(data.filePath(QStringLiteral("VOR_D.MDB")), {"IN1"});  // same name as the destination
     ASSERT_TRUE(data.mkpath(QStringLiteral("altrove")));
     const QString destination = data.filePath(QStringLiteral("altrove/VOR_D.MDB"));
     make(destination, {"D1"});
-    db::Connection::open(destination)
-        ->exec(QStringLiteral("CREATE TRIGGER boom BEFORE INSERT ON VOR_Movimenti WHEN NEW.Descrizione = 'BOOM' "
-                              "BEGIN SELECT RAISE(ABORT, 'rifiutato'); END"));
     shell::services::frmVORDriveDir.provide([&](const shell::DriveDirRequest&) {
         return shell::DriveDirResult{true, {}, data.filePath(QStringLiteral("altrove")), QStringLiteral("VOR_D.MDB")};
     });

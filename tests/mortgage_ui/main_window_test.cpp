@@ -226,6 +226,9 @@ TEST_F(MortgageMain, OpensWhatItShouldAndRefusesTheRestWithOneMessage) {
         ->exec(QStringLiteral("CREATE TABLE note (x TEXT)"));
     make(QStringLiteral("ZEL_LETTURA.MDB"));
     QFile::setPermissions(file(QStringLiteral("ZEL_LETTURA.MDB")), QFile::ReadOwner | QFile::ReadGroup);
+    make(QStringLiteral("ZEL_TRIGGER.MDB"));
+    db::Connection::open(file(QStringLiteral("ZEL_TRIGGER.MDB")))
+        ->exec(QStringLiteral("CREATE TRIGGER svuota AFTER UPDATE ON VOR_TabKeys BEGIN DELETE FROM VOR_TabKeys; END"));
     const struct {
         const char* name;
         const char* cause;
@@ -233,6 +236,7 @@ TEST_F(MortgageMain, OpensWhatItShouldAndRefusesTheRestWithOneMessage) {
         {"ZEL_CONTO.MDB", "Il file non è un database dei mutui di VOR"},
         {"ZEL_ALTRUI.MDB", "Il file non è un database dei mutui di VOR"},
         {"ZEL_LETTURA.MDB", "Il file è di sola lettura"},
+        {"ZEL_TRIGGER.MDB", "Il file contiene oggetti che VOR non crea (trigger \"svuota\")"},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.name);

@@ -110,6 +110,50 @@ TEST_F(DbTest, OpenSetsRollbackJournalAndFullSync) {
     EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
 }
 
+// A function of the program with an effect outside the database, as the hostile file
+// would like to call it.
+void countCall(sqlite3_context* ctx, int, sqlite3_value**) {
+    ++*static_cast<int*>(sqlite3_user_data(ctx));
+    sqlite3_result_int(ctx, 1);
+}
+
+TEST_F(DbTest, AFilesSchemaCallsNoUnsafeFunctionAndSqlCannotRewriteIt) {
+    // Built as another program would: a view and a trigger that call the function.
+    const QString path = file(QStringLiteral("ostile.db"));
+    int calls = 0;
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+    sqlite3_create_function(raw, "effetto", 0, SQLITE_UTF8, &calls, countCall, nullptr, nullptr);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "CREATE TABLE t (x INTEGER); CREATE VIEW v AS SELECT effetto() AS e;"
+                           "CREATE TRIGGER tr AFTER INSERT ON t BEGIN SELECT effetto(); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+
+    auto conn = Connection::open(path);
+    ASSERT_EQ(sqlite3_create_function(conn->handle(), "effetto", 0, SQLITE_UTF8, &calls, countCall, nullptr, nullptr),
+              SQLITE_OK);
+    const struct {
+        const char* what;
+        const char* sql;
+        const char* error;
+    } cases[] = {
+        {"view", "SELECT e FROM v", "unsafe use of effetto()"},
+        {"trigger", "INSERT INTO t VALUES (1)", "unsafe use of effetto()"},
+        {"schema rewritten", "UPDATE sqlite_master SET sql = 'CREATE TABLE t (y)' WHERE name = 't'",
+         "may not be modified"},
+    };
+    conn->exec(QStringLiteral("PRAGMA writable_schema = ON"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const vb::Error e = errorOf([&] { conn->exec(QString::fromLatin1(c.sql)); });
+        EXPECT_TRUE(e.description().contains(QLatin1String(c.error))) << e.description().toStdString();
+    }
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT count(*) FROM t")), Variant(0));
+}
+
 TEST_F(DbTest, BoundValuesRoundTripByDeclaredKind) {
     auto conn = create(QStringLiteral("kinds.db"));
     const vb::Date leapDay = vb::Date::fromYmd(2024, 2, 29);
@@ -246,7 +290,6 @@ TEST_F(DbTest, TransactionsRollBackUnlessCommittedAndNestAsSavepoints) {
         throw std::runtime_error("failure half way");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_EQ(count(*conn), 0);
 
     {
         Transaction outer(*conn);

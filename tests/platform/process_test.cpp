@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 // Running, and not merely waiting to be reaped.
@@ -38,6 +40,39 @@ TEST(Process, AStopReachesOnlyTheProcessOfTheIdKeptFromItsStart) {
     EXPECT_TRUE(process::stop(second));
     EXPECT_TRUE(gone(second));
     EXPECT_FALSE(process::stop(0));
+}
+
+// Only a web page reaches the desktop: any other scheme would open a local file or start
+// the program registered for it.
+TEST(Process, TheDesktopIsHandedOnlyHttpAndHttpsAddresses) {
+    std::vector<QString> handed;
+    process::setUrlOpener([&](const QString& a) {
+        handed.push_back(a);
+        return true;
+    });
+    const struct {
+        const char* address;
+        bool opened;
+    } cases[] = {
+        {"http://www.vor.example/AggVor.shtm", true},
+        {"HTTPS://example.org/AggVor.shtm", true},
+        {"file:///home/utente/DATABASE/VOR_CONTO.MDB", false},
+        {"javascript:alert(1)/AggVor.shtm", false},
+        {"smb://server/condivisa/AggVor.shtm", false},
+        {"ftp://example.org/AggVor.shtm", false},
+        {"www.vor.example/AggVor.shtm", false},
+        {"http:///AggVor.shtm", false},
+        {"/AggVor.shtm", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        handed.clear();
+        EXPECT_EQ(process::isWebAddress(QLatin1String(c.address)), c.opened);
+        EXPECT_EQ(process::openUrl(QLatin1String(c.address)), c.opened);
+        EXPECT_EQ(handed.size(), c.opened ? 1u : 0u);
+    }
+    process::setUrlOpener({});
 }
 
 }  // namespace

@@ -286,16 +286,17 @@ TEST_F(StandardData, AFailedReloadLeavesEveryTableAndTheProgramVersionAsTheyWere
         std::function<void(StandardData&)> arrange;
         std::vector<QString> boxes;  // beginnings of the boxes shown, in order
     } cases[] = {
+        // Faults on the shared connection only: a trigger stored in the file stops the checks.
         {"the 200th rate row refused",
          [](StandardData&) {
-             interno().exec(QStringLiteral("CREATE TRIGGER t BEFORE INSERT ON %1 WHEN (SELECT count(*) FROM %1) = 199 "
+             interno().exec(QStringLiteral("CREATE TEMP TRIGGER t BEFORE INSERT ON %1 WHEN (SELECT count(*) FROM %1) = 199 "
                                            "BEGIN SELECT RAISE(ABORT, 'riga rifiutata'); END")
                                 .arg(R::name));
          },
          {QStringLiteral("Errore: "), QStringLiteral("Attenzione !!")}},
         {"a header refused",
          [](StandardData&) {
-             interno().exec(QStringLiteral("CREATE TRIGGER t BEFORE UPDATE ON %1 WHEN NEW.%2 = 'TASSO_11' "
+             interno().exec(QStringLiteral("CREATE TEMP TRIGGER t BEFORE UPDATE ON %1 WHEN NEW.%2 = 'TASSO_11' "
                                            "BEGIN SELECT RAISE(ABORT, 'testata rifiutata'); END")
                                 .arg(T::name, T::Codice));
          },
@@ -303,7 +304,7 @@ TEST_F(StandardData, AFailedReloadLeavesEveryTableAndTheProgramVersionAsTheyWere
           QStringLiteral("Attenzione !!")}},
         {"a movement type refused",
          [](StandardData&) {
-             interno().exec(QStringLiteral("CREATE TRIGGER t BEFORE INSERT ON %1 WHEN NEW.%2 = 'COC' "
+             interno().exec(QStringLiteral("CREATE TEMP TRIGGER t BEFORE INSERT ON %1 WHEN NEW.%2 = 'COC' "
                                            "BEGIN SELECT RAISE(ABORT, 'tipo rifiutato'); END")
                                 .arg(TM::name, TM::Codice));
          },

@@ -88,6 +88,21 @@ TEST_F(Launcher, TheWebChoiceOpensTheUpdateNotesPageOfTheSiteSetting) {
     EXPECT_EQ(starter.urls(),
               std::vector<QString>({"http://www.vor.example/AggVor.shtm", "https://example.org/AggVor.shtm"}));
     EXPECT_EQ(frmVORSplash::instance(), w);
+    EXPECT_TRUE(scripted.calls().empty());
+
+    // Any other setting is named in a box and nothing is opened.
+    for (const char* site : {"file:///home/utente/DATABASE", "javascript:alert(1)", "www.vor.example"}) {
+        SCOPED_TRACE(site);
+        modVORRegistry::Reg_Scrivi(modVORMain::shared().sRegKey, "SITO_WEB", site, modVORRegistry::REG_SZ,
+                                   modVORRegistry::HKEY_CURRENT_USER);
+        scripted.clear();
+        button(w, "cmdWeb")->click();
+        EXPECT_EQ(starter.urls().size(), 2u);
+        ASSERT_EQ(scripted.calls().size(), 1u);
+        EXPECT_EQ(scripted.calls()[0].icon, prompt::Icon::Exclamation);
+        EXPECT_EQ(scripted.calls()[0].text, QStringLiteral("Indirizzo del sito non valido: ") + QLatin1String(site) +
+                                                QStringLiteral("\r\nSi apre solo un indirizzo http:// o https://"));
+    }
 }
 
 TEST_F(Launcher, ASideReplacesTheLauncherWhileTheServicesLeaveItLoaded) {

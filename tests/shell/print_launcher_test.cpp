@@ -11,6 +11,8 @@
 #include "shell/report_launch.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
@@ -152,6 +154,34 @@ TEST_F(PrintLauncher, AFailedRunNamesItsErrorAndStaysOpen) {
     ASSERT_EQ(prompts.messages().size(), 1u);
     EXPECT_TRUE(prompts.messages()[0].text.contains("Operazione: Impostazione Rapporto"));
     delete w;
+}
+
+TEST_F(PrintLauncher, ATemplateNameThatIsNotAPlainFileNameOfTheReportsFolderOpensNothing) {
+    // A template outside reports/ that a name with a path would reach.
+    const QString outside = QDir(env.reportsFolder()).filePath(QStringLiteral("../FUORI.RPT"));
+    QFile file(outside);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(kTemplate);
+    file.close();
+    const QString absolute = QFileInfo(outside).absolutePath() + QStringLiteral("/FUORI");
+    const QString before = header(schema::VOR_HReports::CodiceReport);
+    for (const QString& name : {QStringLiteral("../FUORI"), QStringLiteral("..\\FUORI"), absolute,
+                                QStringLiteral("VOR_PRIMO/.."), QStringLiteral("C:FUORI"), QStringLiteral("  ")}) {
+        SCOPED_TRACE(name.toStdString());
+        f.interno().exec(QStringLiteral("UPDATE VOR_Reports SET Rpt_Rapporto = ? WHERE Codice = 'VOR_SPENTO'"), {name});
+        f.interno().exec(QStringLiteral("UPDATE VOR_Reports SET Attivo = 1 WHERE Codice = 'VOR_SPENTO'"));
+        prompts.clear();
+        auto w = launch("VOR_SPENTO");
+        ASSERT_FALSE(w.isNull());
+        ASSERT_EQ(prompts.calls().size(), 1u);  // no question about the output: nothing ran
+        EXPECT_EQ(prompts.messages()[0].icon, prompt::Icon::Critical);
+        EXPECT_EQ(prompts.messages()[0].text,
+                  QStringLiteral("Errore: 501B\r\nNome del modello di stampa non valido: \"%1\"\r\nOperazione: "
+                                 "Lancio Rapporto %2.RPT\r\n")
+                      .arg(name.trimmed(), name.trimmed().toUpper()));
+        EXPECT_EQ(header(schema::VOR_HReports::CodiceReport), before);
+        delete w;
+    }
 }
 
 TEST_F(PrintLauncher, PrinterRunsPrintAtLeastTheCataloguedCopies) {

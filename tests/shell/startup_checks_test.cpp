@@ -457,6 +457,46 @@ TEST_F(StartupChecks, AnErrorAfterTheUpdateStepEndsTheChecksWithTheirBox) {
     }
 }
 
+TEST_F(StartupChecks, AFileWithATriggerOrAViewEndsTheChecksBeforeTheyWriteToIt) {
+    const struct {
+        const char* file;
+        const char* script;
+        const char* object;
+    } cases[] = {
+        {schema::kInternalFile,
+         "CREATE TABLE segno (x INTEGER); CREATE TRIGGER scatta AFTER UPDATE ON VOR_TabKeys BEGIN "
+         "INSERT INTO segno VALUES (1); END;",
+         "trigger \"scatta\""},
+        {schema::kAccountTemplateFile,
+         "CREATE TABLE segno (x INTEGER); CREATE VIEW vista AS SELECT 1; CREATE TRIGGER scatta AFTER INSERT ON "
+         "VOR_TabKeys BEGIN INSERT INTO segno VALUES (1); END;",
+         "trigger \"scatta\", vista \"vista\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        modVORMain::resetShared();
+        programVersionCurrent();
+        // The template's check would add the missing version row.
+        setVersion(schema::kAccountTemplateFile, "BADSI08", std::nullopt);
+        open(c.file)->execScript(QLatin1String(c.script));
+        scripted.clear();
+        upgrades.clear();
+        runChecks();
+        ASSERT_EQ(scripted.calls().size(), 1u);
+        const auto& box = scripted.calls()[0];
+        EXPECT_EQ(box.title, QStringLiteral("VOR Splash"));
+        EXPECT_TRUE(box.text.startsWith(QStringLiteral("Attenzione !!\r\nErrore ")));
+        EXPECT_TRUE(box.text.endsWith(path(QLatin1String(c.file)) +
+                                      QStringLiteral("\": il file contiene oggetti che VOR non crea (") +
+                                      QLatin1String(c.object) + u')'))
+            << box.text.toStdString();
+        EXPECT_TRUE(upgrades.empty());
+        EXPECT_FALSE(modVORMain::shared().bAvvioCompleto);
+        EXPECT_EQ(open(c.file)->scalar(QStringLiteral("SELECT count(*) FROM segno")).toLongLong(), 0);
+        open(c.file)->execScript(QStringLiteral("DROP TABLE segno; DROP TRIGGER scatta; DROP VIEW IF EXISTS vista;"));
+    }
+}
+
 TEST_F(StartupChecks, WithoutTheUpdateListProgramTheVersionFileIsFetchedInItsPlace) {
     runChecks();
     EXPECT_EQ(fetches, QStringList{QStringLiteral("http://www.vor.example/VOR/RURIRIDO.TXT -> ") + path("RURIRIDO.TXT")});

@@ -98,6 +98,25 @@ TEST_F(UnusableFiles, AreRefusedWithOneMessageNamingTheCauseAndNeverWritten) {
              sql(holder, "BEGIN EXCLUSIVE");
          },
          inUse},
+        // Objects the program never creates: a trigger would run with its writes.
+        {"VOR_TRIGGER.MDB",
+         [&](const QString& p) {
+             writeBytes(p, good);
+             sqlite3* h = nullptr;
+             sqlite3_open(p.toUtf8().constData(), &h);
+             sql(h, "CREATE TRIGGER gonfia AFTER UPDATE ON VOR_TabKeys BEGIN DELETE FROM VOR_Movimenti; END;");
+             sqlite3_close(h);
+         },
+         QStringLiteral("Il file contiene oggetti che VOR non crea (trigger \"gonfia\")")},
+        {"VOR_VISTA.MDB",
+         [&](const QString& p) {
+             writeBytes(p, good);
+             sqlite3* h = nullptr;
+             sqlite3_open(p.toUtf8().constData(), &h);
+             sql(h, "CREATE VIEW riepilogo AS SELECT 1; CREATE VIEW \"a\tb\" AS SELECT 2;");
+             sqlite3_close(h);
+         },
+         QStringLiteral("Il file contiene oggetti che VOR non crea (vista \"a?b\", vista \"riepilogo\")")},
         {"VOR_WAL.MDB",
          [&](const QString& p) {
              // a file another program left in WAL mode with changes still in its journal

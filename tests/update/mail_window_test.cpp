@@ -426,6 +426,45 @@ TEST_F(MailWindow, AttachmentsAreCopiedWhereTheUserChoosesOneByOneAndReplaceAFil
     EXPECT_FALSE(out.exists("b.txt"));
 }
 
+// The program finds an account's file whatever its case: a copy under the same name in
+// another case is that file, asked about and replaced under its own name, never a twin.
+TEST_F(MailWindow, AnAttachmentNamedAsAFileInAnotherCaseAsksAndNeverMakesATwin) {
+    server.put(1, message("VOR Archivi", part("conto.mdb", "QQ==") + part("Vor_B.mdb", "Qg==")));
+    const QDir out(tmp.path());
+    for (const char* name : {"CONTO.MDB", "VOR_B.MDB"}) {
+        QFile old(out.filePath(QLatin1String(name)));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("older and longer");
+    }
+    frmVORMail w;
+    w.tbrMail_ButtonClick("LogOn");
+    w.grdMess->setCurrentIndex(w.rsMessaggi->index(0, 0));
+    scripted.clear();
+    scripted.queueFile(out.filePath("conto.mdb"));  // CONTO.MDB: kept on No
+    scripted.queueAnswer(prompt::No);
+    scripted.queueFile(out.filePath("Vor_B.mdb"));  // VOR_B.MDB: replaced on Yes
+    scripted.queueAnswer(prompt::Yes);
+    fixture::onModal<frmVORMailRead>([](frmVORMailRead& r) {
+        r.button("attachment")->click();
+        r.close();
+    });
+    w.Messaggio_Apri();
+
+    QStringList texts;
+    for (const auto& c : scripted.calls())
+        if (c.kind != prompt::ScriptedPrompt::Kind::SaveFile)
+            texts << c.text;
+    const QString conto = out.filePath("CONTO.MDB"), b = out.filePath("VOR_B.MDB");
+    EXPECT_EQ(texts, QStringList({"Il file " + QDir::toNativeSeparators(conto) + " esiste già.\r\nSostituirlo?",
+                                  "Il file " + QDir::toNativeSeparators(b) + " esiste già.\r\nSostituirlo?",
+                                  "Attenzione !!\r\nVor_B.mdb Copiato in " + b}));
+    EXPECT_EQ(out.entryList({"*.mdb*"}, QDir::Files | QDir::Hidden), QStringList({"CONTO.MDB", "VOR_B.MDB"}));
+    QFile kept(conto), replaced(b);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly) && replaced.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("older and longer"));
+    EXPECT_EQ(replaced.readAll(), QByteArray("B"));
+}
+
 TEST_F(MailWindow, AMessageWithoutAttachmentsOffersNoCopy) {
     server.put(1, message("Altro"));
     frmVORMail w;
