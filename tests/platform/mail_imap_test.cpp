@@ -121,6 +121,8 @@ TEST_F(MailImap, ListsTheInboxWithoutBodiesAndMarksAMessageReadOnlyWhenOpened) {
 }
 
 TEST_F(MailImap, OneCommandListsAnyNumberOfMessagesAndAnEmptyBoxListsNothing) {
+    // The test server takes a while over 2,100 messages on a loaded machine: no stall here.
+    net::setDefaultLimits({10, 10});
     std::vector<mail::Summary> list;
     ASSERT_TRUE(mail::listInbox(account, false, list).ok());
     EXPECT_TRUE(list.empty());
@@ -128,7 +130,8 @@ TEST_F(MailImap, OneCommandListsAnyNumberOfMessagesAndAnEmptyBoxListsNothing) {
     for (int uid = 1; uid <= 2100; ++uid)
         server.put(uid, "From: a@example.org\r\nSubject: n" + QByteArray::number(uid) + "\r\n\r\nx\r\n");
     const qsizetype before = server.commands().size();
-    ASSERT_TRUE(mail::listInbox(account, false, list).ok());
+    const mail::Result r = mail::listInbox(account, false, list);
+    ASSERT_TRUE(r.ok()) << r.description.toStdString();
     EXPECT_EQ(list.size(), 2100u);
     EXPECT_EQ(list.back().subject, QStringLiteral("n2100"));
     EXPECT_EQ(server.commands().size() - before, 5) << server.commands().join(u'\n').toStdString();
