@@ -491,11 +491,19 @@ TEST_F(Check, AStoredDateOutsideTheAcceptedRangeStopsTheCheckWithOneBox) {
         }
 }
 
-// The quarters offered run over the booking dates within the accepted range only.
+// The quarters offered run over the booking dates within the accepted range only: a
+// damaged file's far date would otherwise list millions of them.
 TEST(Quarters, ListLeavesOutDatesOutsideTheAcceptedRange) {
-    EXPECT_EQ(controlloec::elencoTrimestri(vb::Date(-2000000000), d(1970, 4, 1)), QStringList({"1/1970", "2/1970"}));
-    EXPECT_EQ(controlloec::elencoTrimestri(d(2099, 12, 1), vb::Date(2000000000)), QStringList({"4/2099"}));
-    EXPECT_TRUE(controlloec::elencoTrimestri(vb::Date(-2000000000), vb::Date(-1999999999)).isEmpty());
+    const test::ChildResult child = test::underMemoryLimit([] {
+        const QStringList lists[] = {controlloec::elencoTrimestri(vb::Date(-2000000000), d(1970, 4, 1)),
+                                     controlloec::elencoTrimestri(d(2099, 12, 1), vb::Date(2000000000)),
+                                     controlloec::elencoTrimestri(vb::Date(-2000000000), vb::Date(-1999999999))};
+        QStringList out;
+        for (const QStringList& l : lists) out << l.join(u' ');
+        return out.join(u'|').toStdString();
+    });
+    ASSERT_TRUE(child.finished);
+    EXPECT_EQ(child.text, "1/1970 2/1970|4/2099|");
 }
 
 }  // namespace
