@@ -3,6 +3,7 @@
 #include "engine/error_boxes.h"
 #include "platform/error.h"
 #include "schema/columns.h"
+#include "schema/date_bounds.h"
 #include "schema/sql.h"
 
 namespace engine {
@@ -30,7 +31,12 @@ void limits(db::Connection* conto, prompt::Prompt& prompt, const QString& column
     try {
         if (!conto || !conto->isOpen())
             throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("No account database is open"));
-        auto q = conto->query(QStringLiteral("SELECT COUNT(*), COUNT(%1), MIN(%1), MAX(%1) FROM %2").arg(column, sql::name(M::name)));
+        // The span leaves out dates outside the accepted range (a damaged file's), which
+        // every run refuses with its own message; a stored number is never one of them.
+        auto q = conto->query(QStringLiteral("SELECT COUNT(*), COUNT(%1), MIN(%3), MAX(%3) FROM %2")
+                                  .arg(column, sql::name(M::name),
+                                       QStringLiteral("CASE WHEN %1 BETWEEN ?1 AND ?2 THEN %1 END").arg(column)),
+                              {schema::kFirstAcceptedDate, schema::kLastAcceptedDate});
         q.next();
         const long long rows = q.getInt(0);
         if (rows == 0)
@@ -40,6 +46,7 @@ void limits(db::Connection* conto, prompt::Prompt& prompt, const QString& column
         numero = static_cast<long>(rows);
         if (q.getInt(1) != rows)
             throw vb::Error(vb::ErrorCode::TypeMismatch, QStringLiteral("A movement has no %1").arg(column));
+        if (q.isNull(2)) return;  // no date in range: the caller's dates stay
         const vb::Date first = storedDate(q, 2);
         const vb::Date last = storedDate(q, 3);
         primo = first;

@@ -12,8 +12,11 @@
 namespace engine {
 
 // conto: the open account database, nullptr when none is open.
-// With no movement the three outputs keep the caller's values. With a period (both
-// ends given) only the number of the movements booked in it is written.
+// With no movement the three outputs keep the caller's values. The first and last date
+// are those inside the accepted range (schema/date_bounds.h): a date outside it, which
+// the runs refuse, never becomes a period's end; with none inside they keep the
+// caller's values. With a period (both ends given) only the number of the movements
+// booked in it is written.
 // A failure (no database, a movement without the date) shows the standard error box;
 // the outputs not yet written keep what they held (a movement without the date still
 // gives the count, not the dates).

@@ -178,6 +178,12 @@ ExtractionResult Estrazione_Movimenti(db::Connection& conto, db::Connection& int
                                  sel.params);
             int done = 0;
             while (q.next()) {
+                try {
+                    schema::Movimento_ControllaDate(q);
+                } catch (const vb::Error&) {
+                    repairs.clear();  // a refused file is left as it is
+                    throw;
+                }
                 const schema::Movimento m = schema::readMovimento(q);
                 const vb::Date contabile = m.contabile;
                 const long long id = m.id;

@@ -1,5 +1,6 @@
 #include "mortgage/late_rates.h"
 
+#include "mortgage/mortgage_file.h"
 #include "platform/currency.h"
 #include "schema/layout.h"
 #include "schema/row_writer.h"
@@ -96,7 +97,8 @@ std::vector<Rate> readRates(db::Connection& conn) {
     auto q = conn.query(rateSelect() +
                         QStringLiteral(" ORDER BY %1, %2").arg(sql::name(R::TIR_DataRuriridomento), sql::name(R::TIR_ID)));
     while (q.next())
-        out.push_back({q.getDate(0), static_cast<float>(q.getDouble(1)), q.getDouble(2), q.getDouble(3)});
+        out.push_back({mortgageDate(q, 0, QStringLiteral("Tasso di Mora"), QStringLiteral("Data")),
+                       static_cast<float>(q.getDouble(1)), q.getDouble(2), q.getDouble(3)});
     return out;
 }
 

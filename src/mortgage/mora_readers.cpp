@@ -1,6 +1,7 @@
 #include "mortgage/mora_readers.h"
 
 #include "mortgage/late_rates.h"
+#include "mortgage/mortgage_file.h"
 #include "platform/db.h"
 #include "platform/error.h"
 #include "schema/columns.h"
@@ -43,7 +44,7 @@ std::vector<Instalment> readPlan(db::Connection& conn, bool recalculation, bool 
         Instalment i;
         i.id = q.getInt(0);
         i.rata = static_cast<int>(q.getInt(1));
-        i.scadenza = q.getDate(2);
+        i.scadenza = mortgageDate(q, 2, rataN(i.rata), QStringLiteral("Data Scadenza"));
         i.tasso = static_cast<float>(required(q, 3));
         i.vlImporto = required(q, 4);
         i.veImporto = required(q, 5);
@@ -58,7 +59,9 @@ std::vector<Payment> readPayments(db::Connection& conn) {
     db::Query q = conn.query(QStringLiteral("SELECT PAG_ID, PAG_DataPagamento, PAG_VLImporto, PAG_VEImporto "
                                             "FROM ZEL_Pagamenti ORDER BY PAG_DataPagamento, PAG_ID"));
     std::vector<Payment> payments;
-    while (q.next()) payments.push_back({q.getInt(0), q.getDate(1), q.getDouble(2), q.getDouble(3)});
+    while (q.next())
+        payments.push_back({q.getInt(0), mortgageDate(q, 1, pagamentoN(q.getInt(0)), QStringLiteral("Data Pagamento")),
+                            q.getDouble(2), q.getDouble(3)});
     return payments;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/error.h"
 #include "schema/columns.h"
 #include "schema/databases.h"
+#include "schema/date_bounds.h"
 
 namespace mortgage {
 
@@ -35,5 +36,13 @@ QString planSummary(long count, const QString& first, const QString& last) {
     return QStringLiteral("Piano Ammortamento: ") + QString::number(count) + QStringLiteral(" Rate   Periodo: ") +
            first + QLatin1Char('-') + last;
 }
+
+vb::Date mortgageDate(const db::Query& q, int i, const QString& riga, const QString& campo) {
+    return schema::DataLetta(q, i, riga, campo, schema::kFirstMortgageDate);
+}
+
+QString rataN(long long rata) { return QStringLiteral("Rata n. %1").arg(rata); }
+
+QString pagamentoN(long long id) { return QStringLiteral("Pagamento n. %1").arg(id); }
 
 }  // namespace mortgage

@@ -10,6 +10,7 @@
 
 namespace db {
 class Connection;
+class Query;
 }
 
 namespace mortgage {
@@ -34,6 +35,14 @@ bool needsUpgrade(double major, double minor, vb::Date date, bool forced);
 // whatever order the rows were written in). Raises vb::Error.
 using PlanSpan = schema::DateSpan;
 PlanSpan planSpan(db::Connection& conn);
+
+// A date read from a mortgage file (column i of the query's row), checked against the
+// range the mortgage windows accept (schema/date_bounds.h): outside it vb::Error names
+// the row (`riga`) and the field. Null reads as serial 0, left to the caller.
+vb::Date mortgageDate(const db::Query& q, int i, const QString& riga, const QString& campo);
+// The row names of those messages: "Rata n. 5", "Pagamento n. 12".
+QString rataN(long long rata);
+QString pagamentoN(long long id);
 
 // Status-bar summary: "Piano Ammortamento: " count " Rate   Periodo: " first "-" last.
 QString planSummary(long count, const QString& first, const QString& last);

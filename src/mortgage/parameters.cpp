@@ -2,6 +2,7 @@
 
 #include "platform/db.h"
 #include "platform/error.h"
+#include "schema/date_bounds.h"
 #include "schema/keys.h"
 #include "schema/keystore.h"
 #include "support/utilita.h"
@@ -100,12 +101,17 @@ void readMortgage(Reader& r, Parameters& p, ReadStop& at) {
     };
     if (!next(ReadStop::DataAccensione, key::MUTUO01, KeyDate)) return;
     p.dataAccensione = v.toDate();
+    // A date outside the range ends the read as an unreadable one.
+    schema::DataLetta_Controlla(p.dataAccensione, QStringLiteral("Mutuo"), QStringLiteral("Data Accensione"),
+                                schema::kFirstMortgageDate);
     if (!next(ReadStop::Durata, key::MUTUO01, KeyNumber)) return;
     p.durata = v.toString();
     if (!next(ReadStop::Frequenza, key::MUTUO02, KeyNumber)) return;
     p.frequenza = listIndex(v);
     if (!next(ReadStop::DataPrimaScadenza, key::MUTUO02, KeyDate)) return;
     p.dataPrimaScadenza = v.toDate();
+    schema::DataLetta_Controlla(p.dataPrimaScadenza, QStringLiteral("Mutuo"), QStringLiteral("Data Prima Scadenza"),
+                                schema::kFirstMortgageDate);
     if (!next(ReadStop::TipoMutuo, key::MUTUO03, KeyNumber)) return;
     p.tipoMutuo = listIndex(v);
     p.tasso = r.text(key::MUTUO03);

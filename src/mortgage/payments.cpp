@@ -1,5 +1,6 @@
 #include "mortgage/payments.h"
 
+#include "mortgage/mortgage_file.h"
 #include "mortgage/plan_store.h"
 #include "platform/currency.h"
 #include "platform/error.h"
@@ -71,8 +72,8 @@ Payment readPayment(const db::Query& q, const PaymentColumns& c) {
     Payment p;
     p.id = q.getInt(c.id);
     p.rata = static_cast<int>(q.getInt(c.rata));
-    p.pagamento = q.getDate(c.pagamento);
-    p.riferimento = q.getDate(c.riferimento);
+    p.pagamento = mortgageDate(q, c.pagamento, pagamentoN(p.id), QStringLiteral("Data Pagamento"));
+    p.riferimento = mortgageDate(q, c.riferimento, pagamentoN(p.id), QStringLiteral("Data Riferimento"));
     p.vlImporto = q.getDouble(c.vlImporto);
     p.veImporto = q.getDouble(c.veImporto);
     p.vlSpese = q.getDouble(c.vlSpese);
@@ -110,7 +111,10 @@ std::vector<Instalment> readPlan(db::Connection& conn) {
                                  sql::name(R::RAT_VLImporto), sql::name(R::RAT_VEImporto), sql::name(R::name),
                                  sql::name(R::RAT_ID)));
     while (q.next())
-        out.push_back({static_cast<int>(q.getInt(0)), q.getDate(1), q.getDate(2), q.getDouble(3), q.getDouble(4)});
+        out.push_back({static_cast<int>(q.getInt(0)),
+                       mortgageDate(q, 1, rataN(q.getInt(0)), QStringLiteral("Data Scadenza")),
+                       mortgageDate(q, 2, rataN(q.getInt(0)), QStringLiteral("Data Riferimento")), q.getDouble(3),
+                       q.getDouble(4)});
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/currency.h"
 #include "refdate/cms_brackets.h"
 #include "schema/columns.h"
+#include "schema/date_bounds.h"
 #include "schema/movement_record.h"
 #include "schema/sql.h"
 
@@ -60,12 +61,12 @@ Memorizzazione CMS_Memorizza(db::Connection& conto, const wa::WorkArea& w, engin
     progress.progress(1, 3, QStringLiteral("Azzeramento registrazioni 7"));
     std::set<std::pair<int, int>> mesi;  // months whose totals change
     {
-        auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3=? AND (%4<>0 OR %5<>0)")
+        auto q = conto.query(QStringLiteral("SELECT %1, %6 FROM %2 WHERE %3=? AND (%4<>0 OR %5<>0)")
                                  .arg(sql::name(M::DataRuriridomento), sql::name(M::name), sql::name(M::MvB_TipoOperazione),
-                                      sql::name(M::MvB_VEImporto), sql::name(M::MvB_VLImporto)),
+                                      sql::name(M::MvB_VEImporto), sql::name(M::MvB_VLImporto), sql::name(M::MvB_ID)),
                              {kTipoCMS});
         while (q.next()) {
-            const vb::Date d = q.getDate(0);
+            const vb::Date d = schema::DataLetta(q, 0, schema::movimentoN(q.getInt(1)), QStringLiteral("Data Contabile"));
             mesi.emplace(d.year(), d.month());
         }
     }
@@ -91,7 +92,9 @@ Memorizzazione CMS_Memorizza(db::Connection& conto, const wa::WorkArea& w, engin
                                  .arg(sql::name(M::DataRuriridomento), sql::name(M::MvB_ID), sql::name(M::name),
                                       sql::name(M::MvB_TipoOperazione)),
                              {schema::kTipoComplesso});
-        while (q.next()) chiusure.push_back({q.getDate(0), q.getInt(1)});
+        while (q.next())
+            chiusure.push_back(
+                {schema::DataLetta(q, 0, schema::movimentoN(q.getInt(1)), QStringLiteral("Data Contabile")), q.getInt(1)});
     }
     const int n = w.recordCount();
     for (int pos = 0; pos < n; ++pos) {

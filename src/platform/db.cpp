@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cstdint>
 #include <exception>
+#include <limits>
 #include <optional>
 
 namespace db {
@@ -71,6 +73,17 @@ QString columnText(sqlite3_stmt* st, int i) {
 }
 
 bool isNumeric(int storage) { return storage == SQLITE_INTEGER || storage == SQLITE_FLOAT; }
+
+// The day of a number stored in a date column: its whole part. A number beyond the day
+// range (or not a number) reads as the farthest day on its side, which every check of
+// a date read from a file refuses; casting it as it is would be undefined.
+vb::Date dayOfNumber(double x) {
+    constexpr auto lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr auto highest = std::numeric_limits<std::int32_t>::max();
+    if (!(x >= lowest)) return vb::Date(lowest);
+    if (x >= highest + 1.0) return vb::Date(highest);
+    return vb::Date(static_cast<std::int32_t>(std::floor(x)));
+}
 
 // A date text of exactly ten ASCII characters, read as dateFromText reads it; nothing
 // for any other text, which takes the general way.
@@ -519,7 +532,7 @@ vb::Variant Query::value(int i) const {
         if (isNumeric(storage)) return vb::Variant(sqlite3_column_double(m_stmt, i) != 0.0);
         break;
     case ColumnKind::Date:
-        if (isNumeric(storage)) return vb::Variant(vb::Date(static_cast<std::int32_t>(std::floor(sqlite3_column_double(m_stmt, i)))));
+        if (isNumeric(storage)) return vb::Variant(dayOfNumber(sqlite3_column_double(m_stmt, i)));
         if (storage == SQLITE_TEXT) {
             // Most dates are stored as "yyyy-mm-dd": read from the bytes, no string made.
             if (const auto d = asciiIsoDate(m_stmt, i)) return vb::Variant(*d);

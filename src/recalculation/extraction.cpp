@@ -5,6 +5,7 @@
 #include "engine/movements.h"
 #include "recalculation/conditions.h"
 #include "schema/columns.h"
+#include "schema/date_bounds.h"
 #include "schema/movement_record.h"
 #include "schema/sql.h"
 
@@ -100,13 +101,15 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, vb::Date al, const QStrin
         int done = 0;
         while (q.next()) {
             Letto l;
+            l.id = q.getInt(6);
             l.contabile = storedDay(q.value(0));
             l.valuta = storedDay(q.value(1));
+            schema::DataLetta_Controlla(l.contabile, schema::movimentoN(l.id), QStringLiteral("Data Contabile"));
+            schema::DataLetta_Controlla(l.valuta, schema::movimentoN(l.id), QStringLiteral("Data Valuta"));
             const QString segno = q.getText(2);
             const double vl = q.getDouble(3), ve = q.getDouble(4);
             int tipo = static_cast<int>(q.getInt(5));
             if (tipo == 0) tipo = 1;
-            l.id = q.getInt(6);
             l.causale = q.getInt(7);
             l.operazione = q.getInt(8) != 0;
             const bool alValore = segno == QLatin1String("D") ? nBaseDebito == kDataValuta : nBaseCredito == kDataValuta;
@@ -151,6 +154,7 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, vb::Date al, const QStrin
     } catch (const vb::Error& e) {
         engine::showStandardError(prompt, e, QStringLiteral("Estrazione Movimenti"));
         r.count = 0;
+        r.failed = true;
     }
     return r;
 }

@@ -33,6 +33,7 @@ wa::WorkArea WorkAreaMovimentiRicalcolo();
 struct Estrazione {
     std::shared_ptr<wa::WorkArea> rstMovimenti;
     int count = 0;  // movements read plus part rows; 0: none, or the extraction failed
+    bool failed = false;  // the error box is shown: the run stops without another
 };
 
 // The movements of the types whose mask character (positions 1-8; type 0 reads as 1) is
@@ -40,7 +41,8 @@ struct Estrazione {
 // out; earlier ones build the opening balance. Parts of a complex movement: quarterly
 // charges (position 19) and CMS (position 7) take part, signed by their Euro amount;
 // its debit and credit interest are kept and never take part. A failure shows the
-// standard error box and gives count 0.
+// standard error box and gives count 0 (failed): so does a movement whose booking or
+// value date lies outside the accepted range.
 Estrazione RIC_Movimenti_Estrai(db::Connection& conto, vb::Date al, const QString& mask, int nBaseDebito,
                                 int nBaseCredito, engine::ProgressSink& progress, prompt::Prompt& prompt);
 

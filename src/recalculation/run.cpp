@@ -170,6 +170,10 @@ void Run::execute() {
         return;
     }
     Estrazione e = RIC_Movimenti_Estrai(*in.conto, in.al, in.mask, o.nBaseDebito, o.nBaseCredito, progress, prompt);
+    if (e.failed) {
+        r.outcome = RecalcOutcome::Failed;
+        return;
+    }
     if (e.count == 0) {
         noMovementBox();
         r.outcome = RecalcOutcome::NoMovementExtracted;

@@ -4,6 +4,7 @@
 #include "engine/movements.h"
 #include "recalculation/extraction.h"
 #include "schema/columns.h"
+#include "schema/date_bounds.h"
 #include "schema/movement_record.h"
 #include "schema/sql.h"
 
@@ -84,8 +85,8 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, const QString& sTipo, con
             while (q.next()) {
                 schema::Movimento& m = letti.emplace_back();
                 m.id = q.getInt(0);
-                m.contabile = q.getDate(1);
-                m.valuta = q.getDate(2);
+                m.contabile = schema::DataLetta(q, 1, schema::movimentoN(m.id), QStringLiteral("Data Contabile"));
+                m.valuta = schema::DataLetta(q, 2, schema::movimentoN(m.id), QStringLiteral("Data Valuta"));
                 m.vl = q.getDouble(3);
                 m.ve = q.getDouble(4);
                 m.segno = q.getText(5);
@@ -156,6 +157,7 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, const QString& sTipo, con
     } catch (const vb::Error& e) {
         engine::showStandardError(prompt, e, QStringLiteral("Estrazione Movimenti"));
         r.count = 0;
+        r.failed = true;
     }
     return r;
 }

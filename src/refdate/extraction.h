@@ -49,12 +49,13 @@ struct MovimentoRD {
 struct Estrazione {
     std::vector<MovimentoRD> rows;  // in settlement order (booking order with nDataRiferimento 0)
     int count = 0;  // movements read plus parts added; 0: none, or the extraction failed
+    bool failed = false;  // the error box is shown: the run stops without another
 };
 
 // Reads VOR_Movimenti by booking date and MvB_ID; sTipo: the 32-character type mask
 // (positions 19 and 7 decide on the charges and CMS parts; a short or empty mask keeps
 // neither). A failure shows the standard error box ("Estrazione Movimenti") and gives
-// count 0; a breakdown with a Null amount shows it ("Estrazione Movimenti Complessi")
+// count 0 (failed), as a booking or value date outside the accepted range does; a breakdown with a Null amount shows it ("Estrazione Movimenti Complessi")
 // and its closing movement takes part whole.
 Estrazione RIC_Movimenti_Estrai(db::Connection& conto, const QString& sTipo, const DateOptions& options,
                                 engine::ProgressSink& progress, prompt::Prompt& prompt);

@@ -120,6 +120,10 @@ void Run::execute() {
         r.mask = m.isEmpty() || m.isNull() ? QString() : m.toString();
     }
     const Estrazione e = RIC_Movimenti_Estrai(*in.conto, r.mask, in.opzioni.date, progress, prompt);
+    if (e.failed) {
+        r.outcome = EsitoRD::Failed;
+        return;
+    }
     if (e.count == 0) {
         noMovementBox();
         r.outcome = EsitoRD::NoMovementExtracted;

@@ -1,6 +1,7 @@
 #include "schema/movement_record.h"
 
 #include "schema/columns.h"
+#include "schema/date_bounds.h"
 #include "schema/sql.h"
 
 namespace schema {
@@ -59,13 +60,21 @@ Movimento readMovimento(const db::Query& q, int c) {
     return m;
 }
 
-std::vector<Movimento> Movimenti_Periodo(db::Connection& conto, vb::Date from, vb::Date to) {
+void Movimento_ControllaDate(const db::Query& q, int c) {
+    const QString riga = movimentoN(q.getInt(c));
+    DataLetta(q, c + 1, riga, QStringLiteral("Data Contabile"));
+    DataLetta(q, c + 2, riga, QStringLiteral("Data Valuta"));
+}
+
+std::vector<Movimento> Movimenti_Periodo(db::Connection& conto, vb::Date from, vb::Date to, bool controllaDate) {
     std::vector<Movimento> out;
     auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3>=? AND %3<=? ORDER BY %3, %4")
                              .arg(movimentoColumns(), name(M::name), name(M::DataRuriridomento), name(M::MvB_ID)),
                          {from, to});
-    while (q.next())
+    while (q.next()) {
+        if (controllaDate) Movimento_ControllaDate(q);
         out.push_back(readMovimento(q));
+    }
     return out;
 }
 

@@ -57,8 +57,16 @@ QString movimentoColumns();
 // The movement on the query's current row, its columns from `first` on (Null reads 0 / "").
 Movimento readMovimento(const db::Query& q, int first = 0);
 
-// The movements booked from `from` to `to`, both included, by booking date and id.
-std::vector<Movimento> Movimenti_Periodo(db::Connection& conto, vb::Date from, vb::Date to);
+// Refuses (vb::Error, naming the movement) the movement on the query's row, its columns
+// from `first` on as readMovimento reads them, when its booking or value date is not
+// Null and lies outside the accepted range. The engines call it on every movement they
+// read; the ledger does not, so that such a movement can still be shown and corrected.
+void Movimento_ControllaDate(const db::Query& q, int first = 0);
+
+// The movements booked from `from` to `to`, both included, by booking date and id;
+// with `controllaDate`, each checked by Movimento_ControllaDate as it is read.
+std::vector<Movimento> Movimenti_Periodo(db::Connection& conto, vb::Date from, vb::Date to,
+                                         bool controllaDate = false);
 
 // The writer of many movements in one go (a month's save): statements prepared once.
 class ScritturaMovimenti {

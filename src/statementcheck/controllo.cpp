@@ -88,8 +88,11 @@ std::optional<Trimestre> trimestreDa(const QString& label) {
 QStringList elencoTrimestri(std::optional<vb::Date> primo, std::optional<vb::Date> ultimo) {
     QStringList out;
     if (!primo || !ultimo) return out;
-    int anno = primo->year(), q = (primo->month() - 1) / 3 + 1;
-    const int annoFine = ultimo->year(), qFine = (ultimo->month() - 1) / 3 + 1;
+    // Only quarters that can be chosen: a damaged file's far date would list millions.
+    const vb::Date da = std::max(*primo, schema::kFirstAcceptedDate), a = std::min(*ultimo, schema::kLastAcceptedDate);
+    if (a < da) return out;
+    int anno = da.year(), q = (da.month() - 1) / 3 + 1;
+    const int annoFine = a.year(), qFine = (a.month() - 1) / 3 + 1;
     while (anno < annoFine || (anno == annoFine && q <= qFine)) {
         out << QStringLiteral("%1/%2").arg(q).arg(anno);
         if (++q > 4) {
@@ -129,6 +132,7 @@ bool SaldoIniziale_Calcola(const Impostazioni& s, db::Connection& conto, engine:
         double dare = 0, avere = 0;  // in the check's currency
         int n = 0;
         while (q.next()) {
+            schema::Movimento_ControllaDate(q);
             const schema::Movimento m = schema::readMovimento(q);
             const double importo = s.lire ? m.vl : m.ve;
             (m.segno == QLatin1String("D") ? dare : avere) += importo;
@@ -170,6 +174,7 @@ int Movimenti_Estrai(const Impostazioni& s, db::Connection& conto, engine::Progr
             {p, n, n, p, p, n, kTipoSaldo, kTipoCompetenze});
         int result = 0;
         while (q.next()) {
+            schema::Movimento_ControllaDate(q);
             c.movimenti.push_back(daLettura(schema::readMovimento(q)));
             --result;
             progress.progress(-result, 0, QString());

@@ -4,6 +4,7 @@
 #include "engine/movements.h"
 #include "platform/error.h"
 #include "schema/columns.h"
+#include "schema/date_bounds.h"
 #include "schema/movement_record.h"
 #include "schema/sql.h"
 
@@ -145,7 +146,20 @@ std::shared_ptr<const MovimentiTEG> TEG_EstraiMovimentiTipizzati(db::Connection&
             ++read;
             const bool veNull = q.isNull(4);
             const double ve = veNull ? 0.0 : q.getDouble(4);
-            MovimentoComplesso m{q.getInt(0), q.getDate(1), q.getDate(2), q.getInt(8) != 0, q.getInt(7), ve};
+            const long long mvbId = q.getInt(0);
+            vb::Date booked, value;
+            try {
+                booked = schema::DataLetta(q, 1, schema::movimentoN(mvbId), QStringLiteral("Data Contabile"));
+                value = schema::DataLetta(q, 2, schema::movimentoN(mvbId), QStringLiteral("Data Valuta"));
+            } catch (const vb::Error&) {
+                // A file with such a date gives nothing to run on, not the rows before it.
+                movimenti.clear();
+                altri.clear();
+                altriSegni.clear();
+                limiti.reset();
+                throw;
+            }
+            MovimentoComplesso m{mvbId, booked, value, q.getInt(8) != 0, q.getInt(7), ve};
             const auto [primo, ultimo] = std::minmax(m.booked, m.value);
             if (!limiti) limiti.emplace(primo, ultimo);
             limiti->first = std::min(limiti->first, primo);

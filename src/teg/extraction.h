@@ -65,7 +65,8 @@ struct EstrazioneTEG {
 
 EstrazioneTEG TEG_EstraiMovimenti(db::Connection& conto, engine::ProgressSink& progress, prompt::Prompt& prompt);
 // The same without the work area: the typed copy only, kept whatever the count (the rows
-// read before a cancel or a failure stay), from which movimentiArea writes the work area.
+// read before a cancel or a failure stay, except after a booking or value date outside
+// the accepted range: then none), from which movimentiArea writes the work area.
 std::shared_ptr<const MovimentiTEG> TEG_EstraiMovimentiTipizzati(db::Connection& conto,
                                                                  engine::ProgressSink& progress,
                                                                  prompt::Prompt& prompt, int* count = nullptr);

@@ -3,6 +3,8 @@
 // totals, the type mask, the Lire/Euro agreement and the boxes of an empty or failed run.
 
 #include "common/account_fixture.h"
+#include "common/hostile_dates.h"
+#include "engine/elaboration.h"
 #include "engine/movements.h"
 #include "platform/prompt_double.h"
 #include "schema/columns.h"
@@ -350,3 +352,39 @@ TEST_F(ExtractionTest, ProgressCountsTheSelectionAndCanStop) {
 }
 
 }  // namespace
+
+// A stored date millions of days away (a damaged or hostile file) would give the run a
+// day row for each of those days: the extraction refuses the movement by name, with one
+// box, writes nothing (not even the Lire/Euro agreement of the movements read before
+// it) and the run does not start.
+TEST_F(ExtractionTest, AStoredDateOutsideTheAcceptedRangeIsRefusedBeforeTheRun) {
+    // Read before the refused one by value date: its Lire disagree with its Euro.
+    f.addMovement({.booked = d(2010, 2, 1), .value = d(2010, 1, 2), .euro = 100, .lire = 1});
+    const long long id = f.addMovement({.booked = d(2010, 2, 3), .euro = 50});
+    const QString all = QStringLiteral("SELECT * FROM VOR_Movimenti ORDER BY MvB_ID");
+    // The booking date selects the period: a value date is read whatever it holds.
+    for (const test::HostileDate& h : test::kHostileDates) {
+        SCOPED_TRACE(h.stored);
+        test::storeRaw(f.conto(), "VOR_Movimenti", "MvB_DataValuta", "MvB_ID", id, h.stored);
+        const QStringList before = fixture::queryRows(f.conto(), all);
+        const test::ChildResult child = test::underMemoryLimit([&] {
+            prompt::ScriptedPrompt p;
+            engine::EngineResults results;
+            const engine::ElaborationOptions o = options(1);
+            QString head = QStringLiteral("refused");
+            if (engine::extractForRun(results, f.conto(), f.interno(), o, engine::noProgress(), p)) {
+                engine::RateSources sources;
+                sources.conto = &f.conto();
+                sources.interno = &f.interno();
+                head = QStringLiteral("ran: %1").arg(static_cast<int>(
+                    engine::Elaborazione_Movimenti(results, o, sources, engine::noProgress(), p)));
+            }
+            return test::boxesAfter(head, p);
+        });
+        ASSERT_TRUE(child.finished);
+        EXPECT_EQ(child.text, (QStringLiteral("refused\n") + test::refusalBox(QStringLiteral("Movimento n. %1").arg(id),
+                                                                 QStringLiteral("Data Valuta"), h.shown,
+                                                                 QStringLiteral("Estrazione Movimenti"))).toStdString());
+        EXPECT_EQ(fixture::queryRows(f.conto(), all), before);
+    }
+}

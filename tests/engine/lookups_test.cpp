@@ -2,6 +2,7 @@
 // account's movements.
 
 #include "common/account_fixture.h"
+#include "common/hostile_dates.h"
 #include "engine/date_limits.h"
 #include "engine/rate_lookup.h"
 #include "platform/prompt_double.h"
@@ -126,4 +127,30 @@ TEST(DateLimits, MovementWithoutDateOrNoDatabaseShowsTheBox) {
     EXPECT_TRUE(prompt.calls()[1].text.endsWith("Operazione: Estrazione Date Limite Contabili\r\n"));
 }
 
+// Dates outside the accepted range (a damaged or hostile file's) never become a period's
+// end: the span is that of the others, with no box; the count is of every movement.
+TEST(DateLimits, DatesOutsideTheAcceptedRangeAreLeftOutOfTheSpan) {
+    fixture::AccountFixture f;
+    f.addMovement({.booked = d(2010, 3, 5), .euro = 1});
+    f.addMovement({.booked = d(2010, 7, 9), .euro = 1});
+    const long long far = f.addMovement({.booked = d(2010, 5, 1), .euro = 1});
+    for (const test::HostileDate& h : test::kHostileDates) {
+        SCOPED_TRACE(h.stored);
+        for (const char* field : {"MvB_DataValuta", "DataRuriridomento"})
+            test::storeRaw(f.conto(), "VOR_Movimenti", field, "MvB_ID", far, h.stored);
+        prompt::ScriptedPrompt prompt;
+        vb::Date first, last;
+        long count = 0;
+        engine::DateLimite_Valuta(&f.conto(), prompt, first, last, count);
+        EXPECT_EQ(first, d(2010, 3, 5));
+        EXPECT_EQ(last, d(2010, 7, 9));
+        EXPECT_EQ(count, 3);
+        engine::DateLimite_Contabili(&f.conto(), prompt, first, last, count);
+        EXPECT_EQ(first, d(2010, 3, 5));
+        EXPECT_EQ(last, d(2010, 7, 9));
+        EXPECT_TRUE(prompt.calls().empty());
+    }
+}
+
 }  // namespace
+

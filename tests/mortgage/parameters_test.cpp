@@ -1,3 +1,4 @@
+#include "common/hostile_dates.h"
 #include "common/mortgage_file.h"
 #include "mortgage/mortgage_file.h"
 #include "mortgage/parameters.h"
@@ -164,6 +165,25 @@ TEST(MortgageParameters, ReadStopsAtTheFirstMissingKeyThatCannotBeEmpty) {
     EXPECT_FALSE(read.has(mortgage::ReadStop::Frequenza));
     EXPECT_EQ(read.values.frequenza, 0);
     EXPECT_TRUE(read.values.tasso.isEmpty());
+}
+
+// A start or first due date stored millions of days away, or outside the years the
+// mortgage windows take (a damaged or hostile file), ends the read there, as a date that
+// cannot be read does: nothing builds a plan from it.
+TEST(MortgageParameters, ADateOutsideTheAcceptedRangeEndsTheReadThere) {
+    const std::pair<const char*, mortgage::ReadStop> keys[] = {{"MUTUO01", mortgage::ReadStop::DataAccensione},
+                                                               {"MUTUO02", mortgage::ReadStop::DataPrimaScadenza}};
+    for (const auto& [code, stop] : keys)
+        for (const test::HostileDate& h : test::kHostileMortgageDates) {
+            SCOPED_TRACE(code);
+            SCOPED_TRACE(h.stored);
+            MortgageDb db;
+            mortgage::saveParameters(*db.conn, sample());
+            db.conn->exec(QStringLiteral("UPDATE VOR_TabKeys SET DataRuriridomento = %1 WHERE Codice = ?")
+                              .arg(QLatin1String(h.stored)),
+                          {QString::fromLatin1(code)});
+            EXPECT_EQ(mortgage::readParameters(*db.conn).reached, stop);
+        }
 }
 
 TEST(MortgageParameters, NumbersAreReadAsTheUserTypedThem) {

@@ -1,6 +1,7 @@
 // A run on a mortgage database: the plan, the payments and the late-interest rates
 // read afresh, and a read that fails ending the run as failed with its operation.
 
+#include "common/hostile_dates.h"
 #include "common/mortgage_file.h"
 #include "mortgage/mora_readers.h"
 #include "platform/db.h"
@@ -138,6 +139,39 @@ TEST(MortgageElaborationOnDatabase, AFailedReadFailsTheRunNamingTheOperation) {
         EXPECT_TRUE(r.message().endsWith(QStringLiteral("Operazione: ") + QString::fromLatin1(c.operation) +
                                          QStringLiteral("\r\n")));
     }
+}
+
+// A date stored millions of days away, or outside the years the mortgage windows take
+// (a damaged or hostile file), is refused by name before the run builds anything.
+TEST(MortgageElaborationOnDatabase, AStoredDateOutsideTheAcceptedRangeFailsTheRun) {
+    const struct {
+        const char* table;
+        const char* column;
+        const char* key;
+        long long id;
+        const char* row;
+        const char* field;
+        const char* operation;
+    } places[] = {
+        {"ZEL_Rate", "RAT_DataScadenza", "RAT_Rata", 2, "Rata n. 2", "Data Scadenza", kOperationRun},
+        {"ZEL_Pagamenti", "PAG_DataPagamento", "PAG_ID", 2, "Pagamento n. 2", "Data Pagamento", kOperationRun},
+        {"ZEL_InteressiR", "TIR_DataRuriridomento", "TIR_IDTestata", 1, "Tasso di Mora", "Data", kOperationRates},
+    };
+    for (const auto& p : places)
+        for (const test::HostileDate& h : test::kHostileMortgageDates) {
+            SCOPED_TRACE(p.column);
+            SCOPED_TRACE(h.stored);
+            MortgageDb m;
+            m.rate("2005-01-01", 12);
+            test::storeRaw(*m.conn, p.table, p.column, p.key, p.id, h.stored);
+            const test::ChildResult child = test::underMemoryLimit([&] {
+                Result r = runOn(*m.conn, settings());
+                return (r.outcome == Outcome::Failed ? r.message() : QStringLiteral("ran")).toStdString();
+            });
+            ASSERT_TRUE(child.finished);
+            EXPECT_EQ(child.text, (test::refusalBox(QLatin1String(p.row), QLatin1String(p.field), h.shown,
+                                       QLatin1String(p.operation), QStringLiteral("01/01/1900-31/12/2099"))).toStdString());
+        }
 }
 
 TEST(MortgageElaborationOnDatabase, RecalculationRunsOnTheRecalculatedPlan) {

@@ -3,6 +3,8 @@
 
 #include "mortgage_db.h"
 
+#include "common/hostile_dates.h"
+
 #include "mortgage/payments.h"
 #include "mortgage/plan_store.h"
 #include "platform/currency.h"
@@ -54,6 +56,44 @@ TEST(PaymentsLoad, TotalsAndRowsInTheMortgagesCurrency) {
         EXPECT_EQ(l.area->rowAt(1).getInt(XXX_Rata), 2);
         for (int pos = 0; pos < 2; ++pos) EXPECT_EQ(l.area->rowAt(pos).status(), wa::StatusRead);
     }
+}
+
+// A date stored millions of days away, or outside the years the mortgage windows take
+// (a damaged or hostile file), is refused by name as the load reads it.
+TEST(PaymentsLoad, AStoredDateOutsideTheAcceptedRangeIsRefused) {
+    const struct {
+        const char* table;
+        const char* column;
+        const char* key;
+        long long id;
+        const char* row;
+        const char* field;
+    } places[] = {
+        {"ZEL_Rate", "RAT_DataScadenza", "RAT_Rata", 2, "Rata n. 2", "Data Scadenza"},
+        {"ZEL_Pagamenti", "PAG_DataPagamento", "PAG_ID", 3, "Pagamento n. 3", "Data Pagamento"},
+        {"ZEL_Pagamenti", "DataRuriridomento", "PAG_ID", 3, "Pagamento n. 3", "Data Riferimento"},
+    };
+    for (const auto& p : places)
+        for (const test::HostileDate& h : test::kHostileMortgageDates) {
+            SCOPED_TRACE(p.column);
+            SCOPED_TRACE(h.stored);
+            MortgageDb m;
+            m.mortgage(false, QStringLiteral("2.500,00"));
+            m.plan(3);
+            m.payment(3, 1, d(2005, 3, 10), 1000);
+            test::storeRaw(*m.conn, p.table, p.column, p.key, p.id, h.stored);
+            const test::ChildResult child = test::underMemoryLimit([&] {
+                try {
+                    load(*m.conn, false);
+                    return std::string("loaded");
+                } catch (const vb::Error& e) {
+                    return e.description().toStdString();
+                }
+            });
+            ASSERT_TRUE(child.finished);
+            EXPECT_EQ(child.text, (QStringLiteral("%1: %2%3 fuori limiti (01/01/1900-31/12/2099)")
+                          .arg(QLatin1String(p.row), QLatin1String(p.field), QLatin1String(h.shown))).toStdString());
+        }
 }
 
 TEST(PaymentsLoad, EmptyTablesAndNullValues) {

@@ -2,6 +2,7 @@
 #include "overdraft/cms_recalc.h"
 
 #include "common/account_fixture.h"
+#include "common/hostile_dates.h"
 #include "platform/currency.h"
 #include "schema/movement_record.h"
 
@@ -127,4 +128,33 @@ TEST_F(CMSMemorizzaTest, OneClosingMovementPerOverdrawnQuarter) {
     EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT SUM(SAL_VEDare) FROM VOR_Saldi")).toDouble(), 100);
 }
 
+// A CMS movement booked, in a damaged or hostile file, outside the accepted range: the
+// save refuses it by name and leaves the file as it was.
+TEST_F(CMSMemorizzaTest, ABookingDateOutsideTheAcceptedRangeIsRefusedAndNothingIsWritten) {
+    const long long feb = chiusura(d(2005, 2, 15), 4);
+    const long long cms7 = f.addMovement({.booked = d(2005, 1, 20), .euro = 30, .tipo = 7});
+    auto w = quarters({{8020, 500, 0}});
+    w->setValueAt(0, XXX_VENuovoCms, 11.5);
+    for (long long id : {cms7, feb})
+        for (const test::HostileDate& h : test::kHostileDates) {
+            SCOPED_TRACE(id);
+            SCOPED_TRACE(h.stored);
+            test::storeRaw(f.conto(), "VOR_Movimenti", "DataRuriridomento", "MvB_ID", id, h.stored);
+            const QStringList before = fixture::queryRows(f.conto(), QStringLiteral("SELECT * FROM VOR_Movimenti"));
+            const QStringList cbx = fixture::queryRows(f.conto(), QStringLiteral("SELECT * FROM VOR_CBX"));
+            try {
+                CMS_Memorizza(f.conto(), *w);
+                ADD_FAILURE() << "saved";
+            } catch (const vb::Error& e) {
+                EXPECT_EQ(e.description(), QStringLiteral("Movimento n. %1: Data Contabile%2 fuori limiti (01/01/1970-31/12/2099)")
+                                               .arg(id)
+                                               .arg(QLatin1String(h.shown)));
+            }
+            EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT * FROM VOR_Movimenti")), before);
+            EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT * FROM VOR_CBX")), cbx);
+            test::storeRaw(f.conto(), "VOR_Movimenti", "DataRuriridomento", "MvB_ID", id, "'2005-01-20'");
+        }
+}
+
 }  // namespace
+

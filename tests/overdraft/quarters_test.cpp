@@ -2,6 +2,8 @@
 #include "overdraft/quarters.h"
 
 #include "common/account_fixture.h"
+#include "common/hostile_dates.h"
+#include "platform/error.h"
 #include "platform/currency.h"
 
 #include <gtest/gtest.h>
@@ -168,4 +170,31 @@ TEST(TrimestriUnisci, KeepsGrantedCreditAndNewCmsAddsMissingQuarters) {
     }
 }
 
+// A booking date outside the accepted range (a damaged or hostile file) is refused by
+// name before any quarter is built from it. A stored number sorts before every date
+// text, so the selection by booking date never reads one.
+TEST(ScopertoCalcola, ABookingDateOutsideTheAcceptedRangeIsRefused) {
+    fixture::AccountFixture f;
+    f.addMovement({.booked = d(2005, 1, 10), .euro = 100});
+    const long long id = f.addMovement({.booked = d(2005, 2, 1), .euro = 50});
+    for (const test::HostileDate& h : test::kHostileDates) {
+        SCOPED_TRACE(h.stored);
+        test::storeRaw(f.conto(), "VOR_Movimenti", "DataRuriridomento", "MvB_ID", id, h.stored);
+        const test::ChildResult child = test::underMemoryLimit([&] {
+            try {
+                return QStringLiteral("%1 quarters").arg(Scoperto_Calcola(f.conto(), {kTutti}).size()).toStdString();
+            } catch (const vb::Error& e) {
+                return e.description().toStdString();
+            }
+        });
+        ASSERT_TRUE(child.finished);
+        const bool text = QLatin1String(h.stored).startsWith(u'\'');
+        EXPECT_EQ(child.text, (text ? QStringLiteral("Movimento n. %1: Data Contabile%2 fuori limiti (01/01/1970-31/12/2099)")
+                             .arg(id)
+                             .arg(QLatin1String(h.shown))
+                       : QStringLiteral("1 quarters")).toStdString());
+    }
+}
+
 }  // namespace
+

@@ -8,7 +8,9 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 
 using db::Connection;
@@ -193,6 +195,29 @@ TEST_F(DbTest, BoundValuesRoundTripByDeclaredKind) {
         // An expression has no declared type: it reads by what SQLite stored.
         const QString raw = c.stored.type() == Variant::Type::String ? QStringLiteral("%1 || ''") : QStringLiteral("+%1");
         EXPECT_EQ(conn->scalar(QStringLiteral("SELECT ") + raw.arg(column) + QStringLiteral(" FROM VOR_Prova")), c.stored);
+    }
+}
+
+// A number in a date column (another program's file) reads as its day; one beyond the
+// day range reads as the farthest day on its side, never wrapped into a plausible one.
+TEST_F(DbTest, NumberInADateColumnReadsAsADayClampedToTheDayRange) {
+    auto conn = create(QStringLiteral("numberdays.db"));
+    constexpr auto lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr auto highest = std::numeric_limits<std::int32_t>::max();
+    const struct {
+        const char* stored;
+        std::int32_t serial;
+    } cases[] = {
+        {"45000", 45000},          {"45000.75", 45000},       {"-0.5", -1},
+        {"-2000000000", -2000000000}, {"2147483647", highest}, {"2147483648", highest},
+        {"-2147483648", lowest},   {"-2147483649", lowest},   {"1e300", highest},
+        {"-1e300", lowest},        {"9e999", highest},        {"-9e999", lowest},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        conn->exec(QStringLiteral("DELETE FROM VOR_Prova"));
+        conn->exec(QStringLiteral("INSERT INTO VOR_Prova (Giorno) VALUES (%1)").arg(QLatin1String(c.stored)));
+        EXPECT_EQ(conn->scalar(QStringLiteral("SELECT Giorno FROM VOR_Prova")), Variant(vb::Date(c.serial)));
     }
 }
 

@@ -3,6 +3,7 @@
 // movements, withholding, the capitalisation movements and the totals row.
 
 #include "recalc_fixture.h"
+#include "common/hostile_dates.h"
 #include "recalculation/extraction.h"
 
 #include <cmath>
@@ -385,4 +386,30 @@ TEST(RecalcRun, BandRatesOfAGeneralTableEnterInSinglePrecision) {
     const double expected = 10000 * 1.0 / 100 + 10000 * static_cast<double>(4.35f) / 100;
     EXPECT_NEAR(at(*r.rstRicalcolo, "TOTALI", Ric::XXX_VEInteresseC), expected, 1e-9);
     EXPECT_NEAR(at(*r.rstRicalcolo, "TOTALI", Ric::XXX_VEInteresseC), 534.999990463, 1e-9);
+}
+
+// A debit valued, in a damaged or hostile file, millions of days before the period comes
+// first by value date: the run refuses it by name before it builds a day row for each of
+// those days (under a memory limit, where such a table could not be built).
+TEST(RecalcRun, AStoredDateOutsideTheAcceptedRangeStopsTheRunWithOneBox) {
+    for (const char* field : {"MvB_DataValuta", "DataRuriridomento"})
+        for (const test::HostileDate& h : test::kHostileDates) {
+            SCOPED_TRACE(field);
+            SCOPED_TRACE(h.stored);
+            Recalc t;
+            t.move(d(2005, 1, 10), 100, "A");
+            const long long id = t.move(d(2005, 2, 1), 50);
+            test::storeRaw(t.f.conto(), "VOR_Movimenti", field, "MvB_ID", id, h.stored);
+            t.credit({rate(d(2000, 1, 1), 1)});
+            t.debit({rate(d(2000, 1, 1), 10)});
+            const test::ChildResult child = test::underMemoryLimit([&] {
+                const recalc::RecalcResults r = t.run();
+                return test::boxesAfter(r.outcome == RecalcOutcome::Failed ? QStringLiteral("Failed") : QString(), t.prompt);
+            });
+            ASSERT_TRUE(child.finished);
+            const QString campo = QString::fromLatin1(field) == u"MvB_DataValuta" ? QStringLiteral("Data Valuta")
+                                                                                  : QStringLiteral("Data Contabile");
+            EXPECT_EQ(child.text, (QStringLiteral("Failed\n") + test::refusalBox(QStringLiteral("Movimento n. %1").arg(id), campo,
+                                                                    h.shown, QStringLiteral("Estrazione Movimenti"))).toStdString());
+        }
 }

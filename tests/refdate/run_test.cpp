@@ -2,6 +2,7 @@
 // movements it hands back.
 
 #include "common/account_fixture.h"
+#include "common/hostile_dates.h"
 #include "engine/movements.h"
 #include "platform/prompt_double.h"
 #include "refdate/day_table.h"
@@ -294,3 +295,27 @@ TEST_F(Run, DivisorNotAboveZeroRefusedBeforeTheRun) {
 }
 
 }  // namespace
+
+// A stored date millions of days away (a damaged or hostile file) would make a calendar
+// of every day from it: the run refuses the movement by name first, with one box.
+TEST_F(Run, AStoredDateOutsideTheAcceptedRangeStopsTheRunWithOneBox) {
+    golden();
+    const long long id = f.addMovement({.booked = d(2005, 3, 1), .euro = 5});
+    for (const char* field : {"MvB_DataValuta", "DataRuriridomento"})
+        for (const test::HostileDate& h : test::kHostileDates) {
+            SCOPED_TRACE(field);
+            SCOPED_TRACE(h.stored);
+            test::storeRaw(f.conto(), "VOR_Movimenti", field, "MvB_ID", id, h.stored);
+            const test::ChildResult child = test::underMemoryLimit([&] {
+                prompt::ScriptedPrompt p;
+                const auto r = refdate::RICD_Elabora(in, engine::noProgress(), p);
+                return test::boxesAfter(r.outcome == refdate::EsitoRD::Failed ? QStringLiteral("Failed") : QString(), p);
+            });
+            ASSERT_TRUE(child.finished);
+            const QString campo = QString::fromLatin1(field) == u"MvB_DataValuta" ? QStringLiteral("Data Valuta")
+                                                                                  : QStringLiteral("Data Contabile");
+            EXPECT_EQ(child.text, (QStringLiteral("Failed\n") + test::refusalBox(QStringLiteral("Movimento n. %1").arg(id), campo,
+                                                                   h.shown, QStringLiteral("Estrazione Movimenti"))).toStdString());
+            test::storeRaw(f.conto(), "VOR_Movimenti", field, "MvB_ID", id, "'2005-03-01'");
+        }
+}

@@ -2,6 +2,7 @@
 // value date, rates and bands of the chosen tables, numbers and interest by band.
 
 #include "common/account_fixture.h"
+#include "common/hostile_dates.h"
 #include "platform/currency.h"
 #include "platform/prompt_double.h"
 #include "statementcheck/controllo.h"
@@ -458,6 +459,51 @@ TEST_F(Numbers, RoundedSumsDivisorAndYear) {
     EXPECT_NEAR(interest(100, true, d(2004, 1, 10), nullptr), 3650 * 10 * 10 / 100.0 / 366, 1e-9);
     EXPECT_NEAR(interest(100, false, d(2004, 1, 10), nullptr), 10, 1e-9);
     EXPECT_NEAR(interest(100, true, d(2005, 1, 10), nullptr), 10, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// A stored date millions of days away (a damaged or hostile file) would give the
+// staircase a day row for each of those days: the check refuses the movement by name,
+// with one box, and builds nothing. (A date after the quarter is not read at all.)
+TEST_F(Check, AStoredDateOutsideTheAcceptedRangeStopsTheCheckWithOneBox) {
+    debit(d(2005, 1, 10), 100);
+    const long long id = debit(d(2005, 2, 10), 50);
+    for (const char* field : {"MvB_DataValuta", "DataRuriridomento"})
+        for (const test::HostileDate& h : test::kHostileDates) {
+            if (QLatin1String(h.stored) == QLatin1String("'2100-01-01'")) continue;
+            SCOPED_TRACE(field);
+            SCOPED_TRACE(h.stored);
+            test::storeRaw(f.conto(), "VOR_Movimenti", field, "MvB_ID", id, h.stored);
+            const test::ChildResult child = test::underMemoryLimit([&] {
+                prompt.clear();
+                const Controllo c = run();
+                return test::boxesAfter(QStringLiteral("%1 %2").arg(c.completo ? "true" : "false").arg(c.scalare.size()), prompt);
+            });
+            ASSERT_TRUE(child.finished);
+            const QString campo = QString::fromLatin1(field) == u"MvB_DataValuta" ? QStringLiteral("Data Valuta")
+                                                                                  : QStringLiteral("Data Contabile");
+            EXPECT_EQ(child.text, (QStringLiteral("false 0\n") + test::refusalBox(QStringLiteral("Movimento n. %1").arg(id), campo,
+                                                                    h.shown, QStringLiteral("Estrazione Movimenti"))).toStdString());
+            test::storeRaw(f.conto(), "VOR_Movimenti", field, "MvB_ID", id, "'2005-02-10'");
+        }
+}
+
+// The quarters offered run over the booking dates within the accepted range only: a
+// damaged file's far date would otherwise list millions of them.
+TEST(Quarters, ListLeavesOutDatesOutsideTheAcceptedRange) {
+    const test::ChildResult child = test::underMemoryLimit([] {
+        const QStringList lists[] = {controlloec::elencoTrimestri(vb::Date(-2000000000), d(1970, 4, 1)),
+                                     controlloec::elencoTrimestri(d(2099, 12, 1), vb::Date(2000000000)),
+                                     controlloec::elencoTrimestri(vb::Date(-2000000000), vb::Date(-1999999999))};
+        QStringList out;
+        for (const QStringList& l : lists) out << l.join(u' ');
+        return out.join(u'|').toStdString();
+    });
+    ASSERT_TRUE(child.finished);
+    EXPECT_EQ(child.text, "1/1970 2/1970|4/2099|");
 }
 
 }  // namespace

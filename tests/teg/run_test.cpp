@@ -1,4 +1,5 @@
 #include "common/account_fixture.h"
+#include "common/hostile_dates.h"
 #include "platform/prompt_double.h"
 #include "schema/columns.h"
 #include "teg/extraction.h"
@@ -417,3 +418,30 @@ TEST(TegElabora, YearlyAndQuarterlyRunsShareTheRuleOfAListedDateWithoutAValue) {
 }
 
 }  // namespace
+
+// A stored date millions of days away (a damaged or hostile file) would give the quarter
+// table and the day rows every quarter and day from it: the extraction refuses the
+// movement by name, with one box, and hands the yearly and the quarterly runs nothing.
+TEST(TegElabora, AStoredDateOutsideTheAcceptedRangeStopsTheRunWithOneBox) {
+    RunAccount a;
+    const long long id = a.f.addMovement({.booked = d(2005, 2, 1), .euro = 50});
+    for (const char* field : {"MvB_DataValuta", "DataRuriridomento"})
+        for (const test::HostileDate& h : test::kHostileDates) {
+            SCOPED_TRACE(field);
+            SCOPED_TRACE(h.stored);
+            test::storeRaw(a.f.conto(), "VOR_Movimenti", field, "MvB_ID", id, h.stored);
+            const test::ChildResult child = test::underMemoryLimit([&] {
+                prompt::ScriptedPrompt p;
+                const AnalysisResults r = a.run(a.settings(), engine::noProgress(), p);
+                prompt::ScriptedPrompt q;
+                const auto typed = TEG_EstraiMovimentiTipizzati(a.f.conto(), engine::noProgress(), q);
+                return test::boxesAfter(QStringLiteral("%1 %2").arg(r.bElaborato ? "true" : "false").arg(typed->rows.size()), p);
+            });
+            ASSERT_TRUE(child.finished);
+            const QString campo = QString::fromLatin1(field) == u"MvB_DataValuta" ? QStringLiteral("Data Valuta")
+                                                                                  : QStringLiteral("Data Contabile");
+            EXPECT_EQ(child.text, (QStringLiteral("false 0\n") + test::refusalBox(QStringLiteral("Movimento n. %1").arg(id), campo,
+                                                                    h.shown, QStringLiteral("Estrazione Movimenti"))).toStdString());
+            test::storeRaw(a.f.conto(), "VOR_Movimenti", field, "MvB_ID", id, "'2005-02-01'");
+        }
+}
