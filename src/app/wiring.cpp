@@ -88,8 +88,9 @@ void wireSubsystems() {
     shell::registerWindow(shell::windowKey::RMS, [](QWidget* parent) { return new frmVORRicalcolaCMS(parent); });
     // The elaboration's rows carry no credit line.
     elaborazione::riepiloghi.provide(
-        [](QWidget* parent, std::shared_ptr<const engine::EngineResults> results, int divisore, int tipo) {
-            riepilogo::ApriRiepiloghi(parent, std::move(results), divisore, tipo, false);
+        [](QWidget* parent, std::shared_ptr<const engine::EngineResults> results, int divisore, int tipo,
+           bool annoCivile) {
+            riepilogo::ApriRiepiloghi(parent, std::move(results), divisore, tipo, false, annoCivile);
         });
     recalc::riepiloghi.provide(riepilogo::ApriRiepiloghi);
     tegui::frmVORAnalisiTEGStampa.provide(&frmVORAnalisiTEGStampa::open);
