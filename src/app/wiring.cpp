@@ -137,6 +137,7 @@ void wireSubsystems() {
     services::fetchVersionFile.provide(modVORVersione::fetchVersionFile);              // update
     services::frmVORMailSend.provide(posta::showCompose);                               // update
     services::Tabelle_Standard.provide(modVORTabelle::Tabelle_Standard);   // reference
+    services::Tabelle_Standard_Diverse.provide(modVORTabelle::Tabelle_Standard_Diverse);  // reference
     services::Ritenute_Standard.provide(modVORTabelle::Ritenute_Standard); // reference
     services::Allegati_Carica.provide(modVORTabelle::Allegati_Carica);     // reports
     services::frmVORAllegatiSet.provide([](QWidget* parent, const QString& applicazione) {  // reports
