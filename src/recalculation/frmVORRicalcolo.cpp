@@ -520,8 +520,7 @@ void frmVORRicalcolo::cmdRiepilogo_Click() {
     risultati->rstMovimenti = m_risultati.rstMovimenti;
     risultati->status = engine::RunStatus::Completed;
     // A recalculation goes with the account's credit line: the summary's CMS is split
-    // within and beyond it.
-    // The recalculation counts every year as 365 days.
+    // within and beyond it; it counts every year as 365 days.
     recalc::riepiloghi(this, risultati, m_risultati.options.nDivisoreRic, m_risultati.options.nBaseDebito, true,
                        false);
 }
