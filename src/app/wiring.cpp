@@ -88,8 +88,9 @@ void wireSubsystems() {
     shell::registerWindow(shell::windowKey::RMS, [](QWidget* parent) { return new frmVORRicalcolaCMS(parent); });
     // The elaboration's rows carry no credit line.
     elaborazione::riepiloghi.provide(
-        [](QWidget* parent, std::shared_ptr<const engine::EngineResults> results, int divisore, int tipo) {
-            riepilogo::ApriRiepiloghi(parent, std::move(results), divisore, tipo, false);
+        [](QWidget* parent, std::shared_ptr<const engine::EngineResults> results, int divisore, int tipo,
+           bool annoCivile) {
+            riepilogo::ApriRiepiloghi(parent, std::move(results), divisore, tipo, false, annoCivile);
         });
     recalc::riepiloghi.provide(riepilogo::ApriRiepiloghi);
     tegui::frmVORAnalisiTEGStampa.provide(&frmVORAnalisiTEGStampa::open);
@@ -136,6 +137,7 @@ void wireSubsystems() {
     services::fetchVersionFile.provide(modVORVersione::fetchVersionFile);              // update
     services::frmVORMailSend.provide(posta::showCompose);                               // update
     services::Tabelle_Standard.provide(modVORTabelle::Tabelle_Standard);   // reference
+    services::Tabelle_Standard_Diverse.provide(modVORTabelle::Tabelle_Standard_Diverse);  // reference
     services::Ritenute_Standard.provide(modVORTabelle::Ritenute_Standard); // reference
     services::Allegati_Carica.provide(modVORTabelle::Allegati_Carica);     // reports
     services::frmVORAllegatiSet.provide([](QWidget* parent, const QString& applicazione) {  // reports

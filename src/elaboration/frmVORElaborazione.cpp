@@ -276,7 +276,8 @@ void frmVORElaborazione::build() {
     connect(cmdRiepilogo, &QPushButton::clicked, this, [this] {
         TDBGrid1->hide();
         if (m_printable && m_results->rstWorkArea->recordCount() > 0)
-            riepiloghi(this, m_results, m_divisore, m_tipoElaborazione);
+            // What the run computed with, whatever the stored settings read now.
+            riepiloghi(this, m_results, m_options.nDivisore, m_options.nTipoElaborazione, m_options.bAnnoCivile);
     });
     connect(cmdFirst, &QPushButton::clicked, this, [this] {
         if (grdDataGrid1->workArea() && grdDataGrid1->workArea()->recordCount() > 0) grdDataGrid1->setCurrentRow(0);

@@ -37,10 +37,10 @@ class DataGrid;
 }
 
 namespace elaborazione {
-// The statement summaries behind "&Riepiloghi": the day rows of the run, its divisor and
-// date basis. Until a subsystem provides it the button stays disabled.
+// The statement summaries behind "&Riepiloghi": the day rows of the run, its divisor, its
+// date basis and its year length. Until a subsystem provides it the button stays disabled.
 inline shell::Service<void(QWidget* parent, std::shared_ptr<const engine::EngineResults> results, int divisore,
-                           int tipoElaborazione)>
+                           int tipoElaborazione, bool annoCivile)>
     riepiloghi;
 }  // namespace elaborazione
 

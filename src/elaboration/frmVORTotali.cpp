@@ -3,6 +3,7 @@
 #include "elaboration/frmVORTipoMovimento.h"
 #include "elaboration/riepilogo_tabella.h"
 #include "elaboration/riepiloghi.h"
+#include "platform/calendar.h"
 #include "platform/clock.h"
 #include "shell/frmVORPrint.h"
 #include "shell/modVORComune.h"
@@ -222,8 +223,8 @@ void frmVORTotali::Numeri_Calcola() {
     o.cms = Check1[1]->isChecked();
     o.interessi = Check1[2]->isChecked();
     const int anno = riepilogo::Valuta(giorni.front()).value_or(vb::Date()).year();
-    const riepilogo::Totali t = riepilogo::Numeri_Calcola(giorni, div, modVORComune::Giorni_Anno(anno), m_totale[0],
-                                                          m_totale[1], m_totale[2], o);
+    const riepilogo::Totali t = riepilogo::Numeri_Calcola(giorni, div, calendar::Giorni_Anno(anno, annoCivile),
+                                                          m_totale[0], m_totale[1], m_totale[2], o);
     m_totali = t;
     auto mostra = [&](int k, double v, const QString& mask, bool credito = false) {
         lblInteressiD[k]->setText(vb::Format(v, mask));

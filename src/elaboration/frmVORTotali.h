@@ -3,7 +3,8 @@
 // The period totals of an elaboration: numbers and days within and beyond the credit
 // line, averages, maximum overdraft, granted credit, the bank's charges, CMS and
 // interest from the movements, and the two effective rates. One shared window beside
-// the main window; the caller sets its rows, movements, divisor and date basis.
+// the main window; the caller sets its rows, movements, divisor, date basis and the
+// year length of the run that made the rows.
 
 #include "elaboration/riepilogo.h"
 
@@ -27,6 +28,7 @@ public:
     std::shared_ptr<wa::WorkArea> rstTemp;    // a clone of the caller's day rows
     std::shared_ptr<wa::WorkArea> movimenti;  // the caller's own movements; may be null
     int div = 100;
+    bool annoCivile = false;  // the run's year: 366 days in a year divisible by 4
 
     void Carica();  // loading: caption, every type 2, 3 and 7 movement included
     void Attiva();  // activation: the three totals and the numbers

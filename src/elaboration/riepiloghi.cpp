@@ -4,6 +4,7 @@
 #include "elaboration/frmVORRiepilogoSel.h"
 #include "elaboration/frmVORTotali.h"
 #include "elaboration/riepilogo_tabella.h"
+#include "engine/error_boxes.h"
 #include "engine/results.h"
 #include "platform/clock.h"
 #include "shell/frmVORPrint.h"
@@ -41,11 +42,12 @@ frmVORRiepilogo* ApriRiepilogo(const engine::EngineResults& r, int div, int tEl,
 
 frmVORTotali* finestraTotali() { return g_totali.data(); }
 
-frmVORTotali* ApriTotali(const engine::EngineResults& r, int div, int tEl) {
+frmVORTotali* ApriTotali(const engine::EngineResults& r, int div, int tEl, bool annoCivile) {
     if (!g_totali) g_totali = new frmVORTotali(modVORMain::shared().mainWindow.data());
     frmVORTotali* w = g_totali.data();
     const bool aperta = w->isVisible();
     w->div = div;
+    w->annoCivile = annoCivile;
     w->rstTemp = std::make_shared<wa::WorkArea>(r.rstWorkArea->clone());
     w->movimenti = r.rstMovimenti;
     w->TEl = tEl;
@@ -64,13 +66,15 @@ frmVORTotali* ApriTotali(const engine::EngineResults& r, int div, int tEl) {
 }
 
 void ApriRiepiloghi(QWidget* parent, std::shared_ptr<const engine::EngineResults> risultati, int div, int tEl,
-                    bool bFido) {
+                    bool bFido, bool annoCivile) {
     if (!risultati || risultati->rstWorkArea->recordCount() == 0) return;
+    // Averages and rates over a divisor of 0 would read 0 with no word.
+    if (!engine::divisoreAccettato(div, prompt::current())) return;
     frmVORRiepilogoSel sel(parent);
     sel.exec();
     if (!sel.ok) return;
     if (sel.iReport == 0)
-        ApriTotali(*risultati, div, tEl);
+        ApriTotali(*risultati, div, tEl, annoCivile);
     else
         ApriRiepilogo(*risultati, div, tEl, bFido);
 }

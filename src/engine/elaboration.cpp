@@ -356,8 +356,9 @@ RunStatus Run::exec() {
     };
 
     if (!divisoreAccettato(m_opt.nDivisore, m_prompt)) {
-        r.errorNumber = m_opt.nDivisore == 0 ? 11 : vb::ErrorCode::InvalidArgument;
-        r.errorDescription = QStringLiteral("Divisore dei numeri non valido");
+        const vb::Error e = erroreDivisore(m_opt.nDivisore);  // the box's own words
+        r.errorNumber = e.number();
+        r.errorDescription = e.description();
         return finish(RunStatus::Failed);
     }
     try {

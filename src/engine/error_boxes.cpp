@@ -16,13 +16,15 @@ void showRuntimeMessage(prompt::Prompt& prompt, const vb::Error& e, const QStrin
                                   vb::Hex(e.number()) + crlf + e.description());
 }
 
+vb::Error erroreDivisore(double divisore) {
+    return divisore == 0 ? vb::Error(11, QStringLiteral("Divisione per zero"))
+                         : vb::Error(vb::ErrorCode::InvalidArgument,
+                                     QStringLiteral("Divisore dei numeri non valido: ") + QString::number(divisore));
+}
+
 bool divisoreAccettato(double divisore, prompt::Prompt& prompt) {
     if (divisore > 0) return true;
-    const vb::Error e = divisore == 0 ? vb::Error(11, QStringLiteral("Divisione per zero"))
-                                      : vb::Error(vb::ErrorCode::InvalidArgument,
-                                                  QStringLiteral("Divisore dei numeri non valido: ") +
-                                                      QString::number(divisore));
-    showStandardError(prompt, e, QStringLiteral("Elaborazione Numeri"));
+    showStandardError(prompt, erroreDivisore(divisore), QStringLiteral("Elaborazione Numeri"));
     return false;
 }
 

@@ -19,5 +19,7 @@ void showRuntimeMessage(prompt::Prompt& prompt, const vb::Error& e, const QStrin
 // or read as empty) would give no numbers and no interest: the run refuses it before
 // it computes, with the standard box of the numbers ("Elaborazione Numeri"). False then.
 bool divisoreAccettato(double divisore, prompt::Prompt& prompt);
+// The error that box shows for a divisor not above 0, for a run that records it too.
+vb::Error erroreDivisore(double divisore);
 
 }  // namespace engine

@@ -520,8 +520,9 @@ void frmVORRicalcolo::cmdRiepilogo_Click() {
     risultati->rstMovimenti = m_risultati.rstMovimenti;
     risultati->status = engine::RunStatus::Completed;
     // A recalculation goes with the account's credit line: the summary's CMS is split
-    // within and beyond it.
-    recalc::riepiloghi(this, risultati, m_risultati.options.nDivisoreRic, m_risultati.options.nBaseDebito, true);
+    // within and beyond it; it counts every year as 365 days.
+    recalc::riepiloghi(this, risultati, m_risultati.options.nDivisoreRic, m_risultati.options.nBaseDebito, true,
+                       false);
 }
 
 void frmVORRicalcolo::RIC_FormatoGriglia() {

@@ -32,10 +32,11 @@ class QPushButton;
 
 namespace recalc {
 // The summaries behind "&Riepilogo e TEG": the run's day rows and movements, its divisor,
-// its date basis and whether the rows carry the credit line. Until a subsystem provides
-// it the button stays disabled.
+// its date basis, whether the rows carry the credit line and the run's year length
+// (annoCivile: 366 days in a year divisible by 4). Until a subsystem provides it the
+// button stays disabled.
 inline shell::Service<void(QWidget* parent, std::shared_ptr<const engine::EngineResults> results, int divisore,
-                           int tipoElaborazione, bool bFido)>
+                           int tipoElaborazione, bool bFido, bool annoCivile)>
     riepiloghi;
 }  // namespace recalc
 

@@ -612,7 +612,7 @@ void frmVORRicalcoloDataDisp::cmdRiepilogo_Click() {
     risultati->status = engine::RunStatus::Completed;
     // The rows carry the account's credit line.
     recalc::riepiloghi(this, risultati, m_risultati.opzioni.nDivisoreNumeri,
-                       m_risultati.opzioni.date.nTipoDataDebito, true);
+                       m_risultati.opzioni.date.nTipoDataDebito, true, m_risultati.annoCivile);
 }
 
 void frmVORRicalcoloDataDisp::RICD_FormatoGriglia() {

@@ -5,6 +5,8 @@
 #include "platform/vb.h"
 #include "reference/standard_series.h"
 #include "schema/columns.h"
+#include "schema/keys.h"
+#include "schema/keystore.h"
 #include "schema/row_writer.h"
 #include "support/ambiente.h"
 #include "support/messaggi.h"
@@ -213,12 +215,50 @@ ReloadResult reloadStandardData(db::Connection& conn, prompt::Prompt& prompt, co
         result.tipiMovimento = writeTipiMovimento(conn, prompt, today);
         result.ritenute = writeRitenute(conn, prompt);
         writeSeries(conn, prompt, data, today, result);
+        try {
+            modVORComune::writeKey(conn, QString::fromLatin1(schema::key::BADSI31), data.checksum,
+                                   modVORComune::KeyText, QStringLiteral("Controllo File Tassi Standard"));
+        } catch (const ShownError&) {
+            throw;
+        } catch (const vb::Error& e) {
+            failWith2025(prompt, QStringLiteral("Caricamento Tabelle Tassi Standard"), e);
+        }
         tx.commit();
     }
     const QString incomplete = incompleteText(result);
     if (!incomplete.isEmpty())
         prompt.message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"), incomplete);
     return result;
+}
+
+QString loadedChecksum(db::Connection& conn) {
+    namespace K = schema::VOR_TabKeys;
+    return conn
+        .scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY rowid LIMIT 1")
+                    .arg(K::BAS_Testo, K::name, K::Codice),
+                {QString::fromLatin1(schema::key::BADSI31)})
+        .toString()
+        .trimmed();
+}
+
+std::optional<SeriesData> loadedSeriesFile(db::Connection& conn, const QString& dataFile) {
+    try {
+        SeriesData data = readSeriesFile(dataFile);
+        const QString loaded = loadedChecksum(conn);
+        if (loaded.isEmpty() || loaded != data.checksum)
+            return std::nullopt;
+        return data;
+    } catch (const vb::Error&) {
+        return std::nullopt;
+    }
+}
+
+bool standardDataChanged(db::Connection& conn, const QString& dataFile) {
+    try {
+        return loadedChecksum(conn) != readSeriesFile(dataFile).checksum;
+    } catch (const vb::Error&) {
+        return false;  // nothing sound to load from: the reload would only fail
+    }
 }
 
 void reloadWithholdings(db::Connection& conn, prompt::Prompt& prompt) {
@@ -246,6 +286,10 @@ QString incompleteText(const ReloadResult& result) {
 
 void Tabelle_Standard() {
     reloadStandardData(interno(), prompt::current(), standardDataFile());
+}
+
+bool Tabelle_Standard_Diverse() {
+    return standardDataChanged(interno(), standardDataFile());
 }
 
 void Ritenute_Standard() {

@@ -12,9 +12,11 @@
 
 #include "platform/db.h"
 #include "platform/prompt.h"
+#include "reference/standard_series.h"
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace modVORTabelle {
@@ -39,9 +41,23 @@ struct ReloadResult {
 // Reads and checks the data file whole (a bad line raises vb::Error naming the file,
 // the line and the fault, and nothing is written), then rewrites on conn the movement
 // types, the withholding rates, the 25 headers (found by code: an existing one keeps
-// its TIN_ID) and the rows of those headers only; other rate tables keep theirs.
-// When dates were left without rows, shows at the end the box that lists them.
+// its TIN_ID) and the rows of those headers only; other rate tables keep theirs. The
+// checksum of the file read is recorded with the rows, in the same transaction (key
+// BADSI31). When dates were left without rows, shows at the end the box that lists them.
 ReloadResult reloadStandardData(db::Connection& conn, prompt::Prompt& prompt, const QString& dataFile);
+
+// The checksum recorded by the last reload on conn; empty when none is.
+QString loadedChecksum(db::Connection& conn);
+
+// The data file as the standard tables of conn were loaded from it: read whole and
+// returned only when its checksum is the one recorded with the load. None when it
+// cannot be read or is another file (the tables' own rows are then all there is).
+std::optional<SeriesData> loadedSeriesFile(db::Connection& conn, const QString& dataFile);
+
+// True when the data file reads and differs from the one the standard tables of conn
+// were loaded from (or no load recorded one): the start-up reloads them then. A file
+// that cannot be read or checked gives false: a reload from it would only fail.
+bool standardDataChanged(db::Connection& conn, const QString& dataFile);
 
 // Rewrites the two withholding-tax rates alone. A failure is shown (message 2025, or
 // the failing row's own box) and raised, the table as it was.
@@ -53,8 +69,10 @@ QString incompleteText(const ReloadResult& result);
 
 // The start-up checks' entry points, on the internal connection, the program folder's
 // data file and the prompt in use. Tabelle_Standard raises its failure to the caller;
-// Ritenute_Standard shows its own and raises nothing.
+// Ritenute_Standard shows its own and raises nothing; Tabelle_Standard_Diverse is
+// standardDataChanged.
 void Tabelle_Standard();
 void Ritenute_Standard();
+bool Tabelle_Standard_Diverse();
 
 }  // namespace modVORTabelle

@@ -4,6 +4,7 @@
 #include "support/ambiente.h"
 
 #include <QDir>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QStringList>
 
@@ -121,12 +122,14 @@ SeriesData readSeriesFile(const QString& path) {
         throw vb::Error(vb::ErrorCode::FileNotFound,
                         QStringLiteral("Tabelle Tassi Standard: impossibile leggere il file %1")
                             .arg(QDir::toNativeSeparators(path)));
-    QString text = QString::fromUtf8(f.readAll());
+    const QByteArray bytes = f.readAll();
+    QString text = QString::fromUtf8(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
 
     SeriesData data;
     data.file = path;
+    data.checksum = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
     data.rows.resize(std::size(kSeries));
     const QStringList lines = text.split(u'\n');
     for (int n = 0; n < lines.size(); ++n) {

@@ -11,6 +11,7 @@
 // average-rate series (the file leaves it empty); later thresholds are given whole.
 // A date whose official value the file lacks has an empty value: it gets no row. The TEG
 // runs read the listed dates themselves: for them such a date ends the rate before it.
+// They take them only from the file the tables were loaded from (standard_data.h).
 
 #include "platform/vb.h"
 
@@ -55,6 +56,7 @@ struct SeriesRow {
 
 struct SeriesData {
     QString file;
+    QString checksum;  // SHA-256 of the bytes read, in lower-case hex
     std::vector<std::vector<SeriesRow>> rows;  // by position in standardSeries()
 
     const std::vector<SeriesRow>& of(QStringView codice) const;

@@ -20,6 +20,7 @@ VOR_KEY_(BADSI25)
 VOR_KEY_(BADSI26)
 VOR_KEY_(BADSI27)  // number: above 0, reports carry the letterhead
 VOR_KEY_(BAFMT03)  // rates mask
+VOR_KEY_(BADSI31)  // text: SHA-256 (hex) of the standard data file the standard tables were loaded from
 
 // Account and mortgage heading (in the internal database BADSI01-05 are the
 // letterhead's defaults).

@@ -1,6 +1,5 @@
 #include "shell/modVORComune.h"
 
-#include "platform/calendar.h"
 #include "platform/error.h"
 #include "platform/prompt.h"
 #include "platform/workarea.h"
@@ -159,10 +158,6 @@ void Stato_TipoOperazione(wa::WorkArea* movimenti, int tipo, bool stato) {
 
 std::int16_t Giorni_Mese(int mese, int anno) {
     return static_cast<std::int16_t>(vb::DateSerial(anno, mese + 1, 1) - vb::DateSerial(anno, mese, 1));
-}
-
-std::int16_t Giorni_Anno(int anno) {
-    return calendar::Giorni_Anno(anno, modVORMain::shared().bAnnoCivile);
 }
 
 // ---- texts ----

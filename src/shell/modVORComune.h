@@ -36,8 +36,6 @@ void Stato_TipoOperazione(wa::WorkArea* movimenti, int tipo, bool stato);
 
 // Days from the first of the month to the first of the next.
 std::int16_t Giorni_Mese(int mese, int anno);
-// calendar::Giorni_Anno with the shared state's bAnnoCivile.
-std::int16_t Giorni_Anno(int anno);
 
 // ---- texts ----
 

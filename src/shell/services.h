@@ -58,6 +58,9 @@ inline Service<long(const QString& cartella, const QString& file, const QString&
 // Reload of the standard reference data through the internal connection. A failure of
 // its own statements raises vb::Error to the caller.
 inline Service<void()> Tabelle_Standard;
+// True when the shipped standard data file differs from the one the standard tables
+// were loaded from.
+inline Service<bool()> Tabelle_Standard_Diverse;
 // Reload of the two standard withholding-tax rows; shows its own errors.
 inline Service<void()> Ritenute_Standard;
 // Registration of the standard annex titles; shows its own errors.

@@ -111,7 +111,9 @@ struct SharedState {
     std::int32_t nTipoElaborazione = 0;  // 1 by value date, 2 by booking date
     std::int32_t nDivisore = 0;
     QString sTipiMovimento;
-    bool bAnnoCivile = false;  // a year divisible by 4 has 366 days
+    // The settings dialog's last choice: a year divisible by 4 has 366 days. No
+    // computation reads it; each reads its account's own EL_ANNOSTANDARD.
+    bool bAnnoCivile = false;
     bool bInclSuccessivi = false;
     bool bEsclPrecedenti = false;
     bool bInclPrecedenti = false;

@@ -232,6 +232,10 @@ void checkInternal(const QString& p, db::ConnectionPtr& conn) {
             modVORComune::Chiave_Scrivi(*conn, QString::fromLatin1(schema::key::BADSI11), kProgramVersion.date(),
                                         modVORComune::KeyDate);
         shell::services::Allegati_Carica();
+    } else if (program.majorValue() != 0 && shell::services::Tabelle_Standard_Diverse()) {
+        // A data file other than the one the tables hold (a program updated without a
+        // reload): the TEG runs read its dates with the tables' rates.
+        shell::services::Tabelle_Standard();
     }
 }
 

@@ -304,8 +304,11 @@ bool Elaborazione_Saldi(const Impostazioni& s, db::Connection& conto, engine::Pr
             else if (m.segno == QLatin1String("A")) b += m.ve;
             // An opening of 0 with nothing valued before it is no balance: the staircase
             // starts at the first movement. A movement valued earlier leaves its balance
-            // in force on the opening day.
-            if (m.apertura && m.ve == 0 && b == 0 && !c.scalare[i].day.hasBalance) continue;
+            // in force on the opening day. Compared in cents: sums of amounts such as
+            // 0.10 + 0.20 - 0.30 leave a remainder far below a cent.
+            if (m.apertura && std::llround(m.ve * 100) == 0 && std::llround(b * 100) == 0 &&
+                !c.scalare[i].day.hasBalance)
+                continue;
             setBalance(c.scalare[i], b);
         }
         // A failure has shown its box; the run goes on with the rates written so far.

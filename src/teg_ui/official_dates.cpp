@@ -1,6 +1,7 @@
 #include "teg_ui/official_dates.h"
 
 #include "platform/error.h"
+#include "reference/standard_data.h"
 #include "reference/standard_series.h"
 #include "schema/columns.h"
 
@@ -18,12 +19,15 @@ std::optional<std::vector<teg::DataElencata>> dateElencate(db::Connection& inter
                                    .toString()
                                    .trimmed();
         if (modVORTabelle::seriesIndex(codice) < 0) return std::nullopt;
-        const modVORTabelle::SeriesData file = modVORTabelle::readSeriesFile(modVORTabelle::standardDataFile());
+        // The dates of the very file the table's rates were loaded from, or none.
+        const std::optional<modVORTabelle::SeriesData> file =
+            modVORTabelle::loadedSeriesFile(interno, modVORTabelle::standardDataFile());
+        if (!file) return std::nullopt;
         std::vector<teg::DataElencata> elenco;
-        for (const modVORTabelle::SeriesRow& r : file.of(codice)) elenco.push_back({r.data, r.valore.has_value()});
+        for (const modVORTabelle::SeriesRow& r : file->of(codice)) elenco.push_back({r.data, r.valore.has_value()});
         return elenco;
     } catch (const vb::Error&) {
-        return std::nullopt;  // without the file the table's own dates decide
+        return std::nullopt;  // the table's own dates decide
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/prompt_double.h"
 #include "schema/columns.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -28,6 +29,11 @@ TEST(BuiltProgramFolder, TheInternalDatabaseHoldsTheStandardData) {
     for (const auto& c : cases)
         EXPECT_EQ(conn->scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(c.table))).toLongLong(), c.rows)
             << c.table;
+    // Loaded from that very file: a first start finds nothing to reload.
+    QFile data(QStringLiteral(VOR_PROGRAM_DIR "/data/TASSI_STANDARD.CSV"));
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+    EXPECT_EQ(conn->scalar("SELECT BAS_Testo FROM VOR_TabKeys WHERE Codice = 'BADSI31'").toString(),
+              QCryptographicHash::hash(data.readAll(), QCryptographicHash::Sha256).toHex());
 }
 
 // As a first start leaves it: the catalogue rows the structure upgrade writes, the

@@ -23,6 +23,7 @@
 #include "support/ambiente.h"
 #include "support/utilita.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -55,8 +56,9 @@ protected:
             "('VOR_RIEPILOGO', 'Tabulato Riepilogativo Estratto Conto', 1, 'VOR_RIEPILOGO01', 0, 1)"));
         shell::registerWindow(shell::windowKey::COMPUTE, [](QWidget* parent) { return new frmVORElaborazione(parent); });
         elaborazione::riepiloghi.provide(
-            [](QWidget* parent, std::shared_ptr<const engine::EngineResults> results, int divisore, int tipo) {
-                riepilogo::ApriRiepiloghi(parent, std::move(results), divisore, tipo, false);
+            [](QWidget* parent, std::shared_ptr<const engine::EngineResults> results, int divisore, int tipo,
+               bool annoCivile) {
+                riepilogo::ApriRiepiloghi(parent, std::move(results), divisore, tipo, false, annoCivile);
             });
         makeMain();
         env.openAccount();
@@ -209,6 +211,37 @@ TEST_F(Riepiloghi, TotalsOfTheRunWithAMovementLeftOut) {
     const QString again = pdfOfPreview(QStringLiteral("totali2.pdf"));
     EXPECT_TRUE(again.contains((rows[13] + " " + t->lblInteressiD[8]->text()).simplified())) << again.toStdString();
     EXPECT_TRUE(t->lblInteressiD[8]->text().contains(QRegularExpression(QStringLiteral(",\\d{4}$"))));
+}
+
+TEST_F(Riepiloghi, ADivisorNotAboveZeroOpensNoSummary) {
+    // A divisor read as 0 (a missing key) would show averages of 0 with no word: the
+    // runs' own box, no chooser, no window.
+    frmVORElaborazione* w = run(100);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->risultati()->completed());
+    bool chooser = false;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* sel = qobject_cast<frmVORRiepilogoSel*>(QApplication::activeModalWidget())) {
+            chooser = true;
+            sel->reject();
+        }
+    });
+    watch.start();
+    for (int divisore : {0, -10}) {
+        prompt.clear();
+        riepilogo::ApriRiepiloghi(w, w->risultati(), divisore, 1, false, false);
+        ASSERT_EQ(prompt.messages().size(), 1u) << divisore;
+        EXPECT_EQ(prompt.messages()[0].text, divisore == 0
+                                                 ? "Errore: B\r\nDivisione per zero\r\nOperazione: Elaborazione Numeri\r\n"
+                                                 : "Errore: 5\r\nDivisore dei numeri non valido: -10\r\n"
+                                                   "Operazione: Elaborazione Numeri\r\n");
+    }
+    watch.stop();
+    EXPECT_FALSE(chooser);
+    EXPECT_EQ(riepilogo::finestraTotali(), nullptr);
+    EXPECT_EQ(riepilogo::finestraRiepilogo(), nullptr);
 }
 
 TEST_F(Riepiloghi, StatementSummaryWithTwoConditionsRowsEditsAndASecondOpening) {

@@ -212,6 +212,9 @@ TEST_F(ElaborationTest, DivisorNotAboveZeroRefusedBeforeTheRun) {
                                                  ? "Errore: B\r\nDivisione per zero\r\nOperazione: Elaborazione Numeri\r\n"
                                                  : "Errore: 5\r\nDivisore dei numeri non valido: -10\r\n"
                                                    "Operazione: Elaborazione Numeri\r\n");
+        // The run records the error its box showed.
+        EXPECT_EQ(results.errorNumber, divisore == 0 ? 11 : 5) << divisore;
+        EXPECT_EQ(results.errorDescription, divisore == 0 ? "Divisione per zero" : "Divisore dei numeri non valido: -10");
     }
     EXPECT_FALSE(QFile::exists(QDir(traceDir.path()).filePath(QStringLiteral("DEBUG"))));
 }

@@ -192,7 +192,7 @@ TEST_F(RecalcWindow, RiepilogoETegOpensTheSummariesOfACompletedRun) {
 
 TEST_F(RecalcWindow, AStoppedRunLeavesNothingToShowOrSummarise) {
     const auto restore = recalc::riepiloghi.replace([](QWidget*, std::shared_ptr<const engine::EngineResults>, int, int,
-                                                       bool) {});
+                                                       bool, bool) {});
     open();
     const recalc::ImpostazioniRicalcolo kept = recalc::Impostazioni_Carica(f.conto());
     struct Case {

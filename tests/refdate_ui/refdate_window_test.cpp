@@ -9,7 +9,10 @@
 #include "common/print_preview.h"
 #include "platform/date_picker.h"
 #include "platform/grid.h"
+#include "elaboration/frmVORRiepilogoSel.h"
+#include "elaboration/frmVORTotali.h"
 #include "elaboration/impostazioni.h"
+#include "elaboration/riepiloghi.h"
 #include "elaboration/riepilogo.h"
 #include "engine/results.h"
 #include "recalculation/details.h"
@@ -26,6 +29,7 @@
 #include "support/ambiente.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QFile>
 #include <QHeaderView>
 #include <QMdiSubWindow>
@@ -36,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -127,7 +132,7 @@ TEST_F(RefdateWindow, RunsTheGoldenAccountIntoTheDayGrid) {
     int div = 0, tEl = 0;
     bool fido = false;
     const auto restore = recalc::riepiloghi.replace(
-        [&](QWidget*, std::shared_ptr<const engine::EngineResults> r, int dv, int te, bool bFido) {
+        [&](QWidget*, std::shared_ptr<const engine::EngineResults> r, int dv, int te, bool bFido, bool) {
             given = std::move(r);
             div = dv;
             tEl = te;
@@ -289,6 +294,45 @@ TEST_F(RefdateWindow, YearLengthFromTheAccountsOwnSetting) {
         double interesse = 0;
         for (int i = 0; i < t.recordCount(); ++i) interesse += t.rowAt(i).getDouble(R::XXX_VEInteresseD);
         EXPECT_NEAR(interesse, c.interesse, 5e-8);
+        close();
+    }
+    modVORMain::shared().bAnnoCivile = false;
+}
+
+TEST_F(RefdateWindow, SummaryTegCountsTheAccountsOwnYear) {
+    // The interest of 2004 charged on 31/03 over the run's numbers: the summary's TEG
+    // takes 366 days on a civil-year account and 365 on a standard one, whichever
+    // account's elaboration settings were applied last.
+    const auto restore = recalc::riepiloghi.replace(riepilogo::ApriRiepiloghi);
+    f.conto().exec(QStringLiteral("UPDATE VOR_CMS SET CMS_PCMS1 = 0"));
+    f.addMovement({.booked = d(2004, 2, 1), .euro = 1000});
+    f.addMovement({.booked = d(2004, 3, 2), .euro = 1000, .segno = "A"});
+    f.addMovement({.booked = d(2004, 3, 31), .euro = 8.20, .tipo = 2});
+    for (const bool civile : {true, false}) {
+        SCOPED_TRACE(civile ? "civil year" : "standard year");
+        elaborazione::Impostazioni imp;
+        imp.annoCivile = civile;
+        elaborazione::salvaImpostazioni(QStringLiteral("CONTO"), imp, QString(30, QLatin1Char('0')));
+        modVORMain::shared().bAnnoCivile = !civile;  // another account's settings
+        ASSERT_NO_FATAL_FAILURE(open());
+        QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+        ASSERT_TRUE(w->risultati().completed());
+        bool chosen = false;
+        fixture::onModal<frmVORRiepilogoSel>([&](frmVORRiepilogoSel& sel) {
+            chosen = true;
+            sel.Option1[0]->click();
+            sel.cmdOK->click();
+        });
+        QTest::mouseClick(w->cmdRiepilogo, Qt::LeftButton);
+        ASSERT_TRUE(chosen);
+        std::unique_ptr<frmVORTotali> totals(riepilogo::finestraTotali());
+        ASSERT_NE(totals, nullptr);
+        const riepilogo::Totali& t = totals->totali();
+        ASSERT_GT(t.ND, 0);
+        const double numeri = std::abs(t.NC - t.ND);
+        EXPECT_NEAR(t.TEG1, (civile ? 366 : 365) * 8.20 / numeri * 100 / totals->div, 1e-9);
+        EXPECT_EQ(totals->lblInteressiD[8]->text(), vb::Format(t.TEG1, support::Ambiente().FormatoTassi()));
+        totals.reset();
         close();
     }
     modVORMain::shared().bAnnoCivile = false;
@@ -735,7 +779,7 @@ TEST_F(RefdateWindow, PrintHeaderCountsTheRunsDaysAndAFailedLaunchNamesItsCode) 
 
 // A run the engine stops leaves nothing to print, list or summarise until the next run.
 TEST_F(RefdateWindow, AFailedRunLeavesNothingToPrint) {
-    const auto restore = recalc::riepiloghi.replace([](QWidget*, std::shared_ptr<const engine::EngineResults>, int, int, bool) {});
+    const auto restore = recalc::riepiloghi.replace([](QWidget*, std::shared_ptr<const engine::EngineResults>, int, int, bool, bool) {});
     shell::setLaunchPause(0);
     golden();
     support::Ambiente().setValutaLire(false);
@@ -807,7 +851,7 @@ TEST_F(RefdateWindow, FourHundredRowsAreWrittenInOneTransaction) {
 
 TEST_F(RefdateWindow, EmptyExtractionKeepsThePreviousRunAndWidthsSurviveAReopen) {
     const auto restore = recalc::riepiloghi.replace(
-        [](QWidget*, std::shared_ptr<const engine::EngineResults>, int, int, bool) {});
+        [](QWidget*, std::shared_ptr<const engine::EngineResults>, int, int, bool, bool) {});
     golden();
     support::Ambiente().setValutaLire(false);
     ASSERT_NO_FATAL_FAILURE(open());

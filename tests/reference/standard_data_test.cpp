@@ -11,6 +11,7 @@
 #include "shell/startup_checks.h"
 #include "shell/services.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
@@ -310,6 +311,14 @@ TEST_F(StandardData, AFailedReloadLeavesEveryTableAndTheProgramVersionAsTheyWere
          },
          {QStringLiteral("Si è verificato un errore in Caricamento Tabella Tipo Movimento COC\r\n"),
           QStringLiteral("Attenzione !!")}},
+        {"the data file's checksum refused",
+         [](StandardData&) {
+             interno().exec(QStringLiteral("CREATE TRIGGER t BEFORE UPDATE ON %1 WHEN NEW.%2 = 'BADSI31' "
+                                           "BEGIN SELECT RAISE(ABORT, 'chiave rifiutata'); END")
+                                .arg(K::name, K::Codice));
+         },
+         {QStringLiteral("Si è verificato un errore in Caricamento Tabelle Tassi Standard\r\n"),
+          QStringLiteral("Attenzione !!")}},
         {"a bad line in the data file",
          [](StandardData& t) {
              QFile f(t.dataFile());
@@ -332,6 +341,9 @@ TEST_F(StandardData, AFailedReloadLeavesEveryTableAndTheProgramVersionAsTheyWere
     const QStringList recorded = rows(programVersion);
     const QStringList before[] = {tipi(), ritenute(), testate(), righe()};
     ASSERT_EQ(before[3].size(), 1583);
+    // The checksum of another file, kept by the earlier reload.
+    interno().exec(QStringLiteral("UPDATE %1 SET %2 = 'earlier' WHERE %3 = 'BADSI31'").arg(K::name, K::BAS_Testo, K::Codice));
+    ASSERT_EQ(modVORTabelle::loadedChecksum(interno()), "earlier");
 
     const auto reload = shell::services::Tabelle_Standard.replace(modVORTabelle::Tabelle_Standard);
     for (const auto& c : cases) {
@@ -355,6 +367,7 @@ TEST_F(StandardData, AFailedReloadLeavesEveryTableAndTheProgramVersionAsTheyWere
         EXPECT_EQ(testate(), before[2]);
         EXPECT_EQ(righe(), before[3]);
         EXPECT_EQ(rows(programVersion), recorded);
+        EXPECT_EQ(modVORTabelle::loadedChecksum(interno()), "earlier");
         // A row's box as the reload words it: no closing line break.
         if (boxes.size() == 2 && boxes[0].text.startsWith(QStringLiteral("Errore: "))) {
             EXPECT_EQ(boxes[0].title, QStringLiteral("VOR"));
@@ -363,6 +376,49 @@ TEST_F(StandardData, AFailedReloadLeavesEveryTableAndTheProgramVersionAsTheyWere
                 << boxes[0].text.toStdString();
         }
     }
+}
+
+// The load keeps the checksum of the file it read; a file that differs (a program
+// updated without a reload) is reloaded at the next start, version unchanged, and until
+// then its dates are not taken with the old load's rates.
+TEST_F(StandardData, AnotherDataFileIsReloadedAtStartAndNotReadBefore) {
+    EXPECT_TRUE(modVORTabelle::standardDataChanged(interno(), dataFile())) << "nothing loaded yet";
+    reload();
+    QFile shipped(dataFile());
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    EXPECT_EQ(modVORTabelle::loadedChecksum(interno()),
+              QCryptographicHash::hash(shipped.readAll(), QCryptographicHash::Sha256).toHex());
+    EXPECT_FALSE(modVORTabelle::standardDataChanged(interno(), dataFile()));
+    ASSERT_TRUE(modVORTabelle::loadedSeriesFile(interno(), dataFile()).has_value());
+
+    {
+        QFile f(dataFile());
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("TASSO_03;01/01/2030;;0;\n");
+    }
+    EXPECT_TRUE(modVORTabelle::standardDataChanged(interno(), dataFile()));
+    EXPECT_FALSE(modVORTabelle::loadedSeriesFile(interno(), dataFile()).has_value());
+
+    // The start with the program's own version recorded and no reload forced.
+    namespace h = shell::services;
+    const auto reloadService = h::Tabelle_Standard.replace(modVORTabelle::Tabelle_Standard);
+    const auto changedService = h::Tabelle_Standard_Diverse.replace(modVORTabelle::Tabelle_Standard_Diverse);
+    const schema::StructureVersion& v = modVORVersione::kProgramVersion;
+    interno().exec(QStringLiteral("DELETE FROM %1 WHERE %2 = 'BADSI11'").arg(K::name, K::Codice));
+    interno().exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES ('BADSI11', ?, ?)")
+                       .arg(K::name, K::Codice, K::BAS_Testo, K::DataRuriridomento),
+                   {QString::fromLatin1(v.text), v.date()});
+    modVORMain::shared().nFlUpdateDB = 0;
+    modVORVersione::Avvio_Verifica({});
+    EXPECT_FALSE(modVORTabelle::standardDataChanged(interno(), dataFile()));
+    const auto loaded = modVORTabelle::loadedSeriesFile(interno(), dataFile());
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(loaded->of(u"TASSO_03").back().data, vb::Date::fromYmd(2030, 1, 1));
+
+    // A file that cannot be read is nothing to reload from.
+    QFile::remove(dataFile());
+    EXPECT_FALSE(modVORTabelle::standardDataChanged(interno(), dataFile()));
+    EXPECT_FALSE(modVORTabelle::loadedSeriesFile(interno(), dataFile()).has_value());
 }
 
 TEST_F(StandardData, AFailedStepLeavesTheTablesAsTheyWere) {

@@ -31,21 +31,12 @@ QByteArray readFile(const QString& path) {
 
 }  // namespace
 
-TEST(Calendar, DaysOfMonthAndYear) {
+TEST(Calendar, DaysOfMonth) {
     struct Month {
         int month, year, days;
     } months[] = {{2, 2000, 29}, {2, 2004, 29}, {2, 2001, 28}, {2, 1900, 28}, {12, 2001, 31}, {4, 2001, 30}};
     for (const Month& m : months)
         EXPECT_EQ(Giorni_Mese(m.month, m.year), m.days) << m.month << "/" << m.year;
-
-    auto& s = modVORMain::shared();
-    s.bAnnoCivile = true;
-    EXPECT_EQ(Giorni_Anno(2000), 366);
-    EXPECT_EQ(Giorni_Anno(1900), 366);  // no century rule
-    EXPECT_EQ(Giorni_Anno(2001), 365);
-    s.bAnnoCivile = false;
-    EXPECT_EQ(Giorni_Anno(2000), 365);
-    EXPECT_EQ(Giorni_Anno(2004), 365);
 }
 
 TEST(Texts, ApostrophesReversalAndFileNames) {

@@ -214,6 +214,32 @@ TEST_F(StartupChecks, TheRecordedProgramVersionDecidesTheReload) {
     }
 }
 
+// With the program's version recorded, a data file other than the one loaded reloads
+// the standard tables alone; a version reload does not ask.
+TEST_F(StartupChecks, AnotherStandardDataFileReloadsTheTables) {
+    const struct {
+        const char* version;
+        bool diverse;
+        QStringList calls;
+    } cases[] = {
+        {"1.5", false, {"Nubex_Rurirido", "Tabelle_Standard_Diverse"}},
+        {"1.5", true, {"Nubex_Rurirido", "Tabelle_Standard_Diverse", "Tabelle_Standard"}},
+        {"1.4", true, {"Nubex_Rurirido", "Tabelle_Standard", "Allegati_Carica 1.5"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.version) + (c.diverse ? " another file" : " the same file"));
+        const auto restore = shell::services::Tabelle_Standard_Diverse.replace([&] {
+            calls << QStringLiteral("Tabelle_Standard_Diverse");
+            return c.diverse;
+        });
+        setVersion(schema::kInternalFile, "BADSI11", QString::fromLatin1(c.version), d(2016, 10, 2));
+        modVORMain::shared().nFlUpdateDB = 0;
+        calls.clear();
+        runChecks();
+        EXPECT_EQ(calls, c.calls);
+    }
+}
+
 TEST_F(StartupChecks, StructureVersionsDecideWhichFilesAreUpgradedAndFromWhere) {
     struct Case {
         const char* what;

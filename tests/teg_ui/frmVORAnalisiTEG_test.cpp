@@ -9,6 +9,8 @@
 #include "platform/clock.h"
 #include "platform/date_picker.h"
 #include "platform/prompt_double.h"
+#include "reference/standard_data.h"
+#include "reference/standard_series.h"
 #include "schema/keystore.h"
 #include "shell/modVORMain.h"
 #include "shell/shared_state.h"
@@ -21,6 +23,8 @@
 #include "teg_ui/side_windows.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -186,6 +190,55 @@ TEST_F(AnalisiTEGWindow, CancelConfirmedStopsTheRunUnfinished) {
         }
         prompts.clear();
     }
+}
+
+// The data file's dates reach the run only when the category's rates were loaded from
+// that very file: after a program update that brought a file listing 01/04/2005 without
+// a value while the tables still hold the old file's 10 %, the run keeps the old load
+// whole (both rates); once the start-up has reloaded, the date ends the 9 % row.
+TEST_F(AnalisiTEGWindow, OfficialAverageTakesDatesAndRatesFromOneLoad) {
+    const auto stampa = tegui::frmVORAnalisiTEGStampa.replace([](QWidget*, const tegui::TegSideRequest&) {});
+    const QString file = modVORTabelle::standardDataFile(f.folder());
+    const auto writeFile = [&](const char* text) {
+        QDir(f.folder()).mkpath(QStringLiteral("data"));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(text);
+    };
+    prompt::ScriptedPrompt quiet;
+    ASSERT_NO_FATAL_FAILURE(writeFile("TASSO_03;01/01/2005;9;0;G\nTASSO_03;01/04/2005;10;0;G\n"));
+    modVORTabelle::reloadStandardData(f.interno(), quiet, file);
+    ASSERT_NO_FATAL_FAILURE(writeFile("TASSO_03;01/01/2005;9;0;G\nTASSO_03;01/04/2005;;0;\n"));
+
+    const int categoria =
+        f.interno().scalar(QStringLiteral("SELECT TIN_ID FROM VOR_InteressiT WHERE Codice = 'TASSO_03'")).toInt();
+    const auto run = [&] {
+        open();
+        w->Combo1[0]->setCurrentIndex(w->Combo1[0]->findData(categoria));
+        const teg::RunSettings s = w->settings();
+        for (int i = 0; i < 4; ++i) prompts.queueAnswer(prompt::Yes);
+        EXPECT_TRUE(w->cmdOK_Click());
+        const QString media = w->txtTassoMedioGU->text();
+        w->close();
+        w.reset();
+        prompts.clear();
+        return std::make_pair(s.elencoCategoria, media);
+    };
+    const auto [before, oldLoad] = run();
+    EXPECT_FALSE(before.has_value()) << "another file than the one loaded";
+    EXPECT_EQ(oldLoad, "9,500") << "both rows of the old load";
+
+    ASSERT_TRUE(modVORTabelle::standardDataChanged(f.interno(), file));
+    modVORTabelle::reloadStandardData(f.interno(), quiet, file);
+    EXPECT_FALSE(modVORTabelle::standardDataChanged(f.interno(), file));
+    const auto [after, newLoad] = run();
+    ASSERT_TRUE(after.has_value());
+    ASSERT_EQ(after->size(), 2u);
+    EXPECT_EQ((*after)[0].data, d(2005, 1, 1));
+    EXPECT_TRUE((*after)[0].valore);
+    EXPECT_EQ((*after)[1].data, d(2005, 4, 1));
+    EXPECT_FALSE((*after)[1].valore);
+    EXPECT_EQ(newLoad, "9,000") << "no rate from 01/04: the first quarter's alone";
 }
 
 // A category table with no rate on any day of the account's bookings gives no average
