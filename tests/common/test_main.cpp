@@ -3,6 +3,7 @@
 #include "platform/prompt_qt.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -17,9 +18,17 @@ class WindowHandlersEndWithTheirTest : public ::testing::EmptyTestEventListener 
 
 }  // namespace
 
-// Every test binary runs headless with its settings store in a private folder.
+// Every test binary runs headless, on a screen of 1024x768 (the smallest the program is
+// made for), with its settings store in a private folder.
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir screenDir;
+    {
+        QFile config(screenDir.filePath(QStringLiteral("screen.json")));
+        if (config.open(QIODevice::WriteOnly))
+            config.write(R"({"screens": [{"name": "", "x": 0, "y": 0, "width": 1024, "height": 768,)"
+                         R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screenDir.filePath(QStringLiteral("screen.json")).toUtf8());
     QTemporaryDir registryDir;
     qputenv("VOR_REGISTRY_DIR", registryDir.path().toUtf8());
     QApplication app(argc, argv);
