@@ -438,15 +438,20 @@ TEST_F(ElaborationWindow, OldStoredWidthsGiveWayOnceThenTheUsersStay) {
         auto w = open();
         ASSERT_TRUE(run(*w, d(2005, 4, 30)));
         EXPECT_EQ(fixture::cutHeadings(*w->grdDataGrid1()), "");
-        for (int c = 0; c < 38 && narrowed < 0; ++c)
-            if (!w->grdDataGrid1()->isColumnHidden(c) && w->grdDataGrid1()->column(c).resizable) narrowed = c;
+        // The column with the widest heading.
+        const QHeaderView* header = w->grdDataGrid1()->horizontalHeader();
+        for (int c = 0; c < 38; ++c)
+            if (!w->grdDataGrid1()->isColumnHidden(c) && w->grdDataGrid1()->column(c).resizable &&
+                (narrowed < 0 || header->sectionSizeHint(c) > header->sectionSizeHint(narrowed)))
+                narrowed = c;
         ASSERT_GE(narrowed, 0);
-        w->grdDataGrid1()->horizontalHeader()->resizeSection(narrowed, 20);  // as a user drags it
+        ASSERT_GT(header->sectionSizeHint(narrowed), 40);
+        w->grdDataGrid1()->horizontalHeader()->resizeSection(narrowed, 40);  // as a user drags it
         w->close();
     }
     auto w = open();
     ASSERT_TRUE(run(*w, d(2005, 4, 30)));
-    EXPECT_EQ(w->grdDataGrid1()->columnWidth(narrowed), 20);
+    EXPECT_EQ(w->grdDataGrid1()->columnWidth(narrowed), 40);
 }
 
 TEST_F(ElaborationWindow, OneWindowWhateverTheOpenerItsModeInTheCaption) {
