@@ -55,10 +55,6 @@
 namespace app {
 
 void wireSubsystems() {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
     namespace services = shell::services;
 
     // The working windows of the main window, one line each.

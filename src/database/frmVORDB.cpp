@@ -8,6 +8,7 @@
 #include "platform/grid_filter.h"
 #include "platform/prompt.h"
 #include "shell/account_database.h"
+#include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "shell/modVORRegistry.h"
 #include "shell/shared_state.h"
@@ -146,6 +147,7 @@ frmVORDB::frmVORDB(QWidget* parent)
         columns.push_back(col);
     }
     m_grid->setColumns(std::move(columns));
+    shell::fitHeadings(*m_grid);  // every heading whole
     m_grid->setAllowEdits(true);
     database::stackFrameOverList(this, m_frame, m_grid);
     resize(800, 360);

@@ -10,6 +10,7 @@
 #include "platform/grid.h"
 #include "platform/grid_filter.h"
 #include "platform/prompt.h"
+#include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "shell/modVORRegistry.h"
 #include "shell/services.h"
@@ -155,6 +156,7 @@ frmVORDBCompatta::frmVORDBCompatta(QWidget* parent)
     add("DBMovimenti", "Dimensioni (KB)", 100).mask = QStringLiteral("##,###,##0.00");
     add("DBDataUMovimento", "Data Ultimo Movimento", 110).mask = QStringLiteral("dd/mm/yyyy");
     m_grid->setColumns(std::move(columns));
+    shell::fitHeadings(*m_grid);  // every heading whole
     m_grid->setAllowEdits(true);
     database::stackFrameOverList(this, frame, m_grid);
     // Wide enough for every heading whole.

@@ -7,6 +7,7 @@
 #include "platform/grid_filter.h"
 #include "platform/prompt.h"
 #include "platform/vb.h"
+#include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "support/ambiente.h"
 
@@ -138,6 +139,7 @@ frmVORDBFind::frmVORDBFind(QWidget* parent)
         columns.push_back(col);
     }
     m_grid->setColumns(std::move(columns));
+    shell::fitHeadings(*m_grid);  // every heading whole
     m_grid->setAllowEdits(false);
     m_grid->horizontalHeader()->setSectionsMovable(true);
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));  // headings of two lines

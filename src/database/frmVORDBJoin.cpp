@@ -9,6 +9,7 @@
 #include "platform/grid_filter.h"
 #include "platform/prompt.h"
 #include "shell/account_database.h"
+#include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "shell/services.h"
 #include "shell/shared_state.h"
@@ -153,6 +154,7 @@ frmVORDBJoin::frmVORDBJoin(QWidget* parent)
     add("DBSize", "Dimensione (KB)", 90);
     add("DBDataUMovimento", "Data Ultimo Movimento", 110).mask = QStringLiteral("dd/mm/yyyy");
     m_grid->setColumns(std::move(columns));
+    shell::fitHeadings(*m_grid);  // every heading whole
     m_grid->setAllowEdits(true);
     database::stackFrameOverList(this, frame, m_grid);
     resize(560, 360);

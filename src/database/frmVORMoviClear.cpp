@@ -6,6 +6,7 @@
 #include "platform/grid.h"
 #include "platform/grid_filter.h"
 #include "platform/prompt.h"
+#include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "support/ambiente.h"
 
@@ -110,6 +111,7 @@ frmVORMoviClear::frmVORMoviClear(QWidget* parent)
         columns.push_back(col);
     }
     m_grid->setColumns(std::move(columns));
+    shell::fitHeadings(*m_grid);  // every heading whole
     m_grid->setAllowEdits(false);
     database::stackFrameOverList(this, frame, m_grid);
     resize(700, 330);

@@ -198,6 +198,9 @@ void frmVORElaborazione::build() {
     cmdFirst->setToolTip(QStringLiteral("Posizionamento sulla prima riga della Griglia"));
     cmdLast = new QPushButton(QStringLiteral(">|"), frmTestata);
     cmdLast->setToolTip(QStringLiteral("Posizionamento sull'ultima riga della Griglia"));
+    // As narrow as their arrows: the heading fits a 1024-pixel screen.
+    for (QPushButton* b : {cmdFirst, cmdLast})
+        b->setMaximumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral(">|")) + 20);
     auto* lists = new QGridLayout;
     lists->addWidget(new QLabel(QStringLiteral("Tabella Tassi Debitori"), frmTestata), 0, 0);
     lists->addWidget(new QLabel(QStringLiteral("Tabella Tassi Creditori"), frmTestata), 0, 1);
@@ -528,7 +531,7 @@ void frmVORElaborazione::applyColumns() {
     } else if (Option1[1]->isChecked()) {
         for (int c : {6, 7, 10}) grdDataGrid1->setColumnVisible(c, false);
     }
-    shell::fitHeadings(*grdDataGrid1);
+    applyKeptWidths();
 }
 
 void frmVORElaborazione::Option1_Click(int index) {

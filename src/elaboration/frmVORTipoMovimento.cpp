@@ -91,6 +91,7 @@ frmVORTipoMovimento::frmVORTipoMovimento(std::shared_ptr<wa::WorkArea> movimenti
     cols[7] = {.field = QStringLiteral("MvB_CBX"), .width = 40, .valueTexts = {{vb::Variant(0LL), QString()}, {vb::Variant(-1LL), QStringLiteral("CBX")}}};
     for (int i = 1; i < 8; ++i) cols[i].locked = true;
     grdDataGrid1->setColumns(cols);
+    shell::fitHeadings(*grdDataGrid1);  // every heading whole
     grdDataGrid1->setAllowEdits(true);
     outer->addWidget(grdDataGrid1, 1);
 

@@ -28,6 +28,8 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -37,6 +39,7 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QStyle>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -193,11 +196,12 @@ frmZELElaborazione::frmZELElaborazione(QWidget* parent) : QWidget(parent, Qt::Wi
         if (kept.height != 0 && kept.width != 0)
             resize(toPixels(kept.width), toPixels(kept.height));
         else
-            resize(toPixels(15495), toPixels(6510));
+            resize(toPixels(15000), toPixels(6510));
         if (kept.top != 0 && kept.left != 0)
             move(toPixels(kept.left), toPixels(kept.top));
         else
             modVORComune::Form_Centra(this, false);
+        WindowGeometry::keepInside(this);
         setWindowState(windowState() | Qt::WindowMaximized);
         m_progress->hide();
         shell::GrigliaFormatta(*m_grid, m_lire);
@@ -228,78 +232,90 @@ void frmZELElaborazione::buildHeading() {
     m_testata = new QFrame(this);
     m_testata->setObjectName(QStringLiteral("frmTestata"));
     m_testata->setFrameShape(QFrame::StyledPanel);
-    // The heading's design, a quarter larger: today's fonts do not fit the design's boxes.
-    auto scaled = [](int twips) { return toPixels(twips * 5 / 4); };
-    m_testata->setGeometry(0, 0, scaled(14565), scaled(1305));
-    auto place = [scaled](QWidget* w, int left, int top, int width, int height) {
-        w->setGeometry(scaled(left), scaled(top), scaled(width), scaled(height));
-    };
+    // Laid out by the fonts in use, so that every caption reads whole on a 1024-pixel screen.
+    auto* heading = new QHBoxLayout(m_testata);
+    heading->setContentsMargins(4, 4, 4, 4);
 
     m_cmdOK = new QPushButton(style()->standardIcon(QStyle::SP_MediaPlay), QStringLiteral("&Elabora"), m_testata);
     m_cmdOK->setToolTip(QStringLiteral("Avvia del Mutuo"));
-    place(m_cmdOK, 30, 120, 1215, 1155);
     m_cmdStampa = new QPushButton(style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("&Stampe"), m_testata);
     m_cmdStampa->setEnabled(false);
-    place(m_cmdStampa, 1245, 120, 1215, 1155);
-    for (QPushButton* b : {m_cmdOK, m_cmdStampa})
+    auto* commands = new QVBoxLayout;  // one over the other
+    for (QPushButton* b : {m_cmdOK, m_cmdStampa}) {
         b->setAutoDefault(false);
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        commands->addWidget(b);
+    }
+    heading->addLayout(commands);
 
+    auto* dates = new QVBoxLayout;
+    dates->setSpacing(0);
     auto* lblFine = new QLabel(QStringLiteral("Data Fine Calcolo"), m_testata);
-    place(lblFine, 3780, 120, 1365, 240);
     m_dtFine = new datepicker::DTPicker(m_testata);
     m_dtFine->setToolTip(
         QStringLiteral("Data di Fine Calcolo (Doppio Click per Impostare/Resettare Data Estinzione/Data Odierna)"));
-    place(m_dtFine, 3780, 360, 1365, 315);
     m_dtFine->lineEdit()->installEventFilter(this);
     auto* lblEstinzione = new QLabel(QStringLiteral("Data Estinzione"), m_testata);
-    place(lblEstinzione, 3780, 720, 1365, 210);
     m_dtEstinzione = new datepicker::DTPicker(m_testata);
-    place(m_dtEstinzione, 3780, 930, 1365, 315);
+    for (QWidget* w : std::initializer_list<QWidget*>{lblFine, m_dtFine, lblEstinzione, m_dtEstinzione})
+        dates->addWidget(w);
+    heading->addLayout(dates);
 
+    auto* totals = new QGridLayout;
+    totals->setVerticalSpacing(2);
     const struct {
         int index;
         const char* caption;
-        int left, width;
-    } boxes[] = {{0, "Rate", 5190, 555}, {2, "Capitale", 5745, 1485}, {3, "Interesse", 7230, 1485}, {4, "Totale", 8715, 1485}};
-    for (const auto& b : boxes) {
-        auto* label = new QLabel(QString::fromLatin1(b.caption), m_testata);
-        place(label, b.left, 120, b.width, 240);
+        int widthTwips;
+    } boxes[] = {{0, "Rate", 645}, {2, "Capitale", 1485}, {3, "Interesse", 1485}, {4, "Totale", 1485}};
+    for (int c = 0; c < 4; ++c) {
+        const auto& b = boxes[c];
+        totals->addWidget(new QLabel(QString::fromLatin1(b.caption), m_testata), 0, c);
         m_txt[b.index] = readOnlyBox(m_testata);
         m_txt[b.index]->setObjectName(QStringLiteral("txtFields%1").arg(b.index));
         m_txt[b.index]->setAccessibleName(QString::fromLatin1(b.caption));
-        place(m_txt[b.index], b.left, 360, b.width, 315);
+        m_txt[b.index]->setMinimumWidth(toPixels(b.widthTwips));
+        totals->addWidget(m_txt[b.index], 1, c);
     }
-
     m_check2 = new QCheckBox(QStringLiteral("Visualizza tutte le rate del Mutuo"), m_testata);
-    place(m_check2, 5190, 780, 3500, 255);
+    totals->addWidget(m_check2, 2, 0, 1, 3);
     m_check1 = new QCheckBox(QStringLiteral("Visualizza tutte le colonne della griglia"), m_testata);
-    place(m_check1, 5190, 1030, 3500, 255);
+    totals->addWidget(m_check1, 3, 0, 1, 3);
+    // Over the check boxes while a run goes on.
     m_progress = new QProgressBar(m_testata);
     m_progress->setTextVisible(false);
-    place(m_progress, 5190, 1050, 4665, 195);
+    totals->addWidget(m_progress, 3, 0, 1, 4);
 
     m_frame4 = new QFrame(m_testata);
     auto* frame4 = m_frame4;
     frame4->setObjectName(QStringLiteral("Frame4"));
-    place(frame4, 8220, 750, 1100, 495);
+    auto* currency = new QVBoxLayout(frame4);
+    currency->setContentsMargins(0, 0, 0, 0);
+    currency->setSpacing(0);
     m_option2[0] = new QRadioButton(QStringLiteral("Lire"), frame4);
     m_option2[1] = new QRadioButton(QStringLiteral("Euro"), frame4);
-    place(m_option2[0], 60, 20, 1000, 230);
-    place(m_option2[1], 60, 255, 1000, 230);
+    currency->addWidget(m_option2[0]);
+    currency->addWidget(m_option2[1]);
     m_option2[0]->setChecked(true);
+    totals->addWidget(frame4, 2, 3, 2, 1);
+    heading->addLayout(totals);
 
     m_frame3 = new QFrame(m_testata);
     auto* frame3 = m_frame3;
     frame3->setObjectName(QStringLiteral("Frame3"));
     frame3->setFrameShape(QFrame::StyledPanel);
-    place(frame3, 10230, 120, 4335, 675);
-    const char* bases[] = {"Calcola Mora sulla quota Capitale", "Calcola Mora su quota Capitale+Interesse",
-                           "Calcola Mora su quota Capitale+Interesse+Mora"};
+    auto* bases = new QVBoxLayout(frame3);
+    bases->setContentsMargins(4, 2, 4, 2);
+    bases->setSpacing(0);
+    const char* baseTexts[] = {"Calcola Mora sulla quota Capitale", "Calcola Mora su quota Capitale+Interesse",
+                               "Calcola Mora su quota Capitale+Interesse+Mora"};
     for (int i = 0; i < 3; ++i) {
-        m_option1[i] = new QRadioButton(QString::fromLatin1(bases[i]), frame3);
-        place(m_option1[i], 60, 30 + 200 * i, 4200, 200);
+        m_option1[i] = new QRadioButton(QString::fromLatin1(baseTexts[i]), frame3);
+        bases->addWidget(m_option1[i]);
     }
     m_option1[0]->setChecked(true);
+    heading->addWidget(frame3, 0, Qt::AlignTop);
+    heading->addStretch(1);
 
     m_cmdFirst = pictureButton(m_testata, QStyle::SP_ArrowUp, QStringLiteral("Prima riga"),
                                QStringLiteral("Posizionamento sulla prima riga della Griglia"));
@@ -307,9 +323,11 @@ void frmZELElaborazione::buildHeading() {
                               QStringLiteral("Posizionamento sull'ultima riga della Griglia"));
     m_cmdGrid = pictureButton(m_testata, QStyle::SP_BrowserReload, QStringLiteral("Larghezza colonne"),
                               QStringLiteral("Reimpostazione della larghezza delle Colonne"));
-    place(m_cmdFirst, 12480, 120, 465, 405);
-    place(m_cmdLast, 12480, 525, 465, 405);
-    place(m_cmdGrid, 12480, 930, 465, 345);
+    auto* moves = new QVBoxLayout;
+    moves->setSpacing(0);
+    for (QWidget* b : std::initializer_list<QWidget*>{m_cmdFirst, m_cmdLast, m_cmdGrid}) moves->addWidget(b);
+    heading->addLayout(moves);
+    m_testata->resize(m_testata->sizeHint());
 
     connect(m_cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(m_cmdStampa, &QPushButton::clicked, this, [this] { cmdStampa_Click(); });
@@ -757,20 +775,10 @@ bool frmZELElaborazione::eventFilter(QObject* watched, QEvent* e) {
 
 void frmZELElaborazione::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    m_testata->setGeometry(0, 0, std::max(width() - toPixels(100), toPixels(14565 * 5 / 4)), m_testata->height());
-    // The currency beside the totals, the late-interest base after them.
-    m_frame4->move(m_txt[4]->x(), m_frame4->y());
-    m_frame3->move(m_txt[4]->geometry().right() + 1 + toPixels(50), m_frame3->y());
-    m_progress->setGeometry(m_check1->x(), m_check1->y(),
-                            std::max(0, m_testata->width() - m_check1->x() - m_cmdGrid->width() - toPixels(40)),
-                            m_progress->height());
-    m_cmdFirst->move(m_testata->width() - m_cmdFirst->width() - toPixels(20), m_cmdFirst->y());
-    m_cmdLast->move(m_cmdFirst->x(), m_cmdLast->y());
-    m_cmdGrid->move(m_cmdFirst->x(), m_cmdGrid->y());
+    m_testata->setGeometry(0, 0, width(), m_testata->sizeHint().height());
     const int gridTop = m_testata->height() + toPixels(30);
     m_grouping->setGeometry(0, gridTop, width(), 0);
-    m_grid->setGeometry(0, gridTop, std::max(0, width() - toPixels(100)),
-                        std::max(0, height() - m_testata->height() - toPixels(460)));
+    m_grid->setGeometry(0, gridTop, width(), std::max(0, height() - gridTop));
 }
 
 void frmZELElaborazione::closeEvent(QCloseEvent* e) {

@@ -179,6 +179,7 @@ void frmZELPagamenti::buildGrid() {
     for (int c : {colRata, colStato, colDataPagamento, colTipo}) cols[std::size_t(c)].locked = true;
     for (int c : {colPMora, colVESpese, colVLSpese}) cols[std::size_t(c)].visible = false;
     m_grid->setColumns(std::move(cols));
+    shell::fitHeadings(*m_grid);  // every heading whole
     m_grid->setAllowEdits(true);
 
     dated::GridFrame::Settings settings;

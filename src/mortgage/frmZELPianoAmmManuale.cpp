@@ -18,6 +18,7 @@
 #include "shell/field_validation.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
+#include "shell/window_geometry.h"
 #include "support/ambiente.h"
 #include "support/utilita.h"
 
@@ -106,12 +107,13 @@ frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) 
     m_cmdInteresseCostante = button("cmdInteresseCostante", QStringLiteral("Quota Interessi Costante"));
     g->addWidget(m_cmdSalva, 0, 9);
     g->addWidget(m_cmdStampa, 1, 9);
-    g->addWidget(m_cmdCapitaleCostante, 0, 10);
-    g->addWidget(m_cmdInteresseCostante, 1, 10);
+    // On the third row, beside the start date: the header fits a 1024-pixel screen.
+    g->addWidget(m_cmdCapitaleCostante, 2, 5, 1, 2);
+    g->addWidget(m_cmdInteresseCostante, 2, 7, 1, 3);
     m_progress = new QProgressBar(frame);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
     m_progress->setVisible(false);
-    g->addWidget(m_progress, 3, 0, 1, 11);
+    g->addWidget(m_progress, 3, 0, 1, 10);
 
     // The header's fields are locked: they take the highlight, Enter moves on, and three
     // of them keep the focus while they hold 0 or less, with no message.
@@ -203,6 +205,7 @@ frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) 
     m_cmdSalva->setEnabled(false);
     resize(modVORComune::toPixels(12150), modVORComune::toPixels(6330));
     modVORComune::Form_Centra(this, false);
+    WindowGeometry::keepInside(this);
 }
 
 frmZELPianoAmmManuale::~frmZELPianoAmmManuale() = default;
@@ -265,6 +268,7 @@ bool frmZELPianoAmmManuale::Piano_Visualizza() {
         m_frame->fitCaptions();
         resize(std::max(width(), m_frame->neededWidth()), height());
         modVORComune::Form_Centra(this, false);
+        WindowGeometry::keepInside(this);  // on a narrow screen the grid scrolls sideways
         m_area->moveFirst();
         m_grid->syncFromWorkArea();
         changed();

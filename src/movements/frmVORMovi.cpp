@@ -210,8 +210,13 @@ QToolButton* frmVORMovi::UpDown1(int index, bool up) const { return m_updown[std
 // ---- layout ---------------------------------------------------------------------------------
 
 void frmVORMovi::buildHeader(QFrame* header) {
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(6, 4, 6, 4);
+    // Two rows, so that the header fits a 1024-pixel screen: the month, the balances and
+    // the buttons; under them the options.
+    auto* rows = new QVBoxLayout(header);
+    rows->setContentsMargins(6, 4, 6, 4);
+    rows->setSpacing(2);
+    auto* row = new QHBoxLayout;
+    rows->addLayout(row);
     row->setSpacing(14);
 
     // The month picker with its two steppers under it.
@@ -300,7 +305,9 @@ void frmVORMovi::buildHeader(QFrame* header) {
     row->addStretch(1);
 
     // The options and the maximum days.
-    auto* options = new QVBoxLayout;
+    auto* options = new QHBoxLayout;
+    options->setSpacing(14);
+    options->addStretch(1);
     m_check1 = new QCheckBox(QStringLiteral("Accetta Movimenti senza Causale"), header);
     m_check1->setVisible(false);
     m_check2 = new QCheckBox(QStringLiteral("Non Controllare il Segno delle Causali"), header);
@@ -321,7 +328,7 @@ void frmVORMovi::buildHeader(QFrame* header) {
     options->addWidget(m_check2);
     options->addWidget(m_check3);
     options->addLayout(maxRow);
-    row->addLayout(options);
+    rows->addLayout(options);
 
     for (QWidget* w : std::initializer_list<QWidget*>{m_picker->lineEdit(), m_check2, m_check3, m_txtMaxGiorni, m_cmdSaldo,
                                                       m_cmdControlloInput, m_cmdDataContabile})

@@ -274,9 +274,8 @@ bool QuarterWindow::Calcola(engine::ProgressSink& progress) {
 void QuarterWindow::Griglia_Visualizza() {
     try {
         grdDataGrid1->setWorkArea(m_accordato);
-        applyKeptWidths();
         shell::GrigliaFormatta(*grdDataGrid1, m_lire);
-        shell::fitHeadings(*grdDataGrid1);
+        applyKeptWidths();
         const support::Ambiente env;
         const auto show = [&](QLineEdit* box, double euro) {
             box->setText(m_lire ? vb::Format(currency::EuroInLire(euro), env.FormatoLire()) : vb::Format(euro, env.FormatoEuro()));

@@ -41,6 +41,8 @@ DTPicker::DTPicker(QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(m_edit, 1);
     layout->addWidget(m_button);
+    // However narrow the window lays it out, the date reads whole.
+    m_edit->setMinimumWidth(m_edit->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + 12);
 
     m_popup->setFrameShape(QFrame::Box);
     auto* inner = new QHBoxLayout(m_popup);

@@ -14,6 +14,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -141,7 +142,11 @@ ReportPreview::ReportPreview(std::shared_ptr<const Document> document, const QSt
     connect(pdfButton, &QPushButton::clicked, this, [this] { savePdf(); });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
 
-    resize(980, 900);
+    // As large as a page wants, within the screen with room for the window's frame.
+    QSize size(980, 900);
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(8, 32));
+    resize(size);
     updateView();
 }
 

@@ -486,6 +486,8 @@ Document layout(const Template& tpl, const HeaderRow& header, const std::vector<
 }
 
 void Document::paintPage(QPainter& painter, int index, double pixelsPerMm) const {
+    if (index < 0 || index >= pageCount())
+        return;  // a document without pages shows a blank sheet
     const Page& p = page(index);
     painter.save();
     painter.scale(pixelsPerMm / kUnitsPerMm, pixelsPerMm / kUnitsPerMm);

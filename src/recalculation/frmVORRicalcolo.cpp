@@ -33,6 +33,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -118,7 +119,14 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
         return b;
     };
     cmdOK = button("&Elabora", 0);
-    cmdGrafico = button("&Grafico", 1);
+    cmdGrafico = button("&Grafico", 0);
+    // One over the other: the heading fits a 1024-pixel screen.
+    for (QPushButton* b : {cmdOK, cmdGrafico}) {
+        h->removeWidget(b);
+        b->setMinimumHeight(0);
+    }
+    h->addWidget(cmdOK, 0, 0, 2, 1);
+    h->addWidget(cmdGrafico, 2, 0);
     // The long captions take two lines, as on the design's tall buttons.
     cmdTrimestre = button("&Massimo Scoperto\nper Trimestre", 2);
     cmdRiepilogo = button("&Riepilogo\ne TEG", 3);
@@ -128,7 +136,6 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
     h->addWidget(new QLabel(QStringLiteral("Periodo Analisi"), frmTestata), 0, 5, 1, 2);
     for (int i = 0; i < 2; ++i) {
         DTPicker1[i] = new datepicker::DTPicker(frmTestata);
-        DTPicker1[i]->setMinimumWidth(DTPicker1[i]->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 24);
         h->addWidget(DTPicker1[i], 1, 5 + i);
     }
     lblCapitalizzazione = new QLabel(frmTestata);
@@ -151,8 +158,14 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
     cmdLast = new QPushButton(QStringLiteral(">|"), frmTestata);
     cmdFirst->setToolTip(QStringLiteral("Posizionamento sulla prima riga della Griglia"));
     cmdLast->setToolTip(QStringLiteral("Posizionamento sull'ultima riga della Griglia"));
-    h->addWidget(cmdLast, 2, 7);
-    h->addWidget(cmdFirst, 2, 8);
+    // As narrow as their arrows, beside the count.
+    auto* moves = new QHBoxLayout;
+    moves->setSpacing(0);
+    for (QPushButton* b : {cmdLast, cmdFirst}) {
+        b->setMaximumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral(">|")) + 20);
+        moves->addWidget(b);
+    }
+    h->addLayout(moves, 2, 11);
     // A small screen has no room for them.
     if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->size() == QSize(800, 600)) {
         cmdFirst->hide();
@@ -160,13 +173,13 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
     }
     Check1 = new QCheckBox(QStringLiteral("Visualizza solo le &Capitalizzazioni"), frmTestata);
     Check1->setMinimumWidth(Check1->sizeHint().width());
-    h->addWidget(Check1, 2, 9);
+    h->addWidget(Check1, 2, 7, 1, 3);
     h->addWidget(new QLabel(QStringLiteral("N.R."), frmTestata), 0, 11);
     lblRegistrazioni = new QLabel(frmTestata);
     lblRegistrazioni->setFrameShape(QFrame::Box);
     lblRegistrazioni->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblRegistrazioni->setMinimumWidth(toPixels(645));
-    h->addWidget(lblRegistrazioni, 1, 11, 2, 1);
+    h->addWidget(lblRegistrazioni, 1, 11);
     h->setColumnStretch(10, 1);
     // The header keeps its height; the grid, once shown, takes the rest.
     layout->addWidget(frmTestata, 0, Qt::AlignTop);

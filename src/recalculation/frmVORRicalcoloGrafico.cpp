@@ -80,7 +80,6 @@ frmVORRicalcoloGrafico::frmVORRicalcoloGrafico(QWidget* parent)
     DTPicker1->setToolTip(QStringLiteral("Data di Inizio Visualizzazione"));
     for (datepicker::DTPicker* p : {DTPicker1, DTPicker2}) {
         p->setEnabled(false);
-        p->setMinimumWidth(p->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 24);
         addManualInput(p);
         fields()->addInput(p->lineEdit());
     }

@@ -64,6 +64,7 @@ frmVORRicalcoloPeriodiCap::frmVORRicalcoloPeriodiCap(QWidget* parent) : QDialog(
     auto* layout = new QVBoxLayout(this);
     TDBGrid1 = new grid::DataGrid(this);
     TDBGrid1->setColumns(columns());
+    shell::fitHeadings(*TDBGrid1);  // every heading whole
     layout->addWidget(TDBGrid1, 3);
     Text1 = new QPlainTextEdit(this);
     Text1->setReadOnly(true);

@@ -71,7 +71,6 @@ frmVORRicalcoloSet::frmVORRicalcoloSet(QWidget* parent) : QDialog(parent) {
     dl->addWidget(new QLabel(QStringLiteral("Fine"), date), 0, 1);
     for (int i = 0; i < 2; ++i) {
         DTPicker1[i] = new datepicker::DTPicker(date);
-        DTPicker1[i]->setMinimumWidth(DTPicker1[i]->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 24);
         DTPicker1[i]->setEnabled(false);  // display only
         dl->addWidget(DTPicker1[i], 1, i);
     }
@@ -87,7 +86,7 @@ frmVORRicalcoloSet::frmVORRicalcoloSet(QWidget* parent) : QDialog(parent) {
     txtRecords = locked(date);
     dl->addWidget(txtDurata, 3, 0);
     dl->addWidget(txtRecords, 3, 1);
-    top->addWidget(date);
+    basi->addWidget(date);  // under the bases: the dialog fits a 1024-pixel screen
 
     QGroupBox* tipi = group(" Tipi Movimenti Inclusi ", this);
     auto* tl = new QVBoxLayout(tipi);

@@ -29,6 +29,7 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -147,10 +148,15 @@ frmVORRicalcoloDataDisp::frmVORRicalcoloDataDisp(QWidget* parent) : WorkingForm(
     cmdOK = button("&Elabora", 0);
     cmdGrafico = button("&Grafico", 1);
     cmdTrimestre = button("&Massimo Scoperto per Trimestre", 2);
-    cmdRiepilogo = button("&Riepilogo e TEG", 3);
-    // The long captions whole on one line.
-    for (QPushButton* b : {cmdTrimestre, cmdRiepilogo})
-        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text().remove(u'&')) + 16);
+    cmdRiepilogo = button("&Riepilogo e TEG", 2);
+    // The long captions whole on one line, one over the other: the heading fits a
+    // 1024-pixel screen.
+    for (QPushButton* b : {cmdTrimestre, cmdRiepilogo}) {
+        h->removeWidget(b);
+        b->setMinimumSize(b->fontMetrics().horizontalAdvance(b->text().remove(u'&')) + 16, 0);
+    }
+    h->addWidget(cmdTrimestre, 0, 2, 2, 1);
+    h->addWidget(cmdRiepilogo, 2, 2);
     cmdImpostazioni = button("&Impostazioni", 4);
     for (QPushButton* b : {cmdOK, cmdGrafico, cmdTrimestre, cmdRiepilogo}) b->setEnabled(false);
     Check2 = new QCheckBox(QStringLiteral("Pagamento per Saldo Attivo"), frmTestata);
@@ -159,7 +165,6 @@ frmVORRicalcoloDataDisp::frmVORRicalcoloDataDisp(QWidget* parent) : WorkingForm(
     h->addWidget(new QLabel(QStringLiteral("Periodo Analisi"), frmTestata), 1, 5, 1, 2);
     for (int i = 0; i < 2; ++i) {
         DTPicker1[i] = new datepicker::DTPicker(frmTestata);
-        DTPicker1[i]->setMinimumWidth(DTPicker1[i]->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 24);
         h->addWidget(DTPicker1[i], 2, 5 + i);
     }
     lblMessaggi = new QLabel(frmTestata);
@@ -178,8 +183,14 @@ frmVORRicalcoloDataDisp::frmVORRicalcoloDataDisp(QWidget* parent) : WorkingForm(
     cmdLast->setToolTip(QStringLiteral("Posizionamento sull'ultima riga della Griglia"));
     cmdFirst->setAccessibleName(cmdFirst->toolTip());
     cmdLast->setAccessibleName(cmdLast->toolTip());
-    h->addWidget(cmdLast, 2, 7);
-    h->addWidget(cmdFirst, 2, 8);
+    // As narrow as their arrows, beside the count.
+    auto* moves = new QHBoxLayout;
+    moves->setSpacing(0);
+    for (QPushButton* b : {cmdLast, cmdFirst}) {
+        b->setMaximumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral(">|")) + 20);
+        moves->addWidget(b);
+    }
+    h->addLayout(moves, 2, 11);
     // A small screen has no room for them.
     if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->size() == QSize(800, 600)) {
         cmdFirst->hide();
@@ -187,13 +198,13 @@ frmVORRicalcoloDataDisp::frmVORRicalcoloDataDisp(QWidget* parent) : WorkingForm(
     }
     Check1 = new QCheckBox(QStringLiteral("Visualizza solo i trimestri "), frmTestata);
     Check1->setMinimumWidth(Check1->sizeHint().width());
-    h->addWidget(Check1, 2, 9);
+    h->addWidget(Check1, 2, 7, 1, 3);
     h->addWidget(new QLabel(QStringLiteral("N.R."), frmTestata), 0, 11);
     lblRegistrazioni = new QLabel(frmTestata);
     lblRegistrazioni->setFrameShape(QFrame::Box);
     lblRegistrazioni->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblRegistrazioni->setMinimumWidth(toPixels(645));
-    h->addWidget(lblRegistrazioni, 1, 11, 2, 1);
+    h->addWidget(lblRegistrazioni, 1, 11);
     h->setColumnStretch(10, 1);
     layout->addWidget(frmTestata, 0, Qt::AlignTop);
 

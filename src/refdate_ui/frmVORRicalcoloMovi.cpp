@@ -1,6 +1,7 @@
 #include "refdate_ui/frmVORRicalcoloMovi.h"
 
 #include "platform/grid.h"
+#include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "support/ambiente.h"
 
@@ -53,6 +54,7 @@ frmVORRicalcoloMovi::frmVORRicalcoloMovi(std::shared_ptr<wa::WorkArea> movi, QWi
     // Whether the movement enters the calculation, in words.
     cols[6].valueTexts = {{vb::Variant(true), QStringLiteral("Sì")}, {vb::Variant(false), QStringLiteral("No")}};
     TDBGrid5->setColumns(cols);
+    shell::fitHeadings(*TDBGrid5);  // every heading whole
     TDBGrid5->setAllowEdits(false);
     layout->addWidget(TDBGrid5, 1);
     resize(toPixels(13000), toPixels(7000));

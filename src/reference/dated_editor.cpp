@@ -11,6 +11,7 @@
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "shell/shared_state.h"
+#include "shell/window_geometry.h"
 #include "shell/working_window_helpers.h"
 #include "support/ambiente.h"
 #include "support/messaggi.h"
@@ -111,6 +112,7 @@ void DatedEditor::fitWidth() {
     const QMargins m = layout()->contentsMargins();
     const int needed = m_frame->neededWidth() + m.left() + m.right() + frame->width() - width();
     if (needed > frame->width()) frame->resize(needed, frame->height());
+    WindowGeometry::keepInside(this);  // within the area: the grid scrolls beyond it
 }
 
 void DatedEditor::readFailed(const vb::Error& e) {

@@ -11,6 +11,7 @@
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "shell/shared_state.h"
+#include "shell/window_geometry.h"
 #include "shell/window_registry.h"
 #include "shell/working_window_helpers.h"
 #include "schema/columns.h"
@@ -364,6 +365,7 @@ void frmVORInteressi::Colonne_Dimensiona() {
     const int panels = m_frame2->width() + m_frame3->width() + modVORComune::toPixels(100) + margins;
     if (panels > needed) frame->resize(panels, frame->height());
     else if (needed > frame->width()) frame->resize(needed, frame->height());
+    WindowGeometry::keepInside(this);  // within the area: the grid scrolls beyond it
 }
 
 void frmVORInteressi::markHeaderChanged() {

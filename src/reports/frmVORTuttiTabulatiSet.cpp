@@ -116,6 +116,7 @@ frmVORTuttiTabulatiSet::frmVORTuttiTabulatiSet(QWidget* parent)
     });
 
     Titoli_Mostra(false);
+    adjustSize();  // centred at the size its rows give it
     modVORComune::Form_Centra(this, false);
 }
 

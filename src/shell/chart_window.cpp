@@ -98,7 +98,7 @@ ChartWindow::ChartWindow(QWidget* parent, const QString& caption, const Parts& p
     for (QLineEdit* t : {txtInizioScala, txtFineScala}) {
         t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         t->setEnabled(false);
-        t->setMinimumWidth(t->fontMetrics().horizontalAdvance(QStringLiteral("-9.999.999.999,99")) + 12);
+        t->setMinimumWidth(t->fontMetrics().horizontalAdvance(QStringLiteral("-999.999.999,99")) + 12);
         connect(t, &QLineEdit::textChanged, this, [this] { bScalaModificata = true; });
     }
     m_scaleLayout->addWidget(lblInizioScala, 0, 0);
@@ -136,11 +136,11 @@ ChartWindow::ChartWindow(QWidget* parent, const QString& caption, const Parts& p
     cmdRurirido->setToolTip(QStringLiteral("Rurirido il Grafico"));
     cmdStampa = new QPushButton(QStringLiteral("&Stampa"), Frame4);
     cmdStampa->setEnabled(parts.printing);
-    for (QPushButton* b : {cmdRurirido, cmdStampa}) b->setMinimumSize(toPixels(1215), toPixels(885));
+    // One over the other: the band fits a 1024-pixel screen.
+    for (QPushButton* b : {cmdRurirido, cmdStampa}) b->setMinimumWidth(toPixels(1215));
     h->setColumnStretch(5, 1);
-    h->setHorizontalSpacing(std::max(h->horizontalSpacing(), toPixels(20)));
-    h->addWidget(cmdRurirido, 0, 6, 2, 1);
-    h->addWidget(cmdStampa, 0, 7, 2, 1);
+    h->addWidget(cmdRurirido, 0, 6);
+    h->addWidget(cmdStampa, 1, 6);
     layout->addWidget(Frame4);
 
     Frame2 = new QFrame(this);

@@ -7,6 +7,7 @@
 #include "shell/modVORRegistry.h"
 #include "shell/frmVORSplash.h"
 #include "shell/services.h"
+#include "shell/window_geometry.h"
 #include "shell/window_registry.h"
 #include "shell/working_window.h"
 #include "support/ambiente.h"
@@ -830,8 +831,10 @@ QWidget* frmVORMain::addWorkingWindow(const QString& key, QWidget* window) {
     connect(window, &QObject::destroyed, this, [this, key, window] { workingWindowGone(key, window); });
     sub->show();
     window->show();
-    if (window->size() != wanted && !sub->isMaximized())  // a maximised frame keeps the area's size
+    if (window->size() != wanted && !sub->isMaximized()) {  // a maximised frame keeps the area's size
         sub->resize(sub->size() + (wanted - window->size()));
+        WindowGeometry::keepInside(window);  // never past the area's edges
+    }
     m_mdi->setActiveSubWindow(sub);
     return window;
 }

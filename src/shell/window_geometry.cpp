@@ -39,6 +39,10 @@ void keepVisible(QWidget* frame) {
         if (screen)
             area = screen->availableGeometry();
         decoration = frame->frameGeometry().size() - frame->size();
+        // Before the window manager framed it the frame is not known yet: room for a
+        // title bar and borders is kept all the same.
+        if (decoration.isEmpty())
+            decoration = QSize(8, 32);
     }
     if (area.isEmpty())
         return;
@@ -53,6 +57,11 @@ void keepVisible(QWidget* frame) {
 }
 
 }  // namespace
+
+void WindowGeometry::keepInside(QWidget* window) {
+    if (window)
+        keepVisible(frameOf(window));
+}
 
 using namespace modVORRegistry;
 using modVORComune::toPixels;
@@ -80,7 +89,9 @@ void WindowGeometry::writeDword(const QString& name, int value) const {
     Reg_Scrivi(m_keyPath, name, value, REG_DWORD, HKEY_CURRENT_USER);
 }
 
-std::vector<int> WindowGeometry::columnWidths(const std::vector<int>& designWidths) const {
+std::vector<int> WindowGeometry::columnWidths(const std::vector<int>& designWidths, Stamp stamp) const {
+    if (stamp == Stamp::Checked && readDword(m_windowKey + QStringLiteral("_LAYOUT")) != kLayoutStamp)
+        return designWidths;
     std::vector<int> widths(designWidths.size());
     for (size_t i = 0; i < designWidths.size(); ++i) {
         const int stored = readDword(columnValueName(static_cast<int>(i)));
@@ -90,6 +101,7 @@ std::vector<int> WindowGeometry::columnWidths(const std::vector<int>& designWidt
 }
 
 void WindowGeometry::saveColumnWidths(const std::vector<int>& keptWidths) const {
+    writeDword(m_windowKey + QStringLiteral("_LAYOUT"), kLayoutStamp);
     for (size_t i = 0; i < keptWidths.size(); ++i)
         if (keptWidths[i] > 0)
             writeDword(columnValueName(static_cast<int>(i)), keptWidths[i]);

@@ -99,6 +99,12 @@ void registerWindow(const QString& key, WindowFactory factory) {
 
 bool hasWindow(const QString& key) { return factories().contains(key); }
 
+QStringList registeredWindowKeys() {
+    QStringList keys = factories().keys();
+    keys.sort();
+    return keys;
+}
+
 QWidget* createWindow(const QString& key, QWidget* parent) {
     const auto it = factories().constFind(key);
     if (it == factories().constEnd())

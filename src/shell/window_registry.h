@@ -22,6 +22,7 @@
 #include "shell/shared_state.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <span>
@@ -107,6 +108,8 @@ using WindowFactory = std::function<QWidget*(QWidget* parent)>;
 // Registers (or replaces) the factory of a key. An empty factory unregisters it.
 void registerWindow(const QString& key, WindowFactory factory);
 bool hasWindow(const QString& key);
+// The keys that have a factory, sorted.
+QStringList registeredWindowKeys();
 // A new instance, or nullptr when the key has no factory.
 QWidget* createWindow(const QString& key, QWidget* parent);
 // Forgets every factory (tests).

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -70,11 +71,25 @@ void WorkingForm::GrigliaImposta(grid::DataGrid* grid, const std::vector<int>& d
     m_grid = grid;
     m_keptWidths = m_geometry->columnWidths(designWidthsTwips);
     m_resizable.assign(m_keptWidths.size(), true);
-    for (int c = 0; c < int(m_keptWidths.size()) && c < grid->columnCount(); ++c)
+    m_usersWidth.assign(m_keptWidths.size(), false);
+    for (int c = 0; c < int(m_keptWidths.size()) && c < grid->columnCount(); ++c) {
         m_resizable[std::size_t(c)] = grid->column(c).resizable;
+        m_usersWidth[std::size_t(c)] = m_keptWidths[std::size_t(c)] != designWidthsTwips[std::size_t(c)];
+    }
+    // The kept widths from the start; a design width never cuts its heading.
+    for (int c = 0; c < int(m_keptWidths.size()) && c < grid->columnCount(); ++c) {
+        grid::Column description = grid->column(c);
+        if (m_keptWidths[std::size_t(c)] > 0)
+            description.width = modVORComune::toPixels(m_keptWidths[std::size_t(c)]);
+        if (!m_usersWidth[std::size_t(c)])
+            description.width = std::max(description.width, grid->horizontalHeader()->sectionSizeHint(c));
+        grid->setColumn(c, description);
+    }
     connect(grid, &grid::DataGrid::columnWidthChanged, this, [this](int col, int width) {
-        if (col >= 0 && col < int(m_keptWidths.size()))
+        if (col >= 0 && col < int(m_keptWidths.size())) {
             m_keptWidths[std::size_t(col)] = modVORComune::toTwips(width);
+            m_usersWidth[std::size_t(col)] = true;
+        }
     });
 }
 
@@ -89,6 +104,9 @@ void WorkingForm::applyKeptWidths() {
         grid::Column description = m_grid->column(c);
         if (m_keptWidths[std::size_t(c)] > 0)
             description.width = modVORComune::toPixels(m_keptWidths[std::size_t(c)]);
+        // A design width never cuts its heading; a width the user set stays as it is.
+        if (!m_usersWidth[std::size_t(c)])
+            description.width = std::max(description.width, m_grid->horizontalHeader()->sectionSizeHint(c));
         description.resizable = m_resizable[std::size_t(c)];
         m_grid->setColumn(c, description);
     }

@@ -78,7 +78,8 @@ protected:
     // window is shown in its frame, else centred) and the focus highlight of its
     // input boxes. Raises vb::Error.
     void FormImposta();
-    // Gives the grid's columns their kept widths again, after the columns were set anew.
+    // Gives the grid's columns shown their kept widths again, after the columns were set
+    // anew: the width the user set, else the design width widened to its whole heading.
     void applyKeptWidths();
     // The load failed: shows the box and closes the window at its activation.
     void loadFailed(const vb::Error& e);
@@ -118,6 +119,7 @@ private:
     grid::DataGrid* m_grid = nullptr;
     std::vector<int> m_keptWidths;  // twips; 0: not kept
     std::vector<bool> m_resizable;
+    std::vector<bool> m_usersWidth;  // stored, or set by the user since the window opened
 
     db::ConnectionPtr m_bound;  // the database the rows came from
     bool m_modified = false;

@@ -10,6 +10,7 @@
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "shell/shared_state.h"
+#include "shell/window_geometry.h"
 #include "statementcheck/aree.h"
 #include "statementcheck/stampe.h"
 #include "support/ambiente.h"
@@ -164,7 +165,10 @@ frmVORMoviControlloEC::frmVORMoviControlloEC(QWidget* parent) : QDialog(parent) 
     auto* h = new QHBoxLayout(frmTestata);
     cmdOK = new QPushButton(QStringLiteral("&Esegui Controllo"), frmTestata);
     cmdOK->setEnabled(false);
-    h->addWidget(cmdOK);
+    // The two commands one over the other: the heading fits a 1024-pixel screen.
+    auto* comandi = new QVBoxLayout;
+    comandi->addWidget(cmdOK);
+    h->addLayout(comandi);
 
     auto* divisore = new QGroupBox(QStringLiteral(" Divisore "), frmTestata);
     auto* dl = new QHBoxLayout(divisore);
@@ -234,7 +238,7 @@ frmVORMoviControlloEC::frmVORMoviControlloEC(QWidget* parent) : QDialog(parent) 
 
     cmdStampa = new QPushButton(QStringLiteral("&Stampa"), frmTestata);
     cmdStampa->setEnabled(false);
-    h->addWidget(cmdStampa);
+    comandi->addWidget(cmdStampa);
     frmTestata->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     layout->addWidget(frmTestata);
 
@@ -402,6 +406,7 @@ void frmVORMoviControlloEC::Scalare_Visualizza() {
     adattaColonne(grdDataGrid1);
     const int width = std::max(larghezzaVisibile(grdDataGrid1) + 20, frmTestata->sizeHint().width() + 20);
     resize(width, height());
+    WindowGeometry::keepInside(this);  // on a narrow screen the staircase scrolls sideways
     grdDataGrid1->show();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/prompt.h"
 #include "schema/keystore.h"
 #include "shell/modVORComune.h"
+#include "shell/scroll_body.h"
 #include "shell/shared_state.h"
 #include "shell/window_registry.h"
 #include "shell/working_window_helpers.h"
@@ -203,7 +204,9 @@ void frmVORAnalisiTEG::buildUi() {
     cmdHelp = pictureButton(Frame1, QStyle::SP_FileDialogDetailedView, QStringLiteral("Apre la finestra del Log dell'Elaborazione"));
     for (QWidget* b : std::initializer_list<QWidget*>{cmdOK, cmdTEGTrimestrale, cmdStampa, cmdGrafici, cmdHelp})
         commands->addWidget(b);
-    main->addLayout(commands, 0, 2, Qt::AlignTop);
+    // Above the body, which scrolls on a small screen: the commands stay in view.
+    commands->addStretch(1);
+    outer->insertLayout(0, commands);
     auto* progress = new QVBoxLayout;
     ProgressBar1 = new QProgressBar(Frame1);
     ProgressBar2 = new QProgressBar(Frame1);
@@ -423,6 +426,7 @@ void frmVORAnalisiTEG::buildUi() {
     }
     Frame2->installEventFilter(this);
     cmdOK->installEventFilter(this);
+    shell::scrollBody(Frame1);
     m_built = true;
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdAnnulla, &QPushButton::clicked, this, [this] { cmdAnnulla_Click(); });
@@ -649,15 +653,17 @@ void frmVORAnalisiTEG::showAccordatoChecks() {
 
 // ---- first activation: the periods of the account ---------------------------------------------
 
-// The boxes need more room than the window's stored size gives: it opens at least as large
-// as its rows, so that none is squeezed over the next.
+// The boxes need more room than the window's stored size gives: it opens as large as its
+// rows as far as the work area allows, and its body scrolls beyond that.
 void frmVORAnalisiTEG::showEvent(QShowEvent* event) {
     WorkingForm::showEvent(event);
     setMinimumSize(minimumSizeHint());
     // After the frame took its stored size.
     QTimer::singleShot(0, this, [this] {
         QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-        frame->resize(frame->size().expandedTo(frame->minimumSizeHint()));
+        QSize wanted = frame->size().expandedTo(frame->sizeHint());
+        if (frame != this && frame->parentWidget()) wanted = wanted.boundedTo(frame->parentWidget()->size());
+        frame->resize(wanted);
         if (frame == this || !frame->parentWidget()) return;
         // Kept inside the work area as far as it fits.
         const QSize area = frame->parentWidget()->size();

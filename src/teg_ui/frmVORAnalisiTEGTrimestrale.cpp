@@ -508,6 +508,7 @@ void frmVORAnalisiTEGTrimestrale::Form_Load() {
         m_larghezze = geometry.columnWidths(m_larghezze);
         cmdTEGTAnnulla->setEnabled(false);
         cmdTEGTAnnulla->lower();
+        cmdTEGTAnnulla->hide();  // under "&Calcola" only while a run goes on
         cmdTEGTStampa->setEnabled(false);
         cmdTEGTGrafici->setEnabled(false);
         cmdAccordato->setEnabled(tegui::frmVORAccordatoTrimestre.provided());
@@ -639,6 +640,7 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTCalcola_Click() {
     cmdTEGTCalcola->setEnabled(false);
     cmdTEGTStampa->setEnabled(false);
     cmdTEGTAnnulla->setEnabled(true);
+    cmdTEGTAnnulla->show();
     cmdTEGTAnnulla->raise();
     grdDataGrid1->hide();
 
@@ -700,6 +702,7 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTCalcola_Click() {
     grdDataGrid1->show();
     cmdTEGTAnnulla->setEnabled(false);
     cmdTEGTAnnulla->lower();
+    cmdTEGTAnnulla->hide();
     cmdTEGTCalcola->setEnabled(true);
     const bool righe = m_trimestri->recordCount() > 0;
     cmdTEGTStampa->setEnabled(righe);

@@ -136,6 +136,7 @@ frmVORGrigliaNumeri::frmVORGrigliaNumeri(std::shared_ptr<wa::WorkArea> rstWorkAr
                         {1, grid::dotPicture(Qt::red, 12)},
                         {2, grid::dotPicture(Qt::yellow, 12)}};
     TDBGrid1->setColumns(cols);
+    shell::fitHeadings(*TDBGrid1);  // every heading whole
     TDBGrid1->hide();
     connect(grdDataGrid1, &grid::DataGrid::cellButtonClicked, this, [this](int row, int col) {
         grdDataGrid1->setCurrentRow(row);
@@ -166,6 +167,7 @@ void frmVORGrigliaNumeri::Form_Load() {
         else if (c.field.startsWith(u"XXX_VE")) c.mask = env.FormatoEuro();
     }
     grdDataGrid1->setColumns(cols);
+    shell::fitHeadings(*grdDataGrid1);  // every heading whole
     bindDays();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/prompt.h"
 #include "platform/workarea.h"
 #include "platform/zip_reader.h"
+#include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "shell/modVORMain.h"
 #include "shell/startup_checks.h"
@@ -128,6 +129,7 @@ frmVORRuriridomenti::frmVORRuriridomenti(const updater::Cartelle& cartelle, upda
         columns.push_back(col);
     }
     m_grid->setColumns(std::move(columns));
+    shell::fitHeadings(*m_grid);  // every heading whole
     m_grid->setAllowEdits(true);
     m_grid->setWorkArea(m_list);
     connect(m_grid, &grid::DataGrid::afterColUpdate, this, [this](int col) {
@@ -142,6 +144,7 @@ frmVORRuriridomenti::frmVORRuriridomenti(const updater::Cartelle& cartelle, upda
     m_txtMessage->setStyleSheet(QStringLiteral("color: blue; background: #C0C0C0;"));
     m_txtMessage->setAccessibleName(QStringLiteral("Messaggi di installazione"));
     m_txtMessage->lower();  // behind the grid until an installation writes
+    m_txtMessage->hide();
 
     QFont small(QStringLiteral("Small Fonts"));
     small.setPointSizeF(6.75);
@@ -442,6 +445,7 @@ void frmVORRuriridomenti::Ruriridomenti_Applica() {
         end();
         return;
     }
+    m_txtMessage->show();
     m_txtMessage->raise();
 
     updater::TextBox box(m_txtMessage);

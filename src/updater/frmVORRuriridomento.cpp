@@ -57,7 +57,7 @@ frmVORRuriridomento::frmVORRuriridomento(const updater::Cartelle& cartelle, upda
     connect(m_cmdOK, &QPushButton::clicked, this, &frmVORRuriridomento::Ruriridomento_Installa);
 
     m_txtMessage->setObjectName(QStringLiteral("txtMessage"));
-    m_txtMessage->setGeometry(0, px(630), px(8895), px(4335));
+    m_txtMessage->setGeometry(0, px(645), px(8895), px(4320));  // under the title, not over it
     m_txtMessage->setReadOnly(true);
     m_txtMessage->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_txtMessage->setFont(small);

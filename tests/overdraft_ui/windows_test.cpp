@@ -415,6 +415,34 @@ TEST_F(QuarterWindows, GridHeadingsReadWhole) {
     }
 }
 
+// A column the user narrowed keeps its width at the next opening, its heading cut as
+// the user chose; the others keep reading whole.
+TEST_F(QuarterWindows, AColumnTheUserNarrowedStaysNarrow) {
+    QuarterWindow* w = openAccordato();
+    ASSERT_NE(w, nullptr);
+    w->cmdCalcola->click();
+    // The column with the widest heading.
+    int narrowed = -1;
+    const QHeaderView* header = w->grdDataGrid1->horizontalHeader();
+    for (int c = 0; c < w->grdDataGrid1->columnCount(); ++c)
+        if (w->grdDataGrid1->column(c).visible && w->grdDataGrid1->column(c).resizable &&
+            (narrowed < 0 || header->sectionSizeHint(c) > header->sectionSizeHint(narrowed)))
+            narrowed = c;
+    ASSERT_GE(narrowed, 0);
+    ASSERT_GT(header->sectionSizeHint(narrowed), 40);
+    w->grdDataGrid1->horizontalHeader()->resizeSection(narrowed, 40);  // as a user drags it
+    ASSERT_TRUE(close(w));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w = openAccordato();
+    ASSERT_NE(w, nullptr);
+    w->cmdCalcola->click();
+    EXPECT_EQ(w->grdDataGrid1->columnWidth(narrowed), 40);
+    const std::string cut = fixture::cutHeadings(*w->grdDataGrid1);
+    EXPECT_EQ(cut.find(','), std::string::npos) << cut;  // that one only
+    ASSERT_TRUE(close(w));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(QuarterWindows, AFailedCopyKeepsTheSourceOpenAndNoTableClosesTheWindow) {
     modVORComune::Chiave_Scrivi(f.conto(), QStringLiteral("ACCORDATO01"), Maschera_Costruisci({false, true, false, false}),
                                 modVORComune::KeyText);

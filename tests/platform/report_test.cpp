@@ -1074,3 +1074,11 @@ TEST_F(ReportTest, CatalogueEntryGivesTheTableSources) {
 }
 
 }  // namespace
+
+// A document without pages shows a blank sheet, never a crash.
+TEST(ReportPreviewOfNothing, AnEmptyDocumentPaintsABlankSheet) {
+    report::ReportPreview preview(std::make_shared<report::Document>(), QStringLiteral("Prova"));
+    preview.show();
+    const QImage shot = preview.grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+}

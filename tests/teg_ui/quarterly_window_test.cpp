@@ -121,21 +121,6 @@ TEST_F(QuarterlyWindow, OptionsFromTheAnalysisWindowAtTheFirstShowing) {
     EXPECT_TRUE(f.txt108_96->toPlainText().startsWith(QStringLiteral("La legge 108/96 in vigore dal 1/4/1996")));
 }
 
-// At 1024x768 the whole band shows, the dates whole in their boxes.
-TEST_F(QuarterlyWindow, FitsA1024PixelScreen) {
-    frmVORAnalisiTEGTrimestrale& f = open();
-    EXPECT_LE(f.minimumSizeHint().width(), 1024);
-    f.resize(1024, 740);
-    QApplication::processEvents();
-    EXPECT_LE(f.Frame1->minimumSizeHint().width(), f.width());
-    for (datepicker::DTPicker* p : f.DTPicker2) {
-        const QLineEdit* e = p->lineEdit();
-        EXPECT_GE(e->contentsRect().width() - e->textMargins().left() - e->textMargins().right(),
-                  e->fontMetrics().horizontalAdvance(e->text()))
-            << e->text().toStdString();
-    }
-}
-
 TEST_F(QuarterlyWindow, RunShowsOneRowPerQuarter) {
     frmVORAnalisiTEGTrimestrale& f = open();
     f.cmdTEGTCalcola_Click();

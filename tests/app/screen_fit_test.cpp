@@ -1,0 +1,466 @@
+// Every window and dialog of the program on a 1024x768 screen (the tests' screen): the window with its frame
+// on the screen (a working window inside the main window's area), no two controls shown
+// side by side overlapping or running out of their frame, and every caption whole in the
+// font in use.
+
+#include "app/wiring.h"
+#include "common/main_window_fixture.h"
+#include "common/modal.h"
+#include "common/mortgage_file.h"
+#include "database/frmVORDBFind.h"
+#include "database/frmVORDriveDir.h"
+#include "database/frmVORMoviDelete.h"
+#include "database/frmVORServizi.h"
+#include "database/frmVORUpdtMsg.h"
+#include "elaboration/frmVORElaborazioneStampa.h"
+#include "elaboration/frmVORElaborazioniSet.h"
+#include "elaboration/frmVORRiepilogo.h"
+#include "elaboration/frmVORRiepilogoSel.h"
+#include "elaboration/frmVORTipoMovimento.h"
+#include "elaboration/frmVORTotali.h"
+#include "engine/movements.h"
+#include "engine/results.h"
+#include "mortgage/frmZELElaborazioneStampa.h"
+#include "mortgage/frmZELInteressi.h"
+#include "mortgage/frmZELMain.h"
+#include "mortgage/frmZELPianoAmmortamento.h"
+#include "mortgage/parameters.h"
+#include "schema/columns.h"
+#include "schema/databases.h"
+#include "movements/frmVORCBX.h"
+#include "movements/frmVORMoviStampa.h"
+#include "movements/frmVORMoviStampaSel.h"
+#include "platform/date_picker.h"
+#include "platform/grid.h"
+#include "platform/report_preview.h"
+#include "platform/workarea.h"
+#include "recalculation/frmVORRicalcoloGrafico.h"
+#include "recalculation/frmVORRicalcoloPeriodiCap.h"
+#include "recalculation/frmVORRicalcoloSet.h"
+#include "recalculation/frmVORRicalcoloStampa.h"
+#include "recalculation/frmVORRicalcoloTrimestre.h"
+#include "refdate/extraction.h"
+#include "refdate_ui/frmVORRicalcoloDataDispSet.h"
+#include "refdate_ui/frmVORRicalcoloMovi.h"
+#include "reports/frmVORAllegatiFormatSet.h"
+#include "shell/frmVORCreaDB.h"
+#include "shell/frmVORGraficiSet.h"
+#include "shell/frmVORPrint.h"
+#include "shell/mortgage_windows.h"
+#include "shell/window_registry.h"
+#include "support/ambiente.h"
+#include "teg_ui/frmVORAnalisiTEGDebug.h"
+#include "teg_ui/frmVORAnalisiTEGDettagli.h"
+#include "teg_ui/frmVORAnalisiTEGGrafico.h"
+#include "teg_ui/frmVORAnalisiTEGStampa.h"
+#include "teg_ui/frmVORAnalisiTEGTrimestrale.h"
+#include "teg_ui/frmVORAnalisiTEGTrimestraleGrafico.h"
+#include "teg_ui/frmVORGrigliaNumeri.h"
+#include "update/frmVORCheckUpdate.h"
+#include "update/frmVORMailRead.h"
+#include "update/frmVORMailSend.h"
+#include "updater/frmVORRuriridomenti.h"
+#include "updater/frmVORRuriridomento.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QStyleOptionButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr QSize kScreen(1024, 768);
+// What the window manager (openbox) adds around a top-level window: its border, title
+// bar and bottom handle.
+constexpr QMargins kFrame(1, 20, 1, 5);
+
+QString nameOf(const QWidget* w) {
+    QString text;
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) text = b->text();
+    else if (auto* l = qobject_cast<const QLabel*>(w)) text = l->text();
+    else if (auto* g = qobject_cast<const QGroupBox*>(w)) text = g->title();
+    QString name = !w->objectName().isEmpty() ? w->objectName() : QString::fromLatin1(w->metaObject()->className());
+    if (!text.isEmpty()) name += QStringLiteral(" \"%1\"").arg(text.left(30));
+    return name;
+}
+
+// A widget that lays its own children out as one of the program's panels: plain widgets,
+// frames, group boxes and the windows themselves. The insides of Qt's composite controls
+// (views, combo boxes, spin boxes, tab bars) are Qt's business.
+bool isPanel(const QWidget* w) {
+    if (w->isWindow() || qobject_cast<const QMdiSubWindow*>(w->parentWidget())) return true;
+    if (qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QAbstractButton*>(w) ||
+        qobject_cast<const QLabel*>(w) || qobject_cast<const QStackedWidget*>(w) || qobject_cast<const QTabWidget*>(w))
+        return false;
+    // The first of Qt's own classes the widget's class derives from.
+    const QMetaObject* m = w->metaObject();
+    while (m && !QByteArray(m->className()).startsWith('Q')) m = m->superClass();
+    if (!m) return false;
+    const QByteArray base(m->className());
+    return base == "QWidget" || base == "QFrame" || base == "QGroupBox" || base == "QDialog" || base == "QMainWindow";
+}
+
+// Whether the caption of a control reads whole; an empty string when it does.
+QString cutCaption(const QWidget* w) {
+    const QFontMetrics fm = w->fontMetrics();
+    auto bare = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("&(?!&)"))); };
+    auto cut = [&](const QString& text, int need, int have) {
+        return need > have ? QStringLiteral("\"%1\" %2 < %3").arg(text).arg(have).arg(need) : QString();
+    };
+    if (auto* b = qobject_cast<const QPushButton*>(w)) {
+        if (b->text().isEmpty()) return {};
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        opt.text = b->text();
+        opt.icon = b->icon();
+        opt.iconSize = b->iconSize();
+        const QRect inside = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
+        int need = 0;
+        for (const QString& line : bare(b->text()).split(u'\n')) need = std::max(need, fm.horizontalAdvance(line));
+        if (!b->icon().isNull()) need += b->iconSize().width() + 4;
+        const QString wide = cut(b->text(), need, inside.width());
+        return !wide.isEmpty() ? wide : cut(b->text(), fm.height() * int(b->text().count(u'\n') + 1), inside.height() + 4);
+    }
+    if (auto* b = qobject_cast<const QToolButton*>(w)) {
+        if (b->text().isEmpty() || b->toolButtonStyle() == Qt::ToolButtonIconOnly ||
+            (!b->icon().isNull() && b->toolButtonStyle() == Qt::ToolButtonFollowStyle))
+            return {};
+        int need = fm.horizontalAdvance(bare(b->text())) + 4;
+        if (b->toolButtonStyle() == Qt::ToolButtonTextBesideIcon) need += b->iconSize().width() + 4;
+        return cut(b->text(), need, b->width());
+    }
+    if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) {
+        const auto* b = static_cast<const QAbstractButton*>(w);
+        if (b->text().isEmpty()) return {};
+        const QSize hint = b->sizeHint();
+        const QString wide = cut(b->text(), hint.width(), b->width());
+        return !wide.isEmpty() ? wide : cut(b->text(), fm.height(), b->height());
+    }
+    if (auto* l = qobject_cast<const QLabel*>(w)) {
+        if (l->text().trimmed().isEmpty()) return {};
+        if (l->wordWrap()) return cut(l->text(), l->heightForWidth(l->width()), l->height());
+        // The text's lines within the label's contents, its margin and indent aside.
+        const int inner = l->contentsRect().width() - 2 * l->margin() - std::max(0, l->indent());
+        int need = l->sizeHint().width() - (l->width() - inner);
+        if (l->textFormat() != Qt::RichText && !Qt::mightBeRichText(l->text())) {
+            need = 0;
+            for (const QString& line : l->text().split(u'\n')) need = std::max(need, fm.horizontalAdvance(bare(line)));
+        }
+        const QString wide = cut(l->text(), need, inner);
+        const int lines = int(l->text().count(u'\n')) + 1;
+        return !wide.isEmpty() ? wide : cut(l->text(), fm.height() * lines, l->contentsRect().height() + 2);
+    }
+    if (auto* g = qobject_cast<const QGroupBox*>(w)) {
+        if (g->title().isEmpty()) return {};
+        return cut(g->title(), fm.horizontalAdvance(bare(g->title())) + (g->isCheckable() ? 24 : 8), g->width());
+    }
+    if (auto* p = qobject_cast<const datepicker::DTPicker*>(w)) {
+        const QLineEdit* e = p->lineEdit();
+        const QMargins m = e->textMargins();
+        return cut(e->text(), fm.horizontalAdvance(e->text()) + 4, e->contentsRect().width() - m.left() - m.right());
+    }
+    if (auto* g = qobject_cast<const grid::DataGrid*>(w)) {
+        QStringList out;
+        for (int c = 0; c < g->columnCount(); ++c)
+            if (g->column(c).visible && !g->isColumnHidden(c) && g->columnWidth(c) < g->horizontalHeader()->sectionSizeHint(c))
+                out << QStringLiteral("heading \"%1\" %2 < %3").arg(g->column(c).caption).arg(g->columnWidth(c)).arg(
+                           g->horizontalHeader()->sectionSizeHint(c));
+        return out.join(QStringLiteral(", "));
+    }
+    return {};
+}
+
+// The faults of a panel's children, and of theirs.
+void panelFaults(const QWidget* panel, QStringList& out) {
+    QList<const QWidget*> shown;
+    for (QObject* o : panel->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow() || !w->isVisible() || qobject_cast<QMdiSubWindow*>(w)) continue;
+        if (w->inherits("QSizeGrip") || w->inherits("QRubberBand") || w->inherits("QFocusFrame")) continue;
+        shown << w;
+    }
+    const QRect area = panel->rect();
+    for (int i = 0; i < shown.size(); ++i) {
+        const QWidget* a = shown[i];
+        if (!area.contains(a->geometry()))
+            out << QStringLiteral("%1 runs out of %2 (%3,%4 %5x%6 in %7x%8)")
+                       .arg(nameOf(a), nameOf(panel))
+                       .arg(a->x()).arg(a->y()).arg(a->width()).arg(a->height()).arg(area.width()).arg(area.height());
+        for (int j = i + 1; j < shown.size(); ++j)
+            if (a->geometry().intersects(shown[j]->geometry()))
+                out << QStringLiteral("%1 overlaps %2").arg(nameOf(a), nameOf(shown[j]));
+        const QString caption = cutCaption(a);
+        if (!caption.isEmpty()) out << QStringLiteral("%1 cut: %2").arg(nameOf(a), caption);
+        if (isPanel(a)) panelFaults(a, out);
+        if (auto* scroll = qobject_cast<const QScrollArea*>(a); scroll && scroll->widget()) panelFaults(scroll->widget(), out);
+        if (auto* stack = qobject_cast<const QStackedWidget*>(a); stack && stack->currentWidget())
+            panelFaults(stack->currentWidget(), out);
+        if (auto* tabs = qobject_cast<const QTabWidget*>(a); tabs && tabs->currentWidget())
+            panelFaults(tabs->currentWidget(), out);
+    }
+}
+
+// Every fault of a window as it is shown: its frame off the screen (or, for a working
+// window, out of the main window's area), then its controls'.
+QStringList faults(QWidget* window) {
+    QStringList out;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+        const QRect area = sub->mdiArea()->viewport()->rect();
+        if (!area.contains(sub->geometry()))
+            out << QStringLiteral("frame %1,%2 %3x%4 out of the area %5x%6")
+                       .arg(sub->x()).arg(sub->y()).arg(sub->width()).arg(sub->height()).arg(area.width()).arg(area.height());
+    } else {
+        // Where the frame starts, as large as the window manager's frame; a maximised
+        // window is the window manager's to fit.
+        const QRect outer = window->isMaximized()
+                                ? window->frameGeometry()
+                                : QRect(window->frameGeometry().topLeft(), window->size().grownBy(kFrame));
+        if (!QRect(QPoint(0, 0), kScreen).contains(outer))
+            out << QStringLiteral("frame %1,%2 %3x%4 off the screen")
+                       .arg(outer.x()).arg(outer.y()).arg(outer.width()).arg(outer.height());
+    }
+    if (!window->isVisible()) return out << QStringLiteral("not shown");
+    panelFaults(window, out);
+    const QString caption = cutCaption(window);
+    if (!caption.isEmpty()) out << caption;
+    return out;
+}
+
+// How one window is made and shown; nullptr when it could not be.
+struct Case {
+    const char* name;
+    std::function<QWidget*(QWidget* main)> open;
+};
+
+class ScreenFit : public ::testing::Test, protected fixture::MainWindowFixture {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), kScreen);
+        app::wireSubsystems();
+        f.addMovement({.booked = fixture::d(2009, 1, 10), .euro = 1000});
+        f.addMovement({.booked = fixture::d(2009, 2, 10), .euro = 300, .segno = "A"});
+        f.addMovement({.booked = fixture::d(2009, 5, 10), .euro = 500});
+        namespace C = schema::VOR_CMS;
+        f.insert(f.conto(), C::name, {{C::CMS_DataRuriridomento, fixture::d(2000, 1, 1)}, {C::CMS_PCMS1, 1.0}, {C::CMS_VELimite1, 0.0}});
+        env.openAccount();
+        modVORMain::SharedState& s = modVORMain::shared();
+        s.sCartellaDati = f.folder();
+        s.sNomeDB = QStringLiteral("CONTO");
+        s.sEstensioneDB = QStringLiteral("MDB");
+        support::Ambiente().setValutaLire(false);
+    }
+    void TearDown() override {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != main.data() && top->isVisible()) delete top;
+        env.closeAccount();
+    }
+    // The main window maximised on the screen.
+    frmVORMain* mainWindow() {
+        if (!main) {
+            makeMain();
+            main->setGeometry(QRect(QPoint(0, 0), kScreen).marginsRemoved(kFrame));
+            QApplication::processEvents();
+        }
+        return main;
+    }
+    // Checks the window `open` makes, then closes it.
+    void check(const Case& c) {
+        SCOPED_TRACE(c.name);
+        prompt.clear();
+        // A tool of the services may have closed the database the windows read.
+        if (!support::Ambiente().ConnConto()) {
+            ASSERT_EQ(support::Ambiente().DB_ApriConto(database), 0);
+        }
+        // A dialog the window opens on its own at its opening is checked too, then closed.
+        QPointer<QWidget> w;
+        QTimer modal;
+        modal.setInterval(50);
+        QObject::connect(&modal, &QTimer::timeout, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog || dialog == w.data() || QLatin1String(dialog->metaObject()->className()) == QLatin1String(c.name))
+                return;
+            const QStringList found = faults(dialog);
+            EXPECT_TRUE(found.isEmpty()) << c.name << ", " << dialog->metaObject()->className() << ":\n  "
+                                         << found.join(QStringLiteral("\n  ")).toStdString();
+            dialog->close();
+        });
+        modal.start();
+        mainWindow();
+        w = c.open(mainWindow());
+        ASSERT_TRUE(w) << c.name << " not opened";
+        if (!w->isVisible()) w->show();
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        modal.stop();
+        ASSERT_TRUE(w) << c.name << " closed at its opening"
+                       << (prompt.messages().empty() ? std::string() : ": " + prompt.messages().back().text.toStdString());
+        const QStringList found = faults(w);
+        EXPECT_TRUE(found.isEmpty()) << c.name << ":\n  " << found.join(QStringLiteral("\n  ")).toStdString();
+        ++checked;
+        if (!w) return;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+            prompt.queueAnswer(prompt::No);
+            sub->close();
+        } else {
+            w->close();
+        }
+        QApplication::processEvents();
+        delete w.data();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    int checked = 0;
+    QString database = QStringLiteral("CONTO.MDB");
+};
+
+// The registered windows: the working windows as the main window opens them, the others
+// as their opener shows them (a modal one shown here without its own loop).
+TEST_F(ScreenFit, EveryRegisteredWindowFitsA1024By768Screen) {
+    const QStringList keys = shell::registeredWindowKeys();
+    ASSERT_GT(keys.size(), 25);
+    int tried = 0;
+    for (const QString& key : keys) {
+        if (key == QLatin1String(shell::windowKey::UPDATER)) continue;  // a program of its own
+        if (key.startsWith(QLatin1String("ZEL_")) || key == QLatin1String(shell::windowKey::CREADBM)) continue;
+        ++tried;
+        const QByteArray name = key.toUtf8();
+        check({name.constData(), [key](QWidget* m) -> QWidget* {
+                   auto* main = static_cast<frmVORMain*>(m);
+                   if (shell::isWorkingWindowKey(key)) return main->openWorkingWindow(key);
+                   return shell::createWindow(key, main);
+               }});
+    }
+    EXPECT_EQ(checked, tried);
+}
+
+// The windows a window opens, made as their opener makes them, with empty inputs.
+TEST_F(ScreenFit, EveryDialogOfTheBankSideFitsA1024By768Screen) {
+    engine::EngineResults results;
+    const auto noMovements = [] { return std::make_shared<wa::WorkArea>(engine::WorkAreaMovimenti()); };
+    tegui::TegSideRequest request;
+    request.contabileDal = request.valutaDal = vb::Date::fromYmd(2009, 1, 1);
+    request.contabileAl = request.valutaAl = vb::Date::fromYmd(2009, 12, 31);
+    const updater::Cartelle folders{f.folder()};
+    const updater::Verifica accept = [](const QString&, QString*) { return true; };
+    const Case cases[] = {
+        {"frmVORDBFind", [](QWidget* m) { return new frmVORDBFind(m); }},
+        {"frmVORDriveDir", [](QWidget* m) { return new frmVORDriveDir(m); }},
+        {"frmVORMoviDelete", [](QWidget* m) { return new frmVORMoviDelete(QStringLiteral("CONTO.MDB"), m); }},
+        {"frmVORServizi", [](QWidget* m) { return new frmVORServizi(m); }},
+        {"frmVORUpdtMsg", [](QWidget* m) { return new frmVORUpdtMsg(m); }},
+        {"frmVORElaborazioneStampa", [](QWidget* m) { return new frmVORElaborazioneStampa(0, m); }},
+        {"frmVORElaborazioniSet", [&](QWidget* m) { return new frmVORElaborazioniSet(results, m); }},
+        {"frmVORRiepilogo", [](QWidget* m) { return new frmVORRiepilogo(m); }},
+        {"frmVORRiepilogoSel", [](QWidget* m) { return new frmVORRiepilogoSel(m); }},
+        {"frmVORTipoMovimento", [&](QWidget* m) { return new frmVORTipoMovimento(noMovements(), m); }},
+        {"frmVORTotali", [](QWidget* m) { return new frmVORTotali(m); }},
+        {"frmVORCBX", [](QWidget* m) { return new frmVORCBX(m); }},
+        {"frmVORMoviStampa", [](QWidget* m) { return new frmVORMoviStampa(m); }},
+        {"frmVORMoviStampaSel", [](QWidget* m) { return new frmVORMoviStampaSel(m); }},
+        {"frmVORRicalcoloGrafico", [](QWidget* m) { return new frmVORRicalcoloGrafico(m); }},
+        {"frmVORRicalcoloPeriodiCap", [](QWidget* m) { return new frmVORRicalcoloPeriodiCap(m); }},
+        {"frmVORRicalcoloSet", [](QWidget* m) { return new frmVORRicalcoloSet(m); }},
+        {"frmVORRicalcoloStampa", [](QWidget* m) { return new frmVORRicalcoloStampa(m); }},
+        {"frmVORRicalcoloTrimestre", [](QWidget* m) { return new frmVORRicalcoloTrimestre(m); }},
+        {"frmVORRicalcoloDataDispSet", [](QWidget* m) { return new frmVORRicalcoloDataDispSet(m); }},
+        {"frmVORRicalcoloMovi", [](QWidget* m) {
+             return new frmVORRicalcoloMovi(std::make_shared<wa::WorkArea>(refdate::movementArea({})), m);
+         }},
+        {"frmVORAllegatiFormatSet", [](QWidget* m) { return new frmVORAllegatiFormatSet(m); }},
+        {"frmVORCreaDB", [](QWidget* m) { return new frmVORCreaDB(m); }},
+        {"frmVORGraficiSet", [](QWidget* m) { return new frmVORGraficiSet(m); }},
+        {"frmVORPrint", [](QWidget* m) {
+             auto* print = new frmVORPrint(m);
+             print->Loaded = true;  // as it stands before its run
+             return print;
+         }},
+        {"frmVORAnalisiTEGDebug", [](QWidget* m) { return new frmVORAnalisiTEGDebug(m); }},
+        {"frmVORAnalisiTEGDettagli", [](QWidget* m) { return new frmVORAnalisiTEGDettagli(m); }},
+        {"frmVORAnalisiTEGGrafico", [](QWidget* m) { return new frmVORAnalisiTEGGrafico(m); }},
+        {"frmVORAnalisiTEGStampa", [&](QWidget* m) { return new frmVORAnalisiTEGStampa(request, m); }},
+        {"frmVORAnalisiTEGTrimestrale", [&](QWidget* m) { return new frmVORAnalisiTEGTrimestrale(request, m); }},
+        {"frmVORAnalisiTEGTrimestraleGrafico", [](QWidget* m) { return new frmVORAnalisiTEGTrimestraleGrafico(m); }},
+        {"frmVORGrigliaNumeri", [&](QWidget* m) { return new frmVORGrigliaNumeri(nullptr, noMovements(), 2, m); }},
+        {"frmVORCheckUpdate", [](QWidget* m) { return new frmVORCheckUpdate(m); }},
+        {"frmVORMailRead", [](QWidget* m) { return new frmVORMailRead(m); }},
+        {"frmVORMailSend", [](QWidget* m) { return new frmVORMailSend(m); }},
+        {"frmVORRuriridomenti", [&](QWidget*) { return new frmVORRuriridomenti(folders, accept); }},
+        {"frmVORRuriridomento", [&](QWidget*) { return new frmVORRuriridomento(folders, accept); }},
+        {"print preview", [](QWidget* m) {
+             return new report::ReportPreview(std::make_shared<report::Document>(), QStringLiteral("Anteprima"), m);
+         }},
+    };
+    for (const Case& c : cases) check(c);
+}
+
+// The mortgage side's windows over a mortgage with its plan's parameters.
+TEST_F(ScreenFit, EveryWindowOfTheMortgageSideFitsA1024By768Screen) {
+    env.closeAccount();
+    schema::createDatabase(QDir(f.folder()).filePath(QStringLiteral("ZEL_PROVA.MDB")), schema::DatabaseKind::Mortgage);
+    database = QStringLiteral("ZEL_PROVA.MDB");
+    ASSERT_EQ(support::Ambiente().DB_ApriConto(database), 0);
+    {
+        mortgage::Parameters p;
+        p.durata = QStringLiteral("1");
+        p.importo = QStringLiteral("2.940,00");
+        p.dataAccensione = vb::Date::fromYmd(2005, 1, 1);
+        p.dataPrimaScadenza = vb::Date::fromYmd(2005, 1, 31);
+        p.tasso = p.tassoIniziale = QStringLiteral("5,0000");
+        p.rateIniziali = QStringLiteral("0");
+        p.speseVisura = p.speseIstruttoria = p.speseIncasso = p.altreSpese = p.speseMora = p.mora = QStringLiteral("0");
+        mortgage::saveParameters(*support::Ambiente().ConnConto(), p);
+        // A plan of three instalments, for the windows that show it.
+        for (const auto& [rata, due] : {std::pair{1, "2005-01-31"}, {2, "2005-02-28"}, {3, "2005-03-31"}})
+            support::Ambiente().ConnConto()->exec(
+                QStringLiteral("INSERT INTO ZEL_Rate (RAT_Rata, RAT_DataScadenza, RAT_PInteresse, RAT_VLImporto, "
+                               "RAT_VEImporto, RAT_VLQCapitale, RAT_VEQCapitale) VALUES (?, ?, 5, 1936270, 1000, 1897544.6, 980)"),
+                {rata, QString::fromLatin1(due)});
+    }
+    std::vector<Case> cases;
+    std::vector<QByteArray> names;
+    for (const QString& key : shell::registeredWindowKeys())
+        if (key.startsWith(QLatin1String("ZEL_")) || key == QLatin1String(shell::windowKey::CREADBM)) names.push_back(key.toUtf8());
+    for (const QByteArray& name : names)
+        cases.push_back({name.constData(), [key = QString::fromUtf8(name)](QWidget* m) { return shell::createWindow(key, m); }});
+    cases.push_back({"frmZELMain", [](QWidget*) { return new frmZELMain; }});
+    cases.push_back({"frmZELInteressi", [](QWidget* m) { return new frmZELInteressi(m); }});
+    cases.push_back({"frmZELElaborazioneStampa", [](QWidget* m) { return new frmZELElaborazioneStampa(m); }});
+    cases.push_back({"frmZELPianoAmmortamento", [](QWidget* m) {
+                         frmZELCreaDB::PlanInputs in;
+                         in.Capitale = 2940;
+                         in.Interesse = 5;
+                         in.Mesi = 1;
+                         in.Frequenza = 12;
+                         in.Durata = 1;
+                         in.DataAccensione = vb::Date::fromYmd(2005, 1, 1);
+                         in.DataIScadenza = vb::Date::fromYmd(2005, 1, 31);
+                         return new frmZELPianoAmmortamento(in, m);
+                     }});
+    for (const Case& c : cases) check(c);
+    EXPECT_GE(checked, 11);
+    support::Ambiente().DB_ChiudiConto();
+    env.openAccount();
+}
+
+}  // namespace
