@@ -1095,13 +1095,6 @@ void frmVORMovi::onKey(int& key) {
         key = 0;
         UpDown1_DownClick(1);
         return;
-    case Qt::Key_Escape:
-    case Qt::Key_F10: {
-        const int pressed = key;
-        key = 0;
-        modVORMain::Tasti_Funzione(pressed);
-        return;
-    }
     case Qt::Key_Return:
     case Qt::Key_Enter: break;
     default: return;
@@ -1199,17 +1192,18 @@ bool frmVORMovi::maxGiorniValido() {
     return false;
 }
 
+void frmVORMovi::functionKey(int key) {
+    // A maximum of days that is no number keeps the window until it is mended.
+    if (QApplication::focusWidget() == m_txtMaxGiorni && !maxGiorniValido())
+        return;
+    WorkingForm::functionKey(key);
+}
+
 bool frmVORMovi::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_F2) {
             m_picker->lineEdit()->setFocus();
-            return true;
-        }
-        if (key == Qt::Key_Escape || key == Qt::Key_F10) {
-            if (watched == m_txtMaxGiorni && !maxGiorniValido())
-                return true;
-            modVORMain::Tasti_Funzione(key);
             return true;
         }
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
