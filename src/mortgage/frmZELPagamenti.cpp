@@ -358,6 +358,7 @@ void frmZELPagamenti::Update() {
     if (m_area->recordCount() > 0) m_area->moveLast();
     Pagamento_Aggiungi();
     if (m_area->recordCount() > 0) m_grid->setCurrentColumn(colGiorno);
+    setModified(false);  // the save stands: a proposal is no change
 }
 
 void frmZELPagamenti::Stampa() {
