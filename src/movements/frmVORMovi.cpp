@@ -1095,6 +1095,12 @@ void frmVORMovi::onKey(int& key) {
         key = 0;
         UpDown1_DownClick(1);
         return;
+    case Qt::Key_Escape:
+        // The ledger opens each new row's cell for typing: there too Esc is the window's
+        // (elsewhere the window takes it before the grid).
+        key = 0;
+        functionKey(Qt::Key_Escape);
+        return;
     case Qt::Key_Return:
     case Qt::Key_Enter: break;
     default: return;
@@ -1193,9 +1199,15 @@ bool frmVORMovi::maxGiorniValido() {
 }
 
 void frmVORMovi::functionKey(int key) {
+    QWidget* focus = QApplication::focusWidget();
     // A maximum of days that is no number keeps the window until it is mended.
-    if (QApplication::focusWidget() == m_txtMaxGiorni && !maxGiorniValido())
+    if (focus == m_txtMaxGiorni && !maxGiorniValido())
         return;
+    // Esc in the search panel's box closes the panel only.
+    if (key == Qt::Key_Escape && m_frame2->isVisible() && focus == m_frame2->box()) {
+        m_frame2->chiudi();
+        return;
+    }
     WorkingForm::functionKey(key);
 }
 

@@ -216,6 +216,10 @@ void WorkingForm::functionKey(int key) {
             Update();
         return;
     }
+    if (has(offeredVerbs(), Verb::Fine)) {
+        Fine();
+        return;
+    }
     // Closed once the key's own handling is over: the control that had it goes too.
     QTimer::singleShot(0, this, [this] { close(); });
 }

@@ -104,8 +104,8 @@ protected:
     virtual void unloading() {}
 
     // Esc and F10 (Qt::Key_Escape, Qt::Key_F10). In the main window's area they are its
-    // Fine and Update (each while its button is enabled); a window of its own closes on
-    // Esc and saves on F10 where it offers Update. A window with panels to hide first
+    // Fine and Update (each while its button is enabled); a window of its own takes Esc
+    // as its Fine (or closes) and F10 as its Update where it offers them. A window with panels to hide first
     // replaces it.
     virtual void functionKey(int key);
 

@@ -283,6 +283,7 @@ TEST_F(ElaborazioneWindow, DefaultPeriodTakesTheMovementsAsTheyStandNow) {
         dlg.cmdEsci->click();
     });
     main->Toolbar1_ButtonClick(QStringLiteral("COMPUTE"));
+    QTRY_COMPARE_WITH_TIMEOUT(fixture::waitingWindowHandlers(), 0, 10000);
     EXPECT_EQ(from, d(2004, 2, 1));
     EXPECT_EQ(to, d(2012, 3, 2));
 }
