@@ -3,6 +3,7 @@
 #include "platform/process.h"
 #include "platform/prompt.h"
 #include "shell/frmVORCreaDB.h"
+#include "shell/function_keys.h"
 #include "shell/modVORComune.h"
 #include "shell/modVORRegistry.h"
 #include "shell/shared_state.h"
@@ -16,6 +17,7 @@
 #include <QGridLayout>
 #include <QIcon>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -32,6 +34,10 @@ frmVORServizi::frmVORServizi(QWidget* parent)
     setObjectName(QStringLiteral("frmVORServizi"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("VOR - Servizi ed Impostazioni"));
+    // Esc closes the panel, wherever the focus is in it, once its own handling is over.
+    new shell::FunctionKeys(this, [this](int key) {
+        if (key == Qt::Key_Escape) QTimer::singleShot(0, this, [this] { close(); });
+    });
 
     m_frame = new QFrame(this);
     m_frame->move(0, 0);

@@ -658,20 +658,17 @@ void frmVORElaborazione::TDBGrid1_ButtonClick() {
 
 // ---- keys, closing, layout -------------------------------------------------------------------
 
-void frmVORElaborazione::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        if (TDBGrid2->isVisible()) {
-            TDBGrid2->hide();
-            return;
-        }
-        if (TDBGrid1->isVisible()) {
-            TDBGrid1->hide();
-            return;
-        }
-        Fine();
+// Esc hides the list, then the movements, before it closes the window.
+void frmVORElaborazione::functionKey(int key) {
+    if (key == Qt::Key_Escape && TDBGrid2->isVisible()) {
+        TDBGrid2->hide();
         return;
     }
-    WorkingForm::keyPressEvent(event);
+    if (key == Qt::Key_Escape && TDBGrid1->isVisible()) {
+        TDBGrid1->hide();
+        return;
+    }
+    WorkingForm::functionKey(key);
 }
 
 void frmVORElaborazione::resizeEvent(QResizeEvent* event) {

@@ -93,7 +93,7 @@ public:
 protected:
     bool firstActivation() override;
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void functionKey(int key) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -9,6 +9,7 @@
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "platform/settings.h"
+#include "shell/account_database.h"
 #include "shell/grid_format.h"
 #include "shell/modVORMain.h"
 #include "support/ambiente.h"
@@ -187,7 +188,20 @@ void frmVORElaborazioniSet::Form_Load() {
     bOk = false;
     try {
         const modVORMain::SharedState& s = modVORMain::shared();
-        const Impostazioni imp = caricaImpostazioni(s.sNomeDB, s.sPrimoMovimento, s.sUltimoMovimento);
+        // The default period is the movements' as they stand now, typed since the account
+        // was opened included.
+        QString primo = s.sPrimoMovimento, ultimo = s.sUltimoMovimento;
+        if (const db::ConnectionPtr conto = support::Ambiente().ConnConto()) {
+            try {
+                const shell::MovementSpan span = shell::movementSpan(*conto);
+                const QString mask = support::Ambiente().FormatoData();
+                primo = vb::Format(span.count > 0 ? span.first : vb::Today(), mask);
+                ultimo = vb::Format(span.count > 0 ? span.last : vb::Today(), mask);
+            } catch (const vb::Error&) {
+                // the period the account was opened with
+            }
+        }
+        const Impostazioni imp = caricaImpostazioni(s.sNomeDB, primo, ultimo);
         Check1->setChecked(imp.saldoIniziale == 1);
         Check2->setChecked(imp.inclSuccessivi == 1);
         Check3->setChecked(imp.esclPrecedenti == 1);

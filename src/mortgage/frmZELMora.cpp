@@ -2,7 +2,6 @@
 
 #include "mortgage/date_cells_ui.h"
 #include "mortgage/frame_button_ui.h"
-#include "mortgage/window_keys_ui.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/grid.h"
@@ -105,9 +104,7 @@ void frmZELMora::buildGrid() {
     settings.stateTips = {QStringLiteral("Nuovo tasso di Mora"), QStringLiteral("Tasso di Mora OK"),
                           QStringLiteral("Tasso di Mora Modificato"),
                           QStringLiteral("Tasso di Mora Eliminato (Doppio Click per Ripristinare)")};
-    auto* keys = new mortgage::WindowKeys(this, [this] { Update(); });
     m_gridFrame = new dated::GridFrame(m_grid, settings);
-    m_gridFrame->functionKeys = [this, keys](int& key) { keys->gridKey(m_grid, key); };
     m_gridFrame->toggled = [this](int) { setModified(true); };
     m_gridFrame->committed = [this](int) {
         // A committed edit confirms the row, a proposed one included: the save keeps it.

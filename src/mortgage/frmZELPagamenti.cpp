@@ -3,7 +3,6 @@
 #include "mortgage/date_cells_ui.h"
 #include "mortgage/frame_button_ui.h"
 #include "mortgage/plan_header.h"
-#include "mortgage/window_keys_ui.h"
 #include "platform/clock.h"
 #include "platform/currency.h"
 #include "platform/error.h"
@@ -185,9 +184,7 @@ void frmZELPagamenti::buildGrid() {
     dated::GridFrame::Settings settings;
     settings.stateColumn = colStato;
     settings.stateTips = dated::rateStateTips();
-    auto* keys = new mortgage::WindowKeys(this, [this] { Update(); });
     m_gridFrame = new dated::GridFrame(m_grid, settings);
-    m_gridFrame->functionKeys = [this, keys](int& key) { keys->gridKey(m_grid, key); };
     m_gridFrame->toggled = [this](int) { setModified(true); };
     m_gridFrame->committed = [this](int) {
         // Any committed value confirms the row, a proposed or deleted one included.
@@ -204,6 +201,10 @@ void frmZELPagamenti::buildGrid() {
     connect(m_grid, &grid::DataGrid::beforeRowColChange, this, [this](bool& cancel) { leavingCell(cancel); });
     connect(m_grid, &grid::DataGrid::keyPress, this, [this](int& key, Qt::KeyboardModifiers) { gridKey(key); });
     connect(m_grid, &grid::DataGrid::focusGained, this, [this] { gridFocused(); });
+    // A click in a grid left without rows while it kept the focus proposes one too.
+    connect(m_grid, &grid::DataGrid::mouseDown, this, [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
+        if (m_area && m_area->recordCount() == 0) gridFocused();
+    });
     connect(m_grid, &grid::DataGrid::cellTip, this, [this](int, int col, QString& text) {
         static const std::array<const char*, ColumnCount> tips = {
             "Giorno Inizio Applicazione del Tasso", "Mese Inizio Applicazione del Tasso",
@@ -348,7 +349,17 @@ bool frmZELPagamenti::Pagamenti_Salva() {
 }
 
 void frmZELPagamenti::Update() {
-    if (Pagamenti_Salva()) Pagamenti_Carica();
+    // A proposed row nobody confirmed is no payment: it is not stored, and it is proposed
+    // again after the stored ones.
+    bool proposed = false;
+    for (int pos = 0; m_area && pos < m_area->recordCount(); ++pos)
+        proposed = proposed || m_area->rowAt(pos).status() == wa::StatusNew;
+    if (!Pagamenti_Salva() || !Pagamenti_Carica()) return;
+    if (!proposed) return;
+    if (m_area->recordCount() > 0) m_area->moveLast();
+    Pagamento_Aggiungi();
+    if (m_area->recordCount() > 0) m_grid->setCurrentColumn(colGiorno);
+    setModified(false);  // the save stands: a proposal is no change
 }
 
 void frmZELPagamenti::Stampa() {

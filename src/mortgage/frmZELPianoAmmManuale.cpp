@@ -165,11 +165,10 @@ frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) 
     settings.stateColumn = kStatusColumn;
     settings.stateTips = {QString(), QStringLiteral("Rata come memorizzata"), QStringLiteral("Rata modificata"),
                           QStringLiteral("Rata da eliminare (Doppio Click per Ripristinare)")};
-    auto* keys = new mortgage::WindowKeys(this, [this] {
+    mortgage::windowKeys(this, [this] {
         if (m_grid->commitEdit() && m_cmdSalva->isEnabled()) cmdSalva_Click();
     });
     m_frame = new dated::GridFrame(m_grid, settings);
-    m_frame->functionKeys = [this, keys](int& key) { keys->gridKey(m_grid, key); };
     m_frame->toggled = [this](int) {
         // A row marked deleted leaves the sums: they follow at once.
         m_capitaleRimborsato = mortgage::plan::Piano_Ricalcola(*m_area, Capitale, bValuta);

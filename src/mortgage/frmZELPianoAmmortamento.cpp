@@ -5,6 +5,7 @@
 #include "mortgage/plan_header.h"
 #include "mortgage/plan_series.h"
 #include "mortgage/plan_store.h"
+#include "mortgage/window_keys_ui.h"
 
 #include "platform/clock.h"
 #include "platform/db.h"
@@ -256,6 +257,10 @@ void frmZELPianoAmmortamento::buildControls() {
     m_txtCapitale->installEventFilter(this);
     connect(m_cmdSalva, &QPushButton::clicked, this, [this] {
         if (m_fields->checkPending()) cmdSalva_Click();
+    });
+    // F10 is "&Salva" wherever the window offers it.
+    mortgage::windowKeys(this, [this] {
+        if (m_cmdSalva->isVisibleTo(this) && m_cmdSalva->isEnabled()) m_cmdSalva->click();
     });
     connect(m_cmdRicalcola, &QPushButton::clicked, this, [this] {
         if (m_fields->checkPending()) cmdRicalcola_Click();

@@ -133,11 +133,10 @@ frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent)
     m_grid->setColumns(std::move(columns));
     m_area = std::make_shared<wa::WorkArea>(mortgage::plan::planWorkArea({}));
     m_grid->setWorkArea(m_area);
-    auto* keys = new mortgage::WindowKeys(this, [this] {
+    mortgage::windowKeys(this, [this] {
         if (m_cmdSalva->isEnabled()) cmdSalva_Click();
     });
     m_gridFrame = new dated::GridFrame(m_grid, {});
-    m_gridFrame->functionKeys = [this, keys](int& key) { keys->gridKey(m_grid, key); };
     m_gridFrame->mayToggle = [](int) { return false; };  // no rows to mark here
 
     auto* layout = new QVBoxLayout(this);

@@ -1103,12 +1103,11 @@ void frmVORMovi::onKey(int& key) {
         UpDown1_DownClick(1);
         return;
     case Qt::Key_Escape:
-    case Qt::Key_F10: {
-        const int pressed = key;
+        // The ledger opens each new row's cell for typing: there too Esc is the window's
+        // (elsewhere the window takes it before the grid).
         key = 0;
-        modVORMain::Tasti_Funzione(pressed);
+        functionKey(Qt::Key_Escape);
         return;
-    }
     case Qt::Key_Return:
     case Qt::Key_Enter: break;
     default: return;
@@ -1206,17 +1205,24 @@ bool frmVORMovi::maxGiorniValido() {
     return false;
 }
 
+void frmVORMovi::functionKey(int key) {
+    QWidget* focus = QApplication::focusWidget();
+    // A maximum of days that is no number keeps the window until it is mended.
+    if (focus == m_txtMaxGiorni && !maxGiorniValido())
+        return;
+    // Esc in the search panel's box closes the panel only.
+    if (key == Qt::Key_Escape && m_frame2->isVisible() && focus == m_frame2->box()) {
+        m_frame2->chiudi();
+        return;
+    }
+    WorkingForm::functionKey(key);
+}
+
 bool frmVORMovi::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_F2) {
             m_picker->lineEdit()->setFocus();
-            return true;
-        }
-        if (key == Qt::Key_Escape || key == Qt::Key_F10) {
-            if (watched == m_txtMaxGiorni && !maxGiorniValido())
-                return true;
-            modVORMain::Tasti_Funzione(key);
             return true;
         }
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&

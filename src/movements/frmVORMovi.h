@@ -130,6 +130,7 @@ protected:
     void unloading() override;
     bool askToSave() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void functionKey(int key) override;
 
 private:
     enum class Esito { Salvato, NonSalvato, Fallito };

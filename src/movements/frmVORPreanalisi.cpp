@@ -363,14 +363,6 @@ bool frmVORPreanalisi::askToSave() {
 
 void frmVORPreanalisi::Fine() { modVORMain::closeWorkingWindow(this); }
 
-void frmVORPreanalisi::keyPressEvent(QKeyEvent* event) {
-    // The keys the window's controls leave: Esc closes, F10 saves.
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_F10) {
-        modVORMain::Tasti_Funzione(event->key());
-        return;
-    }
-    WorkingForm::keyPressEvent(event);
-}
 
 // ---- reading ----------------------------------------------------------------------------------
 

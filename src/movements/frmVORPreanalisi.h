@@ -88,7 +88,6 @@ protected:
     bool firstActivation() override;
     void unloading() override;
     bool askToSave() override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Form_Load();

@@ -104,6 +104,10 @@ void frmVORRicalcolaCMS::ricalcoloFallito() {
 bool frmVORRicalcolaCMS::askToSave() {
     // The quarters' own save keeps no CMS: the question is about the typed CMS only,
     // and its Yes writes them where they can be kept.
+    return askCopyTyped();
+}
+
+bool frmVORRicalcolaCMS::askCopyTyped() {
     if (!m_cmsDigitate || !sostituibile()) return true;
     switch (support::Messaggi().Messaggio(QStringLiteral("MG"), 2100)) {
     case prompt::Yes:
@@ -146,6 +150,8 @@ void frmVORRicalcolaCMS::mostraTotali() {
 
 void frmVORRicalcolaCMS::CMS_Ricalcola() {
     if (m_running || !m_accordato) return;
+    // A run computes every CMS again: the ones typed are asked about first.
+    if (!grdDataGrid1->commitEdit() || !askCopyTyped()) return;
     running(true);
     Text1->clear();
     BarreRun bars(Text1, ProgressBar, ProgressBar1);

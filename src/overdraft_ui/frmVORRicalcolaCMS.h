@@ -43,6 +43,8 @@ private:
     bool chiudiAltreFinestre();
     // Whether the rows' new CMS can be written into a copy now.
     bool sostituibile() const;
+    // The save question about CMS typed and not copied (its Yes copies); true to go on.
+    bool askCopyTyped();
     // A run that failed leaves no completed run behind.
     void ricalcoloFallito();
 

@@ -197,14 +197,6 @@ void QuarterWindow::Fine() {
     if (!m_running) modVORMain::closeWorkingWindow(this);
 }
 
-void QuarterWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_F10) {
-        modVORMain::Tasti_Funzione(event->key());
-        return;
-    }
-    WorkingForm::keyPressEvent(event);
-}
-
 void QuarterWindow::Form_Load() {
     try {
         std::vector<int> widths;
@@ -247,6 +239,8 @@ void QuarterWindow::running(bool on) {
     m_running = on;
     frmTestata->setEnabled(!on);
     grdDataGrid1->setEnabled(!on);
+    // The control that had the focus was disabled under the run: the keys come back.
+    if (!on) takeFocus();
 }
 
 bool QuarterWindow::Calcola(engine::ProgressSink& progress) {
@@ -370,20 +364,25 @@ void QuarterWindow::setLire(bool lire) {
     if (m_accordato && !m_running) Griglia_Visualizza();
 }
 
+bool QuarterWindow::askSaveQuarters() {
+    if (!modified() && !m_righeNonSalvate) return true;
+    switch (support::Messaggi().Messaggio(QStringLiteral("MG"), 2100)) {
+    case prompt::Yes:
+        Update();
+        return !modified() && !m_righeNonSalvate;  // a failed save keeps the figures on screen
+    case prompt::No: return true;
+    default: return false;
+    }
+}
+
+// Quarters computed and not saved are lost on closing as typed granted credits are.
+bool QuarterWindow::askToSave() { return askSaveQuarters(); }
+
 void QuarterWindow::Stampa() {
     if (m_running || !grdDataGrid1->commitEdit()) return;
     // The report reads the stored quarters: figures typed or computed and not saved
     // would be missing.
-    if (modified() || m_righeNonSalvate) {
-        switch (support::Messaggi().Messaggio(QStringLiteral("MG"), 2100)) {
-        case prompt::Yes:
-            Update();
-            if (modified() || m_righeNonSalvate) return;
-            break;
-        case prompt::No: break;
-        default: return;
-        }
-    }
+    if (!askSaveQuarters()) return;
     shell::DirectLaunch d;
     d.codiceReport = QString::fromLatin1(kReport);
     d.codiceInizio = d.codiceFine = QStringLiteral(" ");

@@ -68,8 +68,10 @@ protected:
 
     bool firstActivation() override;
     void closeEvent(QCloseEvent* event) override;
-    // Esc and F10 the window's controls leave: the main window's close and save.
-    void keyPressEvent(QKeyEvent* event) override;
+    bool askToSave() override;
+    // The save question while granted credits typed or quarters computed are not saved;
+    // true to go on.
+    bool askSaveQuarters();
 
     // Reads the stored quarters; false after the box.
     bool Apri();

@@ -10,6 +10,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygonF>
@@ -815,13 +816,20 @@ bool DataGrid::viewportEvent(QEvent* event) {
 void DataGrid::focusMoved(QWidget* from, QWidget* to) {
     auto inside = [this](QWidget* w) { return w && (w == this || isAncestorOf(w)); };
     // Only moves between controls of this grid's window count: a message box or another
-    // window taking the focus is not the user leaving the grid.
+    // window taking the focus is not the user leaving the grid, nor is the focus going to
+    // another window of the main window's area (the grid's window closing, say).
     auto sameWindow = [this](QWidget* w) { return w && w->window() == window(); };
+    auto frameOf = [](QWidget* w) {
+        while (w && !w->isWindow() && !qobject_cast<QMdiSubWindow*>(w))
+            w = w->parentWidget();
+        return w;
+    };
     if (inside(to) && !inside(from) && sameWindow(from) && !m_inFocusLeave) {
         emit focusGained();
         return;
     }
-    if (inside(from) && !inside(to) && sameWindow(to) && !m_inFocusLeave) {
+    const bool toSameFrame = to && to != frameOf(to) && frameOf(to) == frameOf(this);
+    if (inside(from) && !inside(to) && toSameFrame && !m_inFocusLeave) {
         // Taking the focus back after a refusal is no new arrival.
         QScopedValueRollback<bool> guard(m_inFocusLeave, true);
         bool cancel = false;

@@ -30,7 +30,8 @@
 //   focusGained()                  the focus came into the grid (or its cell editor) from
 //                                  another control of the same window
 //   beforeFocusLeave(cancel)       the focus is going from the grid to another control of
-//                                  the same window; cancel brings it back to the grid.
+//                                  the same window (the same window of an MDI area); cancel
+//                                  brings it back to the grid.
 //                                  A dialog or another window taking the focus is neither
 // A check-box cell toggles with a click on its box or Space, through the same
 // beforeColEdit, beforeColUpdate and afterColUpdate hooks. Moves made in code

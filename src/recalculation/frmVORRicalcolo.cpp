@@ -299,21 +299,17 @@ void frmVORRicalcolo::closeEvent(QCloseEvent* event) {
     WorkingForm::closeEvent(event);
 }
 
-void frmVORRicalcolo::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && TDBGrid3->isVisible()) {
+// Esc hides the tiers, then the movements, before it closes the window.
+void frmVORRicalcolo::functionKey(int key) {
+    if (key == Qt::Key_Escape && TDBGrid3->isVisible()) {
         TDBGrid3->hide();
         return;
     }
-    if (event->key() == Qt::Key_Escape && TDBGrid1->isVisible()) {
+    if (key == Qt::Key_Escape && TDBGrid1->isVisible()) {
         TDBGrid1->hide();
         return;
     }
-    // Otherwise Esc and F10 are the main window's close and save.
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_F10) {
-        modVORMain::Tasti_Funzione(event->key());
-        return;
-    }
-    WorkingForm::keyPressEvent(event);
+    WorkingForm::functionKey(key);
 }
 
 void frmVORRicalcolo::dettaglioMovimenti(int row) {

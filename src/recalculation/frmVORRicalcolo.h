@@ -108,7 +108,7 @@ public:
 protected:
     bool firstActivation() override;
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void functionKey(int key) override;
 
 private:
     void RIC_LeggiBaseDate();

@@ -216,6 +216,9 @@ void PeriodGrid::sceltaTabella(int col, bool chosen) {
     if (col == P::ColTabellaD) {
         w.setValueAt(row, P::XXX_IDTabellaD, m_tabelle->getInt(P::ID));
         w.setValueAt(row, P::XXX_CodTabellaD, m_tabelle->getText(P::Codice));
+        // The choice is stored at once, so a new row's credit side follows it now and the
+        // grid shows what a save would store.
+        if (w.rowAt(row).status() == wa::StatusNew) m_grid->commitEdit();
     } else if (col == P::ColTabellaC) {
         w.setValueAt(row, P::XXX_IDTabellaC, m_tabelle->getInt(P::ID));
         w.setValueAt(row, P::XXX_CodTabellaC, m_tabelle->getText(P::Codice));

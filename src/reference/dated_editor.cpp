@@ -128,7 +128,9 @@ void DatedEditor::saveFailed(const vb::Error& e) {
 
 void DatedEditor::rowAppended() {
     m_grid->syncFromWorkArea();
-    if (m_appendMarksModified) setModified(true);
+    if (!m_appendMarksModified) return;
+    setModified(true);
+    if (!saveState()) setSaveState(true);
 }
 
 void DatedEditor::Stampa() {

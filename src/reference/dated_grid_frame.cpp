@@ -2,7 +2,6 @@
 
 #include "platform/grid.h"
 #include "platform/workarea.h"
-#include "shell/working_window_helpers.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -54,18 +53,6 @@ GridFrame::GridFrame(grid::DataGrid* g, Settings settings) : QObject(g), m_grid(
         if (committed) committed(col);
     });
     connect(g, &grid::DataGrid::focusGained, this, [this] { selectCellText(); });
-    // The window previews Esc and F10 for the main window's Fine and Update, or for its own
-    // handler where it has one; Esc in a cell being edited leaves the cell first.
-    connect(g, &grid::DataGrid::keyPress, this, [this, g](int& key, Qt::KeyboardModifiers) {
-        if (key != Qt::Key_Escape && key != Qt::Key_F10) return;
-        if (key == Qt::Key_Escape && g->isEditing()) return;
-        if (functionKeys) {
-            functionKeys(key);
-            return;
-        }
-        modVORMain::Tasti_Funzione(key);
-        if (key == Qt::Key_F10) key = 0;
-    });
     connect(g, &grid::DataGrid::cellTip, this, [this](int, int col, QString& text) {
         if (col != m_settings.stateColumn) return;
         // The tip follows the grid's current row, whatever row the pointer is on.

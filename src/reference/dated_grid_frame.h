@@ -5,9 +5,7 @@
 //  - the state column: one picture per row status, its tip by the current row's status;
 //  - double-click marks a row deleted or, when it is, restores it as changed (only while
 //    the grid accepts edits);
-//  - data error 6156 is shown to nobody; Esc and F10 go to the main window's Fine and
-//    Update, or to the window's own handler where it has one (Esc in a cell being edited
-//    leaves the cell first);
+//  - data error 6156 is shown to nobody (Esc and F10 are the window's, shell::FunctionKeys);
 //  - the whole text of the current cell is selected after a commit, on the focus and
 //    after a refused value, which puts the cell back into editing with a warning sound
 //    when the check asks for one;
@@ -60,9 +58,6 @@ public:
     std::function<void(int row)> toggled;
     // After a cell of the current row was committed.
     std::function<void(int column)> committed;
-    // Esc and F10 for a window that acts on them itself (the main window's Fine and
-    // Update know only their own windows); it may swallow the key by setting it to 0.
-    std::function<void(int& key)> functionKeys;
 
     // Selects the current cell's whole text once the grid has settled.
     void selectCellText();

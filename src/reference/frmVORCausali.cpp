@@ -137,6 +137,8 @@ void frmVORCausali::Causali_Ordina(int column) {
 
 // ---- verbs -----------------------------------------------------------------------------
 
+void frmVORCausali::Fine() { modVORMain::closeWorkingWindow(this); }
+
 void frmVORCausali::Stampa() {
     auto* print = new frmVORPrint(modVORMain::shared().mainWindow.data());
     print->Codice = QStringLiteral("VOR_CAUSALI");
@@ -260,11 +262,6 @@ void frmVORCausali::connectGrid() {
         setModified(true);
     });
     connect(m_grid, &grid::DataGrid::keyPress, this, [this](int& key, Qt::KeyboardModifiers) {
-        if (key == Qt::Key_Escape || key == Qt::Key_F10) {
-            modVORMain::Tasti_Funzione(key);
-            if (key == Qt::Key_F10) key = 0;
-            return;
-        }
         const int col = m_grid->currentColumn();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && col == ColDataValuta && (m_adding || m_editing)) {
             key = 0;

@@ -39,7 +39,7 @@ public:
     void Precedente() override {}
     void AddNew() override;
     void Edit() override;
-    void Fine() override {}
+    void Fine() override;
     void Delete() override;
     void Update() override;
 

@@ -8,6 +8,7 @@
 #include "reference/dated_grid_frame.h"
 #include "shell/modVORComune.h"
 #include "shell/window_registry.h"
+#include "shell/working_window_helpers.h"
 #include "support/ambiente.h"
 #include "support/messaggi.h"
 
@@ -76,8 +77,9 @@ frmVORCms::frmVORCms(QWidget* parent) : DatedEditor(kSettings, parent) {
     grid::DataGrid* g = m_grid;
     frame()->committed = [this](int col) {
         m_editedColumn = col;
-        setModified(true);
+        changed();
     };
+    frame()->toggled = [this](int) { changed(); };
     connect(g, &grid::DataGrid::beforeRowColChange, this, [this, g](bool& cancel) {
         if (!m_area || m_area->bof() || m_area->eof()) return;
         const int col = g->currentColumn();
@@ -140,6 +142,19 @@ bool frmVORCms::firstActivation() {
 }
 
 std::shared_ptr<wa::WorkArea> frmVORCms::loadArea(db::Connection& conto) { return cms::load(conto); }
+
+void frmVORCms::changed() {
+    setModified(true);
+    if (!saveState()) setSaveState(true);
+}
+
+// A save that went through shows as saved: nothing left for the save button.
+void frmVORCms::Update() {
+    DatedEditor::Update();
+    if (modified()) return;
+    setSaveState(false);
+    modVORMain::resetSalva_Button();
+}
 
 void frmVORCms::saveArea(db::Connection& conto, wa::WorkArea& area) {
     cms::save(conto, area, support::Ambiente().ValutaLire());

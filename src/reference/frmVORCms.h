@@ -19,7 +19,7 @@ public:
     shell::Verbs offeredVerbs() const override;
     void AddNew() override {}
     void Edit() override {}
-    void Fine() override {}
+    void Update() override;
     void Prossimo() override {}
     void Precedente() override {}
 
@@ -35,6 +35,8 @@ protected:
 private:
     bandrows::BandRowChecker checker() const;
     void enterPressed(int& key);
+    // A change of the bands: the window is modified and the save button offered again.
+    void changed();
 
     std::optional<vb::Date> m_dUltimaVariazione;
     int m_editedColumn = -1;

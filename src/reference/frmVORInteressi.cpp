@@ -394,6 +394,23 @@ void frmVORInteressi::RigaTassi_Aggiungi() {
 
 void frmVORInteressi::Valuta() { shell::GrigliaFormatta(*m_rowsGrid); }
 
+void frmVORInteressi::Fine() { modVORMain::closeWorkingWindow(this); }
+
+bool frmVORInteressi::askToSave() {
+    if (!modified() && !m_bTassiModificati) return true;
+    switch (support::Messaggi().Messaggio(QStringLiteral("MG"), 2100)) {
+    case prompt::Yes:
+        Update();
+        return !modified() && !m_bTassiModificati;  // a failed save keeps the window
+    case prompt::No:
+        // The changes go with the window.
+        m_bTassiModificati = false;
+        setModified(false);
+        return true;
+    default: return false;
+    }
+}
+
 void frmVORInteressi::Stampa() {
     if (currentHeaderTipo() < 0) throw vb::Error(vb::ErrorCode::InvalidArgument, QStringLiteral("Nessuna tabella"));
     auto* print = new frmVORPrint(modVORMain::shared().mainWindow.data());

@@ -47,7 +47,7 @@ public:
     void AddNew() override;
     void Edit() override;
     void Delete() override {}
-    void Fine() override {}
+    void Fine() override;
     void Update() override;
 
     void activated() override;
@@ -80,6 +80,8 @@ public:
 
 protected:
     bool firstActivation() override;
+    // One question for the header and the rates; No drops both.
+    bool askToSave() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -6,9 +6,11 @@
 #include "shell/shared_state.h"
 #include "shell/modVORRegistry.h"
 #include "shell/frmVORSplash.h"
+#include "shell/function_keys.h"
 #include "shell/services.h"
 #include "shell/window_geometry.h"
 #include "shell/window_registry.h"
+#include "shell/working_form.h"
 #include "shell/working_window.h"
 #include "support/ambiente.h"
 #include "support/messaggi.h"
@@ -201,6 +203,18 @@ frmVORMain::frmVORMain(QWidget* parent) : QMainWindow(parent) {
     mnuFile(8)->setEnabled(shell::hasWindow(QLatin1String(shell::windowKey::EXPORT)));
 
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &frmVORMain::focusWindowChanged);
+    // Esc and F10 that reach no working window (the focus on none of its controls: just
+    // after a run, a dialog or a preview) belong to the active one.
+    new shell::FunctionKeys(this, [this](int key) {
+        if (auto* form = dynamic_cast<shell::WorkingForm*>(activeWorkingWindow())) {
+            form->takeFocus();
+            form->pressFunctionKey(key);
+        } else if (key == Qt::Key_Escape) {
+            Fine();
+        } else {
+            Update();
+        }
+    });
 
     // Load
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -709,6 +723,12 @@ void frmVORMain::focusWindowChanged(QWindow* window) {
         m_lastOtherWindow = window;
         return;
     }
+    // Back from a dialog, a preview or another window: the keys go to the active working
+    // window again, once the focus Qt gives back has settled.
+    QTimer::singleShot(0, this, [this] {
+        if (auto* form = dynamic_cast<shell::WorkingForm*>(activeWorkingWindow()); form && isActiveWindow())
+            form->takeFocus();
+    });
     // The window became the active one. It counts as an activation when it is first
     // shown and when the user comes back from another window of the program; not when
     // a message box or a dialog closes, nor from another application.

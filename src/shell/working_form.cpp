@@ -5,6 +5,7 @@
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "shell/frmVORMain.h"
+#include "shell/function_keys.h"
 #include "shell/modVORComune.h"
 #include "shell/shared_state.h"
 #include "shell/window_geometry.h"
@@ -59,6 +60,7 @@ WorkingForm::WorkingForm(const Design& design, QWidget* parent)
     resize(modVORComune::toPixels(m_widthTwips), modVORComune::toPixels(m_heightTwips));
     if (frmVORMain* main = frmVORMain::instance())
         main->enableOpeners(m_key, false);
+    new FunctionKeys(this, [this](int key) { functionKey(key); });
 }
 
 WorkingForm::~WorkingForm() = default;
@@ -192,9 +194,52 @@ void WorkingForm::activated() {
         }
         modVORMain::shared().bChildAttivo = true;
         modVORMain::setSalva_Button(m_saveState);
+        takeFocus();
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Attivazione Form ") + m_name);
     }
+}
+
+void WorkingForm::takeFocus() {
+    const QWidget* now = QApplication::focusWidget();
+    if (m_unloaded || !isVisible() || (now && (now == this || isAncestorOf(now))))
+        return;
+    const auto usable = [this](QWidget* w) {
+        return w && w != this && isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled();
+    };
+    if (QWidget* last = focusWidget(); usable(last)) {
+        last->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (usable(w) && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    setFocus(Qt::OtherFocusReason);
+}
+
+// ---- keys --------------------------------------------------------------------------------
+
+void WorkingForm::functionKey(int key) {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (qobject_cast<QMdiSubWindow*>(w)) {
+            modVORMain::Tasti_Funzione(key);
+            return;
+        }
+    }
+    if (key == Qt::Key_F10) {
+        if (has(offeredVerbs(), Verb::Update))
+            Update();
+        return;
+    }
+    if (has(offeredVerbs(), Verb::Fine)) {
+        Fine();
+        return;
+    }
+    // Closed once the key's own handling is over: the control that had it goes too.
+    QTimer::singleShot(0, this, [this] { close(); });
 }
 
 // ---- closing -----------------------------------------------------------------------------

@@ -12,7 +12,9 @@
 //  - the modified flag and the closing question: Yes saves through Update and a save
 //    that fails (the flag still set afterwards) keeps the window open, No closes
 //    without saving, Cancel keeps the window open;
-//  - what the save button shows while it is active (setSaveState).
+//  - what the save button shows while it is active (setSaveState);
+//  - Esc and F10 taken once for the whole window, wherever the focus is in it
+//    (functionKey), and the focus given back to it when it becomes active.
 //
 //   class frmVORCausali : public shell::WorkingForm {
 //       frmVORCausali(QWidget* parent) : WorkingForm(kDesign, parent) {
@@ -70,6 +72,12 @@ public:
 
     const QString& formName() const { return m_name; }
 
+    // Esc or F10 pressed in the window (or in the main window with this one active).
+    void pressFunctionKey(int key) { functionKey(key); }
+    // Gives the focus back to the control that had it last, or to the first that takes
+    // it, unless a control of the window has it.
+    void takeFocus();
+
 protected:
     // One-time set-up of the window's grid: the kept column widths (design widths in
     // twips where none is kept), written back when the window unloads. Raises vb::Error.
@@ -95,6 +103,12 @@ protected:
     virtual bool firstActivation() = 0;
     // The window's own last words before it unloads.
     virtual void unloading() {}
+
+    // Esc and F10 (Qt::Key_Escape, Qt::Key_F10). In the main window's area they are its
+    // Fine and Update (each while its button is enabled); a window of its own takes Esc
+    // as its Fine (or closes) and F10 as its Update where it offers them. A window with panels to hide first
+    // replaces it.
+    virtual void functionKey(int key);
 
     // The closing question while the window is modified; true to go on closing. A
     // window with a question of its own replaces it.

@@ -15,7 +15,7 @@ class QWidget;
 namespace modVORMain {
 
 // Key codes Tasti_Funzione acts on, as the classic key codes; Qt::Key_Escape and
-// Qt::Key_F10 are accepted as well, so a keyPressEvent can pass event->key().
+// Qt::Key_F10 are accepted as well (the working-window kit passes those).
 inline constexpr int vbKeyEscape = 27;
 inline constexpr int vbKeyF10 = 121;
 

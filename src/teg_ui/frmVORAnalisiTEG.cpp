@@ -1179,14 +1179,6 @@ void frmVORAnalisiTEG::Fine() {
     if (!m_running) modVORMain::closeWorkingWindow(this);
 }
 
-// Esc closes the window as "Fine" does (Fine leaves it open while an analysis runs).
-void frmVORAnalisiTEG::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        Fine();
-        return;
-    }
-    WorkingForm::keyPressEvent(event);
-}
 
 void frmVORAnalisiTEG::closeEvent(QCloseEvent* event) {
     if (m_running) {  // a running analysis cannot be closed

@@ -35,6 +35,8 @@ TEST(ServicesWindow, ClosingItOnlyActivatesTheLauncherAgain) {
 #include <QDir>
 #include <QToolButton>
 #include <QApplication>
+#include <QPointer>
+#include <QTest>
 
 namespace {
 
@@ -148,4 +150,17 @@ TEST(ServicesWindow, TheRemoteAssistanceProgramStartsFromTheProgramOrDevelopment
     ASSERT_EQ(env.starter.calls().size(), 1u);
     EXPECT_EQ(env.starter.calls()[0].program, env.program.filePath("TeamViewerQS_it.exe"));
     EXPECT_EQ(env.scripted.calls().size(), 1u);
+}
+
+// Esc closes the panel wherever the focus is in it, its buttons included.
+TEST(ServicesWindow, EscClosesIt) {
+    fixture::LauncherSetup env;
+    frmVORSplash::Show();
+    QPointer<QWidget> services = frmVORServizi::open();
+    auto* button = services->findChild<QToolButton*>(QStringLiteral("cmdCreaDB"));
+    ASSERT_NE(button, nullptr);
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(services.isNull() || !services->isVisible(), 2000);
+    EXPECT_TRUE(env.scripted.calls().empty());
 }

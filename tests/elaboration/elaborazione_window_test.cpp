@@ -271,6 +271,23 @@ TEST_F(ElaborazioneWindow, CurrencyOfThePeriodsEndAndColumnChoice) {
     }
 }
 
+// The default period is the account's first and last movement as they stand when the
+// settings open: movements typed since the account was opened count.
+TEST_F(ElaborazioneWindow, DefaultPeriodTakesTheMovementsAsTheyStandNow) {
+    f.addMovement({.booked = d(2004, 2, 1), .euro = 10});
+    f.addMovement({.booked = d(2012, 3, 2), .euro = 10});
+    vb::Date from, to;
+    onModal<frmVORElaborazioniSet>([&](frmVORElaborazioniSet& dlg) {
+        from = dlg.DTPicker1[0]->Value();
+        to = dlg.DTPicker1[1]->Value();
+        dlg.cmdEsci->click();
+    });
+    main->Toolbar1_ButtonClick(QStringLiteral("COMPUTE"));
+    QTRY_COMPARE_WITH_TIMEOUT(fixture::waitingWindowHandlers(), 0, 10000);
+    EXPECT_EQ(from, d(2004, 2, 1));
+    EXPECT_EQ(to, d(2012, 3, 2));
+}
+
 // Every heading reads whole: the result grid's in each column choice and currency, and
 // the settings dialog's list of operation types.
 TEST_F(ElaborazioneWindow, HeadingsReadWhole) {

@@ -367,3 +367,39 @@ TEST_F(PaymentsWindow, EscClosesThroughTheQuestionAndF10Saves) {
     QApplication::processEvents();
     EXPECT_FALSE(w->isVisible());
 }
+
+namespace {
+
+// The row the window proposes is no payment until it is confirmed: F10 with it untouched
+// stores nothing and leaves it proposed, with or without payments stored before it.
+TEST_F(PaymentsWindow, AnUntouchedProposedRowIsNotSavedAndStaysProposed) {
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored);
+        if (stored) m.payment(1, 1, d(2005, 1, 31), 1000);
+        auto w = open();
+        grid::DataGrid* g = w->grid();
+        g->setFocus();
+        QApplication::processEvents();
+        if (stored) {  // Enter at the end of the stored row proposes the next instalment's
+            g->setCurrentRow(0);
+            g->setCurrentColumn(W::colDescrizione);
+            QTest::keyClick(g, Qt::Key_Return);
+            QApplication::processEvents();
+        }
+        const int rows = w->workArea()->recordCount();
+        ASSERT_EQ(rows, stored ? 2 : 1);
+        const vb::Date proposed = w->workArea()->rowAt(rows - 1).getDate(P::XXX_DataPagamento);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+        QApplication::processEvents();
+        EXPECT_TRUE(messages().isEmpty());
+        EXPECT_EQ(m.rows(QStringLiteral("SELECT PAG_ID FROM ZEL_Pagamenti")).size(), stored ? 1 : 0);
+        ASSERT_EQ(w->workArea()->recordCount(), rows);
+        const wa::RowRef last = w->workArea()->rowAt(rows - 1);
+        EXPECT_EQ(last.status(), wa::StatusNew);
+        EXPECT_EQ(last.getDate(P::XXX_DataPagamento), proposed);
+        w->setModified(false);
+        w->close();
+    }
+}
+
+}  // namespace

@@ -177,6 +177,15 @@ TEST_F(PlanWindow, ModifyModeCountsTheStoredPaidRowsAndTicksTheFirstOnes) {
     QTest::keyClick(w->txtPagamenti(), Qt::Key_Tab);
     QTest::qWait(20);
     EXPECT_EQ(marks(rows), QString(12, u'1') + QString(228, u'0'));
+
+    // F10 saves as "&Salva" does, from the plan as from a field: its question, then the rows.
+    env.scripted.queueAnswer(prompt::Yes);
+    QTest::keyClick(w->TDBGrid2(), Qt::Key_F10);
+    ASSERT_EQ(env.scripted.calls().size(), 1u);
+    EXPECT_EQ(lastText(), QStringLiteral("Attenzione !!\r\nIl Piano di Ammortamento sarà sovrascritto\r\nConferma ? "));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZEL_Rate WHERE RAT_Stato <> 0")), 12);
+    QTest::keyClick(w->txtCapitale(), Qt::Key_F10);
+    EXPECT_EQ(env.scripted.calls().size(), 2u);
 }
 
 TEST_F(PlanWindow, CreationModeNeverSavesOrPrints) {

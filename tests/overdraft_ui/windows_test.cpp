@@ -538,3 +538,49 @@ TEST_F(QuarterWindows, OpenedInTheCurrencyGivenBesideTheMenusOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// Quarters a run computed and nobody saved are asked for on closing, as on printing; a
+// second "&Calcola CMS" asks before it computes again the CMS typed since the last copy.
+TEST_F(QuarterWindows, ClosingAndRunningAgainAskAboutWhatWasNotSaved) {
+    const QString question = QStringLiteral("I dati sono stati modificati.\r\nSi vogliono salvare le modifiche ?");
+    frmVORAccordatoTrimestre* a = openAccordato();
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->rstAccordato()->recordCount(), 2);
+    ASSERT_FALSE(a->modified());
+    prompt.clear();
+    prompt.queueAnswer(prompt::Cancel);
+    EXPECT_FALSE(close(a));
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(prompt.messages()[0].text, question);
+    prompt.queueAnswer(prompt::Yes);
+    EXPECT_TRUE(close(a));
+    EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Accordato")).toInt(), 2);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    support::Ambiente().setValutaLire(false);
+    frmVORRicalcolaCMS* w = openCms();
+    ASSERT_NE(w, nullptr);
+    const auto& rows = w->rstAccordato();
+    w->cmdCalcola->click();
+    typeKeys(w, 0, QuarterWindow::ColImportoE, QStringLiteral("12,5"));
+    ASSERT_DOUBLE_EQ(rows->rowAt(0).getDouble(XXX_VENuovoCms), 12.5);
+    prompt.clear();
+    prompt.queueAnswer(prompt::Cancel);
+    w->cmdCalcola->click();
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(prompt.messages()[0].text, question);
+    EXPECT_DOUBLE_EQ(rows->rowAt(0).getDouble(XXX_VENuovoCms), 12.5);  // nothing computed again
+    prompt.queueAnswer(prompt::No);
+    w->cmdCalcola->click();
+    EXPECT_EQ(prompt.messages().size(), 2u);
+    EXPECT_NE(w->rstAccordato()->rowAt(0).getDouble(XXX_VENuovoCms), 12.5);
+    // The run computed every CMS again: nothing typed is left to ask about.
+    prompt.clear();
+    EXPECT_TRUE(close(w));
+    EXPECT_TRUE(prompt.messages().empty());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace

@@ -261,6 +261,9 @@ TEST_F(RecalcDialogs, PeriodTypedWithTheKeyboardOnly) {
     while (list.currentRow() > pick) QTest::keyClick(&list, Qt::Key_Up);
     QTest::keyClick(&list, Qt::Key_Return);
     ASSERT_FALSE(g.isDropDownOpen());
+    // The credit side follows the debit choice at once: the grid shows what a save stores.
+    EXPECT_EQ(g.text(P::ColTabellaC), "TASSO_17");
+    EXPECT_EQ(w.rowAt(1).getText(P::XXX_CodTabellaC), "TASSO_17");
     QTest::keyClick(focus(), Qt::Key_Tab);
     EXPECT_EQ(g.currentColumn(), P::ColTabellaC);
     QTest::keyClick(focus(), Qt::Key_Tab);

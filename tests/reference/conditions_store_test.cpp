@@ -296,8 +296,8 @@ TEST_F(ConditionsStore, CmsTableRewrittenInWorkAreaOrder) {
     cms::save(conto(), *area, false);
     EXPECT_EQ(queryRows(conto(), kCms), (QStringList{"01/01/2020|1|0|0|0", "01/01/2022|3|0|0|0",
                                                      "01/06/2019|" + vb::Variant(double(0.1f)).toString() + "|0|0|0"}));
-    // States kept, the rows under their new ids: a second save writes the same rows.
-    EXPECT_EQ(statuses(*area), (std::vector<int>{1, 3, 1, 0}));
+    // The rows written stand as read, under their new ids: a second save writes the same rows.
+    EXPECT_EQ(statuses(*area), (std::vector<int>{1, 3, 1, 1}));
     cms::save(conto(), *area, false);
     EXPECT_EQ(queryRows(conto(), kCms).size(), 3);
     // Every row marked deleted: the table is emptied.

@@ -1,0 +1,304 @@
+// Esc and F10 in every working window as the program wires them, with another window
+// open behind: Esc with the focus on a button, a field or the grid closes exactly that
+// window, through its question when it is changed; F10 saves where the toolbar's save
+// button is offered.
+
+#include "app/wiring.h"
+#include "common/account_fixture.h"
+#include "common/modal.h"
+#include "common/program_environment.h"
+#include "platform/clock.h"
+#include "platform/prompt_double.h"
+#include "shell/frmVORMain.h"
+#include "shell/modVORRegistry.h"
+#include "shell/shared_state.h"
+#include "shell/window_registry.h"
+#include "platform/grid.h"
+#include "reference/frmVORInteressi.h"
+#include "shell/working_form.h"
+#include "shell/working_window_helpers.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using fixture::d;
+
+enum class Kind { Button, Field, Grid };
+const char* kindName(Kind k) { return k == Kind::Button ? "button" : k == Kind::Field ? "field" : "grid"; }
+
+bool insideGrid(const QWidget* w, const QWidget* window) {
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (qobject_cast<const QAbstractItemView*>(p)) return true;
+    return false;
+}
+
+// The first control of the kind that a user can reach in the window.
+QWidget* controlOf(QWidget* window, Kind kind) {
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || !w->isEnabled() || insideGrid(w, window)) continue;
+        bool fits = false;
+        switch (kind) {
+        case Kind::Button: fits = qobject_cast<QAbstractButton*>(w) && (w->focusPolicy() & Qt::TabFocus); break;
+        case Kind::Field:
+            fits = (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w)) &&
+                   (w->focusPolicy() & Qt::TabFocus);
+            break;
+        case Kind::Grid: fits = qobject_cast<grid::DataGrid*>(w) != nullptr; break;
+        }
+        if (fits) return w;
+    }
+    return nullptr;
+}
+
+// The main window over an account, with the windows wired as the program wires them,
+// once for the whole process (so they stay registered after the test, as for the other
+// tests of the program's wiring).
+class WorkingWindowKeys : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app::wireSubsystems();
+        modVORMain::resetShared();
+        vb::setFixedToday(d(2024, 3, 5));
+        modVORMain::SharedState& s = modVORMain::shared();
+        s.bAvvioCompleto = true;
+        s.bRicordaDopo = true;  // no update check
+        s.sRegKey = QStringLiteral("SOFTWARE\\VOR\\STARTUP\\") + f.folder();
+        modVORRegistry::Reg_CreaChiave(s.sRegKey, modVORRegistry::HKEY_CURRENT_USER);
+        f.addSampleAccount();
+        f.insert(f.conto(), "VOR_CMS", {{"CMS_DataRuriridomento", d(2009, 1, 1)}, {"CMS_PCMS1", 0.5}});
+        main = new frmVORMain;
+        main->show();
+        QApplication::processEvents();
+        env.openAccount();
+        s.sNomeDB = QStringLiteral("CONTO");
+        main->setFil_Buttons();
+        main->setPro_Buttons();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    }
+    void TearDown() override {
+        // Nothing asks while the windows left open go.
+        for (QMdiSubWindow* sub : main->findChildren<QMdiSubWindow*>())
+            if (auto* form = qobject_cast<shell::WorkingForm*>(sub->widget())) form->setModified(false);
+        fixture::endWindowHandlers();
+        delete main;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        env.closeAccount();
+        vb::setFixedToday(std::nullopt);
+        modVORMain::resetShared();
+    }
+
+    // Opens the window of the key; a dialog it opens on its own (the elaboration's
+    // settings) is left with Esc, as a user would.
+    shell::WorkingForm* open(const char* key) {
+        QTimer dismiss;
+        QObject::connect(&dismiss, &QTimer::timeout, [] {
+            if (auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dlg->reject();
+        });
+        dismiss.start(20);
+        auto* w = qobject_cast<shell::WorkingForm*>(main->openWorkingWindow(QLatin1String(key)));
+        for (int i = 0; i < 20; ++i) QTest::qWait(10);
+        dismiss.stop();
+        return w;
+    }
+    bool isOpen(const char* key) const { return modVORMain::shared().*(shell::workingWindow(QLatin1String(key))->flag); }
+    void settle() {
+        for (int i = 0; i < 5; ++i) QTest::qWait(5);
+    }
+    // Esc or F10 as a user presses it, the focus on `control`.
+    void press(QWidget* control, Qt::Key key) {
+        control->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        if (auto* g = qobject_cast<grid::DataGrid*>(control); g && g->isEditing()) g->commitEdit();
+        QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : control;
+        QTest::keyClick(at, key);
+        settle();
+    }
+
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env{f};
+    prompt::ScriptedPrompt prompt;
+    prompt::ScriptedPrompt::Installer use{prompt};
+    QPointer<frmVORMain> main;
+};
+
+TEST_F(WorkingWindowKeys, EscClosesExactlyTheWindowWhereverTheFocusIs) {
+    for (const shell::WorkingWindowEntry& entry : shell::workingWindows()) {
+        const char* key = entry.key;
+        // The ledger closes the reason codes when it comes forward.
+        const char* behind = qstrcmp(key, shell::windowKey::CMS) == 0 ? shell::windowKey::CAUSALI
+                                                                       : shell::windowKey::CMS;
+        SCOPED_TRACE(key);
+        ASSERT_NE(open(behind), nullptr);
+        int kindsFound = 0;
+        for (Kind kind : {Kind::Button, Kind::Field, Kind::Grid}) {
+            SCOPED_TRACE(kindName(kind));
+            QPointer<shell::WorkingForm> w = open(key);
+            ASSERT_NE(w, nullptr);
+            ASSERT_TRUE(isOpen(key));
+            QWidget* control = controlOf(w, kind);
+            if (!control) {
+                modVORMain::closeWorkingWindow(w);
+                settle();
+                continue;
+            }
+            ++kindsFound;
+            const std::size_t asked = prompt.calls().size();
+            w->setModified(false);
+            // The granted credit opens with its quarters computed and not saved: it asks.
+            const bool computed = qstrcmp(key, shell::windowKey::ACCORDATO) == 0;
+            if (computed) prompt.queueAnswer(prompt::No);
+            press(control, Qt::Key_Escape);
+            EXPECT_FALSE(isOpen(key));
+            EXPECT_TRUE(w.isNull());
+            EXPECT_TRUE(isOpen(behind));
+            EXPECT_EQ(prompt.calls().size(), asked + (computed ? 1 : 0)) << prompt.calls().back().text.toStdString();
+            if (w) {
+                w->setModified(false);
+                modVORMain::closeWorkingWindow(w);
+                settle();
+            }
+        }
+        EXPECT_GE(kindsFound, 1);
+
+        // Changed: Esc asks; Cancel keeps the window and the next Esc asks again; the
+        // answers that drop the changes close it. The ledger asks Yes/No and then to
+        // confirm a No; the CMS recalculation asks about typed CMS only.
+        const bool ledger = qstrcmp(key, shell::windowKey::MOVI_CONTO) == 0;
+        const bool asks = qstrcmp(key, shell::windowKey::RMS) != 0;
+        QPointer<shell::WorkingForm> w = open(key);
+        ASSERT_NE(w, nullptr);
+        QWidget* control = controlOf(w, Kind::Grid) ? controlOf(w, Kind::Grid) : controlOf(w, Kind::Field);
+        ASSERT_NE(control, nullptr);
+        w->setModified(true);
+        std::size_t asked = prompt.calls().size();
+        if (asks && !ledger) {
+            prompt.queueAnswer(prompt::Cancel);
+            press(control, Qt::Key_Escape);
+            EXPECT_EQ(prompt.calls().size(), asked + 1);
+            EXPECT_TRUE(isOpen(key));
+            asked = prompt.calls().size();
+        }
+        if (asks) prompt.queueAnswer(prompt::No);
+        if (ledger) prompt.queueAnswer(prompt::Yes);
+        if (w) press(control, Qt::Key_Escape);
+        EXPECT_EQ(prompt.calls().size(), asked + (ledger ? 2 : asks ? 1 : 0));
+        EXPECT_FALSE(isOpen(key));
+        if (w) {
+            w->setModified(false);
+            modVORMain::closeWorkingWindow(w);
+            settle();
+        }
+        EXPECT_TRUE(isOpen(behind));
+        modVORMain::closeWorkingWindow(modVORMain::shared().*(shell::workingWindow(QLatin1String(behind))->ref));
+        settle();
+        EXPECT_FALSE(isOpen(behind));
+    }
+}
+
+TEST_F(WorkingWindowKeys, F10SavesWhereTheToolbarOffersTheSave) {
+    int saved = 0;
+    for (const shell::WorkingWindowEntry& entry : shell::workingWindows()) {
+        const char* key = entry.key;
+        SCOPED_TRACE(key);
+        QPointer<shell::WorkingForm> w = open(key);
+        ASSERT_NE(w, nullptr);
+        QWidget* control = controlOf(w, Kind::Grid) ? controlOf(w, Kind::Grid) : controlOf(w, Kind::Field);
+        ASSERT_NE(control, nullptr);
+        // What F10 does, then what the toolbar's save does, from the same changed state.
+        struct Outcome {
+            bool modified;
+            QStringList boxes;
+        };
+        const auto outcome = [&](const std::function<void()>& act) {
+            w->setModified(true);
+            const std::size_t asked = prompt.calls().size();
+            act();
+            Outcome o{w && w->modified(), {}};
+            for (std::size_t i = asked; i < prompt.calls().size(); ++i) o.boxes << prompt.calls()[i].text;
+            return o;
+        };
+        const bool offered = main->button(QStringLiteral("SALVA"))->isEnabled();
+        const Outcome byKey = outcome([&] { press(control, Qt::Key_F10); });
+        ASSERT_FALSE(w.isNull());
+        EXPECT_TRUE(isOpen(key));
+        if (offered) {
+            const Outcome byButton = outcome([&] { main->Toolbar1_ButtonClick(QStringLiteral("SALVA")); });
+            EXPECT_EQ(byKey.modified, byButton.modified);
+            EXPECT_EQ(byKey.boxes, byButton.boxes);
+            saved += byKey.modified ? 0 : 1;
+        } else {
+            EXPECT_TRUE(byKey.modified);
+            EXPECT_EQ(byKey.boxes, QStringList());
+        }
+        w->setModified(false);
+        modVORMain::closeWorkingWindow(w);
+        settle();
+    }
+    EXPECT_GE(saved, 5);  // the editors at least
+}
+
+// Back from a window of its own (a print preview, the quarterly TEG), the keys reach the
+// active working window again without a click.
+TEST_F(WorkingWindowKeys, EscWorksAfterAnotherWindowClosed) {
+    QPointer<shell::WorkingForm> behind = open(shell::windowKey::CAUSALI);
+    QPointer<shell::WorkingForm> w = open(shell::windowKey::ACCORDATO);
+    ASSERT_TRUE(behind && w);
+    {
+        QWidget preview;
+        preview.resize(200, 100);
+        preview.show();
+        preview.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+    }
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    settle();
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus && w->isAncestorOf(focus));
+    // Even with the focus on no control at all, Esc is the active window's.
+    if (focus) focus->clearFocus();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : main.data(), Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(w.isNull());
+    EXPECT_FALSE(behind.isNull());
+}
+
+// The rate tables ask once for the header and the rates; No drops the changes and closes.
+TEST_F(WorkingWindowKeys, RateTablesAskOnceAndNoDiscards) {
+    ASSERT_NE(open(shell::windowKey::CAUSALI), nullptr);
+    auto* w = qobject_cast<frmVORInteressi*>(open(shell::windowKey::INTERESSI));
+    ASSERT_NE(w, nullptr);
+    w->Option1(2)->click();
+    grid::DataGrid* g = w->TDBGrid1();
+    ASSERT_GE(w->WorkAreaTassi()->recordCount(), 1);
+    const int stored = f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_InteressiR")).toInt();
+    const QPoint second = g->visualRect(g->model()->index(0, 4)).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, second);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, second);
+    ASSERT_TRUE(w->bTassiModificati());
+    const std::size_t asked = prompt.calls().size();
+    prompt.queueAnswer(prompt::No);
+    press(g, Qt::Key_Escape);
+    EXPECT_EQ(prompt.calls().size(), asked + 1);
+    EXPECT_FALSE(isOpen(shell::windowKey::INTERESSI));
+    EXPECT_TRUE(isOpen(shell::windowKey::CAUSALI));
+    EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_InteressiR")).toInt(), stored);
+}
+
+}  // namespace
