@@ -313,7 +313,7 @@ TEST_F(StandardData, AFailedReloadLeavesEveryTableAndTheProgramVersionAsTheyWere
           QStringLiteral("Attenzione !!")}},
         {"the data file's checksum refused",
          [](StandardData&) {
-             interno().exec(QStringLiteral("CREATE TRIGGER t BEFORE UPDATE ON %1 WHEN NEW.%2 = 'BADSI31' "
+             interno().exec(QStringLiteral("CREATE TEMP TRIGGER t BEFORE UPDATE ON %1 WHEN NEW.%2 = 'BADSI31' "
                                            "BEGIN SELECT RAISE(ABORT, 'chiave rifiutata'); END")
                                 .arg(K::name, K::Codice));
          },
