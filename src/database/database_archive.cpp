@@ -3,22 +3,19 @@
 #include "engine/progress.h"
 #include "platform/db.h"
 #include "platform/error.h"
+#include "platform/folder_removal.h"
 #include "platform/zip_writer.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
-#include <string>
-#include <vector>
 
 namespace database {
 
@@ -35,79 +32,15 @@ const QString kLock = QStringLiteral(".lock");
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// Deeper than any folder a run makes (it makes none inside its own).
-constexpr int kMaxDepth = 16;
-
-// Empties the folder open on fd without following a link: links and files are unlinked,
-// folders of this user are emptied the same way and removed, any other folder is removed
-// only when empty (never entered).
-void emptyFolder(int fd, int depth = 0) {
-    const int listing = ::dup(fd);
-    if (listing < 0)
-        return;
-    DIR* d = ::fdopendir(listing);
-    if (!d) {
-        ::close(listing);
-        return;
-    }
-    ::rewinddir(d);
-    std::vector<std::string> names;
-    while (const dirent* e = ::readdir(d))
-        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-            names.emplace_back(e->d_name);
-    ::closedir(d);
-    for (const std::string& name : names) {
-        struct stat st {};
-        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
-        if (!S_ISDIR(st.st_mode)) {
-            ::unlinkat(fd, name.c_str(), 0);
-            continue;
-        }
-        if (st.st_uid == ::geteuid() && depth < kMaxDepth) {
-            const int sub = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            struct stat opened {};
-            if (sub >= 0 && ::fstat(sub, &opened) == 0 && sameFile(opened, st))
-                emptyFolder(sub, depth + 1);
-            if (sub >= 0)
-                ::close(sub);
-        }
-        ::unlinkat(fd, name.c_str(), AT_REMOVEDIR);
-    }
-}
-
 // Removes the folder open on fd: emptied through the descriptor, wherever it is now,
 // and its name removed only while the name is still that folder.
 void removeFolder(const QByteArray& path, int fd) {
     struct stat held {}, named {};
     if (::fstat(fd, &held) != 0)
         return;
-    emptyFolder(fd);
+    files::emptyFolderAt(fd);
     if (::lstat(path.constData(), &named) == 0 && S_ISDIR(named.st_mode) && sameFile(named, held))
         ::rmdir(path.constData());
-}
-
-// Removes what is at path without following a link: a link or a file is unlinked, a
-// folder of this user emptied and removed, a folder of another user removed only when
-// empty.
-void removeLeftover(const QByteArray& path) {
-    struct stat st {};
-    if (::lstat(path.constData(), &st) != 0)
-        return;
-    if (!S_ISDIR(st.st_mode)) {
-        ::unlink(path.constData());
-        return;
-    }
-    if (st.st_uid == ::geteuid()) {
-        const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        struct stat opened {};
-        if (fd >= 0 && ::fstat(fd, &opened) == 0 && sameFile(opened, st))
-            removeFolder(path, fd);
-        if (fd >= 0)
-            ::close(fd);
-        return;
-    }
-    ::rmdir(path.constData());
 }
 
 // The lock of a run's private folder: a file beside it, locked (flock) while the run
@@ -254,7 +187,7 @@ void removeStaleArchives(const QString& folder) {
         // Held: an archive running now, here or in another process.
         if (!lock.take(dir.filePath(name + kLock), false))
             continue;
-        removeLeftover(QFile::encodeName(dir.filePath(name)));
+        files::removeEntry(dir.filePath(name));
         lock.removeAndRelease();
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/zip_reader.h"
 
 #include "platform/error.h"
+#include "platform/folder_removal.h"
 
 #include <QDir>
 #include <QFile>
@@ -393,44 +394,6 @@ bool extractOne(const QString& archive, const QString& entryName, const QString&
     return true;
 }
 
-namespace {
-
-// Removes the entry name of the folder open as parent, never following a link: a folder
-// is entered only when it is this user's and still the one looked at.
-bool removeTree(int parent, const char* name) {
-    struct stat seen {};
-    if (::fstatat(parent, name, &seen, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT;
-    if (!S_ISDIR(seen.st_mode))
-        return ::unlinkat(parent, name, 0) == 0;
-    if (seen.st_uid != ::geteuid())
-        return false;
-    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || opened.st_dev != seen.st_dev || opened.st_ino != seen.st_ino) {
-        ::close(fd);
-        return false;
-    }
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return false;
-    }
-    std::vector<std::string> names;
-    while (const dirent* e = ::readdir(dir))
-        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-            names.emplace_back(e->d_name);
-    bool ok = true;
-    for (const std::string& n : names)
-        ok = removeTree(::dirfd(dir), n.c_str()) && ok;
-    ::closedir(dir);
-    return ok && ::unlinkat(parent, name, AT_REMOVEDIR) == 0;
-}
-
-}  // namespace
-
 void removeLeftovers(const QString& folder) {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -446,7 +409,7 @@ void removeLeftovers(const QString& folder) {
         if (std::strncmp(e->d_name, prefix.constData(), static_cast<std::size_t>(prefix.size())) == 0)
             names.emplace_back(e->d_name);
     for (const std::string& n : names)
-        removeTree(::dirfd(dir), n.c_str());
+        files::removeEntryAt(::dirfd(dir), n.c_str());
     ::closedir(dir);
 }
 
