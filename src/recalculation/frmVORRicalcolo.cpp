@@ -39,7 +39,6 @@
 #include <QKeyEvent>
 #include <QProgressBar>
 #include <QScrollBar>
-#include <QScreen>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -154,23 +153,8 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
     h->addWidget(ProgressBar1, 1, 8, 1, 3);
     ProgressBar1->hide();
     ProgressBar2->hide();
-    cmdFirst = new QPushButton(QStringLiteral("|<"), frmTestata);
-    cmdLast = new QPushButton(QStringLiteral(">|"), frmTestata);
-    cmdFirst->setToolTip(QStringLiteral("Posizionamento sulla prima riga della Griglia"));
-    cmdLast->setToolTip(QStringLiteral("Posizionamento sull'ultima riga della Griglia"));
-    // As narrow as their arrows, beside the count.
-    auto* moves = new QHBoxLayout;
-    moves->setSpacing(0);
-    for (QPushButton* b : {cmdLast, cmdFirst}) {
-        b->setMaximumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral(">|")) + 20);
-        moves->addWidget(b);
-    }
-    h->addLayout(moves, 2, 11);
-    // A small screen has no room for them.
-    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->size() == QSize(800, 600)) {
-        cmdFirst->hide();
-        cmdLast->hide();
-    }
+    // Beside the count.
+    h->addLayout(shell::gridMoveButtons(frmTestata, cmdFirst, cmdLast), 2, 11);
     Check1 = new QCheckBox(QStringLiteral("Visualizza solo le &Capitalizzazioni"), frmTestata);
     Check1->setMinimumWidth(Check1->sizeHint().width());
     h->addWidget(Check1, 2, 7, 1, 3);

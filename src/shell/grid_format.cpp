@@ -3,7 +3,11 @@
 #include "platform/grid.h"
 #include "support/ambiente.h"
 
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPushButton>
+#include <QScreen>
 
 namespace shell {
 
@@ -28,6 +32,25 @@ void fitHeadings(grid::DataGrid& grid) {
         const int wanted = header->sectionSizeHint(col);
         if (grid.columnWidth(col) < wanted) grid.setColumnWidth(col, wanted);
     }
+}
+
+QHBoxLayout* gridMoveButtons(QWidget* parent, QPushButton*& first, QPushButton*& last) {
+    first = new QPushButton(QStringLiteral("|<"), parent);
+    last = new QPushButton(QStringLiteral(">|"), parent);
+    first->setToolTip(QStringLiteral("Posizionamento sulla prima riga della Griglia"));
+    last->setToolTip(QStringLiteral("Posizionamento sull'ultima riga della Griglia"));
+    auto* moves = new QHBoxLayout;
+    moves->setSpacing(0);
+    for (QPushButton* b : {last, first}) {
+        b->setAccessibleName(b->toolTip());
+        b->setMaximumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral(">|")) + 20);
+        moves->addWidget(b);
+    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->size() == QSize(800, 600)) {
+        first->hide();
+        last->hide();
+    }
+    return moves;
 }
 
 }  // namespace shell
