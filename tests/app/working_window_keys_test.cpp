@@ -5,6 +5,7 @@
 
 #include "app/wiring.h"
 #include "common/account_fixture.h"
+#include "common/main_window_fixture.h"
 #include "common/modal.h"
 #include "common/program_environment.h"
 #include "platform/clock.h"
@@ -65,27 +66,16 @@ QWidget* controlOf(QWidget* window, Kind kind) {
     return nullptr;
 }
 
-// The main window over an account, with the windows wired as the program wires them,
-// once for the whole process (so they stay registered after the test, as for the other
-// tests of the program's wiring).
-class WorkingWindowKeys : public ::testing::Test {
+// The main window over an account, with the windows wired as the program wires them.
+class WorkingWindowKeys : public ::testing::Test, protected fixture::MainWindowFixture {
 protected:
     void SetUp() override {
         app::wireSubsystems();
-        modVORMain::resetShared();
-        vb::setFixedToday(d(2024, 3, 5));
-        modVORMain::SharedState& s = modVORMain::shared();
-        s.bAvvioCompleto = true;
-        s.bRicordaDopo = true;  // no update check
-        s.sRegKey = QStringLiteral("SOFTWARE\\VOR\\STARTUP\\") + f.folder();
-        modVORRegistry::Reg_CreaChiave(s.sRegKey, modVORRegistry::HKEY_CURRENT_USER);
         f.addSampleAccount();
         f.insert(f.conto(), "VOR_CMS", {{"CMS_DataRuriridomento", d(2009, 1, 1)}, {"CMS_PCMS1", 0.5}});
-        main = new frmVORMain;
-        main->show();
-        QApplication::processEvents();
+        makeMain();
         env.openAccount();
-        s.sNomeDB = QStringLiteral("CONTO");
+        modVORMain::shared().sNomeDB = QStringLiteral("CONTO");
         main->setFil_Buttons();
         main->setPro_Buttons();
         main->activateWindow();
@@ -99,8 +89,6 @@ protected:
         delete main;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         env.closeAccount();
-        vb::setFixedToday(std::nullopt);
-        modVORMain::resetShared();
     }
 
     // Opens the window of the key; a dialog it opens on its own (the elaboration's
@@ -130,11 +118,6 @@ protected:
         settle();
     }
 
-    fixture::AccountFixture f;
-    fixture::ProgramEnvironment env{f};
-    prompt::ScriptedPrompt prompt;
-    prompt::ScriptedPrompt::Installer use{prompt};
-    QPointer<frmVORMain> main;
 };
 
 TEST_F(WorkingWindowKeys, EscClosesExactlyTheWindowWhereverTheFocusIs) {
