@@ -362,7 +362,7 @@ TEST_F(ScreenFit, EveryDialogOfTheBankSideFitsA1024By768Screen) {
     request.contabileDal = request.valutaDal = vb::Date::fromYmd(2009, 1, 1);
     request.contabileAl = request.valutaAl = vb::Date::fromYmd(2009, 12, 31);
     const updater::Cartelle folders{f.folder()};
-    const updater::Verifica accept = [](const QString&, QString*) { return true; };
+    const updater::Verifica accept = [](const QString&, const QByteArray&, QString*) { return true; };
     const Case cases[] = {
         {"frmVORDBFind", [](QWidget* m) { return new frmVORDBFind(m); }},
         {"frmVORDriveDir", [](QWidget* m) { return new frmVORDriveDir(m); }},
