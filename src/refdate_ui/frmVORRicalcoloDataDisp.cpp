@@ -169,6 +169,8 @@ frmVORRicalcoloDataDisp::frmVORRicalcoloDataDisp(QWidget* parent) : WorkingForm(
     lblMessaggi = new QLabel(frmTestata);
     lblMessaggi->setAlignment(Qt::AlignCenter);
     lblMessaggi->setWordWrap(true);  // the completion text is longer than the space over the bars
+    // It wraps in the width the other controls leave; asking for its own would push them over one another.
+    lblMessaggi->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     h->addWidget(lblMessaggi, 0, 7, 1, 4);
     ProgressBar2 = new QProgressBar(frmTestata);
     ProgressBar1 = new QProgressBar(frmTestata);

@@ -22,6 +22,7 @@
 #include "schema/columns.h"
 #include "shell/modVORMain.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QGuiApplication>
@@ -233,6 +234,29 @@ TEST_F(RecalcWindow, AStoppedRunLeavesNothingToShowOrSummarise) {
         EXPECT_FALSE(w->Check1->isVisible());
         EXPECT_FALSE(w->lblMessaggi->text().contains(QLatin1String("Eseguita")));
         EXPECT_EQ(w->grdDataGrid1->workArea(), nullptr);
+    }
+}
+
+// The header as wide as the main window's area on a 1024x768 screen: the completion text
+// of a run takes its place without pushing the buttons over one another.
+TEST_F(RecalcWindow, TheHeaderKeepsItsControlsApartAfterARun) {
+    open();
+    w->setMaximumWidth(1020);  // a maximised child does not grow past the area
+    w->resize(1020, 580);
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->risultati().completed());
+    QApplication::processEvents();
+    EXPECT_LE(w->minimumSizeHint().width(), 1020);
+    QList<QWidget*> shown;
+    for (QObject* o : w->frmTestata->children())
+        if (auto* c = qobject_cast<QWidget*>(o); c && c->isVisible()) shown << c;
+    for (int i = 0; i < shown.size(); ++i) {
+        EXPECT_TRUE(w->frmTestata->rect().contains(shown[i]->geometry())) << shown[i]->metaObject()->className();
+        for (int j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                << shown[i]->metaObject()->className() << " \"" << shown[i]->property("text").toString().toStdString()
+                << "\" overlaps " << shown[j]->metaObject()->className() << " \""
+                << shown[j]->property("text").toString().toStdString() << "\"";
     }
 }
 

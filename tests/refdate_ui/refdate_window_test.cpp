@@ -259,6 +259,18 @@ TEST_F(RefdateWindow, RunsTheGoldenAccountIntoTheDayGrid) {
     close();
 }
 
+// The completion text of a run wraps in the header's room: the header still fits the main
+// window's area on a 1024x768 screen, so no button is pushed over another.
+TEST_F(RefdateWindow, TheHeaderFitsTheScreenAfterARun) {
+    golden();
+    ASSERT_NO_FATAL_FAILURE(open());
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->risultati().completed());
+    ASSERT_FALSE(w->lblMessaggi->text().isEmpty());
+    EXPECT_LE(w->minimumSizeHint().width(), 1020);
+    close();
+}
+
 TEST_F(RefdateWindow, CaptionsOfTheLongButtonsOnOneLine) {
     ASSERT_NO_FATAL_FAILURE(open());
     const std::pair<QPushButton*, const char*> buttons[] = {{w->cmdTrimestre, "&Massimo Scoperto per Trimestre"},
