@@ -60,7 +60,13 @@ QWidget* openMortgageWindow(const QString& key, QWidget* parent, const QVariantM
     QPointer<QWidget> window = createWindow(key, parent);
     if (!window)
         return nullptr;
-    window->setWindowFlag(Qt::Window);
+    // A window of its own that stays above the mortgage main window: a plain top-level
+    // window went behind the maximised main window at the first click there, with its
+    // toolbar button disabled while it stayed open.
+    if (parent)
+        window->setWindowFlags((window->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+    else
+        window->setWindowFlag(Qt::Window);
     for (auto it = properties.begin(); it != properties.end(); ++it)
         window->setProperty(it.key().toLatin1().constData(), it.value());
     if (e->flag) {

@@ -341,6 +341,9 @@ TEST_F(MortgageMain, WorkingWindowsCloseThroughTheirQuestionBeforeTheDatabaseGoe
     QPointer<QWidget> mora = s.objZELMora.data();
     ASSERT_TRUE(mora && mora->isVisible());
     EXPECT_TRUE(mora->isWindow());
+    // Kept above the main window, whose toolbar cannot bring it back while it is open.
+    EXPECT_EQ(mora->windowType(), Qt::Dialog);
+    EXPECT_EQ(mora->parentWidget(), main);
     EXPECT_FALSE(enabled(main, "MORE"));
 
     // One instance: opening again brings it forward.
