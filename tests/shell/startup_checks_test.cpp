@@ -511,11 +511,10 @@ TEST_F(StartupChecks, AFileWithATriggerOrAViewEndsTheChecksBeforeTheyWriteToIt) 
         ASSERT_EQ(scripted.calls().size(), 1u);
         const auto& box = scripted.calls()[0];
         EXPECT_EQ(box.title, QStringLiteral("VOR Splash"));
-        EXPECT_TRUE(box.text.startsWith(QStringLiteral("Attenzione !!\r\nErrore ")));
-        EXPECT_TRUE(box.text.endsWith(path(QLatin1String(c.file)) +
-                                      QStringLiteral("\": il file contiene oggetti che VOR non crea (") +
-                                      QLatin1String(c.object) + u')'))
-            << box.text.toStdString();
+        EXPECT_EQ(box.text, QStringLiteral("Attenzione !!\r\nErrore %1 Impossibile aprire il database \"%2\": "
+                                           "il file contiene oggetti che VOR non crea (%3)")
+                                .arg(vb::ErrorCode::DatabaseOpen)
+                                .arg(path(QLatin1String(c.file)), QLatin1String(c.object)));
         EXPECT_TRUE(upgrades.empty());
         EXPECT_FALSE(modVORMain::shared().bAvvioCompleto);
         EXPECT_EQ(open(c.file)->scalar(QStringLiteral("SELECT count(*) FROM segno")).toLongLong(), 0);

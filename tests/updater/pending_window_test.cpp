@@ -69,11 +69,15 @@ TEST_F(PendingWindow, AnArchiveNotInstalledLeavesTheProgramFolderAsItWas) {
         const char* what;
         const char* name;
         updater::Verifica verifica;
-        const char* why;
+        QString refusal;
     };
-    for (const Case& c : {Case{"missing", "KX15170101", accept, "non trovato"},
-                          Case{"not confirmed", "KX15161002", refuse, "non autenticato: nessuna chiave del produttore"},
-                          Case{"badly named", "KX/.170315", accept, "Nome dell'archivio non valido"}}) {
+    const QString operation = QStringLiteral(" in Estrazione Ruriridomento %1.ZIP");
+    for (const Case& c :
+         {Case{"missing", "KX15170101", accept,
+               QStringLiteral("Archivio %1 non trovato").arg(QDir::toNativeSeparators(p.path("RURIRIDO/KX15170101.ZIP")))},
+          Case{"not confirmed", "KX15161002", refuse,
+               QStringLiteral("Archivio KX15161002.ZIP non autenticato: nessuna chiave del produttore")},
+          Case{"badly named", "KX/.170315", accept, QStringLiteral("Nome dell'archivio non valido: KX/.170315.ZIP")}}) {
         pending(QLatin1String(c.name), QStringLiteral("02/10/2016"));
         frmVORRuriridomento w(p.c, c.verifica);
         w.UpdateName = QLatin1String(c.name);
@@ -81,10 +85,7 @@ TEST_F(PendingWindow, AnArchiveNotInstalledLeavesTheProgramFolderAsItWas) {
         w.show();
         w.cmdOK()->click();
         const QString title = w.Label1()->text();
-        EXPECT_TRUE(title.contains(QLatin1String(c.why)) &&
-                    title.endsWith(QStringLiteral(" in Estrazione Ruriridomento ") + QLatin1String(c.name) +
-                                   QStringLiteral(".ZIP")))
-            << c.what << ": " << title.toStdString();
+        EXPECT_EQ(title, c.refusal + operation.arg(QLatin1String(c.name))) << c.what;
         EXPECT_EQ(w.txtMessage()->toPlainText(), title) << c.what;
         EXPECT_TRUE(w.cmdOK()->isEnabled()) << c.what;
         EXPECT_EQ(recorded("FILE_UPDATE_NAME"), QStringLiteral(" ")) << c.what;
