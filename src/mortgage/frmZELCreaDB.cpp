@@ -461,16 +461,19 @@ bool frmZELCreaDB::txtFields_Validate(int index) {
     }
     case FieldTasso:
     case FieldTassoIniziale: {
-        // The initial rate is read by the plan as a number: it takes the rate's check.
         const QComboBox* tipo = index == FieldTasso ? m_cmbTipoMutuo : m_cmbTipoTassoIniziale;
         const bool fisso = tipo->currentIndex() == 0;
         const double v = numeric(text) ? u.TestoInSingle(text) : -1;
-        if (!numeric(text) || v < 0 || (v == 0 && fisso)) {
+        // The initial rate stays as typed and may be 0 (instalments free of interest); the
+        // plan reads it as a number, so only a text that is none, or a negative rate, is
+        // refused.
+        const bool zeroRefused = fisso && index == FieldTasso;
+        if (!numeric(text) || v < 0 || (v == 0 && zeroRefused)) {
             warn(fisso ? QStringLiteral("Tasso di Interesse NON è valido") : QStringLiteral("Maggiorazione % NON valida"));
             return false;
         }
-        box->setText(rateText(v));
         if (index == FieldTasso) {
+            box->setText(rateText(v));
             m_pianoAbilitato = true;
             updatePlanButton();
         }

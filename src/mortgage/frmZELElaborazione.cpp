@@ -513,7 +513,10 @@ bool frmZELElaborazione::Elaborazione_InteressiMore() {
         Settings s = readSettings(*conn);
         s.recalculation = m_elaborazione != 0;
         s.lire = m_lire;
-        s.tassoMora = m_tassoMora;
+        // An empty rate table takes MUTUO10 as it stands now, so a rate changed in the
+        // parameters with the window open applies at this run; before a table's first
+        // date the rate read at activation applies.
+        s.tassoMoraPrimaData = m_tassoMora;
         s.moraPiuTasso = m_moraPiuTasso;
         s.base = m_option1[2]->isChecked()   ? Base::CapitalInterestLate
                  : m_option1[1]->isChecked() ? Base::CapitalInterest
@@ -527,12 +530,15 @@ bool frmZELElaborazione::Elaborazione_InteressiMore() {
         prompt::showError(e, QStringLiteral("Elaborazione Scadenze e Pagamenti"), Zel);
         return false;
     }
+    // The plan's figures are shown as soon as the run has them: a mortgage without
+    // payments stops after them and shows its own.
+    if (m_result.totals.instalments > 0)
+        Totali_Visualizza();
     if (!m_result.completed()) {
         notDone();
         prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, Zel, m_result.message());
         return false;
     }
-    m_txt[0]->setText(QString::number(m_result.totals.instalments));
     m_rows = std::make_shared<wa::WorkArea>(m_result.rows);
     m_rows->moveFirst();
     m_running = false;
@@ -551,17 +557,21 @@ void frmZELElaborazione::applyDateFilter() {
     m_rows->setFilter([date, end](const wa::RowRef& row) { return row.getDate(date) <= end; });
 }
 
+void frmZELElaborazione::Totali_Visualizza() {
+    const support::Ambiente env;
+    const Totals& t = m_result.totals;
+    const QString mask = m_lire ? env.FormatoLire() : env.FormatoEuro();
+    m_txt[0]->setText(QString::number(t.instalments));
+    m_txt[2]->setText(vb::Format(m_lire ? t.capitaleLire : t.capitaleEuro, mask));
+    m_txt[3]->setText(vb::Format(m_lire ? t.interessiLire : t.interessiEuro, mask));
+    m_txt[4]->setText(vb::Format(m_lire ? t.totaleRateLire : t.totaleRateEuro, mask));
+}
+
 void frmZELElaborazione::Griglia_Visualizza() {
     if (!m_rows)
         return;
     try {
-        const support::Ambiente env;
-        const Totals& t = m_result.totals;
-        const QString mask = m_lire ? env.FormatoLire() : env.FormatoEuro();
-        m_txt[2]->setText(vb::Format(m_lire ? t.capitaleLire : t.capitaleEuro, mask));
-        m_txt[3]->setText(vb::Format(m_lire ? t.interessiLire : t.interessiEuro, mask));
-        m_txt[4]->setText(vb::Format(m_lire ? t.totaleRateLire : t.totaleRateEuro, mask));
-
+        Totali_Visualizza();
         if (!m_check2->isChecked())
             applyDateFilter();
         if (m_grid->workArea() != m_rows)
@@ -820,15 +830,16 @@ void frmZELElaborazione::cmdStampa_Click() {
             return;
         // The rows the grid lists, in their order, from the first.
         wa::WorkArea view = *m_rows;
+        int written = 0;
         try {
-            if (analitico)
-                writeAnalytic(*conn, view, m_lire);
-            else
-                writeSummary(*conn, view, m_result.periods, m_lire);
+            written = analitico ? writeAnalytic(*conn, view, m_lire) : writeSummary(*conn, view, m_result.periods, m_lire);
         } catch (const vb::Error& e) {
             prompt::showError(e, QString::fromLatin1(kOperationStatement), Zel);
             return;
         }
+        // A view that lets no row through leaves nothing to print.
+        if (written == 0)
+            return;
         const mortgage::StoredParameters stored = mortgage::readParameters(*conn);
         const mortgage::Parameters& p = stored.values;
         const modVORMain::SharedState& s = modVORMain::shared();

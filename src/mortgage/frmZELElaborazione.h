@@ -116,6 +116,7 @@ private:
     void buildHeading();
     void buildGrid();
     void buildPanels();
+    void Totali_Visualizza();  // the plan's figures in the heading, in the window's currency
     void Griglia_Visualizza();
     bool Situazione_Visualizza();
     bool DettagliMore_Visualizza();

@@ -3,6 +3,7 @@
 #include "mortgage/locked_fields_ui.h"
 #include "mortgage/parameters.h"
 #include "mortgage/plan_header.h"
+#include "mortgage/plan_print_ui.h"
 #include "mortgage/plan_series.h"
 #include "mortgage/plan_store.h"
 #include "mortgage/window_keys_ui.h"
@@ -516,11 +517,7 @@ void frmZELPianoAmmortamento::cmdStampa_Click() {
                                                       capitale, p.dataAccensione, u.TestoInDouble(p.durata),
                                                       static_cast<float>(u.TestoInSingle(p.tasso)), p.frequenza);
         };
-        // ZEL_Rate keeps no interest quota: the instalment less its capital quota.
-        d.functions.insert(QStringLiteral("QuotaInteressi"), [](const std::vector<vb::Variant>& v) {
-            if (v.size() < 2 || v[0].isNull() || v[1].isNull()) return vb::Variant::null();
-            return vb::Variant(v[0].toDouble() - v[1].toDouble());
-        });
+        mortgage::addPlanFunctions(d);
         d.windowTitle = windowTitle();
         d.maximised = true;
         d.nomeArchivio = modVORMain::shared().sNomeDB;

@@ -270,6 +270,14 @@ bool frmZELRicalcoloPiano::cmdSalva_Click() {
 }
 
 void frmZELRicalcoloPiano::cmdStampa_Click() {
+    // The printout reads the stored plan: one shown and not saved would print another plan
+    // (or none) under the rate shown.
+    if (m_bModifica) {
+        prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, Zel,
+                        QStringLiteral("Attenzione !!\r\nPiano di Ammortamento non salvato\r\n"
+                                       "Salvare il Piano prima di stamparlo"));
+        return;
+    }
     mortgage::PlanPrint p;
     p.codiceReport = QStringLiteral("ZEL_PIANOAMMORTAMENTORIC_01");
     p.titolo = QStringLiteral("Piano di Amm ortamento per Ricalcolo");

@@ -58,6 +58,7 @@ public:
     void Piano_Visualizza();
     // Saves the plan shown; true when it was stored.
     bool cmdSalva_Click();
+    // Prints the stored plan; a plan shown and not saved is to be saved first.
     void cmdStampa_Click();
     // Selects the table kept in MUTUO12 and develops the plan (the first activation does).
     void Form_Activate();

@@ -112,7 +112,7 @@ Result runOn(db::Connection& conn, const Settings& s, engine::ProgressSink& prog
     }
     in.financed = s.financed;
     in.mortgageLire = s.mortgageLire;
-    in.tassoMora = s.tassoMora;
+    in.tassoMora = s.tassoMoraPrimaData.value_or(s.tassoMora);
     in.moraPiuTasso = s.moraPiuTasso;
     in.base = s.base;
     in.situation = s.situation;

@@ -6,6 +6,7 @@
 
 #include "mortgage/mora_engine.h"
 
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -28,7 +29,10 @@ struct Settings {
     bool recalculation = false;  // the recalculated plan instead of the plan
     double financed = 0;         // amount financed, in the mortgage's currency
     bool mortgageLire = false;
-    double tassoMora = 0;
+    double tassoMora = 0;  // the rate of an empty late-interest table
+    // The rate before the first dated rate of a table, when not tassoMora: the elaboration
+    // window keeps the one it read at activation.
+    std::optional<double> tassoMoraPrimaData;
     bool moraPiuTasso = false;
     Base base = Base::Capital;
     vb::Date situation;

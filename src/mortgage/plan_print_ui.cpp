@@ -15,6 +15,13 @@
 
 namespace mortgage {
 
+void addPlanFunctions(shell::DirectLaunch& d) {
+    d.functions.insert(QStringLiteral("QuotaInteressi"), [](const std::vector<vb::Variant>& v) {
+        if (v.size() < 2 || v[0].isNull() || v[1].isNull()) return vb::Variant::null();
+        return vb::Variant(v[0].toDouble() - v[1].toDouble());
+    });
+}
+
 long Piano_Stampa(QWidget* window, const PlanPrint& print) {
     const QString titoloErrore = QStringLiteral("VOR Analisi Trimestrale");
     try {
@@ -49,6 +56,7 @@ long Piano_Stampa(QWidget* window, const PlanPrint& print) {
                                             print.capitale, accensione, durata, print.tasso,
                                             static_cast<int>(vb::Val(frequency)));
         };
+        addPlanFunctions(d);
         d.windowTitle = window ? window->windowTitle() : QString();
         d.maximised = true;
         d.nomeArchivio = modVORMain::shared().sNomeDB;

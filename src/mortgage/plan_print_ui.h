@@ -10,6 +10,10 @@
 
 class QWidget;
 
+namespace shell {
+struct DirectLaunch;
+}
+
 namespace mortgage {
 
 struct PlanPrint {
@@ -20,6 +24,10 @@ struct PlanPrint {
     float tasso = 0;         // DisponibileY02
     bool lire = false;       // the mortgage's currency (DisponibileN03)
 };
+
+// The computed columns of the plan templates: the interest quota, which the plan table
+// does not keep (the instalment less its capital quota).
+void addPlanFunctions(shell::DirectLaunch& d);
 
 // Runs the print to a maximised preview titled as the window; 0 when it ran.
 long Piano_Stampa(QWidget* window, const PlanPrint& print);

@@ -2,6 +2,8 @@
 
 #include "shell/window_registry.h"
 
+#include "platform/prompt.h"
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QPointer>
@@ -52,6 +54,15 @@ QWidget* openMortgageWindow(const QString& key, QWidget* parent, const QVariantM
     S& s = modVORMain::shared();
     if (e->flag && s.*(e->flag) && s.*(e->ref)) {
         QWidget* open = s.*(e->ref);
+        // One window per kind: open in another mode, it is not the one asked for.
+        for (auto it = properties.begin(); it != properties.end(); ++it) {
+            if (open->property(it.key().toLatin1().constData()).toString() == it.value().toString())
+                continue;
+            prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("ZEL"),
+                            QStringLiteral("Attenzione !!\r\nLa finestra \"") + open->windowTitle() +
+                                QStringLiteral("\" è già aperta\r\nChiuderla prima di aprirla in un'altra modalità"));
+            return nullptr;
+        }
         open->show();
         open->raise();
         open->activateWindow();

@@ -8,7 +8,9 @@
 // The kit owns what each of them would otherwise repeat:
 //  - its open flag and reference of the shared state set when it opens, and cleared
 //    when it goes, after which the main window's refresh runs (while one is loaded);
-//  - one instance per key: a second opening brings the open one forward;
+//  - one instance per key: a second opening brings the open one forward; an opening in
+//    another mode (a property below of another value) says which window to close first
+//    and opens nothing;
 //  - the close block: before the mortgage database closes or changes, and before the
 //    main window unloads, every open one is closed through its own closing question;
 //    one that stays open (Cancel, a save that failed) keeps the database too.
@@ -54,7 +56,8 @@ inline Service<void()> mortgageRefresh;
 
 // Opens the window of the key over parent, with the properties given set on it. A
 // modeless one is shown and returned (the open one when there is one); a modal one is
-// run and gone when this returns (nullptr). nullptr too when the key has no factory.
+// run and gone when this returns (nullptr). nullptr too when the key has no factory, and
+// when the open one is in another mode (after the box).
 QWidget* openMortgageWindow(const QString& key, QWidget* parent, const QVariantMap& properties = {});
 
 // The close block: closes every open mortgage working window through its question;

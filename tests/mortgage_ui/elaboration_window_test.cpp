@@ -240,6 +240,53 @@ TEST_F(ElaborationWindow, EveryEarlyStopEndsNotDone) {
     }
 }
 
+// A mortgage without payments stops after the plan's figures, which the heading shows:
+// its own, not blanks nor those of the run before.
+TEST_F(ElaborationWindow, AMortgageWithoutPaymentsShowsItsOwnFigures) {
+    conn->exec(QStringLiteral("DELETE FROM ZEL_Pagamenti"));
+    auto w = open();
+    EXPECT_FALSE(run(*w, d(2005, 4, 30)));
+    ASSERT_EQ(env.scripted.messages().size(), 1u);
+    EXPECT_EQ(env.scripted.messages()[0].icon, prompt::Icon::Critical);
+    EXPECT_EQ(env.scripted.messages()[0].title, QStringLiteral("ZEL"));
+    EXPECT_EQ(env.scripted.messages()[0].text,
+              QStringLiteral("Attenzione !!\r\nNessun Pagamento Registrato \r\nImpossibile Proseguire"));
+    auto heading = [&] {
+        return QStringList{w->txtFields(0)->text(), w->txtFields(2)->text(), w->txtFields(3)->text(),
+                           w->txtFields(4)->text()};
+    };
+    EXPECT_EQ(heading(), (QStringList{"3", "2.940,00", "60,00", "3.000,00"}));
+
+    // A fourth instalment and a larger amount financed: the next run shows them.
+    conn->exec(QStringLiteral("INSERT INTO ZEL_Rate (RAT_Rata, RAT_DataScadenza, RAT_PInteresse, RAT_VLImporto, "
+                              "RAT_VEImporto, RAT_VLQCapitale, RAT_VEQCapitale) "
+                              "VALUES (4, '2005-04-30', 5, 1936270, 1000, 1897544.6, 980)"));
+    mortgage::Parameters p = mortgage::readParameters(*conn).values;
+    p.importo = QStringLiteral("3.920,00");
+    mortgage::saveParameters(*conn, p);
+    EXPECT_FALSE(run(*w, d(2005, 4, 30)));
+    EXPECT_EQ(heading(), (QStringList{"4", "3.920,00", "80,00", "4.000,00"}));
+    EXPECT_EQ(env.scripted.messages().size(), 2u);
+}
+
+// With no late-interest rate of its own, each run charges the parameters' rate as it
+// stands then, as a new window would.
+TEST_F(ElaborationWindow, AnEmptyRateTableTakesTheParametersRateOfEachRun) {
+    auto w = open();
+    ASSERT_TRUE(run(*w, d(2005, 4, 30)));
+    auto unpaid = [](frmZELElaborazione& win) {
+        win.rstElaborazione()->moveLast();
+        return win.rstElaborazione()->getDouble(fields().quotaMora.ve);
+    };
+    EXPECT_NEAR(unpaid(*w), 8.1232, 1e-9);
+    parameters(false, "20,0000");  // as "Dati del Mutuo" saves it with the window open
+    ASSERT_TRUE(run(*w, d(2005, 4, 30)));
+    auto fresh = open();
+    ASSERT_TRUE(run(*fresh, d(2005, 4, 30)));
+    EXPECT_GT(unpaid(*fresh), 2 * 8.1232);  // twice the rate, and more owed after the payments
+    EXPECT_DOUBLE_EQ(unpaid(*w), unpaid(*fresh));
+}
+
 TEST_F(ElaborationWindow, ClosingIsRefusedWhileARunGoesOn) {
     auto w = open();
     bool closedDuringRun = true;
@@ -454,17 +501,30 @@ TEST_F(ElaborationWindow, OldStoredWidthsGiveWayOnceThenTheUsersStay) {
     EXPECT_EQ(w->grdDataGrid1()->columnWidth(narrowed), 40);
 }
 
-TEST_F(ElaborationWindow, OneWindowWhateverTheOpenerItsModeInTheCaption) {
+TEST_F(ElaborationWindow, OneWindowInOneModeItsModeInTheCaption) {
     shell::registerWindow(QLatin1String(shell::windowKey::ZEL_ELABORAZIONE),
                           [](QWidget* parent) { return new frmZELElaborazione(parent); });
     QWidget* first = shell::openMortgageWindow(QLatin1String(shell::windowKey::ZEL_ELABORAZIONE), nullptr,
                                                {{QStringLiteral("Elaborazione"), 0}});
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(modVORMain::shared().bMutuoElaborazione);
+    // The recalculation while the elaboration is open: the box names the window to close,
+    // and nothing opens.
     QWidget* second = shell::openMortgageWindow(QLatin1String(shell::windowKey::ZEL_ELABORAZIONE), nullptr,
                                                 {{QStringLiteral("Elaborazione"), 1}});
-    EXPECT_EQ(second, first);
+    EXPECT_EQ(second, nullptr);
+    ASSERT_EQ(env.scripted.messages().size(), 1u);
+    EXPECT_EQ(env.scripted.messages()[0].icon, prompt::Icon::Exclamation);
+    EXPECT_EQ(env.scripted.messages()[0].title, QStringLiteral("ZEL"));
+    EXPECT_EQ(env.scripted.messages()[0].text,
+              QStringLiteral("Attenzione !!\r\nLa finestra \"ZEL - Elaborazione Interessi e More\" è già aperta\r\n"
+                             "Chiuderla prima di aprirla in un'altra modalità"));
     EXPECT_EQ(first->windowTitle(), QStringLiteral("ZEL - Elaborazione Interessi e More"));
+    // The same mode brings it forward.
+    EXPECT_EQ(shell::openMortgageWindow(QLatin1String(shell::windowKey::ZEL_ELABORAZIONE), nullptr,
+                                        {{QStringLiteral("Elaborazione"), 0}}),
+              first);
+    EXPECT_EQ(env.scripted.messages().size(), 1u);
     first->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(modVORMain::shared().bMutuoElaborazione);
@@ -590,6 +650,23 @@ TEST_F(ElaborationPrint, TheAnalyticStatementListsEachRowsPeriodsUnderIt) {
     EXPECT_EQ(lines[at + 1], QStringLiteral("dal 28/02/2005 al 15/03/2005 4,03 980,00 10,000 % 15 gg"));
     EXPECT_EQ(lines[at + 2], QStringLiteral("dal 15/03/2005 al 30/03/2005 4,83 980,00 12,000 % 15 gg"));
     EXPECT_TRUE(lines[at + 3].startsWith(QLatin1String("30/03/2005 2 Versamento"))) << lines[at + 3].toStdString();
+}
+
+// An end date moved before the first instalment after a run leaves no row in the view:
+// neither statement starts, and no box is shown.
+TEST_F(ElaborationPrint, AViewWithNoRowPrintsNothing) {
+    auto w = open();
+    ASSERT_TRUE(run(*w, d(2005, 4, 30)));
+    w->DTPicker1()->setValue(d(2005, 1, 15));
+    w->Check2()->click();
+    w->Check2()->click();
+    ASSERT_EQ(w->rstElaborazione()->recordCount(), 0);
+    for (int option : {0, 1}) {
+        SCOPED_TRACE(option);
+        EXPECT_TRUE(print(*w, option).isEmpty());
+        EXPECT_TRUE(env.scripted.messages().empty()) << lastText().toStdString();
+        EXPECT_EQ(conn->scalar(QStringLiteral("SELECT count(*) FROM ZEL_Elaborazione")).toInt(), 0);
+    }
 }
 
 TEST_F(ElaborationPrint, AFailedFillRunsNoReport) {

@@ -251,6 +251,8 @@ TEST_F(ParametersWindow, FieldChecks) {
         {12, 0, "abc", false, "Tasso di Interesse NON è valido"},
         {14, 0, "abc", false, "Tasso di Interesse NON è valido"},
         {14, 2, "-0,5", false, "Maggiorazione % NON valida"},
+        {14, 0, "0", true, "0"},  // the initial rate as typed, 0 too
+        {14, 0, "4,5", true, "4,5"},
         {13, 0, "11", false, "Numero Rate Iniaziali NON valido"},
         {13, 0, "x", false, "Numero Rate Iniziali NON valido"},
         {13, 0, "10", true, "10"},

@@ -238,9 +238,22 @@ TEST_F(PlanEditorWindow, OneEditorAtATimeInItsOwnMode) {
     ASSERT_TRUE(first);
     QApplication::processEvents();
     EXPECT_TRUE(modVORMain::shared().bPianoManuale);
+    // The same mode brings it forward; the other mode is refused with the window to close.
+    EXPECT_EQ(shell::openMortgageWindow(QLatin1String(shell::windowKey::ZEL_PIANOMANUALE), nullptr,
+                                        {{QStringLiteral("Operazione"), 1}}),
+              first.data());
+    EXPECT_TRUE(env.scripted.messages().empty());
+    const auto windows = QApplication::topLevelWidgets().size();
     QWidget* second = shell::openMortgageWindow(QLatin1String(shell::windowKey::ZEL_PIANOMANUALE), nullptr,
                                                 {{QStringLiteral("Operazione"), 0}});
-    EXPECT_EQ(second, first.data());
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
+    ASSERT_EQ(env.scripted.messages().size(), 1u);
+    EXPECT_EQ(env.scripted.messages()[0].icon, prompt::Icon::Exclamation);
+    EXPECT_EQ(env.scripted.messages()[0].title, QStringLiteral("ZEL"));
+    EXPECT_EQ(env.scripted.messages()[0].text,
+              QStringLiteral("Attenzione !!\r\nLa finestra \"ZEL - Modifica Manuale Piano di Ammortamento per Ricalcolo\" "
+                             "è già aperta\r\nChiuderla prima di aprirla in un'altra modalità"));
     EXPECT_EQ(static_cast<frmZELPianoAmmManuale*>(first.data())->Operazione, 1);
     first->close();
     QApplication::processEvents();
@@ -283,6 +296,55 @@ TEST_F(PlanEditorWindow, PrintsTheRecalculationPlanUnderThePlanCode) {
     ASSERT_TRUE(again.next());
     EXPECT_EQ(again.getDouble(0), 5.25);
     EXPECT_EQ(again.getText(1), QStringLiteral("ZEL_PIANOAMMORTAMENTO_01"));
+    shell::setLaunchPause(std::nullopt);
+}
+
+// Each plan the editor edits prints through its template, for a mortgage in either
+// currency: the rows as stored, the instalment of the seventh changed.
+TEST_F(PlanEditorWindow, PrintsEachPlanInEitherCurrency) {
+    shell::setLaunchPause(0);
+    QDir().mkpath(support::Ambiente().PathReports());
+    for (const char* code : {"ZEL_PIANOAMMORTAMENTO_01", "ZEL_PIANOAMMORTAMENTORIC_01"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VOR_SOURCE_DIR "/reports/") + QLatin1String(code) + QStringLiteral(".RPT"),
+                                support::Ambiente().PathReports() + QLatin1String(code) + QStringLiteral(".RPT")));
+    for (const char* table : {"ZEL_Rate", "ZEL_RateRic"})
+        conn->exec(QStringLiteral("UPDATE %1 SET RAT_VEImporto = 777.5, RAT_VLImporto = ? WHERE RAT_Rata = 7")
+                       .arg(QLatin1String(table)),
+                   {currency::EuroInLire(777.5)});
+    const struct {
+        int operazione;
+        bool lire;
+        QStringList row7;  // the fragments of the seventh instalment's line, in order
+    } cases[] = {
+        // Instalment, interest quota, capital quota, capital repaid so far.
+        {0, false, {"7", "28/07/2005", "5,250", "777,50", "677,50", "100,00", "700,00"}},
+        {0, true, {"7", "28/07/2005", "5,250", "1.505.450", "1.311.823", "193.627", "1.355.389"}},
+        // Both currencies, as the recalculation plan keeps them.
+        {1, false, {"7", "28/07/2005", "5,250", "1.505.450", "777,50", "193.627", "100,00"}},
+        {1, true, {"7", "28/07/2005", "5,250", "1.505.450", "777,50", "193.627", "100,00"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("Operazione %1, Lire %2").arg(c.operazione).arg(c.lire).toStdString());
+        mortgage::Parameters p = mortgage::readParameters(*conn).values;
+        p.lire = c.lire;
+        p.importo = c.lire ? QStringLiteral("2.323.524") : QStringLiteral("1.200,00");
+        mortgage::saveParameters(*conn, p);
+        env.scripted.clear();
+        auto w = open(c.operazione);
+        w->cmdStampa()->click();
+        report::ReportPreview* preview = fixture::nextPreview(0);
+        ASSERT_NE(preview, nullptr) << messages().join(QLatin1Char('|')).toStdString();
+        const QString pdf = env.program.filePath(QStringLiteral("manuale.pdf"));
+        ASSERT_TRUE(preview->document().writePdf(pdf));
+        delete preview;
+        const QString text = fixture::pdfText(pdf);
+        EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(fixture::lineWith(text, c.row7).isEmpty()) << text.toStdString();
+        EXPECT_FALSE(fixture::lineWith(text, {QStringLiteral("12"), QStringLiteral("28/12/2005")}).isEmpty())
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();  // no amount cut
+        EXPECT_FALSE(text.contains(QStringLiteral("Nessun elemento da stampare"))) << text.toStdString();
+    }
     shell::setLaunchPause(std::nullopt);
 }
 

@@ -200,6 +200,31 @@ TEST_F(RecalcWindow, PrintsTheStoredRecalculationPlan) {
     shell::setLaunchPause(std::nullopt);
 }
 
+// A plan shown and not saved is not what the printout would read: the window says so and
+// prints nothing, the first time (nothing stored) as after another table was chosen.
+TEST_F(RecalcWindow, APlanNotSavedIsSavedBeforeItPrints) {
+    shell::setLaunchPause(0);
+    QDir().mkpath(support::Ambiente().PathReports());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VOR_SOURCE_DIR "/reports/ZEL_PIANOAMMORTAMENTORIC_01.RPT"),
+                            support::Ambiente().PathReports() + QStringLiteral("ZEL_PIANOAMMORTAMENTORIC_01.RPT")));
+    auto w = open();
+    auto refused = [&] {
+        env.scripted.clear();
+        w->cmdStampa()->click();
+        EXPECT_EQ(fixture::nextPreview(0), nullptr);
+        ASSERT_EQ(env.scripted.messages().size(), 1u);
+        EXPECT_EQ(env.scripted.messages()[0].icon, prompt::Icon::Exclamation);
+        EXPECT_EQ(env.scripted.messages()[0].title, QStringLiteral("ZEL"));
+        EXPECT_EQ(env.scripted.messages()[0].text,
+                  QStringLiteral("Attenzione !!\r\nPiano di Ammortamento non salvato\r\nSalvare il Piano prima di stamparlo"));
+    };
+    refused();
+    ASSERT_TRUE(w->cmdSalva_Click());
+    choose(*w, 1);
+    refused();
+    shell::setLaunchPause(std::nullopt);
+}
+
 // The capital heads the plan in the mortgage's own currency and mask, whatever the
 // program's currency, as the plan's amounts are.
 TEST_F(RecalcWindow, PrintsTheCapitalInTheMortgagesCurrency) {
