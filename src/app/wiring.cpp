@@ -10,6 +10,7 @@
 #include "database/frmVORDriveDir.h"
 #include "database/frmVORServizi.h"
 #include "elaboration/frmVORElaborazione.h"
+#include "engine/unvalued_dates.h"
 #include "elaboration/riepiloghi.h"
 #include "mortgage/frmZELMain.h"
 #include "mortgage/frmZELCalcolaTasso.h"
@@ -56,6 +57,9 @@ namespace app {
 
 void wireSubsystems() {
     namespace services = shell::services;
+
+    // The runs learn from the loaded data file which dates of a standard series lack a value.
+    engine::installaLettoreElenchi(modVORTabelle::elencoSerie);
 
     // The working windows of the main window, one line each.
     shell::registerWindow(shell::windowKey::CAUSALI, [](QWidget* parent) { return new frmVORCausali(parent); });

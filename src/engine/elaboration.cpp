@@ -213,7 +213,7 @@ bool sameTerms(const DayRow& a, const DayRow& b) {
 // Rates into the rows; a day without movements on which any condition changes takes
 // the balance in force, so that the balance period splits there.
 void Run::interestPhase() {
-    if (auto failure = Tassi_Carica(m_rows, m_opt, m_rates, m_progress, m_prompt))
+    if (auto failure = Tassi_Carica(m_rows, m_opt, m_rates, m_progress, m_prompt, m_settings.bSilenzioso))
         throw RatesNotLoaded{*failure};
     if (m_rows.empty()) return;
 

@@ -1,6 +1,7 @@
 #include "engine/rate_loading.h"
 
 #include "engine/error_boxes.h"
+#include "engine/unvalued_dates.h"
 #include "platform/error.h"
 #include "schema/columns.h"
 
@@ -109,16 +110,29 @@ void loadSide(std::vector<DayRow>& rows, const RateTable& table, QChar side, boo
 }  // namespace
 
 std::optional<vb::Error> Tassi_Carica(std::vector<DayRow>& rows, const ElaborationOptions& options,
-                                      const RateSources& sources, ProgressSink& progress, prompt::Prompt& prompt) {
+                                      const RateSources& sources, ProgressSink& progress, prompt::Prompt& prompt,
+                                      bool bSilenzioso) {
+    DateSenzaValore crossed;
     try {
         const RateTable credit = readRateTable(options.nTabellaAvere, sources);
         if (!credit.empty()) loadSide(rows, credit, u'C', options.bMaturanoGiornoOperazione, progress);
         const RateTable debit = readRateTable(options.nTabellaDare, sources);
         if (!debit.empty()) loadSide(rows, debit, u'D', options.bMaturanoGiornoOperazione, progress);
+        if (!rows.empty()) {
+            // Every day of the span takes a rate, not only the rows': the rate in force on
+            // the first day, and each after it, reaches the last.
+            const auto [first, last] = std::minmax_element(
+                rows.begin(), rows.end(), [](const DayRow& a, const DayRow& b) { return a.date < b.date; });
+            const int shift = options.bMaturanoGiornoOperazione ? 1 : 0;
+            for (const auto& [ref, table] : {std::pair{options.nTabellaAvere, &credit}, std::pair{options.nTabellaDare, &debit}})
+                if (const RateRow* r = table->inForce(first->date + shift))
+                    crossed.usa(sources.interno, ref, r->from, last->date + shift);
+        }
     } catch (const vb::Error& e) {
         showStandardError(prompt, e, QStringLiteral("Caricamento Tassi "));
         return e;
     }
+    if (!bSilenzioso) crossed.mostra(prompt);
     return std::nullopt;
 }
 

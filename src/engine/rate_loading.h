@@ -58,7 +58,10 @@ RateTable readRateTable(int reference, const RateSources& sources);
 // base rate, band rates and limits as the table holds them. A side whose table has no
 // rows is left as it is. A failure shows the standard error box ("Caricamento Tassi "),
 // ends the loading and is returned: the caller's run cannot go on without its rates.
+// A general table whose rate is carried across dates the standard data file lists
+// without a value is named in one information box, unless bSilenzioso.
 std::optional<vb::Error> Tassi_Carica(std::vector<DayRow>& rows, const ElaborationOptions& options,
-                                      const RateSources& sources, ProgressSink& progress, prompt::Prompt& prompt);
+                                      const RateSources& sources, ProgressSink& progress, prompt::Prompt& prompt,
+                                      bool bSilenzioso = false);
 
 }  // namespace engine

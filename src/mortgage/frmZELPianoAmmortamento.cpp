@@ -381,6 +381,8 @@ void frmZELPianoAmmortamento::develop() {
         showRefusal(m_plan.refusal);
     else if (m_plan.firstUnrated)
         showRefusal(m_plan.saveRefusal());
+    if (!m_plan.avviso.isEmpty())
+        prompt::message(prompt::Icon::Information, prompt::Buttons::OK, Zel, m_plan.avviso);
 }
 
 void frmZELPianoAmmortamento::fitToPlan() {

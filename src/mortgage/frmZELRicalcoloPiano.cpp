@@ -238,6 +238,8 @@ void frmZELRicalcoloPiano::Piano_Visualizza() {
         // A plan developed is a plan not saved; with none there is nothing to save.
         m_bModifica = m_developed;
         m_cmdSalva->setEnabled(m_developed);
+        if (!plan.plan.avviso.isEmpty())
+            prompt::message(prompt::Icon::Information, prompt::Buttons::OK, Zel, plan.plan.avviso);
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Visualizzazione Piano di Ammortamento"), Zel);
     }

@@ -154,10 +154,12 @@ Plan Piano_SviluppoVariabile(const PlanInput& in, const ReferenceSeries& series,
     vb::Date lookup = in.primaScadenza;
     double repaid = 0;
     std::optional<int> firstUnrated;
+    engine::DateSenzaValore crossed;
     progress.progress(0, n, {});
     for (int i = 1; i <= n; ++i) {
         const auto found = engine::indexInForce(series.rows, lookup.serial(),
                                                 [](const ReferenceRate& r) { return r.from.serial(); });
+        if (found && series.elenco) crossed.usa(*series.elenco, series.rows[*found].from, lookup);
         if (found) {
             const float rate = series.rows[*found].rate + in.interesse;
             // Each instalment is the first of a fresh plan of what is still owed.
@@ -178,6 +180,7 @@ Plan Piano_SviluppoVariabile(const PlanInput& in, const ReferenceSeries& series,
     }
     closingPass(plan.rows, in, false);
     if (firstUnrated) plan.firstUnrated = plan.rows[static_cast<std::size_t>(*firstUnrated - 1)].scadenza;
+    plan.avviso = crossed.avviso();
     progress.finished();
     return plan;
 }

@@ -64,6 +64,9 @@ struct Plan {
     std::vector<PlanRow> rows;           // instalments 1 to n, then the total row
     QString refusal;                     // nothing developed, and why; empty when developed
     std::optional<vb::Date> firstUnrated;  // due date of the first instalment without a rate
+    // The series' dates without a value that a rate was carried across, as the notice
+    // the window shows; empty when none.
+    QString avviso;
     bool cancelled = false;              // stopped through the progress sink
 
     bool developed() const { return refusal.isEmpty() && !cancelled; }

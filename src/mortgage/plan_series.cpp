@@ -37,6 +37,7 @@ ReferenceSeries TassiRiferimento_Leggi(db::Connection& interno, int tabellaTassi
     series.rows.reserve(table.rows.size());
     for (const engine::RateRow& row : table.rows)
         series.rows.push_back({row.from, static_cast<float>(row.terms.rate[0])});
+    series.elenco = engine::elencoDi(&interno, id);
     return series;
 }
 

@@ -4,10 +4,12 @@
 // of the internal database per mortgage type, read as (date from which it applies,
 // rate) in ascending date order.
 
+#include "engine/unvalued_dates.h"
 #include "platform/vb.h"
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -24,6 +26,8 @@ struct ReferenceRate {
 struct ReferenceSeries {
     std::vector<ReferenceRate> rows;  // ascending date; of equal dates the later read applies
     QString problem;                  // why there are no rows, in the user's words; empty when read
+    // The dates the standard data file lists for the series, some perhaps without a value.
+    std::optional<engine::ElencoSerie> elenco;
 };
 
 // The series code of a mortgage type (the list position: 1 "Euribor 1 Mese +",

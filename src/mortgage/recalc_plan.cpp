@@ -62,6 +62,7 @@ ReferenceSeries TabellaInteressi_Leggi(db::Connection& interno, int index) {
     }
     table.rows.reserve(rates.rows.size());
     for (const engine::RateRow& row : rates.rows) table.rows.push_back({row.from, static_cast<float>(row.terms.rate[0])});
+    table.elenco = engine::elencoDi(&interno, id);
     return table;
 }
 
@@ -124,6 +125,12 @@ RecalcPlan Piano_Ricalcolo(const RecalcInput& in, const ReferenceSeries& table, 
         p.rateIniziali = in.rateIniziali;
         p.tipoRateIniziali = in.tipoRateIniziali;
         out.plan = Piano_SviluppoFisso(p);
+        if (table.elenco) {
+            engine::DateSenzaValore crossed;
+            for (const ReferenceRate& row : table.rows)
+                if (row.from <= in.dataAccensione) crossed.usa(*table.elenco, row.from, in.dataAccensione);
+            out.plan.avviso = crossed.avviso();
+        }
         return out;
     }
     // The table's own rates, no spread; the row in force on the oldest date stands for

@@ -4,6 +4,7 @@
 #include "engine/error_boxes.h"
 #include "engine/movements.h"
 #include "engine/rate_in_force.h"
+#include "engine/unvalued_dates.h"
 #include "platform/currency.h"
 #include "recalculation/extraction.h"
 #include "recalculation/rate_assignment.h"
@@ -303,6 +304,12 @@ void Run::execute() {
             if (const engine::RateTable* t = lette.find(d.period->idC)) d.rate[0] = engine::rateRowInForce(*t, serial);
             if (const engine::RateTable* t = lette.find(d.period->idD)) d.rate[1] = engine::rateRowInForce(*t, serial);
         }
+        engine::DateSenzaValore crossed;
+        for (const Day& d : days)
+            for (int s = 0; s < 2; ++s)
+                if (d.period && d.rate[s])
+                    crossed.usa(in.interno, s == 0 ? d.period->idC : d.period->idD, d.rate[s]->from, d.date);
+        crossed.mostra(prompt);
         for (std::size_t i = 0; i < in.tabelleTassi.size(); ++i) step();
     }
     step();

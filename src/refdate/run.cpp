@@ -1,6 +1,7 @@
 #include "refdate/run.h"
 
 #include "engine/error_boxes.h"
+#include "engine/unvalued_dates.h"
 #include "platform/currency.h"
 #include "recalculation/rate_assignment.h"
 #include "recalculation/run.h"
@@ -165,6 +166,12 @@ void Run::execute() {
     assegnaTabelleTassi(days, in.tabelleTassi, progress);
     step();
     assegnaTassi(days, in.tabelleTassi, lette, progress, [this] { step(); });
+    engine::DateSenzaValore crossed;
+    for (const GiornoRD& g : days)
+        for (int s = 0; s < 2; ++s)
+            if (g.periodo && g.rate[s])
+                crossed.usa(in.interno, s == 0 ? g.periodo->idC : g.periodo->idD, g.rate[s]->from, g.data);
+    crossed.mostra(prompt);
     step();
     assegnaFidi(days, in.fidi, progress);
     step();

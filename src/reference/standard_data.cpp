@@ -253,6 +253,28 @@ std::optional<SeriesData> loadedSeriesFile(db::Connection& conn, const QString& 
     }
 }
 
+std::optional<engine::ElencoSerie> elencoSerie(db::Connection& conn, long long idTabella) {
+    if (idTabella <= 0) return std::nullopt;
+    try {
+        const QString codice = conn.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                               .arg(QLatin1String(T::Codice), QLatin1String(T::name),
+                                                    QLatin1String(T::TIN_ID)),
+                                           {idTabella})
+                                   .toString()
+                                   .trimmed();
+        const int serie = seriesIndex(codice);
+        if (serie < 0) return std::nullopt;
+        // The dates of the very file the table's rates were loaded from, or none.
+        const std::optional<SeriesData> file = loadedSeriesFile(conn, standardDataFile());
+        if (!file) return std::nullopt;
+        engine::ElencoSerie elenco{QString::fromLatin1(standardSeries()[static_cast<std::size_t>(serie)].codice), {}};
+        for (const SeriesRow& r : file->of(codice)) elenco.date.push_back({r.data, r.valore.has_value()});
+        return elenco;
+    } catch (const vb::Error&) {
+        return std::nullopt;  // the table's own dates decide
+    }
+}
+
 bool standardDataChanged(db::Connection& conn, const QString& dataFile) {
     try {
         return loadedChecksum(conn) != readSeriesFile(dataFile).checksum;

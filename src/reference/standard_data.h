@@ -10,6 +10,7 @@
 // it was, and the error is raised: the start-up checks then record nothing and the
 // next start tries again.
 
+#include "engine/unvalued_dates.h"
 #include "platform/db.h"
 #include "platform/prompt.h"
 #include "reference/standard_series.h"
@@ -53,6 +54,12 @@ QString loadedChecksum(db::Connection& conn);
 // returned only when its checksum is the one recorded with the load. None when it
 // cannot be read or is another file (the tables' own rows are then all there is).
 std::optional<SeriesData> loadedSeriesFile(db::Connection& conn, const QString& dataFile);
+
+// The dates the loaded data file lists for the general table idTabella of conn, with or
+// without a value: none when the table is no standard series, or the program folder's
+// file cannot be read or is not the one the tables were loaded from. The runs take them
+// through engine::installaLettoreElenchi.
+std::optional<engine::ElencoSerie> elencoSerie(db::Connection& conn, long long idTabella);
 
 // True when the data file reads and differs from the one the standard tables of conn
 // were loaded from (or no load recorded one): the start-up reloads them then. A file

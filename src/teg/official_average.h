@@ -7,6 +7,7 @@
 
 #include "engine/average_rate.h"
 #include "engine/rate_loading.h"
+#include "engine/unvalued_dates.h"
 #include "platform/vb.h"
 
 #include <optional>
@@ -15,10 +16,7 @@
 namespace teg {
 
 // A date the data file lists for a series, with or without its value.
-struct DataElencata {
-    vb::Date data;
-    bool valore = true;
-};
+using DataElencata = engine::DataElencata;
 
 // The category's dated rates and, when the data file holds the series, the dates it
 // lists (none: the series is not in the file, the table's own rows decide).

@@ -1,4 +1,5 @@
 #include "common/account_fixture.h"
+#include "common/listed_dates.h"
 #include "engine/elaboration.h"
 #include "platform/currency.h"
 #include "platform/prompt_double.h"
@@ -354,6 +355,39 @@ TEST_F(RatesTest, RateChangeDaysTakeTheBalanceInForce) {
     EXPECT_NEAR(at(rows(), last(), Day::XXX_VEInteresseD), interest, 1e-9);
     EXPECT_NEAR(at(rows(), last(), Day::XXX_VLInteresseD), EuroInLire(interest), 1e-6);
     EXPECT_DOUBLE_EQ(at(rows(), last(), Day::XXX_PInteresseD), 0);
+}
+
+// A general table whose file lists months without a value: the run takes the rate before
+// them, as the table holds it, and says once which months it crossed; none when each has
+// its value.
+TEST_F(RatesTest, MonthsWithoutAValueCrossedAreNamedOnce) {
+    settings.bSilenzioso = false;
+    opt.sPeriodoDal = d(2010, 1, 1);
+    opt.sPeriodoAl = d(2010, 6, 30);
+    opt.nTabellaDare = fx.addRateTable(fixture::Internal, QStringLiteral("TASSO_14"), {{d(2009, 12, 1), 1}, {d(2010, 5, 1), 2}});
+    opt.nTabellaAvere = fx.addRateTable(fixture::Internal, QStringLiteral("TASSO_08"), {{d(2009, 1, 1), 1}});
+    const auto listed = [](std::vector<vb::Date> valued) {
+        return fixture::monthly(QStringLiteral("TASSO_14"), d(2009, 12, 1), d(2010, 6, 1), valued);
+    };
+    {
+        fixture::ListedDates reader({{opt.nTabellaDare, listed({d(2009, 12, 1), d(2010, 5, 1)})}});
+        ASSERT_EQ(run({{d(2010, 1, 10), "D", 1000}, {d(2010, 6, 10), "D", 500}}), RunStatus::Completed);
+        ASSERT_EQ(prompt.messages().size(), 1u);
+        EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Information);
+        EXPECT_EQ(prompt.messages()[0].title, QStringLiteral("VOR"));
+        EXPECT_EQ(prompt.messages()[0].text, QStringLiteral("Tabelle Tassi Standard incomplete\r\n"
+                                                             "TASSO_14: 5 date senza valore dal 01/01/2010\r\n"
+                                                             "Da quelle date resta in vigore il tasso della data precedente"));
+        EXPECT_DOUBLE_EQ(at(rows(), 0, Day::XXX_PInteresseD), 1);
+    }
+    prompt.clear();
+    {
+        fixture::ListedDates reader(
+            {{opt.nTabellaDare, listed({d(2009, 12, 1), d(2010, 1, 1), d(2010, 2, 1), d(2010, 3, 1), d(2010, 4, 1),
+                                        d(2010, 5, 1), d(2010, 6, 1)})}});
+        ASSERT_EQ(run({{d(2010, 1, 10), "D", 1000}, {d(2010, 6, 10), "D", 500}}), RunStatus::Completed);
+        EXPECT_TRUE(prompt.messages().empty());
+    }
 }
 
 // Any change of conditions on a day without movements splits the balance period: a

@@ -1,6 +1,7 @@
 // The fixed-rate and variable-rate developments and the closing pass.
 
 #include "common/account_fixture.h"
+#include "common/listed_dates.h"
 #include "mortgage/plan_builder.h"
 #include "mortgage/plan_french.h"
 #include "mortgage/plan_series.h"
@@ -186,7 +187,7 @@ TEST(ClosingPass, OtherCurrencyResidualAndTotals) {
 
 // ---- variable rate ----
 
-ReferenceSeries series(std::initializer_list<ReferenceRate> rows) { return {rows, {}}; }
+ReferenceSeries series(std::initializer_list<ReferenceRate> rows) { return {rows, {}, {}}; }
 
 PlanInput variable() {
     PlanInput in = fixed(12000, 1.0f, 12);  // spread 1.00
@@ -362,6 +363,41 @@ TEST(TassiRiferimento, SeriesOfTheMortgageType) {
     const Plan plan = Piano_Sviluppa(in, TassiRiferimento_Leggi(f.interno(), 4), engine::noProgress());
     EXPECT_TRUE(plan.rows.empty());
     EXPECT_FALSE(plan.saveRefusal().isEmpty());
+}
+
+// The Euribor 3 months series with values on three of its monthly dates: a plan of 48
+// instalments from 31/01/2005 takes the rate of 01/05/2004 up to 09/2008, and says so once.
+TEST(TassiRiferimento, DatesWithoutAValueThatThePlanCrossesAreNamedOnce) {
+    fixture::AccountFixture f;
+    const int id = f.addRateTable(fixture::Internal, QStringLiteral("TASSO_14"),
+                                  {{d(2004, 3, 1), 2.066}, {d(2004, 5, 1), 2.113}, {d(2008, 10, 1), 5.226}});
+    PlanInput in = variable();
+    in.mesi = 48;
+    in.tabellaTassi = 2;
+    const std::vector<vb::Date> valued = {d(2004, 3, 1), d(2004, 5, 1), d(2008, 10, 1)};
+    {
+        fixture::ListedDates listed({{id, fixture::monthly(QStringLiteral("TASSO_14"), d(2004, 1, 1), d(2008, 12, 1), valued)}});
+        const Plan plan = Piano_Sviluppa(in, TassiRiferimento_Leggi(f.interno(), 2), engine::noProgress());
+        EXPECT_FLOAT_EQ(*plan.rows[0].interesse, 3.113f);
+        EXPECT_FLOAT_EQ(*plan.rows[43].interesse, 3.113f);  // due 30/08/2008
+        EXPECT_EQ(plan.avviso, QStringLiteral("Tabelle Tassi Standard incomplete\r\n"
+                                              "TASSO_14: 54 date senza valore dal 01/06/2004\r\n"
+                                              "Da quelle date resta in vigore il tasso della data precedente"));
+        // A plan within the month of a value crosses none.
+        in.mesi = 1;
+        in.primaScadenza = d(2008, 10, 31);
+        EXPECT_EQ(Piano_Sviluppa(in, TassiRiferimento_Leggi(f.interno(), 2), engine::noProgress()).avviso, QString());
+    }
+    // Every date with its value, or no file read: nothing to say.
+    in.mesi = 48;
+    in.primaScadenza = d(2005, 1, 31);
+    std::vector<vb::Date> all;
+    for (vb::Date day = d(2004, 1, 1); day <= d(2008, 12, 1); day = vb::DateAddMonths(day, 1)) all.push_back(day);
+    {
+        fixture::ListedDates listed({{id, fixture::monthly(QStringLiteral("TASSO_14"), d(2004, 1, 1), d(2008, 12, 1), all)}});
+        EXPECT_EQ(Piano_Sviluppa(in, TassiRiferimento_Leggi(f.interno(), 2), engine::noProgress()).avviso, QString());
+    }
+    EXPECT_EQ(Piano_Sviluppa(in, TassiRiferimento_Leggi(f.interno(), 2), engine::noProgress()).avviso, QString());
 }
 
 }  // namespace

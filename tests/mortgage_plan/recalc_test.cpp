@@ -2,6 +2,7 @@
 // and its save into ZEL_RateRic with the choice in MUTUO12.
 
 #include "common/account_fixture.h"
+#include "common/listed_dates.h"
 #include "mortgage/parameters.h"
 #include "mortgage/recalc_plan.h"
 #include "platform/db.h"
@@ -20,7 +21,7 @@ using namespace mortgage::plan;
 using fixture::d;
 using fixture::queryRows;
 
-ReferenceSeries tableOf(std::vector<ReferenceRate> rows) { return {std::move(rows), {}}; }
+ReferenceSeries tableOf(std::vector<ReferenceRate> rows) { return {std::move(rows), {}, {}}; }
 
 RecalcInput euro100k(int initial, int kind) {
     RecalcInput in;
@@ -180,6 +181,36 @@ TEST(RecalcPlanVariable, TheTableRowByRowWithoutSpread) {
     EXPECT_EQ(plan.plan.rows[0].interesse, 3.0f);  // before the table: its oldest rate
     EXPECT_EQ(plan.plan.rows[8].interesse, 4.0f);  // 30/09/2005
     EXPECT_EQ(plan.tasso, 3.0f);
+}
+
+// The variable-rate mortgages' average, quarterly, with values for 2004 and 07/2005 only:
+// either plan names the quarters its rate was carried across, once.
+TEST(RecalcPlanVariable, QuartersWithoutAValueCrossedAreNamedOnce) {
+    fixture::AccountFixture f;
+    const int id = f.addRateTable(fixture::Internal, QStringLiteral("TASSO_07"),
+                                  {{d(2004, 1, 1), 4.0}, {d(2005, 7, 1), 4.5}});
+    engine::ElencoSerie listed{QStringLiteral("TASSO_07"), {}};
+    for (vb::Date q = d(2004, 1, 1); q <= d(2005, 7, 1); q = vb::DateAddMonths(q, 3))
+        listed.date.push_back({q, q == d(2004, 1, 1) || q == d(2005, 7, 1)});
+    fixture::ListedDates reader({{id, listed}});
+    const auto notice = [](const char* line) {
+        return QStringLiteral("Tabelle Tassi Standard incomplete\r\n") + QLatin1String(line) +
+               QStringLiteral("\r\nDa quelle date resta in vigore il tasso della data precedente");
+    };
+    RecalcInput in = euro100k(0, 0);
+    in.durata = 2;
+    // Fixed: the rate in force on 31/12/2004 is that of 01/01/2004.
+    const RecalcPlan fixed = Piano_Ricalcolo(in, TabellaInteressi_Leggi(f.interno(), 3), 0, engine::noProgress());
+    EXPECT_EQ(fixed.tasso, 4.0f);
+    EXPECT_EQ(fixed.plan.avviso, notice("TASSO_07: 3 date senza valore dal 01/04/2004"));
+    // Variable, from 31/01/2005: up to 01/04/2005 too.
+    in.tipoMutuo = 2;
+    const RecalcPlan variable = Piano_Ricalcolo(in, TabellaInteressi_Leggi(f.interno(), 3), 0, engine::noProgress());
+    EXPECT_EQ(variable.plan.avviso, notice("TASSO_07: 5 date senza valore dal 01/04/2004"));
+    // A plan that starts on the last value crosses nothing.
+    in.primaScadenza = d(2005, 7, 31);
+    EXPECT_EQ(Piano_Ricalcolo(in, TabellaInteressi_Leggi(f.interno(), 3), 0, engine::noProgress()).plan.avviso,
+              QString());
 }
 
 TEST(RecalcPlanVariable, TwoRowsOnTheOldestDateGiveTheLaterReadBeforeIt) {

@@ -1,4 +1,5 @@
 #include "common/launcher_setup.h"
+#include "common/listed_dates.h"
 #include "common/modal.h"
 #include "common/pdf_text.h"
 #include "common/print_preview.h"
@@ -354,6 +355,37 @@ TEST_F(PlanWindow, InstalmentsBeforeTheSeriesAreNamedAndTheSaveIsRefused) {
     w->cmdSalva_Click();
     EXPECT_EQ(lastText(), why);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZEL_Rate")), 0);
+}
+
+// "Euribor 3 Mesi +" over 2005-2008 on a series whose file has values for three months
+// only: the plan keeps the last rate and names, once, the months that have none.
+TEST_F(PlanWindow, MonthsWithoutAValueAreNamedOnce) {
+    auto interno = support::Ambiente().internalConnection();
+    interno->exec(QStringLiteral("INSERT INTO VOR_InteressiT (Codice, Descrizione, Attivo, TIN_Tipo) "
+                                 "VALUES ('TASSO_14', 'Tassi EuRibor 3 mesi (coef. 365)', 1, 2)"));
+    const long long id =
+        interno->scalar(QStringLiteral("SELECT TIN_ID FROM VOR_InteressiT WHERE Codice = 'TASSO_14'")).toLongLong();
+    for (const auto& [day, rate] : {std::pair{"2004-03-01", 2.066}, std::pair{"2004-05-01", 2.113}, std::pair{"2008-10-01", 5.226}})
+        interno->exec(QStringLiteral("INSERT INTO VOR_InteressiR (TIR_IDTestata, TIR_DataRuriridomento, TIR_PInteresse) "
+                                     "VALUES (?, ?, ?)"),
+                      {id, QString::fromLatin1(day), rate});
+    fixture::ListedDates reader({{id, fixture::monthly(QStringLiteral("TASSO_14"), d(2004, 1, 1), d(2008, 12, 1),
+                                                       {d(2004, 3, 1), d(2004, 5, 1), d(2008, 10, 1)})}});
+    frmZELCreaDB::PlanInputs in = inputs(0);
+    in.Mesi = 48;
+    in.Interesse = 1;
+    in.TabellaTassi = 2;
+    in.sTipoTasso = QStringLiteral("Euribor 3 Mesi +");
+    auto w = open(in);
+    ASSERT_EQ(env.scripted.messages().size(), 1u);
+    const auto box = env.scripted.messages()[0];
+    EXPECT_EQ(box.icon, prompt::Icon::Information);
+    EXPECT_EQ(box.title, QStringLiteral("ZEL"));
+    EXPECT_EQ(box.text, QStringLiteral("Tabelle Tassi Standard incomplete\r\n"
+                                       "TASSO_14: 54 date senza valore dal 01/06/2004\r\n"
+                                       "Da quelle date resta in vigore il tasso della data precedente"));
+    ASSERT_EQ(w->rows()->recordCount(), 49);
+    EXPECT_FLOAT_EQ(static_cast<float>(w->rows()->rowAt(43).getDouble(F::XXX_PInteresse)), 3.113f);
 }
 
 TEST_F(PlanWindow, PrintsTheStoredRowsUnderTheCapitalOnScreen) {

@@ -3,6 +3,7 @@
 // movements, withholding, the capitalisation movements and the totals row.
 
 #include "recalc_fixture.h"
+#include "common/listed_dates.h"
 #include "common/hostile_dates.h"
 #include "recalculation/extraction.h"
 
@@ -386,6 +387,35 @@ TEST(RecalcRun, BandRatesOfAGeneralTableEnterInSinglePrecision) {
     const double expected = 10000 * 1.0 / 100 + 10000 * static_cast<double>(4.35f) / 100;
     EXPECT_NEAR(at(*r.rstRicalcolo, "TOTALI", Ric::XXX_VEInteresseC), expected, 1e-9);
     EXPECT_NEAR(at(*r.rstRicalcolo, "TOTALI", Ric::XXX_VEInteresseC), 534.999990463, 1e-9);
+}
+
+// A general table whose file lists months without a value: the run keeps the rate before
+// them and says once which it crossed; nothing when every month has its value.
+TEST(RecalcRun, MonthsWithoutAValueOfAGeneralTableAreNamedOnce) {
+    Recalc t;
+    t.in.tabelleTassi[0].idD = t.f.addRateTable(fixture::Internal, "TASSO_09", {{d(2004, 12, 1), 10.0}});
+    t.move(d(2005, 1, 1), 10000);
+    std::vector<vb::Date> valued = {d(2004, 12, 1)};
+    for (const bool complete : {false, true}) {
+        SCOPED_TRACE(complete ? "every month valued" : "one month valued");
+        if (complete)
+            for (int m = 1; m <= 12; ++m) valued.push_back(d(2005, m, 1));
+        fixture::ListedDates reader({{t.in.tabelleTassi[0].idD,
+                                      fixture::monthly(QStringLiteral("TASSO_09"), d(2004, 12, 1), d(2005, 12, 1), valued)}});
+        t.prompt.clear();
+        const auto r = t.run();
+        ASSERT_EQ(r.outcome, RecalcOutcome::Completed);
+        if (complete) {
+            EXPECT_TRUE(t.prompt.messages().empty());
+            continue;
+        }
+        ASSERT_EQ(t.prompt.messages().size(), 1u);
+        EXPECT_EQ(t.prompt.messages()[0].icon, prompt::Icon::Information);
+        EXPECT_EQ(t.prompt.messages()[0].title, "VOR");
+        EXPECT_EQ(t.prompt.messages()[0].text, "Tabelle Tassi Standard incomplete\r\n"
+                                               "TASSO_09: 12 date senza valore dal 01/01/2005\r\n"
+                                               "Da quelle date resta in vigore il tasso della data precedente");
+    }
 }
 
 // A debit valued, in a damaged or hostile file, millions of days before the period comes

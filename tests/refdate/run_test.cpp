@@ -2,6 +2,7 @@
 // movements it hands back.
 
 #include "common/account_fixture.h"
+#include "common/listed_dates.h"
 #include "common/hostile_dates.h"
 #include "engine/movements.h"
 #include "platform/prompt_double.h"
@@ -269,6 +270,35 @@ TEST_F(Run, Outcomes) {
     EXPECT_EQ(r.phase, "Elaborazione Movimenti");
     ASSERT_EQ(prompt.messages().size(), 3u);
     EXPECT_TRUE(prompt.messages()[2].text.contains("Operazione: Elaborazione Movimenti"));
+}
+
+// A general table whose file lists months without a value: the run says once which of
+// them its rates were carried across; nothing when every month has its value.
+TEST_F(Run, MonthsWithoutAValueOfAGeneralTableAreNamedOnce) {
+    golden();
+    in.tabelleTassi[0].idC = f.addRateTable(fixture::Internal, QStringLiteral("TASSO_12"), {{d(2004, 12, 1), 2}});
+    std::vector<vb::Date> valued = {d(2004, 12, 1)};
+    for (const bool complete : {false, true}) {
+        SCOPED_TRACE(complete ? "every month valued" : "one month valued");
+        if (complete)
+            for (int m = 1; m <= 6; ++m) valued.push_back(d(2005, m, 1));
+        fixture::ListedDates reader(
+            {{in.tabelleTassi[0].idC, fixture::monthly(QStringLiteral("TASSO_12"), d(2004, 12, 1), d(2005, 6, 1), valued)}});
+        prompt.clear();
+        const auto r = refdate::RICD_Elabora(in, engine::noProgress(), prompt);
+        EXPECT_EQ(r.outcome, refdate::EsitoRD::Completed);
+        if (complete) {
+            EXPECT_TRUE(prompt.messages().empty());
+            continue;
+        }
+        // The days run from the first movement to the last, 15/04/2005: four months crossed.
+        ASSERT_EQ(prompt.messages().size(), 1u);
+        EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Information);
+        EXPECT_EQ(prompt.messages()[0].title, "VOR");
+        EXPECT_EQ(prompt.messages()[0].text, "Tabelle Tassi Standard incomplete\r\n"
+                                             "TASSO_12: 4 date senza valore dal 01/01/2005\r\n"
+                                             "Da quelle date resta in vigore il tasso della data precedente");
+    }
 }
 
 TEST_F(Run, DivisorNotAboveZeroRefusedBeforeTheRun) {

@@ -421,6 +421,39 @@ TEST_F(StandardData, AnotherDataFileIsReloadedAtStartAndNotReadBefore) {
     EXPECT_FALSE(modVORTabelle::loadedSeriesFile(interno(), dataFile()).has_value());
 }
 
+// The runs learn from the loaded file, and from no other, which dates of a standard
+// series lack a value.
+TEST_F(StandardData, ListedDatesOfASeriesComeFromTheLoadedFileOnly) {
+    const auto id = [](const char* code) {
+        return interno()
+            .scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(T::TIN_ID, T::name, T::Codice),
+                    {QString::fromLatin1(code)})
+            .toLongLong();
+    };
+    reload();
+    const std::optional<engine::ElencoSerie> listed = modVORTabelle::elencoSerie(interno(), id("TASSO_14"));
+    ASSERT_TRUE(listed.has_value());
+    EXPECT_EQ(listed->codice, QStringLiteral("TASSO_14"));
+    const std::vector<modVORTabelle::SeriesRow> file = modVORTabelle::readSeriesFile(dataFile()).of(u"TASSO_14");
+    ASSERT_EQ(listed->date.size(), file.size());
+    for (std::size_t i = 0; i < file.size(); ++i) {
+        EXPECT_EQ(listed->date[i].data, file[i].data) << i;
+        EXPECT_EQ(listed->date[i].valore, file[i].valore.has_value()) << i;
+    }
+    // A table of the user's own, or none, is no standard series.
+    interno().exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES ('MIA_01', 'Mia', 1, 2)")
+                       .arg(T::name, T::Codice, T::Descrizione, T::Attivo, T::TIN_Tipo));
+    EXPECT_FALSE(modVORTabelle::elencoSerie(interno(), id("MIA_01")).has_value());
+    EXPECT_FALSE(modVORTabelle::elencoSerie(interno(), 0).has_value());
+    // Another file than the one loaded lists nothing.
+    {
+        QFile f(dataFile());
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("TASSO_14;01/12/2030;;0;\n");
+    }
+    EXPECT_FALSE(modVORTabelle::elencoSerie(interno(), id("TASSO_14")).has_value());
+}
+
 TEST_F(StandardData, AFailedStepLeavesTheTablesAsTheyWere) {
     const QStringList before = tipi();
     interno().exec(QStringLiteral("DROP TABLE %1").arg(RF::name));
