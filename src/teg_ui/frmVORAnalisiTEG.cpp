@@ -232,6 +232,7 @@ void frmVORAnalisiTEG::buildUi() {
         p0 = new datepicker::DTPicker(frames[k]);
         p1 = new datepicker::DTPicker(frames[k]);
         for (datepicker::DTPicker* p : {p0, p1}) {
+            p->setEnterMovesOn(true);
             connect(p, &datepicker::DTPicker::CloseUp, this, [this, k] { pairChanged(k); });
             connect(p, &datepicker::DTPicker::Change, this, [this, k] { pairChanged(k); });
         }

@@ -600,6 +600,32 @@ TEST_F(AnalisiTEGWindow, OverlaysToggleAndTheNumbersDetailGetsTheRun) {
 
 namespace {
 
+// Enter in a date box takes the date typed (the run button follows it) and moves the
+// focus on as Tab does.
+TEST_F(AnalisiTEGWindow, EnterInTheDatesTakesThemAndMovesOn) {
+    open();
+    datepicker::DTPicker* pickers[4] = {w->DTPicker1[0], w->DTPicker1[1], w->DTPicker2[0], w->DTPicker2[1]};
+    for (datepicker::DTPicker* p : pickers) {
+        p->setFocus();
+        QTest::keyClick(p->lineEdit(), Qt::Key_Tab);
+        QWidget* next = QApplication::focusWidget();
+        ASSERT_NE(next, p->lineEdit());
+        p->setFocus();
+        p->lineEdit()->selectAll();
+        QTest::keyClicks(p->lineEdit(), "15/03/2005");
+        QTest::keyClick(p->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(p->Value(), d(2005, 3, 15));
+        EXPECT_EQ(QApplication::focusWidget(), next);
+    }
+    EXPECT_TRUE(w->cmdOK->isEnabled());
+    // An end typed before its start: the run button off at once.
+    w->DTPicker2[1]->setFocus();
+    w->DTPicker2[1]->lineEdit()->selectAll();
+    QTest::keyClicks(w->DTPicker2[1]->lineEdit(), "01/03/2005");
+    QTest::keyClick(w->DTPicker2[1]->lineEdit(), Qt::Key_Return);
+    EXPECT_FALSE(w->cmdOK->isEnabled());
+}
+
 // Each grid button runs its pass again on the run's movements: buttons 0 and 6 show the
 // booking-date pass the run ended on, the grid standing on its last row.
 TEST_F(AnalisiTEGWindow, GridButtonsShowThePassesAgain) {
