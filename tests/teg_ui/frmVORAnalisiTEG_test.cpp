@@ -600,6 +600,63 @@ TEST_F(AnalisiTEGWindow, OverlaysToggleAndTheNumbersDetailGetsTheRun) {
 
 namespace {
 
+// The bank's recalculation run again from its grid button goes through its check again:
+// the question or the refusal, built from its two boxes, which show the recalculation
+// just made; the answer only closes the box, and its day rows follow.
+TEST_F(AnalisiTEGWindow, BankGridButtonChecksTheRecalculationAgain) {
+    struct Case {
+        const char* what;
+        double extraBooked;  // debit interest booked on 30/06 besides the quarter's
+        prompt::Buttons buttons;
+        prompt::Answer answer;
+        const char* lastLine;
+    };
+    const Case cases[] = {
+        {"question", 0, prompt::Buttons::YesNo, prompt::No, "Proseguire Comunque nella Scomposizione ?"},
+        {"refusal", 1000, prompt::Buttons::OK, prompt::OK, "Impossibile eseguire la scomposizione "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.extraBooked > 0) {
+            const long long cbx = f.addMovement({.booked = d(2005, 6, 30), .euro = c.extraBooked, .tipo = 8});
+            f.addBreakdown(cbx, {.interessiD = c.extraBooked});
+        }
+        open();
+        prompts.clear();
+        ASSERT_TRUE(w->cmdOK_Click());
+        const QString ricalcolati = w->txtInteressiRicalcolati->text(), differenza = w->txtTABRicalcolato->text();
+        ASSERT_NE(ricalcolati, "0,00");
+        w->txtInteressiRicalcolati->clear();
+        w->txtTABRicalcolato->clear();
+        prompts.clear();
+        prompts.queueAnswer(c.answer);
+        QString caption;
+        int rows = 0;
+        fixture::onModal<frmVORAnalisiTEGDebug>([&](frmVORAnalisiTEGDebug& dlg) {
+            caption = dlg.windowTitle();
+            rows = dlg.TDBGrid1->workArea()->recordCount();
+            dlg.reject();
+        });
+        w->cmdGriglia[2]->click();
+        EXPECT_EQ(w->txtInteressiRicalcolati->text(), ricalcolati);
+        EXPECT_EQ(w->txtTABRicalcolato->text(), differenza);
+        const auto boxes = prompts.messages();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, "VOR");
+        EXPECT_EQ(boxes[0].icon, prompt::Icon::Exclamation);
+        EXPECT_EQ(boxes[0].buttons, c.buttons);
+        EXPECT_EQ(boxes[0].defaultButton, c.buttons == prompt::Buttons::YesNo ? 1 : 0);
+        EXPECT_EQ(boxes[0].text, "Attenzione !!\r\nRilevata una differenza del \t" + differenza +
+                                     "% tra\r\nInteressi Netti Ricalcolati \t" + ricalcolati +
+                                     "\r\nInteressi Netti Registrati  \t" + w->txtInteressiDebito->text() +
+                                     "\r\nControllare le 'Tabelle Tassi a Credito e Debito del C/C'\r\n" + c.lastLine);
+        EXPECT_EQ(caption, "Dettaglio Calcolo Ricalcolo Interessi Banca");
+        EXPECT_GT(rows, 1);
+        w->close();
+        w.reset();
+    }
+}
+
 // Enter in a date box takes the date typed (the run button follows it) and moves the
 // focus on as Tab does.
 TEST_F(AnalisiTEGWindow, EnterInTheDatesTakesThemAndMovesOn) {
