@@ -29,10 +29,11 @@ const QString kDisponibile = QStringLiteral("Disponibile");
 
 int AnnexChooser::titleWidth(const QString& title, const QStyle* style) {
     // The window manager draws the title, mostly in a bold face of the system's font;
-    // beside it the window's icon, its close button and the bar's margins.
+    // beside it the window's icon and up to three buttons (some draw them whatever the
+    // dialog asks for), and the bar's margins.
     QFont font = QApplication::font();
     font.setBold(true);
-    return QFontMetrics(font).horizontalAdvance(title) + 4 * style->pixelMetric(QStyle::PM_TitleBarHeight);
+    return QFontMetrics(font).horizontalAdvance(title) + 5 * style->pixelMetric(QStyle::PM_TitleBarHeight);
 }
 
 AnnexChooser::AnnexChooser(AnnexChooserSetup setup, QWidget* parent) : QDialog(parent), m_setup(std::move(setup)) {

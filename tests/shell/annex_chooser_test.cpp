@@ -184,7 +184,7 @@ TEST_F(AnnexChooserTest, OffersTheGroupsRowsInTheirNumbersOrder) {
 }
 
 // Every chooser is as wide as its title, so the title bar shows it whole: the quarterly
-// TEG's, whose one column is narrower than its title, as well as the others.
+// TEG's, whose one column and buttons are narrower than its title, as well as the others.
 TEST_F(AnnexChooserTest, AsWideAsItsTitle) {
     struct Case {
         Layout layout;
@@ -206,7 +206,9 @@ TEST_F(AnnexChooserTest, AsWideAsItsTitle) {
         QFont bold = QApplication::font();
         bold.setBold(true);
         const int title = QFontMetrics(bold).horizontalAdvance(s.caption);
-        EXPECT_GE(chooser.width(), title + 2 * chooser.style()->pixelMetric(QStyle::PM_TitleBarHeight));
+        // Beside the title a window manager may draw the icon and three buttons whatever
+        // the dialog asks for.
+        EXPECT_GE(chooser.width(), title + 4 * chooser.style()->pixelMetric(QStyle::PM_TitleBarHeight)) << title;
     }
 }
 
