@@ -175,6 +175,7 @@ void frmVORElaborazioniSet::build() {
             if (on) tipoChanged();
         });
     for (auto* picker : DTPicker1) {
+        picker->setEnterMovesOn(true);  // the rule follows the date checked on Enter
         connect(picker, &datepicker::DTPicker::CloseUp, this, &frmVORElaborazioniSet::applicaRule);
         connect(picker, &datepicker::DTPicker::Change, this, &frmVORElaborazioniSet::applicaRule);
     }
@@ -288,16 +289,6 @@ void frmVORElaborazioniSet::cmdReset_Click() {
 }
 
 void frmVORElaborazioniSet::keyPressEvent(QKeyEvent* event) {
-    // Enter in a date box applies the rule and moves on.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        for (auto* picker : DTPicker1) {
-            if (picker->isAncestorOf(focusWidget())) {
-                applicaRule();
-                focusNextChild();
-                return;
-            }
-        }
-    }
     if (event->key() == Qt::Key_Escape && m_extracting) return;
     QDialog::keyPressEvent(event);
 }

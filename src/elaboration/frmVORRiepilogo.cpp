@@ -511,8 +511,9 @@ void frmVORRiepilogo::Stampa() {
         auto riga = [&](int sezione, const QString& descr, double p, double numeri, double importo) {
             righe.push_back({.sezione = sezione, .descrizione = descr, .importo = importo, .numeri = numeri, .pInteresse = p});
         };
+        // All three CMS rows, the one beyond the credit line with the rate as shown (typed)
+        // even on a base of 0.
         for (int i = 0; i < 3; ++i) {
-            if (i == 1 && mostrato(lblNumeriX[1]->text()) == 0) continue;  // nothing beyond the line
             riga(3, lblDataX[i]->text(), i == 0 ? mostrato(txtCommissioneXSEF->text()) : i == 1 ? mostrato(txtCommissioneXSFF->text()) : 0,
                  i < 2 ? mostrato(lblNumeriX[i]->text()) : 0, mostrato(lblInteresseX[i]->text()));
         }

@@ -2,6 +2,7 @@
 
 #include "platform/error.h"
 #include "platform/vb.h"
+#include "shell/field_validation.h"
 #include "shell/modVORComune.h"
 #include "support/ambiente.h"
 #include "support/utilita.h"
@@ -12,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 
 #include <cmath>
@@ -37,8 +39,16 @@ QRect twips(int left, int top, int width, int height) {
     return {toPixels(left), toPixels(top), toPixels(width), toPixels(height)};
 }
 
-const QString kRed = QStringLiteral("color: #ff0000;");
-const QString kBlue = QStringLiteral("color: #0000ff;");
+// Colours through the palette, which the focus highlight changes and gives back.
+const QColor kGrey(0xc0, 0xc0, 0xc0);
+const QColor kRed(0xff, 0, 0);
+const QColor kBlue(0, 0, 0xff);
+
+void setTextColour(QWidget* w, const QColor& colour) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Text, colour);
+    w->setPalette(p);
+}
 
 }  // namespace
 
@@ -48,7 +58,10 @@ frmVORCBX::frmVORCBX(QWidget* parent) : QDialog(parent) {
     setFixedSize(twips(0, 0, 6135, 2250).size());
     auto* frame = new QFrame(this);
     frame->setGeometry(rect());
-    frame->setStyleSheet(QStringLiteral("QFrame { background: #c0c0c0; }"));
+    frame->setAutoFillBackground(true);
+    QPalette grey = frame->palette();
+    grey.setColor(QPalette::Window, kGrey);
+    frame->setPalette(grey);
     QFont labels(QStringLiteral("Tahoma"));
     labels.setPointSizeF(9);
     QFont boxes(QStringLiteral("Tahoma"));
@@ -68,7 +81,10 @@ frmVORCBX::frmVORCBX(QWidget* parent) : QDialog(parent) {
         b->setFont(boxes);
         b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         b->setReadOnly(locked);
-        b->setStyleSheet(QStringLiteral("background: #c0c0c0;") + kBlue);
+        QPalette p = b->palette();
+        p.setColor(QPalette::Base, kGrey);
+        p.setColor(QPalette::Text, kBlue);
+        b->setPalette(p);
         b->installEventFilter(this);
         return b;
     };
@@ -94,6 +110,16 @@ frmVORCBX::frmVORCBX(QWidget* parent) : QDialog(parent) {
     setTabOrder(txtSpese, txtTotale);
     setTabOrder(txtTotale, cmdOK);
     setTabOrder(cmdOK, cmdEsci);
+    // The five boxes of the left column take the focus highlight, the buttons take it away;
+    // a part left by a click is checked as on Tab (Annulla leaves unchecked).
+    m_campi = new shell::FieldValidation(this, [this](QWidget* field) {
+        auto* b = qobject_cast<QLineEdit*>(field);
+        const bool part = b == txtInteressiD || b == txtInteressiC || b == txtSpese || b == txtCMS;
+        return !part || !b->isModified() || checkPart(b);
+    });
+    m_campi->addInputs({txtInteressiC, txtInteressiD, txtCMS, txtSpese, txtTotale});
+    m_campi->addButton(cmdOK);
+    m_campi->addButton(cmdEsci);
 
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         // A box left unchecked is checked first: a refused one blocks OK.
@@ -132,7 +158,7 @@ void frmVORCBX::Form_Load() {
     for (QLineEdit* b : {txtInteressiD, txtInteressiC, txtSpese, txtCMS})
         b->setModified(false);
     Totale_Calcola();
-    txtInteressiC->setFocus();
+    m_campi->start(txtInteressiC);
 }
 
 QString frmVORCBX::shown(double amount) const { return vb::Format(amount, m_mask); }
@@ -158,7 +184,7 @@ void frmVORCBX::Totale_Calcola() {
                                              amountOf(txtCMS), amountOf(txtTotaleC), m_decimals);
     txtTotale->setText(shown(t.netto));
     txtDifferenza->setText(shown(t.differenza));
-    txtTotale->setStyleSheet(QStringLiteral("background: #c0c0c0;") + (t.quadra ? kBlue : kRed));
+    setTextColour(txtTotale, t.quadra ? kBlue : kRed);
     cmdOK->setEnabled(t.quadra);
 }
 
@@ -194,11 +220,6 @@ bool frmVORCBX::eventFilter(QObject* watched, QEvent* event) {
         box->setText(vb::Format(callerValue(box), m_mask));
         box->setModified(true);
         return true;
-    } else if (event->type() == QEvent::FocusOut && part && box->isModified()) {
-        // Leaving by a click: the same check; a refused box takes the focus back.
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason && focusWidget() != cmdEsci)
-            checkPart(box);
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -9,6 +9,10 @@
 class QLineEdit;
 class QPushButton;
 
+namespace shell {
+class FieldValidation;
+}
+
 namespace movimenti {
 
 // Net total of a breakdown and whether it matches the movement's amount (positive for a
@@ -63,6 +67,7 @@ private:
     QString shown(double amount) const;
     double callerValue(const QLineEdit* box) const;
 
+    shell::FieldValidation* m_campi = nullptr;
     QString m_mask;
     int m_decimals = 2;
 };

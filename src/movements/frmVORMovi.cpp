@@ -750,12 +750,7 @@ SaveOptions frmVORMovi::opzioniSalvataggio() const {
 }
 
 frmVORMovi::Esito frmVORMovi::domandaSalvataggio() {
-    QApplication::beep();
-    if (prompt::message(prompt::Icon::Question, prompt::Buttons::YesNo, QStringLiteral("VOR"),
-                        kAttenzione + QStringLiteral("Salvare le Modifiche prima di proseguire ?")) != prompt::Yes &&
-        prompt::message(prompt::Icon::Question, prompt::Buttons::YesNo, QStringLiteral("VOR"),
-                        kAttenzione + QStringLiteral("Avete scelto di NON salvare le Modifiche\r\nConfermate la Scelta ?"),
-                        1) == prompt::Yes)
+    if (!modVORMain::Modifiche_DaSalvare())
         return Esito::NonSalvato;
     return salva() ? Esito::Salvato : Esito::Fallito;
 }

@@ -358,7 +358,9 @@ void frmVORPreanalisi::unloading() {
 
 bool frmVORPreanalisi::askToSave() {
     if (!commitEdits()) return false;  // a refused cell keeps the window open
-    return WorkingForm::askToSave();
+    if (!modified() || !modVORMain::Modifiche_DaSalvare()) return true;
+    Update();
+    return !modified();  // a save that failed has shown why; the changes stay on screen
 }
 
 void frmVORPreanalisi::Fine() { modVORMain::closeWorkingWindow(this); }

@@ -9,6 +9,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <optional>
+
 using namespace overdraft;
 
 namespace {
@@ -35,6 +37,29 @@ bool frmVORAccordatoTrimestre::firstActivation() {
     if (!QuarterWindow::firstActivation()) return false;
     Scoperto_Calcola();
     return true;
+}
+
+void frmVORAccordatoTrimestre::activated() {
+    const bool ritorno = m_accordato != nullptr;  // the first activation computes on its own
+    QuarterWindow::activated();
+    if (!ritorno || m_running || !m_accordato || !isVisible()) return;
+    // The quarter under the cursor stays current.
+    const int riga = grdDataGrid1->currentRow(), colonna = grdDataGrid1->currentColumn();
+    const std::optional<long long> id = riga >= 0 && riga < m_accordato->recordCount()
+                                            ? std::optional(m_accordato->rowAt(riga).getInt(XXX_ID))
+                                            : std::nullopt;
+    if (!modified()) {
+        if (!Apri()) return;
+        m_righeNonSalvate = false;  // the stored rows: nothing computed is pending yet
+    }
+    Scoperto_Calcola();
+    if (!id) return;
+    for (int pos = 0; pos < m_accordato->recordCount(); ++pos) {
+        if (m_accordato->rowAt(pos).getInt(XXX_ID) != *id) continue;
+        grdDataGrid1->setCurrentRow(pos);
+        if (colonna >= 0) grdDataGrid1->setCurrentColumn(colonna);
+        break;
+    }
 }
 
 void frmVORAccordatoTrimestre::Scoperto_Calcola() {

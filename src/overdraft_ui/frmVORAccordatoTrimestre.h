@@ -21,6 +21,12 @@ public:
     // "&Calcola Scoperto": the quarters again, what was typed kept.
     void Scoperto_Calcola();
 
+    // Every return to the window computes the quarters again from the movements as they
+    // stand (a movement booked in the ledger meanwhile counts): a save then stores the
+    // maximum overdraft the quarterly TEG reads. Granted credits typed and not saved stay;
+    // without them the stored quarters are read again first.
+    void activated() override;
+
 protected:
     bool firstActivation() override;
 

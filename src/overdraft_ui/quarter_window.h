@@ -6,8 +6,9 @@
 // (checked and converted into the other currency), the save, the currency and the
 // print of the stored quarters.
 //
-// The rows are read at the first activation only: what the user typed stays until it
-// is saved or the window is closed (which asks). A run keeps what was typed.
+// The rows are read at the first activation (the granted-credit window reads and
+// computes them again at every return to it): what the user typed stays until it is
+// saved or the window is closed (which asks). A run keeps what was typed.
 
 #include "overdraft/accordato.h"
 #include "overdraft/quarters.h"

@@ -153,6 +153,12 @@ bool DTPicker::eventFilter(QObject* watched, QEvent* event) {
             dropDown();
             return true;
         }
+        if (m_enterMovesOn && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
+            typed();  // the date shown is the date kept before anything moves
+            focusNextChild();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

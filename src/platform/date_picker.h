@@ -42,6 +42,11 @@ public:
     void setMonthOnly(bool monthOnly);
     bool monthOnly() const { return m_monthOnly; }
 
+    // Enter in the box: the typed date checked as on leaving it, then the focus on to the
+    // next control as with Tab (the key goes no further). Off, Enter reaches the window.
+    void setEnterMovesOn(bool on) { m_enterMovesOn = on; }
+    bool enterMovesOn() const { return m_enterMovesOn; }
+
     // The calendar: shown under the box, with the date selected.
     void dropDown();
     bool isDroppedDown() const;
@@ -72,6 +77,7 @@ private:
     vb::Date m_min;
     vb::Date m_max;
     bool m_monthOnly = false;
+    bool m_enterMovesOn = false;
 };
 
 // Gives a calendar's month arrows, pictures only, names a screen reader reads.

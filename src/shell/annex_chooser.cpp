@@ -9,10 +9,13 @@
 #include "shell/services.h"
 #include "support/ambiente.h"
 
+#include <QApplication>
 #include <QBoxLayout>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -23,6 +26,15 @@ namespace {
 const QString kDisponibile = QStringLiteral("Disponibile");
 
 }  // namespace
+
+int AnnexChooser::titleWidth(const QString& title, const QStyle* style) {
+    // The window manager draws the title, mostly in a bold face of the system's font;
+    // beside it the window's icon and up to three buttons (some draw them whatever the
+    // dialog asks for), and the bar's margins.
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + 5 * style->pixelMetric(QStyle::PM_TitleBarHeight);
+}
 
 AnnexChooser::AnnexChooser(AnnexChooserSetup setup, QWidget* parent) : QDialog(parent), m_setup(std::move(setup)) {
     using modVORComune::toPixels;
@@ -72,7 +84,7 @@ AnnexChooser::AnnexChooser(AnnexChooserSetup setup, QWidget* parent) : QDialog(p
     buttons->addWidget(cmdImpostaTitoli);
     auto* inner = new QVBoxLayout(Frame1);
     inner->setContentsMargins(0, 0, 0, 0);
-    inner->addWidget(m_options);
+    inner->addWidget(m_options, 0, Qt::AlignHCenter);
     inner->addSpacing(toPixels(120));
     inner->addLayout(buttons);
     inner->addWidget(Label1);
@@ -81,6 +93,9 @@ AnnexChooser::AnnexChooser(AnnexChooserSetup setup, QWidget* parent) : QDialog(p
     connect(cmdImpostaTitoli, &QPushButton::clicked, this, [this] { cmdImpostaTitoli_Click(); });
 
     Opzioni_Carica();
+    // As wide as its title, which would otherwise be cut short in the title bar.
+    const int margini = outer->contentsMargins().left() + outer->contentsMargins().right();
+    Frame1->setMinimumWidth(titleWidth(m_setup.caption, style()) - margini);
     adjustSize();
     modVORComune::Form_Centra(this, false);
 }

@@ -30,6 +30,7 @@
 class QFrame;
 class QLabel;
 class QPushButton;
+class QStyle;
 
 namespace shell {
 
@@ -82,6 +83,9 @@ public:
     void cmdImpostaTitoli_Click();
     // Fills the options from the catalogue.
     void Opzioni_Carica();
+
+    // The width a window needs to show `title` whole in its title bar.
+    static int titleWidth(const QString& title, const QStyle* style);
 
 private:
     AnnexChooserSetup m_setup;

@@ -1,6 +1,7 @@
 #include "shell/working_window_helpers.h"
 
 #include "platform/error.h"
+#include "platform/prompt.h"
 #include "schema/columns.h"
 #include "shell/frmVORMain.h"
 #include "shell/shared_state.h"
@@ -9,11 +10,23 @@
 #include "support/utilita.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMdiSubWindow>
 #include <QWidget>
 
 namespace modVORMain {
+
+bool Modifiche_DaSalvare() {
+    QApplication::beep();
+    const QString titolo = QStringLiteral("VOR"), attenzione = QStringLiteral("Attenzione !!\r\n");
+    if (prompt::message(prompt::Icon::Question, prompt::Buttons::YesNo, titolo,
+                        attenzione + QStringLiteral("Salvare le Modifiche prima di proseguire ?")) == prompt::Yes)
+        return true;
+    return prompt::message(prompt::Icon::Question, prompt::Buttons::YesNo, titolo,
+                           attenzione + QStringLiteral("Avete scelto di NON salvare le Modifiche\r\nConfermate la Scelta ?"),
+                           1) != prompt::Yes;
+}
 
 void resetSalva_Button() {
     if (frmVORMain* main = frmVORMain::instance())

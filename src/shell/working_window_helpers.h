@@ -56,6 +56,12 @@ bool Codice_Verifica(const QString& code, const QString& table, bool newCode, bo
 // Eliminato", anything else "Stato non Definito".
 QString Stato_Descrizione(int state);
 
+// The questions before unsaved changes are left behind: a beep, then "Salvare le
+// Modifiche prima di proseguire ?" (Yes, No) and, after No, "Avete scelto di NON salvare
+// le Modifiche" to confirm, No by default. True when the changes are to be saved (Yes,
+// or No to the confirmation); false when not saving was confirmed.
+bool Modifiche_DaSalvare();
+
 // Closes a working window: its MDI sub-window when it has one, else the widget.
 // The window's own close handling runs (it may refuse).
 void closeWorkingWindow(QWidget* window);

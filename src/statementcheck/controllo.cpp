@@ -116,6 +116,7 @@ std::pair<std::optional<vb::Date>, std::optional<vb::Date>> limitiMovimenti(db::
 bool SaldoIniziale_Calcola(const Impostazioni& s, db::Connection& conto, engine::ProgressSink& progress,
                            prompt::Prompt& prompt, Controllo& c) {
     c = Controllo{};
+    c.lire = s.lire;
     const auto t = trimestreDa(s.trimestre);
     if (!t) {
         prompt.message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
@@ -253,9 +254,11 @@ void NumeriInteressi_Calcolo(const Impostazioni& s, Controllo& c) {
             intDL += vb::Round(d[D::XXX_VLInteresseD], 0);
         }
         r.veNumeriP = numC - numD;
-        r.vlNumeriP = currency::EuroInLire(r.veNumeriP);
+        r.vlNumeriP = numCL - numDL;
         d[D::XXX_VENumeriS] = vb::Round(d[D::XXX_VENumeriC], 2) - vb::Round(d[D::XXX_VENumeriD], 2);
-        d[D::XXX_VLNumeriS] = currency::EuroInLire(d[D::XXX_VENumeriS]);
+        // In Lire from the row's Lire numbers: the conversion of the Euro difference
+        // would differ from them by the lire of the cents rounded away.
+        d[D::XXX_VLNumeriS] = vb::Round(d[D::XXX_VLNumeriC], 0) - vb::Round(d[D::XXX_VLNumeriD], 0);
         ultimo = saldo;
         giorni += d.giorni;
     }
@@ -273,7 +276,7 @@ void NumeriInteressi_Calcolo(const Impostazioni& s, Controllo& c) {
     t.day[D::XXX_VEInteresseD] = intD;
     t.day[D::XXX_VLInteresseD] = intDL;
     t.day[D::XXX_VENumeriS] = t.veNumeriP = numC - numD;
-    t.day[D::XXX_VLNumeriS] = t.vlNumeriP = currency::EuroInLire(numC - numD);
+    t.day[D::XXX_VLNumeriS] = t.vlNumeriP = numCL - numDL;
     c.scalare.push_back(t);
     c.completo = true;
 }

@@ -81,6 +81,7 @@ struct Controllo {
     std::vector<Riga> scalare;  // day rows by date, then "TOTALI" after a complete run
     int conteggio = 0;          // movements of the quarter (the opening row not counted)
     bool completo = false;      // the run reached its totals row
+    bool lire = false;          // the currency of the run, which its printouts follow
 };
 
 // Opening row of a new check: the quarter from the label (refused with a message,
@@ -100,7 +101,9 @@ bool Tassi_Assegna(const Impostazioni& s, db::Connection& conto, engine::Progres
                    prompt::Prompt& prompt, Controllo& c);
 
 // Numbers and interest of every row by band, progressive numbers, balance of numbers,
-// and the totals row.
+// and the totals row. The Lire balance of numbers and progressive numbers come from the
+// rows' Lire numbers rounded to the lira, so that a row read in Lire adds up as it does
+// in Euro; every other Lire figure is the conversion of its Euro twin.
 void NumeriInteressi_Calcolo(const Impostazioni& s, Controllo& c);
 
 // The staircase after the opening row: extraction, day rows, balances, rates, carrying

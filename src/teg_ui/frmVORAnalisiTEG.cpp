@@ -232,6 +232,7 @@ void frmVORAnalisiTEG::buildUi() {
         p0 = new datepicker::DTPicker(frames[k]);
         p1 = new datepicker::DTPicker(frames[k]);
         for (datepicker::DTPicker* p : {p0, p1}) {
+            p->setEnterMovesOn(true);
             connect(p, &datepicker::DTPicker::CloseUp, this, [this, k] { pairChanged(k); });
             connect(p, &datepicker::DTPicker::Change, this, [this, k] { pairChanged(k); });
         }
@@ -1022,8 +1023,7 @@ void frmVORAnalisiTEG::showResults() {
         txtTEGNettoCMS->setText(rate(t.tTEGNettoCMS));
 
         const teg::Decomposition& d = r.scomposizione;
-        txtInteressiRicalcolati->setText(amount(cur(d.IntRicBancaL, d.IntRicBancaE)));
-        txtTABRicalcolato->setText(rate(d.differenza));
+        showBankRecalculation();
         const std::pair<double, double> quote[7] = {
             {cur(d.QuotaDataOperazioneL, d.QuotaDataOperazioneE), d.TEGQuotaDataOperazione},
             {cur(d.QuotaAnatocisticiL, d.QuotaAnatocisticiE), d.TEGQuotaAnatocistici},
@@ -1048,6 +1048,12 @@ void frmVORAnalisiTEG::showResults() {
     } else {
         ProgressBar2->hide();
     }
+}
+
+void frmVORAnalisiTEG::showBankRecalculation() {
+    const teg::Decomposition& d = m_results.scomposizione;
+    txtInteressiRicalcolati->setText(vb::Format(m_results.opzioni.lire ? d.IntRicBancaL : d.IntRicBancaE, VALFormat));
+    txtTABRicalcolato->setText(vb::Format(d.differenza, TABFormat));
 }
 
 void frmVORAnalisiTEG::showSideButtons(bool runOk) {
@@ -1107,12 +1113,19 @@ void frmVORAnalisiTEG::cmdGriglia_Click(int index) {
     // Buttons 0 to 6: F, A, the bank, B, C, D, E (E's rows are F's pass).
     using V = teg::Variant;
     const V variants[] = {V::Contabile, V::Valuta, V::Banca, V::NoCMS, V::NoSPT, V::NoSPV, V::Contabile};
-    const teg::PassPlan plan = teg::variantPlan(ctx, variants[index]);
     Sink sink(*this);
-    teg::PassRun p = teg::runPass(ctx, plan, sink, prompt::current());
-    ProgressBar1->hide();
     wa::WorkArea rows = teg::WorkAreaGiorniTEG();
-    teg::writeGiorniTEG(p.rows, rows);
+    if (variants[index] == V::Banca) {
+        // The bank's recalculation with its check: the box again, whose answer only closes
+        // it, and its two boxes with the figures just computed.
+        teg::TEG_ScomposizioneBanca(ctx, m_results, sink, prompt::current());
+        showBankRecalculation();
+        teg::writeGiorniTEG(m_results.ultimiGiorni, rows);
+    } else {
+        teg::PassRun p = teg::runPass(ctx, teg::variantPlan(ctx, variants[index]), sink, prompt::current());
+        teg::writeGiorniTEG(p.rows, rows);
+    }
+    ProgressBar1->hide();
     frmVORAnalisiTEGDebug dlg(this);
     dlg.Titolo = QString::fromUtf8(kGridTitles[index]);
     dlg.bValuta = lire();

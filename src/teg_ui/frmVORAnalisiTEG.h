@@ -121,6 +121,8 @@ private:
     void Log_Scrivi(const QString& line);
     void TEG_AzzeraValori();
     void showResults();
+    // The bank's recalculation of the debit interest and its difference from the booked one.
+    void showBankRecalculation();
     void showSideButtons(bool runOk);
     void TEG_MostraDettagli();
     void cmdGriglia_Click(int index);

@@ -160,9 +160,10 @@ TEST_F(WorkingWindowKeys, EscClosesExactlyTheWindowWhereverTheFocusIs) {
         EXPECT_GE(kindsFound, 1);
 
         // Changed: Esc asks; Cancel keeps the window and the next Esc asks again; the
-        // answers that drop the changes close it. The ledger asks Yes/No and then to
-        // confirm a No; the CMS recalculation asks about typed CMS only.
-        const bool ledger = qstrcmp(key, shell::windowKey::MOVI_CONTO) == 0;
+        // answers that drop the changes close it. The ledger and the pre-analysis ask
+        // Yes/No and then to confirm a No; the CMS recalculation asks about typed CMS only.
+        const bool ledger = qstrcmp(key, shell::windowKey::MOVI_CONTO) == 0 ||
+                            qstrcmp(key, shell::windowKey::MOVI_PREAN) == 0;
         const bool asks = qstrcmp(key, shell::windowKey::RMS) != 0;
         QPointer<shell::WorkingForm> w = open(key);
         ASSERT_NE(w, nullptr);

@@ -280,8 +280,10 @@ TEST_F(Riepiloghi, StatementSummaryWithTwoConditionsRowsEditsAndASecondOpening) 
     EXPECT_EQ(r->txtCommissioneXSFF->text(), "-2,0000");
     ASSERT_FALSE(prompt.calls().empty());
     EXPECT_NEAR(r->dCommissioni, base / 100, 1e-9);
-    r->txtCommissioneXSFF->setText("0");
+    // A rate beyond the credit line typed where there is no base beyond it: no commission.
+    r->txtCommissioneXSFF->setText("1,5");
     EXPECT_TRUE(r->Valida(r->txtCommissioneXSFF));
+    EXPECT_NEAR(r->dCommissioni, base / 100, 1e-9);
     r->txtNumeroOperazioni->setText("abc");
     EXPECT_TRUE(r->Valida(r->txtNumeroOperazioni));
     EXPECT_EQ(r->txtNumeroOperazioni->text(), "0");
@@ -290,22 +292,32 @@ TEST_F(Riepiloghi, StatementSummaryWithTwoConditionsRowsEditsAndASecondOpening) 
     EXPECT_TRUE(r->Valida(r->txtNumeroOperazioni));
     EXPECT_DOUBLE_EQ(r->dSpese, 31);  // a typed count is kept
 
-    // Printing: sections 3, 4 and 5 carry 2, 3 and 6 rows, with the edited values (the
-    // overdraft stays within the account's credit line: no row beyond it); the printout
-    // keeps the currency the summary was built in when Lire are shown meanwhile.
+    // Printing: sections 3, 4 and 5 carry 3, 3 and 6 rows, with the edited values (the
+    // overdraft stays within the account's credit line: the row beyond it has the rate
+    // typed on a base of 0); the printout keeps the currency the summary was built in
+    // when Lire are shown meanwhile.
     support::Ambiente().setValutaLire(true);
     r->Stampa();
     db::Query q = f.conto().query(QStringLiteral(
         "SELECT SUM(VOK_Sezione3), SUM(VOK_Sezione4), SUM(VOK_Sezione5), "
         "SUM(VOK_Sezione1 + VOK_Sezione2 + VOK_Sezione3 + VOK_Sezione4 + VOK_Sezione5), COUNT(*) FROM VOR_Riepilogo"));
     ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.getInt(0), 2);
+    EXPECT_EQ(q.getInt(0), 3);
     EXPECT_EQ(q.getInt(1), 3);
     EXPECT_EQ(q.getInt(2), 6);
     EXPECT_EQ(q.getInt(3), q.getInt(4));
-    q = f.conto().query(QStringLiteral("SELECT VOK_PInteresse FROM VOR_Riepilogo WHERE VOK_Sezione3 = 1 ORDER BY VOK_ID LIMIT 1"));
+    q = f.conto().query(QStringLiteral(
+        "SELECT VOK_Descrizione, VOK_PInteresse, VOK_VNumeri, VOK_VImporto FROM VOR_Riepilogo WHERE VOK_Sezione3 = 1 "
+        "ORDER BY VOK_ID"));
     ASSERT_TRUE(q.next());
-    EXPECT_DOUBLE_EQ(q.getDouble(0), 1);
+    EXPECT_DOUBLE_EQ(q.getDouble(1), 1);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.getText(0), r->lblDataX[1]->text());
+    EXPECT_DOUBLE_EQ(q.getDouble(1), 1.5);
+    EXPECT_EQ(q.getDouble(2), 0);
+    EXPECT_EQ(q.getDouble(3), 0);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.getText(0), "TOTALE");
     // The sides the window leaves empty or hidden are written as 0.
     q = f.conto().query(QStringLiteral(
         "SELECT VOK_VNumeri, VOK_VImporto FROM VOR_Riepilogo WHERE VOK_Sezione5 = 1 ORDER BY VOK_ID"));

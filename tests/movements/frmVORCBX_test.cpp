@@ -2,7 +2,9 @@
 // follow the parts; a negative part is refused; Annulla changes nothing.
 
 #include "movements/frmVORCBX.h"
+#include "support/ambiente.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -54,24 +56,25 @@ TEST(BreakdownDialog, KeyboardEntryEnablesOkAndReturnsTheRoundedParts) {
     frmVORCBX dlg;
     dlg.VTotale = 120;
     bool okBefore = true, okAfter = false;
-    QString colourBefore, colourAfter, differenza;
+    QColor colourBefore, colourAfter;
+    QString differenza;
     const int result = run(dlg, [&] {
         okBefore = dlg.cmdOK->isEnabled();
-        colourBefore = dlg.txtTotale->styleSheet();
+        colourBefore = dlg.txtTotale->palette().color(QPalette::Text);
         differenza = dlg.txtDifferenza->text();
         type(dlg.txtInteressiD, "100,004");
         type(dlg.txtSpese, "15");
         type(dlg.txtCMS, "10");
         type(dlg.txtInteressiC, "5");
         okAfter = dlg.cmdOK->isEnabled();
-        colourAfter = dlg.txtTotale->styleSheet();
+        colourAfter = dlg.txtTotale->palette().color(QPalette::Text);
         QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
     });
     EXPECT_FALSE(okBefore);
-    EXPECT_TRUE(colourBefore.contains("#ff0000"));
+    EXPECT_EQ(colourBefore, QColor(0xff, 0, 0));
     EXPECT_EQ(differenza, "-120,00");
     EXPECT_TRUE(okAfter);
-    EXPECT_TRUE(colourAfter.contains("#0000ff"));
+    EXPECT_EQ(colourAfter, QColor(0, 0, 0xff));
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_TRUE(dlg.bModificato);
     EXPECT_DOUBLE_EQ(dlg.VInteressiD, 100);
@@ -100,6 +103,33 @@ TEST(BreakdownDialog, ANegativePartIsRefusedAndAnnullaChangesNothing) {
     EXPECT_EQ(result, QDialog::Rejected);
     EXPECT_FALSE(dlg.bModificato);
     EXPECT_DOUBLE_EQ(dlg.VInteressiD, 50);
+}
+
+// Each of the five boxes of the left column shows the focus in the program's colours
+// while it has it; the buttons take the highlight away and the grey comes back.
+TEST(BreakdownDialog, TheFiveBoxesShowTheFocus) {
+    frmVORCBX dlg;
+    dlg.VTotale = 120;
+    const support::Ambiente env;
+    const QColor sfondo = QColor::fromRgb(QRgb(env.FocusColore1())), testo = QColor::fromRgb(QRgb(env.FocusColore2()));
+    const QColor grigio(0xc0, 0xc0, 0xc0);
+    ASSERT_NE(sfondo, grigio);
+    std::vector<std::string> missing;
+    bool restored = false;
+    run(dlg, [&] {
+        for (QLineEdit* box : {dlg.txtInteressiC, dlg.txtInteressiD, dlg.txtCMS, dlg.txtSpese, dlg.txtTotale}) {
+            box->setFocus();
+            QApplication::processEvents();
+            if (box->palette().color(QPalette::Base) != sfondo || box->palette().color(QPalette::Text) != testo)
+                missing.push_back(box->objectName().toStdString() + " " + box->text().toStdString());
+        }
+        dlg.cmdEsci->setFocus();
+        QApplication::processEvents();
+        restored = dlg.txtTotale->palette().color(QPalette::Base) == grigio;
+        QTest::mouseClick(dlg.cmdEsci, Qt::LeftButton);
+    });
+    EXPECT_TRUE(missing.empty()) << missing.size() << " boxes without the highlight, first: " << (missing.empty() ? "" : missing[0]);
+    EXPECT_TRUE(restored);
 }
 
 }  // namespace

@@ -147,10 +147,11 @@ protected:
         return g->commitEdit();
     }
     static int status(const std::shared_ptr<wa::WorkArea>& a, int row) { return int(a->rowAt(row).status()); }
-    // Closes the window answering the closing question; whether it closed.
-    bool close(prompt::Answer answer) {
+    // Closes the window answering the closing questions in turn; whether it closed.
+    bool close(prompt::Answer answer) { return close(std::vector<prompt::Answer>{answer}); }
+    bool close(const std::vector<prompt::Answer>& answers) {
         prompt.clear();
-        prompt.queueAnswer(answer);
+        for (prompt::Answer a : answers) prompt.queueAnswer(a);
         w->Fine();
         QApplication::processEvents();
         return !modVORMain::shared().bPreanalisi;
@@ -511,7 +512,7 @@ TEST_F(Preanalysis, ASaveRefusedOrFailedKeepsTheRowsAndTheWindow) {
               "Attenzione \r\n Prima di Salvare eseguire Elaborazione \r\nOperazione: Salvataggio Movimenti");
     EXPECT_EQ(stored("SELECT COUNT(*) FROM VOR_Preanalisi"), "0");
     EXPECT_FALSE(close(prompt::Yes));
-    EXPECT_FALSE(close(prompt::Cancel));
+    EXPECT_FALSE(close({prompt::No, prompt::No}));  // No to not saving: the save, refused
     EXPECT_EQ(w->numeri()->recordCount(), 2);
 
     // A save that fails: its box, the rows with their states and the flag kept; the
@@ -534,6 +535,55 @@ TEST_F(Preanalysis, ASaveRefusedOrFailedKeepsTheRowsAndTheWindow) {
     f.conto().exec("DROP TRIGGER guasto");
     EXPECT_TRUE(close(prompt::Yes));
     EXPECT_EQ(stored("SELECT DataRuriridomento, MvA_VESaldo FROM VOR_Preanalisi"), "01/03/2010|100000");
+}
+
+// Closing with changes: a beep and the two questions, never a Cancel. Yes saves; No asks
+// for a confirmation whose default is No, and No there saves too; only Yes to it closes
+// without saving. The window closes in every case.
+TEST_F(Preanalysis, ClosingWithChangesAsksSaveThenConfirmsNotSaving) {
+    struct Box {
+        QString text;
+        int defaultButton;
+    };
+    const Box salvare{QStringLiteral("Attenzione !!\r\nSalvare le Modifiche prima di proseguire ?"), 0};
+    const Box conferma{QStringLiteral("Attenzione !!\r\nAvete scelto di NON salvare le Modifiche\r\nConfermate la Scelta ?"),
+                       1};
+    struct Case {
+        const char* note;
+        std::vector<prompt::Answer> answers;
+        const char* stored;  // the numbers stored afterwards
+    } cases[] = {
+        {"Yes saves", {prompt::Yes}, "100"},
+        {"No, then No to the confirmation, saves", {prompt::No, prompt::No}, "200"},
+        {"No, then Yes: nothing saved", {prompt::No, prompt::Yes}, "200"},
+    };
+    const char* numbers[] = {"100", "200", "300"};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.note);
+        ASSERT_TRUE(open());
+        grid::DataGrid* g = w->grdDataGrid1();
+        if (i == 0) {
+            ASSERT_TRUE(write(g, 0, 0, QStringLiteral("01/03/2010")));
+        }
+        ASSERT_TRUE(write(g, 0, 2, QString::fromLatin1(numbers[i])));
+        w->cmdElabora_Click();
+        ASSERT_TRUE(w->bDaSalvare());
+        EXPECT_TRUE(close(c.answers));
+        const auto asked = prompt.messages();
+        ASSERT_EQ(asked.size(), c.answers.size());
+        for (std::size_t k = 0; k < asked.size(); ++k) {
+            const Box& want = k == 0 ? salvare : conferma;
+            EXPECT_EQ(asked[k].icon, prompt::Icon::Question);
+            EXPECT_EQ(asked[k].buttons, prompt::Buttons::YesNo);
+            EXPECT_EQ(asked[k].title, "VOR");
+            EXPECT_EQ(asked[k].text, want.text);
+            EXPECT_EQ(asked[k].defaultButton, want.defaultButton);
+        }
+        EXPECT_EQ(stored("SELECT CAST(MvA_VENumeri AS INTEGER) FROM VOR_Preanalisi WHERE MvA_TipoOperazione = 0"),
+                  c.stored);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(Preanalysis, GenerationAsksForASaveAndItsConfirmation) {

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -503,6 +504,57 @@ TEST_F(QuarterWindows, PrintFromEitherWindowAndTheCmsWindowAlone) {
 // Opened from a window outside the menus, the granted-credit window takes the currency it
 // is given, not the program's, and stands beside the one the menu opened: the main window
 // keeps its reference to that one, and the open flag stays set until both are closed.
+// A debit booked in the ledger while the window stands open counts as soon as the window
+// is active again: the save stores the new maximum overdraft, which the quarterly TEG
+// reads. A granted credit typed and not saved stays through the new computation.
+TEST_F(QuarterWindows, EveryReturnToTheWindowComputesTheQuartersAgain) {
+    support::Ambiente().setValutaLire(false);
+    frmVORAccordatoTrimestre* w = openAccordato();
+    ASSERT_NE(w, nullptr);
+    const auto& rows = w->rstAccordato();
+    ASSERT_EQ(rows->rowAt(0).getDouble(XXX_VEScoperto), 1000);
+    frmVORRicalcolaCMS* other = openCms();
+    ASSERT_NE(other, nullptr);
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    auto* otherSub = qobject_cast<QMdiSubWindow*>(other->parentWidget());
+    ASSERT_TRUE(sub && otherSub);
+    // Away to another window, a movement booked meanwhile, back again.
+    const auto awayAndBack = [&](const fixture::Movement& booked) {
+        sub->mdiArea()->setActiveSubWindow(otherSub);
+        QApplication::processEvents();
+        ASSERT_EQ(sub->mdiArea()->activeSubWindow(), otherSub);
+        f.addMovement(booked);
+        sub->mdiArea()->setActiveSubWindow(sub);
+        QApplication::processEvents();
+    };
+
+    // Nothing typed: the stored rows read again and computed.
+    awayAndBack({.booked = d(2005, 1, 10), .euro = 4000});
+    EXPECT_EQ(rows->rowAt(0).getDouble(XXX_VEScoperto), 5000);
+    EXPECT_EQ(w->Text2->text(), QStringLiteral("5.000,00"));
+
+    // A granted credit typed in the second quarter stays.
+    ASSERT_TRUE(type(w, 1, QuarterWindow::ColImportoE, QStringLiteral("2500")));
+    awayAndBack({.booked = d(2005, 5, 10), .euro = 700});
+    EXPECT_EQ(rows->rowAt(1).getDouble(XXX_VEScoperto), 1200);
+    EXPECT_EQ(rows->rowAt(1).getDouble(XXX_VEAccordato), 2500);
+    EXPECT_EQ(rows->rowAt(0).getDouble(XXX_VEScoperto), 5000);
+    EXPECT_TRUE(w->modified());
+    EXPECT_EQ(w->grdDataGrid1->currentRow(), 1);  // the quarter being edited stays current
+
+    w->Update();
+    namespace A = schema::VOR_Accordato;
+    const auto stored = [&](long long id, const char* column) {
+        return f.conto().scalar(QStringLiteral("SELECT %1 FROM VOR_Accordato WHERE VOA_ID = ?").arg(QLatin1String(column)),
+                                {id}).toDouble();
+    };
+    const long long q1 = 2005 * 4, q2 = q1 + 1;
+    EXPECT_EQ(stored(q1, A::VOA_VEScoperto), 5000);
+    EXPECT_EQ(stored(q2, A::VOA_VEScoperto), 1200);
+    EXPECT_EQ(stored(q2, A::VOA_VEAccordato), 2500);
+    EXPECT_FALSE(w->modified());
+}
+
 TEST_F(QuarterWindows, OpenedInTheCurrencyGivenBesideTheMenusOne) {
     for (const bool lire : {true, false}) {
         SCOPED_TRACE(lire ? "Lire given, program in Euro" : "Euro given, program in Lire");

@@ -11,7 +11,10 @@
 #include "shell/option_buttons.h"
 #include "shell/services.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QFrame>
+#include <QStyle>
 #include <QLabel>
 #include <QPushButton>
 
@@ -178,6 +181,35 @@ TEST_F(AnnexChooserTest, OffersTheGroupsRowsInTheirNumbersOrder) {
     }
     for (int k = 0; k < 23; ++k) full.rows.push_back({keep[std::size_t(2 * k)].constData(), keep[std::size_t(2 * k + 1)].constData(), "T"});
     check(full);
+}
+
+// Every chooser is as wide as its title, so the title bar shows it whole: the quarterly
+// TEG's, whose one column and buttons are narrower than its title, as well as the others.
+TEST_F(AnnexChooserTest, AsWideAsItsTitle) {
+    struct Case {
+        Layout layout;
+        int optionWidthTwips;
+        const char* caption;
+    } cases[] = {
+        {{"BATABTEGT", 4, 1}, 4305, "VOR - Stampe Elaborazione TEG Trimestrale"},
+        {kRicalcolo, 5175, "VOR - Stampe del Ricalcolo"},
+        {kTeg, 4605, "VOR - Stampa Allegati alla Relazione "},
+    };
+    env.openAccount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        shell::AnnexChooserSetup s = setup(c.layout);
+        s.optionWidthTwips = c.optionWidthTwips;
+        s.caption = QString::fromLatin1(c.caption);
+        shell::AnnexChooser chooser(s);
+        chooser.show();
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const int title = QFontMetrics(bold).horizontalAdvance(s.caption);
+        // Beside the title a window manager may draw the icon and three buttons whatever
+        // the dialog asks for.
+        EXPECT_GE(chooser.width(), title + 4 * chooser.style()->pixelMetric(QStyle::PM_TitleBarHeight)) << title;
+    }
 }
 
 TEST_F(AnnexChooserTest, TwoColumnsFilledTopToBottom) {

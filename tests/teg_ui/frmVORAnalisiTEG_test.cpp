@@ -600,6 +600,89 @@ TEST_F(AnalisiTEGWindow, OverlaysToggleAndTheNumbersDetailGetsTheRun) {
 
 namespace {
 
+// The bank's recalculation run again from its grid button goes through its check again:
+// the question or the refusal, built from its two boxes, which show the recalculation
+// just made; the answer only closes the box, and its day rows follow.
+TEST_F(AnalisiTEGWindow, BankGridButtonChecksTheRecalculationAgain) {
+    struct Case {
+        const char* what;
+        double extraBooked;  // debit interest booked on 30/06 besides the quarter's
+        prompt::Buttons buttons;
+        prompt::Answer answer;
+        const char* lastLine;
+    };
+    const Case cases[] = {
+        {"question", 0, prompt::Buttons::YesNo, prompt::No, "Proseguire Comunque nella Scomposizione ?"},
+        {"refusal", 1000, prompt::Buttons::OK, prompt::OK, "Impossibile eseguire la scomposizione "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.extraBooked > 0) {
+            const long long cbx = f.addMovement({.booked = d(2005, 6, 30), .euro = c.extraBooked, .tipo = 8});
+            f.addBreakdown(cbx, {.interessiD = c.extraBooked});
+        }
+        open();
+        prompts.clear();
+        ASSERT_TRUE(w->cmdOK_Click());
+        const QString ricalcolati = w->txtInteressiRicalcolati->text(), differenza = w->txtTABRicalcolato->text();
+        ASSERT_NE(ricalcolati, "0,00");
+        w->txtInteressiRicalcolati->clear();
+        w->txtTABRicalcolato->clear();
+        prompts.clear();
+        prompts.queueAnswer(c.answer);
+        QString caption;
+        int rows = 0;
+        fixture::onModal<frmVORAnalisiTEGDebug>([&](frmVORAnalisiTEGDebug& dlg) {
+            caption = dlg.windowTitle();
+            rows = dlg.TDBGrid1->workArea()->recordCount();
+            dlg.reject();
+        });
+        w->cmdGriglia[2]->click();
+        EXPECT_EQ(w->txtInteressiRicalcolati->text(), ricalcolati);
+        EXPECT_EQ(w->txtTABRicalcolato->text(), differenza);
+        const auto boxes = prompts.messages();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, "VOR");
+        EXPECT_EQ(boxes[0].icon, prompt::Icon::Exclamation);
+        EXPECT_EQ(boxes[0].buttons, c.buttons);
+        EXPECT_EQ(boxes[0].defaultButton, c.buttons == prompt::Buttons::YesNo ? 1 : 0);
+        EXPECT_EQ(boxes[0].text, "Attenzione !!\r\nRilevata una differenza del \t" + differenza +
+                                     "% tra\r\nInteressi Netti Ricalcolati \t" + ricalcolati +
+                                     "\r\nInteressi Netti Registrati  \t" + w->txtInteressiDebito->text() +
+                                     "\r\nControllare le 'Tabelle Tassi a Credito e Debito del C/C'\r\n" + c.lastLine);
+        EXPECT_EQ(caption, "Dettaglio Calcolo Ricalcolo Interessi Banca");
+        EXPECT_GT(rows, 1);
+        w->close();
+        w.reset();
+    }
+}
+
+// Enter in a date box takes the date typed (the run button follows it) and moves the
+// focus on as Tab does.
+TEST_F(AnalisiTEGWindow, EnterInTheDatesTakesThemAndMovesOn) {
+    open();
+    datepicker::DTPicker* pickers[4] = {w->DTPicker1[0], w->DTPicker1[1], w->DTPicker2[0], w->DTPicker2[1]};
+    for (datepicker::DTPicker* p : pickers) {
+        p->setFocus();
+        QTest::keyClick(p->lineEdit(), Qt::Key_Tab);
+        QWidget* next = QApplication::focusWidget();
+        ASSERT_NE(next, p->lineEdit());
+        p->setFocus();
+        p->lineEdit()->selectAll();
+        QTest::keyClicks(p->lineEdit(), "15/03/2005");
+        QTest::keyClick(p->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(p->Value(), d(2005, 3, 15));
+        EXPECT_EQ(QApplication::focusWidget(), next);
+    }
+    EXPECT_TRUE(w->cmdOK->isEnabled());
+    // An end typed before its start: the run button off at once.
+    w->DTPicker2[1]->setFocus();
+    w->DTPicker2[1]->lineEdit()->selectAll();
+    QTest::keyClicks(w->DTPicker2[1]->lineEdit(), "01/03/2005");
+    QTest::keyClick(w->DTPicker2[1]->lineEdit(), Qt::Key_Return);
+    EXPECT_FALSE(w->cmdOK->isEnabled());
+}
+
 // Each grid button runs its pass again on the run's movements: buttons 0 and 6 show the
 // booking-date pass the run ended on, the grid standing on its last row.
 TEST_F(AnalisiTEGWindow, GridButtonsShowThePassesAgain) {
