@@ -675,8 +675,11 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTCalcola_Click() {
                                           teg::TEGT_Trimestri(dal, c.al), prompt::current());
         tempo.start();
         Sink sink(*this);
-        const auto movimenti = teg::TEG_EstraiMovimentiTipizzati(*conto, sink, dialoghi);
-        if (movimenti && !m_confermato) risultato = teg::TEGT_Elabora(c, *movimenti, sink, dialoghi);
+        // Quarters are computed only from a whole extraction: after its box (or a cancel, or
+        // an account without movements) they stay as prepared.
+        int estratti = 0;
+        const auto movimenti = teg::TEG_EstraiMovimentiTipizzati(*conto, sink, dialoghi, &estratti);
+        if (movimenti && estratti > 0 && !m_confermato) risultato = teg::TEGT_Elabora(c, *movimenti, sink, dialoghi);
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Elaborazione TEG "));
     }
