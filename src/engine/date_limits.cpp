@@ -104,8 +104,8 @@ bool DateLimite_Contabili(db::Connection* conto, prompt::Prompt& prompt, vb::Dat
 
 bool DateLimite_Valuta(db::Connection* conto, prompt::Prompt& prompt, vb::Date& primo, vb::Date& ultimo,
                        long& numero) {
-    return limits(conto, prompt, sql::name(M::MvB_DataValuta), QStringLiteral("Estrazione Date Limite Valuta "), primo,
-           ultimo, numero);
+    return limits(conto, prompt, sql::name(M::MvB_DataValuta), QStringLiteral("Estrazione Date Limite Valuta "),
+                  primo, ultimo, numero);
 }
 
 }  // namespace engine
