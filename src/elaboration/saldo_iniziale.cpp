@@ -43,6 +43,7 @@ SaldoIniziale scriviSaldoIniziale(db::Connection& conto, wa::WorkArea& movimenti
                                 {primoGiorno, kTipoSaldo});
     if (!src.next()) return out;
     const schema::Movimento saldo = schema::readMovimento(src);
+    const bool saldoSenzaValuta = src.isNull(2);  // it then matches no day, as any such movement
     double b = saldo.isDebit() ? -saldo.ve : saldo.ve;
 
     out.precedenti = emptyList();
@@ -82,7 +83,7 @@ SaldoIniziale scriviSaldoIniziale(db::Connection& conto, wa::WorkArea& movimenti
         movimenti.addNew();
         movimenti.setDate(Mov::DataRuriridomento, saldo.contabile);
         movimenti.setInt(Mov::MvB_ID, saldo.id);
-        movimenti.setDate(Mov::MvB_DataValuta, saldo.valuta);
+        if (!saldoSenzaValuta) movimenti.setDate(Mov::MvB_DataValuta, saldo.valuta);
         movimenti.setBool(Mov::MvB_Operazione, saldo.operazione);
         movimenti.setInt(Mov::MvB_IDCausale, saldo.idCausale);
         movimenti.setInt(Mov::MvB_TipoOperazione, kTipoSaldo);

@@ -51,7 +51,9 @@ bool excluded(const QString& mask, int pos) {
 void RigheCBX_Crea(db::Connection& conto, long long mvbId, wa::WorkArea& rstMovimenti, wa::WorkArea& rstTotaliTipo,
                    const QString& sTipiMovimento, prompt::Prompt& prompt) {
     try {
-        const vb::Date valuta = rstMovimenti.getDate(Mov::MvB_DataValuta);
+        // The parts share the movement's dates, an absent value date too.
+        const bool valutaNull = rstMovimenti.isNull(Mov::MvB_DataValuta);
+        const vb::Date valuta = valutaNull ? vb::Date() : rstMovimenti.getDate(Mov::MvB_DataValuta);
         const vb::Date contabile = rstMovimenti.getDate(Mov::DataRuriridomento);
         const std::optional<schema::Scomposizione> cbx = schema::Scomposizione_Leggi(conto, mvbId);
         if (!cbx)
@@ -70,7 +72,7 @@ void RigheCBX_Crea(db::Connection& conto, long long mvbId, wa::WorkArea& rstMovi
             const QString segno = QLatin1String(c.segno);
             rstMovimenti.addNew();
             rstMovimenti.setDate(Mov::DataRuriridomento, contabile);
-            rstMovimenti.setDate(Mov::MvB_DataValuta, valuta);
+            if (!valutaNull) rstMovimenti.setDate(Mov::MvB_DataValuta, valuta);
             rstMovimenti.setInt(Mov::MvB_ID, mvbId);
             rstMovimenti.setInt(Mov::MvB_IDCausale, 0);
             rstMovimenti.setBool(Mov::MvB_Stato, true);

@@ -26,7 +26,7 @@ vb::Date storedDate(const db::Query& q, int i) {
 }
 
 // The column name is one of two fixed names, never outside input.
-void limits(db::Connection* conto, prompt::Prompt& prompt, const QString& column, const QString& operation,
+bool limits(db::Connection* conto, prompt::Prompt& prompt, const QString& column, const QString& operation,
             vb::Date& primo, vb::Date& ultimo, long& numero) {
     try {
         if (!conto || !conto->isOpen())
@@ -40,27 +40,50 @@ void limits(db::Connection* conto, prompt::Prompt& prompt, const QString& column
         q.next();
         const long long rows = q.getInt(0);
         if (rows == 0)
-            return;
+            return true;
         // The count is known before the dates are read: a movement without the date
         // (it sorts first) fails on the first date, after the count was given.
         numero = static_cast<long>(rows);
-        if (q.getInt(1) != rows)
+        // A movement without the date, or with a text that is no date, is named as the
+        // runs name it.
+        const QString campo = column == sql::name(M::MvB_DataValuta) ? QStringLiteral("Data Valuta")
+                                                                      : QStringLiteral("Data Contabile");
+        const auto refuse = [&](const QString& where, const db::Params& params) {
+            auto r = conto->query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 ORDER BY %1 LIMIT 1")
+                                      .arg(sql::name(M::MvB_ID), column, sql::name(M::name), where),
+                                  params);
+            if (r.next()) schema::DataLetta(r, 1, schema::RigaLetta::movimento(r.getInt(0)), campo);
+        };
+        if (q.getInt(1) != rows) {
+            refuse(column + QStringLiteral(" IS NULL"), {});
             throw vb::Error(vb::ErrorCode::TypeMismatch, QStringLiteral("A movement has no %1").arg(column));
-        if (q.isNull(2)) return;  // no date in range: the caller's dates stay
-        const vb::Date first = storedDate(q, 2);
-        const vb::Date last = storedDate(q, 3);
+        }
+        if (q.isNull(2)) return true;  // no date in range: the caller's dates stay
+        const auto date = [&](int i) {
+            try {
+                return storedDate(q, i);
+            } catch (const vb::Error&) {
+                refuse(column + QStringLiteral(" = ?"), {q.getText(i)});
+                throw;
+            }
+        };
+        const vb::Date first = date(2);
+        const vb::Date last = date(3);
         primo = first;
         ultimo = last;
+        return true;
     } catch (const vb::Error& e) {
         showStandardError(prompt, e, operation);
+        return false;
     }
 }
 
 }  // namespace
 
-void DateLimite_Contabili(db::Connection* conto, prompt::Prompt& prompt, vb::Date& primo, vb::Date& ultimo,
-                          long& numero, std::optional<vb::Date> dal, std::optional<vb::Date> al) {
-    const QString operation = QStringLiteral("Estrazione Date Limite Contabili");
+bool DateLimite_Contabili(db::Connection* conto, prompt::Prompt& prompt, vb::Date& primo, vb::Date& ultimo,
+                          long& numero, std::optional<vb::Date> dal, std::optional<vb::Date> al,
+                          const QString& operazione) {
+    const QString operation = operazione.isEmpty() ? QStringLiteral("Estrazione Date Limite Contabili") : operazione;
     if (dal && al) {
         try {
             if (!conto || !conto->isOpen())
@@ -72,16 +95,17 @@ void DateLimite_Contabili(db::Connection* conto, prompt::Prompt& prompt, vb::Dat
                     .toLongLong());
         } catch (const vb::Error& e) {
             showStandardError(prompt, e, operation);
+            return false;
         }
-        return;
+        return true;
     }
-    limits(conto, prompt, sql::name(M::DataRuriridomento), operation, primo, ultimo, numero);
+    return limits(conto, prompt, sql::name(M::DataRuriridomento), operation, primo, ultimo, numero);
 }
 
-void DateLimite_Valuta(db::Connection* conto, prompt::Prompt& prompt, vb::Date& primo, vb::Date& ultimo,
+bool DateLimite_Valuta(db::Connection* conto, prompt::Prompt& prompt, vb::Date& primo, vb::Date& ultimo,
                        long& numero) {
-    limits(conto, prompt, sql::name(M::MvB_DataValuta), QStringLiteral("Estrazione Date Limite Valuta "), primo,
-           ultimo, numero);
+    return limits(conto, prompt, sql::name(M::MvB_DataValuta), QStringLiteral("Estrazione Date Limite Valuta "),
+                  primo, ultimo, numero);
 }
 
 }  // namespace engine

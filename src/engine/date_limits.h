@@ -17,12 +17,14 @@ namespace engine {
 // the runs refuse, never becomes a period's end; with none inside they keep the
 // caller's values. With a period (both ends given) only the number of the movements
 // booked in it is written.
-// A failure (no database, a movement without the date) shows the standard error box;
-// the outputs not yet written keep what they held (a movement without the date still
-// gives the count, not the dates).
-void DateLimite_Contabili(db::Connection* conto, prompt::Prompt& prompt, vb::Date& primo, vb::Date& ultimo,
-                          long& numero, std::optional<vb::Date> dal = {}, std::optional<vb::Date> al = {});
-void DateLimite_Valuta(db::Connection* conto, prompt::Prompt& prompt, vb::Date& primo, vb::Date& ultimo,
+// A failure (no database, a movement without the date) shows the standard error box
+// (its operation `operazione`, "Estrazione Date Limite Contabili" when empty) and
+// returns false; the outputs not yet written keep what they held (a movement without
+// the date still gives the count, not the dates).
+bool DateLimite_Contabili(db::Connection* conto, prompt::Prompt& prompt, vb::Date& primo, vb::Date& ultimo,
+                          long& numero, std::optional<vb::Date> dal = {}, std::optional<vb::Date> al = {},
+                          const QString& operazione = QString());
+bool DateLimite_Valuta(db::Connection* conto, prompt::Prompt& prompt, vb::Date& primo, vb::Date& ultimo,
                        long& numero);
 
 }  // namespace engine

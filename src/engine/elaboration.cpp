@@ -83,6 +83,10 @@ private:
     void pollCancel() {
         if (m_progress.cancelled()) throw RunCancelled{};
     }
+    // The whole run's bar: nine steps, of which a completed run takes eight (six
+    // without the interest phase).
+    static constexpr int kPhases = 9;
+    void nextPhase() { m_progress.overall(++m_phase, kPhases); }
     int yearLengthFor(vb::Date d) const {
         const bool lastDay = d.month() == 12 && d.day() == 31;
         return calendar::Giorni_Anno(d.year() + (lastDay ? 1 : 0), m_opt.bAnnoCivile);
@@ -97,6 +101,7 @@ private:
 
     std::vector<DayRow> m_rows;
     double m_interestC = 0, m_interestD = 0, m_interestDFF = 0;
+    int m_phase = 0;
 };
 
 // Sorting, one row per calendar day, day totals and running balance, closing row.
@@ -109,6 +114,7 @@ bool Run::buildDayRows() {
 
     const int count = mov.recordCount();
     m_progress.progress(0, count, QStringLiteral("Ordinamento per Data"));
+    m_progress.overall(m_phase = 0, kPhases);
     mov.sort({{keyField}, {Mov::MvB_ID}});
 
     // Null dates sort first; a movement without a key date matches no day. Movements
@@ -127,6 +133,7 @@ bool Run::buildDayRows() {
     m_rows.resize(static_cast<size_t>(end - firstDate) + 1);
     for (size_t i = 0; i < m_rows.size(); ++i) m_rows[i].date = firstDate + static_cast<int>(i);
 
+    nextPhase();
     const QString label = QStringLiteral("Elaborazione dei Saldi");
     m_progress.progress(0, count, label);
     const QString side = m_settings.side;
@@ -168,6 +175,7 @@ bool Run::buildDayRows() {
         closing.hasBalance = true;
     }
     if (!m_opt.bMaturanoGiornoOperazione) m_rows.back().giorni += 1;
+    nextPhase();
     return true;
 }
 
@@ -177,6 +185,7 @@ void Run::dropLeadingRows() {
     auto firstWithBalance = std::find_if(m_rows.begin(), m_rows.end(),
                                          [](const DayRow& r) { return r.hasBalance; });
     m_rows.erase(m_rows.begin(), firstWithBalance);
+    nextPhase();
 }
 
 void Run::noRowsBox() {
@@ -215,6 +224,7 @@ bool sameTerms(const DayRow& a, const DayRow& b) {
 void Run::interestPhase() {
     if (auto failure = Tassi_Carica(m_rows, m_opt, m_rates, m_progress, m_prompt, m_settings.bSilenzioso))
         throw RatesNotLoaded{*failure};
+    nextPhase();
     if (m_rows.empty()) return;
 
     const QString label = QStringLiteral("Elaborazione Interessi");
@@ -230,17 +240,20 @@ void Run::interestPhase() {
         if (row.hasBalance) balanceInForce = row[Day::XXX_VESaldi];
         m_progress.progress(i + 1, total, label);
     }
+    nextPhase();
 }
 
 // Days on which no balance stands take no part.
 void Run::dropRowsWithoutBalance() {
     std::erase_if(m_rows, [](const DayRow& r) { return !r.hasBalance; });
+    nextPhase();
 }
 
 void Run::valueDays() {
     m_progress.progress(0, 0, QStringLiteral("Calcolo Giorni di Valuta"));
     for (size_t i = 0; i + 1 < m_rows.size(); ++i) m_rows[i].giorni = m_rows[i + 1].date - m_rows[i].date;
     // The last row keeps its own days (0, or the extra day).
+    nextPhase();
 }
 
 void Run::numbersPhase() {
@@ -378,6 +391,7 @@ RunStatus Run::exec() {
         numbersPhase();
         addTotalRow();
         storeRows();
+        nextPhase();
         return finish(RunStatus::Completed);
     } catch (const RunCancelled&) {
         // Nothing half-done may pass for a result.

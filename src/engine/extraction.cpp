@@ -178,8 +178,9 @@ ExtractionResult Estrazione_Movimenti(db::Connection& conto, db::Connection& int
                                  sel.params);
             int done = 0;
             while (q.next()) {
+                // A movement without a value date matches no day of the run (its date stays Null).
                 try {
-                    schema::Movimento_ControllaDate(q);
+                    schema::Movimento_Controlla(q, 0, true);
                 } catch (const vb::Error&) {
                     repairs.clear();  // a refused file is left as it is
                     throw;
@@ -200,7 +201,7 @@ ExtractionResult Estrazione_Movimenti(db::Connection& conto, db::Connection& int
                     repairs.push_back({id, ve, vl});
                 mov.setDouble(Mov::MvB_VEImporto, ve);
                 mov.setDouble(Mov::MvB_VLImporto, vl);
-                mov.setDate(Mov::MvB_DataValuta, m.valuta);
+                if (!q.isNull(2)) mov.setDate(Mov::MvB_DataValuta, m.valuta);
                 mov.setText(Mov::MvB_Segno, segno);
                 mov.setBool(Mov::MvB_Operazione, m.operazione);
                 mov.setInt(Mov::MvB_IDCausale, causale);

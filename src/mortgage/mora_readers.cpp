@@ -5,6 +5,7 @@
 #include "platform/db.h"
 #include "platform/error.h"
 #include "schema/columns.h"
+#include "schema/date_bounds.h"
 #include "schema/keys.h"
 #include "schema/keystore.h"
 #include "support/utilita.h"
@@ -44,7 +45,7 @@ std::vector<Instalment> readPlan(db::Connection& conn, bool recalculation, bool 
         Instalment i;
         i.id = q.getInt(0);
         i.rata = static_cast<int>(q.getInt(1));
-        i.scadenza = mortgageDate(q, 2, rataN(i.rata), QStringLiteral("Data Scadenza"));
+        i.scadenza = mortgageDate(q, 2, rataN(i.rata), QStringLiteral("Data Scadenza"), true);
         i.tasso = static_cast<float>(required(q, 3));
         i.vlImporto = required(q, 4);
         i.veImporto = required(q, 5);
@@ -59,15 +60,23 @@ std::vector<Payment> readPayments(db::Connection& conn) {
     db::Query q = conn.query(QStringLiteral("SELECT PAG_ID, PAG_DataPagamento, PAG_VLImporto, PAG_VEImporto "
                                             "FROM ZEL_Pagamenti ORDER BY PAG_DataPagamento, PAG_ID"));
     std::vector<Payment> payments;
-    while (q.next())
-        payments.push_back({q.getInt(0), mortgageDate(q, 1, pagamentoN(q.getInt(0)), QStringLiteral("Data Pagamento")),
-                            q.getDouble(2), q.getDouble(3)});
+    while (q.next()) {
+        const QString riga = pagamentoN(q.getInt(0));
+        payments.push_back({q.getInt(0), mortgageDate(q, 1, riga, QStringLiteral("Data Pagamento"), true),
+                            schema::ImportoLetto(q, 2, riga, schema::campoImportoLire()),
+                            schema::ImportoLetto(q, 3, riga, schema::campoImportoEuro())});
+    }
     return payments;
 }
 
 std::vector<LateRate> readLateRates(db::Connection& conn, double tassoMora) {
     std::vector<LateRate> rates;
-    for (const late::Rate& r : late::readRates(conn)) rates.push_back({r.data, r.mora});
+    for (const late::Rate& r : late::readRates(conn)) {
+        // The editor reads a rate without a date as day 0; the run takes none.
+        if (r.data == vb::Date(0))
+            throw vb::Error(vb::ErrorCode::InvalidArgument, QStringLiteral("Tasso di Mora: Data mancante"));
+        rates.push_back({r.data, r.mora});
+    }
     if (rates.empty()) rates.push_back({vb::Date::fromYmd(1900, 12, 31), static_cast<float>(tassoMora)});
     return rates;
 }

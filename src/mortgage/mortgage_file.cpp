@@ -37,8 +37,9 @@ QString planSummary(long count, const QString& first, const QString& last) {
            first + QLatin1Char('-') + last;
 }
 
-vb::Date mortgageDate(const db::Query& q, int i, const QString& riga, const QString& campo) {
-    return schema::DataLetta(q, i, riga, campo, schema::kFirstMortgageDate);
+vb::Date mortgageDate(const db::Query& q, int i, const QString& riga, const QString& campo, bool obbligatoria) {
+    if (obbligatoria) return schema::DataLetta(q, i, riga, campo, schema::kFirstMortgageDate);
+    return schema::DataLettaFacoltativa(q, i, riga, campo, schema::kFirstMortgageDate).value_or(vb::Date(0));
 }
 
 QString rataN(long long rata) { return QStringLiteral("Rata n. %1").arg(rata); }

@@ -37,9 +37,12 @@ using PlanSpan = schema::DateSpan;
 PlanSpan planSpan(db::Connection& conn);
 
 // A date read from a mortgage file (column i of the query's row), checked against the
-// range the mortgage windows accept (schema/date_bounds.h): outside it vb::Error names
-// the row (`riga`) and the field. Null reads as serial 0, left to the caller.
-vb::Date mortgageDate(const db::Query& q, int i, const QString& riga, const QString& campo);
+// range the mortgage windows accept (schema/date_bounds.h): outside it, or a text that is
+// no date, vb::Error names the row (`riga`) and the field. Null reads as serial 0, left
+// to the caller (an editor shows the row), unless the date is `obbligatoria` (a run):
+// then it is refused as missing.
+vb::Date mortgageDate(const db::Query& q, int i, const QString& riga, const QString& campo,
+                      bool obbligatoria = false);
 // The row names of those messages: "Rata n. 5", "Pagamento n. 12".
 QString rataN(long long rata);
 QString pagamentoN(long long id);

@@ -4,6 +4,7 @@
 #include "platform/currency.h"
 #include "platform/error.h"
 #include "schema/columns.h"
+#include "schema/date_bounds.h"
 #include "schema/layout.h"
 #include "schema/movement_record.h"
 #include "schema/sql.h"
@@ -42,15 +43,17 @@ static_assert(schema::inOrder(kControllo, Controllo::FieldCount));
 wa::WorkArea WorkAreaControlloSaldi() { return wa::WorkArea(schema::fieldDefs(kControllo)); }
 
 bool Estrazione_Date(db::Connection& conto, vb::Date& prima, vb::Date& ultima) {
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY %1 %3 LIMIT 1");
-    auto q = conto.query(sql.arg(name(M::DataRuriridomento), name(M::name), QStringLiteral("ASC")));
+    // A Null sorts first, a text or blob last: either end refuses such a date by name.
+    const QString sql = QStringLiteral("SELECT %1, %4 FROM %2 ORDER BY %1 %3 LIMIT 1");
+    auto q = conto.query(sql.arg(name(M::DataRuriridomento), name(M::name), QStringLiteral("ASC"), name(M::MvB_ID)));
     if (!q.next())
         return false;
-    auto u = conto.query(sql.arg(name(M::DataRuriridomento), name(M::name), QStringLiteral("DESC")));
+    auto u = conto.query(sql.arg(name(M::DataRuriridomento), name(M::name), QStringLiteral("DESC"), name(M::MvB_ID)));
     if (!u.next())
         return false;
-    prima = q.getDate(0);
-    ultima = u.getDate(0);
+    const QString campo = QStringLiteral("Data Contabile");
+    prima = schema::DataLetta(q, 0, schema::movimentoN(q.getInt(1)), campo);
+    ultima = schema::DataLetta(u, 0, schema::movimentoN(u.getInt(1)), campo);
     return true;
 }
 
@@ -107,8 +110,9 @@ Saldo Elaborazione_Saldo(db::Connection& conto, vb::Date inizio, vb::Date fine, 
         if (q.isNull(3) || q.isNull(4))
             throw vb::Error(vb::ErrorCode::TypeMismatch,
                             QStringLiteral("Importo mancante nel movimento %1").arg(q.getInt(0)));
-        const double vl = q.getDouble(3);
-        const double ve = q.getDouble(4);
+        const schema::RigaLetta movimento = schema::RigaLetta::movimento(q.getInt(0));
+        const double vl = schema::ImportoLetto(q, 3, movimento, schema::campoImportoLire());
+        const double ve = schema::ImportoLetto(q, 4, movimento, schema::campoImportoEuro());
         const bool dare = q.getText(2) == QLatin1String("D");
         if (dare) {
             ++s.nMovimentiDare;

@@ -117,7 +117,9 @@ void frmVORMoviStampa::Form_Load() {
     const db::ConnectionPtr conto = env.ConnConto();
     vb::Date primo = DTPicker1[0]->Value(), ultimo = DTPicker1[1]->Value();
     long numero = 0;
-    engine::DateLimite_Contabili(conto.get(), prompt::current(), primo, ultimo, numero);
+    const bool letti = engine::DateLimite_Contabili(conto.get(), prompt::current(), primo, ultimo, numero, {}, {},
+                                                    QStringLiteral("Estrazione Date Limite Movimenti"));
+    if (!letti) numero = 0;  // after the box nothing can be listed
     cmdOK->setEnabled(numero > 0);
     if (numero > 0) {
         DTPicker1[0]->setValue(primo);

@@ -65,7 +65,7 @@ struct Giorno {
 std::vector<Trimestre> Scoperto_Calcola(db::Connection& conto, const Opzioni& o, engine::ProgressSink& progress) {
     progress.progress(0, 0, QStringLiteral("Estrazione Movimenti"));
     const vb::Date primo(0), ultimo = vb::Date::fromYmd(9999, 12, 31);
-    const std::vector<schema::Movimento> tutti = schema::Movimenti_Periodo(conto, primo, ultimo, true);
+    const std::vector<schema::Movimento> tutti = schema::Movimenti_Tutti(conto);
     const auto scomposizioni = schema::Scomposizioni_Periodo(conto, primo, ultimo);
     auto incluso = [&o](const schema::Movimento& m) {
         const int tipo = m.tipo == 0 ? 1 : m.tipo;

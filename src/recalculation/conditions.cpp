@@ -89,7 +89,7 @@ Lista<engine::WithholdingRate> RIC_LeggiRitenute(db::Connection& interno, prompt
     return l;
 }
 
-Lista<FidoData> RIC_LeggiFidi(db::Connection& conto, prompt::Prompt& prompt) {
+Lista<FidoData> RIC_LeggiFidi(db::Connection& conto, prompt::Prompt& prompt, const QString& operazione) {
     namespace F = schema::VOR_FIDI;
     Lista<FidoData> l;
     try {
@@ -111,7 +111,7 @@ Lista<FidoData> RIC_LeggiFidi(db::Connection& conto, prompt::Prompt& prompt) {
         }
         l.ok = true;
     } catch (const vb::Error& e) {
-        engine::showStandardError(prompt, e, QStringLiteral("Lettura Tabelle Fidi"));
+        engine::showStandardError(prompt, e, operazione);
     }
     return l;
 }

@@ -48,7 +48,9 @@ inline const QString kNessunaTabella = QStringLiteral("000000000000");
 
 Lista<TabellaTassiPeriodo> RIC_LeggiTassi(db::Connection& conto, db::Connection& interno, prompt::Prompt& prompt);
 Lista<engine::WithholdingRate> RIC_LeggiRitenute(db::Connection& interno, prompt::Prompt& prompt);
-Lista<FidoData> RIC_LeggiFidi(db::Connection& conto, prompt::Prompt& prompt);
+// `operazione`: the error box's operation, which the reference-date window words its own way.
+Lista<FidoData> RIC_LeggiFidi(db::Connection& conto, prompt::Prompt& prompt,
+                              const QString& operazione = QStringLiteral("Lettura Tabelle Fidi"));
 
 // Active movement types in TIM_ID order: fields TIM_ID, Codice, Descrizione. nullopt
 // after the error box.

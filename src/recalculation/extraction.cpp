@@ -102,12 +102,12 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, vb::Date al, const QStrin
         while (q.next()) {
             Letto l;
             l.id = q.getInt(6);
-            l.contabile = storedDay(q.value(0));
-            l.valuta = storedDay(q.value(1));
-            schema::DataLetta_Controlla(l.contabile, schema::movimentoN(l.id), QStringLiteral("Data Contabile"));
-            schema::DataLetta_Controlla(l.valuta, schema::movimentoN(l.id), QStringLiteral("Data Valuta"));
+            const schema::RigaLetta riga = schema::RigaLetta::movimento(l.id);
+            l.contabile = schema::DataLetta(q, 0, riga, QStringLiteral("Data Contabile"));
+            l.valuta = schema::DataLetta(q, 1, riga, QStringLiteral("Data Valuta"));
             const QString segno = q.getText(2);
-            const double vl = q.getDouble(3), ve = q.getDouble(4);
+            const double vl = schema::ImportoLetto(q, 3, riga, schema::campoImportoLire());
+            const double ve = schema::ImportoLetto(q, 4, riga, schema::campoImportoEuro());
             int tipo = static_cast<int>(q.getInt(5));
             if (tipo == 0) tipo = 1;
             l.causale = q.getInt(7);

@@ -42,7 +42,8 @@ struct Estrazione {
 // charges (position 19) and CMS (position 7) take part, signed by their Euro amount;
 // its debit and credit interest are kept and never take part. A failure shows the
 // standard error box and gives count 0 (failed): so does a movement whose booking or
-// value date lies outside the accepted range.
+// value date is absent, no date or outside the accepted range, or whose amount is no
+// number (schema/date_bounds.h).
 Estrazione RIC_Movimenti_Estrai(db::Connection& conto, vb::Date al, const QString& mask, int nBaseDebito,
                                 int nBaseCredito, engine::ProgressSink& progress, prompt::Prompt& prompt);
 

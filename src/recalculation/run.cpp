@@ -287,8 +287,8 @@ void Run::execute() {
         sources.conto = in.conto;
         sources.given = in.givenTables;
         show(QStringLiteral("Assegnazione Tassi"), 0);
-        // Only the tables some day row runs under are read; a failed read leaves the
-        // days of its table and of later ones at rates 0 and the run goes on.
+        // Only the tables some day row runs under are read; after a failed read's box the
+        // run stops: rates of 0 are no result.
         std::set<long long> carried[2];
         for (const Day& d : days)
             if (d.period) {
@@ -298,6 +298,10 @@ void Run::execute() {
         lette = leggiTabelleSchedule(
             in.tabelleTassi, sources,
             [&](bool credit, long long ref) { return carried[credit ? 0 : 1].count(ref) != 0; }, prompt);
+        if (!lette.ok) {
+            r.outcome = RecalcOutcome::Failed;
+            return;
+        }
         for (Day& d : days) {
             if (!d.period) continue;
             const long long serial = d.date.serial();

@@ -85,10 +85,11 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, const QString& sTipo, con
             while (q.next()) {
                 schema::Movimento& m = letti.emplace_back();
                 m.id = q.getInt(0);
-                m.contabile = schema::DataLetta(q, 1, schema::movimentoN(m.id), QStringLiteral("Data Contabile"));
-                m.valuta = schema::DataLetta(q, 2, schema::movimentoN(m.id), QStringLiteral("Data Valuta"));
-                m.vl = q.getDouble(3);
-                m.ve = q.getDouble(4);
+                const schema::RigaLetta riga = schema::RigaLetta::movimento(m.id);
+                m.contabile = schema::DataLetta(q, 1, riga, QStringLiteral("Data Contabile"));
+                m.valuta = schema::DataLetta(q, 2, riga, QStringLiteral("Data Valuta"));
+                m.vl = schema::ImportoLetto(q, 3, riga, schema::campoImportoLire());
+                m.ve = schema::ImportoLetto(q, 4, riga, schema::campoImportoEuro());
                 m.segno = q.getText(5);
                 m.operazione = q.getInt(6) != 0;
                 m.tipo = static_cast<int>(q.getInt(7));

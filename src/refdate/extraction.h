@@ -55,7 +55,8 @@ struct Estrazione {
 // Reads VOR_Movimenti by booking date and MvB_ID; sTipo: the 32-character type mask
 // (positions 19 and 7 decide on the charges and CMS parts; a short or empty mask keeps
 // neither). A failure shows the standard error box ("Estrazione Movimenti") and gives
-// count 0 (failed), as a booking or value date outside the accepted range does; a breakdown with a Null amount shows it ("Estrazione Movimenti Complessi")
+// count 0 (failed), as a booking or value date absent, no date or outside the accepted
+// range does, or an amount that is no number; a breakdown with a Null amount shows it ("Estrazione Movimenti Complessi")
 // and its closing movement takes part whole.
 Estrazione RIC_Movimenti_Estrai(db::Connection& conto, const QString& sTipo, const DateOptions& options,
                                 engine::ProgressSink& progress, prompt::Prompt& prompt);

@@ -163,6 +163,11 @@ void Run::execute() {
     const recalc::TabelleTassiLette lette = recalc::leggiTabelleSchedule(
         in.tabelleTassi, sources, [&](bool credit, long long ref) { return carried[credit ? 0 : 1].count(ref) != 0; },
         prompt);
+    // After a failed read's box the run stops: rates of 0 are no result.
+    if (!lette.ok) {
+        r.outcome = EsitoRD::Failed;
+        return;
+    }
     assegnaTabelleTassi(days, in.tabelleTassi, progress);
     step();
     assegnaTassi(days, in.tabelleTassi, lette, progress, [this] { step(); });

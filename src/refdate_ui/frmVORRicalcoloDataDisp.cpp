@@ -314,8 +314,9 @@ void frmVORRicalcoloDataDisp::Valuta() {
 }
 
 void frmVORRicalcoloDataDisp::Stampa() {
-    // Before a run nothing is written: the previous printout's rows stay.
-    if (!frmTestata->isEnabled() || !risultatoAperto()) {
+    // While a run works, or after one that failed, there is nothing to print; before the
+    // first run the print itself finds no day table and says so in its own box.
+    if (!frmTestata->isEnabled() || (m_risultati.rstGiorni && !risultatoAperto())) {
         prompt::current().message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
                                   QStringLiteral("Attenzione: Eseguire il Ricalcolo prima di avviare la Stampa\r\n"
                                                  "Operazione: Avvio Stampa Elaborazione\r\n"));
@@ -336,6 +337,10 @@ void frmVORRicalcoloDataDisp::RICD_StampaCompleta(const QString& Titolo, const Q
     };
     try {
         db::Connection& c = conto();
+        // Before the first run the day table is not built: the print stops at its box, and
+        // the previous printout's rows stay.
+        if (!risultatoAperto())
+            throw vb::Error(91, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"));
         const wa::WorkArea tutte = m_risultati.rstGiorni->clone();  // every row, whatever the view shows
         if (tutte.recordCount() > 0) {
             grdDataGrid1->setWorkArea(nullptr);
@@ -491,7 +496,7 @@ bool frmVORRicalcoloDataDisp::leggiTabelle() {
     m_tabelleTassi = tassi.rows;
     const auto ritenute = recalc::RIC_LeggiRitenute(*interno, p);
     m_ritenute = ritenute.rows;
-    const auto fidi = recalc::RIC_LeggiFidi(conto(), p);
+    const auto fidi = recalc::RIC_LeggiFidi(conto(), p, QStringLiteral("Lettura Tabella Fidi"));
     m_fidi = fidi.rows;
     const auto cms = refdate::RICD_LeggiCMS(conto(), p);
     m_cms = cms.rows;

@@ -4,6 +4,14 @@
 
 namespace schema {
 
+namespace {
+
+[[noreturn]] void refuse(const RigaLetta& riga, const QString& campo, const QString& what) {
+    throw vb::Error(vb::ErrorCode::InvalidArgument, QStringLiteral("%1: %2 %3").arg(riga.text(), campo, what));
+}
+
+}  // namespace
+
 void DataLetta_Controlla(vb::Date d, const QString& riga, const QString& campo, vb::Date first, vb::Date last) {
     if (d >= first && d <= last) return;
     // A day far outside the calendar is not shown: its text would mean nothing.
@@ -14,12 +22,34 @@ void DataLetta_Controlla(vb::Date d, const QString& riga, const QString& campo, 
                              last.toString()));
 }
 
-vb::Date DataLetta(const db::Query& q, int i, const QString& riga, const QString& campo, vb::Date first,
-                   vb::Date last) {
-    if (q.isNull(i)) return vb::Date(0);
-    const vb::Date d = q.getDate(i);
-    DataLetta_Controlla(d, riga, campo, first, last);
+QString RigaLetta::text() const { return m_mvbId >= 0 ? movimentoN(m_mvbId) : m_text; }
+
+std::optional<vb::Date> DataLettaFacoltativa(const db::Query& q, int i, const RigaLetta& riga, const QString& campo,
+                                             vb::Date first, vb::Date last) {
+    if (q.isNull(i)) return std::nullopt;
+    vb::Date d;
+    try {
+        d = q.getDate(i);
+    } catch (const vb::Error&) {
+        refuse(riga, campo, QStringLiteral("non valida"));  // a text or blob that reads as no day
+    }
+    if (!(d >= first && d <= last)) DataLetta_Controlla(d, riga.text(), campo, first, last);
     return d;
+}
+
+vb::Date DataLetta(const db::Query& q, int i, const RigaLetta& riga, const QString& campo, vb::Date first,
+                   vb::Date last) {
+    const std::optional<vb::Date> d = DataLettaFacoltativa(q, i, riga, campo, first, last);
+    if (!d) refuse(riga, campo, QStringLiteral("mancante"));
+    return *d;
+}
+
+double ImportoLetto(const db::Query& q, int i, const RigaLetta& riga, const QString& campo) {
+    try {
+        return q.getDouble(i);
+    } catch (const vb::Error&) {
+        refuse(riga, campo, QStringLiteral("non valido"));
+    }
 }
 
 QString movimentoN(long long mvbId) { return QStringLiteral("Movimento n. %1").arg(mvbId); }

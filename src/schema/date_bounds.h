@@ -11,7 +11,26 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace schema {
+
+// The row a refusal names: a text given, or a movement's "Movimento n. <id>" made only
+// when a refusal needs it (the engines read every movement of an account).
+class RigaLetta {
+public:
+    RigaLetta(const QString& text) : m_text(text) {}  // NOLINT: a text names the row
+    static RigaLetta movimento(long long mvbId) {
+        RigaLetta r{QString()};
+        r.m_mvbId = mvbId;
+        return r;
+    }
+    QString text() const;
+
+private:
+    QString m_text;
+    long long m_mvbId = -1;
+};
 
 inline constexpr vb::Date kFirstAcceptedDate{25569};  // 01/01/1970
 inline constexpr vb::Date kLastAcceptedDate{73050};   // 31/12/2099
@@ -25,12 +44,24 @@ inline constexpr vb::Date kFirstMortgageDate{2};      // 01/01/1900
 void DataLetta_Controlla(vb::Date d, const QString& riga, const QString& campo,
                          vb::Date first = kFirstAcceptedDate, vb::Date last = kLastAcceptedDate);
 
-// The date in column i of the query's current row (Null reads as serial 0, as getDate
-// reads it, and is left to the caller), checked as above.
-vb::Date DataLetta(const db::Query& q, int i, const QString& riga, const QString& campo,
+// The date in column i of the query's current row, checked as above. A Null is refused
+// as "<riga>: <campo> mancante", a text or blob that is no date as "... non valida",
+// with the same error: a run never takes day 0 (30/12/1899) for an absent date.
+vb::Date DataLetta(const db::Query& q, int i, const RigaLetta& riga, const QString& campo,
                    vb::Date first = kFirstAcceptedDate, vb::Date last = kLastAcceptedDate);
+// The same where an absent date has a meaning of its own: Null gives nothing.
+std::optional<vb::Date> DataLettaFacoltativa(const db::Query& q, int i, const RigaLetta& riga, const QString& campo,
+                                             vb::Date first = kFirstAcceptedDate,
+                                             vb::Date last = kLastAcceptedDate);
 
-// "Movimento n. <id>", the row name of a movement in those messages.
+// The amount in column i of the query's current row: Null reads 0, as the readers take
+// it; a text or blob that is no number is refused as "<riga>: <campo> non valido".
+double ImportoLetto(const db::Query& q, int i, const RigaLetta& riga, const QString& campo);
+
+// "Movimento n. <id>", the row name of a movement in those messages, and the names of
+// its amount fields.
 QString movimentoN(long long mvbId);
+inline QString campoImportoLire() { return QStringLiteral("Importo Lire"); }
+inline QString campoImportoEuro() { return QStringLiteral("Importo Euro"); }
 
 }  // namespace schema

@@ -60,19 +60,35 @@ Movimento readMovimento(const db::Query& q, int c) {
     return m;
 }
 
-void Movimento_ControllaDate(const db::Query& q, int c) {
-    const QString riga = movimentoN(q.getInt(c));
+void Movimento_Controlla(const db::Query& q, int c, bool valutaFacoltativa) {
+    const RigaLetta riga = RigaLetta::movimento(q.getInt(c));
     DataLetta(q, c + 1, riga, QStringLiteral("Data Contabile"));
-    DataLetta(q, c + 2, riga, QStringLiteral("Data Valuta"));
+    if (valutaFacoltativa)
+        DataLettaFacoltativa(q, c + 2, riga, QStringLiteral("Data Valuta"));
+    else
+        DataLetta(q, c + 2, riga, QStringLiteral("Data Valuta"));
+    ImportoLetto(q, c + 3, riga, campoImportoLire());
+    ImportoLetto(q, c + 4, riga, campoImportoEuro());
 }
 
-std::vector<Movimento> Movimenti_Periodo(db::Connection& conto, vb::Date from, vb::Date to, bool controllaDate) {
+std::vector<Movimento> Movimenti_Tutti(db::Connection& conto) {
+    std::vector<Movimento> out;
+    auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, %4")
+                             .arg(movimentoColumns(), name(M::name), name(M::DataRuriridomento), name(M::MvB_ID)));
+    while (q.next()) {
+        Movimento_Controlla(q);
+        out.push_back(readMovimento(q));
+    }
+    return out;
+}
+
+std::vector<Movimento> Movimenti_Periodo(db::Connection& conto, vb::Date from, vb::Date to, bool controlla) {
     std::vector<Movimento> out;
     auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3>=? AND %3<=? ORDER BY %3, %4")
                              .arg(movimentoColumns(), name(M::name), name(M::DataRuriridomento), name(M::MvB_ID)),
                          {from, to});
     while (q.next()) {
-        if (controllaDate) Movimento_ControllaDate(q);
+        if (controlla) Movimento_Controlla(q);
         out.push_back(readMovimento(q));
     }
     return out;

@@ -57,16 +57,21 @@ QString movimentoColumns();
 // The movement on the query's current row, its columns from `first` on (Null reads 0 / "").
 Movimento readMovimento(const db::Query& q, int first = 0);
 
-// Refuses (vb::Error, naming the movement) the movement on the query's row, its columns
-// from `first` on as readMovimento reads them, when its booking or value date is not
-// Null and lies outside the accepted range. The engines call it on every movement they
-// read; the ledger does not, so that such a movement can still be shown and corrected.
-void Movimento_ControllaDate(const db::Query& q, int first = 0);
+// Refuses (vb::Error, naming the movement and the field) the movement on the query's
+// row, its columns from `first` on as readMovimento reads them, when its booking or
+// value date is Null, no date or outside the accepted range, or an amount is no number
+// (schema/date_bounds.h). With `valutaFacoltativa` a Null value date passes (read as
+// day 0 by readMovimento: the caller asks isNull). The engines call it on every movement
+// they read; the ledger does not, so that such a movement can still be shown and corrected.
+void Movimento_Controlla(const db::Query& q, int first = 0, bool valutaFacoltativa = false);
 
 // The movements booked from `from` to `to`, both included, by booking date and id;
-// with `controllaDate`, each checked by Movimento_ControllaDate as it is read.
+// with `controlla`, each checked by Movimento_Controlla as it is read.
 std::vector<Movimento> Movimenti_Periodo(db::Connection& conto, vb::Date from, vb::Date to,
-                                         bool controllaDate = false);
+                                         bool controlla = false);
+// Every movement of the account, in the same order, each checked by Movimento_Controlla:
+// one without a booking date, or with one that is no date, is refused, not left out.
+std::vector<Movimento> Movimenti_Tutti(db::Connection& conto);
 
 // The writer of many movements in one go (a month's save): statements prepared once.
 class ScritturaMovimenti {

@@ -127,13 +127,23 @@ bool SaldoIniziale_Calcola(const Impostazioni& s, db::Connection& conto, engine:
     c.trimestre = *t;
     const vb::Date p = t->precedente();
     try {
+        // A movement booked before the quarter whose value date is absent or no date would
+        // be left out of the balance unseen: it is refused by name first.
+        {
+            const QString valuta = sql::name(M::MvB_DataValuta);
+            auto k = conto.query(
+                selectMovimenti(QStringLiteral("%1 <= ? AND (%2 IS NULL OR NOT (%2 BETWEEN ? AND ?))")
+                                    .arg(sql::name(M::DataRuriridomento), valuta)),
+                {p, schema::kFirstAcceptedDate, schema::kLastAcceptedDate, kTipoSaldo, kTipoCompetenze});
+            while (k.next()) schema::Movimento_Controlla(k);
+        }
         auto q = conto.query(selectMovimenti(QStringLiteral("%1 <= ? AND %2 <= ?")
                                                  .arg(sql::name(M::DataRuriridomento), sql::name(M::MvB_DataValuta))),
                              {p, p, kTipoSaldo, kTipoCompetenze});
         double dare = 0, avere = 0;  // in the check's currency
         int n = 0;
         while (q.next()) {
-            schema::Movimento_ControllaDate(q);
+            schema::Movimento_Controlla(q);
             const schema::Movimento m = schema::readMovimento(q);
             const double importo = s.lire ? m.vl : m.ve;
             (m.segno == QLatin1String("D") ? dare : avere) += importo;
@@ -169,13 +179,20 @@ int Movimenti_Estrai(const Impostazioni& s, db::Connection& conto, engine::Progr
     const vb::Date p = c.trimestre.precedente(), n = c.trimestre.successivo;
     const QString data = sql::name(M::DataRuriridomento), valuta = sql::name(M::MvB_DataValuta);
     try {
+        // The selection by value date would pass over a movement booked in the quarter
+        // whose value date cannot be read: such a movement is refused by name first.
+        {
+            auto k = conto.query(selectMovimenti(QStringLiteral("%1 > ? AND %1 < ?").arg(data)),
+                                 {p, n, kTipoSaldo, kTipoCompetenze});
+            while (k.next()) schema::Movimento_Controlla(k);
+        }
         auto q = conto.query(
             selectMovimenti(QStringLiteral("((%1 > ? AND %1 < ? AND %2 < ?) OR (%1 <= ? AND %2 > ? AND %2 < ?))")
                                 .arg(data, valuta)),
             {p, n, n, p, p, n, kTipoSaldo, kTipoCompetenze});
         int result = 0;
         while (q.next()) {
-            schema::Movimento_ControllaDate(q);
+            schema::Movimento_Controlla(q);
             c.movimenti.push_back(daLettura(schema::readMovimento(q)));
             --result;
             progress.progress(-result, 0, QString());
@@ -314,8 +331,11 @@ bool Elaborazione_Saldi(const Impostazioni& s, db::Connection& conto, engine::Pr
                 continue;
             setBalance(c.scalare[i], b);
         }
-        // A failure has shown its box; the run goes on with the rates written so far.
-        Tassi_Assegna(s, conto, progress, prompt, c);
+        // After a failure's box the check stops: rates written only in part are no result.
+        if (!Tassi_Assegna(s, conto, progress, prompt, c)) {
+            progress.finished();
+            return false;
+        }
         if (s.tuttiGiorni) {
             std::optional<double> riportato;
             for (Riga& r : c.scalare) {

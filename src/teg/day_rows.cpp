@@ -135,7 +135,8 @@ SaldiResult TEG_SaldiGiornalieri(const wa::WorkArea& rstMovimenti, DateBasis bas
 }
 
 SaldiResult TEG_SaldiGiornalieri(MovimentiPassaggio movimenti, DateBasis basis, vb::Date al, bool bAnnoCivile,
-                                 engine::ProgressSink& progress, prompt::Prompt& prompt, GiorniTEG storage) {
+                                 engine::ProgressSink& progress, prompt::Prompt& prompt, GiorniTEG storage,
+                                 const QString& operazione) {
     SaldiResult result;
     result.rows = std::move(storage);
     result.rows.clear();
@@ -198,7 +199,7 @@ SaldiResult TEG_SaldiGiornalieri(MovimentiPassaggio movimenti, DateBasis basis, 
     } catch (const vb::Error& e) {
         result.count = 0;
         progress.finished();
-        engine::showStandardError(prompt, e, QStringLiteral("Elaborazione Saldi"));
+        engine::showStandardError(prompt, e, operazione);
         return result;
     }
     progress.finished();

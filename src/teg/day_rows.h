@@ -151,8 +151,10 @@ struct SaldiResult {
 // calendar.
 SaldiResult TEG_SaldiGiornalieri(const wa::WorkArea& rstMovimenti, DateBasis basis, vb::Date al, bool bAnnoCivile,
                                  engine::ProgressSink& progress, prompt::Prompt& prompt, GiorniTEG storage = {});
-// The same from a pass's typed movements.
+// The same from a pass's typed movements; `operazione` words the error box for a caller
+// whose day table is a step of its own (the quarterly run's).
 SaldiResult TEG_SaldiGiornalieri(MovimentiPassaggio movimenti, DateBasis basis, vb::Date al, bool bAnnoCivile,
-                                 engine::ProgressSink& progress, prompt::Prompt& prompt, GiorniTEG storage = {});
+                                 engine::ProgressSink& progress, prompt::Prompt& prompt, GiorniTEG storage = {},
+                                 const QString& operazione = QStringLiteral("Elaborazione Saldi"));
 
 }  // namespace teg

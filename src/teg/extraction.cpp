@@ -145,20 +145,12 @@ std::shared_ptr<const MovimentiTEG> TEG_EstraiMovimentiTipizzati(db::Connection&
         while (q.next()) {
             ++read;
             const bool veNull = q.isNull(4);
-            const double ve = veNull ? 0.0 : q.getDouble(4);
             const long long mvbId = q.getInt(0);
-            vb::Date booked, value;
-            try {
-                booked = schema::DataLetta(q, 1, schema::movimentoN(mvbId), QStringLiteral("Data Contabile"));
-                value = schema::DataLetta(q, 2, schema::movimentoN(mvbId), QStringLiteral("Data Valuta"));
-            } catch (const vb::Error&) {
-                // A file with such a date gives nothing to run on, not the rows before it.
-                movimenti.clear();
-                altri.clear();
-                altriSegni.clear();
-                limiti.reset();
-                throw;
-            }
+            const schema::RigaLetta riga = schema::RigaLetta::movimento(mvbId);
+            const vb::Date booked = schema::DataLetta(q, 1, riga, QStringLiteral("Data Contabile"));
+            const vb::Date value = schema::DataLetta(q, 2, riga, QStringLiteral("Data Valuta"));
+            const double vl = schema::ImportoLetto(q, 3, riga, schema::campoImportoLire());
+            const double ve = schema::ImportoLetto(q, 4, riga, schema::campoImportoEuro());
             MovimentoComplesso m{mvbId, booked, value, q.getInt(8) != 0, q.getInt(7), ve};
             const auto [primo, ultimo] = std::minmax(m.booked, m.value);
             if (!limiti) limiti.emplace(primo, ultimo);
@@ -185,7 +177,7 @@ std::shared_ptr<const MovimentiTEG> TEG_EstraiMovimentiTipizzati(db::Connection&
                 t.tipo = static_cast<int>(tipo);
                 t.veNull = veNull;
                 t.ve = ve;
-                t.vl = vlNull ? 0.0 : q.getDouble(3);
+                t.vl = vl;
                 t.segno = 0;
                 if (!segnoNull) {
                     const QString segno = q.getText(5);
@@ -206,7 +198,12 @@ std::shared_ptr<const MovimentiTEG> TEG_EstraiMovimentiTipizzati(db::Connection&
             progress.progress(read, n, QString());
         }
     } catch (const vb::Error& e) {
+        // After the box nothing may be computed from the rows read before it.
         count = 0;
+        movimenti.clear();
+        altri.clear();
+        altriSegni.clear();
+        limiti.reset();
         progress.finished();
         engine::showStandardError(prompt, e, QStringLiteral("Estrazione Movimenti"));
         return typed();

@@ -64,9 +64,10 @@ struct EstrazioneTEG {
 };
 
 EstrazioneTEG TEG_EstraiMovimenti(db::Connection& conto, engine::ProgressSink& progress, prompt::Prompt& prompt);
-// The same without the work area: the typed copy only, kept whatever the count (the rows
-// read before a cancel or a failure stay, except after a booking or value date outside
-// the accepted range: then none), from which movimentiArea writes the work area.
+// The same without the work area: the typed copy only, from which movimentiArea writes
+// the work area. The rows read before a cancel stay (count 0); after a failure's box
+// (a date absent, no date or outside the accepted range, an amount or another value that
+// cannot be read) there are none.
 std::shared_ptr<const MovimentiTEG> TEG_EstraiMovimentiTipizzati(db::Connection& conto,
                                                                  engine::ProgressSink& progress,
                                                                  prompt::Prompt& prompt, int* count = nullptr);

@@ -133,7 +133,8 @@ TabellaGiorniTEGT TEGT_CalcolaPeriodo(const std::vector<MovimentoTEG>& movimenti
     }
     GiorniTEG& rows = t.rows;
     if (!posti.empty()) {
-        SaldiResult s = TEG_SaldiGiornalieri(posti, DateBasis::Booking, fine, false, progress, prompt);
+        SaldiResult s = TEG_SaldiGiornalieri(posti, DateBasis::Booking, fine, false, progress, prompt, {},
+                                             QStringLiteral("Elaborazione Movimenti"));
         if (s.count == 0) {
             t.stato = Stato::Interrotta;
             return t;

@@ -4,6 +4,8 @@
 #include "platform/currency.h"
 #include "schema/columns.h"
 
+#include <optional>
+
 namespace teg {
 
 namespace {
@@ -13,9 +15,9 @@ void erroreRicerca(prompt::Prompt& prompt, const vb::Error& e, const QString& op
                    prompt::standardErrorText(e.number(), e.description(), operazione));
 }
 
-// One column of the quarter's VOR_Accordato row.
-double accordato(db::Connection& conto, vb::Date inizio, const char* colonna, const QString& operazione,
-                 prompt::Prompt& prompt) {
+// One column of the quarter's VOR_Accordato row; nothing after the failure's box.
+std::optional<double> accordato(db::Connection& conto, vb::Date inizio, const char* colonna,
+                                const QString& operazione, prompt::Prompt& prompt) {
     namespace A = schema::VOR_Accordato;
     try {
         const int seriale = engine::Trimestre_Seriale(inizio);
@@ -26,24 +28,22 @@ double accordato(db::Connection& conto, vb::Date inizio, const char* colonna, co
         return q.next() ? q.getDouble(0) : 0.0;
     } catch (const vb::Error& e) {
         erroreRicerca(prompt, e, operazione);
-        return 0;
+        return std::nullopt;
     }
 }
 
-}  // namespace
-
-double TEGT_AccordatoTabella(db::Connection& conto, vb::Date inizio, vb::Date, prompt::Prompt& prompt) {
+std::optional<double> accordatoTabella(db::Connection& conto, vb::Date inizio, prompt::Prompt& prompt) {
     return accordato(conto, inizio, schema::VOR_Accordato::VOA_VLAccordato,
                      QStringLiteral("Ricerca Accordato da Tabella"), prompt);
 }
 
-double TEGT_AccordatoScoperto(db::Connection& conto, vb::Date inizio, vb::Date, prompt::Prompt& prompt) {
+std::optional<double> accordatoScoperto(db::Connection& conto, vb::Date inizio, prompt::Prompt& prompt) {
     return accordato(conto, inizio, schema::VOR_Accordato::VOA_VLScoperto,
                      QStringLiteral("Ricerca Accordato da Movimenti"), prompt);
 }
 
-double TEGT_AccordatoTassi(db::Connection& conto, long idInteressiEC, vb::Date, vb::Date fine,
-                           prompt::Prompt& prompt) {
+std::optional<double> accordatoTassi(db::Connection& conto, long idInteressiEC, vb::Date fine,
+                                     prompt::Prompt& prompt) {
     namespace R = schema::VOR_InteressiR;
     if (idInteressiEC <= 0) return 0;
     try {
@@ -59,24 +59,45 @@ double TEGT_AccordatoTassi(db::Connection& conto, long idInteressiEC, vb::Date, 
         return limite;
     } catch (const vb::Error& e) {
         erroreRicerca(prompt, e, QStringLiteral("Ricerca Accordato da Tabella Interessi"));
-        return 0;
+        return std::nullopt;
     }
 }
 
+}  // namespace
+
+double TEGT_AccordatoTabella(db::Connection& conto, vb::Date inizio, vb::Date, prompt::Prompt& prompt) {
+    return accordatoTabella(conto, inizio, prompt).value_or(0);
+}
+
+double TEGT_AccordatoScoperto(db::Connection& conto, vb::Date inizio, vb::Date, prompt::Prompt& prompt) {
+    return accordatoScoperto(conto, inizio, prompt).value_or(0);
+}
+
+double TEGT_AccordatoTassi(db::Connection& conto, long idInteressiEC, vb::Date, vb::Date fine,
+                           prompt::Prompt& prompt) {
+    return accordatoTassi(conto, idInteressiEC, fine, prompt).value_or(0);
+}
+
 std::vector<Coppia> TEGT_Accordati(db::Connection& conto, Accordato metodo, long idInteressiEC,
-                                   const std::vector<TrimestreTEGT>& trimestri, prompt::Prompt& prompt) {
+                                   const std::vector<TrimestreTEGT>& trimestri, prompt::Prompt& prompt, bool* letti) {
     std::vector<Coppia> out(trimestri.size());
+    if (letti) *letti = true;
     if (metodo == Accordato::Utilizzato) return out;
     for (size_t i = 0; i < trimestri.size(); ++i) {
         const TrimestreTEGT& q = trimestri[i];
-        double lire = 0;
+        std::optional<double> lire = 0;
         switch (metodo) {
-        case Accordato::Manuale: lire = TEGT_AccordatoTabella(conto, q.dataInizioC, q.dataFineC, prompt); break;
-        case Accordato::Scoperto: lire = TEGT_AccordatoScoperto(conto, q.dataInizioC, q.dataFineC, prompt); break;
-        case Accordato::Tassi: lire = TEGT_AccordatoTassi(conto, idInteressiEC, q.dataInizioC, q.dataFineC, prompt); break;
+        case Accordato::Manuale: lire = accordatoTabella(conto, q.dataInizioC, prompt); break;
+        case Accordato::Scoperto: lire = accordatoScoperto(conto, q.dataInizioC, prompt); break;
+        case Accordato::Tassi: lire = accordatoTassi(conto, idInteressiEC, q.dataFineC, prompt); break;
         case Accordato::Utilizzato: break;
         }
-        out[i] = {lire, currency::LireInEuro(lire)};
+        // After the box no quarter may be computed on a credit that could not be read.
+        if (!lire) {
+            if (letti) *letti = false;
+            return std::vector<Coppia>(trimestri.size());
+        }
+        out[i] = {*lire, currency::LireInEuro(*lire)};
     }
     return out;
 }

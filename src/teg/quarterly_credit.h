@@ -24,8 +24,11 @@ double TEGT_AccordatoTassi(db::Connection& conto, long idInteressiEC, vb::Date i
                            prompt::Prompt& prompt);
 
 // The credit of every quarter by the chosen method, in the quarters' order: nothing is
-// read for the credit used (Utilizzato) and all figures are 0.
+// read for the credit used (Utilizzato) and all figures are 0. A lookup that fails shows
+// its box and ends the reading: all figures 0 and `letti`, when given, false, so that no
+// quarter is computed on them.
 std::vector<Coppia> TEGT_Accordati(db::Connection& conto, Accordato metodo, long idInteressiEC,
-                                   const std::vector<TrimestreTEGT>& trimestri, prompt::Prompt& prompt);
+                                   const std::vector<TrimestreTEGT>& trimestri, prompt::Prompt& prompt,
+                                   bool* letti = nullptr);
 
 }  // namespace teg

@@ -111,7 +111,11 @@ AnalysisResults TEG_Elabora(const RunSettings& s, db::Connection& interno, db::C
         r.dum = s.contabileAl + 1;
         r.durataC = r.dum - r.dpm;
         // From here dpm and dum are the account's booking span (averages, threshold).
-        engine::DateLimite_Contabili(&conto, prompt, r.dpm, r.dum, r.nMov);
+        // After its box the run has no span to work on.
+        if (!engine::DateLimite_Contabili(&conto, prompt, r.dpm, r.dum, r.nMov)) {
+            progress.finished();
+            return r;
+        }
         // An inverted period would give negative durations and averages: refused as an empty one.
         if (r.durataV <= 0 || r.durataC <= 0) {
             warn(prompt, {QStringLiteral("Attenzione !!"), QStringLiteral("la Durata del Rapporto non può essere 0"),

@@ -671,12 +671,20 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTCalcola_Click() {
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
         if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun conto aperto"));
         c.media = mediaUfficiale();
+        bool accordatiLetti = true;
         c.accordati = teg::TEGT_Accordati(*conto, c.opzioni.base, ID_InteressiEC.value_or(0),
-                                          teg::TEGT_Trimestri(dal, c.al), prompt::current());
-        tempo.start();
-        Sink sink(*this);
-        const auto movimenti = teg::TEG_EstraiMovimentiTipizzati(*conto, sink, dialoghi);
-        if (movimenti && !m_confermato) risultato = teg::TEGT_Elabora(c, *movimenti, sink, dialoghi);
+                                          teg::TEGT_Trimestri(dal, c.al), prompt::current(), &accordatiLetti);
+        // After a credit lookup's box no quarter is computed: they stay as prepared.
+        if (accordatiLetti) {
+            tempo.start();
+            Sink sink(*this);
+            // Quarters are computed only from a whole extraction: after its box (or a cancel,
+            // or an account without movements) they stay as prepared.
+            int estratti = 0;
+            const auto movimenti = teg::TEG_EstraiMovimentiTipizzati(*conto, sink, dialoghi, &estratti);
+            if (movimenti && estratti > 0 && !m_confermato)
+                risultato = teg::TEGT_Elabora(c, *movimenti, sink, dialoghi);
+        }
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Elaborazione TEG "));
     }

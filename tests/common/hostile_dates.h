@@ -12,6 +12,8 @@
 #include <QString>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace test {
 
@@ -35,6 +37,45 @@ inline constexpr HostileDate kHostileMortgageDates[] = {
     {"'2100-01-01'", " 01/01/2100"},
 };
 
+// Values a date or an amount column may hold that read as no date or no number: each run
+// refuses them as it refuses the dates out of range, naming the row, the field and the
+// fault, before it builds anything.
+struct UnreadableValue {
+    const char* stored;  // SQL literal written as it is
+    const char* fault;   // the refusal's last words
+};
+
+inline constexpr UnreadableValue kUnreadableDates[] = {
+    {"NULL", "mancante"},
+    {"'abc'", "non valida"},
+    {"X'00'", "non valida"},
+    {"'2024-02-30'", "non valida"},
+};
+
+inline constexpr UnreadableValue kUnreadableAmounts[] = {
+    {"'abc'", "non valido"},
+    {"X'00'", "non valido"},
+};
+
+// One unreadable value in one field of a movement: the column written, the field's name
+// in the refusal, the literal and the refusal's last words.
+struct UnreadableCase {
+    const char* column;
+    const char* campo;
+    const char* stored;
+    const char* fault;
+};
+
+// Every unreadable value in each of a movement's dates and amounts.
+inline std::vector<UnreadableCase> unreadableMovementCases() {
+    std::vector<UnreadableCase> out;
+    for (const auto& [column, campo] : {std::pair{"MvB_DataValuta", "Data Valuta"}, {"DataRuriridomento", "Data Contabile"}})
+        for (const UnreadableValue& v : kUnreadableDates) out.push_back({column, campo, v.stored, v.fault});
+    for (const auto& [column, campo] : {std::pair{"MvB_VEImporto", "Importo Euro"}, {"MvB_VLImporto", "Importo Lire"}})
+        for (const UnreadableValue& v : kUnreadableAmounts) out.push_back({column, campo, v.stored, v.fault});
+    return out;
+}
+
 // Writes the literal into a row's column, as another program would.
 inline void storeRaw(db::Connection& conn, const char* table, const char* column, const char* key, long long id,
                      const char* literal) {
@@ -55,6 +96,12 @@ inline QString refusalBox(const QString& riga, const QString& campo, const char*
                           const QString& range = QStringLiteral("01/01/1970-31/12/2099")) {
     return QStringLiteral("Errore: 5\r\n%1: %2%3 fuori limiti (%4)\r\nOperazione: %5\r\n")
         .arg(riga, campo, QLatin1String(shown), range, operation);
+}
+
+// The standard box of the refusal of an unreadable value.
+inline QString unreadableBox(const QString& riga, const QString& campo, const char* fault, const QString& operation) {
+    return QStringLiteral("Errore: 5\r\n%1: %2 %3\r\nOperazione: %4\r\n")
+        .arg(riga, campo, QLatin1String(fault), operation);
 }
 
 }  // namespace test

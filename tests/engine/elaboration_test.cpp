@@ -1,4 +1,5 @@
 #include "common/account_fixture.h"
+#include "common/hostile_dates.h"
 #include "common/listed_dates.h"
 #include "engine/elaboration.h"
 #include "platform/currency.h"
@@ -543,6 +544,72 @@ TEST_F(RatesTest, SampleAccountFromExtractionToTotalRow) {
     }
     EXPECT_DOUBLE_EQ(at(rows(), last(), Day::XXX_VLNumeriD), numeriD);
     EXPECT_TRUE(prompt.messages().empty());
+}
+
+
+// A movement booked in the period without a value date matches no day: the run by value
+// date is that of the other movements, from their first day (never from 30/12/1899), and
+// shows no box.
+TEST_F(RatesTest, AMovementWithoutAValueDateMatchesNoDay) {
+    const fixture::Sample s = fx.addSampleAccount();
+    opt.sPeriodoDal = s.periodStart;
+    opt.sPeriodoAl = s.periodEnd;
+    opt.nTabellaAvere = s.creditTable;
+    opt.nTabellaDare = s.debitTable;
+    opt.nTipoElaborazione = 1;
+    const auto elaborate = [&] {
+        EngineResults r;
+        EXPECT_TRUE(extractForRun(r, fx.conto(), fx.interno(), opt, noProgress(), prompt, true));
+        EXPECT_EQ(Elaborazione_Movimenti(r, opt, sources, noProgress(), prompt, settings), RunStatus::Completed);
+        return r;
+    };
+    const EngineResults without = elaborate();
+    const long long id = fx.addMovement({.booked = s.periodStart + 10, .euro = 5000});
+    test::storeRaw(fx.conto(), "VOR_Movimenti", "MvB_DataValuta", "MvB_ID", id, "NULL");
+    const EngineResults with = elaborate();
+
+    const wa::WorkArea& mov = *with.rstMovimenti;
+    bool found = false;
+    for (int pos = 0; pos < mov.recordCount(); ++pos)
+        if (mov.rowAt(pos).getInt(Mov::MvB_ID) == id) {
+            found = true;
+            EXPECT_TRUE(mov.rowAt(pos).isNull(Mov::MvB_DataValuta));
+        }
+    EXPECT_TRUE(found);
+    const std::vector<DayView> a = days(*without.rstWorkArea), b = days(*with.rstWorkArea);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].date, b[i].date);
+        EXPECT_DOUBLE_EQ(a[i].saldo, b[i].saldo);
+        EXPECT_EQ(a[i].giorni, b[i].giorni);
+    }
+    EXPECT_DOUBLE_EQ(with.tVEInteresseD, without.tVEInteresseD);
+    EXPECT_DOUBLE_EQ(with.tVEInteresseC, without.tVEInteresseC);
+    EXPECT_TRUE(prompt.messages().empty());
+}
+
+// The whole run's bar moves through the phases: nine steps, eight taken by a completed
+// run, six when only the numbers are computed.
+TEST_F(RatesTest, TheRunsBarAdvancesByPhase) {
+    struct Overall : ProgressSink {
+        std::vector<std::pair<int, int>> steps;
+        void overall(int value, int max) override { steps.emplace_back(value, max); }
+    };
+    const fixture::Sample s = fx.addSampleAccount();
+    opt.sPeriodoDal = s.periodStart;
+    opt.sPeriodoAl = s.periodEnd;
+    opt.nTabellaAvere = s.creditTable;
+    opt.nTabellaDare = s.debitTable;
+    for (bool soloNumeri : {false, true}) {
+        SCOPED_TRACE(soloNumeri);
+        opt.bSoloNumeri = soloNumeri;
+        ASSERT_TRUE(extractForRun(results, fx.conto(), fx.interno(), opt, noProgress(), prompt, true));
+        Overall sink;
+        ASSERT_EQ(Elaborazione_Movimenti(results, opt, sources, sink, prompt, settings), RunStatus::Completed);
+        std::vector<std::pair<int, int>> expected;
+        for (int k = 0; k <= (soloNumeri ? 6 : 8); ++k) expected.emplace_back(k, 9);
+        EXPECT_EQ(sink.steps, expected);
+    }
 }
 
 }  // namespace

@@ -388,3 +388,35 @@ TEST_F(ExtractionTest, AStoredDateOutsideTheAcceptedRangeIsRefusedBeforeTheRun) 
         EXPECT_EQ(fixture::queryRows(f.conto(), all), before);
     }
 }
+
+// A value date that is no date, or an amount that is no number, is refused by name with
+// one box, as a date out of range is: nothing is written and the run does not start. A
+// value date that is absent is no fault here: the movement matches no day of the run.
+TEST_F(ExtractionTest, AnUnreadableValueDateOrAmountIsRefusedBeforeTheRun) {
+    f.addMovement({.booked = d(2010, 2, 1), .value = d(2010, 1, 2), .euro = 100, .lire = 1});
+    const long long id = f.addMovement({.booked = d(2010, 2, 3), .euro = 50});
+    f.conto().exec(QStringLiteral("CREATE TEMP TABLE Sano AS SELECT * FROM VOR_Movimenti WHERE MvB_ID = ?"), {id});
+    const QString all = QStringLiteral("SELECT * FROM VOR_Movimenti ORDER BY MvB_ID");
+    for (const test::UnreadableCase& c : test::unreadableMovementCases()) {
+        // The booking date selects the period: one that is no date is in no period.
+        if (QLatin1String(c.column) == u"DataRuriridomento") continue;
+        SCOPED_TRACE(c.column);
+        SCOPED_TRACE(c.stored);
+        test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id, c.stored);
+        const QStringList before = fixture::queryRows(f.conto(), all);
+        prompt::ScriptedPrompt p;
+        engine::EngineResults results;
+        const bool extracted = engine::extractForRun(results, f.conto(), f.interno(), options(1), engine::noProgress(), p);
+        const bool absent = QLatin1String(c.stored) == u"NULL";
+        EXPECT_EQ(extracted, absent);
+        EXPECT_EQ(test::boxesAfter(QString(), p),
+                  absent ? std::string()
+                         : (QLatin1Char('\n') + test::unreadableBox(QStringLiteral("Movimento n. %1").arg(id),
+                                                                    QLatin1String(c.campo), c.fault,
+                                                                    QStringLiteral("Estrazione Movimenti")))
+                               .toStdString());
+        if (!absent) EXPECT_EQ(fixture::queryRows(f.conto(), all), before);
+        test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id,
+                       QStringLiteral("(SELECT %1 FROM Sano)").arg(QLatin1String(c.column)).toLatin1().constData());
+    }
+}

@@ -174,6 +174,32 @@ TEST(MortgageElaborationOnDatabase, AStoredDateOutsideTheAcceptedRangeFailsTheRu
         }
 }
 
+// A date that is absent or no date is refused by name in the run's box, as a date out
+// of range is: the run never reads it as 30/12/1899.
+TEST(MortgageElaborationOnDatabase, AnUnreadableDateStopsTheRun) {
+    const struct {
+        const char *table, *column, *key;
+        long long id;
+        const char *row, *field, *operation;
+    } places[] = {
+        {"ZEL_Rate", "RAT_DataScadenza", "RAT_Rata", 2, "Rata n. 2", "Data Scadenza", kOperationRun},
+        {"ZEL_Pagamenti", "PAG_DataPagamento", "PAG_ID", 2, "Pagamento n. 2", "Data Pagamento", kOperationRun},
+        {"ZEL_InteressiR", "TIR_DataRuriridomento", "TIR_IDTestata", 1, "Tasso di Mora", "Data", kOperationRates},
+    };
+    for (const auto& p : places)
+        for (const test::UnreadableValue& v : test::kUnreadableDates) {
+            SCOPED_TRACE(p.column);
+            SCOPED_TRACE(v.stored);
+            MortgageDb m;
+            m.rate("2005-01-01", 12);
+            test::storeRaw(*m.conn, p.table, p.column, p.key, p.id, v.stored);
+            const Result r = runOn(*m.conn, settings());
+            EXPECT_EQ(r.outcome == Outcome::Failed ? r.message() : QStringLiteral("ran"),
+                      test::unreadableBox(QLatin1String(p.row), QLatin1String(p.field), v.fault,
+                                          QLatin1String(p.operation)));
+        }
+}
+
 TEST(MortgageElaborationOnDatabase, RecalculationRunsOnTheRecalculatedPlan) {
     MortgageDb m;
     Settings s = settings();

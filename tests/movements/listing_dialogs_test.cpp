@@ -126,6 +126,28 @@ TEST_F(ListingDialogs, LimitsDialogLayoutsAndOkState) {
     EXPECT_TRUE(prompt.calls().empty());
 }
 
+// The limits that cannot be read say so in the dialog's own words, and nothing can be
+// listed: OK stays off and the pickers keep their dates.
+TEST_F(ListingDialogs, LimitsThatCannotBeReadDisableOk) {
+    env.openAccount();
+    f.addMovement({.booked = d(2011, 2, 3), .euro = 10});
+    const long long id = f.addMovement({.booked = d(2012, 7, 9), .euro = 20, .segno = "A"});
+    f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET DataRuriridomento = NULL WHERE MvB_ID = ?"), {id});
+    frmVORMoviStampa dialog;
+    dialog.nStampa = 2;
+    const vb::Date primo = dialog.picker(0)->Value(), ultimo = dialog.picker(1)->Value();
+    dialog.Form_Load();
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(prompt.messages()[0].title, QStringLiteral("VOR"));
+    EXPECT_EQ(prompt.messages()[0].text,
+              QStringLiteral("Errore: 5\r\nMovimento n. %1: Data Contabile mancante\r\n"
+                             "Operazione: Estrazione Date Limite Movimenti\r\n")
+                  .arg(id));
+    EXPECT_FALSE(dialog.okButton()->isEnabled());
+    EXPECT_EQ(dialog.picker(0)->Value(), primo);
+    EXPECT_EQ(dialog.picker(1)->Value(), ultimo);
+}
+
 TEST_F(ListingDialogs, OkPreparesTheTablesOrStaysOpenOnFailure) {
     env.openAccount();
     f.addMovement({.booked = d(2011, 2, 3), .euro = 10});

@@ -2,6 +2,7 @@
 // the period's totals by sign and type, the monthly balances rebuilt, the correction.
 
 #include "common/account_fixture.h"
+#include "common/hostile_dates.h"
 #include "engine/movement_types.h"
 #include "movements/balance_check.h"
 #include "platform/currency.h"
@@ -177,3 +178,29 @@ TEST_F(BalanceCheck, MarkedRowsAreCorrectedWhateverTheViewAndTheirMonthsRebuilt)
 }
 
 }  // namespace
+
+// A booking date that is absent or no date at either end of the account, or an amount
+// that is no number, is refused by name: the check never runs from 30/12/1899 nor adds
+// what it cannot read.
+TEST_F(BalanceCheck, AnUnreadableDateOrAmountIsRefusedByName) {
+    f.addMovement({.booked = d(2011, 2, 3), .euro = 10});
+    const long long id = f.addMovement({.booked = d(2011, 5, 6), .euro = 20});
+    f.conto().exec(QStringLiteral("CREATE TEMP TABLE Sano AS SELECT * FROM VOR_Movimenti WHERE MvB_ID = ?"), {id});
+    for (const test::UnreadableCase& c : test::unreadableMovementCases()) {
+        if (QLatin1String(c.column) == u"MvB_DataValuta") continue;  // the check reads no value date
+        SCOPED_TRACE(c.column);
+        SCOPED_TRACE(c.stored);
+        test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id, c.stored);
+        QString text;
+        try {
+            vb::Date prima, ultima;
+            if (Estrazione_Date(f.conto(), prima, ultima)) calcola(prima, ultima);
+            text = QStringLiteral("ran");
+        } catch (const vb::Error& e) {
+            text = QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
+        }
+        EXPECT_EQ(text, QStringLiteral("5 Movimento n. %1: %2 %3").arg(id).arg(QLatin1String(c.campo), QLatin1String(c.fault)));
+        test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id,
+                       QStringLiteral("(SELECT %1 FROM Sano)").arg(QLatin1String(c.column)).toLatin1().constData());
+    }
+}

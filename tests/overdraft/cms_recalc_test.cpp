@@ -156,5 +156,32 @@ TEST_F(CMSMemorizzaTest, ABookingDateOutsideTheAcceptedRangeIsRefusedAndNothingI
         }
 }
 
+// A booking date that is absent or no date is refused by name in the same words, and
+// nothing is written.
+TEST_F(CMSMemorizzaTest, AnUnreadableBookingDateIsRefusedAndNothingIsWritten) {
+    const long long feb = chiusura(d(2005, 2, 15), 4);
+    const long long cms7 = f.addMovement({.booked = d(2005, 1, 20), .euro = 30, .tipo = 7});
+    auto w = quarters({{8020, 500, 0}});
+    w->setValueAt(0, XXX_VENuovoCms, 11.5);
+    for (long long id : {cms7, feb})
+        for (const test::UnreadableValue& v : test::kUnreadableDates) {
+            SCOPED_TRACE(id);
+            SCOPED_TRACE(v.stored);
+            test::storeRaw(f.conto(), "VOR_Movimenti", "DataRuriridomento", "MvB_ID", id, v.stored);
+            const QStringList before = fixture::queryRows(f.conto(), QStringLiteral("SELECT * FROM VOR_Movimenti"));
+            const QStringList cbx = fixture::queryRows(f.conto(), QStringLiteral("SELECT * FROM VOR_CBX"));
+            try {
+                CMS_Memorizza(f.conto(), *w);
+                ADD_FAILURE() << "saved";
+            } catch (const vb::Error& e) {
+                EXPECT_EQ(e.description(), QStringLiteral("Movimento n. %1: Data Contabile %2").arg(id).arg(QLatin1String(v.fault)));
+            }
+            EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT * FROM VOR_Movimenti")), before);
+            EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT * FROM VOR_CBX")), cbx);
+            test::storeRaw(f.conto(), "VOR_Movimenti", "DataRuriridomento", "MvB_ID", id,
+                           id == feb ? "'2005-02-15'" : "'2005-01-20'");
+        }
+}
+
 }  // namespace
 

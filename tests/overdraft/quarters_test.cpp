@@ -171,8 +171,7 @@ TEST(TrimestriUnisci, KeepsGrantedCreditAndNewCmsAddsMissingQuarters) {
 }
 
 // A booking date outside the accepted range (a damaged or hostile file) is refused by
-// name before any quarter is built from it. A stored number sorts before every date
-// text, so the selection by booking date never reads one.
+// name before any quarter is built from it, a stored number as a date text.
 TEST(ScopertoCalcola, ABookingDateOutsideTheAcceptedRangeIsRefused) {
     fixture::AccountFixture f;
     f.addMovement({.booked = d(2005, 1, 10), .euro = 100});
@@ -188,11 +187,33 @@ TEST(ScopertoCalcola, ABookingDateOutsideTheAcceptedRangeIsRefused) {
             }
         });
         ASSERT_TRUE(child.finished);
-        const bool text = QLatin1String(h.stored).startsWith(u'\'');
-        EXPECT_EQ(child.text, (text ? QStringLiteral("Movimento n. %1: Data Contabile%2 fuori limiti (01/01/1970-31/12/2099)")
-                             .arg(id)
-                             .arg(QLatin1String(h.shown))
-                       : QStringLiteral("1 quarters")).toStdString());
+        EXPECT_EQ(child.text, QStringLiteral("Movimento n. %1: Data Contabile%2 fuori limiti (01/01/1970-31/12/2099)")
+                                  .arg(id)
+                                  .arg(QLatin1String(h.shown))
+                                  .toStdString());
+    }
+}
+
+// A date that is absent or no date, or an amount that is no number, is refused by name
+// in the same words, never left out of the quarters or read as day 0.
+TEST(ScopertoCalcola, AnUnreadableDateOrAmountIsRefused) {
+    fixture::AccountFixture f;
+    f.addMovement({.booked = d(2005, 1, 10), .euro = 100});
+    const long long id = f.addMovement({.booked = d(2005, 2, 1), .euro = 50});
+    f.conto().exec(QStringLiteral("CREATE TEMP TABLE Sano AS SELECT * FROM VOR_Movimenti WHERE MvB_ID = ?"), {id});
+    for (const test::UnreadableCase& c : test::unreadableMovementCases()) {
+        SCOPED_TRACE(c.column);
+        SCOPED_TRACE(c.stored);
+        test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id, c.stored);
+        QString text;
+        try {
+            text = QStringLiteral("%1 quarters").arg(Scoperto_Calcola(f.conto(), {kTutti}).size());
+        } catch (const vb::Error& e) {
+            text = QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
+        }
+        EXPECT_EQ(text, QStringLiteral("5 Movimento n. %1: %2 %3").arg(id).arg(QLatin1String(c.campo), QLatin1String(c.fault)));
+        test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id,
+                       QStringLiteral("(SELECT %1 FROM Sano)").arg(QLatin1String(c.column)).toLatin1().constData());
     }
 }
 

@@ -107,23 +107,23 @@ TEST(RecalcRateAssignment, FailuresShowTheirBoxAndKeepWhatWasWritten) {
     EXPECT_TRUE(t.prompt.messages()[1].text.contains(QStringLiteral("Operazione: Assegnazione Tabella Tassi")));
 }
 
-TEST(RecalcRateAssignment, RunGoesOnAfterARateTableFailsToRead) {
+// A rate table that cannot be read ends the run at its box: days at rates of 0 would
+// pass for a result.
+TEST(RecalcRateAssignment, RunStopsAfterARateTableFailsToRead) {
     Recalc t;
     t.move(d(2005, 1, 1), 1000);
     t.debit({rate(d(2000, 1, 1), 10)});
     TabellaTassiPeriodo second = t.in.tabelleTassi[0];
     second.data = d(2005, 7, 1);
     second.dataSeriale = second.data.serial();
-    second.idD = 7;  // a general table: its rows cannot be read
+    second.idD = t.f.addRateTable(fixture::Internal, "TASSO_02", {{d(2000, 1, 1), 12}});
     t.in.tabelleTassi.push_back(second);
-    t.f.interno().exec(QStringLiteral("DROP TABLE VOR_InteressiR"));
+    t.f.interno().exec(QStringLiteral("UPDATE VOR_InteressiR SET TIR_PInteresse = 'abc' WHERE TIR_IDTestata = ?"),
+                       {second.idD});
     const auto r = t.run();
-    ASSERT_EQ(r.outcome, recalc::RecalcOutcome::Completed);
+    EXPECT_EQ(r.outcome, recalc::RecalcOutcome::Failed);
     ASSERT_EQ(t.prompt.messages().size(), 1u);
-    EXPECT_TRUE(t.prompt.messages()[0].text.contains(QStringLiteral("Operazione: Assegnazione Tassi")));
-    const wa::WorkArea& tab = *r.rstRicalcolo;
-    EXPECT_FLOAT_EQ(at(tab, "01/01/2005", Ric::XXX_PInteresseD), 10);
-    EXPECT_EQ(at(tab, "01/07/2005", Ric::XXX_PInteresseD), 0);
-    // Only the first half earns: 1,000.00 x 10 % x 181/365.
-    EXPECT_NEAR(at(tab, "TOTALI", Ric::XXX_VEInteresseD), 1000 * 0.10 * 181 / 365, 1e-9);
+    EXPECT_EQ(t.prompt.messages()[0].title, QStringLiteral("VOR"));
+    EXPECT_EQ(t.prompt.messages()[0].text,
+              QStringLiteral("Errore: D\r\nType mismatch\r\nOperazione: Assegnazione Tassi\r\n"));
 }

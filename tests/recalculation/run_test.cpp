@@ -443,3 +443,28 @@ TEST(RecalcRun, AStoredDateOutsideTheAcceptedRangeStopsTheRunWithOneBox) {
                                                                     h.shown, QStringLiteral("Estrazione Movimenti"))).toStdString());
         }
 }
+
+// A date that is absent or no date, or an amount that is no number, is refused by name
+// with the same one box, before any day row; the file is left as it was.
+TEST(RecalcRun, AnUnreadableDateOrAmountStopsTheRunWithOneBox) {
+    for (const test::UnreadableCase& c : test::unreadableMovementCases()) {
+        SCOPED_TRACE(c.column);
+        SCOPED_TRACE(c.stored);
+        Recalc t;
+        t.move(d(2005, 1, 10), 100, "A");
+        const long long id = t.move(d(2005, 2, 1), 50);
+        test::storeRaw(t.f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id, c.stored);
+        t.credit({rate(d(2000, 1, 1), 1)});
+        t.debit({rate(d(2000, 1, 1), 10)});
+        const QString all = QStringLiteral("SELECT * FROM VOR_Movimenti ORDER BY MvB_ID");
+        const QStringList before = fixture::queryRows(t.f.conto(), all);
+        const recalc::RecalcResults r = t.run();
+        EXPECT_EQ(r.outcome, RecalcOutcome::Failed);
+        EXPECT_EQ(test::boxesAfter(QString(), t.prompt),
+                  (QLatin1Char('\n') + test::unreadableBox(QStringLiteral("Movimento n. %1").arg(id),
+                                                           QLatin1String(c.campo), c.fault,
+                                                           QStringLiteral("Estrazione Movimenti")))
+                      .toStdString());
+        EXPECT_EQ(fixture::queryRows(t.f.conto(), all), before);
+    }
+}

@@ -349,3 +349,43 @@ TEST_F(Run, AStoredDateOutsideTheAcceptedRangeStopsTheRunWithOneBox) {
             test::storeRaw(f.conto(), "VOR_Movimenti", field, "MvB_ID", id, "'2005-03-01'");
         }
 }
+
+// A date that is absent or no date, or an amount that is no number, is refused by name
+// with the one box, before the calendar is built; the file is left as it was.
+TEST_F(Run, AnUnreadableDateOrAmountStopsTheRunWithOneBox) {
+    golden();
+    const long long id = f.addMovement({.booked = d(2005, 3, 1), .euro = 5});
+    f.conto().exec(QStringLiteral("CREATE TEMP TABLE Sano AS SELECT * FROM VOR_Movimenti WHERE MvB_ID = ?"), {id});
+    const QString all = QStringLiteral("SELECT * FROM VOR_Movimenti ORDER BY MvB_ID");
+    for (const test::UnreadableCase& c : test::unreadableMovementCases()) {
+        SCOPED_TRACE(c.column);
+        SCOPED_TRACE(c.stored);
+        test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id, c.stored);
+        const QStringList damaged = fixture::queryRows(f.conto(), all);
+        prompt::ScriptedPrompt p;
+        const auto r = refdate::RICD_Elabora(in, engine::noProgress(), p);
+        EXPECT_EQ(r.outcome, refdate::EsitoRD::Failed);
+        EXPECT_EQ(test::boxesAfter(QString(), p),
+                  (QLatin1Char('\n') + test::unreadableBox(QStringLiteral("Movimento n. %1").arg(id),
+                                                           QLatin1String(c.campo), c.fault,
+                                                           QStringLiteral("Estrazione Movimenti")))
+                      .toStdString());
+        EXPECT_EQ(fixture::queryRows(f.conto(), all), damaged);
+        test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id,
+                       QStringLiteral("(SELECT %1 FROM Sano)").arg(QLatin1String(c.column)).toLatin1().constData());
+    }
+}
+
+// A rate table that cannot be read ends the run at its box: days at rates of 0 would
+// pass for a result.
+TEST_F(Run, ARateTableThatCannotBeReadStopsTheRun) {
+    golden();
+    in.tabelleTassi[0].idD = f.addRateTable(fixture::Internal, "TASSO_02", {{d(2000, 1, 1), 12}});
+    f.interno().exec(QStringLiteral("UPDATE VOR_InteressiR SET TIR_PInteresse = 'abc'"));
+    const auto r = refdate::RICD_Elabora(in, engine::noProgress(), prompt);
+    EXPECT_EQ(r.outcome, refdate::EsitoRD::Failed);
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(prompt.messages()[0].title, QStringLiteral("VOR"));
+    EXPECT_EQ(prompt.messages()[0].text,
+              QStringLiteral("Errore: D\r\nType mismatch\r\nOperazione: Assegnazione Tassi\r\n"));
+}

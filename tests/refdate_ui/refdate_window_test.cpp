@@ -419,9 +419,9 @@ TEST_F(RefdateWindow, OpensInThePeriodsCurrencyAndCancelLeavesElaboraOff) {
         EXPECT_EQ(w->DTPicker1[1]->Value(), c.last);
         EXPECT_EQ(w->cmdOK->isEnabled(), c.apply);
         EXPECT_FALSE(w->grdDataGrid1->isVisible());
-        // Printing before any run only warns.
+        // Printing before any run only says that there is no day table.
         w->Stampa();
-        EXPECT_TRUE(said("Attenzione: Eseguire il Ricalcolo prima di avviare la Stampa"));
+        EXPECT_TRUE(said("Operazione: Salvataggio Dati Rielaborazione per Stampa Riepilogo Completo"));
         prompt.clear();
         close();
     }
@@ -529,10 +529,10 @@ TEST_F(RefdateWindow, PrintsTheCompleteListOfTheRunPrinted) {
     golden();
     support::Ambiente().setValutaLire(false);
     ASSERT_NO_FATAL_FAILURE(open());
-    // Before any run: the warning, and the previous printout's rows stay.
+    // Before any run: the list's box, and the previous printout's rows stay.
     f.conto().exec(QStringLiteral("INSERT INTO VOR_Elaborazione (VOE_Giorni) VALUES (7)"));
     w->Stampa();
-    EXPECT_TRUE(said("Attenzione: Eseguire il Ricalcolo prima di avviare la Stampa"));
+    EXPECT_TRUE(said("Operazione: Salvataggio Dati Rielaborazione per Stampa Riepilogo Completo"));
     prompt.clear();
     auto count = [&] { return f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Elaborazione")).toLongLong(); };
     EXPECT_EQ(count(), 1);
@@ -828,6 +828,40 @@ TEST_F(RefdateWindow, AFailedRunLeavesNothingToPrint) {
     EXPECT_EQ(fixture::nextPreview(0), nullptr);
     EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT VOE_Giorni FROM VOR_Elaborazione")), QStringList{"7"});
     shell::setLaunchPause(std::nullopt);
+    close();
+}
+
+// A print before the first run finds no day table: the complete list's own box, no report,
+// and the previous printout's rows stay.
+TEST_F(RefdateWindow, APrintBeforeTheFirstRunSaysSoInTheListsBox) {
+    shell::setLaunchPause(0);
+    golden();
+    ASSERT_NO_FATAL_FAILURE(open());
+    f.conto().exec(QStringLiteral("DELETE FROM VOR_Elaborazione"));
+    f.conto().exec(QStringLiteral("INSERT INTO VOR_Elaborazione (VOE_Giorni) VALUES (7)"));
+    prompt.clear();
+    w->Stampa();
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Critical);
+    EXPECT_EQ(prompt.messages()[0].title, QStringLiteral("VOR"));
+    EXPECT_EQ(prompt.messages()[0].text,
+              QStringLiteral("Errore: 5B\r\nVariabile oggetto o variabile del blocco With non impostata\r\n"
+                             "Operazione: Salvataggio Dati Rielaborazione per Stampa Riepilogo Completo\r\n"));
+    EXPECT_EQ(fixture::nextPreview(0), nullptr);
+    EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT VOE_Giorni FROM VOR_Elaborazione")), QStringList{"7"});
+    shell::setLaunchPause(std::nullopt);
+    close();
+}
+
+// A credit line that cannot be read is named in this window's own words.
+TEST_F(RefdateWindow, AnUnreadableCreditLineTableIsNamedInTheWindowsWords) {
+    golden();
+    f.conto().exec(QStringLiteral("UPDATE VOR_FIDI SET FID_DataRuriridomento = 'abc'"));
+    ASSERT_NO_FATAL_FAILURE(open());
+    QStringList fidi;
+    for (const auto& m : prompt.messages())
+        if (m.text.contains(QStringLiteral("Fidi"))) fidi << m.title + QLatin1Char('|') + m.text;
+    EXPECT_EQ(fidi, QStringList{QStringLiteral("VOR|Errore: D\r\nType mismatch\r\nOperazione: Lettura Tabella Fidi\r\n")});
     close();
 }
 

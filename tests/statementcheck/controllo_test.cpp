@@ -525,6 +525,46 @@ TEST_F(Check, AStoredDateOutsideTheAcceptedRangeStopsTheCheckWithOneBox) {
         }
 }
 
+// A value date that is absent or no date, or an amount that is no number, is refused by
+// name with one box and the check builds nothing; the file is unchanged. (A booking date
+// that is no date is in no quarter.)
+TEST_F(Check, AnUnreadableDateOrAmountStopsTheCheckWithOneBox) {
+    debit(d(2005, 1, 10), 100);
+    const long long id = debit(d(2005, 2, 10), 50);
+    f.conto().exec(QStringLiteral("CREATE TEMP TABLE Sano AS SELECT * FROM VOR_Movimenti WHERE MvB_ID = ?"), {id});
+    const QString all = QStringLiteral("SELECT * FROM VOR_Movimenti ORDER BY MvB_ID");
+    for (const test::UnreadableCase& k : test::unreadableMovementCases()) {
+        if (QLatin1String(k.column) == u"DataRuriridomento") continue;
+        SCOPED_TRACE(k.column);
+        SCOPED_TRACE(k.stored);
+        test::storeRaw(f.conto(), "VOR_Movimenti", k.column, "MvB_ID", id, k.stored);
+        const QStringList damaged = fixture::queryRows(f.conto(), all);
+        prompt.clear();
+        const Controllo c = run();
+        EXPECT_EQ(test::boxesAfter(QStringLiteral("%1 %2").arg(c.completo ? "true" : "false").arg(c.scalare.size()), prompt),
+                  (QStringLiteral("false 0\n") + test::unreadableBox(QStringLiteral("Movimento n. %1").arg(id),
+                                                                     QLatin1String(k.campo), k.fault,
+                                                                     QStringLiteral("Estrazione Movimenti")))
+                      .toStdString());
+        EXPECT_EQ(fixture::queryRows(f.conto(), all), damaged);
+        test::storeRaw(f.conto(), "VOR_Movimenti", k.column, "MvB_ID", id,
+                       QStringLiteral("(SELECT %1 FROM Sano)").arg(QLatin1String(k.column)).toLatin1().constData());
+    }
+}
+
+// A rate table that cannot be read ends the check at its box: no interest is computed
+// on rates written only in part.
+TEST_F(Check, ARateTableThatCannotBeReadStopsTheCheck) {
+    s.tabellaDebito = table({{d(2004, 1, 1), 10, 0, {}}});
+    debit(d(2005, 1, 10), 100);
+    f.conto().exec(QStringLiteral("UPDATE VOR_InteressiR SET TIR_PInteresse = 'abc'"));
+    const Controllo c = run();
+    EXPECT_FALSE(c.completo);
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(prompt.messages()[0].title, QStringLiteral("VOR"));
+    EXPECT_EQ(prompt.messages()[0].text, QStringLiteral("Errore: D\r\nType mismatch\r\nOperazione: Assegnazione Tassi\r\n"));
+}
+
 // The quarters offered run over the booking dates within the accepted range only: a
 // damaged file's far date would otherwise list millions of them.
 TEST(Quarters, ListLeavesOutDatesOutsideTheAcceptedRange) {

@@ -60,7 +60,9 @@ TEST(QuarterlyCredit, BandLimitInForceAtTheQuarterEnd) {
     EXPECT_TRUE(p.messages().empty());
 }
 
-TEST(QuarterlyCredit, UnreadableTableBoxOncePerQuarter) {
+// A lookup that fails shows its box once and ends the reading: no quarter is computed on
+// credits that could not be read.
+TEST(QuarterlyCredit, UnreadableTableStopsAtItsBox) {
     fixture::AccountFixture f;
     f.conto().exec(QStringLiteral("DROP TABLE VOR_Accordato"));
     f.conto().exec(QStringLiteral("DROP TABLE VOR_InteressiR"));
@@ -81,9 +83,11 @@ TEST(QuarterlyCredit, UnreadableTableBoxOncePerQuarter) {
          "Accordato da Tabella Interessi\r\n"}};
     for (const auto& c : cases) {
         prompt::ScriptedPrompt p;
-        EXPECT_EQ(lire(teg::TEGT_Accordati(f.conto(), c.metodo, 5, quarters, p)), (std::vector<double>{0, 0}));
+        bool letti = true;
+        EXPECT_EQ(lire(teg::TEGT_Accordati(f.conto(), c.metodo, 5, quarters, p, &letti)), (std::vector<double>{0, 0}));
+        EXPECT_FALSE(letti);
         const auto boxes = p.messages();
-        ASSERT_EQ(boxes.size(), 2u) << c.box;
+        ASSERT_EQ(boxes.size(), 1u) << c.box;
         EXPECT_EQ(boxes[0].icon, prompt::Icon::Critical);
         EXPECT_EQ(boxes[0].title, QStringLiteral("VOR"));
         EXPECT_EQ(boxes[0].text.toStdString(), c.box);

@@ -333,6 +333,28 @@ TEST(QuarterlyTeg, DayTableWithoutMovementsOrCancelled) {
                                                    "Elaborazione Impossibile"));
 }
 
+// An error while the day table is built ends the run at the box of the movements'
+// elaboration, before any quarter is computed.
+TEST(QuarterlyTeg, DayTableErrorStopsTheRun) {
+    fixture::AccountFixture f;
+    f.addMovement({.booked = fixture::d(2010, 1, 4), .euro = 1000});
+    const long long id = f.addMovement({.booked = fixture::d(2010, 2, 1), .euro = 10});
+    f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_VEImporto = NULL WHERE MvB_ID = ?"), {id});
+    prompt::ScriptedPrompt p;
+    const auto mov = teg::TEG_EstraiMovimentiTipizzati(f.conto(), engine::noProgress(), p);
+    teg::ContestoTEGT c;
+    c.dal = d(1, 1, 2010);
+    c.al = d(30, 6, 2010);
+    const teg::RisultatoTEGT r = teg::TEGT_Elabora(c, *mov, engine::noProgress(), p);
+    EXPECT_EQ(r.stato, teg::RisultatoTEGT::Stato::Interrotto);
+    ASSERT_EQ(p.messages().size(), 1u);
+    EXPECT_EQ(p.messages()[0].icon, prompt::Icon::Critical);
+    EXPECT_EQ(p.messages()[0].title, QStringLiteral("VOR"));
+    EXPECT_EQ(p.messages()[0].text,
+              QStringLiteral("Errore: 5E\r\nUtilizzo non valido di Null\r\nOperazione: Elaborazione Movimenti\r\n"));
+    for (const teg::TrimestreTEGT& q : r.trimestri) EXPECT_EQ(q.numeriDC.ve, 0);
+}
+
 TEST(QuarterlyTeg, QuarterRows) {
     const auto rows = teg::TEGT_Trimestri(d(15, 2, 2005), d(10, 11, 2005));
     ASSERT_EQ(rows.size(), 4u);

@@ -445,3 +445,42 @@ TEST(TegElabora, AStoredDateOutsideTheAcceptedRangeStopsTheRunWithOneBox) {
             test::storeRaw(a.f.conto(), "VOR_Movimenti", field, "MvB_ID", id, "'2005-02-01'");
         }
 }
+
+// A date that is absent or no date, or an amount that is no number, is refused by name
+// with one box (the booking dates' span names it first when it reads such a date), and
+// the yearly and the quarterly runs get nothing to compute from; the file is unchanged.
+TEST(TegElabora, AnUnreadableDateOrAmountStopsTheRunWithOneBox) {
+    RunAccount a;
+    const long long id = a.f.addMovement({.booked = d(2005, 2, 1), .euro = 50});
+    a.f.conto().exec(QStringLiteral("CREATE TEMP TABLE Sano AS SELECT * FROM VOR_Movimenti WHERE MvB_ID = ?"), {id});
+    const QString all = QStringLiteral("SELECT * FROM VOR_Movimenti ORDER BY MvB_ID");
+    for (const test::UnreadableCase& c : test::unreadableMovementCases()) {
+        SCOPED_TRACE(c.column);
+        SCOPED_TRACE(c.stored);
+        test::storeRaw(a.f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id, c.stored);
+        const QStringList damaged = fixture::queryRows(a.f.conto(), all);
+        prompt::ScriptedPrompt p;
+        const AnalysisResults r = a.run(a.settings(), engine::noProgress(), p);
+        prompt::ScriptedPrompt q;
+        int estratti = -1;
+        const auto typed = TEG_EstraiMovimentiTipizzati(a.f.conto(), engine::noProgress(), q, &estratti);
+        const QString riga = QStringLiteral("Movimento n. %1").arg(id);
+        const bool spanFirst = QLatin1String(c.column) == u"DataRuriridomento" &&
+                               (QLatin1String(c.stored) == u"NULL" || QLatin1String(c.stored) == u"'2024-02-30'");
+        EXPECT_FALSE(r.bElaborato);
+        EXPECT_EQ(test::boxesAfter(QString(), p),
+                  (QLatin1Char('\n') + test::unreadableBox(riga, QLatin1String(c.campo), c.fault,
+                                                           spanFirst ? QStringLiteral("Estrazione Date Limite Contabili")
+                                                                     : QStringLiteral("Estrazione Movimenti")))
+                      .toStdString());
+        EXPECT_EQ(estratti, 0);
+        EXPECT_EQ(typed->rows.size(), 0u);
+        EXPECT_EQ(test::boxesAfter(QString(), q),
+                  (QLatin1Char('\n') + test::unreadableBox(riga, QLatin1String(c.campo), c.fault,
+                                                           QStringLiteral("Estrazione Movimenti")))
+                      .toStdString());
+        EXPECT_EQ(fixture::queryRows(a.f.conto(), all), damaged);
+        test::storeRaw(a.f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id,
+                       QStringLiteral("(SELECT %1 FROM Sano)").arg(QLatin1String(c.column)).toLatin1().constData());
+    }
+}

@@ -159,6 +159,48 @@ TEST_F(QuarterlyWindow, RunShowsOneRowPerQuarter) {
     EXPECT_EQ(f.grdDataGrid1->column(5).mask, QStringLiteral("##0.000"));
 }
 
+// A stored value the extraction cannot read ends the run at its box: no quarter is
+// computed from the movements read before it, the quarters stay as prepared.
+TEST_F(QuarterlyWindow, AFailedExtractionComputesNoQuarter) {
+    w.f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_IDCausale = 'abc' WHERE MvB_ID = "
+                                    "(SELECT MAX(MvB_ID) FROM VOR_Movimenti)"));
+    frmVORAnalisiTEGTrimestrale& f = open();
+    f.cmdTEGTCalcola_Click();
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    EXPECT_EQ(prompts.messages()[0].title, QStringLiteral("VOR"));
+    EXPECT_EQ(prompts.messages()[0].text,
+              QStringLiteral("Errore: D\r\nType mismatch\r\nOperazione: Estrazione Movimenti\r\n"));
+    EXPECT_EQ(f.risultato().movimenti, 0);
+    ASSERT_EQ(f.risultato().trimestri.size(), 4u);
+    for (const teg::TrimestreTEGT& q : f.risultato().trimestri) {
+        SCOPED_TRACE(q.trimestre.toStdString());
+        EXPECT_EQ(q.scopertoMedio.ve, 0);
+        EXPECT_EQ(q.pTEG, 0);
+        EXPECT_EQ(q.giorniC > 0, true);
+    }
+    EXPECT_EQ(f.txtRecords[2]->text(), QStringLiteral("0"));
+    EXPECT_TRUE(f.cmdTEGTCalcola->isEnabled());
+}
+
+// A granted credit that cannot be read ends the run at its one box: no quarter is
+// computed on a credit of 0 in its place.
+TEST_F(QuarterlyWindow, AnUnreadableGrantedCreditComputesNoQuarter) {
+    request.accordato = true;
+    w.f.conto().exec(QStringLiteral("DROP TABLE VOR_Accordato"));
+    frmVORAnalisiTEGTrimestrale& f = open();
+    f.Combo1->setCurrentIndex(1);  // typed by hand
+    f.cmdTEGTCalcola_Click();
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    EXPECT_EQ(prompts.messages()[0].title, QStringLiteral("VOR"));
+    EXPECT_EQ(prompts.messages()[0].text,
+              QStringLiteral("Errore: 80040E14\r\nno such table: VOR_Accordato\nIstruzione: SELECT VOA_VLAccordato "
+                             "FROM VOR_Accordato WHERE VOA_ID = ?\r\nOperazione: Ricerca Accordato da Tabella\r\n"));
+    EXPECT_EQ(f.risultato().movimenti, 0);
+    ASSERT_EQ(f.risultato().trimestri.size(), 4u);
+    for (const teg::TrimestreTEGT& q : f.risultato().trimestri) EXPECT_EQ(q.scopertoMedio.ve, 0);
+    EXPECT_TRUE(f.cmdTEGTCalcola->isEnabled());
+}
+
 // A grid that cannot show the run's rows says so in the standard box of the results'
 // display, without a closing line break, and the run's rows stay for the printout.
 TEST_F(QuarterlyWindow, AGridThatCannotShowTheRowsSaysSo) {
