@@ -301,7 +301,7 @@ void frmZELMora::enterPressed(int& key) {
 }
 
 void frmZELMora::Update() {
-    if (!m_area || !m_grid->commitEdit()) return;
+    if (!m_area || !m_grid->finishEdit()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         L::save(*boundConnection(), *m_area, support::Ambiente().ValutaLire(), vb::Today());

@@ -334,7 +334,7 @@ bool frmZELPagamenti::Pagamenti_Carica() {
 
 bool frmZELPagamenti::Pagamenti_Salva() {
     if (!m_area) return false;
-    if (!m_grid->commitEdit()) return false;
+    if (!m_grid->finishEdit()) return false;  // the refused cell stays in edit
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         P::save(*boundConnection(), *m_area);

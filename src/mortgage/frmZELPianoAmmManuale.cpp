@@ -166,7 +166,7 @@ frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) 
     settings.stateTips = {QString(), QStringLiteral("Rata come memorizzata"), QStringLiteral("Rata modificata"),
                           QStringLiteral("Rata da eliminare (Doppio Click per Ripristinare)")};
     mortgage::windowKeys(this, [this] {
-        if (m_grid->commitEdit() && m_cmdSalva->isEnabled()) cmdSalva_Click();
+        if (m_grid->finishEdit() && m_cmdSalva->isEnabled()) cmdSalva_Click();
     });
     m_frame = new dated::GridFrame(m_grid, settings);
     m_frame->toggled = [this](int) {
@@ -192,6 +192,17 @@ frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) 
     });
     connect(m_grid, &grid::DataGrid::beforeRowColChange, this, [this](bool& cancel) {
         if (!leaveCell()) cancel = true;
+    });
+    // Coming into the grid starts from the first instalment's rate.
+    connect(m_grid, &grid::DataGrid::focusGained, this, [this] {
+        try {
+            support::Utilita().FocusRipristina(this);
+        } catch (const vb::Error&) {
+            // the highlight stays; the grid works on
+        }
+        if (!m_area || m_area->recordCount() == 0) return;
+        m_grid->setCurrentRow(0);
+        m_grid->setCurrentColumn(2);
     });
     connect(m_grid, &grid::DataGrid::keyPress, this, [this](int& key, Qt::KeyboardModifiers) {
         const int col = m_grid->currentColumn();
@@ -316,6 +327,11 @@ bool frmZELPianoAmmManuale::leaveCell() {
     if (check.recompute) {
         m_grid->commitEdit();
         m_capitaleRimborsato = Piano_Ricalcola(*m_area, Capitale, bValuta);
+        // Checked for a save: the plan is recomputed and the cell stays where it is.
+        if (m_grid->finishingEdit()) {
+            m_grid->syncFromWorkArea();
+            return true;
+        }
         // Never onto the totals row: after the last instalment comes the first.
         const int next = row + 1 < m_area->recordCount() - 1 ? row + 1 : 0;
         afterLeaving(next, 2);
@@ -375,7 +391,7 @@ void frmZELPianoAmmManuale::quotaCostante(bool capitale) {
 bool frmZELPianoAmmManuale::cmdSalva_Click() {
     using namespace mortgage::plan;
     if (!m_store || !m_area) return false;
-    m_grid->commitEdit();
+    if (!m_grid->finishEdit()) return false;  // the refused cell stays in edit
     double financed = 0;
     try {
         financed = support::Utilita().TestoInDouble(m_txtCapitale->text());
@@ -425,6 +441,11 @@ void frmZELPianoAmmManuale::cmdStampa_Click() {
 }
 
 void frmZELPianoAmmManuale::closeEvent(QCloseEvent* event) {
+    // A value still being typed is a change the question is about.
+    if (!m_closing && m_grid->isEditing() && !m_grid->commitEdit()) {
+        event->ignore();
+        return;
+    }
     if (m_bModifica && !m_closing) {
         const int answer = prompt::message(prompt::Icon::Question, prompt::Buttons::YesNoCancel, Zel,
                                            QStringLiteral("Attenzione !!\r\nSalvare le Modifiche prima di proseguire ?"));

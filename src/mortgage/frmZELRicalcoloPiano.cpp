@@ -253,8 +253,8 @@ bool frmZELRicalcoloPiano::cmdSalva_Click() {
                             (m_refusal.isEmpty() ? QStringLiteral("Nessun Piano di Ammortamento da salvare") : m_refusal));
         return false;
     }
+    if (!m_grid->finishEdit()) return false;  // the refused cell stays in edit
     try {
-        m_grid->commitEdit();
         m_progress->setRange(0, m_area->recordCount());
         m_progress->setValue(0);
         m_progress->setVisible(true);

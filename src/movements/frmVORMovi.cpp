@@ -692,7 +692,8 @@ void frmVORMovi::Update() { salva(); }
 bool frmVORMovi::salva() {
     if (m_bInSalvataggio || !m_mese)
         return false;
-    if (m_grid->isEditing() && !m_grid->commitEdit())
+    // What is typed passes the check of leaving its cell, the twin amount included.
+    if (!m_grid->finishEdit())
         return false;  // the refused cell stays in edit
     if (!righeValide())
         return false;

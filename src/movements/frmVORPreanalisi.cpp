@@ -472,7 +472,7 @@ void frmVORPreanalisi::Stampa() {
 
 bool frmVORPreanalisi::commitEdits() {
     for (grid::DataGrid* g : {m_grid, m_gridCBX})
-        if (g->isEditing() && !g->commitEdit()) return false;
+        if (!g->finishEdit()) return false;
     return true;
 }
 

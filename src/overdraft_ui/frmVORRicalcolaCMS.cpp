@@ -151,7 +151,7 @@ void frmVORRicalcolaCMS::mostraTotali() {
 void frmVORRicalcolaCMS::CMS_Ricalcola() {
     if (m_running || !m_accordato) return;
     // A run computes every CMS again: the ones typed are asked about first.
-    if (!grdDataGrid1->commitEdit() || !askCopyTyped()) return;
+    if (!grdDataGrid1->finishEdit() || !askCopyTyped()) return;
     running(true);
     Text1->clear();
     BarreRun bars(Text1, ProgressBar, ProgressBar1);
@@ -211,7 +211,7 @@ void frmVORRicalcolaCMS::cmdSalva_Click() {
                         QStringLiteral("Attenzione !!\r\nEseguo copia del Database in uso: ") + nome + QStringLiteral(" come: ") + nome +
                             QStringLiteral("_RICMS nel quale riporterò le CMS ricalcolate\r\nProseguire ?")) != prompt::Yes)
         return;
-    if (!grdDataGrid1->commitEdit() || !chiudiAltreFinestre()) return;
+    if (!grdDataGrid1->finishEdit() || !chiudiAltreFinestre()) return;
 
     const QString cartella = s.sCartellaDati.trimmed();
     Memorizzazione m;

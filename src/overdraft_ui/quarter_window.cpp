@@ -244,7 +244,7 @@ void QuarterWindow::running(bool on) {
 }
 
 bool QuarterWindow::Calcola(engine::ProgressSink& progress) {
-    if (!m_accordato || !grdDataGrid1->commitEdit()) return false;
+    if (!m_accordato || !grdDataGrid1->finishEdit()) return false;
     try {
         const Opzioni o{maschera(), Check1[2]->isChecked(), Check1[1]->isChecked()};
         std::vector<Trimestre> t = Scoperto_Calcola(*support::Ambiente().ConnConto(), o, progress);
@@ -336,7 +336,7 @@ void QuarterWindow::importoCambiato(int col) {
 
 void QuarterWindow::Update() {
     if (!m_accordato || m_running) return;
-    if (!grdDataGrid1->commitEdit()) return;  // the refused cell stays in edit
+    if (!grdDataGrid1->finishEdit()) return;  // the refused cell stays in edit
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         overdraft::Update(*support::Ambiente().ConnConto(), *m_accordato, m_lire, maschera());
@@ -379,7 +379,7 @@ bool QuarterWindow::askSaveQuarters() {
 bool QuarterWindow::askToSave() { return askSaveQuarters(); }
 
 void QuarterWindow::Stampa() {
-    if (m_running || !grdDataGrid1->commitEdit()) return;
+    if (m_running || !grdDataGrid1->finishEdit()) return;
     // The report reads the stored quarters: figures typed or computed and not saved
     // would be missing.
     if (!askSaveQuarters()) return;

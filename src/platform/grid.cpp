@@ -16,6 +16,8 @@
 #include <QPolygonF>
 #include <QStyleOptionHeader>
 #include <QScopedValueRollback>
+#include <QScreen>
+#include <QScrollBar>
 #include <QToolTip>
 
 #include <algorithm>
@@ -409,6 +411,7 @@ bool DataGrid::mayLeaveCurrentCell(const QModelIndex& to) {
     emit beforeRowColChange(cancel);
     if (cancel)
         return false;
+    m_uncheckedCell = QPersistentModelIndex();
     // a handler that moved the current cell itself has decided where it goes
     return currentIndex() == from;
 }
@@ -516,6 +519,44 @@ bool DataGrid::commitEdit() {
     return true;
 }
 
+bool DataGrid::finishEdit() {
+    // From a hook of a commit or of a move: that one ends the edit and checks the cell.
+    if (m_inCommit || m_inGuard)
+        return commitEdit();
+    QWidget* editor = currentEditor();
+    if (editor && !commitEdit()) {
+        editor->setFocus();
+        return false;
+    }
+    const QModelIndex at = currentIndex();
+    if (!at.isValid() || m_uncheckedCell != at)
+        return true;
+    bool cancel = false;
+    {
+        QScopedValueRollback guard(m_inGuard, true);
+        QScopedValueRollback finishing(m_finishing, true);
+        emit beforeRowColChange(cancel);
+    }
+    if (!cancel) {
+        m_uncheckedCell = QPersistentModelIndex();
+        return true;
+    }
+    // Refused: the cell the check chose (its own, or the one it sent the user to) takes
+    // the keyboard again, in edit. Coming back is no new arrival in the grid.
+    const QPersistentModelIndex refused = currentIndex();
+    {
+        QScopedValueRollback back(m_inFocusLeave, true);
+        setFocus(Qt::OtherFocusReason);
+    }
+    if (refused.isValid() && currentIndex() != refused)
+        moveInCode(refused.row(), refused.column());
+    if (!currentEditor())
+        editCurrentCell();
+    if (QWidget* reopened = currentEditor())
+        reopened->setFocus();
+    return false;
+}
+
 void DataGrid::dropEdit() {
     m_refused = false;
     if (QWidget* editor = currentEditor())
@@ -550,6 +591,7 @@ void DataGrid::commitData(QWidget* editor) {
         return;
     }
     m_editStartText = line->text();
+    m_uncheckedCell = index;
     emit afterColUpdate(index.column());
     m_model->refreshRow(index.row());
 }
@@ -578,6 +620,7 @@ void DataGrid::toggleCheck(const QModelIndex& index) {
         reportDataError(m_model->lastError().number, m_model->lastError().description);
         return;
     }
+    m_uncheckedCell = cell;
     emit afterColUpdate(cell.column());
     m_model->refreshRow(cell.row());
 }
@@ -661,14 +704,40 @@ bool DataGrid::openDropDown() {
     });
     m_openPopup = popup;
     const QRect cell = visualRect(at);
-    int width = list->width;
-    if (width <= 0) {
-        width = 4;
-        for (const Column& c : list->columns)
-            width += c.visible ? (c.width > 0 ? c.width : 80) : 0;
+    // Every heading whole, with room for the scroll bar when the rows go beyond the eight shown.
+    constexpr int kShownRows = 8;
+    int width = 2 * popup->frameWidth();
+    for (int c = 0; c < popup->columnCount(); ++c) {
+        if (popup->isColumnHidden(c))
+            continue;
+        const int wanted = std::max(popup->column(c).width > 0 ? popup->column(c).width : 80,
+                                    popup->horizontalHeader()->sectionSizeHint(c));
+        popup->setColumnWidth(c, wanted);
+        width += wanted;
     }
-    popup->resize(std::max(width, cell.width()), 8 * rowHeight(at.row()) + horizontalHeader()->height());
-    popup->move(viewport()->mapToGlobal(cell.bottomLeft()));
+    const int rows = popup->tableModel()->rowCount();
+    if (rows > kShownRows)
+        width += popup->verticalScrollBar()->sizeHint().width();
+    width = std::max({width, list->width, cell.width()});
+    const int listed = std::max(1, std::min(rows, kShownRows));
+    const int height = listed * rowHeight(at.row()) + popup->horizontalHeader()->sizeHint().height() + 2 * popup->frameWidth();
+    // Under the cell, or over it when the screen ends first; never beyond its edges.
+    QRect place(viewport()->mapToGlobal(cell.bottomLeft()) + QPoint(0, 1), QSize(width, height));
+    const QScreen* on = screen();
+    if (const QScreen* s = QGuiApplication::screenAt(viewport()->mapToGlobal(cell.center())))
+        on = s;
+    if (on) {
+        const QRect room = on->availableGeometry();
+        if (place.bottom() > room.bottom())
+            place.moveBottom(viewport()->mapToGlobal(cell.topLeft()).y() - 1);
+        if (place.top() < room.top())
+            place.moveTop(room.top());
+        if (place.right() > room.right())
+            place.moveRight(room.right());
+        if (place.left() < room.left())
+            place.moveLeft(room.left());
+    }
+    popup->setGeometry(place);
     popup->show();
     popup->setFocus();
     return true;

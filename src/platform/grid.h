@@ -171,6 +171,16 @@ public:
     // Commits the cell being edited into the work area; false when the hooks or the
     // field refused it (the cell then stays in edit). True when nothing was in edit.
     bool commitEdit();
+    // Ends the edit as leaving the cell does, for a save or any other step that writes
+    // what was typed: commits an open edit and, when the current cell was written since
+    // it last passed the leave check (a write whose check refused included), raises
+    // beforeRowColChange with no move to follow (finishingEdit() true meanwhile), so the
+    // window's check and what it derives run. False when the commit or the check
+    // refused: the cell stays current, back in edit with the keyboard. The caller then
+    // writes nothing.
+    bool finishEdit();
+    // beforeRowColChange raised by finishEdit(): the cell is checked, not left.
+    bool finishingEdit() const { return m_finishing; }
 
     WorkAreaModel* tableModel() const { return m_model; }
 
@@ -266,6 +276,9 @@ private:
     bool m_forwardingKey = false; // a key already through the hook, on its way to the editor
     bool m_applyingColumns = false;
     bool m_inFocusLeave = false;  // the leave hook is running (its questions move the focus)
+    bool m_finishing = false;     // finishEdit() is raising the leave check
+    // The cell last written whose leave check has not passed since: finishEdit() checks it.
+    QPersistentModelIndex m_uncheckedCell;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     std::vector<int> m_buttonsOff;  // columns whose cell button is switched off

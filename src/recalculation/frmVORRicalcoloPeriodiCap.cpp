@@ -166,7 +166,7 @@ bool frmVORRicalcoloPeriodiCap::Update() {
     try {
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
         if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun database di conto aperto"));
-        TDBGrid1->commitEdit();
+        if (!TDBGrid1->finishEdit()) return false;  // the refused cell stays in edit
         K::Update(*conto, m_editor);
         return true;
     } catch (const vb::Error& e) {

@@ -267,7 +267,7 @@ void frmVORRicalcoloSet::Edit() { m_periodi->Edit(); }
 const recalc::periodi::Schedule& frmVORRicalcoloSet::schedule() const { return m_periodi->schedule(); }
 
 void frmVORRicalcoloSet::cmdOK_Click() {
-    if (!grdDataGrid1->commitEdit()) return;
+    if (!grdDataGrid1->finishEdit()) return;
     recalc::ImpostazioniRicalcolo s;
     recalc::RecalcOptions& o = s.opzioni;
     o.nBaseDebito = nBaseDebito;

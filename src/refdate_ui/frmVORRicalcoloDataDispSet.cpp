@@ -98,7 +98,7 @@ void frmVORRicalcoloDataDispSet::AddNew() { m_periodi->AddNew(); }
 void frmVORRicalcoloDataDispSet::Edit() { m_periodi->Edit(); }
 
 void frmVORRicalcoloDataDispSet::cmdOK_Click() {
-    if (!grdDataGrid1->commitEdit()) return;
+    if (!grdDataGrid1->finishEdit()) return;
     if (schedule().modificati) {
         try {
             recalc::periodi::Periodi_Scrivi(conto(), *schedule().periodi);

@@ -159,7 +159,7 @@ void DatedEditor::Valuta() {
 }
 
 void DatedEditor::Update() {
-    if (!m_area || !m_grid->commitEdit()) return;
+    if (!m_area || !m_grid->finishEdit()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         // Rows are written back only where they were read.

@@ -202,7 +202,7 @@ void frmVORCausali::Delete() {
 
 void frmVORCausali::Update() {
     if (!m_area) return;
-    if (!m_grid->commitEdit()) return;  // the refused cell stays in edit
+    if (!m_grid->finishEdit()) return;  // the refused cell stays in edit
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         const db::ConnectionPtr interno = support::Ambiente().internalConnection();

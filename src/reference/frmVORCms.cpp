@@ -87,11 +87,12 @@ frmVORCms::frmVORCms(QWidget* parent) : DatedEditor(kSettings, parent) {
         const wa::RowStatus state = m_area->status();
         const bandrows::CellCheck check = checker().leaveCell(col, cells, m_editedColumn == col);
         m_area->setStatus(state);  // cells written by the check leave the state as it was
-        m_editedColumn = -1;
         if (check.verdict == bandrows::CellVerdict::Refuse) {
+            // Still the typed value: once it passes, its twin limit follows it.
             cancel = true;
             frame()->refuse(check.column, check.beep);
         } else {
+            m_editedColumn = -1;
             frame()->selectCellText();
         }
     });

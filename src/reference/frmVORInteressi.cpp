@@ -429,6 +429,7 @@ bool frmVORInteressi::txtCodice_Validate() {
 }
 
 void frmVORInteressi::AddNew() {
+    if (!m_headerGrid->finishEdit() || !m_rowsGrid->finishEdit()) return;
     m_bAddNew = true;
     m_bEdit = false;
     const db::ConnectionPtr conto = support::Ambiente().ConnConto();
@@ -449,6 +450,7 @@ void frmVORInteressi::AddNew() {
     RigheTassi_Carica(0, 0);
     m_command1->setEnabled(false);
     m_headerGrid->setAllowEdits(true);
+    const QScopedValueRollback<bool> loading(m_loadingList, true);  // its rows are there already
     m_headerGrid->offerCell(HDescrizione);
 }
 
@@ -468,7 +470,9 @@ void frmVORInteressi::Edit() {
 
 void frmVORInteressi::Update() {
     if (!m_headers) return;
-    if (!m_headerGrid->commitEdit() || !m_rowsGrid->commitEdit()) return;
+    // What is typed passes the checks of leaving its cell, the twin limits included.
+    if (!m_headerGrid->finishEdit() || !m_rowsGrid->finishEdit()) return;
+    if (!descrizioniPresenti()) return;
     const db::ConnectionPtr conto = support::Ambiente().ConnConto();
     QString writing;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -491,15 +495,61 @@ void frmVORInteressi::Update() {
 
 // ---- header grid -------------------------------------------------------------------------
 
+void frmVORInteressi::descrizioneVuota() {
+    prompt::current().message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
+                              QStringLiteral("Attenzione !!\r\nIl campo 'Descrizione' non può essere vuoto"));
+}
+
+bool frmVORInteressi::descrizioneVerifica() {
+    if (!m_headers || m_headers->bof() || m_headers->eof()) return true;
+    if (!m_headerGrid->text(HDescrizione).trimmed().isEmpty()) return true;
+    descrizioneVuota();
+    {
+        // Back to the description of the same header: its rows stay as typed.
+        const QScopedValueRollback<bool> staying(m_loadingList, true);
+        m_headerGrid->setCurrentColumn(HDescrizione);
+    }
+    {
+        // Sent to the header for its description: the rates are no more left than saved.
+        const QScopedValueRollback<bool> toHeader(m_toHeader, true);
+        m_headerGrid->setFocus();
+    }
+    m_headerGrid->editCurrentCell();
+    return false;
+}
+
+bool frmVORInteressi::descrizioniPresenti() {
+    for (int pos = 0; pos < m_headers->recordCount(); ++pos) {
+        const wa::RowRef h = m_headers->rowAt(pos);
+        if (h.getInt(Tipo) != 0 || h.status() == wa::StatusDeleted || h.status() == wa::StatusRead) continue;
+        if (!h.getText(Descrizione).trimmed().isEmpty()) continue;
+        // Moving to another header reads its rows: the rates typed here are not dropped for it.
+        if (pos == m_rowsOwner || !m_bTassiModificati) {
+            if (pos != m_headers->absolutePosition()) {
+                m_headers->setAbsolutePosition(pos);
+                m_headerGrid->syncFromWorkArea();
+            }
+            descrizioneVerifica();
+        } else {
+            descrizioneVuota();
+        }
+        return false;
+    }
+    return true;
+}
+
 void frmVORInteressi::connectHeaderGrid() {
     grid::DataGrid* g = m_headerGrid;
-    m_headerFrame = new dated::GridFrame(
-        g, {HStato, {QString(), QString(), QString(), QStringLiteral("Tabella Tassi Eliminata (Doppio Click per Ripristinare)")}});
-    connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    m_headerFrame = new dated::GridFrame(g, {});
+    // Every move, also to another cell of the same header, reads its rows again.
+    connect(g->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& now, const QModelIndex& before) {
-                if (m_loadingList || now.row() == before.row()) return;
+                if (m_loadingList || now == before || !now.isValid()) return;
                 headerRowChanged();
             });
+    connect(g, &grid::DataGrid::beforeRowColChange, this, [this](bool& cancel) {
+        if (!cancel && !descrizioneVerifica()) cancel = true;
+    });
     connect(g, &grid::DataGrid::beforeColEdit, this, [this](int, bool& cancel) {
         // General tables are listed for reference only.
         cancel = currentHeaderTipo() != 0;
@@ -514,26 +564,56 @@ void frmVORInteressi::connectHeaderGrid() {
                                   QStringLiteral("Attenzione !!\r\nIl campo 'Descrizione' non può essere vuoto"));
         cancel = true;
     });
-    // Enter on a described table goes on to its rows, at the first cell typed.
     connect(g, &grid::DataGrid::keyPress, this, [this, g](int& key, Qt::KeyboardModifiers) {
-        if ((key != Qt::Key_Return && key != Qt::Key_Enter) || g->currentColumn() != HDescrizione) return;
-        if (!m_rows || m_rows->recordCount() == 0 || !rowsEditable() || !m_rowsGrid->allowEdits()) return;
-        if (!g->commitEdit()) {
+        if (key == Qt::Key_F6) {
             key = 0;
+            m_rowsGrid->setFocus();
             return;
         }
-        if (g->text(HDescrizione).trimmed().isEmpty()) return;
+        if ((key != Qt::Key_Return && key != Qt::Key_Enter) || g->currentColumn() != HDescrizione) return;
         key = 0;
-        m_rowsGrid->setCurrentRow(0);
-        m_rowsGrid->offerCell(1);
+        if (!g->commitEdit() || !descrizioneVerifica()) return;
+        if (!m_headers || m_headers->bof() || m_headers->eof()) return;
+        const wa::RowStatus state = m_headers->status();
+        if (state == wa::StatusNew || state == wa::StatusChanged) {
+            // A table being written goes on to its rates, at the first cell typed.
+            if (m_rows && m_rows->recordCount() > 0 && rowsEditable() && m_rowsGrid->allowEdits()) {
+                m_rowsGrid->setCurrentRow(0);
+                m_rowsGrid->offerCell(1);
+            } else {
+                m_rowsGrid->setFocus();
+            }
+            return;
+        }
+        // Any other goes on to the next table, after the last to the first, and its rates.
+        m_headers->setAbsolutePosition((m_headers->absolutePosition() + 1) % m_headers->recordCount());
+        g->syncFromWorkArea();
     });
     m_headerFrame->mayToggle = [this](int row) { return m_headers->rowAt(row).getInt(Tipo) == 0; };
     m_headerFrame->toggled = [this](int) { setModified(true); };
-    connect(g, &grid::DataGrid::cellTip, this, [this](int row, int col, QString& text) {
-        if (row < 0 || !m_headers) return;
-        if (col == HUpdate)
-            text = m_headers->rowAt(row).getInt(interessi::Update) == 0 ? QStringLiteral("Tabella Tassi Ruriridota")
+    // The tips tell of the current header, whatever row the pointer is on.
+    connect(g, &grid::DataGrid::cellTip, this, [this](int, int col, QString& text) {
+        text.clear();
+        if (!m_headers || m_headers->bof() || m_headers->eof()) return;
+        switch (col) {
+        case HDescrizione: text = QStringLiteral("Descrizione della Tabella Tassi"); break;
+        case HStato: {
+            static const char* states[4] = {"Nuova Tabella Tassi", "Tabella Tassi OK", "Tabella Tassi Modificata",
+                                            "Tabella Tassi Eliminata (Doppio Click per Ripristinare)"};
+            const int state = int(m_headers->status());
+            if (state >= 0 && state < 4) text = QString::fromUtf8(states[state]);
+            break;
+        }
+        case HTipo:
+            text = m_headers->getInt(Tipo) == 0 ? QStringLiteral("Tabella Tassi specifica del Conto")
+                                                : QStringLiteral("Tabella Tassi generale dell'Appicazione");
+            break;
+        case HUpdate:
+            text = m_headers->getInt(interessi::Update) == 0 ? QStringLiteral("Tabella Tassi Ruriridota")
                                                              : QStringLiteral("Tabella Tassi NON Ruriridota");
+            break;
+        default: break;
+        }
     });
 }
 
@@ -563,11 +643,12 @@ void frmVORInteressi::connectRowsGrid() {
         const int col = g->currentColumn();
         dated::GridBandCells cells(m_rowsGrid, *m_rows, Digitata, LatoDigitato);
         const bandrows::CellCheck check = checker().leaveCell(col, cells, m_editedColumn == col);
-        m_editedColumn = -1;
         if (check.verdict == bandrows::CellVerdict::Refuse) {
+            // Still the typed value: once it passes, its twin limit follows it.
             cancel = true;
             m_rowsFrame->refuse(check.column, check.beep);
         } else {
+            m_editedColumn = -1;
             m_rowsFrame->selectCellText();
         }
     });
@@ -578,7 +659,7 @@ void frmVORInteressi::connectRowsGrid() {
         if (m_rows && m_rows->recordCount() == 0 && rowsEditable()) RigaTassi_Aggiungi();
     });
     connect(g, &grid::DataGrid::beforeFocusLeave, this, [this](bool& cancel) {
-        if (!m_bTassiModificati) return;
+        if (!m_bTassiModificati || m_toHeader) return;
         if (support::Messaggi().Messaggio(QStringLiteral("MG"), 2100) == prompt::Yes) {
             Update();
             cancel = m_bTassiModificati;

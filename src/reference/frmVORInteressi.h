@@ -96,6 +96,11 @@ private:
     bool rowsEditable() const;
     void RigaTassi_Aggiungi();
     void enterPressed(int& key);
+    // A header's description is never blank: the box, and the cell back in edit.
+    void descrizioneVuota();
+    bool descrizioneVerifica();
+    // Every new or changed header of the account has its description; else the box.
+    bool descrizioniPresenti();
     bool lire() const;
     bandrows::BandRowChecker checker() const;
 
@@ -126,4 +131,5 @@ private:
     std::optional<vb::Date> m_dUltimaVariazione;
     bandrows::BandValues m_RigaCopiata;
     int m_editedColumn = -1;  // the rows grid's cell written since it became current
+    bool m_toHeader = false;  // the focus sent to a header lacking its description
 };

@@ -301,8 +301,7 @@ void save(db::Connection& conto, const wa::WorkArea& headers, int rowsOwner, con
     }
     for (int pos = 0; pos < headers.recordCount(); ++pos) {
         const wa::RowRef h = headers.rowAt(pos);
-        if (blank(h.value(Codice)) || blank(h.value(Descrizione))) continue;  // never stored
-        if (h.getInt(Tipo) != 0) continue;                                    // general tables are read only
+        if (h.getInt(Tipo) != 0) continue;  // general tables are read only
         writing = h.getText(Descrizione).trimmed();
         long long id = h.getInt(ID);
         if (h.status() == wa::StatusDeleted) {
@@ -311,6 +310,12 @@ void save(db::Connection& conto, const wa::WorkArea& headers, int rowsOwner, con
                 conto.exec(eraseRows, {id});
             }
             continue;
+        }
+        if (blank(h.value(Codice)) || blank(h.value(Descrizione))) {
+            if (h.status() == wa::StatusRead) continue;  // stored so, and not touched
+            // A table without its name is refused, never passed over with its rates.
+            writing = h.getText(Codice).trimmed();
+            throw vb::Error(vb::ErrorCode::InvalidArgument, QStringLiteral("Il campo 'Descrizione' non può essere vuoto"));
         }
         bool found = false;
         if (id != 0) {

@@ -88,8 +88,8 @@ void addHeader(wa::WorkArea& headers, const QString& codice);
 // Writes the account tables of the header list in one transaction: headers marked
 // deleted are removed with their rows, new ones inserted, changed ones rewritten
 // (Codice kept), and the rows area, which belongs to the header at list position
-// rowsOwner (-1: none), replaces that table's rows. Headers with a blank code or
-// description and general tables are passed over. A trailing all-zero row is dropped
+// rowsOwner (-1: none), replaces that table's rows. General tables are passed over; a
+// new or changed header with a blank code or description refuses the save. A trailing all-zero row is dropped
 // only when the window appended it and nobody typed in it. A header it writes or removes
 // that another copy of the program changed or removed since the load, a header added
 // since, or a change to the rows of the table it rewrites refuses the save

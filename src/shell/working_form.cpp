@@ -260,6 +260,14 @@ bool WorkingForm::askToSave() {
 
 void WorkingForm::closeEvent(QCloseEvent* event) {
     if (!m_unloaded) {
+        // A value still being typed is a change the closing question is about; one its
+        // cell refuses keeps the window open.
+        for (grid::DataGrid* g : findChildren<grid::DataGrid*>()) {
+            if (g->isEditing() && !g->commitEdit()) {
+                event->ignore();
+                return;
+            }
+        }
         if (!askToSave()) {
             event->ignore();
             return;

@@ -9,7 +9,8 @@
 //    whose load or first read failed closed again;
 //  - geometry and one grid's column widths kept in the settings store, under the
 //    window's own sub-key (GrigliaImposta, FormImposta);
-//  - the modified flag and the closing question: Yes saves through Update and a save
+//  - the modified flag and the closing question (a cell still in edit written first,
+//    so that it counts as a change): Yes saves through Update and a save
 //    that fails (the flag still set afterwards) keeps the window open, No closes
 //    without saving, Cancel keeps the window open;
 //  - what the save button shows while it is active (setSaveState);

@@ -411,3 +411,20 @@ TEST_F(PlanEditorWindow, EscClosesThroughTheQuestionAndF10Saves) {
     QApplication::processEvents();
     EXPECT_FALSE(w->isVisible());
 }
+
+// Coming into the grid from another control starts at the first instalment's rate,
+// wherever the cursor was left.
+TEST_F(PlanEditorWindow, TheGridTakingTheFocusStartsAtTheFirstRate) {
+    auto w = open(0);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    grid::DataGrid* g = w->TDBGrid2();
+    g->setCurrentRow(6);
+    g->setCurrentColumn(8);
+    w->txtCapitale()->setFocus();
+    QApplication::processEvents();
+    g->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(g->currentRow(), 0);
+    EXPECT_EQ(g->currentColumn(), 2);
+}

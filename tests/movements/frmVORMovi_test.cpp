@@ -843,7 +843,8 @@ TEST_F(Ledger, SearchStandsOnTheMovementInItsMonthOrSaysItIsMissing) {
 
 // Texts typed into a new row of a new month and saved at once with F10 (after a Tab
 // where the keys end with one): each refused with its box, the cell current and in
-// edit, nothing stored; or stored as it shows.
+// edit, nothing stored; or stored as it shows. F10 takes the cell being typed through
+// the check of leaving it, its questions included, as a Tab would.
 TEST_F(Ledger, TypedTextsThenF10AreRefusedWithTheirBoxOrStoredAsShown) {
     struct Case {
         const char* mese;  // the month shown
@@ -853,6 +854,7 @@ TEST_F(Ledger, TypedTextsThenF10AreRefusedWithTheirBoxOrStoredAsShown) {
         int boxes;
         int col;             // the cell current after the refusal
         const char* stored;  // "booked|value|sign|amount in the month's currency"
+        const char* question = "";  // stored: the end of the question asked on the way (answered Yes)
     };
     const char* const aprile = "01/04/2005";
     const Case cases[] = {
@@ -896,15 +898,15 @@ TEST_F(Ledger, TypedTextsThenF10AreRefusedWithTheirBoxOrStoredAsShown) {
          ""},
         {aprile, "5\t\t\t\t100\t50\t", "Ambedue gli Importi sono <>0\r\nUn solo Importo deve essere immesso", 2,
          ColVEDare, ""},
-        {aprile, "5\t\t\t\t\t50\x01" "100", "Ambedue gli Importi sono <>0\r\nUn solo Importo deve essere immesso", 1,
-         ColVEDare, ""},
+        // a debit typed over a credit: leaving it clears the credit
+        {aprile, "5\t\t\t\t\t50\x01" "100", "", 0, 0, "05/04/2005|01/04/2005|D|100.00"},
         {aprile, "5\t\t\t\t1234567890123456", "non \u00e8 valido per la colonna Importo Dare \u20ac", 1, ColVEDare, ""},
         {aprile, "5\t\t\t\tabc", "non \u00e8 valido per la colonna Importo Dare \u20ac", 1, ColVEDare, ""},
         {aprile, "5\t\t\t\t1.234,56", "", 0, 0, "05/04/2005|01/04/2005|D|1234.56"},
         {aprile, "5\t\t\t\t\t1.234,56", "", 0, 0, "05/04/2005|01/04/2005|A|1234.56"},
         {aprile, "5\t\t\t\t9999999999999,99", "", 0, 0, "05/04/2005|01/04/2005|D|9999999999999.99"},
         {aprile, "5\t\t\t\t100\t0", "", 0, 0, "05/04/2005|01/04/2005|D|100.00"},
-        {aprile, "5\t\t\t\t0\t0", "", 0, 0, "05/04/2005|01/04/2005|A|0.00"},
+        {aprile, "5\t\t\t\t0\t0", "", 1, 0, "05/04/2005|01/04/2005|A|0.00", "Ambedue gli Importi sono 0 - Forzare ?"},
         // in Lire
         {"01/12/2001", "5\t\t\t\t-5", "Importo -5 \u00a3 NON Valido", 1, ColVLDare, ""},
         {"01/12/2001", "5\t\t\t\t1000\t500", "Ambedue gli Importi sono <>0\r\nUn solo Importo deve essere immesso", 1,
@@ -960,7 +962,10 @@ TEST_F(Ledger, TypedTextsThenF10AreRefusedWithTheirBoxOrStoredAsShown) {
             EXPECT_EQ(grid()->currentColumn(), c.col);
             EXPECT_TRUE(grid()->isEditing());
         } else {
-            EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" ; ").toStdString();
+            EXPECT_EQ(int(boxes.size()), c.boxes) << boxes.join(" ; ").toStdString();
+            if (!boxes.isEmpty()) {
+                EXPECT_TRUE(boxes.back().endsWith(QString::fromUtf8(c.question))) << boxes.back().toStdString();
+            }
             EXPECT_EQ(stored, QStringList{QString::fromLatin1(c.stored)});
             EXPECT_FALSE(ledger->bDaSalvare());
         }

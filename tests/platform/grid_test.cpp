@@ -563,6 +563,69 @@ TEST_F(GridTest, AHandlerThatMovesTheCellOverridesTheUsersMove) {
     EXPECT_EQ(grid.currentColumn(), 1);
 }
 
+// A save ends the edit as leaving the cell does: the typed value meets the window's
+// leave check, which may derive other cells from it or refuse it.
+TEST_F(GridTest, FinishEditPutsTheWrittenCellThroughTheLeaveCheck) {
+    int checks = 0;
+    std::vector<bool> finishing;
+    QObject::connect(&grid, &grid::DataGrid::beforeRowColChange, &grid, [&](bool& cancel) {
+        ++checks;
+        finishing.push_back(grid.finishingEdit());
+        if (grid.currentColumn() != 1)
+            return;
+        if (grid.value(1).toDouble() > 100) {
+            cancel = true;
+            return;
+        }
+        grid.setValue(0, QString("D") + grid.text(1));  // what the check derives
+    });
+    // Typed and still in edit: refused, the cell back in edit with the keyboard.
+    goTo(0, 1);
+    type("150");
+    ASSERT_TRUE(grid.isEditing());
+    EXPECT_FALSE(grid.finishEdit());
+    EXPECT_EQ(checks, 1);
+    EXPECT_TRUE(grid.isEditing());
+    EXPECT_EQ(grid.currentRow(), 0);
+    EXPECT_EQ(grid.currentColumn(), 1);
+    EXPECT_EQ(grid.currentCellText(), "150,00");
+    EXPECT_TRUE(QApplication::focusWidget() && grid.isAncestorOf(QApplication::focusWidget()));
+    // Nothing typed since: the refused value is checked again, and refused again.
+    EXPECT_FALSE(grid.finishEdit());
+    EXPECT_EQ(checks, 2);
+    press(Qt::Key_Escape);
+
+    // Refused by the check on Tab: the next save still meets it.
+    goTo(1, 1);
+    type("200");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(checks, 3);
+    EXPECT_EQ(grid.currentColumn(), 1);
+    EXPECT_FALSE(grid.finishEdit());
+    EXPECT_EQ(checks, 4);
+    grid.selectCellText(0, int(grid.currentCellText().size()));
+    type("50");
+    EXPECT_TRUE(grid.finishEdit());
+    EXPECT_EQ(checks, 5);
+    EXPECT_FALSE(grid.isEditing());
+    EXPECT_EQ(area->valueAt(1, Importo), Variant(50.0));
+    EXPECT_EQ(area->valueAt(1, Codice), Variant("D50,00"));
+    // Passed: until the next write there is nothing to check.
+    EXPECT_TRUE(grid.finishEdit());
+    EXPECT_EQ(checks, 5);
+    goTo(2, 0);
+    EXPECT_TRUE(grid.finishEdit());
+    EXPECT_EQ(checks, 5);
+    // A cell passed on leaving it is not checked again.
+    goTo(2, 1);
+    type("7");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(checks, 6);
+    EXPECT_TRUE(grid.finishEdit());
+    EXPECT_EQ(checks, 6);
+    EXPECT_EQ(finishing, (std::vector<bool>{true, true, false, true, true, false}));
+}
+
 TEST_F(GridTest, KeyHookSwallowsAndReplacesKeysInTheGridAndTheEditor) {
     bool swallowEnter = true;
     QObject::connect(&grid, &grid::DataGrid::keyPress, &grid, [&](int& key, Qt::KeyboardModifiers) {
@@ -959,4 +1022,47 @@ TEST_F(GridTest, ABoundDropDownListOffersTheFilteredRowsAndPutsTheChoiceInTheCel
     ASSERT_TRUE(grid.isDropDownOpen());
     EXPECT_EQ(grid.dropDownGrid()->currentRow(), 1);
     QTest::keyClick(grid.dropDownGrid(), Qt::Key_Escape);
+}
+
+// A list opened near the bottom of the screen opens over its cell, inside the screen,
+// every heading whole.
+TEST_F(GridTest, ADropDownListOpensInsideTheScreenWithItsHeadingsWhole) {
+    auto list = std::make_shared<grid::DropDownList>();
+    list->area = std::make_shared<wa::WorkArea>(std::vector<wa::FieldDef>{
+        {"Descrizione", wa::FieldType::Text, 64}, {"ID", wa::FieldType::Int64}, {"Codice", wa::FieldType::Text, 12}});
+    for (int i = 0; i < 12; ++i) {
+        list->area->addLoaded();
+        list->area->setValue(0, QString("Tabella %1").arg(i));
+        list->area->setValue(1, i);
+        list->area->setValue(2, QString("T%1").arg(i));
+    }
+    list->columns.resize(3);
+    const char* fields[] = {"Descrizione", "ID", "Codice"};
+    for (int c = 0; c < 3; ++c) {
+        list->columns[std::size_t(c)].field = fields[c];
+        list->columns[std::size_t(c)].caption = QString("Intestazione lunga di %1").arg(fields[c]);
+        list->columns[std::size_t(c)].width = 30;
+    }
+    list->valueField = "Descrizione";
+    grid::Column col = grid.column(0);
+    col.list = list;
+    grid.setColumn(0, col);
+
+    const QRect room = grid.screen()->availableGeometry();
+    grid.move(room.right() - 300, room.bottom() - 150);
+    QCoreApplication::processEvents();
+    goTo(2, 0);
+    ASSERT_TRUE(grid.openDropDown());
+    grid::DataGrid* popup = grid.dropDownGrid();
+    const QRect shown = popup->geometry();
+    EXPECT_TRUE(room.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+    const QRect cell = grid.visualRect(grid.tableModel()->index(2, 0));
+    EXPECT_LT(shown.bottom(), grid.viewport()->mapToGlobal(cell.topLeft()).y());  // over the cell
+    int columns = 0;
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_GE(popup->columnWidth(c), popup->horizontalHeader()->sectionSizeHint(c)) << c;
+        columns += popup->columnWidth(c);
+    }
+    EXPECT_GE(popup->viewport()->width(), columns);  // beside the scroll bar
+    QTest::keyClick(popup, Qt::Key_Escape);
 }

@@ -183,9 +183,19 @@ TEST_F(InteressiStore, SaveWritesDeletedNewAndChangedHeaders) {
     headers->setText(Descrizione, "Nuovo nome");
     addHeader(*headers, nextCode(f.conto(), *headers));
     headers->setText(Descrizione, "Tabella nuova");
-    addHeader(*headers, "0005");  // never described: not stored
+    addHeader(*headers, "0005");  // never described: refused, never passed over
+    const auto rates = rowsOf({{d(2010, 1, 1), 4.5}, {d(2010, 3, 1), 5.5}});
+    try {
+        save(*headers, 3, rates.get());
+        ADD_FAILURE() << "a table without its description was saved";
+    } catch (const vb::Error& e) {
+        EXPECT_EQ(e.description(), QString::fromUtf8("Il campo 'Descrizione' non può essere vuoto"));
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM VOR_InteressiT")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM VOR_InteressiT WHERE Descrizione = 'Nuovo nome'")), 0);
+    headers->markDeleted();  // dropped by the user, it goes
 
-    save(*headers, 3, rowsOf({{d(2010, 1, 1), 4.5}, {d(2010, 3, 1), 5.5}}).get());
+    save(*headers, 3, rates.get());
 
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM VOR_InteressiT WHERE TIN_ID = %1").arg(gone)), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM VOR_InteressiR WHERE TIR_IDTestata = %1").arg(gone)), 0);

@@ -8,6 +8,7 @@
 #include "common/program_environment.h"
 #include "platform/clock.h"
 #include "platform/grid.h"
+#include "platform/grid_model.h"
 #include "platform/prompt_double.h"
 #include "platform/report_preview.h"
 #include "platform/workarea.h"
@@ -25,6 +26,10 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+// Readable texts in failure messages.
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+static void PrintTo(const QStringList& l, std::ostream* os) { *os << l.join(" ; ").toStdString(); }
 
 namespace {
 
@@ -352,6 +357,118 @@ TEST_F(InteressiWindow, CodeBoxChecksTheGeneralTablesCodes) {
         w->txtCodice()->setText(c.code);
         EXPECT_EQ(w->txtCodice_Validate(), c.accepted) << c.code << " " << c.adding;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The header grid: its tips tell of the current header; Enter on the description of an
+// unchanged header goes to the next one (after the last, the first); F6 goes to the
+// rates; every move, also to another cell of the same header, reads its rates again.
+TEST_F(InteressiWindow, HeaderGridTipsEnterF6AndRatesReadOnEveryMove) {
+    f.addRateTable(fixture::Account, "0001", {{fixture::d(2023, 3, 1), 7.5}});
+    f.addRateTable(fixture::Account, "0002", {{fixture::d(2023, 3, 1), 9.0}});
+    open();
+    grid::DataGrid* headers = w->TDBGrid2();
+    const auto tip = [headers](int col) {
+        QString text = headers->tableModel()->index(1, col).data().toString();
+        emit headers->cellTip(1, col, text);  // the pointer on the second row: the current one tells
+        return text;
+    };
+    EXPECT_EQ(tip(0), "");
+    EXPECT_EQ(tip(1), "Descrizione della Tabella Tassi");
+    EXPECT_EQ(tip(2), "Tabella Tassi OK");
+    EXPECT_EQ(tip(3), "Tabella Tassi generale dell'Appicazione");
+    w->Option1(2)->click();
+    ASSERT_EQ(w->WorkAreaTestateTassi()->recordCount(), 2);
+    headers->setCurrentRow(0);
+    EXPECT_EQ(tip(3), "Tabella Tassi specifica del Conto");
+    w->WorkAreaTestateTassi()->setStatusAt(0, wa::StatusChanged);
+    EXPECT_EQ(tip(2), "Tabella Tassi Modificata");
+    w->WorkAreaTestateTassi()->setStatusAt(0, wa::StatusDeleted);
+    EXPECT_EQ(tip(2), "Tabella Tassi Eliminata (Doppio Click per Ripristinare)");
+    w->WorkAreaTestateTassi()->setStatusAt(0, wa::StatusRead);
+
+    // Enter on an unchanged description: the next table and its rates, then round to the first.
+    headers->setFocus();
+    headers->setCurrentColumn(1);
+    QTest::keyClick(headers, Qt::Key_Return);
+    EXPECT_EQ(headers->currentRow(), 1);
+    EXPECT_EQ(headers->currentColumn(), 1);
+    EXPECT_EQ(rows().getDouble(XXX_PInteresse), 9.0);
+    QTest::keyClick(headers, Qt::Key_Return);
+    EXPECT_EQ(headers->currentRow(), 0);
+    EXPECT_EQ(rows().getDouble(XXX_PInteresse), 7.5);
+
+    // Another cell of the same table: its rates are read again, whatever was in the grid.
+    rows().setDouble(XXX_PInteresse, 1.0);
+    QTest::mouseClick(headers->viewport(), Qt::LeftButton, {},
+                      headers->visualRect(headers->tableModel()->index(0, 0)).center());
+    EXPECT_EQ(headers->currentColumn(), 0);
+    EXPECT_EQ(rows().getDouble(XXX_PInteresse), 7.5);
+
+    QTest::keyClick(headers, Qt::Key_F6);
+    EXPECT_TRUE(w->TDBGrid1()->hasFocus());
+    EXPECT_TRUE(prompts.calls().empty()) << prompts.calls().front().text.toStdString();
+}
+
+// A new table has a description before it is left or saved: the rates typed under it are
+// never dropped for the want of one.
+TEST_F(InteressiWindow, ANewTableIsNeitherLeftNorSavedWithoutItsDescription) {
+    f.addRateTable(fixture::Account, "0001", {{fixture::d(2023, 3, 1), 7.5}});
+    open();
+    w->Option1(2)->click();
+    grid::DataGrid* headers = w->TDBGrid2();
+    prompts.queueAnswer(prompt::No);  // leaving the rates for the new table's description: not saved yet
+    w->AddNew();
+    prompts.clear();
+    ASSERT_EQ(w->WorkAreaTestateTassi()->recordCount(), 2);
+    EXPECT_EQ(headers->currentRow(), 1);
+    const QString blank = "VOR|Attenzione !!\r\nIl campo 'Descrizione' non può essere vuoto";
+    const auto boxes = [this] {
+        QStringList out;
+        for (const auto& c : prompts.messages()) out << c.title + "|" + c.text;
+        prompts.clear();
+        return out;
+    };
+
+    // Another table clicked: refused, the description back in edit.
+    QTest::mouseClick(headers->viewport(), Qt::LeftButton, {},
+                      headers->visualRect(headers->tableModel()->index(0, 1)).center());
+    EXPECT_EQ(boxes(), QStringList{blank});
+    EXPECT_EQ(headers->currentRow(), 1);
+    EXPECT_EQ(headers->currentColumn(), 1);
+    EXPECT_TRUE(headers->isEditing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+
+    // A rate typed under it, then the save: refused with the same box, nothing stored.
+    const long long tables = f.conto().scalar("SELECT COUNT(*) FROM VOR_InteressiT").toLongLong();
+    const long long rates = f.conto().scalar("SELECT COUNT(*) FROM VOR_InteressiR").toLongLong();
+    grid::DataGrid* g = w->TDBGrid1();
+    g->setFocus();
+    g->setCurrentRow(0);
+    g->setCurrentColumn(4);
+    QTest::keyClick(QApplication::focusWidget(), '6');
+    prompts.clear();
+    w->Update();
+    EXPECT_EQ(boxes(), QStringList{blank});
+    EXPECT_TRUE(w->bTestateModificate());
+    EXPECT_EQ(headers->currentRow(), 1);
+    EXPECT_TRUE(headers->isEditing());
+    EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_InteressiT").toLongLong(), tables);
+    EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_InteressiR").toLongLong(), rates);
+
+    // Described: Enter sends the user to its rates; the save stores the table with its rate.
+    headers->selectCellText(0, int(headers->currentCellText().size()));
+    for (QChar c : QString("Nuova")) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(g->hasFocus() || g->isAncestorOf(QApplication::focusWidget()));
+    w->Update();
+    EXPECT_EQ(boxes(), QStringList{});
+    EXPECT_EQ(fixture::queryRows(f.conto(), "SELECT T.Descrizione, R.TIR_PInteresse FROM VOR_InteressiT T JOIN "
+                                            "VOR_InteressiR R ON R.TIR_IDTestata = T.TIN_ID ORDER BY T.TIN_ID"),
+              (QStringList{"0001|7,5", "Nuova|6"}));
 }
 
 }  // namespace

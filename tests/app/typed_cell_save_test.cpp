@@ -1,0 +1,338 @@
+// Every window with an editable grid saves a value still being typed only through the
+// check of leaving its cell: refused with the cell's own box and the file untouched, or
+// stored with what the check derives from it (the twin in the other currency, the date
+// made of its parts). The value is typed and the save asked at once, as a user types
+// and presses F10 (or the window's own save button) without leaving the cell.
+
+#include "common/account_fixture.h"
+#include "common/file_checksum.h"
+#include "common/fresh_registry.h"
+#include "common/mortgage_file.h"
+#include "common/program_environment.h"
+#include "mortgage/frmZELMora.h"
+#include "mortgage/frmZELPagamenti.h"
+#include "mortgage/frmZELPianoAmmManuale.h"
+#include "mortgage/parameters.h"
+#include "platform/clock.h"
+#include "platform/currency.h"
+#include "platform/grid.h"
+#include "platform/prompt_double.h"
+#include "recalculation/frmVORRicalcoloSet.h"
+#include "reference/frmVORCms.h"
+#include "reference/frmVORFidi.h"
+#include "reference/frmVORInteressi.h"
+#include "schema/keystore.h"
+#include "shell/modVORMain.h"
+#include "shell/shared_state.h"
+#include "support/ambiente.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+// Readable texts in failure messages.
+static void PrintTo(const QStringList& l, std::ostream* os) { *os << l.join(" ; ").toStdString(); }
+
+namespace {
+
+using fixture::d;
+
+// What a case's window gives the test: the grid typed into, and the save.
+struct Opened {
+    std::unique_ptr<QWidget> window;
+    grid::DataGrid* grid = nullptr;
+    std::function<void()> save;
+};
+
+class TypedCellSave;
+
+struct Case;
+void PrintTo(const Case& c, std::ostream* os);
+
+struct Case {
+    const char* name;
+    bool mortgage;  // on a mortgage database; else on the account's
+    std::function<Opened(TypedCellSave&)> open;
+    int row, col;
+    QString invalid;  // empty: the cell refuses nothing a user would type here
+    QString box;      // title|text of the cell's box for the invalid value; empty: refused without one
+    QString valid;
+    QString query;           // what the save stores
+    QStringList stored;      // ... for the valid value
+    QStringList questions = {};  // the questions of the valid value's save (answered Yes)
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class TypedCellSave : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        modVORMain::resetShared();
+        vb::setFixedToday(d(2024, 5, 17));
+        support::Ambiente().setValutaLire(true);
+        if (GetParam().mortgage) {
+            support::Ambiente().setPathDati(m.dir.path());
+            ASSERT_EQ(support::Ambiente().DB_ApriConto(QStringLiteral("ZEL_TEST.MDB")), 0);
+        } else {
+            env.openAccount();
+        }
+    }
+    void TearDown() override {
+        opened.window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        support::Ambiente().DB_ChiudiConto();
+        vb::setFixedToday(std::nullopt);
+        modVORMain::resetShared();
+    }
+
+public:
+    db::Connection& conn() { return GetParam().mortgage ? *m.conn : f.conto(); }
+    QString file() { return GetParam().mortgage ? m.path : f.folder() + QStringLiteral("/CONTO.MDB"); }
+
+    template <class W>
+    std::unique_ptr<W> show(std::unique_ptr<W> w) {
+        w->show();
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        QApplication::processEvents();
+        return w;
+    }
+    // Types into the cell and asks the save at once: the cell is never left.
+    void typeAndSave(const QString& text) {
+        const Case& c = GetParam();
+        grid::DataGrid* g = opened.grid;
+        g->setFocus();
+        g->setCurrentRow(c.row);
+        g->setCurrentColumn(c.col);
+        for (const QChar ch : text) QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        ASSERT_TRUE(g->isEditing());
+        prompts.clear();
+        opened.save();
+        QApplication::processEvents();
+    }
+    QStringList boxes() {
+        QStringList out;
+        for (const auto& call : prompts.messages()) out << call.title + QLatin1Char('|') + call.text;
+        return out;
+    }
+
+    fixture::FreshRegistry registry;
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env{f};
+    fixture::MortgageFile m;
+    prompt::ScriptedPrompt prompts;
+    prompt::ScriptedPrompt::Installer use{prompts};
+    Opened opened;
+};
+
+// The cases with a value their cell refuses.
+class TypedCellRefused : public TypedCellSave {};
+
+TEST_P(TypedCellRefused, AnInvalidValueIsRefusedWithTheCellsBoxAndNothingIsStored) {
+    const Case& c = GetParam();
+    opened = c.open(*this);
+    ASSERT_TRUE(opened.grid);
+    const QByteArray before = fixture::checksum(file());
+    const QStringList box = c.box.isEmpty() ? QStringList{} : QStringList{c.box};
+    typeAndSave(c.invalid);
+    EXPECT_EQ(boxes(), box);
+    EXPECT_EQ(fixture::checksum(file()), before);
+    // The cell stays current and in edit, for the user to put right.
+    EXPECT_EQ(opened.grid->currentRow(), c.row);
+    EXPECT_EQ(opened.grid->currentColumn(), c.col);
+    EXPECT_TRUE(opened.grid->isEditing());
+    // Asked again without a change: refused again.
+    prompts.clear();
+    opened.save();
+    EXPECT_EQ(boxes(), box);
+    EXPECT_EQ(fixture::checksum(file()), before);
+}
+
+TEST_P(TypedCellSave, AValidValueIsStoredWithWhatItsCheckDerives) {
+    const Case& c = GetParam();
+    opened = c.open(*this);
+    ASSERT_TRUE(opened.grid);
+    typeAndSave(c.valid);
+    EXPECT_EQ(boxes(), c.questions);
+    EXPECT_EQ(fixture::queryRows(conn(), c.query), c.stored);
+}
+
+// ---- the windows -------------------------------------------------------------------------
+
+// An account table of one row: 5 % up to 5.000 Euro, 6 % beyond.
+Opened rateTable(TypedCellSave& s) {
+    const int id = s.f.addRateTable(fixture::Account, QStringLiteral("0001"), {{d(2024, 1, 1), 5.0, 5000, {{6.0, 0}}}});
+    Q_UNUSED(id);
+    auto w = s.show(std::make_unique<frmVORInteressi>());
+    w->activated();
+    w->Option1(2)->click();
+    Opened o;
+    o.grid = w->TDBGrid1();
+    frmVORInteressi* raw = w.get();
+    o.save = [raw] { raw->pressFunctionKey(Qt::Key_F10); };
+    o.window = std::move(w);
+    return o;
+}
+
+Opened creditLines(TypedCellSave& s) {
+    auto w = s.show(std::make_unique<frmVORFidi>());
+    w->activated();
+    Opened o;
+    o.grid = w->TDBGrid1();
+    frmVORFidi* raw = w.get();
+    o.save = [raw] { raw->pressFunctionKey(Qt::Key_F10); };
+    o.window = std::move(w);
+    return o;
+}
+
+Opened cmsTable(TypedCellSave& s) {
+    auto w = s.show(std::make_unique<frmVORCms>());
+    w->activated();
+    Opened o;
+    o.grid = w->TDBGrid1();
+    frmVORCms* raw = w.get();
+    o.save = [raw] { raw->pressFunctionKey(Qt::Key_F10); };
+    o.window = std::move(w);
+    return o;
+}
+
+// A mortgage of twelve instalments of 105 Euro (capital 100), the first four paid.
+Opened planEditor(TypedCellSave& s) {
+    mortgage::Parameters p;
+    p.durata = QStringLiteral("1");
+    p.importo = QStringLiteral("1.200,00");
+    p.dataAccensione = d(2004, 12, 31);
+    p.dataPrimaScadenza = d(2005, 1, 31);
+    p.tasso = QStringLiteral("5,250");
+    mortgage::saveParameters(s.conn(), p);
+    for (int k = 1; k <= 12; ++k)
+        s.conn().exec(QStringLiteral("INSERT INTO ZEL_Rate (RAT_Rata, RAT_DataScadenza, RAT_PInteresse, RAT_VLImporto, "
+                                     "RAT_VEImporto, RAT_VLQCapitale, RAT_VEQCapitale, RAT_Stato, Descrizione, Attivo, "
+                                     "DataRuriridomento) VALUES (?, ?, 5.25, ?, ?, ?, ?, ?, ' ', 1, ?)"),
+                      {k, d(2005, k, 28), currency::EuroInLire(105), 105.0, currency::EuroInLire(100), 100.0,
+                       k <= 4 ? -1 : 0, d(2005, k, 28)});
+    auto w = std::make_unique<frmZELPianoAmmManuale>();
+    w->Operazione = 0;
+    w = s.show(std::move(w));
+    w->Form_Activate();
+    Opened o;
+    o.grid = w->TDBGrid2();
+    // F10 as the mortgage side takes it, wherever the focus is in the window.
+    o.save = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10); };
+    o.window = std::move(w);
+    return o;
+}
+
+// Three instalments of 1.000 Euro; the window proposes the first payment.
+Opened payments(TypedCellSave& s) {
+    modVORComune::writeKey(s.conn(), QStringLiteral("MUTUO01"), false, modVORComune::KeyBoolean);
+    modVORComune::writeKey(s.conn(), QStringLiteral("MUTUO01"), QStringLiteral("2.500,00"), modVORComune::KeyText);
+    for (int i = 1; i <= 3; ++i) {
+        const vb::Date due = vb::DateAddMonths(d(2005, 1, 31), i - 1);
+        s.conn().exec(QStringLiteral("INSERT INTO ZEL_Rate (RAT_Rata, RAT_DataScadenza, RAT_VLImporto, RAT_VEImporto, "
+                                     "RAT_PInteresse, Attivo, DataRuriridomento) VALUES (?, ?, ?, 1000, 4.5, 1, ?)"),
+                      {i, due, currency::EuroInLire(1000), due});
+    }
+    auto w = s.show(std::make_unique<frmZELPagamenti>());
+    for (int i = 0; i < 5 && !w->workArea(); ++i) QTest::qWait(10);
+    Opened o;
+    o.grid = w->grid();
+    o.save = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10); };
+    o.window = std::move(w);
+    return o;
+}
+
+Opened lateRates(TypedCellSave& s) {
+    auto w = s.show(std::make_unique<frmZELMora>());
+    for (int i = 0; i < 5 && !w->workArea(); ++i) QTest::qWait(10);
+    Opened o;
+    o.grid = w->grid();
+    o.save = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10); };
+    o.window = std::move(w);
+    return o;
+}
+
+// Two movements give the accounting year 2005; the schedule proposes one period from 01/04/1997.
+Opened recalcSettings(TypedCellSave& s) {
+    for (const char* code : {"TASSO_08", "TASSO_16", "TASSO_17"}) s.f.addRateTable(fixture::Internal, code);
+    fixture::Movement mv;
+    mv.booked = d(2005, 1, 1);
+    mv.euro = 10;
+    s.f.addMovement(mv);
+    auto w = s.show(std::make_unique<frmVORRicalcoloSet>());
+    Opened o;
+    o.grid = w->grdDataGrid1;
+    QPushButton* ok = w->cmdOK;
+    o.save = [ok] { ok->click(); };
+    o.window = std::move(w);
+    return o;
+}
+
+const QString kRates = QStringLiteral(
+    "SELECT TIR_PInteresse, TIR_VEInteresse, TIR_VLInteresse FROM VOR_InteressiR ORDER BY TIR_DataRuriridomento");
+const QString kPlanRow5 = QStringLiteral(
+    "SELECT RAT_PInteresse, RAT_VEQCapitale, RAT_VLQCapitale FROM ZEL_Rate WHERE RAT_Rata = 5");
+
+const QString kOverwrite =
+    QString::fromUtf8("ZEL|Attenzione !!\r\nIl Piano di Ammortamento sarà sovrascritto\r\nConferma ? ");
+
+const Case kCases[] = {
+    {"RateTableRate", false, rateTable, 0, 4, QStringLiteral("150"),
+     QStringLiteral("VOR|Attenzione !!\r\nErrore nel Tasso Immesso\r\n(deve essere >=0 e <=100)"), QStringLiteral("7"), kRates,
+     {QStringLiteral("7|5000|9681350")}},
+    // The second band's limit: above the first's, or refused.
+    {"RateTableLireLimit", false, rateTable, 0, 11, QStringLiteral("1000"),
+     QStringLiteral("VOR|Attenzione !!\r\nErrore nel Limite Immesso\r\n(deve essere maggiore del Limite precedente)"),
+     QStringLiteral("20000000"),
+     QStringLiteral("SELECT TIR_VEInteresse, TIR_VEInteresse1, TIR_VLInteresse1 FROM VOR_InteressiR"),
+     {QStringLiteral("5000|10329,1379817897|20000000")}},
+    {"CreditLineEuro", false, creditLines, 0, 2, QStringLiteral("-5"), QString(), QStringLiteral("1000"),
+     QStringLiteral("SELECT FID_VEFido, FID_VLFido FROM VOR_FIDI"), {QStringLiteral("1000|1936270")}},
+    {"CmsBandLireLimit", false, cmsTable, 0, 6, QString(), QString(), QStringLiteral("20000000"),
+     QStringLiteral("SELECT CMS_VELimite1, CMS_VLLimite1 FROM VOR_CMS"), {QStringLiteral("10329,1379817897|20000000")}},
+    {"CmsBandRate", false, cmsTable, 0, 4, QStringLiteral("150"),
+     QStringLiteral("VOR|Attenzione !!\r\nErrore nella % di CMS Immessa\r\n(deve essere >=0 e <=100)"), QStringLiteral("1"),
+     QStringLiteral("SELECT CMS_PCMS1 FROM VOR_CMS"), {QStringLiteral("1")}},
+    {"PlanEditorCapitalQuota", true, planEditor, 4, 8, QStringLiteral("-50"),
+     QStringLiteral("ZEL|Attenzione !!\r\nErrore nel Valore di Capitale Immesso\r\n(deve essere maggiore di zero)"),
+     QStringLiteral("60"), kPlanRow5, {QStringLiteral("5,25|60|116176")},
+     {QString::fromUtf8("ZEL|Attenzione !!\r\nIL Totale Capitale Rimborsato \t1.160,00\r\nè diverso dal Totale "
+                        "Capitale Finanziato 1.200,00\r\nsi vuole salvare comunque il Piano di Ammortamento ?"),
+      kOverwrite}},
+    {"PlanEditorRate", true, planEditor, 4, 2, QStringLiteral("150"),
+     QStringLiteral("ZEL|Attenzione !!\r\nErrore nel Tasso Immesso\r\n(deve essere >=0 e <=100)"),
+     QStringLiteral("6"), kPlanRow5, {QStringLiteral("6|100|193627")}, {kOverwrite}},
+    {"PaymentAmount", true, payments, 0, frmZELPagamenti::colVEImporto, QStringLiteral("0"),
+     QStringLiteral("ZEL|Attenzione !!\r\nL'Importo della Rata deve essere > 0"),
+     QStringLiteral("450"), QStringLiteral("SELECT PAG_VEImporto, PAG_VLImporto FROM ZEL_Pagamenti"),
+     {QStringLiteral("450|871321,5")}},
+    {"PaymentDay", true, payments, 0, frmZELPagamenti::colGiorno, QStringLiteral("45"),
+     QStringLiteral("ZEL|Attenzione !!\r\nGiorno 45 NON Valido"), QStringLiteral("15"),
+     QStringLiteral("SELECT PAG_DataPagamento FROM ZEL_Pagamenti"), {QStringLiteral("15/01/2005")}},
+    {"LateRate", true, lateRates, 0, frmZELMora::colPMora, QStringLiteral("150"),
+     QStringLiteral("ZEL|Attenzione !!\r\nErrore nel Tasso Immesso\r\n(deve essere >=0 e <=100)"),
+     QStringLiteral("7"), QStringLiteral("SELECT TIR_PInteresse FROM ZEL_InteressiR"), {QStringLiteral("7")}},
+    {"RecalcPeriodDay", false, recalcSettings, 0, 0, QStringLiteral("45"),
+     QStringLiteral("VOR|Attenzione !!\r\nGiorno 45 NON Valido"), QStringLiteral("15"),
+     QStringLiteral("SELECT DataRuriridomento FROM VOR_Ricalcolo"), {QStringLiteral("15/04/1997")}},
+};
+
+std::vector<Case> refusing() {
+    std::vector<Case> out;
+    for (const Case& c : kCases)
+        if (!c.invalid.isEmpty()) out.push_back(c);
+    return out;
+}
+
+std::string caseName(const ::testing::TestParamInfo<Case>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(EditableGrids, TypedCellSave, ::testing::ValuesIn(kCases), caseName);
+INSTANTIATE_TEST_SUITE_P(EditableGrids, TypedCellRefused, ::testing::ValuesIn(refusing()), caseName);
+
+}  // namespace
