@@ -415,7 +415,9 @@ TEST_F(ExtractionTest, AnUnreadableValueDateOrAmountIsRefusedBeforeTheRun) {
                                                                     QLatin1String(c.campo), c.fault,
                                                                     QStringLiteral("Estrazione Movimenti")))
                                .toStdString());
-        if (!absent) EXPECT_EQ(fixture::queryRows(f.conto(), all), before);
+        if (!absent) {
+            EXPECT_EQ(fixture::queryRows(f.conto(), all), before);
+        }
         test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id,
                        QStringLiteral("(SELECT %1 FROM Sano)").arg(QLatin1String(c.column)).toLatin1().constData());
     }
