@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -142,12 +143,83 @@ ReportPreview::ReportPreview(std::shared_ptr<const Document> document, const QSt
     connect(pdfButton, &QPushButton::clicked, this, [this] { savePdf(); });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
 
-    // As large as a page wants, within the screen with room for the window's frame.
-    QSize size(980, 900);
-    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
-        size = size.boundedTo(screen->availableGeometry().size() - QSize(8, 32));
-    resize(size);
+    place(parent);
+    // It goes with the window it was opened from: left behind, it would stay hidden
+    // under the main window once that window is closed.
+    if (parent) {
+        m_owner = parent->window();
+        m_owner->installEventFilter(this);
+    }
     updateView();
+}
+
+namespace {
+
+// The frame the window manager puts around `window`; before it is known (a window not
+// framed yet), room for a title bar and borders.
+QMargins frameOf(const QWidget* window) {
+    if (window && window->isVisible()) {
+        const QRect outer = window->frameGeometry(), inner = window->geometry();
+        if (outer != inner)
+            return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom()};
+    }
+    return {4, 28, 4, 4};
+}
+
+// `outer` moved, not resized, inside `area` (its top-left corner first where it is larger).
+QRect inside(QRect outer, const QRect& area) {
+    outer.moveLeft(std::max(area.left(), std::min(outer.left(), area.right() + 1 - outer.width())));
+    outer.moveTop(std::max(area.top(), std::min(outer.top(), area.bottom() + 1 - outer.height())));
+    return outer;
+}
+
+}  // namespace
+
+void ReportPreview::place(QWidget* parent) {
+    // As large as a page wants, within the screen with room for the window's frame, over
+    // the window it belongs to with the frame, title bar included, inside the screen. Qt's
+    // own placement of a dialog taller than its parent can leave the title bar above it.
+    const QWidget* owner = parent ? parent->window() : nullptr;
+    QSize size(980, 900);
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        resize(size);
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    const QMargins frame = frameOf(owner);
+    size = size.boundedTo(area.size().shrunkBy(frame));
+    resize(size);
+    QRect outer(QPoint(), size.grownBy(frame));
+    outer.moveCenter(owner && owner->isVisible() ? owner->frameGeometry().center() : area.center());
+    move(inside(outer, area).topLeft() + QPoint(frame.left(), frame.top()));
+}
+
+void ReportPreview::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Once framed: a window manager that placed the frame where the window was asked to
+    // be still has it inside the screen.
+    QTimer::singleShot(0, this, [this] {
+        const QScreen* s = screen();
+        const QRect outer = frameGeometry();
+        if (!s || outer == geometry()) return;
+        const QRect moved = inside(outer, s->availableGeometry());
+        if (moved != outer) move(pos() + (moved.topLeft() - outer.topLeft()));
+    });
+}
+
+bool ReportPreview::eventFilter(QObject* watched, QEvent* event) {
+    // Closed or hidden by the program (not minimised): the preview goes with it.
+    if (watched == m_owner && event->type() == QEvent::Hide && !event->spontaneous()) close();
+    return QDialog::eventFilter(watched, event);
+}
+
+// After a dialog of its own the preview takes the focus back: the system may have given
+// it to the window the preview belongs to.
+void ReportPreview::takeFocusBack() {
+    raise();
+    activateWindow();
 }
 
 ReportPreview::~ReportPreview() = default;
@@ -226,13 +298,17 @@ bool ReportPreview::savePdf() {
     QString path = prompt::current().saveFile(QStringLiteral("Salva come PDF"),
                                                m_pdfName.isEmpty() ? folder : QDir(folder).filePath(m_pdfName),
                                                QStringLiteral("Documenti PDF (*.pdf)"));
+    takeFocusBack();
     if (path.isEmpty()) return false;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
-    if (!prompt::confirmOverwrite(path)) return false;
+    const bool replace = prompt::confirmOverwrite(path);
+    takeFocusBack();
+    if (!replace) return false;
     g_pdfFolder = QFileInfo(path).absolutePath();
     QString error;
     if (!m_doc->writePdf(path, &error)) {
         prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"), error);
+        takeFocusBack();
         return false;
     }
     return true;
