@@ -19,7 +19,6 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -155,16 +154,19 @@ ReportPreview::ReportPreview(std::shared_ptr<const Document> document, const QSt
 
 namespace {
 
-// The frame the window manager puts around `window`; before it is known (a window not
-// framed yet), room for a title bar and borders.
+// Room for the frame the window manager puts around a window: as large as the one
+// around `window`, and never less than a title bar and borders (before a window is
+// framed its frame is not known).
 QMargins frameOf(const QWidget* window) {
+    QMargins room(4, 28, 4, 4);
     if (window && window->isVisible()) {
         const QRect outer = window->frameGeometry(), inner = window->geometry();
-        if (outer != inner)
-            return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                    outer.bottom() - inner.bottom()};
+        room.setLeft(std::max(room.left(), inner.left() - outer.left()));
+        room.setTop(std::max(room.top(), inner.top() - outer.top()));
+        room.setRight(std::max(room.right(), outer.right() - inner.right()));
+        room.setBottom(std::max(room.bottom(), outer.bottom() - inner.bottom()));
     }
-    return {4, 28, 4, 4};
+    return room;
 }
 
 // `outer` moved, not resized, inside `area` (its top-left corner first where it is larger).
@@ -193,20 +195,25 @@ void ReportPreview::place(QWidget* parent) {
     resize(size);
     QRect outer(QPoint(), size.grownBy(frame));
     outer.moveCenter(owner && owner->isVisible() ? owner->frameGeometry().center() : area.center());
-    move(inside(outer, area).topLeft() + QPoint(frame.left(), frame.top()));
+    // A window's place is its frame's, title bar included.
+    move(inside(outer, area).topLeft());
 }
 
-void ReportPreview::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    // Once framed: a window manager that placed the frame where the window was asked to
-    // be still has it inside the screen.
-    QTimer::singleShot(0, this, [this] {
-        const QScreen* s = screen();
+bool ReportPreview::event(QEvent* event) {
+    const bool done = QDialog::event(event);
+    // Once the window manager has framed it (the first move, resize or activation with a
+    // frame known), the frame is brought inside the screen: window managers differ in
+    // where they put a frame around a window placed before it was shown.
+    const QEvent::Type t = event->type();
+    if (m_framing && (t == QEvent::Move || t == QEvent::Resize || t == QEvent::WindowActivate)) {
         const QRect outer = frameGeometry();
-        if (!s || outer == geometry()) return;
-        const QRect moved = inside(outer, s->availableGeometry());
-        if (moved != outer) move(pos() + (moved.topLeft() - outer.topLeft()));
-    });
+        if (const QScreen* s = screen(); s && outer != geometry()) {
+            m_framing = false;
+            const QRect moved = inside(outer, s->availableGeometry());
+            if (moved != outer) move(pos() + (moved.topLeft() - outer.topLeft()));
+        }
+    }
+    return done;
 }
 
 bool ReportPreview::eventFilter(QObject* watched, QEvent* event) {

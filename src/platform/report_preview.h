@@ -48,7 +48,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -58,6 +58,7 @@ private:
 
     std::shared_ptr<const Document> m_doc;
     QPointer<QWidget> m_owner;  // the window it was opened from
+    bool m_framing = true;      // not yet seen with its frame
     QString m_pdfName;
     int m_page = 0;
     double m_zoom = -1;
