@@ -153,7 +153,7 @@ void BM_Install(benchmark::State& state) {
     Setup& s = setup();
     timed(state, g_install, [&] {
         updater::Prepara(s.c);
-        const QStringList files = updater::Estrai(s.c, kArchive, updater::FirmaDelProduttore);
+        const updater::Estratti files = updater::Estrai(s.c, kArchive, updater::FirmaDelProduttore);
         Quiet box;
         const updater::Esito e = updater::Applica(s.c, files, box);
         if (!e.completo() || e.presenti != kFiles)
@@ -171,7 +171,7 @@ void BM_InstallUnchecked(benchmark::State& state) {
     Setup& s = setup();
     timed(state, g_unchecked, [&] {
         updater::Prepara(s.c);
-        const QStringList files =
+        const updater::Estratti files =
             updater::Estrai(s.c, kArchive, [](const QString&, const QByteArray&, QString*) { return true; });
         Quiet box;
         if (!updater::Applica(s.c, files, box).completo())

@@ -2,6 +2,7 @@
 // or from the services window; installs update archives into its program folder.
 
 #include "app/program_start.h"
+#include "platform/application_qt.h"
 #include "shell/modVORMain.h"
 #include "updater/frmVORRuriridomenti.h"
 #include "updater/install.h"
@@ -10,7 +11,7 @@
 #include <QTranslator>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    prompt::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(modVORMain::UpdaterFile);
     QTranslator qtTexts;
     app::startDesktopProgram(qtTexts);

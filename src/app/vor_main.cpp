@@ -1,4 +1,5 @@
 #include "app/program_start.h"
+#include "platform/application_qt.h"
 #include "app/wiring.h"
 #include "shell/modVORMain.h"
 
@@ -8,7 +9,7 @@
 #include <QScreen>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    prompt::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VOR"));
     QTranslator qtTexts;
     app::startDesktopProgram(qtTexts);

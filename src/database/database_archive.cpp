@@ -137,9 +137,9 @@ private:
     int m_fd = -1;
 };
 
-// Makes the file the archive is written over, readable by this user only until it is
-// complete; returns the mode a new file made there takes (the umask's), the archive's
-// once complete. `archive` names it in the message.
+// Makes an empty file readable by this user only: the one the archive is written over
+// until it is complete, or a database's copy. Returns the mode a new file made there takes
+// (the umask's), the archive's once complete. `archive` names it in the message.
 mode_t createPrivateFile(const QString& path, const QString& archive) {
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -223,6 +223,9 @@ ArchiveResult archiveDatabases(const QString& folder, const std::vector<ArchiveI
             const QString source = QDir(folder).filePath(item.fileName);
             try {
                 const QString copy = work.filePath(QString::number(i) + QStringLiteral(".copia"));
+                // Made first, this user's alone: the copy and the journal SQLite makes beside
+                // it take its mode, and a killed run may leave either.
+                createPrivateFile(copy, source);
                 db::Connection::open(source, db::Connection::Mode::ReadOnly)->backupTo(copy);
                 writer.add(copy, item.fileName, item.descrizione);
                 result.added[i] = true;

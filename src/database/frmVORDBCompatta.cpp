@@ -183,8 +183,29 @@ void frmVORDBCompatta::setCartellaArchivio(const QString& folder) {
 
 int frmVORDBCompatta::exec() {
     Form_Load();
-    QMetaObject::invokeMethod(this, &frmVORDBCompatta::DB_Ricerca, Qt::QueuedConnection);
     return QDialog::exec();
+}
+
+QString frmVORDBCompatta::cartellaDatabase() {
+    // The installation's own folder, whichever folder an account was last opened from
+    // and whichever side of the program is open.
+    return modVORComune::Percorso_SuDisco(support::Ambiente().PathProgramma(), QStringLiteral("DATABASE"));
+}
+
+bool frmVORDBCompatta::event(QEvent* e) {
+    // Every activation looks again while no database was found, once the window is drawn.
+    if (e->type() == QEvent::WindowActivate && m_nDataBase == 0 && !m_busy && !m_scanQueued) {
+        m_scanQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_scanQueued = false;
+                if (isVisible() && m_nDataBase == 0 && !m_busy)
+                    DB_Ricerca();
+            },
+            Qt::QueuedConnection);
+    }
+    return QDialog::event(e);
 }
 
 void frmVORDBCompatta::Form_Load() {
@@ -210,7 +231,7 @@ void frmVORDBCompatta::Form_Load() {
 void frmVORDBCompatta::DB_Ricerca() {
     m_busy = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString folder = support::Ambiente().PathDati();
+    const QString folder = cartellaDatabase();
     m_labels[3]->setText(QStringLiteral("Path di Ricerca: ") + QDir::toNativeSeparators(folder));
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
@@ -350,7 +371,7 @@ int frmVORDBCompatta::DB_Compatta() {
     m_progress->raise();
     Bar bar(m_progress);
     const database::ArchiveResult r = database::archiveDatabases(
-        support::Ambiente().PathDati(), items, archive, bar, [](const QString& file, const vb::Error& e) {
+        cartellaDatabase(), items, archive, bar, [](const QString& file, const vb::Error& e) {
             prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
                             QStringLiteral("Errore: ") + vb::Hex(e.number()) + CrLf + e.description() + CrLf +
                                 QStringLiteral("Operazione: Compattamento DataBase ") + file);

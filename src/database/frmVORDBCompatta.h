@@ -1,7 +1,7 @@
 #pragma once
 
-// The archive window: the account databases of the data folder with holder, version,
-// size and last movement; the ticked ones packed into one zip archive
+// The archive window: the account databases of the program folder's DATABASE, with
+// holder, version, size and last movement; the ticked ones packed into one zip archive
 // (database_archive.h), which can then be handed to the mail compose window. One
 // instance is kept by the services window; every showing starts afresh.
 
@@ -45,9 +45,12 @@ public:
 
     void DB_Ricerca();
     int DB_Compatta();
+    // The folder the databases are listed and archived from: the program folder's DATABASE.
+    static QString cartellaDatabase();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* e) override;
 
 private:
     void Form_Load();
@@ -74,4 +77,5 @@ private:
     QString m_cartella;
     QString m_elenco;
     bool m_busy = false;
+    bool m_scanQueued = false;
 };

@@ -32,7 +32,14 @@ frmVORRiepilogo* ApriRiepilogo(const engine::EngineResults& r, int div, int tEl,
     w->div = div;
     w->TEl = tEl;
     std::vector<Condizione> condizioni;
-    if (const db::ConnectionPtr conto = support::Ambiente().ConnConto()) condizioni = LeggiCondizioniRiepilogo(*conto);
+    if (const db::ConnectionPtr conto = support::Ambiente().ConnConto()) {
+        try {
+            LeggiCondizioniRiepilogo(*conto, condizioni);
+        } catch (const vb::Error& e) {
+            // The window opens all the same, with the rows read before the failure.
+            engine::showRuntimeMessage(prompt::current(), e, QStringLiteral("frmVORRiepilogo.Parametri"));
+        }
+    }
     w->Costruisci(condizioni);
     w->show();
     w->raise();

@@ -88,6 +88,11 @@ std::vector<Giorno> LeggiGiorni(const wa::WorkArea& rows, bool lire) {
 
 std::vector<Condizione> LeggiCondizioniRiepilogo(db::Connection& conto) {
     std::vector<Condizione> out;
+    LeggiCondizioniRiepilogo(conto, out);
+    return out;
+}
+
+void LeggiCondizioniRiepilogo(db::Connection& conto, std::vector<Condizione>& out) {
     db::Query q = conto.query(QStringLiteral(
         "SELECT SPE_DataRuriridomento, SPE_PMassScoperto, SPE_PMassScopertoFF, SPE_PRitenutaFiscale, "
         "SPE_VLSpeseConto, SPE_VESpeseConto, SPE_VLSpeseOperazioni, SPE_VESpeseOperazioni "
@@ -105,7 +110,6 @@ std::vector<Condizione> LeggiCondizioniRiepilogo(db::Connection& conto) {
         c.veSpeseOperazioni = q.getDouble(7);
         out.push_back(c);
     }
-    return out;
 }
 
 const Condizione* CondizioniAl(const std::vector<Condizione>& condizioni, vb::Date data) {

@@ -90,6 +90,9 @@ struct Condizione {
 // The conditions rows of an account database, oldest first. Read by this module alone
 // until the conditions store offers the same list.
 std::vector<Condizione> LeggiCondizioniRiepilogo(db::Connection& conto);
+// The same appended to `out` row by row: a row that cannot be read raises vb::Error
+// with the rows before it in `out`.
+void LeggiCondizioniRiepilogo(db::Connection& conto, std::vector<Condizione>& out);
 
 // The conditions in force on a date: the latest row dated on or before it; none when
 // every row is later.

@@ -919,7 +919,7 @@ void frmVORMovi::cambiaData(vb::Date data) {
         letto = std::make_shared<Mese>(std::move(cambio.mese));
         errore = std::move(cambio.errore);
     } catch (const vb::Error& e) {
-        prompt::showError(e, QStringLiteral("Cambia Data Operazione"));
+        engine::showRuntimeMessage(prompt::current(), e, formName() + QStringLiteral(".Movimenti_CambiaData "));
         return;
     }
     // A movement kept in the month is stood on again.
@@ -928,7 +928,7 @@ void frmVORMovi::cambiaData(vb::Date data) {
     mostraMese(std::move(letto));
     Movimenti_Periodo();
     if (errore)
-        prompt::showError(*errore, QStringLiteral("Cambia Data Operazione"));
+        engine::showRuntimeMessage(prompt::current(), *errore, formName() + QStringLiteral(".Movimenti_CambiaData "));
 }
 
 bool frmVORMovi::vaiA(long long numero, vb::Date data) {

@@ -50,6 +50,16 @@ constexpr int OpenBusyTimeoutMs = 1000;
 const QString kInUse = QStringLiteral("il file è in uso da un altro programma");
 const QString kDamaged = QStringLiteral("il file è danneggiato");
 const QString kReadOnly = QStringLiteral("il file è di sola lettura");
+const QString kUnprotected = QStringLiteral("protezione del database non attivabile");
+
+// Databases are handed from user to user: a file's schema is not trusted to call
+// functions with side effects, nor the SQL run on it to corrupt it by design. Set on
+// every connection, before the schema is first read.
+bool protect(sqlite3* h) {
+    int defensive = 0, trusted = 1;
+    return sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, &defensive) == SQLITE_OK && defensive == 1 &&
+           sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &trusted) == SQLITE_OK && trusted == 0;
+}
 
 // The cause of a failed open or check in the user's words; SQLite's text otherwise.
 QString openCause(sqlite3* h, int rc) {
@@ -171,13 +181,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Mode mode) {
     sqlite3_extended_result_codes(h, 1);
     sqlite3_busy_timeout(h, OpenBusyTimeoutMs);
 
-    // Databases are handed from user to user: a file's schema is not trusted to call
-    // functions with side effects, nor the SQL run on it to corrupt it by design. Set
-    // before the schema is first read.
-    int defensive = 0, trusted = 1;
-    if (sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, &defensive) != SQLITE_OK || defensive != 1 ||
-        sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &trusted) != SQLITE_OK || trusted != 0)
-        throw openError(path, QStringLiteral("protezione del database non attivabile"));
+    if (!protect(h)) throw openError(path, kUnprotected);
 
     // SQLite reads a file only when it first needs it: reading the header and the whole
     // schema here is what refuses a file that is not a database, or a damaged one.
@@ -225,6 +229,8 @@ bool writeLockHeld(const QString& path) {
     if (!QFileInfo(path).isFile()) return false;
     sqlite3* h = nullptr;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    // Unprotected, the file is not touched: taken as held, so nothing writes over it.
+    if (rc == SQLITE_OK && !protect(h)) rc = SQLITE_BUSY;
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(h, OpenBusyTimeoutMs);
         rc = sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -407,6 +413,10 @@ void Connection::backupTo(const QString& path) {
         const QString why = QString::fromUtf8(dest ? sqlite3_errmsg(dest) : sqlite3_errstr(rc));
         sqlite3_close_v2(dest);
         throw openError(path, why);
+    }
+    if (!protect(dest)) {
+        sqlite3_close_v2(dest);
+        throw openError(path, kUnprotected);
     }
     sqlite3_busy_timeout(dest, BusyTimeoutMs);
     QString why;

@@ -142,12 +142,91 @@ ReportPreview::ReportPreview(std::shared_ptr<const Document> document, const QSt
     connect(pdfButton, &QPushButton::clicked, this, [this] { savePdf(); });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
 
-    // As large as a page wants, within the screen with room for the window's frame.
-    QSize size(980, 900);
-    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
-        size = size.boundedTo(screen->availableGeometry().size() - QSize(8, 32));
-    resize(size);
+    place(parent);
+    // It goes with the window it was opened from: left behind, it would stay hidden
+    // under the main window once that window is closed.
+    if (parent) {
+        m_owner = parent->window();
+        m_owner->installEventFilter(this);
+    }
     updateView();
+}
+
+namespace {
+
+// Room for the frame the window manager puts around a window: as large as the one
+// around `window`, and never less than a title bar and borders (before a window is
+// framed its frame is not known).
+QMargins frameOf(const QWidget* window) {
+    QMargins room(4, 28, 4, 4);
+    if (window && window->isVisible()) {
+        const QRect outer = window->frameGeometry(), inner = window->geometry();
+        room.setLeft(std::max(room.left(), inner.left() - outer.left()));
+        room.setTop(std::max(room.top(), inner.top() - outer.top()));
+        room.setRight(std::max(room.right(), outer.right() - inner.right()));
+        room.setBottom(std::max(room.bottom(), outer.bottom() - inner.bottom()));
+    }
+    return room;
+}
+
+// `outer` moved, not resized, inside `area` (its top-left corner first where it is larger).
+QRect inside(QRect outer, const QRect& area) {
+    outer.moveLeft(std::max(area.left(), std::min(outer.left(), area.right() + 1 - outer.width())));
+    outer.moveTop(std::max(area.top(), std::min(outer.top(), area.bottom() + 1 - outer.height())));
+    return outer;
+}
+
+}  // namespace
+
+void ReportPreview::place(QWidget* parent) {
+    // As large as a page wants, within the screen with room for the window's frame, over
+    // the window it belongs to with the frame, title bar included, inside the screen. Qt's
+    // own placement of a dialog taller than its parent can leave the title bar above it.
+    const QWidget* owner = parent ? parent->window() : nullptr;
+    QSize size(980, 900);
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        resize(size);
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    const QMargins frame = frameOf(owner);
+    size = size.boundedTo(area.size().shrunkBy(frame));
+    resize(size);
+    QRect outer(QPoint(), size.grownBy(frame));
+    outer.moveCenter(owner && owner->isVisible() ? owner->frameGeometry().center() : area.center());
+    // A window's place is its frame's, title bar included.
+    move(inside(outer, area).topLeft());
+}
+
+bool ReportPreview::event(QEvent* event) {
+    const bool done = QDialog::event(event);
+    // Once the window manager has framed it (the first move, resize or activation with a
+    // frame known), the frame is brought inside the screen: window managers differ in
+    // where they put a frame around a window placed before it was shown.
+    const QEvent::Type t = event->type();
+    if (m_framing && (t == QEvent::Move || t == QEvent::Resize || t == QEvent::WindowActivate)) {
+        const QRect outer = frameGeometry();
+        if (const QScreen* s = screen(); s && outer != geometry()) {
+            m_framing = false;
+            const QRect moved = inside(outer, s->availableGeometry());
+            if (moved != outer) move(pos() + (moved.topLeft() - outer.topLeft()));
+        }
+    }
+    return done;
+}
+
+bool ReportPreview::eventFilter(QObject* watched, QEvent* event) {
+    // Closed or hidden by the program (not minimised): the preview goes with it.
+    if (watched == m_owner && event->type() == QEvent::Hide && !event->spontaneous()) close();
+    return QDialog::eventFilter(watched, event);
+}
+
+// After a dialog of its own the preview takes the focus back: the system may have given
+// it to the window the preview belongs to.
+void ReportPreview::takeFocusBack() {
+    raise();
+    activateWindow();
 }
 
 ReportPreview::~ReportPreview() = default;
@@ -226,13 +305,17 @@ bool ReportPreview::savePdf() {
     QString path = prompt::current().saveFile(QStringLiteral("Salva come PDF"),
                                                m_pdfName.isEmpty() ? folder : QDir(folder).filePath(m_pdfName),
                                                QStringLiteral("Documenti PDF (*.pdf)"));
+    takeFocusBack();
     if (path.isEmpty()) return false;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
-    if (!prompt::confirmOverwrite(path)) return false;
+    const bool replace = prompt::confirmOverwrite(path);
+    takeFocusBack();
+    if (!replace) return false;
     g_pdfFolder = QFileInfo(path).absolutePath();
     QString error;
     if (!m_doc->writePdf(path, &error)) {
         prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"), error);
+        takeFocusBack();
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include "platform/report_render.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <memory>
 
@@ -47,11 +48,17 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void updateView();
+    void place(QWidget* parent);
+    void takeFocusBack();
 
     std::shared_ptr<const Document> m_doc;
+    QPointer<QWidget> m_owner;  // the window it was opened from
+    bool m_framing = true;      // not yet seen with its frame
     QString m_pdfName;
     int m_page = 0;
     double m_zoom = -1;

@@ -3,6 +3,7 @@
 #include "platform/error.h"
 #include "platform/folder_removal.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -269,7 +270,8 @@ std::vector<Entry> survey(::zip* z, const QByteArray& bytes, const QString& path
 }
 
 // Inflates one entry into out, counting what comes out against the limits.
-void inflate(::zip* z, const Entry& e, QIODevice& out, qint64& total, const QString& path, const Limits& limits) {
+void inflate(::zip* z, const Entry& e, QIODevice& out, qint64& total, const QString& path, const Limits& limits,
+             QCryptographicHash* digest = nullptr) {
     EntryPtr file(zip_fopen_index(z, e.index, 0));
     if (!file)
         throw refused(path, QStringLiteral("%1: %2").arg(e.name, QString::fromUtf8(zip_strerror(z))));
@@ -294,6 +296,8 @@ void inflate(::zip* z, const Entry& e, QIODevice& out, qint64& total, const QStr
         if (written > limits.ratioFloorBytes &&
             static_cast<double>(written) > limits.maxRatio * static_cast<double>(std::max<qint64>(e.compressed, 1)))
             throw refused(path, QStringLiteral("%1 ha un rapporto di compressione anomalo").arg(e.name));
+        if (digest)
+            digest->addData(QByteArrayView(buffer.data(), n));
         if (out.write(buffer.data(), n) != n)
             throw vb::Error(vb::ErrorCode::PathNotFound,
                             QStringLiteral("Impossibile scrivere %1: %2").arg(e.name, out.errorString()));
@@ -323,7 +327,8 @@ QStringList extractAll(const QString& archive, const QString& folder, const Limi
     return extractAll(load(archive, limits), archive, folder, limits);
 }
 
-QStringList extractAll(const QByteArray& bytes, const QString& archive, const QString& folder, const Limits& limits) {
+QStringList extractAll(const QByteArray& bytes, const QString& archive, const QString& folder, const Limits& limits,
+                       QHash<QString, QByteArray>* digests) {
     ArchivePtr z = openArchive(bytes, archive);
     const std::vector<Entry> entries = survey(z.get(), bytes, archive, limits);
     if (!QDir().mkpath(folder))
@@ -346,9 +351,12 @@ QStringList extractAll(const QByteArray& bytes, const QString& archive, const QS
         if (!out.open(QIODevice::WriteOnly))
             throw vb::Error(vb::ErrorCode::PathNotFound,
                             QStringLiteral("Impossibile scrivere %1: %2").arg(e.name, out.errorString()));
-        inflate(z.get(), e, out, total, archive, limits);
+        QCryptographicHash digest(QCryptographicHash::Sha256);
+        inflate(z.get(), e, out, total, archive, limits, digests ? &digest : nullptr);
         out.close();
         written << e.name;
+        if (digests)
+            digests->insert(e.name, digest.result());
     }
     // then moved into place, each file replacing its namesake at once
     const QDir destination(folder);

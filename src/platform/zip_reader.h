@@ -17,6 +17,7 @@
 // what is written are the same bytes, whatever happens to the file meanwhile.
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -42,9 +43,11 @@ QByteArray load(const QString& archive, const Limits& limits = {});
 // of the same name. Returns the entries' names as written (folders with "/"), files
 // only. Raises vb::Error naming the archive and the cause; then nothing was written.
 QStringList extractAll(const QString& archive, const QString& folder, const Limits& limits = {});
-// The same from the archive's bytes (see load); archive names it in messages.
+// The same from the archive's bytes (see load); archive names it in messages. digests,
+// when given, receives the SHA-256 of each file's bytes as inflated, by its name as
+// written: what a caller checks the files against before it uses them.
 QStringList extractAll(const QByteArray& bytes, const QString& archive, const QString& folder,
-                       const Limits& limits = {});
+                       const Limits& limits = {}, QHash<QString, QByteArray>* digests = nullptr);
 
 // Extracts the one entry whose name (a file name alone) matches, without regard to
 // case, into folder, written whole or not at all. The other entries are checked for

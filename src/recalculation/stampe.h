@@ -64,7 +64,7 @@ std::vector<riepilogo::RigaStampa> RIC_RigheRiepilogoCapitalizzazione(const wa::
 // section 1, debit in 2) one row per run of equal rate and rate table, then the side's
 // total; the balance of competences (section 4) and the final balance (section 5).
 // Numbers and interest are rounded row by row (halves to even) before summing; the
-// totals row adds its numbers to the open period, not its interest.
+// totals row adds nothing to the open period: it holds the final balance, not numbers.
 std::vector<riepilogo::RigaStampa> RIC_RigheRiepilogo(const wa::WorkArea& giorni, bool lire, vb::Date dal,
                                                        vb::Date al);
 

@@ -885,8 +885,11 @@ void frmVORMain::onSubWindowActivated(QMdiSubWindow* sub) {
     if (!sub || !sub->widget())
         return;
     auto* window = dynamic_cast<shell::WorkingWindow*>(sub->widget());
-    if (!window)
+    // The save button is the active working window's: another window has none.
+    if (!window) {
+        resetSalva();
         return;
+    }
     shared().bChildAttivo = true;
     // The window hears of its activation once the command that opened it is over, so
     // that the save button it sets is not undone by that command's own refresh.

@@ -8,6 +8,7 @@
 #include "support/messaggi.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -233,20 +234,17 @@ long Cartella_NumeroFile(const QString& folder) {
     return static_cast<long>(dir.entryList(QDir::Files | QDir::Hidden | QDir::System).size());
 }
 
-long File_Copia(const QString& source, const QString& destination) {
-    constexpr long PathFileAccessError = 75;
-    if (!QFileInfo(source).isFile())
-        return vb::ErrorCode::FileNotFound;
-    const QFileInfo target(destination);
-    if (!target.absoluteDir().exists())
-        return vb::ErrorCode::PathNotFound;
-    // Copy beside the destination first, so a failed copy leaves it as it was.
-    const QString partial = destination + QStringLiteral(".copia");
-    QFile::remove(partial);
-    if (!QFile::copy(source, partial))
-        return PathFileAccessError;
-    // On disk before it takes the destination's place, which one rename does at once:
-    // at no moment is the destination missing or half written.
+namespace {
+
+constexpr long PathFileAccessError = 75;
+
+// Written beside the destination first, so a failed copy leaves it as it was.
+QString partialOf(const QString& destination) { return destination + QStringLiteral(".copia"); }
+
+// The partial copy, on disk before it takes the destination's place, which one rename
+// does at once: at no moment is the destination missing or half written.
+long putInPlace(const QString& destination) {
+    const QString partial = partialOf(destination);
     bool synced = false;
     if (QFile copy(partial); copy.open(QIODevice::ReadWrite))
         synced = ::fsync(copy.handle()) == 0;
@@ -255,6 +253,49 @@ long File_Copia(const QString& source, const QString& destination) {
         return PathFileAccessError;
     }
     return 0;
+}
+
+}  // namespace
+
+long File_Copia(const QString& source, const QString& destination) {
+    if (!QFileInfo(source).isFile())
+        return vb::ErrorCode::FileNotFound;
+    if (!QFileInfo(destination).absoluteDir().exists())
+        return vb::ErrorCode::PathNotFound;
+    const QString partial = partialOf(destination);
+    QFile::remove(partial);
+    if (!QFile::copy(source, partial))
+        return PathFileAccessError;
+    return putInPlace(destination);
+}
+
+long File_CopiaVerificata(const QString& source, const QString& destination, const QByteArray& sha256) {
+    QFile in(source);
+    if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly))
+        return vb::ErrorCode::FileNotFound;
+    if (!QFileInfo(destination).absoluteDir().exists())
+        return vb::ErrorCode::PathNotFound;
+    const QString partial = partialOf(destination);
+    QFile::remove(partial);
+    QFile out(partial);
+    // never through a link left at the partial's name
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return PathFileAccessError;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray chunk;
+    bool ok = true;
+    while (ok && !(chunk = in.read(1 << 16)).isEmpty()) {
+        hash.addData(chunk);
+        ok = out.write(chunk) == chunk.size();
+    }
+    ok = ok && in.error() == QFileDevice::NoError && out.flush();
+    out.close();
+    const bool same = ok && !sha256.isEmpty() && hash.result() == sha256;
+    if (!same) {
+        QFile::remove(partial);
+        return ok ? FileDiverso : PathFileAccessError;
+    }
+    return putInPlace(destination);
 }
 
 // ---- windows ----

@@ -72,6 +72,11 @@ long Cartella_NumeroFile(const QString& folder);
 // 76 destination folder missing, 75 copy failed). A failed copy leaves the
 // destination as it was.
 long File_Copia(const QString& source, const QString& destination);
+// Copies the same way only the bytes whose SHA-256 is `sha256`, hashed as they are copied
+// (the bytes checked are the bytes written): 0; FileDiverso when they are other bytes
+// (nothing replaced); otherwise the error numbers of File_Copia.
+inline constexpr long FileDiverso = 13;
+long File_CopiaVerificata(const QString& source, const QString& destination, const QByteArray& sha256);
 
 // ---- windows ----
 

@@ -15,6 +15,11 @@ namespace modVORMain {
 // there without regard to case.
 inline const QString ProgramFile = QStringLiteral("VOR");
 inline const QString UpdaterFile = QStringLiteral("VOR_Rurirido");
+// The updater a completed installation extracted into RURIRIDO\TEMP is known by the
+// SHA-256 of the bytes it extracted, written in hexadecimal in this file of
+// RURIRIDO\SALVA, beside the installation's journal. The start installs TEMP's updater
+// only when its bytes have that hash.
+inline const QString UpdaterRecord = QStringLiteral("AGGIORNATORE.SHA256");
 
 // The fixed program folder used when the program runs from a development folder.
 inline const QString DevelopmentFolder = QStringLiteral("C:\\Progetto_VOR");

@@ -115,17 +115,26 @@ void refuseForeignObjects(db::Connection& conn) {
 // Steps 1-3 and the update-list step: nothing here may stop the database checks.
 void updateFiles(const QString& p) {
     using namespace modVORComune;
-    // A new updater left by an update replaces the old one; the staged copy stays
-    // when the copy fails, for the next start.
+    // A new updater left by an update replaces the old one: only the one the last
+    // completed installation extracted, with the bytes it extracted. Any other file of
+    // that name goes; the staged copy stays when the copy fails, for the next start.
     try {
-        const QString temp = onDisk(onDisk(p, QStringLiteral("RURIRIDO")), QStringLiteral("TEMP"));
+        const QString rurirido = onDisk(p, QStringLiteral("RURIRIDO"));
+        const QString temp = onDisk(rurirido, QStringLiteral("TEMP"));
+        const QString record = onDisk(onDisk(rurirido, QStringLiteral("SALVA")), modVORMain::UpdaterRecord);
         const QString& updater = modVORMain::UpdaterFile;
         if (Cartella_Esiste(temp) && File_Esiste(temp, updater)) {
             const QString staged = onDisk(temp, updater);
             const QString installed = onDisk(p, updater);
-            if (File_Copia(staged, installed) == 0) {
+            QByteArray expected;
+            if (QFile f(record); f.open(QIODevice::ReadOnly))
+                expected = QByteArray::fromHex(f.read(256).trimmed());
+            const long e = expected.isEmpty() ? FileDiverso : File_CopiaVerificata(staged, installed, expected);
+            if (e == 0)
                 QFile::setPermissions(installed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            if (e == 0 || e == FileDiverso) {
                 QFile::remove(staged);
+                QFile::remove(record);
             }
         }
     } catch (...) {

@@ -3,6 +3,7 @@
 #include "elaboration/frmVORElaborazioneStampa.h"
 #include "elaboration/impostazioni.h"
 #include "elaboration/viste.h"
+#include "engine/error_boxes.h"
 #include "platform/clock.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
@@ -560,7 +561,7 @@ void frmVORMoviControlloEC::StampaSintetica() {
         if (!conto) return;
         controlloec::scriviSintetica(*conto, m_controllo, m_controllo.lire);
     } catch (const vb::Error& e) {
-        prompt::showError(e, QStringLiteral("frmVORMoviControlloEC.Stampa Sintetica "));
+        engine::showRuntimeMessage(prompt::current(), e, QStringLiteral("frmVORMoviControlloEC.Stampa Sintetica "));
         return;
     }
     lancia(controlloec::kGruppoSintetica);
@@ -572,7 +573,7 @@ void frmVORMoviControlloEC::StampaAnalitica() {
         if (!conto) return;
         controlloec::scriviAnalitica(*conto, m_controllo, m_controllo.lire);
     } catch (const vb::Error& e) {
-        prompt::showError(e, QStringLiteral("frmVORMoviControlloEC.Stampa Analitica "));
+        engine::showRuntimeMessage(prompt::current(), e, QStringLiteral("frmVORMoviControlloEC.Stampa Analitica "));
         return;
     }
     lancia(controlloec::kGruppoAnalitica);

@@ -426,7 +426,7 @@ void frmVORRuriridomenti::Ruriridomenti_Applica() {
         end();
         return;
     }
-    QStringList estratti;
+    updater::Estratti estratti;
     try {
         estratti = updater::Estrai(m_cartelle, codice, m_verifica);
     } catch (const vb::Error& e) {

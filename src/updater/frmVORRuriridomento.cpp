@@ -106,7 +106,7 @@ void frmVORRuriridomento::Ruriridomento_Installa() {
         failed(e.description() + QStringLiteral(" in Creazione/Pulizia Directory TEMP"));
     }
     const QString archive = UpdateName.trimmed() + QStringLiteral(".ZIP");
-    QStringList estratti;
+    updater::Estratti estratti;
     bool extracted = false;
     try {
         estratti = updater::Estrai(m_cartelle, archive, m_verifica);

@@ -123,6 +123,28 @@ bool undo(const QString& journalPath) {
     return ok && QFile::remove(journalPath);
 }
 
+// Copies a file of TEMP to its destination only with the bytes the extraction wrote
+// (their SHA-256 `impronta`).
+void copiaEstratto(const QString& source, const QString& destination, const QByteArray& impronta) {
+    const long e = modVORComune::File_CopiaVerificata(source, destination, impronta);
+    if (e == modVORComune::FileDiverso)
+        throw failure(QStringLiteral("%1 modificato dopo l'estrazione").arg(QFileInfo(source).fileName()));
+    if (e != 0)
+        throw failure(QStringLiteral("Errore Copia (%1)").arg(e));
+}
+
+// The updater extracted and installed, by its hash, for the main program's next start.
+// Without the record the start leaves the updater of TEMP alone (it is installed
+// already): a failure here is no failure of the installation.
+void registraAggiornatore(const Cartelle& c, const QByteArray& impronta) {
+    QSaveFile record(c.aggiornatore());
+    if (impronta.isEmpty() || !record.open(QIODevice::WriteOnly))
+        return;
+    record.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    record.write(impronta.toHex());
+    record.commit();
+}
+
 QString extensionOf(const QString& name) {
     const qsizetype dot = name.indexOf(u'.');
     return dot < 0 ? QString() : name.mid(dot + 1, 3).toUpper();
@@ -140,6 +162,7 @@ QString Cartelle::database() const { return onDisk(programma, QStringLiteral("DA
 QString Cartelle::databaseMutui() const { return onDisk(programma, QStringLiteral("DATABASEMUTUI")); }
 QString Cartelle::internalDatabase() const { return onDisk(programma, QStringLiteral("VOR_DB.MDB")); }
 QString Cartelle::journal() const { return QDir(salva()).filePath(QStringLiteral("INSTALLAZIONE.JOURNAL")); }
+QString Cartelle::aggiornatore() const { return QDir(salva()).filePath(modVORMain::UpdaterRecord); }
 QString Cartelle::blocco() const { return QDir(salva()).filePath(QStringLiteral("INSTALLAZIONE.LOCK")); }
 
 // ---- file helpers ----
@@ -306,7 +329,7 @@ bool NomeArchivioValido(const QString& fileName) {
     return true;
 }
 
-QStringList Estrai(const Cartelle& c, const QString& archiveFileName, const Verifica& verifica) {
+Estratti Estrai(const Cartelle& c, const QString& archiveFileName, const Verifica& verifica) {
     // Nothing is installed over an interrupted installation that is not undone.
     if (!Ripristina(c))
         throw failure(kInterrupted);
@@ -325,7 +348,8 @@ QStringList Estrai(const Cartelle& c, const QString& archiveFileName, const Veri
         throw failure(QStringLiteral("Archivio %1 non autenticato: %2")
                           .arg(archiveFileName, reason.isEmpty() ? QStringLiteral("firma non verificata") : reason));
     // TEMP holds this archive's files and nothing else: what an earlier installation
-    // left there would be installed with them.
+    // left there would be installed with them, its updater's record included.
+    QFile::remove(c.aggiornatore());
     const QDir temp(c.temp());
     const auto filesLeft = [&] { return !temp.entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty(); };
     if (temp.exists() && filesLeft()) {
@@ -334,16 +358,18 @@ QStringList Estrai(const Cartelle& c, const QString& archiveFileName, const Veri
             throw failure(QStringLiteral("Impossibile svuotare %1").arg(QDir::toNativeSeparators(c.temp())));
     }
     // named as the user knows it: the window's title has no room for the folder
-    return zipfile::extractAll(bytes, archiveFileName, c.temp(), limits);
+    Estratti estratti;
+    estratti.nomi = zipfile::extractAll(bytes, archiveFileName, c.temp(), limits, &estratti.impronte);
+    return estratti;
 }
 
-Esito Applica(const Cartelle& c, const QStringList& estratti, Messaggi& messaggi) {
+Esito Applica(const Cartelle& c, const Estratti& estratti, Messaggi& messaggi) {
     Esito esito;
     const QDir temp(c.temp());
     // the extracted files lying directly in TEMP, hidden ones left out; one order on
     // every run. Anything else in TEMP was not checked with the archive.
     QStringList files;
-    for (const QString& f : estratti)
+    for (const QString& f : estratti.nomi)
         if (!f.contains(u'/') && !f.startsWith(u'.'))
             files << f;
     files.sort();
@@ -425,8 +451,7 @@ Esito Applica(const Cartelle& c, const QStringList& estratti, Messaggi& messaggi
                                       .arg(QDir::toNativeSeparators(destination))
                                       .arg(e));
             }
-            if (const long e = modVORComune::File_Copia(temp.filePath(f), destination); e != 0)
-                throw failure(QStringLiteral("Errore Copia (%1)").arg(e));
+            copiaEstratto(temp.filePath(f), destination, estratti.impronte.value(f));
             File_Attributi(QFileInfo(destination).path(), QFileInfo(destination).fileName(), d.eseguibile);
         } catch (const vb::Error& e) {
             messaggi.aggiungi(QStringLiteral(" ..Errore Copia"));
@@ -444,7 +469,11 @@ Esito Applica(const Cartelle& c, const QStringList& estratti, Messaggi& messaggi
     } catch (const vb::Error& e) {
         messaggi.aggiungi(QStringLiteral("\r\n") + e.description());
         rollback(e.description(), QFileInfo(c.journal()).fileName());
+        return esito;
     }
+    for (const QString& f : files)
+        if (f.compare(modVORMain::UpdaterFile, Qt::CaseInsensitive) == 0)
+            registraAggiornatore(c, estratti.impronte.value(f));
     return esito;
 }
 
@@ -497,6 +526,7 @@ bool AvviaProgramma(const Cartelle& c) {
 }
 
 void ScartaAggiornatore(const Cartelle& c) {
+    QFile::remove(c.aggiornatore());
     const QString name = modVORComune::File_NomeSuDisco(c.temp(), modVORMain::UpdaterFile);
     if (!name.isEmpty())
         QFile::remove(QDir(c.temp()).filePath(name));

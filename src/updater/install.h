@@ -12,6 +12,7 @@
 #include "platform/vb.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +37,7 @@ struct Cartelle {
     QString databaseMutui() const;
     QString internalDatabase() const;  // VOR_DB.MDB
     QString journal() const;           // in SALVA
+    QString aggiornatore() const;      // in SALVA: the hash of the updater left in TEMP
     QString blocco() const;            // beside the journal
 };
 
@@ -118,12 +120,19 @@ bool FirmaDelProduttore(const QString& archivePath, const QByteArray& archive, Q
 // A file name of the update folder: letters, digits, "_" and "-", then ".ZIP".
 bool NomeArchivioValido(const QString& fileName);
 
+// What one extraction wrote into TEMP: the files (see zipfile::extractAll) and the
+// SHA-256 of the bytes of each, by its name. Only those bytes are ever installed: a file
+// put into TEMP or changed there since is not.
+struct Estratti {
+    QStringList nomi;
+    QHash<QString, QByteArray> impronte;
+};
+
 // Reads the archive of RURIRIDO once, confirms those bytes against the verification,
 // empties TEMP of its files, then extracts the same bytes whole into it (or nothing).
-// Returns the files written (see zipfile::extractAll), which Applica installs. Refuses
-// while the journal of an interrupted installation cannot be undone. Raises vb::Error
-// naming the cause.
-QStringList Estrai(const Cartelle& c, const QString& archiveFileName, const Verifica& verifica);
+// Returns the files written, which Applica installs. Refuses while the journal of an
+// interrupted installation cannot be undone. Raises vb::Error naming the cause.
+Estratti Estrai(const Cartelle& c, const QString& archiveFileName, const Verifica& verifica);
 
 struct Esito {
     int presenti = 0;
@@ -137,9 +146,11 @@ struct Esito {
 
 // Copies the files that Estrai returned lying directly in TEMP (hidden ones left out;
 // whatever else TEMP holds stays there) to their destinations in name order, replaced
-// files moved into SALVA, with the progress lines. All or nothing: see the top of this
-// file.
-Esito Applica(const Cartelle& c, const QStringList& estratti, Messaggi& messaggi);
+// files moved into SALVA, with the progress lines; a file whose bytes are no longer
+// those extracted fails the installation. All or nothing: see the top of this file. Once
+// complete, the updater extracted, if any, is recorded by its hash for the main
+// program's next start (modVORMain::UpdaterRecord).
+Esito Applica(const Cartelle& c, const Estratti& estratti, Messaggi& messaggi);
 
 // Puts back what a journal left in SALVA records, newest first, and drops it. True
 // when there was none or it was undone; false (the journal kept) when a file could not
@@ -164,7 +175,7 @@ QString TestoParziale(int presenti, int applicati);
 bool AvviaProgramma(const Cartelle& c);
 
 // An updater left in TEMP replaces the installed one at the launcher's next start:
-// after an installation that did not complete, it goes.
+// after an installation that did not complete, it goes, with its record.
 void ScartaAggiornatore(const Cartelle& c);
 
 }  // namespace updater

@@ -6,6 +6,7 @@
 #include "platform/prompt_double.h"
 #include "shell/services.h"
 #include "shell/shared_state.h"
+#include "support/ambiente.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,6 +20,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <zip.h>
 
@@ -38,6 +41,12 @@ QStringList entries(const QString& archive) {
     return names;
 }
 
+// The program folder's DATABASE, where the window looks.
+QString databaseFolder(const fixture::AccountFixture& f) {
+    QDir(f.folder()).mkpath(QStringLiteral("DATABASE"));
+    return QDir(f.folder()).filePath(QStringLiteral("DATABASE"));
+}
+
 }  // namespace
 
 TEST(ArchiveWindow, ArchivesTheTickedDatabasesAndHandsTheArchiveToTheMail) {
@@ -45,7 +54,7 @@ TEST(ArchiveWindow, ArchivesTheTickedDatabasesAndHandsTheArchiveToTheMail) {
     fixture::ProgramEnvironment env(f);
     prompt::ScriptedPrompt scripted;
     prompt::ScriptedPrompt::Installer use{scripted};
-    const QDir data(f.folder());
+    const QDir data(databaseFolder(f));
     f.conto().backupTo(data.filePath(QStringLiteral("VOR_A.MDB")));
     f.conto().backupTo(data.filePath(QStringLiteral("VOR_B.MDB")));
     int mails = 0;
@@ -135,7 +144,7 @@ TEST(ArchiveWindow, SizeCountersRoundEachAdditionHalvesToEven) {
     fixture::ProgramEnvironment env(f);
     prompt::ScriptedPrompt scripted;
     prompt::ScriptedPrompt::Installer use{scripted};
-    const QDir data(f.folder());
+    const QDir data(databaseFolder(f));
     const auto junk = [&](const QString& name, int bytes) {
         QFile file(data.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -178,7 +187,7 @@ TEST(ArchiveWindow, EveryHeadingIsReadableWholeAt1024x768) {
     fixture::ProgramEnvironment env(f);
     prompt::ScriptedPrompt scripted;
     prompt::ScriptedPrompt::Installer use{scripted};
-    f.conto().backupTo(QDir(f.folder()).filePath(QStringLiteral("VOR_A.MDB")));
+    f.conto().backupTo(QDir(databaseFolder(f)).filePath(QStringLiteral("VOR_A.MDB")));
     frmVORDBCompatta w;
     w.show();
     w.DB_Ricerca();
@@ -200,4 +209,71 @@ TEST(ArchiveWindow, EveryHeadingIsReadableWholeAt1024x768) {
         EXPECT_LE(list->columnViewportPosition(c) + list->columnWidth(c), list->viewport()->width());
     }
     w.hide();
+}
+
+// The window lists and archives the program folder's DATABASE whatever folder the
+// accounts were last opened from, the mortgages' included; while it finds nothing, every
+// activation looks again.
+TEST(ArchiveWindow, ListsTheProgramFoldersDatabasesAndLooksAgainWhileNoneIsFound) {
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env(f);
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer use{scripted};
+    const QDir database(databaseFolder(f));
+    QDir(f.folder()).mkpath(QStringLiteral("altrove"));
+    QDir(f.folder()).mkpath(QStringLiteral("DATABASEMUTUI"));
+    f.conto().backupTo(QDir(f.folder()).filePath(QStringLiteral("altrove/VOR_ALTROVE.MDB")));
+    f.conto().backupTo(QDir(f.folder()).filePath(QStringLiteral("DATABASEMUTUI/VOR_MUTUO.MDB")));
+    const auto listed = [](const frmVORDBCompatta& w) {
+        QStringList names;
+        for (int i = 0; i < w.rstDataBase()->recordCount(); ++i) names << w.rstDataBase()->valueAt(i, 0).toString();
+        return names;
+    };
+    const auto waitFor = [](const std::function<bool()>& done) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+
+    for (const char* dati : {"altrove", "DATABASEMUTUI"}) {
+        SCOPED_TRACE(dati);
+        support::Ambiente().setPathDati(QDir(f.folder()).filePath(QLatin1String(dati)));
+        frmVORDBCompatta w;
+        QStringList first, second, archived;
+        QString path;
+        QTimer::singleShot(0, &w, [&] {
+            waitFor([&] { return w.Label(3)->text().startsWith(QStringLiteral("Path di Ricerca")); });
+            path = w.Label(3)->text();
+            first = listed(w);
+            // A database brought in, the window left and activated again.
+            f.conto().backupTo(database.filePath(QStringLiteral("VOR_A.MDB")));
+            QWidget other;
+            other.show();
+            other.activateWindow();
+            waitFor([&] { return !w.isActiveWindow(); });
+            w.activateWindow();
+            waitFor([&] { return !listed(w).isEmpty(); });
+            second = listed(w);
+            w.txtNomeFile()->setText(QStringLiteral("ARCHIVIO"));
+            w.setCartellaArchivio(database.filePath(QStringLiteral("out")));
+            w.cmdCompattaTutti()->click();
+            archived = entries(database.filePath(QStringLiteral("out/ARCHIVIO.ZIP")));
+            // Found once: a later activation does not look again.
+            other.activateWindow();
+            waitFor([&] { return !w.isActiveWindow(); });
+            QFile::remove(database.filePath(QStringLiteral("VOR_A.MDB")));
+            w.activateWindow();
+            waitFor([&] { return w.isActiveWindow(); });
+            QApplication::processEvents();
+            w.reject();
+        });
+        w.exec();
+        EXPECT_EQ(path, QStringLiteral("Path di Ricerca: ") + QDir::toNativeSeparators(database.path()));
+        EXPECT_TRUE(first.isEmpty()) << first.join(u' ').toStdString();
+        EXPECT_EQ(second, QStringList{QStringLiteral("VOR_A.MDB")});
+        EXPECT_EQ(archived, QStringList{QStringLiteral("VOR_A.MDB")});
+        EXPECT_EQ(listed(w), QStringList{QStringLiteral("VOR_A.MDB")});
+        QDir(database.filePath(QStringLiteral("out"))).removeRecursively();
+    }
+    EXPECT_TRUE(scripted.messages().empty());
 }

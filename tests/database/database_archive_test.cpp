@@ -327,6 +327,11 @@ TEST(DatabaseArchive, CopiesAreTheUsersAloneUntilTheArchiveIsComplete) {
                 const QString partial = QDir(work).filePath(QStringLiteral("A.ZIP"));
                 EXPECT_TRUE(QFileInfo::exists(partial));
                 EXPECT_EQ(modeOf(partial), kOwnerOnly);
+                // the databases' copies too
+                const QFileInfoList files = QDir(work).entryInfoList(QDir::Files | QDir::Hidden);
+                EXPECT_EQ(files.size(), 2);
+                for (const QFileInfo& i : files)
+                    EXPECT_EQ(i.permissions(), kOwnerOnly) << i.fileName().toStdString();
             }
         };
         const auto r = database::archiveDatabases(data.path(), {{QStringLiteral("VOR_A.MDB"), {}}}, archive,
@@ -430,7 +435,8 @@ TEST(DatabaseArchiveKill, AKilledArchiveLeavesNoCopyInTheTempFolderAndTheNextArc
         EXPECT_EQ(filesUnder(temp.path()), QStringList()) << "no copy of a database in the temporary folder";
         for (const QString& work : workFolders(out.path())) {
             EXPECT_EQ(modeOf(work), kOwnerFolder);
-            for (const QFileInfo& i : QDir(work).entryInfoList({QStringLiteral("KXK.ZIP*")}, QDir::Files | QDir::Hidden))
+            // the archive, the databases' copies and their journals
+            for (const QFileInfo& i : QDir(work).entryInfoList(QDir::Files | QDir::Hidden))
                 EXPECT_EQ(i.permissions(), kOwnerOnly) << i.fileName().toStdString();
         }
         const bool archived = QFile::exists(out.filePath(QStringLiteral("KXK.ZIP")));

@@ -244,6 +244,29 @@ TEST_F(Riepiloghi, ADivisorNotAboveZeroOpensNoSummary) {
     EXPECT_EQ(riepilogo::finestraRiepilogo(), nullptr);
 }
 
+// Conditions that cannot be read: message 2025 names the reader, and the summary opens
+// with the rows read before the failure.
+TEST_F(Riepiloghi, UnreadableConditionsAreReportedAndTheSummaryOpens) {
+    f.conto().exec(QStringLiteral(
+        "INSERT INTO VOR_Parametri (SPE_DataRuriridomento, SPE_PMassScoperto, SPE_PMassScopertoFF, SPE_PRitenutaFiscale, "
+        "SPE_VESpeseConto, SPE_VESpeseOperazioni) VALUES ('1990-01-01', 0.25, 0, 30, 5, 1), ('abc', 0.5, 0, 27, 25, 1.5)"));
+    frmVORElaborazione* w = run(100);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->risultati()->completed());
+    prompt.clear();
+    frmVORRiepilogo* r = openSummary(w);
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(r->isVisible());
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Critical);
+    EXPECT_EQ(prompt.messages()[0].buttons, prompt::Buttons::OK);
+    EXPECT_EQ(prompt.messages()[0].title, "VOR");
+    EXPECT_EQ(prompt.messages()[0].text.toStdString(),
+              "Si è verificato un errore in frmVORRiepilogo.Parametri\r\nErrore: D\r\nType mismatch");
+    EXPECT_EQ(r->txtSpeseChiusura->text(), "5,00");  // the row read before the failure
+    EXPECT_EQ(r->txtImportoOperazioni->text(), "1,00");
+}
+
 TEST_F(Riepiloghi, StatementSummaryWithTwoConditionsRowsEditsAndASecondOpening) {
     f.conto().exec(QStringLiteral(
         "INSERT INTO VOR_Parametri (SPE_DataRuriridomento, SPE_PMassScoperto, SPE_PMassScopertoFF, SPE_PRitenutaFiscale, "

@@ -774,6 +774,29 @@ TEST_F(Ledger, DateChangeSavesPendingRowsFirstAndRebuildsBothMonths) {
     }
 }
 
+// A move that fails is reported with message 2025 naming the window's procedure.
+TEST_F(Ledger, AFailedDateChangeIsNamedByItsProcedure) {
+    f.addMovement({.booked = d(2010, 1, 5), .euro = 80});
+    f.conto().exec("CREATE TRIGGER refuse BEFORE UPDATE OF DataRuriridomento ON VOR_Movimenti "
+                   "WHEN NEW.DataRuriridomento >= '2010-02-01' BEGIN SELECT RAISE(ABORT, 'disco pieno'); END");
+    lastMonth(QStringLiteral("01/01/2010"));
+    ASSERT_TRUE(open());
+    prompt.clear();
+    menuItem(0, Qt::Key_C);
+    ASSERT_TRUE(ledger->Frame1()->isVisible());
+    ledger->Frame1()->calendario()->setSelectedDate(QDate(2010, 2, 10));
+    QTest::mouseClick(ledger->Frame1()->registraButton(), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Critical);
+    EXPECT_EQ(prompt.messages()[0].buttons, prompt::Buttons::OK);
+    EXPECT_EQ(prompt.messages()[0].title, "VOR");
+    EXPECT_EQ(prompt.messages()[0].text.toStdString(),
+              "Si è verificato un errore in frmVORMovi.Movimenti_CambiaData \r\nErrore: 80040E2F\r\ndisco pieno\n"
+              "Istruzione: UPDATE VOR_Movimenti SET DataRuriridomento = ? WHERE MvB_ID = ?");
+    closeDropping();
+}
+
 TEST_F(Ledger, SearchStandsOnTheMovementInItsMonthOrSaysItIsMissing) {
     const long long a = f.addMovement({.booked = d(2010, 1, 5), .euro = 80});
     const long long b = f.addMovement({.booked = d(2010, 1, 6), .euro = 20});

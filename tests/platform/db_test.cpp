@@ -2,6 +2,8 @@
 #include "platform/error.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 using db::Connection;
 using db::Transaction;
@@ -357,6 +360,57 @@ TEST_F(DbTest, CatalogueIgnoresCase) {
     EXPECT_EQ(conn->tables(), (QStringList{"Strana'Tabella", "VOR_Prova"}));
     EXPECT_EQ(conn->columns(QStringLiteral("vor_prova")),
               (QStringList{"ID", "Codice", "Giorno", "Stamp", "Flag", "Tasso", "Importo", "Numero", "Nota"}));
+}
+
+namespace {
+
+// What each connection closed had on, by its file, while `protections` watches.
+struct Protections {
+    QString file;
+    int defensive = -1, trusted = -1;
+};
+std::vector<Protections>* g_closed = nullptr;
+
+int recordOnClose(unsigned, void*, void* connection, void*) {
+    auto* h = static_cast<sqlite3*>(connection);
+    Protections p;
+    p.file = QString::fromUtf8(sqlite3_db_filename(h, "main"));
+    sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, -1, &p.defensive);
+    sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, -1, &p.trusted);
+    if (g_closed) g_closed->push_back(p);
+    return 0;
+}
+
+// Run by SQLite on every connection opened in the process.
+int watchConnection(sqlite3* h, const char**, const sqlite3_api_routines*) {
+    sqlite3_trace_v2(h, SQLITE_TRACE_CLOSE, recordOnClose, nullptr);
+    return SQLITE_OK;
+}
+
+}  // namespace
+
+// Every connection the layer opens has the protections, the short-lived ones too: the
+// write-lock test and a backup's destination.
+TEST_F(DbTest, EveryConnectionIsProtected) {
+    std::vector<Protections> closed;
+    g_closed = &closed;
+    auto* entry = reinterpret_cast<void (*)()>(&watchConnection);
+    ASSERT_EQ(sqlite3_auto_extension(entry), SQLITE_OK);
+    {
+        auto conn = create(QStringLiteral("source.db"));
+        EXPECT_FALSE(db::writeLockHeld(file(QStringLiteral("source.db"))));
+        conn->backupTo(file(QStringLiteral("copy.db")));
+        conn->close();
+    }
+    sqlite3_cancel_auto_extension(entry);
+    g_closed = nullptr;
+    QStringList files;
+    for (const Protections& p : closed) {
+        files << QFileInfo(p.file).fileName();
+        EXPECT_EQ(p.defensive, 1) << p.file.toStdString();
+        EXPECT_EQ(p.trusted, 0) << p.file.toStdString();
+    }
+    EXPECT_EQ(files, (QStringList{"source.db", "copy.db", "source.db"}));
 }
 
 TEST_F(DbTest, BackupCopiesTheWholeDatabase) {

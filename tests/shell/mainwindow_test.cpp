@@ -197,20 +197,45 @@ TEST_F(MainWindow, EntriesOfUnregisteredWindowsStayDisabled) {
 TEST_F(MainWindow, SaveButtonFollowsTheEditorsAndTheActiveWindow) {
     makeMain();
     using modVORMain::setSalva_Button;
-    shared().bMovi = true;
+    main->Toolbar1_ButtonMenuClick(QStringLiteral("MOVI_CONTO"));
+    QApplication::processEvents();
     setSalva_Button(false);
-    EXPECT_TRUE(enabled("SALVA"));  // the ledger keeps it enabled
+    EXPECT_TRUE(enabled("SALVA"));  // the ledger, active, keeps it enabled
     modVORMain::resetSalva_Button();
     EXPECT_FALSE(enabled("SALVA"));
 
-    shared().bMovi = false;
-    shared().bInteressi = true;
+    main->Toolbar1_ButtonMenuClick(QStringLiteral("INTERESSI"));
+    QApplication::processEvents();
     shared().bChildAttivo = true;
     setSalva_Button(true);
     EXPECT_TRUE(enabled("SALVA"));
     shared().bChildAttivo = false;
     setSalva_Button(true);
     EXPECT_FALSE(enabled("SALVA"));
+}
+
+// An editor behind the active window keeps nothing enabled: the save button, and F10,
+// follow the active working window, and come back with the editor.
+TEST_F(MainWindow, AnEditorBehindAnotherWindowLeavesTheSaveButtonToIt) {
+    makeMain();
+    main->Toolbar1_ButtonMenuClick(QStringLiteral("CAUSALI"));
+    QApplication::processEvents();
+    auto* editor = main->activeWorkingWindow();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(enabled("SALVA"));
+    main->Toolbar1_ButtonMenuClick(QStringLiteral("COMPUTEDC"));
+    QApplication::processEvents();
+    ASSERT_NE(main->activeWorkingWindow(), editor);
+    EXPECT_FALSE(enabled("SALVA"));
+    modVORMain::setSalva_Button(false);
+    EXPECT_FALSE(enabled("SALVA"));
+    modVORMain::Tasti_Funzione(modVORMain::vbKeyF10);  // nothing to save here: no box
+    EXPECT_TRUE(prompt.calls().empty());
+
+    for (QMdiSubWindow* sub : main->mdiArea()->subWindowList())
+        if (sub->widget() == editor) main->mdiArea()->setActiveSubWindow(sub);
+    QApplication::processEvents();
+    EXPECT_TRUE(enabled("SALVA"));
 }
 
 // The command that opens an editor refreshes the buttons first; the editor's own

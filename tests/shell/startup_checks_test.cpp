@@ -9,10 +9,13 @@
 #include "shell/modVORMain.h"
 #include "shell/startup_checks.h"
 #include "shell/services.h"
+#include "platform/workarea.h"
 #include "platform/zip_writer.h"
 #include "support/ambiente.h"
+#include "updater/frmVORRuriridomenti.h"
 #include "updater/frmVORRuriridomento.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -20,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 using modVORVersione::Avvio_Verifica;
@@ -364,12 +368,19 @@ TEST_F(StartupChecks, AStagedUpdaterReplacesTheInstalledOneUnlessTheCopyFails) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(content);
     };
+    // As a completed installation leaves it: the staged file and the hash of its bytes.
+    auto stage = [&](const QString& file, const QByteArray& content) {
+        write(file, content);
+        write(path("RURIRIDO/SALVA/AGGIORNATORE.SHA256"), QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
+    };
     ASSERT_TRUE(QDir(folder.path()).mkpath("RURIRIDO/TEMP"));
+    ASSERT_TRUE(QDir(folder.path()).mkpath("RURIRIDO/SALVA"));
     const QString staged = path("RURIRIDO/TEMP/vor_rurirido");  // found without regard to case
-    write(staged, "new");
+    stage(staged, "new");
     write(path("VOR_Rurirido"), "old");
     runChecks();
     EXPECT_FALSE(QFile::exists(staged));
+    EXPECT_FALSE(QFile::exists(path("RURIRIDO/SALVA/AGGIORNATORE.SHA256")));
     QFile installed(path("VOR_Rurirido"));
     ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
     EXPECT_EQ(installed.readAll(), QByteArray("new"));
@@ -379,9 +390,84 @@ TEST_F(StartupChecks, AStagedUpdaterReplacesTheInstalledOneUnlessTheCopyFails) {
     installed.close();
     QFile::remove(path("VOR_Rurirido"));
     ASSERT_TRUE(QDir(folder.path()).mkdir("VOR_Rurirido"));
-    write(staged, "newer");
+    stage(staged, "newer");
     runChecks();
     EXPECT_TRUE(QFile::exists(staged));
+    EXPECT_TRUE(QFile::exists(path("RURIRIDO/SALVA/AGGIORNATORE.SHA256")));
+    EXPECT_TRUE(scripted.calls().empty());
+}
+
+// The new updater the start takes is the one the last completed installation extracted,
+// with the bytes it extracted: one put into TEMP or changed there while the installation's
+// question waited, or since, is never installed, and goes.
+TEST_F(StartupChecks, TakesOnlyTheUpdaterTheLastInstallationExtracted) {
+    auto write = [](const QString& file, const QByteArray& content) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    };
+    auto read = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    // Asks the installation's question once `during` has run.
+    struct WhileAsked : prompt::ScriptedPrompt {
+        std::function<void()> during;
+        prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
+                               int defaultButton) override {
+            if (during) during();
+            return ScriptedPrompt::message(icon, buttons, title, text, defaultButton);
+        }
+    };
+    const QString temp = path("RURIRIDO/TEMP/VOR_Rurirido");
+    struct Case {
+        const char* what;
+        bool withUpdater;  // the archive holds one
+        std::function<void()> during, since;
+        QByteArray installed;
+    };
+    const Case cases[] = {
+        {"extracted", true, {}, {}, "nuovo"},
+        {"dropped while asked", false, [&] { write(temp, "estraneo"); }, {}, "vecchio"},
+        {"changed while asked", true, [&] { write(temp, "cambiato"); }, {}, "vecchio"},
+        {"changed since", true, {}, [&] { write(temp, "cambiato"); }, "vecchio"},
+        {"dropped since", false, {}, [&] { write(temp, "estraneo"); }, "vecchio"},
+    };
+    ASSERT_TRUE(QDir(folder.path()).mkpath("RURIRIDO"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QTemporaryDir src;
+            zipfile::Writer w(path("RURIRIDO/KX16170315.ZIP"));
+            write(src.filePath("ZETA.CHM"), "guida");
+            w.add(src.filePath("ZETA.CHM"), QStringLiteral("ZETA.CHM"), {});
+            if (c.withUpdater) {
+                write(src.filePath("VOR_Rurirido"), "nuovo");
+                w.add(src.filePath("VOR_Rurirido"), QStringLiteral("VOR_Rurirido"), {});
+            }
+            w.close();
+        }
+        write(path("VOR_Rurirido"), "vecchio");
+        {
+            WhileAsked asked;
+            asked.during = c.during;
+            prompt::ScriptedPrompt::Installer use(asked);
+            frmVORRuriridomenti w(updater::Cartelle{folder.path()},
+                                  [](const QString&, const QByteArray&, QString*) { return true; });
+            w.Form_Activate();
+            ASSERT_EQ(w.WorkAreaRuriridomenti()->recordCount(), 1);
+            w.setTicked(0, true);
+            w.cmdApplica()->click();
+            ASSERT_EQ(asked.messages().size(), 1u);
+        }
+        if (c.since) c.since();
+        // What the start finds: the updater of the folder the one it had before.
+        write(path("VOR_Rurirido"), "vecchio");
+        runChecks();
+        EXPECT_EQ(read(path("VOR_Rurirido")), c.installed);
+        EXPECT_FALSE(QFile::exists(temp));
+        EXPECT_FALSE(QFile::exists(path("RURIRIDO/SALVA/AGGIORNATORE.SHA256")));
+    }
     EXPECT_TRUE(scripted.calls().empty());
 }
 

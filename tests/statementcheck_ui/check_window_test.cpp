@@ -264,6 +264,32 @@ TEST_F(CheckWindow, ValutaFollowsTheProgram) {
     EXPECT_TRUE(w->grdDataGrid1->isVisible());
 }
 
+// A printout whose rows cannot be written: message 2025 names it, and no report starts.
+TEST_F(CheckWindow, APrintoutThatCannotBeWrittenIsNamedAndStartsNoReport) {
+    open();
+    QTest::mouseClick(w->Option2[3], Qt::LeftButton);
+    ASSERT_TRUE(w->risultato().completo);
+    f.conto().exec(QStringLiteral("DROP TABLE VOR_Elaborazione"));
+    const struct {
+        int option;
+        const char* text;
+    } cases[] = {
+        {0, "Si è verificato un errore in frmVORMoviControlloEC.Stampa Sintetica \r\nErrore: 80040E14\r\n"},
+        {1, "Si è verificato un errore in frmVORMoviControlloEC.Stampa Analitica \r\nErrore: 80040E14\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        prompt.clear();
+        EXPECT_TRUE(print(c.option, QStringLiteral("nessuna")).isEmpty());
+        ASSERT_EQ(prompt.messages().size(), 1u);
+        EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Critical);
+        EXPECT_EQ(prompt.messages()[0].buttons, prompt::Buttons::OK);
+        EXPECT_EQ(prompt.messages()[0].title, "VOR");
+        EXPECT_EQ(prompt.messages()[0].text.toStdString(),
+                  std::string(c.text) + "no such table: VOR_Elaborazione\nIstruzione: DELETE FROM VOR_Elaborazione");
+    }
+}
+
 // Both printouts from the window to PDF, in the currency of the run printed whatever the
 // program shows; the heading names the quarter checked, the currency and the divisor as
 // the other printouts do, and no amount is cut.

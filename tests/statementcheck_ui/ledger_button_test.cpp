@@ -18,7 +18,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -134,6 +139,63 @@ TEST_F(LedgerCheck, PreviewOfAPrintoutBelongsToTheModalCheck) {
     shell::setLaunchPause(std::nullopt);
     EXPECT_TRUE(shown);
     EXPECT_TRUE(ownedByCheck);
+}
+
+// The preview over the modal check opens with its frame inside the screen, asks before
+// replacing a file and, "No" answered, stays; it closes with the check.
+TEST_F(LedgerCheck, ThePreviewOverTheCheckKeepsTheFocusAndClosesWithIt) {
+    shell::setLaunchPause(0);
+    main->Toolbar1_ButtonMenuClick(QLatin1String(shell::windowKey::MOVI_CONTO));
+    ledger = qobject_cast<frmVORMovi*>(modVORMain::shared().objMovi.data());
+    ASSERT_TRUE(ledger);
+    ledger->activated();
+    QApplication::processEvents();
+    const QString existing = f.folder() + QStringLiteral("/esistente.pdf");
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("gia' qui");
+    }
+
+    QPointer<report::ReportPreview> preview;
+    QRect placed, area;
+    bool shownAfter = false;
+    QString asked;
+    fixture::onModal<frmVORMoviControlloEC>([&](frmVORMoviControlloEC& w) {
+        QTest::mouseClick(w.cmdOK, Qt::LeftButton);
+        fixture::onModal<frmVORElaborazioneStampa>([](frmVORElaborazioneStampa& c) {
+            c.Option1[0]->click();
+            c.cmdOK->click();
+        });
+        QTest::mouseClick(w.cmdStampa, Qt::LeftButton);
+        preview = fixture::nextPreview();
+        if (!preview) return;
+        placed = preview->frameGeometry();
+        area = preview->screen()->availableGeometry();
+        preview->activateWindow();
+        // With the program's own dialogs: the file chosen, then "No" to replacing it.
+        prompt::setCurrent(nullptr);
+        fixture::onModal<QFileDialog>([&](QFileDialog& d) {
+            d.selectFile(existing);
+            static_cast<QDialog&>(d).accept();
+        });
+        fixture::onModal<QMessageBox>([&](QMessageBox& box) {
+            asked = box.text();
+            box.button(QMessageBox::No)->click();
+        });
+        EXPECT_FALSE(preview->savePdf());
+        prompt::setCurrent(&prompt);
+        QApplication::processEvents();
+        shownAfter = preview->isVisible();
+        QTest::keyClick(&w, Qt::Key_Escape);
+    });
+    ledger->cmdControlloInput()->click();
+    shell::setLaunchPause(std::nullopt);
+    QApplication::processEvents();
+    EXPECT_TRUE(area.contains(placed)) << placed.top() << " " << placed.bottom();
+    EXPECT_EQ(asked, QStringLiteral("Il file %1 esiste già.\r\nSostituirlo?").arg(QDir::toNativeSeparators(existing)));
+    EXPECT_TRUE(shownAfter);
+    EXPECT_TRUE(preview.isNull() || !preview->isVisible());
 }
 
 }  // namespace

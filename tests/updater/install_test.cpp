@@ -55,7 +55,7 @@ TEST(UpdaterInstall, CopiesEachFileKeepingTheReplacedOnesAndTheUserDatabases) {
                                                  {QStringLiteral("VOR_ROSSI.MDB"), "conto sostitutivo"},
                                                  {QStringLiteral("VOR_DB.MDB"), "interno sostitutivo"}});
     updater::Prepara(p.c);
-    const QStringList estratti = updater::Estrai(p.c, QStringLiteral("KX15161002.ZIP"), accept);
+    const updater::Estratti estratti = updater::Estrai(p.c, QStringLiteral("KX15161002.ZIP"), accept);
     Box box;
     const updater::Esito e = updater::Applica(p.c, estratti, box);
     EXPECT_EQ(box.text, QStringLiteral("1) Copia di A.RPT... ..OK\r\n"
@@ -83,7 +83,7 @@ TEST(UpdaterInstall, CopiesEachFileKeepingTheReplacedOnesAndTheUserDatabases) {
     p.archive(QStringLiteral("KX15161003.ZIP"), {{QStringLiteral("B.RPT"), "rapporto B"}});
     updater::Prepara(p.c);
     EXPECT_FALSE(QFile::exists(p.path("RURIRIDO/SALVA/A.RPT")));  // emptied for the next one
-    const QStringList estrattiSecondo = updater::Estrai(p.c, QStringLiteral("KX15161003.ZIP"), accept);
+    const updater::Estratti estrattiSecondo = updater::Estrai(p.c, QStringLiteral("KX15161003.ZIP"), accept);
     Box second;
     const updater::Esito done = updater::Applica(p.c, estrattiSecondo, second);
     ASSERT_TRUE(done.completo());
@@ -119,7 +119,7 @@ TEST(UpdaterInstall, AFailingFilePutsEveryFileBack) {
                                                      {QStringLiteral("VOR"), "vor nuovo"},
                                                      {QStringLiteral("VOR_Rurirido"), "aggiornatore nuovo"}});
         updater::Prepara(p.c);
-        const QStringList estratti = updater::Estrai(p.c, QStringLiteral("KX16170101.ZIP"), accept);
+        const updater::Estratti estratti = updater::Estrai(p.c, QStringLiteral("KX16170101.ZIP"), accept);
         Box box;
         const updater::Esito e = updater::Applica(p.c, estratti, box);
         EXPECT_TRUE(e.ripristinato) << c.what;
@@ -167,7 +167,13 @@ TEST(UpdaterInstallKill, Child) {
     updater::Cartelle c{qEnvironmentVariable("VOR_KILL_FOLDER")};
     Box box;
     test::childReady();
-    updater::Applica(c, QDir(c.temp()).entryList(QDir::Files), box);
+    // TEMP holds what the parent extracted, as extracted.
+    updater::Estratti estratti;
+    for (const QString& f : QDir(c.temp()).entryList(QDir::Files)) {
+        estratti.nomi << f;
+        estratti.impronte.insert(f, QCryptographicHash::hash(read(QDir(c.temp()).filePath(f)), QCryptographicHash::Sha256));
+    }
+    updater::Applica(c, estratti, box);
     for (;;)
         QThread::msleep(10);  // until the kill
 }

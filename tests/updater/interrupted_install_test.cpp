@@ -56,7 +56,7 @@ updater::Esito installLikeTheWindows(const updater::Cartelle& c, const QString& 
     } catch (const vb::Error& e) {
         *errors += e.description() + u'\n';
     }
-    QStringList estratti;
+    updater::Estratti estratti;
     try {
         estratti = updater::Estrai(c, archive, accept);
     } catch (const vb::Error& e) {
@@ -77,7 +77,7 @@ TEST(UpdaterInterrupted, AnInstallationInstallsItsArchiveAloneAndNeverOverAJourn
         p.archive(QStringLiteral("KX16170315.ZIP"), {{QStringLiteral("B.RPT"), "rapporto B nuovo"}});
         updater::Prepara(p.c);
         write(p.path("RURIRIDO/TEMP/VECCHIO.RPT"), "lasciato da un'installazione precedente");
-        const QStringList estratti = updater::Estrai(p.c, QStringLiteral("KX16170315.ZIP"), accept);
+        const updater::Estratti estratti = updater::Estrai(p.c, QStringLiteral("KX16170315.ZIP"), accept);
         Box box;
         const updater::Esito e = updater::Applica(p.c, estratti, box);
         EXPECT_EQ(box.text.toStdString(), "1) Copia di B.RPT... ..OK");
@@ -100,7 +100,7 @@ TEST(UpdaterInterrupted, AnInstallationInstallsItsArchiveAloneAndNeverOverAJourn
     }
     // Run on its own, the copying does not start either.
     Box box;
-    const updater::Esito e = updater::Applica(p.c, {QStringLiteral("B.RPT")}, box);
+    const updater::Esito e = updater::Applica(p.c, {{QStringLiteral("B.RPT")}, {}}, box);
     EXPECT_FALSE(e.completo());
     EXPECT_EQ(e.applicati, 0);
     EXPECT_TRUE(box.text.endsWith(QStringLiteral(" ..Errore Copia\r\n") + kInterrupted)) << box.text.toStdString();
@@ -124,7 +124,7 @@ TEST(UpdaterInterrupted, AJournalThatCannotBeRemovedUndoesTheInstallationAndSays
     write(p.path("reports/A.RPT"), "rapporto A vecchio");
     p.archive(QStringLiteral("KX16170315.ZIP"), {{QStringLiteral("A.RPT"), "rapporto A nuovo"}});
     updater::Prepara(p.c);
-    const QStringList estratti = updater::Estrai(p.c, QStringLiteral("KX16170315.ZIP"), accept);
+    const updater::Estratti estratti = updater::Estrai(p.c, QStringLiteral("KX16170315.ZIP"), accept);
     BlockingBox box;
     box.journal = p.c.journal();
     updater::Esito e;

@@ -115,6 +115,33 @@ TEST(UpdaterOneInstallation, InstallsTheFilesTheExtractionWroteAndNothingElse) {
     EXPECT_EQ(read(p.path("reports/A.RPT")), QByteArray("rapporto nuovo"));
 }
 
+// A file the extraction wrote, changed while the question waits, is not installed: the
+// installation stops on it and puts back every file it had copied.
+TEST(UpdaterOneInstallation, AFileChangedWhileAskedIsNotInstalled) {
+    fixture::FreshRegistry registry;
+    process::RecordingStarter starter;
+    process::RecordingStarter::Installer useStarter{starter};
+    WhileAsked asked;
+    prompt::ScriptedPrompt::Installer useAsked{asked};
+    ProgramFolder p;
+    p.archive(QStringLiteral("KX16170315.ZIP"),
+              {{QStringLiteral("A.RPT"), "rapporto A nuovo"}, {QStringLiteral("B.RPT"), "rapporto B nuovo"}});
+    write(p.path("reports/A.RPT"), "rapporto A vecchio");
+    asked.during = [&] { write(p.path("RURIRIDO/TEMP/B.RPT"), "rapporto estraneo"); };
+    frmVORRuriridomenti w(p.c, accept);
+    w.Form_Activate();
+    w.setTicked(0, true);
+    w.cmdApplica()->click();
+    EXPECT_EQ(w.txtMessage()->toPlainText(),
+              QStringLiteral("1) Copia di A.RPT... ..OK\n2) Copia di B.RPT... ..Errore Copia\nRipristinati i file precedenti\n"
+                             "B.RPT modificato dopo l'estrazione in Copia B.RPT"));
+    EXPECT_EQ(w.Label1()->text(),
+              QStringLiteral(" Degli 2 aggiornamenti presenti, 0 aggiornamenti sono stati applicati con successo"));
+    EXPECT_EQ(read(p.path("reports/A.RPT")), QByteArray("rapporto A vecchio"));
+    EXPECT_FALSE(QFile::exists(p.path("reports/B.RPT")));
+    EXPECT_EQ(p.logRows(), 0);
+}
+
 // While one installation waits on its question, a second one, from either window, says
 // so and changes nothing: not TEMP, not SALVA, not the pending record; the first then
 // installs its archive whole.
