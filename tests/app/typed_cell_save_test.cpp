@@ -165,6 +165,17 @@ TEST_P(TypedCellSave, AValidValueIsStoredWithWhatItsCheckDerives) {
 
 // ---- the windows -------------------------------------------------------------------------
 
+// A bank-side editor whose grid is TDBGrid1, saved by its F10.
+template <class Window>
+Opened savedByF10(std::unique_ptr<Window> w) {
+    Opened o;
+    o.grid = w->TDBGrid1();
+    Window* raw = w.get();
+    o.save = [raw] { raw->pressFunctionKey(Qt::Key_F10); };
+    o.window = std::move(w);
+    return o;
+}
+
 // An account table of one row: 5 % up to 5.000 Euro, 6 % beyond.
 Opened rateTable(TypedCellSave& s) {
     const int id = s.f.addRateTable(fixture::Account, QStringLiteral("0001"), {{d(2024, 1, 1), 5.0, 5000, {{6.0, 0}}}});
@@ -172,34 +183,19 @@ Opened rateTable(TypedCellSave& s) {
     auto w = s.show(std::make_unique<frmVORInteressi>());
     w->activated();
     w->Option1(2)->click();
-    Opened o;
-    o.grid = w->TDBGrid1();
-    frmVORInteressi* raw = w.get();
-    o.save = [raw] { raw->pressFunctionKey(Qt::Key_F10); };
-    o.window = std::move(w);
-    return o;
+    return savedByF10(std::move(w));
 }
 
 Opened creditLines(TypedCellSave& s) {
     auto w = s.show(std::make_unique<frmVORFidi>());
     w->activated();
-    Opened o;
-    o.grid = w->TDBGrid1();
-    frmVORFidi* raw = w.get();
-    o.save = [raw] { raw->pressFunctionKey(Qt::Key_F10); };
-    o.window = std::move(w);
-    return o;
+    return savedByF10(std::move(w));
 }
 
 Opened cmsTable(TypedCellSave& s) {
     auto w = s.show(std::make_unique<frmVORCms>());
     w->activated();
-    Opened o;
-    o.grid = w->TDBGrid1();
-    frmVORCms* raw = w.get();
-    o.save = [raw] { raw->pressFunctionKey(Qt::Key_F10); };
-    o.window = std::move(w);
-    return o;
+    return savedByF10(std::move(w));
 }
 
 // A mortgage of twelve instalments of 105 Euro (capital 100), the first four paid.
