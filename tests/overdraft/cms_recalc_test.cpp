@@ -87,6 +87,7 @@ protected:
     double cmsOf(long long mvbId) {
         return f.conto().scalar(QStringLiteral("SELECT CBX_VECMS FROM VOR_CBX WHERE CBX_IDRiga=?"), {mvbId}).toDouble();
     }
+    void refusesBookingDates(const std::vector<std::pair<const char*, QString>>& cases);
 };
 
 TEST_F(CMSMemorizzaTest, OneClosingMovementPerOverdrawnQuarter) {
@@ -128,59 +129,50 @@ TEST_F(CMSMemorizzaTest, OneClosingMovementPerOverdrawnQuarter) {
     EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT SUM(SAL_VEDare) FROM VOR_Saldi")).toDouble(), 100);
 }
 
-// A CMS movement booked, in a damaged or hostile file, outside the accepted range: the
-// save refuses it by name and leaves the file as it was.
-TEST_F(CMSMemorizzaTest, ABookingDateOutsideTheAcceptedRangeIsRefusedAndNothingIsWritten) {
+// Each booking date stored in turn on a CMS movement and on a closing movement: the save
+// refuses it with `description` (%1 the movement, %2 the case's text) and writes nothing.
+void CMSMemorizzaTest::refusesBookingDates(const std::vector<std::pair<const char*, QString>>& cases) {
     const long long feb = chiusura(d(2005, 2, 15), 4);
     const long long cms7 = f.addMovement({.booked = d(2005, 1, 20), .euro = 30, .tipo = 7});
     auto w = quarters({{8020, 500, 0}});
     w->setValueAt(0, XXX_VENuovoCms, 11.5);
     for (long long id : {cms7, feb})
-        for (const test::HostileDate& h : test::kHostileDates) {
+        for (const auto& [stored, description] : cases) {
             SCOPED_TRACE(id);
-            SCOPED_TRACE(h.stored);
-            test::storeRaw(f.conto(), "VOR_Movimenti", "DataRuriridomento", "MvB_ID", id, h.stored);
+            SCOPED_TRACE(stored);
+            test::storeRaw(f.conto(), "VOR_Movimenti", "DataRuriridomento", "MvB_ID", id, stored);
             const QStringList before = fixture::queryRows(f.conto(), QStringLiteral("SELECT * FROM VOR_Movimenti"));
             const QStringList cbx = fixture::queryRows(f.conto(), QStringLiteral("SELECT * FROM VOR_CBX"));
             try {
                 CMS_Memorizza(f.conto(), *w);
                 ADD_FAILURE() << "saved";
             } catch (const vb::Error& e) {
-                EXPECT_EQ(e.description(), QStringLiteral("Movimento n. %1: Data Contabile%2 fuori limiti (01/01/1970-31/12/2099)")
-                                               .arg(id)
-                                               .arg(QLatin1String(h.shown)));
-            }
-            EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT * FROM VOR_Movimenti")), before);
-            EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT * FROM VOR_CBX")), cbx);
-            test::storeRaw(f.conto(), "VOR_Movimenti", "DataRuriridomento", "MvB_ID", id, "'2005-01-20'");
-        }
-}
-
-// A booking date that is absent or no date is refused by name in the same words, and
-// nothing is written.
-TEST_F(CMSMemorizzaTest, AnUnreadableBookingDateIsRefusedAndNothingIsWritten) {
-    const long long feb = chiusura(d(2005, 2, 15), 4);
-    const long long cms7 = f.addMovement({.booked = d(2005, 1, 20), .euro = 30, .tipo = 7});
-    auto w = quarters({{8020, 500, 0}});
-    w->setValueAt(0, XXX_VENuovoCms, 11.5);
-    for (long long id : {cms7, feb})
-        for (const test::UnreadableValue& v : test::kUnreadableDates) {
-            SCOPED_TRACE(id);
-            SCOPED_TRACE(v.stored);
-            test::storeRaw(f.conto(), "VOR_Movimenti", "DataRuriridomento", "MvB_ID", id, v.stored);
-            const QStringList before = fixture::queryRows(f.conto(), QStringLiteral("SELECT * FROM VOR_Movimenti"));
-            const QStringList cbx = fixture::queryRows(f.conto(), QStringLiteral("SELECT * FROM VOR_CBX"));
-            try {
-                CMS_Memorizza(f.conto(), *w);
-                ADD_FAILURE() << "saved";
-            } catch (const vb::Error& e) {
-                EXPECT_EQ(e.description(), QStringLiteral("Movimento n. %1: Data Contabile %2").arg(id).arg(QLatin1String(v.fault)));
+                EXPECT_EQ(e.description(), description.arg(id));
             }
             EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT * FROM VOR_Movimenti")), before);
             EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT * FROM VOR_CBX")), cbx);
             test::storeRaw(f.conto(), "VOR_Movimenti", "DataRuriridomento", "MvB_ID", id,
                            id == feb ? "'2005-02-15'" : "'2005-01-20'");
         }
+}
+
+// A CMS movement booked, in a damaged or hostile file, outside the accepted range: the
+// save refuses it by name and leaves the file as it was.
+TEST_F(CMSMemorizzaTest, ABookingDateOutsideTheAcceptedRangeIsRefusedAndNothingIsWritten) {
+    std::vector<std::pair<const char*, QString>> cases;
+    for (const test::HostileDate& h : test::kHostileDates)
+        cases.emplace_back(h.stored, QStringLiteral("Movimento n. %1: Data Contabile") + QLatin1String(h.shown) +
+                                         QStringLiteral(" fuori limiti (01/01/1970-31/12/2099)"));
+    refusesBookingDates(cases);
+}
+
+// A booking date that is absent or no date is refused by name in the same words, and
+// nothing is written.
+TEST_F(CMSMemorizzaTest, AnUnreadableBookingDateIsRefusedAndNothingIsWritten) {
+    std::vector<std::pair<const char*, QString>> cases;
+    for (const test::UnreadableValue& v : test::kUnreadableDates)
+        cases.emplace_back(v.stored, QStringLiteral("Movimento n. %1: Data Contabile ") + QLatin1String(v.fault));
+    refusesBookingDates(cases);
 }
 
 }  // namespace
