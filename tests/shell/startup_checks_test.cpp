@@ -146,6 +146,17 @@ const QString kInternal = QStringLiteral("VOR_DB.MDB");
 const QString kAccount = QStringLiteral("VOR_DW.MDB");
 const QString kMortgage = QStringLiteral("ZEL_DW.MDB");
 
+void writeFile(const QString& file, const QByteArray& content) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+QByteArray readFile(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 }  // namespace
 
 TEST(VersioneEstrai, SplitsAtTheFirstPointIntoNumericTexts) {
@@ -363,21 +374,16 @@ TEST_F(StartupChecks, AMissingOrFailingUpdateListProgramSkipsOnlyItsOwnStep) {
 }
 
 TEST_F(StartupChecks, AStagedUpdaterReplacesTheInstalledOneUnlessTheCopyFails) {
-    auto write = [](const QString& file, const QByteArray& content) {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-    };
     // As a completed installation leaves it: the staged file and the hash of its bytes.
     auto stage = [&](const QString& file, const QByteArray& content) {
-        write(file, content);
-        write(path("RURIRIDO/SALVA/AGGIORNATORE.SHA256"), QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
+        writeFile(file, content);
+        writeFile(path("RURIRIDO/SALVA/AGGIORNATORE.SHA256"), QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
     };
     ASSERT_TRUE(QDir(folder.path()).mkpath("RURIRIDO/TEMP"));
     ASSERT_TRUE(QDir(folder.path()).mkpath("RURIRIDO/SALVA"));
     const QString staged = path("RURIRIDO/TEMP/vor_rurirido");  // found without regard to case
     stage(staged, "new");
-    write(path("VOR_Rurirido"), "old");
+    writeFile(path("VOR_Rurirido"), "old");
     runChecks();
     EXPECT_FALSE(QFile::exists(staged));
     EXPECT_FALSE(QFile::exists(path("RURIRIDO/SALVA/AGGIORNATORE.SHA256")));
@@ -401,15 +407,6 @@ TEST_F(StartupChecks, AStagedUpdaterReplacesTheInstalledOneUnlessTheCopyFails) {
 // with the bytes it extracted: one put into TEMP or changed there while the installation's
 // question waited, or since, is never installed, and goes.
 TEST_F(StartupChecks, TakesOnlyTheUpdaterTheLastInstallationExtracted) {
-    auto write = [](const QString& file, const QByteArray& content) {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-    };
-    auto read = [](const QString& file) {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
     // Asks the installation's question once `during` has run.
     struct WhileAsked : prompt::ScriptedPrompt {
         std::function<void()> during;
@@ -428,10 +425,10 @@ TEST_F(StartupChecks, TakesOnlyTheUpdaterTheLastInstallationExtracted) {
     };
     const Case cases[] = {
         {"extracted", true, {}, {}, "nuovo"},
-        {"dropped while asked", false, [&] { write(temp, "estraneo"); }, {}, "vecchio"},
-        {"changed while asked", true, [&] { write(temp, "cambiato"); }, {}, "vecchio"},
-        {"changed since", true, {}, [&] { write(temp, "cambiato"); }, "vecchio"},
-        {"dropped since", false, {}, [&] { write(temp, "estraneo"); }, "vecchio"},
+        {"dropped while asked", false, [&] { writeFile(temp, "estraneo"); }, {}, "vecchio"},
+        {"changed while asked", true, [&] { writeFile(temp, "cambiato"); }, {}, "vecchio"},
+        {"changed since", true, {}, [&] { writeFile(temp, "cambiato"); }, "vecchio"},
+        {"dropped since", false, {}, [&] { writeFile(temp, "estraneo"); }, "vecchio"},
     };
     ASSERT_TRUE(QDir(folder.path()).mkpath("RURIRIDO"));
     for (const Case& c : cases) {
@@ -439,15 +436,15 @@ TEST_F(StartupChecks, TakesOnlyTheUpdaterTheLastInstallationExtracted) {
         {
             QTemporaryDir src;
             zipfile::Writer w(path("RURIRIDO/KX16170315.ZIP"));
-            write(src.filePath("ZETA.CHM"), "guida");
+            writeFile(src.filePath("ZETA.CHM"), "guida");
             w.add(src.filePath("ZETA.CHM"), QStringLiteral("ZETA.CHM"), {});
             if (c.withUpdater) {
-                write(src.filePath("VOR_Rurirido"), "nuovo");
+                writeFile(src.filePath("VOR_Rurirido"), "nuovo");
                 w.add(src.filePath("VOR_Rurirido"), QStringLiteral("VOR_Rurirido"), {});
             }
             w.close();
         }
-        write(path("VOR_Rurirido"), "vecchio");
+        writeFile(path("VOR_Rurirido"), "vecchio");
         {
             WhileAsked asked;
             asked.during = c.during;
@@ -462,9 +459,9 @@ TEST_F(StartupChecks, TakesOnlyTheUpdaterTheLastInstallationExtracted) {
         }
         if (c.since) c.since();
         // What the start finds: the updater of the folder the one it had before.
-        write(path("VOR_Rurirido"), "vecchio");
+        writeFile(path("VOR_Rurirido"), "vecchio");
         runChecks();
-        EXPECT_EQ(read(path("VOR_Rurirido")), c.installed);
+        EXPECT_EQ(readFile(path("VOR_Rurirido")), c.installed);
         EXPECT_FALSE(QFile::exists(temp));
         EXPECT_FALSE(QFile::exists(path("RURIRIDO/SALVA/AGGIORNATORE.SHA256")));
     }
@@ -475,15 +472,6 @@ TEST_F(StartupChecks, TakesOnlyTheUpdaterTheLastInstallationExtracted) {
 // the launcher's next start then puts it in place. After a refused or undone one the
 // installed updater stays the old one.
 TEST_F(StartupChecks, TakesTheNewUpdaterOnlyAfterACompletedInstallation) {
-    auto write = [](const QString& file, const QByteArray& content) {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-    };
-    auto read = [](const QString& file) {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
     const auto accept = [](const QString&, const QByteArray&, QString*) { return true; };
     const auto refuse = [](const QString&, const QByteArray&, QString* why) {
         *why = QStringLiteral("firma non valida");
@@ -503,29 +491,29 @@ TEST_F(StartupChecks, TakesTheNewUpdaterOnlyAfterACompletedInstallation) {
     ASSERT_TRUE(QDir(folder.path()).mkpath("RURIRIDO"));
     {
         QTemporaryDir src;
-        write(src.filePath("VOR_Rurirido"), "nuovo");
-        write(src.filePath("ZETA.CHM"), "guida");
+        writeFile(src.filePath("VOR_Rurirido"), "nuovo");
+        writeFile(src.filePath("ZETA.CHM"), "guida");
         zipfile::Writer w(path("RURIRIDO/KX16170315.ZIP"));
         w.add(src.filePath("VOR_Rurirido"), QStringLiteral("VOR_Rurirido"), {});
         w.add(src.filePath("ZETA.CHM"), QStringLiteral("ZETA.CHM"), {});
         w.close();
     }
     for (const Case& c : cases) {
-        write(path("VOR_Rurirido"), "vecchio");
+        writeFile(path("VOR_Rurirido"), "vecchio");
         QFile::remove(path("ZETA.CHM"));
         QDir(path("ZETA.CHM")).removeRecursively();
         if (c.blocked) {
             ASSERT_TRUE(QDir(folder.path()).mkdir("ZETA.CHM"));
         }
         QDir().mkpath(path("RURIRIDO/TEMP"));
-        write(path("RURIRIDO/TEMP/VOR_Rurirido"), "lasciato da prima");  // emptied by the installation
+        writeFile(path("RURIRIDO/TEMP/VOR_Rurirido"), "lasciato da prima");  // emptied by the installation
 
         frmVORRuriridomento window(updater::Cartelle{folder.path()}, c.verifica);
         window.UpdateName = QStringLiteral("KX16170315");
         window.UpdateDate = QStringLiteral("15/03/2017");
         window.cmdOK()->click();
         runChecks();
-        EXPECT_EQ(read(path("VOR_Rurirido")), c.installed) << c.what;
+        EXPECT_EQ(readFile(path("VOR_Rurirido")), c.installed) << c.what;
         EXPECT_FALSE(QFile::exists(path("RURIRIDO/TEMP/VOR_Rurirido"))) << c.what;
     }
 }
