@@ -165,6 +165,15 @@ TEST_P(TypedCellSave, AValidValueIsStoredWithWhatItsCheckDerives) {
 
 // ---- the windows -------------------------------------------------------------------------
 
+// A mortgage-side window, saved by F10 as that side takes it, wherever the focus is.
+Opened savedByFocusF10(std::unique_ptr<QWidget> w, grid::DataGrid* g) {
+    Opened o;
+    o.grid = g;
+    o.save = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10); };
+    o.window = std::move(w);
+    return o;
+}
+
 // A bank-side editor whose grid is TDBGrid1, saved by its F10.
 template <class Window>
 Opened savedByF10(std::unique_ptr<Window> w) {
@@ -217,12 +226,8 @@ Opened planEditor(TypedCellSave& s) {
     w->Operazione = 0;
     w = s.show(std::move(w));
     w->Form_Activate();
-    Opened o;
-    o.grid = w->TDBGrid2();
-    // F10 as the mortgage side takes it, wherever the focus is in the window.
-    o.save = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10); };
-    o.window = std::move(w);
-    return o;
+    grid::DataGrid* g = w->TDBGrid2();
+    return savedByFocusF10(std::move(w), g);
 }
 
 // Three instalments of 1.000 Euro; the window proposes the first payment.
@@ -237,21 +242,15 @@ Opened payments(TypedCellSave& s) {
     }
     auto w = s.show(std::make_unique<frmZELPagamenti>());
     for (int i = 0; i < 5 && !w->workArea(); ++i) QTest::qWait(10);
-    Opened o;
-    o.grid = w->grid();
-    o.save = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10); };
-    o.window = std::move(w);
-    return o;
+    grid::DataGrid* g = w->grid();
+    return savedByFocusF10(std::move(w), g);
 }
 
 Opened lateRates(TypedCellSave& s) {
     auto w = s.show(std::make_unique<frmZELMora>());
     for (int i = 0; i < 5 && !w->workArea(); ++i) QTest::qWait(10);
-    Opened o;
-    o.grid = w->grid();
-    o.save = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10); };
-    o.window = std::move(w);
-    return o;
+    grid::DataGrid* g = w->grid();
+    return savedByFocusF10(std::move(w), g);
 }
 
 // Two movements give the accounting year 2005; the schedule proposes one period from 01/04/1997.

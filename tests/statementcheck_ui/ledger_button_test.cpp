@@ -52,16 +52,21 @@ protected:
         if (ledger) ledger->close();
         env.closeAccount();
     }
+    // The ledger from the toolbar, active; ledger stays null when it did not open.
+    void openLedger() {
+        main->Toolbar1_ButtonMenuClick(QLatin1String(shell::windowKey::MOVI_CONTO));
+        ledger = qobject_cast<frmVORMovi*>(modVORMain::shared().objMovi.data());
+        if (!ledger) return;
+        ledger->activated();
+        QApplication::processEvents();
+    }
     fixture::FreshRegistry registry;
     QPointer<frmVORMovi> ledger;
 };
 
 TEST_F(LedgerCheck, RunOverTheLedgerAndEscClosesOnlyTheCheck) {
-    main->Toolbar1_ButtonMenuClick(QLatin1String(shell::windowKey::MOVI_CONTO));
-    ledger = qobject_cast<frmVORMovi*>(modVORMain::shared().objMovi.data());
+    openLedger();
     ASSERT_TRUE(ledger);
-    ledger->activated();
-    QApplication::processEvents();
     ASSERT_TRUE(ledger->cmdControlloInput()->isEnabled());
 
     bool ran = false;
@@ -80,11 +85,8 @@ TEST_F(LedgerCheck, RunOverTheLedgerAndEscClosesOnlyTheCheck) {
 // Esc and F10 typed into the check's controls stay in the check: the main window's close
 // and save verbs, which the ledger hands them to, never see them.
 TEST_F(LedgerCheck, KeysOverTheLedgerStayInTheCheck) {
-    main->Toolbar1_ButtonMenuClick(QLatin1String(shell::windowKey::MOVI_CONTO));
-    ledger = qobject_cast<frmVORMovi*>(modVORMain::shared().objMovi.data());
+    openLedger();
     ASSERT_TRUE(ledger);
-    ledger->activated();
-    QApplication::processEvents();
     ASSERT_TRUE(main->button(QStringLiteral("FINE"))->isEnabled());  // Esc there would close the ledger
 
     bool afterF10 = false, ran = false, detail = false, afterEsc = false;
@@ -114,11 +116,8 @@ TEST_F(LedgerCheck, KeysOverTheLedgerStayInTheCheck) {
 // modality does not block it: the user works in it while the check stays open.
 TEST_F(LedgerCheck, PreviewOfAPrintoutBelongsToTheModalCheck) {
     shell::setLaunchPause(0);
-    main->Toolbar1_ButtonMenuClick(QLatin1String(shell::windowKey::MOVI_CONTO));
-    ledger = qobject_cast<frmVORMovi*>(modVORMain::shared().objMovi.data());
+    openLedger();
     ASSERT_TRUE(ledger);
-    ledger->activated();
-    QApplication::processEvents();
 
     bool shown = false, ownedByCheck = false;
     fixture::onModal<frmVORMoviControlloEC>([&](frmVORMoviControlloEC& w) {
@@ -145,11 +144,8 @@ TEST_F(LedgerCheck, PreviewOfAPrintoutBelongsToTheModalCheck) {
 // replacing a file and, "No" answered, stays; it closes with the check.
 TEST_F(LedgerCheck, ThePreviewOverTheCheckKeepsTheFocusAndClosesWithIt) {
     shell::setLaunchPause(0);
-    main->Toolbar1_ButtonMenuClick(QLatin1String(shell::windowKey::MOVI_CONTO));
-    ledger = qobject_cast<frmVORMovi*>(modVORMain::shared().objMovi.data());
+    openLedger();
     ASSERT_TRUE(ledger);
-    ledger->activated();
-    QApplication::processEvents();
     const QString existing = f.folder() + QStringLiteral("/esistente.pdf");
     {
         QFile file(existing);

@@ -51,6 +51,11 @@ using fixture::d;
 // table changes its rate on 01/04 and carries a credit line of 20,000.00.
 class AnalisiTEGWindow : public ::testing::Test {
 protected:
+    // A closing movement of 30/06/2005 whose breakdown is debit interest only.
+    void bookBankInterest(double euro) {
+        const long long cbx = f.addMovement({.booked = d(2005, 6, 30), .euro = euro, .tipo = 8});
+        f.addBreakdown(cbx, {.interessiD = euro});
+    }
     void SetUp() override {
         modVORMain::resetShared();
         modVORMain::shared().sNomeDB = QStringLiteral("CONTO");
@@ -483,10 +488,7 @@ TEST_F(AnalisiTEGWindow, BankCheckAsksOrRefusesTheDecomposition) {
     std::size_t boxesBefore = 0;  // boxes shown before the bank's
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.extraBooked > 0) {
-            const long long cbx = f.addMovement({.booked = d(2005, 6, 30), .euro = c.extraBooked, .tipo = 8});
-            f.addBreakdown(cbx, {.interessiD = c.extraBooked});
-        }
+        if (c.extraBooked > 0) bookBankInterest(c.extraBooked);
         open();
         prompts.clear();
         for (std::size_t i = 0; i < boxesBefore; ++i) prompts.queueAnswer(prompt::Yes);
@@ -617,10 +619,7 @@ TEST_F(AnalisiTEGWindow, BankGridButtonChecksTheRecalculationAgain) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.extraBooked > 0) {
-            const long long cbx = f.addMovement({.booked = d(2005, 6, 30), .euro = c.extraBooked, .tipo = 8});
-            f.addBreakdown(cbx, {.interessiD = c.extraBooked});
-        }
+        if (c.extraBooked > 0) bookBankInterest(c.extraBooked);
         open();
         prompts.clear();
         ASSERT_TRUE(w->cmdOK_Click());
