@@ -10,6 +10,8 @@ ChiaveCondizioni chiaveCondizioni(const GiornoRD& g) {
     ChiaveCondizioni k;
     k.credit = engine::rateKey(g.rate[0]);
     k.debit = engine::rateKey(g.rate[1]);
+    // Intervals are valued at the terms of the row that opens them: a change of the Euro
+    // limits alone must end one too, or its days would take the old bands.
     for (int side = 0; side < 2; ++side)
         if (g.rate[side])
             for (int b = 0; b < 4; ++b) k.euroLimits[4 * side + b] = std::llround(g.rate[side]->terms.limit[b] * 100);
@@ -46,6 +48,8 @@ std::vector<bool> RICD_GiorniVariazione(std::vector<GiornoRD>& days, const std::
             previous = k;
         }
         if (change && g.capitalizzazione == 0) g.capitalizzazione = 2;
+        // A quarter closing without movements gets a marker too: without it two quarters
+        // would merge into one period with one CMS on the deeper overdraft.
         if ((change || g.capitalizzazione == 1) && movimenti[i] == 0) marcatore[i] = true;
         if (i > 0) progress.progress(static_cast<int>(i), total, QString());
     }

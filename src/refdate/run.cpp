@@ -121,6 +121,8 @@ void Run::execute() {
         r.mask = m.isEmpty() || m.isNull() ? QString() : m.toString();
     }
     const Estrazione e = RIC_Movimenti_Estrai(*in.conto, r.mask, in.opzioni.date, progress, prompt);
+    // A failed read ends here after its box: the refusal would report an account that
+    // could not be read as one without movements.
     if (e.failed) {
         r.outcome = EsitoRD::Failed;
         return;
@@ -250,7 +252,9 @@ void Run::execute() {
         previous = i;
     }
 
-    // The totals row: the run's figures, none summed over the rows.
+    // The totals row: the run's figures, none summed over the rows. It is appended even
+    // when the last day is the period's end: that day's own payments, capitalised text
+    // and days would be overwritten, and no row would carry the final balance.
     t.addNew();
     t.setText(R::XXX_DataRiferimento, QStringLiteral("TOTALI"));
     t.setText(R::XXX_DataValuta, dateText(in.al));

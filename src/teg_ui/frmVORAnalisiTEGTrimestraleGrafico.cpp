@@ -99,8 +99,6 @@ bool frmVORAnalisiTEGTrimestraleGrafico::check(QWidget* field) {
 
 void frmVORAnalisiTEGTrimestraleGrafico::Grafico_Rurirido() {
     if (iGrafico < 1) return;
-    // The range is checked again: a redraw can come without leaving the quarter boxes.
-    if (!rangeOk()) return;
     const tegchart::ChartOptions o = options();
     tegchart::Intervallo range;
     range.da = cmbTrimestre[0]->currentData().toLongLong();
@@ -109,7 +107,7 @@ void frmVORAnalisiTEGTrimestraleGrafico::Grafico_Rurirido() {
     range.testoA = cmbTrimestre[1]->currentText();
     // the bar moves; clicks wait until the chart is drawn
     const auto progress = [this](int done, int n) {
-        if (done == 1) {
+        if (done == 0) {
             ProgressBar1->setRange(0, n);
             ProgressBar1->show();
         }

@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+#include <optional>
+
 void TegChartWindow::showEvent(QShowEvent* event) {
     ChartWindow::showEvent(event);
     if (m_loaded) return;
@@ -43,19 +45,18 @@ tegchart::ChartOptions TegChartWindow::options() const {
 void TegChartWindow::draw(const QString& operazione, const std::function<void(tegchart::ScaleBoxes&)>& drawing) {
     beginBusy();
     tegchart::ScaleBoxes scala{txtInizioScala->text(), txtFineScala->text(), bScalaModificata};
+    std::optional<vb::Error> failed;
     try {
         drawing(scala);
     } catch (const vb::Error& e) {
-        endBusy();
-        prompt::showError(e, operazione);
-        return;
+        failed = e;
     } catch (const std::exception& e) {
-        endBusy();
-        prompt::showError(vb::Error(vb::ErrorCode::InvalidArgument, QString::fromUtf8(e.what())), operazione);
-        return;
+        failed = vb::Error(vb::ErrorCode::InvalidArgument, QString::fromUtf8(e.what()));
     }
+    // What the drawing wrote into the boxes before it ended stays, failed or not.
     if (txtInizioScala->text() != scala.inizio) txtInizioScala->setText(scala.inizio);
     if (txtFineScala->text() != scala.fine) txtFineScala->setText(scala.fine);
     bScalaModificata = scala.modificata;
     endBusy();
+    if (failed) prompt::showError(*failed, operazione);
 }

@@ -23,7 +23,7 @@ protected:
     // Type, stacking, the five display boxes, the curves ticked, footnote and grid pens.
     tegchart::ChartOptions options() const;
     // Draws through `drawing` on the scale boxes as they stand; a failure shows the
-    // standard box with `operazione` and leaves the boxes as they were.
+    // standard box with `operazione`, the boxes keeping what the drawing wrote before it.
     void draw(const QString& operazione, const std::function<void(tegchart::ScaleBoxes&)>& drawing);
 
 private:

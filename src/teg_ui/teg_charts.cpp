@@ -140,6 +140,8 @@ void disegna(int g, Disegno d, const ChartOptions& o, ScaleBoxes& scala, const Q
     if (c.valueScale.automatic) {
         const chart::ScaleLimits l = c.limits();
         const double min = l.minimum * d.divisore, max = l.maximum * d.divisore;
+        // Every chart reads its boxes with the user's formatting: read as a plain number,
+        // a typed start of "0,5" would be taken for 0 and overwritten.
         if (!d.trimestrale || leggeZero(scala.inizio)) scala.setInizio(vb::Format(min, mask));
         if (!d.trimestrale || leggeZero(scala.fine)) scala.setFine(vb::Format(max, mask));
     }
@@ -333,6 +335,8 @@ bool GraficoTrimestrale_Disegna(int g, const std::vector<teg::TrimestreTEGT>& ri
     const support::Ambiente env;
     const bool teg = g == kTEGTrimestrale;
     const double divisore = teg ? 1 : lire ? 1000000 : 1000;
+    // The rates' mask is set even when the boxes were edited: the mask of the chart shown
+    // before would write a rate into them as an amount (rounded to whole Lire).
     sFormatoScala = teg ? env.FormatoTassi() : lire ? env.FormatoLire() : env.FormatoEuro();
     const QString& mask = sFormatoScala;
 
@@ -356,9 +360,11 @@ bool GraficoTrimestrale_Disegna(int g, const std::vector<teg::TrimestreTEGT>& ri
             scala.setFine(vb::Format(hi, mask));
         }
     }
-    // The unit of the values; the rates' "%" goes with the legend.
-    c.axisY.title = teg ? (o.legenda ? QStringLiteral("%") : QString())
-                        : lire ? QStringLiteral("£ * 1000000") : QStringLiteral("€ * 1000");
+    // The unit of the values goes with the legend.
+    c.axisY.title = !o.legenda ? QString()
+                    : teg      ? QStringLiteral("%")
+                    : lire     ? QStringLiteral("£ * 1000000")
+                               : QStringLiteral("€ * 1000");
 
     const teg::TrimestreTEGT* fine = trova(ordinate, range.a);
     const teg::TrimestreTEGT* inizio = trova(ordinate, range.da);
@@ -373,6 +379,7 @@ bool GraficoTrimestrale_Disegna(int g, const std::vector<teg::TrimestreTEGT>& ri
         if (q->id >= range.da && q->id <= range.a) scelte.push_back(q);
     Disegno d;
     d.dati = chart::DataTable(int(scelte.size()), colonne);
+    if (passo) passo(0, int(scelte.size()));
     for (int r = 0; r < int(scelte.size()); ++r) {
         const teg::TrimestreTEGT& q = *scelte[std::size_t(r)];
         d.dati.setLabel(r, q.trimestre);
@@ -382,7 +389,8 @@ bool GraficoTrimestrale_Disegna(int g, const std::vector<teg::TrimestreTEGT>& ri
             v = {importo(q.scopertoMedio, lire) / divisore, importo(q.scopertoMedioP, lire) / divisore};
             break;
         case kTEGTrimestrale:
-            // A quarter without the official average has no threshold to draw.
+            // A quarter without the official average has no threshold to draw: a threshold
+            // of 0 would show every TEG of the quarter as usurious.
             v = {q.pTEG, q.pTEG - q.pTEGCMS, q.pTEGMedioGUSU};
             break;
         default:
@@ -399,6 +407,7 @@ bool GraficoTrimestrale_Disegna(int g, const std::vector<teg::TrimestreTEGT>& ri
                                            : QStringLiteral(" *** Interessi Trimestrali - Periodo ") + periodo;
     d.legenda = [](int, const QString& legenda) { return legenda; };
     d.trimestrale = true;
+    d.coloreSempre = false;
     d.divisore = divisore;
     disegna(g, std::move(d), o, scala, mask, c);
     return true;

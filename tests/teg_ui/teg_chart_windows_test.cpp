@@ -291,7 +291,8 @@ TEST_F(TegChartWindows, QuarterlyWindowRangeAndItsMessage) {
     EXPECT_EQ(g->ProgressBar1->maximum(), 2);  // it followed the two quarters, and is gone
     EXPECT_FALSE(g->ProgressBar1->isVisible());
 
-    // A final quarter before the initial one: the box on leaving, and on a redraw.
+    // A final quarter before the initial one: the box on leaving; a redraw fails in the
+    // drawing with the error box.
     g->cmbTrimestre[1]->setFocus();
     QTest::qWait(10);
     g->cmbTrimestre[1]->setCurrentIndex(0);
@@ -302,7 +303,12 @@ TEST_F(TegChartWindows, QuarterlyWindowRangeAndItsMessage) {
     EXPECT_EQ(prompt.messages()[0].text, "Attenzione !!\r\nIl trimestre Finale deve essere successivo a quello Iniziale");
     EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Critical);
     g->Grafico_Rurirido();
-    EXPECT_EQ(prompt.messages().size(), 2u);
+    ASSERT_EQ(prompt.messages().size(), 2u);
+    EXPECT_TRUE(prompt.messages()[1].text.startsWith("Errore: "));
+    EXPECT_TRUE(prompt.messages()[1].text.endsWith("Operazione: Preparazione Grafico 'TEG Trimestre'\r\n"))
+        << prompt.messages()[1].text.toStdString();
+    EXPECT_FALSE(g->ProgressBar1->isVisible());
+    EXPECT_TRUE(g->Frame2->isVisible());
     EXPECT_EQ(c.data().rowCount(), 2);  // the chart kept
     // The same quarter at both ends is a range.
     g->cmbTrimestre[1]->setCurrentIndex(1);

@@ -373,17 +373,26 @@ TEST_F(QuarterlyCharts, AutomaticLimitsOnlyIntoBoxesReadingZero) {
     EXPECT_NE(boxes.fine, "0,00");
 }
 
-TEST_F(QuarterlyCharts, TheUnitStaysWithoutTheLegend) {
-    ChartOptions o;
-    o.legenda = false;
-    ASSERT_TRUE(drawQ(tegchart::kRipartizioneCompetenze, false, 1, 4, o));
-    EXPECT_EQ(c.axisY.title, "€ * 1000");
-    EXPECT_FALSE(c.showLegend);
-    ASSERT_TRUE(drawQ(tegchart::kTEGTrimestrale, false, 1, 4, o));
-    EXPECT_EQ(c.axisY.title, "");  // the rates' "%" goes with the legend
-    o.legenda = true;
-    ASSERT_TRUE(drawQ(tegchart::kTEGTrimestrale, false, 1, 4, o));
-    EXPECT_EQ(c.axisY.title, "%");
+TEST_F(QuarterlyCharts, TheUnitGoesWithTheLegend) {
+    struct Case {
+        int g;
+        bool lire;
+        const char* unit;
+    };
+    for (const Case& k : {Case{tegchart::kScoperturaTrimestrale, true, "£ * 1000000"},
+                          Case{tegchart::kRipartizioneCompetenze, false, "€ * 1000"},
+                          Case{tegchart::kTEGTrimestrale, false, "%"}}) {
+        SCOPED_TRACE(k.g);
+        ChartOptions o;
+        ASSERT_TRUE(drawQ(k.g, k.lire, 1, 4, o));
+        EXPECT_EQ(c.axisY.title, k.unit);
+        EXPECT_EQ(c.axisX.title, "Trimestri");
+        o.legenda = false;
+        ASSERT_TRUE(drawQ(k.g, k.lire, 1, 4, o));
+        EXPECT_EQ(c.axisY.title, "");
+        EXPECT_FALSE(c.showLegend);
+        EXPECT_EQ(c.axisX.title, "Trimestri");  // kept from the build before
+    }
 }
 
 TEST_F(QuarterlyCharts, CompetencesAndTheirBoundsFromTheDebitInterest) {
@@ -392,6 +401,8 @@ TEST_F(QuarterlyCharts, CompetencesAndTheirBoundsFromTheDebitInterest) {
     o.pila = true;
     o.curve = {false, true, true, true};
     ASSERT_TRUE(drawQ(tegchart::kRipartizioneCompetenze, true, 3, 4, o));
+    c.series(2).penColour = Qt::black;
+    ASSERT_TRUE(drawQ(tegchart::kRipartizioneCompetenze, true, 3, 4, o));
     EXPECT_EQ(column(0), (std::vector<double>{0, 0}));
     EXPECT_EQ(column(1), (std::vector<double>{0.012, 0.016}));
     EXPECT_EQ(column(2), (std::vector<double>{0.05, 0.05}));
@@ -399,8 +410,9 @@ TEST_F(QuarterlyCharts, CompetencesAndTheirBoundsFromTheDebitInterest) {
     EXPECT_EQ(c.title, " *** Interessi Trimestrali - Periodo 3/2005-4/2005 ***");
     EXPECT_EQ(boxes.inizio, "20.000");
     EXPECT_TRUE(c.stacking);
-    // Bars take the fill colours.
+    // Bars take the fill colours; their pens are left alone.
     EXPECT_EQ(c.series(2).fill(), QColor(0, 255, 0));
+    EXPECT_EQ(c.series(2).penColour, QColor(Qt::black));
     EXPECT_FALSE(c.series(0).showLine);
 }
 
