@@ -143,7 +143,8 @@ void frmVORRicalcoloGrafico::Grafico_Rurirido() {
         ProgressBar1->show();
         // The bar moves; clicks wait until the chart is drawn.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        // A range without rows draws an empty chart: axes, title and legend.
+        // A range without rows draws an empty chart: axes, title and legend. An error box
+        // there would report a failure where there is only nothing to draw.
         chart::DataTable dati = recalc::datiGrafico(*rstT, dal, al, bSoloCapitalizzati, curve, [this](int done, int n) {
             if (ProgressBar1->maximum() != n) ProgressBar1->setRange(0, n);
             ProgressBar1->setValue(done);

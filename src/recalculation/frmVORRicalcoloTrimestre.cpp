@@ -125,7 +125,9 @@ void frmVORRicalcoloTrimestre::Form_Load() {
 void frmVORRicalcoloTrimestre::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // The day rows cannot change while this modal window is open: the quarters are
-    // built once and the filter shown stays the one applied.
+    // built once and the filter shown stays the one applied. Built again at every
+    // activation (back from the preview), the grid would show every quarter under a
+    // ticked "Visualizza solo i Trimestri Movimentati".
     if (m_loaded) return;
     m_loaded = true;
     RICT_CalcolaSaldoMassimo();

@@ -253,6 +253,10 @@ int frmVORGrigliaNumeri::Dettagli() {
         const int fData = m_giorni->field(u"XXX_DataValuta");
         const QString testo = m_giorni->rowAt(row).getText(fData).trimmed();
         if (testo == u"TOTALE" || testo == u"TOTALI") return 0;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        struct Puntatore {
+            ~Puntatore() { QApplication::restoreOverrideCursor(); }
+        } puntatore;
         const vb::Date giorno = vb::ParseDate(testo).value_or(vb::Date());
         if (giorno == vb::Date()) throw vb::Error(vb::ErrorCode::TypeMismatch, QStringLiteral("Data non valida: ") + testo);
         const int fVL = m_giorni->field(u"XXX_VLSaldi"), fVE = m_giorni->field(u"XXX_VESaldi");
