@@ -35,7 +35,9 @@ std::shared_ptr<wa::WorkArea> RIC_DettaglioMovimenti(const wa::WorkArea& giorni,
     const long long serial = giorno.getInt(Ric::XXX_GiornoSeriale);
     const vb::Date day(serial);
 
-    // The previous day row in date order, whatever the view shows.
+    // The previous day row in date order, whatever the view shows: under the quarters-only
+    // view the row before would be the previous quarter, and "SALDO CORRENTE" would leave
+    // out every movement between the two.
     const wa::WorkArea tutti = giorni.clone();
     double vlPrec = 0, vePrec = 0;
     vb::Date dataPrec;
@@ -158,7 +160,9 @@ Capitalizzazione RIC_DettaglioCapitalizzazione(const wa::WorkArea& giorni, int p
     k.c = giorno.getDouble(fC);
     k.w = giorno.getDouble(lire ? Ric::XXX_VLRitenuta : Ric::XXX_VERitenuta);
     if (giorno.getText(campi.data).trimmed() != QLatin1String("TOTALI")) {
-        // The rows a capitalisation-only view hides still count.
+        // The rows a capitalisation-only view hides still count: walking the view, the
+        // panel would show the row's own interest only. Where only capitalisation days
+        // end the walk, a change day inside the period does not cut its interest short.
         const wa::WorkArea tutti = giorni.clone();
         const long long serial = giorno.getInt(Ric::XXX_GiornoSeriale);
         int i = 0;
@@ -178,6 +182,7 @@ Capitalizzazione RIC_DettaglioCapitalizzazione(const wa::WorkArea& giorni, int p
     k.testoCapitalizzati = vb::Format(k.capitalizzati(), mask);
     const double netto = k.c - k.d;
     k.segno = k.d - k.c > 0 ? 1 : k.d - k.c < 0 ? -1 : 0;
+    // With no net interest the rate is 0: the withholding itself would read as a percentage.
     k.percentuale = vb::Format(netto != 0 ? k.w / netto * 100 : 0.0, u"#0.00") + QLatin1Char('%');
     const long long n = giorno.getInt(Ric::XXX_NCapitalizzazione);
     k.tipo = !campi.tipo.isEmpty()         ? campi.tipo

@@ -410,9 +410,20 @@ void frmVORRicalcoloDataDisp::dettaglioMovimenti(int row) {
     }
     if (!risultatoAperto() || row < 0) return;
     TDBGrid1->setWorkArea(nullptr);
-    const wa::WorkArea& movimenti = *m_risultati.rstMovimenti;
-    auto giorno = recalc::RIC_DettaglioMovimenti(*m_risultati.rstGiorni, row, movimenti, m_tipiMovimento.get(),
-                                                 campi(movimenti));
+    if (m_risultati.rstGiorni->rowAt(row).getText(R::XXX_DataRiferimento).trimmed() == QLatin1String("TOTALI")) return;
+    std::shared_ptr<wa::WorkArea> giorno;
+    try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        struct Puntatore {
+            ~Puntatore() { QApplication::restoreOverrideCursor(); }
+        } puntatore;
+        const wa::WorkArea& movimenti = *m_risultati.rstMovimenti;
+        giorno = recalc::RIC_DettaglioMovimenti(*m_risultati.rstGiorni, row, movimenti, m_tipiMovimento.get(),
+                                                campi(movimenti));
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Visualizzazione Dettaglio Movimenti "));
+        return;
+    }
     if (!giorno || giorno->recordCount() < 1) return;
     TDBGrid1->setWorkArea(giorno);
     TDBGrid1->setCaption(QStringLiteral("Dettaglio Movimenti del ") +

@@ -103,7 +103,8 @@ void frmVORRicalcoloDataDispSet::cmdOK_Click() {
         try {
             recalc::periodi::Periodi_Scrivi(conto(), *schedule().periodi);
         } catch (const vb::Error& e) {
-            // Nothing was stored: the dialog stays open with its edits for another try.
+            // Nothing was stored: the dialog stays open with its edits for another try;
+            // closing here would lose the periods typed.
             prompt::showError(e, QStringLiteral("Scrittura Tabella Ricalcolo"));
             return;
         }

@@ -106,6 +106,8 @@ QPushButton* AnnexChooser::option(int k) const { return m_options->button(k); }
 
 const AnnexChoice& AnnexChooser::choice() const { return m_offered[std::size_t(m_options->chosen())]; }
 
+// A reload forgets what a freed option held and keeps the chosen annex where it moved:
+// otherwise "&OK" would print an annex no longer offered, or another than the one chosen.
 void AnnexChooser::Opzioni_Carica() {
     const QString chosenCode = choice().code;
     for (std::size_t k = 0; k < m_offered.size(); ++k) {
