@@ -715,7 +715,8 @@ void frmVORElaborazione::Fine() {
 // ---- printing ------------------------------------------------------------------------------
 
 void frmVORElaborazione::Stampa() {
-    if (m_running) return;  // the engine is writing the rows
+    if (m_running) return;  // the engine is writing the rows: a printout of half a run
+    // The rows of a failed run, or of one under settings applied since, would print as a result.
     if (!m_printable || m_results->rstWorkArea->recordCount() == 0) {
         prompt::current().message(prompt::Icon::Exclamation, prompt::Buttons::OK, kTitle,
                                   QStringLiteral("Attenzione: Eseguire l'Elaborazione prima di avviare la Stampa\r\n"
@@ -740,16 +741,22 @@ void frmVORElaborazione::stampa(Scalare kind) {
                               : kind == Scalare::Sintetico ? QStringLiteral("Salvataggio Dati per Stampa Sintetica")
                                                            : QStringLiteral("Salvataggio Dati per Stampa Scalare");
     grdDataGrid1->setWorkArea(nullptr);
-    ProgressBar1->setRange(0, 0);
+    const engine::EngineResults& r = *m_results;
+    ProgressBar1->setRange(0, r.rstWorkArea->recordCount());
+    ProgressBar1->setValue(0);
     ProgressBar1->show();
+    // The bar moves by day row, without a yield: the window takes no input meanwhile.
+    const auto dayDone = [this] {
+        ProgressBar1->setValue(ProgressBar1->value() + 1);
+        ProgressBar1->repaint();
+    };
     try {
         const db::ConnectionPtr conto = env.ConnConto();
         if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun database di conto aperto"));
-        const engine::EngineResults& r = *m_results;
         if (kind == Scalare::Analitico)
-            writeAnalytic(*conto, *r.rstWorkArea, *r.rstMovimenti, m_options.nTipoElaborazione, lire);
+            writeAnalytic(*conto, *r.rstWorkArea, *r.rstMovimenti, m_options.nTipoElaborazione, lire, dayDone);
         else
-            writeStaircase(*conto, *r.rstWorkArea, lire);
+            writeStaircase(*conto, *r.rstWorkArea, lire, dayDone);
     } catch (const vb::Error& e) {
         lblMessaggi->setText(saved);
         ProgressBar1->hide();

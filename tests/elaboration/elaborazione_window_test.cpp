@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -219,6 +220,10 @@ TEST_F(ElaborazioneWindow, RunFromComputeShowsTheEnginesRowsAndPrintsEveryStairc
             EXPECT_TRUE(text.contains("Totale"));
             EXPECT_FALSE(text.contains("9999"));
             EXPECT_EQ(text.contains("STIPENDIO"), option == 1);  // the analytic lists the movements
+            // The bar went once over the day rows.
+            EXPECT_EQ(w->ProgressBar1->maximum(), w->risultati()->rstWorkArea->recordCount());
+            EXPECT_EQ(w->ProgressBar1->value(), w->ProgressBar1->maximum());
+            EXPECT_FALSE(w->ProgressBar1->isVisible());
             // The analytic statement by value date, reviewed: each day's numbers and
             // interest print once (the rate change of 15/02 too), so the columns add up.
             if (option == 1 && basis == u"Data Valuta")
