@@ -178,6 +178,7 @@ Capitalizzazione RIC_DettaglioCapitalizzazione(const wa::WorkArea& giorni, int p
     k.testoCapitalizzati = vb::Format(k.capitalizzati(), mask);
     const double netto = k.c - k.d;
     k.segno = k.d - k.c > 0 ? 1 : k.d - k.c < 0 ? -1 : 0;
+    // No net interest, no rate: the withholding amount would read as a percentage.
     k.percentuale = vb::Format(netto != 0 ? k.w / netto * 100 : 0.0, u"#0.00") + QLatin1Char('%');
     const long long n = giorno.getInt(Ric::XXX_NCapitalizzazione);
     k.tipo = !campi.tipo.isEmpty()         ? campi.tipo
