@@ -383,7 +383,9 @@ void frmVORElaborazione::cmdImpostazioni_Click() {
     if (dlg.bOk) {
         m_options = dlg.options();
         m_applied = true;
-        m_printable = false;  // the extraction replaced the movements the last run used
+        // The extraction replaced the movements the last run used: its rows would be summed
+        // and printed under settings they were not computed with.
+        m_printable = false;
         cmdRiepilogo->setEnabled(false);
         Impostazioni_Leggi();
         Tabelle_Imposta();
