@@ -147,15 +147,16 @@ QString dayText(vb::Date d) { return vb::Format(d, u"dd/mm/yyyy"); }
 frmVORElaborazione::frmVORElaborazione(QWidget* parent)
     : WorkingForm(kDesign, parent), m_results(std::make_shared<engine::EngineResults>()) {
     setWindowTitle(QStringLiteral("VOR - Calcolo Interessi per Data Valuta"));
+    build();  // every control exists before anything that can fail
     try {
-        build();
         std::vector<int> widths;
         for (int c = 0; c < grdDataGrid1->columnCount(); ++c) widths.push_back(modVORComune::toTwips(grdDataGrid1->column(c).width));
         GrigliaImposta(grdDataGrid1, widths);
         FormImposta();
         applyColumns();
     } catch (const vb::Error& e) {
-        loadFailed(e);
+        // The window stays open and usable with whatever set-up was done.
+        prompt::showError(e, QStringLiteral("Caricamento Form frmVORElaborazione"));
     }
 }
 
@@ -335,7 +336,8 @@ void frmVORElaborazione::Tabelle_Imposta() {
         c->clear();
         c->setEnabled(!m_soloNumeri);
     }
-    applyColumns();
+    showRateColumns();
+    applyKeptWidths();
     cmdOK->setEnabled(m_soloNumeri);
     if (m_soloNumeri) return;
     try {
@@ -381,7 +383,9 @@ void frmVORElaborazione::cmdImpostazioni_Click() {
     if (dlg.bOk) {
         m_options = dlg.options();
         m_applied = true;
-        m_printable = false;  // the extraction replaced the movements the last run used
+        // The extraction replaced the movements the last run used: its rows would be summed
+        // and printed under settings they were not computed with.
+        m_printable = false;
         cmdRiepilogo->setEnabled(false);
         Impostazioni_Leggi();
         Tabelle_Imposta();
@@ -407,28 +411,12 @@ void frmVORElaborazione::cmdOK_Click() {
     Elaborazione_Avvia();
 }
 
-// With interest computed, both rate tables must be chosen before anything starts.
-bool frmVORElaborazione::tablesChosen() {
-    if (m_options.bSoloNumeri) return true;
-    const char* names[] = {"Tabella Tassi Creditori", "Tabella Tassi Debitori"};
-    for (int i = 0; i < 2; ++i) {
-        if (Combo1[size_t(i)]->count() > 0 && Combo1[size_t(i)]->currentIndex() >= 0) continue;
-        prompt::current().message(prompt::Icon::Exclamation, prompt::Buttons::OK, kTitle,
-                                  QStringLiteral("Attenzione: la lista \"%1\" è vuota o nessuna tabella è "
-                                                 "selezionata\r\nElaborazione Impossibile")
-                                      .arg(QLatin1String(names[i])));
-        return false;
-    }
-    return true;
-}
-
 void frmVORElaborazione::setRunning(bool running) {
     m_running = running;
     frmTestata->setEnabled(!running);
 }
 
 bool frmVORElaborazione::Elaborazione_Avvia() {
-    if (!tablesChosen()) return false;
     const support::Ambiente env;
     const db::ConnectionPtr conto = env.ConnConto();
     const db::ConnectionPtr interno = env.ConnInterno();
@@ -439,11 +427,9 @@ bool frmVORElaborazione::Elaborazione_Avvia() {
     try {
         if (!conto || !interno)
             throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun database di conto aperto"));
-        if (!m_options.bSoloNumeri) {
-            m_options.nTabellaAvere = Combo1[0]->currentData().toInt();
-            m_options.nTabellaDare = Combo1[1]->currentData().toInt();
-            salvaScelte(*interno, *conto, m_options.nTabellaAvere, m_options.nTabellaDare, prompt::current());
-        }
+        // A list without a selection stores nothing.
+        const auto chosen = [](QComboBox* c) { return c->currentIndex() >= 0 ? c->currentData().toInt() : 0; };
+        salvaScelte(*interno, *conto, chosen(Combo1[0]), chosen(Combo1[1]), prompt::current());
         grdDataGrid1->setWorkArea(nullptr);
         TDBGrid1->hide();
         TDBGrid2->hide();
@@ -470,6 +456,13 @@ bool frmVORElaborazione::Elaborazione_Avvia() {
         }
         movimenti.setFilter([](const wa::RowRef& r) { return r.getBool(Mov::MvB_Status); });
         lblRegistrazioni->setText(QString::number(movimenti.recordCount()));
+        if (!m_options.bSoloNumeri) {
+            for (QComboBox* c : Combo1)
+                if (c->currentIndex() < 0)
+                    throw vb::Error(381, QStringLiteral("Indice della matrice di proprietà non valido"));
+            m_options.nTabellaAvere = Combo1[0]->currentData().toInt();
+            m_options.nTabellaDare = Combo1[1]->currentData().toInt();
+        }
 
         engine::RateSources rates{interno.get(), conto.get(), {}};
         ProgressBars bars(ProgressBar1, ProgressBar2, lblMoltiplicatore);
@@ -481,7 +474,7 @@ bool frmVORElaborazione::Elaborazione_Avvia() {
         ProgressBar1->hide();
         ProgressBar2->hide();
         bindResults();
-        applyColumns();
+        applyChoice();
         setRunning(false);
         const bool done = status == engine::RunStatus::Completed;
         m_printable = done;
@@ -509,37 +502,64 @@ void frmVORElaborazione::bindResults() {
     if (!m_results->rstWorkArea) return;
     m_results->rstWorkArea->moveFirst();
     grdDataGrid1->setWorkArea(m_results->rstWorkArea);
-    shell::GrigliaFormatta(*grdDataGrid1);
-    applyColumns();
 }
 
 // ---- columns and currency -------------------------------------------------------------------
 
 void frmVORElaborazione::applyColumns() {
     shell::GrigliaFormatta(*grdDataGrid1);
-    const bool lire = support::Ambiente().ValutaLire();
     for (int c : {1, 2, 12, 13, 14, 15, 16}) grdDataGrid1->setColumnVisible(c, false);
+    applyKeptWidths();
+}
+
+void frmVORElaborazione::showRateColumns() {
+    showInterestColumns();
+    grdDataGrid1->setColumnVisible(10, !m_soloNumeri);
+    grdDataGrid1->setColumnVisible(11, !m_soloNumeri);
+}
+
+// The currency is read afresh rather than from a copy that starts in Euro: a grid of Lire
+// balances would carry the interest in Euro beside them.
+void frmVORElaborazione::showInterestColumns() {
+    const bool lire = support::Ambiente().ValutaLire();
     const bool interest = !m_soloNumeri;
-    grdDataGrid1->setColumnVisible(10, interest);
-    grdDataGrid1->setColumnVisible(11, interest);
     grdDataGrid1->setColumnVisible(17, interest && lire);
     grdDataGrid1->setColumnVisible(19, interest && lire);
     grdDataGrid1->setColumnVisible(18, interest && !lire);
     grdDataGrid1->setColumnVisible(20, interest && !lire);
-    if (Option1[0]->isChecked()) {
-        for (int c : {8, 9, 11}) grdDataGrid1->setColumnVisible(c, false);
-    } else if (Option1[1]->isChecked()) {
-        for (int c : {6, 7, 10}) grdDataGrid1->setColumnVisible(c, false);
-    }
-    applyKeptWidths();
 }
 
 void frmVORElaborazione::Option1_Click(int index) {
     Option1[size_t(index)]->setChecked(true);
-    applyColumns();
+    shell::GrigliaFormatta(*grdDataGrid1);
+    // The grid formatting also sets the interest columns by currency: they stay as the
+    // settings and the currency switch left them.
+    showInterestColumns();
+    if (index == 0) {
+        for (int c : {8, 9, 11}) grdDataGrid1->setColumnVisible(c, false);
+        grdDataGrid1->setColumnVisible(10, true);
+    } else if (index == 1) {
+        for (int c : {6, 7, 10}) grdDataGrid1->setColumnVisible(c, false);
+        grdDataGrid1->setColumnVisible(11, true);
+    } else {
+        grdDataGrid1->setColumnVisible(10, true);
+        grdDataGrid1->setColumnVisible(11, true);
+    }
+    for (int c : {1, 2, 12, 13, 14, 15, 16}) grdDataGrid1->setColumnVisible(c, false);
+    applyKeptWidths();
 }
 
-void frmVORElaborazione::Valuta() { applyColumns(); }
+// Leaves the column choice alone: the rate columns follow the settings only.
+void frmVORElaborazione::Valuta() {
+    shell::GrigliaFormatta(*grdDataGrid1);
+    for (int c : {1, 2, 12, 13, 14, 15, 16}) grdDataGrid1->setColumnVisible(c, false);
+    showRateColumns();
+    applyKeptWidths();
+}
+
+void frmVORElaborazione::applyChoice() {
+    Option1_Click(Option1[0]->isChecked() ? 0 : Option1[1]->isChecked() ? 1 : 2);
+}
 
 // ---- pop-ups -------------------------------------------------------------------------------
 
@@ -551,7 +571,8 @@ void frmVORElaborazione::rowChanged() {
     const bool debit = area->doubleAt(row, Day::band(Day::Stem::PInteresse, u'D', 1)) > 0;
     grdDataGrid1->setCellButtonOn(11, credit);
     grdDataGrid1->setCellButtonOn(10, debit);
-    // A rate column widens on rows that carry its button.
+    // A rate column widens on rows that carry its button; the widths are those that show a
+    // rate of four decimals whole (the narrower ones cut it).
     grdDataGrid1->setColumnWidth(11, modVORComune::toPixels(credit ? 1600 : 1300));
     grdDataGrid1->setColumnWidth(10, modVORComune::toPixels(debit ? 1600 : 1300));
     if (TDBGrid3->isVisible() && row != m_bandRow) TDBGrid3->hide();
@@ -696,7 +717,8 @@ void frmVORElaborazione::Fine() {
 // ---- printing ------------------------------------------------------------------------------
 
 void frmVORElaborazione::Stampa() {
-    if (m_running) return;  // the engine is writing the rows
+    if (m_running) return;  // the engine is writing the rows: a printout of half a run
+    // The rows of a failed run, or of one under settings applied since, would print as a result.
     if (!m_printable || m_results->rstWorkArea->recordCount() == 0) {
         prompt::current().message(prompt::Icon::Exclamation, prompt::Buttons::OK, kTitle,
                                   QStringLiteral("Attenzione: Eseguire l'Elaborazione prima di avviare la Stampa\r\n"
@@ -721,16 +743,22 @@ void frmVORElaborazione::stampa(Scalare kind) {
                               : kind == Scalare::Sintetico ? QStringLiteral("Salvataggio Dati per Stampa Sintetica")
                                                            : QStringLiteral("Salvataggio Dati per Stampa Scalare");
     grdDataGrid1->setWorkArea(nullptr);
-    ProgressBar1->setRange(0, 0);
+    const engine::EngineResults& r = *m_results;
+    ProgressBar1->setRange(0, r.rstWorkArea->recordCount());
+    ProgressBar1->setValue(0);
     ProgressBar1->show();
+    // The bar moves by day row, without a yield: the window takes no input meanwhile.
+    const auto dayDone = [this] {
+        ProgressBar1->setValue(ProgressBar1->value() + 1);
+        ProgressBar1->repaint();
+    };
     try {
         const db::ConnectionPtr conto = env.ConnConto();
         if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun database di conto aperto"));
-        const engine::EngineResults& r = *m_results;
         if (kind == Scalare::Analitico)
-            writeAnalytic(*conto, *r.rstWorkArea, *r.rstMovimenti, m_options.nTipoElaborazione, lire);
+            writeAnalytic(*conto, *r.rstWorkArea, *r.rstMovimenti, m_options.nTipoElaborazione, lire, dayDone);
         else
-            writeStaircase(*conto, *r.rstWorkArea, lire);
+            writeStaircase(*conto, *r.rstWorkArea, lire, dayDone);
     } catch (const vb::Error& e) {
         lblMessaggi->setText(saved);
         ProgressBar1->hide();

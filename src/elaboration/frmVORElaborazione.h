@@ -101,8 +101,10 @@ private:
     void Impostazioni_Leggi();
     void Tabelle_Imposta();
     bool Elaborazione_Avvia();
-    bool tablesChosen();
     void applyColumns();
+    void showRateColumns();
+    void showInterestColumns();
+    void applyChoice();
     void rowChanged();
     void placePopup(QWidget* popup, grid::DataGrid* anchor, int leadingColumns, int skip, int rows);
     void bindResults();

@@ -8,6 +8,9 @@
 frmVORElaborazioneStampa::frmVORElaborazioneStampa(int tipoElaborazione, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("VOR - Selezione del Tabulato "));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // The basis of the printouts the caller makes, not the shared last-chosen one: that can
+    // name another basis (settings changed and not applied), and every choice would be
+    // labelled with a basis it does not print.
     const QString suffix =
         tipoElaborazione == 1 ? QStringLiteral(" per Data Valuta") : QStringLiteral(" per Data Contabile");
     struct Design {

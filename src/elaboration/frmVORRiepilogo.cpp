@@ -293,16 +293,12 @@ void frmVORRiepilogo::disponi() {
 bool frmVORRiepilogo::Valida(QWidget* box) {
     auto* t = qobject_cast<QLineEdit*>(box);
     if (!t) return true;
-    // A refused value stays in the box, reformatted, with the focus.
-    auto rifiuta = [](const QString& testo) {
-        prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"), testo);
-        return false;
-    };
+    // A refused value stays in the box, reformatted, with the focus, without a message.
     if (t == txtNumeroOperazioni) {
         // The number the text starts with; none reads 0.
         const double n = vb::Fix(vb::Val(t->text().trimmed()));
         t->setText(vb::Format(n, u"####0"));
-        if (n < 0) return rifiuta(QStringLiteral("Il numero di operazioni non può essere negativo"));
+        if (n < 0) return false;
         Operazioni_Calcola();
         return true;
     }
@@ -310,14 +306,12 @@ bool frmVORRiepilogo::Valida(QWidget* box) {
     double v = 0;
     try {
         v = support::Utilita().TestoInDouble(t->text());
-    } catch (const vb::Error& e) {
-        return rifiuta(e.description());
+    } catch (const vb::Error&) {
+        return false;
     }
     const support::Ambiente env;
     t->setText(vb::Format(v, aliquota ? kTassoCMS : env.ValutaLire() ? env.FormatoLire() : m_formato));
-    if (mostrato(t->text()) < 0)
-        return rifiuta(aliquota ? QStringLiteral("L'aliquota non può essere negativa")
-                                : QStringLiteral("L'importo non può essere negativo"));
+    if (mostrato(t->text()) < 0) return false;
     if (aliquota)
         CMS_Totale();
     else

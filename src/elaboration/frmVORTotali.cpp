@@ -181,7 +181,8 @@ void frmVORTotali::totaleTipo(int i) {
     double dare = 0, avere = 0;
     modVORComune::Totali_TipoOperazione(movimenti.get(), kTipi[i], dare, avere);
     if (i == 0) {
-        // A recalculation splits a complex closing movement's charges as type 19.
+        // A recalculation splits a complex closing movement's charges as type 19: without
+        // them those charges would be missing from the total.
         double dare19 = 0, avere19 = 0;
         modVORComune::Totali_TipoOperazione(movimenti.get(), 19, dare19, avere19);
         dare += dare19;

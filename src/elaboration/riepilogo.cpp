@@ -10,7 +10,9 @@ namespace riepilogo {
 
 namespace {
 
-// Index of a field of the set, or -1 when the set lacks it (it then reads 0).
+// Index of a field of the set, or -1 when the set lacks it (it then reads 0): the
+// recalculations' day rows carry no numbers beyond the credit line, and a failed read
+// would leave their totals with no figure at all.
 struct Campi {
     int data, giorni, tassoD, tassoC, saldo, fido, numeriD, numeriC, numeriDFF, interesseD, interesseC, interesseDFF;
     Campi(const wa::WorkArea& a, bool lire) {
@@ -433,7 +435,9 @@ Totali Numeri_Calcola(const std::vector<Giorno>& giorni, int div, int annoGiorni
     if (opzioni.spese) t.TC += dTotaleSpese;
     if (opzioni.cms) t.TC += dTotaleCMS;
     if (opzioni.interessi) t.TC += dTotaleInteressi;
-    // A base of 0 (no numbers, or credit and debit numbers equal) gives a rate of 0.
+    // A base of 0 (no numbers, or credit and debit numbers equal) gives a rate of 0: a
+    // division error there would stop the display and leave the rows below it with the
+    // figures of the last computation.
     if (opzioni.teg == BaseTEG::NumeriDebitori) {
         t.descrizioneTEG1 = QStringLiteral("TEG(1)=(Totale Interessi*365/Tot. Numeri Debitori)");
         if (t.ND > 0 && div != 0) t.TEG1 = std::abs(annoGiorni * dTotaleInteressi / t.ND) * 100 / div;

@@ -47,6 +47,8 @@ SaldoIniziale scriviSaldoIniziale(db::Connection& conto, wa::WorkArea& movimenti
     double b = saldo.isDebit() ? -saldo.ve : saldo.ve;
 
     out.precedenti = emptyList();
+    // Only by value date: by booking date the stored balance already holds what was booked
+    // before the first day, and taking it out again would open the period wrong.
     if (tipoElaborazione == 1) {
         db::Query q = conto.query(QStringLiteral("SELECT ") + schema::movimentoColumns() + from +
                                       QStringLiteral(" WHERE %1 < ? AND %2 >= ? AND %3 <> ? ORDER BY %1 ASC, %4 ASC")

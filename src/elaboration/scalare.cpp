@@ -174,7 +174,7 @@ int writeLines(db::Connection& conto, int count, const std::function<void(int, R
     return out.count();
 }
 
-int writeStaircase(db::Connection& conto, const wa::WorkArea& days, bool lire) {
+int writeStaircase(db::Connection& conto, const wa::WorkArea& days, bool lire, const std::function<void()>& dayDone) {
     db::Transaction tx(conto);
     emptyTable(conto);
     Writer out(conto);
@@ -186,13 +186,14 @@ int writeStaircase(db::Connection& conto, const wa::WorkArea& days, bool lire) {
         line[Saldi] = r.amount(pos, Day::XXX_VESaldi);
         line[Descrizione] = QStringLiteral(" ");
         out.insert(params(line));
+        if (dayDone) dayDone();
     }
     tx.commit();
     return out.count();
 }
 
 int writeAnalytic(db::Connection& conto, const wa::WorkArea& days, const wa::WorkArea& movements,
-                  int tipoElaborazione, bool lire) {
+                  int tipoElaborazione, bool lire, const std::function<void()>& dayDone) {
     // The movements that took part, by their key date in their own order.
     const int keyField = tipoElaborazione == 1 ? Mov::MvB_DataValuta : Mov::DataRuriridomento;
     struct Key {
@@ -257,6 +258,7 @@ int writeAnalytic(db::Connection& conto, const wa::WorkArea& days, const wa::Wor
         last[Saldi] = saldi;
         last[Descrizione] = descrizione;
         out.insert(params(last));
+        if (dayDone) dayDone();
     }
     tx.commit();
     return out.count();

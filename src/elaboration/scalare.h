@@ -61,8 +61,9 @@ LaunchValues launchValues(Scalare kind, int tipoElaborazione, vb::Date inizio, v
 
 // One line per day row (total row included), the Lire or Euro fields by `lire`: the
 // synthetic statement and the two summaries. Returns the lines written; raises vb::Error
-// with the table as it was.
-int writeStaircase(db::Connection& conto, const wa::WorkArea& days, bool lire);
+// with the table as it was. `dayDone` is told after each day row.
+int writeStaircase(db::Connection& conto, const wa::WorkArea& days, bool lire,
+                   const std::function<void()>& dayDone = {});
 
 // The analytic statement: under each day the movements that took part (by value date
 // with tipoElaborazione 1, else by booking date) with a running balance; the last
@@ -72,6 +73,6 @@ int writeStaircase(db::Connection& conto, const wa::WorkArea& days, bool lire);
 // carries the final running balance. Day rows and movements are walked together once.
 // Returns the lines written; raises vb::Error with the table as it was.
 int writeAnalytic(db::Connection& conto, const wa::WorkArea& days, const wa::WorkArea& movements,
-                  int tipoElaborazione, bool lire);
+                  int tipoElaborazione, bool lire, const std::function<void()>& dayDone = {});
 
 }  // namespace elaborazione

@@ -51,7 +51,7 @@ std::shared_ptr<wa::WorkArea> movimentiDelGiorno(const wa::WorkArea& days, int p
     };
     if (prevVE != 0) balanceRow(prevDate, prevVL, prevVE, QStringLiteral("SALDO PRECEDENTE"), 0);
 
-    // The movements of the date, by id, between the two balance rows.
+    // The movements of the date; every row is then put in order of its id.
     const bool byValue = tipoElaborazione == 1;
     const int keyField = byValue ? Mov::MvB_DataValuta : Mov::DataRuriridomento;
     const int otherField = byValue ? Mov::DataRuriridomento : Mov::MvB_DataValuta;
@@ -61,9 +61,6 @@ std::shared_ptr<wa::WorkArea> movimentiDelGiorno(const wa::WorkArea& days, int p
         const wa::RowRef r = movimenti.rowAt(m);
         if (!r.isNull(keyField) && r.getDate(keyField) == day) found.push_back(m);
     }
-    std::stable_sort(found.begin(), found.end(), [&](int a, int b) {
-        return movimenti.rowAt(a).getInt(Mov::MvB_ID) < movimenti.rowAt(b).getInt(Mov::MvB_ID);
-    });
     double runVL = prevVL, runVE = prevVE;
     for (int m : found) {
         const wa::RowRef r = movimenti.rowAt(m);
@@ -85,6 +82,7 @@ std::shared_ptr<wa::WorkArea> movimentiDelGiorno(const wa::WorkArea& days, int p
         }
     }
     balanceRow(day, runVL, runVE, QStringLiteral("SALDO CORRENTE"), kIdSaldoCorrente);
+    area->sort({{XXX_ID}});
     area->moveFirst();
     return area;
 }

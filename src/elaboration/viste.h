@@ -21,8 +21,9 @@ inline constexpr long long kIdSaldoCorrente = 9999999;
 
 // The movements of the day row at `pos` of `days` (by value date with tipoElaborazione
 // 1, else by booking date): "SALDO PRECEDENTE" with the previous row's balance (when it
-// is not 0), every movement of the date by id (status 0 when it takes part, 1 when not),
-// then "SALDO CORRENTE", the previous balance moved by the movements that take part.
+// is not 0, id 0), every movement of the date (status 0 when it takes part, 1 when not)
+// and "SALDO CORRENTE" (id 9999999), the previous balance moved by the movements that
+// take part; all in order of id, so an id of 9999999 or more comes at or after it.
 // nullptr for the total row. Leaves `movimenti` without a filter.
 std::shared_ptr<wa::WorkArea> movimentiDelGiorno(const wa::WorkArea& days, int pos, wa::WorkArea& movimenti,
                                                  int tipoElaborazione);

@@ -591,7 +591,15 @@ void frmVORRicalcolo::cmdOK_Click() {
     if (main) main->setEnabled(true);
     bInElaborazione = false;
     if (r.nRegistrazioni > 0) lblRegistrazioni->setText(QString::number(r.nRegistrazioni));
-    if (!r.completed()) return;
+    if (r.outcome == recalc::RecalcOutcome::Failed) {
+        ProgressBar2->show();  // at the value the run reached
+        return;
+    }
+    if (!r.completed()) {
+        grdDataGrid1->show();  // empty: nothing to show
+        if (r.outcome == recalc::RecalcOutcome::NoDayRowLeft) lblMessaggi->clear();
+        return;
+    }
     m_risultati = std::move(r);
     m_risultatoAperto = true;
     // The printouts describe this run, whatever the pickers or the settings say later.

@@ -11,6 +11,7 @@
 #include "schema/columns.h"
 #include "schema/sql.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <map>
@@ -302,11 +303,35 @@ void Run::execute() {
             r.outcome = RecalcOutcome::Failed;
             return;
         }
-        for (Day& d : days) {
-            if (!d.period) continue;
-            const long long serial = d.date.serial();
-            if (const engine::RateTable* t = lette.find(d.period->idC)) d.rate[0] = engine::rateRowInForce(*t, serial);
-            if (const engine::RateTable* t = lette.find(d.period->idD)) d.rate[1] = engine::rateRowInForce(*t, serial);
+        // Period by period, credit side before debit, each rate row of the side's table
+        // over the days that run under that table, the bar advancing by rate row.
+        for (const TabellaTassiPeriodo& p : in.tabelleTassi) {
+            for (int s = 0; s < 2; ++s) {
+                const long long ref = s == 0 ? p.idC : p.idD;
+                const engine::RateTable* t = lette.find(ref);
+                if (!t) continue;  // no day runs under it
+                const auto carries = [&](const Day& d) { return d.period && (s == 0 ? d.period->idC : d.period->idD) == ref; };
+                if (t->empty()) {
+                    for (Day& d : days)
+                        if (carries(d) && d.date.serial() >= p.dataSeriale) d.rate[s] = nullptr;
+                    continue;
+                }
+                const int n = static_cast<int>(t->rows.size());
+                const QString label = (s == 0 ? QStringLiteral("Tassi Attivi ") : QStringLiteral("Tassi Passivi ")) +
+                                      (s == 0 ? p.descrizioneC : p.descrizioneD);
+                progress.progress(0, n, label);
+                auto first = days.begin();
+                for (int k = 0; k < n; ++k) {
+                    const long long start = t->rows[std::size_t(k)].from.serial();
+                    const long long end = k + 1 < n ? t->rows[std::size_t(k) + 1].from.serial() : 999999;
+                    first = std::lower_bound(first, days.end(), start,
+                                             [](const Day& d, long long v) { return d.date.serial() < v; });
+                    for (auto it = first; it != days.end() && it->date.serial() < end; ++it)
+                        if (carries(*it)) it->rate[s] = &t->rows[std::size_t(k)];
+                    progress.progress(k + 1, n, {});
+                }
+            }
+            step();
         }
         engine::DateSenzaValore crossed;
         for (const Day& d : days)
@@ -314,7 +339,6 @@ void Run::execute() {
                 if (d.period && d.rate[s])
                     crossed.usa(in.interno, s == 0 ? d.period->idC : d.period->idD, d.rate[s]->from, d.date);
         crossed.mostra(prompt);
-        for (std::size_t i = 0; i < in.tabelleTassi.size(); ++i) step();
     }
     step();
 

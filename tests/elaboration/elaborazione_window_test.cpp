@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -219,6 +220,10 @@ TEST_F(ElaborazioneWindow, RunFromComputeShowsTheEnginesRowsAndPrintsEveryStairc
             EXPECT_TRUE(text.contains("Totale"));
             EXPECT_FALSE(text.contains("9999"));
             EXPECT_EQ(text.contains("STIPENDIO"), option == 1);  // the analytic lists the movements
+            // The bar went once over the day rows.
+            EXPECT_EQ(w->ProgressBar1->maximum(), w->risultati()->rstWorkArea->recordCount());
+            EXPECT_EQ(w->ProgressBar1->value(), w->ProgressBar1->maximum());
+            EXPECT_FALSE(w->ProgressBar1->isVisible());
             // The analytic statement by value date, reviewed: each day's numbers and
             // interest print once (the rate change of 15/02 too), so the columns add up.
             if (option == 1 && basis == u"Data Valuta")
@@ -269,6 +274,13 @@ TEST_F(ElaborazioneWindow, CurrencyOfThePeriodsEndAndColumnChoice) {
         for (int col : c.shown) EXPECT_FALSE(w->grdDataGrid1->isColumnHidden(col)) << col;
         for (int col : c.hidden) EXPECT_TRUE(w->grdDataGrid1->isColumnHidden(col)) << col;
     }
+    // A currency switch shows both rates and every number of the new currency, and keeps
+    // the choice ticked.
+    w->Option1_Click(0);
+    ASSERT_TRUE(modVORMain::toggleCurrency());
+    EXPECT_TRUE(w->Option1[0]->isChecked());
+    for (int col : {3, 6, 8, 10, 11, 17, 19, 21}) EXPECT_FALSE(w->grdDataGrid1->isColumnHidden(col)) << col;
+    for (int col : {1, 2, 4, 7, 9, 12, 16, 18, 20}) EXPECT_TRUE(w->grdDataGrid1->isColumnHidden(col)) << col;
 }
 
 // The default period is the account's first and last movement as they stand when the
@@ -321,7 +333,8 @@ TEST_F(ElaborazioneWindow, HeadingsReadWhole) {
 }
 
 // Before a run nothing prints; a cancelled dialog changes neither the shared options nor
-// the stored values and leaves "Elabora" off; an empty rate list stops the run at once.
+// the stored values and leaves "Elabora" off; an empty rate list stops the run with the
+// error box once the opening balance is in place.
 TEST_F(ElaborazioneWindow, CancelNothingToPrintAndAnEmptyRateList) {
     modVORMain::shared().nTipoElaborazione = 7;
     settings(2, /*apply=*/false);
@@ -343,7 +356,10 @@ TEST_F(ElaborazioneWindow, CancelNothingToPrintAndAnEmptyRateList) {
     w->Combo1[1]->clear();
     w->cmdOK->click();
     ASSERT_EQ(prompt.calls().size(), 2u);
-    EXPECT_TRUE(prompt.calls()[1].text.contains("Tabella Tassi Debitori"));
+    EXPECT_EQ(prompt.calls()[1].text, "Errore: 17D\r\nIndice della matrice di proprietà non valido\r\n"
+                                      "Operazione: Elaborazione Movimenti\r\n");
+    EXPECT_NE(w->lblRegistrazioni->text(), "0");  // the movements were counted first
+    EXPECT_FALSE(w->cmdRiepilogo->isEnabled());
     EXPECT_FALSE(w->risultati()->completed());
     EXPECT_FALSE(w->inElaborazione());
 }

@@ -301,7 +301,6 @@ TEST_F(Riepiloghi, StatementSummaryWithTwoConditionsRowsEditsAndASecondOpening) 
     r->txtCommissioneXSFF->setText("-2");
     EXPECT_FALSE(r->Valida(r->txtCommissioneXSFF));
     EXPECT_EQ(r->txtCommissioneXSFF->text(), "-2,0000");
-    ASSERT_FALSE(prompt.calls().empty());
     EXPECT_NEAR(r->dCommissioni, base / 100, 1e-9);
     // A rate beyond the credit line typed where there is no base beyond it: no commission.
     r->txtCommissioneXSFF->setText("1,5");

@@ -249,8 +249,8 @@ TEST_F(FinestraRiepilogo, EditedBoxesCheckedAsTheyAreLeft) {
         c.box->setText(QString::fromUtf8(c.typed));
         EXPECT_EQ(r.Valida(c.box), c.accepted) << c.typed;
         EXPECT_EQ(c.box->text(), QString::fromUtf8(c.shown)) << c.typed;
-        // A refusal says why and recomputes nothing.
-        EXPECT_EQ(prompt.messages().size(), c.accepted ? 0u : 1u) << c.typed;
+        // No box either way; a refusal recomputes nothing.
+        EXPECT_TRUE(prompt.messages().empty()) << c.typed;
         if (!c.accepted) {
             EXPECT_DOUBLE_EQ(r.dCommissioni + r.dSpese, prima) << c.typed;
         }

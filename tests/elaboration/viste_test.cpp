@@ -97,7 +97,8 @@ TEST(MovimentiDelGiornoTest, BalanceRowsFrameTheMovementsOfTheDate) {
         {1, {"SALDO PRECEDENTE A 300 2", "mov 3 D 1500 0", "mov 4 A 99 1", "SALDO CORRENTE D 1200 2"}},
         {2, {"SALDO PRECEDENTE D 1200 2", "mov 5 A 1200 0", "SALDO CORRENTE A 0 2"}},
         {3, {"SALDO CORRENTE A 0 2"}},  // no movements after a zero balance
-        {4, {"mov 9999999 A 20 0", "mov 10000001 A 30 0", "SALDO CORRENTE A 50 2"}},
+        // every row in order of id: a movement id above the current balance's comes after it
+        {4, {"mov 9999999 A 20 0", "SALDO CORRENTE A 50 2", "mov 10000001 A 30 0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pos);

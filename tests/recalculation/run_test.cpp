@@ -7,6 +7,7 @@
 #include "common/hostile_dates.h"
 #include "recalculation/extraction.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -374,6 +375,43 @@ TEST(RecalcRun, NoTableOnASideAndTheWholeRunBar) {
     EXPECT_EQ(bars.max, 11);  // one schedule row plus 10
     EXPECT_EQ(bars.value, 9);  // eight steps and the schedule row
     EXPECT_TRUE(r.testoCompletamento().startsWith(QLatin1String("Ricalcolo Periodo 01/01/2005-31/12/2005 Eseguita in ")));
+}
+
+// The rate assignment names each side's table and advances its bar by rate row; the
+// whole run's bar by schedule row. Each period's days take their own credit table.
+TEST(RecalcRun, RateAssignmentShowsEachTableAndItsRateRows) {
+    struct Log : engine::ProgressSink {
+        std::vector<QString> lines;
+        void progress(int v, int m, const QString& label) override {
+            lines.push_back((label.isEmpty() ? QString() : label + QLatin1Char(' ')) + QStringLiteral("%1/%2").arg(v).arg(m));
+        }
+        void overall(int, int) override { lines.push_back(QStringLiteral("run")); }
+    } log;
+    Recalc t;
+    t.credit({rate(d(2000, 1, 1), 1), rate(d(2005, 3, 1), 2)});
+    t.debit({rate(d(2000, 1, 1), 10)});
+    recalc::TabellaTassiPeriodo second = t.in.tabelleTassi[0];
+    second.data = d(2005, 7, 1);
+    second.dataSeriale = second.data.serial();
+    second.idC = -3;
+    second.descrizioneC = QStringLiteral("ALTRI");
+    t.in.tabelleTassi.push_back(second);
+    t.in.givenTables[-3].rows = {rate(d(2000, 1, 1), 3)};
+    t.move(d(2005, 1, 10), 1000, "A");
+    t.move(d(2005, 4, 10), 1000, "A");
+    t.move(d(2005, 8, 10), 1000, "A");
+    const auto r = recalc::RIC_Elabora(t.in, log, t.prompt);
+    ASSERT_EQ(r.outcome, RecalcOutcome::Completed);
+    const auto from = std::find(log.lines.begin(), log.lines.end(), QStringLiteral("Assegnazione Tassi 0/0"));
+    ASSERT_NE(from, log.lines.end());
+    const auto to = std::find_if(from, log.lines.end(), [](const QString& l) { return l.startsWith(u"Controllo"); });
+    EXPECT_EQ(std::vector<QString>(from + 1, to),
+              texts({"Tassi Attivi ATTIVI 0/2", "1/2", "2/2", "Tassi Passivi PASSIVI 0/1", "1/1", "run",
+                     "Tassi Attivi ALTRI 0/1", "1/1", "Tassi Passivi PASSIVI 0/1", "1/1", "run", "run"}));
+    EXPECT_FLOAT_EQ(at(*r.rstRicalcolo, "10/01/2005", Ric::XXX_PInteresseC), 1);
+    EXPECT_FLOAT_EQ(at(*r.rstRicalcolo, "10/04/2005", Ric::XXX_PInteresseC), 2);
+    EXPECT_FLOAT_EQ(at(*r.rstRicalcolo, "10/08/2005", Ric::XXX_PInteresseC), 3);
+    EXPECT_FLOAT_EQ(at(*r.rstRicalcolo, "10/08/2005", Ric::XXX_PInteresseD), 10);
 }
 
 TEST(RecalcRun, BandRatesOfAGeneralTableEnterInSinglePrecision) {

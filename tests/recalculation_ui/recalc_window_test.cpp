@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QProgressBar>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QFrame>
@@ -232,8 +233,11 @@ TEST_F(RecalcWindow, AStoppedRunLeavesNothingToShowOrSummarise) {
         EXPECT_FALSE(w->cmdGrafico->isEnabled());
         EXPECT_FALSE(w->cmdTrimestre->isEnabled());
         EXPECT_FALSE(w->Check1->isVisible());
-        EXPECT_FALSE(w->lblMessaggi->text().contains(QLatin1String("Eseguita")));
+        EXPECT_EQ(w->lblMessaggi->text(), "Estrazione Movimenti");
         EXPECT_EQ(w->grdDataGrid1->workArea(), nullptr);
+        EXPECT_TRUE(w->grdDataGrid1->isVisible());  // shown empty
+        EXPECT_FALSE(w->ProgressBar1->isVisible());
+        EXPECT_FALSE(w->ProgressBar2->isVisible());
     }
 }
 
