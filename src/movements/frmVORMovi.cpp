@@ -406,11 +406,6 @@ void frmVORMovi::activated() {
 }
 
 bool frmVORMovi::firstActivation() {
-    // The period as the main window found it when the account was opened.
-    const modVORMain::SharedState& s = modVORMain::shared();
-    m_nMovimentiConto = s.nMovimenti;
-    m_dPrimaData = s.sPrimoMovimento;
-    m_dUltimaData = s.sUltimoMovimento;
     QCoreApplication::processEvents();
     if (!Causali_Apri())
         return false;
