@@ -907,13 +907,6 @@ void frmVORMain::mnuFile_Click(int index) {
             Toolbar1_ButtonClick(QStringLiteral("EXIT"));
             break;
         case 5: {
-            // The editor writes the heading of the open account: with none open it would
-            // write into a file named "." and fail.
-            if (!support::Ambiente().DB_ContoAperto()) {
-                prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
-                                QStringLiteral("Nessun DataBase di conto aperto"));
-                break;
-            }
             const SharedState& s = shared();
             frmVORCreaDB editor(this);
             editor.DB = s.sNomeDB.toUpper() + QLatin1Char('.') + s.sEstensioneDB.toUpper();

@@ -466,48 +466,33 @@ TEST_F(MainWindow, OpenRecordsTheDatabaseOnlyWhenItOpenedCompletely) {
     EXPECT_TRUE(prompt.calls().empty());
 }
 
-// The heading editor edits the open account: without one there is nothing to edit or write.
-TEST_F(MainWindow, TheHeadingCommandWithoutAnOpenAccountSaysSoAndOpensNothing) {
+// The heading command opens the editor on the database named last, open or closed since.
+TEST_F(MainWindow, TheHeadingCommandOpensTheEditorOnTheLastDatabase) {
     makeMain();
-    ASSERT_FALSE(support::Ambiente().DB_ContoAperto());
-    prompt.clear();
-    bool dialogShown = false;
-    {
-        // A dialog, if one came up, is closed for the test to go on; the watch ends with
-        // the command, so it cannot touch the second part's editor on a slow machine.
-        QTimer watch;
+    shared().sNomeDB = QStringLiteral("CONTO");
+    shared().sEstensioneDB = QStringLiteral("mdb");
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open);
+        if (open)
+            env.openAccount();
+        ASSERT_EQ(support::Ambiente().DB_ContoAperto(), open);
+        QString editing;
+        int operation = -1;
+        QTimer watch;  // until the editor is up, however long that takes
         watch.setInterval(20);
         QObject::connect(&watch, &QTimer::timeout, main, [&] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                dialogShown = true;
-                modal->close();
+            if (auto* editor = qobject_cast<frmVORCreaDB*>(QApplication::activeModalWidget())) {
+                watch.stop();
+                editing = editor->DB;
+                operation = editor->Operazione;
+                editor->close();
             }
         });
         watch.start();
         main->mnuFile_Click(5);
+        EXPECT_EQ(editing.toStdString(), "CONTO.MDB");
+        EXPECT_EQ(operation, 1);
     }
-    EXPECT_FALSE(dialogShown);
-    ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_EQ(prompt.messages()[0].text.toStdString(), "Nessun DataBase di conto aperto");
-    EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Exclamation);
-
-    // with an account open the editor comes up on it
-    env.openAccount();
-    shared().sNomeDB = QStringLiteral("CONTO");
-    shared().sEstensioneDB = QStringLiteral("mdb");
-    QString editing;
-    QTimer watch;  // until the editor is up, however long that takes
-    watch.setInterval(20);
-    QObject::connect(&watch, &QTimer::timeout, main, [&] {
-        if (auto* editor = qobject_cast<frmVORCreaDB*>(QApplication::activeModalWidget())) {
-            watch.stop();
-            editing = editor->DB;
-            editor->close();
-        }
-    });
-    watch.start();
-    main->mnuFile_Click(5);
-    EXPECT_EQ(editing.toStdString(), "CONTO.MDB");
 }
 
 TEST_F(MainWindow, ClosingClosesTheDatabaseAndShowsTheLauncher) {
