@@ -610,6 +610,8 @@ void frmVORMovi::Delete() {
         else
             m_rows->moveFirst();
         m_grid->syncFromWorkArea();
+        // The month-end labels follow the totals at once: they would still count the
+        // removed row until the next commit.
         mostraFineMese();
     } catch (const vb::Error& e) {
         support::Messaggi().Messaggio(QStringLiteral("MG"), 2025, formName() + QStringLiteral(".Delete"),
