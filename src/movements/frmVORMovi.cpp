@@ -406,11 +406,6 @@ void frmVORMovi::activated() {
 }
 
 bool frmVORMovi::firstActivation() {
-    // The period as the main window found it when the account was opened.
-    const modVORMain::SharedState& s = modVORMain::shared();
-    m_nMovimentiConto = s.nMovimenti;
-    m_dPrimaData = s.sPrimoMovimento;
-    m_dUltimaData = s.sUltimoMovimento;
     QCoreApplication::processEvents();
     if (!Causali_Apri())
         return false;
@@ -615,6 +610,8 @@ void frmVORMovi::Delete() {
         else
             m_rows->moveFirst();
         m_grid->syncFromWorkArea();
+        // The month-end labels follow the totals at once: they would still count the
+        // removed row until the next commit.
         mostraFineMese();
     } catch (const vb::Error& e) {
         support::Messaggi().Messaggio(QStringLiteral("MG"), 2025, formName() + QStringLiteral(".Delete"),

@@ -185,7 +185,10 @@ void frmVORCausali::Delete() {
                                           QString()) != prompt::OK)
             return;
         const long long id = m_area->rowAt(row).getInt(causali::TMB_ID);
-        if (id != 0) {  // a row never saved is only in the grid
+        // By its id, not its code: codes are not unique, and every other row of the same
+        // code, hidden ones included, would be deleted with it. A row never saved is only
+        // in the grid.
+        if (id != 0) {
             const db::ConnectionPtr interno = support::Ambiente().internalConnection();
             causali::remove(*interno, id);
         }

@@ -150,13 +150,6 @@ void frmVORCms::changed() {
 }
 
 // A save that went through shows as saved: nothing left for the save button.
-void frmVORCms::Update() {
-    DatedEditor::Update();
-    if (modified()) return;
-    setSaveState(false);
-    modVORMain::resetSalva_Button();
-}
-
 void frmVORCms::saveArea(db::Connection& conto, wa::WorkArea& area) {
     cms::save(conto, area, support::Ambiente().ValutaLire());
 }

@@ -19,7 +19,6 @@ public:
     shell::Verbs offeredVerbs() const override;
     void AddNew() override {}
     void Edit() override {}
-    void Update() override;
     void Prossimo() override {}
     void Precedente() override {}
 

@@ -33,7 +33,7 @@ private:
 };
 
 inline constexpr vb::Date kFirstAcceptedDate{25569};  // 01/01/1970
-inline constexpr vb::Date kLastAcceptedDate{73050};   // 31/12/2099
+inline constexpr vb::Date kLastAcceptedDate{73050};   // 31/12/2099: with 2020 every movement booked since 2021 would be offered for deletion
 inline constexpr vb::Date kFirstMortgageDate{2};      // 01/01/1900
 
 // A date read from an account or mortgage file, checked before any computation takes

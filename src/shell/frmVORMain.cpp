@@ -787,11 +787,6 @@ void frmVORMain::Toolbar1_ButtonClick(const QString& key) {
                 setPanelText(3, QString());
             if (childActive || !v->onlyWithActiveWindow)
                 callVerb(static_cast<int>(v->verb));
-        } else if (key == QLatin1String("RICALCOLO")) {
-            // The button opens nothing itself: its face offers the menu, as its arrow does.
-            refreshAfter = false;
-            if (QToolButton* button = m_dropDownButtons.value(key); button && button->isEnabled())
-                button->showMenu();
         } else if (const shell::WorkingWindowEntry* w = shell::workingWindow(key);
                    w && w->button && !w->dropDownItem && key == QLatin1String(w->button)) {
             openWorkingWindow(key);  // a button that opens its window at once
@@ -819,6 +814,9 @@ QWidget* frmVORMain::openWorkingWindow(const QString& key) {
         return nullptr;
     SharedState& s = shared();
     QWidget* existing = s.*(slot->ref);
+    // An open window is brought forward, not opened twice: two editors of one table
+    // would each save over the other's rows, and the first one's closing would clear
+    // the flag of the second, leaving the file commands on under its unsaved changes.
     if (s.*(slot->flag) && existing) {
         for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
             if (sub->widget() == existing) {
@@ -885,11 +883,8 @@ void frmVORMain::onSubWindowActivated(QMdiSubWindow* sub) {
     if (!sub || !sub->widget())
         return;
     auto* window = dynamic_cast<shell::WorkingWindow*>(sub->widget());
-    // The save button is the active working window's: another window has none.
-    if (!window) {
-        resetSalva();
+    if (!window)
         return;
-    }
     shared().bChildAttivo = true;
     // The window hears of its activation once the command that opened it is over, so
     // that the save button it sets is not undone by that command's own refresh.
@@ -912,13 +907,6 @@ void frmVORMain::mnuFile_Click(int index) {
             Toolbar1_ButtonClick(QStringLiteral("EXIT"));
             break;
         case 5: {
-            // The editor writes the heading of the open account: with none open it would
-            // write into a file named "." and fail.
-            if (!support::Ambiente().DB_ContoAperto()) {
-                prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
-                                QStringLiteral("Nessun DataBase di conto aperto"));
-                break;
-            }
             const SharedState& s = shared();
             frmVORCreaDB editor(this);
             editor.DB = s.sNomeDB.toUpper() + QLatin1Char('.') + s.sEstensioneDB.toUpper();

@@ -39,7 +39,7 @@ constexpr WorkingWindowEntry kWindows[] = {
     {windowKey::ACCORDATO, &S::bAccordato, &S::objAccordato, nullptr, "ACCORDATO", nullptr,
      false, true, false, false, true, 9},
     {windowKey::RMS, &S::bRicalcolaCMS, &S::objRicalcolaCMS, nullptr, "RMS", nullptr,
-     false, false, false, false, true, 10},
+     false, false, false, false, false, 10},
 };
 // clang-format on
 

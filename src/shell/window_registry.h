@@ -81,7 +81,7 @@ struct WorkingWindowEntry {
     const char* dropDownItem = nullptr;  // toolbar drop-down item that opens it
     const char* menuItem = nullptr;      // menu item that opens it, by its object name
     bool itemsNeedAccount = false;  // its items are on only with an account open and no window holding it
-    bool editor = false;            // the save button stays on while it is the active window
+    bool editor = false;            // the save button stays on while it is open
     bool holdsAccount = false;      // the file commands are off while it is open
     bool asksOnExit = false;        // closing the main window asks first while it is open
     bool prints = false;            // the print button is on while it is open (with an account)

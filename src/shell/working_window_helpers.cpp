@@ -33,28 +33,13 @@ void resetSalva_Button() {
         main->button(QStringLiteral("SALVA"))->setEnabled(false);
 }
 
-namespace {
-
-// Whether the active working window is one of the editors that keep the save button on.
-// An editor behind another window does not: the button is the active window's.
-bool editorActive(const frmVORMain& main) {
-    const QWidget* active = main.activeWorkingWindow();
-    if (!active)
-        return false;
-    const SharedState& s = shared();
-    for (const shell::WorkingWindowEntry& e : shell::workingWindows())
-        if (e.editor && s.*(e.flag) && s.*(e.ref) == active)
-            return true;
-    return false;
-}
-
-}  // namespace
-
 void setSalva_Button(bool changed) {
     frmVORMain* main = frmVORMain::instance();
     if (!main)
         return;
-    main->button(QStringLiteral("SALVA"))->setEnabled((changed && shared().bChildAttivo) || editorActive(*main));
+    // An open editor keeps the button on whichever window is active.
+    const bool editorOpen = shell::anyOpen(&shell::WorkingWindowEntry::editor);
+    main->button(QStringLiteral("SALVA"))->setEnabled((changed && shared().bChildAttivo) || editorOpen);
     QCoreApplication::processEvents();
 }
 

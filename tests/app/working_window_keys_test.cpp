@@ -286,3 +286,33 @@ TEST_F(WorkingWindowKeys, RateTablesAskOnceAndNoDiscards) {
 }
 
 }  // namespace
+
+// Each editor that keeps the save button on keeps it through its own save and with
+// another window active over it.
+TEST_F(WorkingWindowKeys, EditorsKeepTheSaveButtonThroughTheirSaveAndBehindAnotherWindow) {
+    QAction* salva = main->button(QStringLiteral("SALVA"));
+    for (const shell::WorkingWindowEntry& entry : shell::workingWindows()) {
+        if (!entry.editor) continue;
+        SCOPED_TRACE(entry.key);
+        shell::WorkingForm* w = open(entry.key);
+        ASSERT_NE(w, nullptr);
+        settle();
+        EXPECT_TRUE(salva->isEnabled());
+        main->Toolbar1_ButtonClick(QStringLiteral("SALVA"));
+        settle();
+        EXPECT_TRUE(isOpen(entry.key));
+        EXPECT_TRUE(salva->isEnabled());
+        ASSERT_NE(open(shell::windowKey::COMPUTEDC), nullptr);
+        settle();
+        EXPECT_TRUE(salva->isEnabled());
+        for (QMdiSubWindow* sub : main->findChildren<QMdiSubWindow*>())
+            if (auto* form = qobject_cast<shell::WorkingForm*>(sub->widget())) {
+                form->setModified(false);
+                modVORMain::closeWorkingWindow(form);
+            }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle();
+        ASSERT_FALSE(isOpen(entry.key));
+        prompt.clear();
+    }
+}

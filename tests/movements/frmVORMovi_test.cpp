@@ -498,6 +498,24 @@ TEST_F(Ledger, FirstOpeningTakesItsOptionsFromTheRegistryAndTheCurrentMonth) {
     EXPECT_EQ(flag("FL_SEGNO").toString(), "-1");
 }
 
+// The status bar's period is the account's own, whatever the shared state held before:
+// a new window of an empty account shows no count and no dates; with movements, the whole
+// account's span, not the month on screen.
+TEST_F(Ledger, StatusBarPeriodIsTheAccountsFromANewWindow) {
+    modVORMain::SharedState& s = modVORMain::shared();
+    s.nMovimenti = 7;
+    s.sPrimoMovimento = QStringLiteral("05/03/2024");
+    s.sUltimoMovimento = QStringLiteral("05/03/2024");
+    ASSERT_TRUE(open());
+    EXPECT_EQ(main->panelText(4), QStringLiteral("Movimenti: 0   Periodo:  - "));
+    closeDropping();
+
+    f.addMovement({.booked = d(2010, 1, 5), .euro = 1});
+    f.addMovement({.booked = d(2010, 2, 7), .euro = 2});
+    ASSERT_TRUE(open());
+    EXPECT_EQ(main->panelText(4), QStringLiteral("Movimenti: 2   Periodo: 05/01/2010 - 07/02/2010"));
+}
+
 TEST_F(Ledger, MaximumDaysBoxRefusesWhatIsNoNumberAndTheSaveStoresAChange) {
     lastMonth(QStringLiteral("01/01/2010"));
     ASSERT_TRUE(open());

@@ -97,6 +97,8 @@ TEST_F(MainWindow, ButtonStatesFollowTheOpenDatabaseAndTheOpenWindows) {
         {true, {}, {true, true, true, true, true, true, true, false, true}},
         {true, {&modVORMain::SharedState::bInteressi}, {false, false, false, false, true, true, true, true, false}},
         {true, {&modVORMain::SharedState::bCms}, {true, true, true, true, true, true, true, true, true}},
+        // the CMS recalculation alone does not turn printing on
+        {true, {&modVORMain::SharedState::bRicalcolaCMS}, {true, true, true, true, true, true, true, false, true}},
         {true, {&modVORMain::SharedState::bElaborazione}, {false, false, false, true, true, false, true, true, false}},
         {true, {&modVORMain::SharedState::bPreanalisi}, {true, true, true, true, false, true, true, true, true}},
         {true,
@@ -194,30 +196,37 @@ TEST_F(MainWindow, EntriesOfUnregisteredWindowsStayDisabled) {
     EXPECT_TRUE(enabled("CLOSE"));
 }
 
-TEST_F(MainWindow, SaveButtonFollowsTheEditorsAndTheActiveWindow) {
+TEST_F(MainWindow, SaveButtonFollowsTheOpenEditors) {
     makeMain();
     using modVORMain::setSalva_Button;
     main->Toolbar1_ButtonMenuClick(QStringLiteral("MOVI_CONTO"));
     QApplication::processEvents();
     setSalva_Button(false);
-    EXPECT_TRUE(enabled("SALVA"));  // the ledger, active, keeps it enabled
+    EXPECT_TRUE(enabled("SALVA"));  // the ledger keeps it enabled
     modVORMain::resetSalva_Button();
     EXPECT_FALSE(enabled("SALVA"));
+    modVORMain::closeWorkingWindow(shared().objMovi);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(shared().bMovi);
 
+    // The rate-table editor counts only while it is the active window with changes.
     main->Toolbar1_ButtonMenuClick(QStringLiteral("INTERESSI"));
     QApplication::processEvents();
     shared().bChildAttivo = true;
     setSalva_Button(true);
     EXPECT_TRUE(enabled("SALVA"));
+    setSalva_Button(false);
+    EXPECT_FALSE(enabled("SALVA"));
     shared().bChildAttivo = false;
     setSalva_Button(true);
     EXPECT_FALSE(enabled("SALVA"));
 }
 
-// An editor behind the active window keeps nothing enabled: the save button, and F10,
-// follow the active working window, and come back with the editor.
-TEST_F(MainWindow, AnEditorBehindAnotherWindowLeavesTheSaveButtonToIt) {
+// An editor behind the active window keeps the save button on; F10 there then reaches
+// the active window, which has nothing to save: message 1012.
+TEST_F(MainWindow, AnEditorBehindAnotherWindowKeepsTheSaveButton) {
     makeMain();
+    const QString error = message1012();
     main->Toolbar1_ButtonMenuClick(QStringLiteral("CAUSALI"));
     QApplication::processEvents();
     auto* editor = main->activeWorkingWindow();
@@ -226,16 +235,12 @@ TEST_F(MainWindow, AnEditorBehindAnotherWindowLeavesTheSaveButtonToIt) {
     main->Toolbar1_ButtonMenuClick(QStringLiteral("COMPUTEDC"));
     QApplication::processEvents();
     ASSERT_NE(main->activeWorkingWindow(), editor);
-    EXPECT_FALSE(enabled("SALVA"));
-    modVORMain::setSalva_Button(false);
-    EXPECT_FALSE(enabled("SALVA"));
-    modVORMain::Tasti_Funzione(modVORMain::vbKeyF10);  // nothing to save here: no box
-    EXPECT_TRUE(prompt.calls().empty());
-
-    for (QMdiSubWindow* sub : main->mdiArea()->subWindowList())
-        if (sub->widget() == editor) main->mdiArea()->setActiveSubWindow(sub);
-    QApplication::processEvents();
     EXPECT_TRUE(enabled("SALVA"));
+    modVORMain::setSalva_Button(false);
+    EXPECT_TRUE(enabled("SALVA"));
+    modVORMain::Tasti_Funzione(modVORMain::vbKeyF10);
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(prompt.messages()[0].text, error);
 }
 
 // The command that opens an editor refreshes the buttons first; the editor's own
@@ -300,9 +305,9 @@ TEST_F(MainWindow, FunctionKeysActOnlyThroughAnOpenMainWindow) {
     EXPECT_TRUE(prompt.calls().empty());
 }
 
-// The recalculation button opens nothing itself: a click on its face offers its menu,
-// as its arrow does, and so does the function menu's "&Ricalcolo ".
-TEST_F(MainWindow, TheRecalculationButtonsFaceOffersItsMenu) {
+// The recalculation button's face, and the function menu's "&Ricalcolo ", open nothing
+// and only refresh; its arrow offers the two recalculations.
+TEST_F(MainWindow, TheRecalculationButtonOpensThroughItsArrowOnly) {
     env.openAccount();
     makeMain();
     main->setPro_Buttons();
@@ -311,31 +316,37 @@ TEST_F(MainWindow, TheRecalculationButtonsFaceOffersItsMenu) {
     for (QToolButton* b : main->findChildren<QToolButton*>())
         if (b->defaultAction() == main->button(QStringLiteral("RICALCOLO"))) button = b;
     ASSERT_NE(button, nullptr);
-    const struct {
-        const char* how;
-        std::function<void()> press;
-        const char* item;
-    } ways[] = {
-        {"the face", [&] { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() / 3, button->height() / 2)); },
-         "MNU_RICALCOLO"},
-        {"the function menu", [&] { main->mnuValutazioni_Click(6); }, "MNU_RICALCOLODATA"},
-    };
-    for (const auto& w : ways) {
-        SCOPED_TRACE(w.how);
-        const QString item = QLatin1String(w.item);
-        bool offered = false;
-        fixture::onShown<QMenu>([&](QMenu& menu) {
-            offered = menu.actions().contains(main->dropDownItem(item));
-            menu.setActiveAction(main->dropDownItem(item));
-            QTest::keyClick(&menu, Qt::Key_Return);
-        });
-        w.press();
-        QTRY_VERIFY_WITH_TIMEOUT(fixture::waitingWindowHandlers() == 0, 5000);
-        EXPECT_TRUE(offered);
-        EXPECT_EQ(created[item], 1);
-        modVORMain::closeWorkingWindow(main->activeWorkingWindow());
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+
+    int menus = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) {
+                ++menus;
+                m->close();
+            }
+    });
+    watch.start(10);
+    main->mnuFile(1)->setText(QString());  // the refresh writes it again
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() / 3, button->height() / 2));
+    QTest::qWait(50);
+    EXPECT_EQ(main->mnuFile(1)->text(), QStringLiteral("Cambia &DataBase"));
+    main->mnuValutazioni_Click(6);
+    QTest::qWait(50);
+    watch.stop();
+    EXPECT_EQ(menus, 0);
+    EXPECT_TRUE(created.empty());
+
+    bool offered = false;
+    fixture::onShown<QMenu>([&](QMenu& menu) {
+        offered = menu.actions().contains(main->dropDownItem(QStringLiteral("MNU_RICALCOLODATA")));
+        menu.setActiveAction(main->dropDownItem(QStringLiteral("MNU_RICALCOLODATA")));
+        QTest::keyClick(&menu, Qt::Key_Return);
+    });
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() - 3, button->height() / 2));
+    QTRY_VERIFY_WITH_TIMEOUT(fixture::waitingWindowHandlers() == 0, 5000);
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(created[QStringLiteral("MNU_RICALCOLODATA")], 1);
     EXPECT_TRUE(prompt.calls().empty());
 }
 
@@ -455,48 +466,33 @@ TEST_F(MainWindow, OpenRecordsTheDatabaseOnlyWhenItOpenedCompletely) {
     EXPECT_TRUE(prompt.calls().empty());
 }
 
-// The heading editor edits the open account: without one there is nothing to edit or write.
-TEST_F(MainWindow, TheHeadingCommandWithoutAnOpenAccountSaysSoAndOpensNothing) {
+// The heading command opens the editor on the database named last, open or closed since.
+TEST_F(MainWindow, TheHeadingCommandOpensTheEditorOnTheLastDatabase) {
     makeMain();
-    ASSERT_FALSE(support::Ambiente().DB_ContoAperto());
-    prompt.clear();
-    bool dialogShown = false;
-    {
-        // A dialog, if one came up, is closed for the test to go on; the watch ends with
-        // the command, so it cannot touch the second part's editor on a slow machine.
-        QTimer watch;
+    shared().sNomeDB = QStringLiteral("CONTO");
+    shared().sEstensioneDB = QStringLiteral("mdb");
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open);
+        if (open)
+            env.openAccount();
+        ASSERT_EQ(support::Ambiente().DB_ContoAperto(), open);
+        QString editing;
+        int operation = -1;
+        QTimer watch;  // until the editor is up, however long that takes
         watch.setInterval(20);
         QObject::connect(&watch, &QTimer::timeout, main, [&] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                dialogShown = true;
-                modal->close();
+            if (auto* editor = qobject_cast<frmVORCreaDB*>(QApplication::activeModalWidget())) {
+                watch.stop();
+                editing = editor->DB;
+                operation = editor->Operazione;
+                editor->close();
             }
         });
         watch.start();
         main->mnuFile_Click(5);
+        EXPECT_EQ(editing.toStdString(), "CONTO.MDB");
+        EXPECT_EQ(operation, 1);
     }
-    EXPECT_FALSE(dialogShown);
-    ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_EQ(prompt.messages()[0].text.toStdString(), "Nessun DataBase di conto aperto");
-    EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Exclamation);
-
-    // with an account open the editor comes up on it
-    env.openAccount();
-    shared().sNomeDB = QStringLiteral("CONTO");
-    shared().sEstensioneDB = QStringLiteral("mdb");
-    QString editing;
-    QTimer watch;  // until the editor is up, however long that takes
-    watch.setInterval(20);
-    QObject::connect(&watch, &QTimer::timeout, main, [&] {
-        if (auto* editor = qobject_cast<frmVORCreaDB*>(QApplication::activeModalWidget())) {
-            watch.stop();
-            editing = editor->DB;
-            editor->close();
-        }
-    });
-    watch.start();
-    main->mnuFile_Click(5);
-    EXPECT_EQ(editing.toStdString(), "CONTO.MDB");
 }
 
 TEST_F(MainWindow, ClosingClosesTheDatabaseAndShowsTheLauncher) {
