@@ -632,6 +632,8 @@ TEST_F(Ledger, CellChecksKeepTheCellOrMoveOnAndRewriteTheRow) {
             EXPECT_TRUE(grid()->isEditing());
         }
         if (grid()->isEditing()) grid()->commitEdit();
+        // A refused value would meet its check again at the next case's move: it goes.
+        grid()->dropPendingCells();
     }
 }
 
