@@ -213,7 +213,7 @@ TEST_F(RecalcDialogs, PeriodTableChosenFromTheListAndEnterMovesOn) {
 }
 
 // The list opened and closed with Esc chooses nothing: the row stays as read and there
-// is nothing to save, whether it was opened from the cell or from its editor.
+// is nothing to save, however the list was opened.
 TEST_F(RecalcDialogs, AListClosedWithoutAChoiceLeavesThePeriodUnchanged) {
     namespace P = recalc::periodi;
     f.conto().exec(QStringLiteral("INSERT INTO VOR_Ricalcolo (DataRuriridomento, RIC_IDTassiA, RIC_IDTassiP, "
@@ -225,14 +225,18 @@ TEST_F(RecalcDialogs, AListClosedWithoutAChoiceLeavesThePeriodUnchanged) {
     wa::WorkArea& w = *dlg.schedule().periodi;
     ASSERT_FALSE(dlg.schedule().modificati);
     auto focus = [&]() -> QWidget* { return QApplication::focusWidget() ? QApplication::focusWidget() : &g; };
-    for (bool fromEditor : {false, true}) {
-        SCOPED_TRACE(fromEditor);
+    enum Opener { F4, F4InTheEditor, CellButton };
+    for (Opener opener : {F4, F4InTheEditor, CellButton}) {
+        SCOPED_TRACE(opener);
         g.setFocus();
         g.setCurrentRow(0);
         g.setCurrentColumn(P::ColTabellaD);
-        if (fromEditor) g.editCurrentCell();
-        ASSERT_EQ(g.isEditing(), fromEditor);
-        QTest::keyClick(focus(), Qt::Key_F4);
+        if (opener == F4InTheEditor) g.editCurrentCell();
+        ASSERT_EQ(g.isEditing(), opener == F4InTheEditor);
+        if (opener == CellButton)
+            QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.cellButtonRect(0, P::ColTabellaD).center());
+        else
+            QTest::keyClick(focus(), Qt::Key_F4);
         ASSERT_TRUE(g.isDropDownOpen());
         QTest::keyClick(g.dropDownGrid(), Qt::Key_Escape);
         ASSERT_FALSE(g.isDropDownOpen());
