@@ -176,6 +176,21 @@ frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) 
         changed();
     };
     m_frame->committed = [this](int col) { cellCommitted(col); };
+    // Esc on a written quota puts its row back: the sums, the count and the buttons follow.
+    connect(m_grid, &grid::DataGrid::cellPending, this, [this](int) {
+        if (m_grid->pendingCellCount() == 1)
+            m_beforePending = {m_bModifica, m_cmdSalva->isEnabled(), m_txtRecords->text(), m_txtRecords->isVisibleTo(this)};
+    });
+    connect(m_grid, &grid::DataGrid::cellRestored, this, [this](int) {
+        if (!m_area) return;
+        m_capitaleRimborsato = mortgage::plan::Piano_Ricalcola(*m_area, Capitale, bValuta);
+        m_grid->syncFromWorkArea();
+        if (m_grid->pendingCellCount() > 0) return;
+        m_bModifica = m_beforePending.modified;
+        m_cmdSalva->setEnabled(m_beforePending.save);
+        m_txtRecords->setText(m_beforePending.records);
+        m_txtRecords->setVisible(m_beforePending.recordsShown);
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -441,19 +456,29 @@ void frmZELPianoAmmManuale::cmdStampa_Click() {
 }
 
 void frmZELPianoAmmManuale::closeEvent(QCloseEvent* event) {
-    // A value still being typed is a change the question is about.
-    if (!m_closing && m_grid->isEditing() && !m_grid->commitEdit()) {
-        event->ignore();
-        return;
-    }
-    if (m_bModifica && !m_closing) {
+    // A value still being typed (or written and refused) is a change the question is about.
+    if ((m_bModifica || m_grid->hasTypedValue()) && !m_closing) {
         const int answer = prompt::message(prompt::Icon::Question, prompt::Buttons::YesNoCancel, Zel,
                                            QStringLiteral("Attenzione !!\r\nSalvare le Modifiche prima di proseguire ?"));
-        if (answer == prompt::Cancel || (answer == prompt::Yes && !cmdSalva_Click())) {
+        if (answer == prompt::Cancel) {
             event->ignore();
             return;
         }
+        if (answer == prompt::Yes) {
+            m_grid->takeSilentRefusal();
+            bool saved = cmdSalva_Click();
+            // A value refused with no message of its own goes; the rest is saved.
+            if (!saved && m_grid->hasTypedValue() && m_grid->takeSilentRefusal()) {
+                m_grid->dropPendingCells();
+                saved = !m_bModifica || cmdSalva_Click();
+            }
+            if (!saved) {
+                event->ignore();
+                return;
+            }
+        }
     }
+    m_grid->dropPendingCells();  // what is still typed goes with the window
     m_closing = true;
     QWidget::closeEvent(event);
 }

@@ -113,4 +113,9 @@ private:
     bool m_bModifica = false;
     bool m_bAttivato = false;
     bool m_closing = false;
+    struct BeforePending {
+        bool modified = false, save = false;
+        QString records;
+        bool recordsShown = false;
+    } m_beforePending;  // what Esc on a written cell puts back
 };

@@ -1142,6 +1142,11 @@ void frmVORMovi::connectGrid() {
     });
     connect(m_grid, &grid::DataGrid::beforeRowColChange, this, &frmVORMovi::onBeforeRowColChange);
     connect(m_grid, &grid::DataGrid::afterColUpdate, this, &frmVORMovi::onAfterColUpdate);
+    // Esc put a refused amount's row back: the month's totals follow it.
+    connect(m_grid, &grid::DataGrid::cellRestored, this, [this](int) {
+        m_grid->viewport()->update();
+        mostraFineMese();
+    });
     connect(m_grid, &grid::DataGrid::keyPress, this, [this](int& key, Qt::KeyboardModifiers) { onKey(key); });
     connect(m_grid, &grid::DataGrid::rowDoubleClicked, this, [this](int) { deletionToggle(); });
     connect(m_grid, &grid::DataGrid::mouseDown, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos) {

@@ -3,6 +3,7 @@
 #include "platform/grid_delegate.h"
 #include "platform/grid_model.h"
 #include "platform/prompt.h"
+#include "platform/prompt_count.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -139,6 +140,7 @@ DataGrid::~DataGrid() {
 
 void DataGrid::setWorkArea(std::shared_ptr<wa::WorkArea> area) {
     dropEdit();
+    m_pending.clear();  // new rows: nothing typed into them yet
     m_sortColumn = -1;  // new rows come in their own order, not the one the mark showed
     {
         QScopedValueRollback code(m_inCode, true);
@@ -178,6 +180,7 @@ void DataGrid::afterReset() {
 
 void DataGrid::setColumns(std::vector<Column> columns) {
     dropEdit();
+    m_pending.clear();
     {
         QScopedValueRollback code(m_inCode, true);
         QScopedValueRollback applying(m_applyingColumns, true);
@@ -378,11 +381,25 @@ void DataGrid::offerCell(int col) {
     m_cellOffered = true;
 }
 
-void DataGrid::moveInCode(int row, int col) {
+bool DataGrid::moveInCode(int row, int col, bool checked) {
     if (QWidget* editor = currentEditor()) {
         if (!m_inCommit) {
-            if (!commitEdit())
-                dropEdit();
+            const bool own = checked && !m_inGuard && !m_inCode && m_model->index(row, col) != currentIndex();
+            if (own && m_moveRefused)
+                return false;
+            if (!commitEdit()) {
+                if (!own) {
+                    dropEdit();
+                } else {
+                    // The window's own move meets the refusal as the user's does: the
+                    // cell stays in edit, with the keyboard, and the move is not made.
+                    m_moveRefused = true;
+                    QTimer::singleShot(0, this, [this] { m_moveRefused = false; });
+                    if (QWidget* refused = currentEditor())
+                        refused->setFocus();
+                    return false;
+                }
+            }
         } else if (m_model->index(row, col) != currentIndex()) {
             // a hook of the running commit moves the cell: the edit, written, ends here
             QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
@@ -390,28 +407,181 @@ void DataGrid::moveInCode(int row, int col) {
     }
     const QModelIndex to = m_model->index(row, col);
     if (!to.isValid())
-        return;
+        return false;
+    if (checked && !checkBeforeMoveInCode(to))
+        return false;
     QScopedValueRollback code(m_inCode, true);
     setCurrentIndex(to);
     const auto& area = m_model->workArea();
     if (area && area->absolutePosition() != row)
         area->setAbsolutePosition(row);
+    return true;
+}
+
+bool DataGrid::checkBeforeMoveInCode(const QModelIndex& to) {
+    // The hooks' own moves are theirs to decide; a cell holding nothing new needs no check.
+    if (m_inCommit || m_inGuard || m_inCode)
+        return true;
+    const QModelIndex from = currentIndex();
+    if (!from.isValid() || to == from || pendingAt(from) == m_pending.end())
+        return true;
+    if (m_moveRefused)
+        return false;  // asked already for the events in hand
+    // The check reads the cell's row: the work area stands on it, whatever the window moved.
+    const auto& area = m_model->workArea();
+    if (area && from.row() < area->recordCount() && area->absolutePosition() != from.row())
+        area->setAbsolutePosition(from.row());
+    bool cancel = false;
+    {
+        QScopedValueRollback guard(m_inGuard, true);
+        emit beforeRowColChange(cancel);
+    }
+    if (!cancel) {
+        passed(from);
+        return true;
+    }
+    refusedAt(from);
+    // The click or the window's next move that come with this one meet the same answer.
+    m_moveRefused = true;
+    QTimer::singleShot(0, this, [this] { m_moveRefused = false; });
+    backInEdit();
+    return false;
+}
+
+void DataGrid::backInEdit() {
+    // Coming back is no new arrival in the grid.
+    const QPersistentModelIndex refused = currentIndex();
+    {
+        QScopedValueRollback back(m_inFocusLeave, true);
+        setFocus(Qt::OtherFocusReason);
+    }
+    if (refused.isValid() && currentIndex() != refused)
+        moveInCode(refused.row(), refused.column(), false);
+    if (!currentEditor())
+        editCurrentCell();
+    if (QWidget* reopened = currentEditor())
+        reopened->setFocus();
+}
+
+int DataGrid::positionOf(int storageRow) const {
+    const auto& area = m_model->workArea();
+    if (!area || storageRow < 0)
+        return -1;
+    for (int pos = 0; pos < area->recordCount() && pos < m_model->rowCount(); ++pos)
+        if (area->storageRow(pos) == storageRow)
+            return pos;
+    return -1;
+}
+
+std::vector<DataGrid::PendingCell>::iterator DataGrid::pendingAt(const QModelIndex& index) {
+    const auto& area = m_model->workArea();
+    if (!area || !index.isValid() || index.row() >= area->recordCount())
+        return m_pending.end();
+    const int stored = area->storageRow(index.row());
+    return std::find_if(m_pending.begin(), m_pending.end(),
+                        [&](const PendingCell& p) { return p.storageRow == stored && p.col == index.column(); });
+}
+
+std::optional<DataGrid::PendingCell> DataGrid::snapshotFor(const QModelIndex& index) {
+    const auto& area = m_model->workArea();
+    if (!area || !index.isValid() || index.row() >= area->recordCount() || pendingAt(index) != m_pending.end())
+        return std::nullopt;
+    PendingCell cell;
+    cell.storageRow = area->storageRow(index.row());
+    cell.col = index.column();
+    cell.row.reserve(std::size_t(area->fieldCount()));
+    for (int f = 0; f < area->fieldCount(); ++f)
+        cell.row.push_back(area->valueAt(index.row(), f));
+    cell.status = int(area->rowAt(index.row()).status());
+    return cell;
+}
+
+void DataGrid::restore(const PendingCell& cell) {
+    const auto& area = m_model->workArea();
+    const int pos = positionOf(cell.storageRow);
+    if (!area || pos < 0)
+        return;  // the row has gone: nothing left to put back
+    for (int f = 0; f < int(cell.row.size()) && f < area->fieldCount(); ++f)
+        area->setValueAt(pos, f, cell.row[std::size_t(f)]);
+    area->setStatusAt(pos, static_cast<wa::RowStatus>(cell.status));
+    m_model->refreshRow(pos);
+}
+
+void DataGrid::refusedAt(const QModelIndex& index) {
+    const auto it = pendingAt(index);
+    if (it != m_pending.end())
+        it->refused = true;
+}
+
+void DataGrid::passed(const QModelIndex& index) {
+    const auto it = pendingAt(index);
+    if (it != m_pending.end())
+        m_pending.erase(it);
+}
+
+bool DataGrid::currentCellPending() const {
+    const auto it = const_cast<DataGrid*>(this)->pendingAt(currentIndex());
+    return it != m_pending.end() && it->refused;
+}
+
+bool DataGrid::hasTypedValue() const {
+    if (QWidget* editor = currentEditor(); editor && static_cast<QLineEdit*>(editor)->text() != m_editStartText)
+        return true;
+    return !m_pending.empty();
+}
+
+bool DataGrid::putBackCurrentCell() {
+    const QModelIndex at = currentIndex();
+    auto it = pendingAt(at);
+    if (it != m_pending.end() && !it->refused)
+        it = m_pending.end();
+    // A cell opened with nothing typed into it holds nothing to put back.
+    QWidget* editor = currentEditor();
+    const bool editing = editor && static_cast<QLineEdit*>(editor)->text() != m_editStartText;
+    if (!editing && it == m_pending.end())
+        return false;
+    if (editor)
+        dropEdit();
+    if (it != m_pending.end()) {
+        const PendingCell cell = *it;
+        m_pending.erase(it);
+        restore(cell);
+        emit cellRestored(cell.col);
+    }
+    return true;
+}
+
+void DataGrid::dropPendingCells() {
+    dropEdit();
+    // The latest first: each puts its row back as it was before its own write.
+    while (!m_pending.empty()) {
+        const PendingCell cell = m_pending.back();
+        m_pending.pop_back();
+        restore(cell);
+        emit cellRestored(cell.col);
+    }
 }
 
 bool DataGrid::mayLeaveCurrentCell(const QModelIndex& to) {
     const QModelIndex from = currentIndex();
     if (m_inCode || m_inGuard || !from.isValid() || !to.isValid() || to == from)
         return true;
+    // A refused move in code is answered for the click that came with it too.
+    if (m_moveRefused && pendingAt(from) != m_pending.end())
+        return false;
     QScopedValueRollback guard(m_inGuard, true);
     if (QWidget* editor = currentEditor(); editor && !commitEdit()) {
         editor->setFocus();  // the refused cell stays in edit, with the keyboard
         return false;
     }
+    const QPersistentModelIndex leaving = from;
     bool cancel = false;
     emit beforeRowColChange(cancel);
-    if (cancel)
+    if (cancel) {
+        refusedAt(leaving);
         return false;
-    m_uncheckedCell = QPersistentModelIndex();
+    }
+    passed(from);
     // a handler that moved the current cell itself has decided where it goes
     return currentIndex() == from;
 }
@@ -523,38 +693,60 @@ bool DataGrid::finishEdit() {
     // From a hook of a commit or of a move: that one ends the edit and checks the cell.
     if (m_inCommit || m_inGuard)
         return commitEdit();
+    m_refusedSilently = false;
+    const prompt::MessageCount boxes;
     QWidget* editor = currentEditor();
     if (editor && !commitEdit()) {
+        m_refusedSilently = boxes.shown() == 0;
         editor->setFocus();
         return false;
     }
-    const QModelIndex at = currentIndex();
-    if (!at.isValid() || m_uncheckedCell != at)
+    const auto& area = m_model->workArea();
+    const QPersistentModelIndex origin = currentIndex();
+    // Each written cell meets its check with that cell current, the one the user is on
+    // last: a refusal that sent the cursor elsewhere left its cell pending.
+    auto check = [&](int storageRow, int col) {
+        const int pos = positionOf(storageRow);
+        if (pos < 0 || col >= columnCount()) {
+            m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(),
+                                           [&](const PendingCell& p) { return p.storageRow == storageRow && p.col == col; }),
+                            m_pending.end());
+            return true;
+        }
+        const QModelIndex at = m_model->index(pos, col);
+        if (currentIndex() != at)
+            moveInCode(pos, col, false);
+        if (area && area->absolutePosition() != pos)
+            area->setAbsolutePosition(pos);
+        bool cancel = false;
+        {
+            QScopedValueRollback guard(m_inGuard, true);
+            QScopedValueRollback finishing(m_finishing, true);
+            emit beforeRowColChange(cancel);
+        }
+        if (cancel) {
+            refusedAt(m_model->index(pos, col));
+            m_refusedSilently = boxes.shown() == 0;
+            backInEdit();
+            return false;
+        }
+        passed(m_model->index(pos, col));
         return true;
-    bool cancel = false;
-    {
-        QScopedValueRollback guard(m_inGuard, true);
-        QScopedValueRollback finishing(m_finishing, true);
-        emit beforeRowColChange(cancel);
+    };
+    const int originStored = area && origin.isValid() && origin.row() < area->recordCount() ? area->storageRow(origin.row()) : -1;
+    std::vector<std::pair<int, int>> others;
+    for (const PendingCell& p : m_pending)
+        if (p.storageRow != originStored || p.col != origin.column())
+            others.emplace_back(p.storageRow, p.col);
+    for (const auto& [storageRow, col] : others) {
+        if (!check(storageRow, col))
+            return false;
     }
-    if (!cancel) {
-        m_uncheckedCell = QPersistentModelIndex();
-        return true;
-    }
-    // Refused: the cell the check chose (its own, or the one it sent the user to) takes
-    // the keyboard again, in edit. Coming back is no new arrival in the grid.
-    const QPersistentModelIndex refused = currentIndex();
-    {
-        QScopedValueRollback back(m_inFocusLeave, true);
-        setFocus(Qt::OtherFocusReason);
-    }
-    if (refused.isValid() && currentIndex() != refused)
-        moveInCode(refused.row(), refused.column());
-    if (!currentEditor())
-        editCurrentCell();
-    if (QWidget* reopened = currentEditor())
-        reopened->setFocus();
-    return false;
+    if (!others.empty() && origin.isValid() && currentIndex() != origin)
+        moveInCode(origin.row(), origin.column(), false);
+    if (origin.isValid() && pendingAt(origin) != m_pending.end() && !check(originStored, origin.column()))
+        return false;
+    return true;
 }
 
 void DataGrid::dropEdit() {
@@ -583,6 +775,7 @@ void DataGrid::commitData(QWidget* editor) {
     }
     if (!watched || currentEditor() != editor)
         return;  // the handler ended the edit itself
+    std::optional<PendingCell> snapshot = snapshotFor(index);
     m_writeOk = true;
     QTableView::commitData(editor);
     if (!m_writeOk) {
@@ -591,7 +784,10 @@ void DataGrid::commitData(QWidget* editor) {
         return;
     }
     m_editStartText = line->text();
-    m_uncheckedCell = index;
+    if (snapshot) {
+        m_pending.push_back(std::move(*snapshot));
+        emit cellPending(index.column());
+    }
     emit afterColUpdate(index.column());
     m_model->refreshRow(index.row());
 }
@@ -616,11 +812,15 @@ void DataGrid::toggleCheck(const QModelIndex& index) {
     if (cancel || !cell.isValid())
         return;
     const bool on = m_model->data(cell, Qt::CheckStateRole).toInt() == Qt::Checked;
+    std::optional<PendingCell> snapshot = snapshotFor(cell);
     if (!m_model->setData(cell, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole)) {
         reportDataError(m_model->lastError().number, m_model->lastError().description);
         return;
     }
-    m_uncheckedCell = cell;
+    if (snapshot) {
+        m_pending.push_back(std::move(*snapshot));
+        emit cellPending(cell.column());
+    }
     emit afterColUpdate(cell.column());
     m_model->refreshRow(cell.row());
 }
@@ -807,6 +1007,10 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
         QCoreApplication::sendEvent(editor, event);
         return;
     }
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && putBackCurrentCell()) {
+        event->accept();
+        return;
+    }
     if (offered && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
         editCurrentCell();
         if (isEditing()) {
@@ -903,7 +1107,13 @@ void DataGrid::focusMoved(QWidget* from, QWidget* to) {
         QScopedValueRollback<bool> guard(m_inFocusLeave, true);
         bool cancel = false;
         emit beforeFocusLeave(cancel);
-        if (cancel) setFocus(Qt::OtherFocusReason);
+        // A cell the leave put back into edit (a save that met its check) keeps the keyboard.
+        if (cancel) {
+            if (QWidget* editor = currentEditor())
+                editor->setFocus(Qt::OtherFocusReason);
+            else
+                setFocus(Qt::OtherFocusReason);
+        }
     }
 }
 

@@ -35,10 +35,25 @@
 //                                  A dialog or another window taking the focus is neither
 // A check-box cell toggles with a click on its box or Space, through the same
 // beforeColEdit, beforeColUpdate and afterColUpdate hooks. Moves made in code
-// (setCurrentRow, setCurrentColumn, syncFromWorkArea) raise no beforeRowColChange;
-// they commit an open edit first and drop it when the hooks refuse it. Called from a
-// hook of a commit (afterColUpdate syncing the rows), they leave the edit to that commit,
-// which ends it with the user's own move: a Tab still goes to the next cell.
+// (setCurrentRow, setCurrentColumn, syncFromWorkArea) raise no beforeRowColChange for a
+// cell that holds nothing new; they commit an open edit first and drop it when the hooks
+// refuse it. Called from a hook of a commit (afterColUpdate syncing the rows), they leave
+// the edit to that commit, which ends it with the user's own move: a Tab still goes to
+// the next cell.
+//
+// Pending cells. A cell written (typed and committed, or toggled) stays pending until
+// its leave check (beforeRowColChange) passes; a refusal leaves it pending, also when the
+// check sent the cursor to another cell. Whatever leaves a pending current cell runs its
+// check first: the user's moves, moves in code (a window placing the cursor as the grid
+// takes the focus back) and finishEdit(), which a save or a close calls and which checks
+// every pending cell with that cell current. A move in code that the check refuses does
+// not happen: the cell is back in edit, and further moves until the events in hand are
+// over (the click that brought the focus back) are refused without asking again.
+// Esc on a cell in edit, or pending after a refusal, puts back what the cell's row held
+// before the cell was written (the cell and what its check derived in the row) and ends
+// the pending state (a value written and not yet checked is the window's to close on):
+// cellPending and cellRestored let a window put back what it derives outside the row.
+// With nothing in edit or pending, Esc goes its ordinary way (the window's key).
 // Enter commits the cell and moves to the next visible column of the row. A heading
 // click commits an open edit before headerClicked, so a window may sort at once; other
 // changes to the rows in code should follow commitEdit(): an edit whose row has moved
@@ -59,6 +74,8 @@
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace grid {
@@ -181,6 +198,17 @@ public:
     bool finishEdit();
     // beforeRowColChange raised by finishEdit(): the cell is checked, not left.
     bool finishingEdit() const { return m_finishing; }
+    // A value typed and not yet in the work area, or a written cell still pending.
+    bool hasTypedValue() const;
+    // The current cell was written and its check refused it: Esc is the grid's.
+    bool currentCellPending() const;
+    // The last finishEdit() refused with no message shown (the hooks, the field's box or
+    // the window's check showed none); taking it clears it.
+    bool takeSilentRefusal() { return std::exchange(m_refusedSilently, false); }
+    int pendingCellCount() const { return int(m_pending.size()); }
+    // Drops what is typed and puts back every pending cell, as Esc does for the current
+    // one: for a window that goes on without what the user left refused.
+    void dropPendingCells();
 
     WorkAreaModel* tableModel() const { return m_model; }
 
@@ -211,6 +239,11 @@ signals:
     void cellButtonClicked(int row, int col);
     void focusGained();
     void beforeFocusLeave(bool& cancel);
+    // A typed value was written into a cell that held nothing pending: the window keeps
+    // what it derives from the grid (its change flag, the save button) for cellRestored,
+    // raised when Esc puts the row back as it was before this write. afterColUpdate follows.
+    void cellPending(int col);
+    void cellRestored(int col);
     // The bound drop-down list of the column closed; chosen: a row was chosen (the
     // list's work area is on it).
     void dropDownClosed(int col, bool chosen);
@@ -244,7 +277,29 @@ private:
     void enterPressed();
     QWidget* currentEditor() const;
     void dropEdit();
-    void moveInCode(int row, int col);
+    // checked: a pending current cell is checked before it is left (and the move
+    // refused with it); false places the cursor as it is, for the checks themselves.
+    bool moveInCode(int row, int col, bool checked = true);
+    // The check of a pending current cell before a move in code; false refused.
+    bool checkBeforeMoveInCode(const QModelIndex& to);
+    // A refused check: the cell it chose takes the keyboard again, in edit.
+    void backInEdit();
+    // Esc: puts back the current cell's edit or pending write; false when there was none.
+    bool putBackCurrentCell();
+    struct PendingCell {
+        int storageRow = -1;
+        int col = -1;
+        std::vector<vb::Variant> row;  // the row's values before the cell was written
+        int status = 0;
+        bool refused = false;  // its check has refused it: Esc puts it back
+    };
+    int positionOf(int storageRow) const;
+    std::vector<PendingCell>::iterator pendingAt(const QModelIndex& index);
+    // Before a write into index: what Esc will put back, unless the cell is pending already.
+    std::optional<PendingCell> snapshotFor(const QModelIndex& index);
+    void restore(const PendingCell& cell);
+    void passed(const QModelIndex& index);
+    void refusedAt(const QModelIndex& index);
     void afterReset();
     int firstVisibleColumn() const;
     void applyColumn(int col);
@@ -277,8 +332,10 @@ private:
     bool m_applyingColumns = false;
     bool m_inFocusLeave = false;  // the leave hook is running (its questions move the focus)
     bool m_finishing = false;     // finishEdit() is raising the leave check
-    // The cell last written whose leave check has not passed since: finishEdit() checks it.
-    QPersistentModelIndex m_uncheckedCell;
+    // Cells written whose leave check has not passed since, in the order written.
+    std::vector<PendingCell> m_pending;
+    bool m_moveRefused = false;    // a move in code was refused in the events in hand
+    bool m_refusedSilently = false;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     std::vector<int> m_buttonsOff;  // columns whose cell button is switched off

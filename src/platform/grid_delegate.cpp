@@ -122,6 +122,9 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event) {
     // Keys typed in the cell editor meet the grid's key hook before the editor sees them.
     if (event->type() == QEvent::KeyPress && !m_grid->m_forwardingKey) {
         const auto* press = static_cast<QKeyEvent*>(event);
+        // Esc puts the cell back as stored, before any hook takes the key for the window.
+        if (press->key() == Qt::Key_Escape && press->modifiers() == Qt::NoModifier && m_grid->putBackCurrentCell())
+            return true;
         const int original = keyCodeOf(press);
         const int key = m_grid->filterKey(press);
         if (key == 0)

@@ -628,6 +628,27 @@ void frmVORInteressi::connectRowsGrid() {
         setModified(true);
         markHeaderChanged();
     };
+    // Esc on a written cell puts its row back: the flags and the header's state follow.
+    connect(g, &grid::DataGrid::cellPending, this, [this, g](int) {
+        if (g->pendingCellCount() > 1) return;
+        m_beforePending.tassiModificati = m_bTassiModificati;
+        m_beforePending.editedColumn = m_editedColumn;
+        m_beforePending.owner = m_rowsOwner;
+        m_beforePending.headerStatus =
+            m_headers && m_rowsOwner >= 0 && m_rowsOwner < m_headers->recordCount()
+                ? int(m_headers->rowAt(m_rowsOwner).status()) : -1;
+        m_beforePending.average = m_txtTassoMedio->text();
+    });
+    connect(g, &grid::DataGrid::cellRestored, this, [this, g](int) {
+        if (g->pendingCellCount() > 0) return;
+        m_bTassiModificati = m_beforePending.tassiModificati;
+        m_editedColumn = m_beforePending.editedColumn;
+        if (m_headers && m_beforePending.headerStatus >= 0 && m_beforePending.owner == m_rowsOwner &&
+            m_rowsOwner < m_headers->recordCount())
+            m_headers->setStatusAt(m_rowsOwner, static_cast<wa::RowStatus>(m_beforePending.headerStatus));
+        m_txtTassoMedio->setText(m_beforePending.average);
+        m_headerGrid->viewport()->update();
+    });
     m_rowsFrame->committed = [this](int col) {
         m_editedColumn = col;
         m_bTassiModificati = true;

@@ -131,5 +131,10 @@ private:
     std::optional<vb::Date> m_dUltimaVariazione;
     bandrows::BandValues m_RigaCopiata;
     int m_editedColumn = -1;  // the rows grid's cell written since it became current
+    struct BeforePending {
+        bool tassiModificati = false;
+        int editedColumn = -1, owner = -1, headerStatus = -1;
+        QString average;
+    } m_beforePending;  // what Esc on a written rows cell puts back
     bool m_toHeader = false;  // the focus sent to a header lacking its description
 };

@@ -1,5 +1,7 @@
 #include "shell/function_keys.h"
 
+#include "platform/grid.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
@@ -31,6 +33,9 @@ bool FunctionKeys::takes(QObject* receiver, int key) const {
             // A cell editor sits on the view's viewport: its Esc leaves the cell.
             auto* view = qobject_cast<QAbstractItemView*>(w);
             if (view && child == view->viewport() && receiverWidget != child)
+                return false;
+            // A grid with a written cell not yet passed puts it back first.
+            if (auto* g = qobject_cast<grid::DataGrid*>(w); g && g->currentCellPending())
                 return false;
         }
         if (w->property(kOwner).toBool())

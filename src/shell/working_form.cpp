@@ -28,6 +28,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace shell {
 
 namespace {
@@ -191,6 +193,7 @@ void WorkingForm::activated() {
                 return;
             }
             m_loaded = true;
+            watchGrids();
         }
         modVORMain::shared().bChildAttivo = true;
         modVORMain::setSalva_Button(m_saveState);
@@ -260,21 +263,70 @@ bool WorkingForm::askToSave() {
 
 void WorkingForm::closeEvent(QCloseEvent* event) {
     if (!m_unloaded) {
-        // A value still being typed is a change the closing question is about; one its
-        // cell refuses keeps the window open.
-        for (grid::DataGrid* g : findChildren<grid::DataGrid*>()) {
-            if (g->isEditing() && !g->commitEdit()) {
-                event->ignore();
-                return;
-            }
-        }
-        if (!askToSave()) {
+        if (!readyToClose()) {
             event->ignore();
             return;
         }
         Form_Unload();
     }
     event->accept();
+}
+
+bool WorkingForm::readyToClose() {
+    const QList<grid::DataGrid*> grids = findChildren<grid::DataGrid*>();
+    bool typed = false;
+    for (grid::DataGrid* g : grids) {
+        typed = typed || g->hasTypedValue();
+        g->takeSilentRefusal();  // an earlier save's: not this closing's
+    }
+    // A value still being typed is a change the closing question is about, in a window
+    // that saves.
+    if (typed && has(offeredVerbs(), Verb::Update))
+        m_modified = true;
+    if (!askToSave()) {
+        // Yes met a value refused with no message of its own: it goes, the rest is saved
+        // and the closing goes on. A refusal told in a box keeps the window, as a save does.
+        bool silent = false;
+        for (grid::DataGrid* g : grids)
+            silent = (g->hasTypedValue() && g->takeSilentRefusal()) || silent;
+        if (!silent)
+            return false;
+        for (grid::DataGrid* g : grids)
+            g->dropPendingCells();
+        Update();
+        if (m_modified)
+            return false;
+    }
+    // No, or nothing to ask: what is still typed goes with the window.
+    for (grid::DataGrid* g : grids)
+        g->dropPendingCells();
+    return true;
+}
+
+void WorkingForm::watchGrids() {
+    for (grid::DataGrid* g : findChildren<grid::DataGrid*>()) {
+        connect(g, &grid::DataGrid::cellPending, this, [this, g](int) {
+            // The state before the first of the grid's pending cells is what Esc puts back.
+            if (g->pendingCellCount() > 1)
+                return;
+            m_kept.erase(std::remove_if(m_kept.begin(), m_kept.end(), [g](const auto& k) { return k.first == g; }),
+                         m_kept.end());
+            m_kept.emplace_back(g, Kept{m_modified, m_saveState});
+        });
+        connect(g, &grid::DataGrid::cellRestored, this, [this, g](int) {
+            if (g->pendingCellCount() > 0)
+                return;  // another cell of it still pending: its own state stands
+            for (auto it = m_kept.begin(); it != m_kept.end(); ++it) {
+                if (it->first != g)
+                    continue;
+                m_modified = it->second.modified;
+                if (m_saveState != it->second.saveState)
+                    setSaveState(it->second.saveState);
+                m_kept.erase(it);
+                return;
+            }
+        });
+    }
 }
 
 void WorkingForm::Form_Unload() {

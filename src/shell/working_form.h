@@ -9,10 +9,14 @@
 //    whose load or first read failed closed again;
 //  - geometry and one grid's column widths kept in the settings store, under the
 //    window's own sub-key (GrigliaImposta, FormImposta);
-//  - the modified flag and the closing question (a cell still in edit written first,
-//    so that it counts as a change): Yes saves through Update and a save
-//    that fails (the flag still set afterwards) keeps the window open, No closes
-//    without saving, Cancel keeps the window open;
+//  - the modified flag and the closing question, which a value still typed (or written
+//    and refused by its cell's check) counts as a change: Yes saves through Update and a
+//    save that fails with a box (the flag still set afterwards) keeps the window open,
+//    while a value its check refuses with no message goes and the rest is saved; No
+//    closes dropping what is typed, Cancel keeps the window open. A window with no save
+//    asks nothing and closes without what is typed;
+//  - the modified flag and the save state put back as they were when Esc puts back a
+//    written cell of its grids;
 //  - what the save button shows while it is active (setSaveState);
 //  - Esc and F10 taken once for the whole window, wherever the focus is in it
 //    (functionKey), and the focus given back to it when it becomes active.
@@ -120,6 +124,8 @@ protected:
 
 private:
     void Form_Unload();
+    bool readyToClose();
+    void watchGrids();
     void closeLater();
     void focusChanged(QWidget* now);
 
@@ -144,6 +150,10 @@ private:
     bool m_placed = false;
     bool m_unloaded = false;
     bool m_activating = false;
+    struct Kept {
+        bool modified, saveState;
+    };
+    std::vector<std::pair<grid::DataGrid*, Kept>> m_kept;  // by grid, from its first pending cell
 };
 
 }  // namespace shell

@@ -3,6 +3,9 @@
 // stored with what the check derives from it (the twin in the other currency, the date
 // made of its parts). The value is typed and the save asked at once, as a user types
 // and presses F10 (or the window's own save button) without leaving the cell.
+// A refused value is also left the other ways a user leaves it: the focus taken away
+// and given back with the window placing the cursor, a refusal that sends the cursor to
+// another cell, and Esc, which puts back what the cell held.
 
 #include "common/account_fixture.h"
 #include "common/file_checksum.h"
@@ -24,8 +27,10 @@
 #include "schema/keystore.h"
 #include "shell/modVORMain.h"
 #include "shell/shared_state.h"
+#include "shell/working_form.h"
 #include "support/ambiente.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
@@ -48,6 +53,7 @@ struct Opened {
     std::unique_ptr<QWidget> window;
     grid::DataGrid* grid = nullptr;
     std::function<void()> save;
+    std::function<QString()> flags;  // what the window derives beyond its grid's rows
 };
 
 class TypedCellSave;
@@ -66,6 +72,10 @@ struct Case {
     QString query;           // what the save stores
     QStringList stored;      // ... for the valid value
     QStringList questions = {};  // the questions of the valid value's save (answered Yes)
+    // Typed before the case's cell (its check reads them).
+    std::function<void(TypedCellSave&)> prepare = {};
+    int refusedAt = -1;  // the column the refusal sends the cursor to; -1 the cell's own
+    QStringList afterEsc = {};  // what a save stores after Esc on the refused value; empty: as before
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -103,18 +113,46 @@ public:
         QApplication::processEvents();
         return w;
     }
-    // Types into the cell and asks the save at once: the cell is never left.
-    void typeAndSave(const QString& text) {
+    // Puts the cursor on the case's cell, after what the case types first.
+    void goToCell() {
         const Case& c = GetParam();
         grid::DataGrid* g = opened.grid;
         g->setFocus();
+        if (c.prepare) c.prepare(*this);
         g->setCurrentRow(c.row);
         g->setCurrentColumn(c.col);
+    }
+    void typeText(const QString& text) {
         for (const QChar ch : text) QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
-        ASSERT_TRUE(g->isEditing());
+    }
+    // Types into the cell and asks the save at once: the cell is never left.
+    void typeAndSave(const QString& text) {
+        goToCell();
+        typeText(text);
+        ASSERT_TRUE(opened.grid->isEditing());
+        save();
+    }
+    void save() {
         prompts.clear();
         opened.save();
         QApplication::processEvents();
+    }
+    // A visible column of the row other than the case's.
+    int otherColumn() const {
+        for (int col = 0; col < opened.grid->columnCount(); ++col)
+            if (col != GetParam().col && col != GetParam().refusedAt && !opened.grid->isColumnHidden(col)) return col;
+        return -1;
+    }
+    // Every value of the grid's rows, their states and the window's own flags.
+    QString state() const {
+        QString out;
+        const wa::WorkArea& area = *opened.grid->workArea();
+        for (int pos = 0; pos < area.recordCount(); ++pos) {
+            out += QString::number(int(area.rowAt(pos).status())) + QLatin1Char(':');
+            for (int f = 0; f < area.fieldCount(); ++f) out += area.valueAt(pos, f).toString() + QLatin1Char('|');
+            out += QLatin1Char('\n');
+        }
+        return opened.flags ? out + opened.flags() : out;
     }
     QStringList boxes() {
         QStringList out;
@@ -143,15 +181,108 @@ TEST_P(TypedCellRefused, AnInvalidValueIsRefusedWithTheCellsBoxAndNothingIsStore
     typeAndSave(c.invalid);
     EXPECT_EQ(boxes(), box);
     EXPECT_EQ(fixture::checksum(file()), before);
-    // The cell stays current and in edit, for the user to put right.
+    // The cell stays current (or the one its check sent the user to) and in edit.
     EXPECT_EQ(opened.grid->currentRow(), c.row);
-    EXPECT_EQ(opened.grid->currentColumn(), c.col);
+    EXPECT_EQ(opened.grid->currentColumn(), c.refusedAt < 0 ? c.col : c.refusedAt);
     EXPECT_TRUE(opened.grid->isEditing());
     // Asked again without a change: refused again.
     prompts.clear();
     opened.save();
     EXPECT_EQ(boxes(), box);
     EXPECT_EQ(fixture::checksum(file()), before);
+}
+
+// The focus taken away writes the value; the window placing the cursor as the grid takes
+// the focus back (a move in code) meets the value's check as the user's move would.
+TEST_P(TypedCellRefused, AValueLeftByTheFocusIsCheckedWhenTheCursorIsPlacedOnItsReturn) {
+    const Case& c = GetParam();
+    opened = c.open(*this);
+    ASSERT_TRUE(opened.grid);
+    grid::DataGrid* g = opened.grid;
+    const QByteArray before = fixture::checksum(file());
+    const QStringList box = c.box.isEmpty() ? QStringList{} : QStringList{c.box};
+    goToCell();
+    typeText(c.invalid);
+    prompts.clear();
+    // Away to another control of the window, where it has one, and back.
+    for (QWidget* w : opened.window->findChildren<QWidget*>()) {
+        if (w == g || g->isAncestorOf(w) || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::ClickFocus) ||
+            qobject_cast<QAbstractButton*>(w))
+            continue;
+        w->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        g->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        break;
+    }
+    if (g->currentRow() == c.row && g->currentColumn() == c.col) g->setCurrentColumn(otherColumn());
+    QApplication::processEvents();
+    if (!c.box.isEmpty()) {
+        EXPECT_TRUE(boxes().contains(c.box)) << boxes().join(" ; ").toStdString();
+    }
+    EXPECT_EQ(fixture::checksum(file()), before);
+    EXPECT_EQ(g->currentRow(), c.row);
+    if (c.refusedAt < 0) {
+        EXPECT_TRUE(g->isEditing());
+    }
+    // Each later save asks again.
+    for (int i = 0; i < 2; ++i) {
+        save();
+        EXPECT_EQ(boxes(), box);
+        EXPECT_EQ(fixture::checksum(file()), before);
+    }
+}
+
+// A refusal whose check sends the cursor to another cell leaves the value pending there.
+TEST_P(TypedCellRefused, ARefusalThatSendsTheCursorElsewhereIsAskedAgainByEverySave) {
+    const Case& c = GetParam();
+    opened = c.open(*this);
+    ASSERT_TRUE(opened.grid);
+    grid::DataGrid* g = opened.grid;
+    const int elsewhere = otherColumn();
+    // After the window's own check: its refusal moves on, as a date check sends the user to the day.
+    QObject::connect(g, &grid::DataGrid::beforeRowColChange, g, [g, &c, elsewhere](bool& cancel) {
+        if (cancel && g->currentColumn() == c.col) g->setCurrentColumn(elsewhere);
+    });
+    const QByteArray before = fixture::checksum(file());
+    const QStringList box = c.box.isEmpty() ? QStringList{} : QStringList{c.box};
+    typeAndSave(c.invalid);
+    EXPECT_EQ(boxes(), box);
+    for (int i = 0; i < 2; ++i) {
+        if (!c.box.isEmpty()) {
+            EXPECT_NE(g->currentColumn(), c.col);
+        }
+        save();
+        EXPECT_EQ(boxes(), box);
+        EXPECT_EQ(fixture::checksum(file()), before);
+    }
+}
+
+// Esc on the refused value puts back what the cell held, and what the window derived
+// from it follows: the rows, the window's flags, what the next save stores.
+TEST_P(TypedCellRefused, EscOnARefusedValuePutsBackTheStoredValueAndWhatFollowedIt) {
+    const Case& c = GetParam();
+    if (c.refusedAt >= 0) GTEST_SKIP() << "the refusal leaves another cell current";
+    opened = c.open(*this);
+    ASSERT_TRUE(opened.grid);
+    grid::DataGrid* g = opened.grid;
+    goToCell();
+    const QString stored = g->currentCellText();
+    const QString derived = state();
+    const QStringList rows = fixture::queryRows(conn(), c.query);
+    typeText(c.invalid);
+    save();
+    ASSERT_TRUE(g->isEditing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(g->isEditing());
+    EXPECT_EQ(g->currentCellText(), stored);
+    EXPECT_EQ(state(), derived);
+    save();
+    if (!c.box.isEmpty()) {
+        EXPECT_FALSE(boxes().contains(c.box));
+    }
+    EXPECT_EQ(fixture::queryRows(conn(), c.query), c.afterEsc.isEmpty() ? rows : c.afterEsc);
 }
 
 TEST_P(TypedCellSave, AValidValueIsStoredWithWhatItsCheckDerives) {
@@ -169,6 +300,8 @@ TEST_P(TypedCellSave, AValidValueIsStoredWithWhatItsCheckDerives) {
 Opened savedByFocusF10(std::unique_ptr<QWidget> w, grid::DataGrid* g) {
     Opened o;
     o.grid = g;
+    if (auto* form = qobject_cast<shell::WorkingForm*>(w.get()))
+        o.flags = [form] { return QStringLiteral("%1%2").arg(form->modified()).arg(form->saveState()); };
     o.save = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10); };
     o.window = std::move(w);
     return o;
@@ -180,6 +313,7 @@ Opened savedByF10(std::unique_ptr<Window> w) {
     Opened o;
     o.grid = w->TDBGrid1();
     Window* raw = w.get();
+    o.flags = [raw] { return QStringLiteral("%1%2").arg(raw->modified()).arg(raw->saveState()); };
     o.save = [raw] { raw->pressFunctionKey(Qt::Key_F10); };
     o.window = std::move(w);
     return o;
@@ -192,7 +326,10 @@ Opened rateTable(TypedCellSave& s) {
     auto w = s.show(std::make_unique<frmVORInteressi>());
     w->activated();
     w->Option1(2)->click();
-    return savedByF10(std::move(w));
+    frmVORInteressi* raw = w.get();
+    Opened o = savedByF10(std::move(w));
+    o.flags = [raw] { return QStringLiteral("%1%2").arg(raw->modified()).arg(raw->bTassiModificati()); };
+    return o;
 }
 
 Opened creditLines(TypedCellSave& s) {
@@ -227,7 +364,13 @@ Opened planEditor(TypedCellSave& s) {
     w = s.show(std::move(w));
     w->Form_Activate();
     grid::DataGrid* g = w->TDBGrid2();
-    return savedByFocusF10(std::move(w), g);
+    frmZELPianoAmmManuale* raw = w.get();
+    Opened o = savedByFocusF10(std::move(w), g);
+    o.flags = [raw] {
+        const auto* salva = raw->findChild<QPushButton*>(QStringLiteral("cmdSalva"));
+        return QStringLiteral("%1%2").arg(raw->modified()).arg(salva && salva->isEnabled());
+    };
+    return o;
 }
 
 // Three instalments of 1.000 Euro; the window proposes the first payment.
@@ -281,6 +424,16 @@ const Case kCases[] = {
     {"RateTableRate", false, rateTable, 0, 4, QStringLiteral("150"),
      QStringLiteral("VOR|Attenzione !!\r\nErrore nel Tasso Immesso\r\n(deve essere >=0 e <=100)"), QStringLiteral("7"), kRates,
      {QStringLiteral("7|5000|9681350")}},
+    // Day 31 passes in January; month 4 then refuses it and sends the user to the day.
+    {"RateTableMonth", false, rateTable, 0, 2, QStringLiteral("4"), QStringLiteral("VOR|Attenzione !!\r\nGiorno 31 NON Valido"),
+     QStringLiteral("5"), QStringLiteral("SELECT TIR_DataRuriridomento FROM VOR_InteressiR"), {QStringLiteral("31/05/2024")}, {},
+     [](TypedCellSave& s) {
+         s.opened.grid->setCurrentRow(0);
+         s.opened.grid->setCurrentColumn(1);
+         s.typeText(QStringLiteral("31"));
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+     },
+     1},
     // The second band's limit: above the first's, or refused.
     {"RateTableLireLimit", false, rateTable, 0, 11, QStringLiteral("1000"),
      QStringLiteral("VOR|Attenzione !!\r\nErrore nel Limite Immesso\r\n(deve essere maggiore del Limite precedente)"),
@@ -293,7 +446,7 @@ const Case kCases[] = {
      QStringLiteral("SELECT CMS_VELimite1, CMS_VLLimite1 FROM VOR_CMS"), {QStringLiteral("10329,1379817897|20000000")}},
     {"CmsBandRate", false, cmsTable, 0, 4, QStringLiteral("150"),
      QStringLiteral("VOR|Attenzione !!\r\nErrore nella % di CMS Immessa\r\n(deve essere >=0 e <=100)"), QStringLiteral("1"),
-     QStringLiteral("SELECT CMS_PCMS1 FROM VOR_CMS"), {QStringLiteral("1")}},
+     QStringLiteral("SELECT CMS_PCMS1 FROM VOR_CMS"), {QStringLiteral("1")}, {}, {}, -1, {QStringLiteral("0")}},
     {"PlanEditorCapitalQuota", true, planEditor, 4, 8, QStringLiteral("-50"),
      QStringLiteral("ZEL|Attenzione !!\r\nErrore nel Valore di Capitale Immesso\r\n(deve essere maggiore di zero)"),
      QStringLiteral("60"), kPlanRow5, {QStringLiteral("5,25|60|116176")},
@@ -315,7 +468,8 @@ const Case kCases[] = {
      QStringLiteral("7"), QStringLiteral("SELECT TIR_PInteresse FROM ZEL_InteressiR"), {QStringLiteral("7")}},
     {"RecalcPeriodDay", false, recalcSettings, 0, 0, QStringLiteral("45"),
      QStringLiteral("VOR|Attenzione !!\r\nGiorno 45 NON Valido"), QStringLiteral("15"),
-     QStringLiteral("SELECT DataRuriridomento FROM VOR_Ricalcolo"), {QStringLiteral("15/04/1997")}},
+     QStringLiteral("SELECT DataRuriridomento FROM VOR_Ricalcolo"), {QStringLiteral("15/04/1997")}, {}, {}, -1,
+     {QStringLiteral("01/04/1997")}},
 };
 
 std::vector<Case> refusing() {

@@ -83,8 +83,9 @@ protected:
     }
     void TearDown() override {
         // Nothing asks while the windows left open go.
-        for (QMdiSubWindow* sub : main->findChildren<QMdiSubWindow*>())
-            if (auto* form = qobject_cast<shell::WorkingForm*>(sub->widget())) form->setModified(false);
+        if (main)
+            for (QMdiSubWindow* sub : main->findChildren<QMdiSubWindow*>())
+                if (auto* form = qobject_cast<shell::WorkingForm*>(sub->widget())) form->setModified(false);
         fixture::endWindowHandlers();
         delete main;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -193,6 +194,49 @@ TEST_F(WorkingWindowKeys, EscClosesExactlyTheWindowWhereverTheFocusIs) {
         settle();
         EXPECT_FALSE(isOpen(behind));
     }
+}
+
+// A credit line of -5 left in edit: the close box, Fine and the program's exit each ask
+// the closing question about it; Yes meets its check, which refuses it with no message,
+// so it goes and the closing goes on; No drops it. Nothing negative is ever stored.
+TEST_F(WorkingWindowKeys, AValueRefusedWithoutAMessageNeverStopsTheClosing) {
+    enum class Way { CloseBox, Fine, Exit };
+    const QString credits = QStringLiteral("SELECT FID_VEFido FROM VOR_FIDI ORDER BY FID_ID");
+    const QStringList stored = fixture::queryRows(f.conto(), credits);
+    struct Try {
+        Way way;
+        prompt::Answer answer;
+    };
+    for (const Try t : {Try{Way::CloseBox, prompt::Yes}, Try{Way::CloseBox, prompt::No}, Try{Way::Fine, prompt::Yes},
+                        Try{Way::Fine, prompt::No}, Try{Way::Exit, prompt::Yes}}) {
+        SCOPED_TRACE(int(t.way) * 10 + int(t.answer));
+        QPointer<shell::WorkingForm> w = open(shell::windowKey::FIDI);
+        ASSERT_NE(w, nullptr);
+        auto* g = w->findChild<grid::DataGrid*>();
+        ASSERT_NE(g, nullptr);
+        g->setFocus();
+        g->setCurrentRow(0);
+        g->setCurrentColumn(2);
+        for (const char c : {'-', '5'}) QTest::keyClick(QApplication::focusWidget(), c);
+        ASSERT_TRUE(g->isEditing());
+        w->setModified(false);
+        const std::size_t asked = prompt.calls().size();
+        if (t.way == Way::Exit) prompt.queueAnswer(prompt::Yes);  // "Continuare con la Chiusura ?"
+        prompt.queueAnswer(t.answer);
+        switch (t.way) {
+        case Way::CloseBox: qobject_cast<QMdiSubWindow*>(w->parentWidget())->close(); break;
+        case Way::Fine: main->Fine(); break;
+        case Way::Exit: main->close(); break;
+        }
+        settle();
+        EXPECT_TRUE(w.isNull());
+        EXPECT_FALSE(isOpen(shell::windowKey::FIDI));
+        EXPECT_GT(prompt.calls().size(), asked);  // the closing question
+        if (t.way != Way::Exit) {
+            EXPECT_EQ(fixture::queryRows(f.conto(), credits), stored);
+        }
+    }
+    EXPECT_TRUE(main.isNull());
 }
 
 TEST_F(WorkingWindowKeys, F10SavesWhereTheToolbarOffersTheSave) {

@@ -650,6 +650,8 @@ TEST_F(Ledger, CellChecksKeepTheCellOrMoveOnAndRewriteTheRow) {
             EXPECT_TRUE(grid()->isEditing());
         }
         if (grid()->isEditing()) grid()->commitEdit();
+        // A refused value would meet its check again at the next case's move: it goes.
+        grid()->dropPendingCells();
     }
 }
 
@@ -1015,6 +1017,35 @@ TEST_F(Ledger, TypedTextsThenF10AreRefusedWithTheirBoxOrStoredAsShown) {
         closeDropping();
         support::Ambiente().setValutaLire(false);
     }
+}
+
+// Both amounts 0 and No to forcing them: the refusal sends the cursor on, the amount
+// stays pending, and every later save asks again until the user says Yes.
+TEST_F(Ledger, AForcedQuestionDeclinedIsAskedAgainByEverySave) {
+    lastMonth(QStringLiteral("01/04/2005"));
+    ASSERT_TRUE(open());
+    for (const char* k = "5\t\t\t\t0\t0"; *k; ++k) {
+        if (*k == '\t')
+            press(Qt::Key_Tab);
+        else
+            type(QString(QLatin1Char(*k)));
+    }
+    const QString question = QStringLiteral("Ambedue gli Importi sono 0 - Forzare ?");
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        prompt.clear();
+        prompt.queueAnswer(prompt::No);
+        press(Qt::Key_F10);
+        ASSERT_FALSE(prompt.messages().empty());
+        EXPECT_TRUE(prompt.messages().back().text.endsWith(question)) << prompt.messages().back().text.toStdString();
+        EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_Movimenti").toInt(), 0);
+    }
+    prompt.clear();
+    press(Qt::Key_F10);  // Yes
+    ASSERT_FALSE(prompt.messages().empty());
+    EXPECT_TRUE(prompt.messages().front().text.endsWith(question));
+    EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_Movimenti").toInt(), 1);
+    closeDropping();
 }
 
 // A value day left impossible on the first row, while the user went on to the second:

@@ -626,6 +626,52 @@ TEST_F(GridTest, FinishEditPutsTheWrittenCellThroughTheLeaveCheck) {
     EXPECT_EQ(finishing, (std::vector<bool>{true, true, false, true, true, false}));
 }
 
+// A written value its check refuses stays pending: a move in code does not pass it, and
+// Esc puts its row back as it was (what the check derived included) for the window to follow.
+TEST_F(GridTest, ARefusedValueHoldsMovesInCodeUntilEscPutsItsRowBack) {
+    int checks = 0;
+    QObject::connect(&grid, &grid::DataGrid::beforeRowColChange, &grid, [&](bool& cancel) {
+        if (grid.currentColumn() != 1) return;
+        ++checks;
+        grid.setValue(0, QString("D") + grid.text(1));  // derived before the test, as the windows do
+        cancel = grid.value(1).toDouble() > 100;
+    });
+    std::vector<int> pending, restored;
+    QObject::connect(&grid, &grid::DataGrid::cellPending, &grid, [&](int col) { pending.push_back(col); });
+    QObject::connect(&grid, &grid::DataGrid::cellRestored, &grid, [&](int col) { restored.push_back(col); });
+    goTo(0, 1);
+    type("150");
+    EXPECT_FALSE(grid.finishEdit());
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(area->valueAt(0, Codice), Variant("D150,00"));
+    EXPECT_EQ(pending, std::vector<int>{1});
+    // The window's own move meets the check, is refused and leaves the cell in edit.
+    QApplication::processEvents();
+    grid.setCurrentColumn(2);
+    EXPECT_EQ(checks, 2);
+    EXPECT_EQ(grid.currentColumn(), 1);
+    EXPECT_TRUE(grid.isEditing());
+    // Esc: the cell and what its check wrote back as stored, the row's state too.
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(grid.isEditing());
+    EXPECT_EQ(area->valueAt(0, Importo), Variant(1234.5));
+    EXPECT_EQ(area->valueAt(0, Codice), Variant("R1"));
+    EXPECT_EQ(area->rowAt(0).status(), wa::StatusRead);
+    EXPECT_EQ(restored, std::vector<int>{1});
+    EXPECT_FALSE(grid.hasTypedValue());
+    grid.setCurrentColumn(2);  // nothing pending: no check
+    EXPECT_EQ(grid.currentColumn(), 2);
+    EXPECT_EQ(checks, 2);
+    // dropPendingCells does the same for every refused cell, wherever the cursor is.
+    goTo(1, 1);
+    type("300");
+    EXPECT_FALSE(grid.finishEdit());
+    grid.dropPendingCells();
+    EXPECT_EQ(area->valueAt(1, Importo), Variant(-0.004));
+    EXPECT_EQ(area->valueAt(1, Codice), Variant("R2"));
+    EXPECT_TRUE(grid.finishEdit());
+}
+
 TEST_F(GridTest, KeyHookSwallowsAndReplacesKeysInTheGridAndTheEditor) {
     bool swallowEnter = true;
     QObject::connect(&grid, &grid::DataGrid::keyPress, &grid, [&](int& key, Qt::KeyboardModifiers) {

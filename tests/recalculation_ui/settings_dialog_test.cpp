@@ -212,6 +212,42 @@ TEST_F(RecalcDialogs, PeriodTableChosenFromTheListAndEnterMovesOn) {
     EXPECT_EQ(ricalcoloRows(), 2);
 }
 
+// The list opened and closed with Esc chooses nothing: the row stays as read and there
+// is nothing to save, however the list was opened.
+TEST_F(RecalcDialogs, AListClosedWithoutAChoiceLeavesThePeriodUnchanged) {
+    namespace P = recalc::periodi;
+    f.conto().exec(QStringLiteral("INSERT INTO VOR_Ricalcolo (DataRuriridomento, RIC_IDTassiA, RIC_IDTassiP, "
+                                  "RIC_CodTassiP, RIC_CodTassiA) VALUES ('2005-01-01', 1, 1, 'TASSO_08', 'TASSO_08')"));
+    frmVORRicalcoloSet dlg;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    grid::DataGrid& g = *dlg.grdDataGrid1;
+    wa::WorkArea& w = *dlg.schedule().periodi;
+    ASSERT_FALSE(dlg.schedule().modificati);
+    auto focus = [&]() -> QWidget* { return QApplication::focusWidget() ? QApplication::focusWidget() : &g; };
+    enum Opener { F4, F4InTheEditor, CellButton };
+    for (Opener opener : {F4, F4InTheEditor, CellButton}) {
+        SCOPED_TRACE(opener);
+        g.setFocus();
+        g.setCurrentRow(0);
+        g.setCurrentColumn(P::ColTabellaD);
+        if (opener == F4InTheEditor) g.editCurrentCell();
+        ASSERT_EQ(g.isEditing(), opener == F4InTheEditor);
+        if (opener == CellButton)
+            QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.cellButtonRect(0, P::ColTabellaD).center());
+        else
+            QTest::keyClick(focus(), Qt::Key_F4);
+        ASSERT_TRUE(g.isDropDownOpen());
+        QTest::keyClick(g.dropDownGrid(), Qt::Key_Escape);
+        ASSERT_FALSE(g.isDropDownOpen());
+        g.setCurrentColumn(P::ColGG);
+        QApplication::processEvents();
+        EXPECT_EQ(w.rowAt(0).status(), wa::StatusRead);
+        EXPECT_EQ(w.rowAt(0).getText(P::XXX_CodTabellaD), "TASSO_08");
+        EXPECT_FALSE(dlg.schedule().modificati);
+    }
+}
+
 // A new period typed with the keyboard only: Enter on the state cell adds it, Tab goes
 // from day to month to year to the debit table, whose list opens from its editor, and
 // Enter on the state cell files it.
