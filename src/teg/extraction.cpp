@@ -69,7 +69,7 @@ int TEG_MovimentiComplessi(db::Connection& conto, const MovimentoComplesso& m, w
     try {
         const std::optional<schema::Scomposizione> b = schema::Scomposizione_Leggi(conto, m.mvbId);
         if (!b) return 0;
-        if (b->nullAmount) throw vb::Error(94, QStringLiteral("Utilizzo non valido di Null"));
+        if (b->nullAmount) throw vb::RuntimeError(vb::ErrorCode::InvalidUseOfNull);
         const QString d = QStringLiteral("D"), a = QStringLiteral("A");
         const struct {
             double vl, ve;
