@@ -3,6 +3,7 @@
 // totals, the type mask, the Lire/Euro agreement and the boxes of an empty or failed run.
 
 #include "common/account_fixture.h"
+#include "common/file_checksum.h"
 #include "common/hostile_dates.h"
 #include "engine/elaboration.h"
 #include "engine/movements.h"
@@ -404,6 +405,7 @@ TEST_F(ExtractionTest, AnUnreadableDateOrAmountIsRefusedBeforeTheRun) {
         const bool contabile = QLatin1String(c.column) == u"DataRuriridomento";
         test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id, c.stored);
         const QStringList before = fixture::queryRows(f.conto(), all);
+        const QByteArray bytes = fixture::checksum(f.contoPath());
         prompt::ScriptedPrompt p;
         engine::EngineResults results;
         const bool extracted = engine::extractForRun(results, f.conto(), f.interno(), options(1), engine::noProgress(), p);
@@ -422,6 +424,7 @@ TEST_F(ExtractionTest, AnUnreadableDateOrAmountIsRefusedBeforeTheRun) {
         // Null or infinite amount).
         if (!taken) {
             EXPECT_EQ(fixture::queryRows(f.conto(), all), before);
+            EXPECT_EQ(fixture::checksum(f.contoPath()), bytes);
         }
         test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id,
                        QStringLiteral("(SELECT %1 FROM Sano)").arg(QLatin1String(c.column)).toLatin1().constData());
