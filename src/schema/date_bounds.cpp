@@ -59,11 +59,18 @@ double ImportoLetto(const db::Query& q, int i, const RigaLetta& riga, const QStr
     return v;
 }
 
-vb::Date DataSelezioneLetta(const db::Query& q, int i, const RigaLetta& riga, const QString& campo) {
-    const vb::Date d = DataLetta(q, i, riga, campo);
+std::optional<vb::Date> DataSelezioneLettaFacoltativa(const db::Query& q, int i, const RigaLetta& riga,
+                                                      const QString& campo) {
+    const std::optional<vb::Date> d = DataLettaFacoltativa(q, i, riga, campo);
     // Read as a day, but stored otherwise than "yyyy-mm-dd": SQL compares it as no date.
-    if (!q.isStoredIsoDate(i)) refuse(riga, campo, QStringLiteral("non valida"));
+    if (d && !q.isStoredIsoDate(i)) refuse(riga, campo, QStringLiteral("non valida"));
     return d;
+}
+
+vb::Date DataSelezioneLetta(const db::Query& q, int i, const RigaLetta& riga, const QString& campo) {
+    const std::optional<vb::Date> d = DataSelezioneLettaFacoltativa(q, i, riga, campo);
+    if (!d) refuse(riga, campo, QStringLiteral("mancante"));
+    return *d;
 }
 
 QString movimentoN(long long mvbId) { return QStringLiteral("Movimento n. %1").arg(mvbId); }

@@ -59,11 +59,14 @@ std::optional<vb::Date> DataLettaFacoltativa(const db::Query& q, int i, const Ri
 // blob that is no number, or an infinite one, as "<riga>: <campo> non valido".
 double ImportoLetto(const db::Query& q, int i, const RigaLetta& riga, const QString& campo);
 
-// The date in column i that selects the row by comparison in SQL (a period's booking
-// dates): as DataLetta, and a value the comparison cannot place, a number or a text not
-// in the stored form, is refused as "non valida" too: a selection would leave its row
-// out without a word.
+// A movement's date, which runs select and order by in SQL (a period's booking or value
+// dates): as DataLetta, and a value no comparison with a day can place, a number or a
+// text not in the stored form, is refused as "non valida" too: a selection would leave
+// its row out, or take it, without a word.
 vb::Date DataSelezioneLetta(const db::Query& q, int i, const RigaLetta& riga, const QString& campo);
+// The same where an absent date has a meaning of its own: Null gives nothing.
+std::optional<vb::Date> DataSelezioneLettaFacoltativa(const db::Query& q, int i, const RigaLetta& riga,
+                                                      const QString& campo);
 
 // "Movimento n. <id>", the row name of a movement in those messages, and the names of
 // its amount fields.

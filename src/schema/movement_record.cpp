@@ -65,9 +65,9 @@ void Movimento_Controlla(const db::Query& q, int c, bool valutaFacoltativa) {
     const RigaLetta riga = RigaLetta::movimento(q.getInt(c));
     DataSelezioneLetta(q, c + 1, riga, QStringLiteral("Data Contabile"));
     if (valutaFacoltativa)
-        DataLettaFacoltativa(q, c + 2, riga, QStringLiteral("Data Valuta"));
+        DataSelezioneLettaFacoltativa(q, c + 2, riga, QStringLiteral("Data Valuta"));
     else
-        DataLetta(q, c + 2, riga, QStringLiteral("Data Valuta"));
+        DataSelezioneLetta(q, c + 2, riga, QStringLiteral("Data Valuta"));
     ImportoLetto(q, c + 3, riga, campoImportoLire());
     ImportoLetto(q, c + 4, riga, campoImportoEuro());
 }

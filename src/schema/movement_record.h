@@ -59,8 +59,8 @@ Movimento readMovimento(const db::Query& q, int first = 0);
 
 // Refuses (vb::Error, naming the movement and the field) the movement on the query's
 // row, its columns from `first` on as readMovimento reads them, when its booking or
-// value date is Null, no date or outside the accepted range, its booking date is stored
-// as no day (DataSelezioneLetta), or an amount is absent, no number or infinite
+// value date is Null, no date, outside the accepted range or stored as no day
+// (DataSelezioneLetta), or an amount is absent, no number or infinite
 // (schema/date_bounds.h). With `valutaFacoltativa` a Null value date passes (read as
 // day 0 by readMovimento: the caller asks isNull). The engines call it on every movement
 // they read; the ledger does not, so that such a movement can still be shown and corrected.

@@ -148,7 +148,7 @@ std::shared_ptr<const MovimentiTEG> TEG_EstraiMovimentiTipizzati(db::Connection&
             const long long mvbId = q.getInt(0);
             const schema::RigaLetta riga = schema::RigaLetta::movimento(mvbId);
             const vb::Date booked = schema::DataSelezioneLetta(q, 1, riga, QStringLiteral("Data Contabile"));
-            const vb::Date value = schema::DataLetta(q, 2, riga, QStringLiteral("Data Valuta"));
+            const vb::Date value = schema::DataSelezioneLetta(q, 2, riga, QStringLiteral("Data Valuta"));
             const double vl = schema::ImportoLetto(q, 3, riga, schema::campoImportoLire());
             const double ve = schema::ImportoLetto(q, 4, riga, schema::campoImportoEuro());
             MovimentoComplesso m{mvbId, booked, value, q.getInt(8) != 0, q.getInt(7), ve};

@@ -173,7 +173,7 @@ TEST_F(CMSMemorizzaTest, ABookingDateOutsideTheAcceptedRangeIsRefusedAndNothingI
 TEST_F(CMSMemorizzaTest, AnUnreadableBookingDateIsRefusedAndNothingIsWritten) {
     std::vector<std::pair<const char*, QString>> cases;
     for (const auto& values : {std::span<const test::UnreadableValue>(test::kUnreadableDates),
-                               std::span<const test::UnreadableValue>(test::kUnselectableBookingDates)})
+                               std::span<const test::UnreadableValue>(test::kUnselectableDates)})
         for (const test::UnreadableValue& v : values)
             cases.emplace_back(v.stored, QStringLiteral("Movimento n. %1: Data Contabile ") + QLatin1String(v.fault));
     refusesBookingDates(cases);
