@@ -72,7 +72,7 @@ FilterResult FilterGet(std::vector<ColumnFilter>& columns) {
                 break;
             const double rounded = std::nearbyint(*v);  // halves to even
             if (rounded > std::numeric_limits<std::int32_t>::max() || rounded < std::numeric_limits<std::int32_t>::min())
-                throw vb::Error(vb::ErrorCode::Overflow, QStringLiteral("Overflow"));
+                throw vb::RuntimeError(vb::ErrorCode::Overflow);
             const long long n = static_cast<long long>(rounded);
             parts << c.fieldName + op + QString::number(n);
             conditions.push_back(integerCondition(c.field, op, n));

@@ -17,7 +17,7 @@ void showRuntimeMessage(prompt::Prompt& prompt, const vb::Error& e, const QStrin
 }
 
 vb::Error erroreDivisore(double divisore) {
-    return divisore == 0 ? vb::Error(11, QStringLiteral("Divisione per zero"))
+    return divisore == 0 ? vb::RuntimeError(vb::ErrorCode::DivisionByZero)
                          : vb::Error(vb::ErrorCode::InvalidArgument,
                                      QStringLiteral("Divisore dei numeri non valido: ") + QString::number(divisore));
 }

@@ -150,6 +150,9 @@ ExtractionResult Estrazione_Movimenti(db::Connection& conto, db::Connection& int
         tot.setInt(Tot::Top_OperazionE, 0);
         tot.setInt(Tot::Top_OperazionC, 0);
 
+        // The selection compares booking dates in SQL: a movement whose date it cannot
+        // place is refused here, not left out of the run.
+        schema::Movimenti_ControllaDateContabili(conto);
         const Selection sel = selection(options);
         const QString table = sql::name(M::name);
         const int count = static_cast<int>(

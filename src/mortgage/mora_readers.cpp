@@ -15,7 +15,7 @@ namespace mortgage::mora {
 namespace {
 
 [[noreturn]] void invalidUseOfNull() {
-    throw vb::Error(vb::ErrorCode::TypeMismatch, QStringLiteral("Invalid use of Null"));
+    throw vb::RuntimeError(vb::ErrorCode::InvalidUseOfNull);
 }
 
 double required(const db::Query& q, int column) {

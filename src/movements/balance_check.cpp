@@ -52,8 +52,9 @@ bool Estrazione_Date(db::Connection& conto, vb::Date& prima, vb::Date& ultima) {
     if (!u.next())
         return false;
     const QString campo = QStringLiteral("Data Contabile");
-    prima = schema::DataLetta(q, 0, schema::movimentoN(q.getInt(1)), campo);
-    ultima = schema::DataLetta(u, 0, schema::movimentoN(u.getInt(1)), campo);
+    // A number sorts before every day and after Null: it is refused as no day.
+    prima = schema::DataSelezioneLetta(q, 0, schema::movimentoN(q.getInt(1)), campo);
+    ultima = schema::DataSelezioneLetta(u, 0, schema::movimentoN(u.getInt(1)), campo);
     return true;
 }
 
@@ -107,9 +108,6 @@ Saldo Elaborazione_Saldo(db::Connection& conto, vb::Date inizio, vb::Date fine, 
     wa::WorkArea& c = s.controllo;
     int letti = 0;
     while (q.next()) {
-        if (q.isNull(3) || q.isNull(4))
-            throw vb::Error(vb::ErrorCode::TypeMismatch,
-                            QStringLiteral("Importo mancante nel movimento %1").arg(q.getInt(0)));
         const schema::RigaLetta movimento = schema::RigaLetta::movimento(q.getInt(0));
         const double vl = schema::ImportoLetto(q, 3, movimento, schema::campoImportoLire());
         const double ve = schema::ImportoLetto(q, 4, movimento, schema::campoImportoEuro());

@@ -66,7 +66,7 @@ Memorizzazione CMS_Memorizza(db::Connection& conto, const wa::WorkArea& w, engin
                                       sql::name(M::MvB_VEImporto), sql::name(M::MvB_VLImporto), sql::name(M::MvB_ID)),
                              {kTipoCMS});
         while (q.next()) {
-            const vb::Date d = schema::DataLetta(q, 0, schema::movimentoN(q.getInt(1)), QStringLiteral("Data Contabile"));
+            const vb::Date d = schema::DataSelezioneLetta(q, 0, schema::movimentoN(q.getInt(1)), QStringLiteral("Data Contabile"));
             mesi.emplace(d.year(), d.month());
         }
     }
@@ -94,7 +94,7 @@ Memorizzazione CMS_Memorizza(db::Connection& conto, const wa::WorkArea& w, engin
                              {schema::kTipoComplesso});
         while (q.next())
             chiusure.push_back(
-                {schema::DataLetta(q, 0, schema::movimentoN(q.getInt(1)), QStringLiteral("Data Contabile")), q.getInt(1)});
+                {schema::DataSelezioneLetta(q, 0, schema::movimentoN(q.getInt(1)), QStringLiteral("Data Contabile")), q.getInt(1)});
     }
     const int n = w.recordCount();
     for (int pos = 0; pos < n; ++pos) {

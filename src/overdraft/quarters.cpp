@@ -4,6 +4,9 @@
 #include "engine/quarter.h"
 #include "overdraft/accordato.h"
 #include "platform/currency.h"
+#include "schema/columns.h"
+#include "schema/date_bounds.h"
+#include "schema/sql.h"
 
 #include <cmath>
 #include <unordered_map>
@@ -60,20 +63,65 @@ struct Giorno {
     long long movimenti = 0;
 };
 
+// A movement as the quarters read it: the booking date, the type, the sign and the Euro
+// amount, nothing else (the value date plays no part).
+struct Letto {
+    long long id = 0;
+    vb::Date contabile;
+    int tipo = 0;
+    bool dare = false;
+    double ve = 0;
+};
+
+namespace M = schema::VOR_Movimenti;
+
+// The movements of the types the mask includes, and every closing movement (whose CMS
+// counts whatever the mask), by booking date and id. Only what is read is checked: a
+// booking date the order cannot place, an amount that counts and cannot be read.
+std::vector<Letto> leggiMovimenti(db::Connection& conto, const QString& maschera) {
+    QString tipi;
+    const auto aggiungi = [&tipi](int tipo) {
+        tipi += (tipi.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(tipo);
+    };
+    for (int tipo = 1; tipo <= 8; ++tipo)
+        if (tipo == schema::kTipoComplesso || engine::tipoIncluso(maschera, tipo)) aggiungi(tipo);
+    if (engine::tipoIncluso(maschera, 0)) aggiungi(0);  // read as type 1
+    auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4) ORDER BY %5, %6")
+                             .arg(schema::sql::list({M::MvB_ID, M::DataRuriridomento, M::MvB_TipoOperazione,
+                                                     M::MvB_Segno, M::MvB_VEImporto}),
+                                  schema::sql::name(M::name), schema::sql::name(M::MvB_TipoOperazione), tipi,
+                                  schema::sql::name(M::DataRuriridomento), schema::sql::name(M::MvB_ID)));
+    std::vector<Letto> out;
+    const QString campoData = QStringLiteral("Data Contabile");
+    while (q.next()) {
+        Letto m;
+        m.id = q.getInt(0);
+        const schema::RigaLetta riga = schema::RigaLetta::movimento(m.id);
+        // The order of the rows is the order of the days only for dates stored as days.
+        m.contabile = schema::DataSelezioneLetta(q, 1, riga, campoData);
+        m.tipo = static_cast<int>(q.getInt(2));
+        m.dare = q.getText(3) == QLatin1String("D");
+        const bool conta = m.tipo != 5 && m.tipo != 6 && m.tipo != schema::kTipoComplesso;
+        if (conta) m.ve = schema::ImportoLetto(q, 4, riga, schema::campoImportoEuro());
+        out.push_back(m);
+    }
+    return out;
+}
+
 }  // namespace
 
 std::vector<Trimestre> Scoperto_Calcola(db::Connection& conto, const Opzioni& o, engine::ProgressSink& progress) {
     progress.progress(0, 0, QStringLiteral("Estrazione Movimenti"));
     const vb::Date primo(0), ultimo = vb::Date::fromYmd(9999, 12, 31);
-    const std::vector<schema::Movimento> tutti = schema::Movimenti_Tutti(conto);
+    const std::vector<Letto> tutti = leggiMovimenti(conto, o.maschera);
     const auto scomposizioni = schema::Scomposizioni_Periodo(conto, primo, ultimo);
-    auto incluso = [&o](const schema::Movimento& m) {
+    auto incluso = [&o](const Letto& m) {
         const int tipo = m.tipo == 0 ? 1 : m.tipo;
         return tipo >= 1 && tipo <= 8 && engine::tipoIncluso(o.maschera, tipo);
     };
     // The period runs over the included movements; the bank's CMS is read within it.
-    const schema::Movimento* first = nullptr;
-    const schema::Movimento* last = nullptr;
+    const Letto* first = nullptr;
+    const Letto* last = nullptr;
     for (const auto& m : tutti)
         if (incluso(m)) {
             if (!first) first = &m;
@@ -94,7 +142,7 @@ std::vector<Trimestre> Scoperto_Calcola(db::Connection& conto, const Opzioni& o,
         std::vector<Giorno> giorni;  // days with movements, in date order
         const int n = static_cast<int>(end - next);
         for (std::size_t i = next; i < end; ++i) {
-            const schema::Movimento& m = tutti[i];
+            const Letto& m = tutti[i];
             progress.overall(static_cast<int>(i - next), n);
             const schema::Scomposizione* s = nullptr;
             if (m.tipo == schema::kTipoComplesso) {
@@ -111,7 +159,7 @@ std::vector<Trimestre> Scoperto_Calcola(db::Connection& conto, const Opzioni& o,
                 g.dare += p.dare;
                 g.avere += p.avere;
             } else {
-                (m.isDebit() ? g.dare : g.avere) += m.ve;
+                (m.dare ? g.dare : g.avere) += m.ve;
             }
         }
         progress.overall(n, n);

@@ -43,6 +43,9 @@ void frmVORAccordatoTrimestre::activated() {
     const bool ritorno = m_accordato != nullptr;  // the first activation computes on its own
     QuarterWindow::activated();
     if (!ritorno || m_running || !m_accordato || !isVisible()) return;
+    // Before anything is read or computed: an amount the check refuses would otherwise
+    // stop the computation with its box at every return.
+    amountLeftInEdit();
     // The quarter under the cursor stays current.
     const int riga = grdDataGrid1->currentRow(), colonna = grdDataGrid1->currentColumn();
     const std::optional<long long> id = riga >= 0 && riga < m_accordato->recordCount()

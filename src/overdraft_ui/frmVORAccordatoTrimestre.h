@@ -23,8 +23,9 @@ public:
 
     // Every return to the window computes the quarters again from the movements as they
     // stand (a movement booked in the ledger meanwhile counts): a save then stores the
-    // maximum overdraft the quarterly TEG reads. Granted credits typed and not saved stay;
-    // without them the stored quarters are read again first.
+    // maximum overdraft the quarterly TEG reads. Granted credits typed and not saved stay
+    // (one still in edit when its check passes; one refused is dropped); without them the
+    // stored quarters are read again first.
     void activated() override;
 
 protected:

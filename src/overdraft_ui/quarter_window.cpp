@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -243,6 +244,13 @@ void QuarterWindow::running(bool on) {
     if (!on) takeFocus();
 }
 
+void QuarterWindow::amountLeftInEdit() {
+    if (!grdDataGrid1->isEditing()) return;
+    const QScopedValueRollback quiet(m_quiet, true);
+    // A move in code commits the edit and drops it when the check refuses it.
+    grdDataGrid1->syncFromWorkArea();
+}
+
 bool QuarterWindow::Calcola(engine::ProgressSink& progress) {
     if (!m_accordato || !grdDataGrid1->finishEdit()) return false;
     try {
@@ -303,6 +311,7 @@ bool QuarterWindow::importoValido() {
     // Letters read as their leading number, as the message shows them.
     const double a = numero ? support::Utilita().TestoInDouble(s) : vb::Val(s);
     if ((s.isEmpty() || numero) && a >= 0) return true;
+    if (m_quiet) return false;
     QApplication::beep();
     const support::Ambiente env;
     prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),

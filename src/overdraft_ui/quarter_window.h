@@ -84,6 +84,10 @@ protected:
     QString maschera() const;
     // The run's controls off while it works, back on after.
     void running(bool on);
+    // An amount left in edit when the user went to another window: taken when its check
+    // passes, dropped (the stored value back) when not, without a box: the user is no
+    // longer in the cell to correct it.
+    void amountLeftInEdit();
 
     virtual void mostraTotali() {}
 
@@ -96,6 +100,7 @@ protected:
     bool m_righeNonSalvate = false;  // a run changed rows since the last save
     bool m_lire = false;
     bool m_running = false;
+    bool m_quiet = false;  // a check that refuses shows no box
 
 private:
     void Form_Load();

@@ -585,6 +585,20 @@ vb::Variant Query::value(const QString& name) const {
     return value(i);
 }
 
+bool Query::isStoredIsoDate(int i) const {
+    checkColumn(i);
+    if (sqlite3_column_type(m_stmt, i) != SQLITE_TEXT) return false;
+    const auto* p = sqlite3_column_text(m_stmt, i);
+    const int n = sqlite3_column_bytes(m_stmt, i);
+    if (!p || n < 10 || (n > 10 && p[10] != ' ')) return false;
+    char16_t text[10];
+    for (int k = 0; k < 10; ++k) {
+        if (p[k] >= 0x80) return false;
+        text[k] = p[k];
+    }
+    return vb::Date::fromIso(QStringView(text, 10)).has_value();
+}
+
 bool Query::isNull(int i) const {
     checkColumn(i);
     return sqlite3_column_type(m_stmt, i) == SQLITE_NULL;

@@ -25,6 +25,8 @@ private:
 namespace ErrorCode {
 inline constexpr long TypeMismatch = 13;
 inline constexpr long Overflow = 6;
+inline constexpr long DivisionByZero = 11;
+inline constexpr long InvalidUseOfNull = 94;
 inline constexpr long InvalidArgument = 5;
 inline constexpr long FileNotFound = 53;
 inline constexpr long PathNotFound = 76;

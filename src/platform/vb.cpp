@@ -15,6 +15,22 @@
 
 namespace vb {
 
+Error RuntimeError(long number) {
+    struct Entry {
+        long number;
+        const char* text;
+    };
+    static constexpr Entry kTesti[] = {
+        {ErrorCode::Overflow, "Overflow"},
+        {ErrorCode::DivisionByZero, "Divisione per zero"},
+        {ErrorCode::TypeMismatch, "Tipo non corrispondente"},
+        {ErrorCode::InvalidUseOfNull, "Utilizzo non valido di Null"},
+    };
+    for (const Entry& e : kTesti)
+        if (e.number == number) return Error(number, QString::fromUtf8(e.text));
+    return Error(number, QString());
+}
+
 namespace {
 
 // ---- calendar ------------------------------------------------------------------------------
@@ -339,9 +355,9 @@ std::optional<double> parseExponent(QStringView text) {
     return negative ? -v : v;
 }
 
-[[noreturn]] void typeMismatch() { throw Error(ErrorCode::TypeMismatch, QStringLiteral("Type mismatch")); }
-[[noreturn]] void invalidUseOfNull() { throw Error(ErrorCode::TypeMismatch, QStringLiteral("Invalid use of Null")); }
-[[noreturn]] void overflow() { throw Error(ErrorCode::Overflow, QStringLiteral("Overflow")); }
+[[noreturn]] void typeMismatch() { throw RuntimeError(ErrorCode::TypeMismatch); }
+[[noreturn]] void invalidUseOfNull() { throw RuntimeError(ErrorCode::InvalidUseOfNull); }
+[[noreturn]] void overflow() { throw RuntimeError(ErrorCode::Overflow); }
 
 // ---- number masks --------------------------------------------------------------------------
 

@@ -16,6 +16,14 @@
 
 namespace vb {
 
+class Error;
+
+// The language's run-time errors the program raises itself, with their usual numbers
+// and the descriptions the standard error box shows: 6 (ErrorCode::Overflow), 11
+// (DivisionByZero), 13 (TypeMismatch), 94 (InvalidUseOfNull). Any other number gives
+// an error with an empty description.
+Error RuntimeError(long number);
+
 // A calendar date as a serial day count: 0 is 30/12/1899, 1 is 31/12/1899,
 // 2 is 01/01/1900. Differences are whole days; no time of day is kept.
 class Date {
@@ -170,7 +178,7 @@ public:
     bool isNumber() const { return type() == Type::Int || type() == Type::Double || type() == Type::Bool; }
 
     // Conversions follow the classic rules: Empty is 0 / "" / False; Null raises
-    // Error(TypeMismatch, "Invalid use of Null") except in toString (gives "");
+    // RuntimeError(InvalidUseOfNull) except in toString (gives "");
     // True is -1 as a number. Text to number: ParseNumber (Italian), else the exponent
     // form toString writes ("1E+20", "1,5E-05"), else Error(TypeMismatch): a "." is
     // never a decimal point, as for every number a user types; whole numbers round

@@ -103,8 +103,8 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, vb::Date al, const QStrin
             Letto l;
             l.id = q.getInt(6);
             const schema::RigaLetta riga = schema::RigaLetta::movimento(l.id);
-            l.contabile = schema::DataLetta(q, 0, riga, QStringLiteral("Data Contabile"));
-            l.valuta = schema::DataLetta(q, 1, riga, QStringLiteral("Data Valuta"));
+            l.contabile = schema::DataSelezioneLetta(q, 0, riga, QStringLiteral("Data Contabile"));
+            l.valuta = schema::DataSelezioneLetta(q, 1, riga, QStringLiteral("Data Valuta"));
             const QString segno = q.getText(2);
             const double vl = schema::ImportoLetto(q, 3, riga, schema::campoImportoLire());
             const double ve = schema::ImportoLetto(q, 4, riga, schema::campoImportoEuro());

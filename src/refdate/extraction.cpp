@@ -86,8 +86,8 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, const QString& sTipo, con
                 schema::Movimento& m = letti.emplace_back();
                 m.id = q.getInt(0);
                 const schema::RigaLetta riga = schema::RigaLetta::movimento(m.id);
-                m.contabile = schema::DataLetta(q, 1, riga, QStringLiteral("Data Contabile"));
-                m.valuta = schema::DataLetta(q, 2, riga, QStringLiteral("Data Valuta"));
+                m.contabile = schema::DataSelezioneLetta(q, 1, riga, QStringLiteral("Data Contabile"));
+                m.valuta = schema::DataSelezioneLetta(q, 2, riga, QStringLiteral("Data Valuta"));
                 m.vl = schema::ImportoLetto(q, 3, riga, schema::campoImportoLire());
                 m.ve = schema::ImportoLetto(q, 4, riga, schema::campoImportoEuro());
                 m.segno = q.getText(5);

@@ -153,7 +153,7 @@ void frmVORAllegatiSet::Titoli_Mostra(bool standard) {
             if (n >= 30)
                 throw vb::Error(9, QStringLiteral("Indice non incluso nell'intervallo"));
             if (!standard && r.titoloNull)
-                throw vb::Error(94, QStringLiteral("Utilizzo non valido di Null"));
+                throw vb::RuntimeError(vb::ErrorCode::InvalidUseOfNull);
             m_number[n]->setStyleSheet(kFilledLook);
             m_title[n]->setStyleSheet(kFilledLook);
             m_ids[n] = r.id;

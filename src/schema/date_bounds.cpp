@@ -2,6 +2,8 @@
 
 #include "platform/error.h"
 
+#include <cmath>
+
 namespace schema {
 
 namespace {
@@ -45,11 +47,30 @@ vb::Date DataLetta(const db::Query& q, int i, const RigaLetta& riga, const QStri
 }
 
 double ImportoLetto(const db::Query& q, int i, const RigaLetta& riga, const QString& campo) {
+    if (q.isNull(i)) refuse(riga, campo, QStringLiteral("mancante"));
+    double v = 0;
     try {
-        return q.getDouble(i);
+        v = q.getDouble(i);
     } catch (const vb::Error&) {
         refuse(riga, campo, QStringLiteral("non valido"));
     }
+    // Infinity would turn every sum and balance after it into "inf" or "nan".
+    if (!std::isfinite(v)) refuse(riga, campo, QStringLiteral("non valido"));
+    return v;
+}
+
+std::optional<vb::Date> DataSelezioneLettaFacoltativa(const db::Query& q, int i, const RigaLetta& riga,
+                                                      const QString& campo) {
+    const std::optional<vb::Date> d = DataLettaFacoltativa(q, i, riga, campo);
+    // Read as a day, but stored otherwise than "yyyy-mm-dd": SQL compares it as no date.
+    if (d && !q.isStoredIsoDate(i)) refuse(riga, campo, QStringLiteral("non valida"));
+    return d;
+}
+
+vb::Date DataSelezioneLetta(const db::Query& q, int i, const RigaLetta& riga, const QString& campo) {
+    const std::optional<vb::Date> d = DataSelezioneLettaFacoltativa(q, i, riga, campo);
+    if (!d) refuse(riga, campo, QStringLiteral("mancante"));
+    return *d;
 }
 
 QString movimentoN(long long mvbId) { return QStringLiteral("Movimento n. %1").arg(mvbId); }

@@ -54,9 +54,19 @@ std::optional<vb::Date> DataLettaFacoltativa(const db::Query& q, int i, const Ri
                                              vb::Date first = kFirstAcceptedDate,
                                              vb::Date last = kLastAcceptedDate);
 
-// The amount in column i of the query's current row: Null reads 0, as the readers take
-// it; a text or blob that is no number is refused as "<riga>: <campo> non valido".
+// The amount in column i of the query's current row. A Null is refused as "<riga>:
+// <campo> mancante" (a run never takes 0 for an amount it could not read), a text or
+// blob that is no number, or an infinite one, as "<riga>: <campo> non valido".
 double ImportoLetto(const db::Query& q, int i, const RigaLetta& riga, const QString& campo);
+
+// A movement's date, which runs select and order by in SQL (a period's booking or value
+// dates): as DataLetta, and a value no comparison with a day can place, a number or a
+// text not in the stored form, is refused as "non valida" too: a selection would leave
+// its row out, or take it, without a word.
+vb::Date DataSelezioneLetta(const db::Query& q, int i, const RigaLetta& riga, const QString& campo);
+// The same where an absent date has a meaning of its own: Null gives nothing.
+std::optional<vb::Date> DataSelezioneLettaFacoltativa(const db::Query& q, int i, const RigaLetta& riga,
+                                                      const QString& campo);
 
 // "Movimento n. <id>", the row name of a movement in those messages, and the names of
 // its amount fields.

@@ -14,7 +14,7 @@ DateSpan dateSpan(db::Connection& conn, const QString& table, const QString& col
         const auto first = vb::Date::fromIso(q.getText(1));
         const auto last = vb::Date::fromIso(q.getText(2));
         if (!first || !last)
-            throw vb::Error(vb::ErrorCode::TypeMismatch, QStringLiteral("Invalid use of Null"));
+            throw vb::RuntimeError(vb::ErrorCode::InvalidUseOfNull);
         span.first = *first;
         span.last = *last;
     }

@@ -16,7 +16,7 @@ struct DateSpan {
 };
 
 // Rows without a date leave MIN and MAX to the others; rows but no date at all raise
-// vb::Error ("Invalid use of Null"), as reading the Null would.
+// vb::RuntimeError(InvalidUseOfNull), as reading the Null would.
 DateSpan dateSpan(db::Connection& conn, const QString& table, const QString& column);
 
 }  // namespace schema

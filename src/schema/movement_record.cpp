@@ -1,5 +1,6 @@
 #include "schema/movement_record.h"
 
+#include "platform/error.h"
 #include "schema/columns.h"
 #include "schema/date_bounds.h"
 #include "schema/sql.h"
@@ -62,24 +63,30 @@ Movimento readMovimento(const db::Query& q, int c) {
 
 void Movimento_Controlla(const db::Query& q, int c, bool valutaFacoltativa) {
     const RigaLetta riga = RigaLetta::movimento(q.getInt(c));
-    DataLetta(q, c + 1, riga, QStringLiteral("Data Contabile"));
+    DataSelezioneLetta(q, c + 1, riga, QStringLiteral("Data Contabile"));
     if (valutaFacoltativa)
-        DataLettaFacoltativa(q, c + 2, riga, QStringLiteral("Data Valuta"));
+        DataSelezioneLettaFacoltativa(q, c + 2, riga, QStringLiteral("Data Valuta"));
     else
-        DataLetta(q, c + 2, riga, QStringLiteral("Data Valuta"));
+        DataSelezioneLetta(q, c + 2, riga, QStringLiteral("Data Valuta"));
     ImportoLetto(q, c + 3, riga, campoImportoLire());
     ImportoLetto(q, c + 4, riga, campoImportoEuro());
 }
 
-std::vector<Movimento> Movimenti_Tutti(db::Connection& conto) {
-    std::vector<Movimento> out;
-    auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, %4")
-                             .arg(movimentoColumns(), name(M::name), name(M::DataRuriridomento), name(M::MvB_ID)));
-    while (q.next()) {
-        Movimento_Controlla(q);
-        out.push_back(readMovimento(q));
-    }
-    return out;
+void Movimenti_ControllaDateContabili(db::Connection& conto) {
+    // The column has numeric affinity: in SQLite's order Null and numbers come before
+    // every text and blobs after it, and "0000-" and ":" are texts that stay texts.
+    auto q = conto.query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 IS NULL OR %2 < '0000-' OR %2 >= ':'")
+                             .arg(name(M::MvB_ID), name(M::DataRuriridomento), name(M::name)));
+    std::optional<long long> primo;
+    while (q.next())
+        if (!primo || q.getInt(0) < *primo) primo = q.getInt(0);
+    if (!primo) return;
+    auto r = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
+                             .arg(name(M::DataRuriridomento), name(M::name), name(M::MvB_ID)),
+                         {*primo});
+    if (r.next()) DataSelezioneLetta(r, 0, RigaLetta::movimento(*primo), QStringLiteral("Data Contabile"));
+    // No value of those kinds passes the reader; the refusal stands all the same.
+    throw vb::Error(vb::ErrorCode::InvalidArgument, QStringLiteral("%1: Data Contabile non valida").arg(movimentoN(*primo)));
 }
 
 std::vector<Movimento> Movimenti_Periodo(db::Connection& conto, vb::Date from, vb::Date to, bool controlla) {

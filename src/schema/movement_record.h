@@ -59,19 +59,24 @@ Movimento readMovimento(const db::Query& q, int first = 0);
 
 // Refuses (vb::Error, naming the movement and the field) the movement on the query's
 // row, its columns from `first` on as readMovimento reads them, when its booking or
-// value date is Null, no date or outside the accepted range, or an amount is no number
+// value date is Null, no date, outside the accepted range or stored as no day
+// (DataSelezioneLetta), or an amount is absent, no number or infinite
 // (schema/date_bounds.h). With `valutaFacoltativa` a Null value date passes (read as
 // day 0 by readMovimento: the caller asks isNull). The engines call it on every movement
 // they read; the ledger does not, so that such a movement can still be shown and corrected.
 void Movimento_Controlla(const db::Query& q, int first = 0, bool valutaFacoltativa = false);
 
+// Refuses (vb::Error, as DataSelezioneLetta names it) the movement of the account, the
+// first by MvB_ID, whose booking date no selection by date in SQL can place: Null, a
+// number, a blob, a text not beginning with a year. A run that selects its movements by
+// booking date calls it before it reads them: such a movement would be left out without
+// a word. Found through the booking-date index, without reading the other rows.
+void Movimenti_ControllaDateContabili(db::Connection& conto);
+
 // The movements booked from `from` to `to`, both included, by booking date and id;
 // with `controlla`, each checked by Movimento_Controlla as it is read.
 std::vector<Movimento> Movimenti_Periodo(db::Connection& conto, vb::Date from, vb::Date to,
                                          bool controlla = false);
-// Every movement of the account, in the same order, each checked by Movimento_Controlla:
-// one without a booking date, or with one that is no date, is refused, not left out.
-std::vector<Movimento> Movimenti_Tutti(db::Connection& conto);
 
 // The writer of many movements in one go (a month's save): statements prepared once.
 class ScritturaMovimenti {

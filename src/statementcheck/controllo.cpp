@@ -369,6 +369,14 @@ Controllo Esegui(const Impostazioni& s, db::Connection& conto, engine::ProgressS
                  prompt::Prompt& prompt) {
     Controllo c;
     if (!engine::divisoreAccettato(s.divisore, prompt)) return c;
+    // Both steps select by booking date in SQL: a movement whose date no comparison
+    // places would be left out of the balance and of the quarter unseen.
+    try {
+        schema::Movimenti_ControllaDateContabili(conto);
+    } catch (const vb::Error& e) {
+        engine::showStandardError(prompt, e, QStringLiteral("Estrazione Movimenti"));
+        return c;
+    }
     if (SaldoIniziale_Calcola(s, conto, progress, prompt, c)) Elaborazione_Saldi(s, conto, progress, prompt, c);
     return c;
 }

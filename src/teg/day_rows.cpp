@@ -161,7 +161,7 @@ SaldiResult TEG_SaldiGiornalieri(MovimentiPassaggio movimenti, DateBasis basis, 
                 row.dataOperazione = m.date(other);
                 row.hasBalance = true;
                 if (m.segno != 0) {
-                    if (m.veNull) throw vb::Error(94, QStringLiteral("Utilizzo non valido di Null"));
+                    if (m.veNull) throw vb::RuntimeError(vb::ErrorCode::InvalidUseOfNull);
                     const double importo = m.ve;
                     if (m.segno == 'D') {
                         saldo -= importo;

@@ -69,7 +69,7 @@ int TEG_MovimentiComplessi(db::Connection& conto, const MovimentoComplesso& m, w
     try {
         const std::optional<schema::Scomposizione> b = schema::Scomposizione_Leggi(conto, m.mvbId);
         if (!b) return 0;
-        if (b->nullAmount) throw vb::Error(94, QStringLiteral("Utilizzo non valido di Null"));
+        if (b->nullAmount) throw vb::RuntimeError(vb::ErrorCode::InvalidUseOfNull);
         const QString d = QStringLiteral("D"), a = QStringLiteral("A");
         const struct {
             double vl, ve;
@@ -147,8 +147,8 @@ std::shared_ptr<const MovimentiTEG> TEG_EstraiMovimentiTipizzati(db::Connection&
             const bool veNull = q.isNull(4);
             const long long mvbId = q.getInt(0);
             const schema::RigaLetta riga = schema::RigaLetta::movimento(mvbId);
-            const vb::Date booked = schema::DataLetta(q, 1, riga, QStringLiteral("Data Contabile"));
-            const vb::Date value = schema::DataLetta(q, 2, riga, QStringLiteral("Data Valuta"));
+            const vb::Date booked = schema::DataSelezioneLetta(q, 1, riga, QStringLiteral("Data Contabile"));
+            const vb::Date value = schema::DataSelezioneLetta(q, 2, riga, QStringLiteral("Data Valuta"));
             const double vl = schema::ImportoLetto(q, 3, riga, schema::campoImportoLire());
             const double ve = schema::ImportoLetto(q, 4, riga, schema::campoImportoEuro());
             MovimentoComplesso m{mvbId, booked, value, q.getInt(8) != 0, q.getInt(7), ve};

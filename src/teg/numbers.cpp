@@ -27,7 +27,7 @@ int sideField(int creditField, int debitField, QChar side) { return side == u'D'
 void TEG_NumeriFasce(GiornoTEG& row, QChar side, double nDivisore, prompt::Prompt& prompt) {
     const int year = static_cast<int>(row[G::XXX_GiorniAnno]);
     if (nDivisore == 0 || year == 0) {
-        engine::showStandardError(prompt, vb::Error(11, QStringLiteral("Divisione per zero")),
+        engine::showStandardError(prompt, vb::RuntimeError(vb::ErrorCode::DivisionByZero),
                                   QStringLiteral("Elaborazione Numeri"));
         return;
     }

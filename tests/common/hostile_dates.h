@@ -52,9 +52,18 @@ inline constexpr UnreadableValue kUnreadableDates[] = {
     {"'2024-02-30'", "non valida"},
 };
 
+// A movement's date stored as a number of a day in the range: the reader takes it as
+// that day, but a selection or an order by date in SQL places no number among the days.
+inline constexpr UnreadableValue kUnselectableDates[] = {
+    {"38000", "non valida"},
+};
+
 inline constexpr UnreadableValue kUnreadableAmounts[] = {
+    {"NULL", "mancante"},
     {"'abc'", "non valido"},
     {"X'00'", "non valido"},
+    {"9e999", "non valido"},   // +Inf
+    {"-9e999", "non valido"},  // -Inf
 };
 
 // One unreadable value in one field of a movement: the column written, the field's name
@@ -66,11 +75,14 @@ struct UnreadableCase {
     const char* fault;
 };
 
-// Every unreadable value in each of a movement's dates and amounts.
+// Every unreadable value in each of a movement's dates and amounts, and the dates no
+// selection places.
 inline std::vector<UnreadableCase> unreadableMovementCases() {
     std::vector<UnreadableCase> out;
-    for (const auto& [column, campo] : {std::pair{"MvB_DataValuta", "Data Valuta"}, {"DataRuriridomento", "Data Contabile"}})
+    for (const auto& [column, campo] : {std::pair{"MvB_DataValuta", "Data Valuta"}, {"DataRuriridomento", "Data Contabile"}}) {
         for (const UnreadableValue& v : kUnreadableDates) out.push_back({column, campo, v.stored, v.fault});
+        for (const UnreadableValue& v : kUnselectableDates) out.push_back({column, campo, v.stored, v.fault});
+    }
     for (const auto& [column, campo] : {std::pair{"MvB_VEImporto", "Importo Euro"}, {"MvB_VLImporto", "Importo Lire"}})
         for (const UnreadableValue& v : kUnreadableAmounts) out.push_back({column, campo, v.stored, v.fault});
     return out;

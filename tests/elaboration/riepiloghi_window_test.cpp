@@ -262,7 +262,7 @@ TEST_F(Riepiloghi, UnreadableConditionsAreReportedAndTheSummaryOpens) {
     EXPECT_EQ(prompt.messages()[0].buttons, prompt::Buttons::OK);
     EXPECT_EQ(prompt.messages()[0].title, "VOR");
     EXPECT_EQ(prompt.messages()[0].text.toStdString(),
-              "Si è verificato un errore in frmVORRiepilogo.Parametri\r\nErrore: D\r\nType mismatch");
+              "Si è verificato un errore in frmVORRiepilogo.Parametri\r\nErrore: D\r\nTipo non corrispondente");
     EXPECT_EQ(r->txtSpeseChiusura->text(), "5,00");  // the row read before the failure
     EXPECT_EQ(r->txtImportoOperazioni->text(), "1,00");
 }

@@ -3,6 +3,7 @@
 // totals, the type mask, the Lire/Euro agreement and the boxes of an empty or failed run.
 
 #include "common/account_fixture.h"
+#include "common/file_checksum.h"
 #include "common/hostile_dates.h"
 #include "engine/elaboration.h"
 #include "engine/movements.h"
@@ -389,34 +390,41 @@ TEST_F(ExtractionTest, AStoredDateOutsideTheAcceptedRangeIsRefusedBeforeTheRun) 
     }
 }
 
-// A value date that is no date, or an amount that is no number, is refused by name with
-// one box, as a date out of range is: nothing is written and the run does not start. A
-// value date that is absent is no fault here: the movement matches no day of the run.
-TEST_F(ExtractionTest, AnUnreadableValueDateOrAmountIsRefusedBeforeTheRun) {
+// A date that is no date or that the selection by booking date cannot place, or an
+// amount that is absent, no number or infinite, is refused by name with one box, as a
+// date out of range is: nothing is written and the run does not start. A value date
+// that is absent is no fault here: the movement matches no day of the run.
+TEST_F(ExtractionTest, AnUnreadableDateOrAmountIsRefusedBeforeTheRun) {
     f.addMovement({.booked = d(2010, 2, 1), .value = d(2010, 1, 2), .euro = 100, .lire = 1});
     const long long id = f.addMovement({.booked = d(2010, 2, 3), .euro = 50});
     f.conto().exec(QStringLiteral("CREATE TEMP TABLE Sano AS SELECT * FROM VOR_Movimenti WHERE MvB_ID = ?"), {id});
     const QString all = QStringLiteral("SELECT * FROM VOR_Movimenti ORDER BY MvB_ID");
     for (const test::UnreadableCase& c : test::unreadableMovementCases()) {
-        // The booking date selects the period: one that is no date is in no period.
-        if (QLatin1String(c.column) == u"DataRuriridomento") continue;
         SCOPED_TRACE(c.column);
         SCOPED_TRACE(c.stored);
+        const bool contabile = QLatin1String(c.column) == u"DataRuriridomento";
         test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id, c.stored);
         const QStringList before = fixture::queryRows(f.conto(), all);
+        const QByteArray bytes = fixture::checksum(f.contoPath());
         prompt::ScriptedPrompt p;
         engine::EngineResults results;
         const bool extracted = engine::extractForRun(results, f.conto(), f.interno(), options(1), engine::noProgress(), p);
-        const bool absent = QLatin1String(c.stored) == u"NULL";
-        EXPECT_EQ(extracted, absent);
+        // A movement without a value date is taken, matching no day; a booking date in
+        // the stored form lies where its text places it, here after the period.
+        const bool taken = (QLatin1String(c.column) == u"MvB_DataValuta" && QLatin1String(c.stored) == u"NULL") ||
+                           (contabile && QLatin1String(c.stored) == u"'2024-02-30'");
+        EXPECT_EQ(extracted, taken);
         EXPECT_EQ(test::boxesAfter(QString(), p),
-                  absent ? std::string()
-                         : (QLatin1Char('\n') + test::unreadableBox(QStringLiteral("Movimento n. %1").arg(id),
-                                                                    QLatin1String(c.campo), c.fault,
-                                                                    QStringLiteral("Estrazione Movimenti")))
-                               .toStdString());
-        if (!absent) {
+                  taken ? std::string()
+                        : (QLatin1Char('\n') + test::unreadableBox(QStringLiteral("Movimento n. %1").arg(id),
+                                                                   QLatin1String(c.campo), c.fault,
+                                                                   QStringLiteral("Estrazione Movimenti")))
+                              .toStdString());
+        // Nothing is written back from what could not be read (the other currency of a
+        // Null or infinite amount).
+        if (!taken) {
             EXPECT_EQ(fixture::queryRows(f.conto(), all), before);
+            EXPECT_EQ(fixture::checksum(f.contoPath()), bytes);
         }
         test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id,
                        QStringLiteral("(SELECT %1 FROM Sano)").arg(QLatin1String(c.column)).toLatin1().constData());

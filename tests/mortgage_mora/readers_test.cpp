@@ -200,6 +200,23 @@ TEST(MortgageElaborationOnDatabase, AnUnreadableDateStopsTheRun) {
         }
 }
 
+// A payment's amount that is absent, no number or infinite is refused by name: the run
+// never settles a payment of 0 or of infinity.
+TEST(MortgageElaborationOnDatabase, AnUnreadablePaymentAmountStopsTheRun) {
+    for (const auto& [column, field] : {std::pair{"PAG_VEImporto", "Importo Euro"}, {"PAG_VLImporto", "Importo Lire"}})
+        for (const test::UnreadableValue& v : test::kUnreadableAmounts) {
+            SCOPED_TRACE(column);
+            SCOPED_TRACE(v.stored);
+            MortgageDb m;
+            m.rate("2005-01-01", 12);
+            test::storeRaw(*m.conn, "ZEL_Pagamenti", column, "PAG_ID", 2, v.stored);
+            const Result r = runOn(*m.conn, settings());
+            EXPECT_EQ(r.outcome == Outcome::Failed ? r.message() : QStringLiteral("ran"),
+                      test::unreadableBox(QStringLiteral("Pagamento n. 2"), QLatin1String(field), v.fault,
+                                          QLatin1String(kOperationRun)));
+        }
+}
+
 TEST(MortgageElaborationOnDatabase, RecalculationRunsOnTheRecalculatedPlan) {
     MortgageDb m;
     Settings s = settings();

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 namespace {
 
 using fixture::d;
@@ -170,8 +172,10 @@ TEST_F(CMSMemorizzaTest, ABookingDateOutsideTheAcceptedRangeIsRefusedAndNothingI
 // nothing is written.
 TEST_F(CMSMemorizzaTest, AnUnreadableBookingDateIsRefusedAndNothingIsWritten) {
     std::vector<std::pair<const char*, QString>> cases;
-    for (const test::UnreadableValue& v : test::kUnreadableDates)
-        cases.emplace_back(v.stored, QStringLiteral("Movimento n. %1: Data Contabile ") + QLatin1String(v.fault));
+    for (const auto& values : {std::span<const test::UnreadableValue>(test::kUnreadableDates),
+                               std::span<const test::UnreadableValue>(test::kUnselectableDates)})
+        for (const test::UnreadableValue& v : values)
+            cases.emplace_back(v.stored, QStringLiteral("Movimento n. %1: Data Contabile ") + QLatin1String(v.fault));
     refusesBookingDates(cases);
 }
 

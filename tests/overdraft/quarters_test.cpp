@@ -194,26 +194,42 @@ TEST(ScopertoCalcola, ABookingDateOutsideTheAcceptedRangeIsRefused) {
     }
 }
 
-// A date that is absent or no date, or an amount that is no number, is refused by name
-// in the same words, never left out of the quarters or read as day 0.
-TEST(ScopertoCalcola, AnUnreadableDateOrAmountIsRefused) {
+// What the quarters read: the booking date (one absent, no date or stored as no day) and
+// the Euro amount (absent, no number or infinite) of a movement they count are refused
+// by name, never left out or read as 0. The value date, the Lire amount and every field
+// of a movement of a type not included play no part and stop nothing.
+TEST(ScopertoCalcola, OnlyWhatTheQuartersReadIsRefused) {
     fixture::AccountFixture f;
     f.addMovement({.booked = d(2005, 1, 10), .euro = 100});
     const long long id = f.addMovement({.booked = d(2005, 2, 1), .euro = 50});
-    f.conto().exec(QStringLiteral("CREATE TEMP TABLE Sano AS SELECT * FROM VOR_Movimenti WHERE MvB_ID = ?"), {id});
+    const long long escluso = f.addMovement({.booked = d(2005, 2, 2), .euro = 70, .tipo = 3});
+    QString senzaTipo3 = kTutti;
+    senzaTipo3[2] = QLatin1Char('1');
+    f.conto().exec(QStringLiteral("CREATE TEMP TABLE Sano AS SELECT * FROM VOR_Movimenti"));
     for (const test::UnreadableCase& c : test::unreadableMovementCases()) {
         SCOPED_TRACE(c.column);
         SCOPED_TRACE(c.stored);
-        test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id, c.stored);
-        QString text;
-        try {
-            text = QStringLiteral("%1 quarters").arg(Scoperto_Calcola(f.conto(), {kTutti}).size());
-        } catch (const vb::Error& e) {
-            text = QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
-        }
-        EXPECT_EQ(text, QStringLiteral("5 Movimento n. %1: %2 %3").arg(id).arg(QLatin1String(c.campo), QLatin1String(c.fault)));
-        test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id,
-                       QStringLiteral("(SELECT %1 FROM Sano)").arg(QLatin1String(c.column)).toLatin1().constData());
+        const bool letto = QLatin1String(c.column) == u"DataRuriridomento" || QLatin1String(c.column) == u"MvB_VEImporto";
+        const auto run = [&](long long mvbId) {
+            test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", mvbId, c.stored);
+            QString text;
+            try {
+                const std::vector<Trimestre> t = Scoperto_Calcola(f.conto(), {senzaTipo3});
+                text = QStringLiteral("%1 quarters, %2 movements").arg(t.size()).arg(t.empty() ? 0 : t[0].movimenti);
+            } catch (const vb::Error& e) {
+                text = QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
+            }
+            test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", mvbId,
+                           QStringLiteral("(SELECT %1 FROM Sano WHERE MvB_ID = %2)")
+                               .arg(QLatin1String(c.column))
+                               .arg(mvbId)
+                               .toLatin1()
+                               .constData());
+            return text;
+        };
+        EXPECT_EQ(run(id), letto ? QStringLiteral("5 Movimento n. %1: %2 %3").arg(id).arg(QLatin1String(c.campo), QLatin1String(c.fault))
+                                 : QStringLiteral("1 quarters, 2 movements"));
+        EXPECT_EQ(run(escluso), QStringLiteral("1 quarters, 2 movements")) << "a type not included";
     }
 }
 

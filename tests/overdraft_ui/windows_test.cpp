@@ -556,6 +556,66 @@ TEST_F(QuarterWindows, EveryReturnToTheWindowComputesTheQuartersAgain) {
     EXPECT_FALSE(w->modified());
 }
 
+// An amount left in edit when the user goes to another window: at the return the
+// quarters are computed from the movements with no box; one its check refused is
+// dropped, one it passes is kept, with the stored rows read or not.
+TEST_F(QuarterWindows, AReturnTakesOrDropsTheAmountLeftInEditWithoutABox) {
+    support::Ambiente().setValutaLire(false);
+    struct Case {
+        const char* typed;
+        bool savedFirst;
+        double kept;  // the quarter's granted credit after the return
+    };
+    const Case cases[] = {{"-1", false, 0}, {"-1", true, 0}, {"2500", false, 2500}, {"2500", true, 2500}};
+    double booked = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        SCOPED_TRACE(c.savedFirst ? "quarters saved first" : "nothing saved");
+        frmVORAccordatoTrimestre* w = openAccordato();
+        ASSERT_NE(w, nullptr);
+        if (c.savedFirst) w->Update();
+        frmVORRicalcolaCMS* other = openCms();
+        ASSERT_NE(other, nullptr);
+        auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        sub->mdiArea()->setActiveSubWindow(sub);
+        QApplication::processEvents();
+        grid::DataGrid* g = w->grdDataGrid1;
+        g->setCurrentRow(0);
+        g->setCurrentColumn(QuarterWindow::ColImportoE);
+        g->editCurrentCell();
+        g->setCurrentCellText(QString::fromLatin1(c.typed));
+        const bool refused = c.kept == 0;
+        EXPECT_EQ(g->commitEdit(), !refused);
+        if (!refused) {
+            // Typed again and left in edit, unchecked.
+            g->editCurrentCell();
+            g->setCurrentCellText(QString::fromLatin1(c.typed));
+        }
+        ASSERT_TRUE(g->isEditing());
+
+        // Leaving checks the cell (a refused one says so again); the return says nothing.
+        sub->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(other->parentWidget()));
+        QApplication::processEvents();
+        prompt.clear();
+        f.addMovement({.booked = d(2005, 1, 10), .euro = 4000});
+        booked += 4000;
+        sub->mdiArea()->setActiveSubWindow(sub);
+        QApplication::processEvents();
+
+        EXPECT_TRUE(prompt.messages().empty()) << prompt.messages().front().text.toStdString();
+        ASSERT_EQ(w->rstAccordato()->recordCount(), 2);
+        EXPECT_EQ(w->rstAccordato()->rowAt(0).getDouble(XXX_VEScoperto), booked);
+        EXPECT_EQ(w->rstAccordato()->rowAt(0).getDouble(XXX_VEAccordato), c.kept);
+        EXPECT_FALSE(g->isEditing());
+        EXPECT_EQ(w->modified(), !refused);
+
+        prompt.queueAnswer(prompt::No);
+        ASSERT_TRUE(close(w));
+        ASSERT_TRUE(close(other));
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(QuarterWindows, OpenedInTheCurrencyGivenBesideTheMenusOne) {
     for (const bool lire : {true, false}) {
         SCOPED_TRACE(lire ? "Lire given, program in Euro" : "Euro given, program in Lire");

@@ -600,7 +600,7 @@ TEST(VbVariant, Conversions) {
 
     EXPECT_EQ(Variant("2024-03-05").toDate(), d);
     EXPECT_EQ(Variant("5/3/24").toDate(), d);
-    EXPECT_EQ(errorOf([] { Variant("x").toDate(); }), ErrorCode::TypeMismatch);
+    EXPECT_EQ(errorOf([] { Variant("x").toDate(); }), 13);
     EXPECT_EQ(errorOf([] { Variant(3e9).toInt(); }), ErrorCode::Overflow);
     EXPECT_EQ(errorOf([] { Variant(3000000000LL).toInt(); }), ErrorCode::Overflow);
 
@@ -612,10 +612,26 @@ TEST(VbVariant, Conversions) {
             use(Variant::null());
             ADD_FAILURE() << "Null converted";
         } catch (const Error& e) {
-            EXPECT_EQ(e.number(), ErrorCode::TypeMismatch);
-            EXPECT_EQ(s(e.description()), "Invalid use of Null");
+            EXPECT_EQ(e.number(), 94);
+            EXPECT_EQ(s(e.description()), "Utilizzo non valido di Null");
         }
     }
+}
+
+// The standard error box shows these descriptions: each with its usual number, in Italian.
+TEST(VbRuntimeErrors, CarryTheirUsualNumbersAndItalianTexts) {
+    const auto caught = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const Error& e) {
+            return QStringLiteral("%1 %2").arg(e.number()).arg(e.description()).toStdString();
+        }
+        return std::string("no error");
+    };
+    EXPECT_EQ(caught([] { CInt(40000); }), "6 Overflow");
+    EXPECT_EQ(caught([] { throw RuntimeError(ErrorCode::DivisionByZero); }), "11 Divisione per zero");
+    EXPECT_EQ(caught([] { Variant("x").toDouble(); }), "13 Tipo non corrispondente");
+    EXPECT_EQ(caught([] { Variant::null().toDouble(); }), "94 Utilizzo non valido di Null");
 }
 
 TEST(VbVariant, PrintsReadably) {

@@ -125,5 +125,5 @@ TEST(RecalcRateAssignment, RunStopsAfterARateTableFailsToRead) {
     ASSERT_EQ(t.prompt.messages().size(), 1u);
     EXPECT_EQ(t.prompt.messages()[0].title, QStringLiteral("VOR"));
     EXPECT_EQ(t.prompt.messages()[0].text,
-              QStringLiteral("Errore: D\r\nType mismatch\r\nOperazione: Assegnazione Tassi\r\n"));
+              QStringLiteral("Errore: D\r\nTipo non corrispondente\r\nOperazione: Assegnazione Tassi\r\n"));
 }

@@ -245,7 +245,7 @@ TEST_F(Run, ProgressOfEachPhase) {
 struct FailingPhase : engine::ProgressSink {
     QString phase;
     void progress(int, int, const QString& label) override {
-        if (label == phase) throw vb::Error(vb::ErrorCode::Overflow, QStringLiteral("Overflow"));
+        if (label == phase) throw vb::RuntimeError(vb::ErrorCode::Overflow);
     }
 };
 
@@ -387,5 +387,5 @@ TEST_F(Run, ARateTableThatCannotBeReadStopsTheRun) {
     ASSERT_EQ(prompt.messages().size(), 1u);
     EXPECT_EQ(prompt.messages()[0].title, QStringLiteral("VOR"));
     EXPECT_EQ(prompt.messages()[0].text,
-              QStringLiteral("Errore: D\r\nType mismatch\r\nOperazione: Assegnazione Tassi\r\n"));
+              QStringLiteral("Errore: D\r\nTipo non corrispondente\r\nOperazione: Assegnazione Tassi\r\n"));
 }

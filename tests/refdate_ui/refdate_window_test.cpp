@@ -803,7 +803,7 @@ TEST_F(RefdateWindow, AFailedRunLeavesNothingToPrint) {
 
     struct Failing : engine::ProgressSink {
         void progress(int, int, const QString& label) override {
-            if (label == QLatin1String("Elaborazione Movimenti")) throw vb::Error(vb::ErrorCode::Overflow, QStringLiteral("Overflow"));
+            if (label == QLatin1String("Elaborazione Movimenti")) throw vb::RuntimeError(vb::ErrorCode::Overflow);
         }
     };
     w->elabora = [](const refdate::InputRD& in, engine::ProgressSink&, prompt::Prompt& p) {
@@ -861,7 +861,7 @@ TEST_F(RefdateWindow, AnUnreadableCreditLineTableIsNamedInTheWindowsWords) {
     QStringList fidi;
     for (const auto& m : prompt.messages())
         if (m.text.contains(QStringLiteral("Fidi"))) fidi << m.title + QLatin1Char('|') + m.text;
-    EXPECT_EQ(fidi, QStringList{QStringLiteral("VOR|Errore: D\r\nType mismatch\r\nOperazione: Lettura Tabella Fidi\r\n")});
+    EXPECT_EQ(fidi, QStringList{QStringLiteral("VOR|Errore: D\r\nTipo non corrispondente\r\nOperazione: Lettura Tabella Fidi\r\n")});
     close();
 }
 

@@ -525,27 +525,33 @@ TEST_F(Check, AStoredDateOutsideTheAcceptedRangeStopsTheCheckWithOneBox) {
         }
 }
 
-// A value date that is absent or no date, or an amount that is no number, is refused by
-// name with one box and the check builds nothing; the file is unchanged. (A booking date
-// that is no date is in no quarter.)
+// A date that is absent or no date, a booking date no selection by date places, or an
+// amount that is absent, no number or infinite, is refused by name with one box and the
+// check builds nothing; the file is unchanged.
 TEST_F(Check, AnUnreadableDateOrAmountStopsTheCheckWithOneBox) {
     debit(d(2005, 1, 10), 100);
     const long long id = debit(d(2005, 2, 10), 50);
     f.conto().exec(QStringLiteral("CREATE TEMP TABLE Sano AS SELECT * FROM VOR_Movimenti WHERE MvB_ID = ?"), {id});
     const QString all = QStringLiteral("SELECT * FROM VOR_Movimenti ORDER BY MvB_ID");
     for (const test::UnreadableCase& k : test::unreadableMovementCases()) {
-        if (QLatin1String(k.column) == u"DataRuriridomento") continue;
         SCOPED_TRACE(k.column);
         SCOPED_TRACE(k.stored);
+        const bool contabile = QLatin1String(k.column) == u"DataRuriridomento";
         test::storeRaw(f.conto(), "VOR_Movimenti", k.column, "MvB_ID", id, k.stored);
         const QStringList damaged = fixture::queryRows(f.conto(), all);
         prompt.clear();
         const Controllo c = run();
-        EXPECT_EQ(test::boxesAfter(QStringLiteral("%1 %2").arg(c.completo ? "true" : "false").arg(c.scalare.size()), prompt),
-                  (QStringLiteral("false 0\n") + test::unreadableBox(QStringLiteral("Movimento n. %1").arg(id),
-                                                                     QLatin1String(k.campo), k.fault,
-                                                                     QStringLiteral("Estrazione Movimenti")))
-                      .toStdString());
+        const QString outcome = QStringLiteral("%1 %2").arg(c.completo ? "true" : "false").arg(c.scalare.size());
+        if (contabile && QLatin1String(k.stored) == u"'2024-02-30'") {
+            // In the stored form: placed by its text, after the quarter, out of the check.
+            EXPECT_EQ(test::boxesAfter(QStringLiteral("%1 movements").arg(c.movimenti.size()), prompt), "2 movements");
+        } else {
+            EXPECT_EQ(test::boxesAfter(outcome, prompt),
+                      (QStringLiteral("false 0\n") + test::unreadableBox(QStringLiteral("Movimento n. %1").arg(id),
+                                                                         QLatin1String(k.campo), k.fault,
+                                                                         QStringLiteral("Estrazione Movimenti")))
+                          .toStdString());
+        }
         EXPECT_EQ(fixture::queryRows(f.conto(), all), damaged);
         test::storeRaw(f.conto(), "VOR_Movimenti", k.column, "MvB_ID", id,
                        QStringLiteral("(SELECT %1 FROM Sano)").arg(QLatin1String(k.column)).toLatin1().constData());
@@ -562,7 +568,7 @@ TEST_F(Check, ARateTableThatCannotBeReadStopsTheCheck) {
     EXPECT_FALSE(c.completo);
     ASSERT_EQ(prompt.messages().size(), 1u);
     EXPECT_EQ(prompt.messages()[0].title, QStringLiteral("VOR"));
-    EXPECT_EQ(prompt.messages()[0].text, QStringLiteral("Errore: D\r\nType mismatch\r\nOperazione: Assegnazione Tassi\r\n"));
+    EXPECT_EQ(prompt.messages()[0].text, QStringLiteral("Errore: D\r\nTipo non corrispondente\r\nOperazione: Assegnazione Tassi\r\n"));
 }
 
 // The quarters offered run over the booking dates within the accepted range only: a

@@ -333,19 +333,22 @@ TEST(QuarterlyTeg, DayTableWithoutMovementsOrCancelled) {
                                                    "Elaborazione Impossibile"));
 }
 
-// An error while the day table is built ends the run at the box of the movements'
-// elaboration, before any quarter is computed.
+// An error while the day table is built (a Euro amount read as Null, which the reader
+// of the file refuses first) ends the run at the box of the movements' elaboration,
+// before any quarter is computed.
 TEST(QuarterlyTeg, DayTableErrorStopsTheRun) {
     fixture::AccountFixture f;
     f.addMovement({.booked = fixture::d(2010, 1, 4), .euro = 1000});
-    const long long id = f.addMovement({.booked = fixture::d(2010, 2, 1), .euro = 10});
-    f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_VEImporto = NULL WHERE MvB_ID = ?"), {id});
+    f.addMovement({.booked = fixture::d(2010, 2, 1), .euro = 10});
     prompt::ScriptedPrompt p;
-    const auto mov = teg::TEG_EstraiMovimentiTipizzati(f.conto(), engine::noProgress(), p);
+    teg::MovimentiTEG mov = *teg::TEG_EstraiMovimentiTipizzati(f.conto(), engine::noProgress(), p);
+    for (teg::MovimentoTEG& m : mov.rows)
+        if (m.contabile == fixture::d(2010, 2, 1)) m.veNull = true;
+    ASSERT_TRUE(p.messages().empty());
     teg::ContestoTEGT c;
     c.dal = d(1, 1, 2010);
     c.al = d(30, 6, 2010);
-    const teg::RisultatoTEGT r = teg::TEGT_Elabora(c, *mov, engine::noProgress(), p);
+    const teg::RisultatoTEGT r = teg::TEGT_Elabora(c, mov, engine::noProgress(), p);
     EXPECT_EQ(r.stato, teg::RisultatoTEGT::Stato::Interrotto);
     ASSERT_EQ(p.messages().size(), 1u);
     EXPECT_EQ(p.messages()[0].icon, prompt::Icon::Critical);

@@ -169,7 +169,7 @@ TEST_F(QuarterlyWindow, AFailedExtractionComputesNoQuarter) {
     ASSERT_EQ(prompts.messages().size(), 1u);
     EXPECT_EQ(prompts.messages()[0].title, QStringLiteral("VOR"));
     EXPECT_EQ(prompts.messages()[0].text,
-              QStringLiteral("Errore: D\r\nType mismatch\r\nOperazione: Estrazione Movimenti\r\n"));
+              QStringLiteral("Errore: D\r\nTipo non corrispondente\r\nOperazione: Estrazione Movimenti\r\n"));
     EXPECT_EQ(f.risultato().movimenti, 0);
     ASSERT_EQ(f.risultato().trimestri.size(), 4u);
     for (const teg::TrimestreTEGT& q : f.risultato().trimestri) {
