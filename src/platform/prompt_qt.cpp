@@ -19,7 +19,12 @@ namespace {
 QString keepLinesWhole(const QString& text, const QFontMetrics& fm, int widest) {
     QStringList lines = text.split(QLatin1Char('\n'));
     for (QString& line : lines)
-        if (fm.horizontalAdvance(line) <= widest) line.replace(QLatin1Char(' '), QChar::Nbsp);
+        if (fm.horizontalAdvance(line) <= widest) {
+            line.replace(QLatin1Char(' '), QChar::Nbsp);
+            // A word joiner holds the line together after the signs it may break at.
+            for (const QLatin1Char sign : {QLatin1Char('-'), QLatin1Char('/')})
+                line.replace(sign, QString(sign) + QChar(0x2060));
+        }
     return lines.join(QLatin1Char('\n'));
 }
 

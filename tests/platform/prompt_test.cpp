@@ -95,7 +95,7 @@ TEST(HeadlessPrompt, TakesTheCancellingAnswer) {
 // The Qt box lays each line of its text out whole, however long, while it fits the
 // screen; a line wider than the screen still wraps rather than run off it.
 TEST(QtPromptBox, EachLineReadsWholeWithinTheScreen) {
-    const QString sentence = QStringLiteral("La finestra \"ZEL - Calcolo del Tasso Applicato al Mutuo\" è già aperta");
+    const QString sentence = QStringLiteral("La finestra \"ZEL - Modifica Manuale Piano di Ammortamento per Ricalcolo\" è già aperta");
     const QString text = QStringLiteral("Attenzione !!\r\n") + sentence + QStringLiteral("\r\nChiuderla prima di aprirla in un'altra modalità");
     const QString tooLong = QStringLiteral("parola ").repeated(60);
     const struct {
