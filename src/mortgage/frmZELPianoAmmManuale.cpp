@@ -291,9 +291,13 @@ bool frmZELPianoAmmManuale::Piano_Visualizza() {
         shell::GrigliaFormatta(*m_grid, bValuta);
         m_grid->setColumnVisible(11, Operazione == 0);
         m_frame->fitCaptions();
-        resize(std::max(width(), m_frame->neededWidth()), height());
-        modVORComune::Form_Centra(this, false);
-        WindowGeometry::keepInside(this);  // on a narrow screen the grid scrolls sideways
+        // The read after a save leaves the window where the user has it.
+        if (!m_placed) {
+            m_placed = true;
+            resize(std::max(width(), m_frame->neededWidth()), height());
+            modVORComune::Form_Centra(this, false);
+            WindowGeometry::keepInside(this);  // on a narrow screen the grid scrolls sideways
+        }
         m_area->moveFirst();
         m_grid->syncFromWorkArea();
         changed();

@@ -112,6 +112,7 @@ private:
     double m_capitaleRimborsato = 0;
     bool m_bModifica = false;
     bool m_bAttivato = false;
+    bool m_placed = false;  // fitted and centred at its first display only
     bool m_closing = false;
     struct BeforePending {
         bool modified = false, save = false;

@@ -175,6 +175,9 @@ void frmZELPianoAmmortamento::buildControls() {
     m_txtPagamenti->setPalette(palette());
     m_txtPagamenti->setText(QStringLiteral("0"));
     m_label1 = label(QStringLiteral("Ultimo Pagamento Normale"), m_txtPagamenti);
+    // On two lines, as the frequency's caption beside it: on one the header shown with
+    // the paid count ran past a 1024-pixel screen.
+    m_label1->setWordWrap(true);
 
     layout->addWidget(label(QStringLiteral("Capitale Finan."), m_txtCapitale), 0, 0);
     layout->addWidget(m_txtCapitale, 0, 1);

@@ -143,6 +143,36 @@ void DTPicker::picked() {
         emit Change();
 }
 
+bool DTPicker::typeOver(const QKeyEvent& key) {
+    // A whole date has no room for one more character: without this, a digit typed where
+    // a click left the cursor was dropped. As in a masked box, it takes the place of the
+    // digit there, stepping over the separators.
+    const QString form = m_monthOnly ? QStringLiteral("00/0000") : QStringLiteral("00/00/0000");
+    const QString text = m_edit->text();
+    if (m_edit->hasSelectedText() || m_edit->isReadOnly() || key.text().size() != 1 || text.size() != form.size() ||
+        key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    for (qsizetype i = 0; i < form.size(); ++i)
+        if (form[i].isDigit() != text[i].isDigit())
+            return false;
+    const QChar ch = key.text().front();
+    int at = m_edit->cursorPosition();
+    if (ch.isDigit()) {
+        while (at < text.size() && !form[at].isDigit()) ++at;
+        if (at < text.size()) {
+            m_edit->setSelection(at, 1);
+            m_edit->insert(QString(ch));
+            ++at;
+        }
+    } else if (at >= text.size() || ch != form[at]) {
+        return ch.isPrint();  // no room for it: dropped, as before
+    }
+    // Past a separator at once, as the next digit goes after it.
+    while (at < text.size() && !form[at].isDigit()) ++at;
+    m_edit->setCursorPosition(at);
+    return true;
+}
+
 bool DTPicker::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_popup && event->type() == QEvent::Hide) {
         emit CloseUp();
@@ -153,6 +183,8 @@ bool DTPicker::eventFilter(QObject* watched, QEvent* event) {
             dropDown();
             return true;
         }
+        if (typeOver(*key))
+            return true;
         if (m_enterMovesOn && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
             typed();  // the date shown is the date kept before anything moves

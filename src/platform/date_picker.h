@@ -16,6 +16,7 @@
 
 class QCalendarWidget;
 class QFrame;
+class QKeyEvent;
 class QLineEdit;
 class QToolButton;
 
@@ -65,6 +66,7 @@ protected:
 
 private:
     void typed();
+    bool typeOver(const QKeyEvent& key);  // true when the key was taken
     void picked();
     bool take(vb::Date date);  // true when the date changed
     void showDate(vb::Date date);

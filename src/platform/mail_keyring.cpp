@@ -33,8 +33,12 @@ public:
             // where no Secret Service runs.
             SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
             m_available = service != nullptr;
-            if (service)
+            if (service) {
+                // The shared session bus ends the whole process by default when it
+                // closes: the program, with whatever is being typed, would go with it.
+                g_dbus_connection_set_exit_on_close(g_dbus_proxy_get_connection(G_DBUS_PROXY(service)), FALSE);
                 g_object_unref(service);
+            }
             if (error)
                 g_error_free(error);
         });

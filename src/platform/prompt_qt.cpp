@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 
 #include <utility>
 #include <vector>
@@ -13,6 +14,20 @@ namespace prompt {
 
 namespace {
 
+// The box breaks a line only where the text does, so that a sentence reads whole: Qt's
+// box wraps any line past half the screen. A line too long for the screen still wraps.
+QString keepLinesWhole(const QString& text, const QFontMetrics& fm, int widest) {
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        if (fm.horizontalAdvance(line) <= widest) {
+            line.replace(QLatin1Char(' '), QChar::Nbsp);
+            // A word joiner holds the line together after the signs it may break at.
+            for (const QLatin1Char sign : {QLatin1Char('-'), QLatin1Char('/')})
+                line.replace(sign, QString(sign) + QChar(0x2060));
+        }
+    return lines.join(QLatin1Char('\n'));
+}
+
 // The Qt dialogs, parented to the active window so they stay on top of it.
 class QtPrompt : public Prompt {
 public:
@@ -20,7 +35,10 @@ public:
                    int defaultButton) override {
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(title);
-        box.setText(text);
+        const QScreen* screen = box.screen();
+        const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
+        // Room for the icon, the margins and the frame.
+        box.setText(keepLinesWhole(text, box.fontMetrics(), screenWidth - 160));
         box.setIcon(qtIcon(icon));
         const std::vector<std::pair<QMessageBox::StandardButton, Answer>> list = buttonList(buttons);
         QAbstractButton* focus = nullptr;

@@ -455,6 +455,7 @@ TEST_F(ScreenFit, EveryWindowOfTheMortgageSideFitsA1024By768Screen) {
                          in.Durata = 1;
                          in.DataAccensione = vb::Date::fromYmd(2005, 1, 1);
                          in.DataIScadenza = vb::Date::fromYmd(2005, 1, 31);
+                         in.Operazione = 1;  // as the parameters open it: the paid count, Salva and Stampa shown
                          return new frmZELPianoAmmortamento(in, m);
                      }});
     for (const Case& c : cases) check(c);

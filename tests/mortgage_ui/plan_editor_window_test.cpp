@@ -138,6 +138,19 @@ TEST_F(PlanEditorWindow, DeletedRowLeavesTheCountAndTheCapitalShortAndTheSaveAsk
     EXPECT_EQ(w->plan()->rowAt(0).status(), wa::StatusChanged);
 }
 
+TEST_F(PlanEditorWindow, ASaveLeavesTheWindowWhereTheUserHasIt) {
+    auto w = open(0);
+    w->setGeometry(QRect(QPoint(10, 30), QSize(600, w->height() - 40)));
+    QApplication::processEvents();
+    const QRect placed = w->geometry();
+    doubleClick(*w, 2);
+    env.scripted.queueAnswer(prompt::Yes);
+    env.scripted.queueAnswer(prompt::Yes);
+    ASSERT_TRUE(w->cmdSalva_Click());
+    QApplication::processEvents();
+    EXPECT_EQ(w->geometry(), placed);
+}
+
 TEST_F(PlanEditorWindow, ConstantQuotaMarksThePlanChangedAndClosingAsks) {
     auto w = open(1);
     EXPECT_TRUE(w->TDBGrid2()->isColumnHidden(11));  // no "P" in mode 1

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -490,5 +491,22 @@ TEST_F(PlanWindow, AmountCaptionsReadWhole) {
         ASSERT_GE(col, 0);
         EXPECT_EQ(g.column(col).caption, QString::fromUtf8(c.caption));
         EXPECT_GE(g.columnWidth(col), g.horizontalHeader()->sectionSizeHint(col));
+    }
+}
+
+// Opened by the parameters, with its paid count, Salva and Stampa, it fits the smallest
+// screen with the window manager's border, whatever the plan's width.
+TEST_F(PlanWindow, TheModifyModeFitsA1024PixelScreen) {
+    for (int k = 1; k <= 3; ++k) store(k, 100, 80, false);
+    for (const bool lire : {false, true}) {
+        SCOPED_TRACE(lire ? "Lire" : "Euro");
+        frmZELCreaDB::PlanInputs in = inputs(1);
+        in.bValuta = lire;
+        auto w = open(in);
+        ASSERT_TRUE(w->txtPagamenti()->isVisible());
+        const int screen = w->screen()->availableGeometry().width();
+        EXPECT_LE(w->minimumSizeHint().width() + 2, screen);
+        EXPECT_LE(w->frameGeometry().right(), screen);
+        EXPECT_GE(w->x(), 0);
     }
 }

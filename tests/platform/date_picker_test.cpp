@@ -48,6 +48,54 @@ TEST(DTPicker, TypedDatesAreReadWithTheProgramsRulesWithinTheLimits) {
     EXPECT_EQ(changes, 3);  // set in code: no Change
 }
 
+// Where a click at `position` of the shown text leaves the cursor: the point it needs.
+QPoint pointOf(QLineEdit& edit, int position) {
+    for (int x = 0; x < edit.width(); ++x)
+        if (edit.cursorPositionAt(QPoint(x, edit.height() / 2)) == position) return {x, edit.height() / 2};
+    ADD_FAILURE() << "no point of the box puts the cursor at " << position;
+    return {};
+}
+
+TEST(DTPicker, DigitsTypedWhereAClickLeftTheCursorGoOverTheWholeDate) {
+    const struct {
+        bool monthOnly;
+        int clickedAt;  // position in the text "01/02/2024" (or "02/2024")
+        const char* keys;
+        Date expected;
+    } cases[] = {
+        {false, 0, "15032025", d(2025, 3, 15)},  // every digit, the separators stepped over
+        {false, 3, "06", d(2024, 6, 1)},         // the month only
+        {false, 2, "/07", d(2024, 7, 1)},        // a separator typed on a separator steps over it
+        {false, 6, "2019", d(2019, 2, 1)},
+        {false, 5, "19", d(1924, 2, 1)},         // just before the year's separator: its first digits
+        {false, 10, "5", d(2024, 2, 1)},         // at the end: no room, dropped
+        {false, 1, "x5", d(2024, 2, 5)},         // a letter is dropped, the digit after it taken
+        {true, 0, "11", d(2024, 11, 1)},
+        {true, 3, "2023", d(2023, 2, 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.clickedAt << " " << c.keys << (c.monthOnly ? " (month)" : ""));
+        QWidget window;
+        auto* picker = new datepicker::DTPicker(&window);
+        picker->setMonthOnly(c.monthOnly);
+        picker->setValue(d(2024, 2, 1));
+        picker->resize(160, picker->sizeHint().height());
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        int changes = 0;
+        QObject::connect(picker, &datepicker::DTPicker::Change, picker, [&] { ++changes; });
+        QLineEdit* edit = picker->lineEdit();
+        QTest::mouseClick(edit, Qt::LeftButton, {}, pointOf(*edit, c.clickedAt));
+        ASSERT_EQ(edit->cursorPosition(), c.clickedAt);
+        ASSERT_FALSE(edit->hasSelectedText());
+        QTest::keyClicks(edit, QString::fromLatin1(c.keys));
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(picker->Value(), c.expected);
+        EXPECT_EQ(changes, c.expected != d(2024, 2, 1) ? 1 : 0);
+    }
+}
+
 TEST(DTPicker, TheCalendarDropsDownWithinTheLimitsAndPicks) {
     datepicker::DTPicker picker;
     picker.setMinDate(d(2021, 1, 1));

@@ -1,6 +1,13 @@
 #include "platform/prompt.h"
 #include "platform/prompt_double.h"
 
+#include "common/modal.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
 #include <gtest/gtest.h>
 
 using prompt::ScriptedPrompt;
@@ -83,4 +90,36 @@ TEST(HeadlessPrompt, TakesTheCancellingAnswer) {
     EXPECT_TRUE(prompt::current().chooseFolder("T", "/tmp").isEmpty());
     prompt::setDefault(qtDialogs);
     EXPECT_EQ(&prompt::current(), qtDialogs);
+}
+
+// The Qt box lays each line of its text out whole, however long, while it fits the
+// screen; a line wider than the screen still wraps rather than run off it.
+TEST(QtPromptBox, EachLineReadsWholeWithinTheScreen) {
+    const QString sentence = QStringLiteral("La finestra \"ZEL - Modifica Manuale Piano di Ammortamento per Ricalcolo\" è già aperta");
+    const QString text = QStringLiteral("Attenzione !!\r\n") + sentence + QStringLiteral("\r\nChiuderla prima di aprirla in un'altra modalità");
+    const QString tooLong = QStringLiteral("parola ").repeated(60);
+    const struct {
+        QString text;
+        bool fits;
+    } cases[] = {{text, true}, {tooLong, false}};
+    for (const auto& c : cases) {
+        bool seen = false;
+        fixture::onShown<QMessageBox>([&](QMessageBox& box) {
+            seen = true;
+            const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_TRUE(label);
+            const QFontMetrics fm = label->fontMetrics();
+            const int lines = int(c.text.count(u'\n')) + 1;
+            if (c.fits) {
+                EXPECT_EQ(label->height() / fm.lineSpacing(), lines) << label->width() << " wide";
+                EXPECT_GE(label->width(), fm.horizontalAdvance(sentence));
+            } else {
+                EXPECT_GT(label->height() / fm.lineSpacing(), lines);
+            }
+            EXPECT_LE(box.frameGeometry().width(), box.screen()->availableGeometry().width());
+            box.button(QMessageBox::Ok)->click();
+        });
+        prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("ZEL"), c.text);
+        EXPECT_TRUE(seen);
+    }
 }
