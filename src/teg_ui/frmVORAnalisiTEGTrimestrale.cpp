@@ -561,10 +561,13 @@ void frmVORAnalisiTEGTrimestrale::resizeEvent(QResizeEvent* event) {
 void frmVORAnalisiTEGTrimestrale::placeHelp() {
     const int y = Frame1->geometry().bottom() + 2;
     frmAccordatoHelp->move(std::max(0, width() - frmAccordatoHelp->width() - 10), y);
-    frmHelp->move(10, y);
+    // The law's help opens under the options that hold its button.
+    const int options = Check1->parentWidget()->mapTo(this, QPoint(0, 0)).x();
+    frmHelp->move(std::clamp(options, 0, std::max(0, width() - frmHelp->width())), y);
 }
 
 void frmVORAnalisiTEGTrimestrale::toggle(QWidget* frame) {
+    placeHelp();
     frame->raise();
     frame->setVisible(!frame->isVisible());
 }

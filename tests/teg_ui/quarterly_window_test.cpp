@@ -116,6 +116,8 @@ TEST_F(QuarterlyWindow, OptionsFromTheAnalysisWindowAtTheFirstShowing) {
     // The help frames toggle.
     f.cmdTEB->click();
     EXPECT_TRUE(f.frmHelp->isVisible());
+    // Under the options that hold its button.
+    EXPECT_EQ(f.frmHelp->x(), f.Check1->parentWidget()->mapTo(&f, QPoint(0, 0)).x());
     f.cmdTEB->click();
     EXPECT_FALSE(f.frmHelp->isVisible());
     EXPECT_TRUE(f.txt108_96->toPlainText().startsWith(QStringLiteral("La legge 108/96 in vigore dal 1/4/1996")));
