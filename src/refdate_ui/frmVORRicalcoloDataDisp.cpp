@@ -641,7 +641,8 @@ void frmVORRicalcoloDataDisp::cmdOK_Click() {
     try {
         in.conto = &conto();
         in.interno = support::Ambiente().internalConnection().get();
-        // A table that was empty is read again: the run is refused while it still is.
+        // A table that could not be read is read again: the run is refused while it still
+        // cannot be, since its figures would be wrong.
         if (!bLettureOk && !(bLettureOk = leggiTabelle())) return;
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Elaborazione Movimenti"));
