@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -175,7 +176,8 @@ void frmVORElaborazioniSet::build() {
             if (on) tipoChanged();
         });
     for (auto* picker : DTPicker1) {
-        picker->setEnterMovesOn(true);  // the rule follows the date checked on Enter
+        picker->setEnterMovesOn(true);
+        picker->lineEdit()->installEventFilter(this);  // Enter applies the rule, the date changed or not
         connect(picker, &datepicker::DTPicker::CloseUp, this, &frmVORElaborazioniSet::applicaRule);
         connect(picker, &datepicker::DTPicker::Change, this, &frmVORElaborazioniSet::applicaRule);
     }
@@ -223,7 +225,8 @@ void frmVORElaborazioniSet::Form_Load() {
 }
 
 // The type list at the first activation: ticks from EL_TIPO (thirty "0" written when
-// missing); the intermediate balances always offered as left out.
+// missing); the intermediate balances always offered as left out. Not at every
+// activation: the ticks the user made would be dropped on coming back to the dialog.
 void frmVORElaborazioniSet::Form_Activate() {
     try {
         const db::ConnectionPtr interno = support::Ambiente().internalConnection();
@@ -288,6 +291,17 @@ void frmVORElaborazioniSet::cmdReset_Click() {
     applicaRule();
 }
 
+bool frmVORElaborazioniSet::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+            (watched == DTPicker1[0]->lineEdit() || watched == DTPicker1[1]->lineEdit()))
+            // After the box has taken the typed date and consumed the key.
+            QMetaObject::invokeMethod(this, &frmVORElaborazioniSet::applicaRule, Qt::QueuedConnection);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void frmVORElaborazioniSet::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && m_extracting) return;
     QDialog::keyPressEvent(event);
@@ -326,7 +340,8 @@ void frmVORElaborazioniSet::cmdOK_Click() {
     imp.annoCivile = !chkAnnoStandard->isChecked();
     const QString tipi = m_tipi ? engine::TipoMovimenti_Selezione(*m_tipi) : QString(30, QLatin1Char('0'));
 
-    // The shared options change here only.
+    // The shared options change here only: set at the load or by a click, a cancelled
+    // dialog would change what the next run of the last extraction reads.
     s.sPeriodoDal = imp.dataInizio;
     s.sPeriodoAl = imp.dataFine;
     s.nTipoElaborazione = imp.tipoElaborazione;

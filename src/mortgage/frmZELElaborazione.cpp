@@ -145,7 +145,8 @@ public:
         m_bar->show();
         QCoreApplication::processEvents();
     }
-    void finished() override { m_bar->hide(); }
+    // The window hides the bar itself: an early stop leaves it as it stands.
+    void finished() override {}
 
 private:
     QProgressBar* m_bar;
@@ -486,8 +487,8 @@ bool frmZELElaborazione::Form_Activate() {
 
 void frmZELElaborazione::cmdOK_Click() { m_elaborato = Elaborazione_InteressiMore(); }
 
-void frmZELElaborazione::notDone() {
-    m_progress->hide();
+void frmZELElaborazione::notDone(bool keepBar) {
+    m_progress->setVisible(keepBar);
     m_grid->hide();
     m_cmdStampa->setEnabled(false);
     m_testata->setEnabled(true);
@@ -526,8 +527,8 @@ bool frmZELElaborazione::Elaborazione_InteressiMore() {
         m_result = runOn(*conn, s, bar);
     } catch (const vb::Error& e) {
         m_result = Result{};
-        notDone();
         prompt::showError(e, QStringLiteral("Elaborazione Scadenze e Pagamenti"), Zel);
+        notDone(false);
         return false;
     }
     // The plan's figures are shown as soon as the run has them: a mortgage without
@@ -535,8 +536,9 @@ bool frmZELElaborazione::Elaborazione_InteressiMore() {
     if (m_result.totals.instalments > 0)
         Totali_Visualizza();
     if (!m_result.completed()) {
-        notDone();
         prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, Zel, m_result.message());
+        // An empty plan or a mortgage without payments stops with the bar still shown.
+        notDone(m_result.outcome != mortgage::mora::Outcome::Failed);
         return false;
     }
     m_rows = std::make_shared<wa::WorkArea>(m_result.rows);

@@ -124,7 +124,7 @@ private:
     void Check2_Click();
     void Option2_Click();
     void cmdGrid_Click();
-    void notDone();
+    void notDone(bool keepBar);  // a run that did not complete; the bar shown or hidden
     void Form_Unload();
     int panelLeft(int col) const;
     void applyWidth(int col);

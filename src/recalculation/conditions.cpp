@@ -61,6 +61,7 @@ Lista<TabellaTassiPeriodo> RIC_LeggiTassi(db::Connection& conto, db::Connection&
         }
         if (l.rows.empty()) {
             notice(prompt, QStringLiteral("Nessuna Tabella Tassi Definita"));
+            l.vuota = true;
             return l;
         }
         l.ok = true;
@@ -80,6 +81,7 @@ Lista<engine::WithholdingRate> RIC_LeggiRitenute(db::Connection& interno, prompt
         while (q.next()) l.rows.push_back({storedDay(q.value(0)).serial(), q.getDouble(1)});
         if (l.rows.empty()) {
             notice(prompt, QStringLiteral("Nessuna Tabella Ritenute Fiscali Definita"));
+            l.vuota = true;
             return l;
         }
         l.ok = true;
@@ -107,6 +109,7 @@ Lista<FidoData> RIC_LeggiFidi(db::Connection& conto, prompt::Prompt& prompt, con
         }
         if (l.rows.empty()) {
             notice(prompt, QStringLiteral("Nessuna Tabella Fidi Definita"));
+            l.vuota = true;
             return l;
         }
         l.ok = true;

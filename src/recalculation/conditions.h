@@ -41,6 +41,7 @@ template <class Row>
 struct Lista {
     std::vector<Row> rows;
     bool ok = false;
+    bool vuota = false;  // the table had no rows (its notice was shown)
 };
 
 // The code of "no table" on a side of the schedule.

@@ -21,6 +21,7 @@ recalc::Lista<CmsData> RICD_LeggiCMS(db::Connection& conto, prompt::Prompt& prom
     if (l.rows.empty()) {
         prompt.message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
                        QStringLiteral("Attenzione !!\r\nNessuna Tabella cms Definita\r\nElaborazione Impossibile"));
+        l.vuota = true;
         return l;
     }
     l.ok = true;

@@ -7,6 +7,7 @@
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "elaboration/impostazioni.h"
+#include "elaboration/scalare.h"
 #include "engine/results.h"
 #include "recalculation/detail_popups_ui.h"
 #include "recalculation/frmVORRicalcolo.h"
@@ -329,18 +330,19 @@ void frmVORRicalcoloDataDisp::RICD_StampaCompleta(const QString& Titolo, const Q
     const bool lire = support::Ambiente().ValutaLire();
     QString tuttiGiorni = QStringLiteral(" ");
     // While the rows are copied the grid shows nothing and the quarter view cannot be
-    // switched; both come back as they were, on the error path too.
-    const bool check1 = !Check1->isHidden();
-    const auto ripristina = [this, check1] {
-        Check1->setVisible(check1);
+    // switched; afterwards the view is offered, on the error path too.
+    const auto ripristina = [this] {
+        Check1->show();
         if (Check1->isChecked()) Check1_Click();
     };
     try {
         db::Connection& c = conto();
-        // Before the first run the day table is not built: the print stops at its box, and
-        // the previous printout's rows stay.
-        if (!risultatoAperto())
+        // Before the first run the day table is not built: the print stops at its box, the
+        // report table emptied.
+        if (!risultatoAperto()) {
+            elaborazione::writeLines(c, 0, [](int, elaborazione::Riga&) {});
             throw vb::Error(91, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"));
+        }
         const wa::WorkArea tutte = m_risultati.rstGiorni->clone();  // every row, whatever the view shows
         if (tutte.recordCount() > 0) {
             grdDataGrid1->setWorkArea(nullptr);
@@ -511,6 +513,9 @@ bool frmVORRicalcoloDataDisp::leggiTabelle() {
     m_fidi = fidi.rows;
     const auto cms = refdate::RICD_LeggiCMS(conto(), p);
     m_cms = cms.rows;
+    // "&Elabora" waits for a table found empty; after a read error it stays on and the
+    // run reads the tables again.
+    bNessunaVuota = tipi.has_value() && !tassi.vuota && !ritenute.vuota && !fidi.vuota && !cms.vuota;
     return tipi.has_value() && tassi.ok && ritenute.ok && fidi.ok && cms.ok;
 }
 
@@ -548,8 +553,7 @@ void frmVORRicalcoloDataDisp::cmdImpostazioni_Click() {
         } else {
             RICD_FormatoGriglia();
         }
-        // A table found empty refuses each run until it has rows, not the button.
-        cmdOK->setEnabled(grdDataGrid1->isVisible() || ok);
+        cmdOK->setEnabled(grdDataGrid1->isVisible() || (ok && bNessunaVuota));
         if (risultatoAperto()) Check1->setVisible(m_risultati.rstGiorni->recordCount() > 0);
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Avvio Impostazioni"));
@@ -579,21 +583,24 @@ void frmVORRicalcoloDataDisp::scriviConBarra(int righe,
 }
 
 void frmVORRicalcoloDataDisp::RIC_StampaScalare(const QString& Titolo, const QString& Allegato) {
-    if (!risultatoAperto()) return;
     const bool lire = support::Ambiente().ValutaLire();
     QString maschera;
-    // The grid follows the rows written; the quarter view cannot be switched meanwhile.
-    const bool check1 = !Check1->isHidden();
+    // The grid follows the rows written; the quarter view cannot be switched meanwhile,
+    // and is offered afterwards, on the error path too.
     Check1->hide();
     try {
         db::Connection& c = conto();
+        if (!risultatoAperto()) {  // before the first run: the report table emptied, the box
+            elaborazione::writeLines(c, 0, [](int, elaborazione::Riga&) {});
+            throw vb::Error(91, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"));
+        }
         scriviConBarra(m_risultati.rstGiorni->recordCount(), [&](const std::function<void(int)>& scritta) {
             refdate::RICD_ScriviScalare(c, *m_risultati.rstGiorni, lire, m_risultati.saldoIntervallo, scritta);
         });
-        Check1->setVisible(check1);
+        Check1->show();
         maschera = modVORComune::Chiave_Leggi(c, QStringLiteral("BARICELA04"), modVORComune::KeyText).toString();
     } catch (const vb::Error& e) {
-        Check1->setVisible(check1);
+        Check1->show();
         prompt::showError(e, QStringLiteral("Salvataggio Dati per Stampa Scalare"));
         return;
     }
@@ -645,7 +652,8 @@ void frmVORRicalcoloDataDisp::cmdOK_Click() {
     try {
         in.conto = &conto();
         in.interno = support::Ambiente().internalConnection().get();
-        // A table that was empty is read again: the run is refused while it still is.
+        // A table that could not be read is read again: the run is refused while it still
+        // cannot be, since its figures would be wrong.
         if (!bLettureOk && !(bLettureOk = leggiTabelle())) return;
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Elaborazione Movimenti"));

@@ -47,6 +47,7 @@ public:
     bool bValutaLire = false;      // grids in Lire
     bool bInElaborazione = false;  // a run is in progress
     bool bLettureOk = false;       // the five tables were read with rows after the last applied settings
+    bool bNessunaVuota = false;    // none of them was found empty
 
     // The latest run's results; empty before the first.
     const refdate::RisultatoRD& risultati() const { return m_risultati; }

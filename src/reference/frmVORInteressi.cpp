@@ -477,9 +477,18 @@ void frmVORInteressi::Update() {
     QString writing;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun database di conto aperto"));
         const QString remembered = currentHeaderTipo() >= 0 ? m_headers->getText(Codice) : QString();
-        save(*conto, *m_headers, m_rowsTipo == 0 ? m_rowsOwner : -1, m_rows.get(), vb::Today(), writing);
+        if (m_nTipoElenco != 2) {
+            // Of a general list only what can be typed is written: an official table's
+            // description, which would otherwise be dropped after a "save".
+            const db::ConnectionPtr interno = support::Ambiente().internalConnection();
+            if (!interno) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Database interno non aperto"));
+            saveDescriptions(*interno, *m_headers, writing);
+        } else {
+            if (!conto)
+                throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun database di conto aperto"));
+            save(*conto, *m_headers, m_rowsTipo == 0 ? m_rowsOwner : -1, m_rows.get(), vb::Today(), writing);
+        }
         m_bTassiModificati = false;
         m_bAddNew = false;
         setModified(false);
@@ -521,7 +530,7 @@ bool frmVORInteressi::descrizioneVerifica() {
 bool frmVORInteressi::descrizioniPresenti() {
     for (int pos = 0; pos < m_headers->recordCount(); ++pos) {
         const wa::RowRef h = m_headers->rowAt(pos);
-        if (h.getInt(Tipo) != 0 || h.status() == wa::StatusDeleted || h.status() == wa::StatusRead) continue;
+        if (h.getInt(Tipo) == 1 || h.status() == wa::StatusDeleted || h.status() == wa::StatusRead) continue;
         if (!h.getText(Descrizione).trimmed().isEmpty()) continue;
         // Moving to another header reads its rows: the rates typed here are not dropped for it.
         if (pos == m_rowsOwner || !m_bTassiModificati) {
@@ -551,8 +560,15 @@ void frmVORInteressi::connectHeaderGrid() {
         if (!cancel && !descrizioneVerifica()) cancel = true;
     });
     connect(g, &grid::DataGrid::beforeColEdit, this, [this](int, bool& cancel) {
-        // General tables are listed for reference only.
-        cancel = currentHeaderTipo() != 0;
+        // The category tables are listed for reference only.
+        if (currentHeaderTipo() == 1) cancel = true;
+        if (cancel || currentHeaderTipo() < 0) return;
+        // Starting to edit a header counts as changing it.
+        setModified(true);
+        if (m_headers->status() == wa::StatusRead) {
+            m_headers->setStatusAt(m_headers->absolutePosition(), wa::StatusChanged);
+            m_headerGrid->viewport()->update();
+        }
     });
     connect(g, &grid::DataGrid::afterColUpdate, this, [this](int) {
         setModified(true);

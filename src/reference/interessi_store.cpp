@@ -339,4 +339,23 @@ void save(db::Connection& conto, const wa::WorkArea& headers, int rowsOwner, con
     writing.clear();
 }
 
+void saveDescriptions(db::Connection& interno, const wa::WorkArea& headers, QString& writing) {
+    writing.clear();
+    const QString update =
+        QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(n(H::name), n(H::Descrizione), n(H::TIN_ID));
+    db::Transaction tx(interno);
+    for (int pos = 0; pos < headers.recordCount(); ++pos) {
+        const wa::RowRef h = headers.rowAt(pos);
+        if (h.getInt(Tipo) != 2 || h.status() != wa::StatusChanged) continue;
+        writing = h.getText(Descrizione).trimmed();
+        if (blank(h.value(Descrizione))) {
+            writing = h.getText(Codice).trimmed();
+            throw vb::Error(vb::ErrorCode::InvalidArgument, QStringLiteral("Il campo 'Descrizione' non può essere vuoto"));
+        }
+        interno.exec(update, {h.getText(Descrizione), h.getInt(ID)});
+    }
+    tx.commit();
+    writing.clear();
+}
+
 }  // namespace interessi

@@ -2,8 +2,9 @@
 
 // The rate tables as the rate-table window holds them: a header list of one kind of
 // table and the dated rows of one table, each in a work area whose row status is the
-// only row state. General tables (kinds 1, 2: internal database) are read only; the
-// tables of the open account (kind 0) are written back by save() in one transaction.
+// only row state. General tables (kinds 1, 2: internal database) are read only but for
+// the descriptions of the official ones; the tables of the open account (kind 0) are
+// written back by save() in one transaction.
 //
 // Limits are held twice (Euro and Lire). Each limit pair remembers which side the user
 // typed last since the load; the save derives the other side from that one only, so a
@@ -97,5 +98,10 @@ void addHeader(wa::WorkArea& headers, const QString& codice);
 // retried; `writing` then holds the description of the header being written.
 void save(db::Connection& conto, const wa::WorkArea& headers, int rowsOwner, const wa::WorkArea* rows,
           vb::Date today, QString& writing);
+
+// Writes the descriptions of the official-rate headers (kind 2) marked changed into the
+// internal database, in one transaction; a blank one refuses the save. Their rows and
+// the other general tables stay as they are.
+void saveDescriptions(db::Connection& interno, const wa::WorkArea& headers, QString& writing);
 
 }  // namespace interessi

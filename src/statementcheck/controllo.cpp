@@ -271,11 +271,11 @@ void NumeriInteressi_Calcolo(const Impostazioni& s, Controllo& c) {
             intDL += vb::Round(d[D::XXX_VLInteresseD], 0);
         }
         r.veNumeriP = numC - numD;
-        r.vlNumeriP = numCL - numDL;
+        r.vlNumeriP = currency::EuroInLire(r.veNumeriP);
         d[D::XXX_VENumeriS] = vb::Round(d[D::XXX_VENumeriC], 2) - vb::Round(d[D::XXX_VENumeriD], 2);
-        // In Lire from the row's Lire numbers: the conversion of the Euro difference
-        // would differ from them by the lire of the cents rounded away.
-        d[D::XXX_VLNumeriS] = vb::Round(d[D::XXX_VLNumeriC], 0) - vb::Round(d[D::XXX_VLNumeriD], 0);
+        // Converted from the Euro figure, as every Lire value of the check: it may differ by
+        // a few lire from the row's own Lire numbers.
+        d[D::XXX_VLNumeriS] = currency::EuroInLire(d[D::XXX_VENumeriS]);
         ultimo = saldo;
         giorni += d.giorni;
     }
@@ -293,7 +293,7 @@ void NumeriInteressi_Calcolo(const Impostazioni& s, Controllo& c) {
     t.day[D::XXX_VEInteresseD] = intD;
     t.day[D::XXX_VLInteresseD] = intDL;
     t.day[D::XXX_VENumeriS] = t.veNumeriP = numC - numD;
-    t.day[D::XXX_VLNumeriS] = t.vlNumeriP = numCL - numDL;
+    t.day[D::XXX_VLNumeriS] = t.vlNumeriP = currency::EuroInLire(numC - numD);
     c.scalare.push_back(t);
     c.completo = true;
 }

@@ -64,8 +64,8 @@ const Colonna kColonne[] = {
     {"Trimestre", QT::XXX_Trimestre, Vista::Sempre, 1508, "Numero del Trimestre"},
     {"TEB", QT::XXX_PTEB, Vista::Nascosta, 1535},
     {"TEB Periodo", QT::XXX_PTEBP, Vista::Nascosta, 1455},
-    {"Scoperto Medio", QT::XXX_VLScopertoMedio, Vista::Lire, 2170},
-    {"Scoperto Medio", QT::XXX_VEScopertoMedio, Vista::Euro, 2170},
+    {"Scoperto Medio", QT::XXX_VLScopertoMedio, Vista::Nascosta, 2170},
+    {"Scoperto Medio", QT::XXX_VEScopertoMedio, Vista::Nascosta, 2170},
     {"TEG Trimestre", QT::XXX_PTEG, Vista::Tasso, 1773, "TEG del Trimestre"},
     {"TEG Progr.", QT::XXX_PTEGP, Vista::Tasso, 1773, "TEG Progressivo da Inizio Rapporto"},
     {"TEG Netto Progr.", QT::XXX_PTEGNETTOP, Vista::Tasso, 1773,
@@ -355,9 +355,11 @@ void frmVORAnalisiTEGTrimestrale::buildUi() {
     left->addLayout(top);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(ProgressBar1, 1);
-    // The count of the movements the last run took has no label of its own: kept, not shown.
+    bottom->addStretch(0);  // holds the count at the right while the bar is hidden
+    // The movements the last run took, under the period's count.
     txtRecords[2] = countBox(Frame1);
-    txtRecords[2]->hide();
+    txtRecords[2]->setFixedWidth(toPixels(945));
+    bottom->addWidget(txtRecords[2]);
     left->addLayout(bottom);
     band->addLayout(left);
 
@@ -559,10 +561,13 @@ void frmVORAnalisiTEGTrimestrale::resizeEvent(QResizeEvent* event) {
 void frmVORAnalisiTEGTrimestrale::placeHelp() {
     const int y = Frame1->geometry().bottom() + 2;
     frmAccordatoHelp->move(std::max(0, width() - frmAccordatoHelp->width() - 10), y);
-    frmHelp->move(10, y);
+    // The law's help opens under the options that hold its button.
+    const int options = Check1->parentWidget()->mapTo(this, QPoint(0, 0)).x();
+    frmHelp->move(std::clamp(options, 0, std::max(0, width() - frmHelp->width())), y);
 }
 
 void frmVORAnalisiTEGTrimestrale::toggle(QWidget* frame) {
+    placeHelp();
     frame->raise();
     frame->setVisible(!frame->isVisible());
 }

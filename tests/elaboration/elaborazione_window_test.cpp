@@ -24,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressBar>
@@ -384,6 +385,37 @@ TEST_F(ElaborazioneWindow, FineAndEscapeCloseTheWindowWithItsFrame) {
         EXPECT_FALSE(modVORMain::shared().bElaborazione);
         EXPECT_TRUE(main->button(QStringLiteral("COMPUTE"))->isEnabled());
     }
+}
+
+// Enter in a date of the settings applies the "Applica" rule whether or not the date
+// changed: a button left off by a failed load comes on, one left on for dates out of
+// order goes off.
+TEST_F(ElaborazioneWindow, EnterInASettingsDateAppliesTheRuleUnchangedDateToo) {
+    engine::EngineResults results;
+    frmVORElaborazioniSet dlg(results);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    const struct {
+        vb::Date start, end;
+        int picker;  // the date Enter is pressed in
+        bool before, after;
+    } cases[] = {
+        {d(2010, 1, 1), d(2010, 3, 31), 0, false, true},
+        {d(2010, 3, 31), d(2010, 3, 31), 1, false, true},
+        {d(2010, 4, 1), d(2010, 3, 31), 1, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start.toString().toStdString());
+        dlg.DTPicker1[0]->setValue(c.start);
+        dlg.DTPicker1[1]->setValue(c.end);
+        dlg.cmdOK->setEnabled(c.before);
+        QLineEdit* box = dlg.DTPicker1[size_t(c.picker)]->lineEdit();
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(dlg.cmdOK->isEnabled(), c.after, 2000);
+        EXPECT_EQ(dlg.DTPicker1[size_t(c.picker)]->Value(), c.picker == 0 ? c.start : c.end);
+    }
+    dlg.cmdEsci->click();
 }
 
 }  // namespace

@@ -219,14 +219,16 @@ TEST_F(ElaborationWindow, EveryRowOnlyWhenAskedAndTheFilterFollowsTheEndDate) {
 TEST_F(ElaborationWindow, EveryEarlyStopEndsNotDone) {
     auto w = open();
     ASSERT_TRUE(run(*w, d(2005, 4, 30)));
+    // An early stop leaves the progress bar shown; an error hides it.
     const struct {
         const char* name;
         const char* statement;
         const char* text;
+        bool bar;
     } cases[] = {
-        {"no payment", "DELETE FROM ZEL_Pagamenti", "Nessun Pagamento Registrato"},
-        {"empty plan", "DELETE FROM ZEL_Rate", "Piano di Ammortamento Vuoto"},
-        {"no rate table", "DROP TABLE ZEL_InteressiR", "Lettura Tabella Spese di Mora"},
+        {"no payment", "DELETE FROM ZEL_Pagamenti", "Nessun Pagamento Registrato", true},
+        {"empty plan", "DELETE FROM ZEL_Rate", "Piano di Ammortamento Vuoto", true},
+        {"no rate table", "DROP TABLE ZEL_InteressiR", "Lettura Tabella Spese di Mora", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,7 +236,7 @@ TEST_F(ElaborationWindow, EveryEarlyStopEndsNotDone) {
         EXPECT_FALSE(run(*w, d(2005, 4, 30)));
         EXPECT_TRUE(lastText().contains(QLatin1String(c.text))) << lastText().toStdString();
         EXPECT_FALSE(w->cmdStampa()->isEnabled());
-        EXPECT_FALSE(w->ProgressBar1()->isVisible());
+        EXPECT_EQ(w->ProgressBar1()->isVisible(), c.bar);
         EXPECT_FALSE(w->grdDataGrid1()->isVisible());
         EXPECT_TRUE(w->frmTestata()->isEnabled());
     }

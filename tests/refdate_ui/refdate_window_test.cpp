@@ -432,6 +432,7 @@ struct EmptyTable {
     const char* sql;
     bool interno;
     const char* notice;
+    bool unreadable = false;  // an error box, not the empty table's notice
 };
 
 TEST_F(RefdateWindow, PopupsUnderARowWalkInDateOrderWhateverTheView) {
@@ -529,13 +530,13 @@ TEST_F(RefdateWindow, PrintsTheCompleteListOfTheRunPrinted) {
     golden();
     support::Ambiente().setValutaLire(false);
     ASSERT_NO_FATAL_FAILURE(open());
-    // Before any run: the list's box, and the previous printout's rows stay.
+    // Before any run: the list's box, the report table emptied.
     f.conto().exec(QStringLiteral("INSERT INTO VOR_Elaborazione (VOE_Giorni) VALUES (7)"));
     w->Stampa();
     EXPECT_TRUE(said("Operazione: Salvataggio Dati Rielaborazione per Stampa Riepilogo Completo"));
     prompt.clear();
     auto count = [&] { return f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Elaborazione")).toLongLong(); };
-    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(count(), 0);
 
     QTest::mouseClick(w->cmdOK, Qt::LeftButton);
     ASSERT_TRUE(w->risultati().completed());
@@ -826,29 +827,45 @@ TEST_F(RefdateWindow, AFailedRunLeavesNothingToPrint) {
     EXPECT_TRUE(said("Attenzione: Eseguire il Ricalcolo prima di avviare la Stampa"));
     w->RIC_StampaScalare(QStringLiteral("Riassunto Scalare con Dettaglio Interessi"), QString());
     EXPECT_EQ(fixture::nextPreview(0), nullptr);
-    EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT VOE_Giorni FROM VOR_Elaborazione")), QStringList{"7"});
+    EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Elaborazione")).toLongLong(), 0);
+    EXPECT_TRUE(w->Check1->isVisible());
+    EXPECT_EQ(w->Check1->text(), QStringLiteral("Visualizza solo i trimestri "));
     shell::setLaunchPause(std::nullopt);
     close();
 }
 
-// A print before the first run finds no day table: the complete list's own box, no report,
-// and the previous printout's rows stay.
-TEST_F(RefdateWindow, APrintBeforeTheFirstRunSaysSoInTheListsBox) {
+// A print before the first run finds no day table: the report table emptied, the print's
+// own box, no report, and the quarter view offered.
+TEST_F(RefdateWindow, APrintBeforeTheFirstRunSaysSoInItsBox) {
     shell::setLaunchPause(0);
     golden();
     ASSERT_NO_FATAL_FAILURE(open());
-    f.conto().exec(QStringLiteral("DELETE FROM VOR_Elaborazione"));
-    f.conto().exec(QStringLiteral("INSERT INTO VOR_Elaborazione (VOE_Giorni) VALUES (7)"));
-    prompt.clear();
-    w->Stampa();
-    ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Critical);
-    EXPECT_EQ(prompt.messages()[0].title, QStringLiteral("VOR"));
-    EXPECT_EQ(prompt.messages()[0].text,
-              QStringLiteral("Errore: 5B\r\nVariabile oggetto o variabile del blocco With non impostata\r\n"
-                             "Operazione: Salvataggio Dati Rielaborazione per Stampa Riepilogo Completo\r\n"));
-    EXPECT_EQ(fixture::nextPreview(0), nullptr);
-    EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT VOE_Giorni FROM VOR_Elaborazione")), QStringList{"7"});
+    const struct {
+        const char* operation;
+        std::function<void()> print;
+    } cases[] = {
+        {"Salvataggio Dati Rielaborazione per Stampa Riepilogo Completo", [this] { w->Stampa(); }},
+        {"Salvataggio Dati per Stampa Scalare",
+         [this] { w->RIC_StampaScalare(QStringLiteral("Riassunto Scalare con Dettaglio Interessi"), QString()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.operation);
+        f.conto().exec(QStringLiteral("INSERT INTO VOR_Elaborazione (VOE_Giorni) VALUES (7)"));
+        w->Check1->hide();
+        prompt.clear();
+        c.print();
+        ASSERT_EQ(prompt.messages().size(), 1u);
+        EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Critical);
+        EXPECT_EQ(prompt.messages()[0].title, QStringLiteral("VOR"));
+        EXPECT_EQ(prompt.messages()[0].text,
+                  QStringLiteral("Errore: 5B\r\nVariabile oggetto o variabile del blocco With non impostata\r\n"
+                                 "Operazione: ") +
+                      QString::fromUtf8(c.operation) + QStringLiteral("\r\n"));
+        EXPECT_EQ(fixture::nextPreview(0), nullptr);
+        EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Elaborazione")).toLongLong(), 0);
+        EXPECT_TRUE(w->Check1->isVisible());
+        EXPECT_EQ(w->Check1->text(), QStringLiteral("Visualizza solo i trimestri "));
+    }
     shell::setLaunchPause(std::nullopt);
     close();
 }
@@ -935,7 +952,9 @@ protected:
     void SetUp() override { build(); }
 };
 
-TEST_P(RefdateEmptyTable, RefusesEachRunAndKeepsElaboraEnabled) {
+// A table found empty leaves "&Elabora" off until the settings are applied with it
+// filled; one that cannot be read leaves it on, and each run reads it again and is refused.
+TEST_P(RefdateEmptyTable, AnEmptyTableTurnsElaboraOffAnUnreadableOneRefusesTheRun) {
     golden();
     const EmptyTable& c = GetParam();
     (c.interno ? f.interno() : f.conto()).exec(QString::fromLatin1(c.sql));
@@ -947,24 +966,30 @@ TEST_P(RefdateEmptyTable, RefusesEachRunAndKeepsElaboraEnabled) {
     ASSERT_NO_FATAL_FAILURE(open());
     const int atOpening = notices();  // the schedule and the withholding are read twice there
     EXPECT_GE(atOpening, 1) << (prompt.messages().empty() ? std::string() : prompt.messages()[0].text.toStdString());
-    EXPECT_TRUE(w->cmdOK->isEnabled());
-    // The run reads the table again and is refused while it is still empty.
-    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
-    EXPECT_EQ(notices(), atOpening + 1);
-    EXPECT_FALSE(w->risultati().completed());
-    EXPECT_TRUE(w->cmdOK->isEnabled());
-    EXPECT_TRUE(w->frmTestata->isEnabled());
+    EXPECT_EQ(w->cmdOK->isEnabled(), c.unreadable);
+    if (c.unreadable) {
+        QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+        EXPECT_EQ(notices(), atOpening + 1);
+        EXPECT_FALSE(w->risultati().completed());
+        EXPECT_TRUE(w->cmdOK->isEnabled());
+        EXPECT_TRUE(w->frmTestata->isEnabled());
+    }
     close();
 }
 
-TEST_F(RefdateWindow, ATableFilledAfterTheRefusalRunsWithoutTheSettings) {
+// The settings applied again once the table has rows turn "&Elabora" on, and the run goes.
+TEST_F(RefdateWindow, ATableFilledAfterTheNoticeRunsOnceTheSettingsAreApplied) {
     golden();
     f.conto().exec(QStringLiteral("DELETE FROM VOR_CMS"));
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_TRUE(said(QStringLiteral("Nessuna Tabella cms Definita")));
+    ASSERT_FALSE(w->cmdOK->isEnabled());
     namespace C = schema::VOR_CMS;
     f.insert(f.conto(), C::name, {{C::CMS_DataRuriridomento, d(2000, 1, 1)}, {C::CMS_PCMS1, 0.5}});
     prompt.clear();
+    w->apriImpostazioni = [] { return true; };
+    QTest::mouseClick(w->cmdImpostazioni, Qt::LeftButton);
+    ASSERT_TRUE(w->cmdOK->isEnabled());
     QTest::mouseClick(w->cmdOK, Qt::LeftButton);
     EXPECT_TRUE(w->risultati().completed());
     EXPECT_TRUE(prompt.messages().empty());
@@ -978,7 +1003,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EmptyTable{"DELETE FROM VOR_FIDI", false, "Nessuna Tabella Fidi Definita"},
                       EmptyTable{"DELETE FROM VOR_Ricalcolo", false, "Nessuna Tabella Tassi Definita"},
                       EmptyTable{"DELETE FROM VOR_Ritenute", true, "Nessuna Tabella Ritenute Fiscali Definita"},
-                      EmptyTable{"DROP TABLE VOR_CMS", false, "Lettura Tabella CMS"}));
+                      EmptyTable{"DROP TABLE VOR_CMS", false, "Lettura Tabella CMS", true}));
 
 class RefdateDialog : public RefdateWindow {
 protected:

@@ -162,21 +162,69 @@ TEST_F(InteressiWindow, NewTableTypedInLireSavedInEuroModeReadsBackAsTyped) {
     EXPECT_GT(w->TDBGrid1()->width(), shown);
 }
 
-TEST_F(InteressiWindow, GeneralTablesAreReadOnlyAndChangesPendingSurviveActivation) {
+// Starting to edit a header counts as changing it: an official table's description and a
+// stored account table's are taken, their header marked changed at once, and the typed
+// official description is stored by the save; a category table is never edited, and the
+// rates of a general table stay read only.
+TEST_F(InteressiWindow, EditingAHeaderMarksItChangedAndOnlyTheCategoryTablesRefuseIt) {
+    const int category = f.addRateTable(fixture::Internal, "TASSO_19", {{fixture::d(2024, 1, 1), 6.0}});
+    f.interno().exec(QStringLiteral("UPDATE VOR_InteressiT SET TIN_Tipo = 1 WHERE TIN_ID = ?"), {category});
+    f.addRateTable(fixture::Account, "0001", {{fixture::d(2023, 3, 1), 7.5}});
+    grid::DataGrid* headers = nullptr;
+    grid::DataGrid* g = nullptr;
+    const auto tip = [&headers] {
+        QString text;
+        emit headers->cellTip(0, 2, text);
+        return text;
+    };
+    const struct {
+        int list;  // the Option1 button
+        bool edits;
+    } cases[] = {{1, false}, {0, true}, {2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        open();
+        headers = w->TDBGrid2();
+        g = w->TDBGrid1();
+        w->Option1(c.list)->click();
+        ASSERT_EQ(w->WorkAreaTestateTassi()->recordCount(), 1);
+        ASSERT_FALSE(w->bTestateModificate());
+        headers->setFocus();
+        headers->setCurrentColumn(1);
+        headers->editCurrentCell();
+        EXPECT_EQ(headers->isEditing(), c.edits);
+        EXPECT_EQ(w->bTestateModificate(), c.edits);
+        EXPECT_EQ(w->WorkAreaTestateTassi()->status(), c.edits ? wa::StatusChanged : wa::StatusRead);
+        EXPECT_EQ(tip(), c.edits ? "Tabella Tassi Modificata" : "Tabella Tassi OK");
+        if (headers->isEditing()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        if (c.list != 2) {
+            g->setCurrentRow(0);
+            g->setCurrentColumn(4);
+            g->editCurrentCell();
+            EXPECT_FALSE(g->isEditing());
+        }
+    }
+
+    // An official table's description typed and saved reaches the internal database.
     open();
-    grid::DataGrid* headers = w->TDBGrid2();
-    grid::DataGrid* g = w->TDBGrid1();
+    headers = w->TDBGrid2();
+    w->Option1(0)->click();
+    headers->setFocus();
     headers->setCurrentColumn(1);
     headers->editCurrentCell();
-    EXPECT_FALSE(headers->isEditing());
-    g->setCurrentRow(0);
-    g->setCurrentColumn(4);
-    g->editCurrentCell();
-    EXPECT_FALSE(g->isEditing());
+    ASSERT_TRUE(headers->isEditing());
+    headers->setCurrentCellText(QStringLiteral("Ufficiale"));
+    w->Update();
+    EXPECT_TRUE(prompts.messages().empty()) << prompts.messages().front().text.toStdString();
     EXPECT_FALSE(w->bTestateModificate());
-    EXPECT_EQ(w->WorkAreaTestateTassi()->status(), wa::StatusRead);
+    EXPECT_EQ(f.interno().scalar("SELECT Descrizione FROM VOR_InteressiT WHERE TIN_ID = ?", {general}).toString(),
+              "Ufficiale");
+    EXPECT_EQ(w->WorkAreaTestateTassi()->getText(Descrizione), "Ufficiale");
+}
 
-    // A new account table not yet saved is still listed after the window is activated again.
+// A new account table not yet saved is still listed after the window is activated again.
+TEST_F(InteressiWindow, ANewTableNotYetSavedSurvivesActivation) {
+    open();
     prompts.queueAnswer(prompt::No);
     w->Option1(2)->click();
     enter({"Nuova"});

@@ -411,31 +411,30 @@ TEST_F(Numbers, WorkedExample) {
     EXPECT_EQ(t[D::XXX_PInteresseD], 0);
 }
 
-// Read in Lire a row adds up: its balance of numbers is its Lire numbers, rounded to the
-// lira, one side less the other, and the progressive numbers and the totals follow from
-// the same Lire figures. (The Euro difference converted would give -1,309,790 beside
-// debit numbers of 1,309,794: the lire of the cents rounded away.)
-TEST_F(Numbers, ARowReadInLireAddsUp) {
+// The Lire balance of numbers and the Lire progressive numbers convert the Euro figures, on
+// every row and in the totals, while the totals' Lire sums add the rows' Lire numbers rounded
+// to the lira: the two kinds part by the lire of the cents rounded away.
+TEST_F(Numbers, LireBalancesConvertTheEuroOnes) {
     band(row(d(2005, 1, 10), -67645.215, 1), u'D', 1, 10, 0);  // Euro numbers 676.45215
     band(row(d(2005, 1, 11), 1000.004, 1), u'C', 1, 2, 0);     // Euro numbers 10.00004
     controlloec::NumeriInteressi_Calcolo(s, c);
     ASSERT_EQ(c.scalare.size(), 3u);
     const engine::DayRow& a = c.scalare[0].day;
     const engine::DayRow& b = c.scalare[1].day;
-    EXPECT_DOUBLE_EQ(vb::Round(a[D::XXX_VLNumeriD], 0), 1309794);
-    EXPECT_DOUBLE_EQ(a[D::XXX_VLNumeriS], -1309794);
-    EXPECT_DOUBLE_EQ(c.scalare[0].vlNumeriP, -1309794);
-    EXPECT_DOUBLE_EQ(vb::Round(b[D::XXX_VLNumeriC], 0), 19363);
-    EXPECT_DOUBLE_EQ(b[D::XXX_VLNumeriS], 19363);
-    EXPECT_DOUBLE_EQ(c.scalare[1].vlNumeriP, -1309794 + 19363);
     const engine::DayRow& t = totals();
+    const double lire = currency::LireEuro;
+    EXPECT_DOUBLE_EQ(a[D::XXX_VENumeriS], -676.45);
+    EXPECT_DOUBLE_EQ(a[D::XXX_VLNumeriS], -676.45 * lire);
+    EXPECT_DOUBLE_EQ(c.scalare[0].vlNumeriP, -676.45 * lire);
+    EXPECT_DOUBLE_EQ(b[D::XXX_VLNumeriS], 10.0 * lire);
+    EXPECT_DOUBLE_EQ(c.scalare[1].vlNumeriP, (10.0 - 676.45) * lire);
+    EXPECT_DOUBLE_EQ(t[D::XXX_VLNumeriS], (10.0 - 676.45) * lire);
+    EXPECT_DOUBLE_EQ(c.scalare.back().vlNumeriP, (10.0 - 676.45) * lire);
+    EXPECT_DOUBLE_EQ(t[D::XXX_VENumeriS], 10.0 - 676.45);
+    // The sums of the rows' Lire: 1,309,794 debit numbers beside a balance of -1,309,790.8.
     EXPECT_DOUBLE_EQ(t[D::XXX_VLNumeriD], 1309794);
     EXPECT_DOUBLE_EQ(t[D::XXX_VLNumeriC], 19363);
-    EXPECT_DOUBLE_EQ(t[D::XXX_VLNumeriS], -1309794 + 19363);
-    EXPECT_DOUBLE_EQ(c.scalare.back().vlNumeriP, -1309794 + 19363);
-    // Euro as before.
-    EXPECT_DOUBLE_EQ(a[D::XXX_VENumeriS], -676.45);
-    EXPECT_DOUBLE_EQ(t[D::XXX_VENumeriS], 10.0 - 676.45);
+    EXPECT_GT(std::abs(t[D::XXX_VLNumeriS] - (19363 - 1309794)), 1);
 }
 
 TEST_F(Numbers, BandEdges) {

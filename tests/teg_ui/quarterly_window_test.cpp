@@ -116,6 +116,8 @@ TEST_F(QuarterlyWindow, OptionsFromTheAnalysisWindowAtTheFirstShowing) {
     // The help frames toggle.
     f.cmdTEB->click();
     EXPECT_TRUE(f.frmHelp->isVisible());
+    // Under the options that hold its button.
+    EXPECT_EQ(f.frmHelp->x(), f.Check1->parentWidget()->mapTo(&f, QPoint(0, 0)).x());
     f.cmdTEB->click();
     EXPECT_FALSE(f.frmHelp->isVisible());
     EXPECT_TRUE(f.txt108_96->toPlainText().startsWith(QStringLiteral("La legge 108/96 in vigore dal 1/4/1996")));
@@ -133,29 +135,32 @@ TEST_F(QuarterlyWindow, RunShowsOneRowPerQuarter) {
     EXPECT_TRUE(f.grdDataGrid1->isVisible());
     EXPECT_EQ(f.txtRecords[1]->text(), QStringLiteral("4"));
     EXPECT_EQ(f.txtRecords[2]->text(), QStringLiteral("7"));
-    EXPECT_FALSE(f.txtRecords[2]->isVisible()) << "no label names it";
+    EXPECT_TRUE(f.txtRecords[2]->isVisible());
     EXPECT_TRUE(f.lblTempo->text().startsWith(QStringLiteral("Calcolo eseguito in ")));
     EXPECT_TRUE(f.cmdTEGTStampa->isEnabled());
     EXPECT_TRUE(f.cmdTEGTCalcola->isEnabled());
     EXPECT_FALSE(f.cmdTEGTGrafici->isEnabled());  // no chart window provided
-    // Columns: 0 quarter, 4 average overdraft (Euro), 5 TEG, 8 threshold, 9 verdict.
+    // Columns: 0 quarter, 5 TEG, 8 threshold, 9 verdict.
     EXPECT_EQ(cell(0, 0), QStringLiteral("1/2011"));
     EXPECT_EQ(cell(0, 8), QStringLiteral("mancante"));
     EXPECT_EQ(cell(1, 8), QStringLiteral("13,635"));
     EXPECT_EQ(cell(1, 5), QStringLiteral("1,920"));
-    EXPECT_EQ(cell(2, 4), QStringLiteral("16.964,13"));
+    EXPECT_NEAR(f.risultato().trimestri[2].scopertoMedio.ve, 16964.13, 0.005);
     EXPECT_EQ(cell(3, 8), QStringLiteral("mancante"));
     EXPECT_EQ(f.grdDataGrid1->value(9), vb::Variant(teg::kSogliaNonDeterminata));
     f.grdDataGrid1->setCurrentRow(2);
     EXPECT_EQ(f.grdDataGrid1->value(9), vb::Variant(teg::kSopraSoglia));
-    // Euro shown: the Lire twins hidden; the switch shows them in place.
-    EXPECT_FALSE(f.grdDataGrid1->column(3).visible);
-    EXPECT_TRUE(f.grdDataGrid1->column(4).visible);
-    EXPECT_FALSE(f.grdDataGrid1->column(1).visible);
-    f.Option1[0]->click();
+    // Euro shown: the Lire twins hidden; the switch shows them in place. The average
+    // overdraft (3, 4), the rates 1 and 2 and the balance stay hidden in either currency.
+    EXPECT_FALSE(f.grdDataGrid1->column(48).visible);
+    EXPECT_TRUE(f.grdDataGrid1->column(49).visible);
+    for (bool lire : {false, true}) {
+        if (lire) f.Option1[0]->click();
+        SCOPED_TRACE(lire ? "Lira" : "Euro");
+        for (int c : {1, 2, 3, 4, 47}) EXPECT_FALSE(f.grdDataGrid1->column(c).visible) << c;
+    }
     EXPECT_TRUE(f.grdDataGrid1->column(48).visible);
     EXPECT_FALSE(f.grdDataGrid1->column(49).visible);
-    EXPECT_FALSE(f.grdDataGrid1->column(47).visible);  // the balance stays hidden
     EXPECT_EQ(f.grdDataGrid1->column(5).mask, QStringLiteral("##0.000"));
 }
 
@@ -519,7 +524,7 @@ TEST_F(QuarterlyWindow, CancelRequestedMidRunAndClosingRefused) {
                 << "row " << row;
         }
         EXPECT_EQ(cell(1, 5), c.computed >= 2 ? QStringLiteral("1,920") : QStringLiteral("0,000"));
-        EXPECT_EQ(cell(2, 4), c.computed >= 3 ? QStringLiteral("16.964,13") : QStringLiteral("0,00"));
+        EXPECT_NEAR(f.risultato().trimestri[2].scopertoMedio.ve, c.computed >= 3 ? 16964.13 : 0, 0.005);
         EXPECT_TRUE(f.close()) << "closes once the run is over";
     }
 }
