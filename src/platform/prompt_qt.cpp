@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -14,18 +16,18 @@ namespace prompt {
 
 namespace {
 
-// The box breaks a line only where the text does, so that a sentence reads whole: Qt's
-// box wraps any line past half the screen. A line too long for the screen still wraps.
-QString keepLinesWhole(const QString& text, const QFontMetrics& fm, int widest) {
-    QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString& line : lines)
-        if (fm.horizontalAdvance(line) <= widest) {
-            line.replace(QLatin1Char(' '), QChar::Nbsp);
-            // A word joiner holds the line together after the signs it may break at.
-            for (const QLatin1Char sign : {QLatin1Char('-'), QLatin1Char('/')})
-                line.replace(sign, QString(sign) + QChar(0x2060));
-        }
-    return lines.join(QLatin1Char('\n'));
+// Qt's box wraps any line past half the screen, so a sentence can break in its middle. The
+// label is given the width of its widest line, up to what the screen holds, so that each
+// line reads whole; a line too long for the screen still wraps. The text itself stays as
+// given, so what the box says (and what a screen reader reads) is the program's own.
+void keepLinesWhole(QMessageBox& box, const QString& text, int widest) {
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label) return;
+    const QFontMetrics fm = label->fontMetrics();
+    int width = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        width = std::max(width, fm.horizontalAdvance(line.trimmed()));
+    label->setMinimumWidth(std::min(width, widest));
 }
 
 // The Qt dialogs, parented to the active window so they stay on top of it.
@@ -38,7 +40,8 @@ public:
         const QScreen* screen = box.screen();
         const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
         // Room for the icon, the margins and the frame.
-        box.setText(keepLinesWhole(text, box.fontMetrics(), screenWidth - 160));
+        box.setText(text);
+        keepLinesWhole(box, text, screenWidth - 160);
         box.setIcon(qtIcon(icon));
         const std::vector<std::pair<QMessageBox::StandardButton, Answer>> list = buttonList(buttons);
         QAbstractButton* focus = nullptr;

@@ -93,7 +93,8 @@ TEST(HeadlessPrompt, TakesTheCancellingAnswer) {
 }
 
 // The Qt box lays each line of its text out whole, however long, while it fits the
-// screen; a line wider than the screen still wraps rather than run off it.
+// screen; a line wider than the screen still wraps rather than run off it. The text
+// itself is left as given.
 TEST(QtPromptBox, EachLineReadsWholeWithinTheScreen) {
     const QString sentence = QStringLiteral("La finestra \"ZEL - Modifica Manuale Piano di Ammortamento per Ricalcolo\" è già aperta");
     const QString text = QStringLiteral("Attenzione !!\r\n") + sentence + QStringLiteral("\r\nChiuderla prima di aprirla in un'altra modalità");
@@ -106,6 +107,7 @@ TEST(QtPromptBox, EachLineReadsWholeWithinTheScreen) {
         bool seen = false;
         fixture::onShown<QMessageBox>([&](QMessageBox& box) {
             seen = true;
+            EXPECT_EQ(box.text(), c.text);  // the program's own words, as given
             const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
             ASSERT_TRUE(label);
             const QFontMetrics fm = label->fontMetrics();
