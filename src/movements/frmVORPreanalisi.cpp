@@ -191,7 +191,8 @@ frmVORPreanalisi::frmVORPreanalisi(QWidget* parent) : WorkingForm(kDesign, paren
     connect(m_panel->calendario(), &QCalendarWidget::activated, this, &frmVORPreanalisi::cmdDataContabileOK_Click);
     connect(m_panel->annullaButton(), &QPushButton::clicked, this, &frmVORPreanalisi::cmdDataContabileAnnulla_Click);
 
-    // The amounts start in the program's currency.
+    // The amounts start in the program's currency: the grids show it, and with the
+    // program in Lire the Lire typed would be overwritten by the conversion of no Euro.
     m_bLire = support::Ambiente().ValutaLire();
     Form_Load();
 }
@@ -760,12 +761,16 @@ void frmVORPreanalisi::Update() {
         return;
     }
     modVORMain::setSalva_Button(false);
+    QCoreApplication::processEvents();
     m_bOccupato = true;
     const bool addNew = m_bAddNew, edit = m_bEdit;
+    // The rows are written without a yield.
+    movimenti::BarProgress bar(m_progress, /*yield=*/false);
     try {
         const BusyCursor busy;
-        preanalisi::Salva(conto(), *m_aree);
+        preanalisi::Salva(conto(), *m_aree, bar);
     } catch (const vb::Error& e) {
+        m_progress->hide();
         // Nothing was stored: the rows stay as typed, in date order, with their states.
         m_grid->syncFromWorkArea();
         m_gridCBX->syncFromWorkArea();
