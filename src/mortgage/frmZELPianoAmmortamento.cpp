@@ -54,11 +54,12 @@ const QString kFormatTasso = QStringLiteral("#0.000");
 // A number typed into a what-if field, read as every field of the program is read.
 std::optional<double> typed(const QString& text) { return vb::ParseNumber(text.trimmed()); }
 
-// A count typed: a whole number, never a fraction.
+// A count typed, rounded to a whole number (halves to the even one); nothing when the
+// text is no number or the count is beyond a 16-bit one.
 std::optional<int> typedCount(const QString& text) {
     const auto v = typed(text);
-    if (!v || *v != std::floor(*v) || std::fabs(*v) > 32767) return std::nullopt;
-    return static_cast<int>(*v);
+    if (!v || !(std::fabs(vb::Round(*v, 0)) <= 32767)) return std::nullopt;
+    return vb::CInt(*v);
 }
 
 }  // namespace
@@ -415,9 +416,15 @@ bool frmZELPianoAmmortamento::validateControl(QWidget* control) {
         return true;
     }
     if (control == m_txtRate) {
-        const auto v = typedCount(m_txtRate->text());
-        if (!v || *v <= 0) return false;
-        if (*v != m_in.Mesi) m_in.Mesi = *v;
+        // The number the text begins with, with a point as decimal separator: "2.5"
+        // is 2, "9,9" is 9.
+        const double v = vb::Val(m_txtRate->text());
+        if (!(v > 0)) return false;
+        if (v == m_in.Mesi) return true;
+        // A count that rounds to no instalment, or beyond a 16-bit one, stays in the
+        // field: a plan of no instalments, or an overflow.
+        if (!(vb::Round(v, 0) >= 1 && vb::Round(v, 0) <= 32767)) return false;
+        m_in.Mesi = vb::CInt(v);
         return true;
     }
     if (control == m_txtTasso) {
@@ -441,7 +448,7 @@ bool frmZELPianoAmmortamento::txtPagamenti_Validate() {
     for (int pos = 0; pos < m_rows->recordCount(); ++pos) {
         m_rows->setAbsolutePosition(pos);
         const long long rata = m_rows->getInt(F::Rata);
-        if (rata > 0) m_rows->setBool(F::XXX_Stato, rata <= *p);
+        m_rows->setBool(F::XXX_Stato, rata > 0 && rata <= *p);
     }
     m_rows->moveFirst();
     m_grid->syncFromWorkArea();

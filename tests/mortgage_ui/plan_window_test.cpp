@@ -238,7 +238,7 @@ TEST_F(PlanWindow, PaidInstalmentsMarkTheFirstOnesOrAreRefused) {
         int marked;  // instalments ticked afterwards
     } cases[] = {
         {"3", true, 3},    {"abc", false, 3}, {"-1", false, 3}, {"241", false, 3}, {"2.5", false, 3},
-        {"9,9", false, 3}, {"240", true, 240}, {"0", true, 0},
+        {"9,9", true, 10}, {"2,5", true, 2},  {"240", true, 240}, {"0", true, 0},
     };
     for (const auto& c : cases) {
         env.scripted.clear();
@@ -246,7 +246,8 @@ TEST_F(PlanWindow, PaidInstalmentsMarkTheFirstOnesOrAreRefused) {
         EXPECT_EQ(w->validateControl(w->txtPagamenti()), c.accepted) << c.typed;
         EXPECT_EQ(lastText(), c.accepted ? QString() : refused) << c.typed;
         EXPECT_EQ(marks(*w->rows()), QString(c.marked, u'1') + QString(240 - c.marked, u'0')) << c.typed;
-        EXPECT_TRUE(w->rows()->rowAt(240).isNull(F::XXX_Stato)) << c.typed;  // the total row
+        EXPECT_FALSE(w->rows()->rowAt(240).isNull(F::XXX_Stato)) << c.typed;  // the total row, never ticked
+        EXPECT_FALSE(w->rows()->rowAt(240).getBool(F::XXX_Stato)) << c.typed;
     }
 }
 
@@ -261,15 +262,28 @@ TEST_F(PlanWindow, WhatIfRefusesBadValuesThenRecalculatesAndSavesIntoTheMortgage
     EXPECT_TRUE(w->cmdRicalcola()->isVisible());
     EXPECT_FALSE(w->cmdSalva()->isVisible());
 
+    // The count of instalments is the number its text begins with, a point as decimal
+    // separator, rounded halves to even.
+    const struct {
+        const char* typed;
+        bool accepted;
+        int mesi;  // afterwards
+    } counts[] = {
+        {"2.5", true, 2}, {"9,9", true, 9}, {"3.5", true, 4}, {"0", false, 4},    {"abc", false, 4},
+        {"-3", false, 4}, {"0.4", false, 4}, {"1e9", false, 4}, {"120", true, 120},
+    };
+    for (const auto& c : counts) {
+        w->txtRate()->setText(QString::fromLatin1(c.typed));
+        EXPECT_EQ(w->validateControl(w->txtRate()), c.accepted) << c.typed;
+        EXPECT_EQ(w->variables().Mesi, c.mesi) << c.typed;
+    }
     const struct {
         QLineEdit* field;
         const char* typed;
         bool accepted;
     } cases[] = {
-        {w->txtRate(), "2.5", false},        {w->txtRate(), "9,9", false},     {w->txtRate(), "0", false},
-        {w->txtRate(), "abc", false},        {w->txtRate(), "120", true},      {w->txtCapitale(), "0", false},
-        {w->txtCapitale(), "-5", false},     {w->txtCapitale(), "50.000", true}, {w->txtTasso(), "x", false},
-        {w->txtTasso(), "0", false},         {w->txtTasso(), "6", true},
+        {w->txtCapitale(), "0", false},     {w->txtCapitale(), "-5", false}, {w->txtCapitale(), "50.000", true},
+        {w->txtTasso(), "x", false},        {w->txtTasso(), "0", false},     {w->txtTasso(), "6", true},
     };
     for (const auto& c : cases) {
         c.field->setText(QString::fromLatin1(c.typed));
