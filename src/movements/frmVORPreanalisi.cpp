@@ -807,7 +807,7 @@ void frmVORPreanalisi::cmdCrea_Click() {
     QCoreApplication::processEvents();
     m_bOccupato = true;
     long long n = 0;
-    movimenti::BarProgress bar(m_progress);
+    movimenti::BarProgress bar(m_progress, /*yield=*/false);  // the movements are written without a yield
     try {
         const BusyCursor busy;
         n = preanalisi::CreaMovimenti(conto(), *m_aree, bar);
@@ -822,19 +822,6 @@ void frmVORPreanalisi::cmdCrea_Click() {
     }
     m_grid->syncFromWorkArea();
     m_gridCBX->syncFromWorkArea();
-    // The account's count and period follow its new movements.
-    try {
-        modVORMain::SharedState& s = modVORMain::shared();
-        const support::Ambiente env;
-        const shell::MovementSpan span = shell::movementSpan(conto());
-        const QString today = vb::Format(vb::Today(), env.FormatoData());
-        s.nMovimenti = std::int32_t(span.count);
-        s.sPrimoMovimento = span.count > 0 ? vb::Format(span.first, env.FormatoData()) : today;
-        s.sUltimoMovimento = span.count > 0 ? vb::Format(span.last, env.FormatoData()) : today;
-        modVORMain::setStatusPanel(4, shell::movementsText(s.nMovimenti, s.sPrimoMovimento, s.sUltimoMovimento));
-    } catch (const vb::Error&) {
-        // the panel is refreshed again when the window closes
-    }
     prompt::message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
                     QStringLiteral("Creazione Movimenti Completata, %1 Movimenti Creati\r\n").arg(n));
     setSaveState(m_bSalva);

@@ -267,13 +267,16 @@ TEST_F(Preanalysis, AStatementTypedByKeyboardBecomesTheLedgerAndPassesTheBalance
               "31/03/2010|A|113|1|Mov.Storno Interessi,Cms,Spese\n"
               "30/04/2010|D|51|8|Mov. Interessi,Cms,Spese\n"
               "30/04/2010|A|51|1|Mov.Storno Interessi,Cms,Spese");
-    EXPECT_EQ(main->panelText(4), QStringLiteral("Movimenti: 9   Periodo: 01/03/2010 - 30/04/2010"));
+    // The panel keeps the stored rows' summary while the window is open.
+    EXPECT_EQ(main->panelText(4), QStringLiteral("Movimenti: 7   Periodo: 01/03/2010 - 30/04/2010"));
 
-    // Nothing is left to save: Esc closes without a question.
+    // Nothing is left to save: Esc closes without a question; the panel shows the
+    // account's movements again.
     prompt.clear();
     press(Qt::Key_Escape);
     EXPECT_FALSE(modVORMain::shared().bPreanalisi);
     EXPECT_TRUE(prompt.messages().empty());
+    EXPECT_EQ(main->panelText(4), QStringLiteral("Movimenti: 9   Periodo: 01/03/2010 - 30/04/2010"));
 
     // The ledger's April opens on March's closing balance.
     modVORRegistry::Reg_Scrivi(QStringLiteral("SOFTWARE\\VOR\\CONTO"), QStringLiteral("MOV_DATAULTIMA"),
