@@ -134,6 +134,7 @@ Aree Movimenti_Leggi(db::Connection& conto, engine::ProgressSink& progress) {
         wa::WorkArea& w = a.numeri;
         w.reserve(n);
         int i = 0;
+        if (n > 0) progress.progress(0, n, QString());
         while (q.next()) {
             w.addLoaded();
             w.setDate(Num::XXX_DataRuriridomento, q.getDate(0));

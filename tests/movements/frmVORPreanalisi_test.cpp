@@ -542,7 +542,8 @@ TEST_F(Preanalysis, ASaveRefusedOrFailedKeepsTheRowsAndTheWindow) {
 }
 
 // The save moves "ProgressBar1" over each kind's rows, deleted ones included, shown
-// while it writes and hidden after.
+// while it writes and hidden after; the reading that follows moves it over the numbers
+// rows only.
 TEST_F(Preanalysis, TheSaveShowsItsBarWhileItWrites) {
     storeRow(0, d(2010, 3, 1), 100, 1);
     storeRow(0, d(2010, 4, 1), 200, 2);
@@ -554,7 +555,7 @@ TEST_F(Preanalysis, TheSaveShowsItsBarWhileItWrites) {
     w->numeri()->setStatusAt(1, wa::StatusDeleted);
     auto* bar = w->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
     ASSERT_TRUE(bar);
-    QStringList seen;  // value/maximum, "+" while shown; the reading after the save follows
+    QStringList seen;  // value/maximum, "+" while shown
     const auto c = QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) {
         seen << QStringLiteral("%1/%2%3").arg(v).arg(bar->maximum()).arg(bar->isVisible() ? "+" : "");
     });
@@ -562,7 +563,8 @@ TEST_F(Preanalysis, TheSaveShowsItsBarWhileItWrites) {
     w->Update();
     QObject::disconnect(c);
     EXPECT_TRUE(prompt.messages().empty());
-    EXPECT_EQ(seen.mid(0, 6), (QStringList{"0/3", "1/3+", "2/3+", "3/3+", "0/1", "1/1+"}));
+    EXPECT_EQ(seen, (QStringList{"0/3", "1/3+", "2/3+", "3/3+", "0/1", "1/1+",  // the save
+                                 "0/2", "1/2+", "2/2+"}));                         // the rows read again
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(stored("SELECT MvA_ID, MvA_TipoOperazione FROM VOR_Preanalisi ORDER BY MvA_ID"), "1|0\n2|0\n3|8");
 }
