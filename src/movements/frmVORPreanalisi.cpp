@@ -731,7 +731,7 @@ void frmVORPreanalisi::cmdElabora_Click() {
             divisore = divisori[i];
             break;
         }
-    movimenti::BarProgress bar(m_progress);
+    movimenti::BarProgress bar(m_progress, /*yield=*/false);  // nothing else runs meanwhile
     preanalisi::Esito esito;
     try {
         const BusyCursor busy;
