@@ -496,7 +496,18 @@ void frmZELPianoAmmortamento::cmdSalva_Click() {
             showRefusal(refusal);
             return;
         }
-        m_store->Piano_Scrivi(mortgage::plan::instalmentsOf(*m_rows), prompt::current());
+        // The bar follows the rows written; the save does not yield.
+        struct Barra : engine::ProgressSink {
+            QProgressBar* bar;
+            explicit Barra(QProgressBar* b) : bar(b) {}
+            void progress(int value, int max, const QString&) override {
+                bar->setRange(0, std::max(max, 1));
+                bar->setValue(value);
+                bar->setVisible(true);
+            }
+            void finished() override { bar->setVisible(false); }
+        } barra(m_progress);
+        m_store->Piano_Scrivi(mortgage::plan::instalmentsOf(*m_rows), prompt::current(), {}, barra);
     } catch (const vb::Error& e) {
         m_progress->setVisible(false);
         prompt::showError(e, QStringLiteral("Scrittura Piano Ammortamento"), Zel);
