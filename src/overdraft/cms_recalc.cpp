@@ -45,6 +45,7 @@ Ricalcolo CMS_Ricalcola(wa::WorkArea& w, const std::vector<cms::RigaCMS>& bande)
             r.dTotaleCMSRicalcolate += e;
             r.dTotaleCMSApplicate += row.getDouble(XXX_VECms);  // Null (quarter not computed) is 0
         }
+        // A quarter not overdrawn gets 0: left alone it would show an earlier run's CMS.
         w.setValueAt(pos, XXX_VENuovoCms, e);
         w.setValueAt(pos, XXX_VLNuovoCms, l);
         w.setStatusAt(pos, stato);
