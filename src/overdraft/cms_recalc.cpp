@@ -38,6 +38,8 @@ Ricalcolo CMS_Ricalcola(wa::WorkArea& w, const std::vector<cms::RigaCMS>& bande)
         const double scoperto = row.getDouble(XXX_VEScoperto);
         double e = 0, l = 0;
         if (scoperto > 0) {
+            // The bands in force on the quarter's last day: the latest row for every quarter
+            // would price earlier years at rates that came in later.
             const cms::RigaCMS* riga = CMS_InVigore(bande, row.getDate(XXX_DataFine));
             if (!riga) r.senzaBande.push_back(row.getInt(XXX_ID));
             e = CMSTrimestre_Calcola(scoperto, riga);
