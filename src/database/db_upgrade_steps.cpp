@@ -226,6 +226,14 @@ bool Versione_Imposta() {
 long Report_Imposta(db::Connection& c, const QString& gruppo, const QString& report, const QString& titolo,
                     const QString& flags) {
     namespace rp = schema::VOR_Reports;
+    const auto box = [&report](const vb::Error& e) {
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR Update"),
+                        QStringLiteral("Attenzione !!\r\nErrore %1\r\n%2\r\nImpostazione Report %3")
+                            .arg(e.number())
+                            .arg(e.description(), report));
+        return e.number();
+    };
+    long result = 0;
     try {
         QStringList columns = names({rp::Codice, rp::Descrizione, rp::Attivo, rp::DataRuriridomento, rp::Rpt_Rapporto,
                                      rp::Rpt_OPrinter, rp::Rpt_OFile, rp::Rpt_ODisplay, rp::Rpt_ORemote, rp::Rpt_OEMail,
@@ -239,6 +247,18 @@ long Report_Imposta(db::Connection& c, const QString& gruppo, const QString& rep
             // "N" (or no character) is no table; a digit the source; anything else 0.
             const QChar ch = i < flags.size() ? flags.at(i) : QLatin1Char('N');
             values.emplace_back(ch == u'N' ? -1 : (ch.isDigit() ? ch.digitValue() : 0));
+        }
+        // A column an older table lacks has its own box; the others are still written, or
+        // the whole row would be lost.
+        const QStringList present = c.columns(QLatin1String(rp::name));
+        for (qsizetype i = 0; !present.isEmpty() && i < columns.size();) {
+            if (present.contains(columns[i], Qt::CaseInsensitive)) {
+                ++i;
+                continue;
+            }
+            result = box(vb::Error(3265, QStringLiteral("Colonna non trovata: %1").arg(columns[i])));
+            columns.removeAt(i);
+            values.erase(values.begin() + i);
         }
         const vb::Variant rowid = c.scalar(
             QStringLiteral("SELECT rowid FROM %1 WHERE %2 = ? LIMIT 1").arg(rp::name, rp::Rpt_Rapporto), {report});
@@ -255,13 +275,9 @@ long Report_Imposta(db::Connection& c, const QString& gruppo, const QString& rep
                        .arg(rp::name, columns.join(QStringLiteral(" = ?, "))),
                    values);
         }
-        return 0;
+        return result;
     } catch (const vb::Error& e) {
-        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR Update"),
-                        QStringLiteral("Attenzione !!\r\nErrore %1\r\n%2\r\nImpostazione Report %3")
-                            .arg(e.number())
-                            .arg(e.description(), report));
-        return e.number();
+        return box(e);
     }
 }
 

@@ -12,6 +12,8 @@ namespace modVORDBUpdate {
 
 namespace {
 
+// A value holding ";", a quote or a line break goes between quotes: as it stands it
+// would split its row into more fields, or more lines, than the header has.
 void appendField(QByteArray& out, const QString& text) {
     if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
         !text.contains(QLatin1Char('\r'))) {

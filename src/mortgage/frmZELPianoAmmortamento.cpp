@@ -54,11 +54,12 @@ const QString kFormatTasso = QStringLiteral("#0.000");
 // A number typed into a what-if field, read as every field of the program is read.
 std::optional<double> typed(const QString& text) { return vb::ParseNumber(text.trimmed()); }
 
-// A count typed: a whole number, never a fraction.
+// A count typed, rounded to a whole number (halves to the even one); nothing when the
+// text is no number or the count is beyond a 16-bit one.
 std::optional<int> typedCount(const QString& text) {
     const auto v = typed(text);
-    if (!v || *v != std::floor(*v) || std::fabs(*v) > 32767) return std::nullopt;
-    return static_cast<int>(*v);
+    if (!v || !(std::fabs(vb::Round(*v, 0)) <= 32767)) return std::nullopt;
+    return vb::CInt(*v);
 }
 
 }  // namespace
@@ -418,9 +419,15 @@ bool frmZELPianoAmmortamento::validateControl(QWidget* control) {
         return true;
     }
     if (control == m_txtRate) {
-        const auto v = typedCount(m_txtRate->text());
-        if (!v || *v <= 0) return false;
-        if (*v != m_in.Mesi) m_in.Mesi = *v;
+        // The number the text begins with, with a point as decimal separator: "2.5"
+        // is 2, "9,9" is 9.
+        const double v = vb::Val(m_txtRate->text());
+        if (!(v > 0)) return false;
+        if (v == m_in.Mesi) return true;
+        // A count that rounds to no instalment, or beyond a 16-bit one, stays in the
+        // field: a plan of no instalments, or an overflow.
+        if (!(vb::Round(v, 0) >= 1 && vb::Round(v, 0) <= 32767)) return false;
+        m_in.Mesi = vb::CInt(v);
         return true;
     }
     if (control == m_txtTasso) {
@@ -444,7 +451,7 @@ bool frmZELPianoAmmortamento::txtPagamenti_Validate() {
     for (int pos = 0; pos < m_rows->recordCount(); ++pos) {
         m_rows->setAbsolutePosition(pos);
         const long long rata = m_rows->getInt(F::Rata);
-        if (rata > 0) m_rows->setBool(F::XXX_Stato, rata <= *p);
+        m_rows->setBool(F::XXX_Stato, rata > 0 && rata <= *p);
     }
     m_rows->moveFirst();
     m_grid->syncFromWorkArea();
@@ -492,7 +499,18 @@ void frmZELPianoAmmortamento::cmdSalva_Click() {
             showRefusal(refusal);
             return;
         }
-        m_store->Piano_Scrivi(mortgage::plan::instalmentsOf(*m_rows), prompt::current());
+        // The bar follows the rows written; the save does not yield.
+        struct Barra : engine::ProgressSink {
+            QProgressBar* bar;
+            explicit Barra(QProgressBar* b) : bar(b) {}
+            void progress(int value, int max, const QString&) override {
+                bar->setRange(0, std::max(max, 1));
+                bar->setValue(value);
+                bar->setVisible(true);
+            }
+            void finished() override { bar->setVisible(false); }
+        } barra(m_progress);
+        m_store->Piano_Scrivi(mortgage::plan::instalmentsOf(*m_rows), prompt::current(), {}, barra);
     } catch (const vb::Error& e) {
         m_progress->setVisible(false);
         prompt::showError(e, QStringLiteral("Scrittura Piano Ammortamento"), Zel);

@@ -70,7 +70,8 @@ int PlanStore::paidCount() {
 }
 
 PlanStore::Result PlanStore::Piano_Scrivi(const std::vector<StoredInstalment>& instalments, prompt::Prompt& prompt,
-                                          const std::function<void(db::Connection&)>& alsoWrite) {
+                                          const std::function<void(db::Connection&)>& alsoWrite,
+                                          engine::ProgressSink& progress) {
     db::Connection& conn = *m_conn;
     const QString table = sql::name(m_table.name);
     const bool filled = !conn.scalar(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(table)).isEmpty();
@@ -89,9 +90,14 @@ PlanStore::Result PlanStore::Piano_Scrivi(const std::vector<StoredInstalment>& i
                             R::RAT_VLQCapitale, R::RAT_VEQCapitale, R::RAT_Stato, R::Descrizione, R::Attivo,
                             R::DataRuriridomento});
     const vb::Variant blank(QStringLiteral(" "));
-    for (const StoredInstalment& s : instalments)
+    const int n = static_cast<int>(instalments.size());
+    progress.progress(0, n, {});
+    for (int i = 0; i < n; ++i) {
+        const StoredInstalment& s = instalments[std::size_t(i)];
         plan.insert({s.rata, s.scadenza, static_cast<double>(s.interesse), s.vlImporto, s.veImporto, s.vlQCapitale,
                      s.veQCapitale, s.pagata ? -1 : 0, blank, true, s.scadenza});
+        progress.progress(i + 1, n, {});
+    }
 
     std::optional<db::TableStamp> paymentStamp;
     if (writesPayments()) {
@@ -114,6 +120,7 @@ PlanStore::Result PlanStore::Piano_Scrivi(const std::vector<StoredInstalment>& i
     tx.commit();
     m_planStamp = std::move(planStamp);
     if (paymentStamp) m_paymentStamp = std::move(paymentStamp);
+    progress.finished();
     return Result::Saved;
 }
 

@@ -10,6 +10,7 @@
 // written. The store keeps the connection it was opened on, so a save goes to that
 // database whatever is open by then.
 
+#include "engine/progress.h"
 #include "platform/db.h"
 #include "platform/prompt.h"
 #include "platform/vb.h"
@@ -65,9 +66,11 @@ public:
     // payments). A table holding rows is overwritten only after a Yes to the question.
     // `alsoWrite` runs inside the same transaction, after the rows. Raises vb::Error
     // (ErrorCode::DatabaseChanged when a table it rewrites changed since the store was
-    // opened or last saved); nothing is then written.
+    // opened or last saved); nothing is then written. The progress follows the plan rows
+    // written and ends with finished().
     Result Piano_Scrivi(const std::vector<StoredInstalment>& instalments, prompt::Prompt& prompt,
-                        const std::function<void(db::Connection&)>& alsoWrite = {});
+                        const std::function<void(db::Connection&)>& alsoWrite = {},
+                        engine::ProgressSink& progress = engine::noProgress());
 
     bool writesPayments() const;
     const schema::Table& table() const { return m_table; }

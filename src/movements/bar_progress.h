@@ -14,17 +14,20 @@ namespace movimenti {
 
 class BarProgress : public engine::ProgressSink {
 public:
-    explicit BarProgress(QProgressBar* bar) : m_bar(bar) {}
+    // Without yielding, the bar paints itself as it moves and nothing else runs.
+    explicit BarProgress(QProgressBar* bar, bool yield = true) : m_bar(bar), m_yield(yield) {}
     void progress(int value, int max, const QString&) override {
         m_bar->setRange(0, std::max(max, 1));
         m_bar->setValue(value);
         m_bar->show();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (m_yield)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     void finished() override { m_bar->hide(); }
 
 private:
     QProgressBar* m_bar;
+    bool m_yield;
 };
 
 }  // namespace movimenti

@@ -191,7 +191,8 @@ frmVORPreanalisi::frmVORPreanalisi(QWidget* parent) : WorkingForm(kDesign, paren
     connect(m_panel->calendario(), &QCalendarWidget::activated, this, &frmVORPreanalisi::cmdDataContabileOK_Click);
     connect(m_panel->annullaButton(), &QPushButton::clicked, this, &frmVORPreanalisi::cmdDataContabileAnnulla_Click);
 
-    // The amounts start in the program's currency.
+    // The amounts start in the program's currency: the grids show it, and with the
+    // program in Lire the Lire typed would be overwritten by the conversion of no Euro.
     m_bLire = support::Ambiente().ValutaLire();
     Form_Load();
 }
@@ -730,7 +731,7 @@ void frmVORPreanalisi::cmdElabora_Click() {
             divisore = divisori[i];
             break;
         }
-    movimenti::BarProgress bar(m_progress);
+    movimenti::BarProgress bar(m_progress, /*yield=*/false);  // nothing else runs meanwhile
     preanalisi::Esito esito;
     try {
         const BusyCursor busy;
@@ -760,12 +761,16 @@ void frmVORPreanalisi::Update() {
         return;
     }
     modVORMain::setSalva_Button(false);
+    QCoreApplication::processEvents();
     m_bOccupato = true;
     const bool addNew = m_bAddNew, edit = m_bEdit;
+    // The rows are written without a yield.
+    movimenti::BarProgress bar(m_progress, /*yield=*/false);
     try {
         const BusyCursor busy;
-        preanalisi::Salva(conto(), *m_aree);
+        preanalisi::Salva(conto(), *m_aree, bar);
     } catch (const vb::Error& e) {
+        m_progress->hide();
         // Nothing was stored: the rows stay as typed, in date order, with their states.
         m_grid->syncFromWorkArea();
         m_gridCBX->syncFromWorkArea();
@@ -802,7 +807,7 @@ void frmVORPreanalisi::cmdCrea_Click() {
     QCoreApplication::processEvents();
     m_bOccupato = true;
     long long n = 0;
-    movimenti::BarProgress bar(m_progress);
+    movimenti::BarProgress bar(m_progress, /*yield=*/false);  // the movements are written without a yield
     try {
         const BusyCursor busy;
         n = preanalisi::CreaMovimenti(conto(), *m_aree, bar);
@@ -817,19 +822,6 @@ void frmVORPreanalisi::cmdCrea_Click() {
     }
     m_grid->syncFromWorkArea();
     m_gridCBX->syncFromWorkArea();
-    // The account's count and period follow its new movements.
-    try {
-        modVORMain::SharedState& s = modVORMain::shared();
-        const support::Ambiente env;
-        const shell::MovementSpan span = shell::movementSpan(conto());
-        const QString today = vb::Format(vb::Today(), env.FormatoData());
-        s.nMovimenti = std::int32_t(span.count);
-        s.sPrimoMovimento = span.count > 0 ? vb::Format(span.first, env.FormatoData()) : today;
-        s.sUltimoMovimento = span.count > 0 ? vb::Format(span.last, env.FormatoData()) : today;
-        modVORMain::setStatusPanel(4, shell::movementsText(s.nMovimenti, s.sPrimoMovimento, s.sUltimoMovimento));
-    } catch (const vb::Error&) {
-        // the panel is refreshed again when the window closes
-    }
     prompt::message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
                     QStringLiteral("Creazione Movimenti Completata, %1 Movimenti Creati\r\n").arg(n));
     setSaveState(m_bSalva);

@@ -134,6 +134,7 @@ Aree Movimenti_Leggi(db::Connection& conto, engine::ProgressSink& progress) {
         wa::WorkArea& w = a.numeri;
         w.reserve(n);
         int i = 0;
+        if (n > 0) progress.progress(0, n, QString());
         while (q.next()) {
             w.addLoaded();
             w.setDate(Num::XXX_DataRuriridomento, q.getDate(0));
@@ -236,7 +237,7 @@ void RuriridoCBX(wa::WorkArea& cbx, bool lire) {
     converti(cbx, lire, Cbx::XXX_VESpese, Cbx::XXX_VLSpese);
 }
 
-void Salva(db::Connection& conto, Aree& aree) {
+void Salva(db::Connection& conto, Aree& aree, engine::ProgressSink& progress) {
     wa::WorkArea& num = aree.numeri;
     wa::WorkArea& cbx = aree.cbx;
     if (num.recordCount() > 0)
@@ -252,32 +253,42 @@ void Salva(db::Connection& conto, Aree& aree) {
         QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(name(P::name), name(P::MvA_TipoOperazione));
     int id = 1;
     if (num.recordCount() > 0) {
+        progress.progress(0, num.recordCount(), {});
         conto.exec(cancella, {kNumeri});
         for (int i = 0; i < num.recordCount(); ++i) {
             const wa::RowRef r = num.rowAt(i);
             // A row never given a date (the blank one Enter appends) is no row.
-            if (r.status() == wa::StatusDeleted || senzaData(num, i, Num::XXX_DataRuriridomento))
+            if (r.status() == wa::StatusDeleted || senzaData(num, i, Num::XXX_DataRuriridomento)) {
+                progress.progress(i + 1, num.recordCount(), {});
                 continue;
+            }
             const vb::Variant note =
                 r.isNull(Num::Descrizione) ? vb::Variant::null() : vb::Variant(r.getText(Num::Descrizione).trimmed());
             insert.exec({r.getDate(Num::XXX_DataRuriridomento), note, r.getDouble(Num::XXX_VEImporto),
                          r.getDouble(Num::XXX_VLImporto), r.getDouble(Num::XXX_VENumeri),
                          r.getDouble(Num::XXX_VLNumeri), r.getDouble(Num::XXX_VESaldo), r.getDouble(Num::XXX_VLSaldo),
                          0.0, 0.0, r.getInt(Num::XXX_Giorni), kNumeri, id++});
+            progress.progress(i + 1, num.recordCount(), {});
         }
+        progress.finished();
     }
     if (cbx.recordCount() > 0) {
+        progress.progress(0, cbx.recordCount(), {});
         conto.exec(cancella, {kSpese});
         for (int i = 0; i < cbx.recordCount(); ++i) {
             const wa::RowRef r = cbx.rowAt(i);
-            if (r.status() == wa::StatusDeleted || senzaData(cbx, i, Cbx::XXX_DataRuriridomento))
+            if (r.status() == wa::StatusDeleted || senzaData(cbx, i, Cbx::XXX_DataRuriridomento)) {
+                progress.progress(i + 1, cbx.recordCount(), {});
                 continue;
+            }
             insert.exec({r.getDate(Cbx::XXX_DataRuriridomento), QStringLiteral(" "),
                          r.getDouble(Cbx::XXX_VEInteressiD), r.getDouble(Cbx::XXX_VLInteressiD),
                          r.getDouble(Cbx::XXX_VEInteressiA), r.getDouble(Cbx::XXX_VLInteressiA),
                          r.getDouble(Cbx::XXX_VECms), r.getDouble(Cbx::XXX_VLCms), r.getDouble(Cbx::XXX_VESpese),
                          r.getDouble(Cbx::XXX_VLSpese), 0, kSpese, id++});
+            progress.progress(i + 1, cbx.recordCount(), {});
         }
+        progress.finished();
     }
     t.commit();
 }

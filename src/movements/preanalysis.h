@@ -84,8 +84,9 @@ void RuriridoCBX(wa::WorkArea& cbx, bool lire);
 // first); other kinds are left alone. Raises DatabaseChanged when another copy changed
 // the stored rows since the reading, so the rows are read again after each save. On
 // failure nothing is stored and the work areas keep their rows and states (sorted by
-// date).
-void Salva(db::Connection& conto, Aree& aree);
+// date). Each kind written reports its rows on its own, deleted ones included, and
+// ends with finished().
+void Salva(db::Connection& conto, Aree& aree, engine::ProgressSink& progress = engine::noProgress());
 
 // Replaces, in one transaction, every movement and breakdown of the account with the
 // ones the rows give (a movement per numbers row; per charge row a closing of type 8

@@ -119,7 +119,7 @@ QString Maschera_Leggi(db::Connection& conto) {
     return m.isEmpty() ? QString(kMaschera, QLatin1Char('0')) : m;
 }
 
-void Update(db::Connection& conto, wa::WorkArea& w, bool lire, const QString& maschera) {
+void Update(db::Connection& conto, wa::WorkArea& w, bool lire, const QString& maschera, engine::ProgressSink& progress) {
     const bool cmsLayout = hasCms(w);
     db::Transaction tx(conto);
     if (const db::TableStamp* stamp = w.loadStamp()) stamp->verifyAll(conto);
@@ -127,6 +127,7 @@ void Update(db::Connection& conto, wa::WorkArea& w, bool lire, const QString& ma
     QString marks;
     for (int i = 0; i < CampiAccordato; ++i) marks += i ? QStringLiteral(",?") : QStringLiteral("?");
     db::Statement insert(conto, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(sql::name(A::name), colonne(), marks));
+    progress.progress(0, w.recordCount(), {});
     for (int pos = 0; pos < w.recordCount(); ++pos) {
         const wa::RowRef r = w.rowAt(pos);
         double vl = r.getDouble(XXX_VLAccordato), ve = r.getDouble(XXX_VEAccordato);
@@ -153,6 +154,7 @@ void Update(db::Connection& conto, wa::WorkArea& w, bool lire, const QString& ma
             }
         }
         insert.exec(p);
+        progress.progress(pos + 1, w.recordCount(), {});
     }
     modVORComune::writeKey(conto, QString::fromLatin1(schema::key::ACCORDATO01), maschera, modVORComune::KeyText,
                            QStringLiteral("Maschera Tipi Movimenti Inclusi"));

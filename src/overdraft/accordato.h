@@ -11,6 +11,7 @@
 // changed since the load (another window's save): otherwise the second save would drop
 // the first one's figures without a word.
 
+#include "engine/progress.h"
 #include "platform/db.h"
 #include "platform/workarea.h"
 
@@ -78,6 +79,8 @@ QString Maschera_Leggi(db::Connection& conto);
 // the currency shown (lire) and the other derived; the CMS layout writes it as loaded.
 // Raises vb::Error (ErrorCode::DatabaseChanged when the table changed since the load)
 // and then leaves the table, the key and the work area as they were.
-void Update(db::Connection& conto, wa::WorkArea& w, bool lire, const QString& maschera);
+// Reports each row written.
+void Update(db::Connection& conto, wa::WorkArea& w, bool lire, const QString& maschera,
+            engine::ProgressSink& progress = engine::noProgress());
 
 }  // namespace overdraft

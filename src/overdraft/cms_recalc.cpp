@@ -38,6 +38,8 @@ Ricalcolo CMS_Ricalcola(wa::WorkArea& w, const std::vector<cms::RigaCMS>& bande)
         const double scoperto = row.getDouble(XXX_VEScoperto);
         double e = 0, l = 0;
         if (scoperto > 0) {
+            // The bands in force on the quarter's last day: the latest row for every quarter
+            // would price earlier years at rates that came in later.
             const cms::RigaCMS* riga = CMS_InVigore(bande, row.getDate(XXX_DataFine));
             if (!riga) r.senzaBande.push_back(row.getInt(XXX_ID));
             e = CMSTrimestre_Calcola(scoperto, riga);
@@ -45,6 +47,7 @@ Ricalcolo CMS_Ricalcola(wa::WorkArea& w, const std::vector<cms::RigaCMS>& bande)
             r.dTotaleCMSRicalcolate += e;
             r.dTotaleCMSApplicate += row.getDouble(XXX_VECms);  // Null (quarter not computed) is 0
         }
+        // A quarter not overdrawn gets 0: left alone it would show an earlier run's CMS.
         w.setValueAt(pos, XXX_VENuovoCms, e);
         w.setValueAt(pos, XXX_VLNuovoCms, l);
         w.setStatusAt(pos, stato);
@@ -70,13 +73,29 @@ Memorizzazione CMS_Memorizza(db::Connection& conto, const wa::WorkArea& w, engin
             mesi.emplace(d.year(), d.month());
         }
     }
-    conto.exec(QStringLiteral("UPDATE %1 SET %2=0, %3=0 WHERE %4=?")
-                   .arg(sql::name(M::name), sql::name(M::MvB_VEImporto), sql::name(M::MvB_VLImporto), sql::name(M::MvB_TipoOperazione)),
-               {kTipoCMS});
-    for (const auto& [anno, mese] : mesi) schema::Movimenti_RuriridoSaldi(conto, anno, mese);
+    // The row bar of a phase goes from none to all of its rows; a phase without rows
+    // leaves it as it was.
+    const auto righe = [&](const QString& where, const db::Params& p, const auto& scrivi) {
+        const int n = static_cast<int>(
+            conto.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(where), p).toLongLong());
+        if (n > 0) progress.overall(0, n);
+        scrivi();
+        if (n > 0) progress.overall(n, n);
+    };
+    righe(QStringLiteral("%1 WHERE %2=?").arg(sql::name(M::name), sql::name(M::MvB_TipoOperazione)), {kTipoCMS}, [&] {
+        // Both currencies, and the months' balances rebuilt: a Lire amount left, or the
+        // months' totals, would still carry the CMS the copy drops.
+        conto.exec(QStringLiteral("UPDATE %1 SET %2=0, %3=0 WHERE %4=?")
+                       .arg(sql::name(M::name), sql::name(M::MvB_VEImporto), sql::name(M::MvB_VLImporto),
+                            sql::name(M::MvB_TipoOperazione)),
+                   {kTipoCMS});
+        for (const auto& [anno, mese] : mesi) schema::Movimenti_RuriridoSaldi(conto, anno, mese);
+    });
 
     progress.progress(2, 3, QStringLiteral("Azzeramento registrazioni 8 valori di CMS"));
-    conto.exec(QStringLiteral("UPDATE %1 SET %2=0, %3=0").arg(sql::name(X::name), sql::name(X::CBX_VECMS), sql::name(X::CBX_VLCMS)));
+    righe(sql::name(X::name), {}, [&] {
+        conto.exec(QStringLiteral("UPDATE %1 SET %2=0, %3=0").arg(sql::name(X::name), sql::name(X::CBX_VECMS), sql::name(X::CBX_VLCMS)));
+    });
 
     progress.progress(3, 3, QStringLiteral("Memorizzazione CMS ricalcolate"));
     db::Statement scrivi(conto, QStringLiteral("UPDATE %1 SET %2=?, %3=? WHERE %4=?")

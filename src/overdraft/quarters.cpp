@@ -210,6 +210,7 @@ void Trimestri_Unisci(wa::WorkArea& w, const std::vector<Trimestre>& trimestri) 
         w.setDouble(XXX_VLTotaleD, currency::EuroInLire(t.veDare));
         w.setDouble(XXX_VETotaleA, t.veAvere);
         w.setDouble(XXX_VLTotaleA, currency::EuroInLire(t.veAvere));
+        // Stored rows too: a new maximum would stand beside the day and days of an old one.
         w.setInt(XXX_NGiorniS, t.massimo.giorni);
         if (t.massimo.data)
             w.setDate(XXX_DataS, *t.massimo.data);

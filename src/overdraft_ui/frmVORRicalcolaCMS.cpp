@@ -129,9 +129,9 @@ bool frmVORRicalcolaCMS::firstActivation() {
         prompt::showError(e, QStringLiteral("Apertura Tabella Commissioni Massimo Scoperto"));
         return false;
     }
-    if (!QuarterWindow::firstActivation()) return false;
-    Griglia_Visualizza();
-    return true;
+    // Read once, not at every activation: a return to the window would drop the run
+    // and the CMS typed since. The grid shows the rows at the first run or currency switch.
+    return QuarterWindow::firstActivation();
 }
 
 void frmVORRicalcolaCMS::mostraTotali() {

@@ -100,7 +100,8 @@ void BarreRun::overall(int value, int max) {
 QuarterWindow::QuarterWindow(const Design& design, Layout layout, const char* caption, QWidget* parent)
     : WorkingForm(design, parent), m_layout(layout) {
     setWindowTitle(QString::fromUtf8(caption));
-    m_lire = support::Ambiente().ValutaLire();
+    // The CMS window shows Euro until its first currency switch.
+    m_lire = layout == Layout::Accordato && support::Ambiente().ValutaLire();
 
     frmTestata = new QFrame(this);
     m_testata = new QGridLayout(frmTestata);
@@ -207,6 +208,8 @@ void QuarterWindow::Form_Load() {
         shell::GrigliaFormatta(*grdDataGrid1, m_lire);
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
         if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun DataBase aperto"));
+        // The CMS window too: with its boxes unticked its save would replace the mask the
+        // granted-credit window stored.
         const Caselle c = Maschera_Caselle(Maschera_Leggi(*conto));
         Check1[0]->setChecked(c.speseVarie);
         Check1[1]->setChecked(c.cms);
@@ -300,6 +303,8 @@ void QuarterWindow::Griglia_Visualizza() {
             m_accordato->moveFirst();
             grdDataGrid1->syncFromWorkArea();
         }
+        // Back to the centre of the main window after every view.
+        modVORComune::Form_Centra(this, true);
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Visualizzazione Griglia"));
     }
@@ -347,8 +352,19 @@ void QuarterWindow::Update() {
     if (!m_accordato || m_running) return;
     if (!grdDataGrid1->finishEdit()) return;  // the refused cell stays in edit
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    QCoreApplication::processEvents();
+    // The bar follows the rows written, without a yield; a failure leaves it shown, or
+    // every later run would move a hidden bar.
+    struct Barra : engine::ProgressSink {
+        QProgressBar* bar;
+        explicit Barra(QProgressBar* b) : bar(b) {}
+        void progress(int value, int max, const QString&) override {
+            bar->setRange(0, std::max(max, 1));  // no rows: idle, not busy
+            bar->setValue(std::clamp(value, 0, std::max(max, 1)));
+        }
+    } barra(ProgressBar);
     try {
-        overdraft::Update(*support::Ambiente().ConnConto(), *m_accordato, m_lire, maschera());
+        overdraft::Update(*support::Ambiente().ConnConto(), *m_accordato, m_lire, maschera(), barra);
         setModified(false);
         m_righeNonSalvate = false;
         QApplication::restoreOverrideCursor();

@@ -407,6 +407,7 @@ void frmVORMoviControlloEC::Scalare_Visualizza() {
     adattaColonne(grdDataGrid1);
     const int width = std::max(larghezzaVisibile(grdDataGrid1) + 20, frmTestata->sizeHint().width() + 20);
     resize(width, height());
+    modVORComune::Form_Centra(this, false);  // centred on the screen at its new width
     WindowGeometry::keepInside(this);  // on a narrow screen the staircase scrolls sideways
     grdDataGrid1->show();
 }

@@ -1,11 +1,13 @@
 #include "common/old_databases.h"
 #include "common/program_folder.h"
 #include "database/db_upgrade.h"
+#include "database/db_upgrade_steps.h"
 #include "platform/db.h"
 #include "platform/db_catalog.h"
 #include "platform/prompt_double.h"
 #include "schema/columns.h"
 #include "schema/databases.h"
+#include "schema/ddl.h"
 #include "shell/modVORMain.h"
 #include "support/ambiente.h"
 
@@ -295,6 +297,28 @@ TEST_F(Upgrade, TheCatalogueHoldsEachReportOnceWithItsSources) {
         for (int i = 0; i < q.columnCount(); ++i) row << (q.isNull(i) ? QStringLiteral("<null>") : q.getText(i));
         EXPECT_EQ(row.join(u'|'), QLatin1String(c.row));
     }
+}
+
+// An older catalogue without one of the option columns: one box naming the report, and
+// the row is still written with every other column.
+TEST_F(Upgrade, ACatalogueRowIsWrittenWithoutAColumnTheTableLacks) {
+    const QString p = path("VOR_CATALOGO.MDB");
+    auto conn = db::Connection::open(p, db::Connection::Mode::Create);
+    schema::createTable(*conn, schema::VOR_Reports::table);
+    conn->exec("ALTER TABLE VOR_Reports DROP COLUMN Rpt_ORemote");
+    EXPECT_NE(modVORDBUpdate::Report_Imposta(*conn, "vor_prova", "VOR_PROVA01", " Tabulato di Prova ", "01NNNNNNNN"), 0);
+    ASSERT_EQ(scripted.messages().size(), 1u);
+    EXPECT_EQ(scripted.messages()[0].title, "VOR Update");
+    EXPECT_TRUE(scripted.messages()[0].text.startsWith("Attenzione !!\r\nErrore 3265\r\n"));
+    EXPECT_TRUE(scripted.messages()[0].text.contains("Rpt_ORemote"));
+    EXPECT_TRUE(scripted.messages()[0].text.endsWith("\r\nImpostazione Report VOR_PROVA01"));
+    EXPECT_EQ(fixture::rows(*conn, "VOR_Reports", {"Codice", "Descrizione", "Rpt_Rapporto", "Rpt_OEMail", "Rpt_F1T", "Rpt_F2T"}),
+              QStringList{"VOR_PROVA|Tabulato di Prova|VOR_PROVA01|True|1|-1"});
+    // Rewritten the same way: still one row.
+    scripted.clear();
+    modVORDBUpdate::Report_Imposta(*conn, "VOR_ALTRO", "VOR_PROVA01", "Altro", "0NNNNNNNNN");
+    EXPECT_EQ(scripted.messages().size(), 1u);
+    EXPECT_EQ(fixture::rows(*conn, "VOR_Reports", {"Codice", "Rpt_F0T", "Rpt_F1T"}), QStringList{"VOR_ALTRO|0|-1"});
 }
 
 TEST_F(Upgrade, AFailureLateInTheChainLeavesTheFileAsItWas) {

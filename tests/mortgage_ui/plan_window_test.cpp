@@ -22,6 +22,8 @@
 #include <QScreen>
 #include <QTest>
 
+#include <QProgressBar>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -239,7 +241,7 @@ TEST_F(PlanWindow, PaidInstalmentsMarkTheFirstOnesOrAreRefused) {
         int marked;  // instalments ticked afterwards
     } cases[] = {
         {"3", true, 3},    {"abc", false, 3}, {"-1", false, 3}, {"241", false, 3}, {"2.5", false, 3},
-        {"9,9", false, 3}, {"240", true, 240}, {"0", true, 0},
+        {"9,9", true, 10}, {"2,5", true, 2},  {"240", true, 240}, {"0", true, 0},
     };
     for (const auto& c : cases) {
         env.scripted.clear();
@@ -247,7 +249,8 @@ TEST_F(PlanWindow, PaidInstalmentsMarkTheFirstOnesOrAreRefused) {
         EXPECT_EQ(w->validateControl(w->txtPagamenti()), c.accepted) << c.typed;
         EXPECT_EQ(lastText(), c.accepted ? QString() : refused) << c.typed;
         EXPECT_EQ(marks(*w->rows()), QString(c.marked, u'1') + QString(240 - c.marked, u'0')) << c.typed;
-        EXPECT_TRUE(w->rows()->rowAt(240).isNull(F::XXX_Stato)) << c.typed;  // the total row
+        EXPECT_FALSE(w->rows()->rowAt(240).isNull(F::XXX_Stato)) << c.typed;  // the total row, never ticked
+        EXPECT_FALSE(w->rows()->rowAt(240).getBool(F::XXX_Stato)) << c.typed;
     }
 }
 
@@ -262,15 +265,28 @@ TEST_F(PlanWindow, WhatIfRefusesBadValuesThenRecalculatesAndSavesIntoTheMortgage
     EXPECT_TRUE(w->cmdRicalcola()->isVisible());
     EXPECT_FALSE(w->cmdSalva()->isVisible());
 
+    // The count of instalments is the number its text begins with, a point as decimal
+    // separator, rounded halves to even.
+    const struct {
+        const char* typed;
+        bool accepted;
+        int mesi;  // afterwards
+    } counts[] = {
+        {"2.5", true, 2}, {"9,9", true, 9}, {"3.5", true, 4}, {"0", false, 4},    {"abc", false, 4},
+        {"-3", false, 4}, {"0.4", false, 4}, {"1e9", false, 4}, {"120", true, 120},
+    };
+    for (const auto& c : counts) {
+        w->txtRate()->setText(QString::fromLatin1(c.typed));
+        EXPECT_EQ(w->validateControl(w->txtRate()), c.accepted) << c.typed;
+        EXPECT_EQ(w->variables().Mesi, c.mesi) << c.typed;
+    }
     const struct {
         QLineEdit* field;
         const char* typed;
         bool accepted;
     } cases[] = {
-        {w->txtRate(), "2.5", false},        {w->txtRate(), "9,9", false},     {w->txtRate(), "0", false},
-        {w->txtRate(), "abc", false},        {w->txtRate(), "120", true},      {w->txtCapitale(), "0", false},
-        {w->txtCapitale(), "-5", false},     {w->txtCapitale(), "50.000", true}, {w->txtTasso(), "x", false},
-        {w->txtTasso(), "0", false},         {w->txtTasso(), "6", true},
+        {w->txtCapitale(), "0", false},     {w->txtCapitale(), "-5", false}, {w->txtCapitale(), "50.000", true},
+        {w->txtTasso(), "x", false},        {w->txtTasso(), "0", false},     {w->txtTasso(), "6", true},
     };
     for (const auto& c : cases) {
         c.field->setText(QString::fromLatin1(c.typed));
@@ -292,7 +308,19 @@ TEST_F(PlanWindow, WhatIfRefusesBadValuesThenRecalculatesAndSavesIntoTheMortgage
     EXPECT_EQ(marks(*w->rows()), QStringLiteral("111") + QString(117, u'0'));  // the hidden count still marks
 
     ASSERT_TRUE(w->cmdSalva()->isVisible());
+    // The bar is shown while the rows are written, moved by each, hidden after.
+    auto* bar = w->findChild<QProgressBar*>();
+    ASSERT_TRUE(bar);
+    int shown = 0, last = -1;
+    const auto c = QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) {
+        if (bar->isVisible() && bar->maximum() == 120) ++shown;
+        last = v;
+    });
     w->cmdSalva_Click();
+    QObject::disconnect(c);
+    EXPECT_GE(shown, 120);
+    EXPECT_EQ(last, 120);
+    EXPECT_FALSE(bar->isVisible());
     ASSERT_EQ(env.scripted.calls().size(), 1u);
     EXPECT_EQ(env.scripted.calls()[0].text,
               QStringLiteral("Attenzione !!\r\nIl Piano di Ammortamento sarà sovrascritto\r\nConferma ? "));

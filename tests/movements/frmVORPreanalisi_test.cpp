@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -266,13 +267,16 @@ TEST_F(Preanalysis, AStatementTypedByKeyboardBecomesTheLedgerAndPassesTheBalance
               "31/03/2010|A|113|1|Mov.Storno Interessi,Cms,Spese\n"
               "30/04/2010|D|51|8|Mov. Interessi,Cms,Spese\n"
               "30/04/2010|A|51|1|Mov.Storno Interessi,Cms,Spese");
-    EXPECT_EQ(main->panelText(4), QStringLiteral("Movimenti: 9   Periodo: 01/03/2010 - 30/04/2010"));
+    // The panel keeps the stored rows' summary while the window is open.
+    EXPECT_EQ(main->panelText(4), QStringLiteral("Movimenti: 7   Periodo: 01/03/2010 - 30/04/2010"));
 
-    // Nothing is left to save: Esc closes without a question.
+    // Nothing is left to save: Esc closes without a question; the panel shows the
+    // account's movements again.
     prompt.clear();
     press(Qt::Key_Escape);
     EXPECT_FALSE(modVORMain::shared().bPreanalisi);
     EXPECT_TRUE(prompt.messages().empty());
+    EXPECT_EQ(main->panelText(4), QStringLiteral("Movimenti: 9   Periodo: 01/03/2010 - 30/04/2010"));
 
     // The ledger's April opens on March's closing balance.
     modVORRegistry::Reg_Scrivi(QStringLiteral("SOFTWARE\\VOR\\CONTO"), QStringLiteral("MOV_DATAULTIMA"),
@@ -535,6 +539,34 @@ TEST_F(Preanalysis, ASaveRefusedOrFailedKeepsTheRowsAndTheWindow) {
     f.conto().exec("DROP TRIGGER guasto");
     EXPECT_TRUE(close(prompt::Yes));
     EXPECT_EQ(stored("SELECT DataRuriridomento, MvA_VESaldo FROM VOR_Preanalisi"), "01/03/2010|100000");
+}
+
+// The save moves "ProgressBar1" over each kind's rows, deleted ones included, shown
+// while it writes and hidden after; the reading that follows moves it over the numbers
+// rows only.
+TEST_F(Preanalysis, TheSaveShowsItsBarWhileItWrites) {
+    storeRow(0, d(2010, 3, 1), 100, 1);
+    storeRow(0, d(2010, 4, 1), 200, 2);
+    storeRow(0, d(2010, 5, 1), 300, 3);
+    storeRow(8, d(2010, 3, 31), 5, 4);
+    ASSERT_TRUE(open());
+    w->cmdElabora_Click();
+    ASSERT_TRUE(w->bElaborato());
+    w->numeri()->setStatusAt(1, wa::StatusDeleted);
+    auto* bar = w->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+    ASSERT_TRUE(bar);
+    QStringList seen;  // value/maximum, "+" while shown
+    const auto c = QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) {
+        seen << QStringLiteral("%1/%2%3").arg(v).arg(bar->maximum()).arg(bar->isVisible() ? "+" : "");
+    });
+    prompt.clear();
+    w->Update();
+    QObject::disconnect(c);
+    EXPECT_TRUE(prompt.messages().empty());
+    EXPECT_EQ(seen, (QStringList{"0/3", "1/3+", "2/3+", "3/3+", "0/1", "1/1+",  // the save
+                                 "0/2", "1/2+", "2/2+"}));                         // the rows read again
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(stored("SELECT MvA_ID, MvA_TipoOperazione FROM VOR_Preanalisi ORDER BY MvA_ID"), "1|0\n2|0\n3|8");
 }
 
 // Closing with changes: a beep and the two questions, never a Cancel. Yes saves; No asks

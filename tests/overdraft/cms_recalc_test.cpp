@@ -110,7 +110,16 @@ TEST_F(CMSMemorizzaTest, OneClosingMovementPerOverdrawnQuarter) {
     w->setValueAt(0, XXX_VENuovoCms, 11.5);
     w->setValueAt(0, XXX_VLNuovoCms, 22267);
     w->setValueAt(1, XXX_VENuovoCms, 12.0);
-    const Memorizzazione m = CMS_Memorizza(f.conto(), *w);
+    // The step bar by phase, the row bar over each phase's rows.
+    struct Passi : engine::ProgressSink {
+        QStringList seen;
+        void progress(int value, int max, const QString& label) override { seen << QStringLiteral("%1/%2 %3").arg(value).arg(max).arg(label); }
+        void overall(int value, int max) override { seen << QStringLiteral("%1/%2").arg(value).arg(max); }
+    } passi;
+    const Memorizzazione m = CMS_Memorizza(f.conto(), *w, passi);
+    EXPECT_EQ(passi.seen, (QStringList{"1/3 Azzeramento registrazioni 7", "0/2", "2/2",
+                                       "2/3 Azzeramento registrazioni 8 valori di CMS", "0/7", "7/7",
+                                       "3/3 Memorizzazione CMS ricalcolate", "0/5", "1/5", "2/5", "3/5", "4/5", "5/5"}));
     EXPECT_EQ(m.nonCollocati, std::vector<long long>{8023});
     EXPECT_EQ(cmsOf(febB), 11.5);
     EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT CBX_VLCMS FROM VOR_CBX WHERE CBX_IDRiga=?"), {febB}).toDouble(), 22267);

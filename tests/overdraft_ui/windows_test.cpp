@@ -14,6 +14,7 @@
 #include "platform/grid.h"
 #include "schema/columns.h"
 #include "schema/keystore.h"
+#include "shell/modVORComune.h"
 #include "shell/report_launch.h"
 #include "support/ambiente.h"
 
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -190,6 +192,54 @@ TEST_F(QuarterWindows, CmsRunCorrectionAndCopyBecomingTheOpenAccount) {
     prompt.queueAnswer(prompt::No);
     w->cmdSalva_Click();
     EXPECT_TRUE(prompt.messages().back().text.contains(QStringLiteral("Proseguire ?")));
+}
+
+// The CMS window shows Euro until its own currency switch, whatever the program's
+// currency; each grid view puts the window back at the main window's centre.
+TEST_F(QuarterWindows, CmsWindowStartsInEuroAndEachViewCentresIt) {
+    support::Ambiente().setValutaLire(true);
+    frmVORRicalcolaCMS* w = openCms();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->lire());
+    w->cmdCalcola->click();
+    const support::Ambiente env;
+    EXPECT_EQ(w->Text2->text(), vb::Format(1000.0, env.FormatoEuro()));
+    EXPECT_EQ(w->Text4->text(), QStringLiteral("15,00"));
+    EXPECT_EQ(w->Text5->text(), QStringLiteral("4,00"));
+    EXPECT_TRUE(w->grdDataGrid1->column(QuarterWindow::ColImportoE).visible);
+    EXPECT_FALSE(w->grdDataGrid1->column(QuarterWindow::ColImportoL).visible);
+
+    QWidget* frame = w->parentWidget();
+    const QPoint centre = frame->pos();
+    frame->move(centre + QPoint(40, 30));
+    w->Valuta();  // the program's Lire now reach the window
+    EXPECT_TRUE(w->lire());
+    EXPECT_EQ(w->Text4->text(), vb::Format(currency::EuroInLire(15), env.FormatoLire()));
+    EXPECT_EQ(frame->pos(), centre);
+    EXPECT_EQ(frame->pos(), QPoint(modVORComune::toPixels((modVORComune::toTwips(main->frameGeometry().width()) -
+                                                            modVORComune::toTwips(frame->width())) / 2),
+                                   modVORComune::toPixels((modVORComune::toTwips(main->frameGeometry().height()) -
+                                                            modVORComune::toTwips(frame->height())) / 2 - 800)));
+    ASSERT_TRUE(close(w));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The save moves the window's bar over the rows it writes.
+TEST_F(QuarterWindows, TheSaveMovesTheBarOverTheRowsWritten) {
+    frmVORAccordatoTrimestre* w = openAccordato();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->rstAccordato()->recordCount(), 2);
+    QStringList seen;
+    const auto c = QObject::connect(w->ProgressBar, &QProgressBar::valueChanged, [&](int v) {
+        seen << QStringLiteral("%1/%2").arg(v).arg(w->ProgressBar->maximum());
+    });
+    w->Update();
+    QObject::disconnect(c);
+    EXPECT_EQ(seen, (QStringList{"0/2", "1/2", "2/2"}));
+    EXPECT_TRUE(w->ProgressBar->isVisible());
+    EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Accordato")).toInt(), 2);
+    ASSERT_TRUE(close(w));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // A run that fails after a completed one leaves no completed run: no "Completato", no

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -109,8 +110,14 @@ TEST_F(CheckWindow, RunDetailsKeysAndShowingAgain) {
     EXPECT_FALSE(w->cmdStampa->isEnabled());
 
     w->cmbComboD->setCurrentIndex(1);
+    w->move(3, 4);
     QTest::mouseClick(w->cmdOK, Qt::LeftButton);
     ASSERT_TRUE(w->risultato().completo) << (prompt.messages().empty() ? "" : prompt.messages()[0].text.toStdString());
+    // The staircase shown, the window is centred on the screen at its new width.
+    const QRect screen = w->screen()->geometry();
+    ASSERT_LE(w->width(), screen.width());
+    const QPoint off = w->frameGeometry().center() - screen.center();
+    EXPECT_LE(std::max(std::abs(off.x()), std::abs(off.y())), 2) << off.x() << "," << off.y();
     EXPECT_TRUE(w->grdDataGrid1->isVisible());
     EXPECT_TRUE(w->cmdStampa->isEnabled());
     EXPECT_EQ(w->lblElaborati->text(), "3");
