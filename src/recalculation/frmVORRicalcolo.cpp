@@ -694,8 +694,13 @@ void frmVORRicalcolo::RIC_StampaRiepilogo(const QString& Titolo, const QString& 
     const wa::WorkArea tutte = m_risultati.rstRicalcolo->clone();
     if (!copia(QStringLiteral("Salvataggio Dati Rielaborazione per Stampa Riepilogo"), tutte.recordCount(),
                [&](const recalc::Avanza& a) {
+                   // This summary lets the screen catch up after every row it takes.
+                   const recalc::Avanza riga = [&a](int n) {
+                       a(n);
+                       QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                   };
                    riepilogo::ScriviRiepilogo(
-                       conto(), recalc::RIC_RigheRiepilogo(tutte, lire, m_esecuzione.dal, m_esecuzione.al, a));
+                       conto(), recalc::RIC_RigheRiepilogo(tutte, lire, m_esecuzione.dal, m_esecuzione.al, riga));
                }))
         return;
     lancia(QLatin1String(recalc::kRiepilogo), Titolo, Allegato);
