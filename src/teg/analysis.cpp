@@ -399,6 +399,8 @@ std::pair<vb::Date, vb::Date> quarterSpan(const MovimentiTEG& movimenti) {
     return {first, last};
 }
 
+// The rows reach the later period end too: the passes count their days up to it, and
+// days past the last movement's quarter would be in no quarter.
 Trimestri quarterTable(std::pair<vb::Date, vb::Date> span, const AnalysisContext& ctx, prompt::Prompt& prompt) {
     return TEG_TrimestriCarica(span.first, std::max({span.second, ctx.bancaAl, ctx.tegAl}), prompt);
 }
