@@ -661,8 +661,14 @@ long frmVORRicalcolo::lancia(const QString& codice, const QString& Titolo, const
     d.dataInizio = e.dal;
     d.dataFine = e.al;
     if (!e.maschera.isEmpty()) d.values.a[0] = e.maschera;
-    d.values.a[1] = recalc::opzioneCapitalizzazione(e.nCapitalizzazione);
-    d.values.a[2] = recalc::opzioneBase(e.nBaseDebito);
+    // The heading names the capitalisation and the debit basis from their numbers.
+    const auto parole = [](QString (*testo)(int)) {
+        return [testo](const std::vector<vb::Variant>& v) {
+            return v.empty() || v[0].isNull() ? vb::Variant::null() : vb::Variant(testo(int(v[0].toDouble())));
+        };
+    };
+    d.functions.insert(QStringLiteral("Capitalizzazione"), parole(&recalc::opzioneCapitalizzazione));
+    d.functions.insert(QStringLiteral("BaseAddebiti"), parole(&recalc::opzioneBase));
     d.values.n = {double(e.giorni()), double(e.registrazioni), double(e.nCapitalizzazione), double(e.nBaseDebito), 0.0};
     d.values.x = {Titolo, Allegato, QString()};
     d.tableSource = {0, 1, -1, -1, -1, -1, -1, -1, -1, -1};

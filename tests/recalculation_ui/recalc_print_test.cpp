@@ -381,8 +381,9 @@ TEST_F(RecalcPrint, EachPrintoutOfARunToPdf) {
         const QString text = print(c.option, QLatin1String(c.code));
         ASSERT_FALSE(text.isEmpty()) << (prompt.messages().empty() ? "" : prompt.messages()[0].text.toStdString());
         EXPECT_TRUE(prompt.messages().empty());
-        EXPECT_EQ(header(), QStringList{QStringLiteral("%1|01/01/2004|31/12/2004|%2|Capitalizzazione Trimestrale|"
-                                                       "Data Valuta|366|5|3|1|%3|%4")
+        // The capitalisation and debit basis go as numbers; the heading names them.
+        EXPECT_TRUE(text.contains(QStringLiteral("Capitalizzazione Trimestrale"))) << text.toStdString();
+        EXPECT_EQ(header(), QStringList{QStringLiteral("%1|01/01/2004|31/12/2004|%2| | |366|5|3|1|%3|%4")
                                             .arg(QLatin1String(c.code), QString(32, QLatin1Char('0')),
                                                  QString::fromUtf8(c.title), QLatin1String(c.number))});
         EXPECT_EQ(w->lblMessaggi->text(), QString::fromUtf8(c.label));
