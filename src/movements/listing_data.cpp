@@ -76,12 +76,13 @@ wa::WorkArea Causali_Leggi(db::Connection& conto) {
     return lista;
 }
 
-void CausaliPrint_Scrivi(db::Connection& conto, const wa::WorkArea& lista) {
+void CausaliPrint_Scrivi(db::Connection& conto, const wa::WorkArea& lista, int registrazioni) {
     db::Transaction t(conto);
     conto.exec(QStringLiteral("DELETE FROM %1").arg(name(CP::name)));
-    db::Statement insert(conto, QStringLiteral("INSERT INTO %1 (%2) VALUES (?, 0, ?)")
-                                    .arg(name(CP::name), schema::sql::list({CP::CAP_Descrizione, CP::CAP_Registrazioni,
-                                                                            CP::CAP_Causali})));
+    db::Statement insert(conto, QStringLiteral("INSERT INTO %1 (%2) VALUES (?, %3, ?)")
+                                    .arg(name(CP::name),
+                                         schema::sql::list({CP::CAP_Descrizione, CP::CAP_Registrazioni, CP::CAP_Causali}))
+                                    .arg(registrazioni));
     for (int i = 0; i < lista.recordCount(); ++i) {
         const wa::RowRef r = lista.rowAt(i);
         // A ticked box may have stored -1: the table holds 1 or 0.

@@ -36,10 +36,10 @@ wa::WorkArea WorkAreaCausaliStampa();
 // text order, each ticked (Selezionato 1). Raises vb::Error.
 wa::WorkArea Causali_Leggi(db::Connection& conto);
 
-// Empties VOR_CausaliPrint and writes one row per reason of the list (CAP_Registrazioni 0,
-// CAP_Causali its Selezionato), in one transaction: on failure (vb::Error raised) the
-// table is as it was.
-void CausaliPrint_Scrivi(db::Connection& conto, const wa::WorkArea& lista);
+// Empties VOR_CausaliPrint and writes one row per reason of the list (CAP_Registrazioni
+// `registrazioni`, CAP_Causali its Selezionato), in one transaction: on failure
+// (vb::Error raised) the table is as it was.
+void CausaliPrint_Scrivi(db::Connection& conto, const wa::WorkArea& lista, int registrazioni = 0);
 
 // Empties the sort table VOR_SaldiDisponibilita (a temporary table of the connection,
 // created when missing) and writes one row per movement booked from `di` to `df` whose

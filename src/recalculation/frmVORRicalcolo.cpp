@@ -642,12 +642,14 @@ void frmVORRicalcolo::Stampa() {
     }
 }
 
-bool frmVORRicalcolo::copia(const QString& operazione, const std::function<void()>& scrivi) {
-    ProgressBar1->setRange(0, 0);
+bool frmVORRicalcolo::copia(const QString& operazione, int massimo,
+                            const std::function<void(const recalc::Avanza&)>& scrivi) {
+    ProgressBar1->setRange(0, std::max(massimo, 1));
+    ProgressBar1->setValue(0);
     ProgressBar1->show();
     Check1->hide();
     try {
-        scrivi();
+        scrivi([this](int righe) { ProgressBar1->setValue(righe); });
     } catch (const vb::Error& e) {
         ProgressBar1->hide();
         Check1->show();
@@ -667,8 +669,14 @@ long frmVORRicalcolo::lancia(const QString& codice, const QString& Titolo, const
     d.dataInizio = e.dal;
     d.dataFine = e.al;
     if (!e.maschera.isEmpty()) d.values.a[0] = e.maschera;
-    d.values.a[1] = recalc::opzioneCapitalizzazione(e.nCapitalizzazione);
-    d.values.a[2] = recalc::opzioneBase(e.nBaseDebito);
+    // The heading names the capitalisation and the debit basis from their numbers.
+    const auto parole = [](QString (*testo)(int)) {
+        return [testo](const std::vector<vb::Variant>& v) {
+            return v.empty() || v[0].isNull() ? vb::Variant::null() : vb::Variant(testo(int(v[0].toDouble())));
+        };
+    };
+    d.functions.insert(QStringLiteral("Capitalizzazione"), parole(&recalc::opzioneCapitalizzazione));
+    d.functions.insert(QStringLiteral("BaseAddebiti"), parole(&recalc::opzioneBase));
     d.values.n = {double(e.giorni()), double(e.registrazioni), double(e.nCapitalizzazione), double(e.nBaseDebito), 0.0};
     d.values.x = {Titolo, Allegato, QString()};
     d.tableSource = {0, 1, -1, -1, -1, -1, -1, -1, -1, -1};
@@ -686,8 +694,8 @@ void frmVORRicalcolo::RIC_StampaScalare(const QString& Titolo, const QString& Al
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const bool lire = support::Ambiente().ValutaLire();
     const bool righe = m_risultati.rstRicalcolo->recordCount() > 0;
-    if (!copia(QStringLiteral("Salvataggio Dati per Stampa Scalare"),
-               [&] { recalc::RIC_ScriviScalare(conto(), *m_risultati.rstRicalcolo, lire); }))
+    if (!copia(QStringLiteral("Salvataggio Dati per Stampa Scalare"), m_risultati.rstRicalcolo->recordCount(),
+               [&](const recalc::Avanza& a) { recalc::RIC_ScriviScalare(conto(), *m_risultati.rstRicalcolo, lire, a); }))
         return;
     if (righe) lblMessaggi->setText(testo);
     lancia(QLatin1String(recalc::kScalare), Titolo, Allegato);
@@ -697,10 +705,17 @@ void frmVORRicalcolo::RIC_StampaRiepilogo(const QString& Titolo, const QString& 
     if (!m_risultatoAperto || m_risultati.rstRicalcolo->recordCount() == 0) return;
     lblMessaggi->setText(QStringLiteral("Preparazione Stampa Riepilogo Interessi"));
     const bool lire = support::Ambiente().ValutaLire();
-    if (!copia(QStringLiteral("Salvataggio Dati Rielaborazione per Stampa Riepilogo"), [&] {
-            riepilogo::ScriviRiepilogo(conto(), recalc::RIC_RigheRiepilogo(*m_risultati.rstRicalcolo, lire,
-                                                                           m_esecuzione.dal, m_esecuzione.al));
-        }))
+    const wa::WorkArea tutte = m_risultati.rstRicalcolo->clone();
+    if (!copia(QStringLiteral("Salvataggio Dati Rielaborazione per Stampa Riepilogo"), tutte.recordCount(),
+               [&](const recalc::Avanza& a) {
+                   // This summary lets the screen catch up after every row it takes.
+                   const recalc::Avanza riga = [&a](int n) {
+                       a(n);
+                       QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                   };
+                   riepilogo::ScriviRiepilogo(
+                       conto(), recalc::RIC_RigheRiepilogo(tutte, lire, m_esecuzione.dal, m_esecuzione.al, riga));
+               }))
         return;
     lancia(QLatin1String(recalc::kRiepilogo), Titolo, Allegato);
 }
@@ -709,10 +724,15 @@ void frmVORRicalcolo::RIC_StampaRiepilogoCapitalizzazione(const QString& Titolo,
     if (!m_risultatoAperto || m_risultati.rstRicalcolo->recordCount() == 0) return;
     lblMessaggi->setText(QStringLiteral("Preparazione Stampa Riepilogo Interessi"));
     const bool lire = support::Ambiente().ValutaLire();
-    if (!copia(QStringLiteral("Salvataggio Dati Rielaborazione per Stampa Riepilogo Capitalizzazione"), [&] {
-            riepilogo::ScriviRiepilogo(conto(), recalc::RIC_RigheRiepilogoCapitalizzazione(
-                                                    *m_risultati.rstRicalcolo, lire, m_esecuzione.nCapitalizzazione));
-        }))
+    const wa::WorkArea tutte = m_risultati.rstRicalcolo->clone();
+    int capitalizzazioni = 0;
+    for (int i = 0; i < tutte.recordCount(); ++i)
+        if (tutte.rowAt(i).getInt(recalc::Ric::XXX_Capitalizzazione) != 0) ++capitalizzazioni;
+    if (!copia(QStringLiteral("Salvataggio Dati Rielaborazione per Stampa Riepilogo Capitalizzazione"),
+               capitalizzazioni, [&](const recalc::Avanza& a) {
+                   riepilogo::ScriviRiepilogo(conto(), recalc::RIC_RigheRiepilogoCapitalizzazione(
+                                                           tutte, lire, m_esecuzione.nCapitalizzazione, a));
+               }))
         return;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     lancia(QLatin1String(recalc::kRiepilogoCapitalizzazione), Titolo, Allegato);
@@ -721,8 +741,11 @@ void frmVORRicalcolo::RIC_StampaRiepilogoCapitalizzazione(const QString& Titolo,
 void frmVORRicalcolo::RIC_StampaRiepilogoCompleto(const QString& Titolo, const QString& Allegato) {
     if (!m_risultatoAperto) return;
     const bool lire = support::Ambiente().ValutaLire();
-    if (!copia(QStringLiteral("Salvataggio Dati Rielaborazione per Stampa Riepilogo Completo"),
-               [&] { recalc::RIC_ScriviRiepilogoCompleto(conto(), *m_risultati.rstRicalcolo, lire); }))
+    const int righe = m_risultati.rstRicalcolo->clone().recordCount();
+    if (!copia(QStringLiteral("Salvataggio Dati Rielaborazione per Stampa Riepilogo Completo"), righe,
+               [&](const recalc::Avanza& a) {
+                   recalc::RIC_ScriviRiepilogoCompleto(conto(), *m_risultati.rstRicalcolo, lire, a);
+               }))
         return;
     lancia(QLatin1String(recalc::kRiepilogoCompleto), Titolo, Allegato);
     lblMessaggi->clear();

@@ -127,9 +127,10 @@ private:
     void RIC_StampaRiepilogo(const QString& Titolo, const QString& Allegato);
     void RIC_StampaRiepilogoCapitalizzazione(const QString& Titolo, const QString& Allegato);
     void RIC_StampaRiepilogoCompleto(const QString& Titolo, const QString& Allegato);
-    // Fills a report table through scrivi with the bar shown and Check1 hidden; a failure
-    // shows the box of operazione and returns false.
-    bool copia(const QString& operazione, const std::function<void()>& scrivi);
+    // Fills a report table through scrivi with the bar shown from 0 to massimo, advanced
+    // as scrivi tells, and Check1 hidden; a failure shows the box of operazione and
+    // returns false.
+    bool copia(const QString& operazione, int massimo, const std::function<void(const recalc::Avanza&)>& scrivi);
     // Writes the header row for the run printed and shows the report; returns the run's number.
     long lancia(const QString& codice, const QString& Titolo, const QString& Allegato);
 

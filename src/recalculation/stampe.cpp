@@ -92,7 +92,7 @@ double interessiCapitalizzati(const QString& testo) {
     throw vb::Error(vb::ErrorCode::TypeMismatch, QStringLiteral("\"%1\" non è un numero").arg(testo.trimmed()));
 }
 
-int RIC_ScriviScalare(db::Connection& conto, const wa::WorkArea& giorni, bool lire) {
+int RIC_ScriviScalare(db::Connection& conto, const wa::WorkArea& giorni, bool lire, const Avanza& avanza) {
     const wa::WorkArea tutte = giorni.clone();  // the run's totals, whatever the window shows
     return elaborazione::writeLines(conto, giorni.recordCount(), [&](int pos, Riga& line) {
         const wa::RowRef r = giorni.rowAt(pos);
@@ -100,10 +100,12 @@ int RIC_ScriviScalare(db::Connection& conto, const wa::WorkArea& giorni, bool li
         line[R::DataValuta] = dataRiga(r, kTotaleScalare);
         line[R::Capitalizzazione] = giorni.valueAt(pos, Ric::XXX_Capitalizzazione);
         if (isTotale(r)) lineaTotali(line, tutte, giorni.valueAt(pos, campo(Ric::XXX_VESaldi, lire)), lire);
+        if (avanza) avanza(pos + 1);
     });
 }
 
-int RIC_ScriviRiepilogoCompleto(db::Connection& conto, const wa::WorkArea& giorni, bool lire) {
+int RIC_ScriviRiepilogoCompleto(db::Connection& conto, const wa::WorkArea& giorni, bool lire,
+                                const Avanza& avanza) {
     const wa::WorkArea tutte = giorni.clone();  // every row, whatever the window shows
     return elaborazione::writeLines(conto, tutte.recordCount(), [&](int pos, Riga& line) {
         const wa::RowRef r = tutte.rowAt(pos);
@@ -111,11 +113,12 @@ int RIC_ScriviRiepilogoCompleto(db::Connection& conto, const wa::WorkArea& giorn
         line[R::DataValuta] = dataRiga(r, kTotaleRiepilogo);
         line[R::InteresseDFF] = interessiCapitalizzati(testoCapitalizzati(r, lire));
         if (isTotale(r)) lineaTotali(line, tutte, tutte.valueAt(pos, campo(Ric::XXX_VESaldi, lire)), lire);
+        if (avanza) avanza(pos + 1);
     });
 }
 
 std::vector<riepilogo::RigaStampa> RIC_RigheRiepilogoCapitalizzazione(const wa::WorkArea& giorni, bool lire,
-                                                                       int nCapitalizzazione) {
+                                                                       int nCapitalizzazione, const Avanza& avanza) {
     static const char* const kPeriodicita[] = {"Nessuna", "Annuale", "Semestrale", "Trimestrale"};
     const wa::WorkArea tutte = giorni.clone();
     std::vector<riepilogo::RigaStampa> righe;
@@ -130,12 +133,13 @@ std::vector<riepilogo::RigaStampa> RIC_RigheRiepilogoCapitalizzazione(const wa::
         }
         s.interesse = interessiCapitalizzati(testoCapitalizzati(r, lire));
         righe.push_back(std::move(s));
+        if (avanza) avanza(int(righe.size()));
     }
     return righe;
 }
 
 std::vector<riepilogo::RigaStampa> RIC_RigheRiepilogo(const wa::WorkArea& giorni, bool lire, vb::Date dal,
-                                                       vb::Date al) {
+                                                       vb::Date al, const Avanza& avanza) {
     const wa::WorkArea t = giorni.clone();
     const long long giorniAnalisi = static_cast<long long>(al - dal) + 1;
     std::vector<riepilogo::RigaStampa> righe;
@@ -203,6 +207,7 @@ std::vector<riepilogo::RigaStampa> RIC_RigheRiepilogo(const wa::WorkArea& giorni
             aggiungi(p.numeri, totNumeri[s], numeri(r));
             aggiungi(p.interessi, totInteressi[s],
                      {vb::Round(r.getDouble(lato.interesse - 1), 0), vb::Round(r.getDouble(lato.interesse), 2)});
+            if (avanza) avanza(pos + 1);
         }
         if (t.recordCount() > 0) scrivi(al);
         riepilogo::RigaStampa tot;

@@ -16,6 +16,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace riepilogo {
@@ -29,6 +30,10 @@ inline constexpr char kRiepilogo[] = "VOR_RICALCOLO_001";
 inline constexpr char kRiepilogoCapitalizzazione[] = "VOR_RICALCOLO_002";
 inline constexpr char kRiepilogoCompleto[] = "VOR_RICALCOLO_003";
 inline constexpr char kScalare[] = "VOR_RICALCOLO_004";
+
+// Told the rows taken so far after each row a printout takes (the interest summary
+// counts again from 1 for its debit walk).
+using Avanza = std::function<void(int)>;
 
 // The run as its printouts' header describes it.
 struct EsecuzioneStampa {
@@ -47,18 +52,20 @@ struct EsecuzioneStampa {
 // carries the run's debit and credit numbers (over every row, each rounded as the run
 // summed it), the final balance as its amount (VOE_VImporto, not VOE_VSaldi) and no
 // capitalisation mark; the stored totals row is not changed.
-int RIC_ScriviScalare(db::Connection& conto, const wa::WorkArea& giorni, bool lire);
+int RIC_ScriviScalare(db::Connection& conto, const wa::WorkArea& giorni, bool lire, const Avanza& avanza = {});
 
 // The complete summary: one line per row whatever the filter, the totals row dated
 // 01/01/9999 and written as the statement's, the capitalised interest (read back from
 // its text) in VOE_VInteresseDFF.
-int RIC_ScriviRiepilogoCompleto(db::Connection& conto, const wa::WorkArea& giorni, bool lire);
+int RIC_ScriviRiepilogoCompleto(db::Connection& conto, const wa::WorkArea& giorni, bool lire,
+                                const Avanza& avanza = {});
 
 // The capitalisation summary's VOR_Riepilogo rows: one per capitalisation row and the
 // totals row (dated 01/01/9999), whatever the filter, with the interest capitalised;
 // under variable capitalisation (mode 4) each names its periodicity.
 std::vector<riepilogo::RigaStampa> RIC_RigheRiepilogoCapitalizzazione(const wa::WorkArea& giorni, bool lire,
-                                                                       int nCapitalizzazione);
+                                                                       int nCapitalizzazione,
+                                                                       const Avanza& avanza = {});
 
 // The interest summary's VOR_Riepilogo rows over every day row: per side (credit in
 // section 1, debit in 2) one row per run of equal rate and rate table, then the side's
@@ -66,7 +73,7 @@ std::vector<riepilogo::RigaStampa> RIC_RigheRiepilogoCapitalizzazione(const wa::
 // Numbers and interest are rounded row by row (halves to even) before summing; the
 // totals row adds nothing to the open period: it holds the final balance, not numbers.
 std::vector<riepilogo::RigaStampa> RIC_RigheRiepilogo(const wa::WorkArea& giorni, bool lire, vb::Date dal,
-                                                       vb::Date al);
+                                                       vb::Date al, const Avanza& avanza = {});
 
 // The capitalised interest of a row's text: the number it shows, 0 when empty.
 double interessiCapitalizzati(const QString& testo);

@@ -50,7 +50,9 @@ void addParts(std::vector<MovimentoRD>& out, const schema::Movimento& m, const s
         r.operazione = m.operazione;
         r.idCausale = m.idCausale;
         r.tipo = tipo;
-        r.cbx = true;  // the summaries tell the parts by it
+        // Marked as parts: the summaries opened on these rows would count them as
+        // ordinary movements beside their closing movement's breakdown.
+        r.cbx = true;
         r.descrizione = QLatin1String(testo);
         r.status = status;
         out.push_back(r);
@@ -111,6 +113,8 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, const QString& sTipo, con
             int parti = 0;
             if (m.tipo == schema::kTipoComplesso) {
                 if (auto it = scomposizioni.find(m.id); it != scomposizioni.end()) {
+                    // A breakdown missing an amount adds no part at all: a part added before
+                    // the box would count beside its closing movement, which stays active.
                     if (it->second.nullAmount) {
                         engine::showStandardError(
                             prompt,

@@ -27,6 +27,8 @@ NumeriIntervallo RICD_ElaboraNumeri(double balance, long long days, const engine
     n.numeri = sum(whole.numbers, whole.reached);
     n.interesse = sum(whole.interest, whole.reached);
     if (n.side == 1 && n.interesse > 0 && fido > 0 && std::fabs(balance) > fido) {
+        // The line's split only divides the interest: its numbers are not added again to
+        // the day's, which would count the days within the line twice.
         const engine::BandSplit line = engine::splitIntoBands(fido, days, divisor, yearLength, terms);
         const double within = sum(line.interest, line.reached);
         n.interesseExtra = std::fabs(n.interesse - within);

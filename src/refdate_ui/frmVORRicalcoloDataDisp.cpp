@@ -583,6 +583,9 @@ void frmVORRicalcoloDataDisp::scriviConBarra(int righe,
 }
 
 void frmVORRicalcoloDataDisp::RIC_StampaScalare(const QString& Titolo, const QString& Allegato) {
+    // The label is blank while the rows are written, and stays blank for an empty table.
+    lblMessaggi->clear();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const bool lire = support::Ambiente().ValutaLire();
     QString maschera;
     // The grid follows the rows written; the quarter view cannot be switched meanwhile,

@@ -145,6 +145,8 @@ int RICD_ScriviScalare(db::Connection& conto, const wa::WorkArea& giorni, bool l
         line[C::InteresseDFF] = 0.0;
         line[C::Importo] = 0.0;
         line[C::Descrizione] = QStringLiteral(" ");
+        // The balance that valued the row's interval: the day rows' own XXX_VESaldi is 0,
+        // and a statement of zero balances would not give its numbers.
         const int stored = r.row();
         const double euro = stored < static_cast<int>(saldi.size()) ? saldi[stored] : 0.0;
         line[C::Saldi] = lire ? currency::EuroInLire(euro) : euro;

@@ -272,7 +272,8 @@ bool TEG_ScomposizioneValuta(AnalysisContext& ctx, AnalysisResults& r, engine::P
     if (!variant(ctx, r, QStringLiteral("Ricalcolo Interessi per Data Valuta senza Capitalizzazione"),
                  variantPlan(ctx, Variant::Valuta), s.IntRicValutaL, s.IntRicValutaE, progress, prompt))
         return false;
-    // The booked interest in each currency, member by member.
+    // The booked interest in each currency, member by member: the run's currency alone
+    // would be taken from the other currency's recalculation.
     s.QuotaAnatocisticiL = r.interessiDL - s.IntRicValutaL;
     s.QuotaAnatocisticiE = r.interessiDE - s.IntRicValutaE;
     share(ctx, r, s.QuotaAnatocisticiL, s.QuotaAnatocisticiE, s.TEGQuotaAnatocistici);
@@ -338,7 +339,8 @@ bool TEG_Scomposizione(AnalysisContext& ctx, AnalysisResults& r, engine::Progres
     if (!TEG_ScomposizioneBanca(ctx, r, progress, prompt)) return false;
     if (step) step();
     // Each variant reads the ones before it; a failed one leaves the later components at 0
-    // and the decomposition not done.
+    // and the decomposition not done: going on, they would be computed from an earlier
+    // run's figures.
     for (auto* v : {TEG_ScomposizioneValuta, TEG_ScomposizioneNoCMS, TEG_ScomposizioneNoSPT, TEG_ScomposizioneNoSPV,
                     TEG_ScomposizioneContabile}) {
         if (!v(ctx, r, progress, prompt)) return false;
@@ -399,6 +401,8 @@ std::pair<vb::Date, vb::Date> quarterSpan(const MovimentiTEG& movimenti) {
     return {first, last};
 }
 
+// The rows reach the later period end too: the passes count their days up to it, and
+// days past the last movement's quarter would be in no quarter.
 Trimestri quarterTable(std::pair<vb::Date, vb::Date> span, const AnalysisContext& ctx, prompt::Prompt& prompt) {
     return TEG_TrimestriCarica(span.first, std::max({span.second, ctx.bancaAl, ctx.tegAl}), prompt);
 }

@@ -62,6 +62,9 @@ bool TEG_AssegnaTassi(GiorniTEG& rows, const engine::RateTable& credito, const e
     assignSide(rows, credito, u'C');
     assignSide(rows, debito, u'D');
     if (rows.empty()) return true;
+    // The balance carried is that of the latest row holding one (movements or a carry),
+    // zero included, and only a row without one takes it: a day the movements bring to
+    // exactly 0 would otherwise count an older balance, or lend it to the days after.
     double carried = rows[0][G::XXX_VESaldi];
     const GiornoTEG* previous = &rows[0];
     for (size_t i = 1; i < rows.size(); ++i) {
@@ -96,6 +99,10 @@ bool TEG_GiorniCapitalizzazione(GiorniTEG& rows, int periodicita, int lato) {
         const bool last = lastDayMonth(periodicita, month) && row.date.day() == vb::DaysInMonth(row.date.year(), month);
         if (!first && !last) continue;
         // The boundary row carries the balance in force, so that the value days keep it.
+        // The carry is not cleared on a period's first day, and a real zero balance is
+        // carried too: a quarter without movements would close on a zero balance, its
+        // interest capitalised a period late, and a day brought to 0 would lend an older
+        // balance to the boundary.
         row[G::XXX_VESaldi] = saldo;
         row[G::XXX_VETotaliD] = dare;
         row[G::XXX_VETotaliC] = avere;

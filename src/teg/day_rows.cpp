@@ -145,6 +145,8 @@ SaldiResult TEG_SaldiGiornalieri(MovimentiPassaggio movimenti, DateBasis basis, 
         const int n = static_cast<int>(movimenti.size());
         if (n == 0) throw vb::Error(vb::ErrorCode::DatabaseNoRow, QStringLiteral("Nessun record corrente."));
         const vb::Date first = movimenti.front()->date(basis);
+        // To the period's last day, not the last movement's: numbers cut at the last
+        // movement would leave out the days the last balance lasts.
         const vb::Date last = std::max(movimenti.back()->date(basis), al);
         GiorniTEG& rows = result.rows;
         if (last >= first) rows.reserve(static_cast<size_t>(last - first) + 2);  // and the totals row

@@ -258,7 +258,8 @@ EstrazioneTEG TEG_EstraiMovimenti(db::Connection& conto, engine::ProgressSink& p
 }
 
 bool tipoTEGIncluso(const QString& mask, int tipo) {
-    if (tipo == 0) tipo = 1;  // a stored type 0 is the ordinary movement
+    // A stored type 0 is the ordinary movement: left out, no pass would count it.
+    if (tipo == 0) tipo = 1;
     if (!((tipo >= 1 && tipo <= 7) || tipo == 19)) return false;
     return tipo <= mask.size() && mask.at(tipo - 1) == u'0';
 }

@@ -64,6 +64,9 @@ bool TEG_GiorniValuta(GiorniTEG& rows, prompt::Prompt& prompt) {
             const GiornoTEG& r = rows[i];
             const bool last = i + 1 == rows.size();
             const bool marked = r[G::XXX_Capitalizzazione] != 0;
+            // A capitalisation day and the day after it stay even with a zero balance and no
+            // movement: removed, the interest would be capitalised at a later day, or the
+            // capitalised interest would earn nothing over the days removed.
             const bool receivesCapital = previousMarked;
             previousMarked = marked;
             if (last || marked || receivesCapital || r[G::XXX_VESaldi] != 0 || r[G::XXX_Operazioni] != 0) {

@@ -156,7 +156,9 @@ TabellaGiorniTEGT TEGT_CalcolaPeriodo(const std::vector<MovimentoTEG>& movimenti
     }
     rows.insert(rows.begin(), std::make_move_iterator(prima.begin()), std::make_move_iterator(prima.end()));
 
-    // A quarter's first and last day carry the balance in force and the latest day totals.
+    // A quarter's first and last day carry the balance in force and the latest day totals,
+    // a balance brought to 0 by movements included: the last nonzero one would give the
+    // days after a repayment numbers they do not have.
     double saldo = 0, dare = 0, avere = 0, netto = 0;
     for (GiornoTEG& row : rows) {
         if (row.hasBalance) {

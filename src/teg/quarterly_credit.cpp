@@ -89,7 +89,8 @@ std::vector<Coppia> TEGT_Accordati(db::Connection& conto, Accordato metodo, long
         switch (metodo) {
         case Accordato::Manuale: lire = accordatoTabella(conto, q.dataInizioC, prompt); break;
         case Accordato::Scoperto: lire = accordatoScoperto(conto, q.dataInizioC, prompt); break;
-        case Accordato::Tassi: lire = accordatoTassi(conto, idInteressiEC, q.dataFineC, prompt); break;
+        // The row in force at the calendar quarter's end, also for a period ending before it.
+        case Accordato::Tassi: lire = accordatoTassi(conto, idInteressiEC, q.dataFineV, prompt); break;
         case Accordato::Utilizzato: break;
         }
         // After the box no quarter may be computed on a credit that could not be read.

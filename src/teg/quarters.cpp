@@ -60,6 +60,8 @@ void Trimestri::reindex() {
 Trimestri TEG_TrimestriCarica(vb::Date primo, vb::Date ultimo, prompt::Prompt& prompt) {
     Trimestri t;
     try {
+        // Refused within one year too: the rows would run on to the fourth quarter and
+        // the last one count negative days.
         if (ultimo < primo)
             throw vb::Error(vb::ErrorCode::DatabaseNoRow, QStringLiteral("Nessun record corrente."));
         const int qEnd = quarterOf(ultimo.month());

@@ -98,6 +98,8 @@ AnalysisResults TEG_Elabora(const RunSettings& s, db::Connection& interno, db::C
     const auto step = [&] { progress.overall(passo = std::min(passo + 1, kRunSteps), kRunSteps); };
     const auto end = [&](bool completed) {
         r.annullato = progress.cancelled();
+        // A cancelled run, or one whose extraction found nothing, is not done: its annexes,
+        // charts and quarterly window would show the figures of a partial run as results.
         r.bElaborato = completed && !r.annullato;
         r.secondi = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
         progress.finished();

@@ -49,7 +49,7 @@ void movementListing(const AnnexLaunch& a, std::array<int, 10> sources, const QS
         if (reasons) {
             const db::ConnectionPtr conto = support::Ambiente().ConnConto();
             if (!conto) throw vb::Error(91, QStringLiteral("Nessun DataBase di conto aperto"));
-            movimenti::CausaliPrint_Scrivi(*conto, movimenti::Causali_Leggi(*conto));
+            movimenti::CausaliPrint_Scrivi(*conto, movimenti::Causali_Leggi(*conto), 1);
         }
         shell::DirectLaunch d = launchOf(a, a.annex.code, sources);
         d.dataInizio = r->contesto.tegDal;

@@ -533,7 +533,8 @@ void frmVORAnalisiTEG::selectStored(QComboBox* list, const QString& value, const
     if (stored.isEmpty()) reg.ScriviValore(regKey(), value, vb::Variant(QStringLiteral("0")), 1);
     if (stored.isEmpty() || (!stored.isNumber() && stored.toString().trimmed() == QLatin1String("0"))) {
         // Missing or as first created (a run stores a number): no run has chosen on this
-        // installation yet, so the account's own table of that side is proposed.
+        // installation yet, so the account's own table of that side is proposed; the first
+        // entry would have a run rate the credits with the debit table.
         m = std::max(0, list->findData(tabellaDelConto(chiaveConto)));
     } else {
         m = stored.toInt();

@@ -195,6 +195,7 @@ void scomposizione(const TegChartInputs& in, const ChartOptions& o, ScaleBoxes& 
     d.legenda = [valori = in.pInt, totale](int k, const QString& legenda) {
         return legendaTasso(k == 6 ? double(totale) : valori[std::size_t(k)], legenda);
     };
+    // Its own title, none: the overdraft chart's currency sign would label the rates.
     c.axisY.title.clear();
     disegna(kScomposizione, std::move(d), o, scala, mask, c);
 }
@@ -250,6 +251,7 @@ void numeriTrimestrali(const TegChartInputs& in, const ChartOptions& o, ScaleBox
     d.titolo = QStringLiteral(" **** Numeri Trimestrali ***");
     d.coloreSempre = false;
     d.legenda = [](int, const QString& legenda) { return legenda; };
+    // Its own title, none: the overdraft chart's currency sign would label numbers in thousands.
     c.axisY.title.clear();
     disegna(kNumeriTrimestrali, std::move(d), o, scala, mask, c);
 }
@@ -266,6 +268,8 @@ double importo(const teg::Coppia& c, bool lire) { return lire ? c.vl : c.ve; }
 
 }  // namespace
 
+// Every input from the run, whichever window opens the charts: an opener setting only
+// what its own screen shows would draw zeros for figures the analysis has.
 TegChartInputs chartInputs(const teg::AnalysisResults& r, bool bGrafico) {
     TegChartInputs in;
     const bool lire = r.opzioni.lire;

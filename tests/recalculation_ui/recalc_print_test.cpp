@@ -303,6 +303,49 @@ TEST_F(RecalcPrint, AFailedWriteShowsItsBoxAndPrintsNothing) {
     }
 }
 
+// The bar goes from 0 to the rows each printout takes and advances row by row: the
+// statement the rows shown, the capitalisation summary the capitalisation rows, the
+// other two every row (the interest summary once per side).
+TEST_F(RecalcPrint, TheBarCountsTheRowsEachPrintoutTakes) {
+    standardAnnexes();
+    open();
+    run(d(2004, 1, 1), d(2004, 12, 31));
+    ASSERT_TRUE(w->risultati().completed());
+    const int every = w->risultati().rstRicalcolo->clone().recordCount();
+    QTest::mouseClick(w->Check1, Qt::LeftButton);
+    const int shown = w->risultati().rstRicalcolo->recordCount();
+    ASSERT_LT(shown, every);
+    std::vector<int> values;
+    QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged, w.get(), [&](int v) { values.push_back(v); });
+    auto upTo = [](int n, int times) {
+        std::vector<int> v;
+        for (int t = 0; t < times; ++t)
+            for (int i = t == 0 ? 0 : 1; i <= n; ++i) v.push_back(i);
+        return v;
+    };
+    struct Case {
+        int option;
+        const char* code;
+        int maximum;
+        std::vector<int> values;
+    } cases[] = {
+        // The interest summary's totals row adds nothing, so each walk stops one short.
+        {0, "VOR_RICALCOLO_001", every, upTo(every - 1, 2)},
+        {2, "VOR_RICALCOLO_002", shown, upTo(shown, 1)},
+        {3, "VOR_RICALCOLO_003", every, upTo(every, 1)},
+        {1, "VOR_RICALCOLO_004", shown, upTo(shown, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        w->ProgressBar1->setRange(0, 1000);
+        w->ProgressBar1->setValue(999);
+        values.clear();
+        ASSERT_FALSE(print(c.option, QLatin1String(c.code)).isEmpty());
+        EXPECT_EQ(w->ProgressBar1->maximum(), c.maximum);
+        EXPECT_EQ(values, c.values);
+    }
+}
+
 // Every printout of one run, to PDF: the rows, the heading from the run (not from the
 // pickers or settings changed since), the annex title and number.
 TEST_F(RecalcPrint, EachPrintoutOfARunToPdf) {
@@ -338,8 +381,9 @@ TEST_F(RecalcPrint, EachPrintoutOfARunToPdf) {
         const QString text = print(c.option, QLatin1String(c.code));
         ASSERT_FALSE(text.isEmpty()) << (prompt.messages().empty() ? "" : prompt.messages()[0].text.toStdString());
         EXPECT_TRUE(prompt.messages().empty());
-        EXPECT_EQ(header(), QStringList{QStringLiteral("%1|01/01/2004|31/12/2004|%2|Capitalizzazione Trimestrale|"
-                                                       "Data Valuta|366|5|3|1|%3|%4")
+        // The capitalisation and debit basis go as numbers; the heading names them.
+        EXPECT_TRUE(text.contains(QStringLiteral("Capitalizzazione Trimestrale"))) << text.toStdString();
+        EXPECT_EQ(header(), QStringList{QStringLiteral("%1|01/01/2004|31/12/2004|%2| | |366|5|3|1|%3|%4")
                                             .arg(QLatin1String(c.code), QString(32, QLatin1Char('0')),
                                                  QString::fromUtf8(c.title), QLatin1String(c.number))});
         EXPECT_EQ(w->lblMessaggi->text(), QString::fromUtf8(c.label));

@@ -53,6 +53,12 @@ TEST(QuarterlyCredit, BandLimitInForceAtTheQuarterEnd) {
     EXPECT_NEAR(c[0].vl, l100, 1e-6);  // the row with limit 0 is passed over
     EXPECT_NEAR(c[1].vl, l200, 1e-6);
     EXPECT_NEAR(c[1].ve, 200, 1e-9);
+    // A period ending on 15/08 still takes the row of 01/09, in force at the quarter's end.
+    const int late = f.addRateTable(fixture::Account, QStringLiteral("TARDI"),
+                                    {{d(1, 7, 2005), 10, 100}, {d(1, 9, 2005), 11, 300}});
+    const auto agosto = teg::TEGT_Trimestri(d(1, 7, 2005), d(15, 8, 2005));
+    EXPECT_NEAR(teg::TEGT_Accordati(f.conto(), teg::Accordato::Tassi, late, agosto, p)[0].vl,
+                currency::EuroInLire(300), 1e-6);
     // No table chosen, or the credit used: nothing read, all 0.
     EXPECT_EQ(lire(teg::TEGT_Accordati(f.conto(), teg::Accordato::Tassi, 0, q2005, p)), (std::vector<double>{0, 0}));
     EXPECT_EQ(lire(teg::TEGT_Accordati(f.conto(), teg::Accordato::Utilizzato, table, q2005, p)),

@@ -216,9 +216,9 @@ TEST_F(AnnexWindow, MovementAnnexesPrintTheAnalysedPeriod) {
     w->cmdStampa->click();
     EXPECT_TRUE(prompts.messages().empty()) << prompts.messages()[0].text.toStdString();
     // Every reason of the account, also outside the period, all ticked.
-    EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT CAP_Descrizione, CAP_Causali FROM VOR_CausaliPrint "
-                                                            "ORDER BY CAP_Descrizione")),
-              (QStringList{"FUORI PERIODO|1", "PRELIEVO|1"}));
+    EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT CAP_Descrizione, CAP_Causali, CAP_Registrazioni "
+                                                            "FROM VOR_CausaliPrint ORDER BY CAP_Descrizione")),
+              (QStringList{"FUORI PERIODO|1|1", "PRELIEVO|1|1"}));
 }
 
 // A missing template: the movement annexes word the box in lower case, the analysis'
