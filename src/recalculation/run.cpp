@@ -389,7 +389,7 @@ void Run::execute() {
     if (o.nTuttiGiorni == 0) {
         // Days that change nothing are dropped; a row that a rate change, a capitalisation,
         // the capitalised amount or a change of regime reaches stays, so the figures equal
-        // the all-days run.
+        // the all-days run (dropped, a rate change would go unapplied until the next movement).
         for (std::size_t i = 0; i < days.size(); ++i) {
             Day& d = days[i];
             const bool last = i + 1 == days.size() && days.size() > 1;
