@@ -40,6 +40,8 @@ frmVORRiepilogo* ApriRiepilogo(const engine::EngineResults& r, int div, int tEl,
             engine::showRuntimeMessage(prompt::current(), e, QStringLiteral("frmVORRiepilogo.Parametri"));
         }
     }
+    // Rebuilt at every opening, an open window included: kept as it was, its printout
+    // would pair the old figures with the new divisor and basis.
     w->Costruisci(condizioni);
     w->show();
     w->raise();
