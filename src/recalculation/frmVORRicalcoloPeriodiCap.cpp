@@ -179,6 +179,6 @@ void frmVORRicalcoloPeriodiCap::reject() {
     if (m_editor.modificata &&
         support::Messaggi().Messaggio(QStringLiteral("MG"), 2100, QString(), QString(), QString()) == prompt::Yes &&
         !Update())
-        return;  // the edits stay for another try
+        return;  // the edits stay for another try: closed, they would be lost
     QDialog::reject();
 }
