@@ -91,6 +91,7 @@ frmVORRicalcoloPeriodiCap::frmVORRicalcoloPeriodiCap(QWidget* parent) : QDialog(
             TDBGrid1->syncFromWorkArea();
         }
         TDBGrid1->setCurrentColumn(K::ColMese);
+        TDBGrid1->selectCellText(0, TDBGrid1->currentCellText().size());
     });
     connect(TDBGrid1, &grid::DataGrid::cellTip, this, [this](int, int col, QString& text) {
         switch (col) {
