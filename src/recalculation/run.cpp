@@ -236,19 +236,27 @@ void Run::execute() {
         d.saldo = running;
         if ((pos & 1023) == 0) progress.progress(pos, r.nRegistrazioni, phase);
     }
+    progress.progress(r.nRegistrazioni, r.nRegistrazioni, {});
     Day& periodEnd = days.back();
     if (!periodEnd.moved) periodEnd.dataOperazione = dateText(in.al);
     step();
 
     // Capitalisation marks.
     if (o.nCapitalizzazione > 0) {
-        show(QStringLiteral("Creazione Periodi di Capitalizzazione"), static_cast<int>(days.size()));
+        const int nDays = static_cast<int>(days.size());
+        show(QStringLiteral("Creazione Periodi di Capitalizzazione"), nDays);
+        // The bar by day row, drawn every 1024 rows and at the end.
+        auto avanza = [&](const Day& d) {
+            const int k = static_cast<int>(&d - days.data()) + 1;
+            if ((k & 1023) == 0 || k == nDays) progress.progress(k, nDays, {});
+        };
         CapMarker marker{o.nDisponibilita};
         if (o.nCapitalizzazione <= 3) {
             for (Day& d : days) {
                 marker.carry(d);
                 marker.checks(d, o.nCapitalizzazione);
                 d.ncap = o.nCapitalizzazione;
+                avanza(d);
             }
         } else {
             std::vector<CapitalisationSpan> spans;
@@ -274,6 +282,7 @@ void Run::execute() {
                         }
                     }
                     d.ncap = code;
+                    avanza(d);
                 }
             }
         }

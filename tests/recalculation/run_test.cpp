@@ -377,6 +377,33 @@ TEST(RecalcRun, NoTableOnASideAndTheWholeRunBar) {
     EXPECT_TRUE(r.testoCompletamento().startsWith(QLatin1String("Ricalcolo Periodo 01/01/2005-31/12/2005 Eseguita in ")));
 }
 
+// The balances' bar ends at the number of movements, the capitalisation marks' at the
+// number of day rows.
+TEST(RecalcRun, BalancesAndCapitalisationMarksBarsReachTheirCounts) {
+    struct Log : engine::ProgressSink {
+        std::vector<QString> lines;
+        void progress(int v, int m, const QString& label) override {
+            lines.push_back((label.isEmpty() ? QString() : label + QLatin1Char(' ')) + QStringLiteral("%1/%2").arg(v).arg(m));
+        }
+    } log;
+    Recalc t;
+    t.in.options.nCapitalizzazione = 3;
+    t.move(d(2005, 1, 1), 1000, "A");
+    t.move(d(2005, 2, 1), 500);
+    t.move(d(2005, 7, 1), 100);
+    ASSERT_EQ(recalc::RIC_Elabora(t.in, log, t.prompt).outcome, RecalcOutcome::Completed);
+    // The last line of a phase, before the next caption.
+    auto lastOf = [&](const QString& caption) {
+        auto it = std::find_if(log.lines.begin(), log.lines.end(), [&](const QString& l) { return l.startsWith(caption); });
+        if (it == log.lines.end()) return QString();
+        QString last = *it;
+        for (++it; it != log.lines.end() && (it->at(0).isDigit() || it->startsWith(caption)); ++it) last = *it;
+        return last;
+    };
+    EXPECT_EQ(lastOf(QStringLiteral("Elaborazione Saldi")), "3/3");
+    EXPECT_EQ(lastOf(QStringLiteral("Creazione Periodi di Capitalizzazione")), "365/365");
+}
+
 // The table assignment advances its bar by schedule row; the rate assignment names each
 // side's table and advances its bar by rate row; the whole run's bar by schedule row. Each period's days take their own credit table.
 TEST(RecalcRun, RateAssignmentShowsEachTableAndItsRateRows) {
