@@ -200,6 +200,7 @@ frmVORRiepilogo::frmVORRiepilogo(QWidget* parent)
     cmdOperazioni->setGeometry(twips(1710, kRighe[0], 375, 345));
     cmdOperazioni->setStyleSheet(QStringLiteral("QPushButton { background: #808080; color: #ffffff; border: 1px solid #404040; }"));
     cmdOperazioni->setToolTip(QStringLiteral("Consente di modificare il numero di operazioni su cui applicare le spese"));
+    cmdOperazioni->setAccessibleName(cmdOperazioni->toolTip());
     // Out of the Tab order, so that Tab from a box always reaches the next box and checks it.
     cmdOperazioni->setFocusPolicy(Qt::ClickFocus);
     txtNumeroOperazioni = casella(Frame4, 2110, kRighe[0], 555);
@@ -400,7 +401,8 @@ void frmVORRiepilogo::Costruisci(const std::vector<riepilogo::Condizione>& condi
     // A row without a maximum, or without conditions for it, shows the period's start at
     // 0 in Euro; in Lire it stays blank, but for the first rate.
     // The rows' own credit line counts only where they have one: the recalculation's day
-    // rows carry none, and then the account's lines stand for it.
+    // rows carry none, and then the account's lines stand for it (ended at their first
+    // row, the commission of a recalculation's summary would be missing).
     const bool fidoSulleRighe = bFido && rstTemp && rstTemp->fieldIndex(QStringLiteral("XXX_VEFido")) >= 0;
     const auto cms = riepilogo::CMS_Calcola(giorni, condizioni, fidoSulleRighe,
                                             fidoSulleRighe ? std::vector<riepilogo::Fido>{} : fidiConto());

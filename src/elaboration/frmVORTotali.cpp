@@ -130,6 +130,7 @@ frmVORTotali::frmVORTotali(QWidget* parent) : QWidget(parent, Qt::Window | Qt::M
         Check1[i]->setToolTip(QString::fromUtf8(tipCheck[i]));
         cmdOperazioni[i] = new QPushButton(QStringLiteral("..."), this);
         cmdOperazioni[i]->setToolTip(QString::fromUtf8(tipOp[i]));
+        cmdOperazioni[i]->setAccessibleName(cmdOperazioni[i]->toolTip());
         cmdOperazioni[i]->setFixedWidth(28);
         Picture1[i] = new QLabel(QStringLiteral("!"), this);
         Picture1[i]->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));

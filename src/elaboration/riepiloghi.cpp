@@ -40,6 +40,8 @@ frmVORRiepilogo* ApriRiepilogo(const engine::EngineResults& r, int div, int tEl,
             engine::showRuntimeMessage(prompt::current(), e, QStringLiteral("frmVORRiepilogo.Parametri"));
         }
     }
+    // Rebuilt at every opening, an open window included: kept as it was, its printout
+    // would pair the old figures with the new divisor and basis.
     w->Costruisci(condizioni);
     w->show();
     w->raise();
@@ -59,7 +61,8 @@ frmVORTotali* ApriTotali(const engine::EngineResults& r, int div, int tEl, bool 
     w->movimenti = r.rstMovimenti;
     w->TEl = tEl;
     if (aperta) {
-        // Open already: its marks stay, its caption follows the new basis.
+        // Open already: its marks stay, its caption follows the new basis (kept, it would
+        // name a date basis the figures shown were not computed on).
         w->setWindowTitle(tEl == 1 ? QStringLiteral("VOR - Riepilogo Totale Elaborazione per Data Valuta")
                                    : QStringLiteral("VOR - Riepilogo Totale Elaborazione per Data Contabile"));
     } else {

@@ -117,7 +117,9 @@ void LeggiCondizioniRiepilogo(db::Connection& conto, std::vector<Condizione>& ou
 const Condizione* CondizioniAl(const std::vector<Condizione>& condizioni, vb::Date data) {
     const Condizione* found = nullptr;
     for (const Condizione& c : condizioni) {
-        if (c.data <= data) found = &c;  // later rows replace earlier ones from their date on
+        // Later rows replace earlier ones from their date on: the oldest row dated on or
+        // before the date would leave every later conditions row unused (wrong figures).
+        if (c.data <= data) found = &c;
     }
     return found;
 }

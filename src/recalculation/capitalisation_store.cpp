@@ -120,7 +120,7 @@ void Cap_Elimina(Editor& e, int pos) {
 
 CellaEsito Cap_VerificaCella(Editor& e, int pos, int col, const QString& testo, prompt::Prompt& prompt) {
     CellaEsito r;
-    wa::WorkArea& w = *e.periodi;
+    const wa::WorkArea& w = *e.periodi;
     const QString t = testo.trimmed();
     double v = vb::Val(t);
     if (col == ColMese) {
@@ -129,8 +129,6 @@ CellaEsito Cap_VerificaCella(Editor& e, int pos, int col, const QString& testo, 
             r.rifiuta = true;
             return r;
         }
-        const int anno = static_cast<int>(w.rowAt(pos).getInt(XXX_AnnoPartenza));
-        w.setValueAt(pos, XXX_DataRuriridomento, firstOfMonth(anno, static_cast<int>(v)));
     } else if (col == ColAnno) {
         if (v <= 100) {
             v = static_cast<int>(v) + (v <= 10 ? 2000 : 1900);
@@ -148,7 +146,8 @@ CellaEsito Cap_VerificaCella(Editor& e, int pos, int col, const QString& testo, 
             }
             return r;
         }
-        w.setValueAt(pos, XXX_DataRuriridomento, inizio);
+        // The row keeps the date it was proposed or loaded with: the next proposal counts
+        // from it.
     }
     return r;
 }

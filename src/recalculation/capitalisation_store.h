@@ -68,8 +68,8 @@ struct CellaEsito {
 };
 
 // Checks the month or year typed in row `pos` (`testo` the cell being left, the other
-// date part taken from the row). An accepted part moves the row's date with it, so the
-// next proposal counts from the date shown.
+// date part taken from the row). The row's date stays the one it was proposed or loaded
+// with, so the next proposal counts from it.
 CellaEsito Cap_VerificaCella(Editor& e, int pos, int col, const QString& testo, prompt::Prompt& prompt);
 
 // Replaces the stored spans by the Read and Changed rows in date order, in one

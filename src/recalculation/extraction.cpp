@@ -109,13 +109,15 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, vb::Date al, const QStrin
             const double vl = schema::ImportoLetto(q, 3, riga, schema::campoImportoLire());
             const double ve = schema::ImportoLetto(q, 4, riga, schema::campoImportoEuro());
             int tipo = static_cast<int>(q.getInt(5));
-            if (tipo == 0) tipo = 1;
+            if (tipo == 0) tipo = 1;  // a stored type 0 is the ordinary movement; left out, its amount would be lost
             l.causale = q.getInt(7);
             l.operazione = q.getInt(8) != 0;
             const bool alValore = segno == QLatin1String("D") ? nBaseDebito == kDataValuta : nBaseCredito == kDataValuta;
             const vb::Date conta = alValore ? l.valuta : l.contabile;
             const vb::Date altra = alValore ? l.contabile : l.valuta;
             progress.progress(++done, total, QString());
+            // Movements after the period's end stay out: they would earn interest beyond
+            // the period and put the period-end row out of date order (negative days).
             if (conta > al) continue;
 
             int parti = 0;

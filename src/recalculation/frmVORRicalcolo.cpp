@@ -3,6 +3,7 @@
 #include "recalculation/two_bars_ui.h"
 
 #include "engine/date_limits.h"
+#include "engine/error_boxes.h"
 #include "engine/results.h"
 #include "platform/clock.h"
 #include "platform/date_picker.h"
@@ -305,8 +306,14 @@ void frmVORRicalcolo::dettaglioMovimenti(int row) {
     }
     if (!m_risultatoAperto || row < 0) return;
     TDBGrid1->setWorkArea(nullptr);
-    auto giorno = recalc::RIC_DettaglioMovimenti(*m_risultati.rstRicalcolo, row, *m_risultati.rstMovimenti,
-                                                 m_tipiMovimento.get());
+    std::shared_ptr<wa::WorkArea> giorno;
+    try {
+        giorno = recalc::RIC_DettaglioMovimenti(*m_risultati.rstRicalcolo, row, *m_risultati.rstMovimenti,
+                                                m_tipiMovimento.get());
+    } catch (const vb::Error& e) {
+        engine::showStandardError(prompt::current(), e, QStringLiteral("Visualizzazione Dettaglio Movimenti "));
+        return;
+    }
     if (!giorno || giorno->recordCount() < 1) return;
     TDBGrid1->setWorkArea(giorno);
     TDBGrid1->setCaption(QStringLiteral("Dettaglio Movimenti del ") +

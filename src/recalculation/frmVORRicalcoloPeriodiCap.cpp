@@ -91,6 +91,7 @@ frmVORRicalcoloPeriodiCap::frmVORRicalcoloPeriodiCap(QWidget* parent) : QDialog(
             TDBGrid1->syncFromWorkArea();
         }
         TDBGrid1->setCurrentColumn(K::ColMese);
+        TDBGrid1->selectCellText(0, TDBGrid1->currentCellText().size());
     });
     connect(TDBGrid1, &grid::DataGrid::cellTip, this, [this](int, int col, QString& text) {
         switch (col) {
@@ -179,6 +180,6 @@ void frmVORRicalcoloPeriodiCap::reject() {
     if (m_editor.modificata &&
         support::Messaggi().Messaggio(QStringLiteral("MG"), 2100, QString(), QString(), QString()) == prompt::Yes &&
         !Update())
-        return;  // the edits stay for another try
+        return;  // the edits stay for another try: closed, they would be lost
     QDialog::reject();
 }

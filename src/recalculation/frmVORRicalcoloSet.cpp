@@ -285,7 +285,8 @@ void frmVORRicalcoloSet::cmdOK_Click() {
         if (schedule().modificati) periodi = [&c, this] { P::Periodi_Scrivi(c, *schedule().periodi); };
         recalc::Impostazioni_Salva(c, s, periodi);
     } catch (const vb::Error& e) {
-        // Nothing was stored: the dialog stays open with its edits for another try.
+        // Nothing was stored: the dialog stays open with its edits for another try (closed
+        // as applied, the period edits would be lost and half the keys written).
         prompt::showError(e, QStringLiteral("Scrittura Tabella Ricalcolo"));
         return;
     }

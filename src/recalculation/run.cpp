@@ -50,6 +50,7 @@ struct Day {
     double totD = 0, totC = 0, tot = 0;
     int ops = 0;
     bool moved = false;  // movements were placed on the row: it keeps its own balance, 0 included
+                         // (a balance brought to 0 would take an earlier day's: wrong interest)
     double saldo = 0;
     QString dataOperazione;
     int cap = 0;
@@ -166,6 +167,7 @@ void Run::execute() {
 
     // Extraction.
     show(QStringLiteral("Estrazione Movimenti"), 0);
+    // A period ending before it starts is refused: it would total no or negative days.
     if (in.al < in.dal) {
         noMovementBox();
         r.outcome = RecalcOutcome::NoMovementExtracted;
@@ -173,6 +175,8 @@ void Run::execute() {
     }
     Estrazione e = RIC_Movimenti_Estrai(*in.conto, in.al, in.mask, o.nBaseDebito, o.nBaseCredito, progress, prompt);
     if (e.failed) {
+        // Stops after the extraction's own box: the no-movement box would report a read
+        // failure as an account without movements.
         r.outcome = RecalcOutcome::Failed;
         return;
     }
@@ -204,7 +208,8 @@ void Run::execute() {
     step();
 
     // Day rows: every day from the first movement to the period's end, so that each
-    // capitalisation date and rate change has its row.
+    // capitalisation date and rate change has its row (rows only up to the last movement
+    // would capitalise no period and change no rate after it: wrong interest).
     const vb::Date first = mov.rowAt(0).getDate(Mov::DataRuriridomento);
     std::vector<Day> days(static_cast<std::size_t>(in.al - first + 1));
     for (std::size_t i = 0; i < days.size(); ++i) days[i].date = first + static_cast<int>(i);
@@ -231,19 +236,27 @@ void Run::execute() {
         d.saldo = running;
         if ((pos & 1023) == 0) progress.progress(pos, r.nRegistrazioni, phase);
     }
+    progress.progress(r.nRegistrazioni, r.nRegistrazioni, {});
     Day& periodEnd = days.back();
     if (!periodEnd.moved) periodEnd.dataOperazione = dateText(in.al);
     step();
 
     // Capitalisation marks.
     if (o.nCapitalizzazione > 0) {
-        show(QStringLiteral("Creazione Periodi di Capitalizzazione"), static_cast<int>(days.size()));
+        const int nDays = static_cast<int>(days.size());
+        show(QStringLiteral("Creazione Periodi di Capitalizzazione"), nDays);
+        // The bar by day row, drawn every 1024 rows and at the end.
+        auto avanza = [&](const Day& d) {
+            const int k = static_cast<int>(&d - days.data()) + 1;
+            if ((k & 1023) == 0 || k == nDays) progress.progress(k, nDays, {});
+        };
         CapMarker marker{o.nDisponibilita};
         if (o.nCapitalizzazione <= 3) {
             for (Day& d : days) {
                 marker.carry(d);
                 marker.checks(d, o.nCapitalizzazione);
                 d.ncap = o.nCapitalizzazione;
+                avanza(d);
             }
         } else {
             std::vector<CapitalisationSpan> spans;
@@ -269,6 +282,7 @@ void Run::execute() {
                         }
                     }
                     d.ncap = code;
+                    avanza(d);
                 }
             }
         }
@@ -278,7 +292,19 @@ void Run::execute() {
 
     // Rate tables and rates in force.
     show(QStringLiteral("Caricamento Tabelle Tassi"), 0);
-    for (Day& d : days) d.period = periodInForce(in.tabelleTassi, d.date.serial());
+    {
+        // Each schedule row over its days up to the next row's date, the bar by schedule row;
+        // a later row wins a shared day, so each day takes the last row dated on or before it.
+        const int n = static_cast<int>(in.tabelleTassi.size());
+        show(QStringLiteral("Assegnazione Tabelle Tassi"), n);
+        for (int k = 0; k < n; ++k) {
+            const TabellaTassiPeriodo& p = in.tabelleTassi[std::size_t(k)];
+            const long long end = k + 1 < n ? in.tabelleTassi[std::size_t(k) + 1].dataSeriale : 999999;
+            for (Day& d : days)
+                if (d.date.serial() >= p.dataSeriale && d.date.serial() <= end) d.period = &p;
+            progress.progress(k + 1, n, {});
+        }
+    }
     step();
     // The day rows point into these tables until the run ends.
     TabelleTassiLette lette;
@@ -372,7 +398,7 @@ void Run::execute() {
     if (o.nTuttiGiorni == 0) {
         // Days that change nothing are dropped; a row that a rate change, a capitalisation,
         // the capitalised amount or a change of regime reaches stays, so the figures equal
-        // the all-days run.
+        // the all-days run (dropped, a rate change would go unapplied until the next movement).
         for (std::size_t i = 0; i < days.size(); ++i) {
             Day& d = days[i];
             const bool last = i + 1 == days.size() && days.size() > 1;

@@ -135,6 +135,8 @@ int AddNew(Schedule& s, db::Connection& interno, const wa::WorkArea& tabelle, pr
     s.ultimaDataInizio = vb::DateAddMonths(s.ultimaDataInizio, 3);
     setStart(w, s.ultimaDataInizio);
     const long long id = standardId(interno, "TASSO_08");
+    // The new row carries the code of the table it shows: without one the save would drop
+    // a row the user typed and saw with its tables.
     const QString codice = id != 0 ? QStringLiteral("TASSO_08") : kNessunaTabella;
     const QString descrizione = Periodi_Descrizioni(tabelle, id, prompt);
     setSide(w, true, id, codice, descrizione);
@@ -164,6 +166,7 @@ CellaEsito Periodi_VerificaCella(int col, const std::array<QString, 3>& testi, v
             t[ColAnno] = *r.nuovoTesto;
             v = vb::Val(t[ColAnno]);
         }
+        // The accepted range ends in 2099: up to 2020 only, no period could start this year.
         const int da = inizioContabile.year(), a = fineContabile.year();
         if (v < schema::kFirstAcceptedDate.year() || v > schema::kLastAcceptedDate.year() || (v < da && v <= a))
             return refuse(QStringLiteral("Anno ") + number(v) + QStringLiteral(" NON Valido\r\nDeve essere compreso tra ") +
@@ -172,8 +175,9 @@ CellaEsito Periodi_VerificaCella(int col, const std::array<QString, 3>& testi, v
     const int giorno = static_cast<int>(vb::Round(vb::Val(t[ColGG]), 0));
     const int mese = static_cast<int>(vb::Round(vb::Val(t[ColMM]), 0));
     const int anno = static_cast<int>(vb::Round(vb::Val(t[ColAnno]), 0));
-    // A row's other parts were checked as they were typed; a part still out of range
-    // (a row being filled in) leaves the start for later.
+    // Any of the three parts rewrites the start, not the year alone: a day or month changed
+    // alone would be shown but the old start saved. A row's other parts were checked as
+    // they were typed; a part still out of range (a row being filled in) leaves it for later.
     if (giorno < 1 || giorno > 31 || mese < 1 || mese > 12 || anno < schema::kFirstAcceptedDate.year() ||
         anno > schema::kLastAcceptedDate.year())
         return r;

@@ -101,7 +101,9 @@ TEST(RecalcCapitalisationSpans, MonthAndYearCells) {
     EXPECT_EQ(t.prompt.messages().back().text, "Attenzione !!\r\nAnno 1999 NON Valido");
 }
 
-TEST(RecalcCapitalisationSpans, AnEditedDateLeadsTheNextProposal) {
+// Editing a row's month and year leaves the date it was loaded with; the proposal after
+// it counts from that date.
+TEST(RecalcCapitalisationSpans, TheNextProposalCountsFromTheLoadedDate) {
     Recalc t;
     store(t, 6, 2001, 2);
     K::Editor e = K::Cap_Apri(t.f.conto(), 2000, 1, 2005, 12);
@@ -110,7 +112,7 @@ TEST(RecalcCapitalisationSpans, AnEditedDateLeadsTheNextProposal) {
     e.periodi->setValueAt(0, K::XXX_AnnoPartenza, 2003);
     ASSERT_FALSE(K::Cap_VerificaCella(e, 0, K::ColAnno, QStringLiteral("2003"), t.prompt).rifiuta);
     K::Cap_Conferma(e, 0);
-    EXPECT_EQ(row(e, 1), (std::array<int, 3>{9, 2003, 2}));  // six months after 03/2003
+    EXPECT_EQ(row(e, 1), (std::array<int, 3>{12, 2001, 2}));  // six months after 06/2001
 }
 
 TEST(RecalcCapitalisationSpans, SaveReplacesTheTable) {

@@ -377,8 +377,35 @@ TEST(RecalcRun, NoTableOnASideAndTheWholeRunBar) {
     EXPECT_TRUE(r.testoCompletamento().startsWith(QLatin1String("Ricalcolo Periodo 01/01/2005-31/12/2005 Eseguita in ")));
 }
 
-// The rate assignment names each side's table and advances its bar by rate row; the
-// whole run's bar by schedule row. Each period's days take their own credit table.
+// The balances' bar ends at the number of movements, the capitalisation marks' at the
+// number of day rows.
+TEST(RecalcRun, BalancesAndCapitalisationMarksBarsReachTheirCounts) {
+    struct Log : engine::ProgressSink {
+        std::vector<QString> lines;
+        void progress(int v, int m, const QString& label) override {
+            lines.push_back((label.isEmpty() ? QString() : label + QLatin1Char(' ')) + QStringLiteral("%1/%2").arg(v).arg(m));
+        }
+    } log;
+    Recalc t;
+    t.in.options.nCapitalizzazione = 3;
+    t.move(d(2005, 1, 1), 1000, "A");
+    t.move(d(2005, 2, 1), 500);
+    t.move(d(2005, 7, 1), 100);
+    ASSERT_EQ(recalc::RIC_Elabora(t.in, log, t.prompt).outcome, RecalcOutcome::Completed);
+    // The last line of a phase, before the next caption.
+    auto lastOf = [&](const QString& caption) {
+        auto it = std::find_if(log.lines.begin(), log.lines.end(), [&](const QString& l) { return l.startsWith(caption); });
+        if (it == log.lines.end()) return QString();
+        QString last = *it;
+        for (++it; it != log.lines.end() && (it->at(0).isDigit() || it->startsWith(caption)); ++it) last = *it;
+        return last;
+    };
+    EXPECT_EQ(lastOf(QStringLiteral("Elaborazione Saldi")), "3/3");
+    EXPECT_EQ(lastOf(QStringLiteral("Creazione Periodi di Capitalizzazione")), "365/365");
+}
+
+// The table assignment advances its bar by schedule row; the rate assignment names each
+// side's table and advances its bar by rate row; the whole run's bar by schedule row. Each period's days take their own credit table.
 TEST(RecalcRun, RateAssignmentShowsEachTableAndItsRateRows) {
     struct Log : engine::ProgressSink {
         std::vector<QString> lines;
@@ -402,6 +429,9 @@ TEST(RecalcRun, RateAssignmentShowsEachTableAndItsRateRows) {
     t.move(d(2005, 8, 10), 1000, "A");
     const auto r = recalc::RIC_Elabora(t.in, log, t.prompt);
     ASSERT_EQ(r.outcome, RecalcOutcome::Completed);
+    const auto tables = std::find(log.lines.begin(), log.lines.end(), QStringLiteral("Assegnazione Tabelle Tassi 0/2"));
+    ASSERT_NE(tables, log.lines.end());
+    EXPECT_EQ(std::vector<QString>(tables + 1, tables + 4), texts({"1/2", "2/2", "run"}));  // by schedule row
     const auto from = std::find(log.lines.begin(), log.lines.end(), QStringLiteral("Assegnazione Tassi 0/0"));
     ASSERT_NE(from, log.lines.end());
     const auto to = std::find_if(from, log.lines.end(), [](const QString& l) { return l.startsWith(u"Controllo"); });
