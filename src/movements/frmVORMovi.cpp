@@ -1065,9 +1065,13 @@ void frmVORMovi::onBeforeRowColChange(bool& cancel) {
 void frmVORMovi::onAfterColUpdate(int col) {
     if (!m_mese || m_rows->recordCount() == 0)
         return;
-    // The value day last typed into a row not yet stored is the next new row's.
+    // The value day last typed into a row not yet stored is the next new row's (such a row is
+    // Changed from its first cell on, see below, so its id tells it).
     if (m_rows->getInt(Movi::XXX_ID) == 0)
         m_nGiornoValutaNuovo = int(m_rows->getInt(Movi::XXX_GiornoV));
+    // A new row becomes Changed at any cell, not only at its type: the save skips New rows, so
+    // one typed without passing through its type cell would be lost. No letter is typed into the
+    // next cell after the type either: it would replace the reason the row already holds.
     movimenti::cellaConfermata(*m_mese);
     Q_UNUSED(col);
     setModified(true);
@@ -1085,6 +1089,10 @@ void frmVORMovi::onKey(int& key) {
         return;
     case Qt::Key_F5:
         key = 0;
+        // The reason-code editor opens beside a ledger of its normal size, not over a maximised one.
+        QApplication::processEvents();
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && (sub->isMaximized() || sub->isMinimized()))
+            sub->showNormal();
         cmdCodH_Click(0);
         return;
     case Qt::Key_PageUp:
@@ -1155,6 +1163,10 @@ void frmVORMovi::connectGrid() {
         m_grid->setValue(ColCausaleID, vb::Variant(m_causali->getInt(causali::TMB_ID)));
         m_grid->setValue(ColOperazione, vb::Variant(m_causali->getBool(causali::TMB_Operazione)));
         m_grid->commitEdit();
+    });
+    connect(m_grid, &grid::DataGrid::dataError, this, [](long number, const QString&, bool& show) {
+        if (number == 6156)
+            show = false;
     });
     connect(m_grid, &grid::DataGrid::cellTip, this, [this](int row, int col, QString& text) {
         switch (col) {

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QMdiSubWindow>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -587,9 +588,13 @@ TEST_F(Ledger, F5OpensTheReasonCodeEditorAndComingBackClosesItWithTheNewList) {
                           [](QWidget* parent) { return new frmVORCausali(parent); });
     lastMonth(QStringLiteral("01/01/2010"));
     ASSERT_TRUE(open());
+    auto* frame = qobject_cast<QMdiSubWindow*>(ledger->parentWidget());
+    ASSERT_TRUE(frame);
+    frame->showMaximized();
     grid()->setFocus();
     press(Qt::Key_F5);
     ASSERT_TRUE(modVORMain::shared().bCausali);
+    EXPECT_FALSE(frame->isMaximized());  // the editor opens beside a ledger of its normal size
     addCausale("Nuova", "", false, "NU");  // as if typed in the editor
     ledger->activated();
     QApplication::processEvents();

@@ -48,15 +48,14 @@ class ListingDialogs : public fixture::AccountOpenTest {};
 TEST_F(ListingDialogs, ChooserCaptionsFromTheTitleTables) {
     setTitles(modVORMain::shared(), {{QStringLiteral("Movimenti per Tipo"), QStringLiteral("3")},
                                      {QStringLiteral("disponibile"), QStringLiteral("4")},
-                                     {QStringLiteral(" Disponibile "), QString()},
-                                     {QStringLiteral("Altro"), QStringLiteral("6")}});
+                                     {QStringLiteral(" Disponibile "), QString()}});
     const struct {
         const char* caption;
         bool enabled;
     } expected[] = {{"Movimenti per Tipo (Allegato 3)", true},
                     {"Disponibile", false},
                     {"Disponibile (Allegato )", true},  // blanks around it pass the test
-                    {"Disponibile", false}};            // the fourth slot prints no listing
+                    {"", true}};                        // the fourth slot has no entry of its own
     frmVORMoviStampaSel chooser;
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(k);
@@ -67,6 +66,8 @@ TEST_F(ListingDialogs, ChooserCaptionsFromTheTitleTables) {
     const auto blank = frmVORMoviStampaSel::Titoli_Opzioni(modVORMain::shared());
     EXPECT_EQ(blank[0].caption, QStringLiteral("Disponibile"));
     EXPECT_FALSE(blank[0].enabled);
+    EXPECT_EQ(blank[1].caption, QStringLiteral("Stampa per &Causale"));  // no entry: the design caption
+    EXPECT_TRUE(blank[1].enabled);
 
     // A click moves the highlight and the choice; OK returns it.
     QTest::mouseClick(chooser.options()->button(2), Qt::LeftButton);
@@ -74,8 +75,10 @@ TEST_F(ListingDialogs, ChooserCaptionsFromTheTitleTables) {
     EXPECT_EQ(chooser.options()->chosen(), 2);
     EXPECT_EQ(chooser.options()->button(2)->palette().color(QPalette::ButtonText), shell::OptionButtons::chosenText());
     EXPECT_EQ(chooser.options()->button(0)->palette().color(QPalette::ButtonText), shell::OptionButtons::otherText());
-    QTest::mouseClick(chooser.options()->button(3), Qt::LeftButton);  // disabled: no choice
+    QTest::mouseClick(chooser.options()->button(1), Qt::LeftButton);  // disabled: no choice
     EXPECT_EQ(chooser.iReport, 2);
+    QTest::mouseClick(chooser.options()->button(3), Qt::LeftButton);  // a slot the print has no listing for
+    EXPECT_EQ(chooser.iReport, 3);
     EXPECT_FALSE(chooser.ok);
     QTest::mouseClick(chooser.okButton(), Qt::LeftButton);
     EXPECT_TRUE(chooser.ok);
