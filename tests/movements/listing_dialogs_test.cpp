@@ -97,10 +97,11 @@ TEST_F(ListingDialogs, LimitsDialogLayoutsAndOkState) {
     const struct {
         short nStampa;
         const char* caption;
-        bool types, reasons, availability;
-    } layouts[] = {{0, "VOR - Stampa per Tipo Movimento", true, false, true},
-                   {1, "VOR - Stampa per Causale", false, true, false},
-                   {2, "VOR - Stampa Competenze Dettagliate", false, false, false}};
+        bool types, reasons, availability, compact;
+    } layouts[] = {{0, "VOR - Stampa per Tipo Movimento", true, false, true, true},
+                   {1, "VOR - Stampa per Causale", false, true, false, false},
+                   {2, "VOR - Stampa Competenze Dettagliate", false, false, false, false},
+                   {3, "VOR - Limiti di Stampa Movimenti", true, true, true, true}};  // as designed, no list
     for (const auto& l : layouts) {
         SCOPED_TRACE(l.caption);
         frmVORMoviStampa dialog;
@@ -110,8 +111,8 @@ TEST_F(ListingDialogs, LimitsDialogLayoutsAndOkState) {
         EXPECT_EQ(dialog.typeFrame()->isVisible(), l.types);
         EXPECT_EQ(dialog.reasonFrame()->isVisible(), l.reasons);
         EXPECT_EQ(dialog.options()->button(2)->isVisible(), l.availability);
-        EXPECT_EQ(dialog.compactBox()->isVisible(), l.types);
-        EXPECT_EQ(dialog.compactBox()->isChecked(), l.types);
+        EXPECT_EQ(dialog.compactBox()->isVisible(), l.compact);
+        EXPECT_EQ(dialog.compactBox()->isChecked(), l.compact);
         EXPECT_EQ(dialog.picker(0)->Value(), d(2011, 2, 3));
         EXPECT_EQ(dialog.picker(1)->Value(), d(2012, 7, 9));
         EXPECT_TRUE(dialog.okButton()->isEnabled());
@@ -123,8 +124,8 @@ TEST_F(ListingDialogs, LimitsDialogLayoutsAndOkState) {
         EXPECT_TRUE(dialog.okButton()->isEnabled());
         QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
         EXPECT_TRUE(dialog.ok);
-        EXPECT_EQ(dialog.sTipo.size(), l.types ? 30 : 1);
-        EXPECT_EQ(dialog.nCompatto, l.types ? -1 : 0);
+        EXPECT_EQ(dialog.sTipo.size(), l.nStampa == 0 ? 30 : 1);
+        EXPECT_EQ(dialog.nCompatto, l.compact ? -1 : 0);
     }
     EXPECT_TRUE(prompt.calls().empty());
 }
