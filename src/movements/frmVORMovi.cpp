@@ -825,8 +825,10 @@ void frmVORMovi::cmdSaldo_Click() {
         return;
     if (m_grid->isEditing() && !m_grid->commitEdit())
         return;
-    if (bDaSalvare() && domandaSalvataggio() == Esito::Fallito)
-        return;
+    // The question is asked also with saving without confirmation ticked; whatever its
+    // outcome the check opens, what was not saved staying pending in the grid.
+    if (bDaSalvare())
+        domandaSalvataggio();
     std::unique_ptr<QWidget> w(shell::createWindow(key, this));
     if (auto* dlg = qobject_cast<QDialog*>(w.get())) {
         dlg->exec();

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <QDialog>
 #include <QTimer>
 #include <QToolButton>
 
@@ -1120,6 +1121,45 @@ TEST_F(Ledger, PrintButtonOpensTheListingChooser) {
     onDialog<frmVORMoviStampaSel>([](frmVORMoviStampaSel* dlg) { QTest::keyClick(dlg, Qt::Key_Escape); },
                                   [&] { main->Toolbar1_ButtonClick(QStringLiteral("PRINT")); });
     EXPECT_TRUE(prompt.messages().empty());  // closed without choosing: nothing printed, no box
+    closeDropping();
+}
+
+TEST_F(Ledger, BalanceCheckAsksToSaveEvenWhenSavingWithoutConfirmationAndOpensWhateverTheOutcome) {
+    int opened = 0;
+    shell::registerWindow(QLatin1String(shell::windowKey::MOVI_SALDI), [&opened](QWidget* parent) {
+        ++opened;
+        auto* dlg = new QDialog(parent);
+        QTimer::singleShot(0, dlg, &QDialog::reject);
+        return dlg;
+    });
+    lastMonth(QStringLiteral("01/01/2010"));
+    ASSERT_TRUE(open());
+    ledger->Check3()->setChecked(true);
+    TYPE_ROW("5", "10");
+    ASSERT_TRUE(ledger->bDaSalvare());
+    const struct {
+        bool fails;
+        std::vector<prompt::Answer> answers;
+        int boxes;  // the questions, then the save's error box
+        bool pending;
+    } cases[] = {{false, {prompt::No, prompt::Yes}, 2, true},  // not saved: still pending
+                 {true, {prompt::Yes}, 2, true},                // the save fails: still pending
+                 {false, {prompt::Yes}, 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(opened);
+        const int before = opened;
+        failWrites(f.conto(), c.fails);
+        prompt.clear();
+        for (prompt::Answer a : c.answers) prompt.queueAnswer(a);
+        QTest::mouseClick(ledger->cmdSaldo(), Qt::LeftButton);
+        QApplication::processEvents();
+        failWrites(f.conto(), false);
+        EXPECT_EQ(int(prompt.messages().size()), c.boxes);
+        EXPECT_EQ(opened, before + 1);
+        EXPECT_EQ(ledger->bDaSalvare(), c.pending);
+    }
+    EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_Movimenti").toInt(), 1);
+    shell::registerWindow(QLatin1String(shell::windowKey::MOVI_SALDI), {});
     closeDropping();
 }
 
