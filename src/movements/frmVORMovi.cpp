@@ -385,6 +385,16 @@ void frmVORMovi::Form_Load() {
         GrigliaImposta(m_grid, widths);
         shell::GrigliaFormatta(*m_grid);
         FormImposta();
+        // After the form's own rule: the month picker shows no highlight, the option boxes do.
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            support::Utilita utilita;
+            if (now == m_picker->lineEdit()) {
+                utilita.FocusRipristina(this);
+            } else if (now == m_check2 || now == m_check3) {
+                const support::Ambiente ambiente;
+                utilita.FocusEvidenzia(this, ambiente.FocusColore1(), ambiente.FocusColore2());
+            }
+        });
         m_grid->setAllowEdits(false);
     } catch (const vb::Error& e) {
         loadFailed(e);
@@ -432,6 +442,7 @@ bool frmVORMovi::askToSave() {
         return false;  // a refused cell keeps the window open
     if (!bDaSalvare())
         return true;
+    // A save that fails keeps the window open: closing, the rows typed would be lost.
     if (m_check3->isChecked())
         return salva();
     return domandaSalvataggio() != Esito::Fallito;
@@ -769,7 +780,7 @@ void frmVORMovi::cmdLeggi_Click() {
         if (bDaSalvare()) {
             const bool saved = m_check3->isChecked() ? salva() : domandaSalvataggio() != Esito::Fallito;
             if (!saved) {
-                // The month stays on screen with its changes.
+                // The month stays on screen with its changes: read over, they would be lost.
                 m_picker->setValue(vb::Date::fromYmd(m_nAnno, m_nMese, 1));
                 m_bDataCambiata = false;
                 return;

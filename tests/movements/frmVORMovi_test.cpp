@@ -498,6 +498,15 @@ TEST_F(Ledger, FirstOpeningTakesItsOptionsFromTheRegistryAndTheCurrentMonth) {
     EXPECT_FALSE(ledger->cmdControlloInput()->isEnabled());
     ledger->Check2()->setChecked(true);
     EXPECT_EQ(flag("FL_SEGNO").toString(), "-1");
+
+    // The option boxes take the focus highlight; the month picker does not.
+    QApplication::setActiveWindow(main);
+    const QColor lit = QColor::fromRgb(QRgb(support::Ambiente().FocusColore1()));
+    ledger->Check3()->setFocus();
+    EXPECT_EQ(ledger->Check3()->palette().color(QPalette::Base), lit);
+    ledger->DTPicker1()->lineEdit()->setFocus();
+    EXPECT_NE(ledger->DTPicker1()->lineEdit()->palette().color(QPalette::Base), lit);
+    EXPECT_NE(ledger->Check3()->palette().color(QPalette::Base), lit);
 }
 
 // The status bar's period is the account's own, whatever the shared state held before:
