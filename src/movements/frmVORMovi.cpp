@@ -876,7 +876,8 @@ void frmVORMovi::cmdDataContabile_Click() {
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
         if (!conto)
             throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun DataBase aperto"));
-        movimenti::Movimenti_ImpostaDataContabile(*conto);
+        BarProgress bar(m_progress);  // counting the movements
+        movimenti::Movimenti_ImpostaDataContabile(*conto, bar);
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Imposta Data Contabile"));
         return;

@@ -107,8 +107,9 @@ vb::Date ultimoGiorno(int anno, int mese);
 Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese);
 
 // Every movement of the account, in every month, takes its booking date as availability
-// date again (MvB_Operazione False), in one statement. Raises vb::Error.
-void Movimenti_ImpostaDataContabile(db::Connection& conto);
+// date again (MvB_Operazione False), in one transaction, a progress step per movement.
+// Raises vb::Error (nothing written).
+void Movimenti_ImpostaDataContabile(db::Connection& conto, engine::ProgressSink& progress);
 
 // ---- editing rules on the current row of rstMovi ----
 

@@ -516,9 +516,21 @@ TEST_F(LedgerStoreTest, StatesAndTotalsFollowTheEvents) {
 TEST_F(LedgerStoreTest, ResettingTheAvailabilityDateReachesEveryMonth) {
     const auto a = f.addMovement({.booked = d(2010, 1, 5), .euro = 1, .segno = "A", .operazione = true});
     const auto b = f.addMovement({.booked = d(2015, 8, 5), .euro = 1, .segno = "A", .operazione = true});
-    Movimenti_ImpostaDataContabile(f.conto());
+    const auto c = f.addMovement({.booked = d(2015, 9, 5), .euro = 1, .segno = "A"});
+    f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_Operazione=NULL WHERE MvB_ID=?"), {c});
+    struct Steps : engine::ProgressSink {
+        std::vector<std::pair<int, int>> seen;
+        bool ended = false;
+        void progress(int value, int max, const QString&) override { seen.emplace_back(value, max); }
+        void finished() override { ended = true; }
+    } steps;
+    Movimenti_ImpostaDataContabile(f.conto(), steps);
     EXPECT_FALSE(stored(a).operazione);
     EXPECT_FALSE(stored(b).operazione);
+    EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Movimenti WHERE MvB_Operazione IS NULL")).toInt(), 0);
+    // The bar counts the movements, one step each, and is hidden at the end.
+    EXPECT_EQ(steps.seen, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
+    EXPECT_TRUE(steps.ended);
 }
 
 TEST_F(LedgerStoreTest, ConfirmDerivesTheOtherCurrencyAndKeepsTheLastDay) {
