@@ -179,11 +179,11 @@ bool Run::buildDayRows() {
     return true;
 }
 
-// Rows before the account first has a balance count for nothing. A day whose
-// movements net to 0 has a balance (0) and stays, like any other day with movements.
+// Rows before the account first has a balance other than 0 count for nothing, a first
+// day whose movements net to 0 included; a period whose balance never leaves 0 has no row.
 void Run::dropLeadingRows() {
     auto firstWithBalance = std::find_if(m_rows.begin(), m_rows.end(),
-                                         [](const DayRow& r) { return r.hasBalance; });
+                                         [](const DayRow& r) { return r[Day::XXX_VESaldi] != 0; });
     m_rows.erase(m_rows.begin(), firstWithBalance);
     nextPhase();
 }
