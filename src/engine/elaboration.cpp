@@ -119,7 +119,8 @@ bool Run::buildDayRows() {
 
     // Null dates sort first; a movement without a key date matches no day. Movements
     // whose key date lies after the period's end take no part: their money is not yet
-    // valued (by value date) at the end.
+    // valued (by value date) at the end, and a closing row dated before them would count
+    // negative days.
     const vb::Date end = m_opt.sPeriodoAl;
     int first = 0;
     while (first < count && mov.rowAt(first).isNull(keyField)) ++first;
@@ -129,7 +130,7 @@ bool Run::buildDayRows() {
     const vb::Date firstDate = mov.rowAt(first).getDate(keyField);
 
     // Day rows run to the period's end, so that a change of rates after the last
-    // movement still has its day.
+    // movement still has its day (else the last balance would earn the old rate to the end).
     m_rows.resize(static_cast<size_t>(end - firstDate) + 1);
     for (size_t i = 0; i < m_rows.size(); ++i) m_rows[i].date = firstDate + static_cast<int>(i);
 
@@ -201,7 +202,8 @@ void Run::noRowsBox() {
 namespace {
 
 // Whether two days are under the same conditions: base rates, credit line and every
-// band's rate and limit of either side.
+// band's rate and limit of either side (a change of a band alone must split the balance
+// too, or the whole period would be computed with the old band).
 bool sameTerms(const DayRow& a, const DayRow& b) {
     using Day::Stem;
     for (int f : {Day::XXX_PInteresseC, Day::XXX_PInteresseD, Day::XXX_VEFido, Day::XXX_VLFido})
@@ -220,7 +222,9 @@ bool sameTerms(const DayRow& a, const DayRow& b) {
 }  // namespace
 
 // Rates into the rows; a day without movements on which any condition changes takes
-// the balance in force, so that the balance period splits there.
+// the balance in force, so that the balance period splits there. A day whose movements
+// bring the balance to 0 keeps its 0: taken for a day without movements, the balance
+// before it would run on and earn interest on money repaid.
 void Run::interestPhase() {
     if (auto failure = Tassi_Carica(m_rows, m_opt, m_rates, m_progress, m_prompt, m_settings.bSilenzioso))
         throw RatesNotLoaded{*failure};
@@ -243,7 +247,8 @@ void Run::interestPhase() {
     nextPhase();
 }
 
-// Days on which no balance stands take no part.
+// Days on which no balance stands take no part; a day brought to 0 by its movements
+// stays (see interestPhase: the balance before it would earn interest past the repayment).
 void Run::dropRowsWithoutBalance() {
     std::erase_if(m_rows, [](const DayRow& r) { return !r.hasBalance; });
     nextPhase();
