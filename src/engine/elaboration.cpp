@@ -29,21 +29,20 @@ struct RatesNotLoaded {
 };
 
 // The trace file "DEBUG": one line per day row, written as a sequential print writes
-// numbers (a blank or the minus sign before, a blank after, the decimal comma). Nothing
-// reads it, so a file that cannot be created or written only means no trace.
+// numbers (a blank or the minus sign before, a blank after, the decimal comma). A file
+// that cannot be created or written is a run-time error of the run.
 class TraceFile {
 public:
     explicit TraceFile(const QString& folder)
         : m_file(QDir(folder.isEmpty() ? QDir::currentPath() : folder).filePath(QStringLiteral("DEBUG"))) {
-        m_ok = m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) fail();
     }
 
     void line(long long counter, const QString& date, long long days, double saldo, double numeriC,
               double numeriD) {
-        if (!m_ok) return;
         QString text = number(static_cast<double>(counter)) + date + number(static_cast<double>(days)) +
                        number(saldo) + number(numeriC) + number(numeriD) + kCrLf;
-        m_ok = m_file.write(text.toLatin1()) >= 0;
+        if (m_file.write(text.toLatin1()) < 0) fail();
     }
 
 private:
@@ -54,8 +53,11 @@ private:
         return (v < 0 ? QString() : QStringLiteral(" ")) + digits + QLatin1Char(' ');
     }
 
+    [[noreturn]] static void fail() {
+        throw vb::Error(75, QStringLiteral("Errore di accesso al percorso/file"));
+    }
+
     QFile m_file;
-    bool m_ok = false;
 };
 
 class Run {

@@ -263,15 +263,20 @@ TEST_F(ElaborationTest, MovementValuedAfterTheEndTakesNoPart) {
     EXPECT_EQ(run({{d(2010, 4, 1), "D", 100}}), RunStatus::NoMovements);
 }
 
-TEST_F(ElaborationTest, TraceFailureIsIgnored) {
+TEST_F(ElaborationTest, TraceThatCannotBeMadeEndsTheRunBeforeTheNumbers) {
     QFile blocker(QDir(traceDir.path()).filePath(QStringLiteral("file")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     settings.traceFolder = blocker.fileName();  // a file, not a folder: DEBUG cannot be made
-    ASSERT_EQ(run({{d(2010, 3, 1), "D", 100}}), RunStatus::Completed);
-    EXPECT_EQ(rows().valueAt(last(), Day::XXX_DataValuta).toString(), "TOTALE");
-    EXPECT_DOUBLE_EQ(at(rows(), last(), Day::XXX_VENumeriD), 3000);
-    EXPECT_TRUE(prompt.messages().empty());
+    ASSERT_EQ(run({{d(2010, 3, 1), "D", 100}}), RunStatus::Failed);
+    ASSERT_EQ(prompt.messages().size(), 1u);  // shown also in a silent run
+    EXPECT_EQ(prompt.messages()[0].text,
+              "Errore: 4B\r\nErrore di accesso al percorso/file\r\nOperazione: Elaborazione Movimenti\r\n");
+    // The rows as they stood: value days counted, no numbers, no total row.
+    ASSERT_GT(rows().recordCount(), 0);
+    EXPECT_NE(rows().valueAt(last(), Day::XXX_DataValuta).toString(), "TOTALE");
+    EXPECT_EQ(rows().valueAt(0, Day::XXX_Giorni).toLongLong(), 30);
+    EXPECT_DOUBLE_EQ(at(rows(), 0, Day::XXX_VENumeriD), 0);
 }
 
 TEST_F(ElaborationTest, TraceIsRewrittenByEveryRun) {
