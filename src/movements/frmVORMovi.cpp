@@ -505,7 +505,8 @@ bool frmVORMovi::Movimenti_Leggi() {
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
         if (!conto)
             throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun DataBase aperto"));
-        letto = std::make_shared<Mese>(movimenti::Movimenti_Leggi(*conto, m_tipi, m_nAnno, m_nMese));
+        BarProgress bar(m_progress);  // by movement read
+        letto = std::make_shared<Mese>(movimenti::Movimenti_Leggi(*conto, m_tipi, m_nAnno, m_nMese, bar));
     } catch (const vb::Error& e) {
         engine::showRuntimeMessage(prompt::current(), e, QStringLiteral("frmVORMovi.Movimenti_Leggi "));
         return false;
