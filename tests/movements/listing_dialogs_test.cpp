@@ -229,6 +229,28 @@ TEST_F(ListingDialogs, PrintVerbRunsTheChosenListingWithItsHeaderRow) {
     EXPECT_TRUE(prompt.calls().empty()) << prompt.calls().front().text.toStdString();
 }
 
+// The fourth entry selects no listing: the header row gets an empty code and no title,
+// and the launch of a template named by nothing fails with its box.
+TEST_F(ListingDialogs, FourthEntryRunsNoListingAndSaysSo) {
+    env.openAccount();
+    shell::setLaunchPause(0);
+    struct Restore {
+        ~Restore() { shell::setLaunchPause(std::nullopt); }
+    } restore;
+    f.addMovement({.booked = d(2011, 2, 3), .euro = 10, .tipo = 1});
+    whenShown<frmVORMoviStampa>([](frmVORMoviStampa& l) { QTest::mouseClick(l.okButton(), Qt::LeftButton); });
+    EXPECT_NE(movimenti::Movimenti_Stampa(3, nullptr), 0);
+    ASSERT_EQ(prompt.calls().size(), 1u);
+    EXPECT_EQ(prompt.calls()[0].title, QStringLiteral("VOR Analisi"));
+    EXPECT_TRUE(prompt.calls()[0].text.startsWith(QStringLiteral("Attenzione !!\r\nErrore ")));
+    EXPECT_TRUE(prompt.calls()[0].text.endsWith(QStringLiteral(" in lancio Rapporto ")));
+    db::Query q = support::Ambiente().ConnInterno()->query(
+        QStringLiteral("SELECT CodiceReport, DisponibileX18 FROM VOR_HReports"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.getText(0).trimmed(), QString());
+    EXPECT_EQ(q.getText(1).trimmed(), QString());
+}
+
 // A grid of 40 rows in a window, the panels beside it.
 class LedgerPanels : public ::testing::Test {
 protected:
