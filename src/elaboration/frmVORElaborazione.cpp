@@ -466,8 +466,7 @@ bool frmVORElaborazione::Elaborazione_Avvia() {
 
         engine::RateSources rates{interno.get(), conto.get(), {}};
         ProgressBars bars(ProgressBar1, ProgressBar2, lblMoltiplicatore);
-        engine::RunSettings settings;
-        settings.traceFolder = QDir::tempPath();
+        engine::RunSettings settings;  // the trace "DEBUG" goes to the current folder
         const engine::RunStatus status =
             engine::Elaborazione_Movimenti(*m_results, m_options, rates, bars, prompt::current(), settings);
         lblMoltiplicatore->setText(QStringLiteral("Divisore Numeri ") + QString::number(m_divisore));

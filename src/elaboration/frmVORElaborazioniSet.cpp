@@ -230,18 +230,22 @@ void frmVORElaborazioniSet::Form_Load() {
 void frmVORElaborazioniSet::Form_Activate() {
     try {
         const db::ConnectionPtr interno = support::Ambiente().internalConnection();
-        const QString keyPath = chiaveDatabase(modVORMain::shared().sNomeDB);
-        registry::Key key;
-        registry::createKey(registry::HKEY_CURRENT_USER, keyPath, &key);
-        registry::Value v;
-        QString tipo;
-        if (registry::queryValue(key, QStringLiteral("EL_TIPO"), v) == registry::Success)
-            tipo = registry::textFromStored(v.text);
-        if (tipo.isEmpty()) {
-            tipo = QString(30, QLatin1Char('0'));
-            registry::setValue(key, QStringLiteral("EL_TIPO"), registry::Value::sz(registry::storedText(tipo)));
+        m_tipi = std::make_shared<wa::WorkArea>(engine::TipoMovimenti_Carica(*interno, std::nullopt));
+        // The registry is read, and written, only for a list with types.
+        if (m_tipi->recordCount() > 0) {
+            const QString keyPath = chiaveDatabase(modVORMain::shared().sNomeDB);
+            registry::Key key;
+            registry::createKey(registry::HKEY_CURRENT_USER, keyPath, &key);
+            registry::Value v;
+            QString tipo;
+            if (registry::queryValue(key, QStringLiteral("EL_TIPO"), v) == registry::Success)
+                tipo = registry::textFromStored(v.text);
+            if (tipo.isEmpty()) {
+                tipo = QString(30, QLatin1Char('0'));
+                registry::setValue(key, QStringLiteral("EL_TIPO"), registry::Value::sz(registry::storedText(tipo)));
+            }
+            *m_tipi = engine::TipoMovimenti_Carica(*interno, tipo);
         }
-        m_tipi = std::make_shared<wa::WorkArea>(engine::TipoMovimenti_Carica(*interno, tipo));
         if (m_tipi->recordCount() > 0) {
             m_tipi->moveFirst();
             if (m_tipi->find([](const wa::RowRef& r) { return r.getInt(engine::TipiMov::TIM_ID) == kTipoSaldo; }))

@@ -29,21 +29,20 @@ struct RatesNotLoaded {
 };
 
 // The trace file "DEBUG": one line per day row, written as a sequential print writes
-// numbers (a blank or the minus sign before, a blank after, the decimal comma). Nothing
-// reads it, so a file that cannot be created or written only means no trace.
+// numbers (a blank or the minus sign before, a blank after, the decimal comma). A file
+// that cannot be created or written is a run-time error of the run.
 class TraceFile {
 public:
     explicit TraceFile(const QString& folder)
         : m_file(QDir(folder.isEmpty() ? QDir::currentPath() : folder).filePath(QStringLiteral("DEBUG"))) {
-        m_ok = m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) fail();
     }
 
     void line(long long counter, const QString& date, long long days, double saldo, double numeriC,
               double numeriD) {
-        if (!m_ok) return;
         QString text = number(static_cast<double>(counter)) + date + number(static_cast<double>(days)) +
                        number(saldo) + number(numeriC) + number(numeriD) + kCrLf;
-        m_ok = m_file.write(text.toLatin1()) >= 0;
+        if (m_file.write(text.toLatin1()) < 0) fail();
     }
 
 private:
@@ -54,8 +53,11 @@ private:
         return (v < 0 ? QString() : QStringLiteral(" ")) + digits + QLatin1Char(' ');
     }
 
+    [[noreturn]] static void fail() {
+        throw vb::Error(75, QStringLiteral("Errore di accesso al percorso/file"));
+    }
+
     QFile m_file;
-    bool m_ok = false;
 };
 
 class Run {
@@ -119,7 +121,8 @@ bool Run::buildDayRows() {
 
     // Null dates sort first; a movement without a key date matches no day. Movements
     // whose key date lies after the period's end take no part: their money is not yet
-    // valued (by value date) at the end.
+    // valued (by value date) at the end, and a closing row dated before them would count
+    // negative days.
     const vb::Date end = m_opt.sPeriodoAl;
     int first = 0;
     while (first < count && mov.rowAt(first).isNull(keyField)) ++first;
@@ -129,7 +132,7 @@ bool Run::buildDayRows() {
     const vb::Date firstDate = mov.rowAt(first).getDate(keyField);
 
     // Day rows run to the period's end, so that a change of rates after the last
-    // movement still has its day.
+    // movement still has its day (else the last balance would earn the old rate to the end).
     m_rows.resize(static_cast<size_t>(end - firstDate) + 1);
     for (size_t i = 0; i < m_rows.size(); ++i) m_rows[i].date = firstDate + static_cast<int>(i);
 
@@ -179,11 +182,11 @@ bool Run::buildDayRows() {
     return true;
 }
 
-// Rows before the account first has a balance count for nothing. A day whose
-// movements net to 0 has a balance (0) and stays, like any other day with movements.
+// Rows before the account first has a balance other than 0 count for nothing, a first
+// day whose movements net to 0 included; a period whose balance never leaves 0 has no row.
 void Run::dropLeadingRows() {
     auto firstWithBalance = std::find_if(m_rows.begin(), m_rows.end(),
-                                         [](const DayRow& r) { return r.hasBalance; });
+                                         [](const DayRow& r) { return r[Day::XXX_VESaldi] != 0; });
     m_rows.erase(m_rows.begin(), firstWithBalance);
     nextPhase();
 }
@@ -201,7 +204,8 @@ void Run::noRowsBox() {
 namespace {
 
 // Whether two days are under the same conditions: base rates, credit line and every
-// band's rate and limit of either side.
+// band's rate and limit of either side (a change of a band alone must split the balance
+// too, or the whole period would be computed with the old band).
 bool sameTerms(const DayRow& a, const DayRow& b) {
     using Day::Stem;
     for (int f : {Day::XXX_PInteresseC, Day::XXX_PInteresseD, Day::XXX_VEFido, Day::XXX_VLFido})
@@ -220,7 +224,9 @@ bool sameTerms(const DayRow& a, const DayRow& b) {
 }  // namespace
 
 // Rates into the rows; a day without movements on which any condition changes takes
-// the balance in force, so that the balance period splits there.
+// the balance in force, so that the balance period splits there. A day whose movements
+// bring the balance to 0 keeps its 0: taken for a day without movements, the balance
+// before it would run on and earn interest on money repaid.
 void Run::interestPhase() {
     if (auto failure = Tassi_Carica(m_rows, m_opt, m_rates, m_progress, m_prompt, m_settings.bSilenzioso))
         throw RatesNotLoaded{*failure};
@@ -243,7 +249,8 @@ void Run::interestPhase() {
     nextPhase();
 }
 
-// Days on which no balance stands take no part.
+// Days on which no balance stands take no part; a day brought to 0 by its movements
+// stays (see interestPhase: the balance before it would earn interest past the repayment).
 void Run::dropRowsWithoutBalance() {
     std::erase_if(m_rows, [](const DayRow& r) { return !r.hasBalance; });
     nextPhase();

@@ -4,7 +4,9 @@
 //
 // A selection string has one character per type, type k at position k (from 1):
 // "1" leaves the type out, "0" keeps it. A stored movement of type 0 counts as type 1
-// ("MGE"), as the ledger shows it. Types beyond the end of the string are left out.
+// ("MGE"), as the ledger shows it: with no character of its own it would be left out of
+// every listing, check and elaboration that keeps MGE, and kept when every type is left
+// out. Types beyond the end of the string are left out.
 
 #include "platform/db.h"
 #include "platform/workarea.h"

@@ -385,6 +385,16 @@ void frmVORMovi::Form_Load() {
         GrigliaImposta(m_grid, widths);
         shell::GrigliaFormatta(*m_grid);
         FormImposta();
+        // After the form's own rule: the month picker shows no highlight, the option boxes do.
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            support::Utilita utilita;
+            if (now == m_picker->lineEdit()) {
+                utilita.FocusRipristina(this);
+            } else if (now == m_check2 || now == m_check3) {
+                const support::Ambiente ambiente;
+                utilita.FocusEvidenzia(this, ambiente.FocusColore1(), ambiente.FocusColore2());
+            }
+        });
         m_grid->setAllowEdits(false);
     } catch (const vb::Error& e) {
         loadFailed(e);
@@ -432,6 +442,7 @@ bool frmVORMovi::askToSave() {
         return false;  // a refused cell keeps the window open
     if (!bDaSalvare())
         return true;
+    // A save that fails keeps the window open: closing, the rows typed would be lost.
     if (m_check3->isChecked())
         return salva();
     return domandaSalvataggio() != Esito::Fallito;
@@ -494,7 +505,8 @@ bool frmVORMovi::Movimenti_Leggi() {
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
         if (!conto)
             throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun DataBase aperto"));
-        letto = std::make_shared<Mese>(movimenti::Movimenti_Leggi(*conto, m_tipi, m_nAnno, m_nMese));
+        BarProgress bar(m_progress);  // by movement read
+        letto = std::make_shared<Mese>(movimenti::Movimenti_Leggi(*conto, m_tipi, m_nAnno, m_nMese, bar));
     } catch (const vb::Error& e) {
         engine::showRuntimeMessage(prompt::current(), e, QStringLiteral("frmVORMovi.Movimenti_Leggi "));
         return false;
@@ -769,7 +781,7 @@ void frmVORMovi::cmdLeggi_Click() {
         if (bDaSalvare()) {
             const bool saved = m_check3->isChecked() ? salva() : domandaSalvataggio() != Esito::Fallito;
             if (!saved) {
-                // The month stays on screen with its changes.
+                // The month stays on screen with its changes: read over, they would be lost.
                 m_picker->setValue(vb::Date::fromYmd(m_nAnno, m_nMese, 1));
                 m_bDataCambiata = false;
                 return;
@@ -825,8 +837,10 @@ void frmVORMovi::cmdSaldo_Click() {
         return;
     if (m_grid->isEditing() && !m_grid->commitEdit())
         return;
-    if (bDaSalvare() && domandaSalvataggio() == Esito::Fallito)
-        return;
+    // The question is asked also with saving without confirmation ticked; whatever its
+    // outcome the check opens, what was not saved staying pending in the grid.
+    if (bDaSalvare())
+        domandaSalvataggio();
     std::unique_ptr<QWidget> w(shell::createWindow(key, this));
     if (auto* dlg = qobject_cast<QDialog*>(w.get())) {
         dlg->exec();
@@ -863,7 +877,8 @@ void frmVORMovi::cmdDataContabile_Click() {
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
         if (!conto)
             throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun DataBase aperto"));
-        movimenti::Movimenti_ImpostaDataContabile(*conto);
+        BarProgress bar(m_progress);  // counting the movements
+        movimenti::Movimenti_ImpostaDataContabile(*conto, bar);
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Imposta Data Contabile"));
         return;
@@ -1065,9 +1080,13 @@ void frmVORMovi::onBeforeRowColChange(bool& cancel) {
 void frmVORMovi::onAfterColUpdate(int col) {
     if (!m_mese || m_rows->recordCount() == 0)
         return;
-    // The value day last typed into a row not yet stored is the next new row's.
+    // The value day last typed into a row not yet stored is the next new row's (such a row is
+    // Changed from its first cell on, see below, so its id tells it).
     if (m_rows->getInt(Movi::XXX_ID) == 0)
         m_nGiornoValutaNuovo = int(m_rows->getInt(Movi::XXX_GiornoV));
+    // A new row becomes Changed at any cell, not only at its type: the save skips New rows, so
+    // one typed without passing through its type cell would be lost. No letter is typed into the
+    // next cell after the type either: it would replace the reason the row already holds.
     movimenti::cellaConfermata(*m_mese);
     Q_UNUSED(col);
     setModified(true);
@@ -1085,6 +1104,10 @@ void frmVORMovi::onKey(int& key) {
         return;
     case Qt::Key_F5:
         key = 0;
+        // The reason-code editor opens beside a ledger of its normal size, not over a maximised one.
+        QApplication::processEvents();
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && (sub->isMaximized() || sub->isMinimized()))
+            sub->showNormal();
         cmdCodH_Click(0);
         return;
     case Qt::Key_PageUp:
@@ -1160,6 +1183,10 @@ void frmVORMovi::connectGrid() {
         m_grid->setValue(ColCausaleID, vb::Variant(m_causali->getInt(causali::TMB_ID)));
         m_grid->setValue(ColOperazione, vb::Variant(m_causali->getBool(causali::TMB_Operazione)));
         m_grid->commitEdit();
+    });
+    connect(m_grid, &grid::DataGrid::dataError, this, [](long number, const QString&, bool& show) {
+        if (number == 6156)
+            show = false;
     });
     connect(m_grid, &grid::DataGrid::cellTip, this, [this](int row, int col, QString& text) {
         switch (col) {

@@ -125,12 +125,14 @@ void frmVORMoviStampa::Form_Load() {
         DTPicker1[0]->setValue(primo);
         DTPicker1[1]->setValue(ultimo);
     }
-    const bool byType = nStampa == 0;
+    // A listing number without a layout of its own keeps the dialog as designed.
+    const bool designed = nStampa < 0 || nStampa > 2;
+    const bool byType = nStampa == 0 || designed;
     Option1->button(2)->setVisible(byType);
     Check1->setVisible(byType);
     if (!byType) Check1->setChecked(false);
     Frame4->setVisible(byType);
-    Frame2->setVisible(nStampa == 1);
+    Frame2->setVisible(nStampa == 1 || designed);
     try {
         if (nStampa == 0) {
             setWindowTitle(QStringLiteral("VOR - Stampa per Tipo Movimento"));
@@ -156,7 +158,7 @@ void frmVORMoviStampa::Form_Load() {
     nTipo = 0;
     // Hidden frames leave no room behind: the dialog fits what its layout shows.
     layout()->activate();
-    if (byType || nStampa == 1) resize(std::max(sizeHint().width(), 420), 560);
+    if (byType || nStampa == 1 || designed) resize(std::max(sizeHint().width(), 420), 560);
     else resize(std::max(sizeHint().width(), 420), minimumSizeHint().height());
     modVORComune::Form_Centra(this, true);
 }
@@ -186,6 +188,7 @@ void frmVORMoviStampa::cmdOK_Click() {
                 bar.finished();
                 QApplication::restoreOverrideCursor();
                 prompt::showError(e, QStringLiteral("Ordinamento per Data Disponibilita\r\n"));
+                // The dialog stays open: the listing would print the sort table's old rows as this period's.
                 return;
             }
             QApplication::restoreOverrideCursor();
@@ -196,6 +199,7 @@ void frmVORMoviStampa::cmdOK_Click() {
             movimenti::CausaliPrint_Scrivi(*conto, *m_list);
         } catch (const vb::Error& e) {
             prompt::showError(e, QStringLiteral("Scrittura Tabella Causali per Stampa"));
+            // The dialog stays open: the listing would pick its causals from an old or half-written table.
             return;
         }
     }

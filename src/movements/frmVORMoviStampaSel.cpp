@@ -14,11 +14,14 @@ namespace {
 
 const QString kGruppo = QStringLiteral("BATABMOVI");
 const QString kLibero = QStringLiteral("Disponibile");
+const std::array<QString, 4> kDesign{QStringLiteral("Stampa per Tipo &Movimento"), QStringLiteral("Stampa per &Causale"),
+                                     QStringLiteral("Stampa &Dettaglio Movimenti CBX"), QString()};
 
 }  // namespace
 
 std::array<frmVORMoviStampaSel::Opzione, 4> frmVORMoviStampaSel::Titoli_Opzioni(const modVORMain::SharedState& state) {
-    std::array<Opzione, 4> out;
+    // A slot without an entry of the group keeps its design caption and stays enabled.
+    std::array<Opzione, 4> out{{{kDesign[0], true}, {kDesign[1], true}, {kDesign[2], true}, {kDesign[3], true}}};
     std::size_t k = 0;
     for (int i = 0; i < state.nTitoli && i < int(state.aGruppi.size()) && k < out.size(); ++i) {
         if (state.aGruppi[std::size_t(i)] != kGruppo) continue;
@@ -28,10 +31,6 @@ std::array<frmVORMoviStampaSel::Opzione, 4> frmVORMoviStampaSel::Titoli_Opzioni(
         o.caption = o.enabled ? titolo.trimmed() + QStringLiteral(" (Allegato ") + state.aAllegati[std::size_t(i)] + QLatin1Char(')')
                               : kLibero;
     }
-    // The fourth slot prints no listing, whatever its title.
-    out[3] = {kLibero, false};
-    for (Opzione& o : out)
-        if (o.caption.isEmpty()) o.caption = kLibero;
     return out;
 }
 
@@ -39,9 +38,7 @@ frmVORMoviStampaSel::frmVORMoviStampaSel(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmVORMoviStampaSel"));
     setWindowTitle(QStringLiteral("VOR - Selezione Tipo Stampa Movimenti"));
     auto* frame = new QGroupBox(this);
-    Option1 = new shell::OptionButtons({QStringLiteral("Stampa per Tipo &Movimento"), QStringLiteral("Stampa per &Causale"),
-                                        QStringLiteral("Stampa &Dettaglio Movimenti CBX"), QString()},
-                                       frame);
+    Option1 = new shell::OptionButtons({kDesign[0], kDesign[1], kDesign[2], kDesign[3]}, frame);
     Option1->setMinimumWidth(420);
     cmdOK = new QPushButton(QStringLiteral("&OK"), frame);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));

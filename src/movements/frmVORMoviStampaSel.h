@@ -34,7 +34,8 @@ public:
     };
     // The options as the title tables give them: a title blank or reading
     // "Disponibile" in any case (not trimmed) gives a disabled "Disponibile"; any other
-    // the trimmed title, " (Allegato ", its annex number and ")".
+    // the trimmed title, " (Allegato ", its annex number and ")"; a slot without an
+    // entry keeps its design caption, enabled (the fourth, empty, has none).
     static std::array<Opzione, 4> Titoli_Opzioni(const modVORMain::SharedState& state);
 
     shell::OptionButtons* options() const { return Option1; }

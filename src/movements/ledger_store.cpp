@@ -141,6 +141,14 @@ db::TableStamp::Rows improntaScomposizioni(const std::unordered_map<long long, s
 }  // namespace
 
 Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese) {
+    return Movimenti_Leggi(conto, tipi, anno, mese, engine::noProgress());
+}
+
+Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese, engine::ProgressSink& progress) {
+    struct Fine {
+        engine::ProgressSink& p;
+        ~Fine() { p.finished(); }
+    } fine{progress};
     Mese m;
     m.anno = anno;
     m.mese = mese;
@@ -157,8 +165,10 @@ Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese
     m.rstMoviCBX.setLoadStamp(std::make_shared<const db::TableStamp>(db::TableStamp::ofRead(
         conto, schema::sql::name(X::name), schema::sql::name(X::CBX_ID), improntaScomposizioni(scomposizioni),
         [first, last](db::Connection& c) { return improntaScomposizioni(schema::Scomposizioni_Periodo(c, first, last)); })));
+    const int n = static_cast<int>(movimenti.size());
     for (const schema::Movimento& mv : movimenti) {
         ++m.nMovimentiMese;
+        progress.progress(static_cast<int>(m.nMovimentiMese), n, QString());
         r.addLoaded();
         const long long idTemp = r.recordCount();
         r.setInt(Movi::XXX_ID, mv.id);
@@ -222,10 +232,26 @@ Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese
     return m;
 }
 
-void Movimenti_ImpostaDataContabile(db::Connection& conto) {
+void Movimenti_ImpostaDataContabile(db::Connection& conto, engine::ProgressSink& progress) {
     namespace M = schema::VOR_Movimenti;
+    struct Fine {
+        engine::ProgressSink& p;
+        ~Fine() { p.finished(); }
+    } fine{progress};
     db::Transaction t(conto);
-    conto.exec(QStringLiteral("UPDATE %1 SET %2=0 WHERE %2<>0").arg(QLatin1String(M::name), QLatin1String(M::MvB_Operazione)));
+    std::vector<long long> ids;
+    db::Query q = conto.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1 ASC").arg(QLatin1String(M::MvB_ID), QLatin1String(M::name)));
+    while (q.next())
+        ids.push_back(q.getInt(0));
+    const int n = int(ids.size());
+    progress.progress(0, n, QString());
+    // Every movement, a Null flag too: it would keep its value date as reference date.
+    db::Statement azzera(conto, QStringLiteral("UPDATE %1 SET %2=0 WHERE %3=?")
+                                    .arg(QLatin1String(M::name), QLatin1String(M::MvB_Operazione), QLatin1String(M::MvB_ID)));
+    for (int i = 0; i < n; ++i) {
+        azzera.exec({ids[std::size_t(i)]});
+        progress.progress(i + 1, n, QString());
+    }
     t.commit();
 }
 

@@ -105,10 +105,13 @@ vb::Date ultimoGiorno(int anno, int mese);
 // availability flag then reads False); a type-8 movement brings its breakdown, if any.
 // Raises vb::Error.
 Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese);
+// The same, a progress step per movement read (none for an empty month), finished at the end.
+Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese, engine::ProgressSink& progress);
 
 // Every movement of the account, in every month, takes its booking date as availability
-// date again (MvB_Operazione False), in one statement. Raises vb::Error.
-void Movimenti_ImpostaDataContabile(db::Connection& conto);
+// date again (MvB_Operazione False), in one transaction, a progress step per movement.
+// Raises vb::Error (nothing written).
+void Movimenti_ImpostaDataContabile(db::Connection& conto, engine::ProgressSink& progress);
 
 // ---- editing rules on the current row of rstMovi ----
 

@@ -43,9 +43,8 @@ long Movimenti_Stampa(int iReport, QWidget* parent) {
     dialog.nStampa = short(iReport);
     dialog.exec();
     if (!dialog.ok) return -1;
+    // An entry without a listing runs with an empty code: its launch fails with the usual box.
     const Tabulato tabulato = Movimenti_Tabulato(dialog.nStampa, dialog.nTipo, dialog.nCompatto != 0);
-    // An entry without a listing has no template to run.
-    if (tabulato.codice.isEmpty()) return -1;
     shell::DirectLaunch d = Movimenti_Lancio(tabulato, dialog.di, dialog.df, dialog.sTipo, modVORMain::shared());
     d.parent = nullptr;
     return shell::Rapporto_LancioDiretto(d);

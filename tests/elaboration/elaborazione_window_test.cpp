@@ -21,6 +21,7 @@
 #include "shell/report_launch.h"
 #include "shell/working_window_helpers.h"
 #include "support/ambiente.h"
+#include "shell/modVORRegistry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -282,6 +283,26 @@ TEST_F(ElaborazioneWindow, CurrencyOfThePeriodsEndAndColumnChoice) {
     EXPECT_TRUE(w->Option1[0]->isChecked());
     for (int col : {3, 6, 8, 10, 11, 17, 19, 21}) EXPECT_FALSE(w->grdDataGrid1->isColumnHidden(col)) << col;
     for (int col : {1, 2, 4, 7, 9, 12, 16, 18, 20}) EXPECT_TRUE(w->grdDataGrid1->isColumnHidden(col)) << col;
+}
+
+// The stored type selection is read and written only for a list that has types.
+TEST_F(ElaborazioneWindow, TypeSelectionIsStoredOnlyForAListWithTypes) {
+    const auto elTipo = [] {
+        return modVORRegistry::Reg_Leggi(QStringLiteral("SOFTWARE\\VOR\\CONTO"), QStringLiteral("EL_TIPO"),
+                                         modVORRegistry::HKEY_CURRENT_USER);
+    };
+    const auto openSettings = [this] {
+        onModal<frmVORElaborazioniSet>([](frmVORElaborazioniSet& dlg) { dlg.cmdEsci->click(); });
+        main->Toolbar1_ButtonClick(QStringLiteral("COMPUTE"));
+        QTRY_COMPARE_WITH_TIMEOUT(fixture::waitingWindowHandlers(), 0, 10000);
+    };
+    f.interno().exec(QStringLiteral("UPDATE VOR_TipoMovimenti SET Attivo=0"));
+    openSettings();
+    EXPECT_TRUE(elTipo().isNull() || elTipo().toString().isEmpty());
+    if (frmVORElaborazione* w = window()) w->close();
+    f.interno().exec(QStringLiteral("UPDATE VOR_TipoMovimenti SET Attivo=1 WHERE TIM_ID<>6"));
+    openSettings();
+    EXPECT_EQ(elTipo().toString(), QString(30, QLatin1Char('0')));
 }
 
 // The default period is the account's first and last movement as they stand when the

@@ -172,25 +172,21 @@ TEST_F(ElaborationTest, ZeroBalanceDayInsideThePeriodStopsTheBalance) {
     EXPECT_DOUBLE_EQ(at(rows(), 4, Day::XXX_VENumeriC), 100 * 9 + 50 * 11);
 }
 
-// A first day whose movements net to 0 has a balance of 0: it keeps its row (no
-// numbers), and a period whose movements all net to 0 still gives a complete run.
-TEST_F(ElaborationTest, LeadingDayNettingToZeroKeepsItsRow) {
+// A first day whose movements net to 0 goes with the rows before the first balance
+// other than 0; a period whose balance never leaves 0 has no row to work on.
+TEST_F(ElaborationTest, LeadingRowsWithoutBalanceAreDropped) {
     ASSERT_EQ(run({{d(2010, 3, 1), "A", 100}, {d(2010, 3, 1), "D", 100}, {d(2010, 3, 5), "D", 20}}),
               RunStatus::Completed);
-    auto v = days(rows());
-    EXPECT_EQ(v[0].date, "01/03/2010");
-    EXPECT_DOUBLE_EQ(v[0].saldo, 0);
-    EXPECT_EQ(v[0].giorni, 4);
-    EXPECT_EQ(v[1].date, "05/03/2010");
+    EXPECT_EQ(days(rows())[0].date, "05/03/2010");
 
     prompt.clear();
     settings.bSilenzioso = false;
-    ASSERT_EQ(run({{d(2010, 3, 1), "A", 100}, {d(2010, 3, 1), "D", 100}}), RunStatus::Completed);
-    v = days(rows());
-    ASSERT_EQ(v.size(), 3u);  // 01/03, closing 31/03, TOTALE
-    EXPECT_DOUBLE_EQ(v[0].saldo, 0);
-    EXPECT_EQ(v[1].date, "31/03/2010");
-    EXPECT_TRUE(prompt.messages().empty());
+    ASSERT_EQ(run({{d(2010, 3, 1), "A", 100}, {d(2010, 3, 1), "D", 100}}), RunStatus::NoRows);
+    EXPECT_EQ(rows().recordCount(), 0);
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(prompt.messages()[0].text,
+              "Attenzione !!\r\nNessun Record Disponibile per l'Elaborazione\r\n"
+              "'ELABORAZIONE PERIODO 01/03/2010-31/03/2010'\r\nElaborazione Impossibile");
 }
 
 TEST_F(ElaborationTest, NoMovementsLeavesNothing) {
@@ -267,15 +263,20 @@ TEST_F(ElaborationTest, MovementValuedAfterTheEndTakesNoPart) {
     EXPECT_EQ(run({{d(2010, 4, 1), "D", 100}}), RunStatus::NoMovements);
 }
 
-TEST_F(ElaborationTest, TraceFailureIsIgnored) {
+TEST_F(ElaborationTest, TraceThatCannotBeMadeEndsTheRunBeforeTheNumbers) {
     QFile blocker(QDir(traceDir.path()).filePath(QStringLiteral("file")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     settings.traceFolder = blocker.fileName();  // a file, not a folder: DEBUG cannot be made
-    ASSERT_EQ(run({{d(2010, 3, 1), "D", 100}}), RunStatus::Completed);
-    EXPECT_EQ(rows().valueAt(last(), Day::XXX_DataValuta).toString(), "TOTALE");
-    EXPECT_DOUBLE_EQ(at(rows(), last(), Day::XXX_VENumeriD), 3000);
-    EXPECT_TRUE(prompt.messages().empty());
+    ASSERT_EQ(run({{d(2010, 3, 1), "D", 100}}), RunStatus::Failed);
+    ASSERT_EQ(prompt.messages().size(), 1u);  // shown also in a silent run
+    EXPECT_EQ(prompt.messages()[0].text,
+              "Errore: 4B\r\nErrore di accesso al percorso/file\r\nOperazione: Elaborazione Movimenti\r\n");
+    // The rows as they stood: value days counted, no numbers, no total row.
+    ASSERT_GT(rows().recordCount(), 0);
+    EXPECT_NE(rows().valueAt(last(), Day::XXX_DataValuta).toString(), "TOTALE");
+    EXPECT_EQ(rows().valueAt(0, Day::XXX_Giorni).toLongLong(), 30);
+    EXPECT_DOUBLE_EQ(at(rows(), 0, Day::XXX_VENumeriD), 0);
 }
 
 TEST_F(ElaborationTest, TraceIsRewrittenByEveryRun) {

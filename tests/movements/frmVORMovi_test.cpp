@@ -26,7 +26,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QMdiSubWindow>
 #include <QTest>
+#include <QDialog>
 #include <QTimer>
 #include <QToolButton>
 
@@ -496,6 +498,15 @@ TEST_F(Ledger, FirstOpeningTakesItsOptionsFromTheRegistryAndTheCurrentMonth) {
     EXPECT_FALSE(ledger->cmdControlloInput()->isEnabled());
     ledger->Check2()->setChecked(true);
     EXPECT_EQ(flag("FL_SEGNO").toString(), "-1");
+
+    // The option boxes take the focus highlight; the month picker does not.
+    QApplication::setActiveWindow(main);
+    const QColor lit = QColor::fromRgb(QRgb(support::Ambiente().FocusColore1()));
+    ledger->Check3()->setFocus();
+    EXPECT_EQ(ledger->Check3()->palette().color(QPalette::Base), lit);
+    ledger->DTPicker1()->lineEdit()->setFocus();
+    EXPECT_NE(ledger->DTPicker1()->lineEdit()->palette().color(QPalette::Base), lit);
+    EXPECT_NE(ledger->Check3()->palette().color(QPalette::Base), lit);
 }
 
 // The status bar's period is the account's own, whatever the shared state held before:
@@ -587,9 +598,13 @@ TEST_F(Ledger, F5OpensTheReasonCodeEditorAndComingBackClosesItWithTheNewList) {
                           [](QWidget* parent) { return new frmVORCausali(parent); });
     lastMonth(QStringLiteral("01/01/2010"));
     ASSERT_TRUE(open());
+    auto* frame = qobject_cast<QMdiSubWindow*>(ledger->parentWidget());
+    ASSERT_TRUE(frame);
+    frame->showMaximized();
     grid()->setFocus();
     press(Qt::Key_F5);
     ASSERT_TRUE(modVORMain::shared().bCausali);
+    EXPECT_FALSE(frame->isMaximized());  // the editor opens beside a ledger of its normal size
     addCausale("Nuova", "", false, "NU");  // as if typed in the editor
     ledger->activated();
     QApplication::processEvents();
@@ -1146,6 +1161,45 @@ TEST_F(Ledger, PrintButtonOpensTheListingChooser) {
     onDialog<frmVORMoviStampaSel>([](frmVORMoviStampaSel* dlg) { QTest::keyClick(dlg, Qt::Key_Escape); },
                                   [&] { main->Toolbar1_ButtonClick(QStringLiteral("PRINT")); });
     EXPECT_TRUE(prompt.messages().empty());  // closed without choosing: nothing printed, no box
+    closeDropping();
+}
+
+TEST_F(Ledger, BalanceCheckAsksToSaveEvenWhenSavingWithoutConfirmationAndOpensWhateverTheOutcome) {
+    int opened = 0;
+    shell::registerWindow(QLatin1String(shell::windowKey::MOVI_SALDI), [&opened](QWidget* parent) {
+        ++opened;
+        auto* dlg = new QDialog(parent);
+        QTimer::singleShot(0, dlg, &QDialog::reject);
+        return dlg;
+    });
+    lastMonth(QStringLiteral("01/01/2010"));
+    ASSERT_TRUE(open());
+    ledger->Check3()->setChecked(true);
+    TYPE_ROW("5", "10");
+    ASSERT_TRUE(ledger->bDaSalvare());
+    const struct {
+        bool fails;
+        std::vector<prompt::Answer> answers;
+        int boxes;  // the questions, then the save's error box
+        bool pending;
+    } cases[] = {{false, {prompt::No, prompt::Yes}, 2, true},  // not saved: still pending
+                 {true, {prompt::Yes}, 2, true},                // the save fails: still pending
+                 {false, {prompt::Yes}, 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(opened);
+        const int before = opened;
+        failWrites(f.conto(), c.fails);
+        prompt.clear();
+        for (prompt::Answer a : c.answers) prompt.queueAnswer(a);
+        QTest::mouseClick(ledger->cmdSaldo(), Qt::LeftButton);
+        QApplication::processEvents();
+        failWrites(f.conto(), false);
+        EXPECT_EQ(int(prompt.messages().size()), c.boxes);
+        EXPECT_EQ(opened, before + 1);
+        EXPECT_EQ(ledger->bDaSalvare(), c.pending);
+    }
+    EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_Movimenti").toInt(), 1);
+    shell::registerWindow(QLatin1String(shell::windowKey::MOVI_SALDI), {});
     closeDropping();
 }
 

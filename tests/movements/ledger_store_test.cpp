@@ -59,6 +59,14 @@ protected:
     }
 };
 
+// The steps a long run reports, and whether it said it was over.
+struct Steps : engine::ProgressSink {
+    std::vector<std::pair<int, int>> seen;
+    bool ended = false;
+    void progress(int value, int max, const QString&) override { seen.emplace_back(value, max); }
+    void finished() override { ended = true; }
+};
+
 TEST_F(LedgerStoreTest, ReadsTheMonthsMovementsAndBreakdowns) {
     f.addMovement({.booked = d(2012, 1, 31), .euro = 7});
     const auto primo = f.addMovement({.booked = d(2012, 2, 1), .euro = 10, .segno = "D", .tipo = 0});
@@ -119,6 +127,18 @@ TEST_F(LedgerStoreTest, ReadsTheMonthsMovementsAndBreakdowns) {
     const Mese vuoto = leggi(2012, 4);
     EXPECT_EQ(vuoto.rstMovi.recordCount(), 0);
     EXPECT_EQ(vuoto.nUltimoGiorno, 1);
+
+    // The read counts its movements on the bar; an empty month shows none.
+    Steps steps;
+    Movimenti_Leggi(f.conto(), tipi, 2012, 2, steps);
+    ASSERT_EQ(steps.seen.size(), 6u);
+    EXPECT_EQ(steps.seen.front(), std::make_pair(1, 6));
+    EXPECT_EQ(steps.seen.back(), std::make_pair(6, 6));
+    EXPECT_TRUE(steps.ended);
+    Steps none;
+    Movimenti_Leggi(f.conto(), tipi, 2012, 4, none);
+    EXPECT_TRUE(none.seen.empty());
+    EXPECT_TRUE(none.ended);
 }
 
 TEST_F(LedgerStoreTest, BalanceBroughtForwardIsTheSumOfEarlierMonthlyRows) {
@@ -516,9 +536,16 @@ TEST_F(LedgerStoreTest, StatesAndTotalsFollowTheEvents) {
 TEST_F(LedgerStoreTest, ResettingTheAvailabilityDateReachesEveryMonth) {
     const auto a = f.addMovement({.booked = d(2010, 1, 5), .euro = 1, .segno = "A", .operazione = true});
     const auto b = f.addMovement({.booked = d(2015, 8, 5), .euro = 1, .segno = "A", .operazione = true});
-    Movimenti_ImpostaDataContabile(f.conto());
+    const auto c = f.addMovement({.booked = d(2015, 9, 5), .euro = 1, .segno = "A"});
+    f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_Operazione=NULL WHERE MvB_ID=?"), {c});
+    Steps steps;
+    Movimenti_ImpostaDataContabile(f.conto(), steps);
     EXPECT_FALSE(stored(a).operazione);
     EXPECT_FALSE(stored(b).operazione);
+    EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Movimenti WHERE MvB_Operazione IS NULL")).toInt(), 0);
+    // The bar counts the movements, one step each, and is hidden at the end.
+    EXPECT_EQ(steps.seen, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
+    EXPECT_TRUE(steps.ended);
 }
 
 TEST_F(LedgerStoreTest, ConfirmDerivesTheOtherCurrencyAndKeepsTheLastDay) {

@@ -48,15 +48,14 @@ class ListingDialogs : public fixture::AccountOpenTest {};
 TEST_F(ListingDialogs, ChooserCaptionsFromTheTitleTables) {
     setTitles(modVORMain::shared(), {{QStringLiteral("Movimenti per Tipo"), QStringLiteral("3")},
                                      {QStringLiteral("disponibile"), QStringLiteral("4")},
-                                     {QStringLiteral(" Disponibile "), QString()},
-                                     {QStringLiteral("Altro"), QStringLiteral("6")}});
+                                     {QStringLiteral(" Disponibile "), QString()}});
     const struct {
         const char* caption;
         bool enabled;
     } expected[] = {{"Movimenti per Tipo (Allegato 3)", true},
                     {"Disponibile", false},
                     {"Disponibile (Allegato )", true},  // blanks around it pass the test
-                    {"Disponibile", false}};            // the fourth slot prints no listing
+                    {"", true}};                        // the fourth slot has no entry of its own
     frmVORMoviStampaSel chooser;
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(k);
@@ -67,6 +66,18 @@ TEST_F(ListingDialogs, ChooserCaptionsFromTheTitleTables) {
     const auto blank = frmVORMoviStampaSel::Titoli_Opzioni(modVORMain::shared());
     EXPECT_EQ(blank[0].caption, QStringLiteral("Disponibile"));
     EXPECT_FALSE(blank[0].enabled);
+    EXPECT_EQ(blank[1].caption, QStringLiteral("Stampa per &Causale"));  // no entry: the design caption
+    EXPECT_TRUE(blank[1].enabled);
+    // The fourth title slot of a full load fills the fourth option like the others.
+    setTitles(modVORMain::shared(), {{QStringLiteral("A"), QStringLiteral("1")},
+                                     {QStringLiteral("B"), QStringLiteral("2")},
+                                     {QStringLiteral("C"), QStringLiteral("3")},
+                                     {QStringLiteral("Disponibile"), QStringLiteral("4")}});
+    EXPECT_EQ(frmVORMoviStampaSel::Titoli_Opzioni(modVORMain::shared())[3].caption, QStringLiteral("Disponibile"));
+    EXPECT_FALSE(frmVORMoviStampaSel::Titoli_Opzioni(modVORMain::shared())[3].enabled);
+    modVORMain::shared().aTitoli[4] = QStringLiteral("Altro");  // after the "BATABTEG" entry
+    EXPECT_EQ(frmVORMoviStampaSel::Titoli_Opzioni(modVORMain::shared())[3].caption, QStringLiteral("Altro (Allegato 4)"));
+    EXPECT_TRUE(frmVORMoviStampaSel::Titoli_Opzioni(modVORMain::shared())[3].enabled);
 
     // A click moves the highlight and the choice; OK returns it.
     QTest::mouseClick(chooser.options()->button(2), Qt::LeftButton);
@@ -74,8 +85,10 @@ TEST_F(ListingDialogs, ChooserCaptionsFromTheTitleTables) {
     EXPECT_EQ(chooser.options()->chosen(), 2);
     EXPECT_EQ(chooser.options()->button(2)->palette().color(QPalette::ButtonText), shell::OptionButtons::chosenText());
     EXPECT_EQ(chooser.options()->button(0)->palette().color(QPalette::ButtonText), shell::OptionButtons::otherText());
-    QTest::mouseClick(chooser.options()->button(3), Qt::LeftButton);  // disabled: no choice
+    QTest::mouseClick(chooser.options()->button(1), Qt::LeftButton);  // disabled: no choice
     EXPECT_EQ(chooser.iReport, 2);
+    QTest::mouseClick(chooser.options()->button(3), Qt::LeftButton);  // a slot the print has no listing for
+    EXPECT_EQ(chooser.iReport, 3);
     EXPECT_FALSE(chooser.ok);
     QTest::mouseClick(chooser.okButton(), Qt::LeftButton);
     EXPECT_TRUE(chooser.ok);
@@ -94,10 +107,11 @@ TEST_F(ListingDialogs, LimitsDialogLayoutsAndOkState) {
     const struct {
         short nStampa;
         const char* caption;
-        bool types, reasons, availability;
-    } layouts[] = {{0, "VOR - Stampa per Tipo Movimento", true, false, true},
-                   {1, "VOR - Stampa per Causale", false, true, false},
-                   {2, "VOR - Stampa Competenze Dettagliate", false, false, false}};
+        bool types, reasons, availability, compact;
+    } layouts[] = {{0, "VOR - Stampa per Tipo Movimento", true, false, true, true},
+                   {1, "VOR - Stampa per Causale", false, true, false, false},
+                   {2, "VOR - Stampa Competenze Dettagliate", false, false, false, false},
+                   {3, "VOR - Limiti di Stampa Movimenti", true, true, true, true}};  // as designed, no list
     for (const auto& l : layouts) {
         SCOPED_TRACE(l.caption);
         frmVORMoviStampa dialog;
@@ -107,8 +121,8 @@ TEST_F(ListingDialogs, LimitsDialogLayoutsAndOkState) {
         EXPECT_EQ(dialog.typeFrame()->isVisible(), l.types);
         EXPECT_EQ(dialog.reasonFrame()->isVisible(), l.reasons);
         EXPECT_EQ(dialog.options()->button(2)->isVisible(), l.availability);
-        EXPECT_EQ(dialog.compactBox()->isVisible(), l.types);
-        EXPECT_EQ(dialog.compactBox()->isChecked(), l.types);
+        EXPECT_EQ(dialog.compactBox()->isVisible(), l.compact);
+        EXPECT_EQ(dialog.compactBox()->isChecked(), l.compact);
         EXPECT_EQ(dialog.picker(0)->Value(), d(2011, 2, 3));
         EXPECT_EQ(dialog.picker(1)->Value(), d(2012, 7, 9));
         EXPECT_TRUE(dialog.okButton()->isEnabled());
@@ -120,8 +134,8 @@ TEST_F(ListingDialogs, LimitsDialogLayoutsAndOkState) {
         EXPECT_TRUE(dialog.okButton()->isEnabled());
         QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
         EXPECT_TRUE(dialog.ok);
-        EXPECT_EQ(dialog.sTipo.size(), l.types ? 30 : 1);
-        EXPECT_EQ(dialog.nCompatto, l.types ? -1 : 0);
+        EXPECT_EQ(dialog.sTipo.size(), l.nStampa == 0 ? 30 : 1);
+        EXPECT_EQ(dialog.nCompatto, l.compact ? -1 : 0);
     }
     EXPECT_TRUE(prompt.calls().empty());
 }
@@ -223,6 +237,28 @@ TEST_F(ListingDialogs, PrintVerbRunsTheChosenListingWithItsHeaderRow) {
     EXPECT_EQ(q.getText(5), QStringLiteral("Movimenti"));
     EXPECT_EQ(q.getText(6), QStringLiteral("7"));
     EXPECT_TRUE(prompt.calls().empty()) << prompt.calls().front().text.toStdString();
+}
+
+// The fourth entry selects no listing: the header row gets an empty code and no title,
+// and the launch of a template named by nothing fails with its box.
+TEST_F(ListingDialogs, FourthEntryRunsNoListingAndSaysSo) {
+    env.openAccount();
+    shell::setLaunchPause(0);
+    struct Restore {
+        ~Restore() { shell::setLaunchPause(std::nullopt); }
+    } restore;
+    f.addMovement({.booked = d(2011, 2, 3), .euro = 10, .tipo = 1});
+    whenShown<frmVORMoviStampa>([](frmVORMoviStampa& l) { QTest::mouseClick(l.okButton(), Qt::LeftButton); });
+    EXPECT_NE(movimenti::Movimenti_Stampa(3, nullptr), 0);
+    ASSERT_EQ(prompt.calls().size(), 1u);
+    EXPECT_EQ(prompt.calls()[0].title, QStringLiteral("VOR Analisi"));
+    EXPECT_TRUE(prompt.calls()[0].text.startsWith(QStringLiteral("Attenzione !!\r\nErrore ")));
+    EXPECT_TRUE(prompt.calls()[0].text.endsWith(QStringLiteral(" in lancio Rapporto ")));
+    db::Query q = support::Ambiente().ConnInterno()->query(
+        QStringLiteral("SELECT CodiceReport, DisponibileX18 FROM VOR_HReports"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.getText(0).trimmed(), QString());
+    EXPECT_EQ(q.getText(1).trimmed(), QString());
 }
 
 // A grid of 40 rows in a window, the panels beside it.
