@@ -91,13 +91,17 @@ void frmZELMora::buildGrid() {
     cols[colData].locked = true;
     cols[colData].mask = QStringLiteral("dd/mm/yyyy");
     for (int c : {colGiorno, colMese, colAnno}) cols[std::size_t(c)].align = Qt::AlignCenter;
-    cols[colPMora].mask = QStringLiteral("#0.000");  // the rate format of the mortgage windows
+    cols[colPMora].mask = QString();  // general number: the rate as typed
     cols[colVEMora].currency = grid::Currency::Euro;
     cols[colVEMora].mask = support::Ambiente().FormatoEuro();
     cols[colVLMora].currency = grid::Currency::Lire;
     cols[colVLMora].mask = support::Ambiente().FormatoLire();
     m_grid->setColumns(std::move(cols));
     m_grid->setAllowEdits(false);
+    // A width the user drags stays for the window's life: the next load lays it out again.
+    connect(m_grid, &grid::DataGrid::columnWidthChanged, this, [this](int col, int width) {
+        if (col >= 0 && col < ColumnCount) m_widths[std::size_t(col)] = modVORComune::toTwips(width);
+    });
 
     dated::GridFrame::Settings settings;
     settings.stateColumn = colStato;
@@ -169,7 +173,8 @@ bool frmZELMora::event(QEvent* e) {
 shell::Verbs frmZELMora::offeredVerbs() const { return shell::Verb::Update | shell::Verb::Stampa; }
 
 void frmZELMora::activated() {
-    // Read at the first activation only: coming back from another window keeps the edits.
+    // Read at the first activation only: rereading at every activation would throw away the
+    // rows typed and not yet saved whenever the user looked at another window.
     if (m_activated || m_activating) return;
     const QScopedValueRollback busy(m_activating, true);
     try {
@@ -185,9 +190,6 @@ bool frmZELMora::firstActivation() {
     if (!conn) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun database di mutuo aperto"));
     bindConnection(conn);
     if (!TestataMora_Carica()) return false;
-    // Wide enough for its columns: the panel alone leaves the amounts and states out of sight.
-    const int needed = m_gridFrame->neededWidth() + toPixels(120);
-    if (width() < needed) resize(needed, height());
     m_grid->setAllowEdits(true);
     m_grid->setFocus();
     return true;

@@ -349,17 +349,8 @@ bool frmZELPagamenti::Pagamenti_Salva() {
 }
 
 void frmZELPagamenti::Update() {
-    // A proposed row nobody confirmed is no payment: it is not stored, and it is proposed
-    // again after the stored ones.
-    bool proposed = false;
-    for (int pos = 0; m_area && pos < m_area->recordCount(); ++pos)
-        proposed = proposed || m_area->rowAt(pos).status() == wa::StatusNew;
-    if (!Pagamenti_Salva() || !Pagamenti_Carica()) return;
-    if (!proposed) return;
-    if (m_area->recordCount() > 0) m_area->moveLast();
-    Pagamento_Aggiungi();
-    if (m_area->recordCount() > 0) m_grid->setCurrentColumn(colGiorno);
-    setModified(false);  // the save stands: a proposal is no change
+    // A proposed row nobody confirmed is no payment: the save leaves it out and the reload drops it.
+    if (Pagamenti_Salva()) Pagamenti_Carica();
 }
 
 void frmZELPagamenti::Stampa() {

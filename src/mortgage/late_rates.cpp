@@ -125,6 +125,7 @@ void save(db::Connection& conn, wa::WorkArea& area, bool lire, vb::Date today) {
     std::shared_ptr<const db::TableStamp> stamp;
     {
         db::Transaction tx(conn);
+        // Rates written elsewhere since the load would be wiped by this rewrite: refused first.
         if (const db::TableStamp* loaded = area.loadStamp()) loaded->verifyAll(conn);
 
         schema::RowWriter header(conn, T::table,

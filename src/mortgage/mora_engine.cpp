@@ -61,7 +61,9 @@ private:
 
     double m_saldoCapitale = 0, m_saldoInteressi = 0, m_saldoMora = 0;
     double m_importoDaRipartire = 0;
-    Settled m_row;  // what the calls on the current row settled, together
+    // What the calls on the current row settled, together: a second call replacing the first
+    // would drop what the carried credit settled from the row's figures and residuals.
+    Settled m_row;
     int m_next = 0;  // the next of the rows added in one go
 };
 
@@ -175,7 +177,10 @@ void Elaboration::settle() {
     m_w.moveFirst();
     vb::Date previous = m_w.getDate(m_f.dataScadenza);
     double saldo = 0;
-    double dueRate = 0;  // contract rate of the latest instalment charged
+    // Contract rate of the latest instalment charged, added to the late rate when asked: the
+    // rate of the row ending the interval would add nothing on payment rows (rate 0) and a
+    // later instalment's rate to an interval it does not cover.
+    double dueRate = 0;
     QString lastNumber;
     bool hasLastNumber = false;
     for (int pos = 0; pos < n; ++pos, m_w.moveNext()) {
@@ -302,6 +307,8 @@ void Elaboration::lateInterest(vb::Date start, vb::Date end, long long days, dou
             period.veMora = vb::Round(interest, 4);
             period.vlMora = currency::EuroInLire(period.veMora);
         }
+        // Past the twentieth period the row has no group left, but the period still counts:
+        // stopping there would leave the rest of the delay without late interest.
         if (k < periods.size())
             periods[k] = period;
         else

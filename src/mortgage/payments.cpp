@@ -206,6 +206,8 @@ void save(db::Connection& conn, wa::WorkArea& area) {
     std::shared_ptr<const db::TableStamp> stamp;
     {
         db::Transaction tx(conn);
+        // Payments another window rewrote since the load (the plan's save) would be wiped by
+        // this rewrite: refused before anything is written.
         if (const db::TableStamp* loaded = area.loadStamp()) loaded->verifyAll(conn);
         plan::PaymentIds ids(conn);
         conn.exec(QStringLiteral("DELETE FROM %1").arg(sql::name(P::name)));

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/grid.h"
 #include "platform/workarea.h"
+#include "shell/modVORComune.h"
 #include "shell/shared_state.h"
 #include "support/ambiente.h"
 
@@ -252,7 +253,7 @@ TEST_F(MoraWindow, PrintsTheStoredTableInTheProgramsCurrency) {
 
 // Esc and F10 as the mortgage side takes them: F10 saves a rate typed, Esc in a cell being
 // edited only leaves the cell, Esc on the grid closes through the closing question. The
-// rate shows in the rate format of the mortgage windows.
+// rate shows as a general number.
 TEST_F(MoraWindow, EscClosesThroughTheQuestionAndF10Saves) {
     auto w = open();
     ASSERT_TRUE(w->workArea());
@@ -261,7 +262,7 @@ TEST_F(MoraWindow, EscClosesThroughTheQuestionAndF10Saves) {
     type(QStringLiteral("1"), Qt::Key_Tab);
     type(QStringLiteral("2024"), Qt::Key_Tab);
     type(QStringLiteral("8"), Qt::Key_Tab);
-    EXPECT_EQ(g->text(W::colPMora), QStringLiteral("8,000"));
+    EXPECT_EQ(g->text(W::colPMora), QStringLiteral("8"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
     QApplication::processEvents();
     EXPECT_TRUE(messages().isEmpty());
@@ -290,4 +291,30 @@ TEST_F(MoraWindow, EscClosesThroughTheQuestionAndF10Saves) {
     QTest::keyClick(g, Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_FALSE(w->isVisible());
+}
+
+// Without stored settings: its design height and its panel's width; a column the user widens
+// keeps its width through the reload that follows a save.
+TEST_F(MoraWindow, OpensAtItsPanelsWidthAndKeepsAWidenedColumnThroughASave) {
+    auto w = open();
+    ASSERT_TRUE(w->workArea());
+    using modVORComune::toPixels;
+    EXPECT_EQ(w->width(), toPixels(5430));
+    EXPECT_EQ(w->height(), toPixels(7230));
+    grid::DataGrid* g = w->grid();
+    EXPECT_EQ(g->columnWidth(W::colVEMora), toPixels(2170));
+    g->setColumnWidth(W::colVEMora, toPixels(3000));
+    type(QStringLiteral("1"), Qt::Key_Tab);
+    type(QStringLiteral("1"), Qt::Key_Tab);
+    type(QStringLiteral("2024"), Qt::Key_Tab);
+    type(QStringLiteral("7,5"), Qt::Key_Tab);
+    EXPECT_EQ(g->text(W::colPMora), QStringLiteral("7,5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    QApplication::processEvents();
+    EXPECT_TRUE(messages().isEmpty());
+    ASSERT_EQ(L::readRates(*m.conn).size(), 1u);
+    EXPECT_EQ(g->columnWidth(W::colVEMora), toPixels(3000));
+    EXPECT_EQ(g->columnWidth(W::colPMora), toPixels(1244));
+    w->setModified(false);
+    w->close();
 }

@@ -372,7 +372,7 @@ namespace {
 
 // The row the window proposes is no payment until it is confirmed: F10 with it untouched
 // stores nothing and leaves it proposed, with or without payments stored before it.
-TEST_F(PaymentsWindow, AnUntouchedProposedRowIsNotSavedAndStaysProposed) {
+TEST_F(PaymentsWindow, AnUntouchedProposedRowIsNotSavedAndGoesAtTheReload) {
     for (const bool stored : {false, true}) {
         SCOPED_TRACE(stored);
         if (stored) m.payment(1, 1, d(2005, 1, 31), 1000);
@@ -386,17 +386,18 @@ TEST_F(PaymentsWindow, AnUntouchedProposedRowIsNotSavedAndStaysProposed) {
             QTest::keyClick(g, Qt::Key_Return);
             QApplication::processEvents();
         }
-        const int rows = w->workArea()->recordCount();
-        ASSERT_EQ(rows, stored ? 2 : 1);
-        const vb::Date proposed = w->workArea()->rowAt(rows - 1).getDate(P::XXX_DataPagamento);
+        ASSERT_EQ(w->workArea()->recordCount(), stored ? 2 : 1);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
         QApplication::processEvents();
         EXPECT_TRUE(messages().isEmpty());
         EXPECT_EQ(m.rows(QStringLiteral("SELECT PAG_ID FROM ZEL_Pagamenti")).size(), stored ? 1 : 0);
-        ASSERT_EQ(w->workArea()->recordCount(), rows);
-        const wa::RowRef last = w->workArea()->rowAt(rows - 1);
-        EXPECT_EQ(last.status(), wa::StatusNew);
-        EXPECT_EQ(last.getDate(P::XXX_DataPagamento), proposed);
+        EXPECT_EQ(w->workArea()->recordCount(), stored ? 1 : 0);
+        EXPECT_FALSE(w->modified());
+        if (!stored) {  // a click in the grid left empty proposes the row again
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+            QApplication::processEvents();
+            EXPECT_EQ(w->workArea()->recordCount(), 1);
+        }
         w->setModified(false);
         w->close();
     }
