@@ -9,6 +9,7 @@
 #include "mortgage/recalc_plan.h"
 #include "mortgage/window_keys_ui.h"
 
+#include "movements/bar_progress.h"
 #include "platform/error.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
@@ -235,9 +236,9 @@ void frmZELRicalcoloPiano::Piano_Visualizza() {
         modVORComune::Form_Centra(this, false);
         m_area->moveFirst();
         m_grid->syncFromWorkArea();
-        // A plan developed is a plan not saved; with none there is nothing to save.
+        // A plan developed is a plan not saved. With none (a missing or empty table) there is
+        // nothing to save: the save says so, instead of storing a plan at a rate of no table.
         m_bModifica = m_developed;
-        m_cmdSalva->setEnabled(m_developed);
         if (!plan.plan.avviso.isEmpty())
             prompt::message(prompt::Icon::Information, prompt::Buttons::OK, Zel, plan.plan.avviso);
     } catch (const vb::Error& e) {
@@ -255,11 +256,10 @@ bool frmZELRicalcoloPiano::cmdSalva_Click() {
     }
     if (!m_grid->finishEdit()) return false;  // the refused cell stays in edit
     try {
-        m_progress->setRange(0, m_area->recordCount());
-        m_progress->setValue(0);
-        m_progress->setVisible(true);
+        // The bar shows once the overwrite is confirmed and moves by stored row.
+        movimenti::BarProgress bar(m_progress, false);
         const PlanStore::Result r =
-            saveRecalcPlan(*m_store, instalmentsOf(*m_area), m_cmbTasso->currentIndex(), prompt::current());
+            saveRecalcPlan(*m_store, instalmentsOf(*m_area), m_cmbTasso->currentIndex(), prompt::current(), bar);
         m_progress->setVisible(false);
         if (r != PlanStore::Result::Saved) return false;
         m_bModifica = false;
@@ -298,7 +298,9 @@ void frmZELRicalcoloPiano::done(int result) {
         const int answer = prompt::message(prompt::Icon::Question, prompt::Buttons::YesNoCancel, Zel,
                                            QStringLiteral("Attenzione !!\r\nSalvare le Modifiche prima di proseguire ?"));
         if (answer == prompt::Cancel) return;
-        if (answer == prompt::Yes && !cmdSalva_Click()) return;  // the plan stays on screen
+        // Cancel, or a save declined or failed, keeps the window open: the plan and the
+        // cells changed in it would be lost.
+        if (answer == prompt::Yes && !cmdSalva_Click()) return;
     }
     if (!m_unloaded) {
         m_unloaded = true;
