@@ -14,6 +14,7 @@
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "reference/dated_grid_frame.h"
+#include "shell/field_validation.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "support/ambiente.h"
@@ -112,6 +113,24 @@ frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent)
     m_progress->setVisible(false);
     g->addWidget(m_progress, 3, 0, 1, 8);
 
+    // The heading's fields are locked: they take the highlight, Enter moves on, and three
+    // of them keep the focus while they hold 0 or less, with no message.
+    m_fields = new shell::FieldValidation(this, [this](QWidget* f) {
+        support::Utilita u;
+        try {
+            if (f == m_txtCapitale) return u.TestoInDouble(m_txtCapitale->text()) > 0;
+            if (f == m_txtRate) return vb::Val(m_txtRate->text()) > 0;
+            if (f == m_txtTassoApplicato) return u.TestoInSingle(m_txtTassoApplicato->text()) > 0;
+        } catch (const vb::Error&) {
+            return false;
+        }
+        return true;
+    });
+    m_fields->addInputs({m_txtCapitale, m_txtRate, m_txtTassoApplicato, m_cmbTipoMutuo, m_cmbRateIniziali,
+                         m_txtRateIniziali, m_txtTassoIniziale, m_cmbTipoTassoIniziale, m_txtData, m_txtFrequenza,
+                         m_cmbTasso});
+    for (QWidget* b : {static_cast<QWidget*>(m_cmdSalva), static_cast<QWidget*>(m_cmdStampa)}) m_fields->addButton(b);
+
     m_grid = new grid::DataGrid(this);
     m_grid->setObjectName(QStringLiteral("TDBGrid2"));
     const int w = modVORComune::toPixels(1400);
@@ -144,6 +163,13 @@ frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_frame);
     layout->addWidget(m_grid, 1);
+
+    // The grid first, the table's rate last.
+    QWidget* order[] = {m_grid,         m_txtCapitale,      m_txtRate,         m_txtTassoApplicato,
+                        m_cmbTipoMutuo, m_cmbRateIniziali,  m_txtRateIniziali, m_txtTassoIniziale,
+                        m_cmbTipoTassoIniziale, m_txtData,  m_txtFrequenza,    m_cmbTasso,
+                        m_cmdSalva,     m_cmdStampa,        m_txtTassoLegale};
+    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     connect(m_cmbTasso, &QComboBox::activated, this, [this] { cmbTasso_Click(); });
     connect(m_cmdSalva, &QPushButton::clicked, this, [this] { cmdSalva_Click(); });

@@ -220,6 +220,29 @@ TEST_F(RecalcWindow, SaveShowsItsBarOnlyAfterTheOverwriteIsConfirmed) {
     EXPECT_TRUE(w->modified());
 }
 
+TEST_F(RecalcWindow, HeadingFieldsMoveOnWithEnterAndHoldAZeroRate) {
+    conn->exec(QStringLiteral("UPDATE VOR_TabKeys SET BAS_Testo = '0' WHERE Codice = 'MUTUO03'"));
+    auto w = open();
+    auto* rate = w->findChild<QLineEdit*>(QStringLiteral("txtTassoApplicato"));
+    auto* tipo = w->findChild<QComboBox*>(QStringLiteral("cmbTipoMutuo"));
+    ASSERT_EQ(rate->text(), QStringLiteral("0,000"));
+    w->activateWindow();
+    w->txtCapitale()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(w->txtCapitale()->hasFocus());
+    QTest::keyClick(w->txtCapitale(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w->findChild<QLineEdit*>(QStringLiteral("txtRate")));
+
+    rate->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(rate, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(rate->hasFocus());  // a rate of 0 keeps the focus, with no message
+    EXPECT_FALSE(tipo->hasFocus());
+    EXPECT_TRUE(messages().isEmpty());
+}
+
 TEST_F(RecalcWindow, PrintsTheStoredRecalculationPlan) {
     shell::setLaunchPause(0);
     QDir().mkpath(support::Ambiente().PathReports());
