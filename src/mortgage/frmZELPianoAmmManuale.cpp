@@ -80,7 +80,7 @@ frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) 
     m_txtTassoIniziale = lockedField(frame, QStringLiteral("txtTassoIniziale"), QStringLiteral("0.000"),
                                      QStringLiteral("Tasso % "), 6);
     m_cmbTipoTassoIniziale = lockedList(frame, QStringLiteral("cmbTipoTassoIniziale"), kTipiMutuo, kTipoTip);
-    m_txtData = lockedField(frame, QStringLiteral("txtData"), QString(), QStringLiteral("Data di Accensione del Mutuo"), 10);
+    m_txtData = lockedField(frame, QStringLiteral("txtData"), QString(), QStringLiteral("Data di Accensione del Mutuo"), 14);
     m_txtFrequenza = lockedField(frame, QStringLiteral("txtFrequenza"), QStringLiteral("0"),
                                  QStringLiteral("Numero Rate"), 3);
     label(QStringLiteral("Capitale Finan."), m_txtCapitale, 0, 0);

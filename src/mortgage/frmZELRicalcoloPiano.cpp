@@ -73,9 +73,10 @@ frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent)
     m_txtTassoIniziale = lockedField(m_frame, QStringLiteral("txtTassoIniziale"), QStringLiteral("0.000"), tassoTip, 6);
     m_cmbTipoTassoIniziale = lockedList(m_frame, QStringLiteral("cmbTipoTassoIniziale"), kTipiMutuo, tipoTip);
     m_txtData = lockedField(m_frame, QStringLiteral("txtData"), QString(),
-                            QStringLiteral("Data di Accensione del Mutuo"), 10);
-    m_txtFrequenza = lockedField(m_frame, QStringLiteral("txtFrequenza"), QStringLiteral("0"), rateTip, 2);
-    // The paid count feeds the development and the save; it is never shown.
+                            QStringLiteral("Data di Accensione del Mutuo"), 14);
+    m_txtFrequenza = lockedField(m_frame, QStringLiteral("txtFrequenza"), QStringLiteral("0"), rateTip, 3);
+    // The paid count feeds the development and the save; it is never shown. Four places:
+    // a count above 999 set into three would be cut.
     m_txtPagamenti = lockedField(m_frame, QStringLiteral("txtPagamenti"), QStringLiteral("0"), rateTip, 4);
     m_txtPagamenti->setVisible(false);
     m_cmbTasso = new QComboBox(m_frame);
