@@ -150,6 +150,8 @@ frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent)
         {QStringLiteral("XXX_PInteresse"), QStringLiteral("Tasso %"), kRateMask, modVORComune::toPixels(900)},
     };
     mortgage::appendPlanAmounts(columns, amount);
+    // The save stores a row by its number: a number typed to 0 would lose the instalment,
+    // one typed twice would store two instalments under it.
     columns[0].locked = true;
     m_grid->setColumns(std::move(columns));
     m_area = std::make_shared<wa::WorkArea>(mortgage::plan::planWorkArea({}));
@@ -176,7 +178,8 @@ frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent)
     connect(m_cmdSalva, &QPushButton::clicked, this, [this] { cmdSalva_Click(); });
     connect(m_cmdStampa, &QPushButton::clicked, this, [this] { cmdStampa_Click(); });
     connect(m_grid, &grid::DataGrid::beforeColEdit, this, [this](int, bool& cancel) {
-        // The total row is the plan's own sum.
+        // The total row is the plan's own sum; given a number it would be stored as an
+        // instalment.
         if (m_area && !m_area->bof() && !m_area->eof() && m_area->getInt(mortgage::plan::field::Rata) == 0)
             cancel = true;
     });
