@@ -10,6 +10,7 @@
 #include "mortgage/window_keys_ui.h"
 
 #include "platform/currency.h"
+#include "movements/bar_progress.h"
 #include "platform/error.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
@@ -79,7 +80,7 @@ frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) 
     m_txtTassoIniziale = lockedField(frame, QStringLiteral("txtTassoIniziale"), QStringLiteral("0.000"),
                                      QStringLiteral("Tasso % "), 6);
     m_cmbTipoTassoIniziale = lockedList(frame, QStringLiteral("cmbTipoTassoIniziale"), kTipiMutuo, kTipoTip);
-    m_txtData = lockedField(frame, QStringLiteral("txtData"), QString(), QStringLiteral("Data di Accensione del Mutuo"), 10);
+    m_txtData = lockedField(frame, QStringLiteral("txtData"), QString(), QStringLiteral("Data di Accensione del Mutuo"), 14);
     m_txtFrequenza = lockedField(frame, QStringLiteral("txtFrequenza"), QStringLiteral("0"),
                                  QStringLiteral("Numero Rate"), 3);
     label(QStringLiteral("Capitale Finan."), m_txtCapitale, 0, 0);
@@ -265,12 +266,13 @@ bool frmZELPianoAmmManuale::Piano_Visualizza() {
         support::Ambiente env;
         m_txtCapitale->setText(vb::Format(Capitale, bValuta ? env.FormatoLire() : env.FormatoEuro()));
         m_txtRate->setText(QString::number(Mesi));
-        m_txtTasso->setText(p.tasso.trimmed().isEmpty() ? QStringLiteral("0,000") : vb::Format(p.tassoValue(), kRateMask));
+        // A rate never stored shows as nothing, a stored 0 as 0,000.
+        m_txtTasso->setText(p.tasso.trimmed().isEmpty() ? QString() : vb::Format(p.tassoValue(), kRateMask));
         m_cmbTipoMutuo->setCurrentIndex(listIndex(p.tipoMutuo, int(kTipiMutuo.size())));
         m_cmbRateIniziali->setCurrentIndex(listIndex(p.tipoRateIniziali, 2));
         m_txtRateIniziali->setText(p.rateIniziali.trimmed().isEmpty() ? QStringLiteral("0") : p.rateIniziali.trimmed());
-        m_txtTassoIniziale->setText(p.tassoIniziale.trimmed().isEmpty() ? QStringLiteral("0,000")
-                                                                       : vb::Format(p.tassoInizialeValue(), kRateMask));
+        m_txtTassoIniziale->setText(p.tassoIniziale.trimmed().isEmpty() ? QString()
+                                                                         : vb::Format(p.tassoInizialeValue(), kRateMask));
         m_cmbTipoTassoIniziale->setCurrentIndex(listIndex(p.tipoTassoIniziale, int(kTipiMutuo.size())));
         m_txtData->setText(vb::Format(p.dataAccensione, env.FormatoData()));
         m_txtFrequenza->setText(QString::number(monthsBetween(p.frequenza)));
@@ -422,9 +424,9 @@ bool frmZELPianoAmmManuale::cmdSalva_Click() {
             return false;
     }
     try {
-        m_progress->setRange(0, m_area->recordCount());
-        m_progress->setVisible(true);
-        const PlanStore::Result r = m_store->Piano_Scrivi(editedInstalments(*m_area), prompt::current());
+        // The bar shows once the overwrite is confirmed and moves by stored row.
+        movimenti::BarProgress bar(m_progress, false);
+        const PlanStore::Result r = m_store->Piano_Scrivi(editedInstalments(*m_area), prompt::current(), {}, bar);
         m_progress->setVisible(false);
         // A declined or failed store keeps the edits on screen, still to be saved.
         if (r != PlanStore::Result::Saved) return false;

@@ -9,10 +9,12 @@
 #include "mortgage/recalc_plan.h"
 #include "mortgage/window_keys_ui.h"
 
+#include "movements/bar_progress.h"
 #include "platform/error.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "reference/dated_grid_frame.h"
+#include "shell/field_validation.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "support/ambiente.h"
@@ -71,9 +73,10 @@ frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent)
     m_txtTassoIniziale = lockedField(m_frame, QStringLiteral("txtTassoIniziale"), QStringLiteral("0.000"), tassoTip, 6);
     m_cmbTipoTassoIniziale = lockedList(m_frame, QStringLiteral("cmbTipoTassoIniziale"), kTipiMutuo, tipoTip);
     m_txtData = lockedField(m_frame, QStringLiteral("txtData"), QString(),
-                            QStringLiteral("Data di Accensione del Mutuo"), 10);
-    m_txtFrequenza = lockedField(m_frame, QStringLiteral("txtFrequenza"), QStringLiteral("0"), rateTip, 2);
-    // The paid count feeds the development and the save; it is never shown.
+                            QStringLiteral("Data di Accensione del Mutuo"), 14);
+    m_txtFrequenza = lockedField(m_frame, QStringLiteral("txtFrequenza"), QStringLiteral("0"), rateTip, 3);
+    // The paid count feeds the development and the save; it is never shown. Four places:
+    // a count above 999 set into three would be cut.
     m_txtPagamenti = lockedField(m_frame, QStringLiteral("txtPagamenti"), QStringLiteral("0"), rateTip, 4);
     m_txtPagamenti->setVisible(false);
     m_cmbTasso = new QComboBox(m_frame);
@@ -111,6 +114,24 @@ frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent)
     m_progress->setVisible(false);
     g->addWidget(m_progress, 3, 0, 1, 8);
 
+    // The heading's fields are locked: they take the highlight, Enter moves on, and three
+    // of them keep the focus while they hold 0 or less, with no message.
+    m_fields = new shell::FieldValidation(this, [this](QWidget* f) {
+        support::Utilita u;
+        try {
+            if (f == m_txtCapitale) return u.TestoInDouble(m_txtCapitale->text()) > 0;
+            if (f == m_txtRate) return vb::Val(m_txtRate->text()) > 0;
+            if (f == m_txtTassoApplicato) return u.TestoInSingle(m_txtTassoApplicato->text()) > 0;
+        } catch (const vb::Error&) {
+            return false;
+        }
+        return true;
+    });
+    m_fields->addInputs({m_txtCapitale, m_txtRate, m_txtTassoApplicato, m_cmbTipoMutuo, m_cmbRateIniziali,
+                         m_txtRateIniziali, m_txtTassoIniziale, m_cmbTipoTassoIniziale, m_txtData, m_txtFrequenza,
+                         m_cmbTasso});
+    for (QWidget* b : {static_cast<QWidget*>(m_cmdSalva), static_cast<QWidget*>(m_cmdStampa)}) m_fields->addButton(b);
+
     m_grid = new grid::DataGrid(this);
     m_grid->setObjectName(QStringLiteral("TDBGrid2"));
     const int w = modVORComune::toPixels(1400);
@@ -129,6 +150,8 @@ frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent)
         {QStringLiteral("XXX_PInteresse"), QStringLiteral("Tasso %"), kRateMask, modVORComune::toPixels(900)},
     };
     mortgage::appendPlanAmounts(columns, amount);
+    // The save stores a row by its number: a number typed to 0 would lose the instalment,
+    // one typed twice would store two instalments under it.
     columns[0].locked = true;
     m_grid->setColumns(std::move(columns));
     m_area = std::make_shared<wa::WorkArea>(mortgage::plan::planWorkArea({}));
@@ -144,11 +167,19 @@ frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent)
     layout->addWidget(m_frame);
     layout->addWidget(m_grid, 1);
 
+    // The grid first, the table's rate last.
+    QWidget* order[] = {m_grid,         m_txtCapitale,      m_txtRate,         m_txtTassoApplicato,
+                        m_cmbTipoMutuo, m_cmbRateIniziali,  m_txtRateIniziali, m_txtTassoIniziale,
+                        m_cmbTipoTassoIniziale, m_txtData,  m_txtFrequenza,    m_cmbTasso,
+                        m_cmdSalva,     m_cmdStampa,        m_txtTassoLegale};
+    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+
     connect(m_cmbTasso, &QComboBox::activated, this, [this] { cmbTasso_Click(); });
     connect(m_cmdSalva, &QPushButton::clicked, this, [this] { cmdSalva_Click(); });
     connect(m_cmdStampa, &QPushButton::clicked, this, [this] { cmdStampa_Click(); });
     connect(m_grid, &grid::DataGrid::beforeColEdit, this, [this](int, bool& cancel) {
-        // The total row is the plan's own sum.
+        // The total row is the plan's own sum; given a number it would be stored as an
+        // instalment.
         if (m_area && !m_area->bof() && !m_area->eof() && m_area->getInt(mortgage::plan::field::Rata) == 0)
             cancel = true;
     });
@@ -235,9 +266,9 @@ void frmZELRicalcoloPiano::Piano_Visualizza() {
         modVORComune::Form_Centra(this, false);
         m_area->moveFirst();
         m_grid->syncFromWorkArea();
-        // A plan developed is a plan not saved; with none there is nothing to save.
+        // A plan developed is a plan not saved. With none (a missing or empty table) there is
+        // nothing to save: the save says so, instead of storing a plan at a rate of no table.
         m_bModifica = m_developed;
-        m_cmdSalva->setEnabled(m_developed);
         if (!plan.plan.avviso.isEmpty())
             prompt::message(prompt::Icon::Information, prompt::Buttons::OK, Zel, plan.plan.avviso);
     } catch (const vb::Error& e) {
@@ -255,11 +286,10 @@ bool frmZELRicalcoloPiano::cmdSalva_Click() {
     }
     if (!m_grid->finishEdit()) return false;  // the refused cell stays in edit
     try {
-        m_progress->setRange(0, m_area->recordCount());
-        m_progress->setValue(0);
-        m_progress->setVisible(true);
+        // The bar shows once the overwrite is confirmed and moves by stored row.
+        movimenti::BarProgress bar(m_progress, false);
         const PlanStore::Result r =
-            saveRecalcPlan(*m_store, instalmentsOf(*m_area), m_cmbTasso->currentIndex(), prompt::current());
+            saveRecalcPlan(*m_store, instalmentsOf(*m_area), m_cmbTasso->currentIndex(), prompt::current(), bar);
         m_progress->setVisible(false);
         if (r != PlanStore::Result::Saved) return false;
         m_bModifica = false;
@@ -298,7 +328,9 @@ void frmZELRicalcoloPiano::done(int result) {
         const int answer = prompt::message(prompt::Icon::Question, prompt::Buttons::YesNoCancel, Zel,
                                            QStringLiteral("Attenzione !!\r\nSalvare le Modifiche prima di proseguire ?"));
         if (answer == prompt::Cancel) return;
-        if (answer == prompt::Yes && !cmdSalva_Click()) return;  // the plan stays on screen
+        // Cancel, or a save declined or failed, keeps the window open: the plan and the
+        // cells changed in it would be lost.
+        if (answer == prompt::Yes && !cmdSalva_Click()) return;
     }
     if (!m_unloaded) {
         m_unloaded = true;

@@ -24,6 +24,9 @@ class GridFrame;
 namespace grid {
 class DataGrid;
 }
+namespace shell {
+class FieldValidation;
+}
 namespace mortgage::plan {
 class PlanStore;
 }
@@ -101,6 +104,7 @@ private:
     QProgressBar* m_progress = nullptr;
     grid::DataGrid* m_grid = nullptr;
     dated::GridFrame* m_gridFrame = nullptr;
+    shell::FieldValidation* m_fields = nullptr;
 
     std::shared_ptr<wa::WorkArea> m_area;
     db::ConnectionPtr m_conn;  // the mortgage database the plan belongs to

@@ -148,10 +148,13 @@ RecalcPlan Piano_Ricalcolo(const RecalcInput& in, const ReferenceSeries& table, 
 }
 
 PlanStore::Result saveRecalcPlan(PlanStore& store, const std::vector<StoredInstalment>& instalments, int tableIndex,
-                                 prompt::Prompt& prompt) {
-    return store.Piano_Scrivi(instalments, prompt, [tableIndex](db::Connection& conn) {
-        modVORComune::writeKey(conn, kKey, tableIndex, modVORComune::KeyNumber, kKeyDescription);
-    });
+                                 prompt::Prompt& prompt, engine::ProgressSink& progress) {
+    return store.Piano_Scrivi(
+        instalments, prompt,
+        [tableIndex](db::Connection& conn) {
+            modVORComune::writeKey(conn, kKey, tableIndex, modVORComune::KeyNumber, kKeyDescription);
+        },
+        progress);
 }
 
 }  // namespace mortgage::plan

@@ -86,6 +86,6 @@ float rateInForceOrOldest(const ReferenceSeries& table, vb::Date day);
 // the table's list position in MUTUO12, together in one transaction: both or neither.
 // Payments are not touched. Raises vb::Error as PlanStore::Piano_Scrivi does.
 PlanStore::Result saveRecalcPlan(PlanStore& store, const std::vector<StoredInstalment>& instalments, int tableIndex,
-                                 prompt::Prompt& prompt);
+                                 prompt::Prompt& prompt, engine::ProgressSink& progress = engine::noProgress());
 
 }  // namespace mortgage::plan

@@ -363,6 +363,16 @@ TEST_F(PlanEditorWindow, PrintsEachPlanInEitherCurrency) {
 
 // The header's locked fields: Enter moves on as Tab does, and the capital keeps the
 // focus while it holds 0 or less, with no message.
+TEST_F(PlanEditorWindow, HeaderRatesShowWhatIsStored) {
+    const auto rates = [](const frmZELPianoAmmManuale& w) {
+        return w.findChild<QLineEdit*>(QStringLiteral("txtTasso"))->text() + QLatin1Char('|') +
+               w.findChild<QLineEdit*>(QStringLiteral("txtTassoIniziale"))->text();
+    };
+    EXPECT_EQ(rates(*open(0)), QStringLiteral("5,250|"));  // no initial rate stored: empty
+    conn->exec(QStringLiteral("UPDATE VOR_TabKeys SET BAS_Testo = '0' WHERE Codice = 'MUTUO05'"));
+    EXPECT_EQ(rates(*open(0)), QStringLiteral("5,250|0,000"));
+}
+
 TEST_F(PlanEditorWindow, HeaderFieldsMoveOnWithEnterAndHoldAZeroCapital) {
     auto w = open(1);
     w->activateWindow();

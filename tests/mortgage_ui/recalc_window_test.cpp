@@ -11,6 +11,7 @@
 #include "mortgage/recalc_plan.h"
 #include "platform/db.h"
 #include "platform/grid.h"
+#include "platform/prompt_double.h"
 #include "platform/workarea.h"
 #include "schema/databases.h"
 #include "shell/report_launch.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -130,7 +132,14 @@ TEST_F(RecalcWindow, MissingOrEmptyTableShowsNoPlanAndRefusesTheSave) {
         EXPECT_FALSE(w->developed());
         EXPECT_EQ(w->plan()->recordCount(), 0);
         EXPECT_FALSE(w->modified());
+        // The button stays on; its click says why nothing is saved.
+        auto* salva = w->findChild<QPushButton*>(QStringLiteral("cmdSalva"));
+        ASSERT_NE(salva, nullptr);
+        EXPECT_TRUE(salva->isEnabled());
+        env.scripted.clear();
         EXPECT_FALSE(w->cmdSalva_Click());
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("Attenzione !!\r\n")));
     }
     EXPECT_TRUE(stored().isEmpty());
     EXPECT_TRUE(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_TabKeys WHERE Codice='MUTUO12'")).toLongLong() == 0);
@@ -172,6 +181,66 @@ TEST_F(RecalcWindow, SaveKeepsThePlanAndTheTableAndTheCloseQuestionHasCancel) {
     env.scripted.queueAnswer(prompt::No);
     again->close();
     EXPECT_FALSE(again->isVisible());
+}
+
+namespace {
+
+// Notes whether the window's progress bar is on screen when a box comes up.
+struct BarWatch : prompt::ScriptedPrompt {
+    QProgressBar* bar = nullptr;
+    std::vector<bool> shown;
+    prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
+                           int defaultButton) override {
+        shown.push_back(bar && bar->isVisible());
+        return ScriptedPrompt::message(icon, buttons, title, text, defaultButton);
+    }
+};
+
+}  // namespace
+
+TEST_F(RecalcWindow, SaveShowsItsBarOnlyAfterTheOverwriteIsConfirmed) {
+    auto w = open();
+    auto* bar = w->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(w->cmdSalva_Click());  // an empty table: no question
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(bar->value(), 120);  // moved to the last stored row
+    EXPECT_EQ(bar->maximum(), 120);
+
+    choose(*w, 1);
+    BarWatch watch;
+    watch.bar = bar;
+    prompt::ScriptedPrompt::Installer use(watch);
+    bar->setValue(0);
+    watch.queueAnswer(prompt::No);
+    EXPECT_FALSE(w->cmdSalva_Click());
+    EXPECT_EQ(watch.shown, std::vector<bool>{false});
+    EXPECT_EQ(bar->value(), 0);  // declined: never shown nor moved
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(w->modified());
+}
+
+TEST_F(RecalcWindow, HeadingFieldsMoveOnWithEnterAndHoldAZeroRate) {
+    conn->exec(QStringLiteral("UPDATE VOR_TabKeys SET BAS_Testo = '0' WHERE Codice = 'MUTUO03'"));
+    auto w = open();
+    auto* rate = w->findChild<QLineEdit*>(QStringLiteral("txtTassoApplicato"));
+    auto* tipo = w->findChild<QComboBox*>(QStringLiteral("cmbTipoMutuo"));
+    ASSERT_EQ(rate->text(), QStringLiteral("0,000"));
+    w->activateWindow();
+    w->txtCapitale()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(w->txtCapitale()->hasFocus());
+    QTest::keyClick(w->txtCapitale(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w->findChild<QLineEdit*>(QStringLiteral("txtRate")));
+
+    rate->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(rate, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(rate->hasFocus());  // a rate of 0 keeps the focus, with no message
+    EXPECT_FALSE(tipo->hasFocus());
+    EXPECT_TRUE(messages().isEmpty());
 }
 
 TEST_F(RecalcWindow, PrintsTheStoredRecalculationPlan) {
