@@ -839,7 +839,8 @@ void frmZELElaborazione::cmdStampa_Click() {
             prompt::showError(e, QString::fromLatin1(kOperationStatement), Zel);
             return;
         }
-        // A view that lets no row through leaves nothing to print.
+        // A view that lets no row through leaves nothing to print: the report would be a
+        // statement of no rows, with a heading that seems to vouch for it.
         if (written == 0)
             return;
         const mortgage::StoredParameters stored = mortgage::readParameters(*conn);
@@ -869,7 +870,7 @@ void frmZELElaborazione::cmdStampa_Click() {
                 // A figure the record does not hold prints as 0.
             }
             // The financed amount is kept in the mortgage's currency; the heading shows it in
-            // the statement's.
+            // the statement's, else a Lire amount would stand over a Euro statement.
             if (p.lire != m_lire) importo = m_lire ? util.EuroInLire(importo) : util.LireInEuro(importo);
             return mortgage::Report_IntestazioneMutuo(*support::Ambiente().ConnInterno(), prompt::current(), importo,
                                                       p.dataAccensione, durata, static_cast<float>(tasso), p.frequenza);
