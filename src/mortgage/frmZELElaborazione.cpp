@@ -152,6 +152,27 @@ private:
     QProgressBar* m_bar;
 };
 
+// The bar of a statement's fill, brought to the front; it is painted at each row
+// without letting the user's clicks in while the table is written.
+class FillProgress : public engine::ProgressSink {
+public:
+    explicit FillProgress(QProgressBar* bar) : m_bar(bar) {}
+    void progress(int value, int max, const QString&) override {
+        if (!m_bar->isVisible()) {
+            m_bar->setMinimum(0);
+            m_bar->setMaximum(std::max(max, 1));
+            m_bar->show();
+            m_bar->raise();
+        }
+        m_bar->setValue(std::clamp(value, 0, std::max(max, 1)));
+        m_bar->repaint();
+    }
+    void finished() override { m_bar->hide(); }
+
+private:
+    QProgressBar* m_bar;
+};
+
 QPushButton* pictureButton(QWidget* parent, QStyle::StandardPixmap picture, const QString& name, const QString& tip) {
     auto* b = new QPushButton(parent);
     b->setIcon(parent->style()->standardIcon(picture));
@@ -197,7 +218,7 @@ frmZELElaborazione::frmZELElaborazione(QWidget* parent) : QWidget(parent, Qt::Wi
         if (kept.height != 0 && kept.width != 0)
             resize(toPixels(kept.width), toPixels(kept.height));
         else
-            resize(toPixels(15000), toPixels(6510));
+            resize(toPixels(14565 + 100), toPixels(6510));  // the heading frame and a margin
         if (kept.top != 0 && kept.left != 0)
             move(toPixels(kept.left), toPixels(kept.top));
         else
@@ -834,14 +855,20 @@ void frmZELElaborazione::cmdStampa_Click() {
         wa::WorkArea view = *m_rows;
         int written = 0;
         try {
-            written = analitico ? writeAnalytic(*conn, view, m_lire) : writeSummary(*conn, view, m_result.periods, m_lire);
+            FillProgress bar(m_progress);
+            written = analitico ? writeAnalytic(*conn, view, m_lire, bar)
+                                : writeSummary(*conn, view, m_result.periods, m_lire, bar);
         } catch (const vb::Error& e) {
             prompt::showError(e, QString::fromLatin1(kOperationStatement), Zel);
             return;
         }
-        // A view that lets no row through leaves nothing to print.
+        // A view that lets no row through leaves nothing to print: the report would be a
+        // statement of no rows, with a heading that seems to vouch for it.
         if (written == 0)
             return;
+        // After the fill the result stands on its first row, and the grid with it.
+        m_rows->moveFirst();
+        m_grid->syncFromWorkArea();
         const mortgage::StoredParameters stored = mortgage::readParameters(*conn);
         const mortgage::Parameters& p = stored.values;
         const modVORMain::SharedState& s = modVORMain::shared();
@@ -869,7 +896,7 @@ void frmZELElaborazione::cmdStampa_Click() {
                 // A figure the record does not hold prints as 0.
             }
             // The financed amount is kept in the mortgage's currency; the heading shows it in
-            // the statement's.
+            // the statement's, else a Lire amount would stand over a Euro statement.
             if (p.lire != m_lire) importo = m_lire ? util.EuroInLire(importo) : util.LireInEuro(importo);
             return mortgage::Report_IntestazioneMutuo(*support::Ambiente().ConnInterno(), prompt::current(), importo,
                                                       p.dataAccensione, durata, static_cast<float>(tasso), p.frequenza);

@@ -185,6 +185,8 @@ int writeSummary(db::Connection& conn, const wa::WorkArea& rows, const std::vect
         if (r.lireField(f.importoMora) > 0) {
             const auto at = static_cast<std::size_t>(r.row.row());
             double progressive = r.amount(f.quotaMoraM) - r.amount(f.importoMora);
+            // Every period of the row, not only the first ten: the rows of the statement
+            // must add up to the late interest charged, else its running balance is wrong.
             for (const Period& p : at < periods.size() ? periods[at] : none) {
                 if (p.giorni <= 0) continue;
                 Line line = start(r);

@@ -38,8 +38,6 @@ std::vector<AnnexRow> annexRows(db::Connection& interno, const QString& applicaz
             AnnexRow r;
             r.id = q.getInt(0);
             r.numero = q.getText(1);
-            if (r.numero.trimmed() == QLatin1String("00"))
-                r.numero.clear();  // the movement lists are registered with "00": no number
             r.titolo = q.getText(2).trimmed();
             r.titoloNull = q.isNull(2);
             r.numStandard = q.getText(3);

@@ -17,7 +17,7 @@ namespace reports {
 
 struct AnnexRow {
     long long id = 0;      // ALL_ID
-    QString numero;        // ALL_NumImpostato ("00" reads as none)
+    QString numero;        // ALL_NumImpostato
     QString titolo;        // ALL_Titolo, trimmed
     bool titoloNull = false;  // ALL_Titolo is Null: the user's values cannot be shown
     QString numStandard;   // ALL_NumStandard

@@ -160,7 +160,7 @@ void frmVORAllegatiSet::Titoli_Mostra(bool standard) {
             m_previousTitles[n] = m_title[n]->text();
             m_previousNumbers[n] = m_number[n]->text();
             if (standard) {
-                m_number[n]->setText(r.numStandard.trimmed() == QLatin1String("00") ? QString() : r.numStandard);
+                m_number[n]->setText(r.numStandard == QLatin1String("00") ? QString() : r.numStandard);
                 m_title[n]->setText(r.titStandard);
             } else {
                 m_number[n]->setText(r.numero);
@@ -247,7 +247,8 @@ void frmVORAllegatiSet::Formato_Imposta(int i, long long chosenId) {
         if (!chosen)
             return;
         m_ids[k] = chosenId;
-        // the user's other unsaved edits keep the close question
+        // The user's other unsaved edits keep the close question: clearing it here
+        // would drop them without a word when the window closes.
         const bool changed = bTitoliModificati;
         m_filling = true;
         m_title[k]->setText(chosen->titolo);

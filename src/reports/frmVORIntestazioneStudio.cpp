@@ -134,14 +134,21 @@ void frmVORIntestazioneStudio::closeEvent(QCloseEvent* event) {
 }
 
 void frmVORIntestazioneStudio::IntestazioneStudio_Carica() {
+    // The load fills the fields in order and stops at a failing read: the fields read
+    // before it show their new text, the others keep what they showed.
     reports::Letterhead l;
     l.nome = m_txtDescrizione->text();
+    l.indirizzo = m_txtFields[Indirizzo]->text();
+    l.localita = m_txtFields[Localita]->text();
+    l.codiceFiscale = m_txtFields[CodiceFiscale]->text();
+    l.partitaIva = m_txtFields[PartitaIva]->text();
+    l.cap = m_txtFields[Cap]->text();
+    l.stampa = m_check1->isChecked();
     try {
         const db::ConnectionPtr interno = support::Ambiente().internalConnection();
         reports::loadLetterhead(*interno, l);
     } catch (const vb::Error&) {
-        // a load that fails leaves the boxes as they are
-        return;
+        // silent, as the load's failures are
     }
     m_txtDescrizione->setText(l.nome);
     m_txtFields[Indirizzo]->setText(l.indirizzo);
@@ -162,6 +169,8 @@ void frmVORIntestazioneStudio::IntestazioneStudio_Salva() {
     l.cap = m_txtFields[Cap]->text();
     l.stampa = m_check1->isChecked();
     try {
+        // All seven keys or none, and no confirmation after a failed write: going on
+        // past a failing key and confirming would report a failure as success.
         reports::saveLetterhead(*support::Ambiente().internalConnection(), l);
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Modifica Intestazione Studio "));

@@ -187,8 +187,10 @@ bool frmVORTuttiTabulatiSet::Titoli_Memorizza(const std::optional<QString>& mode
 void frmVORTuttiTabulatiSet::cmdOK_Click() {
     if (!Allegati_Verifica())
         return;
-    if (!Titoli_Memorizza(bTitoliStandard ? QStringLiteral("STANDARD") : QStringLiteral("PERSONAL")))
-        return;
+    // The slots and the mode are stored together or not at all: a save stopped part-way
+    // would leave the closing without its question and the rest of the titles lost.
+    // A failed save still closes; its question then offers to save again.
+    Titoli_Memorizza(bTitoliStandard ? QStringLiteral("STANDARD") : QStringLiteral("PERSONAL"));
     m_fields->forget();
     close();
 }

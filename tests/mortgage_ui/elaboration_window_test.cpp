@@ -642,8 +642,15 @@ TEST_F(ElaborationPrint, TheAnalyticStatementListsEachRowsPeriodsUnderIt) {
                               "VALUES (1, '2005-01-01', 10), (1, '2005-03-15', 12)"));
     auto w = open();
     ASSERT_TRUE(run(*w, d(2005, 4, 30)));
+    w->cmdLast()->click();
+    const int presented = w->grdDataGrid1()->workArea()->recordCount();
     const QString text = print(*w, 0);
     ASSERT_FALSE(text.isEmpty()) << lastText().toStdString();
+    // The fill counted the rows on the bar, put it away, and left the result on its first row.
+    EXPECT_EQ(w->ProgressBar1()->maximum(), presented);
+    EXPECT_EQ(w->ProgressBar1()->value(), presented);
+    EXPECT_FALSE(w->ProgressBar1()->isVisible());
+    EXPECT_EQ(w->grdDataGrid1()->currentRow(), 0);
     QStringList lines;
     for (const QString& l : text.split(QLatin1Char('\n')))
         lines << l.simplified();

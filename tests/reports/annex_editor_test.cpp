@@ -40,6 +40,11 @@ protected:
     static QString numberOf(long long id) {
         return interno().scalar("SELECT ALL_NumImpostato FROM VOR_Allegati WHERE ALL_ID = ?", {id}).toString();
     }
+    // The three movement lists come registered with "00" each, which "&Imposta" refuses as duplicates.
+    void clearMovementNumbers() {
+        for (int i = 0; i < 3; ++i)
+            w->txtAllegato(i)->clear();
+    }
     static long long hidden() {
         return interno().scalar("SELECT COUNT(*) FROM VOR_Allegati WHERE ALL_NumImpostato = '-1'").toLongLong();
     }
@@ -58,17 +63,28 @@ TEST_F(AnnexEditor, TheRegisteredCatalogueFillsTwentyRowsBySection) {
     }
     EXPECT_EQ(buttons, (QStringList{"00", "00", "00", "01", "02", "04", "05", "06", "07", "08", "09", "10", "11", "14",
                                     "03", "15", "12", "13", "16", "17"}));
-    // the movement lists are registered without a number: their boxes are empty
-    EXPECT_EQ(numbers.mid(0, 4), (QStringList{"", "", "", "01"}));
+    // the movement lists are registered with "00" as the user's number too
+    EXPECT_EQ(numbers.mid(0, 4), (QStringList{"00", "00", "00", "01"}));
     EXPECT_FALSE(w->txtOption(20)->isEnabled());
     EXPECT_TRUE(w->txtAllegato(14)->toolTip().startsWith("Analisi TEG Trimestrale - "));
     EXPECT_FALSE(w->bTitoliModificati);
 
-    // so "&Imposta" goes through and stores them empty
+    // so "&Imposta" is refused as a duplicate number 0, the focus on the later box
+    w->cmdOK()->click();
+    ASSERT_EQ(scripted.calls().size(), 1u);
+    EXPECT_EQ(scripted.calls()[0].text, "Attenzione !!\r\nNumero di Allegato 0 Duplicato");
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(hidden(), 0);
+
+    // under the standard values their boxes are empty and the save goes through
+    scripted.clear();
+    w->cmdStandard()->click();
+    EXPECT_EQ(w->txtAllegato(0)->text(), "");
+    EXPECT_EQ(w->cmdDettaglio(0)->text(), "00");
     w->cmdOK()->click();
     EXPECT_TRUE(scripted.calls().empty());
+    EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(numberOf(w->rowId(0)), "");
-    EXPECT_EQ(hidden(), 0);
 }
 
 TEST_F(AnnexEditor, DuplicatesCompareAsTrimmedText) {
@@ -100,6 +116,7 @@ TEST_F(AnnexEditor, ASaveHidesEveryUnlistedRowAndAFailingOneLeavesTheCatalogueWh
     interno().exec("CREATE TRIGGER refuse BEFORE UPDATE ON VOR_Allegati WHEN NEW.ALL_Titolo = 'Guasto' "
                    "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END");
     open();
+    clearMovementNumbers();
     w->txtOption(5)->setText("Guasto");
     scripted.queueAnswer(prompt::OK);
     scripted.queueAnswer(prompt::No);
@@ -113,6 +130,7 @@ TEST_F(AnnexEditor, ASaveHidesEveryUnlistedRowAndAFailingOneLeavesTheCatalogueWh
     w.reset();
     scripted.clear();
     open();
+    clearMovementNumbers();
     w->cmdOK()->click();
     EXPECT_EQ(hidden(), 1);  // the row no section lists
 }

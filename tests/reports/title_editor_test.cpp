@@ -127,22 +127,22 @@ TEST_F(TitleEditor, ARow16TitleSurvivesLaterOpenings) {
     }
 }
 
-TEST_F(TitleEditor, AFailingSaveStoresNothingAndAsksAgainOnClose) {
+TEST_F(TitleEditor, AFailingSaveStoresNothingClosesAndAsksAgain) {
     env.ConnConto()->exec("CREATE TRIGGER refuse BEFORE UPDATE ON VOR_TabKeys WHEN NEW.Codice = 'BATABRICAL04' "
                           "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END");
     open();
     w->txtOption(0)->setText("Titolo nuovo");
+    // the window still closes, its question offering the save again
+    scripted.queueAnswer(prompt::OK);
+    scripted.queueAnswer(prompt::No);
     w->cmdOK()->click();
-    ASSERT_EQ(scripted.calls().size(), 1u);
+    ASSERT_EQ(scripted.calls().size(), 2u);
     EXPECT_TRUE(scripted.calls()[0].text.endsWith("Mamorizzazione Titoli Tabulati"));
+    EXPECT_EQ(scripted.calls()[1].text, QStringLiteral("Attenzione !!\r\nSalvare le Modifiche prima di proseguire ?"));
     EXPECT_EQ(title("BATABMOVI01"), QStringLiteral("Lista Movimenti per Data"));
     EXPECT_EQ(modVORMain::shared().aTitoli[0], QStringLiteral("Lista Movimenti per Data"));
     EXPECT_EQ(mode(), QStringLiteral("STANDARD"));
-    EXPECT_TRUE(w->isVisible());
-    scripted.clear();
-    scripted.queueAnswer(prompt::No);
-    w->close();
-    EXPECT_EQ(scripted.calls().size(), 1u);  // the question
+    EXPECT_FALSE(w->isVisible());
 }
 
 TEST_F(TitleEditor, ADoubleClickTakesBackTheSavedValue) {
