@@ -118,17 +118,7 @@ frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) 
 
     // The header's fields are locked: they take the highlight, Enter moves on, and three
     // of them keep the focus while they hold 0 or less, with no message.
-    m_fields = new shell::FieldValidation(this, [this](QWidget* f) {
-        support::Utilita u;
-        try {
-            if (f == m_txtCapitale) return u.TestoInDouble(m_txtCapitale->text()) > 0;
-            if (f == m_txtRate) return vb::Val(m_txtRate->text()) > 0;
-            if (f == m_txtTasso) return u.TestoInSingle(m_txtTasso->text()) > 0;
-        } catch (const vb::Error&) {
-            return false;
-        }
-        return true;
-    });
+    m_fields = new shell::FieldValidation(this, mortgage::headingFiguresCheck(m_txtCapitale, m_txtRate, m_txtTasso));
     m_fields->addInputs({m_txtCapitale, m_txtRate, m_txtTasso, m_txtRateIniziali, m_txtTassoIniziale, m_txtData,
                          m_txtFrequenza, m_cmbTipoMutuo, m_cmbRateIniziali, m_cmbTipoTassoIniziale});
     for (QWidget* b : {m_cmdSalva, m_cmdStampa, m_cmdCapitaleCostante, m_cmdInteresseCostante})

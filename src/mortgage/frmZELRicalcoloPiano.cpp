@@ -116,17 +116,7 @@ frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent)
 
     // The heading's fields are locked: they take the highlight, Enter moves on, and three
     // of them keep the focus while they hold 0 or less, with no message.
-    m_fields = new shell::FieldValidation(this, [this](QWidget* f) {
-        support::Utilita u;
-        try {
-            if (f == m_txtCapitale) return u.TestoInDouble(m_txtCapitale->text()) > 0;
-            if (f == m_txtRate) return vb::Val(m_txtRate->text()) > 0;
-            if (f == m_txtTassoApplicato) return u.TestoInSingle(m_txtTassoApplicato->text()) > 0;
-        } catch (const vb::Error&) {
-            return false;
-        }
-        return true;
-    });
+    m_fields = new shell::FieldValidation(this, mortgage::headingFiguresCheck(m_txtCapitale, m_txtRate, m_txtTassoApplicato));
     m_fields->addInputs({m_txtCapitale, m_txtRate, m_txtTassoApplicato, m_cmbTipoMutuo, m_cmbRateIniziali,
                          m_txtRateIniziali, m_txtTassoIniziale, m_cmbTipoTassoIniziale, m_txtData, m_txtFrequenza,
                          m_cmbTasso});

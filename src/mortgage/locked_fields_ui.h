@@ -9,7 +9,12 @@
 #include <QLineEdit>
 #include <QStringList>
 
+#include "platform/error.h"
 #include "platform/grid_column.h"
+#include "platform/vb.h"
+#include "support/utilita.h"
+
+#include <functional>
 
 #include <vector>
 
@@ -42,6 +47,22 @@ inline QComboBox* lockedList(QWidget* parent, const QString& name, const QString
     if (!tip.isEmpty())
         c->setToolTip(tip);
     return c;
+}
+
+// The check of a plan heading's figures: the capital, the number of instalments and the
+// rate keep the focus, with no message, while they hold 0 or less or no number.
+inline std::function<bool(QWidget*)> headingFiguresCheck(QLineEdit* capitale, QLineEdit* rate, QLineEdit* tasso) {
+    return [=](QWidget* f) {
+        support::Utilita u;
+        try {
+            if (f == capitale) return u.TestoInDouble(capitale->text()) > 0;
+            if (f == rate) return vb::Val(rate->text()) > 0;
+            if (f == tasso) return u.TestoInSingle(tasso->text()) > 0;
+        } catch (const vb::Error&) {
+            return false;
+        }
+        return true;
+    };
 }
 
 // Appends the plan grids' amount columns, each figure in Lire then in Euro, as `make`

@@ -50,6 +50,15 @@ protected:
     QString key(const char* code) {
         return modVORComune::Chiave_Leggi(f.conto(), QLatin1String(code), modVORComune::KeyText).toString();
     }
+    // One stored period from 01/01/2005 on the legal rate, debit and credit.
+    void storeOnePeriod() {
+        f.conto().exec(QStringLiteral("INSERT INTO VOR_Ricalcolo (DataRuriridomento, RIC_IDTassiA, RIC_IDTassiP, "
+                                      "RIC_CodTassiP, RIC_CodTassiA) VALUES ('2005-01-01', 1, 1, 'TASSO_08', 'TASSO_08')"));
+    }
+    // Where a key goes: the widget with the focus, else the grid.
+    static QWidget* focusOr(QWidget& fallback) {
+        return QApplication::focusWidget() ? QApplication::focusWidget() : &fallback;
+    }
     int ricalcoloRows() { return int(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Ricalcolo")).toLongLong()); }
 
     fixture::FreshRegistry registry;
@@ -116,8 +125,7 @@ TEST_F(RecalcDialogs, AFailedApplyKeepsTheDialogAndStoresNothing) {
 
 TEST_F(RecalcDialogs, PeriodRowStates) {
     namespace P = recalc::periodi;
-    f.conto().exec(QStringLiteral("INSERT INTO VOR_Ricalcolo (DataRuriridomento, RIC_IDTassiA, RIC_IDTassiP, "
-                                  "RIC_CodTassiP, RIC_CodTassiA) VALUES ('2005-01-01', 1, 1, 'TASSO_08', 'TASSO_08')"));
+    storeOnePeriod();
     frmVORRicalcoloSet dlg;
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
@@ -163,14 +171,13 @@ TEST_F(RecalcDialogs, PeriodRowStates) {
 // Enter on the state cell moves on and, past the last row, proposes the next period.
 TEST_F(RecalcDialogs, PeriodTableChosenFromTheListAndEnterMovesOn) {
     namespace P = recalc::periodi;
-    f.conto().exec(QStringLiteral("INSERT INTO VOR_Ricalcolo (DataRuriridomento, RIC_IDTassiA, RIC_IDTassiP, "
-                                  "RIC_CodTassiP, RIC_CodTassiA) VALUES ('2005-01-01', 1, 1, 'TASSO_08', 'TASSO_08')"));
+    storeOnePeriod();
     frmVORRicalcoloSet dlg;
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     grid::DataGrid& g = *dlg.grdDataGrid1;
     wa::WorkArea& w = *dlg.schedule().periodi;
-    auto focus = [&]() -> QWidget* { return QApplication::focusWidget() ? QApplication::focusWidget() : &g; };
+    auto focus = [&] { return focusOr(g); };
     g.setFocus();
     g.setCurrentRow(0);
     g.setCurrentColumn(P::ColTabellaD);
@@ -216,15 +223,14 @@ TEST_F(RecalcDialogs, PeriodTableChosenFromTheListAndEnterMovesOn) {
 // is nothing to save, however the list was opened.
 TEST_F(RecalcDialogs, AListClosedWithoutAChoiceLeavesThePeriodUnchanged) {
     namespace P = recalc::periodi;
-    f.conto().exec(QStringLiteral("INSERT INTO VOR_Ricalcolo (DataRuriridomento, RIC_IDTassiA, RIC_IDTassiP, "
-                                  "RIC_CodTassiP, RIC_CodTassiA) VALUES ('2005-01-01', 1, 1, 'TASSO_08', 'TASSO_08')"));
+    storeOnePeriod();
     frmVORRicalcoloSet dlg;
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     grid::DataGrid& g = *dlg.grdDataGrid1;
     wa::WorkArea& w = *dlg.schedule().periodi;
     ASSERT_FALSE(dlg.schedule().modificati);
-    auto focus = [&]() -> QWidget* { return QApplication::focusWidget() ? QApplication::focusWidget() : &g; };
+    auto focus = [&] { return focusOr(g); };
     enum Opener { F4, F4InTheEditor, CellButton };
     for (Opener opener : {F4, F4InTheEditor, CellButton}) {
         SCOPED_TRACE(opener);
@@ -259,7 +265,7 @@ TEST_F(RecalcDialogs, PeriodTypedWithTheKeyboardOnly) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
     grid::DataGrid& g = *dlg.grdDataGrid1;
     wa::WorkArea& w = *dlg.schedule().periodi;
-    auto focus = [&]() -> QWidget* { return QApplication::focusWidget() ? QApplication::focusWidget() : &g; };
+    auto focus = [&] { return focusOr(g); };
     auto type = [&](const char* text) {
         for (const char* c = text; *c; ++c) QTest::keyClick(focus(), *c);
     };
