@@ -25,6 +25,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -117,6 +118,7 @@ frmVORDBCompatta::frmVORDBCompatta(QWidget* parent)
     m_txtNomeFile->setMaxLength(16);
     m_txtNomeFile->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Za-z_\\- ]*")), m_txtNomeFile));
+    m_txtNomeFile->installEventFilter(this);
     name->addWidget(m_txtNomeFile);
     m_cmdSfoglia = new QToolButton(frame);
     m_cmdSfoglia->setObjectName(QStringLiteral("cmdSfoglia"));
@@ -206,6 +208,14 @@ bool frmVORDBCompatta::event(QEvent* e) {
             Qt::QueuedConnection);
     }
     return QDialog::event(e);
+}
+
+bool frmVORDBCompatta::eventFilter(QObject* watched, QEvent* e) {
+    // The name box takes no Backspace: text goes with Delete or by typing over it.
+    if (watched == m_txtNomeFile && e->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Backspace)
+        return true;
+    return QDialog::eventFilter(watched, e);
 }
 
 void frmVORDBCompatta::Form_Load() {
@@ -382,6 +392,8 @@ int frmVORDBCompatta::DB_Compatta() {
         w->setEnabled(true);
     m_check1->setEnabled(shell::services::frmVORMailSend.provided());
     m_busy = false;
+    // A failed close leaves no archive behind: no mail is offered for a file that is not
+    // there, nor for a broken one.
     if (!r.failure.isEmpty()) {
         prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
                         QStringLiteral("Errore in Creazione File Compattato ") + CrLf + r.failure);

@@ -218,6 +218,8 @@ void frmVORDBFind::DB_Ricerca() {
     long long total = 0;
     int met = 0;
     try {
+        // Without a chooser's folder, the data folder itself: it already is the installation's
+        // DATABASE folder, and a DATABASE folder under it does not exist: the list would be empty.
         const QString folder = !Disk.trimmed().isEmpty() && !Path.trimmed().isEmpty() ? Path : support::Ambiente().PathDati();
         database::ScanCallbacks callbacks;
         callbacks.listed = [&](const database::ScannedDatabase& r) {

@@ -250,7 +250,7 @@ bool frmVORDBJoin::Movimenti_DBOpen() {
     request.Fext = QStringLiteral("MDB");
     request.Titolo = QStringLiteral("Seleziona il Database");
     const shell::DriveDirResult chosen = shell::services::frmVORDriveDir(request);
-    if (!chosen.bSelected || chosen.File.isEmpty())
+    if (!chosen.bSelected)
         return false;
     auto& s = modVORMain::shared();
     s.sCartellaDati = chosen.Path;
@@ -296,10 +296,12 @@ void frmVORDBJoin::DB_Unisci() {
         return;
     m_busy = true;
     bool emptyFirst = false;
+    const auto& shared = modVORMain::shared();
+    const QString destinationNamed = QDir::toNativeSeparators(shared.sCartellaDati + u'/' + shared.sNomeDB);
     if (m_check1->isChecked())
         emptyFirst = prompt::message(prompt::Icon::Question, prompt::Buttons::YesNo, QStringLiteral("VOR"),
                                      QStringLiteral("Attenzione !!") + CrLf + QStringLiteral("Tutti i movimenti registrati") +
-                                         CrLf + QStringLiteral("nel DataBase ") + QDir::toNativeSeparators(m_destination) +
+                                         CrLf + QStringLiteral("nel DataBase ") + destinationNamed +
                                          CrLf + QStringLiteral("saranno Eliminati - Conferma ?"),
                                      prompt::No) == prompt::Yes;
     const QString folder = support::Ambiente().PathDati();

@@ -90,6 +90,9 @@ void frmVORDBRiepilogo::Registrazioni_Conta() {
         database::contaRegistrazioni(env.ConnConto().get(), counts);
         show(counts);
     } catch (const vb::Error& e) {
+        // The counting stops: what was counted before the error stands, the total is never shown.
+        counts.totale = 0;
+        show(counts);
         prompt::showError(e, QStringLiteral("Calcolo Numero Registrazioni Effettuate "));
     }
 }

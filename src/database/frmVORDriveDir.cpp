@@ -129,26 +129,16 @@ bool frmVORDriveDir::matches(const QString& pattern, const QString& name) {
     return pattern.endsWith(QStringLiteral(".*")) && wildcardMatch(QStringView(pattern).chopped(2), name);
 }
 
-QString frmVORDriveDir::newFolderName(const QString& typed, const QString& currentLabel, QString* reason) {
-    const QString trimmed = typed.trimmed();
-    // The box starts with the current folder; a bare name is taken as inside it too.
-    QString name = trimmed.startsWith(currentLabel) ? trimmed.mid(currentLabel.size()) : trimmed;
-    name = name.trimmed();
-    QString why;
-    if (name.isEmpty())
-        why = QStringLiteral("Scrivere il nome della nuova cartella dopo ") + currentLabel;
-    else if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name == QLatin1String(".")
-             || name == QLatin1String("..") || name.contains(QChar(0)))
-        why = QStringLiteral("Nome di cartella non valido: ") + name + kCrLf
-              + QStringLiteral("Scrivere il nome di una sola cartella, senza separatori e senza \"..\": "
-                               "viene creata nella cartella ")
-              + currentLabel;
-    if (!why.isEmpty()) {
-        if (reason)
-            *reason = why;
-        return {};
-    }
-    return name.toUpper();
+QString frmVORDriveDir::newFolderPath(const QString& typed, const QString& currentFolder) {
+    QString path = typed.trimmed();
+    if (QDir::isRelativePath(path))
+        path = joinPath(currentFolder, path);
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    // Only the new level is put in upper case: on a file system that tells cases apart
+    // the parent in upper case is another folder, and the creation would fail.
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return path.left(slash + 1) + path.mid(slash + 1).toUpper();
 }
 
 // ---- construction ----
@@ -278,14 +268,9 @@ void frmVORDriveDir::buildControls() {
     connect(m_dir1, &QTreeWidget::itemClicked, this, open);
     connect(m_dir1, &QTreeWidget::itemActivated, this, open);
     connect(m_file1, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* now, QListWidgetItem*) {
-        if (now) {
+        // No file selected any more (another folder, say): the labels keep their text.
+        if (now)
             File1_Click();
-            return;
-        }
-        // No file selected (another folder, say): a preview left standing would describe
-        // a file that is no longer there to pick.
-        for (QLabel* l : {m_lblDescrizione, m_lblIndirizzo, m_lblLocalita, m_lblBanca, m_lblCC, m_lblMovimenti})
-            l->clear();
     });
     connect(m_file1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { File1_DblClick(); });
     connect(m_cmdOK, &QToolButton::clicked, this, [this] { cmdOK_Click(); });
@@ -585,15 +570,9 @@ void frmVORDriveDir::confirm() {
         exists(trimmed);
         return;
     }
-    QString reason;
-    const QString name = newFolderName(typed, m_lblPath->text(), &reason);
-    if (name.isEmpty()) {
-        prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, kTitle, reason);
-        return;
-    }
     // The name is created in upper case: on a file system that tells cases apart, the
     // upper-case folder may exist although the name as typed does not.
-    const QString target = joinPath(m_folder, name);
+    const QString target = newFolderPath(typed, m_folder);
     if (QFileInfo::exists(target)) {
         exists(target);
         return;

@@ -55,11 +55,10 @@ public:
     static QString pattern(const QString& file, const QString& ext);
     // Whether a file name matches the pattern, without regard to case.
     static bool matches(const QString& pattern, const QString& name);
-    // The name of the folder to create from the text typed in the path box, given the
-    // current folder's label text (ending in a separator): the single name typed after
-    // it, in upper case. Empty, with *reason set, when the text would create anything
-    // but one folder directly inside the current one.
-    static QString newFolderName(const QString& typed, const QString& currentLabel, QString* reason);
+    // The folder to create from the text typed in the path box: the trimmed text, taken
+    // inside the current folder when it is not a full path, with its last level in
+    // upper case.
+    static QString newFolderPath(const QString& typed, const QString& currentFolder);
 
     // ---- the controls, for the callers' tests ----
     QComboBox* Drive1() const { return m_drive1; }

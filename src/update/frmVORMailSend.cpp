@@ -158,7 +158,8 @@ bool frmVORMailSend::Posta_Accoda(bool dialogo) {
         box(errorText(r.number, r.description, QStringLiteral("Accodamento Messaggi di Posta Elettronica")));
         return false;
     }
-    // The count of messages sent: one.
+    // The count of messages sent: one. The attachments' count would report 0 messages
+    // queued for a message sent without an attachment, 2 for one sent with two.
     box(QStringLiteral("Accodamento di ") + QString::number(1) + QStringLiteral(" Messaggi di Posta Elettronica Eseguito"));
     return true;
 }

@@ -27,6 +27,8 @@ QString firstLine(const QByteArray& content) {
 std::optional<Announcement> readVersionLine(const QString& line) {
     if (line.size() != 10 || !line.startsWith(QLatin1String("KX")))
         return std::nullopt;
+    // The line names the archive that is downloaded and written to disk: a separator or a
+    // dot from outside would steer where it goes.
     for (QChar c : line)
         if (!letterOrDigit(c))
             return std::nullopt;

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -276,4 +277,21 @@ TEST(ArchiveWindow, ListsTheProgramFoldersDatabasesAndLooksAgainWhileNoneIsFound
         QDir(database.filePath(QStringLiteral("out"))).removeRecursively();
     }
     EXPECT_TRUE(scripted.messages().empty());
+}
+
+// The name box keeps to letters, digits, "_", "-" and blanks; Backspace deletes nothing,
+// Delete does.
+TEST(ArchiveWindow, TheNameBoxTakesOnlyItsCharactersAndNoBackspace) {
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env(f);
+    frmVORDBCompatta w;
+    QLineEdit* box = w.txtNomeFile();
+    box->clear();
+    QTest::keyClicks(box, QStringLiteral("Ab_1-x !.*/"));
+    EXPECT_EQ(box->text(), QStringLiteral("Ab_1-x "));
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(box->text(), QStringLiteral("Ab_1-x "));
+    QTest::keyClick(box, Qt::Key_Home);
+    QTest::keyClick(box, Qt::Key_Delete);
+    EXPECT_EQ(box->text(), QStringLiteral("b_1-x "));
 }

@@ -64,3 +64,20 @@ TEST(DatabaseSummary, NoAccountOpenShowsTheErrorBoxThenTheFixedCountOnly) {
     EXPECT_EQ(scripted.calls()[0].icon, prompt::Icon::Critical);
     EXPECT_TRUE(scripted.calls()[0].text.contains(QStringLiteral("Operazione: Calcolo Numero Registrazioni Effettuate ")));
 }
+
+TEST(DatabaseSummary, AnErrorMidwayKeepsWhatWasCountedAndShowsNoTotal) {
+    fixture::AccountFixture f;
+    f.addMovement({.booked = fixture::d(2010, 1, 1), .euro = 1});
+    f.addMovement({.booked = fixture::d(2010, 1, 2), .euro = 1});
+    f.addRateTable(fixture::Account, QStringLiteral("T1"));
+    f.conto().exec(QStringLiteral("DROP TABLE VOR_InteressiR"));
+    support::Ambiente env;
+    env.setPathDati(f.folder());
+    ASSERT_EQ(env.DB_ApriConto(QStringLiteral("CONTO.MDB")), 0);
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer use{scripted};
+    frmVORDBRiepilogo w;
+    EXPECT_EQ(shown(w), (QStringList{"2", "1", "14", "0", "0"}));
+    EXPECT_EQ(scripted.calls().size(), 1u);
+    support::Ambiente::resetState();
+}

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -190,8 +191,7 @@ TEST_F(DriveDirTest, PreviewShowsTheHeadingAndMovementsOfTheSelectedDatabase) {
     EXPECT_FALSE(quiet->dbConnection);
 }
 
-// A preview never outlives its file's place in the list: another folder clears it.
-TEST_F(DriveDirTest, ThePreviewGoesWithTheSelectionWhenTheFolderChanges) {
+TEST_F(DriveDirTest, ThePreviewStaysWhenTheFolderChanges) {
     makeDatabase(at("VOR_ROSSI.MDB"), schema::DatabaseKind::Account,
                  {"Mario Rossi", QStringLiteral("Banca Uno"), QStringLiteral("12345"), 3});
     ASSERT_TRUE(QDir(folder()).mkdir("Altri"));
@@ -205,7 +205,8 @@ TEST_F(DriveDirTest, ThePreviewGoesWithTheSelectionWhenTheFolderChanges) {
     QCoreApplication::processEvents();
     ASSERT_EQ(w->currentFolder(), at("Altri"));
     EXPECT_EQ(w->File1()->count(), 0);
-    EXPECT_EQ(preview(*w).join('|').toStdString(), "|||||");
+    EXPECT_EQ(preview(*w)[0], "Mario Rossi");
+    EXPECT_EQ(preview(*w)[5], " Movimenti :3");
 }
 
 TEST_F(DriveDirTest, FilesThatAreNotOurDatabasesClearOnlyTheFirstLine) {
@@ -378,7 +379,7 @@ TEST_F(DriveDirTest, CaptionsStartingFolderDrivesAndFolderMode) {
     EXPECT_EQ(w->Path, at("Archivi"));
 }
 
-TEST_F(DriveDirTest, NewFolderIsCreatedInsideTheCurrentOneOnly) {
+TEST_F(DriveDirTest, NewFolderIsCreatedOneLevelWhereTyped) {
     ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("sub")));
     const QString base = at("sub");
     auto w = std::make_unique<frmVORDriveDir>();
@@ -401,16 +402,15 @@ TEST_F(DriveDirTest, NewFolderIsCreatedInsideTheCurrentOneOnly) {
     ASSERT_EQ(m_prompt.messages().size(), 1u);
     EXPECT_EQ(m_prompt.messages()[0].text, "La Cartella " + label + " Esiste gia'");
 
-    // Names that would leave the current folder, or make more than one level.
-    for (const QString& typed : {label + "../FUORI", label + "a/b", label + "a\\b", label + "..", QStringLiteral(".."),
-                                 folder() + "/altrove", QStringLiteral("/tmp")}) {
+    // Nothing is created where the parent is missing or the folder exists already;
+    // the box comes and the typed text stays.
+    for (const QString& typed : {label + "a/b", label + "..", QStringLiteral("/tmp"), label + "/"}) {
         m_prompt.clear();
         w->txtPath()->setText(typed);
         w->cmdConferma()->click();
         const auto boxes = m_prompt.messages();
         ASSERT_EQ(boxes.size(), 1u) << typed.toStdString();
-        EXPECT_TRUE(boxes[0].text.startsWith("Nome di cartella non valido") ||
-                    boxes[0].text.startsWith("La Cartella"))
+        EXPECT_TRUE(boxes[0].text.startsWith("Errore \r\n") || boxes[0].text.startsWith("La Cartella"))
             << boxes[0].text.toStdString();
         EXPECT_TRUE(w->txtPath()->isVisible());
         EXPECT_EQ(w->txtPath()->text(), typed);
@@ -457,6 +457,16 @@ TEST_F(DriveDirTest, NewFolderIsCreatedInsideTheCurrentOneOnly) {
     ASSERT_EQ(m_prompt.messages().size(), 1u);
     EXPECT_EQ(m_prompt.messages()[0].text, "La Cartella " + base + "/NUOVA Esiste gia'");
     EXPECT_EQ(entries(base), QStringList({"NUOVA"}));
+
+    // A full path outside the current folder: created there, its last level in upper
+    // case, and shown.
+    m_prompt.clear();
+    w->txtPath()->setText(folder() + "/altrove");
+    w->cmdConferma()->click();
+    EXPECT_TRUE(m_prompt.calls().empty());
+    EXPECT_TRUE(QFileInfo(folder() + "/ALTROVE").isDir());
+    EXPECT_EQ(w->currentFolder(), folder() + "/ALTROVE");
+    EXPECT_FALSE(w->txtPath()->isVisible());
 }
 
 TEST_F(DriveDirTest, RegisteredAsTheShellsChooser) {

@@ -73,7 +73,9 @@ TEST(MergeWindow, MergesTheTickedDatabasesIntoTheChosenFileOnly) {
         w.cmdCheck()->click();
         const auto boxes = scripted.messages();
         ASSERT_EQ(boxes.size(), 2u);
-        EXPECT_TRUE(boxes[0].text.contains(QDir::toNativeSeparators(destination)));  // the chosen file named
+        // the chosen folder and name, without the extension
+        EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("\r\nnel DataBase ") +
+                                           QDir::toNativeSeparators(destination).chopped(4) + QStringLiteral("\r\n")));
         EXPECT_TRUE(boxes[1].text.contains(QStringLiteral("Operazione: Unione Movimenti DataBase VOR_X.MDB")));
         EXPECT_EQ(list.valueAt(rowA, 1).toInt(), 2);
         EXPECT_EQ(list.valueAt(rowX, 1).toInt(), 1);
