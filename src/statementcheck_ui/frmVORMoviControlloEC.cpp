@@ -321,6 +321,11 @@ void frmVORMoviControlloEC::Form_Load() {
     }
     cmdOK->setEnabled(true);
     Option1[bLire ? 0 : 1]->setChecked(true);
+    // The lists just loaded may widen the layout: it takes its size now, so the window is
+    // centred at the width it is shown with.
+    if (layout()) layout()->activate();
+    modVORComune::Form_Centra(this, false);
+    WindowGeometry::keepInside(this);
     if (bLire) cmdOK_Click();
 }
 

@@ -222,6 +222,11 @@ void panelFaults(const QWidget* panel, QStringList& out) {
     }
 }
 
+// The smallest size a window's layout lets it take.
+QSize leastSize(const QWidget* window) {
+    return window->minimumSize().expandedTo(window->minimumSizeHint());
+}
+
 // Every fault of a window as it is shown: its frame off the screen (or, for a working
 // window, out of the main window's area), then its controls'.
 QStringList faults(QWidget* window) {
@@ -240,6 +245,11 @@ QStringList faults(QWidget* window) {
         if (!QRect(QPoint(0, 0), kScreen).contains(outer))
             out << QStringLiteral("frame %1,%2 %3x%4 off the screen")
                        .arg(outer.x()).arg(outer.y()).arg(outer.width()).arg(outer.height());
+        // The window manager maximises no window below its minimum size: one wider than
+        // the screen runs past its right edge whatever its frame.
+        const QSize least = leastSize(window);
+        if (window->isMaximized() && (least.width() > kScreen.width() || least.height() > kScreen.height() - kFrame.top()))
+            out << QStringLiteral("maximised at least %1x%2").arg(least.width()).arg(least.height());
     }
     if (!window->isVisible()) return out << QStringLiteral("not shown");
     panelFaults(window, out);
@@ -317,6 +327,7 @@ protected:
                        << (prompt.messages().empty() ? std::string() : ": " + prompt.messages().back().text.toStdString());
         const QStringList found = faults(w);
         EXPECT_TRUE(found.isEmpty()) << c.name << ":\n  " << found.join(QStringLiteral("\n  ")).toStdString();
+        mainStaysOnTheScreen(w);
         ++checked;
         if (!w) return;
         if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
@@ -328,6 +339,21 @@ protected:
         QApplication::processEvents();
         delete w.data();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A working window maximised in the main window: the main window, which must hold the
+    // window's minimum size, still fits the screen with its frame.
+    void mainStaysOnTheScreen(QWidget* w) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        if (!sub) return;
+        sub->showMaximized();
+        QApplication::processEvents();
+        const QSize least = leastSize(main).grownBy(kFrame);
+        const QSize outer = main->size().grownBy(kFrame);
+        EXPECT_TRUE(least.width() <= kScreen.width() && least.height() <= kScreen.height() &&
+                    outer.width() <= kScreen.width() && outer.height() <= kScreen.height())
+            << "main window with it maximised: at least " << least.width() << "x" << least.height() << ", now "
+            << outer.width() << "x" << outer.height();
     }
 
     int checked = 0;
@@ -399,7 +425,11 @@ TEST_F(ScreenFit, EveryDialogOfTheBankSideFitsA1024By768Screen) {
         {"frmVORAnalisiTEGDettagli", [](QWidget* m) { return new frmVORAnalisiTEGDettagli(m); }},
         {"frmVORAnalisiTEGGrafico", [](QWidget* m) { return new frmVORAnalisiTEGGrafico(m); }},
         {"frmVORAnalisiTEGStampa", [&](QWidget* m) { return new frmVORAnalisiTEGStampa(request, m); }},
-        {"frmVORAnalisiTEGTrimestrale", [&](QWidget* m) { return new frmVORAnalisiTEGTrimestrale(request, m); }},
+        {"frmVORAnalisiTEGTrimestrale", [&](QWidget* m) {
+             auto* w = new frmVORAnalisiTEGTrimestrale(request, m);
+             w->showMaximized();  // as it opens
+             return w;
+         }},
         {"frmVORAnalisiTEGTrimestraleGrafico", [](QWidget* m) { return new frmVORAnalisiTEGTrimestraleGrafico(m); }},
         {"frmVORGrigliaNumeri", [&](QWidget* m) { return new frmVORGrigliaNumeri(nullptr, noMovements(), 2, m); }},
         {"frmVORCheckUpdate", [](QWidget* m) { return new frmVORCheckUpdate(m); }},

@@ -100,6 +100,22 @@ protected:
     }
 };
 
+// Opened over a window in a corner of the screen, as the ledger opens it, the check is
+// centred on the screen from its first showing.
+TEST_F(CheckWindow, CentredOnTheScreenAtLoad) {
+    QWidget opener;
+    opener.setGeometry(0, 0, 300, 200);
+    opener.show();
+    w = std::make_unique<frmVORMoviControlloEC>(&opener);
+    w->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    const QRect screen = w->screen()->geometry();
+    EXPECT_TRUE(screen.contains(w->frameGeometry()));
+    const QPoint off = w->frameGeometry().center() - screen.center();
+    EXPECT_LE(std::max(std::abs(off.x()), std::abs(off.y())), 2) << off.x() << "," << off.y();
+    w.reset();  // before the window it was opened over
+}
+
 TEST_F(CheckWindow, RunDetailsKeysAndShowingAgain) {
     open();
     EXPECT_EQ(w->windowTitle(), "VOR - Controllo Estratto Conto");
