@@ -180,6 +180,7 @@ void frmZELMora::activated() {
     try {
         if (!firstActivation()) return;
         m_activated = true;
+        watchGrids();  // Esc on a refused value would leave the change flag set
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Attivazione Form frmZELMora"), kTitle);
     }

@@ -278,6 +278,7 @@ void frmZELPagamenti::activated() {
             return;
         }
         m_activated = true;
+        watchGrids();  // Esc on a refused value would leave the change flag set
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Attivazione Form frmZELPagamenti"), kTitle);
     }

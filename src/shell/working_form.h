@@ -121,11 +121,13 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Keeps the change flag and the save button as each grid's first pending cell found
+    // them, for Esc to put back; once, for a window that loads on its own activation.
+    void watchGrids();
 
 private:
     void Form_Unload();
     bool readyToClose();
-    void watchGrids();
     void closeLater();
     void focusChanged(QWidget* now);
 

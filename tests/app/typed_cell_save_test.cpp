@@ -285,6 +285,30 @@ TEST_P(TypedCellRefused, EscOnARefusedValuePutsBackTheStoredValueAndWhatFollowed
     EXPECT_EQ(fixture::queryRows(conn(), c.query), c.afterEsc.isEmpty() ? rows : c.afterEsc);
 }
 
+// The same after a save: Esc leaves the window as the save left it, with nothing to save.
+TEST_P(TypedCellRefused, EscOnARefusedValueAfterASaveLeavesTheWindowAsSaved) {
+    const Case& c = GetParam();
+    if (c.refusedAt >= 0) GTEST_SKIP() << "the refusal leaves another cell current";
+    opened = c.open(*this);
+    ASSERT_TRUE(opened.grid);
+    grid::DataGrid* g = opened.grid;
+    typeAndSave(c.valid);
+    if (!g->isVisible()) GTEST_SKIP() << "the save closes the window";
+    ASSERT_EQ(fixture::queryRows(conn(), c.query), c.stored);
+    goToCell();
+    const QString stored = g->currentCellText();
+    const QString saved = state();
+    typeText(c.invalid);
+    save();
+    ASSERT_TRUE(g->isEditing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(g->isEditing());
+    EXPECT_EQ(g->currentCellText(), stored);
+    EXPECT_EQ(state(), saved);
+    EXPECT_EQ(fixture::queryRows(conn(), c.query), c.stored);
+}
+
 TEST_P(TypedCellSave, AValidValueIsStoredWithWhatItsCheckDerives) {
     const Case& c = GetParam();
     opened = c.open(*this);

@@ -231,7 +231,21 @@ TEST_F(WorkingWindowKeys, AValueRefusedWithoutAMessageNeverStopsTheClosing) {
         settle();
         EXPECT_TRUE(w.isNull());
         EXPECT_FALSE(isOpen(shell::windowKey::FIDI));
-        EXPECT_GT(prompt.calls().size(), asked);  // the closing question
+        // Exactly one closing question, after the program's own on the exit; the splash
+        // the exit shows reads the standard rates, absent from the test's folder.
+        QStringList boxes;
+        for (std::size_t i = asked; i < prompt.calls().size(); ++i) {
+            const auto& call = prompt.calls()[i];
+            if (call.title != QLatin1String("VOR Splash"))
+                boxes << QStringLiteral("%1|%2|%3").arg(call.title, call.text).arg(int(call.buttons));
+        }
+        QStringList expected;
+        if (t.way == Way::Exit)
+            expected << QStringLiteral("VOR|Attenzione !!\r\nVi sono Applicazioni attive\r\nContinuare con la Chiusura ?|%1")
+                            .arg(int(prompt::Buttons::YesNo));
+        expected << QStringLiteral("VOR|I dati sono stati modificati.\r\nSi vogliono salvare le modifiche ?|%1")
+                        .arg(int(prompt::Buttons::YesNoCancel));
+        EXPECT_EQ(boxes, expected);
         if (t.way != Way::Exit) {
             EXPECT_EQ(fixture::queryRows(f.conto(), credits), stored);
         }

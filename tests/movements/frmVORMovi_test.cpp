@@ -1063,6 +1063,60 @@ TEST_F(Ledger, AForcedQuestionDeclinedIsAskedAgainByEverySave) {
     closeDropping();
 }
 
+// Esc on a refused amount of a stored row puts the row back and with it the month's
+// mark of changes: closing then asks nothing, and the file keeps the stored row.
+TEST_F(Ledger, EscOnARefusedAmountLeavesTheMonthWithNothingToSave) {
+    f.addMovement({.booked = d(2010, 1, 5), .euro = 80});
+    lastMonth(QStringLiteral("01/01/2010"));
+    const QStringList before = stored();
+    struct Way {
+        const char* name;
+        int key;      // leaves the cell after typing; 0: Esc on the text still typed
+        int boxes;    // the refusal's boxes
+    };
+    for (const Way w : {Way{"F10", Qt::Key_F10, 1}, Way{"Tab", Qt::Key_Tab, 1}, Way{"typed", 0, 0},
+                        Way{"F10 twice", -1, 2}}) {
+        SCOPED_TRACE(w.name);
+        ASSERT_TRUE(open());
+        ASSERT_EQ(rows().recordCount(), 1);
+        ASSERT_FALSE(ledger->bDaSalvare());
+        const int amount = ColVEAvere;
+        const QString shownAmount = grid()->text(amount);
+        const QString total = label(3);
+        grid()->setFocus();
+        grid()->setCurrentRow(0);
+        grid()->setCurrentColumn(amount);
+        grid()->editCurrentCell();
+        QApplication::processEvents();
+        grid()->setCurrentCellText(QString());
+        type(QStringLiteral("-5"));
+        prompt.clear();
+        if (w.key > 0)
+            press(w.key);
+        else if (w.key < 0) {
+            press(Qt::Key_F10);
+            press(Qt::Key_F10);
+        }
+        EXPECT_EQ(int(prompt.messages().size()), w.boxes);
+        for (const auto& m : prompt.messages())
+            EXPECT_TRUE(m.text.endsWith(QStringLiteral("Importo -5,00 \u20ac NON Valido"))) << m.text.toStdString();
+        ASSERT_TRUE(grid()->isEditing());
+        press(Qt::Key_Escape);
+        EXPECT_FALSE(grid()->isEditing());
+        EXPECT_EQ(grid()->text(amount), shownAmount);
+        EXPECT_EQ(rows().rowAt(0).status(), wa::StatusRead);
+        EXPECT_FALSE(ledger->bDaSalvare());
+        EXPECT_EQ(label(3), total);
+        prompt.clear();
+        ledger->Fine();
+        QApplication::processEvents();
+        EXPECT_TRUE(prompt.messages().empty()) << prompt.messages().front().text.toStdString();
+        if (modVORMain::shared().bMovi)
+            closeDropping();
+        EXPECT_EQ(stored(), before);
+    }
+}
+
 // A value day left impossible on the first row, while the user went on to the second:
 // every way of saving the month checks every changed row first, stops on it with its
 // box and stands on its cell; nothing is stored and the month stays.
