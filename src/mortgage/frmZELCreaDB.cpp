@@ -869,6 +869,7 @@ void frmZELCreaDB::Parametri_Leggi() {
 void frmZELCreaDB::DataBase_Crea() {
     const QString operation = QStringLiteral("Creazione Data Base");
     try {
+        // Checked again here: a code with path characters would put the file outside the folder.
         const QString code = m_txtCodice->text().trimmed().toUpper();
         if (!frmVORCreaDB::codiceValido(code)) {
             showInvalidName(code);
@@ -906,7 +907,7 @@ void frmZELCreaDB::DataBase_Crea() {
             return;
         }
         if (made == shell::Creation::Refused)
-            return;  // the box said why; the window stays as typed
+            return;  // no file without its record: "Creato" would report a failed write as success
         prompt::message(prompt::Icon::Information, prompt::Buttons::OK, Zel,
                         QStringLiteral("Data Base Mutui: ") + name + QStringLiteral(" Creato"));
         accept();

@@ -351,19 +351,56 @@ void frmZELPianoAmmortamento::develop() {
     if (input.tabellaTassi != 0)
         series = mortgage::plan::TassiRiferimento_Leggi(*support::Ambiente().internalConnection(), input.tabellaTassi);
 
+    const QString operation = input.tabellaTassi == 0
+                                  ? QStringLiteral("Sviluppo Piano Ammortamento a Tasso Fisso")
+                                  : QStringLiteral("Sviluppo Piano Ammortamento a Tasso Variabile");
+    // A development that fails leaves the blank instalments shown, with no total row.
+    auto failed = [&](const vb::Error& e, const QString& why) {
+        m_progress->setVisible(false);
+        prompt::showError(e, operation, Zel);
+        mortgage::plan::Plan blank;
+        for (int i = 1; i <= input.mesi; ++i) {
+            mortgage::plan::PlanRow row;
+            row.rata = i;
+            row.scadenza = vb::Date();
+            row.interesse = 0.0f;
+            row.vlDebitoR = row.veDebitoR = 0.0;
+            blank.rows.push_back(row);
+        }
+        // Kept from being saved: a plan of zeros would replace the mortgage's stored plan.
+        blank.refusal = why;
+        return blank;
+    };
+
     Progress progress(*this);
     m_developing = true;
     m_frame1->setEnabled(false);
     m_grid->setEnabled(false);
     mortgage::plan::Plan plan;
-    try {
-        plan = mortgage::plan::Piano_Sviluppa(input, series, progress);
-    } catch (...) {
-        m_developing = false;
-        m_frame1->setEnabled(true);
-        m_grid->setEnabled(true);
-        m_progress->setVisible(false);
-        throw;
+    bool failure = false;
+    if (input.tabellaTassi != 0 && series.rows.empty()) {
+        // A type with a series names what is wrong with it; then the development has no
+        // rate to start from.
+        if (!mortgage::plan::seriesCode(input.tabellaTassi).isEmpty())
+            prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, Zel,
+                            QStringLiteral("Attenzione !! ") + CrLf + series.problem + CrLf);
+        plan = failed(vb::Error(vb::ErrorCode::DatabaseNoRow,
+                                QStringLiteral("Nessuna riga nella Tabella Tassi di riferimento")),
+                      series.problem);
+        failure = true;
+    } else {
+        try {
+            plan = mortgage::plan::Piano_Sviluppa(input, series, progress);
+        } catch (const vb::Error& e) {
+            plan = failed(e, e.description());
+            failure = true;
+        } catch (...) {
+            m_developing = false;
+            m_frame1->setEnabled(true);
+            m_grid->setEnabled(true);
+            m_progress->setVisible(false);
+            throw;
+        }
     }
     m_developing = false;
     m_frame1->setEnabled(true);
@@ -381,6 +418,8 @@ void frmZELPianoAmmortamento::develop() {
         QMetaObject::invokeMethod(this, [this] { reject(); }, Qt::QueuedConnection);
         return;
     }
+    if (failure)
+        return;  // its boxes have been shown
     if (!m_plan.refusal.isEmpty())
         showRefusal(m_plan.refusal);
     else if (m_plan.firstUnrated)

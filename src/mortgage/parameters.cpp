@@ -24,6 +24,8 @@ int Parameters::rateInizialiValue() const { return support::Utilita().TestoInInt
 void saveParameters(db::Connection& conn, const Parameters& p) {
     // Checked before the first write: a years text that is no number writes nothing.
     const double anni = support::Utilita().TestoInDouble(p.durata);
+    // One transaction: a write failing halfway would leave a record of old and new values
+    // mixed, which the plan and the reports would then read as the mortgage's.
     db::Transaction tx(conn);
     auto put = [&](const char* code, const vb::Variant& value, int kind, const char* description) {
         modVORComune::writeKey(conn, QLatin1String(code), value, kind, QString::fromUtf8(description));

@@ -341,21 +341,48 @@ TEST_F(PlanWindow, WhatIfRefusesBadValuesThenRecalculatesAndSavesIntoTheMortgage
     EXPECT_EQ(support::Ambiente().ConnConto()->scalar(QStringLiteral("SELECT COUNT(*) FROM ZEL_Rate")).toLongLong(), 0);
 }
 
-TEST_F(PlanWindow, ASeriesProblemDevelopsNothingSaysWhyOnceAndRefusesTheSave) {
+// A type without a series ("IRS +") says nothing of it; a series missing or empty says
+// so. Then the development fails: blank instalments, no total row, and no save.
+TEST_F(PlanWindow, ASeriesProblemEndsInTheDevelopmentBoxAndRefusesTheSave) {
+    const QString failure = QStringLiteral("Operazione: Sviluppo Piano Ammortamento a Tasso Variabile\r\n");
+    struct Case {
+        int tabella;
+        bool emptySeries;
+        const char* told;  // the series box, or none
+    } cases[] = {
+        {4, false, nullptr},
+        {1, false, "La Tabella Tassi Interessi selezionata è inesistente"},
+        {2, true, "La Tabella Tassi Interessi Vuota"},
+    };
     store(1, 100, 80, false);
-    frmZELCreaDB::PlanInputs in = inputs(1);
-    in.TabellaTassi = 4;
-    in.sTipoTasso = QStringLiteral("IRS +");
-    in.Interesse = 1;
-    auto w = open(in);
-    const QString why = QStringLiteral("Attenzione !!\r\nIl Tipo di Tasso del Mutuo non ha una Tabella Tassi di riferimento");
-    ASSERT_EQ(env.scripted.calls().size(), 1u);
-    EXPECT_EQ(lastText(), why);
-    EXPECT_EQ(w->rows()->recordCount(), 0);
-    w->cmdSalva_Click();
-    ASSERT_EQ(env.scripted.calls().size(), 2u);
-    EXPECT_EQ(lastText(), why);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZEL_Rate")), 1);
+    support::Ambiente().internalConnection()->exec(
+        QStringLiteral("INSERT INTO VOR_InteressiT (Codice, Descrizione, Attivo, TIN_Tipo) "
+                       "VALUES ('TASSO_14', 'Tassi EuRibor 3 mesi (coef. 365)', 1, 2)"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tabella);
+        env.scripted.clear();
+        frmZELCreaDB::PlanInputs in = inputs(1);
+        in.TabellaTassi = c.tabella;
+        in.Interesse = 1;
+        auto w = open(in);
+        const auto boxes = env.scripted.messages();
+        ASSERT_EQ(boxes.size(), c.told ? 2u : 1u);
+        if (c.told) {
+            EXPECT_EQ(boxes[0].icon, prompt::Icon::Critical);
+            EXPECT_EQ(boxes[0].title, QStringLiteral("ZEL"));
+            EXPECT_EQ(boxes[0].text, QStringLiteral("Attenzione !! \r\n") + QString::fromUtf8(c.told) +
+                                         QStringLiteral("\r\n"));
+        }
+        EXPECT_EQ(boxes.back().icon, prompt::Icon::Critical);
+        EXPECT_TRUE(boxes.back().text.endsWith(failure)) << boxes.back().text.toStdString();
+        ASSERT_EQ(w->rows()->recordCount(), in.Mesi);
+        EXPECT_EQ(w->rows()->rowAt(in.Mesi - 1).getInt(F::Rata), in.Mesi);
+        EXPECT_DOUBLE_EQ(w->rows()->rowAt(0).getDouble(F::XXX_VERata), 0);
+        env.scripted.clear();
+        w->cmdSalva_Click();
+        ASSERT_EQ(env.scripted.messages().size(), 1u);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZEL_Rate")), 1);
+    }
 }
 
 TEST_F(PlanWindow, InstalmentsBeforeTheSeriesAreNamedAndTheSaveIsRefused) {
