@@ -63,6 +63,8 @@ CicloRD RICD_CicloGiorni(const std::vector<GiornoRD>& days, const std::vector<Mo
                     if (m.segno == QLatin1String("A")) c.avere += m.ve;
                     else c.dare += m.ve;
                 } else if (m.tipo == 3 || m.tipo == kTipoSpeseTrimestrali) {
+                    // Posted here only: the movement keeps its amount, or the day's list and
+                    // the viewer would show every charge at 0.
                     c.spese += m.ve;
                     pendenze.item[Pendenze::Spese].outstanding += m.ve;
                 }
@@ -95,6 +97,10 @@ CicloRD RICD_CicloGiorni(const std::vector<GiornoRD>& days, const std::vector<Mo
                 const double net = periodoC - periodoD - periodoExtra;
                 if (net > 0) c.ritenuta = net - engine::netOfWithholding(net, g.data + 1, o.ritenute);
             }
+            // The deepest balance that bore interest in the period: the closing day's own
+            // balance opens the next interval, and taken here it would charge this period's
+            // CMS on an overdraft of the next one, and an overdraft carried into a period
+            // and repaid there would bear none.
             if (c.giorni > 0 && valuedAt < 0 && valuedAt < saldoMinimo) saldoMinimo = valuedAt;
             previous = i;
 

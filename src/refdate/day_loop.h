@@ -8,10 +8,13 @@
 // posted), its interest beyond the line and its CMS become outstanding.
 //
 // Each interval is valued at the terms in force over it: those of the day that opens
-// it (its balance after payments, its bands and rates, its credit line). The figures
-// show on the day that closes it; each of its days counts at its own year's length. A
-// period's CMS is on the deepest balance that valued one of its intervals of a day or
-// more, under the closing day's brackets. Nothing is rounded.
+// it (its balance after payments, its bands and rates, its credit line). Valued at the
+// closing day's terms, a debit repaid after 30 days would bear no interest, one taken
+// after a quiet stretch would bear it for days before it existed, and days before a
+// rate or line change would take the new terms. The figures show on the day that
+// closes it; the interval divides by the length of the year it ends in. A period's CMS
+// is on the deepest balance that valued one of its intervals of a day or more, under
+// the closing day's brackets. Nothing is rounded.
 
 #include "engine/progress.h"
 #include "engine/withholding.h"
@@ -28,7 +31,9 @@ namespace refdate {
 struct OpzioniCiclo {
     int divisore = 1;                     // numbers divisor (BARICELA03)
     bool annoCivile = false;              // 366-day years divisible by 4 (EL_ANNOSTANDARD)
-    bool pagamentoPerSaldoAttivo = true;  // the whole availability pays, not only the day's credits
+    // The whole availability pays, not only the day's credits. Taken once per run: a tick
+    // changed while the run yields would settle its days under two rules at once.
+    bool pagamentoPerSaldoAttivo = true;
     int nRitenutaFiscale = 0;             // 1 or more: the withholding tax is shown (BARICELA08)
     std::vector<engine::WithholdingRate> ritenute;
 };

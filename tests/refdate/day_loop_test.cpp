@@ -251,4 +251,45 @@ TEST(RefdateDayLoop, ADayOfMoreThan32767Movements) {
     EXPECT_DOUBLE_EQ(r.saldo, 40000);
 }
 
+// What each movement of a day posts: only an exact "A" credits; charges go to what is
+// outstanding whatever their sign; the other types and a movement not taking part post
+// nothing, and only the latter is not counted.
+TEST(RefdateDayLoop, PostingByTypeAndSign) {
+    struct Case {
+        int tipo;
+        const char* segno;
+        double ve;
+        bool status;
+        int operazioni;
+        double dare, avere, spese, saldo;
+    };
+    const Case cases[] = {
+        {1, "A", 10, true, 1, 0, 10, 0, 10},   {1, "a", 10, true, 1, 10, 0, 0, -10},
+        {1, "", 10, true, 1, 10, 0, 0, -10},   {3, "A", 10, true, 1, 0, 0, 10, 0},
+        {19, "D", -5, true, 1, 0, 0, -5, 0},   {2, "A", 10, true, 1, 0, 0, 0, 0},
+        {4, "D", 10, true, 1, 0, 0, 0, 0},     {5, "A", 10, true, 1, 0, 0, 0, 0},
+        {6, "D", 10, true, 1, 0, 0, 0, 0},     {7, "A", 10, true, 1, 0, 0, 0, 0},
+        {1, "A", 10, false, 0, 0, 0, 0, 0},
+    };
+    const auto days = refdate::calendario(d(2005, 1, 3), d(2005, 1, 3));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.tipo << " sign '" << c.segno << "'");
+        refdate::MovimentoRD m;
+        m.riferimento = d(2005, 1, 3);
+        m.status = c.status;
+        m.tipo = c.tipo;
+        m.segno = QString::fromLatin1(c.segno);
+        m.ve = c.ve;
+        prompt::ScriptedPrompt prompt;
+        const auto r = refdate::RICD_CicloGiorni(days, {m}, {false}, {}, engine::noProgress(), prompt);
+        const auto& g = r.giorni[0];
+        EXPECT_EQ(g.operazioni, c.operazioni);
+        EXPECT_DOUBLE_EQ(g.dare, c.dare);
+        EXPECT_DOUBLE_EQ(g.avere, c.avere);
+        EXPECT_DOUBLE_EQ(g.spese, c.spese);
+        EXPECT_DOUBLE_EQ(r.saldo, c.saldo);
+        EXPECT_DOUBLE_EQ(g.pendenze.item[refdate::Pendenze::Spese].outstanding, c.spese);
+    }
+}
+
 }  // namespace
