@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <initializer_list>
+#include <utility>
 
 namespace modVORDBUpdate {
 
@@ -435,6 +436,8 @@ bool Conto_V10V11() {
             s.bDBModificato = true;
     }
     namespace R = schema::VOR_InteressiR;
+    // Each CMS column is tested, not only TIR_PCMS: a table holding part of the group would
+    // stay short of a column the rate windows read, and the file would never be stamped.
     section([] { fillAdded(R::table, addMissing(R::table, names({R::TIR_PCMS, R::TIR_PCMS1, R::TIR_PCMS2, R::TIR_PCMS3})), 0.0); });
     section([&] {
         if (!Tabella_Esiste(QLatin1String(schema::VOR_Saldi::name))) {
@@ -447,10 +450,17 @@ bool Conto_V10V11() {
         if (!Tabella_Esiste(QLatin1String(C::name))) {
             schema::createTable(conn(), C::table);
         } else {
-            addMissing(C::table, names({C::RIC_CodTassiP, C::RIC_CodTassiA}));
-            for (const char* ix : {C::RIC_IDTassiP, C::RIC_IDTassiA})
+            // Each code column comes with the index of its id column. An index already
+            // there is not appended again: the failure would leave RIC_CodTassiA missing
+            // and the file short of a column at every upgrade.
+            const std::pair<const char*, const char*> pairs[] = {{C::RIC_CodTassiP, C::RIC_IDTassiP},
+                                                                 {C::RIC_CodTassiA, C::RIC_IDTassiA}};
+            for (const auto& [code, ix] : pairs) {
+                if (addMissing(C::table, names({code})).isEmpty())
+                    continue;
                 if (!Indice_Esiste(QLatin1String(C::name), QLatin1String(ix)))
                     cat::createIndex(conn(), QLatin1String(C::name), QLatin1String(ix));
+            }
         }
         s.bDBModificato = true;
     });
@@ -487,8 +497,8 @@ bool Conto_V10V11() {
 bool Conto_V11V11() {
     try {
         createIfMissing(schema::VOR_Preanalisi::table);
-        // The granted credits are typed by the user: an older layout is rebuilt
-        // carrying its rows, a current one is left as it is.
+        // The granted credits are typed by the user: dropped on every run, they would be
+        // lost; an older layout is rebuilt carrying its rows, a current one is left as it is.
         namespace A = schema::VOR_Accordato;
         if (!Tabella_Esiste(QLatin1String(A::name)))
             schema::createTable(conn(), A::table);
@@ -515,6 +525,8 @@ bool Conto_V11V12() {
         }
         QStringList version12;
         for (const schema::Column& c : std::span(E::columns).subspan(kElaborazione11)) version12 << QLatin1String(c.name);
+        // Each column is tested, not only VOE_VDare: a table holding part of them would
+        // stay short of a column the interest statement writes, never to be stamped.
         addMissing(E::table, version12);
         return true;
     } catch (const vb::Error& e) {
