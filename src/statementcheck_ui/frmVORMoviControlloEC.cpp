@@ -553,6 +553,8 @@ void frmVORMoviControlloEC::closeEvent(QCloseEvent* event) {
 void frmVORMoviControlloEC::Stampa() {
     if (!m_controllo.completo || m_controllo.scalare.empty()) return;
     frmVORElaborazioneStampa chooser(1, this);
+    // The two summaries print nothing here: offered, their OK would close the dialog as if
+    // printing.
     chooser.Option1[2]->setEnabled(false);
     chooser.Option1[3]->setEnabled(false);
     chooser.exec();
