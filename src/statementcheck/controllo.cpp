@@ -118,6 +118,8 @@ bool SaldoIniziale_Calcola(const Impostazioni& s, db::Connection& conto, engine:
     c = Controllo{};
     c.lire = s.lire;
     const auto t = trimestreDa(s.trimestre);
+    // A label that names no quarter is refused: run on the previous dates, the statement of
+    // another period would stand under the label typed.
     if (!t) {
         prompt.message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
                        QStringLiteral("Trimestre non valido: \"") + s.trimestre + QStringLiteral("\"") + crlf() +
@@ -140,14 +142,19 @@ bool SaldoIniziale_Calcola(const Impostazioni& s, db::Connection& conto, engine:
         auto q = conto.query(selectMovimenti(QStringLiteral("%1 <= ? AND %2 <= ?")
                                                  .arg(sql::name(M::DataRuriridomento), sql::name(M::MvB_DataValuta))),
                              {p, p, kTipoSaldo, kTipoCompetenze});
-        double dare = 0, avere = 0;  // in the check's currency
-        int n = 0;
+        // Read first: the bar runs to the number of rows.
+        std::vector<schema::Movimento> righe;
         while (q.next()) {
             schema::Movimento_Controlla(q);
-            const schema::Movimento m = schema::readMovimento(q);
+            righe.push_back(schema::readMovimento(q));
+        }
+        double dare = 0, avere = 0;  // in the check's currency
+        const int totale = static_cast<int>(righe.size());
+        for (int n = 0; n < totale; ++n) {
+            const schema::Movimento& m = righe[static_cast<std::size_t>(n)];
             const double importo = s.lire ? m.vl : m.ve;
             (m.segno == QLatin1String("D") ? dare : avere) += importo;
-            progress.progress(++n, 0, QString());
+            progress.progress(n + 1, totale, QString());
         }
         const double b = dare - avere;
         Movimento a;
@@ -190,12 +197,17 @@ int Movimenti_Estrai(const Impostazioni& s, db::Connection& conto, engine::Progr
             selectMovimenti(QStringLiteral("((%1 > ? AND %1 < ? AND %2 < ?) OR (%1 <= ? AND %2 > ? AND %2 < ?))")
                                 .arg(data, valuta)),
             {p, n, n, p, p, n, kTipoSaldo, kTipoCompetenze});
-        int result = 0;
+        std::vector<Movimento> righe;
         while (q.next()) {
             schema::Movimento_Controlla(q);
-            c.movimenti.push_back(daLettura(schema::readMovimento(q)));
+            righe.push_back(daLettura(schema::readMovimento(q)));
+        }
+        int result = 0;
+        const int totale = static_cast<int>(righe.size());
+        for (Movimento& m : righe) {
+            c.movimenti.push_back(std::move(m));
             --result;
-            progress.progress(-result, 0, QString());
+            progress.progress(-result, totale, QString());
         }
         progress.finished();
         if (result == 0) {
@@ -223,15 +235,22 @@ bool Tassi_Assegna(const Impostazioni& s, db::Connection& conto, engine::Progres
             const int id = std::abs(lati[l].second);
             if (id == 0) continue;
             const engine::RateTable table = engine::readRateTable(-id, sources);
+            if (table.empty()) continue;
+            // The bar counts the table's rate rows: it stands at the row in force.
+            const int nTassi = static_cast<int>(table.rows.size());
+            progress.progress(0, nTassi, QString());
             for (std::size_t i = 0; i < c.scalare.size(); ++i) {
                 const engine::RateRow* r = engine::rateRowInForce(table, c.scalare[i].seriale);
                 if (!r) continue;
                 scriviFasce(c.scalare[i].day, lati[l].first, *r);
                 chiavi[l][i] = engine::rateKey(r);
+                progress.progress(static_cast<int>(r - table.rows.data()) + 1, nTassi, QString());
             }
+            progress.progress(nTassi, nTassi, QString());
         }
         // A change of conditions opens a row: a day without a balance of its own takes
-        // the one in force.
+        // the one in force. A day whose movements bring it back to exactly 0 keeps its 0:
+        // the earlier balance would charge interest on nothing.
         std::optional<double> inVigore;
         const int total = static_cast<int>(c.scalare.size());
         for (int i = 0; i < total; ++i) {
@@ -317,7 +336,10 @@ bool Elaborazione_Saldi(const Impostazioni& s, db::Connection& conto, engine::Pr
         }
         // Balances by value date; day rows are found by day number.
         double b = 0;
+        const int nMovimenti = static_cast<int>(c.movimenti.size());
+        int k = 0;
         for (const Movimento& m : c.movimenti) {
+            progress.progress(++k, nMovimenti, QString());
             const int i = m.valuta - primo;
             if (i < 0 || i >= static_cast<int>(c.scalare.size())) continue;
             if (m.segno == QLatin1String("D")) b -= m.ve;
@@ -329,6 +351,9 @@ bool Elaborazione_Saldi(const Impostazioni& s, db::Connection& conto, engine::Pr
             if (m.apertura && std::llround(m.ve * 100) == 0 && std::llround(b * 100) == 0 &&
                 !c.scalare[i].day.hasBalance)
                 continue;
+            // A day back at exactly 0 keeps a balance of its own: taken for a day without
+            // one, it would carry the earlier balance and charge its interest for days
+            // on which the account stood at nothing.
             setBalance(c.scalare[i], b);
         }
         // After a failure's box the check stops: rates written only in part are no result.
@@ -352,6 +377,8 @@ bool Elaborazione_Saldi(const Impostazioni& s, db::Connection& conto, engine::Pr
         }
         for (std::size_t i = 0; i + 1 < c.scalare.size(); ++i)
             c.scalare[i].day.giorni = c.scalare[i + 1].day.date - c.scalare[i].day.date;
+        const int nRighe = static_cast<int>(c.scalare.size());
+        for (int i = 1; i <= nRighe; ++i) progress.progress(i, nRighe, QString());
         Riga& fine = c.scalare.back();
         if (!fine.day.hasBalance)
             setBalance(fine, c.scalare.size() > 1 ? c.scalare[c.scalare.size() - 2].day[D::XXX_VESaldi] : 0.0);
@@ -377,6 +404,8 @@ Controllo Esegui(const Impostazioni& s, db::Connection& conto, engine::ProgressS
         engine::showStandardError(prompt, e, QStringLiteral("Estrazione Movimenti"));
         return c;
     }
+    // After the opening balance's error box the run stops: a staircase without its opening
+    // row would show every balance of the quarter wrong.
     if (SaldoIniziale_Calcola(s, conto, progress, prompt, c)) Elaborazione_Saldi(s, conto, progress, prompt, c);
     return c;
 }

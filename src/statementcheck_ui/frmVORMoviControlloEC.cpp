@@ -474,12 +474,12 @@ void frmVORMoviControlloEC::grdDataGrid1_ButtonClick(int col) {
     }
 }
 
-// Esc closes an open detail, then the check; F10 does nothing here, so neither reaches
-// the main window's verbs over the ledger beneath. True when the key was taken.
+// Esc closes the movement detail, else the check; F10 does nothing here. Neither reaches
+// the main window's verbs: its close would unload the ledger from under this modal check,
+// which the ledger owns. True when the key was taken.
 bool frmVORMoviControlloEC::chiave(int key) {
     if (key == Qt::Key_Escape) {
         if (TDBGrid1->isVisible()) TDBGrid1->hide();
-        else if (TDBGrid3->isVisible()) TDBGrid3->hide();
         else if (!m_running) reject();
         return true;
     }
@@ -553,6 +553,8 @@ void frmVORMoviControlloEC::closeEvent(QCloseEvent* event) {
 void frmVORMoviControlloEC::Stampa() {
     if (!m_controllo.completo || m_controllo.scalare.empty()) return;
     frmVORElaborazioneStampa chooser(1, this);
+    // The two summaries print nothing here: offered, their OK would close the dialog as if
+    // printing.
     chooser.Option1[2]->setEnabled(false);
     chooser.Option1[3]->setEnabled(false);
     chooser.exec();
@@ -565,7 +567,7 @@ void frmVORMoviControlloEC::StampaSintetica() {
     try {
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
         if (!conto) return;
-        controlloec::scriviSintetica(*conto, m_controllo, m_controllo.lire);
+        controlloec::scriviSintetica(*conto, m_controllo, support::Ambiente().ValutaLire());
     } catch (const vb::Error& e) {
         engine::showRuntimeMessage(prompt::current(), e, QStringLiteral("frmVORMoviControlloEC.Stampa Sintetica "));
         return;
@@ -577,7 +579,7 @@ void frmVORMoviControlloEC::StampaAnalitica() {
     try {
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
         if (!conto) return;
-        controlloec::scriviAnalitica(*conto, m_controllo, m_controllo.lire);
+        controlloec::scriviAnalitica(*conto, m_controllo, support::Ambiente().ValutaLire());
     } catch (const vb::Error& e) {
         engine::showRuntimeMessage(prompt::current(), e, QStringLiteral("frmVORMoviControlloEC.Stampa Analitica "));
         return;
@@ -590,8 +592,6 @@ void frmVORMoviControlloEC::lancia(const char* gruppo) {
     print->Codice = QString::fromLatin1(gruppo);
     print->dataS = vb::Today();
     print->optP1 = QString::number(iDivisore);
-    // In the currency of the run printed, whatever the program shows.
-    print->valutaLire = m_controllo.lire;
     // The heading names the quarter checked and its days.
     const controlloec::Trimestre& t = m_controllo.trimestre;
     print->optP2 = QStringLiteral("%1/%2").arg((t.inizio.month() - 1) / 3 + 1).arg(t.inizio.year());

@@ -193,6 +193,40 @@ TEST_F(Check, ExtractionCountsDescriptionsAndEmptyQuarter) {
     EXPECT_FALSE(vuoto.completo);
 }
 
+// The bar of the opening balance and of the extraction runs to the number of rows read,
+// from the first row on; no rows before the quarter show no bar.
+TEST_F(Check, ProgressRunsToTheRowsRead) {
+    struct Bar : engine::ProgressSink {
+        std::vector<std::pair<int, int>> steps;
+        void progress(int value, int max, const QString&) override { steps.emplace_back(value, max); }
+    };
+    using Steps = std::vector<std::pair<int, int>>;
+    Controllo c;
+    Bar vuota;
+    ASSERT_TRUE(controlloec::SaldoIniziale_Calcola(s, f.conto(), vuota, prompt, c));
+    EXPECT_TRUE(vuota.steps.empty());
+
+    debit(d(2004, 11, 3), 10);
+    debit(d(2004, 12, 3), 20);
+    for (int i = 1; i <= 3; ++i) debit(d(2005, 2, i), i);
+    Bar apertura, estrazione;
+    ASSERT_TRUE(controlloec::SaldoIniziale_Calcola(s, f.conto(), apertura, prompt, c));
+    EXPECT_EQ(apertura.steps, (Steps{{1, 2}, {2, 2}}));
+    EXPECT_EQ(controlloec::Movimenti_Estrai(s, f.conto(), estrazione, prompt, c), -3);
+    EXPECT_EQ(estrazione.steps, (Steps{{1, 3}, {2, 3}, {3, 3}}));
+
+    // A whole run: every pass has its maximum, and the last pass ends on the staircase's
+    // rows (31/12, three days of February, 31/03).
+    Bar corsa;
+    ASSERT_TRUE(controlloec::Esegui(s, f.conto(), corsa, prompt).completo);
+    ASSERT_FALSE(corsa.steps.empty());
+    for (const auto& [value, max] : corsa.steps) {
+        EXPECT_GT(max, 0);
+        EXPECT_LE(value, max);
+    }
+    EXPECT_EQ(corsa.steps.back(), std::make_pair(5, 5));
+}
+
 TEST_F(Check, Staircase) {
     struct Case {
         const char* note;
