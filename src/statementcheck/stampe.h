@@ -1,7 +1,7 @@
 #pragma once
 
 // The check's two printouts into the report table VOR_Elaborazione, amounts in the
-// currency given (`lire`: the window prints in the program's currency). Each replaces the table's rows in one transaction: a
+// currency given (`lire`: the window prints in the currency of its run). Each replaces the table's rows in one transaction: a
 // failure raises vb::Error and leaves the previous printout's rows.
 
 #include "statementcheck/controllo.h"

@@ -567,7 +567,7 @@ void frmVORMoviControlloEC::StampaSintetica() {
     try {
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
         if (!conto) return;
-        controlloec::scriviSintetica(*conto, m_controllo, support::Ambiente().ValutaLire());
+        controlloec::scriviSintetica(*conto, m_controllo, m_controllo.lire);
     } catch (const vb::Error& e) {
         engine::showRuntimeMessage(prompt::current(), e, QStringLiteral("frmVORMoviControlloEC.Stampa Sintetica "));
         return;
@@ -579,7 +579,7 @@ void frmVORMoviControlloEC::StampaAnalitica() {
     try {
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
         if (!conto) return;
-        controlloec::scriviAnalitica(*conto, m_controllo, support::Ambiente().ValutaLire());
+        controlloec::scriviAnalitica(*conto, m_controllo, m_controllo.lire);
     } catch (const vb::Error& e) {
         engine::showRuntimeMessage(prompt::current(), e, QStringLiteral("frmVORMoviControlloEC.Stampa Analitica "));
         return;
@@ -592,6 +592,9 @@ void frmVORMoviControlloEC::lancia(const char* gruppo) {
     print->Codice = QString::fromLatin1(gruppo);
     print->dataS = vb::Today();
     print->optP1 = QString::number(iDivisore);
+    // In the currency of the run printed, whatever the program shows: the run's figures
+    // printed in the other currency would not be the ones checked.
+    print->valutaLire = m_controllo.lire;
     // The heading names the quarter checked and its days.
     const controlloec::Trimestre& t = m_controllo.trimestre;
     print->optP2 = QStringLiteral("%1/%2").arg((t.inizio.month() - 1) / 3 + 1).arg(t.inizio.year());

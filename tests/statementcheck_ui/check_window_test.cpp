@@ -311,24 +311,24 @@ TEST_F(CheckWindow, APrintoutThatCannotBeWrittenIsNamedAndStartsNoReport) {
     }
 }
 
-// Both printouts from the window to PDF, in the currency the program shows whatever the
-// window's own option; the heading names the quarter checked, the currency and the divisor as
+// Both printouts from the window to PDF, in the currency of the run printed whatever the
+// program shows; the heading names the quarter checked, the currency and the divisor as
 // the other printouts do, and no amount is cut.
 TEST_F(CheckWindow, PrintoutsToPdf) {
     open();
     QTest::mouseClick(w->Option2[3], Qt::LeftButton);
     struct Case {
-        bool lire;  // the program's; the window shows the other currency
+        bool lire;  // the window's; the program shows the other currency
         const char* currency;
         const char* debit;    // the movement of 15/11/2004 opening the quarter
         const char* balance;  // 20/01: -1,000 + 400 - 100
     } cases[] = {{true, "Lire", "1.936.270", "-1.355.389"}, {false, "Euro", "1.000,00", "-700,00"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.currency);
-        support::Ambiente().setValutaLire(c.lire);
-        QTest::mouseClick(w->Option1[c.lire ? 1 : 0], Qt::LeftButton);  // runs the check again
+        support::Ambiente().setValutaLire(!c.lire);
+        QTest::mouseClick(w->Option1[c.lire ? 0 : 1], Qt::LeftButton);  // runs the check again
         ASSERT_TRUE(w->risultato().completo);
-        ASSERT_EQ(w->lire(), !c.lire);
+        ASSERT_EQ(w->lire(), c.lire);
         const QString sintetica = print(0, "sintetica");
         EXPECT_TRUE(sintetica.contains("Controllo Estratto Conto - Scalare Sintetico")) << sintetica.toStdString();
         EXPECT_TRUE(sintetica.contains(c.debit)) << sintetica.toStdString();
