@@ -10,6 +10,7 @@
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "shell/report_launch.h"
+#include "shell/scroll_body.h"
 #include "shell/shared_state.h"
 #include "shell/window_geometry.h"
 #include "support/ambiente.h"
@@ -27,14 +28,15 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -417,6 +419,10 @@ void frmVORAnalisiTEGTrimestrale::buildUi() {
         l->setSpacing(4);
     buildGrid();
     Frame1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Point sizes grow in pixels with the display's density: past the screen's width the
+    // band scrolls, rather than widening the maximised window past the screen's edge.
+    QScrollArea* bandScroll = shell::scrollBody(Frame1);
+    bandScroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     outer->addWidget(grdDataGrid1, 1);
     outer->addStretch(0);  // keeps the band at the top while the grid is hidden
 
@@ -559,7 +565,7 @@ void frmVORAnalisiTEGTrimestrale::resizeEvent(QResizeEvent* event) {
 }
 
 void frmVORAnalisiTEGTrimestrale::placeHelp() {
-    const int y = Frame1->geometry().bottom() + 2;
+    const int y = Frame1->mapTo(this, QPoint(0, Frame1->height())).y() + 1;  // the band sits in its scroll area
     frmAccordatoHelp->move(std::max(0, width() - frmAccordatoHelp->width() - 10), y);
     // The law's help opens under the options that hold its button.
     const int options = Check1->parentWidget()->mapTo(this, QPoint(0, 0)).x();

@@ -495,3 +495,25 @@ TEST_F(ScreenFit, EveryWindowOfTheMortgageSideFitsA1024By768Screen) {
 }
 
 }  // namespace
+
+// The band's small type turns into more pixels on a display of higher density: the
+// band then scrolls rather than widening the maximised window past the screen.
+TEST_F(ScreenFit, QuarterlyAnalysisFitsTheScreenWhateverItsBandsType) {
+    tegui::TegSideRequest request;
+    request.contabileDal = request.valutaDal = vb::Date::fromYmd(2009, 1, 1);
+    request.contabileAl = request.valutaAl = vb::Date::fromYmd(2009, 12, 31);
+    mainWindow();
+    std::unique_ptr<frmVORAnalisiTEGTrimestrale> w(new frmVORAnalisiTEGTrimestrale(request, main));
+    QWidget* band = nullptr;  // the frame that holds the commands
+    for (auto* b : w->findChildren<QPushButton*>())
+        if (b->text() == QLatin1String("&Calcola")) band = b->parentWidget();
+    ASSERT_TRUE(band);
+    QFont f = band->font();
+    f.setPointSizeF(f.pointSizeF() * 1.2);  // as 7.5 points at about 115 dots an inch
+    band->setFont(f);
+    for (auto* c : band->findChildren<QWidget*>()) c->setFont(f);  // the style sheet keeps the fonts from passing down
+    w->showMaximized();
+    QApplication::processEvents();
+    EXPECT_LE(leastSize(w.get()).width(), kScreen.width());
+    EXPECT_LE(w->frameGeometry().width(), kScreen.width());
+}

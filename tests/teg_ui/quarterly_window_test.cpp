@@ -71,6 +71,7 @@ protected:
     }
     frmVORAnalisiTEGTrimestrale& open() {
         win = std::make_unique<frmVORAnalisiTEGTrimestrale>(request);
+        win->resize(1024, 700);  // the band whole, as on a 1024-pixel screen
         win->show();
         return *win;
     }
