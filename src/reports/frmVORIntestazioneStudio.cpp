@@ -133,9 +133,7 @@ void frmVORIntestazioneStudio::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
-void frmVORIntestazioneStudio::IntestazioneStudio_Carica() {
-    // The load fills the fields in order and stops at a failing read: the fields read
-    // before it show their new text, the others keep what they showed.
+reports::Letterhead frmVORIntestazioneStudio::shown() const {
     reports::Letterhead l;
     l.nome = m_txtDescrizione->text();
     l.indirizzo = m_txtFields[Indirizzo]->text();
@@ -144,6 +142,13 @@ void frmVORIntestazioneStudio::IntestazioneStudio_Carica() {
     l.partitaIva = m_txtFields[PartitaIva]->text();
     l.cap = m_txtFields[Cap]->text();
     l.stampa = m_check1->isChecked();
+    return l;
+}
+
+void frmVORIntestazioneStudio::IntestazioneStudio_Carica() {
+    // The load fills the fields in order and stops at a failing read: the fields read
+    // before it show their new text, the others keep what they showed.
+    reports::Letterhead l = shown();
     try {
         const db::ConnectionPtr interno = support::Ambiente().internalConnection();
         reports::loadLetterhead(*interno, l);
@@ -160,14 +165,7 @@ void frmVORIntestazioneStudio::IntestazioneStudio_Carica() {
 }
 
 void frmVORIntestazioneStudio::IntestazioneStudio_Salva() {
-    reports::Letterhead l;
-    l.nome = m_txtDescrizione->text();
-    l.indirizzo = m_txtFields[Indirizzo]->text();
-    l.localita = m_txtFields[Localita]->text();
-    l.codiceFiscale = m_txtFields[CodiceFiscale]->text();
-    l.partitaIva = m_txtFields[PartitaIva]->text();
-    l.cap = m_txtFields[Cap]->text();
-    l.stampa = m_check1->isChecked();
+    reports::Letterhead l = shown();
     try {
         // All seven keys or none, and no confirmation after a failed write: going on
         // past a failing key and confirming would report a failure as success.

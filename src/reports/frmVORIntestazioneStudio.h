@@ -4,6 +4,8 @@
 // postcode and town, tax code, VAT number and whether printouts carry it. Made new by
 // the services window, shown modally; it sets and reads nothing of its caller.
 
+#include "reports/letterhead_store.h"
+
 #include <QDialog>
 
 #include <array>
@@ -35,6 +37,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The letterhead as the fields show it.
+    reports::Letterhead shown() const;
     void IntestazioneStudio_Carica();
     void IntestazioneStudio_Salva();
     bool validateField(QWidget* field);

@@ -78,6 +78,11 @@ TEST(DatabaseSummary, AnErrorMidwayKeepsWhatWasCountedAndShowsNoTotal) {
     prompt::ScriptedPrompt::Installer use{scripted};
     frmVORDBRiepilogo w;
     EXPECT_EQ(shown(w), (QStringList{"2", "1", "14", "0", "0"}));
-    EXPECT_EQ(scripted.calls().size(), 1u);
+    ASSERT_EQ(scripted.calls().size(), 1u);
+    EXPECT_EQ(scripted.calls()[0].icon, prompt::Icon::Critical);
+    EXPECT_EQ(scripted.calls()[0].title, QStringLiteral("VOR"));
+    EXPECT_EQ(scripted.calls()[0].text,
+              QStringLiteral("Errore: 80040E14\r\nno such table: VOR_InteressiR\nIstruzione: SELECT COUNT(*) FROM "
+                             "VOR_InteressiR\r\nOperazione: Calcolo Numero Registrazioni Effettuate \r\n"));
     support::Ambiente::resetState();
 }
