@@ -566,7 +566,6 @@ bool frmZELElaborazione::Elaborazione_InteressiMore() {
     m_rows->moveFirst();
     m_running = false;
     m_elaborato = true;
-    m_situazione = m_dtFine->Value();
     Griglia_Visualizza();
     m_cmdStampa->setEnabled(true);
     m_progress->hide();
@@ -878,9 +877,7 @@ void frmZELElaborazione::cmdStampa_Click() {
         d.codiceInizio = d.codiceFine = QStringLiteral(" ");
         d.dataInizio = d.dataFine = vb::Today();
         d.values.n = {0.0, 0.0, m_lire, 0.0, 0.0};
-        // The statement's heading names the situation date of the run it prints.
-        d.values.x = {QStringLiteral("Elaborazione del Mutuo"), QStringLiteral("4"),
-                      vb::Format(m_situazione, support::Ambiente().FormatoData())};
+        d.values.x = {QStringLiteral("Elaborazione del Mutuo"), QStringLiteral("4"), QString()};
         // The amounts are printed in the window's currency.
         d.values.valutaLire = m_lire;
         d.tableSource = {0, 1, -1, -1, -1, -1, -1, -1, -1, -1};

@@ -133,7 +133,6 @@ private:
     bool m_lire = false;
     bool m_attivato = false;
     bool m_elaborato = false;
-    vb::Date m_situazione;  // the end date of the last complete run, which its statement names
     bool m_running = false;
     bool m_unloaded = false;
     double m_tassoMora = 0;
