@@ -12,6 +12,7 @@
 #include "shell/modVORComune.h"
 #include "shell/shared_state.h"
 #include "shell/window_geometry.h"
+#include "shell/working_window_helpers.h"
 #include "statementcheck/aree.h"
 #include "statementcheck/stampe.h"
 #include "support/ambiente.h"
@@ -474,16 +475,21 @@ void frmVORMoviControlloEC::grdDataGrid1_ButtonClick(int col) {
     }
 }
 
-// Esc closes the movement detail, else the check; F10 does nothing here. Neither reaches
-// the main window's verbs: its close would unload the ledger from under this modal check,
-// which the ledger owns. True when the key was taken.
+// Esc closes the movement detail, else the check: it does not reach the main window's
+// close, which would unload the ledger from under this modal check, which the ledger
+// owns. F10 goes to the main window's save, as in every working window. True when the
+// key was taken.
 bool frmVORMoviControlloEC::chiave(int key) {
     if (key == Qt::Key_Escape) {
         if (TDBGrid1->isVisible()) TDBGrid1->hide();
         else if (!m_running) reject();
         return true;
     }
-    return key == Qt::Key_F10;
+    if (key == Qt::Key_F10) {
+        modVORMain::Tasti_Funzione(modVORMain::vbKeyF10);
+        return true;
+    }
+    return false;
 }
 
 void frmVORMoviControlloEC::keyPressEvent(QKeyEvent* event) {
@@ -595,10 +601,5 @@ void frmVORMoviControlloEC::lancia(const char* gruppo) {
     // In the currency of the run printed, whatever the program shows: the run's figures
     // printed in the other currency would not be the ones checked.
     print->valutaLire = m_controllo.lire;
-    // The heading names the quarter checked and its days.
-    const controlloec::Trimestre& t = m_controllo.trimestre;
-    print->optP2 = QStringLiteral("%1/%2").arg((t.inizio.month() - 1) / 3 + 1).arg(t.inizio.year());
-    print->dataI = t.inizio;
-    print->dataF = t.ultimo();
     print->show();
 }

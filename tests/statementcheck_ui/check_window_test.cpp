@@ -164,7 +164,7 @@ TEST_F(CheckWindow, RunDetailsKeysAndShowingAgain) {
     ASSERT_TRUE(w->TDBGrid1->isVisible());
 
     // Esc closes the movement detail, whichever control has the key; then it closes the
-    // window, the band detail with it. F10 does nothing here.
+    // window, the band detail with it. F10, with no main window to save, leaves it open.
     QTest::keyClick(w->cmbComboD, Qt::Key_F10);
     EXPECT_TRUE(w->isVisible());
     QTest::keyClick(w->grdDataGrid1, Qt::Key_Escape);
@@ -312,8 +312,7 @@ TEST_F(CheckWindow, APrintoutThatCannotBeWrittenIsNamedAndStartsNoReport) {
 }
 
 // Both printouts from the window to PDF, in the currency of the run printed whatever the
-// program shows; the heading names the quarter checked, the currency and the divisor as
-// the other printouts do, and no amount is cut.
+// program shows; the heading names the currency and the divisor, and no amount is cut.
 TEST_F(CheckWindow, PrintoutsToPdf) {
     open();
     QTest::mouseClick(w->Option2[3], Qt::LeftButton);
@@ -338,10 +337,13 @@ TEST_F(CheckWindow, PrintoutsToPdf) {
         EXPECT_TRUE(analitica.contains(c.balance)) << analitica.toStdString();
         for (const QString& text : {sintetica, analitica}) {
             const QStringList lines = fixture::simplifiedLines(text);
-            const qsizetype quarter = lines.indexOf(QStringLiteral("Trimestre 1/2005"));
-            ASSERT_GT(quarter, 0) << text.toStdString();
-            EXPECT_EQ(lines.value(quarter + 1), QStringLiteral("Importi in %1 - Numeri divisi per 1000").arg(c.currency));
-            EXPECT_TRUE(lines.value(quarter + 2).startsWith("Data Valuta")) << text.toStdString();
+            const qsizetype heading =
+                lines.indexOf(QStringLiteral("Importi in %1 - Numeri divisi per 1000").arg(c.currency));
+            ASSERT_GT(heading, 0) << text.toStdString();
+            EXPECT_TRUE(lines.value(heading + 1).startsWith("Data Valuta")) << text.toStdString();
+            // The launcher is handed the group, the date and the divisor only: no period.
+            EXPECT_FALSE(text.contains("Periodo dal")) << text.toStdString();
+            EXPECT_FALSE(text.contains("Trimestre 1/2005")) << text.toStdString();
             EXPECT_FALSE(text.contains("Rapporto")) << text.toStdString();
             EXPECT_FALSE(text.contains(".RPT")) << text.toStdString();
             EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();

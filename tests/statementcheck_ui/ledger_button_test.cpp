@@ -82,8 +82,8 @@ TEST_F(LedgerCheck, RunOverTheLedgerAndEscClosesOnlyTheCheck) {
     EXPECT_TRUE(ledger->isVisible());
 }
 
-// Esc and F10 typed into the check's controls stay in the check: the main window's close
-// and save verbs, which the ledger hands them to, never see them.
+// Esc typed into the check's controls stays in the check: the main window's close, which
+// the ledger hands it to, never sees it.
 TEST_F(LedgerCheck, KeysOverTheLedgerStayInTheCheck) {
     openLedger();
     ASSERT_TRUE(ledger);
@@ -110,6 +110,40 @@ TEST_F(LedgerCheck, KeysOverTheLedgerStayInTheCheck) {
     QApplication::processEvents();
     ASSERT_TRUE(ledger);
     EXPECT_TRUE(ledger->isVisible());
+}
+
+// F10 in the check is the main window's save: the row typed in the ledger beneath is
+// stored, and the check stays open.
+TEST_F(LedgerCheck, F10InTheCheckSavesTheLedgerBeneath) {
+    openLedger();
+    ASSERT_TRUE(ledger);
+    const auto stored = [&] { return f.conto().scalar(QStringLiteral("SELECT count(*) FROM VOR_Movimenti")).toInt(); };
+    ASSERT_EQ(stored(), 2);
+    ledger->grdDataGrid1()->setFocus();
+    for (const char* text : {"3", "3", "", "", "25", "", "", "", ""}) {
+        QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : ledger->grdDataGrid1();
+        QTest::keyClicks(at, QString::fromLatin1(text));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : at, Qt::Key_Tab);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_TRUE(ledger->bDaSalvare());
+    ASSERT_TRUE(main->button(QStringLiteral("SALVA"))->isEnabled());
+
+    bool open = false;
+    int during = -1;
+    fixture::onModal<frmVORMoviControlloEC>([&](frmVORMoviControlloEC& w) {
+        QTest::keyClick(w.cmbComboD, Qt::Key_F10);
+        open = w.isVisible();
+        during = stored();
+        QTest::keyClick(&w, Qt::Key_Escape);
+    });
+    ledger->cmdControlloInput()->click();
+    EXPECT_TRUE(open);
+    EXPECT_EQ(during, 3);
+    ASSERT_TRUE(ledger);
+    EXPECT_FALSE(ledger->bDaSalvare());
+    EXPECT_TRUE(prompt.messages().empty()) << prompt.messages()[0].text.toStdString();
 }
 
 // The preview of a printout asked for over the ledger belongs to the check, so the check's
