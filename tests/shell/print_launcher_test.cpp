@@ -156,6 +156,34 @@ TEST_F(PrintLauncher, AFailedRunNamesItsErrorAndStaysOpen) {
     delete w;
 }
 
+// A failed activation leaves the report for a later activation, but not for the one its
+// own error box gives back on closing (that would repeat the box without end).
+TEST_F(PrintLauncher, AFailedActivationRunsAgainOnceTheUserHasBeenElsewhere) {
+    f.interno().exec("ALTER TABLE VOR_Reports RENAME TO VOR_Reports_Via");
+    QPointer<frmVORPrint> w = new frmVORPrint;
+    w->Codice = "VOR_GRUPPO";
+    w->iOutput = 2;
+    QEvent activate(QEvent::WindowActivate), deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(w, &activate);
+    EXPECT_FALSE(w->Loaded);
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    EXPECT_EQ(prompts.messages()[0].icon, prompt::Icon::Critical);
+    EXPECT_TRUE(prompts.messages()[0].text.endsWith("\r\nOperazione: Attivazione Form frmVORPrint\r\n"))
+        << prompts.messages()[0].text.toStdString();
+
+    f.interno().exec("ALTER TABLE VOR_Reports_Via RENAME TO VOR_Reports");
+    QApplication::sendEvent(w, &activate);  // back from the error box
+    EXPECT_EQ(prompts.messages().size(), 1u);
+    EXPECT_FALSE(w->Loaded);
+
+    QApplication::sendEvent(w, &deactivate);
+    prompts.queueAnswer(prompt::No);  // 2035 declined: the window stays
+    QApplication::sendEvent(w, &activate);
+    EXPECT_TRUE(w->Loaded);
+    EXPECT_EQ(w->Label1->text(), "Preparazione Tabulato 'VOR_GRUPPO' in Corso...");
+    delete w;
+}
+
 TEST_F(PrintLauncher, ATemplateNameThatIsNotAPlainFileNameOfTheReportsFolderOpensNothing) {
     // A template outside reports/ that a name with a path would reach.
     const QString outside = QDir(env.reportsFolder()).filePath(QStringLiteral("../FUORI.RPT"));
@@ -209,9 +237,10 @@ TEST_F(PrintLauncher, PrinterRunsPrintAtLeastTheCataloguedCopies) {
     delete w;
 }
 
-// Without a caller's caption the preview shows the report's title; "Salva PDF" proposes
-// the report code, the open account's code (or the name the caller gives) and the day.
-TEST_F(PrintLauncher, ThePreviewShowsTheReportsTitleAndProposesAFileName) {
+// The launcher's preview is titled with the catalogue's description and the template file;
+// "Salva PDF" proposes the report code, the open account's code (or the name the caller
+// gives) and the day.
+TEST_F(PrintLauncher, ThePreviewShowsTheDescriptionAndTemplateAndProposesAFileName) {
     vb::setFixedToday(vb::Date::fromYmd(2026, 12, 17));
     struct Restore {
         ~Restore() { vb::setFixedToday(std::nullopt); }
@@ -220,7 +249,7 @@ TEST_F(PrintLauncher, ThePreviewShowsTheReportsTitleAndProposesAFileName) {
     EXPECT_TRUE(w.isNull());
     report::ReportPreview* preview = fixture::nextPreview(0);
     ASSERT_NE(preview, nullptr);
-    EXPECT_EQ(preview->windowTitle(), "Prova");
+    EXPECT_EQ(preview->windowTitle(), "Gruppo A " + env.reportsFolder() + "VOR_PRIMO.RPT");
     EXPECT_EQ(preview->pdfName(), "VOR_PRIMO_2026-12-17.pdf");  // no account open
     delete preview;
 
