@@ -237,6 +237,42 @@ TEST_F(PrintLauncher, PrinterRunsPrintAtLeastTheCataloguedCopies) {
     delete w;
 }
 
+// The catalogue says table by table where a template reads: "0100NNNNNN" puts tables 0,
+// 2 and 3 in the internal database and table 1 in the open account; table 4 has none.
+TEST_F(PrintLauncher, EachTemplateTableReadsTheDatabaseItsCatalogueColumnGives) {
+    f.addMovement({.booked = fixture::d(2010, 3, 1), .euro = 10, .descrizione = "PRELIEVO CONTANTI"});
+    env.openAccount();
+    const QString tables = QStringLiteral(
+        "[report]\ntitle: Fonti\n"
+        "[table]\nname: VOR_Causali\n[column]\nfield: Descrizione\ncaption: Causale\nwidth: 60mm\n"
+        "[table]\nname: VOR_Movimenti\n[column]\nfield: Descrizione\ncaption: Movimento\nwidth: 60mm\n"
+        "[table]\nname: VOR_TipoMovimenti\n[column]\nfield: Codice\ncaption: Tipo\nwidth: 20mm\n"
+        "[table]\nname: VOR_Reports\n[column]\nfield: Codice\ncaption: Rapporto\nwidth: 60mm\n");
+    env.writeTemplate(QStringLiteral("VOR_FONTI"), tables);
+    env.writeTemplate(QStringLiteral("VOR_FONTI4"),
+                      tables + "[table]\nname: VOR_Causali\n[column]\nfield: Codice\ncaption: Altro\nwidth: 20mm\n");
+    for (const char* report : {"VOR_FONTI", "VOR_FONTI4"})
+        f.insert(f.interno(), R::name,
+                 {{R::Codice, report}, {R::Descrizione, "Fonti"}, {R::Attivo, true}, {R::Rpt_Rapporto, report},
+                  {R::Rpt_F0T, 0}, {R::Rpt_F1T, 1}, {R::Rpt_F2T, 0}, {R::Rpt_F3T, 0}, {R::Rpt_F4T, -1}});
+
+    auto w = launch("VOR_FONTI", {}, 0);
+    EXPECT_TRUE(w.isNull());
+    report::ReportPreview* preview = fixture::nextPreview(0);
+    ASSERT_NE(preview, nullptr) << (prompts.calls().empty() ? std::string() : prompts.calls().back().text.toStdString());
+    QStringList texts;
+    for (const auto& t : preview->document().page(0).texts) texts << t.text;
+    delete preview;
+    for (const char* expected : {"Bonifico", "PRELIEVO CONTANTI", "VOR_FONTI"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected << ": " << texts.join('|').toStdString();
+
+    w = launch("VOR_FONTI4", {}, 0);
+    ASSERT_FALSE(w.isNull());
+    EXPECT_EQ(w->Label1->text(), QStringLiteral("Errore %1 Tabulato VOR_FONTI4.RPT").arg(report::ErrData));
+    delete w;
+    env.closeAccount();
+}
+
 // The launcher's preview is titled with the catalogue's description and the template file;
 // "Salva PDF" proposes the report code, the open account's code (or the name the caller
 // gives) and the day.
