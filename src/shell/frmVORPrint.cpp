@@ -73,7 +73,9 @@ bool frmVORPrint::event(QEvent* e) {
         if (!m_retryBlocked) Form_Activate();
         return handled;
     }
-    // Leaving the window for another one (not for our own error box) allows a retry.
+    // A failed activation is tried again only once the user has been in another window:
+    // closing our own error box reactivates this one, and retrying then would show the
+    // same box again and again without end.
     if (e->type() == QEvent::WindowDeactivate && !QApplication::activeModalWidget()) m_retryBlocked = false;
     return QWidget::event(e);
 }
@@ -91,7 +93,8 @@ void frmVORPrint::showEvent(QShowEvent* e) {
 
 void frmVORPrint::closeEvent(QCloseEvent* e) {
     if (m_running) {
-        // The run is under way (it pauses for events): close when it returns.
+        // The run is under way (it pauses for events): deleting the window now would
+        // crash the run when it resumes, so it closes when the run returns.
         m_closeRequested = true;
         hide();
         e->ignore();
@@ -177,7 +180,7 @@ void frmVORPrint::Rapporto_Lancia(const report::CatalogueEntry& entry) {
                 d.printerName = device;
                 return true;
             case report::Destination::Kind::Preview:
-                d.windowTitle.clear();  // the preview shows the report's own title
+                d.windowTitle = entry.descrizione + QLatin1Char(' ') + run.templatePath;
                 // Over a modal window (a check shown from a ledger) the preview belongs to
                 // it: under the main window it would be blocked until that window closed.
                 d.parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
@@ -202,7 +205,6 @@ void frmVORPrint::Rapporto_Lancia(const report::CatalogueEntry& entry) {
             Label1->setText(QStringLiteral("Nessuna Stampante Definita (") + r.printerName + QLatin1Char(')'));
         } else {
             Label1->setText(QStringLiteral("Errore %1 Tabulato %2").arg(r.code).arg(Rapporto));
-            Label1->setToolTip(r.message);
         }
     } catch (const vb::Error& e) {
         if (self) prompt::showError(e, QStringLiteral("Lancio Rapporto ") + Rapporto);

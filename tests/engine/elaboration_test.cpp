@@ -108,6 +108,26 @@ TEST_F(ElaborationTest, LayoutHas86FieldsInOrder) {
     for (const auto& [index, name] : spots) EXPECT_EQ(area->fieldDef(index).name, QString::fromLatin1(name));
     EXPECT_EQ(area->fieldDef(Day::XXX_Giorni).type, wa::FieldType::Int64);
     EXPECT_EQ(area->fieldDef(Day::XXX_DataOperazione).size, 10);
+
+    // Each call gives a new, empty table; a row written without values holds zeros (not
+    // Null) in every numeric field and an empty operation date.
+    auto again = CreaWorkArea();
+    EXPECT_NE(again, area);
+    EXPECT_EQ(again->recordCount(), 0);
+    DayRow blank;
+    blank.date = vb::Date::fromYmd(2010, 3, 1);
+    writeDayRows({blank}, *again);
+    ASSERT_EQ(again->recordCount(), 1);
+    for (int f = 0; f < Day::FieldCount; ++f) {
+        if (f == Day::XXX_DataValuta) continue;
+        SCOPED_TRACE(Day::name(f).toStdString());
+        const vb::Variant v = again->valueAt(0, f);
+        EXPECT_FALSE(v.isNull());
+        if (f == Day::XXX_DataOperazione)
+            EXPECT_EQ(v.toString(), "");
+        else
+            EXPECT_EQ(v.toDouble(), 0.0);
+    }
 }
 
 // Rows 1, 5 and 31 March with balances -100, 250, -40: days 4, 26 and the last row's own

@@ -156,6 +156,34 @@ TEST_F(PrintLauncher, AFailedRunNamesItsErrorAndStaysOpen) {
     delete w;
 }
 
+// A failed activation leaves the report for a later activation, but not for the one its
+// own error box gives back on closing (that would repeat the box without end).
+TEST_F(PrintLauncher, AFailedActivationRunsAgainOnceTheUserHasBeenElsewhere) {
+    f.interno().exec("ALTER TABLE VOR_Reports RENAME TO VOR_Reports_Via");
+    QPointer<frmVORPrint> w = new frmVORPrint;
+    w->Codice = "VOR_GRUPPO";
+    w->iOutput = 2;
+    QEvent activate(QEvent::WindowActivate), deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(w, &activate);
+    EXPECT_FALSE(w->Loaded);
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    EXPECT_EQ(prompts.messages()[0].icon, prompt::Icon::Critical);
+    EXPECT_TRUE(prompts.messages()[0].text.endsWith("\r\nOperazione: Attivazione Form frmVORPrint\r\n"))
+        << prompts.messages()[0].text.toStdString();
+
+    f.interno().exec("ALTER TABLE VOR_Reports_Via RENAME TO VOR_Reports");
+    QApplication::sendEvent(w, &activate);  // back from the error box
+    EXPECT_EQ(prompts.messages().size(), 1u);
+    EXPECT_FALSE(w->Loaded);
+
+    QApplication::sendEvent(w, &deactivate);
+    prompts.queueAnswer(prompt::No);  // 2035 declined: the window stays
+    QApplication::sendEvent(w, &activate);
+    EXPECT_TRUE(w->Loaded);
+    EXPECT_EQ(w->Label1->text(), "Preparazione Tabulato 'VOR_GRUPPO' in Corso...");
+    delete w;
+}
+
 TEST_F(PrintLauncher, ATemplateNameThatIsNotAPlainFileNameOfTheReportsFolderOpensNothing) {
     // A template outside reports/ that a name with a path would reach.
     const QString outside = QDir(env.reportsFolder()).filePath(QStringLiteral("../FUORI.RPT"));
@@ -209,9 +237,46 @@ TEST_F(PrintLauncher, PrinterRunsPrintAtLeastTheCataloguedCopies) {
     delete w;
 }
 
-// Without a caller's caption the preview shows the report's title; "Salva PDF" proposes
-// the report code, the open account's code (or the name the caller gives) and the day.
-TEST_F(PrintLauncher, ThePreviewShowsTheReportsTitleAndProposesAFileName) {
+// The catalogue says table by table where a template reads: "0100NNNNNN" puts tables 0,
+// 2 and 3 in the internal database and table 1 in the open account; table 4 has none.
+TEST_F(PrintLauncher, EachTemplateTableReadsTheDatabaseItsCatalogueColumnGives) {
+    f.addMovement({.booked = fixture::d(2010, 3, 1), .euro = 10, .descrizione = "PRELIEVO CONTANTI"});
+    env.openAccount();
+    const QString tables = QStringLiteral(
+        "[report]\ntitle: Fonti\n"
+        "[table]\nname: VOR_Causali\n[column]\nfield: Descrizione\ncaption: Causale\nwidth: 60mm\n"
+        "[table]\nname: VOR_Movimenti\n[column]\nfield: Descrizione\ncaption: Movimento\nwidth: 60mm\n"
+        "[table]\nname: VOR_TipoMovimenti\n[column]\nfield: Codice\ncaption: Tipo\nwidth: 20mm\n"
+        "[table]\nname: VOR_Reports\n[column]\nfield: Codice\ncaption: Rapporto\nwidth: 60mm\n");
+    env.writeTemplate(QStringLiteral("VOR_FONTI"), tables);
+    env.writeTemplate(QStringLiteral("VOR_FONTI4"),
+                      tables + "[table]\nname: VOR_Causali\n[column]\nfield: Codice\ncaption: Altro\nwidth: 20mm\n");
+    for (const char* report : {"VOR_FONTI", "VOR_FONTI4"})
+        f.insert(f.interno(), R::name,
+                 {{R::Codice, report}, {R::Descrizione, "Fonti"}, {R::Attivo, true}, {R::Rpt_Rapporto, report},
+                  {R::Rpt_F0T, 0}, {R::Rpt_F1T, 1}, {R::Rpt_F2T, 0}, {R::Rpt_F3T, 0}, {R::Rpt_F4T, -1}});
+
+    auto w = launch("VOR_FONTI", {}, 0);
+    EXPECT_TRUE(w.isNull());
+    report::ReportPreview* preview = fixture::nextPreview(0);
+    ASSERT_NE(preview, nullptr) << (prompts.calls().empty() ? std::string() : prompts.calls().back().text.toStdString());
+    QStringList texts;
+    for (const auto& t : preview->document().page(0).texts) texts << t.text;
+    delete preview;
+    for (const char* expected : {"Bonifico", "PRELIEVO CONTANTI", "VOR_FONTI"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected << ": " << texts.join('|').toStdString();
+
+    w = launch("VOR_FONTI4", {}, 0);
+    ASSERT_FALSE(w.isNull());
+    EXPECT_EQ(w->Label1->text(), QStringLiteral("Errore %1 Tabulato VOR_FONTI4.RPT").arg(report::ErrData));
+    delete w;
+    env.closeAccount();
+}
+
+// The launcher's preview is titled with the catalogue's description and the template file;
+// "Salva PDF" proposes the report code, the open account's code (or the name the caller
+// gives) and the day.
+TEST_F(PrintLauncher, ThePreviewShowsTheDescriptionAndTemplateAndProposesAFileName) {
     vb::setFixedToday(vb::Date::fromYmd(2026, 12, 17));
     struct Restore {
         ~Restore() { vb::setFixedToday(std::nullopt); }
@@ -220,7 +285,7 @@ TEST_F(PrintLauncher, ThePreviewShowsTheReportsTitleAndProposesAFileName) {
     EXPECT_TRUE(w.isNull());
     report::ReportPreview* preview = fixture::nextPreview(0);
     ASSERT_NE(preview, nullptr);
-    EXPECT_EQ(preview->windowTitle(), "Prova");
+    EXPECT_EQ(preview->windowTitle(), "Gruppo A " + env.reportsFolder() + "VOR_PRIMO.RPT");
     EXPECT_EQ(preview->pdfName(), "VOR_PRIMO_2026-12-17.pdf");  // no account open
     delete preview;
 
