@@ -215,7 +215,9 @@ void Run::execute() {
         t.setInt(R::XXX_Trimestre, trimestre(g.data));
         t.setInt(R::XXX_NCapitalizzazione, in.opzioni.nPeriodicitaCap);
         t.setInt(R::XXX_Capitalizzazione, g.capitalizzazione);
-        // The terms that valued the interval stand beside its figures.
+        // The terms that valued the interval stand beside its figures: the day's own rates,
+        // bands and credit line there would pair the row's interest with terms it was not
+        // computed at.
         scriviCondizioni(t, opening);
         scriviCms(t, g);
         t.setInt(R::XXX_Operazioni, d.operazioni);
