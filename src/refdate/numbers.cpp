@@ -33,7 +33,12 @@ NumeriIntervallo RICD_ElaboraNumeri(double balance, long long days, const engine
         const double within = sum(line.interest, line.reached);
         n.interesseExtra = std::fabs(n.interesse - within);
         n.interesse -= n.interesseExtra;
-        // The bands show the line: those it does not reach show 0.
+        // The bands show the line: those it does not reach show 0. Left with the whole
+        // balance's figures, the band detail's total would add the interest beyond the line
+        // of those bands but not of the band the line ends in, and match neither the day's
+        // interest within the line nor its whole interest. The line is walked on the bands
+        // as in force, not on the open band's slice written for the whole balance: read as
+        // a limit, that slice would move interest within the line into the interest beyond.
         n.bande = line;
         for (int k = line.reached; k < whole.reached; ++k) {
             n.bande.part[k] = n.bande.numbers[k] = n.bande.interest[k] = 0;

@@ -54,12 +54,15 @@ void scriviCondizioni(wa::WorkArea& t, const GiornoRD& g) {
     }
     for (int side = 0; side < 2; ++side) {
         const engine::RateRow* row = g.rate[side];
-        if (!row) continue;  // no terms in force: the bands stay empty
+        // A day under a rate table that has no row in force for it takes rates and limits
+        // of 0; a day under no table keeps its bands empty.
+        if (!row && !g.periodo) continue;
+        const engine::BandTerms terms = row ? row->terms : engine::BandTerms{};
         const bool credit = side == 0;
-        t.setDouble(credit ? R::XXX_PInteresseC : R::XXX_PInteresseD, row->terms.rate[0]);
+        t.setDouble(credit ? R::XXX_PInteresseC : R::XXX_PInteresseD, terms.rate[0]);
         for (int k = 0; k < 4; ++k) {
-            t.setDouble(R::band(credit, k, R::PInteresse), row->terms.rate[k]);
-            euro(t, R::band(credit, k, R::VELimite), row->terms.limit[k]);
+            t.setDouble(R::band(credit, k, R::PInteresse), terms.rate[k]);
+            euro(t, R::band(credit, k, R::VELimite), terms.limit[k]);
         }
     }
     euro(t, R::XXX_VEFido, g.veFido());
@@ -215,7 +218,9 @@ void Run::execute() {
         t.setInt(R::XXX_Trimestre, trimestre(g.data));
         t.setInt(R::XXX_NCapitalizzazione, in.opzioni.nPeriodicitaCap);
         t.setInt(R::XXX_Capitalizzazione, g.capitalizzazione);
-        // The terms that valued the interval stand beside its figures.
+        // The terms that valued the interval stand beside its figures: the day's own rates,
+        // bands and credit line there would pair the row's interest with terms it was not
+        // computed at.
         scriviCondizioni(t, opening);
         scriviCms(t, g);
         t.setInt(R::XXX_Operazioni, d.operazioni);

@@ -160,6 +160,10 @@ TabellaGiorniTEGT TEGT_CalcolaPeriodo(const std::vector<MovimentoTEG>& movimenti
     // a balance brought to 0 by movements included: the last nonzero one would give the
     // days after a repayment numbers they do not have.
     double saldo = 0, dare = 0, avere = 0, netto = 0;
+    const int calendario = static_cast<int>(rows.size());
+    int fatti = 0;
+    // The pass moves the bar over the calendar rows; it asks for no cancellation.
+    progress.progress(0, calendario, QString());
     for (GiornoTEG& row : rows) {
         if (row.hasBalance) {
             saldo = row[G::XXX_VESaldi];
@@ -167,12 +171,14 @@ TabellaGiorniTEGT TEGT_CalcolaPeriodo(const std::vector<MovimentoTEG>& movimenti
             avere = row[G::XXX_VETotaliC];
             netto = row[G::XXX_VETotali];
         }
-        if (!confineTrimestre(row.date)) continue;
-        setEuro(row, G::XXX_VESaldi, saldo);
-        setEuro(row, G::XXX_VETotaliD, dare);
-        setEuro(row, G::XXX_VETotaliC, avere);
-        setEuro(row, G::XXX_VETotali, netto);
-        if (row[G::XXX_Operazioni] == 0) row[G::XXX_Operazioni] = -1;
+        if (confineTrimestre(row.date)) {
+            setEuro(row, G::XXX_VESaldi, saldo);
+            setEuro(row, G::XXX_VETotaliD, dare);
+            setEuro(row, G::XXX_VETotaliC, avere);
+            setEuro(row, G::XXX_VETotali, netto);
+            if (row[G::XXX_Operazioni] == 0) row[G::XXX_Operazioni] = -1;
+        }
+        progress.progress(++fatti, calendario, QString());
     }
     // Only the first day, the boundaries and the days with a balance or movements stay.
     std::erase_if(rows, [first = rows.front().date](const GiornoTEG& r) {
@@ -182,6 +188,7 @@ TabellaGiorniTEGT TEGT_CalcolaPeriodo(const std::vector<MovimentoTEG>& movimenti
         rows[i][G::XXX_Giorni] = i + 1 < rows.size() ? rows[i + 1].date - rows[i].date : 0;
 
     const int n = static_cast<int>(rows.size());
+    progress.progress(0, n, QString());
     for (int i = 0; i < n; ++i) {
         GiornoTEG& row = rows[static_cast<size_t>(i)];
         const double s = row[G::XXX_VESaldi];
@@ -244,6 +251,8 @@ CompetenzeTrimestre TEGT_CompetenzeTrimestre(const MovimentiTEG& movimenti, vb::
 
 void TEGT_TotaliTrimestre(const MovimentiTEG& movimenti, vb::Date dal, vb::Date al, TotaliTipo& dare,
                           TotaliTipo& avere) {
+    // A type outside the arrays counts nowhere; stopping at it would leave the quarter's
+    // later interest, charges and CMS out of its figures.
     perData(movimenti, DateBasis::Booking, dal, al, [&](const MovimentoTEG& m, size_t i) {
         if (componente(movimenti, i) || m.tipoNull || m.tipo < 0 || m.tipo > 20) return;
         (m.segno == 'D' ? dare : avere)[static_cast<size_t>(m.tipo)] += m.ve;
@@ -328,7 +337,11 @@ void TEGT_CalcolaTrimestre(TrimestreTEGT& q, const GiorniTEG& giorni, const Movi
     q.pTEGNettoP = q.pTEGP - q.pTEGCMSP;
     q.scopertoMedioP = p.scopertoMedioP;
 
-    // Numbers: the quarter's days, its last day included, under the staircase.
+    // Numbers: the quarter's days, its last day included, under the staircase. Read off
+    // the rows dated on the quarter's ends, a period ending on a day without movements
+    // inside a quarter would give that quarter 0 numbers, one ending on a day with
+    // movements would count its balance on to the quarter's end, and the last quarter
+    // would lose its last day (the table's last row has 0 days) that its days count.
     const NumeriTEGT primaInizio = numeriPrima(giorni, q.dataInizioC);
     const NumeriTEGT primaFine = numeriPrima(giorni, q.dataFineC + 1);
     q.numeriDV = {primaFine.vl - primaInizio.vl, primaFine.ve - primaInizio.ve};

@@ -79,6 +79,8 @@ void TEGT_RigheTrimestri(wa::WorkArea& a, const std::vector<TrimestreTEGT>& trim
         a.setInt(XXX_ID, q.id);
         coppia(a, XXX_VLAccordato, q.accordato);
         a.setInt(XXX_GiorniA, q.giorniA);
+        // A quarter the run never reached is undetermined (3): left at 0 it would show and
+        // print the green lamp of a TEG within the usury threshold.
         a.setInt(XXX_Soglia, q.soglia);
         if (!q.calcolato) continue;
 
@@ -86,6 +88,8 @@ void TEGT_RigheTrimestri(wa::WorkArea& a, const std::vector<TrimestreTEGT>& trim
         a.setDouble(XXX_PTEG, q.pTEG);
         a.setDouble(XXX_PTEGP, q.pTEGP);
         a.setDouble(XXX_PTEGNETTOP, q.pTEGNettoP);
+        // A missing official average stays Null: a 0 would be shown and printed as the
+        // quarter's official rate and usury threshold.
         if (q.pTEGMedioGU) a.setDouble(XXX_PTEGMedioGU, *q.pTEGMedioGU);
         else a.setNull(XXX_PTEGMedioGU);
         if (q.pTEGMedioGUSU) a.setDouble(XXX_PTEGMedioGUSU, *q.pTEGMedioGUSU);

@@ -49,7 +49,15 @@ TEST(RefdateNumbers, SplitAtTheCreditLine) {
     EXPECT_EQ(low.bande.interest[1], 0);
     EXPECT_NEAR(low.interesse, 80000 * 8.0 / 100 / 365, 1e-9);
 
-    // No split for a credit, within the line, or at rates of 0.
+    // Three bands, the line ending in the second: the bands add up to the interest within
+    // the line, band 3 (beyond it) shows 0.
+    const auto three = RICD_ElaboraNumeri(-25000, 10, bands({8, 10, 12, 0}, {10000, 20000, 0, 0}), 15000, 1, 365);
+    ASSERT_EQ(three.bande.reached, 3);
+    EXPECT_DOUBLE_EQ(three.bande.interest[0] + three.bande.interest[1] + three.bande.interest[2], three.interesse);
+    EXPECT_NEAR(three.interesse, 10 * (10000 * 8.0 + 5000 * 10.0) / 100 / 365, 1e-9);
+    EXPECT_EQ(three.bande.numbers[2], 0);
+    EXPECT_DOUBLE_EQ(three.limite[2], 5000);  // the open band's slice of the whole balance
+
     EXPECT_EQ(RICD_ElaboraNumeri(15000, 10, kTwo, 12000, 1, 365).interesseExtra, 0);
     EXPECT_EQ(RICD_ElaboraNumeri(-11000, 10, kTwo, 12000, 1, 365).interesseExtra, 0);
     EXPECT_EQ(RICD_ElaboraNumeri(-15000, 10, bands({0, 0, 0, 0}, {10000, 0, 0, 0}), 12000, 1, 365).interesseExtra, 0);

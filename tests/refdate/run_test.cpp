@@ -103,7 +103,7 @@ TEST_F(Run, GoldenAccountDayTable) {
     EXPECT_DOUBLE_EQ(r.rstMovimenti->rowAt(1).getDouble(engine::Mov::MvB_VEImporto), 10);
 }
 
-TEST_F(Run, ChangeDaysKeptAndTermsNotYetInForceShownEmpty) {
+TEST_F(Run, ChangeDaysKeptAndTermsNotYetInForceShownAsZero) {
     golden();
     in.givenTables[-2].rows = {openBand(d(2005, 1, 15), 10), openBand(d(2005, 3, 1), 12)};
     const auto r = refdate::RICD_Elabora(in, engine::noProgress(), prompt);
@@ -120,10 +120,30 @@ TEST_F(Run, ChangeDaysKeptAndTermsNotYetInForceShownEmpty) {
         EXPECT_EQ(t.rowAt(row).getInt(R::XXX_Capitalizzazione), 2);
         EXPECT_EQ(t.rowAt(row).getInt(R::XXX_Operazioni), 1);  // its marker
     }
-    // 10/01 to 15/01 under no debit terms: nothing computed, the terms empty.
-    EXPECT_TRUE(t.rowAt(1).isNull(rateD1));
+    // 10/01 to 15/01 under a debit table with no row in force yet: no interest, the
+    // band rates and limits 0 (not empty).
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        for (const R::BandField f : {R::PInteresse, R::VELimite, R::VLLimite}) {
+            if (k == 0 && f != R::PInteresse) continue;  // band 1 is the open band reached
+            EXPECT_FALSE(t.rowAt(1).isNull(R::band(false, k, f)));
+            EXPECT_EQ(t.rowAt(1).getDouble(R::band(false, k, f)), 0);
+        }
+    }
     EXPECT_EQ(t.rowAt(1).getDouble(R::XXX_VEInteresseD), 0);
     EXPECT_EQ(t.rowAt(1).getDouble(R::XXX_VEInteresseExtra), 0);
+    {
+        // Days before the first rate table of the schedule stand under none: their bands
+        // stay empty.
+        in.tabelleTassi[0].data = d(2005, 1, 15);
+        in.tabelleTassi[0].dataSeriale = in.tabelleTassi[0].data.serial();
+        const auto later = refdate::RICD_Elabora(in, engine::noProgress(), prompt);
+        ASSERT_TRUE(later.completed());
+        const wa::RowRef second = later.rstGiorni->rowAt(1);
+        ASSERT_EQ(second.getText(R::XXX_DataRiferimento), QStringLiteral("15/01/2005"));
+        EXPECT_TRUE(second.isNull(R::band(false, 1, R::PInteresse)));
+        EXPECT_TRUE(second.isNull(R::band(false, 1, R::VELimite)));
+    }
     // 15/01 to 20/01 at 10 %, the line's 1,000 of -1,500.
     EXPECT_FLOAT_EQ(static_cast<float>(t.rowAt(2).getDouble(rateD1)), 10);
     EXPECT_NEAR(t.rowAt(2).getDouble(R::XXX_VEInteresseD), 5 * 1000 * static_cast<double>(10.0f) / 100 / 365, 1e-9);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 using tegtest::d;
@@ -22,8 +24,19 @@ TEST(QuarterlyTable, FirstFieldsAreTheReportColumnsByPosition) {
     EXPECT_EQ(a.fieldDef(61).name, QStringLiteral("XXX_VLAccordato"));
     EXPECT_EQ(a.fieldDef(62).name, QStringLiteral("XXX_VEAccordato"));
     EXPECT_EQ(a.fieldDef(63).name, QStringLiteral("XXX_GiorniA"));
-    EXPECT_EQ(a.fieldDef(QT::XXX_DataInizioV).type, wa::FieldType::Date);
-    EXPECT_EQ(a.fieldDef(QT::XXX_Soglia).type, wa::FieldType::Int32);
+    // Every field not a Double, with its type; the rest are Doubles.
+    const std::map<int, wa::FieldType> types{
+        {QT::XXX_Trimestre, wa::FieldType::Text},   {QT::XXX_DataInizioC, wa::FieldType::Text},
+        {QT::XXX_DataFineC, wa::FieldType::Text},   {QT::XXX_DataInizioV, wa::FieldType::Date},
+        {QT::XXX_DataFineV, wa::FieldType::Date},   {QT::XXX_GiorniC, wa::FieldType::Int32},
+        {QT::XXX_GiorniV, wa::FieldType::Int32},    {QT::XXX_Registrazioni, wa::FieldType::Int64},
+        {QT::XXX_Soglia, wa::FieldType::Int32},     {QT::XXX_Giorni, wa::FieldType::Int64},
+        {QT::XXX_ID, wa::FieldType::Int64},         {QT::XXX_GiorniA, wa::FieldType::Int32}};
+    for (int k = 0; k < a.fieldCount(); ++k) {
+        const auto it = types.find(k);
+        EXPECT_EQ(a.fieldDef(k).type, it == types.end() ? wa::FieldType::Double : it->second) << k;
+    }
+    for (int k : {QT::XXX_Trimestre, QT::XXX_DataInizioC, QT::XXX_DataFineC}) EXPECT_EQ(a.fieldDef(k).size, 10) << k;
     EXPECT_EQ(a.recordCount(), 0);
 }
 
@@ -36,6 +49,18 @@ TEST(QuarterlyTable, RowsOfARunAndOfQuartersNotReached) {
     wa::WorkArea a = teg::WorkAreaTrimestriTEG();
     teg::TEGT_RigheTrimestri(a, r.trimestri);
     ASSERT_EQ(a.recordCount(), 4);
+    // Fields no step computes: the count empty, the others 0, on every row.
+    for (int pos = 0; pos < 4; ++pos) {
+        SCOPED_TRACE(pos);
+        const wa::RowRef row = a.rowAt(pos);
+        EXPECT_TRUE(row.isNull(QT::XXX_Registrazioni));
+        for (int k : {QT::XXX_PTEB, QT::XXX_PTEBP, QT::XXX_PTEGMedioEC, QT::XXX_Giorni, QT::XXX_VLAltriR,
+                      QT::XXX_VEAltriR, QT::XXX_VLAccrediti, QT::XXX_VEAccrediti, QT::XXX_VLAddebiti,
+                      QT::XXX_VEAddebiti}) {
+            EXPECT_FALSE(row.isNull(k)) << k;
+            EXPECT_EQ(row.getDouble(k), 0) << k;
+        }
+    }
     EXPECT_EQ(a.getText(QT::XXX_DataInizioC), QStringLiteral("15/02/2011"));
     EXPECT_EQ(a.getDate(QT::XXX_DataInizioV), d(1, 1, 2011));
     EXPECT_TRUE(a.isNull(QT::XXX_PTEGMedioGUSU));  // no average: Null, not 0

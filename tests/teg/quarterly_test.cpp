@@ -333,6 +333,25 @@ TEST(QuarterlyTeg, DayTableWithoutMovementsOrCancelled) {
                                                    "Elaborazione Impossibile"));
 }
 
+// The bar: the movement pass over the movements, then the boundary pass over every
+// calendar day of the table, then the numbers pass over the rows left, each from 0.
+TEST(QuarterlyTeg, DayTableMovesTheBarOverEachPass) {
+    struct Bar : engine::ProgressSink {
+        std::vector<std::pair<int, int>> steps;  // value, maximum
+        void progress(int value, int max, const QString&) override { steps.emplace_back(value, max); }
+    } bar;
+    prompt::ScriptedPrompt p;
+    // 15/02 to 31/03/2005: 45 calendar days; rows 15/02, 20/02 and 31/03 remain.
+    const teg::TabellaGiorniTEGT t = teg::TEGT_CalcolaPeriodo(
+        {mov(d(20, 2, 2005), -100), mov(d(20, 2, 2005), 40)}, d(15, 2, 2005), d(15, 2, 2005), bar, p);
+    ASSERT_EQ(t.stato, teg::TabellaGiorniTEGT::Stato::Completa);
+    ASSERT_EQ(t.rows.size(), 3u);
+    std::vector<std::pair<int, int>> expected{{1, 2}, {2, 2}};
+    for (int i = 0; i <= 45; ++i) expected.emplace_back(i, 45);
+    for (int i = 0; i <= 3; ++i) expected.emplace_back(i, 3);
+    EXPECT_EQ(bar.steps, expected);
+}
+
 // An error while the day table is built (a Euro amount read as Null, which the reader
 // of the file refuses first) ends the run at the box of the movements' elaboration,
 // before any quarter is computed.
