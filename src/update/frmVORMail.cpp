@@ -160,6 +160,10 @@ frmVORMail::frmVORMail(QWidget* parent)
     grdMess->horizontalHeader()->setSectionsMovable(false);
     grdMess->horizontalHeader()->setStretchLastSection(true);
     grdMess->horizontalHeader()->setSectionsClickable(true);
+    grdMess->horizontalHeader()->setMinimumHeight(2 * grdMess->fontMetrics().height() + 6);  // two heading lines
+    // the arrival on one line, its seconds included
+    grdMess->setColumnWidth(DateReceived,
+                            grdMess->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00:00")) + 16);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->hide();
     sbrMapi->setObjectName(QStringLiteral("sbrMapi"));
