@@ -16,6 +16,7 @@
 #include "shell/services.h"
 #include "shell/shared_state.h"
 #include "support/ambiente.h"
+#include "support/utilita.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -96,8 +97,9 @@ frmVORDBCompatta::frmVORDBCompatta(QWidget* parent)
     for (int i = 1; i <= 7; ++i) {
         m_labels[i] = new QLabel(frame);
         m_labels[i]->setObjectName(QStringLiteral("Label%1").arg(i));
-        m_labels[i]->setStyleSheet(i == 4 || i == 5 ? QStringLiteral("color: red;")
-                                                    : QStringLiteral("color: blue; font-style: italic;"));
+        m_labels[i]->setStyleSheet(i == 4 || i == 5   ? QStringLiteral("color: red;")
+                                   : i == 6 || i == 7 ? QStringLiteral("color: blue;")
+                                                      : QStringLiteral("color: blue; font-style: italic;"));
     }
     m_labels[1]->setText(QStringLiteral("Selezionare i database da compattare "));
     for (int i : {4, 5, 6, 7})
@@ -172,6 +174,24 @@ frmVORDBCompatta::frmVORDBCompatta(QWidget* parent)
         if (col == 3)
             recount();
     });
+    // The name box is highlighted while it has the focus; the buttons and the list take
+    // the highlight away.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now)
+            return;
+        if (now == m_txtNomeFile) {
+            const support::Ambiente ambiente;
+            support::Utilita().FocusEvidenzia(this, ambiente.FocusColore1(), ambiente.FocusColore2());
+        } else if (now == m_cmdCompatta || now == m_cmdCompattaTutti || now == m_cmdSfoglia || now == m_grid ||
+                   m_grid->isAncestorOf(now)) {
+            support::Utilita().FocusRipristina(this);
+        }
+    });
+}
+
+frmVORDBCompatta::~frmVORDBCompatta() {
+    if (m_txtNomeFile->hasFocus())
+        support::Utilita().FocusRipristina(this);
 }
 
 QLabel* frmVORDBCompatta::Label(int index) const { return index >= 1 && index <= 7 ? m_labels[index] : nullptr; }
@@ -232,14 +252,18 @@ void frmVORDBCompatta::Form_Load() {
     setCartellaArchivio(QDir(support::Ambiente().PathProgramma()).filePath(QStringLiteral("RURIRIDO")));
     m_labels[4]->setText(QStringLiteral("0"));
     m_labels[5]->setText(kb(0));
-    m_labels[6]->setText(kb(0));
-    m_labels[7]->setText(QStringLiteral("0"));
+    m_labels[6]->clear();  // the scan's counts, once it has run
+    m_labels[7]->clear();
     enableButtons();
     modVORComune::Form_Centra(this, false);
 }
 
 void frmVORDBCompatta::DB_Ricerca() {
     m_busy = true;
+    // the frame's commands wait for the scan
+    enableButtons();
+    for (QWidget* w : std::initializer_list<QWidget*>{m_cmdSfoglia, m_txtNomeFile, m_check1})
+        w->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString folder = cartellaDatabase();
     m_labels[3]->setText(QStringLiteral("Path di Ricerca: ") + QDir::toNativeSeparators(folder));
@@ -298,6 +322,9 @@ void frmVORDBCompatta::DB_Ricerca() {
     m_labels[7]->setText(QString::number(measured));
     m_labels[6]->setText(kb(total));
     m_busy = false;
+    m_cmdSfoglia->setEnabled(true);
+    m_txtNomeFile->setEnabled(true);
+    m_check1->setEnabled(shell::services::frmVORMailSend.provided());
     enableButtons();
     QApplication::restoreOverrideCursor();
     m_txtNomeFile->setFocus();

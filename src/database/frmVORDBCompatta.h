@@ -25,6 +25,7 @@ class frmVORDBCompatta : public QDialog {
 
 public:
     explicit frmVORDBCompatta(QWidget* parent = nullptr);
+    ~frmVORDBCompatta() override;
 
     int exec() override;
     void reject() override;

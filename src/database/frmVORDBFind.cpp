@@ -25,6 +25,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
@@ -236,6 +239,9 @@ void frmVORDBFind::DB_Ricerca() {
             list->update();
             total += r.movimenti;
         };
+        // A file that is no account database (no key store) is reported and passed over
+        // as one that does not open: stopping there would leave every other database of
+        // the folder unlisted, none of them to be chosen.
         callbacks.unusable = [](const QString& codice, const vb::Error& why) {
             prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, Vor,
                             QStringLiteral("Errore ") + vb::Hex(why.number()) + CrLf
@@ -243,15 +249,20 @@ void frmVORDBFind::DB_Ricerca() {
                                 + QStringLiteral("il DataBase non sarà inserito nella lista") + CrLf
                                 + QStringLiteral("la ricerca continua"));
         };
-        callbacks.progress = [&](int done, int all) {
+        // The bar counts every file of the folder and advances by the databases met.
+        const long files = modVORComune::Cartella_NumeroFile(folder);
+        callbacks.progress = [&](int done, int) {
             met = done;
             m_label1->setText(QString::number(done));
-            m_progress->setRange(0, all);
-            m_progress->setValue(done);
-            m_progress->setVisible(done < all);
+            if (files > 0)
+                m_progress->setValue(std::min<long>(done, files));
             QCoreApplication::processEvents();
         };
-        m_progress->setVisible(!database::accountFiles(folder).isEmpty());
+        if (files > 0) {
+            m_progress->setRange(0, static_cast<int>(std::min<long>(files, std::numeric_limits<int>::max())));
+            m_progress->setValue(0);
+            m_progress->show();
+        }
         database::scanFolder(folder, callbacks);
         m_progress->hide();
         m_label1->setText(QString::number(met));

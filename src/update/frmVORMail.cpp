@@ -54,6 +54,15 @@ QStandardItem* flagItem(bool on, const QString& onText, const QString& offText, 
     return item;
 }
 
+// The arrival as a "General Date" shows it: the date, then the time with its seconds
+// unless it is midnight; in the program's form, whatever the system's language.
+QString generalDate(const QDateTime& when) {
+    const QString date = when.date().toString(QStringLiteral("dd/MM/yyyy"));
+    if (when.time() == QTime(0, 0))
+        return date;
+    return date + u' ' + when.time().toString(QStringLiteral("HH:mm:ss"));
+}
+
 }  // namespace
 
 frmVORMail::frmVORMail(QWidget* parent)
@@ -146,10 +155,15 @@ frmVORMail::frmVORMail(QWidget* parent)
     grdMess->setModel(rsMessaggi);
     grdMess->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdMess->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Not editable: an ID typed over would open another message, or none.
     grdMess->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdMess->horizontalHeader()->setSectionsMovable(false);
     grdMess->horizontalHeader()->setStretchLastSection(true);
     grdMess->horizontalHeader()->setSectionsClickable(true);
+    grdMess->horizontalHeader()->setMinimumHeight(2 * grdMess->fontMetrics().height() + 6);  // two heading lines
+    // the arrival on one line, its seconds included
+    grdMess->setColumnWidth(DateReceived,
+                            grdMess->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00:00")) + 16);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->hide();
     sbrMapi->setObjectName(QStringLiteral("sbrMapi"));
@@ -234,7 +248,9 @@ void frmVORMail::Comandi_Inverti() {
 }
 
 // A failure of the account (other than a cancelled logon) in a box: number, ": ",
-// description. A refused password is forgotten so the next sign-on asks again.
+// description, whichever command ran it. Silent, a failed fetch would leave the old
+// list standing as if it were the mailbox, a failed sign-on or send would look like
+// nothing at all. A refused password is forgotten so the next sign-on asks again.
 bool frmVORMail::reportFailure(const mail::Result& r) {
     if (r.ok())
         return false;
@@ -313,8 +329,26 @@ bool frmVORMail::Posta_RecuperaTutti() {
 }
 
 void frmVORMail::Lista_Carica(const QString& filtro) {
-    rsMessaggi->removeRows(0, rsMessaggi->rowCount());
+    Lista_Svuota();
     Lista_Riempi(filtro);
+}
+
+void frmVORMail::Lista_Svuota() {
+    const int rows = rsMessaggi->rowCount();
+    if (rows == 0)
+        return;
+    m_busy = true;
+    ProgressBar1->setRange(0, rows);
+    ProgressBar1->setValue(0);
+    ProgressBar1->show();
+    for (int i = 0; i < rows; ++i) {
+        rsMessaggi->removeRow(rsMessaggi->rowCount() - 1);
+        ProgressBar1->setValue(i + 1);
+        if (i % 100 == 99)
+            QCoreApplication::processEvents();
+    }
+    ProgressBar1->hide();
+    m_busy = false;
 }
 
 void frmVORMail::Lista_Riempi(const QString& filtro) {
@@ -327,8 +361,7 @@ void frmVORMail::Lista_Riempi(const QString& filtro) {
         if (filtro.isEmpty() || m.subject.left(filtro.size()).compare(filtro, Qt::CaseInsensitive) == 0) {
             auto* id = new QStandardItem(QString::number(i + 1));
             id->setData(int(i + 1), SortRole);
-            // the program's date, whatever the system's language
-            auto* date = new QStandardItem(m.received.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+            auto* date = new QStandardItem(generalDate(m.received));
             date->setData(m.received, SortRole);
             auto* from = new QStandardItem(m.from);
             from->setData(m.from.toLower(), SortRole);
@@ -366,6 +399,8 @@ void frmVORMail::setRead(int row) {
 }
 
 void frmVORMail::Messaggio_Apri() {
+    // No row listed, nothing opens: the reader would show the last message fetched,
+    // one the list left out.
     if (!m_newSession || m_busy || rsMessaggi->rowCount() == 0)
         return;
     const int row = grdMess->currentIndex().isValid() ? grdMess->currentIndex().row() : 0;
@@ -376,6 +411,8 @@ void frmVORMail::Messaggio_Apri() {
     mail::Result r = mail::fetchMessage(m_account, m_fetched[size_t(index)].uid, mime);
     if (r.ok() && mime.isEmpty())
         r = {mail::Failure, QStringLiteral("Messaggio non più presente sul server")};
+    // A message that did not come is not shown: an empty reader would pass for an empty
+    // message, and the row for one read.
     if (reportFailure(r))
         return;
     mail::Parsed parsed;

@@ -75,6 +75,7 @@ private:
     bool fetch(bool unreadOnly);
     bool reportFailure(const mail::Result& r);
     void Comandi_Inverti();
+    void Lista_Svuota();
     void Lista_Riempi(const QString& filtro);
     void setRead(int row);
 

@@ -48,12 +48,13 @@ frmVORMailRead::frmVORMailRead(QWidget* parent)
     struct Def {
         const char* key;
         const char* caption;
+        const char* description;
         const char* tip;
     } defs[] = {
-        {"reply", "&Rispondi", "Rispondi al mittente"},
-        {"ReplyAll", "Rispondi a &Tutti", "Rispondi a tutti"},
-        {"forward", "&Inoltra", "Inoltra messaggio"},
-        {"attachment", "&Allegati", "Copia degli allegati"},
+        {"reply", "&Rispondi", "Rispondi al mittente", "Rispondi"},
+        {"ReplyAll", "Rispondi a &Tutti", "Rispondi a tutti", "Rispondi a tutti"},
+        {"forward", "&Inoltra", "Inoltra", "Inoltra messaggio"},
+        {"attachment", "&Allegati", "", "Copia degli allegati"},
     };
     for (const Def& d : defs) {
         auto* b = new QToolButton(tbrRead);
@@ -61,6 +62,7 @@ frmVORMailRead::frmVORMailRead(QWidget* parent)
         b->setText(QString::fromUtf8(d.caption));
         b->setToolTip(QString::fromUtf8(d.tip));
         b->setAccessibleName(QString(QString::fromUtf8(d.caption)).remove(u'&'));
+        b->setAccessibleDescription(QString::fromUtf8(d.description));
         tbrRead->addWidget(b);
         const QString key = QLatin1String(d.key);
         connect(b, &QToolButton::clicked, this, [this, key] { tbrRead_ButtonClick(key); });

@@ -44,6 +44,8 @@ QString updatePublicKey() {
 }
 
 QString downloadFolderAddress(const QString& site) {
+    // Slashes, not the backslashes of the old address: the transfer layer takes a
+    // backslash for part of the host name, and every archive would fail to download.
     return site + QStringLiteral("/download/vor/");
 }
 

@@ -17,9 +17,10 @@ std::optional<ListEntry> readListLine(const QString& line) {
     if (d < 0)
         return e;
     const QString dateText = line.mid(d + 4, 10);
-    // Exactly dd/mm/yyyy: the program's date reading would also take shorter forms.
-    const bool shaped = dateText.size() == 10 && dateText[2] == u'/' && dateText[5] == u'/';
-    e.date = shaped ? vb::ParseDate(dateText) : std::nullopt;
+    // Ten characters that are a date, day first. A shorter date padded with the blank
+    // after it would be read too, and its description would lose its first character.
+    const bool whole = dateText.size() == 10 && dateText.trimmed().size() == 10;
+    e.date = whole ? vb::ParseDate(dateText) : std::nullopt;
     if (!e.date) {
         e.complete = false;
         return e;

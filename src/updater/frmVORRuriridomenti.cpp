@@ -415,12 +415,13 @@ void frmVORRuriridomenti::Ruriridomenti_Applica() {
     }
     // the first ticked archive, in the list's order
     QString codice, versione;
-    vb::Date data;
+    std::optional<vb::Date> data;
     m_list->moveFirst();
     if (m_list->find([](const wa::RowRef& r) { return r.getBool(UPCheck); })) {
         codice = m_list->getText(UPCodice).trimmed();
         versione = m_list->getText(UPVersione).trimmed();
-        data = m_list->isNull(UPDataRuriridomento) ? vb::Date() : m_list->getDate(UPDataRuriridomento);
+        if (!m_list->isNull(UPDataRuriridomento))
+            data = m_list->getDate(UPDataRuriridomento);
     }
     if (codice.isEmpty()) {
         end();

@@ -117,7 +117,8 @@ void frmVORRuriridomento::Ruriridomento_Installa() {
 
     const updater::Esito esito = extracted ? updater::Applica(m_cartelle, estratti, box) : updater::Esito{};
     if (!extracted) {
-        // the title keeps what was refused
+        // The title keeps what was refused: " Nessun Ruriridomento presente" after it would
+        // pass a refused archive off as no update at all.
     } else if (esito.presenti == 0) {
         m_label1->setText(QStringLiteral(" Nessun Ruriridomento presente in ") + tempText);
         m_cmdOK->setEnabled(true);
@@ -130,7 +131,8 @@ void frmVORRuriridomento::Ruriridomento_Installa() {
             // major and minor are the third and fourth characters of the name
             const QString name = UpdateName.trimmed();
             const QString version = name.mid(2, 1) + u'.' + name.mid(3, 1);
-            const vb::Date date = vb::ParseDate(UpdateDate.trimmed()).value_or(vb::Date());
+            // a date that is no date fails the log step: never a row dated 30/12/1899
+            const vb::Date date = vb::Variant(UpdateDate.trimmed()).toDate();
             updater::ScriviLog(m_cartelle, name + QStringLiteral(".ZIP"), version, date);
             m_label1->setText(updater::TestoCompleto(esito.presenti) + QStringLiteral(" - Log Ruriridoto"));
         } catch (const vb::Error& e) {

@@ -490,12 +490,13 @@ std::shared_ptr<db::Connection> DB_ApriConnessione(const QString& path, bool sol
     }
 }
 
-void ScriviLog(const Cartelle& c, const QString& codice, const QString& descrizione, vb::Date data) {
+void ScriviLog(const Cartelle& c, const QString& codice, const QString& descrizione, std::optional<vb::Date> data) {
     auto conn = DB_ApriConnessione(c.internalDatabase());
     db::Transaction t(*conn);
     conn->exec(QStringLiteral("INSERT INTO VOR_Patch (Codice, Descrizione, Attivo, DataRuriridomento, "
                               "PAT_DataApplicazione) VALUES (?, ?, ?, ?, ?)"),
-               {codice.trimmed(), descrizione.trimmed(), true, data, vb::Today()});
+               {codice.trimmed(), descrizione.trimmed(), true, data ? vb::Variant(*data) : vb::Variant::null(),
+                vb::Today()});
     t.commit();
 }
 

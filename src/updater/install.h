@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace db {
 class Connection;
@@ -163,8 +164,9 @@ bool Ripristina(const Cartelle& c);
 std::shared_ptr<db::Connection> DB_ApriConnessione(const QString& path, bool soloLettura = false);
 
 // The update log row of a completed installation, one bound insert in a transaction
-// of the internal database. Raises vb::Error.
-void ScriviLog(const Cartelle& c, const QString& codice, const QString& descrizione, vb::Date data);
+// of the internal database; an archive without a date is logged without one. Raises
+// vb::Error.
+void ScriviLog(const Cartelle& c, const QString& codice, const QString& descrizione, std::optional<vb::Date> data);
 
 // The texts of the title label.
 QString TestoCompleto(int presenti);

@@ -279,6 +279,49 @@ TEST(ArchiveWindow, ListsTheProgramFoldersDatabasesAndLooksAgainWhileNoneIsFound
     EXPECT_TRUE(scripted.messages().empty());
 }
 
+// While the scan runs the frame's commands wait; then the focus is in the highlighted
+// name box, and a button takes the highlight away.
+TEST(ArchiveWindow, TheScanHoldsTheCommandsAndEndsInTheHighlightedNameBox) {
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env(f);
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer use{scripted};
+    const QDir data(databaseFolder(f));
+    for (const char* name : {"VOR_A.MDB", "VOR_B.MDB"})
+        f.conto().backupTo(data.filePath(QLatin1String(name)));
+    const auto mail = shell::services::frmVORMailSend.replace([](QWidget*) {});
+
+    frmVORDBCompatta w;
+    QStringList during;  // the commands usable while the scan ran
+    int looks = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (!w.Label(3)->text().isEmpty() && w.Label(7)->text().isEmpty() && ++looks)
+            for (QWidget* c : std::initializer_list<QWidget*>{w.cmdSfoglia(), w.txtNomeFile(), w.Check1(),
+                                                               w.cmdCompatta(), w.cmdCompattaTutti()})
+                if (c->isEnabled() && !during.contains(c->objectName()))
+                    during << c->objectName();
+        if (w.Label(3)->text().isEmpty() || w.Label(7)->text().isEmpty())
+            return;
+        probe.stop();
+        const QColor highlight = QColor::fromRgb(static_cast<QRgb>(support::Ambiente().FocusColore1()));
+        EXPECT_TRUE(w.txtNomeFile()->hasFocus());
+        EXPECT_EQ(w.txtNomeFile()->palette().color(QPalette::Base), highlight);
+        EXPECT_TRUE(w.cmdSfoglia()->isEnabled());
+        EXPECT_TRUE(w.Check1()->isEnabled());
+        EXPECT_TRUE(w.cmdCompattaTutti()->isEnabled());
+        w.cmdCompattaTutti()->setFocus();
+        EXPECT_NE(w.txtNomeFile()->palette().color(QPalette::Base), highlight);
+        w.reject();
+    });
+    probe.start(0);
+    w.exec();
+    EXPECT_FALSE(probe.isActive());
+    EXPECT_GT(looks, 0);
+    EXPECT_TRUE(during.isEmpty()) << during.join(u' ').toStdString();
+    EXPECT_EQ(w.Label(7)->text(), QStringLiteral("2"));
+}
+
 // The name box keeps to letters, digits, "_", "-" and blanks; Backspace deletes nothing,
 // Delete does.
 TEST(ArchiveWindow, TheNameBoxTakesOnlyItsCharactersAndNoBackspace) {

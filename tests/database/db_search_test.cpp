@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -269,6 +271,33 @@ TEST_F(DbSearch, FiltersNarrowTheListAndOneMatchingNothingIsTakenBack) {
     EXPECT_EQ(w->rstDataBase()->recordCount(), 3);
     for (int c = 0; c < 7; ++c)
         EXPECT_EQ(w->filterRow()->filterText(c), "");
+}
+
+// The bar counts every file of the folder, databases or not, and is gone at the end.
+TEST_F(DbSearch, TheProgressBarCountsEveryFileOfTheFolder) {
+    for (const char* other : {"nota.txt", "VOR_DW.MDB"})
+        QFile(QDir(dir.path()).filePath(QLatin1String(other))).open(QIODevice::WriteOnly);
+    w = std::make_unique<frmVORDBFind>();
+    w->Disk = "/";
+    w->Path = dir.path();
+    auto* bar = w->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+    ASSERT_NE(bar, nullptr);
+    std::vector<std::pair<int, int>> seen;  // maximum and value, each time events ran
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (!bar->isHidden())
+            seen.emplace_back(bar->maximum(), bar->value());
+    });
+    probe.start(0);
+    w->DB_Ricerca();
+    probe.stop();
+    ASSERT_FALSE(seen.empty());
+    for (const auto& [maximum, value] : seen) {
+        EXPECT_EQ(maximum, 5);
+        EXPECT_LE(value, 3);  // advanced by the databases met only
+    }
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_EQ(w->Label1()->text(), "3");
 }
 
 TEST_F(DbSearch, AnEmptyFolderListsNothingAndDoubleClickDoesNothing) {

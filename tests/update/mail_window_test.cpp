@@ -22,10 +22,12 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <QTimer>
 #include <QToolButton>
 
 #include <QRegularExpression>
@@ -147,7 +149,7 @@ TEST_F(MailWindow, SignOnListsTheUnreadThenAllOrVorMessagesSortedByDate) {
     EXPECT_TRUE(w.rsMessaggi->item(0, frmVORMail::Attach)->icon().isNull());
     EXPECT_FALSE(w.rsMessaggi->item(1, frmVORMail::Attach)->icon().isNull());  // a picture: no font lacks it
     for (const QString& when : column(w, frmVORMail::DateReceived))  // the program's date, not the system's words
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$")).match(when).hasMatch())
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d$")).match(when).hasMatch())
             << when.toStdString();
     EXPECT_EQ(column(w, frmVORMail::Read), QStringList({"", ""}));
 
@@ -192,6 +194,33 @@ TEST_F(MailWindow, AnEmptyBoxAndClosingSignsOff) {
     ASSERT_TRUE(w.signedOn());
     w.reject();  // Esc
     EXPECT_FALSE(w.signedOn());
+}
+
+// A refresh empties the list row by row under the progress bar, then fills it under it.
+TEST_F(MailWindow, ARefreshShowsTheProgressWhileItEmptiesTheListAndWhileItFillsIt) {
+    for (int i = 1; i <= 150; ++i)
+        server.put(i, message("Estratto " + QByteArray::number(i)), i > 120);
+    frmVORMail w;
+    w.tbrMail_ButtonClick("LogOn");
+    ASSERT_TRUE(w.signedOn());
+    ASSERT_EQ(w.rsMessaggi->rowCount(), 120);  // the unread
+    EXPECT_FALSE(w.ProgressBar1->isVisible());
+
+    ASSERT_TRUE(w.Posta_RecuperaTutti());
+    std::vector<std::pair<int, int>> seen;  // the bar's maximum and the rows left, each time events ran
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (!w.ProgressBar1->isHidden())
+            seen.emplace_back(w.ProgressBar1->maximum(), w.rsMessaggi->rowCount());
+    });
+    probe.start(0);
+    w.Lista_Carica(QString());
+    probe.stop();
+    EXPECT_EQ(w.rsMessaggi->rowCount(), 150);
+    EXPECT_TRUE(w.ProgressBar1->isHidden());
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen.front(), std::make_pair(120, 20));  // emptying: 100 rows gone of 120
+    EXPECT_EQ(seen.back().first, 150);                 // filling: the messages fetched
 }
 
 TEST_F(MailWindow, OpeningShowsTheTextMarksItReadAndKeepsAttachmentsInsideThePrivateFolder) {
@@ -472,15 +501,20 @@ TEST_F(MailWindow, AMessageWithoutAttachmentsOffersNoCopy) {
     w.grdMess->setCurrentIndex(w.rsMessaggi->index(0, 0));
     bool enabled = true;
     QString text;
+    QStringList texts;  // each button's description and tip
     fixture::onModal<frmVORMailRead>([&](frmVORMailRead& r) {
         enabled = r.button("attachment")->isEnabled();
         text = r.txtRead->toPlainText();
         EXPECT_EQ(fixture::namelessButtons(r), "");
+        for (const char* key : {"reply", "ReplyAll", "forward", "attachment"})
+            texts << r.button(key)->accessibleDescription() + u'|' + r.button(key)->toolTip();
         r.close();
     });
     w.Messaggio_Apri();
     EXPECT_FALSE(enabled);
     EXPECT_EQ(text.trimmed(), QStringLiteral("Testo del messaggio"));
+    EXPECT_EQ(texts, QStringList({"Rispondi al mittente|Rispondi", "Rispondi a tutti|Rispondi a tutti",
+                                  "Inoltra|Inoltra messaggio", "|Copia degli allegati"}));
 }
 
 TEST_F(MailWindow, TheAddressBookListsTheArchiveAddressAndTheSendersFetched) {

@@ -116,6 +116,9 @@ TEST(UpdateList, LinesReadInOrderUntilTheyBreakOff) {
          {}, false},
         {"KX15161002.ZIP versione 1.5 del 31/02/2016 x", true, "KX15161002.ZIP", "1.5", {}, {}, false},
         {"KX15161002.ZIP versione 1.5 del 2/10/2016 xx", true, "KX15161002.ZIP", "1.5", {}, {}, false},
+        {"KX15161002.ZIP versione 1.5 del 02-10-2016 x", true, "KX15161002.ZIP", "1.5", Date::fromYmd(2016, 10, 2),
+         "x", true},
+        {"KX15161002.ZIP versione 1.5 del 02102016xx x", true, "KX15161002.ZIP", "1.5", {}, {}, false},
         {"Nota KX15161002.ZIP versione 1.5", true, "Nota KX15161002.ZIP", "1.5", {}, {}, true},
     };
     for (const Case& c : cases) {

@@ -89,12 +89,21 @@ TEST(UpdaterInstall, CopiesEachFileKeepingTheReplacedOnesAndTheUserDatabases) {
     ASSERT_TRUE(done.completo());
     updater::ScriviLog(p.c, QStringLiteral(" KX15161003.ZIP "), QStringLiteral("1.5"), vb::Date::fromYmd(2016, 10, 3));
     EXPECT_EQ(p.logRows(), 1);
-    auto q = db::Connection::open(p.path("VOR_DB.MDB"))
-                 ->query(QStringLiteral("SELECT Codice, Descrizione, DataRuriridomento FROM VOR_Patch"));
-    ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toString(), QStringLiteral("KX15161003.ZIP"));
-    EXPECT_EQ(q.value(1).toString(), QStringLiteral("1.5"));
-    EXPECT_EQ(q.value(2).toDate(), vb::Date::fromYmd(2016, 10, 3));
+    {
+        auto q = db::Connection::open(p.path("VOR_DB.MDB"))
+                     ->query(QStringLiteral("SELECT Codice, Descrizione, DataRuriridomento FROM VOR_Patch"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("KX15161003.ZIP"));
+        EXPECT_EQ(q.value(1).toString(), QStringLiteral("1.5"));
+        EXPECT_EQ(q.value(2).toDate(), vb::Date::fromYmd(2016, 10, 3));
+    }
+
+    // a list entry without a date is logged without one, never as 30/12/1899
+    updater::ScriviLog(p.c, QStringLiteral("KX15161004.ZIP"), QStringLiteral("1.5"), std::nullopt);
+    auto undated = db::Connection::open(p.path("VOR_DB.MDB"))
+                       ->query(QStringLiteral("SELECT DataRuriridomento FROM VOR_Patch WHERE Codice = 'KX15161004.ZIP'"));
+    ASSERT_TRUE(undated.next());
+    EXPECT_TRUE(undated.value(0).isNull());
 }
 
 // A file that cannot be moved aside stops the installation: every file goes back as it

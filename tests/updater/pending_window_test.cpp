@@ -43,10 +43,12 @@ TEST_F(PendingWindow, InstallsTheArchiveLogsItAndStartsTheProgramWhenClosed) {
     EXPECT_EQ(w.txtMessage()->toPlainText(), QStringLiteral("1) Copia di A.RPT... ..OK"));
     EXPECT_FALSE(w.cmdOK()->isEnabled());
     EXPECT_EQ(read(p.path("reports/A.RPT")), QByteArray("rapporto nuovo"));
-    auto q = db::Connection::open(p.path("VOR_DB.MDB"))->query(QStringLiteral("SELECT Codice, Descrizione FROM VOR_Patch"));
+    auto q = db::Connection::open(p.path("VOR_DB.MDB"))
+                 ->query(QStringLiteral("SELECT Codice, Descrizione, DataRuriridomento FROM VOR_Patch"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("KX15161002.ZIP"));
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("1.5"));
+    EXPECT_EQ(q.value(2).toDate(), vb::Date::fromYmd(2016, 10, 2));
     EXPECT_EQ(recorded("FILE_UPDATE_NAME"), QStringLiteral(" "));
     EXPECT_EQ(recorded("FILE_UPDATE_DATE"), QStringLiteral(" "));
 
@@ -94,6 +96,23 @@ TEST_F(PendingWindow, AnArchiveNotInstalledLeavesTheProgramFolderAsItWas) {
         w.close();
     }
     EXPECT_EQ(p.logRows(), 0);
+}
+
+// The files are installed, but a pending date that is no date fails the log step: no
+// row with a made-up date, the title says so and OK can be pressed again.
+TEST_F(PendingWindow, APendingDateThatIsNoDateLogsNothing) {
+    p.archive(QStringLiteral("KX15161002.ZIP"), {{QStringLiteral("A.RPT"), "rapporto nuovo"}});
+    frmVORRuriridomento w(p.c, accept);
+    w.UpdateName = QStringLiteral("KX15161002");
+    w.UpdateDate = QStringLiteral("31/02/2016");
+    w.show();
+    w.cmdOK()->click();
+    EXPECT_EQ(w.Label1()->text(), QStringLiteral("Tipo non corrispondente in aggiornamento Log Patch"));
+    EXPECT_TRUE(w.cmdOK()->isEnabled());
+    EXPECT_EQ(read(p.path("reports/A.RPT")), QByteArray("rapporto nuovo"));
+    EXPECT_EQ(p.logRows(), 0);
+    EXPECT_EQ(recorded("FILE_UPDATE_NAME"), QStringLiteral(" "));
+    w.close();
 }
 
 TEST_F(PendingWindow, ClosingWithoutTheProgramSaysWhereItIsMissing) {
