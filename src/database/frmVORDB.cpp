@@ -37,6 +37,7 @@ enum Field { DBCodice, DBDescrizione, DBVersione, DBStatus, DBCheck, DBMovimenti
 
 std::shared_ptr<wa::WorkArea> newList() {
     using wa::FieldType;
+    // The name whole, not cut to 32: a longer name cut would name no file.
     return std::make_shared<wa::WorkArea>(std::vector<wa::FieldDef>{{"DBCodice", FieldType::Text, 0},
                                                                     {"DBDescrizione", FieldType::Text, 64},
                                                                     {"DBVersione", FieldType::Text, 18},
