@@ -79,17 +79,17 @@ db::Connection& interno() {
     return *support::Ambiente().internalConnection();
 }
 
-// Runs one part of the reload (a table, or one series) under its own savepoint. When a
-// writer fails (its box shown), the part is undone alone and false returned: the reload
-// goes on with the next. A failure of the reload's own steps undoes the part and is raised.
-bool writePart(db::Connection& conn, const std::function<void()>& write) {
+// Runs one unit of the reload (a table, or one series) under its own savepoint. When a
+// writer fails (its box shown), the unit is undone alone and false returned: the reload
+// goes on with the next. A failure of the reload's own steps undoes the unit and is raised.
+bool writeUnit(db::Connection& conn, const std::function<void()>& write) {
     std::exception_ptr stepFailure;
     bool written = false;
     {
-        db::Transaction part(conn);
+        db::Transaction unit(conn);
         try {
             write();
-            part.commit();
+            unit.commit();
             written = true;
         } catch (const ShownError&) {
         } catch (...) {
@@ -104,7 +104,7 @@ bool writePart(db::Connection& conn, const std::function<void()>& write) {
 // A table whose writer failed is undone whole rather than left short of that row: a
 // missing movement type or withholding rate would leave the rows that name it without one.
 bool writeTipiMovimento(db::Connection& conn, prompt::Prompt& prompt, vb::Date today) {
-    return writePart(conn, [&] {
+    return writeUnit(conn, [&] {
         conn.exec(QStringLiteral("DELETE FROM %1").arg(TM::name));
         schema::RowWriter writer(conn, TM::table,
                                  {TM::TIM_ID, TM::Codice, TM::Descrizione, TM::Attivo, TM::DataRuriridomento});
@@ -119,7 +119,7 @@ bool writeTipiMovimento(db::Connection& conn, prompt::Prompt& prompt, vb::Date t
 }
 
 bool writeRitenute(db::Connection& conn, prompt::Prompt& prompt) {
-    return writePart(conn, [&] {
+    return writeUnit(conn, [&] {
         conn.exec(QStringLiteral("DELETE FROM %1").arg(RF::name));
         schema::RowWriter writer(
             conn, RF::table, {RF::CRF_ID, RF::Codice, RF::Descrizione, RF::DataRuriridomento, RF::Attivo, RF::CRF_PRitenuta});
@@ -176,7 +176,7 @@ void writeSeries(db::Connection& conn, prompt::Prompt& prompt, const SeriesData&
         const QString code = text(h.codice).trimmed();
         SeriesCount count;
         count.codice = code;
-        count.scritta = writePart(conn, [&] {
+        count.scritta = writeUnit(conn, [&] {
             deleteRows.exec({code});
             try {
                 const auto found = ids.constFind(code.toUpper());
@@ -254,8 +254,8 @@ ReloadResult reloadStandardData(db::Connection& conn, prompt::Prompt& prompt, co
     ReloadResult result;
     result.file = dataFile;
     {
-        // One transaction only to store the rows at one disk sync; each part stands on
-        // its own savepoint, and a failing step keeps what the parts before it wrote.
+        // One transaction only to store the rows at one disk sync; each unit stands on
+        // its own savepoint, and a failing step keeps what the units before it wrote.
         db::Transaction tx(conn);
         try {
             result.tipiMovimento = writeTipiMovimento(conn, prompt, today) ? static_cast<int>(std::size(kTipiMovimento)) : 0;
@@ -269,7 +269,7 @@ ReloadResult reloadStandardData(db::Connection& conn, prompt::Prompt& prompt, co
             }
             throw;
         }
-        // The checksum says the tables hold the file: after a part was left as it was it
+        // The checksum says the tables hold the file: after a unit was left as it was it
         // is cleared, so the next start loads the file again rather than take the tables
         // for complete.
         try {

@@ -5,10 +5,10 @@
 // (headers here in the code, dated rows in the data file, see standard_series.h).
 // The tables exist already; nothing here creates or alters one.
 //
-// The reload writes the movement types, the withholding rates and each series as parts
+// The reload writes the movement types, the withholding rates and each series as units
 // that stand alone: a writer that fails shows its box (through the prompt given), its
-// part is left as it was, and the reload goes on with the next. A failure of the
-// reload's own steps (a statement, a table that cannot be read) keeps what the parts
+// unit is left as it was, and the reload goes on with the next. A failure of the
+// reload's own steps (a statement, a table that cannot be read) keeps what the units
 // before it wrote and is raised to the start-up checks.
 
 #include "engine/unvalued_dates.h"
@@ -38,7 +38,7 @@ struct ReloadResult {
     std::vector<SeriesCount> serie;  // in the order written
 
     int righe() const;
-    bool riuscita() const;  // every part written
+    bool riuscita() const;  // every unit written
     bool completa() const;  // no date without a row
 };
 
@@ -47,7 +47,7 @@ struct ReloadResult {
 // types, the withholding rates, the 25 headers (found by code: an existing one keeps
 // its TIN_ID) and the rows of those headers only; other rate tables keep theirs. The
 // checksum of the file read is recorded with the rows (key BADSI31), and cleared when a
-// part was left as it was, so that the next start loads the file again. When dates were
+// unit was left as it was, so that the next start loads the file again. When dates were
 // left without rows, shows at the end the box that lists them.
 ReloadResult reloadStandardData(db::Connection& conn, prompt::Prompt& prompt, const QString& dataFile);
 

@@ -351,7 +351,7 @@ TEST_F(StandardData, AFailedReloadLeavesEveryTableAndTheProgramVersionAsTheyWere
 // A writer that fails shows its box and leaves its own table or series as it was; the
 // reload goes on with the next, the start goes on, and the cleared checksum has the next
 // start load the file again.
-TEST_F(StandardData, AFailingWriterLeavesItsPartAsItWasAndTheReloadGoesOn) {
+TEST_F(StandardData, AFailingWriterLeavesItsTableOrSeriesAsItWasAndTheReloadGoesOn) {
     reload();
     interno().exec(QStringLiteral("DELETE FROM %1 WHERE %2 = 'BADSI11'").arg(K::name, K::Codice));
     interno().exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES ('BADSI11', '1.0', ?)")
@@ -401,7 +401,7 @@ TEST_F(StandardData, AFailingWriterLeavesItsPartAsItWasAndTheReloadGoesOn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        // What an earlier load left, marked so that a part left as it was shows.
+        // What an earlier load left, marked so that a table or series left as it was shows.
         interno().exec(QStringLiteral("UPDATE %1 SET %2 = 'vecchio'").arg(TM::name, TM::Descrizione));
         interno().exec(QStringLiteral("UPDATE %1 SET %2 = 'vecchio'").arg(RF::name, RF::Descrizione));
         interno().exec(QStringLiteral("UPDATE %1 SET %2 = 'vecchio'").arg(T::name, T::Descrizione));
