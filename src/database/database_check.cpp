@@ -90,6 +90,9 @@ std::optional<int> alignDatabase(const QString& folder, const QString& fileName)
 }
 
 int checkDatabase(const QString& path, QString& refusal, CheckFault* fault) {
+    // A file whose key table is empty is no account database by the shared open check
+    // and is refused before the repair writes into it: taken as checked (the lamp of an
+    // empty key table), a foreign file would be written to and passed as sound.
     const db::ConnectionPtr conn = shell::openForChange(path, shell::kAccountKind, refusal);
     if (!conn)
         return 1;
@@ -102,10 +105,9 @@ int checkDatabase(const QString& path, QString& refusal, CheckFault* fault) {
         return 1;
     }
     try {
-        db::Transaction tx(*conn);
+        // Each blank is stored as it is written: a failure keeps those already stored.
         conn->exec(QStringLiteral("UPDATE %1 SET %2 = ' ' WHERE %2 IS NULL").arg(M::name, M::Descrizione));
         conn->exec(QStringLiteral("UPDATE %1 SET %2 = ' ' WHERE %2 IS NULL").arg(M::name, M::MvB_Causale));
-        tx.commit();
     } catch (const vb::Error& e) {
         if (fault)
             *fault = {e.description(), QStringLiteral("Tabella Movimenti")};

@@ -31,6 +31,8 @@ using Step = bool (*)();
 constexpr long kNotUpgraded = 1;
 
 std::optional<schema::DatabaseKind> kindOf(const QString& file) {
+    // In any case: spelt otherwise on disk, the internal database would be given the
+    // account steps and never its own.
     if (file.compare(QLatin1String(schema::kInternalFile), Qt::CaseInsensitive) == 0)
         return schema::DatabaseKind::Internal;
     const QString prefix = file.left(3).toUpper();
@@ -143,7 +145,6 @@ long DB_Ruriridomento(const QString& cartella, const QString& file, const QStrin
     if (!kind)
         return kNotUpgraded;
     const QString path = cartella + u'/' + file;
-    const QString shown = QDir::toNativeSeparators(path);
 
     // The internal database is upgraded on the shared connection, the one its
     // catalogue rows are written through.
@@ -164,6 +165,9 @@ long DB_Ruriridomento(const QString& cartella, const QString& file, const QStrin
     if (steps.empty())
         return kNotUpgraded;
 
+    // All or nothing, where each step would leave its changes: a step failing half way
+    // would leave a file neither of the old structure nor of the new, its re-created
+    // tables gone, yet run again as if old at the next check.
     bool committed = false;
     try {
         database::backupDatabase(*conn, path + u'.' + major + u'_' + minor + QStringLiteral(".BAK"),
@@ -182,14 +186,16 @@ long DB_Ruriridomento(const QString& cartella, const QString& file, const QStrin
     } catch (const vb::Error& e) {
         s.catRuriridomento = nullptr;
         window.close();
-        failureBox(e, shown, QStringLiteral("\r\n") + notDone(s));
+        failureBox(e, file, QStringLiteral("\r\n") + notDone(s));
         return e.number() != 0 ? e.number() : kNotUpgraded;
     }
     s.catRuriridomento = nullptr;
     window.close();
+    // Said in its own box, with no completion box after it: "Eseguito con successo"
+    // over a file left at its old version would report the failure as a success.
     if (!committed) {
         prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR Update"),
-                        QStringLiteral("Attenzione !!\r\nRuriridomento Database ") + shown + QStringLiteral("\r\n") +
+                        QStringLiteral("Attenzione !!\r\nRuriridomento Database ") + file + QStringLiteral("\r\n") +
                             notDone(s));
         return kNotUpgraded;
     }
@@ -197,10 +203,12 @@ long DB_Ruriridomento(const QString& cartella, const QString& file, const QStrin
         modVORMain::shared().bRitenuteRicreate = true;
     if (mostra && s.bDBModificato)
         prompt::message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
-                        QStringLiteral("Ruriridomento DataBase: ") + shown + QStringLiteral("\r\nda Versione: ") +
+                        QStringLiteral("Ruriridomento DataBase: ") + QDir::toNativeSeparators(path) + QStringLiteral("\r\nda Versione: ") +
                             major + u'.' + minor + QStringLiteral(" del ") + data + QStringLiteral("\r\na Versione: ") +
                             majorNuovo + u'.' + minorNuovo + QStringLiteral(" del ") + dataNuova +
                             QStringLiteral("\r\nEseguito con successo"));
+    // Non-zero unless stamped: the check window's lamp would show a file that was not
+    // upgraded as aligned.
     return s.bVersioneScritta ? 0 : kNotUpgraded;
 }
 

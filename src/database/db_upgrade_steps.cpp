@@ -544,6 +544,8 @@ bool Mutuo_V10V10() {
     namespace P = schema::ZEL_Pagamenti;
     try {
         fillAdded(R::table, addMissing(R::table, names({R::RAT_Rata})), 0);
+        // Each of the three is tested, not only PAG_PMORA: a table holding PAG_PMORA alone
+        // would stay short of the charges the payments window writes, never to be stamped.
         fillAdded(P::table, addMissing(P::table, names({P::PAG_PMORA, P::PAG_VESpese, P::PAG_VLSpese})), 0);
         fillAdded(P::table, addMissing(P::table, names({P::PAG_NumeroRata})), 0);
         recreate(schema::ZEL_Elaborazione::table);

@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -36,6 +37,7 @@ enum Field { DBCodice, DBDescrizione, DBVersione, DBStatus, DBCheck, DBMovimenti
 
 std::shared_ptr<wa::WorkArea> newList() {
     using wa::FieldType;
+    // The name whole, not cut to 32: a longer name cut would name no file.
     return std::make_shared<wa::WorkArea>(std::vector<wa::FieldDef>{{"DBCodice", FieldType::Text, 0},
                                                                     {"DBDescrizione", FieldType::Text, 64},
                                                                     {"DBVersione", FieldType::Text, 18},
@@ -109,6 +111,9 @@ frmVORDB::frmVORDB(QWidget* parent)
     m_check1 = new QCheckBox(QStringLiteral("All'Avvio di VOR forza l'Ruriridomento dei DataBase"), m_frame);
     m_check1->setToolTip(QStringLiteral("Imposta la richiesta di Ruriridomento dei DataBase al prossimo avvio di VOR"));
     m_check1->setStyleSheet(QStringLiteral("color: blue;"));
+    QFont boxFont(QStringLiteral("Tahoma"));
+    boxFont.setPointSizeF(8.25);
+    m_check1->setFont(boxFont);
     m_lblVersione = new QLabel(QStringLiteral("Ultimo Livello di Ruriridomento Disponibile"), m_frame);
     m_lblVersione->setStyleSheet(QStringLiteral("color: blue;"));
     m_progress = new QProgressBar(m_frame);
@@ -160,8 +165,12 @@ frmVORDB::frmVORDB(QWidget* parent)
     const QString flag = modVORRegistry::Reg_Leggi(modVORMain::shared().sRegKey, QStringLiteral("FL_UPDATEDB"),
                                                    registry::HKEY_CURRENT_USER)
                              .toString();
-    m_check1->setChecked(vb::Val(flag) != 0);
     connect(m_check1, &QCheckBox::clicked, this, &frmVORDB::Check1_Click);
+    // Ticked at load, the box writes its value back, as a click would: any number but 0 becomes 1.
+    if (vb::Val(flag) != 0) {
+        m_check1->setChecked(true);
+        Check1_Click();
+    }
     m_lblVersione->setText(QStringLiteral("Ultima Versione Disponibile: 1.2 del 01/06/2012"));
     m_list = newList();
     m_grid->setWorkArea(m_list);
@@ -273,12 +282,25 @@ void frmVORDB::DB_Allinea() {
     int i = 0;
     try {
         for (; i < m_list->recordCount(); ++i) {
+            m_grid->setCurrentRow(i);
             m_list->setAbsolutePosition(i);
             if (m_list->value(DBCheck).toBool() && !m_list->value(DBTotale).toBool()) {
-                if (const auto lamp = database::alignDatabase(folder, m_list->getText(DBFile))) {
+                // The dark lamp while the row is worked on; a file not opened, or without
+                // a version row, keeps the lamp it had.
+                const vb::Variant before = m_list->value(DBStatus);
+                m_list->setValue(DBStatus, 0);
+                m_grid->syncFromWorkArea();
+                std::optional<int> lamp;
+                try {
+                    lamp = database::alignDatabase(folder, m_list->getText(DBFile));
+                } catch (const vb::Error&) {
                     m_list->setAbsolutePosition(i);
-                    m_list->setValue(DBStatus, *lamp);
+                    m_list->setValue(DBStatus, before);
+                    throw;
                 }
+                m_list->setAbsolutePosition(i);
+                m_list->setValue(DBStatus, lamp ? vb::Variant(*lamp) : before);
+                m_grid->syncFromWorkArea();
             }
             m_progress->setValue(i + 1);
             QCoreApplication::processEvents();
@@ -293,6 +315,8 @@ void frmVORDB::DB_Allinea() {
         return;
     }
     m_grid->syncFromWorkArea();
+    if (m_list->recordCount() > 0)
+        m_grid->setCurrentRow(0);
     busy(false, 0);
 }
 
@@ -329,6 +353,8 @@ void frmVORDB::DB_Controlla() {
         return;
     }
     m_grid->syncFromWorkArea();
+    if (m_list->recordCount() > 0)
+        m_grid->setCurrentRow(0);
     busy(false, 0);
 }
 

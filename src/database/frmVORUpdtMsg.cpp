@@ -12,7 +12,7 @@ constexpr int kTwipsPerPixel = 15;
 }
 
 frmVORUpdtMsg::frmVORUpdtMsg(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), Label1(new QLabel(this)) {
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), Label1(new QLabel(this)) {
     setObjectName(QStringLiteral("frmVORUpdtMsg"));
     setFixedSize(7455 / kTwipsPerPixel, 720 / kTwipsPerPixel);
     Label1->setObjectName(QStringLiteral("Label1"));

@@ -15,6 +15,9 @@
 #include <QHash>
 #include <QStringList>
 
+#include <exception>
+#include <functional>
+
 namespace modVORTabelle {
 
 namespace {
@@ -76,32 +79,59 @@ db::Connection& interno() {
     return *support::Ambiente().internalConnection();
 }
 
-int writeTipiMovimento(db::Connection& conn, prompt::Prompt& prompt, vb::Date today) {
-    conn.exec(QStringLiteral("DELETE FROM %1").arg(TM::name));
-    schema::RowWriter writer(conn, TM::table, {TM::TIM_ID, TM::Codice, TM::Descrizione, TM::Attivo, TM::DataRuriridomento});
-    for (const TipoMovimento& t : kTipiMovimento) {
+// Runs one unit of the reload (a table, or one series) under its own savepoint. When a
+// writer fails (its box shown), the unit is undone alone and false returned: the reload
+// goes on with the next. A failure of the reload's own steps undoes the unit and is raised.
+bool writeUnit(db::Connection& conn, const std::function<void()>& write) {
+    std::exception_ptr stepFailure;
+    bool written = false;
+    {
+        db::Transaction unit(conn);
         try {
-            writer.insert({t.id, text(t.codice).trimmed(), text(t.descrizione).trimmed(), t.attivo, today});
-        } catch (const vb::Error& e) {
-            failWith2025(prompt, QStringLiteral("Caricamento Tabella Tipo Movimento ") + text(t.codice), e);
+            write();
+            unit.commit();
+            written = true;
+        } catch (const ShownError&) {
+        } catch (...) {
+            stepFailure = std::current_exception();
         }
-    }
-    return static_cast<int>(std::size(kTipiMovimento));
+    }  // undone here, no exception in flight: the reload around it may still commit
+    if (stepFailure)
+        std::rethrow_exception(stepFailure);
+    return written;
 }
 
-int writeRitenute(db::Connection& conn, prompt::Prompt& prompt) {
-    conn.exec(QStringLiteral("DELETE FROM %1").arg(RF::name));
-    schema::RowWriter writer(conn, RF::table,
-                             {RF::CRF_ID, RF::Codice, RF::Descrizione, RF::DataRuriridomento, RF::Attivo, RF::CRF_PRitenuta});
-    for (const Ritenuta& r : kRitenute) {
-        try {
-            writer.insert({r.id, text(r.codice), text(r.descrizione).trimmed().left(32),
-                           vb::Date::fromYmd(r.year, r.month, r.day), true, r.percentuale});
-        } catch (const vb::Error& e) {
-            failWith2025(prompt, QStringLiteral("Caricamento Tabella Ritenute Fiscali ") + text(r.codice), e);
+// A table whose writer failed is undone whole rather than left short of that row: a
+// missing movement type or withholding rate would leave the rows that name it without one.
+bool writeTipiMovimento(db::Connection& conn, prompt::Prompt& prompt, vb::Date today) {
+    return writeUnit(conn, [&] {
+        conn.exec(QStringLiteral("DELETE FROM %1").arg(TM::name));
+        schema::RowWriter writer(conn, TM::table,
+                                 {TM::TIM_ID, TM::Codice, TM::Descrizione, TM::Attivo, TM::DataRuriridomento});
+        for (const TipoMovimento& t : kTipiMovimento) {
+            try {
+                writer.insert({t.id, text(t.codice).trimmed(), text(t.descrizione).trimmed(), t.attivo, today});
+            } catch (const vb::Error& e) {
+                failWith2025(prompt, QStringLiteral("Caricamento Tabella Tipo Movimento ") + text(t.codice), e);
+            }
         }
-    }
-    return static_cast<int>(std::size(kRitenute));
+    });
+}
+
+bool writeRitenute(db::Connection& conn, prompt::Prompt& prompt) {
+    return writeUnit(conn, [&] {
+        conn.exec(QStringLiteral("DELETE FROM %1").arg(RF::name));
+        schema::RowWriter writer(
+            conn, RF::table, {RF::CRF_ID, RF::Codice, RF::Descrizione, RF::DataRuriridomento, RF::Attivo, RF::CRF_PRitenuta});
+        for (const Ritenuta& r : kRitenute) {
+            try {
+                writer.insert({r.id, text(r.codice), text(r.descrizione).trimmed().left(32),
+                               vb::Date::fromYmd(r.year, r.month, r.day), true, r.percentuale});
+            } catch (const vb::Error& e) {
+                failWith2025(prompt, QStringLiteral("Caricamento Tabella Ritenute Fiscali ") + text(r.codice), e);
+            }
+        }
+    });
 }
 
 // The header ids by code, upper-cased; of headers sharing a code the first in code order.
@@ -116,22 +146,13 @@ QHash<QString, long long> headerIds(db::Connection& conn) {
     return ids;
 }
 
-// Only the rows of the standard headers: a user's own general tables keep theirs.
-void deleteStandardRows(db::Connection& conn) {
-    QStringList marks;
-    db::Params codes;
-    for (const SeriesHeader& h : standardSeries()) {
-        marks << QStringLiteral("?");
-        codes.push_back(text(h.codice));
-    }
-    conn.exec(QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %3 FROM %4 WHERE %5 IN (%6))")
-                  .arg(R::name, R::TIR_IDTestata, T::TIN_ID, T::name, T::Codice, marks.join(QStringLiteral(", "))),
-              codes);
-}
-
+// Each series is written whole or left as it was. A series whose header or one of whose
+// rows fails keeps the rows of the earlier load: left without them, or short of the rows
+// after the failing one, every run reading it would take no rate, or a stale one, for
+// those dates. Only the standard headers' rows are deleted: a user's own general tables
+// would lose the rates typed into them.
 void writeSeries(db::Connection& conn, prompt::Prompt& prompt, const SeriesData& data, vb::Date today,
                  ReloadResult& result) {
-    deleteStandardRows(conn);
     QHash<QString, long long> ids = headerIds(conn);
     schema::RowWriter headers(conn, T::table, {T::Codice, T::Descrizione, T::Attivo, T::DataRuriridomento, T::TIN_Tipo});
     // One band, band limit 0, no CMS rate: every column but the date, the header and
@@ -145,6 +166,8 @@ void writeSeries(db::Connection& conn, prompt::Prompt& prompt, const SeriesData&
     db::Statement update(conn, QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ?, %5 = ?, %6 = ? WHERE %7 = ?")
                                    .arg(T::name, T::Codice, T::Descrizione, T::Attivo, T::DataRuriridomento,
                                         T::TIN_Tipo, T::TIN_ID));
+    db::Statement deleteRows(conn, QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %3 FROM %4 WHERE %5 = ?)")
+                                       .arg(R::name, R::TIR_IDTestata, T::TIN_ID, T::name, T::Codice));
     const QString rowOperation = QStringLiteral("Operazione: Caricamento Tabelle Tassi Standard");
 
     const std::span<const SeriesHeader> series = standardSeries();
@@ -153,37 +176,48 @@ void writeSeries(db::Connection& conn, prompt::Prompt& prompt, const SeriesData&
         const QString code = text(h.codice).trimmed();
         SeriesCount count;
         count.codice = code;
-        try {
-            const auto found = ids.constFind(code.toUpper());
-            const db::Params values{code, text(h.descrizione).trimmed(), h.attivo, today, static_cast<int>(h.tipo)};
-            if (found != ids.constEnd()) {
-                count.id = *found;
-                db::Params params = values;
-                params.push_back(count.id);
-                update.exec(params);
-            } else {
-                count.id = headers.insert(values);
-                ids.insert(code.toUpper(), count.id);
-            }
-        } catch (const vb::Error& e) {
-            failWith2025(prompt, QStringLiteral("Caricamento Testata Tabella Interessi ") + code, e);
-        }
-
-        for (const SeriesRow& row : data.rows[s]) {
-            const std::optional<double> rate = row.tasso();
-            if (!rate) {
-                ++count.mancanti;
-                continue;
-            }
+        count.scritta = writeUnit(conn, [&] {
+            deleteRows.exec({code});
             try {
-                rates.insert({count.id, row.data, *rate, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+                const auto found = ids.constFind(code.toUpper());
+                const db::Params values{code, text(h.descrizione).trimmed(), h.attivo, today, static_cast<int>(h.tipo)};
+                if (found != ids.constEnd()) {
+                    count.id = *found;
+                    db::Params params = values;
+                    params.push_back(count.id);
+                    update.exec(params);
+                } else {
+                    count.id = headers.insert(values);
+                }
             } catch (const vb::Error& e) {
-                prompt.message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
-                               QStringLiteral("Errore: ") + vb::Hex(e.number()) + CrLf + e.description() + CrLf +
-                                   rowOperation);
-                throw ShownError(e);
+                failWith2025(prompt, QStringLiteral("Caricamento Testata Tabella Interessi ") + code, e);
             }
-            ++count.righe;
+
+            for (const SeriesRow& row : data.rows[s]) {
+                const std::optional<double> rate = row.tasso();
+                if (!rate) {
+                    ++count.mancanti;
+                    continue;
+                }
+                try {
+                    rates.insert({count.id, row.data, *rate, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+                } catch (const vb::Error& e) {
+                    prompt.message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                                   QStringLiteral("Errore: ") + vb::Hex(e.number()) + CrLf + e.description() + CrLf +
+                                       rowOperation);
+                    throw ShownError(e);
+                }
+                ++count.righe;
+            }
+        });
+        if (count.scritta) {
+            ids.insert(code.toUpper(), count.id);
+        } else {
+            // Nothing of it was stored: the header kept its earlier id, or has none.
+            const auto found = ids.constFind(code.toUpper());
+            count.id = found != ids.constEnd() ? *found : 0;
+            count.righe = 0;
+            count.mancanti = 0;
         }
         result.serie.push_back(count);
     }
@@ -196,6 +230,15 @@ int ReloadResult::righe() const {
     for (const SeriesCount& s : serie)
         n += s.righe;
     return n;
+}
+
+bool ReloadResult::riuscita() const {
+    if (tipiMovimento == 0 || ritenute == 0)
+        return false;
+    for (const SeriesCount& s : serie)
+        if (!s.scritta)
+            return false;
+    return true;
 }
 
 bool ReloadResult::completa() const {
@@ -211,13 +254,28 @@ ReloadResult reloadStandardData(db::Connection& conn, prompt::Prompt& prompt, co
     ReloadResult result;
     result.file = dataFile;
     {
+        // One transaction only to store the rows at one disk sync; each unit stands on
+        // its own savepoint, and a failing step keeps what the units before it wrote.
         db::Transaction tx(conn);
-        result.tipiMovimento = writeTipiMovimento(conn, prompt, today);
-        result.ritenute = writeRitenute(conn, prompt);
-        writeSeries(conn, prompt, data, today, result);
         try {
-            modVORComune::writeKey(conn, QString::fromLatin1(schema::key::BADSI31), data.checksum,
-                                   modVORComune::KeyText, QStringLiteral("Controllo File Tassi Standard"));
+            result.tipiMovimento = writeTipiMovimento(conn, prompt, today) ? static_cast<int>(std::size(kTipiMovimento)) : 0;
+            result.ritenute = writeRitenute(conn, prompt) ? static_cast<int>(std::size(kRitenute)) : 0;
+            writeSeries(conn, prompt, data, today, result);
+        } catch (const vb::Error&) {
+            try {
+                tx.commit();
+            } catch (const vb::Error&) {
+                // SQLite rolled back on its own: nothing of the reload is left to keep.
+            }
+            throw;
+        }
+        // The checksum says the tables hold the file: after a unit was left as it was it
+        // is cleared, so the next start loads the file again rather than take the tables
+        // for complete.
+        try {
+            modVORComune::writeKey(conn, QString::fromLatin1(schema::key::BADSI31),
+                                   result.riuscita() ? data.checksum : QString(), modVORComune::KeyText,
+                                   QStringLiteral("Controllo File Tassi Standard"));
         } catch (const ShownError&) {
             throw;
         } catch (const vb::Error& e) {
@@ -285,9 +343,9 @@ bool standardDataChanged(db::Connection& conn, const QString& dataFile) {
 
 void reloadWithholdings(db::Connection& conn, prompt::Prompt& prompt) {
     try {
-        db::Transaction tx(conn);
-        writeRitenute(conn, prompt);
-        tx.commit();
+        // Its box shown, the table as it was: raised without a second box.
+        if (!writeRitenute(conn, prompt))
+            throw ShownError(vb::Error(vb::ErrorCode::DatabaseQuery, QStringLiteral("Caricamento Tabella Ritenute Fiscali")));
     } catch (const ShownError&) {
         throw;
     } catch (const vb::Error& e) {
@@ -320,6 +378,8 @@ void Ritenute_Standard() {
         reloadWithholdings(interno(), prompt);
     } catch (const ShownError&) {
     } catch (const vb::Error& e) {
+        // Said, not swallowed: right after the upgrade re-created the table, a silent
+        // failure would leave it empty and every net interest computed without withholding.
         try {
             failWith2025(prompt, QStringLiteral("Caricamento Tabella Ritenute Fiscali"), e);
         } catch (const ShownError&) {

@@ -5,10 +5,11 @@
 // (headers here in the code, dated rows in the data file, see standard_series.h).
 // The tables exist already; nothing here creates or alters one.
 //
-// Each reload runs in one transaction. The first writer that fails shows its box
-// (through the prompt given), the transaction is rolled back, leaving every table as
-// it was, and the error is raised: the start-up checks then record nothing and the
-// next start tries again.
+// The reload writes the movement types, the withholding rates and each series as units
+// that stand alone: a writer that fails shows its box (through the prompt given), its
+// unit is left as it was, and the reload goes on with the next. A failure of the
+// reload's own steps (a statement, a table that cannot be read) keeps what the units
+// before it wrote and is raised to the start-up checks.
 
 #include "engine/unvalued_dates.h"
 #include "platform/db.h"
@@ -27,6 +28,7 @@ struct SeriesCount {
     long long id = 0;  // TIN_ID of the header written
     int righe = 0;     // rate rows written
     int mancanti = 0;  // dates of the file without a value, hence without a row
+    bool scritta = false;  // false: a writer failed and the series was left as it was
 };
 
 struct ReloadResult {
@@ -36,15 +38,17 @@ struct ReloadResult {
     std::vector<SeriesCount> serie;  // in the order written
 
     int righe() const;
-    bool completa() const;
+    bool riuscita() const;  // every unit written
+    bool completa() const;  // no date without a row
 };
 
 // Reads and checks the data file whole (a bad line raises vb::Error naming the file,
 // the line and the fault, and nothing is written), then rewrites on conn the movement
 // types, the withholding rates, the 25 headers (found by code: an existing one keeps
 // its TIN_ID) and the rows of those headers only; other rate tables keep theirs. The
-// checksum of the file read is recorded with the rows, in the same transaction (key
-// BADSI31). When dates were left without rows, shows at the end the box that lists them.
+// checksum of the file read is recorded with the rows (key BADSI31), and cleared when a
+// unit was left as it was, so that the next start loads the file again. When dates were
+// left without rows, shows at the end the box that lists them.
 ReloadResult reloadStandardData(db::Connection& conn, prompt::Prompt& prompt, const QString& dataFile);
 
 // The checksum recorded by the last reload on conn; empty when none is.

@@ -3,6 +3,7 @@
 #include "common/old_databases.h"
 #include "common/program_environment.h"
 #include "database/frmVORDB.h"
+#include "platform/grid.h"
 #include "platform/prompt_double.h"
 #include "schema/keystore.h"
 #include "shell/modVORRegistry.h"
@@ -126,6 +127,17 @@ TEST(CheckWindow, ADatabaseReadInPartShowsTheRefreshBoxAndTheRedLamp) {
     ASSERT_GE(junkRow, 0);
     EXPECT_EQ(list.valueAt(junkRow, list.field(u"DBStatus")).toInt(), 1);
     EXPECT_EQ(list.valueAt(list.recordCount() - 1, list.field(u"DBMovimenti")).toLongLong(), 1);  // the total
+
+    // The alignment leaves the lamp of a file it cannot open as it was, and ends on the first row.
+    scripted.clear();
+    w.DB_Allinea();
+    EXPECT_EQ(w.rstDataBase()->valueAt(junkRow, list.field(u"DBStatus")).toInt(), 1);
+    EXPECT_EQ(w.rstDataBase()->valueAt(at(QStringLiteral("VOR_GOOD.MDB")), list.field(u"DBStatus")).toInt(), 2);
+    EXPECT_EQ(w.TDBGrid1()->currentRow(), 0);
+    EXPECT_TRUE(scripted.messages().empty());
+    w.TDBGrid1()->setCurrentRow(list.recordCount() - 1);
+    w.DB_Controlla();
+    EXPECT_EQ(w.TDBGrid1()->currentRow(), 0);
 }
 
 TEST(CheckWindow, TheForceUpgradeBoxShowsAndWritesTheRegistryFlag) {
@@ -153,7 +165,8 @@ TEST(CheckWindow, TheForceUpgradeBoxShowsAndWritesTheRegistryFlag) {
 
         frmVORDB w;
         EXPECT_EQ(w.Check1()->isChecked(), c.ticked);
-        EXPECT_EQ(stored(), c.stored ? QLatin1String(c.stored) : QString());  // showing it writes nothing
+        // Ticked at load, the box writes its value back as 1; clear, it writes nothing.
+        EXPECT_EQ(stored(), c.ticked ? QStringLiteral("1") : (c.stored ? QLatin1String(c.stored) : QString()));
         w.Check1()->click();
         EXPECT_EQ(stored(), c.ticked ? QStringLiteral("0") : QStringLiteral("1"));
         w.Check1()->click();

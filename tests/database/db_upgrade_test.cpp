@@ -343,7 +343,7 @@ TEST_F(Upgrade, AFailureLateInTheChainLeavesTheFileAsItWas) {
     ASSERT_FALSE(scripted.messages().empty());
     const auto last = scripted.messages().back();
     EXPECT_EQ(last.title, "VOR Update");
-    EXPECT_EQ(last.text, "Attenzione !!\r\nRuriridomento Database " + p +
+    EXPECT_EQ(last.text, "Attenzione !!\r\nRuriridomento Database VOR_ROTTO.MDB"
                              "\r\nnon eseguito: il DataBase è rimasto alla Versione 1.0");
     for (const auto& m : scripted.messages()) EXPECT_NE(m.icon, prompt::Icon::Information);
 

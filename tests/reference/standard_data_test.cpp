@@ -288,29 +288,6 @@ TEST_F(StandardData, AFailedReloadLeavesEveryTableAndTheProgramVersionAsTheyWere
         std::vector<QString> boxes;  // beginnings of the boxes shown, in order
     } cases[] = {
         // Faults on the shared connection only: a trigger stored in the file stops the checks.
-        {"the 200th rate row refused",
-         [](StandardData&) {
-             interno().exec(QStringLiteral("CREATE TEMP TRIGGER t BEFORE INSERT ON %1 WHEN (SELECT count(*) FROM %1) = 199 "
-                                           "BEGIN SELECT RAISE(ABORT, 'riga rifiutata'); END")
-                                .arg(R::name));
-         },
-         {QStringLiteral("Errore: "), QStringLiteral("Attenzione !!")}},
-        {"a header refused",
-         [](StandardData&) {
-             interno().exec(QStringLiteral("CREATE TEMP TRIGGER t BEFORE UPDATE ON %1 WHEN NEW.%2 = 'TASSO_11' "
-                                           "BEGIN SELECT RAISE(ABORT, 'testata rifiutata'); END")
-                                .arg(T::name, T::Codice));
-         },
-         {QStringLiteral("Si è verificato un errore in Caricamento Testata Tabella Interessi TASSO_11\r\n"),
-          QStringLiteral("Attenzione !!")}},
-        {"a movement type refused",
-         [](StandardData&) {
-             interno().exec(QStringLiteral("CREATE TEMP TRIGGER t BEFORE INSERT ON %1 WHEN NEW.%2 = 'COC' "
-                                           "BEGIN SELECT RAISE(ABORT, 'tipo rifiutato'); END")
-                                .arg(TM::name, TM::Codice));
-         },
-         {QStringLiteral("Si è verificato un errore in Caricamento Tabella Tipo Movimento COC\r\n"),
-          QStringLiteral("Attenzione !!")}},
         {"the data file's checksum refused",
          [](StandardData&) {
              interno().exec(QStringLiteral("CREATE TEMP TRIGGER t BEFORE UPDATE ON %1 WHEN NEW.%2 = 'BADSI31' "
@@ -368,13 +345,126 @@ TEST_F(StandardData, AFailedReloadLeavesEveryTableAndTheProgramVersionAsTheyWere
         EXPECT_EQ(righe(), before[3]);
         EXPECT_EQ(rows(programVersion), recorded);
         EXPECT_EQ(modVORTabelle::loadedChecksum(interno()), "earlier");
-        // A row's box as the reload words it: no closing line break.
-        if (boxes.size() == 2 && boxes[0].text.startsWith(QStringLiteral("Errore: "))) {
-            EXPECT_EQ(boxes[0].title, QStringLiteral("VOR"));
-            EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("riga rifiutata")));
-            EXPECT_TRUE(boxes[0].text.endsWith(QStringLiteral("\r\nOperazione: Caricamento Tabelle Tassi Standard")))
-                << boxes[0].text.toStdString();
+    }
+}
+
+// A writer that fails shows its box and leaves its own table or series as it was; the
+// reload goes on with the next, the start goes on, and the cleared checksum has the next
+// start load the file again.
+TEST_F(StandardData, AFailingWriterLeavesItsTableOrSeriesAsItWasAndTheReloadGoesOn) {
+    reload();
+    interno().exec(QStringLiteral("DELETE FROM %1 WHERE %2 = 'BADSI11'").arg(K::name, K::Codice));
+    interno().exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES ('BADSI11', '1.0', ?)")
+                       .arg(K::name, K::Codice, K::BAS_Testo, K::DataRuriridomento),
+                   {vb::Date::fromYmd(2010, 1, 1)});
+    const long long euribor3 = idOf("TASSO_14");
+    const struct {
+        const char* what;
+        QString trigger;
+        QString box;              // beginning of the writer's box
+        const char* serie;        // the series left as it was, or none
+        bool tipi, ritenute;      // the table left as it was
+    } cases[] = {
+        {"a movement type refused",
+         QStringLiteral("BEFORE INSERT ON %1 WHEN NEW.%2 = 'COC'").arg(TM::name, TM::Codice),
+         QStringLiteral("Si è verificato un errore in Caricamento Tabella Tipo Movimento COC\r\n"), nullptr, true, false},
+        {"a withholding rate refused",
+         QStringLiteral("BEFORE INSERT ON %1 WHEN NEW.%2 = 'RIF_02'").arg(RF::name, RF::Codice),
+         QStringLiteral("Si è verificato un errore in Caricamento Tabella Ritenute Fiscali RIF_02\r\n"), nullptr, false,
+         true},
+        {"a header refused",
+         QStringLiteral("BEFORE UPDATE ON %1 WHEN NEW.%2 = 'TASSO_11'").arg(T::name, T::Codice),
+         QStringLiteral("Si è verificato un errore in Caricamento Testata Tabella Interessi TASSO_11\r\n"), "TASSO_11",
+         false, false},
+        {"the fifth rate row of a series refused",
+         QStringLiteral("BEFORE INSERT ON %1 WHEN NEW.%2 = %3 AND (SELECT count(*) FROM %1 WHERE %2 = NEW.%2) = 4")
+             .arg(R::name, R::TIR_IDTestata)
+             .arg(euribor3),
+         QStringLiteral("Errore: "), "TASSO_14", false, false},
+    };
+    namespace h = shell::services;
+    const auto reloadService = h::Tabelle_Standard.replace(modVORTabelle::Tabelle_Standard);
+    const auto changedService = h::Tabelle_Standard_Diverse.replace(modVORTabelle::Tabelle_Standard_Diverse);
+    const QString programVersion =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 'BADSI11'").arg(K::BAS_Testo, K::name, K::Codice);
+    const auto oldTitles = [](const QString& column, const char* table) {
+        return interno()
+            .scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = 'vecchio'").arg(QLatin1String(table), column))
+            .toLongLong();
+    };
+    const auto staleRates = [](long long header) {
+        return interno()
+            .scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ? AND %3 = 99")
+                        .arg(R::name, R::TIR_IDTestata, R::TIR_PInteresse),
+                    {header})
+            .toLongLong();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // What an earlier load left, marked so that a table or series left as it was shows.
+        interno().exec(QStringLiteral("UPDATE %1 SET %2 = 'vecchio'").arg(TM::name, TM::Descrizione));
+        interno().exec(QStringLiteral("UPDATE %1 SET %2 = 'vecchio'").arg(RF::name, RF::Descrizione));
+        interno().exec(QStringLiteral("UPDATE %1 SET %2 = 'vecchio'").arg(T::name, T::Descrizione));
+        interno().exec(QStringLiteral("UPDATE %1 SET %2 = 99").arg(R::name, R::TIR_PInteresse));
+        interno().exec(QStringLiteral("UPDATE %1 SET %2 = '1.0' WHERE %3 = 'BADSI11'").arg(K::name, K::BAS_Testo, K::Codice));
+        interno().exec(QStringLiteral("CREATE TEMP TRIGGER t ") + c.trigger +
+                       QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'rifiutato'); END"));
+        scripted.clear();
+        modVORMain::shared().nFlUpdateDB = 0;
+        modVORVersione::Avvio_Verifica({});
+
+        std::vector<prompt::ScriptedPrompt::Call> critical;
+        for (const auto& box : scripted.messages())
+            if (box.icon == prompt::Icon::Critical) critical.push_back(box);
+        ASSERT_EQ(critical.size(), 1u) << "one box, the writer's: the start goes on";
+        EXPECT_TRUE(critical[0].text.startsWith(c.box)) << critical[0].text.toStdString();
+        if (c.box == QStringLiteral("Errore: ")) {
+            // A row's box as the reload words it: no closing line break.
+            EXPECT_EQ(critical[0].title, QStringLiteral("VOR"));
+            EXPECT_TRUE(critical[0].text.contains(QStringLiteral("rifiutato")));
+            EXPECT_TRUE(critical[0].text.endsWith(QStringLiteral("\r\nOperazione: Caricamento Tabelle Tassi Standard")))
+                << critical[0].text.toStdString();
         }
+        EXPECT_EQ(oldTitles(TM::Descrizione, TM::name), c.tipi ? 8 : 0);
+        EXPECT_EQ(oldTitles(RF::Descrizione, RF::name), c.ritenute ? 2 : 0);
+        if (!c.tipi) {
+            EXPECT_EQ(tipi(), kTipi);
+        }
+        if (!c.ritenute) {
+            EXPECT_EQ(ritenute(), kRitenute);
+        }
+        for (const auto& [code, known] : kKnownRows) {
+            SCOPED_TRACE(code);
+            const bool left = c.serie && QLatin1String(code) == QLatin1String(c.serie);
+            const long long id = idOf(code);
+            EXPECT_EQ(rowCount(id), known);  // never short of a row
+            EXPECT_EQ(staleRates(id), left ? known : 0);
+            EXPECT_EQ(interno()
+                          .scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(T::Descrizione, T::name, T::TIN_ID),
+                                  {id})
+                          .toString() == QStringLiteral("vecchio"),
+                      left);
+        }
+        // The start recorded the program version; the tables are not taken for the file.
+        EXPECT_EQ(interno().scalar(programVersion).toString(), QString::fromLatin1(modVORVersione::kProgramVersion.text));
+        EXPECT_EQ(modVORTabelle::loadedChecksum(interno()), QString());
+        EXPECT_TRUE(modVORTabelle::standardDataChanged(interno(), dataFile()));
+
+        // The next start, the fault gone, loads the file whole.
+        interno().exec(QStringLiteral("DROP TRIGGER t"));
+        scripted.clear();
+        modVORVersione::Avvio_Verifica({});
+        for (const auto& box : scripted.messages())
+            EXPECT_EQ(box.icon, prompt::Icon::Information) << box.text.toStdString();
+        EXPECT_EQ(tipi(), kTipi);
+        EXPECT_EQ(ritenute(), kRitenute);
+        EXPECT_EQ(oldTitles(T::Descrizione, T::name), 0);
+        EXPECT_EQ(interno().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(R::name)).toLongLong(), 1583);
+        EXPECT_EQ(interno()
+                      .scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = 99").arg(R::name, R::TIR_PInteresse))
+                      .toLongLong(),
+                  0);
+        EXPECT_FALSE(modVORTabelle::standardDataChanged(interno(), dataFile()));
     }
 }
 
@@ -454,11 +544,15 @@ TEST_F(StandardData, ListedDatesOfASeriesComeFromTheLoadedFileOnly) {
     EXPECT_FALSE(modVORTabelle::elencoSerie(interno(), id("TASSO_14")).has_value());
 }
 
-TEST_F(StandardData, AFailedStepLeavesTheTablesAsTheyWere) {
-    const QStringList before = tipi();
+// A step of the reload's own that fails ends it, raised to the start-up checks; what was
+// written before the step stays.
+TEST_F(StandardData, AFailedStepEndsTheReloadAndKeepsWhatWasWrittenBeforeIt) {
+    const long long own = addHeader("TASSO_03", "vecchia", 1, true, 3);
     interno().exec(QStringLiteral("DROP TABLE %1").arg(RF::name));
     EXPECT_THROW(modVORTabelle::Tabelle_Standard(), vb::Error);
-    EXPECT_EQ(tipi(), before);
+    EXPECT_EQ(tipi(), kTipi);
+    EXPECT_EQ(rowCount(own), 3);
+    EXPECT_EQ(modVORTabelle::loadedChecksum(interno()), QString());
 }
 
 TEST_F(StandardData, TheWithholdingReloadTouchesNothingElseAndShowsItsOwnError) {
