@@ -96,6 +96,9 @@ public:
     // The settings dialog; a hook lets tests stand in (returns bOk).
     std::function<bool()> apriImpostazioni;
 
+    // Maximised again at every activation, after the user restored it too.
+    void activated() override;
+
     void cmdOK_Click();
     void cmdImpostazioni_Click();
     void Check1_Click();
@@ -107,6 +110,7 @@ public:
 
 protected:
     bool firstActivation() override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void functionKey(int key) override;
 
@@ -139,5 +143,6 @@ private:
     std::vector<engine::WithholdingRate> m_ritenute;
     std::shared_ptr<wa::WorkArea> m_tipiMovimento;
     bool m_risultatoAperto = false;
+    bool m_aperta = false;  // placed and maximised at its first showing
     recalc::EsecuzioneStampa m_esecuzione;  // the run the results come from, as printed
 };
