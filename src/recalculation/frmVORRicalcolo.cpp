@@ -333,16 +333,12 @@ void frmVORRicalcolo::dettaglioInteressi(int row) {
         return;
     }
     if (!m_risultatoAperto || row < 0) return;
-    TDBGrid3->setWorkArea(nullptr);
+    TDBGrid3->unbind();
     const wa::RowRef giorno = m_risultati.rstRicalcolo->rowAt(row);
     auto tiers = recalc::RIC_DettaglioInteressi(giorno);
     if (!tiers) return;
-    TDBGrid3->setWorkArea(tiers);
-    TDBGrid3->setCaption(giorno.getText(Ric::TabellaTassiD) + QStringLiteral(" / ") + giorno.getText(Ric::TabellaTassiC));
-    shell::GrigliaFormatta(*TDBGrid3, bValutaRic);
-    TDBGrid3->resize(recalc::fitted(*TDBGrid3, std::min(tiers->recordCount(), 15)));
-    TDBGrid3->show();
-    TDBGrid3->resize(recalc::fitted(*TDBGrid3, std::min(tiers->recordCount(), 15)));
+    // Debit beside credit, each pane under the rate table of its side.
+    TDBGrid3->mostra(tiers, bValutaRic, giorno.getText(Ric::TabellaTassiD), giorno.getText(Ric::TabellaTassiC));
     place(TDBGrid3, row, TDBGrid3->height());
 }
 

@@ -31,6 +31,7 @@ class QProgressBar;
 class QPushButton;
 
 namespace recalc {
+class TierPopup;
 // The summaries behind "&Riepilogo e TEG": the run's day rows and movements, its divisor,
 // its date basis, whether the rows carry the credit line and the run's year length
 // (annoCivile: 366 days in a year divisible by 4). Until a subsystem provides it the
@@ -84,7 +85,7 @@ public:
     QCheckBox* Check1 = nullptr;
     grid::DataGrid* grdDataGrid1 = nullptr;
     grid::DataGrid* TDBGrid1 = nullptr;  // the movements of the selected day
-    grid::DataGrid* TDBGrid3 = nullptr;  // the rate tiers of the selected row
+    recalc::TierPopup* TDBGrid3 = nullptr;  // the rate tiers of the selected row, debit beside credit
     QFrame* Frame1 = nullptr;            // the capitalisation panel
     QLabel* lblInteressiD = nullptr;
     QLabel* lblInteressiC = nullptr;
