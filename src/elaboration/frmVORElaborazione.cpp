@@ -747,7 +747,9 @@ void frmVORElaborazione::stampa(Scalare kind) {
     ProgressBar1->setValue(0);
     ProgressBar1->show();
     // The bar moves by day row, without a yield: the window takes no input meanwhile.
-    const auto dayDone = [this] {
+    int written = 0;  // day rows done: a failure stops on the next one
+    const auto dayDone = [this, &written] {
+        ++written;
         ProgressBar1->setValue(ProgressBar1->value() + 1);
         ProgressBar1->repaint();
     };
@@ -762,6 +764,8 @@ void frmVORElaborazione::stampa(Scalare kind) {
         lblMessaggi->setText(saved);
         ProgressBar1->hide();
         bindResults();
+        // The grid stands on the day row where the write stopped.
+        if (written < r.rstWorkArea->recordCount()) grdDataGrid1->setCurrentRow(written);
         prompt::showError(e, operation);
         return;
     }

@@ -194,17 +194,19 @@ int writeStaircase(db::Connection& conto, const wa::WorkArea& days, bool lire, c
 
 int writeAnalytic(db::Connection& conto, const wa::WorkArea& days, const wa::WorkArea& movements,
                   int tipoElaborazione, bool lire, const std::function<void()>& dayDone) {
-    // The movements that took part, by their key date in their own order.
+    // Every movement of the extraction by its key date, in its own order: a date with
+    // movements gets no balance line even when none of them took part.
     const int keyField = tipoElaborazione == 1 ? Mov::MvB_DataValuta : Mov::DataRuriridomento;
     struct Key {
         vb::Date date;
         int pos;
+        bool active;
     };
     std::vector<Key> keys;
     keys.reserve(static_cast<size_t>(movements.recordCount()));
     for (int pos = 0; pos < movements.recordCount(); ++pos) {
         const wa::RowRef m = movements.rowAt(pos);
-        if (m.getBool(Mov::MvB_Status) && !m.isNull(keyField)) keys.push_back({m.getDate(keyField), pos});
+        if (!m.isNull(keyField)) keys.push_back({m.getDate(keyField), pos, m.getBool(Mov::MvB_Status)});
     }
     std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.date < b.date; });
 
@@ -222,7 +224,13 @@ int writeAnalytic(db::Connection& conto, const wa::WorkArea& days, const wa::Wor
         if (!total) {
             const vb::Date day = r.date(pos);
             while (next < keys.size() && keys[next].date < day) ++next;
+            // The movements are listed on a day whose balance is 0 too: skipping them
+            // would drop them from the statement and leave every later running balance
+            // off by their sum.
+            bool anyMovement = false;
             for (; next < keys.size() && keys[next].date == day; ++next) {
+                anyMovement = true;
+                if (!keys[next].active) continue;
                 if (haveLast) out.insert(params(last));
                 const wa::RowRef m = movements.rowAt(keys[next].pos);
                 last = zeroLine(r, pos);
@@ -234,10 +242,12 @@ int writeAnalytic(db::Connection& conto, const wa::WorkArea& days, const wa::Wor
                 last[Descrizione] = m.getText(Mov::Descrizione);
                 haveLast = true;
             }
-            if (!haveLast) {
-                // A day without movements (a change of rates, the period's end): the line
-                // brings the running balance to the day's balance and carries nothing else,
-                // since the day's own line below prints its days, numbers and interest.
+            if (!anyMovement && days.doubleAt(pos, Day::XXX_VLSaldi) != 0) {
+                // A day without movements (a change of rates, the period's end). Its line
+                // takes only what brings the running balance to the day's balance: adding
+                // the whole balance would count it twice in every later running balance,
+                // and the day's days, numbers and interest on it as well would print twice
+                // beside the day's own line below, so the columns would not add up.
                 Line balance = zeroLine(r, pos);
                 const double saldo = r.amount(pos, engine::Day::XXX_VESaldi);
                 balance[Importo] = saldo - running;

@@ -3,7 +3,8 @@
 // The report table of the staircase printouts, VOR_Elaborazione: one writer for every
 // window that prints a staircase (the elaboration, the recalculations, the statement
 // check). Each print replaces the table's rows in one transaction, so a failing write
-// leaves the previous printout's rows, and then hands the report launcher its values.
+// leaves the previous printout's rows, not half a statement standing as the last one,
+// and then hands the report launcher its values.
 //
 // Amounts go in the currency shown at print time (Lire or Euro fields of the day rows);
 // rates, days and dates are the same in both. The total row is dated 31/12/9999.
@@ -67,7 +68,8 @@ int writeStaircase(db::Connection& conto, const wa::WorkArea& days, bool lire,
 
 // The analytic statement: under each day the movements that took part (by value date
 // with tipoElaborazione 1, else by booking date) with a running balance; the last
-// movement line of a day carries the day's values, a day without movements gets a
+// movement line of a day carries the day's values; a day whose movements all stayed out
+// gets only a line of its values; a day without movements and with a balance gets a
 // balance line that only brings the running balance to the day's balance, then a line of
 // its values, so each day's days, numbers and interest print once. The total line
 // carries the final running balance. Day rows and movements are walked together once.

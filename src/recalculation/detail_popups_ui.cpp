@@ -1,17 +1,102 @@
 #include "recalculation/detail_popups_ui.h"
 
 #include "platform/grid.h"
+#include "platform/workarea.h"
+#include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 
 #include <QFontMetrics>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QScrollBar>
 
 namespace recalc {
 
 using grid::Currency;
+
+TierPopup::TierPopup(QWidget* parent) : QWidget(parent) {
+    using modVORComune::toPixels;
+    setAutoFillBackground(true);
+    auto* panes = new QHBoxLayout(this);
+    panes->setContentsMargins(0, 0, 0, 0);
+    panes->setSpacing(0);
+    // Tier number, then the debit side and the credit side; each pane shows its own.
+    const char* fields[] = {"XXX_Numero",       "XXX_VELimiteD",    "XXX_VLLimiteD", "XXX_PInteresseD",
+                            "XXX_VLInteresseD", "XXX_VEInteresseD", "XXX_VENumeriD", "XXX_VLNumeriD",
+                            "XXX_VELimiteC",    "XXX_VLLimiteC",    "XXX_PInteresseC", "XXX_VLInteresseC",
+                            "XXX_VEInteresseC", "XXX_VENumeriC",    "XXX_VLNumeriC"};
+    const char* captions[] = {"NR",        "Fino a", "Fino a", "Tasso",  "Interessi", "Interessi", "Numeri", "Numeri",
+                              "Fino a",    "Fino a", "Tasso",  "Interessi", "Interessi", "Numeri", "Numeri"};
+    const Currency cur[] = {Currency::None, Currency::Euro, Currency::Lire, Currency::None, Currency::Lire,
+                            Currency::Euro, Currency::Euro, Currency::Lire, Currency::Euro, Currency::Lire,
+                            Currency::None, Currency::Lire, Currency::Euro, Currency::Euro, Currency::Lire};
+    std::vector<grid::Column> tc(15);
+    for (int i = 0; i < 15; ++i) {
+        tc[i].field = QLatin1String(fields[i]);
+        tc[i].caption = QString::fromUtf8(captions[i]);
+        tc[i].currency = cur[i];
+        tc[i].locked = true;
+        tc[i].width = toPixels(i == 0 ? 400 : 1300);
+    }
+    tc[3].mask = tc[10].mask = QStringLiteral("##,###,##0.0000");
+    TDBGrid3D = new grid::DataGrid(this);
+    TDBGrid3C = new grid::DataGrid(this);
+    for (grid::DataGrid* g : {TDBGrid3D, TDBGrid3C}) {
+        g->setColumns(tc);
+        g->setAllowEdits(false);
+        panes->addWidget(g);
+    }
+    TDBGrid3D->setCaption(QStringLiteral("Interessi Debitore"));
+    TDBGrid3C->setCaption(QStringLiteral("Interessi Creditore"));
+    // One row and one scroll position for both panes.
+    for (auto [from, to] : {std::pair{TDBGrid3D, TDBGrid3C}, std::pair{TDBGrid3C, TDBGrid3D}}) {
+        connect(from->selectionModel(), &QItemSelectionModel::currentChanged, to, [to = to](const QModelIndex& now) {
+            if (now.isValid() && to->currentRow() != now.row()) to->setCurrentRow(now.row());
+        });
+        connect(from->verticalScrollBar(), &QScrollBar::valueChanged, to->verticalScrollBar(), &QScrollBar::setValue);
+    }
+}
+
+void TierPopup::unbind() {
+    m_tiers.reset();
+    for (grid::DataGrid* g : {TDBGrid3D, TDBGrid3C}) g->setWorkArea(nullptr);
+}
+
+void TierPopup::mostra(std::shared_ptr<wa::WorkArea> tiers, bool lire, const QString& captionD,
+                       const QString& captionC, bool debito, bool credito) {
+    m_tiers = std::move(tiers);
+    TDBGrid3D->setCaption(captionD);
+    TDBGrid3C->setCaption(captionC);
+    const int rows = m_tiers ? std::min(m_tiers->recordCount(), 15) : 0;
+    for (grid::DataGrid* g : {TDBGrid3D, TDBGrid3C}) {
+        g->setWorkArea(m_tiers);
+        shell::GrigliaFormatta(*g, lire);
+        // The debit pane hides the credit columns (8 on), the credit pane the debit ones (1 to 7).
+        const bool debitPane = g == TDBGrid3D;
+        for (int c = 1; c < g->columnCount(); ++c)
+            if ((c <= 7) != debitPane) g->setColumnVisible(c, false);
+    }
+    TDBGrid3D->setVisible(debito);
+    TDBGrid3C->setVisible(credito);
+    // Sized once laid out, when their caption line and headings have their height.
+    const auto size = [&] {
+        int width = 0, height = 0;
+        for (grid::DataGrid* g : {TDBGrid3D, TDBGrid3C}) {
+            if (g->isHidden()) continue;
+            const QSize s = fitted(*g, rows);
+            g->setFixedSize(s);
+            width += s.width();
+            height = std::max(height, s.height());
+        }
+        resize(width, height);
+    };
+    size();
+    show();
+    size();
+}
 
 DetailPopups DetailPopups::crea(QWidget* parent) {
     using modVORComune::toPixels;
@@ -42,31 +127,7 @@ DetailPopups DetailPopups::crea(QWidget* parent) {
     }
     p.TDBGrid1->hide();
 
-    p.TDBGrid3 = new grid::DataGrid(parent);
-    {
-        // Tier number, then the debit side beside the credit side.
-        const char* fields[] = {"XXX_Numero",      "XXX_VELimiteD",   "XXX_VLLimiteD",   "XXX_PInteresseD",
-                                "XXX_VLInteresseD", "XXX_VEInteresseD", "XXX_VENumeriD",   "XXX_VLNumeriD",
-                                "XXX_VELimiteC",   "XXX_VLLimiteC",   "XXX_PInteresseC", "XXX_VLInteresseC",
-                                "XXX_VEInteresseC", "XXX_VENumeriC",   "XXX_VLNumeriC"};
-        const char* captions[] = {"NR",     "Fino a",    "Fino a",    "Tasso",  "Interessi", "Interessi",
-                                  "Numeri", "Numeri",    "Fino a",    "Fino a", "Tasso",     "Interessi",
-                                  "Interessi", "Numeri", "Numeri"};
-        const Currency cur[] = {Currency::None, Currency::Euro, Currency::Lire, Currency::None, Currency::Lire,
-                                Currency::Euro, Currency::Euro, Currency::Lire, Currency::Euro, Currency::Lire,
-                                Currency::None, Currency::Lire, Currency::Euro, Currency::Euro, Currency::Lire};
-        std::vector<grid::Column> tc(15);
-        for (int i = 0; i < 15; ++i) {
-            tc[i].field = QLatin1String(fields[i]);
-            tc[i].caption = QString::fromUtf8(captions[i]);
-            tc[i].currency = cur[i];
-            tc[i].locked = true;
-            tc[i].width = toPixels(i == 0 ? 400 : 1300);
-        }
-        tc[3].mask = tc[10].mask = QStringLiteral("##,###,##0.0000");
-        p.TDBGrid3->setColumns(tc);
-        p.TDBGrid3->setAllowEdits(false);
-    }
+    p.TDBGrid3 = new TierPopup(parent);
     p.TDBGrid3->hide();
 
     p.Frame1 = new QFrame(parent);

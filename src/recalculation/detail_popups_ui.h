@@ -6,22 +6,48 @@
 #include "recalculation/details.h"
 
 #include <QSize>
+#include <QWidget>
+
+#include <memory>
 
 namespace grid {
 class DataGrid;
 }
+namespace wa {
+class WorkArea;
+}
 class QFrame;
 class QLabel;
-class QWidget;
 
 namespace recalc {
+
+// The rate tiers of a row in two panes over one work area (the rows of RIC_DettaglioInteressi):
+// the debit pane shows the tier number and the debit columns, the credit pane the tier
+// number and the credit columns, each under its own caption; the panes move together.
+class TierPopup : public QWidget {
+public:
+    explicit TierPopup(QWidget* parent);
+
+    grid::DataGrid* TDBGrid3D = nullptr;  // the debit side
+    grid::DataGrid* TDBGrid3C = nullptr;  // the credit side
+
+    // Both panes over the tiers, formatted for the currency, the panes of the sides asked
+    // for shown under their captions, sized to the rows (at most 15 without scrolling).
+    void mostra(std::shared_ptr<wa::WorkArea> tiers, bool lire, const QString& captionD, const QString& captionC,
+                bool debito = true, bool credito = true);
+    void unbind();
+    const std::shared_ptr<wa::WorkArea>& workArea() const { return m_tiers; }
+
+private:
+    std::shared_ptr<wa::WorkArea> m_tiers;
+};
 
 struct DetailPopups {
     // The popups made over the parent, hidden.
     static DetailPopups crea(QWidget* parent);
 
     grid::DataGrid* TDBGrid1 = nullptr;  // the movements of the selected day
-    grid::DataGrid* TDBGrid3 = nullptr;  // the rate tiers of the selected row
+    TierPopup* TDBGrid3 = nullptr;       // the rate tiers of the selected row
     QFrame* Frame1 = nullptr;            // the capitalisation panel
     QLabel* lblInteressiD = nullptr;
     QLabel* lblInteressiC = nullptr;

@@ -38,6 +38,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QPushButton>
@@ -332,16 +333,12 @@ void frmVORRicalcolo::dettaglioInteressi(int row) {
         return;
     }
     if (!m_risultatoAperto || row < 0) return;
-    TDBGrid3->setWorkArea(nullptr);
+    TDBGrid3->unbind();
     const wa::RowRef giorno = m_risultati.rstRicalcolo->rowAt(row);
     auto tiers = recalc::RIC_DettaglioInteressi(giorno);
     if (!tiers) return;
-    TDBGrid3->setWorkArea(tiers);
-    TDBGrid3->setCaption(giorno.getText(Ric::TabellaTassiD) + QStringLiteral(" / ") + giorno.getText(Ric::TabellaTassiC));
-    shell::GrigliaFormatta(*TDBGrid3, bValutaRic);
-    TDBGrid3->resize(recalc::fitted(*TDBGrid3, std::min(tiers->recordCount(), 15)));
-    TDBGrid3->show();
-    TDBGrid3->resize(recalc::fitted(*TDBGrid3, std::min(tiers->recordCount(), 15)));
+    // Debit beside credit, each pane under the rate table of its side.
+    TDBGrid3->mostra(tiers, bValutaRic, giorno.getText(Ric::TabellaTassiD), giorno.getText(Ric::TabellaTassiC));
     place(TDBGrid3, row, TDBGrid3->height());
 }
 
@@ -433,10 +430,14 @@ bool frmVORRicalcolo::leggiCondizioni() {
     return tipi.has_value() && tassi.ok && ritenute.ok;
 }
 
-bool frmVORRicalcolo::firstActivation() {
-    // A kept or designed size narrower than the header would clip its captions; the wider
-    // window stays inside the main window's work area.
-    if (QWidget* frame = parentWidget()) {
+void frmVORRicalcolo::showEvent(QShowEvent* event) {
+    WorkingForm::showEvent(event);  // the kept or designed place and size
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!frame || m_aperta) return;
+    m_aperta = true;
+    if (!frame->isMaximized()) {
+        // A kept or designed size narrower than the header would clip its captions once
+        // restored; the wider window stays inside the main window's work area.
         QRect r(frame->pos(), frame->size().expandedTo(frame->minimumSizeHint()));
         if (const QWidget* area = frame->parentWidget()) {
             r.setSize(r.size().boundedTo(area->size()));
@@ -444,7 +445,19 @@ bool frmVORRicalcolo::firstActivation() {
             r.moveTop(std::max(0, std::min(r.top(), area->height() - r.height())));
         }
         frame->setGeometry(r);
+        // The window works maximised from its load on, the settings dialog of the first
+        // activation included.
+        frame->showMaximized();
     }
+}
+
+void frmVORRicalcolo::activated() {
+    WorkingForm::activated();
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && !frame->isMaximized())
+        frame->showMaximized();
+}
+
+bool frmVORRicalcolo::firstActivation() {
     try {
         RIC_LeggiBaseDate();
         RIC_MostraImpostazioni();

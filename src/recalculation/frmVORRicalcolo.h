@@ -31,6 +31,7 @@ class QProgressBar;
 class QPushButton;
 
 namespace recalc {
+class TierPopup;
 // The summaries behind "&Riepilogo e TEG": the run's day rows and movements, its divisor,
 // its date basis, whether the rows carry the credit line and the run's year length
 // (annoCivile: 366 days in a year divisible by 4). Until a subsystem provides it the
@@ -84,7 +85,7 @@ public:
     QCheckBox* Check1 = nullptr;
     grid::DataGrid* grdDataGrid1 = nullptr;
     grid::DataGrid* TDBGrid1 = nullptr;  // the movements of the selected day
-    grid::DataGrid* TDBGrid3 = nullptr;  // the rate tiers of the selected row
+    recalc::TierPopup* TDBGrid3 = nullptr;  // the rate tiers of the selected row, debit beside credit
     QFrame* Frame1 = nullptr;            // the capitalisation panel
     QLabel* lblInteressiD = nullptr;
     QLabel* lblInteressiC = nullptr;
@@ -95,6 +96,9 @@ public:
 
     // The settings dialog; a hook lets tests stand in (returns bOk).
     std::function<bool()> apriImpostazioni;
+
+    // Maximised again at every activation, after the user restored it too.
+    void activated() override;
 
     void cmdOK_Click();
     void cmdImpostazioni_Click();
@@ -107,6 +111,7 @@ public:
 
 protected:
     bool firstActivation() override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void functionKey(int key) override;
 
@@ -139,5 +144,6 @@ private:
     std::vector<engine::WithholdingRate> m_ritenute;
     std::shared_ptr<wa::WorkArea> m_tipiMovimento;
     bool m_risultatoAperto = false;
+    bool m_aperta = false;  // placed and maximised at its first showing
     recalc::EsecuzioneStampa m_esecuzione;  // the run the results come from, as printed
 };

@@ -445,20 +445,13 @@ void frmVORRicalcoloDataDisp::dettaglioScaglioni(int row, bool debito) {
         return;
     }
     if (!risultatoAperto() || row < 0) return;
-    TDBGrid3->setWorkArea(nullptr);
+    TDBGrid3->unbind();
     const wa::RowRef giorno = m_risultati.rstGiorni->rowAt(row);
     auto bande = recalc::RIC_DettaglioInteressi(giorno, debito, !debito);
     if (!bande) return;
-    TDBGrid3->setWorkArea(bande);
-    TDBGrid3->setCaption(debito ? QStringLiteral("Interessi Debitore") : QStringLiteral("Interessi Creditore"));
-    shell::GrigliaFormatta(*TDBGrid3, bValutaLire);
-    // Only the side asked for.
-    for (int c = 1; c < TDBGrid3->columnCount(); ++c)
-        if ((c <= 7) != debito) TDBGrid3->setColumnVisible(c, false);
-    const int rows = std::min(bande->recordCount(), 15);
-    TDBGrid3->resize(recalc::fitted(*TDBGrid3, rows));
-    TDBGrid3->show();
-    TDBGrid3->resize(recalc::fitted(*TDBGrid3, rows));
+    // Only the pane of the side asked for, under its caption.
+    TDBGrid3->mostra(bande, bValutaLire, QStringLiteral("Interessi Debitore"), QStringLiteral("Interessi Creditore"),
+                     debito, !debito);
     place(TDBGrid3, row, TDBGrid3->height());
 }
 

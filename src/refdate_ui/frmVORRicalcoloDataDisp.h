@@ -25,6 +25,9 @@ namespace datepicker {
 class DTPicker;
 }
 class QAction;
+namespace recalc {
+class TierPopup;
+}
 class QCheckBox;
 class QMenu;
 class QFrame;
@@ -72,7 +75,7 @@ public:
     QAction* mnuScalare = nullptr;
     QAction* mnuMovimenti = nullptr;
     grid::DataGrid* TDBGrid1 = nullptr;  // the movements of the selected day
-    grid::DataGrid* TDBGrid3 = nullptr;  // the rate bands of the selected row, one side
+    recalc::TierPopup* TDBGrid3 = nullptr;  // the rate bands of the selected row, one side
     QFrame* Frame1 = nullptr;            // the capitalisation panel
     QLabel* lblInteressiD = nullptr;
     QLabel* lblInteressiC = nullptr;

@@ -142,12 +142,11 @@ void save(db::Connection& conto, wa::WorkArea& area, bool lire) {
     // The rows not written (deleted, or the trailing row left out) are stored no more.
     std::vector<long long> idOf(std::size_t(area.recordCount()), 0);
     for (std::size_t i = 0; i < written.size(); ++i) idOf[std::size_t(written[i])] = ids[i];
-    // The rows written stand as read; the others keep their state.
+    // Every row keeps its state (the table is rewritten whole at each save anyway).
     for (int pos = 0; pos < area.recordCount(); ++pos) {
         const wa::RowStatus state = area.rowAt(pos).status();
-        const long long id = idOf[std::size_t(pos)];
-        area.setValueAt(pos, XXX_ID, id);
-        area.setStatusAt(pos, id != 0 ? wa::StatusRead : state);
+        area.setValueAt(pos, XXX_ID, idOf[std::size_t(pos)]);
+        area.setStatusAt(pos, state);
     }
     area.setLoadStamp(dated::loadStamp(conto, C::table, C::CMS_ID));
 }

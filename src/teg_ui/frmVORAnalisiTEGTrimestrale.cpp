@@ -2,6 +2,7 @@
 
 #include "engine/dayrows.h"
 #include "engine/rate_loading.h"
+#include "platform/clock.h"
 #include "platform/date_picker.h"
 #include "platform/error.h"
 #include "platform/grid.h"
@@ -157,38 +158,6 @@ QLineEdit* countBox(QWidget* parent) {
     b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
-
-// Forwards to the prompt in use and keeps the time spent waiting for the user's answer,
-// which is no computing time.
-class AttesaPrompt : public prompt::Prompt {
-public:
-    explicit AttesaPrompt(prompt::Prompt& p) : m_p(p) {}
-    qint64 attesa = 0;  // ms
-
-    prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
-                           int defaultButton = 0) override {
-        QElapsedTimer t;
-        t.start();
-        const prompt::Answer a = m_p.message(icon, buttons, title, text, defaultButton);
-        attesa += t.elapsed();
-        return a;
-    }
-    std::optional<QString> input(const QString& title, const QString& label, const QString& defaultText = {}) override {
-        return m_p.input(title, label, defaultText);
-    }
-    QString openFile(const QString& title, const QString& folder, const QString& filter) override {
-        return m_p.openFile(title, folder, filter);
-    }
-    QString saveFile(const QString& title, const QString& folder, const QString& filter) override {
-        return m_p.saveFile(title, folder, filter);
-    }
-    QString chooseFolder(const QString& title, const QString& folder) override {
-        return m_p.chooseFolder(title, folder);
-    }
-
-private:
-    prompt::Prompt& m_p;
-};
 
 }  // namespace
 
@@ -608,8 +577,7 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTAnnulla_Click() { bAnnulla = true; }
 bool frmVORAnalisiTEGTrimestrale::TEGT_ConfermaAnnullamento() {
     if (m_confermato) return true;
     if (!bAnnulla) return false;
-    prompt::Prompt& p = m_dialoghi ? *m_dialoghi : prompt::current();
-    if (p.message(prompt::Icon::Question, prompt::Buttons::YesNo, QStringLiteral("TEG Trimestrale"),
+    if (prompt::current().message(prompt::Icon::Question, prompt::Buttons::YesNo, QStringLiteral("TEG Trimestrale"),
                   QStringLiteral("Attenzione !!\r\nConfermate l'Annullamento dell'Elaborazione ?"), 1) == prompt::Yes) {
         m_confermato = true;
         return true;
@@ -636,8 +604,10 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTCalcola_Click() {
                                        "Elaborazione Impossibile"));
         return;
     }
-    // Law 108/96 over a period that ends before it: refused before anything changes, so
-    // the earlier run's rows, buttons and time stay.
+    // Law 108/96 over a period that ends before it: refused before anything changes.
+    // Run from 01/04/1997, its quarters would run past the period's end with days below
+    // 0 (an end in 1997) or fail on an empty table (an earlier end), either shown as a
+    // finished run of nothing.
     if (Check1->isChecked() && dataDi(dUltimoMovimento) < kLegge108) {
         prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
                         QStringLiteral("Attenzione !!\r\nil Periodo termina prima del 01/04/1997\r\n"
@@ -675,28 +645,29 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTCalcola_Click() {
     teg::RisultatoTEGT risultato;
     ProgressBar1->setValue(0);
     ProgressBar1->show();
-    QElapsedTimer tempo;
-    AttesaPrompt dialoghi(prompt::current());
-    m_dialoghi = &dialoghi;
+    std::optional<int> inizio;  // the clock's second of the day at the driver's start
+    bool fallito = false;
     try {
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
         if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun conto aperto"));
-        c.media = mediaUfficiale();
         bool accordatiLetti = true;
         c.accordati = teg::TEGT_Accordati(*conto, c.opzioni.base, ID_InteressiEC.value_or(0),
                                           teg::TEGT_Trimestri(dal, c.al), prompt::current(), &accordatiLetti);
+        inizio = vb::Now().seconds;
+        c.media = mediaUfficiale();
         // After a credit lookup's box no quarter is computed: they stay as prepared.
         if (accordatiLetti) {
-            tempo.start();
             Sink sink(*this);
             // Quarters are computed only from a whole extraction: after its box (or a cancel,
             // or an account without movements) they stay as prepared.
             int estratti = 0;
-            const auto movimenti = teg::TEG_EstraiMovimentiTipizzati(*conto, sink, dialoghi, &estratti);
+            const auto movimenti = teg::TEG_EstraiMovimentiTipizzati(*conto, sink, prompt::current(), &estratti);
             if (movimenti && estratti > 0 && !m_confermato)
-                risultato = teg::TEGT_Elabora(c, *movimenti, sink, dialoghi);
+                risultato = teg::TEGT_Elabora(c, *movimenti, sink, prompt::current());
         }
     } catch (const vb::Error& e) {
+        fallito = true;
+        ProgressBar1->hide();
         prompt::showError(e, QStringLiteral("Elaborazione TEG "));
     }
     // A run stopped early still shows its quarters as prepared.
@@ -712,10 +683,13 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTCalcola_Click() {
     txtRecords[2]->setText(QString::number(m_risultato.movimenti));
     if (m_risultato.stato != teg::RisultatoTEGT::Stato::Rifiutato) txtDurata->setText(QString::number(c.al - dal + 1));
     TEGT_FormatoGriglia();
-    m_dialoghi = nullptr;
-    if (tempo.isValid())
-        lblTempo->setText(
-            QStringLiteral("Calcolo eseguito in %1 secondi").arg(std::max<qint64>(0, tempo.elapsed() - dialoghi.attesa) / 1000));
+    if (inizio && !fallito) {
+        // From the clock's time of day, the boxes' waits included; a run past midnight
+        // counts the day it crossed.
+        int secondi = vb::Now().seconds - *inizio;
+        if (secondi < 0) secondi += 24 * 3600;
+        lblTempo->setText(QStringLiteral("Calcolo eseguito in %1 secondi").arg(secondi));
+    }
     ProgressBar1->hide();
 
     grdDataGrid1->show();

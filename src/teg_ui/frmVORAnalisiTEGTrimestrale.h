@@ -116,5 +116,4 @@ private:
     bool m_attivato = false;
     bool m_running = false;
     bool m_confermato = false;  // the cancel has been confirmed in this run
-    prompt::Prompt* m_dialoghi = nullptr;  // the run's boxes, while it runs
 };

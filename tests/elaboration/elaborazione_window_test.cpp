@@ -285,6 +285,48 @@ TEST_F(ElaborazioneWindow, CurrencyOfThePeriodsEndAndColumnChoice) {
     for (int col : {1, 2, 4, 7, 9, 12, 16, 18, 20}) EXPECT_TRUE(w->grdDataGrid1->isColumnHidden(col)) << col;
 }
 
+// A print that fails on a day row launches nothing, says so with its operation, and
+// leaves the grid bound on the row where the write stopped, the earlier printout's
+// lines in the table.
+TEST_F(ElaborazioneWindow, AFailedPrintStopsOnItsDayRow) {
+    settings(1);
+    main->Toolbar1_ButtonClick(QStringLiteral("COMPUTE"));
+    frmVORElaborazione* w = window();
+    ASSERT_NE(w, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(w->cmdOK->isEnabled(), 5000);
+    chooseTables(*w);
+    w->cmdOK->click();
+    ASSERT_TRUE(w->risultati()->completed());
+    ASSERT_FALSE(print(*w, 0).isEmpty());
+    const int lines = f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Elaborazione")).toInt();
+    ASSERT_GT(lines, 0);
+    const std::shared_ptr<wa::WorkArea> days = w->grdDataGrid1->workArea();
+    ASSERT_GT(days->recordCount(), 4);
+    days->setAbsolutePosition(3);
+    days->setText(Day::XXX_DataValuta, QStringLiteral("32/13/2010"));
+    const struct {
+        int option;
+        const char* operation;
+    } cases[] = {{0, "Operazione: Salvataggio Dati per Stampa Sintetica\r\n"},
+                 {1, "Operazione: Salvataggio Dati per Stampa Analitica\r\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        prompt.clear();
+        onModal<frmVORElaborazioneStampa>([&c](frmVORElaborazioneStampa& chooser) {
+            chooser.Option1[size_t(c.option)]->click();
+            chooser.cmdOK->click();
+        });
+        w->Stampa();
+        EXPECT_EQ(fixture::nextPreview(300), nullptr);
+        ASSERT_EQ(prompt.messages().size(), 1u);
+        EXPECT_TRUE(prompt.messages()[0].text.endsWith(QLatin1String(c.operation))) << prompt.messages()[0].text.toStdString();
+        EXPECT_EQ(w->grdDataGrid1->workArea(), days);
+        EXPECT_EQ(w->grdDataGrid1->currentRow(), 3);
+        EXPECT_FALSE(w->ProgressBar1->isVisible());
+        EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Elaborazione")).toInt(), lines);
+    }
+}
+
 // The stored type selection is read and written only for a list that has types.
 TEST_F(ElaborazioneWindow, TypeSelectionIsStoredOnlyForAListWithTypes) {
     const auto elTipo = [] {

@@ -166,11 +166,14 @@ TEST(ScalareLaunch, ReportCodesPeriodInWholeMonthsDivisorAndCivilYear) {
 // Under each day its movements with a running balance; a day netting to 0 keeps its
 // movements; a day without movements (a rate change, the closing row) gets a balance
 // line that only moves the running balance to the day's balance, then its own line:
-// every day's days and numbers print once, so the columns add up to the total.
+// every day's days and numbers print once, so the columns add up to the total. A day
+// whose movements all stayed out, or without movements and with a balance of 0, gets
+// its own line only.
 TEST_F(ScalareTest, AnalyticStatementRunsTheBalanceThroughEveryDay) {
     const auto days = dayRows({{d(2010, 3, 1), 70, 9, 5, 630},
-                               {d(2010, 3, 10), 0, 10, 5, 0},
-                               {d(2010, 3, 20), 40, 5, 5, 200},
+                               {d(2010, 3, 10), 0, 3, 5, 0},
+                               {d(2010, 3, 13), 0, 7, 6, 0},
+                               {d(2010, 3, 20), 40, 5, 6, 200},
                                {d(2010, 3, 25), 40, 6, 7, 240},
                                {d(2010, 3, 31), 40, 1, 7, 40},
                                {std::nullopt, 0, 31, 0, 1110}});
@@ -180,6 +183,7 @@ TEST_F(ScalareTest, AnalyticStatementRunsTheBalanceThroughEveryDay) {
                                          {d(2010, 3, 1), d(2010, 3, 2), "D", 30, "SPESE"},
                                          {d(2010, 3, 10), d(2010, 3, 10), "D", 70, "PRELIEVO"},
                                          {d(2010, 3, 20), d(2010, 3, 20), "A", 40, "BONIFICO"},
+                                         {d(2010, 3, 25), d(2010, 3, 25), "A", 500, "SAI", false},
                                          {d(2010, 4, 5), d(2010, 3, 31), "D", 5, "DOPO LA FINE"}});
     ASSERT_EQ(writeAnalytic(fx.conto(), *days, movs, 1, false), 9);
     struct Expect {
@@ -191,8 +195,8 @@ TEST_F(ScalareTest, AnalyticStatementRunsTheBalanceThroughEveryDay) {
     };
     const Expect expected[] = {
         {"01/03/2010", "VERSAMENTO", 100, 100, -1, 0, 0}, {"01/03/2010", "SPESE", -30, 70, 9, 5, 630},
-        {"10/03/2010", "PRELIEVO", -70, 0, 10, 5, 0},     {"20/03/2010", "BONIFICO", 40, 40, 5, 5, 200},
-        {"25/03/2010", " ", 0, 40, -1, 0, 0},             {"25/03/2010", " ", 0, 0, 6, 7, 240},
+        {"10/03/2010", "PRELIEVO", -70, 0, 3, 5, 0},      {"13/03/2010", " ", 0, 0, 7, 6, 0},
+        {"20/03/2010", "BONIFICO", 40, 40, 5, 6, 200},    {"25/03/2010", " ", 0, 0, 6, 7, 240},
         {"31/03/2010", " ", 0, 40, -1, 0, 0},             {"31/03/2010", " ", 0, 0, 1, 7, 40},
         {"31/12/9999", " ", 0, 40, 31, 0, 1110},
     };

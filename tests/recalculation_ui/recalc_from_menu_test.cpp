@@ -104,7 +104,16 @@ TEST_F(RecalcFromMenu, OpensInThePeriodsCurrencyRunsAndKeepsItsPlace) {
         EXPECT_EQ(w->grdDataGrid1->column(8).visible, c.lire);
         EXPECT_EQ(w->grdDataGrid1->column(9).visible, !c.lire);
 
-        // The second opening finds the place and the width left by the first.
+        // The window works maximised; restored, the second opening finds the place and
+        // the width left by the first.
+        EXPECT_TRUE(frame(w)->isMaximized());
+        frame(w)->showNormal();
+        QApplication::processEvents();
+        EXPECT_FALSE(frame(w)->isMaximized()) << "restored, it stays so until it is activated again";
+        w->activated();
+        EXPECT_TRUE(frame(w)->isMaximized());
+        frame(w)->showNormal();
+        QApplication::processEvents();
         if (kept) {
             EXPECT_EQ(frame(w)->pos(), *kept);
             EXPECT_EQ(w->grdDataGrid1->columnWidth(10), 140);

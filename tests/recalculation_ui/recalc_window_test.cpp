@@ -16,6 +16,7 @@
 #include "platform/grid.h"
 #include "platform/prompt_double.h"
 #include "recalculation/details.h"
+#include "recalculation/detail_popups_ui.h"
 #include "recalculation/frmVORRicalcolo.h"
 #include "recalculation/settings_store.h"
 #include "recalculation_ui/recalc_account.h"
@@ -109,14 +110,36 @@ TEST_F(RecalcWindow, RunShowsTheEnginesRows) {
     QTest::keyClick(w.get(), Qt::Key_Escape);
     EXPECT_FALSE(w->TDBGrid1->isVisible());
 
-    // The rate tiers of 10/06 from the debit-rate cell; a move to another row closes them.
-    w->grdDataGrid1->setCurrentRow(row);
-    emit w->grdDataGrid1->cellButtonClicked(row, 15);
-    ASSERT_TRUE(w->TDBGrid3->isVisible());
-    EXPECT_EQ(w->TDBGrid3->workArea()->recordCount(), 1);  // one tier: no total
-    EXPECT_TRUE(w->grdDataGrid1->column(15).button);
-    w->grdDataGrid1->setCurrentRow(0);
-    EXPECT_FALSE(w->TDBGrid3->isVisible());
+    // The rate tiers of 10/06 from either rate cell: the debit pane beside the credit
+    // pane over the same tiers, each under its side's rate table and with its own
+    // columns; a move to another row closes them.
+    for (const int col : {15, 16}) {
+        SCOPED_TRACE(col);
+        w->grdDataGrid1->setCurrentRow(row);
+        EXPECT_TRUE(w->grdDataGrid1->column(col).button);
+        emit w->grdDataGrid1->cellButtonClicked(row, col);
+        recalc::TierPopup& tiers = *w->TDBGrid3;
+        ASSERT_TRUE(tiers.isVisible());
+        EXPECT_EQ(tiers.workArea()->recordCount(), 1);  // one tier: no total
+        ASSERT_TRUE(tiers.TDBGrid3D->isVisible());
+        ASSERT_TRUE(tiers.TDBGrid3C->isVisible());
+        EXPECT_EQ(tiers.TDBGrid3D->workArea(), tiers.TDBGrid3C->workArea());
+        EXPECT_LE(tiers.TDBGrid3D->geometry().right(), tiers.TDBGrid3C->geometry().left());
+        EXPECT_EQ(tiers.TDBGrid3D->caption(), shown.rowAt(row).getText(Ric::TabellaTassiD));
+        EXPECT_EQ(tiers.TDBGrid3C->caption(), shown.rowAt(row).getText(Ric::TabellaTassiC));
+        EXPECT_FALSE(tiers.TDBGrid3D->caption().isEmpty());
+        for (grid::DataGrid* pane : {tiers.TDBGrid3D, tiers.TDBGrid3C}) {
+            const bool debit = pane == tiers.TDBGrid3D;
+            EXPECT_TRUE(pane->column(0).visible);  // the tier number in both
+            EXPECT_EQ(pane->column(3).visible, debit);    // "Tasso" of the debit side
+            EXPECT_EQ(pane->column(10).visible, !debit);  // "Tasso" of the credit side
+            EXPECT_EQ(pane->column(1).visible, debit);    // Euro shown: "Fino a" in Euro
+            EXPECT_FALSE(pane->column(2).visible);
+            EXPECT_FALSE(pane->column(9).visible);
+        }
+        w->grdDataGrid1->setCurrentRow(0);
+        EXPECT_FALSE(tiers.isVisible());
+    }
 
     // The capitalisation panel of 31/03 from the capitalised-interest cell, in Euro.
     emit w->grdDataGrid1->cellButtonClicked(1, 7);

@@ -19,6 +19,7 @@
 #include "recalculation/frmVORRicalcolo.h"
 #include "refdate/day_table.h"
 #include "refdate/run.h"
+#include "recalculation/detail_popups_ui.h"
 #include "refdate_ui/frmVORRicalcoloDataDisp.h"
 #include "refdate_ui/frmVORRicalcoloDataDispSet.h"
 #include "refdate_ui/frmVORRicalcoloMovi.h"
@@ -506,8 +507,11 @@ TEST_F(RefdateWindow, PopupsUnderARowWalkInDateOrderWhateverTheView) {
     ASSERT_TRUE(g.column(15).button);
     emit g.cellButtonClicked(feb, 15);
     ASSERT_TRUE(w->TDBGrid3->isVisible());
-    EXPECT_TRUE(w->TDBGrid3->column(3).visible);
-    EXPECT_FALSE(w->TDBGrid3->column(10).visible);
+    ASSERT_TRUE(w->TDBGrid3->TDBGrid3D->isVisible());
+    EXPECT_FALSE(w->TDBGrid3->TDBGrid3C->isVisible());  // the side asked for only
+    EXPECT_EQ(w->TDBGrid3->TDBGrid3D->caption(), QStringLiteral("Interessi Debitore"));
+    EXPECT_TRUE(w->TDBGrid3->TDBGrid3D->column(3).visible);
+    EXPECT_FALSE(w->TDBGrid3->TDBGrid3D->column(10).visible);
     emit g.cellButtonClicked(feb, 1);
     ASSERT_TRUE(w->TDBGrid1->isVisible());
     QTest::keyClick(w, Qt::Key_Escape);

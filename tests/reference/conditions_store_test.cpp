@@ -289,6 +289,7 @@ TEST_F(ConditionsStore, CmsTableRewrittenInWorkAreaOrder) {
     auto area = cms::load(conto());
     ASSERT_EQ(area->recordCount(), 3);
     EXPECT_EQ(area->rowAt(0).getDouble(cms::XXX_PCMS1), 0.0);  // Null reads as 0
+    area->setStatusAt(0, wa::StatusChanged);
     area->setStatusAt(1, wa::StatusDeleted);
     cms::appendRow(*area, d(2019, 6, 1));  // typed after the others, dated before
     area->setDouble(cms::XXX_PCMS, 0.1);
@@ -296,8 +297,9 @@ TEST_F(ConditionsStore, CmsTableRewrittenInWorkAreaOrder) {
     cms::save(conto(), *area, false);
     EXPECT_EQ(queryRows(conto(), kCms), (QStringList{"01/01/2020|1|0|0|0", "01/01/2022|3|0|0|0",
                                                      "01/06/2019|" + vb::Variant(double(0.1f)).toString() + "|0|0|0"}));
-    // The rows written stand as read, under their new ids: a second save writes the same rows.
-    EXPECT_EQ(statuses(*area), (std::vector<int>{1, 3, 1, 1}));
+    // Every row keeps its state, the new one too, under its new id: a second save writes
+    // the same rows.
+    EXPECT_EQ(statuses(*area), (std::vector<int>{2, 3, 1, 0}));
     cms::save(conto(), *area, false);
     EXPECT_EQ(queryRows(conto(), kCms).size(), 3);
     // Every row marked deleted: the table is emptied.

@@ -36,6 +36,7 @@
 #include <QRegularExpression>
 #include <QToolButton>
 
+#include <functional>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -44,6 +45,16 @@ namespace {
 
 using tegtest::d;
 namespace QT = teg::QT;
+
+// Answers as the scripted prompt does, after running atBox as each box comes up.
+struct WatchedPrompt : prompt::ScriptedPrompt {
+    std::function<void()> atBox;
+    prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
+                           int defaultButton) override {
+        if (atBox) atBox();
+        return ScriptedPrompt::message(icon, buttons, title, text, defaultButton);
+    }
+};
 
 class QuarterlyWindow : public ::testing::Test {
 protected:
@@ -65,6 +76,7 @@ protected:
             if (qobject_cast<report::ReportPreview*>(top)) delete top;
         shell::setLaunchPause(std::nullopt);
         vb::setFixedToday(std::nullopt);
+        vb::setFixedNow(std::nullopt);
         win.reset();
         env.closeAccount();
         modVORMain::resetShared();
@@ -163,6 +175,54 @@ TEST_F(QuarterlyWindow, RunShowsOneRowPerQuarter) {
     EXPECT_TRUE(f.grdDataGrid1->column(48).visible);
     EXPECT_FALSE(f.grdDataGrid1->column(49).visible);
     EXPECT_EQ(f.grdDataGrid1->column(5).mask, QStringLiteral("##0.000"));
+}
+
+// The time taken is read from the clock's time of day at the start and at the end of the
+// computation, the time a box waits for its answer included.
+TEST_F(QuarterlyWindow, TheTimeTakenCountsTheBoxesWaits) {
+    // Each box takes 30 seconds to answer.
+    WatchedPrompt slow;
+    slow.atBox = [] {
+        vb::DateTime now = vb::Now();
+        now.seconds += 30;
+        if (now.seconds >= 24 * 3600) now = {now.date + 1, now.seconds - 24 * 3600};
+        vb::setFixedNow(now);
+    };
+    prompt::ScriptedPrompt::Installer useSlow{slow};
+    const struct {
+        const char* name;
+        vb::DateTime start;
+    } cases[] = {
+        {"10:59:50 to 11:00:20", {d(3, 3, 2012), 10 * 3600 + 59 * 60 + 50}},
+        {"past midnight", {d(3, 3, 2012), 23 * 3600 + 59 * 60 + 50}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        slow.clear();
+        vb::setFixedNow(c.start);
+        frmVORAnalisiTEGTrimestrale& f = open();
+        f.cmdTEGTCalcola_Click();
+        vb::setFixedNow(std::nullopt);
+        ASSERT_EQ(slow.messages().size(), 1u);  // the quarters without an official average
+        EXPECT_EQ(f.lblTempo->text(), QStringLiteral("Calcolo eseguito in 30 secondi"));
+    }
+}
+
+// A failure of the run itself hides the bar before its box and keeps the time shown.
+TEST_F(QuarterlyWindow, AFailedRunKeepsTheEarlierTime) {
+    frmVORAnalisiTEGTrimestrale& f = open();
+    f.lblTempo->setText(QStringLiteral("(earlier)"));
+    env.closeAccount();
+    WatchedPrompt watched;
+    bool barShownAtTheBox = true;
+    watched.atBox = [&] { barShownAtTheBox = f.ProgressBar1->isVisible(); };
+    prompt::ScriptedPrompt::Installer useWatched{watched};
+    f.cmdTEGTCalcola_Click();
+    ASSERT_EQ(watched.messages().size(), 1u);
+    EXPECT_TRUE(watched.messages()[0].text.endsWith(QStringLiteral("Operazione: Elaborazione TEG \r\n")));
+    EXPECT_FALSE(barShownAtTheBox);
+    EXPECT_EQ(f.lblTempo->text(), QStringLiteral("(earlier)"));
+    EXPECT_TRUE(f.cmdTEGTCalcola->isEnabled());
 }
 
 // A stored value the extraction cannot read ends the run at its box: no quarter is
