@@ -233,7 +233,7 @@ void frmZELCreaDB::buildControls() {
     wide(m_lblFields[4], m_txtFields[4]);
     pairRow(m_lblFields[5], m_txtFields[5], m_lblFields[8], m_txtFields[8]);
     pairRow(m_lblFields[6], m_txtFields[6], m_lblFields[7], m_txtFields[7]);
-    pairRow(label("Valuta"), currency, m_lblFields[10], m_txtFields[10]);
+    pairRow(nullptr, currency, m_lblFields[10], m_txtFields[10]);  // the currency frame has no caption
     pairRow(label("Data Accensione"), m_picker1, label("Data I Scadenza"), m_picker2);
     pairRow(m_lblFields[11], m_txtFields[11], label("Frequenza"), m_cmbFrequenza);
     pairRow(m_lblFields[15], m_txtFields[15]);
@@ -628,7 +628,8 @@ void frmZELCreaDB::Option1_Click() {
         return lire ? vb::Format(vb::Round(u.EuroInLire(v), m_nDecimaliLire), env.FormatoLire())
                     : vb::Format(vb::Round(u.LireInEuro(v), m_nDecimaliLire + 2), env.FormatoEuro());
     };
-    // A text that is not yet a number stays as it is: its check reports it when left.
+    // A text that is not yet a number stays as it is (its check reports it when left):
+    // converted, what was typed would be lost to a 0.
     for (int i : kAmountFields) {
         QLineEdit* box = m_txtFields[static_cast<std::size_t>(i)];
         if (vb::IsNumeric(box->text()))
