@@ -97,7 +97,9 @@ QLabel* valore(QWidget* parent, Qt::Alignment align) {
 frmVORMoviSaldi::frmVORMoviSaldi(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmVORMoviSaldi"));
     setWindowTitle(QStringLiteral("VOR - Visualizzazione Saldo Contabile"));
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    // A sizeable border without minimise and maximise boxes.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
 
     auto* frame1 = new QGroupBox(this);
     auto* top = new QHBoxLayout(frame1);
@@ -164,7 +166,7 @@ frmVORMoviSaldi::frmVORMoviSaldi(QWidget* parent) : QDialog(parent) {
     totals->addWidget(lblErrori, 1, 4);
     ProgressBar1 = new QProgressBar(frame2);
     ProgressBar1->hide();
-    totals->addWidget(ProgressBar1, 2, 0, 1, 5);
+    totals->addWidget(ProgressBar1, 1, 0, 1, 5);  // over the value labels while a run moves it
 
     Frame4 = new QGroupBox(QStringLiteral(" Tipi di Operazione da Escludere "), this);
     TDBGrid1 = new grid::DataGrid(Frame4);

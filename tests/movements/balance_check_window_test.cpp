@@ -69,6 +69,7 @@ TEST_F(BalanceCheckWindow, AnAccountWithoutMovementsOffersNothingToCompute) {
     EXPECT_EQ(w.creditCaption()->text(), QStringLiteral("Avere"));
     EXPECT_TRUE(w.debitLabel()->text().isEmpty());
     EXPECT_TRUE(w.typeFrame()->isVisible());
+    EXPECT_FALSE(w.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(prompt.calls().empty());
 }
 
