@@ -263,6 +263,8 @@ void frmZELRicalcoloPiano::Piano_Visualizza() {
         }
         m_developed = plan.plan.developed() && !plan.plan.rows.empty();
         m_refusal = plan.plan.saveRefusal();
+        // Without a plan the rate reads 0: the rate of the table chosen before would stand
+        // beside a table that is missing or empty.
         Interesse = m_developed ? plan.tasso : 0.0f;
         m_txtTassoLegale->setText(vb::Format(Interesse, kRateMask));
         m_txtTassoIniziale->setText(vb::Format(in.tipoMutuo == 0 ? Interesse : 0.0f, kRateMask));
