@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -70,6 +71,30 @@ QString openMortgageFolder(const QString& db) {
 bool numeric(const QString& text) { return vb::IsNumeric(text); }
 
 QString rateText(double v) { return vb::Format(v, support::Ambiente().FormatoTassi()); }
+
+// A box's maximum length for what the user types only. The window writes its own texts
+// whole, a rate in its mask ("5,2500" in a box of 5): QLineEdit's own limit would cut
+// them, and the value stored would be another.
+class TypingLimit : public QObject {
+public:
+    TypingLimit(QLineEdit* box, int limit) : QObject(box), m_limit(limit) { box->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const QString typed = key->text();
+        if (typed.isEmpty() || !typed.front().isPrint() ||
+            key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        const auto* box = static_cast<const QLineEdit*>(watched);
+        return box->text().size() - box->selectedText().size() + typed.size() > m_limit;
+    }
+
+private:
+    qsizetype m_limit;
+};
 
 }  // namespace
 
@@ -144,11 +169,11 @@ void frmZELCreaDB::buildControls() {
     };
     for (const auto& f : fields) {
         const auto i = static_cast<std::size_t>(f.index);
-        // A box the window rewrites in a mask takes the masked text whole: Qt would cut
-        // a text set longer than its limit.
         const bool masked = f.index >= FieldImporto && f.index != FieldAnni && f.index != FieldNumeroRate &&
                             f.index != FieldRateIniziali;
         m_txtFields[i] = lineEdit(masked ? 32767 : f.maxLength, f.shown, f.index >= FieldImporto);
+        if (masked)
+            new TypingLimit(m_txtFields[i], f.maxLength);
         m_lblFields[i] = label(f.caption);
     }
     m_txtFields[FieldNumeroRate]->setReadOnly(true);
@@ -233,7 +258,7 @@ void frmZELCreaDB::buildControls() {
     wide(m_lblFields[4], m_txtFields[4]);
     pairRow(m_lblFields[5], m_txtFields[5], m_lblFields[8], m_txtFields[8]);
     pairRow(m_lblFields[6], m_txtFields[6], m_lblFields[7], m_txtFields[7]);
-    pairRow(label("Valuta"), currency, m_lblFields[10], m_txtFields[10]);
+    pairRow(nullptr, currency, m_lblFields[10], m_txtFields[10]);  // the currency frame has no caption
     pairRow(label("Data Accensione"), m_picker1, label("Data I Scadenza"), m_picker2);
     pairRow(m_lblFields[11], m_txtFields[11], label("Frequenza"), m_cmbFrequenza);
     pairRow(m_lblFields[15], m_txtFields[15]);
@@ -628,7 +653,8 @@ void frmZELCreaDB::Option1_Click() {
         return lire ? vb::Format(vb::Round(u.EuroInLire(v), m_nDecimaliLire), env.FormatoLire())
                     : vb::Format(vb::Round(u.LireInEuro(v), m_nDecimaliLire + 2), env.FormatoEuro());
     };
-    // A text that is not yet a number stays as it is: its check reports it when left.
+    // A text that is not yet a number stays as it is (its check reports it when left):
+    // converted, what was typed would be lost to a 0.
     for (int i : kAmountFields) {
         QLineEdit* box = m_txtFields[static_cast<std::size_t>(i)];
         if (vb::IsNumeric(box->text()))

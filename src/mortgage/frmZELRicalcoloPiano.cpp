@@ -205,7 +205,26 @@ void frmZELRicalcoloPiano::Form_Activate() {
     cmbTasso_Click();
 }
 
-void frmZELRicalcoloPiano::cmbTasso_Click() { Piano_Visualizza(); }
+void frmZELRicalcoloPiano::seriesProblemBox(const QString& problem) {
+    prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, Zel,
+                    QStringLiteral("Attenzione !! \r\n") + problem + QStringLiteral("\r\n"));
+}
+
+void frmZELRicalcoloPiano::cmbTasso_Click() {
+    // The chosen table is read here and read again by the development: a missing or empty
+    // table is reported by each reading.
+    try {
+        const db::ConnectionPtr interno = support::Ambiente().internalConnection();
+        if (!interno)
+            throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("DataBase interno non aperto"));
+        const QString problem = mortgage::plan::TabellaInteressi_Leggi(*interno, m_cmbTasso->currentIndex()).problem;
+        if (!problem.isEmpty())
+            seriesProblemBox(problem);
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Lettura Tabella Interessi "), Zel);
+    }
+    Piano_Visualizza();
+}
 
 void frmZELRicalcoloPiano::Piano_Visualizza() {
     using namespace mortgage::plan;
@@ -237,14 +256,15 @@ void frmZELRicalcoloPiano::Piano_Visualizza() {
             TabellaInteressi_Leggi(*support::Ambiente().internalConnection(), m_cmbTasso->currentIndex());
         RecalcPlan plan;
         if (!table.problem.isEmpty()) {
-            prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, Zel,
-                            QStringLiteral("Attenzione !! \r\n") + table.problem + QStringLiteral("\r\n"));
+            seriesProblemBox(table.problem);
             plan.plan.refusal = table.problem;
         } else {
             plan = Piano_Ricalcolo(in, table, paid, engine::noProgress());
         }
         m_developed = plan.plan.developed() && !plan.plan.rows.empty();
         m_refusal = plan.plan.saveRefusal();
+        // Without a plan the rate reads 0: the rate of the table chosen before would stand
+        // beside a table that is missing or empty.
         Interesse = m_developed ? plan.tasso : 0.0f;
         m_txtTassoLegale->setText(vb::Format(Interesse, kRateMask));
         m_txtTassoIniziale->setText(vb::Format(in.tipoMutuo == 0 ? Interesse : 0.0f, kRateMask));

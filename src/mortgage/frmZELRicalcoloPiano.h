@@ -83,6 +83,8 @@ protected:
 
 private:
     void cmbTasso_Click();
+    // The box of a missing or empty recalculation table.
+    void seriesProblemBox(const QString& problem);
     void layOutGrid();
 
     QFrame* m_frame = nullptr;

@@ -106,54 +106,64 @@ Saldo Elaborazione_Saldo(db::Connection& conto, vb::Date inizio, vb::Date fine, 
                                   filtro.clause(), name(M::MvB_ID)),
                          p);
     wa::WorkArea& c = s.controllo;
+    const auto scriviTipi = [&] {
+        for (int i = 0; i < tipi.recordCount(); ++i) {
+            const PerTipo& t = perTipo[i];
+            tipi.setValueAt(i, T::XXX_Numero, t.numero);
+            tipi.setValueAt(i, T::XXX_VETotaleDare, t.veDare);
+            tipi.setValueAt(i, T::XXX_VLTotaleDare, t.vlDare);
+            tipi.setValueAt(i, T::XXX_VETotaleAvere, t.veAvere);
+            tipi.setValueAt(i, T::XXX_VLTotaleAvere, t.vlAvere);
+        }
+    };
     int letti = 0;
-    while (q.next()) {
-        const schema::RigaLetta movimento = schema::RigaLetta::movimento(q.getInt(0));
-        const double vl = schema::ImportoLetto(q, 3, movimento, schema::campoImportoLire());
-        const double ve = schema::ImportoLetto(q, 4, movimento, schema::campoImportoEuro());
-        const bool dare = q.getText(2) == QLatin1String("D");
-        if (dare) {
-            ++s.nMovimentiDare;
-            s.nTotaleDareLire += vl;
-            s.nTotaleDareEuro += ve;
-        } else {
-            ++s.nMovimentiAvere;
-            s.nTotaleAvereLire += vl;
-            s.nTotaleAvereEuro += ve;
+    try {
+        while (q.next()) {
+            const schema::RigaLetta movimento = schema::RigaLetta::movimento(q.getInt(0));
+            const double vl = schema::ImportoLetto(q, 3, movimento, schema::campoImportoLire());
+            const double ve = schema::ImportoLetto(q, 4, movimento, schema::campoImportoEuro());
+            const bool dare = q.getText(2) == QLatin1String("D");
+            if (dare) {
+                ++s.nMovimentiDare;
+                s.nTotaleDareLire += vl;
+                s.nTotaleDareEuro += ve;
+            } else {
+                ++s.nMovimentiAvere;
+                s.nTotaleAvereLire += vl;
+                s.nTotaleAvereEuro += ve;
+            }
+            if (const auto it = riga.find(q.getInt(5)); it != riga.end()) {
+                PerTipo& t = perTipo[it->second];
+                ++t.numero;
+                (dare ? t.veDare : t.veAvere) += ve;
+                (dare ? t.vlDare : t.vlAvere) += vl;
+            }
+            double delta = 0;
+            int stato = 0;
+            if (discorde(vl, ve, &delta, &stato)) {
+                c.addNew();
+                c.setDate(Controllo::XXX_Data, q.getDate(1));
+                c.setText(Controllo::XXX_Segno, q.getText(2));
+                c.setDouble(Controllo::XXX_VLImporto, vl);
+                c.setBool(Controllo::XXX_VLOK, false);
+                c.setDouble(Controllo::XXX_VEImporto, ve);
+                c.setBool(Controllo::XXX_VEOK, false);
+                c.setDouble(Controllo::XXX_VLDelta, delta);
+                c.setInt(Controllo::XXX_ID, q.getInt(0));
+                c.setInt(Controllo::XXX_Stato, stato);
+            }
+            progress.progress(++letti, n, QString());
         }
-        if (const auto it = riga.find(q.getInt(5)); it != riga.end()) {
-            PerTipo& t = perTipo[it->second];
-            ++t.numero;
-            (dare ? t.veDare : t.veAvere) += ve;
-            (dare ? t.vlDare : t.vlAvere) += vl;
-        }
-        double delta = 0;
-        int stato = 0;
-        if (discorde(vl, ve, &delta, &stato)) {
-            c.addNew();
-            c.setDate(Controllo::XXX_Data, q.getDate(1));
-            c.setText(Controllo::XXX_Segno, q.getText(2));
-            c.setDouble(Controllo::XXX_VLImporto, vl);
-            c.setBool(Controllo::XXX_VLOK, false);
-            c.setDouble(Controllo::XXX_VEImporto, ve);
-            c.setBool(Controllo::XXX_VEOK, false);
-            c.setDouble(Controllo::XXX_VLDelta, delta);
-            c.setInt(Controllo::XXX_ID, q.getInt(0));
-            c.setInt(Controllo::XXX_Stato, stato);
-        }
-        progress.progress(++letti, n, QString());
+    } catch (...) {
+        // A stopped run leaves the list with the totals reached so far.
+        scriviTipi();
+        throw;
     }
-    for (int i = 0; i < tipi.recordCount(); ++i) {
-        const PerTipo& t = perTipo[i];
-        tipi.setValueAt(i, T::XXX_Numero, t.numero);
-        tipi.setValueAt(i, T::XXX_VETotaleDare, t.veDare);
-        tipi.setValueAt(i, T::XXX_VLTotaleDare, t.vlDare);
-        tipi.setValueAt(i, T::XXX_VETotaleAvere, t.veAvere);
-        tipi.setValueAt(i, T::XXX_VLTotaleAvere, t.vlAvere);
-    }
+    scriviTipi();
     tipi.moveFirst();
-    // The months hold every movement of the account: a shorter period or a ticked type
-    // would leave them short of what the ledger brings forward.
+    // Every month rebuilt from every movement of the account, whatever the period: a
+    // shorter period would empty the table and leave only its own months, partial at both
+    // ends, and every later month of the ledger would open with a wrong balance.
     if (!selezione.contains(QLatin1Char('1')))
         schema::Saldi_Ricostruisci(conto);
     c.moveFirst();
@@ -162,7 +172,9 @@ Saldo Elaborazione_Saldo(db::Connection& conto, vb::Date inizio, vb::Date fine, 
 }
 
 int Correzione_Valori(db::Connection& conto, const wa::WorkArea& controllo) {
-    // A view of its own, unfiltered: a marked row hidden by the red-only view counts too.
+    // A view of its own, unfiltered: under the red-only view a marked yellow row would be
+    // silently left uncorrected. One transaction with the months of the rewritten movements
+    // rebuilt: otherwise the ledger would bring forward the old amounts.
     const wa::WorkArea tutti = controllo.clone();
     std::set<std::pair<int, int>> mesi;
     int corretti = 0;

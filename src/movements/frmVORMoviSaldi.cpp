@@ -15,6 +15,7 @@
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -96,7 +97,9 @@ QLabel* valore(QWidget* parent, Qt::Alignment align) {
 frmVORMoviSaldi::frmVORMoviSaldi(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmVORMoviSaldi"));
     setWindowTitle(QStringLiteral("VOR - Visualizzazione Saldo Contabile"));
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    // A sizeable border without minimise and maximise boxes.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
 
     auto* frame1 = new QGroupBox(this);
     auto* top = new QHBoxLayout(frame1);
@@ -111,8 +114,8 @@ frmVORMoviSaldi::frmVORMoviSaldi(QWidget* parent) : QDialog(parent) {
         caption->setAlignment(Qt::AlignCenter);
         dates->addWidget(caption, 0, k);
         dates->addWidget(DTPicker1[k], 1, k);
-        // Any change, picked or typed, decides whether the period can be computed.
-        connect(DTPicker1[k], &datepicker::DTPicker::Change, this, [this] { dateCambiate(); });
+        // A date picked from the calendar decides whether the period can be computed; a
+        // typed one leaves "&OK" as it was.
         connect(DTPicker1[k], &datepicker::DTPicker::CloseUp, this, [this] { dateCambiate(); });
     }
     top->addLayout(dates);
@@ -163,7 +166,7 @@ frmVORMoviSaldi::frmVORMoviSaldi(QWidget* parent) : QDialog(parent) {
     totals->addWidget(lblErrori, 1, 4);
     ProgressBar1 = new QProgressBar(frame2);
     ProgressBar1->hide();
-    totals->addWidget(ProgressBar1, 2, 0, 1, 5);
+    totals->addWidget(ProgressBar1, 1, 0, 1, 5);  // over the value labels while a run moves it
 
     Frame4 = new QGroupBox(QStringLiteral(" Tipi di Operazione da Escludere "), this);
     TDBGrid1 = new grid::DataGrid(Frame4);
@@ -198,6 +201,15 @@ void frmVORMoviSaldi::showEvent(QShowEvent* event) {
     if (!m_loaded)
         Form_Load();
     QDialog::showEvent(event);
+}
+
+void frmVORMoviSaldi::keyPressEvent(QKeyEvent* event) {
+    // No button is the cancel button: Esc does not close the window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void frmVORMoviSaldi::Form_Load() {
@@ -245,8 +257,10 @@ void frmVORMoviSaldi::dateCambiate() {
 
 void frmVORMoviSaldi::Elaborazione_Saldo() {
     TDBGrid1->commitEdit();
-    movimenti::BarProgress bar(ProgressBar1);
+    // The bar paints itself as it moves; the run yields once, for the hourglass.
+    movimenti::BarProgress bar(ProgressBar1, false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     try {
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
         if (!conto)
@@ -256,13 +270,21 @@ void frmVORMoviSaldi::Elaborazione_Saldo() {
         bar.finished();
         QApplication::restoreOverrideCursor();
         TDBGrid1->syncFromWorkArea();
+        // The list and its marks stay those the result grid shows: a new, unmarked list
+        // behind it would make "&Correggi" silently correct nothing of what is marked.
         prompt::showError(e, QStringLiteral("Elaborazione del Saldo\r\n"));
         return;
     }
-    QApplication::restoreOverrideCursor();
     nSelezionati = 0;
     rstControllo = std::make_shared<wa::WorkArea>(m_saldo.controllo);
     TDBGrid1->syncFromWorkArea();
+    // The toggle runs once on the new list, from the caption the last display left: after
+    // it the list shows every row, or only the red ones when the caption read "Solo &Rossi".
+    if (rstControllo->recordCount() > 0) {
+        rstControllo->moveFirst();
+        cmdFiltro_Click();
+    }
+    QApplication::restoreOverrideCursor();
     Display_Valori();
 }
 
@@ -291,8 +313,7 @@ void frmVORMoviSaldi::Display_Valori() {
         Frame3->setVisible(errori > 0);
         cmdErrori->setEnabled(false);
         cmdFiltro->setEnabled(errori > 0);
-        // Every row shows; the caption names what the next click shows.
-        cmdFiltro->setText(kRossi);
+        cmdFiltro->setText(kTutti);
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Display Valori"));
     }

@@ -137,9 +137,11 @@ void DTPicker::dropDown() {
 bool DTPicker::isDroppedDown() const { return m_popup->isVisible(); }
 
 void DTPicker::picked() {
+    // Taken before the calendar closes: a CloseUp handler would read the old date.
+    const bool changed = take(fromQDate(m_calendar->selectedDate()));
     m_popup->hide();
     m_edit->setFocus();
-    if (take(fromQDate(m_calendar->selectedDate())))
+    if (changed)
         emit Change();
 }
 

@@ -208,6 +208,36 @@ TEST_F(ParametersWindow, ModifyModeSavesEveryKeyOrNoneAndKeepsItsLabels) {
     EXPECT_EQ(kept.intestazione, QStringLiteral("BIANCHI LUCA"));
 }
 
+// A box takes no more typed characters than its length, yet keeps whole the longer text
+// the window writes into it (a rate in its four-decimal mask in a box of 5).
+TEST_F(ParametersWindow, TypingStopsAtEachBoxsLengthTheWindowsOwnTextsStayWhole) {
+    makeStored(QStringLiteral("ZEL_CASA.MDB"), record());
+    auto w = open(1, QStringLiteral("ZEL_CASA.MDB"));
+    QLineEdit* tasso = w->txtFields(12);
+    ASSERT_EQ(tasso->text(), QStringLiteral("5,2500"));
+    tasso->setFocus();
+    tasso->end(false);
+    QTest::keyClicks(tasso, QStringLiteral("1"));
+    EXPECT_EQ(tasso->text(), QStringLiteral("5,2500"));
+    QTest::keyClick(tasso, Qt::Key_Backspace);
+    QTest::keyClicks(tasso, QStringLiteral("9"));
+    EXPECT_EQ(tasso->text(), QStringLiteral("5,250"));
+    const struct {
+        int index;
+        const char* typed;
+        const char* kept;
+    } cases[] = {{10, "123456789012345678", "12345678901234"}, {12, "1234567", "12345"},
+                 {16, "123456789012", "1234567890"},       {20, "1234567", "12345"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        QLineEdit* box = w->txtFields(c.index);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.kept));
+    }
+}
+
 TEST_F(ParametersWindow, AStoreWithoutItsFrequencyKeyShowsWhatComesBefore) {
     makeStored(QStringLiteral("ZEL_CASA.MDB"), record());
     db::Connection::open(file(QStringLiteral("ZEL_CASA.MDB")))

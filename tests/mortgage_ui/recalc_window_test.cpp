@@ -125,10 +125,16 @@ TEST_F(RecalcWindow, MissingOrEmptyTableShowsNoPlanAndRefusesTheSave) {
     for (int index : {2, 3}) {
         env.scripted.clear();
         choose(*w, index);
-        ASSERT_EQ(messages().size(), 1);
-        EXPECT_EQ(messages()[0], index == 2 ? QStringLiteral("Attenzione !! \r\nLa Tabella Tassi Interessi Vuota\r\n")
-                                            : QStringLiteral("Attenzione !! \r\nLa Tabella Tassi Interessi selezionata "
-                                                             "è inesistente\r\n"));
+        // The choice reads the table, and the development reads it again: one box each.
+        const QString box = index == 2 ? QStringLiteral("Attenzione !! \r\nLa Tabella Tassi Interessi Vuota\r\n")
+                                       : QStringLiteral("Attenzione !! \r\nLa Tabella Tassi Interessi selezionata "
+                                                        "è inesistente\r\n");
+        EXPECT_EQ(messages(), QStringList({box, box}));
+        for (const auto& c : env.scripted.messages()) {
+            EXPECT_EQ(c.icon, prompt::Icon::Critical);
+            EXPECT_EQ(c.buttons, prompt::Buttons::OK);
+            EXPECT_EQ(c.title, QStringLiteral("ZEL"));
+        }
         EXPECT_FALSE(w->developed());
         EXPECT_EQ(w->plan()->recordCount(), 0);
         EXPECT_FALSE(w->modified());

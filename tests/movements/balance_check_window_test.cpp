@@ -8,6 +8,7 @@
 #include "platform/date_picker.h"
 #include "platform/grid.h"
 
+#include <QCalendarWidget>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +32,13 @@ protected:
         p->lineEdit()->selectAll();
         QTest::keyClicks(p->lineEdit(), QString::fromLatin1(testo));
         QTest::keyClick(p->lineEdit(), Qt::Key_Return);
+    }
+    // Picks a day from the drop-down calendar, as a click on it does.
+    static void scegli(datepicker::DTPicker* p, vb::Date giorno) {
+        p->dropDown();
+        const QDate q(giorno.year(), giorno.month(), giorno.day());
+        p->calendar()->setSelectedDate(q);
+        emit p->calendar()->clicked(q);
     }
     // Ticks an "OK" box of the listed movement as the grid does: the value, then the event.
     static void marca(frmVORMoviSaldi& w, long long id, int col) {
@@ -61,6 +69,7 @@ TEST_F(BalanceCheckWindow, AnAccountWithoutMovementsOffersNothingToCompute) {
     EXPECT_EQ(w.creditCaption()->text(), QStringLiteral("Avere"));
     EXPECT_TRUE(w.debitLabel()->text().isEmpty());
     EXPECT_TRUE(w.typeFrame()->isVisible());
+    EXPECT_FALSE(w.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(prompt.calls().empty());
 }
 
@@ -77,11 +86,16 @@ TEST_F(BalanceCheckWindow, TotalsBalanceSignAndThePeriodRule) {
     EXPECT_EQ(w.errorsLabel()->text(), QStringLiteral("0"));
     EXPECT_TRUE(w.okButton()->isEnabled());
 
-    // Typed dates count as picked ones.
-    digita(w.picker(0), "11/03/2001");
+    // Only a date picked from a calendar applies the rule; a typed one leaves "&OK" alone.
+    scegli(w.picker(1), d(2001, 1, 9));
     EXPECT_FALSE(w.okButton()->isEnabled());
-    digita(w.picker(0), "10/03/2001");
+    digita(w.picker(1), "10/03/2001");
+    EXPECT_FALSE(w.okButton()->isEnabled());
+    scegli(w.picker(0), d(2001, 3, 10));
     EXPECT_TRUE(w.okButton()->isEnabled());
+    digita(w.picker(0), "11/03/2001");
+    EXPECT_TRUE(w.okButton()->isEnabled());
+    digita(w.picker(0), "10/03/2001");
     QTest::mouseClick(w.okButton(), Qt::LeftButton);
     EXPECT_EQ(w.debitCaption()->text(), QStringLiteral("Totale Dare"));
     EXPECT_EQ(w.creditCaption()->text(), QStringLiteral("Totale Avere (1)"));
@@ -94,6 +108,10 @@ TEST_F(BalanceCheckWindow, TotalsBalanceSignAndThePeriodRule) {
     EXPECT_EQ(w.balanceLabel()->text(), QStringLiteral("150,00"));
     EXPECT_TRUE(w.typeFrame()->isVisible());
     EXPECT_FALSE(w.resultFrame()->isVisible());
+
+    // No button is the cancel button: Esc leaves the window open.
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(prompt.calls().empty());
 }
 
@@ -107,10 +125,20 @@ TEST_F(BalanceCheckWindow, MismatchesListedFilteredMarkedAndCorrected) {
     EXPECT_EQ(w.errorsLabel()->text(), QStringLiteral("3"));
     EXPECT_TRUE(w.resultFrame()->isVisible());
     EXPECT_FALSE(w.typeFrame()->isVisible());
-    // All rows first; the caption names the next view.
+    // All rows under "&Tutti"; the first click changes only the caption, the next shows
+    // the red rows.
+    EXPECT_EQ(righe(w), 3);
+    EXPECT_EQ(w.filterButton()->text(), QStringLiteral("&Tutti"));
+    QTest::mouseClick(w.filterButton(), Qt::LeftButton);
     EXPECT_EQ(righe(w), 3);
     EXPECT_EQ(w.filterButton()->text(), QStringLiteral("Solo &Rossi"));
     QTest::mouseClick(w.filterButton(), Qt::LeftButton);
+    EXPECT_EQ(righe(w), 2);
+    EXPECT_EQ(w.filterButton()->text(), QStringLiteral("&Tutti"));
+    // A computation started under "Solo &Rossi" shows the red rows only, under "&Tutti".
+    QTest::mouseClick(w.filterButton(), Qt::LeftButton);
+    ASSERT_EQ(w.filterButton()->text(), QStringLiteral("Solo &Rossi"));
+    QTest::mouseClick(w.okButton(), Qt::LeftButton);
     EXPECT_EQ(righe(w), 2);
     EXPECT_EQ(w.filterButton()->text(), QStringLiteral("&Tutti"));
     QTest::mouseClick(w.filterButton(), Qt::LeftButton);

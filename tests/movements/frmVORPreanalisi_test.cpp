@@ -299,7 +299,7 @@ TEST_F(Preanalysis, AStatementTypedByKeyboardBecomesTheLedgerAndPassesTheBalance
             QTest::keyClick(dlg->okButton(), Qt::Key_Space);
             EXPECT_EQ(dlg->errorsLabel()->text(), QStringLiteral("0"));
             EXPECT_FALSE(dlg->correctButton()->isEnabled());
-            QTest::keyClick(dlg, Qt::Key_Escape);
+            QTest::keyClick(dlg, Qt::Key_E, Qt::AltModifier);  // "&Esci"
         },
         [&] { alt(ledger, Qt::Key_S); });
     f.conto().exec("UPDATE VOR_Movimenti SET MvB_VEImporto = 5100 WHERE DataRuriridomento = '2010-03-11'");
@@ -316,7 +316,7 @@ TEST_F(Preanalysis, AStatementTypedByKeyboardBecomesTheLedgerAndPassesTheBalance
             QTest::keyClick(r, Qt::Key_Space);  // the Euro amount is the right one
             QTest::keyClick(dlg->correctButton(), Qt::Key_Space);
             EXPECT_EQ(dlg->errorsLabel()->text(), QStringLiteral("0"));
-            QTest::keyClick(dlg, Qt::Key_Escape);
+            QTest::keyClick(dlg, Qt::Key_E, Qt::AltModifier);  // "&Esci"
         },
         [&] { alt(ledger, Qt::Key_S); });
     EXPECT_EQ(ledger->lblSaldo(1)->text(), QStringLiteral("15.213,00"));

@@ -204,3 +204,18 @@ TEST_F(BalanceCheck, AnUnreadableDateOrAmountIsRefusedByName) {
                        QStringLiteral("(SELECT %1 FROM Sano)").arg(QLatin1String(c.column)).toLatin1().constData());
     }
 }
+
+// A run stopped by a movement it cannot read leaves the type list with the counts and
+// totals of the movements read before it, not zeros.
+TEST_F(BalanceCheck, AStoppedRunLeavesTheTypeTotalsItReached) {
+    f.addMovement({.booked = d(2011, 2, 3), .euro = 10});
+    f.addMovement({.booked = d(2011, 2, 4), .euro = 5, .segno = "A", .tipo = 2});
+    const long long rotto = f.addMovement({.booked = d(2011, 3, 1), .euro = 20});
+    f.addMovement({.booked = d(2011, 4, 1), .euro = 40});
+    test::storeRaw(f.conto(), "VOR_Movimenti", "MvB_VEImporto", "MvB_ID", rotto, "NULL");
+    EXPECT_THROW(calcola(d(2011, 1, 1), d(2011, 12, 31)), vb::Error);
+    EXPECT_EQ(tipi.rowAt(rigaTipo(1)).getInt(T::XXX_Numero), 1);
+    EXPECT_DOUBLE_EQ(tipi.rowAt(rigaTipo(1)).getDouble(T::XXX_VETotaleDare), 10);
+    EXPECT_EQ(tipi.rowAt(rigaTipo(2)).getInt(T::XXX_Numero), 1);
+    EXPECT_DOUBLE_EQ(tipi.rowAt(rigaTipo(2)).getDouble(T::XXX_VETotaleAvere), 5);
+}

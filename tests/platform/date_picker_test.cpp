@@ -104,7 +104,11 @@ TEST(DTPicker, TheCalendarDropsDownWithinTheLimitsAndPicks) {
     picker.show();
     int changes = 0, closeUps = 0;
     QObject::connect(&picker, &datepicker::DTPicker::Change, &picker, [&] { ++changes; });
-    QObject::connect(&picker, &datepicker::DTPicker::CloseUp, &picker, [&] { ++closeUps; });
+    vb::Date atCloseUp;
+    QObject::connect(&picker, &datepicker::DTPicker::CloseUp, &picker, [&] {
+        ++closeUps;
+        atCloseUp = picker.Value();
+    });
 
     QTest::keyClick(picker.lineEdit(), Qt::Key_F4);
     ASSERT_TRUE(picker.isDroppedDown());
@@ -119,6 +123,7 @@ TEST(DTPicker, TheCalendarDropsDownWithinTheLimitsAndPicks) {
     EXPECT_EQ(picker.lineEdit()->text(), "04/03/2021");
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(closeUps, 1);
+    EXPECT_EQ(atCloseUp, d(2021, 3, 4));  // a CloseUp handler reads the date picked
 }
 
 }  // namespace
