@@ -45,6 +45,7 @@ void keyTableFault(const QString& path, CheckFault& fault) {
         const db::ConnectionPtr conn = db::Connection::open(path, db::Connection::Mode::ReadOnly);
         conn->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(K::name));
     } catch (const db::OpenError&) {
+        // a file that does not open has no table to name
     } catch (const vb::Error& e) {
         fault = {e.description(), QStringLiteral("Tabella Chiavi")};
     }
