@@ -38,6 +38,19 @@ std::optional<RecordedVersion> readVersion(db::Connection& conn, bool nullText) 
     return v;
 }
 
+// A file refused as no account database: when its key table cannot be read at all, the
+// error met in reading it, as for a file the check opened.
+void keyTableFault(const QString& path, CheckFault& fault) {
+    try {
+        const db::ConnectionPtr conn = db::Connection::open(path, db::Connection::Mode::ReadOnly);
+        conn->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(K::name));
+    } catch (const db::OpenError&) {
+        // a file that does not open has no table to name
+    } catch (const vb::Error& e) {
+        fault = {e.description(), QStringLiteral("Tabella Chiavi")};
+    }
+}
+
 }  // namespace
 
 std::optional<RecordedVersion> recordedVersion(const QString& path) {
@@ -94,8 +107,11 @@ int checkDatabase(const QString& path, QString& refusal, CheckFault* fault) {
     // and is refused before the repair writes into it: taken as checked (the lamp of an
     // empty key table), a foreign file would be written to and passed as sound.
     const db::ConnectionPtr conn = shell::openForChange(path, shell::kAccountKind, refusal);
-    if (!conn)
+    if (!conn) {
+        if (fault && refusal == shell::kAccountKind.notOurs)
+            keyTableFault(path, *fault);
         return 1;
+    }
     long long keys = 0;
     try {
         keys = conn->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(K::name)).toLongLong();

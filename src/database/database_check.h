@@ -41,9 +41,10 @@ struct CheckFault {
 
 // The key table and the movements: a file that may not be changed, a key table of
 // fewer than 20 rows or an error in either table gives lamp 1; missing movement texts
-// and reason texts become a blank, in one transaction. `refusal` gets why a file was
-// refused (message 1009), empty otherwise; `fault`, when given, the error met in a
-// table (after one in the key table the movements are left alone).
+// and reason texts become a blank, each as it is written. `refusal` gets why a file was
+// refused, empty otherwise; `fault`, when given, the error met in a table (after one in
+// the key table the movements are left alone), also for a refused file whose key table
+// cannot be read.
 int checkDatabase(const QString& path, QString& refusal, CheckFault* fault = nullptr);
 
 }  // namespace database

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace database {
 
 namespace key = schema::key;
@@ -65,19 +67,29 @@ std::vector<ScannedDatabase> unfilteredList(const QString& folder, const std::ma
     return rows;
 }
 
-QStringList accountFiles(const QString& folder) {
+namespace {
+
+// Every VOR_*.MDB of the folder, the internal database and the template included.
+QStringList listedFiles(const QString& folder) {
     QStringList names;
     const QDir dir(folder);
     const QFileInfoList entries =
         dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
     for (const QFileInfo& info : entries) {
         const QString upper = info.fileName().trimmed().toUpper();
-        if (!upper.startsWith(QLatin1String("VOR_")) || !upper.endsWith(QLatin1String(".MDB")))
-            continue;
-        if (shell::isReservedDatabase(upper))
-            continue;
-        names << info.fileName();
+        if (upper.startsWith(QLatin1String("VOR_")) && upper.endsWith(QLatin1String(".MDB")))
+            names << info.fileName();
     }
+    return names;
+}
+
+bool passedOver(const QString& name) { return shell::isReservedDatabase(name.trimmed()); }
+
+}  // namespace
+
+QStringList accountFiles(const QString& folder) {
+    QStringList names = listedFiles(folder);
+    names.removeIf(passedOver);
     return names;
 }
 
@@ -130,10 +142,15 @@ int scanFolder(const QString& folder, const ScanCallbacks& callbacks) {
     // What killed account creations and archives left behind goes before the folder is surveyed.
     shell::removeStaleCreations(folder);
     removeStaleArchives(folder);
-    const QStringList files = accountFiles(folder);
-    const int total = static_cast<int>(files.size());
+    const QStringList files = listedFiles(folder);
+    const int total = static_cast<int>(files.size() - std::count_if(files.begin(), files.end(), passedOver));
     int done = 0;
     for (const QString& name : files) {
+        if (passedOver(name)) {
+            if (callbacks.passedOver)
+                callbacks.passedOver(name);
+            continue;
+        }
         try {
             const ScannedDatabase row = scanDatabase(folder, name);
             if (row.movementsError && callbacks.failed) {

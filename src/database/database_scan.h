@@ -66,6 +66,9 @@ struct ScanCallbacks {
     std::function<bool(const ScannedDatabase&)> failed{};
     // After each file, done of total: the caller moves its bar and lets events run.
     std::function<void(int done, int total)> progress{};
+    // The internal database or the template, met in the listing and not read (nor
+    // counted in the progress above).
+    std::function<void(const QString& fileName)> passedOver{};
 };
 
 // Scans every account file of the folder, one by one, after removing the copies that

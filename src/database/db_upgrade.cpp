@@ -81,6 +81,12 @@ bool structureComplete(db::Connection& conn, schema::DatabaseKind kind) {
         const QString table = QLatin1String(t->name);
         if (!db::catalog::tableExists(conn, table))
             return false;
+        // A recalculated plan of another layout is left as found, rows and all, and the
+        // file still takes its version: the table would stay as it is either way, while
+        // holding the file back would undo the whole upgrade at every open, leaving the
+        // plan and payment tables without the columns the program reads.
+        if (t == &schema::ZEL_RateRic::table)
+            continue;
         for (const schema::Column& c : t->columns)
             if (!db::catalog::columnExists(conn, table, QLatin1String(c.name)))
                 return false;

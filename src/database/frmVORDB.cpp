@@ -7,7 +7,6 @@
 #include "platform/grid.h"
 #include "platform/grid_filter.h"
 #include "platform/prompt.h"
-#include "shell/account_database.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "shell/modVORRegistry.h"
@@ -248,19 +247,26 @@ void frmVORDB::DB_Ricerca() {
         list->setValue(DBMovimenti, 0);
         list->setValue(DBTotale, false);
     };
-    callbacks.progress = [&](int done, int) {
-        m_progress->setValue(std::min(done, 100));
+    // One step a file listed, those passed over included, up to the bar's 100.
+    int steps = 0;
+    auto step = [&] {
+        ++steps;
+        m_progress->setValue(std::min(steps, 100));
         QCoreApplication::processEvents();
     };
+    callbacks.progress = [&](int, int) { step(); };
+    callbacks.passedOver = [&](const QString&) { step(); };
     database::scanFolder(folder, callbacks);
-    // the unusable rows need their names on disk too
+    // the unusable rows need their names as on disk too
     const QStringList names = database::accountFiles(folder);
     for (int i = 0; i < list->recordCount(); ++i) {
         list->setAbsolutePosition(i);
         if (list->getText(DBFile).isEmpty())
             for (const QString& n : names)
-                if (n.trimmed().toUpper() == list->getText(DBCodice))
+                if (n.trimmed().toUpper() == list->getText(DBCodice)) {
+                    list->setValue(DBCodice, n.trimmed());
                     list->setValue(DBFile, n);
+                }
     }
     list->addNew();
     list->setValue(DBCodice, QStringLiteral("*TOTALI"));
@@ -334,9 +340,9 @@ void frmVORDB::DB_Controlla() {
                 const int lamp =
                     database::checkDatabase(QDir(folder).filePath(m_list->getText(DBFile)), refusal, &fault);
                 m_list->setAbsolutePosition(i);
+                // A file the check may not use gets the red lamp without a box, as one
+                // that does not open: the walk goes through every ticked file.
                 m_list->setValue(DBStatus, lamp);
-                if (!refusal.isEmpty())
-                    shell::refusalBox(codice, refusal);
                 if (!fault.table.isEmpty())
                     prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
                                     fault.description + QStringLiteral("\r\nDataBase ") + codice +

@@ -33,6 +33,7 @@ public:
     QToolButton* cmdRurirido() const { return m_cmdRurirido; }
     QCheckBox* Check1() const { return m_check1; }
     QLabel* lblVersione() const { return m_lblVersione; }
+    QProgressBar* ProgressBar1() const { return m_progress; }
     grid::DataGrid* TDBGrid1() const { return m_grid; }
     const std::shared_ptr<wa::WorkArea>& rstDataBase() const { return m_list; }
     // The tip of a cell of that column.

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QProgressBar>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -94,7 +95,7 @@ TEST(CheckWindow, ADatabaseReadInPartShowsTheRefreshBoxAndTheRedLamp) {
         if (*c.damage)
             db::Connection::open(data.filePath(QLatin1String(c.file)))->execScript(QLatin1String(c.damage));
     }
-    QFile junk(data.filePath(QStringLiteral("VOR_JUNK.MDB")));  // does not open: red lamp, no box
+    QFile junk(data.filePath(QStringLiteral("Vor_Junk.mdb")));  // does not open: red lamp, no box
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("not a database");
     junk.close();
@@ -123,7 +124,7 @@ TEST(CheckWindow, ADatabaseReadInPartShowsTheRefreshBoxAndTheRedLamp) {
             EXPECT_EQ(boxes.filter(QLatin1String(c.box)).size(), 1);
         }
     }
-    const int junkRow = at(QStringLiteral("VOR_JUNK.MDB"));
+    const int junkRow = at(QStringLiteral("Vor_Junk.mdb"));  // named as on disk
     ASSERT_GE(junkRow, 0);
     EXPECT_EQ(list.valueAt(junkRow, list.field(u"DBStatus")).toInt(), 1);
     EXPECT_EQ(list.valueAt(list.recordCount() - 1, list.field(u"DBMovimenti")).toLongLong(), 1);  // the total
@@ -135,9 +136,50 @@ TEST(CheckWindow, ADatabaseReadInPartShowsTheRefreshBoxAndTheRedLamp) {
     EXPECT_EQ(w.rstDataBase()->valueAt(at(QStringLiteral("VOR_GOOD.MDB")), list.field(u"DBStatus")).toInt(), 2);
     EXPECT_EQ(w.TDBGrid1()->currentRow(), 0);
     EXPECT_TRUE(scripted.messages().empty());
+    // The check gives the file it cannot open the red lamp without a box; only the
+    // movements that cannot be read are said.
     w.TDBGrid1()->setCurrentRow(list.recordCount() - 1);
     w.DB_Controlla();
     EXPECT_EQ(w.TDBGrid1()->currentRow(), 0);
+    EXPECT_EQ(w.rstDataBase()->valueAt(junkRow, list.field(u"DBStatus")).toInt(), 1);
+    ASSERT_EQ(scripted.messages().size(), 1u);
+    EXPECT_TRUE(scripted.messages()[0].text.endsWith(QLatin1String("DataBase VOR_NOMOV.MDB\r\nTabella Movimenti")))
+        << scripted.messages()[0].text.toStdString();
+}
+
+// The refresh's bar goes to 100 by one a file listed, the internal database and the
+// template included though they get no row, and stays at 100 past it.
+TEST(CheckWindow, TheRefreshBarCountsEveryFileListedUpTo100) {
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env(f);
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer use{scripted};
+    const QDir data(f.folder());
+    auto write = [&](const QString& name) {
+        QFile file(data.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    };
+    for (int i = 0; i < 99; ++i)  // red lamps, quick to list
+        write(QStringLiteral("VOR_R%1.MDB").arg(i, 3, 10, QLatin1Char('0')));
+    write(QStringLiteral("vor_db.mdb"));
+    write(QStringLiteral("VOR_DW.MDB"));
+
+    frmVORDB w;
+    QList<int> values;
+    QObject::connect(w.ProgressBar1(), &QProgressBar::valueChanged, [&](int v) {
+        if (v <= 0)
+            return;  // the start and the end
+        values << v;
+        EXPECT_EQ(w.ProgressBar1()->maximum(), 100);
+    });
+    w.DB_Ricerca();
+    EXPECT_EQ(w.rstDataBase()->recordCount(), 100);  // 99 rows and the total
+    QList<int> byOne;
+    for (int v = 1; v <= 100; ++v)
+        byOne << v;
+    EXPECT_EQ(values, byOne);
+    EXPECT_TRUE(w.ProgressBar1()->isHidden());
 }
 
 TEST(CheckWindow, TheForceUpgradeBoxShowsAndWritesTheRegistryFlag) {
@@ -190,6 +232,8 @@ TEST(CheckWindow, ErrorsOfTheCheckAndTheAlignmentAreShownInTheirBoxes) {
          "no such column: Descrizione\nIstruzione: ISTRUZIONE\r\nDataBase VOR_A.MDB\r\nTabella Movimenti", 1, true},
         {"no version text", "UPDATE VOR_TabKeys SET BAS_Testo = NULL WHERE Codice = 'BADSI08'", true,
          "Uso non valido di Null\r\nin Ruriridomento DataBase VOR_A.MDB", -1, false},
+        {"key table (check)", "DROP TABLE VOR_TabKeys", false,
+         "no such table: VOR_TabKeys\nIstruzione: ISTRUZIONE\r\nDataBase VOR_A.MDB\r\nTabella Chiavi", 1, true},
         {"no key table", "DROP TABLE VOR_TabKeys", true, "no such table: VOR_TabKeys\nIstruzione: ISTRUZIONE\r\nin Ruriridomento DataBase VOR_A.MDB", -1, false},
     };
     for (const Case& c : cases) {

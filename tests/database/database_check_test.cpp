@@ -114,6 +114,49 @@ TEST(DatabaseCheck, AFileWithATriggerOrAViewIsRefusedBeforeTheRepairWrites) {
     }
 }
 
+// Each way a file fails before the check reads it: the red lamp, nothing written, and an
+// error to show only when the key table itself cannot be read.
+TEST(DatabaseCheck, AFileTheCheckCannotUseGetsTheRedLamp) {
+    struct Case {
+        const char* name;
+        const char* damage;  // run on the copy; nullptr: junk bytes; empty: no file
+        const char* faultTable;
+    } cases[] = {
+        {"not a database", nullptr, ""},
+        {"missing", "", ""},
+        {"no key table", "DROP TABLE VOR_TabKeys", "Tabella Chiavi"},
+        {"no version key", "DELETE FROM VOR_TabKeys", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixture::AccountFixture f;
+        f.addMovement({.booked = d(2010, 1, 5), .euro = 1, .descrizione = "ok"});
+        f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET Descrizione = NULL"));
+        const QString path = QDir(f.folder()).filePath(QStringLiteral("VOR_X.MDB"));
+        if (!c.damage) {
+            QFile junk(path);
+            ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+            junk.write("not a database");
+        } else if (*c.damage) {
+            f.conto().backupTo(path);
+            db::Connection::open(path)->execScript(QLatin1String(c.damage));
+        }
+        QString refusal;
+        database::CheckFault fault;
+        EXPECT_EQ(database::checkDatabase(path, refusal, &fault), 1);
+        EXPECT_FALSE(refusal.isEmpty());
+        EXPECT_EQ(fault.table, QLatin1String(c.faultTable));
+        if (*c.faultTable) {
+            EXPECT_TRUE(fault.description.contains(QLatin1String("VOR_TabKeys"))) << fault.description.toStdString();
+        }
+        if (c.damage && *c.damage) {
+            const auto conn = db::Connection::open(path, db::Connection::Mode::ReadOnly);
+            EXPECT_EQ(conn->scalar(QStringLiteral("SELECT count(*) FROM VOR_Movimenti WHERE Descrizione IS NULL")).toLongLong(),
+                      1);
+        }
+    }
+}
+
 TEST(DatabaseCheck, KeyTablesAndMissingTexts) {
     struct Case {
         const char* name;

@@ -353,6 +353,28 @@ TEST_F(Upgrade, AFailureLateInTheChainLeavesTheFileAsItWas) {
     EXPECT_EQ(versionOf(p), "1.2");
 }
 
+// A recalculated plan the file already holds, of another layout, stays as it is; the rest
+// of the file is upgraded and takes its version.
+TEST_F(Upgrade, AnExistingRecalculatedPlanOfAnotherLayoutStaysAndTheFileIsStamped) {
+    const QString p = path("ZEL_ALTRO.MDB");
+    fixture::makeOldDatabase(p, fixture::OldFile::Mortgage10);
+    db::Connection::open(p)->execScript(
+        "CREATE TABLE ZEL_RateRic (RAT_ID INTEGER PRIMARY KEY, RAT_Vecchia TEXT);"
+        "INSERT INTO ZEL_RateRic (RAT_Vecchia) VALUES ('rata 1');");
+    ASSERT_EQ(run("ZEL_ALTRO.MDB", "10_10"), 0);
+    EXPECT_EQ(versionOf(p), "1.0");
+    EXPECT_TRUE(scripted.messages().empty());
+    auto conn = db::Connection::open(p);
+    EXPECT_EQ(fixture::columnNames(*conn, "ZEL_RateRic"), (QStringList{"RAT_ID", "RAT_Vecchia"}));
+    EXPECT_EQ(fixture::rows(*conn, "ZEL_RateRic"), QStringList{"1|rata 1"});
+    EXPECT_EQ(fixture::rows(*conn, "ZEL_Rate", {"RAT_Rata"}), (QStringList{"0", "0"}));
+    EXPECT_TRUE(conn->columnExists("ZEL_Pagamenti", "PAG_NumeroRata"));
+    EXPECT_TRUE(conn->tableExists("ZEL_Ricalcolo"));
+    db::Query stamp = conn->query("SELECT DataRuriridomento FROM VOR_TabKeys WHERE Codice = 'BADSI08'");
+    ASSERT_TRUE(stamp.next());
+    EXPECT_EQ(stamp.getDate(0), vb::Date::fromYmd(2012, 6, 1));  // the date the run stamps
+}
+
 // A prompt that ends the process the moment a box would show: the upgrade is killed
 // with its transaction open.
 class KillingPrompt : public prompt::ScriptedPrompt {
