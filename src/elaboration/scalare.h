@@ -4,6 +4,9 @@
 // window that prints a staircase (the elaboration, the recalculations, the statement
 // check). Each print replaces the table's rows in one transaction, so a failing write
 // leaves the previous printout's rows, and then hands the report launcher its values.
+// Rows saved one by one would leave a cut statement in the table, and a launcher left
+// open by a failed start runs its report at its next activation: it would print that
+// cut statement as the whole one.
 //
 // Amounts go in the currency shown at print time (Lire or Euro fields of the day rows);
 // rates, days and dates are the same in both. The total row is dated 31/12/9999.
