@@ -257,6 +257,8 @@ void frmVORElaborazione::build() {
     TDBGrid2 = new grid::DataGrid(this);
     TDBGrid2->setColumns(precedentiColumns());
     TDBGrid2->setAllowEdits(false);
+    // Its design size, kept at every opening; a longer list scrolls.
+    TDBGrid2->resize(modVORComune::toPixels(8700), modVORComune::toPixels(2100));
     TDBGrid2->hide();
     TDBGrid3 = new QWidget(this);
     TDBGrid3->setAutoFillBackground(true);
@@ -670,9 +672,6 @@ void frmVORElaborazione::TDBGrid1_ButtonClick() {
     }
     TDBGrid2->setWorkArea(list);
     shell::GrigliaFormatta(*TDBGrid2);
-    const int rowHeight = std::max(TDBGrid1->rowRect(row).height(), 18);
-    TDBGrid2->resize(visibleWidth(TDBGrid2), TDBGrid2->horizontalHeader()->height() + 2 * TDBGrid2->frameWidth() +
-                                                 rowHeight * (std::min(list->recordCount(), 15) + 1));
     placePopup(TDBGrid2, TDBGrid1, 2, 1, 0);
 }
 

@@ -234,9 +234,11 @@ frmVORRiepilogo::frmVORRiepilogo(QWidget* parent)
     TDBGrid1->setColumns(
         {{.field = QStringLiteral("Top_ID"), .width = 26, .locked = true},
          {.field = QStringLiteral("Codice"), .caption = QStringLiteral("Tipo Mov."), .width = 56, .locked = true},
-         // Headings on two lines, as the grid is narrow.
-         {.field = QStringLiteral("Top_OperazionE"), .caption = QStringLiteral("Operazioni\nTotali"), .width = 80, .locked = true},
-         {.field = QStringLiteral("Top_OperazionC"), .caption = QStringLiteral("Operazioni\ncon Spese"), .width = 80}});
+         {.field = QStringLiteral("Top_OperazionE"), .caption = QStringLiteral("Operazioni Totali"), .width = 80, .locked = true},
+         {.field = QStringLiteral("Top_OperazionC"), .caption = QStringLiteral("Operazioni con Spese"), .width = 80}});
+    // The grid is narrow: the headings wrap onto two lines.
+    TDBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter | Qt::Alignment(Qt::TextWordWrap));
+    TDBGrid1->horizontalHeader()->setMinimumHeight(2 * TDBGrid1->fontMetrics().height() + 8);
     TDBGrid1->setGeometry(twips(60, 120, 3735, 1500));
     righeBasse(TDBGrid1);
     TDBGrid1->hide();
@@ -337,8 +339,10 @@ void frmVORRiepilogo::griglia1() {
     TDBGrid1->setWorkArea(rstTotaliTipo);
     // The heading and every row show.
     const int righe = rstTotaliTipo ? rstTotaliTipo->recordCount() : 0;
-    TDBGrid1->resize(TDBGrid1->width(), TDBGrid1->horizontalHeader()->sizeHint().height() + 2 * TDBGrid1->frameWidth()
-                                            + TDBGrid1->verticalHeader()->defaultSectionSize() * righe);
+    const QHeaderView* testata = TDBGrid1->horizontalHeader();
+    TDBGrid1->resize(TDBGrid1->width(), std::max(testata->minimumHeight(), testata->sizeHint().height()) +
+                                            2 * TDBGrid1->frameWidth() +
+                                            TDBGrid1->verticalHeader()->defaultSectionSize() * righe);
 }
 
 void frmVORRiepilogo::Costruisci(const std::vector<riepilogo::Condizione>& condizioni) {

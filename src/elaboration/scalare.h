@@ -4,7 +4,8 @@
 // window that prints a staircase (the elaboration, the recalculations, the statement
 // check). Each print replaces the table's rows in one transaction, so a failing write
 // leaves the previous printout's rows, not half a statement standing as the last one,
-// and then hands the report launcher its values.
+// and then hands the report launcher its values. A launcher left open by a failed start
+// runs its report at its next activation: it would print a cut statement as the whole.
 //
 // Amounts go in the currency shown at print time (Lire or Euro fields of the day rows);
 // rates, days and dates are the same in both. The total row is dated 31/12/9999.

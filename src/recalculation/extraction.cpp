@@ -78,7 +78,18 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, vb::Date al, const QStrin
     db::Params tipi;
     for (int t = 1; t <= 8; ++t)
         if (engine::tipoIncluso(mask, t)) tipi.push_back(t);
-    if (tipi.empty()) return r;  // a mask keeping no type extracts nothing
+    if (tipi.empty()) {
+        // No type kept: the condition is empty and the database refuses the statement. The
+        // box is shown and the run ends as for an account without movements.
+        try {
+            conto.query(QStringLiteral("SELECT * FROM %1 WHERE () ORDER BY %2,%3 ASC")
+                            .arg(sql::name(M::name), sql::name(M::DataRuriridomento), sql::name(M::MvB_ID)))
+                .next();
+        } catch (const vb::Error& e) {
+            engine::showStandardError(prompt, e, QStringLiteral("Estrazione Movimenti"));
+        }
+        return r;
+    }
     if (engine::tipoIncluso(mask, 1)) tipi.push_back(0);
     QString marks;
     for (std::size_t i = 0; i < tipi.size(); ++i) marks += i ? QStringLiteral(",?") : QStringLiteral("?");

@@ -189,9 +189,11 @@ TEST_F(ElaborazioneWindow, RunFromComputeShowsTheEnginesRowsAndPrintsEveryStairc
         if (giorno->rowAt(pos).getText(elaborazione::Giorno::XXX_TipoM) == "SAI") saiRow = pos;
     ASSERT_GE(saiRow, 0);
     w->TDBGrid1->setCurrentRow(saiRow);
+    const QSize design = w->TDBGrid2->size();
     w->TDBGrid1_ButtonClick();
     ASSERT_TRUE(w->TDBGrid2->isVisible());
     EXPECT_EQ(w->TDBGrid2->workArea()->recordCount(), 1);  // the credit booked on 31/12/2009
+    EXPECT_EQ(w->TDBGrid2->size(), design);  // the list keeps its size, whatever its rows
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_FALSE(w->TDBGrid2->isVisible());
     EXPECT_TRUE(w->TDBGrid1->isVisible());

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -177,6 +178,16 @@ TEST_F(FinestraRiepilogo, PerTypeCountsShownEditedAndRecountedWhenHidden) {
     r.cmdOperazioni->click();
     ASSERT_TRUE(g->isVisible());
     EXPECT_EQ(g->verticalScrollBar()->maximum(), 0);  // heading and every row show
+    // The headings read as they are, wrapped whole onto two lines in the narrow grid.
+    EXPECT_EQ(g->model()->headerData(2, Qt::Horizontal).toString(), "Operazioni Totali");
+    EXPECT_EQ(g->model()->headerData(3, Qt::Horizontal).toString(), "Operazioni con Spese");
+    EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0);
+    for (int c : {2, 3}) {
+        const QString caption = g->model()->headerData(c, Qt::Horizontal).toString();
+        const QRect room = g->fontMetrics().boundingRect(QRect(0, 0, g->columnWidth(c) - 8, 1000),
+                                                         Qt::AlignCenter | Qt::TextWordWrap, caption);
+        EXPECT_LE(room.height(), g->horizontalHeader()->height() - 4) << caption.toStdString();
+    }
 
     // A double click switches a type's charged count between none and all.
     g->setCurrentRow(3);

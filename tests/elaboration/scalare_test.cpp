@@ -222,7 +222,7 @@ TEST_F(ScalareTest, AnalyticStatementRunsTheBalanceThroughEveryDay) {
     EXPECT_DOUBLE_EQ(b[1].saldi, currency::EuroInLire(100));
 }
 
-// A write that fails half-way leaves the previous printout's rows.
+// A write that fails half-way leaves the previous printout's rows, never a cut one.
 TEST_F(ScalareTest, FailingWriteKeepsThePreviousPrintout) {
     const auto good = dayRows({{d(2010, 3, 1), 70, 9, 5, 0}, {std::nullopt, 0, 0, 0, 0}});
     ASSERT_EQ(writeStaircase(fx.conto(), *good, false), 2);

@@ -138,10 +138,14 @@ TEST(RecalcExtraction, MaskTypeZeroAndPeriodEnd) {
     t.move(d(2005, 1, 10), 1, "D", 0);
     t.move(d(2005, 1, 11), 2, "D", 3);
     t.move(d(2005, 1, 12), 3, "A", 1, d(2005, 2, 1));
-    // No "0" in positions 1-8: nothing is extracted and no error box is shown.
+    // No "0" in positions 1-8: the database refuses the empty condition; its box is
+    // shown, nothing is extracted, and the run goes to its no-movement exit.
     const auto none = extract(t, maskWith({{1, '1'}, {2, '1'}, {3, '1'}, {4, '1'}, {5, '1'}, {6, '1'}, {7, '1'}, {8, '1'}}), 2, 2);
     EXPECT_EQ(none.count, 0);
-    EXPECT_TRUE(t.prompt.messages().empty());
+    EXPECT_FALSE(none.failed);
+    EXPECT_EQ(none.rstMovimenti->recordCount(), 0);
+    ASSERT_EQ(t.prompt.messages().size(), 1u);
+    EXPECT_TRUE(t.prompt.messages()[0].text.endsWith(QStringLiteral("Operazione: Estrazione Movimenti\r\n")));
     // Type 0 is read as type 1; type 3 left out.
     const auto some = extract(t, maskWith({{3, '1'}}), 2, 2);
     const auto got = rows(*some.rstMovimenti);

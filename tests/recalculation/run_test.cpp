@@ -282,6 +282,23 @@ TEST(RecalcRun, EveryExitIsToldFromACompletedRun) {
         }
     }
     {
+        // No type kept: the database refuses the empty condition, its box comes first,
+        // then the run ends as for no movement.
+        Recalc t;
+        t.move(d(2005, 1, 1), 1);
+        t.in.mask.replace(0, 8, QStringLiteral("11111111"));
+        const auto r = t.run();
+        EXPECT_EQ(r.outcome, RecalcOutcome::NoMovementExtracted);
+        ASSERT_EQ(t.prompt.messages().size(), 2u);
+        const auto refusal = t.prompt.messages()[0];
+        EXPECT_EQ(refusal.icon, prompt::Icon::Critical);
+        EXPECT_EQ(refusal.title, "VOR");
+        EXPECT_TRUE(refusal.text.startsWith(QLatin1String("Errore: 80040E14\r\n"))) << refusal.text.toStdString();
+        EXPECT_TRUE(refusal.text.endsWith(QLatin1String("\r\nOperazione: Estrazione Movimenti\r\n"))) << refusal.text.toStdString();
+        EXPECT_EQ(t.prompt.messages()[1].text,
+                  "Attenzione !!\r\nNessun Movimento Estratto nel periodo 01/01/2005 - 31/12/2005\r\nElaborazione Impossibile");
+    }
+    {
         Recalc t;
         t.run();
         EXPECT_EQ(t.prompt.messages()[0].text,

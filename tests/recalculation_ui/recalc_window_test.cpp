@@ -248,7 +248,11 @@ TEST_F(RecalcWindow, AStoppedRunLeavesNothingToShowOrSummarise) {
         w->DTPicker1[1]->setValue(c.al);
         const std::size_t boxes = prompt.messages().size();
         QTest::mouseClick(w->cmdOK, Qt::LeftButton);
-        ASSERT_EQ(prompt.messages().size(), boxes + 1);
+        // No type kept: the database's refusal of the empty condition first.
+        ASSERT_EQ(prompt.messages().size(), boxes + (c.noTypes ? 2 : 1));
+        if (c.noTypes) {
+            EXPECT_TRUE(prompt.messages()[boxes].text.endsWith(QLatin1String("Operazione: Estrazione Movimenti\r\n")));
+        }
         EXPECT_TRUE(prompt.messages().back().text.startsWith(
             QLatin1String("Attenzione !!\r\nNessun Movimento Estratto nel periodo ")));
         EXPECT_TRUE(w->frmTestata->isEnabled());
