@@ -119,7 +119,9 @@ QWidget* openMortgageWindow(const QString& key, QWidget* parent, const QVariantM
         });
     }
     if (e->modal) {
-        mortgageRefresh();
+        // Only a window with a flag changes the buttons it is shown over.
+        if (e->flag)
+            mortgageRefresh();
         if (auto* dialog = qobject_cast<QDialog*>(window.data()))
             dialog->exec();
         else

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCryptographicHash>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -412,10 +413,25 @@ TEST_F(MortgageMain, BothModesOpenSideBySideAndAllCloseBeforeTheDatabaseGoes) {
     auto& s = modVORMain::shared();
     const auto editor = [&] { return QPointer<QWidget>(s.objZELPianoAmmManuale.data()); };
     const auto elaboration = [&] { return QPointer<QWidget>(s.objZELElaborazione.data()); };
-    main->Toolbar1_ButtonClick(QStringLiteral("AMMORTAMENTO"));
-    const QPointer<QWidget> piano = editor();
+    // The drop-down items leave the buttons as they were, the modal one too.
+    const QString ricalcoloPiano = QLatin1String(shell::windowKey::ZEL_RICALCOLOPIANO);
+    shell::registerWindow(ricalcoloPiano, [](QWidget* parent) { return new QDialog(parent); });
+    registeredKeys.push_back(ricalcoloPiano);
     main->Toolbar1_ButtonMenuClick(QStringLiteral("PIANOMOD"));
     const QPointer<QWidget> pianoRic = editor();
+    EXPECT_TRUE(s.bPianoManuale);
+    EXPECT_TRUE(enabled(main, "AMMORTAMENTO"));
+    bool modalShown = false;
+    fixture::onModal<QDialog>([&](QDialog& w) {
+        modalShown = true;
+        EXPECT_TRUE(enabled(main, "AMMORTAMENTO"));
+        w.reject();
+    });
+    main->Toolbar1_ButtonMenuClick(QStringLiteral("PIANOAMM"));
+    EXPECT_TRUE(modalShown);
+    EXPECT_TRUE(enabled(main, "AMMORTAMENTO"));
+    main->Toolbar1_ButtonClick(QStringLiteral("AMMORTAMENTO"));
+    const QPointer<QWidget> piano = editor();
     main->Toolbar1_ButtonClick(QStringLiteral("COMPUTE"));
     const QPointer<QWidget> elab = elaboration();
     main->Toolbar1_ButtonMenuClick(QStringLiteral("RICALCOLO"));
