@@ -201,7 +201,10 @@ void frmZELMain::buildMenus() {
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&Archivi"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    item(file, "mnuFile1", "&Apri DataBase", run("OPEN"));
+    item(file, "mnuFile1", "&Apri DataBase", [this] {
+        modVORMain::shared().bPianoManuale = false;
+        Toolbar1_ButtonClick(QStringLiteral("OPEN"));
+    });
     file->addSeparator();
     item(file, "mnuFile4", "Dati del &Mutuo", run("PARAMETRI"));
     file->addSeparator();

@@ -2,12 +2,13 @@
 
 #include "shell/window_registry.h"
 
-#include "platform/prompt.h"
-
 #include <QCoreApplication>
 #include <QDialog>
 #include <QPointer>
 #include <QWidget>
+
+#include <algorithm>
+#include <vector>
 
 namespace shell {
 
@@ -15,25 +16,55 @@ namespace {
 
 using S = modVORMain::SharedState;
 
+// The editors keep one window per mode: two editors of one table would save over each
+// other. The elaboration only fills its report table as it prints, so each opening is a
+// window of its own.
 const MortgageWindowEntry kWindows[] = {
-    {windowKey::ZEL_PARAMETRI, &S::bMutuoParametri, &S::objZELCreaDB, true},
-    {windowKey::ZEL_PIANOMANUALE, &S::bPianoManuale, &S::objZELPianoAmmManuale, false},
-    {windowKey::ZEL_MORA, &S::bMora, &S::objZELMora, false},
-    {windowKey::ZEL_PAGAMENTI, &S::bPagamenti, &S::objZELPagamenti, false},
-    {windowKey::ZEL_ELABORAZIONE, &S::bMutuoElaborazione, &S::objZELElaborazione, false},
-    {windowKey::ZEL_RICALCOLOPIANO, nullptr, nullptr, true},
-    {windowKey::ZEL_CALCOLATASSO, nullptr, nullptr, true},
+    {windowKey::ZEL_PARAMETRI, &S::bMutuoParametri, &S::objZELCreaDB, true, true},
+    {windowKey::ZEL_PIANOMANUALE, &S::bPianoManuale, &S::objZELPianoAmmManuale, false, true},
+    {windowKey::ZEL_MORA, &S::bMora, &S::objZELMora, false, true},
+    {windowKey::ZEL_PAGAMENTI, &S::bPagamenti, &S::objZELPagamenti, false, true},
+    {windowKey::ZEL_ELABORAZIONE, &S::bMutuoElaborazione, &S::objZELElaborazione, false, false},
+    {windowKey::ZEL_RICALCOLOPIANO, nullptr, nullptr, true, false},
+    {windowKey::ZEL_CALCOLATASSO, nullptr, nullptr, true, false},
 };
 
-// The window is going: its flag and reference are cleared when still its own.
+struct OpenWindow {
+    const MortgageWindowEntry* entry;
+    QPointer<QWidget> window;
+};
+
+// Every open window of a flag, in the order they opened: a flag and a reference name
+// only one, and the close block must reach them all.
+std::vector<OpenWindow>& openWindows() {
+    static std::vector<OpenWindow> list;
+    std::erase_if(list, [](const OpenWindow& o) { return !o.window; });
+    return list;
+}
+
+// The window is going: its flag is cleared (while another of its kind may stay open),
+// and the reference when it is still its own.
 void forget(const MortgageWindowEntry& e, const QWidget* window) {
     if (!e.flag)
         return;
     S& s = modVORMain::shared();
-    if (!(s.*(e.ref)) || s.*(e.ref) == window) {
-        s.*(e.flag) = false;
+    s.*(e.flag) = false;
+    if (s.*(e.ref) == window)
         s.*(e.ref) = nullptr;
+}
+
+// The open window of the key whose properties have the values asked for.
+QWidget* openInMode(const MortgageWindowEntry& e, const QVariantMap& properties) {
+    for (const OpenWindow& o : openWindows()) {
+        if (o.entry != &e)
+            continue;
+        bool same = true;
+        for (auto it = properties.begin(); same && it != properties.end(); ++it)
+            same = o.window->property(it.key().toLatin1().constData()).toString() == it.value().toString();
+        if (same)
+            return o.window.data();
     }
+    return nullptr;
 }
 
 }  // namespace
@@ -52,21 +83,18 @@ QWidget* openMortgageWindow(const QString& key, QWidget* parent, const QVariantM
     if (!e)
         return nullptr;
     S& s = modVORMain::shared();
-    if (e->flag && s.*(e->flag) && s.*(e->ref)) {
-        QWidget* open = s.*(e->ref);
-        // One window per kind: open in another mode, it is not the one asked for.
-        for (auto it = properties.begin(); it != properties.end(); ++it) {
-            if (open->property(it.key().toLatin1().constData()).toString() == it.value().toString())
-                continue;
-            prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("ZEL"),
-                            QStringLiteral("Attenzione !!\r\nLa finestra \"") + open->windowTitle() +
-                                QStringLiteral("\" è già aperta\r\nChiuderla prima di aprirla in un'altra modalità"));
-            return nullptr;
+    if (e->onePerMode) {
+        if (QWidget* open = openInMode(*e, properties)) {
+            // The opening it stands for sets the flag and the reference all the same.
+            if (e->flag) {
+                s.*(e->flag) = true;
+                s.*(e->ref) = open;
+            }
+            open->show();
+            open->raise();
+            open->activateWindow();
+            return e->modal ? nullptr : open;
         }
-        open->show();
-        open->raise();
-        open->activateWindow();
-        return e->modal ? nullptr : open;
     }
     QPointer<QWidget> window = createWindow(key, parent);
     if (!window)
@@ -83,6 +111,7 @@ QWidget* openMortgageWindow(const QString& key, QWidget* parent, const QVariantM
     if (e->flag) {
         s.*(e->flag) = true;
         s.*(e->ref) = window.data();
+        openWindows().push_back({e, window});
         const MortgageWindowEntry entry = *e;
         QObject::connect(window, &QObject::destroyed, qApp, [entry, w = window.data()] {
             forget(entry, w);
@@ -90,7 +119,9 @@ QWidget* openMortgageWindow(const QString& key, QWidget* parent, const QVariantM
         });
     }
     if (e->modal) {
-        mortgageRefresh();
+        // Only a window with a flag changes the buttons it is shown over.
+        if (e->flag)
+            mortgageRefresh();
         if (auto* dialog = qobject_cast<QDialog*>(window.data()))
             dialog->exec();
         else
@@ -106,18 +137,24 @@ QWidget* openMortgageWindow(const QString& key, QWidget* parent, const QVariantM
 bool closeMortgageWindows() {
     S& s = modVORMain::shared();
     for (const MortgageWindowEntry& e : kWindows) {
-        if (!e.flag || !(s.*(e.flag)))
+        if (!e.flag)
             continue;
-        const QPointer<QWidget> window = s.*(e.ref);
-        if (!window) {
-            s.*(e.flag) = false;
-            continue;
+        std::vector<QPointer<QWidget>> windows;
+        for (const OpenWindow& o : openWindows())
+            if (o.entry == &e)
+                windows.push_back(o.window);
+        if (s.*(e.ref) && std::find(windows.begin(), windows.end(), s.*(e.ref)) == windows.end())
+            windows.push_back(s.*(e.ref));
+        for (const QPointer<QWidget>& window : windows) {
+            if (!window)
+                continue;
+            window->close();
+            // Its closing question may keep it open.
+            if (window && window->isVisible())
+                return false;
+            forget(e, window.data());
         }
-        window->close();
-        // Its closing question may keep it open.
-        if (window && window->isVisible())
-            return false;
-        forget(e, window.data());
+        s.*(e.flag) = false;
     }
     return true;
 }

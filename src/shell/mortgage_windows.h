@@ -6,15 +6,17 @@
 // its openers disabled.
 //
 // The kit owns what each of them would otherwise repeat:
-//  - its open flag and reference of the shared state set when it opens, and cleared
-//    when it goes, after which the main window's refresh runs (while one is loaded);
-//  - one instance per key: a second opening brings the open one forward; an opening in
-//    another mode (a property below of another value) says which window to close first
-//    and opens nothing;
+//  - its open flag and reference of the shared state, set to the new window when it
+//    opens; the flag is cleared when any window of its kind goes, after which the main
+//    window's refresh runs (while one is loaded);
+//  - a new window at every opening, each mode beside the other; an editor asked for in
+//    the mode of one already open brings that one forward, as two editors of one table
+//    would save over each other;
 //  - the close block: before the mortgage database closes or changes, and before the
-//    main window unloads, every open one is closed through its own closing question;
-//    one that stays open (Cancel, a save that failed) keeps the database too.
-//
+//    main window unloads, every open one, of either mode, is closed through its own
+//    closing question; one that stays open (Cancel, a save that failed) keeps the
+//    database too.
+
 // A window that takes a mode from its opener declares it as a property ("Operazione",
 // "Elaborazione"): the opener's values are set on it before it is shown.
 
@@ -46,6 +48,7 @@ struct MortgageWindowEntry {
     bool modVORMain::SharedState::*flag;                  // nullptr: none
     modVORMain::WindowRef modVORMain::SharedState::*ref;  // nullptr: none
     bool modal;
+    bool onePerMode;  // an opening in the mode of an open one brings that one forward
 };
 
 std::span<const MortgageWindowEntry> mortgageWindows();
@@ -55,9 +58,9 @@ const MortgageWindowEntry* mortgageWindow(const QString& key);
 inline Service<void()> mortgageRefresh;
 
 // Opens the window of the key over parent, with the properties given set on it. A
-// modeless one is shown and returned (the open one when there is one); a modal one is
-// run and gone when this returns (nullptr). nullptr too when the key has no factory, and
-// when the open one is in another mode (after the box).
+// modeless one is shown and returned (for an editor, the one open in that mode when
+// there is one); a modal one is run and gone when this returns (nullptr). nullptr too
+// when the key has no factory.
 QWidget* openMortgageWindow(const QString& key, QWidget* parent, const QVariantMap& properties = {});
 
 // The close block: closes every open mortgage working window through its question;

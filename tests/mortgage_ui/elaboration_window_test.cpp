@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QPointer>
 #include <QFile>
 #include <QFrame>
 #include <QHeaderView>
@@ -503,39 +504,41 @@ TEST_F(ElaborationWindow, OldStoredWidthsGiveWayOnceThenTheUsersStay) {
     EXPECT_EQ(w->grdDataGrid1()->columnWidth(narrowed), 40);
 }
 
-TEST_F(ElaborationWindow, OneWindowInOneModeItsModeInTheCaption) {
-    shell::registerWindow(QLatin1String(shell::windowKey::ZEL_ELABORAZIONE),
-                          [](QWidget* parent) { return new frmZELElaborazione(parent); });
-    QWidget* first = shell::openMortgageWindow(QLatin1String(shell::windowKey::ZEL_ELABORAZIONE), nullptr,
-                                               {{QStringLiteral("Elaborazione"), 0}});
-    ASSERT_NE(first, nullptr);
-    EXPECT_TRUE(modVORMain::shared().bMutuoElaborazione);
-    // The recalculation while the elaboration is open: the box names the window to close,
-    // and nothing opens.
-    QWidget* second = shell::openMortgageWindow(QLatin1String(shell::windowKey::ZEL_ELABORAZIONE), nullptr,
-                                                {{QStringLiteral("Elaborazione"), 1}});
-    EXPECT_EQ(second, nullptr);
-    ASSERT_EQ(env.scripted.messages().size(), 1u);
-    EXPECT_EQ(env.scripted.messages()[0].icon, prompt::Icon::Exclamation);
-    EXPECT_EQ(env.scripted.messages()[0].title, QStringLiteral("ZEL"));
-    EXPECT_EQ(env.scripted.messages()[0].text,
-              QStringLiteral("Attenzione !!\r\nLa finestra \"ZEL - Elaborazione Interessi e More\" è già aperta\r\n"
-                             "Chiuderla prima di aprirla in un'altra modalità"));
-    EXPECT_EQ(first->windowTitle(), QStringLiteral("ZEL - Elaborazione Interessi e More"));
-    // The same mode brings it forward.
-    EXPECT_EQ(shell::openMortgageWindow(QLatin1String(shell::windowKey::ZEL_ELABORAZIONE), nullptr,
-                                        {{QStringLiteral("Elaborazione"), 0}}),
-              first);
-    EXPECT_EQ(env.scripted.messages().size(), 1u);
-    first->close();
+TEST_F(ElaborationWindow, ANewWindowAtEveryOpeningItsModeInTheCaption) {
+    const QString key = QLatin1String(shell::windowKey::ZEL_ELABORAZIONE);
+    shell::registerWindow(key, [](QWidget* parent) { return new frmZELElaborazione(parent); });
+    const auto openIn = [&](int elaborazione) {
+        return QPointer<QWidget>(
+            shell::openMortgageWindow(key, nullptr, {{QStringLiteral("Elaborazione"), elaborazione}}));
+    };
+    auto& s = modVORMain::shared();
+    // The elaboration, then the recalculation beside it, then a second recalculation.
+    const QPointer<QWidget> windows[] = {openIn(0), openIn(1), openIn(1)};
+    for (const QPointer<QWidget>& w : windows) {
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(w->isVisible());
+    }
+    EXPECT_NE(windows[0].data(), windows[1].data());
+    EXPECT_NE(windows[1].data(), windows[2].data());
+    EXPECT_EQ(windows[0]->windowTitle(), QStringLiteral("ZEL - Elaborazione Interessi e More"));
+    EXPECT_EQ(windows[1]->windowTitle(), QStringLiteral("ZEL - Ricalcolo Interessi e More"));
+    EXPECT_EQ(windows[2]->windowTitle(), QStringLiteral("ZEL - Ricalcolo Interessi e More"));
+    EXPECT_TRUE(s.bMutuoElaborazione);
+    EXPECT_EQ(s.objZELElaborazione.data(), windows[2].data());
+    EXPECT_TRUE(env.scripted.messages().empty());
+
+    // The first one's close clears the flag; the others stay until the close block.
+    windows[0]->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(modVORMain::shared().bMutuoElaborazione);
-    QWidget* third = shell::openMortgageWindow(QLatin1String(shell::windowKey::ZEL_ELABORAZIONE), nullptr,
-                                               {{QStringLiteral("Elaborazione"), 1}});
-    ASSERT_NE(third, nullptr);
-    EXPECT_EQ(third->windowTitle(), QStringLiteral("ZEL - Ricalcolo Interessi e More"));
-    third->close();
-    shell::registerWindow(QLatin1String(shell::windowKey::ZEL_ELABORAZIONE), {});
+    EXPECT_FALSE(windows[0]);
+    EXPECT_FALSE(s.bMutuoElaborazione);
+    EXPECT_TRUE(windows[1] && windows[1]->isVisible());
+    EXPECT_TRUE(windows[2] && windows[2]->isVisible());
+    EXPECT_TRUE(shell::closeMortgageWindows());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(windows[1]);
+    EXPECT_FALSE(windows[2]);
+    shell::registerWindow(key, {});
 }
 
 namespace {

@@ -15,18 +15,22 @@
 #include "support/ambiente.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCryptographicHash>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -395,6 +399,119 @@ TEST_F(MortgageMain, WorkingWindowsCloseThroughTheirQuestionBeforeTheDatabaseGoe
     main->close();
     EXPECT_FALSE(main->isVisible());
     EXPECT_FALSE(support::Ambiente().DB_ContoAperto());
+}
+
+// Each mode its own window: an editor asked for in its open mode comes forward, the
+// elaboration opens anew; the close block reaches every one of them.
+TEST_F(MortgageMain, BothModesOpenSideBySideAndAllCloseBeforeTheDatabaseGoes) {
+    registerAll();
+    make(QStringLiteral("ZEL_CASA.MDB"));
+    frmZELMain* main = show();
+    choose(folder(), QStringLiteral("ZEL_CASA.MDB"));
+    main->Toolbar1_ButtonClick(QStringLiteral("OPEN"));
+    chooserShown = 0;
+    auto& s = modVORMain::shared();
+    const auto editor = [&] { return QPointer<QWidget>(s.objZELPianoAmmManuale.data()); };
+    const auto elaboration = [&] { return QPointer<QWidget>(s.objZELElaborazione.data()); };
+    // The drop-down items leave the buttons as they were, the modal one too.
+    const QString ricalcoloPiano = QLatin1String(shell::windowKey::ZEL_RICALCOLOPIANO);
+    shell::registerWindow(ricalcoloPiano, [](QWidget* parent) { return new QDialog(parent); });
+    registeredKeys.push_back(ricalcoloPiano);
+    main->Toolbar1_ButtonMenuClick(QStringLiteral("PIANOMOD"));
+    const QPointer<QWidget> pianoRic = editor();
+    EXPECT_TRUE(s.bPianoManuale);
+    EXPECT_TRUE(enabled(main, "AMMORTAMENTO"));
+    bool modalShown = false;
+    fixture::onModal<QDialog>([&](QDialog& w) {
+        modalShown = true;
+        EXPECT_TRUE(enabled(main, "AMMORTAMENTO"));
+        w.reject();
+    });
+    main->Toolbar1_ButtonMenuClick(QStringLiteral("PIANOAMM"));
+    EXPECT_TRUE(modalShown);
+    EXPECT_TRUE(enabled(main, "AMMORTAMENTO"));
+    main->Toolbar1_ButtonClick(QStringLiteral("AMMORTAMENTO"));
+    const QPointer<QWidget> piano = editor();
+    main->Toolbar1_ButtonClick(QStringLiteral("COMPUTE"));
+    const QPointer<QWidget> elab = elaboration();
+    main->Toolbar1_ButtonMenuClick(QStringLiteral("RICALCOLO"));
+    const QPointer<QWidget> elabRic = elaboration();
+    main->menuItem(QStringLiteral("mnuRicalcolo3"))->trigger();
+    const QPointer<QWidget> elabRic2 = elaboration();
+    const struct {
+        QPointer<QWidget> window;
+        const char* property;
+        int mode;
+    } opened[] = {{piano, "Operazione", 0},
+                  {pianoRic, "Operazione", 1},
+                  {elab, "Elaborazione", 0},
+                  {elabRic, "Elaborazione", 1},
+                  {elabRic2, "Elaborazione", 1}};
+    std::set<QWidget*> distinct;
+    for (const auto& o : opened) {
+        ASSERT_TRUE(o.window);
+        EXPECT_TRUE(o.window->isVisible());
+        EXPECT_EQ(o.window->property(o.property).toInt(), o.mode);
+        distinct.insert(o.window.data());
+    }
+    EXPECT_EQ(distinct.size(), 5u);
+    EXPECT_TRUE(s.bPianoManuale);
+    EXPECT_TRUE(s.bMutuoElaborazione);
+    EXPECT_FALSE(enabled(main, "AMMORTAMENTO"));
+    EXPECT_FALSE(enabled(main, "COMPUTE"));
+    EXPECT_TRUE(enabled(main, "RICALCOLO"));
+    const auto windows = QApplication::topLevelWidgets().size();
+    main->menuItem(QStringLiteral("mnuRicalcolo2"))->trigger();
+    EXPECT_EQ(editor().data(), pianoRic.data());
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
+
+    // Closing one editor clears the flag: AMMORTAMENTO is on again and brings the other
+    // forward, since two editors of one table would save over each other.
+    env.scripted.queueAnswer(prompt::No);
+    pianoRic->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(pianoRic);
+    EXPECT_FALSE(s.bPianoManuale);
+    EXPECT_TRUE(enabled(main, "AMMORTAMENTO"));
+    main->Toolbar1_ButtonClick(QStringLiteral("AMMORTAMENTO"));
+    EXPECT_EQ(editor().data(), piano.data());
+    EXPECT_TRUE(s.bPianoManuale);
+    EXPECT_FALSE(enabled(main, "AMMORTAMENTO"));
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windows - 1);
+
+    // "Apri DataBase" clears the editor's flag first; Cancel in the editor keeps it all.
+    env.scripted.clear();
+    env.scripted.queueAnswer(prompt::Cancel);
+    main->menuItem(QStringLiteral("mnuFile1"))->trigger();
+    EXPECT_EQ(env.scripted.calls().size(), 1u);
+    EXPECT_EQ(chooserShown, 0);
+    EXPECT_TRUE(support::Ambiente().DB_ContoAperto());
+    EXPECT_TRUE(piano && piano->isVisible());
+    EXPECT_FALSE(s.bPianoManuale);
+    EXPECT_TRUE(enabled(main, "AMMORTAMENTO"));
+
+    // CLOSE asks in every window, both elaborations of one mode too; the last one's
+    // Cancel keeps the database and that window.
+    env.scripted.clear();
+    for (prompt::Answer answer : {prompt::No, prompt::No, prompt::No, prompt::Cancel})
+        env.scripted.queueAnswer(answer);
+    main->Toolbar1_ButtonClick(QStringLiteral("CLOSE"));
+    EXPECT_EQ(env.scripted.calls().size(), 4u);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(support::Ambiente().DB_ContoAperto());
+    EXPECT_FALSE(piano);
+    EXPECT_FALSE(elab);
+    EXPECT_FALSE(elabRic);
+    ASSERT_TRUE(elabRic2);
+    EXPECT_TRUE(elabRic2->isVisible());
+    env.scripted.queueAnswer(prompt::No);
+    main->Toolbar1_ButtonClick(QStringLiteral("CLOSE"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(support::Ambiente().DB_ContoAperto());
+    EXPECT_FALSE(elabRic2);
+    EXPECT_FALSE(s.bPianoManuale);
+    EXPECT_FALSE(s.bMutuoElaborazione);
+    main->close();
 }
 
 TEST_F(MortgageMain, ParametersOpenModalOnTheOpenDatabase) {

@@ -1,6 +1,6 @@
 // The manual plan editor window: the plan read in either mode, deleted rows and the
 // count beside the parameters', the capital question, constant quotas and the closing
-// question, saves declined, failed or refused keeping the edits, one editor at a time,
+// question, saves declined, failed or refused keeping the edits, one editor in each mode,
 // the printout of the recalculation plan.
 
 #include "common/account_fixture.h"
@@ -243,36 +243,56 @@ TEST_F(PlanEditorWindow, LeavingTheTotalsOrThePaidColumnGoesToTheFirstRate) {
     EXPECT_EQ(messages().size(), 1);
 }
 
-TEST_F(PlanEditorWindow, OneEditorAtATimeInItsOwnMode) {
-    shell::registerWindow(QLatin1String(shell::windowKey::ZEL_PIANOMANUALE),
-                          [](QWidget* parent) { return new frmZELPianoAmmManuale(parent); });
-    QPointer<QWidget> first = shell::openMortgageWindow(QLatin1String(shell::windowKey::ZEL_PIANOMANUALE), nullptr,
-                                                        {{QStringLiteral("Operazione"), 1}});
-    ASSERT_TRUE(first);
-    QApplication::processEvents();
-    EXPECT_TRUE(modVORMain::shared().bPianoManuale);
-    // The same mode brings it forward; the other mode is refused with the window to close.
-    EXPECT_EQ(shell::openMortgageWindow(QLatin1String(shell::windowKey::ZEL_PIANOMANUALE), nullptr,
-                                        {{QStringLiteral("Operazione"), 1}}),
-              first.data());
-    EXPECT_TRUE(env.scripted.messages().empty());
+TEST_F(PlanEditorWindow, EachModeItsOwnEditorTheSameModeBroughtForward) {
+    const QString key = QLatin1String(shell::windowKey::ZEL_PIANOMANUALE);
+    shell::registerWindow(key, [](QWidget* parent) { return new frmZELPianoAmmManuale(parent); });
+    const auto openIn = [&](int operazione) {
+        QPointer<QWidget> w = shell::openMortgageWindow(key, nullptr, {{QStringLiteral("Operazione"), operazione}});
+        QApplication::processEvents();  // its load, on the first activation
+        return w;
+    };
+    auto& s = modVORMain::shared();
+    QPointer<QWidget> ricalcolo = openIn(1);
+    ASSERT_TRUE(ricalcolo);
+    EXPECT_TRUE(s.bPianoManuale);
+    // The stored plan's editor opens beside the recalculated plan's, each on its own table.
+    QPointer<QWidget> piano = openIn(0);
+    ASSERT_TRUE(piano);
+    EXPECT_NE(piano.data(), ricalcolo.data());
+    EXPECT_TRUE(piano->isVisible());
+    EXPECT_TRUE(ricalcolo->isVisible());
+    EXPECT_EQ(static_cast<frmZELPianoAmmManuale*>(piano.data())->Operazione, 0);
+    EXPECT_EQ(static_cast<frmZELPianoAmmManuale*>(ricalcolo.data())->Operazione, 1);
+    EXPECT_EQ(piano->windowTitle(), QStringLiteral("ZEL - Modifica Manuale Piano di Ammortamento"));
+    EXPECT_EQ(ricalcolo->windowTitle(), QStringLiteral("ZEL - Modifica Manuale Piano di Ammortamento per Ricalcolo"));
+    EXPECT_EQ(s.objZELPianoAmmManuale.data(), piano.data());
+    // A second editor of one table would save over the first: the open one comes forward.
     const auto windows = QApplication::topLevelWidgets().size();
-    QWidget* second = shell::openMortgageWindow(QLatin1String(shell::windowKey::ZEL_PIANOMANUALE), nullptr,
-                                                {{QStringLiteral("Operazione"), 0}});
-    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(openIn(1).data(), ricalcolo.data());
+    EXPECT_EQ(s.objZELPianoAmmManuale.data(), ricalcolo.data());
+    EXPECT_EQ(openIn(0).data(), piano.data());
     EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
-    ASSERT_EQ(env.scripted.messages().size(), 1u);
-    EXPECT_EQ(env.scripted.messages()[0].icon, prompt::Icon::Exclamation);
-    EXPECT_EQ(env.scripted.messages()[0].title, QStringLiteral("ZEL"));
-    EXPECT_EQ(env.scripted.messages()[0].text,
-              QStringLiteral("Attenzione !!\r\nLa finestra \"ZEL - Modifica Manuale Piano di Ammortamento per Ricalcolo\" "
-                             "è già aperta\r\nChiuderla prima di aprirla in un'altra modalità"));
-    EXPECT_EQ(static_cast<frmZELPianoAmmManuale*>(first.data())->Operazione, 1);
-    first->close();
-    QApplication::processEvents();
-    EXPECT_FALSE(first);
-    EXPECT_FALSE(modVORMain::shared().bPianoManuale);
-    shell::registerWindow(QLatin1String(shell::windowKey::ZEL_PIANOMANUALE), {});
+    EXPECT_TRUE(env.scripted.messages().empty());
+
+    // Either one's close clears the flag, the other stays; that mode opens anew.
+    piano->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(piano);
+    EXPECT_FALSE(s.bPianoManuale);
+    ASSERT_TRUE(ricalcolo);
+    EXPECT_TRUE(ricalcolo->isVisible());
+    piano = openIn(0);
+    ASSERT_TRUE(piano);
+    EXPECT_TRUE(s.bPianoManuale);
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
+
+    // Both go with the close block.
+    EXPECT_TRUE(shell::closeMortgageWindows());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(piano);
+    EXPECT_FALSE(ricalcolo);
+    EXPECT_FALSE(s.bPianoManuale);
+    shell::registerWindow(key, {});
 }
 
 TEST_F(PlanEditorWindow, PrintsTheRecalculationPlanUnderThePlanCode) {
