@@ -286,8 +286,8 @@ bool frmZELPianoAmmManuale::Piano_Visualizza() {
         shell::GrigliaFormatta(*m_grid, bValuta);
         m_grid->setColumnVisible(11, Operazione == 0);
         m_frame->fitCaptions();
-        // Widened to the grid once: widened again after a save, the window the user had
-        // made narrower went back over the screen's edge.
+        // Widened to the grid at its first showing only: widened again after a save, it ran
+        // past the screen's edge.
         if (!m_placed) {
             m_placed = true;
             resize(std::max(width(), m_frame->neededWidth()), height());

@@ -253,7 +253,7 @@ void frmZELRicalcoloPiano::Piano_Visualizza() {
             try {
                 bar.progress(0, Mesi, {});
                 plan = Piano_Ricalcolo(in, table, paid, bar);
-                if (m_progress->isVisible()) bar.progress(m_progress->value() + 1, m_progress->maximum(), {});
+                if (!m_progress->isHidden()) bar.progress(m_progress->value() + 1, m_progress->maximum(), {});
             } catch (...) {
                 bar.finished();
                 throw;
