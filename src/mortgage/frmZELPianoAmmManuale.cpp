@@ -170,7 +170,7 @@ frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) 
         changed();
     };
     m_frame->committed = [this](int col) { cellCommitted(col); };
-    // Esc on a written quota puts its row back: the sums, the count and the buttons follow.
+    // Esc on a written quota puts its row back: the sums and the buttons follow.
     connect(m_grid, &grid::DataGrid::cellPending, this, [this](int) {
         if (m_grid->pendingCellCount() == 1)
             m_beforePending = {m_bModifica, m_cmdSalva->isEnabled()};
