@@ -174,8 +174,13 @@ shell::Verbs frmZELMora::offeredVerbs() const { return shell::Verb::Update | she
 
 void frmZELMora::activated() {
     // Read at the first activation only: rereading at every activation would throw away the
-    // rows typed and not yet saved whenever the user looked at another window.
-    if (m_activated || m_activating) return;
+    // rows typed and not yet saved whenever the user looked at another window. Every later
+    // one gives the grid back its editing and the focus.
+    if (m_activating) return;
+    if (m_activated) {
+        Edit();
+        return;
+    }
     const QScopedValueRollback busy(m_activating, true);
     try {
         if (!firstActivation()) return;
@@ -191,9 +196,15 @@ bool frmZELMora::firstActivation() {
     if (!conn) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun database di mutuo aperto"));
     bindConnection(conn);
     if (!TestataMora_Carica()) return false;
-    m_grid->setAllowEdits(true);
-    m_grid->setFocus();
+    Edit();
     return true;
+}
+
+void frmZELMora::Edit() {
+    m_grid->setAllowEdits(true);
+    // The grid that holds the focus (its cell editor open on a value, say) keeps it as it is.
+    QWidget* focus = focusWidget();
+    if (focus != m_grid && !m_grid->isAncestorOf(focus)) m_grid->setFocus();
 }
 
 bool frmZELMora::TestataMora_Carica() {
@@ -214,6 +225,10 @@ bool frmZELMora::TestataMora_Carica() {
         for (int c = 0; c < ColumnCount; ++c)
             if (m_grid->column(c).visible && m_widths[std::size_t(c)] > 0)
                 m_grid->setColumnWidth(c, toPixels(m_widths[std::size_t(c)]));
+        // After each load the grid spans the panel less 30 twips; a resize lays it out by
+        // the window's own rule.
+        m_grid->resize(std::max(0, m_frame->width() - toPixels(30)),
+                       std::max(0, height() - m_frame->height() - toPixels(450)));
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Apertura Tabella Tassi di Mora"), kTitle);
     }

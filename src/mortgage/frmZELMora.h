@@ -31,6 +31,8 @@ public:
 
     shell::Verbs offeredVerbs() const override;
     void activated() override;
+    // Editing allowed and the focus in the grid.
+    void Edit();
     void Update() override;
     void Stampa() override;
 

@@ -4,6 +4,7 @@
 #include "mortgage/parameters.h"
 #include "mortgage/plan_builder.h"
 #include "mortgage/plan_editor.h"
+#include "mortgage/plan_height_ui.h"
 #include "mortgage/plan_print_ui.h"
 #include "mortgage/plan_store.h"
 #include "mortgage/recalc_plan.h"
@@ -58,6 +59,7 @@ frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) 
 
     auto* frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("Frame1"));
+    m_heading = frame;
     auto* g = new QGridLayout(frame);
     g->setContentsMargins(6, 6, 6, 6);
     const auto label = [&](const QString& text, QWidget* buddy, int row, int col) {
@@ -161,16 +163,17 @@ frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) 
     });
     m_frame = new dated::GridFrame(m_grid, settings);
     m_frame->toggled = [this](int) {
-        // A row marked deleted leaves the sums: they follow at once.
+        // A row marked deleted leaves the sums at once: counted, the save's capital check
+        // would pass a plan that is stored short of the capital financed.
         m_capitaleRimborsato = mortgage::plan::Piano_Ricalcola(*m_area, Capitale, bValuta);
         m_grid->syncFromWorkArea();
         changed();
     };
     m_frame->committed = [this](int col) { cellCommitted(col); };
-    // Esc on a written quota puts its row back: the sums, the count and the buttons follow.
+    // Esc on a written quota puts its row back: the sums and the buttons follow.
     connect(m_grid, &grid::DataGrid::cellPending, this, [this](int) {
         if (m_grid->pendingCellCount() == 1)
-            m_beforePending = {m_bModifica, m_cmdSalva->isEnabled(), m_txtRecords->text(), m_txtRecords->isVisibleTo(this)};
+            m_beforePending = {m_bModifica, m_cmdSalva->isEnabled()};
     });
     connect(m_grid, &grid::DataGrid::cellRestored, this, [this](int) {
         if (!m_area) return;
@@ -179,8 +182,6 @@ frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) 
         if (m_grid->pendingCellCount() > 0) return;
         m_bModifica = m_beforePending.modified;
         m_cmdSalva->setEnabled(m_beforePending.save);
-        m_txtRecords->setText(m_beforePending.records);
-        m_txtRecords->setVisible(m_beforePending.recordsShown);
     });
 
     auto* layout = new QVBoxLayout(this);
@@ -222,6 +223,7 @@ frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) 
     resize(modVORComune::toPixels(12150), modVORComune::toPixels(6330));
     modVORComune::Form_Centra(this, false);
     WindowGeometry::keepInside(this);
+    m_loadHeight = height();
 }
 
 frmZELPianoAmmManuale::~frmZELPianoAmmManuale() = default;
@@ -266,6 +268,7 @@ bool frmZELPianoAmmManuale::Piano_Visualizza() {
         m_cmbTipoTassoIniziale->setCurrentIndex(listIndex(p.tipoTassoIniziale, int(kTipiMutuo.size())));
         m_txtData->setText(vb::Format(p.dataAccensione, env.FormatoData()));
         m_txtFrequenza->setText(QString::number(monthsBetween(p.frequenza)));
+        m_txtRecords->clear();
 
         // The store's stamps are taken with the read: a plan saved meanwhile elsewhere is
         // not overwritten.
@@ -283,16 +286,20 @@ bool frmZELPianoAmmManuale::Piano_Visualizza() {
         shell::GrigliaFormatta(*m_grid, bValuta);
         m_grid->setColumnVisible(11, Operazione == 0);
         m_frame->fitCaptions();
-        // The read after a save leaves the window where the user has it.
+        // Widened to the grid at its first showing only: widened again after a save, it ran
+        // past the screen's edge.
         if (!m_placed) {
             m_placed = true;
             resize(std::max(width(), m_frame->neededWidth()), height());
-            modVORComune::Form_Centra(this, false);
             WindowGeometry::keepInside(this);  // on a narrow screen the grid scrolls sideways
         }
+        mortgage::fitPlanHeight(this, m_heading, m_grid, m_area->recordCount(), m_loadHeight);
+        // The stored plan's count beside the parameters', when the two differ; edits
+        // leave it alone until the plan is read again.
+        m_txtRecords->setText(QString::number(m_area->recordCount() - 1));
+        m_txtRecords->setVisible(vb::Val(m_txtRate->text()) != vb::Val(m_txtRecords->text()));
         m_area->moveFirst();
         m_grid->syncFromWorkArea();
-        changed();
         m_bModifica = false;
         m_cmdSalva->setEnabled(false);
         return true;
@@ -303,14 +310,6 @@ bool frmZELPianoAmmManuale::Piano_Visualizza() {
 }
 
 void frmZELPianoAmmManuale::changed() {
-    // The count of instalments the plan keeps, shown beside the parameters' when they differ.
-    int kept = 0;
-    for (int pos = 0; pos < m_area->recordCount(); ++pos) {
-        const wa::RowRef r = m_area->rowAt(pos);
-        if (r.getInt(F::Rata) > 0 && r.status() != wa::StatusDeleted) ++kept;
-    }
-    m_txtRecords->setText(QString::number(kept));
-    m_txtRecords->setVisible(kept != Mesi);
     m_bModifica = true;
     m_cmdSalva->setEnabled(true);
 }

@@ -112,11 +112,11 @@ private:
     double m_capitaleRimborsato = 0;
     bool m_bModifica = false;
     bool m_bAttivato = false;
-    bool m_placed = false;  // fitted and centred at its first display only
+    bool m_placed = false;  // widened to the grid at its first display only
+    QWidget* m_heading = nullptr;
+    int m_loadHeight = 0;   // given back to the window at each reading of the plan
     bool m_closing = false;
     struct BeforePending {
         bool modified = false, save = false;
-        QString records;
-        bool recordsShown = false;
     } m_beforePending;  // what Esc on a written cell puts back
 };

@@ -4,6 +4,7 @@
 #include "mortgage/locked_fields_ui.h"
 #include "mortgage/parameters.h"
 #include "mortgage/plan_builder.h"
+#include "mortgage/plan_height_ui.h"
 #include "mortgage/plan_print_ui.h"
 #include "mortgage/plan_store.h"
 #include "mortgage/recalc_plan.h"
@@ -112,6 +113,10 @@ frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent)
     m_progress = new QProgressBar(m_frame);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
     m_progress->setVisible(false);
+    // Its place is kept while hidden: shown, it is laid out already and paints at once.
+    QSizePolicy barPolicy = m_progress->sizePolicy();
+    barPolicy.setRetainSizeWhenHidden(true);
+    m_progress->setSizePolicy(barPolicy);
     g->addWidget(m_progress, 3, 0, 1, 8);
 
     // The heading's fields are locked: they take the highlight, Enter moves on, and three
@@ -183,6 +188,7 @@ frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent)
         TabellaTassiRicalcolo = mortgage::plan::readRecalcTableIndex(*m_conn);
         resize(modVORComune::toPixels(10890), modVORComune::toPixels(6330));
         modVORComune::Form_Centra(this, false);
+        m_loadHeight = height();
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Caricamento Form frmZELRicalcoloPiano"), Zel);
     }
@@ -259,7 +265,18 @@ void frmZELRicalcoloPiano::Piano_Visualizza() {
             seriesProblemBox(table.problem);
             plan.plan.refusal = table.problem;
         } else {
-            plan = Piano_Ricalcolo(in, table, paid, engine::noProgress());
+            // The bar stands at 0 of the instalments while the plan develops, takes one step
+            // at its end and goes; it paints as it is set, nothing else runs meanwhile.
+            movimenti::BarProgress bar(m_progress, false);
+            try {
+                bar.progress(0, Mesi, {});
+                plan = Piano_Ricalcolo(in, table, paid, bar);
+                if (!m_progress->isHidden()) bar.progress(m_progress->value() + 1, m_progress->maximum(), {});
+            } catch (...) {
+                bar.finished();
+                throw;
+            }
+            bar.finished();
         }
         m_developed = plan.plan.developed() && !plan.plan.rows.empty();
         m_refusal = plan.plan.saveRefusal();
@@ -273,7 +290,7 @@ void frmZELRicalcoloPiano::Piano_Visualizza() {
         shell::GrigliaFormatta(*m_grid, bValuta);
         m_gridFrame->fitCaptions();
         resize(std::max(width(), m_gridFrame->neededWidth()), height());
-        modVORComune::Form_Centra(this, false);
+        mortgage::fitPlanHeight(this, m_frame, m_grid, m_area->recordCount(), m_loadHeight);
         m_area->moveFirst();
         m_grid->syncFromWorkArea();
         // A plan developed is a plan not saved. With none (a missing or empty table) there is

@@ -85,7 +85,6 @@ private:
     void cmbTasso_Click();
     // The box of a missing or empty recalculation table.
     void seriesProblemBox(const QString& problem);
-    void layOutGrid();
 
     QFrame* m_frame = nullptr;
     QLineEdit* m_txtCapitale = nullptr;
@@ -112,6 +111,7 @@ private:
     db::ConnectionPtr m_conn;  // the mortgage database the plan belongs to
     std::unique_ptr<mortgage::plan::PlanStore> m_store;
     QString m_refusal;         // why no plan is shown
+    int m_loadHeight = 0;      // given back to the window at each showing of a plan
     bool m_bModifica = false;
     bool m_developed = false;
     bool m_activated = false;

@@ -17,11 +17,14 @@ public:
     // Without yielding, the bar paints itself as it moves and nothing else runs.
     explicit BarProgress(QProgressBar* bar, bool yield = true) : m_bar(bar), m_yield(yield) {}
     void progress(int value, int max, const QString&) override {
+        const bool appearing = m_bar->isHidden();
         m_bar->setRange(0, std::max(max, 1));
         m_bar->setValue(value);
         m_bar->show();
         if (m_yield)
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        else if (appearing)
+            m_bar->repaint();  // once shown, the bar repaints itself as its value moves
     }
     void finished() override { m_bar->hide(); }
 

@@ -14,6 +14,7 @@
 #include "support/ambiente.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QTest>
 #include <QToolButton>
 
@@ -155,7 +156,13 @@ TEST_F(MoraWindow, EditsSurviveAnotherWindowAndAProposalEditedIsSaved) {
     type(QStringLiteral("4"), Qt::Key_Tab);
     EXPECT_EQ(w->workArea()->rowAt(0).status(), wa::StatusChanged);
 
-    // Away to another window and back: the edit stays.
+    // Away to another window and back, left with the focus on "&Stampa": the edit stays,
+    // the grid takes the focus again, on the day.
+    auto* stampa = w->findChild<QToolButton*>(QStringLiteral("cmdStampa"));
+    ASSERT_NE(stampa, nullptr);
+    stampa->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), stampa);
     QWidget other;
     other.show();
     other.activateWindow();
@@ -163,8 +170,11 @@ TEST_F(MoraWindow, EditsSurviveAnotherWindowAndAProposalEditedIsSaved) {
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     QApplication::processEvents();
+    QApplication::processEvents();
     EXPECT_EQ(w->workArea()->rowAt(0).getDouble(L::XXX_PMora), 4);
     EXPECT_TRUE(w->modified());
+    EXPECT_TRUE(w->grid()->hasFocus());
+    EXPECT_EQ(w->grid()->currentColumn(), W::colGiorno);
 
     // A save that fails keeps the window, its rows and both tables.
     m.conn->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON ZEL_InteressiR BEGIN SELECT RAISE(ABORT, 'no'); END"));
@@ -302,6 +312,15 @@ TEST_F(MoraWindow, OpensAtItsPanelsWidthAndKeepsAWidenedColumnThroughASave) {
     EXPECT_EQ(w->width(), toPixels(5430));
     EXPECT_EQ(w->height(), toPixels(7230));
     grid::DataGrid* g = w->grid();
+    const auto* panel = w->findChild<QFrame*>(QStringLiteral("Frame1"));
+    ASSERT_NE(panel, nullptr);
+    // Loaded: the panel's width less 30 twips, the window's height less the panel's and 450.
+    EXPECT_EQ(g->size(), QSize(panel->width() - toPixels(30), w->height() - panel->height() - toPixels(450)));
+    // Resized: the window's width less 120 twips, its height less the panel's and 580.
+    w->resize(w->width() + 40, w->height() - 60);
+    QApplication::processEvents();
+    EXPECT_EQ(g->geometry(), QRect(0, panel->height(), w->width() - toPixels(120),
+                                   w->height() - panel->height() - toPixels(580)));
     EXPECT_EQ(g->columnWidth(W::colVEMora), toPixels(2170));
     g->setColumnWidth(W::colVEMora, toPixels(3000));
     type(QStringLiteral("1"), Qt::Key_Tab);

@@ -15,6 +15,7 @@
 #include "platform/grid.h"
 #include "platform/workarea.h"
 #include "schema/databases.h"
+#include "shell/modVORComune.h"
 #include "shell/mortgage_windows.h"
 #include "shell/report_launch.h"
 #include "shell/shared_state.h"
@@ -24,6 +25,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -105,10 +108,14 @@ TEST_F(PlanEditorWindow, DeletedRowLeavesTheCountAndTheCapitalShortAndTheSaveAsk
     EXPECT_FALSE(w->TDBGrid2()->isColumnHidden(11));  // "P" in mode 0
     EXPECT_EQ(w->capitaleRimborsato(), 1200.0);
 
+    EXPECT_EQ(w->txtRecords()->text(), QStringLiteral("12"));
+    EXPECT_FALSE(w->txtRecords()->isVisibleTo(w.get()));
     doubleClick(*w, 2);
     EXPECT_EQ(w->plan()->rowAt(2).status(), wa::StatusDeleted);
     EXPECT_TRUE(w->modified());
-    EXPECT_EQ(w->txtRecords()->text(), QStringLiteral("11"));
+    // The count is the stored plan's: a row marked deleted leaves it until the plan is read again.
+    EXPECT_EQ(w->txtRecords()->text(), QStringLiteral("12"));
+    EXPECT_FALSE(w->txtRecords()->isVisibleTo(w.get()));
     EXPECT_EQ(w->txtRate()->text(), QStringLiteral("12"));
     EXPECT_EQ(w->capitaleRimborsato(), 1100.0);
     EXPECT_EQ(w->plan()->rowAt(12).getDouble(F::XXX_VEDebitoR), 100.0);
@@ -132,6 +139,8 @@ TEST_F(PlanEditorWindow, DeletedRowLeavesTheCountAndTheCapitalShortAndTheSaveAsk
                                        QStringLiteral("3|True")}));
     EXPECT_FALSE(w->modified());
     EXPECT_EQ(w->plan()->recordCount(), 12);  // read again
+    EXPECT_EQ(w->txtRecords()->text(), QStringLiteral("11"));
+    EXPECT_TRUE(w->txtRecords()->isVisibleTo(w.get()));
     // Double click again on a restored row: 1 -> 3 -> 2.
     doubleClick(*w, 0);
     doubleClick(*w, 0);
@@ -148,7 +157,30 @@ TEST_F(PlanEditorWindow, ASaveLeavesTheWindowWhereTheUserHasIt) {
     env.scripted.queueAnswer(prompt::Yes);
     ASSERT_TRUE(w->cmdSalva_Click());
     QApplication::processEvents();
-    EXPECT_EQ(w->geometry(), placed);
+    EXPECT_EQ(w->geometry().topLeft(), placed.topLeft());
+    EXPECT_EQ(w->width(), placed.width());
+    // The height is the load's again, fitted to the plan read (eleven instalments and the
+    // totals) when the grid's rows fit in it.
+    const auto* heading = w->findChild<QFrame*>(QStringLiteral("Frame1"));
+    ASSERT_NE(heading, nullptr);
+    const int load = modVORComune::toPixels(6330);
+    const int grid = w->TDBGrid2()->verticalHeader()->defaultSectionSize() * (2 + 12 + 2);
+    EXPECT_EQ(w->height(), grid <= load ? grid + heading->sizeHint().height() + modVORComune::toPixels(450) : load);
+}
+
+TEST_F(PlanEditorWindow, AShortPlanFitsTheWindowToItsRows) {
+    conn->exec(QStringLiteral("DELETE FROM ZEL_Rate WHERE RAT_Rata > 2"));
+    auto w = open(0);
+    QApplication::processEvents();
+    ASSERT_EQ(w->plan()->recordCount(), 3);
+    const auto* heading = w->findChild<QFrame*>(QStringLiteral("Frame1"));
+    ASSERT_NE(heading, nullptr);
+    const int grid = w->TDBGrid2()->verticalHeader()->defaultSectionSize() * (2 + 3 + 2);
+    ASSERT_LE(grid, modVORComune::toPixels(6330));
+    EXPECT_EQ(w->height(), grid + heading->sizeHint().height() + modVORComune::toPixels(450));
+    // The stored plan's count beside the twelve instalments of the parameters.
+    EXPECT_EQ(w->txtRecords()->text(), QStringLiteral("2"));
+    EXPECT_TRUE(w->txtRecords()->isVisibleTo(w.get()));
 }
 
 TEST_F(PlanEditorWindow, ConstantQuotaMarksThePlanChangedAndClosingAsks) {

@@ -14,12 +14,16 @@
 #include "platform/prompt_double.h"
 #include "platform/workarea.h"
 #include "schema/databases.h"
+#include "shell/modVORComune.h"
 #include "shell/report_launch.h"
 #include "support/ambiente.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
+#include <QHeaderView>
+#include <QScreen>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -224,6 +228,70 @@ TEST_F(RecalcWindow, SaveShowsItsBarOnlyAfterTheOverwriteIsConfirmed) {
     EXPECT_EQ(bar->value(), 0);  // declined: never shown nor moved
     EXPECT_FALSE(bar->isVisible());
     EXPECT_TRUE(w->modified());
+}
+
+namespace {
+
+// The values the bar shows each time it paints.
+struct PaintedValues : QObject {
+    std::vector<int> values;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint) values.push_back(static_cast<QProgressBar*>(o)->value());
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST_F(RecalcWindow, TheDevelopmentPaintsItsBarAtNoneThenOneStepWithoutAYield) {
+    auto w = open();
+    auto* bar = w->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    PaintedValues painted;
+    bar->installEventFilter(&painted);
+    choose(*w, 1);  // painted as it goes, the event loop never ran
+    bar->removeEventFilter(&painted);
+    EXPECT_EQ(painted.values, (std::vector<int>{0, 1}));
+    EXPECT_EQ(bar->maximum(), 120);
+    EXPECT_FALSE(bar->isVisible());
+    ASSERT_TRUE(w->developed());
+}
+
+TEST_F(RecalcWindow, TheHeightFollowsThePlansRowsAtEachShowingWithinTheScreen) {
+    auto w = open();
+    QApplication::processEvents();
+    const int loadHeight = modVORComune::toPixels(6330);
+    const auto* heading = w->findChild<QFrame*>(QStringLiteral("Frame1"));
+    ASSERT_NE(heading, nullptr);
+    const int rowHeight = w->TDBGrid2()->verticalHeader()->defaultSectionSize();
+    const auto fitted = [&](int rows) {
+        return rowHeight * (2 + rows + 2) + heading->sizeHint().height() + modVORComune::toPixels(450);
+    };
+    ASSERT_GT(rowHeight * (2 + 121 + 2), loadHeight);
+    EXPECT_EQ(w->height(), loadHeight);  // 120 instalments: the grid scrolls
+
+    // One year of quarterly instalments: four and the totals; the window shrinks to them,
+    // left where it stands.
+    mortgage::Parameters p = mortgage::readParameters(*conn).values;
+    p.durata = QStringLiteral("1");
+    p.frequenza = 1;
+    p.rateIniziali = QStringLiteral("0");
+    mortgage::saveParameters(*conn, p);
+    const QPoint at = w->geometry().topLeft();
+    choose(*w, 0);
+    EXPECT_EQ(w->plan()->recordCount(), 5);
+    ASSERT_LE(rowHeight * (2 + 5 + 2), loadHeight);
+    EXPECT_EQ(w->height(), fitted(5));
+    EXPECT_EQ(w->geometry().topLeft(), at);
+
+    // Placed low on the screen, the window grown to its rows keeps its foot on it.
+    const QRect screen = w->screen()->availableGeometry();
+    w->move(w->x(), screen.bottom() - w->height() / 2);
+    choose(*w, 0);
+    EXPECT_LE(w->geometry().bottom(), screen.bottom());
+    EXPECT_EQ(w->height(), fitted(5));
 }
 
 TEST_F(RecalcWindow, HeadingFieldsMoveOnWithEnterAndHoldAZeroRate) {

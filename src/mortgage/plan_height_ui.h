@@ -1,0 +1,30 @@
+#pragma once
+
+// The height of a plan window, set again at each showing of a plan: back to the height
+// the window had at its load, then fitted to the plan's rows.
+
+#include "platform/grid.h"
+#include "shell/modVORComune.h"
+#include "shell/window_geometry.h"
+
+#include <QHeaderView>
+#include <QWidget>
+
+namespace mortgage {
+
+// The grid wants its two heading lines, its rows and two more. When that fits in the
+// load's height the window takes the grid's height, the heading band's and 450 twips,
+// shrinking or growing; otherwise it keeps the load's height and the grid scrolls.
+inline void fitPlanHeight(QWidget* window, const QWidget* heading, const grid::DataGrid* grid, int rows,
+                          int loadHeight) {
+    window->resize(window->width(), loadHeight);
+    const int gridHeight = grid->verticalHeader()->defaultSectionSize() * (2 + rows + 2);
+    if (gridHeight <= loadHeight)
+        window->resize(window->width(),
+                       gridHeight + heading->sizeHint().height() + modVORComune::toPixels(450));
+    // Grown that way a window placed low would run under the screen's edge and hide the
+    // plan's last rows and its totals.
+    WindowGeometry::keepInside(window);
+}
+
+}  // namespace mortgage
