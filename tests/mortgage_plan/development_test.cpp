@@ -61,6 +61,21 @@ TEST(SviluppoFisso, PreAmortisationThenFrenchPlanOfTheRest) {
     EXPECT_TRUE(plan.saveRefusal().isEmpty());
 }
 
+TEST(SviluppoFisso, TheCapitalStillOwedIsWholeCentsAndNeverMinusZero) {
+    // Quotas of whole cents subtracted in binary leave a residue of 1e-11 or so: shown, the
+    // last instalment's capital still owed read "-0,00".
+    for (const int n : {12, 60, 120, 240}) {
+        const Plan plan = Piano_SviluppoFisso(fixed(100000, 5, n));
+        for (int k = 0; k < n; ++k) {
+            const double owed = *plan.rows[static_cast<std::size_t>(k)].veDebitoR;
+            EXPECT_EQ(owed, std::round(owed * 100) / 100) << n << " row " << k;
+        }
+        const double last = *plan.rows[static_cast<std::size_t>(n - 1)].veDebitoR;
+        EXPECT_EQ(last, 0.0) << n;
+        EXPECT_FALSE(std::signbit(last)) << n;
+    }
+}
+
 TEST(SviluppoFisso, OrdinaryInitialInstalmentsContinueThePlan) {
     // At the contract rate the plan after the initial instalments goes on as before.
     PlanInput in = fixed(100000, 5, 240);
@@ -171,7 +186,7 @@ TEST(ClosingPass, OtherCurrencyResidualAndTotals) {
         double owed = in.capitale, sumRata = 0;
         for (int k = 0; k < 37; ++k) {
             const PlanRow& r = plan.rows[static_cast<std::size_t>(k)];
-            owed -= capitale(r, lire);
+            owed = vb::Round(owed - capitale(r, lire), 2);  // the capital still owed, whole cents
             sumRata += rata(r, lire);
             EXPECT_EQ(lire ? *r.vlDebitoR : *r.veDebitoR, owed);
             EXPECT_EQ(lire ? *r.veDebitoR : *r.vlDebitoR, lire ? currency::LireInEuro(owed) : currency::EuroInLire(owed));
