@@ -303,7 +303,7 @@ void frmVORDBJoin::DB_Unisci() {
                                      QStringLiteral("Attenzione !!") + CrLf + QStringLiteral("Tutti i movimenti registrati") +
                                          CrLf + QStringLiteral("nel DataBase ") + destinationNamed +
                                          CrLf + QStringLiteral("saranno Eliminati - Conferma ?"),
-                                     prompt::No) == prompt::Yes;
+                                     1) == prompt::Yes;  // No, the second button, is the default
     const QString folder = support::Ambiente().PathDati();
     QStringList sources;
     std::vector<int> rows;

@@ -189,6 +189,7 @@ frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) 
     layout->addWidget(frame);
     layout->addWidget(m_grid, 1);
     setTabOrder(m_grid, m_txtCapitale);
+    m_grid->setFocus();  // the grid leads the order and takes the focus at opening
 
     connect(m_cmdSalva, &QPushButton::clicked, this, [this] { cmdSalva_Click(); });
     connect(m_cmdStampa, &QPushButton::clicked, this, [this] { cmdStampa_Click(); });
@@ -201,16 +202,7 @@ frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) 
         if (!leaveCell()) cancel = true;
     });
     // Coming into the grid starts from the first instalment's rate.
-    connect(m_grid, &grid::DataGrid::focusGained, this, [this] {
-        try {
-            support::Utilita().FocusRipristina(this);
-        } catch (const vb::Error&) {
-            // the highlight stays; the grid works on
-        }
-        if (!m_area || m_area->recordCount() == 0) return;
-        m_grid->setCurrentRow(0);
-        m_grid->setCurrentColumn(2);
-    });
+    connect(m_grid, &grid::DataGrid::focusGained, this, [this] { gridFocusIn(); });
     connect(m_grid, &grid::DataGrid::keyPress, this, [this](int& key, Qt::KeyboardModifiers) {
         const int col = m_grid->currentColumn();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (col == 11 || col == kStatusColumn)) {
@@ -241,7 +233,23 @@ void frmZELPianoAmmManuale::Form_Activate() {
     setWindowTitle(Operazione == 0 ? QStringLiteral("ZEL - Modifica Manuale Piano di Ammortamento")
                                    : QStringLiteral("ZEL - Modifica Manuale Piano di Ammortamento per Ricalcolo"));
     m_grid->setColumnVisible(11, Operazione == 0);
-    if (!Piano_Visualizza()) close();
+    if (!Piano_Visualizza()) {
+        close();
+        return;
+    }
+    // The grid took the focus at opening, before it had a plan to start in.
+    if (focusWidget() == m_grid) gridFocusIn();
+}
+
+void frmZELPianoAmmManuale::gridFocusIn() {
+    try {
+        support::Utilita().FocusRipristina(this);
+    } catch (const vb::Error&) {
+        // the highlight stays; the grid works on
+    }
+    if (!m_area || m_area->recordCount() == 0) return;
+    m_grid->setCurrentRow(0);
+    m_grid->setCurrentColumn(2);
 }
 
 bool frmZELPianoAmmManuale::Piano_Visualizza() {

@@ -86,6 +86,8 @@ private:
     void cellCommitted(int column);
     void afterLeaving(int row, int column);
     void changed();
+    // Coming into the grid: no heading box highlighted, the first instalment's rate current.
+    void gridFocusIn();
 
     QLineEdit* m_txtCapitale = nullptr;
     QLineEdit* m_txtRate = nullptr;

@@ -168,6 +168,7 @@ frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent)
                         m_cmbTipoTassoIniziale, m_txtData,  m_txtFrequenza,    m_cmbTasso,
                         m_cmdSalva,     m_cmdStampa,        m_txtTassoLegale};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+    m_grid->setFocus();  // the first of the order takes the focus at opening
 
     connect(m_cmbTasso, &QComboBox::activated, this, [this] { cmbTasso_Click(); });
     connect(m_cmdSalva, &QPushButton::clicked, this, [this] { cmdSalva_Click(); });

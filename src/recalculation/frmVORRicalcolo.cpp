@@ -601,16 +601,28 @@ void frmVORRicalcolo::cmdOK_Click() {
     cmdRiepilogo->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
 
+    bool cursorBack = false;
+    const auto takeInputAgain = [&](const recalc::RecalcResults& r) {
+        if (!cursorBack) QApplication::restoreOverrideCursor();
+        cursorBack = true;
+        ProgressBar1->hide();
+        ProgressBar2->hide();
+        frmTestata->setEnabled(true);
+        if (main) main->setEnabled(true);
+        bInElaborazione = false;
+        if (r.nRegistrazioni > 0) lblRegistrazioni->setText(QString::number(r.nRegistrazioni));
+    };
+    // Without movements or rows the window is back to input, its grid shown empty, before
+    // the box tells why.
+    in.beforeExitBox = [&](const recalc::RecalcResults& r) {
+        takeInputAgain(r);
+        grdDataGrid1->show();
+        if (r.outcome == recalc::RecalcOutcome::NoDayRowLeft) lblMessaggi->clear();
+    };
     recalc::DueBarre barre(lblMessaggi, ProgressBar1, ProgressBar2);
     recalc::RecalcResults r = recalc::RIC_Elabora(in, barre, prompt::current());
 
-    QApplication::restoreOverrideCursor();
-    ProgressBar1->hide();
-    ProgressBar2->hide();
-    frmTestata->setEnabled(true);
-    if (main) main->setEnabled(true);
-    bInElaborazione = false;
-    if (r.nRegistrazioni > 0) lblRegistrazioni->setText(QString::number(r.nRegistrazioni));
+    takeInputAgain(r);
     if (r.outcome == recalc::RecalcOutcome::Failed) {
         ProgressBar2->show();  // at the value the run reached
         return;

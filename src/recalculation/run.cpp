@@ -149,6 +149,10 @@ struct Run {
     }
     QString dateText(vb::Date d) const { return vb::Format(d, in.formatoData).left(10); }
 
+    void ended(RecalcOutcome outcome) {
+        r.outcome = outcome;
+        if (in.beforeExitBox) in.beforeExitBox(r);
+    }
     void noMovementBox() {
         prompt.message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
                        QStringLiteral("Attenzione !!\r\nNessun Movimento Estratto nel periodo ") + dateText(in.dal) +
@@ -169,8 +173,8 @@ void Run::execute() {
     show(QStringLiteral("Estrazione Movimenti"), 0);
     // A period ending before it starts is refused: it would total no or negative days.
     if (in.al < in.dal) {
+        ended(RecalcOutcome::NoMovementExtracted);
         noMovementBox();
-        r.outcome = RecalcOutcome::NoMovementExtracted;
         return;
     }
     Estrazione e = RIC_Movimenti_Estrai(*in.conto, in.al, in.mask, o.nBaseDebito, o.nBaseCredito, progress, prompt);
@@ -181,8 +185,8 @@ void Run::execute() {
         return;
     }
     if (e.count == 0) {
+        ended(RecalcOutcome::NoMovementExtracted);
         noMovementBox();
-        r.outcome = RecalcOutcome::NoMovementExtracted;
         return;
     }
     r.rstMovimenti = e.rstMovimenti;
@@ -201,8 +205,8 @@ void Run::execute() {
     mov.setFilter([](const wa::RowRef& row) { return row.getBool(Mov::MvB_Status); });
     r.nRegistrazioni = mov.recordCount();
     if (r.nRegistrazioni == 0) {
+        ended(RecalcOutcome::NoMovementTakesPart);
         noMovementBox();
-        r.outcome = RecalcOutcome::NoMovementTakesPart;
         return;
     }
     step();
@@ -405,10 +409,10 @@ void Run::execute() {
             if (d.ops > 0 || d.cap != 0 || d.rateChange || d.regimeChange || d.afterCap || last) rows.push_back(&d);
         }
         if (rows.empty()) {
+            ended(RecalcOutcome::NoDayRowLeft);
             prompt.message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
                            QStringLiteral("Attenzione !!\r\nNessun Record Disponibile per l'Elaborazione\r\n'") +
                                titolo.toUpper().trimmed() + QStringLiteral("'\r\nElaborazione Impossibile"));
-            r.outcome = RecalcOutcome::NoDayRowLeft;
             r.phase.clear();
             return;
         }

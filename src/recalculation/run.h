@@ -16,6 +16,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,8 @@ struct CapitalisationSpan {
 // Reads VOR_Capitalizzazione in span order.
 std::vector<CapitalisationSpan> readCapitalisationSpans(db::Connection& conto);
 
+struct RecalcResults;
+
 struct RecalcInputs {
     db::Connection* conto = nullptr;
     db::Connection* interno = nullptr;
@@ -55,6 +58,9 @@ struct RecalcInputs {
     QString formatoData = QStringLiteral("dd/mm/yyyy");
     QString formatoEuro = QStringLiteral("#,##0.00");
     QString formatoLire = QStringLiteral("#,##0");
+    // Called as a run ends without movements or rows, just before its box: the caller puts
+    // its window back to taking input, so that the box is shown over the ended run.
+    std::function<void(const RecalcResults&)> beforeExitBox;
 };
 
 // Only Completed is a completed run; every exit is told apart from it and from the others.

@@ -73,6 +73,9 @@ TEST(MergeWindow, MergesTheTickedDatabasesIntoTheChosenFileOnly) {
         w.cmdCheck()->click();
         const auto boxes = scripted.messages();
         ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[0].icon, prompt::Icon::Question);
+        EXPECT_EQ(boxes[0].buttons, prompt::Buttons::YesNo);
+        EXPECT_EQ(boxes[0].defaultButton, 1);  // No: a bare Enter deletes nothing
         // the chosen folder and name, without the extension
         EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("\r\nnel DataBase ") +
                                            QDir::toNativeSeparators(destination).chopped(4) + QStringLiteral("\r\n")));

@@ -503,3 +503,19 @@ TEST_F(PlanEditorWindow, TheGridTakingTheFocusStartsAtTheFirstRate) {
     EXPECT_EQ(g->currentRow(), 0);
     EXPECT_EQ(g->currentColumn(), 2);
 }
+
+TEST_F(PlanEditorWindow, OpensWithTheFocusInTheGridAtTheFirstRate) {
+    auto w = std::make_unique<frmZELPianoAmmManuale>();
+    w->Operazione = 1;
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QApplication::processEvents();  // the first activation shows the plan
+    grid::DataGrid* g = w->TDBGrid2();
+    ASSERT_EQ(w->plan()->recordCount(), 13);
+    EXPECT_EQ(QApplication::focusWidget(), g);
+    EXPECT_EQ(g->currentRow(), 0);
+    EXPECT_EQ(g->currentColumn(), 2);
+    EXPECT_EQ(w->txtCapitale()->palette().color(QPalette::Base),
+              w->txtRate()->palette().color(QPalette::Base));  // no heading box highlighted
+}

@@ -465,3 +465,22 @@ TEST_F(RecalcWindow, HeadingLabelsTipsAndCaptions) {
         EXPECT_EQ(label, c.label ? QString::fromLatin1(c.label) : QString());
     }
 }
+
+TEST_F(RecalcWindow, OpensWithTheFocusInTheGridFirstOfTheTabOrder) {
+    auto w = open();
+    w->activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w->TDBGrid2());
+    EXPECT_EQ(w->txtCapitale()->palette().color(QPalette::Base),
+              w->txtTassoLegale()->palette().color(QPalette::Base));  // no box highlighted
+    w->txtTassoLegale()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(w->txtTassoLegale(), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w->TDBGrid2());  // the hidden paid count is skipped
+    w->txtCapitale()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(w->txtCapitale(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w->TDBGrid2());
+}

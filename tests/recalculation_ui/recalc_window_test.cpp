@@ -291,6 +291,35 @@ TEST_F(RecalcWindow, TheHeaderKeepsItsControlsApartAfterARun) {
     }
 }
 
+// The box of a run without movements is shown over a window already back to input.
+struct StateAtTheBox : prompt::ScriptedPrompt {
+    frmVORRicalcolo* w = nullptr;
+    std::vector<std::string> seen;
+    prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
+                           int defaultButton) override {
+        seen.push_back(std::string(w->frmTestata->isEnabled() ? "input" : "held") +
+                       (w->grdDataGrid1->isVisible() ? " grid" : " no grid") +
+                       (w->ProgressBar1->isVisible() || w->ProgressBar2->isVisible() ? " bars" : "") +
+                       (QApplication::overrideCursor() ? " busy" : "") + " | " +
+                       w->lblMessaggi->text().toStdString());
+        return ScriptedPrompt::message(icon, buttons, title, text, defaultButton);
+    }
+};
+
+TEST_F(RecalcWindow, TheNoMovementBoxComesOverAWindowBackToInput) {
+    open();
+    StateAtTheBox watch;
+    watch.w = w.get();
+    prompt::ScriptedPrompt::Installer use(watch);
+    w->DTPicker1[0]->setValue(d(2004, 1, 1));
+    w->DTPicker1[1]->setValue(d(2004, 12, 31));
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_EQ(watch.messages().size(), 1u);
+    EXPECT_TRUE(watch.messages()[0].text.contains(QLatin1String("Nessun Movimento Estratto")));
+    EXPECT_EQ(watch.seen, std::vector<std::string>{"input grid | Estrazione Movimenti"});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(RecalcWindow, NoClosingWhileTheHeaderIsHeld) {
     open();
     w->frmTestata->setEnabled(false);  // as during a run
