@@ -516,7 +516,8 @@ bool frmVORRicalcoloDataDisp::leggiTabelle() {
     // "&Elabora" waits for a table found empty; after a read error it stays on and the
     // run reads the tables again.
     bNessunaVuota = tipi.has_value() && !tassi.vuota && !ritenute.vuota && !fidi.vuota && !cms.vuota;
-    return tipi.has_value() && tassi.ok && ritenute.ok && fidi.ok && cms.ok;
+    // An empty CMS table was read: a run goes without brackets, its assignment's box says so.
+    return tipi.has_value() && tassi.ok && ritenute.ok && fidi.ok && (cms.ok || cms.vuota);
 }
 
 bool frmVORRicalcoloDataDisp::firstActivation() {
@@ -683,6 +684,7 @@ void frmVORRicalcoloDataDisp::cmdOK_Click() {
     nascondiPopup();
     bInElaborazione = true;
     lblMessaggi->setText(recalc::titoloElaborazione(in.dal, in.al));
+    modVORMain::shared().sTitoloElaborazione = lblMessaggi->text();
     frmTestata->setEnabled(false);
     const QPointer<QWidget> main = modVORMain::shared().mainWindow;
     if (main) main->setEnabled(false);
@@ -694,15 +696,26 @@ void frmVORRicalcoloDataDisp::cmdOK_Click() {
     Check1->hide();
     QApplication::setOverrideCursor(Qt::WaitCursor);
 
+    bool ripristinata = false;
+    const auto ripristina = [&] {
+        if (ripristinata) return;
+        ripristinata = true;
+        QApplication::restoreOverrideCursor();
+        frmTestata->setEnabled(true);
+        if (main) main->setEnabled(true);
+        bInElaborazione = false;
+        ProgressBar1->hide();
+    };
+    in.registrazioni = [this](int n) { lblRegistrazioni->setText(QString::number(n)); };
+    // A failed run gives the window back before its box.
+    in.primaDelBoxErrore = [&] {
+        ripristina();
+        cmdRiepilogo->setEnabled(false);
+    };
     recalc::DueBarre barre(lblMessaggi, ProgressBar1, ProgressBar2);
     refdate::RisultatoRD r = elabora(in, barre, prompt::current());
 
-    QApplication::restoreOverrideCursor();
-    frmTestata->setEnabled(true);
-    if (main) main->setEnabled(true);
-    bInElaborazione = false;
-    ProgressBar1->hide();
-    if (r.nRegistrazioni > 0) lblRegistrazioni->setText(QString::number(r.nRegistrazioni));
+    ripristina();
     switch (r.outcome) {
     case refdate::EsitoRD::Completed: {
         ProgressBar2->hide();
