@@ -392,6 +392,8 @@ void frmVORRicalcoloDataDisp::functionKey(int key) {
 void frmVORRicalcoloDataDisp::nascondiPopup() {
     TDBGrid1->hide();
     TDBGrid3->hide();
+    // The capitalisation panel too: left open, it would show the figures of a day of the
+    // table being replaced over the new one.
     Frame1->hide();
 }
 

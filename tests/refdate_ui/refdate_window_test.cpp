@@ -526,6 +526,15 @@ TEST_F(RefdateWindow, PopupsUnderARowWalkInDateOrderWhateverTheView) {
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_FALSE(w->TDBGrid1->isVisible());
     EXPECT_TRUE(w->isVisible());
+    // A new run takes the popups away, the capitalisation panel of the old table too.
+    emit g.cellButtonClicked(mar, 7);
+    g.setCurrentRow(feb);
+    emit g.cellButtonClicked(feb, 1);
+    ASSERT_TRUE(w->Frame1->isVisible() && w->TDBGrid1->isVisible());
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->risultati().completed());
+    EXPECT_FALSE(w->Frame1->isVisible());
+    EXPECT_FALSE(w->TDBGrid1->isVisible());
     // With no popup left the keys are the main window's: F10 has nothing to save here,
     // Esc closes the window.
     QTest::keyClick(w->grdDataGrid1, Qt::Key_F10);
