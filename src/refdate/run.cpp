@@ -140,6 +140,7 @@ void Run::execute() {
     for (const MovimentoRD& m : e.rows) r.nRegistrazioni += m.status ? 1 : 0;
     const auto range = activeRange(e.rows);
     if (!range) {
+        r.rstGiorni = RICD_CreaWorkArea();  // the run's new table, without rows
         noMovementBox();
         r.outcome = EsitoRD::NoMovementTakesPart;
         return;

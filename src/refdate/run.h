@@ -49,7 +49,7 @@ enum class EsitoRD {
     NotRun,
     Completed,
     NoMovementExtracted,  // the extraction gave nothing
-    NoMovementTakesPart,  // no extracted movement takes part
+    NoMovementTakesPart,  // no extracted movement takes part: rstGiorni is new and empty
     NoDayRowLeft,         // the day table came out empty
     Failed,               // an error stopped the run in `phase`
 };

@@ -748,13 +748,24 @@ void frmVORRicalcoloDataDisp::cmdOK_Click() {
         break;
     case refdate::EsitoRD::NoMovementTakesPart:
     case refdate::EsitoRD::NoDayRowLeft:
+        // The run's new table, without rows, takes the previous one's place, unbound: the
+        // summaries and the print see no day.
+        ProgressBar2->hide();
+        m_risultati = std::move(r);
+        m_risultatoAperto = true;
+        m_esecuzione = {in.dal, in.al, opzioni.nNumeroMovimenti, opzioni.nPeriodicitaCap,
+                        opzioni.date.nTipoDataDebito};
+        mnuScalare->setEnabled(false);
+        mnuMovimenti->setEnabled(false);
+        grdDataGrid1->show();
+        if (m_risultati.outcome == refdate::EsitoRD::NoDayRowLeft) lblMessaggi->clear();
+        break;
     case refdate::EsitoRD::NotRun:
         ProgressBar2->hide();
         m_risultatoAperto = false;
         mnuScalare->setEnabled(false);
         mnuMovimenti->setEnabled(false);
         grdDataGrid1->show();
-        if (r.outcome == refdate::EsitoRD::NoDayRowLeft) lblMessaggi->clear();
         break;
     case refdate::EsitoRD::Failed:
         // The grid stays hidden until the next run.

@@ -876,6 +876,47 @@ TEST_F(RefdateWindow, AFailedRunLeavesNothingToPrint) {
     close();
 }
 
+// Movements of which none takes part: the notice, and the run's new table, without rows,
+// takes the previous one's place; the summaries get it, the print lists no day.
+TEST_F(RefdateWindow, NoMovementTakingPartLeavesTheRunsEmptyTable) {
+    std::shared_ptr<const engine::EngineResults> given;
+    const auto restore = recalc::riepiloghi.replace(
+        [&](QWidget*, std::shared_ptr<const engine::EngineResults> r, int, int, bool, bool) { given = std::move(r); });
+    shell::setLaunchPause(0);
+    golden();
+    ASSERT_NO_FATAL_FAILURE(open());
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->risultati().completed());
+
+    f.conto().exec(QStringLiteral("DELETE FROM VOR_Movimenti"));
+    const long long closing = f.addMovement({.booked = d(2005, 3, 31), .euro = 5, .tipo = 8});
+    f.addBreakdown(closing, {.interessiD = 5});
+    prompt.clear();
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_TRUE(prompt.messages()[0].text.contains("Nessun Movimento Estratto nel periodo"));
+    ASSERT_NE(w->risultati().rstGiorni, nullptr);
+    EXPECT_EQ(w->risultati().rstGiorni->recordCount(), 0);
+    EXPECT_TRUE(w->grdDataGrid1->isVisible());
+    EXPECT_EQ(w->grdDataGrid1->workArea(), nullptr);
+    EXPECT_EQ(w->lblMessaggi->text(), "Estrazione Movimenti");
+    EXPECT_FALSE(w->ProgressBar2->isVisible());
+
+    ASSERT_TRUE(w->cmdRiepilogo->isEnabled());
+    QTest::mouseClick(w->cmdRiepilogo, Qt::LeftButton);
+    ASSERT_NE(given, nullptr);
+    EXPECT_EQ(given->rstWorkArea->recordCount(), 0);
+
+    prompt.clear();
+    f.conto().exec(QStringLiteral("INSERT INTO VOR_Elaborazione (VOE_Giorni) VALUES (7)"));
+    w->Stampa();
+    EXPECT_TRUE(prompt.messages().empty()) << prompt.messages()[0].text.toStdString();
+    EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Elaborazione")).toLongLong(), 0);
+    delete fixture::nextPreview(0);
+    shell::setLaunchPause(std::nullopt);
+    close();
+}
+
 // A print before the first run finds no day table: the report table emptied, the print's
 // own box, no report, and the quarter view offered.
 TEST_F(RefdateWindow, APrintBeforeTheFirstRunSaysSoInItsBox) {
