@@ -315,8 +315,10 @@ void frmVORRicalcoloDataDisp::Valuta() {
 }
 
 void frmVORRicalcoloDataDisp::Stampa() {
-    // While a run works, or after one that failed, there is nothing to print; before the
-    // first run the print itself finds no day table and says so in its own box.
+    // While a run works, or after one that failed, there is nothing to print: a failed
+    // run's table holds the figures of part of the run only, which would be printed as the
+    // account's. Before the first run the print itself finds no day table and says so in
+    // its own box.
     if (!frmTestata->isEnabled() || (m_risultati.rstGiorni && !risultatoAperto())) {
         prompt::current().message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
                                   QStringLiteral("Attenzione: Eseguire il Ricalcolo prima di avviare la Stampa\r\n"
