@@ -36,9 +36,8 @@ const CmsData* cmsInForce(const std::vector<CmsData>& list, long long serialDay)
 double RICD_CalcolaCMS(double balance, const CmsData* brackets, prompt::Prompt& prompt) {
     if (balance >= 0) return 0;
     if (!brackets) {
-        engine::showStandardError(prompt,
-                                  vb::Error(vb::ErrorCode::TypeMismatch,
-                                            QStringLiteral("No CMS brackets are in force on the day")),
+        // The empty brackets' terms are Null: the run-time error of a Null in a sum.
+        engine::showStandardError(prompt, vb::RuntimeError(vb::ErrorCode::InvalidUseOfNull),
                                   QStringLiteral("Calcolo CMS"));
         return 0;
     }

@@ -1,5 +1,6 @@
 #include "refdate/day_table.h"
 
+#include "engine/error_boxes.h"
 #include "engine/rate_in_force.h"
 
 #include <algorithm>
@@ -125,10 +126,19 @@ void assegnaFidi(std::vector<GiornoRD>& days, const std::vector<recalc::FidoData
         QStringLiteral("Assegnazione Tabelle Fidi"));
 }
 
-void assegnaCms(std::vector<GiornoRD>& days, const std::vector<CmsData>& cms, engine::ProgressSink& progress) {
+bool assegnaCms(std::vector<GiornoRD>& days, const std::vector<CmsData>& cms, engine::ProgressSink& progress,
+                prompt::Prompt& prompt) {
+    if (cms.empty()) {
+        // No row to start from: the error box, and no day gets brackets.
+        progress.progress(0, 0, QStringLiteral("Assegnazione Valori CMS"));
+        engine::showStandardError(prompt, vb::Error(vb::ErrorCode::DatabaseNoRow, QStringLiteral("Nessun record corrente")),
+                                  QStringLiteral("Assegnazione Tabella CMS"));
+        return false;
+    }
     perIntervallo(
         days, cms, [](const CmsData& c) { return c.dataSeriale; }, [](GiornoRD& g, const CmsData& c) { g.cms = &c; },
         progress, QStringLiteral("Assegnazione Valori CMS"));
+    return true;
 }
 
 void assegnaCondizioni(std::vector<GiornoRD>& days, const std::vector<recalc::TabellaTassiPeriodo>& schedule,
@@ -138,7 +148,7 @@ void assegnaCondizioni(std::vector<GiornoRD>& days, const std::vector<recalc::Ta
     assegnaTabelleTassi(days, schedule, none);
     assegnaTassi(days, schedule, lette, none, {});
     assegnaFidi(days, fidi, none);
-    assegnaCms(days, cms, none);
+    if (!cms.empty()) assegnaCms(days, cms, none, prompt::current());
 }
 
 }  // namespace refdate

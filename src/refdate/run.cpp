@@ -2,6 +2,7 @@
 
 #include "engine/error_boxes.h"
 #include "engine/unvalued_dates.h"
+#include "platform/clock.h"
 #include "platform/currency.h"
 #include "recalculation/rate_assignment.h"
 #include "recalculation/run.h"
@@ -10,7 +11,6 @@
 #include "refdate/day_table.h"
 #include "schema/keystore.h"
 
-#include <chrono>
 #include <set>
 
 namespace refdate {
@@ -140,10 +140,12 @@ void Run::execute() {
     for (const MovimentoRD& m : e.rows) r.nRegistrazioni += m.status ? 1 : 0;
     const auto range = activeRange(e.rows);
     if (!range) {
+        r.rstGiorni = RICD_CreaWorkArea();  // the run's new table, without rows
         noMovementBox();
         r.outcome = EsitoRD::NoMovementTakesPart;
         return;
     }
+    if (in.registrazioni) in.registrazioni(r.nRegistrazioni);
     step();
     std::vector<GiornoRD> days = calendario(range->first, range->second);
 
@@ -185,7 +187,7 @@ void Run::execute() {
     step();
     assegnaFidi(days, in.fidi, progress);
     step();
-    assegnaCms(days, in.cms, progress);
+    assegnaCms(days, in.cms, progress, prompt);  // the run goes on after its box
     step();
 
     // These phases show their own text.
@@ -293,8 +295,10 @@ void Run::execute() {
 
 }  // namespace
 
+long long secondiTrascorsi(int inizio, int fine) { return fine >= inizio ? fine - inizio : fine + 86400 - inizio; }
+
 RisultatoRD RICD_Elabora(const InputRD& in, engine::ProgressSink& progress, prompt::Prompt& prompt) {
-    const auto start = std::chrono::steady_clock::now();
+    const int start = vb::Now().seconds;
     RisultatoRD r;
     r.dal = in.dal;
     r.al = in.al;
@@ -311,10 +315,11 @@ RisultatoRD RICD_Elabora(const InputRD& in, engine::ProgressSink& progress, prom
         run.execute();
     } catch (const vb::Error& e) {
         r.outcome = EsitoRD::Failed;
+        if (in.primaDelBoxErrore) in.primaDelBoxErrore();
         engine::showStandardError(prompt, e, QStringLiteral("Elaborazione Movimenti"));
     }
     progress.finished();
-    r.secondi = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+    r.secondi = secondiTrascorsi(start, vb::Now().seconds);
     return r;
 }
 

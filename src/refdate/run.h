@@ -16,6 +16,7 @@
 #include "refdate/cms_table.h"
 #include "refdate/options.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -38,13 +39,17 @@ struct InputRD {
     QString formatoData = QStringLiteral("dd/mm/yyyy");
     QString formatoEuro = QStringLiteral("#,##0.00");
     QString formatoLire = QStringLiteral("#,##0");
+    // The window's own: the count of the movements taking part, once it is known; and,
+    // before the box of a failed run, giving the window back to the user.
+    std::function<void(int)> registrazioni;
+    std::function<void()> primaDelBoxErrore;
 };
 
 enum class EsitoRD {
     NotRun,
     Completed,
     NoMovementExtracted,  // the extraction gave nothing
-    NoMovementTakesPart,  // no extracted movement takes part
+    NoMovementTakesPart,  // no extracted movement takes part: rstGiorni is new and empty
     NoDayRowLeft,         // the day table came out empty
     Failed,               // an error stopped the run in `phase`
 };
@@ -61,12 +66,16 @@ struct RisultatoRD {
     OpzioniRD opzioni;
     QString mask;  // BARICELA04
     bool annoCivile = false;
-    long long secondi = 0;  // on a monotonic clock
+    long long secondi = 0;  // whole seconds of the day, end minus start
     bool completed() const { return outcome == EsitoRD::Completed; }
     // "Ricalcolo Periodo ... Eseguita in N Secondi"
     QString testoCompletamento() const;
 };
 
 RisultatoRD RICD_Elabora(const InputRD& in, engine::ProgressSink& progress, prompt::Prompt& prompt);
+
+// The seconds a run took from the seconds of the day at its start and at its end; a run
+// that passes midnight counts the day's change.
+long long secondiTrascorsi(int inizio, int fine);
 
 }  // namespace refdate

@@ -315,8 +315,10 @@ void frmVORRicalcoloDataDisp::Valuta() {
 }
 
 void frmVORRicalcoloDataDisp::Stampa() {
-    // While a run works, or after one that failed, there is nothing to print; before the
-    // first run the print itself finds no day table and says so in its own box.
+    // While a run works, or after one that failed, there is nothing to print: a failed
+    // run's table holds the figures of part of the run only, which would be printed as the
+    // account's. Before the first run the print itself finds no day table and says so in
+    // its own box.
     if (!frmTestata->isEnabled() || (m_risultati.rstGiorni && !risultatoAperto())) {
         prompt::current().message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
                                   QStringLiteral("Attenzione: Eseguire il Ricalcolo prima di avviare la Stampa\r\n"
@@ -392,6 +394,8 @@ void frmVORRicalcoloDataDisp::functionKey(int key) {
 void frmVORRicalcoloDataDisp::nascondiPopup() {
     TDBGrid1->hide();
     TDBGrid3->hide();
+    // The capitalisation panel too: left open, it would show the figures of a day of the
+    // table being replaced over the new one.
     Frame1->hide();
 }
 
@@ -509,7 +513,8 @@ bool frmVORRicalcoloDataDisp::leggiTabelle() {
     // "&Elabora" waits for a table found empty; after a read error it stays on and the
     // run reads the tables again.
     bNessunaVuota = tipi.has_value() && !tassi.vuota && !ritenute.vuota && !fidi.vuota && !cms.vuota;
-    return tipi.has_value() && tassi.ok && ritenute.ok && fidi.ok && cms.ok;
+    // An empty CMS table was read: a run goes without brackets, its assignment's box says so.
+    return tipi.has_value() && tassi.ok && ritenute.ok && fidi.ok && (cms.ok || cms.vuota);
 }
 
 bool frmVORRicalcoloDataDisp::firstActivation() {
@@ -676,6 +681,7 @@ void frmVORRicalcoloDataDisp::cmdOK_Click() {
     nascondiPopup();
     bInElaborazione = true;
     lblMessaggi->setText(recalc::titoloElaborazione(in.dal, in.al));
+    modVORMain::shared().sTitoloElaborazione = lblMessaggi->text();
     frmTestata->setEnabled(false);
     const QPointer<QWidget> main = modVORMain::shared().mainWindow;
     if (main) main->setEnabled(false);
@@ -687,15 +693,26 @@ void frmVORRicalcoloDataDisp::cmdOK_Click() {
     Check1->hide();
     QApplication::setOverrideCursor(Qt::WaitCursor);
 
+    bool ripristinata = false;
+    const auto ripristina = [&] {
+        if (ripristinata) return;
+        ripristinata = true;
+        QApplication::restoreOverrideCursor();
+        frmTestata->setEnabled(true);
+        if (main) main->setEnabled(true);
+        bInElaborazione = false;
+        ProgressBar1->hide();
+    };
+    in.registrazioni = [this](int n) { lblRegistrazioni->setText(QString::number(n)); };
+    // A failed run gives the window back before its box.
+    in.primaDelBoxErrore = [&] {
+        ripristina();
+        cmdRiepilogo->setEnabled(false);
+    };
     recalc::DueBarre barre(lblMessaggi, ProgressBar1, ProgressBar2);
     refdate::RisultatoRD r = elabora(in, barre, prompt::current());
 
-    QApplication::restoreOverrideCursor();
-    frmTestata->setEnabled(true);
-    if (main) main->setEnabled(true);
-    bInElaborazione = false;
-    ProgressBar1->hide();
-    if (r.nRegistrazioni > 0) lblRegistrazioni->setText(QString::number(r.nRegistrazioni));
+    ripristina();
     switch (r.outcome) {
     case refdate::EsitoRD::Completed: {
         ProgressBar2->hide();
@@ -726,13 +743,24 @@ void frmVORRicalcoloDataDisp::cmdOK_Click() {
         break;
     case refdate::EsitoRD::NoMovementTakesPart:
     case refdate::EsitoRD::NoDayRowLeft:
+        // The run's new table, without rows, takes the previous one's place, unbound: the
+        // summaries and the print see no day.
+        ProgressBar2->hide();
+        m_risultati = std::move(r);
+        m_risultatoAperto = true;
+        m_esecuzione = {in.dal, in.al, opzioni.nNumeroMovimenti, opzioni.nPeriodicitaCap,
+                        opzioni.date.nTipoDataDebito};
+        mnuScalare->setEnabled(false);
+        mnuMovimenti->setEnabled(false);
+        grdDataGrid1->show();
+        if (m_risultati.outcome == refdate::EsitoRD::NoDayRowLeft) lblMessaggi->clear();
+        break;
     case refdate::EsitoRD::NotRun:
         ProgressBar2->hide();
         m_risultatoAperto = false;
         mnuScalare->setEnabled(false);
         mnuMovimenti->setEnabled(false);
         grdDataGrid1->show();
-        if (r.outcome == refdate::EsitoRD::NoDayRowLeft) lblMessaggi->clear();
         break;
     case refdate::EsitoRD::Failed:
         // The grid stays hidden until the next run.

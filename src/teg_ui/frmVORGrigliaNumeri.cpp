@@ -231,9 +231,9 @@ void frmVORGrigliaNumeri::grdDataGrid1_ButtonClick(int col) {
     for (int c = 0; c < TDBGrid1->columnCount(); ++c)
         if (!TDBGrid1->isColumnHidden(c)) width += TDBGrid1->columnWidth(c);
     if (n > k) width += TDBGrid1->verticalScrollBar()->sizeHint().width();
-    const int rowHeight = TDBGrid1->verticalHeader()->defaultSectionSize();
-    const int chrome = TDBGrid1->height() - TDBGrid1->viewport()->height();
-    const QSize size(width, chrome + (k + 1) * rowHeight);
+    // The headings and k + 2 rows: the caption line and the frame take about one of them.
+    const int rowHeight = grdDataGrid1->verticalHeader()->defaultSectionSize();
+    const QSize size(width, TDBGrid1->horizontalHeader()->sizeHint().height() + (k + 2) * rowHeight);
     const int row = grdDataGrid1->currentRow();
     const int left = grdDataGrid1->viewport()->x() + grdDataGrid1->columnViewportPosition(1);
     const QRect r = grdDataGrid1->popupRect(row, left, size, 0, grdDataGrid1->geometry().bottom());
@@ -252,7 +252,7 @@ int frmVORGrigliaNumeri::Dettagli() {
             throw vb::Error(vb::ErrorCode::DatabaseNoRow, QStringLiteral("Nessuna riga corrente"));
         const int fData = m_giorni->field(u"XXX_DataValuta");
         const QString testo = m_giorni->rowAt(row).getText(fData).trimmed();
-        if (testo == u"TOTALE" || testo == u"TOTALI") return 0;
+        if (testo == u"TOTALE") return 0;
         QApplication::setOverrideCursor(Qt::WaitCursor);
         struct Puntatore {
             ~Puntatore() { QApplication::restoreOverrideCursor(); }

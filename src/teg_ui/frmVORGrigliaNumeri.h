@@ -21,8 +21,8 @@ class frmVORGrigliaNumeri : public QWidget {
     Q_OBJECT
 
 public:
-    // rstWorkArea: the day rows (a date text per row, "TOTALE" or "TOTALI" on a total
-    // row); rstMovimenti: the movements of the same period (the extraction's layout);
+    // rstWorkArea: the day rows (a date text per row, "TOTALE" on the total row);
+    // rstMovimenti: the movements of the same period (the extraction's layout);
     // nTipoElaborazione 1: the day rows are by value date, else by booking date.
     frmVORGrigliaNumeri(std::shared_ptr<wa::WorkArea> rstWorkArea, std::shared_ptr<const wa::WorkArea> rstMovimenti,
                         int nTipoElaborazione, QWidget* parent = nullptr);

@@ -69,7 +69,8 @@ TEST_F(CmsTable, CmsOfADayRow) {
     EXPECT_TRUE(prompt.messages().empty());
     EXPECT_EQ(refdate::RICD_CalcolaCMS(-500, nullptr, prompt), 0);
     ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_TRUE(prompt.messages()[0].text.contains("Operazione: Calcolo CMS"));
+    EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Critical);
+    EXPECT_EQ(prompt.messages()[0].text, "Errore: 5E\r\nUtilizzo non valido di Null\r\nOperazione: Calcolo CMS\r\n");
 }
 
 }  // namespace

@@ -231,6 +231,10 @@ TEST_F(Run, ProgressOfEachPhase) {
     in.tabelleTassi[0].descrizioneC = QStringLiteral("CREDITO");
     in.tabelleTassi[0].descrizioneD = QStringLiteral("DEBITO");
     Steps steps;
+    in.registrazioni = [&](int n) {
+        steps.close();
+        steps.log.push_back("count " + std::to_string(n));
+    };
     ASSERT_TRUE(refdate::RICD_Elabora(in, steps, prompt).completed());
     EXPECT_EQ(steps.log, (std::vector<std::string>{
                              "Ricalcolo Periodo 01/01/2005-30/06/2005 0..0/0",
@@ -238,6 +242,7 @@ TEST_F(Run, ProgressOfEachPhase) {
                              "Estrazione Movimenti 0..0/0",
                              " 0..4/4",  // the movements read
                              "overall 1/11",
+                             "count 4",
                              "overall 2/11",  // movements taking part
                              "Creazione Periodi di Calcolo Interessi 0..96/96",
                              "overall 3/11",
@@ -259,6 +264,15 @@ TEST_F(Run, ProgressOfEachPhase) {
                              "overall 10/11",  // one short of the end
                              "finished",
                          }));
+}
+
+// The seconds shown are those of the day's clock, end minus start, whole seconds each.
+TEST(RunTime, SecondsOfTheDayEndMinusStart) {
+    const struct {
+        int start, end;
+        long long seconds;
+    } cases[] = {{36000, 36000, 0}, {36000, 36003, 3}, {86399, 0, 1}, {86390, 5, 15}};
+    for (const auto& c : cases) EXPECT_EQ(refdate::secondiTrascorsi(c.start, c.end), c.seconds) << c.start << " " << c.end;
 }
 
 // A sink that fails the run when a phase starts.

@@ -150,23 +150,33 @@ TEST_F(RefdateWindow, RunsTheGoldenAccountIntoTheDayGrid) {
     EXPECT_EQ(w->DTPicker1[1]->Value(), d(2005, 4, 15));
     EXPECT_EQ(w->opzioni.nDisponibilitaCapitale, 1);
 
-    // While the run works the main window takes no input and the window does not close.
+    // While the run works the main window takes no input and the window does not close;
+    // the count of the movements taking part shows from the day table on.
     bool sawRun = false, mainEnabled = false, closed = false;
+    QString countDuringTheLoop;
     QTimer poke;
     poke.setInterval(0);
     QObject::connect(&poke, &QTimer::timeout, [&] {
         if (!w->bInElaborazione) return;
         sawRun = true;
         mainEnabled = mainEnabled || main->isEnabled();
+        if (w->lblMessaggi->text() == QLatin1String("Elaborazione Movimenti"))
+            countDuringTheLoop = w->lblRegistrazioni->text();
         w->Fine();
         closed = closed || frame(w)->close();
     });
+    w->lblRegistrazioni->clear();
+    const QString titleBefore = modVORMain::shared().sTitoloElaborazione;
     poke.start();
     QTest::mouseClick(w->cmdOK, Qt::LeftButton);
     poke.stop();
     EXPECT_TRUE(sawRun);
     EXPECT_FALSE(mainEnabled);
     EXPECT_FALSE(closed);
+    EXPECT_EQ(countDuringTheLoop, "4");
+    // The run's title is the program's last elaboration title.
+    EXPECT_EQ(modVORMain::shared().sTitoloElaborazione, "Ricalcolo Periodo 10/01/2005-15/04/2005");
+    modVORMain::shared().sTitoloElaborazione = titleBefore;
     EXPECT_TRUE(main->isEnabled());
     ASSERT_TRUE(w->risultati().completed());
     EXPECT_FALSE(w->ProgressBar1->isVisible());
@@ -520,6 +530,15 @@ TEST_F(RefdateWindow, PopupsUnderARowWalkInDateOrderWhateverTheView) {
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_FALSE(w->TDBGrid1->isVisible());
     EXPECT_TRUE(w->isVisible());
+    // A new run takes the popups away, the capitalisation panel of the old table too.
+    emit g.cellButtonClicked(mar, 7);
+    g.setCurrentRow(feb);
+    emit g.cellButtonClicked(feb, 1);
+    ASSERT_TRUE(w->Frame1->isVisible() && w->TDBGrid1->isVisible());
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->risultati().completed());
+    EXPECT_FALSE(w->Frame1->isVisible());
+    EXPECT_FALSE(w->TDBGrid1->isVisible());
     // With no popup left the keys are the main window's: F10 has nothing to save here,
     // Esc closes the window.
     QTest::keyClick(w->grdDataGrid1, Qt::Key_F10);
@@ -811,13 +830,36 @@ TEST_F(RefdateWindow, AFailedRunLeavesNothingToPrint) {
             if (label == QLatin1String("Elaborazione Movimenti")) throw vb::RuntimeError(vb::ErrorCode::Overflow);
         }
     };
-    w->elabora = [](const refdate::InputRD& in, engine::ProgressSink&, prompt::Prompt& p) {
+    // The run's box comes once the window is the user's again: header and main window on,
+    // the step bar hidden, the summary off, the pointer back; the overall bar stays.
+    struct Watching : prompt::ScriptedPrompt {
+        std::function<void()> at;
+        prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
+                               int defaultButton) override {
+            if (at) at();
+            return ScriptedPrompt::message(icon, buttons, title, text, defaultButton);
+        }
+    } watching;
+    QStringList atTheBox;
+    watching.at = [&] {
+        atTheBox << QStringLiteral("header %1").arg(w->frmTestata->isEnabled())
+                 << QStringLiteral("main %1").arg(main->isEnabled())
+                 << QStringLiteral("running %1").arg(w->bInElaborazione)
+                 << QStringLiteral("step bar %1").arg(w->ProgressBar1->isVisible())
+                 << QStringLiteral("overall bar %1").arg(w->ProgressBar2->isVisible())
+                 << QStringLiteral("summary %1").arg(w->cmdRiepilogo->isEnabled())
+                 << QStringLiteral("hourglass %1").arg(QApplication::overrideCursor() != nullptr);
+    };
+    w->elabora = [&watching](const refdate::InputRD& in, engine::ProgressSink&, prompt::Prompt&) {
         Failing failing;
-        return refdate::RICD_Elabora(in, failing, p);
+        return refdate::RICD_Elabora(in, failing, watching);
     };
     QTest::mouseClick(w->cmdOK, Qt::LeftButton);
-    ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_TRUE(prompt.messages()[0].text.contains("Operazione: Elaborazione Movimenti"));
+    ASSERT_EQ(watching.messages().size(), 1u);
+    EXPECT_TRUE(watching.messages()[0].text.contains("Operazione: Elaborazione Movimenti"));
+    EXPECT_EQ(atTheBox, QStringList({"header 1", "main 1", "running 0", "step bar 0", "overall bar 1", "summary 0",
+                                     "hourglass 0"}));
+    EXPECT_TRUE(w->ProgressBar2->isVisible());
     prompt.clear();
     EXPECT_FALSE(w->grdDataGrid1->isVisible());
     EXPECT_FALSE(w->cmdRiepilogo->isEnabled());
@@ -834,6 +876,47 @@ TEST_F(RefdateWindow, AFailedRunLeavesNothingToPrint) {
     EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Elaborazione")).toLongLong(), 0);
     EXPECT_TRUE(w->Check1->isVisible());
     EXPECT_EQ(w->Check1->text(), QStringLiteral("Visualizza solo i trimestri "));
+    shell::setLaunchPause(std::nullopt);
+    close();
+}
+
+// Movements of which none takes part: the notice, and the run's new table, without rows,
+// takes the previous one's place; the summaries get it, the print lists no day.
+TEST_F(RefdateWindow, NoMovementTakingPartLeavesTheRunsEmptyTable) {
+    std::shared_ptr<const engine::EngineResults> given;
+    const auto restore = recalc::riepiloghi.replace(
+        [&](QWidget*, std::shared_ptr<const engine::EngineResults> r, int, int, bool, bool) { given = std::move(r); });
+    shell::setLaunchPause(0);
+    golden();
+    ASSERT_NO_FATAL_FAILURE(open());
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->risultati().completed());
+
+    f.conto().exec(QStringLiteral("DELETE FROM VOR_Movimenti"));
+    const long long closing = f.addMovement({.booked = d(2005, 3, 31), .euro = 5, .tipo = 8});
+    f.addBreakdown(closing, {.interessiD = 5});
+    prompt.clear();
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_TRUE(prompt.messages()[0].text.contains("Nessun Movimento Estratto nel periodo"));
+    ASSERT_NE(w->risultati().rstGiorni, nullptr);
+    EXPECT_EQ(w->risultati().rstGiorni->recordCount(), 0);
+    EXPECT_TRUE(w->grdDataGrid1->isVisible());
+    EXPECT_EQ(w->grdDataGrid1->workArea(), nullptr);
+    EXPECT_EQ(w->lblMessaggi->text(), "Estrazione Movimenti");
+    EXPECT_FALSE(w->ProgressBar2->isVisible());
+
+    ASSERT_TRUE(w->cmdRiepilogo->isEnabled());
+    QTest::mouseClick(w->cmdRiepilogo, Qt::LeftButton);
+    ASSERT_NE(given, nullptr);
+    EXPECT_EQ(given->rstWorkArea->recordCount(), 0);
+
+    prompt.clear();
+    f.conto().exec(QStringLiteral("INSERT INTO VOR_Elaborazione (VOE_Giorni) VALUES (7)"));
+    w->Stampa();
+    EXPECT_TRUE(prompt.messages().empty()) << prompt.messages()[0].text.toStdString();
+    EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Elaborazione")).toLongLong(), 0);
+    delete fixture::nextPreview(0);
     shell::setLaunchPause(std::nullopt);
     close();
 }
@@ -998,6 +1081,42 @@ TEST_F(RefdateWindow, ATableFilledAfterTheNoticeRunsOnceTheSettingsAreApplied) {
     EXPECT_TRUE(w->risultati().completed());
     EXPECT_TRUE(prompt.messages().empty());
     EXPECT_TRUE(w->cmdOK->isEnabled());
+    close();
+}
+
+// A run reached with the CMS table found empty (the grid of an earlier run shown again by
+// a cancel) goes on: the assignment's error box once, no "Nessuna Tabella" notice, every
+// overdraft quarter's own box, and no CMS.
+TEST_F(RefdateWindow, ARunWithAnEmptyCmsTableSaysSoInItsAssignmentAndGoesOn) {
+    golden();
+    ASSERT_NO_FATAL_FAILURE(open());
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->risultati().completed());
+    f.conto().exec(QStringLiteral("DELETE FROM VOR_CMS"));
+    w->apriImpostazioni = [] { return true; };
+    QTest::mouseClick(w->cmdImpostazioni, Qt::LeftButton);
+    ASSERT_TRUE(said(QStringLiteral("Nessuna Tabella cms Definita")));
+    EXPECT_FALSE(w->cmdOK->isEnabled());
+    w->apriImpostazioni = [] { return false; };
+    QTest::mouseClick(w->cmdImpostazioni, Qt::LeftButton);
+    ASSERT_TRUE(w->cmdOK->isEnabled());
+
+    prompt.clear();
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->risultati().completed());
+    ASSERT_GE(prompt.messages().size(), 2u);
+    EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Critical);
+    EXPECT_EQ(prompt.messages()[0].title, QStringLiteral("VOR"));
+    EXPECT_EQ(prompt.messages()[0].text, QStringLiteral("Errore: BCD\r\nNessun record corrente\r\n"
+                                                        "Operazione: Assegnazione Tabella CMS\r\n"));
+    EXPECT_FALSE(said(QStringLiteral("Nessuna Tabella cms Definita")));
+    for (std::size_t i = 1; i < prompt.messages().size(); ++i)
+        EXPECT_TRUE(prompt.messages()[i].text.contains(QStringLiteral("Operazione: Calcolo CMS"))) << i;
+    const wa::WorkArea& t = *w->risultati().rstGiorni;
+    for (int i = 0; i < t.recordCount(); ++i) {
+        EXPECT_EQ(t.rowAt(i).getDouble(R::XXX_VECMS), 0) << i;
+        EXPECT_TRUE(t.rowAt(i).isNull(R::cms(0, R::PCMS))) << i;
+    }
     close();
 }
 

@@ -9,6 +9,7 @@
 #include "teg_ui/frmVORGrigliaNumeri.h"
 
 #include <QApplication>
+#include <QHeaderView>
 
 #include <gtest/gtest.h>
 
@@ -186,6 +187,9 @@ TEST_F(NumbersWindow, ADetailThatCannotBeBuiltShowsTheRunTimeMessage) {
          "Si è verificato un errore in frmVORGrigliaNumeri.Dettagli \r\nErrore: D\r\nData non valida: 31/02/2011"},
         {"no movements extracted", "10/01/2011", false,
          "Si è verificato un errore in frmVORGrigliaNumeri.Dettagli \r\nErrore: BCD\r\nNessun movimento estratto"},
+        // Only "TOTALE" marks the total row; any other text is read as a date.
+        {"a closing row named otherwise", "TOTALI", true,
+         "Si è verificato un errore in frmVORGrigliaNumeri.Dettagli \r\nErrore: D\r\nData non valida: TOTALI"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -201,6 +205,75 @@ TEST_F(NumbersWindow, ADetailThatCannotBeBuiltShowsTheRunTimeMessage) {
         EXPECT_EQ(prompts.messages()[0].icon, prompt::Icon::Critical);
         EXPECT_EQ(prompts.messages()[0].title, QStringLiteral("VOR"));
         EXPECT_EQ(prompts.messages()[0].text, QString::fromUtf8(c.box));
+    }
+}
+
+// The total row's button shows nothing and says nothing.
+TEST_F(NumbersWindow, TheTotalRowHasNoDetail) {
+    auto giorni = std::make_shared<wa::WorkArea>(teg::WorkAreaGiorniTEG());
+    for (const char* day : {"10/01/2011", "TOTALE"}) {
+        giorni->addNew();
+        giorni->setText(G::XXX_DataValuta, QLatin1String(day));
+    }
+    frmVORGrigliaNumeri totals(giorni, movements({{d(10, 1, 2011), d(8, 1, 2011), "D", 1000, true, "PRELIEVO"}}), 2);
+    totals.show();
+    totals.grdDataGrid1->setCurrentRow(1);
+    totals.grdDataGrid1_ButtonClick(0);
+    EXPECT_FALSE(totals.TDBGrid1->isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(prompts.messages().empty());
+    totals.grdDataGrid1->setCurrentRow(0);
+    totals.grdDataGrid1_ButtonClick(0);
+    EXPECT_TRUE(totals.TDBGrid1->isVisible());
+}
+
+// The detail is as high as its headings and n + 2 rows, 17 rows at most; it opens under
+// the clicked row, or above it when it would pass the day grid's bottom.
+TEST_F(NumbersWindow, TheDetailIsAsHighAsItsRowsAndTwoMore) {
+    std::vector<Movement> many;
+    for (int i = 0; i < 20; ++i) many.push_back({d(10, 1, 2011), d(10, 1, 2011), "D", 10, true, "SPESA"});
+    auto area = movements({});
+    for (const Movement& m : many) {
+        area->addNew();
+        area->setInt(Mov::MvB_ID, area->recordCount());
+        area->setDate(Mov::DataRuriridomento, m.booked);
+        area->setDate(Mov::MvB_DataValuta, m.value);
+        area->setText(Mov::MvB_Segno, QLatin1String(m.segno));
+        area->setDouble(Mov::MvB_VEImporto, m.euro);
+        area->setBool(Mov::MvB_Status, m.status);
+    }
+    frmVORGrigliaNumeri crowded(nullptr, area, 2);
+    crowded.dPrimoMovimento = d(1, 1, 2011);
+    crowded.dUltimoMovimento = d(10, 1, 2011);
+    crowded.show();
+    ASSERT_TRUE(crowded.TEGT_CalcolaPeriodoVis());
+    ASSERT_TRUE(win.TEGT_CalcolaPeriodoVis());
+    struct Case {
+        const char* what;
+        frmVORGrigliaNumeri* window;
+        int row;
+        int rows;  // detail rows
+        int height;  // in rows, under the headings
+        bool below;
+    } cases[] = {
+        {"three rows, under the row", &win, rowOf(QStringLiteral("10/01/2011")), 3, 5, true},
+        {"twenty-one rows, above the row", &crowded, 1, 21, 17, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frmVORGrigliaNumeri& w = *c.window;
+        w.grdDataGrid1->setCurrentRow(c.row);
+        w.grdDataGrid1_ButtonClick(0);
+        ASSERT_TRUE(w.TDBGrid1->isVisible());
+        EXPECT_EQ(w.detailRows()->recordCount(), c.rows);
+        const int h = w.grdDataGrid1->verticalHeader()->defaultSectionSize();
+        EXPECT_EQ(w.TDBGrid1->height(), w.TDBGrid1->horizontalHeader()->sizeHint().height() + c.height * h);
+        // Every row up to 15 is in view.
+        EXPECT_GE(w.TDBGrid1->viewport()->height(), std::min(c.rows, 15) * w.TDBGrid1->rowHeight(0));
+        const QRect clicked = w.grdDataGrid1->rowRect(c.row).translated(w.grdDataGrid1->pos());
+        if (c.below) EXPECT_EQ(w.TDBGrid1->y(), clicked.bottom() + 1);
+        else EXPECT_EQ(w.TDBGrid1->geometry().bottom(), clicked.top() - 1);
+        w.grdDataGrid1_ButtonClick(0);
     }
 }
 
