@@ -844,7 +844,9 @@ void frmVORMovi::cmdSaldo_Click() {
     std::unique_ptr<QWidget> w(shell::createWindow(key, this));
     if (auto* dlg = qobject_cast<QDialog*>(w.get())) {
         dlg->exec();
-        // The check may have corrected movements and rebuilt the balances brought forward.
+        // The check may have corrected movements and rebuilt the balances brought forward:
+        // left unread, the grid would show the amounts it corrected, and a save of such a row
+        // would write the old amount back.
         if (!bDaSalvare())
             Movimenti_Leggi();
     }

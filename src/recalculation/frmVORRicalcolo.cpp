@@ -517,6 +517,7 @@ void frmVORRicalcolo::cmdGrafico_Click() {
     g.bSoloCapitalizzati = Check1->isChecked();
     g.setWindowState(Qt::WindowMaximized);
     g.exec();
+    Check1_Click();
 }
 
 void frmVORRicalcolo::cmdTrimestre_Click() {

@@ -178,7 +178,7 @@ void PeriodGrid::eliminazione(int row) {
                              QStringLiteral("\r\nConferma Eliminazione ?\r\n(Il Periodo potrà essere Ripristinato "
                                             "prima del Salvataggio su Disco)");
         if (prompt::current().message(prompt::Icon::Exclamation, prompt::Buttons::YesNo, QStringLiteral("VOR"), text,
-                                      2) != prompt::Yes)
+                                      1) != prompt::Yes)
             return;
         w.setStatusAt(row, wa::StatusDeleted);
     }

@@ -235,6 +235,29 @@ TEST_F(RecalcSideWindows, ChartOfTheCapitalisationDays) {
     EXPECT_TRUE(ran);
 }
 
+// Closing the chart shows the result again from its first row, with the view the box
+// asks for.
+TEST_F(RecalcSideWindows, ClosingTheChartReturnsTheGridToItsFirstRow) {
+    for (const bool soloCapitalizzazioni : {false, true}) {
+        SCOPED_TRACE(soloCapitalizzazioni);
+        if (w->Check1->isChecked() != soloCapitalizzazioni) QTest::mouseClick(w->Check1, Qt::LeftButton);
+        const int rows = w->risultati().rstRicalcolo->recordCount();
+        ASSERT_GT(rows, 2);
+        w->grdDataGrid1->setCurrentRow(rows - 1);
+        ASSERT_EQ(w->grdDataGrid1->currentRow(), rows - 1);
+        bool ran = false;
+        whenShown<frmVORRicalcoloGrafico>([&](frmVORRicalcoloGrafico& g) {
+            ran = true;
+            g.close();
+        });
+        QTest::mouseClick(w->cmdGrafico, Qt::LeftButton);
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(w->grdDataGrid1->currentRow(), 0);
+        EXPECT_EQ(w->risultati().rstRicalcolo->recordCount(), rows);
+        EXPECT_EQ(w->risultati().rstRicalcolo->hasFilter(), soloCapitalizzazioni);
+    }
+}
+
 // Leaving a date or a scale box with a value out of bounds keeps the focus there.
 TEST_F(RecalcSideWindows, ChartRefusesDatesAndScalesOutOfBounds) {
     struct Case {

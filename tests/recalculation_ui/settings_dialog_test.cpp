@@ -157,6 +157,9 @@ TEST_F(RecalcDialogs, PeriodRowStates) {
     EXPECT_EQ(w.rowAt(0).status(), wa::StatusDeleted);
     EXPECT_TRUE(prompt.messages().back().text.startsWith(
         QStringLiteral("Attenzione !!\r\nQuesta Operazione Elimina il Periodo 01/01/2005\r\nConferma Eliminazione ?")));
+    EXPECT_EQ(prompt.messages().back().icon, prompt::Icon::Exclamation);
+    EXPECT_EQ(prompt.messages().back().buttons, prompt::Buttons::YesNo);
+    EXPECT_EQ(prompt.messages().back().defaultButton, 1);  // No: Enter keeps the period
     const std::size_t asked = prompt.messages().size();
     emit dlg.grdDataGrid1->rowDoubleClicked(0);
     EXPECT_EQ(w.rowAt(0).status(), wa::StatusChanged);
