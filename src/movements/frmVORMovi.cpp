@@ -48,6 +48,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace movimenti;
 
 namespace {
@@ -734,7 +736,12 @@ bool frmVORMovi::salva() {
     modVORRegistry::Reg_Scrivi(registryKeyOfDatabase(), QStringLiteral("MOV_DATAULTIMA"),
                                vb::Format(primoGiorno(m_nAnno, m_nMese), QStringLiteral("dd/mm/yyyy")),
                                modVORRegistry::REG_SZ, modVORRegistry::HKEY_CURRENT_USER);
-    if (!Movimenti_Leggi()) {
+    // A movement sought in another month is for the read that follows this save: reading
+    // the saved month again would take it and the grid would not stand on it.
+    const long long cercato = std::exchange(m_lblID, 0);
+    const bool letto = Movimenti_Leggi();
+    m_lblID = cercato;
+    if (!letto) {
         // The rows are stored: none of them may be written a second time.
         m_grid->setWorkArea(nullptr);
         m_rows.reset();

@@ -835,6 +835,7 @@ TEST_F(Ledger, AFailedDateChangeIsNamedByItsProcedure) {
 TEST_F(Ledger, SearchStandsOnTheMovementInItsMonthOrSaysItIsMissing) {
     const long long a = f.addMovement({.booked = d(2010, 1, 5), .euro = 80});
     const long long b = f.addMovement({.booked = d(2010, 1, 6), .euro = 20});
+    f.addMovement({.booked = d(2010, 3, 1), .euro = 4});  // the sought one is not March's first
     const long long c3 = f.addMovement({.booked = d(2010, 3, 3), .euro = 5});
     lastMonth(QStringLiteral("01/01/2010"));
     ASSERT_TRUE(open());
