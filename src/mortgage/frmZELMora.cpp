@@ -208,15 +208,24 @@ void frmZELMora::Edit() {
 }
 
 bool frmZELMora::TestataMora_Carica() {
-    L::Loaded l;
+    L::Header header;
     try {
-        l = L::load(*boundConnection());
+        header = L::loadHeader(*boundConnection());
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Apertura Testata Tabella Tassi"), kTitle);
         return false;
     }
+    std::shared_ptr<wa::WorkArea> area;
     try {
-        m_area = l.area;
+        area = L::loadRows(*boundConnection(), header.id);
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Apertura Tabella Tassi di Mora"), kTitle);
+        // The grid stays as it was, not editable at the first load: the rows read before the
+        // error, saved, would replace every stored rate.
+        return false;
+    }
+    try {
+        m_area = area;
         m_grid->setWorkArea(m_area);
         shell::GrigliaFormatta(*m_grid, support::Ambiente().ValutaLire());
         if (m_area->recordCount() == 0) TassoMora_Aggiungi();

@@ -285,6 +285,8 @@ void frmZELRicalcoloPiano::Piano_Visualizza() {
         // beside a table that is missing or empty.
         Interesse = m_developed ? plan.tasso : 0.0f;
         m_txtTassoLegale->setText(vb::Format(Interesse, kRateMask));
+        // The rate the initial instalments are developed at (the table's, on a fixed-rate
+        // mortgage): a 0.000 here would show a rate no instalment uses.
         m_txtTassoIniziale->setText(vb::Format(in.tipoMutuo == 0 ? Interesse : 0.0f, kRateMask));
         m_area = std::make_shared<wa::WorkArea>(planWorkArea(plan.plan.rows));
         m_grid->setWorkArea(m_area);

@@ -58,27 +58,31 @@ QString rateSelect() {
 
 std::shared_ptr<wa::WorkArea> newArea() { return std::make_shared<wa::WorkArea>(schema::fieldDefs(kFields)); }
 
-Loaded load(db::Connection& conn) {
-    Loaded out;
-    auto area = newArea();
-    area->setLoadStamp(stampOf(conn));
+Header loadHeader(db::Connection& conn) {
+    Header out;
     {
         auto q = conn.query(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5<>0 AND %6=? ORDER BY %1 ASC")
                                 .arg(sql::name(T::TIN_ID), sql::name(T::Codice), sql::name(T::Descrizione),
                                      sql::name(T::name), sql::name(T::Attivo), sql::name(T::TIN_Tipo)),
                             {kTipo});
         if (q.next()) {
-            out.header.id = q.getInt(0);
-            out.header.codice = q.getText(1);
-            out.header.descrizione = q.getText(2);
-            out.header.stored = true;
+            out.id = q.getInt(0);
+            out.codice = q.getText(1);
+            out.descrizione = q.getText(2);
+            out.stored = true;
         }
     }
-    if (out.header.id != 0) {
+    return out;
+}
+
+std::shared_ptr<wa::WorkArea> loadRows(db::Connection& conn, long long headerId) {
+    auto area = newArea();
+    area->setLoadStamp(stampOf(conn));
+    if (headerId != 0) {
         auto q = conn.query(rateSelect() + QStringLiteral(" WHERE %1=? ORDER BY %2, %3 ASC")
                                                .arg(sql::name(R::TIR_IDTestata), sql::name(R::TIR_DataRuriridomento),
                                                     sql::name(R::TIR_ID)),
-                            {out.header.id});
+                            {headerId});
         while (q.next()) {
             area->addLoaded();
             fillDate(*area, q.getDate(0));
@@ -88,7 +92,13 @@ Loaded load(db::Connection& conn) {
         }
     }
     area->moveFirst();
-    out.area = std::move(area);
+    return area;
+}
+
+Loaded load(db::Connection& conn) {
+    Loaded out;
+    out.header = loadHeader(conn);
+    out.area = loadRows(conn, out.header.id);
     return out;
 }
 

@@ -40,8 +40,12 @@ struct Loaded {
     std::shared_ptr<wa::WorkArea> area;  // the header's rows by date then id, each Read
 };
 
-// The first active header of type 3 and its rows; Null rates and amounts read as 0.
-// Raises vb::Error.
+// The first active header of type 3; none stored gives the default one. Raises vb::Error.
+Header loadHeader(db::Connection& conn);
+// The rows of a header by date then id, each Read (none for header 0); Null rates and
+// amounts read as 0. Raises vb::Error.
+std::shared_ptr<wa::WorkArea> loadRows(db::Connection& conn, long long headerId);
+// Both steps.
 Loaded load(db::Connection& conn);
 
 // A stored rate, as the mortgage elaboration reads them.

@@ -118,7 +118,7 @@ RecalcPlan Piano_Ricalcolo(const RecalcInput& in, const ReferenceSeries& table, 
     p.lire = in.lire;
     if (in.tipoMutuo == 0) {
         // The table's rate replaces the contract's for the whole plan, initial
-        // instalments included.
+        // instalments included: with no rate of their own they would bear no interest.
         out.tasso = rateInForceOrOldest(table, in.dataAccensione);
         p.interesse = out.tasso;
         p.interesseIniziale = out.tasso;

@@ -36,7 +36,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -48,6 +47,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using namespace movimenti;
 
@@ -188,7 +189,7 @@ frmVORMovi::frmVORMovi(QWidget* parent) : WorkingForm(kDesign, parent) {
     m_frame1 = new PannelloCambiaData(this);
     m_frame1->registra = [this](vb::Date data) { cambiaData(data); };
     m_frame2 = new PannelloRicerca(this);
-    m_frame2->vai = [this](long long numero, vb::Date data) { return vaiA(numero, data); };
+    m_frame2->vai = [this](long long numero, vb::Date data) { vaiA(numero, data); };
     connect(this, &frmVORMovi::popUpRequested, this, &frmVORMovi::PopUp);
     connect(m_picker, &datepicker::DTPicker::Change, this, [this] { m_bDataCambiata = true; });
     connect(m_picker, &datepicker::DTPicker::CloseUp, this, &frmVORMovi::cmdLeggi_Click);
@@ -735,7 +736,12 @@ bool frmVORMovi::salva() {
     modVORRegistry::Reg_Scrivi(registryKeyOfDatabase(), QStringLiteral("MOV_DATAULTIMA"),
                                vb::Format(primoGiorno(m_nAnno, m_nMese), QStringLiteral("dd/mm/yyyy")),
                                modVORRegistry::REG_SZ, modVORRegistry::HKEY_CURRENT_USER);
-    if (!Movimenti_Leggi()) {
+    // A movement sought in another month is for the read that follows this save: reading
+    // the saved month again would take it and the grid would not stand on it.
+    const long long cercato = std::exchange(m_lblID, 0);
+    const bool letto = Movimenti_Leggi();
+    m_lblID = cercato;
+    if (!letto) {
         // The rows are stored: none of them may be written a second time.
         m_grid->setWorkArea(nullptr);
         m_rows.reset();
@@ -945,27 +951,24 @@ void frmVORMovi::cambiaData(vb::Date data) {
         engine::showRuntimeMessage(prompt::current(), *errore, formName() + QStringLiteral(".Movimenti_CambiaData "));
 }
 
-bool frmVORMovi::vaiA(long long numero, vb::Date data) {
+void frmVORMovi::vaiA(long long numero, vb::Date data) {
     if (m_grid->isEditing() && !m_grid->commitEdit())
-        return false;
+        return;
     if (data.year() == m_nAnno && data.month() == m_nMese && m_rows) {
         // Found in the month shown: the grid stands on it, nothing is read again.
         for (int r = 0; r < m_rows->recordCount(); ++r)
             if (m_rows->rowAt(r).getInt(Movi::XXX_ID) == numero) {
                 m_grid->setCurrentRow(r);
                 m_grid->setFocus();
-                return true;
+                return;
             }
         m_bDataCambiata = true;  // stored since the month was read: read it again
     }
     m_lblID = numero;
     m_picker->setValue(vb::Date::fromYmd(data.year(), data.month(), 1));
     cmdLeggi_Click();
-    if (m_nAnno != data.year() || m_nMese != data.month() || m_lblID != 0) {
+    if (m_nAnno != data.year() || m_nMese != data.month() || m_lblID != 0)
         m_lblID = 0;  // the month was not left: the number is not for the next read
-        return false;
-    }
-    return true;
 }
 
 QMenu* frmVORMovi::popUpMenu() const { return m_popUp.data(); }
@@ -1222,9 +1225,8 @@ void frmVORMovi::connectGrid() {
 
 bool frmVORMovi::maxGiorniValido() {
     const QString text = m_txtMaxGiorni->text().trimmed();
-    bool number = false;
-    QLocale().toDouble(text, &number);
-    if (number && vb::Val(text) >= 0)
+    // A number as the user writes it (the same reading as the search box's).
+    if (vb::IsNumeric(text) && vb::Val(text) >= 0)
         return true;
     QApplication::beep();
     prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),

@@ -91,9 +91,9 @@ public:
     // Moves the current row's movement to booking date `data` (the date panel's
     // "&Registra"): pending changes are saved first and nothing moves when that fails.
     void cambiaData(vb::Date data);
-    // Shows the movement `numero` of booking date `data` (the search panel's find);
-    // false when the month could not be left.
-    bool vaiA(long long numero, vb::Date data);
+    // Shows the movement `numero` of booking date `data` (the search panel's find); the
+    // month shown stays when it could not be left.
+    void vaiA(long long numero, vb::Date data);
 
     // ---- what tests and the pop-up menu read ----
     grid::DataGrid* grdDataGrid1() const { return m_grid; }

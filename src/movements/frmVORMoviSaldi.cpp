@@ -192,7 +192,7 @@ frmVORMoviSaldi::frmVORMoviSaldi(QWidget* parent) : QDialog(parent) {
     connect(cmdFiltro, &QPushButton::clicked, this, [this] { cmdFiltro_Click(); });
     connect(cmdEsci, &QPushButton::clicked, this, &QDialog::reject);
     connect(grdDataGrid1, &grid::DataGrid::afterColUpdate, this, [this](int col) { segnoCambiato(col); });
-    resize(640, 480);
+    resize(modVORComune::toPixels(7560), modVORComune::toPixels(4695));
 }
 
 frmVORMoviSaldi::~frmVORMoviSaldi() = default;

@@ -70,10 +70,10 @@ QMenu* Movimenti_PopUp(QWidget* parent, bool rigaEliminata, const PopUpComandi& 
 }
 
 QPoint posizionePannello(const grid::DataGrid& grid, int row, int altezza, const QWidget* parent) {
-    // The grid's rectangle of the row, kept here until the grid offers one.
-    int left = grid.columnViewportPosition(0);
-    for (int c = 0; c < kColonneData && c < grid.model()->columnCount(); ++c)
-        if (!grid.isColumnHidden(c)) left += grid.columnWidth(c);
+    // Just right of the four date columns as laid out, whatever the grid's scroll; the top
+    // on the row's top.
+    int left = 0;
+    for (int c = 0; c < kColonneData && c < grid.model()->columnCount(); ++c) left += grid.columnWidth(c);
     const int top = grid.rowViewportPosition(std::max(row, 0));
     const int rowHeight = grid.rowHeight(std::max(row, 0));
     QPoint at = grid.viewport()->mapTo(parent, QPoint(left, top));
@@ -173,19 +173,24 @@ bool PannelloRicerca::cerca() {
         txtNumeroRegistrazione->selectAll();
         return false;
     }
-    if (vai && !vai(numero, *data)) return false;
+    // Found: the panel closes once the window has gone to it, also when the save prompt
+    // kept the month shown.
+    if (vai) vai(numero, *data);
     chiudi();
     return true;
 }
 
 bool PannelloRicerca::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtNumeroRegistrazione && event->type() == QEvent::FocusOut && isVisible()) {
-        // Leaving the box with no usable number runs the search (and its not-found box),
-        // unless the focus goes to the panel's own buttons: "&Annulla" never validates and
-        // "&Cerca" searches anyway.
+        // Leaving the box for another control of the window with no usable number runs the
+        // search (and its not-found box), unless the focus goes to the panel's own buttons:
+        // "&Annulla" never validates and "&Cerca" searches anyway. Another window taking the
+        // focus (the not-found box itself among them) validates nothing.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
         const QWidget* to = QApplication::focusWidget();
         const QString text = txtNumeroRegistrazione->text();
-        if (to != cmdNumeroRegistrazioneAnnulla && to != cmdCerca && to != nullptr &&
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+            to != cmdNumeroRegistrazioneAnnulla && to != cmdCerca && to != nullptr && window()->isAncestorOf(to) &&
             !(vb::IsNumeric(text) && vb::Val(text) > 0))
             QTimer::singleShot(0, this, [this] {
                 if (isVisible()) cerca();

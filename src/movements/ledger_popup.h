@@ -72,7 +72,7 @@ private:
 // box. "&Cerca" and Enter look the number up (numeroRegistrazione of the text): when no
 // movement has it, the box "Registrazione Numero n Inesistente" shows and the panel
 // stays open with the focus in the box; otherwise vai(number, booking date) moves the
-// window to it and the panel hides when vai returns true. Esc and "&Annulla" hide it.
+// window to it and the panel hides. Esc and "&Annulla" hide it.
 // Leaving the box for another control with a text that is not a number above 0 runs
 // the search too, so the not-found box shows and the focus comes back.
 class PannelloRicerca : public QFrame {
@@ -87,7 +87,7 @@ public:
     // The booking date of a registration number, nothing when none (Movimenti_Cerca on
     // the open account by default).
     std::function<std::optional<vb::Date>(long long)> trova;
-    std::function<bool(long long numero, vb::Date data)> vai;
+    std::function<void(long long numero, vb::Date data)> vai;
 
     QLineEdit* box() const { return txtNumeroRegistrazione; }
     QPushButton* cercaButton() const { return cmdCerca; }

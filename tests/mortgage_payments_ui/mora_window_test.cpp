@@ -337,3 +337,34 @@ TEST_F(MoraWindow, OpensAtItsPanelsWidthAndKeepsAWidenedColumnThroughASave) {
     w->setModified(false);
     w->close();
 }
+
+namespace {
+
+// A table that cannot be read: the box names the step that failed, and nothing is
+// offered for editing (the rows read so far, saved, would replace every stored rate).
+TEST_F(MoraWindow, ATableThatCannotBeReadIsNamedAndNothingIsEdited) {
+    const struct {
+        const char* table;
+        const char* operation;
+    } cases[] = {{"ZEL_InteressiT", "Operazione: Apertura Testata Tabella Tassi"},
+                 {"ZEL_InteressiR", "Operazione: Apertura Tabella Tassi di Mora"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        m.conn->exec(QStringLiteral("ALTER TABLE %1 RENAME TO Nascosta").arg(QLatin1String(c.table)));
+        {
+            auto w = open();
+            QTest::qWait(20);
+            const QStringList boxes = messages();
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("ZEL|Errore: ")));
+            EXPECT_TRUE(boxes[0].contains(QLatin1String(c.operation))) << boxes[0].toStdString();
+            EXPECT_FALSE(w->workArea());
+            EXPECT_FALSE(w->grid()->allowEdits());
+            w->close();
+        }
+        m.conn->exec(QStringLiteral("ALTER TABLE Nascosta RENAME TO %1").arg(QLatin1String(c.table)));
+        messages();
+    }
+}
+
+}  // namespace

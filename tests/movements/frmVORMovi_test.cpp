@@ -534,7 +534,7 @@ TEST_F(Ledger, MaximumDaysBoxRefusesWhatIsNoNumberAndTheSaveStoresAChange) {
         const char* text;
         bool refused;
     };
-    const Case cases[] = {{"-1", true}, {"abc", true}, {"0", false}, {"30", false}};
+    const Case cases[] = {{"-1", true}, {"abc", true}, {"0", false}, {"1,5", false}, {"30", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         ledger->txtMaxGiorni()->setFocus();
@@ -835,6 +835,7 @@ TEST_F(Ledger, AFailedDateChangeIsNamedByItsProcedure) {
 TEST_F(Ledger, SearchStandsOnTheMovementInItsMonthOrSaysItIsMissing) {
     const long long a = f.addMovement({.booked = d(2010, 1, 5), .euro = 80});
     const long long b = f.addMovement({.booked = d(2010, 1, 6), .euro = 20});
+    f.addMovement({.booked = d(2010, 3, 1), .euro = 4});  // the sought one is not March's first
     const long long c3 = f.addMovement({.booked = d(2010, 3, 3), .euro = 5});
     lastMonth(QStringLiteral("01/01/2010"));
     ASSERT_TRUE(open());
@@ -896,6 +897,28 @@ TEST_F(Ledger, SearchStandsOnTheMovementInItsMonthOrSaysItIsMissing) {
     }
     // The change made before leaving January was saved by the prompt.
     EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_Movimenti WHERE MvB_VEImporto = 30").toInt(), 1);
+    closeDropping();
+}
+
+TEST_F(Ledger, SearchFoundClosesThePanelAlsoWhenAFailedSaveKeepsTheMonth) {
+    const long long march = f.addMovement({.booked = d(2010, 3, 3), .euro = 5});
+    lastMonth(QStringLiteral("01/01/2010"));
+    ASSERT_TRUE(open());
+    ledger->Check3()->setChecked(true);  // saved without a question
+    TYPE_ROW("5", "10");
+    ASSERT_TRUE(ledger->bDaSalvare());
+    failWrites(f.conto(), true);
+    prompt.clear();
+    menuItem(0, Qt::Key_N);
+    ASSERT_TRUE(ledger->Frame2()->isVisible());
+    type(QString::number(march));
+    press(Qt::Key_Return);
+    failWrites(f.conto(), false);
+    ASSERT_EQ(prompt.messages().size(), 1u);  // the save's error box, no not-found box
+    EXPECT_TRUE(prompt.messages()[0].text.contains("Salvataggio Movimenti"));
+    EXPECT_FALSE(ledger->Frame2()->isVisible());
+    EXPECT_EQ(ledger->nMese(), 1);
+    EXPECT_TRUE(ledger->bDaSalvare());  // the row typed is still there
     closeDropping();
 }
 

@@ -374,10 +374,7 @@ TEST_F(LedgerPanels, SearchNotFoundKeepsThePanelFoundMovesToTheMovement) {
         return std::nullopt;
     };
     std::optional<std::pair<long long, vb::Date>> went;
-    search->vai = [&went](long long n, vb::Date dt) {
-        went = {n, dt};
-        return true;
-    };
+    search->vai = [&went](long long n, vb::Date dt) { went = {n, dt}; };
     const struct {
         const char* text;
         const char* shown;
@@ -421,6 +418,22 @@ TEST_F(LedgerPanels, SearchNotFoundKeepsThePanelFoundMovesToTheMovement) {
     QTest::qWait(20);
     EXPECT_FALSE(search->isVisible());
     EXPECT_EQ(prompt.calls().size(), boxes + 1);
+
+    // Another window taking the focus (as the not-found box does) searches nothing: the
+    // box would come twice.
+    search->apri(*grid, 0, 1);
+    search->box()->setText(QStringLiteral("xyz"));
+    QWidget other;
+    auto* otherBox = new QLineEdit(&other);
+    other.show();
+    other.activateWindow();
+    otherBox->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QTest::qWait(20);
+    EXPECT_EQ(prompt.calls().size(), boxes + 1);
+    EXPECT_TRUE(search->isVisible());
+    other.close();
+    search->chiudi();
 }
 
 }  // namespace
