@@ -460,9 +460,11 @@ void frmVORInteressi::Edit() {
     m_headerGrid->setAllowEdits(true);
     m_rowsGrid->setAllowEdits(rowsEditable());
     setSaveState(m_headersLoaded);
-    // Only the account's list gets a first table of its own.
     if (m_headers && m_headers->recordCount() == 0) {
-        if (m_nTipoElenco == 2) AddNew();
+        // Without an account the numbering of a new table cannot be read: the error
+        // would escape the option's click and end the program.
+        const db::ConnectionPtr conto = support::Ambiente().ConnConto();
+        if (conto && conto->isOpen()) AddNew();
     } else {
         m_rowsGrid->setFocus();
     }
@@ -478,13 +480,19 @@ void frmVORInteressi::Update() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         const QString remembered = currentHeaderTipo() >= 0 ? m_headers->getText(Codice) : QString();
+        bool accountTables = m_nTipoElenco == 2;
         if (m_nTipoElenco != 2) {
             // Of a general list only what can be typed is written: an official table's
-            // description, which would otherwise be dropped after a "save".
+            // description, which would otherwise be dropped after a "save". It goes first:
+            // written again on a retry, it changes nothing.
             const db::ConnectionPtr interno = support::Ambiente().internalConnection();
             if (!interno) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Database interno non aperto"));
             saveDescriptions(*interno, *m_headers, writing);
-        } else {
+            // A new table of the account added to a general list is the account's all the same.
+            for (int pos = 0; pos < m_headers->recordCount() && !accountTables; ++pos)
+                accountTables = m_headers->rowAt(pos).getInt(Tipo) == 0;
+        }
+        if (accountTables) {
             if (!conto)
                 throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun database di conto aperto"));
             save(*conto, *m_headers, m_rowsTipo == 0 ? m_rowsOwner : -1, m_rows.get(), vb::Today(), writing);

@@ -519,4 +519,39 @@ TEST_F(InteressiWindow, ANewTableIsNeitherLeftNorSavedWithoutItsDescription) {
               (QStringList{"0001|7,5", "Nuova|6"}));
 }
 
+// A general list with no table starts a new table of the account at once, as the
+// account's own list does; saved from that list, the new table reaches the account's
+// database (its rows grid stays read only there: the table gets its first row of zeros).
+// Without an account nothing is started and nothing fails.
+TEST_F(InteressiWindow, AnEmptyGeneralListStartsANewAccountTableThatTheSaveStores) {
+    f.interno().exec(QStringLiteral("UPDATE VOR_InteressiT SET TIN_Tipo = 1"));
+    prompts.queueAnswer(prompt::No);  // a question on leaving the rows would not be saved yet
+    open();
+    EXPECT_EQ(w->nTipoElenco(), 0);
+    ASSERT_EQ(w->WorkAreaTestateTassi()->recordCount(), 1);
+    EXPECT_EQ(w->WorkAreaTestateTassi()->getText(Codice), "0001");
+    EXPECT_EQ(w->WorkAreaTestateTassi()->getInt(Tipo), 0);
+    EXPECT_EQ(w->WorkAreaTestateTassi()->status(), wa::StatusNew);
+    EXPECT_FALSE(w->TDBGrid1()->allowEdits());
+    EXPECT_FALSE(w->Command1()->isVisible());
+    prompts.clear();
+    enter({"Dal listino"});
+    w->Update();
+    EXPECT_TRUE(prompts.messages().empty()) << prompts.messages().front().text.toStdString();
+    EXPECT_FALSE(w->bTestateModificate());
+    EXPECT_EQ(fixture::queryRows(f.conto(), "SELECT T.Codice, T.Descrizione, T.TIN_Tipo, R.TIR_PInteresse FROM "
+                                            "VOR_InteressiT T JOIN VOR_InteressiR R ON R.TIR_IDTestata = T.TIN_ID"),
+              QStringList{"0001|Dal listino|0|0"});
+    EXPECT_EQ(w->WorkAreaTestateTassi()->recordCount(), 0);  // the general list read again
+    w->close();
+    w.reset();
+
+    env.closeAccount();
+    prompts.clear();
+    open();
+    EXPECT_EQ(w->nTipoElenco(), 0);
+    EXPECT_EQ(w->WorkAreaTestateTassi()->recordCount(), 0);
+    EXPECT_TRUE(prompts.messages().empty()) << prompts.messages().front().text.toStdString();
+}
+
 }  // namespace
