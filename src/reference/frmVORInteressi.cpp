@@ -228,6 +228,8 @@ void frmVORInteressi::Form_Load() {
     try {
         GrigliaImposta(m_rowsGrid, std::vector<int>(std::begin(kRowWidths), std::end(kRowWidths)));
         FormImposta();
+        const WindowGeometry::Stored kept = WindowGeometry(QString::fromLatin1(kDesign.settingsKey)).stored();
+        m_savedPlace = {kept.top, kept.left};
     } catch (const vb::Error& e) {
         loadFailed(e);
     }
@@ -365,6 +367,11 @@ void frmVORInteressi::Colonne_Dimensiona() {
     const int panels = m_frame2->width() + m_frame3->width() + modVORComune::toPixels(100) + margins;
     if (panels > needed) frame->resize(panels, frame->height());
     else if (needed > frame->width()) frame->resize(needed, frame->height());
+    // Back to the place kept when the window was loaded, else centred in the main window.
+    if (m_savedPlace.top != 0 && m_savedPlace.left != 0)
+        frame->move(modVORComune::toPixels(m_savedPlace.left), modVORComune::toPixels(m_savedPlace.top));
+    else
+        modVORComune::Form_Centra(this, true);
     WindowGeometry::keepInside(this);  // within the area: the grid scrolls beyond it
 }
 

@@ -16,6 +16,7 @@
 #include "reference/interessi_store.h"
 #include "shell/modVORMain.h"
 #include "shell/report_launch.h"
+#include "shell/window_geometry.h"
 #include "support/ambiente.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -552,6 +554,33 @@ TEST_F(InteressiWindow, AnEmptyGeneralListStartsANewAccountTableThatTheSaveStore
     EXPECT_EQ(w->nTipoElenco(), 0);
     EXPECT_EQ(w->WorkAreaTestateTassi()->recordCount(), 0);
     EXPECT_TRUE(prompts.messages().empty()) << prompts.messages().front().text.toStdString();
+}
+
+// Every row load puts the window back at the place kept when it was loaded (moved away
+// meanwhile); with no kept top (a left alone does not count) it is centred instead.
+TEST_F(InteressiWindow, EachRowLoadPutsTheWindowBackWhereItWasKept) {
+    const struct {
+        QPoint kept;  // pixels, 15 twips each
+        bool centred;
+    } cases[] = {{{20, 30}, false}, {{20, 0}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kept.y());
+        {
+            QWidget keep;
+            keep.setGeometry(QRect(c.kept, QSize(700, 500)));
+            WindowGeometry(QStringLiteral("VOR_INTERESSI")).save(&keep);
+        }
+        open();
+        w->move(5, 5);
+        w->Option1(0)->click();
+        const QRect screen = w->screen()->geometry();
+        const QPoint expected = c.centred ? QPoint((screen.width() - w->frameGeometry().width()) / 2,
+                                                   (screen.height() - w->frameGeometry().height()) / 2)
+                                          : c.kept;
+        EXPECT_LE((w->pos() - expected).manhattanLength(), 8) << w->pos().x() << "," << w->pos().y();
+        w->close();
+        w.reset();
+    }
 }
 
 }  // namespace
