@@ -456,7 +456,6 @@ void frmVORInteressi::AddNew() {
     setModified(true);
     RigheTassi_Carica(0, 0);
     m_command1->setEnabled(false);
-    m_headerGrid->setAllowEdits(true);
     const QScopedValueRollback<bool> loading(m_loadingList, true);  // its rows are there already
     m_headerGrid->offerCell(HDescrizione);
 }
