@@ -464,6 +464,8 @@ void frmVORInteressi::Edit() {
     m_bEdit = true;
     m_bAddNew = false;
     m_headerGrid->setAllowEdits(true);
+    // The rates of a general table stay as the row load left them, read only: typed, they
+    // would never be saved.
     m_rowsGrid->setAllowEdits(rowsEditable());
     setSaveState(m_headersLoaded);
     if (m_headers && m_headers->recordCount() == 0) {
