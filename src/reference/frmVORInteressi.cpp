@@ -228,6 +228,8 @@ void frmVORInteressi::Form_Load() {
     try {
         GrigliaImposta(m_rowsGrid, std::vector<int>(std::begin(kRowWidths), std::end(kRowWidths)));
         FormImposta();
+        const WindowGeometry::Stored kept = WindowGeometry(QString::fromLatin1(kDesign.settingsKey)).stored();
+        m_savedPlace = {kept.top, kept.left};
     } catch (const vb::Error& e) {
         loadFailed(e);
     }
@@ -365,6 +367,11 @@ void frmVORInteressi::Colonne_Dimensiona() {
     const int panels = m_frame2->width() + m_frame3->width() + modVORComune::toPixels(100) + margins;
     if (panels > needed) frame->resize(panels, frame->height());
     else if (needed > frame->width()) frame->resize(needed, frame->height());
+    // Back to the place kept when the window was loaded, else centred in the main window.
+    if (m_savedPlace.top != 0 && m_savedPlace.left != 0)
+        frame->move(modVORComune::toPixels(m_savedPlace.left), modVORComune::toPixels(m_savedPlace.top));
+    else
+        modVORComune::Form_Centra(this, true);
     WindowGeometry::keepInside(this);  // within the area: the grid scrolls beyond it
 }
 
@@ -449,7 +456,6 @@ void frmVORInteressi::AddNew() {
     setModified(true);
     RigheTassi_Carica(0, 0);
     m_command1->setEnabled(false);
-    m_headerGrid->setAllowEdits(true);
     const QScopedValueRollback<bool> loading(m_loadingList, true);  // its rows are there already
     m_headerGrid->offerCell(HDescrizione);
 }
@@ -458,11 +464,15 @@ void frmVORInteressi::Edit() {
     m_bEdit = true;
     m_bAddNew = false;
     m_headerGrid->setAllowEdits(true);
+    // The rates of a general table stay as the row load left them, read only: typed, they
+    // would never be saved.
     m_rowsGrid->setAllowEdits(rowsEditable());
     setSaveState(m_headersLoaded);
-    // Only the account's list gets a first table of its own.
     if (m_headers && m_headers->recordCount() == 0) {
-        if (m_nTipoElenco == 2) AddNew();
+        // Without an account the numbering of a new table cannot be read: the error
+        // would escape the option's click and end the program.
+        const db::ConnectionPtr conto = support::Ambiente().ConnConto();
+        if (conto && conto->isOpen()) AddNew();
     } else {
         m_rowsGrid->setFocus();
     }
@@ -478,13 +488,19 @@ void frmVORInteressi::Update() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         const QString remembered = currentHeaderTipo() >= 0 ? m_headers->getText(Codice) : QString();
+        bool accountTables = m_nTipoElenco == 2;
         if (m_nTipoElenco != 2) {
             // Of a general list only what can be typed is written: an official table's
-            // description, which would otherwise be dropped after a "save".
+            // description, which would otherwise be dropped after a "save". It goes first:
+            // written again on a retry, it changes nothing.
             const db::ConnectionPtr interno = support::Ambiente().internalConnection();
             if (!interno) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Database interno non aperto"));
             saveDescriptions(*interno, *m_headers, writing);
-        } else {
+            // A new table of the account added to a general list is the account's all the same.
+            for (int pos = 0; pos < m_headers->recordCount() && !accountTables; ++pos)
+                accountTables = m_headers->rowAt(pos).getInt(Tipo) == 0;
+        }
+        if (accountTables) {
             if (!conto)
                 throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun database di conto aperto"));
             save(*conto, *m_headers, m_rowsTipo == 0 ? m_rowsOwner : -1, m_rows.get(), vb::Today(), writing);

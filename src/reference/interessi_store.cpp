@@ -176,7 +176,8 @@ QString tassoMedio(wa::WorkArea& rows, prompt::Prompt& prompt) {
     float average = engine::TassoMedio_Calcola(rows, QStringLiteral("XXX_DataRuriridomento"),
                                                 QStringLiteral("XXX_PInteresse"), std::nullopt, std::nullopt, prompt);
     // Rows all on one date weigh no day: their average is the rate in force from that
-    // date, the last row of the date order (the rows stand sorted by date now).
+    // date, the last row of the date order (the rows stand sorted by date now); 0 would
+    // be shown as the average of a table at 10 %.
     const int n = rows.recordCount();
     if (n > 0 && !rows.rowAt(0).isNull(XXX_DataRuriridomento) && !rows.rowAt(n - 1).isNull(XXX_DataRuriridomento) &&
         rows.rowAt(0).getDate(XXX_DataRuriridomento) == rows.rowAt(n - 1).getDate(XXX_DataRuriridomento))
@@ -212,6 +213,9 @@ void appendRow(wa::WorkArea& rows, vb::Date from, const bandrows::BandValues& ba
 }
 
 QString nextCode(db::Connection& conto, const wa::WorkArea& headers) {
+    // The highest number among all the codes, not the number of the code that sorts
+    // last: behind a code such as "ABC" the new table would take "0001" again, and two
+    // tables of one code would have the rates of either looked up by it.
     long long highest = 0;
     db::Query q = conto.query(QStringLiteral("SELECT %1 FROM %2").arg(n(H::Codice), n(H::name)));
     while (q.next()) highest = std::max(highest, leadingNumber(q.getText(0)));
@@ -258,7 +262,9 @@ void writeRows(db::Connection& conto, long long id, const wa::WorkArea& rows) {
         for (int b = 0; b < 4; ++b) {
             double euro = row.getDouble(bandField(b, EuroLimit));
             double lire = row.getDouble(bandField(b, LireLimit));
-            // Only the side typed since the load is the user's; the other follows it.
+            // Only the side typed since the load is the user's; the other follows it. A pair
+            // nobody typed is written as read: derived again from the currency in force, a
+            // stored pair with one side 0 would lose the limit of its band.
             const auto side = row.getInt(LatoDigitato + b);
             if (side == LatoEuro) lire = currency::EuroInLire(euro);
             if (side == LatoLire) euro = currency::LireInEuro(lire);

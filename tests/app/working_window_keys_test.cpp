@@ -73,6 +73,10 @@ protected:
         app::wireSubsystems();
         f.addSampleAccount();
         f.insert(f.conto(), "VOR_CMS", {{"CMS_DataRuriridomento", d(2009, 1, 1)}, {"CMS_PCMS1", 0.5}});
+        // An official rate table, as every installation has: an empty official list would
+        // start a new table of the account in the rate-table window.
+        const int official = f.addRateTable(fixture::Internal, "TASSO_08", {{d(2009, 1, 1), 3.0}});
+        f.interno().exec(QStringLiteral("UPDATE VOR_InteressiT SET TIN_Tipo = 2 WHERE TIN_ID = ?"), {official});
         makeMain();
         env.openAccount();
         modVORMain::shared().sNomeDB = QStringLiteral("CONTO");

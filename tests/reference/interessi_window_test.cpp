@@ -16,6 +16,7 @@
 #include "reference/interessi_store.h"
 #include "shell/modVORMain.h"
 #include "shell/report_launch.h"
+#include "shell/window_geometry.h"
 #include "support/ambiente.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -517,6 +519,68 @@ TEST_F(InteressiWindow, ANewTableIsNeitherLeftNorSavedWithoutItsDescription) {
     EXPECT_EQ(fixture::queryRows(f.conto(), "SELECT T.Descrizione, R.TIR_PInteresse FROM VOR_InteressiT T JOIN "
                                             "VOR_InteressiR R ON R.TIR_IDTestata = T.TIN_ID ORDER BY T.TIN_ID"),
               (QStringList{"0001|7,5", "Nuova|6"}));
+}
+
+// A general list with no table starts a new table of the account at once, as the
+// account's own list does; saved from that list, the new table reaches the account's
+// database (its rows grid stays read only there: the table gets its first row of zeros).
+// Without an account nothing is started and nothing fails.
+TEST_F(InteressiWindow, AnEmptyGeneralListStartsANewAccountTableThatTheSaveStores) {
+    f.interno().exec(QStringLiteral("UPDATE VOR_InteressiT SET TIN_Tipo = 1"));
+    prompts.queueAnswer(prompt::No);  // a question on leaving the rows would not be saved yet
+    open();
+    EXPECT_EQ(w->nTipoElenco(), 0);
+    ASSERT_EQ(w->WorkAreaTestateTassi()->recordCount(), 1);
+    EXPECT_EQ(w->WorkAreaTestateTassi()->getText(Codice), "0001");
+    EXPECT_EQ(w->WorkAreaTestateTassi()->getInt(Tipo), 0);
+    EXPECT_EQ(w->WorkAreaTestateTassi()->status(), wa::StatusNew);
+    EXPECT_FALSE(w->TDBGrid1()->allowEdits());
+    EXPECT_FALSE(w->Command1()->isVisible());
+    prompts.clear();
+    enter({"Dal listino"});
+    w->Update();
+    EXPECT_TRUE(prompts.messages().empty()) << prompts.messages().front().text.toStdString();
+    EXPECT_FALSE(w->bTestateModificate());
+    EXPECT_EQ(fixture::queryRows(f.conto(), "SELECT T.Codice, T.Descrizione, T.TIN_Tipo, R.TIR_PInteresse FROM "
+                                            "VOR_InteressiT T JOIN VOR_InteressiR R ON R.TIR_IDTestata = T.TIN_ID"),
+              QStringList{"0001|Dal listino|0|0"});
+    EXPECT_EQ(w->WorkAreaTestateTassi()->recordCount(), 0);  // the general list read again
+    w->close();
+    w.reset();
+
+    env.closeAccount();
+    prompts.clear();
+    open();
+    EXPECT_EQ(w->nTipoElenco(), 0);
+    EXPECT_EQ(w->WorkAreaTestateTassi()->recordCount(), 0);
+    EXPECT_TRUE(prompts.messages().empty()) << prompts.messages().front().text.toStdString();
+}
+
+// Every row load puts the window back at the place kept when it was loaded (moved away
+// meanwhile); with no kept top (a left alone does not count) it is centred instead.
+TEST_F(InteressiWindow, EachRowLoadPutsTheWindowBackWhereItWasKept) {
+    const struct {
+        QPoint kept;  // pixels, 15 twips each
+        bool centred;
+    } cases[] = {{{20, 30}, false}, {{20, 0}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kept.y());
+        {
+            QWidget keep;
+            keep.setGeometry(QRect(c.kept, QSize(700, 500)));
+            WindowGeometry(QStringLiteral("VOR_INTERESSI")).save(&keep);
+        }
+        open();
+        w->move(5, 5);
+        w->Option1(0)->click();
+        const QRect screen = w->screen()->geometry();
+        const QPoint expected = c.centred ? QPoint((screen.width() - w->frameGeometry().width()) / 2,
+                                                   (screen.height() - w->frameGeometry().height()) / 2)
+                                          : c.kept;
+        EXPECT_LE((w->pos() - expected).manhattanLength(), 8) << w->pos().x() << "," << w->pos().y();
+        w->close();
+        w.reset();
+    }
 }
 
 }  // namespace
