@@ -192,7 +192,11 @@ QuarterWindow::~QuarterWindow() = default;
 
 shell::Verbs QuarterWindow::offeredVerbs() const {
     using shell::Verb;
-    return Verb::Update | Verb::Stampa | Verb::Valuta | Verb::Fine;
+    // The granted-credit window offers no Fine: it is closed with its close box, and the
+    // toolbar's close and Esc end in the main window's report of a verb it lacks. The CMS
+    // window closes on them.
+    const shell::Verbs verbs = Verb::Update | Verb::Stampa | Verb::Valuta;
+    return m_layout == Layout::CMS ? verbs | Verb::Fine : verbs;
 }
 
 void QuarterWindow::Fine() {
