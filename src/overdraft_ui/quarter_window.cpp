@@ -421,6 +421,12 @@ void QuarterWindow::Stampa() {
     shell::Rapporto_LancioDiretto(d);
 }
 
+void QuarterWindow::unloading() {
+    // The main window shows the open account's movements again: after "&Sostituisci CMS"
+    // the open account is the copy.
+    modVORMain::refreshAccountDisplay();
+}
+
 void QuarterWindow::closeEvent(QCloseEvent* event) {
     if (m_running) {
         event->ignore();  // a run is under way

@@ -362,6 +362,24 @@ TEST_F(QuarterWindows, CmsCellsTakeTypingOnlyAfterACompletedRun) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Closing either window gives the status bar back the open account's movements, as they
+// stand then (one booked meanwhile included).
+TEST_F(QuarterWindows, ClosingShowsTheAccountsMovementsAgain) {
+    for (const bool cms : {false, true}) {
+        SCOPED_TRACE(cms ? "CMS" : "granted credit");
+        QuarterWindow* w = cms ? static_cast<QuarterWindow*>(openCms()) : openAccordato();
+        ASSERT_NE(w, nullptr);
+        f.addMovement({.booked = d(2005, cms ? 7 : 6, 20), .euro = 10});
+        main->setPanelText(4, QString());
+        prompt.clear();
+        if (!cms) prompt.queueAnswer(prompt::No);  // its quarters computed at opening, not saved
+        ASSERT_TRUE(close(w));
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(main->panelText(4), cms ? QStringLiteral("Movimenti: 7   Periodo: 10/01/2005 - 20/07/2005")
+                                          : QStringLiteral("Movimenti: 6   Periodo: 10/01/2005 - 20/06/2005"));
+    }
+}
+
 // The keys of both windows: F10 saves (a figure still being typed included); Esc and the
 // toolbar's "Fine" close the CMS window, and are the toolbar's report in the granted
 // credit, which closes with its close box through the closing question.
