@@ -202,8 +202,10 @@ frmVORMovi::~frmVORMovi() = default;
 
 shell::Verbs frmVORMovi::offeredVerbs() const {
     using shell::Verb;
+    // No Fine: the ledger is closed with its close box; the toolbar's close and Esc end
+    // in the main window's report of a verb the window lacks.
     return Verb::Stampa | Verb::AddNew | Verb::Edit | Verb::Update | Verb::Delete | Verb::Prossimo |
-           Verb::Precedente | Verb::Fine | Verb::Valuta;
+           Verb::Precedente | Verb::Valuta;
 }
 
 QToolButton* frmVORMovi::UpDown1(int index, bool up) const { return m_updown[std::size_t(index)][up ? 1 : 0]; }

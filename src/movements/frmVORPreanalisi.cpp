@@ -441,8 +441,10 @@ void frmVORPreanalisi::Periodo_Display() {
 
 shell::Verbs frmVORPreanalisi::offeredVerbs() const {
     using shell::Verb;
+    // No Fine (nor Cerca): the window is closed with its close box; the toolbar's close
+    // and Esc end in the main window's report of a verb the window lacks.
     return Verb::Stampa | Verb::AddNew | Verb::Edit | Verb::Delete | Verb::Update | Verb::Prossimo |
-           Verb::Precedente | Verb::Fine | Verb::Valuta;
+           Verb::Precedente | Verb::Valuta;
 }
 
 void frmVORPreanalisi::Valuta() {

@@ -192,7 +192,11 @@ QuarterWindow::~QuarterWindow() = default;
 
 shell::Verbs QuarterWindow::offeredVerbs() const {
     using shell::Verb;
-    return Verb::Update | Verb::Stampa | Verb::Valuta | Verb::Fine;
+    // The granted-credit window offers no Fine: it is closed with its close box, and the
+    // toolbar's close and Esc end in the main window's report of a verb it lacks. The CMS
+    // window closes on them.
+    const shell::Verbs verbs = Verb::Update | Verb::Stampa | Verb::Valuta;
+    return m_layout == Layout::CMS ? verbs | Verb::Fine : verbs;
 }
 
 void QuarterWindow::Fine() {
@@ -415,6 +419,12 @@ void QuarterWindow::Stampa() {
     d.windowTitle = windowTitle();
     d.errorText = QString::fromLatin1(shell::kErroreLancioRicalcolo);
     shell::Rapporto_LancioDiretto(d);
+}
+
+void QuarterWindow::unloading() {
+    // The main window shows the open account's movements again: after "&Sostituisci CMS"
+    // the open account is the copy.
+    modVORMain::refreshAccountDisplay();
 }
 
 void QuarterWindow::closeEvent(QCloseEvent* event) {

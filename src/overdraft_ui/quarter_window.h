@@ -69,6 +69,7 @@ protected:
 
     bool firstActivation() override;
     void closeEvent(QCloseEvent* event) override;
+    void unloading() override;
     bool askToSave() override;
     // The save question while granted credits typed or quarters computed are not saved;
     // true to go on.

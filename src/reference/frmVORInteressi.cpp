@@ -406,9 +406,10 @@ void frmVORInteressi::Fine() { modVORMain::closeWorkingWindow(this); }
 bool frmVORInteressi::askToSave() {
     if (!modified() && !m_bTassiModificati) return true;
     switch (support::Messaggi().Messaggio(QStringLiteral("MG"), 2100)) {
+    // Cancel and a failed save keep the window: closed anyway, the rates typed would be lost.
     case prompt::Yes:
         Update();
-        return !modified() && !m_bTassiModificati;  // a failed save keeps the window
+        return !modified() && !m_bTassiModificati;
     case prompt::No:
         // The changes go with the window.
         m_bTassiModificati = false;

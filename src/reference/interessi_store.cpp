@@ -176,8 +176,8 @@ QString tassoMedio(wa::WorkArea& rows, prompt::Prompt& prompt) {
     float average = engine::TassoMedio_Calcola(rows, QStringLiteral("XXX_DataRuriridomento"),
                                                 QStringLiteral("XXX_PInteresse"), std::nullopt, std::nullopt, prompt);
     // Rows all on one date weigh no day: their average is the rate in force from that
-    // date, the last row of the date order (the rows stand sorted by date now); 0 would
-    // be shown as the average of a table at 10 %.
+    // date, the last row of the date order (the rows stand sorted by date now); the
+    // weighting alone would show 0,0000 for a table whose only rate is 10 %.
     const int n = rows.recordCount();
     if (n > 0 && !rows.rowAt(0).isNull(XXX_DataRuriridomento) && !rows.rowAt(n - 1).isNull(XXX_DataRuriridomento) &&
         rows.rowAt(0).getDate(XXX_DataRuriridomento) == rows.rowAt(n - 1).getDate(XXX_DataRuriridomento))

@@ -1,7 +1,7 @@
 // Esc and F10 in every working window as the program wires them, with another window
 // open behind: Esc with the focus on a button, a field or the grid closes exactly that
-// window, through its question when it is changed; F10 saves where the toolbar's save
-// button is offered.
+// window, through its question when it is changed, or, in a window that offers no close
+// verb, is the toolbar's report; F10 saves where the toolbar's save button is offered.
 
 #include "app/wiring.h"
 #include "common/account_fixture.h"
@@ -126,6 +126,14 @@ protected:
 };
 
 TEST_F(WorkingWindowKeys, EscClosesExactlyTheWindowWhereverTheFocusIs) {
+    // The windows that offer no Fine are closed with their close box: Esc there is the
+    // main window's report of a verb the active window lacks, and the window stays.
+    const auto offersNoFine = [](const char* key) {
+        return qstrcmp(key, shell::windowKey::MOVI_CONTO) == 0 || qstrcmp(key, shell::windowKey::MOVI_PREAN) == 0 ||
+               qstrcmp(key, shell::windowKey::ACCORDATO) == 0;
+    };
+    const QString lacksTheVerb =
+        QStringLiteral("Errore nella barra dei pulsanti (ROV):\r\ncomando non disponibile per la finestra attiva.");
     for (const shell::WorkingWindowEntry& entry : shell::workingWindows()) {
         const char* key = entry.key;
         // The ledger closes the reason codes when it comes forward.
@@ -148,14 +156,25 @@ TEST_F(WorkingWindowKeys, EscClosesExactlyTheWindowWhereverTheFocusIs) {
             ++kindsFound;
             const std::size_t asked = prompt.calls().size();
             w->setModified(false);
-            // The granted credit opens with its quarters computed and not saved: it asks.
-            const bool computed = qstrcmp(key, shell::windowKey::ACCORDATO) == 0;
-            if (computed) prompt.queueAnswer(prompt::No);
+            if (offersNoFine(key)) {
+                press(control, Qt::Key_Escape);
+                EXPECT_TRUE(isOpen(key));
+                EXPECT_FALSE(w.isNull());
+                ASSERT_EQ(prompt.calls().size(), asked + 1);
+                EXPECT_TRUE(prompt.calls().back().text.startsWith(lacksTheVerb))
+                    << prompt.calls().back().text.toStdString();
+                if (w) {
+                    w->setModified(false);
+                    modVORMain::closeWorkingWindow(w);
+                    settle();
+                }
+                continue;
+            }
             press(control, Qt::Key_Escape);
             EXPECT_FALSE(isOpen(key));
             EXPECT_TRUE(w.isNull());
             EXPECT_TRUE(isOpen(behind));
-            EXPECT_EQ(prompt.calls().size(), asked + (computed ? 1 : 0)) << prompt.calls().back().text.toStdString();
+            EXPECT_EQ(prompt.calls().size(), asked) << prompt.calls().back().text.toStdString();
             if (w) {
                 w->setModified(false);
                 modVORMain::closeWorkingWindow(w);
@@ -165,10 +184,8 @@ TEST_F(WorkingWindowKeys, EscClosesExactlyTheWindowWhereverTheFocusIs) {
         EXPECT_GE(kindsFound, 1);
 
         // Changed: Esc asks; Cancel keeps the window and the next Esc asks again; the
-        // answers that drop the changes close it. The ledger and the pre-analysis ask
-        // Yes/No and then to confirm a No; the CMS recalculation asks about typed CMS only.
-        const bool ledger = qstrcmp(key, shell::windowKey::MOVI_CONTO) == 0 ||
-                            qstrcmp(key, shell::windowKey::MOVI_PREAN) == 0;
+        // answers that drop the changes close it. The CMS recalculation asks about typed
+        // CMS only.
         const bool asks = qstrcmp(key, shell::windowKey::RMS) != 0;
         QPointer<shell::WorkingForm> w = open(key);
         ASSERT_NE(w, nullptr);
@@ -176,17 +193,34 @@ TEST_F(WorkingWindowKeys, EscClosesExactlyTheWindowWhereverTheFocusIs) {
         ASSERT_NE(control, nullptr);
         w->setModified(true);
         std::size_t asked = prompt.calls().size();
-        if (asks && !ledger) {
+        if (offersNoFine(key)) {
+            // Changed or not, Esc asks nothing of the changes: the report, and the window
+            // stays with them.
+            press(control, Qt::Key_Escape);
+            ASSERT_EQ(prompt.calls().size(), asked + 1);
+            EXPECT_TRUE(prompt.calls().back().text.startsWith(lacksTheVerb));
+            EXPECT_TRUE(isOpen(key));
+            ASSERT_FALSE(w.isNull());
+            EXPECT_TRUE(w->modified());
+            w->setModified(false);
+            modVORMain::closeWorkingWindow(w);
+            settle();
+            EXPECT_FALSE(isOpen(key));
+            EXPECT_TRUE(isOpen(behind));
+            modVORMain::closeWorkingWindow(modVORMain::shared().*(shell::workingWindow(QLatin1String(behind))->ref));
+            settle();
+            continue;
+        }
+        if (asks) {
             prompt.queueAnswer(prompt::Cancel);
             press(control, Qt::Key_Escape);
             EXPECT_EQ(prompt.calls().size(), asked + 1);
             EXPECT_TRUE(isOpen(key));
             asked = prompt.calls().size();
+            prompt.queueAnswer(prompt::No);
         }
-        if (asks) prompt.queueAnswer(prompt::No);
-        if (ledger) prompt.queueAnswer(prompt::Yes);
         if (w) press(control, Qt::Key_Escape);
-        EXPECT_EQ(prompt.calls().size(), asked + (ledger ? 2 : asks ? 1 : 0));
+        EXPECT_EQ(prompt.calls().size(), asked + (asks ? 1 : 0));
         EXPECT_FALSE(isOpen(key));
         if (w) {
             w->setModified(false);
@@ -303,7 +337,7 @@ TEST_F(WorkingWindowKeys, F10SavesWhereTheToolbarOffersTheSave) {
 // active working window again without a click.
 TEST_F(WorkingWindowKeys, EscWorksAfterAnotherWindowClosed) {
     QPointer<shell::WorkingForm> behind = open(shell::windowKey::CAUSALI);
-    QPointer<shell::WorkingForm> w = open(shell::windowKey::ACCORDATO);
+    QPointer<shell::WorkingForm> w = open(shell::windowKey::RMS);
     ASSERT_TRUE(behind && w);
     {
         QWidget preview;

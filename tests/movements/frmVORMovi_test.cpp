@@ -87,6 +87,12 @@ protected:
         return ledger;
     }
     grid::DataGrid* grid() { return ledger->grdDataGrid1(); }
+    // The window's close box, the ledger's way of closing (it offers no Fine).
+    void closeBox() {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(ledger->parentWidget()))
+            frame->close();
+        QApplication::processEvents();
+    }
     wa::WorkArea& rows() { return *ledger->rstMovi(); }
     QWidget* focus() {
         QWidget* w = QApplication::focusWidget();
@@ -319,9 +325,8 @@ TEST_F(Ledger, AMonthTypedWithTheKeyboardIsSavedAndFoundAgain) {
     EXPECT_NEAR(saldo.value(2).toDouble(), 157.5, 1e-9);
     EXPECT_NEAR(saldo.value(3).toDouble(), 250, 1e-9);
 
-    // Esc closes the ledger; the account is closed and opened again, and so is the ledger.
-    press(Qt::Key_Escape);
-    QApplication::processEvents();
+    // The close box closes the ledger; the account is closed and opened again, and so is the ledger.
+    closeBox();
     EXPECT_FALSE(modVORMain::shared().bMovi);
     EXPECT_TRUE(prompt.messages().empty());
     env.closeAccount();
@@ -353,7 +358,7 @@ void failWrites(db::Connection& c, bool fail) {
 }
 
 TEST_F(Ledger, AnotherMonthOrTheClosingSavesAsAskedAndStaysAfterAFailedSave) {
-    enum class Via { NextMonth, Esc, CloseMain };
+    enum class Via { NextMonth, CloseBox, CloseMain };
     struct Case {
         Via via;
         bool check3;
@@ -373,10 +378,10 @@ TEST_F(Ledger, AnotherMonthOrTheClosingSavesAsAskedAndStaysAfterAFailedSave) {
         {Via::NextMonth, false, {No, No}, false, 2, true, true},
         {Via::NextMonth, true, {}, true, 1, false, false},          // the error box; the month stays
         {Via::NextMonth, false, {Yes}, true, 2, false, false},
-        {Via::Esc, false, {Yes}, false, 1, true, true},
-        {Via::Esc, false, {No, Yes}, false, 2, false, true},
-        {Via::Esc, true, {}, false, 0, true, true},
-        {Via::Esc, true, {}, true, 1, false, false},                // the close is cancelled
+        {Via::CloseBox, false, {Yes}, false, 1, true, true},
+        {Via::CloseBox, false, {No, Yes}, false, 2, false, true},
+        {Via::CloseBox, true, {}, false, 0, true, true},
+        {Via::CloseBox, true, {}, true, 1, false, false},           // the close is cancelled
         {Via::CloseMain, true, {}, true, 2, false, false},          // and so is the main window's
     };
     int row = 0;
@@ -402,8 +407,8 @@ TEST_F(Ledger, AnotherMonthOrTheClosingSavesAsAskedAndStaysAfterAFailedSave) {
                 EXPECT_EQ(rows().rowAt(0).status(), wa::StatusChanged);
             }
         } else {
-            if (c.via == Via::Esc)
-                press(Qt::Key_Escape);
+            if (c.via == Via::CloseBox)
+                closeBox();
             else
                 main->close();
             QApplication::processEvents();
@@ -1144,7 +1149,7 @@ TEST_F(Ledger, EscOnARefusedAmountLeavesTheMonthWithNothingToSave) {
 // every way of saving the month checks every changed row first, stops on it with its
 // box and stands on its cell; nothing is stored and the month stays.
 TEST_F(Ledger, EveryWayOfSavingChecksEveryChangedRowFirst) {
-    enum class Via { F10, NextMonth, Esc, CloseMain };
+    enum class Via { F10, NextMonth, CloseBox, CloseMain };
     struct Case {
         Via via;
         bool check3;
@@ -1152,7 +1157,7 @@ TEST_F(Ledger, EveryWayOfSavingChecksEveryChangedRowFirst) {
     };
     const Case cases[] = {
         {Via::F10, false, {}},         {Via::NextMonth, true, {}}, {Via::NextMonth, false, {prompt::Yes}},
-        {Via::Esc, true, {}},          {Via::Esc, false, {prompt::Yes}}, {Via::CloseMain, true, {}},
+        {Via::CloseBox, true, {}},     {Via::CloseBox, false, {prompt::Yes}}, {Via::CloseMain, true, {}},
     };
     const auto valueDates = [&] {
         QStringList out;
@@ -1186,7 +1191,7 @@ TEST_F(Ledger, EveryWayOfSavingChecksEveryChangedRowFirst) {
         switch (c.via) {
         case Via::F10: press(Qt::Key_F10); break;
         case Via::NextMonth: press(Qt::Key_PageUp); break;
-        case Via::Esc: press(Qt::Key_Escape); break;
+        case Via::CloseBox: closeBox(); break;
         case Via::CloseMain: main->close(); break;
         }
         QApplication::processEvents();
@@ -1223,7 +1228,7 @@ TEST_F(Ledger, ANewAccountsLedgerOpensAgainOnTheMonthItSaved) {
     TYPE_ROW("5", "10");
     press(Qt::Key_F10);
     ASSERT_FALSE(ledger->bDaSalvare());
-    press(Qt::Key_Escape);
+    closeBox();
     ASSERT_FALSE(modVORMain::shared().bMovi);
     ASSERT_TRUE(open());
     EXPECT_EQ(ledger->nMese(), 2);

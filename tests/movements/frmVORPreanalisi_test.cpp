@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -70,6 +71,11 @@ protected:
         env.closeAccount();
     }
 
+    // The window's close box, its way of closing (it offers no Fine).
+    void closeBox() {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget())) frame->close();
+        QApplication::processEvents();
+    }
     frmVORPreanalisi* open() {
         main->Toolbar1_ButtonMenuClick(QLatin1String(shell::windowKey::MOVI_PREAN));
         w = qobject_cast<frmVORPreanalisi*>(modVORMain::shared().objPreanalisi.data());
@@ -270,10 +276,10 @@ TEST_F(Preanalysis, AStatementTypedByKeyboardBecomesTheLedgerAndPassesTheBalance
     // The panel keeps the stored rows' summary while the window is open.
     EXPECT_EQ(main->panelText(4), QStringLiteral("Movimenti: 7   Periodo: 01/03/2010 - 30/04/2010"));
 
-    // Nothing is left to save: Esc closes without a question; the panel shows the
-    // account's movements again.
+    // Nothing is left to save: the close box closes without a question; the panel shows
+    // the account's movements again.
     prompt.clear();
-    press(Qt::Key_Escape);
+    closeBox();
     EXPECT_FALSE(modVORMain::shared().bPreanalisi);
     EXPECT_TRUE(prompt.messages().empty());
     EXPECT_EQ(main->panelText(4), QStringLiteral("Movimenti: 9   Periodo: 01/03/2010 - 30/04/2010"));
@@ -466,9 +472,10 @@ TEST_F(Preanalysis, RowStatesFollowTypingDeletingAndRestoring) {
 }
 
 // "Aggiungi" starts the new row on its date, wherever the cursor stood; Esc leaves the
-// cell being typed before it closes the window; once closed, the status bar shows the
-// account's own movements again.
-TEST_F(Preanalysis, AddNewStartsOnTheDateAndEscLeavesTheCellFirst) {
+// cell being typed; a second Esc asks the main window for a close the window does not
+// offer; once closed by its close box, the status bar shows the account's own movements
+// again.
+TEST_F(Preanalysis, AddNewStartsOnTheDateAndEscLeavesTheCellThenIsTheToolbarsReport) {
     f.addMovement({.booked = d(2010, 1, 5), .euro = 10});
     ASSERT_TRUE(main->DB_Display());
     const QString account = main->panelText(4);
@@ -494,9 +501,18 @@ TEST_F(Preanalysis, AddNewStartsOnTheDateAndEscLeavesTheCellFirst) {
     EXPECT_FALSE(g->isEditing());
     EXPECT_TRUE(modVORMain::shared().bPreanalisi);
     EXPECT_TRUE(prompt.messages().empty());
-    // The next Esc closes it.
-    prompt.queueAnswer(prompt::No);
+    // The next Esc asks the main window for a close the window does not offer: its
+    // toolbar report, and the window stays with the row added.
     press(Qt::Key_Escape);
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_TRUE(prompt.messages()[0].text.startsWith(
+        QStringLiteral("Errore nella barra dei pulsanti (ROV):\r\ncomando non disponibile per la finestra attiva.")))
+        << prompt.messages()[0].text.toStdString();
+    EXPECT_TRUE(modVORMain::shared().bPreanalisi);
+    EXPECT_EQ(w->numeri()->recordCount(), 2);
+    // Its close box closes it.
+    prompt.queueAnswer(prompt::No);
+    closeBox();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(modVORMain::shared().bPreanalisi);
     EXPECT_EQ(main->panelText(4), account);

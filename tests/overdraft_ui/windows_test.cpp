@@ -362,8 +362,27 @@ TEST_F(QuarterWindows, CmsCellsTakeTypingOnlyAfterACompletedRun) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// The keys of both windows: F10 saves (a figure still being typed included), Esc and
-// the toolbar's "Fine" close through the closing question.
+// Closing either window gives the status bar back the open account's movements, as they
+// stand then (one booked meanwhile included).
+TEST_F(QuarterWindows, ClosingShowsTheAccountsMovementsAgain) {
+    for (const bool cms : {false, true}) {
+        SCOPED_TRACE(cms ? "CMS" : "granted credit");
+        QuarterWindow* w = cms ? static_cast<QuarterWindow*>(openCms()) : openAccordato();
+        ASSERT_NE(w, nullptr);
+        f.addMovement({.booked = d(2005, cms ? 7 : 6, 20), .euro = 10});
+        main->setPanelText(4, QString());
+        prompt.clear();
+        if (!cms) prompt.queueAnswer(prompt::No);  // its quarters computed at opening, not saved
+        ASSERT_TRUE(close(w));
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(main->panelText(4), cms ? QStringLiteral("Movimenti: 7   Periodo: 10/01/2005 - 20/07/2005")
+                                          : QStringLiteral("Movimenti: 6   Periodo: 10/01/2005 - 20/06/2005"));
+    }
+}
+
+// The keys of both windows: F10 saves (a figure still being typed included); Esc and the
+// toolbar's "Fine" close the CMS window, and are the toolbar's report in the granted
+// credit, which closes with its close box through the closing question.
 TEST_F(QuarterWindows, KeysAndFineOfBothWindows) {
     const struct {
         const char* key;
@@ -394,24 +413,36 @@ TEST_F(QuarterWindows, KeysAndFineOfBothWindows) {
                   k.cms ? (QStringList{"8020|0", "8021|0"}) : (QStringList{"8020|5000", "8021|0"}));
         EXPECT_FALSE(w->modified());
 
-        // "Fine" with a change: the closing question; Cancel keeps the window.
-        if (!k.cms) {
-            ASSERT_TRUE(type(w, 1, QuarterWindow::ColImportoE, QStringLiteral("7000")));
-            prompt.queueAnswer(prompt::Cancel);
-            main->Toolbar1_ButtonClick(QStringLiteral("FINE"));
-            ASSERT_EQ(prompt.messages().size(), 1u);
-            EXPECT_EQ(prompt.messages()[0].text,
-                      QStringLiteral("I dati sono stati modificati.\r\nSi vogliono salvare le modifiche ?"));
-            EXPECT_TRUE(w->isVisible());
-            prompt.queueAnswer(prompt::No);
-        } else {
+        if (k.cms) {
+            // The CMS window closes on "Fine".
             main->Toolbar1_ButtonClick(QStringLiteral("FINE"));
             EXPECT_TRUE(prompt.messages().empty()) << prompt.messages()[0].text.toStdString();
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             EXPECT_FALSE(modVORMain::shared().bRicalcolaCMS);
             continue;
         }
+        // The granted credit offers no "Fine": the toolbar's and Esc's end in the toolbar's
+        // report and the window stays with its change; its close box asks the closing
+        // question, Cancel keeps the window.
+        ASSERT_TRUE(type(w, 1, QuarterWindow::ColImportoE, QStringLiteral("7000")));
+        main->Toolbar1_ButtonClick(QStringLiteral("FINE"));
         QTest::keyClick(g, Qt::Key_Escape);
+        ASSERT_EQ(prompt.messages().size(), 2u);
+        for (const auto& m : prompt.messages())
+            EXPECT_TRUE(m.text.startsWith(QStringLiteral(
+                "Errore nella barra dei pulsanti (ROV):\r\ncomando non disponibile per la finestra attiva.")))
+                << m.text.toStdString();
+        EXPECT_TRUE(modVORMain::shared().bAccordato);
+        EXPECT_TRUE(w->modified());
+        prompt.clear();
+        prompt.queueAnswer(prompt::Cancel);
+        EXPECT_FALSE(close(w));
+        ASSERT_EQ(prompt.messages().size(), 1u);
+        EXPECT_EQ(prompt.messages()[0].text,
+                  QStringLiteral("I dati sono stati modificati.\r\nSi vogliono salvare le modifiche ?"));
+        EXPECT_TRUE(w->isVisible());
+        prompt.queueAnswer(prompt::No);
+        EXPECT_TRUE(close(w));
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(modVORMain::shared().bAccordato);
         EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT VOA_VEAccordato FROM VOR_Accordato WHERE VOA_ID=8021")).toDouble(), 0);

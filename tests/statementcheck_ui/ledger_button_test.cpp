@@ -87,7 +87,7 @@ TEST_F(LedgerCheck, RunOverTheLedgerAndEscClosesOnlyTheCheck) {
 TEST_F(LedgerCheck, KeysOverTheLedgerStayInTheCheck) {
     openLedger();
     ASSERT_TRUE(ledger);
-    ASSERT_TRUE(main->button(QStringLiteral("FINE"))->isEnabled());  // Esc there would close the ledger
+    ASSERT_TRUE(main->button(QStringLiteral("FINE"))->isEnabled());  // Esc there would reach the toolbar
 
     bool afterF10 = false, ran = false, detail = false, afterEsc = false;
     fixture::onModal<frmVORMoviControlloEC>([&](frmVORMoviControlloEC& w) {
