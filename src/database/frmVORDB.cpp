@@ -7,7 +7,6 @@
 #include "platform/grid.h"
 #include "platform/grid_filter.h"
 #include "platform/prompt.h"
-#include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "shell/modVORRegistry.h"
 #include "shell/shared_state.h"
@@ -18,15 +17,18 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -129,10 +131,10 @@ frmVORDB::frmVORDB(QWidget* parent)
         const char* caption;
         Field field;
         int width;
-    } cols[] = {{"DataBase", DBCodice, 180},         {"Descrizione DB", DBDescrizione, 240},
+    } cols[] = {{"DataBase", DBCodice, 160},         {"Descrizione DB", DBDescrizione, 220},
                 {"Versione", DBVersione, 110},       {"Check", DBCheck, 45},
-                {"S", DBStatus, 24},                 {"Movimenti Caricati", DBMovimenti, 80},
-                {"Data Ultimo Movimento", DBDataUMovimento, 100}};
+                {"S", DBStatus, 24},                 {"Movimenti Caricati", DBMovimenti, 75},
+                {"Data Ultimo Movimento", DBDataUMovimento, 85}};
     std::vector<grid::Column> columns;
     for (const Col& c : cols) {
         grid::Column col;
@@ -151,10 +153,14 @@ frmVORDB::frmVORDB(QWidget* parent)
         columns.push_back(col);
     }
     m_grid->setColumns(std::move(columns));
-    shell::fitHeadings(*m_grid);  // every heading whole
     m_grid->setAllowEdits(true);
     database::stackFrameOverList(this, m_frame, m_grid);
-    resize(800, 360);
+    // Every heading whole on its two lines; all seven columns within the design width,
+    // wider only where the headings' font asks for it, never beyond the screen.
+    const int design = modVORComune::toPixels(11880);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int room = screen ? std::max(screen->availableGeometry().width(), design) : design;
+    resize(std::clamp(database::fitCaptions(m_grid), design, room), modVORComune::toPixels(5430));
 
     connect(m_cmdRurirido, &QToolButton::clicked, this, &frmVORDB::DB_Ricerca);
     connect(m_cmdAllinea, &QToolButton::clicked, this, &frmVORDB::DB_Allinea);

@@ -13,6 +13,7 @@
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "shell/frmVORPrint.h"
+#include "shell/band_panes.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "shell/modVORMain.h"
@@ -260,21 +261,9 @@ void frmVORElaborazione::build() {
     // Its design size, kept at every opening; a longer list scrolls.
     TDBGrid2->resize(modVORComune::toPixels(8700), modVORComune::toPixels(2100));
     TDBGrid2->hide();
-    TDBGrid3 = new QWidget(this);
-    TDBGrid3->setAutoFillBackground(true);
-    auto* panes = new QHBoxLayout(TDBGrid3);
-    panes->setContentsMargins(0, 0, 0, 0);
-    panes->setSpacing(2);
-    TDBGrid3D = new grid::DataGrid(TDBGrid3);
-    TDBGrid3D->setColumns(bandColumns('D'));
-    TDBGrid3D->setCaption(QStringLiteral("Interessi Debitore"));
-    TDBGrid3C = new grid::DataGrid(TDBGrid3);
-    TDBGrid3C->setColumns(bandColumns('C'));
-    TDBGrid3C->setCaption(QStringLiteral("Interessi Creditore"));
-    for (grid::DataGrid* g : {TDBGrid3D, TDBGrid3C}) {
-        g->setAllowEdits(false);
-        panes->addWidget(g);
-    }
+    TDBGrid3 = new shell::BandPanes(this, bandColumns('D'), bandColumns('C'), 2);
+    TDBGrid3D = TDBGrid3->debit;
+    TDBGrid3C = TDBGrid3->credit;
     TDBGrid3->hide();
 
     connect(cmdOK, &QPushButton::clicked, this, &frmVORElaborazione::cmdOK_Click);
@@ -307,11 +296,6 @@ void frmVORElaborazione::build() {
                 TDBGrid1->setCellButtonOn(1, sai && m_saldoIniziale.precedenti &&
                                                  m_saldoIniziale.precedenti->recordCount() > 0);
             });
-    // Either pane follows the other's row.
-    connect(TDBGrid3D->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& now) { if (now.isValid() && TDBGrid3C->currentRow() != now.row()) TDBGrid3C->setCurrentRow(now.row()); });
-    connect(TDBGrid3C->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& now) { if (now.isValid() && TDBGrid3D->currentRow() != now.row()) TDBGrid3D->setCurrentRow(now.row()); });
 }
 
 // ---- settings ------------------------------------------------------------------------------
@@ -647,10 +631,8 @@ void frmVORElaborazione::grdDataGrid1_ButtonClick(int col) {
         m_scaglioni = fasceDelGiorno(*area, row);
         const int n = m_scaglioni->recordCount();
         if (n == 0) return;
-        for (grid::DataGrid* g : {TDBGrid3D, TDBGrid3C}) {
-            g->setWorkArea(m_scaglioni);
-            shell::GrigliaFormatta(*g);
-        }
+        TDBGrid3->setWorkArea(m_scaglioni);
+        for (grid::DataGrid* g : {TDBGrid3D, TDBGrid3C}) shell::GrigliaFormatta(*g);
         m_bandRow = row;
         const int rowHeight = std::max(grdDataGrid1->rowRect(row).height(), 18);
         const int header = TDBGrid3D->horizontalHeader()->height();

@@ -11,6 +11,7 @@
 // another computation refilling the shared results changes nothing here; after a run it
 // publishes them to the shared state for the readers that come after.
 
+#include "shell/band_panes.h"
 #include "elaboration/saldo_iniziale.h"
 #include "elaboration/scalare.h"
 #include "engine/options.h"
@@ -86,7 +87,7 @@ public:
     grid::DataGrid* grdDataGrid1 = nullptr;
     grid::DataGrid* TDBGrid1 = nullptr;  // movements of one date
     grid::DataGrid* TDBGrid2 = nullptr;  // movements behind the opening balance
-    QWidget* TDBGrid3 = nullptr;         // bands of one row: two panes over one work area
+    shell::BandPanes* TDBGrid3 = nullptr;  // bands of one row: two panes over one work area
     grid::DataGrid* TDBGrid3D = nullptr;
     grid::DataGrid* TDBGrid3C = nullptr;
 

@@ -20,10 +20,12 @@ const std::array<QString, 4> kDesign{QStringLiteral("Stampa per Tipo &Movimento"
 }  // namespace
 
 std::array<frmVORMoviStampaSel::Opzione, 4> frmVORMoviStampaSel::Titoli_Opzioni(const modVORMain::SharedState& state) {
-    // A slot without an entry of the group keeps its design caption and stays enabled.
+    // A slot without an entry of the group keeps its design caption and stays enabled. The
+    // listings are the group's first three entries: the fourth option has none of its own,
+    // whatever the group's fourth slot holds, and keeps its empty caption, enabled.
     std::array<Opzione, 4> out{{{kDesign[0], true}, {kDesign[1], true}, {kDesign[2], true}, {kDesign[3], true}}};
     std::size_t k = 0;
-    for (int i = 0; i < state.nTitoli && i < int(state.aGruppi.size()) && k < out.size(); ++i) {
+    for (int i = 0; i < state.nTitoli && i < int(state.aGruppi.size()) && k < 3; ++i) {
         if (state.aGruppi[std::size_t(i)] != kGruppo) continue;
         const QString titolo = state.aTitoli[std::size_t(i)];
         Opzione& o = out[k++];

@@ -7,9 +7,7 @@
 
 #include <QFontMetrics>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QScrollBar>
 
@@ -17,13 +15,11 @@ namespace recalc {
 
 using grid::Currency;
 
-TierPopup::TierPopup(QWidget* parent) : QWidget(parent) {
+namespace {
+
+// Tier number, then the debit side and the credit side; each pane shows its own.
+std::vector<grid::Column> tierColumns() {
     using modVORComune::toPixels;
-    setAutoFillBackground(true);
-    auto* panes = new QHBoxLayout(this);
-    panes->setContentsMargins(0, 0, 0, 0);
-    panes->setSpacing(0);
-    // Tier number, then the debit side and the credit side; each pane shows its own.
     const char* fields[] = {"XXX_Numero",       "XXX_VELimiteD",    "XXX_VLLimiteD", "XXX_PInteresseD",
                             "XXX_VLInteresseD", "XXX_VEInteresseD", "XXX_VENumeriD", "XXX_VLNumeriD",
                             "XXX_VELimiteC",    "XXX_VLLimiteC",    "XXX_PInteresseC", "XXX_VLInteresseC",
@@ -42,27 +38,16 @@ TierPopup::TierPopup(QWidget* parent) : QWidget(parent) {
         tc[i].width = toPixels(i == 0 ? 400 : 1300);
     }
     tc[3].mask = tc[10].mask = QStringLiteral("##,###,##0.0000");
-    TDBGrid3D = new grid::DataGrid(this);
-    TDBGrid3C = new grid::DataGrid(this);
-    for (grid::DataGrid* g : {TDBGrid3D, TDBGrid3C}) {
-        g->setColumns(tc);
-        g->setAllowEdits(false);
-        panes->addWidget(g);
-    }
-    TDBGrid3D->setCaption(QStringLiteral("Interessi Debitore"));
-    TDBGrid3C->setCaption(QStringLiteral("Interessi Creditore"));
-    // One row and one scroll position for both panes.
-    for (auto [from, to] : {std::pair{TDBGrid3D, TDBGrid3C}, std::pair{TDBGrid3C, TDBGrid3D}}) {
-        connect(from->selectionModel(), &QItemSelectionModel::currentChanged, to, [to = to](const QModelIndex& now) {
-            if (now.isValid() && to->currentRow() != now.row()) to->setCurrentRow(now.row());
-        });
-        connect(from->verticalScrollBar(), &QScrollBar::valueChanged, to->verticalScrollBar(), &QScrollBar::setValue);
-    }
+    return tc;
 }
+
+}  // namespace
+
+TierPopup::TierPopup(QWidget* parent) : BandPanes(parent, tierColumns(), tierColumns()) {}
 
 void TierPopup::unbind() {
     m_tiers.reset();
-    for (grid::DataGrid* g : {TDBGrid3D, TDBGrid3C}) g->setWorkArea(nullptr);
+    setWorkArea(nullptr);
 }
 
 void TierPopup::mostra(std::shared_ptr<wa::WorkArea> tiers, bool lire, const QString& captionD,

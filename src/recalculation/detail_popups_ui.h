@@ -4,6 +4,7 @@
 // the movements of a day, the rate tiers of a row and the capitalisation panel.
 
 #include "recalculation/details.h"
+#include "shell/band_panes.h"
 
 #include <QSize>
 #include <QWidget>
@@ -23,13 +24,13 @@ namespace recalc {
 
 // The rate tiers of a row in two panes over one work area (the rows of RIC_DettaglioInteressi):
 // the debit pane shows the tier number and the debit columns, the credit pane the tier
-// number and the credit columns, each under its own caption; the panes move together.
-class TierPopup : public QWidget {
+// number and the credit columns.
+class TierPopup : public shell::BandPanes {
 public:
     explicit TierPopup(QWidget* parent);
 
-    grid::DataGrid* TDBGrid3D = nullptr;  // the debit side
-    grid::DataGrid* TDBGrid3C = nullptr;  // the credit side
+    grid::DataGrid* const TDBGrid3D = debit;   // the debit side
+    grid::DataGrid* const TDBGrid3C = credit;  // the credit side
 
     // Both panes over the tiers, formatted for the currency, the panes of the sides asked
     // for shown under their captions, sized to the rows (at most 15 without scrolling).

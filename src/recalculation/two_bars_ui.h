@@ -24,9 +24,15 @@ public:
     void overall(int value, int max) override { muovi(m_totale, value, max); }
 
 private:
+    // A bar with nothing to count stands empty: a range of 0..0 would be Qt's moving busy bar.
     static void muovi(QProgressBar* bar, int value, int max) {
-        bar->setMaximum(std::max(max, 0));
-        bar->setValue(std::clamp(value, 0, std::max(max, 0)));
+        if (max <= 0) {
+            bar->setRange(0, 1);
+            bar->setValue(0);
+        } else {
+            bar->setRange(0, max);
+            bar->setValue(std::clamp(value, 0, max));
+        }
         QCoreApplication::processEvents();
     }
     QLabel* m_messaggi;

@@ -96,7 +96,10 @@ void save(db::Connection& conto, wa::WorkArea& area, bool lire) {
     std::vector<int> written;
     for (int pos = 0; pos < area.recordCount(); ++pos)
         if (area.rowAt(pos).status() != wa::StatusDeleted) written.push_back(pos);
-    // A trailing row of zero rates the window offered and nobody touched.
+    // A trailing row of zero rates the window offered and nobody touched is left out. Only
+    // such a row: pruning any zero-rate last row would delete a typed zero-rate row; and it
+    // goes also when a deleted row follows it, or the untouched row would be stored as a
+    // zero CMS from its date.
     if (written.size() > 1) {
         const wa::RowRef last = area.rowAt(written.back());
         bool zero = true;

@@ -8,6 +8,7 @@
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "shell/frmVORPrint.h"
+#include "shell/band_panes.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "shell/shared_state.h"
@@ -255,28 +256,10 @@ frmVORMoviControlloEC::frmVORMoviControlloEC(QWidget* parent) : QDialog(parent) 
     TDBGrid1->setColumns(colonne(kMovimenti));
     TDBGrid1->setAllowEdits(false);
     TDBGrid1->hide();
-    TDBGrid3 = new QWidget(this);
-    TDBGrid3->setAutoFillBackground(true);
-    auto* panes = new QHBoxLayout(TDBGrid3);
-    panes->setContentsMargins(0, 0, 0, 0);
-    panes->setSpacing(0);
-    TDBGrid3D = new grid::DataGrid(TDBGrid3);
-    TDBGrid3D->setColumns(colonneFasce('D'));
-    TDBGrid3D->setCaption(QStringLiteral("Interessi Debitore"));
-    TDBGrid3C = new grid::DataGrid(TDBGrid3);
-    TDBGrid3C->setColumns(colonneFasce('C'));
-    TDBGrid3C->setCaption(QStringLiteral("Interessi Creditore"));
-    for (grid::DataGrid* g : {TDBGrid3D, TDBGrid3C}) {
-        g->setAllowEdits(false);
-        panes->addWidget(g);
-    }
+    TDBGrid3 = new shell::BandPanes(this, colonneFasce('D'), colonneFasce('C'));
+    TDBGrid3D = TDBGrid3->debit;
+    TDBGrid3C = TDBGrid3->credit;
     TDBGrid3->hide();
-    // Either pane follows the other's row.
-    for (auto [from, to] : {std::pair{TDBGrid3D, TDBGrid3C}, std::pair{TDBGrid3C, TDBGrid3D}})
-        connect(from->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                [to](const QModelIndex& now) {
-                    if (now.isValid() && to->currentRow() != now.row()) to->setCurrentRow(now.row());
-                });
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdStampa, &QPushButton::clicked, this, [this] { Stampa(); });

@@ -6,6 +6,7 @@
 // the grid shows its staircase. The date button of a row lists its movements, the rate
 // buttons its bands; "&Stampa" prints the synthetic or the analytic statement.
 
+#include "shell/band_panes.h"
 #include "statementcheck/controllo.h"
 #include "statementcheck/tabelle.h"
 
@@ -49,7 +50,7 @@ public:
     QProgressBar* ProgressBar1 = nullptr;
     grid::DataGrid* grdDataGrid1 = nullptr;
     grid::DataGrid* TDBGrid1 = nullptr;  // movements of a date
-    QWidget* TDBGrid3 = nullptr;         // bands of a date: two panes over one work area
+    shell::BandPanes* TDBGrid3 = nullptr;  // bands of a date: two panes over one work area
     grid::DataGrid* TDBGrid3D = nullptr; // "Interessi Debitore"
     grid::DataGrid* TDBGrid3C = nullptr; // "Interessi Creditore"
 

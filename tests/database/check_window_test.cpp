@@ -6,6 +6,7 @@
 #include "platform/grid.h"
 #include "platform/prompt_double.h"
 #include "schema/keystore.h"
+#include "shell/modVORComune.h"
 #include "shell/modVORRegistry.h"
 #include "shell/shared_state.h"
 
@@ -14,6 +15,7 @@
 #include <QProgressBar>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -277,4 +279,25 @@ TEST(CheckWindow, ErrorsOfTheCheckAndTheAlignmentAreShownInTheirBoxes) {
         EXPECT_EQ(lamp(QStringLiteral("VOR_B.MDB")), c.reachedB ? 2 : 0);
         EXPECT_TRUE(w.Check1()->isEnabled()) << "idle again";
     }
+}
+
+// At its design size the list shows all seven columns, the last one whole, with every
+// heading on its two lines: nothing to scroll sideways on a 1024-pixel screen.
+TEST(CheckWindow, EveryColumnShowsAtTheDesignWidth) {
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env(f);
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer use{scripted};
+    f.addMovement({.booked = d(2010, 1, 5), .euro = 1});
+    frmVORDB w;
+    w.DB_Ricerca();
+    w.show();
+    auto* g = w.findChild<grid::DataGrid*>(QStringLiteral("TDBGrid1"));
+    ASSERT_NE(g, nullptr);
+    EXPECT_LE(w.width(), 1024);
+    EXPECT_EQ(w.width(), modVORComune::toPixels(11880));
+    const int last = g->columnCount() - 1;
+    EXPECT_EQ(g->column(last).caption, QStringLiteral("Data Ultimo Movimento"));
+    EXPECT_LE(g->columnViewportPosition(last) + g->columnWidth(last), g->viewport()->width());
+    EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0);
 }

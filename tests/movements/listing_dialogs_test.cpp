@@ -68,16 +68,20 @@ TEST_F(ListingDialogs, ChooserCaptionsFromTheTitleTables) {
     EXPECT_FALSE(blank[0].enabled);
     EXPECT_EQ(blank[1].caption, QStringLiteral("Stampa per &Causale"));  // no entry: the design caption
     EXPECT_TRUE(blank[1].enabled);
-    // The fourth title slot of a full load fills the fourth option like the others.
+    // A full load has a fourth title slot: whatever it holds, free or titled, the fourth
+    // option keeps its empty caption and stays enabled; the first three follow their slots.
     setTitles(modVORMain::shared(), {{QStringLiteral("A"), QStringLiteral("1")},
                                      {QStringLiteral("B"), QStringLiteral("2")},
                                      {QStringLiteral("C"), QStringLiteral("3")},
                                      {QStringLiteral("Disponibile"), QStringLiteral("4")}});
-    EXPECT_EQ(frmVORMoviStampaSel::Titoli_Opzioni(modVORMain::shared())[3].caption, QStringLiteral("Disponibile"));
-    EXPECT_FALSE(frmVORMoviStampaSel::Titoli_Opzioni(modVORMain::shared())[3].enabled);
-    modVORMain::shared().aTitoli[4] = QStringLiteral("Altro");  // after the "BATABTEG" entry
-    EXPECT_EQ(frmVORMoviStampaSel::Titoli_Opzioni(modVORMain::shared())[3].caption, QStringLiteral("Altro (Allegato 4)"));
-    EXPECT_TRUE(frmVORMoviStampaSel::Titoli_Opzioni(modVORMain::shared())[3].enabled);
+    for (const char* fourth : {"Disponibile", "Altro"}) {
+        SCOPED_TRACE(fourth);
+        modVORMain::shared().aTitoli[4] = QString::fromLatin1(fourth);  // after the "BATABTEG" entry
+        const auto full = frmVORMoviStampaSel::Titoli_Opzioni(modVORMain::shared());
+        EXPECT_EQ(full[2].caption, QStringLiteral("C (Allegato 3)"));
+        EXPECT_EQ(full[3].caption, QString());
+        EXPECT_TRUE(full[3].enabled);
+    }
 
     // A click moves the highlight and the choice; OK returns it.
     QTest::mouseClick(chooser.options()->button(2), Qt::LeftButton);

@@ -1,0 +1,30 @@
+#include "recalculation/two_bars_ui.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A phase with nothing to count (an empty list) shows a still, empty bar, never the
+// moving busy bar of a 0..0 range; the next phase counts on the same bar as usual.
+TEST(DueBarre, AnEmptyPhaseStandsStillAndEmpty) {
+    QLabel messaggi;
+    QProgressBar fase, totale;
+    recalc::DueBarre bars(&messaggi, &fase, &totale);
+    const struct {
+        int value, max;
+        int shownMax, shownValue;
+    } cases[] = {{0, 0, 1, 0}, {3, 0, 1, 0}, {4, 10, 10, 4}, {12, 10, 10, 10}, {0, -1, 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value << " of " << c.max);
+        bars.progress(c.value, c.max, QStringLiteral("Assegnazione Valori CMS"));
+        bars.overall(c.value, c.max);
+        for (const QProgressBar* bar : {&fase, &totale}) {
+            EXPECT_EQ(bar->minimum(), 0);
+            EXPECT_EQ(bar->maximum(), c.shownMax);
+            EXPECT_EQ(bar->value(), c.shownValue);
+        }
+    }
+    EXPECT_EQ(messaggi.text(), QStringLiteral("Assegnazione Valori CMS"));
+}
+
+}  // namespace
