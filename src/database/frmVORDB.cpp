@@ -9,6 +9,7 @@
 #include "platform/prompt.h"
 #include "shell/modVORComune.h"
 #include "shell/modVORRegistry.h"
+#include "shell/progress_bar.h"
 #include "shell/shared_state.h"
 #include "support/ambiente.h"
 
@@ -189,7 +190,7 @@ void frmVORDB::showEvent(QShowEvent* event) {
 
 void frmVORDB::busy(bool on, int rows) {
     m_frame->setEnabled(!on);
-    m_progress->setRange(0, std::max(rows, 1));
+    shell::setBarMaximum(m_progress, rows);
     m_progress->setValue(0);
     m_progress->setVisible(on);
     if (on)

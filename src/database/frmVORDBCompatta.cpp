@@ -13,6 +13,7 @@
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "shell/modVORRegistry.h"
+#include "shell/progress_bar.h"
 #include "shell/services.h"
 #include "shell/shared_state.h"
 #include "support/ambiente.h"
@@ -65,7 +66,7 @@ struct Bar : engine::ProgressSink {
     QProgressBar* bar;
     explicit Bar(QProgressBar* b) : bar(b) {}
     void progress(int value, int max, const QString&) override {
-        bar->setRange(0, std::max(max, 1));
+        shell::setBarMaximum(bar, max);
         bar->setValue(value);
         QCoreApplication::processEvents();
     }

@@ -9,6 +9,7 @@
 #include "platform/vb.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
+#include "shell/progress_bar.h"
 #include "support/ambiente.h"
 
 #include <QApplication>
@@ -259,7 +260,7 @@ void frmVORDBFind::DB_Ricerca() {
             QCoreApplication::processEvents();
         };
         if (files > 0) {
-            m_progress->setRange(0, static_cast<int>(std::min<long>(files, std::numeric_limits<int>::max())));
+            shell::setBarMaximum(m_progress, static_cast<int>(std::min<long>(files, std::numeric_limits<int>::max())));
             m_progress->setValue(0);
             m_progress->show();
         }

@@ -11,6 +11,7 @@
 #include "shell/account_database.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
+#include "shell/progress_bar.h"
 #include "shell/services.h"
 #include "shell/shared_state.h"
 #include "support/ambiente.h"
@@ -68,11 +69,11 @@ struct Bars : engine::ProgressSink {
     QProgressBar* movements;
     Bars(QProgressBar* s, QProgressBar* m) : sources(s), movements(m) {}
     void progress(int value, int max, const QString&) override {
-        movements->setRange(0, std::max(max, 1));
+        shell::setBarMaximum(movements, max);
         movements->setValue(value);
     }
     void overall(int value, int max) override {
-        sources->setRange(0, std::max(max, 1));
+        shell::setBarMaximum(sources, max);
         sources->setValue(value);
         movements->setValue(0);
         QCoreApplication::processEvents();
@@ -221,7 +222,7 @@ void frmVORDBJoin::DB_Ricerca() {
         return false;
     };
     callbacks.progress = [&](int done, int all) {
-        m_progress1->setRange(0, all);
+        shell::setBarMaximum(m_progress1, all);
         m_progress1->setValue(done);
         QCoreApplication::processEvents();
     };

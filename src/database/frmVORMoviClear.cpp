@@ -8,6 +8,7 @@
 #include "platform/prompt.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
+#include "shell/progress_bar.h"
 #include "support/ambiente.h"
 
 #include <QApplication>
@@ -178,7 +179,7 @@ void frmVORMoviClear::DB_Ricerca() {
         return false;
     };
     callbacks.progress = [&](int done, int all) {
-        m_progress->setRange(0, all);
+        shell::setBarMaximum(m_progress, all);
         m_progress->setValue(done);
         QCoreApplication::processEvents();
     };

@@ -17,6 +17,7 @@
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "shell/modVORMain.h"
+#include "shell/progress_bar.h"
 #include "shell/window_registry.h"
 #include "shell/working_window_helpers.h"
 #include "support/ambiente.h"
@@ -724,7 +725,7 @@ void frmVORElaborazione::stampa(Scalare kind) {
                                                            : QStringLiteral("Salvataggio Dati per Stampa Scalare");
     grdDataGrid1->setWorkArea(nullptr);
     const engine::EngineResults& r = *m_results;
-    ProgressBar1->setRange(0, r.rstWorkArea->recordCount());
+    shell::setBarMaximum(ProgressBar1, r.rstWorkArea->recordCount());
     ProgressBar1->setValue(0);
     ProgressBar1->show();
     // The bar moves by day row, without a yield: the window takes no input meanwhile.

@@ -1,5 +1,7 @@
 #include "elaboration/progress_bars.h"
 
+#include "shell/progress_bar.h"
+
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -9,7 +11,7 @@ namespace elaborazione {
 void ProgressBars::progress(int value, int max, const QString& label) {
     if (m_phase) {
         m_phase->setVisible(true);
-        m_phase->setRange(0, std::max(max, 0));
+        shell::setBarMaximum(m_phase, max);
         m_phase->setValue(std::min(value, std::max(max, 0)));
     }
     if (m_status && !label.isEmpty()) m_status->setText(label);
@@ -19,7 +21,7 @@ void ProgressBars::progress(int value, int max, const QString& label) {
 void ProgressBars::overall(int value, int max) {
     if (!m_overall) return;
     m_overall->setVisible(true);
-    m_overall->setRange(0, std::max(max, 0));
+    shell::setBarMaximum(m_overall, max);
     m_overall->setValue(std::min(value, std::max(max, 0)));
 }
 

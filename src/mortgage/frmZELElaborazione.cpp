@@ -16,6 +16,7 @@
 #include "platform/workarea.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
+#include "shell/progress_bar.h"
 #include "shell/report_launch.h"
 #include "shell/shared_state.h"
 #include "shell/window_geometry.h"
@@ -140,7 +141,7 @@ class BarProgress : public engine::ProgressSink {
 public:
     explicit BarProgress(QProgressBar* bar) : m_bar(bar) {}
     void progress(int value, int max, const QString&) override {
-        m_bar->setMaximum(std::max(max, 1));
+        shell::setBarMaximum(m_bar, max);
         m_bar->setValue(std::clamp(value, 0, std::max(max, 1)));
         m_bar->show();
         QCoreApplication::processEvents();
@@ -159,8 +160,7 @@ public:
     explicit FillProgress(QProgressBar* bar) : m_bar(bar) {}
     void progress(int value, int max, const QString&) override {
         if (!m_bar->isVisible()) {
-            m_bar->setMinimum(0);
-            m_bar->setMaximum(std::max(max, 1));
+            shell::setBarMaximum(m_bar, max);
             m_bar->show();
             m_bar->raise();
         }

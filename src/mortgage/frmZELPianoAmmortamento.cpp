@@ -18,6 +18,7 @@
 #include "shell/field_validation.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
+#include "shell/progress_bar.h"
 #include "shell/report_launch.h"
 #include "shell/shared_state.h"
 #include "support/ambiente.h"
@@ -94,7 +95,7 @@ class frmZELPianoAmmortamento::Progress : public engine::ProgressSink {
 public:
     explicit Progress(frmZELPianoAmmortamento& w) : m_w(w) {}
     void progress(int value, int max, const QString&) override {
-        m_w.m_progress->setMaximum(std::max(max, 1));
+        shell::setBarMaximum(m_w.m_progress, max);
         m_w.m_progress->setValue(value);
         m_w.m_progress->setVisible(true);
         QApplication::processEvents();
@@ -543,7 +544,7 @@ void frmZELPianoAmmortamento::cmdSalva_Click() {
             QProgressBar* bar;
             explicit Barra(QProgressBar* b) : bar(b) {}
             void progress(int value, int max, const QString&) override {
-                bar->setRange(0, std::max(max, 1));
+                shell::setBarMaximum(bar, max);
                 bar->setValue(value);
                 bar->setVisible(true);
             }

@@ -4,6 +4,7 @@
 // each one (the window repaints meanwhile, user input waits), hidden at the end.
 
 #include "engine/progress.h"
+#include "shell/progress_bar.h"
 
 #include <QCoreApplication>
 #include <QProgressBar>
@@ -18,7 +19,7 @@ public:
     explicit BarProgress(QProgressBar* bar, bool yield = true) : m_bar(bar), m_yield(yield) {}
     void progress(int value, int max, const QString&) override {
         const bool appearing = m_bar->isHidden();
-        m_bar->setRange(0, std::max(max, 1));
+        shell::setBarMaximum(m_bar, max);
         m_bar->setValue(value);
         m_bar->show();
         if (m_yield)

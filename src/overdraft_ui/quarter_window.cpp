@@ -7,6 +7,7 @@
 #include "platform/vb.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
+#include "shell/progress_bar.h"
 #include "shell/report_launch.h"
 #include "shell/working_window_helpers.h"
 #include "support/ambiente.h"
@@ -85,7 +86,7 @@ std::vector<std::vector<vb::Variant>> righe(const wa::WorkArea& w) {
 
 void BarreRun::progress(int value, int max, const QString& label) {
     if (!label.isEmpty()) m_text->setText(label);
-    m_trimestri->setMaximum(std::max(max, 0));
+    shell::setBarMaximum(m_trimestri, max);
     m_trimestri->setValue(std::clamp(value, 0, std::max(max, 0)));
     QCoreApplication::processEvents();
 }
@@ -93,7 +94,7 @@ void BarreRun::progress(int value, int max, const QString& label) {
 void BarreRun::overall(int value, int max) {
     if (!m_movimenti) return;
     // The bar moves without a yield of its own: the run yields once per quarter.
-    m_movimenti->setMaximum(std::max(max, 0));
+    shell::setBarMaximum(m_movimenti, max);
     m_movimenti->setValue(std::clamp(value, 0, std::max(max, 0)));
 }
 
@@ -363,7 +364,7 @@ void QuarterWindow::Update() {
         QProgressBar* bar;
         explicit Barra(QProgressBar* b) : bar(b) {}
         void progress(int value, int max, const QString&) override {
-            bar->setRange(0, std::max(max, 1));  // no rows: idle, not busy
+            shell::setBarMaximum(bar, max);
             bar->setValue(std::clamp(value, 0, std::max(max, 1)));
         }
     } barra(ProgressBar);

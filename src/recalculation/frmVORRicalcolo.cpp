@@ -20,6 +20,7 @@
 #include "recalculation/settings_store.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
+#include "shell/progress_bar.h"
 #include "shell/report_launch.h"
 #include "shell/shared_state.h"
 #include "shell/window_registry.h"
@@ -677,7 +678,7 @@ void frmVORRicalcolo::Stampa() {
 
 bool frmVORRicalcolo::copia(const QString& operazione, int massimo,
                             const std::function<void(const recalc::Avanza&)>& scrivi) {
-    ProgressBar1->setRange(0, std::max(massimo, 1));
+    shell::setBarMaximum(ProgressBar1, massimo);
     ProgressBar1->setValue(0);
     ProgressBar1->show();
     Check1->hide();

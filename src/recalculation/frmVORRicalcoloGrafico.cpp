@@ -6,6 +6,7 @@
 #include "recalculation/day_table.h"
 #include "shell/chart_settings.h"
 #include "shell/field_validation.h"
+#include "shell/progress_bar.h"
 #include "shell/shared_state.h"
 
 #include <QCheckBox>
@@ -138,7 +139,7 @@ void frmVORRicalcoloGrafico::Grafico_Rurirido() {
         const std::vector<bool> ticked = curveTicked();
         for (int k = 0; k < recalc::kCurveGrafico; ++k) curve[std::size_t(k)] = ticked[std::size_t(k)];
 
-        ProgressBar1->setRange(0, 0);
+        shell::setBarMaximum(ProgressBar1, 0);  // empty until the rows are counted
         ProgressBar1->setValue(0);
         ProgressBar1->show();
         // The bar moves; clicks wait until the chart is drawn.
@@ -146,7 +147,7 @@ void frmVORRicalcoloGrafico::Grafico_Rurirido() {
         // A range without rows draws an empty chart: axes, title and legend. An error box
         // there would report a failure where there is only nothing to draw.
         chart::DataTable dati = recalc::datiGrafico(*rstT, dal, al, bSoloCapitalizzati, curve, [this](int done, int n) {
-            if (ProgressBar1->maximum() != n) ProgressBar1->setRange(0, n);
+            if (ProgressBar1->maximum() != n) shell::setBarMaximum(ProgressBar1, n);
             ProgressBar1->setValue(done);
             if (done % 512 == 0) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });

@@ -6,6 +6,7 @@
 #include "recalculation/massimo_scoperto.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
+#include "shell/progress_bar.h"
 #include "shell/report_launch.h"
 #include "shell/window_geometry.h"
 #include "support/ambiente.h"
@@ -47,7 +48,7 @@ struct Barra : engine::ProgressSink {
     QProgressBar* bar;
     explicit Barra(QProgressBar* b) : bar(b) {}
     void progress(int value, int max, const QString&) override {
-        if (bar->maximum() != max) bar->setRange(0, std::max(max, 0));
+        if (bar->maximum() != max) shell::setBarMaximum(bar, max);
         bar->setValue(std::clamp(value, 0, std::max(max, 0)));
         if (value % 64 == 0 || value == max) QCoreApplication::processEvents();
     }

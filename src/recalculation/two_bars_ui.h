@@ -4,6 +4,7 @@
 // run's bar, the window repainted at each step.
 
 #include "engine/progress.h"
+#include "shell/progress_bar.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -24,15 +25,10 @@ public:
     void overall(int value, int max) override { muovi(m_totale, value, max); }
 
 private:
-    // A bar with nothing to count stands empty: a range of 0..0 would be Qt's moving busy bar.
+    // A bar with nothing to count stands empty and still.
     static void muovi(QProgressBar* bar, int value, int max) {
-        if (max <= 0) {
-            bar->setRange(0, 1);
-            bar->setValue(0);
-        } else {
-            bar->setRange(0, max);
-            bar->setValue(std::clamp(value, 0, max));
-        }
+        shell::setBarMaximum(bar, max);
+        bar->setValue(max > 0 ? std::clamp(value, 0, max) : 0);
         QCoreApplication::processEvents();
     }
     QLabel* m_messaggi;

@@ -19,6 +19,7 @@
 #include "shell/grid_format.h"
 #include "schema/keystore.h"
 #include "shell/modVORComune.h"
+#include "shell/progress_bar.h"
 #include "shell/shared_state.h"
 #include "shell/window_registry.h"
 #include "shell/working_window_helpers.h"
@@ -570,7 +571,7 @@ void frmVORRicalcoloDataDisp::Check1_Click() {
 
 void frmVORRicalcoloDataDisp::scriviConBarra(int righe,
                                              const std::function<void(const std::function<void(int)>&)>& scrivi) {
-    ProgressBar1->setRange(0, righe);
+    shell::setBarMaximum(ProgressBar1, righe);
     ProgressBar1->setValue(0);
     ProgressBar1->setVisible(righe > 0);
     struct Nascondi {

@@ -11,6 +11,7 @@
 #include "shell/band_panes.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
+#include "shell/progress_bar.h"
 #include "shell/shared_state.h"
 #include "shell/window_geometry.h"
 #include "shell/working_window_helpers.h"
@@ -127,7 +128,7 @@ struct Barra : engine::ProgressSink {
     explicit Barra(QProgressBar* b) : bar(b) {}
     void progress(int value, int max, const QString&) override {
         bar->show();
-        bar->setRange(0, std::max(max, 0));
+        shell::setBarMaximum(bar, max);
         if (max > 0) bar->setValue(std::clamp(value, 0, max));
         if (value % 64 == 0 || value == max) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }

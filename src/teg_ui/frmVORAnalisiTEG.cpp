@@ -8,6 +8,7 @@
 #include "platform/prompt.h"
 #include "schema/keystore.h"
 #include "shell/modVORComune.h"
+#include "shell/progress_bar.h"
 #include "shell/scroll_body.h"
 #include "shell/shared_state.h"
 #include "shell/window_registry.h"
@@ -90,7 +91,7 @@ class frmVORAnalisiTEG::Sink : public engine::ProgressSink {
 public:
     explicit Sink(frmVORAnalisiTEG& w) : m_w(w) { m_timer.start(); }
     void progress(int value, int max, const QString& label) override {
-        m_w.ProgressBar1->setMaximum(std::max(max, 1));
+        shell::setBarMaximum(m_w.ProgressBar1, max);
         m_w.ProgressBar1->setValue(std::clamp(value, 0, std::max(max, 1)));
         m_w.ProgressBar1->show();
         if (!label.isEmpty()) {
@@ -100,8 +101,8 @@ public:
         pump();
     }
     void overall(int value, int max) override {
-        m_w.ProgressBar2->setMaximum(max);
-        m_w.ProgressBar2->setValue(std::clamp(value, 0, max));
+        shell::setBarMaximum(m_w.ProgressBar2, max);
+        m_w.ProgressBar2->setValue(std::clamp(value, 0, std::max(max, 0)));
         m_w.ProgressBar2->show();
         pump();
     }

@@ -10,6 +10,7 @@
 #include "shell/annex_chooser.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
+#include "shell/progress_bar.h"
 #include "shell/report_launch.h"
 #include "shell/scroll_body.h"
 #include "shell/shared_state.h"
@@ -166,7 +167,7 @@ class frmVORAnalisiTEGTrimestrale::Sink : public engine::ProgressSink {
 public:
     explicit Sink(frmVORAnalisiTEGTrimestrale& w) : m_w(w) { m_timer.start(); }
     void progress(int value, int max, const QString&) override {
-        m_w.ProgressBar1->setMaximum(std::max(max, 1));
+        shell::setBarMaximum(m_w.ProgressBar1, max);
         m_w.ProgressBar1->setValue(std::clamp(value, 0, std::max(max, 1)));
         pump();
     }

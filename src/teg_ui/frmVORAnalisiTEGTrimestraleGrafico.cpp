@@ -3,6 +3,7 @@
 #include "platform/chart_view.h"
 #include "platform/prompt.h"
 #include "shell/field_validation.h"
+#include "shell/progress_bar.h"
 #include "shell/shared_state.h"
 #include "teg_ui/teg_charts.h"
 
@@ -108,7 +109,7 @@ void frmVORAnalisiTEGTrimestraleGrafico::Grafico_Rurirido() {
     // the bar moves; clicks wait until the chart is drawn
     const auto progress = [this](int done, int n) {
         if (done == 0) {
-            ProgressBar1->setRange(0, n);
+            shell::setBarMaximum(ProgressBar1, n);
             ProgressBar1->show();
         }
         ProgressBar1->setValue(done);

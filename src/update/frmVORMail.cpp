@@ -2,6 +2,7 @@
 
 #include "platform/mail_attachments.h"
 #include "platform/prompt.h"
+#include "shell/progress_bar.h"
 #include "update/frmVORMailRead.h"
 #include "update/mail_session.h"
 
@@ -338,7 +339,7 @@ void frmVORMail::Lista_Svuota() {
     if (rows == 0)
         return;
     m_busy = true;
-    ProgressBar1->setRange(0, rows);
+    shell::setBarMaximum(ProgressBar1, rows);
     ProgressBar1->setValue(0);
     ProgressBar1->show();
     for (int i = 0; i < rows; ++i) {
@@ -353,7 +354,7 @@ void frmVORMail::Lista_Svuota() {
 
 void frmVORMail::Lista_Riempi(const QString& filtro) {
     m_busy = true;
-    ProgressBar1->setRange(0, int(m_fetched.size()));
+    shell::setBarMaximum(ProgressBar1, int(m_fetched.size()));
     ProgressBar1->setValue(0);
     ProgressBar1->setVisible(!m_fetched.empty());
     for (size_t i = 0; i < m_fetched.size(); ++i) {
