@@ -227,11 +227,14 @@ void frmVORGrigliaNumeri::grdDataGrid1_ButtonClick(int col) {
     if (n <= 0) return;
     const int k = std::min(n, 15);
     TDBGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Twice the record selectors: the second gives the frame and the scroll bar their room.
+    // The grid draws no record selectors: twice their width would leave no room, and the
+    // frame and, past 15 rows, the scroll bar would cover the status column. The frame, the
+    // selectors, the columns and the scroll bar when it shows.
     const int selectors = TDBGrid1->verticalHeader()->isHidden() ? 0 : TDBGrid1->verticalHeader()->width();
-    int width = 2 * selectors;
+    int width = 2 * TDBGrid1->frameWidth() + selectors;
     for (int c = 0; c < TDBGrid1->columnCount(); ++c)
         if (!TDBGrid1->isColumnHidden(c)) width += TDBGrid1->columnWidth(c);
+    if (n > k) width += TDBGrid1->verticalScrollBar()->sizeHint().width();
     // The headings and k + 2 rows: the caption line and the frame take about one of them.
     const int rowHeight = grdDataGrid1->verticalHeader()->defaultSectionSize();
     const QSize size(width, TDBGrid1->horizontalHeader()->sizeHint().height() + (k + 2) * rowHeight);
