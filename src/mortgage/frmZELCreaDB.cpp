@@ -20,6 +20,7 @@
 #include "support/messaggi.h"
 #include "support/utilita.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -117,6 +118,11 @@ frmZELCreaDB::frmZELCreaDB(QWidget* parent)
                        static_cast<QWidget*>(m_command1), static_cast<QWidget*>(m_command2),
                        static_cast<QWidget*>(m_cmdPiano)})
         m_fields->addButton(b);
+    // After the checks' own highlight: the late-interest options show none.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now == m_option2[0] || now == m_option2[1])
+            support::Utilita().FocusRipristina(this);
+    });
 }
 
 frmZELCreaDB::~frmZELCreaDB() {

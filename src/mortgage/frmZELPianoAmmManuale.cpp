@@ -205,10 +205,21 @@ frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) 
     connect(m_grid, &grid::DataGrid::focusGained, this, [this] { gridFocusIn(); });
     connect(m_grid, &grid::DataGrid::keyPress, this, [this](int& key, Qt::KeyboardModifiers) {
         const int col = m_grid->currentColumn();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (col == 11 || col == kStatusColumn)) {
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
+        if (col == 11 || col == kStatusColumn) {
             leaveCell();
             key = 0;
+            return;
         }
+        // Enter moves on to the next column that takes the focus: the instalment and the
+        // residual capital are computed, never entered.
+        int next = col + 1;
+        while (next < m_grid->columnCount() && m_grid->isColumnHidden(next)) ++next;
+        if (next >= m_grid->columnCount() || takesFocus(next)) return;  // the grid's own move
+        key = 0;
+        if (m_grid->isEditing() && !m_grid->commitEdit()) return;
+        while (next < m_grid->columnCount() && (m_grid->isColumnHidden(next) || !takesFocus(next))) ++next;
+        if (next < m_grid->columnCount()) m_grid->setCurrentColumn(next);
     });
 
     m_cmdSalva->setEnabled(false);
@@ -239,6 +250,15 @@ void frmZELPianoAmmManuale::Form_Activate() {
     }
     // The grid took the focus at opening, before it had a plan to start in.
     if (focusWidget() == m_grid) gridFocusIn();
+}
+
+bool frmZELPianoAmmManuale::takesFocus(int col) const {
+    switch (col) {
+    case 1: case 2: case 5: case 6: case 7: case 8: return true;
+    case 11: return Operazione == 0;
+    case kStatusColumn: return Operazione > 0;
+    default: return false;
+    }
 }
 
 void frmZELPianoAmmManuale::gridFocusIn() {

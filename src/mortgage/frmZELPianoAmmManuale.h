@@ -88,6 +88,9 @@ private:
     void changed();
     // Coming into the grid: no heading box highlighted, the first instalment's rate current.
     void gridFocusIn();
+    // Whether the user may stand on the column (the computed amounts, the instalment number
+    // and, by mode, the paid flag or the row state take no focus).
+    bool takesFocus(int col) const;
 
     QLineEdit* m_txtCapitale = nullptr;
     QLineEdit* m_txtRate = nullptr;

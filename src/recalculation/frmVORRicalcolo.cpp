@@ -615,9 +615,14 @@ void frmVORRicalcolo::cmdOK_Click() {
         if (r.nRegistrazioni > 0) lblRegistrazioni->setText(QString::number(r.nRegistrazioni));
     };
     // Without movements or rows the window is back to input, its grid shown empty, before
-    // the box tells why.
+    // the box tells why; after an error of the run, its grid stays hidden and the overall
+    // bar shows how far the run got.
     in.beforeExitBox = [&](const recalc::RecalcResults& r) {
         takeInputAgain(r);
+        if (r.outcome == recalc::RecalcOutcome::Failed) {
+            ProgressBar2->show();
+            return;
+        }
         grdDataGrid1->show();
         if (r.outcome == recalc::RecalcOutcome::NoDayRowLeft) lblMessaggi->clear();
     };

@@ -660,9 +660,10 @@ RecalcResults RIC_Elabora(const RecalcInputs& in, engine::ProgressSink& progress
         run.execute();
         if (r.outcome != RecalcOutcome::NoDayRowLeft) r.phase = run.phase;
     } catch (const vb::Error& e) {
-        engine::showStandardError(prompt, e, QStringLiteral("Elaborazione Movimenti"));
         r.outcome = RecalcOutcome::Failed;
         r.phase = run.phase;
+        if (in.beforeExitBox) in.beforeExitBox(r);
+        engine::showStandardError(prompt, e, QStringLiteral("Elaborazione Movimenti"));
     }
     r.secondi = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
     progress.finished();

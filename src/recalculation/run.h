@@ -58,8 +58,9 @@ struct RecalcInputs {
     QString formatoData = QStringLiteral("dd/mm/yyyy");
     QString formatoEuro = QStringLiteral("#,##0.00");
     QString formatoLire = QStringLiteral("#,##0");
-    // Called as a run ends without movements or rows, just before its box: the caller puts
-    // its window back to taking input, so that the box is shown over the ended run.
+    // Called as a run ends without movements or rows, or on an error of the run itself,
+    // just before its box: the caller puts its window back to taking input, so that the box
+    // is shown over the ended run.
     std::function<void(const RecalcResults&)> beforeExitBox;
 };
 

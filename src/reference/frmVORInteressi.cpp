@@ -260,6 +260,16 @@ bool frmVORInteressi::lire() const { return support::Ambiente().ValutaLire(); }
 // ---- lists -------------------------------------------------------------------------------
 
 void frmVORInteressi::Option1_Click(int index) {
+    // Listing another kind would drop the tables typed and not saved, and leave the
+    // window's changed flag on for changes that are gone: the window's saving question
+    // first; Cancel (or a refused value, or a failed save) keeps the list and its option.
+    if (m_headers && m_nTipoElenco >= 0) {
+        const bool kept = m_headerGrid->finishEdit() && m_rowsGrid->finishEdit() && askToSave();
+        if (!kept) {
+            m_option[std::size_t(m_nTipoElenco)]->setChecked(true);
+            return;
+        }
+    }
     m_nTipoElenco = index;
     m_option[std::size_t(index)]->setChecked(true);
     const bool account = index == 2;

@@ -227,7 +227,11 @@ void frmVORGrigliaNumeri::grdDataGrid1_ButtonClick(int col) {
     if (n <= 0) return;
     const int k = std::min(n, 15);
     TDBGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    int width = 2 * TDBGrid1->frameWidth() + (TDBGrid1->verticalHeader()->isHidden() ? 0 : TDBGrid1->verticalHeader()->width());
+    // The grid draws no record selectors: twice their width would leave no room, and the
+    // frame and, past 15 rows, the scroll bar would cover the status column. The frame, the
+    // selectors, the columns and the scroll bar when it shows.
+    const int selectors = TDBGrid1->verticalHeader()->isHidden() ? 0 : TDBGrid1->verticalHeader()->width();
+    int width = 2 * TDBGrid1->frameWidth() + selectors;
     for (int c = 0; c < TDBGrid1->columnCount(); ++c)
         if (!TDBGrid1->isColumnHidden(c)) width += TDBGrid1->columnWidth(c);
     if (n > k) width += TDBGrid1->verticalScrollBar()->sizeHint().width();

@@ -349,7 +349,10 @@ Opened rateTable(TypedCellSave& s) {
     Q_UNUSED(id);
     auto w = s.show(std::make_unique<frmVORInteressi>());
     w->activated();
+    // The empty general list started a new table: not kept when the account's list comes.
+    s.prompts.queueAnswer(prompt::No);
     w->Option1(2)->click();
+    s.prompts.clear();
     frmVORInteressi* raw = w.get();
     Opened o = savedByF10(std::move(w));
     o.flags = [raw] { return QStringLiteral("%1%2").arg(raw->modified()).arg(raw->bTassiModificati()); };

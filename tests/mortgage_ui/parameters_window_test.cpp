@@ -527,3 +527,22 @@ TEST_F(ParametersWindow, TheHeadingTypedReplacesTheProposal) {
     QTest::keyClicks(w->txtDescrizione(), QStringLiteral("rossi mario"));
     EXPECT_EQ(w->txtDescrizione()->text(), QStringLiteral("rossi mario"));
 }
+
+// The focus highlight: the currency options show it, the late-interest options take it
+// away and show none.
+TEST_F(ParametersWindow, TheLateInterestOptionsShowNoFocusHighlight) {
+    auto w = filled(QStringLiteral("CASA"));
+    const QColor lit = QColor::fromRgb(static_cast<QRgb>(support::Ambiente().FocusColore1()));
+    const auto litUp = [&](QWidget* c) { return c->palette().color(QPalette::Base) == lit; };
+    w->Option1(1)->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(litUp(w->Option1(1)));
+    for (int i : {1, 0}) {
+        SCOPED_TRACE(i);
+        w->Option2(i)->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), w->Option2(i));
+        EXPECT_FALSE(litUp(w->Option2(i)));
+        EXPECT_FALSE(litUp(w->Option1(1)));
+    }
+}

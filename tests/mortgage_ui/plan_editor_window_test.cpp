@@ -275,6 +275,43 @@ TEST_F(PlanEditorWindow, LeavingTheTotalsOrThePaidColumnGoesToTheFirstRate) {
     EXPECT_EQ(messages().size(), 1);
 }
 
+// Enter moves on over the columns that take no focus: the instalment and the residual
+// capital are computed, the hidden currency is skipped, the last stop is the mode's own.
+TEST_F(PlanEditorWindow, EnterMovesOnlyToColumnsThatTakeTheFocus) {
+    struct Case {
+        int operazione;
+        int from, to;
+    } cases[] = {{0, 1, 2}, {0, 2, 6}, {0, 6, 8}, {0, 8, 11}, {1, 2, 6}, {1, 8, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.operazione << ": " << c.from << " -> " << c.to);
+        auto w = open(c.operazione);
+        grid::DataGrid* g = w->TDBGrid2();
+        g->setFocus();
+        g->setCurrentRow(5);
+        g->setCurrentColumn(c.from);
+        QApplication::processEvents();
+        QTest::keyClick(g, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(g->currentRow(), 5);
+        EXPECT_EQ(g->currentColumn(), c.to);
+    }
+    // A rate typed and Enter: taken, and the interest quota is the cell to type next.
+    auto w = open(0);
+    grid::DataGrid* g = w->TDBGrid2();
+    g->setFocus();
+    g->setCurrentRow(5);
+    g->setCurrentColumn(2);
+    QApplication::processEvents();
+    g->editCurrentCell();
+    g->setCurrentCellText(QStringLiteral("6"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(g->isEditing());
+    EXPECT_EQ(g->currentColumn(), 6);
+    EXPECT_DOUBLE_EQ(w->plan()->rowAt(5).getDouble(F::XXX_PInteresse), 6.0);
+    EXPECT_TRUE(messages().isEmpty());
+}
+
 TEST_F(PlanEditorWindow, EachModeItsOwnEditorTheSameModeBroughtForward) {
     const QString key = QLatin1String(shell::windowKey::ZEL_PIANOMANUALE);
     shell::registerWindow(key, [](QWidget* parent) { return new frmZELPianoAmmManuale(parent); });

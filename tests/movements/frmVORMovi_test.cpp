@@ -733,6 +733,30 @@ TEST_F(Ledger, RightClickMenuDeletesRestoresAndClosesTheDatePanel) {
     closeDropping();
 }
 
+// From the month picker, a right click on a row stands the grid on that row, marks
+// nothing edited, and the menu acts on it.
+TEST_F(Ledger, RightClickFromTheMonthPickerActsOnTheRowClicked) {
+    f.addMovement({.booked = d(2010, 1, 5), .euro = 80});
+    const long long second = f.addMovement({.booked = d(2010, 1, 6), .euro = 20});
+    lastMonth(QStringLiteral("01/01/2010"));
+    ASSERT_TRUE(open());
+    grid()->setFocus();
+    grid()->setCurrentRow(0);
+    grid()->setCurrentColumn(ColGiorno);
+    press(Qt::Key_F2);
+    ASSERT_EQ(focus(), ledger->DTPicker1()->lineEdit());
+    prompt.clear();
+    prompt.queueAnswer(prompt::Yes);
+    menuItem(1, Qt::Key_E);
+    EXPECT_EQ(grid()->currentRow(), 1);
+    EXPECT_EQ(rows().rowAt(0).status(), wa::StatusRead);
+    EXPECT_EQ(rows().rowAt(1).status(), wa::StatusDeleted);
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_TRUE(
+        prompt.messages()[0].text.contains(QStringLiteral("Registrazione Numero %1 del Giorno 6/01/2010").arg(second)));
+    closeDropping();
+}
+
 TEST_F(Ledger, DateChangeSavesPendingRowsFirstAndRebuildsBothMonths) {
     struct Case {
         int row;          // the row moved: 0 the first stored, 2 the one typed

@@ -553,3 +553,30 @@ TEST(RecalcRun, AnUnreadableDateOrAmountStopsTheRunWithOneBox) {
         EXPECT_EQ(fixture::queryRows(t.f.conto(), all), before);
     }
 }
+
+// An error of the run itself: its box comes after the caller was told the run ended failed,
+// naming the phase it reached.
+TEST(RecalcRun, AnErrorOfTheRunTellsTheCallerBeforeItsBox) {
+    struct Failing : engine::ProgressSink {
+        void progress(int, int, const QString& label) override {
+            if (label == QLatin1String("Assegnazione Tassi"))
+                throw vb::Error(vb::ErrorCode::InvalidArgument, QStringLiteral("guasto"));
+        }
+    } sink;
+    Recalc t;
+    t.move(d(2005, 1, 10), 100);
+    t.credit({rate(d(2000, 1, 1), 1)});
+    t.debit({rate(d(2000, 1, 1), 10)});
+    std::vector<std::string> told;
+    t.in.beforeExitBox = [&](const recalc::RecalcResults& r) {
+        told.push_back(std::to_string(t.prompt.messages().size()) + " " + r.phase.toStdString() +
+                       (r.outcome == RecalcOutcome::Failed ? " failed" : " other"));
+    };
+    const recalc::RecalcResults r = recalc::RIC_Elabora(t.in, sink, t.prompt);
+    EXPECT_EQ(r.outcome, RecalcOutcome::Failed);
+    EXPECT_EQ(told, std::vector<std::string>{"0 Assegnazione Tassi failed"});
+    ASSERT_EQ(t.prompt.messages().size(), 1u);
+    EXPECT_EQ(t.prompt.messages()[0].icon, prompt::Icon::Critical);
+    EXPECT_TRUE(t.prompt.messages()[0].text.endsWith(QLatin1String("guasto\r\nOperazione: Elaborazione Movimenti\r\n")))
+        << t.prompt.messages()[0].text.toStdString();
+}

@@ -237,6 +237,48 @@ TEST_F(InteressiWindow, ANewTableNotYetSavedSurvivesActivation) {
     EXPECT_EQ(w->WorkAreaTestateTassi()->rowAt(0).getText(Descrizione), "Nuova");
 }
 
+// Another kind chosen with a new table typed and not saved asks the saving question:
+// Cancel keeps the list and its option, No drops the table and the changed flag, Yes
+// stores it before the other list comes.
+TEST_F(InteressiWindow, AnotherKindChosenWithATableNotSavedAsksFirst) {
+    struct Case {
+        prompt::Answer answer;
+        int kind;
+        bool changed;
+        long long stored;
+    };
+    for (const Case c : {Case{prompt::Cancel, 2, true, 0}, Case{prompt::No, 0, false, 0},
+                         Case{prompt::Yes, 0, false, 1}}) {
+        SCOPED_TRACE(int(c.answer));
+        f.conto().exec(QStringLiteral("DELETE FROM VOR_InteressiR"));
+        f.conto().exec(QStringLiteral("DELETE FROM VOR_InteressiT"));
+        open();
+        prompts.queueAnswer(prompt::No);
+        w->Option1(2)->click();
+        enter({"Nuova"});
+        ASSERT_TRUE(w->bTestateModificate());
+        prompts.clear();
+        prompts.queueAnswer(c.answer);
+        w->Option1(0)->click();
+        ASSERT_EQ(prompts.messages().size(), 1u);
+        EXPECT_EQ(prompts.messages().front().text,
+                  "I dati sono stati modificati.\r\nSi vogliono salvare le modifiche ?");
+        EXPECT_EQ(w->nTipoElenco(), c.kind);
+        EXPECT_EQ(w->Option1(c.kind)->isChecked(), true);
+        EXPECT_EQ(w->bTestateModificate(), c.changed);
+        EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_InteressiT WHERE Descrizione = 'Nuova'").toLongLong(),
+                  c.stored);
+        if (c.kind == 2) {
+            ASSERT_EQ(w->WorkAreaTestateTassi()->recordCount(), 1);
+            EXPECT_EQ(w->WorkAreaTestateTassi()->rowAt(0).getText(Descrizione), "Nuova");
+        }
+        prompts.clear();
+        prompts.queueAnswer(prompt::No);
+        w.reset();
+        prompts.clear();
+    }
+}
+
 TEST_F(InteressiWindow, PrintsTheCurrentTableOfEitherKind) {
     // The catalogue rows the structure upgrade registers.
     f.interno().exec("INSERT INTO VOR_Reports (Codice, Descrizione, Attivo, Rpt_Rapporto, Rpt_F0T, Rpt_F1T, Rpt_F2T) "

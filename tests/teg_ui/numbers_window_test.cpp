@@ -268,6 +268,11 @@ TEST_F(NumbersWindow, TheDetailIsAsHighAsItsRowsAndTwoMore) {
         EXPECT_EQ(w.detailRows()->recordCount(), c.rows);
         const int h = w.grdDataGrid1->verticalHeader()->defaultSectionSize();
         EXPECT_EQ(w.TDBGrid1->height(), w.TDBGrid1->horizontalHeader()->sizeHint().height() + c.height * h);
+        // Every column in view, the status column too, also beside the scroll bar.
+        int columns = 0;
+        for (int col = 0; col < w.TDBGrid1->columnCount(); ++col)
+            if (!w.TDBGrid1->isColumnHidden(col)) columns += w.TDBGrid1->columnWidth(col);
+        EXPECT_GE(w.TDBGrid1->viewport()->width(), columns);
         // Every row up to 15 is in view.
         EXPECT_GE(w.TDBGrid1->viewport()->height(), std::min(c.rows, 15) * w.TDBGrid1->rowHeight(0));
         const QRect clicked = w.grdDataGrid1->rowRect(c.row).translated(w.grdDataGrid1->pos());
