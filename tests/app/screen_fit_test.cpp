@@ -182,11 +182,28 @@ QString cutCaption(const QWidget* w) {
         return cut(e->text(), fm.horizontalAdvance(e->text()) + 4, e->contentsRect().width() - m.left() - m.right());
     }
     if (auto* g = qobject_cast<const grid::DataGrid*>(w)) {
+        // A heading row that wraps holds a caption on as many lines as its height gives it.
+        const QHeaderView* h = g->horizontalHeader();
+        const QFontMetrics hfm(h->font());
+        const int lines = (h->defaultAlignment() & Qt::TextWordWrap) ? std::max(1, h->height() / hfm.lineSpacing()) : 1;
+        auto need = [&](int c) {
+            const int hint = h->sectionSizeHint(c);
+            const QString caption = g->column(c).caption;
+            const int one = hfm.horizontalAdvance(caption);
+            if (lines <= 1 || one <= 0) return hint;
+            int lo = 1, hi = one;  // the narrowest text width holding it on those lines, no word cut
+            while (lo < hi) {
+                const int mid = (lo + hi) / 2;
+                const QRect r = hfm.boundingRect(QRect(0, 0, mid, 1 << 20), Qt::TextWordWrap, caption);
+                if (r.width() <= mid && r.height() <= lines * hfm.lineSpacing()) hi = mid;
+                else lo = mid + 1;
+            }
+            return lo + std::max(0, hint - one);
+        };
         QStringList out;
         for (int c = 0; c < g->columnCount(); ++c)
-            if (g->column(c).visible && !g->isColumnHidden(c) && g->columnWidth(c) < g->horizontalHeader()->sectionSizeHint(c))
-                out << QStringLiteral("heading \"%1\" %2 < %3").arg(g->column(c).caption).arg(g->columnWidth(c)).arg(
-                           g->horizontalHeader()->sectionSizeHint(c));
+            if (g->column(c).visible && !g->isColumnHidden(c) && g->columnWidth(c) < need(c))
+                out << QStringLiteral("heading \"%1\" %2 < %3").arg(g->column(c).caption).arg(g->columnWidth(c)).arg(need(c));
         return out.join(QStringLiteral(", "));
     }
     return {};
