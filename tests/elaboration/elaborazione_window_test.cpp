@@ -97,6 +97,18 @@ protected:
         w.Combo1[1]->setCurrentIndex(w.Combo1[1]->findData(sample.debitTable));
     }
 
+    // The window opened from the toolbar under settings of the given kind and run once on
+    // the sample's tables; nullptr when it did not open, start or complete.
+    frmVORElaborazione* runFromToolbar(int kind) {
+        settings(kind);
+        main->Toolbar1_ButtonClick(QStringLiteral("COMPUTE"));
+        frmVORElaborazione* w = window();
+        if (!w || !QTest::qWaitFor([w] { return w->cmdOK->isEnabled(); }, 5000)) return nullptr;
+        chooseTables(*w);
+        w->cmdOK->click();
+        return w->risultati()->completed() ? w : nullptr;
+    }
+
     // The report the chooser's option i launches, as text.
     QString print(frmVORElaborazione& w, int option) {
         onModal<frmVORElaborazioneStampa>([option](frmVORElaborazioneStampa& c) {
@@ -253,14 +265,8 @@ TEST_F(ElaborazioneWindow, RunFromComputeShowsTheEnginesRowsAndPrintsEveryStairc
 // column choice shows one side or both, the credit-line columns never.
 TEST_F(ElaborazioneWindow, CurrencyOfThePeriodsEndAndColumnChoice) {
     support::Ambiente().setValutaLire(true);
-    settings(1);
-    main->Toolbar1_ButtonClick(QStringLiteral("COMPUTE"));
-    frmVORElaborazione* w = window();
+    frmVORElaborazione* w = runFromToolbar(1);
     ASSERT_NE(w, nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(w->cmdOK->isEnabled(), 5000);
-    chooseTables(*w);
-    w->cmdOK->click();
-    ASSERT_TRUE(w->risultati()->completed());
     EXPECT_FALSE(support::Ambiente().ValutaLire());  // the period ends in 2010
     struct Case {
         int option;
@@ -291,14 +297,8 @@ TEST_F(ElaborazioneWindow, CurrencyOfThePeriodsEndAndColumnChoice) {
 // leaves the grid bound on the row where the write stopped, the earlier printout's
 // lines in the table.
 TEST_F(ElaborazioneWindow, AFailedPrintStopsOnItsDayRow) {
-    settings(1);
-    main->Toolbar1_ButtonClick(QStringLiteral("COMPUTE"));
-    frmVORElaborazione* w = window();
+    frmVORElaborazione* w = runFromToolbar(1);
     ASSERT_NE(w, nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(w->cmdOK->isEnabled(), 5000);
-    chooseTables(*w);
-    w->cmdOK->click();
-    ASSERT_TRUE(w->risultati()->completed());
     ASSERT_FALSE(print(*w, 0).isEmpty());
     const int lines = f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Elaborazione")).toInt();
     ASSERT_GT(lines, 0);
