@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -228,6 +229,12 @@ frmVORRiepilogo::frmVORRiepilogo(QWidget* parent)
     cmdStampa->setGeometry(twips(60, 150, 1755, 735));
     cmdChiudi = new QPushButton(QStringLiteral("&Chiudi"), Frame6);
     cmdChiudi->setGeometry(twips(1808, 150, 1755, 735));
+    // Picture buttons in a small face of their own.
+    QFont piccolo(QStringLiteral("Small Fonts"));
+    piccolo.setPointSizeF(6);
+    cmdStampa->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    cmdChiudi->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    for (QPushButton* b : {cmdStampa, cmdChiudi}) b->setFont(piccolo);
 
     // The charged operations per movement type, over the creditor frame while shown.
     TDBGrid1 = new grid::DataGrid(this);

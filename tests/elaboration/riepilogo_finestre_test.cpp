@@ -156,6 +156,14 @@ TEST_F(FinestraRiepilogo, FramesFollowTheirRowsAndTheButtonsTheShorterColumn) {
     EXPECT_EQ(in(r.Frame6).top(), (sinistra ? in(r.Frame5) : in(r.Frame4)).bottom() + 1);
     EXPECT_LE(in(r.Frame6).bottom(), r.height());
     EXPECT_LE(std::max(in(r.Frame5).bottom(), in(r.Frame4).bottom()), r.height());
+    // The two commands are picture buttons in their small face.
+    for (QPushButton* b : {r.cmdStampa, r.cmdChiudi}) {
+        EXPECT_FALSE(b->icon().isNull()) << b->text().toStdString();
+        EXPECT_EQ(b->font().family(), "Small Fonts");
+        EXPECT_DOUBLE_EQ(b->font().pointSizeF(), 6);
+    }
+    EXPECT_EQ(r.cmdStampa->text(), "&Stampa Riepilogo");
+    EXPECT_EQ(r.cmdChiudi->text(), "&Chiudi");
 
     // Many debtor periods: the debtor frame keeps its designed height and its grid scrolls.
     std::vector<std::pair<double, double>> molte;
