@@ -277,6 +277,9 @@ TEST_F(Riepiloghi, StatementSummaryWithTwoConditionsRowsEditsAndASecondOpening) 
     frmVORRiepilogo* r = openSummary(w);
     ASSERT_NE(r, nullptr);
     ASSERT_TRUE(r->isVisible());
+    // Built, the window takes the focus into the first CMS rate.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(r));
+    EXPECT_EQ(QApplication::focusWidget(), r->txtCommissioneXSEF);
 
     // The figures are the computations over the run's rows and the later conditions row.
     const engine::EngineResults& res = *w->risultati();
@@ -313,6 +316,15 @@ TEST_F(Riepiloghi, StatementSummaryWithTwoConditionsRowsEditsAndASecondOpening) 
     r->txtNumeroOperazioni->setText("4");
     EXPECT_TRUE(r->Valida(r->txtNumeroOperazioni));
     EXPECT_DOUBLE_EQ(r->dSpese, 31);  // a typed count is kept
+
+    // Back from another window: nothing is recomputed, the edits stay.
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w->window()));
+    r->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(r));
+    EXPECT_EQ(r->txtCommissioneXSEF->text(), "1,0000");
+    EXPECT_EQ(r->txtNumeroOperazioni->text(), "4");
+    EXPECT_DOUBLE_EQ(r->dSpese, 31);
 
     // Printing: sections 3, 4 and 5 carry 3, 3 and 6 rows, with the edited values (the
     // overdraft stays within the account's credit line: the row beyond it has the rate
