@@ -104,12 +104,14 @@ frmVORTotali::frmVORTotali(QWidget* parent) : QWidget(parent, Qt::Window | Qt::M
     for (int i = 0; i < 2; ++i) {
         Option1[i] = new QRadioButton(this);
         Option1[i]->setToolTip(QString::fromUtf8(tip1[i]));
+        Option1[i]->setAccessibleName(Option1[i]->toolTip());  // no caption of its own
         group1->addButton(Option1[i], i);
         grid->addWidget(Option1[i], riga(righe1[i]), 3);
     }
     for (int i = 0; i < 3; ++i) {
         Option2[i] = new QRadioButton(this);
         Option2[i]->setToolTip(QString::fromUtf8(tip2[i]));
+        Option2[i]->setAccessibleName(Option2[i]->toolTip());
         group2->addButton(Option2[i], i);
         grid->addWidget(Option2[i], riga(righe2[i]), 3);
     }
@@ -128,6 +130,7 @@ frmVORTotali::frmVORTotali(QWidget* parent) : QWidget(parent, Qt::Window | Qt::M
         Check1[i] = new QCheckBox(this);
         Check1[i]->setChecked(true);
         Check1[i]->setToolTip(QString::fromUtf8(tipCheck[i]));
+        Check1[i]->setAccessibleName(Check1[i]->toolTip());
         cmdOperazioni[i] = new QPushButton(QStringLiteral("..."), this);
         cmdOperazioni[i]->setToolTip(QString::fromUtf8(tipOp[i]));
         cmdOperazioni[i]->setAccessibleName(cmdOperazioni[i]->toolTip());

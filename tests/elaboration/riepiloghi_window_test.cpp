@@ -146,6 +146,12 @@ TEST_F(Riepiloghi, TotalsOfTheRunWithAMovementLeftOut) {
     EXPECT_EQ(t->windowTitle(), "VOR - Riepilogo Totale Elaborazione per Data Valuta");
     EXPECT_EQ(t->Label2->text().toStdString(), "Periodo Considerato 31/12/2009-31/03/2010");
     EXPECT_EQ(t->lblNumeri->text(), "NUMERI/100");
+    // Options and boxes without a caption of their own are named for a screen reader.
+    for (const QAbstractButton* b : t->findChildren<QAbstractButton*>()) {
+        if (b->text().isEmpty()) {
+            EXPECT_FALSE(b->accessibleName().isEmpty()) << b->toolTip().toStdString();
+        }
+    }
 
     // The figures are those of the computation over the run's own rows.
     const engine::EngineResults& r = *w->risultati();
