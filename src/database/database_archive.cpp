@@ -137,19 +137,39 @@ private:
     int m_fd = -1;
 };
 
+// The mode a new file takes: 0666 less the process's umask, read without changing it where
+// the system tells it (setting it to read it back would race with other threads' files).
+mode_t newFileMode() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (!line.startsWith("Umask:"))
+                continue;
+            bool ok = false;
+            const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+            if (ok)
+                return 0666 & ~static_cast<mode_t>(mask);
+        }
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
 // Makes an empty file readable by this user only: the one the archive is written over
 // until it is complete, or a database's copy. Returns the mode a new file made there takes
 // (the umask's), the archive's once complete. `archive` names it in the message.
 mode_t createPrivateFile(const QString& path, const QString& archive) {
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    struct stat st {};
-    const bool ok = fd >= 0 && ::fstat(fd, &st) == 0 && ::fchmod(fd, 0600) == 0;
+    // Created private: made with the umask's mode and changed after, a run killed between
+    // the two would leave a database's copy readable by others.
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const bool ok = fd >= 0 && ::fchmod(fd, 0600) == 0;
     if (fd >= 0)
         ::close(fd);
     if (!ok)
         throw pathError(QStringLiteral("Impossibile creare il file "), archive);
-    return st.st_mode & 0777;
+    return newFileMode();
 }
 
 // False when the file is not there (an archive with no entry is not written).

@@ -435,9 +435,16 @@ TEST(DatabaseArchiveKill, AKilledArchiveLeavesNoCopyInTheTempFolderAndTheNextArc
         EXPECT_EQ(filesUnder(temp.path()), QStringList()) << "no copy of a database in the temporary folder";
         for (const QString& work : workFolders(out.path())) {
             EXPECT_EQ(modeOf(work), kOwnerFolder);
-            // the archive, the databases' copies and their journals
-            for (const QFileInfo& i : QDir(work).entryInfoList(QDir::Files | QDir::Hidden))
+            // the archive, the databases' copies and their journals; only a complete archive,
+            // killed between taking its final mode and its name, may have that mode
+            for (const QFileInfo& i : QDir(work).entryInfoList(QDir::Files | QDir::Hidden)) {
+                if (i.fileName() == QLatin1String("KXK.ZIP") && i.permissions() != kOwnerOnly) {
+                    QTemporaryDir whole;
+                    EXPECT_EQ(extract(i.filePath(), whole.path()).size(), std::size_t(kKillDatabases));
+                    continue;
+                }
                 EXPECT_EQ(i.permissions(), kOwnerOnly) << i.fileName().toStdString();
+            }
         }
         const bool archived = QFile::exists(out.filePath(QStringLiteral("KXK.ZIP")));
         if (archived) {
