@@ -159,6 +159,11 @@ public:
         for (const auto& call : prompts.messages()) out << call.title + QLatin1Char('|') + call.text;
         return out;
     }
+    // What a refusal of the case shows: its box, or nothing for a check that refuses in silence.
+    QStringList refusalBoxes() const {
+        const QString& box = GetParam().box;
+        return box.isEmpty() ? QStringList{} : QStringList{box};
+    }
 
     fixture::FreshRegistry registry;
     fixture::AccountFixture f;
@@ -177,7 +182,7 @@ TEST_P(TypedCellRefused, AnInvalidValueIsRefusedWithTheCellsBoxAndNothingIsStore
     opened = c.open(*this);
     ASSERT_TRUE(opened.grid);
     const QByteArray before = fixture::checksum(file());
-    const QStringList box = c.box.isEmpty() ? QStringList{} : QStringList{c.box};
+    const QStringList box = refusalBoxes();
     typeAndSave(c.invalid);
     EXPECT_EQ(boxes(), box);
     EXPECT_EQ(fixture::checksum(file()), before);
@@ -200,7 +205,7 @@ TEST_P(TypedCellRefused, AValueLeftByTheFocusIsCheckedWhenTheCursorIsPlacedOnIts
     ASSERT_TRUE(opened.grid);
     grid::DataGrid* g = opened.grid;
     const QByteArray before = fixture::checksum(file());
-    const QStringList box = c.box.isEmpty() ? QStringList{} : QStringList{c.box};
+    const QStringList box = refusalBoxes();
     goToCell();
     typeText(c.invalid);
     prompts.clear();
@@ -245,7 +250,7 @@ TEST_P(TypedCellRefused, ARefusalThatSendsTheCursorElsewhereIsAskedAgainByEveryS
         if (cancel && g->currentColumn() == c.col) g->setCurrentColumn(elsewhere);
     });
     const QByteArray before = fixture::checksum(file());
-    const QStringList box = c.box.isEmpty() ? QStringList{} : QStringList{c.box};
+    const QStringList box = refusalBoxes();
     typeAndSave(c.invalid);
     EXPECT_EQ(boxes(), box);
     for (int i = 0; i < 2; ++i) {
