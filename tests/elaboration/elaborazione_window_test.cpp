@@ -305,7 +305,8 @@ TEST_F(ElaborazioneWindow, AFailedPrintStopsOnItsDayRow) {
     const std::shared_ptr<wa::WorkArea> days = w->grdDataGrid1->workArea();
     ASSERT_GT(days->recordCount(), 4);
     days->setAbsolutePosition(3);
-    days->setText(Day::XXX_DataValuta, QStringLiteral("32/13/2010"));
+    const QString badDate = QStringLiteral("32/13/2010");
+    days->setText(Day::XXX_DataValuta, badDate);
     const struct {
         int option;
         const char* operation;
@@ -321,7 +322,12 @@ TEST_F(ElaborazioneWindow, AFailedPrintStopsOnItsDayRow) {
         w->Stampa();
         EXPECT_EQ(fixture::nextPreview(300), nullptr);
         ASSERT_EQ(prompt.messages().size(), 1u);
-        EXPECT_TRUE(prompt.messages()[0].text.endsWith(QLatin1String(c.operation))) << prompt.messages()[0].text.toStdString();
+        EXPECT_EQ(prompt.messages()[0].title, QStringLiteral("VOR"));
+        // The type-mismatch number (13, in hex) and the date that would not read.
+        EXPECT_EQ(prompt.messages()[0].text.toStdString(),
+                  (QStringLiteral("Errore: D\r\nData non valida: ") + badDate + QStringLiteral("\r\n") +
+                   QLatin1String(c.operation))
+                      .toStdString());
         EXPECT_EQ(w->grdDataGrid1->workArea(), days);
         EXPECT_EQ(w->grdDataGrid1->currentRow(), 3);
         EXPECT_FALSE(w->ProgressBar1->isVisible());

@@ -374,7 +374,11 @@ TEST_F(PlanWindow, ASeriesProblemEndsInTheDevelopmentBoxAndRefusesTheSave) {
                                          QStringLiteral("\r\n"));
         }
         EXPECT_EQ(boxes.back().icon, prompt::Icon::Critical);
-        EXPECT_TRUE(boxes.back().text.endsWith(failure)) << boxes.back().text.toStdString();
+        EXPECT_EQ(boxes.back().title, QStringLiteral("ZEL"));
+        // The no-current-record number (3021, in hex) and the missing rate row.
+        EXPECT_EQ(boxes.back().text.toStdString(),
+                  (QStringLiteral("Errore: BCD\r\nNessuna riga nella Tabella Tassi di riferimento\r\n") + failure)
+                      .toStdString());
         ASSERT_EQ(w->rows()->recordCount(), in.Mesi);
         EXPECT_EQ(w->rows()->rowAt(in.Mesi - 1).getInt(F::Rata), in.Mesi);
         EXPECT_DOUBLE_EQ(w->rows()->rowAt(0).getDouble(F::XXX_VERata), 0);

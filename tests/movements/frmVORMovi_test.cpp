@@ -752,8 +752,12 @@ TEST_F(Ledger, RightClickFromTheMonthPickerActsOnTheRowClicked) {
     EXPECT_EQ(rows().rowAt(0).status(), wa::StatusRead);
     EXPECT_EQ(rows().rowAt(1).status(), wa::StatusDeleted);
     ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_TRUE(
-        prompt.messages()[0].text.contains(QStringLiteral("Registrazione Numero %1 del Giorno 6/01/2010").arg(second)));
+    EXPECT_EQ(prompt.messages()[0].title, QStringLiteral("VOR"));
+    EXPECT_EQ(prompt.messages()[0].text,
+              QStringLiteral("Attenzione !!\r\nQuesta Operazione Elimina la Registrazione Numero %1 del Giorno "
+                             "6/01/2010\r\nConferma Eliminazione ?\r\n(La Registrazione potrà essere Ripristinata "
+                             "prima del Salvataggio su Disco)")
+                  .arg(second));
     closeDropping();
 }
 
@@ -944,7 +948,12 @@ TEST_F(Ledger, SearchFoundClosesThePanelAlsoWhenAFailedSaveKeepsTheMonth) {
     press(Qt::Key_Return);
     failWrites(f.conto(), false);
     ASSERT_EQ(prompt.messages().size(), 1u);  // the save's error box, no not-found box
-    EXPECT_TRUE(prompt.messages()[0].text.contains("Salvataggio Movimenti"));
+    EXPECT_EQ(prompt.messages()[0].title, QStringLiteral("VOR"));
+    EXPECT_EQ(prompt.messages()[0].text.toStdString(),
+              "Errore: 80040E2F\r\ndisco pieno\nIstruzione: INSERT INTO VOR_Movimenti (DataRuriridomento, "
+              "MvB_DataValuta, MvB_VLImporto, MvB_VEImporto, MvB_Segno, MvB_Operazione, MvB_TipoOperazione, "
+              "MvB_IDCausale, MvB_Causale, MvB_Documento, Descrizione, Attivo) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)\r\n"
+              "Operazione: Salvataggio Movimenti\r\n");
     EXPECT_FALSE(ledger->Frame2()->isVisible());
     EXPECT_EQ(ledger->nMese(), 1);
     EXPECT_TRUE(ledger->bDaSalvare());  // the row typed is still there
@@ -1104,13 +1113,15 @@ TEST_F(Ledger, AForcedQuestionDeclinedIsAskedAgainByEverySave) {
         prompt.queueAnswer(prompt::No);
         press(Qt::Key_F10);
         ASSERT_FALSE(prompt.messages().empty());
-        EXPECT_TRUE(prompt.messages().back().text.endsWith(question)) << prompt.messages().back().text.toStdString();
+        EXPECT_EQ(prompt.messages().back().title, QStringLiteral("VOR"));
+        EXPECT_EQ(prompt.messages().back().text, QStringLiteral("Attenzione !!\r\n") + question);
         EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_Movimenti").toInt(), 0);
     }
     prompt.clear();
     press(Qt::Key_F10);  // Yes
     ASSERT_FALSE(prompt.messages().empty());
-    EXPECT_TRUE(prompt.messages().front().text.endsWith(question));
+    EXPECT_EQ(prompt.messages().front().title, QStringLiteral("VOR"));
+    EXPECT_EQ(prompt.messages().front().text, QStringLiteral("Attenzione !!\r\n") + question);
     EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_Movimenti").toInt(), 1);
     closeDropping();
 }
@@ -1150,8 +1161,10 @@ TEST_F(Ledger, EscOnARefusedAmountLeavesTheMonthWithNothingToSave) {
             press(Qt::Key_F10);
         }
         EXPECT_EQ(int(prompt.messages().size()), w.boxes);
-        for (const auto& m : prompt.messages())
-            EXPECT_TRUE(m.text.endsWith(QStringLiteral("Importo -5,00 \u20ac NON Valido"))) << m.text.toStdString();
+        for (const auto& m : prompt.messages()) {
+            EXPECT_EQ(m.title, QStringLiteral("VOR"));
+            EXPECT_EQ(m.text, QStringLiteral("Attenzione !!\r\nImporto -5,00 \u20ac NON Valido"));
+        }
         ASSERT_TRUE(grid()->isEditing());
         press(Qt::Key_Escape);
         EXPECT_FALSE(grid()->isEditing());

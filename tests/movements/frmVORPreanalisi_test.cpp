@@ -505,9 +505,11 @@ TEST_F(Preanalysis, AddNewStartsOnTheDateAndEscLeavesTheCellThenIsTheToolbarsRep
     // toolbar report, and the window stays with the row added.
     press(Qt::Key_Escape);
     ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_TRUE(prompt.messages()[0].text.startsWith(
-        QStringLiteral("Errore nella barra dei pulsanti (ROV):\r\ncomando non disponibile per la finestra attiva.")))
-        << prompt.messages()[0].text.toStdString();
+    EXPECT_EQ(prompt.messages()[0].title, QStringLiteral("VOR"));
+    EXPECT_EQ(prompt.messages()[0].text,
+              QStringLiteral("Errore nella barra dei pulsanti (ROV):\r\ncomando non disponibile per la finestra "
+                             "attiva.\r\n") +
+                  support::Ambiente().PathProgramma());
     EXPECT_TRUE(modVORMain::shared().bPreanalisi);
     EXPECT_EQ(w->numeri()->recordCount(), 2);
     // Its close box closes it.

@@ -253,11 +253,11 @@ TEST_F(ListingDialogs, FourthEntryRunsNoListingAndSaysSo) {
     } restore;
     f.addMovement({.booked = d(2011, 2, 3), .euro = 10, .tipo = 1});
     whenShown<frmVORMoviStampa>([](frmVORMoviStampa& l) { QTest::mouseClick(l.okButton(), Qt::LeftButton); });
-    EXPECT_NE(movimenti::Movimenti_Stampa(3, nullptr), 0);
+    const long code = movimenti::Movimenti_Stampa(3, nullptr);
+    EXPECT_NE(code, 0);
     ASSERT_EQ(prompt.calls().size(), 1u);
     EXPECT_EQ(prompt.calls()[0].title, QStringLiteral("VOR Analisi"));
-    EXPECT_TRUE(prompt.calls()[0].text.startsWith(QStringLiteral("Attenzione !!\r\nErrore ")));
-    EXPECT_TRUE(prompt.calls()[0].text.endsWith(QStringLiteral(" in lancio Rapporto ")));
+    EXPECT_EQ(prompt.calls()[0].text, QStringLiteral("Attenzione !!\r\nErrore %1 in lancio Rapporto ").arg(code));
     db::Query q = support::Ambiente().ConnInterno()->query(
         QStringLiteral("SELECT CodiceReport, DisponibileX18 FROM VOR_HReports"));
     ASSERT_TRUE(q.next());
