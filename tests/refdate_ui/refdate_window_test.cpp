@@ -856,7 +856,9 @@ TEST_F(RefdateWindow, AFailedRunLeavesNothingToPrint) {
     };
     QTest::mouseClick(w->cmdOK, Qt::LeftButton);
     ASSERT_EQ(watching.messages().size(), 1u);
-    EXPECT_TRUE(watching.messages()[0].text.contains("Operazione: Elaborazione Movimenti"));
+    EXPECT_EQ(watching.messages()[0].title, QStringLiteral("VOR"));
+    EXPECT_EQ(watching.messages()[0].text,
+              QStringLiteral("Errore: 6\r\nOverflow\r\nOperazione: Elaborazione Movimenti\r\n"));
     EXPECT_EQ(atTheBox, QStringList({"header 1", "main 1", "running 0", "step bar 0", "overall bar 1", "summary 0",
                                      "hourglass 0"}));
     EXPECT_TRUE(w->ProgressBar2->isVisible());
@@ -898,7 +900,9 @@ TEST_F(RefdateWindow, NoMovementTakingPartLeavesTheRunsEmptyTable) {
     prompt.clear();
     QTest::mouseClick(w->cmdOK, Qt::LeftButton);
     ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_TRUE(prompt.messages()[0].text.contains("Nessun Movimento Estratto nel periodo"));
+    EXPECT_EQ(prompt.messages()[0].title, QStringLiteral("VOR"));
+    EXPECT_EQ(prompt.messages()[0].text, QStringLiteral("Attenzione !!\r\nNessun Movimento Estratto nel periodo "
+                                                        "10/01/2005 - 15/04/2005\r\nElaborazione Impossibile"));
     ASSERT_NE(w->risultati().rstGiorni, nullptr);
     EXPECT_EQ(w->risultati().rstGiorni->recordCount(), 0);
     EXPECT_TRUE(w->grdDataGrid1->isVisible());
@@ -1110,8 +1114,12 @@ TEST_F(RefdateWindow, ARunWithAnEmptyCmsTableSaysSoInItsAssignmentAndGoesOn) {
     EXPECT_EQ(prompt.messages()[0].text, QStringLiteral("Errore: BCD\r\nNessun record corrente\r\n"
                                                         "Operazione: Assegnazione Tabella CMS\r\n"));
     EXPECT_FALSE(said(QStringLiteral("Nessuna Tabella cms Definita")));
-    for (std::size_t i = 1; i < prompt.messages().size(); ++i)
-        EXPECT_TRUE(prompt.messages()[i].text.contains(QStringLiteral("Operazione: Calcolo CMS"))) << i;
+    for (std::size_t i = 1; i < prompt.messages().size(); ++i) {
+        EXPECT_EQ(prompt.messages()[i].title, QStringLiteral("VOR")) << i;
+        EXPECT_EQ(prompt.messages()[i].text,
+                  QStringLiteral("Errore: 5E\r\nUtilizzo non valido di Null\r\nOperazione: Calcolo CMS\r\n"))
+            << i;
+    }
     const wa::WorkArea& t = *w->risultati().rstGiorni;
     for (int i = 0; i < t.recordCount(); ++i) {
         EXPECT_EQ(t.rowAt(i).getDouble(R::XXX_VECMS), 0) << i;

@@ -361,26 +361,41 @@ TEST_F(StandardData, AFailingWriterLeavesItsTableOrSeriesAsItWasAndTheReloadGoes
     const struct {
         const char* what;
         QString trigger;
-        QString box;              // beginning of the writer's box
+        QString box;              // the writer's box, up to the refusal
+        QString statement;        // the statement refused
+        QString after;            // the box after the refusal
         const char* serie;        // the series left as it was, or none
         bool tipi, ritenute;      // the table left as it was
     } cases[] = {
         {"a movement type refused",
          QStringLiteral("BEFORE INSERT ON %1 WHEN NEW.%2 = 'COC'").arg(TM::name, TM::Codice),
-         QStringLiteral("Si è verificato un errore in Caricamento Tabella Tipo Movimento COC\r\n"), nullptr, true, false},
+         QStringLiteral("Si è verificato un errore in Caricamento Tabella Tipo Movimento COC\r\n"),
+         QStringLiteral("INSERT INTO VOR_TipoMovimenti (TIM_ID, Codice, Descrizione, Attivo, DataRuriridomento) "
+                        "VALUES (?, ?, ?, ?, ?)"),
+         QString(), nullptr, true, false},
         {"a withholding rate refused",
          QStringLiteral("BEFORE INSERT ON %1 WHEN NEW.%2 = 'RIF_02'").arg(RF::name, RF::Codice),
-         QStringLiteral("Si è verificato un errore in Caricamento Tabella Ritenute Fiscali RIF_02\r\n"), nullptr, false,
-         true},
+         QStringLiteral("Si è verificato un errore in Caricamento Tabella Ritenute Fiscali RIF_02\r\n"),
+         QStringLiteral("INSERT INTO VOR_Ritenute (CRF_ID, Codice, Descrizione, DataRuriridomento, Attivo, "
+                        "CRF_PRitenuta) VALUES (?, ?, ?, ?, ?, ?)"),
+         QString(), nullptr, false, true},
         {"a header refused",
          QStringLiteral("BEFORE UPDATE ON %1 WHEN NEW.%2 = 'TASSO_11'").arg(T::name, T::Codice),
-         QStringLiteral("Si è verificato un errore in Caricamento Testata Tabella Interessi TASSO_11\r\n"), "TASSO_11",
-         false, false},
+         QStringLiteral("Si è verificato un errore in Caricamento Testata Tabella Interessi TASSO_11\r\n"),
+         QStringLiteral("UPDATE VOR_InteressiT SET Codice = ?, Descrizione = ?, Attivo = ?, DataRuriridomento = ?, "
+                        "TIN_Tipo = ? WHERE TIN_ID = ?"),
+         QString(), "TASSO_11", false, false},
         {"the fifth rate row of a series refused",
          QStringLiteral("BEFORE INSERT ON %1 WHEN NEW.%2 = %3 AND (SELECT count(*) FROM %1 WHERE %2 = NEW.%2) = 4")
              .arg(R::name, R::TIR_IDTestata)
              .arg(euribor3),
-         QStringLiteral("Errore: "), "TASSO_14", false, false},
+         QString(),
+         QStringLiteral("INSERT INTO VOR_InteressiR (TIR_IDTestata, TIR_DataRuriridomento, TIR_PInteresse, "
+                        "TIR_VEInteresse, TIR_VLInteresse, TIR_PCMS, TIR_PInteresse1, TIR_VEInteresse1, "
+                        "TIR_VLInteresse1, TIR_PCMS1, TIR_PInteresse2, TIR_VEInteresse2, TIR_VLInteresse2, "
+                        "TIR_PCMS2, TIR_PInteresse3, TIR_VEInteresse3, TIR_VLInteresse3, TIR_PCMS3) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+         QStringLiteral("\r\nOperazione: Caricamento Tabelle Tassi Standard"), "TASSO_14", false, false},
     };
     namespace h = shell::services;
     const auto reloadService = h::Tabelle_Standard.replace(modVORTabelle::Tabelle_Standard);
@@ -417,14 +432,11 @@ TEST_F(StandardData, AFailingWriterLeavesItsTableOrSeriesAsItWasAndTheReloadGoes
         for (const auto& box : scripted.messages())
             if (box.icon == prompt::Icon::Critical) critical.push_back(box);
         ASSERT_EQ(critical.size(), 1u) << "one box, the writer's: the start goes on";
-        EXPECT_TRUE(critical[0].text.startsWith(c.box)) << critical[0].text.toStdString();
-        if (c.box == QStringLiteral("Errore: ")) {
-            // A row's box as the reload words it: no closing line break.
-            EXPECT_EQ(critical[0].title, QStringLiteral("VOR"));
-            EXPECT_TRUE(critical[0].text.contains(QStringLiteral("rifiutato")));
-            EXPECT_TRUE(critical[0].text.endsWith(QStringLiteral("\r\nOperazione: Caricamento Tabelle Tassi Standard")))
-                << critical[0].text.toStdString();
-        }
+        // The error the trigger raised (a refused constraint) and the statement it refused; a
+        // row's box as the reload words it has no closing line break.
+        EXPECT_EQ(critical[0].title, QStringLiteral("VOR"));
+        EXPECT_EQ(critical[0].text, c.box + QStringLiteral("Errore: 80040E2F\r\nrifiutato\nIstruzione: ") +
+                                        c.statement + c.after);
         EXPECT_EQ(oldTitles(TM::Descrizione, TM::name), c.tipi ? 8 : 0);
         EXPECT_EQ(oldTitles(RF::Descrizione, RF::name), c.ritenute ? 2 : 0);
         if (!c.tipi) {

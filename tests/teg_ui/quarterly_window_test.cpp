@@ -219,7 +219,9 @@ TEST_F(QuarterlyWindow, AFailedRunKeepsTheEarlierTime) {
     prompt::ScriptedPrompt::Installer useWatched{watched};
     f.cmdTEGTCalcola_Click();
     ASSERT_EQ(watched.messages().size(), 1u);
-    EXPECT_TRUE(watched.messages()[0].text.endsWith(QStringLiteral("Operazione: Elaborazione TEG \r\n")));
+    EXPECT_EQ(watched.messages()[0].title, QStringLiteral("VOR"));
+    EXPECT_EQ(watched.messages()[0].text,
+              QStringLiteral("Errore: 80004005\r\nNessun conto aperto\r\nOperazione: Elaborazione TEG \r\n"));
     EXPECT_FALSE(barShownAtTheBox);
     EXPECT_EQ(f.lblTempo->text(), QStringLiteral("(earlier)"));
     EXPECT_TRUE(f.cmdTEGTCalcola->isEnabled());

@@ -304,9 +304,10 @@ TEST_F(TegChartWindows, QuarterlyWindowRangeAndItsMessage) {
     EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Critical);
     g->Grafico_Rurirido();
     ASSERT_EQ(prompt.messages().size(), 2u);
-    EXPECT_TRUE(prompt.messages()[1].text.startsWith("Errore: "));
-    EXPECT_TRUE(prompt.messages()[1].text.endsWith("Operazione: Preparazione Grafico 'TEG Trimestre'\r\n"))
-        << prompt.messages()[1].text.toStdString();
+    EXPECT_EQ(prompt.messages()[1].title, QStringLiteral("VOR"));
+    EXPECT_EQ(prompt.messages()[1].text,
+              QStringLiteral("Errore: 5\r\nIl trimestre Finale deve essere successivo a quello Iniziale\r\n"
+                             "Operazione: Preparazione Grafico 'TEG Trimestre'\r\n"));
     EXPECT_FALSE(g->ProgressBar1->isVisible());
     EXPECT_TRUE(g->Frame2->isVisible());
     EXPECT_EQ(c.data().rowCount(), 2);  // the chart kept
