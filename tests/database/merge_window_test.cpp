@@ -77,8 +77,10 @@ TEST(MergeWindow, MergesTheTickedDatabasesIntoTheChosenFileOnly) {
         EXPECT_EQ(boxes[0].buttons, prompt::Buttons::YesNo);
         EXPECT_EQ(boxes[0].defaultButton, 1);  // No: a bare Enter deletes nothing
         // the chosen folder and name, without the extension
-        EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("\r\nnel DataBase ") +
-                                           QDir::toNativeSeparators(destination).chopped(4) + QStringLiteral("\r\n")));
+        EXPECT_EQ(boxes[0].title, QStringLiteral("VOR"));
+        EXPECT_EQ(boxes[0].text, QStringLiteral("Attenzione !!\r\nTutti i movimenti registrati\r\nnel DataBase ") +
+                                     QDir::toNativeSeparators(destination).chopped(4) +
+                                     QStringLiteral("\r\nsaranno Eliminati - Conferma ?"));
         EXPECT_TRUE(boxes[1].text.contains(QStringLiteral("Operazione: Unione Movimenti DataBase VOR_X.MDB")));
         EXPECT_EQ(list.valueAt(rowA, 1).toInt(), 2);
         EXPECT_EQ(list.valueAt(rowX, 1).toInt(), 1);

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/prompt_double.h"
+#include "platform/report.h"
 #include "platform/report_preview.h"
 #include "schema/columns.h"
 #include "shell/frmVORPrint.h"
@@ -168,8 +169,16 @@ TEST_F(PrintLauncher, AFailedActivationRunsAgainOnceTheUserHasBeenElsewhere) {
     EXPECT_FALSE(w->Loaded);
     ASSERT_EQ(prompts.messages().size(), 1u);
     EXPECT_EQ(prompts.messages()[0].icon, prompt::Icon::Critical);
-    EXPECT_TRUE(prompts.messages()[0].text.endsWith("\r\nOperazione: Attivazione Form frmVORPrint\r\n"))
-        << prompts.messages()[0].text.toStdString();
+    // The error is the one the catalogue's look-up raises while the table is away.
+    QString lookUpError;
+    try {
+        report::findCatalogueEntry(f.interno(), QString::fromLatin1(schema::VOR_Reports::name), "VOR_GRUPPO", {});
+    } catch (const vb::Error& e) {
+        lookUpError = prompt::standardErrorText(e.number(), e.description(), "Attivazione Form frmVORPrint");
+    }
+    ASSERT_FALSE(lookUpError.isEmpty());
+    EXPECT_EQ(prompts.messages()[0].title, "VOR");
+    EXPECT_EQ(prompts.messages()[0].text, lookUpError);
 
     f.interno().exec("ALTER TABLE VOR_Reports_Via RENAME TO VOR_Reports");
     QApplication::sendEvent(w, &activate);  // back from the error box
