@@ -447,8 +447,8 @@ TEST_F(DriveDirTest, NewFolderIsCreatedOneLevelWhereTyped) {
     w->cmdConferma()->click();
     ASSERT_EQ(m_prompt.messages().size(), 1u);
     EXPECT_EQ(m_prompt.messages()[0].icon, prompt::Icon::Critical);
-    EXPECT_TRUE(m_prompt.messages()[0].text.startsWith("Errore \r\n"));
-    EXPECT_TRUE(m_prompt.messages()[0].text.contains("\r\nin creazione cartella " + label + "xxx"));
+    EXPECT_EQ(m_prompt.messages()[0].title, QStringLiteral("VOR"));
+    EXPECT_EQ(m_prompt.messages()[0].text, creationError(label + QString(300, QLatin1Char('x'))));
 
     // A plain name, typed after the folder in lower case and confirmed with Enter:
     // created in upper case and shown.

@@ -236,7 +236,10 @@ TEST_F(PrintLauncher, PrinterRunsPrintAtLeastTheCataloguedCopies) {
     EXPECT_EQ(w->nCopie, 2);
     EXPECT_EQ(w->Label1->text(), "Preparazione Tabulato 'VOR_GRUPPO' in Corso...");
     ASSERT_EQ(prompts.messages().size(), 1u);
-    EXPECT_TRUE(prompts.messages()[0].text.startsWith("Si conferma la stampa sulla stampante"));
+    QString device, driver, port;  // the printer the window looks up
+    shell::Stampante_Cerca(QString(), device, driver, port);
+    EXPECT_EQ(prompts.messages()[0].title, "VOR");
+    EXPECT_EQ(prompts.messages()[0].text, "Si conferma la stampa sulla stampante " + device + " ?");
     delete w;
 
     prompts.queueAnswer(prompt::Yes);  // confirmed, but no printer is installed
