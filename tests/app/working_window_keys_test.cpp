@@ -18,6 +18,7 @@
 #include "reference/frmVORInteressi.h"
 #include "shell/working_form.h"
 #include "shell/working_window_helpers.h"
+#include "support/ambiente.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -133,7 +134,8 @@ TEST_F(WorkingWindowKeys, EscClosesExactlyTheWindowWhereverTheFocusIs) {
                qstrcmp(key, shell::windowKey::ACCORDATO) == 0;
     };
     const QString lacksTheVerb =
-        QStringLiteral("Errore nella barra dei pulsanti (ROV):\r\ncomando non disponibile per la finestra attiva.");
+        QStringLiteral("Errore nella barra dei pulsanti (ROV):\r\ncomando non disponibile per la finestra attiva.\r\n") +
+        support::Ambiente().PathProgramma();
     for (const shell::WorkingWindowEntry& entry : shell::workingWindows()) {
         const char* key = entry.key;
         // The ledger closes the reason codes when it comes forward.
@@ -161,8 +163,8 @@ TEST_F(WorkingWindowKeys, EscClosesExactlyTheWindowWhereverTheFocusIs) {
                 EXPECT_TRUE(isOpen(key));
                 EXPECT_FALSE(w.isNull());
                 ASSERT_EQ(prompt.calls().size(), asked + 1);
-                EXPECT_TRUE(prompt.calls().back().text.startsWith(lacksTheVerb))
-                    << prompt.calls().back().text.toStdString();
+                EXPECT_EQ(prompt.calls().back().title, QStringLiteral("VOR"));
+                EXPECT_EQ(prompt.calls().back().text, lacksTheVerb);
                 if (w) {
                     w->setModified(false);
                     modVORMain::closeWorkingWindow(w);
@@ -198,7 +200,8 @@ TEST_F(WorkingWindowKeys, EscClosesExactlyTheWindowWhereverTheFocusIs) {
             // stays with them.
             press(control, Qt::Key_Escape);
             ASSERT_EQ(prompt.calls().size(), asked + 1);
-            EXPECT_TRUE(prompt.calls().back().text.startsWith(lacksTheVerb));
+            EXPECT_EQ(prompt.calls().back().title, QStringLiteral("VOR"));
+            EXPECT_EQ(prompt.calls().back().text, lacksTheVerb);
             EXPECT_TRUE(isOpen(key));
             ASSERT_FALSE(w.isNull());
             EXPECT_TRUE(w->modified());

@@ -2,6 +2,7 @@
 #include "common/fresh_registry.h"
 #include "common/old_databases.h"
 #include "common/program_environment.h"
+#include "database/database_check.h"
 #include "database/frmVORDB.h"
 #include "platform/grid.h"
 #include "platform/prompt_double.h"
@@ -145,8 +146,15 @@ TEST(CheckWindow, ADatabaseReadInPartShowsTheRefreshBoxAndTheRedLamp) {
     EXPECT_EQ(w.TDBGrid1()->currentRow(), 0);
     EXPECT_EQ(w.rstDataBase()->valueAt(junkRow, list.field(u"DBStatus")).toInt(), 1);
     ASSERT_EQ(scripted.messages().size(), 1u);
-    EXPECT_TRUE(scripted.messages()[0].text.endsWith(QLatin1String("DataBase VOR_NOMOV.MDB\r\nTabella Movimenti")))
-        << scripted.messages()[0].text.toStdString();
+    // The description is the error the check meets in the movements of that file.
+    QString refusal;
+    database::CheckFault fault;
+    EXPECT_EQ(database::checkDatabase(data.filePath(QStringLiteral("VOR_NOMOV.MDB")), refusal, &fault), 1);
+    EXPECT_EQ(fault.table, QStringLiteral("Tabella Movimenti"));
+    ASSERT_FALSE(fault.description.isEmpty());
+    EXPECT_EQ(scripted.messages()[0].title, QStringLiteral("VOR"));
+    EXPECT_EQ(scripted.messages()[0].text,
+              fault.description + QStringLiteral("\r\nDataBase VOR_NOMOV.MDB\r\nTabella Movimenti"));
 }
 
 // The refresh's bar goes to 100 by one a file listed, the internal database and the

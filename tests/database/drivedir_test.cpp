@@ -24,8 +24,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <system_error>
+#include <utility>
 
 namespace {
 
@@ -403,15 +406,28 @@ TEST_F(DriveDirTest, NewFolderIsCreatedOneLevelWhereTyped) {
     EXPECT_EQ(m_prompt.messages()[0].text, "La Cartella " + label + " Esiste gia'");
 
     // Nothing is created where the parent is missing or the folder exists already;
-    // the box comes and the typed text stays.
-    for (const QString& typed : {label + "a/b", label + "..", QStringLiteral("/tmp"), label + "/"}) {
+    // the box comes and the typed text stays. The creation's error is the one the file
+    // system gives for the same folder.
+    auto creationError = [&](const QString& typed) {
+        std::error_code ec;
+        std::filesystem::create_directory(
+            std::filesystem::path(frmVORDriveDir::newFolderPath(typed, w->currentFolder()).toStdU16String()), ec);
+        return "Errore \r\n" + QString::fromLocal8Bit(ec.message()) + "\r\nin creazione cartella " + typed;
+    };
+    const std::pair<QString, QString> refused[] = {
+        {label + "a/b", creationError(label + "a/b")},
+        {label + "..", "La Cartella " + label + ".. Esiste gia'"},
+        {QStringLiteral("/tmp"), QStringLiteral("La Cartella /tmp Esiste gia'")},
+        {label + "/", "La Cartella " + label + "/ Esiste gia'"},
+    };
+    for (const auto& [typed, box] : refused) {
         m_prompt.clear();
         w->txtPath()->setText(typed);
         w->cmdConferma()->click();
         const auto boxes = m_prompt.messages();
         ASSERT_EQ(boxes.size(), 1u) << typed.toStdString();
-        EXPECT_TRUE(boxes[0].text.startsWith("Errore \r\n") || boxes[0].text.startsWith("La Cartella"))
-            << boxes[0].text.toStdString();
+        EXPECT_EQ(boxes[0].title, QStringLiteral("VOR"));
+        EXPECT_EQ(boxes[0].text, box);
         EXPECT_TRUE(w->txtPath()->isVisible());
         EXPECT_EQ(w->txtPath()->text(), typed);
     }
@@ -431,8 +447,8 @@ TEST_F(DriveDirTest, NewFolderIsCreatedOneLevelWhereTyped) {
     w->cmdConferma()->click();
     ASSERT_EQ(m_prompt.messages().size(), 1u);
     EXPECT_EQ(m_prompt.messages()[0].icon, prompt::Icon::Critical);
-    EXPECT_TRUE(m_prompt.messages()[0].text.startsWith("Errore \r\n"));
-    EXPECT_TRUE(m_prompt.messages()[0].text.contains("\r\nin creazione cartella " + label + "xxx"));
+    EXPECT_EQ(m_prompt.messages()[0].title, QStringLiteral("VOR"));
+    EXPECT_EQ(m_prompt.messages()[0].text, creationError(label + QString(300, QLatin1Char('x'))));
 
     // A plain name, typed after the folder in lower case and confirmed with Enter:
     // created in upper case and shown.

@@ -1,5 +1,6 @@
 #include "common/account_fixture.h"
 #include "common/program_environment.h"
+#include "database/database_scan.h"
 #include "database/frmVORDBJoin.h"
 #include "database/tool_button.h"
 #include "platform/prompt_double.h"
@@ -77,8 +78,10 @@ TEST(MergeWindow, MergesTheTickedDatabasesIntoTheChosenFileOnly) {
         EXPECT_EQ(boxes[0].buttons, prompt::Buttons::YesNo);
         EXPECT_EQ(boxes[0].defaultButton, 1);  // No: a bare Enter deletes nothing
         // the chosen folder and name, without the extension
-        EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("\r\nnel DataBase ") +
-                                           QDir::toNativeSeparators(destination).chopped(4) + QStringLiteral("\r\n")));
+        EXPECT_EQ(boxes[0].title, QStringLiteral("VOR"));
+        EXPECT_EQ(boxes[0].text, QStringLiteral("Attenzione !!\r\nTutti i movimenti registrati\r\nnel DataBase ") +
+                                     QDir::toNativeSeparators(destination).chopped(4) +
+                                     QStringLiteral("\r\nsaranno Eliminati - Conferma ?"));
         EXPECT_TRUE(boxes[1].text.contains(QStringLiteral("Operazione: Unione Movimenti DataBase VOR_X.MDB")));
         EXPECT_EQ(list.valueAt(rowA, 1).toInt(), 2);
         EXPECT_EQ(list.valueAt(rowX, 1).toInt(), 1);
@@ -116,9 +119,13 @@ TEST(MergeWindow, AFolderScanErrorAsksWhetherToGoOn) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].icon, prompt::Icon::Critical);
         EXPECT_EQ(boxes[0].buttons, prompt::Buttons::YesNo);
-        EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Errore: ")));
-        EXPECT_TRUE(boxes[0].text.endsWith(QStringLiteral("\r\nOperazione: Ricerca DataBase DataBase VOR_BAD.MDB\r\n"
-                                                          "Proseguire nella Ricerca ?")));
+        // The error is the one met reading the movements of that file.
+        const database::ScannedDatabase bad = database::scanDatabase(data.path(), QStringLiteral("VOR_BAD.MDB"));
+        ASSERT_TRUE(bad.movementsError.has_value());
+        EXPECT_EQ(boxes[0].title, QStringLiteral("VOR"));
+        EXPECT_EQ(boxes[0].text, prompt::standardErrorText(bad.movementsError->number(), bad.movementsError->description(),
+                                                           QStringLiteral("Ricerca DataBase DataBase VOR_BAD.MDB")) +
+                                     QStringLiteral("Proseguire nella Ricerca ?"));
         const auto& list = *w.rstDataBase();
         QStringList codes;
         for (int i = 0; i < list.recordCount(); ++i)

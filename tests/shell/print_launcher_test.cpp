@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/prompt_double.h"
+#include "platform/report.h"
 #include "platform/report_preview.h"
 #include "schema/columns.h"
 #include "shell/frmVORPrint.h"
@@ -168,8 +169,16 @@ TEST_F(PrintLauncher, AFailedActivationRunsAgainOnceTheUserHasBeenElsewhere) {
     EXPECT_FALSE(w->Loaded);
     ASSERT_EQ(prompts.messages().size(), 1u);
     EXPECT_EQ(prompts.messages()[0].icon, prompt::Icon::Critical);
-    EXPECT_TRUE(prompts.messages()[0].text.endsWith("\r\nOperazione: Attivazione Form frmVORPrint\r\n"))
-        << prompts.messages()[0].text.toStdString();
+    // The error is the one the catalogue's look-up raises while the table is away.
+    QString lookUpError;
+    try {
+        report::findCatalogueEntry(f.interno(), QString::fromLatin1(schema::VOR_Reports::name), "VOR_GRUPPO", {});
+    } catch (const vb::Error& e) {
+        lookUpError = prompt::standardErrorText(e.number(), e.description(), "Attivazione Form frmVORPrint");
+    }
+    ASSERT_FALSE(lookUpError.isEmpty());
+    EXPECT_EQ(prompts.messages()[0].title, "VOR");
+    EXPECT_EQ(prompts.messages()[0].text, lookUpError);
 
     f.interno().exec("ALTER TABLE VOR_Reports_Via RENAME TO VOR_Reports");
     QApplication::sendEvent(w, &activate);  // back from the error box
@@ -227,7 +236,10 @@ TEST_F(PrintLauncher, PrinterRunsPrintAtLeastTheCataloguedCopies) {
     EXPECT_EQ(w->nCopie, 2);
     EXPECT_EQ(w->Label1->text(), "Preparazione Tabulato 'VOR_GRUPPO' in Corso...");
     ASSERT_EQ(prompts.messages().size(), 1u);
-    EXPECT_TRUE(prompts.messages()[0].text.startsWith("Si conferma la stampa sulla stampante"));
+    QString device, driver, port;  // the printer the window looks up
+    shell::Stampante_Cerca(QString(), device, driver, port);
+    EXPECT_EQ(prompts.messages()[0].title, "VOR");
+    EXPECT_EQ(prompts.messages()[0].text, "Si conferma la stampa sulla stampante " + device + " ?");
     delete w;
 
     prompts.queueAnswer(prompt::Yes);  // confirmed, but no printer is installed
