@@ -428,10 +428,12 @@ TEST_F(QuarterWindows, KeysAndFineOfBothWindows) {
         main->Toolbar1_ButtonClick(QStringLiteral("FINE"));
         QTest::keyClick(g, Qt::Key_Escape);
         ASSERT_EQ(prompt.messages().size(), 2u);
-        for (const auto& m : prompt.messages())
-            EXPECT_TRUE(m.text.startsWith(QStringLiteral(
-                "Errore nella barra dei pulsanti (ROV):\r\ncomando non disponibile per la finestra attiva.")))
-                << m.text.toStdString();
+        for (const auto& m : prompt.messages()) {
+            EXPECT_EQ(m.title, QStringLiteral("VOR"));
+            EXPECT_EQ(m.text, QStringLiteral("Errore nella barra dei pulsanti (ROV):\r\ncomando non disponibile per la "
+                                             "finestra attiva.\r\n") +
+                                  support::Ambiente().PathProgramma());
+        }
         EXPECT_TRUE(modVORMain::shared().bAccordato);
         EXPECT_TRUE(w->modified());
         prompt.clear();

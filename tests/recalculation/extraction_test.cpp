@@ -40,6 +40,17 @@ QString maskWith(std::initializer_list<std::pair<int, char>> set) {
     return m;
 }
 
+// The database's own description of its refusal of the empty type condition, from the
+// same statement on the same account.
+QString emptyConditionRefusal(db::Connection& conto) {
+    try {
+        conto.query(QStringLiteral("SELECT * FROM VOR_Movimenti WHERE () ORDER BY DataRuriridomento,MvB_ID ASC")).next();
+    } catch (const vb::Error& e) {
+        return e.description();
+    }
+    return QStringLiteral("(the statement was not refused)");
+}
+
 }  // namespace
 
 TEST(RecalcExtraction, EachSideTakesTheDateOfItsOwnBasis) {
@@ -145,7 +156,9 @@ TEST(RecalcExtraction, MaskTypeZeroAndPeriodEnd) {
     EXPECT_FALSE(none.failed);
     EXPECT_EQ(none.rstMovimenti->recordCount(), 0);
     ASSERT_EQ(t.prompt.messages().size(), 1u);
-    EXPECT_TRUE(t.prompt.messages()[0].text.endsWith(QStringLiteral("Operazione: Estrazione Movimenti\r\n")));
+    EXPECT_EQ(t.prompt.messages()[0].title, QStringLiteral("VOR"));
+    EXPECT_EQ(t.prompt.messages()[0].text, QStringLiteral("Errore: 80040E14\r\n") + emptyConditionRefusal(t.f.conto()) +
+                                               QStringLiteral("\r\nOperazione: Estrazione Movimenti\r\n"));
     // Type 0 is read as type 1; type 3 left out.
     const auto some = extract(t, maskWith({{3, '1'}}), 2, 2);
     const auto got = rows(*some.rstMovimenti);

@@ -18,6 +18,17 @@ namespace Mov = engine::Mov;
 
 namespace {
 
+// The database's own description of its refusal of the empty type condition, from the
+// same statement on the same account.
+QString emptyConditionRefusal(db::Connection& conto) {
+    try {
+        conto.query(QStringLiteral("SELECT * FROM VOR_Movimenti WHERE () ORDER BY DataRuriridomento,MvB_ID ASC")).next();
+    } catch (const vb::Error& e) {
+        return e.description();
+    }
+    return QStringLiteral("(the statement was not refused)");
+}
+
 std::vector<QString> texts(std::initializer_list<const char*> l) {
     std::vector<QString> out;
     for (const char* s : l) out.push_back(QLatin1String(s));
@@ -277,8 +288,12 @@ TEST(RecalcRun, EveryExitIsToldFromACompletedRun) {
         EXPECT_FALSE(r.completed());
         ASSERT_FALSE(t.prompt.messages().empty());
         if (c.outcome == RecalcOutcome::NoMovementExtracted) {
-            EXPECT_TRUE(t.prompt.messages().back().text.startsWith(
-                QLatin1String("Attenzione !!\r\nNessun Movimento Estratto nel periodo ")));
+            EXPECT_EQ(t.prompt.messages().back().title, QStringLiteral("VOR"));
+            EXPECT_EQ(t.prompt.messages().back().text,
+                      QStringLiteral("Attenzione !!\r\nNessun Movimento Estratto nel periodo ") +
+                          vb::Format(t.in.dal, t.in.formatoData).left(10) + QStringLiteral(" - ") +
+                          vb::Format(t.in.al, t.in.formatoData).left(10) +
+                          QStringLiteral("\r\nElaborazione Impossibile"));
         }
     }
     {
@@ -293,8 +308,8 @@ TEST(RecalcRun, EveryExitIsToldFromACompletedRun) {
         const auto refusal = t.prompt.messages()[0];
         EXPECT_EQ(refusal.icon, prompt::Icon::Critical);
         EXPECT_EQ(refusal.title, "VOR");
-        EXPECT_TRUE(refusal.text.startsWith(QLatin1String("Errore: 80040E14\r\n"))) << refusal.text.toStdString();
-        EXPECT_TRUE(refusal.text.endsWith(QLatin1String("\r\nOperazione: Estrazione Movimenti\r\n"))) << refusal.text.toStdString();
+        EXPECT_EQ(refusal.text, QStringLiteral("Errore: 80040E14\r\n") + emptyConditionRefusal(t.f.conto()) +
+                                    QStringLiteral("\r\nOperazione: Estrazione Movimenti\r\n"));
         EXPECT_EQ(t.prompt.messages()[1].text,
                   "Attenzione !!\r\nNessun Movimento Estratto nel periodo 01/01/2005 - 31/12/2005\r\nElaborazione Impossibile");
     }
@@ -557,10 +572,10 @@ TEST(RecalcRun, AnUnreadableDateOrAmountStopsTheRunWithOneBox) {
 // An error of the run itself: its box comes after the caller was told the run ended failed,
 // naming the phase it reached.
 TEST(RecalcRun, AnErrorOfTheRunTellsTheCallerBeforeItsBox) {
+    static const vb::Error injected(vb::ErrorCode::InvalidArgument, QStringLiteral("guasto"));
     struct Failing : engine::ProgressSink {
         void progress(int, int, const QString& label) override {
-            if (label == QLatin1String("Assegnazione Tassi"))
-                throw vb::Error(vb::ErrorCode::InvalidArgument, QStringLiteral("guasto"));
+            if (label == QLatin1String("Assegnazione Tassi")) throw injected;
         }
     } sink;
     Recalc t;
@@ -577,6 +592,7 @@ TEST(RecalcRun, AnErrorOfTheRunTellsTheCallerBeforeItsBox) {
     EXPECT_EQ(told, std::vector<std::string>{"0 Assegnazione Tassi failed"});
     ASSERT_EQ(t.prompt.messages().size(), 1u);
     EXPECT_EQ(t.prompt.messages()[0].icon, prompt::Icon::Critical);
-    EXPECT_TRUE(t.prompt.messages()[0].text.endsWith(QLatin1String("guasto\r\nOperazione: Elaborazione Movimenti\r\n")))
-        << t.prompt.messages()[0].text.toStdString();
+    EXPECT_EQ(t.prompt.messages()[0].title, QStringLiteral("VOR"));
+    EXPECT_EQ(t.prompt.messages()[0].text, QStringLiteral("Errore: ") + vb::Hex(injected.number()) +
+                                               QStringLiteral("\r\nguasto\r\nOperazione: Elaborazione Movimenti\r\n"));
 }
