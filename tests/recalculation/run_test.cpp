@@ -18,13 +18,17 @@ namespace Mov = engine::Mov;
 
 namespace {
 
-// The database's own description of its refusal of the empty type condition, from the
-// same statement on the same account.
-QString emptyConditionRefusal(db::Connection& conto) {
+// The statement the extraction sends when no type is kept: its condition is empty.
+const QString kEmptyCondition =
+    QStringLiteral("SELECT * FROM VOR_Movimenti WHERE () ORDER BY DataRuriridomento,MvB_ID ASC");
+
+// The database engine's own words refusing `sql` on `conto`: the first line of the
+// description, before the statement the program adds.
+QString engineWords(db::Connection& conto, const QString& sql) {
     try {
-        conto.query(QStringLiteral("SELECT * FROM VOR_Movimenti WHERE () ORDER BY DataRuriridomento,MvB_ID ASC")).next();
+        conto.query(sql).next();
     } catch (const vb::Error& e) {
-        return e.description();
+        return e.description().section(QLatin1Char('\n'), 0, 0);
     }
     return QStringLiteral("(the statement was not refused)");
 }
@@ -308,7 +312,7 @@ TEST(RecalcRun, EveryExitIsToldFromACompletedRun) {
         const auto refusal = t.prompt.messages()[0];
         EXPECT_EQ(refusal.icon, prompt::Icon::Critical);
         EXPECT_EQ(refusal.title, "VOR");
-        EXPECT_EQ(refusal.text, QStringLiteral("Errore: 80040E14\r\n") + emptyConditionRefusal(t.f.conto()) +
+        EXPECT_EQ(refusal.text, QStringLiteral("Errore: 80040E14\r\n") + engineWords(t.f.conto(), kEmptyCondition) + QStringLiteral("\nIstruzione: ") + kEmptyCondition +
                                     QStringLiteral("\r\nOperazione: Estrazione Movimenti\r\n"));
         EXPECT_EQ(t.prompt.messages()[1].text,
                   "Attenzione !!\r\nNessun Movimento Estratto nel periodo 01/01/2005 - 31/12/2005\r\nElaborazione Impossibile");

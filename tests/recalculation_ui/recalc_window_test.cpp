@@ -45,13 +45,17 @@ namespace {
 using fixture::d;
 namespace Ric = recalc::Ric;
 
-// The database's own description of its refusal of the empty type condition, from the
-// same statement on the same account.
-QString emptyConditionRefusal(db::Connection& conto) {
+// The statement the extraction sends when no type is kept: its condition is empty.
+const QString kEmptyCondition =
+    QStringLiteral("SELECT * FROM VOR_Movimenti WHERE () ORDER BY DataRuriridomento,MvB_ID ASC");
+
+// The database engine's own words refusing `sql` on `conto`: the first line of the
+// description, before the statement the program adds.
+QString engineWords(db::Connection& conto, const QString& sql) {
     try {
-        conto.query(QStringLiteral("SELECT * FROM VOR_Movimenti WHERE () ORDER BY DataRuriridomento,MvB_ID ASC")).next();
+        conto.query(sql).next();
     } catch (const vb::Error& e) {
-        return e.description();
+        return e.description().section(QLatin1Char('\n'), 0, 0);
     }
     return QStringLiteral("(the statement was not refused)");
 }
@@ -272,7 +276,7 @@ TEST_F(RecalcWindow, AStoppedRunLeavesNothingToShowOrSummarise) {
         if (c.noTypes) {
             EXPECT_EQ(prompt.messages()[boxes].title, QStringLiteral("VOR"));
             EXPECT_EQ(prompt.messages()[boxes].text, QStringLiteral("Errore: 80040E14\r\n") +
-                                                         emptyConditionRefusal(f.conto()) +
+                                                         engineWords(f.conto(), kEmptyCondition) + QStringLiteral("\nIstruzione: ") + kEmptyCondition +
                                                          QStringLiteral("\r\nOperazione: Estrazione Movimenti\r\n"));
         }
         EXPECT_EQ(prompt.messages().back().title, QStringLiteral("VOR"));
