@@ -187,11 +187,17 @@ TEST_F(QuarterWindows, CmsRunCorrectionAndCopyBecomingTheOpenAccount) {
     const auto before = prompt.messages().size();
     w->cmdSalva_Click();
     ASSERT_GT(prompt.messages().size(), before);
-    EXPECT_TRUE(prompt.messages().back().text.contains(QStringLiteral("è già una copia del Database originale")));
+    EXPECT_EQ(prompt.messages().back().title, QStringLiteral("VOR"));
+    EXPECT_EQ(prompt.messages().back().text,
+              QStringLiteral("Attenzione !!\r\nIl Database in uso CONTO_RICMS è già una copia del Database originale "
+                             "\r\nil ricalcolo delle CMS và eseguito sul Database originale"));
     modVORMain::shared().sNomeDB = QStringLiteral("CONTO_ricms");
     prompt.queueAnswer(prompt::No);
     w->cmdSalva_Click();
-    EXPECT_TRUE(prompt.messages().back().text.contains(QStringLiteral("Proseguire ?")));
+    EXPECT_EQ(prompt.messages().back().title, QStringLiteral("VOR"));
+    EXPECT_EQ(prompt.messages().back().text,
+              QStringLiteral("Attenzione !!\r\nEseguo copia del Database in uso: CONTO_ricms come: CONTO_ricms_RICMS nel "
+                             "quale riporterò le CMS ricalcolate\r\nProseguire ?"));
 }
 
 // The CMS window shows Euro until its own currency switch, whatever the program's
@@ -307,7 +313,10 @@ TEST_F(QuarterWindows, TypedCmsReachTheCopyWhenClosingSaysYes) {
     EXPECT_FALSE(close(w));
     ASSERT_EQ(prompt.messages().size(), 2u);
     EXPECT_EQ(prompt.messages()[0].text, QStringLiteral("I dati sono stati modificati.\r\nSi vogliono salvare le modifiche ?"));
-    EXPECT_TRUE(prompt.messages()[1].text.endsWith(QStringLiteral("Proseguire ?")));
+    EXPECT_EQ(prompt.messages()[1].title, QStringLiteral("VOR"));
+    EXPECT_EQ(prompt.messages()[1].text,
+              QStringLiteral("Attenzione !!\r\nEseguo copia del Database in uso: CONTO come: CONTO_RICMS nel quale "
+                             "riporterò le CMS ricalcolate\r\nProseguire ?"));
     EXPECT_DOUBLE_EQ(rows->rowAt(0).getDouble(XXX_VENuovoCms), 12.5);
     // Yes to both: the copy carries the typed CMS and the window closes.
     prompt.queueAnswer(prompt::Yes);
@@ -428,10 +437,12 @@ TEST_F(QuarterWindows, KeysAndFineOfBothWindows) {
         main->Toolbar1_ButtonClick(QStringLiteral("FINE"));
         QTest::keyClick(g, Qt::Key_Escape);
         ASSERT_EQ(prompt.messages().size(), 2u);
-        for (const auto& m : prompt.messages())
-            EXPECT_TRUE(m.text.startsWith(QStringLiteral(
-                "Errore nella barra dei pulsanti (ROV):\r\ncomando non disponibile per la finestra attiva.")))
-                << m.text.toStdString();
+        for (const auto& m : prompt.messages()) {
+            EXPECT_EQ(m.title, QStringLiteral("VOR"));
+            EXPECT_EQ(m.text, QStringLiteral("Errore nella barra dei pulsanti (ROV):\r\ncomando non disponibile per la "
+                                             "finestra attiva.\r\n") +
+                                  support::Ambiente().PathProgramma());
+        }
         EXPECT_TRUE(modVORMain::shared().bAccordato);
         EXPECT_TRUE(w->modified());
         prompt.clear();
@@ -538,7 +549,11 @@ TEST_F(QuarterWindows, AFailedCopyKeepsTheSourceOpenAndNoTableClosesTheWindow) {
                                         "BEGIN SELECT RAISE(ABORT, 'rifiutata'); END"));
     prompt.queueAnswer(prompt::Yes);
     w->cmdSalva_Click();
-    EXPECT_TRUE(prompt.messages().back().text.contains(QStringLiteral("Operazione: Copia ed Apertura DataBase CONTO_RICMS.MDB")));
+    EXPECT_EQ(prompt.messages().back().title, QStringLiteral("VOR"));
+    // The trigger's refusal, with the statement it refused.
+    EXPECT_EQ(prompt.messages().back().text,
+              QStringLiteral("Errore: 80040E2F\r\nrifiutata\nIstruzione: UPDATE VOR_CBX SET CBX_VECMS=?, CBX_VLCMS=? WHERE "
+                             "CBX_ID=?\r\nOperazione: Copia ed Apertura DataBase CONTO_RICMS.MDB\r\n"));
     EXPECT_EQ(modVORMain::shared().sNomeDB, QStringLiteral("CONTO"));
     EXPECT_FALSE(QFileInfo::exists(f.folder() + QStringLiteral("/CONTO_RICMS.MDB")));
     EXPECT_EQ(support::Ambiente().ConnConto()->scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_CBX")).toInt(), 1);

@@ -40,6 +40,21 @@ QString maskWith(std::initializer_list<std::pair<int, char>> set) {
     return m;
 }
 
+// The statement the extraction sends when no type is kept: its condition is empty.
+const QString kEmptyCondition =
+    QStringLiteral("SELECT * FROM VOR_Movimenti WHERE () ORDER BY DataRuriridomento,MvB_ID ASC");
+
+// The database engine's own words refusing `sql` on `conto`: the first line of the
+// description, before the statement the program adds.
+QString engineWords(db::Connection& conto, const QString& sql) {
+    try {
+        conto.query(sql).next();
+    } catch (const vb::Error& e) {
+        return e.description().section(QLatin1Char('\n'), 0, 0);
+    }
+    return QStringLiteral("(the statement was not refused)");
+}
+
 }  // namespace
 
 TEST(RecalcExtraction, EachSideTakesTheDateOfItsOwnBasis) {
@@ -130,7 +145,14 @@ TEST(RecalcExtraction, AFailedSplitShowsItsBoxAndKeepsTheMovementWhole) {
     EXPECT_TRUE(got[0].status);
     EXPECT_EQ(got[0].ve, 50);
     ASSERT_EQ(t.prompt.messages().size(), 1u);
-    EXPECT_TRUE(t.prompt.messages()[0].text.contains(QStringLiteral("Operazione: Estrazione Movimenti Complessi")));
+    EXPECT_EQ(t.prompt.messages()[0].title, QStringLiteral("VOR"));
+    const QString read = QStringLiteral(
+        "SELECT CBX_ID, CBX_IDRiga, CBX_VEInteressiD, CBX_VLInteressiD, CBX_VEInteressiA, CBX_VLInteressiA, CBX_VESpese, "
+        "CBX_VLSpese, CBX_VECMS, CBX_VLCMS FROM VOR_CBX WHERE CBX_IDRiga=? ORDER BY CBX_ID LIMIT 1");
+    EXPECT_EQ(t.prompt.messages()[0].text, QStringLiteral("Errore: 80040E14\r\n") +
+                                               engineWords(t.f.conto(), QStringLiteral("SELECT CBX_ID FROM VOR_CBX")) +
+                                               QStringLiteral("\nIstruzione: ") + read +
+                                               QStringLiteral("\r\nOperazione: Estrazione Movimenti Complessi\r\n"));
 }
 
 TEST(RecalcExtraction, MaskTypeZeroAndPeriodEnd) {
@@ -145,7 +167,9 @@ TEST(RecalcExtraction, MaskTypeZeroAndPeriodEnd) {
     EXPECT_FALSE(none.failed);
     EXPECT_EQ(none.rstMovimenti->recordCount(), 0);
     ASSERT_EQ(t.prompt.messages().size(), 1u);
-    EXPECT_TRUE(t.prompt.messages()[0].text.endsWith(QStringLiteral("Operazione: Estrazione Movimenti\r\n")));
+    EXPECT_EQ(t.prompt.messages()[0].title, QStringLiteral("VOR"));
+    EXPECT_EQ(t.prompt.messages()[0].text, QStringLiteral("Errore: 80040E14\r\n") + engineWords(t.f.conto(), kEmptyCondition) + QStringLiteral("\nIstruzione: ") + kEmptyCondition +
+                                               QStringLiteral("\r\nOperazione: Estrazione Movimenti\r\n"));
     // Type 0 is read as type 1; type 3 left out.
     const auto some = extract(t, maskWith({{3, '1'}}), 2, 2);
     const auto got = rows(*some.rstMovimenti);

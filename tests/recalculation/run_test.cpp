@@ -18,6 +18,21 @@ namespace Mov = engine::Mov;
 
 namespace {
 
+// The statement the extraction sends when no type is kept: its condition is empty.
+const QString kEmptyCondition =
+    QStringLiteral("SELECT * FROM VOR_Movimenti WHERE () ORDER BY DataRuriridomento,MvB_ID ASC");
+
+// The database engine's own words refusing `sql` on `conto`: the first line of the
+// description, before the statement the program adds.
+QString engineWords(db::Connection& conto, const QString& sql) {
+    try {
+        conto.query(sql).next();
+    } catch (const vb::Error& e) {
+        return e.description().section(QLatin1Char('\n'), 0, 0);
+    }
+    return QStringLiteral("(the statement was not refused)");
+}
+
 std::vector<QString> texts(std::initializer_list<const char*> l) {
     std::vector<QString> out;
     for (const char* s : l) out.push_back(QLatin1String(s));
@@ -277,8 +292,12 @@ TEST(RecalcRun, EveryExitIsToldFromACompletedRun) {
         EXPECT_FALSE(r.completed());
         ASSERT_FALSE(t.prompt.messages().empty());
         if (c.outcome == RecalcOutcome::NoMovementExtracted) {
-            EXPECT_TRUE(t.prompt.messages().back().text.startsWith(
-                QLatin1String("Attenzione !!\r\nNessun Movimento Estratto nel periodo ")));
+            EXPECT_EQ(t.prompt.messages().back().title, QStringLiteral("VOR"));
+            EXPECT_EQ(t.prompt.messages().back().text,
+                      QStringLiteral("Attenzione !!\r\nNessun Movimento Estratto nel periodo ") +
+                          vb::Format(t.in.dal, t.in.formatoData).left(10) + QStringLiteral(" - ") +
+                          vb::Format(t.in.al, t.in.formatoData).left(10) +
+                          QStringLiteral("\r\nElaborazione Impossibile"));
         }
     }
     {
@@ -293,8 +312,8 @@ TEST(RecalcRun, EveryExitIsToldFromACompletedRun) {
         const auto refusal = t.prompt.messages()[0];
         EXPECT_EQ(refusal.icon, prompt::Icon::Critical);
         EXPECT_EQ(refusal.title, "VOR");
-        EXPECT_TRUE(refusal.text.startsWith(QLatin1String("Errore: 80040E14\r\n"))) << refusal.text.toStdString();
-        EXPECT_TRUE(refusal.text.endsWith(QLatin1String("\r\nOperazione: Estrazione Movimenti\r\n"))) << refusal.text.toStdString();
+        EXPECT_EQ(refusal.text, QStringLiteral("Errore: 80040E14\r\n") + engineWords(t.f.conto(), kEmptyCondition) + QStringLiteral("\nIstruzione: ") + kEmptyCondition +
+                                    QStringLiteral("\r\nOperazione: Estrazione Movimenti\r\n"));
         EXPECT_EQ(t.prompt.messages()[1].text,
                   "Attenzione !!\r\nNessun Movimento Estratto nel periodo 01/01/2005 - 31/12/2005\r\nElaborazione Impossibile");
     }
@@ -557,10 +576,10 @@ TEST(RecalcRun, AnUnreadableDateOrAmountStopsTheRunWithOneBox) {
 // An error of the run itself: its box comes after the caller was told the run ended failed,
 // naming the phase it reached.
 TEST(RecalcRun, AnErrorOfTheRunTellsTheCallerBeforeItsBox) {
+    static const vb::Error injected(vb::ErrorCode::InvalidArgument, QStringLiteral("guasto"));
     struct Failing : engine::ProgressSink {
         void progress(int, int, const QString& label) override {
-            if (label == QLatin1String("Assegnazione Tassi"))
-                throw vb::Error(vb::ErrorCode::InvalidArgument, QStringLiteral("guasto"));
+            if (label == QLatin1String("Assegnazione Tassi")) throw injected;
         }
     } sink;
     Recalc t;
@@ -577,6 +596,7 @@ TEST(RecalcRun, AnErrorOfTheRunTellsTheCallerBeforeItsBox) {
     EXPECT_EQ(told, std::vector<std::string>{"0 Assegnazione Tassi failed"});
     ASSERT_EQ(t.prompt.messages().size(), 1u);
     EXPECT_EQ(t.prompt.messages()[0].icon, prompt::Icon::Critical);
-    EXPECT_TRUE(t.prompt.messages()[0].text.endsWith(QLatin1String("guasto\r\nOperazione: Elaborazione Movimenti\r\n")))
-        << t.prompt.messages()[0].text.toStdString();
+    EXPECT_EQ(t.prompt.messages()[0].title, QStringLiteral("VOR"));
+    EXPECT_EQ(t.prompt.messages()[0].text, QStringLiteral("Errore: ") + vb::Hex(injected.number()) +
+                                               QStringLiteral("\r\nguasto\r\nOperazione: Elaborazione Movimenti\r\n"));
 }

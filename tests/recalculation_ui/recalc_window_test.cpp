@@ -22,6 +22,7 @@
 #include "recalculation_ui/recalc_account.h"
 #include "schema/columns.h"
 #include "shell/modVORMain.h"
+#include "support/ambiente.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -43,6 +44,28 @@ namespace {
 
 using fixture::d;
 namespace Ric = recalc::Ric;
+
+// The statement the extraction sends when no type is kept: its condition is empty.
+const QString kEmptyCondition =
+    QStringLiteral("SELECT * FROM VOR_Movimenti WHERE () ORDER BY DataRuriridomento,MvB_ID ASC");
+
+// The database engine's own words refusing `sql` on `conto`: the first line of the
+// description, before the statement the program adds.
+QString engineWords(db::Connection& conto, const QString& sql) {
+    try {
+        conto.query(sql).next();
+    } catch (const vb::Error& e) {
+        return e.description().section(QLatin1Char('\n'), 0, 0);
+    }
+    return QStringLiteral("(the statement was not refused)");
+}
+
+// The box of a period without movements, its dates in the program's date format.
+QString noMovementText(vb::Date dal, vb::Date al) {
+    const QString formato = support::Ambiente().FormatoData();
+    return QStringLiteral("Attenzione !!\r\nNessun Movimento Estratto nel periodo ") + vb::Format(dal, formato).left(10) +
+           QStringLiteral(" - ") + vb::Format(al, formato).left(10) + QStringLiteral("\r\nElaborazione Impossibile");
+}
 
 class RecalcWindow : public fixture::RecalcAccountTest {
 protected:
@@ -251,10 +274,13 @@ TEST_F(RecalcWindow, AStoppedRunLeavesNothingToShowOrSummarise) {
         // No type kept: the database's refusal of the empty condition first.
         ASSERT_EQ(prompt.messages().size(), boxes + (c.noTypes ? 2 : 1));
         if (c.noTypes) {
-            EXPECT_TRUE(prompt.messages()[boxes].text.endsWith(QLatin1String("Operazione: Estrazione Movimenti\r\n")));
+            EXPECT_EQ(prompt.messages()[boxes].title, QStringLiteral("VOR"));
+            EXPECT_EQ(prompt.messages()[boxes].text, QStringLiteral("Errore: 80040E14\r\n") +
+                                                         engineWords(f.conto(), kEmptyCondition) + QStringLiteral("\nIstruzione: ") + kEmptyCondition +
+                                                         QStringLiteral("\r\nOperazione: Estrazione Movimenti\r\n"));
         }
-        EXPECT_TRUE(prompt.messages().back().text.startsWith(
-            QLatin1String("Attenzione !!\r\nNessun Movimento Estratto nel periodo ")));
+        EXPECT_EQ(prompt.messages().back().title, QStringLiteral("VOR"));
+        EXPECT_EQ(prompt.messages().back().text, noMovementText(c.dal, c.al));
         EXPECT_TRUE(w->frmTestata->isEnabled());
         EXPECT_FALSE(w->cmdRiepilogo->isEnabled());
         EXPECT_FALSE(w->cmdGrafico->isEnabled());
@@ -315,7 +341,8 @@ TEST_F(RecalcWindow, TheNoMovementBoxComesOverAWindowBackToInput) {
     w->DTPicker1[1]->setValue(d(2004, 12, 31));
     QTest::mouseClick(w->cmdOK, Qt::LeftButton);
     ASSERT_EQ(watch.messages().size(), 1u);
-    EXPECT_TRUE(watch.messages()[0].text.contains(QLatin1String("Nessun Movimento Estratto")));
+    EXPECT_EQ(watch.messages()[0].title, QStringLiteral("VOR"));
+    EXPECT_EQ(watch.messages()[0].text, noMovementText(d(2004, 1, 1), d(2004, 12, 31)));
     EXPECT_EQ(watch.seen, std::vector<std::string>{"input grid | Estrazione Movimenti"});
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
