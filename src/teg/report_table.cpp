@@ -26,6 +26,12 @@ void boxErrore(prompt::Prompt& prompt, const vb::Error& e, const QString& operaz
                        .arg(e.description(), operazione));
 }
 
+// The standard error box, title "VOR", of the two writers.
+void erroreStandard(prompt::Prompt& prompt, const vb::Error& e, const QString& operazione) {
+    prompt.message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                   prompt::standardErrorText(e.number(), e.description(), operazione));
+}
+
 // The run's context for a pass of its own: the typed movements shared, the quarters,
 // rates and options copied, so that the pass leaves the run's own untouched.
 AnalysisContext contestoPassaggio(const AnalysisContext& c) {
@@ -58,7 +64,9 @@ bool numeri(db::Connection& conto, const AnalysisResults& r, const PassPlan& pla
             svuotaSezione(conto, sezione);
             return false;
         }
-        return TER_StampaSalva(conto, sezione, p.rows, r.opzioni.lire);
+        // Its result is not looked at: an error there has shown its own box.
+        TER_StampaSalva(conto, sezione, p.rows, r.opzioni.lire, progress, prompt);
+        return true;
     } catch (const vb::Error& e) {
         boxErrore(prompt, e, operazione);
         return false;
@@ -229,7 +237,7 @@ std::vector<RigaTEG> righeScomposizione(const AnalysisResults& r) {
 long sezioneEtichettata(db::Connection& conto, const AnalysisResults& r, int sezione, const QString& operazione,
                         prompt::Prompt& prompt, std::vector<RigaTEG> (*righe)(const AnalysisResults&)) {
     try {
-        scriviSezione(conto, sezione, r.ultimiGiorni.empty() ? std::vector<RigaTEG>{} : righe(r));
+        scriviSezione(conto, sezione, r.ultimiGiorni.empty() ? std::vector<RigaTEG>{} : righe(r), prompt);
         return 0;
     } catch (const vb::Error& e) {
         boxErrore(prompt, e, operazione);
@@ -247,42 +255,54 @@ schema::RowWriter righeWriter(db::Connection& conto) {
                               T::ATG_PInteresseD});
 }
 
-bool TER_StampaSalva(db::Connection& conto, int sezione, const GiorniTEG& giorni, bool lire) {
-    db::Transaction t(conto);
-    svuotaSezione(conto, sezione);
-    bool scritte = false;
-    {
+bool TER_StampaSalva(db::Connection& conto, int sezione, const GiorniTEG& giorni, bool lire,
+                     engine::ProgressSink& progress, prompt::Prompt& prompt) {
+    try {
+        svuotaSezione(conto, sezione);
+        if (giorni.empty()) return false;
+        const int n = int(giorni.size());
+        progress.progress(0, n, QString());
         schema::RowWriter w = righeWriter(conto);
+        int fatti = 0;
         for (const GiornoTEG& g : giorni) {
-            if (g.isTotal) continue;
-            const auto importo = [&](int l, int e) { return vb::Variant(valuta(lire, g[l], g[e])); };
-            // A day without movements has no other date.
-            const vb::Variant operazione = g.dataOperazione ? vb::Variant(*g.dataOperazione) : vb::Variant::null();
-            w.insert({sezione, static_cast<long long>(g[G::XXX_Giorni]), QStringLiteral(" "), g.date, operazione,
-                      importo(G::XXX_VLTotali, G::XXX_VETotali), importo(G::XXX_VLSaldi, G::XXX_VESaldi),
-                      importo(G::XXX_VLNumeriD, G::XXX_VENumeriD), importo(G::XXX_VLNumeriC, G::XXX_VENumeriC),
-                      importo(G::XXX_VLNumeriS, G::XXX_VENumeriS), importo(G::XXX_VLTotaliC, G::XXX_VETotaliC),
-                      importo(G::XXX_VLTotaliD, G::XXX_VETotaliD), g[G::XXX_PInteresseC], g[G::XXX_PInteresseD]});
-            scritte = true;
+            if (!g.isTotal) {
+                const auto importo = [&](int l, int e) { return vb::Variant(valuta(lire, g[l], g[e])); };
+                // A day without movements has no other date.
+                const vb::Variant operazione =
+                    g.dataOperazione ? vb::Variant(*g.dataOperazione) : vb::Variant::null();
+                w.insert({sezione, static_cast<long long>(g[G::XXX_Giorni]), QStringLiteral(" "), g.date, operazione,
+                          importo(G::XXX_VLTotali, G::XXX_VETotali), importo(G::XXX_VLSaldi, G::XXX_VESaldi),
+                          importo(G::XXX_VLNumeriD, G::XXX_VENumeriD), importo(G::XXX_VLNumeriC, G::XXX_VENumeriC),
+                          importo(G::XXX_VLNumeriS, G::XXX_VENumeriS), importo(G::XXX_VLTotaliC, G::XXX_VETotaliC),
+                          importo(G::XXX_VLTotaliD, G::XXX_VETotaliD), g[G::XXX_PInteresseC], g[G::XXX_PInteresseD]});
+            }
+            progress.progress(++fatti, n, QString());
         }
+        progress.finished();
+        return true;
+    } catch (const vb::Error& e) {
+        progress.finished();
+        erroreStandard(prompt, e, QStringLiteral("Salvataggio Dati per Stampa"));
+        return false;
     }
-    t.commit();
-    return scritte;
 }
 
-void TER_StampaAddRecord(schema::RowWriter& writer, int sezione, const RigaTEG& riga) {
-    writer.insert({sezione, riga.numero, riga.descrizione, riga.data1, riga.data2, riga.v1, riga.v2, riga.v3, riga.v4,
-                   0.0, 0.0, 0.0, 0.0, 0.0});
+long TER_StampaAddRecord(schema::RowWriter& writer, int sezione, const RigaTEG& riga, prompt::Prompt& prompt) {
+    try {
+        writer.insert({sezione, riga.numero, riga.descrizione, riga.data1, riga.data2, riga.v1, riga.v2, riga.v3,
+                       riga.v4, 0.0, 0.0, 0.0, 0.0, 0.0});
+        return 0;
+    } catch (const vb::Error& e) {
+        erroreStandard(prompt, e, QStringLiteral("Inserimento Record per Stampa"));
+        return e.number() != 0 ? e.number() : -1;
+    }
 }
 
-void scriviSezione(db::Connection& conto, int sezione, const std::vector<RigaTEG>& righe) {
-    db::Transaction t(conto);
+void scriviSezione(db::Connection& conto, int sezione, const std::vector<RigaTEG>& righe, prompt::Prompt& prompt) {
     svuotaSezione(conto, sezione);
-    {
-        schema::RowWriter w = righeWriter(conto);
-        for (const RigaTEG& riga : righe) TER_StampaAddRecord(w, sezione, riga);
-    }
-    t.commit();
+    if (righe.empty()) return;
+    schema::RowWriter w = righeWriter(conto);
+    for (const RigaTEG& riga : righe) TER_StampaAddRecord(w, sezione, riga, prompt);
 }
 
 bool TER_StampaNumeriBanca(db::Connection& conto, const AnalysisResults& r, engine::ProgressSink& progress,

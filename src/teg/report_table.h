@@ -2,8 +2,9 @@
 
 // The rows the TEG annexes print, in VOR_AnalisiTEG of the account database, written
 // from a run's results. The table is divided into sections, each printed by one annex
-// and refilled right before it prints. A fill replaces its section in one transaction:
-// a failing write leaves the section's earlier rows, never a part of the new ones.
+// and refilled right before it prints: the section is emptied, then its rows are saved
+// one at a time (a table filled only for a printout); a row that fails has shown its
+// box, the rows saved before it stay.
 //
 // Everything a fill writes is the run's: its currency (the window's option may have
 // changed since), its periods, its figures; nothing is read from a window.
@@ -41,23 +42,28 @@ struct RigaTEG {
 schema::RowWriter righeWriter(db::Connection& conto);
 
 // Replaces the section with the day rows, the "TOTALI" row left out, amounts in Lire or
-// Euro as `lire` says. False when there is no day row: the section is then empty.
-// Raises vb::Error, the section then as it was.
-bool TER_StampaSalva(db::Connection& conto, int sezione, const GiorniTEG& giorni, bool lire);
+// Euro as `lire` says, moving the bar over every row. False when there are no rows at
+// all (the section is then empty, no box), and after an error's box ("Salvataggio Dati
+// per Stampa"), the rows saved before it left in the section.
+bool TER_StampaSalva(db::Connection& conto, int sezione, const GiorniTEG& giorni, bool lire,
+                     engine::ProgressSink& progress, prompt::Prompt& prompt);
 
-// Appends one labelled row; the columns it does not carry are 0.
-void TER_StampaAddRecord(schema::RowWriter& writer, int sezione, const RigaTEG& riga);
+// Appends one labelled row; the columns it does not carry are 0. 0, or the error's
+// number after its box ("Inserimento Record per Stampa"): the row is then not saved.
+long TER_StampaAddRecord(schema::RowWriter& writer, int sezione, const RigaTEG& riga, prompt::Prompt& prompt);
 
-// Replaces the section with the labelled rows. Raises vb::Error, the section then as it was.
-void scriviSezione(db::Connection& conto, int sezione, const std::vector<RigaTEG>& righe);
+// Replaces the section with the labelled rows, one TER_StampaAddRecord each: a row that
+// fails has shown its box and the next one is written. Raises vb::Error when the section
+// cannot be emptied or opened.
+void scriviSezione(db::Connection& conto, int sezione, const std::vector<RigaTEG>& righe, prompt::Prompt& prompt);
 
 // The numbers by value date as the bank counts them (all types but SAI and COC, over the
 // value-date period) into section 70, and by booking date (generic movements and other
 // accounts' competences over the booking-date period) into section 20. Each runs its
 // own pass on a copy of the run's context: the run's day rows, quarters and figures stay
 // as they are. No rate is assigned (the rate columns are 0). False, and the section
-// empty, when the pass stopped (its step said why in its box); false after the error
-// box when the rows could not be written, the section then as it was.
+// empty, when the pass stopped (its step said why in its box); true once the rows were
+// handed to TER_StampaSalva, whatever it reported in its own box.
 bool TER_StampaNumeriBanca(db::Connection& conto, const AnalysisResults& r, engine::ProgressSink& progress,
                            prompt::Prompt& prompt);
 bool TER_StampaNumeriDataContabile(db::Connection& conto, const AnalysisResults& r, engine::ProgressSink& progress,
@@ -66,8 +72,8 @@ bool TER_StampaNumeriDataContabile(db::Connection& conto, const AnalysisResults&
 // The labelled sections: the bank statement's analysis (80, 21 rows), the TEG
 // determination (90, 27 rows) and the decomposition of the debit interest (90, 8 rows).
 // Each empties its section and writes nothing when the run left no day rows. 0 when the
-// section was written, else the error's number after the error box, the section then as
-// it was.
+// section was written (a row that failed has shown its own box), else the error's number
+// after the error box: an error before the section is emptied leaves it as it was.
 long TER_StampaAnalisiBanca(db::Connection& conto, const AnalysisResults& r, prompt::Prompt& prompt);
 long TER_StampaAnalisiTEG(db::Connection& conto, const AnalysisResults& r, prompt::Prompt& prompt);
 long TER_StampaScomposizioneInteressi1(db::Connection& conto, const AnalysisResults& r, prompt::Prompt& prompt);

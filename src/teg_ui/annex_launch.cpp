@@ -4,16 +4,52 @@
 #include "platform/prompt.h"
 #include "shell/report_launch.h"
 #include "support/ambiente.h"
+#include "shell/progress_bar.h"
 #include "teg/report_table.h"
 
+#include <QApplication>
+#include <QProgressBar>
+
+#include <algorithm>
 #include <functional>
 
 namespace tegui {
 
 namespace {
 
+// The analysis window's bar and the hourglass while a numbers annex's rows are made:
+// shown at a step's first move, hidden with the pointer restored when it ends (before
+// any box of its own).
+class BarraAnalisi : public engine::ProgressSink {
+public:
+    explicit BarraAnalisi(QProgressBar* bar) : m_bar(bar) {}
+    ~BarraAnalisi() override { finished(); }
+    void progress(int value, int max, const QString&) override {
+        if (!m_puntatore) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            m_puntatore = true;
+        }
+        if (m_bar) {
+            shell::setBarMaximum(m_bar, max);
+            m_bar->setValue(std::clamp(value, 0, std::max(max, 1)));
+            m_bar->show();
+            m_bar->raise();
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    void finished() override {
+        if (m_bar) m_bar->hide();
+        if (m_puntatore) QApplication::restoreOverrideCursor();
+        m_puntatore = false;
+    }
+
+private:
+    QProgressBar* m_bar;
+    bool m_puntatore = false;
+};
+
 // The print data of an annex: true when its section was written.
-using PrintData = std::function<bool(db::Connection& conto, const teg::AnalysisResults& r)>;
+using PrintData = std::function<bool(db::Connection& conto, const AnnexPrint& l)>;
 
 long lancia(const AnnexPrint& l, const char* codice, int sezione, bool check1, const PrintData& dati) {
     const QString code = QString::fromLatin1(codice);
@@ -21,7 +57,7 @@ long lancia(const AnnexPrint& l, const char* codice, int sezione, bool check1, c
     try {
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
         if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun conto aperto"));
-        if (!dati(*conto, r)) return -1;  // its box has been shown
+        if (!dati(*conto, l)) return -1;  // its box has been shown
         shell::DirectLaunch d;
         d.codiceReport = code;
         d.codiceInizio = d.codiceFine = QStringLiteral(" ");
@@ -47,15 +83,16 @@ long lancia(const AnnexPrint& l, const char* codice, int sezione, bool check1, c
 
 // A filler of labelled rows: written when it returns 0.
 PrintData etichettate(long (*filler)(db::Connection&, const teg::AnalysisResults&, prompt::Prompt&)) {
-    return [filler](db::Connection& conto, const teg::AnalysisResults& r) {
-        return filler(conto, r, prompt::current()) == 0;
+    return [filler](db::Connection& conto, const AnnexPrint& l) {
+        return filler(conto, l.results, prompt::current()) == 0;
     };
 }
 
 PrintData giornaliere(bool (*filler)(db::Connection&, const teg::AnalysisResults&, engine::ProgressSink&,
                                      prompt::Prompt&)) {
-    return [filler](db::Connection& conto, const teg::AnalysisResults& r) {
-        return filler(conto, r, engine::noProgress(), prompt::current());
+    return [filler](db::Connection& conto, const AnnexPrint& l) {
+        BarraAnalisi barra(l.bar);
+        return filler(conto, l.results, barra, prompt::current());
     };
 }
 

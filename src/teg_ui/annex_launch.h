@@ -5,12 +5,14 @@
 // and number and runs its template to the preview. The currency, the decomposition flag
 // and the figures are the run's, whatever the analysis window shows at the click; a
 // section that could not be written launches nothing and leaves the header row as it
-// was.
+// was; a row that could not be saved has shown its own box and the annex prints the
+// others.
 
 #include "teg/analysis.h"
 
 #include <QString>
 
+class QProgressBar;
 class QWidget;
 
 namespace tegui {
@@ -22,6 +24,9 @@ struct AnnexPrint {
     QString numero;        // the annex's number
     QString windowTitle;   // the chooser's caption, the preview's title
     QWidget* parent = nullptr;
+    // The analysis window's bar, moved with the hourglass while the day rows of a
+    // numbers annex are made and saved; none: nothing is shown.
+    QProgressBar* bar = nullptr;
 };
 
 // The report codes, as the launchers write them.

@@ -1,6 +1,7 @@
 #include "teg_ui/annex_launchers.h"
 
 #include "teg_ui/annex_launch.h"
+#include "teg_ui/frmVORAnalisiTEG.h"
 
 #include "engine/usury.h"
 #include "movements/listing_data.h"
@@ -194,8 +195,10 @@ void Stampa_TassiMediGU(const AnnexLaunch& a) {
 
 namespace {
 AnnexPrint printOf(const AnnexLaunch& a) {
+    // The analysis window that opened the annex window shows the bar.
+    const auto* analisi = qobject_cast<const frmVORAnalisiTEG*>(a.window ? a.window->parentWidget() : nullptr);
     return {*a.request.results, a.annex.title, a.annex.number, a.window ? a.window->windowTitle() : QString(),
-            a.window};
+            a.window, analisi ? analisi->ProgressBar1 : nullptr};
 }
 }  // namespace
 

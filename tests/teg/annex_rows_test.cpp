@@ -430,46 +430,44 @@ TEST_F(AnnexRows, NoDayRowsEmptyTheLabelledSections) {
     EXPECT_TRUE(p.calls().empty());
 }
 
-// A row refused half way: the box names the annex being prepared, the filler fails and
-// the section keeps its earlier rows.
-TEST_F(AnnexRows, AFailingRowLeavesTheSectionAsItWas) {
-    ASSERT_EQ(teg::TER_StampaAnalisiBanca(conto(), r, p), 0);
-    ASSERT_EQ(teg::TER_StampaAnalisiTEG(conto(), r, p), 0);
-    ASSERT_TRUE(teg::TER_StampaNumeriBanca(conto(), r, engine::noProgress(), p));
-    const std::vector<Riga> before80 = righe(conto(), 80), before90 = righe(conto(), 90), before70 = righe(conto(), 70);
-    ASSERT_GE(before70.size(), 2u);
+// A refused row shows the writer's own box and the filler goes on with the next one,
+// still done (0); a refused day row ends the copy at its box, the rows before it stay
+// and the annex is still printed (true).
+TEST_F(AnnexRows, AFailingRowIsBoxedAndTheFillerGoesOn) {
+    conto().exec(QStringLiteral("CREATE TEMP TRIGGER quinta BEFORE INSERT ON VOR_AnalisiTEG "
+                                "WHEN NEW.ATG_Sezione <> 70 AND NEW.ATG_Giorni = 5 "
+                                "BEGIN SELECT RAISE(ABORT, 'rifiutata'); END"));
     conto().exec(QStringLiteral("CREATE TEMP TRIGGER seconda BEFORE INSERT ON VOR_AnalisiTEG "
                                 "WHEN NEW.ATG_Sezione = 70 AND (SELECT COUNT(*) FROM VOR_AnalisiTEG WHERE ATG_Sezione = 70) >= 1 "
                                 "BEGIN SELECT RAISE(ABORT, 'rifiutata'); END"));
-    conto().exec(QStringLiteral("CREATE TEMP TRIGGER quinta BEFORE INSERT ON VOR_AnalisiTEG "
-                                "WHEN (SELECT COUNT(*) FROM VOR_AnalisiTEG WHERE ATG_Sezione = NEW.ATG_Sezione) >= 4 "
-                                "BEGIN SELECT RAISE(ABORT, 'rifiutata'); END"));
-    // The whole box: the refused statement, then the annex being prepared.
     const QString refused = QStringLiteral(
-        "Attenzione !!\r\nErrore 2147749423 rifiutata\nIstruzione: INSERT INTO VOR_AnalisiTEG (ATG_Sezione, ATG_Giorni, "
+        "Errore: 80040E2F\r\nrifiutata\nIstruzione: INSERT INTO VOR_AnalisiTEG (ATG_Sezione, ATG_Giorni, "
         "ATG_Descrizione, ATG_DataValuta, ATG_DataOperazione, ATG_VImporto, ATG_VSaldi, ATG_VNumeriD, ATG_VNumeriC, "
         "ATG_VNumeriS, ATG_VInteresseC, ATG_VInteresseD, ATG_PInteresseC, ATG_PInteresseD) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-        "?, ?, ?, ?, ?, ?)\r\nPreparazione Rapporto - ");
+        "?, ?, ?, ?, ?, ?)\r\nOperazione: ");
     using Filler = long (*)(db::Connection&, const teg::AnalysisResults&, prompt::Prompt&);
-    const std::tuple<Filler, int, const char*> fillers[] = {
-        {teg::TER_StampaAnalisiBanca, 80, "Analisi Banca"},
-        {teg::TER_StampaAnalisiTEG, 90, "Analisi TEG"},
-        {teg::TER_StampaScomposizioneInteressi1, 90, "Analisi TEG"},
+    const std::tuple<Filler, int, std::size_t> fillers[] = {
+        {teg::TER_StampaAnalisiBanca, 80, 20},
+        {teg::TER_StampaAnalisiTEG, 90, 26},
+        {teg::TER_StampaScomposizioneInteressi1, 90, 7},
     };
-    for (const auto& [fill, sezione, nome] : fillers) {
-        SCOPED_TRACE(nome);
+    for (const auto& [fill, sezione, rows] : fillers) {
+        SCOPED_TRACE(sezione);
         p.clear();
-        EXPECT_NE(fill(conto(), r, p), 0);
-        EXPECT_EQ(righe(conto(), sezione).size(), (sezione == 80 ? before80 : before90).size());
+        EXPECT_EQ(fill(conto(), r, p), 0);
+        const std::vector<Riga> got = righe(conto(), sezione);
+        EXPECT_EQ(got.size(), rows);
+        EXPECT_EQ(numero(got, 5), nullptr);
         ASSERT_EQ(p.messages().size(), 1u);
         const prompt::ScriptedPrompt::Call box = p.messages()[0];
         EXPECT_EQ(box.icon, prompt::Icon::Critical);
-        EXPECT_EQ(box.title, "VOR Analisi");
-        EXPECT_EQ(box.text, refused + QString::fromLatin1(nome));
+        EXPECT_EQ(box.title, "VOR");
+        EXPECT_EQ(box.text, refused + QStringLiteral("Inserimento Record per Stampa\r\n"));
     }
     p.clear();
-    EXPECT_FALSE(teg::TER_StampaNumeriBanca(conto(), r, engine::noProgress(), p));
-    EXPECT_EQ(righe(conto(), 70).size(), before70.size());
+    EXPECT_TRUE(teg::TER_StampaNumeriBanca(conto(), r, engine::noProgress(), p));
+    EXPECT_EQ(righe(conto(), 70).size(), 1u);
     ASSERT_EQ(p.messages().size(), 1u);
-    EXPECT_EQ(p.messages()[0].text, refused + QStringLiteral("Numeri Banca"));
+    EXPECT_EQ(p.messages()[0].title, "VOR");
+    EXPECT_EQ(p.messages()[0].text, refused + QStringLiteral("Salvataggio Dati per Stampa\r\n"));
 }

@@ -53,9 +53,13 @@ protected:
     void fill(int s, std::initializer_list<int> numeri) {
         std::vector<teg::RigaTEG> righe;
         for (int n : numeri) righe.push_back({.numero = n, .descrizione = QStringLiteral("riga")});
-        teg::scriviSezione(conto(), s, righe);
+        teg::scriviSezione(conto(), s, righe, p);
+    }
+    bool salva(int s, const teg::GiorniTEG& rows, bool lire = false) {
+        return teg::TER_StampaSalva(conto(), s, rows, lire, engine::noProgress(), p);
     }
     fixture::AccountFixture f;
+    prompt::ScriptedPrompt p;
 };
 
 }  // namespace
@@ -74,7 +78,7 @@ TEST_F(ReportTable, DayRowsInTheCurrencyAskedWithoutTheTotalsRow) {
         teg::GiornoTEG senzaMovimenti = giorno(d(2005, 3, 4), 0, 1);
         senzaMovimenti.dataOperazione.reset();
         const teg::GiorniTEG rows = {giorno(d(2005, 3, 1), -250.5, 3), senzaMovimenti, totali()};
-        EXPECT_TRUE(teg::TER_StampaSalva(conto(), 70, rows, c.lire));
+        EXPECT_TRUE(salva(70, rows, c.lire));
         const QStringList got = sezione(conto(), 70);
         ASSERT_EQ(got.size(), 2) << "the totals row is never copied";
         EXPECT_EQ(got[0], c.first) << "rates stored as single precision";
@@ -85,8 +89,8 @@ TEST_F(ReportTable, DayRowsInTheCurrencyAskedWithoutTheTotalsRow) {
 TEST_F(ReportTable, ASecondFillReplacesTheSectionOnly) {
     fill(80, {1, 2});
     fill(90, {1, 2, 3});
-    ASSERT_TRUE(teg::TER_StampaSalva(conto(), 70, {giorno(d(2005, 1, 1), 1, 1), giorno(d(2005, 1, 2), 1, 1)}, false));
-    ASSERT_TRUE(teg::TER_StampaSalva(conto(), 70, {giorno(d(2005, 2, 1), 1, 1)}, false));
+    ASSERT_TRUE(salva(70, {giorno(d(2005, 1, 1), 1, 1), giorno(d(2005, 1, 2), 1, 1)}));
+    ASSERT_TRUE(salva(70, {giorno(d(2005, 2, 1), 1, 1)}));
     fill(90, {7});
     EXPECT_EQ(sezione(conto(), 70).size(), 1);
     EXPECT_TRUE(sezione(conto(), 70)[0].contains(QStringLiteral("01/02/2005")));
@@ -95,32 +99,96 @@ TEST_F(ReportTable, ASecondFillReplacesTheSectionOnly) {
     EXPECT_TRUE(sezione(conto(), 90)[0].startsWith(QStringLiteral("7|")));
 }
 
+// No rows at all: false. The totals row alone is a row: copied as nothing, true.
 TEST_F(ReportTable, NoDayRowsEmptyTheSection) {
-    ASSERT_TRUE(teg::TER_StampaSalva(conto(), 20, {giorno(d(2005, 1, 1), 1, 1)}, false));
-    for (const teg::GiorniTEG& rows : {teg::GiorniTEG{}, teg::GiorniTEG{totali()}}) {
-        EXPECT_FALSE(teg::TER_StampaSalva(conto(), 20, rows, false));
+    const std::pair<teg::GiorniTEG, bool> cases[] = {{{}, false}, {{totali()}, true}};
+    for (const auto& [rows, result] : cases) {
+        ASSERT_TRUE(salva(20, {giorno(d(2005, 1, 1), 1, 1)}));
+        EXPECT_EQ(salva(20, rows), result);
         EXPECT_TRUE(sezione(conto(), 20).isEmpty());
     }
+    EXPECT_TRUE(p.calls().empty());
 }
 
 TEST_F(ReportTable, LabelledRowsCarryTheZeroDateAndNoOtherColumns) {
     teg::scriviSezione(conto(), 80,
                        {{.numero = 5, .descrizione = QStringLiteral(" Ultimo Affidamento"), .data1 = d(2005, 4, 1),
-                         .v1 = 20000, .v2 = 1.5, .v3 = 2.5, .v4 = 3.5}});
+                         .v1 = 20000, .v2 = 1.5, .v3 = 2.5, .v4 = 3.5}},
+                       p);
     EXPECT_EQ(sezione(conto(), 80), QStringList{"5| Ultimo Affidamento|01/04/2005|30/12/1899|20000|1,5|2,5|3,5|0|0|0|0|0"});
 }
 
-TEST_F(ReportTable, AFailingRowLeavesTheSectionAsItWas) {
+namespace {
+
+// Records the bar's moves and whether it was hidden when a box came up.
+struct Barra : engine::ProgressSink {
+    void progress(int value, int max, const QString&) override {
+        moves << QStringLiteral("%1/%2").arg(value).arg(max);
+        shown = true;
+    }
+    void finished() override { shown = false; }
+    QStringList moves;
+    bool shown = false;
+};
+
+struct Osservato : prompt::ScriptedPrompt {
+    prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
+                           int defaultButton) override {
+        barAtBox.push_back(barra && barra->shown);
+        return ScriptedPrompt::message(icon, buttons, title, text, defaultButton);
+    }
+    const Barra* barra = nullptr;
+    std::vector<bool> barAtBox;
+};
+
+}  // namespace
+
+// The rows are saved one at a time: a labelled row refused shows its own box and the
+// next ones are written; a refused day row ends the copy at its box, the bar hidden
+// first, and the rows saved before it stay.
+TEST_F(ReportTable, AFailingRowIsBoxedAndTheRowsBeforeItStay) {
     fill(90, {1, 2, 3});
-    const QStringList before = sezione(conto(), 90);
-    // Refuses the fifth row written into a section.
-    conto().exec(QStringLiteral("CREATE TEMP TRIGGER quinta BEFORE INSERT ON VOR_AnalisiTEG "
-                                "WHEN (SELECT COUNT(*) FROM VOR_AnalisiTEG WHERE ATG_Sezione = NEW.ATG_Sezione) >= 4 "
-                                "BEGIN SELECT RAISE(ABORT, 'rifiutata'); END"));
-    EXPECT_THROW(fill(90, {1, 2, 3, 4, 5, 6}), vb::Error);
-    EXPECT_EQ(sezione(conto(), 90), before);
+    conto().exec(QStringLiteral("CREATE TEMP TRIGGER terza BEFORE INSERT ON VOR_AnalisiTEG "
+                                "WHEN NEW.ATG_Giorni = 3 BEGIN SELECT RAISE(ABORT, 'rifiutata'); END"));
+    const QString statement = QStringLiteral(
+        "rifiutata\nIstruzione: INSERT INTO VOR_AnalisiTEG (ATG_Sezione, ATG_Giorni, ATG_Descrizione, ATG_DataValuta, "
+        "ATG_DataOperazione, ATG_VImporto, ATG_VSaldi, ATG_VNumeriD, ATG_VNumeriC, ATG_VNumeriS, ATG_VInteresseC, "
+        "ATG_VInteresseD, ATG_PInteresseC, ATG_PInteresseD) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    Osservato box;
+    Barra barra;
+    box.barra = &barra;
+    std::vector<teg::RigaTEG> labelled(3);
+    labelled[0].numero = 1;
+    labelled[1].numero = 3;
+    labelled[2].numero = 4;
+    teg::scriviSezione(conto(), 90, labelled, box);
+    QStringList numeri;
+    for (const QString& row : sezione(conto(), 90)) numeri << row.section(u'|', 0, 0);
+    EXPECT_EQ(numeri, (QStringList{"1", "4"}));
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].icon, prompt::Icon::Critical);
+    EXPECT_EQ(box.messages()[0].title, "VOR");
+    EXPECT_EQ(box.messages()[0].text.toStdString(),
+              ("Errore: 80040E2F\r\n" + statement + "\r\nOperazione: Inserimento Record per Stampa\r\n").toStdString());
+
+    box.clear();
     teg::GiorniTEG rows;
-    for (int i = 0; i < 6; ++i) rows.push_back(giorno(d(2005, 1, 1) + i, 1, 1));
-    EXPECT_THROW(teg::TER_StampaSalva(conto(), 90, rows, false), vb::Error);
-    EXPECT_EQ(sezione(conto(), 90), before);
+    for (int i = 1; i <= 4; ++i) rows.push_back(giorno(d(2005, 1, i), 1, i));
+    EXPECT_FALSE(teg::TER_StampaSalva(conto(), 90, rows, false, barra, box));
+    ASSERT_EQ(sezione(conto(), 90).size(), 2);
+    EXPECT_TRUE(sezione(conto(), 90)[1].startsWith(QStringLiteral("2| |02/01/2005")));
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].title, "VOR");
+    EXPECT_EQ(box.messages()[0].text.toStdString(),
+              ("Errore: 80040E2F\r\n" + statement + "\r\nOperazione: Salvataggio Dati per Stampa\r\n").toStdString());
+    EXPECT_EQ(box.barAtBox, (std::vector<bool>{false, false})) << "the bar hidden before each box";
+    EXPECT_EQ(barra.moves, (QStringList{"0/4", "1/4", "2/4"}));
+
+    // Without a failure the bar moves over every row, the totals row included, and goes.
+    conto().exec(QStringLiteral("DROP TRIGGER terza"));
+    barra.moves.clear();
+    rows.push_back(totali());
+    EXPECT_TRUE(teg::TER_StampaSalva(conto(), 90, rows, false, barra, box));
+    EXPECT_EQ(barra.moves, (QStringList{"0/5", "1/5", "2/5", "3/5", "4/5", "5/5"}));
+    EXPECT_FALSE(barra.shown);
 }

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QProgressBar>
 
 #include <gtest/gtest.h>
 
@@ -111,34 +112,69 @@ TEST_F(TegAnnexLaunch, EachAnnexPrintsItsSectionInTheRunsCurrency) {
     }
 }
 
-// A section that cannot be written launches nothing: no preview, the header row as the
-// last report left it.
-TEST_F(TegAnnexLaunch, AFailingSectionLaunchesNothing) {
+// A row that cannot be saved shows the writer's own box; the others are written and the
+// annex is printed with them.
+TEST_F(TegAnnexLaunch, ARefusedRowIsBoxedAndTheAnnexPrints) {
     const teg::AnalysisResults r = a.run(false);
     ASSERT_TRUE(r.bElaborato);
-    ASSERT_FALSE(print(tegui::Stampa_NumeriBanca, r, QStringLiteral("prima")).isEmpty());
-    const QStringList before = header();
     support::Ambiente().ConnConto()->exec(
-        QStringLiteral("CREATE TEMP TRIGGER quinta BEFORE INSERT ON VOR_AnalisiTEG "
-                       "WHEN (SELECT COUNT(*) FROM VOR_AnalisiTEG WHERE ATG_Sezione = NEW.ATG_Sezione) >= 4 "
+        QStringLiteral("CREATE TEMP TRIGGER quinta BEFORE INSERT ON VOR_AnalisiTEG WHEN (NEW.ATG_Sezione <> 70 AND NEW.ATG_Giorni = 5) "
+                       "OR (NEW.ATG_Sezione = 70 AND (SELECT COUNT(*) FROM VOR_AnalisiTEG WHERE ATG_Sezione = 70) >= 1) "
                        "BEGIN SELECT RAISE(ABORT, 'rifiutata'); END"));
     const QString refused = QStringLiteral(
-        "Attenzione !!\r\nErrore 2147749423 rifiutata\nIstruzione: INSERT INTO VOR_AnalisiTEG (ATG_Sezione, ATG_Giorni, "
+        "Errore: 80040E2F\r\nrifiutata\nIstruzione: INSERT INTO VOR_AnalisiTEG (ATG_Sezione, ATG_Giorni, "
         "ATG_Descrizione, ATG_DataValuta, ATG_DataOperazione, ATG_VImporto, ATG_VSaldi, ATG_VNumeriD, ATG_VNumeriC, "
         "ATG_VNumeriS, ATG_VInteresseC, ATG_VInteresseD, ATG_PInteresseC, ATG_PInteresseD) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-        "?, ?, ?, ?, ?, ?)\r\nPreparazione Rapporto - ");
-    const std::pair<Launcher, const char*> launchers[] = {{tegui::Stampa_RiproduzioneEC, "Analisi Banca"},
-                                                          {tegui::Stampa_ScomposizioneInteressi, "Analisi TEG"}};
-    for (const auto& [l, annex] : launchers) {
+        "?, ?, ?, ?, ?, ?)\r\nOperazione: ");
+    const std::tuple<Launcher, const char*, int, const char*> launchers[] = {
+        {tegui::Stampa_RiproduzioneEC, "VOR_ANALISITEG_001", 80, "Inserimento Record per Stampa"},
+        {tegui::Stampa_ScomposizioneInteressi, "VOR_ANALISITEG_007BIS", 90, "Inserimento Record per Stampa"},
+        {tegui::Stampa_NumeriBanca, "VOR_ANALISITEG_003", 70, "Salvataggio Dati per Stampa"}};
+    for (const auto& [l, code, sezione, operazione] : launchers) {
+        SCOPED_TRACE(code);
         prompt.clear();
-        long rc = 0;
-        EXPECT_TRUE(print(l, r, QStringLiteral("dopo"), &rc).isEmpty());
-        EXPECT_NE(rc, 0);
-        EXPECT_EQ(header(), before);
-        ASSERT_EQ(prompt.messages().size(), 1u) << "the filler's box only";
-        EXPECT_EQ(prompt.messages()[0].text, refused + QString::fromLatin1(annex));
+        long rc = -1;
+        EXPECT_FALSE(print(l, r, QStringLiteral("dopo"), &rc).isEmpty());
+        EXPECT_EQ(rc, 0);
+        EXPECT_TRUE(header()[0].startsWith(QLatin1String(code) + u'|'));
+        ASSERT_EQ(prompt.messages().size(), 1u);
+        EXPECT_EQ(prompt.messages()[0].title, "VOR");
+        EXPECT_EQ(prompt.messages()[0].text, refused + QLatin1String(operazione) + QStringLiteral("\r\n"));
+        // Row 5 of a labelled section is missing; of the day rows only the first was saved.
+        EXPECT_EQ(fixture::queryRows(a.f.conto(), QStringLiteral("SELECT COUNT(*) FROM VOR_AnalisiTEG WHERE "
+                                                                 "ATG_Sezione = %1 AND (ATG_Sezione = 70 OR ATG_Giorni = 5)")
+                                                      .arg(sezione)),
+                  QStringList{sezione == 70 ? "1" : "0"});
     }
     support::Ambiente().ConnConto()->exec(QStringLiteral("DROP TRIGGER quinta"));
+}
+
+// The numbers annexes move the analysis window's bar under the hourglass while their
+// rows are made; both are gone when the preview opens.
+TEST_F(TegAnnexLaunch, TheNumbersAnnexesMoveTheAnalysisBar) {
+    const teg::AnalysisResults r = a.run(false);
+    ASSERT_TRUE(r.bElaborato);
+    QWidget analisi;
+    auto* bar = new QProgressBar(&analisi);
+    bar->hide();
+    analisi.show();
+    for (const Launcher l : {tegui::Stampa_NumeriBanca, tegui::Stampa_NumeriDataContabile}) {
+        int moves = 0, busy = 0;
+        const auto c = QObject::connect(bar, &QProgressBar::valueChanged, bar, [&] {
+            ++moves;
+            if (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor) ++busy;
+        });
+        tegui::AnnexPrint p{r, QStringLiteral("Allegato di prova"), QStringLiteral("7"), kCaption};
+        p.bar = bar;
+        EXPECT_EQ(l(p), 0);
+        QObject::disconnect(c);
+        delete fixture::nextPreview(0);
+        EXPECT_GT(moves, 2);
+        EXPECT_EQ(busy, moves);
+        EXPECT_FALSE(bar->isVisible());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    EXPECT_TRUE(prompt.messages().empty());
 }
 
 TEST_F(TegAnnexLaunch, AMissingTemplateIsBoxed) {
