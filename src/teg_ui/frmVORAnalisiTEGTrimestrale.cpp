@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFontMetrics>
@@ -162,14 +163,27 @@ QLineEdit* countBox(QWidget* parent) {
 
 }  // namespace
 
-// The run's bar and cancel poll; lets the window serve its events every ~50 ms.
+// The run's bar and cancel poll; lets the window serve its events every ~50 ms. A run's
+// sink shows the hourglass while a step moves the bar, back to the arrow when the step
+// ends (before its boxes) and when the run is left.
 class frmVORAnalisiTEGTrimestrale::Sink : public engine::ProgressSink {
 public:
-    explicit Sink(frmVORAnalisiTEGTrimestrale& w) : m_w(w) { m_timer.start(); }
+    explicit Sink(frmVORAnalisiTEGTrimestrale& w, bool clessidra = false) : m_w(w), m_clessidra(clessidra) {
+        m_timer.start();
+    }
+    ~Sink() override { finished(); }
     void progress(int value, int max, const QString&) override {
+        if (m_clessidra && !m_puntatore) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            m_puntatore = true;
+        }
         shell::setBarMaximum(m_w.ProgressBar1, max);
         m_w.ProgressBar1->setValue(std::clamp(value, 0, std::max(max, 1)));
         pump();
+    }
+    void finished() override {
+        if (m_puntatore) QApplication::restoreOverrideCursor();
+        m_puntatore = false;
     }
     bool cancelled() override {
         pump();
@@ -184,6 +198,8 @@ private:
     }
     frmVORAnalisiTEGTrimestrale& m_w;
     QElapsedTimer m_timer;
+    bool m_clessidra;
+    bool m_puntatore = false;
 };
 
 frmVORAnalisiTEGTrimestrale::frmVORAnalisiTEGTrimestrale(const tegui::TegSideRequest& q, QWidget* parent)
@@ -658,7 +674,7 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTCalcola_Click() {
         c.media = mediaUfficiale();
         // After a credit lookup's box no quarter is computed: they stay as prepared.
         if (accordatiLetti) {
-            Sink sink(*this);
+            Sink sink(*this, true);
             // Quarters are computed only from a whole extraction: after its box (or a cancel,
             // or an account without movements) they stay as prepared.
             int estratti = 0;

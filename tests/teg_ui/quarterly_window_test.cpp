@@ -411,6 +411,27 @@ TEST_F(QuarterlyWindow, ChartsDuringARunShowTheRowsAsTheyStand) {
     EXPECT_EQ(charted, std::vector<std::size_t>{4});
 }
 
+// The run's steps show the hourglass while they move the bar; the arrow is back at the
+// box that follows the run and after it.
+TEST_F(QuarterlyWindow, TheRunShowsTheHourglass) {
+    frmVORAnalisiTEGTrimestrale& f = open();
+    WatchedPrompt watched;
+    std::vector<bool> busyAtBox;
+    watched.atBox = [&] { busyAtBox.push_back(QApplication::overrideCursor() != nullptr); };
+    prompt::ScriptedPrompt::Installer useWatched{watched};
+    int moves = 0, busy = 0;
+    QObject::connect(f.ProgressBar1, &QProgressBar::valueChanged, &f, [&] {
+        ++moves;
+        if (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor) ++busy;
+    });
+    f.cmdTEGTCalcola_Click();
+    ASSERT_EQ(watched.messages().size(), 1u);  // the quarters without an official average
+    EXPECT_EQ(busyAtBox, std::vector<bool>{false});
+    EXPECT_GT(moves, 4);
+    EXPECT_GE(busy, moves - 1);  // the bar's reset before the run is the arrow's
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(QuarterlyWindow, CancelIsAskedAndNoGoesOn) {
     frmVORAnalisiTEGTrimestrale& f = open();
     EXPECT_FALSE(f.TEGT_ConfermaAnnullamento());  // nothing requested: nothing asked
