@@ -1,16 +1,14 @@
 #include "teg_ui/frmVORAnalisiTEGDettagli.h"
 
 #include "platform/vb.h"
+#include "shell/modVORComune.h"
 #include "teg_ui/side_windows.h"
 
 #include <QEvent>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -30,59 +28,78 @@ QLineEdit* box(QWidget* parent) {
 
 }  // namespace
 
-frmVORAnalisiTEGDettagli::frmVORAnalisiTEGDettagli(QWidget* parent) : QDialog(parent) {
+frmVORAnalisiTEGDettagli::frmVORAnalisiTEGDettagli(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint) {
+    using modVORComune::toPixels;
     setWindowTitle(QStringLiteral("VOR - Analisi Dettaglio Numeri"));
-    auto* outer = new QVBoxLayout(this);
-    auto* panels = new QHBoxLayout;
-    outer->addLayout(panels);
+    QFont tahoma = font();
+    tahoma.setFamily(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(9);
+    setFont(tahoma);
+    QFont valori = tahoma;
+    valori.setPointSizeF(9.75);
+    // Placed at the design's twips: two frames side by side, the button under the right one.
+    const auto place = [](QWidget* w, int left, int top, int width, int height) {
+        w->setGeometry(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
+    };
+    const auto heading = [&](QWidget* frame, const QString& text, int top) {
+        auto* l = new QLabel(text, frame);
+        l->setAlignment(Qt::AlignCenter);
+        l->setStyleSheet(QStringLiteral("color: blue;"));
+        place(l, 60, top, 5175, 240);
+    };
     const char* const captions[2] = {" Tutti i Movimenti in E/C ", "Tutti i Movimenti esclusi Competenze,CMS,Spese"};
     // Left panel: blocks 3 (booking date) and 4 (value date); right panel: blocks 1 and 2.
     const int blockOf[2][2] = {{2, 3}, {0, 1}};
+    constexpr int kRiga = 360;  // twips between rows
     QLineEdit* effect[2][2];
     for (int p = 0; p < 2; ++p) {
         auto* frame = new QGroupBox(QString::fromUtf8(captions[p]), this);
-        auto* l = new QGridLayout(frame);
-        int row = 0;
+        place(frame, p == 0 ? 0 : 5310, 0, 5295, 4995);
         for (int s = 0; s < 2; ++s) {
-            auto* heading = new QLabel(s == 0 ? QStringLiteral("Data Contabile") : QStringLiteral("Data Valuta"), frame);
-            heading->setAlignment(Qt::AlignCenter);
-            heading->setStyleSheet(QStringLiteral("color: blue;"));
-            l->addWidget(heading, row++, 0, 1, 4);
-            l->addWidget(new QLabel(QStringLiteral("Numeri"), frame), row, 1);
-            l->addWidget(new QLabel(QStringLiteral("Giorni"), frame), row, 2);
-            l->addWidget(new QLabel(QStringLiteral("Importo Medio"), frame), row++, 3);
+            const int top = s == 0 ? 240 : 1980;
+            heading(frame, s == 0 ? QStringLiteral("Data Contabile") : QStringLiteral("Data Valuta"), top);
+            const std::pair<const char*, std::pair<int, int>> columns[3] = {
+                {"Numeri", {930, 1815}}, {"Giorni", {2760, 765}}, {"Importo Medio", {3540, 1665}}};
+            for (const auto& [text, col] : columns) {
+                auto* l = new QLabel(QString::fromLatin1(text), frame);
+                l->setAlignment(Qt::AlignCenter);
+                place(l, col.first, top + 240, col.second, 240);
+            }
             Block& b = blocks[std::size_t(blockOf[p][s])];
             const char* const rows[3] = {"Debito", "Credito", "Totale"};
             for (std::size_t i = 0; i < 3; ++i) {
-                l->addWidget(new QLabel(QString::fromLatin1(rows[i]), frame), row, 0);
+                const int y = top + 500 + int(i) * kRiga;
+                place(new QLabel(QString::fromLatin1(rows[i]), frame), 120, y, 795, 315);
                 b.numeri[i] = box(frame);
                 b.giorni[i] = box(frame);
                 b.medio[i] = box(frame);
-                l->addWidget(b.numeri[i], row, 1);
-                l->addWidget(b.giorni[i], row, 2);
-                l->addWidget(b.medio[i], row++, 3);
+                place(b.numeri[i], 930, y, 1815, 315);
+                place(b.giorni[i], 2760, y, 765, 315);
+                place(b.medio[i], 3540, y, 1665, 315);
             }
         }
-        auto* heading = new QLabel(QStringLiteral("Effetto dei Giorni Valuta sui Numeri"), frame);
-        heading->setAlignment(Qt::AlignCenter);
-        heading->setStyleSheet(QStringLiteral("color: blue;"));
-        l->addWidget(heading, row++, 0, 1, 4);
+        heading(frame, QStringLiteral("Effetto dei Giorni Valuta sui Numeri"), 3780);
         auto* formula = new QLabel(
             QStringLiteral("(Numeri Data Valuta - Numeri Data Operazione) / Numeri Data Operazione * 100"), frame);
         formula->setWordWrap(true);
-        l->addWidget(formula, row, 2, 2, 2);
+        place(formula, 2160, 4080, 3075, 675);
         for (int i = 0; i < 2; ++i) {
-            l->addWidget(new QLabel(i == 0 ? QStringLiteral("Debitori") : QStringLiteral("Creditori"), frame), row, 0);
+            const int y = 4080 + i * kRiga;
+            place(new QLabel(i == 0 ? QStringLiteral("Debitori") : QStringLiteral("Creditori"), frame), 120, y, 795,
+                  315);
             effect[p][i] = box(frame);
-            l->addWidget(effect[p][i], row++, 1);
+            place(effect[p][i], 930, y, 1155, 315);
         }
-        panels->addWidget(frame);
+        for (QLineEdit* e : frame->findChildren<QLineEdit*>()) e->setFont(valori);
     }
     txtRDebitoTutti = effect[0][0];
     txtRCreditoTutti = effect[0][1];
     txtRDebitoAIN = effect[1][0];
     txtRCreditoAIN = effect[1][1];
     cmdGrafici = new QPushButton(QStringLiteral("&Grafici"), this);
+    place(cmdGrafici, 8820, 5010, 1755, 765);
     cmdGrafici->setEnabled(false);
     connect(cmdGrafici, &QPushButton::clicked, this, [this] {
         if (!results) return;
@@ -92,12 +109,13 @@ frmVORAnalisiTEGDettagli::frmVORAnalisiTEGDettagli(QWidget* parent) : QDialog(pa
         q.bGrafico = true;
         tegui::frmVORAnalisiTEGGrafico(this, q);
     });
-    outer->addWidget(cmdGrafici, 0, Qt::AlignRight);
-    // Always as large as its two panels: the user does not resize it.
-    outer->setSizeConstraint(QLayout::SetFixedSize);
+    // Always the size of its two frames and the button: the user does not resize it.
+    setFixedSize(toPixels(10590), toPixels(5775));
     setStyleSheet(QStringLiteral("QDialog { background-color: rgb(192,192,192); }"
                                  "QGroupBox { color: blue; }"
                                  "QLineEdit { color: blue; background-color: rgb(192,192,192); }"));
+    // Centred on the screen, not over its opener.
+    modVORComune::Form_Centra(this, false);
 }
 
 void frmVORAnalisiTEGDettagli::setTotals(const teg::AnalysisResults& r) {

@@ -5,8 +5,12 @@
 #include "teg/day_rows.h"
 #include "teg_ui/frmVORAnalisiTEGDebug.h"
 #include "teg_ui/frmVORAnalisiTEGDettagli.h"
+#include "shell/modVORComune.h"
 
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +153,37 @@ TEST(AnalisiTEGDettagli, TotalsMarkedAndAveragesShownByTheirRules) {
         w.Form_Activate();
         EXPECT_EQ(b.numeri[2]->text() + b.medio[2]->text(), before);
     }
+}
+
+// A fixed frame without minimise and maximise, its two frames and button at the design's
+// twips, centred on the screen rather than over its opener.
+TEST(AnalisiTEGDettagli, FixedFrameCentredOnTheScreen) {
+    using modVORComune::toPixels;
+    QWidget opener;
+    opener.setGeometry(0, 0, 200, 100);
+    opener.show();
+    frmVORAnalisiTEGDettagli w(&opener);
+    w.show();
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(w.minimumSize(), w.maximumSize());
+    EXPECT_EQ(w.size(), QSize(toPixels(10590), toPixels(5775)));
+    const QRect screen = w.screen()->geometry();
+    EXPECT_EQ(w.pos(), modVORComune::centredPosition(w.size() * modVORComune::TwipsPerPixel,
+                                                     screen.size() * modVORComune::TwipsPerPixel,
+                                                     screen.topLeft() * modVORComune::TwipsPerPixel, false) /
+                           modVORComune::TwipsPerPixel);
+    const QList<QGroupBox*> frames = w.findChildren<QGroupBox*>();
+    ASSERT_EQ(frames.size(), 2);
+    for (const QGroupBox* f : frames) {
+        EXPECT_EQ(f->size(), QSize(toPixels(5295), toPixels(4995)));
+        EXPECT_EQ(f->y(), 0);
+    }
+    EXPECT_EQ(std::abs(frames[0]->x() - frames[1]->x()), toPixels(5310));
+    EXPECT_EQ(w.cmdGrafici->geometry(), QRect(toPixels(8820), toPixels(5010), toPixels(1755), toPixels(765)));
+    // Every box lies inside its frame.
+    for (const QGroupBox* f : frames)
+        for (const QLineEdit* e : f->findChildren<QLineEdit*>()) EXPECT_TRUE(f->rect().contains(e->geometry()));
 }
 
 TEST(AnalisiTEGDettagli, EffectOfTheValueDaysInPercent) {
