@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace teg {
 
@@ -83,15 +84,22 @@ EstrazioneTrimestrale TEGT_EstraiPeriodo(const MovimentiTEG& movimenti, vb::Date
     }
     const std::vector<int>& order = movimenti.perData[static_cast<size_t>(DateBasis::Booking)];
     const int n = static_cast<int>(order.size());
+    std::unordered_set<long long> complessi;
     for (int k = 0; k < n; ++k) {
         const size_t i = static_cast<size_t>(order[static_cast<size_t>(k)]);
         const MovimentoTEG& m = movimenti.rows[i];
+        // A closing movement stands here as its components: read once, by its value date.
+        if (componente(movimenti, i) && !m.valutaNull && m.valuta >= dal && m.valuta <= al &&
+            complessi.insert(movimenti.altri[i].mvbId).second)
+            ++e.letti2;
         if (!componente(movimenti, i) && !m.tipoNull) {
             // A stored type 0 is the ordinary movement, as everywhere in the TEG analysis.
             const int tipo = m.tipo == 0 ? 1 : m.tipo;
             const DateBasis basis = tipo == 1 ? DateBasis::Booking : DateBasis::Value;
             const bool tenuto = tipo >= 1 && tipo <= 20 && tipo != 5 && tipo != 6 && tipo != 8;
-            if (tenuto && !m.dateNull(basis) && m.date(basis) >= dal && m.date(basis) <= al) {
+            const bool nelPeriodo = !m.dateNull(basis) && m.date(basis) >= dal && m.date(basis) <= al;
+            if (nelPeriodo) ++(tipo == 1 ? e.letti1 : e.letti2);
+            if (tenuto && nelPeriodo) {
                 e.rows.push_back(m);
                 (m.segno == 'D' ? e.veDare : e.veAvere) += m.ve;
                 (m.segno == 'D' ? e.vlDare : e.vlAvere) += m.vl;
@@ -477,6 +485,8 @@ RisultatoTEGT TEGT_Elabora(const ContestoTEGT& ctx, const MovimentiTEG& moviment
     progress.log(QStringLiteral("Estrazione Movimenti"));
     const EstrazioneTrimestrale e = TEGT_EstraiPeriodo(movimenti, r.dal, ctx.al, saldo, progress);
     r.movimenti = e.count;
+    r.letti1 = e.letti1;
+    r.letti2 = e.letti2;
     if (e.count == 0) {
         r.stato = Stato::Vuoto;
         return r;

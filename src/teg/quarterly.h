@@ -35,6 +35,9 @@ struct EstrazioneTrimestrale {
     std::vector<MovimentoTEG> rows;
     bool apertura = false;  // rows[0] is the opening balance " Saldo al 01/04/1997"
     int count = 0;          // movements kept, the opening row not counted; 0 when cancelled
+    // The movements read, kept or not: generic ones booked in the period, the others
+    // valued in it (the window shows the last of the two that found any).
+    int letti1 = 0, letti2 = 0;
     double veDare = 0, vlDare = 0, veAvere = 0, vlAvere = 0;  // kept movements by sign
 };
 
@@ -167,6 +170,7 @@ struct RisultatoTEGT {
     Stato stato = Stato::Vuoto;
     vb::Date dal;  // the period's start as run
     int movimenti = 0;  // movements taken by the extraction
+    int letti1 = 0, letti2 = 0;  // movements the extraction read (EstrazioneTrimestrale)
     std::vector<TrimestreTEGT> trimestri;
     GiorniTEG giorni;
     QStringList senzaMedia;  // labels of the quarters without an official average, runs joined

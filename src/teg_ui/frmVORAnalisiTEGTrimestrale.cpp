@@ -697,8 +697,14 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTCalcola_Click() {
     m_trimestri = std::make_shared<wa::WorkArea>(teg::WorkAreaTrimestriTEG());
     teg::TEGT_RigheTrimestri(*m_trimestri, m_risultato.trimestri);
     txtRecords[1]->setText(QString::number(m_trimestri->recordCount()));
-    txtRecords[2]->setText(QString::number(m_risultato.movimenti));
-    if (m_risultato.stato != teg::RisultatoTEGT::Stato::Rifiutato) txtDurata->setText(QString::number(c.al - dal + 1));
+    // The extraction's counts, only when it read any movement: those it read by value
+    // date, else those by booking date.
+    if (m_risultato.letti1 > 0 || m_risultato.letti2 > 0) {
+        txtRecords[2]->setText(QString::number(m_risultato.letti2 > 0 ? m_risultato.letti2 : m_risultato.letti1));
+        // Both ends counted, as the box showed at load: the end minus the start would give
+        // the same period one day less.
+        txtDurata->setText(QString::number(c.al - dal + 1));
+    }
     TEGT_FormatoGriglia();
     if (inizio && !fallito) {
         // From the clock's time of day, the boxes' waits included; a run past midnight

@@ -147,7 +147,11 @@ TEST_F(QuarterlyWindow, RunShowsOneRowPerQuarter) {
     EXPECT_EQ(f.quarters()->recordCount(), 4);
     EXPECT_TRUE(f.grdDataGrid1->isVisible());
     EXPECT_EQ(f.txtRecords[1]->text(), QStringLiteral("4"));
-    EXPECT_EQ(f.txtRecords[2]->text(), QStringLiteral("7"));
+    // The movements read by value date (types other than the generic one), kept or not:
+    // the closing movement, the charge, the competences and the CMS.
+    EXPECT_EQ(f.txtRecords[2]->text(), QStringLiteral("4"));
+    EXPECT_EQ(f.risultato().movimenti, 7);
+    EXPECT_EQ(f.txtDurata->text(), QStringLiteral("269"));
     EXPECT_TRUE(f.txtRecords[2]->isVisible());
     EXPECT_TRUE(f.lblTempo->text().startsWith(QStringLiteral("Calcolo eseguito in ")));
     EXPECT_TRUE(f.cmdTEGTStampa->isEnabled());
@@ -409,6 +413,19 @@ TEST_F(QuarterlyWindow, ChartsDuringARunShowTheRowsAsTheyStand) {
     f.cmdTEGTCalcola_Click();
     ASSERT_TRUE(pressed);
     EXPECT_EQ(charted, std::vector<std::size_t>{4});
+}
+
+// A period in which the extraction reads no movement leaves the counts as they were.
+TEST_F(QuarterlyWindow, APeriodWithoutMovementsLeavesTheCounts) {
+    request.contabileDal = d(1, 1, 2015);
+    request.contabileAl = d(31, 3, 2015);
+    request.durataC = 1234;  // what the analysis window handed over
+    frmVORAnalisiTEGTrimestrale& f = open();
+    f.txtRecords[2]->setText(QStringLiteral("(earlier)"));
+    f.cmdTEGTCalcola_Click();
+    EXPECT_EQ(f.risultato().movimenti, 0);
+    EXPECT_EQ(f.txtDurata->text(), QStringLiteral("1234"));
+    EXPECT_EQ(f.txtRecords[2]->text(), QStringLiteral("(earlier)"));
 }
 
 // The run's steps show the hourglass while they move the bar; the arrow is back at the
