@@ -301,7 +301,9 @@ void TEGT_CalcolaTrimestre(TrimestreTEGT& q, const GiorniTEG& giorni, const Movi
     const vb::Date inizio = inizioTrimestre(q.dataInizioC);
     q.calcolato = true;
 
-    // The official average and its threshold.
+    // The official average and its threshold, over the quarter's days that have a rate
+    // (the analysis' own rule): asking the table's first row to be dated by the quarter's
+    // start would leave a quarter that begins before it without average and threshold.
     q.pTEGMedioGU.reset();
     q.pTEGMedioGUSU.reset();
     if (media) {

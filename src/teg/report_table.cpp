@@ -33,7 +33,9 @@ void erroreStandard(prompt::Prompt& prompt, const vb::Error& e, const QString& o
 }
 
 // The run's context for a pass of its own: the typed movements shared, the quarters,
-// rates and options copied, so that the pass leaves the run's own untouched.
+// rates and options copied, so that the pass leaves the run's own untouched (else the
+// run's day rows and quarters would be this printout's, and the windows opened from the
+// run afterwards would show them as the run's figures).
 AnalysisContext contestoPassaggio(const AnalysisContext& c) {
     AnalysisContext k;
     if (!c.movimenti) k.rstMovimenti = c.rstMovimenti;  // the pass types it

@@ -7,7 +7,8 @@
 // box, the rows saved before it stay.
 //
 // Everything a fill writes is the run's: its currency (the window's option may have
-// changed since), its periods, its figures; nothing is read from a window.
+// changed since: read at the print, one annex would mix the run's amounts with the
+// other currency's), its periods, its figures; nothing is read from a window.
 
 #include "engine/progress.h"
 #include "platform/db.h"

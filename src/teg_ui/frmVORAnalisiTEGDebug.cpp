@@ -74,8 +74,9 @@ frmVORAnalisiTEGDebug::frmVORAnalisiTEGDebug(QWidget* parent) : QDialog(parent) 
     setWindowTitle(QStringLiteral("VOR - Visualizzazione Dettaglio Calcolo"));
     TDBGrid1 = new grid::DataGrid(this);
     TDBGrid1->setAllowEdits(false);
-    // The grid fills the window; below the margins it gets no room at all.
+    // The grid fills the window from its corner; made smaller than that it gets no room.
     auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(TDBGrid1);
     TDBGrid1->setMinimumSize(0, 0);
     resize(modVORComune::toPixels(10350), modVORComune::toPixels(5595));

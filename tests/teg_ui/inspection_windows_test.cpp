@@ -7,6 +7,7 @@
 #include "teg_ui/frmVORAnalisiTEGDettagli.h"
 #include "shell/modVORComune.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -99,6 +100,19 @@ TEST(AnalisiTEGDebug, ColumnsOfTheCurrencyAndCapitalisedInterestFromTwoMarks) {
             EXPECT_EQ(w.TDBGrid1->text(16), "0,5000");
             EXPECT_EQ(w.TDBGrid1->text(1), "31/01/2005");
         }
+    }
+}
+
+// At the design's size, the grid fills the window from its corner, also after a resize.
+TEST(AnalisiTEGDebug, TheGridFillsTheWindow) {
+    frmVORAnalisiTEGDebug w;
+    w.setRows(dayRows(3, {}, false));
+    w.show();
+    EXPECT_EQ(w.size(), QSize(modVORComune::toPixels(10350), modVORComune::toPixels(5595)));
+    for (const QSize size : {w.size(), QSize(500, 300)}) {
+        w.resize(size);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.TDBGrid1->geometry(), w.rect());
     }
 }
 
