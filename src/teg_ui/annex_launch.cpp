@@ -8,6 +8,7 @@
 #include "teg/report_table.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProgressBar>
 
 #include <algorithm>
@@ -35,7 +36,11 @@ public:
             m_bar->show();
             m_bar->raise();
         }
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // Repaints at the first move and then every ~50 ms; user input waits.
+        if (!m_tempo.isValid() || m_tempo.elapsed() >= 50) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            m_tempo.restart();
+        }
     }
     void finished() override {
         if (m_bar) m_bar->hide();
@@ -46,6 +51,7 @@ public:
 private:
     QProgressBar* m_bar;
     bool m_puntatore = false;
+    QElapsedTimer m_tempo;
 };
 
 // The print data of an annex: true when its section was written.

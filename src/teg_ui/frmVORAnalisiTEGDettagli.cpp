@@ -110,7 +110,7 @@ frmVORAnalisiTEGDettagli::frmVORAnalisiTEGDettagli(QWidget* parent)
         tegui::frmVORAnalisiTEGGrafico(this, q);
     });
     // Always the size of its two frames and the button: the user does not resize it.
-    setFixedSize(toPixels(10590), toPixels(5775));
+    setFixedSize(toPixels(5310 + 5295), toPixels(5010 + 765));
     setStyleSheet(QStringLiteral("QDialog { background-color: rgb(192,192,192); }"
                                  "QGroupBox { color: blue; }"
                                  "QLineEdit { color: blue; background-color: rgb(192,192,192); }"));

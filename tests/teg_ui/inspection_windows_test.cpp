@@ -181,7 +181,7 @@ TEST(AnalisiTEGDettagli, FixedFrameCentredOnTheScreen) {
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(w.minimumSize(), w.maximumSize());
-    EXPECT_EQ(w.size(), QSize(toPixels(10590), toPixels(5775)));
+    EXPECT_EQ(w.size(), QSize(toPixels(5310 + 5295), toPixels(5010 + 765)));  // its frames and button
     const QRect screen = w.screen()->geometry();
     EXPECT_EQ(w.pos(), modVORComune::centredPosition(w.size() * modVORComune::TwipsPerPixel,
                                                      screen.size() * modVORComune::TwipsPerPixel,
