@@ -237,11 +237,16 @@ TEST_F(QuarterlyWindow, AFailedExtractionComputesNoQuarter) {
     w.f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_IDCausale = 'abc' WHERE MvB_ID = "
                                     "(SELECT MAX(MvB_ID) FROM VOR_Movimenti)"));
     frmVORAnalisiTEGTrimestrale& f = open();
+    WatchedPrompt watched;
+    bool busyAtBox = true;
+    watched.atBox = [&] { busyAtBox = QApplication::overrideCursor() != nullptr; };
+    prompt::ScriptedPrompt::Installer useWatched{watched};
     f.cmdTEGTCalcola_Click();
-    ASSERT_EQ(prompts.messages().size(), 1u);
-    EXPECT_EQ(prompts.messages()[0].title, QStringLiteral("VOR"));
-    EXPECT_EQ(prompts.messages()[0].text,
+    ASSERT_EQ(watched.messages().size(), 1u);
+    EXPECT_EQ(watched.messages()[0].title, QStringLiteral("VOR"));
+    EXPECT_EQ(watched.messages()[0].text,
               QStringLiteral("Errore: D\r\nTipo non corrispondente\r\nOperazione: Estrazione Movimenti\r\n"));
+    EXPECT_FALSE(busyAtBox) << "the arrow back before the box";
     EXPECT_EQ(f.risultato().movimenti, 0);
     ASSERT_EQ(f.risultato().trimestri.size(), 4u);
     for (const teg::TrimestreTEGT& q : f.risultato().trimestri) {
