@@ -13,6 +13,7 @@
 #include <QBoxLayout>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -78,16 +79,21 @@ AnnexChooser::AnnexChooser(AnnexChooserSetup setup, QWidget* parent) : QDialog(p
     Label1->setPalette(pal);
     Label1->setMinimumHeight(toPixels(525));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdOK);
-    buttons->addStretch();
-    buttons->addWidget(cmdImpostaTitoli);
+    // The status line lies under the two buttons, in their band: it shows only while
+    // they are hidden, and the band keeps its height meanwhile.
+    auto* buttons = new QGridLayout;
+    buttons->addWidget(Label1, 0, 0, 1, 3);
+    buttons->addWidget(cmdOK, 0, 0);
+    buttons->setColumnStretch(1, 1);
+    buttons->addWidget(cmdImpostaTitoli, 0, 2);
+    buttons->setRowMinimumHeight(0, toPixels(765));
+    Label1->lower();
+    Label1->hide();
     auto* inner = new QVBoxLayout(Frame1);
     inner->setContentsMargins(0, 0, 0, 0);
     inner->addWidget(m_options, 0, Qt::AlignHCenter);
     inner->addSpacing(toPixels(120));
     inner->addLayout(buttons);
-    inner->addWidget(Label1);
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdImpostaTitoli, &QPushButton::clicked, this, [this] { cmdImpostaTitoli_Click(); });
@@ -168,6 +174,7 @@ void AnnexChooser::cmdOK_Click() {
     cmdOK->hide();
     cmdImpostaTitoli->hide();
     Label1->setText(QStringLiteral("Preparazione Allegato ") + chosen.caption.trimmed() + QStringLiteral(" in corso"));
+    Label1->show();
     const auto handler = m_setup.handlers.constFind(chosen.code);
     if (handler != m_setup.handlers.constEnd()) {
         if (*handler) (*handler)(chosen);
@@ -178,6 +185,7 @@ void AnnexChooser::cmdOK_Click() {
     cmdOK->show();
     cmdImpostaTitoli->show();
     Label1->clear();
+    Label1->hide();
 }
 
 void AnnexChooser::cmdImpostaTitoli_Click() {

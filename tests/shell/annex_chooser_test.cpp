@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -234,7 +236,9 @@ TEST_F(AnnexChooserTest, OkRunsTheChosenCodesHandler) {
     annex(kTeg, QStringLiteral("SCONOSCIUTO"), QStringLiteral("12"), QStringLiteral("Nessuno"));
     std::vector<shell::AnnexChoice> ran;
     QString status;
-    bool buttonsHidden = false, frameDisabled = false;
+    bool buttonsHidden = false, frameDisabled = false, statusInTheButtonsBand = false;
+    QRect okPlace;
+    QSize sizeBefore;
     shell::AnnexChooserSetup s = setup(kTeg);
     shell::AnnexChooser* self = nullptr;
     auto handler = [&](const shell::AnnexChoice& c) {
@@ -242,6 +246,9 @@ TEST_F(AnnexChooserTest, OkRunsTheChosenCodesHandler) {
         status = self->Label1->text();
         buttonsHidden = self->cmdOK->isHidden() && self->cmdImpostaTitoli->isHidden();
         frameDisabled = !self->Frame1->isEnabled();
+        QCoreApplication::processEvents();  // as the launch's pauses let the layout settle
+        statusInTheButtonsBand = self->Label1->isVisible() && self->Label1->geometry().intersects(okPlace) &&
+                                 self->size() == sizeBefore;
     };
     s.handlers.insert(QStringLiteral("VOR_ANALISITEG_003"), handler);
     s.handlers.insert(QStringLiteral("VOR_ANALISITEG_005"), handler);
@@ -251,8 +258,11 @@ TEST_F(AnnexChooserTest, OkRunsTheChosenCodesHandler) {
     ASSERT_EQ(captions(chooser).mid(0, 3), (QStringList{"Tassi (07)", "Numeri Banca (11)", "Nessuno (12)"}));
 
     chooser.option(1)->click();
+    okPlace = chooser.cmdOK->geometry();
+    sizeBefore = chooser.size();
     chooser.cmdOK->click();
     ASSERT_EQ(ran.size(), 1u);
+    EXPECT_TRUE(statusInTheButtonsBand) << "the status line reads where the buttons were, the window as large";
     EXPECT_EQ(ran[0].index, 1);
     EXPECT_EQ(ran[0].code, "VOR_ANALISITEG_003");
     EXPECT_EQ(ran[0].title, "Numeri Banca");
