@@ -4,6 +4,7 @@
 #include "schema/columns.h"
 
 #include <cmath>
+#include <optional>
 
 namespace teg {
 
@@ -259,34 +260,52 @@ schema::RowWriter righeWriter(db::Connection& conto) {
 
 bool TER_StampaSalva(db::Connection& conto, int sezione, const GiorniTEG& giorni, bool lire,
                      engine::ProgressSink& progress, prompt::Prompt& prompt) {
+    // One transaction only so that the rows do not wait for the disk one by one: a row
+    // that fails still ends the fill with its box, the rows before it kept.
+    std::optional<vb::Error> errore;
+    bool scritte = false;
     try {
+        db::Transaction t(conto);
         svuotaSezione(conto, sezione);
-        if (giorni.empty()) return false;
-        const int n = int(giorni.size());
-        progress.progress(0, n, QString());
-        schema::RowWriter w = righeWriter(conto);
-        int fatti = 0;
-        for (const GiornoTEG& g : giorni) {
-            if (!g.isTotal) {
-                const auto importo = [&](int l, int e) { return vb::Variant(valuta(lire, g[l], g[e])); };
-                // A day without movements has no other date.
-                const vb::Variant operazione =
-                    g.dataOperazione ? vb::Variant(*g.dataOperazione) : vb::Variant::null();
-                w.insert({sezione, static_cast<long long>(g[G::XXX_Giorni]), QStringLiteral(" "), g.date, operazione,
-                          importo(G::XXX_VLTotali, G::XXX_VETotali), importo(G::XXX_VLSaldi, G::XXX_VESaldi),
-                          importo(G::XXX_VLNumeriD, G::XXX_VENumeriD), importo(G::XXX_VLNumeriC, G::XXX_VENumeriC),
-                          importo(G::XXX_VLNumeriS, G::XXX_VENumeriS), importo(G::XXX_VLTotaliC, G::XXX_VETotaliC),
-                          importo(G::XXX_VLTotaliD, G::XXX_VETotaliD), g[G::XXX_PInteresseC], g[G::XXX_PInteresseD]});
+        if (!giorni.empty()) {
+            const int n = int(giorni.size());
+            progress.progress(0, n, QString());
+            schema::RowWriter w = righeWriter(conto);
+            int fatti = 0;
+            for (const GiornoTEG& g : giorni) {
+                if (!g.isTotal) {
+                    const auto importo = [&](int l, int e) { return vb::Variant(valuta(lire, g[l], g[e])); };
+                    // A day without movements has no other date.
+                    const vb::Variant operazione =
+                        g.dataOperazione ? vb::Variant(*g.dataOperazione) : vb::Variant::null();
+                    try {
+                        w.insert({sezione, static_cast<long long>(g[G::XXX_Giorni]), QStringLiteral(" "), g.date,
+                                  operazione, importo(G::XXX_VLTotali, G::XXX_VETotali),
+                                  importo(G::XXX_VLSaldi, G::XXX_VESaldi), importo(G::XXX_VLNumeriD, G::XXX_VENumeriD),
+                                  importo(G::XXX_VLNumeriC, G::XXX_VENumeriC),
+                                  importo(G::XXX_VLNumeriS, G::XXX_VENumeriS),
+                                  importo(G::XXX_VLTotaliC, G::XXX_VETotaliC),
+                                  importo(G::XXX_VLTotaliD, G::XXX_VETotaliD), g[G::XXX_PInteresseC],
+                                  g[G::XXX_PInteresseD]});
+                    } catch (const vb::Error& e) {
+                        errore = e;
+                        break;
+                    }
+                }
+                progress.progress(++fatti, n, QString());
             }
-            progress.progress(++fatti, n, QString());
+            scritte = true;
         }
-        progress.finished();
-        return true;
+        t.commit();
     } catch (const vb::Error& e) {
-        progress.finished();
-        erroreStandard(prompt, e, QStringLiteral("Salvataggio Dati per Stampa"));
+        if (!errore) errore = e;
+    }
+    progress.finished();
+    if (errore) {
+        erroreStandard(prompt, *errore, QStringLiteral("Salvataggio Dati per Stampa"));
         return false;
     }
+    return scritte;
 }
 
 long TER_StampaAddRecord(schema::RowWriter& writer, int sezione, const RigaTEG& riga, prompt::Prompt& prompt) {
@@ -301,10 +320,14 @@ long TER_StampaAddRecord(schema::RowWriter& writer, int sezione, const RigaTEG& 
 }
 
 void scriviSezione(db::Connection& conto, int sezione, const std::vector<RigaTEG>& righe, prompt::Prompt& prompt) {
+    // One transaction for speed; a refused row has shown its box and the others go in.
+    db::Transaction t(conto);
     svuotaSezione(conto, sezione);
-    if (righe.empty()) return;
-    schema::RowWriter w = righeWriter(conto);
-    for (const RigaTEG& riga : righe) TER_StampaAddRecord(w, sezione, riga, prompt);
+    if (!righe.empty()) {
+        schema::RowWriter w = righeWriter(conto);
+        for (const RigaTEG& riga : righe) TER_StampaAddRecord(w, sezione, riga, prompt);
+    }
+    t.commit();
 }
 
 bool TER_StampaNumeriBanca(db::Connection& conto, const AnalysisResults& r, engine::ProgressSink& progress,
