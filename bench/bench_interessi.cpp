@@ -85,17 +85,17 @@ void bareSelect() {
 
 // Each save from a load of its own (not timed), as the window reads the table again after
 // a save: a save over the table as another save left it is refused. The seconds of the save.
-double saveChangedTable() {
+benchdata::Seconds saveChangedTable() {
     Account& a = account();
     auto headers = interessi::loadHeaders(*a.conn, 0, vb::Date::fromYmd(2024, 1, 1));
     headers->setStatus(wa::StatusChanged);
     auto rows = interessi::loadRows(engine::RateSources{nullptr, a.conn.get(), {}}, a.id, 0);
     rows->setAbsolutePosition(0);
     rows->setDouble(interessi::XXX_PInteresse, 4.5);
-    return benchdata::secondsOf([&] {
+    return {benchdata::secondsOf([&] {
         QString writing;
         interessi::save(*a.conn, *headers, 0, rows.get(), vb::Date::fromYmd(2024, 1, 1), writing);
-    });
+    })};
 }
 
 // The floor of the save: the same rows inserted again by one prepared statement in one
@@ -144,7 +144,7 @@ void BM_BareSelect(benchmark::State& state) {
 }
 
 void BM_SaveChangedTable(benchmark::State& state) {
-    for (auto _ : state) state.SetIterationTime(saveChangedTable());
+    for (auto _ : state) state.SetIterationTime(saveChangedTable().value);
 }
 
 void BM_BareInsert(benchmark::State& state) {

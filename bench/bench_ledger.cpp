@@ -116,13 +116,13 @@ void bareUpdate(const std::vector<BareRow>& rows) {
 
 // Every row of the month marked changed (not timed), then the save and the month read
 // again; the seconds of those two.
-double ledgerSave(grid::WorkAreaModel& model, Mese& m) {
+benchdata::Seconds ledgerSave(grid::WorkAreaModel& model, Mese& m) {
     for (int i = 0; i < m.rstMovi.recordCount(); ++i)
         m.rstMovi.setStatusAt(i, wa::StatusChanged);
-    return benchdata::secondsOf([&] {
+    return {benchdata::secondsOf([&] {
         Movimenti_Salva(*g_account->conto, g_tipi, m, {});
         m = readBound(model);
-    });
+    })};
 }
 
 void BM_BareSelect(benchmark::State& state) {

@@ -171,8 +171,8 @@ int main(int argc, char** argv) {
     if (runBenchmarks(argc, argv, [] { account(); })) return 1;
     compare("TEG analysis", tegAnalysis, "read into vector", readMovementsAndBreakdowns);
     if (g_passSeconds > 0) std::printf("one numbers pass %.1f ms\n", g_passSeconds * 1000);
-    compare("processor time: TEG analysis", [] { return cpuSecondsOf(tegAnalysis); }, "read into vector",
-            [] { return cpuSecondsOf(readMovementsAndBreakdowns); });
+    compare("processor time: TEG analysis", [] { return Seconds{cpuSecondsOf(tegAnalysis)}; }, "read into vector",
+            [] { return Seconds{cpuSecondsOf(readMovementsAndBreakdowns)}; });
     compare("quarterly TEG", quarterlyTeg, "TEG analysis", tegAnalysis, 2);
     printPeakMemory();
     return 0;

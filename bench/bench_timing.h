@@ -33,12 +33,17 @@ inline void printPeakMemory(double barMb = 300) {
     std::printf("peak memory %.1f MB (bar %.0f)\n", usage.ru_maxrss / 1024.0, barMb);
 }
 
-// The seconds one call of body takes; a body that returns a double times itself (the
-// part that counts, its set-up left out) and that is taken instead.
+// What a body that times itself returns: the seconds of the part that counts, its
+// set-up left out.
+struct Seconds {
+    double value = 0;
+};
+
+// The seconds one call of body takes, or those it gives when it returns Seconds.
 template <typename F>
 double secondsOf(F&& body) {
-    if constexpr (std::is_same_v<std::invoke_result_t<F&>, double>) {
-        return body();
+    if constexpr (std::is_same_v<std::invoke_result_t<F&>, Seconds>) {
+        return body().value;
     } else {
         const auto t0 = std::chrono::steady_clock::now();
         body();

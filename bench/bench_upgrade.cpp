@@ -43,22 +43,22 @@ OldAccount& old() {
 }
 
 // A fresh 1.0 account (not timed), then the upgrade; the seconds of the upgrade.
-double upgrade() {
+benchdata::Seconds upgrade() {
     old().fresh(QStringLiteral("VOR_BENCH.MDB"));
-    return benchdata::secondsOf([] {
+    return {benchdata::secondsOf([] {
         if (modVORDBUpdate::DB_Ruriridomento(old().folder, QStringLiteral("VOR_BENCH.MDB"), "1", "0", "01/01/2005", "1",
                                              "2", "01/06/2012", false) != 0)
             std::fprintf(stderr, "the upgrade did not complete\n");
-    });
+    })};
 }
 
 // The floor on a fresh 1.0 account (not timed): a backup copy and one copy of its
 // movements into a new table; the seconds of those.
-double copyAndMoveMovements() {
+benchdata::Seconds copyAndMoveMovements() {
     const QString path = old().fresh(QStringLiteral("VOR_FLOOR.MDB"));
     const QString copy = path + QStringLiteral(".COPIA");
     QFile::remove(copy);
-    return benchdata::secondsOf([&] {
+    return {benchdata::secondsOf([&] {
         const db::ConnectionPtr conn = db::Connection::open(path);
         conn->backupTo(copy);
         db::Transaction tx(*conn);
@@ -66,17 +66,17 @@ double copyAndMoveMovements() {
         conn->exec(QStringLiteral("INSERT INTO Nuova SELECT * FROM VOR_Movimenti"));
         tx.commit();
         conn->close();
-    });
+    })};
 }
 
 void BM_UpgradeAccount10To12(benchmark::State& state) {
     prompt::ScriptedPrompt prompt;
     prompt::ScriptedPrompt::Installer use(prompt);
-    for (auto _ : state) state.SetIterationTime(upgrade());
+    for (auto _ : state) state.SetIterationTime(upgrade().value);
 }
 
 void BM_CopyAndMoveMovements(benchmark::State& state) {
-    for (auto _ : state) state.SetIterationTime(copyAndMoveMovements());
+    for (auto _ : state) state.SetIterationTime(copyAndMoveMovements().value);
 }
 
 BENCHMARK(BM_UpgradeAccount10To12)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
