@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
     if (runBenchmarks(argc, argv, [] { results(); })) return 1;
     Account& a = account();
     const wa::WorkArea& t = *results().rstRicalcolo;
-    compare("complete summary fill", [&] { benchmark::DoNotOptimize(recalc::RIC_ScriviRiepilogoCompleto(*a.conto, t, false)); }, "plain insert loop",
-            plainElaborazioneInsert(*a.conto, t, Ric::XXX_VLSaldi));
+    compare("complete summary fill",
+            [&] { benchmark::DoNotOptimize(recalc::RIC_ScriviRiepilogoCompleto(*a.conto, t, false)); },
+            "plain insert loop", plainElaborazioneInsert(*a.conto, t, Ric::XXX_VLSaldi));
     return 0;
 }
