@@ -23,7 +23,8 @@ namespace {
 
 constexpr int kInstalments = 1188, kPayments = 5000, kRates = 600;
 
-vb::Date day(int i) { return vb::DateAddMonths(vb::Date::fromYmd(2005, 1, 31), i); }
+// From 1910: the 99 years of the plan stay inside the range a mortgage file accepts.
+vb::Date day(int i) { return vb::DateAddMonths(vb::Date::fromYmd(1910, 1, 31), i); }
 
 struct Database {
     QTemporaryDir dir;
