@@ -2,7 +2,7 @@
 // size, the run of bench_recalc's every-day case), built on the chart window's own
 // path: balance, capitalised, credit and debit interest of every day row, drawn by the
 // chart renderer into an image, against the floor of drawing the same four polylines
-// with plain QPainter::drawPolyline.
+// with plain QPainter::drawPolyline, the two timed in turn (bench_timing.h).
 
 #include "bench_account.h"
 #include "platform/chart.h"
@@ -31,7 +31,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr QSize kImage(1600, 900);
 chart::Chart g_chart;
-double g_chartSeconds = 0, g_plainSeconds = 0, g_tableSeconds = 0;
+double g_tableSeconds = 0;
 
 // The chart's table as the recalculation's chart window builds it: every day row
 // (the totals row left out), four curves, the curves dressed from the settings table.
@@ -56,45 +56,41 @@ void buildChart() {
     }
 }
 
-void BM_ChartRender(benchmark::State& state) {
-    QImage img(kImage, QImage::Format_RGB32);
-    double total = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        QPainter p(&img);
-        chart::render(p, QRectF(img.rect()), g_chart);
-        p.end();
-        total += std::chrono::duration<double>(Clock::now() - t0).count();
-    }
-    state.counters["rows"] = g_chart.data().rowCount();
-    g_chartSeconds = total / double(state.iterations());
+void chartRender(QImage& img) {
+    QPainter p(&img);
+    chart::render(p, QRectF(img.rect()), g_chart);
+    p.end();
 }
 
 // The same points, scaled to the same image, four polylines with the same pens.
-void BM_PlainPolylines(benchmark::State& state) {
-    QImage img(kImage, QImage::Format_RGB32);
+void plainPolylines(QImage& img) {
     const chart::ScaleLimits l = g_chart.limits();
     const chart::DataTable& d = g_chart.data();
-    double total = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.fillRect(img.rect(), Qt::white);
-        const double w = kImage.width(), h = kImage.height();
-        for (int s = 0; s < d.seriesCount(); ++s) {
-            QPolygonF line;
-            line.reserve(d.rowCount());
-            for (int i = 0; i < d.rowCount(); ++i)
-                line << QPointF((i + 0.5) * w / d.rowCount(),
-                                h - (d.value(i, s).value_or(0) - l.minimum) / (l.maximum - l.minimum) * h);
-            p.setPen(QPen(g_chart.series(s).penColour, g_chart.series(s).penWidth));
-            p.drawPolyline(line);
-        }
-        p.end();
-        total += std::chrono::duration<double>(Clock::now() - t0).count();
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.fillRect(img.rect(), Qt::white);
+    const double w = kImage.width(), h = kImage.height();
+    for (int s = 0; s < d.seriesCount(); ++s) {
+        QPolygonF line;
+        line.reserve(d.rowCount());
+        for (int i = 0; i < d.rowCount(); ++i)
+            line << QPointF((i + 0.5) * w / d.rowCount(),
+                            h - (d.value(i, s).value_or(0) - l.minimum) / (l.maximum - l.minimum) * h);
+        p.setPen(QPen(g_chart.series(s).penColour, g_chart.series(s).penWidth));
+        p.drawPolyline(line);
     }
-    g_plainSeconds = total / double(state.iterations());
+    p.end();
+}
+
+void BM_ChartRender(benchmark::State& state) {
+    QImage img(kImage, QImage::Format_RGB32);
+    for (auto _ : state) chartRender(img);
+    state.counters["rows"] = g_chart.data().rowCount();
+}
+
+void BM_PlainPolylines(benchmark::State& state) {
+    QImage img(kImage, QImage::Format_RGB32);
+    for (auto _ : state) plainPolylines(img);
 }
 
 BENCHMARK(BM_ChartRender)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -106,10 +102,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);  // fonts
     if (runBenchmarks(argc, argv, [] { buildChart(); })) return 1;
-    if (g_chartSeconds > 0 && g_plainSeconds > 0)
-        std::printf("chart of %d day rows: renderer %.1f ms, plain polylines %.1f ms, ratio %.2f (bar 3)\n",
-                    g_chart.data().rowCount(), g_chartSeconds * 1000, g_plainSeconds * 1000,
-                    g_chartSeconds / g_plainSeconds);
+    QImage img(kImage, QImage::Format_RGB32);
+    std::printf("chart of %d day rows\n", g_chart.data().rowCount());
+    compare("renderer", [&] { chartRender(img); }, "plain polylines", [&] { plainPolylines(img); }, 3, 11);
     std::printf("chart table of the day rows: %.1f ms\n", g_tableSeconds * 1000);
     return 0;
 }

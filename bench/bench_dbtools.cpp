@@ -8,7 +8,8 @@
 //   included, against a backup plus one DELETE in a transaction (bar 3);
 // - the archive of 20 account files of 5 MB against backup copies plus libzip
 //   writing the same files (bar 2).
-// Prints the times, their ratios and the peak memory (bar 150 MB).
+// Each tool and its floor are timed in turn (bench_timing.h). Prints the times, their
+// ratios and the peak memory (bar 150 MB).
 
 #include "bench_account.h"
 #include "database/database_archive.h"
@@ -28,7 +29,6 @@ namespace {
 
 namespace M = schema::VOR_Movimenti;
 namespace X = schema::VOR_CBX;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kSources = 20;
 constexpr int kSourceMovements = 5000;
@@ -111,126 +111,121 @@ Files& files() {
     return f;
 }
 
-double g_merge = 0, g_mergeFloor = 0, g_purge = 0, g_purgeFloor = 0, g_archive = 0, g_archiveFloor = 0;
+using benchdata::Seconds;
+using benchdata::secondsOf;
 
-template <typename Prepare, typename Body>
-void timedFresh(benchmark::State& state, double& seconds, Prepare prepare, Body body) {
-    double total = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString path = prepare();
-        state.ResumeTiming();
-        const auto t0 = Clock::now();
-        body(path);
-        total += std::chrono::duration<double>(Clock::now() - t0).count();
-    }
-    seconds = total / static_cast<double>(state.iterations());
+// Each tool and its floor on a fresh copy of its file (made outside the time).
+Seconds merge() {
+    const QString path = files().fresh(files().destination, QStringLiteral("VOR_DEST.MDB"));
+    return {secondsOf([&] {
+        engine::ProgressSink quiet;
+        const auto r = database::mergeFile(path, files().sources, false, quiet, {});
+        if (!r.failure.isEmpty() || !r.refusal.isEmpty() || r.status.back() != database::Merged)
+            std::fprintf(stderr, "the merge did not complete\n");
+    })};
 }
 
-void BM_Merge(benchmark::State& state) {
-    timedFresh(state, g_merge, [] { return files().fresh(files().destination, QStringLiteral("VOR_DEST.MDB")); },
-               [&](const QString& path) {
-                   engine::ProgressSink quiet;
-                   const auto r = database::mergeFile(path, files().sources, false, quiet, {});
-                   if (!r.failure.isEmpty() || !r.refusal.isEmpty() || r.status.back() != database::Merged)
-                       state.SkipWithError("the merge did not complete");
-               });
-}
-
-void BM_MergeFloor(benchmark::State& state) {
+Seconds mergeFloor() {
     const QString cols = QStringLiteral(
         "DataRuriridomento, MvB_DataValuta, MvB_VLImporto, MvB_VEImporto, MvB_Segno, MvB_TipoOperazione, "
         "MvB_IDCausale, MvB_Causale, MvB_Operazione, MvB_Documento, Descrizione, Attivo");
     const QString amounts = QStringLiteral(
         "CBX_VEInteressiD, CBX_VLInteressiD, CBX_VEInteressiA, CBX_VLInteressiA, CBX_VESpese, CBX_VLSpese, "
         "CBX_VECMS, CBX_VLCMS");
-    timedFresh(state, g_mergeFloor, [] { return files().fresh(files().destination, QStringLiteral("VOR_FLOOR.MDB")); },
-               [&](const QString& path) {
-                   const auto conn = db::Connection::open(path);
-                   conn->backupTo(path + QStringLiteral(".COPIA"));
-                   for (const QString& source : files().sources) {
-                       conn->exec(QStringLiteral("ATTACH ? AS s"), {source});
-                       {
-                           db::Transaction tx(*conn);
-                           const long long base = conn->scalar(QStringLiteral("SELECT MAX(MvB_ID) FROM main.VOR_Movimenti")).toLongLong();
-                           conn->exec(QStringLiteral("INSERT INTO main.VOR_Movimenti (MvB_ID, %1) SELECT MvB_ID + ?, %1 "
-                                                     "FROM s.VOR_Movimenti ORDER BY MvB_ID").arg(cols), {base});
-                           conn->exec(QStringLiteral("INSERT INTO main.VOR_CBX (CBX_IDRiga, %1) SELECT CBX_IDRiga + ?, %1 "
-                                                     "FROM s.VOR_CBX").arg(amounts), {base});
-                           tx.commit();
-                       }
-                       conn->exec(QStringLiteral("DETACH s"));
-                   }
-               });
+    const QString path = files().fresh(files().destination, QStringLiteral("VOR_FLOOR.MDB"));
+    return {secondsOf([&] {
+        const auto conn = db::Connection::open(path);
+        conn->backupTo(path + QStringLiteral(".COPIA"));
+        for (const QString& source : files().sources) {
+            conn->exec(QStringLiteral("ATTACH ? AS s"), {source});
+            {
+                db::Transaction tx(*conn);
+                const long long base = conn->scalar(QStringLiteral("SELECT MAX(MvB_ID) FROM main.VOR_Movimenti")).toLongLong();
+                conn->exec(QStringLiteral("INSERT INTO main.VOR_Movimenti (MvB_ID, %1) SELECT MvB_ID + ?, %1 "
+                                          "FROM s.VOR_Movimenti ORDER BY MvB_ID").arg(cols), {base});
+                conn->exec(QStringLiteral("INSERT INTO main.VOR_CBX (CBX_IDRiga, %1) SELECT CBX_IDRiga + ?, %1 "
+                                          "FROM s.VOR_CBX").arg(amounts), {base});
+                tx.commit();
+            }
+            conn->exec(QStringLiteral("DETACH s"));
+        }
+    })};
 }
 
-void BM_Purge(benchmark::State& state) {
-    timedFresh(state, g_purge, [] { return files().fresh(files().account, QStringLiteral("VOR_ACC.MDB")); },
-               [&](const QString& path) {
-                   engine::ProgressSink quiet;
-                   const auto r = database::purgeFile(path, database::DateKind::Booking, vb::Date::fromYmd(2000, 1, 1),
-                                                      vb::Date::fromYmd(2009, 12, 31), quiet);
-                   if (!r.done || r.deleted < benchdata::kMovements / 3)
-                       state.SkipWithError("the deletion did not complete");
-               });
+Seconds purge() {
+    const QString path = files().fresh(files().account, QStringLiteral("VOR_ACC.MDB"));
+    return {secondsOf([&] {
+        engine::ProgressSink quiet;
+        const auto r = database::purgeFile(path, database::DateKind::Booking, vb::Date::fromYmd(2000, 1, 1),
+                                           vb::Date::fromYmd(2009, 12, 31), quiet);
+        if (!r.done || r.deleted < benchdata::kMovements / 3)
+            std::fprintf(stderr, "the deletion did not complete\n");
+    })};
 }
 
-void BM_PurgeFloor(benchmark::State& state) {
-    timedFresh(state, g_purgeFloor, [] { return files().fresh(files().account, QStringLiteral("VOR_ACCF.MDB")); },
-               [&](const QString& path) {
-                   const auto conn = db::Connection::open(path);
-                   conn->backupTo(path + QStringLiteral(".COPIA"));
-                   db::Transaction tx(*conn);
-                   conn->exec(QStringLiteral("DELETE FROM VOR_Movimenti WHERE DataRuriridomento >= ? AND DataRuriridomento < ?"),
-                              {vb::Date::fromYmd(2000, 1, 1), vb::Date::fromYmd(2010, 1, 1)});
-                   tx.commit();
-               });
+Seconds purgeFloor() {
+    const QString path = files().fresh(files().account, QStringLiteral("VOR_ACCF.MDB"));
+    return {secondsOf([&] {
+        const auto conn = db::Connection::open(path);
+        conn->backupTo(path + QStringLiteral(".COPIA"));
+        db::Transaction tx(*conn);
+        conn->exec(QStringLiteral("DELETE FROM VOR_Movimenti WHERE DataRuriridomento >= ? AND DataRuriridomento < ?"),
+                   {vb::Date::fromYmd(2000, 1, 1), vb::Date::fromYmd(2010, 1, 1)});
+        tx.commit();
+    })};
 }
+
+void archive() {
+    engine::ProgressSink quiet;
+    const auto r = database::archiveDatabases(files().folder, files().archived,
+                                              files().folder + QStringLiteral("/OUT/KXK.ZIP"), quiet, {});
+    if (r.count != kSources)
+        std::fprintf(stderr, "the archive did not complete\n");
+}
+
+void archiveFloor() {
+    QTemporaryDir copies;
+    zipfile::Writer w(files().folder + QStringLiteral("/FLOOR.ZIP"));
+    for (const auto& item : files().archived) {
+        const QString copy = copies.filePath(item.fileName);
+        db::Connection::open(files().folder + u'/' + item.fileName, db::Connection::Mode::ReadOnly)->backupTo(copy);
+        w.add(copy, item.fileName, item.descrizione);
+    }
+    w.close();
+}
+
+template <typename Body>
+void manual(benchmark::State& state, Body body) {
+    for (auto _ : state) state.SetIterationTime(body().value);
+}
+
+void BM_Merge(benchmark::State& state) { manual(state, merge); }
+void BM_MergeFloor(benchmark::State& state) { manual(state, mergeFloor); }
+void BM_Purge(benchmark::State& state) { manual(state, purge); }
+void BM_PurgeFloor(benchmark::State& state) { manual(state, purgeFloor); }
 
 void BM_Archive(benchmark::State& state) {
-    const QString archive = files().folder + QStringLiteral("/OUT/KXK.ZIP");
-    benchdata::timed(state, g_archive, [&] {
-        engine::ProgressSink quiet;
-        const auto r = database::archiveDatabases(files().folder, files().archived, archive, quiet, {});
-        if (r.count != kSources)
-            state.SkipWithError("the archive did not complete");
-    });
+    for (auto _ : state) archive();
 }
 
 void BM_ArchiveFloor(benchmark::State& state) {
-    const QString archive = files().folder + QStringLiteral("/FLOOR.ZIP");
-    benchdata::timed(state, g_archiveFloor, [&] {
-        QTemporaryDir copies;
-        zipfile::Writer w(archive);
-        for (const auto& item : files().archived) {
-            const QString copy = copies.filePath(item.fileName);
-            db::Connection::open(files().folder + u'/' + item.fileName, db::Connection::Mode::ReadOnly)->backupTo(copy);
-            w.add(copy, item.fileName, item.descrizione);
-        }
-        w.close();
-    });
+    for (auto _ : state) archiveFloor();
 }
 
-BENCHMARK(BM_Merge)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_MergeFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Purge)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PurgeFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Merge)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MergeFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Purge)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PurgeFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Archive)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ArchiveFloor)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-void ratio(const char* what, double tool, double floor, double bar) {
-    if (tool > 0 && floor > 0)
-        std::printf("%s %.1f ms, floor %.1f ms, ratio %.2f (bar %.0f)\n", what, tool * 1000, floor * 1000, tool / floor,
-                    bar);
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (benchdata::runBenchmarks(argc, argv, [] { files(); })) return 1;
-    ratio("merge", g_merge, g_mergeFloor, 3);
-    ratio("deletion", g_purge, g_purgeFloor, 3);
-    ratio("archive", g_archive, g_archiveFloor, 2);
+    benchdata::compare("merge", merge, "floor", mergeFloor, 3, 5);
+    benchdata::compare("deletion", purge, "floor", purgeFloor, 3, 5);
+    benchdata::compare("archive", archive, "floor", archiveFloor, 2, 5);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory %.1f MB (bar 150)\n", usage.ru_maxrss / 1024.0);

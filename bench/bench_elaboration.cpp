@@ -3,7 +3,8 @@
 // rows in one transaction (bar 3x), and the synthetic statement rendered to PDF (bar 50
 // pages a second). The statement summary's four computations against one plain pass
 // over the day rows, and one recomputation of the totals window (three movement totals
-// and the numbers) against plain loops over vectors of the same fields (bars 3x).
+// and the numbers) against plain loops over vectors of the same fields (bars 3x). Each
+// run and its floor are timed in turn (bench_timing.h).
 
 #include "bench_account.h"
 #include "elaboration/riepilogo.h"
@@ -17,13 +18,13 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include <cstdio>
+#include <functional>
+#include <vector>
+
 namespace {
 
 using benchdata::account;
-
-double g_analytic = 0, g_plain = 0;
-int g_rows = 0;
-double g_summary = 0, g_dayPass = 0, g_totals = 0, g_plainTotals = 0;  // mean seconds of one run
 
 engine::EngineResults& results() {
     static engine::EngineResults r = [] {
@@ -41,18 +42,13 @@ engine::EngineResults& results() {
     return r;
 }
 
-void BM_AnalyticStatement(benchmark::State& state) {
+int analyticStatement() {
     engine::EngineResults& r = results();
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        g_rows = elaborazione::writeAnalytic(*account().conto, *r.rstWorkArea, *r.rstMovimenti, 1, false);
-        g_analytic = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
-    state.counters["rows"] = g_rows;
+    return elaborazione::writeAnalytic(*account().conto, *r.rstWorkArea, *r.rstMovimenti, 1, false);
 }
 
 // The same number of rows of the same 40 columns, values already at hand.
-void BM_PlainInsert(benchmark::State& state) {
+std::function<void()> plainInsert(int rows) {
     db::Connection& conto = *account().conto;
     QStringList cols, marks;
     const db::Query q = conto.query(QStringLiteral("SELECT * FROM VOR_Elaborazione LIMIT 0"));
@@ -66,16 +62,25 @@ void BM_PlainInsert(benchmark::State& state) {
         values.push_back(cols[i].contains(u"Data") ? vb::Variant(vb::Date::fromYmd(2010, 3, 1))
                          : cols[i] == u"Descrizione" ? vb::Variant(QStringLiteral("BONIFICO"))
                                                      : vb::Variant(1234.5 + i));
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
+    const QString sql = QStringLiteral("INSERT INTO VOR_Elaborazione (%1) VALUES (%2)").arg(cols.join(u','), marks.join(u','));
+    return [&conto, sql, values, rows] {
         db::Transaction tx(conto);
         conto.exec(QStringLiteral("DELETE FROM VOR_Elaborazione"));
-        db::Statement insert(conto, QStringLiteral("INSERT INTO VOR_Elaborazione (%1) VALUES (%2)")
-                                        .arg(cols.join(u','), marks.join(u',')));
-        for (int row = 0; row < g_rows; ++row) insert.exec(values);
+        db::Statement insert(conto, sql);
+        for (int row = 0; row < rows; ++row) insert.exec(values);
         tx.commit();
-        g_plain = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
+    };
+}
+
+void BM_AnalyticStatement(benchmark::State& state) {
+    int rows = 0;
+    for (auto _ : state) rows = analyticStatement();
+    state.counters["rows"] = rows;
+}
+
+void BM_PlainInsert(benchmark::State& state) {
+    const auto insert = plainInsert(analyticStatement());
+    for (auto _ : state) insert();
 }
 
 void BM_SyntheticToPdf(benchmark::State& state) {
@@ -105,72 +110,63 @@ void BM_SyntheticToPdf(benchmark::State& state) {
 }
 
 
+double g_sink = 0;
+
 // The summary's reader and its creditor, debtor, CMS and charges computations.
-void BM_SummaryComputations(benchmark::State& state) {
+void summaryComputations() {
     engine::EngineResults& r = results();
-    const std::vector<riepilogo::Condizione> condizioni{{vb::Date::fromYmd(1990, 1, 1), 0.5, 1, 27, 0, 0, 0, 1.5}};
-    double sink = 0;
-    benchdata::timed(state, g_summary, [&] {
-        const auto giorni = riepilogo::LeggiGiorni(*r.rstWorkArea, false);
-        const auto c = riepilogo::InteressiC_Calcola(giorni, condizioni);
-        const auto d = riepilogo::InteressiD_Calcola(giorni);
-        const auto cms = riepilogo::CMS_Calcola(giorni, condizioni, false);
-        const auto spese = riepilogo::Spese_Calcola(condizioni, *riepilogo::Valuta(giorni.front()), false);
-        sink += c.dInteressiC + d.dInteressiD + cms.entroFido.base + spese.costoOperazione;
-    });
-    benchmark::DoNotOptimize(sink);
-    state.counters["rows"] = r.rstWorkArea->recordCount();
+    static const std::vector<riepilogo::Condizione> condizioni{{vb::Date::fromYmd(1990, 1, 1), 0.5, 1, 27, 0, 0, 0, 1.5}};
+    const auto giorni = riepilogo::LeggiGiorni(*r.rstWorkArea, false);
+    const auto c = riepilogo::InteressiC_Calcola(giorni, condizioni);
+    const auto d = riepilogo::InteressiD_Calcola(giorni);
+    const auto cms = riepilogo::CMS_Calcola(giorni, condizioni, false);
+    const auto spese = riepilogo::Spese_Calcola(condizioni, *riepilogo::Valuta(giorni.front()), false);
+    g_sink += c.dInteressiC + d.dInteressiD + cms.entroFido.base + spese.costoOperazione;
+    benchmark::DoNotOptimize(g_sink);
 }
 
 // One pass over the day rows reading the fields the summary reads.
-void BM_PlainDayPass(benchmark::State& state) {
+void plainDayPass() {
     const wa::WorkArea& a = *results().rstWorkArea;
     namespace Day = engine::Day;
     const int fields[] = {Day::XXX_PInteresseD, Day::XXX_PInteresseC, Day::XXX_VESaldi,      Day::XXX_VEFido,
                           Day::XXX_VENumeriD,   Day::XXX_VENumeriC,   Day::XXX_VENumeriDFF,  Day::XXX_VEInteresseD,
                           Day::XXX_VEInteresseC, Day::XXX_VEInteresseDFF};
-    double sink = 0;
-    benchdata::timed(state, g_dayPass, [&] {
-        // Each row's figures summed apart, so that no sum waits on a store across rows.
-        long long whole = 0;
-        double sum = 0;
-        for (int pos = 0; pos < a.recordCount(); ++pos) {
-            const wa::RowRef row = a.rowAt(pos);
-            // The date's text itself, not only its length: the summary looks at it to
-            // tell the closing row.
-            const QString& data = row.getText(Day::XXX_DataValuta);
-            whole += (data.isEmpty() ? 0 : data.front().unicode()) + row.getInt(Day::XXX_Giorni);
-            double figures = 0;
-            for (int f : fields) figures += row.getDouble(f);
-            sum += figures;
-        }
-        sink += sum + static_cast<double>(whole);
-    });
-    benchmark::DoNotOptimize(sink);
+    // Each row's figures summed apart, so that no sum waits on a store across rows.
+    long long whole = 0;
+    double sum = 0;
+    for (int pos = 0; pos < a.recordCount(); ++pos) {
+        const wa::RowRef row = a.rowAt(pos);
+        // The date's text itself, not only its length: the summary looks at it to
+        // tell the closing row.
+        const QString& data = row.getText(Day::XXX_DataValuta);
+        whole += (data.isEmpty() ? 0 : data.front().unicode()) + row.getInt(Day::XXX_Giorni);
+        double figures = 0;
+        for (int f : fields) figures += row.getDouble(f);
+        sum += figures;
+    }
+    g_sink += sum + static_cast<double>(whole);
+    benchmark::DoNotOptimize(g_sink);
 }
 
 // The totals window's recomputation, headless.
-void BM_TotalsRecompute(benchmark::State& state) {
+void totalsRecompute() {
     engine::EngineResults& r = results();
-    double sink = 0;
-    benchdata::timed(state, g_totals, [&] {
-        double dare = 0, avere = 0, spese = 0, cms = 0, interessi = 0;
-        modVORComune::Totali_TipoOperazione(r.rstMovimenti.get(), 3, dare, avere);
-        spese = dare - avere;
-        modVORComune::Totali_TipoOperazione(r.rstMovimenti.get(), 7, dare, avere);
-        cms = dare - avere;
-        modVORComune::Totali_TipoOperazione(r.rstMovimenti.get(), 2, dare, avere);
-        interessi = dare;
-        const auto giorni = riepilogo::LeggiGiorni(*r.rstWorkArea, false);
-        const auto t = riepilogo::Numeri_Calcola(giorni, 100, 365, spese, cms, interessi, {});
-        sink += t.TEG1 + t.TEG2;
-    });
-    benchmark::DoNotOptimize(sink);
-    state.counters["movements"] = r.rstMovimenti->recordCount();
+    double dare = 0, avere = 0, spese = 0, cms = 0, interessi = 0;
+    modVORComune::Totali_TipoOperazione(r.rstMovimenti.get(), 3, dare, avere);
+    spese = dare - avere;
+    modVORComune::Totali_TipoOperazione(r.rstMovimenti.get(), 7, dare, avere);
+    cms = dare - avere;
+    modVORComune::Totali_TipoOperazione(r.rstMovimenti.get(), 2, dare, avere);
+    interessi = dare;
+    const auto giorni = riepilogo::LeggiGiorni(*r.rstWorkArea, false);
+    const auto t = riepilogo::Numeri_Calcola(giorni, 100, 365, spese, cms, interessi, {});
+    g_sink += t.TEG1 + t.TEG2;
+    benchmark::DoNotOptimize(g_sink);
 }
 
 // The same sums over plain vectors: three passes over the movements, one over the days.
-void BM_PlainTotals(benchmark::State& state) {
+std::function<void()> plainTotals() {
     engine::EngineResults& r = results();
     struct Mv {
         int tipo;
@@ -198,13 +194,12 @@ void BM_PlainTotals(benchmark::State& state) {
         dy.push_back({row.getInt(Day::XXX_Giorni), row.getDouble(Day::XXX_VENumeriD), row.getDouble(Day::XXX_VENumeriDFF),
                       row.getDouble(Day::XXX_VENumeriC), row.getDouble(Day::XXX_VESaldi)});
     }
-    double sink = 0;
-    benchdata::timed(state, g_plainTotals, [&] {
+    return [mv = std::move(mv), dy = std::move(dy)] {
         for (int tipo : {3, 7, 2}) {
             double dare = 0, avere = 0;
             for (const Mv& v : mv)
                 if (v.tipo == tipo && v.stato) (v.dare ? dare : avere) += v.importo;
-            sink += dare - avere;
+            g_sink += dare - avere;
         }
         double n1 = 0, nc = 0, mx = 0;
         long long gd = 0;
@@ -215,10 +210,28 @@ void BM_PlainTotals(benchmark::State& state) {
             nc += g.numeriC;
             if (g.saldo < mx) mx = g.saldo;
         }
-        sink += n1 + nc + mx + gd;
-    });
-    benchmark::DoNotOptimize(sink);
-    state.counters["movements"] = static_cast<double>(mv.size());
+        g_sink += n1 + nc + mx + static_cast<double>(gd);
+        benchmark::DoNotOptimize(g_sink);
+    };
+}
+
+void BM_SummaryComputations(benchmark::State& state) {
+    for (auto _ : state) summaryComputations();
+    state.counters["rows"] = results().rstWorkArea->recordCount();
+}
+
+void BM_PlainDayPass(benchmark::State& state) {
+    for (auto _ : state) plainDayPass();
+}
+
+void BM_TotalsRecompute(benchmark::State& state) {
+    for (auto _ : state) totalsRecompute();
+    state.counters["movements"] = results().rstMovimenti->recordCount();
+}
+
+void BM_PlainTotals(benchmark::State& state) {
+    const auto totals = plainTotals();
+    for (auto _ : state) totals();
 }
 
 BENCHMARK(BM_AnalyticStatement)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -240,15 +253,11 @@ int main(int argc, char** argv) {
             results();
         }))
         return 1;
-    if (g_plain > 0)
-        std::printf("analytic statement %.1f ms for %d rows, plain insert %.1f ms, ratio %.2f (bar 3)\n",
-                    g_analytic * 1000, g_rows, g_plain * 1000, g_analytic / g_plain);
-    if (g_summary > 0 && g_dayPass > 0)
-        std::printf("summary's four computations %.3f ms, plain day pass %.3f ms, ratio %.2f (bar 3)\n",
-                    g_summary * 1000, g_dayPass * 1000, g_summary / g_dayPass);
-    if (g_totals > 0 && g_plainTotals > 0)
-        std::printf("totals recomputation %.2f ms, plain loops %.2f ms, ratio %.2f (bar 3)\n", g_totals * 1000,
-                    g_plainTotals * 1000, g_totals / g_plainTotals);
+    const int rows = analyticStatement();
+    std::printf("analytic statement: %d rows\n", rows);
+    benchdata::compare("analytic statement", analyticStatement, "plain insert", plainInsert(rows));
+    benchdata::compare("summary's four computations", summaryComputations, "plain day pass", plainDayPass, 3, 21);
+    benchdata::compare("totals recomputation", totalsRecompute, "plain loops", plainTotals(), 3, 21);
     benchdata::printPeakMemory();
     return 0;
 }

@@ -3,8 +3,8 @@
 // complex closing movement with its breakdown at every quarter's end.
 //
 // Measures the extraction plus the elaboration run (trace file included) against the
-// floor of reading the same movements from SQLite into a plain vector, and prints the
-// ratio and the process's peak memory.
+// floor of reading the same movements from SQLite into a plain vector, the two timed in
+// turn (bench_timing.h), and prints the ratio and the process's peak memory.
 
 #include "engine/elaboration.h"
 #include "engine/movements.h"
@@ -37,55 +37,49 @@ struct PlainMovement {
     int tipo;
 };
 
-double g_readSeconds = 0, g_engineSeconds = 0;
-
-using Clock = std::chrono::steady_clock;
-
 // The floor: the extraction's own selection, read into a vector.
-void BM_ReadMovementsIntoVector(benchmark::State& state) {
+std::size_t readIntoVector() {
     Account& a = account();
-    double total = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        std::vector<PlainMovement> out;
-        auto q = a.conto->query(
-            QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10 FROM %11 WHERE %1>=? AND %1<=? "
-                           "ORDER BY %5, %2 ASC")
-                .arg(n(M::DataRuriridomento), n(M::MvB_ID), n(M::MvB_VEImporto), n(M::MvB_VLImporto),
-                     n(M::MvB_DataValuta), n(M::MvB_Segno), n(M::MvB_Operazione), n(M::MvB_IDCausale),
-                     n(M::MvB_TipoOperazione))
-                .arg(n(M::Descrizione), n(M::name)),
-            {a.options.sPeriodoDal, a.options.sPeriodoAl});
-        while (q.next()) {
-            out.push_back({q.getDate(0), q.getDate(4), q.getInt(1), q.getInt(7), q.getDouble(2), q.getDouble(3),
-                           q.getText(5), q.getText(9), q.getInt(6) != 0, static_cast<int>(q.getInt(8))});
-        }
-        benchmark::DoNotOptimize(out.data());
-        total += std::chrono::duration<double>(Clock::now() - t0).count();
-        state.counters["movements"] = static_cast<double>(out.size());
+    std::vector<PlainMovement> out;
+    auto q = a.conto->query(
+        QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10 FROM %11 WHERE %1>=? AND %1<=? "
+                       "ORDER BY %5, %2 ASC")
+            .arg(n(M::DataRuriridomento), n(M::MvB_ID), n(M::MvB_VEImporto), n(M::MvB_VLImporto),
+                 n(M::MvB_DataValuta), n(M::MvB_Segno), n(M::MvB_Operazione), n(M::MvB_IDCausale),
+                 n(M::MvB_TipoOperazione))
+            .arg(n(M::Descrizione), n(M::name)),
+        {a.options.sPeriodoDal, a.options.sPeriodoAl});
+    while (q.next()) {
+        out.push_back({q.getDate(0), q.getDate(4), q.getInt(1), q.getInt(7), q.getDouble(2), q.getDouble(3),
+                       q.getText(5), q.getText(9), q.getInt(6) != 0, static_cast<int>(q.getInt(8))});
     }
-    g_readSeconds = total / static_cast<double>(state.iterations());
+    benchmark::DoNotOptimize(out.data());
+    return out.size();
+}
+
+// The extraction and the run, trace file included.
+engine::RunStatus extractionAndRun(engine::EngineResults& results) {
+    Account& a = account();
+    prompt::ScriptedPrompt prompt;
+    engine::extractForRun(results, *a.conto, *a.interno, a.options, engine::noProgress(), prompt, true);
+    engine::RunSettings settings;
+    settings.bSilenzioso = true;
+    settings.traceFolder = a.traceFolder;
+    return engine::Elaborazione_Movimenti(results, a.options, {a.interno.get(), a.conto.get()}, engine::noProgress(),
+                                          prompt, settings);
+}
+
+void BM_ReadMovementsIntoVector(benchmark::State& state) {
+    for (auto _ : state) state.counters["movements"] = static_cast<double>(readIntoVector());
 }
 
 void BM_ExtractionAndRun(benchmark::State& state) {
-    Account& a = account();
-    prompt::ScriptedPrompt prompt;
-    double total = 0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
         engine::EngineResults results;
-        engine::extractForRun(results, *a.conto, *a.interno, a.options, engine::noProgress(), prompt, true);
-        engine::RunSettings settings;
-        settings.bSilenzioso = true;
-        settings.traceFolder = a.traceFolder;
-        const engine::RunStatus status = engine::Elaborazione_Movimenti(
-            results, a.options, {a.interno.get(), a.conto.get()}, engine::noProgress(), prompt, settings);
-        total += std::chrono::duration<double>(Clock::now() - t0).count();
-        if (status != engine::RunStatus::Completed) state.SkipWithError("the run did not complete");
+        if (extractionAndRun(results) != engine::RunStatus::Completed) state.SkipWithError("the run did not complete");
         state.counters["movements"] = results.rstMovimenti->recordCount();
         state.counters["day_rows"] = results.rstWorkArea->recordCount();
     }
-    g_engineSeconds = total / static_cast<double>(state.iterations());
 }
 
 // The run alone, on one extraction made outside the timing.
@@ -113,10 +107,10 @@ BENCHMARK(BM_ElaborationRunOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 int main(int argc, char** argv) {
     // The account is generated once, outside the timings.
     if (runBenchmarks(argc, argv, [] { account(); })) return 1;
-    if (g_readSeconds > 0 && g_engineSeconds > 0) {
-        std::printf("extraction + run %.1f ms, read into vector %.1f ms, ratio %.2f (bar 3)\n",
-                    g_engineSeconds * 1000, g_readSeconds * 1000, g_engineSeconds / g_readSeconds);
-    }
+    compare("extraction + run", [] {
+        engine::EngineResults results;
+        extractionAndRun(results);
+    }, "read into vector", readIntoVector);
     printPeakMemory();
     return 0;
 }

@@ -1,7 +1,9 @@
 // An account rate table of 5,000 dated four-band rows: the window's row load with its
 // average, and the save of the changed table, each against the bare SQLite select or
-// insert (one transaction, one prepared statement) of the same rows in the same run.
+// insert (one transaction, one prepared statement) of the same rows in the same run,
+// each pair timed in turn (bench_timing.h).
 
+#include "bench_timing.h"
 #include "platform/db.h"
 #include "platform/prompt_double.h"
 #include "reference/interessi_store.h"
@@ -14,13 +16,13 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kRows = 5000;
 
 struct Account {
@@ -59,73 +61,54 @@ void check(int rc, sqlite3* h) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(h));
 }
 
-double g_load = 0, g_select = 0, g_save = 0, g_insert = 0;
-
-template <typename F>
-void timed(benchmark::State& state, double& mean, F&& f) {
-    double total = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        f();
-        total += std::chrono::duration<double>(Clock::now() - t0).count();
-    }
-    mean = total / double(state.iterations());
-}
-
-void BM_RigheTassi_Carica(benchmark::State& state) {
+// The window's row load with its average.
+void rowLoad() {
     Account& a = account();
     prompt::ScriptedPrompt silent;
-    const engine::RateSources sources{nullptr, a.conn.get(), {}};
-    timed(state, g_load, [&] {
-        auto rows = interessi::loadRows(sources, a.id, 0);
-        benchmark::DoNotOptimize(interessi::tassoMedio(*rows, silent));
-    });
+    auto rows = interessi::loadRows(engine::RateSources{nullptr, a.conn.get(), {}}, a.id, 0);
+    benchmark::DoNotOptimize(interessi::tassoMedio(*rows, silent));
 }
 
-void BM_BareSelect(benchmark::State& state) {
+void bareSelect() {
     Account& a = account();
     sqlite3* h = a.conn->handle();
-    timed(state, g_select, [&] {
-        sqlite3_stmt* st = nullptr;
-        check(sqlite3_prepare_v2(h, "SELECT * FROM VOR_InteressiR WHERE TIR_IDTestata = ? "
-                                    "ORDER BY TIR_DataRuriridomento, TIR_ID", -1, &st, nullptr), h);
-        sqlite3_bind_int64(st, 1, a.id);
-        double sum = 0;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            for (int c = 0; c < sqlite3_column_count(st); ++c) sum += sqlite3_column_double(st, c);
-        sqlite3_finalize(st);
-        benchmark::DoNotOptimize(sum);
-    });
+    sqlite3_stmt* st = nullptr;
+    check(sqlite3_prepare_v2(h, "SELECT * FROM VOR_InteressiR WHERE TIR_IDTestata = ? "
+                                "ORDER BY TIR_DataRuriridomento, TIR_ID", -1, &st, nullptr), h);
+    sqlite3_bind_int64(st, 1, a.id);
+    double sum = 0;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(st); ++c) sum += sqlite3_column_double(st, c);
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(sum);
 }
 
-void BM_SaveChangedTable(benchmark::State& state) {
+// Each save from a load of its own (not timed), as the window reads the table again after
+// a save: a save over the table as another save left it is refused. The seconds of the save.
+benchdata::Seconds saveChangedTable() {
     Account& a = account();
-    // Each save from a load of its own, as the window reads the table again after a save:
-    // a save over the table as another save left it is refused.
-    double total = 0;
-    for (auto _ : state) {
-        auto headers = interessi::loadHeaders(*a.conn, 0, vb::Date::fromYmd(2024, 1, 1));
-        headers->setStatus(wa::StatusChanged);
-        auto rows = interessi::loadRows(engine::RateSources{nullptr, a.conn.get(), {}}, a.id, 0);
-        rows->setAbsolutePosition(0);
-        rows->setDouble(interessi::XXX_PInteresse, 4.5);
-        const auto t0 = Clock::now();
+    auto headers = interessi::loadHeaders(*a.conn, 0, vb::Date::fromYmd(2024, 1, 1));
+    headers->setStatus(wa::StatusChanged);
+    auto rows = interessi::loadRows(engine::RateSources{nullptr, a.conn.get(), {}}, a.id, 0);
+    rows->setAbsolutePosition(0);
+    rows->setDouble(interessi::XXX_PInteresse, 4.5);
+    return {benchdata::secondsOf([&] {
         QString writing;
         interessi::save(*a.conn, *headers, 0, rows.get(), vb::Date::fromYmd(2024, 1, 1), writing);
-        total += std::chrono::duration<double>(Clock::now() - t0).count();
-    }
-    g_save = total / static_cast<double>(state.iterations());
+    })};
 }
 
-void BM_BareInsert(benchmark::State& state) {
+// The floor of the save: the same rows inserted again by one prepared statement in one
+// transaction.
+std::function<void()> bareInsert() {
     Account& a = account();
     sqlite3* h = a.conn->handle();
-    auto rows = interessi::loadRows(engine::RateSources{nullptr, a.conn.get(), {}}, a.id, 0);
-    timed(state, g_insert, [&] {
+    std::shared_ptr<wa::WorkArea> rows = interessi::loadRows(engine::RateSources{nullptr, a.conn.get(), {}}, a.id, 0);
+    return [h, rows, id = a.id] {
         check(sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr), h);
         sqlite3_stmt* del = nullptr;
         check(sqlite3_prepare_v2(h, "DELETE FROM VOR_InteressiR WHERE TIR_IDTestata = ?", -1, &del, nullptr), h);
-        sqlite3_bind_int64(del, 1, a.id);
+        sqlite3_bind_int64(del, 1, id);
         check(sqlite3_step(del), h);
         sqlite3_finalize(del);
         sqlite3_stmt* st = nullptr;
@@ -140,7 +123,7 @@ void BM_BareInsert(benchmark::State& state) {
         for (int pos = 0; pos < rows->recordCount(); ++pos) {
             const wa::RowRef r = rows->rowAt(pos);
             sqlite3_reset(st);
-            sqlite3_bind_int64(st, 1, a.id);
+            sqlite3_bind_int64(st, 1, id);
             const QByteArray day = r.getDate(interessi::XXX_DataRuriridomento).toIso().toUtf8();
             sqlite3_bind_text(st, 2, day.constData(), -1, SQLITE_TRANSIENT);
             for (int f = interessi::XXX_PInteresse; f <= interessi::XXX_PCMS3; ++f)
@@ -149,22 +132,38 @@ void BM_BareInsert(benchmark::State& state) {
         }
         sqlite3_finalize(st);
         check(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), h);
-    });
+    };
+}
+
+void BM_RigheTassi_Carica(benchmark::State& state) {
+    for (auto _ : state) rowLoad();
+}
+
+void BM_BareSelect(benchmark::State& state) {
+    for (auto _ : state) bareSelect();
+}
+
+void BM_SaveChangedTable(benchmark::State& state) {
+    for (auto _ : state) state.SetIterationTime(saveChangedTable().value);
+}
+
+void BM_BareInsert(benchmark::State& state) {
+    const auto insert = bareInsert();
+    for (auto _ : state) insert();
 }
 
 }  // namespace
 
 BENCHMARK(BM_RigheTassi_Carica)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_BareSelect)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_SaveChangedTable)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SaveChangedTable)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_BareInsert)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_select > 0 && g_insert > 0)
-        std::printf("row load with average / bare select: %.2f (bar 3)\nsave / bare insert: %.2f (bar 3)\n",
-                    g_load / g_select, g_save / g_insert);
+    benchdata::compare("row load with average", rowLoad, "bare select", bareSelect, 3, 21);
+    benchdata::compare("save", saveChangedTable, "bare insert", bareInsert(), 3, 11);
     return 0;
 }

@@ -2,7 +2,8 @@
 // movements (a tenth of them complex, with their breakdowns): reading it into the work
 // areas and a bound grid model, and saving it with every row changed, each against a
 // bare SQLite floor (a SELECT into a vector; an UPDATE of the same rows and breakdowns
-// in one transaction plus that SELECT). Bars: both within 3x.
+// in one transaction plus that SELECT), each pair timed in turn (bench_timing.h). Bars:
+// both within 3x.
 
 #include "bench_account.h"
 
@@ -26,7 +27,6 @@ constexpr int kAnno = 2020, kMese = 6;
 
 benchdata::Account* g_account = nullptr;
 Tipi g_tipi;
-double g_select = 0, g_read = 0, g_update = 0, g_save = 0;
 
 void prepare() {
     g_account = new benchdata::Account();
@@ -94,44 +94,57 @@ Mese readBound(grid::WorkAreaModel& model) {
     return m;
 }
 
-using benchdata::timed;
+// The floor of the save: an UPDATE of the same rows and breakdowns in one transaction,
+// then the bare select.
+void bareUpdate(const std::vector<BareRow>& rows) {
+    db::Connection& c = *g_account->conto;
+    {
+        db::Transaction t(c);
+        db::Statement mov(c, QStringLiteral("UPDATE VOR_Movimenti SET DataRuriridomento=?, MvB_DataValuta=?, "
+                                            "MvB_VLImporto=?, MvB_VEImporto=?, MvB_Segno=?, Descrizione=?, "
+                                            "MvB_TipoOperazione=? WHERE MvB_ID=?"));
+        db::Statement cbx(c, QStringLiteral("UPDATE VOR_CBX SET CBX_VEInteressiD=? WHERE CBX_IDRiga=?"));
+        for (const BareRow& r : rows) {
+            mov.exec({r.data, r.valuta, r.vl, r.ve, r.segno, r.descrizione, r.tipo, r.id});
+            if (r.tipo == 8)
+                cbx.exec({r.ve, r.id});
+        }
+        t.commit();
+    }
+    benchmark::DoNotOptimize(bareSelect(c));
+}
+
+// Every row of the month marked changed (not timed), then the save and the month read
+// again; the seconds of those two.
+benchdata::Seconds ledgerSave(grid::WorkAreaModel& model, Mese& m) {
+    for (int i = 0; i < m.rstMovi.recordCount(); ++i)
+        m.rstMovi.setStatusAt(i, wa::StatusChanged);
+    return {benchdata::secondsOf([&] {
+        Movimenti_Salva(*g_account->conto, g_tipi, m, {});
+        m = readBound(model);
+    })};
+}
 
 void BM_BareSelect(benchmark::State& state) {
-    timed(state, g_select, [] { benchmark::DoNotOptimize(bareSelect(*g_account->conto)); });
+    for (auto _ : state) benchmark::DoNotOptimize(bareSelect(*g_account->conto));
 }
 
 void BM_LedgerRead(benchmark::State& state) {
     grid::WorkAreaModel model;
     model.setColumns(columns());
-    timed(state, g_read, [&] { benchmark::DoNotOptimize(readBound(model)); });
+    for (auto _ : state) benchmark::DoNotOptimize(readBound(model));
 }
 
 void BM_BareUpdate(benchmark::State& state) {
-    db::Connection& c = *g_account->conto;
-    const std::vector<BareRow> rows = bareSelect(c);
-    timed(state, g_update, [&] {
-        {
-            db::Transaction t(c);
-            db::Statement mov(c, QStringLiteral("UPDATE VOR_Movimenti SET DataRuriridomento=?, MvB_DataValuta=?, "
-                                                "MvB_VLImporto=?, MvB_VEImporto=?, MvB_Segno=?, Descrizione=?, "
-                                                "MvB_TipoOperazione=? WHERE MvB_ID=?"));
-            db::Statement cbx(c, QStringLiteral("UPDATE VOR_CBX SET CBX_VEInteressiD=? WHERE CBX_IDRiga=?"));
-            for (const BareRow& r : rows) {
-                mov.exec({r.data, r.valuta, r.vl, r.ve, r.segno, r.descrizione, r.tipo, r.id});
-                if (r.tipo == 8)
-                    cbx.exec({r.ve, r.id});
-            }
-            t.commit();
-        }
-        benchmark::DoNotOptimize(bareSelect(c));
-    });
+    const std::vector<BareRow> rows = bareSelect(*g_account->conto);
+    for (auto _ : state) bareUpdate(rows);
 }
 
 void BM_LedgerSave(benchmark::State& state) {
     grid::WorkAreaModel model;
     model.setColumns(columns());
     Mese m = readBound(model);
-    timed(state, g_save, [&] {
+    for (auto _ : state) {
         state.PauseTiming();
         for (int i = 0; i < m.rstMovi.recordCount(); ++i)
             m.rstMovi.setStatusAt(i, wa::StatusChanged);
@@ -140,7 +153,7 @@ void BM_LedgerSave(benchmark::State& state) {
         m = readBound(model);
         if (m.rstMovi.recordCount() != kMonthRows)
             state.SkipWithError("the month lost rows");
-    });
+    }
 }
 
 BENCHMARK(BM_BareSelect)->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -154,11 +167,13 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     // Made once, outside the timings.
     if (benchdata::runBenchmarks(argc, argv, [] { prepare(); })) return 1;
-    if (g_select > 0 && g_update > 0) {
-        std::printf("read %.2f ms vs bare select %.2f ms: ratio %.2f (bar 3)\n", g_read * 1000, g_select * 1000,
-                    g_read / g_select);
-        std::printf("save %.2f ms vs bare update+select %.2f ms: ratio %.2f (bar 3)\n", g_save * 1000,
-                    g_update * 1000, g_save / g_update);
-    }
+    grid::WorkAreaModel model;
+    model.setColumns(columns());
+    benchdata::compare("read", [&] { benchmark::DoNotOptimize(readBound(model)); }, "bare select",
+                       [] { benchmark::DoNotOptimize(bareSelect(*g_account->conto)); }, 3, 21);
+    Mese m = readBound(model);
+    const std::vector<BareRow> rows = bareSelect(*g_account->conto);
+    benchdata::compare("save", [&] { return ledgerSave(model, m); }, "bare update+select", [&] { bareUpdate(rows); },
+                       3, 11);
     return 0;
 }

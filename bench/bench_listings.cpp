@@ -1,6 +1,6 @@
 // The movement listings on the shared 100,000-movement account: preparing the rows in
 // availability-date order for the whole account against a bare INSERT of the same rows
-// in one transaction (bar: within 3x), and the listing by type of the whole account
+// in one transaction, the two timed in turn (bar: within 3x), and the listing by type of the whole account
 // rendered to a PDF file (bar: 50 pages per second or more).
 
 #include "bench_account.h"
@@ -15,11 +15,13 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 namespace {
 
 benchdata::Account* g_account = nullptr;
-double g_bare = 0, g_ordina = 0, g_pdf = 0;
+double g_pdf = 0;
 int g_pages = 0;
 const vb::Date kFrom = vb::Date::fromYmd(1970, 1, 1), kTo = vb::Date::fromYmd(2099, 12, 31);
 const QString kAll(30, QLatin1Char('0'));
@@ -31,28 +33,35 @@ struct Row {
     long long id;
 };
 
-void BM_BareInsert(benchmark::State& state) {
+// The floor: the same rows' dates and ids inserted in one transaction.
+std::function<void()> bareInsert() {
     db::Connection& c = *g_account->conto;
     std::vector<Row> rows;
     db::Query q = c.query(QStringLiteral("SELECT MvB_ID, DataRuriridomento FROM VOR_Movimenti ORDER BY DataRuriridomento, MvB_ID"));
     while (q.next()) rows.push_back({q.getDate(1), q.getInt(0)});
     c.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS Bare (DataRuriridomento DATE, SAL_VEDare DOUBLE, SAL_VEAvere DOUBLE, "
                           "SAL_VLDare DOUBLE, SAL_VLAvere DOUBLE, SAL_Movimenti INTEGER, SAL_ID INTEGER PRIMARY KEY AUTOINCREMENT)"));
-    timed(state, g_bare, [&] {
+    return [&c, rows = std::move(rows)] {
         db::Transaction t(c);
         c.exec(QStringLiteral("DELETE FROM Bare"));
         db::Statement insert(c, QStringLiteral("INSERT INTO Bare (DataRuriridomento, SAL_ID, SAL_Movimenti, SAL_VEDare, "
                                                "SAL_VLDare, SAL_VEAvere, SAL_VLAvere) VALUES (?, ?, 0, 0, 0, 0, 0)"));
         for (const Row& r : rows) insert.exec({r.data, r.id});
         t.commit();
-    });
+    };
+}
+
+void ordina() {
+    benchmark::DoNotOptimize(movimenti::DataDisponibilita_Ordina(*g_account->conto, kFrom, kTo, kAll, engine::noProgress()));
+}
+
+void BM_BareInsert(benchmark::State& state) {
+    const auto insert = bareInsert();
+    for (auto _ : state) insert();
 }
 
 void BM_Ordina(benchmark::State& state) {
-    timed(state, g_ordina, [&] {
-        benchmark::DoNotOptimize(
-            movimenti::DataDisponibilita_Ordina(*g_account->conto, kFrom, kTo, kAll, engine::noProgress()));
-    });
+    for (auto _ : state) ordina();
 }
 
 void BM_ListingPdf(benchmark::State& state) {
@@ -82,9 +91,7 @@ BENCHMARK(BM_ListingPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     if (benchdata::runBenchmarks(argc, argv, [] { g_account = &benchdata::account(); })) return 1;
-    if (g_bare > 0 && g_ordina > 0)
-        std::printf("availability rows %.1f ms vs bare insert %.1f ms: ratio %.2f (bar 3)\n", g_ordina * 1000,
-                    g_bare * 1000, g_ordina / g_bare);
+    benchdata::compare("availability rows", ordina, "bare insert", bareInsert());
     if (g_pdf > 0)
         std::printf("listing by type: %d pages in %.2f s: %.1f pages per second (bar 50)\n", g_pages, g_pdf,
                     g_pages / g_pdf);

@@ -1,6 +1,6 @@
 // The mailbox listing of 2,000 messages from the loopback IMAP server of the tests,
 // against a floor of the same items fetched with one command over libcurl's connection
-// and nothing parsed (bar 3). Prints the times, their ratio, the commands one listing sends for 20 and for
+// and nothing parsed, the two timed in turn (bar 3). Prints the times, their ratio, the commands one listing sends for 20 and for
 // 2,000 messages (the same), and the peak memory.
 
 #include "bench_timing.h"
@@ -24,7 +24,6 @@ namespace {
 constexpr int kMessages = 2000;
 const QString kPassword = QStringLiteral("bench");
 
-double g_list = 0, g_floor = 0;
 std::unique_ptr<fixture::ImapServer> g_server;
 
 mail::Account account() {
@@ -76,33 +75,37 @@ void raw(CURL* curl, const char* command, const char* done) {
     }
 }
 
-void BM_List(benchmark::State& state) {
-    benchdata::timed(state, g_list, [] {
-        std::vector<mail::Summary> list;
-        const mail::Result r = mail::listInbox(account(), false, list);
-        if (!r.ok() || list.size() != size_t(kMessages))
-            std::fprintf(stderr, "listing failed: %ld %s\n", r.number, qPrintable(r.description));
-        benchmark::DoNotOptimize(list.data());
-    });
+void listInbox() {
+    std::vector<mail::Summary> list;
+    const mail::Result r = mail::listInbox(account(), false, list);
+    if (!r.ok() || list.size() != size_t(kMessages))
+        std::fprintf(stderr, "listing failed: %ld %s\n", r.number, qPrintable(r.description));
+    benchmark::DoNotOptimize(list.data());
 }
 
 // The same items through libcurl's connection, nothing parsed.
+void listFloor() {
+    CURL* curl = curl_easy_init();
+    const QByteArray url = (g_server->url() + QStringLiteral("/INBOX")).toUtf8();
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_USERNAME, "studio");
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, "bench");
+    curl_easy_setopt(curl, CURLOPT_CONNECT_ONLY, 1L);
+    if (curl_easy_perform(curl) == CURLE_OK) {
+        raw(curl, "V1 EXAMINE INBOX\r\n", "\nV1 ");
+        raw(curl, "V2 UID FETCH 1:* (UID FLAGS INTERNALDATE BODYSTRUCTURE BODY.PEEK[HEADER.FIELDS (FROM SUBJECT)])\r\n",
+            "\nV2 ");
+        raw(curl, "V3 LOGOUT\r\n", "\nV3 ");
+    }
+    curl_easy_cleanup(curl);
+}
+
+void BM_List(benchmark::State& state) {
+    for (auto _ : state) listInbox();
+}
+
 void BM_ListFloor(benchmark::State& state) {
-    benchdata::timed(state, g_floor, [] {
-        CURL* curl = curl_easy_init();
-        const QByteArray url = (g_server->url() + QStringLiteral("/INBOX")).toUtf8();
-        curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-        curl_easy_setopt(curl, CURLOPT_USERNAME, "studio");
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, "bench");
-        curl_easy_setopt(curl, CURLOPT_CONNECT_ONLY, 1L);
-        if (curl_easy_perform(curl) == CURLE_OK) {
-            raw(curl, "V1 EXAMINE INBOX\r\n", "\nV1 ");
-            raw(curl, "V2 UID FETCH 1:* (UID FLAGS INTERNALDATE BODYSTRUCTURE BODY.PEEK[HEADER.FIELDS (FROM SUBJECT)])\r\n",
-                "\nV2 ");
-            raw(curl, "V3 LOGOUT\r\n", "\nV3 ");
-        }
-        curl_easy_cleanup(curl);
-    });
+    for (auto _ : state) listFloor();
 }
 
 BENCHMARK(BM_List)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -125,9 +128,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("commands per listing: %d for 20 messages, %d for %d\n", few, many, kMessages);
-    if (g_list > 0 && g_floor > 0)
-        std::printf("listing %.1f ms, floor %.1f ms, ratio %.2f (bar 3)\n", g_list * 1000, g_floor * 1000,
-                    g_list / g_floor);
+    benchdata::compare("listing", listInbox, "floor", listFloor);
     g_server.reset();
     benchdata::printPeakMemory();
     return 0;

@@ -3,7 +3,8 @@
 // monthly late-interest rates. The run, reads included, against the floor of reading
 // the same rows from SQLite into plain vectors; each statement fill against prepared
 // inserts of the rows it writes, in one transaction; each statement rendered to PDF
-// (bar 50 pages a second); and the process's peak memory.
+// (bar 50 pages a second); and the process's peak memory. Each run and its floor are
+// timed in turn (bench_timing.h).
 
 #include "bench_timing.h"
 #include "mortgage/mora_readers.h"
@@ -86,9 +87,7 @@ Settings settings() {
     return s;
 }
 
-double g_readSeconds = 0, g_runSeconds = 0;
 
-using benchdata::timed;
 
 struct PlainInstalment {
     long long id;
@@ -106,9 +105,10 @@ struct PlainRate {
     double rate;
 };
 
-void BM_ReadRowsIntoVectors(benchmark::State& state) {
+// The floor of the elaboration: the plan, the payments and the rates read into vectors.
+void readRowsIntoVectors() {
     db::Connection& c = *file().conn;
-    timed(state, g_readSeconds, [&] {
+    {
         std::vector<PlainInstalment> plan;
         auto q = c.query(QStringLiteral("SELECT RAT_ID, RAT_Rata, RAT_DataScadenza, RAT_PInteresse, RAT_VLImporto, "
                                         "RAT_VEImporto, RAT_VLQCapitale, RAT_VEQCapitale FROM ZEL_Rate "
@@ -127,7 +127,11 @@ void BM_ReadRowsIntoVectors(benchmark::State& state) {
         benchmark::DoNotOptimize(plan.data());
         benchmark::DoNotOptimize(payments.data());
         benchmark::DoNotOptimize(rates.data());
-    });
+    }
+}
+
+void BM_ReadRowsIntoVectors(benchmark::State& state) {
+    for (auto _ : state) readRowsIntoVectors();
 }
 
 void BM_Elaboration(benchmark::State& state) {
@@ -136,13 +140,13 @@ void BM_Elaboration(benchmark::State& state) {
     int rows = 0;
     std::size_t periods = 0;
     bool completed = true;
-    timed(state, g_runSeconds, [&] {
+    for (auto _ : state) {
         Result r = runOn(c, s);
         completed = completed && r.completed();
         rows = r.rows.recordCount();
         periods = 0;
         for (const auto& p : r.periods) periods += p.size();
-    });
+    }
     if (!completed) state.SkipWithError("the run did not complete");
     state.counters["rows"] = rows;
     state.counters["periods"] = static_cast<double>(periods);
@@ -167,7 +171,9 @@ std::vector<db::Params> writtenRows() {
     return rows;
 }
 
-void insertFloor(benchmark::State& state, double& seconds, const std::vector<db::Params>& rows) {
+// The floor of a fill: the rows it wrote, inserted again by one prepared statement in one
+// transaction.
+void insertRows(const std::vector<db::Params>& rows) {
     db::Connection& c = *file().conn;
     QStringList names;
     auto q = c.query(QStringLiteral("SELECT * FROM ZEL_Elaborazione LIMIT 0"));
@@ -176,40 +182,40 @@ void insertFloor(benchmark::State& state, double& seconds, const std::vector<db:
     const QString sql = QStringLiteral("INSERT INTO ZEL_Elaborazione (") + names.join(QStringLiteral(", ")) +
                         QStringLiteral(") VALUES (") + QStringLiteral("?, ").repeated(names.size() - 1) +
                         QStringLiteral("?)");
-    timed(state, seconds, [&] {
-        db::Transaction t(c);
-        c.exec(QStringLiteral("DELETE FROM ZEL_Elaborazione"));
-        db::Statement insert(c, sql);
-        for (const db::Params& row : rows) insert.exec(row);
-        t.commit();
-    });
-    state.counters["rows"] = static_cast<double>(rows.size());
+    db::Transaction t(c);
+    c.exec(QStringLiteral("DELETE FROM ZEL_Elaborazione"));
+    db::Statement insert(c, sql);
+    for (const db::Params& row : rows) insert.exec(row);
+    t.commit();
 }
 
-double g_analyticSeconds = 0, g_analyticFloor = 0, g_summarySeconds = 0, g_summaryFloor = 0;
+int fillAnalytic() { return writeAnalytic(*file().conn, result().rows, false); }
+int fillSummary() { return writeSummary(*file().conn, result().rows, result().periods, false); }
 
 void BM_FillAnalytic(benchmark::State& state) {
-    Result& r = result();
     int rows = 0;
-    timed(state, g_analyticSeconds, [&] { rows = writeAnalytic(*file().conn, r.rows, false); });
+    for (auto _ : state) rows = fillAnalytic();
     state.counters["rows"] = rows;
 }
 
 void BM_InsertAnalyticRows(benchmark::State& state) {
-    writeAnalytic(*file().conn, result().rows, false);
-    insertFloor(state, g_analyticFloor, writtenRows());
+    fillAnalytic();
+    const std::vector<db::Params> rows = writtenRows();
+    for (auto _ : state) insertRows(rows);
+    state.counters["rows"] = static_cast<double>(rows.size());
 }
 
 void BM_FillSummary(benchmark::State& state) {
-    Result& r = result();
     int rows = 0;
-    timed(state, g_summarySeconds, [&] { rows = writeSummary(*file().conn, r.rows, r.periods, false); });
+    for (auto _ : state) rows = fillSummary();
     state.counters["rows"] = rows;
 }
 
 void BM_InsertSummaryRows(benchmark::State& state) {
-    writeSummary(*file().conn, result().rows, result().periods, false);
-    insertFloor(state, g_summaryFloor, writtenRows());
+    fillSummary();
+    const std::vector<db::Params> rows = writtenRows();
+    for (auto _ : state) insertRows(rows);
+    state.counters["rows"] = static_cast<double>(rows.size());
 }
 
 // The statement the table holds, rendered to PDF over an internal database's header row.
@@ -273,15 +279,14 @@ int main(int argc, char** argv) {
     file();  // generated once, outside the timings
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_readSeconds > 0 && g_runSeconds > 0)
-        std::printf("elaboration %.2f ms, read into vectors %.2f ms, ratio %.2f (bar 3)\n", g_runSeconds * 1000,
-                    g_readSeconds * 1000, g_runSeconds / g_readSeconds);
-    if (g_analyticFloor > 0 && g_analyticSeconds > 0)
-        std::printf("analytic fill %.2f ms, prepared inserts %.2f ms, ratio %.2f (bar 3)\n", g_analyticSeconds * 1000,
-                    g_analyticFloor * 1000, g_analyticSeconds / g_analyticFloor);
-    if (g_summaryFloor > 0 && g_summarySeconds > 0)
-        std::printf("summary fill %.2f ms, prepared inserts %.2f ms, ratio %.2f (bar 3)\n", g_summarySeconds * 1000,
-                    g_summaryFloor * 1000, g_summarySeconds / g_summaryFloor);
+    benchdata::compare("elaboration", [] { runOn(*file().conn, settings()); }, "read into vectors",
+                       readRowsIntoVectors);
+    fillAnalytic();
+    const std::vector<db::Params> analytic = writtenRows();
+    benchdata::compare("analytic fill", fillAnalytic, "prepared inserts", [&] { insertRows(analytic); });
+    fillSummary();
+    const std::vector<db::Params> summary = writtenRows();
+    benchdata::compare("summary fill", fillSummary, "prepared inserts", [&] { insertRows(summary); });
     benchdata::printPeakMemory(100);
     return 0;
 }

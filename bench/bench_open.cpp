@@ -1,8 +1,9 @@
 // Opening an account database of realistic size (100,000 movements over 20 years)
 // as the main window does: DB_Open, then DB_Display. Measures the whole against the
 // checks the open makes before trusting the file (read-only, lock, quick_check) and
-// prints their share, which must stay under 10%.
+// prints their share, which must stay under 10%, the two timed in turn (bench_timing.h).
 
+#include "bench_timing.h"
 #include "platform/db.h"
 #include "schema/columns.h"
 #include "schema/databases.h"
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <cstdio>
 #include <random>
 
@@ -77,13 +77,6 @@ void BM_OpenChecks(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenChecks)->Unit(benchmark::kMillisecond);
 
-template <typename F>
-double millisecondsPer(int runs, F&& f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < runs; ++i) f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / runs;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,10 +87,11 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     auto conn = db::Connection::open(account().path);
-    const double whole = millisecondsPer(20, [] { Account::openAndDisplay(); });
-    const double checks = millisecondsPer(20, [&] { conn->checkWritable(); });
-    std::printf("open and display %.1f ms, of which the checks %.1f ms: %.1f%% (bar: under 10%%)\n", whole, checks,
-                100 * checks / whole);
+    // The checks and the whole timed in turn, compared by their medians.
+    const benchdata::Paired p = benchdata::alternate([&] { conn->checkWritable(); }, [] { Account::openAndDisplay(); }, 21);
+    std::printf("open and display %.1f ms, of which the checks %.1f ms: %.1f%% (bar: under 10%%; medians of %d "
+                "alternate runs)\n",
+                p.floor * 1000, p.run * 1000, 100 * p.ratio(), p.rounds);
     support::Ambiente::resetState();
     return 0;
 }

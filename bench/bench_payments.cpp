@@ -1,7 +1,7 @@
 // The payments and the late-interest table: 5,000 payments loaded against a plan of
 // 1,188 instalments (with the window's totals) and saved, and a 600-row late-interest
 // table loaded and saved, each against the bare select or the bare prepared inserts of
-// the same rows in one transaction.
+// the same rows in one transaction, each pair timed in turn (bench_timing.h).
 
 #include "bench_timing.h"
 #include "mortgage/late_rates.h"
@@ -15,19 +15,16 @@
 
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 namespace {
 
 constexpr int kInstalments = 1188, kPayments = 5000, kRates = 600;
 
-double g_load = 0, g_select = 0, g_save = 0, g_inserts = 0;
-double g_lateLoad = 0, g_lateSelect = 0, g_lateSave = 0, g_lateInserts = 0;
-
-using benchdata::timed;
-
-vb::Date day(int i) { return vb::DateAddMonths(vb::Date::fromYmd(2005, 1, 31), i); }
+// From 1910: the 99 years of the plan stay inside the range a mortgage file accepts.
+vb::Date day(int i) { return vb::DateAddMonths(vb::Date::fromYmd(1910, 1, 31), i); }
 
 struct Database {
     QTemporaryDir dir;
@@ -77,16 +74,16 @@ Database& shared() {
     return d;
 }
 
-void BM_LoadPayments(benchmark::State& state) {
-    Database& d = shared();
-    int rows = 0;
-    timed(state, g_load, [&] { rows = mortgage::payments::load(*d.conn, false).area->recordCount(); });
-    state.counters["payments"] = rows;
+// Each run and its floor as a call, its data made once beforehand.
+using Body = std::function<void()>;
+
+Body loadPayments() {
+    return [] { benchmark::DoNotOptimize(mortgage::payments::load(*shared().conn, false).area->recordCount()); };
 }
 
-void BM_SelectPayments(benchmark::State& state) {
-    Database& d = shared();
-    timed(state, g_select, [&] {
+Body selectPayments() {
+    return [] {
+        Database& d = shared();
         double total = 0;
         auto plan = d.conn->query(QStringLiteral("SELECT RAT_Rata, RAT_DataScadenza, DataRuriridomento, RAT_VLImporto, "
                                                  "RAT_VEImporto FROM ZEL_Rate ORDER BY RAT_Rata, RAT_DataScadenza, RAT_ID"));
@@ -100,36 +97,33 @@ void BM_SelectPayments(benchmark::State& state) {
             total += q.getDouble(5);
         }
         benchmark::DoNotOptimize(total);
-    });
+    };
 }
 
-void BM_SavePayments(benchmark::State& state) {
-    Database d;
-    auto area = mortgage::payments::load(*d.conn, false).area;
-    timed(state, g_save, [&] { mortgage::payments::save(*d.conn, *area); });
+Body savePayments() {
+    auto d = std::make_shared<Database>();
+    auto area = mortgage::payments::load(*d->conn, false).area;
+    return [d, area] { mortgage::payments::save(*d->conn, *area); };
 }
 
-void BM_InsertPayments(benchmark::State& state) {
-    Database d;
-    timed(state, g_inserts, [&] {
-        db::Transaction tx(*d.conn);
-        d.conn->exec(QStringLiteral("DELETE FROM ZEL_Pagamenti"));
-        db::Statement pay(*d.conn, Database::paymentInsert());
+Body insertPayments() {
+    auto d = std::make_shared<Database>();
+    return [d] {
+        db::Transaction tx(*d->conn);
+        d->conn->exec(QStringLiteral("DELETE FROM ZEL_Pagamenti"));
+        db::Statement pay(*d->conn, Database::paymentInsert());
         for (int i = 1; i <= kPayments; ++i) pay.exec(Database::payment(i, i));
         tx.commit();
-    });
+    };
 }
 
-void BM_LoadLateRates(benchmark::State& state) {
-    Database& d = shared();
-    int rows = 0;
-    timed(state, g_lateLoad, [&] { rows = mortgage::late::load(*d.conn).area->recordCount(); });
-    state.counters["rates"] = rows;
+Body loadLateRates() {
+    return [] { benchmark::DoNotOptimize(mortgage::late::load(*shared().conn).area->recordCount()); };
 }
 
-void BM_SelectLateRates(benchmark::State& state) {
-    Database& d = shared();
-    timed(state, g_lateSelect, [&] {
+Body selectLateRates() {
+    return [] {
+        Database& d = shared();
         double total = 0;
         auto h = d.conn->query(QStringLiteral("SELECT TIN_ID, Codice, Descrizione FROM ZEL_InteressiT WHERE Attivo<>0 AND "
                                               "TIN_Tipo=3 ORDER BY TIN_ID"));
@@ -139,26 +133,39 @@ void BM_SelectLateRates(benchmark::State& state) {
                                               "TIR_DataRuriridomento, TIR_ID"));
         while (q.next()) total += q.getDouble(1) + q.getDouble(2) + q.getDouble(3) + q.getDate(0).serial();
         benchmark::DoNotOptimize(total);
-    });
+    };
 }
 
-void BM_SaveLateRates(benchmark::State& state) {
-    Database d;
-    auto area = mortgage::late::load(*d.conn).area;
-    timed(state, g_lateSave, [&] { mortgage::late::save(*d.conn, *area, false, vb::Date::fromYmd(2026, 1, 1)); });
+Body saveLateRates() {
+    auto d = std::make_shared<Database>();
+    auto area = mortgage::late::load(*d->conn).area;
+    return [d, area] { mortgage::late::save(*d->conn, *area, false, vb::Date::fromYmd(2026, 1, 1)); };
 }
 
-void BM_InsertLateRates(benchmark::State& state) {
-    Database d;
-    timed(state, g_lateInserts, [&] {
-        db::Transaction tx(*d.conn);
-        d.conn->exec(QStringLiteral("UPDATE ZEL_InteressiT SET DataRuriridomento='2026-01-01' WHERE Codice='TASSO_MORA'"));
-        d.conn->exec(QStringLiteral("DELETE FROM ZEL_InteressiR"));
-        db::Statement rate(*d.conn, Database::rateInsert());
+Body insertLateRates() {
+    auto d = std::make_shared<Database>();
+    return [d] {
+        db::Transaction tx(*d->conn);
+        d->conn->exec(QStringLiteral("UPDATE ZEL_InteressiT SET DataRuriridomento='2026-01-01' WHERE Codice='TASSO_MORA'"));
+        d->conn->exec(QStringLiteral("DELETE FROM ZEL_InteressiR"));
+        db::Statement rate(*d->conn, Database::rateInsert());
         for (int i = 0; i < kRates; ++i) rate.exec(Database::rateRow(i, 1));
         tx.commit();
-    });
+    };
 }
+
+void run(benchmark::State& state, const Body& body) {
+    for (auto _ : state) body();
+}
+
+void BM_LoadPayments(benchmark::State& state) { run(state, loadPayments()); }
+void BM_SelectPayments(benchmark::State& state) { run(state, selectPayments()); }
+void BM_SavePayments(benchmark::State& state) { run(state, savePayments()); }
+void BM_InsertPayments(benchmark::State& state) { run(state, insertPayments()); }
+void BM_LoadLateRates(benchmark::State& state) { run(state, loadLateRates()); }
+void BM_SelectLateRates(benchmark::State& state) { run(state, selectLateRates()); }
+void BM_SaveLateRates(benchmark::State& state) { run(state, saveLateRates()); }
+void BM_InsertLateRates(benchmark::State& state) { run(state, insertLateRates()); }
 
 BENCHMARK(BM_LoadPayments)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_SelectPayments)->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -176,9 +183,10 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    benchdata::printRatio("payments load", g_load, "bare select", g_select);
-    benchdata::printRatio("payments save", g_save, "prepared inserts", g_inserts);
-    benchdata::printRatio("late-interest load", g_lateLoad, "bare select", g_lateSelect);
-    benchdata::printRatio("late-interest save", g_lateSave, "prepared inserts", g_lateInserts);
+    using benchdata::compare;
+    compare("payments load", loadPayments(), "bare select", selectPayments(), 3, 21);
+    compare("payments save", savePayments(), "prepared inserts", insertPayments(), 3, 11);
+    compare("late-interest load", loadLateRates(), "bare select", selectLateRates(), 3, 51);
+    compare("late-interest save", saveLateRates(), "prepared inserts", insertLateRates(), 3, 21);
     return 0;
 }

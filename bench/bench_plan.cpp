@@ -5,7 +5,8 @@
 // against bare prepared inserts of the same rows in one transaction. The manual
 // editor's side: reading the stored plan (with its recomputation) against a bare select
 // of the same rows, its store from the edited rows against the same prepared inserts,
-// and one recomputation against a plain loop over the same fields in a vector.
+// and one recomputation against a plain loop over the same fields in a vector. Each
+// pair is timed in turn (bench_timing.h).
 
 #include "bench_timing.h"
 #include "mortgage/plan_builder.h"
@@ -24,6 +25,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -32,11 +35,6 @@ using namespace mortgage::plan;
 
 constexpr int kInstalments = 1188;
 constexpr int kInitial = 12;
-
-double g_fixed = 0, g_fixedLoop = 0, g_variable = 0, g_variableLoop = 0, g_store = 0, g_inserts = 0;
-double g_editorRead = 0, g_bareSelect = 0, g_editorStore = 0, g_recompute = 0, g_recomputeLoop = 0;
-
-using benchdata::timed;
 
 PlanInput input() {
     PlanInput in;
@@ -74,16 +72,15 @@ PlainRow plainRow(double x, double i) {
     return r;
 }
 
-void BM_FixedPlan(benchmark::State& state) {
-    const PlanInput in = input();
-    std::size_t rows = 0;
-    timed(state, g_fixed, [&] { rows = Piano_SviluppoFisso(in).rows.size(); });
-    state.counters["rows"] = static_cast<double>(rows);
+// Each run and its floor as a call, its data made once beforehand.
+using Body = std::function<void()>;
+
+Body fixedPlan() {
+    return [in = input()] { benchmark::DoNotOptimize(Piano_SviluppoFisso(in).rows.size()); };
 }
 
-void BM_FixedPlainLoop(benchmark::State& state) {
-    const PlanInput in = input();
-    timed(state, g_fixedLoop, [&] {
+Body fixedPlainLoop() {
+    return [in = input()] {
         std::vector<PlainRow> out;
         out.reserve(kInstalments);
         const double ri = in.interesseIniziale / 1200.0;
@@ -100,23 +97,20 @@ void BM_FixedPlainLoop(benchmark::State& state) {
             f = i - out.back().veRataI;
         }
         benchmark::DoNotOptimize(out.data());
-    });
+    };
 }
 
-void BM_VariablePlan(benchmark::State& state) {
+Body variablePlan() {
     PlanInput in = input();
     in.tabellaTassi = 1;
     in.interesse = 1.25f;
-    const ReferenceSeries s = monthlySeries();
-    std::size_t rows = 0;
-    timed(state, g_variable, [&] { rows = Piano_SviluppoVariabile(in, s, engine::noProgress()).rows.size(); });
-    state.counters["rows"] = static_cast<double>(rows);
+    return [in, s = monthlySeries()] {
+        benchmark::DoNotOptimize(Piano_SviluppoVariabile(in, s, engine::noProgress()).rows.size());
+    };
 }
 
-void BM_VariablePlainLoop(benchmark::State& state) {
-    const PlanInput in = input();
-    const ReferenceSeries s = monthlySeries();
-    timed(state, g_variableLoop, [&] {
+Body variablePlainLoop() {
+    return [in = input(), s = monthlySeries()] {
         std::vector<PlainRow> out;
         out.reserve(kInstalments);
         double owed = in.capitale;
@@ -127,7 +121,7 @@ void BM_VariablePlainLoop(benchmark::State& state) {
             owed -= out.back().veRataC;
         }
         benchmark::DoNotOptimize(out.data());
-    });
+    };
 }
 
 struct Database {
@@ -140,29 +134,30 @@ struct Database {
     }
 };
 
-void BM_StorePlan(benchmark::State& state) {
-    Database d;
-    const auto instalments = instalmentsOf(Piano_SviluppoFisso(input()).rows);
-    prompt::ScriptedPrompt yes;  // answers Yes to the overwrite question
-    PlanStore store(d.conn);
-    timed(state, g_store, [&] { store.Piano_Scrivi(instalments, yes); });
-    state.counters["payments"] = static_cast<double>(store.paidCount());
+Body storePlan() {
+    auto d = std::make_shared<Database>();
+    auto store = std::make_shared<PlanStore>(d->conn);
+    return [d, store, instalments = instalmentsOf(Piano_SviluppoFisso(input()).rows)] {
+        prompt::ScriptedPrompt yes;  // answers Yes to the overwrite question
+        store->Piano_Scrivi(instalments, yes);
+    };
 }
 
-void BM_PreparedInserts(benchmark::State& state) {
-    Database d;
-    const auto rows = instalmentsOf(Piano_SviluppoFisso(input()).rows);
-    timed(state, g_inserts, [&] {
-        db::Transaction tx(*d.conn);
-        d.conn->exec(QStringLiteral("DELETE FROM ZEL_Rate"));
-        d.conn->exec(QStringLiteral("DELETE FROM ZEL_Pagamenti WHERE Attivo<>0"));
-        db::Statement plan(*d.conn, QStringLiteral("INSERT INTO ZEL_Rate (RAT_Rata, RAT_DataScadenza, RAT_PInteresse, "
-                                                   "RAT_VLImporto, RAT_VEImporto, RAT_VLQCapitale, RAT_VEQCapitale, "
-                                                   "RAT_Stato, Descrizione, Attivo, DataRuriridomento) "
-                                                   "VALUES (?,?,?,?,?,?,?,?,?,?,?)"));
-        db::Statement pay(*d.conn, QStringLiteral("INSERT INTO ZEL_Pagamenti (PAG_ID, PAG_NumeroRata, PAG_DataPagamento, "
-                                                  "PAG_VLImporto, PAG_VEImporto, PAG_VLSpese, PAG_VESpese, PAG_PMORA, "
-                                                  "Descrizione, Attivo, DataRuriridomento) VALUES (?,?,?,?,?,?,?,?,?,?,?)"));
+// The floor of both stores: the plan's rows and payments by two prepared inserts in one
+// transaction.
+Body preparedInserts() {
+    auto d = std::make_shared<Database>();
+    return [d, rows = instalmentsOf(Piano_SviluppoFisso(input()).rows)] {
+        db::Transaction tx(*d->conn);
+        d->conn->exec(QStringLiteral("DELETE FROM ZEL_Rate"));
+        d->conn->exec(QStringLiteral("DELETE FROM ZEL_Pagamenti WHERE Attivo<>0"));
+        db::Statement plan(*d->conn, QStringLiteral("INSERT INTO ZEL_Rate (RAT_Rata, RAT_DataScadenza, RAT_PInteresse, "
+                                                    "RAT_VLImporto, RAT_VEImporto, RAT_VLQCapitale, RAT_VEQCapitale, "
+                                                    "RAT_Stato, Descrizione, Attivo, DataRuriridomento) "
+                                                    "VALUES (?,?,?,?,?,?,?,?,?,?,?)"));
+        db::Statement pay(*d->conn, QStringLiteral("INSERT INTO ZEL_Pagamenti (PAG_ID, PAG_NumeroRata, PAG_DataPagamento, "
+                                                   "PAG_VLImporto, PAG_VEImporto, PAG_VLSpese, PAG_VESpese, PAG_PMORA, "
+                                                   "Descrizione, Attivo, DataRuriridomento) VALUES (?,?,?,?,?,?,?,?,?,?,?)"));
         for (const StoredInstalment& s : rows)
             plan.exec({s.rata, s.scadenza, static_cast<double>(s.interesse), s.vlImporto, s.veImporto, s.vlQCapitale,
                        s.veQCapitale, -1, QStringLiteral(" "), true, s.scadenza});
@@ -170,7 +165,7 @@ void BM_PreparedInserts(benchmark::State& state) {
             pay.exec({s.rata, s.rata, s.scadenza, s.vlImporto, s.veImporto, 0.0, 0.0, 0.0, QStringLiteral(" "), true,
                       s.scadenza});
         tx.commit();
-    });
+    };
 }
 
 // A database holding the stored plan of 1,188 instalments, all paid.
@@ -182,86 +177,110 @@ struct StoredPlan : Database {
     }
 };
 
-void BM_EditorRead(benchmark::State& state) {
-    StoredPlan d;
-    wa::WorkArea rows;
-    timed(state, g_editorRead, [&] { Piano_Leggi(*d.conn, editedTable(0), rows, 250000, false); });
-    state.counters["rows"] = static_cast<double>(rows.recordCount());
+Body editorRead() {
+    auto d = std::make_shared<StoredPlan>();
+    return [d] {
+        wa::WorkArea rows;
+        Piano_Leggi(*d->conn, editedTable(0), rows, 250000, false);
+        benchmark::DoNotOptimize(rows.recordCount());
+    };
 }
 
-void BM_BareSelect(benchmark::State& state) {
-    StoredPlan d;
-    struct Row {
-        vb::Date due;
-        double rate, vl, ve, vlC, veC;
-        bool paid;
-    };
-    timed(state, g_bareSelect, [&] {
+Body bareSelect() {
+    auto d = std::make_shared<StoredPlan>();
+    return [d] {
+        struct Row {
+            vb::Date due;
+            double rate, vl, ve, vlC, veC;
+            bool paid;
+        };
         std::vector<Row> out;
         out.reserve(kInstalments);
-        auto q = d.conn->query(QStringLiteral("SELECT RAT_DataScadenza, RAT_PInteresse, RAT_VLImporto, RAT_VEImporto, "
-                                              "RAT_VLQCapitale, RAT_VEQCapitale, RAT_Stato FROM ZEL_Rate "
-                                              "ORDER BY RAT_DataScadenza"));
+        auto q = d->conn->query(QStringLiteral("SELECT RAT_DataScadenza, RAT_PInteresse, RAT_VLImporto, RAT_VEImporto, "
+                                               "RAT_VLQCapitale, RAT_VEQCapitale, RAT_Stato FROM ZEL_Rate "
+                                               "ORDER BY RAT_DataScadenza"));
         while (q.next())
             out.push_back({q.getDate(0), q.getDouble(1), q.getDouble(2), q.getDouble(3), q.getDouble(4), q.getDouble(5),
                            q.getDouble(6) != 0});
         benchmark::DoNotOptimize(out.data());
-    });
+    };
 }
 
-void BM_EditorStore(benchmark::State& state) {
-    StoredPlan d;
-    wa::WorkArea rows;
-    Piano_Leggi(*d.conn, editedTable(0), rows, 250000, false);
-    prompt::ScriptedPrompt yes;
-    PlanStore store(d.conn);
-    timed(state, g_editorStore, [&] { store.Piano_Scrivi(editedInstalments(rows), yes); });
-    state.counters["payments"] = static_cast<double>(store.paidCount());
+Body editorStore() {
+    auto d = std::make_shared<StoredPlan>();
+    auto rows = std::make_shared<wa::WorkArea>();
+    Piano_Leggi(*d->conn, editedTable(0), *rows, 250000, false);
+    auto store = std::make_shared<PlanStore>(d->conn);
+    return [d, rows, store] {
+        prompt::ScriptedPrompt yes;
+        store->Piano_Scrivi(editedInstalments(*rows), yes);
+    };
 }
 
-void BM_Recompute(benchmark::State& state) {
-    StoredPlan d;
-    wa::WorkArea rows;
-    Piano_Leggi(*d.conn, editedTable(0), rows, 250000, false);
-    timed(state, g_recompute, [&] { benchmark::DoNotOptimize(Piano_Ricalcola(rows, 250000, false)); });
+// A few hundred calls at a time: one lasts microseconds.
+Body recompute() {
+    auto d = std::make_shared<StoredPlan>();
+    auto rows = std::make_shared<wa::WorkArea>();
+    Piano_Leggi(*d->conn, editedTable(0), *rows, 250000, false);
+    return [d, rows] {
+        for (int i = 0; i < 200; ++i) benchmark::DoNotOptimize(Piano_Ricalcola(*rows, 250000, false));
+    };
 }
 
-void BM_RecomputePlainLoop(benchmark::State& state) {
+Body recomputePlainLoop() {
     struct Row {
         int rata;
         bool deleted;
         double vlRata, veRata, vlI, veI, vlC, veC, vlD, veD;
     };
-    std::vector<Row> rows(kInstalments + 1);
-    for (int k = 0; k < kInstalments; ++k) rows[std::size_t(k)] = {k + 1, false, 0, 0, 0, 1.5, 0, 210.4, 0, 0};
-    rows.back().rata = 0;
-    timed(state, g_recomputeLoop, [&] {
-        double residual = 250000, repaid = 0, totRata = 0, totI = 0;
-        for (Row& r : rows) {
-            if (r.rata <= 0) continue;
-            r.veRata = r.veC + r.veI;
-            r.vlRata = currency::EuroInLire(r.veRata);
-            if (!r.deleted) {
-                totRata += r.veRata;
-                repaid += r.veC;
-                totI += r.veI;
-                residual -= r.veC;
+    auto rows = std::make_shared<std::vector<Row>>(kInstalments + 1);
+    for (int k = 0; k < kInstalments; ++k) (*rows)[std::size_t(k)] = {k + 1, false, 0, 0, 0, 1.5, 0, 210.4, 0, 0};
+    rows->back().rata = 0;
+    return [rows] {
+        for (int i = 0; i < 200; ++i) {
+            double residual = 250000, repaid = 0, totRata = 0, totI = 0;
+            for (Row& r : *rows) {
+                if (r.rata <= 0) continue;
+                r.veRata = r.veC + r.veI;
+                r.vlRata = currency::EuroInLire(r.veRata);
+                if (!r.deleted) {
+                    totRata += r.veRata;
+                    repaid += r.veC;
+                    totI += r.veI;
+                    residual -= r.veC;
+                }
+                r.veD = residual;
+                r.vlD = currency::EuroInLire(residual);
             }
-            r.veD = residual;
-            r.vlD = currency::EuroInLire(residual);
+            Row& t = rows->back();
+            t.veRata = totRata;
+            t.veC = repaid;
+            t.veI = totI;
+            t.veD = residual;
+            t.vlRata = currency::EuroInLire(totRata);
+            t.vlC = currency::EuroInLire(repaid);
+            t.vlI = currency::EuroInLire(totI);
+            t.vlD = currency::EuroInLire(residual);
+            benchmark::DoNotOptimize(rows->data());
         }
-        Row& t = rows.back();
-        t.veRata = totRata;
-        t.veC = repaid;
-        t.veI = totI;
-        t.veD = residual;
-        t.vlRata = currency::EuroInLire(totRata);
-        t.vlC = currency::EuroInLire(repaid);
-        t.vlI = currency::EuroInLire(totI);
-        t.vlD = currency::EuroInLire(residual);
-        benchmark::DoNotOptimize(rows.data());
-    });
+    };
 }
+
+void run(benchmark::State& state, const Body& body) {
+    for (auto _ : state) body();
+}
+
+void BM_FixedPlan(benchmark::State& state) { run(state, fixedPlan()); }
+void BM_FixedPlainLoop(benchmark::State& state) { run(state, fixedPlainLoop()); }
+void BM_VariablePlan(benchmark::State& state) { run(state, variablePlan()); }
+void BM_VariablePlainLoop(benchmark::State& state) { run(state, variablePlainLoop()); }
+void BM_StorePlan(benchmark::State& state) { run(state, storePlan()); }
+void BM_PreparedInserts(benchmark::State& state) { run(state, preparedInserts()); }
+void BM_EditorRead(benchmark::State& state) { run(state, editorRead()); }
+void BM_BareSelect(benchmark::State& state) { run(state, bareSelect()); }
+void BM_EditorStore(benchmark::State& state) { run(state, editorStore()); }
+void BM_Recompute(benchmark::State& state) { run(state, recompute()); }
+void BM_RecomputePlainLoop(benchmark::State& state) { run(state, recomputePlainLoop()); }
 
 BENCHMARK(BM_FixedPlan)->Unit(benchmark::kMillisecond)->Iterations(500);
 BENCHMARK(BM_FixedPlainLoop)->Unit(benchmark::kMillisecond)->Iterations(500);
@@ -272,14 +291,8 @@ BENCHMARK(BM_PreparedInserts)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_EditorRead)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_BareSelect)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_EditorStore)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_Recompute)->Unit(benchmark::kMicrosecond)->Iterations(2000);
-BENCHMARK(BM_RecomputePlainLoop)->Unit(benchmark::kMicrosecond)->Iterations(2000);
-
-void ratio(const char* what, double seconds, const char* against, double base) {
-    if (seconds > 0 && base > 0)
-        std::printf("%s %.3f ms, %s %.3f ms, ratio %.2f (bar 3)\n", what, seconds * 1000, against, base * 1000,
-                    seconds / base);
-}
+BENCHMARK(BM_Recompute)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_RecomputePlainLoop)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 
@@ -288,11 +301,12 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    ratio("fixed plan", g_fixed, "plain loop", g_fixedLoop);
-    ratio("variable plan", g_variable, "plain loop", g_variableLoop);
-    ratio("plan store", g_store, "prepared inserts", g_inserts);
-    ratio("editor read", g_editorRead, "bare select", g_bareSelect);
-    ratio("editor store", g_editorStore, "prepared inserts", g_inserts);
-    ratio("Piano_Ricalcola", g_recompute, "plain loop", g_recomputeLoop);
+    using benchdata::compare;
+    compare("fixed plan", fixedPlan(), "plain loop", fixedPlainLoop(), 3, 51);
+    compare("variable plan", variablePlan(), "plain loop", variablePlainLoop(), 3, 51);
+    compare("plan store", storePlan(), "prepared inserts", preparedInserts(), 3, 11);
+    compare("editor read", editorRead(), "bare select", bareSelect(), 3, 21);
+    compare("editor store", editorStore(), "prepared inserts", preparedInserts(), 3, 11);
+    compare("Piano_Ricalcola (200 calls)", recompute(), "plain loop", recomputePlainLoop(), 3, 21);
     return 0;
 }

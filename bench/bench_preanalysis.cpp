@@ -3,7 +3,8 @@
 // one movement in a hundred with Lire and Euro apart, the monthly balances rebuilt;
 // floor: the same movements read into a vector plus a bare rewrite of the month rows in
 // one transaction. The generation: 10,000 numbers rows and 400 charge rows; floor: the
-// same movements and breakdowns inserted in one transaction. Bars: both within 3x.
+// same movements and breakdowns inserted in one transaction. Each pair is timed in turn
+// (bench_timing.h). Bars: both within 3x.
 
 #include "bench_account.h"
 
@@ -25,8 +26,6 @@
 
 namespace {
 
-using benchdata::timed;
-
 constexpr int kNumeri = 10000;
 constexpr int kChiusure = 400;
 
@@ -34,7 +33,6 @@ db::Connection* g_conto = nullptr;
 wa::WorkArea g_tipi;
 std::unique_ptr<preanalisi::Aree> g_aree;
 vb::Date g_prima, g_ultima;
-double g_floorCheck = 0, g_check = 0, g_floorGen = 0, g_gen = 0;
 
 void prepare() {
     benchdata::Account& a = benchdata::account();
@@ -74,8 +72,9 @@ struct Riga {
     long long tipo;
 };
 
-void BM_FloorCheck(benchmark::State& state) {
-    timed(state, g_floorCheck, [] {
+// The floor of the check: the movements read into a vector and the month rows rewritten.
+void floorCheck() {
+    {
         std::vector<Riga> righe;
         auto q = g_conto->query(QStringLiteral("SELECT MvB_ID, DataRuriridomento, MvB_Segno, MvB_VLImporto, "
                                                "MvB_VEImporto, MvB_TipoOperazione FROM VOR_Movimenti WHERE "
@@ -99,21 +98,19 @@ void BM_FloorCheck(benchmark::State& state) {
         for (const auto& [k, m] : mesi)
             ins.exec({vb::DateSerial((k - 1) / 12, (k - 1) % 12 + 1, 1), m[0], m[1], m[2], m[3], m[4]});
         t.commit();
-    });
+    }
 }
 
-void BM_BalanceCheck(benchmark::State& state) {
-    timed(state, g_check, [&] {
-        const saldi::Saldo s = saldi::Elaborazione_Saldo(*g_conto, g_prima, g_ultima, g_tipi, engine::noProgress());
-        if (s.nErrori() < 900)
-            state.SkipWithError("the mismatches were not found");
-    });
+// The mismatches it finds.
+long balanceCheck() {
+    return saldi::Elaborazione_Saldo(*g_conto, g_prima, g_ultima, g_tipi, engine::noProgress()).nErrori();
 }
 
-void BM_FloorGeneration(benchmark::State& state) {
+// The floor of the generation: the same movements and breakdowns inserted in one transaction.
+void floorGeneration() {
     const wa::WorkArea& n = g_aree->numeri;
     const wa::WorkArea& c = g_aree->cbx;
-    timed(state, g_floorGen, [&] {
+    {
         db::Transaction t(*g_conto);
         g_conto->exec(QStringLiteral("DELETE FROM VOR_Movimenti"));
         g_conto->exec(QStringLiteral("DELETE FROM VOR_CBX"));
@@ -143,14 +140,27 @@ void BM_FloorGeneration(benchmark::State& state) {
                       QStringLiteral(" "), QStringLiteral(" "), true});
         }
         t.commit();
-    });
+    }
+}
+
+int generation() { return preanalisi::CreaMovimenti(*g_conto, *g_aree, engine::noProgress()); }
+
+void BM_FloorCheck(benchmark::State& state) {
+    for (auto _ : state) floorCheck();
+}
+
+void BM_BalanceCheck(benchmark::State& state) {
+    for (auto _ : state)
+        if (balanceCheck() < 900) state.SkipWithError("the mismatches were not found");
+}
+
+void BM_FloorGeneration(benchmark::State& state) {
+    for (auto _ : state) floorGeneration();
 }
 
 void BM_Generation(benchmark::State& state) {
-    timed(state, g_gen, [&] {
-        if (preanalisi::CreaMovimenti(*g_conto, *g_aree, engine::noProgress()) != kNumeri + 2 * kChiusure)
-            state.SkipWithError("movements missing");
-    });
+    for (auto _ : state)
+        if (generation() != kNumeri + 2 * kChiusure) state.SkipWithError("movements missing");
 }
 
 // The check first: the generation replaces the account's movements.
@@ -163,13 +173,13 @@ BENCHMARK(BM_Generation)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (benchdata::runBenchmarks(argc, argv, [] { prepare(); })) return 1;
-    if (g_floorCheck > 0 && g_floorGen > 0) {
-        std::printf("balance check %.2f ms vs read + month rewrite %.2f ms: ratio %.2f (bar 3)\n", g_check * 1000,
-                    g_floorCheck * 1000, g_check / g_floorCheck);
-        std::printf("generation %.2f ms vs bare insert %.2f ms: ratio %.2f (bar 3)\n", g_gen * 1000,
-                    g_floorGen * 1000, g_gen / g_floorGen);
-    }
+    // The check's pair before the benchmarks: the generation replaces the account's movements.
+    if (benchdata::runBenchmarks(argc, argv, [] {
+            prepare();
+            benchdata::compare("balance check", balanceCheck, "read + month rewrite", floorCheck);
+        }))
+        return 1;
+    benchdata::compare("generation", generation, "bare insert", floorGeneration);
     benchdata::printPeakMemory();
     return 0;
 }

@@ -12,12 +12,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 namespace benchdata {
 
 // One row per day row of `t`, every column but the key and the booking date filled with
-// the day row's doubles from `firstDouble` on.
-inline void plainElaborazioneInsert(benchmark::State& state, double& seconds, db::Connection& conto,
-                                    const wa::WorkArea& t, int firstDouble) {
+// the day row's doubles from `firstDouble` on: the call that writes them.
+inline std::function<void()> plainElaborazioneInsert(db::Connection& conto, const wa::WorkArea& t, int firstDouble) {
     QStringList cols;
     {
         db::Query q = conto.query(QStringLiteral("PRAGMA table_info(VOR_Elaborazione)"));
@@ -28,7 +29,7 @@ inline void plainElaborazioneInsert(benchmark::State& state, double& seconds, db
     }
     const QString sql = QStringLiteral("INSERT INTO VOR_Elaborazione (%1) VALUES (%2)")
                             .arg(cols.join(u','), QStringList(cols.size(), QStringLiteral("?")).join(u','));
-    timed(state, seconds, [&] {
+    return [&conto, &t, firstDouble, cols, sql] {
         db::Transaction tx(conto);
         conto.exec(QStringLiteral("DELETE FROM VOR_Elaborazione"));
         db::Statement insert(conto, sql);
@@ -39,7 +40,7 @@ inline void plainElaborazioneInsert(benchmark::State& state, double& seconds, db
             insert.exec(p);
         }
         tx.commit();
-    });
+    };
 }
 
 // Renders reports/<code>.RPT over the header row (one made for `code` when there is

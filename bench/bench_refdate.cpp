@@ -2,7 +2,8 @@
 // movements over 20 years, quarterly-changing four-band tables, a complex closing
 // movement each quarter) under a three-period schedule, two credit lines and two CMS
 // rows: options, extraction and run against the floor of reading the same movements
-// from SQLite into a plain vector, and the process's peak memory.
+// from SQLite into a plain vector, the two timed in turn (bench_timing.h), and the
+// process's peak memory.
 
 #include "bench_account.h"
 #include "platform/prompt_double.h"
@@ -17,8 +18,6 @@
 namespace {
 
 using namespace benchdata;
-using Clock = std::chrono::steady_clock;
-
 struct PlainMovement {
     vb::Date booked, valuta;
     long long id, causale;
@@ -27,21 +26,22 @@ struct PlainMovement {
     int tipo;
 };
 
-double g_readSeconds = 0, g_runSeconds = 0;
+// The floor: the movements, read into a plain vector.
+void readIntoVector() {
+    Account& a = account();
+    std::vector<PlainMovement> out;
+    auto q = a.conto->query(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8 FROM %9 ORDER BY %1, %2 ASC")
+                                .arg(n(M::DataRuriridomento), n(M::MvB_ID), n(M::MvB_VEImporto), n(M::MvB_VLImporto),
+                                     n(M::MvB_DataValuta), n(M::MvB_Segno), n(M::MvB_IDCausale),
+                                     n(M::MvB_TipoOperazione), n(M::name)));
+    while (q.next())
+        out.push_back({q.getDate(0), q.getDate(4), q.getInt(1), q.getInt(6), q.getDouble(2), q.getDouble(3),
+                       q.getText(5), static_cast<int>(q.getInt(7))});
+    benchmark::DoNotOptimize(out.data());
+}
 
 void BM_ReadMovementsIntoVector(benchmark::State& state) {
-    Account& a = account();
-    timed(state, g_readSeconds, [&] {
-        std::vector<PlainMovement> out;
-        auto q = a.conto->query(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8 FROM %9 ORDER BY %1, %2 ASC")
-                                    .arg(n(M::DataRuriridomento), n(M::MvB_ID), n(M::MvB_VEImporto),
-                                         n(M::MvB_VLImporto), n(M::MvB_DataValuta), n(M::MvB_Segno),
-                                         n(M::MvB_IDCausale), n(M::MvB_TipoOperazione), n(M::name)));
-        while (q.next())
-            out.push_back({q.getDate(0), q.getDate(4), q.getInt(1), q.getInt(6), q.getDouble(2), q.getDouble(3),
-                           q.getText(5), static_cast<int>(q.getInt(7))});
-        benchmark::DoNotOptimize(out.data());
-    });
+    for (auto _ : state) readIntoVector();
 }
 
 refdate::InputRD inputs() {
@@ -66,19 +66,24 @@ refdate::InputRD inputs() {
     return in;
 }
 
+// The run as its window starts it: the options read, then extraction and run.
+refdate::RisultatoRD optionsExtractionAndRun(refdate::InputRD& in) {
+    prompt::ScriptedPrompt prompt;
+    refdate::RICD_LeggiTipoData(*in.conto, in.opzioni);
+    refdate::RICD_LeggiImpostazioni(*in.conto, in.al, prompt, in.opzioni);
+    return refdate::RICD_Elabora(in, engine::noProgress(), prompt);
+}
+
 void BM_OptionsExtractionAndRun(benchmark::State& state) {
     refdate::InputRD in = inputs();
-    prompt::ScriptedPrompt prompt;
     int rows = 0, movements = 0;
     bool completed = true;
-    timed(state, g_runSeconds, [&] {
-        refdate::RICD_LeggiTipoData(*in.conto, in.opzioni);
-        refdate::RICD_LeggiImpostazioni(*in.conto, in.al, prompt, in.opzioni);
-        const refdate::RisultatoRD r = refdate::RICD_Elabora(in, engine::noProgress(), prompt);
+    for (auto _ : state) {
+        const refdate::RisultatoRD r = optionsExtractionAndRun(in);
         completed = completed && r.completed();
         rows = r.rstGiorni ? r.rstGiorni->recordCount() : 0;
         movements = r.nRegistrazioni;
-    });
+    }
     if (!completed) state.SkipWithError("the run did not complete");
     state.counters["movements"] = movements;
     state.counters["day_rows"] = rows;
@@ -92,9 +97,8 @@ BENCHMARK(BM_OptionsExtractionAndRun)->Unit(benchmark::kMillisecond)->Iterations
 int main(int argc, char** argv) {
     // The account is generated once, outside the timings.
     if (runBenchmarks(argc, argv, [] { account(); })) return 1;
-    if (g_readSeconds > 0 && g_runSeconds > 0)
-        std::printf("options, extraction and run %.1f ms, read into vector %.1f ms, ratio %.2f (bar 3)\n",
-                    g_runSeconds * 1000, g_readSeconds * 1000, g_runSeconds / g_readSeconds);
+    refdate::InputRD in = inputs();
+    compare("options, extraction and run", [&] { optionsExtractionAndRun(in); }, "read into vector", readIntoVector);
     printPeakMemory();
     return 0;
 }

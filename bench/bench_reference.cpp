@@ -1,6 +1,7 @@
 // The standard data reload on the shipped data file (reading and checking the file
 // included) against the floor of writing the same rows into the same internal database
-// with one prepared statement per table in one transaction, and the ratio of the two.
+// with one prepared statement per table in one transaction, the two timed in turn, and
+// the ratio of their medians (bench_timing.h).
 
 #include "bench_account.h"
 #include "platform/db.h"
@@ -17,6 +18,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -27,12 +29,7 @@ namespace RF = schema::VOR_Ritenute;
 namespace T = schema::VOR_InteressiT;
 namespace R = schema::VOR_InteressiR;
 
-using Clock = std::chrono::steady_clock;
-
 const QString kDataFile = QStringLiteral(VOR_SOURCE_DIR "/data/TASSI_STANDARD.CSV");
-
-double g_reloadSeconds = 0;
-double g_floorSeconds = 0;
 
 struct Internal {
     QTemporaryDir dir;
@@ -91,20 +88,15 @@ void insertAll(sqlite3* h, const QString& sql, const std::vector<std::vector<QSt
     sqlite3_finalize(st);
 }
 
-void BM_TabelleStandard(benchmark::State& state) {
+void tabelleStandard() {
     prompt::ScriptedPrompt silent;
-    double total = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        const modVORTabelle::ReloadResult r = modVORTabelle::reloadStandardData(*internal().conn, silent, kDataFile);
-        total += std::chrono::duration<double>(Clock::now() - t0).count();
-        benchmark::DoNotOptimize(r.righe());
-        silent.clear();
-    }
-    g_reloadSeconds = total / static_cast<double>(state.iterations());
+    const modVORTabelle::ReloadResult r = modVORTabelle::reloadStandardData(*internal().conn, silent, kDataFile);
+    benchmark::DoNotOptimize(r.righe());
 }
 
-void BM_SameRowsPreparedOnce(benchmark::State& state) {
+// The floor: the rows the reload wrote, written again by one prepared statement per
+// table in one transaction.
+std::function<void()> sameRowsPreparedOnce() {
     db::Connection& conn = *internal().conn;
     Rows rows;
     rows.tipi = readAll(conn, QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6")
@@ -118,9 +110,7 @@ void BM_SameRowsPreparedOnce(benchmark::State& state) {
     rows.righe = readAll(conn, QStringLiteral("SELECT %1, %2, %3 FROM %4 ORDER BY %5")
                                    .arg(R::TIR_IDTestata, R::TIR_DataRuriridomento, R::TIR_PInteresse, R::name, R::TIR_ID));
     sqlite3* h = conn.handle();
-    double total = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
+    return [h, rows = std::move(rows)] {
         exec(h, "BEGIN IMMEDIATE");
         exec(h, "DELETE FROM VOR_TipoMovimenti");
         exec(h, "DELETE FROM VOR_Ritenute");
@@ -140,9 +130,16 @@ void BM_SameRowsPreparedOnce(benchmark::State& state) {
                          .arg(R::name, R::TIR_IDTestata, R::TIR_DataRuriridomento, R::TIR_PInteresse),
                   rows.righe);
         exec(h, "COMMIT");
-        total += std::chrono::duration<double>(Clock::now() - t0).count();
-    }
-    g_floorSeconds = total / static_cast<double>(state.iterations());
+    };
+}
+
+void BM_TabelleStandard(benchmark::State& state) {
+    for (auto _ : state) tabelleStandard();
+}
+
+void BM_SameRowsPreparedOnce(benchmark::State& state) {
+    const auto floor = sameRowsPreparedOnce();
+    for (auto _ : state) floor();
 }
 
 BENCHMARK(BM_TabelleStandard)->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -153,9 +150,6 @@ BENCHMARK(BM_SameRowsPreparedOnce)->Unit(benchmark::kMillisecond)->Iterations(20
 int main(int argc, char** argv) {
     // Made once, outside the timings.
     if (benchdata::runBenchmarks(argc, argv, [] { internal(); })) return 1;
-    if (g_reloadSeconds > 0 && g_floorSeconds > 0) {
-        std::printf("Tabelle_Standard %.2f ms, same rows prepared once %.2f ms, ratio %.2f (bar 3)\n",
-                    g_reloadSeconds * 1000, g_floorSeconds * 1000, g_reloadSeconds / g_floorSeconds);
-    }
+    benchdata::compare("Tabelle_Standard", tabelleStandard, "same rows prepared once", sameRowsPreparedOnce(), 3, 11);
     return 0;
 }

@@ -1,7 +1,7 @@
 // The reference-date complete list on the shared account of realistic size (the
 // reference-date benchmark's run): filling VOR_Elaborazione from the day rows against a
-// plain prepared-insert loop of as many rows and values in one transaction (bar 3x),
-// and the printout rendered to PDF (bar 50 pages a second).
+// plain prepared-insert loop of as many rows and values in one transaction, the two
+// timed in turn (bar 3x), and the printout rendered to PDF (bar 50 pages a second).
 
 #include "bench_print.h"
 #include "platform/prompt_double.h"
@@ -54,18 +54,17 @@ refdate::RisultatoRD& results() {
     return r;
 }
 
-double g_fill = 0, g_plain = 0;
-
 void BM_CompleteListFill(benchmark::State& state) {
     Account& a = account();
     const wa::WorkArea& t = *results().rstGiorni;
-    timed(state, g_fill, [&] { benchmark::DoNotOptimize(refdate::RICD_ScriviStampa(*a.conto, t, false)); });
+    for (auto _ : state) benchmark::DoNotOptimize(refdate::RICD_ScriviStampa(*a.conto, t, false));
     state.counters["rows"] = t.recordCount();
 }
 
 // The floor: the same number of rows and values, taken straight from the day rows.
 void BM_PlainPreparedInsertLoop(benchmark::State& state) {
-    plainElaborazioneInsert(state, g_plain, *account().conto, *results().rstGiorni, R::XXX_VLSaldi);
+    const auto insert = plainElaborazioneInsert(*account().conto, *results().rstGiorni, R::XXX_VLSaldi);
+    for (auto _ : state) insert();
 }
 
 void BM_CompleteListToPdf(benchmark::State& state) {
@@ -84,8 +83,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);  // fonts and the PDF writer need the application
     if (runBenchmarks(argc, argv, [] { results(); })) return 1;
-    if (g_fill > 0 && g_plain > 0)
-        std::printf("complete list fill %.1f ms, plain insert loop %.1f ms: %.2fx (bar 3x)\n", g_fill * 1000,
-                    g_plain * 1000, g_fill / g_plain);
+    Account& a = account();
+    const wa::WorkArea& t = *results().rstGiorni;
+    compare("complete list fill", [&] { benchmark::DoNotOptimize(refdate::RICD_ScriviStampa(*a.conto, t, false)); },
+            "plain insert loop", plainElaborazioneInsert(*a.conto, t, refdate::Rdd::XXX_VLSaldi));
     return 0;
 }

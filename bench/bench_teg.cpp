@@ -5,7 +5,7 @@
 // by booking date.
 //
 // Measured against the floor of reading the same movements and breakdown rows into a
-// plain vector; prints the ratio, one numbers pass's time and the peak memory. The
+// plain vector, the two timed in turn (bench_timing.h); prints the ratio, one numbers pass's time and the peak memory. The
 // quarterly TEG over the same span (its typed read of the movements included) is
 // measured against the TEG analysis.
 
@@ -29,15 +29,19 @@ namespace {
 using namespace benchdata;
 using Clock = std::chrono::steady_clock;
 
-double g_readSeconds = 0, g_runSeconds = 0, g_passSeconds = 0, g_quarterlySeconds = 0;
-// Processor time of each, steadier than elapsed time on a machine shared with other work.
-double g_readCpu = 0, g_runCpu = 0;
+double g_passSeconds = 0;
 
-double seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+// Processor time of a call, steadier than elapsed time on a machine shared with other work.
 double cpuNow() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+template <typename F>
+double cpuSecondsOf(F&& body) {
+    const double c0 = cpuNow();
+    body();
+    return cpuNow() - c0;
 }
 
 struct PlainRow {
@@ -48,34 +52,29 @@ struct PlainRow {
     int tipo;
 };
 
-void BM_ReadMovementsAndBreakdowns(benchmark::State& state) {
+// The floor: the movements and the breakdown rows, read into plain vectors.
+void readMovementsAndBreakdowns() {
     Account& a = account();
-    double total = 0, cpu = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        const double c0 = cpuNow();
-        std::vector<PlainRow> out;
-        auto q = a.conto->query(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7 FROM %8 ORDER BY %3")
-                                    .arg(n(M::DataRuriridomento), n(M::MvB_DataValuta), n(M::MvB_ID),
-                                         n(M::MvB_VEImporto), n(M::MvB_VLImporto), n(M::MvB_Segno),
-                                         n(M::MvB_TipoOperazione), n(M::name)));
-        while (q.next())
-            out.push_back({q.getDate(0), q.getDate(1), q.getInt(2), q.getDouble(3), q.getDouble(4), q.getText(5),
-                           static_cast<int>(q.getInt(6))});
-        auto x = a.conto->query(QStringLiteral("SELECT * FROM %1").arg(n(X::name)));
-        std::vector<std::array<double, 8>> cbx;
-        while (x.next()) {
-            std::array<double, 8> row{};
-            for (int i = 0; i < 8; ++i) row[i] = x.getDouble(i + 1);
-            cbx.push_back(row);
-        }
-        benchmark::DoNotOptimize(out.data());
-        benchmark::DoNotOptimize(cbx.data());
-        total += seconds(t0);
-        cpu += cpuNow() - c0;
+    std::vector<PlainRow> out;
+    auto q = a.conto->query(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7 FROM %8 ORDER BY %3")
+                                .arg(n(M::DataRuriridomento), n(M::MvB_DataValuta), n(M::MvB_ID), n(M::MvB_VEImporto),
+                                     n(M::MvB_VLImporto), n(M::MvB_Segno), n(M::MvB_TipoOperazione), n(M::name)));
+    while (q.next())
+        out.push_back({q.getDate(0), q.getDate(1), q.getInt(2), q.getDouble(3), q.getDouble(4), q.getText(5),
+                       static_cast<int>(q.getInt(6))});
+    auto x = a.conto->query(QStringLiteral("SELECT * FROM %1").arg(n(X::name)));
+    std::vector<std::array<double, 8>> cbx;
+    while (x.next()) {
+        std::array<double, 8> row{};
+        for (int i = 0; i < 8; ++i) row[i] = x.getDouble(i + 1);
+        cbx.push_back(row);
     }
-    g_readSeconds = total / static_cast<double>(state.iterations());
-    g_readCpu = cpu / static_cast<double>(state.iterations());
+    benchmark::DoNotOptimize(out.data());
+    benchmark::DoNotOptimize(cbx.data());
+}
+
+void BM_ReadMovementsAndBreakdowns(benchmark::State& state) {
+    for (auto _ : state) readMovementsAndBreakdowns();
 }
 
 teg::AnalysisContext makeContext(Account& a, prompt::Prompt& prompt) {
@@ -105,23 +104,22 @@ teg::RunSettings runSettings(const Account& a) {
     return s;
 }
 
-void BM_TegAnalysis(benchmark::State& state) {
+// The whole analysis, every question answered Yes, then the numbers by booking date.
+teg::AnalysisResults tegAnalysis() {
     Account& a = account();
-    double total = 0, cpu = 0;
+    prompt::ScriptedPrompt prompt;
+    teg::AnalysisResults r = teg::TEG_Elabora(runSettings(a), *a.interno, *a.conto, engine::noProgress(), prompt);
+    teg::TEG_NumeriDataOperazione(r.contesto, r, engine::noProgress(), prompt);
+    return r;
+}
+
+void BM_TegAnalysis(benchmark::State& state) {
     for (auto _ : state) {
-        prompt::ScriptedPrompt prompt;  // every question answered Yes
-        const auto t0 = Clock::now();
-        const double c0 = cpuNow();
-        teg::AnalysisResults r = teg::TEG_Elabora(runSettings(a), *a.interno, *a.conto, engine::noProgress(), prompt);
-        teg::TEG_NumeriDataOperazione(r.contesto, r, engine::noProgress(), prompt);
-        total += seconds(t0);
-        cpu += cpuNow() - c0;
+        const teg::AnalysisResults r = tegAnalysis();
         if (!r.bElaborato || !r.scomposizione.Check1) state.SkipWithError("the run did not complete");
         state.counters["movements"] = static_cast<double>(r.contesto.movimenti->rows.size());
         state.counters["TEG"] = r.tassi.tTEG;
     }
-    g_runSeconds = total / static_cast<double>(state.iterations());
-    g_runCpu = cpu / static_cast<double>(state.iterations());
 }
 
 void BM_OneNumbersPass(benchmark::State& state) {
@@ -140,24 +138,25 @@ void BM_OneNumbersPass(benchmark::State& state) {
     g_passSeconds = total / static_cast<double>(state.iterations());
 }
 
-void BM_QuarterlyTeg(benchmark::State& state) {
+// The quarterly TEG over the same span, its typed read of the movements included.
+teg::RisultatoTEGT quarterlyTeg() {
     Account& a = account();
-    double total = 0;
+    prompt::ScriptedPrompt prompt;
+    const auto movimenti = teg::TEG_EstraiMovimentiTipizzati(*a.conto, engine::noProgress(), prompt);
+    teg::ContestoTEGT c;
+    c.dal = a.options.sPeriodoDal;
+    c.al = a.options.sPeriodoAl;
+    c.media = teg::MediaUfficiale{engine::readRateTable(a.categoryTable, {a.interno.get(), nullptr, {}}), {}};
+    return teg::TEGT_Elabora(c, *movimenti, engine::noProgress(), prompt);
+}
+
+void BM_QuarterlyTeg(benchmark::State& state) {
     for (auto _ : state) {
-        prompt::ScriptedPrompt prompt;
-        const auto t0 = Clock::now();
-        const auto movimenti = teg::TEG_EstraiMovimentiTipizzati(*a.conto, engine::noProgress(), prompt);
-        teg::ContestoTEGT c;
-        c.dal = a.options.sPeriodoDal;
-        c.al = a.options.sPeriodoAl;
-        c.media = teg::MediaUfficiale{engine::readRateTable(a.categoryTable, {a.interno.get(), nullptr, {}}), {}};
-        const teg::RisultatoTEGT r = teg::TEGT_Elabora(c, *movimenti, engine::noProgress(), prompt);
-        total += seconds(t0);
+        const teg::RisultatoTEGT r = quarterlyTeg();
         if (r.stato != teg::RisultatoTEGT::Stato::Completo) state.SkipWithError("the run did not complete");
         state.counters["quarters"] = static_cast<double>(r.trimestri.size());
         state.counters["days"] = static_cast<double>(r.giorni.size());
     }
-    g_quarterlySeconds = total / static_cast<double>(state.iterations());
 }
 
 BENCHMARK(BM_ReadMovementsAndBreakdowns)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -170,15 +169,11 @@ BENCHMARK(BM_QuarterlyTeg)->Unit(benchmark::kMillisecond)->Iterations(5);
 int main(int argc, char** argv) {
     // The account is generated once, outside the timings.
     if (runBenchmarks(argc, argv, [] { account(); })) return 1;
-    if (g_readSeconds > 0 && g_runSeconds > 0)
-        std::printf("TEG analysis %.1f ms, read into vector %.1f ms, ratio %.2f (bar 3); one numbers pass %.1f ms\n",
-                    g_runSeconds * 1000, g_readSeconds * 1000, g_runSeconds / g_readSeconds, g_passSeconds * 1000);
-    if (g_readCpu > 0 && g_runCpu > 0)
-        std::printf("processor time: TEG analysis %.1f ms, read into vector %.1f ms, ratio %.2f\n", g_runCpu * 1000,
-                    g_readCpu * 1000, g_runCpu / g_readCpu);
-    if (g_runSeconds > 0 && g_quarterlySeconds > 0)
-        std::printf("quarterly TEG %.1f ms, TEG analysis %.1f ms, ratio %.2f (bar 2)\n", g_quarterlySeconds * 1000,
-                    g_runSeconds * 1000, g_quarterlySeconds / g_runSeconds);
+    compare("TEG analysis", tegAnalysis, "read into vector", readMovementsAndBreakdowns);
+    if (g_passSeconds > 0) std::printf("one numbers pass %.1f ms\n", g_passSeconds * 1000);
+    compare("processor time: TEG analysis", [] { return Seconds{cpuSecondsOf(tegAnalysis)}; }, "read into vector",
+            [] { return Seconds{cpuSecondsOf(readMovementsAndBreakdowns)}; });
+    compare("quarterly TEG", quarterlyTeg, "TEG analysis", tegAnalysis, 2);
     printPeakMemory();
     return 0;
 }

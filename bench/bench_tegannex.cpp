@@ -1,8 +1,8 @@
 // Preparing the TEG annex of the numbers by value date on the shared bench account: its
 // own numbers pass on a copy of the run's context and the section written in one
 // transaction. Measured against the pass alone plus a plain prepared insert of the same
-// rows in one transaction; prints the ratio (bar 3). Then the annex rendered to PDF
-// (bar 50 pages a second).
+// rows in one transaction, the two timed in turn (bench_timing.h); prints the ratio
+// (bar 3). Then the annex rendered to PDF (bar 50 pages a second).
 
 #include "bench_print.h"
 #include "platform/prompt_double.h"
@@ -25,7 +25,6 @@ namespace {
 
 using namespace benchdata;
 
-double g_passSeconds = 0, g_insertSeconds = 0, g_annexSeconds = 0;
 std::size_t g_rows = 0;
 
 // One complete run, outside the timings.
@@ -49,58 +48,67 @@ teg::PassPlan plan(const teg::AnalysisContext& c) {
     return {c.bancaDal, c.bancaAl, teg::typeMask({5, 6}), teg::DateBasis::Value};
 }
 
-void BM_PassAlone(benchmark::State& state) {
-    const teg::AnalysisResults& r = results();
+// The numbers pass alone, on a context of its own that keeps the spare rows between calls;
+// the rows it gave.
+std::size_t passAlone() {
+    static teg::AnalysisContext ctx = [] {
+        const teg::AnalysisContext& c = results().contesto;
+        teg::AnalysisContext x;
+        x.movimenti = c.movimenti;
+        x.tipi = c.tipi;
+        x.ritenute = c.ritenute;
+        x.trimestri = c.trimestri;
+        x.numeri = c.numeri;
+        x.bAnnoCivile = c.bAnnoCivile;
+        x.lire = c.lire;
+        return x;
+    }();
     prompt::ScriptedPrompt prompt;
-    const teg::AnalysisContext& c = r.contesto;
-    teg::AnalysisContext ctx;
-    ctx.movimenti = c.movimenti;
-    ctx.tipi = c.tipi;
-    ctx.ritenute = c.ritenute;
-    ctx.trimestri = c.trimestri;
-    ctx.numeri = c.numeri;
-    ctx.bAnnoCivile = c.bAnnoCivile;
-    ctx.lire = c.lire;
-    timed(state, g_passSeconds, [&] {
-        teg::PassRun p = teg::runPass(ctx, plan(r.contesto), engine::noProgress(), prompt);
-        if (!p.ok) state.SkipWithError("the pass did not complete");
-        g_rows = p.rows.size();
-        ctx.spareRows = std::move(p.rows);
-    });
+    teg::PassRun p = teg::runPass(ctx, plan(results().contesto), engine::noProgress(), prompt);
+    if (!p.ok) std::fprintf(stderr, "the pass did not complete\n");
+    g_rows = p.rows.size();
+    ctx.spareRows = std::move(p.rows);
+    return g_rows;
 }
 
 // The floor of writing the rows: one prepared insert of fourteen numbers per row.
-void BM_PlainInsert(benchmark::State& state) {
+void plainInsert() {
     Account& a = account();
-    timed(state, g_insertSeconds, [&] {
-        db::Transaction t(*a.conto);
-        a.conto->exec(QStringLiteral("DELETE FROM VOR_AnalisiTEG WHERE ATG_Sezione = 70"));
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(a.conto->handle(),
-                           "INSERT INTO VOR_AnalisiTEG (ATG_Sezione, ATG_Giorni, ATG_Descrizione, ATG_DataValuta, "
-                           "ATG_DataOperazione, ATG_VImporto, ATG_VSaldi, ATG_VNumeriD, ATG_VNumeriC, ATG_VNumeriS, "
-                           "ATG_VInteresseC, ATG_VInteresseD, ATG_PInteresseC, ATG_PInteresseD) "
-                           "VALUES (70, ?, ' ', '2005-01-01', '2005-01-01', ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                           -1, &st, nullptr);
-        for (std::size_t i = 0; i < g_rows; ++i) {
-            sqlite3_bind_int64(st, 1, 1);
-            for (int c = 2; c <= 10; ++c) sqlite3_bind_double(st, c, static_cast<double>(i) + c);
-            sqlite3_step(st);
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
-        t.commit();
-    });
+    db::Transaction t(*a.conto);
+    a.conto->exec(QStringLiteral("DELETE FROM VOR_AnalisiTEG WHERE ATG_Sezione = 70"));
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(a.conto->handle(),
+                       "INSERT INTO VOR_AnalisiTEG (ATG_Sezione, ATG_Giorni, ATG_Descrizione, ATG_DataValuta, "
+                       "ATG_DataOperazione, ATG_VImporto, ATG_VSaldi, ATG_VNumeriD, ATG_VNumeriC, ATG_VNumeriS, "
+                       "ATG_VInteresseC, ATG_VInteresseD, ATG_PInteresseC, ATG_PInteresseD) "
+                       "VALUES (70, ?, ' ', '2005-01-01', '2005-01-01', ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                       -1, &st, nullptr);
+    for (std::size_t i = 0; i < g_rows; ++i) {
+        sqlite3_bind_int64(st, 1, 1);
+        for (int c = 2; c <= 10; ++c) sqlite3_bind_double(st, c, static_cast<double>(i) + c);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    t.commit();
+}
+
+bool prepareAnnex() {
+    prompt::ScriptedPrompt prompt;
+    return teg::TER_StampaNumeriBanca(*account().conto, results(), engine::noProgress(), prompt);
+}
+
+void BM_PassAlone(benchmark::State& state) {
+    for (auto _ : state) passAlone();
+}
+
+void BM_PlainInsert(benchmark::State& state) {
+    for (auto _ : state) plainInsert();
 }
 
 void BM_PrepareAnnex(benchmark::State& state) {
-    Account& a = account();
-    const teg::AnalysisResults& r = results();
-    prompt::ScriptedPrompt prompt;
-    timed(state, g_annexSeconds, [&] {
-        if (!teg::TER_StampaNumeriBanca(*a.conto, r, engine::noProgress(), prompt))
-            state.SkipWithError("the annex was not prepared");
-    });
+    for (auto _ : state)
+        if (!prepareAnnex()) state.SkipWithError("the annex was not prepared");
     state.counters["rows"] = static_cast<double>(g_rows);
 }
 
@@ -126,10 +134,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);  // fonts and the PDF writer need the application
     // The account and the run are made once, outside the timings.
     if (runBenchmarks(argc, argv, [] { results(); })) return 1;
-    const double floor = g_passSeconds + g_insertSeconds;
-    if (floor > 0 && g_annexSeconds > 0)
-        std::printf("annex 003 prepared %.1f ms, pass %.1f ms + plain insert of %zu rows %.1f ms, ratio %.2f (bar 3)\n",
-                    g_annexSeconds * 1000, g_passSeconds * 1000, g_rows, g_insertSeconds * 1000, g_annexSeconds / floor);
+    passAlone();
+    std::printf("annex 003: %zu rows\n", g_rows);
+    compare("annex 003 prepared", prepareAnnex, "pass + plain insert", [] {
+        passAlone();
+        plainInsert();
+    });
     printPeakMemory();
     return 0;
 }

@@ -1,12 +1,13 @@
 // The updater installing a signed archive of 300 files (60 MB) over a program folder
 // that holds them all, so that every file is moved to SALVA: the signature check, the
 // checked extraction into TEMP, the journal and the copies. Against a floor measured in
-// the same run: the signature check alone, a plain libzip extraction of the same
-// archive and a copy of its files (bar 3). The archive is made and signed by child
+// the same run, in turn with the installation (bench_timing.h): the signature check
+// alone, a plain libzip extraction of the same archive and a copy of its files (bar 3). The archive is made and signed by child
 // processes, so the peak memory printed is the updater's own: the archive is read into
 // memory once, its signature checked and its entries extracted from those bytes; the
 // extraction and the copies stream.
 
+#include "bench_timing.h"
 #include "platform/settings.h"
 #include "platform/signature.h"
 #include "platform/zip_reader.h"
@@ -31,14 +32,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int kFiles = 300;
 constexpr qint64 kTotalBytes = 60LL * 1024 * 1024;
 const QString kArchive = QStringLiteral("KX16170315.ZIP");
 
-double g_install = 0, g_signature = 0, g_extract = 0, g_copy = 0;
-double g_peakAfterInstallMb = 0, g_peakUncheckedMb = 0, g_unchecked = 0;
+double g_peakAfterInstallMb = 0, g_peakUncheckedMb = 0;
 
 double peakMb() {
     rusage usage{};
@@ -138,91 +136,93 @@ struct Quiet : updater::Messaggi {
     void aggiungi(const QString& t) override { text += t; }
 };
 
-template <typename F>
-void timed(benchmark::State& state, double& seconds, F&& body) {
-    double total = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        body();
-        total += std::chrono::duration<double>(Clock::now() - t0).count();
+void install() {
+    Setup& s = setup();
+    updater::Prepara(s.c);
+    const updater::Estratti files = updater::Estrai(s.c, kArchive, updater::FirmaDelProduttore);
+    Quiet box;
+    const updater::Esito e = updater::Applica(s.c, files, box);
+    if (!e.completo() || e.presenti != kFiles)
+        fail("the installation did not complete");
+}
+
+// The same installation without the signature check: what the extraction, the journal
+// and the copies hold in memory on their own.
+void installUnchecked() {
+    Setup& s = setup();
+    updater::Prepara(s.c);
+    const updater::Estratti files =
+        updater::Estrai(s.c, kArchive, [](const QString&, const QByteArray&, QString*) { return true; });
+    Quiet box;
+    if (!updater::Applica(s.c, files, box).completo())
+        fail("the installation did not complete");
+}
+
+// The floor, in three parts: the signature checked, the archive extracted by libzip,
+// the files copied.
+void floorSignature() {
+    Setup& s = setup();
+    if (!updater::FirmaDelProduttore(s.archive, zipfile::load(s.archive), nullptr))
+        fail("signature not confirmed");
+}
+
+void floorExtract() {
+    Setup& s = setup();
+    QDir(s.plain).removeRecursively();
+    QDir().mkpath(s.plain);
+    int code = 0;
+    ::zip* z = zip_open(QFile::encodeName(s.archive).constData(), ZIP_RDONLY, &code);
+    if (!z)
+        fail("zip_open");
+    std::vector<char> buffer(1 << 16);
+    const zip_int64_t n = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        zip_file_t* f = zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0);
+        QFile out(QDir(s.plain).filePath(QString::fromUtf8(zip_get_name(z, static_cast<zip_uint64_t>(i), 0))));
+        if (!f || !out.open(QIODevice::WriteOnly))
+            fail("extract");
+        for (zip_int64_t got; (got = zip_fread(f, buffer.data(), buffer.size())) > 0;)
+            out.write(buffer.data(), got);
+        zip_fclose(f);
     }
-    seconds = total / static_cast<double>(state.iterations());
+    zip_discard(z);
+}
+
+void floorCopy() {
+    Setup& s = setup();
+    QDir().mkpath(s.copies);
+    for (int i = 0; i < kFiles; ++i) {
+        const QString to = QDir(s.copies).filePath(fileName(i));
+        QFile::remove(to);
+        if (!QFile::copy(QDir(s.sources).filePath(fileName(i)), to))
+            fail("copy");
+    }
 }
 
 void BM_Install(benchmark::State& state) {
     Setup& s = setup();
-    timed(state, g_install, [&] {
-        updater::Prepara(s.c);
-        const updater::Estratti files = updater::Estrai(s.c, kArchive, updater::FirmaDelProduttore);
-        Quiet box;
-        const updater::Esito e = updater::Applica(s.c, files, box);
-        if (!e.completo() || e.presenti != kFiles)
-            fail("the installation did not complete");
-    });
+    for (auto _ : state) install();
     if (QDir(s.c.salva()).entryList(QDir::Files).size() != kFiles)
         fail("not every file was moved to SALVA");
     g_peakAfterInstallMb = peakMb();
     state.counters["archive_MB"] = static_cast<double>(s.archiveBytes) / (1024.0 * 1024.0);
 }
 
-// The same installation without the signature check: what the extraction, the journal
-// and the copies hold in memory on their own.
 void BM_InstallUnchecked(benchmark::State& state) {
-    Setup& s = setup();
-    timed(state, g_unchecked, [&] {
-        updater::Prepara(s.c);
-        const updater::Estratti files =
-            updater::Estrai(s.c, kArchive, [](const QString&, const QByteArray&, QString*) { return true; });
-        Quiet box;
-        if (!updater::Applica(s.c, files, box).completo())
-            fail("the installation did not complete");
-    });
+    for (auto _ : state) installUnchecked();
     g_peakUncheckedMb = peakMb();
 }
 
 void BM_FloorSignature(benchmark::State& state) {
-    Setup& s = setup();
-    timed(state, g_signature, [&] {
-        if (!updater::FirmaDelProduttore(s.archive, zipfile::load(s.archive), nullptr))
-            fail("signature not confirmed");
-    });
+    for (auto _ : state) floorSignature();
 }
 
 void BM_FloorExtract(benchmark::State& state) {
-    Setup& s = setup();
-    timed(state, g_extract, [&] {
-        QDir(s.plain).removeRecursively();
-        QDir().mkpath(s.plain);
-        int code = 0;
-        ::zip* z = zip_open(QFile::encodeName(s.archive).constData(), ZIP_RDONLY, &code);
-        if (!z)
-            fail("zip_open");
-        std::vector<char> buffer(1 << 16);
-        const zip_int64_t n = zip_get_num_entries(z, 0);
-        for (zip_int64_t i = 0; i < n; ++i) {
-            zip_file_t* f = zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0);
-            QFile out(QDir(s.plain).filePath(QString::fromUtf8(zip_get_name(z, static_cast<zip_uint64_t>(i), 0))));
-            if (!f || !out.open(QIODevice::WriteOnly))
-                fail("extract");
-            for (zip_int64_t got; (got = zip_fread(f, buffer.data(), buffer.size())) > 0;)
-                out.write(buffer.data(), got);
-            zip_fclose(f);
-        }
-        zip_discard(z);
-    });
+    for (auto _ : state) floorExtract();
 }
 
 void BM_FloorCopy(benchmark::State& state) {
-    Setup& s = setup();
-    QDir().mkpath(s.copies);
-    timed(state, g_copy, [&] {
-        for (int i = 0; i < kFiles; ++i) {
-            const QString to = QDir(s.copies).filePath(fileName(i));
-            QFile::remove(to);
-            if (!QFile::copy(QDir(s.sources).filePath(fileName(i)), to))
-                fail("copy");
-        }
-    });
+    for (auto _ : state) floorCopy();
 }
 
 BENCHMARK(BM_InstallUnchecked)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -241,10 +241,12 @@ int main(int argc, char** argv) {
     const double peakAfterSetup = peakMb();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const double floor = g_signature + g_extract + g_copy;
     std::printf("archive %.1f MB of %d files\n", static_cast<double>(setup().archiveBytes) / (1024.0 * 1024.0), kFiles);
-    std::printf("installation %.1f ms; floor %.1f ms (signature %.1f + extraction %.1f + copy %.1f); ratio %.2f (bar 3)\n",
-                g_install * 1000, floor * 1000, g_signature * 1000, g_extract * 1000, g_copy * 1000, g_install / floor);
+    benchdata::compare("installation", install, "floor (signature + extraction + copy)", [] {
+        floorSignature();
+        floorExtract();
+        floorCopy();
+    }, 3, 5);
     std::printf("peak memory: %.1f MB after the setup, %.1f MB after installing without the signature check, "
                 "%.1f MB after the signed installations (the archive read whole), %.1f MB at the end\n",
                 peakAfterSetup, g_peakUncheckedMb, g_peakAfterInstallMb, peakMb());

@@ -1,7 +1,8 @@
 // The structure upgrade of a 1.0 account of realistic size (the shared benchmark
 // account, taken back to the 1.0 layout) to 1.2, backup copy included, against a
 // floor of the same file's backup-API copy plus one INSERT ... SELECT of its movements
-// into a new table in one transaction. Prints both times and their ratio.
+// into a new table in one transaction, the two timed in turn. Prints both times and
+// their ratio.
 
 #include "bench_account.h"
 #include "common/old_databases.h"
@@ -16,8 +17,6 @@
 #include <cstdio>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 struct OldAccount {
     benchdata::Account account;  // generated at the current structure
@@ -43,34 +42,23 @@ OldAccount& old() {
     return a;
 }
 
-double g_upgrade = 0, g_floor = 0;
-
-void BM_UpgradeAccount10To12(benchmark::State& state) {
-    prompt::ScriptedPrompt prompt;
-    prompt::ScriptedPrompt::Installer use(prompt);
-    double total = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        old().fresh(QStringLiteral("VOR_BENCH.MDB"));
-        state.ResumeTiming();
-        const auto t0 = Clock::now();
-        const long result = modVORDBUpdate::DB_Ruriridomento(old().folder, QStringLiteral("VOR_BENCH.MDB"), "1", "0",
-                                                             "01/01/2005", "1", "2", "01/06/2012", false);
-        total += std::chrono::duration<double>(Clock::now() - t0).count();
-        if (result != 0) state.SkipWithError("the upgrade did not complete");
-    }
-    g_upgrade = total / static_cast<double>(state.iterations());
+// A fresh 1.0 account (not timed), then the upgrade; the seconds of the upgrade.
+benchdata::Seconds upgrade() {
+    old().fresh(QStringLiteral("VOR_BENCH.MDB"));
+    return {benchdata::secondsOf([] {
+        if (modVORDBUpdate::DB_Ruriridomento(old().folder, QStringLiteral("VOR_BENCH.MDB"), "1", "0", "01/01/2005", "1",
+                                             "2", "01/06/2012", false) != 0)
+            std::fprintf(stderr, "the upgrade did not complete\n");
+    })};
 }
 
-void BM_CopyAndMoveMovements(benchmark::State& state) {
-    double total = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString path = old().fresh(QStringLiteral("VOR_FLOOR.MDB"));
-        const QString copy = path + QStringLiteral(".COPIA");
-        QFile::remove(copy);
-        state.ResumeTiming();
-        const auto t0 = Clock::now();
+// The floor on a fresh 1.0 account (not timed): a backup copy and one copy of its
+// movements into a new table; the seconds of those.
+benchdata::Seconds copyAndMoveMovements() {
+    const QString path = old().fresh(QStringLiteral("VOR_FLOOR.MDB"));
+    const QString copy = path + QStringLiteral(".COPIA");
+    QFile::remove(copy);
+    return {benchdata::secondsOf([&] {
         const db::ConnectionPtr conn = db::Connection::open(path);
         conn->backupTo(copy);
         db::Transaction tx(*conn);
@@ -78,21 +66,29 @@ void BM_CopyAndMoveMovements(benchmark::State& state) {
         conn->exec(QStringLiteral("INSERT INTO Nuova SELECT * FROM VOR_Movimenti"));
         tx.commit();
         conn->close();
-        total += std::chrono::duration<double>(Clock::now() - t0).count();
-    }
-    g_floor = total / static_cast<double>(state.iterations());
+    })};
 }
 
-BENCHMARK(BM_UpgradeAccount10To12)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_CopyAndMoveMovements)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_UpgradeAccount10To12(benchmark::State& state) {
+    prompt::ScriptedPrompt prompt;
+    prompt::ScriptedPrompt::Installer use(prompt);
+    for (auto _ : state) state.SetIterationTime(upgrade().value);
+}
+
+void BM_CopyAndMoveMovements(benchmark::State& state) {
+    for (auto _ : state) state.SetIterationTime(copyAndMoveMovements().value);
+}
+
+BENCHMARK(BM_UpgradeAccount10To12)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CopyAndMoveMovements)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     // Generated and reshaped once, outside the timings.
     if (benchdata::runBenchmarks(argc, argv, [] { old(); })) return 1;
-    if (g_upgrade > 0 && g_floor > 0)
-        std::printf("upgrade 1.0 -> 1.2 %.1f ms, copy + INSERT ... SELECT %.1f ms, ratio %.2f (bar 3)\n",
-                    g_upgrade * 1000, g_floor * 1000, g_upgrade / g_floor);
+    prompt::ScriptedPrompt prompt;
+    prompt::ScriptedPrompt::Installer use(prompt);
+    benchdata::compare("upgrade 1.0 -> 1.2", upgrade, "copy + INSERT ... SELECT", copyAndMoveMovements, 3, 5);
     return 0;
 }

@@ -1,17 +1,17 @@
 // Work area against plain vectors on an account-sized recordset: 200,000 rows of
 // 40 typed fields. Bars: sort by (date, id) within 3x of std::stable_sort on a
 // vector of the same pairs; one pass reading a double field of every row within 5x
-// of a pass over a std::vector<double>. The ratios are printed after the runs.
+// of a pass over a std::vector<double>. After the runs each is timed in turn with its
+// floor and the ratios of the medians printed (bench_timing.h).
 
+#include "bench_timing.h"
 #include "platform/workarea.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <random>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -147,42 +147,39 @@ BENCHMARK(BM_PassPlainVector)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PassWorkAreaByPosition)->ArgName("sorted")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PassWorkAreaByCursor)->ArgName("sorted")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// Keeps each run's time so the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    double time(const std::string& name) const {
-        const auto it = times.find(name);
-        return it == times.end() ? 0.0 : it->second;
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     data();  // built once, outside every timing
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
 
-    // Times are in each benchmark's own unit: the sort in ms, the passes in us.
-    auto ratio = [&](const char* name, const char* base, double bar) {
-        const double a = reporter.time(name);
-        const double b = reporter.time(base);
-        if (a <= 0 || b <= 0) return;
-        std::printf("%-40s %6.2fx of %-20s (bar %.0fx) %s\n", name, a / b, base, bar, a / b <= bar ? "ok" : "OVER");
+    // Each against its floor, timed in turn; the passes a hundred at a time, one lasting
+    // well under a millisecond.
+    const auto& source = data().pairs;
+    wa::WorkArea sortArea = data().area.clone();
+    benchdata::compare("work area sort", [&] {
+        sortArea.sort({{DateField}, {IdField}});
+        benchmark::DoNotOptimize(sortArea.storageRow(0));
+    }, "stable_sort of plain pairs", [&] {
+        auto v = source;
+        std::stable_sort(v.begin(), v.end());
+        benchmark::DoNotOptimize(v.data());
+    }, 3, 11);
+    const auto& amounts = data().amounts;
+    const auto plainPass = [&] {
+        for (int i = 0; i < 100; ++i) benchmark::DoNotOptimize(passVector(amounts));
     };
-    std::printf("\n");
-    ratio("BM_SortWorkArea", "BM_SortPlainPairs", 3);
-    ratio("BM_PassWorkAreaByPosition/sorted:0", "BM_PassPlainVector", 5);
-    ratio("BM_PassWorkAreaByPosition/sorted:1", "BM_PassPlainVector", 5);
-    ratio("BM_PassWorkAreaByCursor/sorted:0", "BM_PassPlainVector", 5);
-    ratio("BM_PassWorkAreaByCursor/sorted:1", "BM_PassPlainVector", 5);
+    for (bool sorted : {false, true}) {
+        wa::WorkArea w = data().area.clone();
+        if (sorted) w.sort({{DateField}, {IdField}});
+        benchdata::compare(sorted ? "pass by position, sorted" : "pass by position", [&] {
+            for (int i = 0; i < 100; ++i) benchmark::DoNotOptimize(passByPosition(w, AmountField));
+        }, "pass over a vector", plainPass, 5, 11);
+        benchdata::compare(sorted ? "pass by cursor, sorted" : "pass by cursor", [&] {
+            for (int i = 0; i < 100; ++i) benchmark::DoNotOptimize(passByCursor(w, AmountField));
+        }, "pass over a vector", plainPass, 5, 11);
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -73,20 +73,27 @@ void Movimento_Controlla(const db::Query& q, int c, bool valutaFacoltativa) {
 }
 
 void Movimenti_ControllaDateContabili(db::Connection& conto) {
-    // The column has numeric affinity: in SQLite's order Null and numbers come before
-    // every text and blobs after it, and "0000-" and ":" are texts that stay texts.
-    auto q = conto.query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 IS NULL OR %2 < '0000-' OR %2 >= ':'")
+    // Each booking date once, walked along the booking-date index, checked as the runs'
+    // reader checks it. A text of another form ("10/02/2024", "2025-02-30") sorts among
+    // the days too, so no range of the index sets it apart: a selection by period would
+    // leave its movement out without a word wherever its text falls outside the period.
+    auto q = conto.query(QStringLiteral("SELECT MIN(%1), %2 FROM %3 GROUP BY %2")
                              .arg(name(M::MvB_ID), name(M::DataRuriridomento), name(M::name)));
     std::optional<long long> primo;
-    while (q.next())
-        if (!primo || q.getInt(0) < *primo) primo = q.getInt(0);
-    if (!primo) return;
-    auto r = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
-                             .arg(name(M::DataRuriridomento), name(M::name), name(M::MvB_ID)),
-                         {*primo});
-    if (r.next()) DataSelezioneLetta(r, 0, RigaLetta::movimento(*primo), QStringLiteral("Data Contabile"));
-    // No value of those kinds passes the reader; the refusal stands all the same.
-    throw vb::Error(vb::ErrorCode::InvalidArgument, QStringLiteral("%1: Data Contabile non valida").arg(movimentoN(*primo)));
+    std::optional<vb::Error> rifiuto;
+    while (q.next()) {
+        if (q.isStoredIsoDate(1) || (primo && q.getInt(0) > *primo)) continue;
+        primo = q.getInt(0);
+        try {
+            DataSelezioneLetta(q, 1, RigaLetta::movimento(*primo), QStringLiteral("Data Contabile"));
+            // No value that is not a stored day passes the reader; the refusal stands all the same.
+            rifiuto.emplace(vb::ErrorCode::InvalidArgument,
+                            QStringLiteral("%1: Data Contabile non valida").arg(movimentoN(*primo)));
+        } catch (const vb::Error& e) {
+            rifiuto = e;
+        }
+    }
+    if (rifiuto) throw *rifiuto;
 }
 
 std::vector<Movimento> Movimenti_Periodo(db::Connection& conto, vb::Date from, vb::Date to, bool controlla) {

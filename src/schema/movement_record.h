@@ -67,10 +67,11 @@ Movimento readMovimento(const db::Query& q, int first = 0);
 void Movimento_Controlla(const db::Query& q, int first = 0, bool valutaFacoltativa = false);
 
 // Refuses (vb::Error, as DataSelezioneLetta names it) the movement of the account, the
-// first by MvB_ID, whose booking date no selection by date in SQL can place: Null, a
-// number, a blob, a text not beginning with a year. A run that selects its movements by
-// booking date calls it before it reads them: such a movement would be left out without
-// a word. Found through the booking-date index, without reading the other rows.
+// first by MvB_ID, whose booking date is not stored as a day ("yyyy-mm-dd", a real day),
+// so that no selection by date in SQL can place it: Null, a number, a blob, any other
+// text, wherever it sorts. A run that selects its movements by booking date calls it
+// before it reads them: such a movement would be left out without a word. One pass over
+// the distinct booking dates along their index, without reading the other columns.
 void Movimenti_ControllaDateContabili(db::Connection& conto);
 
 // The movements booked from `from` to `to`, both included, by booking date and id;

@@ -29,9 +29,11 @@ constexpr int kDescrizioneMax = 65;  // the movement list's text field
 
 QString crlf() { return QStringLiteral("\r\n"); }
 
-QString selectMovimenti(const QString& where) {
-    return QStringLiteral("SELECT ") + schema::movimentoColumns() + QStringLiteral(" FROM ") + sql::name(M::name) +
-           QStringLiteral(" WHERE ") + where +
+// The movements of `where` but the opening and competence rows, by value date, their
+// columns as readMovimento reads them, then the columns of `more`.
+QString selectMovimenti(const QString& where, const QString& more = QString()) {
+    return QStringLiteral("SELECT ") + schema::movimentoColumns() + more + QStringLiteral(" FROM ") +
+           sql::name(M::name) + QStringLiteral(" WHERE ") + where +
            QStringLiteral(" AND %1 <> ? AND %1 <> ? ORDER BY %2, %3 ASC")
                .arg(sql::name(M::MvB_TipoOperazione), sql::name(M::MvB_DataValuta), sql::name(M::MvB_ID));
 }
@@ -129,31 +131,38 @@ bool SaldoIniziale_Calcola(const Impostazioni& s, db::Connection& conto, engine:
     c.trimestre = *t;
     const vb::Date p = t->precedente();
     try {
-        // A movement booked before the quarter whose value date is absent or no date would
-        // be left out of the balance unseen: it is refused by name first.
-        {
-            const QString valuta = sql::name(M::MvB_DataValuta);
-            auto k = conto.query(
-                selectMovimenti(QStringLiteral("%1 <= ? AND (%2 IS NULL OR NOT (%2 BETWEEN ? AND ?))")
-                                    .arg(sql::name(M::DataRuriridomento), valuta)),
-                {p, schema::kFirstAcceptedDate, schema::kLastAcceptedDate, kTipoSaldo, kTipoCompetenze});
-            while (k.next()) schema::Movimento_Controlla(k);
-        }
-        auto q = conto.query(selectMovimenti(QStringLiteral("%1 <= ? AND %2 <= ?")
-                                                 .arg(sql::name(M::DataRuriridomento), sql::name(M::MvB_DataValuta))),
-                             {p, p, kTipoSaldo, kTipoCompetenze});
-        // Read first: the bar runs to the number of rows.
-        std::vector<schema::Movimento> righe;
+        // One pass over the movements booked before the quarter, reading only the fields
+        // that decide. Those valued before it count and are checked whole as they are
+        // read; one whose value date is absent or outside the range would be left out of
+        // the balance unseen, so its dates are checked too.
+        const QString data = sql::name(M::DataRuriridomento), valuta = sql::name(M::MvB_DataValuta);
+        const QString sospetta = QStringLiteral("(%1 IS NULL OR NOT (%1 BETWEEN ? AND ?))").arg(valuta);
+        auto q = conto.query(
+            QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %3 <= ? FROM %7 WHERE %2 <= ? AND (%3 <= ? OR %8) "
+                           "AND %9 <> ? AND %9 <> ? ORDER BY %3, %1")
+                .arg(sql::name(M::MvB_ID), data, valuta, sql::name(M::MvB_VLImporto), sql::name(M::MvB_VEImporto),
+                     sql::name(M::MvB_Segno), sql::name(M::name), sospetta, sql::name(M::MvB_TipoOperazione)),
+            {p, p, p, schema::kFirstAcceptedDate, schema::kLastAcceptedDate, kTipoSaldo, kTipoCompetenze});
+        struct Importo {
+            double vl, ve;
+            bool dare;
+        };
+        // Read first: the bar runs to the number of rows that count.
+        std::vector<Importo> righe;
         while (q.next()) {
-            schema::Movimento_Controlla(q);
-            righe.push_back(schema::readMovimento(q));
+            const schema::RigaLetta riga = schema::RigaLetta::movimento(q.getInt(0));
+            schema::DataSelezioneLetta(q, 1, riga, QStringLiteral("Data Contabile"));
+            schema::DataSelezioneLetta(q, 2, riga, QStringLiteral("Data Valuta"));
+            if (q.getInt(6) == 0) continue;
+            const double vl = schema::ImportoLetto(q, 3, riga, schema::campoImportoLire());
+            const double ve = schema::ImportoLetto(q, 4, riga, schema::campoImportoEuro());
+            righe.push_back({vl, ve, q.getText(5) == QLatin1String("D")});
         }
         double dare = 0, avere = 0;  // in the check's currency
         const int totale = static_cast<int>(righe.size());
         for (int n = 0; n < totale; ++n) {
-            const schema::Movimento& m = righe[static_cast<std::size_t>(n)];
-            const double importo = s.lire ? m.vl : m.ve;
-            (m.segno == QLatin1String("D") ? dare : avere) += importo;
+            const Importo& m = righe[static_cast<std::size_t>(n)];
+            (m.dare ? dare : avere) += s.lire ? m.vl : m.ve;
             progress.progress(n + 1, totale, QString());
         }
         const double b = dare - avere;
@@ -186,21 +195,19 @@ int Movimenti_Estrai(const Impostazioni& s, db::Connection& conto, engine::Progr
     const vb::Date p = c.trimestre.precedente(), n = c.trimestre.successivo;
     const QString data = sql::name(M::DataRuriridomento), valuta = sql::name(M::MvB_DataValuta);
     try {
-        // The selection by value date would pass over a movement booked in the quarter
-        // whose value date cannot be read: such a movement is refused by name first.
-        {
-            auto k = conto.query(selectMovimenti(QStringLiteral("%1 > ? AND %1 < ?").arg(data)),
-                                 {p, n, kTipoSaldo, kTipoCompetenze});
-            while (k.next()) schema::Movimento_Controlla(k);
-        }
+        // The movements valued in the quarter, booked in it or before it, in one pass with
+        // every movement booked in the quarter: the selection by value date would pass over
+        // one whose value date cannot be read, so each row read is checked whole and only
+        // those valued in the quarter are taken.
         auto q = conto.query(
-            selectMovimenti(QStringLiteral("((%1 > ? AND %1 < ? AND %2 < ?) OR (%1 <= ? AND %2 > ? AND %2 < ?))")
+            selectMovimenti(QStringLiteral("((%1 > ? AND %1 < ?) OR (%1 <= ? AND %2 > ? AND %2 < ?))").arg(data, valuta),
+                            QStringLiteral(", (%1 > ? AND %1 < ? AND %2 < ?) OR (%1 <= ? AND %2 > ? AND %2 < ?)")
                                 .arg(data, valuta)),
-            {p, n, n, p, p, n, kTipoSaldo, kTipoCompetenze});
+            {p, n, n, p, p, n, p, n, p, p, n, kTipoSaldo, kTipoCompetenze});
         std::vector<Movimento> righe;
         while (q.next()) {
             schema::Movimento_Controlla(q);
-            righe.push_back(daLettura(schema::readMovimento(q)));
+            if (q.getInt(13) != 0) righe.push_back(daLettura(schema::readMovimento(q)));
         }
         int result = 0;
         const int totale = static_cast<int>(righe.size());

@@ -116,4 +116,13 @@ inline QString unreadableBox(const QString& riga, const QString& campo, const ch
         .arg(riga, campo, QLatin1String(fault), operation);
 }
 
+// Booking dates stored as texts of another form, a real day or none: a selection by date
+// places each where its text sorts (before every day, after them, among 2025's), so a run
+// that selects by booking date refuses them whatever its period.
+inline constexpr UnreadableValue kMisshapenBookingDates[] = {
+    {"'10/02/2024'", "non valida"},
+    {"'31/02/2024'", "non valida"},
+    {"'2025-02-30'", "non valida"},
+};
+
 }  // namespace test

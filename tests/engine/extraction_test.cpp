@@ -402,17 +402,14 @@ TEST_F(ExtractionTest, AnUnreadableDateOrAmountIsRefusedBeforeTheRun) {
     for (const test::UnreadableCase& c : test::unreadableMovementCases()) {
         SCOPED_TRACE(c.column);
         SCOPED_TRACE(c.stored);
-        const bool contabile = QLatin1String(c.column) == u"DataRuriridomento";
         test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id, c.stored);
         const QStringList before = fixture::queryRows(f.conto(), all);
         const QByteArray bytes = fixture::checksum(f.contoPath());
         prompt::ScriptedPrompt p;
         engine::EngineResults results;
         const bool extracted = engine::extractForRun(results, f.conto(), f.interno(), options(1), engine::noProgress(), p);
-        // A movement without a value date is taken, matching no day; a booking date in
-        // the stored form lies where its text places it, here after the period.
-        const bool taken = (QLatin1String(c.column) == u"MvB_DataValuta" && QLatin1String(c.stored) == u"NULL") ||
-                           (contabile && QLatin1String(c.stored) == u"'2024-02-30'");
+        // A movement without a value date is taken, matching no day.
+        const bool taken = QLatin1String(c.column) == u"MvB_DataValuta" && QLatin1String(c.stored) == u"NULL";
         EXPECT_EQ(extracted, taken);
         EXPECT_EQ(test::boxesAfter(QString(), p),
                   taken ? std::string()
@@ -428,5 +425,28 @@ TEST_F(ExtractionTest, AnUnreadableDateOrAmountIsRefusedBeforeTheRun) {
         }
         test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id,
                        QStringLiteral("(SELECT %1 FROM Sano)").arg(QLatin1String(c.column)).toLatin1().constData());
+    }
+}
+
+// A booking date stored as a text of another form is refused by name though the period
+// does not cover where its text sorts: nothing is written and the run does not start.
+TEST_F(ExtractionTest, AMisshapenBookingDateOutsideThePeriodIsRefused) {
+    const long long id = f.addMovement({.booked = d(2024, 2, 10), .value = d(2024, 2, 10), .euro = 50});
+    const QString all = QStringLiteral("SELECT * FROM VOR_Movimenti ORDER BY MvB_ID");
+    for (const test::UnreadableValue& v : test::kMisshapenBookingDates) {
+        SCOPED_TRACE(v.stored);
+        test::storeRaw(f.conto(), "VOR_Movimenti", "DataRuriridomento", "MvB_ID", id, v.stored);
+        const QStringList before = fixture::queryRows(f.conto(), all);
+        const QByteArray bytes = fixture::checksum(f.contoPath());
+        prompt::ScriptedPrompt p;
+        engine::EngineResults results;
+        EXPECT_FALSE(engine::extractForRun(results, f.conto(), f.interno(), options(1), engine::noProgress(), p));
+        EXPECT_EQ(test::boxesAfter(QString(), p),
+                  (QLatin1Char('\n') + test::unreadableBox(QStringLiteral("Movimento n. %1").arg(id),
+                                                           QStringLiteral("Data Contabile"), v.fault,
+                                                           QStringLiteral("Estrazione Movimenti")))
+                      .toStdString());
+        EXPECT_EQ(fixture::queryRows(f.conto(), all), before);
+        EXPECT_EQ(fixture::checksum(f.contoPath()), bytes);
     }
 }

@@ -2,10 +2,14 @@
 // of a month's VOR_Saldi row from the stored movements.
 
 #include "common/account_fixture.h"
+#include "platform/error.h"
 #include "schema/columns.h"
 #include "schema/movement_record.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using fixture::d;
 
@@ -133,6 +137,40 @@ TEST_F(MovementRecordTest, BookingDateIndexIsAddedOnce) {
                                          "tbl_name='VOR_Movimenti' AND sql LIKE '%DataRuriridomento%'"))
                   .toLongLong(),
               1);
+}
+
+// Every booking date not stored as a day is found, with or without the index: the
+// refusal names the lowest movement number among them, whatever their order by date, and
+// a stored time of day is no fault.
+TEST_F(MovementRecordTest, BookingDatesNotStoredAsADayRefuseTheLowestMovement) {
+    struct Case {
+        const char* stored[3];  // the booking dates of movements 1 to 3, as SQL literals
+        const char* refusal;    // empty when none is refused
+    } cases[] = {
+        {{"'2024-02-10'", "'2024-02-10 10:30:00'", "'2025-01-01'"}, ""},
+        {{"'2024-02-10'", "'31/02/2024'", "NULL"}, "Movimento n. 2: Data Contabile non valida"},
+        {{"'2025-02-30'", "'2024-02-10'", "'10/02/2024'"}, "Movimento n. 1: Data Contabile non valida"},
+        {{"'2024-02-10'", "'2024-02-11'", "NULL"}, "Movimento n. 3: Data Contabile mancante"},
+    };
+    std::vector<long long> ids;
+    for (int i = 0; i < 3; ++i) ids.push_back(f.addMovement({.booked = d(2024, 2, 10), .euro = 1}));
+    for (bool indice : {false, true}) {
+        if (indice) schema::Movimenti_IndiceData(f.conto());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.refusal);
+            for (int i = 0; i < 3; ++i)
+                f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET DataRuriridomento = %1 WHERE MvB_ID = ?")
+                                   .arg(QLatin1String(c.stored[i])),
+                               {ids[static_cast<std::size_t>(i)]});
+            QString refusal;
+            try {
+                schema::Movimenti_ControllaDateContabili(f.conto());
+            } catch (const vb::Error& e) {
+                refusal = QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
+            }
+            EXPECT_EQ(refusal.toStdString(), *c.refusal ? "5 " + std::string(c.refusal) : std::string()) << indice;
+        }
+    }
 }
 
 }  // namespace

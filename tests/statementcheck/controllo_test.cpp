@@ -569,25 +569,41 @@ TEST_F(Check, AnUnreadableDateOrAmountStopsTheCheckWithOneBox) {
     for (const test::UnreadableCase& k : test::unreadableMovementCases()) {
         SCOPED_TRACE(k.column);
         SCOPED_TRACE(k.stored);
-        const bool contabile = QLatin1String(k.column) == u"DataRuriridomento";
         test::storeRaw(f.conto(), "VOR_Movimenti", k.column, "MvB_ID", id, k.stored);
         const QStringList damaged = fixture::queryRows(f.conto(), all);
         prompt.clear();
         const Controllo c = run();
         const QString outcome = QStringLiteral("%1 %2").arg(c.completo ? "true" : "false").arg(c.scalare.size());
-        if (contabile && QLatin1String(k.stored) == u"'2024-02-30'") {
-            // In the stored form: placed by its text, after the quarter, out of the check.
-            EXPECT_EQ(test::boxesAfter(QStringLiteral("%1 movements").arg(c.movimenti.size()), prompt), "2 movements");
-        } else {
-            EXPECT_EQ(test::boxesAfter(outcome, prompt),
-                      (QStringLiteral("false 0\n") + test::unreadableBox(QStringLiteral("Movimento n. %1").arg(id),
-                                                                         QLatin1String(k.campo), k.fault,
-                                                                         QStringLiteral("Estrazione Movimenti")))
-                          .toStdString());
-        }
+        EXPECT_EQ(test::boxesAfter(outcome, prompt),
+                  (QStringLiteral("false 0\n") + test::unreadableBox(QStringLiteral("Movimento n. %1").arg(id),
+                                                                     QLatin1String(k.campo), k.fault,
+                                                                     QStringLiteral("Estrazione Movimenti")))
+                      .toStdString());
         EXPECT_EQ(fixture::queryRows(f.conto(), all), damaged);
         test::storeRaw(f.conto(), "VOR_Movimenti", k.column, "MvB_ID", id,
                        QStringLiteral("(SELECT %1 FROM Sano)").arg(QLatin1String(k.column)).toLatin1().constData());
+    }
+}
+
+// A booking date stored as a text of another form is refused by name though neither the
+// opening balance nor the quarter would select it, wherever its text sorts; the file is
+// unchanged.
+TEST_F(Check, AMisshapenBookingDateIsRefusedWhereverItSorts) {
+    debit(d(2005, 1, 10), 100);
+    const long long id = debit(d(2024, 2, 10), 50);
+    const QString all = QStringLiteral("SELECT * FROM VOR_Movimenti ORDER BY MvB_ID");
+    for (const test::UnreadableValue& v : test::kMisshapenBookingDates) {
+        SCOPED_TRACE(v.stored);
+        test::storeRaw(f.conto(), "VOR_Movimenti", "DataRuriridomento", "MvB_ID", id, v.stored);
+        const QStringList damaged = fixture::queryRows(f.conto(), all);
+        prompt.clear();
+        const Controllo c = run();
+        EXPECT_EQ(test::boxesAfter(QStringLiteral("%1 %2").arg(c.completo ? "true" : "false").arg(c.scalare.size()), prompt),
+                  (QStringLiteral("false 0\n") + test::unreadableBox(QStringLiteral("Movimento n. %1").arg(id),
+                                                                     QStringLiteral("Data Contabile"), v.fault,
+                                                                     QStringLiteral("Estrazione Movimenti")))
+                      .toStdString());
+        EXPECT_EQ(fixture::queryRows(f.conto(), all), damaged);
     }
 }
 
