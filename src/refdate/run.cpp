@@ -306,6 +306,8 @@ RisultatoRD RICD_Elabora(const InputRD& in, engine::ProgressSink& progress, prom
     r.opzioni = in.opzioni;
     r.annoCivile = in.annoCivile;
     Run run{in, progress, prompt, r};
+    // A divisor not above 0 is refused before the run, with the numbers' box once: each
+    // day's box and a run completed with no numbers and no interest would follow.
     if (!engine::divisoreAccettato(in.opzioni.nDivisoreNumeri, prompt)) {
         r.outcome = EsitoRD::Failed;
         progress.finished();

@@ -5,6 +5,7 @@
 #include "platform/prompt.h"
 #include "recalculation/period_grid_ui.h"
 #include "schema/keystore.h"
+#include "shell/frmVORMain.h"
 #include "shell/modVORComune.h"
 #include "support/ambiente.h"
 
@@ -63,6 +64,14 @@ frmVORRicalcoloDataDispSet::frmVORRicalcoloDataDispSet(QWidget* parent) : QDialo
 int frmVORRicalcoloDataDispSet::exec() {
     modVORComune::Form_Centra(this, true);
     return QDialog::exec();
+}
+
+void frmVORRicalcoloDataDispSet::done(int result) {
+    QDialog::done(result);
+    if (frmVORMain* main = frmVORMain::instance()) {
+        main->setFil_Buttons();
+        main->setPro_Buttons();
+    }
 }
 
 void frmVORRicalcoloDataDispSet::Form_Load() {
