@@ -135,6 +135,9 @@ void Run::execute() {
         r.outcome = EsitoRD::NoMovementExtracted;
         return;
     }
+    // The set keeps each charge's Euro amount after the run counted it into its day:
+    // zeroed there, the day's movements, the viewer and the summaries would show the
+    // charges as 0 in Euro beside their Lire amount.
     r.rstMovimenti = std::make_shared<wa::WorkArea>(movementArea(e.rows));
     step();
     for (const MovimentoRD& m : e.rows) r.nRegistrazioni += m.status ? 1 : 0;

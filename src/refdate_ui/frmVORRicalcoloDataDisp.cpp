@@ -676,7 +676,8 @@ void frmVORRicalcoloDataDisp::cmdOK_Click() {
     in.dal = DTPicker1[0]->Value();
     in.al = DTPicker1[1]->Value();
     in.pagamentoPerSaldoAttivo = Check2->isChecked();
-    // The account's own year option, whichever account's settings were opened last.
+    // The account's own year option: the shared flag holds that of whichever account's
+    // settings were opened last, and would count this account's interest on another's year.
     in.annoCivile = elaborazione::leggiImpostazioni(modVORMain::shared().sNomeDB).annoCivile;
     in.tabelleTassi = m_tabelleTassi;
     in.ritenute = m_ritenute;
@@ -728,7 +729,8 @@ void frmVORRicalcoloDataDisp::cmdOK_Click() {
     switch (r.outcome) {
     case refdate::EsitoRD::Completed: {
         ProgressBar2->hide();
-        // The totals row shows the final balance in the balance column.
+        // The totals row shows the final balance in the balance column: left at 0 there,
+        // it would read as a final balance of 0.
         wa::WorkArea& t = *r.rstGiorni;
         if (t.recordCount() > 0) {
             const int last = t.recordCount() - 1;

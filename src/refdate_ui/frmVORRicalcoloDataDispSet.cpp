@@ -5,7 +5,7 @@
 #include "platform/prompt.h"
 #include "recalculation/period_grid_ui.h"
 #include "schema/keystore.h"
-#include "shell/frmVORMain.h"
+#include "shell/working_window_helpers.h"
 #include "shell/modVORComune.h"
 #include "support/ambiente.h"
 
@@ -68,10 +68,7 @@ int frmVORRicalcoloDataDispSet::exec() {
 
 void frmVORRicalcoloDataDispSet::done(int result) {
     QDialog::done(result);
-    if (frmVORMain* main = frmVORMain::instance()) {
-        main->setFil_Buttons();
-        main->setPro_Buttons();
-    }
+    modVORMain::refreshButtons();
 }
 
 void frmVORRicalcoloDataDispSet::Form_Load() {
