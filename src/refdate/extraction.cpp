@@ -9,6 +9,8 @@
 #include "schema/sql.h"
 
 #include <algorithm>
+#include <optional>
+#include <unordered_map>
 
 namespace refdate {
 
@@ -102,7 +104,15 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, const QString& sTipo, con
         if (letti.empty()) return r;
         const auto [first, last] = std::minmax_element(
             letti.begin(), letti.end(), [](const auto& a, const auto& b) { return a.contabile < b.contabile; });
-        const auto scomposizioni = schema::Scomposizioni_Periodo(conto, first->contabile, last->contabile);
+        // The breakdowns are read at once; when they cannot be, each closing movement says so
+        // in its own box and enters the calculation whole.
+        std::unordered_map<long long, schema::Scomposizione> scomposizioni;
+        std::optional<vb::Error> dettaglioIllegibile;
+        try {
+            scomposizioni = schema::Scomposizioni_Periodo(conto, first->contabile, last->contabile);
+        } catch (const vb::Error& e) {
+            dettaglioIllegibile = e;
+        }
 
         const int total = static_cast<int>(letti.size());
         progress.progress(0, total, QString());
@@ -112,15 +122,15 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, const QString& sTipo, con
         for (const schema::Movimento& m : letti) {
             int parti = 0;
             if (m.tipo == schema::kTipoComplesso) {
-                if (auto it = scomposizioni.find(m.id); it != scomposizioni.end()) {
+                if (dettaglioIllegibile) {
+                    engine::showStandardError(prompt, *dettaglioIllegibile,
+                                              QStringLiteral("Estrazione Movimenti Complessi"));
+                } else if (auto it = scomposizioni.find(m.id); it != scomposizioni.end()) {
                     // A breakdown missing an amount adds no part at all: a part added before
                     // the box would count beside its closing movement, which stays active.
                     if (it->second.nullAmount) {
-                        engine::showStandardError(
-                            prompt,
-                            vb::Error(vb::ErrorCode::TypeMismatch,
-                                      QStringLiteral("The breakdown of movement %1 has an amount missing").arg(m.id)),
-                            QStringLiteral("Estrazione Movimenti Complessi"));
+                        engine::showStandardError(prompt, vb::RuntimeError(vb::ErrorCode::InvalidUseOfNull),
+                                                  QStringLiteral("Estrazione Movimenti Complessi"));
                     } else {
                         const std::size_t before = r.rows.size();
                         addParts(r.rows, m, it->second, sTipo, o.nDataRiferimento);

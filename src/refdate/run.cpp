@@ -135,6 +135,9 @@ void Run::execute() {
         r.outcome = EsitoRD::NoMovementExtracted;
         return;
     }
+    // The set keeps each charge's Euro amount after the run counted it into its day:
+    // zeroed there, the day's movements, the viewer and the summaries would show the
+    // charges as 0 in Euro beside their Lire amount.
     r.rstMovimenti = std::make_shared<wa::WorkArea>(movementArea(e.rows));
     step();
     for (const MovimentoRD& m : e.rows) r.nRegistrazioni += m.status ? 1 : 0;
@@ -306,6 +309,8 @@ RisultatoRD RICD_Elabora(const InputRD& in, engine::ProgressSink& progress, prom
     r.opzioni = in.opzioni;
     r.annoCivile = in.annoCivile;
     Run run{in, progress, prompt, r};
+    // A divisor not above 0 is refused before the run, with the numbers' box once: each
+    // day's box and a run completed with no numbers and no interest would follow.
     if (!engine::divisoreAccettato(in.opzioni.nDivisoreNumeri, prompt)) {
         r.outcome = EsitoRD::Failed;
         progress.finished();

@@ -45,7 +45,7 @@ namespace R = refdate::Rdd;
 namespace {
 
 constexpr shell::WorkingForm::Design kDesign{shell::windowKey::MNU_RICALCOLODATA, "frmVORRicalcoloDataDisp",
-                                             "VOR_RICALCOLODD", 13245, 7485};
+                                             "VOR_RICALCOLODD", 13245 + 100, 7485};  // the header's width and 100
 
 using grid::Currency;
 struct Colonna {
@@ -243,9 +243,9 @@ frmVORRicalcoloDataDisp::frmVORRicalcoloDataDisp(QWidget* parent) : WorkingForm(
         if (col == kColCapL || col == kColCapE) dettaglioCapitalizzazione(row);
         if (col == kColTassoD || col == kColTassoC) dettaglioScaglioni(row, col == kColTassoD);
     });
-    // The rate cells offer their button where the row has a first band; a new row closes the bands.
+    // The rate cells offer their button where the row has a first band; a new cell closes the bands.
     connect(grdDataGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current, const QModelIndex& previous) {
+            [this](const QModelIndex& current, const QModelIndex&) {
         const int row = current.row();
         if (!risultatoAperto() || row < 0 || row >= m_risultati.rstGiorni->recordCount()) return;
         const wa::RowRef r = m_risultati.rstGiorni->rowAt(row);
@@ -255,7 +255,7 @@ frmVORRicalcoloDataDisp::frmVORRicalcoloDataDisp(QWidget* parent) : WorkingForm(
             grdDataGrid1->setColumn(col, c);
             grdDataGrid1->setColumnWidth(col, modVORComune::toPixels(c.button ? 1100 : 900));
         }
-        if (TDBGrid3->isVisible() && row != previous.row()) TDBGrid3->hide();
+        if (TDBGrid3->isVisible()) TDBGrid3->hide();
     });
 
     mnuGriglia = new QMenu(this);
@@ -367,8 +367,14 @@ void frmVORRicalcoloDataDisp::RICD_StampaCompleta(const QString& Titolo, const Q
     }
     shell::DirectLaunch d = refdate::RICD_Lancio(m_esecuzione, Titolo, Titolo2, tuttiGiorni);
     d.windowTitle = windowTitle();
+    // A header that could not be written ends the print with its own box, the label as it was.
+    bool intestazione = false;
+    d.afterHeader = [&intestazione] {
+        intestazione = true;
+        return 0L;
+    };
     shell::Rapporto_LancioDiretto(d);
-    lblMessaggi->clear();
+    if (intestazione) lblMessaggi->clear();
 }
 
 void frmVORRicalcoloDataDisp::closeEvent(QCloseEvent* event) {
@@ -518,9 +524,12 @@ bool frmVORRicalcoloDataDisp::leggiTabelle() {
     return tipi.has_value() && tassi.ok && ritenute.ok && fidi.ok && (cms.ok || cms.vuota);
 }
 
-bool frmVORRicalcoloDataDisp::firstActivation() {
-    // The window works maximised: its grid has many columns.
+void frmVORRicalcoloDataDisp::activated() {
     if (QWidget* frame = parentWidget()) frame->setWindowState(frame->windowState() | Qt::WindowMaximized);
+    WorkingForm::activated();
+}
+
+bool frmVORRicalcoloDataDisp::firstActivation() {
     try {
         leggiOpzioni();
         // Read here for their notices only; the settings read them again when applied.
@@ -599,6 +608,8 @@ void frmVORRicalcoloDataDisp::RIC_StampaScalare(const QString& Titolo, const QSt
         scriviConBarra(m_risultati.rstGiorni->recordCount(), [&](const std::function<void(int)>& scritta) {
             refdate::RICD_ScriviScalare(c, *m_risultati.rstGiorni, lire, m_risultati.saldoIntervallo, scritta);
         });
+        // The rows were walked from the first: the grid stands on it again.
+        if (m_risultati.rstGiorni->recordCount() > 0) grdDataGrid1->setCurrentRow(0);
         Check1->show();
         maschera = modVORComune::Chiave_Leggi(c, QStringLiteral("BARICELA04"), modVORComune::KeyText).toString();
     } catch (const vb::Error& e) {
@@ -665,7 +676,8 @@ void frmVORRicalcoloDataDisp::cmdOK_Click() {
     in.dal = DTPicker1[0]->Value();
     in.al = DTPicker1[1]->Value();
     in.pagamentoPerSaldoAttivo = Check2->isChecked();
-    // The account's own year option, whichever account's settings were opened last.
+    // The account's own year option: the shared flag holds that of whichever account's
+    // settings were opened last, and would count this account's interest on another's year.
     in.annoCivile = elaborazione::leggiImpostazioni(modVORMain::shared().sNomeDB).annoCivile;
     in.tabelleTassi = m_tabelleTassi;
     in.ritenute = m_ritenute;
@@ -717,7 +729,8 @@ void frmVORRicalcoloDataDisp::cmdOK_Click() {
     switch (r.outcome) {
     case refdate::EsitoRD::Completed: {
         ProgressBar2->hide();
-        // The totals row shows the final balance in the balance column.
+        // The totals row shows the final balance in the balance column: left at 0 there,
+        // it would read as a final balance of 0.
         wa::WorkArea& t = *r.rstGiorni;
         if (t.recordCount() > 0) {
             const int last = t.recordCount() - 1;
@@ -726,7 +739,9 @@ void frmVORRicalcoloDataDisp::cmdOK_Click() {
         }
         m_risultati = std::move(r);
         m_risultatoAperto = true;
-        // The printouts describe this run, whatever the pickers or the settings say later.
+        // The printouts describe this run, whatever the pickers or the settings say later:
+        // read at the print, the header would name a period and options the rows were not
+        // computed for.
         m_esecuzione = {in.dal, in.al, opzioni.nNumeroMovimenti, opzioni.nPeriodicitaCap,
                         opzioni.date.nTipoDataDebito};
         RICD_FormatoGriglia();
@@ -764,7 +779,11 @@ void frmVORRicalcoloDataDisp::cmdOK_Click() {
         grdDataGrid1->show();
         break;
     case refdate::EsitoRD::Failed:
-        // The grid stays hidden until the next run.
+        // After the box the grid is shown again, without rows: the part of the run's table
+        // built before the failure is not the account's figures, so it is neither shown
+        // nor offered to the summaries and the printouts.
+        ProgressBar2->hide();
+        grdDataGrid1->show();
         m_risultatoAperto = false;
         mnuScalare->setEnabled(false);
         mnuMovimenti->setEnabled(false);

@@ -42,6 +42,8 @@ public:
     ~frmVORRicalcoloDataDisp() override;
 
     shell::Verbs offeredVerbs() const override;
+    // Every activation maximises the window: its grid has many columns.
+    void activated() override;
     void Stampa() override;
     void Fine() override;
     void Valuta() override;

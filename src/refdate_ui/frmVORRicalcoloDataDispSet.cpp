@@ -5,9 +5,11 @@
 #include "platform/prompt.h"
 #include "recalculation/period_grid_ui.h"
 #include "schema/keystore.h"
+#include "shell/working_window_helpers.h"
 #include "shell/modVORComune.h"
 #include "support/ambiente.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
@@ -30,6 +32,14 @@ int leggiOCrea(db::Connection& c, const char* code, const char* descrizione) {
     }
     return vb::CInt(v.toDouble());
 }
+
+// The hourglass while the periods are read or written.
+struct Clessidra {
+    Clessidra() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Clessidra() { QApplication::restoreOverrideCursor(); }
+    Clessidra(const Clessidra&) = delete;
+    Clessidra& operator=(const Clessidra&) = delete;
+};
 
 }  // namespace
 
@@ -65,6 +75,11 @@ int frmVORRicalcoloDataDispSet::exec() {
     return QDialog::exec();
 }
 
+void frmVORRicalcoloDataDispSet::done(int result) {
+    QDialog::done(result);
+    modVORMain::refreshButtons();
+}
+
 void frmVORRicalcoloDataDispSet::Form_Load() {
     bOk = false;
     try {
@@ -86,7 +101,10 @@ void frmVORRicalcoloDataDispSet::showEvent(QShowEvent* event) {
     long numero = 0;
     engine::DateLimite_Contabili(support::Ambiente().ConnConto().get(), prompt::current(), m_inizio, m_fine, numero);
     m_periodi->caricaTabelle();
-    m_periodi->Periodi_Leggi();
+    {
+        const Clessidra clessidra;
+        m_periodi->Periodi_Leggi();
+    }
     // Proposed standard periods are stored only once the user changed something.
     m_periodi->schedule().modificati = false;
 }
@@ -101,6 +119,7 @@ void frmVORRicalcoloDataDispSet::cmdOK_Click() {
     if (!grdDataGrid1->finishEdit()) return;
     if (schedule().modificati) {
         try {
+            const Clessidra clessidra;  // gone before the box
             recalc::periodi::Periodi_Scrivi(conto(), *schedule().periodi);
         } catch (const vb::Error& e) {
             // Nothing was stored: the dialog stays open with its edits for another try;

@@ -26,6 +26,8 @@ public:
     bool bOk = false;  // read by the window: the settings were applied
 
     int exec() override;
+    // Closing, by either button or the title bar, refreshes the main window's toolbar.
+    void done(int result) override;
 
     // Read at load and kept as they are: nothing else uses them.
     int nTuttiGiorni = 0, nRitenuta = 0;

@@ -29,7 +29,8 @@ struct EsecuzioneStampa {
     long giorni() const { return static_cast<long>(al - dal) + 1; }
 };
 
-// Replaces the report table's rows by `giorni`'s visible rows in one transaction, amounts
+// Replaces the report table's rows by `giorni`'s visible rows in one transaction (a write
+// stopped halfway leaves the previous printout's rows, not a table half written), amounts
 // in Lire or Euro. `saldi`, when given, is the balance printed beside each visible day
 // row (else the row's net balance). Raises vb::Error and leaves the previous rows.
 // Returns the lines written. `scritta`, when given, hears each line filled (the count

@@ -74,6 +74,13 @@ void refreshAccountDisplay() {
         main->DB_Display();
 }
 
+void refreshButtons() {
+    if (frmVORMain* main = frmVORMain::instance()) {
+        main->setFil_Buttons();
+        main->setPro_Buttons();
+    }
+}
+
 bool openWorkingWindow(const QString& key) {
     frmVORMain* main = frmVORMain::instance();
     if (!main || !main->openWorkingWindow(key))

@@ -37,6 +37,8 @@ void setStatusPanel(int index, const QString& text);
 // The main window shows the open account's heading and movement summary again
 // (nothing without the main window).
 void refreshAccountDisplay();
+// The main window refreshes its file and program buttons (nothing without it).
+void refreshButtons();
 // Opens the working window of the window table's `key` from the main window, then
 // refreshes its toolbar. False without the main window or when nothing opened.
 bool openWorkingWindow(const QString& key);

@@ -142,7 +142,29 @@ TEST_F(Extraction, NullBreakdownAmountKeepsTheClosingWhole) {
     ASSERT_EQ(e.rows.size(), 1u);  // no stray charges part beside the closing movement
     EXPECT_TRUE(e.rows[0].status);
     ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_TRUE(prompt.messages()[0].text.contains("Operazione: Estrazione Movimenti Complessi"));
+    EXPECT_EQ(prompt.messages()[0].title, QStringLiteral("VOR"));
+    EXPECT_EQ(prompt.messages()[0].text,
+              QStringLiteral("Errore: 5E\r\nUtilizzo non valido di Null\r\nOperazione: Estrazione Movimenti Complessi\r\n"));
+}
+
+// Breakdowns that cannot be read: each closing movement's own box, and the extraction
+// goes on with the closing movements whole.
+TEST_F(Extraction, UnreadableBreakdownsKeepEachClosingWhole) {
+    const long long first = f.addMovement({.booked = d(2005, 3, 31), .euro = 25, .tipo = 8});
+    f.addMovement({.booked = d(2005, 4, 10), .euro = 40});
+    const long long second = f.addMovement({.booked = d(2005, 6, 30), .euro = 30, .tipo = 8});
+    f.conto().exec(QStringLiteral("DROP TABLE VOR_CBX"));
+    const auto e = run();
+    EXPECT_FALSE(e.failed);
+    EXPECT_EQ(e.count, 3);
+    ASSERT_EQ(e.rows.size(), 3u);
+    EXPECT_TRUE(byId(e, first, 8).status);
+    EXPECT_TRUE(byId(e, second, 8).status);
+    ASSERT_EQ(prompt.messages().size(), 2u);
+    for (const auto& m : prompt.messages()) {
+        EXPECT_EQ(m.title, QStringLiteral("VOR"));
+        EXPECT_TRUE(m.text.endsWith(QStringLiteral("\r\nOperazione: Estrazione Movimenti Complessi\r\n"))) << m.text.toStdString();
+    }
 }
 
 TEST_F(Extraction, NothingOrFailureGivesZero) {

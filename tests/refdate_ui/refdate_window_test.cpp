@@ -430,6 +430,11 @@ TEST_F(RefdateWindow, OpensInThePeriodsCurrencyAndCancelLeavesElaboraOff) {
         EXPECT_EQ(w->DTPicker1[1]->Value(), c.last);
         EXPECT_EQ(w->cmdOK->isEnabled(), c.apply);
         EXPECT_FALSE(w->grdDataGrid1->isVisible());
+        // Restored by the user, the window comes back maximised at its next activation.
+        EXPECT_TRUE(frame(w)->isMaximized());
+        frame(w)->showNormal();
+        w->activated();
+        EXPECT_TRUE(frame(w)->isMaximized());
         // Printing before any run only says that there is no day table.
         w->Stampa();
         EXPECT_TRUE(said("Operazione: Salvataggio Dati Rielaborazione per Stampa Riepilogo Completo"));
@@ -522,6 +527,14 @@ TEST_F(RefdateWindow, PopupsUnderARowWalkInDateOrderWhateverTheView) {
     EXPECT_EQ(w->TDBGrid3->TDBGrid3D->caption(), QStringLiteral("Interessi Debitore"));
     EXPECT_TRUE(w->TDBGrid3->TDBGrid3D->column(3).visible);
     EXPECT_FALSE(w->TDBGrid3->TDBGrid3D->column(10).visible);
+    // Another cell of the same row closes them: the credit button then opens the credit side.
+    g.setCurrentColumn(16);
+    EXPECT_FALSE(w->TDBGrid3->isVisible());
+    ASSERT_TRUE(g.column(16).button);
+    emit g.cellButtonClicked(feb, 16);
+    ASSERT_TRUE(w->TDBGrid3->isVisible());
+    EXPECT_TRUE(w->TDBGrid3->TDBGrid3C->isVisible());
+    EXPECT_FALSE(w->TDBGrid3->TDBGrid3D->isVisible());
     emit g.cellButtonClicked(feb, 1);
     ASSERT_TRUE(w->TDBGrid1->isVisible());
     QTest::keyClick(w, Qt::Key_Escape);
@@ -659,6 +672,7 @@ TEST_F(RefdateWindow, PrintoutsHideTheQuarterViewWhileWriting) {
             checkShown = checkShown || !w->Check1->isHidden();
             (w->grdDataGrid1->workArea() ? gridBound : gridUnbound) = true;
         });
+        w->grdDataGrid1->setCurrentRow(shown - 1);
         c.print();
         QObject::disconnect(seen);
         delete fixture::nextPreview(0);
@@ -809,6 +823,19 @@ TEST_F(RefdateWindow, PrintHeaderCountsTheRunsDaysAndAFailedLaunchNamesItsCode) 
     EXPECT_EQ(count(), w->risultati().rstGiorni->recordCount());
     EXPECT_TRUE(w->lblMessaggi->text().isEmpty());
     EXPECT_FALSE(w->ProgressBar1->isVisible());
+
+    // A header that cannot be written: its own box, no report, the label as it was.
+    for (const char* op : {"INSERT", "UPDATE"})
+        f.interno().exec(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE %1 ON VOR_HReports BEGIN "
+                                        "SELECT RAISE(ABORT, 'refused'); END").arg(QLatin1String(op)));
+    prompt.clear();
+    w->lblMessaggi->setText(QStringLiteral("prima"));
+    w->Stampa();
+    EXPECT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(fixture::nextPreview(0), nullptr);
+    EXPECT_EQ(w->lblMessaggi->text(), QStringLiteral("prima"));
+    for (const char* op : {"INSERT", "UPDATE"})
+        f.interno().exec(QStringLiteral("DROP TRIGGER refuse_%1").arg(QLatin1String(op)));
     shell::setLaunchPause(std::nullopt);
     close();
 }
@@ -831,7 +858,8 @@ TEST_F(RefdateWindow, AFailedRunLeavesNothingToPrint) {
         }
     };
     // The run's box comes once the window is the user's again: header and main window on,
-    // the step bar hidden, the summary off, the pointer back; the overall bar stays.
+    // the step bar hidden, the summary off, the pointer back; after it the overall bar
+    // goes and the grid shows again, without rows.
     struct Watching : prompt::ScriptedPrompt {
         std::function<void()> at;
         prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
@@ -861,9 +889,10 @@ TEST_F(RefdateWindow, AFailedRunLeavesNothingToPrint) {
               QStringLiteral("Errore: 6\r\nOverflow\r\nOperazione: Elaborazione Movimenti\r\n"));
     EXPECT_EQ(atTheBox, QStringList({"header 1", "main 1", "running 0", "step bar 0", "overall bar 1", "summary 0",
                                      "hourglass 0"}));
-    EXPECT_TRUE(w->ProgressBar2->isVisible());
+    EXPECT_FALSE(w->ProgressBar2->isVisible());
     prompt.clear();
-    EXPECT_FALSE(w->grdDataGrid1->isVisible());
+    EXPECT_TRUE(w->grdDataGrid1->isVisible());
+    EXPECT_EQ(w->grdDataGrid1->workArea(), nullptr);
     EXPECT_FALSE(w->cmdRiepilogo->isEnabled());
     EXPECT_FALSE(w->mnuScalare->isEnabled());
     EXPECT_FALSE(w->mnuMovimenti->isEnabled());
@@ -1157,9 +1186,11 @@ TEST_F(RefdateDialog, AppliesOnlyWhatChangedAndKeepsItsEditsWhenTheSaveFails) {
         // Applied without a change: nothing written, the dialog still applied.
         f.conto().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON VOR_Ricalcolo BEGIN "
                                       "SELECT RAISE(ABORT, 'refused'); END"));
+        main->button(QStringLiteral("PRINT"))->setEnabled(true);  // stale: no window prints
         QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
         EXPECT_TRUE(dlg.bOk);
         EXPECT_TRUE(prompt.messages().empty());
+        EXPECT_FALSE(main->button(QStringLiteral("PRINT"))->isEnabled());  // the toolbar refreshed at its close
     }
     {
         frmVORRicalcoloDataDispSet dlg;
