@@ -331,8 +331,8 @@ bool frmVORRiepilogo::Valida(QWidget* box) {
 
 void frmVORRiepilogo::cmdOperazioni_Click() {
     if (TDBGrid1->isVisible()) {
-        // The counts edited in the grid take effect as it goes.
-        TDBGrid1->commitEdit();
+        // The counts edited in the grid take effect as it goes; a refused one keeps it open.
+        if (!TDBGrid1->commitEdit()) return;
         txtNumeroOperazioni->setText(QString::number(rstTotaliTipo ? riepilogo::Operazioni_Conta(*rstTotaliTipo) : 0));
         Operazioni_Calcola();
         TDBGrid1->hide();

@@ -21,6 +21,7 @@
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "shell/window_geometry.h"
+#include "shell/working_window_helpers.h"
 #include "support/ambiente.h"
 #include "support/utilita.h"
 
@@ -363,7 +364,7 @@ bool frmZELPianoAmmManuale::leaveCell() {
         if (auto v = vb::ParseNumber(text)) m_grid->setValue(c, *v);
     }
     if (check.recompute) {
-        m_grid->commitEdit();
+        if (!m_grid->commitEdit()) return false;  // the refused text stays in edit
         m_capitaleRimborsato = Piano_Ricalcola(*m_area, Capitale, bValuta);
         // Checked for a save: the plan is recomputed and the cell stays where it is.
         if (m_grid->finishingEdit()) {
@@ -479,29 +480,18 @@ void frmZELPianoAmmManuale::cmdStampa_Click() {
 }
 
 void frmZELPianoAmmManuale::closeEvent(QCloseEvent* event) {
-    // A value still being typed (or written and refused) is a change the question is about.
-    if ((m_bModifica || m_grid->hasTypedValue()) && !m_closing) {
+    const auto ask = [this](bool typed) {
+        // A value still being typed (or written and refused) is a change the question is about.
+        if ((!m_bModifica && !typed) || m_closing) return true;
         const int answer = prompt::message(prompt::Icon::Question, prompt::Buttons::YesNoCancel, Zel,
                                            QStringLiteral("Attenzione !!\r\nSalvare le Modifiche prima di proseguire ?"));
-        if (answer == prompt::Cancel) {
-            event->ignore();
-            return;
-        }
-        if (answer == prompt::Yes) {
-            m_grid->takeSilentRefusal();
-            bool saved = cmdSalva_Click();
-            // A value refused with no message of its own goes; the rest is saved.
-            if (!saved && m_grid->hasTypedValue() && m_grid->takeSilentRefusal()) {
-                m_grid->dropPendingCells();
-                saved = !m_bModifica || cmdSalva_Click();
-            }
-            if (!saved) {
-                event->ignore();
-                return;
-            }
-        }
+        if (answer == prompt::Cancel) return false;
+        return answer != prompt::Yes || cmdSalva_Click();
+    };
+    if (!modVORMain::gridsReadyToClose(this, ask, [this] { return !m_bModifica || cmdSalva_Click(); })) {
+        event->ignore();
+        return;
     }
-    m_grid->dropPendingCells();  // what is still typed goes with the window
     m_closing = true;
     QWidget::closeEvent(event);
 }

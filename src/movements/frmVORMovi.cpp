@@ -616,7 +616,9 @@ void frmVORMovi::Delete() {
     if (!m_rows || m_rows->recordCount() == 0)
         return;
     try {
-        m_grid->commitEdit();
+        // What is typed or pending in the row goes with it: committed, a refused value held
+        // up the move off the row, and Esc then brought the deleted row back to be saved.
+        m_grid->dropRowCells(m_rows->absolutePosition());
         setModified(true);
         if (m_rows->status() != wa::StatusDeleted)
             movimenti::deletionToggle(*m_mese);
@@ -645,8 +647,11 @@ void frmVORMovi::deletionToggle() {
                              QStringLiteral("\r\nConferma Eliminazione ?\r\n(La Registrazione potrà essere "
                                             "Ripristinata prima del Salvataggio su Disco)");
         if (prompt::message(prompt::Icon::Exclamation, prompt::Buttons::YesNo, QStringLiteral("VOR"), text, 1) ==
-            prompt::Yes)
+            prompt::Yes) {
+            // The row goes without what is typed or pending in it (see Delete).
+            m_grid->dropRowCells(m_rows->absolutePosition());
             movimenti::deletionToggle(*m_mese);
+        }
     } else {
         movimenti::deletionToggle(*m_mese);
     }
@@ -1186,10 +1191,12 @@ void frmVORMovi::connectGrid() {
     connect(m_grid, &grid::DataGrid::dropDownClosed, this, [this](int col, bool chosen) {
         if (col != ColCausale || !chosen)
             return;
-        // The chosen reason code brings its id and its reference date; the cell is confirmed.
+        // The chosen reason code is confirmed, then brings its id and its reference date:
+        // a refused text leaves the row's own id and date beside it.
+        if (!m_grid->commitEdit())
+            return;
         m_grid->setValue(ColCausaleID, vb::Variant(m_causali->getInt(causali::TMB_ID)));
         m_grid->setValue(ColOperazione, vb::Variant(m_causali->getBool(causali::TMB_Operazione)));
-        m_grid->commitEdit();
     });
     connect(m_grid, &grid::DataGrid::dataError, this, [](long number, const QString&, bool& show) {
         if (number == 6156)

@@ -256,7 +256,8 @@ void frmVORMoviSaldi::dateCambiate() {
 }
 
 void frmVORMoviSaldi::Elaborazione_Saldo() {
-    TDBGrid1->commitEdit();
+    if (!TDBGrid1->commitEdit())
+        return;  // the refused cell stays in edit: the balance is not worked out without it
     // The bar paints itself as it moves; the run yields once, for the hourglass.
     movimenti::BarProgress bar(ProgressBar1, false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -324,7 +325,8 @@ void frmVORMoviSaldi::cmdOK_Click() {
 }
 
 void frmVORMoviSaldi::cmdErrori_Click() {
-    grdDataGrid1->commitEdit();
+    if (!grdDataGrid1->commitEdit())
+        return;  // the refused cell stays in edit: nothing is corrected
     if (rstControllo) {
         try {
             const db::ConnectionPtr conto = support::Ambiente().ConnConto();
@@ -341,7 +343,8 @@ void frmVORMoviSaldi::cmdErrori_Click() {
 void frmVORMoviSaldi::cmdFiltro_Click() {
     if (!rstControllo)
         return;
-    grdDataGrid1->commitEdit();
+    if (!grdDataGrid1->commitEdit())
+        return;  // the refused cell stays in edit, the list as it is
     if (cmdFiltro->text() == kRossi) {
         rstControllo->setFilter([](const wa::RowRef& r) { return r.getInt(C::XXX_Stato) == 2; });
         cmdFiltro->setText(kTutti);

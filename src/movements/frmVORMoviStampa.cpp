@@ -168,8 +168,8 @@ void frmVORMoviStampa::dateChiuse() {
 }
 
 void frmVORMoviStampa::cmdOK_Click() {
-    TDBGrid1->commitEdit();
-    TDBGrid2->commitEdit();
+    if (!TDBGrid1->commitEdit() || !TDBGrid2->commitEdit())
+        return;  // the refused cell stays in edit: nothing is printed without it
     di = DTPicker1[0]->Value();
     df = DTPicker1[1]->Value();
     sTipo = QStringLiteral(" ");

@@ -483,7 +483,13 @@ void frmVORPreanalisi::markRow(wa::WorkArea& area, wa::RowStatus status, const c
     grid::DataGrid* g = &area == m_numeri.get() ? m_grid : m_gridCBX;
     if (area.bof() || area.eof()) return;
     try {
-        g->commitEdit();
+        if (status == wa::StatusDeleted) {
+            // What is typed or pending in the row goes with it: committed, a refused value
+            // held up the move off the row and Esc brought the row back.
+            g->dropRowCells(area.absolutePosition());
+        } else if (!g->commitEdit()) {
+            return;  // the refused cell stays in edit
+        }
         setModified(true);
         area.setStatus(status);
         area.moveNext();
@@ -541,7 +547,7 @@ void frmVORPreanalisi::EditCBX() {
 
 void frmVORPreanalisi::AddNew() {
     if (!m_numeri) return;
-    m_grid->commitEdit();
+    if (!m_grid->commitEdit()) return;  // the refused cell stays in edit, with no row added
     m_bAddNew = true;
     m_bEdit = false;
     wa::WorkArea& w = *m_numeri;
@@ -559,7 +565,7 @@ void frmVORPreanalisi::AddNew() {
 
 void frmVORPreanalisi::AddNewCBX() {
     if (!m_cbx) return;
-    m_gridCBX->commitEdit();
+    if (!m_gridCBX->commitEdit()) return;  // the refused cell stays in edit, with no row added
     m_bAddNew = true;
     m_bEdit = false;
     wa::WorkArea& w = *m_cbx;

@@ -139,20 +139,26 @@ DataGrid::~DataGrid() {
 // ---- binding -------------------------------------------------------------------------
 
 void DataGrid::setWorkArea(std::shared_ptr<wa::WorkArea> area) {
-    dropEdit();
-    m_pending.clear();  // new rows: nothing typed into them yet
+    const bool sameRows = area && area == m_model->workArea();
+    // Forgotten, a refused value would stay in the rows unchecked, to be saved when they
+    // are bound again: the same rows keep it pending, other rows see it put back first.
+    if (sameRows)
+        dropEdit();
+    else
+        dropPendingCells();
     m_sortColumn = -1;  // new rows come in their own order, not the one the mark showed
     {
         QScopedValueRollback code(m_inCode, true);
         QScopedValueRollback applying(m_applyingColumns, true);
         m_model->setWorkArea(std::move(area));
     }
+    keepPendingCellsInPlace();
     afterReset();
 }
 
 const std::shared_ptr<wa::WorkArea>& DataGrid::workArea() const { return m_model->workArea(); }
 
-void DataGrid::syncFromWorkArea() {
+bool DataGrid::syncFromWorkArea() {
     const auto& area = m_model->workArea();
     const int pos = area ? area->absolutePosition() : -1;
     if (currentEditor() && !commitEdit())
@@ -162,7 +168,8 @@ void DataGrid::syncFromWorkArea() {
         m_model->refreshRows();
     }
     if (pos >= 0 && pos < m_model->rowCount())
-        moveInCode(pos, currentColumn() >= 0 ? currentColumn() : firstVisibleColumn());
+        return moveInCode(pos, currentColumn() >= 0 ? currentColumn() : firstVisibleColumn());
+    return true;
 }
 
 void DataGrid::afterReset() {
@@ -173,19 +180,21 @@ void DataGrid::afterReset() {
     if (!area || m_model->rowCount() == 0 || firstVisibleColumn() < 0)
         return;
     const int pos = area->absolutePosition();
-    moveInCode(pos >= 0 ? pos : 0, firstVisibleColumn());
+    // Placing the cursor on rows just bound: a kept pending cell meets its check at the
+    // next save or when the user leaves it.
+    moveInCode(pos >= 0 ? pos : 0, firstVisibleColumn(), false);
 }
 
 // ---- columns -------------------------------------------------------------------------
 
 void DataGrid::setColumns(std::vector<Column> columns) {
     dropEdit();
-    m_pending.clear();
     {
         QScopedValueRollback code(m_inCode, true);
         QScopedValueRollback applying(m_applyingColumns, true);
         m_model->setColumns(std::move(columns));
     }
+    keepPendingCellsInPlace();  // the rows are the same: what they hold unchecked stays so
     afterReset();
 }
 
@@ -369,11 +378,11 @@ int DataGrid::currentRow() const { return currentIndex().isValid() ? currentInde
 
 int DataGrid::currentColumn() const { return currentIndex().isValid() ? currentIndex().column() : -1; }
 
-void DataGrid::setCurrentRow(int row) {
-    moveInCode(row, currentColumn() >= 0 ? currentColumn() : firstVisibleColumn());
+bool DataGrid::setCurrentRow(int row) {
+    return moveInCode(row, currentColumn() >= 0 ? currentColumn() : firstVisibleColumn());
 }
 
-void DataGrid::setCurrentColumn(int col) { moveInCode(currentRow() >= 0 ? currentRow() : 0, col); }
+bool DataGrid::setCurrentColumn(int col) { return moveInCode(currentRow() >= 0 ? currentRow() : 0, col); }
 
 void DataGrid::offerCell(int col) {
     setCurrentColumn(col);
@@ -382,6 +391,8 @@ void DataGrid::offerCell(int col) {
 }
 
 bool DataGrid::moveInCode(int row, int col, bool checked) {
+    if (currentEditor() && !m_inCommit && rowOut(m_editIndex.row()))
+        dropEdit();  // typed into a row marked deleted: it goes with the row
     if (QWidget* editor = currentEditor()) {
         if (!m_inCommit) {
             const bool own = checked && !m_inGuard && !m_inCode && m_model->index(row, col) != currentIndex();
@@ -423,7 +434,7 @@ bool DataGrid::checkBeforeMoveInCode(const QModelIndex& to) {
     if (m_inCommit || m_inGuard || m_inCode)
         return true;
     const QModelIndex from = currentIndex();
-    if (!from.isValid() || to == from || pendingAt(from) == m_pending.end())
+    if (!from.isValid() || to == from || pendingAt(from) == m_pending.end() || rowOut(from.row()))
         return true;
     if (m_moveRefused)
         return false;  // asked already for the events in hand
@@ -501,22 +512,57 @@ void DataGrid::restore(const PendingCell& cell) {
     const int pos = positionOf(cell.storageRow);
     if (!area || pos < 0)
         return;  // the row has gone: nothing left to put back
+    const auto now = area->rowAt(pos).status();
     for (int f = 0; f < int(cell.row.size()) && f < area->fieldCount(); ++f)
         area->setValueAt(pos, f, cell.row[std::size_t(f)]);
-    area->setStatusAt(pos, static_cast<wa::RowStatus>(cell.status));
+    // A state a verb set since (the row deleted) is not the write's to undo: putting the
+    // row's state back over it brought a deleted row back into the save.
+    area->setStatusAt(pos, static_cast<wa::RowStatus>(now == cell.written ? cell.status : int(now)));
     m_model->refreshRow(pos);
+}
+
+void DataGrid::noteRow(int storageRow) {
+    const auto& area = m_model->workArea();
+    const int pos = positionOf(storageRow);
+    if (!area || pos < 0)
+        return;
+    for (PendingCell& p : m_pending) {
+        if (p.storageRow != storageRow)
+            continue;
+        p.written = int(area->rowAt(pos).status());
+        p.value = m_model->value(pos, p.col);
+    }
+}
+
+bool DataGrid::rowOut(int pos) const {
+    const auto& area = m_model->workArea();
+    return area && pos >= 0 && pos < area->recordCount() && area->rowAt(pos).status() == wa::StatusDeleted;
+}
+
+void DataGrid::keepPendingCellsInPlace() {
+    // Rows read again into the same work area are other rows: their cells hold nothing typed.
+    const auto gone = [this](const PendingCell& p) {
+        const int pos = positionOf(p.storageRow);
+        return pos < 0 || p.col >= columnCount() || m_model->value(pos, p.col) != p.value;
+    };
+    m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(), gone), m_pending.end());
 }
 
 void DataGrid::refusedAt(const QModelIndex& index) {
     const auto it = pendingAt(index);
-    if (it != m_pending.end())
-        it->refused = true;
+    if (it == m_pending.end())
+        return;
+    it->refused = true;
+    noteRow(it->storageRow);
 }
 
 void DataGrid::passed(const QModelIndex& index) {
     const auto it = pendingAt(index);
-    if (it != m_pending.end())
-        m_pending.erase(it);
+    if (it == m_pending.end())
+        return;
+    const int storageRow = it->storageRow;
+    m_pending.erase(it);
+    noteRow(storageRow);
 }
 
 bool DataGrid::currentCellPending() const {
@@ -527,7 +573,9 @@ bool DataGrid::currentCellPending() const {
 bool DataGrid::hasTypedValue() const {
     if (QWidget* editor = currentEditor(); editor && static_cast<QLineEdit*>(editor)->text() != m_editStartText)
         return true;
-    return !m_pending.empty();
+    // The cells of a row marked deleted go with it.
+    return std::any_of(m_pending.begin(), m_pending.end(),
+                       [this](const PendingCell& p) { return !rowOut(positionOf(p.storageRow)); });
 }
 
 bool DataGrid::putBackCurrentCell() {
@@ -557,6 +605,26 @@ void DataGrid::dropPendingCells() {
     while (!m_pending.empty()) {
         const PendingCell cell = m_pending.back();
         m_pending.pop_back();
+        restore(cell);
+        emit cellRestored(cell.col);
+    }
+}
+
+void DataGrid::dropRowCells(int row) {
+    const auto& area = m_model->workArea();
+    if (!area || row < 0 || row >= area->recordCount())
+        return;
+    if (currentEditor() && m_editIndex.row() == row)
+        dropEdit();
+    const int stored = area->storageRow(row);
+    const auto last = [&] {
+        return std::find_if(m_pending.rbegin(), m_pending.rend(),
+                            [stored](const PendingCell& p) { return p.storageRow == stored; });
+    };
+    // The latest first, as dropPendingCells(); a handler of cellRestored may change the list.
+    for (auto it = last(); it != m_pending.rend(); it = last()) {
+        const PendingCell cell = *it;
+        m_pending.erase(std::next(it).base());
         restore(cell);
         emit cellRestored(cell.col);
     }
@@ -695,6 +763,8 @@ bool DataGrid::finishEdit() {
         return commitEdit();
     m_refusedSilently = false;
     const prompt::MessageCount boxes;
+    if (currentEditor() && rowOut(m_editIndex.row()))
+        dropEdit();  // typed into a row marked deleted: it goes with the row
     QWidget* editor = currentEditor();
     if (editor && !commitEdit()) {
         m_refusedSilently = boxes.shown() == 0;
@@ -713,6 +783,8 @@ bool DataGrid::finishEdit() {
                             m_pending.end());
             return true;
         }
+        if (rowOut(pos))
+            return true;  // a row marked deleted is not saved: its cells hold nothing up
         const QModelIndex at = m_model->index(pos, col);
         if (currentIndex() != at)
             moveInCode(pos, col, false);
@@ -784,11 +856,13 @@ void DataGrid::commitData(QWidget* editor) {
         return;
     }
     m_editStartText = line->text();
+    const int stored = m_editStoredRow;
     if (snapshot) {
         m_pending.push_back(std::move(*snapshot));
         emit cellPending(index.column());
     }
     emit afterColUpdate(index.column());
+    noteRow(stored);
     m_model->refreshRow(index.row());
 }
 
@@ -817,11 +891,14 @@ void DataGrid::toggleCheck(const QModelIndex& index) {
         reportDataError(m_model->lastError().number, m_model->lastError().description);
         return;
     }
+    const auto& area = m_model->workArea();
+    const int stored = area && cell.row() < area->recordCount() ? area->storageRow(cell.row()) : -1;
     if (snapshot) {
         m_pending.push_back(std::move(*snapshot));
         emit cellPending(cell.column());
     }
     emit afterColUpdate(cell.column());
+    noteRow(stored);
     m_model->refreshRow(cell.row());
 }
 

@@ -53,6 +53,10 @@
 // before the cell was written (the cell and what its check derived in the row) and ends
 // the pending state (a value written and not yet checked is the window's to close on):
 // cellPending and cellRestored let a window put back what it derives outside the row.
+// The row's state goes back only when nothing but the grid changed it since: a row a
+// verb marked deleted stays deleted. A row marked deleted holds up no save and no move
+// in code: its pending cells are not checked (they are again once the row is restored).
+// A verb that takes a row out calls dropRowCells() first.
 // With nothing in edit or pending, Esc goes its ordinary way (the window's key).
 // Enter commits the cell and moves to the next visible column of the row. A heading
 // click commits an open edit before headerClicked, so a window may sort at once; other
@@ -95,13 +99,18 @@ public:
     // Binds a work area (nullptr unbinds); any edit in progress is dropped. The
     // current row becomes the work area's current row, or its first row when its
     // cursor is at BOF/EOF. Raises vb::Error when a column names a missing field.
+    // Bound again, the same work area keeps its pending cells (those whose cell still
+    // holds what was written), to be checked as before; other rows (nullptr included)
+    // have the pending cells put back into the rows bound until then, as Esc does.
     void setWorkArea(std::shared_ptr<wa::WorkArea> area);
     const std::shared_ptr<wa::WorkArea>& workArea() const;
     // Picks up the rows added, removed, sorted or rewritten through the work area and
-    // moves to its current row (staying put when the cursor is at BOF/EOF).
-    void syncFromWorkArea();
+    // moves to its current row (staying put when the cursor is at BOF/EOF). False when
+    // the check of the pending cell left refused the move, as for setCurrentRow().
+    bool syncFromWorkArea();
 
     // ---- columns, by index ----
+    // Any edit in progress is dropped; pending cells stay pending, as for the same work area.
     void setColumns(std::vector<Column> columns);
     int columnCount() const;
     const Column& column(int col) const;
@@ -137,8 +146,10 @@ public:
     // ---- current cell ----
     int currentRow() const;     // -1 when none
     int currentColumn() const;  // -1 when none
-    void setCurrentRow(int row);
-    void setCurrentColumn(int col);
+    // False when the move was not made: the current cell is pending and its check
+    // refused (the cell is back in edit), or there is no such cell.
+    bool setCurrentRow(int row);
+    bool setCurrentColumn(int col);
     // Puts the cursor on a cell of the current row for the user to type into, and the
     // keyboard on the grid. A Tab pressed next opens that cell rather than leaving it: a
     // user who presses Tab to reach the cell offered must not type into the one after.
@@ -209,6 +220,9 @@ public:
     // Drops what is typed and puts back every pending cell, as Esc does for the current
     // one: for a window that goes on without what the user left refused.
     void dropPendingCells();
+    // Drops what is typed into the row and puts back its pending cells, as Esc does: for a
+    // verb that takes the row out (deletes it or marks it deleted), called before it does.
+    void dropRowCells(int row);
 
     WorkAreaModel* tableModel() const { return m_model; }
 
@@ -291,6 +305,8 @@ private:
         int col = -1;
         std::vector<vb::Variant> row;  // the row's values before the cell was written
         int status = 0;
+        int written = 0;       // the row's status as the write and its checks left it
+        vb::Variant value;     // what the cell holds since then
         bool refused = false;  // its check has refused it: Esc puts it back
     };
     int positionOf(int storageRow) const;
@@ -300,6 +316,12 @@ private:
     void restore(const PendingCell& cell);
     void passed(const QModelIndex& index);
     void refusedAt(const QModelIndex& index);
+    // The state and the cell values the grid's own write or check left in the row.
+    void noteRow(int storageRow);
+    // The row at a visible position is marked deleted.
+    bool rowOut(int pos) const;
+    // Rows bound again: forgets the pending cells whose row or value is no longer there.
+    void keepPendingCellsInPlace();
     void afterReset();
     int firstVisibleColumn() const;
     void applyColumn(int col);

@@ -180,6 +180,7 @@ void PeriodGrid::eliminazione(int row) {
         if (prompt::current().message(prompt::Icon::Exclamation, prompt::Buttons::YesNo, QStringLiteral("VOR"), text,
                                       1) != prompt::Yes)
             return;
+        m_grid->dropRowCells(row);  // the period goes without what is typed or pending in it
         w.setStatusAt(row, wa::StatusDeleted);
     }
     m_schedule.modificati = true;
@@ -218,7 +219,8 @@ void PeriodGrid::sceltaTabella(int col, bool chosen) {
         w.setValueAt(row, P::XXX_CodTabellaD, m_tabelle->getText(P::Codice));
         // The choice is stored at once, so a new row's credit side follows it now and the
         // grid shows what a save would store.
-        if (w.rowAt(row).status() == wa::StatusNew) m_grid->commitEdit();
+        // Refused, the chosen text stays in edit for the user to mend: nothing more is done with it.
+        if (w.rowAt(row).status() == wa::StatusNew && !m_grid->commitEdit()) return;
     } else if (col == P::ColTabellaC) {
         w.setValueAt(row, P::XXX_IDTabellaC, m_tabelle->getInt(P::ID));
         w.setValueAt(row, P::XXX_CodTabellaC, m_tabelle->getText(P::Codice));

@@ -31,6 +31,8 @@ GridFrame::GridFrame(grid::DataGrid* g, Settings settings) : QObject(g), m_grid(
         const auto& area = m_grid->workArea();
         if (!m_grid->allowEdits() || row < 0 || !area || row >= area->recordCount()) return;
         if (mayToggle && !mayToggle(row)) return;
+        // A row marked deleted goes without what is typed or pending in it.
+        if (area->rowAt(row).status() != wa::StatusDeleted) m_grid->dropRowCells(row);
         area->setStatusAt(row, area->rowAt(row).status() == wa::StatusDeleted ? wa::StatusChanged
                                                                               : wa::StatusDeleted);
         m_grid->viewport()->update();

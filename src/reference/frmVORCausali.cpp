@@ -122,11 +122,13 @@ bool frmVORCausali::Causali_Carica() {
 
 void frmVORCausali::Causali_Ordina(int column) {
     if (column < 0 || column >= kColumns || !m_area) return;
+    // The refused cell stays in edit and the rows in their order: sorted, its text would
+    // have no row left to go to.
+    if (!m_grid->commitEdit()) return;
     try {
         if (column != m_sortColumn) m_sortDescending[std::size_t(column)] = false;
         m_sortColumn = column;
         const bool descending = m_sortDescending[std::size_t(column)] = !m_sortDescending[std::size_t(column)];
-        m_grid->commitEdit();
         m_area->sort({{kFieldOf[column], descending}});
         m_grid->setSortMark(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
         m_grid->syncFromWorkArea();
@@ -293,6 +295,8 @@ void frmVORCausali::connectGrid() {
     connect(m_grid, &grid::DataGrid::rowDoubleClicked, this, [this](int) {
         if (!m_grid->allowEdits()) return;
         const long long state = m_grid->value(ColStato).toLongLong();
+        // A row marked deleted goes without what is typed or pending in it.
+        if (state != wa::StatusDeleted) m_grid->dropRowCells(m_grid->currentRow());
         m_grid->setValue(ColStato, int(state == wa::StatusDeleted ? wa::StatusChanged : wa::StatusDeleted));
         setModified(true);
     });

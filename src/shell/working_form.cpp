@@ -273,34 +273,19 @@ void WorkingForm::closeEvent(QCloseEvent* event) {
 }
 
 bool WorkingForm::readyToClose() {
-    const QList<grid::DataGrid*> grids = findChildren<grid::DataGrid*>();
-    bool typed = false;
-    for (grid::DataGrid* g : grids) {
-        typed = typed || g->hasTypedValue();
-        g->takeSilentRefusal();  // an earlier save's: not this closing's
-    }
-    // A value still being typed is a change the closing question is about, in a window
-    // that saves.
-    if (typed && has(offeredVerbs(), Verb::Update))
-        m_modified = true;
-    if (!askToSave()) {
-        // Yes met a value refused with no message of its own: it goes, the rest is saved
-        // and the closing goes on. A refusal told in a box keeps the window, as a save does.
-        bool silent = false;
-        for (grid::DataGrid* g : grids)
-            silent = (g->hasTypedValue() && g->takeSilentRefusal()) || silent;
-        if (!silent)
-            return false;
-        for (grid::DataGrid* g : grids)
-            g->dropPendingCells();
-        Update();
-        if (m_modified)
-            return false;
-    }
-    // No, or nothing to ask: what is still typed goes with the window.
-    for (grid::DataGrid* g : grids)
-        g->dropPendingCells();
-    return true;
+    return modVORMain::gridsReadyToClose(
+        this,
+        [this](bool typed) {
+            // A value still being typed is a change the closing question is about, in a
+            // window that saves.
+            if (typed && has(offeredVerbs(), Verb::Update))
+                m_modified = true;
+            return askToSave();
+        },
+        [this] {
+            Update();
+            return !m_modified;
+        });
 }
 
 void WorkingForm::watchGrids() {

@@ -1,6 +1,7 @@
 #include "shell/working_window_helpers.h"
 
 #include "platform/error.h"
+#include "platform/grid.h"
 #include "platform/prompt.h"
 #include "schema/columns.h"
 #include "shell/frmVORMain.h"
@@ -143,6 +144,30 @@ void closeWorkingWindow(QWidget* window) {
         }
     }
     window->close();
+}
+
+bool gridsReadyToClose(QWidget* window, const std::function<bool(bool typed)>& ask,
+                       const std::function<bool()>& saveRest) {
+    const QList<grid::DataGrid*> grids = window->findChildren<grid::DataGrid*>();
+    bool typed = false;
+    for (grid::DataGrid* g : grids) {
+        typed = typed || g->hasTypedValue();
+        g->takeSilentRefusal();  // an earlier save's: not this closing's
+    }
+    if (!ask(typed)) {
+        bool silent = false;
+        for (grid::DataGrid* g : grids)
+            silent = (g->hasTypedValue() && g->takeSilentRefusal()) || silent;
+        if (!silent)
+            return false;
+        for (grid::DataGrid* g : grids)
+            g->dropPendingCells();
+        if (!saveRest())
+            return false;
+    }
+    for (grid::DataGrid* g : grids)
+        g->dropPendingCells();
+    return true;
 }
 
 }  // namespace modVORMain

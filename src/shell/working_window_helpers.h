@@ -64,6 +64,15 @@ QString Stato_Descrizione(int state);
 // or No to the confirmation); false when not saving was confirmed.
 bool Modifiche_DaSalvare();
 
+// The closing of a window whose grids may hold what the user is typing. `ask` asks the
+// closing question (told whether a grid holds a value still typed) and saves on Yes;
+// false keeps the window (Cancel, a save that failed). A save that met a value refused
+// with no message of its own drops it and `saveRest` saves the rest (false: the window
+// stays); a refusal told in a box keeps the window. Whatever is still typed then goes
+// with the window. True when the window may close.
+bool gridsReadyToClose(QWidget* window, const std::function<bool(bool typed)>& ask,
+                       const std::function<bool()>& saveRest);
+
 // Closes a working window: its MDI sub-window when it has one, else the widget.
 // The window's own close handling runs (it may refuse).
 void closeWorkingWindow(QWidget* window);

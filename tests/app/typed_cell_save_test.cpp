@@ -16,6 +16,8 @@
 #include "mortgage/frmZELPagamenti.h"
 #include "mortgage/frmZELPianoAmmManuale.h"
 #include "mortgage/parameters.h"
+#include "movements/cell_checks.h"
+#include "movements/frmVORMovi.h"
 #include "platform/clock.h"
 #include "platform/currency.h"
 #include "platform/grid.h"
@@ -26,6 +28,7 @@
 #include "reference/frmVORInteressi.h"
 #include "schema/keystore.h"
 #include "shell/modVORMain.h"
+#include "shell/modVORRegistry.h"
 #include "shell/shared_state.h"
 #include "shell/working_form.h"
 #include "support/ambiente.h"
@@ -54,6 +57,7 @@ struct Opened {
     grid::DataGrid* grid = nullptr;
     std::function<void()> save;
     std::function<QString()> flags;  // what the window derives beyond its grid's rows
+    std::function<void()> remove;    // the window's verb that takes the current row out; empty: none
 };
 
 class TypedCellSave;
@@ -76,6 +80,8 @@ struct Case {
     std::function<void(TypedCellSave&)> prepare = {};
     int refusedAt = -1;  // the column the refusal sends the cursor to; -1 the cell's own
     QStringList afterEsc = {};  // what a save stores after Esc on the refused value; empty: as before
+    bool removes = false;          // the window has a verb that takes the current row out
+    QStringList afterRemove = {};  // ... and what a save stores once the row is out
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -122,8 +128,12 @@ public:
         g->setCurrentRow(c.row);
         g->setCurrentColumn(c.col);
     }
+    QWidget* focused() const {
+        QWidget* w = QApplication::focusWidget();
+        return w ? w : opened.grid;
+    }
     void typeText(const QString& text) {
-        for (const QChar ch : text) QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        for (const QChar ch : text) QTest::keyClick(focused(), ch.toLatin1());
     }
     // Types into the cell and asks the save at once: the cell is never left.
     void typeAndSave(const QString& text) {
@@ -314,6 +324,122 @@ TEST_P(TypedCellRefused, EscOnARefusedValueAfterASaveLeavesTheWindowAsSaved) {
     EXPECT_EQ(fixture::queryRows(conn(), c.query), c.stored);
 }
 
+// Binding the rows or the columns again keeps the refused value pending (the same rows:
+// every save asks again) or, for other rows, puts it back first: never stored unchecked.
+TEST_P(TypedCellRefused, BindingTheGridAgainNeverLetsARefusedValueThrough) {
+    const Case& c = GetParam();
+    if (c.refusedAt >= 0) GTEST_SKIP() << "the refusal leaves another cell current";
+    opened = c.open(*this);
+    ASSERT_TRUE(opened.grid);
+    grid::DataGrid* g = opened.grid;
+    goToCell();
+    const QString stored = g->currentCellText();
+    const QStringList rows = fixture::queryRows(conn(), c.query);
+    const QByteArray before = fixture::checksum(file());
+    enum class Bind { SameRows, SameColumns, UnboundAndBack };
+    for (const Bind way : {Bind::SameRows, Bind::SameColumns, Bind::UnboundAndBack}) {
+        SCOPED_TRACE(int(way));
+        // A value its commit refused went with the edit, and the save then dropped an empty new row.
+        if (!g->workArea() || c.row >= g->workArea()->recordCount()) break;
+        g->setFocus();
+        g->setCurrentRow(c.row);
+        g->setCurrentColumn(c.col);
+        typeText(c.invalid);
+        save();
+        ASSERT_TRUE(g->isEditing());
+        const std::shared_ptr<wa::WorkArea> area = g->workArea();
+        std::vector<grid::Column> columns;
+        for (int col = 0; col < g->columnCount(); ++col) columns.push_back(g->column(col));
+        switch (way) {
+        case Bind::SameRows: g->setWorkArea(area); break;
+        case Bind::SameColumns: g->setColumns(columns); break;
+        case Bind::UnboundAndBack:
+            g->setWorkArea(nullptr);
+            g->setWorkArea(area);
+            break;
+        }
+        QApplication::processEvents();
+        if (way != Bind::UnboundAndBack) {
+            for (int i = 0; i < 2; ++i) {
+                save();
+                EXPECT_EQ(boxes(), refusalBoxes());
+                EXPECT_EQ(fixture::checksum(file()), before);
+            }
+            // Esc puts it back for the next way (a value its commit refused has gone with the edit).
+            if (g->hasTypedValue()) QTest::keyClick(focused(), Qt::Key_Escape);
+            QApplication::processEvents();
+            continue;
+        }
+        g->setCurrentRow(c.row);
+        g->setCurrentColumn(c.col);
+        EXPECT_EQ(g->currentCellText(), stored);
+        save();
+        if (!c.box.isEmpty()) {
+            EXPECT_FALSE(boxes().contains(c.box));
+        }
+        EXPECT_EQ(fixture::queryRows(conn(), c.query), c.afterEsc.isEmpty() ? rows : c.afterEsc);
+    }
+}
+
+// A row marked deleted (double click) while its cell holds a refused value: the value
+// holds up no save, and Esc leaves the row marked.
+TEST_P(TypedCellRefused, ARowMarkedDeletedWithARefusedValueHoldsUpNoSave) {
+    const Case& c = GetParam();
+    opened = c.open(*this);
+    ASSERT_TRUE(opened.grid);
+    grid::DataGrid* g = opened.grid;
+    typeAndSave(c.invalid);
+    ASSERT_EQ(boxes(), refusalBoxes());
+    prompts.clear();
+    emit g->rowDoubleClicked(c.row);  // Yes to a question the mark asks
+    QApplication::processEvents();
+    const wa::WorkArea& area = *g->workArea();
+    if (area.rowAt(c.row).status() != wa::StatusDeleted) GTEST_SKIP() << "the window marks no such row";
+    // Esc is the grid's while it holds something of the row to put back.
+    if (g->isEditing() || g->currentCellPending()) {
+        QTest::keyClick(focused(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(area.rowAt(c.row).status(), wa::StatusDeleted);
+    }
+    save();
+    EXPECT_FALSE(boxes().contains(refusalBoxes().value(0, QStringLiteral("-")))) << boxes().join(" ; ").toStdString();
+    EXPECT_FALSE(g->isVisible() && g->isEditing() && g->currentRow() == c.row && g->currentColumn() == c.col);
+}
+
+// The cases whose window has a verb that takes a row out.
+class TypedCellRemoved : public TypedCellSave {};
+
+// The row taken out with its cell still being typed, or refused by a save: no box of the
+// cell, Esc after it does not bring the row back, and the save stores the rows without it.
+TEST_P(TypedCellRemoved, ARowTakenOutWithAPendingCellStaysOut) {
+    const Case& c = GetParam();
+    for (const bool refusedFirst : {false, true}) {
+        SCOPED_TRACE(refusedFirst ? "refused by a save" : "still typed");
+        opened = c.open(*this);
+        ASSERT_TRUE(opened.grid);
+        ASSERT_TRUE(opened.remove);
+        goToCell();
+        typeText(c.invalid);
+        if (refusedFirst) {
+            save();
+            ASSERT_EQ(boxes(), refusalBoxes());
+        }
+        prompts.clear();
+        opened.remove();
+        QApplication::processEvents();
+        EXPECT_EQ(boxes(), QStringList{});
+        QTest::keyClick(focused(), Qt::Key_Escape);
+        QApplication::processEvents();
+        for (int i = 0; i < 2; ++i) {
+            save();
+            EXPECT_FALSE(boxes().contains(c.box)) << boxes().join(" ; ").toStdString();
+            EXPECT_EQ(fixture::queryRows(conn(), c.query), c.afterRemove);
+        }
+        opened.window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_P(TypedCellSave, AValidValueIsStoredWithWhatItsCheckDerives) {
     const Case& c = GetParam();
     opened = c.open(*this);
@@ -331,7 +457,10 @@ Opened savedByFocusF10(std::unique_ptr<QWidget> w, grid::DataGrid* g) {
     o.grid = g;
     if (auto* form = qobject_cast<shell::WorkingForm*>(w.get()))
         o.flags = [form] { return QStringLiteral("%1%2").arg(form->modified()).arg(form->saveState()); };
-    o.save = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10); };
+    o.save = [g] {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : g, Qt::Key_F10);
+    };
     o.window = std::move(w);
     return o;
 }
@@ -444,6 +573,30 @@ Opened recalcSettings(TypedCellSave& s) {
     return o;
 }
 
+// April 2005 in the ledger, with one stored movement of 10 Euro on the 5th or none.
+Opened ledgerOf(TypedCellSave& s, bool stored) {
+    support::Ambiente().setValutaLire(false);
+    if (stored) s.f.addMovement({.booked = d(2005, 4, 5), .euro = 10});
+    modVORMain::shared().sNomeDB = QStringLiteral("CONTO");
+    const QString key = QStringLiteral("SOFTWARE\\VOR\\CONTO");
+    modVORRegistry::Reg_CreaChiave(key, modVORRegistry::HKEY_CURRENT_USER);
+    modVORRegistry::Reg_Scrivi(key, QStringLiteral("MOV_DATAULTIMA"), QStringLiteral("01/04/2005"),
+                               modVORRegistry::REG_SZ, modVORRegistry::HKEY_CURRENT_USER);
+    auto w = s.show(std::make_unique<frmVORMovi>());
+    w->activated();
+    QApplication::processEvents();
+    frmVORMovi* raw = w.get();
+    Opened o;
+    o.grid = w->grdDataGrid1();
+    o.flags = [raw] { return QStringLiteral("%1%2").arg(raw->modified()).arg(raw->saveState()); };
+    o.save = [raw] { raw->pressFunctionKey(Qt::Key_F10); };
+    o.remove = [raw] { raw->Delete(); };
+    o.window = std::move(w);
+    return o;
+}
+Opened ledger(TypedCellSave& s) { return ledgerOf(s, true); }
+Opened emptyLedger(TypedCellSave& s) { return ledgerOf(s, false); }
+
 const QString kRates = QStringLiteral(
     "SELECT TIR_PInteresse, TIR_VEInteresse, TIR_VLInteresse FROM VOR_InteressiR ORDER BY TIR_DataRuriridomento");
 const QString kPlanRow5 = QStringLiteral(
@@ -502,6 +655,22 @@ const Case kCases[] = {
      QStringLiteral("VOR|Attenzione !!\r\nGiorno 45 NON Valido"), QStringLiteral("15"),
      QStringLiteral("SELECT DataRuriridomento FROM VOR_Ricalcolo"), {QStringLiteral("15/04/1997")}, {}, {}, -1,
      {QStringLiteral("01/04/1997")}},
+    {"LedgerDay", false, ledger, 0, movimenti::ColGiorno, QStringLiteral("45"),
+     QStringLiteral("VOR|Attenzione !!\r\nGiorno 45 NON Valido"), QStringLiteral("15"),
+     QStringLiteral("SELECT DataRuriridomento, MvB_Segno, MvB_VEImporto FROM VOR_Movimenti"),
+     {QStringLiteral("15/04/2005|D|10")}, {}, {}, -1, {}, true, {}},
+    // A new row typed first: day 5, a debit of 10.
+    {"LedgerNewRowDay", false, emptyLedger, 0, movimenti::ColGiorno, QStringLiteral("45"),
+     QStringLiteral("VOR|Attenzione !!\r\nGiorno 45 NON Valido"), QStringLiteral("15"),
+     QStringLiteral("SELECT DataRuriridomento, MvB_Segno, MvB_VEImporto FROM VOR_Movimenti"),
+     {QStringLiteral("15/04/2005|D|10")}, {},
+     [](TypedCellSave& s) {
+         for (const char* text : {"5", "", "", "", "10"}) {
+             s.typeText(QString::fromLatin1(text));
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+         }
+     },
+     -1, {QStringLiteral("05/04/2005|D|10")}, true, {}},
 };
 
 std::vector<Case> refusing() {
@@ -511,9 +680,17 @@ std::vector<Case> refusing() {
     return out;
 }
 
+std::vector<Case> removing() {
+    std::vector<Case> out;
+    for (const Case& c : kCases)
+        if (c.removes) out.push_back(c);
+    return out;
+}
+
 std::string caseName(const ::testing::TestParamInfo<Case>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(EditableGrids, TypedCellSave, ::testing::ValuesIn(kCases), caseName);
 INSTANTIATE_TEST_SUITE_P(EditableGrids, TypedCellRefused, ::testing::ValuesIn(refusing()), caseName);
+INSTANTIATE_TEST_SUITE_P(EditableGrids, TypedCellRemoved, ::testing::ValuesIn(removing()), caseName);
 
 }  // namespace

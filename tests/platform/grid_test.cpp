@@ -672,6 +672,47 @@ TEST_F(GridTest, ARefusedValueHoldsMovesInCodeUntilEscPutsItsRowBack) {
     EXPECT_TRUE(grid.finishEdit());
 }
 
+// A refused value in a row a verb then marks deleted: nothing holds up a save or a move in
+// code, Esc puts the value back and leaves the row deleted; restored, the row is checked
+// again. dropRowCells() puts a row's cells back for a verb that takes it out.
+TEST_F(GridTest, ARowMarkedDeletedHoldsUpNothingAndStaysDeleted) {
+    int checks = 0;
+    QObject::connect(&grid, &grid::DataGrid::beforeRowColChange, &grid, [&](bool& cancel) {
+        if (grid.currentColumn() != 1) return;
+        ++checks;
+        cancel = grid.value(1).toDouble() > 100;
+    });
+    goTo(0, 1);
+    type("150");
+    EXPECT_FALSE(grid.finishEdit());
+    EXPECT_FALSE(grid.setCurrentColumn(2));  // the move in code tells its caller
+    area->setStatusAt(0, wa::StatusDeleted);
+    EXPECT_TRUE(grid.finishEdit());
+    EXPECT_TRUE(grid.setCurrentRow(1));
+    EXPECT_EQ(checks, 2);
+    EXPECT_FALSE(grid.hasTypedValue());
+    area->setStatusAt(0, wa::StatusChanged);  // restored: its value meets the check again
+    EXPECT_FALSE(grid.finishEdit());
+    EXPECT_EQ(checks, 3);
+    area->setStatusAt(0, wa::StatusDeleted);
+    goTo(0, 1);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(area->valueAt(0, Importo), Variant(1234.5));
+    EXPECT_EQ(area->rowAt(0).status(), wa::StatusDeleted);
+
+    std::vector<int> restored;
+    QObject::connect(&grid, &grid::DataGrid::cellRestored, &grid, [&](int col) { restored.push_back(col); });
+    goTo(1, 1);
+    type("300");
+    EXPECT_FALSE(grid.finishEdit());
+    grid.dropRowCells(1);
+    EXPECT_FALSE(grid.isEditing());
+    EXPECT_EQ(area->valueAt(1, Importo), Variant(-0.004));
+    EXPECT_EQ(area->rowAt(1).status(), wa::StatusRead);
+    EXPECT_EQ(restored, std::vector<int>{1});
+    EXPECT_TRUE(grid.finishEdit());
+}
+
 TEST_F(GridTest, KeyHookSwallowsAndReplacesKeysInTheGridAndTheEditor) {
     bool swallowEnter = true;
     QObject::connect(&grid, &grid::DataGrid::keyPress, &grid, [&](int& key, Qt::KeyboardModifiers) {
