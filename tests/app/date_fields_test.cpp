@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -33,6 +34,10 @@ struct Window {
     std::function<datepicker::DTPicker*(std::unique_ptr<QWidget>&)> open;
     vb::Date first;  // the earliest date the field takes
     const char* title;  // of its boxes
+    // The field of the period's end (the first due date) and what the window does when
+    // it is left before the start.
+    std::function<datepicker::DTPicker*(QWidget&)> end;
+    std::function<void(QWidget&, datepicker::DTPicker& end, const prompt::ScriptedPrompt&)> endBeforeStart;
 };
 
 class DateFields : public ::testing::Test {
@@ -70,7 +75,11 @@ protected:
              w.reset(dlg);
              return shown(*dlg) ? dlg->DTPicker1[0] : nullptr;
          },
-         schema::kFirstAcceptedDate, "VOR"},
+         schema::kFirstAcceptedDate, "VOR",
+         [](QWidget& w) { return static_cast<frmVORElaborazioniSet&>(w).DTPicker1[1]; },
+         [](QWidget& w, datepicker::DTPicker&, const prompt::ScriptedPrompt&) {
+             EXPECT_FALSE(static_cast<frmVORElaborazioniSet&>(w).cmdOK->isEnabled());
+         }},
         {"TEG analysis",
          [](std::unique_ptr<QWidget>& w) -> datepicker::DTPicker* {
              auto* teg = new frmVORAnalisiTEG;
@@ -79,7 +88,11 @@ protected:
              teg->activated();
              return teg->DTPicker1[0];
          },
-         schema::kFirstAcceptedDate, "VOR"},
+         schema::kFirstAcceptedDate, "VOR",
+         [](QWidget& w) { return static_cast<frmVORAnalisiTEG&>(w).DTPicker1[1]; },
+         [](QWidget& w, datepicker::DTPicker&, const prompt::ScriptedPrompt&) {
+             EXPECT_FALSE(static_cast<frmVORAnalisiTEG&>(w).cmdOK->isEnabled());
+         }},
         {"mortgage parameters",
          [](std::unique_ptr<QWidget>& w) -> datepicker::DTPicker* {
              auto* zel = new frmZELCreaDB;
@@ -88,7 +101,15 @@ protected:
              zel->txtCodice()->setText(QStringLiteral("PROVA"));  // the field the window starts in
              return zel->DTPicker1();
          },
-         schema::kFirstMortgageDate, "ZEL"},
+         schema::kFirstMortgageDate, "ZEL",
+         [](QWidget& w) { return static_cast<frmZELCreaDB&>(w).DTPicker2(); },
+         [](QWidget&, datepicker::DTPicker& end, const prompt::ScriptedPrompt& prompts) {
+             const auto boxes = prompts.messages();
+             ASSERT_EQ(boxes.size(), 1u);
+             EXPECT_EQ(boxes[0].text, "Attenzione !!\r\nLa data di Prima Scadenza deve essere successiva alla "
+                                      "Data Accensione");
+             EXPECT_TRUE(end.lineEdit()->hasFocus());
+         }},
     };
 };
 
@@ -151,6 +172,28 @@ TEST_F(DateFields, AClickedPartTakesTheDigitsAndADateOutsideIsRefusedWithItsBox)
             EXPECT_EQ(boxes[0].icon, prompt::Icon::Exclamation);
             EXPECT_TRUE(edit->hasFocus()) << "the field refused keeps the focus";
         }
+    }
+}
+
+// The window's own check follows the date typed as it followed the date picked.
+TEST_F(DateFields, TheWindowsCheckTheDateTypedAsBefore) {
+    for (const Window& window : windows) {
+        SCOPED_TRACE(window.name);
+        std::unique_ptr<QWidget> w;
+        datepicker::DTPicker* start = window.open(w);
+        ASSERT_NE(start, nullptr);
+        datepicker::DTPicker* end = window.end(*w);
+        start->setValue(d(2010, 2, 1));
+        end->setValue(d(2010, 3, 1));
+        prompts.clear();
+        QLineEdit* edit = end->lineEdit();
+        QTest::mouseClick(edit, Qt::LeftButton, {}, pointOf(*edit, 8));
+        QApplication::processEvents();
+        QTest::keyClicks(edit, QStringLiteral("2009"));
+        QTest::keyClick(edit, Qt::Key_Tab);
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        EXPECT_EQ(end->Value(), d(2009, 3, 1));
+        window.endBeforeStart(*w, *end, prompts);
     }
 }
 
