@@ -134,13 +134,12 @@ void DTPicker::refuse(const QString& message) {
     if (m_refusing)
         return;
     m_refusing = true;
-    // Shown once the focus has moved, as the windows' own checks are.
+    // Shown once the focus has moved, as the windows' own checks are. The focus stays where
+    // the user took it: brought back, a window that checks the field entered would take
+    // it for left.
     QTimer::singleShot(0, this, [this, message] {
-        if (isVisible()) {
+        if (isVisible())
             prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, m_messageTitle, message);
-            m_edit->setFocus(Qt::OtherFocusReason);
-            selectPart(0, false);
-        }
         m_refusing = false;
     });
 }

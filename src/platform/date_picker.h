@@ -7,8 +7,8 @@
 // (vb::ParseDate: "1/2/24", "01-02-2024", "01022024"; two-digit years 00-29 are
 // 2000-2029), never with the locale's. It can also be picked from a calendar that drops
 // down from the box's button (or Alt+Down, F4). The date stays between MinDate and
-// MaxDate: a text that is no date, or a date outside them, is refused with a box, the box
-// shows its date again and gets the focus back.
+// MaxDate: a text that is no date, or a date outside them, is refused with a box, and the
+// box shows its date again.
 //
 //   datepicker::DTPicker picker(this);
 //   picker.setMinDate(first);  picker.setMaxDate(last);  picker.setValue(vb::Today());

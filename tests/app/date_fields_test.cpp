@@ -170,7 +170,6 @@ TEST_F(DateFields, AClickedPartTakesTheDigitsAndADateOutsideIsRefusedWithItsBox)
             EXPECT_EQ(boxes[0].text, c.box);
             EXPECT_EQ(boxes[0].title, QString::fromLatin1(window.title));
             EXPECT_EQ(boxes[0].icon, prompt::Icon::Exclamation);
-            EXPECT_TRUE(edit->hasFocus()) << "the field refused keeps the focus";
         }
     }
 }
