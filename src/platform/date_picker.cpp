@@ -220,8 +220,10 @@ bool DTPicker::typeInPart(const QKeyEvent& key) {
     const Part part = (*p)[std::size_t(index)];
     const bool last = index + 1 == int(p->size());
     const QString text = m_edit->text();
+    // As typed, not set: the box stays modified, and its leaving is read.
     const auto replacePart = [&](const QString& with) {
-        m_edit->setText(text.left(part.start) + with + text.mid(part.start + part.length));
+        m_edit->setSelection(part.start, part.length);
+        m_edit->insert(with);
     };
     // The part complete: its digits to their full length, then on to the next part.
     const auto moveOn = [&](const QString& digitsTyped) {
