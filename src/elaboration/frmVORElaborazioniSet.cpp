@@ -6,6 +6,7 @@
 #include "engine/movement_types.h"
 #include "platform/clock.h"
 #include "platform/date_picker.h"
+#include "schema/date_bounds.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "platform/settings.h"
@@ -74,6 +75,8 @@ void frmVORElaborazioniSet::build() {
     for (int i = 0; i < 2; ++i) {
         f3->addWidget(new QLabel(i == 0 ? QStringLiteral("Inizio") : QStringLiteral("Fine"), frame3), 1, i);
         DTPicker1[size_t(i)] = new datepicker::DTPicker(frame3);
+        DTPicker1[size_t(i)]->setMinDate(schema::kFirstAcceptedDate);
+        DTPicker1[size_t(i)]->setMaxDate(schema::kLastAcceptedDate);
         f3->addWidget(DTPicker1[size_t(i)], 2, i);
         auto* spinners = new QHBoxLayout;
         // Under the start: day, month, year (UpDown1 4, 0, 1); under the end: 5, 2, 3.

@@ -11,6 +11,7 @@
 #include "platform/prompt.h"
 #include "platform/vb.h"
 #include "schema/databases.h"
+#include "schema/date_bounds.h"
 #include "shell/account_database.h"
 #include "shell/field_validation.h"
 #include "shell/frmVORCreaDB.h"
@@ -206,7 +207,10 @@ void frmZELCreaDB::buildControls() {
     m_picker1 = new datepicker::DTPicker(this);
     m_picker2 = new datepicker::DTPicker(this);
     for (datepicker::DTPicker* p : {m_picker1, m_picker2}) {
-        p->setMinDate(vb::Date::fromYmd(1900, 1, 1));
+        // A mortgage file takes no date past the accounts' last one.
+        p->setMinDate(schema::kFirstMortgageDate);
+        p->setMaxDate(schema::kLastAcceptedDate);
+        p->setMessageTitle(Zel);
         p->setValue(vb::Date::fromYmd(2006, 6, 23));
     }
     m_cmbFrequenza = list({QStringLiteral("Mensile"), QStringLiteral("Trimestrale"), QStringLiteral("Semestrale")});

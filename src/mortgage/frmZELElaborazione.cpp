@@ -279,6 +279,7 @@ void frmZELElaborazione::buildHeading() {
     m_dtFine->lineEdit()->installEventFilter(this);
     auto* lblEstinzione = new QLabel(QStringLiteral("Data Estinzione"), m_testata);
     m_dtEstinzione = new datepicker::DTPicker(m_testata);
+    for (datepicker::DTPicker* p : {m_dtFine, m_dtEstinzione}) p->setMessageTitle(Zel);
     for (QWidget* w : std::initializer_list<QWidget*>{lblFine, m_dtFine, lblEstinzione, m_dtEstinzione})
         dates->addWidget(w);
     heading->addLayout(dates);

@@ -1,6 +1,7 @@
 #include "platform/date_picker.h"
 
 #include "platform/clock.h"
+#include "platform/prompt.h"
 
 #include <QCalendarWidget>
 #include <QFrame>
@@ -8,7 +9,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -99,23 +102,46 @@ void DTPicker::setMaxDate(vb::Date date) {
 }
 
 void DTPicker::typed() {
+    const QString text = m_edit->text().trimmed();
     std::optional<vb::Date> date;
     if (m_monthOnly) {
-        const QStringList parts = m_edit->text().trimmed().split(QLatin1Char('/'));
-        bool okMonth = false, okYear = false;
-        const int month = parts.size() == 2 ? parts[0].trimmed().toInt(&okMonth) : 0;
-        const int year = parts.size() == 2 ? parts[1].trimmed().toInt(&okYear) : 0;
-        if (okMonth && okYear && month >= 1 && month <= 12 && year >= 1 && year <= 9999)
-            date = vb::Date::fromYmd(year, month, std::min(m_value.day(), vb::DaysInMonth(year, month)));
+        // The month's day kept, or its last one when it has fewer; the year read as in a
+        // whole date ("03/24" is March 2024).
+        if (const auto first = vb::ParseDate(QStringLiteral("01/") + text))
+            date = vb::Date::fromYmd(first->year(), first->month(),
+                                     std::min(m_value.day(), vb::DaysInMonth(first->year(), first->month())));
     } else {
-        date = vb::ParseDate(m_edit->text().trimmed());
+        date = vb::ParseDate(text);
     }
-    if (!date || *date < m_min || *date > m_max) {
-        showDate(m_value);  // refused: the date stays as it was
+    if (!date) {
+        refuse(QStringLiteral("Data non valida: ") + text);
+        return;
+    }
+    if (*date < m_min || *date > m_max) {
+        const QString mask = m_monthOnly ? QStringLiteral("mm/yyyy") : QStringLiteral("dd/mm/yyyy");
+        refuse(QStringLiteral("Data %1 fuori dai limiti (%2 - %3)")
+                   .arg(vb::Format(*date, mask), vb::Format(m_min, mask), vb::Format(m_max, mask)));
         return;
     }
     if (take(*date))
         emit Change();
+}
+
+void DTPicker::refuse(const QString& message) {
+    // The box keeps its date, and says so: before, a date it could not take was put back
+    // without a word, and the user went on with a date other than the one typed.
+    showDate(m_value);
+    if (m_refusing)
+        return;
+    m_refusing = true;
+    // Shown once the focus has moved, as the windows' own checks are. The focus stays where
+    // the user took it: brought back, a window that checks the field entered would take
+    // it for left.
+    QTimer::singleShot(0, this, [this, message] {
+        if (isVisible())
+            prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, m_messageTitle, message);
+        m_refusing = false;
+    });
 }
 
 void DTPicker::dropDown() {
@@ -145,34 +171,112 @@ void DTPicker::picked() {
         emit Change();
 }
 
-bool DTPicker::typeOver(const QKeyEvent& key) {
-    // A whole date has no room for one more character: without this, a digit typed where
-    // a click left the cursor was dropped. As in a masked box, it takes the place of the
-    // digit there, stepping over the separators.
-    const QString form = m_monthOnly ? QStringLiteral("00/0000") : QStringLiteral("00/00/0000");
+std::optional<std::vector<DTPicker::Part>> DTPicker::parts() const {
     const QString text = m_edit->text();
-    if (m_edit->hasSelectedText() || m_edit->isReadOnly() || key.text().size() != 1 || text.size() != form.size() ||
-        key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    for (qsizetype i = 0; i < form.size(); ++i)
-        if (form[i].isDigit() != text[i].isDigit())
-            return false;
-    const QChar ch = key.text().front();
-    int at = m_edit->cursorPosition();
-    if (ch.isDigit()) {
-        while (at < text.size() && !form[at].isDigit()) ++at;
-        if (at < text.size()) {
-            m_edit->setSelection(at, 1);
-            m_edit->insert(QString(ch));
-            ++at;
-        }
-    } else if (at >= text.size() || ch != form[at]) {
-        return ch.isPrint();  // no room for it: dropped, as before
+    const QList<int> sizes = m_monthOnly ? QList<int>{2, 4} : QList<int>{2, 2, 4};
+    const QStringList pieces = text.split(QLatin1Char('/'));
+    if (pieces.size() != sizes.size())
+        return std::nullopt;
+    std::vector<Part> out;
+    int at = 0;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        const QString& piece = pieces[i];
+        if (piece.size() > sizes[i] || std::any_of(piece.begin(), piece.end(), [](QChar c) { return !c.isDigit(); }))
+            return std::nullopt;
+        out.push_back({at, int(piece.size()), sizes[i]});
+        at += int(piece.size()) + 1;
     }
-    // Past a separator at once, as the next digit goes after it.
-    while (at < text.size() && !form[at].isDigit()) ++at;
-    m_edit->setCursorPosition(at);
-    return true;
+    return out;
+}
+
+int DTPicker::partAt(const std::vector<Part>& parts, int position) {
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        if (position <= parts[i].start + parts[i].length)
+            return int(i);
+    return int(parts.size()) - 1;  // after the text: the year
+}
+
+void DTPicker::selectPart(int index, bool arrived) {
+    const auto p = parts();
+    if (!p || index < 0 || index >= int(p->size()))
+        return;
+    const Part& part = (*p)[std::size_t(index)];
+    m_edit->setSelection(part.start, part.length);
+    m_typing = {index, 0, arrived, m_edit->text(), m_edit->cursorPosition()};
+}
+
+bool DTPicker::typeInPart(const QKeyEvent& key) {
+    if (m_edit->isReadOnly() || key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const auto p = parts();
+    if (!p)
+        return false;  // not a date made of its parts (a text pasted or set): read as typed
+    const bool selected = m_edit->hasSelectedText();
+    const int index = partAt(*p, selected ? m_edit->selectionStart() : m_edit->cursorPosition());
+    const bool same = m_typing.part == index && m_typing.text == m_edit->text() &&
+                      m_typing.cursor == m_edit->cursorPosition();
+    const int digits = same ? m_typing.digits : 0;
+    const bool arrived = same && m_typing.arrived;
+    const Part part = (*p)[std::size_t(index)];
+    const bool last = index + 1 == int(p->size());
+    const QString text = m_edit->text();
+    // As typed, not set: the box stays modified, and its leaving is read.
+    const auto replacePart = [&](const QString& with) {
+        m_edit->setSelection(part.start, part.length);
+        m_edit->insert(with);
+    };
+    // The part complete: its digits to their full length, then on to the next part.
+    const auto moveOn = [&](const QString& digitsTyped) {
+        const QString whole =
+            part.size == 2 && !digitsTyped.isEmpty() ? digitsTyped.rightJustified(2, QLatin1Char('0')) : digitsTyped;
+        replacePart(whole);
+        if (!last) {
+            selectPart(index + 1, true);
+        } else {
+            m_edit->setCursorPosition(part.start + int(whole.size()));
+            m_typing = {index, part.size, false, m_edit->text(), m_edit->cursorPosition()};
+        }
+    };
+    const QString typedText = key.text();
+    const QChar ch = typedText.size() == 1 ? typedText.front() : QChar();
+    if (ch.isDigit()) {
+        if (digits >= part.size)
+            return true;  // the year is whole: no room for more
+        const QString now = (digits > 0 ? text.mid(part.start, part.length) : QString()) + ch;
+        // A day from 4 or a month from 2 can have no second digit.
+        const bool firstPart = index == 0;
+        const bool isDay = !m_monthOnly && firstPart;
+        const int single = now.size() == 1 ? ch.digitValue() : -1;
+        const bool complete = now.size() == part.size || (single >= 0 && part.size == 2 && single > (isDay ? 3 : 1));
+        if (complete) {
+            moveOn(now);
+        } else {
+            replacePart(now);
+            m_edit->setCursorPosition(part.start + int(now.size()));
+            m_typing = {index, int(now.size()), false, m_edit->text(), m_edit->cursorPosition()};
+        }
+        return true;
+    }
+    if (ch == QLatin1Char('/') || ch == QLatin1Char('-') || ch == QLatin1Char('.')) {
+        // Right after a part completed, the separator the user types is the one passed.
+        if (!arrived && !last)
+            moveOn(text.mid(part.start, part.length));
+        else if (arrived)
+            m_typing.arrived = false;
+        return true;
+    }
+    if (key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete) {
+        if (selected && m_edit->selectedText().contains(QLatin1Char('/')))
+            return false;  // more than a part: as in any box
+        const QString now = digits > 0 && !selected && key.key() == Qt::Key_Backspace
+                                ? text.mid(part.start, part.length).chopped(1)
+                                : QString();
+        replacePart(now);
+        m_edit->setCursorPosition(part.start + int(now.size()));
+        m_typing = {index, int(now.size()), false, m_edit->text(), m_edit->cursorPosition()};
+        return true;
+    }
+    return ch.isPrint();  // a letter has no place in a date
 }
 
 bool DTPicker::eventFilter(QObject* watched, QEvent* event) {
@@ -185,12 +289,30 @@ bool DTPicker::eventFilter(QObject* watched, QEvent* event) {
             dropDown();
             return true;
         }
-        if (typeOver(*key))
-            return true;
         if (m_enterMovesOn && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
             typed();  // the date shown is the date kept before anything moves
             focusNextChild();
+            return true;
+        }
+        if (typeInPart(*key))
+            return true;
+    } else if (watched == m_edit && event->type() == QEvent::MouseButtonRelease) {
+        // A click chooses the part under it; a drag keeps the text it selected.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && !m_edit->hasSelectedText()) {
+            static_cast<QObject*>(m_edit)->event(event);
+            if (const auto p = parts(); p && !m_edit->hasSelectedText())
+                selectPart(partAt(*p, m_edit->cursorPosition()), false);
+            return true;
+        }
+    } else if (watched == m_edit && event->type() == QEvent::FocusIn) {
+        // Tabbed into, the first part is chosen (the last going back), not the whole text.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason) {
+            static_cast<QObject*>(m_edit)->event(event);
+            if (const auto p = parts())
+                selectPart(reason == Qt::BacktabFocusReason ? int(p->size()) - 1 : 0, false);
             return true;
         }
     }

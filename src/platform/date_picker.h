@@ -1,10 +1,14 @@
 #pragma once
 
-// DTPicker: the one date box of the program. A date is typed as dd/mm/yyyy and read
-// with the program's own rules (vb::ParseDate: "1/2/24", "01-02-2024", "01022024"; two-
-// digit years 00-29 are 2000-2029), or picked from a calendar that drops down from the
-// box's button (or Alt+Down, F4). The date stays between MinDate and MaxDate: a text
-// that is no date, or a date outside them, is refused and the box shows its date again.
+// DTPicker: the one date box of the program. It edits by parts, as a date picker does:
+// a click chooses the day, month or year under it (after the text, the year), and the
+// digits typed replace that part and move on to the next once it is complete; a "/"
+// moves on too. A date typed, pasted or set as text is read with the program's own rules
+// (vb::ParseDate: "1/2/24", "01-02-2024", "01022024"; two-digit years 00-29 are
+// 2000-2029), never with the locale's. It can also be picked from a calendar that drops
+// down from the box's button (or Alt+Down, F4). The date stays between MinDate and
+// MaxDate: a text that is no date, or a date outside them, is refused with a box, and the
+// box shows its date again.
 //
 //   datepicker::DTPicker picker(this);
 //   picker.setMinDate(first);  picker.setMaxDate(last);  picker.setValue(vb::Today());
@@ -12,7 +16,11 @@
 
 #include "platform/vb.h"
 
+#include <QString>
 #include <QWidget>
+
+#include <optional>
+#include <vector>
 
 class QCalendarWidget;
 class QFrame;
@@ -48,6 +56,9 @@ public:
     void setEnterMovesOn(bool on) { m_enterMovesOn = on; }
     bool enterMovesOn() const { return m_enterMovesOn; }
 
+    // The title of the refusal box ("VOR" unless told).
+    void setMessageTitle(const QString& title) { m_messageTitle = title; }
+
     // The calendar: shown under the box, with the date selected.
     void dropDown();
     bool isDroppedDown() const;
@@ -65,8 +76,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Where each part stands in the text: nothing when the text is not made of its
+    // parts (digits only, as many as the part holds at most) and the separators.
+    struct Part {
+        int start, length, size;
+    };
+    std::optional<std::vector<Part>> parts() const;
+    static int partAt(const std::vector<Part>& parts, int position);
+    void selectPart(int index, bool arrived);
+    bool typeInPart(const QKeyEvent& key);  // true when the key was taken
     void typed();
-    bool typeOver(const QKeyEvent& key);  // true when the key was taken
+    void refuse(const QString& message);
     void picked();
     bool take(vb::Date date);  // true when the date changed
     void showDate(vb::Date date);
@@ -80,6 +100,17 @@ private:
     vb::Date m_max;
     bool m_monthOnly = false;
     bool m_enterMovesOn = false;
+    QString m_messageTitle = QStringLiteral("VOR");
+    bool m_refusing = false;
+    // The part being typed: what the box showed after the last digit taken, so that a
+    // click, a key or a text set in between starts the part afresh.
+    struct Typing {
+        int part = -1;
+        int digits = 0;
+        bool arrived = false;  // moved on by a complete part: a "/" typed now is ignored
+        QString text;
+        int cursor = -1;
+    } m_typing;
 };
 
 // Gives a calendar's month arrows, pictures only, names a screen reader reads.

@@ -6,6 +6,7 @@
 #include "platform/date_picker.h"
 #include "platform/error.h"
 #include "platform/prompt.h"
+#include "schema/date_bounds.h"
 #include "schema/keystore.h"
 #include "shell/modVORComune.h"
 #include "shell/progress_bar.h"
@@ -233,6 +234,8 @@ void frmVORAnalisiTEG::buildUi() {
         p0 = new datepicker::DTPicker(frames[k]);
         p1 = new datepicker::DTPicker(frames[k]);
         for (datepicker::DTPicker* p : {p0, p1}) {
+            p->setMinDate(schema::kFirstAcceptedDate);
+            p->setMaxDate(schema::kLastAcceptedDate);
             p->setEnterMovesOn(true);
             connect(p, &datepicker::DTPicker::CloseUp, this, [this, k] { pairChanged(k); });
             connect(p, &datepicker::DTPicker::Change, this, [this, k] { pairChanged(k); });
