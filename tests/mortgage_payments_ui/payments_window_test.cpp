@@ -291,7 +291,7 @@ TEST_F(PaymentsWindow, AnAmountThatCannotBeReadClosesTheWindowWithOneBoxNamingTh
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->show();
     EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    QTRY_VERIFY(!w->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }, 2000));
     EXPECT_EQ(messages(), QStringList({QStringLiteral("ZEL|Errore: 5\r\nPagamento n. 3: Importo Euro mancante\r\n"
                                                       "Operazione: Apertura Tabella Pagamenti\r\n")}));
 }
