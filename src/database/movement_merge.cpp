@@ -181,14 +181,15 @@ void copySource(db::Connection& destination, const QString& source, Months& mont
     breakdowns.flush();
 }
 
-// Refuses (vb::Error naming it) a movement of those months that the rebuild could not
-// read: the destination's own, summed with the copies. A month is taken by its text, so
-// a day such as "2024-02-30" is met too.
-void controllaMesi(db::Connection& conto, const Months& months) {
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 >= ? AND %3 < ? ORDER BY %4")
+// Refuses (vb::Error naming it) a movement of the destination's own, up to `ultimo`,
+// in those months, that their rebuild could not read: it is summed with the copies,
+// checked as they were read. A month is taken by its text, so a day such as
+// "2024-02-30" is met too.
+void controllaMesi(db::Connection& conto, const Months& months, long long ultimo) {
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 >= ? AND %3 < ? AND %4 <= ? ORDER BY %4")
                             .arg(schema::movimentoColumns(), M::name, M::DataRuriridomento, M::MvB_ID);
     for (const auto& [anno, mese] : months) {
-        db::Query q = conto.query(sql, {vb::DateSerial(anno, mese, 1), vb::DateSerial(anno, mese + 1, 1)});
+        db::Query q = conto.query(sql, {vb::DateSerial(anno, mese, 1), vb::DateSerial(anno, mese + 1, 1), ultimo});
         while (q.next())
             schema::Movimento_Controlla(q, 0, true);
     }
@@ -235,8 +236,12 @@ MergeResult mergeMovements(db::Connection& destination, const QStringList& sourc
         db::Transaction run(destination);
         // The months are rebuilt by booking date: one of the destination's own that no
         // selection places would be left out of its month's sums unseen.
-        if (!emptyFirst)
+        long long ultimoProprio = 0;  // the destination's own movements are those up to it
+        if (!emptyFirst) {
             schema::Movimenti_ControllaDateContabili(destination);
+            ultimoProprio = destination.scalar(QStringLiteral("SELECT IFNULL(MAX(%1), 0) FROM %2").arg(M::MvB_ID, M::name))
+                                .toLongLong();
+        }
         if (emptyFirst) {
             db::Query q = destination.query(
                 QStringLiteral("SELECT DISTINCT substr(%1, 1, 7) FROM %2").arg(M::DataRuriridomento, M::name));
@@ -277,7 +282,8 @@ MergeResult mergeMovements(db::Connection& destination, const QStringList& sourc
         if (!emptyFirst && std::find(result.status.begin(), result.status.end(), Merged) == result.status.end())
             return result;
         schema::Movimenti_IndiceData(destination);
-        controllaMesi(destination, months);
+        if (ultimoProprio > 0)
+            controllaMesi(destination, months, ultimoProprio);
         for (const auto& [anno, mese] : months)
             schema::Movimenti_RuriridoSaldi(destination, anno, mese);
         run.commit();

@@ -9,6 +9,8 @@
 #include "schema/movement_record.h"
 #include "shell/account_database.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -74,17 +76,21 @@ std::vector<std::pair<int, int>> controllaLetture(db::Connection& conto, DateKin
     }
     std::sort(months.begin(), months.end());
     months.erase(std::unique(months.begin(), months.end()), months.end());
-    // What stays in those months: the rebuild sums it. A month is taken by its text, so a
-    // day such as "2024-02-30" is met and refused.
-    const QString kept = QStringLiteral("SELECT %1 FROM %2 WHERE %3 >= ? AND %3 < ? AND NOT (%4 >= ? AND %4 < ?) "
-                                        "ORDER BY %5")
-                             .arg(schema::movimentoColumns(), M::name, M::DataRuriridomento, field(kind), M::MvB_ID);
-    for (const auto& [anno, mese] : months) {
-        db::Query q = conto.query(kept, {vb::DateSerial(anno, mese, 1).toIso(), vb::DateSerial(anno, mese + 1, 1).toIso(),
-                                         params[0], params[1]});
-        while (q.next())
-            schema::Movimento_Controlla(q, 0, true);
-    }
+    // What stays in those months: the rebuild sums it. In one pass, whether or not the
+    // date index is there yet; a month is taken by its text, so a day such as
+    // "2024-02-30" is met and refused.
+    if (months.empty())
+        return months;
+    QStringList mesi;
+    for (const auto& [anno, mese] : months)
+        mesi << QStringLiteral("'%1-%2'").arg(anno, 4, 10, QLatin1Char('0')).arg(mese, 2, 10, QLatin1Char('0'));
+    db::Query q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE substr(%3, 1, 7) IN (%4) AND NOT (%5 >= ? AND %5 < ?) "
+                                             "ORDER BY %6")
+                                  .arg(schema::movimentoColumns(), M::name, M::DataRuriridomento, mesi.join(u','),
+                                       field(kind), M::MvB_ID),
+                              params);
+    while (q.next())
+        schema::Movimento_Controlla(q, 0, true);
     return months;
 }
 
