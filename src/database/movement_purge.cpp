@@ -9,8 +9,6 @@
 #include "schema/movement_record.h"
 #include "shell/account_database.h"
 
-#include <QStringList>
-
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -53,7 +51,8 @@ void controllaDateValuta(db::Connection& conto) {
 // read through the reader (vb::Error naming the movement otherwise): the booking dates
 // and those of the kind throughout the account, the dates of the movements deleted, and every movement
 // the rebuild of those months reads. An unreadable value was kept, deleted or summed
-// as 0 or infinity without a word.
+// as 0 or infinity without a word. Found through the booking-date index, which the
+// deletion makes first.
 std::vector<std::pair<int, int>> controllaLetture(db::Connection& conto, DateKind kind, vb::Date from, vb::Date to) {
     // The months are rebuilt by booking date, whichever date chose the movements.
     schema::Movimenti_ControllaDateContabili(conto);
@@ -64,33 +63,29 @@ std::vector<std::pair<int, int>> controllaLetture(db::Connection& conto, DateKin
     {
         db::Query q = conto.query(QStringLiteral("SELECT %1, %2, %3 FROM %4").arg(M::MvB_ID, M::DataRuriridomento,
                                                                                  M::MvB_DataValuta, M::name) +
-                                      inRange(kind) + QStringLiteral(" ORDER BY %1").arg(M::MvB_ID),
+                                      inRange(kind),
                                   params);
         while (q.next()) {
             const schema::RigaLetta riga = schema::RigaLetta::movimento(q.getInt(0));
             const vb::Date booked = schema::DataSelezioneLetta(q, 1, riga, campoData(DateKind::Booking));
             if (kind == DateKind::Value)
                 schema::DataSelezioneLetta(q, 2, riga, campoData(DateKind::Value));
-            months.emplace_back(booked.year(), booked.month());
+            if (months.empty() || months.back() != std::pair{booked.year(), booked.month()})
+                months.emplace_back(booked.year(), booked.month());
         }
     }
     std::sort(months.begin(), months.end());
     months.erase(std::unique(months.begin(), months.end()), months.end());
-    // What stays in those months: the rebuild sums it. In one pass, whether or not the
-    // date index is there yet; a month is taken by its text, so a day such as
-    // "2024-02-30" is met and refused.
-    if (months.empty())
-        return months;
-    QStringList mesi;
-    for (const auto& [anno, mese] : months)
-        mesi << QStringLiteral("'%1-%2'").arg(anno, 4, 10, QLatin1Char('0')).arg(mese, 2, 10, QLatin1Char('0'));
-    db::Query q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE substr(%3, 1, 7) IN (%4) AND NOT (%5 >= ? AND %5 < ?) "
-                                             "ORDER BY %6")
-                                  .arg(schema::movimentoColumns(), M::name, M::DataRuriridomento, mesi.join(u','),
-                                       field(kind), M::MvB_ID),
-                              params);
-    while (q.next())
-        schema::Movimento_Controlla(q, 0, true);
+    // What stays in those months: the rebuild sums it. A month is taken by its text, so
+    // a day such as "2024-02-30" is met and refused.
+    const QString kept = QStringLiteral("SELECT %1 FROM %2 WHERE %3 >= ? AND %3 < ? AND NOT (%4 >= ? AND %4 < ?)")
+                             .arg(schema::movimentoColumns(), M::name, M::DataRuriridomento, field(kind));
+    for (const auto& [anno, mese] : months) {
+        db::Query q = conto.query(
+            kept, {vb::DateSerial(anno, mese, 1), vb::DateSerial(anno, mese + 1, 1), params[0], params[1]});
+        while (q.next())
+            schema::Movimento_Controlla(q, 0, true);
+    }
     return months;
 }
 
@@ -150,8 +145,6 @@ PurgeResult purgeFile(const QString& path, DateKind kind, vb::Date from, vb::Dat
     const db::ConnectionPtr conto = shell::openForChange(path, shell::kAccountKind, result.refusal);
     if (!conto)
         return result;
-    // A refusal leaves the earlier copy in place too.
-    controllaLetture(*conto, kind, from, to);
     backupDatabase(*conto, path + QStringLiteral(".BAK"), EarlierCopy::Replace);
     result.deleted = deleteMovements(*conto, kind, from, to, progress);
     result.done = true;

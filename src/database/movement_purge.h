@@ -49,8 +49,8 @@ struct PurgeResult {
     long long deleted = 0;
     QString refusal;  // why the file was not opened for the change (message 1009)
 };
-// Raises vb::Error when a value cannot be read (before the backup), or the backup or
-// the deletion fails; nothing is deleted then.
+// Raises vb::Error when the backup fails, a value cannot be read or the deletion fails;
+// nothing is deleted then.
 PurgeResult purgeFile(const QString& path, DateKind kind, vb::Date from, vb::Date to,
                       engine::ProgressSink& progress);
 

@@ -181,7 +181,7 @@ struct Febbraio {
 // Every value the deletion reads goes through the one reader: a movement whose date of
 // the kind cannot be read was kept unseen, a day such as 30/02 deleted, a Null or
 // infinite amount summed into the month as 0 or infinity. The refusal names the
-// movement before anything is written, and the file keeps its bytes (no copy made).
+// movement before anything is written, and the file keeps its bytes.
 TEST(MovementPurge, AValueThatCannotBeReadIsRefusedByNameBeforeAnythingIsWritten) {
     for (const DateKind kind : {DateKind::Booking, DateKind::Value})
         for (const test::UnreadableCase& c : test::unreadableMovementCases()) {
@@ -209,7 +209,6 @@ TEST(MovementPurge, AValueThatCannotBeReadIsRefusedByNameBeforeAnythingIsWritten
                                            .arg(QLatin1String(c.campo), QLatin1String(c.fault)));
             if (!taken) {
                 EXPECT_EQ(fixture::checksum(path), before);
-                EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".BAK")));
             }
         }
 }
