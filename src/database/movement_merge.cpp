@@ -186,7 +186,8 @@ void copySource(db::Connection& destination, const QString& source, Months& mont
 // checked as they were read. A month is taken by its text, so a day such as
 // "2024-02-30" is met too.
 void controllaMesi(db::Connection& conto, const Months& months, long long ultimo) {
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 >= ? AND %3 < ? AND %4 <= ? ORDER BY %4")
+    // Through the date index ("+" keeps the planner off a walk of the ids for each month).
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 >= ? AND %3 < ? AND +%4 <= ?")
                             .arg(schema::movimentoColumns(), M::name, M::DataRuriridomento, M::MvB_ID);
     for (const auto& [anno, mese] : months) {
         db::Query q = conto.query(sql, {vb::DateSerial(anno, mese, 1), vb::DateSerial(anno, mese + 1, 1), ultimo});
