@@ -275,13 +275,13 @@ MergeResult mergeMovements(db::Connection& destination, const QStringList& sourc
             }
             progress.overall(i + 1, total);
         }
-        // Each month rebuilt reads its movements by date, as every opened account does.
-        // Made after the copy, a missing index is one sort instead of a lookup per
-        // movement copied.
         // Nothing merged nor emptied (every source failed, or had nothing): the run is
         // undone, and the file keeps its bytes, those a failed source wrote and undid too.
         if (!emptyFirst && std::find(result.status.begin(), result.status.end(), Merged) == result.status.end())
             return result;
+        // Each month rebuilt reads its movements by date, as every opened account does.
+        // Made after the copy, a missing index is one sort instead of a lookup per
+        // movement copied.
         schema::Movimenti_IndiceData(destination);
         if (ultimoProprio > 0)
             controllaMesi(destination, months, ultimoProprio);

@@ -49,10 +49,10 @@ void controllaDateValuta(db::Connection& conto) {
 
 // The months whose monthly rows the deletion rebuilds, after every value the run reads is
 // read through the reader (vb::Error naming the movement otherwise): the booking dates
-// and those of the kind throughout the account, the dates of the movements deleted, and every movement
-// the rebuild of those months reads. An unreadable value was kept, deleted or summed
-// as 0 or infinity without a word. Found through the booking-date index, which the
-// deletion makes first.
+// and those of the kind throughout the account, the dates of the movements deleted, and
+// every movement the rebuild of those months reads. An unreadable value was kept,
+// deleted or summed as 0 or infinity without a word. Found through the booking-date
+// index, which the deletion makes first.
 std::vector<std::pair<int, int>> controllaLetture(db::Connection& conto, DateKind kind, vb::Date from, vb::Date to) {
     // The months are rebuilt by booking date, whichever date chose the movements.
     schema::Movimenti_ControllaDateContabili(conto);
