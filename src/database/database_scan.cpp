@@ -1,5 +1,6 @@
 #include "database/database_scan.h"
 #include "database/database_archive.h"
+#include "database/movement_purge.h"
 
 #include "platform/error.h"
 #include "schema/columns.h"
@@ -105,14 +106,17 @@ ScannedDatabase scanDatabase(const QString& folder, const QString& fileName) {
     row.heading = readHeadingKeys(*conn);
     if (conn->tableExists(QStringLiteral("VOR_Movimenti"))) {
         try {
-            db::Query q = conn->query(
-                QStringLiteral("SELECT COUNT(*), MIN(DataRuriridomento), MAX(DataRuriridomento) FROM VOR_Movimenti"));
-            if (q.next()) {
-                row.movimenti = q.getInt(0);
-                if (!q.isNull(1))
-                    row.primoMovimento = q.value(1).toDate();
-                if (!q.isNull(2))
-                    row.ultimoMovimento = q.value(2).toDate();
+            // Each end read through the one reader: MIN and MAX showed a date that cannot be
+            // read as 30/12/1899, or a first date after the last.
+            const DateSpan booked = movementDates(*conn, DateKind::Booking);
+            row.movimenti = booked.count;
+            row.primoMovimento = booked.first;
+            row.ultimoMovimento = booked.last;
+            // an old file without value dates keeps its other figures
+            if (row.movimenti > 0 && conn->columnExists(QStringLiteral("VOR_Movimenti"), QStringLiteral("MvB_DataValuta"))) {
+                const DateSpan valued = movementDates(*conn, DateKind::Value);
+                row.primaValuta = valued.first;
+                row.ultimaValuta = valued.last;
             }
         } catch (const vb::Error& e) {
             // movements that cannot be read: the caller decides
@@ -120,19 +124,8 @@ ScannedDatabase scanDatabase(const QString& folder, const QString& fileName) {
             row.movimenti = 0;
             row.primoMovimento.reset();
             row.ultimoMovimento.reset();
-        }
-        if (row.movimenti > 0) {
-            try {
-                db::Query q = conn->query(QStringLiteral("SELECT MIN(MvB_DataValuta), MAX(MvB_DataValuta) FROM VOR_Movimenti"));
-                if (q.next()) {
-                    if (!q.isNull(0))
-                        row.primaValuta = q.value(0).toDate();
-                    if (!q.isNull(1))
-                        row.ultimaValuta = q.value(1).toDate();
-                }
-            } catch (const vb::Error&) {
-                // an old file without value dates keeps its other figures
-            }
+            row.primaValuta.reset();
+            row.ultimaValuta.reset();
         }
     }
     return row;

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -115,20 +116,27 @@ void frmVORMoviDelete::Form_Load() {
     } catch (const vb::Error&) {
         return;  // shown without figures
     }
-    try {
-        for (int k = 0; k < 2; ++k) {
+    // Each kind on its own: a date of one that cannot be read leaves that kind's first and
+    // last empty (never 30/12/1899, nor a first after the last), with one box.
+    std::optional<vb::Error> refused;
+    for (int k = 0; k < 2; ++k) {
+        try {
             m_span[k] = database::movementDates(*m_conn, k == 0 ? database::DateKind::Booking : database::DateKind::Value);
-            if (m_span[k].count == 0)
-                continue;
-            if (m_span[k].first)
-                m_first[k]->setText(m_span[k].first->toString());
-            if (m_span[k].last)
-                m_last[k]->setText(m_span[k].last->toString());
-            m_count[k]->setText(QString::number(m_span[k].count));
+        } catch (const vb::Error& e) {
+            m_span[k] = {};
+            if (!refused) refused = e;
+            continue;
         }
-    } catch (const vb::Error& e) {
-        critical(e.description() + CrLf + QStringLiteral("in Apertura DataBase ") + m_dbName);
+        if (m_span[k].count == 0)
+            continue;
+        if (m_span[k].first)
+            m_first[k]->setText(m_span[k].first->toString());
+        if (m_span[k].last)
+            m_last[k]->setText(m_span[k].last->toString());
+        m_count[k]->setText(QString::number(m_span[k].count));
     }
+    if (refused)
+        critical(refused->description() + CrLf + QStringLiteral("in Apertura DataBase ") + m_dbName);
 }
 
 void frmVORMoviDelete::optData_Click(int index) {

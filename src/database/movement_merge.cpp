@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -27,9 +28,12 @@ using Months = std::set<std::pair<int, int>>;
 
 constexpr int kComplex = 8;
 
-const char* const kMovementFields[] = {M::DataRuriridomento, M::Descrizione,   M::Attivo,         M::MvB_IDCausale,
-                                       M::MvB_VLImporto,     M::MvB_VEImporto, M::MvB_DataValuta, M::MvB_Segno,
-                                       M::MvB_Documento,     M::MvB_Operazione, M::MvB_Causale,   M::MvB_TipoOperazione};
+// In the order of schema::movimentoColumns() after the id, which Movimento_Controlla reads.
+const char* const kMovementFields[] = {M::DataRuriridomento, M::MvB_DataValuta,     M::MvB_VLImporto, M::MvB_VEImporto,
+                                       M::MvB_Segno,         M::MvB_Operazione,     M::MvB_TipoOperazione,
+                                       M::MvB_IDCausale,     M::MvB_Causale,        M::MvB_Documento,
+                                       M::Descrizione,       M::Attivo};
+constexpr int kBooked = 0, kValued = 1, kLire = 2, kEuro = 3;  // in kMovementFields
 const char* const kBreakdownFields[] = {C::CBX_VEInteressiD, C::CBX_VLInteressiD, C::CBX_VEInteressiA, C::CBX_VLInteressiA,
                                         C::CBX_VESpese,      C::CBX_VLSpese,      C::CBX_VECMS,        C::CBX_VLCMS};
 constexpr int kMovementCount = static_cast<int>(std::size(kMovementFields));
@@ -128,7 +132,7 @@ void copySource(db::Connection& destination, const QString& source, Months& mont
     // The first breakdown row of each complex movement, read with it; the breakdowns
     // are looked up for complex movements only.
     db::Query q = from->query(
-        QStringLiteral("SELECT %1, c.%2, %3 FROM %4 m LEFT JOIN %5 c ON c.%8 = CASE WHEN m.%6 = %7 THEN "
+        QStringLiteral("SELECT m.%10, %1, c.%2, %3 FROM %4 m LEFT JOIN %5 c ON c.%8 = CASE WHEN m.%6 = %7 THEN "
                        "(SELECT MIN(%8) FROM %5 WHERE %9 = m.%10) END ORDER BY m.%10")
             .arg(joined(kMovementFields, kMovementCount, QStringLiteral("m.")), C::CBX_ID,
                  joined(kBreakdownFields, kBreakdownCount, QStringLiteral("c.")), M::name, C::name,
@@ -140,12 +144,20 @@ void copySource(db::Connection& destination, const QString& source, Months& mont
     db::Params movement(kMovementCount + 1);
     db::Params breakdown(kBreakdownCount + 1);
     while (q.next()) {
+        // Through the one reader, naming the source's movement: copied as read, a Null
+        // amount was summed as 0 in the monthly rows, a long run of digits stored as
+        // infinity, a date stored as a number written back as a text such as
+        // "5881510-07-10". A Null value date is copied as it is: nothing is made of it.
+        schema::Movimento_Controlla(q, 0, true);
         for (int i = 0; i < kMovementCount; ++i)
-            movement[i + 1] = q.value(i);
-        if (!q.isNull(0)) {
-            const vb::Date booked = movement[1].toDate();
-            months.emplace(booked.year(), booked.month());
-        }
+            movement[i + 1] = q.value(i + 1);
+        const vb::Date booked = q.getDate(1 + kBooked);
+        movement[1 + kBooked] = booked;
+        if (!q.isNull(1 + kValued))
+            movement[1 + kValued] = q.getDate(1 + kValued);
+        movement[1 + kLire] = q.getDouble(1 + kLire);
+        movement[1 + kEuro] = q.getDouble(1 + kEuro);
+        months.emplace(booked.year(), booked.month());
         if (done == 0) {
             insertFirst.exec(db::Params(movement.begin() + 1, movement.end()));
             id = destination.lastInsertId();
@@ -156,10 +168,10 @@ void copySource(db::Connection& destination, const QString& source, Months& mont
             movement[0] = ++id;
             movements.add(movement);
         }
-        if (!q.isNull(kMovementCount)) {
+        if (!q.isNull(1 + kMovementCount)) {
             breakdown[0] = id;
             for (int i = 0; i < kBreakdownCount; ++i)
-                breakdown[i + 1] = q.value(kMovementCount + 1 + i);
+                breakdown[i + 1] = q.value(kMovementCount + 2 + i);
             breakdowns.add(breakdown);
         }
         if (++done % 256 == 0 || done == max)
@@ -167,6 +179,21 @@ void copySource(db::Connection& destination, const QString& source, Months& mont
     }
     movements.flush();
     breakdowns.flush();
+}
+
+// Refuses (vb::Error naming it) a movement of the destination's own, up to `ultimo`,
+// in those months, that their rebuild could not read: it is summed with the copies,
+// checked as they were read. A month is taken by its text, so a day such as
+// "2024-02-30" is met too.
+void controllaMesi(db::Connection& conto, const Months& months, long long ultimo) {
+    // Through the date index ("+" keeps the planner off a walk of the ids for each month).
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 >= ? AND %3 < ? AND +%4 <= ?")
+                            .arg(schema::movimentoColumns(), M::name, M::DataRuriridomento, M::MvB_ID);
+    for (const auto& [anno, mese] : months) {
+        db::Query q = conto.query(sql, {vb::DateSerial(anno, mese, 1), vb::DateSerial(anno, mese + 1, 1), ultimo});
+        while (q.next())
+            schema::Movimento_Controlla(q, 0, true);
+    }
 }
 
 // The merge reads and writes all over the destination (the month rebuild walks the
@@ -208,6 +235,14 @@ MergeResult mergeMovements(db::Connection& destination, const QStringList& sourc
     CacheForMerge cache(destination);
     try {
         db::Transaction run(destination);
+        // The months are rebuilt by booking date: one of the destination's own that no
+        // selection places would be left out of its month's sums unseen.
+        long long ultimoProprio = 0;  // the destination's own movements are those up to it
+        if (!emptyFirst) {
+            schema::Movimenti_ControllaDateContabili(destination);
+            ultimoProprio = destination.scalar(QStringLiteral("SELECT IFNULL(MAX(%1), 0) FROM %2").arg(M::MvB_ID, M::name))
+                                .toLongLong();
+        }
         if (emptyFirst) {
             db::Query q = destination.query(
                 QStringLiteral("SELECT DISTINCT substr(%1, 1, 7) FROM %2").arg(M::DataRuriridomento, M::name));
@@ -240,10 +275,16 @@ MergeResult mergeMovements(db::Connection& destination, const QStringList& sourc
             }
             progress.overall(i + 1, total);
         }
+        // Nothing merged nor emptied (every source failed, or had nothing): the run is
+        // undone, and the file keeps its bytes, those a failed source wrote and undid too.
+        if (!emptyFirst && std::find(result.status.begin(), result.status.end(), Merged) == result.status.end())
+            return result;
         // Each month rebuilt reads its movements by date, as every opened account does.
         // Made after the copy, a missing index is one sort instead of a lookup per
         // movement copied.
         schema::Movimenti_IndiceData(destination);
+        if (ultimoProprio > 0)
+            controllaMesi(destination, months, ultimoProprio);
         for (const auto& [anno, mese] : months)
             schema::Movimenti_RuriridoSaldi(destination, anno, mese);
         run.commit();

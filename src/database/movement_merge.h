@@ -8,6 +8,11 @@
 // savepoint of its own (a source that fails leaves nothing of itself and the others go
 // on), and the monthly rows of every month that changed, rebuilt before the commit. A
 // run that cannot be committed leaves the destination as it was.
+//
+// Every value the run reads goes through the one reader (schema::Movimento_Controlla):
+// a source with a movement it cannot read fails naming it; a booking date of the
+// destination no selection places, or a movement of a rebuilt month that cannot be
+// read, fails the run. A Null value date is copied as it is.
 
 #include <QString>
 #include <QStringList>

@@ -5,9 +5,11 @@
 #include "platform/db.h"
 #include "platform/error.h"
 #include "schema/columns.h"
+#include "schema/date_bounds.h"
 #include "schema/movement_record.h"
 #include "shell/account_database.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -26,18 +28,86 @@ QString field(DateKind kind) {
 QString inRange(DateKind kind) { return QStringLiteral(" WHERE %1 >= ? AND %1 < ?").arg(field(kind)); }
 db::Params rangeParams(vb::Date from, vb::Date to) { return {from, to + 1}; }
 
+QString campoData(DateKind kind) {
+    return kind == DateKind::Booking ? QStringLiteral("Data Contabile") : QStringLiteral("Data Valuta");
+}
+
+// Refuses, by name, the first movement (by id) whose value date no selection by date in
+// SQL places: Null, a number, a blob, a text not beginning with a year. Such a movement
+// would be neither deleted nor kept knowingly.
+void controllaDateValuta(db::Connection& conto) {
+    db::Query q = conto.query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 IS NULL OR %2 < '0000-' OR %2 >= ':' "
+                                             "ORDER BY %1 LIMIT 1")
+                                  .arg(M::MvB_ID, M::MvB_DataValuta, M::name));
+    if (!q.next())
+        return;
+    const long long id = q.getInt(0);
+    schema::DataSelezioneLetta(q, 1, schema::RigaLetta::movimento(id), campoData(DateKind::Value));
+    // No value of those kinds passes the reader; the refusal stands all the same.
+    throw vb::Error(vb::ErrorCode::InvalidArgument, schema::movimentoN(id) + QStringLiteral(": Data Valuta non valida"));
+}
+
+// The months whose monthly rows the deletion rebuilds, after every value the run reads is
+// read through the reader (vb::Error naming the movement otherwise): the booking dates
+// and those of the kind throughout the account, the dates of the movements deleted, and
+// every movement the rebuild of those months reads. An unreadable value was kept,
+// deleted or summed as 0 or infinity without a word. Found through the booking-date
+// index, which the deletion makes first.
+std::vector<std::pair<int, int>> controllaLetture(db::Connection& conto, DateKind kind, vb::Date from, vb::Date to) {
+    // The months are rebuilt by booking date, whichever date chose the movements.
+    schema::Movimenti_ControllaDateContabili(conto);
+    if (kind == DateKind::Value)
+        controllaDateValuta(conto);
+    const db::Params params = rangeParams(from, to);
+    std::vector<std::pair<int, int>> months;
+    {
+        db::Query q = conto.query(QStringLiteral("SELECT %1, %2, %3 FROM %4").arg(M::MvB_ID, M::DataRuriridomento,
+                                                                                 M::MvB_DataValuta, M::name) +
+                                      inRange(kind),
+                                  params);
+        while (q.next()) {
+            const schema::RigaLetta riga = schema::RigaLetta::movimento(q.getInt(0));
+            const vb::Date booked = schema::DataSelezioneLetta(q, 1, riga, campoData(DateKind::Booking));
+            if (kind == DateKind::Value)
+                schema::DataSelezioneLetta(q, 2, riga, campoData(DateKind::Value));
+            if (months.empty() || months.back() != std::pair{booked.year(), booked.month()})
+                months.emplace_back(booked.year(), booked.month());
+        }
+    }
+    std::sort(months.begin(), months.end());
+    months.erase(std::unique(months.begin(), months.end()), months.end());
+    // What stays in those months: the rebuild sums it. A month is taken by its text, so
+    // a day such as "2024-02-30" is met and refused.
+    const QString kept = QStringLiteral("SELECT %1 FROM %2 WHERE %3 >= ? AND %3 < ? AND NOT (%4 >= ? AND %4 < ?)")
+                             .arg(schema::movimentoColumns(), M::name, M::DataRuriridomento, field(kind));
+    for (const auto& [anno, mese] : months) {
+        db::Query q = conto.query(
+            kept, {vb::DateSerial(anno, mese, 1), vb::DateSerial(anno, mese + 1, 1), params[0], params[1]});
+        while (q.next())
+            schema::Movimento_Controlla(q, 0, true);
+    }
+    return months;
+}
+
 }  // namespace
 
 DateSpan movementDates(db::Connection& conto, DateKind kind) {
-    db::Query q = conto.query(QStringLiteral("SELECT COUNT(*), MIN(%1), MAX(%1) FROM %2").arg(field(kind), M::name));
     DateSpan span;
-    if (!q.next())
-        return span;
-    span.count = q.getInt(0);
-    if (!q.isNull(1))
-        span.first = q.value(1).toDate();
-    if (!q.isNull(2))
-        span.last = q.value(2).toDate();
+    // MIN and MAX took a number for a day and a text that is no date for the last one:
+    // 30/12/1899, or a first day after the last. Null sorts first, a text or blob last,
+    // a number before every day: each end is read through the reader, which refuses
+    // them by name. A table without the column fails here, as MIN did.
+    const QString sql = QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1 %4, %2 LIMIT 1");
+    const QString campo = campoData(kind);
+    for (const bool primo : {true, false}) {
+        db::Query q = conto.query(
+            sql.arg(field(kind), M::MvB_ID, M::name, primo ? QStringLiteral("ASC") : QStringLiteral("DESC")));
+        if (!q.next())
+            return span;
+        const vb::Date d = schema::DataSelezioneLetta(q, 0, schema::RigaLetta::movimento(q.getInt(1)), campo);
+        (primo ? span.first : span.last) = d;
+    }
+    span.count = conto.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(M::name)).toLongLong();
     return span;
 }
 
@@ -54,19 +124,7 @@ long long deleteMovements(db::Connection& conto, DateKind kind, vb::Date from, v
     // Each month rebuilt reads its movements by date, as every opened account does.
     schema::Movimenti_IndiceData(conto);
     // The months that lose movements, by their booking date, whichever date chose them.
-    std::vector<std::pair<int, int>> months;
-    {
-        db::Query q = conto.query(
-            QStringLiteral("SELECT DISTINCT substr(%1, 1, 7) FROM %2").arg(M::DataRuriridomento, M::name) +
-                inRange(kind),
-            params);
-        while (q.next()) {
-            const QString ym = q.getText(0);
-            const int anno = ym.left(4).toInt(), mese = ym.mid(5, 2).toInt();
-            if (anno > 0 && mese >= 1 && mese <= 12)
-                months.emplace_back(anno, mese);
-        }
-    }
+    const std::vector<std::pair<int, int>> months = controllaLetture(conto, kind, from, to);
     // Breakdowns first: they are found through their movement's id.
     conto.exec(QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %3 FROM %4").arg(C::name, C::CBX_IDRiga, M::MvB_ID, M::name) +
                    inRange(kind) + QLatin1Char(')'),

@@ -21,7 +21,8 @@ namespace database {
 enum class DateKind { Booking, Value };
 
 // The movements by one kind of date: how many, the first and the last day (none
-// without movements, or when every such date is missing).
+// without movements). A first or last date that cannot be read (missing, no date, a
+// number, out of the accepted range) raises vb::Error naming its movement.
 struct DateSpan {
     long long count = 0;
     std::optional<vb::Date> first, last;
@@ -33,7 +34,10 @@ long long countMovements(db::Connection& conto, DateKind kind, vb::Date from, vb
 
 // Deletes those movements with their breakdown rows and rebuilds the monthly rows of
 // every month that lost one, in one transaction; returns the movements deleted. Raises
-// vb::Error, the database then as it was.
+// vb::Error, the database then as it was. Before anything is deleted every value the
+// run reads is read through the one reader (schema/date_bounds.h), which names the
+// first movement it cannot read: the booking dates and those of the kind throughout the
+// account, those of the movements deleted, and the movements their months keep.
 long long deleteMovements(db::Connection& conto, DateKind kind, vb::Date from, vb::Date to,
                           engine::ProgressSink& progress);
 
@@ -45,7 +49,8 @@ struct PurgeResult {
     long long deleted = 0;
     QString refusal;  // why the file was not opened for the change (message 1009)
 };
-// Raises vb::Error when the backup or the deletion fails; nothing is deleted then.
+// Raises vb::Error when the backup fails, a value cannot be read or the deletion fails;
+// nothing is deleted then.
 PurgeResult purgeFile(const QString& path, DateKind kind, vb::Date from, vb::Date to,
                       engine::ProgressSink& progress);
 

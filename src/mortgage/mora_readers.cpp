@@ -10,18 +10,12 @@
 #include "schema/keystore.h"
 #include "support/utilita.h"
 
+#include <cmath>
+#include <limits>
+
 namespace mortgage::mora {
 
 namespace {
-
-[[noreturn]] void invalidUseOfNull() {
-    throw vb::RuntimeError(vb::ErrorCode::InvalidUseOfNull);
-}
-
-double required(const db::Query& q, int column) {
-    if (q.isNull(column)) invalidUseOfNull();
-    return q.getDouble(column);
-}
 
 Result failed(const char* operation, const vb::Error& e) {
     Result res;
@@ -45,12 +39,21 @@ std::vector<Instalment> readPlan(db::Connection& conn, bool recalculation, bool 
         Instalment i;
         i.id = q.getInt(0);
         i.rata = static_cast<int>(q.getInt(1));
-        i.scadenza = mortgageDate(q, 2, rataN(i.rata), QStringLiteral("Data Scadenza"), true);
-        i.tasso = static_cast<float>(required(q, 3));
-        i.vlImporto = required(q, 4);
-        i.veImporto = required(q, 5);
-        i.vlQCapitale = lire ? required(q, 6) : q.getDouble(6);
-        i.veQCapitale = lire ? q.getDouble(7) : required(q, 7);
+        // Each figure through the one reader, naming the instalment: a Null stopped the
+        // run as "Utilizzo non valido di Null", a text as "Tipo non corrispondente", and
+        // an infinite one ran to "inf". The other currency's capital share is not summed
+        // and may be absent.
+        const QString riga = rataN(i.rata);
+        i.scadenza = mortgageDate(q, 2, riga, QStringLiteral("Data Scadenza"), true);
+        const double tasso = mortgageAmount(q, 3, riga, QStringLiteral("Tasso"));
+        // Kept as a float: beyond its range the rate would turn infinite there.
+        if (!(std::fabs(tasso) <= std::numeric_limits<float>::max()))
+            throw vb::Error(vb::ErrorCode::InvalidArgument, riga + QStringLiteral(": Tasso non valido"));
+        i.tasso = static_cast<float>(tasso);
+        i.vlImporto = mortgageAmount(q, 4, riga, schema::campoImportoLire());
+        i.veImporto = mortgageAmount(q, 5, riga, schema::campoImportoEuro());
+        i.vlQCapitale = mortgageAmount(q, 6, riga, QStringLiteral("Quota Capitale Lire"), lire);
+        i.veQCapitale = mortgageAmount(q, 7, riga, QStringLiteral("Quota Capitale Euro"), !lire);
         plan.push_back(i);
     }
     return plan;
@@ -63,8 +66,8 @@ std::vector<Payment> readPayments(db::Connection& conn) {
     while (q.next()) {
         const QString riga = pagamentoN(q.getInt(0));
         payments.push_back({q.getInt(0), mortgageDate(q, 1, riga, QStringLiteral("Data Pagamento"), true),
-                            schema::ImportoLetto(q, 2, riga, schema::campoImportoLire()),
-                            schema::ImportoLetto(q, 3, riga, schema::campoImportoEuro())});
+                            mortgageAmount(q, 2, riga, schema::campoImportoLire()),
+                            mortgageAmount(q, 3, riga, schema::campoImportoEuro())});
     }
     return payments;
 }

@@ -42,6 +42,11 @@ vb::Date mortgageDate(const db::Query& q, int i, const QString& riga, const QStr
     return schema::DataLettaFacoltativa(q, i, riga, campo, schema::kFirstMortgageDate).value_or(vb::Date(0));
 }
 
+double mortgageAmount(const db::Query& q, int i, const QString& riga, const QString& campo, bool obbligatorio) {
+    if (!obbligatorio && q.isNull(i)) return 0;
+    return schema::ImportoLetto(q, i, riga, campo);
+}
+
 QString rataN(long long rata) { return QStringLiteral("Rata n. %1").arg(rata); }
 
 QString pagamentoN(long long id) { return QStringLiteral("Pagamento n. %1").arg(id); }

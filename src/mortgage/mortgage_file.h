@@ -43,6 +43,12 @@ PlanSpan planSpan(db::Connection& conn);
 // then it is refused as missing.
 vb::Date mortgageDate(const db::Query& q, int i, const QString& riga, const QString& campo,
                       bool obbligatoria = false);
+// An amount or rate read from a mortgage file, through schema::ImportoLetto: Null, a
+// value that is no number or an infinite one raises vb::Error naming the row and the
+// field, except that a Null reads as 0 where the amount is not `obbligatorio` (a charge,
+// the other currency's share a run does not sum).
+double mortgageAmount(const db::Query& q, int i, const QString& riga, const QString& campo,
+                      bool obbligatorio = true);
 // The row names of those messages: "Rata n. 5", "Pagamento n. 12".
 QString rataN(long long rata);
 QString pagamentoN(long long id);

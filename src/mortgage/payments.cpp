@@ -5,12 +5,15 @@
 #include "platform/currency.h"
 #include "platform/error.h"
 #include "schema/keys.h"
+#include "schema/date_bounds.h"
 #include "schema/keystore.h"
 #include "schema/layout.h"
 #include "schema/row_writer.h"
 #include "schema/sql.h"
 #include "support/utilita.h"
 
+#include <cmath>
+#include <limits>
 #include <optional>
 
 namespace mortgage::payments {
@@ -74,11 +77,17 @@ Payment readPayment(const db::Query& q, const PaymentColumns& c) {
     p.rata = static_cast<int>(q.getInt(c.rata));
     p.pagamento = mortgageDate(q, c.pagamento, pagamentoN(p.id), QStringLiteral("Data Pagamento"));
     p.riferimento = mortgageDate(q, c.riferimento, pagamentoN(p.id), QStringLiteral("Data Riferimento"));
-    p.vlImporto = q.getDouble(c.vlImporto);
-    p.veImporto = q.getDouble(c.veImporto);
-    p.vlSpese = q.getDouble(c.vlSpese);
-    p.veSpese = q.getDouble(c.veSpese);
-    p.mora = static_cast<float>(q.getDouble(c.mora));
+    // The figures through the one reader, naming the payment: a Null amount read as 0
+    // made the window's totals as if nothing had been paid. Charges and rate may be absent.
+    const QString riga = pagamentoN(p.id);
+    p.vlImporto = mortgageAmount(q, c.vlImporto, riga, schema::campoImportoLire());
+    p.veImporto = mortgageAmount(q, c.veImporto, riga, schema::campoImportoEuro());
+    p.vlSpese = mortgageAmount(q, c.vlSpese, riga, QStringLiteral("Spese Lire"), false);
+    p.veSpese = mortgageAmount(q, c.veSpese, riga, QStringLiteral("Spese Euro"), false);
+    const double mora = mortgageAmount(q, c.mora, riga, QStringLiteral("Tasso di Mora"), false);
+    if (!(std::fabs(mora) <= std::numeric_limits<float>::max()))  // kept as a float
+        throw vb::Error(vb::ErrorCode::InvalidArgument, riga + QStringLiteral(": Tasso di Mora non valido"));
+    p.mora = static_cast<float>(mora);
     p.descrizione = q.isNull(c.descrizione) ? QStringLiteral(" ") : q.getText(c.descrizione);
     p.daPiano = q.getInt(c.attivo) != 0;
     return p;
@@ -110,11 +119,13 @@ std::vector<Instalment> readPlan(db::Connection& conn) {
                             .arg(sql::name(R::RAT_Rata), sql::name(R::RAT_DataScadenza), sql::name(R::DataRuriridomento),
                                  sql::name(R::RAT_VLImporto), sql::name(R::RAT_VEImporto), sql::name(R::name),
                                  sql::name(R::RAT_ID)));
-    while (q.next())
-        out.push_back({static_cast<int>(q.getInt(0)),
-                       mortgageDate(q, 1, rataN(q.getInt(0)), QStringLiteral("Data Scadenza")),
-                       mortgageDate(q, 2, rataN(q.getInt(0)), QStringLiteral("Data Riferimento")), q.getDouble(3),
-                       q.getDouble(4)});
+    while (q.next()) {
+        const QString riga = rataN(q.getInt(0));
+        out.push_back({static_cast<int>(q.getInt(0)), mortgageDate(q, 1, riga, QStringLiteral("Data Scadenza")),
+                       mortgageDate(q, 2, riga, QStringLiteral("Data Riferimento")),
+                       mortgageAmount(q, 3, riga, schema::campoImportoLire()),
+                       mortgageAmount(q, 4, riga, schema::campoImportoEuro())});
+    }
     return out;
 }
 

@@ -48,8 +48,10 @@ struct Payment {
     bool daPiano = false;  // Attivo: made with the plan
 };
 
-// Every payment in payment-date, then instalment-number order; Null amounts, charges and
-// rate read as 0, a Null note as " ". Raises vb::Error.
+// Every payment in payment-date, then instalment-number order; a Null charge or rate
+// reads as 0, a Null note as " ". An amount that is missing, no number or infinite, or a
+// charge or rate that is no number, raises vb::Error naming the payment ("Pagamento n. 3:
+// Importo Euro mancante"); the plan's amounts likewise, naming the instalment.
 std::vector<Payment> readPayments(db::Connection& conn);
 // The plan's instalments in number, due date, id order. Raises vb::Error.
 std::vector<Instalment> readPlan(db::Connection& conn);

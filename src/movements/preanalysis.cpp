@@ -3,6 +3,7 @@
 #include "platform/currency.h"
 #include "platform/error.h"
 #include "schema/columns.h"
+#include "schema/date_bounds.h"
 #include "schema/layout.h"
 #include "schema/movement_record.h"
 #include "schema/sql.h"
@@ -10,6 +11,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace preanalisi {
 
@@ -74,6 +77,22 @@ db::Query leggiTipo(db::Connection& conto, int tipo) {
                        {tipo});
 }
 
+// Where leggiTipo has each column.
+enum Colonna : int { cData, cNota, cVEImporto, cVLImporto, cVENumeri, cVLNumeri, cVESaldo, cVLSaldo, cVESpese,
+                     cVLSpese, cGiorni, cTipo, cId };
+
+// The row a refusal names: "Preanalisi n. <MvA_ID>".
+QString rigaN(const db::Query& q) { return QStringLiteral("Preanalisi n. %1").arg(q.getInt(cId)); }
+
+// The days of a numbers row: a whole number of a 32-bit field, as the work area keeps it.
+int giorniLetti(const db::Query& q, const QString& riga) {
+    const QString campo = QStringLiteral("Giorni");
+    const double v = schema::ImportoLetto(q, cGiorni, riga, campo);
+    if (v != std::floor(v) || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        throw vb::Error(vb::ErrorCode::InvalidArgument, QStringLiteral("%1: %2 non valido").arg(riga, campo));
+    return static_cast<int>(v);
+}
+
 void perData(wa::WorkArea& area, int dateField) {
     area.moveFirst();
     area.sort({{dateField}});
@@ -135,19 +154,31 @@ Aree Movimenti_Leggi(db::Connection& conto, engine::ProgressSink& progress) {
         w.reserve(n);
         int i = 0;
         if (n > 0) progress.progress(0, n, QString());
+        // Every value through the one reader, naming the row: a Null or infinite cell read
+        // as 0 or infinity made movements of its own, or a closing without its interest.
+        // The movements are made from these dates, so they keep the movements' range.
         while (q.next()) {
+            const QString riga = rigaN(q);
+            const auto importo = [&](int colonna, const char* campo) {
+                return schema::ImportoLetto(q, colonna, riga, QLatin1String(campo));
+            };
+            const vb::Date data = schema::DataLetta(q, cData, riga, QStringLiteral("Data Decorrenza"));
+            const double valori[] = {importo(cVEImporto, "Importo Euro"), importo(cVLImporto, "Importo Lire"),
+                                     importo(cVENumeri, "Numeri Euro"),   importo(cVLNumeri, "Numeri Lire"),
+                                     importo(cVESaldo, "Saldo Euro"),     importo(cVLSaldo, "Saldo Lire")};
+            const int giorni = giorniLetti(q, riga);
             w.addLoaded();
-            w.setDate(Num::XXX_DataRuriridomento, q.getDate(0));
-            if (!q.isNull(1))
-                w.setText(Num::Descrizione, q.getText(1));
-            w.setDouble(Num::XXX_VEImporto, q.getDouble(2));
-            w.setDouble(Num::XXX_VLImporto, q.getDouble(3));
-            w.setDouble(Num::XXX_VENumeri, q.getDouble(4));
-            w.setDouble(Num::XXX_VLNumeri, q.getDouble(5));
-            w.setDouble(Num::XXX_VESaldo, q.getDouble(6));
-            w.setDouble(Num::XXX_VLSaldo, q.getDouble(7));
-            w.setInt(Num::XXX_Giorni, q.getInt(10));
-            w.setInt(Num::XXX_ID, q.getInt(12));
+            w.setDate(Num::XXX_DataRuriridomento, data);
+            if (!q.isNull(cNota))
+                w.setText(Num::Descrizione, q.getText(cNota));
+            w.setDouble(Num::XXX_VEImporto, valori[0]);
+            w.setDouble(Num::XXX_VLImporto, valori[1]);
+            w.setDouble(Num::XXX_VENumeri, valori[2]);
+            w.setDouble(Num::XXX_VLNumeri, valori[3]);
+            w.setDouble(Num::XXX_VESaldo, valori[4]);
+            w.setDouble(Num::XXX_VLSaldo, valori[5]);
+            w.setInt(Num::XXX_Giorni, giorni);
+            w.setInt(Num::XXX_ID, q.getInt(cId));
             progress.progress(++i, n, QString());
         }
     }
@@ -155,19 +186,29 @@ Aree Movimenti_Leggi(db::Connection& conto, engine::ProgressSink& progress) {
         auto q = leggiTipo(conto, kSpese);
         wa::WorkArea& w = a.cbx;
         while (q.next()) {
+            const QString riga = rigaN(q);
+            const auto importo = [&](int colonna, const char* campo) {
+                return schema::ImportoLetto(q, colonna, riga, QLatin1String(campo));
+            };
+            const vb::Date data = schema::DataLetta(q, cData, riga, QStringLiteral("Data Operazione"));
+            const double valori[] = {
+                importo(cVEImporto, "Interessi a Debito Euro"), importo(cVLImporto, "Interessi a Debito Lire"),
+                importo(cVENumeri, "Interessi a Credito Euro"), importo(cVLNumeri, "Interessi a Credito Lire"),
+                importo(cVESaldo, "CMS Euro"),                  importo(cVLSaldo, "CMS Lire"),
+                importo(cVESpese, "Spese Euro"),                importo(cVLSpese, "Spese Lire")};
             w.addLoaded();
-            w.setDate(Cbx::XXX_DataRuriridomento, q.getDate(0));
-            if (!q.isNull(1))
-                w.setText(Cbx::Descrizione, q.getText(1));
-            w.setDouble(Cbx::XXX_VEInteressiD, q.getDouble(2));
-            w.setDouble(Cbx::XXX_VLInteressiD, q.getDouble(3));
-            w.setDouble(Cbx::XXX_VEInteressiA, q.getDouble(4));
-            w.setDouble(Cbx::XXX_VLInteressiA, q.getDouble(5));
-            w.setDouble(Cbx::XXX_VECms, q.getDouble(6));
-            w.setDouble(Cbx::XXX_VLCms, q.getDouble(7));
-            w.setDouble(Cbx::XXX_VESpese, q.getDouble(8));
-            w.setDouble(Cbx::XXX_VLSpese, q.getDouble(9));
-            w.setInt(Cbx::XXX_ID, q.getInt(12));
+            w.setDate(Cbx::XXX_DataRuriridomento, data);
+            if (!q.isNull(cNota))
+                w.setText(Cbx::Descrizione, q.getText(cNota));
+            w.setDouble(Cbx::XXX_VEInteressiD, valori[0]);
+            w.setDouble(Cbx::XXX_VLInteressiD, valori[1]);
+            w.setDouble(Cbx::XXX_VEInteressiA, valori[2]);
+            w.setDouble(Cbx::XXX_VLInteressiA, valori[3]);
+            w.setDouble(Cbx::XXX_VECms, valori[4]);
+            w.setDouble(Cbx::XXX_VLCms, valori[5]);
+            w.setDouble(Cbx::XXX_VESpese, valori[6]);
+            w.setDouble(Cbx::XXX_VLSpese, valori[7]);
+            w.setInt(Cbx::XXX_ID, q.getInt(cId));
         }
     }
     progress.finished();

@@ -59,7 +59,11 @@ struct Aree {
 // Two empty work areas.
 Aree WorkAreaPreanalisi();
 
-// The stored rows of both kinds by date and MvA_ID, every row read (status Read).
+// The stored rows of both kinds by date and MvA_ID, every row read (status Read). Each
+// date and figure is read through the one reader (schema/date_bounds.h): a value that
+// is missing, no date or number, infinite or a date outside the movements' range raises
+// vb::Error as "Preanalisi n. <MvA_ID>: <campo> mancante" (or "non valido/a", "fuori
+// limiti"), and nothing is read.
 Aree Movimenti_Leggi(db::Connection& conto, engine::ProgressSink& progress);
 
 // A row with no real date: never entered, or the zero date.

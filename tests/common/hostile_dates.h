@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include <iterator>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -124,5 +126,66 @@ inline constexpr UnreadableValue kMisshapenBookingDates[] = {
     {"'31/02/2024'", "non valida"},
     {"'2025-02-30'", "non valida"},
 };
+
+// ---- The database tools, the pre-analysis and the mortgage runs ----
+
+// A run of digits no double holds: read as a number it is infinite.
+inline const std::string kLongDigits = "'" + std::string(400, '9') + "'";
+
+// The unreadable amounts, and that run of digits stored as a text.
+inline std::vector<UnreadableValue> unreadableAmountsAndDigits() {
+    std::vector<UnreadableValue> out(std::begin(kUnreadableAmounts), std::end(kUnreadableAmounts));
+    out.push_back({kLongDigits.c_str(), "non valido"});
+    return out;
+}
+
+// Every unreadable value in each date and figure of a stored pre-analysis row: a numbers
+// row, or with `charges` a row of interest, CMS and charges (the columns keep their
+// stored names, their meaning follows the kind).
+inline std::vector<UnreadableCase> unreadablePreanalysisCases(bool charges) {
+    std::vector<UnreadableCase> out;
+    const char* data = charges ? "Data Operazione" : "Data Decorrenza";
+    for (const UnreadableValue& v : kUnreadableDates) out.push_back({"DataRuriridomento", data, v.stored, v.fault});
+    out.push_back({"DataRuriridomento", data, "'1969-12-31'", "31/12/1969 fuori limiti (01/01/1970-31/12/2099)"});
+    const std::pair<const char*, const char*> numeri[] = {
+        {"MvA_VEImporto", "Importo Euro"}, {"MvA_VLImporto", "Importo Lire"}, {"MvA_VENumeri", "Numeri Euro"},
+        {"MvA_VLNumeri", "Numeri Lire"},   {"MvA_VESaldo", "Saldo Euro"},     {"MvA_VLSaldo", "Saldo Lire"},
+        {"MvA_Giorni", "Giorni"}};
+    const std::pair<const char*, const char*> spese[] = {
+        {"MvA_VEImporto", "Interessi a Debito Euro"}, {"MvA_VLImporto", "Interessi a Debito Lire"},
+        {"MvA_VENumeri", "Interessi a Credito Euro"}, {"MvA_VLNumeri", "Interessi a Credito Lire"},
+        {"MvA_VESaldo", "CMS Euro"},                  {"MvA_VLSaldo", "CMS Lire"},
+        {"MvA_VESpese", "Spese Euro"},                {"MvA_VLSpese", "Spese Lire"}};
+    using Campi = std::span<const std::pair<const char*, const char*>>;
+    for (const auto& [column, campo] : charges ? Campi(spese) : Campi(numeri)) {
+        for (const UnreadableValue& v : unreadableAmountsAndDigits()) out.push_back({column, campo, v.stored, v.fault});
+        if (QLatin1String(column) == u"MvA_Giorni") out.push_back({column, campo, "1e300", "non valido"});
+    }
+    return out;
+}
+
+// Every unreadable value in each figure of an instalment a late-interest run in Euro
+// reads (the Lire capital share it does not sum).
+inline std::vector<UnreadableCase> unreadableInstalmentCases() {
+    std::vector<UnreadableCase> out;
+    for (const auto& [column, campo] : {std::pair{"RAT_PInteresse", "Tasso"}, {"RAT_VLImporto", "Importo Lire"},
+                                        {"RAT_VEImporto", "Importo Euro"}, {"RAT_VEQCapitale", "Quota Capitale Euro"}})
+        for (const UnreadableValue& v : unreadableAmountsAndDigits()) out.push_back({column, campo, v.stored, v.fault});
+    out.push_back({"RAT_PInteresse", "Tasso", "1e300", "non valido"});  // no float holds it
+    return out;
+}
+
+// Every unreadable value in a payment's amounts; in its charges and late-interest rate
+// a Null reads 0, anything else unreadable is refused as well.
+inline std::vector<UnreadableCase> unreadablePaymentCases() {
+    std::vector<UnreadableCase> out;
+    for (const auto& [column, campo] : {std::pair{"PAG_VEImporto", "Importo Euro"}, {"PAG_VLImporto", "Importo Lire"}})
+        for (const UnreadableValue& v : unreadableAmountsAndDigits()) out.push_back({column, campo, v.stored, v.fault});
+    for (const auto& [column, campo] :
+         {std::pair{"PAG_VESpese", "Spese Euro"}, {"PAG_VLSpese", "Spese Lire"}, {"PAG_PMORA", "Tasso di Mora"}})
+        for (const UnreadableValue& v : unreadableAmountsAndDigits())
+            if (QLatin1String(v.stored) != u"NULL") out.push_back({column, campo, v.stored, v.fault});
+    return out;
+}
 
 }  // namespace test

@@ -1,4 +1,5 @@
 #include "common/account_fixture.h"
+#include "common/hostile_dates.h"
 #include "database/database_scan.h"
 #include "schema/keystore.h"
 
@@ -67,6 +68,35 @@ TEST(DatabaseScan, ListsTheAccountDatabasesOfAFolderAndHandsBackTheUnusableOnes)
     EXPECT_EQ(low.ultimaValuta, fixture::d(2011, 4, 2));
     EXPECT_GT(low.size, 0);
     EXPECT_EQ(listed.at(longName).codice.size(), 40);  // the whole name
+}
+
+// The first and last dates of the list are read through the one reader: MIN and MAX
+// showed 30/12/1899 for a date that is no date, or a first date after the last. Such a
+// file comes back as one whose movements cannot be read, the refusal naming the movement:
+// each window then lists it as it lists those.
+TEST(DatabaseScan, AFirstOrLastDateThatCannotBeReadIsTheMovementsError) {
+    for (const auto& [column, campo] : {std::pair{"DataRuriridomento", "Data Contabile"}, {"MvB_DataValuta", "Data Valuta"}}) {
+        std::vector<test::UnreadableValue> values(std::begin(test::kUnreadableDates), std::end(test::kUnreadableDates));
+        values.insert(values.end(), std::begin(test::kUnselectableDates), std::end(test::kUnselectableDates));
+        values.push_back({"'2100-01-01'", "01/01/2100 fuori limiti (01/01/1970-31/12/2099)"});
+        for (const test::UnreadableValue& v : values) {
+            SCOPED_TRACE(column);
+            SCOPED_TRACE(v.stored);
+            fixture::AccountFixture f;
+            f.addMovement({.booked = fixture::d(2010, 1, 5), .euro = 1});
+            const long long id = f.addMovement({.booked = fixture::d(2011, 3, 9), .euro = 1});
+            test::storeRaw(f.conto(), "VOR_Movimenti", column, "MvB_ID", id, v.stored);
+            QTemporaryDir dir;
+            f.conto().backupTo(QDir(dir.path()).filePath(QStringLiteral("VOR_A.MDB")));
+            const auto row = database::scanDatabase(dir.path(), QStringLiteral("VOR_A.MDB"));
+            ASSERT_TRUE(row.movementsError.has_value());
+            EXPECT_EQ(row.movementsError->description(),
+                      QStringLiteral("Movimento n. %1: %2 %3").arg(id).arg(QLatin1String(campo), QLatin1String(v.fault)));
+            EXPECT_EQ(row.movimenti, 0);
+            for (const auto& date : {row.primoMovimento, row.ultimoMovimento, row.primaValuta, row.ultimaValuta})
+                EXPECT_FALSE(date.has_value());
+        }
+    }
 }
 
 TEST(DatabaseScan, ADatabaseWithoutMovementsOrKeysIsListedEmpty) {

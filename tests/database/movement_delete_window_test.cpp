@@ -1,4 +1,6 @@
 #include "common/account_fixture.h"
+#include "common/file_checksum.h"
+#include "common/hostile_dates.h"
 #include "common/program_environment.h"
 #include "database/frmVORMoviDelete.h"
 #include "platform/date_picker.h"
@@ -116,4 +118,34 @@ TEST_F(MoviDelete, DeletesAfterTheQuestionOrRefusesTheFile) {
         else
             EXPECT_EQ(boxes.back().icon, prompt::Icon::Critical);  // one message naming the cause
     }
+}
+
+// A first or last date that cannot be read leaves its kind's dates and count empty, never
+// 30/12/1899 nor a first date after the last, with one box naming the movement; the
+// other kind shows its own. Asked to delete, the deletion refuses it by name and the
+// file keeps its bytes.
+TEST_F(MoviDelete, ADateThatCannotBeReadLeavesItsKindEmptyAndTheDeletionIsRefused) {
+    const long long last = f.addMovement({.booked = d(2012, 7, 2), .euro = 4});
+    test::storeRaw(f.conto(), "VOR_Movimenti", "DataRuriridomento", "MvB_ID", last, "'abc'");
+    QFile::remove(path());
+    f.conto().backupTo(path());
+    const QByteArray before = fixture::checksum(path());
+    const QString refusal = QStringLiteral("Movimento n. %1: Data Contabile non valida").arg(last);
+    frmVORMoviDelete w(QStringLiteral("VOR_DEL.MDB"));
+    for (QLabel* l : {w.lblDataCI(), w.lblDataCF(), w.lblCN()}) EXPECT_TRUE(l->text().isEmpty());
+    EXPECT_EQ(w.lblDataVI()->text(), QStringLiteral("31/12/2009"));
+    EXPECT_EQ(w.lblDataVF()->text(), QStringLiteral("02/07/2012"));
+    EXPECT_EQ(w.lblVN()->text(), QStringLiteral("4"));
+    ASSERT_EQ(scripted.messages().size(), 1u);
+    EXPECT_EQ(scripted.messages()[0].icon, prompt::Icon::Critical);
+    EXPECT_EQ(scripted.messages()[0].text, refusal + QStringLiteral("\r\nin Apertura DataBase VOR_DEL.MDB"));
+
+    w.optData(1)->click();
+    pick(w.DTPicker1(), d(2012, 7, 1));
+    pick(w.DTPicker2(), d(2012, 7, 2));
+    scripted.queueAnswer(prompt::Yes);
+    w.cmdOK()->click();
+    ASSERT_EQ(scripted.messages().size(), 3u);
+    EXPECT_EQ(scripted.messages()[2].text, refusal + QStringLiteral("\r\nin Eliminazione Movimenti dal DataBase VOR_DEL.MDB"));
+    EXPECT_EQ(fixture::checksum(path()), before);
 }

@@ -1,5 +1,6 @@
 #include "common/account_fixture.h"
 #include "common/file_checksum.h"
+#include "common/hostile_dates.h"
 #include "common/kill_harness.h"
 #include "database/month_rows.h"
 #include "database/movement_merge.h"
@@ -197,6 +198,55 @@ TEST(MovementMerge, AFailingSourceLeavesNothingAndAFailedRunLeavesTheDestination
     EXPECT_EQ(r.status, (std::vector<int>{database::MergeFailed, database::MergeFailed}));
     EXPECT_FALSE(r.failure.isEmpty());
     EXPECT_EQ(whole(*conn), before);
+}
+
+// Every value of a source's movement goes through the one reader: copied as read, a Null
+// amount was summed into the month as 0, a long run of digits stored as infinity, a date
+// stored as a number written as a text such as "5881510-07-10". The source fails naming
+// its movement, and the destination keeps its bytes; the same for a movement of the
+// destination the rebuild of a month would sum.
+TEST(MovementMerge, AValueThatCannotBeReadFailsBeforeAnythingIsWritten) {
+    std::vector<test::UnreadableCase> cases = test::unreadableMovementCases();
+    cases.push_back({"MvB_VEImporto", "Importo Euro", test::kLongDigits.c_str(), "non valido"});
+    for (const bool destinazione : {false, true})
+        for (const test::UnreadableCase& c : cases) {
+            SCOPED_TRACE(destinazione ? "in the destination" : "in the source");
+            SCOPED_TRACE(c.column);
+            SCOPED_TRACE(c.stored);
+            Files files;
+            long long rotto = 0;
+            const QString source = files.make(QStringLiteral("VOR_S.MDB"), [&](fixture::AccountFixture& f) {
+                f.addMovement({.booked = d(2010, 3, 5), .euro = 1, .descrizione = "S1"});
+                rotto = f.addMovement({.booked = d(2010, 3, 9), .euro = 2, .descrizione = "S2"});
+            });
+            const QString dest = files.make(QStringLiteral("VOR_D.MDB"), [&](fixture::AccountFixture& f) {
+                fillDestination(f);
+                // in the month the source's movements are booked in
+                if (destinazione) rotto = f.addMovement({.booked = d(2010, 3, 20), .euro = 3});
+            });
+            test::storeRaw(*db::Connection::open(destinazione ? dest : source), "VOR_Movimenti", c.column, "MvB_ID",
+                           rotto, c.stored);
+            // A Null value date is copied as it is, and rebuilds no sum; 30/02/2024 in the
+            // destination lies in no month the merge touches.
+            const bool taken = (QLatin1String(c.column) == u"MvB_DataValuta" && QLatin1String(c.stored) == u"NULL") ||
+                               (destinazione && QLatin1String(c.stored) == u"'2024-02-30'" &&
+                                QLatin1String(c.column) == u"DataRuriridomento");
+            const QByteArray before = checksum(dest);
+            engine::ProgressSink quiet;
+            QString why;
+            const auto r = database::mergeFile(dest, {source}, false, quiet,
+                                               [&](const QString&, const vb::Error& e) { why = e.description(); });
+            const QString refusal =
+                QStringLiteral("Movimento n. %1: %2 %3").arg(rotto).arg(QLatin1String(c.campo), QLatin1String(c.fault));
+            if (taken) {
+                EXPECT_TRUE(r.failure.isEmpty()) << r.failure.toStdString();
+                EXPECT_EQ(r.status, std::vector<int>{database::Merged});
+                continue;
+            }
+            EXPECT_EQ(destinazione ? r.failure : why, refusal);
+            EXPECT_NE(r.status, std::vector<int>{database::Merged});
+            EXPECT_EQ(checksum(dest), before);
+        }
 }
 
 TEST(MovementMerge, TheDestinationFileIsBackedUpOrRefused) {

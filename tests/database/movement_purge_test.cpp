@@ -1,5 +1,6 @@
 #include "common/account_fixture.h"
 #include "common/file_checksum.h"
+#include "common/hostile_dates.h"
 #include "common/kill_harness.h"
 #include "database/month_rows.h"
 #include "database/movement_purge.h"
@@ -156,6 +157,89 @@ TEST(MovementPurge, AFileIsBackedUpBeforeAndRefusedWhenItMayNotBeChanged) {
             sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
             sqlite3_close(holder);
             holder = nullptr;
+        }
+    }
+}
+
+namespace {
+
+// January and February 2024: the deletion of 01/02-15/02, by either date, takes `tolto`
+// and rebuilds February, which keeps `tenuto`.
+struct Febbraio {
+    fixture::AccountFixture f;
+    long long tolto = 0, tenuto = 0;
+    Febbraio() {
+        f.addMovement({.booked = d(2024, 1, 10), .euro = 10});
+        tolto = f.addMovement({.booked = d(2024, 2, 10), .euro = 20});
+        tenuto = f.addMovement({.booked = d(2024, 2, 20), .euro = 30, .segno = "A"});
+        schema::Movimenti_RuriridoSaldi(f.conto(), d(2024, 1, 1), d(2024, 2, 29));
+    }
+};
+
+}  // namespace
+
+// Every value the deletion reads goes through the one reader: a movement whose date of
+// the kind cannot be read was kept unseen, a day such as 30/02 deleted, a Null or
+// infinite amount summed into the month as 0 or infinity. The refusal names the
+// movement before anything is written, and the file keeps its bytes.
+TEST(MovementPurge, AValueThatCannotBeReadIsRefusedByNameBeforeAnythingIsWritten) {
+    for (const DateKind kind : {DateKind::Booking, DateKind::Value})
+        for (const test::UnreadableCase& c : test::unreadableMovementCases()) {
+            SCOPED_TRACE(kind == DateKind::Booking ? "booking" : "value");
+            SCOPED_TRACE(c.column);
+            SCOPED_TRACE(c.stored);
+            Febbraio a;
+            test::storeRaw(a.f.conto(), "VOR_Movimenti", c.column, "MvB_ID", a.tenuto, c.stored);
+            const QString path = QDir(a.f.folder()).filePath(QStringLiteral("VOR_UNO.MDB"));
+            a.f.conto().backupTo(path);
+            const QByteArray before = fixture::checksum(path);
+            engine::ProgressSink quiet;
+            QString outcome = QStringLiteral("deleted");
+            try {
+                database::purgeFile(path, kind, d(2024, 2, 1), d(2024, 2, 15), quiet);
+            } catch (const vb::Error& e) {
+                outcome = e.description();
+            }
+            // A deletion by booking date reads no value date of what it keeps.
+            const bool taken = kind == DateKind::Booking && QLatin1String(c.column) == u"MvB_DataValuta" &&
+                               QLatin1String(c.stored) == u"NULL";
+            EXPECT_EQ(outcome, taken ? QStringLiteral("deleted")
+                                     : QStringLiteral("Movimento n. %1: %2 %3")
+                                           .arg(a.tenuto)
+                                           .arg(QLatin1String(c.campo), QLatin1String(c.fault)));
+            if (!taken) {
+                EXPECT_EQ(fixture::checksum(path), before);
+            }
+        }
+}
+
+// The first and last date of each kind are read through the reader: MIN and MAX showed
+// 30/12/1899 for a date that is no date, or a first date after the last.
+TEST(MovementPurge, AFirstOrLastDateThatCannotBeReadIsRefusedByName) {
+    for (const auto& [column, kind] : {std::pair{"DataRuriridomento", DateKind::Booking}, {"MvB_DataValuta", DateKind::Value}}) {
+        std::vector<test::UnreadableCase> cases;
+        for (const test::UnreadableCase& c : test::unreadableMovementCases())
+            if (QLatin1String(c.column) == QLatin1String(column)) cases.push_back(c);
+        for (const test::HostileDate& h : test::kHostileDates)
+            cases.push_back({column, "", h.stored, h.shown});
+        for (const test::UnreadableCase& c : cases) {
+            SCOPED_TRACE(column);
+            SCOPED_TRACE(c.stored);
+            Febbraio a;
+            test::storeRaw(a.f.conto(), "VOR_Movimenti", column, "MvB_ID", a.tenuto, c.stored);
+            QString outcome;
+            try {
+                const auto span = database::movementDates(a.f.conto(), kind);
+                outcome = span.first->toString() + u'-' + span.last->toString();
+            } catch (const vb::Error& e) {
+                outcome = e.description();
+            }
+            const QString campo = kind == DateKind::Booking ? QStringLiteral("Data Contabile") : QStringLiteral("Data Valuta");
+            const QString riga = QStringLiteral("Movimento n. %1: ").arg(a.tenuto);
+            // Each value sorts at one end of the others (30/02/2024 after them).
+            EXPECT_EQ(outcome, *c.campo ? riga + campo + u' ' + QLatin1String(c.fault)
+                                        : riga + campo + QLatin1String(c.fault) +
+                                              QStringLiteral(" fuori limiti (01/01/1970-31/12/2099)"));
         }
     }
 }

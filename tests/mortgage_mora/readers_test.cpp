@@ -217,6 +217,27 @@ TEST(MortgageElaborationOnDatabase, AnUnreadablePaymentAmountStopsTheRun) {
         }
 }
 
+// An instalment's rate or amount that is absent, no number or infinite is refused by
+// name in the run's box: the run stopped on "Utilizzo non valido di Null" or "Tipo non
+// corrispondente" without naming the instalment, and an infinite one ran to "inf".
+TEST(MortgageElaborationOnDatabase, AnUnreadableInstalmentFigureStopsTheRunNamingIt) {
+    for (const test::UnreadableCase& c : test::unreadableInstalmentCases()) {
+        SCOPED_TRACE(c.column);
+        SCOPED_TRACE(c.stored);
+        MortgageDb m;
+        m.rate("2005-01-01", 12);
+        test::storeRaw(*m.conn, "ZEL_Rate", c.column, "RAT_Rata", 2, c.stored);
+        const Result r = runOn(*m.conn, settings());
+        EXPECT_EQ(r.outcome == Outcome::Failed ? r.message() : QStringLiteral("ran"),
+                  test::unreadableBox(QStringLiteral("Rata n. 2"), QLatin1String(c.campo), c.fault,
+                                      QLatin1String(kOperationRun)));
+    }
+    // The Lire capital share a run in Euro does not sum may be absent.
+    MortgageDb m;
+    test::storeRaw(*m.conn, "ZEL_Rate", "RAT_VLQCapitale", "RAT_Rata", 2, "NULL");
+    EXPECT_TRUE(runOn(*m.conn, settings()).completed());
+}
+
 TEST(MortgageElaborationOnDatabase, RecalculationRunsOnTheRecalculatedPlan) {
     MortgageDb m;
     Settings s = settings();

@@ -96,6 +96,35 @@ TEST(PaymentsLoad, AStoredDateOutsideTheAcceptedRangeIsRefused) {
         }
 }
 
+// Every figure of an instalment or a payment the load reads goes through the one reader,
+// naming the row: a Null amount made the window's totals as if 0, an infinite one "inf".
+TEST(PaymentsLoad, AnUnreadableAmountIsRefusedByName) {
+    std::vector<std::pair<const char*, test::UnreadableCase>> places;
+    for (const auto& [column, campo] : {std::pair{"RAT_VLImporto", "Importo Lire"}, {"RAT_VEImporto", "Importo Euro"}})
+        for (const test::UnreadableValue& v : test::unreadableAmountsAndDigits())
+            places.push_back({"ZEL_Rate", {column, campo, v.stored, v.fault}});
+    for (const test::UnreadableCase& c : test::unreadablePaymentCases()) places.push_back({"ZEL_Pagamenti", c});
+    for (const auto& [table, c] : places) {
+        SCOPED_TRACE(c.column);
+        SCOPED_TRACE(c.stored);
+        MortgageDb m;
+        m.mortgage(false, QStringLiteral("2.500,00"));
+        m.plan(3);
+        m.payment(3, 1, d(2005, 3, 10), 1000);
+        const bool rata = QLatin1String(table) == u"ZEL_Rate";
+        test::storeRaw(*m.conn, table, c.column, rata ? "RAT_Rata" : "PAG_ID", rata ? 2 : 3, c.stored);
+        QString outcome = QStringLiteral("loaded");
+        try {
+            load(*m.conn, false);
+        } catch (const vb::Error& e) {
+            outcome = e.description();
+        }
+        EXPECT_EQ(outcome, QStringLiteral("%1: %2 %3")
+                               .arg(rata ? QStringLiteral("Rata n. 2") : QStringLiteral("Pagamento n. 3"),
+                                    QLatin1String(c.campo), QLatin1String(c.fault)));
+    }
+}
+
 TEST(PaymentsLoad, EmptyTablesAndNullValues) {
     MortgageDb m;
     m.mortgage(false, QStringLiteral("1000"));
@@ -108,7 +137,9 @@ TEST(PaymentsLoad, EmptyTablesAndNullValues) {
     EXPECT_EQ(l.summary.rimborsate, 0);
     EXPECT_EQ(l.summary.rimborsato, 0);
 
-    m.conn->exec(QStringLiteral("INSERT INTO ZEL_Pagamenti (PAG_ID, PAG_NumeroRata, PAG_DataPagamento) VALUES (1, 1, ?)"),
+    // Charges and rate absent read 0; the amounts are there (absent, they are refused).
+    m.conn->exec(QStringLiteral("INSERT INTO ZEL_Pagamenti (PAG_ID, PAG_NumeroRata, PAG_DataPagamento, PAG_VEImporto, "
+                                "PAG_VLImporto) VALUES (1, 1, ?, 0, 0)"),
                  {d(2005, 2, 1)});
     l = load(*m.conn, false);
     ASSERT_EQ(l.area->recordCount(), 1);

@@ -282,6 +282,20 @@ TEST_F(PaymentsWindow, AMortgageWithoutAPlanClosesTheWindow) {
     EXPECT_EQ(messages(), QStringList({QStringLiteral("ZEL|Attenzione !!\r\nPiano di Ammortamento Vuoto \r\nImpossibile Proseguire")}));
 }
 
+// An amount that cannot be read stops the opening with the table's error box naming the
+// payment, and the window closes: its totals never show it as 0.
+TEST_F(PaymentsWindow, AnAmountThatCannotBeReadClosesTheWindowWithOneBoxNamingThePayment) {
+    m.payment(3, 1, d(2005, 1, 31), 1000);
+    m.conn->exec(QStringLiteral("UPDATE ZEL_Pagamenti SET PAG_VEImporto = NULL WHERE PAG_ID = 3"));
+    auto w = std::make_unique<W>();
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->show();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }, 2000));
+    EXPECT_EQ(messages(), QStringList({QStringLiteral("ZEL|Errore: 5\r\nPagamento n. 3: Importo Euro mancante\r\n"
+                                                      "Operazione: Apertura Tabella Pagamenti\r\n")}));
+}
+
 #include "common/pdf_text.h"
 
 #include <QDir>

@@ -3,6 +3,8 @@
 // generated from the rows, with their monthly balances.
 
 #include "common/account_fixture.h"
+#include "common/file_checksum.h"
+#include "common/hostile_dates.h"
 #include "movements/preanalysis.h"
 #include "platform/currency.h"
 #include "platform/error.h"
@@ -195,6 +197,32 @@ TEST_F(PreanalysisStore, TheReadingTakesEachKindByDateAndIdAndNothingElse) {
     EXPECT_DOUBLE_EQ(c.getDouble(Cbx::XXX_VECms), 5.0);
     EXPECT_DOUBLE_EQ(c.getDouble(Cbx::XXX_VESpese), 7.0);
     EXPECT_DOUBLE_EQ(c.getDouble(Cbx::XXX_VLSpese), 8.0);
+}
+
+// Every date and figure of a stored row goes through the one reader, naming the row: a
+// Null numbers cell read as 0 made movements of its own, an infinite one infinite
+// movements, a Null debit interest a closing without it. Nothing is read, nothing
+// written.
+TEST_F(PreanalysisStore, AValueThatCannotBeReadIsRefusedByNameBeforeAnyRow) {
+    for (const bool charges : {false, true})
+        for (const test::UnreadableCase& c : test::unreadablePreanalysisCases(charges)) {
+            SCOPED_TRACE(charges ? "charge row" : "numbers row");
+            SCOPED_TRACE(c.column);
+            SCOPED_TRACE(c.stored);
+            f.conto().exec(QStringLiteral("DELETE FROM VOR_Preanalisi"));
+            riga(0, d(2024, 1, 1), 1);
+            riga(charges ? 8 : 0, d(2024, 1, 11), 3);
+            test::storeRaw(f.conto(), "VOR_Preanalisi", c.column, "MvA_ID", 3, c.stored);
+            const QByteArray before = fixture::checksum(f.contoPath());
+            QString outcome = QStringLiteral("read");
+            try {
+                Movimenti_Leggi(f.conto(), engine::noProgress());
+            } catch (const vb::Error& e) {
+                outcome = e.description();
+            }
+            EXPECT_EQ(outcome, QStringLiteral("Preanalisi n. 3: %1 %2").arg(QLatin1String(c.campo), QLatin1String(c.fault)));
+            EXPECT_EQ(fixture::checksum(f.contoPath()), before);
+        }
 }
 
 TEST_F(PreanalysisStore, TheSaveRenumbersEveryKeptRowAndLeavesOtherKindsAlone) {
