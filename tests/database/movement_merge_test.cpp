@@ -226,11 +226,10 @@ TEST(MovementMerge, AValueThatCannotBeReadFailsBeforeAnythingIsWritten) {
             });
             test::storeRaw(*db::Connection::open(destinazione ? dest : source), "VOR_Movimenti", c.column, "MvB_ID",
                            rotto, c.stored);
-            // A Null value date is copied as it is, and rebuilds no sum; 30/02/2024 in the
-            // destination lies in no month the merge touches.
-            const bool taken = (QLatin1String(c.column) == u"MvB_DataValuta" && QLatin1String(c.stored) == u"NULL") ||
-                               (destinazione && QLatin1String(c.stored) == u"'2024-02-30'" &&
-                                QLatin1String(c.column) == u"DataRuriridomento");
+            // A Null value date is copied as it is, and rebuilds no sum. 30/02/2024 in the
+            // destination lies in no month the merge touches, but no booking date of the
+            // destination is taken unread wherever it sorts.
+            const bool taken = QLatin1String(c.column) == u"MvB_DataValuta" && QLatin1String(c.stored) == u"NULL";
             const QByteArray before = checksum(dest);
             engine::ProgressSink quiet;
             QString why;
