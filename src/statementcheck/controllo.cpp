@@ -32,7 +32,8 @@ QString crlf() { return QStringLiteral("\r\n"); }
 QString selectMovimenti(const QString& where) {
     return QStringLiteral("SELECT ") + schema::movimentoColumns() + QStringLiteral(" FROM ") + sql::name(M::name) +
            QStringLiteral(" WHERE ") + where +
-           QStringLiteral(" AND %1 <> ? AND %1 <> ? ORDER BY %2, %3 ASC")
+           // IS NOT: a Null type is taken, for the reader to refuse, not left out.
+           QStringLiteral(" AND %1 IS NOT ? AND %1 IS NOT ? ORDER BY %2, %3 ASC")
                .arg(sql::name(M::MvB_TipoOperazione), sql::name(M::MvB_DataValuta), sql::name(M::MvB_ID));
 }
 
