@@ -35,7 +35,9 @@ enum Field : int { DataRuriridomento = 0, MvB_DataValuta, MvB_VLImporto, MvB_VEI
 // first day the one with the lowest MvB_ID counts. A corrected balance of exactly 0
 // writes nothing. `lire`: the description shows the stored Lire amount. A row written
 // leaves `movimenti` without a filter (the caller filters it to the active rows again).
-// Raises vb::Error.
+// Every movement it reads goes through schema::Movimento_Controlla (the balance's value
+// date may be Null): what cannot be read raises vb::Error(InvalidArgument) naming the
+// movement, before `movimenti` is touched. Raises vb::Error.
 SaldoIniziale scriviSaldoIniziale(db::Connection& conto, wa::WorkArea& movimenti, vb::Date primoGiorno,
                                   int tipoElaborazione, bool lire);
 

@@ -2,6 +2,7 @@
 
 #include "platform/error.h"
 #include "schema/columns.h"
+#include "schema/date_bounds.h"
 #include "schema/sql.h"
 
 #include <algorithm>
@@ -94,13 +95,23 @@ TipoMovimentiFiltro TipoMovimenti_Filtro(QString& selezione) {
     return f;
 }
 
+QString tipoEstraneoSql() {
+    return QStringLiteral("NOT (typeof(%1) = 'integer' AND %1 BETWEEN 0 AND %2)")
+        .arg(sql::name(schema::VOR_Movimenti::MvB_TipoOperazione))
+        .arg(schema::kUltimoTipoMovimento);
+}
+
 QString TipoMovimentiFiltro::clause() const {
+    const QString tipo = sql::name(schema::VOR_Movimenti::MvB_TipoOperazione);
+    // Every movement of a type none of the program's is taken too, for the caller's
+    // reader to refuse by name: left out, it would vanish from the check or listing.
+    const QString estraneo = tipoEstraneoSql();
     if (tipi.empty())
-        return QStringLiteral(" AND 0=1");
-    QString c = QStringLiteral(" AND %1 IN (").arg(sql::name(schema::VOR_Movimenti::MvB_TipoOperazione));
+        return QStringLiteral(" AND ") + estraneo;
+    QString c = QStringLiteral(" AND (%1 IN (").arg(tipo);
     for (size_t i = 0; i < tipi.size(); ++i)
         c += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
-    return c + QLatin1Char(')');
+    return c + QStringLiteral(") OR ") + estraneo + QLatin1Char(')');
 }
 
 db::Params TipoMovimentiFiltro::params() const {

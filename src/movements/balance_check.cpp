@@ -95,11 +95,12 @@ Saldo Elaborazione_Saldo(db::Connection& conto, vb::Date inizio, vb::Date fine, 
     for (const auto& v : filtro.params())
         p.push_back(v);
     const int n = static_cast<int>(
-        conto.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2>=? AND %2<=? AND %3>=1%4")
+        conto.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2>=? AND %2<=? AND %3 IS NOT 0%4")
                          .arg(name(M::name), name(M::DataRuriridomento), name(M::MvB_TipoOperazione), filtro.clause()),
                      p)
             .toLongLong());
-    auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3>=? AND %3<=? AND %4>=1%5 ORDER BY %3, %6")
+    // Type 0 stays out; a type none of the program's is read, to be refused by name.
+    auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3>=? AND %3<=? AND %4 IS NOT 0%5 ORDER BY %3, %6")
                              .arg(schema::sql::list({M::MvB_ID, M::DataRuriridomento, M::MvB_Segno, M::MvB_VLImporto,
                                                      M::MvB_VEImporto, M::MvB_TipoOperazione}),
                                   name(M::name), name(M::DataRuriridomento), name(M::MvB_TipoOperazione),
@@ -120,9 +121,13 @@ Saldo Elaborazione_Saldo(db::Connection& conto, vb::Date inizio, vb::Date fine, 
     try {
         while (q.next()) {
             const schema::RigaLetta movimento = schema::RigaLetta::movimento(q.getInt(0));
+            // The range's text comparison takes "2011-02-30" or a day followed by any
+            // text: no such date is shown nor grouped into a month.
+            const vb::Date data = schema::DataSelezioneLetta(q, 1, movimento, QStringLiteral("Data Contabile"));
+            const bool dare = schema::SegnoLetto(q, 2, movimento);
             const double vl = schema::ImportoLetto(q, 3, movimento, schema::campoImportoLire());
             const double ve = schema::ImportoLetto(q, 4, movimento, schema::campoImportoEuro());
-            const bool dare = q.getText(2) == QLatin1String("D");
+            const int tipo = schema::TipoLetto(q, 5, movimento);
             if (dare) {
                 ++s.nMovimentiDare;
                 s.nTotaleDareLire += vl;
@@ -132,7 +137,7 @@ Saldo Elaborazione_Saldo(db::Connection& conto, vb::Date inizio, vb::Date fine, 
                 s.nTotaleAvereLire += vl;
                 s.nTotaleAvereEuro += ve;
             }
-            if (const auto it = riga.find(q.getInt(5)); it != riga.end()) {
+            if (const auto it = riga.find(tipo); it != riga.end()) {
                 PerTipo& t = perTipo[it->second];
                 ++t.numero;
                 (dare ? t.veDare : t.veAvere) += ve;
@@ -142,8 +147,8 @@ Saldo Elaborazione_Saldo(db::Connection& conto, vb::Date inizio, vb::Date fine, 
             int stato = 0;
             if (discorde(vl, ve, &delta, &stato)) {
                 c.addNew();
-                c.setDate(Controllo::XXX_Data, q.getDate(1));
-                c.setText(Controllo::XXX_Segno, q.getText(2));
+                c.setDate(Controllo::XXX_Data, data);
+                c.setText(Controllo::XXX_Segno, dare ? QStringLiteral("D") : QStringLiteral("A"));
                 c.setDouble(Controllo::XXX_VLImporto, vl);
                 c.setBool(Controllo::XXX_VLOK, false);
                 c.setDouble(Controllo::XXX_VEImporto, ve);

@@ -519,6 +519,10 @@ bool frmVORMovi::Movimenti_Leggi() {
 }
 
 void frmVORMovi::mostraMese(std::shared_ptr<Mese> letto) {
+    // The month opens all the same, its unreadable cells empty, for them to be corrected.
+    if (!letto->illeggibili.isEmpty())
+        engine::showStandardError(prompt::current(), movimenti::erroreIlleggibili(*letto),
+                                  QStringLiteral("Lettura Movimenti"));
     // A panel left open would stand at a row of the month before.
     m_frame1->chiudi();
     m_frame2->chiudi();

@@ -3,6 +3,7 @@
 #include "engine/movement_types.h"
 #include "engine/progress.h"
 #include "platform/currency.h"
+#include "platform/error.h"
 #include "schema/columns.h"
 #include "schema/date_bounds.h"
 #include "schema/keystore.h"
@@ -138,6 +139,32 @@ db::TableStamp::Rows improntaScomposizioni(const std::unordered_map<long long, s
     return rows;
 }
 
+// Which values of a movement the month read could take, each checked by the reader the
+// runs use; every one refused adds its refusal's text to `illeggibili`.
+struct Leggibile {
+    bool contabile = true, valuta = true, vl = true, ve = true, segno = true, tipo = true;
+};
+
+Leggibile leggibile(const db::Query& q, QStringList& illeggibili) {
+    const schema::RigaLetta riga = schema::RigaLetta::movimento(q.getInt(0));
+    Leggibile ok;
+    const auto prova = [&](bool& campo, const auto& leggi) {
+        try {
+            leggi();
+        } catch (const vb::Error& e) {
+            campo = false;
+            illeggibili << e.description();
+        }
+    };
+    prova(ok.contabile, [&] { schema::DataSelezioneLetta(q, 1, riga, QStringLiteral("Data Contabile")); });
+    prova(ok.valuta, [&] { schema::DataSelezioneLetta(q, 2, riga, QStringLiteral("Data Valuta")); });
+    prova(ok.vl, [&] { schema::ImportoLetto(q, 3, riga, schema::campoImportoLire()); });
+    prova(ok.ve, [&] { schema::ImportoLetto(q, 4, riga, schema::campoImportoEuro()); });
+    prova(ok.segno, [&] { schema::SegnoLetto(q, 5, riga); });
+    prova(ok.tipo, [&] { schema::TipoLetto(q, 7, riga); });
+    return ok;
+}
+
 }  // namespace
 
 Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese) {
@@ -156,9 +183,21 @@ Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese
     wa::WorkArea& r = m.rstMovi;
     const vb::Date first = primoGiorno(anno, mese), last = ultimoGiorno(anno, mese);
     const auto scomposizioni = schema::Scomposizioni_Periodo(conto, first, last);
-    const std::vector<schema::Movimento> movimenti = schema::Movimenti_Periodo(conto, first, last);
     namespace M = schema::VOR_Movimenti;
     namespace X = schema::VOR_CBX;
+    // Read once: the movements for the fingerprints, the checks of their values below.
+    std::vector<schema::Movimento> movimenti;
+    std::vector<Leggibile> letti;
+    {
+        auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3>=? AND %3<=? ORDER BY %3, %4")
+                                 .arg(schema::movimentoColumns(), schema::sql::name(M::name),
+                                      schema::sql::name(M::DataRuriridomento), schema::sql::name(M::MvB_ID)),
+                             {first, last});
+        while (q.next()) {
+            movimenti.push_back(schema::readMovimento(q));
+            letti.push_back(leggibile(q, m.illeggibili));
+        }
+    }
     m.rstMovi.setLoadStamp(std::make_shared<const db::TableStamp>(db::TableStamp::ofRead(
         conto, schema::sql::name(M::name), schema::sql::name(M::MvB_ID), improntaMovimenti(movimenti),
         [first, last](db::Connection& c) { return improntaMovimenti(schema::Movimenti_Periodo(c, first, last)); })));
@@ -166,7 +205,9 @@ Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese
         conto, schema::sql::name(X::name), schema::sql::name(X::CBX_ID), improntaScomposizioni(scomposizioni),
         [first, last](db::Connection& c) { return improntaScomposizioni(schema::Scomposizioni_Periodo(c, first, last)); })));
     const int n = static_cast<int>(movimenti.size());
-    for (const schema::Movimento& mv : movimenti) {
+    for (std::size_t k = 0; k < movimenti.size(); ++k) {
+        const schema::Movimento& mv = movimenti[k];
+        const Leggibile& ok = letti[k];
         ++m.nMovimentiMese;
         progress.progress(static_cast<int>(m.nMovimentiMese), n, QString());
         r.addLoaded();
@@ -178,28 +219,51 @@ Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese
         r.setInt(Movi::XXX_CausaleID, mv.idCausale);
         for (int f : kAmounts)
             r.setDouble(f, 0);
-        if (mv.isDebit()) {
+        // A value the read could not take stays an empty cell, counted nowhere: the user
+        // sees what to correct, and no total takes a 0 or an infinity for it.
+        if (!ok.segno) {
+            for (int f : kAmounts) r.setNull(f);
+            r.setBool(Movi::XXX_Operazione, false);
+        } else if (mv.isDebit()) {
             r.setDouble(Movi::XXX_VLTotaleD, mv.vl);
             r.setDouble(Movi::XXX_VETotaleD, mv.ve);
+            if (!ok.vl) r.setNull(Movi::XXX_VLTotaleD);
+            if (!ok.ve) r.setNull(Movi::XXX_VETotaleD);
             r.setBool(Movi::XXX_Operazione, false);
-            m.tMese.vlDare += mv.vl;
-            m.tMese.veDare += mv.ve;
         } else {
             r.setDouble(Movi::XXX_VLTotaleA, mv.vl);
             r.setDouble(Movi::XXX_VETotaleA, mv.ve);
+            if (!ok.vl) r.setNull(Movi::XXX_VLTotaleA);
+            if (!ok.ve) r.setNull(Movi::XXX_VETotaleA);
             r.setBool(Movi::XXX_Operazione, mv.operazione);
-            m.tMese.vlAvere += mv.vl;
-            m.tMese.veAvere += mv.ve;
         }
         for (int i = 0; i < 4; ++i)
-            r.setDouble(kCounted[i], r.getDouble(kAmounts[i]));
-        r.setInt(Movi::XXX_Giorno, mv.contabile.day());
-        r.setInt(Movi::XXX_GiornoV, mv.valuta.day());
-        r.setInt(Movi::XXX_MeseV, mv.valuta.month());
-        r.setInt(Movi::XXX_AnnoV, mv.valuta.year());
+            r.setDouble(kCounted[i], r.isNull(kAmounts[i]) ? 0.0 : r.getDouble(kAmounts[i]));
+        // Both currencies are counted or neither: the Lire and Euro totals stay the same movements.
+        if (ok.segno && ok.vl && ok.ve) {
+            (mv.isDebit() ? m.tMese.vlDare : m.tMese.vlAvere) += mv.vl;
+            (mv.isDebit() ? m.tMese.veDare : m.tMese.veAvere) += mv.ve;
+        } else {
+            for (int f : kCounted) r.setDouble(f, 0);
+        }
+        if (ok.contabile) {
+            r.setInt(Movi::XXX_Giorno, mv.contabile.day());
+            m.nUltimoGiorno = mv.contabile.day();
+        } else {
+            r.setNull(Movi::XXX_Giorno);
+        }
+        if (ok.valuta) {
+            r.setInt(Movi::XXX_GiornoV, mv.valuta.day());
+            r.setInt(Movi::XXX_MeseV, mv.valuta.month());
+            r.setInt(Movi::XXX_AnnoV, mv.valuta.year());
+        } else {
+            for (int f : {Movi::XXX_GiornoV, Movi::XXX_MeseV, Movi::XXX_AnnoV}) r.setNull(f);
+        }
         r.setInt(Movi::XXX_IDCBX, 0);
         r.setInt(Movi::XXX_NumeroOP, mv.id);
-        if (mv.tipo == 0) {
+        if (!ok.tipo) {
+            r.setText(Movi::XXX_TipoM, QString());
+        } else if (mv.tipo == 0) {
             r.setText(Movi::XXX_TipoM, QStringLiteral("MGE"));
         } else if (const auto t = tipi.find(mv.tipo); t != tipi.end()) {
             r.setText(Movi::XXX_TipoM, t->second);
@@ -225,11 +289,17 @@ Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese
         } else {
             r.setText(Movi::XXX_TipoM, QString());
         }
-        m.nUltimoGiorno = mv.contabile.day();
     }
     r.moveFirst();
     m.rstMoviCBX.moveFirst();
     return m;
+}
+
+vb::Error erroreIlleggibili(const Mese& m) {
+    constexpr int kRighe = 10;  // a box the screen can hold
+    QStringList righe = m.illeggibili.mid(0, kRighe);
+    if (m.illeggibili.size() > kRighe) righe << QStringLiteral("(altri %1)").arg(m.illeggibili.size() - kRighe);
+    return vb::Error(vb::ErrorCode::InvalidArgument, righe.join(QStringLiteral("\r\n")));
 }
 
 void Movimenti_ImpostaDataContabile(db::Connection& conto, engine::ProgressSink& progress) {
@@ -436,6 +506,10 @@ schema::Movimento movimentoDaRiga(const wa::RowRef& r, const Mese& m, const Tipi
     }
     if (dare != 0 && avere != 0)
         throw rigaRifiutata(QStringLiteral("Ambedue gli Importi sono <>0") + movimento);
+    // An amount the read could not take is an empty cell: the row is stored once one is entered.
+    const int fD = bLire ? Movi::XXX_VLTotaleD : Movi::XXX_VETotaleD, fA = bLire ? Movi::XXX_VLTotaleA : Movi::XXX_VETotaleA;
+    if ((r.isNull(fD) || r.isNull(fA)) && dare == 0 && avere == 0)
+        throw rigaRifiutata(QStringLiteral("Importo mancante") + movimento);
     if (bLire) {
         veD = currency::LireInEuro(vlD);
         veA = currency::LireInEuro(vlA);

@@ -11,10 +11,12 @@
 // while marked for deletion (restored to Changed).
 
 #include "platform/db.h"
+#include "platform/error.h"
 #include "platform/workarea.h"
 #include "schema/movement_record.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <optional>
@@ -95,18 +97,29 @@ struct Mese {
     Totali tMese;                // the month's running totals
     long long nMovimentiMese = 0;  // movements as read
     int nUltimoGiorno = 1;       // the day a new row receives
+    // The refusals, one a line, of the values the read could not take ("Movimento n. 3:
+    // Importo Euro mancante"): the window shows them in one box when the month opens.
+    QStringList illeggibili;
 };
 
 vb::Date primoGiorno(int anno, int mese);
 vb::Date ultimoGiorno(int anno, int mese);
 
 // Reads the month: movements in booking-date then id order, each Read; a stored type 0
-// shows "MGE", an inactive or unknown type an empty code; only "D" is a debit (whose
-// availability flag then reads False); a type-8 movement brings its breakdown, if any.
-// Raises vb::Error.
+// shows "MGE", an inactive type an empty code; "D" is a debit (whose availability flag
+// then reads False), "A" a credit; a type-8 movement brings its breakdown, if any.
+// Each value goes through the runs' reader (schema/date_bounds.h). One it refuses is not
+// refused here, so that the movement can be corrected: its cell stays empty (an unknown
+// sign empties both amounts, an unknown type the code), a movement whose sign or an amount
+// cannot be read counts in no total, and the refusal's text is added to `illeggibili`. Raises vb::Error (the balance brought
+// forward unreadable too).
 Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese);
 // The same, a progress step per movement read (none for an empty month), finished at the end.
 Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese, engine::ProgressSink& progress);
+
+// The error a month's `illeggibili` make (InvalidArgument): the first ten lines, and how
+// many more there are.
+vb::Error erroreIlleggibili(const Mese& m);
 
 // Every movement of the account, in every month, takes its booking date as availability
 // date again (MvB_Operazione False), in one transaction, a progress step per movement.

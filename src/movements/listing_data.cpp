@@ -3,6 +3,7 @@
 #include "engine/movement_types.h"
 #include "schema/columns.h"
 #include "schema/ddl.h"
+#include "schema/movement_record.h"
 #include "schema/sql.h"
 
 #include <algorithm>
@@ -101,14 +102,18 @@ long DataDisponibilita_Ordina(db::Connection& conto, vb::Date di, vb::Date df, Q
     const engine::TipoMovimentiFiltro filtro = engine::TipoMovimenti_Filtro(selezione);
     db::Params params{di, df};
     for (const vb::Variant& v : filtro.params()) params.push_back(v);
-    db::Query q = conto.query(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %2 >= ? AND %2 <= ?%6")
-                                  .arg(name(M::MvB_ID), name(M::DataRuriridomento), name(M::MvB_DataValuta),
-                                       name(M::MvB_Operazione), name(M::name), filtro.clause()),
+    // Every field the listing prints is read through the movement's reader, before the
+    // table is touched: a Null amount would print as 0, an infinite one as "inf", a
+    // value date out of the calendar as a day of no year.
+    db::Query q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 >= ? AND %3 <= ?%4")
+                                  .arg(schema::movimentoColumns(), name(M::name), name(M::DataRuriridomento),
+                                       filtro.clause()),
                               params);
     std::vector<Riga> righe;
     while (q.next()) {
+        schema::Movimento_Controlla(q);
         // A Null flag counts as set: the value date is the availability date.
-        const bool operazione = q.isNull(3) || q.getInt(3) != 0;
+        const bool operazione = q.isNull(6) || q.getInt(6) != 0;
         righe.push_back({operazione ? q.getDate(2) : q.getDate(1), q.getInt(0), operazione});
     }
     std::sort(righe.begin(), righe.end(), [](const Riga& a, const Riga& b) {

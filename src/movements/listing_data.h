@@ -46,7 +46,10 @@ void CausaliPrint_Scrivi(db::Connection& conto, const wa::WorkArea& lista, int r
 // type the selection keeps: DataRuriridomento the availability date (the booking date
 // when MvB_Operazione is 0, else the value date), SAL_ID the MvB_ID, SAL_Movimenti the
 // MvB_Operazione (0 or -1), amounts 0, in availability-date then MvB_ID order. One
-// transaction; returns the number of rows. VOR_Saldi is not touched. Raises vb::Error.
+// transaction; returns the number of rows. VOR_Saldi is not touched. Each movement is
+// checked by schema::Movimento_Controlla first (a movement of a type none of the
+// program's too): one it cannot read raises its error, naming it, before anything is
+// written. Raises vb::Error.
 long DataDisponibilita_Ordina(db::Connection& conto, vb::Date di, vb::Date df, QString selezione,
                               engine::ProgressSink& progress);
 

@@ -76,8 +76,9 @@ struct Letto {
 namespace M = schema::VOR_Movimenti;
 
 // The movements of the types the mask includes, and every closing movement (whose CMS
-// counts whatever the mask), by booking date and id. Only what is read is checked: a
-// booking date the order cannot place, an amount that counts and cannot be read.
+// counts whatever the mask), by booking date and id, and every movement of a type none of
+// the program's, to be refused. Only what is read is checked: a booking date the order
+// cannot place, the type, the sign, an amount that counts and cannot be read.
 std::vector<Letto> leggiMovimenti(db::Connection& conto, const QString& maschera) {
     QString tipi;
     const auto aggiungi = [&tipi](int tipo) {
@@ -86,11 +87,12 @@ std::vector<Letto> leggiMovimenti(db::Connection& conto, const QString& maschera
     for (int tipo = 1; tipo <= 8; ++tipo)
         if (tipo == schema::kTipoComplesso || engine::tipoIncluso(maschera, tipo)) aggiungi(tipo);
     if (engine::tipoIncluso(maschera, 0)) aggiungi(0);  // read as type 1
-    auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4) ORDER BY %5, %6")
+    auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE (%3 IN (%4) OR %7) ORDER BY %5, %6")
                              .arg(schema::sql::list({M::MvB_ID, M::DataRuriridomento, M::MvB_TipoOperazione,
                                                      M::MvB_Segno, M::MvB_VEImporto}),
                                   schema::sql::name(M::name), schema::sql::name(M::MvB_TipoOperazione), tipi,
-                                  schema::sql::name(M::DataRuriridomento), schema::sql::name(M::MvB_ID)));
+                                  schema::sql::name(M::DataRuriridomento), schema::sql::name(M::MvB_ID),
+                                  engine::tipoEstraneoSql()));
     std::vector<Letto> out;
     const QString campoData = QStringLiteral("Data Contabile");
     while (q.next()) {
@@ -99,8 +101,8 @@ std::vector<Letto> leggiMovimenti(db::Connection& conto, const QString& maschera
         const schema::RigaLetta riga = schema::RigaLetta::movimento(m.id);
         // The order of the rows is the order of the days only for dates stored as days.
         m.contabile = schema::DataSelezioneLetta(q, 1, riga, campoData);
-        m.tipo = static_cast<int>(q.getInt(2));
-        m.dare = q.getText(3) == QLatin1String("D");
+        m.tipo = schema::TipoLetto(q, 2, riga);
+        m.dare = schema::SegnoLetto(q, 3, riga);
         const bool conta = m.tipo != 5 && m.tipo != 6 && m.tipo != schema::kTipoComplesso;
         if (conta) m.ve = schema::ImportoLetto(q, 4, riga, schema::campoImportoEuro());
         out.push_back(m);

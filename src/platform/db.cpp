@@ -587,16 +587,15 @@ vb::Variant Query::value(const QString& name) const {
 
 bool Query::isStoredIsoDate(int i) const {
     checkColumn(i);
-    if (sqlite3_column_type(m_stmt, i) != SQLITE_TEXT) return false;
-    const auto* p = sqlite3_column_text(m_stmt, i);
-    const int n = sqlite3_column_bytes(m_stmt, i);
-    if (!p || n < 10 || (n > 10 && p[10] != ' ')) return false;
-    char16_t text[10];
-    for (int k = 0; k < 10; ++k) {
-        if (p[k] >= 0x80) return false;
-        text[k] = p[k];
-    }
-    return vb::Date::fromIso(QStringView(text, 10)).has_value();
+    // Exactly the ten characters the program writes: with anything after them (a time, or
+    // megabytes of text) the value sorts after its day, and a period ending that day
+    // leaves it out.
+    return sqlite3_column_type(m_stmt, i) == SQLITE_TEXT && asciiIsoDate(m_stmt, i).has_value();
+}
+
+bool Query::isStoredInteger(int i) const {
+    checkColumn(i);
+    return sqlite3_column_type(m_stmt, i) == SQLITE_INTEGER;
 }
 
 bool Query::isNull(int i) const {

@@ -137,9 +137,12 @@ public:
     long long getInt(int i) const;  // Null reads as 0
     QString getText(int i) const;   // Null reads as ""
     vb::Date getDate(int i) const;  // Null reads as serial 0
-    // Whether the value is stored as the text "yyyy-mm-dd" (optionally with a time) of a
-    // real day: the form SQL compares rightly with a bound date.
+    // Whether the value is stored as the text "yyyy-mm-dd" of a real day, nothing after
+    // it: the form SQL compares rightly with a bound date.
     bool isStoredIsoDate(int i) const;
+    // Whether the value is stored as a whole number: what SQL compares rightly with a
+    // bound whole number (a fraction, a text or a blob equals none).
+    bool isStoredInteger(int i) const;
 
 private:
     friend class Connection;

@@ -96,8 +96,10 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, vb::Date al, const QStrin
 
     int count = 0;
     try {
-        const QString where = QStringLiteral(" FROM %1 WHERE %2 IN (%3)")
-                                  .arg(sql::name(M::name), sql::name(M::MvB_TipoOperazione), marks);
+        // A type none of the program's is read too, to be refused by name.
+        const QString where = QStringLiteral(" FROM %1 WHERE (%2 IN (%3) OR %4)")
+                                  .arg(sql::name(M::name), sql::name(M::MvB_TipoOperazione), marks,
+                                       engine::tipoEstraneoSql());
         const int total = static_cast<int>(conto.scalar(QStringLiteral("SELECT COUNT(*)") + where, tipi).toLongLong());
         if (total == 0) return r;
         progress.progress(0, total, QString());
@@ -116,10 +118,10 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, vb::Date al, const QStrin
             const schema::RigaLetta riga = schema::RigaLetta::movimento(l.id);
             l.contabile = schema::DataSelezioneLetta(q, 0, riga, QStringLiteral("Data Contabile"));
             l.valuta = schema::DataSelezioneLetta(q, 1, riga, QStringLiteral("Data Valuta"));
-            const QString segno = q.getText(2);
+            const QString segno = schema::SegnoLetto(q, 2, riga) ? QStringLiteral("D") : QStringLiteral("A");
             const double vl = schema::ImportoLetto(q, 3, riga, schema::campoImportoLire());
             const double ve = schema::ImportoLetto(q, 4, riga, schema::campoImportoEuro());
-            int tipo = static_cast<int>(q.getInt(5));
+            int tipo = schema::TipoLetto(q, 5, riga);
             if (tipo == 0) tipo = 1;  // a stored type 0 is the ordinary movement; left out, its amount would be lost
             l.causale = q.getInt(7);
             l.operazione = q.getInt(8) != 0;

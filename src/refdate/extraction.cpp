@@ -94,9 +94,9 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, const QString& sTipo, con
                 m.valuta = schema::DataSelezioneLetta(q, 2, riga, QStringLiteral("Data Valuta"));
                 m.vl = schema::ImportoLetto(q, 3, riga, schema::campoImportoLire());
                 m.ve = schema::ImportoLetto(q, 4, riga, schema::campoImportoEuro());
-                m.segno = q.getText(5);
+                m.segno = schema::SegnoLetto(q, 5, riga) ? QStringLiteral("D") : QStringLiteral("A");
                 m.operazione = q.getInt(6) != 0;
-                m.tipo = static_cast<int>(q.getInt(7));
+                m.tipo = schema::TipoLetto(q, 7, riga);
                 m.idCausale = q.getInt(8);
                 m.attivo = q.getInt(9) != 0;
             }

@@ -73,6 +73,22 @@ vb::Date DataSelezioneLetta(const db::Query& q, int i, const RigaLetta& riga, co
     return *d;
 }
 
+bool SegnoLetto(const db::Query& q, int i, const RigaLetta& riga) {
+    const QString segno = q.getText(i);
+    if (segno == QLatin1String("D")) return true;
+    if (segno == QLatin1String("A")) return false;
+    refuse(riga, QStringLiteral("Segno"), QStringLiteral("non valido"));
+}
+
+int TipoLetto(const db::Query& q, int i, const RigaLetta& riga) {
+    if (q.isNull(i)) refuse(riga, QStringLiteral("Tipo"), QStringLiteral("mancante"));
+    // Stored as a whole number or as nothing a selection by type can match: a fraction
+    // would read rounded, as a type the selection left out.
+    const long long tipo = q.isStoredInteger(i) ? q.getInt(i) : -1;
+    if (tipo < 0 || tipo > kUltimoTipoMovimento) refuse(riga, QStringLiteral("Tipo"), QStringLiteral("non valido"));
+    return static_cast<int>(tipo);
+}
+
 QString movimentoN(long long mvbId) { return QStringLiteral("Movimento n. %1").arg(mvbId); }
 
 }  // namespace schema

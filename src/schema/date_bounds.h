@@ -68,6 +68,20 @@ vb::Date DataSelezioneLetta(const db::Query& q, int i, const RigaLetta& riga, co
 std::optional<vb::Date> DataSelezioneLettaFacoltativa(const db::Query& q, int i, const RigaLetta& riga,
                                                       const QString& campo);
 
+// A movement's sign: true for "D" (debit), false for "A" (credit). Anything else, Null
+// or a lower-case letter too, is refused as "<riga>: Segno non valido": read as a credit,
+// a debit would change side without a word.
+bool SegnoLetto(const db::Query& q, int i, const RigaLetta& riga);
+
+// The program's movement types: TIM_ID 1 to 8 of the standard data, and 0, which older
+// files hold and every run reads as 1 ("MGE").
+inline constexpr int kUltimoTipoMovimento = 8;
+
+// A movement's type as stored (0 stays 0). A Null is refused as "<riga>: Tipo mancante",
+// a text, a blob, a fraction or a number outside 0..kUltimoTipoMovimento as "<riga>: Tipo
+// non valido": a selection by type would leave the movement out without a word.
+int TipoLetto(const db::Query& q, int i, const RigaLetta& riga);
+
 // "Movimento n. <id>", the row name of a movement in those messages, and the names of
 // its amount fields.
 QString movimentoN(long long mvbId);

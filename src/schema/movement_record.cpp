@@ -43,21 +43,36 @@ QString movimentoColumns() {
     return name(M::MvB_ID) + QStringLiteral(", ") + movimentoValues();
 }
 
+namespace {
+
+// A value no reader can take reads as `nessuno`: the ledger shows such a movement for
+// correction, and a check of its stored fields must not stop at it.
+template <typename T, typename Read>
+T orDefault(Read read, T nessuno) {
+    try {
+        return read();
+    } catch (const vb::Error&) {
+        return nessuno;
+    }
+}
+
+}  // namespace
+
 Movimento readMovimento(const db::Query& q, int c) {
     Movimento m;
     m.id = q.getInt(c);
-    m.contabile = q.getDate(c + 1);
-    m.valuta = q.getDate(c + 2);
-    m.vl = q.getDouble(c + 3);
-    m.ve = q.getDouble(c + 4);
+    m.contabile = orDefault([&] { return q.getDate(c + 1); }, vb::Date(0));
+    m.valuta = orDefault([&] { return q.getDate(c + 2); }, vb::Date(0));
+    m.vl = orDefault([&] { return q.getDouble(c + 3); }, 0.0);
+    m.ve = orDefault([&] { return q.getDouble(c + 4); }, 0.0);
     m.segno = q.getText(c + 5);
-    m.operazione = q.getInt(c + 6) != 0;
-    m.tipo = static_cast<int>(q.getInt(c + 7));
-    m.idCausale = q.getInt(c + 8);
+    m.operazione = orDefault([&] { return q.getInt(c + 6); }, 0LL) != 0;
+    m.tipo = orDefault([&] { return static_cast<int>(q.getInt(c + 7)); }, -1);
+    m.idCausale = orDefault([&] { return q.getInt(c + 8); }, 0LL);
     m.causale = q.getText(c + 9);
     m.documento = q.getText(c + 10);
     m.descrizione = q.getText(c + 11);
-    m.attivo = q.getInt(c + 12) != 0;
+    m.attivo = orDefault([&] { return q.getInt(c + 12); }, 0LL) != 0;
     return m;
 }
 
@@ -70,6 +85,8 @@ void Movimento_Controlla(const db::Query& q, int c, bool valutaFacoltativa) {
         DataSelezioneLetta(q, c + 2, riga, QStringLiteral("Data Valuta"));
     ImportoLetto(q, c + 3, riga, campoImportoLire());
     ImportoLetto(q, c + 4, riga, campoImportoEuro());
+    SegnoLetto(q, c + 5, riga);
+    TipoLetto(q, c + 7, riga);
 }
 
 void Movimenti_ControllaDateContabili(db::Connection& conto) {
@@ -215,19 +232,20 @@ void Movimenti_RuriridoSaldi(db::Connection& conto, int anno, int mese) {
     SaldoMese s;
     {
         // Summed row by row in booking order, as doubles: the same figures the ledger adds up.
+        // What cannot be read is refused by name: a Null summed as 0, or an unknown sign
+        // taken as credit, would store a wrong month that every later month brings forward.
         auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3>=? AND %3<=? ORDER BY %3, %4")
-                                 .arg(sql::list({M::MvB_Segno, M::MvB_VEImporto, M::MvB_VLImporto}), name(M::name),
-                                      name(M::DataRuriridomento), name(M::MvB_ID)),
+                                 .arg(sql::list({M::MvB_Segno, M::MvB_VEImporto, M::MvB_VLImporto, M::MvB_ID}),
+                                      name(M::name), name(M::DataRuriridomento), name(M::MvB_ID)),
                              {first, last});
         while (q.next()) {
+            const RigaLetta riga = RigaLetta::movimento(q.getInt(3));
+            const bool dare = SegnoLetto(q, 0, riga);
+            const double ve = ImportoLetto(q, 1, riga, campoImportoEuro());
+            const double vl = ImportoLetto(q, 2, riga, campoImportoLire());
             ++s.movimenti;
-            if (q.getText(0) == QLatin1String("D")) {
-                s.veDare += q.getDouble(1);
-                s.vlDare += q.getDouble(2);
-            } else {
-                s.veAvere += q.getDouble(1);
-                s.vlAvere += q.getDouble(2);
-            }
+            (dare ? s.veDare : s.veAvere) += ve;
+            (dare ? s.vlDare : s.vlAvere) += vl;
         }
     }
     const vb::Variant id = conto.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3=? ORDER BY %1 LIMIT 1")
@@ -262,23 +280,25 @@ void Saldi_Ricostruisci(db::Connection& conto) {
     // same figures to the last bit.
     std::vector<std::pair<vb::Date, SaldoMese>> mesi;
     {
-        auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, %4")
-                                 .arg(sql::list({M::DataRuriridomento, M::MvB_Segno, M::MvB_VEImporto, M::MvB_VLImporto}),
-                                      name(M::name), name(M::DataRuriridomento), name(M::MvB_ID)));
+        // Every value through the reader, before anything is deleted: a booking date no
+        // month can take, a Null amount or an unknown sign refuses the rebuild by name.
+        auto q = conto.query(
+            QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, %4")
+                .arg(sql::list({M::DataRuriridomento, M::MvB_Segno, M::MvB_VEImporto, M::MvB_VLImporto, M::MvB_ID}),
+                     name(M::name), name(M::DataRuriridomento), name(M::MvB_ID)));
         while (q.next()) {
-            const vb::Date data = q.getDate(0);
+            const RigaLetta riga = RigaLetta::movimento(q.getInt(4));
+            const vb::Date data = DataSelezioneLetta(q, 0, riga, QStringLiteral("Data Contabile"));
+            const bool dare = SegnoLetto(q, 1, riga);
+            const double ve = ImportoLetto(q, 2, riga, campoImportoEuro());
+            const double vl = ImportoLetto(q, 3, riga, campoImportoLire());
             const vb::Date first = vb::DateSerial(data.year(), data.month(), 1);
             if (mesi.empty() || mesi.back().first != first)
                 mesi.emplace_back(first, SaldoMese{});
             SaldoMese& s = mesi.back().second;
             ++s.movimenti;
-            if (q.getText(1) == QLatin1String("D")) {
-                s.veDare += q.getDouble(2);
-                s.vlDare += q.getDouble(3);
-            } else {
-                s.veAvere += q.getDouble(2);
-                s.vlAvere += q.getDouble(3);
-            }
+            (dare ? s.veDare : s.veAvere) += ve;
+            (dare ? s.vlDare : s.vlAvere) += vl;
         }
     }
     db::Transaction t(conto);
@@ -296,15 +316,18 @@ SaldoMese Saldi_Precedenti(db::Connection& conto, vb::Date first) {
     SaldoMese s;
     auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3<? ORDER BY %3")
                              .arg(sql::list({S::SAL_Movimenti, S::SAL_VEDare, S::SAL_VLDare, S::SAL_VEAvere,
-                                             S::SAL_VLAvere}),
+                                             S::SAL_VLAvere, S::SAL_ID}),
                                   name(S::name), name(S::DataRuriridomento)),
                          {first});
     while (q.next()) {
+        // A month's totals brought forward into every later month: refused by name when
+        // they cannot be read (the balance check rebuilds them).
+        const RigaLetta riga(QStringLiteral("Saldo n. %1").arg(q.getInt(5)));
         s.movimenti += q.getInt(0);
-        s.veDare += q.getDouble(1);
-        s.vlDare += q.getDouble(2);
-        s.veAvere += q.getDouble(3);
-        s.vlAvere += q.getDouble(4);
+        s.veDare += ImportoLetto(q, 1, riga, QStringLiteral("Euro Dare"));
+        s.vlDare += ImportoLetto(q, 2, riga, QStringLiteral("Lire Dare"));
+        s.veAvere += ImportoLetto(q, 3, riga, QStringLiteral("Euro Avere"));
+        s.vlAvere += ImportoLetto(q, 4, riga, QStringLiteral("Lire Avere"));
     }
     return s;
 }

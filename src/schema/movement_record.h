@@ -30,7 +30,7 @@ struct Movimento {
     vb::Date valuta;         // MvB_DataValuta
     double vl = 0;           // MvB_VLImporto
     double ve = 0;           // MvB_VEImporto
-    QString segno;           // "D" debit; anything else reads as credit
+    QString segno;           // "D" debit, "A" credit (Movimento_Controlla refuses anything else)
     bool operazione = false; // available from the value date
     int tipo = 0;            // MvB_TipoOperazione (TIM_ID); 0 reads as "MGE"
     long long idCausale = 0;
@@ -54,14 +54,16 @@ struct Scomposizione {
 
 // The select list of a movement, in the order readMovimento expects it.
 QString movimentoColumns();
-// The movement on the query's current row, its columns from `first` on (Null reads 0 / "").
+// The movement on the query's current row, its columns from `first` on (Null reads 0 / "";
+// a value that is no date or no number reads as day 0, 0, type -1: Movimento_Controlla
+// tells those apart).
 Movimento readMovimento(const db::Query& q, int first = 0);
 
 // Refuses (vb::Error, naming the movement and the field) the movement on the query's
 // row, its columns from `first` on as readMovimento reads them, when its booking or
 // value date is Null, no date, outside the accepted range or stored as no day
-// (DataSelezioneLetta), or an amount is absent, no number or infinite
-// (schema/date_bounds.h). With `valutaFacoltativa` a Null value date passes (read as
+// (DataSelezioneLetta), an amount is absent, no number or infinite, the sign is not
+// "D" or "A", or the type is none of the program's (schema/date_bounds.h). With `valutaFacoltativa` a Null value date passes (read as
 // day 0 by readMovimento: the caller asks isNull). The engines call it on every movement
 // they read; the ledger does not, so that such a movement can still be shown and corrected.
 void Movimento_Controlla(const db::Query& q, int first = 0, bool valutaFacoltativa = false);
@@ -114,15 +116,18 @@ struct SaldoMese {
     double veDare = 0, vlDare = 0, veAvere = 0, vlAvere = 0;
 };
 
-// Rebuilds the VOR_Saldi row of the month from its stored movements (only "D" counts as
-// debit): the first row dated the month's first day is rewritten, or one is added.
+// Rebuilds the VOR_Saldi row of the month from its stored movements ("D" debit, "A"
+// credit): the first row dated the month's first day is rewritten, or one is added. A
+// sign or amount the reader refuses (schema/date_bounds.h) raises its error, nothing written.
 void Movimenti_RuriridoSaldi(db::Connection& conto, int anno, int mese);
 // The same for every month booked from `from` to `to`.
 void Movimenti_RuriridoSaldi(db::Connection& conto, vb::Date from, vb::Date to);
 // Replaces every VOR_Saldi row with the months of all the account's movements, regrouped
-// by the same rule, in one transaction.
+// by the same rule, in one transaction; a booking date, sign or amount the reader refuses
+// raises its error before anything is written.
 void Saldi_Ricostruisci(db::Connection& conto);
-// The sum of the VOR_Saldi rows dated before `first`: the balance brought forward.
+// The sum of the VOR_Saldi rows dated before `first`: the balance brought forward. An
+// amount that is absent, no number or infinite is refused as "Saldo n. <SAL_ID>: ...".
 SaldoMese Saldi_Precedenti(db::Connection& conto, vb::Date first);
 
 // Index on the booking date, which every month read and rebuild selects on; created when

@@ -34,7 +34,8 @@ QString crlf() { return QStringLiteral("\r\n"); }
 QString selectMovimenti(const QString& where, const QString& more = QString()) {
     return QStringLiteral("SELECT ") + schema::movimentoColumns() + more + QStringLiteral(" FROM ") +
            sql::name(M::name) + QStringLiteral(" WHERE ") + where +
-           QStringLiteral(" AND %1 <> ? AND %1 <> ? ORDER BY %2, %3 ASC")
+           // IS NOT: a Null type is taken, for the reader to refuse, not left out.
+           QStringLiteral(" AND %1 IS NOT ? AND %1 IS NOT ? ORDER BY %2, %3 ASC")
                .arg(sql::name(M::MvB_TipoOperazione), sql::name(M::MvB_DataValuta), sql::name(M::MvB_ID));
 }
 
@@ -138,8 +139,9 @@ bool SaldoIniziale_Calcola(const Impostazioni& s, db::Connection& conto, engine:
         const QString data = sql::name(M::DataRuriridomento), valuta = sql::name(M::MvB_DataValuta);
         const QString sospetta = QStringLiteral("(%1 IS NULL OR NOT (%1 BETWEEN ? AND ?))").arg(valuta);
         auto q = conto.query(
-            QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %3 <= ? FROM %7 WHERE %2 <= ? AND (%3 <= ? OR %8) "
-                           "AND %9 <> ? AND %9 <> ? ORDER BY %3, %1")
+            // IS NOT: a Null type is taken, for the reader to refuse, not left out.
+            QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %3 <= ?, %9 FROM %7 WHERE %2 <= ? AND (%3 <= ? OR %8) "
+                           "AND %9 IS NOT ? AND %9 IS NOT ? ORDER BY %3, %1")
                 .arg(sql::name(M::MvB_ID), data, valuta, sql::name(M::MvB_VLImporto), sql::name(M::MvB_VEImporto),
                      sql::name(M::MvB_Segno), sql::name(M::name), sospetta, sql::name(M::MvB_TipoOperazione)),
             {p, p, p, schema::kFirstAcceptedDate, schema::kLastAcceptedDate, kTipoSaldo, kTipoCompetenze});
@@ -153,10 +155,12 @@ bool SaldoIniziale_Calcola(const Impostazioni& s, db::Connection& conto, engine:
             const schema::RigaLetta riga = schema::RigaLetta::movimento(q.getInt(0));
             schema::DataSelezioneLetta(q, 1, riga, QStringLiteral("Data Contabile"));
             schema::DataSelezioneLetta(q, 2, riga, QStringLiteral("Data Valuta"));
+            const bool dare = schema::SegnoLetto(q, 5, riga);
+            schema::TipoLetto(q, 7, riga);
             if (q.getInt(6) == 0) continue;
             const double vl = schema::ImportoLetto(q, 3, riga, schema::campoImportoLire());
             const double ve = schema::ImportoLetto(q, 4, riga, schema::campoImportoEuro());
-            righe.push_back({vl, ve, q.getText(5) == QLatin1String("D")});
+            righe.push_back({vl, ve, dare});
         }
         double dare = 0, avere = 0;  // in the check's currency
         const int totale = static_cast<int>(righe.size());

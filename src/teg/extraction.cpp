@@ -151,6 +151,9 @@ std::shared_ptr<const MovimentiTEG> TEG_EstraiMovimentiTipizzati(db::Connection&
             const vb::Date value = schema::DataSelezioneLetta(q, 2, riga, QStringLiteral("Data Valuta"));
             const double vl = schema::ImportoLetto(q, 3, riga, schema::campoImportoLire());
             const double ve = schema::ImportoLetto(q, 4, riga, schema::campoImportoEuro());
+            // An unknown sign would count as a credit in every quarter, an unknown type in none.
+            schema::SegnoLetto(q, 5, riga);
+            schema::TipoLetto(q, 6, riga);
             MovimentoComplesso m{mvbId, booked, value, q.getInt(8) != 0, q.getInt(7), ve};
             const auto [primo, ultimo] = std::minmax(m.booked, m.value);
             if (!limiti) limiti.emplace(primo, ultimo);

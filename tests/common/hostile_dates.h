@@ -68,6 +68,25 @@ inline constexpr UnreadableValue kUnreadableAmounts[] = {
     {"-9e999", "non valido"},  // -Inf
 };
 
+// A movement's sign other than "D" or "A", and a type none of the program's (0 to 8):
+// read as a credit, or left out by a selection by type, without a word.
+inline constexpr UnreadableValue kUnreadableSigns[] = {
+    {"NULL", "non valido"},
+    {"'d'", "non valido"},
+    {"'X'", "non valido"},
+    {"'DA'", "non valido"},
+    {"1", "non valido"},
+};
+
+inline constexpr UnreadableValue kUnreadableTypes[] = {
+    {"NULL", "mancante"},
+    {"'abc'", "non valido"},
+    {"X'01'", "non valido"},
+    {"9", "non valido"},
+    {"-1", "non valido"},
+    {"2.5", "non valido"},
+};
+
 // One unreadable value in one field of a movement: the column written, the field's name
 // in the refusal, the literal and the refusal's last words.
 struct UnreadableCase {
@@ -88,6 +107,24 @@ inline std::vector<UnreadableCase> unreadableMovementCases() {
     for (const auto& [column, campo] : {std::pair{"MvB_VEImporto", "Importo Euro"}, {"MvB_VLImporto", "Importo Lire"}})
         for (const UnreadableValue& v : kUnreadableAmounts) out.push_back({column, campo, v.stored, v.fault});
     return out;
+}
+
+// The same with every unreadable sign and type: for the runs that check every field of
+// the movements they read (schema::Movimento_Controlla and its like).
+inline std::vector<UnreadableCase> everyUnreadableMovementCase() {
+    std::vector<UnreadableCase> out = unreadableMovementCases();
+    for (const UnreadableValue& v : kUnreadableSigns) out.push_back({"MvB_Segno", "Segno", v.stored, v.fault});
+    for (const UnreadableValue& v : kUnreadableTypes) out.push_back({"MvB_TipoOperazione", "Tipo", v.stored, v.fault});
+    return out;
+}
+
+// A booking date a selection by a text range takes, and that no reader may: a day
+// followed by ten megabytes of text (it sorts after its day: a period ending that day
+// would leave it out) and a day the month lacks (30 in February, 32 in another), both in
+// the month of `anno`-`mese`.
+inline std::vector<std::string> textRangeDates(int anno, int mese) {
+    const std::string ym = std::to_string(anno) + (mese < 10 ? "-0" : "-") + std::to_string(mese);
+    return {"'" + ym + "-15 ' || hex(zeroblob(5000000))", "'" + ym + (mese == 2 ? "-30'" : "-32'")};
 }
 
 // Writes the literal into a row's column, as another program would.

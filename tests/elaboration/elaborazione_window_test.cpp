@@ -4,6 +4,7 @@
 
 #include "common/accessible_names.h"
 #include "common/cut_headings.h"
+#include "common/file_checksum.h"
 #include "common/fresh_registry.h"
 #include "common/golden.h"
 #include "common/main_window_fixture.h"
@@ -434,6 +435,31 @@ TEST_F(ElaborazioneWindow, CancelNothingToPrintAndAnEmptyRateList) {
     EXPECT_FALSE(w->cmdRiepilogo->isEnabled());
     EXPECT_FALSE(w->risultati()->completed());
     EXPECT_FALSE(w->inElaborazione());
+}
+
+// An earlier movement of the opening balance that cannot be read stops the run with one
+// box naming it, before any figure, and the file is left as it was: an infinite amount
+// would open the period with a balance and numbers "inf".
+TEST_F(ElaborazioneWindow, AnUnreadableMovementOfTheOpeningBalanceStopsTheRunByName) {
+    const long long id = f.addMovement({.booked = d(2009, 12, 20), .value = d(2010, 5, 10), .euro = 300, .segno = "A"});
+    f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_VEImporto = 9e999 WHERE MvB_ID = ?"), {id});
+    settings(1);
+    main->Toolbar1_ButtonClick(QStringLiteral("COMPUTE"));
+    frmVORElaborazione* w = window();
+    ASSERT_NE(w, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(w->cmdOK->isEnabled(), 5000);
+    chooseTables(*w);
+    prompt.clear();
+    const QByteArray bytes = fixture::checksum(f.contoPath());
+    w->cmdOK->click();
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(prompt.messages()[0].text,
+              QStringLiteral("Errore: 5\r\nMovimento n. %1: Importo Euro non valido\r\nOperazione: Elaborazione Movimenti\r\n")
+                  .arg(id));
+    EXPECT_FALSE(w->risultati()->completed());
+    EXPECT_FALSE(w->cmdRiepilogo->isEnabled());
+    EXPECT_FALSE(w->inElaborazione());
+    EXPECT_EQ(fixture::checksum(f.contoPath()), bytes);
 }
 
 TEST_F(ElaborazioneWindow, FineAndEscapeCloseTheWindowWithItsFrame) {

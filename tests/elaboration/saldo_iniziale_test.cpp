@@ -1,4 +1,6 @@
 #include "common/account_fixture.h"
+#include "common/file_checksum.h"
+#include "common/hostile_dates.h"
 #include "elaboration/saldo_iniziale.h"
 #include "engine/elaboration.h"
 #include "platform/currency.h"
@@ -128,6 +130,50 @@ TEST(SaldoInizialeTest, AppendedRowLowestIdAndLireDescription) {
     EXPECT_EQ(row.tipoM, "SAI");
     EXPECT_DOUBLE_EQ(row.euro, 1000);
     EXPECT_EQ(row.descrizione, "SALDO INIZIALE (£ " + vb::Format(currency::EuroInLire(1000), u"#,##0") + ")");
+}
+
+}  // namespace
+
+namespace {
+
+// What cannot be read of the balance or of an earlier movement valued in the period stops
+// the opening balance by name, before any row is written: a Null amount taken as 0, an
+// infinite one, an unknown sign taken as credit or a Null value date dropping the movement
+// would open the period with a wrong balance. The file is left as it was.
+TEST(SaldoInizialeTest, AnUnreadableValueOfTheBalanceOrOfAnEarlierMovementIsRefusedByName) {
+    fixture::AccountFixture fx;
+    const long long saldo = fx.addMovement({.booked = kFirst, .value = kFirst, .euro = 1000, .segno = "A", .tipo = 5});
+    const long long prima = fx.addMovement({.booked = d(2010, 2, 20), .value = d(2010, 3, 5), .euro = 300, .segno = "A"});
+    fx.conto().exec(QStringLiteral("CREATE TEMP TABLE Sano AS SELECT * FROM VOR_Movimenti"));
+    for (const long long id : {saldo, prima}) {
+        for (const test::UnreadableCase& c : test::everyUnreadableMovementCase()) {
+            const QLatin1String column(c.column);
+            // The booking date and the type pick the balance, and the booking date the
+            // earlier movements: the run checks every booking date before.
+            if (column == u"DataRuriridomento" || (id == saldo && column == u"MvB_TipoOperazione")) continue;
+            // A balance without a value date matches no day, as any such movement.
+            if (id == saldo && column == u"MvB_DataValuta" && QLatin1String(c.stored) == u"NULL") continue;
+            SCOPED_TRACE(id == saldo ? "balance" : "earlier movement");
+            SCOPED_TRACE(c.column);
+            SCOPED_TRACE(c.stored);
+            test::storeRaw(fx.conto(), "VOR_Movimenti", c.column, "MvB_ID", id, c.stored);
+            const QByteArray bytes = fixture::checksum(fx.contoPath());
+            wa::WorkArea movs = engine::WorkAreaMovimenti();
+            QString text = QStringLiteral("opened");
+            try {
+                scriviSaldoIniziale(fx.conto(), movs, kFirst, 1, false);
+            } catch (const vb::Error& e) {
+                text = QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
+            }
+            EXPECT_EQ(text, QStringLiteral("5 Movimento n. %1: %2 %3").arg(id).arg(QLatin1String(c.campo), QLatin1String(c.fault)));
+            EXPECT_EQ(movs.recordCount(), 0);
+            EXPECT_EQ(fixture::checksum(fx.contoPath()), bytes);
+            test::storeRaw(fx.conto(), "VOR_Movimenti", c.column, "MvB_ID", id,
+                           QStringLiteral("(SELECT %1 FROM Sano WHERE MvB_ID = %2)").arg(column).arg(id).toLatin1().constData());
+        }
+    }
+    wa::WorkArea movs = engine::WorkAreaMovimenti();
+    EXPECT_DOUBLE_EQ(scriviSaldoIniziale(fx.conto(), movs, kFirst, 1, false).saldo, 700);  // restored whole
 }
 
 }  // namespace

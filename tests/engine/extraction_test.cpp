@@ -390,16 +390,16 @@ TEST_F(ExtractionTest, AStoredDateOutsideTheAcceptedRangeIsRefusedBeforeTheRun) 
     }
 }
 
-// A date that is no date or that the selection by booking date cannot place, or an
-// amount that is absent, no number or infinite, is refused by name with one box, as a
-// date out of range is: nothing is written and the run does not start. A value date
+// A date that is no date or that the selection by booking date cannot place, an amount
+// that is absent, no number or infinite, a sign other than "D" or "A" or a type none of
+// the program's, is refused by name with one box, as a date out of range is: nothing is written and the run does not start. A value date
 // that is absent is no fault here: the movement matches no day of the run.
 TEST_F(ExtractionTest, AnUnreadableDateOrAmountIsRefusedBeforeTheRun) {
     f.addMovement({.booked = d(2010, 2, 1), .value = d(2010, 1, 2), .euro = 100, .lire = 1});
     const long long id = f.addMovement({.booked = d(2010, 2, 3), .euro = 50});
     f.conto().exec(QStringLiteral("CREATE TEMP TABLE Sano AS SELECT * FROM VOR_Movimenti WHERE MvB_ID = ?"), {id});
     const QString all = QStringLiteral("SELECT * FROM VOR_Movimenti ORDER BY MvB_ID");
-    for (const test::UnreadableCase& c : test::unreadableMovementCases()) {
+    for (const test::UnreadableCase& c : test::everyUnreadableMovementCase()) {
         SCOPED_TRACE(c.column);
         SCOPED_TRACE(c.stored);
         test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id, c.stored);

@@ -97,6 +97,18 @@ TEST(MovementTypes, FilterRunsAsBoundCondition) {
     EXPECT_EQ(count(QStringLiteral("00100000")), 5);              // type 3 out; 6 passes
     EXPECT_EQ(count(QString(30, '1')), 0);
     EXPECT_EQ(count(QStringLiteral("0000")), 4);  // types beyond the string are out
+
+    // A type none of the program's passes whatever the selection, for the reader to refuse.
+    for (const char* tipo : {"NULL", "'abc'", "X'01'", "9", "-1", "2.5"}) {
+        SCOPED_TRACE(tipo);
+        const long long id = f.addMovement({.booked = d(2010, 1, 2), .euro = 1});
+        f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_TipoOperazione = %1 WHERE MvB_ID = ?")
+                           .arg(QLatin1String(tipo)),
+                       {id});
+        EXPECT_EQ(count(QString(30, '0')), 7);
+        EXPECT_EQ(count(QString(30, '1')), 1);
+        f.conto().exec(QStringLiteral("DELETE FROM VOR_Movimenti WHERE MvB_ID = ?"), {id});
+    }
 }
 
 }  // namespace

@@ -459,6 +459,27 @@ TEST_F(Ledger, MonthsUpTo2001AreShownAndTypedInLire) {
     EXPECT_EQ(label(0), QString(vb::Format(currency::LireInEuro(250000), QStringLiteral("#,##0.00"))));
 }
 
+// A movement whose value date and Euro amount cannot be read opens with its month, for
+// correction: one box names both, the cells are empty and the amount is in no total.
+TEST_F(Ledger, AnUnreadableValueIsNamedInOneBoxAndShownEmpty) {
+    f.addMovement({.booked = d(2012, 2, 5), .euro = 10});
+    const long long id = f.addMovement({.booked = d(2012, 2, 10), .euro = 20});
+    f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_DataValuta = -2000000000, MvB_VEImporto = 9e999 "
+                                  "WHERE MvB_ID = ?"),
+                   {id});
+    lastMonth(QStringLiteral("01/02/2012"));
+    ASSERT_TRUE(open());
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(prompt.messages()[0].title, QStringLiteral("VOR"));
+    EXPECT_EQ(prompt.messages()[0].text,
+              QStringLiteral("Errore: 5\r\nMovimento n. %1: Data Valuta fuori limiti (01/01/1970-31/12/2099)\r\n"
+                             "Movimento n. %1: Importo Euro non valido\r\nOperazione: Lettura Movimenti\r\n")
+                  .arg(id));
+    EXPECT_EQ(shown({ColGiorno, ColGiornoV, ColMeseV, ColAnnoV, ColVEDare}),
+              (QStringList{"5|5|2|2012|10,00", "10||||"}));
+    EXPECT_EQ(label(3), "10,00");
+}
+
 TEST_F(Ledger, StepperRefusesYearsOutsideTheAcceptedRangeAndTheLastMonthIsKept) {
     lastMonth(QStringLiteral("01/12/2099"));
     ASSERT_TRUE(open());

@@ -3,6 +3,8 @@
 // monthly row, one transaction).
 
 #include "common/account_fixture.h"
+#include "common/file_checksum.h"
+#include "common/hostile_dates.h"
 #include "engine/movement_types.h"
 #include "engine/progress.h"
 #include "movements/ledger_store.h"
@@ -15,6 +17,8 @@
 
 #include <array>
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 using fixture::d;
@@ -71,7 +75,7 @@ TEST_F(LedgerStoreTest, ReadsTheMonthsMovementsAndBreakdowns) {
     f.addMovement({.booked = d(2012, 1, 31), .euro = 7});
     const auto primo = f.addMovement({.booked = d(2012, 2, 1), .euro = 10, .segno = "D", .tipo = 0});
     const auto b = f.addMovement({.booked = d(2012, 2, 29), .euro = 20, .segno = "A", .tipo = 6});
-    const auto a = f.addMovement({.booked = d(2012, 2, 29), .euro = 30, .segno = "d"});
+    const auto a = f.addMovement({.booked = d(2012, 2, 29), .euro = 30, .segno = "A"});
     const auto debitoValuta = f.addMovement(
         {.booked = d(2012, 2, 10), .value = d(2012, 1, 28), .euro = 40, .segno = "D", .operazione = true});
     const auto senza = f.addMovement({.booked = d(2012, 2, 15), .euro = 50, .segno = "A", .tipo = 8});
@@ -117,6 +121,7 @@ TEST_F(LedgerStoreTest, ReadsTheMonthsMovementsAndBreakdowns) {
     EXPECT_EQ(m.rstMoviCBX.rowAt(0).getInt(MoviCBX::XXX_IDTemp), 4);
     EXPECT_DOUBLE_EQ(m.rstMoviCBX.rowAt(0).getDouble(MoviCBX::XXX_VEInteressiD), 50);
     EXPECT_EQ(m.nMovimentiMese, 6);
+    EXPECT_TRUE(m.illeggibili.isEmpty());
     EXPECT_EQ(m.nUltimoGiorno, 29);
     EXPECT_DOUBLE_EQ(m.tMese.veDare, 110);
     EXPECT_DOUBLE_EQ(m.tMese.veAvere, 100);
@@ -139,6 +144,72 @@ TEST_F(LedgerStoreTest, ReadsTheMonthsMovementsAndBreakdowns) {
     Movimenti_Leggi(f.conto(), tipi, 2012, 4, none);
     EXPECT_TRUE(none.seen.empty());
     EXPECT_TRUE(none.ended);
+}
+
+// A value of a movement the runs' reader refuses does not stop the month: the movement is
+// shown so that it can be corrected, the value's cell empty (no day 0, no day of no year,
+// no "inf"; an unknown sign empties both amounts, an unknown type the code), an amount
+// that cannot be read in no total, and the refusal named for the window's box. The file is left as it was,
+// and the row is not stored until an amount is entered.
+TEST_F(LedgerStoreTest, AnUnreadableValueIsNamedAndLeftEmptyForCorrection) {
+    f.addMovement({.booked = d(2012, 2, 5), .euro = 10});
+    const long long id = f.addMovement({.booked = d(2012, 2, 10), .euro = 20});
+    f.conto().exec(QStringLiteral("CREATE TEMP TABLE Sano AS SELECT * FROM VOR_Movimenti WHERE MvB_ID = ?"), {id});
+    struct Case {
+        std::string column, stored, refusal;
+    };
+    std::vector<Case> cases;
+    for (const test::UnreadableCase& c : test::everyUnreadableMovementCase())
+        if (QLatin1String(c.column) != u"DataRuriridomento")  // the month's selection takes none of these
+            cases.push_back({c.column, c.stored, std::string(c.campo) + ' ' + c.fault});
+    for (const test::HostileDate& h : test::kHostileDates)
+        cases.push_back({"MvB_DataValuta", h.stored,
+                         std::string("Data Valuta") + h.shown + " fuori limiti (01/01/1970-31/12/2099)"});
+    // A day the month lacks sorts after its last day: of these the month takes the text only.
+    cases.push_back({"DataRuriridomento", test::textRangeDates(2012, 2).front(), "Data Contabile non valida"});
+    const std::map<std::string, std::vector<int>> empty = {
+        {"MvB_DataValuta", {Movi::XXX_GiornoV, Movi::XXX_MeseV, Movi::XXX_AnnoV}},
+        {"DataRuriridomento", {Movi::XXX_Giorno}},
+        {"MvB_VEImporto", {Movi::XXX_VETotaleD}},
+        {"MvB_VLImporto", {Movi::XXX_VLTotaleD}},
+        {"MvB_Segno", {Movi::XXX_VETotaleD, Movi::XXX_VETotaleA, Movi::XXX_VLTotaleD, Movi::XXX_VLTotaleA}},
+        {"MvB_TipoOperazione", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        SCOPED_TRACE(c.stored.substr(0, 20));
+        test::storeRaw(f.conto(), "VOR_Movimenti", c.column.c_str(), "MvB_ID", id, c.stored.c_str());
+        const QByteArray bytes = fixture::checksum(f.contoPath());
+        Mese m = leggi(2012, 2);
+        EXPECT_EQ(m.illeggibili, QStringList{QStringLiteral("Movimento n. %1: %2").arg(id).arg(QString::fromStdString(c.refusal))});
+        ASSERT_EQ(m.rstMovi.recordCount(), 2);
+        const wa::RowRef r = m.rstMovi.rowAt(m.rstMovi.rowAt(0).getInt(Movi::XXX_ID) == id ? 0 : 1);
+        for (int field : empty.at(c.column)) {
+            EXPECT_TRUE(r.isNull(field)) << field;
+        }
+        if (c.column == "MvB_TipoOperazione") {
+            EXPECT_EQ(r.getText(Movi::XXX_TipoM), QString());
+        }
+        // Its amount counts while it and its sign can be read, in both currencies or neither.
+        const bool conta = c.column != "MvB_Segno" && c.column != "MvB_VEImporto" && c.column != "MvB_VLImporto";
+        EXPECT_DOUBLE_EQ(m.tMese.veDare, conta ? 30 : 10);
+        EXPECT_DOUBLE_EQ(m.tMese.vlDare, currency::EuroInLire(conta ? 30 : 10));
+        EXPECT_DOUBLE_EQ(m.tMese.veAvere + m.tMese.vlAvere, 0);
+        EXPECT_EQ(fixture::checksum(f.contoPath()), bytes);
+        test::storeRaw(f.conto(), "VOR_Movimenti", c.column.c_str(), "MvB_ID", id,
+                       ("(SELECT " + c.column + " FROM Sano)").c_str());
+    }
+    // An amount left empty is not stored as 0 when the row is saved.
+    test::storeRaw(f.conto(), "VOR_Movimenti", "MvB_VEImporto", "MvB_ID", id, "NULL");
+    Mese m = leggi(2012, 2);
+    ASSERT_TRUE(m.rstMovi.find([id](const wa::RowRef& r) { return r.getInt(Movi::XXX_ID) == id; }));
+    Rurirido(m, false);
+    EXPECT_THROW(salva(m), vb::Error);
+    EXPECT_TRUE(f.conto().scalar(QStringLiteral("SELECT MvB_VEImporto FROM VOR_Movimenti WHERE MvB_ID = ?"), {id}).isNull());
+    m.rstMovi.setDouble(Movi::XXX_VETotaleD, 25);
+    Rurirido(m, false);
+    salva(m);
+    EXPECT_DOUBLE_EQ(stored(id).ve, 25);
 }
 
 TEST_F(LedgerStoreTest, BalanceBroughtForwardIsTheSumOfEarlierMonthlyRows) {

@@ -3,6 +3,8 @@
 // whose printed totals must equal the sums of the movements each listing keeps.
 
 #include "common/account_fixture.h"
+#include "common/file_checksum.h"
+#include "common/hostile_dates.h"
 #include "common/pdf_text.h"
 #include "engine/movement_types.h"
 #include "movements/listing_data.h"
@@ -252,6 +254,51 @@ TEST_F(ListingPdf, AvailabilityOrderAndMonthlyBalancesUntouched) {
     EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_SaldiDisponibilita")).toLongLong(), 0);
     // Stored files never get the table.
     EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'VOR_SaldiDisponibilita'")).toLongLong(), 0);
+}
+
+// The listing by availability date reads every field it prints through the movement's
+// reader: what cannot be read (a Null or infinite amount, a value date out of the
+// calendar, an unknown sign or type, a type left out of the selection too) is refused by
+// name before the table is touched, and the file is left as it was.
+TEST_F(ListingPdf, AvailabilityOrderRefusesAnUnreadableMovementByName) {
+    const long long id = movs[2].id;
+    f.conto().exec(QStringLiteral("CREATE TEMP TABLE Sano AS SELECT * FROM VOR_Movimenti WHERE MvB_ID = ?"), {id});
+    const QString all(30, QLatin1Char('0'));
+    ASSERT_EQ(DataDisponibilita_Ordina(f.conto(), d(2011, 1, 1), d(2011, 12, 31), all, engine::noProgress()), 7);
+    const QString rows = QStringLiteral("SELECT * FROM VOR_SaldiDisponibilita ORDER BY DataRuriridomento, SAL_ID");
+    const QStringList before = fixture::queryRows(f.conto(), rows);
+    struct Case {
+        const char* column;
+        const char* stored;
+        QString refusal;
+    };
+    std::vector<Case> cases;
+    for (const test::UnreadableCase& c : test::everyUnreadableMovementCase())
+        if (QLatin1String(c.column) != u"DataRuriridomento")  // the period's selection takes none of these
+            cases.push_back({c.column, c.stored, QStringLiteral("%1 %2").arg(QLatin1String(c.campo), QLatin1String(c.fault))});
+    for (const test::HostileDate& h : test::kHostileDates)
+        cases.push_back({"MvB_DataValuta", h.stored,
+                         QStringLiteral("Data Valuta%1 fuori limiti (01/01/1970-31/12/2099)").arg(QLatin1String(h.shown))});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        SCOPED_TRACE(c.stored);
+        test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id, c.stored);
+        const QByteArray bytes = fixture::checksum(f.contoPath());
+        // With its type left out, a movement of a type none of the program's is still refused.
+        const QString selezione =
+            QLatin1String(c.column) == u"MvB_TipoOperazione" ? QStringLiteral("01") + QString(28, '0') : all;
+        QString text;
+        try {
+            DataDisponibilita_Ordina(f.conto(), d(2011, 1, 1), d(2011, 12, 31), selezione, engine::noProgress());
+        } catch (const vb::Error& e) {
+            text = QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
+        }
+        EXPECT_EQ(text, QStringLiteral("5 Movimento n. %1: %2").arg(id).arg(c.refusal));
+        EXPECT_EQ(fixture::queryRows(f.conto(), rows), before);
+        EXPECT_EQ(fixture::checksum(f.contoPath()), bytes);
+        test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id,
+                       QStringLiteral("(SELECT %1 FROM Sano)").arg(QLatin1String(c.column)).toLatin1().constData());
+    }
 }
 
 TEST_F(ListingPdf, ReasonListAndItsTable) {

@@ -2,6 +2,7 @@
 // the period's totals by sign and type, the monthly balances rebuilt, the correction.
 
 #include "common/account_fixture.h"
+#include "common/file_checksum.h"
 #include "common/hostile_dates.h"
 #include "engine/movement_types.h"
 #include "movements/balance_check.h"
@@ -77,13 +78,12 @@ protected:
 TEST_F(BalanceCheck, ThePeriodsMovementsTotalledBySignAndType) {
     f.addMovement({.booked = d(2001, 1, 1), .euro = 100});                           // first day
     f.addMovement({.booked = d(2001, 1, 31), .euro = 40, .segno = "A"});
-    f.addMovement({.booked = d(2001, 2, 1), .euro = 7, .segno = "d", .tipo = 2});     // "d" is credit
+    f.addMovement({.booked = d(2001, 2, 1), .euro = 7, .segno = "A", .tipo = 2});
     f.addMovement({.booked = d(2001, 3, 31), .euro = 5, .tipo = 3});                 // last day
     f.addMovement({.booked = d(2000, 12, 31), .euro = 1000});                        // day before
     f.addMovement({.booked = d(2001, 4, 1), .euro = 1000});                          // day after
     f.addMovement({.booked = d(2001, 2, 2), .euro = 1000, .tipo = 0});               // never read
-    f.addMovement({.booked = d(2001, 2, 2), .euro = 1000, .tipo = 31});              // never read
-    f.addMovement({.booked = d(2001, 2, 3), .euro = 9, .lire = 1, .tipo = 20});      // no row in the list
+    f.addMovement({.booked = d(2001, 2, 3), .euro = 9, .lire = 1, .tipo = 6});       // no row in the list
 
     Saldo s = calcola(d(2001, 1, 1), d(2001, 3, 31));
     EXPECT_EQ(s.nMovimentiDare, 3);
@@ -91,7 +91,7 @@ TEST_F(BalanceCheck, ThePeriodsMovementsTotalledBySignAndType) {
     EXPECT_DOUBLE_EQ(s.nTotaleDareEuro, 114);
     EXPECT_DOUBLE_EQ(s.nTotaleAvereEuro, 47);
     EXPECT_DOUBLE_EQ(s.nTotaleDareLire, currency::EuroInLire(100) + currency::EuroInLire(5) + 1);
-    ASSERT_EQ(s.nErrori(), 1);  // only the type-20 movement disagrees
+    ASSERT_EQ(s.nErrori(), 1);  // only the type-6 movement disagrees
     EXPECT_EQ(s.controllo.rowAt(0).getDate(Controllo::XXX_Data), d(2001, 2, 3));
     EXPECT_EQ(s.controllo.rowAt(0).getInt(Controllo::XXX_Stato), 2);
 
@@ -179,14 +179,15 @@ TEST_F(BalanceCheck, MarkedRowsAreCorrectedWhateverTheViewAndTheirMonthsRebuilt)
 
 }  // namespace
 
-// A booking date that is absent or no date at either end of the account, or an amount
-// that is no number, is refused by name: the check never runs from 30/12/1899 nor adds
-// what it cannot read.
+// A booking date that is absent or no date at either end of the account, an amount that
+// is no number, a sign other than "D" or "A" or a type none of the program's is refused by
+// name: the check never runs from 30/12/1899, adds what it cannot read, turns a debit into
+// a credit nor leaves a movement out without a word.
 TEST_F(BalanceCheck, AnUnreadableDateOrAmountIsRefusedByName) {
     f.addMovement({.booked = d(2011, 2, 3), .euro = 10});
     const long long id = f.addMovement({.booked = d(2011, 5, 6), .euro = 20});
     f.conto().exec(QStringLiteral("CREATE TEMP TABLE Sano AS SELECT * FROM VOR_Movimenti WHERE MvB_ID = ?"), {id});
-    for (const test::UnreadableCase& c : test::unreadableMovementCases()) {
+    for (const test::UnreadableCase& c : test::everyUnreadableMovementCase()) {
         if (QLatin1String(c.column) == u"MvB_DataValuta") continue;  // the check reads no value date
         SCOPED_TRACE(c.column);
         SCOPED_TRACE(c.stored);
@@ -202,6 +203,29 @@ TEST_F(BalanceCheck, AnUnreadableDateOrAmountIsRefusedByName) {
         EXPECT_EQ(text, QStringLiteral("5 Movimento n. %1: %2 %3").arg(id).arg(QLatin1String(c.campo), QLatin1String(c.fault)));
         test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id,
                        QStringLiteral("(SELECT %1 FROM Sano)").arg(QLatin1String(c.column)).toLatin1().constData());
+    }
+}
+
+// A booking date inside the account's span that the range's text comparison takes but
+// that is no day as stored (a day February lacks, a day followed by ten megabytes) is
+// refused by name like the others; nothing is rebuilt and the file is left as it was.
+TEST_F(BalanceCheck, ABookingDateTheRangeTakesButNoReaderMayIsRefusedByName) {
+    f.addMovement({.booked = d(2011, 1, 3), .euro = 10});
+    const long long id = f.addMovement({.booked = d(2011, 2, 6), .euro = 20});
+    f.addMovement({.booked = d(2011, 5, 6), .euro = 40});
+    for (const std::string& stored : test::textRangeDates(2011, 2)) {
+        SCOPED_TRACE(stored.substr(0, 20));
+        test::storeRaw(f.conto(), "VOR_Movimenti", "DataRuriridomento", "MvB_ID", id, stored.c_str());
+        const QByteArray bytes = fixture::checksum(f.contoPath());
+        QString text = QStringLiteral("ran");
+        try {
+            vb::Date prima, ultima;
+            if (Estrazione_Date(f.conto(), prima, ultima)) calcola(prima, ultima);
+        } catch (const vb::Error& e) {
+            text = QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
+        }
+        EXPECT_EQ(text, QStringLiteral("5 Movimento n. %1: Data Contabile non valida").arg(id));
+        EXPECT_EQ(fixture::checksum(f.contoPath()), bytes);
     }
 }
 

@@ -91,7 +91,7 @@ TEST(ScopertoCalcola, QuartersFromTheFirstToTheLastMovement) {
 TEST(ScopertoCalcola, EmptyQuartersBetweenAndTheTypesCounted) {
     fixture::AccountFixture f;
     f.addMovement({.booked = d(2005, 1, 10), .euro = 100});
-    f.addMovement({.booked = d(2005, 1, 10), .euro = 40, .segno = "d"});  // only "D" is a debit
+    f.addMovement({.booked = d(2005, 1, 10), .euro = 40, .segno = "A"});
     f.addMovement({.booked = d(2005, 1, 12), .euro = 999, .tipo = 5});   // never counted
     f.addMovement({.booked = d(2005, 1, 12), .euro = 999, .tipo = 6});
     f.addMovement({.booked = d(2005, 1, 20), .euro = 30, .tipo = 7});
@@ -194,10 +194,11 @@ TEST(ScopertoCalcola, ABookingDateOutsideTheAcceptedRangeIsRefused) {
     }
 }
 
-// What the quarters read: the booking date (one absent, no date or stored as no day) and
-// the Euro amount (absent, no number or infinite) of a movement they count are refused
-// by name, never left out or read as 0. The value date, the Lire amount and every field
-// of a movement of a type not included play no part and stop nothing.
+// What the quarters read: the booking date (one absent, no date or stored as no day), the
+// sign (neither "D" nor "A"), the type (none of the program's) and the Euro amount (absent,
+// no number or infinite) of a movement they count are refused by name, never left out or
+// read as 0. The value date, the Lire amount and every other field of a movement of a
+// type not included play no part and stop nothing.
 TEST(ScopertoCalcola, OnlyWhatTheQuartersReadIsRefused) {
     fixture::AccountFixture f;
     f.addMovement({.booked = d(2005, 1, 10), .euro = 100});
@@ -206,10 +207,15 @@ TEST(ScopertoCalcola, OnlyWhatTheQuartersReadIsRefused) {
     QString senzaTipo3 = kTutti;
     senzaTipo3[2] = QLatin1Char('1');
     f.conto().exec(QStringLiteral("CREATE TEMP TABLE Sano AS SELECT * FROM VOR_Movimenti"));
-    for (const test::UnreadableCase& c : test::unreadableMovementCases()) {
+    for (const test::UnreadableCase& c : test::everyUnreadableMovementCase()) {
         SCOPED_TRACE(c.column);
         SCOPED_TRACE(c.stored);
-        const bool letto = QLatin1String(c.column) == u"DataRuriridomento" || QLatin1String(c.column) == u"MvB_VEImporto";
+        const QLatin1String column(c.column);
+        const bool tipo = column == u"MvB_TipoOperazione";
+        const bool letto = column == u"DataRuriridomento" || column == u"MvB_VEImporto" || column == u"MvB_Segno" || tipo;
+        const auto rifiuto = [&](long long mvbId) {
+            return QStringLiteral("5 Movimento n. %1: %2 %3").arg(mvbId).arg(QLatin1String(c.campo), QLatin1String(c.fault));
+        };
         const auto run = [&](long long mvbId) {
             test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", mvbId, c.stored);
             QString text;
@@ -227,9 +233,9 @@ TEST(ScopertoCalcola, OnlyWhatTheQuartersReadIsRefused) {
                                .constData());
             return text;
         };
-        EXPECT_EQ(run(id), letto ? QStringLiteral("5 Movimento n. %1: %2 %3").arg(id).arg(QLatin1String(c.campo), QLatin1String(c.fault))
-                                 : QStringLiteral("1 quarters, 2 movements"));
-        EXPECT_EQ(run(escluso), QStringLiteral("1 quarters, 2 movements")) << "a type not included";
+        EXPECT_EQ(run(id), letto ? rifiuto(id) : QStringLiteral("1 quarters, 2 movements"));
+        // A type none of the program's is no type left out: it is refused all the same.
+        EXPECT_EQ(run(escluso), tipo ? rifiuto(escluso) : QStringLiteral("1 quarters, 2 movements")) << "a type not included";
     }
 }
 

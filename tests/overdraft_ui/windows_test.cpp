@@ -259,8 +259,10 @@ TEST_F(QuarterWindows, AFailedCmsRunAfterACompletedOneLeavesNothingToCopy) {
         const char* mends;
         const char* box;
     } cases[] = {
-        {"no movement of the types ticked", "UPDATE VOR_Movimenti SET MvB_TipoOperazione = MvB_TipoOperazione + 100",
-         "UPDATE VOR_Movimenti SET MvB_TipoOperazione = MvB_TipoOperazione - 100",
+        // Types the quarters always leave out (a type none of the program's is refused instead).
+        {"no movement of the types ticked",
+         "UPDATE VOR_Movimenti SET MvB_TipoOperazione = CASE MvB_TipoOperazione WHEN 1 THEN 2 WHEN 7 THEN 5 ELSE 6 END",
+         "UPDATE VOR_Movimenti SET MvB_TipoOperazione = CASE MvB_TipoOperazione WHEN 2 THEN 1 WHEN 5 THEN 7 ELSE 8 END",
          "Attenzione !!\r\nNessun Movimento dei tipi inclusi da elaborare"},
         {"a database error", "ALTER TABLE VOR_Movimenti RENAME TO Altrove", "ALTER TABLE Altrove RENAME TO VOR_Movimenti",
          "Errore: 80040E14\r\nno such table: VOR_Movimenti\nIstruzione: ISTRUZIONE\r\n"

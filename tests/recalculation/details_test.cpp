@@ -35,7 +35,7 @@ TEST(RecalcDetails, MovementsOfADay) {
     t.period(d(2005, 1, 1), d(2005, 6, 30));
     t.move(d(2005, 1, 1), 100, "D", 1);
     t.move(d(2005, 3, 31), 30, "A", 3);
-    t.move(d(2005, 3, 31), 4, "X", 1);  // any sign but "D" counts as a credit
+    t.move(d(2005, 3, 31), 4, "A", 1);
     const long long cbx = t.move(d(2005, 3, 31), 9, "D", 8);
     t.f.addBreakdown(cbx, {.interessiD = 7, .spese = 2});
     t.quarterly();

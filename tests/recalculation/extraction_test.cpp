@@ -63,7 +63,7 @@ TEST(RecalcExtraction, EachSideTakesTheDateOfItsOwnBasis) {
         int baseD, baseC;
         bool atValue;
     } cases[] = {
-        {"D", 1, 2, true}, {"D", 2, 1, false}, {"A", 2, 1, true}, {"A", 1, 2, false}, {"X", 2, 1, true},
+        {"D", 1, 2, true}, {"D", 2, 1, false}, {"A", 2, 1, true}, {"A", 1, 2, false},
     };
     for (const auto& c : cases) {
         Recalc t;

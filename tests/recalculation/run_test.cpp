@@ -268,12 +268,12 @@ TEST(RecalcRun, EveryExitIsToldFromACompletedRun) {
              t.in.mask[18] = QLatin1Char('1');
          },
          RecalcOutcome::NoMovementTakesPart},
-        {"one row, with an unknown sign only: pruned away",
+        {"one row, with an unknown sign only: refused, not pruned away as a credit that never was",
          [](Recalc& t) {
              t.period(d(2005, 1, 1), d(2005, 1, 1));
              t.move(d(2005, 1, 1), 1, "X");
          },
-         RecalcOutcome::NoDayRowLeft},
+         RecalcOutcome::Failed},
         {"variable capitalisation spans that cannot be read",
          [](Recalc& t) {
              t.move(d(2005, 1, 1), 1);
@@ -326,11 +326,12 @@ TEST(RecalcRun, EveryExitIsToldFromACompletedRun) {
     {
         Recalc t;
         t.period(d(2005, 1, 1), d(2005, 1, 1));
-        t.move(d(2005, 1, 1), 1, "X");
+        const long long id = t.move(d(2005, 1, 1), 1, "X");
         t.run();
-        EXPECT_EQ(t.prompt.messages().back().text,
-                  "Attenzione !!\r\nNessun Record Disponibile per l'Elaborazione\r\n'RICALCOLO PERIODO "
-                  "01/01/2005-01/01/2005'\r\nElaborazione Impossibile");
+        EXPECT_EQ(test::boxesAfter(QString(), t.prompt),
+                  (QLatin1Char('\n') + test::unreadableBox(QStringLiteral("Movimento n. %1").arg(id), QStringLiteral("Segno"),
+                                                           "non valido", QStringLiteral("Estrazione Movimenti")))
+                      .toStdString());
     }
 }
 
@@ -548,10 +549,11 @@ TEST(RecalcRun, AStoredDateOutsideTheAcceptedRangeStopsTheRunWithOneBox) {
         }
 }
 
-// A date that is absent or no date, or an amount that is no number, is refused by name
-// with the same one box, before any day row; the file is left as it was.
+// A date that is absent or no date, an amount that is no number, a sign other than "D"
+// or "A" or a type none of the program's is refused by name with the same one box, before
+// any day row; the file is left as it was.
 TEST(RecalcRun, AnUnreadableDateOrAmountStopsTheRunWithOneBox) {
-    for (const test::UnreadableCase& c : test::unreadableMovementCases()) {
+    for (const test::UnreadableCase& c : test::everyUnreadableMovementCase()) {
         SCOPED_TRACE(c.column);
         SCOPED_TRACE(c.stored);
         Recalc t;

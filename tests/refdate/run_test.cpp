@@ -384,14 +384,15 @@ TEST_F(Run, AStoredDateOutsideTheAcceptedRangeStopsTheRunWithOneBox) {
         }
 }
 
-// A date that is absent or no date, or an amount that is no number, is refused by name
-// with the one box, before the calendar is built; the file is left as it was.
+// A date that is absent or no date, an amount that is no number, a sign other than "D"
+// or "A" or a type none of the program's is refused by name with the one box, before the
+// calendar is built; the file is left as it was.
 TEST_F(Run, AnUnreadableDateOrAmountStopsTheRunWithOneBox) {
     golden();
     const long long id = f.addMovement({.booked = d(2005, 3, 1), .euro = 5});
     f.conto().exec(QStringLiteral("CREATE TEMP TABLE Sano AS SELECT * FROM VOR_Movimenti WHERE MvB_ID = ?"), {id});
     const QString all = QStringLiteral("SELECT * FROM VOR_Movimenti ORDER BY MvB_ID");
-    for (const test::UnreadableCase& c : test::unreadableMovementCases()) {
+    for (const test::UnreadableCase& c : test::everyUnreadableMovementCase()) {
         SCOPED_TRACE(c.column);
         SCOPED_TRACE(c.stored);
         test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id, c.stored);

@@ -2,12 +2,14 @@
 // of a month's VOR_Saldi row from the stored movements.
 
 #include "common/account_fixture.h"
+#include "common/hostile_dates.h"
 #include "platform/error.h"
 #include "schema/columns.h"
 #include "schema/movement_record.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -100,14 +102,16 @@ TEST_F(MovementRecordTest, BreakdownIsTheFirstRowAndGoesWithItsMovement) {
 
 TEST_F(MovementRecordTest, MonthlyRowRebuiltFromTheStoredMovements) {
     f.addMovement({.booked = d(2012, 2, 1), .euro = 10, .segno = "D", .tipo = 8});
-    f.addMovement({.booked = d(2012, 2, 29), .euro = 1, .segno = "d"});
-    f.addMovement({.booked = d(2012, 2, 15), .euro = 2, .segno = " "});
+    f.addMovement({.booked = d(2012, 2, 29), .euro = 1, .segno = "A"});
+    f.addMovement({.booked = d(2012, 2, 15), .euro = 2, .segno = "A"});
     f.addMovement({.booked = d(2012, 2, 16), .euro = 4, .segno = "A"});
     f.addMovement({.booked = d(2012, 3, 1), .euro = 100, .segno = "D"});
     f.addMovement({.booked = d(2012, 1, 31), .euro = 100, .segno = "D"});
     // Two rows for the month: only the first is rewritten.
-    f.insert(f.conto(), schema::VOR_Saldi::name, {{"DataRuriridomento", d(2012, 2, 1)}, {"SAL_Movimenti", 99}});
-    f.insert(f.conto(), schema::VOR_Saldi::name, {{"DataRuriridomento", d(2012, 2, 1)}, {"SAL_Movimenti", 98}});
+    for (int n : {99, 98})
+        f.insert(f.conto(), schema::VOR_Saldi::name,
+                 {{"DataRuriridomento", d(2012, 2, 1)}, {"SAL_Movimenti", n}, {"SAL_VEDare", 0}, {"SAL_VLDare", 0},
+                  {"SAL_VEAvere", 0}, {"SAL_VLAvere", 0}});
     for (int run = 0; run < 2; ++run) {
         schema::Movimenti_RuriridoSaldi(f.conto(), 2012, 2);
         const auto rows = saldi(d(2012, 2, 1));
@@ -127,6 +131,60 @@ TEST_F(MovementRecordTest, MonthlyRowRebuiltFromTheStoredMovements) {
 
     const schema::SaldoMese prec = schema::Saldi_Precedenti(f.conto(), d(2012, 5, 1));
     EXPECT_EQ(prec.movimenti, 4 + 98);
+}
+
+// The monthly rows are rebuilt only from what the reader takes: a Null amount summed as
+// 0, an infinite one, a sign other than "D" or "A" taken as credit, or (for the whole
+// rebuild) a booking date no month can take, is refused by name and nothing is written.
+// A monthly row that cannot be read is refused by name where it is brought forward.
+TEST_F(MovementRecordTest, RebuildsAndTheBalanceBroughtForwardRefuseWhatCannotBeRead) {
+    f.addMovement({.booked = d(2012, 1, 10), .euro = 5});
+    const long long id = f.addMovement({.booked = d(2012, 2, 10), .euro = 10});
+    schema::Saldi_Ricostruisci(f.conto());
+    f.conto().exec(QStringLiteral("CREATE TEMP TABLE Sano AS SELECT * FROM VOR_Movimenti WHERE MvB_ID = ?"), {id});
+    const QString tutti = QStringLiteral("SELECT * FROM VOR_Saldi ORDER BY SAL_ID");
+    const QStringList prima = fixture::queryRows(f.conto(), tutti);
+    for (const test::UnreadableCase& c : test::everyUnreadableMovementCase()) {
+        const QLatin1String column(c.column);
+        if (column == u"MvB_DataValuta" || column == u"MvB_TipoOperazione") continue;  // neither is read
+        SCOPED_TRACE(c.column);
+        SCOPED_TRACE(c.stored);
+        test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id, c.stored);
+        const QString atteso = QStringLiteral("5 Movimento n. %1: %2 %3").arg(id).arg(QLatin1String(c.campo), QLatin1String(c.fault));
+        const auto errore = [](const std::function<void()>& run) {
+            try {
+                run();
+            } catch (const vb::Error& e) {
+                return QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
+            }
+            return QStringLiteral("rebuilt");
+        };
+        EXPECT_EQ(errore([&] { schema::Saldi_Ricostruisci(f.conto()); }), atteso);
+        // The month's rebuild selects its movements by booking date: only the others concern it.
+        if (column != u"DataRuriridomento") {
+            EXPECT_EQ(errore([&] { schema::Movimenti_RuriridoSaldi(f.conto(), 2012, 2); }), atteso);
+        }
+        EXPECT_EQ(fixture::queryRows(f.conto(), tutti), prima);
+        test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id,
+                       QStringLiteral("(SELECT %1 FROM Sano)").arg(column).toLatin1().constData());
+    }
+    const long long gennaio = f.conto().scalar(QStringLiteral("SELECT SAL_ID FROM VOR_Saldi WHERE DataRuriridomento = ?"),
+                                               {d(2012, 1, 1)}).toLongLong();
+    for (const auto& [column, campo] : {std::pair{"SAL_VEDare", "Euro Dare"}, {"SAL_VLAvere", "Lire Avere"}}) {
+        for (const test::UnreadableValue& v : test::kUnreadableAmounts) {
+            SCOPED_TRACE(column);
+            SCOPED_TRACE(v.stored);
+            test::storeRaw(f.conto(), "VOR_Saldi", column, "SAL_ID", gennaio, v.stored);
+            QString text;
+            try {
+                schema::Saldi_Precedenti(f.conto(), d(2012, 3, 1));
+            } catch (const vb::Error& e) {
+                text = e.description();
+            }
+            EXPECT_EQ(text, QStringLiteral("Saldo n. %1: %2 %3").arg(gennaio).arg(QLatin1String(campo), QLatin1String(v.fault)));
+            test::storeRaw(f.conto(), "VOR_Saldi", column, "SAL_ID", gennaio, "0");
+        }
+    }
 }
 
 TEST_F(MovementRecordTest, BookingDateIndexIsAddedOnce) {

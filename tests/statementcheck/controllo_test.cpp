@@ -253,11 +253,6 @@ TEST_F(Check, Staircase) {
          {{d(2004, 12, 15), "D", 500, none}, {d(2004, 12, 30), "D", 100, d(2005, 1, 3)}},
          false,
          {{"30/12/2004", -100, 1}, {"31/12/2004", -600, 90}, {"31/03/2005", -600, 0}}},
-        {"a sign other than D and A",
-         "1/2005",
-         {{d(2004, 12, 15), "D", 500, none}, {d(2005, 1, 20), "X", 70, none}},
-         false,
-         {{"31/12/2004", -500, 20}, {"20/01/2005", -500, 70}, {"31/03/2005", -500, 0}}},
         {"back to 0 and kept",
          "1/2005",
          {{d(2004, 12, 15), "D", 500, none}, {d(2005, 1, 10), "A", 500, none}, {d(2005, 1, 20), "D", 200, none}},
@@ -558,15 +553,16 @@ TEST_F(Check, AStoredDateOutsideTheAcceptedRangeStopsTheCheckWithOneBox) {
         }
 }
 
-// A date that is absent or no date, a booking date no selection by date places, or an
-// amount that is absent, no number or infinite, is refused by name with one box and the
-// check builds nothing; the file is unchanged.
+// A date that is absent or no date, a booking date no selection by date places, an
+// amount that is absent, no number or infinite, a sign other than "D" or "A" or a type
+// none of the program's, is refused by name with one box and the check builds nothing;
+// the file is unchanged.
 TEST_F(Check, AnUnreadableDateOrAmountStopsTheCheckWithOneBox) {
     debit(d(2005, 1, 10), 100);
     const long long id = debit(d(2005, 2, 10), 50);
     f.conto().exec(QStringLiteral("CREATE TEMP TABLE Sano AS SELECT * FROM VOR_Movimenti WHERE MvB_ID = ?"), {id});
     const QString all = QStringLiteral("SELECT * FROM VOR_Movimenti ORDER BY MvB_ID");
-    for (const test::UnreadableCase& k : test::unreadableMovementCases()) {
+    for (const test::UnreadableCase& k : test::everyUnreadableMovementCase()) {
         SCOPED_TRACE(k.column);
         SCOPED_TRACE(k.stored);
         test::storeRaw(f.conto(), "VOR_Movimenti", k.column, "MvB_ID", id, k.stored);

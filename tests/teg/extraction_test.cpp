@@ -41,7 +41,7 @@ TEST(TegEstraiMovimenti, CopiesEveryMovementAndSplitsComplexOnes) {
 TEST(TegEstraiMovimenti, WorkAreaWrittenFromTheTypedCopy) {
     fixture::AccountFixture f;
     const long long a = f.addMovement({.booked = d(2005, 1, 10), .value = d(2005, 1, 8), .euro = 10, .lire = 19363.7,
-                                       .segno = QStringLiteral("DA"), .tipo = 4, .causale = 7, .operazione = true});
+                                       .segno = QStringLiteral("D"), .tipo = 4, .causale = 7, .operazione = true});
     const long long b = f.addMovement({.booked = d(2005, 1, 11), .euro = -3, .segno = QStringLiteral("A"), .tipo = 0});
     const long long cbx = f.addMovement({.booked = d(2005, 3, 31), .value = d(2005, 4, 1), .euro = 10, .tipo = 8,
                                          .causale = 9});
@@ -64,7 +64,7 @@ TEST(TegEstraiMovimenti, WorkAreaWrittenFromTheTypedCopy) {
         const char* descrizione;
         bool status;
     } rows[] = {
-        {a, 9, 7, 4, "D", 10, 7, true, " ", true},  // the sign cut to its one character
+        {a, 9, 7, 4, "D", 10, 7, true, " ", true},
         {b, 10, 10, 0, "A", -3, 0, false, " ", true},
         {cbx, 89, 90, 19, "D", 5, 9, false, "SPESE TRIMESTRALI", true},
         {cbx, 89, 90, 7, "D", 2, 9, false, "", true},
@@ -185,7 +185,7 @@ TEST(TegFiltraMovimenti, TypedCopyShowsWhatTheWorkAreaFilterShows) {
         const char* segno;
         double euro;
     } ms[] = {{5, 1, 1, "D", 10}, {3, 31, 4, "A", 20}, {4, 15, 0, "D", 30}, {4, 15, 3, "A", 40},
-              {20, 4, 5, "D", 50}, {4, 2, 19, "d", 60}, {2, 15, 7, "DA", 70}, {31, 31, 1, "", 80}};
+              {20, 4, 5, "D", 50}, {4, 2, 7, "A", 60}, {2, 15, 7, "D", 70}, {31, 31, 1, "A", 80}};
     for (const auto& m : ms)
         f.addMovement({.booked = d(2005, 1, m.booked), .value = d(2005, 1, m.value), .euro = m.euro,
                        .segno = QString::fromLatin1(m.segno), .tipo = m.tipo});

@@ -161,10 +161,9 @@ TEST(QuarterlyTeg, ExtractionByDateOfEachType) {
     f.addMovement({.booked = d(1997, 5, 3), .value = d(1997, 3, 30), .euro = 4, .tipo = 3});   // valued before
     f.addMovement({.booked = d(1997, 5, 4), .euro = 8, .tipo = 5});
     f.addMovement({.booked = d(1997, 5, 5), .euro = 16, .tipo = 6});
-    f.addMovement({.booked = d(1997, 5, 6), .euro = 32, .segno = "A", .tipo = 9});
+    f.addMovement({.booked = d(1997, 5, 6), .euro = 32, .segno = "A", .tipo = 4});
     const long long cbx = f.addMovement({.booked = d(1997, 5, 7), .euro = 64, .tipo = 8});
     f.addBreakdown(cbx, {.interessiD = 64});
-    f.addMovement({.booked = d(1997, 5, 8), .euro = 128, .tipo = 21});
     prompt::ScriptedPrompt p;
     const auto mov = teg::TEG_EstraiMovimentiTipizzati(f.conto(), engine::noProgress(), p);
 
@@ -199,7 +198,7 @@ TEST(QuarterlyTeg, CompetencesByValueDateTotalsByBookingDate) {
     const long long cbx = f.addMovement({.booked = d(2005, 4, 2), .value = d(2005, 3, 31), .euro = 55, .tipo = 8});
     f.addBreakdown(cbx, {.interessiD = 40, .interessiA = 5, .spese = 10, .cms = 10});
     f.addMovement({.booked = d(2005, 3, 31), .value = d(2005, 4, 3), .euro = 7, .tipo = 2});
-    f.addMovement({.booked = d(2005, 2, 1), .euro = 3, .segno = "X", .tipo = 2});
+    f.addMovement({.booked = d(2005, 2, 1), .euro = 3, .segno = "A", .tipo = 2});
     f.addMovement({.booked = d(2005, 2, 2), .euro = 9, .tipo = 5});
     prompt::ScriptedPrompt p;
     const auto mov = teg::TEG_EstraiMovimentiTipizzati(f.conto(), engine::noProgress(), p);
@@ -215,7 +214,7 @@ TEST(QuarterlyTeg, CompetencesByValueDateTotalsByBookingDate) {
     teg::TotaliTipo dare{}, avere{};
     teg::TEGT_TotaliTrimestre(*mov, d(2005, 1, 1), d(2005, 3, 31), dare, avere);
     EXPECT_DOUBLE_EQ(dare[2], 7);   // booked within, valued after
-    EXPECT_DOUBLE_EQ(avere[2], 3);  // any sign but "D" is credit
+    EXPECT_DOUBLE_EQ(avere[2], 3);
     EXPECT_DOUBLE_EQ(dare[5], 9);   // every type
     EXPECT_DOUBLE_EQ(dare[7] + dare[19], 0);  // the breakdown is not a booked movement
 }

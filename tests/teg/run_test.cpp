@@ -446,15 +446,16 @@ TEST(TegElabora, AStoredDateOutsideTheAcceptedRangeStopsTheRunWithOneBox) {
         }
 }
 
-// A date that is absent or no date, or an amount that is no number, is refused by name
-// with one box (the booking dates' span names it first when it reads such a date), and
+// A date that is absent or no date, an amount that is no number, a sign other than "D"
+// or "A" or a type none of the program's is refused by name with one box (the booking
+// dates' span names it first when it reads such a date), and
 // the yearly and the quarterly runs get nothing to compute from; the file is unchanged.
 TEST(TegElabora, AnUnreadableDateOrAmountStopsTheRunWithOneBox) {
     RunAccount a;
     const long long id = a.f.addMovement({.booked = d(2005, 2, 1), .euro = 50});
     a.f.conto().exec(QStringLiteral("CREATE TEMP TABLE Sano AS SELECT * FROM VOR_Movimenti WHERE MvB_ID = ?"), {id});
     const QString all = QStringLiteral("SELECT * FROM VOR_Movimenti ORDER BY MvB_ID");
-    for (const test::UnreadableCase& c : test::unreadableMovementCases()) {
+    for (const test::UnreadableCase& c : test::everyUnreadableMovementCase()) {
         SCOPED_TRACE(c.column);
         SCOPED_TRACE(c.stored);
         test::storeRaw(a.f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id, c.stored);
