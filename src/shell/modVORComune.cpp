@@ -343,6 +343,10 @@ void Form_Centra(QWidget* window, bool suMain) {
         return;
     QWidget* frame = frameOf(window);
     const bool mdiChild = frame != window;
+    // A maximised frame fills its area: moved, it would run off it, the window behind's
+    // title showing above it.
+    if (frame->isMaximized() || frame->isMinimized())
+        return;
     const QSize size(toTwips(frame->width()), toTwips(frame->height()));
     QWidget* main = suMain ? modVORMain::shared().mainWindow.data() : nullptr;
     QPoint twips;
