@@ -71,6 +71,9 @@ frmVORDBRiepilogo::frmVORDBRiepilogo(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The window as wide as its title: the window manager would cut it short.
+    const QMargins m = layout->contentsMargins();
+    frame->setMinimumWidth(modVORComune::titleBarWidth(windowTitle(), style()) - m.left() - m.right());
 
     Registrazioni_Conta();
     modVORComune::Form_Centra(this, false);

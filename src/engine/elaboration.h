@@ -41,8 +41,8 @@ bool extractForRun(EngineResults& results, db::Connection& conto, db::Connection
 // rstWorkArea with its row dates, the numbers and interest totals and the status, which
 // it also returns. Rate tables come from options.nTabellaAvere/nTabellaDare unless
 // bSoloNumeri; a table that cannot be read ends the run as failed.
-// The trace file "DEBUG" (one line per day row) is diagnostic only: when it cannot be
-// written the run goes on without it.
+// The trace file "DEBUG" (one line per day row) is written as the numbers are computed:
+// when it cannot be created or written the run ends as failed, with the standard error box.
 RunStatus Elaborazione_Movimenti(EngineResults& results, const ElaborationOptions& options,
                                  const RateSources& rates, ProgressSink& progress, prompt::Prompt& prompt,
                                  const RunSettings& settings = {});

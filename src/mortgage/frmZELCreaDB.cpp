@@ -38,6 +38,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -183,6 +184,9 @@ void frmZELCreaDB::buildControls() {
             new TypingLimit(m_txtFields[i], f.maxLength);
         m_lblFields[i] = label(f.caption);
     }
+    // The widest code of sixteen capitals shows whole.
+    m_txtFields[2]->setFixedWidth(
+        std::max(m_txtFields[2]->minimumWidth(), modVORComune::lineEditWidthFor(m_txtFields[2], QString(16, u'W'))));
     m_txtFields[FieldNumeroRate]->setReadOnly(true);
     m_txtFields[FieldNumeroRate]->setFocusPolicy(Qt::NoFocus);
     m_txtFields[FieldRateIniziali]->setText(QStringLiteral("0"));

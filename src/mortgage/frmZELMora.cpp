@@ -30,7 +30,7 @@ namespace L = mortgage::late;
 using modVORComune::toPixels;
 
 constexpr shell::WorkingForm::Design kDesign{shell::windowKey::ZEL_MORA, "frmZELMora", "ZEL_MORE", 5430, 7230,
-                                             /*minimizeButton=*/false};
+                                             /*minimizeButton=*/false, "ZEL"};
 const QString kTitle = QStringLiteral("ZEL");
 constexpr int kFrameWidth = 5330, kFrameHeight = 1185;
 constexpr int kDesignWidths[frmZELMora::ColumnCount] = {1826, 714, 714, 1402, 1244, 2170, 2170, 556};

@@ -38,7 +38,7 @@ namespace P = mortgage::payments;
 using modVORComune::toPixels;
 
 constexpr shell::WorkingForm::Design kDesign{shell::windowKey::ZEL_PAGAMENTI, "frmZELPagamenti", "ZEL_PAGAMENTI",
-                                             9720, 5925, /*minimizeButton=*/false};
+                                             9720, 5925, /*minimizeButton=*/false, "ZEL"};
 const QString kTitle = QStringLiteral("ZEL");
 constexpr int kFrameWidth = 9075, kFrameHeight = 1185;
 

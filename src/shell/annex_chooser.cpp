@@ -28,15 +28,6 @@ const QString kDisponibile = QStringLiteral("Disponibile");
 
 }  // namespace
 
-int AnnexChooser::titleWidth(const QString& title, const QStyle* style) {
-    // The window manager draws the title, mostly in a bold face of the system's font;
-    // beside it the window's icon and up to three buttons (some draw them whatever the
-    // dialog asks for), and the bar's margins.
-    QFont font = QApplication::font();
-    font.setBold(true);
-    return QFontMetrics(font).horizontalAdvance(title) + 5 * style->pixelMetric(QStyle::PM_TitleBarHeight);
-}
-
 AnnexChooser::AnnexChooser(AnnexChooserSetup setup, QWidget* parent) : QDialog(parent), m_setup(std::move(setup)) {
     using modVORComune::toPixels;
     setWindowTitle(m_setup.caption);
@@ -101,7 +92,7 @@ AnnexChooser::AnnexChooser(AnnexChooserSetup setup, QWidget* parent) : QDialog(p
     Opzioni_Carica();
     // As wide as its title, which would otherwise be cut short in the title bar.
     const int margini = outer->contentsMargins().left() + outer->contentsMargins().right();
-    Frame1->setMinimumWidth(titleWidth(m_setup.caption, style()) - margini);
+    Frame1->setMinimumWidth(modVORComune::titleBarWidth(m_setup.caption, style()) - margini);
     adjustSize();
     modVORComune::Form_Centra(this, false);
 }

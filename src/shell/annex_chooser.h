@@ -30,7 +30,6 @@
 class QFrame;
 class QLabel;
 class QPushButton;
-class QStyle;
 
 namespace shell {
 
@@ -84,8 +83,6 @@ public:
     // Fills the options from the catalogue.
     void Opzioni_Carica();
 
-    // The width a window needs to show `title` whole in its title bar.
-    static int titleWidth(const QString& title, const QStyle* style);
 
 private:
     AnnexChooserSetup m_setup;

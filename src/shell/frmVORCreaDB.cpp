@@ -159,6 +159,10 @@ void frmVORCreaDB::buildControls() {
     m_txtFields[9] = lineEdit(5, 6, "CAP Località ");
     m_txtFields[1] = lineEdit(64, 0, "Nome della Località ");
     m_txtFields[2] = lineEdit(16, 18, "Codice Fiscale della Società/Persona Intestataria della Perizia");
+    // Sixteen capitals are wider than eighteen average characters: the box holds the
+    // widest code whole, so that none opens scrolled past its first letter.
+    m_txtFields[2]->setFixedWidth(
+        std::max(m_txtFields[2]->minimumWidth(), modVORComune::lineEditWidthFor(m_txtFields[2], QString(16, u'W'))));
     m_txtFields[3] = lineEdit(11, 14, "Partita IVA della Società Intestataria della Perizia");
     m_txtFields[4] = lineEdit(64, 0, "Intestazione della Banca");
     m_txtFields[5] = lineEdit(18, 20, "Numero del Conto Corrente");
@@ -533,8 +537,11 @@ void frmVORCreaDB::Intestazione_Carica() {
             if (error == 0 && conn) {
                 auto text = [&](Key key) { return shell::keyText(*conn, key); };
                 m_txtDescrizione->setText(text(k::BADSI01));
-                for (std::size_t i = 0; i < m_txtFields.size(); ++i)
+                // Each read text shown from its start, where a box is narrower than it.
+                for (std::size_t i = 0; i < m_txtFields.size(); ++i) {
                     m_txtFields[i]->setText(text(kFields[i].key));
+                    m_txtFields[i]->setCursorPosition(0);
+                }
                 m_lblDBCount->setText(QString::number(shell::Movimenti_Conta(*conn)));
                 m_cmbTipoConto->setCurrentIndex(
                     listIndexOf(Chiave_Leggi(*conn, QString::fromLatin1(k::BADSI16), KeyNumber)));

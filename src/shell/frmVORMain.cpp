@@ -12,6 +12,7 @@
 #include "shell/window_registry.h"
 #include "shell/working_form.h"
 #include "shell/working_window.h"
+#include "shell/working_window_helpers.h"
 #include "support/ambiente.h"
 #include "support/messaggi.h"
 
@@ -796,7 +797,14 @@ void frmVORMain::Toolbar1_ButtonClick(const QString& key) {
         // active, or any error of the command.
         support::Messaggi().Messaggio(QStringLiteral("MG"), 1012, QStringLiteral("ROV"),
                                       support::Ambiente().PathProgramma(), QString());
-        refreshAfter = !m_unloaded;
+        // The command did nothing: the save button stays as the open windows want it,
+        // not off until the window is activated again.
+        if (!m_unloaded) {
+            refresh();
+            auto* form = dynamic_cast<shell::WorkingForm*>(activeWorkingWindow());
+            modVORMain::setSalva_Button(form && form->saveState());
+        }
+        return;
     }
     if (refreshAfter && !m_unloaded)
         refresh();

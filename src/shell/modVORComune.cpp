@@ -13,9 +13,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QWidget>
 
 #include <algorithm>
@@ -313,11 +318,35 @@ QPoint centredPosition(QSize window, QSize container, QPoint containerPos, bool 
     return {left + containerPos.x(), top + containerPos.y()};
 }
 
+int titleBarWidth(const QString& title, const QStyle* style) {
+    // The window manager draws the title, mostly in a bold face of the system's font;
+    // beside it the window's icon and up to three buttons (some draw them whatever the
+    // dialog asks for), and the bar's margins.
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + 5 * style->pixelMetric(QStyle::PM_TitleBarHeight);
+}
+
+int lineEditWidthFor(const QLineEdit* edit, const QString& text) {
+    QStyleOptionFrame opt;
+    opt.initFrom(edit);
+    opt.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit);
+    const QMargins margins = edit->textMargins();
+    // The line edit's own margin of 2 on each side and the cursor's pixel.
+    const QSize inside(edit->fontMetrics().horizontalAdvance(text) + 2 * 2 + 1 + margins.left() + margins.right(),
+                       edit->sizeHint().height());
+    return edit->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, inside, edit).width();
+}
+
 void Form_Centra(QWidget* window, bool suMain) {
     if (!window)
         return;
     QWidget* frame = frameOf(window);
     const bool mdiChild = frame != window;
+    // A maximised frame fills its area: moved, it would run off it, the window behind's
+    // title showing above it.
+    if (frame->isMaximized() || frame->isMinimized())
+        return;
     const QSize size(toTwips(frame->width()), toTwips(frame->height()));
     QWidget* main = suMain ? modVORMain::shared().mainWindow.data() : nullptr;
     QPoint twips;

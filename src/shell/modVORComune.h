@@ -14,6 +14,9 @@
 
 #include <cstdint>
 
+class QLineEdit;
+class QStyle;
+
 class QWidget;
 
 namespace wa {
@@ -94,6 +97,10 @@ QPoint centredPosition(QSize window, QSize container, QPoint containerPos, bool 
 void Form_Centra(QWidget* window, bool suMain);
 // True when a loaded window has exactly that object name.
 bool Form_Caricata(const QString& name);
+// The width a window needs to show `title` whole in the window manager's title bar.
+int titleBarWidth(const QString& title, const QStyle* style);
+// The width a line edit needs to show `text` whole in its font, frame and margins.
+int lineEditWidthFor(const QLineEdit* edit, const QString& text);
 
 // ---- database upgrade ----
 

@@ -55,7 +55,8 @@ WorkingForm::WorkingForm(const Design& design, QWidget* parent)
       m_settingsKey(QLatin1String(design.settingsKey)),
       m_widthTwips(design.widthTwips),
       m_heightTwips(design.heightTwips),
-      m_minimizeButton(design.minimizeButton) {
+      m_minimizeButton(design.minimizeButton),
+      m_boxTitle(QString::fromLatin1(design.boxTitle)) {
     setObjectName(m_name);
     if (!m_minimizeButton)
         setWindowFlags(windowFlags() & ~Qt::WindowMinimizeButtonHint);
@@ -250,7 +251,7 @@ void WorkingForm::functionKey(int key) {
 bool WorkingForm::askToSave() {
     if (!m_modified)
         return true;
-    switch (support::Messaggi().Messaggio(QStringLiteral("MG"), 2100, QString(), QString(), QString())) {
+    switch (support::Messaggi(m_boxTitle).Messaggio(QStringLiteral("MG"), 2100)) {
     case prompt::Yes:
         Update();
         return !m_modified;  // a save that failed has shown why; the changes stay on screen

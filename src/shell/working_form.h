@@ -62,6 +62,7 @@ public:
         int widthTwips;
         int heightTwips;
         bool minimizeButton = true;
+        const char* boxTitle = "VOR";  // its questions' title ("ZEL" on the mortgage side)
     };
 
     WorkingForm(const Design& design, QWidget* parent);
@@ -137,6 +138,7 @@ private:
     int m_widthTwips;
     int m_heightTwips;
     bool m_minimizeButton;
+    QString m_boxTitle;
 
     std::unique_ptr<WindowGeometry> m_geometry;
     grid::DataGrid* m_grid = nullptr;

@@ -47,11 +47,11 @@ int Messaggi::Messaggio(prompt::Prompt& prompt, const QString& area, long code, 
     if (area.compare(QLatin1String("MG"), Qt::CaseInsensitive) == 0) {
         for (const Entry& e : Catalogue)
             if (e.code == code)
-                return prompt.message(e.icon, e.buttons, QStringLiteral("VOR"),
+                return prompt.message(e.icon, e.buttons, m_titolo,
                                       QString::fromUtf8(e.text).arg(text1, text2, text3), e.defaultButton);
     }
     // A code the catalogue does not hold still reaches the user with its texts.
-    return prompt.message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
+    return prompt.message(prompt::Icon::Information, prompt::Buttons::OK, m_titolo,
                           QStringLiteral("Messaggio %1 %2\r\n%3%4%5")
                               .arg(area, QString::number(code), text1, text2, text3));
 }

@@ -17,6 +17,8 @@
 
 #include <QString>
 
+#include <utility>
+
 namespace prompt {
 class Prompt;
 }
@@ -25,11 +27,17 @@ namespace support {
 
 class Messaggi {
 public:
+    // The boxes' title: the program's, or the mortgage side's ("ZEL").
+    explicit Messaggi(QString titolo = QStringLiteral("VOR")) : m_titolo(std::move(titolo)) {}
+
     int Messaggio(const QString& area, long code, const QString& text1 = {}, const QString& text2 = {},
                   const QString& text3 = {}) const;
     // The same through the given prompt, for code that is handed its own.
     int Messaggio(prompt::Prompt& prompt, const QString& area, long code, const QString& text1 = {},
                   const QString& text2 = {}, const QString& text3 = {}) const;
+
+private:
+    QString m_titolo;
 };
 
 }  // namespace support

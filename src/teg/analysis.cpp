@@ -125,29 +125,31 @@ bool phaseC(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& prog
 }
 
 void phaseD(const AnalysisContext& ctx, AnalysisResults& r) {
+    // Without totals of this run the charges, and every rate from them, would be zeros
+    // reported as a finished analysis: the run fails instead.
+    if (!(r.totaliC || r.totaliA) || !r.rstTotaliTipoTEG)
+        throw vb::Error(91, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"));
     // The totals kept last: phase C's when it reached them, else phase A's.
-    if ((r.totaliC || r.totaliA) && r.rstTotaliTipoTEG) {
-        const wa::WorkArea& tot = r.rstTotaliTipoTEG->rstTotaliTipoTEG;
-        const auto find = [&tot](int id) -> std::optional<wa::RowRef> {
-            for (int pos = 0; pos < tot.recordCount(); ++pos)
-                if (tot.rowAt(pos).getInt(engine::Tot::Top_ID) == id) return tot.rowAt(pos);
-            return std::nullopt;
-        };
-        const auto debit = [&](int id, double& out) {
-            if (const auto row = find(id))
-                out = row->getDouble(ctx.lire ? engine::Tot::Top_VLImportoD : engine::Tot::Top_VEImportoD);
-        };
-        debit(2, r.tInteressiD);
-        if (const auto row = find(2)) {
-            r.interessiDL = row->getDouble(engine::Tot::Top_VLImportoD);
-            r.interessiDE = row->getDouble(engine::Tot::Top_VEImportoD);
-            r.tInteressiC = row->getDouble(ctx.lire ? engine::Tot::Top_VLImportoA : engine::Tot::Top_VEImportoA);
-        }
-        debit(7, r.tCMS);
-        debit(19, r.tSpeseTrimestrali);
-        debit(3, r.tSpeseVarie);
-        debit(4, r.tCompetenzeAltriRapporti);
+    const wa::WorkArea& tot = r.rstTotaliTipoTEG->rstTotaliTipoTEG;
+    const auto find = [&tot](int id) -> std::optional<wa::RowRef> {
+        for (int pos = 0; pos < tot.recordCount(); ++pos)
+            if (tot.rowAt(pos).getInt(engine::Tot::Top_ID) == id) return tot.rowAt(pos);
+        return std::nullopt;
+    };
+    const auto debit = [&](int id, double& out) {
+        if (const auto row = find(id))
+            out = row->getDouble(ctx.lire ? engine::Tot::Top_VLImportoD : engine::Tot::Top_VEImportoD);
+    };
+    debit(2, r.tInteressiD);
+    if (const auto row = find(2)) {
+        r.interessiDL = row->getDouble(engine::Tot::Top_VLImportoD);
+        r.interessiDE = row->getDouble(engine::Tot::Top_VEImportoD);
+        r.tInteressiC = row->getDouble(ctx.lire ? engine::Tot::Top_VLImportoA : engine::Tot::Top_VEImportoA);
     }
+    debit(7, r.tCMS);
+    debit(19, r.tSpeseTrimestrali);
+    debit(3, r.tSpeseVarie);
+    debit(4, r.tCompetenzeAltriRapporti);
     r.tCompetenze = r.tInteressiD + r.tCMS + r.tSpeseTrimestrali;
     r.tCompetenzeAddebitate = r.tCompetenze + r.tSpeseVarie;
     r.tCompetenzeTotali = r.tCompetenzeAddebitate + r.tCompetenzeAltriRapporti;

@@ -147,7 +147,7 @@ bool phaseA(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& prog
 bool phaseB(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress, prompt::Prompt& prompt);
 bool phaseC(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress, prompt::Prompt& prompt);
 // Phase D reads the charges from this run's totals per type: phase C's when it reached
-// them, else phase A's; without either they stay 0.
+// them, else phase A's; without either it throws vb::Error 91 (no totals to read).
 void phaseD(const AnalysisContext& ctx, AnalysisResults& r);
 
 // The credits of the two analyses differ by more than one lira or one cent (the

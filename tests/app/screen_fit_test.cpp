@@ -48,6 +48,7 @@
 #include "shell/frmVORPrint.h"
 #include "shell/mortgage_windows.h"
 #include "shell/window_registry.h"
+#include "shell/working_form.h"
 #include "support/ambiente.h"
 #include "teg_ui/frmVORAnalisiTEGDebug.h"
 #include "teg_ui/frmVORAnalisiTEGDettagli.h"
@@ -95,6 +96,8 @@ constexpr QSize kScreen(1024, 768);
 // What the window manager (openbox) adds around a top-level window: its border, title
 // bar and bottom handle.
 constexpr QMargins kFrame(1, 20, 1, 5);
+// Beside the title in the window manager's bar: the window's icon and up to three buttons.
+constexpr int kTitleBarExtras = 4 * kFrame.top();
 
 QString nameOf(const QWidget* w) {
     QString text;
@@ -262,6 +265,12 @@ QStringList faults(QWidget* window) {
         if (!QRect(QPoint(0, 0), kScreen).contains(outer))
             out << QStringLiteral("frame %1,%2 %3x%4 off the screen")
                        .arg(outer.x()).arg(outer.y()).arg(outer.width()).arg(outer.height());
+        // The window manager draws the title in a bold face and cuts what its bar cannot hold.
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const int title = QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + kTitleBarExtras;
+        if (!window->isMaximized() && outer.width() < title)
+            out << QStringLiteral("title \"%1\" cut: %2 < %3").arg(window->windowTitle()).arg(outer.width()).arg(title);
         // The window manager maximises no window below its minimum size: one wider than
         // the screen runs past its right edge whatever its frame.
         const QSize least = leastSize(window);
@@ -395,6 +404,55 @@ TEST_F(ScreenFit, EveryRegisteredWindowFitsA1024By768Screen) {
                }});
     }
     EXPECT_EQ(checked, tried);
+}
+
+// The ledger opens maximised: every other working window opened over it comes maximised
+// too, and must then fit the area as it does on its own, title and all, with nothing of
+// the ledger showing above it.
+TEST_F(ScreenFit, EveryWorkingWindowOverTheMaximisedLedgerFitsTheArea) {
+    frmVORMain* m = mainWindow();
+    QMdiArea* mdi = m->findChild<QMdiArea*>();
+    ASSERT_TRUE(mdi);
+    for (const shell::WorkingWindowEntry& entry : shell::workingWindows()) {
+        const QString key = QLatin1String(entry.key);
+        if (key == QLatin1String(shell::windowKey::MOVI_CONTO)) continue;
+        SCOPED_TRACE(entry.key);
+        prompt.clear();
+        QPointer<QWidget> ledger = m->openWorkingWindow(QLatin1String(shell::windowKey::MOVI_CONTO));
+        ASSERT_TRUE(ledger);
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        auto* ledgerSub = qobject_cast<QMdiSubWindow*>(ledger->parentWidget());
+        ASSERT_TRUE(ledgerSub && ledgerSub->isMaximized());
+        // A dialog the window opens on its own at its opening is closed.
+        QTimer modal;
+        modal.setInterval(50);
+        QObject::connect(&modal, &QTimer::timeout, [] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
+        });
+        modal.start();
+        QPointer<QWidget> w = m->openWorkingWindow(key);
+        ASSERT_TRUE(w);
+        auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        ASSERT_TRUE(sub);
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        modal.stop();
+        ASSERT_TRUE(w);
+        const QRect area = mdi->viewport()->rect();
+        EXPECT_TRUE(sub->isMaximized());
+        // At the area's corner (a window of fixed size keeps its own size there), in front.
+        EXPECT_EQ(sub->pos(), QPoint(0, 0));
+        EXPECT_EQ(mdi->subWindowList(QMdiArea::StackingOrder).last(), sub);
+        EXPECT_EQ(mdi->activeSubWindow(), sub);
+        EXPECT_TRUE(area.contains(sub->geometry())) << sub->width() << "x" << sub->height() << " in " << area.width()
+                                                    << "x" << area.height();
+        for (QMdiSubWindow* s : mdi->subWindowList()) {
+            if (auto* form = qobject_cast<shell::WorkingForm*>(s->widget())) form->setModified(false);
+            prompt.queueAnswer(prompt::No);
+            s->close();
+        }
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // The windows a window opens, made as their opener makes them, with empty inputs.

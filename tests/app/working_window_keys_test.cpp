@@ -197,14 +197,28 @@ TEST_F(WorkingWindowKeys, EscClosesExactlyTheWindowWhereverTheFocusIs) {
         std::size_t asked = prompt.calls().size();
         if (offersNoFine(key)) {
             // Changed or not, Esc asks nothing of the changes: the report, and the window
-            // stays with them.
+            // stays with them, and so does the save button with F10 (the toolbar's
+            // Fine gives the same report).
+            QAction* salva = main->button(QStringLiteral("SALVA"));
+            ASSERT_TRUE(salva->isEnabled());
             press(control, Qt::Key_Escape);
-            ASSERT_EQ(prompt.calls().size(), asked + 1);
+            main->Toolbar1_ButtonClick(QStringLiteral("FINE"));
+            settle();
+            ASSERT_EQ(prompt.calls().size(), asked + 2);
             EXPECT_EQ(prompt.calls().back().title, QStringLiteral("VOR"));
             EXPECT_EQ(prompt.calls().back().text, lacksTheVerb);
+            EXPECT_EQ(prompt.calls()[asked].text, lacksTheVerb);
             EXPECT_TRUE(isOpen(key));
             ASSERT_FALSE(w.isNull());
             EXPECT_TRUE(w->modified());
+            EXPECT_TRUE(salva->isEnabled());
+            const std::size_t beforeSave = prompt.calls().size();
+            press(control, Qt::Key_F10);
+            ASSERT_FALSE(w.isNull());
+            // Saved, or the save's own report of why not (the pre-analysis wants its run first).
+            EXPECT_TRUE(!w->modified() || prompt.calls().size() > beforeSave) << "F10 reached no save";
+            for (std::size_t i = beforeSave; i < prompt.calls().size(); ++i)
+                EXPECT_NE(prompt.calls()[i].text, lacksTheVerb);
             w->setModified(false);
             modVORMain::closeWorkingWindow(w);
             settle();

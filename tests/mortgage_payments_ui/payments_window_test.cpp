@@ -375,7 +375,8 @@ TEST_F(PaymentsWindow, EscClosesThroughTheQuestionAndF10Saves) {
     QTest::keyClick(g, Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(messages().size(), 1);  // the closing question
+    // The closing question, titled as every box of the mortgage side.
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("ZEL|I dati sono stati modificati.\r\nSi vogliono salvare le modifiche ?")});
     env.scripted.queueAnswer(prompt::No);
     QTest::keyClick(w->summaryField(0), Qt::Key_Escape);  // from a summary field as well
     QApplication::processEvents();

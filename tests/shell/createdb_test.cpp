@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -341,6 +343,26 @@ TEST_F(CreaDB, HeadingEditedAndFoundAgain) {
     EXPECT_EQ(again.txtFields(4)->text(), "BANCA ESEMPIO");
     EXPECT_EQ(again.cmbTipoConto()->currentIndex(), 1);
     EXPECT_EQ(again.cmbTipoRapporto()->currentIndex(), 1);
+}
+
+// A fiscal code of sixteen of the widest capitals opens whole, from its first letter.
+TEST_F(CreaDB, ReadTextsShowFromTheirFirstLetter) {
+    const QString code(16, u'W');
+    existing("vor_cf.mdb", QStringLiteral("MARIO ROSSI"));
+    {
+        auto conn = db::Connection::open(dataFile("vor_cf.mdb"));
+        Chiave_Scrivi(*conn, "BADSI04", code, KeyText, "CF Società");
+    }
+    frmVORCreaDB& w = open(1, "VOR_CF.MDB");
+    QLineEdit* cf = w.txtFields(2);
+    ASSERT_EQ(cf->text(), code);
+    EXPECT_EQ(cf->cursorPosition(), 0);
+    QStyleOptionFrame opt;
+    opt.initFrom(cf);
+    opt.lineWidth = cf->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, cf);
+    const QMargins m = cf->textMargins();
+    const int room = cf->style()->subElementRect(QStyle::SE_LineEditContents, &opt, cf).width() - m.left() - m.right() - 4;
+    EXPECT_GE(room, cf->fontMetrics().horizontalAdvance(code)) << "the whole code in the box";
 }
 
 TEST_F(CreaDB, WithoutCategoryTablesOnlyTheWarningIsShown) {

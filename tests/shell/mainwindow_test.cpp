@@ -283,8 +283,9 @@ TEST_F(MainWindow, VerbsGoToTheActiveWindowAndAMissingVerbIsReported) {
         ASSERT_EQ(prompt.messages().size(), 1u) << verb;
         EXPECT_EQ(prompt.messages()[0].text, error) << verb;
     }
-    // The dispatch refreshes after the error: SALVA ends disabled.
-    EXPECT_FALSE(enabled("SALVA"));
+    // After the report the save button follows the open windows, as at every other
+    // moment: the reason codes are an editor, so it stays on.
+    EXPECT_TRUE(enabled("SALVA"));
 }
 
 TEST_F(MainWindow, FunctionKeysActOnlyThroughAnOpenMainWindow) {

@@ -211,6 +211,31 @@ TEST(TegElabora, CancelledOrEmptyRunsKeepWhatTheyReachedButAreNotElaborated) {
     }
 }
 
+// Periods that hold none of the account's movements: neither the booking-date nor the
+// bank's pass reaches its totals per type, so there are no charges to compute rates from.
+TEST(TegElabora, PeriodsWithoutMovementsFailTheRunWithTheStandardBox) {
+    RunAccount a;
+    RunSettings s = a.settings();
+    s.valutaDal = s.contabileDal = d(2004, 1, 1);
+    s.valutaAl = s.contabileAl = d(2004, 6, 30);
+    RecordingSink sink;
+    prompt::ScriptedPrompt p;
+    const AnalysisResults r = a.run(s, sink, p);
+    EXPECT_FALSE(r.bElaborato) << "nothing of it is printable";
+    EXPECT_FALSE(r.annullato);
+    EXPECT_FALSE(r.secondi.has_value());
+    EXPECT_FALSE(r.totaliA);
+    EXPECT_FALSE(r.totaliC);
+    ASSERT_FALSE(p.calls().empty());
+    const auto& box = p.calls().back();
+    EXPECT_EQ(box.icon, prompt::Icon::Critical);
+    EXPECT_EQ(box.title, "VOR");
+    EXPECT_EQ(box.text.toStdString(),
+              "Errore: 5B\r\nVariabile oggetto o variabile del blocco With non impostata\r\n"
+              "Operazione: Elaborazione TEG\r\n");
+    EXPECT_EQ(sink.lines.last(), "Calcolo Totali per Operazione") << "no rate or decomposition after it";
+}
+
 TEST(TegElabora, OfficialAverageAndThresholdOverTheAccountsBookingSpan) {
     const struct {
         const char* note;
