@@ -198,14 +198,15 @@ TEST_F(MovementRecordTest, BookingDateIndexIsAddedOnce) {
 }
 
 // Every booking date not stored as a day is found, with or without the index: the
-// refusal names the lowest movement number among them, whatever their order by date, and
-// a stored time of day is no fault.
+// refusal names the lowest movement number among them, whatever their order by date; a
+// time of day after the date sorts after the day itself, so it is refused too.
 TEST_F(MovementRecordTest, BookingDatesNotStoredAsADayRefuseTheLowestMovement) {
     struct Case {
         const char* stored[3];  // the booking dates of movements 1 to 3, as SQL literals
         const char* refusal;    // empty when none is refused
     } cases[] = {
-        {{"'2024-02-10'", "'2024-02-10 10:30:00'", "'2025-01-01'"}, ""},
+        {{"'2024-02-10'", "'2024-02-11'", "'2025-01-01'"}, ""},
+        {{"'2024-02-10'", "'2024-02-10 10:30:00'", "'2025-01-01'"}, "Movimento n. 2: Data Contabile non valida"},
         {{"'2024-02-10'", "'31/02/2024'", "NULL"}, "Movimento n. 2: Data Contabile non valida"},
         {{"'2025-02-30'", "'2024-02-10'", "'10/02/2024'"}, "Movimento n. 1: Data Contabile non valida"},
         {{"'2024-02-10'", "'2024-02-11'", "NULL"}, "Movimento n. 3: Data Contabile mancante"},
