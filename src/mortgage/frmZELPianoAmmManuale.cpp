@@ -498,6 +498,8 @@ void frmZELPianoAmmManuale::closeEvent(QCloseEvent* event) {
         if ((!m_bModifica && !typed) || m_closing) return true;
         const int answer = prompt::message(prompt::Icon::Question, prompt::Buttons::YesNoCancel, Zel,
                                            QStringLiteral("Attenzione !!\r\nSalvare le Modifiche prima di proseguire ?"));
+        // Cancel, or a save declined or failed, keeps the window open: closing then would
+        // throw the edited plan away.
         if (answer == prompt::Cancel) return false;
         return answer != prompt::Yes || cmdSalva_Click();
     };

@@ -182,7 +182,9 @@ frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent)
     });
     connect(m_grid, &grid::DataGrid::afterColUpdate, this, [this](int) { m_bModifica = true; });
 
-    // Load: the plan's database, its store and the table kept at the last save.
+    // Load: the plan's database, its store and the table kept at the last save. The plan
+    // is developed at the first activation only: a run here, with no table chosen yet,
+    // would be replaced unseen, and a key that fails to read would show its box twice.
     try {
         m_conn = support::Ambiente().ConnConto();
         if (!m_conn) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("DataBase del Mutuo non aperto"));
