@@ -27,6 +27,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -299,18 +300,28 @@ bool frmZELPianoAmmManuale::Piano_Visualizza() {
         m_txtFrequenza->setText(QString::number(monthsBetween(p.frequenza)));
         m_txtRecords->clear();
 
-        // The store's stamps are taken with the read: a plan saved meanwhile elsewhere is
-        // not overwritten.
-        auto store = std::make_unique<PlanStore>(m_conn, editedTable(Operazione));
+        std::unique_ptr<PlanStore> store;
         auto area = std::make_shared<wa::WorkArea>(editorWorkArea());
         double repaid = 0;
-        if (!Piano_Leggi(*m_conn, editedTable(Operazione), *area, Capitale, bValuta, &repaid)) {
-            prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, Zel, kEmptyPlanMessage);
+        bool read = false;
+        try {
+            // The store's stamps are taken with the read: a plan saved meanwhile elsewhere
+            // is not overwritten.
+            store = std::make_unique<PlanStore>(m_conn, editedTable(Operazione));
+            read = Piano_Leggi(*m_conn, editedTable(Operazione), *area, Capitale, bValuta, &repaid);
+            if (!read) prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, Zel, kEmptyPlanMessage);
+        } catch (const vb::Error& e) {
+            prompt::showError(e, QStringLiteral("Lettura Piano di Ammortamento"), Zel);
+        }
+        if (!read) {
+            m_cmdSalva->setEnabled(false);
             return false;
         }
         m_store = std::move(store);
         m_area = area;
         m_capitaleRimborsato = repaid;
+        // One yield before the layout; clicks and keys wait for the plan to be laid out.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         m_grid->setWorkArea(m_area);
         shell::GrigliaFormatta(*m_grid, bValuta);
         m_grid->setColumnVisible(11, Operazione == 0);
@@ -444,9 +455,11 @@ bool frmZELPianoAmmManuale::cmdSalva_Click() {
     try {
         // The bar shows once the overwrite is confirmed and moves by stored row.
         movimenti::BarProgress bar(m_progress, false);
-        const PlanStore::Result r = m_store->Piano_Scrivi(editedInstalments(*m_area), prompt::current(), {}, bar);
+        const PlanStore::Result r =
+            m_store->Piano_Scrivi(editedInstalments(*m_area), prompt::current(), {}, bar, m_area->recordCount());
         m_progress->setVisible(false);
-        // A declined or failed store keeps the edits on screen, still to be saved.
+        // A declined or failed store keeps the edits on screen, still to be saved: read back
+        // from the table, they would be thrown away.
         if (r != PlanStore::Result::Saved) return false;
     } catch (const vb::Error& e) {
         m_progress->setVisible(false);
@@ -485,6 +498,8 @@ void frmZELPianoAmmManuale::closeEvent(QCloseEvent* event) {
         if ((!m_bModifica && !typed) || m_closing) return true;
         const int answer = prompt::message(prompt::Icon::Question, prompt::Buttons::YesNoCancel, Zel,
                                            QStringLiteral("Attenzione !!\r\nSalvare le Modifiche prima di proseguire ?"));
+        // Cancel, or a save declined or failed, keeps the window open: closing then would
+        // throw the edited plan away.
         if (answer == prompt::Cancel) return false;
         return answer != prompt::Yes || cmdSalva_Click();
     };

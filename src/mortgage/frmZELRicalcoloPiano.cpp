@@ -22,6 +22,7 @@
 #include "support/utilita.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -181,7 +182,9 @@ frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent)
     });
     connect(m_grid, &grid::DataGrid::afterColUpdate, this, [this](int) { m_bModifica = true; });
 
-    // Load: the plan's database, its store and the table kept at the last save.
+    // Load: the plan's database, its store and the table kept at the last save. The plan
+    // is developed at the first activation only: a run here, with no table chosen yet,
+    // would be replaced unseen, and a key that fails to read would show its box twice.
     try {
         m_conn = support::Ambiente().ConnConto();
         if (!m_conn) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("DataBase del Mutuo non aperto"));
@@ -259,10 +262,27 @@ void frmZELRicalcoloPiano::Piano_Visualizza() {
         const int paid = m_store->paidCount();
         m_txtPagamenti->setText(QString::number(paid));
 
-        const ReferenceSeries table =
-            TabellaInteressi_Leggi(*support::Ambiente().internalConnection(), m_cmbTasso->currentIndex());
+        // The development reads the table again and reports a failed read in the reader's
+        // own box. It then develops nothing: at the rate of the table read before, the plan
+        // of another table would be shown (and saved) under this one's name.
+        ReferenceSeries table;
+        bool tableRead = false;
+        try {
+            const db::ConnectionPtr interno = support::Ambiente().internalConnection();
+            if (!interno)
+                throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("DataBase interno non aperto"));
+            table = TabellaInteressi_Leggi(*interno, m_cmbTasso->currentIndex());
+            tableRead = true;
+        } catch (const vb::Error& e) {
+            prompt::showError(e, QStringLiteral("Lettura Tabella Interessi "), Zel);
+        }
+        // One yield before the development, so the heading just filled paints; clicks wait,
+        // or a table chosen meanwhile would start a second run inside this one.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         RecalcPlan plan;
-        if (!table.problem.isEmpty()) {
+        if (!tableRead) {
+            plan.plan.refusal = QStringLiteral("La Tabella Tassi Interessi selezionata non è stata letta");
+        } else if (!table.problem.isEmpty()) {
             seriesProblemBox(table.problem);
             plan.plan.refusal = table.problem;
         } else {
@@ -318,8 +338,8 @@ bool frmZELRicalcoloPiano::cmdSalva_Click() {
     try {
         // The bar shows once the overwrite is confirmed and moves by stored row.
         movimenti::BarProgress bar(m_progress, false);
-        const PlanStore::Result r =
-            saveRecalcPlan(*m_store, instalmentsOf(*m_area), m_cmbTasso->currentIndex(), prompt::current(), bar);
+        const PlanStore::Result r = saveRecalcPlan(*m_store, instalmentsOf(*m_area), m_cmbTasso->currentIndex(),
+                                                   prompt::current(), bar, m_area->recordCount());
         m_progress->setVisible(false);
         if (r != PlanStore::Result::Saved) return false;
         m_bModifica = false;

@@ -101,6 +101,8 @@ double Piano_Ricalcola(wa::WorkArea& rows, double capitale, bool lire) {
         const double c = wC[r], i = wI[r];
         wRata[r] = c + i;
         oRata[r] = converted(c + i, lire);
+        // A row marked deleted leaves the sums at once: counted on, it would let the capital
+        // check pass a plan that stores less than the capital financed.
         if (rows.rowAt(pos).status() != wa::StatusDeleted) {
             totRata += c + i;
             repaid += c;

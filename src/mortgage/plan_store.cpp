@@ -4,6 +4,8 @@
 #include "schema/row_writer.h"
 #include "schema/sql.h"
 
+#include <algorithm>
+
 namespace mortgage::plan {
 
 namespace R = schema::ZEL_Rate;
@@ -16,7 +18,7 @@ std::vector<StoredInstalment> instalmentsOf(const std::vector<PlanRow>& rows) {
     for (const PlanRow& r : rows) {
         if (r.rata <= 0) continue;
         out.push_back({r.rata, r.scadenza.value_or(vb::Date()), r.interesse.value_or(0.0f), r.vlRata, r.veRata,
-                       r.vlRataC, r.veRataC, r.stato.value_or(false)});
+                       r.vlRataC, r.veRataC, r.stato.value_or(false), -1});
     }
     return out;
 }
@@ -31,7 +33,7 @@ std::vector<StoredInstalment> instalmentsOf(const wa::WorkArea& rows) {
         out.push_back({static_cast<int>(r.getInt(field::Rata)), r.getDate(field::XXX_DataScadenza),
                        static_cast<float>(r.getDouble(field::XXX_PInteresse)), r.getDouble(field::XXX_VLRata),
                        r.getDouble(field::XXX_VERata), r.getDouble(field::XXX_VLRataC),
-                       r.getDouble(field::XXX_VERataC), r.getBool(field::XXX_Stato)});
+                       r.getDouble(field::XXX_VERataC), r.getBool(field::XXX_Stato), pos});
     }
     return out;
 }
@@ -71,7 +73,7 @@ int PlanStore::paidCount() {
 
 PlanStore::Result PlanStore::Piano_Scrivi(const std::vector<StoredInstalment>& instalments, prompt::Prompt& prompt,
                                           const std::function<void(db::Connection&)>& alsoWrite,
-                                          engine::ProgressSink& progress) {
+                                          engine::ProgressSink& progress, int sourceRows) {
     db::Connection& conn = *m_conn;
     const QString table = sql::name(m_table.name);
     const bool filled = !conn.scalar(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(table)).isEmpty();
@@ -91,13 +93,16 @@ PlanStore::Result PlanStore::Piano_Scrivi(const std::vector<StoredInstalment>& i
                             R::DataRuriridomento});
     const vb::Variant blank(QStringLiteral(" "));
     const int n = static_cast<int>(instalments.size());
-    progress.progress(0, n, {});
+    const bool byWorkArea = sourceRows >= 0;
+    const int steps = byWorkArea ? sourceRows : n;
+    progress.progress(0, steps, {});
     for (int i = 0; i < n; ++i) {
         const StoredInstalment& s = instalments[std::size_t(i)];
         plan.insert({s.rata, s.scadenza, static_cast<double>(s.interesse), s.vlImporto, s.veImporto, s.vlQCapitale,
                      s.veQCapitale, s.pagata ? -1 : 0, blank, true, s.scadenza});
-        progress.progress(i + 1, n, {});
+        progress.progress(byWorkArea ? std::min(s.source + 1, steps) : i + 1, steps, {});
     }
+    if (byWorkArea) progress.progress(steps, steps, {});  // the rows after the last stored, totals included
 
     std::optional<db::TableStamp> paymentStamp;
     if (writesPayments()) {

@@ -7,7 +7,8 @@
 //
 // A save replaces the stored plan and the plan-made payments in one transaction, and
 // only when neither table changed since the store was opened; otherwise nothing is
-// written. The store keeps the connection it was opened on, so a save goes to that
+// written. All or nothing: a failure halfway would leave the old plan deleted and the
+// new one in part, which the mortgage's interest runs would then read as the plan. The store keeps the connection it was opened on, so a save goes to that
 // database whatever is open by then.
 
 #include "engine/progress.h"
@@ -33,6 +34,7 @@ struct StoredInstalment {
     double vlImporto = 0, veImporto = 0;
     double vlQCapitale = 0, veQCapitale = 0;
     bool pagata = false;
+    int source = -1;  // the row's place in the work area it came from, when it came from one
 };
 
 // The instalment rows of a plan (rows numbered above 0: never the total row).
@@ -67,13 +69,15 @@ public:
     // `alsoWrite` runs inside the same transaction, after the rows. Raises vb::Error
     // (ErrorCode::DatabaseChanged when a table it rewrites changed since the store was
     // opened or last saved); nothing is then written. The progress follows the plan rows
-    // written and ends with finished().
+    // written and ends with finished(); given the work area's row count, it counts the
+    // work area's rows instead, those not stored (the totals, rows deleted) included.
     Result Piano_Scrivi(const std::vector<StoredInstalment>& instalments, prompt::Prompt& prompt,
                         const std::function<void(db::Connection&)>& alsoWrite = {},
-                        engine::ProgressSink& progress = engine::noProgress());
+                        engine::ProgressSink& progress = engine::noProgress(), int sourceRows = -1);
 
     bool writesPayments() const;
     const schema::Table& table() const { return m_table; }
+    db::Connection& connection() const { return *m_conn; }
 
 private:
     void takeStamps();

@@ -147,14 +147,28 @@ RecalcPlan Piano_Ricalcolo(const RecalcInput& in, const ReferenceSeries& table, 
     return out;
 }
 
+namespace {
+
+// Passes the store's steps on and leaves the bar up until the key is written too.
+struct HeldBar : engine::ProgressSink {
+    engine::ProgressSink& bar;
+    explicit HeldBar(engine::ProgressSink& b) : bar(b) {}
+    void progress(int value, int max, const QString& text) override { bar.progress(value, max, text); }
+    bool cancelled() override { return bar.cancelled(); }
+};
+
+}  // namespace
+
 PlanStore::Result saveRecalcPlan(PlanStore& store, const std::vector<StoredInstalment>& instalments, int tableIndex,
-                                 prompt::Prompt& prompt, engine::ProgressSink& progress) {
-    return store.Piano_Scrivi(
-        instalments, prompt,
-        [tableIndex](db::Connection& conn) {
-            modVORComune::writeKey(conn, kKey, tableIndex, modVORComune::KeyNumber, kKeyDescription);
-        },
-        progress);
+                                 prompt::Prompt& prompt, engine::ProgressSink& progress, int sourceRows) {
+    HeldBar held(progress);
+    const PlanStore::Result r = store.Piano_Scrivi(instalments, prompt, {}, held, sourceRows);
+    if (r != PlanStore::Result::Saved) return r;
+    // The key only names the table the window opens on next time: a failure to write it
+    // shows the key's own box, and the plan just stored stays stored.
+    modVORComune::Chiave_Scrivi(store.connection(), kKey, tableIndex, modVORComune::KeyNumber, kKeyDescription);
+    progress.finished();
+    return r;
 }
 
 }  // namespace mortgage::plan

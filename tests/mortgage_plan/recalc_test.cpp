@@ -252,7 +252,7 @@ std::vector<StoredInstalment> recalcRows(int paid, float rate = 2.5f) {
     return instalmentsOf(Piano_Ricalcolo(in, tableOf({{d(2004, 1, 1), rate}}), paid, engine::noProgress()).plan.rows);
 }
 
-TEST(RecalcSave, PlanAndKeyTogetherPaymentsNeverTouched) {
+TEST(RecalcSave, PlanThenKeyPaymentsNeverTouched) {
     RecalcDb m;
     const QStringList payments = m.payments();
     prompt::ScriptedPrompt p;
@@ -284,13 +284,33 @@ TEST(RecalcSave, PlanAndKeyTogetherPaymentsNeverTouched) {
     EXPECT_EQ(readRecalcTableIndex(*m.conn), 2);
     EXPECT_EQ(m.payments(), payments);
 
-    // A failing key write leaves the old plan too.
+    // A failing key write shows the key's own box; the new plan is stored all the same.
     m.conn->exec(QStringLiteral("DROP TRIGGER refuse"));
     m.conn->exec(QStringLiteral("CREATE TRIGGER refuseKey BEFORE UPDATE ON VOR_TabKeys "
                                 "BEGIN SELECT RAISE(ABORT, 'disk says no'); END"));
+    prompt::ScriptedPrompt boxes;
+    {
+        prompt::ScriptedPrompt::Installer use(boxes);
+        p.queueAnswer(prompt::Yes);
+        EXPECT_EQ(saveRecalcPlan(store, recalcRows(5, 3.0f), 1, p), PlanStore::Result::Saved);
+    }
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_EQ(boxes.messages()[0].title, QStringLiteral("VOR"));
+    EXPECT_TRUE(boxes.messages()[0].text.endsWith(QStringLiteral("Operazione Scrittura Chiave MUTUO12")))
+        << boxes.messages()[0].text.toStdString();
+    EXPECT_EQ(m.plan().size(), 12);
+    EXPECT_NE(m.plan(), stored);
+    EXPECT_EQ(store.paidCount(), 5);
+    EXPECT_EQ(readRecalcTableIndex(*m.conn), 2);
+
+    // A plan of the totals row alone empties the table, after the question, and the key
+    // is written as at every store.
+    m.conn->exec(QStringLiteral("DROP TRIGGER refuseKey"));
     p.queueAnswer(prompt::Yes);
-    EXPECT_THROW(saveRecalcPlan(store, recalcRows(5, 3.0f), 1, p), vb::Error);
-    EXPECT_EQ(m.plan(), stored);
+    EXPECT_EQ(saveRecalcPlan(store, {}, 3, p), PlanStore::Result::Saved);
+    EXPECT_TRUE(m.plan().isEmpty());
+    EXPECT_EQ(readRecalcTableIndex(*m.conn), 3);
+    EXPECT_EQ(p.messages().size(), 4u);  // each save over rows asked
 }
 
 TEST(RecalcSave, InputsFromTheStoredParameters) {

@@ -29,6 +29,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -135,6 +136,12 @@ TEST_F(PlanEditorWindow, DeletedRowLeavesTheCountAndTheCapitalShortAndTheSaveAsk
     env.scripted.queueAnswer(prompt::Yes);
     EXPECT_TRUE(w->cmdSalva_Click());
     EXPECT_EQ(table("ZEL_Rate").size(), 11);
+    // The bar went through every row of the plan shown, the deleted one and the totals too.
+    const auto* bar = w->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->maximum(), 13);
+    EXPECT_EQ(bar->value(), 13);
+    EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(payments(), (QStringList{QStringLiteral("2|False"), QStringLiteral("1|True"), QStringLiteral("2|True"),
                                        QStringLiteral("3|True")}));
     EXPECT_FALSE(w->modified());
@@ -241,12 +248,39 @@ TEST_F(PlanEditorWindow, FailedOrRefusedSaveKeepsTheEdits) {
     EXPECT_TRUE(messages()[2].contains(QStringLiteral("Scrittura Piano Ammortamento"))) << messages()[2].toStdString();
 }
 
+TEST_F(PlanEditorWindow, EveryRowDeletedEmptiesThePlanAndItsPaymentsAndTheSaveGoesOff) {
+    auto w = open(0);
+    for (int row = 0; row < 12; ++row) doubleClick(*w, row);
+    env.scripted.clear();
+    env.scripted.queueAnswer(prompt::Yes);  // capital
+    env.scripted.queueAnswer(prompt::Yes);  // overwrite
+    EXPECT_TRUE(w->cmdSalva_Click());
+    EXPECT_TRUE(table("ZEL_Rate").isEmpty());
+    EXPECT_EQ(payments(), QStringList{QStringLiteral("2|False")});  // only the one typed by hand
+    // Read again, the plan is gone: the warning, and nothing left to save.
+    ASSERT_EQ(messages().size(), 3);
+    EXPECT_TRUE(messages()[2].contains(QStringLiteral("Piano di Ammortamento memorizzato")));
+    EXPECT_FALSE(w->cmdSalva()->isEnabled());
+    EXPECT_FALSE(w->modified());
+}
+
 TEST_F(PlanEditorWindow, EmptyStoredPlanWarnsAndCloses) {
     conn->exec(QStringLiteral("DELETE FROM ZEL_RateRic"));
     auto w = open(1);
     EXPECT_EQ(messages(), QStringList{QStringLiteral("Attenzione !!\r\nLa funzione è attivabile solo in presenza di un "
                                                      "Piano di Ammortamento memorizzato")});
     EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(PlanEditorWindow, AnUnreadablePlanShowsTheReadersBoxAloneAndCloses) {
+    conn->exec(QStringLiteral("ALTER TABLE ZEL_Rate RENAME TO ZEL_Rate_gone"));
+    auto w = open(0);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].endsWith(QStringLiteral("Operazione: Lettura Piano di Ammortamento\r\n")))
+        << messages()[0].toStdString();
+    EXPECT_EQ(env.scripted.messages()[0].title, QStringLiteral("ZEL"));
+    EXPECT_FALSE(w->isVisible());
+    conn->exec(QStringLiteral("ALTER TABLE ZEL_Rate_gone RENAME TO ZEL_Rate"));
 }
 
 TEST_F(PlanEditorWindow, LeavingTheTotalsOrThePaidColumnGoesToTheFirstRate) {

@@ -159,6 +159,40 @@ TEST_F(RecalcWindow, MissingOrEmptyTableShowsNoPlanAndRefusesTheSave) {
     EXPECT_FALSE(w->isVisible());
 }
 
+TEST_F(RecalcWindow, AFailedTableReadShowsTheReadersBoxEachTimeAndDevelopsNothing) {
+    auto w = open();
+    ASSERT_TRUE(w->developed());
+    interno().exec(QStringLiteral("ALTER TABLE VOR_InteressiR RENAME TO VOR_InteressiR_gone"));
+    env.scripted.clear();
+    choose(*w, 1);
+    // The choice's read and the development's read each show the reader's box; the plan of
+    // the table read before is not shown under this one.
+    ASSERT_EQ(messages().size(), 2);
+    for (const QString& text : messages())
+        EXPECT_TRUE(text.endsWith(QStringLiteral("Operazione: Lettura Tabella Interessi \r\n"))) << text.toStdString();
+    EXPECT_FALSE(w->developed());
+    EXPECT_EQ(w->plan()->recordCount(), 0);
+    EXPECT_EQ(w->txtTassoLegale()->text(), QStringLiteral("0,000"));
+    interno().exec(QStringLiteral("ALTER TABLE VOR_InteressiR_gone RENAME TO VOR_InteressiR"));
+}
+
+TEST_F(RecalcWindow, AKeyThatFailsToWriteShowsItsBoxAndThePlanStaysSaved) {
+    auto w = open();
+    conn->exec(QStringLiteral("CREATE TRIGGER refuseKey BEFORE INSERT ON VOR_TabKeys WHEN NEW.Codice = 'MUTUO12' "
+                              "BEGIN SELECT RAISE(ABORT, 'disk says no'); END"));
+    auto* bar = w->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+    ASSERT_NE(bar, nullptr);
+    env.scripted.clear();
+    EXPECT_TRUE(w->cmdSalva_Click());
+    ASSERT_EQ(env.scripted.messages().size(), 1u);
+    EXPECT_EQ(env.scripted.messages()[0].title, QStringLiteral("VOR"));
+    EXPECT_TRUE(messages()[0].endsWith(QStringLiteral("Operazione Scrittura Chiave MUTUO12")));
+    EXPECT_EQ(stored().size(), 120);
+    EXPECT_FALSE(w->modified());
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_TabKeys WHERE Codice='MUTUO12'")).toLongLong(), 0);
+}
+
 TEST_F(RecalcWindow, SaveKeepsThePlanAndTheTableAndTheCloseQuestionHasCancel) {
     auto w = open();
     choose(*w, 1);
@@ -214,8 +248,8 @@ TEST_F(RecalcWindow, SaveShowsItsBarOnlyAfterTheOverwriteIsConfirmed) {
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(w->cmdSalva_Click());  // an empty table: no question
     EXPECT_FALSE(bar->isVisible());
-    EXPECT_EQ(bar->value(), 120);  // moved to the last stored row
-    EXPECT_EQ(bar->maximum(), 120);
+    EXPECT_EQ(bar->value(), 121);  // through every row shown, the totals too
+    EXPECT_EQ(bar->maximum(), 121);
 
     choose(*w, 1);
     BarWatch watch;
