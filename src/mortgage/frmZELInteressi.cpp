@@ -17,7 +17,6 @@
 #include "shell/window_geometry.h"
 #include "support/ambiente.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
@@ -26,7 +25,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
-
 
 namespace {
 
