@@ -355,7 +355,8 @@ void frmZELPianoAmmortamento::develop() {
             series = mortgage::plan::TassiRiferimento_Leggi(*support::Ambiente().internalConnection(),
                                                             input.tabellaTassi);
         } catch (const vb::Error& e) {
-            // The series' own box; the development then has no rate to start from.
+            // The series' own box; the development then has no rate to start from. Nothing
+            // of a series read halfway is used: its plan would lack the older rates.
             prompt::showError(e, QStringLiteral("Lettura Tabella Interessi "), Zel);
             series = {};
             series.problem = e.description();
