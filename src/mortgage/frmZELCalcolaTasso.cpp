@@ -367,8 +367,10 @@ void frmZELCalcolaTasso::cmdCalcola_Click() {
         return !m_stop;
     });
     setSearching(false);
-    m_progress->setVisible(false);
-    if (result.end == S::SearchEnd::Stopped) return;  // the window closes
+    if (result.end == S::SearchEnd::Stopped) {
+        m_progress->setVisible(false);
+        return;  // the window closes
+    }
 
     show(result.last);
     m_txtFields[Iterazioni]->setText(QString::number(result.last.iterazioni));
@@ -390,6 +392,8 @@ void frmZELCalcolaTasso::cmdCalcola_Click() {
         break;
     case S::SearchEnd::Stopped: break;
     }
+    // The bar stays over the box and goes with the search's end.
+    m_progress->setVisible(false);
     m_fields->start(m_txtFields[Importo]);
 }
 

@@ -687,6 +687,14 @@ void frmZELCreaDB::cmdInteressi_Click(int index) {
     frmZELInteressi viewer(this);
     viewer.Elaborazione = static_cast<std::int16_t>(tipo->currentIndex() - 1);
     viewer.exec();
+    reactivated();
+}
+
+// Back from a window of its own (the viewer, the plan), the window is activated again:
+// the focus goes where the activation puts it, and the field left before is checked
+// as the focus arrives there.
+void frmZELCreaDB::reactivated() {
+    (Operazione == 0 ? m_txtCodice : m_txtDescrizione)->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void frmZELCreaDB::cmdPiano_Click() {
@@ -739,6 +747,7 @@ void frmZELCreaDB::cmdPiano_Click() {
         in.Operazione = Operazione;
         in.bValuta = m_option1[0]->isChecked();
         openPlan(this, in);
+        reactivated();
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Piano Ammortamento"), Zel);
     }

@@ -135,6 +135,7 @@ private:
     bool DTPicker2_Validate();
     void Option1_Click();
     void cmdInteressi_Click(int index);
+    void reactivated();
     void cmdPiano_Click();
 
     void warn(const QString& message);

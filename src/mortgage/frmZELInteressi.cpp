@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace {
 
@@ -115,8 +116,20 @@ frmZELInteressi::~frmZELInteressi() = default;
 
 bool frmZELInteressi::event(QEvent* e) {
     const bool handled = QDialog::event(e);
-    if (e->type() == QEvent::WindowActivate)
-        Form_Activate();
+    // A message box is no window of the program: the window coming back from a read's
+    // box is no activation. Taken for one, the activation's read and its box would come
+    // back at every close, and the window could never be left.
+    if (e->type() == QEvent::WindowActivate) {
+        if (m_backFromBox)
+            m_backFromBox = false;
+        else if (!m_activationQueued) {  // after the activation, so that a box of its read opens outside it
+            m_activationQueued = true;
+            QTimer::singleShot(0, this, [this] {
+                m_activationQueued = false;
+                Form_Activate();
+            });
+        }
+    }
     return handled;
 }
 
@@ -164,6 +177,7 @@ bool frmZELInteressi::SerieTassi_Leggi() {
             throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("DataBase interno non aperto"));
         const long id = engine::TabellaTassi_ID(nullptr, *interno, m_codice).toLong();
         if (id == 0) {
+            m_backFromBox = true;
             tableBox(QStringLiteral("La Tabella Tassi Interessi selezionata è inesistente"));
             return false;
         }
@@ -177,6 +191,7 @@ bool frmZELInteressi::SerieTassi_Leggi() {
         sources.interno = interno.get();
         const engine::RateTable table = engine::readRateTable(static_cast<int>(id), sources);
         if (table.empty()) {
+            m_backFromBox = true;
             tableBox(QStringLiteral("La Tabella Tassi Interessi Vuota"));
             return false;
         }
@@ -196,6 +211,7 @@ bool frmZELInteressi::SerieTassi_Leggi() {
         m_grid->syncFromWorkArea();
         return true;
     } catch (const vb::Error& e) {
+        m_backFromBox = true;
         prompt::showError(e, QStringLiteral("Lettura Tabella Interessi "), Zel);
         return false;
     }

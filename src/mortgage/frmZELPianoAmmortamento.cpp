@@ -349,8 +349,20 @@ void frmZELPianoAmmortamento::develop() {
     const int pagate = typedCount(m_txtPagamenti->text()).value_or(0);
     const mortgage::plan::PlanInput input = mortgage::plan::planInputOf(m_in, pagate);
     mortgage::plan::ReferenceSeries series;
-    if (input.tabellaTassi != 0)
-        series = mortgage::plan::TassiRiferimento_Leggi(*support::Ambiente().internalConnection(), input.tabellaTassi);
+    bool readFailed = false;
+    if (input.tabellaTassi != 0) {
+        try {
+            series = mortgage::plan::TassiRiferimento_Leggi(*support::Ambiente().internalConnection(),
+                                                            input.tabellaTassi);
+        } catch (const vb::Error& e) {
+            // The series' own box; the development then has no rate to start from. Nothing
+            // of a series read halfway is used: its plan would lack the older rates.
+            prompt::showError(e, QStringLiteral("Lettura Tabella Interessi "), Zel);
+            series = {};
+            series.problem = e.description();
+            readFailed = true;
+        }
+    }
 
     const QString operation = input.tabellaTassi == 0
                                   ? QStringLiteral("Sviluppo Piano Ammortamento a Tasso Fisso")
@@ -382,7 +394,7 @@ void frmZELPianoAmmortamento::develop() {
     if (input.tabellaTassi != 0 && series.rows.empty()) {
         // A type with a series names what is wrong with it; then the development has no
         // rate to start from.
-        if (!mortgage::plan::seriesCode(input.tabellaTassi).isEmpty())
+        if (!readFailed && !mortgage::plan::seriesCode(input.tabellaTassi).isEmpty())
             prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, Zel,
                             QStringLiteral("Attenzione !! ") + CrLf + series.problem + CrLf);
         plan = failed(vb::Error(vb::ErrorCode::DatabaseNoRow,

@@ -83,6 +83,8 @@ PlanStore::Result PlanStore::Piano_Scrivi(const std::vector<StoredInstalment>& i
             prompt::Yes)
         return Result::NotConfirmed;
 
+    // One transaction: a failure after the delete would leave the mortgage a part of its
+    // plan and of its paid instalments.
     db::Transaction tx(conn);
     m_planStamp->verifyAll(conn);
     if (m_paymentStamp) m_paymentStamp->verifyAll(conn);

@@ -386,8 +386,11 @@ TEST_F(ParametersWindow, ThePlanOpensOnlyOnSavedParameters) {
     EXPECT_EQ(lastText(), QStringLiteral("Attenzione !!\r\nSalvare i Parametri prima di elaborare il Piano di Ammortamento"));
 
     EXPECT_TRUE(type(*w, w->txtFields(12), QStringLiteral("5,25")));
+    w->cmdPiano()->setFocus(Qt::MouseFocusReason);
     w->cmdPiano()->click();
     ASSERT_EQ(opened, 1);
+    // Back from the plan, the activation puts the focus on the heading.
+    EXPECT_EQ(w->focusWidget(), w->txtDescrizione());
     EXPECT_DOUBLE_EQ(given.Capitale, 150000000.0);
     EXPECT_DOUBLE_EQ(given.Interesse, static_cast<double>(5.25f));
     EXPECT_EQ(given.Mesi, 40);

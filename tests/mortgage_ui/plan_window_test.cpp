@@ -342,36 +342,48 @@ TEST_F(PlanWindow, WhatIfRefusesBadValuesThenRecalculatesAndSavesIntoTheMortgage
 }
 
 // A type without a series ("IRS +") says nothing of it; a series missing or empty says
-// so. Then the development fails: blank instalments, no total row, and no save.
+// so, and a series that cannot be read gives its read's box. Then the development
+// fails: blank instalments, no total row, and no save.
 TEST_F(PlanWindow, ASeriesProblemEndsInTheDevelopmentBoxAndRefusesTheSave) {
     const QString failure = QStringLiteral("Operazione: Sviluppo Piano Ammortamento a Tasso Variabile\r\n");
     struct Case {
         int tabella;
-        bool emptySeries;
+        bool unreadable;   // the rate rows' table is gone (the last case)
         const char* told;  // the series box, or none
     } cases[] = {
         {4, false, nullptr},
         {1, false, "La Tabella Tassi Interessi selezionata è inesistente"},
-        {2, true, "La Tabella Tassi Interessi Vuota"},
+        {2, false, "La Tabella Tassi Interessi Vuota"},
+        {3, true, nullptr},
     };
     store(1, 100, 80, false);
-    support::Ambiente().internalConnection()->exec(
-        QStringLiteral("INSERT INTO VOR_InteressiT (Codice, Descrizione, Attivo, TIN_Tipo) "
-                       "VALUES ('TASSO_14', 'Tassi EuRibor 3 mesi (coef. 365)', 1, 2)"));
+    auto interno = support::Ambiente().internalConnection();
+    interno->exec(QStringLiteral("INSERT INTO VOR_InteressiT (Codice, Descrizione, Attivo, TIN_Tipo) "
+                                 "VALUES ('TASSO_14', 'Tassi EuRibor 3 mesi (coef. 365)', 1, 2)"));
+    interno->exec(QStringLiteral("INSERT INTO VOR_InteressiT (Codice, Descrizione, Attivo, TIN_Tipo) "
+                                 "VALUES ('TASSO_15', 'Tassi EuRibor 6 mesi (coef. 365)', 1, 2)"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tabella);
+        if (c.unreadable) interno->exec(QStringLiteral("DROP TABLE VOR_InteressiR"));
         env.scripted.clear();
         frmZELCreaDB::PlanInputs in = inputs(1);
         in.TabellaTassi = c.tabella;
         in.Interesse = 1;
         auto w = open(in);
         const auto boxes = env.scripted.messages();
-        ASSERT_EQ(boxes.size(), c.told ? 2u : 1u);
+        ASSERT_EQ(boxes.size(), c.told || c.unreadable ? 2u : 1u);
         if (c.told) {
             EXPECT_EQ(boxes[0].icon, prompt::Icon::Critical);
             EXPECT_EQ(boxes[0].title, QStringLiteral("ZEL"));
             EXPECT_EQ(boxes[0].text, QStringLiteral("Attenzione !! \r\n") + QString::fromUtf8(c.told) +
                                          QStringLiteral("\r\n"));
+        }
+        if (c.unreadable) {
+            EXPECT_EQ(boxes[0].icon, prompt::Icon::Critical);
+            EXPECT_EQ(boxes[0].title, QStringLiteral("ZEL"));
+            EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Errore: "))) << boxes[0].text.toStdString();
+            EXPECT_TRUE(boxes[0].text.endsWith(QStringLiteral("\r\nOperazione: Lettura Tabella Interessi \r\n")))
+                << boxes[0].text.toStdString();
         }
         EXPECT_EQ(boxes.back().icon, prompt::Icon::Critical);
         EXPECT_EQ(boxes.back().title, QStringLiteral("ZEL"));

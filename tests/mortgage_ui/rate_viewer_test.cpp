@@ -8,10 +8,13 @@
 #include "platform/workarea.h"
 #include "support/ambiente.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTest>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -95,6 +98,69 @@ TEST_F(RateViewer, OpensOnTheSeriesOfTheMortgageType) {
     EXPECT_EQ(w->cmbTipoMutuo()->currentIndex(), 1);
     EXPECT_EQ(shown(*w), kThreeMonths);
     EXPECT_TRUE(env.scripted.calls().empty());
+}
+
+// Back from another window the viewer is activated again and selects the opener's
+// entry; back from the box of a read it is not (an empty series would show its box
+// again at every close).
+TEST_F(RateViewer, AnActivationAfterAWindowNotAfterABox) {
+    auto w = open(1);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QTest::qWait(20);
+    const struct {
+        bool box;
+        int chosen;  // the entry the user chose
+        int entry;   // the entry shown after the return
+    } cases[] = {{true, 2, 2}, {false, 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        env.scripted.clear();
+        choose(*w, c.chosen);
+        EXPECT_EQ(env.scripted.messages().size(), c.box ? 1u : 0u);  // the empty series' box
+        std::unique_ptr<QDialog> other(c.box ? new QMessageBox(w.get()) : new QDialog(w.get()));
+        other->setWindowModality(Qt::ApplicationModal);
+        other->show();
+        other->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(other.get()));
+        other->hide();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        QTest::qWait(20);
+        EXPECT_EQ(w->cmbTipoMutuo()->currentIndex(), c.entry);
+    }
+}
+
+// The six-month series is empty: its box, shown on screen by the activation's read, is
+// shown once.
+TEST_F(RateViewer, TheBoxOfAnActivationsReadComesOnce) {
+    struct OnScreen : prompt::ScriptedPrompt {
+        prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
+                               int defaultButton) override {
+            const prompt::Answer a = ScriptedPrompt::message(icon, buttons, title, text, defaultButton);
+            if (messages().size() > 3) return a;  // a loop: enough seen
+            QMessageBox box(QApplication::activeWindow());
+            box.setWindowModality(Qt::ApplicationModal);
+            box.show();
+            box.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
+            box.hide();
+            return a;
+        }
+    } onScreen;
+    prompt::ScriptedPrompt::Installer installed(onScreen);
+    auto w = std::make_unique<frmZELInteressi>();
+    w->Elaborazione = 2;
+    w->show();
+    w->activateWindow();
+    QTest::qWait(50);
+    ASSERT_EQ(onScreen.messages().size(), 1u);
+    // The box gone, the window system gives the viewer back its activation.
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QTest::qWait(50);
+    ASSERT_EQ(onScreen.messages().size(), 1u);
+    EXPECT_EQ(onScreen.messages()[0].text, QStringLiteral("Attenzione !! \r\nLa Tabella Tassi Interessi Vuota\r\n"));
 }
 
 TEST_F(RateViewer, IrsReadsNothingOfItsOwn) {

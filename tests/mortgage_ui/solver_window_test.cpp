@@ -84,18 +84,38 @@ TEST_F(SolverWindow, SearchesEndMetStalledOrNotConverging) {
         {"420", "50", "0,005", "-396,0600", "-3.746,90", 0, false,        // the rate goes below 0
          "Attenzione !!\r\nConvergenza non raggiunta - Valori di Rata e Mutuo non congrui"},
     };
+    // Whether the bar is on screen when a box comes.
+    struct Watching : prompt::ScriptedPrompt {
+        const QProgressBar* bar = nullptr;
+        bool barShown = false;
+        prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
+                               int defaultButton) override {
+            barShown = bar && bar->isVisible();
+            return ScriptedPrompt::message(icon, buttons, title, text, defaultButton);
+        }
+    } watching;
     for (const auto& c : cases) {
         auto w = open();
         fill(*w, c.rata, c.tasso, c.tolleranza);
         env.scripted.clear();
-        w->cmdCalcola_Click();
+        watching.bar = w->ProgressBar1();
+        {
+            prompt::ScriptedPrompt::Installer watched(watching);
+            w->cmdCalcola_Click();
+        }
+        if (*c.message) {
+            ASSERT_EQ(watching.messages().size(), 1u);
+            EXPECT_EQ(watching.messages()[0].text, QString::fromUtf8(c.message));
+            EXPECT_TRUE(watching.barShown);  // hidden with the search's end, after its box
+        }
+        watching.clear();
         EXPECT_EQ(w->txtFields(TassoCalcolato)->text(), QString::fromLatin1(c.tassoCalcolato)) << c.rata << c.tolleranza;
         EXPECT_EQ(w->txtFields(Delta)->text(), QString::fromLatin1(c.delta)) << c.rata << c.tolleranza;
         EXPECT_EQ(w->txtFields(Iterazioni)->text(), QString::number(c.iterazioni)) << c.rata << c.tolleranza;
         EXPECT_EQ(colour(*w, TassoCalcolato), green);
         EXPECT_EQ(colour(*w, RataCalcolata), green);
         EXPECT_EQ(colour(*w, Delta), c.deltaGreen ? green : red) << c.rata << c.tolleranza;
-        EXPECT_EQ(lastText(), QString::fromUtf8(c.message));
+        EXPECT_TRUE(env.scripted.calls().empty()) << lastText().toStdString();
         EXPECT_FALSE(w->ProgressBar1()->isVisible());
         EXPECT_TRUE(w->cmdCalcola()->isEnabled());
         EXPECT_EQ(w->focusWidget(), w->txtFields(Importo));
