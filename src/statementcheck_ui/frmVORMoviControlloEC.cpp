@@ -125,7 +125,15 @@ std::vector<grid::Column> colonne(const Colonna (&list)[N]) {
 // Moves the window's bar and lets it repaint.
 struct Barra : engine::ProgressSink {
     QProgressBar* bar;
+    bool puntatore = false;
     explicit Barra(QProgressBar* b) : bar(b) {}
+    ~Barra() override { hourglass(false); }
+    void hourglass(bool on) override {
+        if (on == puntatore) return;
+        puntatore = on;
+        if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
+        else QApplication::restoreOverrideCursor();
+    }
     void progress(int value, int max, const QString&) override {
         bar->show();
         shell::setBarMaximum(bar, max);

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -114,6 +115,26 @@ TEST_F(CheckWindow, CentredOnTheScreenAtLoad) {
     const QPoint off = w->frameGeometry().center() - screen.center();
     EXPECT_LE(std::max(std::abs(off.x()), std::abs(off.y())), 2) << off.x() << "," << off.y();
     w.reset();  // before the window it was opened over
+}
+
+// The hourglass stands over the window while the quarter's movements are copied and is
+// gone when the run ends, also after the box of an empty quarter.
+TEST_F(CheckWindow, TheHourglassWhileTheMovementsAreCopied) {
+    open();
+    int attesa = 0;
+    QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged, w.get(), [&] {
+        if (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor) ++attesa;
+    });
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->risultato().completo);
+    EXPECT_GT(attesa, 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    w->cmbTrimestre->setCurrentText(QStringLiteral("2/2005"));  // typed: no movement in it
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_FALSE(prompt.messages().empty());
+    EXPECT_TRUE(prompt.messages().back().text.startsWith(QLatin1String("Nessun Movimento Estratto nel Trimestre 2/2005")));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(CheckWindow, RunDetailsKeysAndShowingAgain) {
