@@ -6,6 +6,7 @@
 #include "platform/error.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
+#include "shell/progress_bar.h"
 #include "shell/shared_state.h"
 #include "shell/window_registry.h"
 #include "shell/working_window_helpers.h"
@@ -13,6 +14,7 @@
 #include "support/messaggi.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +22,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
+
+#include <algorithm>
 
 using namespace overdraft;
 
@@ -163,7 +167,17 @@ void frmVORRicalcolaCMS::CMS_Ricalcola() {
     }
     try {
         Text1->setText(QStringLiteral("Ricalcolo CMS"));
-        m_ricalcolo = overdraft::CMS_Ricalcola(*m_accordato, bande());
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // The bar counts the quarters; the loop itself does not yield.
+        struct Quarti : engine::ProgressSink {
+            QProgressBar* bar;
+            explicit Quarti(QProgressBar* b) : bar(b) {}
+            void progress(int value, int max, const QString&) override {
+                shell::setBarMaximum(bar, max);
+                bar->setValue(std::clamp(value, 0, std::max(max, 0)));
+            }
+        } quarti(ProgressBar);
+        m_ricalcolo = overdraft::CMS_Ricalcola(*m_accordato, bande(), quarti);
     } catch (const vb::Error& e) {
         running(false);
         ricalcoloFallito();
@@ -175,6 +189,7 @@ void frmVORRicalcolaCMS::CMS_Ricalcola() {
     running(false);
     Griglia_Visualizza();
     Text1->setText(QStringLiteral("Ricalcolo CMS Completato"));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     cmdSalva->setEnabled(true);
     if (!m_ricalcolo.senzaBande.empty())
         prompt::message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
@@ -236,7 +251,6 @@ void frmVORRicalcolaCMS::cmdSalva_Click() {
     s.sNomeDB = CMS_NomeCopia(nome);
     m_cmsDigitate = false;
     modVORMain::setStatusPanel(2, env.PathDati() + QLatin1Char('/') + copia);
-    Text1->setText(QStringLiteral("Memorizzazione CMS ricalcolate Completata"));
     if (!m.nonCollocati.empty())
         prompt::message(prompt::Icon::Information, prompt::Buttons::OK, vor,
                         QStringLiteral("Attenzione !!\r\nCMS ricalcolata non riportata, nessuna registrazione 8 con dettaglio nel") +
