@@ -32,6 +32,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -172,6 +173,11 @@ int larghezzaVisibile(const grid::DataGrid* g) {
 
 frmVORMoviControlloEC::frmVORMoviControlloEC(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("VOR - Controllo Estratto Conto"));
+    // Light grey with blue text, which the heading's controls share.
+    QPalette colori = palette();
+    colori.setColor(QPalette::Window, QColor(192, 192, 192));
+    colori.setColor(QPalette::WindowText, Qt::blue);
+    setPalette(colori);
     auto* layout = new QVBoxLayout(this);
     frmTestata = new QFrame(this);
     auto* h = new QHBoxLayout(frmTestata);
@@ -305,6 +311,8 @@ void frmVORMoviControlloEC::Form_Load() {
     cmdStampa->setEnabled(false);
     m_controllo = {};
     m_scalare.reset();
+    modVORMain::shared().bChildAttivo = true;
+    modVORMain::setSalva_Button(false);
     TabelleTassi_Carica();
     if (Periodi_Carica() == 0) {
         prompt::message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
@@ -354,7 +362,10 @@ void frmVORMoviControlloEC::TabelleTassi_Carica() {
         cmbComboD->setCurrentIndex(controlloec::indiceTabella(m_tabelle, s.debito));
         cmbComboC->setCurrentIndex(controlloec::indiceTabella(m_tabelle, s.credito));
     } catch (const vb::Error& e) {
-        prompt::showError(e, QStringLiteral("Caricamento Tabelle Tassi "));
+        // This box alone ends on its operation text, with no line break after it.
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                        prompt::standardErrorText(e.number(), e.description(), QStringLiteral("Caricamento Tabelle Tassi "))
+                            .chopped(2));
     }
 }
 

@@ -117,6 +117,21 @@ TEST_F(CheckWindow, CentredOnTheScreenAtLoad) {
     w.reset();  // before the window it was opened over
 }
 
+// Grey with blue text; rate tables that cannot be read leave their lists empty with a
+// box that ends on its operation text, and the quarters still load.
+TEST_F(CheckWindow, LooksAndTheTablesBox) {
+    f.conto().exec(QStringLiteral("DROP TABLE VOR_InteressiT"));
+    open();
+    EXPECT_EQ(w->palette().color(QPalette::Window), QColor(192, 192, 192));
+    EXPECT_EQ(w->Check1->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(prompt.messages()[0].title, "VOR");
+    EXPECT_TRUE(prompt.messages()[0].text.endsWith(QLatin1String("\r\nOperazione: Caricamento Tabelle Tassi ")))
+        << prompt.messages()[0].text.toStdString();
+    EXPECT_EQ(w->cmbComboD->count(), 0);
+    EXPECT_EQ(w->cmbTrimestre->count(), 2);
+}
+
 // The hourglass stands over the window while the quarter's movements are copied and is
 // gone when the run ends, also after the box of an empty quarter.
 TEST_F(CheckWindow, TheHourglassWhileTheMovementsAreCopied) {
