@@ -97,6 +97,8 @@ bool frmVORRicalcolaCMS::sostituibile() const {
     return m_ricalcolato && !CMS_ECopia(modVORMain::shared().sNomeDB);
 }
 
+// A failed run leaves "&Sostituisci CMS" off and no totals: copied, the CMS of a run
+// that did not finish would stand in the copy as the recalculated ones.
 void frmVORRicalcolaCMS::ricalcoloFallito() {
     m_ricalcolato = false;
     m_cmsDigitate = false;  // nothing can carry them until a run, which computes them again
@@ -226,6 +228,8 @@ void frmVORRicalcolaCMS::cmdSalva_Click() {
                         QStringLiteral("Attenzione !!\r\nEseguo copia del Database in uso: ") + nome + QStringLiteral(" come: ") + nome +
                             QStringLiteral("_RICMS nel quale riporterò le CMS ricalcolate\r\nProseguire ?")) != prompt::Yes)
         return;
+    // The other windows close first, each through its own question: left open on the
+    // source's rows, their next save would write them into the copy.
     if (!grdDataGrid1->finishEdit() || !chiudiAltreFinestre()) return;
 
     const QString cartella = s.sCartellaDati.trimmed();

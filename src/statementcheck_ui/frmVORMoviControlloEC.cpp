@@ -126,8 +126,9 @@ std::vector<grid::Column> colonne(const Colonna (&list)[N]) {
 // Moves the window's bar and lets it repaint.
 struct Barra : engine::ProgressSink {
     QProgressBar* bar;
+    QWidget* sopra;  // the control the bar lies over while it shows
     bool puntatore = false;
-    explicit Barra(QProgressBar* b) : bar(b) {}
+    Barra(QProgressBar* b, QWidget* s) : bar(b), sopra(s) {}
     ~Barra() override { hourglass(false); }
     void hourglass(bool on) override {
         if (on == puntatore) return;
@@ -136,7 +137,11 @@ struct Barra : engine::ProgressSink {
         else QApplication::restoreOverrideCursor();
     }
     void progress(int value, int max, const QString&) override {
-        bar->show();
+        if (!bar->isVisible()) {
+            bar->setGeometry(sopra->geometry());
+            bar->show();
+            bar->raise();
+        }
         shell::setBarMaximum(bar, max);
         if (max > 0) bar->setValue(std::clamp(value, 0, max));
         if (value % 64 == 0 || value == max) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -241,9 +246,9 @@ frmVORMoviControlloEC::frmVORMoviControlloEC(QWidget* parent) : QDialog(parent) 
         row->addWidget(*combo, 1);
         tabelle->addLayout(row);
     }
+    // Over the credit list during a run, outside the layout: the heading keeps its size.
     ProgressBar1 = new QProgressBar(frmTestata);
     ProgressBar1->hide();
-    tabelle->addWidget(ProgressBar1);
     h->addLayout(tabelle, 1);
 
     auto* conteggio = new QVBoxLayout;
@@ -389,7 +394,7 @@ void frmVORMoviControlloEC::cmdOK_Click() {
     cmdStampa->setEnabled(false);
     grdDataGrid1->hide();
     grdDataGrid1->setWorkArea(nullptr);
-    Barra barra(ProgressBar1);
+    Barra barra(ProgressBar1, cmbComboC);
     m_controllo = controlloec::Esegui(s, *conto, barra, prompt::current());
     ProgressBar1->hide();
     frmTestata->setEnabled(true);

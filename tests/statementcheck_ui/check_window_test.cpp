@@ -133,16 +133,21 @@ TEST_F(CheckWindow, LooksAndTheTablesBox) {
 }
 
 // The hourglass stands over the window while the quarter's movements are copied and is
-// gone when the run ends, also after the box of an empty quarter.
-TEST_F(CheckWindow, TheHourglassWhileTheMovementsAreCopied) {
+// gone when the run ends, also after the box of an empty quarter. The bar lies over the
+// credit list, the heading keeping its height.
+TEST_F(CheckWindow, TheHourglassAndTheBarWhileTheCheckRuns) {
     open();
-    int attesa = 0;
+    int attesa = 0, fuori = 0;
+    const int testata = w->frmTestata->height();
     QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged, w.get(), [&] {
         if (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor) ++attesa;
+        if (w->ProgressBar1->geometry() != w->cmbComboC->geometry() || w->frmTestata->height() != testata) ++fuori;
     });
     QTest::mouseClick(w->cmdOK, Qt::LeftButton);
     ASSERT_TRUE(w->risultato().completo);
     EXPECT_GT(attesa, 0);
+    EXPECT_EQ(fuori, 0);
+    EXPECT_FALSE(w->ProgressBar1->isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     w->cmbTrimestre->setCurrentText(QStringLiteral("2/2005"));  // typed: no movement in it
