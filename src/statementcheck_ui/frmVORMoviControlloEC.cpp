@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -194,11 +195,11 @@ frmVORMoviControlloEC::frmVORMoviControlloEC(QWidget* parent) : QDialog(parent) 
     h->addLayout(comandi);
 
     auto* divisore = new QGroupBox(QStringLiteral(" Divisore "), frmTestata);
-    auto* dl = new QHBoxLayout(divisore);
+    auto* dl = new QGridLayout(divisore);  // "1" "10" over "100" "1000"
     const char* divisori[] = {"1", "10", "100", "1000"};
     for (int i = 0; i < 4; ++i) {
         Option2[i] = new QRadioButton(QString::fromLatin1(divisori[i]), divisore);
-        dl->addWidget(Option2[i]);
+        dl->addWidget(Option2[i], i / 2, i % 2);
         connect(Option2[i], &QRadioButton::clicked, this, [this, i] {
             iDivisore = Option2[i]->text().toInt();
             cmdOK_Click();

@@ -117,13 +117,20 @@ TEST_F(CheckWindow, CentredOnTheScreenAtLoad) {
     w.reset();  // before the window it was opened over
 }
 
-// Grey with blue text; rate tables that cannot be read leave their lists empty with a
+// Grey with blue text, the divisors two by two; rate tables that cannot be read leave their lists empty with a
 // box that ends on its operation text, and the quarters still load.
 TEST_F(CheckWindow, LooksAndTheTablesBox) {
     f.conto().exec(QStringLiteral("DROP TABLE VOR_InteressiT"));
     open();
     EXPECT_EQ(w->palette().color(QPalette::Window), QColor(192, 192, 192));
     EXPECT_EQ(w->Check1->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    // The divisors two by two: "1" and "10" over "100" and "1000".
+    const auto at = [&](int i) { return w->Option2[std::size_t(i)]->geometry().topLeft(); };
+    EXPECT_EQ(at(0).y(), at(1).y());
+    EXPECT_LT(at(0).x(), at(1).x());
+    EXPECT_EQ(at(2).x(), at(0).x());
+    EXPECT_GT(at(2).y(), at(0).y());
+    EXPECT_EQ(at(3), QPoint(at(1).x(), at(2).y()));
     ASSERT_EQ(prompt.messages().size(), 1u);
     EXPECT_EQ(prompt.messages()[0].title, "VOR");
     EXPECT_TRUE(prompt.messages()[0].text.endsWith(QLatin1String("\r\nOperazione: Caricamento Tabelle Tassi ")))
