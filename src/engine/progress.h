@@ -18,6 +18,8 @@ struct ProgressSink {
     virtual void log(const QString& line) {}
     // The run is over (normally or not): hide the bar.
     virtual void finished() {}
+    // The hourglass over the window while a step works (true), the pointer back (false).
+    virtual void hourglass(bool on) {}
     // Asked between steps; true stops the run, which then reports itself cancelled.
     virtual bool cancelled() { return false; }
 };

@@ -30,9 +30,11 @@ double CMSTrimestre_Calcola(double scoperto, const cms::RigaCMS* riga) {
     return refdate::cmsOfOverdraft(-scoperto, refdate::CmsBrackets{riga->rate, riga->veLimite});
 }
 
-Ricalcolo CMS_Ricalcola(wa::WorkArea& w, const std::vector<cms::RigaCMS>& bande) {
+Ricalcolo CMS_Ricalcola(wa::WorkArea& w, const std::vector<cms::RigaCMS>& bande, engine::ProgressSink& progress) {
     Ricalcolo r;
-    for (int pos = 0; pos < w.recordCount(); ++pos) {
+    const int n = w.recordCount();
+    if (n > 0) progress.progress(0, n, QString());
+    for (int pos = 0; pos < n; ++pos) {
         const wa::RowRef row = w.rowAt(pos);
         const wa::RowStatus stato = row.status();
         const double scoperto = row.getDouble(XXX_VEScoperto);
@@ -51,6 +53,7 @@ Ricalcolo CMS_Ricalcola(wa::WorkArea& w, const std::vector<cms::RigaCMS>& bande)
         w.setValueAt(pos, XXX_VENuovoCms, e);
         w.setValueAt(pos, XXX_VLNuovoCms, l);
         w.setStatusAt(pos, stato);
+        progress.progress(pos + 1, n, QString());
     }
     return r;
 }

@@ -29,8 +29,9 @@ struct Ricalcolo {
 };
 
 // Every row of the CMS layout gets its new CMS: that of its overdraft when above 0,
-// else 0. Row statuses are left as they are.
-Ricalcolo CMS_Ricalcola(wa::WorkArea& w, const std::vector<cms::RigaCMS>& bande);
+// else 0. Row statuses are left as they are. The bar counts the rows.
+Ricalcolo CMS_Ricalcola(wa::WorkArea& w, const std::vector<cms::RigaCMS>& bande,
+                        engine::ProgressSink& progress = engine::noProgress());
 
 // What the write-back found.
 struct Memorizzazione {

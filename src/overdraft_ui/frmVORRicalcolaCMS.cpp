@@ -6,6 +6,7 @@
 #include "platform/error.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
+#include "shell/progress_bar.h"
 #include "shell/shared_state.h"
 #include "shell/window_registry.h"
 #include "shell/working_window_helpers.h"
@@ -13,6 +14,7 @@
 #include "support/messaggi.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +22,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
+
+#include <algorithm>
 
 using namespace overdraft;
 
@@ -93,6 +97,8 @@ bool frmVORRicalcolaCMS::sostituibile() const {
     return m_ricalcolato && !CMS_ECopia(modVORMain::shared().sNomeDB);
 }
 
+// A failed run leaves "&Sostituisci CMS" off and no totals: copied, the CMS of a run
+// that did not finish would stand in the copy as the recalculated ones.
 void frmVORRicalcolaCMS::ricalcoloFallito() {
     m_ricalcolato = false;
     m_cmsDigitate = false;  // nothing can carry them until a run, which computes them again
@@ -163,7 +169,17 @@ void frmVORRicalcolaCMS::CMS_Ricalcola() {
     }
     try {
         Text1->setText(QStringLiteral("Ricalcolo CMS"));
-        m_ricalcolo = overdraft::CMS_Ricalcola(*m_accordato, bande());
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // The bar counts the quarters; the loop itself does not yield.
+        struct Quarti : engine::ProgressSink {
+            QProgressBar* bar;
+            explicit Quarti(QProgressBar* b) : bar(b) {}
+            void progress(int value, int max, const QString&) override {
+                shell::setBarMaximum(bar, max);
+                bar->setValue(std::clamp(value, 0, std::max(max, 0)));
+            }
+        } quarti(ProgressBar);
+        m_ricalcolo = overdraft::CMS_Ricalcola(*m_accordato, bande(), quarti);
     } catch (const vb::Error& e) {
         running(false);
         ricalcoloFallito();
@@ -175,6 +191,7 @@ void frmVORRicalcolaCMS::CMS_Ricalcola() {
     running(false);
     Griglia_Visualizza();
     Text1->setText(QStringLiteral("Ricalcolo CMS Completato"));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     cmdSalva->setEnabled(true);
     if (!m_ricalcolo.senzaBande.empty())
         prompt::message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
@@ -211,6 +228,8 @@ void frmVORRicalcolaCMS::cmdSalva_Click() {
                         QStringLiteral("Attenzione !!\r\nEseguo copia del Database in uso: ") + nome + QStringLiteral(" come: ") + nome +
                             QStringLiteral("_RICMS nel quale riporterò le CMS ricalcolate\r\nProseguire ?")) != prompt::Yes)
         return;
+    // The other windows close first, each through its own question: left open on the
+    // source's rows, their next save would write them into the copy.
     if (!grdDataGrid1->finishEdit() || !chiudiAltreFinestre()) return;
 
     const QString cartella = s.sCartellaDati.trimmed();
@@ -236,7 +255,6 @@ void frmVORRicalcolaCMS::cmdSalva_Click() {
     s.sNomeDB = CMS_NomeCopia(nome);
     m_cmsDigitate = false;
     modVORMain::setStatusPanel(2, env.PathDati() + QLatin1Char('/') + copia);
-    Text1->setText(QStringLiteral("Memorizzazione CMS ricalcolate Completata"));
     if (!m.nonCollocati.empty())
         prompt::message(prompt::Icon::Information, prompt::Buttons::OK, vor,
                         QStringLiteral("Attenzione !!\r\nCMS ricalcolata non riportata, nessuna registrazione 8 con dettaglio nel") +

@@ -198,6 +198,19 @@ int Movimenti_Estrai(const Impostazioni& s, db::Connection& conto, engine::Progr
                      prompt::Prompt& prompt, Controllo& c) {
     const vb::Date p = c.trimestre.precedente(), n = c.trimestre.successivo;
     const QString data = sql::name(M::DataRuriridomento), valuta = sql::name(M::MvB_DataValuta);
+    // The hourglass from the first movement taken to the end of the copy; the pointer is
+    // back before any box.
+    struct Clessidra {
+        engine::ProgressSink& sink;
+        bool on = false;
+        void mostra() {
+            if (!on) sink.hourglass(on = true);
+        }
+        void togli() {
+            if (on) sink.hourglass(on = false);
+        }
+        ~Clessidra() { togli(); }
+    } clessidra{progress};
     try {
         // The movements valued in the quarter, booked in it or before it, in one pass with
         // every movement booked in the quarter: the selection by value date would pass over
@@ -211,7 +224,9 @@ int Movimenti_Estrai(const Impostazioni& s, db::Connection& conto, engine::Progr
         std::vector<Movimento> righe;
         while (q.next()) {
             schema::Movimento_Controlla(q);
-            if (q.getInt(13) != 0) righe.push_back(daLettura(schema::readMovimento(q)));
+            if (q.getInt(13) == 0) continue;
+            clessidra.mostra();
+            righe.push_back(daLettura(schema::readMovimento(q)));
         }
         int result = 0;
         const int totale = static_cast<int>(righe.size());
@@ -220,6 +235,7 @@ int Movimenti_Estrai(const Impostazioni& s, db::Connection& conto, engine::Progr
             --result;
             progress.progress(-result, totale, QString());
         }
+        clessidra.togli();
         progress.finished();
         if (result == 0) {
             prompt.message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
@@ -228,6 +244,7 @@ int Movimenti_Estrai(const Impostazioni& s, db::Connection& conto, engine::Progr
         }
         return result;
     } catch (const vb::Error& e) {
+        clessidra.togli();
         progress.finished();
         engine::showStandardError(prompt, e, QStringLiteral("Estrazione Movimenti"));
         return 0;
@@ -279,10 +296,13 @@ bool Tassi_Assegna(const Impostazioni& s, db::Connection& conto, engine::Progres
     }
 }
 
-void NumeriInteressi_Calcolo(const Impostazioni& s, Controllo& c) {
+void NumeriInteressi_Calcolo(const Impostazioni& s, Controllo& c, engine::ProgressSink& progress) {
     double numC = 0, numCL = 0, numD = 0, numDL = 0, intC = 0, intCL = 0, intD = 0, intDL = 0;
     double ultimo = 0;
     long long giorni = 0;
+    const int nRighe = static_cast<int>(c.scalare.size());
+    progress.progress(0, nRighe, QString());
+    int fatte = 0;
     for (Riga& r : c.scalare) {
         engine::DayRow& d = r.day;
         const int anno = calendar::Giorni_Anno(d.date.year(), s.annoCivile);
@@ -308,6 +328,7 @@ void NumeriInteressi_Calcolo(const Impostazioni& s, Controllo& c) {
         d[D::XXX_VLNumeriS] = currency::EuroInLire(d[D::XXX_VENumeriS]);
         ultimo = saldo;
         giorni += d.giorni;
+        progress.progress(++fatte, nRighe, QString());
     }
     Riga t;
     t.day.isTotal = true;
@@ -393,7 +414,7 @@ bool Elaborazione_Saldi(const Impostazioni& s, db::Connection& conto, engine::Pr
         Riga& fine = c.scalare.back();
         if (!fine.day.hasBalance)
             setBalance(fine, c.scalare.size() > 1 ? c.scalare[c.scalare.size() - 2].day[D::XXX_VESaldi] : 0.0);
-        NumeriInteressi_Calcolo(s, c);
+        NumeriInteressi_Calcolo(s, c, progress);
         progress.finished();
         return true;
     } catch (const vb::Error& e) {

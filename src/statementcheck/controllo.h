@@ -104,7 +104,9 @@ bool Tassi_Assegna(const Impostazioni& s, db::Connection& conto, engine::Progres
 // and the totals row. The Lire balance of numbers and progressive numbers come from the
 // rows' Lire numbers rounded to the lira, so that a row read in Lire adds up as it does
 // in Euro; every other Lire figure is the conversion of its Euro twin.
-void NumeriInteressi_Calcolo(const Impostazioni& s, Controllo& c);
+// The bar counts the staircase rows.
+void NumeriInteressi_Calcolo(const Impostazioni& s, Controllo& c,
+                             engine::ProgressSink& progress = engine::noProgress());
 
 // The staircase after the opening row: extraction, day rows, balances, rates, carrying
 // or removal, days, the last day's balance, numbers. False when the run stopped.

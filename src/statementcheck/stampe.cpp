@@ -52,6 +52,10 @@ int scriviSintetica(db::Connection& conto, const Controllo& c, bool lire) {
     return scrivi(conto, righe);
 }
 
+// The movements listed under a date are the check's own (opening row first), not every
+// movement of the table with that value date, and a date whose balance is back at 0
+// still lists its movements: movements the check left out, and a running balance fed by
+// them, would print figures beside the staircase that are not the ones it checked.
 int scriviAnalitica(db::Connection& conto, const Controllo& c, bool lire) {
     std::vector<elaborazione::Riga> righe;
     double corrente = 0;

@@ -26,12 +26,14 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -125,9 +127,22 @@ std::vector<grid::Column> colonne(const Colonna (&list)[N]) {
 // Moves the window's bar and lets it repaint.
 struct Barra : engine::ProgressSink {
     QProgressBar* bar;
-    explicit Barra(QProgressBar* b) : bar(b) {}
+    QWidget* sopra;  // the control the bar lies over while it shows
+    bool puntatore = false;
+    Barra(QProgressBar* b, QWidget* s) : bar(b), sopra(s) {}
+    ~Barra() override { hourglass(false); }
+    void hourglass(bool on) override {
+        if (on == puntatore) return;
+        puntatore = on;
+        if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
+        else QApplication::restoreOverrideCursor();
+    }
     void progress(int value, int max, const QString&) override {
-        bar->show();
+        if (!bar->isVisible()) {
+            bar->setGeometry(sopra->geometry());
+            bar->show();
+            bar->raise();
+        }
         shell::setBarMaximum(bar, max);
         if (max > 0) bar->setValue(std::clamp(value, 0, max));
         if (value % 64 == 0 || value == max) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -164,6 +179,11 @@ int larghezzaVisibile(const grid::DataGrid* g) {
 
 frmVORMoviControlloEC::frmVORMoviControlloEC(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("VOR - Controllo Estratto Conto"));
+    // Light grey with blue text, which the heading's controls share.
+    QPalette colori = palette();
+    colori.setColor(QPalette::Window, QColor(192, 192, 192));
+    colori.setColor(QPalette::WindowText, Qt::blue);
+    setPalette(colori);
     auto* layout = new QVBoxLayout(this);
     frmTestata = new QFrame(this);
     auto* h = new QHBoxLayout(frmTestata);
@@ -175,11 +195,11 @@ frmVORMoviControlloEC::frmVORMoviControlloEC(QWidget* parent) : QDialog(parent) 
     h->addLayout(comandi);
 
     auto* divisore = new QGroupBox(QStringLiteral(" Divisore "), frmTestata);
-    auto* dl = new QHBoxLayout(divisore);
+    auto* dl = new QGridLayout(divisore);  // "1" "10" over "100" "1000"
     const char* divisori[] = {"1", "10", "100", "1000"};
     for (int i = 0; i < 4; ++i) {
         Option2[i] = new QRadioButton(QString::fromLatin1(divisori[i]), divisore);
-        dl->addWidget(Option2[i]);
+        dl->addWidget(Option2[i], i / 2, i % 2);
         connect(Option2[i], &QRadioButton::clicked, this, [this, i] {
             iDivisore = Option2[i]->text().toInt();
             cmdOK_Click();
@@ -227,9 +247,9 @@ frmVORMoviControlloEC::frmVORMoviControlloEC(QWidget* parent) : QDialog(parent) 
         row->addWidget(*combo, 1);
         tabelle->addLayout(row);
     }
+    // Over the credit list during a run, outside the layout: the heading keeps its size.
     ProgressBar1 = new QProgressBar(frmTestata);
     ProgressBar1->hide();
-    tabelle->addWidget(ProgressBar1);
     h->addLayout(tabelle, 1);
 
     auto* conteggio = new QVBoxLayout;
@@ -297,6 +317,8 @@ void frmVORMoviControlloEC::Form_Load() {
     cmdStampa->setEnabled(false);
     m_controllo = {};
     m_scalare.reset();
+    modVORMain::shared().bChildAttivo = true;
+    modVORMain::setSalva_Button(false);
     TabelleTassi_Carica();
     if (Periodi_Carica() == 0) {
         prompt::message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
@@ -346,7 +368,10 @@ void frmVORMoviControlloEC::TabelleTassi_Carica() {
         cmbComboD->setCurrentIndex(controlloec::indiceTabella(m_tabelle, s.debito));
         cmbComboC->setCurrentIndex(controlloec::indiceTabella(m_tabelle, s.credito));
     } catch (const vb::Error& e) {
-        prompt::showError(e, QStringLiteral("Caricamento Tabelle Tassi "));
+        // This box alone ends on its operation text, with no line break after it.
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                        prompt::standardErrorText(e.number(), e.description(), QStringLiteral("Caricamento Tabelle Tassi "))
+                            .chopped(2));
     }
 }
 
@@ -370,7 +395,7 @@ void frmVORMoviControlloEC::cmdOK_Click() {
     cmdStampa->setEnabled(false);
     grdDataGrid1->hide();
     grdDataGrid1->setWorkArea(nullptr);
-    Barra barra(ProgressBar1);
+    Barra barra(ProgressBar1, cmbComboC);
     m_controllo = controlloec::Esegui(s, *conto, barra, prompt::current());
     ProgressBar1->hide();
     frmTestata->setEnabled(true);

@@ -152,7 +152,15 @@ TEST_F(QuarterWindows, CmsRunCorrectionAndCopyBecomingTheOpenAccount) {
     frmVORRicalcolaCMS* w = openCms();
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->cmdSalva->isEnabled());
+    // The bar counts the quarters while their CMS is computed again.
+    QStringList cms;
+    const auto conta = QObject::connect(w->ProgressBar, &QProgressBar::valueChanged, [&](int v) {
+        if (w->Text1->text() == QLatin1String("Ricalcolo CMS")) cms << QStringLiteral("%1/%2").arg(v).arg(w->ProgressBar->maximum());
+    });
     w->cmdCalcola->click();
+    QObject::disconnect(conta);
+    EXPECT_EQ(cms, (QStringList{"0/2", "1/2", "2/2"}));
+    EXPECT_EQ(w->Text1->text(), QStringLiteral("Ricalcolo CMS Completato"));
     const auto& rows = w->rstAccordato();
     ASSERT_EQ(rows->recordCount(), 2);
     // Q1: 1000 on the 10th, then 20 of interest and 25 of type 7 by their sign: maximum 1000.
@@ -176,6 +184,10 @@ TEST_F(QuarterWindows, CmsRunCorrectionAndCopyBecomingTheOpenAccount) {
     prompt.queueAnswer(prompt::Yes);
     w->cmdSalva_Click();
     EXPECT_EQ(modVORMain::shared().sNomeDB, QStringLiteral("CONTO_RICMS"));
+    // The write-back's last step stays shown, its bar at the third of three steps.
+    EXPECT_EQ(w->Text1->text(), QStringLiteral("Memorizzazione CMS ricalcolate"));
+    EXPECT_EQ(w->ProgressBar->value(), 3);
+    EXPECT_EQ(w->ProgressBar->maximum(), 3);
     const db::ConnectionPtr conto = support::Ambiente().ConnConto();
     EXPECT_EQ(fixture::queryRows(*conto, QStringLiteral("SELECT CBX_VECMS FROM VOR_CBX")), QStringList{"12,5"});
     EXPECT_EQ(conto->scalar(QStringLiteral("SELECT SUM(MvB_VEImporto) FROM VOR_Movimenti WHERE MvB_TipoOperazione=7")).toDouble(), 0);

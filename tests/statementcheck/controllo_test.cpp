@@ -225,6 +225,52 @@ TEST_F(Check, ProgressRunsToTheRowsRead) {
         EXPECT_LE(value, max);
     }
     EXPECT_EQ(corsa.steps.back(), std::make_pair(5, 5));
+    // The numbers pass starts its bar anew and counts the same rows.
+    const Steps numeri(corsa.steps.end() - std::min<std::ptrdiff_t>(6, std::ssize(corsa.steps)), corsa.steps.end());
+    EXPECT_EQ(numeri, (Steps{{0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}}));
+}
+
+// The extraction shows the hourglass from its first movement to the end of its copy and
+// puts the pointer back before any box; the opening balance and an empty quarter never
+// show it.
+TEST_F(Check, TheHourglassCoversTheExtractionOnly) {
+    struct Log : engine::ProgressSink {
+        prompt::ScriptedPrompt* prompt = nullptr;
+        QStringList events;
+        void progress(int value, int max, const QString&) override {
+            events << QStringLiteral("%1/%2").arg(value).arg(max);
+        }
+        void hourglass(bool on) override {
+            events << QStringLiteral("%1 boxes %2").arg(on ? "wait" : "pointer").arg(prompt->messages().size());
+        }
+        void finished() override { events << QStringLiteral("end"); }
+    };
+    debit(d(2004, 12, 3), 20);
+    debit(d(2005, 1, 10), 100);
+    const long long rotto = debit(d(2005, 2, 10), 50);
+    struct Case {
+        const char* note;
+        const char* trimestre;
+        const char* amount;  // stored into the February movement's Euro amount
+        QStringList events;
+    } cases[] = {
+        {"two movements", "1/2005", "50", {"wait boxes 0", "1/2", "2/2", "pointer boxes 0", "end"}},
+        {"a movement that cannot be read", "1/2005", "NULL", {"wait boxes 0", "pointer boxes 0", "end"}},
+        {"an empty quarter", "2/2005", "50", {"end"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.note);
+        test::storeRaw(f.conto(), "VOR_Movimenti", "MvB_VEImporto", "MvB_ID", rotto, k.amount);
+        s.trimestre = QString::fromLatin1(k.trimestre);
+        prompt.clear();
+        Controllo c;
+        Log apertura, estrazione;
+        apertura.prompt = estrazione.prompt = &prompt;
+        ASSERT_TRUE(controlloec::SaldoIniziale_Calcola(s, f.conto(), apertura, prompt, c));
+        EXPECT_FALSE(apertura.events.join(u',').contains(QLatin1String("wait")));
+        controlloec::Movimenti_Estrai(s, f.conto(), estrazione, prompt, c);
+        EXPECT_EQ(estrazione.events, k.events);
+    }
 }
 
 TEST_F(Check, Staircase) {

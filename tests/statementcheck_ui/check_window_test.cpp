@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -114,6 +115,53 @@ TEST_F(CheckWindow, CentredOnTheScreenAtLoad) {
     const QPoint off = w->frameGeometry().center() - screen.center();
     EXPECT_LE(std::max(std::abs(off.x()), std::abs(off.y())), 2) << off.x() << "," << off.y();
     w.reset();  // before the window it was opened over
+}
+
+// Grey with blue text, the divisors two by two; rate tables that cannot be read leave their lists empty with a
+// box that ends on its operation text, and the quarters still load.
+TEST_F(CheckWindow, LooksAndTheTablesBox) {
+    f.conto().exec(QStringLiteral("DROP TABLE VOR_InteressiT"));
+    open();
+    EXPECT_EQ(w->palette().color(QPalette::Window), QColor(192, 192, 192));
+    EXPECT_EQ(w->Check1->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    // The divisors two by two: "1" and "10" over "100" and "1000".
+    const auto at = [&](int i) { return w->Option2[std::size_t(i)]->geometry().topLeft(); };
+    EXPECT_EQ(at(0).y(), at(1).y());
+    EXPECT_LT(at(0).x(), at(1).x());
+    EXPECT_EQ(at(2).x(), at(0).x());
+    EXPECT_GT(at(2).y(), at(0).y());
+    EXPECT_EQ(at(3), QPoint(at(1).x(), at(2).y()));
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(prompt.messages()[0].title, "VOR");
+    EXPECT_TRUE(prompt.messages()[0].text.endsWith(QLatin1String("\r\nOperazione: Caricamento Tabelle Tassi ")))
+        << prompt.messages()[0].text.toStdString();
+    EXPECT_EQ(w->cmbComboD->count(), 0);
+    EXPECT_EQ(w->cmbTrimestre->count(), 2);
+}
+
+// The hourglass stands over the window while the quarter's movements are copied and is
+// gone when the run ends, also after the box of an empty quarter. The bar lies over the
+// credit list, the heading keeping its height.
+TEST_F(CheckWindow, TheHourglassAndTheBarWhileTheCheckRuns) {
+    open();
+    int attesa = 0, fuori = 0;
+    const int testata = w->frmTestata->height();
+    QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged, w.get(), [&] {
+        if (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor) ++attesa;
+        if (w->ProgressBar1->geometry() != w->cmbComboC->geometry() || w->frmTestata->height() != testata) ++fuori;
+    });
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->risultato().completo);
+    EXPECT_GT(attesa, 0);
+    EXPECT_EQ(fuori, 0);
+    EXPECT_FALSE(w->ProgressBar1->isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    w->cmbTrimestre->setCurrentText(QStringLiteral("2/2005"));  // typed: no movement in it
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_FALSE(prompt.messages().empty());
+    EXPECT_TRUE(prompt.messages().back().text.startsWith(QLatin1String("Nessun Movimento Estratto nel Trimestre 2/2005")));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(CheckWindow, RunDetailsKeysAndShowingAgain) {
