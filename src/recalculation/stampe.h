@@ -32,7 +32,7 @@ inline constexpr char kRiepilogoCompleto[] = "VOR_RICALCOLO_003";
 inline constexpr char kScalare[] = "VOR_RICALCOLO_004";
 
 // Told the rows taken so far after each row a printout takes (the interest summary
-// counts again from 1 for its debit walk).
+// counts each side's walk from 0, a step for each row after the first).
 using Avanza = std::function<void(int)>;
 
 // The run as its printouts' header describes it.
