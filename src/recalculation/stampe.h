@@ -2,7 +2,8 @@
 
 // The rows of the recalculation's four printouts, written into their report tables from
 // a day table (day_table.h). Each writer replaces the table's rows in one transaction,
-// so a failing write leaves the previous printout's rows; amounts go in Lire or Euro
+// so a failing write leaves the previous printout's rows, never half of this one (a
+// report run on it later would print a part as the whole); amounts go in Lire or Euro
 // as `lire` says, rates and days are the same in both.
 //
 // What the printouts say of the run (period, day count, mask, movements counted,
