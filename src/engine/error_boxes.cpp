@@ -10,6 +10,12 @@ void showStandardError(prompt::Prompt& prompt, const vb::Error& e, const QString
                    prompt::standardErrorText(e.number(), e.description(), operation));
 }
 
+void showStandardErrorUnbroken(prompt::Prompt& prompt, const vb::Error& e, const QString& operation) {
+    QString text = prompt::standardErrorText(e.number(), e.description(), operation);
+    text.chop(2);  // the closing CR LF
+    prompt.message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"), text);
+}
+
 void showRuntimeMessage(prompt::Prompt& prompt, const vb::Error& e, const QString& operation) {
     const QString crlf = QStringLiteral("\r\n");
     support::Messaggi().Messaggio(prompt, QStringLiteral("MG"), 2025, operation + crlf,

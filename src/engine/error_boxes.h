@@ -11,6 +11,8 @@ namespace engine {
 // The standard error box: critical, title "VOR", "Errore: " + hex number, the
 // description, "Operazione: " + operation.
 void showStandardError(prompt::Prompt& prompt, const vb::Error& e, const QString& operation);
+// The same box with its text ending on the operation: no line break after it.
+void showStandardErrorUnbroken(prompt::Prompt& prompt, const vb::Error& e, const QString& operation);
 
 // The catalogue's run-time error message (area "MG", 2025) naming the operation.
 void showRuntimeMessage(prompt::Prompt& prompt, const vb::Error& e, const QString& operation);

@@ -45,6 +45,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace Ric = recalc::Ric;
 
 namespace {
@@ -682,25 +684,37 @@ void frmVORRicalcolo::Stampa() {
 }
 
 bool frmVORRicalcolo::copia(const QString& operazione, int massimo,
-                            const std::function<void(const recalc::Avanza&)>& scrivi) {
+                            const std::function<void(const recalc::Avanza&)>& scrivi,
+                            const std::function<void(bool, int)>& poi) {
     shell::setBarMaximum(ProgressBar1, massimo);
     ProgressBar1->setValue(0);
     ProgressBar1->show();
     Check1->hide();
+    int prese = 0;
     try {
-        scrivi([this](int righe) { ProgressBar1->setValue(righe); });
+        scrivi([this, &prese](int righe) {
+            prese = righe;
+            ProgressBar1->setValue(righe);
+        });
     } catch (const vb::Error& e) {
         ProgressBar1->hide();
         Check1->show();
+        poi(false, prese);
         prompt::showError(e, operazione);
         return false;
     }
     ProgressBar1->hide();
     Check1->show();
+    poi(true, prese);
     return true;
 }
 
-long frmVORRicalcolo::lancia(const QString& codice, const QString& Titolo, const QString& Allegato) {
+void frmVORRicalcolo::grigliaDopoCopia() {
+    Check1_Click();
+    RIC_FormatoGriglia();
+}
+
+bool frmVORRicalcolo::lancia(const QString& codice, const QString& Titolo, const QString& Allegato) {
     const recalc::EsecuzioneStampa& e = m_esecuzione;
     shell::DirectLaunch d;
     d.codiceReport = codice;
@@ -721,7 +735,13 @@ long frmVORRicalcolo::lancia(const QString& codice, const QString& Titolo, const
     d.tableSource = {0, 1, -1, -1, -1, -1, -1, -1, -1, -1};
     d.windowTitle = e.titoloFinestra;
     d.errorText = QString::fromUtf8(shell::kErroreLancioRicalcolo);
-    return shell::Rapporto_LancioDiretto(d);
+    bool intestazione = false;
+    d.afterHeader = [&intestazione] {
+        intestazione = true;
+        return 0L;
+    };
+    shell::Rapporto_LancioDiretto(d);
+    return intestazione;
 }
 
 void frmVORRicalcolo::RIC_StampaScalare(const QString& Titolo, const QString& Allegato) {
@@ -733,8 +753,14 @@ void frmVORRicalcolo::RIC_StampaScalare(const QString& Titolo, const QString& Al
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const bool lire = support::Ambiente().ValutaLire();
     const bool righe = m_risultati.rstRicalcolo->recordCount() > 0;
+    // The grid shows the rows printed from the first; after a failure, the row it stopped on.
+    const auto riga = [this](bool riuscita, int prese) {
+        const int n = m_risultati.rstRicalcolo->recordCount();
+        if (n > 0) grdDataGrid1->setCurrentRow(riuscita ? 0 : std::min(prese, n - 1));
+    };
     if (!copia(QStringLiteral("Salvataggio Dati per Stampa Scalare"), m_risultati.rstRicalcolo->recordCount(),
-               [&](const recalc::Avanza& a) { recalc::RIC_ScriviScalare(conto(), *m_risultati.rstRicalcolo, lire, a); }))
+               [&](const recalc::Avanza& a) { recalc::RIC_ScriviScalare(conto(), *m_risultati.rstRicalcolo, lire, a); },
+               riga))
         return;
     if (righe) lblMessaggi->setText(testo);
     lancia(QLatin1String(recalc::kScalare), Titolo, Allegato);
@@ -754,7 +780,8 @@ void frmVORRicalcolo::RIC_StampaRiepilogo(const QString& Titolo, const QString& 
                    };
                    riepilogo::ScriviRiepilogo(
                        conto(), recalc::RIC_RigheRiepilogo(tutte, lire, m_esecuzione.dal, m_esecuzione.al, riga));
-               }))
+               },
+               [this](bool, int) { grigliaDopoCopia(); }))
         return;
     lancia(QLatin1String(recalc::kRiepilogo), Titolo, Allegato);
 }
@@ -771,7 +798,8 @@ void frmVORRicalcolo::RIC_StampaRiepilogoCapitalizzazione(const QString& Titolo,
                capitalizzazioni, [&](const recalc::Avanza& a) {
                    riepilogo::ScriviRiepilogo(conto(), recalc::RIC_RigheRiepilogoCapitalizzazione(
                                                            tutte, lire, m_esecuzione.nCapitalizzazione, a));
-               }))
+               },
+               [this](bool, int) { grigliaDopoCopia(); }))
         return;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     lancia(QLatin1String(recalc::kRiepilogoCapitalizzazione), Titolo, Allegato);
@@ -784,8 +812,10 @@ void frmVORRicalcolo::RIC_StampaRiepilogoCompleto(const QString& Titolo, const Q
     if (!copia(QStringLiteral("Salvataggio Dati Rielaborazione per Stampa Riepilogo Completo"), righe,
                [&](const recalc::Avanza& a) {
                    recalc::RIC_ScriviRiepilogoCompleto(conto(), *m_risultati.rstRicalcolo, lire, a);
-               }))
+               },
+               [this](bool, int) { grigliaDopoCopia(); }))
         return;
-    lancia(QLatin1String(recalc::kRiepilogoCompleto), Titolo, Allegato);
-    lblMessaggi->clear();
+    // The label is cleared once the report has run, failed or not; a header row that
+    // could not be written ends the print before that.
+    if (lancia(QLatin1String(recalc::kRiepilogoCompleto), Titolo, Allegato)) lblMessaggi->clear();
 }

@@ -133,11 +133,16 @@ private:
     void RIC_StampaRiepilogoCapitalizzazione(const QString& Titolo, const QString& Allegato);
     void RIC_StampaRiepilogoCompleto(const QString& Titolo, const QString& Allegato);
     // Fills a report table through scrivi with the bar shown from 0 to massimo, advanced
-    // as scrivi tells, and Check1 hidden; a failure shows the box of operazione and
-    // returns false.
-    bool copia(const QString& operazione, int massimo, const std::function<void(const recalc::Avanza&)>& scrivi);
-    // Writes the header row for the run printed and shows the report; returns the run's number.
-    long lancia(const QString& codice, const QString& Titolo, const QString& Allegato);
+    // as scrivi tells, and Check1 hidden. Then, done or failed, the bar hidden and Check1
+    // shown, poi runs with the rows taken (the grid's place after the copy); a failure
+    // then shows the box of operazione and returns false.
+    bool copia(const QString& operazione, int massimo, const std::function<void(const recalc::Avanza&)>& scrivi,
+               const std::function<void(bool riuscita, int prese)>& poi);
+    // The grid after a summary's copy: the view Check1 asks for, from its first row.
+    void grigliaDopoCopia();
+    // Writes the header row for the run printed and shows the report; false when the
+    // header row could not be written (its box was shown and nothing ran).
+    bool lancia(const QString& codice, const QString& Titolo, const QString& Allegato);
 
     recalc::RecalcResults m_risultati;
     std::vector<recalc::TabellaTassiPeriodo> m_tabelleTassi;

@@ -34,6 +34,7 @@ chart::DataTable datiGrafico(wa::WorkArea& rows, vb::Date dal, vb::Date al, bool
     });
     const int n = rows.recordCount();
     chart::DataTable table(n, kCurveGrafico);
+    if (step) step(0, n);
     for (int i = 0; i < n; ++i) {
         const wa::RowRef r = rows.rowAt(i);
         if (r.getText(Ric::XXX_DataValuta) == QLatin1String("TOTALI")) break;
@@ -45,7 +46,7 @@ chart::DataTable datiGrafico(wa::WorkArea& rows, vb::Date dal, vb::Date al, bool
         }
         if (curve[2]) table.setValue(i, 2, r.getDouble(Ric::XXX_VEInteresseC));
         if (curve[3]) table.setValue(i, 3, r.getDouble(Ric::XXX_VEInteresseD));
-        if (step) step(i + 1, n);
+        if (step) step(i, n);
     }
     return table;
 }
@@ -139,17 +140,15 @@ void frmVORRicalcoloGrafico::Grafico_Rurirido() {
         const std::vector<bool> ticked = curveTicked();
         for (int k = 0; k < recalc::kCurveGrafico; ++k) curve[std::size_t(k)] = ticked[std::size_t(k)];
 
-        shell::setBarMaximum(ProgressBar1, 0);  // empty until the rows are counted
-        ProgressBar1->setValue(0);
-        ProgressBar1->show();
-        // The bar moves; clicks wait until the chart is drawn.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         // A range without rows draws an empty chart: axes, title and legend. An error box
         // there would report a failure where there is only nothing to draw.
         chart::DataTable dati = recalc::datiGrafico(*rstT, dal, al, bSoloCapitalizzati, curve, [this](int done, int n) {
             if (ProgressBar1->maximum() != n) shell::setBarMaximum(ProgressBar1, n);
             ProgressBar1->setValue(done);
-            if (done % 512 == 0) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            ProgressBar1->show();
+            // The bar moves at every row; clicks wait until the chart is drawn (a redraw
+            // started under this one would filter the rows it reads).
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
 
         chart::Chart& c = MSChart1->chart();

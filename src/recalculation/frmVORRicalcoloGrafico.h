@@ -32,7 +32,8 @@ inline constexpr int kCurveGrafico = 4;
 // capitalisation days when soloCapitalizzati): the date text as label, then balance,
 // capitalised interest (an empty text as 0), credit and debit interest, in Euro; a
 // curve not ticked is an empty column. Sets that filter on the rows; the totals row
-// ends the reading. step(done, total) follows the reading.
+// ends the reading. step(0, total) comes before the first row, then step(i, total)
+// after row i.
 chart::DataTable datiGrafico(wa::WorkArea& rows, vb::Date dal, vb::Date al, bool soloCapitalizzati,
                              const std::array<bool, kCurveGrafico>& curve,
                              const std::function<void(int, int)>& step = {});

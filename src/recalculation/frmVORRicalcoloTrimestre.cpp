@@ -43,14 +43,16 @@ const Colonna kColonne[] = {
     {"Saldo\nMassimo", Msc::XXX_VESaldi, 2434, grid::Currency::Euro},
 };
 
-// Moves the window's bar and lets it repaint.
+// Moves the window's bar; the quarters' build yields to the event loop at every step,
+// the print's fill does not.
 struct Barra : engine::ProgressSink {
     QProgressBar* bar;
-    explicit Barra(QProgressBar* b) : bar(b) {}
+    bool yield;
+    Barra(QProgressBar* b, bool y) : bar(b), yield(y) {}
     void progress(int value, int max, const QString&) override {
         if (bar->maximum() != max) shell::setBarMaximum(bar, max);
         bar->setValue(std::clamp(value, 0, std::max(max, 0)));
-        if (value % 64 == 0 || value == max) QCoreApplication::processEvents();
+        if (yield) QCoreApplication::processEvents();
     }
 };
 
@@ -137,7 +139,7 @@ void frmVORRicalcoloTrimestre::showEvent(QShowEvent* event) {
 void frmVORRicalcoloTrimestre::RICT_CalcolaSaldoMassimo() {
     try {
         if (!rstT) throw vb::Error(vb::ErrorCode::DatabaseNoRow, QStringLiteral("Nessun risultato del ricalcolo"));
-        Barra barra(ProgressBar);
+        Barra barra(ProgressBar, true);
         rstTemp = recalc::RICT_CalcolaSaldoMassimo(*rstT, barra);
         grdDataGrid1->setWorkArea(rstTemp);
         for (std::size_t i = 0; i < m_larghezze.size(); ++i)
@@ -164,8 +166,11 @@ void frmVORRicalcoloTrimestre::RICT_Stampa() {
         if (!rstTemp) throw vb::Error(vb::ErrorCode::DatabaseNoRow, QStringLiteral("Nessun trimestre da stampare"));
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
         if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun database di conto aperto"));
-        Barra barra(ProgressBar);
-        ProgressBar->setValue(0);
+        Barra barra(ProgressBar, false);
+        if (rstTemp->recordCount() > 0) {  // the bar counts the quarters shown, from 0
+            shell::setBarMaximum(ProgressBar, rstTemp->recordCount());
+            ProgressBar->setValue(0);
+        }
         recalc::ScriviElabTrimestrale(*conto, *rstTemp, barra);
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Salvataggio Dati per Stampa"));

@@ -46,14 +46,14 @@ QString etichettaTrimestre(int serial);
 
 // Builds the quarters from a recalculation's day table (its "TOTALI" row ends the
 // walk). Raises vb::Error when the table has no day row before its totals row.
-// Progress: one step per day row.
+// Progress: one step per day row (of as many as the table's rows, "TOTALI" included).
 std::shared_ptr<wa::WorkArea> RICT_CalcolaSaldoMassimo(const wa::WorkArea& giorni,
                                                        engine::ProgressSink& progress = engine::noProgress());
 
 // The printout's rows: empties VOR_ElabTrimestrale and writes one row per quarter of
-// `trimestri` (its visible rows) that held an overdraft for at least one day, in one
-// transaction: a failed write leaves the previous printout's rows. Returns the rows
-// written. Progress: one step per quarter.
+// `trimestri` (its visible rows) that held an overdraft for at least one day; a failed
+// write raises and leaves the rows stored before it. Returns the rows written.
+// Progress: one step per quarter.
 int ScriviElabTrimestrale(db::Connection& conto, const wa::WorkArea& trimestri,
                           engine::ProgressSink& progress = engine::noProgress());
 

@@ -94,27 +94,31 @@ double interessiCapitalizzati(const QString& testo) {
 
 int RIC_ScriviScalare(db::Connection& conto, const wa::WorkArea& giorni, bool lire, const Avanza& avanza) {
     const wa::WorkArea tutte = giorni.clone();  // the run's totals, whatever the window shows
-    return elaborazione::writeLines(conto, giorni.recordCount(), [&](int pos, Riga& line) {
+    const int scritte = elaborazione::writeLines(conto, giorni.recordCount(), [&](int pos, Riga& line) {
+        if (avanza && pos > 0) avanza(pos);  // the rows before this one are saved
         const wa::RowRef r = giorni.rowAt(pos);
         lineaGiorno(line, giorni, pos, lire);
         line[R::DataValuta] = dataRiga(r, kTotaleScalare);
         line[R::Capitalizzazione] = giorni.valueAt(pos, Ric::XXX_Capitalizzazione);
         if (isTotale(r)) lineaTotali(line, tutte, giorni.valueAt(pos, campo(Ric::XXX_VESaldi, lire)), lire);
-        if (avanza) avanza(pos + 1);
     });
+    if (avanza && scritte > 0) avanza(scritte);
+    return scritte;
 }
 
 int RIC_ScriviRiepilogoCompleto(db::Connection& conto, const wa::WorkArea& giorni, bool lire,
                                 const Avanza& avanza) {
     const wa::WorkArea tutte = giorni.clone();  // every row, whatever the window shows
-    return elaborazione::writeLines(conto, tutte.recordCount(), [&](int pos, Riga& line) {
+    const int scritte = elaborazione::writeLines(conto, tutte.recordCount(), [&](int pos, Riga& line) {
+        if (avanza && pos > 0) avanza(pos);  // the rows before this one are saved
         const wa::RowRef r = tutte.rowAt(pos);
         lineaGiorno(line, tutte, pos, lire);
         line[R::DataValuta] = dataRiga(r, kTotaleRiepilogo);
         line[R::InteresseDFF] = interessiCapitalizzati(testoCapitalizzati(r, lire));
         if (isTotale(r)) lineaTotali(line, tutte, tutte.valueAt(pos, campo(Ric::XXX_VESaldi, lire)), lire);
-        if (avanza) avanza(pos + 1);
     });
+    if (avanza && scritte > 0) avanza(scritte);
+    return scritte;
 }
 
 std::vector<riepilogo::RigaStampa> RIC_RigheRiepilogoCapitalizzazione(const wa::WorkArea& giorni, bool lire,
@@ -191,14 +195,20 @@ std::vector<riepilogo::RigaStampa> RIC_RigheRiepilogo(const wa::WorkArea& giorni
             a.l += v.l, a.e += v.e;
             b.l += v.l, b.e += v.e;
         };
+        if (avanza) avanza(0);  // each side's walk counts from 0
         for (int pos = 0; pos < t.recordCount(); ++pos) {
             const wa::RowRef r = t.rowAt(pos);
+            // A step after each row that follows the first.
+            const auto passo = [&] {
+                if (pos > 0 && avanza) avanza(pos);
+            };
             if (pos == 0) {
                 apri(r);
             } else if (isTotale(r)) {
-                // The closing row keeps the final balance where its numbers would be: it
-                // adds neither numbers nor interest.
+                // The closing row keeps the final balance where its numbers would be: added,
+                // the balance would be printed as numbers of the last period and the total.
                 saldoFinale = {vb::Round(r.getDouble(Ric::XXX_VLSaldi), 0), vb::Round(r.getDouble(Ric::XXX_VESaldi), 2)};
+                passo();
                 continue;
             } else if (r.getDouble(lato.tasso) != p.tasso || r.getText(lato.tabella) != p.descrizione) {
                 scrivi(dataRiga(r, kTotaleRiepilogo) - 1);
@@ -207,7 +217,7 @@ std::vector<riepilogo::RigaStampa> RIC_RigheRiepilogo(const wa::WorkArea& giorni
             aggiungi(p.numeri, totNumeri[s], numeri(r));
             aggiungi(p.interessi, totInteressi[s],
                      {vb::Round(r.getDouble(lato.interesse - 1), 0), vb::Round(r.getDouble(lato.interesse), 2)});
-            if (avanza) avanza(pos + 1);
+            passo();
         }
         if (t.recordCount() > 0) scrivi(al);
         riepilogo::RigaStampa tot;

@@ -2,7 +2,8 @@
 
 // The rows of the recalculation's four printouts, written into their report tables from
 // a day table (day_table.h). Each writer replaces the table's rows in one transaction,
-// so a failing write leaves the previous printout's rows; amounts go in Lire or Euro
+// so a failing write leaves the previous printout's rows, never half of this one (a
+// report run on it later would print a part as the whole); amounts go in Lire or Euro
 // as `lire` says, rates and days are the same in both.
 //
 // What the printouts say of the run (period, day count, mask, movements counted,
@@ -32,7 +33,7 @@ inline constexpr char kRiepilogoCompleto[] = "VOR_RICALCOLO_003";
 inline constexpr char kScalare[] = "VOR_RICALCOLO_004";
 
 // Told the rows taken so far after each row a printout takes (the interest summary
-// counts again from 1 for its debit walk).
+// counts each side's walk from 0, a step for each row after the first).
 using Avanza = std::function<void(int)>;
 
 // The run as its printouts' header describes it.

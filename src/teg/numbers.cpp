@@ -27,7 +27,7 @@ int sideField(int creditField, int debitField, QChar side) { return side == u'D'
 void TEG_NumeriFasce(GiornoTEG& row, QChar side, double nDivisore, prompt::Prompt& prompt) {
     const int year = static_cast<int>(row[G::XXX_GiorniAnno]);
     if (nDivisore == 0 || year == 0) {
-        engine::showStandardError(prompt, vb::RuntimeError(vb::ErrorCode::DivisionByZero),
+        engine::showStandardErrorUnbroken(prompt, vb::RuntimeError(vb::ErrorCode::DivisionByZero),
                                   QStringLiteral("Elaborazione Numeri"));
         return;
     }
@@ -176,7 +176,7 @@ std::optional<NumeriTotali> TEG_NumeriInteressi(GiorniTEG& rows, Trimestri& trim
         rows.push_back(std::move(tot));
     } catch (const vb::Error& e) {
         progress.finished();
-        engine::showStandardError(prompt, e, QStringLiteral("Calcolo Numeri e Interessi"));
+        engine::showStandardErrorUnbroken(prompt, e, QStringLiteral("Calcolo Numeri e Interessi"));
         return std::nullopt;
     }
     progress.finished();

@@ -91,7 +91,7 @@ Trimestri TEG_TrimestriCarica(vb::Date primo, vb::Date ultimo, prompt::Prompt& p
         for (Trimestre& r : t.rows()) r.giorniCorrente = r.giorni;
         t.reindex();
     } catch (const vb::Error& e) {
-        engine::showStandardError(prompt, e, QStringLiteral("Caricamento Tabella Trimestri "));
+        engine::showStandardErrorUnbroken(prompt, e, QStringLiteral("Caricamento Tabella Trimestri "));
         t = Trimestri();
     }
     return t;

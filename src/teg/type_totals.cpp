@@ -99,7 +99,7 @@ std::optional<TotaliTipoResult> TEG_TotaliTipoMovimento(const std::vector<TipoMo
         }
     } catch (const vb::Error& e) {
         progress.finished();
-        engine::showStandardError(prompt, e, QStringLiteral("Calcolo Totali per Tipo Movimento"));
+        engine::showStandardErrorUnbroken(prompt, e, QStringLiteral("Calcolo Totali per Tipo Movimento"));
         return std::nullopt;
     }
     tot.moveFirst();

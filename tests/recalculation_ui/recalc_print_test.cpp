@@ -277,22 +277,29 @@ TEST_F(RecalcPrint, AFailedWriteShowsItsBoxAndPrintsNothing) {
     standardAnnexes();
     open();
     run(d(2004, 1, 1), d(2004, 12, 31));
+    // The fourth row cannot be written.
     for (const char* table : {"VOR_Elaborazione", "VOR_Riepilogo"})
-        f.conto().exec(QStringLiteral("CREATE TRIGGER pieno_%1 BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'disco pieno'); END")
+        f.conto().exec(QStringLiteral("CREATE TRIGGER pieno_%1 BEFORE INSERT ON %1 WHEN (SELECT COUNT(*) FROM %1) >= 3 "
+                                      "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END")
                            .arg(QLatin1String(table)));
+    const int rows = w->risultati().rstRicalcolo->recordCount();
+    ASSERT_GT(rows, 4);
     struct Case {
         int option;
         const char* operation;
+        int currentRow;  // of the grid after the box: the statement's stops where it failed
     } cases[] = {
-        {0, "Salvataggio Dati Rielaborazione per Stampa Riepilogo"},
-        {1, "Salvataggio Dati per Stampa Scalare"},
-        {2, "Salvataggio Dati Rielaborazione per Stampa Riepilogo Capitalizzazione"},
-        {3, "Salvataggio Dati Rielaborazione per Stampa Riepilogo Completo"},
+        {0, "Salvataggio Dati Rielaborazione per Stampa Riepilogo", 0},
+        {1, "Salvataggio Dati per Stampa Scalare", 3},
+        {2, "Salvataggio Dati Rielaborazione per Stampa Riepilogo Capitalizzazione", 0},
+        {3, "Salvataggio Dati Rielaborazione per Stampa Riepilogo Completo", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operation);
         prompt.clear();
+        w->grdDataGrid1->setCurrentRow(rows - 1);
         EXPECT_TRUE(print(c.option, QStringLiteral("fallita")).isEmpty());
+        EXPECT_EQ(w->grdDataGrid1->currentRow(), c.currentRow);
         ASSERT_EQ(prompt.messages().size(), 1u);
         EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Critical);
         EXPECT_TRUE(prompt.messages()[0].text.contains(QStringLiteral("Operazione: ") + QLatin1String(c.operation) +
@@ -320,7 +327,7 @@ TEST_F(RecalcPrint, TheBarCountsTheRowsEachPrintoutTakes) {
     auto upTo = [](int n, int times) {
         std::vector<int> v;
         for (int t = 0; t < times; ++t)
-            for (int i = t == 0 ? 0 : 1; i <= n; ++i) v.push_back(i);
+            for (int i = 0; i <= n; ++i) v.push_back(i);
         return v;
     };
     struct Case {
@@ -329,7 +336,7 @@ TEST_F(RecalcPrint, TheBarCountsTheRowsEachPrintoutTakes) {
         int maximum;
         std::vector<int> values;
     } cases[] = {
-        // The interest summary's totals row adds nothing, so each walk stops one short.
+        // The interest summary steps after each row but the first, each walk from 0.
         {0, "VOR_RICALCOLO_001", every, upTo(every - 1, 2)},
         {2, "VOR_RICALCOLO_002", shown, upTo(shown, 1)},
         {3, "VOR_RICALCOLO_003", every, upTo(every, 1)},
@@ -343,6 +350,36 @@ TEST_F(RecalcPrint, TheBarCountsTheRowsEachPrintoutTakes) {
         ASSERT_FALSE(print(c.option, QLatin1String(c.code)).isEmpty());
         EXPECT_EQ(w->ProgressBar1->maximum(), c.maximum);
         EXPECT_EQ(values, c.values);
+    }
+}
+
+// A header row that cannot be written ends each print with the header's box alone: no
+// report, and the label as the rows left it (the complete summary does not clear it).
+TEST_F(RecalcPrint, AHeaderRowThatCannotBeWrittenEndsThePrint) {
+    standardAnnexes();
+    open();
+    run(d(2004, 1, 1), d(2004, 12, 31));
+    ASSERT_TRUE(w->risultati().completed());
+    f.interno().exec(QStringLiteral("DELETE FROM VOR_HReports"));
+    struct Case {
+        int option;
+        const char* code;
+        const char* label;
+    } cases[] = {
+        {0, "VOR_RICALCOLO_001", "Preparazione Stampa Riepilogo Interessi"},
+        {2, "VOR_RICALCOLO_002", "Preparazione Stampa Riepilogo Interessi"},
+        {3, "VOR_RICALCOLO_003", "come prima"},
+        {1, "VOR_RICALCOLO_004", "Preparazione Stampa Scalare"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        prompt.clear();
+        w->lblMessaggi->setText(QStringLiteral("come prima"));
+        EXPECT_TRUE(print(c.option, QLatin1String(c.code)).isEmpty());
+        ASSERT_EQ(prompt.messages().size(), 1u);
+        EXPECT_TRUE(prompt.messages()[0].text.endsWith(QLatin1String("Operazione: Impostazione Rapporto\r\n")))
+            << prompt.messages()[0].text.toStdString();
+        EXPECT_EQ(w->lblMessaggi->text(), QString::fromUtf8(c.label));
     }
 }
 
@@ -378,7 +415,9 @@ TEST_F(RecalcPrint, EachPrintoutOfARunToPdf) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         prompt.clear();
+        w->grdDataGrid1->setCurrentRow(w->risultati().rstRicalcolo->recordCount() - 1);
         const QString text = print(c.option, QLatin1String(c.code));
+        EXPECT_EQ(w->grdDataGrid1->currentRow(), 0);  // the grid shows the result from its first row
         ASSERT_FALSE(text.isEmpty()) << (prompt.messages().empty() ? "" : prompt.messages()[0].text.toStdString());
         EXPECT_TRUE(prompt.messages().empty());
         // The capitalisation and debit basis go as numbers; the heading names them.

@@ -48,6 +48,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 namespace {
 
 using fixture::d;
@@ -124,6 +126,21 @@ TEST_F(RecalcSideWindows, ChartCurvesTypesScaleRangeAndSettings) {
         EXPECT_EQ(vb::ParseNumber(g.txtInizioScala->text()), c.limits().minimum);
         EXPECT_EQ(vb::ParseNumber(g.txtFineScala->text()), c.limits().maximum);
         EXPECT_LT(c.limits().minimum, -10000);
+
+        // A redraw's bar: sized to the rows before it moves, then a step per row.
+        std::vector<int> values;
+        int maximum = -1;
+        const QMetaObject::Connection seen =
+            QObject::connect(g.ProgressBar1, &QProgressBar::valueChanged, &g, [&](int v) {
+                if (values.empty()) maximum = g.ProgressBar1->maximum();
+                values.push_back(v);
+            });
+        QTest::mouseClick(g.cmdRurirido, Qt::LeftButton);
+        QObject::disconnect(seen);
+        std::vector<int> steps(static_cast<std::size_t>(dayRows()));
+        std::iota(steps.begin(), steps.end(), 0);
+        EXPECT_EQ(maximum, dayRows());
+        EXPECT_EQ(values, steps);
 
         // A curve unticked: its column empty, its series and legend kept.
         g.listCurve->item(0)->setCheckState(Qt::Unchecked);
@@ -334,11 +351,13 @@ TEST_F(RecalcSideWindows, QuartersReadTheirKeptWidthsAndWriteNothing) {
         EXPECT_EQ(Reg_Leggi(g.keyPath(), QLatin1String(name), HKEY_CURRENT_USER), vb::Variant()) << name;
 }
 
-// A write that fails shows its box, keeps the previous printout's rows and launches nothing.
+// A write that fails shows its box and launches nothing; the previous printout's rows are
+// gone and the quarters stored before the failure stay.
 TEST_F(RecalcSideWindows, QuartersPrintThatCannotWrite) {
     f.conto().exec(QStringLiteral("INSERT INTO VOR_ElabTrimestrale (CET_Trimestre) VALUES ('PRIMA')"));
     f.conto().exec(QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON VOR_ElabTrimestrale "
-                                  "WHEN NEW.CET_Trimestre <> 'PRIMA' BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+                                  "WHEN (SELECT COUNT(*) FROM VOR_ElabTrimestrale) >= 1 "
+                                  "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     bool ran = false;
     whenShown<frmVORRicalcoloTrimestre>([&](frmVORRicalcoloTrimestre& q) {
         ran = true;
@@ -351,7 +370,8 @@ TEST_F(RecalcSideWindows, QuartersPrintThatCannotWrite) {
     ASSERT_EQ(prompt.messages().size(), 1u);
     EXPECT_TRUE(prompt.messages()[0].text.contains("Operazione: Salvataggio Dati per Stampa"))
         << prompt.messages()[0].text.toStdString();
-    EXPECT_EQ(f.conto().scalar("SELECT CET_Trimestre FROM VOR_ElabTrimestrale").toString(), "PRIMA");
+    EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT CET_Trimestre FROM VOR_ElabTrimestrale")),
+              QStringList{QStringLiteral(" 2004/ 4")});
 }
 
 TEST_F(RecalcSideWindows, QuartersFilterCurrencyAndPrint) {
@@ -381,6 +401,9 @@ TEST_F(RecalcSideWindows, QuartersFilterCurrencyAndPrint) {
             EXPECT_EQ(q.grdDataGrid1->column(6).visible, !lire);
             // The window's rows are its own: the recalculation keeps its cursor and filter.
             EXPECT_FALSE(giorni.hasFilter());
+            // The bar, never hidden, stepped once per day row out of every row.
+            EXPECT_EQ(q.ProgressBar->maximum(), giorni.recordCount());
+            EXPECT_EQ(q.ProgressBar->value(), giorni.recordCount() - 1);
 
             QTest::mouseClick(q.Check1, Qt::LeftButton);
             EXPECT_EQ(q.grdDataGrid1->workArea()->recordCount(), 3);
@@ -391,6 +414,7 @@ TEST_F(RecalcSideWindows, QuartersFilterCurrencyAndPrint) {
                 ASSERT_NE(p, nullptr) << (prompt.messages().empty() ? "" : prompt.messages()[0].text.toStdString());
                 EXPECT_EQ(p->windowTitle(), "VOR - Massimo Scoperto per Trimestre");
                 EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_ElabTrimestrale").toLongLong(), 3);
+                EXPECT_EQ(q.ProgressBar->value(), q.rstTemp->recordCount());  // a step per quarter shown
                 EXPECT_EQ(f.conto().scalar("SELECT CET_GiorniV FROM VOR_ElabTrimestrale ORDER BY CET_ID").toLongLong(),
                           recalc::kMassimoAnno);
                 const QString pdf = f.folder() + (lire ? "/lire.pdf" : "/euro.pdf");

@@ -87,7 +87,7 @@ TEST(TegNumeriFasce, ZeroYearLengthShowsTheErrorAndWritesNothing) {
     r[G::XXX_Giorni] = 3;
     TEG_NumeriFasce(r, u'D', 1, p);
     ASSERT_EQ(p.calls().size(), 1u);
-    EXPECT_EQ(p.calls()[0].text.toStdString(), "Errore: B\r\nDivisione per zero\r\nOperazione: Elaborazione Numeri\r\n");
+    EXPECT_EQ(p.calls()[0].text.toStdString(), "Errore: B\r\nDivisione per zero\r\nOperazione: Elaborazione Numeri");
     EXPECT_EQ(r[G::XXX_VENumeriD], 0);
 }
 

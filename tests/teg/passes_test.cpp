@@ -128,7 +128,9 @@ TEST(TegTrimestri, RowsDaysAndKeysOverTheSpan) {
     EXPECT_EQ(TEG_TrimestriCarica(d(1, 1, 2004), d(31, 12, 2005), p).rows()[4].giorni, 89) << "middle first quarter";
     EXPECT_TRUE(p.calls().empty());
     EXPECT_TRUE(TEG_TrimestriCarica(d(1, 1, 2006), d(1, 1, 2005), p).rows().empty());
-    EXPECT_EQ(p.calls().size(), 1u);
+    ASSERT_EQ(p.calls().size(), 1u);
+    EXPECT_TRUE(p.calls()[0].text.endsWith(QLatin1String("\r\nOperazione: Caricamento Tabella Trimestri ")))
+        << p.calls()[0].text.toStdString();
 }
 
 TEST(TegTrimestri, SaveWritesOnlyItsSuffix) {
