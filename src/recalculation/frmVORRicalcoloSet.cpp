@@ -9,6 +9,8 @@
 #include "recalculation/period_grid_ui.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
+#include "shell/modVORRegistry.h"
+#include "shell/shared_state.h"
 #include "shell/working_window_helpers.h"
 #include "support/ambiente.h"
 
@@ -21,6 +23,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace P = recalc::periodi;
 
@@ -46,33 +50,49 @@ frmVORRicalcoloSet::frmVORRicalcoloSet(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("VOR - Parametri di Ricalcolo Competenze"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setStyleSheet(QStringLiteral("QDialog { background: #c0c0c0; }"));
+    using modVORComune::toPixels;
+    // The top row's frames side by side at their own widths, from the left edge; the
+    // row of switches under them at its own places, and the grid below both.
     auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(0, 0, toPixels(100), toPixels(460));
+    main->setSpacing(0);
     auto* top = new QHBoxLayout;
+    top->setSpacing(0);
     main->addLayout(top);
+    const int rowHeight = toPixels(1305);
+    auto frame = [&](QWidget* w, int width) {
+        w->setFixedWidth(toPixels(width));
+        w->setMinimumHeight(rowHeight);
+        top->addWidget(w, 0, Qt::AlignTop);
+    };
 
-    auto* basi = new QVBoxLayout;
+    auto* basi = new QWidget(this);
+    auto* bl = new QVBoxLayout(basi);
+    bl->setContentsMargins(0, 0, 0, 0);
+    bl->setSpacing(toPixels(660 - 645));
     auto base = [&](const char* title, std::array<QRadioButton*, 2>& option) {
-        QGroupBox* g = group(title, this);
+        QGroupBox* g = group(title, basi);
+        g->setMinimumHeight(toPixels(645));
         auto* l = new QHBoxLayout(g);
         option[1] = new QRadioButton(QStringLiteral("Data &Contabile"), g);
         option[0] = new QRadioButton(QStringLiteral("Data &Valuta"), g);
         l->addWidget(option[1]);
         l->addWidget(option[0]);
         option[1]->setChecked(true);
-        basi->addWidget(g);
+        bl->addWidget(g);
     };
     base(" Movimenti a Debito ", Option1);
     base(" Movimenti a Credito ", Option2);
-    top->addLayout(basi);
+    frame(basi, 2745);
 
     QGroupBox* date = group(" Date Limite ", this);
+    date->setEnabled(false);  // display only
     auto* dl = new QGridLayout(date);
-    dl->addWidget(new QLabel(QStringLiteral("Inizio"), date), 0, 0);
-    dl->addWidget(new QLabel(QStringLiteral("Fine"), date), 0, 1);
+    dl->addWidget(new QLabel(QStringLiteral("Inizio"), date), 0, 0, 1, 2);
+    dl->addWidget(new QLabel(QStringLiteral("Fine"), date), 0, 2, 1, 2);
     for (int i = 0; i < 2; ++i) {
         DTPicker1[i] = new datepicker::DTPicker(date);
-        DTPicker1[i]->setEnabled(false);  // display only
-        dl->addWidget(DTPicker1[i], 1, i);
+        dl->addWidget(DTPicker1[i], 1, 2 * i, 1, 2);
     }
     auto locked = [&](QWidget* parent) {
         auto* b = new QLineEdit(QStringLiteral("0"), parent);
@@ -80,13 +100,13 @@ frmVORRicalcoloSet::frmVORRicalcoloSet(QWidget* parent) : QDialog(parent) {
         b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return b;
     };
-    dl->addWidget(new QLabel(QStringLiteral("Giorni"), date), 2, 0);
-    dl->addWidget(new QLabel(QStringLiteral("Movimenti"), date), 2, 1);
     txtDurata = locked(date);
     txtRecords = locked(date);
-    dl->addWidget(txtDurata, 3, 0);
-    dl->addWidget(txtRecords, 3, 1);
-    basi->addWidget(date);  // under the bases: the dialog fits a 1024-pixel screen
+    dl->addWidget(new QLabel(QStringLiteral("Giorni"), date), 2, 0);
+    dl->addWidget(txtDurata, 2, 1);
+    dl->addWidget(new QLabel(QStringLiteral("Movimenti"), date), 2, 2);
+    dl->addWidget(txtRecords, 2, 3);
+    frame(date, 2775);
 
     QGroupBox* tipi = group(" Tipi Movimenti Inclusi ", this);
     auto* tl = new QVBoxLayout(tipi);
@@ -97,7 +117,7 @@ frmVORRicalcoloSet::frmVORRicalcoloSet(QWidget* parent) : QDialog(parent) {
         Check1[i]->setChecked(true);
         tl->addWidget(Check1[i]);
     }
-    top->addWidget(tipi);
+    frame(tipi, 2205);
 
     QGroupBox* cap = group(" Capitalizzazione Interessi ", this);
     auto* cl = new QVBoxLayout(cap);
@@ -109,38 +129,53 @@ frmVORRicalcoloSet::frmVORRicalcoloSet(QWidget* parent) : QDialog(parent) {
             auto* row = new QHBoxLayout;
             row->addWidget(Option3[i]);
             cmdPeriodicita = new QPushButton(QStringLiteral("..."), cap);
-            cmdPeriodicita->setFixedWidth(modVORComune::toPixels(645));
+            cmdPeriodicita->setAccessibleName(QStringLiteral("Periodicità"));
+            cmdPeriodicita->setFixedSize(toPixels(645), toPixels(225));
             row->addWidget(cmdPeriodicita);
             cl->addLayout(row);
         }
     }
     Option3[4]->setChecked(true);
-    top->addWidget(cap);
+    frame(cap, 2385);
 
-    auto* buttons = new QVBoxLayout;
-    cmdOK = new QPushButton(QStringLiteral("&Applica"), this);
-    cmdEsci = new QPushButton(QStringLiteral("A&nnulla"), this);
+    auto* pulsanti = new QWidget(this);
+    auto* buttons = new QHBoxLayout(pulsanti);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(0);
+    cmdOK = new QPushButton(QStringLiteral("&Applica"), pulsanti);
+    cmdEsci = new QPushButton(QStringLiteral("A&nnulla"), pulsanti);
     for (QPushButton* b : {cmdOK, cmdEsci}) {
-        b->setMinimumSize(modVORComune::toPixels(1485), modVORComune::toPixels(500));
-        buttons->addWidget(b);
+        b->setFixedSize(toPixels(1485), toPixels(1155));
+        buttons->addWidget(b, 0, Qt::AlignTop);
     }
-    top->addLayout(buttons);
+    buttons->addStretch(1);
+    frame(pulsanti, 3015);
+    top->addStretch(1);
 
+    main->addSpacing(toPixels(1350 - 1305));
     auto* checks = new QHBoxLayout;
+    checks->setSpacing(0);
     Check2 = new QCheckBox(QStringLiteral("Gli Interessi Maturano il Giorno dell 'Operazione"), this);
     Check4 = new QCheckBox(QStringLiteral("Applica Ritenuta Fiscale su Interessi Attivi"), this);
     Check3 = new QCheckBox(QStringLiteral("Visualizza TUTTI i Giorni del periodo"), this);
-    for (QCheckBox* c : {Check2, Check4, Check3}) {
+    int right = 0;  // where the previous box ends
+    for (auto [c, left, width] : {std::tuple{Check2, 2790, 3765}, {Check4, 6795, 3330}, {Check3, 10230, 2895}}) {
         c->setStyleSheet(kBlue);
         c->setLayoutDirection(Qt::RightToLeft);  // caption left of the box
+        c->setFixedWidth(toPixels(width));
+        checks->addSpacing(toPixels(left) - right);
         checks->addWidget(c);
+        right = toPixels(left) + toPixels(width);
     }
+    checks->addStretch(1);
     Check2->setChecked(true);
     main->addLayout(checks);
+    main->addSpacing(toPixels(50));
 
     grdDataGrid1 = new grid::DataGrid(this);
+    grdDataGrid1->setMaximumWidth(toPixels(2745 + 2775 + 2205 + 2385 + 3015));
     main->addWidget(grdDataGrid1, 1);
-    resize(modVORComune::toPixels(13500), modVORComune::toPixels(5500));
+    resize(toPixels(13500), toPixels(5500));
 
     for (int i = 0; i < 2; ++i) {
         connect(Option1[i], &QRadioButton::toggled, this, [this, i](bool on) {
@@ -181,8 +216,11 @@ int frmVORRicalcoloSet::exec() {
 
 void frmVORRicalcoloSet::Form_Load() {
     bOk = false;
+    modVORRegistry::Reg_CreaChiave(QStringLiteral("SOFTWARE\\VOR\\") + modVORMain::shared().sNomeDB,
+                                   modVORRegistry::HKEY_CURRENT_USER);
     try {
         const recalc::ImpostazioniRicalcolo s = recalc::Impostazioni_Carica(conto());
+        modVORMain::shared().sTipiMovimento = s.maschera;
         const recalc::RecalcOptions& o = s.opzioni;
         nBaseDebito = o.nBaseDebito;
         nBaseCredito = o.nBaseCredito;
@@ -293,6 +331,13 @@ void frmVORRicalcoloSet::cmdOK_Click() {
     nDisponibilita = o.nDisponibilita;
     nTuttiGiorni = o.nTuttiGiorni;
     nRitenuta = o.nRitenuta;
+    // Set once stored: after a failed save the shared mask stays the one the keys hold.
+    modVORMain::shared().sTipiMovimento = s.maschera;
     bOk = true;
     accept();
+}
+
+void frmVORRicalcoloSet::done(int result) {
+    QDialog::done(result);
+    modVORMain::refreshButtons();
 }

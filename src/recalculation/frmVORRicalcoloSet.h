@@ -36,6 +36,7 @@ public:
     bool bOk = false;  // read by the opener: the settings were applied
 
     int exec() override;
+    void done(int result) override;  // refreshes the main window's toolbar
 
     // State shown (the window's names).
     int nBaseDebito = 1, nBaseCredito = 1, nCapitalizzazione = 0, nDivisoreRic = 1, nDisponibilita = 0,

@@ -13,7 +13,10 @@
 #include "recalculation/frmVORRicalcoloSet.h"
 #include "recalculation/settings_store.h"
 #include "schema/keystore.h"
+#include "shell/modVORComune.h"
 #include "shell/modVORMain.h"
+#include "shell/shared_state.h"
+#include "platform/settings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -99,6 +102,58 @@ TEST_F(RecalcDialogs, FirstOpeningShowsTheDefaultsAndApplyStoresThem) {
     EXPECT_EQ(o.nTuttiGiorni, 1);
     EXPECT_EQ(o.nDisponibilita, 1);
     EXPECT_EQ(ricalcoloRows(), 1);  // the defaults stored without a change
+}
+
+// The mask the dialog shows is the shared one from its load on, and the new one once
+// applied; the load also makes the database's own settings key.
+TEST_F(RecalcDialogs, TheMaskIsSharedAndTheDatabaseKeyMade) {
+    modVORMain::shared().sNomeDB = QStringLiteral("CONTO");
+    for (const QString& stored : {QString(), recalc::mascheraDaTipi({false, true, true, true})}) {
+        SCOPED_TRACE(stored.toStdString());
+        if (!stored.isEmpty())
+            modVORComune::writeKey(f.conto(), QStringLiteral("BARICELA04"), stored, modVORComune::KeyText);
+        modVORMain::shared().sTipiMovimento.clear();
+        frmVORRicalcoloSet dlg;
+        EXPECT_EQ(modVORMain::shared().sTipiMovimento, stored.isEmpty() ? QString(32, QLatin1Char('0')) : stored);
+        EXPECT_TRUE(registry::keyExists(registry::HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\VOR\\CONTO")));
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        dlg.Check1[0]->setChecked(true);
+        dlg.Check1[1]->setChecked(false);
+        QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+        ASSERT_TRUE(dlg.bOk);
+        EXPECT_EQ(modVORMain::shared().sTipiMovimento, recalc::mascheraDaTipi({true, false, true, true}));
+    }
+}
+
+// The five frames stand side by side from the top-left corner, the two buttons side by
+// side in the last, and the row of switches under them, all inside the window.
+TEST_F(RecalcDialogs, TheFramesStandInOneRow) {
+    using modVORComune::toPixels;
+    frmVORRicalcoloSet dlg;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    auto at = [&](QWidget* w) { return w->mapTo(&dlg, QPoint(0, 0)); };
+    QWidget* debito = dlg.Option1[0]->parentWidget();
+    QWidget* date = dlg.DTPicker1[0]->parentWidget();
+    QWidget* tipi = dlg.Check1[0]->parentWidget();
+    QWidget* cap = dlg.Option3[0]->parentWidget();
+    QWidget* pulsanti = dlg.cmdOK->parentWidget();
+    EXPECT_EQ(at(debito), QPoint(0, 0));
+    EXPECT_EQ(at(dlg.Option2[0]->parentWidget()).x(), 0);
+    EXPECT_GT(at(dlg.Option2[0]->parentWidget()).y(), debito->height() - 1);
+    int left = 0;
+    for (auto [w, width] : {std::pair{date, 2745}, {tipi, 2775}, {cap, 2205}, {pulsanti, 2385}}) {
+        left += toPixels(width);
+        EXPECT_EQ(at(w), QPoint(left, 0)) << w->objectName().toStdString();
+    }
+    EXPECT_EQ(at(dlg.cmdEsci), at(dlg.cmdOK) + QPoint(dlg.cmdOK->width(), 0));
+    EXPECT_LE(at(dlg.cmdEsci).x() + dlg.cmdEsci->width(), dlg.width());
+    EXPECT_LE(dlg.width(), 1024);
+    EXPECT_EQ(at(dlg.Check2).x(), toPixels(2790));
+    EXPECT_GE(at(dlg.Check2).y(), toPixels(1305));
+    EXPECT_EQ(at(dlg.Check2).y(), at(dlg.Check3).y());
+    EXPECT_GT(at(dlg.grdDataGrid1).y(), at(dlg.Check3).y() + dlg.Check3->height() - 1);
 }
 
 TEST_F(RecalcDialogs, AFailedApplyKeepsTheDialogAndStoresNothing) {
