@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <tuple>
 
 namespace P = recalc::periodi;
@@ -44,6 +45,14 @@ QGroupBox* group(const char* title, QWidget* parent) {
     return g;
 }
 
+// Frames hold their controls close to the edge, as drawn: the five of the top row fit
+// a 1024-pixel screen side by side.
+template <class L> L* tight(L* layout) {
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(2);
+    return layout;
+}
+
 }  // namespace
 
 frmVORRicalcoloSet::frmVORRicalcoloSet(QWidget* parent) : QDialog(parent) {
@@ -51,8 +60,9 @@ frmVORRicalcoloSet::frmVORRicalcoloSet(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setStyleSheet(QStringLiteral("QDialog { background: #c0c0c0; }"));
     using modVORComune::toPixels;
-    // The top row's frames side by side at their own widths, from the left edge; the
-    // row of switches under them at its own places, and the grid below both.
+    // The top row's frames side by side from the left edge, each at least its own width
+    // (wider where the screen's font needs it); the row of switches under them at its
+    // own places, and the grid below both.
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(0, 0, toPixels(100), toPixels(460));
     main->setSpacing(0);
@@ -61,8 +71,8 @@ frmVORRicalcoloSet::frmVORRicalcoloSet(QWidget* parent) : QDialog(parent) {
     main->addLayout(top);
     const int rowHeight = toPixels(1305);
     auto frame = [&](QWidget* w, int width) {
-        w->setFixedWidth(toPixels(width));
-        w->setMinimumHeight(rowHeight);
+        w->setMinimumSize(std::max(toPixels(width), w->minimumSizeHint().width()),
+                          std::max(rowHeight, w->minimumSizeHint().height()));
         top->addWidget(w, 0, Qt::AlignTop);
     };
 
@@ -73,7 +83,9 @@ frmVORRicalcoloSet::frmVORRicalcoloSet(QWidget* parent) : QDialog(parent) {
     auto base = [&](const char* title, std::array<QRadioButton*, 2>& option) {
         QGroupBox* g = group(title, basi);
         g->setMinimumHeight(toPixels(645));
-        auto* l = new QHBoxLayout(g);
+        // One over the other: side by side the five frames would pass 1024 pixels at the
+        // screen's font, and the capitalisation frame makes the row this tall anyway.
+        auto* l = tight(new QVBoxLayout(g));
         option[1] = new QRadioButton(QStringLiteral("Data &Contabile"), g);
         option[0] = new QRadioButton(QStringLiteral("Data &Valuta"), g);
         l->addWidget(option[1]);
@@ -87,7 +99,7 @@ frmVORRicalcoloSet::frmVORRicalcoloSet(QWidget* parent) : QDialog(parent) {
 
     QGroupBox* date = group(" Date Limite ", this);
     date->setEnabled(false);  // display only
-    auto* dl = new QGridLayout(date);
+    auto* dl = tight(new QGridLayout(date));
     dl->addWidget(new QLabel(QStringLiteral("Inizio"), date), 0, 0, 1, 2);
     dl->addWidget(new QLabel(QStringLiteral("Fine"), date), 0, 2, 1, 2);
     for (int i = 0; i < 2; ++i) {
@@ -109,7 +121,7 @@ frmVORRicalcoloSet::frmVORRicalcoloSet(QWidget* parent) : QDialog(parent) {
     frame(date, 2775);
 
     QGroupBox* tipi = group(" Tipi Movimenti Inclusi ", this);
-    auto* tl = new QVBoxLayout(tipi);
+    auto* tl = tight(new QVBoxLayout(tipi));
     const char* tipiText[] = {"Includi &Spese varie", "Includi C&MS", "Includi Spese &Trimestrali",
                               "Includi Comp. Altri Rapp."};
     for (int i = 0; i < 4; ++i) {
@@ -120,7 +132,7 @@ frmVORRicalcoloSet::frmVORRicalcoloSet(QWidget* parent) : QDialog(parent) {
     frame(tipi, 2205);
 
     QGroupBox* cap = group(" Capitalizzazione Interessi ", this);
-    auto* cl = new QVBoxLayout(cap);
+    auto* cl = tight(new QVBoxLayout(cap));
     for (int i = 0; i < 5; ++i) {
         Option3[i] = new QRadioButton(recalc::opzioneCapitalizzazione(i), cap);
         if (i < 4) {
@@ -162,10 +174,10 @@ frmVORRicalcoloSet::frmVORRicalcoloSet(QWidget* parent) : QDialog(parent) {
     for (auto [c, left, width] : {std::tuple{Check2, 2790, 3765}, {Check4, 6795, 3330}, {Check3, 10230, 2895}}) {
         c->setStyleSheet(kBlue);
         c->setLayoutDirection(Qt::RightToLeft);  // caption left of the box
-        c->setFixedWidth(toPixels(width));
-        checks->addSpacing(toPixels(left) - right);
+        c->setMinimumWidth(std::max(toPixels(width), c->sizeHint().width()));
+        checks->addSpacing(std::max(0, toPixels(left) - right));
         checks->addWidget(c);
-        right = toPixels(left) + toPixels(width);
+        right = std::max(toPixels(left), right) + c->minimumWidth();
     }
     checks->addStretch(1);
     Check2->setChecked(true);
@@ -173,7 +185,6 @@ frmVORRicalcoloSet::frmVORRicalcoloSet(QWidget* parent) : QDialog(parent) {
     main->addSpacing(toPixels(50));
 
     grdDataGrid1 = new grid::DataGrid(this);
-    grdDataGrid1->setMaximumWidth(toPixels(2745 + 2775 + 2205 + 2385 + 3015));
     main->addWidget(grdDataGrid1, 1);
     resize(toPixels(13500), toPixels(5500));
 
