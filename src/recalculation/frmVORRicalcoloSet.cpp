@@ -74,6 +74,7 @@ frmVORRicalcoloSet::frmVORRicalcoloSet(QWidget* parent) : QDialog(parent) {
         w->setMinimumSize(std::max(toPixels(width), w->minimumSizeHint().width()),
                           std::max(rowHeight, w->minimumSizeHint().height()));
         top->addWidget(w, 0, Qt::AlignTop);
+        m_riga.push_back(w);
     };
 
     auto* basi = new QWidget(this);
@@ -221,6 +222,11 @@ frmVORRicalcoloSet::frmVORRicalcoloSet(QWidget* parent) : QDialog(parent) {
 }
 
 int frmVORRicalcoloSet::exec() {
+    // As wide as the top row's frames, then centred: centred first, a dialog that grows
+    // at its showing would run off the right of the screen.
+    int larghezza = modVORComune::toPixels(100);
+    for (QWidget* w : m_riga) larghezza += w->minimumWidth();
+    resize(std::max(larghezza, minimumSizeHint().width()), height());
     modVORComune::Form_Centra(this, true);
     return QDialog::exec();
 }

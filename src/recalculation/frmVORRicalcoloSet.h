@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 namespace grid {
 class DataGrid;
@@ -76,6 +77,7 @@ private:
     void Periodi_Leggi();
 
     bool m_attivato = false;
+    std::vector<QWidget*> m_riga;  // the top row's frames, left to right
     recalc::PeriodGrid* m_periodi = nullptr;
 
 protected:

@@ -407,6 +407,7 @@ TEST_F(RecalcDialogs, SpansEditorStaysOpenWhenItsSaveFails) {
     editor.AnnoFine = 2005;
     editor.meseFine = 12;
     QTimer::singleShot(0, &editor, [&] {
+        emit editor.TDBGrid1->rowDoubleClicked(0);
         prompt.queueAnswer(prompt::Yes);
         editor.reject();  // the save fails: the window and its edits stay
         EXPECT_TRUE(editor.isVisible());
