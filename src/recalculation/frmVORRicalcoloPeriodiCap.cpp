@@ -3,6 +3,7 @@
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "shell/grid_format.h"
+#include "shell/hourglass.h"
 #include "shell/modVORComune.h"
 #include "support/ambiente.h"
 #include "support/messaggi.h"
@@ -168,6 +169,7 @@ bool frmVORRicalcoloPeriodiCap::Update() {
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
         if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun database di conto aperto"));
         if (!TDBGrid1->finishEdit()) return false;  // the refused cell stays in edit
+        const shell::Hourglass clessidra;
         K::Update(*conto, m_editor);
         return true;
     } catch (const vb::Error& e) {

@@ -8,6 +8,7 @@
 #include "recalculation/frmVORRicalcoloPeriodiCap.h"
 #include "recalculation/period_grid_ui.h"
 #include "shell/grid_format.h"
+#include "shell/hourglass.h"
 #include "shell/modVORComune.h"
 #include "shell/modVORRegistry.h"
 #include "shell/shared_state.h"
@@ -25,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 
 namespace P = recalc::periodi;
@@ -334,10 +336,16 @@ void frmVORRicalcoloSet::cmdOK_Click() {
     o.nRitenuta = Check4->isChecked() ? 1 : 0;
     s.maschera = recalc::mascheraDaTipi({Check1[0]->isChecked(), Check1[1]->isChecked(), Check1[2]->isChecked(),
                                         Check1[3]->isChecked()});
+    const bool periodiScritti = schedule().modificati;
+    std::optional<shell::Hourglass> clessidra;  // while the periods are written, and over their box
     try {
         db::Connection& c = conto();
         std::function<void()> periodi;
-        if (schedule().modificati) periodi = [&c, this] { P::Periodi_Scrivi(c, *schedule().periodi); };
+        if (periodiScritti)
+            periodi = [&c, &clessidra, this] {
+                clessidra.emplace();
+                P::Periodi_Scrivi(c, *schedule().periodi);
+            };
         recalc::Impostazioni_Salva(c, s, periodi);
     } catch (const vb::Error& e) {
         // Nothing was stored: the dialog stays open with its edits for another try (closed
@@ -345,6 +353,8 @@ void frmVORRicalcoloSet::cmdOK_Click() {
         prompt::showError(e, QStringLiteral("Scrittura Tabella Ricalcolo"));
         return;
     }
+    clessidra.reset();
+    if (periodiScritti) Periodi_Leggi();  // the grid as stored
     nDisponibilita = o.nDisponibilita;
     nTuttiGiorni = o.nTuttiGiorni;
     nRitenuta = o.nRitenuta;

@@ -4,6 +4,7 @@
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "shell/grid_format.h"
+#include "shell/hourglass.h"
 #include "shell/modVORComune.h"
 #include "shell/working_window_helpers.h"
 #include "support/ambiente.h"
@@ -58,6 +59,7 @@ void PeriodGrid::caricaTabelle() {
 }
 
 void PeriodGrid::Periodi_Leggi() {
+    const shell::Hourglass clessidra;  // also over the boxes of the read
     try {
         vb::Date primo = m_inizio, ultimo = m_fine;
         long numero = 0;

@@ -180,6 +180,40 @@ TEST_F(RecalcDialogs, AFailedApplyKeepsTheDialogAndStoresNothing) {
     EXPECT_EQ(recalc::Opzioni_Leggi(f.conto()).nTuttiGiorni, 1);
 }
 
+// Answers as the scripted prompt does, noting whether each box came up under the hourglass.
+struct WatchedPrompt : prompt::ScriptedPrompt {
+    std::vector<bool> busy;
+    prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
+                           int defaultButton) override {
+        busy.push_back(QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+        return ScriptedPrompt::message(icon, buttons, title, text, defaultButton);
+    }
+};
+
+// The schedule is read and written under the hourglass, which also covers their boxes;
+// the question of the grid comes up under the arrow, and the arrow is back after each.
+TEST_F(RecalcDialogs, TheScheduleIsReadAndWrittenUnderTheHourglass) {
+    f.conto().exec(QStringLiteral("INSERT INTO VOR_Ricalcolo (DataRuriridomento, RIC_IDTassiA, RIC_IDTassiP, "
+                                  "RIC_CodTassiP, RIC_CodTassiA) VALUES ('2005-01-01', 1, 999, 'TASSO_99', 'TASSO_08')"));
+    f.conto().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON VOR_Ricalcolo BEGIN "
+                                  "SELECT RAISE(ABORT, 'refused'); END"));
+    WatchedPrompt watched;
+    prompt::ScriptedPrompt::Installer useWatched{watched};
+    frmVORRicalcoloSet dlg;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    ASSERT_EQ(watched.messages().size(), 1u);
+    EXPECT_TRUE(watched.messages()[0].text.contains(QStringLiteral("Tabella Tassi (ID=999)")));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    watched.queueAnswer(prompt::Yes);
+    emit dlg.grdDataGrid1->rowDoubleClicked(0);  // deleted: there is a schedule to write
+    QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+    ASSERT_EQ(watched.messages().size(), 3u);
+    EXPECT_TRUE(watched.messages()[2].text.contains(QStringLiteral("Operazione: Scrittura Tabella Ricalcolo")));
+    EXPECT_EQ(watched.busy, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(RecalcDialogs, PeriodRowStates) {
     namespace P = recalc::periodi;
     storeOnePeriod();
