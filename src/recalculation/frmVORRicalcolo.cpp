@@ -19,6 +19,7 @@
 #include "recalculation/frmVORRicalcoloTrimestre.h"
 #include "recalculation/settings_store.h"
 #include "shell/grid_format.h"
+#include "shell/hourglass.h"
 #include "shell/modVORComune.h"
 #include "shell/progress_bar.h"
 #include "shell/report_launch.h"
@@ -44,6 +45,8 @@
 #include <QScrollBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace Ric = recalc::Ric;
 
@@ -309,10 +312,14 @@ void frmVORRicalcolo::dettaglioMovimenti(int row) {
     if (!m_risultatoAperto || row < 0) return;
     TDBGrid1->setWorkArea(nullptr);
     std::shared_ptr<wa::WorkArea> giorno;
+    std::optional<shell::Hourglass> clessidra;  // not for the total row, which fills nothing
+    if (m_risultati.rstRicalcolo->rowAt(row).getText(Ric::XXX_DataValuta).trimmed() != QLatin1String("TOTALI"))
+        clessidra.emplace();
     try {
         giorno = recalc::RIC_DettaglioMovimenti(*m_risultati.rstRicalcolo, row, *m_risultati.rstMovimenti,
                                                 m_tipiMovimento.get());
     } catch (const vb::Error& e) {
+        clessidra.reset();
         engine::showStandardError(prompt::current(), e, QStringLiteral("Visualizzazione Dettaglio Movimenti "));
         return;
     }
@@ -320,6 +327,7 @@ void frmVORRicalcolo::dettaglioMovimenti(int row) {
     TDBGrid1->setWorkArea(giorno);
     TDBGrid1->setCaption(QStringLiteral("Dettaglio Movimenti del ") +
                          m_risultati.rstRicalcolo->rowAt(row).getText(Ric::XXX_DataValuta));
+    clessidra.reset();
     shell::GrigliaFormatta(*TDBGrid1, bValutaRic);
     // Sized twice: a hidden grid lays out its caption and headings only once shown.
     TDBGrid1->resize(recalc::fitted(*TDBGrid1, std::min(giorno->recordCount(), 15)));
@@ -336,7 +344,13 @@ void frmVORRicalcolo::dettaglioInteressi(int row) {
     if (!m_risultatoAperto || row < 0) return;
     TDBGrid3->unbind();
     const wa::RowRef giorno = m_risultati.rstRicalcolo->rowAt(row);
-    auto tiers = recalc::RIC_DettaglioInteressi(giorno);
+    std::shared_ptr<wa::WorkArea> tiers;
+    try {
+        tiers = recalc::RIC_DettaglioInteressi(giorno);
+    } catch (const vb::Error& e) {
+        engine::showRuntimeMessage(prompt::current(), e, QStringLiteral("frmVORRicalcolo.Interessi "));
+        return;
+    }
     if (!tiers) return;
     // Debit beside credit, each pane under the rate table of its side.
     TDBGrid3->mostra(tiers, bValutaRic, giorno.getText(Ric::TabellaTassiD), giorno.getText(Ric::TabellaTassiC));
@@ -350,8 +364,15 @@ void frmVORRicalcolo::dettaglioCapitalizzazione(int row) {
     }
     if (!m_risultatoAperto || row < 0) return;
     support::Ambiente env;
-    const recalc::Capitalizzazione k = recalc::RIC_DettaglioCapitalizzazione(
-        *m_risultati.rstRicalcolo, row, bValutaRic, env.FormatoLire(), env.FormatoEuro());
+    recalc::Capitalizzazione k;
+    try {
+        k = recalc::RIC_DettaglioCapitalizzazione(*m_risultati.rstRicalcolo, row, bValutaRic, env.FormatoLire(),
+                                                  env.FormatoEuro());
+    } catch (const vb::Error& e) {
+        engine::showStandardError(prompt::current(), e, QStringLiteral("Visualizzazione Dettaglio Capitalizzazione "));
+        place(Frame1, row, Frame1->height());  // the panel as it was
+        return;
+    }
     recalc::DetailPopups p;
     p.lblInteressiD = lblInteressiD;
     p.lblInteressiC = lblInteressiC;
