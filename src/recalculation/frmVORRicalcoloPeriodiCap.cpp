@@ -2,6 +2,7 @@
 
 #include "platform/grid.h"
 #include "platform/prompt.h"
+#include "shell/beep_prompt.h"
 #include "shell/grid_format.h"
 #include "shell/hourglass.h"
 #include "shell/modVORComune.h"
@@ -141,11 +142,11 @@ void frmVORRicalcoloPeriodiCap::Cap_Apri() {
 void frmVORRicalcoloPeriodiCap::verificaCella(bool& cancel) {
     const int row = TDBGrid1->currentRow(), col = TDBGrid1->currentColumn();
     if (row < 0 || !m_editor.periodi) return;
-    const K::CellaEsito e = K::Cap_VerificaCella(m_editor, row, col, TDBGrid1->currentCellText(), prompt::current());
+    shell::BeepBeforeBox conBeep(prompt::current());  // a refusal beeps, then shows its box
+    const K::CellaEsito e = K::Cap_VerificaCella(m_editor, row, col, TDBGrid1->currentCellText(), conBeep);
     if (e.nuovoTesto) TDBGrid1->setCurrentCellText(*e.nuovoTesto);
     cancel = e.rifiuta;
     if (e.rifiuta) {
-        QApplication::beep();
         if (e.prossimaColonna >= 0) TDBGrid1->setCurrentColumn(e.prossimaColonna);
         TDBGrid1->editCurrentCell();
     }

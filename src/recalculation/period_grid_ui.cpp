@@ -3,6 +3,7 @@
 #include "engine/date_limits.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
+#include "shell/beep_prompt.h"
 #include "shell/grid_format.h"
 #include "shell/hourglass.h"
 #include "shell/modVORComune.h"
@@ -136,11 +137,11 @@ void PeriodGrid::verificaCella(bool& cancel) {
     if (row < 0) return;
     std::array<QString, 3> testi;
     for (int c = 0; c < 3; ++c) testi[c] = c == col ? m_grid->currentCellText() : m_grid->text(c);
-    const P::CellaEsito e = P::Periodi_VerificaCella(col, testi, m_inizio, m_fine, prompt::current());
+    shell::BeepBeforeBox conBeep(prompt::current());  // a refusal beeps, then shows its box
+    const P::CellaEsito e = P::Periodi_VerificaCella(col, testi, m_inizio, m_fine, conBeep);
     if (e.nuovoTesto) m_grid->setCurrentCellText(*e.nuovoTesto);
     cancel = e.rifiuta;
     if (e.rifiuta) {
-        QApplication::beep();
         if (e.prossimaColonna >= 0) m_grid->setCurrentColumn(e.prossimaColonna);
         m_grid->editCurrentCell();
     } else if (e.data) {
