@@ -228,6 +228,7 @@ void PeriodGrid::sceltaTabella(int col, bool chosen) {
         w.setValueAt(row, P::XXX_IDTabellaC, m_tabelle->getInt(P::ID));
         w.setValueAt(row, P::XXX_CodTabellaC, m_tabelle->getText(P::Codice));
     }
+    QCoreApplication::processEvents();  // the grid redraws the choice
 }
 
 }  // namespace recalc
