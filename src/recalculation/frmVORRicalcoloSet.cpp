@@ -101,12 +101,12 @@ frmVORRicalcoloSet::frmVORRicalcoloSet(QWidget* parent) : QDialog(parent) {
     frame(basi, 2745);
 
     QGroupBox* date = group(" Date Limite ", this);
-    date->setEnabled(false);  // display only
     auto* dl = tight(new QGridLayout(date));
     dl->addWidget(new QLabel(QStringLiteral("Inizio"), date), 0, 0, 1, 2);
     dl->addWidget(new QLabel(QStringLiteral("Fine"), date), 0, 2, 1, 2);
     for (int i = 0; i < 2; ++i) {
         DTPicker1[i] = new datepicker::DTPicker(date);
+        DTPicker1[i]->setEnabled(false);  // display only; the frame itself stays readable
         dl->addWidget(DTPicker1[i], 1, 2 * i, 1, 2);
     }
     auto locked = [&](QWidget* parent) {
