@@ -238,7 +238,9 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
 
     apriImpostazioni = [this] {
         frmVORRicalcoloSet dlg(this);
+        modVORMain::shared().objImpostazioni = &dlg;  // held while shown
         dlg.exec();
+        modVORMain::shared().objImpostazioni = nullptr;
         return dlg.bOk;
     };
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
