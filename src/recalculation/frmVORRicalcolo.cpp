@@ -508,7 +508,6 @@ void frmVORRicalcolo::cmdImpostazioni_Click() {
         grdDataGrid1->hide();
         TDBGrid1->hide();
         TDBGrid3->hide();
-        Frame1->hide();
         const bool ok = apriImpostazioni();
         if (ok) {
             RIC_LeggiBaseDate();
@@ -608,6 +607,7 @@ void frmVORRicalcolo::cmdOK_Click() {
     grdDataGrid1->hide();
     TDBGrid1->hide();
     TDBGrid3->hide();
+    // The panel goes too: kept on screen it would show the previous run's figures as this run's.
     Frame1->hide();
     bInElaborazione = true;
     lblMessaggi->setText(recalc::titoloElaborazione(in.dal, in.al));
