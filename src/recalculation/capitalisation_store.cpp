@@ -163,7 +163,9 @@ void Update(db::Connection& conto, Editor& e) {
         return w.rowAt(a).getInt(XXX_DataRuriridomento) < w.rowAt(b).getInt(XXX_DataRuriridomento);
     });
     db::Transaction tx(conto);
-    // The spans are replaced as a whole: not over another copy's save since the load.
+    // No span left empties the table, as any other save: refused, deleting every span
+    // could never be saved. The spans are replaced as a whole: not over another copy's
+    // save since the load.
     if (const db::TableStamp* stamp = w.loadStamp()) stamp->verifyAll(conto);
     conto.exec(QStringLiteral("DELETE FROM %1").arg(sql::name(C::name)));
     const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?)")

@@ -19,6 +19,7 @@
 #include "recalculation/frmVORRicalcoloTrimestre.h"
 #include "recalculation/settings_store.h"
 #include "shell/grid_format.h"
+#include "shell/hourglass.h"
 #include "shell/modVORComune.h"
 #include "shell/progress_bar.h"
 #include "shell/report_launch.h"
@@ -46,6 +47,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace Ric = recalc::Ric;
 
@@ -237,7 +239,9 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
 
     apriImpostazioni = [this] {
         frmVORRicalcoloSet dlg(this);
+        modVORMain::shared().objImpostazioni = &dlg;  // held while shown
         dlg.exec();
+        modVORMain::shared().objImpostazioni = nullptr;
         return dlg.bOk;
     };
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
@@ -311,10 +315,14 @@ void frmVORRicalcolo::dettaglioMovimenti(int row) {
     if (!m_risultatoAperto || row < 0) return;
     TDBGrid1->setWorkArea(nullptr);
     std::shared_ptr<wa::WorkArea> giorno;
+    std::optional<shell::Hourglass> clessidra;  // not for the total row, which fills nothing
+    if (m_risultati.rstRicalcolo->rowAt(row).getText(Ric::XXX_DataValuta).trimmed() != QLatin1String("TOTALI"))
+        clessidra.emplace();
     try {
         giorno = recalc::RIC_DettaglioMovimenti(*m_risultati.rstRicalcolo, row, *m_risultati.rstMovimenti,
                                                 m_tipiMovimento.get());
     } catch (const vb::Error& e) {
+        clessidra.reset();
         engine::showStandardError(prompt::current(), e, QStringLiteral("Visualizzazione Dettaglio Movimenti "));
         return;
     }
@@ -322,6 +330,7 @@ void frmVORRicalcolo::dettaglioMovimenti(int row) {
     TDBGrid1->setWorkArea(giorno);
     TDBGrid1->setCaption(QStringLiteral("Dettaglio Movimenti del ") +
                          m_risultati.rstRicalcolo->rowAt(row).getText(Ric::XXX_DataValuta));
+    clessidra.reset();
     shell::GrigliaFormatta(*TDBGrid1, bValutaRic);
     // Sized twice: a hidden grid lays out its caption and headings only once shown.
     TDBGrid1->resize(recalc::fitted(*TDBGrid1, std::min(giorno->recordCount(), 15)));
@@ -338,7 +347,13 @@ void frmVORRicalcolo::dettaglioInteressi(int row) {
     if (!m_risultatoAperto || row < 0) return;
     TDBGrid3->unbind();
     const wa::RowRef giorno = m_risultati.rstRicalcolo->rowAt(row);
-    auto tiers = recalc::RIC_DettaglioInteressi(giorno);
+    std::shared_ptr<wa::WorkArea> tiers;
+    try {
+        tiers = recalc::RIC_DettaglioInteressi(giorno);
+    } catch (const vb::Error& e) {
+        engine::showRuntimeMessage(prompt::current(), e, QStringLiteral("frmVORRicalcolo.Interessi "));
+        return;
+    }
     if (!tiers) return;
     // Debit beside credit, each pane under the rate table of its side.
     TDBGrid3->mostra(tiers, bValutaRic, giorno.getText(Ric::TabellaTassiD), giorno.getText(Ric::TabellaTassiC));
@@ -352,8 +367,15 @@ void frmVORRicalcolo::dettaglioCapitalizzazione(int row) {
     }
     if (!m_risultatoAperto || row < 0) return;
     support::Ambiente env;
-    const recalc::Capitalizzazione k = recalc::RIC_DettaglioCapitalizzazione(
-        *m_risultati.rstRicalcolo, row, bValutaRic, env.FormatoLire(), env.FormatoEuro());
+    recalc::Capitalizzazione k;
+    try {
+        k = recalc::RIC_DettaglioCapitalizzazione(*m_risultati.rstRicalcolo, row, bValutaRic, env.FormatoLire(),
+                                                  env.FormatoEuro());
+    } catch (const vb::Error& e) {
+        engine::showStandardError(prompt::current(), e, QStringLiteral("Visualizzazione Dettaglio Capitalizzazione "));
+        place(Frame1, row, Frame1->height());  // the panel as it was
+        return;
+    }
     recalc::DetailPopups p;
     p.lblInteressiD = lblInteressiD;
     p.lblInteressiC = lblInteressiC;
@@ -487,7 +509,6 @@ void frmVORRicalcolo::cmdImpostazioni_Click() {
         grdDataGrid1->hide();
         TDBGrid1->hide();
         TDBGrid3->hide();
-        Frame1->hide();
         const bool ok = apriImpostazioni();
         if (ok) {
             RIC_LeggiBaseDate();
@@ -587,6 +608,7 @@ void frmVORRicalcolo::cmdOK_Click() {
     grdDataGrid1->hide();
     TDBGrid1->hide();
     TDBGrid3->hide();
+    // The panel goes too: kept on screen it would show the previous run's figures as this run's.
     Frame1->hide();
     bInElaborazione = true;
     lblMessaggi->setText(recalc::titoloElaborazione(in.dal, in.al));

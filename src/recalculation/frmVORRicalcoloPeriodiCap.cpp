@@ -2,7 +2,9 @@
 
 #include "platform/grid.h"
 #include "platform/prompt.h"
+#include "shell/beep_prompt.h"
 #include "shell/grid_format.h"
+#include "shell/hourglass.h"
 #include "shell/modVORComune.h"
 #include "support/ambiente.h"
 #include "support/messaggi.h"
@@ -140,11 +142,11 @@ void frmVORRicalcoloPeriodiCap::Cap_Apri() {
 void frmVORRicalcoloPeriodiCap::verificaCella(bool& cancel) {
     const int row = TDBGrid1->currentRow(), col = TDBGrid1->currentColumn();
     if (row < 0 || !m_editor.periodi) return;
-    const K::CellaEsito e = K::Cap_VerificaCella(m_editor, row, col, TDBGrid1->currentCellText(), prompt::current());
+    shell::BeepBeforeBox conBeep(prompt::current());  // a refusal beeps, then shows its box
+    const K::CellaEsito e = K::Cap_VerificaCella(m_editor, row, col, TDBGrid1->currentCellText(), conBeep);
     if (e.nuovoTesto) TDBGrid1->setCurrentCellText(*e.nuovoTesto);
     cancel = e.rifiuta;
     if (e.rifiuta) {
-        QApplication::beep();
         if (e.prossimaColonna >= 0) TDBGrid1->setCurrentColumn(e.prossimaColonna);
         TDBGrid1->editCurrentCell();
     }
@@ -168,6 +170,7 @@ bool frmVORRicalcoloPeriodiCap::Update() {
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
         if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun database di conto aperto"));
         if (!TDBGrid1->finishEdit()) return false;  // the refused cell stays in edit
+        const shell::Hourglass clessidra;
         K::Update(*conto, m_editor);
         return true;
     } catch (const vb::Error& e) {

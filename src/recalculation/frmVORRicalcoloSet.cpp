@@ -8,7 +8,10 @@
 #include "recalculation/frmVORRicalcoloPeriodiCap.h"
 #include "recalculation/period_grid_ui.h"
 #include "shell/grid_format.h"
+#include "shell/hourglass.h"
 #include "shell/modVORComune.h"
+#include "shell/modVORRegistry.h"
+#include "shell/shared_state.h"
 #include "shell/working_window_helpers.h"
 #include "support/ambiente.h"
 
@@ -21,6 +24,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
+#include <tuple>
 
 namespace P = recalc::periodi;
 
@@ -40,39 +47,67 @@ QGroupBox* group(const char* title, QWidget* parent) {
     return g;
 }
 
+// Frames hold their controls close to the edge, as drawn: the five of the top row fit
+// a 1024-pixel screen side by side.
+template <class L> L* tight(L* layout) {
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(2);
+    return layout;
+}
+
 }  // namespace
 
 frmVORRicalcoloSet::frmVORRicalcoloSet(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("VOR - Parametri di Ricalcolo Competenze"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setStyleSheet(QStringLiteral("QDialog { background: #c0c0c0; }"));
+    using modVORComune::toPixels;
+    // The top row's frames side by side from the left edge, each at least its own width
+    // (wider where the screen's font needs it); the row of switches under them at its
+    // own places, and the grid below both.
     auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(0, 0, toPixels(100), toPixels(460));
+    main->setSpacing(0);
     auto* top = new QHBoxLayout;
+    top->setSpacing(0);
     main->addLayout(top);
+    const int rowHeight = toPixels(1305);
+    auto frame = [&](QWidget* w, int width) {
+        w->setMinimumSize(std::max(toPixels(width), w->minimumSizeHint().width()),
+                          std::max(rowHeight, w->minimumSizeHint().height()));
+        top->addWidget(w, 0, Qt::AlignTop);
+        m_riga.push_back(w);
+    };
 
-    auto* basi = new QVBoxLayout;
+    auto* basi = new QWidget(this);
+    auto* bl = new QVBoxLayout(basi);
+    bl->setContentsMargins(0, 0, 0, 0);
+    bl->setSpacing(toPixels(660 - 645));
     auto base = [&](const char* title, std::array<QRadioButton*, 2>& option) {
-        QGroupBox* g = group(title, this);
-        auto* l = new QHBoxLayout(g);
+        QGroupBox* g = group(title, basi);
+        g->setMinimumHeight(toPixels(645));
+        // One over the other: side by side the five frames would pass 1024 pixels at the
+        // screen's font, and the capitalisation frame makes the row this tall anyway.
+        auto* l = tight(new QVBoxLayout(g));
         option[1] = new QRadioButton(QStringLiteral("Data &Contabile"), g);
         option[0] = new QRadioButton(QStringLiteral("Data &Valuta"), g);
         l->addWidget(option[1]);
         l->addWidget(option[0]);
         option[1]->setChecked(true);
-        basi->addWidget(g);
+        bl->addWidget(g);
     };
     base(" Movimenti a Debito ", Option1);
     base(" Movimenti a Credito ", Option2);
-    top->addLayout(basi);
+    frame(basi, 2745);
 
     QGroupBox* date = group(" Date Limite ", this);
-    auto* dl = new QGridLayout(date);
-    dl->addWidget(new QLabel(QStringLiteral("Inizio"), date), 0, 0);
-    dl->addWidget(new QLabel(QStringLiteral("Fine"), date), 0, 1);
+    auto* dl = tight(new QGridLayout(date));
+    dl->addWidget(new QLabel(QStringLiteral("Inizio"), date), 0, 0, 1, 2);
+    dl->addWidget(new QLabel(QStringLiteral("Fine"), date), 0, 2, 1, 2);
     for (int i = 0; i < 2; ++i) {
         DTPicker1[i] = new datepicker::DTPicker(date);
-        DTPicker1[i]->setEnabled(false);  // display only
-        dl->addWidget(DTPicker1[i], 1, i);
+        DTPicker1[i]->setEnabled(false);  // display only; the frame itself stays readable
+        dl->addWidget(DTPicker1[i], 1, 2 * i, 1, 2);
     }
     auto locked = [&](QWidget* parent) {
         auto* b = new QLineEdit(QStringLiteral("0"), parent);
@@ -80,16 +115,16 @@ frmVORRicalcoloSet::frmVORRicalcoloSet(QWidget* parent) : QDialog(parent) {
         b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return b;
     };
-    dl->addWidget(new QLabel(QStringLiteral("Giorni"), date), 2, 0);
-    dl->addWidget(new QLabel(QStringLiteral("Movimenti"), date), 2, 1);
     txtDurata = locked(date);
     txtRecords = locked(date);
-    dl->addWidget(txtDurata, 3, 0);
-    dl->addWidget(txtRecords, 3, 1);
-    basi->addWidget(date);  // under the bases: the dialog fits a 1024-pixel screen
+    dl->addWidget(new QLabel(QStringLiteral("Giorni"), date), 2, 0);
+    dl->addWidget(txtDurata, 2, 1);
+    dl->addWidget(new QLabel(QStringLiteral("Movimenti"), date), 2, 2);
+    dl->addWidget(txtRecords, 2, 3);
+    frame(date, 2775);
 
     QGroupBox* tipi = group(" Tipi Movimenti Inclusi ", this);
-    auto* tl = new QVBoxLayout(tipi);
+    auto* tl = tight(new QVBoxLayout(tipi));
     const char* tipiText[] = {"Includi &Spese varie", "Includi C&MS", "Includi Spese &Trimestrali",
                               "Includi Comp. Altri Rapp."};
     for (int i = 0; i < 4; ++i) {
@@ -97,10 +132,10 @@ frmVORRicalcoloSet::frmVORRicalcoloSet(QWidget* parent) : QDialog(parent) {
         Check1[i]->setChecked(true);
         tl->addWidget(Check1[i]);
     }
-    top->addWidget(tipi);
+    frame(tipi, 2205);
 
     QGroupBox* cap = group(" Capitalizzazione Interessi ", this);
-    auto* cl = new QVBoxLayout(cap);
+    auto* cl = tight(new QVBoxLayout(cap));
     for (int i = 0; i < 5; ++i) {
         Option3[i] = new QRadioButton(recalc::opzioneCapitalizzazione(i), cap);
         if (i < 4) {
@@ -109,38 +144,52 @@ frmVORRicalcoloSet::frmVORRicalcoloSet(QWidget* parent) : QDialog(parent) {
             auto* row = new QHBoxLayout;
             row->addWidget(Option3[i]);
             cmdPeriodicita = new QPushButton(QStringLiteral("..."), cap);
-            cmdPeriodicita->setFixedWidth(modVORComune::toPixels(645));
+            cmdPeriodicita->setAccessibleName(QStringLiteral("Periodicità"));
+            cmdPeriodicita->setFixedSize(toPixels(645), toPixels(225));
             row->addWidget(cmdPeriodicita);
             cl->addLayout(row);
         }
     }
     Option3[4]->setChecked(true);
-    top->addWidget(cap);
+    frame(cap, 2385);
 
-    auto* buttons = new QVBoxLayout;
-    cmdOK = new QPushButton(QStringLiteral("&Applica"), this);
-    cmdEsci = new QPushButton(QStringLiteral("A&nnulla"), this);
+    auto* pulsanti = new QWidget(this);
+    auto* buttons = new QHBoxLayout(pulsanti);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(0);
+    cmdOK = new QPushButton(QStringLiteral("&Applica"), pulsanti);
+    cmdEsci = new QPushButton(QStringLiteral("A&nnulla"), pulsanti);
     for (QPushButton* b : {cmdOK, cmdEsci}) {
-        b->setMinimumSize(modVORComune::toPixels(1485), modVORComune::toPixels(500));
-        buttons->addWidget(b);
+        b->setFixedSize(toPixels(1485), toPixels(1155));
+        buttons->addWidget(b, 0, Qt::AlignTop);
     }
-    top->addLayout(buttons);
+    buttons->addStretch(1);
+    frame(pulsanti, 3015);
+    top->addStretch(1);
 
+    main->addSpacing(toPixels(1350 - 1305));
     auto* checks = new QHBoxLayout;
+    checks->setSpacing(0);
     Check2 = new QCheckBox(QStringLiteral("Gli Interessi Maturano il Giorno dell 'Operazione"), this);
     Check4 = new QCheckBox(QStringLiteral("Applica Ritenuta Fiscale su Interessi Attivi"), this);
     Check3 = new QCheckBox(QStringLiteral("Visualizza TUTTI i Giorni del periodo"), this);
-    for (QCheckBox* c : {Check2, Check4, Check3}) {
+    int right = 0;  // where the previous box ends
+    for (auto [c, left, width] : {std::tuple{Check2, 2790, 3765}, {Check4, 6795, 3330}, {Check3, 10230, 2895}}) {
         c->setStyleSheet(kBlue);
         c->setLayoutDirection(Qt::RightToLeft);  // caption left of the box
+        c->setMinimumWidth(std::max(toPixels(width), c->sizeHint().width()));
+        checks->addSpacing(std::max(0, toPixels(left) - right));
         checks->addWidget(c);
+        right = std::max(toPixels(left), right) + c->minimumWidth();
     }
+    checks->addStretch(1);
     Check2->setChecked(true);
     main->addLayout(checks);
+    main->addSpacing(toPixels(50));
 
     grdDataGrid1 = new grid::DataGrid(this);
     main->addWidget(grdDataGrid1, 1);
-    resize(modVORComune::toPixels(13500), modVORComune::toPixels(5500));
+    resize(toPixels(13500), toPixels(5500));
 
     for (int i = 0; i < 2; ++i) {
         connect(Option1[i], &QRadioButton::toggled, this, [this, i](bool on) {
@@ -175,14 +224,22 @@ frmVORRicalcoloSet::frmVORRicalcoloSet(QWidget* parent) : QDialog(parent) {
 }
 
 int frmVORRicalcoloSet::exec() {
+    // As wide as the top row's frames, then centred: centred first, a dialog that grows
+    // at its showing would run off the right of the screen.
+    int larghezza = modVORComune::toPixels(100);
+    for (QWidget* w : m_riga) larghezza += w->minimumWidth();
+    resize(std::max(larghezza, minimumSizeHint().width()), height());
     modVORComune::Form_Centra(this, true);
     return QDialog::exec();
 }
 
 void frmVORRicalcoloSet::Form_Load() {
     bOk = false;
+    modVORRegistry::Reg_CreaChiave(QStringLiteral("SOFTWARE\\VOR\\") + modVORMain::shared().sNomeDB,
+                                   modVORRegistry::HKEY_CURRENT_USER);
     try {
         const recalc::ImpostazioniRicalcolo s = recalc::Impostazioni_Carica(conto());
+        modVORMain::shared().sTipiMovimento = s.maschera;
         const recalc::RecalcOptions& o = s.opzioni;
         nBaseDebito = o.nBaseDebito;
         nBaseCredito = o.nBaseCredito;
@@ -279,10 +336,16 @@ void frmVORRicalcoloSet::cmdOK_Click() {
     o.nRitenuta = Check4->isChecked() ? 1 : 0;
     s.maschera = recalc::mascheraDaTipi({Check1[0]->isChecked(), Check1[1]->isChecked(), Check1[2]->isChecked(),
                                         Check1[3]->isChecked()});
+    const bool periodiScritti = schedule().modificati;
+    std::optional<shell::Hourglass> clessidra;  // while the periods are written, and over their box
     try {
         db::Connection& c = conto();
         std::function<void()> periodi;
-        if (schedule().modificati) periodi = [&c, this] { P::Periodi_Scrivi(c, *schedule().periodi); };
+        if (periodiScritti)
+            periodi = [&c, &clessidra, this] {
+                clessidra.emplace();
+                P::Periodi_Scrivi(c, *schedule().periodi);
+            };
         recalc::Impostazioni_Salva(c, s, periodi);
     } catch (const vb::Error& e) {
         // Nothing was stored: the dialog stays open with its edits for another try (closed
@@ -290,9 +353,18 @@ void frmVORRicalcoloSet::cmdOK_Click() {
         prompt::showError(e, QStringLiteral("Scrittura Tabella Ricalcolo"));
         return;
     }
+    clessidra.reset();
+    if (periodiScritti) Periodi_Leggi();  // the grid as stored
     nDisponibilita = o.nDisponibilita;
     nTuttiGiorni = o.nTuttiGiorni;
     nRitenuta = o.nRitenuta;
+    // Set once stored: after a failed save the shared mask stays the one the keys hold.
+    modVORMain::shared().sTipiMovimento = s.maschera;
     bOk = true;
     accept();
+}
+
+void frmVORRicalcoloSet::done(int result) {
+    QDialog::done(result);
+    modVORMain::refreshButtons();
 }

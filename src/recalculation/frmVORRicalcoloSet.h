@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 namespace grid {
 class DataGrid;
@@ -36,6 +37,7 @@ public:
     bool bOk = false;  // read by the opener: the settings were applied
 
     int exec() override;
+    void done(int result) override;  // refreshes the main window's toolbar
 
     // State shown (the window's names).
     int nBaseDebito = 1, nBaseCredito = 1, nCapitalizzazione = 0, nDivisoreRic = 1, nDisponibilita = 0,
@@ -75,6 +77,7 @@ private:
     void Periodi_Leggi();
 
     bool m_attivato = false;
+    std::vector<QWidget*> m_riga;  // the top row's frames, left to right
     recalc::PeriodGrid* m_periodi = nullptr;
 
 protected:

@@ -3,7 +3,9 @@
 #include "engine/date_limits.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
+#include "shell/beep_prompt.h"
 #include "shell/grid_format.h"
+#include "shell/hourglass.h"
 #include "shell/modVORComune.h"
 #include "shell/working_window_helpers.h"
 #include "support/ambiente.h"
@@ -58,6 +60,7 @@ void PeriodGrid::caricaTabelle() {
 }
 
 void PeriodGrid::Periodi_Leggi() {
+    const shell::Hourglass clessidra;  // also over the boxes of the read
     try {
         vb::Date primo = m_inizio, ultimo = m_fine;
         long numero = 0;
@@ -134,11 +137,11 @@ void PeriodGrid::verificaCella(bool& cancel) {
     if (row < 0) return;
     std::array<QString, 3> testi;
     for (int c = 0; c < 3; ++c) testi[c] = c == col ? m_grid->currentCellText() : m_grid->text(c);
-    const P::CellaEsito e = P::Periodi_VerificaCella(col, testi, m_inizio, m_fine, prompt::current());
+    shell::BeepBeforeBox conBeep(prompt::current());  // a refusal beeps, then shows its box
+    const P::CellaEsito e = P::Periodi_VerificaCella(col, testi, m_inizio, m_fine, conBeep);
     if (e.nuovoTesto) m_grid->setCurrentCellText(*e.nuovoTesto);
     cancel = e.rifiuta;
     if (e.rifiuta) {
-        QApplication::beep();
         if (e.prossimaColonna >= 0) m_grid->setCurrentColumn(e.prossimaColonna);
         m_grid->editCurrentCell();
     } else if (e.data) {
@@ -225,6 +228,7 @@ void PeriodGrid::sceltaTabella(int col, bool chosen) {
         w.setValueAt(row, P::XXX_IDTabellaC, m_tabelle->getInt(P::ID));
         w.setValueAt(row, P::XXX_CodTabellaC, m_tabelle->getText(P::Codice));
     }
+    QCoreApplication::processEvents();  // the grid redraws the choice
 }
 
 }  // namespace recalc

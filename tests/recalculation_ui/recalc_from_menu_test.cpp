@@ -59,6 +59,21 @@ protected:
     frmVORRicalcolo* w = nullptr;
 };
 
+// The settings dialog is the shared one while the window shows it, and no longer once closed.
+TEST_F(RecalcFromMenu, TheSettingsDialogIsSharedWhileShown) {
+    bool held = false;
+    fixture::onModal<frmVORRicalcoloSet>([&held](frmVORRicalcoloSet& dlg) {
+        held = modVORMain::shared().objImpostazioni.data() == &dlg;
+        dlg.cmdOK->click();
+    });
+    main->Toolbar1_ButtonMenuClick(QString::fromLatin1(shell::windowKey::MNU_RICALCOLO));
+    w = dynamic_cast<frmVORRicalcolo*>(modVORMain::shared().objRicalcolo.data());
+    ASSERT_NE(w, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(fixture::waitingWindowHandlers() == 0 && w->cmdOK->isEnabled(), 5000);
+    EXPECT_TRUE(held);
+    EXPECT_EQ(modVORMain::shared().objImpostazioni.data(), nullptr);
+}
+
 TEST_F(RecalcFromMenu, OpensInThePeriodsCurrencyRunsAndKeepsItsPlace) {
     struct Case {
         vb::Date last;    // the account's last movement

@@ -170,6 +170,12 @@ TEST_F(RecalcWindow, RunShowsTheEnginesRows) {
     EXPECT_EQ(w->lblInteressiCapitalizzati->text(),
               shown.rowAt(1).getText(Ric::XXX_VEInteressiCap));  // the row's own figure
     EXPECT_EQ(w->Label5->text(), "Capitalizzazione Trimestrale");
+    // Only its own button hides the panel: the settings dialog, opened and cancelled, does not.
+    const auto impostazioni = w->apriImpostazioni;
+    w->apriImpostazioni = [] { return false; };
+    QTest::mouseClick(w->cmdImpostazioni, Qt::LeftButton);
+    EXPECT_TRUE(w->Frame1->isVisible());
+    w->apriImpostazioni = impostazioni;
     emit w->grdDataGrid1->cellButtonClicked(1, 7);
     EXPECT_FALSE(w->Frame1->isVisible());
 

@@ -13,7 +13,10 @@
 #include "recalculation/frmVORRicalcoloSet.h"
 #include "recalculation/settings_store.h"
 #include "schema/keystore.h"
+#include "shell/modVORComune.h"
 #include "shell/modVORMain.h"
+#include "shell/shared_state.h"
+#include "platform/settings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -101,6 +104,60 @@ TEST_F(RecalcDialogs, FirstOpeningShowsTheDefaultsAndApplyStoresThem) {
     EXPECT_EQ(ricalcoloRows(), 1);  // the defaults stored without a change
 }
 
+// The mask the dialog shows is the shared one from its load on, and the new one once
+// applied; the load also makes the database's own settings key.
+TEST_F(RecalcDialogs, TheMaskIsSharedAndTheDatabaseKeyMade) {
+    modVORMain::shared().sNomeDB = QStringLiteral("CONTO");
+    for (const QString& stored : {QString(), recalc::mascheraDaTipi({false, true, true, true})}) {
+        SCOPED_TRACE(stored.toStdString());
+        if (!stored.isEmpty())
+            modVORComune::writeKey(f.conto(), QStringLiteral("BARICELA04"), stored, modVORComune::KeyText);
+        modVORMain::shared().sTipiMovimento.clear();
+        frmVORRicalcoloSet dlg;
+        EXPECT_EQ(modVORMain::shared().sTipiMovimento, stored.isEmpty() ? QString(32, QLatin1Char('0')) : stored);
+        EXPECT_TRUE(registry::keyExists(registry::HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\VOR\\CONTO")));
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        dlg.Check1[0]->setChecked(true);
+        dlg.Check1[1]->setChecked(false);
+        QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+        ASSERT_TRUE(dlg.bOk);
+        EXPECT_EQ(modVORMain::shared().sTipiMovimento, recalc::mascheraDaTipi({true, false, true, true}));
+    }
+}
+
+// The five frames stand side by side from the top-left corner, the two buttons side by
+// side in the last, and the row of switches under them, all inside the window.
+TEST_F(RecalcDialogs, TheFramesStandInOneRow) {
+    using modVORComune::toPixels;
+    frmVORRicalcoloSet dlg;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    auto at = [&](QWidget* w) { return w->mapTo(&dlg, QPoint(0, 0)); };
+    QWidget* debito = dlg.Option1[0]->parentWidget();
+    QWidget* date = dlg.DTPicker1[0]->parentWidget();
+    QWidget* tipi = dlg.Check1[0]->parentWidget();
+    QWidget* cap = dlg.Option3[0]->parentWidget();
+    QWidget* pulsanti = dlg.cmdOK->parentWidget();
+    EXPECT_EQ(at(debito), QPoint(0, 0));
+    EXPECT_EQ(at(dlg.Option2[0]->parentWidget()).x(), 0);
+    EXPECT_GT(at(dlg.Option2[0]->parentWidget()).y(), debito->height() - 1);
+    QWidget* before = debito;
+    for (auto [w, width] : {std::pair{date, 2775}, {tipi, 2205}, {cap, 2385}, {pulsanti, 3015}}) {
+        EXPECT_EQ(at(w), QPoint(at(before).x() + before->width(), 0));
+        EXPECT_GE(w->width(), toPixels(width));
+        before = w;
+    }
+    EXPECT_GE(debito->width(), toPixels(2745));
+    EXPECT_EQ(at(dlg.cmdEsci), at(dlg.cmdOK) + QPoint(dlg.cmdOK->width(), 0));
+    EXPECT_LE(at(dlg.cmdEsci).x() + dlg.cmdEsci->width(), dlg.width());
+    EXPECT_LE(dlg.width(), 1024);
+    EXPECT_GE(at(dlg.Check2).x(), toPixels(2790));
+    EXPECT_GE(at(dlg.Check2).y(), toPixels(1305));
+    EXPECT_EQ(at(dlg.Check2).y(), at(dlg.Check3).y());
+    EXPECT_GT(at(dlg.grdDataGrid1).y(), at(dlg.Check3).y() + dlg.Check3->height() - 1);
+}
+
 TEST_F(RecalcDialogs, AFailedApplyKeepsTheDialogAndStoresNothing) {
     f.conto().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON VOR_Ricalcolo BEGIN "
                                   "SELECT RAISE(ABORT, 'refused'); END"));
@@ -121,6 +178,40 @@ TEST_F(RecalcDialogs, AFailedApplyKeepsTheDialogAndStoresNothing) {
     EXPECT_TRUE(dlg.bOk);
     EXPECT_EQ(ricalcoloRows(), 1);
     EXPECT_EQ(recalc::Opzioni_Leggi(f.conto()).nTuttiGiorni, 1);
+}
+
+// Answers as the scripted prompt does, noting whether each box came up under the hourglass.
+struct WatchedPrompt : prompt::ScriptedPrompt {
+    std::vector<bool> busy;
+    prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
+                           int defaultButton) override {
+        busy.push_back(QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+        return ScriptedPrompt::message(icon, buttons, title, text, defaultButton);
+    }
+};
+
+// The schedule is read and written under the hourglass, which also covers their boxes;
+// the question of the grid comes up under the arrow, and the arrow is back after each.
+TEST_F(RecalcDialogs, TheScheduleIsReadAndWrittenUnderTheHourglass) {
+    f.conto().exec(QStringLiteral("INSERT INTO VOR_Ricalcolo (DataRuriridomento, RIC_IDTassiA, RIC_IDTassiP, "
+                                  "RIC_CodTassiP, RIC_CodTassiA) VALUES ('2005-01-01', 1, 999, 'TASSO_99', 'TASSO_08')"));
+    f.conto().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON VOR_Ricalcolo BEGIN "
+                                  "SELECT RAISE(ABORT, 'refused'); END"));
+    WatchedPrompt watched;
+    prompt::ScriptedPrompt::Installer useWatched{watched};
+    frmVORRicalcoloSet dlg;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    ASSERT_EQ(watched.messages().size(), 1u);
+    EXPECT_TRUE(watched.messages()[0].text.contains(QStringLiteral("Tabella Tassi (ID=999)")));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    watched.queueAnswer(prompt::Yes);
+    emit dlg.grdDataGrid1->rowDoubleClicked(0);  // deleted: there is a schedule to write
+    QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+    ASSERT_EQ(watched.messages().size(), 3u);
+    EXPECT_TRUE(watched.messages()[2].text.contains(QStringLiteral("Operazione: Scrittura Tabella Ricalcolo")));
+    EXPECT_EQ(watched.busy, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(RecalcDialogs, PeriodRowStates) {
