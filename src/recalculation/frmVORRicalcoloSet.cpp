@@ -11,6 +11,7 @@
 #include "shell/modVORComune.h"
 #include "shell/working_window_helpers.h"
 #include "support/ambiente.h"
+#include "shell/window_frame.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -42,9 +43,12 @@ QGroupBox* group(const char* title, QWidget* parent) {
 
 }  // namespace
 
+// Its frame as designed.
+constexpr shell::WindowFrame kFrame{.border = shell::WindowFrame::Border::FixedSingle, .minimizeButton = false, .maximizeButton = false, .place = shell::WindowFrame::Place::AsOpened};
+
 frmVORRicalcoloSet::frmVORRicalcoloSet(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("VOR - Parametri di Ricalcolo Competenze"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    shell::applyFrame(this, kFrame);
     setStyleSheet(QStringLiteral("QDialog { background: #c0c0c0; }"));
     auto* main = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;

@@ -36,8 +36,9 @@ namespace {
 
 using namespace interessi;
 
-constexpr shell::WorkingForm::Design kDesign{shell::windowKey::INTERESSI, "frmVORInteressi", "VOR_INTERESSI",
-                                             11400, 7200};
+constexpr shell::WorkingForm::Design kDesign{
+    shell::windowKey::INTERESSI, "frmVORInteressi", "VOR_INTERESSI",
+    {.widthTwips = 11400, .heightTwips = 7200, .minimizeButton = false, .place = shell::WindowFrame::Place::Kept}};
 
 // Rows grid: the date, its three parts, four bands of rate, CMS, Euro and Lire limit, state.
 constexpr int kRowColumns = 21;

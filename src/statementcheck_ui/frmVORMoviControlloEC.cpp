@@ -19,6 +19,7 @@
 #include "statementcheck/stampe.h"
 #include "support/ambiente.h"
 #include "support/utilita.h"
+#include "shell/window_frame.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -162,7 +163,11 @@ int larghezzaVisibile(const grid::DataGrid* g) {
 
 }  // namespace
 
+// Its frame as designed.
+constexpr shell::WindowFrame kFrame{.border = shell::WindowFrame::Border::FixedSingle, .minimizeButton = false, .maximizeButton = false, .place = shell::WindowFrame::Place::CentredOnScreen};
+
 frmVORMoviControlloEC::frmVORMoviControlloEC(QWidget* parent) : QDialog(parent) {
+    shell::applyFrame(this, kFrame);
     setWindowTitle(QStringLiteral("VOR - Controllo Estratto Conto"));
     auto* layout = new QVBoxLayout(this);
     frmTestata = new QFrame(this);
@@ -396,7 +401,7 @@ void frmVORMoviControlloEC::Scalare_Visualizza() {
     }
     adattaColonne(grdDataGrid1);
     const int width = std::max(larghezzaVisibile(grdDataGrid1) + 20, frmTestata->sizeHint().width() + 20);
-    resize(width, height());
+    shell::resizeWindow(this, width, height());
     modVORComune::Form_Centra(this, false);  // centred on the screen at its new width
     WindowGeometry::keepInside(this);  // on a narrow screen the staircase scrolls sideways
     grdDataGrid1->show();
