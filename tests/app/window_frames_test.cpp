@@ -285,7 +285,13 @@ TEST_F(WindowFrames, EveryBankSideWindowHasItsDesignedFrame) {
         {K::DBRIEPILOGO, false, false, true, P::CentredOnScreen},
         {K::MOVI_SALDI, false, false, false, P::CentredOnMain},
         {K::MOVI_CONTROLLOEC, false, false, true, P::CentredOnScreen},
-        {K::CHECKDB, false, true, false, P::Any},
+        {K::CHECKDB, false, true, false, P::CentredOnScreen},
+        {K::MOVICLEAR, false, false, false, P::CentredOnScreen},
+        {K::COMPATTA, false, false, false, P::CentredOnScreen},
+        {K::MAIL, false, false, false, P::Any},
+        {K::TITOLI, false, false, true, P::CentredOnScreen},
+        {K::ALLEGATI, false, false, true, P::CentredOnScreen},
+        {"frmVORGrigliaNumeri", true, true, false, P::CentredOnScreen},
         {K::JOIN, false, false, false, P::CentredOnScreen},
         {K::INTESTAZIONE, false, false, true, P::Any},
         {"frmVORDBFind", false, true, false, P::Maximised},  // once its search is done
@@ -319,6 +325,75 @@ TEST_F(WindowFrames, EveryBankSideWindowHasItsDesignedFrame) {
         {"frmVORRuriridomento", false, false, true, P::Any, 8895, 4980},
     };
     checkAll(openers, table);
+}
+
+// The mortgage side's windows over a mortgage with its parameters and a plan.
+TEST_F(WindowFrames, EveryMortgageSideWindowHasItsDesignedFrame) {
+    namespace K = shell::windowKey;
+    env.closeAccount();
+    schema::createDatabase(QDir(f.folder()).filePath(QStringLiteral("ZEL_PROVA.MDB")), schema::DatabaseKind::Mortgage);
+    database = QStringLiteral("ZEL_PROVA.MDB");
+    ASSERT_EQ(support::Ambiente().DB_ApriConto(database), 0);
+    {
+        mortgage::Parameters p;
+        p.durata = QStringLiteral("1");
+        p.importo = QStringLiteral("2.940,00");
+        p.dataAccensione = vb::Date::fromYmd(2005, 1, 1);
+        p.dataPrimaScadenza = vb::Date::fromYmd(2005, 1, 31);
+        p.tasso = p.tassoIniziale = QStringLiteral("5,0000");
+        p.rateIniziali = QStringLiteral("0");
+        p.speseVisura = p.speseIstruttoria = p.speseIncasso = p.altreSpese = p.speseMora = p.mora = QStringLiteral("0");
+        mortgage::saveParameters(*support::Ambiente().ConnConto(), p);
+        support::Ambiente().ConnConto()->exec(
+            QStringLiteral("INSERT INTO ZEL_Rate (RAT_Rata, RAT_DataScadenza, RAT_PInteresse, RAT_VLImporto, "
+                           "RAT_VEImporto, RAT_VLQCapitale, RAT_VEQCapitale) VALUES (1, '2005-01-31', 5, 1936270, 1000, 1897544.6, 980)"));
+    }
+    std::vector<Opener> openers = {
+        {K::ZEL_PARAMETRI, [](frmVORMain* m) { return shell::createWindow(QLatin1String(K::ZEL_PARAMETRI), m); }},
+        {K::CREADBM, [](frmVORMain* m) { return shell::createWindow(QLatin1String(K::CREADBM), m); }},
+        {K::ZEL_PIANOMANUALE, [](frmVORMain* m) { return shell::createWindow(QLatin1String(K::ZEL_PIANOMANUALE), m); }},
+        {K::ZEL_MORA, [](frmVORMain* m) { return shell::createWindow(QLatin1String(K::ZEL_MORA), m); }},
+        {K::ZEL_PAGAMENTI, [](frmVORMain* m) { return shell::createWindow(QLatin1String(K::ZEL_PAGAMENTI), m); }},
+        {K::ZEL_ELABORAZIONE, [](frmVORMain* m) { return shell::createWindow(QLatin1String(K::ZEL_ELABORAZIONE), m); }},
+        {K::ZEL_RICALCOLOPIANO, [](frmVORMain* m) { return shell::createWindow(QLatin1String(K::ZEL_RICALCOLOPIANO), m); }},
+        {K::ZEL_CALCOLATASSO, [](frmVORMain* m) { return shell::createWindow(QLatin1String(K::ZEL_CALCOLATASSO), m); }},
+        {"frmZELMain", [](frmVORMain*) { return new frmZELMain; }},
+        {"frmZELInteressi", [](frmVORMain* m) { return new frmZELInteressi(m); }},
+        {"frmZELElaborazioneStampa", [](frmVORMain* m) { return new frmZELElaborazioneStampa(m); }},
+        {"frmZELPianoAmmortamento", [](frmVORMain* m) {
+             frmZELCreaDB::PlanInputs in;
+             in.Capitale = 2940;
+             in.Interesse = 5;
+             in.Mesi = 1;
+             in.Frequenza = 12;
+             in.Durata = 1;
+             in.DataAccensione = vb::Date::fromYmd(2005, 1, 1);
+             in.DataIScadenza = vb::Date::fromYmd(2005, 1, 31);
+             in.Operazione = 1;
+             return new frmZELPianoAmmortamento(in, m);
+         }},
+    };
+    // name, minimise, maximise, fixed, place, size at load (twips)
+    const std::vector<Expected> table = {
+        {K::ZEL_PARAMETRI, false, false, true, P::CentredOnScreen},
+        {K::CREADBM, false, false, true, P::CentredOnScreen},
+        // The plan windows are centred at their design size at load; showing the plan then
+        // fits them to its rows.
+        {K::ZEL_PIANOMANUALE, false, true, false, P::Any},
+        // Centred on the screen, not over a main window: the bank side's is not open here.
+        {K::ZEL_MORA, false, false, false, P::CentredOnScreen},
+        {K::ZEL_PAGAMENTI, false, true, false, P::CentredOnScreen},
+        {K::ZEL_ELABORAZIONE, true, true, false, P::Maximised},
+        {K::ZEL_RICALCOLOPIANO, false, true, false, P::Any},
+        {K::ZEL_CALCOLATASSO, false, false, true, P::CentredOnScreen},
+        {"frmZELMain", true, true, false, P::Maximised},
+        {"frmZELInteressi", false, false, false, P::CentredOnScreen},
+        {"frmZELElaborazioneStampa", false, false, true, P::Any},
+        {"frmZELPianoAmmortamento", false, true, false, P::Any},
+    };
+    checkAll(openers, table);
+    support::Ambiente().DB_ChiudiConto();
+    env.openAccount();
 }
 
 }  // namespace
