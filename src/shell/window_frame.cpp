@@ -3,7 +3,6 @@
 #include "shell/modVORComune.h"
 
 #include <QEvent>
-#include <QLayout>
 #include <QMdiSubWindow>
 #include <QTimer>
 #include <QWidget>
