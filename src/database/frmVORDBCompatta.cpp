@@ -1,5 +1,6 @@
 #include "database/frmVORDBCompatta.h"
 #include "database/tool_button.h"
+#include "shell/window_frame.h"
 
 #include "database/database_archive.h"
 #include "database/database_check.h"
@@ -74,8 +75,12 @@ struct Bar : engine::ProgressSink {
 
 }  // namespace
 
+// Its frame as designed.
+constexpr shell::WindowFrame kFrame{.minimizeButton = false, .maximizeButton = false, .place = shell::WindowFrame::Place::CentredOnScreen};
+
 frmVORDBCompatta::frmVORDBCompatta(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    shell::applyFrame(this, kFrame);
     setObjectName(QStringLiteral("frmVORDBCompatta"));
     setWindowTitle(QStringLiteral("VOR - Compattamento DataBase"));
     setModal(true);

@@ -1,5 +1,6 @@
 #include "database/frmVORDBJoin.h"
 #include "database/tool_button.h"
+#include "shell/window_frame.h"
 
 #include "database/database_scan.h"
 #include "database/movement_merge.h"
@@ -82,8 +83,12 @@ struct Bars : engine::ProgressSink {
 
 }  // namespace
 
+// Its frame as designed.
+constexpr shell::WindowFrame kFrame{.minimizeButton = false, .maximizeButton = false, .place = shell::WindowFrame::Place::CentredOnScreen};
+
 frmVORDBJoin::frmVORDBJoin(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    shell::applyFrame(this, kFrame);
     setObjectName(QStringLiteral("frmVORDBJoin"));
     setModal(true);
     setFont(QFont(QStringLiteral("Tahoma"), 9));

@@ -1,5 +1,6 @@
 #include "database/frmVORDBRiepilogo.h"
 #include "database/tool_button.h"
+#include "shell/window_frame.h"
 
 #include "platform/prompt.h"
 #include "platform/vb.h"
@@ -39,10 +40,13 @@ void contaRegistrazioni(db::Connection* conto, Registrazioni& into) {
 
 }  // namespace database
 
+// Its frame as designed.
+constexpr shell::WindowFrame kFrame{.border = shell::WindowFrame::Border::FixedDialog, .minimizeButton = false, .maximizeButton = false, .place = shell::WindowFrame::Place::CentredOnScreen};
+
 frmVORDBRiepilogo::frmVORDBRiepilogo(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmVORDBRiepilogo"));
     setWindowTitle(QStringLiteral("VOR - Registrazioni"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    shell::applyFrame(this, kFrame);
     setModal(true);
     setStyleSheet(QLatin1String(database::kGreyDialogStyle));
 

@@ -10,6 +10,7 @@
 #include "shell/modVORComune.h"
 #include "shell/progress_bar.h"
 #include "support/ambiente.h"
+#include "shell/window_frame.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -54,8 +55,12 @@ std::shared_ptr<wa::WorkArea> newList() {
 
 }  // namespace
 
+// Its frame as designed.
+constexpr shell::WindowFrame kFrame{.minimizeButton = false, .maximizeButton = false, .place = shell::WindowFrame::Place::CentredOnScreen};
+
 frmVORMoviClear::frmVORMoviClear(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    shell::applyFrame(this, kFrame);
     setObjectName(QStringLiteral("frmVORMoviClear"));
     setModal(true);
     setFont(QFont(QStringLiteral("Tahoma"), 9));

@@ -48,8 +48,9 @@ namespace Mov = engine::Mov;
 
 namespace {
 
-constexpr shell::WorkingForm::Design kDesign{shell::windowKey::COMPUTE, "frmVORElaborazione", "VOR_ELABORAZIONE",
-                                             12000, 8000};
+constexpr shell::WorkingForm::Design kDesign{
+    shell::windowKey::COMPUTE, "frmVORElaborazione", "VOR_ELABORAZIONE",
+    {.widthTwips = 12000, .heightTwips = 8000, .place = shell::WindowFrame::Place::Maximised}};
 constexpr const char* kRateMask = "##,###,##0.0000";
 const QString kTitle = QStringLiteral("VOR");
 

@@ -14,6 +14,7 @@
 #include "shell/grid_format.h"
 #include "shell/modVORMain.h"
 #include "support/ambiente.h"
+#include "shell/window_frame.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -49,10 +50,13 @@ QString dateText(vb::Date d) { return vb::Format(d, u"dd/mm/yyyy"); }
 
 }  // namespace
 
+// Its frame as designed.
+constexpr shell::WindowFrame kFrame{.minimizeButton = false, .maximizeButton = false, .place = shell::WindowFrame::Place::CentredOnScreen};
+
 frmVORElaborazioniSet::frmVORElaborazioniSet(engine::EngineResults& results, QWidget* parent)
     : QDialog(parent), m_results(results) {
     setWindowTitle(QStringLiteral("VOR - Parametri di Elaborazione"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    shell::applyFrame(this, kFrame);
     build();
     Form_Load();
 }

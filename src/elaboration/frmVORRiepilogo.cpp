@@ -13,6 +13,7 @@
 #include "support/ambiente.h"
 #include "support/messaggi.h"
 #include "support/utilita.h"
+#include "shell/window_frame.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -151,9 +152,13 @@ Adattamento Adatta(int righe, int altezzaRiga, int altezzaTitoli, int griglia, i
 
 }  // namespace riepilogo
 
+// Its frame as designed.
+constexpr shell::WindowFrame kFrame{.minimizeButton = false, .maximizeButton = false, .place = shell::WindowFrame::Place::CentredOnMain};
+
 frmVORRiepilogo::frmVORRiepilogo(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint) {
+    shell::applyFrame(this, kFrame);
     setWindowTitle(QStringLiteral("VOR - Riepilogo EC"));
     setFont(tahoma(8.25));
 

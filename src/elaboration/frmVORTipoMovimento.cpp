@@ -5,6 +5,7 @@
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "support/ambiente.h"
+#include "shell/window_frame.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -17,8 +18,12 @@
 
 namespace Mov = engine::Mov;
 
+// Its frame as designed.
+constexpr shell::WindowFrame kFrame{.minimizeButton = false, .maximizeButton = false, .place = shell::WindowFrame::Place::CentredOnScreen};
+
 frmVORTipoMovimento::frmVORTipoMovimento(std::shared_ptr<wa::WorkArea> movimenti, QWidget* parent)
     : QDialog(parent), m_set(std::move(movimenti)) {
+    shell::applyFrame(this, kFrame);
     setWindowTitle(QStringLiteral("VOR -Visualizzazione Movimenti"));
     resize(660, 330);
     auto* outer = new QVBoxLayout(this);

@@ -11,6 +11,7 @@
 #include "support/ambiente.h"
 #include "support/messaggi.h"
 #include "support/utilita.h"
+#include "shell/window_frame.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -54,7 +55,11 @@ const int kTipi[3] = {3, 7, 2};
 
 }  // namespace
 
+// Its frame as designed.
+constexpr shell::WindowFrame kFrame{.border = shell::WindowFrame::Border::FixedSingle, .minimizeButton = false, .maximizeButton = false, .place = shell::WindowFrame::Place::CentredOnMain};
+
 frmVORTotali::frmVORTotali(QWidget* parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint) {
+    shell::applyFrame(this, kFrame);
     setWindowTitle(QStringLiteral("VOR - Riepilogo Periodo"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     auto* outer = new QVBoxLayout(this);

@@ -29,8 +29,14 @@ namespace {
 namespace L = mortgage::late;
 using modVORComune::toPixels;
 
-constexpr shell::WorkingForm::Design kDesign{shell::windowKey::ZEL_MORA, "frmZELMora", "ZEL_MORE", 5430, 7230,
-                                             /*minimizeButton=*/false, "ZEL"};
+// Placed by itself: kept, else centred on the screen.
+constexpr shell::WorkingForm::Design kDesign{shell::windowKey::ZEL_MORA, "frmZELMora", "ZEL_MORE",
+                                             {.widthTwips = 5430,
+                                              .heightTwips = 7230,
+                                              .minimizeButton = false,
+                                              .maximizeButton = false,
+                                              .place = shell::WindowFrame::Place::AsOpened},
+                                             "ZEL"};
 const QString kTitle = QStringLiteral("ZEL");
 constexpr int kFrameWidth = 5330, kFrameHeight = 1185;
 constexpr int kDesignWidths[frmZELMora::ColumnCount] = {1826, 714, 714, 1402, 1244, 2170, 2170, 556};
@@ -43,7 +49,6 @@ void showBox(const QString& text) {
 
 frmZELMora::frmZELMora(QWidget* parent) : WorkingForm(kDesign, parent) {
     setWindowTitle(QStringLiteral("ZEL - Gestione Tabella Tassi di Mora"));
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     mortgage::setGreyFace(this);
     setFont(QFont(QStringLiteral("Tahoma")));
 
@@ -152,7 +157,7 @@ void frmZELMora::buildGrid() {
 void frmZELMora::place() {
     const WindowGeometry geometry(QStringLiteral("ZEL_MORE"));
     const WindowGeometry::Stored s = geometry.stored();
-    resize(toPixels(kFrameWidth + 100), toPixels(s.height != 0 ? s.height : kDesign.heightTwips));
+    resize(toPixels(kFrameWidth + 100), toPixels(s.height != 0 ? s.height : kDesign.frame.heightTwips));
     // Centred on the screen: the bank side's main window is not open on the mortgage side.
     if (s.top != 0 && s.left != 0) move(toPixels(s.left), toPixels(s.top));
     else modVORComune::Form_Centra(this, false);

@@ -37,8 +37,11 @@ namespace {
 namespace P = mortgage::payments;
 using modVORComune::toPixels;
 
-constexpr shell::WorkingForm::Design kDesign{shell::windowKey::ZEL_PAGAMENTI, "frmZELPagamenti", "ZEL_PAGAMENTI",
-                                             9720, 5925, /*minimizeButton=*/false, "ZEL"};
+// Placed by itself: kept, else centred on the screen.
+constexpr shell::WorkingForm::Design kDesign{
+    shell::windowKey::ZEL_PAGAMENTI, "frmZELPagamenti", "ZEL_PAGAMENTI",
+    {.widthTwips = 9720, .heightTwips = 5925, .minimizeButton = false, .place = shell::WindowFrame::Place::AsOpened},
+    "ZEL"};
 const QString kTitle = QStringLiteral("ZEL");
 constexpr int kFrameWidth = 9075, kFrameHeight = 1185;
 
@@ -229,7 +232,7 @@ void frmZELPagamenti::place() {
     const WindowGeometry geometry(QStringLiteral("ZEL_PAGAMENTI"));
     const WindowGeometry::Stored s = geometry.stored();
     const int width = s.height != 0 && s.width != 0 ? s.width : kFrameWidth + 100;
-    resize(toPixels(width), toPixels(kDesign.heightTwips));
+    resize(toPixels(width), toPixels(kDesign.frame.heightTwips));
     if (s.top != 0 && s.left != 0) move(toPixels(s.left), toPixels(s.top));
     else modVORComune::Form_Centra(this, false);
 }

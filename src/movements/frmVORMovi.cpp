@@ -54,7 +54,9 @@ using namespace movimenti;
 
 namespace {
 
-constexpr shell::WorkingForm::Design kDesign{shell::windowKey::MOVI_CONTO, "frmVORMovi", "VOR_MOVI", 15000, 9000};
+constexpr shell::WorkingForm::Design kDesign{
+    shell::windowKey::MOVI_CONTO, "frmVORMovi", "VOR_MOVI",
+    {.widthTwips = 15000, .heightTwips = 9000, .place = shell::WindowFrame::Place::Maximised}};
 
 const QString kAttenzione = QStringLiteral("Attenzione !!\r\n");
 

@@ -42,8 +42,9 @@ namespace Cbx = preanalisi::Cbx;
 
 namespace {
 
-constexpr shell::WorkingForm::Design kDesign{shell::windowKey::MOVI_PREAN, "frmVORPreanalisi", "VOR_PREANALISI", 15000,
-                                             9000};
+constexpr shell::WorkingForm::Design kDesign{
+    shell::windowKey::MOVI_PREAN, "frmVORPreanalisi", "VOR_PREANALISI",
+    {.widthTwips = 15000, .heightTwips = 9000, .place = shell::WindowFrame::Place::Maximised}};
 
 const QString kAttenzione = QStringLiteral("Attenzione !!\r\n");
 const QString kTitolo = QStringLiteral("Stampa Movimenti di Preanalisi");

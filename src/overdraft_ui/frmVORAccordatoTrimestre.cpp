@@ -14,8 +14,15 @@
 using namespace overdraft;
 
 namespace {
+// As wide as its heading and 50 twips, whatever is kept (the designed client area is 13515).
 constexpr shell::WorkingForm::Design kDesign{shell::windowKey::ACCORDATO, "frmVORAccordatoTrimestre",
-                                             "VOR_ACCORDATO_TRIMESTRE", 12185, 7680, /*minimizeButton=*/false};
+                                             "VOR_ACCORDATO_TRIMESTRE",
+                                             {.widthTwips = 12185,
+                                              .heightTwips = 7680,
+                                              .border = shell::WindowFrame::Border::FixedSingle,
+                                              .minimizeButton = false,
+                                              .maximizeButton = false,
+                                              .place = shell::WindowFrame::Place::Kept}};
 }
 
 frmVORAccordatoTrimestre::frmVORAccordatoTrimestre(QWidget* parent)

@@ -29,8 +29,9 @@ using namespace overdraft;
 
 namespace {
 
-constexpr shell::WorkingForm::Design kDesign{shell::windowKey::RMS, "frmVORRicalcolaCMS", "VOR_RICALCOLA_CMS", 12185, 7680,
-                                             /*minimizeButton=*/false};
+constexpr shell::WorkingForm::Design kDesign{
+    shell::windowKey::RMS, "frmVORRicalcolaCMS", "VOR_RICALCOLA_CMS",
+    {.widthTwips = 12185, .heightTwips = 7680, .place = shell::WindowFrame::Place::Kept}};
 
 std::vector<cms::RigaCMS> bande() {
     std::vector<cms::RigaCMS> out;

@@ -53,8 +53,9 @@ namespace Ric = recalc::Ric;
 
 namespace {
 
-constexpr shell::WorkingForm::Design kDesign{shell::windowKey::MNU_RICALCOLO, "frmVORRicalcolo", "VOR_RICALCOLO",
-                                             12975, 7485};
+constexpr shell::WorkingForm::Design kDesign{
+    shell::windowKey::MNU_RICALCOLO, "frmVORRicalcolo", "VOR_RICALCOLO",
+    {.widthTwips = 12975, .heightTwips = 7485, .place = shell::WindowFrame::Place::Maximised}};
 
 struct Colonna {
     const char* caption;

@@ -8,6 +8,7 @@
 #include "shell/field_validation.h"
 #include "shell/progress_bar.h"
 #include "shell/shared_state.h"
+#include "shell/window_frame.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -70,8 +71,12 @@ vb::Date dateOf(const wa::RowRef& r) { return vb::Date(static_cast<std::int32_t>
 
 }  // namespace
 
+// Its frame as designed.
+constexpr shell::WindowFrame kFrame{.place = shell::WindowFrame::Place::Maximised};
+
 frmVORRicalcoloGrafico::frmVORRicalcoloGrafico(QWidget* parent)
     : ChartWindow(parent, QStringLiteral("VOR - Visualizzazione Grafica Ricalcolo "), {}) {
+    shell::applyFrame(this, kFrame);
     QStringList names;
     for (const Curva& c : kCurve) names << QString::fromLatin1(c.nome);
     fillCurves(names);

@@ -14,6 +14,7 @@
 #include "shell/shared_state.h"
 #include "shell/working_window_helpers.h"
 #include "support/ambiente.h"
+#include "shell/window_frame.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -57,9 +58,12 @@ template <class L> L* tight(L* layout) {
 
 }  // namespace
 
+// Its frame as designed.
+constexpr shell::WindowFrame kFrame{.border = shell::WindowFrame::Border::FixedSingle, .minimizeButton = false, .maximizeButton = false, .place = shell::WindowFrame::Place::AsOpened};
+
 frmVORRicalcoloSet::frmVORRicalcoloSet(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("VOR - Parametri di Ricalcolo Competenze"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    shell::applyFrame(this, kFrame);
     setStyleSheet(QStringLiteral("QDialog { background: #c0c0c0; }"));
     using modVORComune::toPixels;
     // The top row's frames side by side from the left edge, each at least its own width

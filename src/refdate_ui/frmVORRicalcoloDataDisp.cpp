@@ -44,8 +44,10 @@ namespace R = refdate::Rdd;
 
 namespace {
 
-constexpr shell::WorkingForm::Design kDesign{shell::windowKey::MNU_RICALCOLODATA, "frmVORRicalcoloDataDisp",
-                                             "VOR_RICALCOLODD", 13245 + 100, 7485};  // the header's width and 100
+constexpr shell::WorkingForm::Design kDesign{
+    shell::windowKey::MNU_RICALCOLODATA, "frmVORRicalcoloDataDisp", "VOR_RICALCOLODD",
+    {.widthTwips = 13245 + 100, .heightTwips = 7485,  // the header's width and 100
+     .place = shell::WindowFrame::Place::Maximised}};
 
 using grid::Currency;
 struct Colonna {

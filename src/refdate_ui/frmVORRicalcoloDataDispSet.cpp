@@ -8,6 +8,7 @@
 #include "shell/working_window_helpers.h"
 #include "shell/modVORComune.h"
 #include "support/ambiente.h"
+#include "shell/window_frame.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -43,10 +44,13 @@ struct Clessidra {
 
 }  // namespace
 
+// Its frame as designed.
+constexpr shell::WindowFrame kFrame{.minimizeButton = false, .maximizeButton = false, .place = shell::WindowFrame::Place::CentredOnMain};
+
 frmVORRicalcoloDataDispSet::frmVORRicalcoloDataDispSet(QWidget* parent) : QDialog(parent) {
     using modVORComune::toPixels;
     setWindowTitle(QStringLiteral("VOR - Parametri di Ricalcolo Competenze secondo la sentenza S.U. 24418/10"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    shell::applyFrame(this, kFrame);
     auto* main = new QVBoxLayout(this);
     auto* buttons = new QHBoxLayout;
     cmdOK = new QPushButton(QStringLiteral("&Applica"), this);

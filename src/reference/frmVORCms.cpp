@@ -15,7 +15,8 @@
 namespace {
 
 constexpr dated::DatedEditor::Settings kSettings{
-    {shell::windowKey::CMS, "frmVORCms", "VOR_CMS", 11000, 4800},
+    {shell::windowKey::CMS, "frmVORCms", "VOR_CMS",
+     {.widthTwips = 11000, .heightTwips = 4800, .place = shell::WindowFrame::Place::Kept}},
     "VOR - Gestione Tabella Commissioni Massimo Scoperto",
     "VOR_CMS",
     "",

@@ -12,7 +12,10 @@
 namespace {
 
 constexpr dated::DatedEditor::Settings kSettings{
-    {shell::windowKey::FIDI, "frmVORFidi", nullptr, 6000, 4500},
+    {shell::windowKey::FIDI,
+     "frmVORFidi",
+     nullptr,
+     {.widthTwips = 6000, .heightTwips = 4500, .place = shell::WindowFrame::Place::CentredOnMain}},
     "VOR - Gestione Tabelle Fidi", "VOR_FIDI", ".Apertura Fidi ", ".UpDate"};
 
 enum Col { ColData, ColLire, ColEuro, ColStato, Columns };

@@ -36,8 +36,6 @@ namespace {
 
 using namespace interessi;
 
-constexpr shell::WorkingForm::Design kDesign{shell::windowKey::INTERESSI, "frmVORInteressi", "VOR_INTERESSI",
-                                             11400, 7200};
 
 // Rows grid: the date, its three parts, four bands of rate, CMS, Euro and Lire limit, state.
 constexpr int kRowColumns = 21;
@@ -47,6 +45,13 @@ constexpr int kRowWidths[kRowColumns] = {1400, 400, 400, 600, 1000, 900, 1500, 1
 // Design widths of the header panel and of the kind panel (with its new-table command).
 constexpr int kHeaderPanelTwips = 6705;
 constexpr int kKindPanelTwips = 4425;
+// With nothing kept it opens as wide as its two panels and 100 twips, or as its controls need
+// in the font in use (about 14300 twips).
+constexpr shell::WorkingForm::Design kDesign{shell::windowKey::INTERESSI, "frmVORInteressi", "VOR_INTERESSI",
+                                             {.widthTwips = kHeaderPanelTwips + kKindPanelTwips + 100,
+                                              .heightTwips = 7230,
+                                              .minimizeButton = false,
+                                              .place = shell::WindowFrame::Place::Kept}};
 
 enum HeaderCol { HCodice, HDescrizione, HStato, HTipo, HUpdate, HeaderColumns };
 

@@ -11,7 +11,14 @@
 namespace {
 
 constexpr dated::DatedEditor::Settings kSettings{
-    {shell::windowKey::PARAMETRI, "frmVORParametri", nullptr, 9000, 4500, /*minimizeButton=*/false},
+    {shell::windowKey::PARAMETRI,
+     "frmVORParametri",
+     nullptr,
+     {.widthTwips = 9000,
+      .heightTwips = 4500,
+      .minimizeButton = false,
+      .maximizeButton = false,
+      .place = shell::WindowFrame::Place::CentredOnMain}},
     "VOR - Gestione Condizioni Conto", "VOR_INTERESSI", ".Parametri", ".UpDate"};
 
 constexpr int kColumns = 11;

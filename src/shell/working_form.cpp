@@ -53,14 +53,13 @@ WorkingForm::WorkingForm(const Design& design, QWidget* parent)
       m_key(QLatin1String(design.key)),
       m_name(QString::fromUtf8(design.name)),
       m_settingsKey(QLatin1String(design.settingsKey)),
-      m_widthTwips(design.widthTwips),
-      m_heightTwips(design.heightTwips),
-      m_minimizeButton(design.minimizeButton),
+      m_frame(design.frame),
       m_boxTitle(QString::fromLatin1(design.boxTitle)) {
     setObjectName(m_name);
-    if (!m_minimizeButton)
-        setWindowFlags(windowFlags() & ~Qt::WindowMinimizeButtonHint);
-    resize(modVORComune::toPixels(m_widthTwips), modVORComune::toPixels(m_heightTwips));
+    // A window of its own (the mortgage side's) keeps these hints; an MDI child's frame
+    // takes them when it is shown.
+    setFrameButtons(this, m_frame);
+    resize(modVORComune::toPixels(m_frame.widthTwips), modVORComune::toPixels(m_frame.heightTwips));
     if (frmVORMain* main = frmVORMain::instance())
         main->enableOpeners(m_key, false);
     new FunctionKeys(this, [this](int key) { functionKey(key); });
@@ -143,24 +142,32 @@ void WorkingForm::loadFailed(const vb::Error& e) {
 
 void WorkingForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (m_placed || m_loadFailed || !m_geometry)
+    if (m_placed || m_loadFailed)
         return;
     m_placed = true;
     // The stored geometry is the MDI frame's, which exists only once the window is shown in it.
     auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    // Over a maximised window the new one comes maximised: its size and place are those it
-    // takes once restored, so they are set on the normal frame and the maximised state kept.
-    const bool maximised = sub && sub->isMaximized();
-    if (maximised)
-        sub->showNormal();
-    if (sub) {
-        if (!m_minimizeButton)
-            sub->setWindowFlags(sub->windowFlags() & ~Qt::WindowMinimizeButtonHint);
-        sub->resize(modVORComune::toPixels(m_widthTwips), modVORComune::toPixels(m_heightTwips));
+    if (sub)
+        setFrameButtons(sub, m_frame);
+    if (m_geometry && m_frame.place != WindowFrame::Place::AsOpened) {
+        // Over a maximised window the new one comes maximised: its size and place are those it
+        // takes once restored, so they are set on the normal frame and the maximised state kept.
+        const bool maximised = (sub && sub->isMaximized()) || m_frame.place == WindowFrame::Place::Maximised;
+        if (sub && sub->isMaximized())
+            sub->showNormal();
+        if (sub)
+            sub->resize(modVORComune::toPixels(m_frame.widthTwips), modVORComune::toPixels(m_frame.heightTwips));
+        m_geometry->restore(this, m_frame.widthTwips);
+        const WindowGeometry::Stored stored = m_geometry->stored();
+        m_centreWhenLoaded = sub && !(stored.top > 0 && stored.left > 0);
+        if (maximised && !m_frame.fixed()) {
+            if (sub)
+                sub->showMaximized();
+            else
+                setWindowState(windowState() | Qt::WindowMaximized);
+        }
     }
-    m_geometry->restore(this, m_widthTwips);
-    if (maximised)
-        sub->showMaximized();
+    fixFrameSize(sub ? static_cast<QWidget*>(sub) : this, m_frame);
 }
 
 // ---- activation --------------------------------------------------------------------------
@@ -195,6 +202,11 @@ void WorkingForm::activated() {
             }
             m_loaded = true;
             watchGrids();
+            // With no kept place it is centred at the size its rows gave it.
+            if (m_centreWhenLoaded && !isMaximized() && !parentWidget()->isMaximized()) {
+                modVORComune::Form_Centra(this, true);
+                WindowGeometry::keepInside(this);
+            }
         }
         modVORMain::shared().bChildAttivo = true;
         modVORMain::setSalva_Button(m_saveState);

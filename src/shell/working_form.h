@@ -29,6 +29,7 @@
 //       bool firstActivation() override { return Carica(); }
 //   };
 
+#include "shell/window_frame.h"
 #include "shell/working_window.h"
 
 #include <QWidget>
@@ -59,9 +60,10 @@ public:
         const char* key;          // the window table's key
         const char* name;         // the window's name, for its error boxes
         const char* settingsKey;  // sub-key of its geometry and widths ("VOR_CAUSALI")
-        int widthTwips;
-        int heightTwips;
-        bool minimizeButton = true;
+        // Its frame; the size is the one it opens at with no stored geometry. Kept: the
+        // stored geometry, else centred over the main window; Maximised: the same, then
+        // maximised; AsOpened: the window places itself.
+        WindowFrame frame;
         const char* boxTitle = "VOR";  // its questions' title ("ZEL" on the mortgage side)
     };
 
@@ -135,9 +137,7 @@ private:
     QString m_key;
     QString m_name;
     QString m_settingsKey;
-    int m_widthTwips;
-    int m_heightTwips;
-    bool m_minimizeButton;
+    WindowFrame m_frame;
     QString m_boxTitle;
 
     std::unique_ptr<WindowGeometry> m_geometry;
@@ -152,6 +152,7 @@ private:
     bool m_loadFailed = false;
     bool m_loaded = false;
     bool m_placed = false;
+    bool m_centreWhenLoaded = false;
     bool m_unloaded = false;
     bool m_activating = false;
     struct Kept {

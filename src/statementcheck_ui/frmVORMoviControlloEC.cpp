@@ -19,6 +19,7 @@
 #include "statementcheck/stampe.h"
 #include "support/ambiente.h"
 #include "support/utilita.h"
+#include "shell/window_frame.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -177,7 +178,11 @@ int larghezzaVisibile(const grid::DataGrid* g) {
 
 }  // namespace
 
+// Its frame as designed.
+constexpr shell::WindowFrame kFrame{.border = shell::WindowFrame::Border::FixedSingle, .minimizeButton = false, .maximizeButton = false, .place = shell::WindowFrame::Place::CentredOnScreen};
+
 frmVORMoviControlloEC::frmVORMoviControlloEC(QWidget* parent) : QDialog(parent) {
+    shell::applyFrame(this, kFrame);
     setWindowTitle(QStringLiteral("VOR - Controllo Estratto Conto"));
     // Light grey with blue text, which the heading's controls share.
     QPalette colori = palette();
@@ -421,7 +426,7 @@ void frmVORMoviControlloEC::Scalare_Visualizza() {
     }
     adattaColonne(grdDataGrid1);
     const int width = std::max(larghezzaVisibile(grdDataGrid1) + 20, frmTestata->sizeHint().width() + 20);
-    resize(width, height());
+    shell::resizeWindow(this, width, height());
     modVORComune::Form_Centra(this, false);  // centred on the screen at its new width
     WindowGeometry::keepInside(this);  // on a narrow screen the staircase scrolls sideways
     grdDataGrid1->show();

@@ -49,8 +49,9 @@
 
 namespace {
 
-const shell::WorkingForm::Design kDesign{shell::windowKey::COMPUTEDC, "frmVORAnalisiTEG", "VOR_ANALISITEG",
-                                         12975 + 100, 7425 + 500};
+const shell::WorkingForm::Design kDesign{
+    shell::windowKey::COMPUTEDC, "frmVORAnalisiTEG", "VOR_ANALISITEG",
+    {.widthTwips = 12975 + 100, .heightTwips = 7425 + 500, .place = shell::WindowFrame::Place::Kept}};
 
 const vb::Date kRilevazioneGU = vb::Date::fromYmd(1997, 4, 1);
 

@@ -12,6 +12,7 @@
 #include "support/ambiente.h"
 #include "teg/day_rows.h"
 #include "teg/quarterly.h"
+#include "shell/window_frame.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -94,11 +95,15 @@ void saldo(wa::WorkArea& a, const QString& testo, vb::Date data, double lire, do
 
 }  // namespace
 
+// Its frame as designed.
+constexpr shell::WindowFrame kFrame{.place = shell::WindowFrame::Place::CentredOnScreen};
+
 frmVORGrigliaNumeri::frmVORGrigliaNumeri(std::shared_ptr<wa::WorkArea> rstWorkArea,
                                          std::shared_ptr<const wa::WorkArea> rstMovimenti, int nTipoElaborazione,
                                          QWidget* parent)
     : QWidget(parent, Qt::Window), m_giorni(std::move(rstWorkArea)), m_movimenti(std::move(rstMovimenti)),
       m_tipo(nTipoElaborazione) {
+    shell::applyFrame(this, kFrame);
     using modVORComune::toPixels;
     setObjectName(QStringLiteral("frmVORGrigliaNumeri"));
     setWindowTitle(QStringLiteral("VOR - Dettaglio Calcolo dei Numeri"));

@@ -406,9 +406,9 @@ TEST_F(ScreenFit, EveryRegisteredWindowFitsA1024By768Screen) {
     EXPECT_EQ(checked, tried);
 }
 
-// The ledger opens maximised: every other working window opened over it comes maximised
-// too, and must then fit the area as it does on its own, title and all, with nothing of
-// the ledger showing above it.
+// The ledger opens maximised: every other working window that can be maximised comes
+// maximised over it too, and each must fit the area as it does on its own, title and
+// all, with nothing of the ledger showing above it.
 TEST_F(ScreenFit, EveryWorkingWindowOverTheMaximisedLedgerFitsTheArea) {
     frmVORMain* m = mainWindow();
     QMdiArea* mdi = m->findChild<QMdiArea*>();
@@ -438,9 +438,15 @@ TEST_F(ScreenFit, EveryWorkingWindowOverTheMaximisedLedgerFitsTheArea) {
         modal.stop();
         ASSERT_TRUE(w);
         const QRect area = mdi->viewport()->rect();
-        EXPECT_TRUE(sub->isMaximized());
-        // At the area's corner (a window of fixed size keeps its own size there), in front.
-        EXPECT_EQ(sub->pos(), QPoint(0, 0));
+        // A window without a maximise button may keep its own frame over the maximised
+        // ledger; every other one comes maximised, at the area's corner (a window of
+        // fixed size keeps its own size there). Each in front.
+        if (sub->windowFlags() & Qt::WindowMaximizeButtonHint) {
+            EXPECT_TRUE(sub->isMaximized());
+        }
+        if (sub->isMaximized()) {
+            EXPECT_EQ(sub->pos(), QPoint(0, 0));
+        }
         EXPECT_EQ(mdi->subWindowList(QMdiArea::StackingOrder).last(), sub);
         EXPECT_EQ(mdi->activeSubWindow(), sub);
         EXPECT_TRUE(area.contains(sub->geometry())) << sub->width() << "x" << sub->height() << " in " << area.width()

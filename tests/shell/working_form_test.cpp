@@ -27,7 +27,7 @@ public:
     };
 
     KitForm(Script& script, QWidget* parent, const char* key = shell::windowKey::CAUSALI)
-        : WorkingForm({key, "frmKit", "VOR_KIT", 6000, 3000}, parent), m_script(script) {
+        : WorkingForm({key, "frmKit", "VOR_KIT", {.widthTwips = 6000, .heightTwips = 3000, .place = shell::WindowFrame::Place::Kept}}, parent), m_script(script) {
         ++m_script.created;
         grid = new grid::DataGrid(this);
         std::vector<grid::Column> cols(2);

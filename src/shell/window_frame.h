@@ -1,0 +1,54 @@
+#pragma once
+
+// A window's frame as designed: its border, its title-bar buttons, its size and its place
+// at load. Every window declares it once; applyFrame gives it to a window of its own
+// (a dialog, a side window), and the working-window kit to its windows.
+//
+//   constexpr shell::WindowFrame kFrame{.border = shell::WindowFrame::Border::FixedDialog,
+//                                       .minimizeButton = false, .maximizeButton = false,
+//                                       .place = shell::WindowFrame::Place::CentredOnScreen};
+//   ...build the controls...
+//   shell::applyFrame(this, kFrame);   // at the end of the constructor
+
+class QWidget;
+
+namespace shell {
+
+struct WindowFrame {
+    enum class Border {
+        Sizable,
+        FixedSingle,  // both fixed borders: the user cannot resize the window
+        FixedDialog,
+        None,  // no title bar at all
+    };
+    enum class Place {
+        AsOpened,         // where its opener or its own load puts it
+        Kept,             // the stored geometry, else centred over the main window
+        CentredOnScreen,  // at its first showing
+        CentredOnMain,    // over the main window, at its first showing
+        Maximised,        // at its first showing; restored, it takes its kept geometry
+    };
+    int widthTwips = 0;  // 0: as its layout makes it
+    int heightTwips = 0;
+    Border border = Border::Sizable;
+    bool minimizeButton = true;
+    bool maximizeButton = true;
+    Place place = Place::AsOpened;
+
+    bool fixed() const { return border != Border::Sizable; }
+};
+
+// The title-bar buttons of a window of its own at once (its type kept); at its first
+// showing the declared size, a fixed border's fixed size and the place.
+void applyFrame(QWidget* window, const WindowFrame& frame);
+
+// The title-bar buttons of a frame: a window of its own or a working window's MDI frame.
+void setFrameButtons(QWidget* frame, const WindowFrame& design);
+
+// A fixed border: the frame keeps the size it has now (never below what its layout needs).
+void fixFrameSize(QWidget* frame, const WindowFrame& design);
+
+// Resizes a window from its own code: a fixed one keeps the new size fixed.
+void resizeWindow(QWidget* window, int width, int height);
+
+}  // namespace shell

@@ -1,0 +1,399 @@
+// Every window's frame at its first opening on a 1024x768 screen, with nothing stored:
+// its title-bar buttons, whether the user can resize it, its place and its size.
+
+#include "app/wiring.h"
+#include "common/main_window_fixture.h"
+#include "common/modal.h"
+#include "database/frmVORDBFind.h"
+#include "database/frmVORDriveDir.h"
+#include "database/frmVORMoviDelete.h"
+#include "database/frmVORServizi.h"
+#include "database/frmVORUpdtMsg.h"
+#include "elaboration/frmVORElaborazioneStampa.h"
+#include "elaboration/frmVORElaborazioniSet.h"
+#include "elaboration/frmVORRiepilogo.h"
+#include "elaboration/frmVORRiepilogoSel.h"
+#include "elaboration/frmVORTipoMovimento.h"
+#include "elaboration/frmVORTotali.h"
+#include "engine/movements.h"
+#include "engine/results.h"
+#include "mortgage/frmZELElaborazioneStampa.h"
+#include "mortgage/frmZELInteressi.h"
+#include "mortgage/frmZELMain.h"
+#include "mortgage/frmZELPianoAmmortamento.h"
+#include "mortgage/parameters.h"
+#include "movements/frmVORCBX.h"
+#include "movements/frmVORMoviStampa.h"
+#include "movements/frmVORMoviStampaSel.h"
+#include "platform/workarea.h"
+#include "recalculation/frmVORRicalcoloGrafico.h"
+#include "recalculation/frmVORRicalcoloPeriodiCap.h"
+#include "recalculation/frmVORRicalcoloSet.h"
+#include "recalculation/frmVORRicalcoloStampa.h"
+#include "recalculation/frmVORRicalcoloTrimestre.h"
+#include "refdate_ui/frmVORRicalcoloDataDispSet.h"
+#include "schema/columns.h"
+#include "schema/databases.h"
+#include "shell/frmVORCreaDB.h"
+#include "shell/frmVORGraficiSet.h"
+#include "shell/frmVORPrint.h"
+#include "shell/mortgage_windows.h"
+#include "shell/modVORComune.h"
+#include "shell/window_registry.h"
+#include "support/ambiente.h"
+#include "teg_ui/frmVORAnalisiTEGDettagli.h"
+#include "teg_ui/frmVORAnalisiTEGGrafico.h"
+#include "teg_ui/frmVORAnalisiTEGStampa.h"
+#include "teg_ui/frmVORAnalisiTEGTrimestrale.h"
+#include "teg_ui/frmVORAnalisiTEGTrimestraleGrafico.h"
+#include "teg_ui/frmVORGrigliaNumeri.h"
+#include "update/frmVORCheckUpdate.h"
+#include "updater/frmVORRuriridomenti.h"
+#include "updater/frmVORRuriridomento.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QScreen>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr QSize kScreen(1024, 768);
+constexpr QMargins kFrame(1, 20, 1, 5);
+
+enum class Place { Any, Maximised, CentredOnScreen, CentredOnMain };
+
+// One window as its design draws it.
+struct Expected {
+    const char* name;
+    bool minimize, maximize, fixed;
+    Place place;
+    int widthTwips = 0, heightTwips = 0;  // its frame at load; 0: not given
+};
+
+struct Opener {
+    const char* name;
+    std::function<QWidget*(frmVORMain* main)> open;
+};
+
+class WindowFrames : public ::testing::Test, protected fixture::MainWindowFixture {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), kScreen);
+        app::wireSubsystems();
+        f.addMovement({.booked = fixture::d(2009, 1, 10), .euro = 1000});
+        namespace C = schema::VOR_CMS;
+        f.insert(f.conto(), C::name, {{C::CMS_DataRuriridomento, fixture::d(2000, 1, 1)}, {C::CMS_PCMS1, 1.0}, {C::CMS_VELimite1, 0.0}});
+        env.openAccount();
+        modVORMain::SharedState& s = modVORMain::shared();
+        s.sCartellaDati = f.folder();
+        s.sNomeDB = QStringLiteral("CONTO");
+        s.sEstensioneDB = QStringLiteral("MDB");
+        support::Ambiente().setValutaLire(false);
+        makeMain();
+        main->setGeometry(QRect(QPoint(0, 0), kScreen).marginsRemoved(kFrame));
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != main.data() && top->isVisible()) delete top;
+        env.closeAccount();
+    }
+
+    // Opens the window, checks its frame against the design, closes it.
+    void check(const Opener& o, const Expected& e) {
+        SCOPED_TRACE(o.name);
+        prompt.clear();
+        if (!support::Ambiente().ConnConto()) {
+            ASSERT_EQ(support::Ambiente().DB_ApriConto(database), 0);
+        }
+        // A dialog the window opens at its opening is closed.
+        QPointer<QWidget> w;
+        QTimer modal;
+        modal.setInterval(50);
+        QObject::connect(&modal, &QTimer::timeout, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (dialog && dialog != w.data()) dialog->close();
+        });
+        modal.start();
+        w = o.open(main);
+        ASSERT_TRUE(w) << o.name << " not opened";
+        if (!w->isVisible()) w->show();
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        modal.stop();
+        ASSERT_TRUE(w) << o.name << " closed at its opening";
+
+        auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        QWidget* frame = sub ? static_cast<QWidget*>(sub) : w.data();
+        const Qt::WindowFlags flags = frame->windowFlags();
+        const bool minimize = flags.testFlag(Qt::WindowMinimizeButtonHint);
+        const bool maximize = flags.testFlag(Qt::WindowMaximizeButtonHint);
+        const bool fixed = frame->minimumSize() == frame->maximumSize();
+        EXPECT_EQ(minimize, e.minimize) << o.name << ": minimise button";
+        EXPECT_EQ(maximize, e.maximize) << o.name << ": maximise button";
+        EXPECT_EQ(fixed, e.fixed) << o.name << ": fixed size (" << frame->minimumWidth() << "x"
+                                  << frame->minimumHeight() << " to " << frame->maximumWidth() << "x"
+                                  << frame->maximumHeight() << ")";
+        const QRect g = frame->geometry();
+        const std::string at = QStringLiteral(" (at %1,%2 %3x%4, main %5x%6)")
+                                   .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
+                                   .arg(main->width()).arg(main->height()).toStdString();
+        switch (e.place) {
+        case Place::Maximised:
+            EXPECT_TRUE(frame->isMaximized()) << o.name << ": not maximised";
+            break;
+        case Place::CentredOnScreen:
+            EXPECT_FALSE(frame->isMaximized()) << o.name;
+            EXPECT_NEAR(g.center().x(), kScreen.width() / 2, 3) << o.name << ": not centred on the screen" << at;
+            EXPECT_NEAR(g.center().y(), kScreen.height() / 2, 3) << o.name << ": not centred on the screen" << at;
+            break;
+        case Place::CentredOnMain:
+            EXPECT_FALSE(frame->isMaximized()) << o.name;
+            if (sub) {
+                // In the main window's area, 800 twips above its middle (the area's top edge at most).
+                EXPECT_NEAR(g.x(), (main->width() - g.width()) / 2, 3) << o.name << ": not centred in the main window" << at;
+            } else {
+                EXPECT_NEAR(g.center().x(), main->geometry().center().x(), 3) << o.name << ": not over the main window" << at;
+                EXPECT_NEAR(g.center().y(), main->geometry().center().y(), 3) << o.name << ": not over the main window" << at;
+            }
+            break;
+        case Place::Any:
+            break;
+        }
+        if (e.widthTwips > 0 && !frame->isMaximized()) {
+            EXPECT_NEAR(modVORComune::toTwips(g.width()), e.widthTwips, 30) << o.name << ": width";
+            EXPECT_NEAR(modVORComune::toTwips(g.height()), e.heightTwips, 30) << o.name << ": height";
+        }
+        ++checked;
+
+        if (!w) return;
+        if (sub) {
+            prompt.queueAnswer(prompt::No);
+            sub->close();
+        } else {
+            w->close();
+        }
+        QApplication::processEvents();
+        delete w.data();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void checkAll(const std::vector<Opener>& openers, const std::vector<Expected>& table) {
+        for (const Expected& e : table) {
+            const auto it = std::find_if(openers.begin(), openers.end(),
+                                         [&](const Opener& o) { return QLatin1String(o.name) == QLatin1String(e.name); });
+            ASSERT_NE(it, openers.end()) << e.name << " has no opener";
+            check(*it, e);
+        }
+        EXPECT_EQ(checked, int(table.size()));
+    }
+
+    static Opener byKey(const char* key) {
+        return {key, [k = QString::fromLatin1(key)](frmVORMain* main) -> QWidget* {
+                    if (shell::isWorkingWindowKey(k)) return main->openWorkingWindow(k);
+                    return shell::createWindow(k, main);
+                }};
+    }
+
+    int checked = 0;
+    QString database = QStringLiteral("CONTO.MDB");
+};
+
+using P = Place;
+
+TEST_F(WindowFrames, EveryBankSideWindowHasItsDesignedFrame) {
+    namespace K = shell::windowKey;
+    engine::EngineResults results;
+    const auto noMovements = [] { return std::make_shared<wa::WorkArea>(engine::WorkAreaMovimenti()); };
+    tegui::TegSideRequest request;
+    request.contabileDal = request.valutaDal = vb::Date::fromYmd(2009, 1, 1);
+    request.contabileAl = request.valutaAl = vb::Date::fromYmd(2009, 12, 31);
+    const updater::Cartelle folders{f.folder()};
+    const updater::Verifica accept = [](const QString&, const QByteArray&, QString*) { return true; };
+    std::vector<Opener> openers;
+    for (const QString& key : shell::registeredWindowKeys()) {
+        if (key.startsWith(QLatin1String("ZEL_")) || key == QLatin1String(K::CREADBM) || key == QLatin1String(K::UPDATER))
+            continue;
+        static std::vector<QByteArray> names;
+        names.push_back(key.toLatin1());
+        openers.push_back(byKey(names.back().constData()));
+    }
+    const std::vector<Opener> dialogs = {
+        {"frmVORDBFind", [](frmVORMain* m) { return new frmVORDBFind(m); }},
+        {"frmVORDriveDir", [](frmVORMain* m) { return new frmVORDriveDir(m); }},
+        {"frmVORMoviDelete", [](frmVORMain* m) { return new frmVORMoviDelete(QStringLiteral("CONTO.MDB"), m); }},
+        {"frmVORServizi", [](frmVORMain* m) { return new frmVORServizi(m); }},
+        {"frmVORUpdtMsg", [](frmVORMain* m) { return new frmVORUpdtMsg(m); }},
+        {"frmVORElaborazioneStampa", [](frmVORMain* m) { return new frmVORElaborazioneStampa(0, m); }},
+        {"frmVORElaborazioniSet", [&](frmVORMain* m) { return new frmVORElaborazioniSet(results, m); }},
+        {"frmVORRiepilogo", [](frmVORMain* m) { return new frmVORRiepilogo(m); }},
+        {"frmVORRiepilogoSel", [](frmVORMain* m) { return new frmVORRiepilogoSel(m); }},
+        {"frmVORTipoMovimento", [&](frmVORMain* m) { return new frmVORTipoMovimento(noMovements(), m); }},
+        {"frmVORTotali", [](frmVORMain* m) { return new frmVORTotali(m); }},
+        {"frmVORCBX", [](frmVORMain* m) { return new frmVORCBX(m); }},
+        {"frmVORMoviStampa", [](frmVORMain* m) { return new frmVORMoviStampa(m); }},
+        {"frmVORMoviStampaSel", [](frmVORMain* m) { return new frmVORMoviStampaSel(m); }},
+        {"frmVORRicalcoloGrafico", [](frmVORMain* m) { return new frmVORRicalcoloGrafico(m); }},
+        {"frmVORRicalcoloPeriodiCap", [](frmVORMain* m) { return new frmVORRicalcoloPeriodiCap(m); }},
+        {"frmVORRicalcoloSet", [](frmVORMain* m) { return new frmVORRicalcoloSet(m); }},
+        {"frmVORRicalcoloStampa", [](frmVORMain* m) { return new frmVORRicalcoloStampa(m); }},
+        {"frmVORRicalcoloTrimestre", [](frmVORMain* m) { return new frmVORRicalcoloTrimestre(m); }},
+        {"frmVORRicalcoloDataDispSet", [](frmVORMain* m) { return new frmVORRicalcoloDataDispSet(m); }},
+        {"frmVORCreaDB", [](frmVORMain* m) { return new frmVORCreaDB(m); }},
+        {"frmVORGraficiSet", [](frmVORMain* m) { return new frmVORGraficiSet(m); }},
+        {"frmVORPrint", [](frmVORMain* m) {
+             auto* print = new frmVORPrint(m);
+             print->Loaded = true;
+             return print;
+         }},
+        {"frmVORAnalisiTEGDettagli", [](frmVORMain* m) { return new frmVORAnalisiTEGDettagli(m); }},
+        {"frmVORAnalisiTEGGrafico", [](frmVORMain* m) { return new frmVORAnalisiTEGGrafico(m); }},
+        {"frmVORAnalisiTEGStampa", [&](frmVORMain* m) { return new frmVORAnalisiTEGStampa(request, m); }},
+        {"frmVORAnalisiTEGTrimestrale", [&](frmVORMain* m) {
+             auto* w = new frmVORAnalisiTEGTrimestrale(request, m);
+             w->showMaximized();  // as its opener shows it
+             return w;
+         }},
+        {"frmVORAnalisiTEGTrimestraleGrafico", [](frmVORMain* m) { return new frmVORAnalisiTEGTrimestraleGrafico(m); }},
+        {"frmVORGrigliaNumeri", [&](frmVORMain* m) { return new frmVORGrigliaNumeri(nullptr, noMovements(), 2, m); }},
+        {"frmVORCheckUpdate", [](frmVORMain* m) { return new frmVORCheckUpdate(m); }},
+        {"frmVORRuriridomenti", [&](frmVORMain*) { return new frmVORRuriridomenti(folders, accept); }},
+        {"frmVORRuriridomento", [&](frmVORMain*) { return new frmVORRuriridomento(folders, accept); }},
+    };
+    openers.insert(openers.end(), dialogs.begin(), dialogs.end());
+    // name, minimise, maximise, fixed, place, size at load (twips)
+    const std::vector<Expected> table = {
+        {K::CAUSALI, false, true, false, P::CentredOnMain},
+        {K::INTERESSI, false, true, false, P::CentredOnMain},
+        {K::FIDI, true, true, false, P::CentredOnMain},
+        {K::PARAMETRI, false, false, false, P::CentredOnMain},
+        {K::CMS, true, true, false, P::CentredOnMain},
+        {K::ACCORDATO, false, false, true, P::CentredOnMain},
+        {K::RMS, true, true, false, P::CentredOnMain},
+        {K::MOVI_CONTO, true, true, false, P::Maximised},
+        {K::MOVI_PREAN, true, true, false, P::Maximised},
+        {K::MNU_RICALCOLO, true, true, false, P::Maximised},
+        {K::MNU_RICALCOLODATA, true, true, false, P::Maximised},
+        {K::COMPUTE, true, true, false, P::Maximised},
+        {K::COMPUTEDC, true, true, false, P::CentredOnMain},
+        {K::DBRIEPILOGO, false, false, true, P::CentredOnScreen},
+        {K::MOVI_SALDI, false, false, false, P::CentredOnMain},
+        {K::MOVI_CONTROLLOEC, false, false, true, P::CentredOnScreen},
+        {K::CHECKDB, false, true, false, P::CentredOnScreen},
+        {K::MOVICLEAR, false, false, false, P::CentredOnScreen},
+        {K::COMPATTA, false, false, false, P::CentredOnScreen},
+        {K::MAIL, false, false, false, P::Any},
+        {K::TITOLI, false, false, true, P::CentredOnScreen},
+        {K::ALLEGATI, false, false, true, P::CentredOnScreen},
+        {"frmVORGrigliaNumeri", true, true, false, P::CentredOnScreen},
+        {K::JOIN, false, false, false, P::CentredOnScreen},
+        {K::INTESTAZIONE, false, false, true, P::Any},
+        {"frmVORDBFind", false, true, false, P::Maximised},  // once its search is done
+        {"frmVORDriveDir", false, false, true, P::Any},
+        {"frmVORServizi", false, false, true, P::Any},
+        {"frmVORUpdtMsg", false, false, true, P::Any, 7455, 720},
+        {"frmVORElaborazioneStampa", false, false, true, P::Any},
+        {"frmVORElaborazioniSet", false, false, false, P::CentredOnScreen},
+        {"frmVORRiepilogo", false, false, false, P::CentredOnMain},
+        {"frmVORRiepilogoSel", false, false, true, P::Any},
+        {"frmVORTotali", false, false, true, P::CentredOnMain},
+        {"frmVORTipoMovimento", false, false, false, P::CentredOnScreen},
+        {"frmVORCBX", false, false, true, P::Any, 6135, 2250},
+        {"frmVORMoviStampa", false, false, false, P::CentredOnMain},
+        {"frmVORMoviStampaSel", false, false, true, P::CentredOnMain},
+        {"frmVORRicalcoloGrafico", true, true, false, P::Maximised},
+        {"frmVORRicalcoloSet", false, false, true, P::Any},
+        {"frmVORRicalcoloStampa", false, false, true, P::Any},
+        {"frmVORRicalcoloTrimestre", true, true, false, P::CentredOnMain},
+        {"frmVORRicalcoloDataDispSet", false, false, false, P::CentredOnMain},
+        {"frmVORCreaDB", false, false, true, P::CentredOnScreen},
+        {"frmVORGraficiSet", false, false, true, P::Any},
+        {"frmVORPrint", false, false, true, P::Any, 9195, 705},
+        {"frmVORAnalisiTEGDettagli", false, false, true, P::Any},
+        {"frmVORAnalisiTEGGrafico", true, true, false, P::Maximised},
+        {"frmVORAnalisiTEGStampa", false, false, true, P::Any},
+        {"frmVORAnalisiTEGTrimestrale", true, true, false, P::Maximised},
+        {"frmVORAnalisiTEGTrimestraleGrafico", true, true, false, P::Maximised},
+        {"frmVORCheckUpdate", false, false, true, P::CentredOnScreen, 8895, 1485},
+        {"frmVORRuriridomenti", false, false, false, P::CentredOnScreen},
+        {"frmVORRuriridomento", false, false, true, P::Any, 8895, 4980},
+    };
+    checkAll(openers, table);
+}
+
+// The mortgage side's windows over a mortgage with its parameters and a plan.
+TEST_F(WindowFrames, EveryMortgageSideWindowHasItsDesignedFrame) {
+    namespace K = shell::windowKey;
+    env.closeAccount();
+    schema::createDatabase(QDir(f.folder()).filePath(QStringLiteral("ZEL_PROVA.MDB")), schema::DatabaseKind::Mortgage);
+    database = QStringLiteral("ZEL_PROVA.MDB");
+    ASSERT_EQ(support::Ambiente().DB_ApriConto(database), 0);
+    {
+        mortgage::Parameters p;
+        p.durata = QStringLiteral("1");
+        p.importo = QStringLiteral("2.940,00");
+        p.dataAccensione = vb::Date::fromYmd(2005, 1, 1);
+        p.dataPrimaScadenza = vb::Date::fromYmd(2005, 1, 31);
+        p.tasso = p.tassoIniziale = QStringLiteral("5,0000");
+        p.rateIniziali = QStringLiteral("0");
+        p.speseVisura = p.speseIstruttoria = p.speseIncasso = p.altreSpese = p.speseMora = p.mora = QStringLiteral("0");
+        mortgage::saveParameters(*support::Ambiente().ConnConto(), p);
+        support::Ambiente().ConnConto()->exec(
+            QStringLiteral("INSERT INTO ZEL_Rate (RAT_Rata, RAT_DataScadenza, RAT_PInteresse, RAT_VLImporto, "
+                           "RAT_VEImporto, RAT_VLQCapitale, RAT_VEQCapitale) VALUES (1, '2005-01-31', 5, 1936270, 1000, 1897544.6, 980)"));
+    }
+    std::vector<Opener> openers = {
+        {K::ZEL_PARAMETRI, [](frmVORMain* m) { return shell::createWindow(QLatin1String(K::ZEL_PARAMETRI), m); }},
+        {K::CREADBM, [](frmVORMain* m) { return shell::createWindow(QLatin1String(K::CREADBM), m); }},
+        {K::ZEL_PIANOMANUALE, [](frmVORMain* m) { return shell::createWindow(QLatin1String(K::ZEL_PIANOMANUALE), m); }},
+        {K::ZEL_MORA, [](frmVORMain* m) { return shell::createWindow(QLatin1String(K::ZEL_MORA), m); }},
+        {K::ZEL_PAGAMENTI, [](frmVORMain* m) { return shell::createWindow(QLatin1String(K::ZEL_PAGAMENTI), m); }},
+        {K::ZEL_ELABORAZIONE, [](frmVORMain* m) { return shell::createWindow(QLatin1String(K::ZEL_ELABORAZIONE), m); }},
+        {K::ZEL_RICALCOLOPIANO, [](frmVORMain* m) { return shell::createWindow(QLatin1String(K::ZEL_RICALCOLOPIANO), m); }},
+        {K::ZEL_CALCOLATASSO, [](frmVORMain* m) { return shell::createWindow(QLatin1String(K::ZEL_CALCOLATASSO), m); }},
+        {"frmZELMain", [](frmVORMain*) { return new frmZELMain; }},
+        {"frmZELInteressi", [](frmVORMain* m) { return new frmZELInteressi(m); }},
+        {"frmZELElaborazioneStampa", [](frmVORMain* m) { return new frmZELElaborazioneStampa(m); }},
+        {"frmZELPianoAmmortamento", [](frmVORMain* m) {
+             frmZELCreaDB::PlanInputs in;
+             in.Capitale = 2940;
+             in.Interesse = 5;
+             in.Mesi = 1;
+             in.Frequenza = 12;
+             in.Durata = 1;
+             in.DataAccensione = vb::Date::fromYmd(2005, 1, 1);
+             in.DataIScadenza = vb::Date::fromYmd(2005, 1, 31);
+             in.Operazione = 1;
+             return new frmZELPianoAmmortamento(in, m);
+         }},
+    };
+    // name, minimise, maximise, fixed, place, size at load (twips)
+    const std::vector<Expected> table = {
+        {K::ZEL_PARAMETRI, false, false, true, P::CentredOnScreen},
+        {K::CREADBM, false, false, true, P::CentredOnScreen},
+        // The plan windows are centred at their design size at load; showing the plan then
+        // fits them to its rows.
+        {K::ZEL_PIANOMANUALE, false, true, false, P::Any},
+        // Centred on the screen, not over a main window: the bank side's is not open here.
+        {K::ZEL_MORA, false, false, false, P::CentredOnScreen},
+        {K::ZEL_PAGAMENTI, false, true, false, P::CentredOnScreen},
+        {K::ZEL_ELABORAZIONE, true, true, false, P::Maximised},
+        {K::ZEL_RICALCOLOPIANO, false, true, false, P::Any},
+        {K::ZEL_CALCOLATASSO, false, false, true, P::CentredOnScreen},
+        {"frmZELMain", true, true, false, P::Maximised},
+        {"frmZELInteressi", false, false, false, P::CentredOnScreen},
+        {"frmZELElaborazioneStampa", false, false, true, P::Any},
+        {"frmZELPianoAmmortamento", false, true, false, P::Any},
+    };
+    checkAll(openers, table);
+    support::Ambiente().DB_ChiudiConto();
+    env.openAccount();
+}
+
+}  // namespace
