@@ -2,6 +2,7 @@
 
 #include "mortgage/mortgage_file.h"
 #include "platform/currency.h"
+#include "schema/date_bounds.h"
 #include "schema/layout.h"
 #include "schema/row_writer.h"
 #include "schema/sql.h"
@@ -106,9 +107,13 @@ std::vector<Rate> readRates(db::Connection& conn) {
     std::vector<Rate> out;
     auto q = conn.query(rateSelect() +
                         QStringLiteral(" ORDER BY %1, %2").arg(sql::name(R::TIR_DataRuriridomento), sql::name(R::TIR_ID)));
+    // Each value through the one reader: a rate read as 0 for a Null, or infinite, would
+    // give the late interest of a rate nobody set. The amounts may be absent (0).
+    const QString riga = QStringLiteral("Tasso di Mora");
     while (q.next())
-        out.push_back({mortgageDate(q, 0, QStringLiteral("Tasso di Mora"), QStringLiteral("Data")),
-                       static_cast<float>(q.getDouble(1)), q.getDouble(2), q.getDouble(3)});
+        out.push_back({mortgageDate(q, 0, riga, QStringLiteral("Data")), mortgageRate(q, 1, riga, QStringLiteral("Tasso")),
+                       mortgageAmount(q, 2, riga, schema::campoImportoEuro(), false),
+                       mortgageAmount(q, 3, riga, schema::campoImportoLire(), false)});
     return out;
 }
 

@@ -10,8 +10,6 @@
 #include "schema/keystore.h"
 #include "support/utilita.h"
 
-#include <cmath>
-#include <limits>
 
 namespace mortgage::mora {
 
@@ -45,11 +43,7 @@ std::vector<Instalment> readPlan(db::Connection& conn, bool recalculation, bool 
         // and may be absent.
         const QString riga = rataN(i.rata);
         i.scadenza = mortgageDate(q, 2, riga, QStringLiteral("Data Scadenza"), true);
-        const double tasso = mortgageAmount(q, 3, riga, QStringLiteral("Tasso"));
-        // Kept as a float: beyond its range the rate would turn infinite there.
-        if (!(std::fabs(tasso) <= std::numeric_limits<float>::max()))
-            throw vb::Error(vb::ErrorCode::InvalidArgument, riga + QStringLiteral(": Tasso non valido"));
-        i.tasso = static_cast<float>(tasso);
+        i.tasso = mortgageRate(q, 3, riga, QStringLiteral("Tasso"));
         i.vlImporto = mortgageAmount(q, 4, riga, schema::campoImportoLire());
         i.veImporto = mortgageAmount(q, 5, riga, schema::campoImportoEuro());
         i.vlQCapitale = mortgageAmount(q, 6, riga, QStringLiteral("Quota Capitale Lire"), lire);

@@ -6,6 +6,9 @@
 #include "schema/databases.h"
 #include "schema/date_bounds.h"
 
+#include <cmath>
+#include <limits>
+
 namespace mortgage {
 
 QString databaseFileName(const QString& code) { return QStringLiteral("ZEL_") + code + QStringLiteral(".MDB"); }
@@ -45,6 +48,13 @@ vb::Date mortgageDate(const db::Query& q, int i, const QString& riga, const QStr
 double mortgageAmount(const db::Query& q, int i, const QString& riga, const QString& campo, bool obbligatorio) {
     if (!obbligatorio && q.isNull(i)) return 0;
     return schema::ImportoLetto(q, i, riga, campo);
+}
+
+float mortgageRate(const db::Query& q, int i, const QString& riga, const QString& campo) {
+    const double tasso = mortgageAmount(q, i, riga, campo);
+    if (!(std::fabs(tasso) <= std::numeric_limits<float>::max()))
+        throw vb::Error(vb::ErrorCode::InvalidArgument, QStringLiteral("%1: %2 non valido").arg(riga, campo));
+    return static_cast<float>(tasso);
 }
 
 QString rataN(long long rata) { return QStringLiteral("Rata n. %1").arg(rata); }

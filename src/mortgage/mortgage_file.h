@@ -49,6 +49,9 @@ vb::Date mortgageDate(const db::Query& q, int i, const QString& riga, const QStr
 // the other currency's share a run does not sum).
 double mortgageAmount(const db::Query& q, int i, const QString& riga, const QString& campo,
                       bool obbligatorio = true);
+// A rate, kept as a float: read as mortgageAmount reads it (Null refused), and refused as
+// "<riga>: <campo> non valido" beyond a float's range, where it would turn infinite.
+float mortgageRate(const db::Query& q, int i, const QString& riga, const QString& campo);
 // The row names of those messages: "Rata n. 5", "Pagamento n. 12".
 QString rataN(long long rata);
 QString pagamentoN(long long id);

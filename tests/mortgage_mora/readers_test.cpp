@@ -238,6 +238,29 @@ TEST(MortgageElaborationOnDatabase, AnUnreadableInstalmentFigureStopsTheRunNamin
     EXPECT_TRUE(runOn(*m.conn, settings()).completed());
 }
 
+// A late rate that is absent, no number or beyond a float is refused by name, as its date
+// is: the run took a Null for a rate of 0 and ran to "inf" on an infinite one. Its
+// amounts may be absent, but a text there is refused too.
+TEST(MortgageElaborationOnDatabase, AnUnreadableLateRateStopsTheRunNamingIt) {
+    std::vector<test::UnreadableCase> cases;
+    for (const test::UnreadableValue& v : test::kUnreadableAmounts)
+        cases.push_back({"TIR_PInteresse", "Tasso", v.stored, v.fault});
+    cases.push_back({"TIR_PInteresse", "Tasso", "1e300", "non valido"});
+    cases.push_back({"TIR_VEInteresse", "Importo Euro", "'abc'", "non valido"});
+    cases.push_back({"TIR_VLInteresse", "Importo Lire", "9e999", "non valido"});
+    for (const test::UnreadableCase& c : cases) {
+        SCOPED_TRACE(c.column);
+        SCOPED_TRACE(c.stored);
+        MortgageDb m;
+        m.rate("2005-01-01", 12);
+        test::storeRaw(*m.conn, "ZEL_InteressiR", c.column, "TIR_IDTestata", 1, c.stored);
+        const Result r = runOn(*m.conn, settings());
+        EXPECT_EQ(r.outcome == Outcome::Failed ? r.message() : QStringLiteral("ran"),
+                  test::unreadableBox(QStringLiteral("Tasso di Mora"), QLatin1String(c.campo), c.fault,
+                                      QLatin1String(kOperationRates)));
+    }
+}
+
 TEST(MortgageElaborationOnDatabase, RecalculationRunsOnTheRecalculatedPlan) {
     MortgageDb m;
     Settings s = settings();
