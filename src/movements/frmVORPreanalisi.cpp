@@ -130,6 +130,12 @@ void critical(const QString& text) {
     prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"), text);
 }
 
+// The standard error box of the elaboration, the save and the generation: their text
+// ends at the operation, with no line break after it.
+void errorBox(const vb::Error& e, const QString& operation) {
+    critical(prompt::standardErrorText(e.number(), e.description(), operation).chopped(2));
+}
+
 // Another row of the area dated `data`, the current one left out: the grid checks a
 // typed date before it stores it.
 bool altraRigaConData(const wa::WorkArea& area, vb::Date data) {
@@ -361,7 +367,9 @@ bool frmVORPreanalisi::askToSave() {
     if (!commitEdits()) return false;  // a refused cell keeps the window open
     if (!modified() || !modVORMain::Modifiche_DaSalvare()) return true;
     Update();
-    return !modified();  // a save that failed has shown why; the changes stay on screen
+    // A save refused or failed keeps the window: closing anyway lost every row typed,
+    // after the user asked to keep them. The box has said why.
+    return !modified();
 }
 
 void frmVORPreanalisi::Fine() { modVORMain::closeWorkingWindow(this); }
@@ -379,11 +387,13 @@ db::Connection& frmVORPreanalisi::conto() const {
 }
 
 bool frmVORPreanalisi::Movimenti_Leggi() {
-    movimenti::BarProgress bar(m_progress);
+    // One yield before the rows are read; the bar then moves without one.
+    movimenti::BarProgress bar(m_progress, /*yield=*/false);
     std::shared_ptr<preanalisi::Aree> lette;
     db::ConnectionPtr da;
     try {
         const BusyCursor busy;
+        QCoreApplication::processEvents();
         da = support::Ambiente().ConnConto();
         if (!da) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun DataBase aperto"));
         lette = std::make_shared<preanalisi::Aree>(preanalisi::Movimenti_Leggi(*da, bar));
@@ -618,6 +628,7 @@ void frmVORPreanalisi::beforeUpdate(grid::DataGrid* g, bool charges, int col, bo
             cancel = true;
         }
         if (cancel) frame->refuse(-1, false);
+        QCoreApplication::processEvents();  // every date check ends with a yield, refused or not
         return;
     }
     if (charges ? col == CStato : (col != NVLNumeri && col != NVENumeri)) return;
@@ -748,7 +759,7 @@ void frmVORPreanalisi::cmdElabora_Click() {
         m_progress->hide();
         m_grid->syncFromWorkArea();
         m_gridCBX->syncFromWorkArea();
-        prompt::showError(e, QStringLiteral("Elaborazione Movimenti"));
+        errorBox(e, QStringLiteral("Elaborazione Movimenti"));
         return;
     }
     m_grid->syncFromWorkArea();
@@ -784,7 +795,7 @@ void frmVORPreanalisi::Update() {
         m_gridCBX->syncFromWorkArea();
         modVORMain::setSalva_Button(m_bSalva);
         m_bOccupato = false;
-        prompt::showError(e, QStringLiteral("Salvataggio Movimenti"));
+        errorBox(e, QStringLiteral("Salvataggio Movimenti"));
         return;
     }
     setModified(false);
@@ -824,7 +835,7 @@ void frmVORPreanalisi::cmdCrea_Click() {
         m_bOccupato = false;
         m_grid->syncFromWorkArea();
         m_gridCBX->syncFromWorkArea();
-        prompt::showError(e, QStringLiteral("Creazione Movimenti"));
+        errorBox(e, QStringLiteral("Creazione Movimenti"));
         setSaveState(m_bSalva);
         return;
     }

@@ -547,7 +547,7 @@ TEST_F(Preanalysis, ASaveRefusedOrFailedKeepsTheRowsAndTheWindow) {
     press(Qt::Key_F10);
     ASSERT_EQ(prompt.messages().size(), 1u);
     EXPECT_TRUE(prompt.messages()[0].text.contains("disco pieno"));
-    EXPECT_TRUE(prompt.messages()[0].text.contains("Operazione: Salvataggio Movimenti"));
+    EXPECT_TRUE(prompt.messages()[0].text.endsWith("\r\nOperazione: Salvataggio Movimenti"));  // no break after
     EXPECT_TRUE(w->bDaSalvare());
     EXPECT_EQ(w->numeri()->recordCount(), 1);  // the blank row went with the elaboration
     EXPECT_EQ(status(w->numeri(), 0), 0);
@@ -658,6 +658,92 @@ TEST_F(Preanalysis, GenerationAsksForASaveAndItsConfirmation) {
     ASSERT_EQ(prompt.messages().size(), 1u);
     EXPECT_EQ(prompt.messages()[0].buttons, prompt::Buttons::YesNo);
     EXPECT_EQ(stored("SELECT * FROM VOR_Movimenti"), before);
+}
+
+// The elaboration's and the generation's bars stand at 0 of their rows before the first
+// row (the generation's before it deletes anything), then move by row, deleted ones
+// included; hidden after. A generation that fails shows its box, whose text ends at the
+// operation, and leaves the movements as they were; the next one runs.
+TEST_F(Preanalysis, TheElaborationAndTheGenerationBarsStartAtZeroAndAFailedGenerationKeepsTheMovements) {
+    f.addMovement({.booked = d(2009, 12, 5), .euro = 50});
+    storeRow(0, d(2010, 3, 1), 100, 1);
+    storeRow(0, d(2010, 4, 1), 200, 2);
+    storeRow(8, d(2010, 3, 31), 5, 3);
+    ASSERT_TRUE(open());
+    auto* bar = w->ProgressBar1();
+    QStringList seen;  // value/maximum, "+" while shown
+    const auto c = QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) {
+        seen << QStringLiteral("%1/%2%3").arg(v).arg(bar->maximum()).arg(bar->isVisible() ? "+" : "");
+    });
+    w->cmdElabora_Click();
+    EXPECT_EQ(seen, (QStringList{"0/2", "1/2+", "2/2+"})) << seen.join(' ').toStdString();
+    EXPECT_FALSE(bar->isVisible());
+    w->Update();
+    ASSERT_FALSE(w->bDaSalvare());
+
+    const std::string before = stored("SELECT * FROM VOR_Movimenti");
+    f.conto().exec("CREATE TRIGGER guasto BEFORE INSERT ON VOR_Movimenti "
+                   "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END");
+    seen.clear();
+    prompt.clear();
+    prompt.queueAnswer(prompt::Yes);
+    w->cmdCrea_Click();
+    ASSERT_EQ(prompt.messages().size(), 2u);
+    const auto& box = prompt.messages()[1];
+    EXPECT_EQ(box.icon, prompt::Icon::Critical);
+    EXPECT_TRUE(box.text.startsWith("Errore: ")) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains("disco pieno"));
+    EXPECT_TRUE(box.text.endsWith("\r\nOperazione: Creazione Movimenti")) << box.text.toStdString();
+    EXPECT_EQ(seen.value(0), "0/3") << seen.join(' ').toStdString();  // at 0 of every row of both grids
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(stored("SELECT * FROM VOR_Movimenti"), before);
+
+    f.conto().exec("DROP TRIGGER guasto");
+    seen.clear();
+    prompt.clear();
+    prompt.queueAnswer(prompt::Yes);
+    w->cmdCrea_Click();
+    QObject::disconnect(c);
+    ASSERT_EQ(prompt.messages().size(), 2u);
+    EXPECT_EQ(prompt.messages()[1].text, "Creazione Movimenti Completata, 4 Movimenti Creati\r\n");
+    // The failed run left the bar at 0: no change to see there.
+    EXPECT_EQ(seen, (QStringList{"1/3+", "2/3+", "3/3+"})) << seen.join(' ').toStdString();
+    EXPECT_FALSE(bar->isVisible());
+}
+
+// The reading yields once, before its rows, and moves its bar without yielding; each
+// date check ends with a yield, refused or not.
+TEST_F(Preanalysis, TheReadingAndEachDateCheckYieldOnce) {
+    storeRow(0, d(2010, 3, 1), 100, 1);
+    storeRow(0, d(2010, 4, 1), 200, 2);
+    storeRow(0, d(2010, 5, 1), 300, 3);
+    ASSERT_TRUE(open());
+    int ticks = 0;
+    QTimer tick;
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start();
+    QList<int> atMoves;  // the ticks at each move of the reading's bar
+    const auto c = QObject::connect(w->ProgressBar1(), &QProgressBar::valueChanged, [&](int) { atMoves << ticks; });
+    w->cmdElabora_Click();
+    atMoves.clear();
+    const int beforeSave = ticks;
+    w->Update();
+    QObject::disconnect(c);
+    ASSERT_EQ(atMoves.size(), 4 + 4);  // the save's 0..3, the reading's 0..3
+    EXPECT_GT(atMoves[4], beforeSave);
+    EXPECT_EQ(atMoves[7], atMoves[4]) << "the reading yielded between its rows";
+
+    grid::DataGrid* g = w->grdDataGrid1();
+    for (const char* date : {"15/03/2010", "01/04/2010", "x"}) {  // accepted, already there, no date
+        SCOPED_TRACE(date);
+        prompt.clear();
+        const int at = ticks;
+        write(g, 0, 0, QString::fromLatin1(date));
+        EXPECT_GT(ticks, at);
+        g->dropPendingCells();
+    }
+    tick.stop();
 }
 
 TEST_F(Preanalysis, AnElaborationWithoutDatedRowsSaysSoAndCloses) {
