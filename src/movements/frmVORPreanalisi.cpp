@@ -25,8 +25,6 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QGroupBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
@@ -35,7 +33,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace Num = preanalisi::Num;
 namespace Cbx = preanalisi::Cbx;
@@ -174,15 +171,8 @@ frmVORPreanalisi::frmVORPreanalisi(QWidget* parent) : WorkingForm(kDesign, paren
         g->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     }
 
-    auto* grids = new QHBoxLayout;
-    grids->setSpacing(2);
-    // Side by side, the numbers a little wider.
-    grids->addWidget(m_grid, 21);
-    grids->addWidget(m_gridCBX, 19);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(2, 2, 2, 2);
-    outer->addWidget(header);
-    outer->addLayout(grids, 1);
+    // Header and grids are placed at every resize (Form_Resize), not by a layout.
+    m_header = header;
     setTabOrder(m_grid, m_gridCBX);
 
     m_frame = new dated::GridFrame(m_grid, {NStato, stateTips()});
@@ -212,15 +202,20 @@ void frmVORPreanalisi::buildHeader(QWidget* header) {
     m_cmdElabora->setObjectName(QStringLiteral("cmdElabora"));
     m_cmdCrea = new QPushButton(QStringLiteral("&Crea Movimenti"), header);
     m_cmdCrea->setObjectName(QStringLiteral("cmdCrea"));
-    for (QPushButton* b : {m_cmdElabora, m_cmdCrea}) {
-        b->setFont(small);
-        b->setFixedSize(modVORComune::toPixels(1215), modVORComune::toPixels(795));
-    }
+    using modVORComune::toPixels;
+    // At their design places, in twips.
+    const auto place = [](QWidget* w, int left, int top, int width, int height) {
+        w->setGeometry(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
+    };
+    for (QPushButton* b : {m_cmdElabora, m_cmdCrea}) b->setFont(small);
+    place(m_cmdElabora, 30, 120, 1215, 795);
+    place(m_cmdCrea, 1260, 120, 1215, 795);
     m_frame2 = new QGroupBox(QStringLiteral(" Divisore "), header);
     m_frame2->setObjectName(QStringLiteral("Frame2"));
-    auto* options = new QGridLayout(m_frame2);
-    options->setContentsMargins(6, 2, 6, 2);
-    options->setVerticalSpacing(0);
+    QFont smallFonts(QStringLiteral("Small Fonts"));
+    smallFonts.setPointSizeF(6.75);
+    m_frame2->setFont(smallFonts);
+    place(m_frame2, 2490, 120, 1365, 795);
     const char* captions[] = {"1", "10", "100", "1000"};
     for (int i = 0; i < 4; ++i) {
         auto* o = new QRadioButton(QString::fromLatin1(captions[i]), m_frame2);
@@ -228,22 +223,16 @@ void frmVORPreanalisi::buildHeader(QWidget* header) {
         QPalette blue = o->palette();
         blue.setColor(QPalette::WindowText, Qt::blue);
         o->setPalette(blue);
-        options->addWidget(o, i / 2, i % 2);
+        // "1" and "10" above, "100" and "1000" below.
+        place(o, i % 2 ? 660 : 30, i / 2 ? 480 : 180, i % 2 ? 675 : 600, 240);
         m_option2[std::size_t(i)] = o;
     }
     m_option2[3]->setChecked(true);
     m_progress = new QProgressBar(header);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
     m_progress->setTextVisible(false);
-    m_progress->setFixedHeight(modVORComune::toPixels(225));
+    place(m_progress, 3870, 690, 9045, 225);
     m_progress->hide();
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(2, 2, 2, 2);
-    row->addWidget(m_cmdElabora);
-    row->addWidget(m_cmdCrea);
-    row->addWidget(m_frame2);
-    row->addWidget(m_progress, 1, Qt::AlignBottom);
-    row->addStretch();
     connect(m_cmdElabora, &QPushButton::clicked, this, &frmVORPreanalisi::cmdElabora_Click);
     connect(m_cmdCrea, &QPushButton::clicked, this, &frmVORPreanalisi::cmdCrea_Click);
 }
@@ -277,6 +266,29 @@ void frmVORPreanalisi::Form_Load() {
     } catch (const vb::Error& e) {
         loadFailed(e);
     }
+}
+
+void frmVORPreanalisi::resizeEvent(QResizeEvent* event) {
+    WorkingForm::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmVORPreanalisi::Form_Resize() {
+    using modVORComune::toPixels;
+    using modVORComune::toTwips;
+    // W and H are the window's outer size: its frame's inside the main window.
+    const QWidget* outer = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    const int W = toTwips(outer->width());
+    const int H = toTwips(outer->height());
+    constexpr int kTestata = 945;
+    m_header->setGeometry(0, 0, toPixels(W - 100), toPixels(kTestata));
+    const int larghezza = W / 2 + 300;
+    const int altezza = H - kTestata - 400;
+    // A window too low for the grids keeps their heights.
+    const int h = altezza > 0 ? toPixels(altezza) : m_grid->height();
+    m_grid->setGeometry(0, toPixels(kTestata), toPixels(larghezza), h);
+    m_gridCBX->setGeometry(m_grid->x() + m_grid->width(), toPixels(kTestata), toPixels(larghezza - 400),
+                           altezza > 0 ? h : m_gridCBX->height());
 }
 
 void frmVORPreanalisi::connectGrid(grid::DataGrid* g, bool charges) {

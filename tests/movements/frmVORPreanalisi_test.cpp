@@ -14,6 +14,7 @@
 #include "platform/currency.h"
 #include "platform/grid.h"
 #include "schema/columns.h"
+#include "shell/modVORComune.h"
 #include "shell/modVORRegistry.h"
 #include "shell/report_launch.h"
 #include "shell/working_window_helpers.h"
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QProgressBar>
@@ -744,6 +746,50 @@ TEST_F(Preanalysis, TheReadingAndEachDateCheckYieldOnce) {
         g->dropPendingCells();
     }
     tick.stop();
+}
+
+// The header at its design places; at each resize the grids stand side by side under
+// it, from the window's outer size W x H in twips: the numbers W/2 + 300 wide, the
+// charges 400 narrower, both H - 945 - 400 high; a window too low keeps their heights.
+TEST_F(Preanalysis, HeaderAndGridsStandAtTheirTwipsAtEachResize) {
+    ASSERT_TRUE(open());
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_TRUE(frame);
+    const auto twips = [](QWidget* c) {
+        const QRect g = c->geometry();
+        return QStringLiteral("%1,%2 %3x%4")
+            .arg(modVORComune::toTwips(g.x()))
+            .arg(modVORComune::toTwips(g.y()))
+            .arg(modVORComune::toTwips(g.width()))
+            .arg(modVORComune::toTwips(g.height()))
+            .toStdString();
+    };
+    EXPECT_EQ(twips(w->cmdElabora()), "30,120 1215x795");
+    EXPECT_EQ(twips(w->cmdCrea()), "1260,120 1215x795");
+    EXPECT_EQ(twips(w->findChild<QGroupBox*>(QStringLiteral("Frame2"))), "2490,120 1365x795");
+    EXPECT_EQ(twips(w->Option2(3)), "660,480 675x240");
+    EXPECT_EQ(twips(w->ProgressBar1()), "3870,690 9045x225");
+
+    frame->showNormal();
+    const struct {
+        int width, height;  // the frame's, in pixels
+        const char *numbers, *charges;
+    } cases[] = {
+        // twips to the nearest pixel (15 twips): 7655 is 7650, 5900 is 5895
+        {800, 600, "0,945 6300x7650", "6300,945 5895x7650"},
+        {1000, 80, "0,945 7800x7650", "7800,945 7395x7650"},  // too low: heights kept
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        frame->resize(c.width, c.height);
+        QApplication::processEvents();
+        EXPECT_EQ(twips(w->findChild<QWidget*>(QStringLiteral("frmTestata"))),
+                  QStringLiteral("0,0 %1x945")
+                      .arg(modVORComune::toTwips(modVORComune::toPixels(c.width * 15 - 100)))
+                      .toStdString());
+        EXPECT_EQ(twips(w->grdDataGrid1()), c.numbers);
+        EXPECT_EQ(twips(w->grdDataGridCBX()), c.charges);
+    }
 }
 
 TEST_F(Preanalysis, AnElaborationWithoutDatedRowsSaysSoAndCloses) {
