@@ -34,6 +34,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <optional>
+
 namespace Num = preanalisi::Num;
 namespace Cbx = preanalisi::Cbx;
 
@@ -764,10 +766,12 @@ void frmVORPreanalisi::cmdElabora_Click() {
         }
     movimenti::BarProgress bar(m_progress, /*yield=*/false);  // nothing else runs meanwhile
     preanalisi::Esito esito;
+    std::optional<BusyCursor> busy;
     try {
-        const BusyCursor busy;
+        busy.emplace();
         esito = preanalisi::Elabora(*m_aree, divisore, bar);
     } catch (const vb::Error& e) {
+        busy.reset();
         m_progress->hide();
         m_grid->syncFromWorkArea();
         m_gridCBX->syncFromWorkArea();
@@ -777,7 +781,8 @@ void frmVORPreanalisi::cmdElabora_Click() {
     m_grid->syncFromWorkArea();
     m_gridCBX->syncFromWorkArea();
     if (esito == preanalisi::Esito::NessunMovimento) {
-        critical(QStringLiteral("Nessun Movimento Disponibile - Impossibile Proseguire"));
+        critical(QStringLiteral("Nessun Movimento Disponibile - Impossibile Proseguire"));  // still the hourglass
+        busy.reset();
         Fine();
         return;
     }
@@ -839,10 +844,12 @@ void frmVORPreanalisi::cmdCrea_Click() {
     m_bOccupato = true;
     long long n = 0;
     movimenti::BarProgress bar(m_progress, /*yield=*/false);  // the movements are written without a yield
+    std::optional<BusyCursor> busy;
     try {
-        const BusyCursor busy;
+        busy.emplace();
         n = preanalisi::CreaMovimenti(conto(), *m_aree, bar);
     } catch (const vb::Error& e) {
+        busy.reset();
         m_progress->hide();
         m_bOccupato = false;
         m_grid->syncFromWorkArea();
@@ -857,4 +864,5 @@ void frmVORPreanalisi::cmdCrea_Click() {
                     QStringLiteral("Creazione Movimenti Completata, %1 Movimenti Creati\r\n").arg(n));
     setSaveState(m_bSalva);
     m_bOccupato = false;
+    busy.reset();  // the hourglass lasts until the box is answered
 }

@@ -792,6 +792,36 @@ TEST_F(Preanalysis, HeaderAndGridsStandAtTheirTwipsAtEachResize) {
     }
 }
 
+// Which boxes come up under the hourglass: the generation's closing box and the box of
+// an elaboration with no dated row (the hourglass goes after them); not the questions
+// nor a failure's box.
+TEST_F(Preanalysis, TheHourglassLastsOverTheGenerationsClosingBox) {
+    struct CursorPrompt : prompt::ScriptedPrompt {
+        std::vector<bool> hourglass;
+        prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
+                               int defaultButton) override {
+            const QCursor* c = QApplication::overrideCursor();
+            hourglass.push_back(c && c->shape() == Qt::WaitCursor);
+            return ScriptedPrompt::message(icon, buttons, title, text, defaultButton);
+        }
+    } boxes;
+    storeRow(0, d(2010, 3, 1), 100, 1);
+    ASSERT_TRUE(open());
+    const prompt::ScriptedPrompt::Installer use(boxes);
+    boxes.queueAnswer(prompt::Yes);
+    w->cmdCrea_Click();  // the question, then the closing box
+    f.conto().exec("CREATE TRIGGER guasto BEFORE INSERT ON VOR_Movimenti "
+                   "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END");
+    boxes.queueAnswer(prompt::Yes);
+    w->cmdCrea_Click();  // the question, then the failure's box
+    f.conto().exec("DROP TRIGGER guasto");
+    w->numeri()->setValueAt(0, Num::XXX_DataRuriridomento, vb::Variant(vb::Date()));
+    w->cmdElabora_Click();  // no dated row: its box, then the window closes
+    QApplication::processEvents();
+    EXPECT_EQ(boxes.hourglass, (std::vector<bool>{false, true, false, false, true}));
+    EXPECT_FALSE(QApplication::overrideCursor());
+}
+
 TEST_F(Preanalysis, AnElaborationWithoutDatedRowsSaysSoAndCloses) {
     ASSERT_TRUE(open());
     press(Qt::Key_Return);  // the blank row only
