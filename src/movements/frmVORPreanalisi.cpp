@@ -34,6 +34,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <optional>
 
 namespace Num = preanalisi::Num;
@@ -218,6 +219,8 @@ void frmVORPreanalisi::buildHeader(QWidget* header) {
     smallFonts.setPointSizeF(6.75);
     m_frame2->setFont(smallFonts);
     place(m_frame2, 2490, 120, 1365, 795);
+    QFont options = smallFonts;  // the two captions of a line fit the frame's width
+    options.setPointSizeF(6);
     const char* captions[] = {"1", "10", "100", "1000"};
     for (int i = 0; i < 4; ++i) {
         auto* o = new QRadioButton(QString::fromLatin1(captions[i]), m_frame2);
@@ -225,8 +228,12 @@ void frmVORPreanalisi::buildHeader(QWidget* header) {
         QPalette blue = o->palette();
         blue.setColor(QPalette::WindowText, Qt::blue);
         o->setPalette(blue);
-        // "1" and "10" above, "100" and "1000" below.
-        place(o, i % 2 ? 660 : 30, i / 2 ? 480 : 180, i % 2 ? 675 : 600, 240);
+        // "1" and "10" above, "100" and "1000" below, each as wide as its text ("1000"
+        // moved left when the font would take it past the frame's edge).
+        o->setFont(options);
+        const int w = o->sizeHint().width();
+        const int x = i % 2 ? std::min(toPixels(660), toPixels(1365) - 1 - w) : toPixels(30);
+        o->setGeometry(x, toPixels(i / 2 ? 480 : 180), w, toPixels(240));
         m_option2[std::size_t(i)] = o;
     }
     m_option2[3]->setChecked(true);
@@ -289,7 +296,10 @@ void frmVORPreanalisi::Form_Resize() {
     // A window too low for the grids keeps their heights.
     const int h = altezza > 0 ? toPixels(altezza) : m_grid->height();
     m_grid->setGeometry(0, toPixels(kTestata), toPixels(larghezza), h);
-    m_gridCBX->setGeometry(m_grid->x() + m_grid->width(), toPixels(kTestata), toPixels(larghezza - 400),
+    // The two widths add up to 200 twips more than the window: the charges' grid stops at
+    // the window's edge, else its last column and its scroll bar were out of sight.
+    const int left = m_grid->x() + m_grid->width();
+    m_gridCBX->setGeometry(left, toPixels(kTestata), std::min(toPixels(larghezza - 400), width() - left),
                            altezza > 0 ? h : m_gridCBX->height());
 }
 
