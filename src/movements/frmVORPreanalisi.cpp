@@ -157,7 +157,7 @@ frmVORPreanalisi::frmVORPreanalisi(QWidget* parent) : WorkingForm(kDesign, paren
     grey.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
     setPalette(grey);
 
-    auto* header = new QWidget(this);  // frmTestata
+    auto* header = new QGroupBox(this);  // frmTestata: a frame without caption
     header->setObjectName(QStringLiteral("frmTestata"));
     buildHeader(header);
 
