@@ -25,8 +25,6 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QGroupBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
@@ -35,7 +33,9 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
-#include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
 
 namespace Num = preanalisi::Num;
 namespace Cbx = preanalisi::Cbx;
@@ -131,6 +131,12 @@ void critical(const QString& text) {
     prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"), text);
 }
 
+// The standard error box of the elaboration, the save and the generation: their text
+// ends at the operation, with no line break after it.
+void errorBox(const vb::Error& e, const QString& operation) {
+    critical(prompt::standardErrorText(e.number(), e.description(), operation).chopped(2));
+}
+
 // Another row of the area dated `data`, the current one left out: the grid checks a
 // typed date before it stores it.
 bool altraRigaConData(const wa::WorkArea& area, vb::Date data) {
@@ -152,7 +158,7 @@ frmVORPreanalisi::frmVORPreanalisi(QWidget* parent) : WorkingForm(kDesign, paren
     grey.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
     setPalette(grey);
 
-    auto* header = new QWidget(this);  // frmTestata
+    auto* header = new QGroupBox(this);  // frmTestata: a frame without caption
     header->setObjectName(QStringLiteral("frmTestata"));
     buildHeader(header);
 
@@ -169,15 +175,8 @@ frmVORPreanalisi::frmVORPreanalisi(QWidget* parent) : WorkingForm(kDesign, paren
         g->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     }
 
-    auto* grids = new QHBoxLayout;
-    grids->setSpacing(2);
-    // Side by side, the numbers a little wider.
-    grids->addWidget(m_grid, 21);
-    grids->addWidget(m_gridCBX, 19);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(2, 2, 2, 2);
-    outer->addWidget(header);
-    outer->addLayout(grids, 1);
+    // Header and grids are placed at every resize (Form_Resize), not by a layout.
+    m_header = header;
     setTabOrder(m_grid, m_gridCBX);
 
     m_frame = new dated::GridFrame(m_grid, {NStato, stateTips()});
@@ -207,15 +206,22 @@ void frmVORPreanalisi::buildHeader(QWidget* header) {
     m_cmdElabora->setObjectName(QStringLiteral("cmdElabora"));
     m_cmdCrea = new QPushButton(QStringLiteral("&Crea Movimenti"), header);
     m_cmdCrea->setObjectName(QStringLiteral("cmdCrea"));
-    for (QPushButton* b : {m_cmdElabora, m_cmdCrea}) {
-        b->setFont(small);
-        b->setFixedSize(modVORComune::toPixels(1215), modVORComune::toPixels(795));
-    }
+    using modVORComune::toPixels;
+    // At their design places, in twips.
+    const auto place = [](QWidget* w, int left, int top, int width, int height) {
+        w->setGeometry(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
+    };
+    for (QPushButton* b : {m_cmdElabora, m_cmdCrea}) b->setFont(small);
+    place(m_cmdElabora, 30, 120, 1215, 795);
+    place(m_cmdCrea, 1260, 120, 1215, 795);
     m_frame2 = new QGroupBox(QStringLiteral(" Divisore "), header);
     m_frame2->setObjectName(QStringLiteral("Frame2"));
-    auto* options = new QGridLayout(m_frame2);
-    options->setContentsMargins(6, 2, 6, 2);
-    options->setVerticalSpacing(0);
+    QFont smallFonts(QStringLiteral("Small Fonts"));
+    smallFonts.setPointSizeF(6.75);
+    m_frame2->setFont(smallFonts);
+    place(m_frame2, 2490, 120, 1365, 795);
+    QFont options = smallFonts;  // the two captions of a line fit the frame's width
+    options.setPointSizeF(6);
     const char* captions[] = {"1", "10", "100", "1000"};
     for (int i = 0; i < 4; ++i) {
         auto* o = new QRadioButton(QString::fromLatin1(captions[i]), m_frame2);
@@ -223,22 +229,20 @@ void frmVORPreanalisi::buildHeader(QWidget* header) {
         QPalette blue = o->palette();
         blue.setColor(QPalette::WindowText, Qt::blue);
         o->setPalette(blue);
-        options->addWidget(o, i / 2, i % 2);
+        // "1" and "10" above, "100" and "1000" below, each as wide as its text ("1000"
+        // moved left when the font would take it past the frame's edge).
+        o->setFont(options);
+        const int w = o->sizeHint().width();
+        const int x = i % 2 ? std::min(toPixels(660), toPixels(1365) - 1 - w) : toPixels(30);
+        o->setGeometry(x, toPixels(i / 2 ? 480 : 180), w, toPixels(240));
         m_option2[std::size_t(i)] = o;
     }
     m_option2[3]->setChecked(true);
     m_progress = new QProgressBar(header);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
     m_progress->setTextVisible(false);
-    m_progress->setFixedHeight(modVORComune::toPixels(225));
+    place(m_progress, 3870, 690, 9045, 225);
     m_progress->hide();
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(2, 2, 2, 2);
-    row->addWidget(m_cmdElabora);
-    row->addWidget(m_cmdCrea);
-    row->addWidget(m_frame2);
-    row->addWidget(m_progress, 1, Qt::AlignBottom);
-    row->addStretch();
     connect(m_cmdElabora, &QPushButton::clicked, this, &frmVORPreanalisi::cmdElabora_Click);
     connect(m_cmdCrea, &QPushButton::clicked, this, &frmVORPreanalisi::cmdCrea_Click);
 }
@@ -272,6 +276,32 @@ void frmVORPreanalisi::Form_Load() {
     } catch (const vb::Error& e) {
         loadFailed(e);
     }
+}
+
+void frmVORPreanalisi::resizeEvent(QResizeEvent* event) {
+    WorkingForm::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmVORPreanalisi::Form_Resize() {
+    using modVORComune::toPixels;
+    using modVORComune::toTwips;
+    // W and H are the window's outer size: its frame's inside the main window.
+    const QWidget* outer = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    const int W = toTwips(outer->width());
+    const int H = toTwips(outer->height());
+    constexpr int kTestata = 945;
+    m_header->setGeometry(0, 0, toPixels(W - 100), toPixels(kTestata));
+    const int larghezza = W / 2 + 300;
+    const int altezza = H - kTestata - 400;
+    // A window too low for the grids keeps their heights.
+    const int h = altezza > 0 ? toPixels(altezza) : m_grid->height();
+    m_grid->setGeometry(0, toPixels(kTestata), toPixels(larghezza), h);
+    // The two widths add up to 200 twips more than the window: the charges' grid stops at
+    // the window's edge, else its last column and its scroll bar were out of sight.
+    const int left = m_grid->x() + m_grid->width();
+    m_gridCBX->setGeometry(left, toPixels(kTestata), std::min(toPixels(larghezza - 400), width() - left),
+                           altezza > 0 ? h : m_gridCBX->height());
 }
 
 void frmVORPreanalisi::connectGrid(grid::DataGrid* g, bool charges) {
@@ -362,7 +392,9 @@ bool frmVORPreanalisi::askToSave() {
     if (!commitEdits()) return false;  // a refused cell keeps the window open
     if (!modified() || !modVORMain::Modifiche_DaSalvare()) return true;
     Update();
-    return !modified();  // a save that failed has shown why; the changes stay on screen
+    // A save refused or failed keeps the window: closing anyway lost every row typed,
+    // after the user asked to keep them. The box has said why.
+    return !modified();
 }
 
 void frmVORPreanalisi::Fine() { modVORMain::closeWorkingWindow(this); }
@@ -380,11 +412,13 @@ db::Connection& frmVORPreanalisi::conto() const {
 }
 
 bool frmVORPreanalisi::Movimenti_Leggi() {
-    movimenti::BarProgress bar(m_progress);
+    // One yield before the rows are read; the bar then moves without one.
+    movimenti::BarProgress bar(m_progress, /*yield=*/false);
     std::shared_ptr<preanalisi::Aree> lette;
     db::ConnectionPtr da;
     try {
         const BusyCursor busy;
+        QCoreApplication::processEvents();
         da = support::Ambiente().ConnConto();
         if (!da) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun DataBase aperto"));
         lette = std::make_shared<preanalisi::Aree>(preanalisi::Movimenti_Leggi(*da, bar));
@@ -619,6 +653,7 @@ void frmVORPreanalisi::beforeUpdate(grid::DataGrid* g, bool charges, int col, bo
             cancel = true;
         }
         if (cancel) frame->refuse(-1, false);
+        QCoreApplication::processEvents();  // every date check ends with a yield, refused or not
         return;
     }
     if (charges ? col == CStato : (col != NVLNumeri && col != NVENumeri)) return;
@@ -742,20 +777,23 @@ void frmVORPreanalisi::cmdElabora_Click() {
         }
     movimenti::BarProgress bar(m_progress, /*yield=*/false);  // nothing else runs meanwhile
     preanalisi::Esito esito;
+    std::optional<BusyCursor> busy;
     try {
-        const BusyCursor busy;
+        busy.emplace();
         esito = preanalisi::Elabora(*m_aree, divisore, bar);
     } catch (const vb::Error& e) {
+        busy.reset();
         m_progress->hide();
         m_grid->syncFromWorkArea();
         m_gridCBX->syncFromWorkArea();
-        prompt::showError(e, QStringLiteral("Elaborazione Movimenti"));
+        errorBox(e, QStringLiteral("Elaborazione Movimenti"));
         return;
     }
     m_grid->syncFromWorkArea();
     m_gridCBX->syncFromWorkArea();
     if (esito == preanalisi::Esito::NessunMovimento) {
-        critical(QStringLiteral("Nessun Movimento Disponibile - Impossibile Proseguire"));
+        critical(QStringLiteral("Nessun Movimento Disponibile - Impossibile Proseguire"));  // still the hourglass
+        busy.reset();
         Fine();
         return;
     }
@@ -785,7 +823,7 @@ void frmVORPreanalisi::Update() {
         m_gridCBX->syncFromWorkArea();
         modVORMain::setSalva_Button(m_bSalva);
         m_bOccupato = false;
-        prompt::showError(e, QStringLiteral("Salvataggio Movimenti"));
+        errorBox(e, QStringLiteral("Salvataggio Movimenti"));
         return;
     }
     setModified(false);
@@ -817,15 +855,17 @@ void frmVORPreanalisi::cmdCrea_Click() {
     m_bOccupato = true;
     long long n = 0;
     movimenti::BarProgress bar(m_progress, /*yield=*/false);  // the movements are written without a yield
+    std::optional<BusyCursor> busy;
     try {
-        const BusyCursor busy;
+        busy.emplace();
         n = preanalisi::CreaMovimenti(conto(), *m_aree, bar);
     } catch (const vb::Error& e) {
+        busy.reset();
         m_progress->hide();
         m_bOccupato = false;
         m_grid->syncFromWorkArea();
         m_gridCBX->syncFromWorkArea();
-        prompt::showError(e, QStringLiteral("Creazione Movimenti"));
+        errorBox(e, QStringLiteral("Creazione Movimenti"));
         setSaveState(m_bSalva);
         return;
     }
@@ -835,4 +875,5 @@ void frmVORPreanalisi::cmdCrea_Click() {
                     QStringLiteral("Creazione Movimenti Completata, %1 Movimenti Creati\r\n").arg(n));
     setSaveState(m_bSalva);
     m_bOccupato = false;
+    busy.reset();  // the hourglass lasts until the box is answered
 }

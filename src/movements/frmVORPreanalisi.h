@@ -85,12 +85,15 @@ public:
     bool bEdit() const { return m_bEdit; }
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     bool firstActivation() override;
     void unloading() override;
     bool askToSave() override;
 
 private:
     void Form_Load();
+    // Header, then the two grids side by side under it, from the window's outer size.
+    void Form_Resize();
     void buildHeader(QWidget* header);
     void connectGrid(grid::DataGrid* g, bool charges);
     bool Movimenti_Leggi();
@@ -109,6 +112,7 @@ private:
     db::Connection& conto() const;
 
     // header
+    QWidget* m_header = nullptr;  // frmTestata
     QPushButton* m_cmdElabora = nullptr;
     QPushButton* m_cmdCrea = nullptr;
     QGroupBox* m_frame2 = nullptr;

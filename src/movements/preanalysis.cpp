@@ -226,6 +226,7 @@ Esito Elabora(Aree& aree, int divisore, engine::ProgressSink& progress) {
         const int n = w.recordCount();
         if (n == 0)
             return Esito::NessunMovimento;
+        progress.progress(0, n, QString());
         double veprec = 0, vlprec = 0;
         for (int i = 0; i < n; ++i) {
             if (w.rowAt(i).status() != wa::StatusDeleted) {
@@ -298,7 +299,8 @@ void Salva(db::Connection& conto, Aree& aree, engine::ProgressSink& progress) {
         conto.exec(cancella, {kNumeri});
         for (int i = 0; i < num.recordCount(); ++i) {
             const wa::RowRef r = num.rowAt(i);
-            // A row never given a date (the blank one Enter appends) is no row.
+            // A row never given a date (the blank one Enter appends) is no row: written, it
+            // would come back as a stored row of no day.
             if (r.status() == wa::StatusDeleted || senzaData(num, i, Num::XXX_DataRuriridomento)) {
                 progress.progress(i + 1, num.recordCount(), {});
                 continue;
@@ -342,6 +344,9 @@ long long CreaMovimenti(db::Connection& conto, Aree& aree, engine::ProgressSink&
     const int totale = num.recordCount() + cbx.recordCount();
     int fatti = 0;
     long long n = 0;
+    progress.progress(0, totale, QString());
+    // One transaction: a failure part-way left the account without its movements, or
+    // with only some of the statement's, and the old ones gone.
     db::Transaction t(conto);
     conto.exec(QStringLiteral("DELETE FROM %1").arg(name(M::name)));
     conto.exec(QStringLiteral("DELETE FROM %1").arg(name(X::name)));
@@ -350,6 +355,7 @@ long long CreaMovimenti(db::Connection& conto, Aree& aree, engine::ProgressSink&
         perData(num, Num::XXX_DataRuriridomento);
         for (int i = 0; i < num.recordCount(); ++i) {
             const wa::RowRef r = num.rowAt(i);
+            // A row without a date (the blank one Enter appends) would be a movement of no day.
             if (r.status() != wa::StatusDeleted && !senzaData(num, i, Num::XXX_DataRuriridomento)) {
                 schema::Movimento m = movimento(r.getDate(Num::XXX_DataRuriridomento), schema::kTipoGenerico,
                                                 QStringLiteral(" "), nota(num, i, Num::Descrizione));
@@ -405,6 +411,8 @@ long long CreaMovimenti(db::Connection& conto, Aree& aree, engine::ProgressSink&
         }
         cbx.moveFirst();
     }
+    // The monthly balances follow the new movements: the ledger's opening figures were
+    // otherwise those of the movements just deleted.
     schema::Saldi_Ricostruisci(conto);
     t.commit();
     progress.finished();

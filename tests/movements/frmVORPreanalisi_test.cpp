@@ -14,6 +14,7 @@
 #include "platform/currency.h"
 #include "platform/grid.h"
 #include "schema/columns.h"
+#include "shell/modVORComune.h"
 #include "shell/modVORRegistry.h"
 #include "shell/report_launch.h"
 #include "shell/working_window_helpers.h"
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QProgressBar>
@@ -547,7 +549,7 @@ TEST_F(Preanalysis, ASaveRefusedOrFailedKeepsTheRowsAndTheWindow) {
     press(Qt::Key_F10);
     ASSERT_EQ(prompt.messages().size(), 1u);
     EXPECT_TRUE(prompt.messages()[0].text.contains("disco pieno"));
-    EXPECT_TRUE(prompt.messages()[0].text.contains("Operazione: Salvataggio Movimenti"));
+    EXPECT_TRUE(prompt.messages()[0].text.endsWith("\r\nOperazione: Salvataggio Movimenti"));  // no break after
     EXPECT_TRUE(w->bDaSalvare());
     EXPECT_EQ(w->numeri()->recordCount(), 1);  // the blank row went with the elaboration
     EXPECT_EQ(status(w->numeri(), 0), 0);
@@ -658,6 +660,171 @@ TEST_F(Preanalysis, GenerationAsksForASaveAndItsConfirmation) {
     ASSERT_EQ(prompt.messages().size(), 1u);
     EXPECT_EQ(prompt.messages()[0].buttons, prompt::Buttons::YesNo);
     EXPECT_EQ(stored("SELECT * FROM VOR_Movimenti"), before);
+}
+
+// The elaboration's and the generation's bars stand at 0 of their rows before the first
+// row (the generation's before it deletes anything), then move by row, deleted ones
+// included; hidden after. A generation that fails shows its box, whose text ends at the
+// operation, and leaves the movements as they were; the next one runs.
+TEST_F(Preanalysis, TheElaborationAndTheGenerationBarsStartAtZeroAndAFailedGenerationKeepsTheMovements) {
+    f.addMovement({.booked = d(2009, 12, 5), .euro = 50});
+    storeRow(0, d(2010, 3, 1), 100, 1);
+    storeRow(0, d(2010, 4, 1), 200, 2);
+    storeRow(8, d(2010, 3, 31), 5, 3);
+    ASSERT_TRUE(open());
+    auto* bar = w->ProgressBar1();
+    QStringList seen;  // value/maximum, "+" while shown
+    const auto c = QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) {
+        seen << QStringLiteral("%1/%2%3").arg(v).arg(bar->maximum()).arg(bar->isVisible() ? "+" : "");
+    });
+    w->cmdElabora_Click();
+    EXPECT_EQ(seen, (QStringList{"0/2", "1/2+", "2/2+"})) << seen.join(' ').toStdString();
+    EXPECT_FALSE(bar->isVisible());
+    w->Update();
+    ASSERT_FALSE(w->bDaSalvare());
+
+    const std::string before = stored("SELECT * FROM VOR_Movimenti");
+    f.conto().exec("CREATE TRIGGER guasto BEFORE INSERT ON VOR_Movimenti "
+                   "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END");
+    seen.clear();
+    prompt.clear();
+    prompt.queueAnswer(prompt::Yes);
+    w->cmdCrea_Click();
+    ASSERT_EQ(prompt.messages().size(), 2u);
+    const auto& box = prompt.messages()[1];
+    EXPECT_EQ(box.icon, prompt::Icon::Critical);
+    EXPECT_TRUE(box.text.startsWith("Errore: ")) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains("disco pieno"));
+    EXPECT_TRUE(box.text.endsWith("\r\nOperazione: Creazione Movimenti")) << box.text.toStdString();
+    EXPECT_EQ(seen.value(0), "0/3") << seen.join(' ').toStdString();  // at 0 of every row of both grids
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(stored("SELECT * FROM VOR_Movimenti"), before);
+
+    f.conto().exec("DROP TRIGGER guasto");
+    seen.clear();
+    prompt.clear();
+    prompt.queueAnswer(prompt::Yes);
+    w->cmdCrea_Click();
+    QObject::disconnect(c);
+    ASSERT_EQ(prompt.messages().size(), 2u);
+    EXPECT_EQ(prompt.messages()[1].text, "Creazione Movimenti Completata, 4 Movimenti Creati\r\n");
+    // The failed run left the bar at 0: no change to see there.
+    EXPECT_EQ(seen, (QStringList{"1/3+", "2/3+", "3/3+"})) << seen.join(' ').toStdString();
+    EXPECT_FALSE(bar->isVisible());
+}
+
+// The reading yields once, before its rows, and moves its bar without yielding; each
+// date check ends with a yield, refused or not.
+TEST_F(Preanalysis, TheReadingAndEachDateCheckYieldOnce) {
+    storeRow(0, d(2010, 3, 1), 100, 1);
+    storeRow(0, d(2010, 4, 1), 200, 2);
+    storeRow(0, d(2010, 5, 1), 300, 3);
+    ASSERT_TRUE(open());
+    int ticks = 0;
+    QTimer tick;
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start();
+    QList<int> atMoves;  // the ticks at each move of the reading's bar
+    const auto c = QObject::connect(w->ProgressBar1(), &QProgressBar::valueChanged, [&](int) { atMoves << ticks; });
+    w->cmdElabora_Click();
+    atMoves.clear();
+    const int beforeSave = ticks;
+    w->Update();
+    QObject::disconnect(c);
+    ASSERT_EQ(atMoves.size(), 4 + 4);  // the save's 0..3, the reading's 0..3
+    EXPECT_GT(atMoves[4], beforeSave);
+    EXPECT_EQ(atMoves[7], atMoves[4]) << "the reading yielded between its rows";
+
+    grid::DataGrid* g = w->grdDataGrid1();
+    for (const char* date : {"15/03/2010", "01/04/2010", "x"}) {  // accepted, already there, no date
+        SCOPED_TRACE(date);
+        prompt.clear();
+        const int at = ticks;
+        write(g, 0, 0, QString::fromLatin1(date));
+        EXPECT_GT(ticks, at);
+        g->dropPendingCells();
+    }
+    tick.stop();
+}
+
+// The header at its design places; at each resize the grids stand side by side under
+// it, from the window's outer size W x H in twips: the numbers W/2 + 300 wide, the
+// charges 400 narrower but never past the window's edge, both H - 945 - 400 high; a
+// window too low keeps their heights.
+TEST_F(Preanalysis, HeaderAndGridsStandAtTheirTwipsAtEachResize) {
+    ASSERT_TRUE(open());
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_TRUE(frame);
+    const auto twips = [](QWidget* c) {
+        const QRect g = c->geometry();
+        return QStringLiteral("%1,%2 %3x%4")
+            .arg(modVORComune::toTwips(g.x()))
+            .arg(modVORComune::toTwips(g.y()))
+            .arg(modVORComune::toTwips(g.width()))
+            .arg(modVORComune::toTwips(g.height()))
+            .toStdString();
+    };
+    EXPECT_EQ(twips(w->cmdElabora()), "30,120 1215x795");
+    EXPECT_EQ(twips(w->cmdCrea()), "1260,120 1215x795");
+    EXPECT_EQ(twips(w->findChild<QGroupBox*>(QStringLiteral("Frame2"))), "2490,120 1365x795");
+    EXPECT_EQ(w->Option2(3)->pos(), QPoint(modVORComune::toPixels(660), modVORComune::toPixels(480)));
+    EXPECT_EQ(twips(w->ProgressBar1()), "3870,690 9045x225");
+
+    frame->showNormal();
+    const struct {
+        int width, height;  // the frame's, in pixels
+        const char *numbers, *charges;
+    } cases[] = {
+        // twips to the nearest pixel (15 twips): 7655 is 7650
+        {800, 600, "0,945 6300x7650", "6300,945 %1x7650"},
+        {1000, 80, "0,945 7800x7650", "7800,945 %1x7650"},  // too low: heights kept
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        frame->resize(c.width, c.height);
+        QApplication::processEvents();
+        EXPECT_EQ(twips(w->findChild<QWidget*>(QStringLiteral("frmTestata"))),
+                  QStringLiteral("0,0 %1x945")
+                      .arg(modVORComune::toTwips(modVORComune::toPixels(c.width * 15 - 100)))
+                      .toStdString());
+        EXPECT_EQ(twips(w->grdDataGrid1()), c.numbers);
+        const int left = w->grdDataGrid1()->width();
+        const int charges = std::min(modVORComune::toPixels(c.width * 15 / 2 - 100), w->width() - left);
+        EXPECT_LT(charges, modVORComune::toPixels(c.width * 15 / 2 - 100));  // the window's edge stops it
+        EXPECT_EQ(twips(w->grdDataGridCBX()),
+                  QString::fromLatin1(c.charges).arg(modVORComune::toTwips(charges)).toStdString());
+    }
+}
+
+// Which boxes come up under the hourglass: the generation's closing box and the box of
+// an elaboration with no dated row (the hourglass goes after them); not the questions
+// nor a failure's box.
+TEST_F(Preanalysis, TheHourglassLastsOverTheGenerationsClosingBox) {
+    struct CursorPrompt : prompt::ScriptedPrompt {
+        std::vector<bool> hourglass;
+        prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
+                               int defaultButton) override {
+            const QCursor* c = QApplication::overrideCursor();
+            hourglass.push_back(c && c->shape() == Qt::WaitCursor);
+            return ScriptedPrompt::message(icon, buttons, title, text, defaultButton);
+        }
+    } boxes;
+    storeRow(0, d(2010, 3, 1), 100, 1);
+    ASSERT_TRUE(open());
+    const prompt::ScriptedPrompt::Installer use(boxes);
+    boxes.queueAnswer(prompt::Yes);
+    w->cmdCrea_Click();  // the question, then the closing box
+    f.conto().exec("CREATE TRIGGER guasto BEFORE INSERT ON VOR_Movimenti "
+                   "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END");
+    boxes.queueAnswer(prompt::Yes);
+    w->cmdCrea_Click();  // the question, then the failure's box
+    f.conto().exec("DROP TRIGGER guasto");
+    w->numeri()->setValueAt(0, Num::XXX_DataRuriridomento, vb::Variant(vb::Date()));
+    w->cmdElabora_Click();  // no dated row: its box, then the window closes
+    QApplication::processEvents();
+    EXPECT_EQ(boxes.hourglass, (std::vector<bool>{false, true, false, false, true}));
+    EXPECT_FALSE(QApplication::overrideCursor());
 }
 
 TEST_F(Preanalysis, AnElaborationWithoutDatedRowsSaysSoAndCloses) {
