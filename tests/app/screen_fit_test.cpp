@@ -8,11 +8,6 @@
 #include "common/modal.h"
 #include "common/mortgage_file.h"
 #include "common/window_openers.h"
-#include "mortgage/frmZELElaborazioneStampa.h"
-#include "mortgage/frmZELInteressi.h"
-#include "mortgage/frmZELMain.h"
-#include "mortgage/frmZELPianoAmmortamento.h"
-#include "mortgage/parameters.h"
 #include "schema/columns.h"
 #include "schema/databases.h"
 #include "platform/date_picker.h"
@@ -430,15 +425,7 @@ TEST_F(ScreenFit, EveryWindowOfTheMortgageSideFitsA1024By768Screen) {
     database = QStringLiteral("ZEL_PROVA.MDB");
     ASSERT_EQ(support::Ambiente().DB_ApriConto(database), 0);
     {
-        mortgage::Parameters p;
-        p.durata = QStringLiteral("1");
-        p.importo = QStringLiteral("2.940,00");
-        p.dataAccensione = vb::Date::fromYmd(2005, 1, 1);
-        p.dataPrimaScadenza = vb::Date::fromYmd(2005, 1, 31);
-        p.tasso = p.tassoIniziale = QStringLiteral("5,0000");
-        p.rateIniziali = QStringLiteral("0");
-        p.speseVisura = p.speseIstruttoria = p.speseIncasso = p.altreSpese = p.speseMora = p.mora = QStringLiteral("0");
-        mortgage::saveParameters(*support::Ambiente().ConnConto(), p);
+        fixture::saveOneYearMortgage(*support::Ambiente().ConnConto());
         // A plan of three instalments, for the windows that show it.
         for (const auto& [rata, due] : {std::pair{1, "2005-01-31"}, {2, "2005-02-28"}, {3, "2005-03-31"}})
             support::Ambiente().ConnConto()->exec(
@@ -452,21 +439,8 @@ TEST_F(ScreenFit, EveryWindowOfTheMortgageSideFitsA1024By768Screen) {
         if (key.startsWith(QLatin1String("ZEL_")) || key == QLatin1String(shell::windowKey::CREADBM)) names.push_back(key.toUtf8());
     for (const QByteArray& name : names)
         cases.push_back({name.constData(), [key = QString::fromUtf8(name)](QWidget* m) { return shell::createWindow(key, m); }});
-    cases.push_back({"frmZELMain", [](QWidget*) { return new frmZELMain; }});
-    cases.push_back({"frmZELInteressi", [](QWidget* m) { return new frmZELInteressi(m); }});
-    cases.push_back({"frmZELElaborazioneStampa", [](QWidget* m) { return new frmZELElaborazioneStampa(m); }});
-    cases.push_back({"frmZELPianoAmmortamento", [](QWidget* m) {
-                         frmZELCreaDB::PlanInputs in;
-                         in.Capitale = 2940;
-                         in.Interesse = 5;
-                         in.Mesi = 1;
-                         in.Frequenza = 12;
-                         in.Durata = 1;
-                         in.DataAccensione = vb::Date::fromYmd(2005, 1, 1);
-                         in.DataIScadenza = vb::Date::fromYmd(2005, 1, 31);
-                         in.Operazione = 1;  // as the parameters open it: the paid count, Salva and Stampa shown
-                         return new frmZELPianoAmmortamento(in, m);
-                     }});
+    const std::vector<Case> dialogs = fixture::mortgageSideDialogs();
+    cases.insert(cases.end(), dialogs.begin(), dialogs.end());
     for (const Case& c : cases) check(c);
     EXPECT_GE(checked, 11);
     support::Ambiente().DB_ChiudiConto();

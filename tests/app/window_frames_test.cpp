@@ -5,11 +5,6 @@
 #include "common/main_window_fixture.h"
 #include "common/modal.h"
 #include "common/window_openers.h"
-#include "mortgage/frmZELElaborazioneStampa.h"
-#include "mortgage/frmZELInteressi.h"
-#include "mortgage/frmZELMain.h"
-#include "mortgage/frmZELPianoAmmortamento.h"
-#include "mortgage/parameters.h"
 #include "schema/columns.h"
 #include "schema/databases.h"
 #include "shell/mortgage_windows.h"
@@ -160,6 +155,12 @@ protected:
         EXPECT_EQ(checked, int(table.size()));
     }
 
+    // The shared openers, each made under the main window.
+    static void addAll(std::vector<Opener>& openers, const std::vector<fixture::WindowOpener>& more) {
+        for (const fixture::WindowOpener& o : more)
+            openers.push_back({o.name, [open = o.open](frmVORMain* m) { return open(m); }});
+    }
+
     static Opener byKey(const char* key) {
         return {key, [k = QString::fromLatin1(key)](frmVORMain* main) -> QWidget* {
                     if (shell::isWorkingWindowKey(k)) return main->openWorkingWindow(k);
@@ -184,8 +185,7 @@ TEST_F(WindowFrames, EveryBankSideWindowHasItsDesignedFrame) {
         openers.push_back(byKey(names.back().constData()));
     }
     fixture::DialogInputs inputs(f.folder());
-    for (const fixture::WindowOpener& d : fixture::bankSideDialogs(inputs))
-        openers.push_back({d.name, [open = d.open](frmVORMain* m) { return open(m); }});
+    addAll(openers, fixture::bankSideDialogs(inputs));
     // name, minimise, maximise, fixed, place, size at load (twips)
     const std::vector<Expected> table = {
         {K::CAUSALI, false, true, false, P::CentredOnMain},
@@ -254,15 +254,7 @@ TEST_F(WindowFrames, EveryMortgageSideWindowHasItsDesignedFrame) {
     database = QStringLiteral("ZEL_PROVA.MDB");
     ASSERT_EQ(support::Ambiente().DB_ApriConto(database), 0);
     {
-        mortgage::Parameters p;
-        p.durata = QStringLiteral("1");
-        p.importo = QStringLiteral("2.940,00");
-        p.dataAccensione = vb::Date::fromYmd(2005, 1, 1);
-        p.dataPrimaScadenza = vb::Date::fromYmd(2005, 1, 31);
-        p.tasso = p.tassoIniziale = QStringLiteral("5,0000");
-        p.rateIniziali = QStringLiteral("0");
-        p.speseVisura = p.speseIstruttoria = p.speseIncasso = p.altreSpese = p.speseMora = p.mora = QStringLiteral("0");
-        mortgage::saveParameters(*support::Ambiente().ConnConto(), p);
+        fixture::saveOneYearMortgage(*support::Ambiente().ConnConto());
         support::Ambiente().ConnConto()->exec(
             QStringLiteral("INSERT INTO ZEL_Rate (RAT_Rata, RAT_DataScadenza, RAT_PInteresse, RAT_VLImporto, "
                            "RAT_VEImporto, RAT_VLQCapitale, RAT_VEQCapitale) VALUES (1, '2005-01-31', 5, 1936270, 1000, 1897544.6, 980)"));
@@ -276,22 +268,8 @@ TEST_F(WindowFrames, EveryMortgageSideWindowHasItsDesignedFrame) {
         {K::ZEL_ELABORAZIONE, [](frmVORMain* m) { return shell::createWindow(QLatin1String(K::ZEL_ELABORAZIONE), m); }},
         {K::ZEL_RICALCOLOPIANO, [](frmVORMain* m) { return shell::createWindow(QLatin1String(K::ZEL_RICALCOLOPIANO), m); }},
         {K::ZEL_CALCOLATASSO, [](frmVORMain* m) { return shell::createWindow(QLatin1String(K::ZEL_CALCOLATASSO), m); }},
-        {"frmZELMain", [](frmVORMain*) { return new frmZELMain; }},
-        {"frmZELInteressi", [](frmVORMain* m) { return new frmZELInteressi(m); }},
-        {"frmZELElaborazioneStampa", [](frmVORMain* m) { return new frmZELElaborazioneStampa(m); }},
-        {"frmZELPianoAmmortamento", [](frmVORMain* m) {
-             frmZELCreaDB::PlanInputs in;
-             in.Capitale = 2940;
-             in.Interesse = 5;
-             in.Mesi = 1;
-             in.Frequenza = 12;
-             in.Durata = 1;
-             in.DataAccensione = vb::Date::fromYmd(2005, 1, 1);
-             in.DataIScadenza = vb::Date::fromYmd(2005, 1, 31);
-             in.Operazione = 1;
-             return new frmZELPianoAmmortamento(in, m);
-         }},
     };
+    addAll(openers, fixture::mortgageSideDialogs());
     // name, minimise, maximise, fixed, place, size at load (twips)
     const std::vector<Expected> table = {
         {K::ZEL_PARAMETRI, false, false, true, P::CentredOnScreen},

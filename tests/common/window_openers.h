@@ -1,7 +1,8 @@
 #pragma once
 
 // The bank side's dialogs by name, each made as its opener makes it, with empty inputs:
-// for the tests that open every window of the program.
+// for the tests that open every window of the program. With them the mortgage side's
+// windows that no key opens, over the parameters they are opened with.
 //
 //   fixture::DialogInputs inputs(f.folder());
 //   for (const fixture::WindowOpener& o : fixture::bankSideDialogs(inputs)) o.open(main);
@@ -19,9 +20,15 @@
 #include "elaboration/frmVORTotali.h"
 #include "engine/movements.h"
 #include "engine/results.h"
+#include "mortgage/frmZELElaborazioneStampa.h"
+#include "mortgage/frmZELInteressi.h"
+#include "mortgage/frmZELMain.h"
+#include "mortgage/frmZELPianoAmmortamento.h"
+#include "mortgage/parameters.h"
 #include "movements/frmVORCBX.h"
 #include "movements/frmVORMoviStampa.h"
 #include "movements/frmVORMoviStampaSel.h"
+#include "platform/db.h"
 #include "platform/report_preview.h"
 #include "platform/workarea.h"
 #include "recalculation/frmVORRicalcoloGrafico.h"
@@ -134,6 +141,40 @@ inline std::vector<WindowOpener> bankSideDialogs(DialogInputs& in) {
         {"frmVORRuriridomento", [&in](QWidget*) { return new frmVORRuriridomento(in.folders, in.accept); }},
         {"print preview", [](QWidget* m) {
              return new report::ReportPreview(std::make_shared<report::Document>(), QStringLiteral("Anteprima"), m);
+         }},
+    };
+}
+
+// A mortgage of 2.940,00 at 5% over one year from 1 January 2005, without charges.
+inline void saveOneYearMortgage(db::Connection& conn) {
+    mortgage::Parameters p;
+    p.durata = QStringLiteral("1");
+    p.importo = QStringLiteral("2.940,00");
+    p.dataAccensione = vb::Date::fromYmd(2005, 1, 1);
+    p.dataPrimaScadenza = vb::Date::fromYmd(2005, 1, 31);
+    p.tasso = p.tassoIniziale = QStringLiteral("5,0000");
+    p.rateIniziali = QStringLiteral("0");
+    p.speseVisura = p.speseIstruttoria = p.speseIncasso = p.altreSpese = p.speseMora = p.mora = QStringLiteral("0");
+    mortgage::saveParameters(conn, p);
+}
+
+// The mortgage side's windows made by class, over saveOneYearMortgage's parameters.
+inline std::vector<WindowOpener> mortgageSideDialogs() {
+    return {
+        {"frmZELMain", [](QWidget*) { return new frmZELMain; }},
+        {"frmZELInteressi", [](QWidget* m) { return new frmZELInteressi(m); }},
+        {"frmZELElaborazioneStampa", [](QWidget* m) { return new frmZELElaborazioneStampa(m); }},
+        {"frmZELPianoAmmortamento", [](QWidget* m) {
+             frmZELCreaDB::PlanInputs in;
+             in.Capitale = 2940;
+             in.Interesse = 5;
+             in.Mesi = 1;
+             in.Frequenza = 12;
+             in.Durata = 1;
+             in.DataAccensione = vb::Date::fromYmd(2005, 1, 1);
+             in.DataIScadenza = vb::Date::fromYmd(2005, 1, 31);
+             in.Operazione = 1;  // as the parameters open it: the paid count, Salva and Stampa shown
+             return new frmZELPianoAmmortamento(in, m);
          }},
     };
 }
