@@ -181,6 +181,29 @@ inline Account& account() {
     return a;
 }
 
+// The floor the recalculations are measured against: the account's movements in date
+// order, read from SQLite into a plain vector; their count.
+inline std::size_t readMovementsIntoVector() {
+    struct PlainMovement {
+        vb::Date booked, valuta;
+        long long id, causale;
+        double euro, lire;
+        QString segno;
+        int tipo;
+    };
+    Account& a = account();
+    std::vector<PlainMovement> out;
+    auto q = a.conto->query(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8 FROM %9 ORDER BY %1, %2 ASC")
+                                .arg(n(M::DataRuriridomento), n(M::MvB_ID), n(M::MvB_VEImporto), n(M::MvB_VLImporto),
+                                     n(M::MvB_DataValuta), n(M::MvB_Segno), n(M::MvB_IDCausale),
+                                     n(M::MvB_TipoOperazione), n(M::name)));
+    while (q.next())
+        out.push_back({q.getDate(0), q.getDate(4), q.getInt(1), q.getInt(6), q.getDouble(2), q.getDouble(3),
+                       q.getText(5), static_cast<int>(q.getInt(7))});
+    benchmark::DoNotOptimize(out.data());
+    return out.size();
+}
+
 // The recalculation the benchmarks run on the account: a three-period schedule,
 // quarterly capitalisation, withholding; every day shown when tuttiGiorni is 1.
 inline recalc::RecalcInputs recalcInputs(int tuttiGiorni) {

@@ -18,30 +18,9 @@
 namespace {
 
 using namespace benchdata;
-struct PlainMovement {
-    vb::Date booked, valuta;
-    long long id, causale;
-    double euro, lire;
-    QString segno;
-    int tipo;
-};
-
-// The floor: the movements, read into a plain vector.
-void readIntoVector() {
-    Account& a = account();
-    std::vector<PlainMovement> out;
-    auto q = a.conto->query(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8 FROM %9 ORDER BY %1, %2 ASC")
-                                .arg(n(M::DataRuriridomento), n(M::MvB_ID), n(M::MvB_VEImporto), n(M::MvB_VLImporto),
-                                     n(M::MvB_DataValuta), n(M::MvB_Segno), n(M::MvB_IDCausale),
-                                     n(M::MvB_TipoOperazione), n(M::name)));
-    while (q.next())
-        out.push_back({q.getDate(0), q.getDate(4), q.getInt(1), q.getInt(6), q.getDouble(2), q.getDouble(3),
-                       q.getText(5), static_cast<int>(q.getInt(7))});
-    benchmark::DoNotOptimize(out.data());
-}
 
 void BM_ReadMovementsIntoVector(benchmark::State& state) {
-    for (auto _ : state) readIntoVector();
+    for (auto _ : state) readMovementsIntoVector();
 }
 
 refdate::InputRD inputs() {
@@ -98,7 +77,7 @@ int main(int argc, char** argv) {
     // The account is generated once, outside the timings.
     if (runBenchmarks(argc, argv, [] { account(); })) return 1;
     refdate::InputRD in = inputs();
-    compare("options, extraction and run", [&] { optionsExtractionAndRun(in); }, "read into vector", readIntoVector);
+    compare("options, extraction and run", [&] { optionsExtractionAndRun(in); }, "read into vector", readMovementsIntoVector);
     printPeakMemory();
     return 0;
 }

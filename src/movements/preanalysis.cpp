@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace preanalisi {
 
@@ -93,6 +94,19 @@ int giorniLetti(const db::Query& q, const QString& riga) {
     return static_cast<int>(v);
 }
 
+// Adds the row the query stands on: its date, its note when it has one, its amounts and
+// its id. The values come already read, so a cell that cannot be read adds no row.
+template <class Field, std::size_t N>
+void aggiungiRiga(wa::WorkArea& w, const db::Query& q, vb::Date data, const std::pair<Field, double> (&importi)[N]) {
+    w.addLoaded();
+    w.setDate(Field::XXX_DataRuriridomento, data);
+    if (!q.isNull(cNota))
+        w.setText(Field::Descrizione, q.getText(cNota));
+    for (const auto& [campo, valore] : importi)
+        w.setDouble(campo, valore);
+    w.setInt(Field::XXX_ID, q.getInt(cId));
+}
+
 void perData(wa::WorkArea& area, int dateField) {
     area.moveFirst();
     area.sort({{dateField}});
@@ -163,22 +177,16 @@ Aree Movimenti_Leggi(db::Connection& conto, engine::ProgressSink& progress) {
                 return schema::ImportoLetto(q, colonna, riga, QLatin1String(campo));
             };
             const vb::Date data = schema::DataLetta(q, cData, riga, QStringLiteral("Data Decorrenza"));
-            const double valori[] = {importo(cVEImporto, "Importo Euro"), importo(cVLImporto, "Importo Lire"),
-                                     importo(cVENumeri, "Numeri Euro"),   importo(cVLNumeri, "Numeri Lire"),
-                                     importo(cVESaldo, "Saldo Euro"),     importo(cVLSaldo, "Saldo Lire")};
+            const std::pair<Num::Field, double> importi[] = {
+                {Num::XXX_VEImporto, importo(cVEImporto, "Importo Euro")},
+                {Num::XXX_VLImporto, importo(cVLImporto, "Importo Lire")},
+                {Num::XXX_VENumeri, importo(cVENumeri, "Numeri Euro")},
+                {Num::XXX_VLNumeri, importo(cVLNumeri, "Numeri Lire")},
+                {Num::XXX_VESaldo, importo(cVESaldo, "Saldo Euro")},
+                {Num::XXX_VLSaldo, importo(cVLSaldo, "Saldo Lire")}};
             const int giorni = giorniLetti(q, riga);
-            w.addLoaded();
-            w.setDate(Num::XXX_DataRuriridomento, data);
-            if (!q.isNull(cNota))
-                w.setText(Num::Descrizione, q.getText(cNota));
-            w.setDouble(Num::XXX_VEImporto, valori[0]);
-            w.setDouble(Num::XXX_VLImporto, valori[1]);
-            w.setDouble(Num::XXX_VENumeri, valori[2]);
-            w.setDouble(Num::XXX_VLNumeri, valori[3]);
-            w.setDouble(Num::XXX_VESaldo, valori[4]);
-            w.setDouble(Num::XXX_VLSaldo, valori[5]);
+            aggiungiRiga(w, q, data, importi);
             w.setInt(Num::XXX_Giorni, giorni);
-            w.setInt(Num::XXX_ID, q.getInt(cId));
             progress.progress(++i, n, QString());
         }
     }
@@ -191,24 +199,16 @@ Aree Movimenti_Leggi(db::Connection& conto, engine::ProgressSink& progress) {
                 return schema::ImportoLetto(q, colonna, riga, QLatin1String(campo));
             };
             const vb::Date data = schema::DataLetta(q, cData, riga, QStringLiteral("Data Operazione"));
-            const double valori[] = {
-                importo(cVEImporto, "Interessi a Debito Euro"), importo(cVLImporto, "Interessi a Debito Lire"),
-                importo(cVENumeri, "Interessi a Credito Euro"), importo(cVLNumeri, "Interessi a Credito Lire"),
-                importo(cVESaldo, "CMS Euro"),                  importo(cVLSaldo, "CMS Lire"),
-                importo(cVESpese, "Spese Euro"),                importo(cVLSpese, "Spese Lire")};
-            w.addLoaded();
-            w.setDate(Cbx::XXX_DataRuriridomento, data);
-            if (!q.isNull(cNota))
-                w.setText(Cbx::Descrizione, q.getText(cNota));
-            w.setDouble(Cbx::XXX_VEInteressiD, valori[0]);
-            w.setDouble(Cbx::XXX_VLInteressiD, valori[1]);
-            w.setDouble(Cbx::XXX_VEInteressiA, valori[2]);
-            w.setDouble(Cbx::XXX_VLInteressiA, valori[3]);
-            w.setDouble(Cbx::XXX_VECms, valori[4]);
-            w.setDouble(Cbx::XXX_VLCms, valori[5]);
-            w.setDouble(Cbx::XXX_VESpese, valori[6]);
-            w.setDouble(Cbx::XXX_VLSpese, valori[7]);
-            w.setInt(Cbx::XXX_ID, q.getInt(cId));
+            const std::pair<Cbx::Field, double> importi[] = {
+                {Cbx::XXX_VEInteressiD, importo(cVEImporto, "Interessi a Debito Euro")},
+                {Cbx::XXX_VLInteressiD, importo(cVLImporto, "Interessi a Debito Lire")},
+                {Cbx::XXX_VEInteressiA, importo(cVENumeri, "Interessi a Credito Euro")},
+                {Cbx::XXX_VLInteressiA, importo(cVLNumeri, "Interessi a Credito Lire")},
+                {Cbx::XXX_VECms, importo(cVESaldo, "CMS Euro")},
+                {Cbx::XXX_VLCms, importo(cVLSaldo, "CMS Lire")},
+                {Cbx::XXX_VESpese, importo(cVESpese, "Spese Euro")},
+                {Cbx::XXX_VLSpese, importo(cVLSpese, "Spese Lire")}};
+            aggiungiRiga(w, q, data, importi);
         }
     }
     progress.finished();

@@ -7,61 +7,16 @@
 #include "common/main_window_fixture.h"
 #include "common/modal.h"
 #include "common/mortgage_file.h"
-#include "database/frmVORDBFind.h"
-#include "database/frmVORDriveDir.h"
-#include "database/frmVORMoviDelete.h"
-#include "database/frmVORServizi.h"
-#include "database/frmVORUpdtMsg.h"
-#include "elaboration/frmVORElaborazioneStampa.h"
-#include "elaboration/frmVORElaborazioniSet.h"
-#include "elaboration/frmVORRiepilogo.h"
-#include "elaboration/frmVORRiepilogoSel.h"
-#include "elaboration/frmVORTipoMovimento.h"
-#include "elaboration/frmVORTotali.h"
-#include "engine/movements.h"
-#include "engine/results.h"
-#include "mortgage/frmZELElaborazioneStampa.h"
-#include "mortgage/frmZELInteressi.h"
-#include "mortgage/frmZELMain.h"
-#include "mortgage/frmZELPianoAmmortamento.h"
-#include "mortgage/parameters.h"
+#include "common/window_openers.h"
 #include "schema/columns.h"
 #include "schema/databases.h"
-#include "movements/frmVORCBX.h"
-#include "movements/frmVORMoviStampa.h"
-#include "movements/frmVORMoviStampaSel.h"
 #include "platform/date_picker.h"
 #include "platform/grid.h"
-#include "platform/report_preview.h"
-#include "platform/workarea.h"
-#include "recalculation/frmVORRicalcoloGrafico.h"
-#include "recalculation/frmVORRicalcoloPeriodiCap.h"
-#include "recalculation/frmVORRicalcoloSet.h"
-#include "recalculation/frmVORRicalcoloStampa.h"
-#include "recalculation/frmVORRicalcoloTrimestre.h"
-#include "refdate/extraction.h"
-#include "refdate_ui/frmVORRicalcoloDataDispSet.h"
-#include "refdate_ui/frmVORRicalcoloMovi.h"
-#include "reports/frmVORAllegatiFormatSet.h"
-#include "shell/frmVORCreaDB.h"
-#include "shell/frmVORGraficiSet.h"
-#include "shell/frmVORPrint.h"
 #include "shell/mortgage_windows.h"
 #include "shell/window_registry.h"
 #include "shell/working_form.h"
 #include "support/ambiente.h"
-#include "teg_ui/frmVORAnalisiTEGDebug.h"
-#include "teg_ui/frmVORAnalisiTEGDettagli.h"
-#include "teg_ui/frmVORAnalisiTEGGrafico.h"
-#include "teg_ui/frmVORAnalisiTEGStampa.h"
 #include "teg_ui/frmVORAnalisiTEGTrimestrale.h"
-#include "teg_ui/frmVORAnalisiTEGTrimestraleGrafico.h"
-#include "teg_ui/frmVORGrigliaNumeri.h"
-#include "update/frmVORCheckUpdate.h"
-#include "update/frmVORMailRead.h"
-#include "update/frmVORMailSend.h"
-#include "updater/frmVORRuriridomenti.h"
-#include "updater/frmVORRuriridomento.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -284,11 +239,7 @@ QStringList faults(QWidget* window) {
     return out;
 }
 
-// How one window is made and shown; nullptr when it could not be.
-struct Case {
-    const char* name;
-    std::function<QWidget*(QWidget* main)> open;
-};
+using Case = fixture::WindowOpener;
 
 class ScreenFit : public ::testing::Test, protected fixture::MainWindowFixture {
 protected:
@@ -463,66 +414,8 @@ TEST_F(ScreenFit, EveryWorkingWindowOverTheMaximisedLedgerFitsTheArea) {
 
 // The windows a window opens, made as their opener makes them, with empty inputs.
 TEST_F(ScreenFit, EveryDialogOfTheBankSideFitsA1024By768Screen) {
-    engine::EngineResults results;
-    const auto noMovements = [] { return std::make_shared<wa::WorkArea>(engine::WorkAreaMovimenti()); };
-    tegui::TegSideRequest request;
-    request.contabileDal = request.valutaDal = vb::Date::fromYmd(2009, 1, 1);
-    request.contabileAl = request.valutaAl = vb::Date::fromYmd(2009, 12, 31);
-    const updater::Cartelle folders{f.folder()};
-    const updater::Verifica accept = [](const QString&, const QByteArray&, QString*) { return true; };
-    const Case cases[] = {
-        {"frmVORDBFind", [](QWidget* m) { return new frmVORDBFind(m); }},
-        {"frmVORDriveDir", [](QWidget* m) { return new frmVORDriveDir(m); }},
-        {"frmVORMoviDelete", [](QWidget* m) { return new frmVORMoviDelete(QStringLiteral("CONTO.MDB"), m); }},
-        {"frmVORServizi", [](QWidget* m) { return new frmVORServizi(m); }},
-        {"frmVORUpdtMsg", [](QWidget* m) { return new frmVORUpdtMsg(m); }},
-        {"frmVORElaborazioneStampa", [](QWidget* m) { return new frmVORElaborazioneStampa(0, m); }},
-        {"frmVORElaborazioniSet", [&](QWidget* m) { return new frmVORElaborazioniSet(results, m); }},
-        {"frmVORRiepilogo", [](QWidget* m) { return new frmVORRiepilogo(m); }},
-        {"frmVORRiepilogoSel", [](QWidget* m) { return new frmVORRiepilogoSel(m); }},
-        {"frmVORTipoMovimento", [&](QWidget* m) { return new frmVORTipoMovimento(noMovements(), m); }},
-        {"frmVORTotali", [](QWidget* m) { return new frmVORTotali(m); }},
-        {"frmVORCBX", [](QWidget* m) { return new frmVORCBX(m); }},
-        {"frmVORMoviStampa", [](QWidget* m) { return new frmVORMoviStampa(m); }},
-        {"frmVORMoviStampaSel", [](QWidget* m) { return new frmVORMoviStampaSel(m); }},
-        {"frmVORRicalcoloGrafico", [](QWidget* m) { return new frmVORRicalcoloGrafico(m); }},
-        {"frmVORRicalcoloPeriodiCap", [](QWidget* m) { return new frmVORRicalcoloPeriodiCap(m); }},
-        {"frmVORRicalcoloSet", [](QWidget* m) { return new frmVORRicalcoloSet(m); }},
-        {"frmVORRicalcoloStampa", [](QWidget* m) { return new frmVORRicalcoloStampa(m); }},
-        {"frmVORRicalcoloTrimestre", [](QWidget* m) { return new frmVORRicalcoloTrimestre(m); }},
-        {"frmVORRicalcoloDataDispSet", [](QWidget* m) { return new frmVORRicalcoloDataDispSet(m); }},
-        {"frmVORRicalcoloMovi", [](QWidget* m) {
-             return new frmVORRicalcoloMovi(std::make_shared<wa::WorkArea>(refdate::movementArea({})), m);
-         }},
-        {"frmVORAllegatiFormatSet", [](QWidget* m) { return new frmVORAllegatiFormatSet(m); }},
-        {"frmVORCreaDB", [](QWidget* m) { return new frmVORCreaDB(m); }},
-        {"frmVORGraficiSet", [](QWidget* m) { return new frmVORGraficiSet(m); }},
-        {"frmVORPrint", [](QWidget* m) {
-             auto* print = new frmVORPrint(m);
-             print->Loaded = true;  // as it stands before its run
-             return print;
-         }},
-        {"frmVORAnalisiTEGDebug", [](QWidget* m) { return new frmVORAnalisiTEGDebug(m); }},
-        {"frmVORAnalisiTEGDettagli", [](QWidget* m) { return new frmVORAnalisiTEGDettagli(m); }},
-        {"frmVORAnalisiTEGGrafico", [](QWidget* m) { return new frmVORAnalisiTEGGrafico(m); }},
-        {"frmVORAnalisiTEGStampa", [&](QWidget* m) { return new frmVORAnalisiTEGStampa(request, m); }},
-        {"frmVORAnalisiTEGTrimestrale", [&](QWidget* m) {
-             auto* w = new frmVORAnalisiTEGTrimestrale(request, m);
-             w->showMaximized();  // as it opens
-             return w;
-         }},
-        {"frmVORAnalisiTEGTrimestraleGrafico", [](QWidget* m) { return new frmVORAnalisiTEGTrimestraleGrafico(m); }},
-        {"frmVORGrigliaNumeri", [&](QWidget* m) { return new frmVORGrigliaNumeri(nullptr, noMovements(), 2, m); }},
-        {"frmVORCheckUpdate", [](QWidget* m) { return new frmVORCheckUpdate(m); }},
-        {"frmVORMailRead", [](QWidget* m) { return new frmVORMailRead(m); }},
-        {"frmVORMailSend", [](QWidget* m) { return new frmVORMailSend(m); }},
-        {"frmVORRuriridomenti", [&](QWidget*) { return new frmVORRuriridomenti(folders, accept); }},
-        {"frmVORRuriridomento", [&](QWidget*) { return new frmVORRuriridomento(folders, accept); }},
-        {"print preview", [](QWidget* m) {
-             return new report::ReportPreview(std::make_shared<report::Document>(), QStringLiteral("Anteprima"), m);
-         }},
-    };
-    for (const Case& c : cases) check(c);
+    fixture::DialogInputs inputs(f.folder());
+    for (const Case& c : fixture::bankSideDialogs(inputs)) check(c);
 }
 
 // The mortgage side's windows over a mortgage with its plan's parameters.
@@ -532,15 +425,7 @@ TEST_F(ScreenFit, EveryWindowOfTheMortgageSideFitsA1024By768Screen) {
     database = QStringLiteral("ZEL_PROVA.MDB");
     ASSERT_EQ(support::Ambiente().DB_ApriConto(database), 0);
     {
-        mortgage::Parameters p;
-        p.durata = QStringLiteral("1");
-        p.importo = QStringLiteral("2.940,00");
-        p.dataAccensione = vb::Date::fromYmd(2005, 1, 1);
-        p.dataPrimaScadenza = vb::Date::fromYmd(2005, 1, 31);
-        p.tasso = p.tassoIniziale = QStringLiteral("5,0000");
-        p.rateIniziali = QStringLiteral("0");
-        p.speseVisura = p.speseIstruttoria = p.speseIncasso = p.altreSpese = p.speseMora = p.mora = QStringLiteral("0");
-        mortgage::saveParameters(*support::Ambiente().ConnConto(), p);
+        fixture::saveOneYearMortgage(*support::Ambiente().ConnConto());
         // A plan of three instalments, for the windows that show it.
         for (const auto& [rata, due] : {std::pair{1, "2005-01-31"}, {2, "2005-02-28"}, {3, "2005-03-31"}})
             support::Ambiente().ConnConto()->exec(
@@ -554,21 +439,8 @@ TEST_F(ScreenFit, EveryWindowOfTheMortgageSideFitsA1024By768Screen) {
         if (key.startsWith(QLatin1String("ZEL_")) || key == QLatin1String(shell::windowKey::CREADBM)) names.push_back(key.toUtf8());
     for (const QByteArray& name : names)
         cases.push_back({name.constData(), [key = QString::fromUtf8(name)](QWidget* m) { return shell::createWindow(key, m); }});
-    cases.push_back({"frmZELMain", [](QWidget*) { return new frmZELMain; }});
-    cases.push_back({"frmZELInteressi", [](QWidget* m) { return new frmZELInteressi(m); }});
-    cases.push_back({"frmZELElaborazioneStampa", [](QWidget* m) { return new frmZELElaborazioneStampa(m); }});
-    cases.push_back({"frmZELPianoAmmortamento", [](QWidget* m) {
-                         frmZELCreaDB::PlanInputs in;
-                         in.Capitale = 2940;
-                         in.Interesse = 5;
-                         in.Mesi = 1;
-                         in.Frequenza = 12;
-                         in.Durata = 1;
-                         in.DataAccensione = vb::Date::fromYmd(2005, 1, 1);
-                         in.DataIScadenza = vb::Date::fromYmd(2005, 1, 31);
-                         in.Operazione = 1;  // as the parameters open it: the paid count, Salva and Stampa shown
-                         return new frmZELPianoAmmortamento(in, m);
-                     }});
+    const std::vector<Case> dialogs = fixture::mortgageSideDialogs();
+    cases.insert(cases.end(), dialogs.begin(), dialogs.end());
     for (const Case& c : cases) check(c);
     EXPECT_GE(checked, 11);
     support::Ambiente().DB_ChiudiConto();

@@ -4,52 +4,13 @@
 #include "app/wiring.h"
 #include "common/main_window_fixture.h"
 #include "common/modal.h"
-#include "database/frmVORDBFind.h"
-#include "database/frmVORDriveDir.h"
-#include "database/frmVORMoviDelete.h"
-#include "database/frmVORServizi.h"
-#include "database/frmVORUpdtMsg.h"
-#include "elaboration/frmVORElaborazioneStampa.h"
-#include "elaboration/frmVORElaborazioniSet.h"
-#include "elaboration/frmVORRiepilogo.h"
-#include "elaboration/frmVORRiepilogoSel.h"
-#include "elaboration/frmVORTipoMovimento.h"
-#include "elaboration/frmVORTotali.h"
-#include "engine/movements.h"
-#include "engine/results.h"
-#include "mortgage/frmZELElaborazioneStampa.h"
-#include "mortgage/frmZELInteressi.h"
-#include "mortgage/frmZELMain.h"
-#include "mortgage/frmZELPianoAmmortamento.h"
-#include "mortgage/parameters.h"
-#include "movements/frmVORCBX.h"
-#include "movements/frmVORMoviStampa.h"
-#include "movements/frmVORMoviStampaSel.h"
-#include "platform/workarea.h"
-#include "recalculation/frmVORRicalcoloGrafico.h"
-#include "recalculation/frmVORRicalcoloPeriodiCap.h"
-#include "recalculation/frmVORRicalcoloSet.h"
-#include "recalculation/frmVORRicalcoloStampa.h"
-#include "recalculation/frmVORRicalcoloTrimestre.h"
-#include "refdate_ui/frmVORRicalcoloDataDispSet.h"
+#include "common/window_openers.h"
 #include "schema/columns.h"
 #include "schema/databases.h"
-#include "shell/frmVORCreaDB.h"
-#include "shell/frmVORGraficiSet.h"
-#include "shell/frmVORPrint.h"
 #include "shell/mortgage_windows.h"
 #include "shell/modVORComune.h"
 #include "shell/window_registry.h"
 #include "support/ambiente.h"
-#include "teg_ui/frmVORAnalisiTEGDettagli.h"
-#include "teg_ui/frmVORAnalisiTEGGrafico.h"
-#include "teg_ui/frmVORAnalisiTEGStampa.h"
-#include "teg_ui/frmVORAnalisiTEGTrimestrale.h"
-#include "teg_ui/frmVORAnalisiTEGTrimestraleGrafico.h"
-#include "teg_ui/frmVORGrigliaNumeri.h"
-#include "update/frmVORCheckUpdate.h"
-#include "updater/frmVORRuriridomenti.h"
-#include "updater/frmVORRuriridomento.h"
 
 #include <QApplication>
 #include <QDir>
@@ -194,6 +155,12 @@ protected:
         EXPECT_EQ(checked, int(table.size()));
     }
 
+    // The shared openers, each made under the main window.
+    static void addAll(std::vector<Opener>& openers, const std::vector<fixture::WindowOpener>& more) {
+        for (const fixture::WindowOpener& o : more)
+            openers.push_back({o.name, [open = o.open](frmVORMain* m) { return open(m); }});
+    }
+
     static Opener byKey(const char* key) {
         return {key, [k = QString::fromLatin1(key)](frmVORMain* main) -> QWidget* {
                     if (shell::isWorkingWindowKey(k)) return main->openWorkingWindow(k);
@@ -209,13 +176,6 @@ using P = Place;
 
 TEST_F(WindowFrames, EveryBankSideWindowHasItsDesignedFrame) {
     namespace K = shell::windowKey;
-    engine::EngineResults results;
-    const auto noMovements = [] { return std::make_shared<wa::WorkArea>(engine::WorkAreaMovimenti()); };
-    tegui::TegSideRequest request;
-    request.contabileDal = request.valutaDal = vb::Date::fromYmd(2009, 1, 1);
-    request.contabileAl = request.valutaAl = vb::Date::fromYmd(2009, 12, 31);
-    const updater::Cartelle folders{f.folder()};
-    const updater::Verifica accept = [](const QString&, const QByteArray&, QString*) { return true; };
     std::vector<Opener> openers;
     for (const QString& key : shell::registeredWindowKeys()) {
         if (key.startsWith(QLatin1String("ZEL_")) || key == QLatin1String(K::CREADBM) || key == QLatin1String(K::UPDATER))
@@ -224,49 +184,8 @@ TEST_F(WindowFrames, EveryBankSideWindowHasItsDesignedFrame) {
         names.push_back(key.toLatin1());
         openers.push_back(byKey(names.back().constData()));
     }
-    const std::vector<Opener> dialogs = {
-        {"frmVORDBFind", [](frmVORMain* m) { return new frmVORDBFind(m); }},
-        {"frmVORDriveDir", [](frmVORMain* m) { return new frmVORDriveDir(m); }},
-        {"frmVORMoviDelete", [](frmVORMain* m) { return new frmVORMoviDelete(QStringLiteral("CONTO.MDB"), m); }},
-        {"frmVORServizi", [](frmVORMain* m) { return new frmVORServizi(m); }},
-        {"frmVORUpdtMsg", [](frmVORMain* m) { return new frmVORUpdtMsg(m); }},
-        {"frmVORElaborazioneStampa", [](frmVORMain* m) { return new frmVORElaborazioneStampa(0, m); }},
-        {"frmVORElaborazioniSet", [&](frmVORMain* m) { return new frmVORElaborazioniSet(results, m); }},
-        {"frmVORRiepilogo", [](frmVORMain* m) { return new frmVORRiepilogo(m); }},
-        {"frmVORRiepilogoSel", [](frmVORMain* m) { return new frmVORRiepilogoSel(m); }},
-        {"frmVORTipoMovimento", [&](frmVORMain* m) { return new frmVORTipoMovimento(noMovements(), m); }},
-        {"frmVORTotali", [](frmVORMain* m) { return new frmVORTotali(m); }},
-        {"frmVORCBX", [](frmVORMain* m) { return new frmVORCBX(m); }},
-        {"frmVORMoviStampa", [](frmVORMain* m) { return new frmVORMoviStampa(m); }},
-        {"frmVORMoviStampaSel", [](frmVORMain* m) { return new frmVORMoviStampaSel(m); }},
-        {"frmVORRicalcoloGrafico", [](frmVORMain* m) { return new frmVORRicalcoloGrafico(m); }},
-        {"frmVORRicalcoloPeriodiCap", [](frmVORMain* m) { return new frmVORRicalcoloPeriodiCap(m); }},
-        {"frmVORRicalcoloSet", [](frmVORMain* m) { return new frmVORRicalcoloSet(m); }},
-        {"frmVORRicalcoloStampa", [](frmVORMain* m) { return new frmVORRicalcoloStampa(m); }},
-        {"frmVORRicalcoloTrimestre", [](frmVORMain* m) { return new frmVORRicalcoloTrimestre(m); }},
-        {"frmVORRicalcoloDataDispSet", [](frmVORMain* m) { return new frmVORRicalcoloDataDispSet(m); }},
-        {"frmVORCreaDB", [](frmVORMain* m) { return new frmVORCreaDB(m); }},
-        {"frmVORGraficiSet", [](frmVORMain* m) { return new frmVORGraficiSet(m); }},
-        {"frmVORPrint", [](frmVORMain* m) {
-             auto* print = new frmVORPrint(m);
-             print->Loaded = true;
-             return print;
-         }},
-        {"frmVORAnalisiTEGDettagli", [](frmVORMain* m) { return new frmVORAnalisiTEGDettagli(m); }},
-        {"frmVORAnalisiTEGGrafico", [](frmVORMain* m) { return new frmVORAnalisiTEGGrafico(m); }},
-        {"frmVORAnalisiTEGStampa", [&](frmVORMain* m) { return new frmVORAnalisiTEGStampa(request, m); }},
-        {"frmVORAnalisiTEGTrimestrale", [&](frmVORMain* m) {
-             auto* w = new frmVORAnalisiTEGTrimestrale(request, m);
-             w->showMaximized();  // as its opener shows it
-             return w;
-         }},
-        {"frmVORAnalisiTEGTrimestraleGrafico", [](frmVORMain* m) { return new frmVORAnalisiTEGTrimestraleGrafico(m); }},
-        {"frmVORGrigliaNumeri", [&](frmVORMain* m) { return new frmVORGrigliaNumeri(nullptr, noMovements(), 2, m); }},
-        {"frmVORCheckUpdate", [](frmVORMain* m) { return new frmVORCheckUpdate(m); }},
-        {"frmVORRuriridomenti", [&](frmVORMain*) { return new frmVORRuriridomenti(folders, accept); }},
-        {"frmVORRuriridomento", [&](frmVORMain*) { return new frmVORRuriridomento(folders, accept); }},
-    };
-    openers.insert(openers.end(), dialogs.begin(), dialogs.end());
+    fixture::DialogInputs inputs(f.folder());
+    addAll(openers, fixture::bankSideDialogs(inputs));
     // name, minimise, maximise, fixed, place, size at load (twips)
     const std::vector<Expected> table = {
         {K::CAUSALI, false, true, false, P::CentredOnMain},
@@ -335,15 +254,7 @@ TEST_F(WindowFrames, EveryMortgageSideWindowHasItsDesignedFrame) {
     database = QStringLiteral("ZEL_PROVA.MDB");
     ASSERT_EQ(support::Ambiente().DB_ApriConto(database), 0);
     {
-        mortgage::Parameters p;
-        p.durata = QStringLiteral("1");
-        p.importo = QStringLiteral("2.940,00");
-        p.dataAccensione = vb::Date::fromYmd(2005, 1, 1);
-        p.dataPrimaScadenza = vb::Date::fromYmd(2005, 1, 31);
-        p.tasso = p.tassoIniziale = QStringLiteral("5,0000");
-        p.rateIniziali = QStringLiteral("0");
-        p.speseVisura = p.speseIstruttoria = p.speseIncasso = p.altreSpese = p.speseMora = p.mora = QStringLiteral("0");
-        mortgage::saveParameters(*support::Ambiente().ConnConto(), p);
+        fixture::saveOneYearMortgage(*support::Ambiente().ConnConto());
         support::Ambiente().ConnConto()->exec(
             QStringLiteral("INSERT INTO ZEL_Rate (RAT_Rata, RAT_DataScadenza, RAT_PInteresse, RAT_VLImporto, "
                            "RAT_VEImporto, RAT_VLQCapitale, RAT_VEQCapitale) VALUES (1, '2005-01-31', 5, 1936270, 1000, 1897544.6, 980)"));
@@ -357,22 +268,8 @@ TEST_F(WindowFrames, EveryMortgageSideWindowHasItsDesignedFrame) {
         {K::ZEL_ELABORAZIONE, [](frmVORMain* m) { return shell::createWindow(QLatin1String(K::ZEL_ELABORAZIONE), m); }},
         {K::ZEL_RICALCOLOPIANO, [](frmVORMain* m) { return shell::createWindow(QLatin1String(K::ZEL_RICALCOLOPIANO), m); }},
         {K::ZEL_CALCOLATASSO, [](frmVORMain* m) { return shell::createWindow(QLatin1String(K::ZEL_CALCOLATASSO), m); }},
-        {"frmZELMain", [](frmVORMain*) { return new frmZELMain; }},
-        {"frmZELInteressi", [](frmVORMain* m) { return new frmZELInteressi(m); }},
-        {"frmZELElaborazioneStampa", [](frmVORMain* m) { return new frmZELElaborazioneStampa(m); }},
-        {"frmZELPianoAmmortamento", [](frmVORMain* m) {
-             frmZELCreaDB::PlanInputs in;
-             in.Capitale = 2940;
-             in.Interesse = 5;
-             in.Mesi = 1;
-             in.Frequenza = 12;
-             in.Durata = 1;
-             in.DataAccensione = vb::Date::fromYmd(2005, 1, 1);
-             in.DataIScadenza = vb::Date::fromYmd(2005, 1, 31);
-             in.Operazione = 1;
-             return new frmZELPianoAmmortamento(in, m);
-         }},
     };
+    addAll(openers, fixture::mortgageSideDialogs());
     // name, minimise, maximise, fixed, place, size at load (twips)
     const std::vector<Expected> table = {
         {K::ZEL_PARAMETRI, false, false, true, P::CentredOnScreen},
