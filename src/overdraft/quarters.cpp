@@ -164,7 +164,7 @@ std::vector<Trimestre> Scoperto_Calcola(db::Connection& conto, const Opzioni& o,
                 (m.dare ? g.dare : g.avere) += m.ve;
             }
         }
-        progress.overall(n, n);
+        if (n > 0) progress.overall(n, n);  // a quarter without movements leaves the bar as it was
         next = end;
         std::vector<GiornoNetto> netti;
         netti.reserve(giorni.size());
@@ -181,15 +181,17 @@ std::vector<Trimestre> Scoperto_Calcola(db::Connection& conto, const Opzioni& o,
     return out;
 }
 
-void Trimestri_Unisci(wa::WorkArea& w, const std::vector<Trimestre>& trimestri) {
+void Trimestri_Unisci(wa::WorkArea& w, const std::vector<Trimestre>& trimestri, engine::ProgressSink& progress) {
     const bool cms = hasCms(w);
+    const int n = static_cast<int>(trimestri.size());
+    int scritte = 0;
+    progress.progress(0, n, QString());
     w.clearSort();
     std::unordered_map<long long, int> posizione;
     for (int pos = 0; pos < w.recordCount(); ++pos) posizione.emplace(w.rowAt(pos).getInt(XXX_ID), pos);
     for (const Trimestre& t : trimestri) {
         const auto it = posizione.find(t.id);
         int pos;
-        wa::RowStatus stato = wa::StatusRead;
         if (it == posizione.end()) {
             w.addLoaded();
             pos = w.absolutePosition();
@@ -198,7 +200,6 @@ void Trimestri_Unisci(wa::WorkArea& w, const std::vector<Trimestre>& trimestri) 
                 for (Campo c : {XXX_VLNuovoCms, XXX_VENuovoCms}) w.setDouble(c, 0);
         } else {
             pos = it->second;
-            stato = w.rowAt(pos).status();
             w.setAbsolutePosition(pos);
         }
         w.setInt(XXX_NTrimestre, t.numero);
@@ -223,7 +224,8 @@ void Trimestri_Unisci(wa::WorkArea& w, const std::vector<Trimestre>& trimestri) 
             w.setDouble(XXX_VECms, t.veCms);
             w.setDouble(XXX_VLCms, currency::EuroInLire(t.veCms));
         }
-        w.setStatusAt(pos, stato);
+        w.setStatusAt(pos, wa::StatusRead);
+        progress.progress(++scritte, n, QString());
     }
     w.sort({{XXX_ID}});
     w.moveFirst();

@@ -73,8 +73,10 @@ std::vector<Trimestre> Scoperto_Calcola(db::Connection& conto, const Opzioni& o,
 // Writes the quarters into the work area by serial: computed figures, the day and days of
 // the maximum and, in the CMS layout, the bank's CMS; a quarter missing gets a new Read
 // row with granted credit and new CMS 0. Granted credit and new CMS of existing rows, and
-// rows of other quarters, are left as they are, and so is each row's status. The rows end
-// in serial order.
-void Trimestri_Unisci(wa::WorkArea& w, const std::vector<Trimestre>& trimestri);
+// rows of other quarters, are left as they are; every row written is Read again (the save
+// writes every row whatever its status). The rows end in serial order. Progress: one step
+// per row written.
+void Trimestri_Unisci(wa::WorkArea& w, const std::vector<Trimestre>& trimestri,
+                      engine::ProgressSink& progress = engine::noProgress());
 
 }  // namespace overdraft

@@ -1,5 +1,6 @@
 #include "overdraft_ui/quarter_window.h"
 
+#include "engine/movement_types.h"
 #include "platform/currency.h"
 #include "platform/error.h"
 #include "platform/grid.h"
@@ -264,13 +265,15 @@ bool QuarterWindow::Calcola(engine::ProgressSink& progress) {
     try {
         const Opzioni o{maschera(), Check1[2]->isChecked(), Check1[1]->isChecked()};
         std::vector<Trimestre> t = Scoperto_Calcola(*support::Ambiente().ConnConto(), o, progress);
+        // Nothing to compute is a failure of the run, through the run's own error box.
         if (t.empty()) {
-            prompt::message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
-                            QStringLiteral("Attenzione !!\r\nNessun Movimento dei tipi inclusi da elaborare"));
-            return false;
+            bool tipi = false;
+            for (int tipo = 1; tipo <= 8; ++tipo) tipi = tipi || engine::tipoIncluso(o.maschera, tipo);
+            if (!tipi) throw vb::Error(vb::ErrorCode::DatabaseQuery, QStringLiteral("Nessun tipo di movimento incluso"));
+            throw vb::Error(vb::ErrorCode::DatabaseNoRow, QStringLiteral("Nessun movimento dei tipi inclusi"));
         }
         const auto prima = righe(*m_accordato);
-        Trimestri_Unisci(*m_accordato, t);
+        Trimestri_Unisci(*m_accordato, t, progress);
         if (righe(*m_accordato) != prima) m_righeNonSalvate = true;
         m_trimestri = std::move(t);
         m_calcolato = true;

@@ -152,7 +152,7 @@ TEST(TrimestriUnisci, KeepsGrantedCreditAndNewCmsAddsMissingQuarters) {
         EXPECT_EQ(q1.getDouble(XXX_VEScoperto), 100);
         EXPECT_EQ(q1.getDate(XXX_DataS), d(2005, 1, 10));
         EXPECT_EQ(q1.getInt(XXX_NGiorniS), 1);
-        EXPECT_EQ(q1.status(), wa::StatusChanged);  // typed and not saved yet
+        EXPECT_EQ(q1.status(), wa::StatusRead);  // every row written is Read again, typed or not
         EXPECT_EQ(q2.getInt(XXX_ID), 8021);
         EXPECT_EQ(q2.getInt(XXX_NTrimestre), 2);
         EXPECT_EQ(q2.getDouble(XXX_VEAccordato), 0);

@@ -260,6 +260,36 @@ TEST_F(QuarterWindows, TheSaveMovesTheBarOverTheRowsWritten) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The run writes its quarters back row by row on the bar, after the quarters themselves.
+// With nothing to compute the run fails with its error box, the rows left as they were.
+TEST_F(QuarterWindows, TheRunWritesBackOnTheBarAndFailsWithNothingToCompute) {
+    frmVORAccordatoTrimestre* w = openAccordato();
+    ASSERT_NE(w, nullptr);
+    QStringList seen;
+    const auto c = QObject::connect(w->ProgressBar, &QProgressBar::valueChanged, [&](int v) {
+        seen << QStringLiteral("%1/%2").arg(v).arg(w->ProgressBar->maximum());
+    });
+    w->cmdCalcola->click();
+    QObject::disconnect(c);
+    // the last quarter done, then the two rows written back
+    ASSERT_GE(seen.size(), 4);
+    EXPECT_EQ(seen.mid(seen.size() - 4), (QStringList{"2/2", "0/2", "1/2", "2/2"})) << seen.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(w->Text1->text(), QStringLiteral("Elaborazione Trimestre 2"));
+    ASSERT_EQ(w->rstAccordato()->recordCount(), 2);
+
+    f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_TipoOperazione = 5"));
+    prompt.clear();
+    w->cmdCalcola->click();
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(prompt.messages()[0].text,
+              QStringLiteral("Errore: BCD\r\nNessun movimento dei tipi inclusi\r\nOperazione: Calcolo Scoperto Massimo nel Trimestre\r\n"));
+    EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Critical);
+    EXPECT_EQ(w->rstAccordato()->recordCount(), 2);
+    EXPECT_EQ(w->rstAccordato()->rowAt(0).getDouble(XXX_VEScoperto), 1000);
+    ASSERT_TRUE(close(w));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // A run that fails after a completed one leaves no completed run: no "Completato", no
 // totals, nothing to copy. The table is broken in turn and mended between the runs.
 TEST_F(QuarterWindows, AFailedCmsRunAfterACompletedOneLeavesNothingToCopy) {
@@ -275,7 +305,7 @@ TEST_F(QuarterWindows, AFailedCmsRunAfterACompletedOneLeavesNothingToCopy) {
         {"no movement of the types ticked",
          "UPDATE VOR_Movimenti SET MvB_TipoOperazione = CASE MvB_TipoOperazione WHEN 1 THEN 2 WHEN 7 THEN 5 ELSE 6 END",
          "UPDATE VOR_Movimenti SET MvB_TipoOperazione = CASE MvB_TipoOperazione WHEN 2 THEN 1 WHEN 5 THEN 7 ELSE 8 END",
-         "Attenzione !!\r\nNessun Movimento dei tipi inclusi da elaborare"},
+         "Errore: BCD\r\nNessun movimento dei tipi inclusi\r\nOperazione: Calcolo Scoperto Massimo nel Trimestre\r\n"},
         {"a database error", "ALTER TABLE VOR_Movimenti RENAME TO Altrove", "ALTER TABLE Altrove RENAME TO VOR_Movimenti",
          "Errore: 80040E14\r\nno such table: VOR_Movimenti\nIstruzione: ISTRUZIONE\r\n"
          "Operazione: Calcolo Scoperto Massimo nel Trimestre\r\n"},
