@@ -162,6 +162,8 @@ void frmVORRicalcolaCMS::CMS_Ricalcola() {
     running(true);
     Text1->clear();
     BarreRun bars(Text1, ProgressBar, ProgressBar1);
+    // A failed quarter run stops here: the CMS would be computed on maximum overdrafts
+    // of an earlier run, or none, and shown as this run's.
     if (!Calcola(bars)) {
         running(false);
         ricalcoloFallito();

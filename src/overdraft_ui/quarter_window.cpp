@@ -247,6 +247,8 @@ QString QuarterWindow::maschera() const {
 
 void QuarterWindow::running(bool on) {
     m_running = on;
+    // Header and grid are locked under the run, not only the button: a box ticked or an
+    // amount typed during one of its yields would change the figures half-way through.
     frmTestata->setEnabled(!on);
     grdDataGrid1->setEnabled(!on);
     // The control that had the focus was disabled under the run: the keys come back.
@@ -377,6 +379,7 @@ void QuarterWindow::Update() {
         m_righeNonSalvate = false;
         QApplication::restoreOverrideCursor();
     } catch (const vb::Error& e) {
+        // The window stays modified after a failed save: closing would drop the edits unasked.
         QApplication::restoreOverrideCursor();
         prompt::showError(e, QStringLiteral("Salvataggio Movimenti"));
     }
