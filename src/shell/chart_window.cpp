@@ -26,6 +26,7 @@
 #include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -129,18 +130,24 @@ ChartWindow::ChartWindow(QWidget* parent, const QString& caption, const Parts& p
         h->addWidget(chkStackedSeries, 2, 3);
     }
 
+    // Below the choices, from the curves' list to the right edge: the bar, then the two
+    // buttons side by side, the print button last; a resize moves them with the edge.
+    auto* comandi = new QHBoxLayout;
+    comandi->setSpacing(std::max(1, toPixels(20)));
     ProgressBar1 = new QProgressBar(Frame4);
     ProgressBar1->hide();
-    h->addWidget(ProgressBar1, 3, 1, 1, 4);
+    comandi->addWidget(ProgressBar1, 1);
+    comandi->addStretch(0);
     cmdRurirido = new QPushButton(QStringLiteral("&Rurirido"), Frame4);
     cmdRurirido->setToolTip(QStringLiteral("Rurirido il Grafico"));
     cmdStampa = new QPushButton(QStringLiteral("&Stampa"), Frame4);
     cmdStampa->setEnabled(parts.printing);
-    // One over the other: the band fits a 1024-pixel screen.
-    for (QPushButton* b : {cmdRurirido, cmdStampa}) b->setMinimumWidth(toPixels(1215));
+    for (QPushButton* b : {cmdRurirido, cmdStampa}) {
+        b->setMinimumWidth(toPixels(1215));
+        comandi->addWidget(b);
+    }
     h->setColumnStretch(5, 1);
-    h->addWidget(cmdRurirido, 0, 6);
-    h->addWidget(cmdStampa, 1, 6);
+    h->addLayout(comandi, 3, 1, 1, 5);
     layout->addWidget(Frame4);
 
     Frame2 = new QFrame(this);

@@ -376,6 +376,38 @@ TEST_F(TegChartWindows, PrintsOneLandscapePageAndGivesTheBarBack) {
     }
 }
 
+// The two buttons stand side by side at the band's right edge, the print button last,
+// and follow the window's width.
+TEST_F(TegChartWindows, RedrawAndPrintStandAtTheRightEdgeAndFollowAResize) {
+    for (int which = 0; which < 2; ++which) {
+        SCOPED_TRACE(which);
+        std::unique_ptr<shell::ChartWindow> g;
+        if (which == 0)
+            g = analysis();
+        else
+            g = quarterly();
+        g->setWindowState(Qt::WindowNoState);
+        for (const int width : {1000, 1200}) {
+            g->resize(width, 700);
+            QApplication::processEvents();
+            const QRect r = g->cmdRurirido->geometry();
+            const QRect s = g->cmdStampa->geometry();
+            EXPECT_EQ(r.top(), s.top());
+            EXPECT_LT(r.right(), s.left());
+            EXPECT_LE(s.left() - r.right(), 8);
+            EXPECT_GE(s.right(), g->Frame4->width() - 12) << width;
+        }
+        // A drawing's bar runs from the curves' list up to the buttons.
+        g->ProgressBar1->show();
+        QApplication::processEvents();
+        const QRect bar = g->ProgressBar1->geometry();
+        EXPECT_GT(bar.left(), g->listCurve->geometry().right());
+        EXPECT_LT(bar.right(), g->cmdRurirido->geometry().left());
+        EXPECT_GE(bar.right(), g->cmdRurirido->geometry().left() - 8);
+        g->ProgressBar1->hide();
+    }
+}
+
 TEST_F(TegChartWindows, PrintWithoutAPrinterSaysSoAndGivesTheBarBack) {
     if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed here";
     auto g = quarterly();
