@@ -747,7 +747,7 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTStampa_Click() {
                           QStringLiteral("Salvataggio TEG Trimestrale"));
         return;
     }
-    Sink sink(*this);
+    Sink sink(*this, true);  // the hourglass while the rows are stored
     if (!teg::TEGT_SalvaTrimestri(*conto, *m_trimestri, sink, prompt::current())) return;
     m_trimestri->moveFirst();
     shell::AnnexChooserSetup s;

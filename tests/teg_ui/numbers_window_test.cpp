@@ -145,6 +145,36 @@ TEST_F(NumbersWindow, NothingToComputeIsSaid) {
                                                          "Elaborazione Impossibile"));
 }
 
+// Each box of the computation comes with the arrow, and no extraction at all is a failure
+// of the computation, not an empty period.
+TEST_F(NumbersWindow, BoxesComeWithTheArrowAndNoExtractionIsAnError) {
+    struct Watched : prompt::ScriptedPrompt {
+        std::vector<bool> busy;
+        prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
+                               int defaultButton) override {
+            busy.push_back(QApplication::overrideCursor() != nullptr);
+            return ScriptedPrompt::message(icon, buttons, title, text, defaultButton);
+        }
+    } watched;
+    prompt::ScriptedPrompt::Installer useWatched{watched};
+    frmVORGrigliaNumeri empty(nullptr, movements({}), 2);
+    empty.dPrimoMovimento = d(1, 1, 2011);
+    empty.dUltimoMovimento = d(10, 5, 2011);
+    EXPECT_FALSE(empty.TEGT_CalcolaPeriodoVis());
+    win.dPrimoMovimento = d(1, 7, 2011);  // past the last quarter: no day
+    EXPECT_FALSE(win.TEGT_CalcolaPeriodoVis());
+    frmVORGrigliaNumeri none(nullptr, nullptr, 2);
+    none.dPrimoMovimento = d(1, 1, 2011);
+    none.dUltimoMovimento = d(10, 5, 2011);
+    EXPECT_FALSE(none.TEGT_CalcolaPeriodoVis());
+    ASSERT_EQ(watched.messages().size(), 3u);
+    EXPECT_EQ(watched.busy, (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(watched.messages()[2].icon, prompt::Icon::Critical);
+    EXPECT_TRUE(watched.messages()[2].text.startsWith(u"Errore: BCD\r\n"));
+    EXPECT_TRUE(watched.messages()[2].text.endsWith(u"\r\nOperazione: Elaborazione Movimenti\r\n"));
+    EXPECT_FALSE(QApplication::overrideCursor());
+}
+
 TEST_F(NumbersWindow, DateButtonShowsTheDaysMovementsBetweenTwoBalances) {
     ASSERT_TRUE(win.TEGT_CalcolaPeriodoVis());
     // The first movement day: no balance before it; the movement left out does not move

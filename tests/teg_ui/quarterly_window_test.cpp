@@ -454,6 +454,30 @@ TEST_F(QuarterlyWindow, TheRunShowsTheHourglass) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// The save for printing shows the hourglass while it stores the rows; the arrow is back
+// when the chooser comes.
+TEST_F(QuarterlyWindow, TheSaveShowsTheHourglass) {
+    frmVORAnalisiTEGTrimestrale& f = open();
+    f.cmdTEGTCalcola_Click();
+    prompts.clear();
+    int moves = 0, busy = 0;
+    QObject::connect(f.ProgressBar1, &QProgressBar::valueChanged, &f, [&] {
+        ++moves;
+        if (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor) ++busy;
+    });
+    bool busyAtChooser = true;
+    fixture::onModal<shell::AnnexChooser>([&](shell::AnnexChooser& a) {
+        busyAtChooser = QApplication::overrideCursor() != nullptr;
+        a.close();
+    });
+    f.cmdTEGTStampa->click();
+    EXPECT_TRUE(prompts.messages().empty());
+    EXPECT_GT(moves, 0);
+    EXPECT_EQ(busy, moves);
+    EXPECT_FALSE(busyAtChooser);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(QuarterlyWindow, CancelIsAskedAndNoGoesOn) {
     frmVORAnalisiTEGTrimestrale& f = open();
     EXPECT_FALSE(f.TEGT_ConfermaAnnullamento());  // nothing requested: nothing asked
