@@ -126,6 +126,7 @@ bool TEGT_SalvaTrimestri(db::Connection& conto, const wa::WorkArea& tabella, eng
     static_assert(std::size(K::columns) == QT::kSalvati);
     try {
         const int n = tabella.recordCount();
+        progress.progress(0, n, {});  // the bar from 0 over the rows, before the table is emptied
         if (n == 0)
             throw vb::Error(vb::ErrorCode::DatabaseNoRow, QStringLiteral("Nessun trimestre da salvare"));
         std::vector<const char*> colonne;

@@ -461,8 +461,10 @@ TEST_F(QuarterlyWindow, TheSaveShowsTheHourglass) {
     f.cmdTEGTCalcola_Click();
     prompts.clear();
     int moves = 0, busy = 0;
-    QObject::connect(f.ProgressBar1, &QProgressBar::valueChanged, &f, [&] {
+    std::vector<int> values;
+    QObject::connect(f.ProgressBar1, &QProgressBar::valueChanged, &f, [&](int v) {
         ++moves;
+        values.push_back(v);
         if (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor) ++busy;
     });
     bool busyAtChooser = true;
@@ -472,7 +474,7 @@ TEST_F(QuarterlyWindow, TheSaveShowsTheHourglass) {
     });
     f.cmdTEGTStampa->click();
     EXPECT_TRUE(prompts.messages().empty());
-    EXPECT_GT(moves, 0);
+    EXPECT_EQ(values, (std::vector<int>{0, 1, 2, 3, 4}));  // from 0, one step per quarter
     EXPECT_EQ(busy, moves);
     EXPECT_FALSE(busyAtChooser);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
