@@ -662,7 +662,9 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTCalcola_Click() {
     teg::RisultatoTEGT risultato;
     ProgressBar1->setValue(0);
     ProgressBar1->show();
-    std::optional<int> inizio;  // the clock's second of the day at the driver's start
+    // The clock's second of the day at the driver's start: the credit lookups of the
+    // quarters' preparation are part of the time taken.
+    const int inizio = vb::Now().seconds;
     bool fallito = false;
     try {
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
@@ -670,7 +672,6 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTCalcola_Click() {
         bool accordatiLetti = true;
         c.accordati = teg::TEGT_Accordati(*conto, c.opzioni.base, ID_InteressiEC.value_or(0),
                                           teg::TEGT_Trimestri(dal, c.al), prompt::current(), &accordatiLetti);
-        inizio = vb::Now().seconds;
         c.media = mediaUfficiale();
         // After a credit lookup's box no quarter is computed: they stay as prepared.
         if (accordatiLetti) {
@@ -706,10 +707,10 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTCalcola_Click() {
         txtDurata->setText(QString::number(c.al - dal + 1));
     }
     TEGT_FormatoGriglia();
-    if (inizio && !fallito) {
+    if (!fallito) {
         // From the clock's time of day, the boxes' waits included; a run past midnight
         // counts the day it crossed.
-        int secondi = vb::Now().seconds - *inizio;
+        int secondi = vb::Now().seconds - inizio;
         if (secondi < 0) secondi += 24 * 3600;
         lblTempo->setText(QStringLiteral("Calcolo eseguito in %1 secondi").arg(secondi));
     }

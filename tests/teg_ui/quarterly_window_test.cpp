@@ -210,6 +210,18 @@ TEST_F(QuarterlyWindow, TheTimeTakenCountsTheBoxesWaits) {
         ASSERT_EQ(slow.messages().size(), 1u);  // the quarters without an official average
         EXPECT_EQ(f.lblTempo->text(), QStringLiteral("Calcolo eseguito in 30 secondi"));
     }
+    // The credit lookups before the quarters are part of the run: their box's wait counts.
+    request.accordato = true;
+    w.f.conto().exec(QStringLiteral("DROP TABLE VOR_Accordato"));
+    slow.clear();
+    vb::setFixedNow(cases[0].start);
+    frmVORAnalisiTEGTrimestrale& f = open();
+    f.Combo1->setCurrentIndex(1);  // typed by hand
+    f.cmdTEGTCalcola_Click();
+    vb::setFixedNow(std::nullopt);
+    ASSERT_EQ(slow.messages().size(), 1u);
+    EXPECT_TRUE(slow.messages()[0].text.endsWith(u"Operazione: Ricerca Accordato da Tabella\r\n"));
+    EXPECT_EQ(f.lblTempo->text(), QStringLiteral("Calcolo eseguito in 30 secondi"));
 }
 
 // A failure of the run itself hides the bar before its box and keeps the time shown.
