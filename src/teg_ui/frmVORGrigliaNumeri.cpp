@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -147,10 +148,25 @@ frmVORGrigliaNumeri::frmVORGrigliaNumeri(std::shared_ptr<wa::WorkArea> rstWorkAr
         grdDataGrid1->setCurrentRow(row);
         grdDataGrid1_ButtonClick(col);
     });
+    // The day grid does not move from cell to cell with the arrow keys.
+    grdDataGrid1->installEventFilter(this);
     Form_Load();
 }
 
 frmVORGrigliaNumeri::~frmVORGrigliaNumeri() = default;
+
+bool frmVORGrigliaNumeri::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grdDataGrid1 && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right: return true;
+        default: break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 void frmVORGrigliaNumeri::Form_Load() {
     using modVORComune::toPixels;

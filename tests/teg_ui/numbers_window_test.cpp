@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,18 @@ TEST_F(NumbersWindow, BoxesComeWithTheArrowAndNoExtractionIsAnError) {
     EXPECT_TRUE(watched.messages()[2].text.startsWith(u"Errore: BCD\r\n"));
     EXPECT_TRUE(watched.messages()[2].text.endsWith(u"\r\nOperazione: Elaborazione Movimenti\r\n"));
     EXPECT_FALSE(QApplication::overrideCursor());
+}
+
+// The day grid does not move from cell to cell with the arrow keys.
+TEST_F(NumbersWindow, ArrowKeysDoNotMoveInTheDayGrid) {
+    ASSERT_TRUE(win.TEGT_CalcolaPeriodoVis());
+    win.grdDataGrid1->setCurrentRow(1);
+    const QModelIndex before = win.grdDataGrid1->currentIndex();
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Right, Qt::Key_Left, Qt::Key_Down}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(win.grdDataGrid1, &press);
+        EXPECT_EQ(win.grdDataGrid1->currentIndex(), before) << key;
+    }
 }
 
 TEST_F(NumbersWindow, DateButtonShowsTheDaysMovementsBetweenTwoBalances) {
