@@ -131,6 +131,8 @@ bool TEGT_SalvaTrimestri(db::Connection& conto, const wa::WorkArea& tabella, eng
             throw vb::Error(vb::ErrorCode::DatabaseNoRow, QStringLiteral("Nessun trimestre da salvare"));
         std::vector<const char*> colonne;
         for (const auto& c : K::columns) colonne.push_back(c.name);
+        // All or nothing: a failure half way would leave half an analysis in the table for
+        // the reports to print as a whole one.
         db::Transaction tx(conto);
         conto.exec(QStringLiteral("DELETE FROM ") + QLatin1String(K::name));
         schema::RowWriter righe(conto, K::table, colonne);

@@ -592,6 +592,8 @@ void frmVORAnalisiTEGTrimestrale::TEGT_FormatoGriglia() {
 void frmVORAnalisiTEGTrimestrale::cmdTEGTAnnulla_Click() { bAnnulla = true; }
 
 bool frmVORAnalisiTEGTrimestrale::TEGT_ConfermaAnnullamento() {
+    // A cancel once confirmed stays confirmed: the steps that follow would ask the same
+    // question again right after the user's "Sì".
     if (m_confermato) return true;
     if (!bAnnulla) return false;
     if (prompt::current().message(prompt::Icon::Question, prompt::Buttons::YesNo, QStringLiteral("TEG Trimestrale"),
