@@ -126,10 +126,13 @@ bool TEGT_SalvaTrimestri(db::Connection& conto, const wa::WorkArea& tabella, eng
     static_assert(std::size(K::columns) == QT::kSalvati);
     try {
         const int n = tabella.recordCount();
+        progress.progress(0, n, {});  // the bar from 0 over the rows, before the table is emptied
         if (n == 0)
             throw vb::Error(vb::ErrorCode::DatabaseNoRow, QStringLiteral("Nessun trimestre da salvare"));
         std::vector<const char*> colonne;
         for (const auto& c : K::columns) colonne.push_back(c.name);
+        // All or nothing: a failure half way would leave half an analysis in the table for
+        // the reports to print as a whole one.
         db::Transaction tx(conto);
         conto.exec(QStringLiteral("DELETE FROM ") + QLatin1String(K::name));
         schema::RowWriter righe(conto, K::table, colonne);

@@ -592,6 +592,8 @@ void frmVORAnalisiTEGTrimestrale::TEGT_FormatoGriglia() {
 void frmVORAnalisiTEGTrimestrale::cmdTEGTAnnulla_Click() { bAnnulla = true; }
 
 bool frmVORAnalisiTEGTrimestrale::TEGT_ConfermaAnnullamento() {
+    // A cancel once confirmed stays confirmed: the steps that follow would ask the same
+    // question again right after the user's "Sì".
     if (m_confermato) return true;
     if (!bAnnulla) return false;
     if (prompt::current().message(prompt::Icon::Question, prompt::Buttons::YesNo, QStringLiteral("TEG Trimestrale"),
@@ -662,7 +664,9 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTCalcola_Click() {
     teg::RisultatoTEGT risultato;
     ProgressBar1->setValue(0);
     ProgressBar1->show();
-    std::optional<int> inizio;  // the clock's second of the day at the driver's start
+    // The clock's second of the day at the driver's start: the credit lookups of the
+    // quarters' preparation are part of the time taken.
+    const int inizio = vb::Now().seconds;
     bool fallito = false;
     try {
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
@@ -670,7 +674,6 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTCalcola_Click() {
         bool accordatiLetti = true;
         c.accordati = teg::TEGT_Accordati(*conto, c.opzioni.base, ID_InteressiEC.value_or(0),
                                           teg::TEGT_Trimestri(dal, c.al), prompt::current(), &accordatiLetti);
-        inizio = vb::Now().seconds;
         c.media = mediaUfficiale();
         // After a credit lookup's box no quarter is computed: they stay as prepared.
         if (accordatiLetti) {
@@ -706,10 +709,10 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTCalcola_Click() {
         txtDurata->setText(QString::number(c.al - dal + 1));
     }
     TEGT_FormatoGriglia();
-    if (inizio && !fallito) {
+    if (!fallito) {
         // From the clock's time of day, the boxes' waits included; a run past midnight
         // counts the day it crossed.
-        int secondi = vb::Now().seconds - *inizio;
+        int secondi = vb::Now().seconds - inizio;
         if (secondi < 0) secondi += 24 * 3600;
         lblTempo->setText(QStringLiteral("Calcolo eseguito in %1 secondi").arg(secondi));
     }
@@ -747,7 +750,7 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTStampa_Click() {
                           QStringLiteral("Salvataggio TEG Trimestrale"));
         return;
     }
-    Sink sink(*this);
+    Sink sink(*this, true);  // the hourglass while the rows are stored
     if (!teg::TEGT_SalvaTrimestri(*conto, *m_trimestri, sink, prompt::current())) return;
     m_trimestri->moveFirst();
     shell::AnnexChooserSetup s;

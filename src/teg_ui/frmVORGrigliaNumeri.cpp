@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -147,10 +148,25 @@ frmVORGrigliaNumeri::frmVORGrigliaNumeri(std::shared_ptr<wa::WorkArea> rstWorkAr
         grdDataGrid1->setCurrentRow(row);
         grdDataGrid1_ButtonClick(col);
     });
+    // The day grid does not move from cell to cell with the arrow keys.
+    grdDataGrid1->installEventFilter(this);
     Form_Load();
 }
 
 frmVORGrigliaNumeri::~frmVORGrigliaNumeri() = default;
+
+bool frmVORGrigliaNumeri::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grdDataGrid1 && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right: return true;
+        default: break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 void frmVORGrigliaNumeri::Form_Load() {
     using modVORComune::toPixels;
@@ -190,20 +206,66 @@ void frmVORGrigliaNumeri::bindDays() {
     grdDataGrid1->setWorkArea(m_giorni);
 }
 
+namespace {
+
+// Passes the boxes on with the arrow back: the hourglass of the computation ends before
+// its first box.
+class ArrowBeforeBox : public prompt::Prompt {
+public:
+    explicit ArrowBeforeBox(prompt::Prompt& inner) : m_inner(inner) {}
+    ~ArrowBeforeBox() override { arrow(); }
+    void hourglass() {
+        if (m_busy) return;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_busy = true;
+    }
+    void arrow() {
+        if (m_busy) QApplication::restoreOverrideCursor();
+        m_busy = false;
+    }
+    prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
+                           int defaultButton = 0) override {
+        arrow();
+        return m_inner.message(icon, buttons, title, text, defaultButton);
+    }
+    std::optional<QString> input(const QString& title, const QString& label, const QString& defaultText = {}) override {
+        arrow();
+        return m_inner.input(title, label, defaultText);
+    }
+    QString openFile(const QString& title, const QString& folder, const QString& filter) override {
+        return m_inner.openFile(title, folder, filter);
+    }
+    QString saveFile(const QString& title, const QString& folder, const QString& filter) override {
+        return m_inner.saveFile(title, folder, filter);
+    }
+    QString chooseFolder(const QString& title, const QString& folder) override {
+        return m_inner.chooseFolder(title, folder);
+    }
+
+private:
+    prompt::Prompt& m_inner;
+    bool m_busy = false;
+};
+
+}  // namespace
+
 bool frmVORGrigliaNumeri::TEGT_CalcolaPeriodoVis() {
+    ArrowBeforeBox boxes(prompt::current());
     try {
+        // No extraction yet is a failure of the computation, not an empty period.
+        if (!m_movimenti)
+            throw vb::Error(vb::ErrorCode::DatabaseNoRow, QStringLiteral("Nessun movimento estratto"));
         // The movements by booking date, in stored order within a day.
         std::vector<teg::MovimentoTEG> movimenti;
-        if (m_movimenti) {
-            wa::WorkArea ordinati = m_movimenti->clone();
-            ordinati.sort({{Mov::DataRuriridomento}, {Mov::MvB_ID}});
-            for (int i = 0; i < ordinati.recordCount(); ++i) movimenti.push_back(teg::movimentoTEG(ordinati.rowAt(i)));
-        }
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        wa::WorkArea ordinati = m_movimenti->clone();
+        ordinati.sort({{Mov::DataRuriridomento}, {Mov::MvB_ID}});
+        for (int i = 0; i < ordinati.recordCount(); ++i) movimenti.push_back(teg::movimentoTEG(ordinati.rowAt(i)));
+        // An empty extraction is said with the pointer as it was.
+        if (!movimenti.empty()) boxes.hourglass();
         const teg::TabellaGiorniTEGT t =
-            teg::TEGT_CalcolaPeriodo(movimenti, dPrimoMovimento, dUltimoMovimento, engine::noProgress(), prompt::current(),
+            teg::TEGT_CalcolaPeriodo(movimenti, dPrimoMovimento, dUltimoMovimento, engine::noProgress(), boxes,
                                      modVORMain::shared().sTitoloElaborazione);
-        QApplication::restoreOverrideCursor();
+        boxes.arrow();
         if (t.stato != teg::TabellaGiorniTEGT::Stato::Completa) return false;
         tVLNumeriD = t.vlNumeriD;
         tVENumeriD = t.veNumeriD;
@@ -215,7 +277,7 @@ bool frmVORGrigliaNumeri::TEGT_CalcolaPeriodoVis() {
         bindDays();
         return true;
     } catch (const vb::Error& e) {
-        QApplication::restoreOverrideCursor();
+        boxes.arrow();
         prompt::showError(e, QStringLiteral("Elaborazione Movimenti"));
         return false;
     }

@@ -48,6 +48,9 @@ public:
     grid::DataGrid* grdDataGrid1;
     grid::DataGrid* TDBGrid1;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void Form_Load();
     void bindDays();

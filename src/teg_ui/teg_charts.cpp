@@ -208,7 +208,8 @@ void scoperturaMedia(const TegChartInputs& in, const ChartOptions& o, ScaleBoxes
     c.axisY.title = valuta;
     scalaPredefinita(scala, 0, std::max(in.pImportoMedioDebitoBV, in.pImportoMedioDebitoTV), mask);
     Disegno d;
-    // The difference is taken before the curves are filtered.
+    // The difference is taken before the curves are filtered, in double precision: in single
+    // precision a Lire average like 50.123.457 comes out as 50.123.456.
     const double valori[3] = {in.pImportoMedioDebitoBV, in.pImportoMedioDebitoTC,
                               in.pImportoMedioDebitoBV - in.pImportoMedioDebitoTC};
     d.dati = rigaUnica({valori[0], valori[1], valori[2]});

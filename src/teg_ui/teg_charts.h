@@ -65,6 +65,8 @@ struct TegChartInputs {
     // Breakdown of the debit interest: compound interest, on CMS, on quarterly charges, on
     // other charges, for value days, net by operation date; rates and amounts.
     std::array<double, 6> pInt{}, nInt{};
+    // Amounts in double precision: single precision keeps 24 bits, so an average of
+    // 50.123.457 Lire would be drawn and written in the legend as 50.123.456.
     double pImportoMedioDebitoBV = 0, pImportoMedioDebitoTV = 0, pImportoMedioDebitoBC = 0, pImportoMedioDebitoTC = 0;
     std::shared_ptr<const wa::WorkArea> rstNumeriTrimestrali;  // the quarters' numbers of the four passes
     bool bValuta = false;   // Lire

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,48 @@ TEST_F(NumbersWindow, NothingToComputeIsSaid) {
     EXPECT_EQ(prompts.messages()[0].text, QStringLiteral("Attenzione !!\r\nNessun Record Disponibile per l'Elaborazione\r\n"
                                                          "'ELABORAZIONE PERIODO 01/01/2011 - 31/12/2011'\r\n"
                                                          "Elaborazione Impossibile"));
+}
+
+// Each box of the computation comes with the arrow, and no extraction at all is a failure
+// of the computation, not an empty period.
+TEST_F(NumbersWindow, BoxesComeWithTheArrowAndNoExtractionIsAnError) {
+    struct Watched : prompt::ScriptedPrompt {
+        std::vector<bool> busy;
+        prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
+                               int defaultButton) override {
+            busy.push_back(QApplication::overrideCursor() != nullptr);
+            return ScriptedPrompt::message(icon, buttons, title, text, defaultButton);
+        }
+    } watched;
+    prompt::ScriptedPrompt::Installer useWatched{watched};
+    frmVORGrigliaNumeri empty(nullptr, movements({}), 2);
+    empty.dPrimoMovimento = d(1, 1, 2011);
+    empty.dUltimoMovimento = d(10, 5, 2011);
+    EXPECT_FALSE(empty.TEGT_CalcolaPeriodoVis());
+    win.dPrimoMovimento = d(1, 7, 2011);  // past the last quarter: no day
+    EXPECT_FALSE(win.TEGT_CalcolaPeriodoVis());
+    frmVORGrigliaNumeri none(nullptr, nullptr, 2);
+    none.dPrimoMovimento = d(1, 1, 2011);
+    none.dUltimoMovimento = d(10, 5, 2011);
+    EXPECT_FALSE(none.TEGT_CalcolaPeriodoVis());
+    ASSERT_EQ(watched.messages().size(), 3u);
+    EXPECT_EQ(watched.busy, (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(watched.messages()[2].icon, prompt::Icon::Critical);
+    EXPECT_TRUE(watched.messages()[2].text.startsWith(u"Errore: BCD\r\n"));
+    EXPECT_TRUE(watched.messages()[2].text.endsWith(u"\r\nOperazione: Elaborazione Movimenti\r\n"));
+    EXPECT_FALSE(QApplication::overrideCursor());
+}
+
+// The day grid does not move from cell to cell with the arrow keys.
+TEST_F(NumbersWindow, ArrowKeysDoNotMoveInTheDayGrid) {
+    ASSERT_TRUE(win.TEGT_CalcolaPeriodoVis());
+    win.grdDataGrid1->setCurrentRow(1);
+    const QModelIndex before = win.grdDataGrid1->currentIndex();
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Right, Qt::Key_Left, Qt::Key_Down}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(win.grdDataGrid1, &press);
+        EXPECT_EQ(win.grdDataGrid1->currentIndex(), before) << key;
+    }
 }
 
 TEST_F(NumbersWindow, DateButtonShowsTheDaysMovementsBetweenTwoBalances) {

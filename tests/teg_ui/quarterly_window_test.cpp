@@ -210,6 +210,18 @@ TEST_F(QuarterlyWindow, TheTimeTakenCountsTheBoxesWaits) {
         ASSERT_EQ(slow.messages().size(), 1u);  // the quarters without an official average
         EXPECT_EQ(f.lblTempo->text(), QStringLiteral("Calcolo eseguito in 30 secondi"));
     }
+    // The credit lookups before the quarters are part of the run: their box's wait counts.
+    request.accordato = true;
+    w.f.conto().exec(QStringLiteral("DROP TABLE VOR_Accordato"));
+    slow.clear();
+    vb::setFixedNow(cases[0].start);
+    frmVORAnalisiTEGTrimestrale& f = open();
+    f.Combo1->setCurrentIndex(1);  // typed by hand
+    f.cmdTEGTCalcola_Click();
+    vb::setFixedNow(std::nullopt);
+    ASSERT_EQ(slow.messages().size(), 1u);
+    EXPECT_TRUE(slow.messages()[0].text.endsWith(u"Operazione: Ricerca Accordato da Tabella\r\n"));
+    EXPECT_EQ(f.lblTempo->text(), QStringLiteral("Calcolo eseguito in 30 secondi"));
 }
 
 // A failure of the run itself hides the bar before its box and keeps the time shown.
@@ -451,6 +463,32 @@ TEST_F(QuarterlyWindow, TheRunShowsTheHourglass) {
     EXPECT_EQ(busyAtBox, std::vector<bool>{false});
     EXPECT_GT(moves, 4);
     EXPECT_GE(busy, moves - 1);  // the bar's reset before the run is the arrow's
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The save for printing shows the hourglass while it stores the rows; the arrow is back
+// when the chooser comes.
+TEST_F(QuarterlyWindow, TheSaveShowsTheHourglass) {
+    frmVORAnalisiTEGTrimestrale& f = open();
+    f.cmdTEGTCalcola_Click();
+    prompts.clear();
+    int moves = 0, busy = 0;
+    std::vector<int> values;
+    QObject::connect(f.ProgressBar1, &QProgressBar::valueChanged, &f, [&](int v) {
+        ++moves;
+        values.push_back(v);
+        if (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor) ++busy;
+    });
+    bool busyAtChooser = true;
+    fixture::onModal<shell::AnnexChooser>([&](shell::AnnexChooser& a) {
+        busyAtChooser = QApplication::overrideCursor() != nullptr;
+        a.close();
+    });
+    f.cmdTEGTStampa->click();
+    EXPECT_TRUE(prompts.messages().empty());
+    EXPECT_EQ(values, (std::vector<int>{0, 1, 2, 3, 4}));  // from 0, one step per quarter
+    EXPECT_EQ(busy, moves);
+    EXPECT_FALSE(busyAtChooser);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
