@@ -143,6 +143,8 @@ void phaseD(const AnalysisContext& ctx, AnalysisResults& r) {
             if (tot.rowAt(pos).getInt(engine::Tot::Top_ID) == id) return tot.rowAt(pos);
         return std::nullopt;
     };
+    // A type without a row counts 0, not the value held before: that would be another
+    // run's charge shown and summed as this one's.
     const auto debit = [&](int id, double& out) {
         if (const auto row = find(id))
             out = row->getDouble(ctx.lire ? engine::Tot::Top_VLImportoD : engine::Tot::Top_VEImportoD);
