@@ -208,6 +208,7 @@ std::shared_ptr<const MovimentiTEG> TEG_EstraiMovimentiTipizzati(db::Connection&
         altriSegni.clear();
         limiti.reset();
         progress.finished();
+        progress.hourglass(false);
         engine::showStandardError(prompt, e, QStringLiteral("Estrazione Movimenti"));
         return typed();
     }
