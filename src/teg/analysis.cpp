@@ -71,7 +71,7 @@ PassRun runPass(AnalysisContext& ctx, const PassPlan& plan, engine::ProgressSink
         run.perType = TEG_TotaliTipoMovimento(ctx.tipi, movimenti, progress, prompt);
         if (!run.perType) return run;
     }
-    if (plan.rates && !TEG_AssegnaTassi(run.rows, ctx.tassiCredito, ctx.tassiDebito, prompt)) return run;
+    if (plan.rates && !TEG_AssegnaTassi(run.rows, ctx.tassiCredito, ctx.tassiDebito, prompt, progress)) return run;
     if (plan.capitalise && !TEG_GiorniCapitalizzazione(run.rows, 3, 1)) return run;
     if (!TEG_GiorniValuta(run.rows, prompt)) return run;
     const std::optional<NumeriTotali> n =
