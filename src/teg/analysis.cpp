@@ -71,7 +71,7 @@ PassRun runPass(AnalysisContext& ctx, const PassPlan& plan, engine::ProgressSink
         run.perType = TEG_TotaliTipoMovimento(ctx.tipi, movimenti, progress, prompt);
         if (!run.perType) return run;
     }
-    if (plan.rates && !TEG_AssegnaTassi(run.rows, ctx.tassiCredito, ctx.tassiDebito, prompt)) return run;
+    if (plan.rates && !TEG_AssegnaTassi(run.rows, ctx.tassiCredito, ctx.tassiDebito, prompt, progress)) return run;
     if (plan.capitalise && !TEG_GiorniCapitalizzazione(run.rows, 3, 1)) return run;
     if (!TEG_GiorniValuta(run.rows, prompt)) return run;
     const std::optional<NumeriTotali> n =
@@ -83,6 +83,7 @@ PassRun runPass(AnalysisContext& ctx, const PassPlan& plan, engine::ProgressSink
 }
 
 bool phaseA(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress, prompt::Prompt& prompt) {
+    r.sTipiMovimento = kMgeAin;
     progress.log(QStringLiteral("Calcolo Numeri per Data Operazione (Movimenti MGE+AIN)"));
     PassRun p = nextPass(ctx, r, {ctx.tegDal, ctx.tegAl, kMgeAin, DateBasis::Booking, true}, progress, prompt);
     r.totaliA = keepPerType(ctx, r, p, r.tAccreditiC, r.tAddebitiC);
@@ -96,6 +97,7 @@ bool phaseA(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& prog
 }
 
 bool phaseB(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress, prompt::Prompt& prompt) {
+    r.sTipiMovimento = kMgeAin;
     progress.log(QStringLiteral("Calcolo Numeri per Data Valuta (Movimenti MGE+AIN)"));
     PassRun p = nextPass(ctx, r, {ctx.bancaDal, ctx.bancaAl, kMgeAin, DateBasis::Value}, progress, prompt);
     if (!p.ok) return false;
@@ -106,6 +108,7 @@ bool phaseB(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& prog
 }
 
 bool phaseC(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress, prompt::Prompt& prompt) {
+    r.sTipiMovimento = kAll;
     progress.log(QStringLiteral("Calcolo Numeri per Data Valuta (Tutti i Movimenti)"));
     PassRun p = nextPass(ctx, r, {ctx.bancaDal, ctx.bancaAl, kAll, DateBasis::Value, true}, progress, prompt);
     r.totaliC = keepPerType(ctx, r, p, r.tAccreditiV, r.tAddebitiV);
@@ -118,9 +121,13 @@ bool phaseC(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& prog
         TEG_TrimestriSalva(ctx.trimestri, Passaggio::ABDV);
         keepRows(r, p);
     }
-    // Only two totals of this run compare.
-    r.differenzaAccrediti = r.totaliA && r.totaliC && creditDifference(r.tAccreditiC, r.tAccreditiV, ctx.lire);
-    if (r.differenzaAccrediti) creditDifferenceNotice(prompt, std::fabs(r.tAccreditiC - r.tAccreditiV), ctx.lire);
+    // Whatever the chains gave: a phase without its totals compares the ones held before.
+    const double accreditiC = r.totaliA ? r.tAccreditiC : r.accreditiPrimaC;
+    const double accreditiV = r.totaliC ? r.tAccreditiV : r.accreditiPrimaV;
+    r.differenzaAccrediti = creditDifference(accreditiC, accreditiV, ctx.lire);
+    if (r.differenzaAccrediti)
+        creditDifferenceNotice(prompt, std::fabs(accreditiC - accreditiV), ctx.lire,
+                               ctx.lire ? ctx.numeri.formatoLire : ctx.numeri.formatoEuro);
     return p.ok;
 }
 
@@ -136,6 +143,8 @@ void phaseD(const AnalysisContext& ctx, AnalysisResults& r) {
             if (tot.rowAt(pos).getInt(engine::Tot::Top_ID) == id) return tot.rowAt(pos);
         return std::nullopt;
     };
+    // A type without a row counts 0, not the value held before: that would be another
+    // run's charge shown and summed as this one's.
     const auto debit = [&](int id, double& out) {
         if (const auto row = find(id))
             out = row->getDouble(ctx.lire ? engine::Tot::Top_VLImportoD : engine::Tot::Top_VEImportoD);
@@ -160,9 +169,8 @@ bool creditDifference(double accreditiC, double accreditiV, bool lire) {
     return lire ? d > 1 : d > 0.01;
 }
 
-void creditDifferenceNotice(prompt::Prompt& prompt, double differenza, bool lire) {
-    const QString amount = lire ? vb::Format(differenza, u"#,##0") + QStringLiteral(" £ tra ")
-                                : vb::Format(differenza, u"#,##0.00") + QStringLiteral(" € tra ");
+void creditDifferenceNotice(prompt::Prompt& prompt, double differenza, bool lire, const QString& formato) {
+    const QString amount = vb::Format(differenza, formato) + (lire ? QStringLiteral(" £ tra ") : QStringLiteral(" € tra "));
     prompt.message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
                    QStringLiteral("Attenzione !!") + crlf() + QStringLiteral("Rilevata una differenza di ") + amount +
                        crlf() + QStringLiteral("Totale Accrediti 'Analisi Banca' e Totale Accrediti 'Analisi TEG'") +

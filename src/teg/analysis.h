@@ -124,6 +124,13 @@ struct AnalysisResults {
     double tAccreditiV = 0, tAddebitiV = 0;
     NumeriTotali banca;  // tNumeri*BDV, tGiorni*BDV
     bool differenzaAccrediti = false;  // the credit-difference notice was due
+    // The credit totals the window held before the run: a phase that does not reach its
+    // totals is compared on them, while its own figures above stay 0 (printed and shown
+    // as this run's, they would be another run's).
+    double accreditiPrimaC = 0, accreditiPrimaV = 0;
+    // The type mask of the last phase reached (the program-wide one after the run); empty
+    // when no phase ran.
+    QString sTipiMovimento;
     // Phase D: the bank's charges (currency of the analysis)
     double tInteressiD = 0, tCMS = 0, tSpeseTrimestrali = 0, tCompetenze = 0, tSpeseVarie = 0;
     double tCompetenzeAddebitate = 0, tCompetenzeAltriRapporti = 0, tCompetenzeTotali = 0, tInteressiC = 0;
@@ -153,7 +160,7 @@ void phaseD(const AnalysisContext& ctx, AnalysisResults& r);
 // The credits of the two analyses differ by more than one lira or one cent (the
 // difference taken to the cent, so that 100.01 - 100.00 is one cent).
 bool creditDifference(double accreditiC, double accreditiV, bool lire);
-void creditDifferenceNotice(prompt::Prompt& prompt, double differenza, bool lire);
+void creditDifferenceNotice(prompt::Prompt& prompt, double differenza, bool lire, const QString& formato);
 
 // The rates stage from the phases' figures.
 TassiInput ratesInput(const AnalysisContext& ctx, const AnalysisResults& r);

@@ -9,11 +9,20 @@ namespace teg {
 
 namespace {
 
-void assignSide(GiorniTEG& rows, const engine::RateTable& table, QChar side) {
+void assignSide(GiorniTEG& rows, const engine::RateTable& table, QChar side, engine::ProgressSink& progress) {
+    if (table.rows.empty()) return;
+    const int n = static_cast<int>(table.rows.size());
+    progress.progress(0, n, QString());
     const int sideRate = side == u'D' ? G::XXX_PInteresseD : G::XXX_PInteresseC;
+    const engine::RateRow* shown = nullptr;
     for (GiornoTEG& row : rows) {
         const engine::RateRow* r = engine::rateRowInForce(table, static_cast<long long>(row[G::XXX_GiornoSeriale]));
         if (!r) continue;
+        // The bar stands at the table row now in force.
+        if (r != shown) {
+            shown = r;
+            progress.progress(static_cast<int>(r - table.rows.data()), n, QString());
+        }
         row[sideRate] = vb::Single(r->terms.rate[0]);
         for (int k = 1; k <= 4; ++k) {
             row[G::band(G::Stem::PInteresse, side, k)] = vb::Single(r->terms.rate[k - 1]);
@@ -21,6 +30,7 @@ void assignSide(GiorniTEG& rows, const engine::RateTable& table, QChar side) {
             row[G::band(G::Stem::VELimite, side, k)] = r->terms.limit[k - 1];
         }
     }
+    progress.progress(n, n, QString());
 }
 
 // Rates at three decimals and Lire limits at whole Lire, as the rows are compared.
@@ -57,10 +67,12 @@ bool lastDayMonth(int periodicita, int month) {
 }  // namespace
 
 bool TEG_AssegnaTassi(GiorniTEG& rows, const engine::RateTable& credito, const engine::RateTable& debito,
-                      prompt::Prompt& prompt) {
+                      prompt::Prompt& prompt, engine::ProgressSink& progress) {
     (void)prompt;  // nothing in the typed rows can fail
-    assignSide(rows, credito, u'C');
-    assignSide(rows, debito, u'D');
+    assignSide(rows, credito, u'C', progress);
+    assignSide(rows, debito, u'D', progress);
+    const int n = static_cast<int>(rows.size());
+    progress.progress(0, n, QString());
     if (rows.empty()) return true;
     // The balance carried is that of the latest row holding one (movements or a carry),
     // zero included, and only a row without one takes it: a day the movements bring to
@@ -78,7 +90,9 @@ bool TEG_AssegnaTassi(GiorniTEG& rows, const engine::RateTable& credito, const e
             previous = &row;
         }
         if (row.hasBalance) carried = row[G::XXX_VESaldi];
+        progress.progress(static_cast<int>(i), n, QString());
     }
+    progress.progress(n, n, QString());
     return true;
 }
 

@@ -15,8 +15,10 @@ namespace teg {
 // of each table's row in force (none before a table's first row: rates stay 0), then gives a row whose rates change and that stands on no balance of its
 // own the balance in force: that of the latest row with movements or a carried balance,
 // 0 included.
+// The phase bar counts each side's table rows (a side without rows is skipped), then
+// the day rows of the carry.
 bool TEG_AssegnaTassi(GiorniTEG& rows, const engine::RateTable& credito, const engine::RateTable& debito,
-                      prompt::Prompt& prompt);
+                      prompt::Prompt& prompt, engine::ProgressSink& progress = engine::noProgress());
 
 // Periodicity 1 yearly, 2 half-yearly, 3 quarterly (0 or less: nothing). Boundary rows
 // (first day of a period's first month, last day of its last month) take the balance

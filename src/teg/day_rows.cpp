@@ -184,6 +184,7 @@ SaldiResult TEG_SaldiGiornalieri(MovimentiPassaggio movimenti, DateBasis basis, 
             progress.progress(i + 1, n, QString());
             if (progress.cancelled()) {
                 cancelled = true;
+                progress.hourglass(false);
                 break;
             }
         }
@@ -201,6 +202,7 @@ SaldiResult TEG_SaldiGiornalieri(MovimentiPassaggio movimenti, DateBasis basis, 
     } catch (const vb::Error& e) {
         result.count = 0;
         progress.finished();
+        progress.hourglass(false);
         engine::showStandardError(prompt, e, operazione);
         return result;
     }

@@ -91,6 +91,7 @@ int TEG_MovimentiComplessi(db::Connection& conto, const MovimentoComplesso& m, w
         }
         const double diff = std::fabs(vb::Round(sum, 2)) - std::fabs(vb::Round(m.veImporto, 2));
         if (diff > 0.1) {
+            // Euro amounts, so the Euro mask: the Lire one would round them to whole units.
             const QString crlf = QStringLiteral("\r\n");
             prompt.message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
                            QStringLiteral("Attenzione !!") + crlf +
@@ -208,6 +209,7 @@ std::shared_ptr<const MovimentiTEG> TEG_EstraiMovimentiTipizzati(db::Connection&
         altriSegni.clear();
         limiti.reset();
         progress.finished();
+        progress.hourglass(false);
         engine::showStandardError(prompt, e, QStringLiteral("Estrazione Movimenti"));
         return typed();
     }

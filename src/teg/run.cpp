@@ -81,6 +81,8 @@ AnalysisResults TEG_Elabora(const RunSettings& s, db::Connection& interno, db::C
     r.IDInteressiEC = s.tabellaDebito.value_or(0);
     r.AccordatoMedioL = s.AccordatoMedioL;
     r.AccordatoMedioE = s.AccordatoMedioE;
+    r.accreditiPrimaC = s.accreditiPrimaC;
+    r.accreditiPrimaV = s.accreditiPrimaV;
     ctx.lire = s.opzioni.lire;
     ctx.bAnnoCivile = false;  // every year of the analysis counts 365 days
     ctx.numeri.nDivisore = 1;
@@ -102,6 +104,7 @@ AnalysisResults TEG_Elabora(const RunSettings& s, db::Connection& interno, db::C
         // charts and quarterly window would show the figures of a partial run as results.
         r.bElaborato = completed && !r.annullato;
         r.secondi = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+        progress.hourglass(false);
         progress.finished();
         return std::move(r);
     };
@@ -166,6 +169,7 @@ AnalysisResults TEG_Elabora(const RunSettings& s, db::Connection& interno, db::C
         r.rstTassiCredito = rateRowsArea(ctx.tassiCredito, std::labs(*s.tabellaCredito));
         step();
 
+        progress.hourglass(true);
         progress.log(QStringLiteral("Estrazione Movimenti"));
         ctx.tipi = readMovementTypes(interno);
         // The passes read the typed copy; the work area is written only when asked for.
@@ -198,6 +202,7 @@ AnalysisResults TEG_Elabora(const RunSettings& s, db::Connection& interno, db::C
         return end(true);
     } catch (const vb::Error& e) {
         r.bElaborato = false;
+        progress.hourglass(false);
         progress.finished();
         engine::showStandardError(prompt, e, QStringLiteral("Elaborazione TEG"));
         return r;

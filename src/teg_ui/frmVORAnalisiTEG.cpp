@@ -92,6 +92,9 @@ int listPosition(const QComboBox* list) { return list->currentIndex(); }
 class frmVORAnalisiTEG::Sink : public engine::ProgressSink {
 public:
     explicit Sink(frmVORAnalisiTEG& w) : m_w(w) { m_timer.start(); }
+    ~Sink() override { hourglass(false); }
+    Sink(const Sink&) = delete;
+    Sink& operator=(const Sink&) = delete;
     void progress(int value, int max, const QString& label) override {
         shell::setBarMaximum(m_w.ProgressBar1, max);
         m_w.ProgressBar1->setValue(std::clamp(value, 0, std::max(max, 1)));
@@ -110,6 +113,14 @@ public:
     }
     void log(const QString& line) override { m_w.Log_Scrivi(line); }
     void finished() override { m_w.ProgressBar1->hide(); }
+    void hourglass(bool on) override {
+        if (on == m_busy) return;
+        m_busy = on;
+        if (on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    }
     bool cancelled() override {
         pump();
         return m_w.m_annulla;
@@ -123,6 +134,7 @@ private:
     }
     frmVORAnalisiTEG& m_w;
     QElapsedTimer m_timer;
+    bool m_busy = false;
 };
 
 frmVORAnalisiTEG::frmVORAnalisiTEG(QWidget* parent) : WorkingForm(kDesign, parent) {
@@ -865,6 +877,9 @@ void frmVORAnalisiTEG::TEG_AzzeraValori() {
 
 teg::RunSettings frmVORAnalisiTEG::settings() const {
     teg::RunSettings s;
+    // The credit totals held so far: a phase of the run that misses its own compares these.
+    s.accreditiPrimaC = m_results.totaliA ? m_results.tAccreditiC : m_results.accreditiPrimaC;
+    s.accreditiPrimaV = m_results.totaliC ? m_results.tAccreditiV : m_results.accreditiPrimaV;
     s.valutaDal = DTPicker1[0]->Value();
     s.valutaAl = DTPicker1[1]->Value();
     s.contabileDal = DTPicker2[0]->Value();
@@ -949,6 +964,8 @@ bool frmVORAnalisiTEG::cmdOK_Click() {
         if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun database di conto aperto"));
         m_results = teg::TEG_Elabora(s, *interno, *conto, sink, prompt::current());
         m_running = false;
+        // The run leaves the mask of its last phase as the program's type mask.
+        if (!m_results.sTipiMovimento.isEmpty()) modVORMain::shared().sTipiMovimento = m_results.sTipiMovimento;
         ok = m_results.bElaborato;
         showResults();
 

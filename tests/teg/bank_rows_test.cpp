@@ -59,6 +59,25 @@ TEST(TegAssegnaTassi, RatesInForceAndZeroBeforeTheFirstRow) {
     EXPECT_DOUBLE_EQ(rows[3][G::XXX_VESaldi], 0) << "rates unchanged: stays at zero";
 }
 
+// The bar goes over each side's table rows, a side without rows left out, then over
+// the day rows.
+TEST(TegAssegnaTassi, TheBarCountsTheTableRowsThenTheDays) {
+    struct Bar : engine::ProgressSink {
+        std::vector<std::pair<int, int>> ranges;  // (max, last value) of each range in turn
+        void progress(int value, int max, const QString&) override {
+            if (ranges.empty() || ranges.back().first != max || value < ranges.back().second) ranges.push_back({max, value});
+            ranges.back().second = value;
+        }
+    };
+    engine::RateTable debito;
+    debito.rows = {rateRow(d(1, 1, 2005), 8), rateRow(d(3, 1, 2005), 9), rateRow(d(5, 1, 2005), 10)};
+    GiorniTEG rows = calendar(d(1, 1, 2005), 6, {{0, -100}});
+    prompt::ScriptedPrompt p;
+    Bar bar;
+    ASSERT_TRUE(TEG_AssegnaTassi(rows, {}, debito, p, bar));
+    EXPECT_EQ(bar.ranges, (std::vector<std::pair<int, int>>{{3, 3}, {6, 6}}));
+}
+
 TEST(TegAssegnaTassi, ABalanceBroughtToZeroIsCarriedAsZero) {
     engine::RateTable debito;
     debito.rows = {rateRow(d(1, 1, 2005), 10), rateRow(d(4, 1, 2005), 12)};

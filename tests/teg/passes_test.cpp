@@ -67,9 +67,14 @@ TEST(TegSaldiGiornalieri, BookingBasisSerialDayAndOddSigns) {
 }
 
 TEST(TegSaldiGiornalieri, NoMovementOrCancelGivesZero) {
+    struct Pointer : engine::ProgressSink {
+        int restored = 0;  // the default pointer set again
+        void hourglass(bool on) override { restored += on ? 0 : 1; }
+    } pointer;
     prompt::ScriptedPrompt p;
-    const SaldiResult empty = TEG_SaldiGiornalieri(movements({}), DateBasis::Value, d(31, 1, 2005), false, engine::noProgress(), p);
+    const SaldiResult empty = TEG_SaldiGiornalieri(movements({}), DateBasis::Value, d(31, 1, 2005), false, pointer, p);
     EXPECT_EQ(empty.count, 0);
+    EXPECT_EQ(pointer.restored, 1) << "before the error box";
     ASSERT_EQ(p.calls().size(), 1u);
     EXPECT_EQ(p.calls()[0].text.toStdString(), "Errore: BCD\r\nNessun record corrente.\r\nOperazione: Elaborazione Saldi\r\n");
 

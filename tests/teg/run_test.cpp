@@ -510,3 +510,41 @@ TEST(TegElabora, AnUnreadableDateOrAmountStopsTheRunWithOneBox) {
                        QStringLiteral("(SELECT %1 FROM Sano)").arg(QLatin1String(c.column)).toLatin1().constData());
     }
 }
+
+// The hourglass shows from the extraction to the run's end; an unreadable movement gives
+// the pointer back before its box.
+TEST(TegElabora, TheHourglassIsOffAtTheExtractionsBoxAndAfterTheRun) {
+    struct Busy : engine::ProgressSink {
+        bool on = false, seen = false;
+        void hourglass(bool b) override {
+            on = b;
+            seen = seen || b;
+        }
+    };
+    struct Watched : prompt::ScriptedPrompt {
+        std::function<void()> atBox;
+        prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
+                               int defaultButton) override {
+            if (atBox) atBox();
+            return ScriptedPrompt::message(icon, buttons, title, text, defaultButton);
+        }
+    };
+    RunAccount a;
+    const long long id = a.f.addMovement({.booked = d(2005, 2, 1), .euro = 50});
+    const test::UnreadableCase c = [] {
+        for (const test::UnreadableCase& u : test::everyUnreadableMovementCase())
+            if (QLatin1String(u.column) == u"MvB_Segno") return u;
+        return test::UnreadableCase{};
+    }();
+    ASSERT_NE(c.column, nullptr);
+    test::storeRaw(a.f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id, c.stored);
+    Busy sink;
+    Watched p;
+    std::vector<bool> atBoxes;
+    p.atBox = [&] { atBoxes.push_back(sink.on); };
+    const AnalysisResults r = a.run(a.settings(), sink, p);
+    EXPECT_FALSE(r.bElaborato);
+    EXPECT_TRUE(sink.seen);
+    EXPECT_EQ(atBoxes, std::vector<bool>{false});
+    EXPECT_FALSE(sink.on);
+}

@@ -106,7 +106,15 @@ TEST_F(AnalisiTEGWindow, RunShowsTheDriversFiguresInEitherCurrency) {
         EXPECT_TRUE(w->chkAccCMS->isVisibleTo(w.get()));
         w->Option1[lire ? 0 : 1]->click();
         for (int i = 0; i < 4; ++i) prompts.queueAnswer(prompt::Yes);
+        int moves = 0, busy = 0;  // the passes' bar moves under the hourglass
+        QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged, w.get(), [&] {
+            ++moves;
+            if (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor) ++busy;
+        });
         const bool ok = w->cmdOK_Click();
+        EXPECT_GT(moves, 0);
+        EXPECT_EQ(busy, moves);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the pointer is back after the run";
 
         // The same settings through the driver alone.
         prompt::ScriptedPrompt quiet;
@@ -147,6 +155,7 @@ TEST_F(AnalisiTEGWindow, RunShowsTheDriversFiguresInEitherCurrency) {
         EXPECT_FALSE(w->cmdGrafici->isEnabled()) << "its window is not";
         EXPECT_TRUE(w->cmdGriglia[0]->isEnabled());
         EXPECT_EQ(support::Registro().LeggiValore("SOFTWARE\\VOR\\CONTO", "ATG_DATAINIZIOC").toString(), "01/01/2005");
+        EXPECT_EQ(modVORMain::shared().sTipiMovimento, "00001100000000000000") << "the last phase's mask";
         w->close();
         w.reset();
         prompts.clear();
