@@ -37,6 +37,32 @@ public:
     virtual QString chooseFolder(const QString& title, const QString& folder) = 0;
 };
 
+// Passes every call on to another prompt: a prompt that adds to some calls (a sound, the
+// pointer put back) replaces only those.
+class Forwarding : public Prompt {
+public:
+    explicit Forwarding(Prompt& inner) : m_inner(inner) {}
+    Answer message(Icon icon, Buttons buttons, const QString& title, const QString& text,
+                   int defaultButton = 0) override {
+        return m_inner.message(icon, buttons, title, text, defaultButton);
+    }
+    std::optional<QString> input(const QString& title, const QString& label, const QString& defaultText = {}) override {
+        return m_inner.input(title, label, defaultText);
+    }
+    QString openFile(const QString& title, const QString& folder, const QString& filter) override {
+        return m_inner.openFile(title, folder, filter);
+    }
+    QString saveFile(const QString& title, const QString& folder, const QString& filter) override {
+        return m_inner.saveFile(title, folder, filter);
+    }
+    QString chooseFolder(const QString& title, const QString& folder) override {
+        return m_inner.chooseFolder(title, folder);
+    }
+
+private:
+    Prompt& m_inner;
+};
+
 // The prompt in use: the one installed, else the default (the Qt dialogs in the
 // program with windows).
 Prompt& current();

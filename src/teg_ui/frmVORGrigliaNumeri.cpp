@@ -210,9 +210,11 @@ namespace {
 
 // Passes the boxes on with the arrow back: the hourglass of the computation ends before
 // its first box.
-class ArrowBeforeBox : public prompt::Prompt {
+class ArrowBeforeBox : public prompt::Forwarding {
 public:
-    explicit ArrowBeforeBox(prompt::Prompt& inner) : m_inner(inner) {}
+    using Forwarding::Forwarding;
+    ArrowBeforeBox(const ArrowBeforeBox&) = delete;
+    ArrowBeforeBox& operator=(const ArrowBeforeBox&) = delete;
     ~ArrowBeforeBox() override { arrow(); }
     void hourglass() {
         if (m_busy) return;
@@ -226,24 +228,14 @@ public:
     prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
                            int defaultButton = 0) override {
         arrow();
-        return m_inner.message(icon, buttons, title, text, defaultButton);
+        return Forwarding::message(icon, buttons, title, text, defaultButton);
     }
     std::optional<QString> input(const QString& title, const QString& label, const QString& defaultText = {}) override {
         arrow();
-        return m_inner.input(title, label, defaultText);
-    }
-    QString openFile(const QString& title, const QString& folder, const QString& filter) override {
-        return m_inner.openFile(title, folder, filter);
-    }
-    QString saveFile(const QString& title, const QString& folder, const QString& filter) override {
-        return m_inner.saveFile(title, folder, filter);
-    }
-    QString chooseFolder(const QString& title, const QString& folder) override {
-        return m_inner.chooseFolder(title, folder);
+        return Forwarding::input(title, label, defaultText);
     }
 
 private:
-    prompt::Prompt& m_inner;
     bool m_busy = false;
 };
 
