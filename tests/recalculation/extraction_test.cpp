@@ -1,6 +1,7 @@
 // The movements a recalculation runs on: date basis per side, the parts of a complex
 // closing movement under the mask, the mask and the period's last day.
 
+#include "common/engine_words.h"
 #include "recalc_fixture.h"
 #include "recalculation/extraction.h"
 
@@ -40,20 +41,8 @@ QString maskWith(std::initializer_list<std::pair<int, char>> set) {
     return m;
 }
 
-// The statement the extraction sends when no type is kept: its condition is empty.
-const QString kEmptyCondition =
-    QStringLiteral("SELECT * FROM VOR_Movimenti WHERE () ORDER BY DataRuriridomento,MvB_ID ASC");
-
-// The database engine's own words refusing `sql` on `conto`: the first line of the
-// description, before the statement the program adds.
-QString engineWords(db::Connection& conto, const QString& sql) {
-    try {
-        conto.query(sql).next();
-    } catch (const vb::Error& e) {
-        return e.description().section(QLatin1Char('\n'), 0, 0);
-    }
-    return QStringLiteral("(the statement was not refused)");
-}
+using test::engineWords;
+using test::kEmptyCondition;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // movements, withholding, the capitalisation movements and the totals row.
 
 #include "recalc_fixture.h"
+#include "common/engine_words.h"
 #include "common/listed_dates.h"
 #include "common/hostile_dates.h"
 #include "recalculation/extraction.h"
@@ -18,20 +19,8 @@ namespace Mov = engine::Mov;
 
 namespace {
 
-// The statement the extraction sends when no type is kept: its condition is empty.
-const QString kEmptyCondition =
-    QStringLiteral("SELECT * FROM VOR_Movimenti WHERE () ORDER BY DataRuriridomento,MvB_ID ASC");
-
-// The database engine's own words refusing `sql` on `conto`: the first line of the
-// description, before the statement the program adds.
-QString engineWords(db::Connection& conto, const QString& sql) {
-    try {
-        conto.query(sql).next();
-    } catch (const vb::Error& e) {
-        return e.description().section(QLatin1Char('\n'), 0, 0);
-    }
-    return QStringLiteral("(the statement was not refused)");
-}
+using test::engineWords;
+using test::kEmptyCondition;
 
 std::vector<QString> texts(std::initializer_list<const char*> l) {
     std::vector<QString> out;

@@ -2,6 +2,7 @@
 // "&Elabora" filling the grid with the engine's rows, the capitalisation-only view,
 // and no closing while a run holds the header.
 
+#include "common/engine_words.h"
 #include "common/account_fixture.h"
 #include "common/fresh_registry.h"
 #include "common/program_environment.h"
@@ -45,20 +46,8 @@ namespace {
 using fixture::d;
 namespace Ric = recalc::Ric;
 
-// The statement the extraction sends when no type is kept: its condition is empty.
-const QString kEmptyCondition =
-    QStringLiteral("SELECT * FROM VOR_Movimenti WHERE () ORDER BY DataRuriridomento,MvB_ID ASC");
-
-// The database engine's own words refusing `sql` on `conto`: the first line of the
-// description, before the statement the program adds.
-QString engineWords(db::Connection& conto, const QString& sql) {
-    try {
-        conto.query(sql).next();
-    } catch (const vb::Error& e) {
-        return e.description().section(QLatin1Char('\n'), 0, 0);
-    }
-    return QStringLiteral("(the statement was not refused)");
-}
+using test::engineWords;
+using test::kEmptyCondition;
 
 // The box of a period without movements, its dates in the program's date format.
 QString noMovementText(vb::Date dal, vb::Date al) {
