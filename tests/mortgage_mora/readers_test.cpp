@@ -217,6 +217,16 @@ TEST(MortgageElaborationOnDatabase, AnUnreadablePaymentAmountStopsTheRun) {
         }
 }
 
+// The run's failure box on a mortgage with one late rate from 01/01/2005, after the case's
+// literal is written into the row `id` of `table`; "ran" when it completed.
+QString outcomeWith(const char* table, const char* key, long long id, const test::UnreadableCase& c) {
+    MortgageDb m;
+    m.rate("2005-01-01", 12);
+    test::storeRaw(*m.conn, table, c.column, key, id, c.stored);
+    const Result r = runOn(*m.conn, settings());
+    return r.outcome == Outcome::Failed ? r.message() : QStringLiteral("ran");
+}
+
 // An instalment's rate or amount that is absent, no number or infinite is refused by
 // name in the run's box: the run stopped on "Utilizzo non valido di Null" or "Tipo non
 // corrispondente" without naming the instalment, and an infinite one ran to "inf".
@@ -224,11 +234,7 @@ TEST(MortgageElaborationOnDatabase, AnUnreadableInstalmentFigureStopsTheRunNamin
     for (const test::UnreadableCase& c : test::unreadableInstalmentCases()) {
         SCOPED_TRACE(c.column);
         SCOPED_TRACE(c.stored);
-        MortgageDb m;
-        m.rate("2005-01-01", 12);
-        test::storeRaw(*m.conn, "ZEL_Rate", c.column, "RAT_Rata", 2, c.stored);
-        const Result r = runOn(*m.conn, settings());
-        EXPECT_EQ(r.outcome == Outcome::Failed ? r.message() : QStringLiteral("ran"),
+        EXPECT_EQ(outcomeWith("ZEL_Rate", "RAT_Rata", 2, c),
                   test::unreadableBox(QStringLiteral("Rata n. 2"), QLatin1String(c.campo), c.fault,
                                       QLatin1String(kOperationRun)));
     }
@@ -251,11 +257,7 @@ TEST(MortgageElaborationOnDatabase, AnUnreadableLateRateStopsTheRunNamingIt) {
     for (const test::UnreadableCase& c : cases) {
         SCOPED_TRACE(c.column);
         SCOPED_TRACE(c.stored);
-        MortgageDb m;
-        m.rate("2005-01-01", 12);
-        test::storeRaw(*m.conn, "ZEL_InteressiR", c.column, "TIR_IDTestata", 1, c.stored);
-        const Result r = runOn(*m.conn, settings());
-        EXPECT_EQ(r.outcome == Outcome::Failed ? r.message() : QStringLiteral("ran"),
+        EXPECT_EQ(outcomeWith("ZEL_InteressiR", "TIR_IDTestata", 1, c),
                   test::unreadableBox(QStringLiteral("Tasso di Mora"), QLatin1String(c.campo), c.fault,
                                       QLatin1String(kOperationRates)));
     }
