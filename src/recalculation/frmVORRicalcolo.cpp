@@ -33,6 +33,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
@@ -52,6 +53,22 @@
 namespace Ric = recalc::Ric;
 
 namespace {
+
+// The boxes shown while a run holds the window come with the normal pointer; the
+// hourglass comes back after each when the run goes on.
+class ArrowAtEachBox : public prompt::Forwarding {
+public:
+    using Forwarding::Forwarding;
+    prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
+                           int defaultButton = 0) override {
+        const QCursor* shown = QApplication::overrideCursor();
+        const bool busy = shown && shown->shape() == Qt::WaitCursor;
+        if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
+        const prompt::Answer a = Forwarding::message(icon, buttons, title, text, defaultButton);
+        if (busy) QApplication::restoreOverrideCursor();
+        return a;
+    }
+};
 
 constexpr shell::WorkingForm::Design kDesign{
     shell::windowKey::MNU_RICALCOLO, "frmVORRicalcolo", "VOR_RICALCOLO",
@@ -613,6 +630,7 @@ void frmVORRicalcolo::cmdOK_Click() {
     Frame1->hide();
     bInElaborazione = true;
     lblMessaggi->setText(recalc::titoloElaborazione(in.dal, in.al));
+    modVORMain::shared().sTitoloElaborazione = lblMessaggi->text();
     frmTestata->setEnabled(false);
     const QPointer<QWidget> main = modVORMain::shared().mainWindow;
     if (main) main->setEnabled(false);
@@ -629,7 +647,7 @@ void frmVORRicalcolo::cmdOK_Click() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
 
     bool cursorBack = false;
-    const auto takeInputAgain = [&](const recalc::RecalcResults& r) {
+    const auto takeInputAgain = [&] {
         if (!cursorBack) QApplication::restoreOverrideCursor();
         cursorBack = true;
         ProgressBar1->hide();
@@ -637,13 +655,12 @@ void frmVORRicalcolo::cmdOK_Click() {
         frmTestata->setEnabled(true);
         if (main) main->setEnabled(true);
         bInElaborazione = false;
-        if (r.nRegistrazioni > 0) lblRegistrazioni->setText(QString::number(r.nRegistrazioni));
     };
     // Without movements or rows the window is back to input, its grid shown empty, before
     // the box tells why; after an error of the run, its grid stays hidden and the overall
     // bar shows how far the run got.
     in.beforeExitBox = [&](const recalc::RecalcResults& r) {
-        takeInputAgain(r);
+        takeInputAgain();
         if (r.outcome == recalc::RecalcOutcome::Failed) {
             ProgressBar2->show();
             return;
@@ -651,10 +668,12 @@ void frmVORRicalcolo::cmdOK_Click() {
         grdDataGrid1->show();
         if (r.outcome == recalc::RecalcOutcome::NoDayRowLeft) lblMessaggi->clear();
     };
+    in.registrazioni = [this](int n) { lblRegistrazioni->setText(QString::number(n)); };
     recalc::DueBarre barre(lblMessaggi, ProgressBar1, ProgressBar2);
-    recalc::RecalcResults r = recalc::RIC_Elabora(in, barre, prompt::current());
+    ArrowAtEachBox boxes(prompt::current());
+    recalc::RecalcResults r = recalc::RIC_Elabora(in, barre, boxes);
 
-    takeInputAgain(r);
+    takeInputAgain();
     if (r.outcome == recalc::RecalcOutcome::Failed) {
         ProgressBar2->show();  // at the value the run reached
         return;
@@ -673,7 +692,7 @@ void frmVORRicalcolo::cmdOK_Click() {
     cmdGrafico->setEnabled(true);
     cmdTrimestre->setEnabled(true);
     cmdRiepilogo->setEnabled(recalc::riepiloghi.provided());
-    Check1->show();
+    Check1->setVisible(in.options.nCapitalizzazione != 0);
     lblMessaggi->setText(m_risultati.testoCompletamento());
 }
 

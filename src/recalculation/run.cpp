@@ -153,6 +153,19 @@ struct Run {
         r.outcome = outcome;
         if (in.beforeExitBox) in.beforeExitBox(r);
     }
+    // Exit 4 after a step that showed its own box: the window is given back, then the run's
+    // box follows with no error left to report ("Errore: 0", an empty description).
+    void failedAfterOwnBox() {
+        r.outcome = RecalcOutcome::Failed;
+        r.phase = phase;
+        if (in.beforeExitBox) in.beforeExitBox(r);
+        prompt.message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                       prompt::standardErrorText(0, QString(), QStringLiteral("Elaborazione Movimenti")));
+    }
+    // The phase's bar at item k of n, drawn every 1024 items; the caller draws the last.
+    void tick(int k, int n) {
+        if ((k & 1023) == 0) progress.progress(k, n, {});
+    }
     void noMovementBox() {
         prompt.message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
                        QStringLiteral("Attenzione !!\r\nNessun Movimento Estratto nel periodo ") + dateText(in.dal) +
@@ -209,6 +222,7 @@ void Run::execute() {
         noMovementBox();
         return;
     }
+    if (in.registrazioni) in.registrazioni(r.nRegistrazioni);
     step();
 
     // Day rows: every day from the first movement to the period's end, so that each
@@ -269,7 +283,7 @@ void Run::execute() {
             } catch (const vb::Error& err) {
                 engine::showStandardError(prompt, err,
                                           QStringLiteral("Elaborazione Movimenti - Periodicità Capitalizzazione (Variabile)"));
-                r.outcome = RecalcOutcome::Failed;
+                failedAfterOwnBox();
                 return;
             }
             if (!spans.empty()) {
@@ -368,15 +382,20 @@ void Run::execute() {
             for (int s = 0; s < 2; ++s)
                 if (d.period && d.rate[s])
                     crossed.usa(in.interno, s == 0 ? d.period->idC : d.period->idD, d.rate[s]->from, d.date);
+        // Beyond the run's steps: a rate carried in silence across months the data file gives no
+        // value would pass for those months' rate (a wrong figure with nothing to tell it).
         crossed.mostra(prompt);
     }
     step();
 
     // Rate-change days, carried balances, pruning.
-    show(QStringLiteral("Controllo Giorni Var.Tassi"), static_cast<int>(days.size()));
+    const int nDays = static_cast<int>(days.size());
+    show(QStringLiteral("Controllo Giorni Var.Tassi"), nDays);
     {
+        // The bar by day row from the second.
         RateKey prevC = rateKey(days[0].rate[0]), prevD = rateKey(days[0].rate[1]);
         for (std::size_t i = 1; i < days.size(); ++i) {
+            tick(static_cast<int>(i), nDays);
             const RateKey c = rateKey(days[i].rate[0]), dk = rateKey(days[i].rate[1]);
             if (c != prevC || dk != prevD) {
                 days[i].rateChange = true;
@@ -391,6 +410,7 @@ void Run::execute() {
                 if (i + 1 < days.size()) days[i + 1].regimeChange = true;
             }
         }
+        progress.progress(nDays - 1, nDays, {});
         double carried = days[0].saldo;
         for (Day& d : days) {
             if (!d.moved && d.saldo == 0) d.saldo = carried;
@@ -421,16 +441,20 @@ void Run::execute() {
     }
 
     // Value days.
-    show(QStringLiteral("Calcolo Giorni Valuta"), static_cast<int>(rows.size()));
+    const int nRows = static_cast<int>(rows.size());
+    show(QStringLiteral("Calcolo Giorni Valuta"), nRows);
     for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
         rows[i]->giorni = rows[i + 1]->date - rows[i]->date;
         rows[i + 1]->saldoNC = rows[i + 1]->saldo;
+        tick(static_cast<int>(i) + 1, nRows);  // by row from the second
     }
+    progress.progress(nRows - 1, nRows, {});
     rows.back()->giorni = 1;
     step();
 
-    // Numbers, interest, withholding and capitalisation.
-    show(QStringLiteral("Calcolo dei Numeri e degli Interessi"), static_cast<int>(rows.size()));
+    // Numbers, interest, withholding and capitalisation; the bar by row.
+    show(QStringLiteral("Calcolo dei Numeri e degli Interessi"), nRows);
+    int done = 0;
     const double divisor = o.nDivisoreRic;
     double totInt[2] = {0, 0}, since[2] = {0, 0}, nonCapSince[2] = {0, 0}, nonCapRun[2] = {0, 0};
     double withheld = 0, offset = 0, balanceBeforeCap = 0, lastCapAmount = 0;
@@ -513,7 +537,9 @@ void Run::execute() {
             d->interessi = since[0] - since[1];
             capFlag = false;
         }
+        tick(++done, nRows);
     }
+    progress.progress(nRows, nRows, {});
     mov.refresh();
 
     // Day table, written once.

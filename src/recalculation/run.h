@@ -62,6 +62,8 @@ struct RecalcInputs {
     // just before its box: the caller puts its window back to taking input, so that the box
     // is shown over the ended run.
     std::function<void(const RecalcResults&)> beforeExitBox;
+    // Told the number of movements taking part as soon as the filter has counted them.
+    std::function<void(int)> registrazioni;
 };
 
 // Only Completed is a completed run; every exit is told apart from it and from the others.
@@ -84,7 +86,9 @@ struct RecalcResults {
     RecalcOptions options;
     RecalcOutcome outcome = RecalcOutcome::NotRun;
     QString phase;  // caption of the phase in hand when the run stopped
-    long long secondi = 0;  // whole seconds the run took, on a monotonic clock
+    // Whole seconds the run took, on a monotonic clock: seconds of the day would show a
+    // negative time for a run past midnight.
+    long long secondi = 0;
     bool completed() const { return outcome == RecalcOutcome::Completed; }
     // "Ricalcolo Periodo ... Eseguita in N Secondi"
     QString testoCompletamento() const;

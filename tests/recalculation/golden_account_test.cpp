@@ -79,16 +79,27 @@ TEST(RecalcGolden, NumbersTotalsRoundHalvesToEven) {
     }
 }
 
-TEST(RecalcGolden, FailedCapitalisationMarksShowOnlyTheirBox) {
+// The marks' own box, then the run's with no error left: the caller is told between the two.
+TEST(RecalcGolden, FailedCapitalisationMarksShowTheirBoxThenTheRuns) {
     Recalc t;
     t.move(d(2005, 1, 1), 100);
     t.f.conto().exec(QStringLiteral("DROP TABLE VOR_Capitalizzazione"));
     t.in.options.nCapitalizzazione = 4;
+    std::vector<std::size_t> toldAfter;
+    t.in.beforeExitBox = [&](const recalc::RecalcResults& r) {
+        EXPECT_EQ(r.outcome, RecalcOutcome::Failed);
+        toldAfter.push_back(t.prompt.messages().size());
+    };
     const auto r = t.run();
     EXPECT_EQ(r.outcome, RecalcOutcome::Failed);
-    ASSERT_EQ(t.prompt.messages().size(), 1u);
-    EXPECT_TRUE(t.prompt.messages()[0].text.contains(
-        QStringLiteral("Operazione: Elaborazione Movimenti - Periodicità Capitalizzazione (Variabile)")));
+    ASSERT_EQ(t.prompt.messages().size(), 2u);
+    EXPECT_TRUE(t.prompt.messages()[0].text.endsWith(
+        QStringLiteral("\r\nOperazione: Elaborazione Movimenti - Periodicità Capitalizzazione (Variabile)\r\n")));
+    EXPECT_EQ(toldAfter, std::vector<std::size_t>{1});
+    const auto run = t.prompt.messages()[1];
+    EXPECT_EQ(run.icon, prompt::Icon::Critical);
+    EXPECT_EQ(run.title, QStringLiteral("VOR"));
+    EXPECT_EQ(run.text, QStringLiteral("Errore: 0\r\n\r\nOperazione: Elaborazione Movimenti\r\n"));
     EXPECT_EQ(r.phase, "Creazione Periodi di Capitalizzazione");
 }
 

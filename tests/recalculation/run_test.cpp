@@ -430,6 +430,58 @@ TEST(RecalcRun, BalancesAndCapitalisationMarksBarsReachTheirCounts) {
     EXPECT_EQ(lastOf(QStringLiteral("Creazione Periodi di Capitalizzazione")), "365/365");
 }
 
+// The last phases: the rate-change search by day row from the second, the value days by
+// kept row from the second, then the whole run's bar; the numbers by kept row, then the
+// whole run's bar at the completion.
+TEST(RecalcRun, LastPhasesBarsStepByRow) {
+    struct Log : engine::ProgressSink {
+        std::vector<QString> lines;
+        void progress(int v, int m, const QString& label) override {
+            lines.push_back((label.isEmpty() ? QString() : label + QLatin1Char(' ')) + QStringLiteral("%1/%2").arg(v).arg(m));
+        }
+        void overall(int v, int m) override { lines.push_back(QStringLiteral("run %1/%2").arg(v).arg(m)); }
+    } log;
+    struct Case {
+        const char* name;
+        int tuttiGiorni;
+        vb::Date al;
+        std::vector<std::pair<vb::Date, double>> moves;
+    };
+    const Case cases[] = {
+        {"pruned", 0, d(2005, 12, 31), {{d(2005, 1, 1), 1000}, {d(2005, 2, 1), 500}, {d(2005, 7, 1), 100}}},
+        {"every day", 1, d(2005, 12, 31), {{d(2005, 1, 1), 1000}, {d(2005, 7, 1), 100}}},
+        {"every day over four years: drawn at 1024 rows too", 1, d(2008, 12, 31), {{d(2005, 1, 1), 1000}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.lines.clear();
+        Recalc t;
+        t.in.options.nTuttiGiorni = c.tuttiGiorni;
+        t.period(d(2005, 1, 1), c.al);
+        for (const auto& [when, euro] : c.moves) t.move(when, euro, "A");
+        const auto r = recalc::RIC_Elabora(t.in, log, t.prompt);
+        ASSERT_EQ(r.outcome, RecalcOutcome::Completed);
+        const int days = t.in.al - d(2005, 1, 1) + 1;
+        const int rows = r.rstRicalcolo->recordCount() - 1;  // the totals row aside
+        const QString n = QString::number(days), k = QString::number(rows);
+        const auto from = std::find(log.lines.begin(), log.lines.end(), "Controllo Giorni Var.Tassi 0/" + n);
+        ASSERT_NE(from, log.lines.end());
+        std::vector<QString> expected;
+        auto drawn = [&](int total, int last) {
+            for (int i = 1024; i <= last; i += 1024) expected.push_back(QStringLiteral("%1/%2").arg(i).arg(total));
+            expected.push_back(QStringLiteral("%1/%2").arg(last).arg(total));
+        };
+        drawn(days, days - 1);
+        expected.push_back("Calcolo Giorni Valuta 0/" + k);
+        drawn(rows, rows - 1);
+        expected.push_back(QStringLiteral("run 8/11"));
+        expected.push_back("Calcolo dei Numeri e degli Interessi 0/" + k);
+        drawn(rows, rows);
+        expected.push_back(QStringLiteral("run 9/11"));
+        EXPECT_EQ(std::vector<QString>(from + 1, log.lines.end()), expected);
+    }
+}
+
 // The table assignment advances its bar by schedule row; the rate assignment names each
 // side's table and advances its bar by rate row; the whole run's bar by schedule row. Each period's days take their own credit table.
 TEST(RecalcRun, RateAssignmentShowsEachTableAndItsRateRows) {

@@ -316,13 +316,18 @@ TEST_F(RecalcWindow, TheHeaderKeepsItsControlsApartAfterARun) {
 struct StateAtTheBox : prompt::ScriptedPrompt {
     frmVORRicalcolo* w = nullptr;
     std::vector<std::string> seen;
+    std::vector<QString> counts;  // lblRegistrazioni
     prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
                            int defaultButton) override {
         seen.push_back(std::string(w->frmTestata->isEnabled() ? "input" : "held") +
                        (w->grdDataGrid1->isVisible() ? " grid" : " no grid") +
-                       (w->ProgressBar1->isVisible() || w->ProgressBar2->isVisible() ? " bars" : "") +
-                       (QApplication::overrideCursor() ? " busy" : "") + " | " +
+                       (w->ProgressBar1->isVisible() ? " bar1" : "") + (w->ProgressBar2->isVisible() ? " bar2" : "") +
+                       (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor
+                            ? " busy"
+                            : "") +
+                       " | " +
                        w->lblMessaggi->text().toStdString());
+        counts.push_back(w->lblRegistrazioni->text());
         return ScriptedPrompt::message(icon, buttons, title, text, defaultButton);
     }
 };
@@ -340,6 +345,49 @@ TEST_F(RecalcWindow, TheNoMovementBoxComesOverAWindowBackToInput) {
     EXPECT_EQ(watch.messages()[0].text, noMovementText(d(2004, 1, 1), d(2004, 12, 31)));
     EXPECT_EQ(watch.seen, std::vector<std::string>{"input grid | Estrazione Movimenti"});
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Variable periods that cannot be read: their box over the held window, with the normal
+// pointer and the count of the movements taking part already shown; then the run's box
+// with no error left, over the window given back, the whole run's bar where it stopped.
+TEST_F(RecalcWindow, FailedCapitalisationMarksEndWithTheRunsBoxOverTheWindowGivenBack) {
+    w = fixture::openRecalcWindow(f, [] { return 4; });
+    f.conto().exec(QStringLiteral("DROP TABLE VOR_Capitalizzazione"));
+    StateAtTheBox watch;
+    watch.w = w.get();
+    prompt::ScriptedPrompt::Installer use(watch);
+    w->DTPicker1[0]->setValue(d(2005, 1, 1));
+    w->DTPicker1[1]->setValue(d(2005, 12, 31));
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_EQ(watch.messages().size(), 2u);
+    EXPECT_TRUE(watch.messages()[0].text.endsWith(
+        QStringLiteral("\r\nOperazione: Elaborazione Movimenti - Periodicità Capitalizzazione (Variabile)\r\n")));
+    EXPECT_EQ(watch.messages()[1].icon, prompt::Icon::Critical);
+    EXPECT_EQ(watch.messages()[1].title, QStringLiteral("VOR"));
+    EXPECT_EQ(watch.messages()[1].text, QStringLiteral("Errore: 0\r\n\r\nOperazione: Elaborazione Movimenti\r\n"));
+    EXPECT_EQ(watch.seen, (std::vector<std::string>{"held no grid bar1 bar2 | Creazione Periodi di Capitalizzazione",
+                                                    "input no grid bar2 | Creazione Periodi di Capitalizzazione"}));
+    EXPECT_EQ(watch.counts, (std::vector<QString>{"3", "3"}));
+    EXPECT_EQ(w->ProgressBar2->value(), 3);  // extraction, count, balances
+    EXPECT_FALSE(w->cmdRiepilogo->isEnabled());
+    EXPECT_FALSE(w->cmdGrafico->isEnabled());
+    EXPECT_FALSE(w->Check1->isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// "Visualizza solo le Capitalizzazioni" is offered, unticked, after a run that capitalises;
+// the run's caption is the shared one of the computation last run.
+TEST_F(RecalcWindow, TheCapitalisationViewFollowsTheRunsCapitalisation) {
+    for (const int modo : {0, 3}) {
+        SCOPED_TRACE(modo);
+        modVORMain::shared().sTitoloElaborazione = QStringLiteral("Elaborazione precedente");
+        w = fixture::openRecalcWindow(f, [modo] { return modo; });
+        QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+        ASSERT_TRUE(w->risultati().completed());
+        EXPECT_EQ(w->Check1->isVisible(), modo != 0);
+        EXPECT_FALSE(w->Check1->isChecked());
+        EXPECT_EQ(modVORMain::shared().sTitoloElaborazione, "Ricalcolo Periodo 01/01/2005-31/12/2005");
+    }
 }
 
 TEST_F(RecalcWindow, NoClosingWhileTheHeaderIsHeld) {
