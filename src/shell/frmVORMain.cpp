@@ -9,6 +9,7 @@
 #include "shell/function_keys.h"
 #include "shell/services.h"
 #include "shell/window_geometry.h"
+#include "shell/window_frame.h"
 #include "shell/window_registry.h"
 #include "shell/working_form.h"
 #include "shell/working_window.h"
@@ -50,6 +51,14 @@ namespace {
 const QString CrLf = QStringLiteral("\r\n");
 const QString kCaption = QStringLiteral("VOR -Velarbo");
 const QString kCaptionClosed = QStringLiteral("VOR - Ornello");
+
+// Sizable, with both title-bar buttons, opened maximised (restored, its design size).
+constexpr shell::WindowFrame kFrame{.widthTwips = 9960,
+                                    .heightTwips = 7365,
+                                    .border = shell::WindowFrame::Border::Sizable,
+                                    .minimizeButton = true,
+                                    .maximizeButton = true,
+                                    .place = shell::WindowFrame::Place::Maximised};
 
 // The toolbar buttons that open working windows (the windows name their button in the
 // window table): on when the internal database or an account is open, none of their
@@ -218,8 +227,8 @@ frmVORMain::frmVORMain(QWidget* parent) : QMainWindow(parent) {
     });
 
     // Load
+    shell::applyFrame(this, kFrame);
     setWindowState(windowState() | Qt::WindowMaximized);
-    resize(1024, 700);
     try {
         setPanelText(1, support::Ambiente().NomeComputer());
         setPanelText(2, QString());
