@@ -295,10 +295,9 @@ bool DB_Open(const QString& name, AccountDatabaseView* view) {
         if (keyText(conn, schema::key::BATABSET).isEmpty() ||
             keyText(conn, QLatin1String(schema::key::BATABTEG) + QLatin1String("12")).trimmed().toUpper() !=
                 QLatin1String("SCOMPOSIZIONE DEGLI INTERESSI A DEBITO")) {
-            // After a failed first write the second would only add a second box.
             Chiave_Scrivi(conn, QString::fromLatin1(schema::key::BATABSET), QStringLiteral("STANDARD"), KeyText,
-                          QStringLiteral("Impostazione Modalità Allegati")) &&
-                Chiave_Scrivi(conn, QString::fromLatin1(schema::key::BATABSET), true, KeyBoolean, QString());
+                          QStringLiteral("Impostazione Modalità Allegati"));
+            Chiave_Scrivi(conn, QString::fromLatin1(schema::key::BATABSET), true, KeyBoolean, QString());
         }
 
         modVORMain::Titoli_Carica();

@@ -235,11 +235,10 @@ void checkInternal(const QString& p, db::ConnectionPtr& conn) {
                                         kProgramVersion, added);
     if (program.majorValue() != 0 && (s.nFlUpdateDB != 0 || added || program.olderThan(kProgramVersion))) {
         shell::services::Tabelle_Standard();
-        // After a failed first write the second would only add a second box.
         modVORComune::Chiave_Scrivi(*conn, QString::fromLatin1(schema::key::BADSI11),
-                                    QString::fromLatin1(kProgramVersion.text), modVORComune::KeyText) &&
-            modVORComune::Chiave_Scrivi(*conn, QString::fromLatin1(schema::key::BADSI11), kProgramVersion.date(),
-                                        modVORComune::KeyDate);
+                                    QString::fromLatin1(kProgramVersion.text), modVORComune::KeyText);
+        modVORComune::Chiave_Scrivi(*conn, QString::fromLatin1(schema::key::BADSI11), kProgramVersion.date(),
+                                    modVORComune::KeyDate);
         shell::services::Allegati_Carica();
     } else if (program.majorValue() != 0 && shell::services::Tabelle_Standard_Diverse()) {
         // A data file other than the one the tables hold (a program updated without a
