@@ -116,8 +116,9 @@ void refuseForeignObjects(db::Connection& conn) {
 void updateFiles(const QString& p) {
     using namespace modVORComune;
     // A new updater left by an update replaces the old one: only the one the last
-    // completed installation extracted, with the bytes it extracted. Any other file of
-    // that name goes; the staged copy stays when the copy fails, for the next start.
+    // completed installation extracted, with the bytes it extracted (any file left in that
+    // folder would otherwise be run as the updater). Any other file of that name goes;
+    // the staged copy stays when the copy fails, for the next start.
     try {
         const QString rurirido = onDisk(p, QStringLiteral("RURIRIDO"));
         const QString temp = onDisk(rurirido, QStringLiteral("TEMP"));
@@ -146,7 +147,8 @@ void updateFiles(const QString& p) {
     }
 
     // The update-list program is outside the program and may be missing: its request
-    // file and its start are skipped quietly, so the checks below always run.
+    // file and its start are skipped quietly, so the checks below always run (stopped
+    // here, no database would ever be upgraded).
     try {
         const QString list = Cartella_Lista(QCoreApplication::applicationDirPath(), p);
         const QString request = onDisk(list, QStringLiteral("SITO.TXT"));
