@@ -499,7 +499,9 @@ void frmVORMain::buildStatusBar() {
         label->setFrameShape(QFrame::StyledPanel);
         label->setFrameShadow(QFrame::Sunken);
         label->setIndent(4);
-        // Design widths in twips; the path panel takes what is left.
+        // Design widths in twips, at two thirds: whole, the seven panels take 1445 pixels
+        // and push the currency panels, which switch the currency, off a 1024-pixel
+        // screen. The path panel takes what is left.
         label->setMinimumWidth(d.stretch > 0 ? 150 : std::max(24, d.twips / 15 * 2 / 3));
         label->setProperty("panelKey", QLatin1String(d.key));
         label->installEventFilter(this);
