@@ -545,12 +545,18 @@ QAction* frmVORMain::menuItem(const QString& name) const {
 }
 
 void frmVORMain::enableOpeners(const QString& key, bool enabled) {
+    // Three windows turn their own entries off while they are loaded: the reason codes
+    // their drop-down item and menu item, the credit lines and the conditions their
+    // drop-down item. The others leave theirs on (choosing one brings the open window
+    // forward).
     const shell::WorkingWindowEntry* w = shell::workingWindow(key);
-    if (!w)
+    const bool causali = key == QLatin1String(shell::windowKey::CAUSALI);
+    if (!w || !(causali || key == QLatin1String(shell::windowKey::FIDI) ||
+                key == QLatin1String(shell::windowKey::PARAMETRI)))
         return;
     if (QAction* item = w->dropDownItem ? dropDownItem(QLatin1String(w->dropDownItem)) : nullptr)
         item->setEnabled(enabled);
-    if (QAction* item = w->menuItem ? menuItem(QLatin1String(w->menuItem)) : nullptr)
+    if (QAction* item = causali && w->menuItem ? menuItem(QLatin1String(w->menuItem)) : nullptr)
         item->setEnabled(enabled);
 }
 
