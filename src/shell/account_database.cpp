@@ -44,6 +44,8 @@ using modVORComune::KeyText;
 
 
 // The movements booked outside the accepted range: a WHERE clause and its two bound values.
+// The range ends on 31/12/2099, not 2020: every movement booked since 2021 would be
+// offered for deletion.
 const QString kOutOfRange = QStringLiteral(" WHERE %1 < ? OR %1 > ?").arg(schema::VOR_Movimenti::DataRuriridomento);
 db::Params outOfRangeParams() { return {schema::kFirstAcceptedDate, schema::kLastAcceptedDate}; }
 
@@ -204,7 +206,8 @@ QString openChosenDatabase(const QString& folder, const QString& file, bool (*re
         s.sEstensioneDB = diskName.mid(point + 1);
     }
     const QString& openName = diskName;
-    // Folders keep their case: file names are case-sensitive on this platform.
+    // Folders keep their case: file names are case-sensitive on this platform, and an
+    // upper-cased folder would not be found again at the next open.
     if (env.PathDati().trimmed() != s.sCartellaDati.trimmed())
         env.setPathDati(s.sCartellaDati.trimmed());
 
@@ -295,17 +298,17 @@ bool DB_Open(const QString& name, AccountDatabaseView* view) {
         if (keyText(conn, schema::key::BATABSET).isEmpty() ||
             keyText(conn, QLatin1String(schema::key::BATABTEG) + QLatin1String("12")).trimmed().toUpper() !=
                 QLatin1String("SCOMPOSIZIONE DEGLI INTERESSI A DEBITO")) {
-            // After a failed first write the second would only add a second box.
             Chiave_Scrivi(conn, QString::fromLatin1(schema::key::BATABSET), QStringLiteral("STANDARD"), KeyText,
-                          QStringLiteral("Impostazione Modalità Allegati")) &&
-                Chiave_Scrivi(conn, QString::fromLatin1(schema::key::BATABSET), true, KeyBoolean, QString());
+                          QStringLiteral("Impostazione Modalità Allegati"));
+            Chiave_Scrivi(conn, QString::fromLatin1(schema::key::BATABSET), true, KeyBoolean, QString());
         }
 
         modVORMain::Titoli_Carica();
         return true;
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Apertura DataBase ") + s.sNomeDB);
-        // A database opened only in part is not left open for the caller to record.
+        // A database opened only in part (heading, gap or upgrade missing) is closed and
+        // refused: left open, it would be worked on and recorded in DB_NAME as if sound.
         env.DB_ChiudiConto();
         if (view)
             view->databaseClosed();
@@ -353,8 +356,9 @@ bool DB_Display(AccountDatabaseView* view) {
 }
 
 bool DB_CloseEditors() {
-    // These editors stay open while the account changes: pending edits are saved (or
-    // dropped) into their own database before it closes.
+    // These editors stay open while the account changes: their pending edits are saved
+    // (or dropped) into their own database before it closes; later, their save would
+    // go into another account.
     auto& s = modVORMain::shared();
     for (const char* key : {windowKey::FIDI, windowKey::PARAMETRI, windowKey::CMS}) {
         const WorkingWindowEntry* entry = workingWindow(QString::fromLatin1(key));
@@ -474,7 +478,8 @@ long outOfRangeMovements(db::Connection& conn) {
 long deleteOutOfRangeMovements(db::Connection& conn) {
     using namespace schema;
     db::Transaction transaction(conn);
-    // The months that lose movements get their monthly rows rebuilt with the deletion.
+    // The months that lose movements get their monthly rows rebuilt with the deletion:
+    // the months' totals would still count the deleted movements.
     std::vector<std::pair<int, int>> months;
     {
         db::Query q = conn.query(QStringLiteral("SELECT DISTINCT substr(%1, 1, 7) FROM %2")
@@ -488,7 +493,8 @@ long deleteOutOfRangeMovements(db::Connection& conn) {
                 months.emplace_back(anno, mese);
         }
     }
-    // Breakdowns first: they are found through their movement's id.
+    // Breakdowns first, found through their movement's id: left behind, they would be
+    // orphan details of movements no longer there.
     conn.exec(QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %3 FROM %4")
                       .arg(VOR_CBX::name, VOR_CBX::CBX_IDRiga, VOR_Movimenti::MvB_ID, VOR_Movimenti::name) +
                   kOutOfRange + QLatin1Char(')'),

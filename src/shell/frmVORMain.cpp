@@ -9,6 +9,7 @@
 #include "shell/function_keys.h"
 #include "shell/services.h"
 #include "shell/window_geometry.h"
+#include "shell/window_frame.h"
 #include "shell/window_registry.h"
 #include "shell/working_form.h"
 #include "shell/working_window.h"
@@ -50,6 +51,14 @@ namespace {
 const QString CrLf = QStringLiteral("\r\n");
 const QString kCaption = QStringLiteral("VOR -Velarbo");
 const QString kCaptionClosed = QStringLiteral("VOR - Ornello");
+
+// Sizable, with both title-bar buttons, opened maximised (restored, its design size).
+constexpr shell::WindowFrame kFrame{.widthTwips = 9960,
+                                    .heightTwips = 7365,
+                                    .border = shell::WindowFrame::Border::Sizable,
+                                    .minimizeButton = true,
+                                    .maximizeButton = true,
+                                    .place = shell::WindowFrame::Place::Maximised};
 
 // The toolbar buttons that open working windows (the windows name their button in the
 // window table): on when the internal database or an account is open, none of their
@@ -218,8 +227,8 @@ frmVORMain::frmVORMain(QWidget* parent) : QMainWindow(parent) {
     });
 
     // Load
+    shell::applyFrame(this, kFrame);
     setWindowState(windowState() | Qt::WindowMaximized);
-    resize(1024, 700);
     try {
         setPanelText(1, support::Ambiente().NomeComputer());
         setPanelText(2, QString());
@@ -490,7 +499,9 @@ void frmVORMain::buildStatusBar() {
         label->setFrameShape(QFrame::StyledPanel);
         label->setFrameShadow(QFrame::Sunken);
         label->setIndent(4);
-        // Design widths in twips; the path panel takes what is left.
+        // Design widths in twips, at two thirds: whole, the seven panels take 1445 pixels
+        // and push the currency panels, which switch the currency, off a 1024-pixel
+        // screen. The path panel takes what is left.
         label->setMinimumWidth(d.stretch > 0 ? 150 : std::max(24, d.twips / 15 * 2 / 3));
         label->setProperty("panelKey", QLatin1String(d.key));
         label->installEventFilter(this);
@@ -534,12 +545,18 @@ QAction* frmVORMain::menuItem(const QString& name) const {
 }
 
 void frmVORMain::enableOpeners(const QString& key, bool enabled) {
+    // Three windows turn their own entries off while they are loaded: the reason codes
+    // their drop-down item and menu item, the credit lines and the conditions their
+    // drop-down item. The others leave theirs on (choosing one brings the open window
+    // forward).
     const shell::WorkingWindowEntry* w = shell::workingWindow(key);
-    if (!w)
+    const bool causali = key == QLatin1String(shell::windowKey::CAUSALI);
+    if (!w || !(causali || key == QLatin1String(shell::windowKey::FIDI) ||
+                key == QLatin1String(shell::windowKey::PARAMETRI)))
         return;
     if (QAction* item = w->dropDownItem ? dropDownItem(QLatin1String(w->dropDownItem)) : nullptr)
         item->setEnabled(enabled);
-    if (QAction* item = w->menuItem ? menuItem(QLatin1String(w->menuItem)) : nullptr)
+    if (QAction* item = causali && w->menuItem ? menuItem(QLatin1String(w->menuItem)) : nullptr)
         item->setEnabled(enabled);
 }
 

@@ -80,7 +80,9 @@ public:
     QAction* mnuValutazioni(int index) const;  // 1..10
     // A menu item by its object name ("mnuParametri1"); nullptr when none.
     QAction* menuItem(const QString& name) const;
-    // Enables or disables the drop-down and menu items that open the working window of the key.
+    // Enables or disables the entries that the reason codes (drop-down and menu item), the
+    // credit lines and the conditions (drop-down item) turn off while loaded; other keys
+    // change nothing.
     void enableOpeners(const QString& key, bool enabled);
 
     // Status bar panels 1..7 (COMPUTER, PATH, STATO, movements, VALUTALIRE,

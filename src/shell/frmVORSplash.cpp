@@ -7,6 +7,7 @@
 #include "shell/shared_state.h"
 #include "shell/startup_checks.h"
 #include "shell/services.h"
+#include "shell/window_frame.h"
 #include "support/ambiente.h"
 
 #include <QApplication>
@@ -29,6 +30,14 @@ using modVORComune::toPixels;
 // Colours as the window was designed (&H00BBGGRR&).
 const QColor Blue(0x00, 0x00, 0xFF);
 const QColor LightBlue(0xC0, 0xC0, 0xFF);
+
+// Borderless, no title-bar buttons, centred on the screen when it loads.
+constexpr shell::WindowFrame kFrame{.widthTwips = 7770,
+                                    .heightTwips = 5160,
+                                    .border = shell::WindowFrame::Border::None,
+                                    .minimizeButton = false,
+                                    .maximizeButton = false,
+                                    .place = shell::WindowFrame::Place::CentredOnScreen};
 
 QFont makeFont(const QString& family, double points, bool bold, bool italic) {
     QFont f(family);
@@ -100,7 +109,6 @@ frmVORSplash::frmVORSplash() : QWidget(nullptr, Qt::Window | Qt::FramelessWindow
     // program. Only "Esci" ends it.
     setAttribute(Qt::WA_QuitOnClose, true);
     setWindowTitle(QStringLiteral("VOR - Velarbo"));
-    setFixedSize(toPixels(7770), toPixels(5160));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Blue);
@@ -155,6 +163,8 @@ frmVORSplash::frmVORSplash() : QWidget(nullptr, Qt::Window | Qt::FramelessWindow
     connect(cmdDB, &QToolButton::clicked, this, &frmVORSplash::cmdDB_Click);
     connect(cmdWeb, &QToolButton::clicked, this, &frmVORSplash::cmdWeb_Click);
     connect(cmdEsci, &QToolButton::clicked, this, &frmVORSplash::cmdEsci_Click);
+    shell::applyFrame(this, kFrame);
+    setFixedSize(size());
 }
 
 frmVORSplash::~frmVORSplash() {
@@ -234,7 +244,8 @@ QString frmVORSplash::updateNotesAddress() {
 
 void frmVORSplash::cmdWeb_Click() {
     const QString address = updateNotesAddress();
-    // The setting may hold any text: only a web page is handed to the desktop.
+    // The setting may hold any text: only a web page is handed to the desktop (a path or
+    // a command would be opened or run).
     if (!process::isWebAddress(address)) {
         prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
                         QStringLiteral("Indirizzo del sito non valido: ") + modVORVersione::Sito_Indirizzo() +

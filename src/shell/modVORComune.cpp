@@ -86,15 +86,19 @@ QWidget* frameOf(QWidget* window) {
 
 namespace {
 
-// Runs work over the movements under the busy pointer; an error is shown as message
-// 2025 once the pointer is back to normal.
+// Runs work over every movement under the busy pointer, and leaves the set unfiltered
+// on its first row, as its other users expect it after the totals; an error is shown
+// as message 2025 once the pointer is back to normal.
 template <class Work>
 void onMovements(wa::WorkArea* movimenti, const QString& operation, Work work) {
     std::optional<vb::Error> failure;
     {
         BusyCursor busy;
         try {
-            work(movimentiDati(movimenti));
+            wa::WorkArea& set = movimentiDati(movimenti);
+            set.clearFilter();
+            work(set);
+            set.clearFilter();
         } catch (const vb::Error& e) {
             failure = e;
         }
@@ -109,8 +113,7 @@ void Totali_TipoOperazione(wa::WorkArea* movimenti, int tipo, double& totaleDare
     totaleDare = 0;
     totaleAvere = 0;
     onMovements(movimenti, QStringLiteral("Filtra "), [&](wa::WorkArea& set) {
-        // Every extracted row counts, the parts of complex closing movements included,
-        // whatever the caller's filter shows; that filter and the cursor stay.
+        // Every extracted row counts, the parts of complex closing movements included.
         const wa::WorkArea rst = set.clone();
         const int fTipo = rst.field(u"MvB_TipoOperazione");
         const int fStato = rst.field(u"MvB_Stato");
@@ -139,9 +142,12 @@ void Totali_TipoOperazione(wa::WorkArea* movimenti, int tipo, double& totaleDare
                 if (tipi[r] == wanted && stati[r] != 0) somma(segni[r], importi[r]);
             }
         } else {
+            // A value it cannot read stops the sum: the totals keep what was summed so far.
             for (int pos = 0; pos < n; ++pos) {
                 const wa::RowRef row = rst.rowAt(pos);
                 if (row.getInt(fTipo) == wanted && row.getBool(fStato)) somma(row.getText(fSegno), row.getDouble(fImporto));
+                totaleDare = dare;
+                totaleAvere = avere;
             }
         }
         totaleDare = dare;

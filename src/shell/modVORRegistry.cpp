@@ -15,6 +15,8 @@ long Reg_LeggiValore(const registry::Key& key, const QString& name, vb::Variant&
     const long status = registry::queryValue(key, name, stored);
     if (status != registry::Success)
         return status;
+    // The terminator is dropped only when there is one: a text stored without it
+    // would lose its last letter.
     if (stored.type == registry::REG_SZ)
         value = registry::textFromStored(stored.text);
     else if (stored.type == registry::REG_DWORD)

@@ -116,8 +116,9 @@ void refuseForeignObjects(db::Connection& conn) {
 void updateFiles(const QString& p) {
     using namespace modVORComune;
     // A new updater left by an update replaces the old one: only the one the last
-    // completed installation extracted, with the bytes it extracted. Any other file of
-    // that name goes; the staged copy stays when the copy fails, for the next start.
+    // completed installation extracted, with the bytes it extracted (any file left in that
+    // folder would otherwise be run as the updater). Any other file of that name goes;
+    // the staged copy stays when the copy fails, for the next start.
     try {
         const QString rurirido = onDisk(p, QStringLiteral("RURIRIDO"));
         const QString temp = onDisk(rurirido, QStringLiteral("TEMP"));
@@ -146,7 +147,8 @@ void updateFiles(const QString& p) {
     }
 
     // The update-list program is outside the program and may be missing: its request
-    // file and its start are skipped quietly, so the checks below always run.
+    // file and its start are skipped quietly, so the checks below always run (stopped
+    // here, no database would ever be upgraded).
     try {
         const QString list = Cartella_Lista(QCoreApplication::applicationDirPath(), p);
         const QString request = onDisk(list, QStringLiteral("SITO.TXT"));
@@ -235,11 +237,10 @@ void checkInternal(const QString& p, db::ConnectionPtr& conn) {
                                         kProgramVersion, added);
     if (program.majorValue() != 0 && (s.nFlUpdateDB != 0 || added || program.olderThan(kProgramVersion))) {
         shell::services::Tabelle_Standard();
-        // After a failed first write the second would only add a second box.
         modVORComune::Chiave_Scrivi(*conn, QString::fromLatin1(schema::key::BADSI11),
-                                    QString::fromLatin1(kProgramVersion.text), modVORComune::KeyText) &&
-            modVORComune::Chiave_Scrivi(*conn, QString::fromLatin1(schema::key::BADSI11), kProgramVersion.date(),
-                                        modVORComune::KeyDate);
+                                    QString::fromLatin1(kProgramVersion.text), modVORComune::KeyText);
+        modVORComune::Chiave_Scrivi(*conn, QString::fromLatin1(schema::key::BADSI11), kProgramVersion.date(),
+                                    modVORComune::KeyDate);
         shell::services::Allegati_Carica();
     } else if (program.majorValue() != 0 && shell::services::Tabelle_Standard_Diverse()) {
         // A data file other than the one the tables hold (a program updated without a

@@ -7,8 +7,10 @@
 #include "common/window_openers.h"
 #include "schema/columns.h"
 #include "schema/databases.h"
+#include "shell/frmVORSplash.h"
 #include "shell/mortgage_windows.h"
 #include "shell/modVORComune.h"
+#include "shell/services.h"
 #include "shell/window_registry.h"
 #include "support/ambiente.h"
 
@@ -244,6 +246,27 @@ TEST_F(WindowFrames, EveryBankSideWindowHasItsDesignedFrame) {
         {"frmVORRuriridomento", false, false, true, P::Any, 8895, 4980},
     };
     checkAll(openers, table);
+}
+
+// The launcher, and the bank side's main window, which stays open under every other.
+TEST_F(WindowFrames, TheLauncherAndTheMainWindowHaveTheirDesignedFrames) {
+    delete main.data();  // a new one, as the launcher opens it
+    makeMain();
+    const Qt::WindowFlags flags = main->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_NE(main->minimumSize(), main->maximumSize());
+    EXPECT_TRUE(main->isMaximized());
+    main->showNormal();
+    QApplication::processEvents();
+    EXPECT_NEAR(modVORComune::toTwips(main->width()), 9960, 30);
+    EXPECT_NEAR(modVORComune::toTwips(main->height()), 7365, 30);
+    main->setGeometry(QRect(QPoint(0, 0), kScreen).marginsRemoved(kFrame));
+
+    const auto noFetch = shell::services::fetchVersionFile.replace([](const QString&, const QString&) {});
+    const std::vector<Opener> openers = {{"frmVORSplash", [](frmVORMain*) -> QWidget* { return frmVORSplash::Show(); }}};
+    checkAll(openers, {{"frmVORSplash", false, false, true, P::CentredOnScreen, 7770, 5160}});
+    EXPECT_TRUE(frmVORSplash::instance() == nullptr || !frmVORSplash::instance()->isVisible());
 }
 
 // The mortgage side's windows over a mortgage with its parameters and a plan.

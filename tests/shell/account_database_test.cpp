@@ -1,4 +1,5 @@
 #include "common/account_open_test.h"
+#include "common/fault_vfs.h"
 #include "platform/clock.h"
 #include "platform/prompt_double.h"
 #include "schema/columns.h"
@@ -106,6 +107,28 @@ TEST_F(AccountDatabase, OpenReadsTheHeadingAndMakesSureOfTheMaximumGap) {
     EXPECT_EQ(Chiave_Leggi(c, QStringLiteral("BATABSET"), KeyText).toString(), QStringLiteral("STANDARD"));
     EXPECT_EQ(s.nTitoli, 30);
     EXPECT_TRUE(prompt.calls().empty());
+}
+
+// The annex-title mode is written twice, the text then the boolean: the second write is
+// made even when the first one fails (its box shown).
+TEST_F(AccountDatabase, TheAnnexModesBooleanIsWrittenAfterAFailedText) {
+    db::Connection& c = f.conto();
+    Chiave_Scrivi(c, QStringLiteral("BADSI10"), 20, KeyNumber);  // nothing else to write first
+    c.exec(QStringLiteral("DELETE FROM VOR_TabKeys WHERE Codice = 'BATABSET'"));
+    test::FaultVfs faults;
+    faults.failAt(1);  // the text's write
+    ASSERT_TRUE(shell::DB_Open(QStringLiteral("CONTO.MDB"), &view));
+    ASSERT_TRUE(faults.failed());
+    faults.failAt(0);
+    std::vector<QString> boxes;
+    for (const auto& m : prompt.messages()) boxes.push_back(m.text);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("Operazione Scrittura Chiave BATABSET"))) << boxes[0].toStdString();
+    // The row the boolean's write made (the titles' load then applied the reset it asks).
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM VOR_TabKeys WHERE Codice = 'BATABSET' AND BAS_Tipo = 1"))
+                  .toLongLong(),
+              1);
+    shell::DB_Close(&view);
 }
 
 TEST_F(AccountDatabase, ChooserGivesTheFolderWhoseCaseIsKept) {

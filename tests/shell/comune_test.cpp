@@ -180,17 +180,52 @@ TEST_F(MovementTotals, SettingTheStateChangesWhatIsCounted) {
 
 // The extraction leaves the movements filtered to the rows that take part, which hides
 // the parts of a complex closing movement: totals and state changes still reach every
-// row of the type, and the caller's filter stays.
-TEST_F(MovementTotals, EveryRowCountsAndTheCallersFilterStays) {
+// row of the type, and leave the set unfiltered on its first row.
+TEST_F(MovementTotals, EveryRowCountsAndTheFilterIsLeftCleared) {
     const int fTipo = rst->field(u"MvB_TipoOperazione");
-    rst->setFilter([fTipo](const wa::RowRef& r) { return r.getInt(fTipo) != 2 && r.row() != 2; });
-    double dare = 0, avere = 0;
+    const auto hideSome = [&] {
+        rst->setFilter([fTipo](const wa::RowRef& r) { return r.getInt(fTipo) != 2 && r.row() != 2; });
+        rst->moveLast();
+    };
+    hideSome();
     Stato_TipoOperazione(rst.get(), 3, true);
+    EXPECT_FALSE(rst->hasFilter());
+    EXPECT_EQ(rst->recordCount(), 5);
+    EXPECT_EQ(rst->absolutePosition(), 0);
+    hideSome();
+    double dare = 0, avere = 0;
     Totali_TipoOperazione(rst.get(), 3, dare, avere);
     EXPECT_DOUBLE_EQ(dare, 1100);  // the hidden 1000 marked and summed
     EXPECT_DOUBLE_EQ(avere, 40);
-    EXPECT_TRUE(rst->hasFilter());
-    EXPECT_EQ(rst->recordCount(), 3);
+    EXPECT_FALSE(rst->hasFilter());
+    EXPECT_EQ(rst->recordCount(), 5);
+    EXPECT_EQ(rst->absolutePosition(), 0);
+}
+
+// An amount it cannot read stops the sum with message 2025; the totals keep what was
+// summed before it.
+TEST_F(MovementTotals, AnUnreadableAmountKeepsTheTotalsSummedSoFar) {
+    wa::WorkArea testi(std::vector<wa::FieldDef>{
+        {"MvB_TipoOperazione", wa::FieldType::Int32},
+        {"MvB_Stato", wa::FieldType::Bool},
+        {"MvB_Segno", wa::FieldType::Text, 1},
+        {"MvB_VLImporto", wa::FieldType::Text, 20},
+        {"MvB_VEImporto", wa::FieldType::Text, 20},
+    });
+    for (const char* importo : {"100", "40", "x", "5"}) {
+        testi.addNew();
+        testi.setValue(u"MvB_TipoOperazione", 3);
+        testi.setValue(u"MvB_Stato", true);
+        testi.setValue(u"MvB_Segno", QString::fromLatin1(importo) == u"40" ? "A" : "D");
+        testi.setValue(u"MvB_VEImporto", importo);
+        testi.setValue(u"MvB_VLImporto", importo);
+    }
+    double dare = -1, avere = -1;
+    Totali_TipoOperazione(&testi, 3, dare, avere);
+    EXPECT_DOUBLE_EQ(dare, 100);
+    EXPECT_DOUBLE_EQ(avere, 40);
+    ASSERT_EQ(scripted.calls().size(), 1u);
+    EXPECT_TRUE(scripted.calls()[0].text.contains(QStringLiteral("Filtra \r\n")));
 }
 
 namespace {

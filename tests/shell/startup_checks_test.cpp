@@ -1,3 +1,4 @@
+#include "common/fault_vfs.h"
 #include "common/fresh_registry.h"
 #include "platform/clock.h"
 #include "platform/db.h"
@@ -227,6 +228,21 @@ TEST_F(StartupChecks, TheRecordedProgramVersionDecidesTheReload) {
         }
         EXPECT_TRUE(modVORMain::shared().bAvvioCompleto);
     }
+}
+
+// The program version is written twice, its text then its date: a failed first write
+// shows its box and the date is written all the same.
+TEST_F(StartupChecks, TheProgramVersionsDateIsWrittenAfterAFailedText) {
+    setVersion(schema::kInternalFile, "BADSI11", "1.4", d(2015, 1, 1));
+    test::FaultVfs faults;
+    shell::services::Tabelle_Standard.provide([&] { faults.failAt(1); });  // just before the writes
+    runChecks();
+    ASSERT_TRUE(faults.failed());
+    faults.failAt(0);
+    ASSERT_EQ(scripted.messages().size(), 1u);
+    EXPECT_TRUE(scripted.messages()[0].text.contains(QStringLiteral("Operazione Scrittura Chiave BADSI11")));
+    EXPECT_EQ(text(schema::kInternalFile, "BADSI11"), QStringLiteral("1.4"));
+    EXPECT_EQ(date(schema::kInternalFile, "BADSI11"), vb::Variant(d(2016, 10, 2)));
 }
 
 // With the program's version recorded, a data file other than the one loaded reloads

@@ -100,6 +100,53 @@ protected:
     KitForm::Script script;
 };
 
+// Only the reason codes, the credit lines and the conditions turn their own entries off
+// while loaded; the other editors leave theirs on, and choosing one brings the open
+// window forward.
+TEST_F(WorkingFormTest, OnlyThreeWindowsTurnTheirOwnEntriesOff) {
+    namespace K = shell::windowKey;
+    env.openAccount();
+    const struct {
+        const char* key;
+        const char* menuItem;  // nullptr: none
+        bool itemOn;           // while open, after the opening's refresh
+    } cases[] = {
+        {K::CAUSALI, "mnuParametri1", false}, {K::INTERESSI, "mnuParametri2", true},
+        {K::ACCORDATO, nullptr, true},        {K::CMS, nullptr, true},
+        {K::RMS, nullptr, true},
+    };
+    for (const auto& c : cases)
+        shell::registerWindow(QLatin1String(c.key),
+                              [this, k = c.key](QWidget* parent) { return new KitForm(script, parent, k); });
+    delete main.data();  // one that knows them all
+    makeMain();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const QString key = QLatin1String(c.key);
+        script = {};
+        main->Toolbar1_ButtonMenuClick(key);
+        QApplication::processEvents();
+        EXPECT_EQ(main->dropDownItem(key)->isEnabled(), c.itemOn);
+        if (c.menuItem) {
+            EXPECT_EQ(main->menuItem(QLatin1String(c.menuItem))->isEnabled(), c.itemOn);
+        }
+        if (c.itemOn) {
+            main->dropDownItem(key)->trigger();
+            QApplication::processEvents();
+            EXPECT_EQ(script.created, 1);
+        }
+        const shell::WorkingWindowEntry* entry = shell::workingWindow(key);
+        QWidget* w = (shared().*(entry->ref)).data();
+        ASSERT_NE(w, nullptr);
+        frame(w)->close();
+        QApplication::processEvents();
+        EXPECT_FALSE(shared().*(entry->flag));
+        EXPECT_TRUE(main->dropDownItem(key)->isEnabled());
+    }
+    for (const auto& c : cases)
+        if (QLatin1String(c.key) != QLatin1String(K::CAUSALI)) shell::registerWindow(QLatin1String(c.key), {});
+}
+
 TEST_F(WorkingFormTest, LifeCycleFromOpenToClose) {
     ASSERT_TRUE(openersEnabled());
     KitForm* w = open();
