@@ -13,6 +13,7 @@
 #include "shell/account_database.h"
 #include "shell/modVORComune.h"
 #include "shell/shared_state.h"
+#include "shell/window_frame.h"
 #include "support/ambiente.h"
 #include "support/messaggi.h"
 #include "support/utilita.h"
@@ -88,6 +89,12 @@ QString storedName(const QString& folder, const QString& name) {
     return name;
 }
 
+// Fixed dialog border, no minimise or maximise button, centred on the screen once laid out.
+constexpr shell::WindowFrame kFrame{.border = shell::WindowFrame::Border::FixedDialog,
+                                    .minimizeButton = false,
+                                    .maximizeButton = false,
+                                    .place = shell::WindowFrame::Place::CentredOnScreen};
+
 QString operazioneForm(const QString& verb) {
     return verb + QStringLiteral("frmVORCreaDB");
 }
@@ -101,12 +108,11 @@ int listIndexOf(const vb::Variant& v) {
 
 }  // namespace
 
-frmVORCreaDB::frmVORCreaDB(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+frmVORCreaDB::frmVORCreaDB(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmVORCreaDB"));
     setModal(true);
     buildControls();
+    shell::applyFrame(this, kFrame);
     m_fields = new shell::FieldValidation(this, [this](QWidget* control) { return validateControl(control); });
     m_fields->addInputs({m_txtCodice, m_txtDescrizione, m_cmbTipoConto, m_cmbTipoRapporto});
     for (QLineEdit* e : m_txtFields)
@@ -283,15 +289,23 @@ void frmVORCreaDB::buildControls() {
 
 // ---- load and activation ----
 
-void frmVORCreaDB::showEvent(QShowEvent* event) {
-    if (!m_loaded) {
+void frmVORCreaDB::setVisible(bool visible) {
+    // Loaded and laid out before it shows: its frame centres it at its final size.
+    if (visible && !m_loaded) {
         m_loaded = true;
         Form_Load();
         adjustSize();
         const int indent = m_txtCodice->mapTo(this, QPoint(0, 0)).x() - layout()->contentsMargins().left();
         m_indent->setFixedSize(std::max(0, indent - layout()->spacing()), 1);
         adjustSize();
-        modVORComune::Form_Centra(this, false);
+        m_activate = true;
+    }
+    QDialog::setVisible(visible);
+}
+
+void frmVORCreaDB::showEvent(QShowEvent* event) {
+    if (m_activate) {
+        m_activate = false;
         Form_Activate();
     }
     QDialog::showEvent(event);
