@@ -42,6 +42,7 @@ namespace {
 const QString CrLf = QStringLiteral("\r\n");
 const QString Vor = QStringLiteral("VOR");
 constexpr int MaxCodice = 8;
+constexpr long kInvalidPropertyValue = 380;  // a list item chosen that the list lacks
 
 using Key = const char*;
 
@@ -243,6 +244,7 @@ void frmVORCreaDB::buildControls() {
 
     m_movementPanel = new QFrame(this);
     m_movementPanel->setFrameShape(QFrame::StyledPanel);
+    m_movementPanel->hide();  // shown by the load in edit mode
     m_movementPanel->setToolTip(QStringLiteral("Numero di Operazioni di C/C Caricati nel DataBase"));
     auto* movements = new QHBoxLayout(m_movementPanel);
     movements->setContentsMargins(8, 2, 8, 2);
@@ -320,10 +322,12 @@ void frmVORCreaDB::Form_Load() {
             m_command1->setText(QStringLiteral("&Crea"));
             m_txtCodice->setReadOnly(false);
             m_txtCodice->setMaxLength(MaxCodice);
-            // An empty relationship list (no category tables) has no item 0 to choose.
-            for (QComboBox* c : {m_cmbTipoConto, m_cmbTipoRapporto})
-                if (c->count() > 0)
-                    c->setCurrentIndex(0);
+            m_cmbTipoConto->setCurrentIndex(0);
+            // An empty relationship list (no category tables) has no item 0: the load
+            // stops there with its box and the window opens with the list empty.
+            if (m_cmbTipoRapporto->count() == 0)
+                throw vb::Error(kInvalidPropertyValue, QStringLiteral("Valore della proprietà non valido"));
+            m_cmbTipoRapporto->setCurrentIndex(0);
             m_movementPanel->hide();
         } else {
             setWindowTitle(QStringLiteral("VOR - Modifica Intestazione DataBase"));
@@ -486,7 +490,8 @@ void frmVORCreaDB::DB_Crea() {
 bool frmVORCreaDB::writeHeading(db::Connection& conn) {
     using namespace modVORComune;
     namespace k = schema::key;
-    // The heading is written whole or not at all.
+    // The heading is written whole or not at all: a write failing half way would leave
+    // the account with a heading half old and half new.
     bool written = true;
     db::Transaction tx(conn);
     auto text = [&](Key key, const QString& value, const QString& description) {
