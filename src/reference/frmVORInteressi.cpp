@@ -379,8 +379,8 @@ void frmVORInteressi::Colonne_Dimensiona() {
     int margins = frame->width() - width();  // the MDI frame's borders
     if (const QLayout* l = layout()) margins += l->contentsMargins().left() + l->contentsMargins().right();
     const int needed = m_rowsFrame->neededWidth() + margins;
-    const int panels = m_frame2->width() + m_frame3->width() + modVORComune::toPixels(100) + margins;
-    if (panels > needed) frame->resize(panels, frame->height());
+    const int panels = m_frame2->width() + m_frame3->width() + margins;
+    if (panels > needed) frame->resize(panels + modVORComune::toPixels(100), frame->height());
     else if (needed > frame->width()) frame->resize(needed, frame->height());
     // Back to the place kept when the window was loaded, else centred in the main window.
     if (m_savedPlace.top != 0 && m_savedPlace.left != 0)
@@ -416,6 +416,8 @@ void frmVORInteressi::RigaTassi_Aggiungi() {
 
 void frmVORInteressi::Valuta() { shell::GrigliaFormatta(*m_rowsGrid); }
 
+// Esc and Fine close it through its saving question: a window wider than the main
+// window's area may have its close box off the screen.
 void frmVORInteressi::Fine() { modVORMain::closeWorkingWindow(this); }
 
 bool frmVORInteressi::askToSave() {
