@@ -76,7 +76,7 @@ std::vector<grid::Column> rowColumns() {
         grid::Column& col = cols[std::size_t(c)];
         col.width = modVORComune::toPixels(kRowWidths[c]);
         if (c == kStateColumn) {
-            col = dated::stateColumn();
+            col = dated::stateColumn(QStringLiteral("S"));
             col.width = modVORComune::toPixels(kRowWidths[c]);
             continue;
         }
@@ -129,12 +129,12 @@ std::vector<grid::Column> headerColumns() {
     cols[HDescrizione] = {area->fieldDef(Descrizione).name, QStringLiteral("Descrizione")};
     cols[HDescrizione].width = modVORComune::toPixels(2600);  // the header panel shows every column
     cols[HDescrizione].maxLength = 64;
-    cols[HStato] = dated::stateColumn();
-    cols[HTipo] = {area->fieldDef(Tipo).name, QStringLiteral("Tipo")};
+    cols[HStato] = dated::stateColumn(QStringLiteral("S"));
+    cols[HTipo] = {area->fieldDef(Tipo).name, QStringLiteral("T")};
     cols[HTipo].pictures = {{vb::Variant(0), dot(Qt::darkGreen)}, {vb::Variant(1), dot(Qt::darkBlue)},
                             {vb::Variant(2), dot(Qt::darkCyan)}};
     cols[HTipo].align = Qt::AlignCenter;
-    cols[HUpdate] = {area->fieldDef(interessi::Update).name, QStringLiteral("Update")};
+    cols[HUpdate] = {area->fieldDef(interessi::Update).name, QStringLiteral("A")};
     cols[HUpdate].pictures = {{vb::Variant(0), dot(Qt::green)}, {vb::Variant(1), dot(Qt::red)}};
     cols[HUpdate].align = Qt::AlignCenter;
     for (int c = HStato; c < HeaderColumns; ++c) cols[std::size_t(c)].width = modVORComune::toPixels(600);

@@ -507,6 +507,21 @@ namespace {
 // The header grid: its tips tell of the current header; Enter on the description of an
 // unchanged header goes to the next one (after the last, the first); F6 goes to the
 // rates; every move, also to another cell of the same header, reads its rates again.
+// The headings of both grids as designed, the state, type and out-of-date columns by
+// their letters.
+TEST_F(InteressiWindow, GridHeadings) {
+    open();
+    const auto headings = [](const grid::DataGrid* g) {
+        QStringList texts;
+        for (int c = 0; c < g->columnCount(); ++c) texts << g->column(c).caption;
+        return texts.join('|');
+    };
+    EXPECT_EQ(headings(w->TDBGrid2()), "Codice Tabella|Descrizione|S|T|A");
+    EXPECT_EQ(headings(w->TDBGrid1()),
+              "Data Variazione|GG|MM|AA|Tasso 1|CMS 1|Fino a|Fino a|Tasso 2 |CMS 2|Fino a|Fino a|"
+              "Tasso 3|CMS 3|Fino a|Fino a|Tasso 4|CMS 4|Fino a|Fino a|S");
+}
+
 TEST_F(InteressiWindow, HeaderGridTipsEnterF6AndRatesReadOnEveryMove) {
     f.addRateTable(fixture::Account, "0001", {{fixture::d(2023, 3, 1), 7.5}});
     f.addRateTable(fixture::Account, "0002", {{fixture::d(2023, 3, 1), 9.0}});
