@@ -55,9 +55,11 @@ frmVORPrint::frmVORPrint(QWidget* parent) : QWidget(parent, Qt::Window) {
     cmdEsci = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("&Chiudi"), this);
     cmdEsci->setFixedSize(modVORComune::toPixels(1155), modVORComune::toPixels(645));
 
-    // Margins small enough for the button to fit the design's height.
+    // The label from the left edge, 50 twips before the button at the right edge; the
+    // margins leave the button the design's height.
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(4, 2, 2, 2);
+    layout->setContentsMargins(0, 2, 0, 2);
+    layout->setSpacing(modVORComune::toPixels(50));
     layout->addWidget(Label1, 1);
     layout->addWidget(cmdEsci);
 
