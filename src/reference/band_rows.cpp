@@ -203,7 +203,8 @@ BandRowChecker::Completion BandRowChecker::complete(int column, BandCells& cells
         }
         if (!handled) return out;
         if (limit) {
-            // The limit ends the bands: its twin is 0 too.
+            // The limit ends the bands: its twin is 0 too, else the pair would disagree and
+            // the computation, which bands on the Euro limit, keep a band the user ended.
             const int twin = L.column(band, offset == L.euro ? L.lire : L.euro);
             if (twin >= 0) cells.setAmount(twin, 0.0);
         }

@@ -140,6 +140,7 @@ void frmVORCausali::Causali_Ordina(int column) {
 
 // ---- verbs -----------------------------------------------------------------------------
 
+// Esc and the toolbar's close button close this editor too, through its saving question.
 void frmVORCausali::Fine() { modVORMain::closeWorkingWindow(this); }
 
 void frmVORCausali::Stampa() {
@@ -180,13 +181,15 @@ void frmVORCausali::Edit() {
 }
 
 void frmVORCausali::Delete() {
+    if (!m_area) return;
     const int row = m_grid->currentRow();
-    if (!m_area || row < 0) return;
     try {
-        const QString code = m_grid->text(ColCodice).trimmed();
+        // Without a current row the question names no code, and nothing is deleted.
+        const QString code = row >= 0 ? m_grid->text(ColCodice).trimmed() : QString();
         if (support::Messaggi().Messaggio(QStringLiteral("MG"), 15, code, QStringLiteral("Tabella Causali"),
                                           QString()) != prompt::OK)
             return;
+        if (row < 0) return;
         const long long id = m_area->rowAt(row).getInt(causali::TMB_ID);
         // By its id, not its code: codes are not unique, and every other row of the same
         // code, hidden ones included, would be deleted with it. A row never saved is only

@@ -76,7 +76,7 @@ std::vector<grid::Column> rowColumns() {
         grid::Column& col = cols[std::size_t(c)];
         col.width = modVORComune::toPixels(kRowWidths[c]);
         if (c == kStateColumn) {
-            col = dated::stateColumn();
+            col = dated::stateColumn(QStringLiteral("S"));
             col.width = modVORComune::toPixels(kRowWidths[c]);
             continue;
         }
@@ -129,12 +129,12 @@ std::vector<grid::Column> headerColumns() {
     cols[HDescrizione] = {area->fieldDef(Descrizione).name, QStringLiteral("Descrizione")};
     cols[HDescrizione].width = modVORComune::toPixels(2600);  // the header panel shows every column
     cols[HDescrizione].maxLength = 64;
-    cols[HStato] = dated::stateColumn();
-    cols[HTipo] = {area->fieldDef(Tipo).name, QStringLiteral("Tipo")};
+    cols[HStato] = dated::stateColumn(QStringLiteral("S"));
+    cols[HTipo] = {area->fieldDef(Tipo).name, QStringLiteral("T")};
     cols[HTipo].pictures = {{vb::Variant(0), dot(Qt::darkGreen)}, {vb::Variant(1), dot(Qt::darkBlue)},
                             {vb::Variant(2), dot(Qt::darkCyan)}};
     cols[HTipo].align = Qt::AlignCenter;
-    cols[HUpdate] = {area->fieldDef(interessi::Update).name, QStringLiteral("Update")};
+    cols[HUpdate] = {area->fieldDef(interessi::Update).name, QStringLiteral("A")};
     cols[HUpdate].pictures = {{vb::Variant(0), dot(Qt::green)}, {vb::Variant(1), dot(Qt::red)}};
     cols[HUpdate].align = Qt::AlignCenter;
     for (int c = HStato; c < HeaderColumns; ++c) cols[std::size_t(c)].width = modVORComune::toPixels(600);
@@ -379,8 +379,8 @@ void frmVORInteressi::Colonne_Dimensiona() {
     int margins = frame->width() - width();  // the MDI frame's borders
     if (const QLayout* l = layout()) margins += l->contentsMargins().left() + l->contentsMargins().right();
     const int needed = m_rowsFrame->neededWidth() + margins;
-    const int panels = m_frame2->width() + m_frame3->width() + modVORComune::toPixels(100) + margins;
-    if (panels > needed) frame->resize(panels, frame->height());
+    const int panels = m_frame2->width() + m_frame3->width() + margins;
+    if (panels > needed) frame->resize(panels + modVORComune::toPixels(100), frame->height());
     else if (needed > frame->width()) frame->resize(needed, frame->height());
     // Back to the place kept when the window was loaded, else centred in the main window.
     if (m_savedPlace.top != 0 && m_savedPlace.left != 0)
@@ -416,6 +416,8 @@ void frmVORInteressi::RigaTassi_Aggiungi() {
 
 void frmVORInteressi::Valuta() { shell::GrigliaFormatta(*m_rowsGrid); }
 
+// Esc and Fine close it through its saving question: a window wider than the main
+// window's area may have its close box off the screen.
 void frmVORInteressi::Fine() { modVORMain::closeWorkingWindow(this); }
 
 bool frmVORInteressi::askToSave() {

@@ -13,6 +13,7 @@
 #include "shell/account_database.h"
 #include "shell/modVORComune.h"
 #include "shell/shared_state.h"
+#include "shell/window_frame.h"
 #include "support/ambiente.h"
 #include "support/messaggi.h"
 #include "support/utilita.h"
@@ -41,6 +42,7 @@ namespace {
 const QString CrLf = QStringLiteral("\r\n");
 const QString Vor = QStringLiteral("VOR");
 constexpr int MaxCodice = 8;
+constexpr long kInvalidPropertyValue = 380;  // a list item chosen that the list lacks
 
 using Key = const char*;
 
@@ -88,6 +90,12 @@ QString storedName(const QString& folder, const QString& name) {
     return name;
 }
 
+// Fixed dialog border, no minimise or maximise button, centred on the screen once laid out.
+constexpr shell::WindowFrame kFrame{.border = shell::WindowFrame::Border::FixedDialog,
+                                    .minimizeButton = false,
+                                    .maximizeButton = false,
+                                    .place = shell::WindowFrame::Place::CentredOnScreen};
+
 QString operazioneForm(const QString& verb) {
     return verb + QStringLiteral("frmVORCreaDB");
 }
@@ -101,12 +109,11 @@ int listIndexOf(const vb::Variant& v) {
 
 }  // namespace
 
-frmVORCreaDB::frmVORCreaDB(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+frmVORCreaDB::frmVORCreaDB(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmVORCreaDB"));
     setModal(true);
     buildControls();
+    shell::applyFrame(this, kFrame);
     m_fields = new shell::FieldValidation(this, [this](QWidget* control) { return validateControl(control); });
     m_fields->addInputs({m_txtCodice, m_txtDescrizione, m_cmbTipoConto, m_cmbTipoRapporto});
     for (QLineEdit* e : m_txtFields)
@@ -237,6 +244,7 @@ void frmVORCreaDB::buildControls() {
 
     m_movementPanel = new QFrame(this);
     m_movementPanel->setFrameShape(QFrame::StyledPanel);
+    m_movementPanel->hide();  // shown by the load in edit mode
     m_movementPanel->setToolTip(QStringLiteral("Numero di Operazioni di C/C Caricati nel DataBase"));
     auto* movements = new QHBoxLayout(m_movementPanel);
     movements->setContentsMargins(8, 2, 8, 2);
@@ -283,15 +291,23 @@ void frmVORCreaDB::buildControls() {
 
 // ---- load and activation ----
 
-void frmVORCreaDB::showEvent(QShowEvent* event) {
-    if (!m_loaded) {
+void frmVORCreaDB::setVisible(bool visible) {
+    // Loaded and laid out before it shows: its frame centres it at its final size.
+    if (visible && !m_loaded) {
         m_loaded = true;
         Form_Load();
         adjustSize();
         const int indent = m_txtCodice->mapTo(this, QPoint(0, 0)).x() - layout()->contentsMargins().left();
         m_indent->setFixedSize(std::max(0, indent - layout()->spacing()), 1);
         adjustSize();
-        modVORComune::Form_Centra(this, false);
+        m_activate = true;
+    }
+    QDialog::setVisible(visible);
+}
+
+void frmVORCreaDB::showEvent(QShowEvent* event) {
+    if (m_activate) {
+        m_activate = false;
         Form_Activate();
     }
     QDialog::showEvent(event);
@@ -306,10 +322,12 @@ void frmVORCreaDB::Form_Load() {
             m_command1->setText(QStringLiteral("&Crea"));
             m_txtCodice->setReadOnly(false);
             m_txtCodice->setMaxLength(MaxCodice);
-            // An empty relationship list (no category tables) has no item 0 to choose.
-            for (QComboBox* c : {m_cmbTipoConto, m_cmbTipoRapporto})
-                if (c->count() > 0)
-                    c->setCurrentIndex(0);
+            m_cmbTipoConto->setCurrentIndex(0);
+            // An empty relationship list (no category tables) has no item 0: the load
+            // stops there with its box and the window opens with the list empty.
+            if (m_cmbTipoRapporto->count() == 0)
+                throw vb::Error(kInvalidPropertyValue, QStringLiteral("Valore della proprietà non valido"));
+            m_cmbTipoRapporto->setCurrentIndex(0);
             m_movementPanel->hide();
         } else {
             setWindowTitle(QStringLiteral("VOR - Modifica Intestazione DataBase"));
@@ -472,7 +490,8 @@ void frmVORCreaDB::DB_Crea() {
 bool frmVORCreaDB::writeHeading(db::Connection& conn) {
     using namespace modVORComune;
     namespace k = schema::key;
-    // The heading is written whole or not at all.
+    // The heading is written whole or not at all: a write failing half way would leave
+    // the account with a heading half old and half new.
     bool written = true;
     db::Transaction tx(conn);
     auto text = [&](Key key, const QString& value, const QString& description) {

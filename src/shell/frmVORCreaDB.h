@@ -58,6 +58,8 @@ public:
     // True when the code may name a database file: 1 to 8 letters (A-Z), digits or "_".
     static bool codiceValido(const QString& code);
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -97,5 +99,6 @@ private:
     QLabel* m_lblDBCount = nullptr;
 
     bool m_loaded = false;
+    bool m_activate = false;  // the first showing gives the focus
     shell::FieldValidation* m_fields = nullptr;  // the checks when an input is left
 };

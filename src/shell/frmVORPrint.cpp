@@ -8,6 +8,7 @@
 #include "shell/modVORComune.h"
 #include "shell/shared_state.h"
 #include "shell/report_launch.h"
+#include "shell/window_frame.h"
 #include "support/ambiente.h"
 #include "support/messaggi.h"
 
@@ -24,12 +25,20 @@ namespace {
 
 const QString kName = QStringLiteral("frmVORPrint");
 
+// Fixed single border, no minimise or maximise button, 9195 x 705 twips, centred on the
+// screen at load.
+constexpr shell::WindowFrame kFrame{.widthTwips = 9195,
+                                    .heightTwips = 705,
+                                    .border = shell::WindowFrame::Border::FixedSingle,
+                                    .minimizeButton = false,
+                                    .maximizeButton = false,
+                                    .place = shell::WindowFrame::Place::CentredOnScreen};
+
 }  // namespace
 
 frmVORPrint::frmVORPrint(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(kName);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(QStringLiteral("W5 - Gestione Stampa Diretta Tabulati"));
 
     Label1 = new QLabel(QStringLiteral("Stampa in Corso, Annulla per Chiudere"), this);
@@ -46,12 +55,16 @@ frmVORPrint::frmVORPrint(QWidget* parent) : QWidget(parent, Qt::Window) {
     cmdEsci = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("&Chiudi"), this);
     cmdEsci->setFixedSize(modVORComune::toPixels(1155), modVORComune::toPixels(645));
 
+    // The label from the left edge, 50 twips before the button at the right edge; the
+    // margins leave the button the design's height.
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setContentsMargins(0, 2, 0, 2);
+    layout->setSpacing(modVORComune::toPixels(50));
     layout->addWidget(Label1, 1);
     layout->addWidget(cmdEsci);
 
     connect(cmdEsci, &QPushButton::clicked, this, [this] { cmdEsci_Click(); });
+    shell::applyFrame(this, kFrame);
     Form_Load();
 }
 
@@ -59,8 +72,7 @@ frmVORPrint::~frmVORPrint() = default;
 
 void frmVORPrint::Form_Load() {
     try {
-        setFixedSize(modVORComune::toPixels(9195), modVORComune::toPixels(705));
-        modVORComune::Form_Centra(this, false);
+        // Its size and its place on the screen come with its frame.
         Loaded = false;
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Caricamento Form ") + kName);

@@ -27,6 +27,8 @@ struct HeaderValues {
     std::array<vb::Variant, 5> n{0.0, 0.0, 0.0, 0.0, 0.0};  // DisponibileN01..N05
     std::array<vb::Variant, 3> x{"", "", ""};                // DisponibileX18..X20
     // The currency of the printed figures (Divisa, true for Lire); unset: the one shown now.
+    // A run computed in the other currency gives its own: its figures would be labelled
+    // in a currency they are not in.
     std::optional<bool> valutaLire;
 };
 

@@ -78,7 +78,7 @@ void load(db::Connection& conto, SharedState& s) {
     s.nTitoli = 0;
 
     // Everything is read first: a database whose titles are complete is not written
-    // at all. The reset request stays as it is until every slot has been rewritten, so a
+    // at all, so opening an account only to look at it leaves its file as it was. The reset request stays as it is until every slot has been rewritten, so a
     // load that stops half way leaves it for the next one.
     const vb::Variant request = Chiave_Leggi(conto, tabSet, KeyBoolean);
     const bool resetRequested = request.type() == vb::Variant::Type::Bool && request.toBool();
@@ -117,7 +117,8 @@ void load(db::Connection& conto, SharedState& s) {
     if (rewrite.empty() && !modeMissing && !resetRequested)
         return;
 
-    // One transaction, stopped by the first failed write: the caller shows one box.
+    // One transaction, stopped by the first failed write: the caller shows one box, and
+    // no load leaves the titles half standard, half the user's.
     db::Transaction tx(conto);
     for (const int position : rewrite) {
         const Group& g = *std::find_if(kGroups.begin(), kGroups.end(), [&](const Group& c) {

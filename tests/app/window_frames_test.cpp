@@ -235,7 +235,7 @@ TEST_F(WindowFrames, EveryBankSideWindowHasItsDesignedFrame) {
         {"frmVORRicalcoloDataDispSet", false, false, false, P::CentredOnMain},
         {"frmVORCreaDB", false, false, true, P::CentredOnScreen},
         {"frmVORGraficiSet", false, false, true, P::Any},
-        {"frmVORPrint", false, false, true, P::Any, 9195, 705},
+        {"frmVORPrint", false, false, true, P::CentredOnScreen, 9195, 705},
         {"frmVORAnalisiTEGDettagli", false, false, true, P::Any},
         {"frmVORAnalisiTEGGrafico", true, true, false, P::Maximised},
         {"frmVORAnalisiTEGStampa", false, false, true, P::Any},

@@ -247,6 +247,19 @@ TEST_F(CausaliEditor, DeleteRemovesOnlyTheCurrentRowById) {
     EXPECT_EQ(state("Addebito rate"), Variant(2));
 }
 
+// With no row the question names no code; confirmed, it deletes nothing.
+TEST_F(CausaliEditor, DeleteOnAnEmptyListAsksAndDeletesNothing) {
+    f.interno().exec("UPDATE VOR_Causali SET Attivo = 0");
+    ASSERT_TRUE(w->Causali_Carica());
+    ASSERT_EQ(rows().recordCount(), 0);
+    const QStringList stored = table();
+    w->Delete();  // confirmed
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    EXPECT_EQ(prompts.messages()[0].text, "Si conferma l'eliminazione di  da Tabella Causali ?");
+    EXPECT_EQ(table(), stored);
+    EXPECT_EQ(rows().recordCount(), 0);
+}
+
 TEST_F(CausaliEditor, DeletingAStoredRowKeepsTheOtherRowsUnsavedChanges) {
     goTo(rowOf("Bonifico"), ColDescrizione);
     type("Bonifico SEPA");

@@ -164,6 +164,55 @@ TEST_F(InteressiWindow, NewTableTypedInLireSavedInEuroModeReadsBackAsTyped) {
     EXPECT_GT(w->TDBGrid1()->width(), shown);
 }
 
+// A save that fails stores nothing, shows the box naming the table, and leaves the window
+// as it was: both change flags on, the new table and its rows unsaved, the new-table
+// button still off; the retry stores the table once.
+TEST_F(InteressiWindow, AFailedSaveKeepsTheTableItsFlagsAndTheButtonAndTheRetryStoresItOnce) {
+    open();
+    prompts.queueAnswer(prompt::No);
+    w->Option1(2)->click();
+    prompts.clear();
+    enter({"Tassi debitori"});
+    grid::DataGrid* g = w->TDBGrid1();
+    g->setFocus();
+    g->setCurrentRow(0);
+    g->setCurrentColumn(1);
+    enter({"1", "1", "2024", "5", "0"});
+    ASSERT_TRUE(prompts.calls().empty()) << prompts.calls().front().text.toStdString();
+    const db::ConnectionPtr conto = support::Ambiente().ConnConto();
+    conto->exec("CREATE TRIGGER guasto BEFORE INSERT ON VOR_InteressiR BEGIN SELECT RAISE(ABORT, 'riga rifiutata'); END");
+
+    w->Update();
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    const prompt::ScriptedPrompt::Call box = prompts.messages()[0];
+    EXPECT_EQ(box.icon, prompt::Icon::Critical);
+    EXPECT_EQ(box.title, "VOR");
+    EXPECT_TRUE(box.text.startsWith("Errore: ")) << box.text.toStdString();
+    EXPECT_TRUE(box.text.endsWith("\r\nOperazione: Scrittura Tabella Interessi Tassi debitori\r\n")) << box.text.toStdString();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(conto->scalar("SELECT COUNT(*) FROM VOR_InteressiT"), vb::Variant(0LL));
+    EXPECT_TRUE(w->bTestateModificate());
+    EXPECT_TRUE(w->bTassiModificati());
+    EXPECT_FALSE(w->Command1()->isEnabled());
+    ASSERT_EQ(w->WorkAreaTestateTassi()->recordCount(), 1);
+    EXPECT_EQ(w->WorkAreaTestateTassi()->rowAt(0).status(), wa::StatusNew);
+    ASSERT_EQ(rows().recordCount(), 2);
+    EXPECT_EQ(rows().rowAt(0).status(), wa::StatusNew);
+    EXPECT_EQ(rows().rowAt(0).getDouble(XXX_PInteresse), 5.0);
+
+    conto->exec("DROP TRIGGER guasto");
+    prompts.clear();
+    w->Update();
+    EXPECT_TRUE(prompts.calls().empty()) << prompts.calls().front().text.toStdString();
+    EXPECT_EQ(conto->scalar("SELECT COUNT(*) FROM VOR_InteressiT"), vb::Variant(1LL));
+    // The typed row and the one offered after it, which carries its bands.
+    EXPECT_EQ(conto->scalar("SELECT COUNT(*) FROM VOR_InteressiR"), vb::Variant(2LL));
+    EXPECT_FALSE(w->bTestateModificate());
+    EXPECT_FALSE(w->bTassiModificati());
+    EXPECT_TRUE(w->Command1()->isEnabled());
+    EXPECT_EQ(w->WorkAreaTestateTassi()->rowAt(0).status(), wa::StatusRead);
+}
+
 // Starting to edit a header counts as changing it: an official table's description and a
 // stored account table's are taken, their header marked changed at once, and the typed
 // official description is stored by the save; a category table is never edited, and the
@@ -458,6 +507,21 @@ namespace {
 // The header grid: its tips tell of the current header; Enter on the description of an
 // unchanged header goes to the next one (after the last, the first); F6 goes to the
 // rates; every move, also to another cell of the same header, reads its rates again.
+// The headings of both grids as designed, the state, type and out-of-date columns by
+// their letters.
+TEST_F(InteressiWindow, GridHeadings) {
+    open();
+    const auto headings = [](const grid::DataGrid* g) {
+        QStringList texts;
+        for (int c = 0; c < g->columnCount(); ++c) texts << g->column(c).caption;
+        return texts.join('|');
+    };
+    EXPECT_EQ(headings(w->TDBGrid2()), "Codice Tabella|Descrizione|S|T|A");
+    EXPECT_EQ(headings(w->TDBGrid1()),
+              "Data Variazione|GG|MM|AA|Tasso 1|CMS 1|Fino a|Fino a|Tasso 2 |CMS 2|Fino a|Fino a|"
+              "Tasso 3|CMS 3|Fino a|Fino a|Tasso 4|CMS 4|Fino a|Fino a|S");
+}
+
 TEST_F(InteressiWindow, HeaderGridTipsEnterF6AndRatesReadOnEveryMove) {
     f.addRateTable(fixture::Account, "0001", {{fixture::d(2023, 3, 1), 7.5}});
     f.addRateTable(fixture::Account, "0002", {{fixture::d(2023, 3, 1), 9.0}});

@@ -365,11 +365,18 @@ TEST_F(CreaDB, ReadTextsShowFromTheirFirstLetter) {
     EXPECT_GE(room, cf->fontMetrics().horizontalAdvance(code)) << "the whole code in the box";
 }
 
-TEST_F(CreaDB, WithoutCategoryTablesOnlyTheWarningIsShown) {
+// The warning, then the load's own box: it cannot choose item 0 of the empty list.
+TEST_F(CreaDB, WithoutCategoryTablesTheWarningThenTheLoadsBox) {
     env.ConnInterno()->exec("DELETE FROM VOR_InteressiT");
     frmVORCreaDB& w = open(0);
-    ASSERT_EQ(scripted.messages().size(), 1u);
+    ASSERT_EQ(scripted.messages().size(), 2u);
     EXPECT_EQ(scripted.messages()[0].text, "Attenzione !!" + CrLf + "Nessuna Tabella Tassi per Categoria Definita");
+    EXPECT_EQ(scripted.messages()[0].icon, prompt::Icon::Exclamation);
+    EXPECT_EQ(scripted.messages()[1].icon, prompt::Icon::Critical);
+    EXPECT_EQ(scripted.messages()[1].title, "VOR");
+    EXPECT_EQ(scripted.messages()[1].text, "Errore: 17C" + CrLf + "Valore della proprietà non valido" + CrLf +
+                                               "Operazione: Caricamento Form frmVORCreaDB" + CrLf);
+    EXPECT_EQ(w.windowTitle(), "VOR - Creazione DataBase");
     EXPECT_EQ(w.cmbTipoRapporto()->count(), 0);
     EXPECT_EQ(w.cmbTipoConto()->currentIndex(), 0);
     EXPECT_FALSE(w.lblDBCount()->isVisibleTo(&w));
