@@ -161,7 +161,7 @@ void emptyTable(db::Connection& conn) {
 }  // namespace
 
 int writeLines(db::Connection& conto, int count, const std::function<void(int, Riga&)>& fill) {
-    db::Transaction tx(conto);
+    db::PrintFill tx(conto);
     emptyTable(conto);
     Writer out(conto);
     Riga line;
@@ -175,7 +175,7 @@ int writeLines(db::Connection& conto, int count, const std::function<void(int, R
 }
 
 int writeStaircase(db::Connection& conto, const wa::WorkArea& days, bool lire, const std::function<void()>& dayDone) {
-    db::Transaction tx(conto);
+    db::PrintFill tx(conto);
     emptyTable(conto);
     Writer out(conto);
     const DayReader r(days, lire);
@@ -210,7 +210,7 @@ int writeAnalytic(db::Connection& conto, const wa::WorkArea& days, const wa::Wor
     }
     std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.date < b.date; });
 
-    db::Transaction tx(conto);
+    db::PrintFill tx(conto);
     emptyTable(conto);
     Writer out(conto);
     const DayReader r(days, lire);

@@ -58,6 +58,8 @@ void frmVORAccordatoTrimestre::activated() {
     const std::optional<long long> id = riga >= 0 && riga < m_accordato->recordCount()
                                             ? std::optional(m_accordato->rowAt(riga).getInt(XXX_ID))
                                             : std::nullopt;
+    // Granted credits typed and not yet saved stay at a return: reloading the stored
+    // quarters would drop what the user typed.
     if (!modified()) {
         if (!Apri()) return;
         m_righeNonSalvate = false;  // the stored rows: nothing computed is pending yet

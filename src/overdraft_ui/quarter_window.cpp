@@ -298,9 +298,12 @@ void QuarterWindow::Griglia_Visualizza() {
         // The extremes of the last run's quarters; none before a run.
         if (m_calcolato && !m_trimestri.empty()) {
             double minimo = 999999999, massimo = 0;
+            shell::setBarMaximum(ProgressBar, int(m_trimestri.size()));
+            ProgressBar->setValue(0);
             for (const Trimestre& t : m_trimestri) {
                 minimo = std::min(minimo, t.massimo.importo);
                 massimo = std::max(massimo, t.massimo.importo);
+                ProgressBar->setValue(ProgressBar->value() + 1);
             }
             show(Text2, massimo);
             show(Text3, minimo);

@@ -728,6 +728,17 @@ void Transaction::commit() {
     m_conn.m_transactionDepth = m_level - 1;
 }
 
+PrintFill::PrintFill(Connection& conn) : m_tx(conn), m_exceptionsAtStart(std::uncaught_exceptions()) {}
+
+PrintFill::~PrintFill() {
+    if (std::uncaught_exceptions() <= m_exceptionsAtStart) return;  // left early: nothing is kept
+    try {
+        m_tx.commit();
+    } catch (...) {
+        // rolled back by the database itself: nothing of the fill is kept
+    }
+}
+
 // ---- TableStamp ------------------------------------------------------------------------
 
 namespace {

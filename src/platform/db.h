@@ -197,6 +197,22 @@ private:
     int m_exceptionsAtStart = 0;
 };
 
+// The transaction around a table that only a printout reads: one transaction, so that
+// the rows do not wait for the disk one by one, yet left by an exception it keeps the
+// rows stored before the failure, as a fill row by row would.
+class PrintFill {
+public:
+    explicit PrintFill(Connection& conn);
+    ~PrintFill();
+    PrintFill(const PrintFill&) = delete;
+    PrintFill& operator=(const PrintFill&) = delete;
+    void commit() { m_tx.commit(); }
+
+private:
+    Transaction m_tx;
+    int m_exceptionsAtStart = 0;
+};
+
 // What a store read from a table, so that its save can tell whether another copy of
 // the program changed the table since: the highest key and a fingerprint of every
 // row's stored values. Take it before reading the rows (a change in between then

@@ -127,41 +127,30 @@ int ScriviElabTrimestrale(db::Connection& conto, const wa::WorkArea& trimestri, 
     }
     auto at = [&names](const char* column) { return static_cast<std::size_t>(names.indexOf(QLatin1String(column))); };
 
-    // One transaction for speed; a failure still keeps the rows stored before it, as a
-    // fill row by row would.
-    db::Transaction tx(conto);
+    db::PrintFill tx(conto);
     conto.exec(QStringLiteral("DELETE FROM ") + QLatin1String(K::name));
     db::Statement insert(conto, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                     .arg(QLatin1String(K::name), names.join(QStringLiteral(", ")),
                                          marks.join(QStringLiteral(", "))));
     const int n = trimestri.recordCount();
     int written = 0;
-    try {
-        for (int pos = 0; pos < n; ++pos) {
-            const wa::RowRef r = trimestri.rowAt(pos);
-            if (r.getInt(Msc::XXX_NGiorni) > 0) {
-                db::Params p(kWritten, vb::Variant(0.0));
-                p[at(K::CET_Trimestre)] = vb::Variant(r.getText(Msc::XXX_Trimestre));
-                p[at(K::CET_DataInizioC)] = vb::Variant(r.getText(Msc::XXX_DataValuta));
-                p[at(K::CET_DataFineC)] = vb::Variant(r.getText(Msc::XXX_DataValutaFine));
-                p[at(K::CET_DataInizioV)] = vb::Variant(vb::Date());
-                p[at(K::CET_DataFineV)] = vb::Variant(vb::Date());
-                p[at(K::CET_VLSaldo)] = vb::Variant(r.getDouble(Msc::XXX_VLSaldi));
-                p[at(K::CET_VESaldo)] = vb::Variant(r.getDouble(Msc::XXX_VESaldi));
-                p[at(K::CET_GiorniC)] = vb::Variant(r.getInt(Msc::XXX_NGiorni));
-                p[at(K::CET_GiorniV)] = vb::Variant(r.getInt(Msc::XXX_NMassimo));  // the mark
-                insert.exec(p);
-                ++written;
-            }
-            progress.progress(pos + 1, n, {});
+    for (int pos = 0; pos < n; ++pos) {
+        const wa::RowRef r = trimestri.rowAt(pos);
+        if (r.getInt(Msc::XXX_NGiorni) > 0) {
+            db::Params p(kWritten, vb::Variant(0.0));
+            p[at(K::CET_Trimestre)] = vb::Variant(r.getText(Msc::XXX_Trimestre));
+            p[at(K::CET_DataInizioC)] = vb::Variant(r.getText(Msc::XXX_DataValuta));
+            p[at(K::CET_DataFineC)] = vb::Variant(r.getText(Msc::XXX_DataValutaFine));
+            p[at(K::CET_DataInizioV)] = vb::Variant(vb::Date());
+            p[at(K::CET_DataFineV)] = vb::Variant(vb::Date());
+            p[at(K::CET_VLSaldo)] = vb::Variant(r.getDouble(Msc::XXX_VLSaldi));
+            p[at(K::CET_VESaldo)] = vb::Variant(r.getDouble(Msc::XXX_VESaldi));
+            p[at(K::CET_GiorniC)] = vb::Variant(r.getInt(Msc::XXX_NGiorni));
+            p[at(K::CET_GiorniV)] = vb::Variant(r.getInt(Msc::XXX_NMassimo));  // the mark
+            insert.exec(p);
+            ++written;
         }
-    } catch (const vb::Error&) {
-        try {
-            tx.commit();
-        } catch (const vb::Error&) {
-            // rolled back by the database itself: nothing of this fill is kept
-        }
-        throw;
+        progress.progress(pos + 1, n, {});
     }
     tx.commit();
     return written;

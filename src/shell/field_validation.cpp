@@ -31,11 +31,20 @@ void FieldValidation::addInput(QWidget* field) {
     field->installEventFilter(this);
 }
 
+void FieldValidation::addPlainInput(QWidget* field) {
+    m_plain.emplace_back(field);
+    field->installEventFilter(this);
+}
+
 void FieldValidation::addButton(QWidget* button) { m_buttons.emplace_back(button); }
 
-bool FieldValidation::isInput(const QWidget* w) const {
-    return w && std::any_of(m_inputs.begin(), m_inputs.end(), [w](const QPointer<QWidget>& p) { return p == w; });
+namespace {
+bool holds(const std::vector<QPointer<QWidget>>& list, const QWidget* w) {
+    return w && std::any_of(list.begin(), list.end(), [w](const QPointer<QWidget>& p) { return p == w; });
 }
+}  // namespace
+
+bool FieldValidation::isInput(const QWidget* w) const { return holds(m_inputs, w) || holds(m_plain, w); }
 
 void FieldValidation::start(QWidget* first) {
     first->setFocus(Qt::OtherFocusReason);
@@ -48,6 +57,7 @@ bool FieldValidation::eventFilter(QObject* watched, QEvent* event) {
         auto* w = qobject_cast<QWidget*>(watched);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier
             && isInput(w)) {
+            if (holds(m_plain, w)) return true;
             // as a Tab: the focus moves on and the leave check follows
             QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
             QApplication::sendEvent(w, &tab);
@@ -61,12 +71,11 @@ void FieldValidation::onFocusChanged(QWidget* /*old*/, QWidget* now) {
     if (!now || now->window() != m_window)
         return;
     support::Utilita utilita;
-    const bool button =
-        std::any_of(m_buttons.begin(), m_buttons.end(), [now](const QPointer<QWidget>& p) { return p == now; });
-    if (isInput(now)) {
+    const bool button = holds(m_buttons, now);
+    if (holds(m_inputs, now)) {
         const support::Ambiente ambiente;
         utilita.FocusEvidenzia(m_window, ambiente.FocusColore1(), ambiente.FocusColore2());
-    } else if (button) {
+    } else if (button || holds(m_plain, now)) {
         utilita.FocusRipristina(m_window);
     }
     if (m_checking || now == m_pending || button)

@@ -37,6 +37,9 @@ public:
 
     void addInputs(std::initializer_list<QWidget*> fields);
     void addInput(QWidget* field);
+    // A field checked when left as the others, without the focus highlight; Enter does
+    // nothing in it (it neither moves on nor reaches the window's buttons).
+    void addPlainInput(QWidget* field);
     // A button of the window: it takes the highlight away; the focus moving to it
     // checks nothing.
     void addButton(QWidget* button);
@@ -60,6 +63,7 @@ private:
     Check m_check;
     std::vector<QPointer<QWidget>> m_inputs;
     std::vector<QPointer<QWidget>> m_buttons;
+    std::vector<QPointer<QWidget>> m_plain;
     QPointer<QWidget> m_pending;
     bool m_checking = false;
     bool m_checkQueued = false;

@@ -28,7 +28,7 @@ frmVORAnalisiTEGTrimestraleGrafico::frmVORAnalisiTEGTrimestraleGrafico(QWidget* 
         cmbTrimestre[i]->setToolTip(QString::fromLatin1(tips[i]));
         cmbTrimestre[i]->setAccessibleName(QString::fromLatin1(tips[i]));
         scaleLayout()->addWidget(cmbTrimestre[i], int(i), 2);
-        fields()->addInput(cmbTrimestre[i]);
+        fields()->addPlainInput(cmbTrimestre[i]);  // checked on leaving, no highlight, no Enter
     }
     connect(cmbGrafico, &QComboBox::currentIndexChanged, this, [this] { cmbGrafico_Click(); });
     connect(cmdStampa, &QPushButton::clicked, this, [this] { Stampa_Grafici(); });

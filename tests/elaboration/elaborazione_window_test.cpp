@@ -295,8 +295,8 @@ TEST_F(ElaborazioneWindow, CurrencyOfThePeriodsEndAndColumnChoice) {
 }
 
 // A print that fails on a day row launches nothing, says so with its operation, and
-// leaves the grid bound on the row where the write stopped, the earlier printout's
-// lines in the table.
+// leaves the grid bound on the row where the write stopped, the lines of the days before
+// it in the table (saved one by one).
 TEST_F(ElaborazioneWindow, AFailedPrintStopsOnItsDayRow) {
     frmVORElaborazione* w = runFromToolbar(1);
     ASSERT_NE(w, nullptr);
@@ -332,7 +332,7 @@ TEST_F(ElaborazioneWindow, AFailedPrintStopsOnItsDayRow) {
         EXPECT_EQ(w->grdDataGrid1->workArea(), days);
         EXPECT_EQ(w->grdDataGrid1->currentRow(), 3);
         EXPECT_FALSE(w->ProgressBar1->isVisible());
-        EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Elaborazione")).toInt(), lines);
+        EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Elaborazione")).toInt(), 3);
     }
 }
 

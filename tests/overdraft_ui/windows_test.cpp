@@ -152,14 +152,15 @@ TEST_F(QuarterWindows, CmsRunCorrectionAndCopyBecomingTheOpenAccount) {
     frmVORRicalcolaCMS* w = openCms();
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->cmdSalva->isEnabled());
-    // The bar counts the quarters while their CMS is computed again.
+    // The bar counts the quarters while their CMS is computed again, then once more as
+    // the view takes the extremes.
     QStringList cms;
     const auto conta = QObject::connect(w->ProgressBar, &QProgressBar::valueChanged, [&](int v) {
         if (w->Text1->text() == QLatin1String("Ricalcolo CMS")) cms << QStringLiteral("%1/%2").arg(v).arg(w->ProgressBar->maximum());
     });
     w->cmdCalcola->click();
     QObject::disconnect(conta);
-    EXPECT_EQ(cms, (QStringList{"0/2", "1/2", "2/2"}));
+    EXPECT_EQ(cms, (QStringList{"0/2", "1/2", "2/2", "0/2", "1/2", "2/2"}));
     EXPECT_EQ(w->Text1->text(), QStringLiteral("Ricalcolo CMS Completato"));
     const auto& rows = w->rstAccordato();
     ASSERT_EQ(rows->recordCount(), 2);
@@ -271,9 +272,11 @@ TEST_F(QuarterWindows, TheRunWritesBackOnTheBarAndFailsWithNothingToCompute) {
     });
     w->cmdCalcola->click();
     QObject::disconnect(c);
-    // the last quarter done, then the two rows written back
-    ASSERT_GE(seen.size(), 4);
-    EXPECT_EQ(seen.mid(seen.size() - 4), (QStringList{"2/2", "0/2", "1/2", "2/2"})) << seen.join(QLatin1Char(' ')).toStdString();
+    // the last quarter done, the two rows written back, then the view's walk over the
+    // quarters for their extremes
+    ASSERT_GE(seen.size(), 7);
+    EXPECT_EQ(seen.mid(seen.size() - 7), (QStringList{"2/2", "0/2", "1/2", "2/2", "0/2", "1/2", "2/2"}))
+        << seen.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(w->Text1->text(), QStringLiteral("Elaborazione Trimestre 2"));
     ASSERT_EQ(w->rstAccordato()->recordCount(), 2);
 

@@ -288,11 +288,12 @@ TEST_F(RecalcPrint, AFailedWriteShowsItsBoxAndPrintsNothing) {
         int option;
         const char* operation;
         int currentRow;  // of the grid after the box: the statement's stops where it failed
+        const char* table;
     } cases[] = {
-        {0, "Salvataggio Dati Rielaborazione per Stampa Riepilogo", 0},
-        {1, "Salvataggio Dati per Stampa Scalare", 3},
-        {2, "Salvataggio Dati Rielaborazione per Stampa Riepilogo Capitalizzazione", 0},
-        {3, "Salvataggio Dati Rielaborazione per Stampa Riepilogo Completo", 0},
+        {0, "Salvataggio Dati Rielaborazione per Stampa Riepilogo", 0, "VOR_Riepilogo"},
+        {1, "Salvataggio Dati per Stampa Scalare", 3, "VOR_Elaborazione"},
+        {2, "Salvataggio Dati Rielaborazione per Stampa Riepilogo Capitalizzazione", 0, "VOR_Riepilogo"},
+        {3, "Salvataggio Dati Rielaborazione per Stampa Riepilogo Completo", 0, "VOR_Elaborazione"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operation);
@@ -307,6 +308,9 @@ TEST_F(RecalcPrint, AFailedWriteShowsItsBoxAndPrintsNothing) {
             << prompt.messages()[0].text.toStdString();
         EXPECT_TRUE(w->Check1->isVisible());
         EXPECT_FALSE(w->ProgressBar1->isVisible());
+        // The rows saved before the failing one stay, as saved one by one.
+        EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(c.table)),
+                  QStringList{QStringLiteral("3")});
     }
 }
 

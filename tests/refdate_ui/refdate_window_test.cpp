@@ -624,12 +624,13 @@ TEST_F(RefdateWindow, PrintsTheCompleteListOfTheRunPrinted) {
     // The quarter view is still on.
     EXPECT_LT(w->grdDataGrid1->workArea()->recordCount(), n);
 
-    // A failing write keeps the previous printout's rows.
+    // A write refused from its first row: the table emptied, nothing of the previous
+    // printout left.
     f.conto().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON VOR_Elaborazione BEGIN "
                                   "SELECT RAISE(ABORT, 'refused'); END"));
     w->Stampa();
     EXPECT_TRUE(said("Operazione: Salvataggio Dati Rielaborazione per Stampa Riepilogo Completo"));
-    EXPECT_EQ(count(), n);
+    EXPECT_EQ(count(), 0);
     EXPECT_EQ(fixture::nextPreview(0), nullptr);
     f.conto().exec(QStringLiteral("DROP TRIGGER refuse"));
     shell::setLaunchPause(std::nullopt);
@@ -1002,9 +1003,9 @@ TEST_F(RefdateWindow, AnUnreadableCreditLineTableIsNamedInTheWindowsWords) {
     close();
 }
 
-// Four hundred day rows, the last the totals row, reach the report table whole or not at
-// all: a refusal at the last row leaves the previous printout's rows.
-TEST_F(RefdateWindow, FourHundredRowsAreWrittenInOneTransaction) {
+// Four hundred day rows, the last the totals row, reach the report table; a refusal at
+// the last row keeps the rows saved before it, nothing of the previous printout.
+TEST_F(RefdateWindow, FourHundredRowsReachTheTableAndARefusalKeepsTheRowsBeforeIt) {
     auto t = refdate::RICD_CreaWorkArea();
     for (int i = 0; i < 399; ++i) {
         t->addNew();
@@ -1021,7 +1022,8 @@ TEST_F(RefdateWindow, FourHundredRowsAreWrittenInOneTransaction) {
     f.conto().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON VOR_Elaborazione "
                                   "WHEN (SELECT COUNT(*) FROM VOR_Elaborazione) = 399 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     EXPECT_THROW(refdate::RICD_ScriviStampa(f.conto(), *t, false), vb::Error);
-    EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT VOE_Giorni FROM VOR_Elaborazione")), QStringList{"7"});
+    EXPECT_EQ(count(), 399);
+    EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Elaborazione WHERE VOE_Giorni = 7")).toInt(), 0);
     f.conto().exec(QStringLiteral("DROP TRIGGER refuse"));
 
     EXPECT_EQ(refdate::RICD_ScriviStampa(f.conto(), *t, false), 400);

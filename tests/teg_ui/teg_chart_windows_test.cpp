@@ -8,6 +8,7 @@
 #include "platform/prompt_double.h"
 #include "shell/modVORMain.h"
 #include "shell/shared_state.h"
+#include "support/ambiente.h"
 #include "teg_ui/frmVORAnalisiTEGDettagli.h"
 #include "teg_ui/frmVORAnalisiTEGGrafico.h"
 #include "teg_ui/frmVORAnalisiTEGTrimestraleGrafico.h"
@@ -295,6 +296,11 @@ TEST_F(TegChartWindows, QuarterlyWindowRangeAndItsMessage) {
     // drawing with the error box.
     g->cmbTrimestre[1]->setFocus();
     QTest::qWait(10);
+    // A quarter list takes no focus highlight, and Enter does not move on from it.
+    const QColor lit = QColor::fromRgb(QRgb(support::Ambiente().FocusColore1()));
+    EXPECT_NE(g->cmbTrimestre[1]->palette().color(QPalette::Button), lit);
+    QTest::keyClick(g->cmbTrimestre[1], Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), g->cmbTrimestre[1]);
     g->cmbTrimestre[1]->setCurrentIndex(0);
     g->cmbTipoGrafico->setFocus();
     QTest::qWait(20);
