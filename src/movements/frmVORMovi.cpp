@@ -17,6 +17,7 @@
 #include "reference/causali_store.h"
 #include "schema/date_bounds.h"
 #include "shell/account_database.h"
+#include "shell/beep_prompt.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "shell/modVORRegistry.h"
@@ -531,7 +532,9 @@ void frmVORMovi::mostraMese(std::shared_ptr<Mese> letto) {
     m_grid->setWorkArea(nullptr);
     m_mese = std::move(letto);
     m_rows = std::shared_ptr<wa::WorkArea>(m_mese, &m_mese->rstMovi);
-    // The picker shows the month on screen, whatever was typed into it meanwhile.
+    // The picker shows the month on screen, whatever was typed into it meanwhile; the month
+    // edited is not taken from the picker: after a save with the picker on another month
+    // (a year the stepper refused), the rows read would be saved into that month next time.
     if (m_picker->Value().month() != m_nMese || m_picker->Value().year() != m_nAnno)
         m_picker->setValue(vb::Date::fromYmd(m_nAnno, m_nMese, 1));
     m_bDataCambiata = false;
@@ -694,7 +697,8 @@ void frmVORMovi::Movimenti_Dettaglio() {
         dlg.VCms = x.cms;
         dlg.VTotale = x.totale;
         dlg.exec();
-        // Only a breakdown confirmed with OK is kept: Annulla changes nothing.
+        // Only a breakdown confirmed with OK is kept: written back after Annulla, a stored
+        // breakdown would be silently rounded to the currency shown.
         if (!dlg.bModificato)
             return;
         Dettaglio parti = x;
@@ -721,6 +725,7 @@ bool frmVORMovi::salva() {
     if (!righeValide())
         return false;
     modVORMain::setSalva_Button(false);
+    QCoreApplication::processEvents();
     m_bInSalvataggio = true;
     const bool addNew = m_bAddNewFlag, edit = m_bEditFlag;
     modVORMain::SharedState& s = modVORMain::shared();
@@ -746,8 +751,9 @@ bool frmVORMovi::salva() {
     // A new account has no key of its own until a settings window makes it: the month is
     // kept all the same.
     modVORRegistry::Reg_CreaChiave(registryKeyOfDatabase(), modVORRegistry::HKEY_CURRENT_USER);
+    // The picker's month: a save on the way to another month opens the window there next time.
     modVORRegistry::Reg_Scrivi(registryKeyOfDatabase(), QStringLiteral("MOV_DATAULTIMA"),
-                               vb::Format(primoGiorno(m_nAnno, m_nMese), QStringLiteral("dd/mm/yyyy")),
+                               vb::Format(m_picker->Value(), QStringLiteral("dd/mm/yyyy")),
                                modVORRegistry::REG_SZ, modVORRegistry::HKEY_CURRENT_USER);
     // A movement sought in another month is for the read that follows this save: reading
     // the saved month again would take it and the grid would not stand on it.
@@ -1020,7 +1026,8 @@ bool frmVORMovi::righeValide() {
             ctx.testi[std::size_t(c)] = model->text(r, c);
         // A refused cell is left in the work area as typed when the save commits it:
         // every changed row passes the checks of its cells again, whichever were left.
-        const RigaEsito e = Riga_Controlla(ctx, prompt::current());
+        shell::BeepBeforeBox conBeep(prompt::current());  // a refusal beeps, then shows its box
+        const RigaEsito e = Riga_Controlla(ctx, conBeep);
         if (e.anno)
             m_grid->tableModel()->setValue(r, ColAnnoV, vb::Variant(int(vb::Val(*e.anno))));
         if (e.colonna < 0)
@@ -1046,7 +1053,10 @@ void frmVORMovi::onBeforeRowColChange(bool& cancel) {
         ctx.testi[std::size_t(c)] = m_grid->text(c);
     // A row not yet stored takes its reason code's reference date.
     ctx.rigaNuova = m_rows->getInt(Movi::XXX_ID) == 0;
-    const CellaEsito e = Cella_Controlla(col, ctx, m_causali.get(), prompt::current());
+    shell::BeepBeforeBox conBeep(prompt::current());  // every box of a check beeps first
+    const CellaEsito e = Cella_Controlla(col, ctx, m_causali.get(), conBeep);
+    if (col == ColVLAvere || col == ColVEAvere)
+        QCoreApplication::processEvents();  // once, after the pair of amounts is checked
 
     for (int c = 0; c < NumColonne; ++c) {
         const auto& text = e.nuoviTesti[std::size_t(c)];

@@ -421,6 +421,11 @@ TEST_F(Ledger, AnotherMonthOrTheClosingSavesAsAskedAndStaysAfterAFailedSave) {
         }
         failWrites(f.conto(), false);
         EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_Movimenti").toInt(), c.saved ? 1 : 0);
+        // The save keeps the picker's month, the one the window goes on to.
+        EXPECT_EQ(modVORRegistry::Reg_Leggi(QStringLiteral("SOFTWARE\\VOR\\CONTO"), QStringLiteral("MOV_DATAULTIMA"),
+                                            modVORRegistry::HKEY_CURRENT_USER)
+                      .toString(),
+                  c.via == Via::NextMonth && c.saved ? "01/02/2010" : "01/01/2010");
         if (modVORMain::shared().bMovi) {  // closed without saving
             ledger->Check3()->setChecked(false);
             prompt.clear();
