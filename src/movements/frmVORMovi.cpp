@@ -899,6 +899,16 @@ void frmVORMovi::cmdDataContabile_Click() {
                         kAttenzione + QStringLiteral("Questa Operazione Modifica l'impostazione della Data di "
                                                      "Riferimento, proseguire ?")) != prompt::Yes)
         return;
+    // The month is read again after the reset: what is typed and not saved would be lost
+    // without a word. It is saved first, as at a change of month; a failed save resets nothing.
+    if (m_grid->isEditing() && !m_grid->commitEdit())
+        return;
+    if (bDaSalvare()) {
+        const bool saved = m_check3->isChecked() ? salva() : domandaSalvataggio() != Esito::Fallito;
+        if (!saved)
+            return;
+        setModified(false);  // changes declined twice are dropped
+    }
     try {
         const BusyCursor busy;
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
