@@ -1263,7 +1263,6 @@ bool frmVORMovi::maxGiorniValido() {
     // A number as the user writes it (the same reading as the search box's).
     if (vb::IsNumeric(text) && vb::Val(text) >= 0)
         return true;
-    QApplication::beep();
     prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
                     kAttenzione + QStringLiteral("Valore ") + text + QStringLiteral(" NON Valido"));
     return false;
