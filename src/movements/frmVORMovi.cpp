@@ -1065,8 +1065,10 @@ void frmVORMovi::onBeforeRowColChange(bool& cancel) {
     ctx.rigaNuova = m_rows->getInt(Movi::XXX_ID) == 0;
     shell::BeepBeforeBox conBeep(prompt::current());  // every box of a check beeps first
     const CellaEsito e = Cella_Controlla(col, ctx, m_causali.get(), conBeep);
+    // Once, after the pair of amounts is checked; keys typed meanwhile wait for the move,
+    // or they would land in the cell being left.
     if (col == ColVLAvere || col == ColVEAvere)
-        QCoreApplication::processEvents();  // once, after the pair of amounts is checked
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     for (int c = 0; c < NumColonne; ++c) {
         const auto& text = e.nuoviTesti[std::size_t(c)];
