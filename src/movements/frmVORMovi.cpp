@@ -1136,6 +1136,14 @@ void frmVORMovi::onAfterColUpdate(int col) {
 }
 
 void frmVORMovi::onKey(int& key) {
+    try {
+        onKeyColumn(key);
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Pressione Tasto Colonna ") + QString::number(m_grid->currentColumn()));
+    }
+}
+
+void frmVORMovi::onKeyColumn(int& key) {
     const int col = m_grid->currentColumn();
     switch (key) {
     case Qt::Key_F2:
