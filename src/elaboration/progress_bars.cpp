@@ -2,6 +2,7 @@
 
 #include "shell/progress_bar.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -23,6 +24,13 @@ void ProgressBars::overall(int value, int max) {
     m_overall->setVisible(true);
     shell::setBarMaximum(m_overall, max);
     m_overall->setValue(std::min(value, std::max(max, 0)));
+}
+
+void ProgressBars::hourglass(bool on) {
+    if (on == m_busy) return;
+    m_busy = on;
+    if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
+    else QApplication::restoreOverrideCursor();
 }
 
 void ProgressBars::finished() {

@@ -17,8 +17,12 @@ public:
     void progress(int value, int max, const QString& label) override;
     void overall(int value, int max) override;
     void finished() override;
+    // The hourglass over the whole program; put back at the latest when the bars go.
+    void hourglass(bool on) override;
+    ~ProgressBars() override { hourglass(false); }
 
 private:
+    bool m_busy = false;
     QProgressBar* m_phase;
     QProgressBar* m_overall;
     QLabel* m_status;

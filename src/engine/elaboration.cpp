@@ -228,6 +228,8 @@ bool sameTerms(const DayRow& a, const DayRow& b) {
 // bring the balance to 0 keeps its 0: taken for a day without movements, the balance
 // before it would run on and earn interest on money repaid.
 void Run::interestPhase() {
+    // The phase is named before the tables are read, also when neither has a row to load.
+    m_progress.progress(0, static_cast<int>(m_rows.size()), QStringLiteral("Elaborazione Interessi"));
     if (auto failure = Tassi_Carica(m_rows, m_opt, m_rates, m_progress, m_prompt, m_settings.bSilenzioso))
         throw RatesNotLoaded{*failure};
     nextPhase();

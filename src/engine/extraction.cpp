@@ -164,6 +164,7 @@ ExtractionResult Estrazione_Movimenti(db::Connection& conto, db::Connection& int
             return r;
         }
         progress.progress(0, count, QString());
+        progress.hourglass(true);
 
         QHash<long long, QString> causali;
         {
@@ -251,12 +252,14 @@ ExtractionResult Estrazione_Movimenti(db::Connection& conto, db::Connection& int
         }  // the selection is closed before the repairs are written
         storeRepairs(conto, repairs);
         tot.moveFirst();
+        progress.hourglass(false);
         progress.finished();
         if (mov.recordCount() == 0 && !bSilenzioso)
             showEmpty(prompt, options);
         return r;
     } catch (const vb::Error& e) {
         storeRepairs(conto, repairs);
+        progress.hourglass(false);
         progress.finished();
         showStandardError(prompt, e, QStringLiteral("Estrazione Movimenti"));
         r.error = e.number();

@@ -6,7 +6,7 @@
 // also steer the entry: the short year completed, the next cell to fill, the credit
 // zeroed by a debit, the reason codes narrowed to the amount's sign, a new row's
 // "Data Disponibilità" taken from its reason code. Boxes and questions go through the
-// prompt (a failure box is preceded by a beep, left to the window).
+// prompt (each box is preceded by a beep: the window passes a prompt that sounds it).
 
 #include "platform/prompt.h"
 #include "platform/workarea.h"

@@ -4,6 +4,7 @@
 #include "platform/vb.h"
 #include "shell/field_validation.h"
 #include "shell/modVORComune.h"
+#include "shell/window_frame.h"
 #include "support/ambiente.h"
 #include "support/utilita.h"
 
@@ -52,10 +53,17 @@ void setTextColour(QWidget* w, const QColor& colour) {
 
 }  // namespace
 
+constexpr shell::WindowFrame kFrame{.widthTwips = 6135,
+                                    .heightTwips = 2250,
+                                    .border = shell::WindowFrame::Border::FixedDialog,
+                                    .minimizeButton = false,
+                                    .maximizeButton = false,
+                                    .place = shell::WindowFrame::Place::CentredOnScreen};
+
 frmVORCBX::frmVORCBX(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("VOR - Dettaglio Movimento Complesso"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(twips(0, 0, 6135, 2250).size());
+    shell::applyFrame(this, kFrame);
+    setFixedSize(size());  // the frame fills the dialog from the start
     auto* frame = new QFrame(this);
     frame->setGeometry(rect());
     frame->setAutoFillBackground(true);
@@ -145,7 +153,6 @@ int frmVORCBX::exec() {
 }
 
 void frmVORCBX::Form_Load() {
-    modVORComune::Form_Centra(this, false);
     support::Ambiente env;
     m_mask = bValuta ? env.FormatoLire() : env.FormatoEuro();
     m_decimals = bValuta ? env.DecimaliLire() : env.DecimaliEuro();

@@ -17,6 +17,7 @@
 #include "reference/causali_store.h"
 #include "schema/date_bounds.h"
 #include "shell/account_database.h"
+#include "shell/beep_prompt.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "shell/modVORRegistry.h"
@@ -531,7 +532,9 @@ void frmVORMovi::mostraMese(std::shared_ptr<Mese> letto) {
     m_grid->setWorkArea(nullptr);
     m_mese = std::move(letto);
     m_rows = std::shared_ptr<wa::WorkArea>(m_mese, &m_mese->rstMovi);
-    // The picker shows the month on screen, whatever was typed into it meanwhile.
+    // The picker shows the month on screen, whatever was typed into it meanwhile; the month
+    // edited is not taken from the picker: after a save with the picker on another month
+    // (a year the stepper refused), the rows read would be saved into that month next time.
     if (m_picker->Value().month() != m_nMese || m_picker->Value().year() != m_nAnno)
         m_picker->setValue(vb::Date::fromYmd(m_nAnno, m_nMese, 1));
     m_bDataCambiata = false;
@@ -694,7 +697,8 @@ void frmVORMovi::Movimenti_Dettaglio() {
         dlg.VCms = x.cms;
         dlg.VTotale = x.totale;
         dlg.exec();
-        // Only a breakdown confirmed with OK is kept: Annulla changes nothing.
+        // Only a breakdown confirmed with OK is kept: written back after Annulla, a stored
+        // breakdown would be silently rounded to the currency shown.
         if (!dlg.bModificato)
             return;
         Dettaglio parti = x;
@@ -721,6 +725,7 @@ bool frmVORMovi::salva() {
     if (!righeValide())
         return false;
     modVORMain::setSalva_Button(false);
+    QCoreApplication::processEvents();
     m_bInSalvataggio = true;
     const bool addNew = m_bAddNewFlag, edit = m_bEditFlag;
     modVORMain::SharedState& s = modVORMain::shared();
@@ -746,8 +751,9 @@ bool frmVORMovi::salva() {
     // A new account has no key of its own until a settings window makes it: the month is
     // kept all the same.
     modVORRegistry::Reg_CreaChiave(registryKeyOfDatabase(), modVORRegistry::HKEY_CURRENT_USER);
+    // The picker's month: a save on the way to another month opens the window there next time.
     modVORRegistry::Reg_Scrivi(registryKeyOfDatabase(), QStringLiteral("MOV_DATAULTIMA"),
-                               vb::Format(primoGiorno(m_nAnno, m_nMese), QStringLiteral("dd/mm/yyyy")),
+                               vb::Format(m_picker->Value(), QStringLiteral("dd/mm/yyyy")),
                                modVORRegistry::REG_SZ, modVORRegistry::HKEY_CURRENT_USER);
     // A movement sought in another month is for the read that follows this save: reading
     // the saved month again would take it and the grid would not stand on it.
@@ -893,6 +899,16 @@ void frmVORMovi::cmdDataContabile_Click() {
                         kAttenzione + QStringLiteral("Questa Operazione Modifica l'impostazione della Data di "
                                                      "Riferimento, proseguire ?")) != prompt::Yes)
         return;
+    // The month is read again after the reset: what is typed and not saved would be lost
+    // without a word. It is saved first, as at a change of month; a failed save resets nothing.
+    if (m_grid->isEditing() && !m_grid->commitEdit())
+        return;
+    if (bDaSalvare()) {
+        const bool saved = m_check3->isChecked() ? salva() : domandaSalvataggio() != Esito::Fallito;
+        if (!saved)
+            return;
+        setModified(false);  // changes declined twice are dropped
+    }
     try {
         const BusyCursor busy;
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
@@ -1020,7 +1036,8 @@ bool frmVORMovi::righeValide() {
             ctx.testi[std::size_t(c)] = model->text(r, c);
         // A refused cell is left in the work area as typed when the save commits it:
         // every changed row passes the checks of its cells again, whichever were left.
-        const RigaEsito e = Riga_Controlla(ctx, prompt::current());
+        shell::BeepBeforeBox conBeep(prompt::current());  // a refusal beeps, then shows its box
+        const RigaEsito e = Riga_Controlla(ctx, conBeep);
         if (e.anno)
             m_grid->tableModel()->setValue(r, ColAnnoV, vb::Variant(int(vb::Val(*e.anno))));
         if (e.colonna < 0)
@@ -1046,7 +1063,12 @@ void frmVORMovi::onBeforeRowColChange(bool& cancel) {
         ctx.testi[std::size_t(c)] = m_grid->text(c);
     // A row not yet stored takes its reason code's reference date.
     ctx.rigaNuova = m_rows->getInt(Movi::XXX_ID) == 0;
-    const CellaEsito e = Cella_Controlla(col, ctx, m_causali.get(), prompt::current());
+    shell::BeepBeforeBox conBeep(prompt::current());  // every box of a check beeps first
+    const CellaEsito e = Cella_Controlla(col, ctx, m_causali.get(), conBeep);
+    // Once, after the pair of amounts is checked; keys typed meanwhile wait for the move,
+    // or they would land in the cell being left.
+    if (col == ColVLAvere || col == ColVEAvere)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     for (int c = 0; c < NumColonne; ++c) {
         const auto& text = e.nuoviTesti[std::size_t(c)];
@@ -1114,6 +1136,14 @@ void frmVORMovi::onAfterColUpdate(int col) {
 }
 
 void frmVORMovi::onKey(int& key) {
+    try {
+        onKeyColumn(key);
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Pressione Tasto Colonna ") + QString::number(m_grid->currentColumn()));
+    }
+}
+
+void frmVORMovi::onKeyColumn(int& key) {
     const int col = m_grid->currentColumn();
     switch (key) {
     case Qt::Key_F2:
@@ -1243,7 +1273,6 @@ bool frmVORMovi::maxGiorniValido() {
     // A number as the user writes it (the same reading as the search box's).
     if (vb::IsNumeric(text) && vb::Val(text) >= 0)
         return true;
-    QApplication::beep();
     prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
                     kAttenzione + QStringLiteral("Valore ") + text + QStringLiteral(" NON Valido"));
     return false;

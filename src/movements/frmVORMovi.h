@@ -157,6 +157,7 @@ private:
     void onBeforeRowColChange(bool& cancel);
     void onAfterColUpdate(int col);
     void onKey(int& key);
+    void onKeyColumn(int& key);
     bool maxGiorniValido();
     void selectWholeCell();
 

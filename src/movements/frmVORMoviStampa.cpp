@@ -11,6 +11,7 @@
 #include "schema/date_bounds.h"
 #include "shell/modVORComune.h"
 #include "shell/option_buttons.h"
+#include "shell/window_frame.h"
 #include "support/ambiente.h"
 
 #include <QApplication>
@@ -45,6 +46,10 @@ std::vector<grid::Column> listColumns(bool types) {
     for (int c : {0, 1, 3}) cols[std::size_t(c)].locked = true;
     return cols;
 }
+
+constexpr shell::WindowFrame kFrame{.minimizeButton = false,
+                                    .maximizeButton = false,
+                                    .place = shell::WindowFrame::Place::CentredOnMain};
 
 }  // namespace
 
@@ -101,6 +106,7 @@ frmVORMoviStampa::frmVORMoviStampa(QWidget* parent) : QDialog(parent) {
 
     connect(Option1, &shell::OptionButtons::clicked, this, [this](int k) { nTipo = short(k); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    shell::applyFrame(this, kFrame);
 }
 
 frmVORMoviStampa::~frmVORMoviStampa() = default;
@@ -160,7 +166,7 @@ void frmVORMoviStampa::Form_Load() {
     layout()->activate();
     if (byType || nStampa == 1 || designed) resize(std::max(sizeHint().width(), 420), 560);
     else resize(std::max(sizeHint().width(), 420), minimumSizeHint().height());
-    modVORComune::Form_Centra(this, true);
+    modVORComune::Form_Centra(this, true);  // again, now that the layout has its size
 }
 
 void frmVORMoviStampa::dateChiuse() {
@@ -181,6 +187,7 @@ void frmVORMoviStampa::cmdOK_Click() {
         if (scelta == 2) {
             movimenti::BarProgress bar(ProgressBar1);
             QApplication::setOverrideCursor(Qt::WaitCursor);
+            QCoreApplication::processEvents();  // the pointer shows before the movements are read
             try {
                 if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun DataBase di conto aperto"));
                 movimenti::DataDisponibilita_Ordina(*conto, di, df, sTipo, bar);

@@ -1,8 +1,8 @@
 #include "movements/frmVORMoviStampaSel.h"
 
-#include "shell/modVORComune.h"
 #include "shell/option_buttons.h"
 #include "shell/shared_state.h"
+#include "shell/window_frame.h"
 #include "shell/window_registry.h"
 
 #include <QBoxLayout>
@@ -16,6 +16,11 @@ const QString kGruppo = QStringLiteral("BATABMOVI");
 const QString kLibero = QStringLiteral("Disponibile");
 const std::array<QString, 4> kDesign{QStringLiteral("Stampa per Tipo &Movimento"), QStringLiteral("Stampa per &Causale"),
                                      QStringLiteral("Stampa &Dettaglio Movimenti CBX"), QString()};
+
+constexpr shell::WindowFrame kFrame{.border = shell::WindowFrame::Border::FixedDialog,
+                                    .minimizeButton = false,
+                                    .maximizeButton = false,
+                                    .place = shell::WindowFrame::Place::CentredOnMain};
 
 }  // namespace
 
@@ -81,7 +86,7 @@ frmVORMoviStampaSel::frmVORMoviStampaSel(QWidget* parent) : QDialog(parent) {
     Option1->choose(0);
     iReport = 0;
     adjustSize();
-    modVORComune::Form_Centra(this, true);
+    shell::applyFrame(this, kFrame);
 }
 
 void frmVORMoviStampaSel::Titoli_Imposta() {

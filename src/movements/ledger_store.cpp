@@ -587,6 +587,8 @@ void Movimenti_Salva(db::Connection& conto, const Tipi& tipi, const Mese& m, con
         engine::ProgressSink& bar;
         ~Fine() { bar.finished(); }
     } fine{bar};
+    // One transaction: a failing row undoes the rows written before it, so the save is never
+    // left half done (some movements of the month stored, the rest and the balance row not).
     db::Transaction t(conto);
     // Another copy of the program may have saved the month since it was read: its
     // movements and breakdowns are not overwritten.
@@ -641,6 +643,10 @@ void Movimenti_Salva(db::Connection& conto, const Tipi& tipi, const Mese& m, con
         }
     }
     if (n > 0) bar.progress(n, n, QString());
+    // The balance rows and BADSI10 inside the same transaction, their failure failing the
+    // save: stored without them, the month's balance row would not count the movements just
+    // written (a wrong balance brought forward), and the maximum days typed would pass for
+    // stored and never be written again.
     schema::Movimenti_RuriridoSaldi(conto, m.anno, m.mese);
     for (const auto& [anno, mese] : altriMesi)
         schema::Movimenti_RuriridoSaldi(conto, anno, mese);

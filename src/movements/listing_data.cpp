@@ -19,8 +19,6 @@ namespace SD = schema::VOR_SaldiDisponibilita;
 
 using schema::sql::name;
 
-constexpr int kProgressStep = 500;
-
 }  // namespace
 
 Tabulato Movimenti_Tabulato(int nStampa, int nTipo, bool compatto) {
@@ -109,12 +107,29 @@ long DataDisponibilita_Ordina(db::Connection& conto, vb::Date di, vb::Date df, Q
                                   .arg(schema::movimentoColumns(), name(M::name), name(M::DataRuriridomento),
                                        filtro.clause()),
                               params);
-    std::vector<Riga> righe;
+    struct Letto {
+        vb::Date contabile, valuta;
+        long long id;
+        bool operazione;
+    };
+    std::vector<Letto> letti;
     while (q.next()) {
         schema::Movimento_Controlla(q);
         // A Null flag counts as set: the value date is the availability date.
-        const bool operazione = q.isNull(6) || q.getInt(6) != 0;
-        righe.push_back({operazione ? q.getDate(2) : q.getDate(1), q.getInt(0), operazione});
+        letti.push_back({q.getDate(1), q.getDate(2), q.getInt(0), q.isNull(6) || q.getInt(6) != 0});
+    }
+    struct Fine {
+        engine::ProgressSink& p;
+        ~Fine() { p.finished(); }
+    } fine{progress};
+    // A step per movement taken, then a step per row written.
+    const int total = int(letti.size());
+    std::vector<Riga> righe;
+    righe.reserve(letti.size());
+    for (int i = 0; i < total; ++i) {
+        const Letto& l = letti[std::size_t(i)];
+        righe.push_back({l.operazione ? l.valuta : l.contabile, l.id, l.operazione});
+        progress.progress(i + 1, total, {});
     }
     std::sort(righe.begin(), righe.end(), [](const Riga& a, const Riga& b) {
         return a.disponibile != b.disponibile ? a.disponibile < b.disponibile : a.id < b.id;
@@ -124,21 +139,20 @@ long DataDisponibilita_Ordina(db::Connection& conto, vb::Date di, vb::Date df, Q
     QString create = schema::createTableSql(schema::VOR_SaldiDisponibilita::table);
     create.replace(0, int(qstrlen("CREATE TABLE")), QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS"));
     conto.exec(create);
+    // Emptied also when no movement is found: the listing would print another period's rows
+    // as this one's.
     conto.exec(QStringLiteral("DELETE FROM %1").arg(name(SD::name)));
     db::Statement insert(conto, QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, 0, 0, 0, 0)")
                                     .arg(name(SD::name),
                                          schema::sql::list({SD::DataRuriridomento, SD::SAL_ID, SD::SAL_Movimenti,
                                                             SD::SAL_VEDare, SD::SAL_VLDare, SD::SAL_VEAvere,
                                                             SD::SAL_VLAvere})));
-    const int total = int(righe.size());
     for (int i = 0; i < total; ++i) {
         const Riga& r = righe[std::size_t(i)];
         insert.exec({r.disponibile, r.id, r.operazione ? -1 : 0});
-        if (i % kProgressStep == 0) progress.progress(i, total, {});
+        progress.progress(i + 1, total, {});
     }
     t.commit();
-    progress.progress(total, total, {});
-    progress.finished();
     return total;
 }
 

@@ -225,7 +225,7 @@ TEST_F(WindowFrames, EveryBankSideWindowHasItsDesignedFrame) {
         {"frmVORRiepilogoSel", false, false, true, P::Any},
         {"frmVORTotali", false, false, true, P::CentredOnMain},
         {"frmVORTipoMovimento", false, false, false, P::CentredOnScreen},
-        {"frmVORCBX", false, false, true, P::Any, 6135, 2250},
+        {"frmVORCBX", false, false, true, P::CentredOnScreen, 6135, 2250},
         {"frmVORMoviStampa", false, false, false, P::CentredOnMain},
         {"frmVORMoviStampaSel", false, false, true, P::CentredOnMain},
         {"frmVORRicalcoloGrafico", true, true, false, P::Maximised},

@@ -609,6 +609,23 @@ TEST_F(RatesTest, AMovementWithoutAValueDateMatchesNoDay) {
     EXPECT_TRUE(prompt.messages().empty());
 }
 
+// The status label names each phase as it starts, the interest phase also when no rate
+// table has a row to load and the work area holds a single day.
+TEST_F(ElaborationTest, TheStatusLabelNamesEachPhaseInTurn) {
+    struct Labels : ProgressSink {
+        QStringList seen;
+        void progress(int, int, const QString& label) override {
+            if (!label.isEmpty() && (seen.isEmpty() || seen.last() != label)) seen << label;
+        }
+    } sink;
+    opt.bSoloNumeri = false;
+    results.rstMovimenti = std::make_shared<wa::WorkArea>(movements({{d(2010, 3, 31), "A", 100}}));
+    ASSERT_EQ(Elaborazione_Movimenti(results, opt, sources, sink, prompt, settings), RunStatus::Completed);
+    EXPECT_EQ(sink.seen.join(u'|').toStdString(),
+              "Ordinamento per Data|Elaborazione dei Saldi|Elaborazione Interessi|Calcolo Giorni di Valuta|"
+              "Calcolo Numeri");
+}
+
 // The whole run's bar moves through the phases: nine steps, eight taken by a completed
 // run, six when only the numbers are computed.
 TEST_F(RatesTest, TheRunsBarAdvancesByPhase) {

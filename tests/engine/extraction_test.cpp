@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <vector>
 
 using fixture::d;
@@ -31,6 +33,16 @@ struct Recorder : engine::ProgressSink {
     }
     void finished() override { finishedCalled = true; }
     bool cancelled() override { return cancelAfter >= 0 && calls > cancelAfter; }
+    // The hourglass: how often it came up, whether it is up, the boxes shown when it went.
+    int busyShown = 0;
+    bool busy = false;
+    std::function<std::size_t()> boxes;
+    std::optional<std::size_t> boxesWhenRestored;
+    void hourglass(bool on) override {
+        if (on) ++busyShown;
+        else if (boxes) boxesWhenRestored = boxes();
+        busy = on;
+    }
 };
 
 class ExtractionTest : public ::testing::Test {
@@ -350,6 +362,33 @@ TEST_F(ExtractionTest, ProgressCountsTheSelectionAndCanStop) {
     EXPECT_TRUE(r.cancelled);
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.rstMovimenti.recordCount(), 1);
+}
+
+TEST_F(ExtractionTest, TheHourglassShowsWhileMovementsAreCopiedAndGoesBeforeTheErrorBox) {
+    progress.boxes = [this] { return prompt.calls().size(); };
+    run(options());
+    EXPECT_EQ(progress.busyShown, 1);
+    EXPECT_FALSE(progress.busy);
+
+    // A period without movements: its box, no hourglass.
+    progress = Recorder{};
+    auto o = options();
+    o.sPeriodoDal = d(2015, 1, 1);
+    o.sPeriodoAl = d(2015, 3, 31);
+    run(o);
+    EXPECT_EQ(progress.busyShown, 0);
+
+    // A movement the copy cannot read: the pointer is back before the error box.
+    progress = Recorder{};
+    progress.boxes = [this] { return prompt.calls().size(); };
+    prompt.clear();
+    test::storeRaw(f.conto(), "VOR_Movimenti", "MvB_Segno", "MvB_ID", s.movements[4], "'X'");
+    const auto r = run(options());
+    EXPECT_NE(r.error, 0);
+    ASSERT_EQ(prompt.calls().size(), 1u);
+    EXPECT_EQ(progress.busyShown, 1);
+    EXPECT_FALSE(progress.busy);
+    EXPECT_EQ(progress.boxesWhenRestored, std::optional<std::size_t>(0));
 }
 
 }  // namespace

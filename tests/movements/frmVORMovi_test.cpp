@@ -421,6 +421,11 @@ TEST_F(Ledger, AnotherMonthOrTheClosingSavesAsAskedAndStaysAfterAFailedSave) {
         }
         failWrites(f.conto(), false);
         EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_Movimenti").toInt(), c.saved ? 1 : 0);
+        // The save keeps the picker's month, the one the window goes on to.
+        EXPECT_EQ(modVORRegistry::Reg_Leggi(QStringLiteral("SOFTWARE\\VOR\\CONTO"), QStringLiteral("MOV_DATAULTIMA"),
+                                            modVORRegistry::HKEY_CURRENT_USER)
+                      .toString(),
+                  c.via == Via::NextMonth && c.saved ? "01/02/2010" : "01/01/2010");
         if (modVORMain::shared().bMovi) {  // closed without saving
             ledger->Check3()->setChecked(false);
             prompt.clear();
@@ -551,6 +556,50 @@ TEST_F(Ledger, StatusBarPeriodIsTheAccountsFromANewWindow) {
     f.addMovement({.booked = d(2010, 2, 7), .euro = 2});
     ASSERT_TRUE(open());
     EXPECT_EQ(main->panelText(4), QStringLiteral("Movimenti: 2   Periodo: 05/01/2010 - 07/02/2010"));
+}
+
+// "Imposta Data Contabile" reads the month again after the reset: a row typed and not yet
+// saved is saved first (as at a change of month), and a failed save resets nothing.
+TEST_F(Ledger, ResettingTheReferenceDateSavesTheRowsTypedFirst) {
+    struct Case {
+        bool check3;
+        std::vector<prompt::Answer> answers;  // after the reset's own Yes
+        bool fails;
+        int stored;  // movements in the file afterwards
+        bool reset;  // the stored movement's flag was cleared
+    };
+    const Case cases[] = {
+        {true, {}, false, 2, true},
+        {false, {prompt::Yes}, false, 2, true},
+        {false, {prompt::No, prompt::Yes}, false, 1, true},  // declined twice: dropped
+        {true, {}, true, 1, false},                          // the save's box; nothing reset
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(row++);
+        f.conto().exec("DELETE FROM VOR_Movimenti");
+        const long long id = f.addMovement({.booked = d(2010, 1, 3), .euro = 5});
+        f.conto().exec("UPDATE VOR_Movimenti SET MvB_Operazione = -1 WHERE MvB_ID = ?", {id});
+        lastMonth(QStringLiteral("01/01/2010"));
+        ASSERT_TRUE(open());
+        ledger->Check3()->setChecked(c.check3);
+        ledger->AddNew();
+        grid()->setCurrentColumn(ColGiorno);
+        grid()->setFocus();
+        TYPE_ROW("5", "10");
+        ASSERT_TRUE(ledger->bDaSalvare());
+        failWrites(f.conto(), c.fails);
+        prompt.clear();
+        prompt.queueAnswer(prompt::Yes);
+        for (prompt::Answer a : c.answers) prompt.queueAnswer(a);
+        ledger->cmdDataContabile_Click();
+        failWrites(f.conto(), false);
+        EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_Movimenti").toInt(), c.stored);
+        EXPECT_EQ(f.conto().scalar("SELECT MvB_Operazione FROM VOR_Movimenti WHERE MvB_ID = ?", {id}).toInt(),
+                  c.reset ? 0 : -1);
+        EXPECT_EQ(ledger->bDaSalvare(), c.fails);
+        closeDropping();
+    }
 }
 
 TEST_F(Ledger, MaximumDaysBoxRefusesWhatIsNoNumberAndTheSaveStoresAChange) {

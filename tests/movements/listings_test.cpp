@@ -256,6 +256,28 @@ TEST_F(ListingPdf, AvailabilityOrderAndMonthlyBalancesUntouched) {
     EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'VOR_SaldiDisponibilita'")).toLongLong(), 0);
 }
 
+TEST_F(ListingPdf, AvailabilityOrderStepsOncePerMovementThenOncePerRow) {
+    struct Steps : engine::ProgressSink {
+        QStringList seen;
+        int hidden = 0;
+        void progress(int value, int max, const QString&) override { seen << QStringLiteral("%1/%2").arg(value).arg(max); }
+        void finished() override { ++hidden; }
+    } steps;
+    const QString all(30, QLatin1Char('0'));
+    const long n = DataDisponibilita_Ordina(f.conto(), d(2011, 1, 1), d(2011, 12, 31), all, steps);
+    ASSERT_GT(n, 1);
+    QStringList expected;
+    for (int pass = 0; pass < 2; ++pass)
+        for (long i = 1; i <= n; ++i) expected << QStringLiteral("%1/%2").arg(i).arg(n);
+    EXPECT_EQ(steps.seen.join(' ').toStdString(), expected.join(' ').toStdString());
+    EXPECT_EQ(steps.hidden, 1);
+    // Nothing found: the bar never shows, and is hidden all the same.
+    steps.seen.clear();
+    EXPECT_EQ(DataDisponibilita_Ordina(f.conto(), d(2015, 1, 1), d(2015, 12, 31), all, steps), 0);
+    EXPECT_TRUE(steps.seen.isEmpty());
+    EXPECT_EQ(steps.hidden, 2);
+}
+
 // The listing by availability date reads every field it prints through the movement's
 // reader: what cannot be read (a Null or infinite amount, a value date out of the
 // calendar, an unknown sign or type, a type left out of the selection too) is refused by
