@@ -94,7 +94,10 @@ bool DatedEditor::Leggi() {
         shell::GrigliaFormatta(*m_grid, m_lire);
         applyKeptWidths();
         bound();
-        fitWidth();
+        // The columns fit their captions; unless the window's reading sizes it to its
+        // columns, it keeps the width the user or the kept geometry gave it (the grid scrolls).
+        if (m_settings.widthFromColumnsAtRead) fitWidth();
+        else m_frame->fitCaptions();
         m_loaded = true;
         setSaveState(true);
         return true;
@@ -174,6 +177,8 @@ void DatedEditor::Update() {
             m_grid->viewport()->update();
         }
     } catch (const vb::Error& e) {
+        // The rows, their states and the modified flag stay as they were, the table is not
+        // read again: cleared, or read again, the closing would drop the edits unsaved.
         QApplication::restoreOverrideCursor();
         saveFailed(e);
     }

@@ -104,9 +104,10 @@ frmVORCms::frmVORCms(QWidget* parent) : DatedEditor(kSettings, parent) {
         if (!modified()) return;
         if (support::Messaggi().Messaggio(QStringLiteral("MG"), 2100) == prompt::Yes) {
             Update();
-            cancel = modified();  // a failed save keeps the user in the grid
+            cancel = true;  // saved or not, the grid takes the focus back
         }
-        // Declined: the changes stay pending, and closing asks again.
+        // Declined: the changes stay pending and the window modified, so closing asks
+        // again; cleared here, the closing would drop the bands typed without a word.
     });
     connect(g, &grid::DataGrid::cellTip, this, [this, g](int, int col, QString& text) {
         static const char* dates[4] = {"Data", "Giorno", "Mese", "Anno"};

@@ -19,10 +19,13 @@
 #include "reference/parametri_store.h"
 #include "shell/account_database.h"
 #include "shell/modVORMain.h"
+#include "shell/modVORComune.h"
 #include "shell/shared_state.h"
+#include "shell/window_geometry.h"
 #include "support/ambiente.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
 
@@ -151,6 +154,110 @@ TEST_F(ConditionsWindows, CmsEditsSurviveActivationAndADeclinedQuestion) {
     close();
     EXPECT_EQ(prompts.calls().size(), 2u);
     EXPECT_EQ(f.conto().scalar("SELECT CMS_PCMS1 FROM VOR_CMS").toDouble(), 4.0);
+}
+
+// Reading the table leaves the window's width alone: the CMS window's, kept or designed,
+// at its opening; the credit lines' narrowed by the user, at the reading after a save.
+// The grid scrolls to the columns beyond.
+TEST_F(ConditionsWindows, ReadingTheTableLeavesTheWindowsWidth) {
+    f.insert(f.conto(), "VOR_CMS", {{"CMS_DataRuriridomento", d(2020, 1, 1)}, {"CMS_PCMS1", 1.0}});
+    f.addCreditLine(d(2020, 1, 1), 1000);
+    const auto scrolls = [this] { return grid()->viewport()->width() < grid()->horizontalHeader()->length(); };
+    for (const int kept : {0, 500}) {
+        SCOPED_TRACE(kept);
+        if (kept) {
+            QWidget keep;
+            keep.setGeometry(QRect(QPoint(20, 30), QSize(kept, 300)));
+            WindowGeometry(QStringLiteral("VOR_CMS")).save(&keep);
+        }
+        w = std::make_unique<frmVORCms>();
+        w->show();
+        const int before = w->width();
+        if (!kept) EXPECT_NEAR(modVORComune::toTwips(before), 11000, 30);
+        else EXPECT_EQ(before, kept);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        w->activated();
+        ASSERT_EQ(area().recordCount(), 1);
+        EXPECT_EQ(w->width(), before);
+        EXPECT_TRUE(scrolls());
+        close();
+    }
+
+    open<frmVORFidi>();
+    w->resize(150, w->height());
+    QCoreApplication::processEvents();
+    const int narrowed = w->width();
+    w->Update();
+    EXPECT_TRUE(prompts.calls().empty()) << prompts.calls().front().text.toStdString();
+    ASSERT_EQ(area().recordCount(), 1);
+    EXPECT_EQ(w->width(), narrowed);
+    EXPECT_TRUE(scrolls());
+}
+
+// Leaving the CMS grid with "Sì" saves and gives the grid the focus back. A failed save
+// (here, and of the credit lines) keeps every row typed, a typed 0 among them, and the
+// window modified; the next save stores them.
+TEST_F(ConditionsWindows, AFailedSaveKeepsTheRowsTypedAndTheNextOneStoresThem) {
+    const auto failInserts = [this](const char* table) {
+        f.conto().exec(QStringLiteral("CREATE TRIGGER fail BEFORE INSERT ON %1 "
+                                      "BEGIN SELECT RAISE(ABORT, 'riga rifiutata'); END")
+                           .arg(QLatin1String(table)));
+    };
+    const auto inGrid = [this] {
+        QWidget* now = QApplication::focusWidget();
+        return now == grid() || grid()->isAncestorOf(now);
+    };
+
+    f.insert(f.conto(), "VOR_CMS", {{"CMS_DataRuriridomento", d(2020, 1, 1)}, {"CMS_PCMS1", 1.0}});
+    open<frmVORCms>();
+    auto* outside = new QLineEdit(w.get());
+    outside->show();
+    startAt(0, 4);
+    enter({"4"});
+    ASSERT_TRUE(w->modified());
+    failInserts("VOR_CMS");
+    prompts.clear();
+    prompts.queueAnswer(prompt::Yes);
+    outside->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(prompts.calls().size(), 2u);  // the question, then the failure
+    EXPECT_TRUE(prompts.calls()[1].text.contains("riga rifiutata")) << prompts.calls()[1].text.toStdString();
+    EXPECT_TRUE(w->modified());
+    EXPECT_TRUE(inGrid());
+    EXPECT_EQ(area().rowAt(0).getDouble(cms::XXX_PCMS), 4.0);
+    EXPECT_EQ(f.conto().scalar("SELECT CMS_PCMS1 FROM VOR_CMS").toDouble(), 1.0);
+
+    f.conto().exec(QStringLiteral("DROP TRIGGER fail"));
+    prompts.clear();
+    prompts.queueAnswer(prompt::Yes);
+    outside->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(prompts.calls().size(), 1u) << prompts.calls().back().text.toStdString();
+    EXPECT_FALSE(w->modified());
+    EXPECT_TRUE(inGrid());
+    EXPECT_EQ(f.conto().scalar("SELECT CMS_PCMS1 FROM VOR_CMS").toDouble(), 4.0);
+    close();
+
+    // A credit line typed as 0 (revoked) on an empty table.
+    open<frmVORFidi>();
+    startAt(0, 2);
+    enter({"0"});
+    ASSERT_TRUE(w->modified());
+    failInserts("VOR_FIDI");
+    prompts.clear();
+    w->Update();
+    ASSERT_EQ(prompts.calls().size(), 1u);
+    EXPECT_TRUE(w->modified());
+    ASSERT_EQ(area().recordCount(), 2);
+    EXPECT_TRUE(area().rowAt(0).getBool(fidi::Digitata));
+    f.conto().exec(QStringLiteral("DROP TRIGGER fail"));
+    prompts.clear();
+    w->Update();
+    EXPECT_TRUE(prompts.calls().empty()) << prompts.calls().front().text.toStdString();
+    EXPECT_FALSE(w->modified());
+    EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT FID_DataRuriridomento, FID_VEFido FROM VOR_FIDI")),
+              QStringList{"01/01/2024|0"});
 }
 
 TEST_F(ConditionsWindows, CreditLineAndConditionsRowsTypedSavedAndReadBack) {
