@@ -731,7 +731,8 @@ void frmVORInteressi::connectRowsGrid() {
         if (!m_bTassiModificati || m_toHeader) return;
         if (support::Messaggi().Messaggio(QStringLiteral("MG"), 2100) == prompt::Yes) {
             Update();
-            cancel = m_bTassiModificati;
+            // Saved or not, the rows take the focus back (the save gives it to the headers).
+            cancel = true;
         } else {
             m_bTassiModificati = false;
         }
