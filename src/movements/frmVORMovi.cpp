@@ -464,7 +464,7 @@ bool frmVORMovi::Causali_Apri() {
         *m_causali = std::move(*fresh);  // the drop-down keeps its work area
         return true;
     } catch (const vb::Error& e) {
-        prompt::showError(e, QStringLiteral("Apertura Tabella Causali"));
+        engine::showStandardErrorUnbroken(prompt::current(), e, QStringLiteral("Apertura Tabella Causali"));
         return false;
     }
 }

@@ -1,5 +1,6 @@
 #include "reference/frmVORCms.h"
 
+#include "engine/error_boxes.h"
 #include "platform/clock.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
@@ -158,9 +159,14 @@ void frmVORCms::saveArea(db::Connection& conto, wa::WorkArea& area) {
 
 void frmVORCms::bound() { m_grid->setColumnVisible(kStato, true); }
 
-void frmVORCms::readFailed(const vb::Error& e) { prompt::showError(e, QStringLiteral("Apertura Tabella CMS")); }
+// The window's boxes end on their operation, with no line break after it.
+void frmVORCms::readFailed(const vb::Error& e) {
+    engine::showStandardErrorUnbroken(prompt::current(), e, QStringLiteral("Apertura Tabella CMS"));
+}
 
-void frmVORCms::saveFailed(const vb::Error& e) { prompt::showError(e, QStringLiteral("Scrittura Tabella CMS ")); }
+void frmVORCms::saveFailed(const vb::Error& e) {
+    engine::showStandardErrorUnbroken(prompt::current(), e, QStringLiteral("Scrittura Tabella CMS "));
+}
 
 void frmVORCms::appendRow() {
     if (!m_area) return;
@@ -169,7 +175,7 @@ void frmVORCms::appendRow() {
                                                                       m_dUltimaVariazione, vb::Today()));
         rowAppended();
     } catch (const vb::Error& e) {
-        prompt::showError(e, QStringLiteral("Aggiunta Riga CMS"));
+        engine::showStandardErrorUnbroken(prompt::current(), e, QStringLiteral("Aggiunta Riga CMS"));
     }
 }
 

@@ -462,6 +462,19 @@ TEST_F(Ledger, AMonthThatCannotBeReadLeavesTheGridWithoutRows) {
     EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_Movimenti").toInt(), 1);
 }
 
+// Reason codes that cannot be read: their box, ending on its operation with no line break
+// after it, and the ledger closes.
+TEST_F(Ledger, UnreadableReasonCodesCloseTheLedgerWithTheirBox) {
+    f.interno().exec("ALTER TABLE VOR_Causali RENAME TO VOR_Causali_Altrove");
+    prompt.clear();
+    open();
+    f.interno().exec("ALTER TABLE VOR_Causali_Altrove RENAME TO VOR_Causali");
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_TRUE(prompt.messages()[0].text.endsWith("\r\nOperazione: Apertura Tabella Causali"))
+        << prompt.messages()[0].text.toStdString();
+    EXPECT_FALSE(modVORMain::shared().bMovi);
+}
+
 TEST_F(Ledger, MonthsUpTo2001AreShownAndTypedInLire) {
     lastMonth(QStringLiteral("01/01/2002"));
     ASSERT_TRUE(open());

@@ -223,6 +223,7 @@ TEST_F(ConditionsWindows, AFailedSaveKeepsTheRowsTypedAndTheNextOneStoresThem) {
     QCoreApplication::processEvents();
     ASSERT_EQ(prompts.calls().size(), 2u);  // the question, then the failure
     EXPECT_TRUE(prompts.calls()[1].text.contains("riga rifiutata")) << prompts.calls()[1].text.toStdString();
+    EXPECT_TRUE(prompts.calls()[1].text.endsWith("Operazione: Scrittura Tabella CMS "));  // no line break
     EXPECT_TRUE(w->modified());
     EXPECT_TRUE(inGrid());
     EXPECT_EQ(area().rowAt(0).getDouble(cms::XXX_PCMS), 4.0);
