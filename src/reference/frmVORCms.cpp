@@ -92,7 +92,7 @@ frmVORCms::frmVORCms(QWidget* parent) : DatedEditor(kSettings, parent) {
         if (check.verdict == bandrows::CellVerdict::Refuse) {
             // Still the typed value: once it passes, its twin limit follows it.
             cancel = true;
-            frame()->refuse(check.column, check.beep);
+            frame()->refuse(check.column, false);  // a date part beeps before its box
         } else {
             m_editedColumn = -1;
             frame()->selectCellText();

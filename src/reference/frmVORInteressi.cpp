@@ -715,7 +715,7 @@ void frmVORInteressi::connectRowsGrid() {
         if (check.verdict == bandrows::CellVerdict::Refuse) {
             // Still the typed value: once it passes, its twin limit follows it.
             cancel = true;
-            m_rowsFrame->refuse(check.column, check.beep);
+            m_rowsFrame->refuse(check.column, false);  // a date part beeps before its box
         } else {
             m_editedColumn = -1;
             m_rowsFrame->selectCellText();
