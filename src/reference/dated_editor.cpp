@@ -52,7 +52,8 @@ void DatedEditor::setUp(std::vector<grid::Column> columns, int stateColumn,
         }
         shell::GrigliaFormatta(*m_grid, m_lire);
         if (!m_settings.design.settingsKey) {
-            // No kept geometry: as wide as the columns, centred.
+            // No kept geometry: as wide as the columns (their captions whole), centred.
+            m_frame->fitCaptions();
             resize(m_frame->neededWidth() + layout()->contentsMargins().left() + layout()->contentsMargins().right(),
                    height());
         }

@@ -13,6 +13,10 @@
 #include "support/ambiente.h"
 #include "support/messaggi.h"
 
+#include <QMdiSubWindow>
+#include <QResizeEvent>
+#include <QScopedValueRollback>
+
 namespace {
 
 constexpr dated::DatedEditor::Settings kSettings{
@@ -134,6 +138,28 @@ shell::Verbs frmVORCms::offeredVerbs() const {
 
 bandrows::BandRowChecker frmVORCms::checker() const {
     return bandrows::BandRowChecker(bandrows::cmsRowsLayout(), prompt::current());
+}
+
+void frmVORCms::showEvent(QShowEvent* event) {
+    DatedEditor::showEvent(event);
+    if (m_sizedFrame) return;
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    m_sizedFrame = sub ? static_cast<QWidget*>(sub) : this;
+    m_sizedFrame->installEventFilter(this);
+    QResizeEvent resized(m_sizedFrame->size(), m_sizedFrame->size());
+    eventFilter(m_sizedFrame, &resized);  // a width kept from before gives way too
+}
+
+bool frmVORCms::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_sizedFrame && event->type() == QEvent::Resize && !m_widthBack &&
+        !(m_sizedFrame->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))) {
+        const int width = modVORComune::toPixels(kSettings.design.frame.widthTwips);
+        if (m_sizedFrame->width() != width) {
+            const QScopedValueRollback<bool> back(m_widthBack, true);
+            m_sizedFrame->resize(width, m_sizedFrame->height());
+        }
+    }
+    return DatedEditor::eventFilter(watched, event);
 }
 
 bool frmVORCms::firstActivation() {

@@ -156,8 +156,9 @@ TEST_F(ConditionsWindows, CmsEditsSurviveActivationAndADeclinedQuestion) {
     EXPECT_EQ(f.conto().scalar("SELECT CMS_PCMS1 FROM VOR_CMS").toDouble(), 4.0);
 }
 
-// Reading the table leaves the window's width alone: the CMS window's, kept or designed,
-// at its opening; the credit lines' narrowed by the user, at the reading after a save.
+// Reading the table leaves the window's width alone: the CMS window stays as wide as its
+// frame, kept geometry or not, and a drag of its border changes only its height; the
+// credit lines' window narrowed by the user keeps its width at the reading after a save.
 // The grid scrolls to the columns beyond.
 TEST_F(ConditionsWindows, ReadingTheTableLeavesTheWindowsWidth) {
     f.insert(f.conto(), "VOR_CMS", {{"CMS_DataRuriridomento", d(2020, 1, 1)}, {"CMS_PCMS1", 1.0}});
@@ -172,15 +173,18 @@ TEST_F(ConditionsWindows, ReadingTheTableLeavesTheWindowsWidth) {
         }
         w = std::make_unique<frmVORCms>();
         w->show();
-        const int before = w->width();
-        if (!kept) EXPECT_NEAR(modVORComune::toTwips(before), 11000, 30);
-        else EXPECT_EQ(before, kept);
+        const int designed = w->width();
+        EXPECT_NEAR(modVORComune::toTwips(designed), 11000, 30);
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
         w->activated();
         ASSERT_EQ(area().recordCount(), 1);
-        EXPECT_EQ(w->width(), before);
+        EXPECT_EQ(w->width(), designed);
         EXPECT_TRUE(scrolls());
+        const int height = w->height();
+        w->resize(designed + 200, height + 40);
+        EXPECT_EQ(w->width(), designed);
+        EXPECT_EQ(w->height(), height + 40);
         close();
     }
 
