@@ -164,6 +164,8 @@ bool frmVORCms::eventFilter(QObject* watched, QEvent* event) {
 
 bool frmVORCms::firstActivation() {
     // Read once: reading again at each activation would throw away pending edits.
+    // A failed reading closes the window: the save rewrites the whole table, so bands
+    // typed over a table not read would delete every stored row.
     if (!Leggi()) return false;
     m_grid->setAllowEdits(true);
     if (m_area->recordCount() == 0) appendRow();

@@ -265,6 +265,21 @@ TEST_F(ConditionsWindows, AFailedSaveKeepsTheRowsTypedAndTheNextOneStoresThem) {
               QStringList{"01/01/2024|0"});
 }
 
+// A CMS table that cannot be read: its box, ending on the operation, and the window
+// closes, so that nothing typed there can rewrite the table over its unread rows.
+TEST_F(ConditionsWindows, ACmsTableThatCannotBeReadClosesTheWindow) {
+    f.insert(f.conto(), "VOR_CMS", {{"CMS_DataRuriridomento", d(2020, 1, 1)}, {"CMS_PCMS1", 1.0}});
+    f.conto().exec(QStringLiteral("ALTER TABLE VOR_CMS RENAME TO VOR_CMS_Altrove"));
+    open<frmVORCms>();
+    QTest::qWait(20);
+    f.conto().exec(QStringLiteral("ALTER TABLE VOR_CMS_Altrove RENAME TO VOR_CMS"));
+    ASSERT_EQ(prompts.calls().size(), 1u);
+    EXPECT_TRUE(prompts.calls()[0].text.endsWith("\r\nOperazione: Apertura Tabella CMS"))
+        << prompts.calls()[0].text.toStdString();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_CMS").toInt(), 1);
+}
+
 TEST_F(ConditionsWindows, CreditLineAndConditionsRowsTypedSavedAndReadBack) {
     open<frmVORFidi>();
     ASSERT_EQ(area().recordCount(), 1);
