@@ -381,6 +381,36 @@ TEST_F(ConditionsWindows, TabAfterACommittedEditMovesExactlyOneCell) {
     }
 }
 
+// The toolbar's "Aggiungi" gives the credit lines' grid the focus; in the conditions and
+// CMS windows it does nothing (their rows come from the grid's Enter key).
+TEST_F(ConditionsWindows, AddNewGivesTheFocusToTheCreditLinesOnly) {
+    const struct {
+        const char* window;
+        std::function<void()> open;
+        bool toGrid;
+    } cases[] = {
+        {"frmVORFidi", [this] { open<frmVORFidi>(); }, true},
+        {"frmVORParametri", [this] { open<frmVORParametri>(); }, false},
+        {"frmVORCms", [this] { open<frmVORCms>(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        c.open();
+        auto* outside = new QLineEdit(w.get());
+        outside->show();
+        w->setModified(false);  // leaving the grid asks nothing
+        outside->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), outside);
+        w->AddNew();
+        QCoreApplication::processEvents();
+        QWidget* now = QApplication::focusWidget();
+        EXPECT_EQ(now == grid() || grid()->isAncestorOf(now), c.toGrid);
+        w->setModified(false);
+        close();
+    }
+}
+
 TEST_F(ConditionsWindows, AnEditorNeverWritesIntoAnotherAccount) {
     f.addCreditLine(d(2020, 1, 1), 1000);
     open<frmVORFidi>();
