@@ -274,7 +274,6 @@ bool frmZELMora::checkCell(int col) {
     const bool wasModified = modified();
     bool refused = false;
     int goTo = -1;
-    bool beep = false;
     try {
         if (col == colGiorno || col == colMese || col == colAnno) {
             mortgage::GridDateCells cells(m_grid, colData);
@@ -282,7 +281,6 @@ bool frmZELMora::checkCell(int col) {
             const bandrows::CellCheck check = checker.leaveCell(col, cells, true);
             refused = check.verdict == bandrows::CellVerdict::Refuse;
             goTo = check.column;
-            beep = check.beep;
         } else if (col == colPMora || col == colVEMora || col == colVLMora) {
             const auto value = vb::ParseNumber(m_grid->currentCellText().trimmed());
             if (!value) {
@@ -304,7 +302,7 @@ bool frmZELMora::checkCell(int col) {
     }
     m_area->setStatus(state);
     setModified(wasModified);
-    if (refused) m_gridFrame->refuse(goTo, beep);
+    if (refused) m_gridFrame->refuse(goTo, false);  // a date part beeps before its box
     else m_gridFrame->selectCellText();
     return !refused;
 }

@@ -454,7 +454,6 @@ void frmZELPagamenti::leavingCell(bool& cancel) {
     const bool wasModified = modified();
     bool refused = false;
     int goTo = -1;
-    bool beep = false;
     try {
         if (col == colGiorno || col == colMese || col == colAnno) {
             mortgage::GridDateCells cells(m_grid, colDataPagamento);
@@ -463,7 +462,6 @@ void frmZELPagamenti::leavingCell(bool& cancel) {
             const bandrows::CellCheck check = checker.leaveCell(col, cells, true);
             refused = check.verdict == bandrows::CellVerdict::Refuse;
             goTo = check.column;
-            beep = check.beep;
         } else if (col == colVEImporto || col == colVLImporto) {
             const QString text = m_grid->currentCellText().trimmed();
             const auto value = vb::ParseNumber(text);
@@ -488,7 +486,7 @@ void frmZELPagamenti::leavingCell(bool& cancel) {
     setModified(wasModified);
     if (refused) {
         cancel = true;
-        m_gridFrame->refuse(goTo, beep);
+        m_gridFrame->refuse(goTo, false);  // a date part beeps before its box
     } else {
         m_gridFrame->selectCellText();
     }

@@ -36,6 +36,8 @@ CambioData Movimenti_CambiaData(db::Connection& conto, const Tipi& tipi, const M
     if (daSalvare) Movimenti_Salva(conto, tipi, m, options);
     std::optional<vb::Error> errore;
     if (mvbId != 0) try {
+        // The new date and both months' balance rows together: a date kept after a failed
+        // rebuild would leave the two months' opening balances wrong.
         db::Transaction t(conto);
         if (const auto prima = dataContabile(conto, mvbId)) {
             conto.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")

@@ -465,7 +465,7 @@ bool frmVORMovi::Causali_Apri() {
         *m_causali = std::move(*fresh);  // the drop-down keeps its work area
         return true;
     } catch (const vb::Error& e) {
-        prompt::showError(e, QStringLiteral("Apertura Tabella Causali"));
+        engine::showStandardErrorUnbroken(prompt::current(), e, QStringLiteral("Apertura Tabella Causali"));
         return false;
     }
 }
@@ -515,6 +515,10 @@ bool frmVORMovi::Movimenti_Leggi() {
         letto = std::make_shared<Mese>(movimenti::Movimenti_Leggi(*conto, m_tipi, m_nAnno, m_nMese, bar));
     } catch (const vb::Error& e) {
         engine::showRuntimeMessage(prompt::current(), e, QStringLiteral("frmVORMovi.Movimenti_Leggi "));
+        // The month before is closed as the read begins: the grid is bound to no rows.
+        m_grid->setWorkArea(nullptr);
+        m_rows.reset();
+        m_mese.reset();
         return false;
     }
     mostraMese(std::move(letto));
@@ -697,8 +701,10 @@ void frmVORMovi::Movimenti_Dettaglio() {
         dlg.VCms = x.cms;
         dlg.VTotale = x.totale;
         dlg.exec();
-        // Only a breakdown confirmed with OK is kept: written back after Annulla, a stored
-        // breakdown would be silently rounded to the currency shown.
+        // Only a breakdown confirmed with OK is kept: Annulla changes nothing. Written back
+        // after Annulla, a stored breakdown would be rounded to the currency's decimals
+        // unasked, and a missing one stored as four zeros, which every run would take for
+        // the movement's parts (its amount counted as 0).
         if (!dlg.bModificato)
             return;
         Dettaglio parti = x;

@@ -587,8 +587,9 @@ void Movimenti_Salva(db::Connection& conto, const Tipi& tipi, const Mese& m, con
         engine::ProgressSink& bar;
         ~Fine() { bar.finished(); }
     } fine{bar};
-    // One transaction: a failing row undoes the rows written before it, so the save is never
-    // left half done (some movements of the month stored, the rest and the balance row not).
+    // One transaction, the month's balance rows with it: a failing row or rebuild undoes
+    // the whole save, where going on would leave the month half written, or its movements
+    // stored under a balance row that every later month's opening balance reads wrong.
     db::Transaction t(conto);
     // Another copy of the program may have saved the month since it was read: its
     // movements and breakdowns are not overwritten.

@@ -51,14 +51,16 @@ long Movimenti_Stampa(int iReport, QWidget* parent) {
 }
 
 void Stampa(QWidget* parent) {
+    int iReport = -1;
     try {
-        int iReport = -1;
-        {
-            frmVORMoviStampaSel chooser(parent);
-            chooser.exec();
-            if (!chooser.ok) return;
-            iReport = chooser.iReport;
-        }
+        frmVORMoviStampaSel chooser(parent);
+        chooser.exec();
+        if (!chooser.ok) return;
+        iReport = chooser.iReport;
+    } catch (const vb::Error&) {
+        return;  // the choice itself ends in silence
+    }
+    try {
         Movimenti_Stampa(iReport, parent);
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Avvio Stampa Movimenti"));

@@ -4,6 +4,8 @@
 #include "platform/currency.h"
 #include "platform/error.h"
 
+#include <QApplication>
+
 namespace bandrows {
 
 namespace {
@@ -46,6 +48,16 @@ BandLayout cmsRowsLayout() {
     return L;
 }
 
+BandRowChecker::BandRowChecker(BandLayout layout, prompt::Prompt& prompt, std::function<void()> beep)
+    : m_layout(std::move(layout)), m_prompt(prompt), m_beep(std::move(beep)) {
+    if (!m_beep) m_beep = [] { QApplication::beep(); };
+}
+
+void BandRowChecker::warning(const QStringList& lines) const {
+    m_beep();
+    error(lines);
+}
+
 void BandRowChecker::error(const QStringList& lines) const {
     m_prompt.message(prompt::Icon::Critical, prompt::Buttons::OK, m_layout.title,
                      QStringLiteral("Attenzione !!\r\n") + lines.join(QStringLiteral("\r\n")));
@@ -60,13 +72,11 @@ bool BandRowChecker::readNumber(BandCells& cells, int column, double& value) con
 
 CellCheck BandRowChecker::leaveCell(int c, BandCells& cells, bool edited) const {
     const BandLayout& L = m_layout;
-    bool beep = false;
     try {
         auto datePart = [&](int column, int low, int high, const QString& name) -> bool {
             const int v = static_cast<int>(vb::Val(cells.text(column).trimmed()));
             if (v < low || v > high) {
-                error({name + QLatin1Char(' ') + QString::number(v) + QStringLiteral(" NON Valido")});
-                beep = true;
+                warning({name + QLatin1Char(' ') + QString::number(v) + QStringLiteral(" NON Valido")});
                 return false;
             }
             return true;
@@ -76,8 +86,8 @@ CellCheck BandRowChecker::leaveCell(int c, BandCells& cells, bool edited) const 
             const int month = vb::CInt(number(cells, L.monthColumn));
             const int year = vb::CInt(number(cells, L.yearColumn));
             if (day < 1 || day > 31 || day > daysInMonth(month, year)) {
-                error({QStringLiteral("Giorno ") + QString::number(day) + QStringLiteral(" NON Valido")});
-                return {CellVerdict::Refuse, L.dayColumn, true};
+                warning({QStringLiteral("Giorno ") + QString::number(day) + QStringLiteral(" NON Valido")});
+                return {CellVerdict::Refuse, L.dayColumn};
             }
             cells.setText(L.dateColumn, QStringLiteral("%1/%2/%3")
                                             .arg(day, 2, 10, QLatin1Char('0'))
@@ -87,11 +97,11 @@ CellCheck BandRowChecker::leaveCell(int c, BandCells& cells, bool edited) const 
         };
 
         if (c == L.dayColumn) {
-            if (!datePart(c, 1, 31, QStringLiteral("Giorno"))) return {CellVerdict::Refuse, -1, beep};
+            if (!datePart(c, 1, 31, QStringLiteral("Giorno"))) return {CellVerdict::Refuse, -1};
             return dateTest();
         }
         if (c == L.monthColumn) {
-            if (!datePart(c, 1, 12, QStringLiteral("Mese"))) return {CellVerdict::Refuse, -1, beep};
+            if (!datePart(c, 1, 12, QStringLiteral("Mese"))) return {CellVerdict::Refuse, -1};
             return dateTest();
         }
         if (c == L.yearColumn) {

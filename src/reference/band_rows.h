@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace bandrows {
@@ -81,12 +82,13 @@ enum class CellVerdict { Accept, Refuse };
 struct CellCheck {
     CellVerdict verdict = CellVerdict::Accept;
     int column = -1;  // the cell to make current when it is not the one left (-1: stay)
-    bool beep = false;  // a refused date part is announced by the warning sound too
 };
 
 class BandRowChecker {
 public:
-    BandRowChecker(BandLayout layout, prompt::Prompt& prompt) : m_layout(layout), m_prompt(prompt) {}
+    // beep: the warning sound a refused date part makes before its box (empty: the
+    // application's).
+    BandRowChecker(BandLayout layout, prompt::Prompt& prompt, std::function<void()> beep = {});
 
     const BandLayout& layout() const { return m_layout; }
 
@@ -121,10 +123,13 @@ public:
 
 private:
     void error(const QStringList& lines) const;
+    // The warning sound, then the box.
+    void warning(const QStringList& lines) const;
     bool readNumber(BandCells& cells, int column, double& value) const;
 
     BandLayout m_layout;
     prompt::Prompt& m_prompt;
+    std::function<void()> m_beep;
 };
 
 }  // namespace bandrows

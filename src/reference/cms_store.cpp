@@ -129,6 +129,8 @@ void save(db::Connection& conto, wa::WorkArea& area, bool lire) {
             db::Params v{row.getDate(XXX_DataRuriridomento)};
             for (int b = 0; b < 4; ++b) {
                 double e = row.getDouble(bandField(b, EuroLimit)), l = row.getDouble(bandField(b, LireLimit));
+                // Only a typed pair is derived from the currency in force: a pair nobody typed,
+                // converted again at every save, would have a stored limit changed by rounding.
                 if (row.getInt(LatoDigitato + b) != 0) {
                     if (lire) e = currency::LireInEuro(l);
                     else l = currency::EuroInLire(e);

@@ -47,8 +47,7 @@ void appendRow(wa::WorkArea& area, vb::Date from);
 // is checked against the stamp of the load (or of the last save): a table another copy
 // of the program changed refuses the save (ErrorCode::DatabaseChanged). On failure
 // (vb::Error) the table and the area stand as before; on success the area's rows take
-// their new ids and the stamp is taken again; the rows written stand as read, the
-// others keep their state.
+// their new ids and the stamp is taken again; every row keeps its state.
 void save(db::Connection& conto, wa::WorkArea& area, bool lire);
 
 }  // namespace cms

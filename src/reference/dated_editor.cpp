@@ -52,7 +52,8 @@ void DatedEditor::setUp(std::vector<grid::Column> columns, int stateColumn,
         }
         shell::GrigliaFormatta(*m_grid, m_lire);
         if (!m_settings.design.settingsKey) {
-            // No kept geometry: as wide as the columns, centred.
+            // No kept geometry: as wide as the columns (their captions whole), centred.
+            m_frame->fitCaptions();
             resize(m_frame->neededWidth() + layout()->contentsMargins().left() + layout()->contentsMargins().right(),
                    height());
         }
@@ -94,7 +95,10 @@ bool DatedEditor::Leggi() {
         shell::GrigliaFormatta(*m_grid, m_lire);
         applyKeptWidths();
         bound();
-        fitWidth();
+        // The columns fit their captions; unless the window's reading sizes it to its
+        // columns, it keeps the width the user or the kept geometry gave it (the grid scrolls).
+        if (m_settings.widthFromColumnsAtRead) fitWidth();
+        else m_frame->fitCaptions();
         m_loaded = true;
         setSaveState(true);
         return true;
@@ -174,6 +178,8 @@ void DatedEditor::Update() {
             m_grid->viewport()->update();
         }
     } catch (const vb::Error& e) {
+        // The rows, their states and the modified flag stay as they were, the table is not
+        // read again: cleared, or read again, the closing would drop the edits unsaved.
         QApplication::restoreOverrideCursor();
         saveFailed(e);
     }

@@ -45,6 +45,8 @@ public:
         const char* readOperation;
         const char* saveOperation;
         bool readAgainAfterSave = true;
+        // Each reading widens the window to its columns; otherwise the window keeps its width.
+        bool widthFromColumnsAtRead = false;
     };
 
     DatedEditor(const Settings& settings, QWidget* parent);

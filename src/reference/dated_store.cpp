@@ -13,6 +13,8 @@ void saveById(db::Connection& conn, const wa::WorkArea& area, const ByIdTable& t
     const QString erase = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, key);
     const QString find = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(table, key);
 
+    // All or nothing: a failing row rolls the whole save back, where going on with the
+    // next row would leave the user's table half written under a failure box.
     db::Transaction tx(conn);
     if (const db::TableStamp* stamp = area.loadStamp()) {
         std::vector<long long> stored;

@@ -65,13 +65,17 @@ void save(db::Connection& conto, const wa::WorkArea& area, bool lire) {
     schema::RowWriter writer(conto, F::table, {F::FID_DataRuriridomento, F::FID_VLFido, F::FID_VEFido});
     const auto values = [lire](const wa::RowRef& row) -> db::Params {
         double l = row.getDouble(XXX_VLFido), e = row.getDouble(XXX_VEFido);
+        // Only a typed row derives its twin: a stored pair rewritten from the entry
+        // currency (a row restored, nothing typed) would change an amount nobody touched.
         if (row.getBool(Digitata)) {
             if (lire) e = currency::LireInEuro(l);
             else l = currency::EuroInLire(e);
         }
         return {row.getDate(XXX_DataRuriridomento), l, e};
     };
-    // A row the window appended and nobody typed in, left without an amount.
+    // A row the window appended and nobody typed in, left without an amount. Only such a
+    // row: dropping every new row of Euro 0 would throw away a credit line the user typed
+    // as 0 (a revoked line) while the save reports success.
     const auto dropped = [](const wa::RowRef& row) {
         return row.status() == wa::StatusNew && !row.getBool(Digitata) && row.getDouble(XXX_VEFido) == 0;
     };

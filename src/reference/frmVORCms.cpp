@@ -1,5 +1,6 @@
 #include "reference/frmVORCms.h"
 
+#include "engine/error_boxes.h"
 #include "platform/clock.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
@@ -11,6 +12,10 @@
 #include "shell/working_window_helpers.h"
 #include "support/ambiente.h"
 #include "support/messaggi.h"
+
+#include <QMdiSubWindow>
+#include <QResizeEvent>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -91,7 +96,7 @@ frmVORCms::frmVORCms(QWidget* parent) : DatedEditor(kSettings, parent) {
         if (check.verdict == bandrows::CellVerdict::Refuse) {
             // Still the typed value: once it passes, its twin limit follows it.
             cancel = true;
-            frame()->refuse(check.column, check.beep);
+            frame()->refuse(check.column, false);  // a date part beeps before its box
         } else {
             m_editedColumn = -1;
             frame()->selectCellText();
@@ -104,9 +109,10 @@ frmVORCms::frmVORCms(QWidget* parent) : DatedEditor(kSettings, parent) {
         if (!modified()) return;
         if (support::Messaggi().Messaggio(QStringLiteral("MG"), 2100) == prompt::Yes) {
             Update();
-            cancel = modified();  // a failed save keeps the user in the grid
+            cancel = true;  // saved or not, the grid takes the focus back
         }
-        // Declined: the changes stay pending, and closing asks again.
+        // Declined: the changes stay pending and the window modified, so closing asks
+        // again; cleared here, the closing would drop the bands typed without a word.
     });
     connect(g, &grid::DataGrid::cellTip, this, [this, g](int, int col, QString& text) {
         static const char* dates[4] = {"Data", "Giorno", "Mese", "Anno"};
@@ -134,8 +140,32 @@ bandrows::BandRowChecker frmVORCms::checker() const {
     return bandrows::BandRowChecker(bandrows::cmsRowsLayout(), prompt::current());
 }
 
+void frmVORCms::showEvent(QShowEvent* event) {
+    DatedEditor::showEvent(event);
+    if (m_sizedFrame) return;
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    m_sizedFrame = sub ? static_cast<QWidget*>(sub) : this;
+    m_sizedFrame->installEventFilter(this);
+    QResizeEvent resized(m_sizedFrame->size(), m_sizedFrame->size());
+    eventFilter(m_sizedFrame, &resized);  // a width kept from before gives way too
+}
+
+bool frmVORCms::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_sizedFrame && event->type() == QEvent::Resize && !m_widthBack &&
+        !(m_sizedFrame->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))) {
+        const int width = modVORComune::toPixels(kSettings.design.frame.widthTwips);
+        if (m_sizedFrame->width() != width) {
+            const QScopedValueRollback<bool> back(m_widthBack, true);
+            m_sizedFrame->resize(width, m_sizedFrame->height());
+        }
+    }
+    return DatedEditor::eventFilter(watched, event);
+}
+
 bool frmVORCms::firstActivation() {
     // Read once: reading again at each activation would throw away pending edits.
+    // A failed reading closes the window: the save rewrites the whole table, so bands
+    // typed over a table not read would delete every stored row.
     if (!Leggi()) return false;
     m_grid->setAllowEdits(true);
     if (m_area->recordCount() == 0) appendRow();
@@ -157,9 +187,14 @@ void frmVORCms::saveArea(db::Connection& conto, wa::WorkArea& area) {
 
 void frmVORCms::bound() { m_grid->setColumnVisible(kStato, true); }
 
-void frmVORCms::readFailed(const vb::Error& e) { prompt::showError(e, QStringLiteral("Apertura Tabella CMS")); }
+// The window's boxes end on their operation, with no line break after it.
+void frmVORCms::readFailed(const vb::Error& e) {
+    engine::showStandardErrorUnbroken(prompt::current(), e, QStringLiteral("Apertura Tabella CMS"));
+}
 
-void frmVORCms::saveFailed(const vb::Error& e) { prompt::showError(e, QStringLiteral("Scrittura Tabella CMS ")); }
+void frmVORCms::saveFailed(const vb::Error& e) {
+    engine::showStandardErrorUnbroken(prompt::current(), e, QStringLiteral("Scrittura Tabella CMS "));
+}
 
 void frmVORCms::appendRow() {
     if (!m_area) return;
@@ -168,7 +203,7 @@ void frmVORCms::appendRow() {
                                                                       m_dUltimaVariazione, vb::Today()));
         rowAppended();
     } catch (const vb::Error& e) {
-        prompt::showError(e, QStringLiteral("Aggiunta Riga CMS"));
+        engine::showStandardErrorUnbroken(prompt::current(), e, QStringLiteral("Aggiunta Riga CMS"));
     }
 }
 

@@ -30,6 +30,8 @@ protected:
     void readFailed(const vb::Error& e) override;
     void saveFailed(const vb::Error& e) override;
     bool firstActivation() override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bandrows::BandRowChecker checker() const;
@@ -37,6 +39,9 @@ private:
     // A change of the bands: the window is modified and the save button offered again.
     void changed();
 
+    // The frame whose width a resize puts back: dragging its border changes only its height.
+    QWidget* m_sizedFrame = nullptr;
+    bool m_widthBack = false;
     std::optional<vb::Date> m_dUltimaVariazione;
     int m_editedColumn = -1;
 };

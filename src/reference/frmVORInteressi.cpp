@@ -416,8 +416,8 @@ void frmVORInteressi::RigaTassi_Aggiungi() {
 
 void frmVORInteressi::Valuta() { shell::GrigliaFormatta(*m_rowsGrid); }
 
-// Esc and Fine close it through its saving question: a window wider than the main
-// window's area may have its close box off the screen.
+// Fine (and Esc) close the window, not nothing: on a small screen its close box could lie
+// beyond the edge, leaving no way to close it.
 void frmVORInteressi::Fine() { modVORMain::closeWorkingWindow(this); }
 
 bool frmVORInteressi::askToSave() {
@@ -717,7 +717,7 @@ void frmVORInteressi::connectRowsGrid() {
         if (check.verdict == bandrows::CellVerdict::Refuse) {
             // Still the typed value: once it passes, its twin limit follows it.
             cancel = true;
-            m_rowsFrame->refuse(check.column, check.beep);
+            m_rowsFrame->refuse(check.column, false);  // a date part beeps before its box
         } else {
             m_editedColumn = -1;
             m_rowsFrame->selectCellText();
@@ -733,7 +733,8 @@ void frmVORInteressi::connectRowsGrid() {
         if (!m_bTassiModificati || m_toHeader) return;
         if (support::Messaggi().Messaggio(QStringLiteral("MG"), 2100) == prompt::Yes) {
             Update();
-            cancel = m_bTassiModificati;
+            // Saved or not, the rows take the focus back (the save gives it to the headers).
+            cancel = true;
         } else {
             m_bTassiModificati = false;
         }

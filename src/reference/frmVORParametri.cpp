@@ -19,7 +19,8 @@ constexpr dated::DatedEditor::Settings kSettings{
       .minimizeButton = false,
       .maximizeButton = false,
       .place = shell::WindowFrame::Place::CentredOnMain}},
-    "VOR - Gestione Condizioni Conto", "VOR_INTERESSI", ".Parametri", ".UpDate"};
+    "VOR - Gestione Condizioni Conto", "VOR_INTERESSI", ".Parametri", ".UpDate",
+    /*readAgainAfterSave=*/true, /*widthFromColumnsAtRead=*/true};
 
 constexpr int kColumns = 11;
 constexpr int kStato = 10;

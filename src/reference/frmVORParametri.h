@@ -15,6 +15,7 @@ public:
     explicit frmVORParametri(QWidget* parent = nullptr);
 
     shell::Verbs offeredVerbs() const override;
+    void AddNew() override {}  // new rows come from the grid and its Enter key
     void Prossimo() override {}
     void Precedente() override {}
 

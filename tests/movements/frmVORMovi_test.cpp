@@ -438,6 +438,48 @@ TEST_F(Ledger, AnotherMonthOrTheClosingSavesAsAskedAndStaysAfterAFailedSave) {
     }
 }
 
+// A month that cannot be read is shown with no rows: not the month before under the new
+// month's name, nor rows a save could write again.
+TEST_F(Ledger, AMonthThatCannotBeReadLeavesTheGridWithoutRows) {
+    f.addMovement({.booked = d(2010, 1, 5), .euro = 100});
+    lastMonth(QStringLiteral("01/01/2010"));
+    ASSERT_TRUE(open());
+    ASSERT_EQ(rows().recordCount(), 1);
+    f.conto().exec("ALTER TABLE VOR_Saldi RENAME TO VOR_Saldi_Altrove");
+    prompt.clear();
+    press(Qt::Key_PageUp);
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_TRUE(prompt.messages()[0].text.contains("frmVORMovi.Movimenti_Leggi"))
+        << prompt.messages()[0].text.toStdString();
+    EXPECT_EQ(ledger->nMese(), 2);
+    EXPECT_FALSE(ledger->rstMovi());
+    EXPECT_EQ(grid()->model()->rowCount(), 0);
+    prompt.clear();
+    ledger->Update();
+    EXPECT_TRUE(prompt.messages().empty());
+
+    f.conto().exec("ALTER TABLE VOR_Saldi_Altrove RENAME TO VOR_Saldi");
+    press(Qt::Key_PageDown);
+    EXPECT_TRUE(prompt.messages().empty());
+    EXPECT_EQ(ledger->nMese(), 1);
+    ASSERT_TRUE(ledger->rstMovi());
+    EXPECT_EQ(rows().recordCount(), 1);
+    EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_Movimenti").toInt(), 1);
+}
+
+// Reason codes that cannot be read: their box, ending on its operation with no line break
+// after it, and the ledger closes.
+TEST_F(Ledger, UnreadableReasonCodesCloseTheLedgerWithTheirBox) {
+    f.interno().exec("ALTER TABLE VOR_Causali RENAME TO VOR_Causali_Altrove");
+    prompt.clear();
+    open();
+    f.interno().exec("ALTER TABLE VOR_Causali_Altrove RENAME TO VOR_Causali");
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_TRUE(prompt.messages()[0].text.endsWith("\r\nOperazione: Apertura Tabella Causali"))
+        << prompt.messages()[0].text.toStdString();
+    EXPECT_FALSE(modVORMain::shared().bMovi);
+}
+
 TEST_F(Ledger, MonthsUpTo2001AreShownAndTypedInLire) {
     lastMonth(QStringLiteral("01/01/2002"));
     ASSERT_TRUE(open());

@@ -299,14 +299,25 @@ TEST_F(BandRows, CmsLayoutCells) {
         else EXPECT_EQ(lastText(), "Attenzione !!\r\n" + c.message) << c.note;
     }
 
-    // A refused day part beeps; a refused rate does not.
+    // A refused date part beeps before its box, in either grid; a refused rate does not beep.
+    std::vector<std::size_t> beepsAfterBoxes;  // the boxes shown when each beep sounded
+    const auto beep = [&] { beepsAfterBoxes.push_back(prompt.calls().size()); };
+    const BandRowChecker sounding{cmsRowsLayout(), prompt, beep}, rates{rateRowsLayout(), prompt, beep};
+    prompt.clear();
     CmsRow april({{1, "31"}, {2, "04"}, {3, "2005"}});
-    const CellCheck day = cms.leaveCell(1, april, true);
+    const CellCheck day = sounding.leaveCell(1, april, true);
     EXPECT_EQ(day.verdict, CellVerdict::Refuse);
-    EXPECT_TRUE(day.beep);
     EXPECT_EQ(day.column, 1);
+    EXPECT_EQ(beepsAfterBoxes, std::vector<std::size_t>{0});
+    EXPECT_EQ(prompt.calls().size(), 1u);
+    Row month({{2, "13"}});
+    EXPECT_EQ(rates.leaveCell(2, month, true).verdict, CellVerdict::Refuse);
+    EXPECT_EQ(beepsAfterBoxes, (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(prompt.calls().size(), 2u);
     CmsRow rate({{4, "101"}});
-    EXPECT_FALSE(cms.leaveCell(4, rate, true).beep);
+    EXPECT_EQ(sounding.leaveCell(4, rate, true).verdict, CellVerdict::Refuse);
+    EXPECT_EQ(prompt.calls().size(), 3u);
+    EXPECT_EQ(beepsAfterBoxes.size(), 2u);
 
     // A cell that cannot be zeroed stops the clearing with the operation's box.
     CmsRow failing({{4, "2"}, {5, "0"}});

@@ -19,10 +19,13 @@
 #include "reference/parametri_store.h"
 #include "shell/account_database.h"
 #include "shell/modVORMain.h"
+#include "shell/modVORComune.h"
 #include "shell/shared_state.h"
+#include "shell/window_geometry.h"
 #include "support/ambiente.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
 
@@ -153,6 +156,130 @@ TEST_F(ConditionsWindows, CmsEditsSurviveActivationAndADeclinedQuestion) {
     EXPECT_EQ(f.conto().scalar("SELECT CMS_PCMS1 FROM VOR_CMS").toDouble(), 4.0);
 }
 
+// Reading the table leaves the window's width alone: the CMS window stays as wide as its
+// frame, kept geometry or not, and a drag of its border changes only its height; the
+// credit lines' window narrowed by the user keeps its width at the reading after a save.
+// The grid scrolls to the columns beyond.
+TEST_F(ConditionsWindows, ReadingTheTableLeavesTheWindowsWidth) {
+    f.insert(f.conto(), "VOR_CMS", {{"CMS_DataRuriridomento", d(2020, 1, 1)}, {"CMS_PCMS1", 1.0}});
+    f.addCreditLine(d(2020, 1, 1), 1000);
+    const auto scrolls = [this] { return grid()->viewport()->width() < grid()->horizontalHeader()->length(); };
+    for (const int kept : {0, 500}) {
+        SCOPED_TRACE(kept);
+        if (kept) {
+            QWidget keep;
+            keep.setGeometry(QRect(QPoint(20, 30), QSize(kept, 300)));
+            WindowGeometry(QStringLiteral("VOR_CMS")).save(&keep);
+        }
+        w = std::make_unique<frmVORCms>();
+        w->show();
+        const int designed = w->width();
+        EXPECT_NEAR(modVORComune::toTwips(designed), 11000, 30);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        w->activated();
+        ASSERT_EQ(area().recordCount(), 1);
+        EXPECT_EQ(w->width(), designed);
+        EXPECT_TRUE(scrolls());
+        const int height = w->height();
+        w->resize(designed + 200, height + 40);
+        EXPECT_EQ(w->width(), designed);
+        EXPECT_EQ(w->height(), height + 40);
+        close();
+    }
+
+    open<frmVORFidi>();
+    w->resize(150, w->height());
+    QCoreApplication::processEvents();
+    const int narrowed = w->width();
+    w->Update();
+    EXPECT_TRUE(prompts.calls().empty()) << prompts.calls().front().text.toStdString();
+    ASSERT_EQ(area().recordCount(), 1);
+    EXPECT_EQ(w->width(), narrowed);
+    EXPECT_TRUE(scrolls());
+}
+
+// Leaving the CMS grid with "Sì" saves and gives the grid the focus back. A failed save
+// (here, and of the credit lines) keeps every row typed, a typed 0 among them, and the
+// window modified; the next save stores them.
+TEST_F(ConditionsWindows, AFailedSaveKeepsTheRowsTypedAndTheNextOneStoresThem) {
+    const auto failInserts = [this](const char* table) {
+        f.conto().exec(QStringLiteral("CREATE TRIGGER fail BEFORE INSERT ON %1 "
+                                      "BEGIN SELECT RAISE(ABORT, 'riga rifiutata'); END")
+                           .arg(QLatin1String(table)));
+    };
+    const auto inGrid = [this] {
+        QWidget* now = QApplication::focusWidget();
+        return now == grid() || grid()->isAncestorOf(now);
+    };
+
+    f.insert(f.conto(), "VOR_CMS", {{"CMS_DataRuriridomento", d(2020, 1, 1)}, {"CMS_PCMS1", 1.0}});
+    open<frmVORCms>();
+    auto* outside = new QLineEdit(w.get());
+    outside->show();
+    startAt(0, 4);
+    enter({"4"});
+    ASSERT_TRUE(w->modified());
+    failInserts("VOR_CMS");
+    prompts.clear();
+    prompts.queueAnswer(prompt::Yes);
+    outside->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(prompts.calls().size(), 2u);  // the question, then the failure
+    EXPECT_TRUE(prompts.calls()[1].text.contains("riga rifiutata")) << prompts.calls()[1].text.toStdString();
+    EXPECT_TRUE(prompts.calls()[1].text.endsWith("Operazione: Scrittura Tabella CMS "));  // no line break
+    EXPECT_TRUE(w->modified());
+    EXPECT_TRUE(inGrid());
+    EXPECT_EQ(area().rowAt(0).getDouble(cms::XXX_PCMS), 4.0);
+    EXPECT_EQ(f.conto().scalar("SELECT CMS_PCMS1 FROM VOR_CMS").toDouble(), 1.0);
+
+    f.conto().exec(QStringLiteral("DROP TRIGGER fail"));
+    prompts.clear();
+    prompts.queueAnswer(prompt::Yes);
+    outside->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(prompts.calls().size(), 1u) << prompts.calls().back().text.toStdString();
+    EXPECT_FALSE(w->modified());
+    EXPECT_TRUE(inGrid());
+    EXPECT_EQ(f.conto().scalar("SELECT CMS_PCMS1 FROM VOR_CMS").toDouble(), 4.0);
+    close();
+
+    // A credit line typed as 0 (revoked) on an empty table.
+    open<frmVORFidi>();
+    startAt(0, 2);
+    enter({"0"});
+    ASSERT_TRUE(w->modified());
+    failInserts("VOR_FIDI");
+    prompts.clear();
+    w->Update();
+    ASSERT_EQ(prompts.calls().size(), 1u);
+    EXPECT_TRUE(w->modified());
+    ASSERT_EQ(area().recordCount(), 2);
+    EXPECT_TRUE(area().rowAt(0).getBool(fidi::Digitata));
+    f.conto().exec(QStringLiteral("DROP TRIGGER fail"));
+    prompts.clear();
+    w->Update();
+    EXPECT_TRUE(prompts.calls().empty()) << prompts.calls().front().text.toStdString();
+    EXPECT_FALSE(w->modified());
+    EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT FID_DataRuriridomento, FID_VEFido FROM VOR_FIDI")),
+              QStringList{"01/01/2024|0"});
+}
+
+// A CMS table that cannot be read: its box, ending on the operation, and the window
+// closes, so that nothing typed there can rewrite the table over its unread rows.
+TEST_F(ConditionsWindows, ACmsTableThatCannotBeReadClosesTheWindow) {
+    f.insert(f.conto(), "VOR_CMS", {{"CMS_DataRuriridomento", d(2020, 1, 1)}, {"CMS_PCMS1", 1.0}});
+    f.conto().exec(QStringLiteral("ALTER TABLE VOR_CMS RENAME TO VOR_CMS_Altrove"));
+    open<frmVORCms>();
+    QTest::qWait(20);
+    f.conto().exec(QStringLiteral("ALTER TABLE VOR_CMS_Altrove RENAME TO VOR_CMS"));
+    ASSERT_EQ(prompts.calls().size(), 1u);
+    EXPECT_TRUE(prompts.calls()[0].text.endsWith("\r\nOperazione: Apertura Tabella CMS"))
+        << prompts.calls()[0].text.toStdString();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_CMS").toInt(), 1);
+}
+
 TEST_F(ConditionsWindows, CreditLineAndConditionsRowsTypedSavedAndReadBack) {
     open<frmVORFidi>();
     ASSERT_EQ(area().recordCount(), 1);
@@ -249,6 +376,36 @@ TEST_F(ConditionsWindows, TabAfterACommittedEditMovesExactlyOneCell) {
         EXPECT_TRUE(grid()->commitEdit());
         EXPECT_EQ(area().rowAt(0).value(c.field), c.stored);
         EXPECT_EQ(area().rowAt(0).value(c.nextField).toDouble(), 7.0);
+        w->setModified(false);
+        close();
+    }
+}
+
+// The toolbar's "Aggiungi" gives the credit lines' grid the focus; in the conditions and
+// CMS windows it does nothing (their rows come from the grid's Enter key).
+TEST_F(ConditionsWindows, AddNewGivesTheFocusToTheCreditLinesOnly) {
+    const struct {
+        const char* window;
+        std::function<void()> open;
+        bool toGrid;
+    } cases[] = {
+        {"frmVORFidi", [this] { open<frmVORFidi>(); }, true},
+        {"frmVORParametri", [this] { open<frmVORParametri>(); }, false},
+        {"frmVORCms", [this] { open<frmVORCms>(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        c.open();
+        auto* outside = new QLineEdit(w.get());
+        outside->show();
+        w->setModified(false);  // leaving the grid asks nothing
+        outside->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), outside);
+        w->AddNew();
+        QCoreApplication::processEvents();
+        QWidget* now = QApplication::focusWidget();
+        EXPECT_EQ(now == grid() || grid()->isAncestorOf(now), c.toGrid);
         w->setModified(false);
         close();
     }

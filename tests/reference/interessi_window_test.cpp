@@ -406,7 +406,8 @@ TEST_F(InteressiWindow, RowsDeletedAndRestoredByDoubleClickTipsAndSavingWhenLeav
     emit g->dataError(7, QString(), show);
     EXPECT_TRUE(show);
 
-    // Leaving the rows asks to save; Yes writes the table without the deleted row.
+    // Leaving the rows asks to save; Yes writes the table without the deleted row, and the
+    // rows take the focus back.
     g->setFocus();
     prompts.clear();
     prompts.queueAnswer(prompt::Yes);
@@ -414,6 +415,7 @@ TEST_F(InteressiWindow, RowsDeletedAndRestoredByDoubleClickTipsAndSavingWhenLeav
     QCoreApplication::processEvents();
     ASSERT_EQ(prompts.calls().size(), 1u);
     EXPECT_TRUE(prompts.calls()[0].text.contains("salvare")) << prompts.calls()[0].text.toStdString();
+    EXPECT_TRUE(g->hasFocus() || g->isAncestorOf(QApplication::focusWidget()));
     EXPECT_FALSE(w->bTassiModificati());
     EXPECT_FALSE(w->bTestateModificate());
     EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_InteressiR").toInt(), 1);
