@@ -173,6 +173,8 @@ void frmVORTotali::Carica() {
         Picture1[i]->hide();
     }
     if (movimenti) {
+        // Type 19 too: the charges a recalculation splits from a complex closing movement,
+        // counted with the charges (left unmarked they would be missing from the total).
         for (int tipo : {3, 19, 7, 2}) modVORComune::Stato_TipoOperazione(movimenti.get(), tipo, true);
     }
     adjustSize();
