@@ -75,12 +75,28 @@ frmVORTotali::frmVORTotali(QWidget* parent) : QWidget(parent, Qt::Window | Qt::M
     grid->addWidget(new QLabel(QStringLiteral("GIORNI"), this), 0, 1, Qt::AlignRight);
     lblNumeri = new QLabel(QStringLiteral("NUMERI"), this);
     grid->addWidget(lblNumeri, 0, 2, Qt::AlignRight);
+    auto riga = [](int k) {
+        for (int line = 0; line < kRighe; ++line)
+            if (kOrdine[line] == k) return line + 1;
+        return 0;
+    };
+    // Grounds behind the rows, made first so that the rows lie over them: light yellow
+    // under the averages, the maximum and the granted credit, a light-green band under
+    // the competences and the rates.
+    auto fondo = [&](int top, int lines, const char* colour) {
+        auto* w = new QWidget(this);
+        w->setAttribute(Qt::WA_StyledBackground);
+        w->setStyleSheet(QStringLiteral("background: %1;").arg(QLatin1String(colour)));
+        grid->addWidget(w, top, 0, lines, 3);
+    };
+    for (int k : {5, 6, 10, 17}) fondo(riga(k), 1, "#ffffc0");
+    fondo(riga(12), riga(16) - riga(12) + 1, "#c0ffc0");
     auto* group1 = new QButtonGroup(this);
     auto* group2 = new QButtonGroup(this);
     for (int line = 0; line < kRighe; ++line) {
         const int k = kOrdine[line];
         lblDataR[k] = new QLabel(QString::fromUtf8(kDescrizioni[k]), this);
-        lblDataR[k]->setStyleSheet(QStringLiteral("color: #0000c0;"));
+        lblDataR[k]->setStyleSheet(QStringLiteral("color: #0000ff;"));
         lblGiorni[k] = new QLabel(QStringLiteral("0"), this);
         lblGiorni[k]->setVisible(conGiorni(k));
         lblInteressiD[k] = new QLabel(this);
@@ -95,11 +111,6 @@ frmVORTotali::frmVORTotali(QWidget* parent) : QWidget(parent, Qt::Window | Qt::M
             lblInteressiD[k]->hide();
         }
     }
-    auto riga = [](int k) {
-        for (int line = 0; line < kRighe; ++line)
-            if (kOrdine[line] == k) return line + 1;
-        return 0;
-    };
     const int righe1[2] = {2, 4}, righe2[3] = {5, 6, 10};
     const char* tip1[2] = {"Consente di selezionare il campo 'Totale Numeri Debitori' per il calcolo del TEG",
                            "Consente di selezionare il campo 'Totale Numeri' per il calcolo del TEG"};
