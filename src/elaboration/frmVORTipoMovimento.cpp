@@ -118,7 +118,7 @@ frmVORTipoMovimento::frmVORTipoMovimento(std::shared_ptr<wa::WorkArea> movimenti
 
     if (m_set) {
         // Views of every extracted row, the parts of complex closing movements included,
-        // whatever the caller's own filter shows; the caller's filter and cursor stay.
+        // whatever the caller's own filter shows; that filter stays while the list is open.
         m_tutti = std::make_shared<wa::WorkArea>(m_set->clone());
         m_lista = std::make_shared<wa::WorkArea>(m_set->clone());
     }
@@ -131,6 +131,11 @@ frmVORTipoMovimento::frmVORTipoMovimento(std::shared_ptr<wa::WorkArea> movimenti
 }
 
 frmVORTipoMovimento::~frmVORTipoMovimento() = default;
+
+void frmVORTipoMovimento::done(int result) {
+    if (m_set) m_set->clearFilter();
+    QDialog::done(result);
+}
 
 void frmVORTipoMovimento::Carica() {
     switch (TiM) {
