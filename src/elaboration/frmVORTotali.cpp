@@ -18,6 +18,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -80,17 +81,6 @@ frmVORTotali::frmVORTotali(QWidget* parent) : QWidget(parent, Qt::Window | Qt::M
             if (kOrdine[line] == k) return line + 1;
         return 0;
     };
-    // Grounds behind the rows, made first so that the rows lie over them: light yellow
-    // under the averages, the maximum and the granted credit, a light-green band under
-    // the competences and the rates.
-    auto fondo = [&](int top, int lines, const char* colour) {
-        auto* w = new QWidget(this);
-        w->setAttribute(Qt::WA_StyledBackground);
-        w->setStyleSheet(QStringLiteral("background: %1;").arg(QLatin1String(colour)));
-        grid->addWidget(w, top, 0, lines, 3);
-    };
-    for (int k : {5, 6, 10, 17}) fondo(riga(k), 1, "#ffffc0");
-    fondo(riga(12), riga(16) - riga(12) + 1, "#c0ffc0");
     auto* group1 = new QButtonGroup(this);
     auto* group2 = new QButtonGroup(this);
     for (int line = 0; line < kRighe; ++line) {
@@ -155,6 +145,10 @@ frmVORTotali::frmVORTotali(QWidget* parent) : QWidget(parent, Qt::Window | Qt::M
         Picture1[i]->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
         Picture1[i]->setToolTip(QString::fromUtf8(tipPic[i]));
         Picture1[i]->hide();
+        // Shown or not, it keeps its place: the window's fixed size does not change.
+        QSizePolicy keep = Picture1[i]->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        Picture1[i]->setSizePolicy(keep);
         const int r = riga(12 + i);
         grid->addWidget(Check1[i], r, 3);
         grid->addWidget(cmdOperazioni[i], r, 4);
@@ -182,6 +176,10 @@ void frmVORTotali::Carica() {
     for (int i = 0; i < 3; ++i) {
         m_totale[i] = 0;
         Picture1[i]->hide();
+        // Shown or not, it keeps its place: the window's fixed size does not change.
+        QSizePolicy keep = Picture1[i]->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        Picture1[i]->setSizePolicy(keep);
     }
     if (movimenti) {
         // Type 19 too: the charges a recalculation splits from a complex closing movement,
@@ -190,6 +188,21 @@ void frmVORTotali::Carica() {
     }
     adjustSize();
     modVORComune::Form_Centra(this, true);
+}
+
+// The grounds under the rows, from a row's description to its value: light yellow under
+// the averages, the maximum and the granted credit, a light-green band under the bank's
+// competences and the rates.
+void frmVORTotali::paintEvent(QPaintEvent* e) {
+    QWidget::paintEvent(e);
+    QPainter p(this);
+    auto riga = [this](int k) {
+        QRect r = lblDataR[k]->geometry();
+        r.setRight(lblInteressiD[k]->geometry().right());
+        return r;
+    };
+    for (int k : {5, 6, 10, 17}) p.fillRect(riga(k), QColor(0xff, 0xff, 0xc0));
+    p.fillRect(riga(12).united(riga(16)), QColor(0xc0, 0xff, 0xc0));
 }
 
 void frmVORTotali::changeEvent(QEvent* e) {
