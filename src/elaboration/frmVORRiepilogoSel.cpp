@@ -1,5 +1,6 @@
 #include "elaboration/frmVORRiepilogoSel.h"
 
+#include "shell/modVORComune.h"
 #include "shell/window_frame.h"
 
 #include <QButtonGroup>
@@ -54,7 +55,8 @@ frmVORRiepilogoSel::frmVORRiepilogoSel(QWidget* parent) : QDialog(parent) {
     Option1[0]->setChecked(true);
     Option1_Click(0);
     adjustSize();
-    setFixedSize(sizeHint());
+    // As wide as its title, which the window manager would cut otherwise.
+    setFixedSize(sizeHint().expandedTo(QSize(modVORComune::titleBarWidth(windowTitle(), style()), 0)));
     shell::applyFrame(this, kFrame);
 }
 
