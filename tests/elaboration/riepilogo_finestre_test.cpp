@@ -369,6 +369,11 @@ TEST_F(FinestraRiepilogo, TotalsRowsLieOnTheirGrounds) {
     for (int k : {5, 6, 10, 17}) EXPECT_EQ(ground(k), QStringLiteral("#ffffc0")) << k;
     for (int k : {12, 13, 14, 8, 15, 16}) EXPECT_EQ(ground(k), QStringLiteral("#c0ffc0")) << k;
     for (int k : {0, 1, 2, 3, 4, 7, 9}) EXPECT_EQ(ground(k), own) << k;
+    // A warning of excluded movements takes its own place: the fixed window keeps its size.
+    const QSize size = t.size();
+    for (QLabel* warning : t.Picture1) warning->show();
+    QApplication::processEvents();
+    EXPECT_EQ(t.size(), size);
 }
 
 // ---- the summary kind chooser ----
@@ -385,6 +390,8 @@ TEST_F(SceltaRiepilogo, AltTAndAltEChooseAltOConfirms) {
         s.show();
         s.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+        // As wide as its title, which the window manager would cut.
+        EXPECT_GE(s.width(), modVORComune::titleBarWidth(s.windowTitle(), s.style()));
         // A button's key clicks it a moment later, as a click of the mouse shows.
         for (Qt::Key k : c.keys) {
             QTest::keyClick(&s, k, Qt::AltModifier);
@@ -469,7 +476,8 @@ TEST_F(ListaMovimenti, OpensOnTheTypesDebitsWhileCountingEveryMovementOfTheType)
 }
 
 // The extraction leaves its set filtered to the rows that take part in the balance, which
-// hides the parts of a complex closing movement: the list still shows, counts and marks them.
+// hides the parts of a complex closing movement: the list still shows, counts and marks
+// them, and clears that filter when it closes.
 TEST_F(ListaMovimenti, ThePartsOfAComplexMovementHiddenByTheCallerAreListed) {
     set->setFilter([](const wa::RowRef& r) { return !r.getBool(Mov::MvB_CBX); });
     frmVORTipoMovimento list(set);
@@ -485,6 +493,11 @@ TEST_F(ListaMovimenti, ThePartsOfAComplexMovementHiddenByTheCallerAreListed) {
     EXPECT_EQ(list.txtTotale->text(), "9,00");
     EXPECT_TRUE(set->hasFilter());
     EXPECT_EQ(set->recordCount(), 4);
+    // Closed, the list leaves the shared set showing every row; the marks stay.
+    list.reject();
+    EXPECT_FALSE(set->hasFilter());
+    EXPECT_EQ(set->recordCount(), 5);
+    EXPECT_EQ(marks(), (std::vector<bool>{true, false, true, true, true}));
 }
 
 // The refresh and the marking of every movement run under the hourglass; the arrow is
