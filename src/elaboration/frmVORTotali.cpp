@@ -176,10 +176,6 @@ void frmVORTotali::Carica() {
     for (int i = 0; i < 3; ++i) {
         m_totale[i] = 0;
         Picture1[i]->hide();
-        // Shown or not, it keeps its place: the window's fixed size does not change.
-        QSizePolicy keep = Picture1[i]->sizePolicy();
-        keep.setRetainSizeWhenHidden(true);
-        Picture1[i]->setSizePolicy(keep);
     }
     if (movimenti) {
         // Type 19 too: the charges a recalculation splits from a complex closing movement,
