@@ -1,13 +1,33 @@
 #include "elaboration/frmVORElaborazioneStampa.h"
 
+#include "shell/window_frame.h"
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
+
+namespace {
+
+// Its frame as designed: fixed, no minimise or maximise button, over the main window.
+// Sized by its layout: at the designed 3945 twips the options' captions are cut.
+constexpr shell::WindowFrame kFrame{.border = shell::WindowFrame::Border::FixedDialog,
+                                    .minimizeButton = false,
+                                    .maximizeButton = false,
+                                    .place = shell::WindowFrame::Place::CentredOnMain};
+
+QFont tahoma() {
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSizeF(8.25);
+    return f;
+}
+
+}  // namespace
 
 frmVORElaborazioneStampa::frmVORElaborazioneStampa(int tipoElaborazione, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("VOR - Selezione del Tabulato "));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFont(tahoma());
     // The basis of the printouts the caller makes, not the shared last-chosen one: that can
     // name another basis (settings changed and not applied), and every choice would be
     // labelled with a basis it does not print.
@@ -35,6 +55,11 @@ frmVORElaborazioneStampa::frmVORElaborazioneStampa(int tipoElaborazione, QWidget
     }
     cmdOK = new QPushButton(QStringLiteral("&OK"), frame);
     cmdOK->setMinimumHeight(100);
+    // A picture button in a small face of its own.
+    cmdOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    QFont piccolo(QStringLiteral("Small Fonts"));
+    piccolo.setPointSizeF(6);
+    cmdOK->setFont(piccolo);
     grid->addWidget(cmdOK, 0, 1, 4, 1);
     connect(cmdOK, &QPushButton::clicked, this, &frmVORElaborazioneStampa::cmdOK_Click);
     auto* layout = new QVBoxLayout(this);
@@ -45,6 +70,7 @@ frmVORElaborazioneStampa::frmVORElaborazioneStampa(int tipoElaborazione, QWidget
     layout->addWidget(frame);
     ok = false;
     Option1_Click(0);
+    shell::applyFrame(this, kFrame);
 }
 
 // The chosen option in red, the others in blue.

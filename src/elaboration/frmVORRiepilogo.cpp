@@ -392,7 +392,7 @@ void frmVORRiepilogo::Costruisci(const std::vector<riepilogo::Condizione>& condi
     };
     auto errore = [](const QString& descrizione, const QString& dove) {
         prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
-                        QStringLiteral("Errore: ") + descrizione + QStringLiteral("\nin elaborazione Riepilogo EC") + dove);
+                        QStringLiteral("Errore: ") + descrizione + QStringLiteral("\r\nin elaborazione Riepilogo EC") + dove);
     };
 
     // After an error the grid shows the rows reached and keeps its height.

@@ -1,36 +1,50 @@
 #include "elaboration/frmVORRiepilogoSel.h"
 
 #include "shell/modVORComune.h"
+#include "shell/window_frame.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QPushButton>
+#include <QStyle>
 
 #include <algorithm>
 
 namespace {
 // The chosen option reads red, the other blue.
-const char* const kScelto = "color: #c00000; font-weight: bold;";
-const char* const kNonScelto = "color: #0000c0;";
+const char* const kScelto = "color: #ff0000;";
+const char* const kNonScelto = "color: #0000ff;";
+
+// Its frame as designed: a fixed dialog without minimise and maximise buttons, over the
+// main window. Sized by its layout: at the designed 2325 twips the second option's
+// caption is cut.
+constexpr shell::WindowFrame kFrame{.border = shell::WindowFrame::Border::FixedDialog,
+                                    .minimizeButton = false,
+                                    .maximizeButton = false,
+                                    .place = shell::WindowFrame::Place::CentredOnMain};
 }  // namespace
 
 frmVORRiepilogoSel::frmVORRiepilogoSel(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("VOR - Selezione Riepilogo"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(8.25);
+    setFont(tahoma);
     auto* layout = new QGridLayout(this);
     Option1[0] = new QPushButton(QStringLiteral("Riepilogo &Totali "), this);
     Option1[1] = new QPushButton(QStringLiteral("Riepilogo &Estratto Conto"), this);
     cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     cmdOK->setDefault(true);
     cmdOK->setMinimumHeight(60);
+    // A picture button in a small face of its own.
+    cmdOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    QFont piccolo(QStringLiteral("Small Fonts"));
+    piccolo.setPointSizeF(6);
+    cmdOK->setFont(piccolo);
     auto* group = new QButtonGroup(this);
     for (int i = 0; i < 2; ++i) {
         Option1[i]->setCheckable(true);
-        // Wide enough for the chosen option's bold caption.
-        QFont bold = Option1[i]->font();
-        bold.setBold(true);
         Option1[i]->setMinimumWidth(
-            std::max(160, QFontMetrics(bold).horizontalAdvance(Option1[i]->text().remove(QLatin1Char('&'))) + 24));
+            std::max(160, Option1[i]->fontMetrics().horizontalAdvance(Option1[i]->text().remove(QLatin1Char('&'))) + 24));
         group->addButton(Option1[i], i);
         layout->addWidget(Option1[i], i, 0);
     }
@@ -41,8 +55,9 @@ frmVORRiepilogoSel::frmVORRiepilogoSel(QWidget* parent) : QDialog(parent) {
     Option1[0]->setChecked(true);
     Option1_Click(0);
     adjustSize();
-    setFixedSize(sizeHint());
-    modVORComune::Form_Centra(this, true);
+    // As wide as its title, which the window manager would cut otherwise.
+    setFixedSize(sizeHint().expandedTo(QSize(modVORComune::titleBarWidth(windowTitle(), style()), 0)));
+    shell::applyFrame(this, kFrame);
 }
 
 void frmVORRiepilogoSel::Option1_Click(int index) {

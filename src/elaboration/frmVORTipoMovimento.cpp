@@ -3,17 +3,20 @@
 #include "engine/movements.h"
 #include "platform/grid.h"
 #include "shell/grid_format.h"
+#include "shell/hourglass.h"
 #include "shell/modVORComune.h"
 #include "support/ambiente.h"
 #include "shell/window_frame.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace Mov = engine::Mov;
@@ -25,11 +28,19 @@ frmVORTipoMovimento::frmVORTipoMovimento(std::shared_ptr<wa::WorkArea> movimenti
     : QDialog(parent), m_set(std::move(movimenti)) {
     shell::applyFrame(this, kFrame);
     setWindowTitle(QStringLiteral("VOR -Visualizzazione Movimenti"));
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(9);
+    setFont(tahoma);
     resize(660, 330);
     auto* outer = new QVBoxLayout(this);
     auto* top = new QGridLayout;
     cmdSelezione = new QPushButton(QStringLiteral("&Seleziona Tutto"), this);
     cmdDeseleziona = new QPushButton(QStringLiteral("&Deseleziona Tutto"), this);
+    // Picture buttons with a smaller caption.
+    tahoma.setPointSizeF(6.75);
+    cmdSelezione->setIcon(style()->standardIcon(QStyle::SP_DialogYesButton));
+    cmdDeseleziona->setIcon(style()->standardIcon(QStyle::SP_DialogNoButton));
+    for (QPushButton* b : {cmdSelezione, cmdDeseleziona}) b->setFont(tahoma);
     top->addWidget(cmdSelezione, 0, 0);
     top->addWidget(cmdDeseleziona, 0, 1);
     auto box = [this] {
@@ -91,9 +102,14 @@ frmVORTipoMovimento::frmVORTipoMovimento(std::shared_ptr<wa::WorkArea> movimenti
     cols[2] = {.field = QStringLiteral("MvB_DataValuta"), .caption = QStringLiteral("Data Valuta"), .mask = QStringLiteral("dd/mm/yyyy")};
     cols[3] = {.field = QStringLiteral("MvB_VLImporto"), .caption = QStringLiteral("Importo  £"), .currency = grid::Currency::Lire};
     cols[4] = {.field = QStringLiteral("MvB_VEImporto"), .caption = QStringLiteral("Importo €"), .currency = grid::Currency::Euro};
-    cols[5] = {.field = QStringLiteral("MvB_Segno"), .width = 28, .align = Qt::AlignCenter};
+    // The sign and the kind of row as pictures, in place of their values.
+    cols[5] = {.field = QStringLiteral("MvB_Segno"), .width = 28,
+               .pictures = {{vb::Variant(QStringLiteral("D")), grid::dotPicture(Qt::red, 9)},
+                            {vb::Variant(QStringLiteral("A")), grid::dotPicture(QColor(0, 160, 0), 9)}}};
     cols[6] = {.field = QStringLiteral("Descrizione"), .caption = QStringLiteral("Descrizione"), .width = 260};
-    cols[7] = {.field = QStringLiteral("MvB_CBX"), .width = 40, .valueTexts = {{vb::Variant(0LL), QString()}, {vb::Variant(-1LL), QStringLiteral("CBX")}}};
+    cols[7] = {.field = QStringLiteral("MvB_CBX"), .width = 28,
+               .pictures = {{vb::Variant(false), grid::dotPicture(Qt::gray, 5)},
+                            {vb::Variant(true), grid::dotPicture(QColor(0, 0, 255), 9)}}};
     for (int i = 1; i < 8; ++i) cols[i].locked = true;
     grdDataGrid1->setColumns(cols);
     shell::fitHeadings(*grdDataGrid1);  // every heading whole
@@ -102,7 +118,7 @@ frmVORTipoMovimento::frmVORTipoMovimento(std::shared_ptr<wa::WorkArea> movimenti
 
     if (m_set) {
         // Views of every extracted row, the parts of complex closing movements included,
-        // whatever the caller's own filter shows; the caller's filter and cursor stay.
+        // whatever the caller's own filter shows; that filter stays while the list is open.
         m_tutti = std::make_shared<wa::WorkArea>(m_set->clone());
         m_lista = std::make_shared<wa::WorkArea>(m_set->clone());
     }
@@ -115,6 +131,11 @@ frmVORTipoMovimento::frmVORTipoMovimento(std::shared_ptr<wa::WorkArea> movimenti
 }
 
 frmVORTipoMovimento::~frmVORTipoMovimento() = default;
+
+void frmVORTipoMovimento::done(int result) {
+    if (m_set) m_set->clearFilter();
+    QDialog::done(result);
+}
 
 void frmVORTipoMovimento::Carica() {
     switch (TiM) {
@@ -161,6 +182,7 @@ void frmVORTipoMovimento::conta() {
 }
 
 void frmVORTipoMovimento::Filtra() {
+    const shell::Hourglass busy;
     conta();
     if (!m_lista) return;
     const int tipo = TiM;
@@ -183,6 +205,8 @@ void frmVORTipoMovimento::Filtra() {
 
 void frmVORTipoMovimento::FiltraSet(int tipo, bool stato) {
     if (!m_tutti) return;
+    const shell::Hourglass busy;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const int cbx = Option1[1]->isChecked() ? 0 : Option1[2]->isChecked() ? 1 : -1;
     for (int pos = 0; pos < m_tutti->recordCount(); ++pos) {
         const wa::RowRef r = m_tutti->rowAt(pos);

@@ -46,6 +46,9 @@ public:
     QCheckBox* Check1 = nullptr;
     grid::DataGrid* grdDataGrid1 = nullptr;
 
+    // Closing clears the shared set's filter: it shows all its rows again.
+    void done(int result) override;
+
 private:
     void conta();
     std::shared_ptr<wa::WorkArea> m_set;   // the caller's rows

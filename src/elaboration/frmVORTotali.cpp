@@ -18,6 +18,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -75,12 +76,17 @@ frmVORTotali::frmVORTotali(QWidget* parent) : QWidget(parent, Qt::Window | Qt::M
     grid->addWidget(new QLabel(QStringLiteral("GIORNI"), this), 0, 1, Qt::AlignRight);
     lblNumeri = new QLabel(QStringLiteral("NUMERI"), this);
     grid->addWidget(lblNumeri, 0, 2, Qt::AlignRight);
+    auto riga = [](int k) {
+        for (int line = 0; line < kRighe; ++line)
+            if (kOrdine[line] == k) return line + 1;
+        return 0;
+    };
     auto* group1 = new QButtonGroup(this);
     auto* group2 = new QButtonGroup(this);
     for (int line = 0; line < kRighe; ++line) {
         const int k = kOrdine[line];
         lblDataR[k] = new QLabel(QString::fromUtf8(kDescrizioni[k]), this);
-        lblDataR[k]->setStyleSheet(QStringLiteral("color: #0000c0;"));
+        lblDataR[k]->setStyleSheet(QStringLiteral("color: #0000ff;"));
         lblGiorni[k] = new QLabel(QStringLiteral("0"), this);
         lblGiorni[k]->setVisible(conGiorni(k));
         lblInteressiD[k] = new QLabel(this);
@@ -95,11 +101,6 @@ frmVORTotali::frmVORTotali(QWidget* parent) : QWidget(parent, Qt::Window | Qt::M
             lblInteressiD[k]->hide();
         }
     }
-    auto riga = [](int k) {
-        for (int line = 0; line < kRighe; ++line)
-            if (kOrdine[line] == k) return line + 1;
-        return 0;
-    };
     const int righe1[2] = {2, 4}, righe2[3] = {5, 6, 10};
     const char* tip1[2] = {"Consente di selezionare il campo 'Totale Numeri Debitori' per il calcolo del TEG",
                            "Consente di selezionare il campo 'Totale Numeri' per il calcolo del TEG"};
@@ -144,6 +145,10 @@ frmVORTotali::frmVORTotali(QWidget* parent) : QWidget(parent, Qt::Window | Qt::M
         Picture1[i]->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
         Picture1[i]->setToolTip(QString::fromUtf8(tipPic[i]));
         Picture1[i]->hide();
+        // Shown or not, it keeps its place: the window's fixed size does not change.
+        QSizePolicy keep = Picture1[i]->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        Picture1[i]->setSizePolicy(keep);
         const int r = riga(12 + i);
         grid->addWidget(Check1[i], r, 3);
         grid->addWidget(cmdOperazioni[i], r, 4);
@@ -173,10 +178,27 @@ void frmVORTotali::Carica() {
         Picture1[i]->hide();
     }
     if (movimenti) {
+        // Type 19 too: the charges a recalculation splits from a complex closing movement,
+        // counted with the charges (left unmarked they would be missing from the total).
         for (int tipo : {3, 19, 7, 2}) modVORComune::Stato_TipoOperazione(movimenti.get(), tipo, true);
     }
     adjustSize();
     modVORComune::Form_Centra(this, true);
+}
+
+// The grounds under the rows, from a row's description to its value: light yellow under
+// the averages, the maximum and the granted credit, a light-green band under the bank's
+// competences and the rates.
+void frmVORTotali::paintEvent(QPaintEvent* e) {
+    QWidget::paintEvent(e);
+    QPainter p(this);
+    auto riga = [this](int k) {
+        QRect r = lblDataR[k]->geometry();
+        r.setRight(lblInteressiD[k]->geometry().right());
+        return r;
+    };
+    for (int k : {5, 6, 10, 17}) p.fillRect(riga(k), QColor(0xff, 0xff, 0xc0));
+    p.fillRect(riga(12).united(riga(16)), QColor(0xc0, 0xff, 0xc0));
 }
 
 void frmVORTotali::changeEvent(QEvent* e) {

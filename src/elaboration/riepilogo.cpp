@@ -38,6 +38,9 @@ struct Campi {
 
 double numero(const wa::RowRef& r, int field) { return field < 0 ? 0.0 : r.getDouble(field); }
 
+// The closing row is known by its text, whatever days it carries: the recalculation's
+// "TOTALI" carries the whole period's days and totals, and counted it would add the
+// period's figures twice.
 bool rigaDiChiusura(const QString& data) {
     if (data.isEmpty() || (data.front() != u'T' && data.front() != u't' && data.front() != u' ')) return false;
     const QString t = data.trimmed();
@@ -310,6 +313,9 @@ CMS CMS_Calcola(const std::vector<Giorno>& giorni, const std::vector<Condizione>
     }
     if (const auto quando = data ? Valuta(*data) : std::nullopt; massimo > 0 && quando) {
         if (const Condizione* c = CondizioniAl(condizioni, *quando)) {
+            // The base is the overdraft, capped at the line: the row's credit line alone
+            // would charge the commission on a line larger than the overdraft (money never
+            // drawn) and on a row without a line give no commission at all.
             const bool conFido = fido > 0 || conFidi;
             out.entroFido = {true, vb::Format(*quando, u"dd/mm/yyyy"),
                              c->pMassScoperto, conFido ? std::min(massimo, fido) : massimo};

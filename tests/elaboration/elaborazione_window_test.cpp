@@ -312,7 +312,11 @@ TEST_F(ElaborazioneWindow, AFailedPrintStopsOnItsDayRow) {
         int option;
         const char* operation;
     } cases[] = {{0, "Operazione: Salvataggio Dati per Stampa Sintetica\r\n"},
-                 {1, "Operazione: Salvataggio Dati per Stampa Analitica\r\n"}};
+                 {1, "Operazione: Salvataggio Dati per Stampa Analitica\r\n"},
+                 {2, "Operazione: Salvataggio Dati per Stampa Scalare\r\n"},
+                 {3, "Operazione: Salvataggio Dati per Stampa Scalare\r\n"}};
+    const QString label = QStringLiteral("(the run's message)");
+    w->lblMessaggi->setText(label);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.option);
         prompt.clear();
@@ -332,6 +336,7 @@ TEST_F(ElaborazioneWindow, AFailedPrintStopsOnItsDayRow) {
         EXPECT_EQ(w->grdDataGrid1->workArea(), days);
         EXPECT_EQ(w->grdDataGrid1->currentRow(), 3);
         EXPECT_FALSE(w->ProgressBar1->isVisible());
+        EXPECT_EQ(w->lblMessaggi->text(), label);
         EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Elaborazione")).toInt(), 3);
     }
 }

@@ -6,13 +6,16 @@
 #include "elaboration/frmVORRiepilogo.h"
 #include "elaboration/frmVORRiepilogoSel.h"
 #include "elaboration/frmVORTipoMovimento.h"
+#include "elaboration/frmVORTotali.h"
 #include "engine/dayrows.h"
 #include "engine/movements.h"
 #include "platform/grid.h"
 #include "shell/modVORComune.h"
 #include "support/ambiente.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -337,13 +340,40 @@ TEST_F(FinestraRiepilogo, DebtorRowsStoppedByARowWithoutADateShowTheErrorBox) {
         const auto boxes = prompt.messages();
         ASSERT_EQ(boxes.size(), 1u) << lire;
         EXPECT_EQ(boxes[0].icon, prompt::Icon::Critical);
-        EXPECT_EQ(boxes[0].text, QStringLiteral("Errore: Data non valida: ??\nin elaborazione Riepilogo EC")
+        EXPECT_EQ(boxes[0].text, QStringLiteral("Errore: Data non valida: ??\r\nin elaborazione Riepilogo EC")
                                      + (lire ? QString() : QStringLiteral(" - Debitori")));
         // The period reached shows; no total; the frame keeps its height.
         EXPECT_EQ(r.TDBGridD->model()->rowCount(), 1) << lire;
         EXPECT_DOUBLE_EQ(r.dInteressiD, 0);
         EXPECT_EQ(r.cornici().debitore, 5115);
     }
+}
+
+// ---- the totals window ----
+
+// The averages, the maximum and the granted credit lie on a light-yellow ground, the
+// competences and the rates on a light-green band; the other rows on the window's own.
+TEST_F(FinestraRiepilogo, TotalsRowsLieOnTheirGrounds) {
+    frmVORTotali t;
+    t.rstTemp = giorni({{5, -1000}, {5, 500}});
+    t.Carica();
+    t.show();
+    QApplication::processEvents();
+    const QImage image = t.grab().toImage();
+    // Just right of the row's description, inside the ground that spans the row.
+    auto ground = [&](int k) {
+        const QRect r = t.lblDataR[k]->geometry();
+        return image.pixelColor(QPoint(r.right() + 2, r.center().y()) * image.devicePixelRatio()).name();
+    };
+    const QString own = image.pixelColor(QPoint(2, t.lblDataR[0]->geometry().center().y())).name();
+    for (int k : {5, 6, 10, 17}) EXPECT_EQ(ground(k), QStringLiteral("#ffffc0")) << k;
+    for (int k : {12, 13, 14, 8, 15, 16}) EXPECT_EQ(ground(k), QStringLiteral("#c0ffc0")) << k;
+    for (int k : {0, 1, 2, 3, 4, 7, 9}) EXPECT_EQ(ground(k), own) << k;
+    // A warning of excluded movements takes its own place: the fixed window keeps its size.
+    const QSize size = t.size();
+    for (QLabel* warning : t.Picture1) warning->show();
+    QApplication::processEvents();
+    EXPECT_EQ(t.size(), size);
 }
 
 // ---- the summary kind chooser ----
@@ -360,6 +390,8 @@ TEST_F(SceltaRiepilogo, AltTAndAltEChooseAltOConfirms) {
         s.show();
         s.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+        // As wide as its title, which the window manager would cut.
+        EXPECT_GE(s.width(), modVORComune::titleBarWidth(s.windowTitle(), s.style()));
         // A button's key clicks it a moment later, as a click of the mouse shows.
         for (Qt::Key k : c.keys) {
             QTest::keyClick(&s, k, Qt::AltModifier);
@@ -368,8 +400,8 @@ TEST_F(SceltaRiepilogo, AltTAndAltEChooseAltOConfirms) {
         EXPECT_EQ(s.iReport, c.iReport);
         EXPECT_TRUE(s.Option1[c.iReport]->isChecked());
         // The chosen option reads red, the other blue.
-        EXPECT_TRUE(s.Option1[c.iReport]->styleSheet().contains("#c00000"));
-        EXPECT_TRUE(s.Option1[1 - c.iReport]->styleSheet().contains("#0000c0"));
+        EXPECT_TRUE(s.Option1[c.iReport]->styleSheet().contains("#ff0000"));
+        EXPECT_TRUE(s.Option1[1 - c.iReport]->styleSheet().contains("#0000ff"));
         EXPECT_FALSE(s.ok);
         QTest::keyClick(&s, Qt::Key_O, Qt::AltModifier);
         QTest::qWait(200);
@@ -423,6 +455,12 @@ TEST_F(ListaMovimenti, OpensOnTheTypesDebitsWhileCountingEveryMovementOfTheType)
     for (int row = 0; row < 3; ++row) {
         g->setCurrentRow(row);
         EXPECT_EQ(g->value(5).toString(), "D");
+        // The sign and the kind of row show as pictures, not as their values.
+        for (int col : {5, 7}) {
+            const QModelIndex at = g->model()->index(row, col);
+            EXPECT_FALSE(g->model()->data(at, Qt::DecorationRole).isNull()) << row << col;
+            EXPECT_TRUE(g->model()->data(at, Qt::DisplayRole).toString().isEmpty()) << row << col;
+        }
     }
 
     // Clearing the mark of the 10.00 debit.
@@ -438,7 +476,8 @@ TEST_F(ListaMovimenti, OpensOnTheTypesDebitsWhileCountingEveryMovementOfTheType)
 }
 
 // The extraction leaves its set filtered to the rows that take part in the balance, which
-// hides the parts of a complex closing movement: the list still shows, counts and marks them.
+// hides the parts of a complex closing movement: the list still shows, counts and marks
+// them, and clears that filter when it closes.
 TEST_F(ListaMovimenti, ThePartsOfAComplexMovementHiddenByTheCallerAreListed) {
     set->setFilter([](const wa::RowRef& r) { return !r.getBool(Mov::MvB_CBX); });
     frmVORTipoMovimento list(set);
@@ -454,6 +493,30 @@ TEST_F(ListaMovimenti, ThePartsOfAComplexMovementHiddenByTheCallerAreListed) {
     EXPECT_EQ(list.txtTotale->text(), "9,00");
     EXPECT_TRUE(set->hasFilter());
     EXPECT_EQ(set->recordCount(), 4);
+    // Closed, the list leaves the shared set showing every row; the marks stay.
+    list.reject();
+    EXPECT_FALSE(set->hasFilter());
+    EXPECT_EQ(set->recordCount(), 5);
+    EXPECT_EQ(marks(), (std::vector<bool>{true, false, true, true, true}));
+}
+
+// The refresh and the marking of every movement run under the hourglass; the arrow is
+// back once the list shows.
+TEST_F(ListaMovimenti, TheRefreshAndTheMarkingShowTheHourglass) {
+    frmVORTipoMovimento list(set);
+    list.TiM = 3;
+    std::vector<bool> busy;
+    QObject::connect(list.txtMovimentiVisualizzati, &QLineEdit::textChanged, &list, [&] {
+        busy.push_back(QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+    });
+    list.Carica();
+    list.Option2[0]->click();
+    list.Check1->click();
+    list.cmdDeseleziona->click();
+    list.cmdSelezione->click();
+    EXPECT_EQ(busy, std::vector<bool>(busy.size(), true));
+    EXPECT_GE(busy.size(), 4u);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(ListaMovimenti, SelectAllAndDeselectAllFollowTheKindOfRowOnly) {
