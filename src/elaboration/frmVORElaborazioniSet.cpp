@@ -178,13 +178,24 @@ void frmVORElaborazioniSet::build() {
     all->addLayout(top);
     all->addWidget(ProgressBar1);
 
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 2; ++i) {
         connect(Option1[size_t(i)], &QRadioButton::toggled, this, [this](bool on) {
             if (on) tipoChanged();
+        });
+        connect(Option1[size_t(i)], &QRadioButton::clicked, this, [i] { modVORMain::shared().nTipoElaborazione = i + 1; });
+    }
+    for (int i = 0; i < 4; ++i)
+        connect(Option2[size_t(i)], &QRadioButton::clicked, this, [i] {
+            const int divisors[] = {1, 10, 100, 1000};
+            modVORMain::shared().nDivisore = divisors[i];
         });
     for (auto* picker : DTPicker1) {
         picker->setEnterMovesOn(true);
         picker->lineEdit()->installEventFilter(this);  // Enter applies the rule, the date changed or not
+        connect(picker, &datepicker::DTPicker::CloseUp, this, [this, picker] {
+            QString& period = picker == DTPicker1[0] ? modVORMain::shared().sPeriodoDal : modVORMain::shared().sPeriodoAl;
+            period = dateText(picker->Value());
+        });
         connect(picker, &datepicker::DTPicker::CloseUp, this, &frmVORElaborazioniSet::applicaRule);
         connect(picker, &datepicker::DTPicker::Change, this, &frmVORElaborazioniSet::applicaRule);
     }
@@ -212,6 +223,13 @@ void frmVORElaborazioniSet::Form_Load() {
             }
         }
         const Impostazioni imp = caricaImpostazioni(s.sNomeDB, primo, ultimo);
+        // The shared options take the stored ones at once; a cancel leaves them so.
+        modVORMain::SharedState& shared = modVORMain::shared();
+        shared.nTipoElaborazione = imp.tipoElaborazione;
+        shared.bAnnoCivile = imp.annoCivile;
+        shared.nDivisore = imp.divisore;
+        shared.sPeriodoDal = imp.dataInizio;
+        shared.sPeriodoAl = imp.dataFine;
         Check1->setChecked(imp.saldoIniziale == 1);
         Check2->setChecked(imp.inclSuccessivi == 1);
         Check3->setChecked(imp.esclPrecedenti == 1);
@@ -351,8 +369,6 @@ void frmVORElaborazioniSet::cmdOK_Click() {
     imp.annoCivile = !chkAnnoStandard->isChecked();
     const QString tipi = m_tipi ? engine::TipoMovimenti_Selezione(*m_tipi) : QString(30, QLatin1Char('0'));
 
-    // The shared options change here only: set at the load or by a click, a cancelled
-    // dialog would change what the next run of the last extraction reads.
     s.sPeriodoDal = imp.dataInizio;
     s.sPeriodoAl = imp.dataFine;
     s.nTipoElaborazione = imp.tipoElaborazione;

@@ -405,19 +405,62 @@ TEST_F(ElaborazioneWindow, HeadingsReadWhole) {
     }
 }
 
-// Before a run nothing prints; a cancelled dialog changes neither the shared options nor
-// the stored values and leaves "Elabora" off; an empty rate list stops the run with the
-// error box once the opening balance is in place.
+// "Annulla" in the settings the first activation opens: the window stays open, empty,
+// maximised in its frame, under the caption the stored values gave it before the dialog
+// wrote its defaults ("Data Contabile" for none), with "Elabora" off and COMPUTE still
+// off. The dialog stored only the defaults of its load; the shared options keep what its
+// load and the user's clicks gave them.
+TEST_F(ElaborazioneWindow, ACancelledFirstSettingsLeaveTheWindowOpenAndStoreOnlyTheDefaults) {
+    modVORMain::SharedState& s = modVORMain::shared();
+    s.nTipoElaborazione = 7;
+    s.nDivisore = 7;
+    s.sPeriodoDal = s.sPeriodoAl = QString();
+    onModal<frmVORElaborazioniSet>([](frmVORElaborazioniSet& dlg) {
+        dlg.Option1[1]->click();
+        dlg.Option2[1]->click();
+        dlg.DTPicker1[0]->setValue(d(2010, 2, 3));
+        emit dlg.DTPicker1[0]->CloseUp();
+        dlg.cmdEsci->click();
+    });
+    main->Toolbar1_ButtonClick(QStringLiteral("COMPUTE"));
+    frmVORElaborazione* w = window();
+    ASSERT_NE(w, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(settingsAnswered(), 5000);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    auto* area = main->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    ASSERT_EQ(area->subWindowList().size(), 1);
+    EXPECT_EQ(area->subWindowList()[0]->widget(), w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(area->subWindowList()[0]->isMaximized());
+    EXPECT_EQ(w->windowTitle(), "Calcolo Interessi per Data Contabile");
+    EXPECT_FALSE(w->cmdOK->isEnabled());
+    EXPECT_FALSE(w->cmdRiepilogo->isEnabled());
+    EXPECT_TRUE(w->cmdImpostazioni->isEnabled());
+    EXPECT_TRUE(!w->grdDataGrid1->workArea() || w->grdDataGrid1->workArea()->recordCount() == 0);
+    EXPECT_TRUE(s.bElaborazione);
+    EXPECT_FALSE(main->button(QStringLiteral("COMPUTE"))->isEnabled());
+    EXPECT_TRUE(prompt.calls().empty());
+
+    EXPECT_EQ(s.nTipoElaborazione, 2);
+    EXPECT_EQ(s.nDivisore, 10);
+    EXPECT_EQ(s.sPeriodoDal, "03/02/2010");
+    const elaborazione::ImpostazioniFinestra stored = elaborazione::leggiImpostazioni(QStringLiteral("CONTO"));
+    EXPECT_EQ(stored.tipoElaborazione, 1);  // the defaults only
+    EXPECT_EQ(stored.divisore, 100);
+    EXPECT_NE(stored.dataInizio, d(2010, 2, 3));
+}
+
+// Before a run nothing prints; a cancelled dialog leaves "Elabora" off; an empty rate
+// list stops the run with the error box once the opening balance is in place.
 TEST_F(ElaborazioneWindow, CancelNothingToPrintAndAnEmptyRateList) {
-    modVORMain::shared().nTipoElaborazione = 7;
     settings(2, /*apply=*/false);
     main->Toolbar1_ButtonClick(QStringLiteral("COMPUTE"));
     frmVORElaborazione* w = window();
     ASSERT_NE(w, nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(settingsAnswered(), 5000);
     EXPECT_FALSE(w->cmdOK->isEnabled());
-    EXPECT_EQ(modVORMain::shared().nTipoElaborazione, 7);
-    EXPECT_EQ(elaborazione::leggiImpostazioni(QStringLiteral("CONTO")).tipoElaborazione, 1);  // the defaults only
 
     w->Stampa();
     ASSERT_EQ(prompt.calls().size(), 1u);
@@ -460,6 +503,26 @@ TEST_F(ElaborazioneWindow, AnUnreadableMovementOfTheOpeningBalanceStopsTheRunByN
     EXPECT_FALSE(w->cmdRiepilogo->isEnabled());
     EXPECT_FALSE(w->inElaborazione());
     EXPECT_EQ(fixture::checksum(f.contoPath()), bytes);
+}
+
+// A run that fails after a good one leaves the grid empty and prints nothing: the rows
+// still there are the earlier run's.
+TEST_F(ElaborazioneWindow, ARunThatFailsAfterAGoodOneEmptiesTheGridAndPrintsNothing) {
+    frmVORElaborazione* w = runFromToolbar(1);
+    ASSERT_NE(w, nullptr);
+    ASSERT_GT(w->grdDataGrid1->workArea()->recordCount(), 0);
+    const long long id = f.addMovement({.booked = d(2009, 12, 20), .value = d(2010, 5, 10), .euro = 300, .segno = "A"});
+    f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_VEImporto = 9e999 WHERE MvB_ID = ?"), {id});
+    prompt.clear();
+    w->cmdOK->click();
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_TRUE(prompt.messages()[0].text.endsWith("Operazione: Elaborazione Movimenti\r\n"));
+    EXPECT_TRUE(!w->grdDataGrid1->workArea() || w->grdDataGrid1->workArea()->recordCount() == 0);
+    EXPECT_FALSE(w->cmdRiepilogo->isEnabled());
+    prompt.clear();
+    w->Stampa();
+    ASSERT_EQ(prompt.calls().size(), 1u);
+    EXPECT_TRUE(prompt.calls()[0].text.startsWith("Attenzione: Eseguire l'Elaborazione prima di avviare la Stampa"));
 }
 
 TEST_F(ElaborazioneWindow, FineAndEscapeCloseTheWindowWithItsFrame) {
