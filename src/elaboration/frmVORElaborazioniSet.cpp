@@ -226,17 +226,20 @@ void frmVORElaborazioniSet::Form_Load() {
         // The shared options take the stored ones at once; a cancel leaves them so.
         modVORMain::SharedState& shared = modVORMain::shared();
         shared.nTipoElaborazione = imp.tipoElaborazione;
-        shared.bAnnoCivile = imp.annoCivile;
-        shared.nDivisore = imp.divisore;
-        shared.sPeriodoDal = imp.dataInizio;
-        shared.sPeriodoAl = imp.dataFine;
         Check1->setChecked(imp.saldoIniziale == 1);
         Check2->setChecked(imp.inclSuccessivi == 1);
         Check3->setChecked(imp.esclPrecedenti == 1);
         Check4->setChecked(imp.inclPrecedenti == 1);
         Check5->setChecked(imp.saldoDisponibile == 1);
         Check6->setChecked(imp.escludiInteressi == 1);
+        // A basis the program never stores has no option to show it: the load ends here,
+        // "Applica" off until a date is changed.
+        if (imp.tipoNonValido) throw vb::Error(340, QStringLiteral("Elemento della matrice di controllo inesistente"));
         Option1[imp.tipoElaborazione == 2 ? 1 : 0]->setChecked(true);
+        shared.bAnnoCivile = imp.annoCivile;
+        shared.nDivisore = imp.divisore;
+        shared.sPeriodoDal = imp.dataInizio;
+        shared.sPeriodoAl = imp.dataFine;
         tipoChanged();
         chkAnnoStandard->setChecked(!imp.annoCivile);
         const int divisors[] = {1, 10, 100, 1000};

@@ -175,6 +175,8 @@ int writeLines(db::Connection& conto, int count, const std::function<void(int, R
 }
 
 int writeStaircase(db::Connection& conto, const wa::WorkArea& days, bool lire, const std::function<void()>& dayDone) {
+    // All the lines or none: a statement cut by a failure would stay in the table, and a
+    // launcher left open by an earlier print would print it as whole at its activation.
     db::Transaction tx(conto);
     emptyTable(conto);
     Writer out(conto);
@@ -210,7 +212,7 @@ int writeAnalytic(db::Connection& conto, const wa::WorkArea& days, const wa::Wor
     }
     std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.date < b.date; });
 
-    db::Transaction tx(conto);
+    db::Transaction tx(conto);  // all or none, as the synthetic statement: no cut statement printed as whole
     emptyTable(conto);
     Writer out(conto);
     const DayReader r(days, lire);

@@ -19,6 +19,7 @@
 #include "platform/date_picker.h"
 #include "platform/grid.h"
 #include "platform/report_preview.h"
+#include "platform/settings.h"
 #include "shell/report_launch.h"
 #include "shell/working_window_helpers.h"
 #include "support/ambiente.h"
@@ -545,6 +546,28 @@ TEST_F(ElaborazioneWindow, FineAndEscapeCloseTheWindowWithItsFrame) {
         EXPECT_FALSE(modVORMain::shared().bElaborazione);
         EXPECT_TRUE(main->button(QStringLiteral("COMPUTE"))->isEnabled());
     }
+}
+
+// A stored date basis the program never writes has no option to show it: the load ends
+// with its box after the six boxes, "Applica" off until a date is changed.
+TEST_F(ElaborazioneWindow, AStoredBasisWithoutAnOptionEndsTheSettingsLoadWithItsBox) {
+    registry::Key key;
+    registry::createKey(registry::HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\VOR\\CONTO"), &key);
+    registry::setValue(key, QStringLiteral("EL_ELABORAZIONE"), registry::Value::dword(3));
+    registry::setValue(key, QStringLiteral("EL_ESCLUDIINTERESSI"), registry::Value::dword(1));
+    engine::EngineResults results;
+    frmVORElaborazioniSet dlg(results);
+    ASSERT_EQ(prompt.calls().size(), 1u);
+    EXPECT_EQ(prompt.calls()[0].text, "Errore: 154\r\nElemento della matrice di controllo inesistente\r\n"
+                                      "Operazione: Caricamento Form frmVORElaborazioniSet\r\n");
+    EXPECT_EQ(prompt.calls()[0].title, "VOR");
+    EXPECT_TRUE(dlg.Check6->isChecked());
+    EXPECT_FALSE(dlg.cmdOK->isEnabled());
+    EXPECT_EQ(modVORMain::shared().nTipoElaborazione, 3);
+    EXPECT_TRUE(modVORRegistry::Reg_Leggi(QStringLiteral("SOFTWARE\\VOR\\CONTO"), QStringLiteral("EL_DIVISORE"),
+                                          modVORRegistry::HKEY_CURRENT_USER).toString().isEmpty());
+    dlg.spin(5, 1);  // the end a day on
+    EXPECT_TRUE(dlg.cmdOK->isEnabled());
 }
 
 // Enter in a date of the settings applies the "Applica" rule whether or not the date
