@@ -462,6 +462,8 @@ bool frmVORElaborazione::Elaborazione_Avvia() {
                     throw vb::Error(381, QStringLiteral("Indice della matrice di proprietà non valido"));
             m_options.nTabellaAvere = Combo1[0]->currentData().toInt();
             m_options.nTabellaDare = Combo1[1]->currentData().toInt();
+            modVORMain::shared().nTabellaAvere = m_options.nTabellaAvere;
+            modVORMain::shared().nTabellaDare = m_options.nTabellaDare;
         }
 
         engine::RateSources rates{interno.get(), conto.get(), {}};
@@ -480,13 +482,9 @@ bool frmVORElaborazione::Elaborazione_Avvia() {
         // Off after an engine that failed, though the grid shows what it wrote: the
         // summaries would total a run that did not finish as if it were whole.
         cmdRiepilogo->setEnabled(done && riepiloghi.provided());
-        if (done) {
-            // The readers that come after (reports, summaries) find this run.
-            modVORMain::SharedState& s = modVORMain::shared();
-            s.lastResults = m_results;
-            s.nTabellaAvere = m_options.nTabellaAvere;
-            s.nTabellaDare = m_options.nTabellaDare;
-        }
+        // The readers that come after (reports, summaries) find this run, once it is
+        // whole: a failed run's rows would be taken for a result.
+        if (done) modVORMain::shared().lastResults = m_results;
         lblMessaggi->setText(title + QStringLiteral(" Eseguita in ") +
                              QString::number(clock.elapsed() / 1000) + QStringLiteral(" Secondi"));
         return done;
