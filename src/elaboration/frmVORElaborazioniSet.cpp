@@ -196,8 +196,9 @@ void frmVORElaborazioniSet::build() {
             QString& period = picker == DTPicker1[0] ? modVORMain::shared().sPeriodoDal : modVORMain::shared().sPeriodoAl;
             period = dateText(picker->Value());
         });
+        // The calendar's close-up, Enter and the spinners apply the rule; a date typed and
+        // left does not.
         connect(picker, &datepicker::DTPicker::CloseUp, this, &frmVORElaborazioniSet::applicaRule);
-        connect(picker, &datepicker::DTPicker::Change, this, &frmVORElaborazioniSet::applicaRule);
     }
     connect(cmdReset, &QPushButton::clicked, this, &frmVORElaborazioniSet::cmdReset_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmVORElaborazioniSet::cmdOK_Click);

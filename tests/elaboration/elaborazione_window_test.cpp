@@ -601,4 +601,28 @@ TEST_F(ElaborazioneWindow, EnterInASettingsDateAppliesTheRuleUnchangedDateToo) {
     dlg.cmdEsci->click();
 }
 
+// A date typed and left applies no "Applica" rule: the calendar's close-up does, and
+// gives the shared period the picker's date.
+TEST_F(ElaborazioneWindow, ADateTypedAndLeftAppliesNoRuleTheCalendarsCloseUpDoes) {
+    engine::EngineResults results;
+    frmVORElaborazioniSet dlg(results);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    dlg.DTPicker1[0]->setValue(d(2010, 1, 1));
+    dlg.DTPicker1[1]->setValue(d(2010, 3, 31));
+    dlg.cmdOK->setEnabled(true);
+    QLineEdit* box = dlg.DTPicker1[0]->lineEdit();
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("01/04/2010"));
+    dlg.DTPicker1[1]->lineEdit()->setFocus();
+    QTRY_COMPARE_WITH_TIMEOUT(dlg.DTPicker1[0]->Value(), d(2010, 4, 1), 2000);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dlg.cmdOK->isEnabled());
+    emit dlg.DTPicker1[0]->CloseUp();
+    EXPECT_FALSE(dlg.cmdOK->isEnabled());
+    EXPECT_EQ(modVORMain::shared().sPeriodoDal, "01/04/2010");
+    dlg.cmdEsci->click();
+}
+
 }  // namespace
