@@ -442,6 +442,8 @@ bool frmVORElaborazione::Elaborazione_Avvia() {
         const auto chosen = [](QComboBox* c) { return c->currentIndex() >= 0 ? c->currentData().toInt() : 0; };
         salvaScelte(*interno, *conto, chosen(Combo1[0]), chosen(Combo1[1]), prompt::current());
         grdDataGrid1->setWorkArea(nullptr);
+        // The pop-ups hold the last run's movements and bands: left open over the new
+        // rows they would pass for this run's.
         TDBGrid1->hide();
         TDBGrid2->hide();
         TDBGrid3->hide();
