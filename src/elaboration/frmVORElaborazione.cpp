@@ -15,6 +15,7 @@
 #include "shell/frmVORPrint.h"
 #include "shell/band_panes.h"
 #include "shell/grid_format.h"
+#include "shell/hourglass.h"
 #include "shell/modVORComune.h"
 #include "shell/modVORMain.h"
 #include "shell/progress_bar.h"
@@ -41,6 +42,8 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <optional>
 
 using namespace elaborazione;
 namespace Day = engine::Day;
@@ -237,12 +240,15 @@ void frmVORElaborazione::build() {
     head->addLayout(lists, 0, 6, 2, 1);
     head->addLayout(counts, 0, 7, 2, 1);
     head->addWidget(frame1, 1, 0, 1, 5);
-    head->addWidget(lblMoltiplicatore, 2, 0, 1, 3);
-    head->addWidget(lblMessaggi, 2, 3, 1, 4);
+    head->addWidget(lblMoltiplicatore, 2, 0, 1, 5);
+    // The run's title and the two bars share one place under the rate lists: the bars
+    // over the title while they show, the title alone once they hide.
+    head->addWidget(lblMessaggi, 2, 6, 1, 2);
     auto* bars = new QHBoxLayout;
-    bars->addWidget(ProgressBar2);
-    bars->addWidget(ProgressBar1);
-    head->addLayout(bars, 3, 0, 1, 8);
+    bars->setSpacing(0);
+    bars->addWidget(ProgressBar2, 1);
+    bars->addWidget(ProgressBar1, 3);
+    head->addLayout(bars, 2, 6, 1, 2);
     head->setColumnStretch(5, 1);
 
     grdDataGrid1 = new grid::DataGrid(this);
@@ -422,7 +428,10 @@ bool frmVORElaborazione::Elaborazione_Avvia() {
         } catch (const vb::Error& e) {
             // A movement it cannot read stops the run with its name, before the choices
             // are stored: without it every balance of the period would be wrong.
-            if (e.number() == vb::ErrorCode::InvalidArgument) throw;
+            if (e.number() == vb::ErrorCode::InvalidArgument) {
+                grdDataGrid1->setWorkArea(nullptr);  // a failed run leaves the grid empty
+                throw;
+            }
             // The run goes on without the opening balance.
             support::Messaggi().Messaggio(QStringLiteral("MG"), 2025,
                                           formName() + QStringLiteral(".Saldo Iniziale \r\n"),
@@ -433,6 +442,8 @@ bool frmVORElaborazione::Elaborazione_Avvia() {
         const auto chosen = [](QComboBox* c) { return c->currentIndex() >= 0 ? c->currentData().toInt() : 0; };
         salvaScelte(*interno, *conto, chosen(Combo1[0]), chosen(Combo1[1]), prompt::current());
         grdDataGrid1->setWorkArea(nullptr);
+        // The pop-ups hold the last run's movements and bands: left open over the new
+        // rows they would pass for this run's.
         TDBGrid1->hide();
         TDBGrid2->hide();
         TDBGrid3->hide();
@@ -453,6 +464,8 @@ bool frmVORElaborazione::Elaborazione_Avvia() {
                     throw vb::Error(381, QStringLiteral("Indice della matrice di proprietà non valido"));
             m_options.nTabellaAvere = Combo1[0]->currentData().toInt();
             m_options.nTabellaDare = Combo1[1]->currentData().toInt();
+            modVORMain::shared().nTabellaAvere = m_options.nTabellaAvere;
+            modVORMain::shared().nTabellaDare = m_options.nTabellaDare;
         }
 
         engine::RateSources rates{interno.get(), conto.get(), {}};
@@ -468,19 +481,18 @@ bool frmVORElaborazione::Elaborazione_Avvia() {
         setRunning(false);
         const bool done = status == engine::RunStatus::Completed;
         m_printable = done;
+        // Off after an engine that failed, though the grid shows what it wrote: the
+        // summaries would total a run that did not finish as if it were whole.
         cmdRiepilogo->setEnabled(done && riepiloghi.provided());
-        if (done) {
-            // The readers that come after (reports, summaries) find this run.
-            modVORMain::SharedState& s = modVORMain::shared();
-            s.lastResults = m_results;
-            s.nTabellaAvere = m_options.nTabellaAvere;
-            s.nTabellaDare = m_options.nTabellaDare;
-        }
+        // The readers that come after (reports, summaries) find this run, once it is
+        // whole: a failed run's rows would be taken for a result.
+        if (done) modVORMain::shared().lastResults = m_results;
         lblMessaggi->setText(title + QStringLiteral(" Eseguita in ") +
                              QString::number(clock.elapsed() / 1000) + QStringLiteral(" Secondi"));
         return done;
     } catch (const vb::Error& e) {
         setRunning(false);
+        m_printable = false;  // an earlier run's rows would print as this failed one's
         cmdRiepilogo->setEnabled(false);
         ProgressBar1->hide();
         prompt::showError(e, QStringLiteral("Elaborazione Movimenti"));
@@ -609,9 +621,17 @@ void frmVORElaborazione::grdDataGrid1_ButtonClick(int col) {
             TDBGrid1->hide();
             return;
         }
-        try {
-            m_giorno = movimentiDelGiorno(*area, row, *m_results->rstMovimenti, m_tipoElaborazione);
-        } catch (const vb::Error& e) {
+        std::optional<vb::Error> failure;
+        {
+            const shell::Hourglass busy;  // while the date's movements are gathered; back before any box
+            try {
+                m_giorno = movimentiDelGiorno(*area, row, *m_results->rstMovimenti, m_tipoElaborazione);
+            } catch (const vb::Error& e) {
+                failure = e;
+            }
+        }
+        if (failure) {
+            const vb::Error& e = *failure;
             support::Messaggi().Messaggio(QStringLiteral("MG"), 2025,
                                           QStringLiteral("frmVORElaborazione.Dettagli \r\n"),
                                           QStringLiteral("%1\r\n%2").arg(QString::number(e.number(), 16).toUpper(),
@@ -703,7 +723,9 @@ void frmVORElaborazione::Fine() {
 
 void frmVORElaborazione::Stampa() {
     if (m_running) return;  // the engine is writing the rows: a printout of half a run
-    // The rows of a failed run, or of one under settings applied since, would print as a result.
+    // The rows of a failed run, or of one under settings applied since, would print as a
+    // result; so would another window's rows in a window that has not run yet, under its
+    // own period.
     if (!m_printable || m_results->rstWorkArea->recordCount() == 0) {
         prompt::current().message(prompt::Icon::Exclamation, prompt::Buttons::OK, kTitle,
                                   QStringLiteral("Attenzione: Eseguire l'Elaborazione prima di avviare la Stampa\r\n"

@@ -178,15 +178,27 @@ void frmVORElaborazioniSet::build() {
     all->addLayout(top);
     all->addWidget(ProgressBar1);
 
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 2; ++i) {
         connect(Option1[size_t(i)], &QRadioButton::toggled, this, [this](bool on) {
             if (on) tipoChanged();
+        });
+        connect(Option1[size_t(i)], &QRadioButton::clicked, this, [i] { modVORMain::shared().nTipoElaborazione = i + 1; });
+    }
+    for (int i = 0; i < 4; ++i)
+        connect(Option2[size_t(i)], &QRadioButton::clicked, this, [i] {
+            const int divisors[] = {1, 10, 100, 1000};
+            modVORMain::shared().nDivisore = divisors[i];
         });
     for (auto* picker : DTPicker1) {
         picker->setEnterMovesOn(true);
         picker->lineEdit()->installEventFilter(this);  // Enter applies the rule, the date changed or not
+        connect(picker, &datepicker::DTPicker::CloseUp, this, [this, picker] {
+            QString& period = picker == DTPicker1[0] ? modVORMain::shared().sPeriodoDal : modVORMain::shared().sPeriodoAl;
+            period = dateText(picker->Value());
+        });
+        // The calendar's close-up, Enter and the spinners apply the rule; a date typed and
+        // left does not.
         connect(picker, &datepicker::DTPicker::CloseUp, this, &frmVORElaborazioniSet::applicaRule);
-        connect(picker, &datepicker::DTPicker::Change, this, &frmVORElaborazioniSet::applicaRule);
     }
     connect(cmdReset, &QPushButton::clicked, this, &frmVORElaborazioniSet::cmdReset_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmVORElaborazioniSet::cmdOK_Click);
@@ -212,13 +224,23 @@ void frmVORElaborazioniSet::Form_Load() {
             }
         }
         const Impostazioni imp = caricaImpostazioni(s.sNomeDB, primo, ultimo);
+        // The shared options take the stored ones at once; a cancel leaves them so.
+        modVORMain::SharedState& shared = modVORMain::shared();
+        shared.nTipoElaborazione = imp.tipoElaborazione;
         Check1->setChecked(imp.saldoIniziale == 1);
         Check2->setChecked(imp.inclSuccessivi == 1);
         Check3->setChecked(imp.esclPrecedenti == 1);
         Check4->setChecked(imp.inclPrecedenti == 1);
         Check5->setChecked(imp.saldoDisponibile == 1);
         Check6->setChecked(imp.escludiInteressi == 1);
+        // A basis the program never stores has no option to show it: the load ends here,
+        // "Applica" off until a date is changed.
+        if (imp.tipoNonValido) throw vb::Error(340, QStringLiteral("Elemento della matrice di controllo inesistente"));
         Option1[imp.tipoElaborazione == 2 ? 1 : 0]->setChecked(true);
+        shared.bAnnoCivile = imp.annoCivile;
+        shared.nDivisore = imp.divisore;
+        shared.sPeriodoDal = imp.dataInizio;
+        shared.sPeriodoAl = imp.dataFine;
         tipoChanged();
         chkAnnoStandard->setChecked(!imp.annoCivile);
         const int divisors[] = {1, 10, 100, 1000};
@@ -351,8 +373,6 @@ void frmVORElaborazioniSet::cmdOK_Click() {
     imp.annoCivile = !chkAnnoStandard->isChecked();
     const QString tipi = m_tipi ? engine::TipoMovimenti_Selezione(*m_tipi) : QString(30, QLatin1Char('0'));
 
-    // The shared options change here only: set at the load or by a click, a cancelled
-    // dialog would change what the next run of the last extraction reads.
     s.sPeriodoDal = imp.dataInizio;
     s.sPeriodoAl = imp.dataFine;
     s.nTipoElaborazione = imp.tipoElaborazione;

@@ -4,7 +4,8 @@
 // options and the movement types left out of an interest elaboration. It loads the
 // stored settings (writing the defaults of the missing ones); "Applica" stores them,
 // puts them into the shared options and extracts the period's movements into the
-// caller's results. "Annulla" changes nothing: the dialog works on its own copy.
+// caller's results. "Annulla" stores nothing and extracts nothing; the shared options
+// keep what the load and the clicks gave them (the runs read the window's own copy).
 //
 //   frmVORElaborazioniSet dlg(results, parent);
 //   dlg.nComputeMode = 1;

@@ -59,13 +59,16 @@ Impostazioni caricaImpostazioni(const QString& nomeDB, const QString& primoMovim
     const registry::Key key = openKey(nomeDB);
     Impostazioni imp;
     imp.tipoElaborazione = numberOr(key, QStringLiteral("EL_ELABORAZIONE"), 1, true);
-    if (imp.tipoElaborazione != 1 && imp.tipoElaborazione != 2) imp.tipoElaborazione = 1;
     imp.saldoIniziale = numberOr(key, QStringLiteral("EL_SALDOINIZIALE"), 1, true);
     imp.inclSuccessivi = numberOr(key, QStringLiteral("EL_INCLUDISUCCESSIVI"), 1, true);
     imp.esclPrecedenti = numberOr(key, QStringLiteral("EL_ESCLUDIPRECEDENTI"), 1, true);
     imp.inclPrecedenti = numberOr(key, QStringLiteral("EL_INCLUDIPRECEDENTI"), 1, true);
     imp.saldoDisponibile = numberOr(key, QStringLiteral("EL_SALDODISPONIBILE"), 1, true);
     imp.escludiInteressi = numberOr(key, QStringLiteral("EL_ESCLUDIINTERESSI"), 0, true);
+    if (imp.tipoElaborazione != 1 && imp.tipoElaborazione != 2) {
+        imp.tipoNonValido = true;
+        return imp;
+    }
     imp.annoCivile = numberOr(key, QStringLiteral("EL_ANNOSTANDARD"), 0, false) != 0;
     imp.divisore = numberOr(key, QStringLiteral("EL_DIVISORE"), 100, true);
     if (imp.divisore != 1 && imp.divisore != 10 && imp.divisore != 100 && imp.divisore != 1000) imp.divisore = 100;

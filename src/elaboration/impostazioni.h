@@ -22,13 +22,17 @@ struct Impostazioni {
     int saldoIniziale = 1, inclSuccessivi = 1, esclPrecedenti = 1, inclPrecedenti = 1, saldoDisponibile = 1,
         escludiInteressi = 0;
     bool annoCivile = false;  // leap years count 366 days
+    // A stored date basis other than 1 or 2: the load read only the basis and the six
+    // boxes, the rest is neither read nor written.
+    bool tipoNonValido = false;
 };
 
 QString chiaveDatabase(const QString& nomeDB);
 
 // The dialog's load: every value missing (or an empty text) is written with its default
 // and taken; EL_ANNOSTANDARD is never written here. A stored date basis other than 1 or
-// 2 reads as 1; a divisor other than 1, 10, 100 or 1000 as 100.
+// 2 stops the reading after the six boxes (tipoNonValido); a divisor other than 1, 10,
+// 100 or 1000 reads as 100.
 Impostazioni caricaImpostazioni(const QString& nomeDB, const QString& primoMovimento,
                                 const QString& ultimoMovimento);
 

@@ -19,6 +19,7 @@
 #include "platform/date_picker.h"
 #include "platform/grid.h"
 #include "platform/report_preview.h"
+#include "platform/settings.h"
 #include "shell/report_launch.h"
 #include "shell/working_window_helpers.h"
 #include "support/ambiente.h"
@@ -410,19 +411,62 @@ TEST_F(ElaborazioneWindow, HeadingsReadWhole) {
     }
 }
 
-// Before a run nothing prints; a cancelled dialog changes neither the shared options nor
-// the stored values and leaves "Elabora" off; an empty rate list stops the run with the
-// error box once the opening balance is in place.
+// "Annulla" in the settings the first activation opens: the window stays open, empty,
+// maximised in its frame, under the caption the stored values gave it before the dialog
+// wrote its defaults ("Data Contabile" for none), with "Elabora" off and COMPUTE still
+// off. The dialog stored only the defaults of its load; the shared options keep what its
+// load and the user's clicks gave them.
+TEST_F(ElaborazioneWindow, ACancelledFirstSettingsLeaveTheWindowOpenAndStoreOnlyTheDefaults) {
+    modVORMain::SharedState& s = modVORMain::shared();
+    s.nTipoElaborazione = 7;
+    s.nDivisore = 7;
+    s.sPeriodoDal = s.sPeriodoAl = QString();
+    onModal<frmVORElaborazioniSet>([](frmVORElaborazioniSet& dlg) {
+        dlg.Option1[1]->click();
+        dlg.Option2[1]->click();
+        dlg.DTPicker1[0]->setValue(d(2010, 2, 3));
+        emit dlg.DTPicker1[0]->CloseUp();
+        dlg.cmdEsci->click();
+    });
+    main->Toolbar1_ButtonClick(QStringLiteral("COMPUTE"));
+    frmVORElaborazione* w = window();
+    ASSERT_NE(w, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(settingsAnswered(), 5000);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    auto* area = main->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    ASSERT_EQ(area->subWindowList().size(), 1);
+    EXPECT_EQ(area->subWindowList()[0]->widget(), w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(area->subWindowList()[0]->isMaximized());
+    EXPECT_EQ(w->windowTitle(), "Calcolo Interessi per Data Contabile");
+    EXPECT_FALSE(w->cmdOK->isEnabled());
+    EXPECT_FALSE(w->cmdRiepilogo->isEnabled());
+    EXPECT_TRUE(w->cmdImpostazioni->isEnabled());
+    EXPECT_TRUE(!w->grdDataGrid1->workArea() || w->grdDataGrid1->workArea()->recordCount() == 0);
+    EXPECT_TRUE(s.bElaborazione);
+    EXPECT_FALSE(main->button(QStringLiteral("COMPUTE"))->isEnabled());
+    EXPECT_TRUE(prompt.calls().empty());
+
+    EXPECT_EQ(s.nTipoElaborazione, 2);
+    EXPECT_EQ(s.nDivisore, 10);
+    EXPECT_EQ(s.sPeriodoDal, "03/02/2010");
+    const elaborazione::ImpostazioniFinestra stored = elaborazione::leggiImpostazioni(QStringLiteral("CONTO"));
+    EXPECT_EQ(stored.tipoElaborazione, 1);  // the defaults only
+    EXPECT_EQ(stored.divisore, 100);
+    EXPECT_NE(stored.dataInizio, d(2010, 2, 3));
+}
+
+// Before a run nothing prints; a cancelled dialog leaves "Elabora" off; an empty rate
+// list stops the run with the error box once the opening balance is in place.
 TEST_F(ElaborazioneWindow, CancelNothingToPrintAndAnEmptyRateList) {
-    modVORMain::shared().nTipoElaborazione = 7;
     settings(2, /*apply=*/false);
     main->Toolbar1_ButtonClick(QStringLiteral("COMPUTE"));
     frmVORElaborazione* w = window();
     ASSERT_NE(w, nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(settingsAnswered(), 5000);
     EXPECT_FALSE(w->cmdOK->isEnabled());
-    EXPECT_EQ(modVORMain::shared().nTipoElaborazione, 7);
-    EXPECT_EQ(elaborazione::leggiImpostazioni(QStringLiteral("CONTO")).tipoElaborazione, 1);  // the defaults only
 
     w->Stampa();
     ASSERT_EQ(prompt.calls().size(), 1u);
@@ -467,6 +511,26 @@ TEST_F(ElaborazioneWindow, AnUnreadableMovementOfTheOpeningBalanceStopsTheRunByN
     EXPECT_EQ(fixture::checksum(f.contoPath()), bytes);
 }
 
+// A run that fails after a good one leaves the grid empty and prints nothing: the rows
+// still there are the earlier run's.
+TEST_F(ElaborazioneWindow, ARunThatFailsAfterAGoodOneEmptiesTheGridAndPrintsNothing) {
+    frmVORElaborazione* w = runFromToolbar(1);
+    ASSERT_NE(w, nullptr);
+    ASSERT_GT(w->grdDataGrid1->workArea()->recordCount(), 0);
+    const long long id = f.addMovement({.booked = d(2009, 12, 20), .value = d(2010, 5, 10), .euro = 300, .segno = "A"});
+    f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_VEImporto = 9e999 WHERE MvB_ID = ?"), {id});
+    prompt.clear();
+    w->cmdOK->click();
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_TRUE(prompt.messages()[0].text.endsWith("Operazione: Elaborazione Movimenti\r\n"));
+    EXPECT_TRUE(!w->grdDataGrid1->workArea() || w->grdDataGrid1->workArea()->recordCount() == 0);
+    EXPECT_FALSE(w->cmdRiepilogo->isEnabled());
+    prompt.clear();
+    w->Stampa();
+    ASSERT_EQ(prompt.calls().size(), 1u);
+    EXPECT_TRUE(prompt.calls()[0].text.startsWith("Attenzione: Eseguire l'Elaborazione prima di avviare la Stampa"));
+}
+
 TEST_F(ElaborazioneWindow, FineAndEscapeCloseTheWindowWithItsFrame) {
     auto* area = main->findChild<QMdiArea*>();
     ASSERT_NE(area, nullptr);
@@ -487,6 +551,28 @@ TEST_F(ElaborazioneWindow, FineAndEscapeCloseTheWindowWithItsFrame) {
         EXPECT_FALSE(modVORMain::shared().bElaborazione);
         EXPECT_TRUE(main->button(QStringLiteral("COMPUTE"))->isEnabled());
     }
+}
+
+// A stored date basis the program never writes has no option to show it: the load ends
+// with its box after the six boxes, "Applica" off until a date is changed.
+TEST_F(ElaborazioneWindow, AStoredBasisWithoutAnOptionEndsTheSettingsLoadWithItsBox) {
+    registry::Key key;
+    registry::createKey(registry::HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\VOR\\CONTO"), &key);
+    registry::setValue(key, QStringLiteral("EL_ELABORAZIONE"), registry::Value::dword(3));
+    registry::setValue(key, QStringLiteral("EL_ESCLUDIINTERESSI"), registry::Value::dword(1));
+    engine::EngineResults results;
+    frmVORElaborazioniSet dlg(results);
+    ASSERT_EQ(prompt.calls().size(), 1u);
+    EXPECT_EQ(prompt.calls()[0].text, "Errore: 154\r\nElemento della matrice di controllo inesistente\r\n"
+                                      "Operazione: Caricamento Form frmVORElaborazioniSet\r\n");
+    EXPECT_EQ(prompt.calls()[0].title, "VOR");
+    EXPECT_TRUE(dlg.Check6->isChecked());
+    EXPECT_FALSE(dlg.cmdOK->isEnabled());
+    EXPECT_EQ(modVORMain::shared().nTipoElaborazione, 3);
+    EXPECT_TRUE(modVORRegistry::Reg_Leggi(QStringLiteral("SOFTWARE\\VOR\\CONTO"), QStringLiteral("EL_DIVISORE"),
+                                          modVORRegistry::HKEY_CURRENT_USER).toString().isEmpty());
+    dlg.spin(5, 1);  // the end a day on
+    EXPECT_TRUE(dlg.cmdOK->isEnabled());
 }
 
 // Enter in a date of the settings applies the "Applica" rule whether or not the date
@@ -517,6 +603,30 @@ TEST_F(ElaborazioneWindow, EnterInASettingsDateAppliesTheRuleUnchangedDateToo) {
         QTRY_COMPARE_WITH_TIMEOUT(dlg.cmdOK->isEnabled(), c.after, 2000);
         EXPECT_EQ(dlg.DTPicker1[size_t(c.picker)]->Value(), c.picker == 0 ? c.start : c.end);
     }
+    dlg.cmdEsci->click();
+}
+
+// A date typed and left applies no "Applica" rule: the calendar's close-up does, and
+// gives the shared period the picker's date.
+TEST_F(ElaborazioneWindow, ADateTypedAndLeftAppliesNoRuleTheCalendarsCloseUpDoes) {
+    engine::EngineResults results;
+    frmVORElaborazioniSet dlg(results);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    dlg.DTPicker1[0]->setValue(d(2010, 1, 1));
+    dlg.DTPicker1[1]->setValue(d(2010, 3, 31));
+    dlg.cmdOK->setEnabled(true);
+    QLineEdit* box = dlg.DTPicker1[0]->lineEdit();
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("01/04/2010"));
+    dlg.DTPicker1[1]->lineEdit()->setFocus();
+    QTRY_COMPARE_WITH_TIMEOUT(dlg.DTPicker1[0]->Value(), d(2010, 4, 1), 2000);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dlg.cmdOK->isEnabled());
+    emit dlg.DTPicker1[0]->CloseUp();
+    EXPECT_FALSE(dlg.cmdOK->isEnabled());
+    EXPECT_EQ(modVORMain::shared().sPeriodoDal, "01/04/2010");
     dlg.cmdEsci->click();
 }
 

@@ -84,11 +84,20 @@ TEST(ImpostazioniTest, StoredValuesAndOutOfRangeOnes) {
     EXPECT_TRUE(leggiImpostazioni(kDb).soloNumeri);
     EXPECT_TRUE(leggiImpostazioni(kDb).annoCivile);
 
-    store(QStringLiteral("EL_ELABORAZIONE"), registry::Value::dword(7));
     store(QStringLiteral("EL_DIVISORE"), registry::Value::dword(50));
     back = caricaImpostazioni(kDb, QString(), QString());
-    EXPECT_EQ(back.tipoElaborazione, 1);
+    EXPECT_FALSE(back.tipoNonValido);
     EXPECT_EQ(back.divisore, 100);
+
+    // A basis never stored by the program stops the reading after the six boxes: the
+    // empty period is not written.
+    store(QStringLiteral("EL_ELABORAZIONE"), registry::Value::dword(7));
+    store(QStringLiteral("EL_DATAINIZIO"), registry::Value::sz(registry::storedText(QString())));
+    back = caricaImpostazioni(kDb, QStringLiteral("04/01/2010"), QString());
+    EXPECT_TRUE(back.tipoNonValido);
+    EXPECT_EQ(back.tipoElaborazione, 7);
+    EXPECT_EQ(back.escludiInteressi, 1);
+    EXPECT_EQ(registry::textFromStored(stored(QStringLiteral("EL_DATAINIZIO"))->text), "");
 }
 
 TEST(ImpostazioniTest, ApplicaRuleAndSpinnerSteps) {
