@@ -7,6 +7,7 @@
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "reference/dated_grid_frame.h"
+#include "shell/beep_prompt.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "shell/mortgage_windows.h"
@@ -274,15 +275,15 @@ bool frmZELMora::checkCell(int col) {
     const bool wasModified = modified();
     bool refused = false;
     int goTo = -1;
-    bool beep = false;
     try {
         if (col == colGiorno || col == colMese || col == colAnno) {
             mortgage::GridDateCells cells(m_grid, colData);
-            const bandrows::BandRowChecker checker(mortgage::dateCellsLayout(colData, colGiorno), prompt::current());
+            // Every refusal of the date beeps, then shows its box.
+            shell::BeepBeforeBox beepFirst(prompt::current());
+            const bandrows::BandRowChecker checker(mortgage::dateCellsLayout(colData, colGiorno), beepFirst);
             const bandrows::CellCheck check = checker.leaveCell(col, cells, true);
             refused = check.verdict == bandrows::CellVerdict::Refuse;
             goTo = check.column;
-            beep = check.beep;
         } else if (col == colPMora || col == colVEMora || col == colVLMora) {
             const auto value = vb::ParseNumber(m_grid->currentCellText().trimmed());
             if (!value) {
@@ -304,7 +305,7 @@ bool frmZELMora::checkCell(int col) {
     }
     m_area->setStatus(state);
     setModified(wasModified);
-    if (refused) m_gridFrame->refuse(goTo, beep);
+    if (refused) m_gridFrame->refuse(goTo, false);
     else m_gridFrame->selectCellText();
     return !refused;
 }

@@ -12,6 +12,7 @@
 #include "reference/dated_grid_frame.h"
 #include "schema/keys.h"
 #include "schema/keystore.h"
+#include "shell/beep_prompt.h"
 #include "shell/grid_format.h"
 #include "shell/mortgage_windows.h"
 #include "shell/modVORComune.h"
@@ -454,16 +455,15 @@ void frmZELPagamenti::leavingCell(bool& cancel) {
     const bool wasModified = modified();
     bool refused = false;
     int goTo = -1;
-    bool beep = false;
     try {
         if (col == colGiorno || col == colMese || col == colAnno) {
             mortgage::GridDateCells cells(m_grid, colDataPagamento);
-            const bandrows::BandRowChecker checker(mortgage::dateCellsLayout(colDataPagamento, colGiorno),
-                                                   prompt::current());
+            // Every refusal of the date beeps, then shows its box.
+            shell::BeepBeforeBox beepFirst(prompt::current());
+            const bandrows::BandRowChecker checker(mortgage::dateCellsLayout(colDataPagamento, colGiorno), beepFirst);
             const bandrows::CellCheck check = checker.leaveCell(col, cells, true);
             refused = check.verdict == bandrows::CellVerdict::Refuse;
             goTo = check.column;
-            beep = check.beep;
         } else if (col == colVEImporto || col == colVLImporto) {
             const QString text = m_grid->currentCellText().trimmed();
             const auto value = vb::ParseNumber(text);
@@ -488,7 +488,7 @@ void frmZELPagamenti::leavingCell(bool& cancel) {
     setModified(wasModified);
     if (refused) {
         cancel = true;
-        m_gridFrame->refuse(goTo, beep);
+        m_gridFrame->refuse(goTo, false);
     } else {
         m_gridFrame->selectCellText();
     }

@@ -2,6 +2,7 @@
 // Enter on an amount confirming the row and proposing the next a month later.
 
 #include "common/launcher_setup.h"
+#include "common/warning_sounds.h"
 #include "mortgage_payments/mortgage_db.h"
 
 #include "mortgage/frmZELMora.h"
@@ -115,30 +116,36 @@ TEST_F(MoraWindow, ThreeRatesTypedConfirmedSavedAndReadBack) {
 
 TEST_F(MoraWindow, ChecksOfDayRateAndAmount) {
     auto w = open();
+    fixture::WarningSounds sounds(env.scripted);
     const QString zel = QStringLiteral("ZEL|Attenzione !!\r\n");
     const struct {
         const char* name;
         int column;
         QString text;
         QStringList boxes;
+        bool beep;  // before the box
     } cases[] = {
-        {"day 32", W::colGiorno, QStringLiteral("32"), {zel + QStringLiteral("Giorno 32 NON Valido")}},
-        {"month 13", W::colMese, QStringLiteral("13"), {zel + QStringLiteral("Mese 13 NON Valido")}},
-        {"rate 100", W::colPMora, QStringLiteral("100"), {}},
+        {"day 32", W::colGiorno, QStringLiteral("32"), {zel + QStringLiteral("Giorno 32 NON Valido")}, true},
+        {"day 31 of February", W::colGiorno, QStringLiteral("31"), {zel + QStringLiteral("Giorno 31 NON Valido")}, true},
+        {"month 13", W::colMese, QStringLiteral("13"), {zel + QStringLiteral("Mese 13 NON Valido")}, true},
+        {"rate 100", W::colPMora, QStringLiteral("100"), {}, false},
         {"rate 100.5", W::colPMora, QStringLiteral("100,5"),
-         {zel + QStringLiteral("Errore nel Tasso Immesso\r\n(deve essere >=0 e <=100)")}},
-        {"rate abc", W::colPMora, QStringLiteral("abc"), {}},
+         {zel + QStringLiteral("Errore nel Tasso Immesso\r\n(deve essere >=0 e <=100)")}, false},
+        {"rate abc", W::colPMora, QStringLiteral("abc"), {}, false},
         {"amount -1", W::colVEMora, QStringLiteral("-1"),
-         {zel + QStringLiteral("Errore nel valore di Mora immesso\r\n(deve essere maggiore o uguale a 0)")}},
+         {zel + QStringLiteral("Errore nel valore di Mora immesso\r\n(deve essere maggiore o uguale a 0)")}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        w->workArea()->setInt(L::XXX_Mese, 2);
+        w->grid()->syncFromWorkArea();
         w->grid()->setCurrentColumn(c.column);
         w->grid()->editCurrentCell();
         QApplication::processEvents();
         w->grid()->setCurrentCellText(c.text);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QApplication::processEvents();
+        EXPECT_EQ(sounds.take(), c.beep ? std::vector<std::size_t>{0} : std::vector<std::size_t>{});
         EXPECT_EQ(messages(), c.boxes);
         const bool refused = !c.boxes.isEmpty() || c.text == QStringLiteral("abc");
         EXPECT_EQ(w->grid()->currentColumn() == c.column, refused);
