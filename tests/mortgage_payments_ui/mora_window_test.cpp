@@ -221,6 +221,41 @@ TEST_F(MoraWindow, EnterOnAnAmountOfAReadRowMovesOn) {
     w->close();
 }
 
+// An edit changes the values, not the state: a read row is written with its new rate, a
+// deleted row edited stays deleted and goes at the save.
+TEST_F(MoraWindow, AnEditKeepsTheStateOfAReadOrDeletedRow) {
+    auto w0 = open();
+    w0->workArea()->setStatusAt(0, wa::StatusChanged);
+    L::propose(*w0->workArea(), {}, d(2024, 6, 1));
+    w0->workArea()->setStatus(wa::StatusChanged);
+    w0->Update();
+    w0->close();
+
+    auto w = open();
+    ASSERT_EQ(w->workArea()->recordCount(), 2);
+    w->workArea()->setStatusAt(1, wa::StatusDeleted);
+    for (int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        w->grid()->setCurrentRow(row);
+        w->grid()->setCurrentColumn(W::colPMora);
+        w->grid()->editCurrentCell();
+        QApplication::processEvents();
+        w->grid()->setCurrentCellText(QStringLiteral("9"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(w->workArea()->rowAt(row).getDouble(L::XXX_PMora), 9);
+    }
+    EXPECT_EQ(w->workArea()->rowAt(0).status(), wa::StatusRead);
+    EXPECT_EQ(w->workArea()->rowAt(1).status(), wa::StatusDeleted);
+    EXPECT_TRUE(w->modified());
+    w->Update();
+    EXPECT_FALSE(w->modified());
+    const std::vector<L::Rate> stored = L::readRates(*m.conn);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].mora, 9);
+    w->close();
+}
+
 }  // namespace
 
 #include "common/pdf_text.h"
