@@ -471,6 +471,8 @@ void frmZELPagamenti::leavingCell(bool& cancel) {
                 refused = true;
             } else {
                 const bool euro = col == colVEImporto;
+                // The cell keeps the amount to its mask, and the other currency converts that
+                // amount: converted from the figure typed, the pair would disagree.
                 const double v = vb::RoundHalfUp(*value, euro ? 2 : 0);
                 m_grid->setValue(col, v);
                 m_grid->setValue(euro ? colVLImporto : colVEImporto,
