@@ -144,7 +144,8 @@ public:
         shell::setBarMaximum(m_bar, max);
         m_bar->setValue(std::clamp(value, 0, std::max(max, 1)));
         m_bar->show();
-        QCoreApplication::processEvents();
+        // Painted at once; the run's loops let no other event in.
+        m_bar->repaint();
     }
     // The window hides the bar itself: an early stop leaves it as it stands.
     void finished() override {}
@@ -529,6 +530,8 @@ bool frmZELElaborazione::Elaborazione_InteressiMore() {
     m_running = true;
     m_grid->setWorkArea(nullptr);
     m_rows.reset();
+    // The run's one yield, once its work areas are new.
+    QCoreApplication::processEvents();
     try {
         const db::ConnectionPtr conn = support::Ambiente().ConnConto();
         if (!conn)

@@ -7,6 +7,7 @@
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "reference/dated_grid_frame.h"
+#include "shell/beep_prompt.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "shell/mortgage_windows.h"
@@ -110,14 +111,18 @@ void frmZELMora::buildGrid() {
 
     dated::GridFrame::Settings settings;
     settings.stateColumn = colStato;
+    // An edit changes a row's values, not its state: a read row stays read, a deleted one deleted.
+    settings.keepStatusWhileEdited = true;
     settings.stateTips = {QStringLiteral("Nuovo tasso di Mora"), QStringLiteral("Tasso di Mora OK"),
                           QStringLiteral("Tasso di Mora Modificato"),
                           QStringLiteral("Tasso di Mora Eliminato (Doppio Click per Ripristinare)")};
     m_gridFrame = new dated::GridFrame(m_grid, settings);
     m_gridFrame->toggled = [this](int) { setModified(true); };
     m_gridFrame->committed = [this](int) {
-        // A committed edit confirms the row, a proposed one included: the save keeps it.
-        if (m_area && !m_area->bof() && !m_area->eof()) m_area->setStatus(wa::StatusChanged);
+        // A proposal the user typed into is confirmed by the edit: left proposed, the save
+        // would drop the rate just typed without a word.
+        if (m_area && !m_area->bof() && !m_area->eof() && m_area->status() == wa::StatusNew)
+            m_area->setStatus(wa::StatusChanged);
         m_grid->viewport()->update();
         setModified(true);
     };
@@ -277,7 +282,9 @@ bool frmZELMora::checkCell(int col) {
     try {
         if (col == colGiorno || col == colMese || col == colAnno) {
             mortgage::GridDateCells cells(m_grid, colData);
-            const bandrows::BandRowChecker checker(mortgage::dateCellsLayout(colData, colGiorno), prompt::current());
+            // Every refusal of the date beeps, then shows its box.
+            shell::BeepBeforeBox beepFirst(prompt::current());
+            const bandrows::BandRowChecker checker(mortgage::dateCellsLayout(colData, colGiorno), beepFirst, [] {});
             const bandrows::CellCheck check = checker.leaveCell(col, cells, true);
             refused = check.verdict == bandrows::CellVerdict::Refuse;
             goTo = check.column;

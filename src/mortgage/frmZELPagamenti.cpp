@@ -12,6 +12,7 @@
 #include "reference/dated_grid_frame.h"
 #include "schema/keys.h"
 #include "schema/keystore.h"
+#include "shell/beep_prompt.h"
 #include "shell/grid_format.h"
 #include "shell/mortgage_windows.h"
 #include "shell/modVORComune.h"
@@ -457,8 +458,9 @@ void frmZELPagamenti::leavingCell(bool& cancel) {
     try {
         if (col == colGiorno || col == colMese || col == colAnno) {
             mortgage::GridDateCells cells(m_grid, colDataPagamento);
-            const bandrows::BandRowChecker checker(mortgage::dateCellsLayout(colDataPagamento, colGiorno),
-                                                   prompt::current());
+            // Every refusal of the date beeps, then shows its box.
+            shell::BeepBeforeBox beepFirst(prompt::current());
+            const bandrows::BandRowChecker checker(mortgage::dateCellsLayout(colDataPagamento, colGiorno), beepFirst, [] {});
             const bandrows::CellCheck check = checker.leaveCell(col, cells, true);
             refused = check.verdict == bandrows::CellVerdict::Refuse;
             goTo = check.column;
@@ -469,6 +471,8 @@ void frmZELPagamenti::leavingCell(bool& cancel) {
                 refused = true;
             } else {
                 const bool euro = col == colVEImporto;
+                // The cell keeps the amount to its mask, and the other currency converts that
+                // amount: converted from the figure typed, the pair would disagree.
                 const double v = vb::RoundHalfUp(*value, euro ? 2 : 0);
                 m_grid->setValue(col, v);
                 m_grid->setValue(euro ? colVLImporto : colVEImporto,

@@ -103,6 +103,8 @@ Settings readSettings(db::Connection& conn) {
 
 Result runOn(db::Connection& conn, const Settings& s, engine::ProgressSink& progress) {
     Inputs in;
+    // A rate table that cannot be read ends the run with its box: run on without rates, every
+    // late row would carry no late interest in a result shown as complete.
     try {
         in.rates = readLateRates(conn, s.tassoMora);
     } catch (const vb::Error& e) {

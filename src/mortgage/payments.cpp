@@ -231,6 +231,7 @@ void save(db::Connection& conn, wa::WorkArea& area) {
             if (row.status() != wa::StatusRead && row.status() != wa::StatusChanged) continue;
             const int day = static_cast<int>(row.getInt(XXX_Giorno)), month = static_cast<int>(row.getInt(XXX_Mese)),
                       year = static_cast<int>(row.getInt(XXX_Anno));
+            // An impossible date fails the save, which is undone whole: stored, it would be a corrupt row.
             if (!vb::Date::isValidYmd(year, month, day))
                 throw vb::Error(vb::ErrorCode::TypeMismatch,
                                 QStringLiteral("Data Pagamento non valida: %1/%2/%3")

@@ -266,7 +266,9 @@ bool WorkingForm::askToSave() {
     switch (support::Messaggi(m_boxTitle).Messaggio(QStringLiteral("MG"), 2100)) {
     case prompt::Yes:
         Update();
-        return !m_modified;  // a save that failed has shown why; the changes stay on screen
+        // A save that failed has shown why; the window stays, else the changes typed would
+        // go with it.
+        return !m_modified;
     case prompt::No:
         return true;
     default:

@@ -2,6 +2,7 @@
 // Enter on an amount confirming the row and proposing the next a month later.
 
 #include "common/launcher_setup.h"
+#include "common/warning_sounds.h"
 #include "mortgage_payments/mortgage_db.h"
 
 #include "mortgage/frmZELMora.h"
@@ -115,30 +116,36 @@ TEST_F(MoraWindow, ThreeRatesTypedConfirmedSavedAndReadBack) {
 
 TEST_F(MoraWindow, ChecksOfDayRateAndAmount) {
     auto w = open();
+    fixture::WarningSounds sounds(env.scripted);
     const QString zel = QStringLiteral("ZEL|Attenzione !!\r\n");
     const struct {
         const char* name;
         int column;
         QString text;
         QStringList boxes;
+        bool beep;  // before the box
     } cases[] = {
-        {"day 32", W::colGiorno, QStringLiteral("32"), {zel + QStringLiteral("Giorno 32 NON Valido")}},
-        {"month 13", W::colMese, QStringLiteral("13"), {zel + QStringLiteral("Mese 13 NON Valido")}},
-        {"rate 100", W::colPMora, QStringLiteral("100"), {}},
+        {"day 32", W::colGiorno, QStringLiteral("32"), {zel + QStringLiteral("Giorno 32 NON Valido")}, true},
+        {"day 31 of February", W::colGiorno, QStringLiteral("31"), {zel + QStringLiteral("Giorno 31 NON Valido")}, true},
+        {"month 13", W::colMese, QStringLiteral("13"), {zel + QStringLiteral("Mese 13 NON Valido")}, true},
+        {"rate 100", W::colPMora, QStringLiteral("100"), {}, false},
         {"rate 100.5", W::colPMora, QStringLiteral("100,5"),
-         {zel + QStringLiteral("Errore nel Tasso Immesso\r\n(deve essere >=0 e <=100)")}},
-        {"rate abc", W::colPMora, QStringLiteral("abc"), {}},
+         {zel + QStringLiteral("Errore nel Tasso Immesso\r\n(deve essere >=0 e <=100)")}, false},
+        {"rate abc", W::colPMora, QStringLiteral("abc"), {}, false},
         {"amount -1", W::colVEMora, QStringLiteral("-1"),
-         {zel + QStringLiteral("Errore nel valore di Mora immesso\r\n(deve essere maggiore o uguale a 0)")}},
+         {zel + QStringLiteral("Errore nel valore di Mora immesso\r\n(deve essere maggiore o uguale a 0)")}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        w->workArea()->setInt(L::XXX_Mese, 2);
+        w->grid()->syncFromWorkArea();
         w->grid()->setCurrentColumn(c.column);
         w->grid()->editCurrentCell();
         QApplication::processEvents();
         w->grid()->setCurrentCellText(c.text);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QApplication::processEvents();
+        EXPECT_EQ(sounds.take(), c.beep ? std::vector<std::size_t>{0} : std::vector<std::size_t>{});
         EXPECT_EQ(messages(), c.boxes);
         const bool refused = !c.boxes.isEmpty() || c.text == QStringLiteral("abc");
         EXPECT_EQ(w->grid()->currentColumn() == c.column, refused);
@@ -211,6 +218,41 @@ TEST_F(MoraWindow, EnterOnAnAmountOfAReadRowMovesOn) {
     EXPECT_EQ(w->grid()->currentRow(), 1);
     EXPECT_EQ(w->workArea()->recordCount(), 2);  // not the last row: nothing proposed
     EXPECT_FALSE(w->modified());
+    w->close();
+}
+
+// An edit changes the values, not the state: a read row is written with its new rate, a
+// deleted row edited stays deleted and goes at the save.
+TEST_F(MoraWindow, AnEditKeepsTheStateOfAReadOrDeletedRow) {
+    auto w0 = open();
+    w0->workArea()->setStatusAt(0, wa::StatusChanged);
+    L::propose(*w0->workArea(), {}, d(2024, 6, 1));
+    w0->workArea()->setStatus(wa::StatusChanged);
+    w0->Update();
+    w0->close();
+
+    auto w = open();
+    ASSERT_EQ(w->workArea()->recordCount(), 2);
+    w->workArea()->setStatusAt(1, wa::StatusDeleted);
+    for (int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        w->grid()->setCurrentRow(row);
+        w->grid()->setCurrentColumn(W::colPMora);
+        w->grid()->editCurrentCell();
+        QApplication::processEvents();
+        w->grid()->setCurrentCellText(QStringLiteral("9"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(w->workArea()->rowAt(row).getDouble(L::XXX_PMora), 9);
+    }
+    EXPECT_EQ(w->workArea()->rowAt(0).status(), wa::StatusRead);
+    EXPECT_EQ(w->workArea()->rowAt(1).status(), wa::StatusDeleted);
+    EXPECT_TRUE(w->modified());
+    w->Update();
+    EXPECT_FALSE(w->modified());
+    const std::vector<L::Rate> stored = L::readRates(*m.conn);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].mora, 9);
     w->close();
 }
 

@@ -2,6 +2,7 @@
 // its checks' boxes, its save and closing question.
 
 #include "common/launcher_setup.h"
+#include "common/warning_sounds.h"
 #include "mortgage_payments/mortgage_db.h"
 
 #include "mortgage/frmZELPagamenti.h"
@@ -147,6 +148,7 @@ TEST_F(PaymentsWindow, CellChecks) {
     m.payment(1, 1, d(2005, 1, 31), 1000);
     auto w = open();
     ASSERT_EQ(w->workArea()->recordCount(), 1);
+    fixture::WarningSounds sounds(env.scripted);
     const QString zel = QStringLiteral("ZEL|Attenzione !!\r\n");
     struct Case {
         const char* name;
@@ -181,6 +183,8 @@ TEST_F(PaymentsWindow, CellChecks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         typeInto(*w, c.day, c.month, c.year, c.column, c.text);
+        // A refused date beeps before its box.
+        EXPECT_EQ(sounds.take(), c.boxes.isEmpty() ? std::vector<std::size_t>{} : std::vector<std::size_t>{0});
         EXPECT_EQ(messages(), c.boxes);
         if (c.stays >= 0) {
             EXPECT_EQ(w->grid()->currentColumn(), c.stays);
@@ -209,6 +213,7 @@ TEST_F(PaymentsWindow, CellChecks) {
     for (const auto& a : amounts) {
         SCOPED_TRACE(a.text.toStdString());
         typeInto(*w, 1, 1, 2005, W::colVEImporto, a.text);
+        EXPECT_TRUE(sounds.take().empty());  // an amount refused makes no sound
         EXPECT_EQ(messages(), a.boxes);
         EXPECT_DOUBLE_EQ(w->workArea()->rowAt(0).getDouble(P::XXX_VEImporto), a.euro);
         EXPECT_NEAR(w->workArea()->rowAt(0).getDouble(P::XXX_VLImporto), a.lire, 1e-6);

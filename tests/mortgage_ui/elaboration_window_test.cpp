@@ -301,6 +301,23 @@ TEST_F(ElaborationWindow, ClosingIsRefusedWhileARunGoesOn) {
     EXPECT_TRUE(w->close());
 }
 
+// The bar advances without the event loop turning: an event posted while the rows are
+// made waits for the end of the run.
+TEST_F(ElaborationWindow, TheBarAdvancesWithoutLettingEventsIn) {
+    auto w = open();
+    bool running = true, posted = false, ranDuringRun = false;
+    QObject::connect(w->ProgressBar1(), &QProgressBar::valueChanged, w.get(), [&](int value) {
+        if (posted || value <= 0) return;
+        posted = true;
+        QTimer::singleShot(0, w.get(), [&] { ranDuringRun = running; });
+    });
+    ASSERT_TRUE(run(*w, d(2005, 4, 30)));
+    running = false;
+    QApplication::processEvents();
+    EXPECT_TRUE(posted);
+    EXPECT_FALSE(ranDuringRun);
+}
+
 TEST_F(ElaborationWindow, EndDateDoubleClickAlternatesExtinctionDateAndToday) {
     auto w = open();
     w->DTPicker1_DblClick();
