@@ -60,6 +60,8 @@ Ricalcolo CMS_Ricalcola(wa::WorkArea& w, const std::vector<cms::RigaCMS>& bande,
 
 Memorizzazione CMS_Memorizza(db::Connection& conto, const wa::WorkArea& w, engine::ProgressSink& progress) {
     Memorizzazione out;
+    // One transaction: a failure leaves no copy with its CMS half replaced to be taken for
+    // a finished one.
     db::Transaction tx(conto);
     // The months rebuilt and the quarters' closing movements are read by booking date.
     schema::Movimenti_IndiceData(conto);

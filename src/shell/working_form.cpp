@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
@@ -161,10 +162,23 @@ void WorkingForm::showEvent(QShowEvent* event) {
         const WindowGeometry::Stored stored = m_geometry->stored();
         m_centreWhenLoaded = sub && !(stored.top > 0 && stored.left > 0);
         if (maximised && !m_frame.fixed()) {
-            if (sub)
+            if (sub) {
                 sub->showMaximized();
-            else
+                // Maximised again during its own first showing, the frame can keep the
+                // window at its design size inside it (seen over the maximised ledger):
+                // once shown, the window fills its frame.
+                QTimer::singleShot(0, sub, [sub] {
+                    const QWidget* inside = sub->widget();
+                    const QMdiArea* area = sub->mdiArea();
+                    if (inside && area && sub->isMaximized() &&
+                        (sub->size() != area->viewport()->size() || inside->geometry() != sub->contentsRect())) {
+                        sub->showNormal();
+                        sub->showMaximized();
+                    }
+                });
+            } else {
                 setWindowState(windowState() | Qt::WindowMaximized);
+            }
         }
     }
     fixFrameSize(sub ? static_cast<QWidget*>(sub) : this, m_frame);

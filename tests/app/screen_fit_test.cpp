@@ -396,7 +396,10 @@ TEST_F(ScreenFit, EveryWorkingWindowOverTheMaximisedLedgerFitsTheArea) {
             EXPECT_TRUE(sub->isMaximized());
         }
         if (sub->isMaximized()) {
-            EXPECT_EQ(sub->pos(), QPoint(0, 0));
+            EXPECT_EQ(sub->geometry(), area);
+            // and the window itself fills its maximised frame, not its design size
+            EXPECT_EQ(w->geometry(), sub->contentsRect()) << w->width() << "x" << w->height() << " in "
+                                                            << sub->width() << "x" << sub->height();
         }
         EXPECT_EQ(mdi->subWindowList(QMdiArea::StackingOrder).last(), sub);
         EXPECT_EQ(mdi->activeSubWindow(), sub);
