@@ -491,6 +491,9 @@ bool Conto_V10V11() {
             s.bDBModificato = true;
         }
     });
+    // The rest of the chain runs without the progress window.
+    if (s.bMessaggio && s.chiudiMessaggio)
+        s.chiudiMessaggio();
     return true;
 }
 
