@@ -199,6 +199,8 @@ long Colonna_Imposta(const QString& tabella, const QString& colonna, const vb::V
     try {
         cat::fillColumn(conn(), tabella, colonna, valore);
     } catch (const vb::Error& e) {
+        // The whole run is then undone: stamped, the file would keep rows with nothing in
+        // the new column where the program reads a value.
         upgradeState().bRiempimentoFallito = true;
         stepBox(e, QStringLiteral("in Riempimento Colonna: %1 Tabella: %2")
                        .arg(colonna.trimmed().toUpper(), tabella.trimmed().toUpper()));

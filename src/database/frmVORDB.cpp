@@ -75,7 +75,9 @@ QToolButton* button(QWidget* parent, const char* name, const QString& caption, c
     b->setToolTip(tip);
     b->setIcon(parent->style()->standardIcon(icon));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setMinimumSize(107, 59);
+    QFont small(QStringLiteral("Small Fonts"));
+    small.setPointSizeF(6);
+    b->setFont(small);
     return b;
 }
 

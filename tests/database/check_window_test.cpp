@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -326,6 +327,13 @@ TEST(CheckWindow, EveryColumnShowsAtTheDesignWidthAndAResizeMovesTheList) {
         ASSERT_NE(control, nullptr) << c.name;
         EXPECT_EQ(control->geometry(), QRect(toPixels(c.left), toPixels(c.top), toPixels(c.width), toPixels(c.height)))
             << c.name;
+    }
+    // the buttons' captions in the small font, each whole within its button
+    for (const char* name : {"cmdCheck", "cmdAllinea", "cmdRurirido"}) {
+        auto* b = w.findChild<QToolButton*>(QLatin1String(name));
+        ASSERT_NE(b, nullptr) << name;
+        EXPECT_EQ(b->font().pointSizeF(), 6.0) << name;
+        EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(b->text().remove(u'&')), b->width() - 6) << name;
     }
     auto* frame = w.findChild<QWidget*>(QStringLiteral("Frame1"));
     ASSERT_NE(frame, nullptr);
