@@ -320,6 +320,9 @@ bool Interno_V10V11() {
         {R::tableInternal, names({R::TIR_PCMS, R::TIR_PCMS1, R::TIR_PCMS2, R::TIR_PCMS3}), 0.0},
         {schema::VOR_Causali::table, names({schema::VOR_Causali::TMB_Codice}), QStringLiteral("   ")},
     };
+    // Each column is tested, not only the first of its group: a table holding part of a
+    // group would stay short of a column the rate and reason-code windows read, and the
+    // file would never be stamped.
     for (const Group& g : groups) {
         try {
             fillAdded(g.table, addMissing(g.table, g.columns), g.fill);
