@@ -170,6 +170,7 @@ long DB_Ruriridomento(const QString& cartella, const QString& file, const QStrin
     ProgressWindow window(mostra, file);
     if (steps.empty())
         return kNotUpgraded;
+    s.chiudiMessaggio = [&window] { window.close(); };
 
     // All or nothing, where each step would leave its changes: a step failing half way
     // would leave a file neither of the old structure nor of the new, its re-created
@@ -191,11 +192,13 @@ long DB_Ruriridomento(const QString& cartella, const QString& file, const QStrin
         }
     } catch (const vb::Error& e) {
         s.catRuriridomento = nullptr;
+        s.chiudiMessaggio = nullptr;
         window.close();
         failureBox(e, file, QStringLiteral("\r\n") + notDone(s));
         return e.number() != 0 ? e.number() : kNotUpgraded;
     }
     s.catRuriridomento = nullptr;
+    s.chiudiMessaggio = nullptr;
     window.close();
     // Said in its own box, with no completion box after it: "Eseguito con successo"
     // over a file left at its old version would report the failure as a success.

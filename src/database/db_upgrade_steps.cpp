@@ -199,6 +199,8 @@ long Colonna_Imposta(const QString& tabella, const QString& colonna, const vb::V
     try {
         cat::fillColumn(conn(), tabella, colonna, valore);
     } catch (const vb::Error& e) {
+        // The whole run is then undone: stamped, the file would keep rows with nothing in
+        // the new column where the program reads a value.
         upgradeState().bRiempimentoFallito = true;
         stepBox(e, QStringLiteral("in Riempimento Colonna: %1 Tabella: %2")
                        .arg(colonna.trimmed().toUpper(), tabella.trimmed().toUpper()));
@@ -318,6 +320,9 @@ bool Interno_V10V11() {
         {R::tableInternal, names({R::TIR_PCMS, R::TIR_PCMS1, R::TIR_PCMS2, R::TIR_PCMS3}), 0.0},
         {schema::VOR_Causali::table, names({schema::VOR_Causali::TMB_Codice}), QStringLiteral("   ")},
     };
+    // Each column is tested, not only the first of its group: a table holding part of a
+    // group would stay short of a column the rate and reason-code windows read, and the
+    // file would never be stamped.
     for (const Group& g : groups) {
         try {
             fillAdded(g.table, addMissing(g.table, g.columns), g.fill);
@@ -491,6 +496,9 @@ bool Conto_V10V11() {
             s.bDBModificato = true;
         }
     });
+    // The rest of the chain runs without the progress window.
+    if (s.bMessaggio && s.chiudiMessaggio)
+        s.chiudiMessaggio();
     return true;
 }
 

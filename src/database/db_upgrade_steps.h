@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <span>
 
 namespace modVORDBUpdate {
@@ -25,6 +27,7 @@ struct UpgradeState {
     bool bRiempimentoFallito = false;            // a fill of added columns failed: the run is undone
     bool bRitenuteRicreate = false;              // published once the run is committed
     bool bVersioneScritta = false;               // the BADSI08 row was written
+    std::function<void()> chiudiMessaggio;       // takes the progress window down, when shown
 };
 
 UpgradeState& upgradeState();

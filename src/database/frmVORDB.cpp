@@ -11,6 +11,7 @@
 #include "shell/modVORRegistry.h"
 #include "shell/progress_bar.h"
 #include "shell/shared_state.h"
+#include "shell/window_frame.h"
 #include "support/ambiente.h"
 
 #include <QApplication>
@@ -18,16 +19,12 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFrame>
-#include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
-#include <QScreen>
 #include <QStyle>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <map>
@@ -78,7 +75,9 @@ QToolButton* button(QWidget* parent, const char* name, const QString& caption, c
     b->setToolTip(tip);
     b->setIcon(parent->style()->standardIcon(icon));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setMinimumSize(107, 59);
+    QFont small(QStringLiteral("Small Fonts"));
+    small.setPointSizeF(6);
+    b->setFont(small);
     return b;
 }
 
@@ -88,15 +87,29 @@ QString frmVORDB::columnTip(int column) {
     return column >= 0 && column < static_cast<int>(std::size(kTips)) ? QString::fromUtf8(kTips[column]) : QString();
 }
 
-frmVORDB::frmVORDB(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint) {
+// Its frame as designed: resizable, no minimise button, centred on the screen; at load
+// as wide as its button frame and 100 twips more.
+constexpr shell::WindowFrame kFrame{.widthTwips = 11865 + 100,
+                                    .heightTwips = 5430,
+                                    .border = shell::WindowFrame::Border::Sizable,
+                                    .minimizeButton = false,
+                                    .maximizeButton = true,
+                                    .place = shell::WindowFrame::Place::CentredOnScreen};
+
+frmVORDB::frmVORDB(QWidget* parent) : QDialog(parent) {
+    using modVORComune::toPixels;
     setObjectName(QStringLiteral("frmVORDB"));
     setWindowTitle(QStringLiteral("VOR - Controllo DataBase"));
     setModal(true);
     setFont(QFont(QStringLiteral("Tahoma"), 9));
 
     m_frame = new QFrame(this);
-    auto* top = new QHBoxLayout(m_frame);
+    m_frame->setObjectName(QStringLiteral("Frame1"));
+    m_frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    m_frame->setGeometry(0, 0, toPixels(11865), toPixels(1095));
+    auto place = [&](QWidget* w, int left, int top, int width, int height) {
+        w->setGeometry(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
+    };
     m_cmdCheck = button(m_frame, "cmdCheck", QStringLiteral("&Controlla DataBase"),
                         QStringLiteral("Controlla la Consistenza della Tabella Movimenti (Elimina Null)"),
                         QStyle::SP_DialogApplyButton);
@@ -106,25 +119,26 @@ frmVORDB::frmVORDB(QWidget* parent)
     m_cmdRurirido = button(m_frame, "cmdRurirido", QStringLiteral("&Rurirido Griglia"),
                            QStringLiteral("Rurirido la griglia di Visualizzazione 'Stato dei DataBase'"),
                            QStyle::SP_BrowserReload);
-    top->addWidget(m_cmdCheck);
-    top->addWidget(m_cmdAllinea);
-    top->addWidget(m_cmdRurirido);
-    auto* right = new QVBoxLayout;
+    place(m_cmdCheck, 30, 150, 1605, 885);
+    place(m_cmdAllinea, 1635, 150, 1605, 885);
+    place(m_cmdRurirido, 3240, 150, 1605, 885);
     m_check1 = new QCheckBox(QStringLiteral("All'Avvio di VOR forza l'Ruriridomento dei DataBase"), m_frame);
+    m_check1->setObjectName(QStringLiteral("Check1"));
     m_check1->setToolTip(QStringLiteral("Imposta la richiesta di Ruriridomento dei DataBase al prossimo avvio di VOR"));
     m_check1->setStyleSheet(QStringLiteral("color: blue;"));
     QFont boxFont(QStringLiteral("Tahoma"));
     boxFont.setPointSizeF(8.25);
     m_check1->setFont(boxFont);
+    place(m_check1, 4890, 180, 6945, 240);
     m_lblVersione = new QLabel(QStringLiteral("Ultimo Livello di Ruriridomento Disponibile"), m_frame);
+    m_lblVersione->setObjectName(QStringLiteral("lblVersione"));
     m_lblVersione->setStyleSheet(QStringLiteral("color: blue;"));
+    place(m_lblVersione, 4890, 450, 6945, 225);
     m_progress = new QProgressBar(m_frame);
+    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
     m_progress->setTextVisible(false);
     m_progress->hide();
-    right->addWidget(m_check1);
-    right->addWidget(m_lblVersione);
-    right->addWidget(m_progress);
-    top->addLayout(right, 1);
+    place(m_progress, 4890, 720, 6945, 315);
 
     m_grid = new grid::DataGrid(this);
     m_grid->setObjectName(QStringLiteral("TDBGrid1"));
@@ -155,13 +169,11 @@ frmVORDB::frmVORDB(QWidget* parent)
     }
     m_grid->setColumns(std::move(columns));
     m_grid->setAllowEdits(true);
-    database::stackFrameOverList(this, m_frame, m_grid);
-    // Every heading whole on its two lines; all seven columns within the design width,
-    // wider only where the headings' font asks for it, never beyond the screen.
-    const int design = modVORComune::toPixels(11880);
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int room = screen ? std::max(screen->availableGeometry().width(), design) : design;
-    resize(std::clamp(database::fitCaptions(m_grid), design, room), modVORComune::toPixels(5430));
+    // Two heading lines, each heading whole on them.
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    m_grid->horizontalHeader()->setMinimumHeight(2 * fontMetrics().height() + 6);
+    grid::showRecordSelectors(m_grid);
+    database::fitCaptions(m_grid);
 
     connect(m_cmdRurirido, &QToolButton::clicked, this, &frmVORDB::DB_Ricerca);
     connect(m_cmdAllinea, &QToolButton::clicked, this, &frmVORDB::DB_Allinea);
@@ -180,7 +192,17 @@ frmVORDB::frmVORDB(QWidget* parent)
     m_lblVersione->setText(QStringLiteral("Ultima Versione Disponibile: 1.2 del 01/06/2012"));
     m_list = newList();
     m_grid->setWorkArea(m_list);
-    modVORComune::Form_Centra(this, false);
+    shell::applyFrame(this, kFrame);
+}
+
+// The button frame along the top, 100 twips short of the window's width; the list below
+// it, 30 twips narrower than the frame, leaving 465 twips at the foot.
+void frmVORDB::resizeEvent(QResizeEvent* event) {
+    using modVORComune::toPixels;
+    m_frame->setGeometry(0, 0, std::max(0, width() - toPixels(100)), m_frame->height());
+    m_grid->setGeometry(0, m_frame->height(), std::max(0, m_frame->width() - toPixels(30)),
+                        std::max(0, height() - m_frame->height() - toPixels(465)));
+    QDialog::resizeEvent(event);
 }
 
 void frmVORDB::showEvent(QShowEvent* event) {
@@ -197,6 +219,14 @@ void frmVORDB::busy(bool on, int rows) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
     else
         QApplication::restoreOverrideCursor();
+}
+
+// The bar hidden and the pointer back before the box; the buttons only once it is answered.
+void frmVORDB::endAfterFailure(const QString& text) {
+    m_progress->hide();
+    QApplication::restoreOverrideCursor();
+    prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"), text);
+    m_frame->setEnabled(true);
 }
 
 void frmVORDB::DB_Ricerca() {
@@ -321,10 +351,8 @@ void frmVORDB::DB_Allinea() {
     } catch (const vb::Error& e) {
         // The alignment ends here; the rows already done keep their lamps.
         m_grid->syncFromWorkArea();
-        busy(false, 0);
-        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
-                        e.description() + QStringLiteral("\r\nin Ruriridomento DataBase ") +
-                            m_list->valueAt(i, DBCodice).toString());
+        endAfterFailure(e.description() + QStringLiteral("\r\nin Ruriridomento DataBase ") +
+                        m_list->valueAt(i, DBCodice).toString());
         return;
     }
     m_grid->syncFromWorkArea();
@@ -360,9 +388,7 @@ void frmVORDB::DB_Controlla() {
     } catch (const vb::Error& e) {
         // Any other failure ends the check.
         m_grid->syncFromWorkArea();
-        busy(false, 0);
-        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
-                        e.description() + QStringLiteral("\r\nin Controllo DataBase ") + codice);
+        endAfterFailure(e.description() + QStringLiteral("\r\nin Controllo DataBase ") + codice);
         return;
     }
     m_grid->syncFromWorkArea();

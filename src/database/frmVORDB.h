@@ -46,6 +46,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 public:
     void reject() override;
@@ -53,6 +54,7 @@ public:
 private:
     void Check1_Click();
     void busy(bool on, int rows);
+    void endAfterFailure(const QString& text);
 
     QFrame* m_frame = nullptr;
     QToolButton* m_cmdCheck = nullptr;

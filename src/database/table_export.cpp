@@ -57,6 +57,8 @@ long Tabella_Esporta(const QString& table, QString& fileName) {
         if (!q.next())
             return 0;
 
+        // Replaced only once whole: a failure half way leaves the earlier file, not one
+        // that holds part of the rows and passes for the table.
         QSaveFile file(fileName);
         if (!file.open(QIODevice::WriteOnly))
             throw vb::Error(vb::ErrorCode::PathNotFound, file.errorString() + QStringLiteral(": ") + fileName);

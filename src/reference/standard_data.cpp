@@ -283,6 +283,8 @@ ReloadResult reloadStandardData(db::Connection& conn, prompt::Prompt& prompt, co
         }
         tx.commit();
     }
+    // Said, not left silent: a run over a date the file lists without an official value
+    // takes the rate of the date before, and would show it as the official one.
     const QString incomplete = incompleteText(result);
     if (!incomplete.isEmpty())
         prompt.message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"), incomplete);

@@ -206,7 +206,7 @@ TEST_F(WindowFrames, EveryBankSideWindowHasItsDesignedFrame) {
         {K::DBRIEPILOGO, false, false, true, P::CentredOnScreen},
         {K::MOVI_SALDI, false, false, false, P::CentredOnMain},
         {K::MOVI_CONTROLLOEC, false, false, true, P::CentredOnScreen},
-        {K::CHECKDB, false, true, false, P::CentredOnScreen},
+        {K::CHECKDB, false, true, false, P::CentredOnScreen, 11965, 5430},
         {K::MOVICLEAR, false, false, false, P::CentredOnScreen},
         {K::COMPATTA, false, false, false, P::CentredOnScreen},
         {K::MAIL, false, false, false, P::Any},
@@ -218,7 +218,7 @@ TEST_F(WindowFrames, EveryBankSideWindowHasItsDesignedFrame) {
         {"frmVORDBFind", false, true, false, P::Maximised},  // once its search is done
         {"frmVORDriveDir", false, false, true, P::Any},
         {"frmVORServizi", false, false, true, P::Any},
-        {"frmVORUpdtMsg", false, false, true, P::Any, 7455, 720},
+        {"frmVORUpdtMsg", false, false, true, P::CentredOnScreen, 7455, 720},
         {"frmVORElaborazioneStampa", false, false, true, P::CentredOnMain},
         {"frmVORElaborazioniSet", false, false, false, P::CentredOnScreen},
         {"frmVORRiepilogo", false, false, false, P::CentredOnMain},

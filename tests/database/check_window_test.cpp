@@ -11,12 +11,14 @@
 #include "shell/modVORRegistry.h"
 #include "shell/shared_state.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QProgressBar>
 #include <QFile>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -289,9 +291,12 @@ TEST(CheckWindow, ErrorsOfTheCheckAndTheAlignmentAreShownInTheirBoxes) {
     }
 }
 
-// At its design size the list shows all seven columns, the last one whole, with every
-// heading on its two lines: nothing to scroll sideways on a 1024-pixel screen.
-TEST(CheckWindow, EveryColumnShowsAtTheDesignWidth) {
+// At load the window is as wide as its button frame and 100 twips more, its controls at
+// their places; the list shows all seven columns, the last one whole, with every heading
+// on its two lines: nothing to scroll sideways on a 1024-pixel screen. A resize keeps the
+// frame 100 twips short of the window and the list below it, 465 twips short of the foot.
+TEST(CheckWindow, EveryColumnShowsAtTheDesignWidthAndAResizeMovesTheList) {
+    using modVORComune::toPixels;
     fixture::AccountFixture f;
     fixture::ProgramEnvironment env(f);
     prompt::ScriptedPrompt scripted;
@@ -300,12 +305,43 @@ TEST(CheckWindow, EveryColumnShowsAtTheDesignWidth) {
     frmVORDB w;
     w.DB_Ricerca();
     w.show();
+    QApplication::processEvents();
     auto* g = w.findChild<grid::DataGrid*>(QStringLiteral("TDBGrid1"));
     ASSERT_NE(g, nullptr);
     EXPECT_LE(w.width(), 1024);
-    EXPECT_EQ(w.width(), modVORComune::toPixels(11880));
+    EXPECT_EQ(w.width(), toPixels(11865 + 100));
+    EXPECT_EQ(w.height(), toPixels(5430));
     const int last = g->columnCount() - 1;
     EXPECT_EQ(g->column(last).caption, QStringLiteral("Data Ultimo Movimento"));
     EXPECT_LE(g->columnViewportPosition(last) + g->columnWidth(last), g->viewport()->width());
     EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0);
+
+    const struct {
+        const char* name;
+        int left, top, width, height;
+    } controls[] = {{"cmdCheck", 30, 150, 1605, 885},   {"cmdAllinea", 1635, 150, 1605, 885},
+                    {"cmdRurirido", 3240, 150, 1605, 885}, {"Check1", 4890, 180, 6945, 240},
+                    {"lblVersione", 4890, 450, 6945, 225}, {"ProgressBar1", 4890, 720, 6945, 315}};
+    for (const auto& c : controls) {
+        auto* control = w.findChild<QWidget*>(QLatin1String(c.name));
+        ASSERT_NE(control, nullptr) << c.name;
+        EXPECT_EQ(control->geometry(), QRect(toPixels(c.left), toPixels(c.top), toPixels(c.width), toPixels(c.height)))
+            << c.name;
+    }
+    // the buttons' captions in the small font, each whole within its button
+    for (const char* name : {"cmdCheck", "cmdAllinea", "cmdRurirido"}) {
+        auto* b = w.findChild<QToolButton*>(QLatin1String(name));
+        ASSERT_NE(b, nullptr) << name;
+        EXPECT_EQ(b->font().pointSizeF(), 6.0) << name;
+        EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(b->text().remove(u'&')), b->width() - 6) << name;
+    }
+    auto* frame = w.findChild<QWidget*>(QStringLiteral("Frame1"));
+    ASSERT_NE(frame, nullptr);
+    for (const QSize size : {w.size(), QSize(900, 600)}) {
+        w.resize(size);
+        QApplication::processEvents();
+        EXPECT_EQ(frame->geometry(), QRect(0, 0, size.width() - toPixels(100), toPixels(1095)));
+        EXPECT_EQ(g->geometry(), QRect(0, toPixels(1095), frame->width() - toPixels(30),
+                                       size.height() - toPixels(1095) - toPixels(465)));
+    }
 }

@@ -2,6 +2,7 @@
 #include "common/program_folder.h"
 #include "database/db_upgrade.h"
 #include "database/db_upgrade_steps.h"
+#include "database/frmVORUpdtMsg.h"
 #include "platform/db.h"
 #include "platform/db_catalog.h"
 #include "platform/prompt_double.h"
@@ -11,6 +12,7 @@
 #include "shell/modVORMain.h"
 #include "support/ambiente.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -448,3 +450,46 @@ TEST_F(Upgrade, ACompleteCopyIsKeptAndAFileThatCannotBeCopiedIsNotUpgraded) {
 }
 
 }  // namespace
+
+namespace {
+
+// Notes, at every box, whether the upgrade's progress window is on screen.
+class WatchingPrompt : public prompt::ScriptedPrompt {
+public:
+    prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
+                   int defaultButton = 0) override {
+        bool shown = false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            shown = shown || (qobject_cast<frmVORUpdtMsg*>(w) && w->isVisible());
+        progressShown.push_back(shown);
+        return ScriptedPrompt::message(icon, buttons, title, text, defaultButton);
+    }
+    std::vector<bool> progressShown;
+};
+
+}  // namespace
+
+// The account chain's 1.0 -> 1.1 step takes the progress window down at its end: a box of
+// a later step stands alone on the screen.
+TEST(UpgradeWindow, TheProgressWindowIsGoneAfterTheAccountStepToVersion11) {
+    fixture::ProgramFolder program;
+    WatchingPrompt watching;
+    prompt::ScriptedPrompt::Installer use{watching};
+    const QString p = program.filePath(QStringLiteral("VOR_VISTA.MDB"));
+    fixture::makeOldDatabase(p, fixture::OldFile::Account10);
+    // A view of that name: the 1.1 -> 1.1 step cannot create its table and says so.
+    db::Connection::open(p)->exec("CREATE VIEW VOR_Preanalisi AS SELECT 1 AS Uno");
+    modVORDBUpdate::DB_Ruriridomento(program.path(), QStringLiteral("VOR_VISTA.MDB"), "1", "0", "01/01/2005", "1", "2",
+                                     "01/06/2012", true);
+    const auto boxes = watching.messages();
+    ASSERT_FALSE(boxes.empty());
+    bool seen = false;
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        if (boxes[i].text.endsWith(QStringLiteral("Ruriridomento DB VOR da V1.1->V1.1"))) {
+            seen = true;
+            EXPECT_FALSE(watching.progressShown[i]);
+        }
+    EXPECT_TRUE(seen) << boxes.front().text.toStdString();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<frmVORUpdtMsg*>(w) && w->isVisible());
+}
