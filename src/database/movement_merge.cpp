@@ -1,12 +1,10 @@
 #include "database/movement_merge.h"
 
-#include "database/db_backup.h"
 #include "engine/progress.h"
 #include "platform/db.h"
 #include "platform/error.h"
 #include "schema/columns.h"
 #include "schema/movement_record.h"
-#include "shell/account_database.h"
 
 #include <QFileInfo>
 
@@ -227,92 +225,78 @@ private:
 
 }  // namespace
 
+MovementMerge::MovementMerge(db::Connection& destination, engine::ProgressSink& progress)
+    : m_destination(destination), m_progress(progress) {}
+
+void MovementMerge::start(bool emptyFirst) {
+    CacheForMerge cache(m_destination);
+    if (!emptyFirst) {
+        // The months are rebuilt by booking date: one of the destination's own that no
+        // selection places would be left out of its month's sums unseen.
+        schema::Movimenti_ControllaDateContabili(m_destination);
+        m_ultimoProprio =
+            m_destination.scalar(QStringLiteral("SELECT IFNULL(MAX(%1), 0) FROM %2").arg(M::MvB_ID, M::name))
+                .toLongLong();
+        return;
+    }
+    db::Transaction emptying(m_destination);
+    Months months;
+    db::Query q = m_destination.query(
+        QStringLiteral("SELECT DISTINCT substr(%1, 1, 7) FROM %2").arg(M::DataRuriridomento, M::name));
+    while (q.next())
+        addMonth(months, q.getText(0));
+    m_destination.exec(QStringLiteral("DELETE FROM %1").arg(M::name));
+    m_destination.exec(QStringLiteral("DELETE FROM %1").arg(C::name));
+    // The months emptied would still show the totals of the movements deleted.
+    for (const auto& [anno, mese] : months)
+        schema::Movimenti_RuriridoSaldi(m_destination, anno, mese);
+    emptying.commit();
+    m_ultimoProprio = 0;
+}
+
+MergeStatus MovementMerge::add(const QString& source, const SourceFailed& failed) {
+    if (sameFile(source, m_destination.path()))
+        return NotMerged;
+    CacheForMerge cache(m_destination);
+    Months booked;
+    db::Transaction one(m_destination);
+    try {
+        copySource(m_destination, source, booked, m_progress);
+    } catch (const vb::Error& e) {
+        // Undone whole: a source copied in part would hold some of its movements twice
+        // after the next merge, and a complex one without its breakdown.
+        if (failed)
+            failed(source, e);
+        return MergeFailed;
+    }
+    // The monthly rows are rebuilt with the copy: the months' totals would not show
+    // the movements added. Each month reads its movements by date, as every opened
+    // account does; made after the copy, a missing index is one sort instead of a
+    // lookup per movement copied.
+    schema::Movimenti_IndiceData(m_destination);
+    if (m_ultimoProprio > 0)
+        controllaMesi(m_destination, booked, m_ultimoProprio);
+    for (const auto& [anno, mese] : booked)
+        schema::Movimenti_RuriridoSaldi(m_destination, anno, mese);
+    one.commit();
+    return Merged;
+}
+
 MergeResult mergeMovements(db::Connection& destination, const QStringList& sources, bool emptyFirst,
                            engine::ProgressSink& progress, const SourceFailed& failed) {
     MergeResult result;
     result.status.assign(sources.size(), NotMerged);
-    Months months;
-    CacheForMerge cache(destination);
+    const int total = static_cast<int>(sources.size());
     try {
-        db::Transaction run(destination);
-        // The months are rebuilt by booking date: one of the destination's own that no
-        // selection places would be left out of its month's sums unseen.
-        long long ultimoProprio = 0;  // the destination's own movements are those up to it
-        if (!emptyFirst) {
-            schema::Movimenti_ControllaDateContabili(destination);
-            ultimoProprio = destination.scalar(QStringLiteral("SELECT IFNULL(MAX(%1), 0) FROM %2").arg(M::MvB_ID, M::name))
-                                .toLongLong();
-        }
-        if (emptyFirst) {
-            db::Query q = destination.query(
-                QStringLiteral("SELECT DISTINCT substr(%1, 1, 7) FROM %2").arg(M::DataRuriridomento, M::name));
-            while (q.next())
-                addMonth(months, q.getText(0));
-            destination.exec(QStringLiteral("DELETE FROM %1").arg(M::name));
-            destination.exec(QStringLiteral("DELETE FROM %1").arg(C::name));
-        }
-        const int total = static_cast<int>(sources.size());
+        MovementMerge merge(destination, progress);
+        merge.start(emptyFirst);
         for (int i = 0; i < total; ++i) {
-            const QString& source = sources[i];
-            if (!sameFile(source, destination.path())) {
-                Months booked;
-                // The source's savepoint ends inside its own scope, never while an
-                // exception leaves it: only a failure to undo it fails the run.
-                db::Transaction one(destination);
-                bool copied = false;
-                try {
-                    copySource(destination, source, booked, progress);
-                    copied = true;
-                } catch (const vb::Error& e) {
-                    if (failed)
-                        failed(source, e);
-                }
-                if (copied) {
-                    one.commit();
-                    months.insert(booked.begin(), booked.end());
-                }
-                result.status[i] = copied ? Merged : MergeFailed;
-            }
+            result.status[i] = merge.add(sources[i], failed);
             progress.overall(i + 1, total);
         }
-        // Nothing merged nor emptied (every source failed, or had nothing): the run is
-        // undone, and the file keeps its bytes, those a failed source wrote and undid too.
-        if (!emptyFirst && std::find(result.status.begin(), result.status.end(), Merged) == result.status.end())
-            return result;
-        // Each month rebuilt reads its movements by date, as every opened account does.
-        // Made after the copy, a missing index is one sort instead of a lookup per
-        // movement copied.
-        schema::Movimenti_IndiceData(destination);
-        if (ultimoProprio > 0)
-            controllaMesi(destination, months, ultimoProprio);
-        for (const auto& [anno, mese] : months)
-            schema::Movimenti_RuriridoSaldi(destination, anno, mese);
-        run.commit();
     } catch (const vb::Error& e) {
         result.failure = e.description();
-        for (int& s : result.status)
-            if (s == Merged)
-                s = MergeFailed;
     }
-    return result;
-}
-
-MergeFileResult mergeFile(const QString& destination, const QStringList& sources, bool emptyFirst,
-                          engine::ProgressSink& progress, const SourceFailed& failed) {
-    MergeFileResult result;
-    const db::ConnectionPtr conn = shell::openForChange(destination, shell::kAccountKind, result.refusal);
-    if (!conn) {
-        result.status.assign(sources.size(), NotMerged);
-        return result;
-    }
-    try {
-        backupDatabase(*conn, destination + QStringLiteral(".BAK"), EarlierCopy::Replace);
-    } catch (const vb::Error& e) {
-        result.status.assign(sources.size(), MergeFailed);
-        result.failure = e.description();
-        return result;
-    }
-    static_cast<MergeResult&>(result) = mergeMovements(*conn, sources, emptyFirst, progress, failed);
     return result;
 }
 
