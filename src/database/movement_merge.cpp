@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
 #include <set>
 #include <utility>
@@ -23,6 +24,9 @@ namespace M = schema::VOR_Movimenti;
 namespace C = schema::VOR_CBX;
 
 using Months = std::set<std::pair<int, int>>;
+using Month = std::pair<int, int>;
+// What each month touched sums, movement by movement (the month rebuild's own reading).
+using MonthRows = std::map<Month, std::vector<schema::VoceSaldo>>;
 
 constexpr int kComplex = 8;
 
@@ -31,7 +35,7 @@ const char* const kMovementFields[] = {M::DataRuriridomento, M::MvB_DataValuta, 
                                        M::MvB_Segno,         M::MvB_Operazione,     M::MvB_TipoOperazione,
                                        M::MvB_IDCausale,     M::MvB_Causale,        M::MvB_Documento,
                                        M::Descrizione,       M::Attivo};
-constexpr int kBooked = 0, kValued = 1, kLire = 2, kEuro = 3;  // in kMovementFields
+constexpr int kBooked = 0, kValued = 1, kLire = 2, kEuro = 3, kSign = 4;  // in kMovementFields
 const char* const kBreakdownFields[] = {C::CBX_VEInteressiD, C::CBX_VLInteressiD, C::CBX_VEInteressiA, C::CBX_VLInteressiA,
                                         C::CBX_VESpese,      C::CBX_VLSpese,      C::CBX_VECMS,        C::CBX_VLCMS};
 constexpr int kMovementCount = static_cast<int>(std::size(kMovementFields));
@@ -105,8 +109,8 @@ private:
 };
 
 // Appends every movement of the source, each complex one with the first of its
-// breakdown rows; the months booked go into `months`.
-void copySource(db::Connection& destination, const QString& source, Months& months, engine::ProgressSink& progress) {
+// breakdown rows; what each month booked gets goes into `months`.
+void copySource(db::Connection& destination, const QString& source, MonthRows& months, engine::ProgressSink& progress) {
     const db::ConnectionPtr from = db::Connection::open(source, db::Connection::Mode::ReadOnly);
     const long long total =
         from->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(M::name)).toLongLong();
@@ -153,9 +157,9 @@ void copySource(db::Connection& destination, const QString& source, Months& mont
         movement[1 + kBooked] = booked;
         if (!q.isNull(1 + kValued))
             movement[1 + kValued] = q.getDate(1 + kValued);
-        movement[1 + kLire] = q.getDouble(1 + kLire);
-        movement[1 + kEuro] = q.getDouble(1 + kEuro);
-        months.emplace(booked.year(), booked.month());
+        const double lire = q.getDouble(1 + kLire), euro = q.getDouble(1 + kEuro);
+        movement[1 + kLire] = lire;
+        movement[1 + kEuro] = euro;
         if (done == 0) {
             insertFirst.exec(db::Params(movement.begin() + 1, movement.end()));
             id = destination.lastInsertId();
@@ -166,6 +170,9 @@ void copySource(db::Connection& destination, const QString& source, Months& mont
             movement[0] = ++id;
             movements.add(movement);
         }
+        // The sign was read as "D" or "A" (Movimento_Controlla).
+        months[{booked.year(), booked.month()}].push_back(
+            {booked, id, q.getText(1 + kSign).trimmed() == QLatin1String("D"), euro, lire});
         if (!q.isNull(1 + kMovementCount)) {
             breakdown[0] = id;
             for (int i = 0; i < kBreakdownCount; ++i)
@@ -179,19 +186,17 @@ void copySource(db::Connection& destination, const QString& source, Months& mont
     breakdowns.flush();
 }
 
-// Refuses (vb::Error naming it) a movement of the destination's own, up to `ultimo`,
-// in those months, that their rebuild could not read: it is summed with the copies,
-// checked as they were read. A month is taken by its text, so a day such as
-// "2024-02-30" is met too.
-void controllaMesi(db::Connection& conto, const Months& months, long long ultimo) {
-    // Through the date index ("+" keeps the planner off a walk of the ids for each month).
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 >= ? AND %3 < ? AND +%4 <= ?")
+// Refuses (vb::Error naming it) a movement of the destination's own, below `sotto`, in
+// the month, that the rebuild could not read: it is summed with the copies, checked as
+// they were read. A month is taken by its text, so a day such as "2024-02-30" is met too.
+void controllaMese(db::Connection& conto, const Month& month, long long sotto) {
+    // Through the date index ("+" keeps the planner off a walk of the ids).
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 >= ? AND %3 < ? AND +%4 < ?")
                             .arg(schema::movimentoColumns(), M::name, M::DataRuriridomento, M::MvB_ID);
-    for (const auto& [anno, mese] : months) {
-        db::Query q = conto.query(sql, {vb::DateSerial(anno, mese, 1), vb::DateSerial(anno, mese + 1, 1), ultimo});
-        while (q.next())
-            schema::Movimento_Controlla(q, 0, true);
-    }
+    db::Query q = conto.query(
+        sql, {vb::DateSerial(month.first, month.second, 1), vb::DateSerial(month.first, month.second + 1, 1), sotto});
+    while (q.next())
+        schema::Movimento_Controlla(q, 0, true);
 }
 
 // The merge reads and writes all over the destination (the month rebuild walks the
@@ -234,9 +239,6 @@ void MovementMerge::start(bool emptyFirst) {
         // The months are rebuilt by booking date: one of the destination's own that no
         // selection places would be left out of its month's sums unseen.
         schema::Movimenti_ControllaDateContabili(m_destination);
-        m_ultimoProprio =
-            m_destination.scalar(QStringLiteral("SELECT IFNULL(MAX(%1), 0) FROM %2").arg(M::MvB_ID, M::name))
-                .toLongLong();
         return;
     }
     db::Transaction emptying(m_destination);
@@ -251,34 +253,50 @@ void MovementMerge::start(bool emptyFirst) {
     for (const auto& [anno, mese] : months)
         schema::Movimenti_RuriridoSaldi(m_destination, anno, mese);
     emptying.commit();
-    m_ultimoProprio = 0;
+    for (const Month& month : months)
+        m_months[month] = {};
 }
 
 MergeStatus MovementMerge::add(const QString& source, const SourceFailed& failed) {
     if (sameFile(source, m_destination.path()))
         return NotMerged;
     CacheForMerge cache(m_destination);
-    Months booked;
+    MonthRows booked;
     db::Transaction one(m_destination);
     try {
         copySource(m_destination, source, booked, m_progress);
     } catch (const vb::Error& e) {
-        // Undone whole: a source copied in part would hold some of its movements twice
-        // after the next merge, and a complex one without its breakdown.
+        // Undone whole: a source stored in part would leave its other movements out
+        // unseen, and a complex one without its breakdown.
         if (failed)
             failed(source, e);
         return MergeFailed;
     }
     // The monthly rows are rebuilt with the copy: the months' totals would not show
-    // the movements added. Each month reads its movements by date, as every opened
-    // account does; made after the copy, a missing index is one sort instead of a
-    // lookup per movement copied.
+    // the movements added. A month met for the first time reads the destination's own
+    // movements through the reader (a sign or an amount it cannot read would be summed
+    // with the copies, checked as they were read); each month keeps what it sums in
+    // hand, so a month several sources book in is never read again. Each month reads
+    // its movements by date, as every opened account does; made after the copy, a
+    // missing index is one sort instead of a lookup per movement copied.
     schema::Movimenti_IndiceData(m_destination);
-    if (m_ultimoProprio > 0)
-        controllaMesi(m_destination, booked, m_ultimoProprio);
-    for (const auto& [anno, mese] : booked)
-        schema::Movimenti_RuriridoSaldi(m_destination, anno, mese);
+    MonthRows changed;
+    for (auto& [month, rows] : booked) {
+        const auto kept = m_months.find(month);
+        std::vector<schema::VoceSaldo> all;
+        if (kept != m_months.end()) {
+            all = kept->second;
+        } else {
+            controllaMese(m_destination, month, rows.front().id);
+            all = schema::Saldi_VociMese(m_destination, month.first, month.second, rows.front().id);
+        }
+        all.insert(all.end(), rows.begin(), rows.end());
+        schema::Saldi_ScriviMese(m_destination, month.first, month.second, all);
+        changed[month] = std::move(all);
+    }
     one.commit();
+    for (auto& [month, rows] : changed)
+        m_months[month] = std::move(rows);
     return Merged;
 }
 

@@ -13,10 +13,14 @@
 // destination no selection places, or a movement of a rebuilt month that cannot be
 // read, fails the run. A Null value date is copied as it is.
 
+#include "schema/movement_record.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -57,7 +61,8 @@ public:
 private:
     db::Connection& m_destination;
     engine::ProgressSink& m_progress;
-    long long m_ultimoProprio = 0;  // the destination's own movements are those up to it
+    // The movements of each month rebuilt so far, as its rebuild summed them.
+    std::map<std::pair<int, int>, std::vector<schema::VoceSaldo>> m_months;
 };
 
 struct MergeResult {
