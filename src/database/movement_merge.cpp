@@ -186,55 +186,62 @@ void copySource(db::Connection& destination, const QString& source, MonthRows& m
     breakdowns.flush();
 }
 
-// Refuses (vb::Error naming it) a movement of the destination's own, below `sotto`, in
-// the month, that the rebuild could not read: it is summed with the copies, checked as
-// they were read. A month is taken by its text, so a day such as "2024-02-30" is met too.
-void controllaMese(db::Connection& conto, const Month& month, long long sotto) {
-    // Through the date index ("+" keeps the planner off a walk of the ids).
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 >= ? AND %3 < ? AND +%4 < ?")
+// The destination's own movements of the months given, below `sotto`, as the month
+// rebuild sums them, each read through the one reader first: one that could not be read
+// is refused (vb::Error naming it) as it would be summed with the copies, checked as
+// they were read. One read over the span of those months; a month is taken by its
+// text, so a day such as "2024-02-30" is met too.
+void leggiMesi(db::Connection& conto, const Months& months, long long sotto, MonthRows& rows) {
+    if (months.empty())
+        return;
+    const Month& first = *months.begin();
+    const Month& last = *months.rbegin();
+    const QString sql = QStringLiteral("SELECT %1, substr(%3, 1, 7) FROM %2 WHERE %3 >= ? AND %3 < ? AND +%4 < ?")
                             .arg(schema::movimentoColumns(), M::name, M::DataRuriridomento, M::MvB_ID);
-    db::Query q = conto.query(
-        sql, {vb::DateSerial(month.first, month.second, 1), vb::DateSerial(month.first, month.second + 1, 1), sotto});
-    while (q.next())
+    db::Query q = conto.query(sql, {vb::DateSerial(first.first, first.second, 1),
+                                    vb::DateSerial(last.first, last.second + 1, 1), sotto});
+    const int monthText = q.columnCount() - 1;
+    while (q.next()) {
+        const QString text = q.getText(monthText);
+        if (!months.count({text.left(4).toInt(), text.mid(5, 2).toInt()}))
+            continue;
         schema::Movimento_Controlla(q, 0, true);
+        const vb::Date booked = q.getDate(1);
+        const Month month{booked.year(), booked.month()};
+        const schema::Movimento m = schema::readMovimento(q);
+        rows[month].push_back({m.contabile, m.id, m.isDebit(), m.ve, m.vl});
+    }
 }
 
 // The merge reads and writes all over the destination (the month rebuild walks the
 // date index, the copy adds to it): with SQLite's small default cache most of that
-// time went to reading pages again. A larger cache for the run, given back after.
-class CacheForMerge {
-public:
-    explicit CacheForMerge(db::Connection& conn) : m_conn(conn) {
-        try {
-            m_before = conn.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong();
-            conn.scalar(QStringLiteral("PRAGMA cache_size = -65536"));
-            m_set = true;
-        } catch (const vb::Error&) {
-        }
+// time went to reading pages again. A larger cache while the merge lasts, given back
+// after; -1 when it could not be read or set.
+long long largerCache(db::Connection& conn) {
+    try {
+        const long long before = conn.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong();
+        conn.scalar(QStringLiteral("PRAGMA cache_size = -65536"));
+        return before;
+    } catch (const vb::Error&) {
+        return -1;
     }
-    ~CacheForMerge() {
-        if (!m_set) return;
-        try {
-            m_conn.scalar(QStringLiteral("PRAGMA cache_size = %1").arg(m_before));
-        } catch (const vb::Error&) {
-        }
-    }
-    CacheForMerge(const CacheForMerge&) = delete;
-    CacheForMerge& operator=(const CacheForMerge&) = delete;
-
-private:
-    db::Connection& m_conn;
-    long long m_before = 0;
-    bool m_set = false;
-};
+}
 
 }  // namespace
 
 MovementMerge::MovementMerge(db::Connection& destination, engine::ProgressSink& progress)
-    : m_destination(destination), m_progress(progress) {}
+    : m_destination(destination), m_progress(progress), m_cacheBefore(largerCache(destination)) {}
+
+MovementMerge::~MovementMerge() {
+    if (m_cacheBefore == -1)
+        return;
+    try {
+        m_destination.scalar(QStringLiteral("PRAGMA cache_size = %1").arg(m_cacheBefore));
+    } catch (const vb::Error&) {
+    }
+}
 
 void MovementMerge::start(bool emptyFirst) {
-    CacheForMerge cache(m_destination);
     if (!emptyFirst) {
         // The months are rebuilt by booking date: one of the destination's own that no
         // selection places would be left out of its month's sums unseen.
@@ -260,7 +267,6 @@ void MovementMerge::start(bool emptyFirst) {
 MergeStatus MovementMerge::add(const QString& source, const SourceFailed& failed) {
     if (sameFile(source, m_destination.path()))
         return NotMerged;
-    CacheForMerge cache(m_destination);
     MonthRows booked;
     db::Transaction one(m_destination);
     try {
@@ -273,26 +279,24 @@ MergeStatus MovementMerge::add(const QString& source, const SourceFailed& failed
         return MergeFailed;
     }
     // The monthly rows are rebuilt with the copy: the months' totals would not show
-    // the movements added. A month met for the first time reads the destination's own
-    // movements through the reader (a sign or an amount it cannot read would be summed
-    // with the copies, checked as they were read); each month keeps what it sums in
-    // hand, so a month several sources book in is never read again. Each month reads
-    // its movements by date, as every opened account does; made after the copy, a
-    // missing index is one sort instead of a lookup per movement copied.
-    schema::Movimenti_IndiceData(m_destination);
+    // the movements added. The months met for the first time read the destination's own
+    // movements; each month then keeps what it sums in hand, so a month several sources
+    // book in is never read again.
+    Months fresh;
+    long long firstCopied = std::numeric_limits<long long>::max();
+    for (const auto& [month, rows] : booked) {
+        if (!m_months.count(month))
+            fresh.insert(month);
+        firstCopied = std::min(firstCopied, rows.front().id);
+    }
     MonthRows changed;
+    leggiMesi(m_destination, fresh, firstCopied, changed);
     for (auto& [month, rows] : booked) {
-        const auto kept = m_months.find(month);
-        std::vector<schema::VoceSaldo> all;
-        if (kept != m_months.end()) {
+        std::vector<schema::VoceSaldo>& all = changed[month];
+        if (const auto kept = m_months.find(month); kept != m_months.end())
             all = kept->second;
-        } else {
-            controllaMese(m_destination, month, rows.front().id);
-            all = schema::Saldi_VociMese(m_destination, month.first, month.second, rows.front().id);
-        }
         all.insert(all.end(), rows.begin(), rows.end());
         schema::Saldi_ScriviMese(m_destination, month.first, month.second, all);
-        changed[month] = std::move(all);
     }
     one.commit();
     for (auto& [month, rows] : changed)

@@ -49,6 +49,9 @@ class MovementMerge {
 public:
     // progress gets the movements copied of the current source (progress).
     MovementMerge(db::Connection& destination, engine::ProgressSink& progress);
+    ~MovementMerge();
+    MovementMerge(const MovementMerge&) = delete;
+    MovementMerge& operator=(const MovementMerge&) = delete;
     // Before the first source: with emptyFirst every movement and breakdown of the
     // destination is deleted (its months rebuilt) and stored; otherwise the
     // destination's booking dates are checked.
@@ -63,6 +66,7 @@ private:
     engine::ProgressSink& m_progress;
     // The movements of each month rebuilt so far, as its rebuild summed them.
     std::map<std::pair<int, int>, std::vector<schema::VoceSaldo>> m_months;
+    long long m_cacheBefore;  // the connection's page cache, given back at the end
 };
 
 struct MergeResult {

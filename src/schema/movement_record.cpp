@@ -229,17 +229,17 @@ void Scomposizione_Elimina(db::Connection& conto, long long cbxId) {
     conto.exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(name(X::name), name(X::CBX_ID)), {cbxId});
 }
 
-std::vector<VoceSaldo> Saldi_VociMese(db::Connection& conto, int anno, int mese, long long sotto) {
+void Movimenti_RuriridoSaldi(db::Connection& conto, int anno, int mese) {
     const vb::Date first = vb::DateSerial(anno, mese, 1);
     const vb::Date last = lastOfMonth(anno, mese);
     std::vector<VoceSaldo> voci;
     // What cannot be read is refused by name: a Null summed as 0, or an unknown sign
     // taken as credit, would store a wrong month that every later month brings forward.
-    auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3>=? AND %3<=? AND %4<? ORDER BY %3, %4")
+    auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3>=? AND %3<=? ORDER BY %3, %4")
                              .arg(sql::list({M::MvB_Segno, M::MvB_VEImporto, M::MvB_VLImporto, M::MvB_ID,
                                              M::DataRuriridomento}),
                                   name(M::name), name(M::DataRuriridomento), name(M::MvB_ID)),
-                         {first, last, sotto});
+                         {first, last});
     while (q.next()) {
         const RigaLetta riga = RigaLetta::movimento(q.getInt(3));
         VoceSaldo v;
@@ -250,7 +250,7 @@ std::vector<VoceSaldo> Saldi_VociMese(db::Connection& conto, int anno, int mese,
         v.data = q.getDate(4);
         voci.push_back(v);
     }
-    return voci;
+    Saldi_ScriviMese(conto, anno, mese, std::move(voci));
 }
 
 void Saldi_ScriviMese(db::Connection& conto, int anno, int mese, std::vector<VoceSaldo> voci) {
@@ -280,10 +280,6 @@ void Saldi_ScriviMese(db::Connection& conto, int anno, int mese, std::vector<Voc
                             name(S::SAL_VLDare), name(S::SAL_VEAvere), name(S::SAL_VLAvere), name(S::SAL_ID)),
                    p);
     }
-}
-
-void Movimenti_RuriridoSaldi(db::Connection& conto, int anno, int mese) {
-    Saldi_ScriviMese(conto, anno, mese, Saldi_VociMese(conto, anno, mese));
 }
 
 void Movimenti_RuriridoSaldi(db::Connection& conto, vb::Date from, vb::Date to) {

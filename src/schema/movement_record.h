@@ -15,7 +15,6 @@
 
 #include <QString>
 
-#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -121,21 +120,18 @@ struct SaldoMese {
 // credit): the first row dated the month's first day is rewritten, or one is added. A
 // sign or amount the reader refuses (schema/date_bounds.h) raises its error, nothing written.
 void Movimenti_RuriridoSaldi(db::Connection& conto, int anno, int mese);
-// What that rebuild reads of one movement, and the two halves it is made of, for a
-// caller that adds movements to months it keeps in hand (the merge): the month's
-// movements with an id below `sotto`, through the reader; and the row written from
-// movements in any order, summed in booking order as the rebuild sums them.
+// The same for every month booked from `from` to `to`.
+void Movimenti_RuriridoSaldi(db::Connection& conto, vb::Date from, vb::Date to);
+// What that rebuild sums of one movement, and its second half, for a caller that keeps
+// a month's movements in hand (the merge): the month's row written from its movements
+// given in any order, summed in booking order as the rebuild sums them.
 struct VoceSaldo {
     vb::Date data;
     long long id = 0;
     bool dare = false;
     double ve = 0, vl = 0;
 };
-std::vector<VoceSaldo> Saldi_VociMese(db::Connection& conto, int anno, int mese,
-                                      long long sotto = std::numeric_limits<long long>::max());
 void Saldi_ScriviMese(db::Connection& conto, int anno, int mese, std::vector<VoceSaldo> voci);
-// The same for every month booked from `from` to `to`.
-void Movimenti_RuriridoSaldi(db::Connection& conto, vb::Date from, vb::Date to);
 // Replaces every VOR_Saldi row with the months of all the account's movements, regrouped
 // by the same rule, in one transaction; a booking date, sign or amount the reader refuses
 // raises its error before anything is written.

@@ -77,16 +77,14 @@ TEST_F(PendingWindow, ControlsStandAtTheirDesignedPlaces) {
         {"cmdOK", w.cmdOK(), {7560, 0, 1335, 645}},
         {"txtMessage", w.txtMessage(), {0, 630, 8895, 4335}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QRect g = c.control->geometry();
-        EXPECT_NEAR(modVORComune::toTwips(g.x()), c.twips.x(), 15);
-        EXPECT_NEAR(modVORComune::toTwips(g.y()), c.twips.y(), 15);
-        EXPECT_NEAR(modVORComune::toTwips(g.width()), c.twips.width(), 15);
-        EXPECT_NEAR(modVORComune::toTwips(g.height()), c.twips.height(), 15);
-    }
-    EXPECT_NEAR(modVORComune::toTwips(w.width()), 8895, 15);
-    EXPECT_NEAR(modVORComune::toTwips(w.height()), 4980, 15);
+    // to the pixel: each place is a whole number of pixels of 15 twips
+    const auto px = [](const QRect& t) {
+        return QRect(t.x() / modVORComune::TwipsPerPixel, t.y() / modVORComune::TwipsPerPixel,
+                     t.width() / modVORComune::TwipsPerPixel, t.height() / modVORComune::TwipsPerPixel);
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.control->geometry(), px(c.twips)) << c.name;
+    EXPECT_EQ(w.size(), px({0, 0, 8895, 4980}).size());
 }
 
 TEST_F(PendingWindow, AnArchiveNotInstalledLeavesTheProgramFolderAsItWas) {
