@@ -132,6 +132,8 @@ frmVORDBJoin::frmVORDBJoin(QWidget* parent)
     m_lblDB = new QLabel(frame);
     m_lblDB->setAlignment(Qt::AlignCenter);
     m_lblDB->setStyleSheet(QStringLiteral("color: blue; font-style: italic;"));
+    // A long path is centred in the label's place: it never widens the window.
+    m_lblDB->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     top->addWidget(m_lblDB, 3, 2);
 
     m_grid = new grid::DataGrid(this);

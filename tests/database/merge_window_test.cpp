@@ -8,6 +8,7 @@
 
 #include "support/ambiente.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -56,7 +57,8 @@ TEST(MergeWindow, MergesTheTickedDatabasesIntoTheChosenFileOnly) {
 
     {
         frmVORDBJoin w;
-        w.DB_Ricerca();
+        w.show();  // its first showing scans the folder
+        QApplication::processEvents();
         const auto& list = *w.rstDataBase();
         ASSERT_EQ(list.recordCount(), 3);
         EXPECT_TRUE(w.cmdApriDB()->isEnabled());
