@@ -297,6 +297,9 @@ void frmVORDBCompatta::DB_Ricerca() {
     };
     callbacks.listed = [&](const database::ScannedDatabase& r) {
         addRead(r);
+        // Without a movements table the scan passes on to the next name: no size, not counted.
+        if (!r.movementsTable)
+            return;
         list->setValue(DBMovimenti, static_cast<double>(r.size) / 1024.0);
         if (r.ultimoMovimento)
             list->setValue(DBDataUMovimento, *r.ultimoMovimento);
@@ -318,13 +321,34 @@ void frmVORDBCompatta::DB_Ricerca() {
         stopped = true;
         return false;
     };
+    const QStringList names = database::accountFiles(folder);
+    const auto onDisk = [&](const QString& codice) {
+        for (const QString& n : names)
+            if (n.trimmed().toUpper() == codice)
+                return n;
+        return codice;
+    };
     callbacks.unusable = [&](const QString& codice, const vb::Error&) {
-        // listed with the red mark; its size measured and counted
-        const QFileInfo file(QDir(folder).filePath(codice));
+        const QFileInfo file(QDir(folder).filePath(onDisk(codice)));
         list->addNew();
         list->setValue(DBCodice, codice);
-        list->setValue(DBStatus, 1);
         list->setValue(DBCheck, false);
+        // A database that opens but has no key store: the scan passes on to the next
+        // name, the row as far as it was filled (no size, not counted).
+        bool opens = false, keyStore = false;
+        try {
+            const db::ConnectionPtr conn = db::Connection::open(file.filePath(), db::Connection::Mode::ReadOnly);
+            opens = true;
+            keyStore = conn->tableExists(QStringLiteral("VOR_TabKeys"));
+        } catch (const vb::Error&) {
+        }
+        if (opens && !keyStore) {
+            list->setValue(DBStatus, 0);
+            list->setValue(DBMovimenti, 0.0);
+            return;
+        }
+        // one that cannot be opened: listed with the red mark, its size measured and counted
+        list->setValue(DBStatus, 1);
         list->setValue(DBMovimenti, static_cast<double>(file.size()) / 1024.0);
         total = roundEven(total + static_cast<double>(file.size()) / 1024.0);
         ++measured;
@@ -345,7 +369,6 @@ void frmVORDBCompatta::DB_Ricerca() {
         return;
     }
     // the unusable rows need their names on disk too
-    const QStringList names = database::accountFiles(folder);
     for (int i = 0; i < list->recordCount(); ++i)
         if (list->valueAt(i, DBFile).toString().isEmpty())
             for (const QString& n : names)

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -326,6 +327,41 @@ TEST(ArchiveWindow, AMovementReadErrorAsksWhetherToGoOn) {
         }
         EXPECT_EQ(w.Label(7)->text(), QStringLiteral("1"));
     }
+}
+
+// A database without its key store or its movements table stays listed as far as it
+// was read, with no size and not counted, and no box; one that does not open is
+// listed with the red mark, measured and counted.
+TEST(ArchiveWindow, AMissingTableLeavesTheRowUnmeasuredAndUncounted) {
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env(f);
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer use{scripted};
+    const QDir data(databaseFolder(f));
+    f.addMovement({.booked = d(2010, 3, 1), .euro = 1});
+    for (const char* name : {"VOR_A.MDB", "VOR_NOMOV.MDB", "VOR_NOKEYS.MDB"})
+        f.conto().backupTo(data.filePath(QLatin1String(name)));
+    db::Connection::open(data.filePath(QStringLiteral("VOR_NOMOV.MDB")))->exec(QStringLiteral("DROP TABLE VOR_Movimenti"));
+    db::Connection::open(data.filePath(QStringLiteral("VOR_NOKEYS.MDB")))->exec(QStringLiteral("DROP TABLE VOR_TabKeys"));
+    {
+        QFile broken(data.filePath(QStringLiteral("VOR_BROKEN.MDB")));
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write(QByteArray(4096, 'x'));
+    }
+
+    frmVORDBCompatta w;
+    w.DB_Ricerca();
+    EXPECT_TRUE(scripted.messages().empty());
+    const auto& list = *w.rstDataBase();
+    ASSERT_EQ(list.recordCount(), 4);
+    for (int i = 0; i < list.recordCount(); ++i) {
+        const QString code = list.valueAt(i, 0).toString();
+        SCOPED_TRACE(code.toStdString());
+        const bool measured = code == QLatin1String("VOR_A.MDB") || code == QLatin1String("VOR_BROKEN.MDB");
+        EXPECT_EQ(list.valueAt(i, list.field(u"DBMovimenti")).toDouble() > 0, measured);
+        EXPECT_EQ(list.valueAt(i, list.field(u"DBStatus")).toInt(), code == QLatin1String("VOR_BROKEN.MDB") ? 1 : 0);
+    }
+    EXPECT_EQ(w.Label(7)->text(), QStringLiteral("2"));
 }
 
 // While the scan runs the frame's commands wait; then the focus is in the highlighted
