@@ -1,9 +1,9 @@
 // The database tools on files of realistic size, each against a floor of the plain
 // SQLite and libzip work it cannot avoid:
 // - the merge of 20 sources of 5,000 movements (every tenth complex, with its
-//   breakdown) into a destination of 50,000, backup and month rebuild included,
-//   against a backup of the destination plus, per source, ATTACH and one INSERT ...
-//   SELECT of movements and breakdowns in one transaction (bar 3);
+//   breakdown) into a destination of 50,000, month rebuild included, against, per
+//   source, ATTACH and one INSERT ... SELECT of movements and breakdowns in one
+//   transaction (bar 3);
 // - the deletion of half of the shared account by booking date, backup and rebuild
 //   included, against a backup plus one DELETE in a transaction (bar 3);
 // - the archive of 20 account files of 5 MB against backup copies plus libzip
@@ -119,8 +119,8 @@ Seconds merge() {
     const QString path = files().fresh(files().destination, QStringLiteral("VOR_DEST.MDB"));
     return {secondsOf([&] {
         engine::ProgressSink quiet;
-        const auto r = database::mergeFile(path, files().sources, false, quiet, {});
-        if (!r.failure.isEmpty() || !r.refusal.isEmpty() || r.status.back() != database::Merged)
+        const auto r = database::mergeMovements(*db::Connection::open(path), files().sources, false, quiet, {});
+        if (!r.failure.isEmpty() || r.status.back() != database::Merged)
             std::fprintf(stderr, "the merge did not complete\n");
     })};
 }
@@ -135,7 +135,6 @@ Seconds mergeFloor() {
     const QString path = files().fresh(files().destination, QStringLiteral("VOR_FLOOR.MDB"));
     return {secondsOf([&] {
         const auto conn = db::Connection::open(path);
-        conn->backupTo(path + QStringLiteral(".COPIA"));
         for (const QString& source : files().sources) {
             conn->exec(QStringLiteral("ATTACH ? AS s"), {source});
             {

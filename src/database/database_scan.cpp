@@ -104,7 +104,8 @@ ScannedDatabase scanDatabase(const QString& folder, const QString& fileName) {
         throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("file vuoto"));
     auto conn = db::Connection::open(path, db::Connection::Mode::ReadOnly);
     row.heading = readHeadingKeys(*conn);
-    if (conn->tableExists(QStringLiteral("VOR_Movimenti"))) {
+    row.movementsTable = conn->tableExists(QStringLiteral("VOR_Movimenti"));
+    if (row.movementsTable) {
         try {
             // Each end read through the one reader: MIN and MAX showed a date that cannot be
             // read as 30/12/1899, or a first date after the last.

@@ -40,6 +40,7 @@ struct ScannedDatabase {
     std::optional<vb::Date> primoMovimento, ultimoMovimento;
     std::optional<vb::Date> primaValuta, ultimaValuta;
     qint64 size = 0;
+    bool movementsTable = true;  // false: the file has no movements table
     // Set when the movements table exists but cannot be read, or a first or last date
     // cannot (the reader's refusal, naming the movement); the figures stay empty.
     std::optional<vb::Error> movementsError;

@@ -283,7 +283,8 @@ void frmVORDBCompatta::DB_Ricerca() {
     double total = 0;
     int measured = 0;
     database::ScanCallbacks callbacks;
-    callbacks.listed = [&](const database::ScannedDatabase& r) {
+    // A database read as far as its heading keys.
+    auto addRead = [&](const database::ScannedDatabase& r) {
         list->addNew();
         list->setValue(DBCodice, r.codice);
         list->setValue(DBFile, r.fileName);
@@ -292,19 +293,62 @@ void frmVORDBCompatta::DB_Ricerca() {
             list->setValue(DBVersione, (v->text + u' ' + (v->date ? v->date->toString() : QString())).left(18));
         list->setValue(DBStatus, 0);
         list->setValue(DBCheck, false);
+        list->setValue(DBMovimenti, 0.0);
+    };
+    callbacks.listed = [&](const database::ScannedDatabase& r) {
+        addRead(r);
+        // Without a movements table the scan passes on to the next name: no size, not counted.
+        if (!r.movementsTable)
+            return;
         list->setValue(DBMovimenti, static_cast<double>(r.size) / 1024.0);
         if (r.ultimoMovimento)
             list->setValue(DBDataUMovimento, *r.ultimoMovimento);
         total = roundEven(total + static_cast<double>(r.size) / 1024.0);
         ++measured;
     };
+    // Movements that cannot be read: Yes keeps the row as far as it was read (size 0,
+    // not counted) and goes on; No ends the scan with no list.
+    bool stopped = false;
+    callbacks.failed = [&](const database::ScannedDatabase& r) {
+        const vb::Error& e = *r.movementsError;
+        const QString text =
+            prompt::standardErrorText(e.number(), e.description(), QStringLiteral("Ricerca DataBase DataBase ") + r.codice) +
+            QStringLiteral("Proseguire nella Ricerca ?");
+        if (prompt::message(prompt::Icon::Critical, prompt::Buttons::YesNo, QStringLiteral("VOR"), text) == prompt::Yes) {
+            addRead(r);
+            return true;
+        }
+        stopped = true;
+        return false;
+    };
+    const QStringList names = database::accountFiles(folder);
+    const auto onDisk = [&](const QString& codice) {
+        for (const QString& n : names)
+            if (n.trimmed().toUpper() == codice)
+                return n;
+        return codice;
+    };
     callbacks.unusable = [&](const QString& codice, const vb::Error&) {
-        // listed with the red mark; its size measured and counted
-        const QFileInfo file(QDir(folder).filePath(codice));
+        const QFileInfo file(QDir(folder).filePath(onDisk(codice)));
         list->addNew();
         list->setValue(DBCodice, codice);
-        list->setValue(DBStatus, 1);
         list->setValue(DBCheck, false);
+        // A database that opens but has no key store: the scan passes on to the next
+        // name, the row as far as it was filled (no size, not counted).
+        bool opens = false, keyStore = false;
+        try {
+            const db::ConnectionPtr conn = db::Connection::open(file.filePath(), db::Connection::Mode::ReadOnly);
+            opens = true;
+            keyStore = conn->tableExists(QStringLiteral("VOR_TabKeys"));
+        } catch (const vb::Error&) {
+        }
+        if (opens && !keyStore) {
+            list->setValue(DBStatus, 0);
+            list->setValue(DBMovimenti, 0.0);
+            return;
+        }
+        // one that cannot be opened: listed with the red mark, its size measured and counted
+        list->setValue(DBStatus, 1);
         list->setValue(DBMovimenti, static_cast<double>(file.size()) / 1024.0);
         total = roundEven(total + static_cast<double>(file.size()) / 1024.0);
         ++measured;
@@ -314,8 +358,17 @@ void frmVORDBCompatta::DB_Ricerca() {
         QCoreApplication::processEvents();
     };
     database::scanFolder(folder, callbacks);
+    if (stopped) {
+        m_progress->hide();
+        QApplication::restoreOverrideCursor();
+        m_busy = false;
+        m_cmdSfoglia->setEnabled(true);
+        m_txtNomeFile->setEnabled(true);
+        m_check1->setEnabled(shell::services::frmVORMailSend.provided());
+        enableButtons();
+        return;
+    }
     // the unusable rows need their names on disk too
-    const QStringList names = database::accountFiles(folder);
     for (int i = 0; i < list->recordCount(); ++i)
         if (list->valueAt(i, DBFile).toString().isEmpty())
             for (const QString& n : names)

@@ -64,20 +64,13 @@ QIcon dot(const QColor& colour) {
     return QIcon(p);
 }
 
-// The bars of the merge: sources done and movements of the current source.
+// The bar of the movements copied from the current source.
 struct Bars : engine::ProgressSink {
-    QProgressBar* sources;
     QProgressBar* movements;
-    Bars(QProgressBar* s, QProgressBar* m) : sources(s), movements(m) {}
+    explicit Bars(QProgressBar* m) : movements(m) {}
     void progress(int value, int max, const QString&) override {
         shell::setBarMaximum(movements, max);
         movements->setValue(value);
-    }
-    void overall(int value, int max) override {
-        shell::setBarMaximum(sources, max);
-        sources->setValue(value);
-        movements->setValue(0);
-        QCoreApplication::processEvents();
     }
 };
 
@@ -128,6 +121,8 @@ frmVORDBJoin::frmVORDBJoin(QWidget* parent)
     top->addLayout(row, 0, 2);
     m_progress1 = new QProgressBar(frame);
     m_progress2 = new QProgressBar(frame);
+    m_progress1->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progress2->setObjectName(QStringLiteral("ProgressBar2"));
     for (QProgressBar* p : {m_progress1, m_progress2}) {
         p->setTextVisible(false);
         p->setMaximumHeight(13);
@@ -137,6 +132,8 @@ frmVORDBJoin::frmVORDBJoin(QWidget* parent)
     m_lblDB = new QLabel(frame);
     m_lblDB->setAlignment(Qt::AlignCenter);
     m_lblDB->setStyleSheet(QStringLiteral("color: blue; font-style: italic;"));
+    // A long path is centred in the label's place: it never widens the window.
+    m_lblDB->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     top->addWidget(m_lblDB, 3, 2);
 
     m_grid = new grid::DataGrid(this);
@@ -264,16 +261,34 @@ bool frmVORDBJoin::Movimenti_DBOpen() {
     s.sEstensioneDB = QStringLiteral("MDB");
     if (const qsizetype point = s.sNomeDB.indexOf(u'.'); point >= 0)
         s.sNomeDB = s.sNomeDB.left(point);
-    if (shell::isReservedDatabase(chosen.File)) {
+    if (shell::isReservedDatabase(s.sNomeDB + u'.' + s.sEstensioneDB)) {
         prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
                         QStringLiteral("Database ") + s.sNomeDB + QStringLiteral(" non disponibile per l'Utente"));
         return false;
     }
     // The file chosen, wherever it lies, is the one bound, named and changed.
-    const QString path = QDir(chosen.Path).filePath(chosen.File);
-    if (!QFileInfo(path).isFile())
+    const QString diskName = modVORComune::File_NomeSuDisco(chosen.Path, s.sNomeDB + u'.' + s.sEstensioneDB);
+    if (diskName.isEmpty())
         return false;
-    m_destination = QFileInfo(path).absoluteFilePath();
+    const QString path = QFileInfo(QDir(chosen.Path).filePath(diskName)).absoluteFilePath();
+    support::Ambiente env;
+    // A file another program journals, that cannot be written, or that brings a trigger
+    // or view of its own is refused naming why: the merge's writes would be lost, fail
+    // source by source, or run another's code.
+    auto refuse = [&](const QString& cause) {
+        env.DB_ChiudiConto();
+        shell::refusalBox(s.sNomeDB, cause);
+        return false;
+    };
+    QString cause = shell::walRefusal(path);
+    if (!cause.isEmpty())
+        return refuse(cause);
+    if (env.DB_ApriConto(QFileInfo(path).absolutePath(), diskName, &cause) != 0)
+        return false;
+    cause = shell::changeRefusal(*env.ConnConto(), shell::kAccountKind);
+    if (!cause.isEmpty())
+        return refuse(cause);
+    m_destination = path;
     m_lblDB->setText(QDir::toNativeSeparators(m_destination));
     return true;
 }
@@ -298,50 +313,68 @@ void frmVORDBJoin::ticksChanged() {
 void frmVORDBJoin::enableMerge() { m_cmdCheck->setEnabled(m_ticked != 0 && !m_lblDB->text().trimmed().isEmpty()); }
 
 void frmVORDBJoin::DB_Unisci() {
-    if (m_destination.isEmpty())
+    const db::ConnectionPtr conto = support::Ambiente().ConnConto();
+    if (m_destination.isEmpty() || !conto)
         return;
     m_busy = true;
-    bool emptyFirst = false;
     const auto& shared = modVORMain::shared();
-    const QString destinationNamed = QDir::toNativeSeparators(shared.sCartellaDati + u'/' + shared.sNomeDB);
-    if (m_check1->isChecked())
-        emptyFirst = prompt::message(prompt::Icon::Question, prompt::Buttons::YesNo, QStringLiteral("VOR"),
-                                     QStringLiteral("Attenzione !!") + CrLf + QStringLiteral("Tutti i movimenti registrati") +
-                                         CrLf + QStringLiteral("nel DataBase ") + destinationNamed +
-                                         CrLf + QStringLiteral("saranno Eliminati - Conferma ?"),
-                                     1) == prompt::Yes;  // No, the second button, is the default
+    const QString destinationName = shared.sNomeDB + u'.' + shared.sEstensioneDB;
     const QString folder = support::Ambiente().PathDati();
-    QStringList sources;
-    std::vector<int> rows;
-    for (int i = 0; i < m_list->recordCount(); ++i) {
-        if (!m_list->valueAt(i, DBCheck).toBool())
-            continue;
-        const QString source = QDir(folder).filePath(m_list->valueAt(i, DBFile).toString());
-        if (QFileInfo(source).canonicalFilePath() == QFileInfo(m_destination).canonicalFilePath())
-            continue;  // never merged into itself
-        sources << source;
-        rows.push_back(i);
-        m_list->setValueAt(i, DBStatus, 0);
-    }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    Bars bars(m_progress1, m_progress2);
-    const database::MergeFileResult r = database::mergeFile(
-        m_destination, sources, emptyFirst, bars, [](const QString& source, const vb::Error& e) {
-            prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
-                            QStringLiteral("Errore: ") + vb::Hex(e.number()) + CrLf + e.description() + CrLf +
-                                QStringLiteral("Operazione: Unione Movimenti DataBase ") + QFileInfo(source).fileName() +
-                                CrLf);
-        });
-    QApplication::restoreOverrideCursor();
-    for (std::size_t k = 0; k < rows.size(); ++k)
-        m_list->setValueAt(rows[k], DBStatus, r.status[k]);
-    m_grid->syncFromWorkArea();
-    if (!r.refusal.isEmpty())
-        shell::refusalBox(QFileInfo(m_destination).fileName(), r.refusal);
-    else if (!r.failure.isEmpty())
+    bool pointer = false;
+    Bars bars(m_progress2);
+    database::MovementMerge merge(*conto, bars);
+    try {
+        bool emptyFirst = false;
+        if (m_check1->isChecked())
+            emptyFirst =
+                prompt::message(prompt::Icon::Question, prompt::Buttons::YesNo, QStringLiteral("VOR"),
+                                QStringLiteral("Attenzione !!") + CrLf + QStringLiteral("Tutti i movimenti registrati") +
+                                    CrLf + QStringLiteral("nel DataBase ") +
+                                    QDir::toNativeSeparators(shared.sCartellaDati + u'/' + shared.sNomeDB) + CrLf +
+                                    QStringLiteral("saranno Eliminati - Conferma ?"),
+                                1) == prompt::Yes;  // No, the second button, is the default
+        merge.start(emptyFirst);
+        const int rows = m_list->recordCount();
+        shell::setBarMaximum(m_progress1, rows);
+        m_progress1->setValue(0);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        pointer = true;
+        m_list->moveFirst();
+        for (int i = 0; i < rows; ++i) {
+            m_list->setAbsolutePosition(i);
+            const QString code = m_list->valueAt(i, DBCodice).toString().trimmed();
+            // Never merged into itself, even when ticked.
+            if (m_list->valueAt(i, DBCheck).toBool() && code.compare(destinationName, Qt::CaseInsensitive) != 0) {
+                m_list->setValueAt(i, DBStatus, database::NotMerged);
+                const QString source = QDir(folder).filePath(m_list->valueAt(i, DBFile).toString());
+                const database::MergeStatus status =
+                    merge.add(source, [](const QString& from, const vb::Error& e) {
+                        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                                        QStringLiteral("Errore: ") + vb::Hex(e.number()) + CrLf + e.description() +
+                                            CrLf + QStringLiteral("Operazione: Unione Movimenti DataBase ") +
+                                            QFileInfo(from).fileName() + CrLf);
+                    });
+                m_list->setValueAt(i, DBStatus, static_cast<int>(status));
+                m_grid->syncFromWorkArea();
+                QCoreApplication::processEvents();
+            }
+            m_progress1->setValue(i + 1);
+            m_progress2->setValue(0);
+        }
+        QApplication::restoreOverrideCursor();
+        m_list->moveFirst();
+        m_grid->syncFromWorkArea();
+        m_busy = false;
+    } catch (const vb::Error& e) {
+        m_busy = false;
+        if (pointer)
+            QApplication::restoreOverrideCursor();
+        const int row = m_list->absolutePosition();
+        const QString code = row >= 0 ? m_list->valueAt(row, DBCodice).toString() : QString();
+        m_grid->syncFromWorkArea();
         prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
-                        r.failure + CrLf + QStringLiteral("in Join DataBase ") + QFileInfo(m_destination).fileName());
-    m_busy = false;
+                        e.description() + CrLf + QStringLiteral("in Join DataBase ") + code);
+    }
 }
 
 void frmVORDBJoin::closeEvent(QCloseEvent* event) {

@@ -6,6 +6,7 @@
 #include "schema/columns.h"
 #include "shell/account_database.h"
 #include "shell/modVORComune.h"
+#include "shell/window_frame.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -42,6 +43,14 @@ constexpr int kButtonHeight = 780;
 constexpr int kDriveWidth = 2900;
 
 int px(int twips) { return modVORComune::toPixels(twips); }
+
+// A fixed dialog frame without minimise and maximise buttons, centred on the screen.
+constexpr shell::WindowFrame kFrame{.widthTwips = kInnerWidth,
+                                    .heightTwips = kInnerHeight,
+                                    .border = shell::WindowFrame::Border::FixedDialog,
+                                    .minimizeButton = false,
+                                    .maximizeButton = false,
+                                    .place = shell::WindowFrame::Place::CentredOnScreen};
 
 QString withSeparator(const QString& folder) {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
@@ -146,9 +155,8 @@ QString frmVORDriveDir::newFolderPath(const QString& typed, const QString& curre
 frmVORDriveDir::frmVORDriveDir(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmVORDriveDir"));
     setWindowTitle(QStringLiteral("VOR - Selezione Database"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::CustomizeWindowHint);
     buildControls();
+    shell::applyFrame(this, kFrame);
 }
 
 frmVORDriveDir::~frmVORDriveDir() = default;
@@ -288,7 +296,6 @@ void frmVORDriveDir::showEvent(QShowEvent* event) {
         m_loaded = true;
         Form_Load();
         applyLayout();
-        modVORComune::Form_Centra(this, false);
         Dir1_Change();
     }
     QDialog::showEvent(event);
@@ -340,7 +347,6 @@ void frmVORDriveDir::applyLayout() {
         m_cmdOK->setText(QStringLiteral("Seleziona &Cartella"));
         m_cmdOK->setToolTip(QStringLiteral("Imposta la Cartella Selezionata come Cartella di Lavoro"));
     }
-    setFixedSize(px(kInnerWidth), px(kInnerHeight));
 }
 
 // ---- drives and folders ----

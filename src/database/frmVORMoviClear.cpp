@@ -178,6 +178,9 @@ void frmVORMoviClear::DB_Ricerca() {
     };
     bool stopped = false;
     callbacks.failed = [&](const database::ScannedDatabase& r) {
+        // The scan ends: the pointer is normal again before the box.
+        m_busy = false;
+        QApplication::restoreOverrideCursor();
         prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
                         r.movementsError->description() + QStringLiteral("\r\nin Ricerca DataBase ") + r.codice);
         stopped = true;
@@ -199,7 +202,8 @@ void frmVORMoviClear::DB_Ricerca() {
         list->moveFirst();
     m_list = list;
     m_grid->setWorkArea(m_list);
-    QApplication::restoreOverrideCursor();
+    if (!stopped)
+        QApplication::restoreOverrideCursor();
     ++m_scans;
     m_busy = false;
 }

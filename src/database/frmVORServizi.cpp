@@ -9,6 +9,7 @@
 #include "shell/shared_state.h"
 #include "shell/startup_checks.h"
 #include "shell/window_registry.h"
+#include "shell/window_frame.h"
 #include "support/ambiente.h"
 
 #include <QDialog>
@@ -27,10 +28,16 @@ constexpr int kButtonHeight = 75;
 constexpr char kDevelopmentFolder[] = "C:\\Progetto_VOR";
 constexpr char kRemoteProgram[] = "TeamViewerQS_it";
 
+// Sized to its buttons at load, no minimise or maximise button, centred on the screen.
+constexpr shell::WindowFrame kFrame{.border = shell::WindowFrame::Border::FixedSingle,
+                                    .minimizeButton = false,
+                                    .maximizeButton = false,
+                                    .place = shell::WindowFrame::Place::CentredOnScreen};
+
 }  // namespace
 
 frmVORServizi::frmVORServizi(QWidget* parent)
-    : SideWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+    : SideWindow(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmVORServizi"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("VOR - Servizi ed Impostazioni"));
@@ -81,6 +88,7 @@ frmVORServizi::frmVORServizi(QWidget* parent)
 
     m_frame->adjustSize();
     Form_Load();
+    shell::applyFrame(this, kFrame);
 }
 
 QToolButton* frmVORServizi::addButton(int row, int column, const char* name, const QString& caption,
@@ -118,7 +126,7 @@ QToolButton* frmVORServizi::button(const QString& name) const {
 }
 
 void frmVORServizi::Form_Load() {
-    setFixedSize(m_frame->width() + 10, m_frame->height() + 10);
+    resize(m_frame->width() + 10, m_frame->height() + 10);
     m_dbName = modVORRegistry::Reg_Leggi(modVORMain::shared().sRegKey, QStringLiteral("DB_NAME"),
                                          modVORRegistry::HKEY_CURRENT_USER)
                    .toString();
@@ -133,7 +141,6 @@ void frmVORServizi::Form_Load() {
     button(QStringLiteral("cmdWeb"))->setEnabled(registered(shell::windowKey::MAIL));
     button(QStringLiteral("Command1"))->setEnabled(registered(shell::windowKey::UPDATER));
     button(QStringLiteral("cmdDownload"))->setEnabled(false);
-    modVORComune::Form_Centra(this, false);
 }
 
 void frmVORServizi::cmdCreaDB_Click() {

@@ -1,18 +1,17 @@
 #include "database/movement_merge.h"
 
-#include "database/db_backup.h"
 #include "engine/progress.h"
 #include "platform/db.h"
 #include "platform/error.h"
 #include "schema/columns.h"
 #include "schema/movement_record.h"
-#include "shell/account_database.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
 #include <set>
 #include <utility>
@@ -25,6 +24,9 @@ namespace M = schema::VOR_Movimenti;
 namespace C = schema::VOR_CBX;
 
 using Months = std::set<std::pair<int, int>>;
+using Month = std::pair<int, int>;
+// What each month touched sums, movement by movement (the month rebuild's own reading).
+using MonthRows = std::map<Month, std::vector<schema::VoceSaldo>>;
 
 constexpr int kComplex = 8;
 
@@ -33,7 +35,7 @@ const char* const kMovementFields[] = {M::DataRuriridomento, M::MvB_DataValuta, 
                                        M::MvB_Segno,         M::MvB_Operazione,     M::MvB_TipoOperazione,
                                        M::MvB_IDCausale,     M::MvB_Causale,        M::MvB_Documento,
                                        M::Descrizione,       M::Attivo};
-constexpr int kBooked = 0, kValued = 1, kLire = 2, kEuro = 3;  // in kMovementFields
+constexpr int kBooked = 0, kValued = 1, kLire = 2, kEuro = 3, kSign = 4;  // in kMovementFields
 const char* const kBreakdownFields[] = {C::CBX_VEInteressiD, C::CBX_VLInteressiD, C::CBX_VEInteressiA, C::CBX_VLInteressiA,
                                         C::CBX_VESpese,      C::CBX_VLSpese,      C::CBX_VECMS,        C::CBX_VLCMS};
 constexpr int kMovementCount = static_cast<int>(std::size(kMovementFields));
@@ -107,8 +109,8 @@ private:
 };
 
 // Appends every movement of the source, each complex one with the first of its
-// breakdown rows; the months booked go into `months`.
-void copySource(db::Connection& destination, const QString& source, Months& months, engine::ProgressSink& progress) {
+// breakdown rows; what each month booked gets goes into `months`.
+void copySource(db::Connection& destination, const QString& source, MonthRows& months, engine::ProgressSink& progress) {
     const db::ConnectionPtr from = db::Connection::open(source, db::Connection::Mode::ReadOnly);
     const long long total =
         from->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(M::name)).toLongLong();
@@ -155,9 +157,9 @@ void copySource(db::Connection& destination, const QString& source, Months& mont
         movement[1 + kBooked] = booked;
         if (!q.isNull(1 + kValued))
             movement[1 + kValued] = q.getDate(1 + kValued);
-        movement[1 + kLire] = q.getDouble(1 + kLire);
-        movement[1 + kEuro] = q.getDouble(1 + kEuro);
-        months.emplace(booked.year(), booked.month());
+        const double lire = q.getDouble(1 + kLire), euro = q.getDouble(1 + kEuro);
+        movement[1 + kLire] = lire;
+        movement[1 + kEuro] = euro;
         if (done == 0) {
             insertFirst.exec(db::Params(movement.begin() + 1, movement.end()));
             id = destination.lastInsertId();
@@ -168,6 +170,9 @@ void copySource(db::Connection& destination, const QString& source, Months& mont
             movement[0] = ++id;
             movements.add(movement);
         }
+        // The sign was read as "D" or "A" (Movimento_Controlla).
+        months[{booked.year(), booked.month()}].push_back(
+            {booked, id, q.getText(1 + kSign).trimmed() == QLatin1String("D"), euro, lire});
         if (!q.isNull(1 + kMovementCount)) {
             breakdown[0] = id;
             for (int i = 0; i < kBreakdownCount; ++i)
@@ -181,138 +186,139 @@ void copySource(db::Connection& destination, const QString& source, Months& mont
     breakdowns.flush();
 }
 
-// Refuses (vb::Error naming it) a movement of the destination's own, up to `ultimo`,
-// in those months, that their rebuild could not read: it is summed with the copies,
-// checked as they were read. A month is taken by its text, so a day such as
-// "2024-02-30" is met too.
-void controllaMesi(db::Connection& conto, const Months& months, long long ultimo) {
-    // Through the date index ("+" keeps the planner off a walk of the ids for each month).
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 >= ? AND %3 < ? AND +%4 <= ?")
+// The destination's own movements of the months given, below `sotto`, as the month
+// rebuild sums them, each read through the one reader first: one that could not be read
+// is refused (vb::Error naming it) as it would be summed with the copies, checked as
+// they were read. One read over the span of those months; a month is taken by its
+// text, so a day such as "2024-02-30" is met too.
+void leggiMesi(db::Connection& conto, const Months& months, long long sotto, MonthRows& rows) {
+    if (months.empty())
+        return;
+    const Month& first = *months.begin();
+    const Month& last = *months.rbegin();
+    const QString sql = QStringLiteral("SELECT %1, substr(%3, 1, 7) FROM %2 WHERE %3 >= ? AND %3 < ? AND +%4 < ?")
                             .arg(schema::movimentoColumns(), M::name, M::DataRuriridomento, M::MvB_ID);
-    for (const auto& [anno, mese] : months) {
-        db::Query q = conto.query(sql, {vb::DateSerial(anno, mese, 1), vb::DateSerial(anno, mese + 1, 1), ultimo});
-        while (q.next())
-            schema::Movimento_Controlla(q, 0, true);
+    db::Query q = conto.query(sql, {vb::DateSerial(first.first, first.second, 1),
+                                    vb::DateSerial(last.first, last.second + 1, 1), sotto});
+    const int monthText = q.columnCount() - 1;
+    while (q.next()) {
+        const QString text = q.getText(monthText);
+        if (!months.count({text.left(4).toInt(), text.mid(5, 2).toInt()}))
+            continue;
+        schema::Movimento_Controlla(q, 0, true);
+        const vb::Date booked = q.getDate(1);
+        const Month month{booked.year(), booked.month()};
+        const schema::Movimento m = schema::readMovimento(q);
+        rows[month].push_back({m.contabile, m.id, m.isDebit(), m.ve, m.vl});
     }
 }
 
 // The merge reads and writes all over the destination (the month rebuild walks the
 // date index, the copy adds to it): with SQLite's small default cache most of that
-// time went to reading pages again. A larger cache for the run, given back after.
-class CacheForMerge {
-public:
-    explicit CacheForMerge(db::Connection& conn) : m_conn(conn) {
-        try {
-            m_before = conn.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong();
-            conn.scalar(QStringLiteral("PRAGMA cache_size = -65536"));
-            m_set = true;
-        } catch (const vb::Error&) {
-        }
+// time went to reading pages again. A larger cache while the merge lasts, given back
+// after; -1 when it could not be read or set.
+long long largerCache(db::Connection& conn) {
+    try {
+        const long long before = conn.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong();
+        conn.scalar(QStringLiteral("PRAGMA cache_size = -65536"));
+        return before;
+    } catch (const vb::Error&) {
+        return -1;
     }
-    ~CacheForMerge() {
-        if (!m_set) return;
-        try {
-            m_conn.scalar(QStringLiteral("PRAGMA cache_size = %1").arg(m_before));
-        } catch (const vb::Error&) {
-        }
-    }
-    CacheForMerge(const CacheForMerge&) = delete;
-    CacheForMerge& operator=(const CacheForMerge&) = delete;
-
-private:
-    db::Connection& m_conn;
-    long long m_before = 0;
-    bool m_set = false;
-};
+}
 
 }  // namespace
+
+MovementMerge::MovementMerge(db::Connection& destination, engine::ProgressSink& progress)
+    : m_destination(destination), m_progress(progress), m_cacheBefore(largerCache(destination)) {}
+
+MovementMerge::~MovementMerge() {
+    if (m_cacheBefore == -1)
+        return;
+    try {
+        m_destination.scalar(QStringLiteral("PRAGMA cache_size = %1").arg(m_cacheBefore));
+    } catch (const vb::Error&) {
+    }
+}
+
+void MovementMerge::start(bool emptyFirst) {
+    if (!emptyFirst) {
+        // The months are rebuilt by booking date: one of the destination's own that no
+        // selection places would be left out of its month's sums unseen.
+        schema::Movimenti_ControllaDateContabili(m_destination);
+        return;
+    }
+    db::Transaction emptying(m_destination);
+    Months months;
+    db::Query q = m_destination.query(
+        QStringLiteral("SELECT DISTINCT substr(%1, 1, 7) FROM %2").arg(M::DataRuriridomento, M::name));
+    while (q.next())
+        addMonth(months, q.getText(0));
+    m_destination.exec(QStringLiteral("DELETE FROM %1").arg(M::name));
+    m_destination.exec(QStringLiteral("DELETE FROM %1").arg(C::name));
+    // The months emptied would still show the totals of the movements deleted.
+    for (const auto& [anno, mese] : months)
+        schema::Movimenti_RuriridoSaldi(m_destination, anno, mese);
+    emptying.commit();
+    for (const Month& month : months)
+        m_months[month] = {};
+}
+
+MergeStatus MovementMerge::add(const QString& source, const SourceFailed& failed) {
+    if (sameFile(source, m_destination.path()))
+        return NotMerged;
+    MonthRows booked;
+    db::Transaction one(m_destination);
+    try {
+        copySource(m_destination, source, booked, m_progress);
+    } catch (const vb::Error& e) {
+        // Undone whole: a source stored in part would leave its other movements out
+        // unseen, and a complex one without its breakdown.
+        if (failed)
+            failed(source, e);
+        return MergeFailed;
+    }
+    // The monthly rows are rebuilt with the copy: the months' totals would not show
+    // the movements added. The months met for the first time read the destination's own
+    // movements; each month then keeps what it sums in hand, so a month several sources
+    // book in is never read again.
+    Months fresh;
+    long long firstCopied = std::numeric_limits<long long>::max();
+    for (const auto& [month, rows] : booked) {
+        if (!m_months.count(month))
+            fresh.insert(month);
+        firstCopied = std::min(firstCopied, rows.front().id);
+    }
+    MonthRows changed;
+    leggiMesi(m_destination, fresh, firstCopied, changed);
+    for (auto& [month, rows] : booked) {
+        std::vector<schema::VoceSaldo>& all = changed[month];
+        if (const auto kept = m_months.find(month); kept != m_months.end())
+            all = kept->second;
+        all.insert(all.end(), rows.begin(), rows.end());
+        schema::Saldi_ScriviMese(m_destination, month.first, month.second, all);
+    }
+    one.commit();
+    for (auto& [month, rows] : changed)
+        m_months[month] = std::move(rows);
+    return Merged;
+}
 
 MergeResult mergeMovements(db::Connection& destination, const QStringList& sources, bool emptyFirst,
                            engine::ProgressSink& progress, const SourceFailed& failed) {
     MergeResult result;
     result.status.assign(sources.size(), NotMerged);
-    Months months;
-    CacheForMerge cache(destination);
+    const int total = static_cast<int>(sources.size());
     try {
-        db::Transaction run(destination);
-        // The months are rebuilt by booking date: one of the destination's own that no
-        // selection places would be left out of its month's sums unseen.
-        long long ultimoProprio = 0;  // the destination's own movements are those up to it
-        if (!emptyFirst) {
-            schema::Movimenti_ControllaDateContabili(destination);
-            ultimoProprio = destination.scalar(QStringLiteral("SELECT IFNULL(MAX(%1), 0) FROM %2").arg(M::MvB_ID, M::name))
-                                .toLongLong();
-        }
-        if (emptyFirst) {
-            db::Query q = destination.query(
-                QStringLiteral("SELECT DISTINCT substr(%1, 1, 7) FROM %2").arg(M::DataRuriridomento, M::name));
-            while (q.next())
-                addMonth(months, q.getText(0));
-            destination.exec(QStringLiteral("DELETE FROM %1").arg(M::name));
-            destination.exec(QStringLiteral("DELETE FROM %1").arg(C::name));
-        }
-        const int total = static_cast<int>(sources.size());
+        MovementMerge merge(destination, progress);
+        merge.start(emptyFirst);
         for (int i = 0; i < total; ++i) {
-            const QString& source = sources[i];
-            if (!sameFile(source, destination.path())) {
-                Months booked;
-                // The source's savepoint ends inside its own scope, never while an
-                // exception leaves it: only a failure to undo it fails the run.
-                db::Transaction one(destination);
-                bool copied = false;
-                try {
-                    copySource(destination, source, booked, progress);
-                    copied = true;
-                } catch (const vb::Error& e) {
-                    if (failed)
-                        failed(source, e);
-                }
-                if (copied) {
-                    one.commit();
-                    months.insert(booked.begin(), booked.end());
-                }
-                result.status[i] = copied ? Merged : MergeFailed;
-            }
+            result.status[i] = merge.add(sources[i], failed);
             progress.overall(i + 1, total);
         }
-        // Nothing merged nor emptied (every source failed, or had nothing): the run is
-        // undone, and the file keeps its bytes, those a failed source wrote and undid too.
-        if (!emptyFirst && std::find(result.status.begin(), result.status.end(), Merged) == result.status.end())
-            return result;
-        // Each month rebuilt reads its movements by date, as every opened account does.
-        // Made after the copy, a missing index is one sort instead of a lookup per
-        // movement copied.
-        schema::Movimenti_IndiceData(destination);
-        if (ultimoProprio > 0)
-            controllaMesi(destination, months, ultimoProprio);
-        for (const auto& [anno, mese] : months)
-            schema::Movimenti_RuriridoSaldi(destination, anno, mese);
-        run.commit();
     } catch (const vb::Error& e) {
         result.failure = e.description();
-        for (int& s : result.status)
-            if (s == Merged)
-                s = MergeFailed;
     }
-    return result;
-}
-
-MergeFileResult mergeFile(const QString& destination, const QStringList& sources, bool emptyFirst,
-                          engine::ProgressSink& progress, const SourceFailed& failed) {
-    MergeFileResult result;
-    const db::ConnectionPtr conn = shell::openForChange(destination, shell::kAccountKind, result.refusal);
-    if (!conn) {
-        result.status.assign(sources.size(), NotMerged);
-        return result;
-    }
-    try {
-        backupDatabase(*conn, destination + QStringLiteral(".BAK"), EarlierCopy::Replace);
-    } catch (const vb::Error& e) {
-        result.status.assign(sources.size(), MergeFailed);
-        result.failure = e.description();
-        return result;
-    }
-    static_cast<MergeResult&>(result) = mergeMovements(*conn, sources, emptyFirst, progress, failed);
     return result;
 }
 

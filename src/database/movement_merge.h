@@ -4,20 +4,23 @@
 // window: every movement of each source appended to the destination under a new
 // identifier, the first breakdown row of a complex movement with it.
 //
-// The run is one transaction: the emptying of the destination, each source in a
-// savepoint of its own (a source that fails leaves nothing of itself and the others go
-// on), and the monthly rows of every month that changed, rebuilt before the commit. A
-// run that cannot be committed leaves the destination as it was.
+// No transaction spans the merge: the emptying of the destination is stored at once,
+// and each source is stored whole or not at all (a source that fails leaves nothing of
+// itself and the others go on), with the monthly rows of the months it booked.
 //
 // Every value the run reads goes through the one reader (schema::Movimento_Controlla):
 // a source with a movement it cannot read fails naming it; a booking date of the
 // destination no selection places, or a movement of a rebuilt month that cannot be
 // read, fails the run. A Null value date is copied as it is.
 
+#include "schema/movement_record.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -35,28 +38,46 @@ namespace database {
 // Per source: 0 not merged, 1 failed, 2 merged.
 enum MergeStatus : int { NotMerged = 0, MergeFailed = 1, Merged = 2 };
 
-struct MergeResult {
-    std::vector<int> status;  // one per source, in order
-    QString failure;          // why the run as a whole was undone; empty when committed
-};
-
 // Called for each source that fails (its cause shown by the caller).
 using SourceFailed = std::function<void(const QString& source, const vb::Error& why)>;
 
-// Sources are full paths, read on read-only connections of their own; one that is the
-// destination's file is not merged into itself (status 0). progress gets, per source,
-// the movements copied (progress) and the sources done (overall).
+// One merge into the destination, a source at a time, as the merge window runs it.
+// Every step raises vb::Error for a failure of the destination's own (a movement of
+// its own that cannot be read, its monthly rows, a write that cannot be stored); that
+// step then leaves nothing, and what earlier steps stored stays.
+class MovementMerge {
+public:
+    // progress gets the movements copied of the current source (progress).
+    MovementMerge(db::Connection& destination, engine::ProgressSink& progress);
+    ~MovementMerge();
+    MovementMerge(const MovementMerge&) = delete;
+    MovementMerge& operator=(const MovementMerge&) = delete;
+    // Before the first source: with emptyFirst every movement and breakdown of the
+    // destination is deleted (its months rebuilt) and stored; otherwise the
+    // destination's booking dates are checked.
+    void start(bool emptyFirst);
+    // Appends every movement of the source (a full path, read on a read-only connection
+    // of its own): Merged, or MergeFailed after `failed`; the destination's own file
+    // is not merged into itself (NotMerged).
+    MergeStatus add(const QString& source, const SourceFailed& failed);
+
+private:
+    db::Connection& m_destination;
+    engine::ProgressSink& m_progress;
+    // The movements of each month rebuilt so far, as its rebuild summed them.
+    std::map<std::pair<int, int>, std::vector<schema::VoceSaldo>> m_months;
+    long long m_cacheBefore;  // the connection's page cache, given back at the end
+};
+
+struct MergeResult {
+    std::vector<int> status;  // one per source, in order
+    QString failure;          // why the run stopped early; empty when it went through
+};
+
+// The whole merge over a list of sources: start, then each source in turn (overall
+// progress by source). A failure of the destination stops it: `failure` says why, the
+// sources not reached keep NotMerged.
 MergeResult mergeMovements(db::Connection& destination, const QStringList& sources, bool emptyFirst,
                            engine::ProgressSink& progress, const SourceFailed& failed);
-
-// The whole merge on a destination file: refused (nothing written, `refusal` says why)
-// when the file may not be changed; else backed up to "<file>.BAK" beside it
-// (replacing the previous copy) and merged. A destination that cannot be backed up is
-// not touched: every source then fails and `failure` says why.
-struct MergeFileResult : MergeResult {
-    QString refusal;
-};
-MergeFileResult mergeFile(const QString& destination, const QStringList& sources, bool emptyFirst,
-                          engine::ProgressSink& progress, const SourceFailed& failed);
 
 }  // namespace database

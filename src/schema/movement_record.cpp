@@ -5,6 +5,9 @@
 #include "schema/date_bounds.h"
 #include "schema/sql.h"
 
+#include <algorithm>
+#include <tuple>
+
 namespace schema {
 
 namespace M = VOR_Movimenti;
@@ -229,24 +232,37 @@ void Scomposizione_Elimina(db::Connection& conto, long long cbxId) {
 void Movimenti_RuriridoSaldi(db::Connection& conto, int anno, int mese) {
     const vb::Date first = vb::DateSerial(anno, mese, 1);
     const vb::Date last = lastOfMonth(anno, mese);
+    std::vector<VoceSaldo> voci;
+    // What cannot be read is refused by name: a Null summed as 0, or an unknown sign
+    // taken as credit, would store a wrong month that every later month brings forward.
+    auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3>=? AND %3<=? ORDER BY %3, %4")
+                             .arg(sql::list({M::MvB_Segno, M::MvB_VEImporto, M::MvB_VLImporto, M::MvB_ID,
+                                             M::DataRuriridomento}),
+                                  name(M::name), name(M::DataRuriridomento), name(M::MvB_ID)),
+                         {first, last});
+    while (q.next()) {
+        const RigaLetta riga = RigaLetta::movimento(q.getInt(3));
+        VoceSaldo v;
+        v.id = q.getInt(3);
+        v.dare = SegnoLetto(q, 0, riga);
+        v.ve = ImportoLetto(q, 1, riga, campoImportoEuro());
+        v.vl = ImportoLetto(q, 2, riga, campoImportoLire());
+        v.data = q.getDate(4);
+        voci.push_back(v);
+    }
+    Saldi_ScriviMese(conto, anno, mese, std::move(voci));
+}
+
+void Saldi_ScriviMese(db::Connection& conto, int anno, int mese, std::vector<VoceSaldo> voci) {
+    const vb::Date first = vb::DateSerial(anno, mese, 1);
+    // Summed row by row in booking order, as doubles: the same figures the ledger adds up.
+    std::sort(voci.begin(), voci.end(),
+              [](const VoceSaldo& a, const VoceSaldo& b) { return std::tie(a.data, a.id) < std::tie(b.data, b.id); });
     SaldoMese s;
-    {
-        // Summed row by row in booking order, as doubles: the same figures the ledger adds up.
-        // What cannot be read is refused by name: a Null summed as 0, or an unknown sign
-        // taken as credit, would store a wrong month that every later month brings forward.
-        auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3>=? AND %3<=? ORDER BY %3, %4")
-                                 .arg(sql::list({M::MvB_Segno, M::MvB_VEImporto, M::MvB_VLImporto, M::MvB_ID}),
-                                      name(M::name), name(M::DataRuriridomento), name(M::MvB_ID)),
-                             {first, last});
-        while (q.next()) {
-            const RigaLetta riga = RigaLetta::movimento(q.getInt(3));
-            const bool dare = SegnoLetto(q, 0, riga);
-            const double ve = ImportoLetto(q, 1, riga, campoImportoEuro());
-            const double vl = ImportoLetto(q, 2, riga, campoImportoLire());
-            ++s.movimenti;
-            (dare ? s.veDare : s.veAvere) += ve;
-            (dare ? s.vlDare : s.vlAvere) += vl;
-        }
+    for (const VoceSaldo& v : voci) {
+        ++s.movimenti;
+        (v.dare ? s.veDare : s.veAvere) += v.ve;
+        (v.dare ? s.vlDare : s.vlAvere) += v.vl;
     }
     const vb::Variant id = conto.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3=? ORDER BY %1 LIMIT 1")
                                             .arg(name(S::SAL_ID), name(S::name), name(S::DataRuriridomento)),

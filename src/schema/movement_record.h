@@ -122,6 +122,16 @@ struct SaldoMese {
 void Movimenti_RuriridoSaldi(db::Connection& conto, int anno, int mese);
 // The same for every month booked from `from` to `to`.
 void Movimenti_RuriridoSaldi(db::Connection& conto, vb::Date from, vb::Date to);
+// What that rebuild sums of one movement, and its second half, for a caller that keeps
+// a month's movements in hand (the merge): the month's row written from its movements
+// given in any order, summed in booking order as the rebuild sums them.
+struct VoceSaldo {
+    vb::Date data;
+    long long id = 0;
+    bool dare = false;
+    double ve = 0, vl = 0;
+};
+void Saldi_ScriviMese(db::Connection& conto, int anno, int mese, std::vector<VoceSaldo> voci);
 // Replaces every VOR_Saldi row with the months of all the account's movements, regrouped
 // by the same rule, in one transaction; a booking date, sign or amount the reader refuses
 // raises its error before anything is written.

@@ -65,10 +65,14 @@ int Ambiente::DB_ApriInterno() {
 }
 
 long Ambiente::DB_ApriConto(const QString& fileName, QString* cause) {
+    return DB_ApriConto(PathDati(), fileName, cause);
+}
+
+long Ambiente::DB_ApriConto(const QString& folder, const QString& fileName, QString* cause) {
     DB_ChiudiConto();
     db::ConnectionPtr conn;
     long error = 0;
-    DB_ApriFile(PathDati(), fileName, conn, error, cause);
+    DB_ApriFile(folder, fileName, conn, error, cause);
     state().conto = conn;
     return error;
 }

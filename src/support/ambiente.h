@@ -38,6 +38,8 @@ public:
     // number (and, when asked, why in the user's words); a failed open leaves no
     // account database open.
     long DB_ApriConto(const QString& fileName, QString* cause = nullptr);
+    // The same for a file of another folder (PathDati unchanged).
+    long DB_ApriConto(const QString& folder, const QString& fileName, QString* cause);
     // Closes ConnConto; an account database that is not open is fine. Always true.
     bool DB_ChiudiConto();
     bool DB_ContoAperto() const;

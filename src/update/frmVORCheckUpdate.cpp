@@ -4,6 +4,7 @@
 #include "platform/prompt.h"
 #include "platform/vb.h"
 #include "shell/modVORComune.h"
+#include "shell/window_frame.h"
 #include "shell/modVORRegistry.h"
 #include "shell/shared_state.h"
 #include "shell/startup_checks.h"
@@ -37,14 +38,21 @@ QString updateFolder() {
 
 }  // namespace
 
+// A fixed dialog frame with its close box alone, centred on the screen at load.
+constexpr shell::WindowFrame kFrame{.widthTwips = 8895,
+                                    .heightTwips = 1485,
+                                    .border = shell::WindowFrame::Border::FixedDialog,
+                                    .minimizeButton = false,
+                                    .maximizeButton = false,
+                                    .place = shell::WindowFrame::Place::CentredOnScreen};
+
 frmVORCheckUpdate::frmVORCheckUpdate(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent),
       Label1(new QLabel(this)),
       cmdOK(new QToolButton(this)) {
     setObjectName(QStringLiteral("frmVORCheckUpdate"));
     setWindowTitle(QStringLiteral("VOR - Ruriridomenti"));
     setFont(QFont(QStringLiteral("Tahoma")));
-    setFixedSize(twips(0, 0, 8895, 1485).size());
 
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(twips(0, 0, 7545, 1005));
@@ -69,10 +77,10 @@ frmVORCheckUpdate::frmVORCheckUpdate(QWidget* parent)
     setTabOrder(Option1[0], Option1[2]);
     setTabOrder(Option1[2], cmdOK);
     connect(cmdOK, &QToolButton::clicked, this, [this] { cmdOK_Click(); });
+    shell::applyFrame(this, kFrame);
 }
 
 void frmVORCheckUpdate::showEvent(QShowEvent* event) {
-    modVORComune::Form_Centra(this, false);
     QDialog::showEvent(event);
     activate();
     // The first control that takes the focus is the accept option, which that selects.

@@ -3,6 +3,7 @@
 #include "platform/mail_attachments.h"
 #include "platform/prompt.h"
 #include "shell/progress_bar.h"
+#include "shell/window_frame.h"
 #include "update/frmVORMailRead.h"
 #include "update/mail_session.h"
 
@@ -65,6 +66,12 @@ QString generalDate(const QDateTime& when) {
 }
 
 }  // namespace
+
+// Sizable, without minimise and maximise buttons, where its opener shows it.
+constexpr shell::WindowFrame kFrame{.widthTwips = 11400,
+                                    .heightTwips = 7200,
+                                    .minimizeButton = false,
+                                    .maximizeButton = false};
 
 frmVORMail::frmVORMail(QWidget* parent)
     : QDialog(parent),
@@ -179,7 +186,7 @@ frmVORMail::frmVORMail(QWidget* parent)
     layout->addWidget(ProgressBar1);
     layout->addWidget(grdMess, 1);
     layout->addWidget(sbrMapi);
-    resize(760, 480);
+    shell::applyFrame(this, kFrame);
     // The arrows Qt adds when the bar is too narrow show a picture only.
     for (const char* name : {"qt_toolbar_ext_button", "qt_menubar_ext_button"})
         for (QToolButton* b : findChildren<QToolButton*>(QLatin1String(name)))

@@ -3,6 +3,7 @@
 #include "platform/prompt.h"
 #include "platform/vb.h"
 #include "shell/modVORComune.h"
+#include "shell/window_frame.h"
 #include "support/ambiente.h"
 #include "update/mail_session.h"
 
@@ -31,6 +32,12 @@ QLabel* value(QWidget* parent, const char* name) {
 }
 
 }  // namespace
+
+// Sizable, without minimise and maximise buttons, where the mailbox shows it.
+constexpr shell::WindowFrame kFrame{.widthTwips = 9600,
+                                    .heightTwips = 7200,
+                                    .minimizeButton = false,
+                                    .maximizeButton = false};
 
 frmVORMailRead::frmVORMailRead(QWidget* parent)
     : QDialog(parent),
@@ -83,7 +90,7 @@ frmVORMailRead::frmVORMailRead(QWidget* parent)
     layout->addWidget(tbrRead);
     layout->addWidget(frame);
     layout->addWidget(txtRead, 1);
-    resize(640, 480);
+    shell::applyFrame(this, kFrame);
     // The arrow Qt adds when the bar is too narrow shows a picture only.
     for (QToolButton* b : tbrRead->findChildren<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
         b->setAccessibleName(QStringLiteral("Altri comandi"));

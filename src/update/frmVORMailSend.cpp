@@ -3,6 +3,7 @@
 #include "platform/prompt.h"
 #include "platform/vb.h"
 #include "shell/modVORComune.h"
+#include "shell/window_frame.h"
 #include "shell/modVORRegistry.h"
 #include "shell/shared_state.h"
 #include "support/ambiente.h"
@@ -34,6 +35,13 @@ QString errorText(long number, const QString& description, const QString& operat
 }
 
 }  // namespace
+
+// Sizable, without minimise and maximise buttons, centred on the screen at load.
+constexpr shell::WindowFrame kFrame{.widthTwips = 8400,
+                                    .heightTwips = 6300,
+                                    .minimizeButton = false,
+                                    .maximizeButton = false,
+                                    .place = shell::WindowFrame::Place::CentredOnScreen};
 
 frmVORMailSend::frmVORMailSend(QWidget* parent)
     : QDialog(parent),
@@ -69,7 +77,7 @@ frmVORMailSend::frmVORMailSend(QWidget* parent)
     session->addWidget(new QLabel(QStringLiteral("ID Sessione"), this));
     session->addWidget(lblSessionID, 1);
     grid->addLayout(session, 6, 0, 1, 2);
-    resize(560, 420);
+    shell::applyFrame(this, kFrame);
 
     txtEMailAddress->installEventFilter(this);
     txtOggetto->installEventFilter(this);
@@ -91,10 +99,6 @@ frmVORMailSend::frmVORMailSend(QWidget* parent)
     cmdSend->setEnabled(!s.sMailIndirizzo.trimmed().isEmpty());
 }
 
-void frmVORMailSend::showEvent(QShowEvent* event) {
-    modVORComune::Form_Centra(this, false);
-    QDialog::showEvent(event);
-}
 
 // Enter in the address and the subject moves on, as the tab key does.
 bool frmVORMailSend::eventFilter(QObject* watched, QEvent* event) {

@@ -16,11 +16,9 @@ std::optional<ListEntry> readListLine(const QString& line) {
     const qsizetype d = line.indexOf(QLatin1String("del"));
     if (d < 0)
         return e;
-    const QString dateText = line.mid(d + 4, 10);
-    // Ten characters that are a date, day first. A shorter date padded with the blank
-    // after it would be read too, and its description would lose its first character.
-    const bool whole = dateText.size() == 10 && dateText.trimmed().size() == 10;
-    e.date = whole ? vb::ParseDate(dateText) : std::nullopt;
+    // The ten characters after "del " converted, day first: a shorter date takes the
+    // blank after it, and the description then starts one character later.
+    e.date = vb::ParseDate(line.mid(d + 4, 10));
     if (!e.date) {
         e.complete = false;
         return e;

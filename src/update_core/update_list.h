@@ -21,8 +21,8 @@ struct ListEntry {
     std::optional<QString> version;      // three characters, "1.5"
     std::optional<vb::Date> date;
     std::optional<QString> description;
-    // False when the line broke off: its date is no date, or it ends before the
-    // separator after its date. The values taken before the break are kept.
+    // False when the line broke off: its ten date characters are no date, or it ends
+    // before the separator after them. The values taken before the break are kept.
     bool complete = true;
 };
 

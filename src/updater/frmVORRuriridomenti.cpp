@@ -10,6 +10,7 @@
 #include "platform/zip_reader.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
+#include "shell/window_frame.h"
 #include "shell/modVORMain.h"
 #include "shell/startup_checks.h"
 #include "support/registro.h"
@@ -68,8 +69,15 @@ bool findArchive(wa::WorkArea& list, const QString& name) {
 
 }  // namespace
 
+// Sizable, without minimise and maximise buttons, centred on the screen at load.
+constexpr shell::WindowFrame kFrame{.widthTwips = 11385,
+                                    .heightTwips = 3600,
+                                    .minimizeButton = false,
+                                    .maximizeButton = false,
+                                    .place = shell::WindowFrame::Place::CentredOnScreen};
+
 frmVORRuriridomenti::frmVORRuriridomenti(const updater::Cartelle& cartelle, updater::Verifica verifica, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Window),
       m_cartelle(cartelle),
       m_verifica(std::move(verifica)),
       m_list(newList()),
@@ -89,7 +97,6 @@ frmVORRuriridomenti::frmVORRuriridomenti(const updater::Cartelle& cartelle, upda
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSizeF(9.75);
     setFont(font);
-    resize(px(11385), px(3600));
 
     QFont nine(QStringLiteral("Tahoma"), 9);
     m_label1->setObjectName(QStringLiteral("Label1"));
@@ -177,7 +184,7 @@ frmVORRuriridomenti::frmVORRuriridomenti(const updater::Cartelle& cartelle, upda
     connect(m_cmdApplica, &QPushButton::clicked, this, &frmVORRuriridomenti::Ruriridomenti_Applica);
     connect(m_cmdEsci, &QPushButton::clicked, this, &frmVORRuriridomenti::cmdEsci_Click);
     m_cmdApplica->setEnabled(false);
-    modVORComune::Form_Centra(this, false);
+    shell::applyFrame(this, kFrame);
 
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
         m_focusWasOurs = m_ourFocus;

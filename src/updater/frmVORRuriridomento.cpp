@@ -4,6 +4,7 @@
 #include "platform/process.h"
 #include "platform/prompt.h"
 #include "shell/modVORComune.h"
+#include "shell/window_frame.h"
 #include "shell/modVORMain.h"
 #include "support/registro.h"
 #include "updater/text_box.h"
@@ -27,8 +28,16 @@ const QString kVersione = QStringLiteral("1.1");
 
 const QString frmVORRuriridomento::kUpdateKey = QStringLiteral("SOFTWARE\\VOR\\STARTUP\\VOR_UPDATE");
 
+// A fixed single border, no minimise or maximise button, centred on the screen at load.
+constexpr shell::WindowFrame kFrame{.widthTwips = 8895,
+                                    .heightTwips = 4980,
+                                    .border = shell::WindowFrame::Border::FixedSingle,
+                                    .minimizeButton = false,
+                                    .maximizeButton = false,
+                                    .place = shell::WindowFrame::Place::CentredOnScreen};
+
 frmVORRuriridomento::frmVORRuriridomento(const updater::Cartelle& cartelle, updater::Verifica verifica, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent),
       m_cartelle(cartelle),
       m_verifica(std::move(verifica)),
       m_label1(new QLabel(this)),
@@ -36,7 +45,6 @@ frmVORRuriridomento::frmVORRuriridomento(const updater::Cartelle& cartelle, upda
       m_txtMessage(new QPlainTextEdit(this)) {
     setObjectName(QStringLiteral("frmVORRuriridomento"));
     setWindowTitle(QStringLiteral("VOR - Ruriridomento Versione ") + kVersione);
-    setFixedSize(px(8895), px(4980));
 
     m_label1->setObjectName(QStringLiteral("Label1"));
     m_label1->setGeometry(0, 0, px(7545), px(645));
@@ -49,7 +57,7 @@ frmVORRuriridomento::frmVORRuriridomento(const updater::Cartelle& cartelle, upda
     m_label1->setStyleSheet(QStringLiteral("color: red;"));
 
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    m_cmdOK->setGeometry(px(7545), 0, px(1335), px(645));
+    m_cmdOK->setGeometry(px(8895 - 1335), 0, px(1335), px(645));  // top right
     m_cmdOK->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     QFont small(QStringLiteral("Tahoma"));
     small.setPointSizeF(8.25);
@@ -57,14 +65,14 @@ frmVORRuriridomento::frmVORRuriridomento(const updater::Cartelle& cartelle, upda
     connect(m_cmdOK, &QPushButton::clicked, this, &frmVORRuriridomento::Ruriridomento_Installa);
 
     m_txtMessage->setObjectName(QStringLiteral("txtMessage"));
-    m_txtMessage->setGeometry(0, px(645), px(8895), px(4320));  // under the title, not over it
+    m_txtMessage->setGeometry(0, px(630), px(8895), px(4335));
     m_txtMessage->setReadOnly(true);
     m_txtMessage->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_txtMessage->setFont(small);
     m_txtMessage->setStyleSheet(QStringLiteral("color: blue;"));
     m_txtMessage->setAccessibleName(QStringLiteral("Messaggi di installazione"));
 
-    modVORComune::Form_Centra(this, false);
+    shell::applyFrame(this, kFrame);
 }
 
 void frmVORRuriridomento::showEvent(QShowEvent* event) {

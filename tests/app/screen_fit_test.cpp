@@ -183,9 +183,12 @@ void panelFaults(const QWidget* panel, QStringList& out) {
             out << QStringLiteral("%1 runs out of %2 (%3,%4 %5x%6 in %7x%8)")
                        .arg(nameOf(a), nameOf(panel))
                        .arg(a->x()).arg(a->y()).arg(a->width()).arg(a->height()).arg(area.width()).arg(area.height());
-        for (int j = i + 1; j < shown.size(); ++j)
-            if (a->geometry().intersects(shown[j]->geometry()))
+        for (int j = i + 1; j < shown.size(); ++j) {
+            // Two controls sharing one border line, as a design may place them, hide nothing.
+            const QRect both = a->geometry().intersected(shown[j]->geometry());
+            if (both.width() > 1 && both.height() > 1)
                 out << QStringLiteral("%1 overlaps %2").arg(nameOf(a), nameOf(shown[j]));
+        }
         const QString caption = cutCaption(a);
         if (!caption.isEmpty()) out << QStringLiteral("%1 cut: %2").arg(nameOf(a), caption);
         if (isPanel(a)) panelFaults(a, out);

@@ -209,15 +209,17 @@ TEST_F(WindowFrames, EveryBankSideWindowHasItsDesignedFrame) {
         {K::CHECKDB, false, true, false, P::CentredOnScreen, 11965, 5430},
         {K::MOVICLEAR, false, false, false, P::CentredOnScreen},
         {K::COMPATTA, false, false, false, P::CentredOnScreen},
-        {K::MAIL, false, false, false, P::Any},
+        {K::MAIL, false, false, false, P::Any, 11400, 7200},
+        {"frmVORMailSend", false, false, false, P::CentredOnScreen, 8400, 6300},
+        {"frmVORMailRead", false, false, false, P::Any, 9600, 7200},
         {K::TITOLI, false, false, true, P::CentredOnScreen},
         {K::ALLEGATI, false, false, true, P::CentredOnScreen},
         {"frmVORGrigliaNumeri", true, true, false, P::CentredOnScreen},
         {K::JOIN, false, false, false, P::CentredOnScreen},
         {K::INTESTAZIONE, false, false, true, P::Any},
         {"frmVORDBFind", false, true, false, P::Maximised},  // once its search is done
-        {"frmVORDriveDir", false, false, true, P::Any},
-        {"frmVORServizi", false, false, true, P::Any},
+        {"frmVORDriveDir", false, false, true, P::CentredOnScreen, 9860, 5405},
+        {"frmVORServizi", false, false, true, P::CentredOnScreen},
         {"frmVORUpdtMsg", false, false, true, P::CentredOnScreen, 7455, 720},
         {"frmVORElaborazioneStampa", false, false, true, P::CentredOnMain},
         {"frmVORElaborazioniSet", false, false, false, P::CentredOnScreen},
@@ -242,8 +244,8 @@ TEST_F(WindowFrames, EveryBankSideWindowHasItsDesignedFrame) {
         {"frmVORAnalisiTEGTrimestrale", true, true, false, P::Maximised},
         {"frmVORAnalisiTEGTrimestraleGrafico", true, true, false, P::Maximised},
         {"frmVORCheckUpdate", false, false, true, P::CentredOnScreen, 8895, 1485},
-        {"frmVORRuriridomenti", false, false, false, P::CentredOnScreen},
-        {"frmVORRuriridomento", false, false, true, P::Any, 8895, 4980},
+        {"frmVORRuriridomenti", false, false, false, P::CentredOnScreen, 11385, 3600},
+        {"frmVORRuriridomento", false, false, true, P::CentredOnScreen, 8895, 4980},
     };
     checkAll(openers, table);
 }

@@ -1,4 +1,5 @@
 #include "common/account_fixture.h"
+#include "common/hostile_dates.h"
 #include "common/program_environment.h"
 #include "database/frmVORDBCompatta.h"
 #include "platform/clock.h"
@@ -12,6 +13,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -277,6 +279,89 @@ TEST(ArchiveWindow, ListsTheProgramFoldersDatabasesAndLooksAgainWhileNoneIsFound
         QDir(database.filePath(QStringLiteral("out"))).removeRecursively();
     }
     EXPECT_TRUE(scripted.messages().empty());
+}
+
+// Movements that cannot be read ask whether to go on: Yes keeps that database's row
+// as far as it was read (no size, not counted) and goes on; No ends the scan with no list.
+TEST(ArchiveWindow, AMovementReadErrorAsksWhetherToGoOn) {
+    for (const prompt::Answer answer : {prompt::Yes, prompt::No}) {
+        SCOPED_TRACE(answer);
+        fixture::AccountFixture f;
+        fixture::ProgramEnvironment env(f);
+        prompt::ScriptedPrompt scripted;
+        prompt::ScriptedPrompt::Installer use{scripted};
+        const QDir data(databaseFolder(f));
+        f.addMovement({.booked = d(2010, 3, 1), .euro = 1});
+        const long long rotto = f.addMovement({.booked = d(2010, 3, 2), .euro = 1});
+        f.conto().backupTo(data.filePath(QStringLiteral("VOR_A.MDB")));
+        f.conto().backupTo(data.filePath(QStringLiteral("VOR_BAD.MDB")));
+        test::storeRaw(*db::Connection::open(data.filePath(QStringLiteral("VOR_BAD.MDB"))), "VOR_Movimenti",
+                       "DataRuriridomento", "MvB_ID", rotto, "'31/02/2010'");
+        scripted.queueAnswer(answer);
+
+        frmVORDBCompatta w;
+        w.DB_Ricerca();
+        const auto boxes = scripted.messages();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].icon, prompt::Icon::Critical);
+        EXPECT_EQ(boxes[0].buttons, prompt::Buttons::YesNo);
+        EXPECT_EQ(boxes[0].title, QStringLiteral("VOR"));
+        EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Errore: "))) << boxes[0].text.toStdString();
+        EXPECT_TRUE(boxes[0].text.endsWith(
+            QStringLiteral("\r\nOperazione: Ricerca DataBase DataBase VOR_BAD.MDB\r\nProseguire nella Ricerca ?")))
+            << boxes[0].text.toStdString();
+        EXPECT_FALSE(QApplication::overrideCursor());
+        EXPECT_TRUE(w.txtNomeFile()->isEnabled());
+        if (answer == prompt::No) {
+            EXPECT_TRUE(!w.rstDataBase() || w.rstDataBase()->recordCount() == 0);
+            EXPECT_FALSE(w.cmdCompattaTutti()->isEnabled());
+            EXPECT_TRUE(w.Label(7)->text().isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(w.rstDataBase());
+        const auto& list = *w.rstDataBase();
+        ASSERT_EQ(list.recordCount(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const bool bad = list.valueAt(i, 0).toString() == QLatin1String("VOR_BAD.MDB");
+            EXPECT_EQ(list.valueAt(i, list.field(u"DBMovimenti")).toDouble() > 0, !bad);
+        }
+        EXPECT_EQ(w.Label(7)->text(), QStringLiteral("1"));
+    }
+}
+
+// A database without its key store or its movements table stays listed as far as it
+// was read, with no size and not counted, and no box; one that does not open is
+// listed with the red mark, measured and counted.
+TEST(ArchiveWindow, AMissingTableLeavesTheRowUnmeasuredAndUncounted) {
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env(f);
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer use{scripted};
+    const QDir data(databaseFolder(f));
+    f.addMovement({.booked = d(2010, 3, 1), .euro = 1});
+    for (const char* name : {"VOR_A.MDB", "VOR_NOMOV.MDB", "VOR_NOKEYS.MDB"})
+        f.conto().backupTo(data.filePath(QLatin1String(name)));
+    db::Connection::open(data.filePath(QStringLiteral("VOR_NOMOV.MDB")))->exec(QStringLiteral("DROP TABLE VOR_Movimenti"));
+    db::Connection::open(data.filePath(QStringLiteral("VOR_NOKEYS.MDB")))->exec(QStringLiteral("DROP TABLE VOR_TabKeys"));
+    {
+        QFile broken(data.filePath(QStringLiteral("VOR_BROKEN.MDB")));
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write(QByteArray(4096, 'x'));
+    }
+
+    frmVORDBCompatta w;
+    w.DB_Ricerca();
+    EXPECT_TRUE(scripted.messages().empty());
+    const auto& list = *w.rstDataBase();
+    ASSERT_EQ(list.recordCount(), 4);
+    for (int i = 0; i < list.recordCount(); ++i) {
+        const QString code = list.valueAt(i, 0).toString();
+        SCOPED_TRACE(code.toStdString());
+        const bool measured = code == QLatin1String("VOR_A.MDB") || code == QLatin1String("VOR_BROKEN.MDB");
+        EXPECT_EQ(list.valueAt(i, list.field(u"DBMovimenti")).toDouble() > 0, measured);
+        EXPECT_EQ(list.valueAt(i, list.field(u"DBStatus")).toInt(), code == QLatin1String("VOR_BROKEN.MDB") ? 1 : 0);
+    }
+    EXPECT_EQ(w.Label(7)->text(), QStringLiteral("2"));
 }
 
 // While the scan runs the frame's commands wait; then the focus is in the highlighted

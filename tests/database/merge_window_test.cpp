@@ -6,9 +6,15 @@
 #include "platform/prompt_double.h"
 #include "shell/services.h"
 
+#include "support/ambiente.h"
+
+#include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -51,13 +57,18 @@ TEST(MergeWindow, MergesTheTickedDatabasesIntoTheChosenFileOnly) {
 
     {
         frmVORDBJoin w;
-        w.DB_Ricerca();
+        w.show();  // its first showing scans the folder
+        QApplication::processEvents();
         const auto& list = *w.rstDataBase();
         ASSERT_EQ(list.recordCount(), 3);
         EXPECT_TRUE(w.cmdApriDB()->isEnabled());
         EXPECT_FALSE(w.cmdCheck()->isEnabled());
         w.cmdApriDB()->click();
         EXPECT_EQ(w.lblDB()->text(), QDir::toNativeSeparators(destination));
+        // the destination is bound to the account connection until the window goes
+        ASSERT_TRUE(support::Ambiente().ConnConto());
+        EXPECT_EQ(QFileInfo(support::Ambiente().ConnConto()->path()).canonicalFilePath(),
+                  QFileInfo(destination).canonicalFilePath());
         int rowA = -1, rowX = -1, rowD = -1;
         for (int i = 0; i < list.recordCount(); ++i) {
             const QString c = list.valueAt(i, 0).toString();
@@ -68,6 +79,9 @@ TEST(MergeWindow, MergesTheTickedDatabasesIntoTheChosenFileOnly) {
         w.setTicked(rowD, true);
         w.setTicked(rowD, false);
         EXPECT_EQ(w.Text1()->text(), QStringLiteral("2"));
+        // the database of the destination's name, ticked, is never merged into it
+        w.setTicked(rowD, true);
+        EXPECT_EQ(w.Text1()->text(), QStringLiteral("3"));
         EXPECT_TRUE(w.cmdCheck()->isEnabled());
 
         scripted.queueAnswer(prompt::Yes);  // empty the destination first
@@ -86,10 +100,93 @@ TEST(MergeWindow, MergesTheTickedDatabasesIntoTheChosenFileOnly) {
         EXPECT_EQ(list.valueAt(rowA, 1).toInt(), 2);
         EXPECT_EQ(list.valueAt(rowX, 1).toInt(), 1);
         EXPECT_EQ(list.valueAt(rowD, 1).toInt(), 0);
+        // the databases bar counts every row of the list, ticked or not
+        const auto* bar = w.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+        ASSERT_TRUE(bar);
+        EXPECT_EQ(bar->maximum(), 3);
+        EXPECT_EQ(bar->value(), 3);
     }
+    EXPECT_FALSE(support::Ambiente().ConnConto());
     shell::services::frmVORDriveDir.provide({});
     EXPECT_EQ(movements(destination), QStringLiteral("A1 A2"));
     EXPECT_EQ(movements(data.filePath(QStringLiteral("VOR_D.MDB"))), QStringLiteral("IN1"));
+    // each source is stored whole or not at all: no copy of the destination is made
+    EXPECT_EQ(QDir(data.filePath(QStringLiteral("altrove"))).entryList(QDir::Files), QStringList{"VOR_D.MDB"});
+}
+
+// A failure of the destination's own stops the merge, naming the row it was at: what
+// was merged before stays, with its status; the row stopped at keeps 0. A destination
+// that may not be changed is refused at the choice.
+TEST(MergeWindow, AFailureOutsideTheCopyStopsAtItsRowAndKeepsWhatWasMerged) {
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env(f);
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer use{scripted};
+    const QDir data(f.folder());
+    auto make = [&](const QString& path, vb::Date booked, const char* text) {
+        f.conto().exec(QStringLiteral("DELETE FROM VOR_Movimenti"));
+        f.addMovement({.booked = booked, .euro = 1, .descrizione = QLatin1String(text)});
+        f.conto().backupTo(path);
+    };
+    make(data.filePath(QStringLiteral("VOR_A.MDB")), d(2010, 1, 5), "A1");
+    make(data.filePath(QStringLiteral("VOR_B.MDB")), d(2011, 3, 5), "B1");
+    ASSERT_TRUE(data.mkpath(QStringLiteral("altrove")));
+    const QString destination = data.filePath(QStringLiteral("altrove/VOR_DEST.MDB"));
+    make(destination, d(2009, 6, 1), "D1");
+    shell::services::frmVORDriveDir.provide([&](const shell::DriveDirRequest&) {
+        return shell::DriveDirResult{true, {}, data.filePath(QStringLiteral("altrove")), QStringLiteral("VOR_DEST.MDB")};
+    });
+
+    {
+        frmVORDBJoin w;
+        w.DB_Ricerca();
+        const auto& list = *w.rstDataBase();
+        ASSERT_EQ(list.recordCount(), 2);
+        const int first = 0, second = 1;
+        const QString firstCode = list.valueAt(first, 0).toString(), secondCode = list.valueAt(second, 0).toString();
+        // A movement of the destination's own that cannot be read, in the month of the
+        // second source only: its rebuild fails.
+        const long long rotto = [&] {
+            const auto conn = db::Connection::open(destination);
+            const vb::Date month = secondCode == QLatin1String("VOR_B.MDB") ? d(2011, 3, 20) : d(2010, 1, 20);
+            conn->exec(QStringLiteral("INSERT INTO VOR_Movimenti (DataRuriridomento, MvB_DataValuta, MvB_VEImporto, "
+                                      "MvB_VLImporto, MvB_Segno, MvB_TipoOperazione, Descrizione, Attivo) "
+                                      "VALUES (?, ?, 1, 1936.27, 'Q', 1, 'ROTTO', 1)"),
+                       {month, month});
+            return conn->lastInsertId();
+        }();
+        w.cmdApriDB()->click();
+        ASSERT_FALSE(w.lblDB()->text().isEmpty());
+        w.setTicked(first, true);
+        w.setTicked(second, true);
+        w.Check1()->setChecked(false);
+        w.cmdCheck()->click();
+        const auto boxes = scripted.messages();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].icon, prompt::Icon::Critical);
+        EXPECT_EQ(boxes[0].title, QStringLiteral("VOR"));
+        EXPECT_EQ(boxes[0].text, QStringLiteral("Movimento n. %1: Segno non valido\r\nin Join DataBase %2")
+                                     .arg(rotto)
+                                     .arg(secondCode));
+        EXPECT_EQ(list.valueAt(first, 1).toInt(), 2);
+        EXPECT_EQ(list.valueAt(second, 1).toInt(), 0);
+        EXPECT_EQ(movements(destination), QStringLiteral("D1 ROTTO ") + (firstCode == QLatin1String("VOR_A.MDB")
+                                                                             ? QStringLiteral("A1")
+                                                                             : QStringLiteral("B1")));
+        EXPECT_TRUE(w.isEnabled());
+
+        // A destination that cannot be written: refused naming it, nothing bound.
+        scripted.clear();
+        QFile::setPermissions(destination, QFile::ReadOwner | QFile::ReadGroup);
+        w.cmdApriDB()->click();
+        QFile::setPermissions(destination, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_EQ(scripted.messages().size(), 1u);
+        EXPECT_TRUE(scripted.messages()[0].text.contains(QStringLiteral("VOR_DEST"))) << scripted.messages()[0].text.toStdString();
+        EXPECT_TRUE(w.lblDB()->text().isEmpty());
+        EXPECT_FALSE(w.cmdCheck()->isEnabled());
+        EXPECT_FALSE(support::Ambiente().ConnConto());
+    }
+    shell::services::frmVORDriveDir.provide({});
 }
 
 TEST(MergeWindow, AFolderScanErrorAsksWhetherToGoOn) {

@@ -164,7 +164,7 @@ TEST(MovementMerge, LongSourcesKeepOrderIdsAndBreakdowns) {
     EXPECT_EQ(staleMonths(*conn), 0);
 }
 
-TEST(MovementMerge, AFailingSourceLeavesNothingAndAFailedRunLeavesTheDestinationAsItWas) {
+TEST(MovementMerge, AFailingSourceLeavesNothingAndAFailureOfTheDestinationStopsTheRun) {
     Files files;
     const QString a = files.make(QStringLiteral("VOR_A.MDB"), fillA);
     const QString broken = files.make(QStringLiteral("VOR_X.MDB"), [](fixture::AccountFixture& f) {
@@ -189,13 +189,28 @@ TEST(MovementMerge, AFailingSourceLeavesNothingAndAFailedRunLeavesTheDestination
     EXPECT_EQ(movements(*conn), QStringLiteral("D1 A1 A2 A3 B1"));
     EXPECT_EQ(staleMonths(*conn), 0);
 
-    // The monthly rows cannot be rebuilt: nothing of the run stays, every source failed.
+    // The monthly rows of a source's months cannot be rebuilt: the run stops there, that
+    // source leaves nothing, what was merged before it stays.
     conn->exec(QStringLiteral("DROP TRIGGER boom"));
+    conn->exec(QStringLiteral("CREATE TRIGGER saldi BEFORE UPDATE ON VOR_Saldi WHEN NEW.DataRuriridomento >= '2011' "
+                              "BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    conn->exec(QStringLiteral("CREATE TRIGGER saldi2 BEFORE INSERT ON VOR_Saldi WHEN NEW.DataRuriridomento >= '2011' "
+                              "BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    r = database::mergeMovements(*conn, {a, b, a}, false, quiet, {});
+    EXPECT_EQ(r.status, (std::vector<int>{database::Merged, database::NotMerged, database::NotMerged}));
+    EXPECT_FALSE(r.failure.isEmpty());
+    EXPECT_EQ(movements(*conn), QStringLiteral("D1 A1 A2 A3 B1 A1 A2 A3"));
+    EXPECT_EQ(staleMonths(*conn), 0);
+
+    // The emptied months cannot be rebuilt: nothing is deleted.
     const QString before = whole(*conn);
+    conn->exec(QStringLiteral("DROP TRIGGER saldi"));
+    conn->exec(QStringLiteral("DROP TRIGGER saldi2"));
     conn->exec(QStringLiteral("CREATE TRIGGER saldi BEFORE UPDATE ON VOR_Saldi BEGIN SELECT RAISE(ABORT, 'no'); END"));
     conn->exec(QStringLiteral("CREATE TRIGGER saldi2 BEFORE INSERT ON VOR_Saldi BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    conn->exec(QStringLiteral("CREATE TRIGGER saldi3 BEFORE DELETE ON VOR_Saldi BEGIN SELECT RAISE(ABORT, 'no'); END"));
     r = database::mergeMovements(*conn, {a, b}, true, quiet, {});
-    EXPECT_EQ(r.status, (std::vector<int>{database::MergeFailed, database::MergeFailed}));
+    EXPECT_EQ(r.status, (std::vector<int>{database::NotMerged, database::NotMerged}));
     EXPECT_FALSE(r.failure.isEmpty());
     EXPECT_EQ(whole(*conn), before);
 }
@@ -233,8 +248,8 @@ TEST(MovementMerge, AValueThatCannotBeReadFailsBeforeAnythingIsWritten) {
             const QByteArray before = checksum(dest);
             engine::ProgressSink quiet;
             QString why;
-            const auto r = database::mergeFile(dest, {source}, false, quiet,
-                                               [&](const QString&, const vb::Error& e) { why = e.description(); });
+            const auto r = database::mergeMovements(*db::Connection::open(dest), {source}, false, quiet,
+                                                    [&](const QString&, const vb::Error& e) { why = e.description(); });
             const QString refusal =
                 QStringLiteral("Movimento n. %1: %2 %3").arg(rotto).arg(QLatin1String(c.campo), QLatin1String(c.fault));
             if (taken) {
@@ -248,28 +263,6 @@ TEST(MovementMerge, AValueThatCannotBeReadFailsBeforeAnythingIsWritten) {
         }
 }
 
-TEST(MovementMerge, TheDestinationFileIsBackedUpOrRefused) {
-    Files files;
-    const QString a = files.make(QStringLiteral("VOR_A.MDB"), fillA);
-    const QString dest = files.make(QStringLiteral("VOR_D.MDB"), fillDestination);
-    engine::ProgressSink quiet;
-    const auto r = database::mergeFile(dest, {a}, true, quiet, {});
-    EXPECT_TRUE(r.refusal.isEmpty());
-    EXPECT_EQ(r.status, std::vector<int>{database::Merged});
-    EXPECT_EQ(movements(*db::Connection::open(dest)), QStringLiteral("A1 A2 A3"));
-    EXPECT_EQ(movements(*db::Connection::open(dest + QStringLiteral(".BAK"), db::Connection::Mode::ReadOnly)),
-              QStringLiteral("D1"));
-
-    const QString locked = files.make(QStringLiteral("VOR_L.MDB"), fillDestination);
-    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ReadGroup);
-    const QByteArray sealed = checksum(locked);
-    const auto refused = database::mergeFile(locked, {a}, true, quiet, {});
-    EXPECT_FALSE(refused.refusal.isEmpty());
-    EXPECT_EQ(refused.status, std::vector<int>{database::NotMerged});
-    EXPECT_EQ(checksum(locked), sealed);
-    EXPECT_FALSE(QFileInfo::exists(locked + QStringLiteral(".BAK")));
-}
-
 // The child: merges the source into the copy once and waits to be killed.
 TEST(MovementMergeKill, Child) {
     if (!test::isKillChild()) GTEST_SKIP() << "runs only as the child of a kill test";
@@ -277,7 +270,7 @@ TEST(MovementMergeKill, Child) {
     const QString source = qEnvironmentVariable("VOR_KILL_SOURCE");
     test::childReady();
     engine::ProgressSink quiet;
-    database::mergeFile(path, {source}, false, quiet, {});
+    database::mergeMovements(*db::Connection::open(path), {source}, false, quiet, {});
     for (;;)
         QThread::msleep(1000);
 }
@@ -309,7 +302,8 @@ TEST(MovementMergeKill, EveryKilledMergeLeavesTheDestinationBeforeOrAfter) {
         engine::ProgressSink quiet;
         QElapsedTimer timer;
         timer.start();
-        ASSERT_EQ(database::mergeFile(reference, {source}, false, quiet, {}).status, std::vector<int>{database::Merged});
+        ASSERT_EQ(database::mergeMovements(*db::Connection::open(reference), {source}, false, quiet, {}).status,
+                  std::vector<int>{database::Merged});
         runMs = std::max<qint64>(timer.elapsed(), 1);
         after = whole(*db::Connection::open(reference, db::Connection::Mode::ReadOnly));
     }
@@ -319,7 +313,7 @@ TEST(MovementMergeKill, EveryKilledMergeLeavesTheDestinationBeforeOrAfter) {
     bool sawBefore = false, sawAfter = false;
     for (int run = 0; run < 30 && !(run >= 8 && sawBefore && sawAfter); ++run) {
         SCOPED_TRACE(testing::Message() << "run " << run << ", merge " << runMs << " ms");
-        for (const char* tail : {"", "-journal", ".BAK"})
+        for (const char* tail : {"", "-journal"})
             QFile::remove(copy + QLatin1String(tail));
         QFile::copy(original, copy);
         const int afterMs = test::killDelayMs(runMs, run, sawAfter);
@@ -331,10 +325,6 @@ TEST(MovementMergeKill, EveryKilledMergeLeavesTheDestinationBeforeOrAfter) {
         const QString now = whole(*conn);
         ASSERT_TRUE(now == before || now == after);
         (now == before ? sawBefore : sawAfter) = true;
-        if (QFileInfo::exists(copy + QStringLiteral(".BAK"))) {
-            const auto bak = db::Connection::open(copy + QStringLiteral(".BAK"), db::Connection::Mode::ReadOnly);
-            EXPECT_EQ(whole(*bak), before);
-        }
     }
     EXPECT_TRUE(sawBefore) << "no kill fell before the merge ended";
     EXPECT_TRUE(sawAfter) << "no kill fell after the merge";

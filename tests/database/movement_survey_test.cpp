@@ -82,10 +82,20 @@ TEST(MoviClear, ListsTheDatabasesWithMovementsAndSurveysAgainAtEveryShowing) {
     EXPECT_TRUE(scripted.messages().empty());
 }
 
+// Whether the hourglass is up when each box comes.
+struct PointerAtTheBox : prompt::ScriptedPrompt {
+    std::vector<bool> hourglass;
+    prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
+                           int defaultButton = 0) override {
+        hourglass.push_back(QApplication::overrideCursor() != nullptr);
+        return ScriptedPrompt::message(icon, buttons, title, text, defaultButton);
+    }
+};
+
 TEST(MoviClear, AFolderScanErrorStopsTheScanWithTheListUnfiltered) {
     fixture::AccountFixture f;
     fixture::ProgramEnvironment env(f);
-    prompt::ScriptedPrompt scripted;
+    PointerAtTheBox scripted;
     prompt::ScriptedPrompt::Installer use{scripted};
     const QDir data(f.folder());
     f.conto().backupTo(data.filePath(QStringLiteral("VOR_E.MDB")));  // no movements
@@ -107,6 +117,9 @@ TEST(MoviClear, AFolderScanErrorStopsTheScanWithTheListUnfiltered) {
         EXPECT_EQ(boxes[0].icon, prompt::Icon::Critical);
         EXPECT_EQ(boxes[0].buttons, prompt::Buttons::OK);
         EXPECT_TRUE(boxes[0].text.endsWith(QStringLiteral("\r\nin Ricerca DataBase VOR_BAD.MDB")));
+        // the scan ended: the pointer is normal before the box, and stays so
+        EXPECT_EQ(scripted.hourglass, std::vector<bool>{false});
+        EXPECT_FALSE(QApplication::overrideCursor());
         auto& list = *w.rstDataBase();
         ASSERT_EQ(list.recordCount(), 3);  // none left out
         for (int i = 0; i < list.recordCount(); ++i) {

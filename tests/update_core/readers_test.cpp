@@ -115,7 +115,11 @@ TEST(UpdateList, LinesReadInOrderUntilTheyBreakOff) {
         {"KX15161002.ZIP versione 1.5 del 02/10/2016", true, "KX15161002.ZIP", "1.5", Date::fromYmd(2016, 10, 2),
          {}, false},
         {"KX15161002.ZIP versione 1.5 del 31/02/2016 x", true, "KX15161002.ZIP", "1.5", {}, {}, false},
-        {"KX15161002.ZIP versione 1.5 del 2/10/2016 xx", true, "KX15161002.ZIP", "1.5", {}, {}, false},
+        // the ten characters converted: a short date takes the blank after it
+        {"KX15161002.ZIP versione 1.5 del 2/10/2016 xy", true, "KX15161002.ZIP", "1.5", Date::fromYmd(2016, 10, 2),
+         "y", true},
+        {"KX15161002.ZIP versione 1.5 del 2/10/16    xy", true, "KX15161002.ZIP", "1.5", Date::fromYmd(2016, 10, 2),
+         "xy", true},
         {"KX15161002.ZIP versione 1.5 del 02-10-2016 x", true, "KX15161002.ZIP", "1.5", Date::fromYmd(2016, 10, 2),
          "x", true},
         {"KX15161002.ZIP versione 1.5 del 02102016xx x", true, "KX15161002.ZIP", "1.5", {}, {}, false},

@@ -1,10 +1,12 @@
 #include "common/fresh_registry.h"
 #include "platform/process.h"
 #include "platform/prompt_double.h"
+#include "shell/modVORComune.h"
 #include "support/registro.h"
 #include "updater/frmVORRuriridomento.h"
 #include "updater/updater_fixture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -60,6 +62,31 @@ TEST_F(PendingWindow, InstallsTheArchiveLogsItAndStartsTheProgramWhenClosed) {
 
 // A missing, refused or badly named archive installs nothing and the title says what
 // was refused; OK can be pressed again and the pending record is blanked all the same.
+// Each control where its design puts it, in twips: the title and OK across the top,
+// the progress lines from 630 down to the bottom edge.
+TEST_F(PendingWindow, ControlsStandAtTheirDesignedPlaces) {
+    frmVORRuriridomento w(p.c, accept);
+    w.show();
+    QApplication::processEvents();
+    struct Case {
+        const char* name;
+        QWidget* control;
+        QRect twips;
+    } cases[] = {
+        {"Label1", w.Label1(), {0, 0, 7545, 645}},
+        {"cmdOK", w.cmdOK(), {7560, 0, 1335, 645}},
+        {"txtMessage", w.txtMessage(), {0, 630, 8895, 4335}},
+    };
+    // to the pixel: each place is a whole number of pixels of 15 twips
+    const auto px = [](const QRect& t) {
+        return QRect(t.x() / modVORComune::TwipsPerPixel, t.y() / modVORComune::TwipsPerPixel,
+                     t.width() / modVORComune::TwipsPerPixel, t.height() / modVORComune::TwipsPerPixel);
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.control->geometry(), px(c.twips)) << c.name;
+    EXPECT_EQ(w.size(), px({0, 0, 8895, 4980}).size());
+}
+
 TEST_F(PendingWindow, AnArchiveNotInstalledLeavesTheProgramFolderAsItWas) {
     p.archive(QStringLiteral("KX15161002.ZIP"), {{QStringLiteral("A.RPT"), "rapporto nuovo"}});
     const auto before = snapshot(p.dir.path());
