@@ -2,6 +2,7 @@
 
 #include "mortgage/frmZELMain.h"
 #include "mortgage/solver_rate.h"
+#include "shell/window_frame.h"
 
 #include "platform/error.h"
 #include "platform/prompt.h"
@@ -57,8 +58,12 @@ const QColor& frmZELCalcolaTasso::failColour() {
 }
 
 frmZELCalcolaTasso::frmZELCalcolaTasso(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+    : QDialog(parent, Qt::Dialog) {
     setObjectName(QStringLiteral("frmZELCalcolaTasso"));
+    // Centred on the screen by its load, once its controls are filled.
+    shell::applyFrame(this, {.border = shell::WindowFrame::Border::FixedDialog,
+                             .minimizeButton = false,
+                             .maximizeButton = false});
     setWindowTitle(QStringLiteral("ZEL - Calcolo del Tasso Applicato al Mutuo"));
     setModal(true);
     buildControls();

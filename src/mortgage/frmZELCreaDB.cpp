@@ -4,6 +4,7 @@
 #include "mortgage/frmZELMain.h"
 #include "mortgage/locked_fields_ui.h"
 #include "mortgage/mortgage_file.h"
+#include "shell/window_frame.h"
 
 #include "platform/date_picker.h"
 #include "platform/db.h"
@@ -102,9 +103,12 @@ private:
 }  // namespace
 
 frmZELCreaDB::frmZELCreaDB(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+    : QDialog(parent, Qt::Dialog) {
     setObjectName(QStringLiteral("frmZELCreaDB"));
+    // Centred on the screen by its load, once its controls are filled.
+    shell::applyFrame(this, {.border = shell::WindowFrame::Border::FixedDialog,
+                             .minimizeButton = false,
+                             .maximizeButton = false});
     setModal(true);
     buildControls();
     m_fields = new shell::FieldValidation(this, [this](QWidget* control) { return validateControl(control); });

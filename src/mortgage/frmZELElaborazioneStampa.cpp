@@ -1,6 +1,7 @@
 #include "mortgage/frmZELElaborazioneStampa.h"
 
 #include "shell/option_buttons.h"
+#include "shell/window_frame.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -9,8 +10,12 @@
 #include <QVBoxLayout>
 
 frmZELElaborazioneStampa::frmZELElaborazioneStampa(QWidget* over)
-    : QDialog(over, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+    : QDialog(over, Qt::Dialog) {
     setObjectName(QStringLiteral("frmZELElaborazioneStampa"));
+    // Centred over the window that opens it, below.
+    shell::applyFrame(this, {.border = shell::WindowFrame::Border::FixedDialog,
+                             .minimizeButton = false,
+                             .maximizeButton = false});
     setWindowTitle(QStringLiteral("ZEL - Selezione del Tabulato "));
     setModal(true);
     auto* frame = new QGroupBox(this);

@@ -2,6 +2,7 @@
 
 #include "platform/vb.h"
 #include "shell/modVORComune.h"
+#include "shell/window_frame.h"
 #include "teg_ui/side_windows.h"
 
 #include <QEvent>
@@ -29,8 +30,7 @@ QLineEdit* box(QWidget* parent) {
 }  // namespace
 
 frmVORAnalisiTEGDettagli::frmVORAnalisiTEGDettagli(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint) {
+    : QDialog(parent, Qt::Dialog) {
     using modVORComune::toPixels;
     setWindowTitle(QStringLiteral("VOR - Analisi Dettaglio Numeri"));
     QFont tahoma = font();
@@ -110,12 +110,16 @@ frmVORAnalisiTEGDettagli::frmVORAnalisiTEGDettagli(QWidget* parent)
         tegui::frmVORAnalisiTEGGrafico(this, q);
     });
     // Always the size of its two frames and the button: the user does not resize it.
-    setFixedSize(toPixels(5310 + 5295), toPixels(5010 + 765));
+    constexpr shell::WindowFrame kFrame{.widthTwips = 5310 + 5295,
+                                        .heightTwips = 5010 + 765,
+                                        .border = shell::WindowFrame::Border::FixedSingle,
+                                        .minimizeButton = false,
+                                        .maximizeButton = false,
+                                        .place = shell::WindowFrame::Place::CentredOnScreen};
+    shell::applyFrame(this, kFrame);
     setStyleSheet(QStringLiteral("QDialog { background-color: rgb(192,192,192); }"
                                  "QGroupBox { color: blue; }"
                                  "QLineEdit { color: blue; background-color: rgb(192,192,192); }"));
-    // Centred on the screen, not over its opener.
-    modVORComune::Form_Centra(this, false);
 }
 
 void frmVORAnalisiTEGDettagli::setTotals(const teg::AnalysisResults& r) {

@@ -7,6 +7,7 @@
 #include "teg_ui/frmVORAnalisiTEGDettagli.h"
 #include "shell/modVORComune.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -152,6 +153,7 @@ TEST(AnalisiTEGDettagli, TotalsMarkedAndAveragesShownByTheirRules) {
         w.tNumeriDEDC = c.in.debitE, w.tNumeriCEDC = c.in.creditE;
         w.tGiorniDDC = c.in.daysD, w.tGiorniCDC = c.in.daysC;
         w.show();  // fills itself on activation; its size stays its panels'
+        QApplication::processEvents();
         EXPECT_EQ(w.minimumSize(), w.maximumSize());
         w.Form_Activate();
         const frmVORAnalisiTEGDettagli::Block& b = w.blocks[0];
@@ -178,6 +180,7 @@ TEST(AnalisiTEGDettagli, FixedFrameCentredOnTheScreen) {
     opener.show();
     frmVORAnalisiTEGDettagli w(&opener);
     w.show();
+    QApplication::processEvents();  // fixed once shown
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(w.minimumSize(), w.maximumSize());
