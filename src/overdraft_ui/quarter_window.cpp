@@ -366,8 +366,7 @@ void QuarterWindow::Update() {
     if (!grdDataGrid1->finishEdit()) return;  // the refused cell stays in edit
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QCoreApplication::processEvents();
-    // The bar follows the rows written, without a yield; a failure leaves it shown, or
-    // every later run would move a hidden bar.
+    // The bar follows the rows written, without a yield; a failure hides it.
     struct Barra : engine::ProgressSink {
         QProgressBar* bar;
         explicit Barra(QProgressBar* b) : bar(b) {}
@@ -383,6 +382,7 @@ void QuarterWindow::Update() {
         QApplication::restoreOverrideCursor();
     } catch (const vb::Error& e) {
         // The window stays modified after a failed save: closing would drop the edits unasked.
+        ProgressBar->hide();
         QApplication::restoreOverrideCursor();
         prompt::showError(e, QStringLiteral("Salvataggio Movimenti"));
     }

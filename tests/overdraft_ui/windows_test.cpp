@@ -257,6 +257,17 @@ TEST_F(QuarterWindows, TheSaveMovesTheBarOverTheRowsWritten) {
     EXPECT_EQ(seen, (QStringList{"0/2", "1/2", "2/2"}));
     EXPECT_TRUE(w->ProgressBar->isVisible());
     EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Accordato")).toInt(), 2);
+    // A save that fails hides the bar, with its box; the table keeps the quarters stored.
+    f.conto().exec(QStringLiteral("CREATE TRIGGER rifiuto BEFORE INSERT ON VOR_Accordato BEGIN "
+                                  "SELECT RAISE(ABORT, 'rifiutato'); END"));
+    prompt.clear();
+    w->Update();
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_TRUE(prompt.messages()[0].text.endsWith(QStringLiteral("Operazione: Salvataggio Movimenti\r\n")));
+    EXPECT_FALSE(w->ProgressBar->isVisible());
+    EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Accordato")).toInt(), 2);
+    f.conto().exec(QStringLiteral("DROP TRIGGER rifiuto"));
+    w->setModified(false);
     ASSERT_TRUE(close(w));
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
