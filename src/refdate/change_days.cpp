@@ -11,7 +11,8 @@ ChiaveCondizioni chiaveCondizioni(const GiornoRD& g) {
     k.credit = engine::rateKey(g.rate[0]);
     k.debit = engine::rateKey(g.rate[1]);
     // Intervals are valued at the terms of the row that opens them: a change of the Euro
-    // limits alone must end one too, or its days would take the old bands.
+    // limits or the Euro credit line alone must end one too, or its days would take the
+    // old bands or the old split at the line.
     for (int side = 0; side < 2; ++side)
         if (g.rate[side])
             for (int b = 0; b < 4; ++b) k.euroLimits[4 * side + b] = std::llround(g.rate[side]->terms.limit[b] * 100);

@@ -54,6 +54,9 @@ CicloRD RICD_CicloGiorni(const std::vector<GiornoRD>& days, const std::vector<Mo
         const GiornoRD& g = days[i];
         ChiusuraGiorno& c = r.giorni[i];
         const int from = perGiorno.start[i], to = perGiorno.start[i + 1];
+        // Counted in 32 bits: a 16-bit count would stop the run of an account whose day
+        // holds more than 32,767 movements, which the ledger takes, so it could never be
+        // recalculated.
         c.operazioni = to - from + (markers.size() > i && markers[i] ? 1 : 0);
         if (c.operazioni > 0) {
             // Postings.
@@ -75,8 +78,10 @@ CicloRD RICD_CicloGiorni(const std::vector<GiornoRD>& days, const std::vector<Mo
             c.saldo = saldo;
             r.pagamenti += c.pagamenti;
 
-            // The interval since the previous closing day, at the terms that opened it and
-            // the length of the year it ends in (also when it starts in the year before).
+            // The interval since the previous closing day, at the balance and terms that
+            // opened it and the length of the year it ends in (also when it starts in the
+            // year before). Valued at the closing day's own, a debit repaid after 30 days
+            // would bear no interest, and the days before a change would take the new terms.
             c.giorniAnno = calendar::Giorni_Anno(g.data.year(), o.annoCivile);
             const GiornoRD& opening = previous ? days[*previous] : g;
             const double valuedAt = previous ? r.giorni[*previous].saldo : saldo;
@@ -93,6 +98,9 @@ CicloRD RICD_CicloGiorni(const std::vector<GiornoRD>& days, const std::vector<Mo
                     periodoExtra += c.numeri.interesseExtra;
                 }
             }
+            // Under "Applica Ritenuta Fiscale" the withholding is shown (never posted): left
+            // empty, the day panel would give the credit interest as capitalised with no tax
+            // under an option that applies it.
             if (o.nRitenutaFiscale > 0) {
                 const double net = periodoC - periodoD - periodoExtra;
                 if (net > 0) c.ritenuta = net - engine::netOfWithholding(net, g.data + 1, o.ritenute);

@@ -104,12 +104,13 @@ void assegnaTassi(std::vector<GiornoRD>& days, const std::vector<recalc::Tabella
             const bool credit = side == 0;
             const long long ref = credit ? p.idC : p.idD;
             auto carries = [&](const GiornoRD& g) { return g.periodo && (credit ? g.periodo->idC : g.periodo->idD) == ref; };
-            if (std::none_of(days.begin(), days.end(), carries)) continue;
-            const engine::RateTable* t = lette.find(ref);
-            if (!t || t->rows.empty()) continue;  // its days keep no terms
-            const int n = static_cast<int>(t->rows.size());
+            // Every side of every row shows its table, also one no day runs under (not
+            // read: its bar has nothing to count) or one without rate rows.
+            const engine::RateTable* t = std::any_of(days.begin(), days.end(), carries) ? lette.find(ref) : nullptr;
+            const int n = t ? static_cast<int>(t->rows.size()) : 0;
             progress.progress(0, n, (credit ? QStringLiteral("Tassi Attivi ") : QStringLiteral("Tassi Passivi ")) +
                                         (credit ? p.descrizioneC : p.descrizioneD));
+            if (n == 0) continue;  // its days keep no terms
             for (GiornoRD& g : days)
                 if (carries(g)) g.rate[side] = engine::rateRowInForce(*t, g.data.serial());
             for (int k = 1; k <= n; ++k) progress.progress(k, n, QString());

@@ -181,6 +181,9 @@ void Run::execute() {
     assegnaTabelleTassi(days, in.tabelleTassi, progress);
     step();
     assegnaTassi(days, in.tabelleTassi, lette, progress, [this] { step(); });
+    // The dates a general table lists without a value that a day's rate was carried across
+    // are named once: silent, the figures of those days would rest on an earlier rate as if
+    // the series gave it.
     engine::DateSenzaValore crossed;
     for (const GiornoRD& g : days)
         for (int s = 0; s < 2; ++s)

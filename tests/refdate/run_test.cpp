@@ -266,6 +266,30 @@ TEST_F(Run, ProgressOfEachPhase) {
                          }));
 }
 
+// Both sides of every schedule row show their table's text, a row no day runs under too
+// (with nothing to count).
+TEST_F(Run, EverySideOfEveryScheduleRowShowsItsTable) {
+    golden();  // days up to 15/04
+    in.tabelleTassi[0].descrizioneC = QStringLiteral("CREDITO");
+    in.tabelleTassi[0].descrizioneD = QStringLiteral("DEBITO");
+    recalc::TabellaTassiPeriodo later = in.tabelleTassi[0];
+    later.data = d(2005, 5, 2);
+    later.dataSeriale = later.data.serial();
+    later.idC = -3;
+    later.idD = -4;
+    later.descrizioneC = QStringLiteral("NUOVO CREDITO");
+    later.descrizioneD = QStringLiteral("NUOVO DEBITO");
+    in.tabelleTassi.push_back(later);
+    Steps steps;
+    ASSERT_TRUE(refdate::RICD_Elabora(in, steps, prompt).completed());
+    std::vector<std::string> tables;
+    for (const std::string& e : steps.log)
+        if (e.rfind("Tassi ", 0) == 0) tables.push_back(e);
+    EXPECT_EQ(tables, (std::vector<std::string>{"Tassi Attivi CREDITO 0..1/1", "Tassi Passivi DEBITO 0..1/1",
+                                                "Tassi Attivi NUOVO CREDITO 0..0/0",
+                                                "Tassi Passivi NUOVO DEBITO 0..0/0"}));
+}
+
 // The seconds shown are those of the day's clock, end minus start, whole seconds each.
 TEST(RunTime, SecondsOfTheDayEndMinusStart) {
     const struct {
