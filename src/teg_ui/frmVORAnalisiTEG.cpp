@@ -1045,8 +1045,28 @@ void frmVORAnalisiTEG::showResults() {
         txtTEGTotale->setText(rate(t.tTEGTotale));
         txtTEGNettoCMS->setText(rate(t.tTEGNettoCMS));
 
-        const teg::Decomposition& d = r.scomposizione;
         showBankRecalculation();
+        showDecomposition();
+    }
+    if (r.secondi) {
+        lblElaborazione->hide();
+        ProgressBar1->hide();
+        ProgressBar2->hide();
+        lblTempo->setText(QStringLiteral("Calcolo eseguito in %1 secondi").arg(*r.secondi));
+        txtLog->hide();
+        cmdDettaglio->show();
+    } else {
+        ProgressBar2->hide();
+    }
+}
+
+void frmVORAnalisiTEG::showDecomposition() {
+    const teg::Decomposition& d = m_results.scomposizione;
+    const auto amount = [this](double v) { return vb::Format(v, VALFormat); };
+    const auto rate = [this](double v) { return vb::Format(v, TABFormat); };
+    const bool inLire = m_results.opzioni.lire;
+    const auto cur = [inLire](double l, double e) { return inLire ? l : e; };
+    {
         const std::pair<double, double> quote[7] = {
             {cur(d.QuotaDataOperazioneL, d.QuotaDataOperazioneE), d.TEGQuotaDataOperazione},
             {cur(d.QuotaAnatocisticiL, d.QuotaAnatocisticiE), d.TEGQuotaAnatocistici},
@@ -1060,16 +1080,6 @@ void frmVORAnalisiTEG::showResults() {
             txtTAB[i]->setText(rate(quote[i].second));
         }
         Check1->setChecked(d.Check1);
-    }
-    if (r.secondi) {
-        lblElaborazione->hide();
-        ProgressBar1->hide();
-        ProgressBar2->hide();
-        lblTempo->setText(QStringLiteral("Calcolo eseguito in %1 secondi").arg(*r.secondi));
-        txtLog->hide();
-        cmdDettaglio->show();
-    } else {
-        ProgressBar2->hide();
     }
 }
 
@@ -1138,13 +1148,25 @@ void frmVORAnalisiTEG::cmdGriglia_Click(int index) {
     const V variants[] = {V::Contabile, V::Valuta, V::Banca, V::NoCMS, V::NoSPT, V::NoSPV, V::Contabile};
     Sink sink(*this);
     wa::WorkArea rows = teg::WorkAreaGiorniTEG();
+    using Step = bool (*)(teg::AnalysisContext&, teg::AnalysisResults&, engine::ProgressSink&, prompt::Prompt&);
+    const Step steps[] = {teg::TEG_ScomposizioneContabile, teg::TEG_ScomposizioneValuta,
+                          teg::TEG_ScomposizioneBanca,     teg::TEG_ScomposizioneNoCMS,
+                          teg::TEG_ScomposizioneNoSPT,     teg::TEG_ScomposizioneNoSPV,
+                          teg::TEG_ScomposizioneContabile};
     if (variants[index] == V::Banca) {
         // The bank's recalculation with its check: the box again, whose answer only closes
         // it, and its two boxes with the figures just computed.
         teg::TEG_ScomposizioneBanca(ctx, m_results, sink, prompt::current());
         showBankRecalculation();
         teg::writeGiorniTEG(m_results.ultimiGiorni, rows);
+    } else if (m_results.bElaborato && m_results.scomposizione.Check1) {
+        // The variant again, with its log line, its figures and its boxes.
+        steps[index](ctx, m_results, sink, prompt::current());
+        showDecomposition();
+        teg::writeGiorniTEG(m_results.ultimiGiorni, rows);
     } else {
+        // Only the rows when the run's decomposition did not finish: the variants it did not
+        // reach hold 0, and a component computed from them would be a wrong figure.
         teg::PassRun p = teg::runPass(ctx, teg::variantPlan(ctx, variants[index]), sink, prompt::current());
         teg::writeGiorniTEG(p.rows, rows);
     }

@@ -123,6 +123,8 @@ private:
     void showResults();
     // The bank's recalculation of the debit interest and its difference from the booked one.
     void showBankRecalculation();
+    // The components A-F, their TEG shares and the decomposition flag.
+    void showDecomposition();
     void showSideButtons(bool runOk);
     void TEG_MostraDettagli();
     void cmdGriglia_Click(int index);

@@ -702,13 +702,16 @@ TEST_F(AnalisiTEGWindow, GridButtonsShowThePassesAgain) {
         int button;
         const char* caption;
         bool rowsOfTheLastPass;
+        const char* logLine;  // the variant run again writes its line
     };
     const Case cases[] = {
-        {0, "Dettaglio Calcolo Interessi per Data Operazione", true},
-        {6, "Dettaglio Calcolo Interessi per Giorni Valuta", true},
-        {2, "Dettaglio Calcolo Ricalcolo Interessi Banca", false},
-        {1, "Dettaglio Calcolo Interessi Anatocistici", false},
+        {0, "Dettaglio Calcolo Interessi per Data Operazione", true, "Ricalcolo Interessi per Data Contabile"},
+        {6, "Dettaglio Calcolo Interessi per Giorni Valuta", true, "Ricalcolo Interessi per Data Contabile"},
+        {2, "Dettaglio Calcolo Ricalcolo Interessi Banca", false, "Ricalcolo Interessi Secondo la Banca con Capitalizzazione"},
+        {1, "Dettaglio Calcolo Interessi Anatocistici", false, "Ricalcolo Interessi per Data Valuta senza Capitalizzazione"},
     };
+    QStringList boxes;
+    for (std::size_t i = 0; i < 7; ++i) boxes << w->txtInteressi[i]->text() + u'|' + w->txtTAB[i]->text();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         QString caption;
@@ -726,6 +729,10 @@ TEST_F(AnalisiTEGWindow, GridButtonsShowThePassesAgain) {
         if (c.rowsOfTheLastPass) {
             EXPECT_EQ(rows, lastPass);
         }
+        EXPECT_EQ(w->txtLog->toPlainText().split(u'\n').last().trimmed(), QLatin1String(c.logLine));
+        QStringList now;
+        for (std::size_t i = 0; i < 7; ++i) now << w->txtInteressi[i]->text() + u'|' + w->txtTAB[i]->text();
+        EXPECT_EQ(now, boxes) << "the same data give the same components";
     }
 }
 
