@@ -239,6 +239,7 @@ bool TEG_ScomposizioneBanca(AnalysisContext& ctx, AnalysisResults& r, engine::Pr
     const double recalculated = inCurrency(ctx.lire, s.IntRicBancaL, s.IntRicBancaE);
     const BankCheck c = bankCheck(recalculated, r.tInteressiD);
     s.differenza = c.d;
+    if (ctx.mostraRicalcolo) ctx.mostraRicalcolo(recalculated, c.d);
     if (c.verdict == BankVerdict::Pass) return true;
     const QString& mask = ctx.lire ? ctx.numeri.formatoLire : ctx.numeri.formatoEuro;
     const QString text = QStringLiteral("Attenzione !!") + crlf() + QStringLiteral("Rilevata una differenza del \t") +

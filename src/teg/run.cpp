@@ -91,6 +91,7 @@ AnalysisResults TEG_Elabora(const RunSettings& s, db::Connection& interno, db::C
     ctx.numeri.formatoLire = s.formatoLire;
     ctx.TABFormat = s.opzioni.TABFormat;
     ctx.ritenute = s.ritenute;
+    ctx.mostraRicalcolo = s.mostraRicalcolo;
     ctx.bancaDal = s.valutaDal;
     ctx.bancaAl = s.valutaAl;
     ctx.tegDal = s.contabileDal;

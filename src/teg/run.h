@@ -17,6 +17,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -39,6 +40,8 @@ struct RunSettings {
     std::vector<Ritenuta> ritenute;  // the withholding rates, ascending
     // The credit totals of the analyses before the run, compared when a phase misses its own.
     double accreditiPrimaC = 0, accreditiPrimaV = 0;
+    // The window's boxes of the bank's recalculation (AnalysisContext::mostraRicalcolo).
+    std::function<void(double ricalcolato, double differenza)> mostraRicalcolo;
 };
 
 // Steps of the whole-run bar on a complete run.

@@ -912,6 +912,12 @@ teg::RunSettings frmVORAnalisiTEG::settings() const {
     s.formatoEuro = env.FormatoEuro();
     s.formatoLire = env.FormatoLire();
     s.ritenute = m_ritenute;
+    // The recalculated interest and its difference stand in their boxes before the check
+    // asks or refuses.
+    s.mostraRicalcolo = [this](double ricalcolato, double differenza) {
+        txtInteressiRicalcolati->setText(vb::Format(ricalcolato, VALFormat));
+        txtTABRicalcolato->setText(vb::Format(differenza, TABFormat));
+    };
     return s;
 }
 

@@ -494,6 +494,17 @@ TEST_F(AnalisiTEGWindow, BankCheckAsksOrRefusesTheDecomposition) {
         {"question answered No", 0, prompt::No, "Proseguire Comunque nella Scomposizione ?", false},
         {"refused", 1000, prompt::OK, "Impossibile eseguire la scomposizione ", false},
     };
+    // What the recalculation's two boxes hold while the check's box is up.
+    struct Spy : prompt::Forwarding {
+        using Forwarding::Forwarding;
+        std::function<void()> atBankBox;
+        prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
+                               int defaultButton) override {
+            if (text.startsWith(QStringLiteral("Attenzione !!\r\nRilevata una differenza del \t")) && atBankBox)
+                atBankBox();
+            return Forwarding::message(icon, buttons, title, text, defaultButton);
+        }
+    } spy(prompts);
     std::size_t boxesBefore = 0;  // boxes shown before the bank's
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -502,7 +513,13 @@ TEST_F(AnalisiTEGWindow, BankCheckAsksOrRefusesTheDecomposition) {
         prompts.clear();
         for (std::size_t i = 0; i < boxesBefore; ++i) prompts.queueAnswer(prompt::Yes);
         prompts.queueAnswer(c.answer);
+        QString shownAtTheBox;
+        spy.atBankBox = [&] { shownAtTheBox = w->txtInteressiRicalcolati->text() + u'|' + w->txtTABRicalcolato->text(); };
+        prompt::setCurrent(&spy);
         EXPECT_TRUE(w->cmdOK_Click());
+        prompt::setCurrent(&prompts);
+        EXPECT_EQ(shownAtTheBox, w->txtInteressiRicalcolati->text() + u'|' + w->txtTABRicalcolato->text())
+            << "the figures stand in their boxes before the check's box";
         const auto boxes = prompts.messages();
         const auto bank = std::find_if(boxes.begin(), boxes.end(), [](const prompt::ScriptedPrompt::Call& b) {
             return b.text.startsWith("Attenzione !!\r\nRilevata una differenza del \t");
