@@ -583,6 +583,39 @@ TEST_F(AnalisiTEGWindow, DepositAndCreditDifferenceShowAfterTheRun) {
     }
 }
 
+// Each deposit notice comes after the average it is about and before its marker.
+TEST_F(AnalisiTEGWindow, DepositNoticesComeBetweenTheAverageAndItsMarker) {
+    f.addMovement({.booked = d(2005, 1, 1), .euro = 30000, .segno = "A"});
+    open();
+    prompts.clear();
+    struct Seen {
+        QString scoperto0, label0, scoperto1, label1;
+    };
+    std::vector<Seen> seen;
+    struct Spy : prompt::Forwarding {
+        using Forwarding::Forwarding;
+        std::function<void()> atNotice;
+        prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
+                               int defaultButton) override {
+            if (text.contains(QStringLiteral("Siamo in presenza di un Deposito")) && atNotice) atNotice();
+            return Forwarding::message(icon, buttons, title, text, defaultButton);
+        }
+    } spy(prompts);
+    spy.atNotice = [&] {
+        seen.push_back({w->txtScoperto[0]->text(), w->Label14[0]->text(), w->txtScoperto[1]->text(), w->Label14[1]->text()});
+    };
+    prompt::setCurrent(&spy);
+    ASSERT_TRUE(w->cmdOK_Click());
+    prompt::setCurrent(&prompts);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].scoperto0, w->txtScoperto[0]->text());
+    EXPECT_NE(seen[0].scoperto0, QStringLiteral("0,00"));
+    EXPECT_EQ(seen[0].label0, QStringLiteral("Scoperto Medio"));
+    EXPECT_EQ(seen[1].label0, QStringLiteral("Deposito Medio"));
+    EXPECT_EQ(seen[1].label1, QStringLiteral("Scoperto Medio"));
+    EXPECT_EQ(w->Label14[1]->text(), QStringLiteral("Deposito Medio"));
+}
+
 TEST_F(AnalisiTEGWindow, OverlaysToggleAndTheNumbersDetailGetsTheRun) {
     open();
     ASSERT_TRUE(w->cmdOK_Click());
@@ -710,6 +743,23 @@ TEST_F(AnalisiTEGWindow, EnterInTheDatesTakesThemAndMovesOn) {
 
 // Each grid button runs its pass again on the run's movements: buttons 0 and 6 show the
 // booking-date pass the run ended on, the grid standing on its last row.
+// A component stands in its box as its variant ends, while the later variants run.
+TEST_F(AnalisiTEGWindow, EachComponentShowsAsItsVariantEnds) {
+    open();
+    QString aWhileBRuns, totalWhileBRuns;
+    QObject::connect(w->txtLog, &QPlainTextEdit::textChanged, w.get(), [&] {
+        if (w->txtLog->toPlainText().endsWith(QLatin1String("Ricalcolo Interessi senza CMS")) && aWhileBRuns.isEmpty()) {
+            aWhileBRuns = w->txtInteressi[1]->text();
+            totalWhileBRuns = w->txtInteressi[2]->text();
+        }
+    });
+    ASSERT_TRUE(w->cmdOK_Click());
+    ASSERT_TRUE(w->Check1->isChecked());
+    EXPECT_EQ(aWhileBRuns, w->txtInteressi[1]->text());
+    EXPECT_NE(aWhileBRuns, QStringLiteral("0,00"));
+    EXPECT_EQ(totalWhileBRuns, QStringLiteral("0,00")) << "the total comes at the end";
+}
+
 TEST_F(AnalisiTEGWindow, GridButtonsShowThePassesAgain) {
     open();
     ASSERT_TRUE(w->cmdOK_Click());
