@@ -72,7 +72,7 @@ PassRun runPass(AnalysisContext& ctx, const PassPlan& plan, engine::ProgressSink
         if (!run.perType) return run;
     }
     if (plan.rates && !TEG_AssegnaTassi(run.rows, ctx.tassiCredito, ctx.tassiDebito, prompt, progress)) return run;
-    if (plan.capitalise && !TEG_GiorniCapitalizzazione(run.rows, 3, 1)) return run;
+    if (plan.capitalise && !TEG_GiorniCapitalizzazione(run.rows, 3, 1, progress)) return run;
     if (!TEG_GiorniValuta(run.rows, prompt)) return run;
     const std::optional<NumeriTotali> n =
         TEG_NumeriInteressi(run.rows, ctx.trimestri, ctx.ritenute, ctx.numeri, progress, prompt);
@@ -239,6 +239,7 @@ bool TEG_ScomposizioneBanca(AnalysisContext& ctx, AnalysisResults& r, engine::Pr
     const double recalculated = inCurrency(ctx.lire, s.IntRicBancaL, s.IntRicBancaE);
     const BankCheck c = bankCheck(recalculated, r.tInteressiD);
     s.differenza = c.d;
+    if (ctx.mostraRicalcolo) ctx.mostraRicalcolo(recalculated, c.d);
     if (c.verdict == BankVerdict::Pass) return true;
     const QString& mask = ctx.lire ? ctx.numeri.formatoLire : ctx.numeri.formatoEuro;
     const QString text = QStringLiteral("Attenzione !!") + crlf() + QStringLiteral("Rilevata una differenza del \t") +
@@ -258,7 +259,8 @@ bool TEG_ScomposizioneBanca(AnalysisContext& ctx, AnalysisResults& r, engine::Pr
 namespace {
 
 // A component's share of the TEG, from the member of the run's currency; left as it is
-// when nothing was booked.
+// when nothing was booked, which in a run's new results is 0: the share an earlier run
+// left would be shown and printed as this run's.
 void share(const AnalysisContext& ctx, const AnalysisResults& r, double l, double e, double& out) {
     if (r.tInteressiD != 0) out = vb::Round(inCurrency(ctx.lire, l, e) / r.tInteressiD * r.tassi.tTEG, 3);
 }

@@ -45,6 +45,9 @@ struct AnalysisContext {
     // rstMovimenti; reset it with rstMovimenti.
     std::shared_ptr<const MovimentiTEG> movimenti;
     std::vector<const MovimentoTEG*> filtrati;  // a pass's movements; the buffer is kept for the next
+    // Shows the bank's recalculated debit interest (run's currency) and its difference, as
+    // they are known and before the check's box; none headless.
+    std::function<void(double ricalcolato, double differenza)> mostraRicalcolo;
 };
 
 // The choices of a run that the readers of its figures need again.

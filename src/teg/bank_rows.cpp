@@ -96,11 +96,15 @@ bool TEG_AssegnaTassi(GiorniTEG& rows, const engine::RateTable& credito, const e
     return true;
 }
 
-bool TEG_GiorniCapitalizzazione(GiorniTEG& rows, int periodicita, int lato) {
+bool TEG_GiorniCapitalizzazione(GiorniTEG& rows, int periodicita, int lato, engine::ProgressSink& progress) {
     if (periodicita <= 0) return true;
+    const int n = static_cast<int>(rows.size());
+    progress.progress(0, n, QString());
     bool have = false;
     double saldo = 0, dare = 0, avere = 0, netto = 0;
+    int done = 0;
     for (GiornoTEG& row : rows) {
+        progress.progress(done++, n, QString());
         if (row.hasBalance) {
             have = true;
             saldo = row[G::XXX_VESaldi];
@@ -124,6 +128,7 @@ bool TEG_GiorniCapitalizzazione(GiorniTEG& rows, int periodicita, int lato) {
         row.hasBalance = have;
         if ((first && lato == 0) || (last && lato == 1)) row[G::XXX_Capitalizzazione] = 1;
     }
+    progress.progress(n, n, QString());
     if (!rows.empty()) rows.back()[G::XXX_Capitalizzazione] = 1;
     return true;
 }

@@ -23,7 +23,8 @@ bool TEG_AssegnaTassi(GiorniTEG& rows, const engine::RateTable& credito, const e
 // Periodicity 1 yearly, 2 half-yearly, 3 quarterly (0 or less: nothing). Boundary rows
 // (first day of a period's first month, last day of its last month) take the balance
 // and day totals in force; the rows of the chosen side (0 first day, 1 last day) and the
-// last row are marked for capitalisation.
-bool TEG_GiorniCapitalizzazione(GiorniTEG& rows, int periodicita, int lato);
+// last row are marked for capitalisation. The phase bar counts the day rows.
+bool TEG_GiorniCapitalizzazione(GiorniTEG& rows, int periodicita, int lato,
+                                engine::ProgressSink& progress = engine::noProgress());
 
 }  // namespace teg

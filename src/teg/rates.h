@@ -24,7 +24,8 @@ struct TassiInput {
     int tabRound = 7;
 };
 
-// A rate that needs a zero denominator is left at 0.
+// A rate that needs a zero denominator is left at 0, not at the value an earlier run
+// left: that would be shown as this run's rate.
 struct Tassi {
     double tScopertoMedio = 0;  // by value date; negative is an average deposit
     double tTAB = 0;

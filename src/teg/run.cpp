@@ -91,6 +91,7 @@ AnalysisResults TEG_Elabora(const RunSettings& s, db::Connection& interno, db::C
     ctx.numeri.formatoLire = s.formatoLire;
     ctx.TABFormat = s.opzioni.TABFormat;
     ctx.ritenute = s.ritenute;
+    ctx.mostraRicalcolo = s.mostraRicalcolo;
     ctx.bancaDal = s.valutaDal;
     ctx.bancaAl = s.valutaAl;
     ctx.tegDal = s.contabileDal;
@@ -195,10 +196,19 @@ AnalysisResults TEG_Elabora(const RunSettings& s, db::Connection& interno, db::C
         if (progress.cancelled()) return end(false);
 
         r.tassi = TEG_Tassi(ratesInput(ctx, r));
+        const auto mostra = [&](int passo) {
+            if (s.mostraTassi) s.mostraTassi(r, passo);
+        };
+        mostra(1);
         if (r.tassi.depositoValuta) depositNotice(prompt);
+        mostra(2);
         if (r.tassi.depositoContabile) depositNotice(prompt);
+        mostra(3);
 
-        TEG_Scomposizione(ctx, r, progress, prompt, step);
+        TEG_Scomposizione(ctx, r, progress, prompt, [&] {
+            step();
+            if (s.mostraScomposizione) s.mostraScomposizione(r);
+        });
         return end(true);
     } catch (const vb::Error& e) {
         r.bElaborato = false;

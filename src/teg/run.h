@@ -17,6 +17,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -39,6 +40,13 @@ struct RunSettings {
     std::vector<Ritenuta> ritenute;  // the withholding rates, ascending
     // The credit totals of the analyses before the run, compared when a phase misses its own.
     double accreditiPrimaC = 0, accreditiPrimaV = 0;
+    // The window's boxes of the bank's recalculation (AnalysisContext::mostraRicalcolo).
+    std::function<void(double ricalcolato, double differenza)> mostraRicalcolo;
+    // The rates shown as the run reaches them: 1 before the value-date deposit notice, 2
+    // after it, 3 after the booking-date one.
+    std::function<void(const AnalysisResults&, int passo)> mostraTassi;
+    // The decomposition's components shown after the bank's recalculation and each variant.
+    std::function<void(const AnalysisResults&)> mostraScomposizione;
 };
 
 // Steps of the whole-run bar on a complete run.

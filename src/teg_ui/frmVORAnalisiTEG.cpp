@@ -947,7 +947,18 @@ bool frmVORAnalisiTEG::cmdOK_Click() {
         QCoreApplication::processEvents();
         TEG_AzzeraValori();
 
-        const teg::RunSettings s = settings();
+        teg::RunSettings s = settings();
+        // Each component as its variant ends.
+        s.mostraScomposizione = [this](const teg::AnalysisResults& r) { showDecomposition(r); };
+        // The rates too, as the run reaches them, around its deposit notices.
+        s.mostraTassi = [this](const teg::AnalysisResults& r, int passo) { showRates(r, passo); };
+        // The recalculated interest and its difference stand in their boxes before the check
+        // asks or refuses.
+        s.mostraRicalcolo = [this](double ricalcolato, double differenza) {
+            txtInteressiRicalcolati->setText(vb::Format(ricalcolato, VALFormat));
+            txtTABRicalcolato->setText(vb::Format(differenza, TABFormat));
+        };
+
         // A period of no days or less is refused before anything is shown of the run.
         if (s.valutaAl + 1 - s.valutaDal > 0 && s.contabileAl + 1 - s.contabileDal > 0) {
             m_running = true;
@@ -995,8 +1006,6 @@ void frmVORAnalisiTEG::showResults() {
     const teg::AnalysisResults& r = m_results;
     const auto amount = [this](double v) { return vb::Format(v, VALFormat); };
     const auto rate = [this](double v) { return vb::Format(v, TABFormat); };
-    const bool inLire = r.opzioni.lire;
-    const auto cur = [inLire](double l, double e) { return inLire ? l : e; };
 
     txtDurata[0]->setText(QString::number(r.durataV));
     txtDurata[1]->setText(QString::number(r.durataC));
@@ -1026,27 +1035,61 @@ void frmVORAnalisiTEG::showResults() {
     txtInteressiCredito->setText(amount(r.tInteressiC));
 
     if (r.bElaborato) {
-        const teg::Tassi& t = r.tassi;
-        txtScoperto[0]->setText(amount(std::fabs(t.tScopertoMedio)));
-        txtScoperto[1]->setText(amount(std::fabs(t.tScopertoMedioTEG)));
-        const bool deposito[2] = {t.tScopertoMedio < 0, t.tScopertoMedioTEG < 0};
-        for (std::size_t k = 0; k < 2; ++k) {
-            Shape1[k]->setVisible(deposito[k]);
-            if (deposito[k]) Label14[k]->setText(QStringLiteral("Deposito Medio"));
-        }
-        txtNumeriDV->setText(amount(cur(r.banca.numeriDL, r.banca.numeriDE)));
+        for (int passo = 1; passo <= 3; ++passo) showRates(r, passo);
+        showBankRecalculation();
+        showDecomposition(m_results);
+    }
+    if (r.secondi) {
+        lblElaborazione->hide();
+        ProgressBar1->hide();
+        ProgressBar2->hide();
+        lblTempo->setText(QStringLiteral("Calcolo eseguito in %1 secondi").arg(*r.secondi));
+        txtLog->hide();
+        cmdDettaglio->show();
+    } else {
+        ProgressBar2->hide();
+    }
+}
+
+// Step by step as the run reaches them: 1 the bank's average overdraft; 2 its deposit
+// marker and the TEB; 3 the TEG side.
+void frmVORAnalisiTEG::showRates(const teg::AnalysisResults& r, int passo) const {
+    const teg::Tassi& t = r.tassi;
+    const auto amount = [this](double v) { return vb::Format(v, VALFormat); };
+    const auto rate = [this](double v) { return vb::Format(v, TABFormat); };
+    const auto marker = [this](std::size_t k, bool deposito) {
+        Shape1[k]->setVisible(deposito);
+        if (deposito) Label14[k]->setText(QStringLiteral("Deposito Medio"));
+    };
+    switch (passo) {
+    case 1: txtScoperto[0]->setText(amount(std::fabs(t.tScopertoMedio))); break;
+    case 2:
+        marker(0, t.tScopertoMedio < 0);
+        txtNumeriDV->setText(amount(r.opzioni.lire ? r.banca.numeriDL : r.banca.numeriDE));
         txtTassoBanca[0]->setText(rate(t.tTAB));
         txtInteressiD->setText(amount(r.tInteressiD));
         cmdTEB->show();
+        break;
+    default:
+        marker(1, t.tScopertoMedioTEG < 0);
+        txtScoperto[1]->setText(amount(std::fabs(t.tScopertoMedioTEG)));
         txtTassoBanca[1]->setText(rate(t.tTEG));
         txtCMS[1]->setText(rate(t.tTEGCMS));
         txtSpeseTrimestrali[1]->setText(rate(t.tTEGSpeseTrimestrali));
         txtSpeseVarie[1]->setText(rate(t.tTEGSpeseVarie));
         txtTEGTotale->setText(rate(t.tTEGTotale));
         txtTEGNettoCMS->setText(rate(t.tTEGNettoCMS));
+        break;
+    }
+}
 
-        const teg::Decomposition& d = r.scomposizione;
-        showBankRecalculation();
+void frmVORAnalisiTEG::showDecomposition(const teg::AnalysisResults& r) const {
+    const teg::Decomposition& d = r.scomposizione;
+    const auto amount = [this](double v) { return vb::Format(v, VALFormat); };
+    const auto rate = [this](double v) { return vb::Format(v, TABFormat); };
+    const bool inLire = r.opzioni.lire;
+    const auto cur = [inLire](double l, double e) { return inLire ? l : e; };
+    {
         const std::pair<double, double> quote[7] = {
             {cur(d.QuotaDataOperazioneL, d.QuotaDataOperazioneE), d.TEGQuotaDataOperazione},
             {cur(d.QuotaAnatocisticiL, d.QuotaAnatocisticiE), d.TEGQuotaAnatocistici},
@@ -1060,16 +1103,6 @@ void frmVORAnalisiTEG::showResults() {
             txtTAB[i]->setText(rate(quote[i].second));
         }
         Check1->setChecked(d.Check1);
-    }
-    if (r.secondi) {
-        lblElaborazione->hide();
-        ProgressBar1->hide();
-        ProgressBar2->hide();
-        lblTempo->setText(QStringLiteral("Calcolo eseguito in %1 secondi").arg(*r.secondi));
-        txtLog->hide();
-        cmdDettaglio->show();
-    } else {
-        ProgressBar2->hide();
     }
 }
 
@@ -1138,13 +1171,25 @@ void frmVORAnalisiTEG::cmdGriglia_Click(int index) {
     const V variants[] = {V::Contabile, V::Valuta, V::Banca, V::NoCMS, V::NoSPT, V::NoSPV, V::Contabile};
     Sink sink(*this);
     wa::WorkArea rows = teg::WorkAreaGiorniTEG();
+    using Step = bool (*)(teg::AnalysisContext&, teg::AnalysisResults&, engine::ProgressSink&, prompt::Prompt&);
+    const Step steps[] = {teg::TEG_ScomposizioneContabile, teg::TEG_ScomposizioneValuta,
+                          teg::TEG_ScomposizioneBanca,     teg::TEG_ScomposizioneNoCMS,
+                          teg::TEG_ScomposizioneNoSPT,     teg::TEG_ScomposizioneNoSPV,
+                          teg::TEG_ScomposizioneContabile};
     if (variants[index] == V::Banca) {
         // The bank's recalculation with its check: the box again, whose answer only closes
         // it, and its two boxes with the figures just computed.
         teg::TEG_ScomposizioneBanca(ctx, m_results, sink, prompt::current());
         showBankRecalculation();
         teg::writeGiorniTEG(m_results.ultimiGiorni, rows);
+    } else if (m_results.bElaborato && m_results.scomposizione.Check1) {
+        // The variant again, with its log line, its figures and its boxes.
+        steps[index](ctx, m_results, sink, prompt::current());
+        showDecomposition(m_results);
+        teg::writeGiorniTEG(m_results.ultimiGiorni, rows);
     } else {
+        // Only the rows when the run's decomposition did not finish: the variants it did not
+        // reach hold 0, and a component computed from them would be a wrong figure.
         teg::PassRun p = teg::runPass(ctx, teg::variantPlan(ctx, variants[index]), sink, prompt::current());
         teg::writeGiorniTEG(p.rows, rows);
     }

@@ -123,6 +123,9 @@ private:
     void showResults();
     // The bank's recalculation of the debit interest and its difference from the booked one.
     void showBankRecalculation();
+    void showRates(const teg::AnalysisResults& r, int passo) const;
+    // The components A-F, their TEG shares and the decomposition flag.
+    void showDecomposition(const teg::AnalysisResults& r) const;
     void showSideButtons(bool runOk);
     void TEG_MostraDettagli();
     void cmdGriglia_Click(int index);

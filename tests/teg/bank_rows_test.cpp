@@ -108,3 +108,26 @@ TEST(TegGiorniCapitalizzazione, BoundaryRowsCarryTheBalanceInForce) {
     ASSERT_TRUE(TEG_GiorniCapitalizzazione(untouched, 0, 1));
     EXPECT_EQ(untouched.back()[G::XXX_Capitalizzazione], 0) << "periodicity 0 marks nothing";
 }
+
+namespace {
+
+struct BarSteps : engine::ProgressSink {
+    std::vector<std::pair<int, int>> steps;
+    void progress(int value, int max, const QString&) override { steps.emplace_back(value, max); }
+};
+
+}  // namespace
+
+TEST(TegGiorniCapitalizzazione, TheBarWalksTheDayRowsFromZero) {
+    GiorniTEG rows = calendar(d(1, 3, 2005), 40, {{0, -100}});
+    BarSteps bar;
+    ASSERT_TRUE(TEG_GiorniCapitalizzazione(rows, 3, 1, bar));
+    ASSERT_FALSE(bar.steps.empty());
+    EXPECT_EQ(bar.steps.front(), std::make_pair(0, 40));
+    EXPECT_EQ(bar.steps.back(), std::make_pair(40, 40));
+    for (std::size_t i = 1; i < bar.steps.size(); ++i) EXPECT_GE(bar.steps[i].first, bar.steps[i - 1].first);
+
+    BarSteps none;
+    ASSERT_TRUE(TEG_GiorniCapitalizzazione(rows, 0, 1, none));
+    EXPECT_TRUE(none.steps.empty()) << "no capitalisation, no bar";
+}

@@ -119,7 +119,9 @@ TEST(QuarterlyTable, SaveReplacesTheReportRows) {
     EXPECT_TRUE(rows[3].startsWith(QStringLiteral("4|4/2011||"))) << rows[3].toStdString();
 }
 
-TEST(QuarterlyTable, SaveFailureKeepsTheEarlierRows) {
+// The table is emptied first; a failure keeps what was stored before it (nothing prints it:
+// the chooser opens only after a whole save).
+TEST(QuarterlyTable, SaveFailureKeepsTheRowsStoredBeforeIt) {
     const struct {
         const char* name;
         bool empty;
@@ -131,10 +133,16 @@ TEST(QuarterlyTable, SaveFailureKeepsTheEarlierRows) {
         else
             s.w.f.conto().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON VOR_ElabTrimestrale "
                                               "WHEN NEW.CET_ID = 3 BEGIN SELECT RAISE(ABORT, 'no'); END"));
-        const QStringList before = s.rows();
         prompt::ScriptedPrompt p;
         EXPECT_FALSE(teg::TEGT_SalvaTrimestri(s.w.f.conto(), s.a, engine::noProgress(), p));
-        EXPECT_EQ(s.rows(), before);
+        const QStringList after = s.rows();
+        if (c.empty) {
+            EXPECT_TRUE(after.isEmpty()) << after.join(u';').toStdString();
+        } else {
+            ASSERT_EQ(after.size(), 2) << after.join(u';').toStdString();
+            EXPECT_TRUE(after[0].startsWith(QStringLiteral("1|1/2011|")));
+            EXPECT_TRUE(after[1].startsWith(QStringLiteral("2|2/2011|")));
+        }
         ASSERT_EQ(p.messages().size(), 1u);
         EXPECT_EQ(p.messages()[0].icon, prompt::Icon::Critical);
         // Every line of the box; the refused insert's statement is cut by the box.

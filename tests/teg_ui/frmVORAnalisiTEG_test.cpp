@@ -494,6 +494,17 @@ TEST_F(AnalisiTEGWindow, BankCheckAsksOrRefusesTheDecomposition) {
         {"question answered No", 0, prompt::No, "Proseguire Comunque nella Scomposizione ?", false},
         {"refused", 1000, prompt::OK, "Impossibile eseguire la scomposizione ", false},
     };
+    // What the recalculation's two boxes hold while the check's box is up.
+    struct Spy : prompt::Forwarding {
+        using Forwarding::Forwarding;
+        std::function<void()> atBankBox;
+        prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
+                               int defaultButton) override {
+            if (text.startsWith(QStringLiteral("Attenzione !!\r\nRilevata una differenza del \t")) && atBankBox)
+                atBankBox();
+            return Forwarding::message(icon, buttons, title, text, defaultButton);
+        }
+    } spy(prompts);
     std::size_t boxesBefore = 0;  // boxes shown before the bank's
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -502,7 +513,13 @@ TEST_F(AnalisiTEGWindow, BankCheckAsksOrRefusesTheDecomposition) {
         prompts.clear();
         for (std::size_t i = 0; i < boxesBefore; ++i) prompts.queueAnswer(prompt::Yes);
         prompts.queueAnswer(c.answer);
+        QString shownAtTheBox;
+        spy.atBankBox = [&] { shownAtTheBox = w->txtInteressiRicalcolati->text() + u'|' + w->txtTABRicalcolato->text(); };
+        prompt::setCurrent(&spy);
         EXPECT_TRUE(w->cmdOK_Click());
+        prompt::setCurrent(&prompts);
+        EXPECT_EQ(shownAtTheBox, w->txtInteressiRicalcolati->text() + u'|' + w->txtTABRicalcolato->text())
+            << "the figures stand in their boxes before the check's box";
         const auto boxes = prompts.messages();
         const auto bank = std::find_if(boxes.begin(), boxes.end(), [](const prompt::ScriptedPrompt::Call& b) {
             return b.text.startsWith("Attenzione !!\r\nRilevata una differenza del \t");
@@ -564,6 +581,39 @@ TEST_F(AnalisiTEGWindow, DepositAndCreditDifferenceShowAfterTheRun) {
         w->close();
         w.reset();
     }
+}
+
+// Each deposit notice comes after the average it is about and before its marker.
+TEST_F(AnalisiTEGWindow, DepositNoticesComeBetweenTheAverageAndItsMarker) {
+    f.addMovement({.booked = d(2005, 1, 1), .euro = 30000, .segno = "A"});
+    open();
+    prompts.clear();
+    struct Seen {
+        QString scoperto0, label0, scoperto1, label1;
+    };
+    std::vector<Seen> seen;
+    struct Spy : prompt::Forwarding {
+        using Forwarding::Forwarding;
+        std::function<void()> atNotice;
+        prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
+                               int defaultButton) override {
+            if (text.contains(QStringLiteral("Siamo in presenza di un Deposito")) && atNotice) atNotice();
+            return Forwarding::message(icon, buttons, title, text, defaultButton);
+        }
+    } spy(prompts);
+    spy.atNotice = [&] {
+        seen.push_back({w->txtScoperto[0]->text(), w->Label14[0]->text(), w->txtScoperto[1]->text(), w->Label14[1]->text()});
+    };
+    prompt::setCurrent(&spy);
+    ASSERT_TRUE(w->cmdOK_Click());
+    prompt::setCurrent(&prompts);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].scoperto0, w->txtScoperto[0]->text());
+    EXPECT_NE(seen[0].scoperto0, QStringLiteral("0,00"));
+    EXPECT_EQ(seen[0].label0, QStringLiteral("Scoperto Medio"));
+    EXPECT_EQ(seen[1].label0, QStringLiteral("Deposito Medio"));
+    EXPECT_EQ(seen[1].label1, QStringLiteral("Scoperto Medio"));
+    EXPECT_EQ(w->Label14[1]->text(), QStringLiteral("Deposito Medio"));
 }
 
 TEST_F(AnalisiTEGWindow, OverlaysToggleAndTheNumbersDetailGetsTheRun) {
@@ -693,6 +743,23 @@ TEST_F(AnalisiTEGWindow, EnterInTheDatesTakesThemAndMovesOn) {
 
 // Each grid button runs its pass again on the run's movements: buttons 0 and 6 show the
 // booking-date pass the run ended on, the grid standing on its last row.
+// A component stands in its box as its variant ends, while the later variants run.
+TEST_F(AnalisiTEGWindow, EachComponentShowsAsItsVariantEnds) {
+    open();
+    QString aWhileBRuns, totalWhileBRuns;
+    QObject::connect(w->txtLog, &QPlainTextEdit::textChanged, w.get(), [&] {
+        if (w->txtLog->toPlainText().endsWith(QLatin1String("Ricalcolo Interessi senza CMS")) && aWhileBRuns.isEmpty()) {
+            aWhileBRuns = w->txtInteressi[1]->text();
+            totalWhileBRuns = w->txtInteressi[2]->text();
+        }
+    });
+    ASSERT_TRUE(w->cmdOK_Click());
+    ASSERT_TRUE(w->Check1->isChecked());
+    EXPECT_EQ(aWhileBRuns, w->txtInteressi[1]->text());
+    EXPECT_NE(aWhileBRuns, QStringLiteral("0,00"));
+    EXPECT_EQ(totalWhileBRuns, QStringLiteral("0,00")) << "the total comes at the end";
+}
+
 TEST_F(AnalisiTEGWindow, GridButtonsShowThePassesAgain) {
     open();
     ASSERT_TRUE(w->cmdOK_Click());
@@ -702,13 +769,16 @@ TEST_F(AnalisiTEGWindow, GridButtonsShowThePassesAgain) {
         int button;
         const char* caption;
         bool rowsOfTheLastPass;
+        const char* logLine;  // the variant run again writes its line
     };
     const Case cases[] = {
-        {0, "Dettaglio Calcolo Interessi per Data Operazione", true},
-        {6, "Dettaglio Calcolo Interessi per Giorni Valuta", true},
-        {2, "Dettaglio Calcolo Ricalcolo Interessi Banca", false},
-        {1, "Dettaglio Calcolo Interessi Anatocistici", false},
+        {0, "Dettaglio Calcolo Interessi per Data Operazione", true, "Ricalcolo Interessi per Data Contabile"},
+        {6, "Dettaglio Calcolo Interessi per Giorni Valuta", true, "Ricalcolo Interessi per Data Contabile"},
+        {2, "Dettaglio Calcolo Ricalcolo Interessi Banca", false, "Ricalcolo Interessi Secondo la Banca con Capitalizzazione"},
+        {1, "Dettaglio Calcolo Interessi Anatocistici", false, "Ricalcolo Interessi per Data Valuta senza Capitalizzazione"},
     };
+    QStringList boxes;
+    for (std::size_t i = 0; i < 7; ++i) boxes << w->txtInteressi[i]->text() + u'|' + w->txtTAB[i]->text();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         QString caption;
@@ -726,6 +796,10 @@ TEST_F(AnalisiTEGWindow, GridButtonsShowThePassesAgain) {
         if (c.rowsOfTheLastPass) {
             EXPECT_EQ(rows, lastPass);
         }
+        EXPECT_EQ(w->txtLog->toPlainText().split(u'\n').last().trimmed(), QLatin1String(c.logLine));
+        QStringList now;
+        for (std::size_t i = 0; i < 7; ++i) now << w->txtInteressi[i]->text() + u'|' + w->txtTAB[i]->text();
+        EXPECT_EQ(now, boxes) << "the same data give the same components";
     }
 }
 
