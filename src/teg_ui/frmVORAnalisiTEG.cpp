@@ -1165,6 +1165,8 @@ void frmVORAnalisiTEG::TEG_MostraDettagli() {
 
 void frmVORAnalisiTEG::cmdGriglia_Click(int index) {
     if (!m_results.secondi || (!m_results.contesto.movimenti && m_results.contesto.rstMovimenti.fieldCount() == 0)) return;
+    // The run's own context and periods, not the pickers as they stand now: a variant run
+    // over other dates would show its components beside this run's figures.
     teg::AnalysisContext& ctx = m_results.contesto;
     // Buttons 0 to 6: F, A, the bank, B, C, D, E (E's rows are F's pass).
     using V = teg::Variant;
