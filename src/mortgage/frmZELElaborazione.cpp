@@ -166,11 +166,14 @@ public:
         }
         m_bar->setValue(std::clamp(value, 0, std::max(max, 1)));
         m_bar->repaint();
+        m_done = value;
     }
     void finished() override { m_bar->hide(); }
+    int done() const { return m_done; }  // result rows written
 
 private:
     QProgressBar* m_bar;
+    int m_done = 0;
 };
 
 QPushButton* pictureButton(QWidget* parent, QStyle::StandardPixmap picture, const QString& name, const QString& tip) {
@@ -854,11 +857,16 @@ void frmZELElaborazione::cmdStampa_Click() {
         // The rows the grid lists, in their order, from the first.
         wa::WorkArea view = *m_rows;
         int written = 0;
+        FillProgress bar(m_progress);
         try {
-            FillProgress bar(m_progress);
             written = analitico ? writeAnalytic(*conn, view, m_lire, bar)
                                 : writeSummary(*conn, view, m_result.periods, m_lire, bar);
         } catch (const vb::Error& e) {
+            // The result stays on the row the fill was writing, and the grid with it.
+            if (bar.done() < m_rows->recordCount()) {
+                m_rows->setAbsolutePosition(bar.done());
+                m_grid->syncFromWorkArea();
+            }
             prompt::showError(e, QString::fromLatin1(kOperationStatement), Zel);
             return;
         }

@@ -7,6 +7,8 @@
 #include <QStringList>
 
 #include <array>
+#include <exception>
+#include <optional>
 
 namespace mortgage::mora {
 
@@ -109,7 +111,9 @@ void payment(Writer& out, const Reader& r) {
     out.store(line);
 }
 
-// Runs the fill over the rows the view lets through, in one transaction.
+// Runs the fill over the rows the view lets through. One transaction only so that the rows
+// do not wait for the disk one by one: a failure still ends the fill with the table emptied
+// and the rows stored before it kept, as a fill committing row by row leaves it.
 template <typename PerRow>
 int fill(db::Connection& conn, const wa::WorkArea& rows, bool lire, engine::ProgressSink& progress, PerRow perRow) {
     struct Finish {
@@ -117,14 +121,29 @@ int fill(db::Connection& conn, const wa::WorkArea& rows, bool lire, engine::Prog
         ~Finish() { p.finished(); }
     } finish{progress};
     db::Transaction tx(conn);
-    Writer out(conn);
-    const int n = rows.recordCount();
-    for (int pos = 0; pos < n; ++pos) {
-        perRow(out, Reader{rows.rowAt(pos), lire});
-        progress.progress(pos + 1, n, QString());
+    std::optional<Writer> out;
+    std::exception_ptr failure;
+    try {
+        out.emplace(conn);
+        const int n = rows.recordCount();
+        if (n > 0) progress.progress(0, n, QString());
+        for (int pos = 0; pos < n; ++pos) {
+            perRow(*out, Reader{rows.rowAt(pos), lire});
+            progress.progress(pos + 1, n, QString());
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        try {
+            tx.commit();
+        } catch (const vb::Error&) {
+            // the failure itself undid the transaction: nothing left to keep
+        }
+        std::rethrow_exception(failure);
     }
     tx.commit();
-    return out.count();
+    return out->count();
 }
 
 }  // namespace

@@ -678,11 +678,19 @@ TEST_F(ElaborationPrint, AViewWithNoRowPrintsNothing) {
     }
 }
 
+// A refused fifth row ends the fill: no report, the four rows before it kept, the bar put
+// away and the result standing on the row whose statement row was refused.
 TEST_F(ElaborationPrint, AFailedFillRunsNoReport) {
     auto w = open();
     ASSERT_TRUE(run(*w, d(2005, 4, 30)));
+    w->cmdLast()->click();
     conn->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON ZEL_Elaborazione "
                               "WHEN (SELECT count(*) FROM ZEL_Elaborazione) >= 4 BEGIN SELECT RAISE(ABORT, 'pieno'); END"));
-    EXPECT_TRUE(print(*w, 1).isEmpty());
+    EXPECT_TRUE(print(*w, 0).isEmpty());
     EXPECT_TRUE(lastText().contains(QStringLiteral("Salvataggio Dati Rapporto"))) << lastText().toStdString();
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT count(*) FROM ZEL_Elaborazione")).toInt(), 4);
+    EXPECT_FALSE(w->ProgressBar1()->isVisible());
+    // The fifth row is the payment of 30/03, after its late interest.
+    EXPECT_EQ(w->rstElaborazione()->getDate(fields().dataScadenza), d(2005, 3, 30));
+    EXPECT_EQ(w->grdDataGrid1()->currentRow(), w->rstElaborazione()->absolutePosition());
 }
