@@ -19,6 +19,7 @@
 #include "shell/progress_bar.h"
 #include "shell/report_launch.h"
 #include "shell/shared_state.h"
+#include "shell/window_frame.h"
 #include "shell/window_geometry.h"
 #include "support/ambiente.h"
 #include "support/utilita.h"
@@ -192,6 +193,12 @@ QLineEdit* readOnlyBox(QWidget* parent) {
     return box;
 }
 
+// Its frame as designed: the heading frame's width and 100 twips, the design height, and
+// maximised at load.
+constexpr shell::WindowFrame kFrame{.widthTwips = 14565 + 100,
+                                    .heightTwips = 6510,
+                                    .place = shell::WindowFrame::Place::Maximised};
+
 }  // namespace
 
 frmZELElaborazione::frmZELElaborazione(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -217,17 +224,16 @@ frmZELElaborazione::frmZELElaborazione(QWidget* parent) : QWidget(parent, Qt::Wi
         m_widths = m_geometry->countedColumnWidths(m_widthsOrig);
         for (int i = 0; i < kColumns; ++i)
             applyWidth(i);
+        shell::applyFrame(this, kFrame);
+        // Restored, it takes the size and place it was closed with.
         const WindowGeometry::Stored kept = m_geometry->stored();
         if (kept.height != 0 && kept.width != 0)
             resize(toPixels(kept.width), toPixels(kept.height));
-        else
-            resize(toPixels(14565 + 100), toPixels(6510));  // the heading frame and a margin
         if (kept.top != 0 && kept.left != 0)
             move(toPixels(kept.left), toPixels(kept.top));
         else
             modVORComune::Form_Centra(this, false);
         WindowGeometry::keepInside(this);
-        setWindowState(windowState() | Qt::WindowMaximized);
         m_progress->hide();
         shell::GrigliaFormatta(*m_grid, m_lire);
         m_grid->setAllowEdits(false);

@@ -310,7 +310,7 @@ TEST_F(WindowFrames, EveryMortgageSideWindowHasItsDesignedFrame) {
         {K::ZEL_CALCOLATASSO, false, false, true, P::CentredOnScreen},
         {"frmZELMain", true, true, false, P::Maximised},
         {"frmZELInteressi", false, false, false, P::CentredOnScreen},
-        {"frmZELElaborazioneStampa", false, false, true, P::Any},
+        {"frmZELElaborazioneStampa", false, false, true, P::Any, 5665, 1485},
         {"frmZELPianoAmmortamento", false, true, false, P::Any},
     };
     checkAll(openers, table);
