@@ -817,10 +817,13 @@ bool frmZELElaborazione::eventFilter(QObject* watched, QEvent* e) {
 
 void frmZELElaborazione::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    m_testata->setGeometry(0, 0, width(), m_testata->sizeHint().height());
+    // The heading and the grid 100 twips short of the right edge, the grid 460 twips
+    // (less the 30 above it) short of the bottom.
+    const int inner = std::max(0, width() - toPixels(100));
+    m_testata->setGeometry(0, 0, inner, m_testata->sizeHint().height());
     const int gridTop = m_testata->height() + toPixels(30);
-    m_grouping->setGeometry(0, gridTop, width(), 0);
-    m_grid->setGeometry(0, gridTop, width(), std::max(0, height() - gridTop));
+    m_grouping->setGeometry(0, gridTop, inner, 0);
+    m_grid->setGeometry(0, gridTop, inner, std::max(0, height() - m_testata->height() - toPixels(460)));
 }
 
 void frmZELElaborazione::closeEvent(QCloseEvent* e) {

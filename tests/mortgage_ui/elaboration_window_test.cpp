@@ -5,6 +5,7 @@
 #include "common/print_preview.h"
 #include "mortgage/frmZELElaborazioneStampa.h"
 #include "mortgage/frmZELElaborazione.h"
+#include "shell/modVORComune.h"
 #include "mortgage/parameters.h"
 
 #include "platform/clock.h"
@@ -445,6 +446,24 @@ TEST_F(ElaborationWindow, HeadingsReadWholeAtTheirDesignWidths) {
             EXPECT_GE(g->columnWidth(c), g->horizontalHeader()->sectionSizeHint(c))
                 << option << " " << g->column(c).caption.toStdString();
         }
+    }
+}
+
+// The heading and the grid stop 100 twips short of the right edge, the grid 430 twips
+// short of the bottom, whatever size the window takes.
+TEST_F(ElaborationWindow, AResizeKeepsTheGridsMarginsToTheWindowsEdges) {
+    auto w = open();
+    ASSERT_TRUE(run(*w, d(2005, 4, 30)));
+    for (const QSize size : {w->size(), QSize(900, 600)}) {
+        w->showNormal();
+        w->resize(size);
+        QApplication::processEvents();
+        SCOPED_TRACE(size.width());
+        EXPECT_EQ(w->frmTestata()->geometry(), QRect(0, 0, w->width() - modVORComune::toPixels(100), w->frmTestata()->height()));
+        const QRect grid = w->grdDataGrid1()->geometry();
+        EXPECT_EQ(grid.top(), w->frmTestata()->height() + modVORComune::toPixels(30));
+        EXPECT_EQ(grid.width(), w->width() - modVORComune::toPixels(100));
+        EXPECT_EQ(grid.height(), w->height() - w->frmTestata()->height() - modVORComune::toPixels(460));
     }
 }
 
