@@ -72,11 +72,12 @@ frmVORIntestazioneStudio::frmVORIntestazioneStudio(QWidget* parent) : QDialog(pa
         l->setObjectName(QLatin1String(name));
         at(l, left, top, width, 255);
     };
-    label("lblDescrizione", "Intestazione", 30, 135, 1140);
-    label("lblFields0", "Indirizzo", 30, 480, 1140);
-    label("lblFields1", "Località", 30, 840, 1140);
-    label("lblFields2", "Codice Fiscale", 30, 1200, 1140);
-    label("lblFields3", "Partita IVA", 3660, 1200, 900);
+    // each label as wide as the room before its box
+    label("lblDescrizione", "Intestazione", 30, 135, 1170);
+    label("lblFields0", "Indirizzo", 30, 480, 1170);
+    label("lblFields1", "Località", 30, 840, 1170);
+    label("lblFields2", "Codice Fiscale", 30, 1200, 1170);
+    label("lblFields3", "Partita IVA", 3660, 1200, 930);
 
     auto button = [this, &at](const char* name, const char* caption, QStyle::StandardPixmap picture, int left) {
         auto* b = new QPushButton(style()->standardIcon(picture), QString::fromUtf8(caption), this);
