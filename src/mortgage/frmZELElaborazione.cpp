@@ -263,7 +263,8 @@ void frmZELElaborazione::buildHeading() {
     m_testata = new QFrame(this);
     m_testata->setObjectName(QStringLiteral("frmTestata"));
     m_testata->setFrameShape(QFrame::StyledPanel);
-    // Laid out by the fonts in use, so that every caption reads whole on a 1024-pixel screen.
+    // Laid out by the fonts in use, so that every caption reads whole on a 1024-pixel screen:
+    // at the design's twips these fonts cut the date labels and the check boxes' captions.
     auto* heading = new QHBoxLayout(m_testata);
     heading->setContentsMargins(4, 4, 4, 4);
 
