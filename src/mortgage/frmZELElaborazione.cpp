@@ -19,6 +19,7 @@
 #include "shell/progress_bar.h"
 #include "shell/report_launch.h"
 #include "shell/shared_state.h"
+#include "shell/window_frame.h"
 #include "shell/window_geometry.h"
 #include "support/ambiente.h"
 #include "support/utilita.h"
@@ -167,11 +168,14 @@ public:
         }
         m_bar->setValue(std::clamp(value, 0, std::max(max, 1)));
         m_bar->repaint();
+        m_done = value;
     }
     void finished() override { m_bar->hide(); }
+    int done() const { return m_done; }  // result rows written
 
 private:
     QProgressBar* m_bar;
+    int m_done = 0;
 };
 
 QPushButton* pictureButton(QWidget* parent, QStyle::StandardPixmap picture, const QString& name, const QString& tip) {
@@ -189,6 +193,12 @@ QLineEdit* readOnlyBox(QWidget* parent) {
     box->setAlignment(Qt::AlignRight);
     return box;
 }
+
+// Its frame as designed: the heading frame's width and 100 twips, the design height, and
+// maximised at load.
+constexpr shell::WindowFrame kFrame{.widthTwips = 14565 + 100,
+                                    .heightTwips = 6510,
+                                    .place = shell::WindowFrame::Place::Maximised};
 
 }  // namespace
 
@@ -215,17 +225,16 @@ frmZELElaborazione::frmZELElaborazione(QWidget* parent) : QWidget(parent, Qt::Wi
         m_widths = m_geometry->countedColumnWidths(m_widthsOrig);
         for (int i = 0; i < kColumns; ++i)
             applyWidth(i);
+        shell::applyFrame(this, kFrame);
+        // Restored, it takes the size and place it was closed with.
         const WindowGeometry::Stored kept = m_geometry->stored();
         if (kept.height != 0 && kept.width != 0)
             resize(toPixels(kept.width), toPixels(kept.height));
-        else
-            resize(toPixels(14565 + 100), toPixels(6510));  // the heading frame and a margin
         if (kept.top != 0 && kept.left != 0)
             move(toPixels(kept.left), toPixels(kept.top));
         else
             modVORComune::Form_Centra(this, false);
         WindowGeometry::keepInside(this);
-        setWindowState(windowState() | Qt::WindowMaximized);
         m_progress->hide();
         shell::GrigliaFormatta(*m_grid, m_lire);
         m_grid->setAllowEdits(false);
@@ -255,7 +264,8 @@ void frmZELElaborazione::buildHeading() {
     m_testata = new QFrame(this);
     m_testata->setObjectName(QStringLiteral("frmTestata"));
     m_testata->setFrameShape(QFrame::StyledPanel);
-    // Laid out by the fonts in use, so that every caption reads whole on a 1024-pixel screen.
+    // Laid out by the fonts in use, so that every caption reads whole on a 1024-pixel screen:
+    // at the design's twips these fonts cut the date labels and the check boxes' captions.
     auto* heading = new QHBoxLayout(m_testata);
     heading->setContentsMargins(4, 4, 4, 4);
 
@@ -811,10 +821,13 @@ bool frmZELElaborazione::eventFilter(QObject* watched, QEvent* e) {
 
 void frmZELElaborazione::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    m_testata->setGeometry(0, 0, width(), m_testata->sizeHint().height());
+    // The heading and the grid 100 twips short of the right edge, the grid 460 twips
+    // (less the 30 above it) short of the bottom.
+    const int inner = std::max(0, width() - toPixels(100));
+    m_testata->setGeometry(0, 0, inner, m_testata->sizeHint().height());
     const int gridTop = m_testata->height() + toPixels(30);
-    m_grouping->setGeometry(0, gridTop, width(), 0);
-    m_grid->setGeometry(0, gridTop, width(), std::max(0, height() - gridTop));
+    m_grouping->setGeometry(0, gridTop, inner, 0);
+    m_grid->setGeometry(0, gridTop, inner, std::max(0, height() - m_testata->height() - toPixels(460)));
 }
 
 void frmZELElaborazione::closeEvent(QCloseEvent* e) {
@@ -857,11 +870,16 @@ void frmZELElaborazione::cmdStampa_Click() {
         // The rows the grid lists, in their order, from the first.
         wa::WorkArea view = *m_rows;
         int written = 0;
+        FillProgress bar(m_progress);
         try {
-            FillProgress bar(m_progress);
             written = analitico ? writeAnalytic(*conn, view, m_lire, bar)
                                 : writeSummary(*conn, view, m_result.periods, m_lire, bar);
         } catch (const vb::Error& e) {
+            // The result stays on the row the fill was writing, and the grid with it.
+            if (bar.done() < m_rows->recordCount()) {
+                m_rows->setAbsolutePosition(bar.done());
+                m_grid->syncFromWorkArea();
+            }
             prompt::showError(e, QString::fromLatin1(kOperationStatement), Zel);
             return;
         }

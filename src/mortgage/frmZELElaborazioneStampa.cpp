@@ -1,47 +1,50 @@
 #include "mortgage/frmZELElaborazioneStampa.h"
 
+#include "shell/modVORComune.h"
 #include "shell/option_buttons.h"
 #include "shell/window_frame.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QStyle>
-#include <QVBoxLayout>
 
-frmZELElaborazioneStampa::frmZELElaborazioneStampa(QWidget* over)
-    : QDialog(over, Qt::Dialog) {
+namespace {
+
+// Its frame as designed: its frame's width and 100 twips, its height and 450.
+constexpr shell::WindowFrame kFrame{.widthTwips = 5565 + 100,
+                                    .heightTwips = 1035 + 450,
+                                    .border = shell::WindowFrame::Border::FixedDialog,
+                                    .minimizeButton = false,
+                                    .maximizeButton = false};
+
+// A control at its design place, in twips.
+void at(QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(modVORComune::toPixels(left), modVORComune::toPixels(top), modVORComune::toPixels(width),
+                   modVORComune::toPixels(height));
+}
+
+}  // namespace
+
+frmZELElaborazioneStampa::frmZELElaborazioneStampa(QWidget* over) : QDialog(over) {
     setObjectName(QStringLiteral("frmZELElaborazioneStampa"));
-    // Centred over the window that opens it, below.
-    shell::applyFrame(this, {.border = shell::WindowFrame::Border::FixedDialog,
-                             .minimizeButton = false,
-                             .maximizeButton = false});
     setWindowTitle(QStringLiteral("ZEL - Selezione del Tabulato "));
     setModal(true);
     auto* frame = new QGroupBox(this);
-    auto* row = new QHBoxLayout(frame);
+    at(frame, 0, 0, 5565, 1035);
     m_options = new shell::OptionButtons({QStringLiteral("Scalare &Analitico"), QStringLiteral("Scalare &Sintetico")},
                                          frame);
     m_options->button(0)->setToolTip(QStringLiteral("Seleziona il Rapporto 'SCALARE ANALITICO'"));
     m_options->button(1)->setToolTip(QStringLiteral("Seleziona il Rapporto  'SCALARE SINTETICO'  "));
-    for (int k = 0; k < 2; ++k)
-        m_options->button(k)->setMinimumSize(260, 29);
+    at(m_options, 30, 135, 3945, 2 * 435);
     m_cmdOK = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("&OK"), frame);
-    m_cmdOK->setMinimumSize(100, 59);
-    row->addWidget(m_options);
-    row->addWidget(m_cmdOK);
-    auto* layout = new QVBoxLayout(this);
-    // A dialog of fixed size: a resizable one gets a resize strip from the desktop.
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(frame);
+    at(m_cmdOK, 3990, 120, 1515, 885);
+    shell::applyFrame(this, kFrame);
     m_options->choose(0);
     connect(m_options, &shell::OptionButtons::clicked, this, [this](int k) { iReport = k; });
     connect(m_cmdOK, &QPushButton::clicked, this, [this] {
         ok = true;
         accept();
     });
-    adjustSize();
     if (over) {
         const QRect area = over->frameGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));

@@ -7,6 +7,8 @@
 #include <QStringList>
 
 #include <array>
+#include <exception>
+#include <optional>
 
 namespace mortgage::mora {
 
@@ -109,16 +111,19 @@ void payment(Writer& out, const Reader& r) {
     out.store(line);
 }
 
-// Runs the fill over the rows the view lets through, in one transaction.
+// Runs the fill over the rows the view lets through. One transaction only so that the rows
+// do not wait for the disk one by one: a failure still ends the fill with the table emptied
+// and the rows stored before it kept, as a fill committing row by row leaves it.
 template <typename PerRow>
 int fill(db::Connection& conn, const wa::WorkArea& rows, bool lire, engine::ProgressSink& progress, PerRow perRow) {
     struct Finish {
         engine::ProgressSink& p;
         ~Finish() { p.finished(); }
     } finish{progress};
-    db::Transaction tx(conn);
+    db::PrintFill tx(conn);
     Writer out(conn);
     const int n = rows.recordCount();
+    if (n > 0) progress.progress(0, n, QString());
     for (int pos = 0; pos < n; ++pos) {
         perRow(out, Reader{rows.rowAt(pos), lire});
         progress.progress(pos + 1, n, QString());

@@ -3,7 +3,7 @@
 // The report table of the elaboration's two statements, ZEL_Elaborazione: each print
 // replaces its rows, in one transaction, from the result rows that the window's view
 // lets through (its date filter and order), with the amounts of the currency shown.
-// A failing write raises vb::Error and leaves the previous print's rows in place.
+// A failing write raises vb::Error; the table keeps the rows stored before it.
 //
 // Whether a row carries late interest or a payment is read from its Lire field in
 // either currency. Rows are written in ZEL_ID order with a running balance.
@@ -25,6 +25,8 @@ inline constexpr char kOperationStatement[] = "Salvataggio Dati Rapporto";
 // The analytic statement: for each result row a late-interest row (its periods in the
 // ten period groups, groups 0 to 9 of the row), then its instalment, then its payment.
 // Returns the rows written; 0 when the view lets no row through (the table is emptied).
+// `progress` counts the result rows done; at a failure its last value is the result row
+// being written.
 int writeAnalytic(db::Connection& conn, const wa::WorkArea& rows, bool lire,
                   engine::ProgressSink& progress = engine::noProgress());
 

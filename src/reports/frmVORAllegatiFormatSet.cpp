@@ -4,7 +4,7 @@
 #include "platform/error.h"
 #include "platform/prompt.h"
 #include "schema/columns.h"
-#include "shell/modVORComune.h"
+#include "shell/window_frame.h"
 #include "support/ambiente.h"
 
 #include <QFrame>
@@ -38,6 +38,13 @@ QLabel* colourLabel(QWidget* parent, const QColor& text) {
 
 }  // namespace
 
+// Its frame as designed: as wide as the frame of its controls and 100 twips, centred.
+constexpr shell::WindowFrame kFrame{.widthTwips = 7965 + 100,
+                                    .border = shell::WindowFrame::Border::FixedDialog,
+                                    .minimizeButton = false,
+                                    .maximizeButton = false,
+                                    .place = shell::WindowFrame::Place::CentredOnScreen};
+
 frmVORAllegatiFormatSet::frmVORAllegatiFormatSet(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmVORAllegatiFormatSet"));
     setWindowTitle(QStringLiteral("VOR - Selezione del Formato"));
@@ -67,14 +74,14 @@ frmVORAllegatiFormatSet::frmVORAllegatiFormatSet(QWidget* parent) : QDialog(pare
         accept();
     });
     frame->setFixedHeight(cmdOK->geometry().bottom() + 10);
-    resize(frame->width() + 100 / kTwips, frame->height());
+    resize(width(), frame->height());  // as high as its frame; the width is the record's
+    shell::applyFrame(this, kFrame);
 }
 
 void frmVORAllegatiFormatSet::showEvent(QShowEvent* event) {
     if (!m_loaded) {
         m_loaded = true;
         bModificato = false;
-        modVORComune::Form_Centra(this, false);
         for (QRadioButton* o : Option1) {
             o->setEnabled(false);
             o->setProperty("tag", QString());

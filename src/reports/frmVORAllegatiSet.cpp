@@ -8,6 +8,7 @@
 #include "reports/title_slots_store.h"
 #include "shell/field_validation.h"
 #include "shell/modVORComune.h"
+#include "shell/window_frame.h"
 #include "support/ambiente.h"
 #include "support/utilita.h"
 
@@ -30,9 +31,20 @@ const QString kFilledLook = QStringLiteral("QLineEdit { background: rgb(192,255,
 
 }  // namespace
 
-frmVORAllegatiSet::frmVORAllegatiSet(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                          | Qt::CustomizeWindowHint) {
+namespace {
+
+constexpr int kFrameWidth = 13515;  // the frame of the rows and the buttons, in twips
+
+// Its frame as designed: as wide as the frame of the rows and 100 twips, centred.
+constexpr shell::WindowFrame kFrame{.widthTwips = kFrameWidth + 100,
+                                    .border = shell::WindowFrame::Border::FixedDialog,
+                                    .minimizeButton = false,
+                                    .maximizeButton = false,
+                                    .place = shell::WindowFrame::Place::CentredOnScreen};
+
+}  // namespace
+
+frmVORAllegatiSet::frmVORAllegatiSet(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmVORAllegatiSet"));
     setWindowTitle(QStringLiteral("VOR - Impostazione Parametri Allegati"));
     setModal(true);
@@ -44,7 +56,7 @@ frmVORAllegatiSet::frmVORAllegatiSet(QWidget* parent)
         const int c = (i / 15) * 3;
         auto* button = new QPushButton(this);
         button->setObjectName(QStringLiteral("cmdDettaglio%1").arg(i));
-        button->setFixedSize(32, 21);
+        button->setFixedSize(27, 21);
         button->setAutoDefault(false);
         button->setEnabled(false);
         auto* title = new QLineEdit(this);
@@ -99,7 +111,7 @@ frmVORAllegatiSet::frmVORAllegatiSet(QWidget* parent)
     }
     auto* outer = new QVBoxLayout(this);
     outer->addLayout(grid);
-    outer->setSizeConstraint(QLayout::SetFixedSize);
+    outer->setContentsMargins(1, 1, 1, 1);
 
     QWidget* previous = nullptr;
     for (int i = 0; i < 30; ++i) {
@@ -119,6 +131,7 @@ frmVORAllegatiSet::frmVORAllegatiSet(QWidget* parent)
     m_fields->addButton(m_cmdStandard);
     for (QPushButton* b : m_button)
         m_fields->addButton(b);
+    shell::applyFrame(this, kFrame);
 
     connect(m_cmdOK, &QPushButton::clicked, this, [this] {
         if (!m_fields->checkPending() || !Allegati_Verifica())
@@ -139,7 +152,6 @@ void frmVORAllegatiSet::showEvent(QShowEvent* event) {
     if (!m_loaded) {
         m_loaded = true;
         Titoli_Mostra(false);
-        modVORComune::Form_Centra(this, false);
     }
     QDialog::showEvent(event);
 }
@@ -193,8 +205,12 @@ void frmVORAllegatiSet::narrowTo(std::size_t filled) {
     const bool narrow = filled <= 15;
     for (QWidget* w : m_rightColumn)
         w->setVisible(!narrow);
-    adjustSize();
-    modVORComune::Form_Centra(this, false);
+    if (narrow) {
+        if (layout())
+            layout()->activate();  // the left column's width, not both columns'
+        shell::resizeWindow(this, modVORComune::toPixels(kFrameWidth / 2 + 100), height());
+        modVORComune::Form_Centra(this, false);
+    }
 }
 
 

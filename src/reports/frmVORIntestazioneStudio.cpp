@@ -5,18 +5,16 @@
 #include "reports/letterhead_store.h"
 #include "shell/field_validation.h"
 #include "shell/modVORComune.h"
+#include "shell/window_frame.h"
 #include "support/ambiente.h"
 #include "support/utilita.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -26,74 +24,74 @@ const QString Vor = QStringLiteral("VOR");
 
 }  // namespace
 
-frmVORIntestazioneStudio::frmVORIntestazioneStudio(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                          | Qt::CustomizeWindowHint) {
+// Its frame as designed: the frame of the fields, 100 twips more, and the buttons below.
+constexpr shell::WindowFrame kFrame{.widthTwips = 6855 + 100,
+                                    .heightTwips = 1815 + 795 + 500,
+                                    .border = shell::WindowFrame::Border::FixedSingle,
+                                    .minimizeButton = false,
+                                    .maximizeButton = false,
+                                    .place = shell::WindowFrame::Place::CentredOnScreen};
+
+frmVORIntestazioneStudio::frmVORIntestazioneStudio(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmVORIntestazioneStudio"));
     setWindowTitle(QStringLiteral("VOR - Intestazione Studio"));
     setModal(true);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
 
-    auto box = [this](const char* name, int maxLength, int width) {
-        auto* e = new QLineEdit(this);
+    // Places in twips, within the borderless frame of the fields.
+    const auto at = [](QWidget* w, int left, int top, int width, int height) {
+        w->setGeometry(modVORComune::toPixels(left), modVORComune::toPixels(top), modVORComune::toPixels(width),
+                       modVORComune::toPixels(height));
+    };
+    auto* frame = new QWidget(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    at(frame, 0, 0, 6855, 1815);
+    auto box = [frame, &at](const char* name, int maxLength, int left, int top, int width) {
+        auto* e = new QLineEdit(frame);
         e->setObjectName(QLatin1String(name));
         e->setMaxLength(maxLength);
-        e->setFixedWidth(width);
         QFont f(QStringLiteral("Tahoma"));
         f.setPointSizeF(9.75);
         e->setFont(f);
         e->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(192,192,192); color: rgb(0,0,255); }"));
+        at(e, left, top, width, 360);
         return e;
     };
-    // widths from twips at 15 per pixel
-    m_txtDescrizione = box("txtDescrizione", 64, 375);
-    m_txtFields[Indirizzo] = box("txtFields0", 64, 375);
-    m_txtFields[Cap] = box("txtFields4", 5, 45);
-    m_txtFields[Localita] = box("txtFields1", 64, 329);
-    m_txtFields[CodiceFiscale] = box("txtFields2", 16, 149);
-    m_txtFields[PartitaIva] = box("txtFields3", 11, 149);
-    m_check1 = new QCheckBox(QStringLiteral("Stampa l'intestazione negli allegati"), this);
+    m_txtDescrizione = box("txtDescrizione", 64, 1200, 60, 5625);
+    m_txtFields[Indirizzo] = box("txtFields0", 64, 1200, 420, 5625);
+    m_txtFields[Cap] = box("txtFields4", 5, 1200, 780, 675);
+    m_txtFields[Localita] = box("txtFields1", 64, 1890, 780, 4935);
+    m_txtFields[CodiceFiscale] = box("txtFields2", 16, 1200, 1140, 2235);
+    m_txtFields[PartitaIva] = box("txtFields3", 11, 4590, 1140, 2235);
+    m_check1 = new QCheckBox(QStringLiteral("Stampa l'intestazione negli allegati"), frame);
     m_check1->setObjectName(QStringLiteral("Check1"));
     m_check1->setStyleSheet(QStringLiteral("color: rgb(0,0,255);"));
+    at(m_check1, 1200, 1560, 4185, 255);
+    const auto label = [frame, &at](const char* name, const char* text, int left, int top, int width) {
+        auto* l = new QLabel(QString::fromUtf8(text), frame);
+        l->setObjectName(QLatin1String(name));
+        at(l, left, top, width, 255);
+    };
+    // each label as wide as the room before its box
+    label("lblDescrizione", "Intestazione", 30, 135, 1170);
+    label("lblFields0", "Indirizzo", 30, 480, 1170);
+    label("lblFields1", "Località", 30, 840, 1170);
+    label("lblFields2", "Codice Fiscale", 30, 1200, 1170);
+    label("lblFields3", "Partita IVA", 3660, 1200, 930);
 
-    auto* grid = new QGridLayout;
-    auto label = [this](const char* text) { return new QLabel(QString::fromUtf8(text), this); };
-    grid->addWidget(label("Intestazione"), 0, 0);
-    grid->addWidget(m_txtDescrizione, 0, 1, 1, 3);
-    grid->addWidget(label("Indirizzo"), 1, 0);
-    grid->addWidget(m_txtFields[Indirizzo], 1, 1, 1, 3);
-    grid->addWidget(label("Località"), 2, 0);
-    auto* townRow = new QHBoxLayout;
-    townRow->setSpacing(1);  // postcode and town end where the address ends
-    townRow->addWidget(m_txtFields[Cap]);
-    townRow->addWidget(m_txtFields[Localita]);
-    townRow->addStretch();
-    grid->addLayout(townRow, 2, 1, 1, 3);
-    grid->addWidget(label("Codice Fiscale"), 3, 0);
-    grid->addWidget(m_txtFields[CodiceFiscale], 3, 1);
-    grid->addWidget(label("Partita IVA"), 3, 2);
-    grid->addWidget(m_txtFields[PartitaIva], 3, 3);
-    grid->addWidget(m_check1, 4, 1, 1, 3);
-
-    auto button = [this](const char* name, const char* caption, QStyle::StandardPixmap picture) {
+    auto button = [this, &at](const char* name, const char* caption, QStyle::StandardPixmap picture, int left) {
         auto* b = new QPushButton(style()->standardIcon(picture), QString::fromUtf8(caption), this);
         b->setObjectName(QLatin1String(name));
         b->setAutoDefault(false);
-        b->setFixedSize(81, 53);
+        QFont f(QStringLiteral("Tahoma"));
+        f.setPointSizeF(6.75);
+        b->setFont(f);
+        at(b, left, 1815 + 20, 1215, 795);
         return b;
     };
-    m_command1 = button("Command1", "&Rurirido", QStyle::SP_DialogSaveButton);
-    m_command2 = button("Command2", "&Esci", QStyle::SP_DialogCloseButton);
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(0);
-    buttons->addWidget(m_command1);
-    buttons->addWidget(m_command2);
-    buttons->addStretch();
-
-    auto* outer = new QVBoxLayout(this);
-    outer->addLayout(grid);
-    outer->addLayout(buttons);
-    outer->setSizeConstraint(QLayout::SetFixedSize);
+    m_command1 = button("Command1", "&Rurirido", QStyle::SP_DialogSaveButton, 0);
+    m_command2 = button("Command2", "&Esci", QStyle::SP_DialogCloseButton, 1215);
+    shell::applyFrame(this, kFrame);
 
     QWidget* order[] = {m_txtDescrizione,           m_txtFields[Indirizzo],  m_txtFields[Cap], m_txtFields[Localita],
                         m_txtFields[CodiceFiscale], m_txtFields[PartitaIva], m_check1,         m_command1,
@@ -122,8 +120,6 @@ frmVORIntestazioneStudio::~frmVORIntestazioneStudio() { support::Utilita().Focus
 
 void frmVORIntestazioneStudio::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    adjustSize();
-    modVORComune::Form_Centra(this, false);
     IntestazioneStudio_Carica();
     m_fields->start(m_txtDescrizione);
 }

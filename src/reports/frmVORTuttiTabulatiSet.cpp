@@ -6,6 +6,7 @@
 #include "shell/field_validation.h"
 #include "shell/modVORComune.h"
 #include "shell/shared_state.h"
+#include "shell/window_frame.h"
 #include "support/ambiente.h"
 #include "support/utilita.h"
 
@@ -37,9 +38,14 @@ constexpr GroupLook kGroups[] = {{"BATABMOVI", "#C0FFC0", "Tabulati Movimenti"},
 
 }  // namespace
 
-frmVORTuttiTabulatiSet::frmVORTuttiTabulatiSet(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                          | Qt::CustomizeWindowHint) {
+// Its frame as designed: as wide as the frame of the rows and 100 twips, centred.
+constexpr shell::WindowFrame kFrame{.widthTwips = 13515 + 100,
+                                    .border = shell::WindowFrame::Border::FixedDialog,
+                                    .minimizeButton = false,
+                                    .maximizeButton = false,
+                                    .place = shell::WindowFrame::Place::CentredOnScreen};
+
+frmVORTuttiTabulatiSet::frmVORTuttiTabulatiSet(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmVORTuttiTabulatiSet"));
     setWindowTitle(QStringLiteral("VOR - Impostazione Completa Titoli Allegati"));
     setModal(true);
@@ -90,7 +96,7 @@ frmVORTuttiTabulatiSet::frmVORTuttiTabulatiSet(QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->addLayout(grid);
     outer->addLayout(buttons);
-    outer->setSizeConstraint(QLayout::SetFixedSize);
+    outer->setContentsMargins(1, 1, 1, 1);
 
     for (int i = 0; i < 30; ++i) {
         if (i > 0)
@@ -116,8 +122,7 @@ frmVORTuttiTabulatiSet::frmVORTuttiTabulatiSet(QWidget* parent)
     });
 
     Titoli_Mostra(false);
-    adjustSize();  // centred at the size its rows give it
-    modVORComune::Form_Centra(this, false);
+    shell::applyFrame(this, kFrame);
 }
 
 frmVORTuttiTabulatiSet::~frmVORTuttiTabulatiSet() { support::Utilita().FocusRipristina(this); }

@@ -20,7 +20,7 @@ void showStoreError(const vb::Error& e, const char* operation, const char* title
 
 QGridLayout* titleSlotGrid(QWidget* owner, const QString& numberCaption) {
     auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(4);
+    grid->setHorizontalSpacing(1);  // the headings stand 20 twips apart
     grid->setVerticalSpacing(1);
     for (int side = 0; side < 2; ++side) {
         const int c = side * 3;

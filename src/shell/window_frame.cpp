@@ -26,6 +26,9 @@ public:
             return false;
         auto* window = static_cast<QWidget*>(watched);
         window->removeEventFilter(this);
+        // A width without a height: the height its layout gives it.
+        if (m_design.widthTwips > 0 && m_design.heightTwips <= 0)
+            window->resize(modVORComune::toPixels(m_design.widthTwips), window->height());
         if (m_design.fixed()) {
             // Once its own show handling has fitted it to its contents.
             QTimer::singleShot(0, window, [window, design = m_design] { fixFrameSize(window, design); });

@@ -29,7 +29,7 @@ struct WindowFrame {
         Maximised,        // at its first showing; restored, it takes its kept geometry
     };
     int widthTwips = 0;  // 0: as its layout makes it
-    int heightTwips = 0;
+    int heightTwips = 0;  // 0 with a width: the height its layout gives it
     Border border = Border::Sizable;
     bool minimizeButton = true;
     bool maximizeButton = true;

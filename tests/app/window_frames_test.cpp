@@ -37,7 +37,7 @@ struct Expected {
     const char* name;
     bool minimize, maximize, fixed;
     Place place;
-    int widthTwips = 0, heightTwips = 0;  // its frame at load; 0: not given
+    int widthTwips = 0, heightTwips = 0;  // its frame at load; 0: not given (a width alone: the layout's height)
 };
 
 struct Opener {
@@ -131,7 +131,8 @@ protected:
         }
         if (e.widthTwips > 0 && !frame->isMaximized()) {
             EXPECT_NEAR(modVORComune::toTwips(g.width()), e.widthTwips, 30) << o.name << ": width";
-            EXPECT_NEAR(modVORComune::toTwips(g.height()), e.heightTwips, 30) << o.name << ": height";
+            if (e.heightTwips > 0)
+                EXPECT_NEAR(modVORComune::toTwips(g.height()), e.heightTwips, 30) << o.name << ": height";
         }
         ++checked;
 
@@ -212,11 +213,12 @@ TEST_F(WindowFrames, EveryBankSideWindowHasItsDesignedFrame) {
         {K::MAIL, false, false, false, P::Any, 11400, 7200},
         {"frmVORMailSend", false, false, false, P::CentredOnScreen, 8400, 6300},
         {"frmVORMailRead", false, false, false, P::Any, 9600, 7200},
-        {K::TITOLI, false, false, true, P::CentredOnScreen},
-        {K::ALLEGATI, false, false, true, P::CentredOnScreen},
+        {K::TITOLI, false, false, true, P::CentredOnScreen, 13615},
+        {K::ALLEGATI, false, false, true, P::CentredOnScreen, 13515 / 2 + 100},  // no more than 15 annexes here: narrowed
+        {"frmVORAllegatiFormatSet", false, false, true, P::CentredOnScreen, 8065},
         {"frmVORGrigliaNumeri", true, true, false, P::CentredOnScreen},
         {K::JOIN, false, false, false, P::CentredOnScreen},
-        {K::INTESTAZIONE, false, false, true, P::Any},
+        {K::INTESTAZIONE, false, false, true, P::CentredOnScreen, 6955, 3110},
         {"frmVORDBFind", false, true, false, P::Maximised},  // once its search is done
         {"frmVORDriveDir", false, false, true, P::CentredOnScreen, 9860, 5405},
         {"frmVORServizi", false, false, true, P::CentredOnScreen},
@@ -310,7 +312,7 @@ TEST_F(WindowFrames, EveryMortgageSideWindowHasItsDesignedFrame) {
         {K::ZEL_CALCOLATASSO, false, false, true, P::CentredOnScreen},
         {"frmZELMain", true, true, false, P::Maximised},
         {"frmZELInteressi", false, false, false, P::CentredOnScreen},
-        {"frmZELElaborazioneStampa", false, false, true, P::Any},
+        {"frmZELElaborazioneStampa", false, false, true, P::Any, 5665, 1485},
         {"frmZELPianoAmmortamento", false, true, false, P::Any},
     };
     checkAll(openers, table);

@@ -5,6 +5,7 @@
 #include "common/print_preview.h"
 #include "mortgage/frmZELElaborazioneStampa.h"
 #include "mortgage/frmZELElaborazione.h"
+#include "shell/modVORComune.h"
 #include "mortgage/parameters.h"
 
 #include "platform/clock.h"
@@ -465,6 +466,24 @@ TEST_F(ElaborationWindow, HeadingsReadWholeAtTheirDesignWidths) {
     }
 }
 
+// The heading and the grid stop 100 twips short of the right edge, the grid 430 twips
+// short of the bottom, whatever size the window takes.
+TEST_F(ElaborationWindow, AResizeKeepsTheGridsMarginsToTheWindowsEdges) {
+    auto w = open();
+    ASSERT_TRUE(run(*w, d(2005, 4, 30)));
+    for (const QSize size : {w->size(), QSize(900, 600)}) {
+        w->showNormal();
+        w->resize(size);
+        QApplication::processEvents();
+        SCOPED_TRACE(size.width());
+        EXPECT_EQ(w->frmTestata()->geometry(), QRect(0, 0, w->width() - modVORComune::toPixels(100), w->frmTestata()->height()));
+        const QRect grid = w->grdDataGrid1()->geometry();
+        EXPECT_EQ(grid.top(), w->frmTestata()->height() + modVORComune::toPixels(30));
+        EXPECT_EQ(grid.width(), w->width() - modVORComune::toPixels(100));
+        EXPECT_EQ(grid.height(), w->height() - w->frmTestata()->height() - modVORComune::toPixels(460));
+    }
+}
+
 TEST_F(ElaborationWindow, ColumnWidthsAreKeptOnlyForAGridOfTheSameColumnCount) {
     const QString key = modVORMain::shared().sRegKey + QStringLiteral("\\ZEL_ELABORAZIONE");
     {
@@ -695,11 +714,19 @@ TEST_F(ElaborationPrint, AViewWithNoRowPrintsNothing) {
     }
 }
 
+// A refused fifth row ends the fill: no report, the four rows before it kept, the bar put
+// away and the result standing on the row whose statement row was refused.
 TEST_F(ElaborationPrint, AFailedFillRunsNoReport) {
     auto w = open();
     ASSERT_TRUE(run(*w, d(2005, 4, 30)));
+    w->cmdLast()->click();
     conn->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON ZEL_Elaborazione "
                               "WHEN (SELECT count(*) FROM ZEL_Elaborazione) >= 4 BEGIN SELECT RAISE(ABORT, 'pieno'); END"));
-    EXPECT_TRUE(print(*w, 1).isEmpty());
+    EXPECT_TRUE(print(*w, 0).isEmpty());
     EXPECT_TRUE(lastText().contains(QStringLiteral("Salvataggio Dati Rapporto"))) << lastText().toStdString();
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT count(*) FROM ZEL_Elaborazione")).toInt(), 4);
+    EXPECT_FALSE(w->ProgressBar1()->isVisible());
+    // The fifth row is the payment of 30/03, after its late interest.
+    EXPECT_EQ(w->rstElaborazione()->getDate(fields().dataScadenza), d(2005, 3, 30));
+    EXPECT_EQ(w->grdDataGrid1()->currentRow(), w->rstElaborazione()->absolutePosition());
 }
