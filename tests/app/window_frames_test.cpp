@@ -131,8 +131,9 @@ protected:
         }
         if (e.widthTwips > 0 && !frame->isMaximized()) {
             EXPECT_NEAR(modVORComune::toTwips(g.width()), e.widthTwips, 30) << o.name << ": width";
-            if (e.heightTwips > 0)
+            if (e.heightTwips > 0) {
                 EXPECT_NEAR(modVORComune::toTwips(g.height()), e.heightTwips, 30) << o.name << ": height";
+            }
         }
         ++checked;
 
