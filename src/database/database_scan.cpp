@@ -3,6 +3,7 @@
 #include "database/movement_purge.h"
 
 #include "platform/error.h"
+#include "platform/prompt.h"
 #include "schema/columns.h"
 #include "schema/keys.h"
 #include "schema/keystore.h"
@@ -162,6 +163,14 @@ int scanFolder(const QString& folder, const ScanCallbacks& callbacks) {
             callbacks.progress(done, total);
     }
     return total;
+}
+
+bool askToGoOnAfterUnreadable(const ScannedDatabase& r) {
+    const vb::Error& e = *r.movementsError;
+    const QString text =
+        prompt::standardErrorText(e.number(), e.description(), QStringLiteral("Ricerca DataBase DataBase ") + r.codice) +
+        QStringLiteral("Proseguire nella Ricerca ?");
+    return prompt::message(prompt::Icon::Critical, prompt::Buttons::YesNo, QStringLiteral("VOR"), text) == prompt::Yes;
 }
 
 }  // namespace database

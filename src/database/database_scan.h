@@ -58,6 +58,10 @@ std::vector<ScannedDatabase> unfilteredList(const QString& folder, const std::ma
 // be opened or is not an account database; a file without movements table keeps 0.
 ScannedDatabase scanDatabase(const QString& folder, const QString& fileName);
 
+// The question after a database whose movements cannot be read ("Proseguire nella
+// Ricerca ?", Yes/No): true to go on with the scan.
+bool askToGoOnAfterUnreadable(const ScannedDatabase& r);
+
 struct ScanCallbacks {
     // A file read; its row for the caller's list.
     std::function<void(const ScannedDatabase&)> listed{};

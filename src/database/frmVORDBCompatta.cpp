@@ -310,11 +310,7 @@ void frmVORDBCompatta::DB_Ricerca() {
     // not counted) and goes on; No ends the scan with no list.
     bool stopped = false;
     callbacks.failed = [&](const database::ScannedDatabase& r) {
-        const vb::Error& e = *r.movementsError;
-        const QString text =
-            prompt::standardErrorText(e.number(), e.description(), QStringLiteral("Ricerca DataBase DataBase ") + r.codice) +
-            QStringLiteral("Proseguire nella Ricerca ?");
-        if (prompt::message(prompt::Icon::Critical, prompt::Buttons::YesNo, QStringLiteral("VOR"), text) == prompt::Yes) {
+        if (database::askToGoOnAfterUnreadable(r)) {
             addRead(r);
             return true;
         }

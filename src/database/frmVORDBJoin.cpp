@@ -214,11 +214,7 @@ void frmVORDBJoin::DB_Ricerca() {
     };
     bool stopped = false;
     callbacks.failed = [&](const database::ScannedDatabase& r) {
-        const vb::Error& e = *r.movementsError;
-        const QString text =
-            prompt::standardErrorText(e.number(), e.description(), QStringLiteral("Ricerca DataBase DataBase ") + r.codice) +
-            QStringLiteral("Proseguire nella Ricerca ?");
-        if (prompt::message(prompt::Icon::Critical, prompt::Buttons::YesNo, QStringLiteral("VOR"), text) == prompt::Yes)
+        if (database::askToGoOnAfterUnreadable(r))
             return true;
         stopped = true;
         return false;
