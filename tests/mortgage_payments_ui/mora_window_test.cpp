@@ -50,6 +50,17 @@ struct MoraWindow : ::testing::Test {
         for (int i = 0; i < 5 && !w->workArea(); ++i) QTest::qWait(10);
         return w;
     }
+    // The window over two stored rates: the first row as it opens and the next one it
+    // proposes, saved and read again.
+    std::unique_ptr<W> openWithTwoStoredRates() {
+        auto w0 = open();
+        w0->workArea()->setStatusAt(0, wa::StatusChanged);
+        L::propose(*w0->workArea(), {}, d(2024, 6, 1));
+        w0->workArea()->setStatus(wa::StatusChanged);
+        w0->Update();
+        w0->close();
+        return open();
+    }
     static void type(const QString& text, Qt::Key then) {
         for (const QChar c : text) {
             QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
@@ -201,14 +212,7 @@ TEST_F(MoraWindow, EditsSurviveAnotherWindowAndAProposalEditedIsSaved) {
 }
 
 TEST_F(MoraWindow, EnterOnAnAmountOfAReadRowMovesOn) {
-    auto w0 = open();
-    w0->workArea()->setStatusAt(0, wa::StatusChanged);
-    L::propose(*w0->workArea(), {}, d(2024, 6, 1));
-    w0->workArea()->setStatus(wa::StatusChanged);
-    w0->Update();
-    w0->close();
-
-    auto w = open();
+    auto w = openWithTwoStoredRates();
     ASSERT_EQ(w->workArea()->recordCount(), 2);
     w->grid()->setCurrentRow(0);
     w->grid()->setCurrentColumn(W::colVEMora);
@@ -224,14 +228,7 @@ TEST_F(MoraWindow, EnterOnAnAmountOfAReadRowMovesOn) {
 // An edit changes the values, not the state: a read row is written with its new rate, a
 // deleted row edited stays deleted and goes at the save.
 TEST_F(MoraWindow, AnEditKeepsTheStateOfAReadOrDeletedRow) {
-    auto w0 = open();
-    w0->workArea()->setStatusAt(0, wa::StatusChanged);
-    L::propose(*w0->workArea(), {}, d(2024, 6, 1));
-    w0->workArea()->setStatus(wa::StatusChanged);
-    w0->Update();
-    w0->close();
-
-    auto w = open();
+    auto w = openWithTwoStoredRates();
     ASSERT_EQ(w->workArea()->recordCount(), 2);
     w->workArea()->setStatusAt(1, wa::StatusDeleted);
     for (int row : {0, 1}) {
