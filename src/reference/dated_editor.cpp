@@ -80,7 +80,14 @@ void DatedEditor::showEvent(QShowEvent* event) {
     // A window that keeps no geometry opens centred on the main window.
     if (m_settings.design.settingsKey || m_centred) return;
     m_centred = true;
-    fitWidth();
+    if (m_settings.widthFromColumnsAtRead) {
+        QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+        if (!frame->isMaximized())
+            frame->resize(modVORComune::toPixels(m_settings.design.frame.widthTwips) + 2 * m_frame->selectorWidth(),
+                          frame->height());
+    } else {
+        fitWidth();
+    }
     modVORComune::Form_Centra(this, true);
 }
 
@@ -97,7 +104,7 @@ bool DatedEditor::Leggi() {
         bound();
         // The columns fit their captions; unless the window's reading sizes it to its
         // columns, it keeps the width the user or the kept geometry gave it (the grid scrolls).
-        if (m_settings.widthFromColumnsAtRead) fitWidth();
+        if (m_settings.widthFromColumnsAtRead) widthToColumns();
         else m_frame->fitCaptions();
         m_loaded = true;
         setSaveState(true);
@@ -117,6 +124,20 @@ void DatedEditor::fitWidth() {
     const int needed = m_frame->neededWidth() + m.left() + m.right() + frame->width() - width();
     if (needed > frame->width()) frame->resize(needed, frame->height());
     WindowGeometry::keepInside(this);  // within the area: the grid scrolls beyond it
+}
+
+void DatedEditor::widthToColumns() {
+    m_frame->fitCaptions();
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    if (frame->isMaximized()) return;
+    const QMargins m = layout()->contentsMargins();
+    frame->resize(m_frame->neededWidth() + m.left() + m.right() + frame->width() - width(), frame->height());
+    if (!m_widthFromReading) {
+        // The load centred it at its design width; the first reading narrows it.
+        m_widthFromReading = true;
+        modVORComune::Form_Centra(this, true);
+    }
+    WindowGeometry::keepInside(this);
 }
 
 void DatedEditor::readFailed(const vb::Error& e) {

@@ -45,7 +45,9 @@ public:
         const char* readOperation;
         const char* saveOperation;
         bool readAgainAfterSave = true;
-        // Each reading widens the window to its columns; otherwise the window keeps its width.
+        // Its width from its columns: the load's is the frame's width (the design widths of
+        // its columns) and two record selectors, each reading's exactly its visible columns.
+        // Otherwise the window keeps its width.
         bool widthFromColumnsAtRead = false;
     };
 
@@ -91,6 +93,7 @@ protected:
     GridFrame* frame() const { return m_frame; }
     // Widens the window to show every visible column.
     void fitWidth();
+    void widthToColumns();
     // A row appended by the window: it marks the window modified where its rules say.
     void rowAppended();
     bool m_appendMarksModified = false;
@@ -104,6 +107,7 @@ private:
     Settings m_settings;
     GridFrame* m_frame = nullptr;
     bool m_centred = false;
+    bool m_widthFromReading = false;
 };
 
 }  // namespace dated

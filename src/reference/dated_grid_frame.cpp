@@ -84,6 +84,11 @@ int GridFrame::neededWidth() const {
     return needed;
 }
 
+int GridFrame::selectorWidth() const {
+    const QHeaderView* rows = m_grid->verticalHeader();
+    return (rows->isVisibleTo(m_grid) ? rows->width() : 0) + 2 * m_grid->frameWidth();
+}
+
 void GridFrame::fitCaptions() {
     QHeaderView* header = m_grid->horizontalHeader();
     const QFontMetrics fm(m_grid->font());

@@ -67,6 +67,9 @@ public:
 
     // The width the grid needs to show every visible column, borders included.
     int neededWidth() const;
+    // What stands for the grid's record selectors in a width rule: its row header, when
+    // shown, and its border.
+    int selectorWidth() const;
     // Widens each visible column to show its caption whole and, for a column with a
     // number mask, the widest value it takes (a rate of "100,0000").
     void fitCaptions();

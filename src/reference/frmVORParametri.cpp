@@ -10,11 +10,18 @@
 
 namespace {
 
+constexpr int kColumns = 11;
+constexpr int kStato = 10;
+constexpr int kWidths[kColumns] = {1400, 1300, 1300, 1300, 1300, 1300, 1500, 1500, 1500, 1500, 600};
+
+// The load's width as its design reckons it (record selectors apart).
+constexpr int kLoadWidth = kWidths[0] + 4 * kWidths[1] + kWidths[3] + kWidths[5] + kWidths[6];
+
 constexpr dated::DatedEditor::Settings kSettings{
     {shell::windowKey::PARAMETRI,
      "frmVORParametri",
      nullptr,
-     {.widthTwips = 9000,
+     {.widthTwips = kLoadWidth,
       .heightTwips = 4500,
       .minimizeButton = false,
       .maximizeButton = false,
@@ -22,9 +29,6 @@ constexpr dated::DatedEditor::Settings kSettings{
     "VOR - Gestione Condizioni Conto", "VOR_INTERESSI", ".Parametri", ".UpDate",
     /*readAgainAfterSave=*/true, /*widthFromColumnsAtRead=*/true};
 
-constexpr int kColumns = 11;
-constexpr int kStato = 10;
-constexpr int kWidths[kColumns] = {1400, 1300, 1300, 1300, 1300, 1300, 1500, 1500, 1500, 1500, 600};
 const char* const kCaptions[kColumns] = {"Data Decorrenza",
                                          "Tasso Debitore Entro Fido",
                                          "% CMS Entro Fido",

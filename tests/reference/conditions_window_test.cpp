@@ -199,6 +199,29 @@ TEST_F(ConditionsWindows, ReadingTheTableLeavesTheWindowsWidth) {
     EXPECT_TRUE(scrolls());
 }
 
+// The conditions window opens at its columns' design width (about 10700 twips) and each
+// reading sets it to exactly the columns shown, whatever width the user left it at.
+TEST_F(ConditionsWindows, EachReadingFitsTheConditionsWindowToItsColumns) {
+    w = std::make_unique<frmVORParametri>();
+    w->show();
+    EXPECT_NEAR(modVORComune::toTwips(w->width()), 10700, 120);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->activated();
+    ASSERT_EQ(area().recordCount(), 1);
+    const auto shown = [this] { return grid()->viewport()->width() - grid()->horizontalHeader()->length(); };
+    EXPECT_EQ(shown(), 0);
+    const int fitted = w->width();
+    for (const int by : {-200, 200}) {
+        w->resize(fitted + by, w->height());
+        QCoreApplication::processEvents();
+        w->Update();
+        EXPECT_TRUE(prompts.calls().empty()) << prompts.calls().front().text.toStdString();
+        EXPECT_EQ(w->width(), fitted) << by;
+        EXPECT_EQ(shown(), 0) << by;
+    }
+}
+
 // Leaving the CMS grid with "Sì" saves and gives the grid the focus back. A failed save
 // (here, and of the credit lines) keeps every row typed, a typed 0 among them, and the
 // window modified; the next save stores them.
