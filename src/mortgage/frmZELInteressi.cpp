@@ -14,6 +14,7 @@
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "shell/report_launch.h"
+#include "shell/window_frame.h"
 #include "shell/window_geometry.h"
 #include "support/ambiente.h"
 
@@ -50,8 +51,13 @@ void tableBox(const QString& text) {
 
 }  // namespace
 
-frmZELInteressi::frmZELInteressi(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+frmZELInteressi::frmZELInteressi(QWidget* parent) : QDialog(parent) {
+    // The load sizes and places it (widened to its columns, kept geometry or centred).
+    shell::applyFrame(this, {.widthTwips = 3615,
+                             .heightTwips = 7275,
+                             .minimizeButton = false,
+                             .maximizeButton = false,
+                             .place = shell::WindowFrame::Place::AsOpened});
     setObjectName(QStringLiteral("frmZELInteressi"));
     setWindowTitle(QStringLiteral("ZEL - Tabelle Tassi Interesse"));
     setModal(true);

@@ -20,6 +20,7 @@
 #include "shell/field_validation.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
+#include "shell/window_frame.h"
 #include "shell/window_geometry.h"
 #include "shell/working_window_helpers.h"
 #include "support/ambiente.h"
@@ -56,8 +57,12 @@ int listIndex(int value, int count) { return value >= 0 && value < count ? value
 frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmZELPianoAmmManuale"));
     setWindowTitle(QStringLiteral("Modifica Piano di Ammortamento"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint |
-                   Qt::CustomizeWindowHint);
+    setWindowFlags(Qt::Window);
+    // The load centres it; each display widens it to the plan's columns.
+    shell::applyFrame(this, {.widthTwips = 12150,
+                             .heightTwips = 6330,
+                             .minimizeButton = false,
+                             .place = shell::WindowFrame::Place::AsOpened});
 
     auto* frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("Frame1"));
@@ -225,7 +230,6 @@ frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) 
     });
 
     m_cmdSalva->setEnabled(false);
-    resize(modVORComune::toPixels(12150), modVORComune::toPixels(6330));
     modVORComune::Form_Centra(this, false);
     WindowGeometry::keepInside(this);
     m_loadHeight = height();

@@ -21,6 +21,7 @@
 #include "shell/progress_bar.h"
 #include "shell/report_launch.h"
 #include "shell/shared_state.h"
+#include "shell/window_frame.h"
 #include "support/ambiente.h"
 #include "support/utilita.h"
 
@@ -108,9 +109,12 @@ private:
 };
 
 frmZELPianoAmmortamento::frmZELPianoAmmortamento(const frmZELCreaDB::PlanInputs& in, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint |
-                          Qt::CustomizeWindowHint),
-      m_in(in) {
+    : QDialog(parent), m_in(in) {
+    // The load centres it and each display fits it to the plan.
+    shell::applyFrame(this, {.widthTwips = 10890,
+                             .heightTwips = 6330,
+                             .minimizeButton = false,
+                             .place = shell::WindowFrame::Place::AsOpened});
     setObjectName(QStringLiteral("frmZELPianoAmmortamento"));
     setWindowTitle(QStringLiteral("Visualizzazione Piano di Ammortamento"));
     setModal(true);

@@ -18,6 +18,7 @@
 #include "shell/field_validation.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
+#include "shell/window_frame.h"
 #include "support/ambiente.h"
 #include "support/utilita.h"
 
@@ -44,9 +45,12 @@ using mortgage::lockedList;
 
 }  // namespace
 
-frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint |
-                          Qt::CustomizeWindowHint) {
+frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent) : QDialog(parent) {
+    // The load centres it; each display widens it to the plan's columns.
+    shell::applyFrame(this, {.widthTwips = 10890,
+                             .heightTwips = 6330,
+                             .minimizeButton = false,
+                             .place = shell::WindowFrame::Place::AsOpened});
     setObjectName(QStringLiteral("frmZELRicalcoloPiano"));
     setWindowTitle(QStringLiteral("Piano di Ammortamento per Ricalcolo"));
     setModal(true);
@@ -190,7 +194,6 @@ frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent)
         if (!m_conn) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("DataBase del Mutuo non aperto"));
         m_store = std::make_unique<mortgage::plan::PlanStore>(m_conn, schema::ZEL_RateRic::table);
         TabellaTassiRicalcolo = mortgage::plan::readRecalcTableIndex(*m_conn);
-        resize(modVORComune::toPixels(10890), modVORComune::toPixels(6330));
         modVORComune::Form_Centra(this, false);
         m_loadHeight = height();
     } catch (const vb::Error& e) {

@@ -4,6 +4,7 @@
 #include "platform/prompt.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
+#include "shell/window_frame.h"
 #include "teg/day_rows.h"
 
 #include <QVBoxLayout>
@@ -79,7 +80,8 @@ frmVORAnalisiTEGDebug::frmVORAnalisiTEGDebug(QWidget* parent) : QDialog(parent) 
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(TDBGrid1);
     TDBGrid1->setMinimumSize(0, 0);
-    resize(modVORComune::toPixels(10350), modVORComune::toPixels(5595));
+    // Where the system puts new windows.
+    shell::applyFrame(this, {.widthTwips = 10350, .heightTwips = 5595, .place = shell::WindowFrame::Place::AsOpened});
 }
 
 void frmVORAnalisiTEGDebug::setRows(wa::WorkArea rows) {

@@ -241,6 +241,7 @@ TEST_F(WindowFrames, EveryBankSideWindowHasItsDesignedFrame) {
         {"frmVORCreaDB", false, false, true, P::CentredOnScreen},
         {"frmVORGraficiSet", false, false, true, P::Any},
         {"frmVORPrint", false, false, true, P::CentredOnScreen, 9195, 705},
+        {"frmVORAnalisiTEGDebug", true, true, false, P::Any, 10350, 5595},
         {"frmVORAnalisiTEGDettagli", false, false, true, P::Any},
         {"frmVORAnalisiTEGGrafico", true, true, false, P::Maximised},
         {"frmVORAnalisiTEGStampa", false, false, true, P::Any},
