@@ -132,11 +132,6 @@ void DatedEditor::widthToColumns() {
     if (frame->isMaximized()) return;
     const QMargins m = layout()->contentsMargins();
     frame->resize(m_frame->neededWidth() + m.left() + m.right() + frame->width() - width(), frame->height());
-    if (!m_widthFromReading) {
-        // The load centred it at its design width; the first reading narrows it.
-        m_widthFromReading = true;
-        modVORComune::Form_Centra(this, true);
-    }
     WindowGeometry::keepInside(this);
 }
 

@@ -107,7 +107,6 @@ private:
     Settings m_settings;
     GridFrame* m_frame = nullptr;
     bool m_centred = false;
-    bool m_widthFromReading = false;
 };
 
 }  // namespace dated

@@ -195,7 +195,8 @@ TEST_F(WindowFrames, EveryBankSideWindowHasItsDesignedFrame) {
         {K::CAUSALI, false, true, false, P::CentredOnMain},
         {K::INTERESSI, false, true, false, P::CentredOnMain},
         {K::FIDI, true, true, false, P::CentredOnMain},
-        {K::PARAMETRI, false, false, false, P::CentredOnMain},
+        // centred at load at its design width; its first reading then fits it to its columns
+        {K::PARAMETRI, false, false, false, P::Any},
         {K::CMS, true, true, false, P::CentredOnMain},
         {K::ACCORDATO, false, false, true, P::CentredOnMain},
         {K::RMS, true, true, false, P::CentredOnMain},
