@@ -12,6 +12,8 @@ struct ProgressSink {
     virtual ~ProgressSink() = default;
     // value out of max; the label names the phase (may be empty). Showing the bar.
     virtual void progress(int value, int max, const QString& label) {}
+    // The phase's caption alone: the bar stays as it was.
+    virtual void label(const QString& text) {}
     // The bar of a whole run made of several phases, beside the phase's own bar.
     virtual void overall(int value, int max) {}
     // One line of the run's log, written as a phase starts.

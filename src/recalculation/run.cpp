@@ -147,6 +147,11 @@ struct Run {
         phase = caption;
         progress.progress(0, max, caption);
     }
+    // A caption that leaves the phase's bar as the last phase left it.
+    void caption(const QString& text) {
+        phase = text;
+        progress.label(text);
+    }
     QString dateText(vb::Date d) const { return vb::Format(d, in.formatoData).left(10); }
 
     void ended(RecalcOutcome outcome) {
@@ -309,7 +314,7 @@ void Run::execute() {
     step();
 
     // Rate tables and rates in force.
-    show(QStringLiteral("Caricamento Tabelle Tassi"), 0);
+    caption(QStringLiteral("Caricamento Tabelle Tassi"));
     {
         // Each schedule row over its days up to the next row's date, the bar by schedule row;
         // a later row wins a shared day, so each day takes the last row dated on or before it.
@@ -331,7 +336,7 @@ void Run::execute() {
         sources.interno = in.interno;
         sources.conto = in.conto;
         sources.given = in.givenTables;
-        show(QStringLiteral("Assegnazione Tassi"), 0);
+        caption(QStringLiteral("Assegnazione Tassi"));
         // Only the tables some day row runs under are read; after a failed read's box the
         // run stops: rates of 0 are no result.
         std::set<long long> carried[2];

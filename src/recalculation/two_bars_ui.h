@@ -22,6 +22,10 @@ public:
         if (!label.isEmpty()) m_messaggi->setText(label);
         muovi(m_fase, value, max);
     }
+    void label(const QString& text) override {
+        m_messaggi->setText(text);
+        QCoreApplication::processEvents();
+    }
     void overall(int value, int max) override { muovi(m_totale, value, max); }
 
 private:

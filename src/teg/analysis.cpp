@@ -62,7 +62,9 @@ PassRun runPass(AnalysisContext& ctx, const PassPlan& plan, engine::ProgressSink
     // The movements TEG_FiltraMovimenti would show, read from the typed copy.
     if (!ctx.movimenti) ctx.movimenti = std::make_shared<const MovimentiTEG>(movimentiTEG(ctx.rstMovimenti));
     std::vector<const MovimentoTEG*>& movimenti = ctx.filtrati;
+    progress.hourglass(true);
     filtraMovimenti(*ctx.movimenti, plan.dal, plan.al, plan.mask, plan.basis, movimenti);
+    progress.hourglass(false);  // the day rows are made under the normal pointer
     SaldiResult saldi =
         TEG_SaldiGiornalieri(movimenti, plan.basis, plan.al, ctx.bAnnoCivile, progress, prompt, std::move(ctx.spareRows));
     run.rows = std::move(saldi.rows);

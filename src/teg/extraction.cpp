@@ -132,6 +132,7 @@ std::shared_ptr<const MovimentiTEG> TEG_EstraiMovimentiTipizzati(db::Connection&
         const int n = static_cast<int>(countQuery.getInt(0));
         const int complessi = static_cast<int>(countQuery.getInt(1));
         if (n == 0) return typed();
+        progress.hourglass(true);
         auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 ASC")
                                  .arg(sql::list({M::MvB_ID, M::DataRuriridomento, M::MvB_DataValuta, M::MvB_VLImporto,
                                                  M::MvB_VEImporto, M::MvB_Segno, M::MvB_TipoOperazione,
@@ -214,6 +215,7 @@ std::shared_ptr<const MovimentiTEG> TEG_EstraiMovimentiTipizzati(db::Connection&
         return typed();
     }
     progress.finished();
+    progress.hourglass(false);
     return typed();
 }
 

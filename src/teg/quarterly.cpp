@@ -84,34 +84,60 @@ EstrazioneTrimestrale TEGT_EstraiPeriodo(const MovimentiTEG& movimenti, vb::Date
     }
     const std::vector<int>& order = movimenti.perData[static_cast<size_t>(DateBasis::Booking)];
     const int n = static_cast<int>(order.size());
+    // What each movement is to the extraction: read by the first phase (generic movements
+    // by booking date), by the second (the other types by value date; a closing movement
+    // once, as its components), kept or not.
+    enum : unsigned char { Fuori, Letto, Tenuto };
+    std::vector<unsigned char> fase(static_cast<size_t>(n), 0), stato(static_cast<size_t>(n), Fuori);
     std::unordered_set<long long> complessi;
     for (int k = 0; k < n; ++k) {
         const size_t i = static_cast<size_t>(order[static_cast<size_t>(k)]);
         const MovimentoTEG& m = movimenti.rows[i];
-        // A closing movement stands here as its components: read once, by its value date.
-        if (componente(movimenti, i) && !m.valutaNull && m.valuta >= dal && m.valuta <= al &&
-            complessi.insert(movimenti.altri[i].mvbId).second)
-            ++e.letti2;
-        if (!componente(movimenti, i) && !m.tipoNull) {
-            // A stored type 0 is the ordinary movement, as everywhere in the TEG analysis.
-            const int tipo = m.tipo == 0 ? 1 : m.tipo;
-            const DateBasis basis = tipo == 1 ? DateBasis::Booking : DateBasis::Value;
-            const bool tenuto = tipo >= 1 && tipo <= 20 && tipo != 5 && tipo != 6 && tipo != 8;
-            const bool nelPeriodo = !m.dateNull(basis) && m.date(basis) >= dal && m.date(basis) <= al;
-            if (nelPeriodo) ++(tipo == 1 ? e.letti1 : e.letti2);
-            if (tenuto && nelPeriodo) {
-                e.rows.push_back(m);
-                (m.segno == 'D' ? e.veDare : e.veAvere) += m.ve;
-                (m.segno == 'D' ? e.vlDare : e.vlAvere) += m.vl;
-                ++e.count;
+        if (componente(movimenti, i)) {
+            if (!m.valutaNull && m.valuta >= dal && m.valuta <= al && complessi.insert(movimenti.altri[i].mvbId).second) {
+                fase[static_cast<size_t>(k)] = 2;
+                ++e.letti2;
             }
+            continue;
         }
-        progress.progress(k + 1, n, QString());
-        if (progress.cancelled()) {
-            e.count = 0;
-            break;
-        }
+        if (m.tipoNull) continue;
+        // A stored type 0 is the ordinary movement, as everywhere in the TEG analysis.
+        const int tipo = m.tipo == 0 ? 1 : m.tipo;
+        const DateBasis basis = tipo == 1 ? DateBasis::Booking : DateBasis::Value;
+        if (m.dateNull(basis) || m.date(basis) < dal || m.date(basis) > al) continue;
+        fase[static_cast<size_t>(k)] = tipo == 1 ? 1 : 2;
+        ++(tipo == 1 ? e.letti1 : e.letti2);
+        const bool tenuto = tipo >= 1 && tipo <= 20 && tipo != 5 && tipo != 6 && tipo != 8;
+        stato[static_cast<size_t>(k)] = tenuto ? Tenuto : Letto;
     }
+    // Each phase with rows has its own bar and hourglass; a confirmed cancel ends the
+    // extraction there, the second phase unread.
+    bool cancelled = false;
+    std::vector<bool> letto(static_cast<size_t>(n), false);
+    for (const int f : {1, 2}) {
+        const int letti = f == 1 ? e.letti1 : e.letti2;
+        if (letti == 0 || cancelled) continue;
+        progress.progress(0, letti, QString());
+        progress.hourglass(true);
+        int done = 0;
+        for (int k = 0; k < n && !cancelled; ++k) {
+            if (fase[static_cast<size_t>(k)] != f) continue;
+            letto[static_cast<size_t>(k)] = true;
+            progress.progress(++done, letti, QString());
+            cancelled = progress.cancelled();
+        }
+        progress.hourglass(false);
+    }
+    // The rows kept, in booking order: the order the day table places them in.
+    for (int k = 0; k < n; ++k) {
+        if (stato[static_cast<size_t>(k)] != Tenuto || !letto[static_cast<size_t>(k)]) continue;
+        const MovimentoTEG& m = movimenti.rows[static_cast<size_t>(order[static_cast<size_t>(k)])];
+        e.rows.push_back(m);
+        (m.segno == 'D' ? e.veDare : e.veAvere) += m.ve;
+        (m.segno == 'D' ? e.vlDare : e.vlAvere) += m.vl;
+        ++e.count;
+    }
+    if (cancelled) e.count = 0;
     progress.finished();
     return e;
 }

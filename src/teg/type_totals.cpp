@@ -60,6 +60,8 @@ std::optional<TotaliTipoResult> TEG_TotaliTipoMovimento(const std::vector<TipoMo
             rowOf.insert(static_cast<int>(tot.rowAt(pos).getInt(Tot::Top_ID)), pos);
 
         const int n = static_cast<int>(movimenti.size());
+        progress.progress(0, n, QString());
+        progress.hourglass(true);
         for (int i = 0; i < n; ++i) {
             const MovimentoTEG& m = *movimenti[static_cast<size_t>(i)];
             const int tipo = m.tipo == 0 ? 1 : m.tipo;  // stored type 0 is the ordinary movement
@@ -99,11 +101,14 @@ std::optional<TotaliTipoResult> TEG_TotaliTipoMovimento(const std::vector<TipoMo
         }
     } catch (const vb::Error& e) {
         progress.finished();
+        progress.hourglass(false);
         engine::showStandardErrorUnbroken(prompt, e, QStringLiteral("Calcolo Totali per Tipo Movimento"));
         return std::nullopt;
     }
     tot.moveFirst();
     progress.finished();
+    // The rest of the pass runs under the normal pointer.
+    progress.hourglass(false);
     return r;
 }
 

@@ -1153,7 +1153,10 @@ void frmVORAnalisiTEG::resizeEvent(QResizeEvent* event) {
 
 void frmVORAnalisiTEG::TEG_MostraDettagli() {
     if (!m_results.secondi) return;  // nothing computed yet
-    teg::TEG_NumeriDataOperazione(m_results.contesto, m_results, engine::noProgress(), prompt::current());
+    {
+        Sink sink(*this);  // the pass's bar and log line, as in the run
+        teg::TEG_NumeriDataOperazione(m_results.contesto, m_results, sink, prompt::current());
+    }
     frmVORAnalisiTEGDettagli d(this);
     d.bValuta = lire();
     d.VALFormat = VALFormat;
@@ -1246,8 +1249,10 @@ void frmVORAnalisiTEG::openSide(int which) {
         q.interessi[i] = u.TestoInDouble(txtInteressi[i]->text());
         q.tab[i] = u.TestoInDouble(txtTAB[i]->text());
     }
-    if (which == 2 && m_results.secondi)
-        teg::TEG_NumeriDataOperazione(m_results.contesto, m_results, engine::noProgress(), prompt::current());
+    if (which == 2 && m_results.secondi) {
+        Sink sink(*this);
+        teg::TEG_NumeriDataOperazione(m_results.contesto, m_results, sink, prompt::current());
+    }
     switch (which) {
     case 0: tegui::frmVORAnalisiTEGStampa(this, q); break;
     case 1: tegui::frmVORAnalisiTEGTrimestrale(this, q); break;

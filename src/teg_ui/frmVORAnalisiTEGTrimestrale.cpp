@@ -185,6 +185,15 @@ public:
         if (m_puntatore) QApplication::restoreOverrideCursor();
         m_puntatore = false;
     }
+    // A step's own hourglass, where it gives one and takes it back.
+    void hourglass(bool on) override {
+        if (!on) {
+            finished();
+        } else if (m_clessidra && !m_puntatore) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            m_puntatore = true;
+        }
+    }
     bool cancelled() override {
         pump();
         return m_w.TEGT_ConfermaAnnullamento();

@@ -430,6 +430,26 @@ TEST(RecalcRun, BalancesAndCapitalisationMarksBarsReachTheirCounts) {
     EXPECT_EQ(lastOf(QStringLiteral("Creazione Periodi di Capitalizzazione")), "365/365");
 }
 
+// The rate loading's two captions name the phase alone: the bar stays where the
+// capitalisation marks left it, and only the schedule's own step sets it again.
+TEST(RecalcRun, RateLoadingCaptionsLeaveTheBar) {
+    struct Log : engine::ProgressSink {
+        QStringList lines;
+        void progress(int v, int m, const QString& label) override {
+            lines << (label.isEmpty() ? QString() : label + QLatin1Char(' ')) + QStringLiteral("%1/%2").arg(v).arg(m);
+        }
+        void label(const QString& text) override { lines << text; }
+    } log;
+    Recalc t;
+    t.move(d(2005, 1, 1), 1000);
+    t.debit({rate(d(2000, 1, 1), 10)});
+    ASSERT_EQ(recalc::RIC_Elabora(t.in, log, t.prompt).outcome, RecalcOutcome::Completed);
+    const qsizetype at = log.lines.indexOf(QStringLiteral("Caricamento Tabelle Tassi"));
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(log.lines.mid(at, 4).join(u'|'),
+              "Caricamento Tabelle Tassi|Assegnazione Tabelle Tassi 0/1|1/1|Assegnazione Tassi");
+}
+
 // The last phases: the rate-change search by day row from the second, the value days by
 // kept row from the second, then the whole run's bar; the numbers by kept row, then the
 // whole run's bar at the completion.
@@ -491,6 +511,7 @@ TEST(RecalcRun, RateAssignmentShowsEachTableAndItsRateRows) {
             lines.push_back((label.isEmpty() ? QString() : label + QLatin1Char(' ')) + QStringLiteral("%1/%2").arg(v).arg(m));
         }
         void overall(int, int) override { lines.push_back(QStringLiteral("run")); }
+        void label(const QString& text) override { lines.push_back(text); }
     } log;
     Recalc t;
     t.credit({rate(d(2000, 1, 1), 1), rate(d(2005, 3, 1), 2)});
@@ -510,7 +531,7 @@ TEST(RecalcRun, RateAssignmentShowsEachTableAndItsRateRows) {
     const auto tables = std::find(log.lines.begin(), log.lines.end(), QStringLiteral("Assegnazione Tabelle Tassi 0/2"));
     ASSERT_NE(tables, log.lines.end());
     EXPECT_EQ(std::vector<QString>(tables + 1, tables + 4), texts({"1/2", "2/2", "run"}));  // by schedule row
-    const auto from = std::find(log.lines.begin(), log.lines.end(), QStringLiteral("Assegnazione Tassi 0/0"));
+    const auto from = std::find(log.lines.begin(), log.lines.end(), QStringLiteral("Assegnazione Tassi"));
     ASSERT_NE(from, log.lines.end());
     const auto to = std::find_if(from, log.lines.end(), [](const QString& l) { return l.startsWith(u"Controllo"); });
     EXPECT_EQ(std::vector<QString>(from + 1, to),
@@ -624,6 +645,7 @@ TEST(RecalcRun, AnErrorOfTheRunTellsTheCallerBeforeItsBox) {
         void progress(int, int, const QString& label) override {
             if (label == QLatin1String("Assegnazione Tassi")) throw injected;
         }
+        void label(const QString& text) override { progress(0, 0, text); }
     } sink;
     Recalc t;
     t.move(d(2005, 1, 10), 100);

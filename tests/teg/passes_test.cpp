@@ -246,6 +246,16 @@ TEST(TegTotaliTipoMovimento, DebitsLessCompetenceCreditsAndCredits) {
         EXPECT_DOUBLE_EQ(row.getDouble(engine::Tot::Top_VEImportoA), rows[i].avere) << i;
         EXPECT_EQ(row.getInt(engine::Tot::Top_OperazionC), rows[i].n) << i;
     }
+    // The bar and the hourglass come with the totals and go with them: the pass goes on
+    // under the normal pointer.
+    struct Steps : engine::ProgressSink {
+        QStringList seen;
+        void progress(int v, int m, const QString&) override { seen << QStringLiteral("%1/%2").arg(v).arg(m); }
+        void finished() override { seen << QStringLiteral("hidden"); }
+        void hourglass(bool on) override { seen << (on ? QStringLiteral("busy") : QStringLiteral("arrow")); }
+    } steps;
+    ASSERT_TRUE(TEG_TotaliTipoMovimento(tipi, mov, steps, p).has_value());
+    EXPECT_EQ(steps.seen.join(u' '), "0/5 busy 1/5 2/5 3/5 4/5 5/5 hidden arrow");
     auto none = TEG_TotaliTipoMovimento({}, mov, engine::noProgress(), p);
     ASSERT_TRUE(none.has_value());
     EXPECT_EQ(none->rstTotaliTipoTEG.recordCount(), 0);

@@ -190,6 +190,28 @@ TEST(QuarterlyTeg, ExtractionByDateOfEachType) {
     EXPECT_FALSE(teg::TEGT_EstraiPeriodo(*mov, d(1997, 4, 1), d(1997, 6, 30), 0.0, engine::noProgress()).apertura);
     CancelAtOnce cancel;
     EXPECT_EQ(teg::TEGT_EstraiPeriodo(*mov, d(1997, 4, 1), d(1997, 6, 30), saldo, cancel).count, 0);
+
+    // One bar and one hourglass per phase: the generic movement booked within, then the
+    // five of the other types valued within (the closing movement once); a cancel in the
+    // first phase is asked once and leaves the second unread.
+    struct Steps : engine::ProgressSink {
+        QStringList seen;
+        bool cancel = false;
+        void progress(int v, int m, const QString&) override { seen << QStringLiteral("%1/%2").arg(v).arg(m); }
+        void finished() override { seen << QStringLiteral("hidden"); }
+        void hourglass(bool on) override { seen << (on ? QStringLiteral("busy") : QStringLiteral("arrow")); }
+        bool cancelled() override {
+            seen << QStringLiteral("ask");
+            return cancel;
+        }
+    } steps;
+    teg::TEGT_EstraiPeriodo(*mov, d(1997, 4, 1), d(1997, 6, 30), saldo, steps);
+    EXPECT_EQ(steps.seen.join(u' ').toStdString(),
+              "0/1 busy 1/1 ask arrow 0/5 busy 1/5 ask 2/5 ask 3/5 ask 4/5 ask 5/5 ask arrow hidden");
+    steps.seen.clear();
+    steps.cancel = true;
+    EXPECT_EQ(teg::TEGT_EstraiPeriodo(*mov, d(1997, 4, 1), d(1997, 6, 30), saldo, steps).count, 0);
+    EXPECT_EQ(steps.seen.join(u' ').toStdString(), "0/1 busy 1/1 ask arrow hidden");
 }
 
 TEST(QuarterlyTeg, CompetencesByValueDateTotalsByBookingDate) {

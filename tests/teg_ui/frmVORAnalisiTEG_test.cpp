@@ -106,14 +106,17 @@ TEST_F(AnalisiTEGWindow, RunShowsTheDriversFiguresInEitherCurrency) {
         EXPECT_TRUE(w->chkAccCMS->isVisibleTo(w.get()));
         w->Option1[lire ? 0 : 1]->click();
         for (int i = 0; i < 4; ++i) prompts.queueAnswer(prompt::Yes);
-        int moves = 0, busy = 0;  // the passes' bar moves under the hourglass
+        // The hourglass over the extraction and the per-type totals; the day rows, rates and
+        // numbers move the bar under the normal pointer.
+        std::vector<bool> busy;
         QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged, w.get(), [&] {
-            ++moves;
-            if (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor) ++busy;
+            busy.push_back(QApplication::overrideCursor() &&
+                           QApplication::overrideCursor()->shape() == Qt::WaitCursor);
         });
         const bool ok = w->cmdOK_Click();
-        EXPECT_GT(moves, 0);
-        EXPECT_EQ(busy, moves);
+        ASSERT_FALSE(busy.empty());
+        EXPECT_TRUE(busy.front()) << "the extraction";
+        EXPECT_TRUE(std::count(busy.begin(), busy.end(), false) > 0) << "the passes' own steps";
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the pointer is back after the run";
 
         // The same settings through the driver alone.
@@ -646,7 +649,13 @@ TEST_F(AnalisiTEGWindow, OverlaysToggleAndTheNumbersDetailGetsTheRun) {
         }
         dlg.reject();
     });
+    // The booking-date pass runs again before the window, with its bar and its log line.
+    int moves = 0;
+    QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged, w.get(), [&] { ++moves; });
     w->cmdDettaglio->click();
+    EXPECT_GT(moves, 0);
+    EXPECT_FALSE(w->ProgressBar1->isVisibleTo(w.get()));
+    EXPECT_TRUE(w->txtLog->toPlainText().contains("Calcolo Numeri per Data Contabile (Tutti i Movimenti)"));
     const teg::AnalysisResults& r = w->results();
     const teg::NumeriTotali* groups[4] = {&r.dataContabile, &r.dataValutaMGEAIN, &r.tm, &r.banca};
     for (std::size_t k = 0; k < 4; ++k) {

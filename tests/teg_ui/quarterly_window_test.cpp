@@ -623,20 +623,23 @@ TEST_F(QuarterlyWindow, CancelRequestedMidRunAndClosingRefused) {
     const struct {
         const char* name;
         int maximum, value;  // the bar's step at which the user presses "&Annulla"
+        int passed;          // earlier bars that reached that step: the period's two phases
         prompt::Answer answer;
         int computed;  // quarters with a verdict of their own
     } cases[] = {
-        {"Yes while reading the movements", 8, 3, prompt::Yes, 0},
-        {"Yes after two quarters", 4, 2, prompt::Yes, 2},
-        {"No after two quarters", 4, 2, prompt::No, 4},
+        {"Yes while reading the movements", 8, 3, 0, prompt::Yes, 0},
+        {"Yes after two quarters", 4, 2, 2, prompt::Yes, 2},
+        {"No after two quarters", 4, 2, 2, prompt::No, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         prompts.clear();
         frmVORAnalisiTEGTrimestrale& f = open();
         bool pressed = false, closed = true;
+        int reached = 0;
         QObject::connect(f.ProgressBar1, &QProgressBar::valueChanged, &f, [&](int value) {
             if (pressed || f.ProgressBar1->maximum() != c.maximum || value != c.value) return;
+            if (reached++ < c.passed) return;
             pressed = true;
             EXPECT_TRUE(f.running());
             EXPECT_FALSE(f.cmdTEGTCalcola->isEnabled());
