@@ -325,12 +325,6 @@ bool DB_Display(AccountDatabaseView* view) {
         const db::ConnectionPtr conn = env.ConnConto();
         if (!conn)
             throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun DataBase aperto"));
-        try {
-            // Every month read selects on the booking date; a file that cannot take the
-            // index opens all the same, only slower.
-            schema::Movimenti_IndiceData(*conn);
-        } catch (const vb::Error&) {
-        }
         const MovementSpan span = loadSpan(*conn, s, env.FormatoData());
         if (span.count > 0 && (span.first < schema::kFirstAcceptedDate || span.last > schema::kLastAcceptedDate)) {
             const long outside = outOfRangeMovements(*conn);
