@@ -46,7 +46,7 @@ std::shared_ptr<wa::WorkArea>& quarters() {
                 }
             tx.commit();
         }
-        // The booking-date index the CMS recalculation gives the account.
+        // The index the program gives an account when it opens it.
         schema::Movimenti_IndiceData(*a.conto);
         auto area = Accordato_Apri(*a.conto, Layout::CMS);
         Trimestri_Unisci(*area, Scoperto_Calcola(*a.conto, {kTutti, true, true}));

@@ -37,7 +37,7 @@ controlloec::Impostazioni& settings() {
         r.tabellaDebito = a.statementDebit;
         r.tabellaCredito = a.statementCredit;
         r.tuttiGiorni = true;
-        // The booking-date index the floor and the check both read through.
+        // The booking-date index, which the account's display creates before any run.
         schema::Movimenti_IndiceData(*a.conto);
         // A change of both tables in the middle of the quarter.
         const auto t = controlloec::trimestreDa(r.trimestre);

@@ -325,6 +325,13 @@ bool DB_Display(AccountDatabaseView* view) {
         const db::ConnectionPtr conn = env.ConnConto();
         if (!conn)
             throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun DataBase aperto"));
+        try {
+            // The ledger's month read and save select on the booking date: without this
+            // index a month of a large account saves several times slower than the bare
+            // update. A file that cannot take the index opens all the same, only slower.
+            schema::Movimenti_IndiceData(*conn);
+        } catch (const vb::Error&) {
+        }
         const MovementSpan span = loadSpan(*conn, s, env.FormatoData());
         if (span.count > 0 && (span.first < schema::kFirstAcceptedDate || span.last > schema::kLastAcceptedDate)) {
             const long outside = outOfRangeMovements(*conn);
