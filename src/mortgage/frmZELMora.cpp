@@ -78,8 +78,7 @@ frmZELMora::~frmZELMora() = default;
 void frmZELMora::buildGrid() {
     // Column widths read from the window's sub-key, never written back.
     const WindowGeometry geometry(QStringLiteral("ZEL_MORE"));
-    m_widths = geometry.columnWidths(std::vector<int>(std::begin(kDesignWidths), std::end(kDesignWidths)),
-                                    WindowGeometry::Stamp::Any);
+    m_widths = geometry.columnWidths(std::vector<int>(std::begin(kDesignWidths), std::end(kDesignWidths)));
 
     const auto area = L::newArea();
     const char* captions[ColumnCount] = {"Data Variazione", "GG", "MM", "AA", "Mora %", "Mora €", "Mora £", "S"};

@@ -32,7 +32,7 @@ long Piano_Stampa(QWidget* window, const PlanPrint& print) {
         d.codiceReport = print.codiceReport;
         if (!print.templateCode.isEmpty()) d.templatePath = env.PathReports() + print.templateCode + QStringLiteral(".RPT");
         d.codiceInizio = d.codiceFine = QStringLiteral(" ");
-        d.dataInizio = d.dataFine = vb::Today();
+        d.dataInizio = d.dataFine = vb::Now();  // the moment of the print, time included
         d.values.a = {" ", " ", " ", " ", " "};
         d.values.n = {0.0, 0.0, print.lire, 0.0, 0.0};
         // The capital and the plan's amounts print in the mortgage's currency.

@@ -110,7 +110,7 @@ void frmVORRicalcoloTrimestre::Form_Load() {
     try {
         using modVORComune::toPixels;
         const WindowGeometry geometry(kChiave);
-        m_larghezze = geometry.columnWidths(m_larghezze, WindowGeometry::Stamp::Any);
+        m_larghezze = geometry.columnWidths(m_larghezze);
         // Wide enough for the columns shown: one of the two balances.
         int width = 0;
         for (std::size_t i = 0; i < m_larghezze.size(); ++i) {

@@ -10,6 +10,7 @@ ChiaveCondizioni chiaveCondizioni(const GiornoRD& g) {
     ChiaveCondizioni k;
     k.credit = engine::rateKey(g.rate[0]);
     k.debit = engine::rateKey(g.rate[1]);
+    k.bande = g.periodo || g.rate[0] || g.rate[1];
     // Intervals are valued at the terms of the row that opens them: a change of the Euro
     // limits or the Euro credit line alone must end one too, or its days would take the
     // old bands or the old split at the line.

@@ -21,6 +21,9 @@ namespace refdate {
 
 struct ChiaveCondizioni {
     engine::RateKey credit{}, debit{};
+    // Whether the day's bands are laid at all: a day under no rate table keeps them
+    // empty, which differs from a table's rates of 0.
+    bool bande = false;
     std::array<long long, 8> euroLimits{};  // credit then debit band limits, in cents
     long long vlFido = 0, veFidoCents = 0;
     bool operator==(const ChiaveCondizioni&) const = default;

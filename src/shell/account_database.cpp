@@ -326,8 +326,9 @@ bool DB_Display(AccountDatabaseView* view) {
         if (!conn)
             throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun DataBase aperto"));
         try {
-            // Every month read selects on the booking date; a file that cannot take the
-            // index opens all the same, only slower.
+            // The ledger's month read and save select on the booking date: without this
+            // index a month of a large account saves several times slower than the bare
+            // update. A file that cannot take the index opens all the same, only slower.
             schema::Movimenti_IndiceData(*conn);
         } catch (const vb::Error&) {
         }

@@ -95,7 +95,8 @@ private:
 }  // namespace
 
 long Report_Intestazione(const QString& codiceReport, const QString& codiceInizio, const QString& codiceFine,
-                         vb::Date dataInizio, vb::Date dataFine, const HeaderValues& values) {
+                         const vb::Variant& dataInizio, const vb::Variant& dataFine,
+                         const HeaderValues& values) {
     support::Ambiente env;
     try {
         const db::ConnectionPtr interno = env.internalConnection();

@@ -36,6 +36,7 @@ struct HeaderValues {
 // standard box ("Operazione: Impostazione Rapporto") and returns the error number,
 // the row keeping what it held. A missing row fails the same way.
 long Report_Intestazione(const QString& codiceReport, const QString& codiceInizio, const QString& codiceFine,
-                         vb::Date dataInizio, vb::Date dataFine, const HeaderValues& values = {});
+                         const vb::Variant& dataInizio, const vb::Variant& dataFine,
+                         const HeaderValues& values = {});
 
 }  // namespace shell

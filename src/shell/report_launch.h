@@ -39,7 +39,8 @@ struct ReportRun {
     // header row: the report code and the printed range and period
     QString codiceReport;
     QString codiceInizio, codiceFine;
-    vb::Date dataInizio, dataFine;
+    // a date, or a date with its time where the report stamps the moment it was printed
+    vb::Variant dataInizio = vb::Date(), dataFine = vb::Date();
     HeaderValues values;
     // where each template table reads from: -1 none, 0 the internal database, above 0
     // the other database (the open account database unless other is given)
@@ -98,7 +99,7 @@ struct DirectLaunch {
     QString codiceReport;  // the header row's CodiceReport
     QString templatePath;  // the template file; empty: reports/<codiceReport>.RPT
     QString codiceInizio, codiceFine;
-    vb::Date dataInizio, dataFine;
+    vb::Variant dataInizio = vb::Date(), dataFine = vb::Date();  // as ReportRun's
     HeaderValues values;
     std::array<int, 10> tableSource{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     db::ConnectionPtr other;      // the database of tables above 0; the open account when null

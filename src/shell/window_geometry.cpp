@@ -89,9 +89,7 @@ void WindowGeometry::writeDword(const QString& name, int value) const {
     Reg_Scrivi(m_keyPath, name, value, REG_DWORD, HKEY_CURRENT_USER);
 }
 
-std::vector<int> WindowGeometry::columnWidths(const std::vector<int>& designWidths, Stamp stamp) const {
-    if (stamp == Stamp::Checked && readDword(m_windowKey + QStringLiteral("_LAYOUT")) != kLayoutStamp)
-        return designWidths;
+std::vector<int> WindowGeometry::columnWidths(const std::vector<int>& designWidths) const {
     std::vector<int> widths(designWidths.size());
     for (size_t i = 0; i < designWidths.size(); ++i) {
         const int stored = readDword(columnValueName(static_cast<int>(i)));
@@ -101,7 +99,6 @@ std::vector<int> WindowGeometry::columnWidths(const std::vector<int>& designWidt
 }
 
 void WindowGeometry::saveColumnWidths(const std::vector<int>& keptWidths) const {
-    writeDword(m_windowKey + QStringLiteral("_LAYOUT"), kLayoutStamp);
     for (size_t i = 0; i < keptWidths.size(); ++i)
         if (keptWidths[i] > 0)
             writeDword(columnValueName(static_cast<int>(i)), keptWidths[i]);

@@ -2,10 +2,7 @@
 
 // A window's geometry and grid column widths kept in its sub-key of the installation
 // key (HKEY_CURRENT_USER): TOP, LEFT, HEIGHT, WIDTH and one "<KEY>nn_WIDTH" per
-// column, all REG_DWORD in twips (15 per pixel). A missing value reads as 0. The widths
-// carry the layout stamp they were stored under ("<KEY>_LAYOUT"): widths stored under
-// another one (an older version's, whose columns may cut this version's headings) are
-// read as missing, once, and the next save stamps the widths anew.
+// column, all REG_DWORD in twips (15 per pixel). A missing value reads as 0.
 //
 //   WindowGeometry geometry(QStringLiteral("VOR_CAUSALI"));     // at load: creates the sub-key
 //   widths = geometry.columnWidths(designWidths);
@@ -32,15 +29,10 @@ public:
     // "<KEY>" + two-digit column + "_WIDTH".
     QString columnValueName(int column) const;
 
-    // The layout stamp of this version's stored widths.
-    static constexpr int kLayoutStamp = 2;
-    // A window that only reads widths it never writes takes them whatever their stamp.
-    enum class Stamp { Checked, Any };
-
     // The kept width of each column: the stored one, or the design width when it is
-    // missing or 0, or stored under another layout stamp.
-    std::vector<int> columnWidths(const std::vector<int>& designWidths, Stamp stamp = Stamp::Checked) const;
-    // Writes the width of every column whose kept width is above 0, and the stamp.
+    // missing or 0.
+    std::vector<int> columnWidths(const std::vector<int>& designWidths) const;
+    // Writes the width of every column whose kept width is above 0.
     void saveColumnWidths(const std::vector<int>& keptWidths) const;
 
     // The same for a grid whose column set may change: the column count is kept beside

@@ -298,6 +298,9 @@ void frmVORRuriridomenti::Elenco_Leggi() {
                 continue;
             if (!updater::NomeArchivioValido(entry->name))
                 continue;  // not a name of the update folder: no entry
+            // A line that breaks off leaves no half row: a row without a state passes the
+            // tick check (only states 2 and 3 are refused) and would install an archive from
+            // a line that could not be read, and it would hide the folder's own row for it.
             if (!entry->complete || entry->name.size() > 32 || entry->description.value_or(QString()).size() > 64)
                 break;
             list->addNew();

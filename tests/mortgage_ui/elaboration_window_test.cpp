@@ -509,29 +509,26 @@ TEST_F(ElaborationWindow, ColumnWidthsAreKeptOnlyForAGridOfTheSameColumnCount) {
     EXPECT_EQ(w->columnWidths()[37], 3000);
 }
 
-// Widths an older version stored (narrower than this version's headings) are dropped at
-// the first opening; a width the user sets afterwards is kept.
-TEST_F(ElaborationWindow, OldStoredWidthsGiveWayOnceThenTheUsersStay) {
+// Stored widths of the grid's column count are taken as they are; a width the user
+// sets afterwards is kept.
+TEST_F(ElaborationWindow, StoredWidthsAreTakenThenTheUsersStay) {
     const QString key = modVORMain::shared().sRegKey + QStringLiteral("\\ZEL_ELABORAZIONE");
     using namespace modVORRegistry;
     Reg_CreaChiave(key, HKEY_CURRENT_USER);
     Reg_Scrivi(key, QStringLiteral("ZEL_ELABORAZIONE_NCOL"), 38, REG_DWORD, HKEY_CURRENT_USER);
     for (int c = 0; c < 38; ++c)
-        Reg_Scrivi(key, QStringLiteral("ZEL_ELABORAZIONE%1_WIDTH").arg(c, 2, 10, QLatin1Char('0')), 300, REG_DWORD,
+        Reg_Scrivi(key, QStringLiteral("ZEL_ELABORAZIONE%1_WIDTH").arg(c, 2, 10, QLatin1Char('0')), 1500, REG_DWORD,
                    HKEY_CURRENT_USER);
     int narrowed = -1;
     {
         auto w = open();
         ASSERT_TRUE(run(*w, d(2005, 4, 30)));
-        EXPECT_EQ(fixture::cutHeadings(*w->grdDataGrid1()), "");
-        // The column with the widest heading.
-        const QHeaderView* header = w->grdDataGrid1()->horizontalHeader();
         for (int c = 0; c < 38; ++c)
-            if (!w->grdDataGrid1()->isColumnHidden(c) && w->grdDataGrid1()->column(c).resizable &&
-                (narrowed < 0 || header->sectionSizeHint(c) > header->sectionSizeHint(narrowed)))
-                narrowed = c;
+            if (!w->grdDataGrid1()->isColumnHidden(c) && w->grdDataGrid1()->column(c).resizable) {
+                if (narrowed < 0) narrowed = c;
+                EXPECT_EQ(w->grdDataGrid1()->columnWidth(c), 100) << c;  // 1500 twips
+            }
         ASSERT_GE(narrowed, 0);
-        ASSERT_GT(header->sectionSizeHint(narrowed), 40);
         w->grdDataGrid1()->horizontalHeader()->resizeSection(narrowed, 40);  // as a user drags it
         w->close();
     }

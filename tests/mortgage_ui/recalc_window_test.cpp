@@ -1,6 +1,7 @@
 // The recalculation plan window: the plan developed over the table kept in MUTUO12,
 // another table chosen, a missing table, the save and the closing question, the print.
 
+#include "platform/clock.h"
 #include "common/account_fixture.h"
 #include "common/launcher_setup.h"
 #include "common/pdf_text.h"
@@ -359,7 +360,9 @@ TEST_F(RecalcWindow, PrintsTheStoredRecalculationPlan) {
     auto w = open();
     conn->exec(QStringLiteral("UPDATE VOR_TabKeys SET BAS_Testo = '7,125' WHERE Codice = 'MUTUO03'"));
     ASSERT_TRUE(w->cmdSalva_Click());
+    vb::setFixedNow(vb::DateTime{vb::Date::fromYmd(2024, 3, 5), 14 * 3600 + 30 * 60 + 15});
     w->cmdStampa()->click();
+    vb::setFixedNow(std::nullopt);
     report::ReportPreview* preview = fixture::nextPreview(0);
     ASSERT_NE(preview, nullptr) << messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(preview->windowTitle(), QStringLiteral("Piano di Ammortamento per Ricalcolo"));
@@ -374,6 +377,11 @@ TEST_F(RecalcWindow, PrintsTheStoredRecalculationPlan) {
     EXPECT_EQ(header.getText(0), QStringLiteral("Piano di Amm ortamento per Ricalcolo"));
     EXPECT_EQ(header.getDouble(1), 2.5);  // the recalculation rate, not the contract's
     EXPECT_EQ(header.getText(3), QStringLiteral("ZEL_PIANOAMMORTAMENTORIC_01"));
+    // The period is the moment of the print, its time kept.
+    auto period = interno().query(QStringLiteral("SELECT CAST(DataInizio AS TEXT), CAST(DataFine AS TEXT) FROM VOR_HReports"));
+    ASSERT_TRUE(period.next());
+    EXPECT_EQ(period.getText(0), QStringLiteral("2024-03-05 14:30:15"));
+    EXPECT_EQ(period.getText(1), QStringLiteral("2024-03-05 14:30:15"));
     shell::setLaunchPause(std::nullopt);
 }
 

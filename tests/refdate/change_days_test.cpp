@@ -65,6 +65,20 @@ TEST(RefdateChangeDays, WhatCountsAsAChange) {
     refdate::RICD_GiorniVariazione(g, std::vector<int>(g.size(), 1));
     EXPECT_EQ(changeDays(g), (std::vector<int>{5}));
 
+    // A rate table of rates and limits 0 from the third day on: its days show their
+    // bands as 0 where the days before show none, so the third day is a change day.
+    const recalc::TabellaTassiPeriodo periodo{};
+    const engine::RateRow zero = terms(0, 0, 0);
+    auto zeros = days(5, {{3, &zero}});
+    for (std::size_t i = 2; i < zeros.size(); ++i) zeros[i].periodo = &periodo;
+    refdate::RICD_GiorniVariazione(zeros, std::vector<int>(zeros.size(), 1));
+    EXPECT_EQ(changeDays(zeros), (std::vector<int>{3}));
+    // The same under a table with no rate row in force: its bands are laid as 0 too.
+    auto noRow = days(5, {});
+    for (std::size_t i = 2; i < noRow.size(); ++i) noRow[i].periodo = &periodo;
+    refdate::RICD_GiorniVariazione(noRow, std::vector<int>(noRow.size(), 1));
+    EXPECT_EQ(changeDays(noRow), (std::vector<int>{3}));
+
     auto single = days(1, {{1, &a}});
     EXPECT_EQ(refdate::RICD_GiorniVariazione(single, {0}), (std::vector<bool>{false}));
 }

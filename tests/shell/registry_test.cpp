@@ -132,16 +132,15 @@ TEST_F(WindowGeometryTest, ColumnWidthsFallBackToTheDesignAndOnlyKeptOnesAreWrit
 
     Reg_Scrivi(g.keyPath(), QStringLiteral("VOR_CAUSALI01_WIDTH"), 2000, REG_DWORD, HKEY_CURRENT_USER);
     Reg_Scrivi(g.keyPath(), QStringLiteral("VOR_CAUSALI02_WIDTH"), 0, REG_DWORD, HKEY_CURRENT_USER);
-    // Widths stored without this version's layout stamp (an older version's) are dropped,
-    // except for a window that only reads them.
-    EXPECT_EQ(g.columnWidths({500, 600, 700}), (std::vector<int>{500, 600, 700}));
-    EXPECT_EQ(g.columnWidths({500, 600, 700}, WindowGeometry::Stamp::Any), (std::vector<int>{500, 2000, 700}));
+    // A stored width is taken as it is; a missing or 0 one gives the design width.
+    EXPECT_EQ(g.columnWidths({500, 600, 700}), (std::vector<int>{500, 2000, 700}));
 
     g.saveColumnWidths({900, 0, 1100});
     EXPECT_EQ(Reg_Leggi(g.keyPath(), QStringLiteral("VOR_CAUSALI00_WIDTH"), HKEY_CURRENT_USER), vb::Variant(900));
     EXPECT_EQ(Reg_Leggi(g.keyPath(), QStringLiteral("VOR_CAUSALI01_WIDTH"), HKEY_CURRENT_USER), vb::Variant(2000));
-    // Stamped by the save: read from now on.
     EXPECT_EQ(g.columnWidths({500, 600, 700}), (std::vector<int>{900, 2000, 1100}));
+    // Nothing is written beside the widths.
+    EXPECT_TRUE(Reg_Leggi(g.keyPath(), QStringLiteral("VOR_CAUSALI_LAYOUT"), HKEY_CURRENT_USER).isEmpty());
 }
 
 TEST_F(WindowGeometryTest, CountedWidthsApplyOnlyToAGridOfTheSavedColumnCount) {

@@ -116,7 +116,7 @@ TEST_F(ReportHeader, TheLongestLetterheadReachesTheHeaderWhole) {
     Chiave_Scrivi(f.interno(), key::BADSI21, name, KeyText);
     Chiave_Scrivi(f.interno(), key::BADSI23, town, KeyText);
     Chiave_Scrivi(f.interno(), key::BADSI26, "00100", KeyText);
-    ASSERT_EQ(shell::Report_Intestazione("A.RPT", "", "", {}, {}), 0);
+    ASSERT_EQ(shell::Report_Intestazione("A.RPT", "", "", vb::Date(), vb::Date()), 0);
     EXPECT_EQ(column(H::Studio00), Variant(name));
     EXPECT_EQ(column(H::Studio02), Variant(QStringLiteral("00100 ") + town));  // 70 characters
 }
@@ -124,7 +124,7 @@ TEST_F(ReportHeader, TheLongestLetterheadReachesTheHeaderWhole) {
 // A heading or letterhead from the report before must never reach the next printout.
 TEST_F(ReportHeader, BlanksTheHeadingWithoutAnAccountAndTheLetterheadWhenSwitchedOff) {
     env.openAccount();
-    ASSERT_EQ(shell::Report_Intestazione("A.RPT", "", "", {}, {}), 0);
+    ASSERT_EQ(shell::Report_Intestazione("A.RPT", "", "", vb::Date(), vb::Date()), 0);
     ASSERT_EQ(column(H::DisponibileX01), Variant("Rossi Mario"));
     ASSERT_EQ(column(H::Studio00), Variant("Studio Bianchi"));
 
@@ -133,7 +133,7 @@ TEST_F(ReportHeader, BlanksTheHeadingWithoutAnAccountAndTheLetterheadWhenSwitche
     shell::HeaderValues empty;  // Empty values take the defaults of their group
     empty.a[1] = Variant();
     empty.n[1] = Variant();
-    ASSERT_EQ(shell::Report_Intestazione("B.RPT", "", "", {}, {}, empty), 0);
+    ASSERT_EQ(shell::Report_Intestazione("B.RPT", "", "", vb::Date(), vb::Date(), empty), 0);
     for (const char* name : {H::RagioneSocialeAzi, H::PartitaIVAAzi, H::DisponibileX01, H::DisponibileX04,
                              H::DisponibileX09, H::DisponibileX12, H::Studio00, H::Studio02, H::Studio03,
                              H::DisponibileA02})
@@ -143,15 +143,15 @@ TEST_F(ReportHeader, BlanksTheHeadingWithoutAnAccountAndTheLetterheadWhenSwitche
 }
 
 TEST_F(ReportHeader, AFailureShowsTheBoxAndKeepsTheRow) {
-    ASSERT_EQ(shell::Report_Intestazione("A.RPT", "", "", {}, {}), 0);
+    ASSERT_EQ(shell::Report_Intestazione("A.RPT", "", "", vb::Date(), vb::Date()), 0);
     f.interno().exec("ALTER TABLE VOR_HReports DROP COLUMN DisponibileY20");
-    const long error = shell::Report_Intestazione("B.RPT", "X", "Y", {}, {});
+    const long error = shell::Report_Intestazione("B.RPT", "X", "Y", vb::Date(), vb::Date());
     EXPECT_NE(error, 0);
     EXPECT_EQ(column(H::CodiceReport), Variant("A.RPT"));
     EXPECT_EQ(column(H::CodiceInizio), Variant(""));
 
     f.interno().exec("DELETE FROM VOR_HReports");
-    EXPECT_EQ(shell::Report_Intestazione("C.RPT", "", "", {}, {}), 3021);
+    EXPECT_EQ(shell::Report_Intestazione("C.RPT", "", "", vb::Date(), vb::Date()), 3021);
     ASSERT_EQ(prompts.messages().size(), 2u);
     for (const auto& m : prompts.messages()) {
         EXPECT_EQ(m.icon, prompt::Icon::Critical);
