@@ -285,18 +285,15 @@ protected:
         }
         // A dialog the window opens on its own at its opening is checked too, then closed.
         QPointer<QWidget> w;
-        QTimer modal;
-        modal.setInterval(50);
-        QObject::connect(&modal, &QTimer::timeout, [&] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            if (!dialog || dialog == w.data() || QLatin1String(dialog->metaObject()->className()) == QLatin1String(c.name))
-                return;
-            const QStringList found = faults(dialog);
-            EXPECT_TRUE(found.isEmpty()) << c.name << ", " << dialog->metaObject()->className() << ":\n  "
-                                         << found.join(QStringLiteral("\n  ")).toStdString();
-            dialog->close();
-        });
-        modal.start();
+        fixture::ModalCloser modal(
+            [&](const QWidget& dialog) {
+                return &dialog == w.data() || QLatin1String(dialog.metaObject()->className()) == QLatin1String(c.name);
+            },
+            [&](QWidget& dialog) {
+                const QStringList found = faults(&dialog);
+                EXPECT_TRUE(found.isEmpty()) << c.name << ", " << dialog.metaObject()->className() << ":\n  "
+                                             << found.join(QStringLiteral("\n  ")).toStdString();
+            });
         mainWindow();
         w = c.open(mainWindow());
         ASSERT_TRUE(w) << c.name << " not opened";
@@ -378,12 +375,7 @@ TEST_F(ScreenFit, EveryWorkingWindowOverTheMaximisedLedgerFitsTheArea) {
         auto* ledgerSub = qobject_cast<QMdiSubWindow*>(ledger->parentWidget());
         ASSERT_TRUE(ledgerSub && ledgerSub->isMaximized());
         // A dialog the window opens on its own at its opening is closed.
-        QTimer modal;
-        modal.setInterval(50);
-        QObject::connect(&modal, &QTimer::timeout, [] {
-            if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
-        });
-        modal.start();
+        fixture::ModalCloser modal;
         QPointer<QWidget> w = m->openWorkingWindow(key);
         ASSERT_TRUE(w);
         auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());

@@ -78,13 +78,7 @@ protected:
         }
         // A dialog the window opens at its opening is closed.
         QPointer<QWidget> w;
-        QTimer modal;
-        modal.setInterval(50);
-        QObject::connect(&modal, &QTimer::timeout, [&] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            if (dialog && dialog != w.data()) dialog->close();
-        });
-        modal.start();
+        fixture::ModalCloser modal([&w](const QWidget& dialog) { return &dialog == w.data(); });
         w = o.open(main);
         ASSERT_TRUE(w) << o.name << " not opened";
         if (!w->isVisible()) w->show();

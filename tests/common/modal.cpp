@@ -93,4 +93,15 @@ void endWindowHandlers() {
 
 int waitingWindowHandlers() { return int(handlers().size()); }
 
+ModalCloser::ModalCloser(std::function<bool(const QWidget&)> spare, std::function<void(QWidget&)> look) {
+    m_timer.setInterval(50);
+    QObject::connect(&m_timer, &QTimer::timeout, [spare = std::move(spare), look = std::move(look)] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || (spare && spare(*dialog))) return;
+        if (look) look(*dialog);
+        dialog->close();
+    });
+    m_timer.start();
+}
+
 }  // namespace fixture

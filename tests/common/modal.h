@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -63,5 +64,17 @@ void onShown(std::function<void(T&)> act, std::function<bool(T&)> ready = {}, in
         },
         [act](QWidget& w) { act(dynamic_cast<T&>(w)); }, detail::typeName<T>(), limitMs);
 }
+
+// While it lives (or until stop), closes every modal window that comes up, as those a
+// window opens on its own at its opening: each is first handed to `look`, if given; one
+// `spare` holds true for is left open.
+class ModalCloser {
+public:
+    explicit ModalCloser(std::function<bool(const QWidget&)> spare = {}, std::function<void(QWidget&)> look = {});
+    void stop() { m_timer.stop(); }
+
+private:
+    QTimer m_timer;
+};
 
 }  // namespace fixture

@@ -85,6 +85,12 @@ protected:
         return rows;
     }
 
+    // 0: the analysis chart, 1: the quarterly chart.
+    std::unique_ptr<shell::ChartWindow> either(int which) {
+        if (which == 0) return analysis();
+        return quarterly();
+    }
+
     std::unique_ptr<frmVORAnalisiTEGTrimestraleGrafico> quarterly(bool lire = false) {
         auto g = std::make_unique<frmVORAnalisiTEGTrimestraleGrafico>();
         g->rstT = quarters();
@@ -360,11 +366,7 @@ TEST_F(TegChartWindows, PrintsOneLandscapePageAndGivesTheBarBack) {
     QTemporaryDir dir;
     for (int which = 0; which < 2; ++which) {
         SCOPED_TRACE(which);
-        std::unique_ptr<shell::ChartWindow> g;
-        if (which == 0)
-            g = analysis();
-        else
-            g = quarterly();
+        std::unique_ptr<shell::ChartWindow> g = either(which);
         g->pdfStampa = dir.filePath(QStringLiteral("chart%1.pdf").arg(which));
         g->cmdStampa->click();
         const PdfPages p = pdfPages(g->pdfStampa);
@@ -387,11 +389,7 @@ TEST_F(TegChartWindows, PrintsOneLandscapePageAndGivesTheBarBack) {
 TEST_F(TegChartWindows, RedrawAndPrintStandAtTheRightEdgeAndFollowAResize) {
     for (int which = 0; which < 2; ++which) {
         SCOPED_TRACE(which);
-        std::unique_ptr<shell::ChartWindow> g;
-        if (which == 0)
-            g = analysis();
-        else
-            g = quarterly();
+        std::unique_ptr<shell::ChartWindow> g = either(which);
         g->setWindowState(Qt::WindowNoState);
         for (const int width : {1000, 1200}) {
             g->resize(width, 700);
