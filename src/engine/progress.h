@@ -21,6 +21,7 @@ struct ProgressSink {
     // The run is over (normally or not): hide the bar.
     virtual void finished() {}
     // The hourglass over the window while a step works (true), the pointer back (false).
+    // One switch, not a count: on twice is on once, and one off puts the pointer back.
     virtual void hourglass(bool on) {}
     // Asked between steps; true stops the run, which then reports itself cancelled.
     virtual bool cancelled() { return false; }

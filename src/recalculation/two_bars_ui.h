@@ -1,9 +1,11 @@
 #pragma once
 
 // The recalculation windows' progress: the phase's bar with its message, the whole
-// run's bar, the window repainted at each step.
+// run's bar, the window repainted at each step; and the hourglass the run's steps
+// switch, back to the pointer before it at the latest when the bars go.
 
 #include "engine/progress.h"
+#include "shell/hourglass.h"
 #include "shell/progress_bar.h"
 
 #include <QCoreApplication>
@@ -27,6 +29,7 @@ public:
         QCoreApplication::processEvents();
     }
     void overall(int value, int max) override { muovi(m_totale, value, max); }
+    void hourglass(bool on) override { m_clessidra.set(on); }
 
 private:
     // A bar with nothing to count stands empty and still.
@@ -38,6 +41,7 @@ private:
     QLabel* m_messaggi;
     QProgressBar* m_fase;
     QProgressBar* m_totale;
+    shell::HourglassSwitch m_clessidra;
 };
 
 }  // namespace recalc

@@ -115,6 +115,7 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, const QString& sTipo, con
         }
 
         const int total = static_cast<int>(letti.size());
+        progress.hourglass(true);
         progress.progress(0, total, QString());
         // Up to four parts for each closing movement with a breakdown.
         r.rows.reserve(letti.size() + 4 * scomposizioni.size());
@@ -122,13 +123,17 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, const QString& sTipo, con
         for (const schema::Movimento& m : letti) {
             int parti = 0;
             if (m.tipo == schema::kTipoComplesso) {
+                // Each box of a breakdown comes with the normal pointer, which stays for the
+                // rest of the reading.
                 if (dettaglioIllegibile) {
+                    progress.hourglass(false);
                     engine::showStandardError(prompt, *dettaglioIllegibile,
                                               QStringLiteral("Estrazione Movimenti Complessi"));
                 } else if (auto it = scomposizioni.find(m.id); it != scomposizioni.end()) {
                     // A breakdown missing an amount adds no part at all: a part added before
                     // the box would count beside its closing movement, which stays active.
                     if (it->second.nullAmount) {
+                        progress.hourglass(false);
                         engine::showStandardError(prompt, vb::RuntimeError(vb::ErrorCode::InvalidUseOfNull),
                                                   QStringLiteral("Estrazione Movimenti Complessi"));
                     } else {
@@ -169,7 +174,9 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, const QString& sTipo, con
             });
         }
         r.count = count;
+        progress.hourglass(false);  // the rest of the run goes on under the normal pointer
     } catch (const vb::Error& e) {
+        progress.hourglass(false);
         engine::showStandardError(prompt, e, QStringLiteral("Estrazione Movimenti"));
         r.count = 0;
         r.failed = true;

@@ -57,7 +57,8 @@ struct Estrazione {
 // neither). A failure shows the standard error box ("Estrazione Movimenti") and gives
 // count 0 (failed), as a booking or value date absent, no date or outside the accepted
 // range does, or an amount that is no number; a breakdown with a Null amount shows it ("Estrazione Movimenti Complessi")
-// and its closing movement takes part whole.
+// and its closing movement takes part whole. The movements are counted under the
+// hourglass; the pointer is the normal one after the reading and at each box.
 Estrazione RIC_Movimenti_Estrai(db::Connection& conto, const QString& sTipo, const DateOptions& options,
                                 engine::ProgressSink& progress, prompt::Prompt& prompt);
 

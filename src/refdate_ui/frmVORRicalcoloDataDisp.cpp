@@ -706,13 +706,16 @@ void frmVORRicalcoloDataDisp::cmdOK_Click() {
     ProgressBar2->show();
     Check1->setChecked(false);
     Check1->hide();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The run's steps switch the same hourglass: the extraction puts the normal pointer
+    // back once it has read the movements, and before each of its boxes.
+    recalc::DueBarre barre(lblMessaggi, ProgressBar1, ProgressBar2);
+    barre.hourglass(true);
 
     bool ripristinata = false;
     const auto ripristina = [&] {
         if (ripristinata) return;
         ripristinata = true;
-        QApplication::restoreOverrideCursor();
+        barre.hourglass(false);
         frmTestata->setEnabled(true);
         if (main) main->setEnabled(true);
         bInElaborazione = false;
@@ -724,7 +727,6 @@ void frmVORRicalcoloDataDisp::cmdOK_Click() {
         ripristina();
         cmdRiepilogo->setEnabled(false);
     };
-    recalc::DueBarre barre(lblMessaggi, ProgressBar1, ProgressBar2);
     refdate::RisultatoRD r = elabora(in, barre, prompt::current());
 
     ripristina();

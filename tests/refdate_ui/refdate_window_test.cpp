@@ -65,6 +65,21 @@ QString previewText(const QString& pdf) {
 using fixture::d;
 namespace R = refdate::Rdd;
 
+// The scripted prompt that looks at the window as each box comes up.
+struct Watching : prompt::ScriptedPrompt {
+    std::function<void()> at;
+    prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
+                           int defaultButton) override {
+        if (at) at();
+        return ScriptedPrompt::message(icon, buttons, title, text, defaultButton);
+    }
+};
+
+bool hourglassShown() {
+    const QCursor* c = QApplication::overrideCursor();
+    return c && c->shape() == Qt::WaitCursor;
+}
+
 class RefdateWindowBase : public fixture::MainWindowFixture {
 protected:
     void build() {
@@ -861,14 +876,7 @@ TEST_F(RefdateWindow, AFailedRunLeavesNothingToPrint) {
     // The run's box comes once the window is the user's again: header and main window on,
     // the step bar hidden, the summary off, the pointer back; after it the overall bar
     // goes and the grid shows again, without rows.
-    struct Watching : prompt::ScriptedPrompt {
-        std::function<void()> at;
-        prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
-                               int defaultButton) override {
-            if (at) at();
-            return ScriptedPrompt::message(icon, buttons, title, text, defaultButton);
-        }
-    } watching;
+    Watching watching;
     QStringList atTheBox;
     watching.at = [&] {
         atTheBox << QStringLiteral("header %1").arg(w->frmTestata->isEnabled())
@@ -1116,6 +1124,49 @@ TEST_F(RefdateWindow, ATableFilledAfterTheNoticeRunsOnceTheSettingsAreApplied) {
     EXPECT_TRUE(w->risultati().completed());
     EXPECT_TRUE(prompt.messages().empty());
     EXPECT_TRUE(w->cmdOK->isEnabled());
+    close();
+}
+
+// The movements are read under the hourglass; each box of the reading comes with the
+// normal pointer, which stays for the rest of the run; a failed reading's box too.
+TEST_F(RefdateWindow, TheReadingHoldsTheHourglassAndItsBoxesTheNormalPointer) {
+    golden();
+    const long long closing = f.addMovement({.booked = d(2005, 3, 31), .euro = 25, .tipo = 8});
+    const long long cbx = f.addBreakdown(closing, {.spese = 10});
+    f.conto().exec(QStringLiteral("UPDATE VOR_CBX SET CBX_VECMS=NULL WHERE CBX_ID=?"), {cbx});
+    ASSERT_NO_FATAL_FAILURE(open());
+    Watching watching;
+    prompt::ScriptedPrompt::Installer use{watching};
+    QStringList seen;  // the phase and the pointer at each bar's move and each box
+    const auto note = [&](const QString& what) {
+        const QString line = what + QStringLiteral(": ") + (hourglassShown() ? "hourglass" : "pointer");
+        if (seen.isEmpty() || seen.back() != line) seen << line;
+    };
+    watching.at = [&] { note(QStringLiteral("box")); };
+    const QMetaObject::Connection moved =
+        QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged, w, [&](int value) {
+            if (value > 0) note(w->lblMessaggi->text());
+        });
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->risultati().completed());
+    ASSERT_EQ(watching.messages().size(), 1u);
+    EXPECT_TRUE(watching.messages()[0].text.endsWith(QStringLiteral("Operazione: Estrazione Movimenti Complessi\r\n")));
+    ASSERT_GE(seen.size(), 4);
+    EXPECT_EQ(seen.mid(0, 3).join(QLatin1Char('|')).toStdString(),
+              "Estrazione Movimenti: hourglass|box: pointer|Estrazione Movimenti: pointer");
+    // The later phases: "Creazione Periodi di Calcolo Interessi" and on.
+    for (const QString& line : seen.mid(3)) EXPECT_TRUE(line.endsWith(QStringLiteral(": pointer"))) << line.toStdString();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    seen.clear();
+    watching.clear();
+    f.conto().exec(QStringLiteral("DROP TABLE VOR_Movimenti"));
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_EQ(watching.messages().size(), 1u);
+    EXPECT_TRUE(watching.messages()[0].text.endsWith(QStringLiteral("\r\nOperazione: Estrazione Movimenti\r\n")));
+    EXPECT_TRUE(seen.contains(QStringLiteral("box: pointer"))) << seen.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    QObject::disconnect(moved);
     close();
 }
 
