@@ -12,6 +12,9 @@ struct ProgressSink {
     virtual ~ProgressSink() = default;
     // value out of max; the label names the phase (may be empty). Showing the bar.
     virtual void progress(int value, int max, const QString& label) {}
+    // The same step where the run lets no event in: the bar and the label are painted
+    // where they stand and nothing else runs meanwhile.
+    virtual void progressWithoutYield(int value, int max, const QString& label) { progress(value, max, label); }
     // The phase's caption alone: the bar stays as it was.
     virtual void label(const QString& text) {}
     // The bar of a whole run made of several phases, beside the phase's own bar.

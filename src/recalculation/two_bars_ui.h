@@ -28,14 +28,25 @@ public:
         m_messaggi->setText(text);
         QCoreApplication::processEvents();
     }
+    void progressWithoutYield(int value, int max, const QString& label) override {
+        if (!label.isEmpty()) {
+            m_messaggi->setText(label);
+            m_messaggi->repaint();
+        }
+        imposta(m_fase, value, max);
+        m_fase->repaint();
+    }
     void overall(int value, int max) override { muovi(m_totale, value, max); }
     void hourglass(bool on) override { m_clessidra.set(on); }
 
 private:
     // A bar with nothing to count stands empty and still.
-    static void muovi(QProgressBar* bar, int value, int max) {
+    static void imposta(QProgressBar* bar, int value, int max) {
         shell::setBarMaximum(bar, max);
         bar->setValue(max > 0 ? std::clamp(value, 0, max) : 0);
+    }
+    static void muovi(QProgressBar* bar, int value, int max) {
+        imposta(bar, value, max);
         QCoreApplication::processEvents();
     }
     QLabel* m_messaggi;

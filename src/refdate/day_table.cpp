@@ -68,12 +68,19 @@ void RICD_CapitalizzazioneFissa(std::vector<GiornoRD>& days, int nDisponibilitaC
 namespace {
 
 // Applies each row of a dated list to the days from its own day to the next row's, both
-// included, in list order, one step of the bar per row.
+// included, in list order, one step of the bar per row; with `cede` false the bar moves
+// without letting events in.
 template <class Row, class SerialOf, class Apply>
 void perIntervallo(std::vector<GiornoRD>& days, const std::vector<Row>& rows, SerialOf serialOf, Apply apply,
-                   engine::ProgressSink& progress, const QString& label) {
+                   engine::ProgressSink& progress, const QString& label, bool cede = true) {
     const int n = static_cast<int>(rows.size());
-    progress.progress(0, n, label);
+    const auto step = [&](int value, const QString& text) {
+        if (cede)
+            progress.progress(value, n, text);
+        else
+            progress.progressWithoutYield(value, n, text);
+    };
+    step(0, label);
     for (int j = 0; j < n; ++j) {
         if (!days.empty()) {
             const long long first = days.front().data.serial(), last = days.back().data.serial();
@@ -81,7 +88,7 @@ void perIntervallo(std::vector<GiornoRD>& days, const std::vector<Row>& rows, Se
             const long long to = std::min<long long>(j + 1 < n ? serialOf(rows[std::size_t(j) + 1]) : 999999, last);
             for (long long s = from; s <= to; ++s) apply(days[std::size_t(s - first)], rows[std::size_t(j)]);
         }
-        progress.progress(j + 1, n, QString());
+        step(j + 1, QString());
     }
 }
 
@@ -129,16 +136,17 @@ void assegnaFidi(std::vector<GiornoRD>& days, const std::vector<recalc::FidoData
 
 bool assegnaCms(std::vector<GiornoRD>& days, const std::vector<CmsData>& cms, engine::ProgressSink& progress,
                 prompt::Prompt& prompt) {
+    // The brackets are laid without a yield.
     if (cms.empty()) {
         // No row to start from: the error box, and no day gets brackets.
-        progress.progress(0, 0, QStringLiteral("Assegnazione Valori CMS"));
+        progress.progressWithoutYield(0, 0, QStringLiteral("Assegnazione Valori CMS"));
         engine::showStandardError(prompt, vb::Error(vb::ErrorCode::DatabaseNoRow, QStringLiteral("Nessun record corrente")),
                                   QStringLiteral("Assegnazione Tabella CMS"));
         return false;
     }
     perIntervallo(
         days, cms, [](const CmsData& c) { return c.dataSeriale; }, [](GiornoRD& g, const CmsData& c) { g.cms = &c; },
-        progress, QStringLiteral("Assegnazione Valori CMS"));
+        progress, QStringLiteral("Assegnazione Valori CMS"), false);
     return true;
 }
 

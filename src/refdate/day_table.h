@@ -119,8 +119,9 @@ void assegnaTabelleTassi(std::vector<GiornoRD>& days, const std::vector<recalc::
 void assegnaTassi(std::vector<GiornoRD>& days, const std::vector<recalc::TabellaTassiPeriodo>& schedule,
                   const recalc::TabelleTassiLette& lette, engine::ProgressSink& progress,
                   const std::function<void()>& dopoRiga);
-// "Assegnazione Tabelle Fidi", "Assegnazione Valori CMS". An empty CMS list has no row
-// to start from: the standard error box ("Assegnazione Tabella CMS") and false.
+// "Assegnazione Tabelle Fidi", "Assegnazione Valori CMS" (its bar moves without a
+// yield). An empty CMS list has no row to start from: the standard error box
+// ("Assegnazione Tabella CMS") and false.
 void assegnaFidi(std::vector<GiornoRD>& days, const std::vector<recalc::FidoData>& fidi,
                  engine::ProgressSink& progress);
 bool assegnaCms(std::vector<GiornoRD>& days, const std::vector<CmsData>& cms, engine::ProgressSink& progress,

@@ -1170,6 +1170,31 @@ TEST_F(RefdateWindow, TheReadingHoldsTheHourglassAndItsBoxesTheNormalPointer) {
     close();
 }
 
+// The CMS brackets are laid without a yield: an event posted at the first bracket's step
+// waits until every bracket is laid.
+TEST_F(RefdateWindow, TheCmsBracketsMoveTheBarWithoutLettingEventsIn) {
+    golden();
+    namespace C = schema::VOR_CMS;
+    f.insert(f.conto(), C::name, {{C::CMS_DataRuriridomento, d(2005, 3, 1)}, {C::CMS_PCMS1, 0.7}});
+    ASSERT_NO_FATAL_FAILURE(open());
+    bool posted = false;
+    QString whenRun;
+    const QMetaObject::Connection moved =
+        QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged, w, [&](int value) {
+            if (posted || value != 1 || w->lblMessaggi->text() != QLatin1String("Assegnazione Valori CMS")) return;
+            posted = true;
+            QTimer::singleShot(0, w, [&] {
+                whenRun = QStringLiteral("%1 of %2").arg(w->ProgressBar1->value()).arg(w->ProgressBar1->maximum());
+            });
+        });
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    QObject::disconnect(moved);
+    ASSERT_TRUE(w->risultati().completed());
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(whenRun.toStdString(), "2 of 2");
+    close();
+}
+
 // A run reached with the CMS table found empty (the grid of an earlier run shown again by
 // a cancel) goes on: the assignment's error box once, no "Nessuna Tabella" notice, every
 // overdraft quarter's own box, and no CMS.
