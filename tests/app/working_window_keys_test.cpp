@@ -407,7 +407,9 @@ TEST_F(WorkingWindowKeys, RowsOfAGeneralRateTableTurnTheSaveButtonOff) {
     QAction* salva = main->button(QStringLiteral("SALVA"));
     for (const bool editorBehind : {true, false}) {
         SCOPED_TRACE(editorBehind);
-        if (editorBehind) ASSERT_NE(open(shell::windowKey::CMS), nullptr);
+        if (editorBehind) {
+            ASSERT_NE(open(shell::windowKey::CMS), nullptr);
+        }
         auto* w = qobject_cast<frmVORInteressi*>(open(shell::windowKey::INTERESSI));
         ASSERT_NE(w, nullptr);
         ASSERT_EQ(w->WorkAreaTestateTassi()->recordCount(), 2);
