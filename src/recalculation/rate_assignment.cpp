@@ -3,7 +3,9 @@
 #include "engine/error_boxes.h"
 #include "engine/rate_in_force.h"
 
+#include <algorithm>
 #include <array>
+#include <map>
 #include <set>
 
 namespace recalc {
@@ -90,40 +92,51 @@ struct SideFields {
 }  // namespace
 
 bool RIC_AssegnaTassi(wa::WorkArea& dayTable, const std::vector<TabellaTassiPeriodo>& schedule,
-                      const engine::RateSources& sources, engine::ProgressSink& progress, prompt::Prompt& prompt) {
-    progress.progress(0, static_cast<int>(schedule.size()), QStringLiteral("Assegnazione Tassi"));
+                      const engine::RateSources& sources, engine::ProgressSink& progress, prompt::Prompt& prompt,
+                      const std::function<void()>& dopoRiga) {
+    // The step's caption alone: the bar stays as the step before left it.
+    progress.label(QStringLiteral("Assegnazione Tassi"));
     try {
         const int serial = dayTable.field(u"XXX_GiornoSeriale");
         const SideFields sides[2] = {SideFields(dayTable, u'C'), SideFields(dayTable, u'D')};
-        std::set<long long> carried[2];
-        for (int pos = 0; pos < dayTable.recordCount(); ++pos)
-            for (int s = 0; s < 2; ++s) carried[s].insert(dayTable.rowAt(pos).getInt(sides[s].id));
-        // The first day each side's table reaches: its first period's start.
-        std::map<long long, long long> from[2];
+        // A table is read once, the first time a side of a schedule row names it.
+        std::map<long long, engine::RateTable> lette;
         for (const TabellaTassiPeriodo& p : schedule) {
-            from[0].emplace(p.idC, p.dataSeriale);
-            from[1].emplace(p.idD, p.dataSeriale);
-        }
-        const TabelleTassiLette lette = leggiTabelleSchedule(
-            schedule, sources, [&](bool credit, long long ref) { return carried[credit ? 0 : 1].count(ref) != 0; },
-            prompt);
-        for (int pos = 0; pos < dayTable.recordCount(); ++pos) {
-            const long long day = dayTable.rowAt(pos).getInt(serial);
             for (int s = 0; s < 2; ++s) {
-                const long long ref = dayTable.rowAt(pos).getInt(sides[s].id);
-                const engine::RateTable* t = lette.find(ref);
-                if (!t) continue;
-                if (t->empty()) {
-                    const auto start = from[s].find(ref);
-                    if (start != from[s].end() && day >= start->second) sides[s].write(dayTable, pos, nullptr);
-                } else if (const engine::RateRow* r = engine::rateRowInForce(*t, day)) {
-                    sides[s].write(dayTable, pos, r);
+                const long long ref = s == 0 ? p.idC : p.idD;
+                // The rows that run under the table, in ascending day order.
+                std::vector<int> rows;
+                for (int pos = 0; pos < dayTable.recordCount(); ++pos)
+                    if (dayTable.rowAt(pos).getInt(sides[s].id) == ref) rows.push_back(pos);
+                if (rows.empty()) continue;
+                auto it = lette.find(ref);
+                if (it == lette.end())
+                    it = lette.emplace(ref, engine::readRateTable(static_cast<int>(ref), sources)).first;
+                const engine::RateTable& t = it->second;
+                const auto firstFrom = [&](long long day) {
+                    return std::lower_bound(rows.begin(), rows.end(), day, [&](int pos, long long v) {
+                        return dayTable.rowAt(pos).getInt(serial) < v;
+                    });
+                };
+                if (t.empty()) {
+                    // No rate row: zeros from the period's start, the caption and bar left alone.
+                    for (auto r = firstFrom(p.dataSeriale); r != rows.end(); ++r) sides[s].write(dayTable, *r, nullptr);
+                    continue;
+                }
+                const int n = static_cast<int>(t.rows.size());
+                progress.progress(0, n, (s == 0 ? QStringLiteral("Tassi Attivi ") : QStringLiteral("Tassi Passivi ")) +
+                                            (s == 0 ? p.descrizioneC : p.descrizioneD));
+                for (int k = 0; k < n; ++k) {
+                    const long long end = k + 1 < n ? t.rows[std::size_t(k) + 1].from.serial() : 999999;
+                    for (auto r = firstFrom(t.rows[std::size_t(k)].from.serial());
+                         r != rows.end() && dayTable.rowAt(*r).getInt(serial) < end; ++r)
+                        sides[s].write(dayTable, *r, &t.rows[std::size_t(k)]);
+                    progress.progress(k + 1, n, {});
                 }
             }
+            if (dopoRiga) dopoRiga();
         }
-        progress.progress(static_cast<int>(schedule.size()), static_cast<int>(schedule.size()),
-                          QStringLiteral("Assegnazione Tassi"));
-        return lette.ok;
+        return true;
     } catch (const vb::Error& e) {
         engine::showStandardError(prompt, e, QStringLiteral("Assegnazione Tassi"));
         return false;

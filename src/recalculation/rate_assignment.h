@@ -48,8 +48,11 @@ bool RIC_AssegnaTabelleTassi(wa::WorkArea& dayTable, const std::vector<TabellaTa
 // included) gets 0 in those thirteen fields from the first period naming it on; a day
 // before a table's first rate row is left as it is. False after the error box
 // ("Assegnazione Tassi") of a failed read or a missing field; the rows keep what was
-// written before it.
+// written before it. Shows "Assegnazione Tassi" as a caption alone, then, for each side
+// with rate rows, "Tassi Attivi "/"Tassi Passivi " and the table's description with a bar
+// over its rate rows; `dopoRiga` runs after each schedule row (the caller's own bar).
 bool RIC_AssegnaTassi(wa::WorkArea& dayTable, const std::vector<TabellaTassiPeriodo>& schedule,
-                      const engine::RateSources& sources, engine::ProgressSink& progress, prompt::Prompt& prompt);
+                      const engine::RateSources& sources, engine::ProgressSink& progress, prompt::Prompt& prompt,
+                      const std::function<void()>& dopoRiga = {});
 
 }  // namespace recalc

@@ -247,6 +247,7 @@ void frmVORInteressi::activated() {
     try {
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
         m_option[2]->setEnabled(conto && conto->isOpen());
+        setSaveState(m_headersLoaded);
         // Listing again would throw away tables typed and not yet saved.
         if (modified() && m_headers) return;
         m_option[0]->setChecked(true);
@@ -360,7 +361,7 @@ bool frmVORInteressi::RigheTassi_Carica(long long tableId, int tipo) {
         // General tables are only listed: their rows are never edited nor saved.
         m_rowsGrid->setAllowEdits(rowsEditable());
         if (m_nTipoElenco == 2) setSaveState(m_headersLoaded);
-        else setSaveState(false);
+        else resetSaveState();
         Colonne_Dimensiona();
         return true;
     } catch (const vb::Error& e) {

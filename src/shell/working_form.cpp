@@ -188,7 +188,21 @@ void WorkingForm::showEvent(QShowEvent* event) {
 
 void WorkingForm::setSaveState(bool enabled) {
     m_saveState = enabled;
+    m_saveOff = false;
     modVORMain::setSalva_Button(enabled);
+}
+
+void WorkingForm::resetSaveState() {
+    m_saveState = false;
+    m_saveOff = true;
+    modVORMain::resetSalva_Button();
+}
+
+void WorkingForm::showSaveState() {
+    if (m_saveOff)
+        modVORMain::resetSalva_Button();
+    else
+        modVORMain::setSalva_Button(m_saveState);
 }
 
 void WorkingForm::closeLater() {
@@ -223,7 +237,7 @@ void WorkingForm::activated() {
             }
         }
         modVORMain::shared().bChildAttivo = true;
-        modVORMain::setSalva_Button(m_saveState);
+        showSaveState();
         takeFocus();
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Attivazione Form ") + m_name);
@@ -325,7 +339,7 @@ void WorkingForm::watchGrids() {
                 return;
             m_kept.erase(std::remove_if(m_kept.begin(), m_kept.end(), [g](const auto& k) { return k.first == g; }),
                          m_kept.end());
-            m_kept.emplace_back(g, Kept{m_modified, m_saveState});
+            m_kept.emplace_back(g, Kept{m_modified, m_saveState, m_saveOff});
         });
         connect(g, &grid::DataGrid::cellRestored, this, [this, g](int) {
             if (g->pendingCellCount() > 0)
@@ -334,7 +348,9 @@ void WorkingForm::watchGrids() {
                 if (it->first != g)
                     continue;
                 m_modified = it->second.modified;
-                if (m_saveState != it->second.saveState)
+                if (it->second.saveOff && !m_saveOff)
+                    resetSaveState();
+                else if (!it->second.saveOff && (m_saveOff || m_saveState != it->second.saveState))
                     setSaveState(it->second.saveState);
                 m_kept.erase(it);
                 return;
@@ -357,6 +373,7 @@ void WorkingForm::Form_Unload() {
         }
     }
     m_saveState = false;
+    m_saveOff = false;
     modVORMain::SharedState& s = modVORMain::shared();
     if (const WorkingWindowEntry* entry = workingWindow(m_key)) {
         if (!(s.*(entry->ref)) || s.*(entry->ref) == this)

@@ -74,8 +74,10 @@ public:
 
     bool modified() const { return m_modified; }
     void setModified(bool modified) { m_modified = modified; }
-    // What the save button shows while the window is active; shown at once.
+    // What the save button shows while the window is active; shown at once. False leaves
+    // it on while an editor is open; resetSaveState turns it off whatever is open.
     void setSaveState(bool enabled);
+    void resetSaveState();
     bool saveState() const { return m_saveState; }
 
     const QString& formName() const { return m_name; }
@@ -133,6 +135,7 @@ private:
     bool readyToClose();
     void closeLater();
     void focusChanged(QWidget* now);
+    void showSaveState();
 
     QString m_key;
     QString m_name;
@@ -149,6 +152,7 @@ private:
     db::ConnectionPtr m_bound;  // the database the rows came from
     bool m_modified = false;
     bool m_saveState = false;
+    bool m_saveOff = false;  // resetSaveState's: off whatever editors are open
     bool m_loadFailed = false;
     bool m_loaded = false;
     bool m_placed = false;
@@ -156,7 +160,7 @@ private:
     bool m_unloaded = false;
     bool m_activating = false;
     struct Kept {
-        bool modified, saveState;
+        bool modified, saveState, saveOff;
     };
     std::vector<std::pair<grid::DataGrid*, Kept>> m_kept;  // by grid, from its first pending cell
 };

@@ -398,6 +398,42 @@ TEST_F(WorkingWindowKeys, RateTablesAskOnceAndNoDiscards) {
     EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_InteressiR")).toInt(), stored);
 }
 
+// In a list of general tables the rows read turn the save button off, another editor open
+// behind or not; back to the window with a change pending (the list kept), it comes on
+// again as the window's activation wants.
+TEST_F(WorkingWindowKeys, RowsOfAGeneralRateTableTurnTheSaveButtonOff) {
+    const int second = f.addRateTable(fixture::Internal, "TASSO_09", {{d(2009, 1, 1), 4.0}});
+    f.interno().exec(QStringLiteral("UPDATE VOR_InteressiT SET TIN_Tipo = 2 WHERE TIN_ID = ?"), {second});
+    QAction* salva = main->button(QStringLiteral("SALVA"));
+    for (const bool editorBehind : {true, false}) {
+        SCOPED_TRACE(editorBehind);
+        if (editorBehind) {
+            ASSERT_NE(open(shell::windowKey::CMS), nullptr);
+        }
+        auto* w = qobject_cast<frmVORInteressi*>(open(shell::windowKey::INTERESSI));
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->WorkAreaTestateTassi()->recordCount(), 2);
+        EXPECT_TRUE(salva->isEnabled());  // the list opened to edits
+        w->TDBGrid2()->setCurrentRow(1);
+        settle();
+        EXPECT_FALSE(salva->isEnabled());
+        w->setModified(true);
+        ASSERT_NE(open(shell::windowKey::COMPUTEDC), nullptr);
+        ASSERT_EQ(open(shell::windowKey::INTERESSI), w);
+        settle();
+        EXPECT_EQ(w->TDBGrid2()->currentRow(), 1);
+        EXPECT_TRUE(salva->isEnabled());
+        for (QMdiSubWindow* sub : main->findChildren<QMdiSubWindow*>())
+            if (auto* form = qobject_cast<shell::WorkingForm*>(sub->widget())) {
+                form->setModified(false);
+                modVORMain::closeWorkingWindow(form);
+            }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle();
+        prompt.clear();
+    }
+}
+
 }  // namespace
 
 // Each editor that keeps the save button on keeps it through its own save and with

@@ -84,6 +84,41 @@ TEST(RecalcRateAssignment, TablesAndRatesInForceByName) {
     EXPECT_EQ(days.rowAt(5).getText(Ric::TabellaTassiC), QStringLiteral("C%1").arg(-credit));
 }
 
+// Outside the run the step's caption leaves the bar alone; each side with rate rows names
+// its table and counts them, a side without rate rows (reference 0) shows nothing, a
+// table no day runs under is not shown; the caller's step follows each schedule row.
+TEST(RecalcRateAssignment, CaptionsAndBarsBySideWithRateRows) {
+    struct Log : engine::ProgressSink {
+        QStringList lines;
+        void progress(int v, int m, const QString& label) override {
+            lines << (label.isEmpty() ? QString() : label + QLatin1Char(' ')) + QStringLiteral("%1/%2").arg(v).arg(m);
+        }
+        void label(const QString& text) override { lines << text; }
+    } log;
+    Recalc t;
+    const int credit = t.f.addRateTable(fixture::Account, "CONTO", {{d(2000, 1, 1), 2}, {d(2005, 3, 1), 3}});
+    const int debit = t.f.addRateTable(fixture::Internal, "TASSO_08", {{d(2000, 1, 1), 10}});
+    const int unused = t.f.addRateTable(fixture::Internal, "TASSO_09", {{d(2000, 1, 1), 11}});
+    std::vector<TabellaTassiPeriodo> schedule = {periodo(d(2005, 1, 1), -credit, 0),
+                                                 periodo(d(2005, 7, 1), -credit, debit),
+                                                 periodo(d(2007, 1, 1), unused, unused)};
+    schedule[1].descrizioneD = QStringLiteral("TASSO_08");
+    wa::WorkArea days = *recalc::RIC_CreaWorkArea();
+    for (vb::Date g : {d(2005, 1, 1), d(2005, 7, 1)}) {
+        days.addNew();
+        days.setInt(Ric::XXX_GiornoSeriale, g.serial());
+    }
+    ASSERT_TRUE(recalc::RIC_AssegnaTabelleTassi(days, schedule, engine::noProgress(), t.prompt));
+    ASSERT_TRUE(recalc::RIC_AssegnaTassi(days, schedule, {&t.f.interno(), &t.f.conto(), {}}, log, t.prompt,
+                                         [&] { log.lines << QStringLiteral("row"); }));
+    const QString c = QStringLiteral("Tassi Attivi C%1 ").arg(-credit);
+    EXPECT_EQ(log.lines.join(u'|'), "Assegnazione Tassi|" + c + "0/2|1/2|2/2|row|" + c +
+                                        "0/2|1/2|2/2|Tassi Passivi TASSO_08 0/1|1/1|row|row");
+    EXPECT_FLOAT_EQ(days.rowAt(0).getDouble(Ric::XXX_PInteresseC), 2);
+    EXPECT_FLOAT_EQ(days.rowAt(1).getDouble(Ric::XXX_PInteresseC), 3);
+    EXPECT_FLOAT_EQ(days.rowAt(1).getDouble(Ric::XXX_PInteresseD), 10);
+}
+
 TEST(RecalcRateAssignment, FailuresShowTheirBoxAndKeepWhatWasWritten) {
     Recalc t;
     const int credit = t.f.addRateTable(fixture::Account, "CONTO", {{d(2000, 1, 1), 2}});
