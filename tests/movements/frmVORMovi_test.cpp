@@ -1045,6 +1045,28 @@ TEST_F(Ledger, SearchStandsOnTheMovementInItsMonthOrSaysItIsMissing) {
     closeDropping();
 }
 
+// A search that fails (the account cannot be read) says nothing: no "Inesistente" for a
+// movement that may well exist; the panel stays with the number typed.
+TEST_F(Ledger, AFailedSearchShowsNoBoxAndKeepsThePanel) {
+    f.addMovement({.booked = d(2010, 1, 5), .euro = 80});
+    lastMonth(QStringLiteral("01/01/2010"));
+    ASSERT_TRUE(open());
+    menuItem(0, Qt::Key_N);
+    ASSERT_TRUE(ledger->Frame2()->isVisible());
+    ledger->Frame2()->trova = [](long long) -> std::optional<vb::Date> {
+        throw vb::Error(3021, QStringLiteral("Nessun record corrente"));
+    };
+    prompt.clear();
+    type("7");
+    press(Qt::Key_Return);
+    EXPECT_TRUE(prompt.messages().empty()) << prompt.messages().front().text.toStdString();
+    EXPECT_TRUE(ledger->Frame2()->isVisible());
+    EXPECT_EQ(ledger->Frame2()->box()->text(), QStringLiteral("7"));
+    EXPECT_EQ(ledger->nMese(), 1);
+    press(Qt::Key_Escape);
+    closeDropping();
+}
+
 TEST_F(Ledger, SearchFoundClosesThePanelAlsoWhenAFailedSaveKeepsTheMonth) {
     const long long march = f.addMovement({.booked = d(2010, 3, 3), .euro = 5});
     lastMonth(QStringLiteral("01/01/2010"));
