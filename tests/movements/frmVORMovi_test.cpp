@@ -732,6 +732,21 @@ TEST_F(Ledger, F5OpensTheReasonCodeEditorAndComingBackClosesItWithTheNewList) {
     ASSERT_TRUE(grid()->isDropDownOpen());
     EXPECT_EQ(grid()->dropDownGrid()->workArea()->recordCount(), 4);
     press(Qt::Key_Escape);
+
+    // Read again and failing: its box, and the list offers nothing, not the one read before.
+    f.interno().exec("ALTER TABLE VOR_Causali RENAME TO VOR_Causali_Altrove");
+    prompt.clear();
+    ledger->activated();
+    f.interno().exec("ALTER TABLE VOR_Causali_Altrove RENAME TO VOR_Causali");
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_TRUE(prompt.messages()[0].text.endsWith("\r\nOperazione: Apertura Tabella Causali"));
+    grid()->setCurrentColumn(ColCausale);
+    grid()->setFocus();
+    QTest::keyClick(grid(), Qt::Key_F4);
+    if (grid()->isDropDownOpen()) {
+        EXPECT_EQ(grid()->dropDownGrid()->workArea()->recordCount(), 0);
+        press(Qt::Key_Escape);
+    }
 }
 
 TEST_F(Ledger, CellChecksKeepTheCellOrMoveOnAndRewriteTheRow) {
