@@ -417,8 +417,9 @@ void frmVORRiepilogo::Costruisci(const std::vector<riepilogo::Condizione>& condi
     // A row without a maximum, or without conditions for it, shows the period's start at
     // 0 in Euro; in Lire it stays blank, but for the first rate.
     // The rows' own credit line counts only where they have one: the recalculation's day
-    // rows carry none, and then the account's lines stand for it (ended at their first
-    // row, the commission of a recalculation's summary would be missing).
+    // rows carry none, the elaboration's hold 0, and then the account's lines stand for
+    // it, the excess over them included (ended at their first row, or on a line of 0, the
+    // summary's commission would be missing or charged on nothing).
     const bool fidoSulleRighe = bFido && rstTemp && rstTemp->fieldIndex(QStringLiteral("XXX_VEFido")) >= 0;
     const auto cms = riepilogo::CMS_Calcola(giorni, condizioni, fidoSulleRighe,
                                             fidoSulleRighe ? std::vector<riepilogo::Fido>{} : fidiConto());

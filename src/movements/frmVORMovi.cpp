@@ -465,6 +465,7 @@ bool frmVORMovi::Causali_Apri() {
         *m_causali = std::move(*fresh);  // the drop-down keeps its work area
         return true;
     } catch (const vb::Error& e) {
+        *m_causali = std::move(*causali::newWorkArea());  // the list read before goes: nothing offered
         engine::showStandardErrorUnbroken(prompt::current(), e, QStringLiteral("Apertura Tabella Causali"));
         return false;
     }

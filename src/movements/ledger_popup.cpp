@@ -164,7 +164,7 @@ bool PannelloRicerca::cerca() {
     try {
         if (trova) data = trova(numero);
     } catch (const vb::Error&) {
-        data.reset();  // a failed search is a search that found nothing
+        return false;  // a failed search says nothing and leaves the panel as it is
     }
     if (!data) {
         prompt::message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),

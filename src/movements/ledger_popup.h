@@ -72,7 +72,8 @@ private:
 // box. "&Cerca" and Enter look the number up (numeroRegistrazione of the text): when no
 // movement has it, the box "Registrazione Numero n Inesistente" shows and the panel
 // stays open with the focus in the box; otherwise vai(number, booking date) moves the
-// window to it and the panel hides. Esc and "&Annulla" hide it.
+// window to it and the panel hides; a search that fails shows nothing and the panel
+// stays. Esc and "&Annulla" hide it.
 // Leaving the box for another control with a text that is not a number above 0 runs
 // the search too, so the not-found box shows and the focus comes back.
 class PannelloRicerca : public QFrame {

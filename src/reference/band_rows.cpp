@@ -45,6 +45,7 @@ BandLayout cmsRowsLayout() {
     L.confirmZero = QStringLiteral("Conferma il CMS=0?");
     L.checkOperation = QStringLiteral("Controllo Riga CMS");
     L.clearOperation = QStringLiteral("Azzeramento Riga CMS");
+    L.unbrokenBoxes = true;
     return L;
 }
 
@@ -172,7 +173,8 @@ bool BandRowChecker::clearAfter(int column, BandCells& cells) const {
         for (int c = std::max(column + 1, m_layout.firstBandColumn); c <= last; ++c) cells.setAmount(c, 0.0);
         return true;
     } catch (const vb::Error& e) {
-        engine::showStandardError(m_prompt, e, m_layout.clearOperation);
+        (m_layout.unbrokenBoxes ? engine::showStandardErrorUnbroken : engine::showStandardError)(m_prompt, e,
+                                                                                                 m_layout.clearOperation);
         return false;
     }
 }
@@ -191,7 +193,7 @@ int BandRowChecker::checkRow(const BandCells& cells, bool lire) const {
         readingRates = false;
         for (int b = 0; b < L.bands - 1; ++b) limit[b] = number(cells, L.column(b, lire ? L.lire : L.euro));
     } catch (const vb::Error& e) {
-        engine::showStandardError(m_prompt, e, L.checkOperation);
+        (L.unbrokenBoxes ? engine::showStandardErrorUnbroken : engine::showStandardError)(m_prompt, e, L.checkOperation);
         return readingRates ? 1 : 2;
     }
     for (int b = L.bands - 2; b >= 0; --b)

@@ -43,6 +43,9 @@ struct BandLayout {
     QString clearOperation = QStringLiteral("Azzeramento Riga Tassi");
     // The title of the check's boxes.
     QString title = QStringLiteral("VOR");
+    // The error boxes of the check and of the zeroing end on their operation, with no
+    // line break after it (the CMS grid's), or with the standard one.
+    bool unbrokenBoxes = false;
 
     int column(int band, int offset) const { return offset < 0 ? -1 : firstBandColumn + cellsPerBand * band + offset; }
     // The band (0-based) and offset of a column, or band -1.

@@ -609,12 +609,7 @@ void frmVORInteressi::connectHeaderGrid() {
         setModified(true);
         m_txtDescrizione->setText(m_headers->getText(Descrizione));
     });
-    connect(g, &grid::DataGrid::beforeColUpdate, this, [this, g](int col, bool& cancel) {
-        if (col != HDescrizione || !g->currentCellText().trimmed().isEmpty()) return;
-        prompt::current().message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
-                                  QStringLiteral("Attenzione !!\r\nIl campo 'Descrizione' non può essere vuoto"));
-        cancel = true;
-    });
+    // A blank description is taken into the header: leaving its cell refuses it, once.
     connect(g, &grid::DataGrid::keyPress, this, [this, g](int& key, Qt::KeyboardModifiers) {
         if (key == Qt::Key_F6) {
             key = 0;

@@ -151,6 +151,8 @@ struct Table {
     C(Rpt_F8T, t::Short)             \
     C(Rpt_F9T, t::Short)
 
+// Studio02 holds 70, not 64: it carries the postcode, a blank and the town (64), and a
+// town typed to its full width would otherwise print cut short.
 #define VOR_SCHEMA_VOR_HReports_(C)                                                         \
     C(RagioneSocialeAzi, t::Text(64))                                                       \
     C(PartitaIVAAzi, t::Text(64))                                                           \

@@ -732,6 +732,21 @@ TEST_F(Ledger, F5OpensTheReasonCodeEditorAndComingBackClosesItWithTheNewList) {
     ASSERT_TRUE(grid()->isDropDownOpen());
     EXPECT_EQ(grid()->dropDownGrid()->workArea()->recordCount(), 4);
     press(Qt::Key_Escape);
+
+    // Read again and failing: its box, and the list offers nothing, not the one read before.
+    f.interno().exec("ALTER TABLE VOR_Causali RENAME TO VOR_Causali_Altrove");
+    prompt.clear();
+    ledger->activated();
+    f.interno().exec("ALTER TABLE VOR_Causali_Altrove RENAME TO VOR_Causali");
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_TRUE(prompt.messages()[0].text.endsWith("\r\nOperazione: Apertura Tabella Causali"));
+    grid()->setCurrentColumn(ColCausale);
+    grid()->setFocus();
+    QTest::keyClick(grid(), Qt::Key_F4);
+    if (grid()->isDropDownOpen()) {
+        EXPECT_EQ(grid()->dropDownGrid()->workArea()->recordCount(), 0);
+        press(Qt::Key_Escape);
+    }
 }
 
 TEST_F(Ledger, CellChecksKeepTheCellOrMoveOnAndRewriteTheRow) {
@@ -1042,6 +1057,28 @@ TEST_F(Ledger, SearchStandsOnTheMovementInItsMonthOrSaysItIsMissing) {
     }
     // The change made before leaving January was saved by the prompt.
     EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_Movimenti WHERE MvB_VEImporto = 30").toInt(), 1);
+    closeDropping();
+}
+
+// A search that fails (the account cannot be read) says nothing: no "Inesistente" for a
+// movement that may well exist; the panel stays with the number typed.
+TEST_F(Ledger, AFailedSearchShowsNoBoxAndKeepsThePanel) {
+    f.addMovement({.booked = d(2010, 1, 5), .euro = 80});
+    lastMonth(QStringLiteral("01/01/2010"));
+    ASSERT_TRUE(open());
+    menuItem(0, Qt::Key_N);
+    ASSERT_TRUE(ledger->Frame2()->isVisible());
+    ledger->Frame2()->trova = [](long long) -> std::optional<vb::Date> {
+        throw vb::Error(3021, QStringLiteral("Nessun record corrente"));
+    };
+    prompt.clear();
+    type("7");
+    press(Qt::Key_Return);
+    EXPECT_TRUE(prompt.messages().empty()) << prompt.messages().front().text.toStdString();
+    EXPECT_TRUE(ledger->Frame2()->isVisible());
+    EXPECT_EQ(ledger->Frame2()->box()->text(), QStringLiteral("7"));
+    EXPECT_EQ(ledger->nMese(), 1);
+    press(Qt::Key_Escape);
     closeDropping();
 }
 

@@ -327,7 +327,33 @@ TEST_F(BandRows, CmsLayoutCells) {
     EXPECT_EQ(failing.amounts.count(7), 1u);
     EXPECT_EQ(failing.amounts.count(9), 0u);
     ASSERT_EQ(prompt.calls().size(), 1u);
-    EXPECT_TRUE(prompt.calls()[0].text.contains("Operazione: Azzeramento Riga CMS")) << prompt.calls()[0].text.toStdString();
+    EXPECT_TRUE(prompt.calls()[0].text.endsWith("\r\nOperazione: Azzeramento Riga CMS")) << prompt.calls()[0].text.toStdString();
+}
+
+// A row check that cannot read a cell: its box names the operation, the CMS grid's with
+// no line break after it, the rate grid's with the standard one; an unreadable rate gives
+// 1, an unreadable limit 2.
+TEST_F(BandRows, RowCheckFailuresEndOnTheirOperation) {
+    BandRowChecker cms{cmsRowsLayout(), prompt};
+    const struct {
+        const BandRowChecker& checker;
+        std::initializer_list<std::pair<const int, QString>> cells;
+        bool cmsRow;
+        int expected;
+        const char* end;
+    } cases[] = {
+        {cms, {{4, "x"}}, true, 1, "\r\nOperazione: Controllo Riga CMS"},
+        {cms, {{4, "2"}, {5, "x"}}, true, 2, "\r\nOperazione: Controllo Riga CMS"},
+        {checker, {{4, "x"}}, false, 1, "\r\nOperazione: Controllo Riga Tassi\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.end);
+        prompt.clear();
+        std::unique_ptr<Row> row = c.cmsRow ? std::make_unique<CmsRow>(c.cells) : std::make_unique<Row>(c.cells);
+        EXPECT_EQ(c.checker.checkRow(*row, false), c.expected);
+        ASSERT_EQ(prompt.calls().size(), 1u);
+        EXPECT_TRUE(prompt.calls()[0].text.endsWith(QString::fromLatin1(c.end))) << prompt.calls()[0].text.toStdString();
+    }
 }
 
 TEST_F(BandRows, CmsLayoutRowsAndEnter) {

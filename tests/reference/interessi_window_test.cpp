@@ -692,3 +692,42 @@ TEST_F(InteressiWindow, EachRowLoadPutsTheWindowBackWhereItWasKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stored table's description cleared: leaving it for another table, or Enter, is
+// refused with the one warning, the description back in edit on the same table.
+TEST_F(InteressiWindow, AClearedDescriptionIsRefusedOnceOnLeavingAndOnEnter) {
+    f.addRateTable(fixture::Account, "0001", {{fixture::d(2023, 3, 1), 7.5}});
+    f.addRateTable(fixture::Account, "0002", {{fixture::d(2023, 3, 1), 8.5}});
+    open();
+    w->Option1(2)->click();
+    grid::DataGrid* headers = w->TDBGrid2();
+    headers->setFocus();
+    headers->setCurrentRow(0);
+    headers->setCurrentColumn(1);
+    headers->editCurrentCell();
+    ASSERT_TRUE(headers->isEditing());
+    headers->setCurrentCellText(QString());
+    const QStringList blank{"VOR|Attenzione !!\r\nIl campo 'Descrizione' non può essere vuoto"};
+    const auto boxes = [this] {
+        QStringList out;
+        for (const auto& c : prompts.messages()) out << c.title + "|" + c.text;
+        prompts.clear();
+        return out;
+    };
+    prompts.clear();
+    QTest::mouseClick(headers->viewport(), Qt::LeftButton, {},
+                      headers->visualRect(headers->tableModel()->index(1, 1)).center());
+    EXPECT_EQ(boxes(), blank);
+    EXPECT_EQ(headers->currentRow(), 0);
+    EXPECT_EQ(headers->currentColumn(), 1);
+    EXPECT_TRUE(headers->isEditing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(boxes(), blank);
+    EXPECT_EQ(headers->currentRow(), 0);
+    EXPECT_TRUE(headers->isEditing());
+    EXPECT_EQ(rows().getDouble(XXX_PInteresse), 7.5);  // still the first table's rates
+}
+
+}  // namespace
