@@ -12,6 +12,9 @@ struct ProgressSink {
     virtual ~ProgressSink() = default;
     // value out of max; the label names the phase (may be empty). Showing the bar.
     virtual void progress(int value, int max, const QString& label) {}
+    // The bar moves on a step of a loop that must not yield to the window; a sink that
+    // does not yield takes it as progress().
+    virtual void quietProgress(int value, int max) { progress(value, max, QString()); }
     // The phase's caption alone: the bar stays as it was.
     virtual void label(const QString& text) {}
     // The bar of a whole run made of several phases, beside the phase's own bar.

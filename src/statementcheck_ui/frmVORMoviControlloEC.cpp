@@ -139,6 +139,11 @@ struct Barra : engine::ProgressSink {
         else QApplication::restoreOverrideCursor();
     }
     void progress(int value, int max, const QString&) override {
+        quietProgress(value, max);
+        // Every step repainted: the phases are a quarter's movements, rates and days.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    void quietProgress(int value, int max) override {
         if (!bar->isVisible()) {
             bar->setGeometry(sopra->geometry());
             bar->show();
@@ -146,7 +151,6 @@ struct Barra : engine::ProgressSink {
         }
         shell::setBarMaximum(bar, max);
         if (max > 0) bar->setValue(std::clamp(value, 0, max));
-        if (value % 64 == 0 || value == max) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     void finished() override { bar->hide(); }
 };
