@@ -265,6 +265,9 @@ void QuarterWindow::amountLeftInEdit() {
 bool QuarterWindow::Calcola(engine::ProgressSink& progress) {
     if (!m_accordato || !grdDataGrid1->finishEdit()) return false;
     try {
+        // The types as the boxes show them now, not the mask as last saved: the breakdowns
+        // follow the boxes, so a box changed since the save would give a maximum overdraft
+        // counting the movements by one choice and their breakdowns by the other.
         const Opzioni o{maschera(), Check1[2]->isChecked(), Check1[1]->isChecked()};
         std::vector<Trimestre> t = Scoperto_Calcola(*support::Ambiente().ConnConto(), o, progress);
         // Nothing to compute is a failure of the run, through the run's own error box.

@@ -685,7 +685,8 @@ void frmVORRicalcolo::cmdOK_Click() {
     }
     m_risultati = std::move(r);
     m_risultatoAperto = true;
-    // The printouts describe this run, whatever the pickers or the settings say later.
+    // The printouts describe this run, whatever the pickers or the settings say later:
+    // read at the print, they would head this run's figures with another period or mask.
     m_esecuzione = {in.dal,        in.al, in.mask, nMovimentiPeriodo, in.options.nCapitalizzazione,
                     in.options.nBaseDebito, windowTitle()};
     RIC_FormatoGriglia();

@@ -6,6 +6,7 @@
 #include "shell/grid_format.h"
 #include "shell/hourglass.h"
 #include "shell/modVORComune.h"
+#include "shell/window_frame.h"
 #include "support/ambiente.h"
 #include "support/messaggi.h"
 
@@ -58,23 +59,35 @@ std::vector<grid::Column> columns() {
     return c;
 }
 
+// Its frame as designed: closed from its title bar only; centred over the main window
+// when it opens.
+constexpr shell::WindowFrame kFrame{.widthTwips = 6000,
+                                    .heightTwips = 5200,
+                                    .minimizeButton = false,
+                                    .maximizeButton = false};
+constexpr int kAltezzaIstruzioni = 2000;  // twips
+
 }  // namespace
 
 frmVORRicalcoloPeriodiCap::frmVORRicalcoloPeriodiCap(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("VOR - Gestione Periodicità Capitalizzazione"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    shell::applyFrame(this, kFrame);
     auto* layout = new QVBoxLayout(this);
     TDBGrid1 = new grid::DataGrid(this);
     TDBGrid1->setColumns(columns());
     shell::fitHeadings(*TDBGrid1);  // every heading whole
-    layout->addWidget(TDBGrid1, 3);
+    // A resize goes to the grid alone: the instructions keep their height and the window
+    // its width.
+    layout->addWidget(TDBGrid1, 1);
     Text1 = new QPlainTextEdit(this);
     Text1->setReadOnly(true);
     QString help;
     for (const char* line : kHelp) help += QString::fromUtf8(line) + QLatin1Char('\n');
     Text1->setPlainText(help);
-    layout->addWidget(Text1, 2);
-    resize(modVORComune::toPixels(6000), modVORComune::toPixels(5200));
+    Text1->setFixedHeight(modVORComune::toPixels(kAltezzaIstruzioni));
+    layout->addWidget(Text1, 0);
+    resize(modVORComune::toPixels(kFrame.widthTwips), modVORComune::toPixels(kFrame.heightTwips));
+    setFixedWidth(width());
 
     connect(TDBGrid1, &grid::DataGrid::beforeRowColChange, this, [this](bool& cancel) { verificaCella(cancel); });
     connect(TDBGrid1, &grid::DataGrid::afterColUpdate, this, [this](int) {

@@ -11,6 +11,8 @@
 #include "shell/window_frame.h"
 
 #include <QApplication>
+#include <QFrame>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
@@ -52,17 +54,26 @@ frmVORRicalcoloDataDispSet::frmVORRicalcoloDataDispSet(QWidget* parent) : QDialo
     setWindowTitle(QStringLiteral("VOR - Parametri di Ricalcolo Competenze secondo la sentenza S.U. 24418/10"));
     shell::applyFrame(this, kFrame);
     auto* main = new QVBoxLayout(this);
-    auto* buttons = new QHBoxLayout;
-    cmdOK = new QPushButton(QStringLiteral("&Applica"), this);
-    cmdEsci = new QPushButton(QStringLiteral("A&nnulla"), this);
+    // The buttons' frame at the top left, the periods' frame under it.
+    auto* Frame2 = new QFrame(this);
+    Frame2->setFrameShape(QFrame::StyledPanel);
+    Frame2->setFixedSize(toPixels(4365), toPixels(945));
+    auto* buttons = new QHBoxLayout(Frame2);
+    buttons->setContentsMargins(toPixels(30), toPixels(60), toPixels(30), toPixels(30));
+    buttons->setSpacing(toPixels(15));
+    cmdOK = new QPushButton(QStringLiteral("&Applica"), Frame2);
+    cmdEsci = new QPushButton(QStringLiteral("A&nnulla"), Frame2);
     for (QPushButton* b : {cmdOK, cmdEsci}) {
-        b->setMinimumSize(toPixels(2145), toPixels(825));
+        b->setMinimumSize(toPixels(2100), toPixels(825));
         buttons->addWidget(b);
     }
-    buttons->addStretch(1);
-    main->addLayout(buttons);
-    grdDataGrid1 = new grid::DataGrid(this);
-    main->addWidget(grdDataGrid1, 1);
+    main->addWidget(Frame2, 0, Qt::AlignLeft);
+    auto* Frame5 = new QGroupBox(QStringLiteral(" "), this);
+    auto* periodi = new QVBoxLayout(Frame5);
+    periodi->setContentsMargins(0, 0, 0, 0);
+    grdDataGrid1 = new grid::DataGrid(Frame5);
+    periodi->addWidget(grdDataGrid1);
+    main->addWidget(Frame5, 1);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->hide();
     main->addWidget(ProgressBar1);

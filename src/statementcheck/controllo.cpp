@@ -167,7 +167,7 @@ bool SaldoIniziale_Calcola(const Impostazioni& s, db::Connection& conto, engine:
         for (int n = 0; n < totale; ++n) {
             const Importo& m = righe[static_cast<std::size_t>(n)];
             (m.dare ? dare : avere) += s.lire ? m.vl : m.ve;
-            progress.progress(n + 1, totale, QString());
+            progress.progressWithoutYield(n + 1, totale, QString());  // the opening balance never yields
         }
         const double b = dare - avere;
         Movimento a;

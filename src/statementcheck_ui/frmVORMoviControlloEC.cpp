@@ -10,6 +10,7 @@
 #include "shell/frmVORPrint.h"
 #include "shell/band_panes.h"
 #include "shell/grid_format.h"
+#include "shell/hourglass.h"
 #include "shell/modVORComune.h"
 #include "shell/progress_bar.h"
 #include "shell/shared_state.h"
@@ -129,16 +130,15 @@ std::vector<grid::Column> colonne(const Colonna (&list)[N]) {
 struct Barra : engine::ProgressSink {
     QProgressBar* bar;
     QWidget* sopra;  // the control the bar lies over while it shows
-    bool puntatore = false;
+    shell::HourglassSwitch puntatore;
     Barra(QProgressBar* b, QWidget* s) : bar(b), sopra(s) {}
-    ~Barra() override { hourglass(false); }
-    void hourglass(bool on) override {
-        if (on == puntatore) return;
-        puntatore = on;
-        if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
-        else QApplication::restoreOverrideCursor();
+    void hourglass(bool on) override { puntatore.set(on); }
+    void progress(int value, int max, const QString& label) override {
+        progressWithoutYield(value, max, label);
+        // Every step repainted: the phases are a quarter's movements, rates and days.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    void progress(int value, int max, const QString&) override {
+    void progressWithoutYield(int value, int max, const QString&) override {
         if (!bar->isVisible()) {
             bar->setGeometry(sopra->geometry());
             bar->show();
@@ -146,7 +146,6 @@ struct Barra : engine::ProgressSink {
         }
         shell::setBarMaximum(bar, max);
         if (max > 0) bar->setValue(std::clamp(value, 0, max));
-        if (value % 64 == 0 || value == max) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     void finished() override { bar->hide(); }
 };

@@ -67,7 +67,9 @@ bool numeri(db::Connection& conto, const AnalysisResults& r, const PassPlan& pla
             svuotaSezione(conto, sezione);
             return false;
         }
-        // Its result is not looked at: an error there has shown its own box.
+        // Its result is not looked at: an error there has shown its own box. In the run's
+        // currency, as the annex header's flag: in the option's currency now, the numbers
+        // would be printed under the other currency's label.
         TER_StampaSalva(conto, sezione, p.rows, r.opzioni.lire, progress, prompt);
         return true;
     } catch (const vb::Error& e) {

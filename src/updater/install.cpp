@@ -190,8 +190,15 @@ bool File_Elimina(const QString& folder, const QString& pattern) {
     const QString glob = pattern == u"*.*" ? QStringLiteral("*") : pattern;
     const QStringList files = dir.entryList({glob}, QDir::Files | QDir::Hidden | QDir::System);
     bool ok = !files.isEmpty();
-    for (const QString& f : files)
-        ok = QFile::remove(dir.filePath(f)) && ok;
+    for (const QString& f : files) {
+        const QString path = dir.filePath(f);
+        // Without forcing: a read-only file stays, and the call fails.
+        if (!QFileInfo(path).permissions().testFlag(QFileDevice::WriteOwner)) {
+            ok = false;
+            continue;
+        }
+        ok = QFile::remove(path) && ok;
+    }
     return ok;
 }
 

@@ -50,7 +50,8 @@ bool File_Attributi(const QString& folder, const QString& name, bool executable 
 // source, 58 destination exists, 75 the move failed).
 long File_Sposta(const QString& source, const QString& destination);
 // Deletes the files of a folder matching a pattern ("*.*" every file); sub-folders are
-// never touched. False on any error, or when nothing matched.
+// never touched; a read-only file is left. False on any error, a read-only file, or when
+// nothing matched.
 bool File_Elimina(const QString& folder, const QString& pattern);
 
 // ---- where a file of the archive goes ----

@@ -230,6 +230,7 @@ TEST_F(WindowFrames, EveryBankSideWindowHasItsDesignedFrame) {
         {"frmVORMoviStampaSel", false, false, true, P::CentredOnMain},
         {"frmVORRicalcoloGrafico", true, true, false, P::Maximised},
         {"frmVORRicalcoloSet", false, false, true, P::Any},
+        {"frmVORRicalcoloPeriodiCap", false, false, false, P::Any, 6000, 5200},
         {"frmVORRicalcoloStampa", false, false, true, P::Any},
         {"frmVORRicalcoloTrimestre", true, true, false, P::CentredOnMain},
         {"frmVORRicalcoloDataDispSet", false, false, false, P::CentredOnMain},

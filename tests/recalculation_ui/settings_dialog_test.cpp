@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -428,6 +429,21 @@ TEST_F(RecalcDialogs, VariablePeriodicityOpensTheEditorWithThePickersMonths) {
     QTest::mouseClick(dlg.Option3[0], Qt::LeftButton);
     EXPECT_FALSE(dlg.Check4->isChecked());
     EXPECT_FALSE(dlg.cmdPeriodicita->isEnabled());
+}
+
+// A resize goes to the grid: the window keeps its width, the instructions their height.
+TEST_F(RecalcDialogs, SpansEditorResizeMovesOnlyTheGrid) {
+    frmVORRicalcoloPeriodiCap editor;
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    const QSize before = editor.size();
+    const int istruzioni = editor.Text1->height(), griglia = editor.TDBGrid1->height();
+    editor.resize(before.width() + 200, before.height() + 120);
+    QApplication::processEvents();
+    EXPECT_EQ(editor.width(), before.width());
+    EXPECT_EQ(editor.height(), before.height() + 120);
+    EXPECT_EQ(editor.Text1->height(), istruzioni);
+    EXPECT_EQ(editor.TDBGrid1->height(), griglia + 120);
 }
 
 TEST_F(RecalcDialogs, SpansEditorStaysOpenWhenItsSaveFails) {

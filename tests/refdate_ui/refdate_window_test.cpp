@@ -26,12 +26,14 @@
 #include "refdate_ui/stampe.h"
 #include "schema/columns.h"
 #include "schema/keystore.h"
+#include "shell/modVORComune.h"
 #include "shell/report_launch.h"
 #include "support/ambiente.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QFile>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QProgressBar>
@@ -1289,6 +1291,27 @@ TEST_F(RefdateDialog, AppliesOnlyWhatChangedAndKeepsItsEditsWhenTheSaveFails) {
         EXPECT_FALSE(dlg.isVisible());
         EXPECT_EQ(rows(), 1);
     }
+}
+
+// Its two frames: the buttons side by side in one at the top left, the periods in the other
+// under it, across the dialog.
+TEST_F(RefdateDialog, TheButtonsAndThePeriodsInTheirFrames) {
+    golden();
+    frmVORRicalcoloDataDispSet dlg;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    QWidget* pulsanti = dlg.cmdOK->parentWidget();
+    ASSERT_EQ(dlg.cmdEsci->parentWidget(), pulsanti);
+    ASSERT_NE(pulsanti, &dlg);
+    EXPECT_NEAR(modVORComune::toTwips(pulsanti->width()), 4365, 30);
+    EXPECT_NEAR(modVORComune::toTwips(pulsanti->height()), 945, 30);
+    EXPECT_LT(pulsanti->x(), 20);
+    EXPECT_EQ(dlg.cmdOK->y(), dlg.cmdEsci->y());
+    EXPECT_LT(dlg.cmdOK->x(), dlg.cmdEsci->x());
+    auto* periodi = qobject_cast<QGroupBox*>(dlg.grdDataGrid1->parentWidget());
+    ASSERT_TRUE(periodi);
+    EXPECT_GT(periodi->y(), pulsanti->y() + pulsanti->height() - 1);
+    EXPECT_GT(periodi->width(), dlg.width() * 9 / 10);
 }
 
 TEST_F(RefdateDialog, ProposesTheStandardPeriodsAndStoresThemOnlyAfterAChange) {

@@ -31,6 +31,9 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
+
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +165,23 @@ TEST_F(CheckWindow, TheHourglassAndTheBarWhileTheCheckRuns) {
     ASSERT_FALSE(prompt.messages().empty());
     EXPECT_TRUE(prompt.messages().back().text.startsWith(QLatin1String("Nessun Movimento Estratto nel Trimestre 2/2005")));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Each row of the numbers pass is shown on the bar: the window yields after every row.
+TEST_F(CheckWindow, TheBarIsRepaintedAfterEveryRowOfTheNumbersPass) {
+    open();
+    std::set<std::pair<int, int>> mostrati;  // value, maximum, when the loop ran
+    QTimer spia;
+    QObject::connect(&spia, &QTimer::timeout, w.get(), [&] {
+        if (w->ProgressBar1->isVisible()) mostrati.emplace(w->ProgressBar1->value(), w->ProgressBar1->maximum());
+    });
+    spia.start(0);
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    spia.stop();
+    ASSERT_TRUE(w->risultato().completo);
+    const int righe = int(w->risultato().scalare.size()) - 1;  // the totals row is not counted
+    ASSERT_GT(righe, 2);
+    for (int i = 1; i <= righe; ++i) EXPECT_TRUE(mostrati.count({i, righe})) << "row " << i << " of " << righe;
 }
 
 TEST_F(CheckWindow, RunDetailsKeysAndShowingAgain) {

@@ -46,6 +46,32 @@ TEST(UpdaterRouting, EachFileToItsFolder) {
     }
 }
 
+// The helpers report through their results only, and never overwrite or force.
+TEST(UpdaterFiles, HelpersFailWithoutTouchingWhatTheyCannotHandle) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QDir d(dir.path());
+    ASSERT_TRUE(d.mkpath(QStringLiteral("vuota/sotto")));
+    EXPECT_FALSE(updater::File_Elimina(d.filePath(QStringLiteral("vuota")), QStringLiteral("*.*")));
+    EXPECT_TRUE(QDir(d.filePath(QStringLiteral("vuota/sotto"))).exists());
+
+    write(d.filePath(QStringLiteral("A.TXT")), "a");
+    write(d.filePath(QStringLiteral("B.TXT")), "b");
+    EXPECT_EQ(updater::File_Sposta(d.filePath(QStringLiteral("A.TXT")), d.filePath(QStringLiteral("B.TXT"))), 58);
+    EXPECT_EQ(read(d.filePath(QStringLiteral("A.TXT"))), "a");
+    EXPECT_EQ(read(d.filePath(QStringLiteral("B.TXT"))), "b");
+    EXPECT_FALSE(updater::File_Attributi(d.path(), QStringLiteral("NESSUNO.TXT")));
+
+    // A read-only file is not deleted and fails the call; the others go.
+    ASSERT_TRUE(QFile::setPermissions(d.filePath(QStringLiteral("B.TXT")), QFileDevice::ReadOwner));
+    EXPECT_FALSE(updater::File_Elimina(d.path(), QStringLiteral("*.TXT")));
+    EXPECT_FALSE(QFileInfo::exists(d.filePath(QStringLiteral("A.TXT"))));
+    EXPECT_TRUE(QFileInfo::exists(d.filePath(QStringLiteral("B.TXT"))));
+    EXPECT_TRUE(updater::File_Attributi(d.path(), QStringLiteral("B.TXT")));
+    EXPECT_TRUE(updater::File_Elimina(d.path(), QStringLiteral("*.TXT")));
+    EXPECT_FALSE(QFileInfo::exists(d.filePath(QStringLiteral("B.TXT"))));
+}
+
 TEST(UpdaterInstall, CopiesEachFileKeepingTheReplacedOnesAndTheUserDatabases) {
     ProgramFolder p;
     const auto before = snapshot(p.dir.path());
