@@ -3,6 +3,7 @@
 
 #include "app/wiring.h"
 #include "common/account_fixture.h"
+#include "common/message_box.h"
 #include "common/old_databases.h"
 #include "common/program_environment.h"
 #include "common/program_folder.h"
@@ -92,7 +93,11 @@ TEST(UpgradeThroughTheShell, OpeningAnOldAccountUpgradesItAndShowsItsMovements) 
     EXPECT_FALSE(view.movements.isEmpty());
     const auto done = information(scripted);
     ASSERT_EQ(done.size(), 1u);
-    EXPECT_TRUE(done[0].text.endsWith("\r\nEseguito con successo"));
+    EXPECT_EQ(fixture::shown(done[0]),
+              fixture::shown(prompt::Icon::Information, prompt::Buttons::OK, "VOR",
+                             "Ruriridomento DataBase: " + QDir::toNativeSeparators(conto) +
+                                 "\r\nda Versione: 1.0 del 01/01/2005\r\na Versione: 1.2 del 01/06/2012\r\n"
+                                 "Eseguito con successo"));
     support::Ambiente().DB_ChiudiConto();
     modVORMain::resetShared();
 }

@@ -5,6 +5,7 @@
 
 #include "common/fresh_registry.h"
 #include "common/main_window_fixture.h"
+#include "common/message_box.h"
 #include "movements/frmVORCBX.h"
 #include "movements/cell_checks.h"
 #include "movements/frmVORMovi.h"
@@ -417,7 +418,8 @@ TEST_F(Ledger, AnotherMonthOrTheClosingSavesAsAskedAndStaysAfterAFailedSave) {
         }
         EXPECT_EQ(int(prompt.messages().size()), c.boxes);
         if (c.fails && !prompt.messages().empty()) {
-            EXPECT_TRUE(prompt.messages().back().text.contains("Salvataggio Movimenti"));
+            EXPECT_TRUE(fixture::isErrorBox(prompt.messages().back(), "Errore: 80040E2F\r\ndisco pieno",
+                                            "\r\nOperazione: Salvataggio Movimenti\r\n"));
         }
         failWrites(f.conto(), false);
         EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_Movimenti").toInt(), c.saved ? 1 : 0);
@@ -449,8 +451,10 @@ TEST_F(Ledger, AMonthThatCannotBeReadLeavesTheGridWithoutRows) {
     prompt.clear();
     press(Qt::Key_PageUp);
     ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_TRUE(prompt.messages()[0].text.contains("frmVORMovi.Movimenti_Leggi"))
-        << prompt.messages()[0].text.toStdString();
+    EXPECT_TRUE(fixture::isErrorBox(prompt.messages()[0],
+                                    "Si è verificato un errore in frmVORMovi.Movimenti_Leggi \r\nErrore: 80040E14\r\n"
+                                    "no such table: VOR_Saldi",
+                                    ""));
     EXPECT_EQ(ledger->nMese(), 2);
     EXPECT_FALSE(ledger->rstMovi());
     EXPECT_EQ(grid()->model()->rowCount(), 0);
@@ -475,8 +479,8 @@ TEST_F(Ledger, UnreadableReasonCodesCloseTheLedgerWithTheirBox) {
     open();
     f.interno().exec("ALTER TABLE VOR_Causali_Altrove RENAME TO VOR_Causali");
     ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_TRUE(prompt.messages()[0].text.endsWith("\r\nOperazione: Apertura Tabella Causali"))
-        << prompt.messages()[0].text.toStdString();
+    EXPECT_TRUE(fixture::isErrorBox(prompt.messages()[0], "Errore: 80040E14\r\nno such table: VOR_Causali",
+                                    "\r\nOperazione: Apertura Tabella Causali"));
     EXPECT_FALSE(modVORMain::shared().bMovi);
 }
 
@@ -534,7 +538,9 @@ TEST_F(Ledger, StepperRefusesYearsOutsideTheAcceptedRangeAndTheLastMonthIsKept) 
     prompt.clear();
     QTest::mouseClick(ledger->UpDown1(0, true), Qt::LeftButton);  // a year forward
     ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_TRUE(prompt.messages()[0].text.endsWith("Anno di Registrazione fuori limiti (1970-2099)"));
+    EXPECT_EQ(fixture::shown(prompt.messages()[0]),
+              fixture::shown(prompt::Icon::Information, prompt::Buttons::OK, "VOR",
+                             "Attenzione !!\r\nAnno di Registrazione fuori limiti (1970-2099)"));
     EXPECT_EQ(ledger->nAnno(), 2099);  // nothing read
     EXPECT_EQ(ledger->DTPicker1()->Value().year(), 2100);
     QTest::mouseClick(ledger->UpDown1(1, false), Qt::LeftButton);  // a month back: 11/2100, refused too
@@ -687,8 +693,12 @@ TEST_F(Ledger, DoubleClickDeletesAfterItsQuestionAndRestoresAtOnce) {
     prompt.queueAnswer(prompt::No);
     doubleClick();
     ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_TRUE(prompt.messages()[0].text.contains(
-        QStringLiteral("Elimina la Registrazione Numero %1 del Giorno 5/01/2010").arg(id)));
+    EXPECT_EQ(fixture::shown(prompt.messages()[0]),
+              fixture::shown(prompt::Icon::Exclamation, prompt::Buttons::YesNo, "VOR",
+                             QStringLiteral("Attenzione !!\r\nQuesta Operazione Elimina la Registrazione Numero %1 del "
+                                            "Giorno 5/01/2010\r\nConferma Eliminazione ?\r\n(La Registrazione potrà "
+                                            "essere Ripristinata prima del Salvataggio su Disco)")
+                                 .arg(id)));
     EXPECT_EQ(prompt.messages()[0].defaultButton, 1);
     EXPECT_EQ(rows().rowAt(0).status(), wa::StatusRead);
     EXPECT_TRUE(ledger->bDaSalvare());  // a No still counts as a change
@@ -820,7 +830,12 @@ TEST_F(Ledger, RightClickMenuDeletesRestoresAndClosesTheDatePanel) {
     prompt.queueAnswer(prompt::Yes);
     menuItem(0, Qt::Key_E);
     ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_TRUE(prompt.messages()[0].text.contains(QStringLiteral("Registrazione Numero %1 del Giorno 5/01/2010").arg(id)));
+    EXPECT_EQ(fixture::shown(prompt.messages()[0]),
+              fixture::shown(prompt::Icon::Exclamation, prompt::Buttons::YesNo, "VOR",
+                             QStringLiteral("Attenzione !!\r\nQuesta Operazione Elimina la Registrazione Numero %1 del "
+                                            "Giorno 5/01/2010\r\nConferma Eliminazione ?\r\n(La Registrazione potrà "
+                                            "essere Ripristinata prima del Salvataggio su Disco)")
+                                 .arg(id)));
     EXPECT_EQ(rows().rowAt(0).status(), wa::StatusDeleted);
     EXPECT_EQ(label(3), "20,00");
 
@@ -941,7 +956,8 @@ TEST_F(Ledger, DateChangeSavesPendingRowsFirstAndRebuildsBothMonths) {
         EXPECT_EQ(shown({ColGiorno, ColVEDare}), c.shown);
         if (c.fails) {
             ASSERT_EQ(prompt.messages().size(), 1u);
-            EXPECT_TRUE(prompt.messages()[0].text.contains("Salvataggio Movimenti"));
+            EXPECT_TRUE(fixture::isErrorBox(prompt.messages()[0], "Errore: 80040E2F\r\ndisco pieno",
+                                            "\r\nOperazione: Salvataggio Movimenti\r\n"));
             EXPECT_TRUE(ledger->bDaSalvare());
         } else {
             EXPECT_TRUE(prompt.messages().empty());

@@ -6,6 +6,7 @@
 #include "common/cut_headings.h"
 #include "common/fresh_registry.h"
 #include "common/main_window_fixture.h"
+#include "common/message_box.h"
 #include "common/print_preview.h"
 #include "overdraft/accordato.h"
 #include "overdraft_ui/frmVORAccordatoTrimestre.h"
@@ -263,7 +264,8 @@ TEST_F(QuarterWindows, TheSaveMovesTheBarOverTheRowsWritten) {
     prompt.clear();
     w->Update();
     ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_TRUE(prompt.messages()[0].text.endsWith(QStringLiteral("Operazione: Salvataggio Movimenti\r\n")));
+    EXPECT_TRUE(fixture::isErrorBox(prompt.messages()[0], QStringLiteral("Errore: 80040E2F\r\nrifiutato"),
+                                    QStringLiteral("\r\nOperazione: Salvataggio Movimenti\r\n")));
     EXPECT_FALSE(w->ProgressBar->isVisible());
     EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Accordato")).toInt(), 2);
     f.conto().exec(QStringLiteral("DROP TRIGGER rifiuto"));
