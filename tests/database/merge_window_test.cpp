@@ -183,7 +183,9 @@ TEST(MergeWindow, AFailureOutsideTheCopyStopsAtItsRowAndKeepsWhatWasMerged) {
         w.cmdApriDB()->click();
         QFile::setPermissions(destination, QFile::ReadOwner | QFile::WriteOwner);
         ASSERT_EQ(scripted.messages().size(), 1u);
-        EXPECT_TRUE(scripted.messages()[0].text.contains(QStringLiteral("VOR_DEST"))) << scripted.messages()[0].text.toStdString();
+        EXPECT_EQ(fixture::shown(scripted.messages()[0]),
+                  fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                                 QStringLiteral("Impossibile aprire il DataBase VOR_DEST\r\nIl file è di sola lettura")));
         EXPECT_TRUE(w.lblDB()->text().isEmpty());
         EXPECT_FALSE(w.cmdCheck()->isEnabled());
         EXPECT_FALSE(support::Ambiente().ConnConto());

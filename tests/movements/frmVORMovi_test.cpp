@@ -667,7 +667,9 @@ TEST_F(Ledger, MaximumDaysBoxRefusesWhatIsNoNumberAndTheSaveStoresAChange) {
         press(Qt::Key_Return);
         EXPECT_EQ(prompt.messages().size(), c.refused ? 1u : 0u);
         if (c.refused) {
-            EXPECT_TRUE(prompt.messages()[0].text.endsWith(QStringLiteral("Valore ") + c.text + " NON Valido"));
+            EXPECT_EQ(fixture::shown(prompt.messages()[0]),
+                      fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, "VOR",
+                                     QStringLiteral("Attenzione !!\r\nValore ") + c.text + " NON Valido"));
         }
         EXPECT_EQ(QApplication::focusWidget() == ledger->txtMaxGiorni(), c.refused);
     }
@@ -754,20 +756,23 @@ TEST_F(Ledger, CellChecksKeepTheCellOrMoveOnAndRewriteTheRow) {
         std::array<int, 4> date;  // booking day, value day, month, year before typing
         prompt::Answer answer;
         // expected
-        const char* box;   // the end of the box's text; empty: none
+        const char* box;   // the box's text after its first line; empty: none
         int currentCol;
         const char* text;  // the tested cell afterwards
+        bool asked = false;  // the date distance's question, else a refusal
     };
     using prompt::No;
     using prompt::Yes;
+    const char* kDistance = "La differenza in giorni tra Data Registrazione e Data Valuta è maggiore del Limite Imposto "
+                            "(20)\r\nConferma la Data Valuta immessa ?";
     const Case cases[] = {
         {ColGiorno, "30", {1, 1, 2, 2010}, Yes, "Giorno 30 NON Valido", ColGiorno, "30"},
         {ColAnnoV, "10", {1, 20, 1, 2010}, Yes, "", ColVEDare, "2010"},  // a short year completed
         {ColAnnoV, "1969", {1, 1, 2, 2010}, Yes, "Anno 1969 NON Valido\r\nDeve essere compreso tra 2009 e 2011",
          ColAnnoV, "1969"},
         {ColAnnoV, "2010", {1, 31, 4, 2010}, Yes, "Giorno 31 NON Valido per il Mese 4", ColGiornoV, "2010"},
-        {ColAnnoV, "2010", {25, 1, 1, 2010}, No, "Conferma la Data Valuta immessa ?", ColAnnoV, "2010"},
-        {ColAnnoV, "2010", {25, 1, 1, 2010}, Yes, "Conferma la Data Valuta immessa ?", ColVEDare, "2010"},
+        {ColAnnoV, "2010", {25, 1, 1, 2010}, No, kDistance, ColAnnoV, "2010", true},
+        {ColAnnoV, "2010", {25, 1, 1, 2010}, Yes, kDistance, ColVEDare, "2010", true},
     };
     int row = 0;
     for (const Case& c : cases) {
@@ -782,7 +787,11 @@ TEST_F(Ledger, CellChecksKeepTheCellOrMoveOnAndRewriteTheRow) {
         QApplication::processEvents();
         if (*c.box) {
             ASSERT_EQ(prompt.messages().size(), 1u);
-            EXPECT_TRUE(prompt.messages()[0].text.endsWith(QString::fromUtf8(c.box))) << prompt.messages()[0].text.toStdString();
+            EXPECT_EQ(fixture::shown(prompt.messages()[0]),
+                      c.asked ? fixture::shown(prompt::Icon::Exclamation, prompt::Buttons::YesNo, "VOR Movimenti",
+                                               "Attenzione !\r\n" + QString::fromUtf8(c.box))
+                              : fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, "VOR",
+                                               "Attenzione !!\r\n" + QString::fromUtf8(c.box)));
         } else {
             EXPECT_TRUE(prompt.messages().empty());
         }
@@ -1005,7 +1014,7 @@ TEST_F(Ledger, SearchStandsOnTheMovementInItsMonthOrSaysItIsMissing) {
         QString typed;
         bool pending;  // the current row's debit changed first
         // expected
-        QString box;   // the one box's text, ending
+        QString box;   // the one box's text after its first line
         int month;
         long long id;  // the current row's; 0 when not found (the panel stays open)
     };
@@ -1040,7 +1049,11 @@ TEST_F(Ledger, SearchStandsOnTheMovementInItsMonthOrSaysItIsMissing) {
             EXPECT_TRUE(prompt.messages().empty());
         } else {
             ASSERT_EQ(prompt.messages().size(), 1u);
-            EXPECT_TRUE(prompt.messages()[0].text.endsWith(c.box)) << prompt.messages()[0].text.toStdString();
+            // the question when a change is pending, else the number's refusal
+            EXPECT_EQ(fixture::shown(prompt.messages()[0]),
+                      fixture::shown(c.pending ? prompt::Icon::Question : prompt::Icon::Information,
+                                     c.pending ? prompt::Buttons::YesNo : prompt::Buttons::OK, "VOR",
+                                     "Attenzione !!\r\n" + c.box));
         }
         EXPECT_EQ(ledger->nMese(), c.month);
         if (c.id == 0) {
@@ -1361,8 +1374,9 @@ TEST_F(Ledger, EveryWayOfSavingChecksEveryChangedRowFirst) {
         }
         QApplication::processEvents();
         ASSERT_FALSE(prompt.messages().empty());
-        EXPECT_TRUE(prompt.messages().back().text.endsWith("Giorno 31 NON Valido per il Mese 4"))
-            << prompt.messages().back().text.toStdString();
+        EXPECT_EQ(fixture::shown(prompt.messages().back()),
+                  fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, "VOR",
+                                 "Attenzione !!\r\nGiorno 31 NON Valido per il Mese 4"));
         EXPECT_TRUE(modVORMain::shared().bMovi);
         ASSERT_TRUE(main && main->isVisible());
         EXPECT_EQ(ledger->nMese(), 4);
