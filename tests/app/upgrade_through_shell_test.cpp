@@ -71,7 +71,11 @@ TEST(UpgradeThroughTheShell, StartUpBringsAnOldInternalDatabaseToItsStructureAnd
     EXPECT_TRUE(QFile::exists(interno + ".1_0.BAK"));
     const auto done = information(scripted);
     ASSERT_FALSE(done.empty());
-    EXPECT_EQ(done[0].text.section("\r\n", 0, 0), "Ruriridomento DataBase: " + QDir::toNativeSeparators(interno));
+    EXPECT_EQ(fixture::shown(done[0]),
+              fixture::shown(prompt::Icon::Information, prompt::Buttons::OK, "VOR",
+                             "Ruriridomento DataBase: " + QDir::toNativeSeparators(interno) +
+                                 "\r\nda Versione: 1.0 del 01/01/2005\r\na Versione: 1.1 del 06/03/2011\r\n"
+                                 "Eseguito con successo"));
 }
 
 TEST(UpgradeThroughTheShell, OpeningAnOldAccountUpgradesItAndShowsItsMovements) {
