@@ -1110,11 +1110,11 @@ TEST_F(Ledger, TypedTextsThenF10AreRefusedWithTheirBoxOrStoredAsShown) {
         const char* mese;  // the month shown
         const char* keys;  // from the new row's booking day
         // expected
-        const char* box;  // the end of the last box's text; empty: stored
+        const char* box;  // the last box's text after its first line (the grid's: after the text typed); empty: stored
         int boxes;
         int col;             // the cell current after the refusal
         const char* stored;  // "booked|value|sign|amount in the month's currency"
-        const char* question = "";  // stored: the end of the question asked on the way (answered Yes)
+        const char* question = "";  // stored: the question asked on the way after its first line (answered Yes)
     };
     const char* const aprile = "01/04/2005";
     const Case cases[] = {
@@ -1214,7 +1214,13 @@ TEST_F(Ledger, TypedTextsThenF10AreRefusedWithTheirBoxOrStoredAsShown) {
         if (*c.box) {
             EXPECT_EQ(int(boxes.size()), c.boxes) << boxes.join(" ; ").toStdString();
             if (!boxes.isEmpty()) {
-                EXPECT_TRUE(boxes.back().endsWith(QString::fromUtf8(c.box))) << boxes.back().toStdString();
+                // the grid's own refusal names the text typed; the checks' boxes open with "Attenzione !!"
+                const QString box = QString::fromUtf8(c.box);
+                const QString typed = QString::fromLatin1(c.keys).section(u'\t', -1).trimmed();
+                EXPECT_EQ(fixture::shown(prompt.messages().back()),
+                          fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, "VOR",
+                                         box.startsWith(u"non ") ? "Il valore \"" + typed + "\" " + box
+                                                                 : "Attenzione !!\r\n" + box));
             }
             EXPECT_TRUE(stored.isEmpty()) << stored.join(" ; ").toStdString();
             EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_Saldi").toInt(), 0);
@@ -1224,7 +1230,9 @@ TEST_F(Ledger, TypedTextsThenF10AreRefusedWithTheirBoxOrStoredAsShown) {
         } else {
             EXPECT_EQ(int(boxes.size()), c.boxes) << boxes.join(" ; ").toStdString();
             if (!boxes.isEmpty()) {
-                EXPECT_TRUE(boxes.back().endsWith(QString::fromUtf8(c.question))) << boxes.back().toStdString();
+                EXPECT_EQ(fixture::shown(prompt.messages().back()),
+                          fixture::shown(prompt::Icon::Question, prompt::Buttons::YesNo, "VOR",
+                                         "Attenzione !!\r\n" + QString::fromUtf8(c.question)));
             }
             EXPECT_EQ(stored, QStringList{QString::fromLatin1(c.stored)});
             EXPECT_FALSE(ledger->bDaSalvare());
