@@ -196,7 +196,8 @@ void frmVORServizi::cmdRemote_Click() {
         why = QStringLiteral("File non trovato: ") + QDir(folder).filePath(QLatin1String(kRemoteProgram));
     else if (!process::startDetached(QDir(folder).filePath(file), {}, folder))
         why = QStringLiteral("Impossibile avviare ") + QDir(folder).filePath(file);
+    // CR LF between the lines, as in every other box (they were broken by a bare LF).
     if (!why.isEmpty())
         prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
-                        QStringLiteral("Attenzione !!\nErrore in Avviamento Software di Assistenza Remota \n") + why);
+                        QStringLiteral("Attenzione !!\r\nErrore in Avviamento Software di Assistenza Remota \r\n") + why);
 }

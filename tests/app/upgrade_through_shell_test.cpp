@@ -3,6 +3,7 @@
 
 #include "app/wiring.h"
 #include "common/account_fixture.h"
+#include "common/message_box.h"
 #include "common/old_databases.h"
 #include "common/program_environment.h"
 #include "common/program_folder.h"
@@ -70,7 +71,11 @@ TEST(UpgradeThroughTheShell, StartUpBringsAnOldInternalDatabaseToItsStructureAnd
     EXPECT_TRUE(QFile::exists(interno + ".1_0.BAK"));
     const auto done = information(scripted);
     ASSERT_FALSE(done.empty());
-    EXPECT_EQ(done[0].text.section("\r\n", 0, 0), "Ruriridomento DataBase: " + QDir::toNativeSeparators(interno));
+    EXPECT_EQ(fixture::shown(done[0]),
+              fixture::shown(prompt::Icon::Information, prompt::Buttons::OK, "VOR",
+                             "Ruriridomento DataBase: " + QDir::toNativeSeparators(interno) +
+                                 "\r\nda Versione: 1.0 del 01/01/2005\r\na Versione: 1.1 del 06/03/2011\r\n"
+                                 "Eseguito con successo"));
 }
 
 TEST(UpgradeThroughTheShell, OpeningAnOldAccountUpgradesItAndShowsItsMovements) {
@@ -92,7 +97,11 @@ TEST(UpgradeThroughTheShell, OpeningAnOldAccountUpgradesItAndShowsItsMovements) 
     EXPECT_FALSE(view.movements.isEmpty());
     const auto done = information(scripted);
     ASSERT_EQ(done.size(), 1u);
-    EXPECT_TRUE(done[0].text.endsWith("\r\nEseguito con successo"));
+    EXPECT_EQ(fixture::shown(done[0]),
+              fixture::shown(prompt::Icon::Information, prompt::Buttons::OK, "VOR",
+                             "Ruriridomento DataBase: " + QDir::toNativeSeparators(conto) +
+                                 "\r\nda Versione: 1.0 del 01/01/2005\r\na Versione: 1.2 del 01/06/2012\r\n"
+                                 "Eseguito con successo"));
     support::Ambiente().DB_ChiudiConto();
     modVORMain::resetShared();
 }

@@ -1,5 +1,6 @@
 #include "common/account_fixture.h"
 #include "common/hostile_dates.h"
+#include "common/message_box.h"
 #include "common/program_environment.h"
 #include "database/frmVORDBCompatta.h"
 #include "platform/clock.h"
@@ -303,13 +304,10 @@ TEST(ArchiveWindow, AMovementReadErrorAsksWhetherToGoOn) {
         w.DB_Ricerca();
         const auto boxes = scripted.messages();
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].icon, prompt::Icon::Critical);
-        EXPECT_EQ(boxes[0].buttons, prompt::Buttons::YesNo);
-        EXPECT_EQ(boxes[0].title, QStringLiteral("VOR"));
-        EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Errore: "))) << boxes[0].text.toStdString();
-        EXPECT_TRUE(boxes[0].text.endsWith(
-            QStringLiteral("\r\nOperazione: Ricerca DataBase DataBase VOR_BAD.MDB\r\nProseguire nella Ricerca ?")))
-            << boxes[0].text.toStdString();
+        EXPECT_TRUE(fixture::isErrorBox(
+            boxes[0], QStringLiteral("Errore: "),
+            QStringLiteral("\r\nOperazione: Ricerca DataBase DataBase VOR_BAD.MDB\r\nProseguire nella Ricerca ?"),
+            QStringLiteral("VOR"), prompt::Buttons::YesNo));
         EXPECT_FALSE(QApplication::overrideCursor());
         EXPECT_TRUE(w.txtNomeFile()->isEnabled());
         if (answer == prompt::No) {

@@ -1,4 +1,5 @@
 #include "common/account_fixture.h"
+#include "common/message_box.h"
 #include "database/frmVORDBFind.h"
 #include "platform/grid.h"
 #include "platform/grid_filter.h"
@@ -122,10 +123,12 @@ TEST_F(DbSearch, UnusableFilesAreCountedAndReportedButNotListed) {
     EXPECT_EQ(w->Label1()->text(), "6");
     EXPECT_EQ(w->rstDataBase()->recordCount(), 4);
     ASSERT_EQ(scripted.calls().size(), 2u);
-    for (const auto& call : scripted.calls()) {
-        EXPECT_EQ(call.icon, prompt::Icon::Critical);
-        EXPECT_TRUE(call.text.contains("il DataBase non sarà inserito nella lista\r\nla ricerca continua"));
-    }
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(fixture::shown(scripted.calls()[i]),
+                  fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, "VOR",
+                                 QStringLiteral("Errore 80004005\r\nOperazione: Apertura DataBase %1\r\n"
+                                                "il DataBase non sarà inserito nella lista\r\nla ricerca continua")
+                                     .arg(i == 0 ? "VOR_X.MDB" : "VOR_Z.MDB")));
     // the whole name goes back to the chooser
     EXPECT_TRUE(shown().contains(longName));
     w->TDBGrid1()->setCurrentRow(static_cast<int>(shown().indexOf(longName)));

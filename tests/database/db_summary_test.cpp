@@ -1,4 +1,5 @@
 #include "common/account_fixture.h"
+#include "common/message_box.h"
 #include "database/frmVORDBRiepilogo.h"
 #include "platform/prompt_double.h"
 #include "support/ambiente.h"
@@ -61,8 +62,10 @@ TEST(DatabaseSummary, NoAccountOpenShowsTheErrorBoxThenTheFixedCountOnly) {
     EXPECT_EQ(w.windowTitle(), QStringLiteral("VOR - Registrazioni"));
     EXPECT_EQ(shown(w), (QStringList{"0", "0", "14", "0", "0"}));
     ASSERT_EQ(scripted.calls().size(), 1u);
-    EXPECT_EQ(scripted.calls()[0].icon, prompt::Icon::Critical);
-    EXPECT_TRUE(scripted.calls()[0].text.contains(QStringLiteral("Operazione: Calcolo Numero Registrazioni Effettuate ")));
+    EXPECT_EQ(fixture::shown(scripted.calls()[0]),
+              fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                             QStringLiteral("Errore: 80004005\r\nNessun DataBase di conto aperto\r\n"
+                                            "Operazione: Calcolo Numero Registrazioni Effettuate \r\n")));
 }
 
 TEST(DatabaseSummary, AnErrorMidwayKeepsWhatWasCountedAndShowsNoTotal) {

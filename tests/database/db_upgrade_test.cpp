@@ -1,3 +1,4 @@
+#include "common/message_box.h"
 #include "common/old_databases.h"
 #include "common/program_folder.h"
 #include "database/db_upgrade.h"
@@ -116,16 +117,20 @@ TEST_F(Upgrade, NameAndVersionKeyChooseTheStepsTheStampAndTheBoxes) {
             const QString before = versionOf(p);
             scripted.clear();
             const Expect e = expected(n.kind, QLatin1String(key));
+            const QString from = QString::fromLatin1(key).section(u'_', 0, 0);
             const long result = run(file, QLatin1String(key));
             EXPECT_EQ(result, *e.stamp ? 0 : 1);
             EXPECT_EQ(versionOf(p), *e.stamp ? QLatin1String(e.stamp) : before);
             EXPECT_EQ(titles(), e.box ? QStringList{"VOR"} : QStringList{});
             if (e.box) {
-                EXPECT_TRUE(scripted.messages()[0].text.startsWith("Ruriridomento DataBase: " + p +
-                                                                    "\r\nda Versione: "));
+                const QString to = QString::fromLatin1(key).section(u'_', 1);
+                EXPECT_EQ(fixture::shown(scripted.messages()[0]),
+                          fixture::shown(prompt::Icon::Information, prompt::Buttons::OK, "VOR",
+                                         "Ruriridomento DataBase: " + p + "\r\nda Versione: " + from.left(1) + "." +
+                                             from.mid(1) + " del 01/01/2005\r\na Versione: " + to.left(1) + "." +
+                                             to.mid(1) + " del 01/06/2012\r\nEseguito con successo"));
             }
             // A run that went through steps left its copy.
-            const QString from = QString::fromLatin1(key).section(u'_', 0, 0);
             const QString bak = p + "." + from.left(1) + "_" + from.mid(1) + ".BAK";
             EXPECT_EQ(QFileInfo::exists(bak), *e.stamp != 0);
             QFile::remove(bak);
@@ -136,9 +141,10 @@ TEST_F(Upgrade, NameAndVersionKeyChooseTheStepsTheStampAndTheBoxes) {
 TEST_F(Upgrade, AMissingFileIsReportedAndChangesNothing) {
     EXPECT_NE(run("VOR_ASSENTE.MDB", "10_12"), 0);
     ASSERT_EQ(scripted.messages().size(), 1u);
-    EXPECT_EQ(scripted.messages()[0].title, QStringLiteral("VOR Update"));
-    EXPECT_TRUE(scripted.messages()[0].text.startsWith("Attenzione !!\r\nErrore "));
-    EXPECT_TRUE(scripted.messages()[0].text.endsWith("\r\nRuriridomento Database VOR_ASSENTE.MDB"));
+    // the description names the file: the fixed lines around it
+    EXPECT_TRUE(fixture::isErrorBox(scripted.messages()[0],
+                                    "Attenzione !!\r\nErrore " + QString::number(vb::ErrorCode::DatabaseOpen) + "\r\n",
+                                    "\r\nRuriridomento Database VOR_ASSENTE.MDB", "VOR Update"));
     EXPECT_FALSE(QFileInfo::exists(path("VOR_ASSENTE.MDB")));
 }
 
@@ -310,10 +316,10 @@ TEST_F(Upgrade, ACatalogueRowIsWrittenWithoutAColumnTheTableLacks) {
     conn->exec("ALTER TABLE VOR_Reports DROP COLUMN Rpt_ORemote");
     EXPECT_NE(modVORDBUpdate::Report_Imposta(*conn, "vor_prova", "VOR_PROVA01", " Tabulato di Prova ", "01NNNNNNNN"), 0);
     ASSERT_EQ(scripted.messages().size(), 1u);
-    EXPECT_EQ(scripted.messages()[0].title, "VOR Update");
-    EXPECT_TRUE(scripted.messages()[0].text.startsWith("Attenzione !!\r\nErrore 3265\r\n"));
-    EXPECT_TRUE(scripted.messages()[0].text.contains("Rpt_ORemote"));
-    EXPECT_TRUE(scripted.messages()[0].text.endsWith("\r\nImpostazione Report VOR_PROVA01"));
+    EXPECT_EQ(fixture::shown(scripted.messages()[0]),
+              fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, "VOR Update",
+                             "Attenzione !!\r\nErrore 3265\r\nColonna non trovata: Rpt_ORemote\r\n"
+                             "Impostazione Report VOR_PROVA01"));
     EXPECT_EQ(fixture::rows(*conn, "VOR_Reports", {"Codice", "Descrizione", "Rpt_Rapporto", "Rpt_OEMail", "Rpt_F1T", "Rpt_F2T"}),
               QStringList{"VOR_PROVA|Tabulato di Prova|VOR_PROVA01|True|1|-1"});
     // Rewritten the same way: still one row.
@@ -437,8 +443,10 @@ TEST_F(Upgrade, ACompleteCopyIsKeptAndAFileThatCannotBeCopiedIsNotUpgraded) {
             EXPECT_NE(result, 0);
             EXPECT_EQ(everything(p), before);
             ASSERT_EQ(scripted.messages().size(), 1u);
-            EXPECT_EQ(scripted.messages()[0].title, "VOR Update");
-            EXPECT_TRUE(scripted.messages()[0].text.endsWith("non eseguito: il DataBase è rimasto alla Versione 1.0"));
+            EXPECT_TRUE(fixture::isErrorBox(scripted.messages()[0], "Attenzione !!\r\nErrore ",
+                                            "\r\nRuriridomento Database VOR_BLOCCO.MDB\r\n"
+                                            "non eseguito: il DataBase è rimasto alla Versione 1.0",
+                                            "VOR Update"));
             EXPECT_TRUE(QFileInfo(bak).isDir());
         } else {
             EXPECT_EQ(result, 0);

@@ -1,5 +1,6 @@
 #include "database/frmVORDriveDir.h"
 
+#include "common/message_box.h"
 #include "common/modal.h"
 #include "platform/db.h"
 #include "platform/prompt_double.h"
@@ -247,8 +248,11 @@ TEST_F(DriveDirTest, FilesThatAreNotOurDatabasesClearOnlyTheFirstLine) {
         select(*w, name);
         const auto boxes = m_prompt.messages();
         ASSERT_EQ(boxes.size(), 5u) << name;
-        EXPECT_TRUE(boxes[0].text.endsWith("Operazione Lettura Chiave BADSI01")) << boxes[0].text.toStdString();
-        EXPECT_TRUE(boxes[4].text.endsWith("Operazione Lettura Chiave BADSI12"));
+        for (const auto& [i, key] : {std::pair{0, "BADSI01"}, {4, "BADSI12"}})
+            EXPECT_EQ(fixture::shown(boxes[std::size_t(i)]),
+                      fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, "VOR",
+                                     QStringLiteral("Attenzione !\r\nErrore 80004005 non è un DataBase di VOR\r\n"
+                                                    "Operazione Lettura Chiave ") + QLatin1String(key)));
         EXPECT_EQ(preview(*w), QStringList({"", "", "", "", " C/C : ", " Movimenti :2"})) << name;
     }
     EXPECT_EQ(QFileInfo(at("VOR_TESTO.MDB")).size(), 22);  // left as it was

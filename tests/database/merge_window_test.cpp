@@ -1,4 +1,5 @@
 #include "common/account_fixture.h"
+#include "common/message_box.h"
 #include "common/program_environment.h"
 #include "database/database_scan.h"
 #include "database/frmVORDBJoin.h"
@@ -96,7 +97,8 @@ TEST(MergeWindow, MergesTheTickedDatabasesIntoTheChosenFileOnly) {
         EXPECT_EQ(boxes[0].text, QStringLiteral("Attenzione !!\r\nTutti i movimenti registrati\r\nnel DataBase ") +
                                      QDir::toNativeSeparators(destination).chopped(4) +
                                      QStringLiteral("\r\nsaranno Eliminati - Conferma ?"));
-        EXPECT_TRUE(boxes[1].text.contains(QStringLiteral("Operazione: Unione Movimenti DataBase VOR_X.MDB")));
+        EXPECT_TRUE(fixture::isErrorBox(boxes[1], QStringLiteral("Errore: 80040E14\r\n"),
+                                        QStringLiteral("\r\nOperazione: Unione Movimenti DataBase VOR_X.MDB\r\n")));
         EXPECT_EQ(list.valueAt(rowA, 1).toInt(), 2);
         EXPECT_EQ(list.valueAt(rowX, 1).toInt(), 1);
         EXPECT_EQ(list.valueAt(rowD, 1).toInt(), 0);
@@ -181,7 +183,9 @@ TEST(MergeWindow, AFailureOutsideTheCopyStopsAtItsRowAndKeepsWhatWasMerged) {
         w.cmdApriDB()->click();
         QFile::setPermissions(destination, QFile::ReadOwner | QFile::WriteOwner);
         ASSERT_EQ(scripted.messages().size(), 1u);
-        EXPECT_TRUE(scripted.messages()[0].text.contains(QStringLiteral("VOR_DEST"))) << scripted.messages()[0].text.toStdString();
+        EXPECT_EQ(fixture::shown(scripted.messages()[0]),
+                  fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                                 QStringLiteral("Impossibile aprire il DataBase VOR_DEST\r\nIl file è di sola lettura")));
         EXPECT_TRUE(w.lblDB()->text().isEmpty());
         EXPECT_FALSE(w.cmdCheck()->isEnabled());
         EXPECT_FALSE(support::Ambiente().ConnConto());

@@ -1,4 +1,5 @@
 #include "common/account_fixture.h"
+#include "common/message_box.h"
 #include "common/program_environment.h"
 #include "database/frmVORMoviClear.h"
 #include "database/frmVORMoviDelete.h"
@@ -114,9 +115,8 @@ TEST(MoviClear, AFolderScanErrorStopsTheScanWithTheListUnfiltered) {
     showAndInspect(w, 1, [&] {
         const auto boxes = scripted.messages();
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].icon, prompt::Icon::Critical);
-        EXPECT_EQ(boxes[0].buttons, prompt::Buttons::OK);
-        EXPECT_TRUE(boxes[0].text.endsWith(QStringLiteral("\r\nin Ricerca DataBase VOR_BAD.MDB")));
+        EXPECT_TRUE(fixture::isErrorBox(boxes[0], QStringLiteral("no such column: "),
+                                        QStringLiteral("\r\nin Ricerca DataBase VOR_BAD.MDB")));
         // the scan ended: the pointer is normal before the box, and stays so
         EXPECT_EQ(scripted.hourglass, std::vector<bool>{false});
         EXPECT_FALSE(QApplication::overrideCursor());

@@ -1,4 +1,5 @@
 #include "common/launcher_setup.h"
+#include "common/message_box.h"
 #include "database/frmVORServizi.h"
 #include "shell/frmVORSplash.h"
 
@@ -22,7 +23,9 @@ TEST(ServicesWindow, ClosingItOnlyActivatesTheLauncherAgain) {
     EXPECT_EQ(frmVORSplash::instance(), launcher);
     EXPECT_FALSE(QFile::exists(env.program.filePath("SITO.TXT")));
     ASSERT_EQ(env.scripted.calls().size(), 1u);
-    EXPECT_TRUE(env.scripted.calls()[0].text.startsWith("Programma di Ruriridomento VOR_Rurirido"));
+    EXPECT_EQ(fixture::shown(env.scripted.calls()[0]),
+              fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, "VOR",
+                             "Programma di Ruriridomento VOR_Rurirido\r\n Non presente su " + env.program.path()));
 }
 
 #include "common/accessible_names.h"
@@ -137,10 +140,10 @@ TEST(ServicesWindow, TheRemoteAssistanceProgramStartsFromTheProgramOrDevelopment
     frmVORServizi w;
     w.button(QStringLiteral("cmdRemote"))->click();  // missing: the box, the window stays
     ASSERT_EQ(env.scripted.calls().size(), 1u);
-    EXPECT_EQ(env.scripted.calls()[0].icon, prompt::Icon::Critical);
-    EXPECT_EQ(env.scripted.calls()[0].title, QStringLiteral("VOR"));
-    EXPECT_TRUE(env.scripted.calls()[0].text.startsWith(
-        QStringLiteral("Attenzione !!\nErrore in Avviamento Software di Assistenza Remota \n")));
+    EXPECT_EQ(fixture::shown(env.scripted.calls()[0]),
+              fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, "VOR",
+                             "Attenzione !!\r\nErrore in Avviamento Software di Assistenza Remota \r\n"
+                             "File non trovato: " + env.program.filePath("TeamViewerQS_it")));
     EXPECT_TRUE(env.starter.calls().empty());
 
     QFile exe(env.program.filePath("TeamViewerQS_it.exe"));

@@ -8,6 +8,7 @@
 #include "common/fresh_registry.h"
 #include "common/golden.h"
 #include "common/main_window_fixture.h"
+#include "common/message_box.h"
 #include "common/pdf_text.h"
 #include "common/print_preview.h"
 #include "elaboration/frmVORElaborazione.h"
@@ -470,7 +471,10 @@ TEST_F(ElaborazioneWindow, CancelNothingToPrintAndAnEmptyRateList) {
 
     w->Stampa();
     ASSERT_EQ(prompt.calls().size(), 1u);
-    EXPECT_TRUE(prompt.calls()[0].text.startsWith("Attenzione: Eseguire l'Elaborazione prima di avviare la Stampa"));
+    EXPECT_EQ(fixture::shown(prompt.calls()[0]),
+              fixture::shown(prompt::Icon::Exclamation, prompt::Buttons::OK, "VOR",
+                             "Attenzione: Eseguire l'Elaborazione prima di avviare la Stampa\r\n"
+                             "Operazione: Avvio Stampa Elaborazione\r\n"));
 
     settings(1);
     w->cmdImpostazioni_Click();
@@ -522,13 +526,20 @@ TEST_F(ElaborazioneWindow, ARunThatFailsAfterAGoodOneEmptiesTheGridAndPrintsNoth
     prompt.clear();
     w->cmdOK->click();
     ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_TRUE(prompt.messages()[0].text.endsWith("Operazione: Elaborazione Movimenti\r\n"));
+    EXPECT_EQ(fixture::shown(prompt.messages()[0]),
+              fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, "VOR",
+                             QStringLiteral("Errore: 5\r\nMovimento n. %1: Importo Euro non valido\r\n"
+                                            "Operazione: Elaborazione Movimenti\r\n")
+                                 .arg(id)));
     EXPECT_TRUE(!w->grdDataGrid1->workArea() || w->grdDataGrid1->workArea()->recordCount() == 0);
     EXPECT_FALSE(w->cmdRiepilogo->isEnabled());
     prompt.clear();
     w->Stampa();
     ASSERT_EQ(prompt.calls().size(), 1u);
-    EXPECT_TRUE(prompt.calls()[0].text.startsWith("Attenzione: Eseguire l'Elaborazione prima di avviare la Stampa"));
+    EXPECT_EQ(fixture::shown(prompt.calls()[0]),
+              fixture::shown(prompt::Icon::Exclamation, prompt::Buttons::OK, "VOR",
+                             "Attenzione: Eseguire l'Elaborazione prima di avviare la Stampa\r\n"
+                             "Operazione: Avvio Stampa Elaborazione\r\n"));
 }
 
 TEST_F(ElaborazioneWindow, FineAndEscapeCloseTheWindowWithItsFrame) {

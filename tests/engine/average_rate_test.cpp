@@ -2,6 +2,7 @@
 
 #include "engine/average_rate.h"
 #include "platform/prompt_double.h"
+#include "common/message_box.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,10 @@ TEST(TassoMedio, UnknownFieldShowsTheMessageAndGivesZero) {
     wa::WorkArea w = series({{d(2010, 1, 1), 5}, {d(2010, 4, 1), 6}});
     EXPECT_EQ(engine::TassoMedio_Calcola(w, QStringLiteral("Data"), QStringLiteral("TIR_PInteresse"), {}, {}, p), 0.0f);
     ASSERT_EQ(p.calls().size(), 1u);
-    EXPECT_TRUE(p.calls()[0].text.contains("Calcolo Tasso Medio x Valuta"));
+    EXPECT_EQ(fixture::shown(p.calls()[0]),
+              fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, "VOR",
+                             "Si è verificato un errore in Calcolo Tasso Medio x Valuta\r\n"
+                             "Errore: 5\r\nCampo \"Data\" inesistente"));
 }
 
 // The rate in force on each day: the row dated on or before the start counts from the

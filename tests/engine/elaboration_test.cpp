@@ -1,6 +1,7 @@
 #include "common/account_fixture.h"
 #include "common/hostile_dates.h"
 #include "common/listed_dates.h"
+#include "common/message_box.h"
 #include "engine/elaboration.h"
 #include "platform/currency.h"
 #include "platform/prompt_double.h"
@@ -505,7 +506,7 @@ TEST_F(RatesTest, RateTableThatCannotBeReadFailsTheRun) {
     opt.nTabellaDare = -3;
     ASSERT_EQ(run({{d(2010, 3, 1), "D", 100}}), RunStatus::Failed);
     ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_TRUE(prompt.messages()[0].text.endsWith("Operazione: Caricamento Tassi \r\n"));
+    EXPECT_TRUE(fixture::isErrorBox(prompt.messages()[0], "Errore: ", "\r\nOperazione: Caricamento Tassi \r\n"));
     EXPECT_NE(results.errorNumber, 0);
     for (int pos = 0; pos < rows().recordCount(); ++pos)
         EXPECT_NE(rows().valueAt(pos, Day::XXX_DataValuta).toString(), "TOTALE");

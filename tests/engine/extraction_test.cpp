@@ -5,6 +5,7 @@
 #include "common/account_fixture.h"
 #include "common/file_checksum.h"
 #include "common/hostile_dates.h"
+#include "common/message_box.h"
 #include "engine/elaboration.h"
 #include "engine/movements.h"
 #include "platform/prompt_double.h"
@@ -340,8 +341,7 @@ TEST_F(ExtractionTest, FailuresShowTheErrorBoxAndReturnTheNumber) {
     auto r = run(options(7));
     EXPECT_NE(r.error, 0);
     ASSERT_EQ(prompt.calls().size(), 1u);
-    EXPECT_EQ(prompt.calls()[0].icon, prompt::Icon::Critical);
-    EXPECT_TRUE(prompt.calls()[0].text.contains("Operazione: Estrazione Movimenti"));
+    EXPECT_TRUE(fixture::isErrorBox(prompt.calls()[0], "Errore: ", "\r\nOperazione: Estrazione Movimenti\r\n"));
 
     fixture::AccountFixture noTypes(false);
     prompt.clear();

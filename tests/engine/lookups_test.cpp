@@ -3,6 +3,7 @@
 
 #include "common/account_fixture.h"
 #include "common/hostile_dates.h"
+#include "common/message_box.h"
 #include "engine/date_limits.h"
 #include "engine/rate_lookup.h"
 #include "platform/prompt_double.h"
@@ -50,8 +51,7 @@ TEST_F(RateLookupTest, CodeOfSignedReference) {
 TEST_F(RateLookupTest, AccountReferenceWithoutAccountDatabaseShowsTheBox) {
     EXPECT_EQ(engine::TabellaTassi_Codice(nullptr, f.interno(), -1, prompt), "");
     ASSERT_EQ(prompt.calls().size(), 1u);
-    EXPECT_EQ(prompt.calls()[0].icon, prompt::Icon::Critical);
-    EXPECT_TRUE(prompt.calls()[0].text.endsWith("Operazione: Apertura Tabella Tassi \r\n"));
+    EXPECT_TRUE(fixture::isErrorBox(prompt.calls()[0], "Errore: ", "\r\nOperazione: Apertura Tabella Tassi \r\n"));
 }
 
 TEST_F(RateLookupTest, IdOfCode) {
@@ -117,14 +117,14 @@ TEST(DateLimits, MovementWithoutDateOrNoDatabaseShowsTheBox) {
     long count = -1;
     engine::DateLimite_Valuta(&f.conto(), prompt, first, last, count);
     ASSERT_EQ(prompt.calls().size(), 1u);
-    EXPECT_TRUE(prompt.calls()[0].text.endsWith("Operazione: Estrazione Date Limite Valuta \r\n"));
+    EXPECT_TRUE(fixture::isErrorBox(prompt.calls()[0], "Errore: ", "\r\nOperazione: Estrazione Date Limite Valuta \r\n"));
     EXPECT_EQ(first, vb::Date(7));
     EXPECT_EQ(last, vb::Date(7));
     EXPECT_EQ(count, 1);  // given before the dates were read
 
     engine::DateLimite_Contabili(nullptr, prompt, first, last, count);
     ASSERT_EQ(prompt.calls().size(), 2u);
-    EXPECT_TRUE(prompt.calls()[1].text.endsWith("Operazione: Estrazione Date Limite Contabili\r\n"));
+    EXPECT_TRUE(fixture::isErrorBox(prompt.calls()[1], "Errore: ", "\r\nOperazione: Estrazione Date Limite Contabili\r\n"));
 }
 
 // Dates outside the accepted range (a damaged or hostile file's) never become a period's

@@ -396,8 +396,10 @@ TEST_F(MoraWindow, ATableThatCannotBeReadIsNamedAndNothingIsEdited) {
             QTest::qWait(20);
             const QStringList boxes = messages();
             ASSERT_EQ(boxes.size(), 1);
-            EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("ZEL|Errore: ")));
-            EXPECT_TRUE(boxes[0].contains(QLatin1String(c.operation))) << boxes[0].toStdString();
+            EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("ZEL|Errore: 80040E14\r\nno such table: ") + QLatin1String(c.table)))
+                << boxes[0].toStdString();
+            EXPECT_TRUE(boxes[0].endsWith(QStringLiteral("\r\n") + QLatin1String(c.operation) + QStringLiteral("\r\n")))
+                << boxes[0].toStdString();
             EXPECT_FALSE(w->workArea());
             EXPECT_FALSE(w->grid()->allowEdits());
             w->close();

@@ -264,7 +264,8 @@ TEST_F(PaymentsWindow, AFailedSaveAtClosingKeepsTheWindowAndItsRows) {
     EXPECT_TRUE(w->isVisible());
     const QStringList boxes = messages();
     ASSERT_EQ(boxes.size(), 2);  // the question, then why the save failed
-    EXPECT_TRUE(boxes[1].contains(QStringLiteral("Operazione: Scrittura Tabella Pagamenti ")));
+    EXPECT_TRUE(boxes[1].startsWith(QStringLiteral("ZEL|Errore: 80040E2F\r\nno\n"))) << boxes[1].toStdString();
+    EXPECT_TRUE(boxes[1].endsWith(QStringLiteral("\r\nOperazione: Scrittura Tabella Pagamenti \r\n"))) << boxes[1].toStdString();
     EXPECT_EQ(w->workArea()->recordCount(), 2);
     EXPECT_EQ(w->workArea()->rowAt(0).status(), wa::StatusChanged);
     EXPECT_TRUE(w->modified());

@@ -1,6 +1,7 @@
 // The mortgage's columns of the report header row.
 
 #include "common/account_fixture.h"
+#include "common/message_box.h"
 #include "mortgage/plan_header.h"
 #include "platform/prompt_double.h"
 
@@ -39,8 +40,8 @@ TEST(ReportIntestazioneMutuo, NoHeaderRowStopsThePrint) {
     prompt::ScriptedPrompt p;
     EXPECT_NE(mortgage::Report_IntestazioneMutuo(f.interno(), p, 1000, d(2005, 1, 15), 1, 5, 0), 0);
     ASSERT_EQ(p.messages().size(), 1u);
-    EXPECT_EQ(p.messages()[0].title, QStringLiteral("VOR"));
-    EXPECT_TRUE(p.messages()[0].text.contains(QStringLiteral("Operazione: Impostazione Parametri Rapporto")));
+    EXPECT_TRUE(fixture::isErrorBox(p.messages()[0], QStringLiteral("Errore: "),
+                                    QStringLiteral("\r\nOperazione: Impostazione Parametri Rapporto\r\n")));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "common/account_fixture.h"
 #include "common/listed_dates.h"
+#include "common/message_box.h"
 #include "mortgage/parameters.h"
 #include "mortgage/recalc_plan.h"
 #include "platform/db.h"
@@ -295,9 +296,8 @@ TEST(RecalcSave, PlanThenKeyPaymentsNeverTouched) {
         EXPECT_EQ(saveRecalcPlan(store, recalcRows(5, 3.0f), 1, p), PlanStore::Result::Saved);
     }
     ASSERT_EQ(boxes.messages().size(), 1u);
-    EXPECT_EQ(boxes.messages()[0].title, QStringLiteral("VOR"));
-    EXPECT_TRUE(boxes.messages()[0].text.endsWith(QStringLiteral("Operazione Scrittura Chiave MUTUO12")))
-        << boxes.messages()[0].text.toStdString();
+    EXPECT_TRUE(fixture::isErrorBox(boxes.messages()[0], QStringLiteral("Attenzione !\r\nErrore 80040E2F disk says no"),
+                                    QStringLiteral("\r\nOperazione Scrittura Chiave MUTUO12")));
     EXPECT_EQ(m.plan().size(), 12);
     EXPECT_NE(m.plan(), stored);
     EXPECT_EQ(store.paidCount(), 5);

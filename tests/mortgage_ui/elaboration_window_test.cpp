@@ -1,5 +1,6 @@
 #include "common/cut_headings.h"
 #include "common/launcher_setup.h"
+#include "common/message_box.h"
 #include "common/modal.h"
 #include "common/pdf_text.h"
 #include "common/print_preview.h"
@@ -225,18 +226,26 @@ TEST_F(ElaborationWindow, EveryEarlyStopEndsNotDone) {
     const struct {
         const char* name;
         const char* statement;
-        const char* text;
+        const char* text;  // the box's whole text, or for an error its operation line
         bool bar;
     } cases[] = {
-        {"no payment", "DELETE FROM ZEL_Pagamenti", "Nessun Pagamento Registrato", true},
-        {"empty plan", "DELETE FROM ZEL_Rate", "Piano di Ammortamento Vuoto", true},
-        {"no rate table", "DROP TABLE ZEL_InteressiR", "Lettura Tabella Spese di Mora", false},
+        {"no payment", "DELETE FROM ZEL_Pagamenti",
+         "Attenzione !!\r\nNessun Pagamento Registrato \r\nImpossibile Proseguire", true},
+        {"empty plan", "DELETE FROM ZEL_Rate", "Attenzione !!\r\nPiano di Ammortamento Vuoto \r\nImpossibile Proseguire",
+         true},
+        {"no rate table", "DROP TABLE ZEL_InteressiR", "\r\nOperazione: Lettura Tabella Spese di Mora\r\n", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         conn->exec(QString::fromLatin1(c.statement));
         EXPECT_FALSE(run(*w, d(2005, 4, 30)));
-        EXPECT_TRUE(lastText().contains(QLatin1String(c.text))) << lastText().toStdString();
+        ASSERT_FALSE(env.scripted.calls().empty());
+        if (c.bar)
+            EXPECT_EQ(fixture::shown(env.scripted.calls().back()),
+                      fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, "ZEL", QString::fromUtf8(c.text)));
+        else
+            EXPECT_TRUE(fixture::isErrorBox(env.scripted.calls().back(), "Errore: 80040E14\r\nno such table: ZEL_InteressiR",
+                                            QString::fromUtf8(c.text), "ZEL"));
         EXPECT_FALSE(w->cmdStampa()->isEnabled());
         EXPECT_EQ(w->ProgressBar1()->isVisible(), c.bar);
         EXPECT_FALSE(w->grdDataGrid1()->isVisible());

@@ -249,7 +249,8 @@ TEST_F(MortgageMain, OpensWhatItShouldAndRefusesTheRestWithOneMessage) {
         choose(folder(), QLatin1String(r.name));
         EXPECT_FALSE(main->DB_Open(QString()));
         ASSERT_EQ(env.scripted.calls().size(), 1u);
-        EXPECT_TRUE(lastText().endsWith(QStringLiteral("\r\n") + QString::fromUtf8(r.cause))) << lastText().toStdString();
+        EXPECT_EQ(lastText(), QStringLiteral("Impossibile aprire il DataBase ") + QLatin1String(r.name).chopped(4) +
+                                  QStringLiteral("\r\n") + QString::fromUtf8(r.cause));
         EXPECT_EQ(checksum(file(QLatin1String(r.name))), before);
         EXPECT_FALSE(support::Ambiente().DB_ContoAperto());
     }

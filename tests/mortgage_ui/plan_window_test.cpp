@@ -1,5 +1,6 @@
 #include "common/launcher_setup.h"
 #include "common/listed_dates.h"
+#include "common/message_box.h"
 #include "common/modal.h"
 #include "common/pdf_text.h"
 #include "common/print_preview.h"
@@ -337,7 +338,8 @@ TEST_F(PlanWindow, WhatIfRefusesBadValuesThenRecalculatesAndSavesIntoTheMortgage
     env.scripted.clear();
     w->cmdSalva_Click();
     ASSERT_EQ(env.scripted.calls().size(), 1u);
-    EXPECT_TRUE(lastText().endsWith(QStringLiteral("Operazione: Scrittura Piano Ammortamento\r\n"))) << lastText().toStdString();
+    EXPECT_TRUE(fixture::isErrorBox(env.scripted.calls()[0], QStringLiteral("Errore: "),
+                                    QStringLiteral("\r\nOperazione: Scrittura Piano Ammortamento\r\n"), QStringLiteral("ZEL")));
     EXPECT_EQ(support::Ambiente().ConnConto()->scalar(QStringLiteral("SELECT COUNT(*) FROM ZEL_Rate")).toLongLong(), 0);
 }
 
@@ -379,11 +381,9 @@ TEST_F(PlanWindow, ASeriesProblemEndsInTheDevelopmentBoxAndRefusesTheSave) {
                                          QStringLiteral("\r\n"));
         }
         if (c.unreadable) {
-            EXPECT_EQ(boxes[0].icon, prompt::Icon::Critical);
-            EXPECT_EQ(boxes[0].title, QStringLiteral("ZEL"));
-            EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Errore: "))) << boxes[0].text.toStdString();
-            EXPECT_TRUE(boxes[0].text.endsWith(QStringLiteral("\r\nOperazione: Lettura Tabella Interessi \r\n")))
-                << boxes[0].text.toStdString();
+            EXPECT_TRUE(fixture::isErrorBox(boxes[0], QStringLiteral("Errore: "),
+                                            QStringLiteral("\r\nOperazione: Lettura Tabella Interessi \r\n"),
+                                            QStringLiteral("ZEL")));
         }
         EXPECT_EQ(boxes.back().icon, prompt::Icon::Critical);
         EXPECT_EQ(boxes.back().title, QStringLiteral("ZEL"));

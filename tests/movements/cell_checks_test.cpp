@@ -4,6 +4,7 @@
 #include "movements/cell_checks.h"
 #include "platform/prompt_double.h"
 #include "reference/causali_store.h"
+#include "common/message_box.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,17 @@
 using namespace movimenti;
 
 namespace {
+
+// How a box is shown: the refusals are critical, OK, "VOR", under "Attenzione !!".
+struct BoxKind {
+    prompt::Icon icon = prompt::Icon::Critical;
+    prompt::Buttons buttons = prompt::Buttons::OK;
+    const char* title = "VOR";
+    const char* first = "Attenzione !!";
+};
+constexpr BoxKind kRefusal{};
+constexpr BoxKind kForce{prompt::Icon::Question, prompt::Buttons::YesNo, "VOR", "Attenzione !!"};
+constexpr BoxKind kConfirm{prompt::Icon::Exclamation, prompt::Buttons::YesNo, "VOR Movimenti", "Attenzione !"};
 
 struct Case {
     const char* name;
@@ -24,6 +36,7 @@ struct Case {
     // expected
     bool cancel = false;
     const char* box = nullptr;  // the box's text after its first line, or none
+    const BoxKind* kind = &kRefusal;
     int next = -1;
     const char* rewritten = nullptr;  // the text the column left takes (or the credit, for a debit)
     int rewrittenCol = -1;
@@ -79,12 +92,13 @@ TEST(CellChecks, TableOfCases) {
          {{ColGiorno, "22"}, {ColGiornoV, "1"}, {ColMeseV, "6"}, {ColAnnoV, "2015"}}, .maxGiorni = "20",
          .box = "La differenza in giorni tra Data Registrazione e Data Valuta è maggiore del Limite Imposto (20)"
                 "\r\nConferma la Data Valuta immessa ?",
-         .next = ColVLDare},
+         .kind = &kConfirm, .next = ColVLDare},
         {.name = "distance 21 at limit 20, No", .col = ColAnnoV, .testi =
          {{ColGiorno, "10"}, {ColGiornoV, "20"}, {ColMeseV, "5"}, {ColAnnoV, "2015"}}, .maxGiorni = "20",
          .answer = prompt::No, .cancel = true,
          .box = "La differenza in giorni tra Data Registrazione e Data Valuta è maggiore del Limite Imposto (20)"
-                "\r\nConferma la Data Valuta immessa ?"},
+                "\r\nConferma la Data Valuta immessa ?",
+         .kind = &kConfirm},
         {.name = "limit 0", .col = ColAnnoV, .testi = {{ColGiorno, "30"}, {ColGiornoV, "1"}, {ColMeseV, "6"}, {ColAnnoV, "2014"}},
          .maxGiorni = "0"},
         {.name = "limit letters", .col = ColAnnoV, .testi = {{ColGiorno, "30"}, {ColGiornoV, "1"}, {ColMeseV, "6"}, {ColAnnoV, "2014"}},
@@ -97,10 +111,11 @@ TEST(CellChecks, TableOfCases) {
          .rewrittenCol = ColVEAvere, .filtro = FiltroCausali::Nessuno},
         {.name = "credit hides debit reasons, Contab.", .col = ColVEAvere, .testi = {{ColVEAvere, "10"}}, .filtro = FiltroCausali::NonDare,
          .operazione = 0},
-        {.name = "pair both 0, Yes", .col = ColVEAvere, .testi = {}, .box = "Ambedue gli Importi sono 0 - Forzare ?", .next = ColTipo,
+        {.name = "pair both 0, Yes", .col = ColVEAvere, .testi = {}, .box = "Ambedue gli Importi sono 0 - Forzare ?", .kind = &kForce,
+         .next = ColTipo,
          .filtro = FiltroCausali::Nessuno},
         {.name = "pair both 0, No", .col = ColVLAvere, .testi = {}, .answer = prompt::No, .cancel = true,
-         .box = "Ambedue gli Importi sono 0 - Forzare ?", .next = ColVLDare},
+         .box = "Ambedue gli Importi sono 0 - Forzare ?", .kind = &kForce, .next = ColVLDare},
         {.name = "pair both not 0", .col = ColVEAvere, .testi = {{ColVEDare, "3"}, {ColVEAvere, "4"}}, .cancel = true,
          .box = "Ambedue gli Importi sono <>0\r\nUn solo Importo deve essere immesso", .next = ColVEDare},
         {.name = "missing reason refused without Check1", .col = ColCausale, .testi = {}, .check1 = false, .cancel = true,
@@ -113,11 +128,12 @@ TEST(CellChecks, TableOfCases) {
         {.name = "sign disagreement, Yes", .col = ColCausale, .testi = {{ColCausale, "ASSEGNO"}, {ColVEAvere, "5"}},
          .box = "Incongruenza tra Segno Definito in Causale (D)\r\nE Segno definito in Operazione (A)\r\nConferma il "
                 "Segno ?",
-         .next = ColOperazione},
+         .kind = &kConfirm, .next = ColOperazione},
         {.name = "sign disagreement, No", .col = ColCausale, .testi = {{ColCausale, "ASSEGNO"}, {ColVEAvere, "5"}}, .answer = prompt::No,
          .cancel = true,
          .box = "Incongruenza tra Segno Definito in Causale (D)\r\nE Segno definito in Operazione (A)\r\nConferma il "
-                "Segno ?"},
+                "Segno ?",
+         .kind = &kConfirm},
         {.name = "sign unchecked with Check2", .col = ColCausale, .testi = {{ColCausale, "ASSEGNO"}, {ColVEAvere, "5"}}, .check2 = true,
          .next = ColOperazione},
         {.name = "sign in the Lire columns in the Lire view", .col = ColCausale, .testi = {{ColCausale, "ASSEGNO"}, {ColVLDare, "500"}},
@@ -143,8 +159,9 @@ TEST(CellChecks, TableOfCases) {
         const auto boxes = prompt.messages();
         if (c.box) {
             ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_TRUE(boxes[0].text.endsWith(QString::fromUtf8(c.box))) << boxes[0].text.toStdString();
-            EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Attenzione !")));
+            EXPECT_EQ(fixture::shown(boxes[0]),
+                      fixture::shown(c.kind->icon, c.kind->buttons, QString::fromUtf8(c.kind->title),
+                                     QString::fromUtf8(c.kind->first) + QStringLiteral("\r\n") + QString::fromUtf8(c.box)));
             EXPECT_TRUE(e.beep);
         } else {
             EXPECT_TRUE(boxes.empty()) << boxes[0].text.toStdString();

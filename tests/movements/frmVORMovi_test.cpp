@@ -5,6 +5,7 @@
 
 #include "common/fresh_registry.h"
 #include "common/main_window_fixture.h"
+#include "common/message_box.h"
 #include "movements/frmVORCBX.h"
 #include "movements/cell_checks.h"
 #include "movements/frmVORMovi.h"
@@ -417,7 +418,8 @@ TEST_F(Ledger, AnotherMonthOrTheClosingSavesAsAskedAndStaysAfterAFailedSave) {
         }
         EXPECT_EQ(int(prompt.messages().size()), c.boxes);
         if (c.fails && !prompt.messages().empty()) {
-            EXPECT_TRUE(prompt.messages().back().text.contains("Salvataggio Movimenti"));
+            EXPECT_TRUE(fixture::isErrorBox(prompt.messages().back(), "Errore: 80040E2F\r\ndisco pieno",
+                                            "\r\nOperazione: Salvataggio Movimenti\r\n"));
         }
         failWrites(f.conto(), false);
         EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_Movimenti").toInt(), c.saved ? 1 : 0);
@@ -449,8 +451,10 @@ TEST_F(Ledger, AMonthThatCannotBeReadLeavesTheGridWithoutRows) {
     prompt.clear();
     press(Qt::Key_PageUp);
     ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_TRUE(prompt.messages()[0].text.contains("frmVORMovi.Movimenti_Leggi"))
-        << prompt.messages()[0].text.toStdString();
+    EXPECT_TRUE(fixture::isErrorBox(prompt.messages()[0],
+                                    "Si è verificato un errore in frmVORMovi.Movimenti_Leggi \r\nErrore: 80040E14\r\n"
+                                    "no such table: VOR_Saldi",
+                                    ""));
     EXPECT_EQ(ledger->nMese(), 2);
     EXPECT_FALSE(ledger->rstMovi());
     EXPECT_EQ(grid()->model()->rowCount(), 0);
@@ -475,8 +479,8 @@ TEST_F(Ledger, UnreadableReasonCodesCloseTheLedgerWithTheirBox) {
     open();
     f.interno().exec("ALTER TABLE VOR_Causali_Altrove RENAME TO VOR_Causali");
     ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_TRUE(prompt.messages()[0].text.endsWith("\r\nOperazione: Apertura Tabella Causali"))
-        << prompt.messages()[0].text.toStdString();
+    EXPECT_TRUE(fixture::isErrorBox(prompt.messages()[0], "Errore: 80040E14\r\nno such table: VOR_Causali",
+                                    "\r\nOperazione: Apertura Tabella Causali"));
     EXPECT_FALSE(modVORMain::shared().bMovi);
 }
 
@@ -534,7 +538,9 @@ TEST_F(Ledger, StepperRefusesYearsOutsideTheAcceptedRangeAndTheLastMonthIsKept) 
     prompt.clear();
     QTest::mouseClick(ledger->UpDown1(0, true), Qt::LeftButton);  // a year forward
     ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_TRUE(prompt.messages()[0].text.endsWith("Anno di Registrazione fuori limiti (1970-2099)"));
+    EXPECT_EQ(fixture::shown(prompt.messages()[0]),
+              fixture::shown(prompt::Icon::Information, prompt::Buttons::OK, "VOR",
+                             "Attenzione !!\r\nAnno di Registrazione fuori limiti (1970-2099)"));
     EXPECT_EQ(ledger->nAnno(), 2099);  // nothing read
     EXPECT_EQ(ledger->DTPicker1()->Value().year(), 2100);
     QTest::mouseClick(ledger->UpDown1(1, false), Qt::LeftButton);  // a month back: 11/2100, refused too
@@ -661,7 +667,9 @@ TEST_F(Ledger, MaximumDaysBoxRefusesWhatIsNoNumberAndTheSaveStoresAChange) {
         press(Qt::Key_Return);
         EXPECT_EQ(prompt.messages().size(), c.refused ? 1u : 0u);
         if (c.refused) {
-            EXPECT_TRUE(prompt.messages()[0].text.endsWith(QStringLiteral("Valore ") + c.text + " NON Valido"));
+            EXPECT_EQ(fixture::shown(prompt.messages()[0]),
+                      fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, "VOR",
+                                     QStringLiteral("Attenzione !!\r\nValore ") + c.text + " NON Valido"));
         }
         EXPECT_EQ(QApplication::focusWidget() == ledger->txtMaxGiorni(), c.refused);
     }
@@ -687,8 +695,12 @@ TEST_F(Ledger, DoubleClickDeletesAfterItsQuestionAndRestoresAtOnce) {
     prompt.queueAnswer(prompt::No);
     doubleClick();
     ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_TRUE(prompt.messages()[0].text.contains(
-        QStringLiteral("Elimina la Registrazione Numero %1 del Giorno 5/01/2010").arg(id)));
+    EXPECT_EQ(fixture::shown(prompt.messages()[0]),
+              fixture::shown(prompt::Icon::Exclamation, prompt::Buttons::YesNo, "VOR",
+                             QStringLiteral("Attenzione !!\r\nQuesta Operazione Elimina la Registrazione Numero %1 del "
+                                            "Giorno 5/01/2010\r\nConferma Eliminazione ?\r\n(La Registrazione potrà "
+                                            "essere Ripristinata prima del Salvataggio su Disco)")
+                                 .arg(id)));
     EXPECT_EQ(prompt.messages()[0].defaultButton, 1);
     EXPECT_EQ(rows().rowAt(0).status(), wa::StatusRead);
     EXPECT_TRUE(ledger->bDaSalvare());  // a No still counts as a change
@@ -759,20 +771,23 @@ TEST_F(Ledger, CellChecksKeepTheCellOrMoveOnAndRewriteTheRow) {
         std::array<int, 4> date;  // booking day, value day, month, year before typing
         prompt::Answer answer;
         // expected
-        const char* box;   // the end of the box's text; empty: none
+        const char* box;   // the box's text after its first line; empty: none
         int currentCol;
         const char* text;  // the tested cell afterwards
+        bool asked = false;  // the date distance's question, else a refusal
     };
     using prompt::No;
     using prompt::Yes;
+    const char* kDistance = "La differenza in giorni tra Data Registrazione e Data Valuta è maggiore del Limite Imposto "
+                            "(20)\r\nConferma la Data Valuta immessa ?";
     const Case cases[] = {
         {ColGiorno, "30", {1, 1, 2, 2010}, Yes, "Giorno 30 NON Valido", ColGiorno, "30"},
         {ColAnnoV, "10", {1, 20, 1, 2010}, Yes, "", ColVEDare, "2010"},  // a short year completed
         {ColAnnoV, "1969", {1, 1, 2, 2010}, Yes, "Anno 1969 NON Valido\r\nDeve essere compreso tra 2009 e 2011",
          ColAnnoV, "1969"},
         {ColAnnoV, "2010", {1, 31, 4, 2010}, Yes, "Giorno 31 NON Valido per il Mese 4", ColGiornoV, "2010"},
-        {ColAnnoV, "2010", {25, 1, 1, 2010}, No, "Conferma la Data Valuta immessa ?", ColAnnoV, "2010"},
-        {ColAnnoV, "2010", {25, 1, 1, 2010}, Yes, "Conferma la Data Valuta immessa ?", ColVEDare, "2010"},
+        {ColAnnoV, "2010", {25, 1, 1, 2010}, No, kDistance, ColAnnoV, "2010", true},
+        {ColAnnoV, "2010", {25, 1, 1, 2010}, Yes, kDistance, ColVEDare, "2010", true},
     };
     int row = 0;
     for (const Case& c : cases) {
@@ -787,7 +802,11 @@ TEST_F(Ledger, CellChecksKeepTheCellOrMoveOnAndRewriteTheRow) {
         QApplication::processEvents();
         if (*c.box) {
             ASSERT_EQ(prompt.messages().size(), 1u);
-            EXPECT_TRUE(prompt.messages()[0].text.endsWith(QString::fromUtf8(c.box))) << prompt.messages()[0].text.toStdString();
+            EXPECT_EQ(fixture::shown(prompt.messages()[0]),
+                      c.asked ? fixture::shown(prompt::Icon::Exclamation, prompt::Buttons::YesNo, "VOR Movimenti",
+                                               "Attenzione !\r\n" + QString::fromUtf8(c.box))
+                              : fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, "VOR",
+                                               "Attenzione !!\r\n" + QString::fromUtf8(c.box)));
         } else {
             EXPECT_TRUE(prompt.messages().empty());
         }
@@ -835,7 +854,12 @@ TEST_F(Ledger, RightClickMenuDeletesRestoresAndClosesTheDatePanel) {
     prompt.queueAnswer(prompt::Yes);
     menuItem(0, Qt::Key_E);
     ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_TRUE(prompt.messages()[0].text.contains(QStringLiteral("Registrazione Numero %1 del Giorno 5/01/2010").arg(id)));
+    EXPECT_EQ(fixture::shown(prompt.messages()[0]),
+              fixture::shown(prompt::Icon::Exclamation, prompt::Buttons::YesNo, "VOR",
+                             QStringLiteral("Attenzione !!\r\nQuesta Operazione Elimina la Registrazione Numero %1 del "
+                                            "Giorno 5/01/2010\r\nConferma Eliminazione ?\r\n(La Registrazione potrà "
+                                            "essere Ripristinata prima del Salvataggio su Disco)")
+                                 .arg(id)));
     EXPECT_EQ(rows().rowAt(0).status(), wa::StatusDeleted);
     EXPECT_EQ(label(3), "20,00");
 
@@ -956,7 +980,8 @@ TEST_F(Ledger, DateChangeSavesPendingRowsFirstAndRebuildsBothMonths) {
         EXPECT_EQ(shown({ColGiorno, ColVEDare}), c.shown);
         if (c.fails) {
             ASSERT_EQ(prompt.messages().size(), 1u);
-            EXPECT_TRUE(prompt.messages()[0].text.contains("Salvataggio Movimenti"));
+            EXPECT_TRUE(fixture::isErrorBox(prompt.messages()[0], "Errore: 80040E2F\r\ndisco pieno",
+                                            "\r\nOperazione: Salvataggio Movimenti\r\n"));
             EXPECT_TRUE(ledger->bDaSalvare());
         } else {
             EXPECT_TRUE(prompt.messages().empty());
@@ -1004,7 +1029,7 @@ TEST_F(Ledger, SearchStandsOnTheMovementInItsMonthOrSaysItIsMissing) {
         QString typed;
         bool pending;  // the current row's debit changed first
         // expected
-        QString box;   // the one box's text, ending
+        QString box;   // the one box's text after its first line
         int month;
         long long id;  // the current row's; 0 when not found (the panel stays open)
     };
@@ -1039,7 +1064,11 @@ TEST_F(Ledger, SearchStandsOnTheMovementInItsMonthOrSaysItIsMissing) {
             EXPECT_TRUE(prompt.messages().empty());
         } else {
             ASSERT_EQ(prompt.messages().size(), 1u);
-            EXPECT_TRUE(prompt.messages()[0].text.endsWith(c.box)) << prompt.messages()[0].text.toStdString();
+            // the question when a change is pending, else the number's refusal
+            EXPECT_EQ(fixture::shown(prompt.messages()[0]),
+                      fixture::shown(c.pending ? prompt::Icon::Question : prompt::Icon::Information,
+                                     c.pending ? prompt::Buttons::YesNo : prompt::Buttons::OK, "VOR",
+                                     "Attenzione !!\r\n" + c.box));
         }
         EXPECT_EQ(ledger->nMese(), c.month);
         if (c.id == 0) {
@@ -1118,11 +1147,11 @@ TEST_F(Ledger, TypedTextsThenF10AreRefusedWithTheirBoxOrStoredAsShown) {
         const char* mese;  // the month shown
         const char* keys;  // from the new row's booking day
         // expected
-        const char* box;  // the end of the last box's text; empty: stored
+        const char* box;  // the last box's text after its first line (the grid's: after the text typed); empty: stored
         int boxes;
         int col;             // the cell current after the refusal
         const char* stored;  // "booked|value|sign|amount in the month's currency"
-        const char* question = "";  // stored: the end of the question asked on the way (answered Yes)
+        const char* question = "";  // stored: the question asked on the way after its first line (answered Yes)
     };
     const char* const aprile = "01/04/2005";
     const Case cases[] = {
@@ -1222,7 +1251,13 @@ TEST_F(Ledger, TypedTextsThenF10AreRefusedWithTheirBoxOrStoredAsShown) {
         if (*c.box) {
             EXPECT_EQ(int(boxes.size()), c.boxes) << boxes.join(" ; ").toStdString();
             if (!boxes.isEmpty()) {
-                EXPECT_TRUE(boxes.back().endsWith(QString::fromUtf8(c.box))) << boxes.back().toStdString();
+                // the grid's own refusal names the text typed; the checks' boxes open with "Attenzione !!"
+                const QString box = QString::fromUtf8(c.box);
+                const QString typed = QString::fromLatin1(c.keys).section(u'\t', -1).trimmed();
+                EXPECT_EQ(fixture::shown(prompt.messages().back()),
+                          fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, "VOR",
+                                         box.startsWith(u"non ") ? "Il valore \"" + typed + "\" " + box
+                                                                 : "Attenzione !!\r\n" + box));
             }
             EXPECT_TRUE(stored.isEmpty()) << stored.join(" ; ").toStdString();
             EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_Saldi").toInt(), 0);
@@ -1232,7 +1267,9 @@ TEST_F(Ledger, TypedTextsThenF10AreRefusedWithTheirBoxOrStoredAsShown) {
         } else {
             EXPECT_EQ(int(boxes.size()), c.boxes) << boxes.join(" ; ").toStdString();
             if (!boxes.isEmpty()) {
-                EXPECT_TRUE(boxes.back().endsWith(QString::fromUtf8(c.question))) << boxes.back().toStdString();
+                EXPECT_EQ(fixture::shown(prompt.messages().back()),
+                          fixture::shown(prompt::Icon::Question, prompt::Buttons::YesNo, "VOR",
+                                         "Attenzione !!\r\n" + QString::fromUtf8(c.question)));
             }
             EXPECT_EQ(stored, QStringList{QString::fromLatin1(c.stored)});
             EXPECT_FALSE(ledger->bDaSalvare());
@@ -1382,8 +1419,9 @@ TEST_F(Ledger, EveryWayOfSavingChecksEveryChangedRowFirst) {
         }
         QApplication::processEvents();
         ASSERT_FALSE(prompt.messages().empty());
-        EXPECT_TRUE(prompt.messages().back().text.endsWith("Giorno 31 NON Valido per il Mese 4"))
-            << prompt.messages().back().text.toStdString();
+        EXPECT_EQ(fixture::shown(prompt.messages().back()),
+                  fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, "VOR",
+                                 "Attenzione !!\r\nGiorno 31 NON Valido per il Mese 4"));
         EXPECT_TRUE(modVORMain::shared().bMovi);
         ASSERT_TRUE(main && main->isVisible());
         EXPECT_EQ(ledger->nMese(), 4);

@@ -6,6 +6,7 @@
 #include "common/accessible_names.h"
 #include "common/fresh_registry.h"
 #include "common/main_window_fixture.h"
+#include "common/message_box.h"
 #include "common/print_preview.h"
 #include "movements/frmVORMovi.h"
 #include "movements/frmVORMoviSaldi.h"
@@ -548,8 +549,8 @@ TEST_F(Preanalysis, ASaveRefusedOrFailedKeepsTheRowsAndTheWindow) {
     prompt.clear();
     press(Qt::Key_F10);
     ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_TRUE(prompt.messages()[0].text.contains("disco pieno"));
-    EXPECT_TRUE(prompt.messages()[0].text.endsWith("\r\nOperazione: Salvataggio Movimenti"));  // no break after
+    EXPECT_TRUE(fixture::isErrorBox(prompt.messages()[0], "Errore: 80040E2F\r\ndisco pieno",
+                                    "\r\nOperazione: Salvataggio Movimenti"));  // no break after
     EXPECT_TRUE(w->bDaSalvare());
     EXPECT_EQ(w->numeri()->recordCount(), 1);  // the blank row went with the elaboration
     EXPECT_EQ(status(w->numeri(), 0), 0);
@@ -692,10 +693,7 @@ TEST_F(Preanalysis, TheElaborationAndTheGenerationBarsStartAtZeroAndAFailedGener
     w->cmdCrea_Click();
     ASSERT_EQ(prompt.messages().size(), 2u);
     const auto& box = prompt.messages()[1];
-    EXPECT_EQ(box.icon, prompt::Icon::Critical);
-    EXPECT_TRUE(box.text.startsWith("Errore: ")) << box.text.toStdString();
-    EXPECT_TRUE(box.text.contains("disco pieno"));
-    EXPECT_TRUE(box.text.endsWith("\r\nOperazione: Creazione Movimenti")) << box.text.toStdString();
+    EXPECT_TRUE(fixture::isErrorBox(box, "Errore: 80040E2F\r\ndisco pieno", "\r\nOperazione: Creazione Movimenti"));
     EXPECT_EQ(seen.value(0), "0/3") << seen.join(' ').toStdString();  // at 0 of every row of both grids
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(stored("SELECT * FROM VOR_Movimenti"), before);
@@ -903,12 +901,17 @@ TEST_F(Preanalysis, RowsAreWrittenOnlyIntoTheAccountTheyCameFrom) {
     env.closeAccount();
     env.openAccount();
     const std::string before = stored("SELECT * FROM VOR_Movimenti") + stored("SELECT * FROM VOR_Preanalisi");
-    for (const auto& verb : std::vector<std::function<void()>>{[&] { w->Update(); }, [&] { w->cmdCrea_Click(); }}) {
+    const std::pair<std::function<void()>, const char*> verbs[] = {{[&] { w->Update(); }, "Salvataggio Movimenti"},
+                                                                    {[&] { w->cmdCrea_Click(); }, "Creazione Movimenti"}};
+    for (const auto& [verb, operation] : verbs) {
         prompt.clear();
         verb();
         const auto boxes = prompt.messages();
         ASSERT_FALSE(boxes.empty());
-        EXPECT_TRUE(boxes.back().text.contains("non è più aperto")) << boxes.back().text.toStdString();
+        EXPECT_EQ(fixture::shown(boxes.back()),
+                  fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, "VOR",
+                                 "Errore: 80004005\r\nIl database di conto da cui sono state lette le righe non è più "
+                                 "aperto\r\nOperazione: " + QLatin1String(operation)));
     }
     EXPECT_EQ(stored("SELECT * FROM VOR_Movimenti") + stored("SELECT * FROM VOR_Preanalisi"), before);
 }

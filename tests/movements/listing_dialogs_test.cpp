@@ -2,6 +2,7 @@
 // menu with its two panels placed at the current row.
 
 #include "common/account_open_test.h"
+#include "common/message_box.h"
 #include "common/modal.h"
 #include "common/print_preview.h"
 #include "movements/frmVORMoviStampa.h"
@@ -191,8 +192,8 @@ TEST_F(ListingDialogs, OkPreparesTheTablesOrStaysOpenOnFailure) {
     EXPECT_FALSE(dialog.ok);
     EXPECT_TRUE(dialog.isVisible());
     ASSERT_EQ(prompt.calls().size(), 1u);
-    EXPECT_TRUE(prompt.calls()[0].text.contains(QStringLiteral("Operazione: Scrittura Tabella Causali per Stampa")))
-        << prompt.calls()[0].text.toStdString();
+    EXPECT_TRUE(fixture::isErrorBox(prompt.calls()[0], QStringLiteral("Errore: 80040E2F\r\ndisk full"),
+                                    QStringLiteral("\r\nOperazione: Scrittura Tabella Causali per Stampa\r\n")));
 }
 
 // Clicks a modal dialog's button once the dialog shows.

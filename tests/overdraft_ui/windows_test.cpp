@@ -6,6 +6,7 @@
 #include "common/cut_headings.h"
 #include "common/fresh_registry.h"
 #include "common/main_window_fixture.h"
+#include "common/message_box.h"
 #include "common/print_preview.h"
 #include "overdraft/accordato.h"
 #include "overdraft_ui/frmVORAccordatoTrimestre.h"
@@ -94,9 +95,10 @@ protected:
         QWidget* to = QApplication::focusWidget();
         QTest::keyClick(to && w->isAncestorOf(to) ? to : static_cast<QWidget*>(g), Qt::Key_Return);
     }
+    // Whether a box titled "VOR" showed this whole text.
     bool said(const QString& text) const {
         for (const auto& m : prompt.messages())
-            if (m.text.contains(text)) return true;
+            if (m.title == QLatin1String("VOR") && m.text == text) return true;
         return false;
     }
     static bool close(QWidget* w) { return qobject_cast<QMdiSubWindow*>(w->parentWidget())->close(); }
@@ -122,7 +124,7 @@ TEST_F(QuarterWindows, GrantedCreditTypedInLireCheckedKeptAndStored) {
         ASSERT_TRUE(w->grdDataGrid1->commitEdit());
     }
     EXPECT_TRUE(said(QStringLiteral("Attenzione !!\r\nAccordato -1 £ NON Valido")));
-    EXPECT_TRUE(said(QStringLiteral("Accordato 0 £ NON Valido")));
+    EXPECT_TRUE(said(QStringLiteral("Attenzione !!\r\nAccordato 0 £ NON Valido")));
 
     ASSERT_TRUE(type(w, 0, QuarterWindow::ColImportoL, QStringLiteral("1000000")));
     EXPECT_DOUBLE_EQ(rows->rowAt(0).getDouble(XXX_VEAccordato), currency::LireInEuro(1000000));
@@ -194,7 +196,8 @@ TEST_F(QuarterWindows, CmsRunCorrectionAndCopyBecomingTheOpenAccount) {
     EXPECT_EQ(conto->scalar(QStringLiteral("SELECT SUM(MvB_VEImporto) FROM VOR_Movimenti WHERE MvB_TipoOperazione=7")).toDouble(), 0);
     // The source keeps its CMS; Q2 has no closing movement to carry its CMS.
     EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT CBX_VECMS FROM VOR_CBX")), QStringList{"4"});
-    EXPECT_TRUE(said(QStringLiteral("2° Trimestre 2005")));
+    EXPECT_TRUE(said(QStringLiteral("Attenzione !!\r\nCMS ricalcolata non riportata, nessuna registrazione 8 con dettaglio nel\r\n"
+                                    "2° Trimestre 2005")));
 
     // The copy is refused a second copy; a name in other case is not a copy.
     const auto before = prompt.messages().size();
@@ -263,7 +266,8 @@ TEST_F(QuarterWindows, TheSaveMovesTheBarOverTheRowsWritten) {
     prompt.clear();
     w->Update();
     ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_TRUE(prompt.messages()[0].text.endsWith(QStringLiteral("Operazione: Salvataggio Movimenti\r\n")));
+    EXPECT_TRUE(fixture::isErrorBox(prompt.messages()[0], QStringLiteral("Errore: 80040E2F\r\nrifiutato"),
+                                    QStringLiteral("\r\nOperazione: Salvataggio Movimenti\r\n")));
     EXPECT_FALSE(w->ProgressBar->isVisible());
     EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Accordato")).toInt(), 2);
     f.conto().exec(QStringLiteral("DROP TRIGGER rifiuto"));
@@ -622,7 +626,7 @@ TEST_F(QuarterWindows, AFailedCopyKeepsTheSourceOpenAndNoTableClosesTheWindow) {
     openCms();
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(said(QStringLiteral("Nessuna Tabella CMS Definita")));
+    EXPECT_TRUE(said(QStringLiteral("Attenzione !!\r\nNessuna Tabella CMS Definita\r\nElaborazione Impossibile")));
     EXPECT_FALSE(modVORMain::shared().bRicalcolaCMS);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/grid.h"
 #include "platform/grid_model.h"
 #include "platform/prompt_double.h"
+#include "common/message_box.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -349,8 +350,9 @@ TEST_F(GridTest, TypedCellsWriteTheWorkAreaAndMarkTheRowChanged) {
     EXPECT_TRUE(grid.isEditing());
     EXPECT_EQ(area->valueAt(1, Importo), Variant(1234.5));
     ASSERT_EQ(prompts.messages().size(), 1u);
-    EXPECT_EQ(prompts.messages()[0].icon, prompt::Icon::Critical);
-    EXPECT_TRUE(prompts.messages()[0].text.contains("12abc"));
+    EXPECT_EQ(fixture::shown(prompts.messages()[0]),
+              fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, "VOR",
+                             "Il valore \"12abc\" non è valido per la colonna Importo"));
     // a window may silence the box; Esc then drops the text
     QObject::connect(&grid, &grid::DataGrid::dataError, &grid,
                      [](long, const QString&, bool& showMessage) { showMessage = false; });

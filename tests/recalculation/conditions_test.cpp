@@ -3,6 +3,7 @@
 #include "recalc_fixture.h"
 #include "recalculation/conditions.h"
 #include "schema/columns.h"
+#include "common/message_box.h"
 
 using namespace recalctest;
 
@@ -85,5 +86,6 @@ TEST(RecalcConditions, OnlyActiveMovementTypes) {
     t.f.interno().exec(QStringLiteral("DROP TABLE VOR_TipoMovimenti"));
     EXPECT_FALSE(recalc::RIC_LeggiTipoMovimenti(t.f.interno(), t.prompt).has_value());
     ASSERT_EQ(t.prompt.messages().size(), 1u);
-    EXPECT_TRUE(t.prompt.messages()[0].text.contains(QStringLiteral("Operazione: Apertura Tabella Tipi Movimento")));
+    EXPECT_TRUE(fixture::isErrorBox(t.prompt.messages()[0], QStringLiteral("Errore: 80040E14\r\nno such table: VOR_TipoMovimenti"),
+                                    QStringLiteral("\r\nOperazione: Apertura Tabella Tipi Movimento\r\n")));
 }

@@ -6,6 +6,7 @@
 #include "recalc_fixture.h"
 #include "recalculation/settings_store.h"
 #include "schema/keystore.h"
+#include "common/message_box.h"
 
 using namespace recalctest;
 using recalc::RecalcOutcome;
@@ -93,7 +94,8 @@ TEST(RecalcGolden, FailedCapitalisationMarksShowTheirBoxThenTheRuns) {
     const auto r = t.run();
     EXPECT_EQ(r.outcome, RecalcOutcome::Failed);
     ASSERT_EQ(t.prompt.messages().size(), 2u);
-    EXPECT_TRUE(t.prompt.messages()[0].text.endsWith(
+    EXPECT_TRUE(fixture::isErrorBox(
+        t.prompt.messages()[0], QStringLiteral("Errore: 80040E14\r\nno such table: VOR_Capitalizzazione"),
         QStringLiteral("\r\nOperazione: Elaborazione Movimenti - Periodicità Capitalizzazione (Variabile)\r\n")));
     EXPECT_EQ(toldAfter, std::vector<std::size_t>{1});
     const auto run = t.prompt.messages()[1];

@@ -3,6 +3,7 @@
 
 #include "recalc_fixture.h"
 #include "recalculation/rate_assignment.h"
+#include "common/message_box.h"
 
 using namespace recalctest;
 namespace Ric = recalc::Ric;
@@ -131,7 +132,8 @@ TEST(RecalcRateAssignment, FailuresShowTheirBoxAndKeepWhatWasWritten) {
     EXPECT_FALSE(recalc::RIC_AssegnaTassi(days, schedule, {&t.f.interno(), &t.f.conto(), {}}, engine::noProgress(),
                                           t.prompt));
     ASSERT_EQ(t.prompt.messages().size(), 1u);
-    EXPECT_TRUE(t.prompt.messages()[0].text.contains(QStringLiteral("Operazione: Assegnazione Tassi")));
+    EXPECT_TRUE(fixture::isErrorBox(t.prompt.messages()[0], QStringLiteral("Errore: 80040E14\r\nno such table: VOR_InteressiR"),
+                                    QStringLiteral("\r\nOperazione: Assegnazione Tassi\r\n")));
     EXPECT_FLOAT_EQ(days.rowAt(0).getDouble(Ric::XXX_PInteresseC), 2);  // read before the failure
 
     wa::WorkArea senzaCampi({{"XXX_GiornoSeriale", wa::FieldType::Int64}});
@@ -139,7 +141,8 @@ TEST(RecalcRateAssignment, FailuresShowTheirBoxAndKeepWhatWasWritten) {
     senzaCampi.setInt(0, d(2005, 3, 1).serial());
     EXPECT_FALSE(recalc::RIC_AssegnaTabelleTassi(senzaCampi, schedule, engine::noProgress(), t.prompt));
     ASSERT_EQ(t.prompt.messages().size(), 2u);
-    EXPECT_TRUE(t.prompt.messages()[1].text.contains(QStringLiteral("Operazione: Assegnazione Tabella Tassi")));
+    EXPECT_TRUE(fixture::isErrorBox(t.prompt.messages()[1], QStringLiteral("Errore: "),
+                                    QStringLiteral("\r\nOperazione: Assegnazione Tabella Tassi\r\n")));
 }
 
 // A rate table that cannot be read ends the run at its box: days at rates of 0 would

@@ -7,6 +7,7 @@
 #include "common/fresh_registry.h"
 #include "common/golden.h"
 #include "common/main_window_fixture.h"
+#include "common/message_box.h"
 #include "common/pdf_text.h"
 #include "common/print_preview.h"
 #include "common/program_environment.h"
@@ -182,10 +183,8 @@ TEST_F(RecalcPrint, ChooserListsTheGroupsAnnexesInTheirNumbersOrder) {
         }
         if (c.error) {
             ASSERT_EQ(prompt.messages().size(), 1u);
-            EXPECT_EQ(prompt.messages()[0].title, "VOR Ricalcolo");
-            EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Critical);
-            EXPECT_TRUE(prompt.messages()[0].text.startsWith(QLatin1String("Attenzione !!\r\nErrore 9 ")));
-            EXPECT_TRUE(prompt.messages()[0].text.endsWith(QLatin1String("\r\nCaricamento Titoli Tabulati")));
+            EXPECT_TRUE(fixture::isErrorBox(prompt.messages()[0], QStringLiteral("Attenzione !!\r\nErrore 9 "),
+                                            QStringLiteral("\r\nCaricamento Titoli Tabulati"), QStringLiteral("VOR Ricalcolo")));
         } else {
             EXPECT_TRUE(prompt.messages().empty());
         }
@@ -263,11 +262,9 @@ TEST_F(RecalcPrint, AFailedReportRunNamesItsNumberAndCode) {
     prompt.clear();
     EXPECT_TRUE(print(1, QStringLiteral("missing")).isEmpty());
     ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Critical);
-    EXPECT_EQ(prompt.messages()[0].title, "VOR Analisi");
-    EXPECT_TRUE(prompt.messages()[0].text.startsWith(QLatin1String("Attenzione !!\r\nErrore ")));
-    EXPECT_TRUE(prompt.messages()[0].text.endsWith(QLatin1String(" in lancio Rapporto VOR_RICALCOLO_004")))
-        << prompt.messages()[0].text.toStdString();
+    EXPECT_EQ(fixture::shown(prompt.messages()[0]),
+              fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR Analisi"),
+                             QStringLiteral("Attenzione !!\r\nErrore 20507 in lancio Rapporto VOR_RICALCOLO_004")));
     // The rows stay written for the next try.
     EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT COUNT(*) FROM VOR_Elaborazione")),
               QStringList{QString::number(w->risultati().rstRicalcolo->recordCount())});
@@ -302,10 +299,9 @@ TEST_F(RecalcPrint, AFailedWriteShowsItsBoxAndPrintsNothing) {
         EXPECT_TRUE(print(c.option, QStringLiteral("fallita")).isEmpty());
         EXPECT_EQ(w->grdDataGrid1->currentRow(), c.currentRow);
         ASSERT_EQ(prompt.messages().size(), 1u);
-        EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Critical);
-        EXPECT_TRUE(prompt.messages()[0].text.contains(QStringLiteral("Operazione: ") + QLatin1String(c.operation) +
-                                                       QStringLiteral("\r\n")))
-            << prompt.messages()[0].text.toStdString();
+        EXPECT_TRUE(fixture::isErrorBox(prompt.messages()[0], QStringLiteral("Errore: 80040E2F\r\n"),
+                                        QStringLiteral("\r\nOperazione: ") + QLatin1String(c.operation) +
+                                            QStringLiteral("\r\n")));
         EXPECT_TRUE(w->Check1->isVisible());
         EXPECT_FALSE(w->ProgressBar1->isVisible());
         // The rows saved before the failing one stay, as saved one by one.
@@ -381,8 +377,8 @@ TEST_F(RecalcPrint, AHeaderRowThatCannotBeWrittenEndsThePrint) {
         w->lblMessaggi->setText(QStringLiteral("come prima"));
         EXPECT_TRUE(print(c.option, QLatin1String(c.code)).isEmpty());
         ASSERT_EQ(prompt.messages().size(), 1u);
-        EXPECT_TRUE(prompt.messages()[0].text.endsWith(QLatin1String("Operazione: Impostazione Rapporto\r\n")))
-            << prompt.messages()[0].text.toStdString();
+        EXPECT_TRUE(fixture::isErrorBox(prompt.messages()[0], QStringLiteral("Errore: "),
+                                        QStringLiteral("\r\nOperazione: Impostazione Rapporto\r\n")));
         EXPECT_EQ(w->lblMessaggi->text(), QString::fromUtf8(c.label));
     }
 }

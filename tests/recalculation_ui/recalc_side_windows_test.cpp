@@ -5,6 +5,7 @@
 #include "common/fresh_registry.h"
 #include "common/golden.h"
 #include "common/main_window_fixture.h"
+#include "common/message_box.h"
 #include "common/pdf_text.h"
 #include "common/print_preview.h"
 #include "common/program_environment.h"
@@ -368,8 +369,8 @@ TEST_F(RecalcSideWindows, QuartersPrintThatCannotWrite) {
     QTest::mouseClick(w->cmdTrimestre, Qt::LeftButton);
     EXPECT_TRUE(ran);
     ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_TRUE(prompt.messages()[0].text.contains("Operazione: Salvataggio Dati per Stampa"))
-        << prompt.messages()[0].text.toStdString();
+    EXPECT_TRUE(fixture::isErrorBox(prompt.messages()[0], QStringLiteral("Errore: 80040E2F\r\ndisk full"),
+                                    QStringLiteral("\r\nOperazione: Salvataggio Dati per Stampa\r\n")));
     EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT CET_Trimestre FROM VOR_ElabTrimestrale")),
               QStringList{QStringLiteral(" 2004/ 4")});
 }

@@ -5,6 +5,7 @@
 #include "common/engine_words.h"
 #include "common/account_fixture.h"
 #include "common/fresh_registry.h"
+#include "common/message_box.h"
 #include "common/program_environment.h"
 #include "elaboration/frmVORRiepilogo.h"
 #include "elaboration/frmVORRiepilogoSel.h"
@@ -360,7 +361,8 @@ TEST_F(RecalcWindow, FailedCapitalisationMarksEndWithTheRunsBoxOverTheWindowGive
     w->DTPicker1[1]->setValue(d(2005, 12, 31));
     QTest::mouseClick(w->cmdOK, Qt::LeftButton);
     ASSERT_EQ(watch.messages().size(), 2u);
-    EXPECT_TRUE(watch.messages()[0].text.endsWith(
+    EXPECT_TRUE(fixture::isErrorBox(
+        watch.messages()[0], QStringLiteral("Errore: 80040E14\r\nno such table: VOR_Capitalizzazione"),
         QStringLiteral("\r\nOperazione: Elaborazione Movimenti - Periodicità Capitalizzazione (Variabile)\r\n")));
     EXPECT_EQ(watch.messages()[1].icon, prompt::Icon::Critical);
     EXPECT_EQ(watch.messages()[1].title, QStringLiteral("VOR"));

@@ -4,6 +4,7 @@
 
 #include "common/account_fixture.h"
 #include "common/fresh_registry.h"
+#include "common/message_box.h"
 #include "common/program_environment.h"
 #include "platform/clock.h"
 #include "platform/date_picker.h"
@@ -170,7 +171,8 @@ TEST_F(RecalcDialogs, AFailedApplyKeepsTheDialogAndStoresNothing) {
     EXPECT_FALSE(dlg.bOk);
     EXPECT_TRUE(dlg.isVisible());
     ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_TRUE(prompt.messages()[0].text.contains(QStringLiteral("Operazione: Scrittura Tabella Ricalcolo")));
+    EXPECT_TRUE(fixture::isErrorBox(prompt.messages()[0], QStringLiteral("Errore: 80040E2F\r\nrefused"),
+                                    QStringLiteral("\r\nOperazione: Scrittura Tabella Ricalcolo\r\n")));
     EXPECT_TRUE(key("BARICELA04").isEmpty());
     EXPECT_EQ(recalc::Opzioni_Leggi(f.conto()).nTuttiGiorni, 0);
     // Mended, the same press stores both.
@@ -204,13 +206,17 @@ TEST_F(RecalcDialogs, TheScheduleIsReadAndWrittenUnderTheHourglass) {
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     ASSERT_EQ(watched.messages().size(), 1u);
-    EXPECT_TRUE(watched.messages()[0].text.contains(QStringLiteral("Tabella Tassi (ID=999)")));
+    EXPECT_EQ(fixture::shown(watched.messages()[0]),
+              fixture::shown(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
+                             QStringLiteral("Attenzione !!\r\nTabella Tassi (ID=999)\r\n"
+                                            "Presente in Tabella Ricalcolo non è Presente in Tabelle Tassi\r\n")));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     watched.queueAnswer(prompt::Yes);
     emit dlg.grdDataGrid1->rowDoubleClicked(0);  // deleted: there is a schedule to write
     QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
     ASSERT_EQ(watched.messages().size(), 3u);
-    EXPECT_TRUE(watched.messages()[2].text.contains(QStringLiteral("Operazione: Scrittura Tabella Ricalcolo")));
+    EXPECT_TRUE(fixture::isErrorBox(watched.messages()[2], QStringLiteral("Errore: 80040E2F\r\nrefused"),
+                                    QStringLiteral("\r\nOperazione: Scrittura Tabella Ricalcolo\r\n")));
     EXPECT_EQ(watched.busy, (std::vector<bool>{true, false, true}));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
@@ -247,10 +253,11 @@ TEST_F(RecalcDialogs, PeriodRowStates) {
     prompt.queueAnswer(prompt::Yes);
     emit dlg.grdDataGrid1->rowDoubleClicked(0);
     EXPECT_EQ(w.rowAt(0).status(), wa::StatusDeleted);
-    EXPECT_TRUE(prompt.messages().back().text.startsWith(
-        QStringLiteral("Attenzione !!\r\nQuesta Operazione Elimina il Periodo 01/01/2005\r\nConferma Eliminazione ?")));
-    EXPECT_EQ(prompt.messages().back().icon, prompt::Icon::Exclamation);
-    EXPECT_EQ(prompt.messages().back().buttons, prompt::Buttons::YesNo);
+    EXPECT_EQ(fixture::shown(prompt.messages().back()),
+              fixture::shown(prompt::Icon::Exclamation, prompt::Buttons::YesNo, QStringLiteral("VOR"),
+                             QStringLiteral("Attenzione !!\r\nQuesta Operazione Elimina il Periodo 01/01/2005\r\n"
+                                            "Conferma Eliminazione ?\r\n"
+                                            "(Il Periodo potrà essere Ripristinato prima del Salvataggio su Disco)")));
     EXPECT_EQ(prompt.messages().back().defaultButton, 1);  // No: Enter keeps the period
     const std::size_t asked = prompt.messages().size();
     emit dlg.grdDataGrid1->rowDoubleClicked(0);
@@ -469,7 +476,8 @@ TEST_F(RecalcDialogs, SpansEditorStaysOpenWhenItsSaveFails) {
     editor.exec();
     const auto msgs = prompt.messages();
     ASSERT_EQ(msgs.size(), 3u);  // the question, the error box, the question
-    EXPECT_TRUE(msgs[1].text.contains(QStringLiteral("Operazione: Scrittura Tabella Periodicità Capitalizzazione")));
+    EXPECT_TRUE(fixture::isErrorBox(msgs[1], QStringLiteral("Errore: 80040E2F\r\nrefused"),
+                                    QStringLiteral("\r\nOperazione: Scrittura Tabella Periodicità Capitalizzazione\r\n")));
     EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Capitalizzazione")).toLongLong(), 1);
 }
 

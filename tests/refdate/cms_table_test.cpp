@@ -1,6 +1,7 @@
 // The CMS brackets by date: read once, in force by day, and the CMS of a day's overdraft.
 
 #include "common/account_fixture.h"
+#include "common/message_box.h"
 #include "platform/prompt_double.h"
 #include "refdate/cms_table.h"
 #include "schema/columns.h"
@@ -55,7 +56,8 @@ TEST_F(CmsTable, EmptyOrUnreadableTableIsNotReady) {
     const auto boxes = prompt.messages();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].text, "Attenzione !!\r\nNessuna Tabella cms Definita\r\nElaborazione Impossibile");
-    EXPECT_TRUE(boxes[1].text.contains("Operazione: Lettura Tabella CMS"));
+    EXPECT_TRUE(fixture::isErrorBox(boxes[1], QStringLiteral("Errore: 80040E14\r\nno such table: VOR_CMS"),
+                                    QStringLiteral("\r\nOperazione: Lettura Tabella CMS\r\n")));
 }
 
 TEST_F(CmsTable, CmsOfADayRow) {

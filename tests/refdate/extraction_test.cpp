@@ -2,6 +2,7 @@
 // parts, in settlement order.
 
 #include "common/account_fixture.h"
+#include "common/message_box.h"
 #include "engine/movements.h"
 #include "platform/prompt_double.h"
 #include "recalculation/extraction.h"
@@ -161,10 +162,8 @@ TEST_F(Extraction, UnreadableBreakdownsKeepEachClosingWhole) {
     EXPECT_TRUE(byId(e, first, 8).status);
     EXPECT_TRUE(byId(e, second, 8).status);
     ASSERT_EQ(prompt.messages().size(), 2u);
-    for (const auto& m : prompt.messages()) {
-        EXPECT_EQ(m.title, QStringLiteral("VOR"));
-        EXPECT_TRUE(m.text.endsWith(QStringLiteral("\r\nOperazione: Estrazione Movimenti Complessi\r\n"))) << m.text.toStdString();
-    }
+    for (const auto& m : prompt.messages())
+        EXPECT_TRUE(fixture::isErrorBox(m, QStringLiteral("Errore: "), QStringLiteral("\r\nOperazione: Estrazione Movimenti Complessi\r\n")));
 }
 
 TEST_F(Extraction, NothingOrFailureGivesZero) {
@@ -173,7 +172,8 @@ TEST_F(Extraction, NothingOrFailureGivesZero) {
     f.conto().exec(QStringLiteral("DROP TABLE VOR_Movimenti"));
     EXPECT_EQ(run().count, 0);
     ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_TRUE(prompt.messages()[0].text.contains("Operazione: Estrazione Movimenti"));
+    EXPECT_TRUE(fixture::isErrorBox(prompt.messages()[0], QStringLiteral("Errore: 80040E14\r\nno such table: VOR_Movimenti"),
+                                    QStringLiteral("\r\nOperazione: Estrazione Movimenti\r\n")));
 }
 
 TEST_F(Extraction, MovementLayoutOfTheResult) {

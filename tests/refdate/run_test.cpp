@@ -4,6 +4,7 @@
 #include "common/account_fixture.h"
 #include "common/listed_dates.h"
 #include "common/hostile_dates.h"
+#include "common/message_box.h"
 #include "engine/movements.h"
 #include "platform/prompt_double.h"
 #include "refdate/day_table.h"
@@ -327,7 +328,9 @@ TEST_F(Run, Outcomes) {
     EXPECT_EQ(r.outcome, refdate::EsitoRD::Failed);
     EXPECT_EQ(r.phase, "Elaborazione Movimenti");
     ASSERT_EQ(prompt.messages().size(), 3u);
-    EXPECT_TRUE(prompt.messages()[2].text.contains("Operazione: Elaborazione Movimenti"));
+    EXPECT_EQ(fixture::shown(prompt.messages()[2]),
+              fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                             QStringLiteral("Errore: 6\r\nOverflow\r\nOperazione: Elaborazione Movimenti\r\n")));
 }
 
 // A general table whose file lists months without a value: the run says once which of

@@ -4,6 +4,7 @@
 #include "platform/currency.h"
 #include "platform/prompt_double.h"
 #include "reference/band_rows.h"
+#include "common/message_box.h"
 
 #include <gtest/gtest.h>
 
@@ -327,7 +328,9 @@ TEST_F(BandRows, CmsLayoutCells) {
     EXPECT_EQ(failing.amounts.count(7), 1u);
     EXPECT_EQ(failing.amounts.count(9), 0u);
     ASSERT_EQ(prompt.calls().size(), 1u);
-    EXPECT_TRUE(prompt.calls()[0].text.endsWith("\r\nOperazione: Azzeramento Riga CMS")) << prompt.calls()[0].text.toStdString();
+    EXPECT_EQ(fixture::shown(prompt.calls()[0]),
+              fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, "VOR",
+                             "Errore: 5\r\ncella\r\nOperazione: Azzeramento Riga CMS"));
 }
 
 // A row check that cannot read a cell: its box names the operation, the CMS grid's with

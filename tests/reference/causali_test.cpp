@@ -1,5 +1,6 @@
 #include "common/account_fixture.h"
 #include "common/fresh_registry.h"
+#include "common/message_box.h"
 #include "common/pdf_text.h"
 #include "common/program_environment.h"
 #include "platform/clock.h"
@@ -178,7 +179,9 @@ TEST_F(CausaliEditor, LoadsActiveRowsAndSavesNewChangedAndDeletedRows) {
     prompts.queueAnswer(prompt::Yes);
     w->close();
     ASSERT_EQ(prompts.messages().size(), 1u);
-    EXPECT_TRUE(prompts.messages()[0].text.contains("salvare le modifiche"));
+    EXPECT_EQ(fixture::shown(prompts.messages()[0]),
+              fixture::shown(prompt::Icon::Question, prompt::Buttons::YesNoCancel, "VOR",
+                             "I dati sono stati modificati.\r\nSi vogliono salvare le modifiche ?"));
     EXPECT_TRUE(table().contains("240517120000|Giroconto|=|1|GC|1"));
     // the column widths are kept, in twips, under the window's key
     const QString key = modVORMain::shared().sRegKey + "\\VOR_CAUSALI";
@@ -203,7 +206,8 @@ TEST_F(CausaliEditor, AFailingRowRollsTheWholeSaveBackAndTheRetryWritesOnce) {
     w->Update();
     EXPECT_EQ(table(), before);  // the rows written before the failing one are undone
     ASSERT_EQ(prompts.messages().size(), 1u);
-    EXPECT_TRUE(prompts.messages()[0].text.contains("Operazione: Scrittura Tabella Causali"));
+    EXPECT_TRUE(fixture::isErrorBox(prompts.messages()[0], "Errore: 80040E2F\r\nriga rifiutata",
+                                    "\r\nOperazione: Scrittura Tabella Causali\r\n"));
     EXPECT_EQ(states(), "2,1,0,0");  // nothing reloaded: the user can retry
     EXPECT_TRUE(w->modified());
 

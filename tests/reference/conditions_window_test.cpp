@@ -5,6 +5,7 @@
 
 #include "common/account_fixture.h"
 #include "common/fresh_registry.h"
+#include "common/message_box.h"
 #include "common/program_environment.h"
 #include "platform/clock.h"
 #include "platform/currency.h"
@@ -249,8 +250,8 @@ TEST_F(ConditionsWindows, AFailedSaveKeepsTheRowsTypedAndTheNextOneStoresThem) {
     outside->setFocus();
     QCoreApplication::processEvents();
     ASSERT_EQ(prompts.calls().size(), 2u);  // the question, then the failure
-    EXPECT_TRUE(prompts.calls()[1].text.contains("riga rifiutata")) << prompts.calls()[1].text.toStdString();
-    EXPECT_TRUE(prompts.calls()[1].text.endsWith("Operazione: Scrittura Tabella CMS "));  // no line break
+    EXPECT_TRUE(fixture::isErrorBox(prompts.calls()[1], "Errore: 80040E2F\r\nriga rifiutata",
+                                    "\r\nOperazione: Scrittura Tabella CMS "));  // no line break
     EXPECT_TRUE(w->modified());
     EXPECT_TRUE(inGrid());
     EXPECT_EQ(area().rowAt(0).getDouble(cms::XXX_PCMS), 4.0);
@@ -297,8 +298,8 @@ TEST_F(ConditionsWindows, ACmsTableThatCannotBeReadClosesTheWindow) {
     QTest::qWait(20);
     f.conto().exec(QStringLiteral("ALTER TABLE VOR_CMS_Altrove RENAME TO VOR_CMS"));
     ASSERT_EQ(prompts.calls().size(), 1u);
-    EXPECT_TRUE(prompts.calls()[0].text.endsWith("\r\nOperazione: Apertura Tabella CMS"))
-        << prompts.calls()[0].text.toStdString();
+    EXPECT_TRUE(fixture::isErrorBox(prompts.calls()[0], "Errore: 80040E14\r\nno such table: VOR_CMS",
+                                    "\r\nOperazione: Apertura Tabella CMS"));
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_CMS").toInt(), 1);
 }

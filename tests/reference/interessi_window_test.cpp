@@ -3,6 +3,7 @@
 
 #include "common/account_fixture.h"
 #include "common/fresh_registry.h"
+#include "common/message_box.h"
 #include "common/pdf_text.h"
 #include "common/print_preview.h"
 #include "common/program_environment.h"
@@ -109,7 +110,9 @@ TEST_F(InteressiWindow, NewTableTypedInLireSavedInEuroModeReadsBackAsTyped) {
     EXPECT_EQ(w->nTipoElenco(), 2);
     ASSERT_TRUE(w->Command1()->isVisible());
     ASSERT_EQ(prompts.calls().size(), 1u);
-    EXPECT_TRUE(prompts.calls()[0].text.contains("salvare"));
+    EXPECT_EQ(fixture::shown(prompts.calls()[0]),
+              fixture::shown(prompt::Icon::Question, prompt::Buttons::YesNoCancel, "VOR",
+                             "I dati sono stati modificati.\r\nSi vogliono salvare le modifiche ?"));
     prompts.clear();
     ASSERT_EQ(w->WorkAreaTestateTassi()->recordCount(), 1);
     EXPECT_EQ(w->WorkAreaTestateTassi()->getText(Codice), "0001");
@@ -185,10 +188,8 @@ TEST_F(InteressiWindow, AFailedSaveKeepsTheTableItsFlagsAndTheButtonAndTheRetryS
     w->Update();
     ASSERT_EQ(prompts.messages().size(), 1u);
     const prompt::ScriptedPrompt::Call box = prompts.messages()[0];
-    EXPECT_EQ(box.icon, prompt::Icon::Critical);
-    EXPECT_EQ(box.title, "VOR");
-    EXPECT_TRUE(box.text.startsWith("Errore: ")) << box.text.toStdString();
-    EXPECT_TRUE(box.text.endsWith("\r\nOperazione: Scrittura Tabella Interessi Tassi debitori\r\n")) << box.text.toStdString();
+    EXPECT_TRUE(fixture::isErrorBox(box, "Errore: 80040E2F\r\nriga rifiutata",
+                                    "\r\nOperazione: Scrittura Tabella Interessi Tassi debitori\r\n"));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(conto->scalar("SELECT COUNT(*) FROM VOR_InteressiT"), vb::Variant(0LL));
     EXPECT_TRUE(w->bTestateModificate());
@@ -414,7 +415,9 @@ TEST_F(InteressiWindow, RowsDeletedAndRestoredByDoubleClickTipsAndSavingWhenLeav
     headers->setFocus();
     QCoreApplication::processEvents();
     ASSERT_EQ(prompts.calls().size(), 1u);
-    EXPECT_TRUE(prompts.calls()[0].text.contains("salvare")) << prompts.calls()[0].text.toStdString();
+    EXPECT_EQ(fixture::shown(prompts.calls()[0]),
+              fixture::shown(prompt::Icon::Question, prompt::Buttons::YesNoCancel, "VOR",
+                             "I dati sono stati modificati.\r\nSi vogliono salvare le modifiche ?"));
     EXPECT_TRUE(g->hasFocus() || g->isAncestorOf(QApplication::focusWidget()));
     EXPECT_FALSE(w->bTassiModificati());
     EXPECT_FALSE(w->bTestateModificate());

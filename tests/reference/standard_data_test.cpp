@@ -1,3 +1,4 @@
+#include "common/message_box.h"
 #include "common/program_folder.h"
 #include "engine/rate_loading.h"
 #include "platform/clock.h"
@@ -583,7 +584,10 @@ TEST_F(StandardData, TheWithholdingReloadTouchesNothingElseAndShowsItsOwnError) 
                        .arg(RF::name, RF::Codice));
     EXPECT_NO_THROW(modVORTabelle::Ritenute_Standard());
     ASSERT_EQ(scripted.messages().size(), 1u);
-    EXPECT_TRUE(scripted.messages()[0].text.startsWith("Si è verificato un errore in Caricamento Tabella Ritenute Fiscali RIF_02\r\n"));
+    EXPECT_TRUE(fixture::isErrorBox(scripted.messages()[0],
+                                    "Si è verificato un errore in Caricamento Tabella Ritenute Fiscali RIF_02\r\n"
+                                    "Errore: 80040E2F\r\nrifiutata",
+                                    {}));
     EXPECT_EQ(ritenute(), kRitenute);
 
     // A failing step: message 2025.
@@ -591,5 +595,7 @@ TEST_F(StandardData, TheWithholdingReloadTouchesNothingElseAndShowsItsOwnError) 
     interno().exec(QStringLiteral("DROP TABLE %1").arg(RF::name));
     EXPECT_NO_THROW(modVORTabelle::Ritenute_Standard());
     ASSERT_EQ(scripted.messages().size(), 1u);
-    EXPECT_TRUE(scripted.messages()[0].text.startsWith("Si è verificato un errore in Caricamento Tabella Ritenute Fiscali\r\n"));
+    EXPECT_TRUE(fixture::isErrorBox(scripted.messages()[0],
+                                    "Si è verificato un errore in Caricamento Tabella Ritenute Fiscali\r\nErrore: 80040E14\r\n",
+                                    {}));
 }

@@ -1,6 +1,7 @@
 #include "reports/annex_titles_store.h"
 #include "reports/frmVORAllegatiSet.h"
 
+#include "common/message_box.h"
 #include "common/program_folder.h"
 #include "platform/prompt_double.h"
 #include "reports/annex_registration.h"
@@ -122,8 +123,9 @@ TEST_F(AnnexEditor, ASaveHidesEveryUnlistedRowAndAFailingOneLeavesTheCatalogueWh
     scripted.queueAnswer(prompt::No);
     w->cmdOK()->click();  // the failure, then the window closes asking to save again
     ASSERT_EQ(scripted.calls().size(), 2u);
-    EXPECT_TRUE(scripted.calls()[0].text.endsWith("Memorizzazione Titoli Tabulati"));
-    EXPECT_TRUE(scripted.calls()[1].text.endsWith("Salvare le Modifiche prima di proseguire ?"));
+    EXPECT_TRUE(fixture::isErrorBox(scripted.calls()[0], "Attenzione !!\r\nErrore ", "\r\nMemorizzazione Titoli Tabulati",
+                                    "VOR Analisi Trimestrale"));
+    EXPECT_EQ(scripted.calls()[1].text, "Attenzione !!\r\nSalvare le Modifiche prima di proseguire ?");
     EXPECT_EQ(interno().scalar("SELECT group_concat(ALL_NumImpostato || ALL_Titolo, '|') FROM VOR_Allegati").toString(), before);
 
     interno().exec("DROP TRIGGER refuse");
@@ -200,9 +202,8 @@ TEST_F(AnnexEditor, ANullTitleEndsTheFillThereWithTheLoadBox) {
     interno().exec("UPDATE VOR_Allegati SET ALL_Titolo = NULL WHERE ALL_NumStandard = '05'");
     open();
     ASSERT_EQ(scripted.calls().size(), 1u);
-    EXPECT_EQ(scripted.calls()[0].title, "VOR Analisi Trimestrale");
-    EXPECT_TRUE(scripted.calls()[0].text.startsWith("Attenzione !!\r\nErrore 94 "));
-    EXPECT_TRUE(scripted.calls()[0].text.endsWith("\r\nCaricamento Titoli Tabulati"));
+    EXPECT_TRUE(fixture::isErrorBox(scripted.calls()[0], "Attenzione !!\r\nErrore 94 ", "\r\nCaricamento Titoli Tabulati",
+                                    "VOR Analisi Trimestrale"));
     EXPECT_TRUE(w->txtOption(5)->isEnabled());  // the rows before it stay
     EXPECT_FALSE(w->txtOption(6)->isEnabled());
     // the standard values need no user title

@@ -1,3 +1,4 @@
+#include "common/message_box.h"
 #include "common/program_folder.h"
 #include "platform/clock.h"
 #include "platform/db.h"
@@ -109,7 +110,8 @@ TEST_F(AnnexTitles, AFailingLineIsUndoneAndTheOthersGoOn) {
     modVORTabelle::Allegati_Carica();
     EXPECT_EQ(count(), 19);
     ASSERT_EQ(scripted.messages().size(), 1u);
-    EXPECT_EQ(scripted.messages()[0].title, "VOR Update");
-    EXPECT_TRUE(scripted.messages()[0].text.startsWith("Attenzione !!\r\nErrore "));
-    EXPECT_TRUE(scripted.messages()[0].text.endsWith("\r\nImpostazione Allegato VOR_ANALISITEG_005"));
+    EXPECT_TRUE(fixture::isErrorBox(scripted.messages()[0],
+                                    "Attenzione !!\r\nErrore " + QString::number(vb::ErrorCode::DatabaseConstraint) +
+                                        "\r\nbloccato",
+                                    "\r\nImpostazione Allegato VOR_ANALISITEG_005", "VOR Update"));
 }

@@ -1,3 +1,4 @@
+#include "common/message_box.h"
 #include "common/program_folder.h"
 #include "platform/db.h"
 #include "platform/prompt_double.h"
@@ -96,9 +97,8 @@ TEST_F(FormatChooser, AnUnknownRowListsNothingAndAFifthFormatIsReported) {
     five.show();
     EXPECT_EQ(five.option(3)->text(), "D");
     ASSERT_EQ(scripted.messages().size(), 1u);
-    EXPECT_EQ(scripted.messages()[0].title, "VOR Analisi Trimestrale");
-    EXPECT_TRUE(scripted.messages()[0].text.startsWith("Attenzione !!\r\nErrore 340 "));
-    EXPECT_TRUE(scripted.messages()[0].text.endsWith("\r\nCaricamento Titoli Tabulati"));
+    EXPECT_TRUE(fixture::isErrorBox(scripted.messages()[0], "Attenzione !!\r\nErrore 340 ", "\r\nCaricamento Titoli Tabulati",
+                                    "VOR Analisi Trimestrale"));
     EXPECT_FALSE(five.bModificato);
 }
 

@@ -6,6 +6,7 @@
 #include "schema/databases.h"
 #include "schema/keystore.h"
 #include "support/ambiente.h"
+#include "common/message_box.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -183,8 +184,8 @@ TEST_F(Letterhead, AFailingWriteStoresNoKeyAndConfirmsNothing) {
     ASSERT_TRUE(typeAndLeave(w->txtDescrizione(), "STUDIO", w->txtFields(0)));
     w->Command1()->click();
     ASSERT_EQ(scripted.calls().size(), 1u);
-    EXPECT_EQ(scripted.calls()[0].icon, prompt::Icon::Critical);
-    EXPECT_TRUE(scripted.calls()[0].text.contains("Operazione: Modifica Intestazione Studio "));
+    EXPECT_TRUE(fixture::isErrorBox(scripted.calls()[0], "Errore: 80040E2F\r\ndisco pieno",
+                                    "\r\nOperazione: Modifica Intestazione Studio \r\n"));
     EXPECT_EQ(interno().scalar("SELECT COUNT(*) FROM VOR_TabKeys WHERE Codice LIKE 'BADSI2_'").toInt(), 0);
 }
 

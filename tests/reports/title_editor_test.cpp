@@ -2,6 +2,7 @@
 #include "reports/title_slots_store.h"
 
 #include "common/account_fixture.h"
+#include "common/message_box.h"
 #include "platform/prompt_double.h"
 #include "schema/keystore.h"
 #include "shell/report_titles.h"
@@ -137,7 +138,8 @@ TEST_F(TitleEditor, AFailingSaveStoresNothingClosesAndAsksAgain) {
     scripted.queueAnswer(prompt::No);
     w->cmdOK()->click();
     ASSERT_EQ(scripted.calls().size(), 2u);
-    EXPECT_TRUE(scripted.calls()[0].text.endsWith("Mamorizzazione Titoli Tabulati"));
+    EXPECT_TRUE(fixture::isErrorBox(scripted.calls()[0], "Attenzione !!\r\nErrore ", "\r\nMamorizzazione Titoli Tabulati",
+                                    "VOR Analisi Trimestrale"));
     EXPECT_EQ(scripted.calls()[1].text, QStringLiteral("Attenzione !!\r\nSalvare le Modifiche prima di proseguire ?"));
     EXPECT_EQ(title("BATABMOVI01"), QStringLiteral("Lista Movimenti per Data"));
     EXPECT_EQ(modVORMain::shared().aTitoli[0], QStringLiteral("Lista Movimenti per Data"));
@@ -187,8 +189,7 @@ TEST_F(TitleEditor, MoreSlotsThanRowsEndTheFillWithTheLoadBox) {
     s.aGruppi[30] = QStringLiteral("BATABRICAL");
     open();
     ASSERT_EQ(scripted.calls().size(), 1u);
-    EXPECT_EQ(scripted.calls()[0].icon, prompt::Icon::Critical);
-    EXPECT_EQ(scripted.calls()[0].title, "VOR Analisi Trimestrale");
-    EXPECT_TRUE(scripted.calls()[0].text.endsWith("\r\nCaricamento Titoli Tabulati"));
+    EXPECT_TRUE(fixture::isErrorBox(scripted.calls()[0], "Attenzione !!\r\nErrore ", "\r\nCaricamento Titoli Tabulati",
+                                    "VOR Analisi Trimestrale"));
     EXPECT_EQ(w->txtOption(29)->text(), s.aTitoli[29].trimmed().isEmpty() ? "Disponibile" : s.aTitoli[29]);
 }

@@ -1,5 +1,6 @@
 #include "common/account_open_test.h"
 #include "common/fault_vfs.h"
+#include "common/message_box.h"
 #include "platform/clock.h"
 #include "platform/prompt_double.h"
 #include "schema/columns.h"
@@ -120,10 +121,10 @@ TEST_F(AccountDatabase, TheAnnexModesBooleanIsWrittenAfterAFailedText) {
     ASSERT_TRUE(shell::DB_Open(QStringLiteral("CONTO.MDB"), &view));
     ASSERT_TRUE(faults.failed());
     faults.failAt(0);
-    std::vector<QString> boxes;
-    for (const auto& m : prompt.messages()) boxes.push_back(m.text);
+    const auto boxes = prompt.messages();
     ASSERT_FALSE(boxes.empty());
-    EXPECT_TRUE(boxes[0].contains(QStringLiteral("Operazione Scrittura Chiave BATABSET"))) << boxes[0].toStdString();
+    EXPECT_TRUE(fixture::isErrorBox(boxes[0], QStringLiteral("Attenzione !\r\nErrore "),
+                                    QStringLiteral("\r\nOperazione Scrittura Chiave BATABSET")));
     // The row the boolean's write made (the titles' load then applied the reset it asks).
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM VOR_TabKeys WHERE Codice = 'BATABSET' AND BAS_Tipo = 1"))
                   .toLongLong(),
@@ -222,9 +223,9 @@ TEST_F(AccountDatabase, ErrorAfterTheOpenClosesTheDatabaseAndFails) {
     EXPECT_FALSE(support::Ambiente().DB_ContoAperto());
     EXPECT_EQ(view.closed, 1);
     ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Critical);
-    EXPECT_TRUE(prompt.messages()[0].text.contains(QStringLiteral("upgrade failed")));
-    EXPECT_TRUE(prompt.messages()[0].text.contains(QStringLiteral("Operazione: Apertura DataBase CONTO")));
+    EXPECT_EQ(fixture::shown(prompt.messages()[0]),
+              fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                             QStringLiteral("Errore: 80040E14\r\nupgrade failed\r\nOperazione: Apertura DataBase CONTO\r\n")));
 }
 
 TEST_F(AccountDatabase, DisplayOffersToDeleteMovementsOutsideTheRangeWithTheirBreakdowns) {
@@ -289,7 +290,8 @@ TEST_F(AccountDatabase, DisplayOfAnEmptyDatabaseShowsTodayAsThePeriod) {
 TEST_F(AccountDatabase, DisplayWithoutAnOpenDatabaseFailsWithItsBox) {
     EXPECT_FALSE(shell::DB_Display(&view));
     ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_TRUE(prompt.messages()[0].text.contains(QStringLiteral("Operazione: Display Parametri DataBase")));
+    EXPECT_TRUE(fixture::isErrorBox(prompt.messages()[0], QStringLiteral("Errore: "),
+                                    QStringLiteral("\r\nOperazione: Display Parametri DataBase\r\n")));
 }
 
 TEST_F(AccountDatabase, MovimentiContaCountsOrGivesTheNegatedError) {

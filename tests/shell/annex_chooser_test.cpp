@@ -2,6 +2,7 @@
 // (22 options in two columns) and the recalculation's (four in one).
 
 #include "common/account_fixture.h"
+#include "common/message_box.h"
 #include "common/program_environment.h"
 #include "platform/prompt_double.h"
 #include "schema/columns.h"
@@ -166,10 +167,9 @@ TEST_F(AnnexChooserTest, OffersTheGroupsRowsInTheirNumbersOrder) {
         EXPECT_EQ(chooser.cmdOK->isEnabled(), !c.captions.isEmpty());
         if (c.overflow) {
             ASSERT_EQ(prompt.messages().size(), 1u);
-            EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Critical);
-            EXPECT_EQ(prompt.messages()[0].title, "VOR Analisi Trimestrale");
-            EXPECT_TRUE(prompt.messages()[0].text.startsWith(QLatin1String("Attenzione !!\r\nErrore 9 ")));
-            EXPECT_TRUE(prompt.messages()[0].text.endsWith(QLatin1String("\r\nCaricamento Titoli Tabulati")));
+            EXPECT_TRUE(fixture::isErrorBox(prompt.messages()[0], QStringLiteral("Attenzione !!\r\nErrore 9 "),
+                                            QStringLiteral("\r\nCaricamento Titoli Tabulati"),
+                                            QStringLiteral("VOR Analisi Trimestrale")));
         } else {
             EXPECT_TRUE(prompt.messages().empty());
         }

@@ -5,6 +5,7 @@
 #include "shell/modVORComune.h"
 #include "shell/modVORMain.h"
 #include "support/ambiente.h"
+#include "common/message_box.h"
 
 #include <QApplication>
 #include <QDir>
@@ -225,7 +226,7 @@ TEST_F(MovementTotals, AnUnreadableAmountKeepsTheTotalsSummedSoFar) {
     EXPECT_DOUBLE_EQ(dare, 100);
     EXPECT_DOUBLE_EQ(avere, 40);
     ASSERT_EQ(scripted.calls().size(), 1u);
-    EXPECT_TRUE(scripted.calls()[0].text.contains(QStringLiteral("Filtra \r\n")));
+    EXPECT_TRUE(fixture::isErrorBox(scripted.calls()[0], QStringLiteral("Si è verificato un errore in Filtra \r\nErrore: "), {}));
 }
 
 namespace {
@@ -253,8 +254,8 @@ TEST_F(MovementTotals, AnErrorIsShownAsMessage2025AfterThePointerIsRestored) {
     wa::WorkArea noFields;
     Stato_TipoOperazione(&noFields, 3, true);
     ASSERT_EQ(watch.calls().size(), 2u);
-    EXPECT_TRUE(watch.calls()[0].text.startsWith(QStringLiteral("Si è verificato un errore in Filtra \r\nErrore: 5B\r\n")));
-    EXPECT_TRUE(watch.calls()[1].text.contains(QStringLiteral("Filtra Set/Reset\r\n")));
+    EXPECT_TRUE(fixture::isErrorBox(watch.calls()[0], QStringLiteral("Si è verificato un errore in Filtra \r\nErrore: 5B\r\n"), {}));
+    EXPECT_TRUE(fixture::isErrorBox(watch.calls()[1], QStringLiteral("Si è verificato un errore in Filtra Set/Reset\r\nErrore: "), {}));
     EXPECT_EQ(watch.busyAtBox, (std::vector<bool>{false, false}));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
@@ -292,8 +293,6 @@ TEST_F(Catalogue, FillingAColumnSetsEveryRow) {
 
     EXPECT_EQ(Colonna_Imposta(dir.path(), "VOR_0001.MDB", " VOR_Movimenti", "mvb_manca ", 0), 0);
     ASSERT_EQ(scripted.calls().size(), 1u);
-    EXPECT_EQ(scripted.calls()[0].icon, prompt::Icon::Critical);
-    EXPECT_EQ(scripted.calls()[0].title, QStringLiteral("VOR"));
-    EXPECT_TRUE(scripted.calls()[0].text.endsWith(
-        QStringLiteral("\r\nin Riempimento Colonna: MVB_MANCA Tabella: VOR_MOVIMENTI")));
+    EXPECT_TRUE(fixture::isErrorBox(scripted.calls()[0], {},
+                                    QStringLiteral("\r\nin Riempimento Colonna: MVB_MANCA Tabella: VOR_MOVIMENTI")));
 }

@@ -6,6 +6,7 @@
 #include "schema/keystore.h"
 #include "shell/modVORMain.h"
 #include "support/ambiente.h"
+#include "common/message_box.h"
 
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -244,9 +245,7 @@ TEST_F(CreaDB, AFailedCopyCreatesNothingAndLeavesTheWindowOpen) {
     w.Command1()->click();
     ASSERT_EQ(scripted.messages().size(), 1u);
     const auto box = scripted.messages()[0];
-    EXPECT_EQ(box.icon, prompt::Icon::Critical);
-    EXPECT_TRUE(box.text.startsWith("Errore: 35" + CrLf)) << box.text.toStdString();
-    EXPECT_TRUE(box.text.endsWith("Operazione: Creazione Data Base" + CrLf));
+    EXPECT_TRUE(fixture::isErrorBox(box, "Errore: 35" + CrLf, CrLf + "Operazione: Creazione Data Base" + CrLf));
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(QDir(dataFile("")).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
@@ -257,7 +256,8 @@ TEST_F(CreaDB, ACopyThatCannotTakeItsHeadingIsNotReportedCreated) {
     QTest::keyClicks(w.txtCodice(), "verdi");
     w.Command1()->click();
     ASSERT_EQ(scripted.messages().size(), 1u);  // the key store's own box, no "Creato"
-    EXPECT_TRUE(scripted.messages()[0].text.contains("Operazione Scrittura Chiave BADSI01"));
+    EXPECT_TRUE(fixture::isErrorBox(scripted.messages()[0], "Attenzione !" + CrLf + "Errore 80040E14 no such table: VOR_TabKeys",
+                                    CrLf + "Operazione Scrittura Chiave BADSI01"));
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(QDir(dataFile("")).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }

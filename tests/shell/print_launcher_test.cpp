@@ -1,4 +1,5 @@
 #include "common/account_fixture.h"
+#include "common/message_box.h"
 #include "common/print_preview.h"
 #include "common/program_environment.h"
 #include "platform/clock.h"
@@ -153,7 +154,7 @@ TEST_F(PrintLauncher, AFailedRunNamesItsErrorAndStaysOpen) {
     ASSERT_FALSE(w.isNull());
     EXPECT_EQ(w->Label1->text(), "Preparazione Tabulato 'VOR_GRUPPO' in Corso...");
     ASSERT_EQ(prompts.messages().size(), 1u);
-    EXPECT_TRUE(prompts.messages()[0].text.contains("Operazione: Impostazione Rapporto"));
+    EXPECT_TRUE(fixture::isErrorBox(prompts.messages()[0], "Errore: BCD\r\n", "\r\nOperazione: Impostazione Rapporto\r\n"));
     delete w;
 }
 

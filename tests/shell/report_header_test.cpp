@@ -1,4 +1,5 @@
 #include "common/account_fixture.h"
+#include "common/message_box.h"
 #include "common/program_environment.h"
 #include "platform/clock.h"
 #include "platform/db.h"
@@ -153,12 +154,9 @@ TEST_F(ReportHeader, AFailureShowsTheBoxAndKeepsTheRow) {
     f.interno().exec("DELETE FROM VOR_HReports");
     EXPECT_EQ(shell::Report_Intestazione("C.RPT", "", "", vb::Date(), vb::Date()), 3021);
     ASSERT_EQ(prompts.messages().size(), 2u);
-    for (const auto& m : prompts.messages()) {
-        EXPECT_EQ(m.icon, prompt::Icon::Critical);
-        EXPECT_EQ(m.title, "VOR");
-        EXPECT_TRUE(m.text.startsWith("Errore: ")) << m.text.toStdString();
-        EXPECT_TRUE(m.text.endsWith("Operazione: Impostazione Rapporto\r\n")) << m.text.toStdString();
-    }
+    EXPECT_TRUE(fixture::isErrorBox(prompts.messages()[0], "Errore: 80040E14\r\nno such column: DisponibileY20\n",
+                                    "\r\nOperazione: Impostazione Rapporto\r\n"));
+    EXPECT_TRUE(fixture::isErrorBox(prompts.messages()[1], "Errore: BCD\r\n", "\r\nOperazione: Impostazione Rapporto\r\n"));
 }
 
 }  // namespace

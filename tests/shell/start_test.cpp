@@ -1,4 +1,5 @@
 #include "common/fresh_registry.h"
+#include "common/message_box.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/prompt_double.h"
@@ -182,5 +183,7 @@ TEST_F(Start, ADevelopmentFolderWorksWithTheFixedFolder) {
     EXPECT_EQ(shared().helpFile, QStringLiteral("C:\\Progetto_VOR/VORHELP.CHM"));
     EXPECT_TRUE(registry::keyExists(HKEY_LOCAL_MACHINE, shared().sRegKey));
     ASSERT_EQ(scripted.calls().size(), 1u);
-    EXPECT_TRUE(scripted.calls()[0].text.endsWith(QStringLiteral("\r\nC:\\Progetto_VOR")));
+    EXPECT_EQ(fixture::shown(scripted.calls()[0]),
+              fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, "VOR",
+                             "Errori in avvio VOR (Controllare il DataBase Interno VOR_DB) in\r\nC:\\Progetto_VOR"));
 }

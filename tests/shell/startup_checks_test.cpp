@@ -1,5 +1,6 @@
 #include "common/fault_vfs.h"
 #include "common/fresh_registry.h"
+#include "common/message_box.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/error.h"
@@ -240,7 +241,8 @@ TEST_F(StartupChecks, TheProgramVersionsDateIsWrittenAfterAFailedText) {
     ASSERT_TRUE(faults.failed());
     faults.failAt(0);
     ASSERT_EQ(scripted.messages().size(), 1u);
-    EXPECT_TRUE(scripted.messages()[0].text.contains(QStringLiteral("Operazione Scrittura Chiave BADSI11")));
+    EXPECT_TRUE(fixture::isErrorBox(scripted.messages()[0], QStringLiteral("Attenzione !\r\nErrore "),
+                                    QStringLiteral("\r\nOperazione Scrittura Chiave BADSI11")));
     EXPECT_EQ(text(schema::kInternalFile, "BADSI11"), QStringLiteral("1.4"));
     EXPECT_EQ(date(schema::kInternalFile, "BADSI11"), vb::Variant(d(2016, 10, 2)));
 }

@@ -1,5 +1,6 @@
 #include "common/account_open_test.h"
 #include "common/file_checksum.h"
+#include "common/message_box.h"
 #include "platform/clock.h"
 #include "platform/prompt_double.h"
 #include "shell/account_database.h"
@@ -165,8 +166,9 @@ TEST_F(UnusableFiles, AreRefusedWithOneMessageNamingTheCauseAndNeverWritten) {
     prompt.clear();
     EXPECT_FALSE(shell::DB_Open(QStringLiteral("VOR_CARTELLA.MDB"), nullptr));
     ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_TRUE(prompt.messages()[0].text.endsWith(QStringLiteral("\r\nLa cartella del file è di sola lettura")))
-        << prompt.messages()[0].text.toStdString();
+    EXPECT_EQ(fixture::shown(prompt.messages()[0]),
+              fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, "VOR",
+                             "Impossibile aprire il DataBase VOR_CARTELLA\r\nLa cartella del file è di sola lettura"));
     EXPECT_FALSE(support::Ambiente().DB_ContoAperto());
     EXPECT_EQ(checksum(locked + QStringLiteral("/VOR_CARTELLA.MDB")), before);
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

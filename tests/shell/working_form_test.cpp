@@ -1,4 +1,5 @@
 #include "common/main_window_fixture.h"
+#include "common/message_box.h"
 #include "platform/db.h"
 #include "platform/error.h"
 #include "platform/grid.h"
@@ -186,8 +187,9 @@ TEST_F(WorkingFormTest, LifeCycleFromOpenToClose) {
     EXPECT_EQ(script.saves, 1);
     ASSERT_EQ(prompt.calls().size(), 3u);
     for (const auto& call : prompt.calls()) {
-        EXPECT_TRUE(call.text.contains(QStringLiteral("Si vogliono salvare le modifiche")));
-        EXPECT_EQ(call.buttons, prompt::Buttons::YesNoCancel);
+        EXPECT_EQ(fixture::shown(call),
+                  fixture::shown(prompt::Icon::Question, prompt::Buttons::YesNoCancel, QStringLiteral("VOR"),
+                                 QStringLiteral("I dati sono stati modificati.\r\nSi vogliono salvare le modifiche ?")));
     }
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(shared().bCausali);

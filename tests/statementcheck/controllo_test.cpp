@@ -3,6 +3,7 @@
 
 #include "common/account_fixture.h"
 #include "common/hostile_dates.h"
+#include "common/message_box.h"
 #include "platform/currency.h"
 #include "platform/prompt_double.h"
 #include "statementcheck/controllo.h"
@@ -98,7 +99,12 @@ TEST_F(Check, BadQuarterRefusedAndNothingRuns) {
         s.trimestre = QString::fromLatin1(label);
         const Controllo c = run();
         ASSERT_EQ(prompt.messages().size(), 1u) << label;
-        EXPECT_TRUE(prompt.messages()[0].text.startsWith("Trimestre non valido")) << label;
+        EXPECT_EQ(fixture::shown(prompt.messages()[0]),
+                  fixture::shown(prompt::Icon::Exclamation, prompt::Buttons::OK, "VOR",
+                                 QStringLiteral("Trimestre non valido: \"%1\"\r\n"
+                                                "Indicare il trimestre (da 1 a 4) e l'anno, come 1/2005")
+                                     .arg(QLatin1String(label))))
+            << label;
         EXPECT_TRUE(c.movimenti.empty() && c.scalare.empty()) << label;
     }
 }

@@ -5,6 +5,7 @@
 #include "common/account_fixture.h"
 #include "common/fresh_registry.h"
 #include "common/golden.h"
+#include "common/message_box.h"
 #include "common/modal.h"
 #include "common/pdf_text.h"
 #include "common/print_preview.h"
@@ -135,9 +136,8 @@ TEST_F(CheckWindow, LooksAndTheTablesBox) {
     EXPECT_GT(at(2).y(), at(0).y());
     EXPECT_EQ(at(3), QPoint(at(1).x(), at(2).y()));
     ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_EQ(prompt.messages()[0].title, "VOR");
-    EXPECT_TRUE(prompt.messages()[0].text.endsWith(QLatin1String("\r\nOperazione: Caricamento Tabelle Tassi ")))
-        << prompt.messages()[0].text.toStdString();
+    EXPECT_TRUE(fixture::isErrorBox(prompt.messages()[0], QStringLiteral("Errore: "),
+                                    QStringLiteral("\r\nOperazione: Caricamento Tabelle Tassi ")));
     EXPECT_EQ(w->cmbComboD->count(), 0);
     EXPECT_EQ(w->cmbTrimestre->count(), 2);
 }
@@ -163,7 +163,9 @@ TEST_F(CheckWindow, TheHourglassAndTheBarWhileTheCheckRuns) {
     w->cmbTrimestre->setCurrentText(QStringLiteral("2/2005"));  // typed: no movement in it
     QTest::mouseClick(w->cmdOK, Qt::LeftButton);
     ASSERT_FALSE(prompt.messages().empty());
-    EXPECT_TRUE(prompt.messages().back().text.startsWith(QLatin1String("Nessun Movimento Estratto nel Trimestre 2/2005")));
+    EXPECT_EQ(fixture::shown(prompt.messages().back()),
+              fixture::shown(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
+                             QStringLiteral("Nessun Movimento Estratto nel Trimestre 2/2005\r\nElaborazione Impossibile")));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

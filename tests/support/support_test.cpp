@@ -1,4 +1,5 @@
 #include "common/fresh_registry.h"
+#include "common/message_box.h"
 #include "platform/db.h"
 #include "platform/error.h"
 #include "platform/prompt_double.h"
@@ -120,10 +121,12 @@ TEST(Messaggi, TextsCarryTheCallersTexts) {
     ASSERT_EQ(p.calls().size(), 4u);
     EXPECT_EQ(p.calls()[0].text, QStringLiteral("Si è verificato un errore in frmVORMovi.Movimenti_Leggi \r\n"
                                                  "Errore: D\r\nTipo non corrispondente"));
-    EXPECT_TRUE(p.calls()[1].text.contains(QStringLiteral("VOR_0001")));
+    EXPECT_EQ(fixture::shown(p.calls()[1]), fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, "VOR",
+                                                          "Impossibile aprire il DataBase VOR_0001"));
     EXPECT_EQ(p.calls()[2].text, QStringLiteral("Si conferma l'eliminazione di A01 da Tabella Causali ?"));
     EXPECT_EQ(p.calls()[2].defaultButton, 1);  // Enter does not delete
-    EXPECT_TRUE(p.calls()[3].text.contains(QStringLiteral("9999")));
+    EXPECT_EQ(fixture::shown(p.calls()[3]), fixture::shown(prompt::Icon::Information, prompt::Buttons::OK, "VOR",
+                                                          "Messaggio MG 9999\r\nxyz"));
 }
 
 TEST_F(SupportObjects, FoldersFollowTheProgramFolder) {

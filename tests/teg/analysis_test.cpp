@@ -1,6 +1,7 @@
 #include "platform/prompt_double.h"
 #include "teg/analysis.h"
 #include "teg_fixture.h"
+#include "common/message_box.h"
 
 #include <gtest/gtest.h>
 
@@ -262,7 +263,12 @@ TEST(TegPhases, WithoutPhaseCTotalsPhaseDReadsPhaseAsAndTheCreditsCompareWithThe
         for (const auto& call : p.calls())
             if (call.text.contains("Totale Accrediti")) {
                 ++notices;
-                EXPECT_TRUE(call.text.startsWith("Attenzione !!\r\nRilevata una differenza di 500,00 € tra \r\n"));
+                EXPECT_EQ(fixture::shown(call),
+                          fixture::shown(prompt::Icon::Information, prompt::Buttons::OK, "VOR",
+                                         "Attenzione !!\r\nRilevata una differenza di 500,00 € tra \r\n"
+                                         "Totale Accrediti 'Analisi Banca' e Totale Accrediti 'Analisi TEG'\r\n"
+                                         "Verificare con il Saldo Contabile la presenza di Accrediti\r\n"
+                                         "nei Movimenti di tipo 'COB, SPE, CMS, CBX'"));
             }
         EXPECT_EQ(notices, due ? 1 : 0);
         phaseD(ctx, r);

@@ -6,6 +6,7 @@
 #include "teg/quarters.h"
 #include "teg/type_totals.h"
 #include "teg_fixture.h"
+#include "common/message_box.h"
 
 #include <gtest/gtest.h>
 
@@ -134,8 +135,8 @@ TEST(TegTrimestri, RowsDaysAndKeysOverTheSpan) {
     EXPECT_TRUE(p.calls().empty());
     EXPECT_TRUE(TEG_TrimestriCarica(d(1, 1, 2006), d(1, 1, 2005), p).rows().empty());
     ASSERT_EQ(p.calls().size(), 1u);
-    EXPECT_TRUE(p.calls()[0].text.endsWith(QLatin1String("\r\nOperazione: Caricamento Tabella Trimestri ")))
-        << p.calls()[0].text.toStdString();
+    EXPECT_TRUE(fixture::isErrorBox(p.calls()[0], QStringLiteral("Errore: "),
+                                    QStringLiteral("\r\nOperazione: Caricamento Tabella Trimestri ")));
 }
 
 TEST(TegTrimestri, SaveWritesOnlyItsSuffix) {

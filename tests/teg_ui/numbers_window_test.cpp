@@ -7,6 +7,7 @@
 #include "shell/modVORMain.h"
 #include "teg/day_rows.h"
 #include "teg_ui/frmVORGrigliaNumeri.h"
+#include "common/message_box.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -170,9 +171,9 @@ TEST_F(NumbersWindow, BoxesComeWithTheArrowAndNoExtractionIsAnError) {
     EXPECT_FALSE(none.TEGT_CalcolaPeriodoVis());
     ASSERT_EQ(watched.messages().size(), 3u);
     EXPECT_EQ(watched.busy, (std::vector<bool>{false, false, false}));
-    EXPECT_EQ(watched.messages()[2].icon, prompt::Icon::Critical);
-    EXPECT_TRUE(watched.messages()[2].text.startsWith(u"Errore: BCD\r\n"));
-    EXPECT_TRUE(watched.messages()[2].text.endsWith(u"\r\nOperazione: Elaborazione Movimenti\r\n"));
+    EXPECT_EQ(fixture::shown(watched.messages()[2]),
+              fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                             QStringLiteral("Errore: BCD\r\nNessun movimento estratto\r\nOperazione: Elaborazione Movimenti\r\n")));
     EXPECT_FALSE(QApplication::overrideCursor());
 }
 

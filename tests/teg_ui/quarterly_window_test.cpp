@@ -3,6 +3,7 @@
 // the refusals.
 
 #include "common/fresh_registry.h"
+#include "common/message_box.h"
 #include "common/modal.h"
 #include "common/pdf_text.h"
 #include "common/print_preview.h"
@@ -220,7 +221,8 @@ TEST_F(QuarterlyWindow, TheTimeTakenCountsTheBoxesWaits) {
     f.cmdTEGTCalcola_Click();
     vb::setFixedNow(std::nullopt);
     ASSERT_EQ(slow.messages().size(), 1u);
-    EXPECT_TRUE(slow.messages()[0].text.endsWith(u"Operazione: Ricerca Accordato da Tabella\r\n"));
+    EXPECT_TRUE(fixture::isErrorBox(slow.messages()[0], QStringLiteral("Errore: 80040E14\r\nno such table: VOR_Accordato"),
+                                    QStringLiteral("\r\nOperazione: Ricerca Accordato da Tabella\r\n")));
     EXPECT_EQ(f.lblTempo->text(), QStringLiteral("Calcolo eseguito in 30 secondi"));
 }
 
