@@ -24,6 +24,9 @@ struct ProgressSink {
     virtual void hourglass(bool on) {}
     // Asked between steps; true stops the run, which then reports itself cancelled.
     virtual bool cancelled() { return false; }
+    // Where a step lets the window serve its events of its own (after a row, say), besides
+    // what the bars do.
+    virtual void yield() {}
 };
 
 // A sink that shows nothing and never cancels.
