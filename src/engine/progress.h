@@ -27,6 +27,22 @@ struct ProgressSink {
     // Where a step lets the window serve its events of its own (after a row, say), besides
     // what the bars do.
     virtual void yield() {}
+    // Off while a step moves the bars without letting the window serve its events (the
+    // bars still repaint), on again after it; the calls nest. A sink that never yields
+    // ignores them.
+    virtual void setYielding(bool on) {}
+};
+
+// The bars move without a yield while this lives.
+class NoYield {
+public:
+    explicit NoYield(ProgressSink& sink) : m_sink(sink) { m_sink.setYielding(false); }
+    ~NoYield() { m_sink.setYielding(true); }
+    NoYield(const NoYield&) = delete;
+    NoYield& operator=(const NoYield&) = delete;
+
+private:
+    ProgressSink& m_sink;
 };
 
 // A sink that shows nothing and never cancels.

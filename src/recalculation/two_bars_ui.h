@@ -1,7 +1,8 @@
 #pragma once
 
 // The recalculation windows' progress: the phase's bar with its message, the whole
-// run's bar, the window repainted at each step.
+// run's bar, the window's events served at each step, except in a step that moves its
+// bars without a yield (the bars alone repaint then).
 
 #include "engine/progress.h"
 #include "shell/progress_bar.h"
@@ -24,17 +25,22 @@ public:
     }
     void label(const QString& text) override {
         m_messaggi->setText(text);
-        QCoreApplication::processEvents();
+        pausa();
     }
     void overall(int value, int max) override { muovi(m_totale, value, max); }
+    void setYielding(bool on) override { m_senzaPausa += on ? -1 : 1; }
 
 private:
     // A bar with nothing to count stands empty and still.
-    static void muovi(QProgressBar* bar, int value, int max) {
+    void muovi(QProgressBar* bar, int value, int max) {
         shell::setBarMaximum(bar, max);
         bar->setValue(max > 0 ? std::clamp(value, 0, max) : 0);
-        QCoreApplication::processEvents();
+        pausa();
     }
+    void pausa() {
+        if (m_senzaPausa <= 0) QCoreApplication::processEvents();
+    }
+    int m_senzaPausa = 0;
     QLabel* m_messaggi;
     QProgressBar* m_fase;
     QProgressBar* m_totale;
