@@ -12,9 +12,6 @@ struct ProgressSink {
     virtual ~ProgressSink() = default;
     // value out of max; the label names the phase (may be empty). Showing the bar.
     virtual void progress(int value, int max, const QString& label) {}
-    // The same step where the run lets no event in: the bar and the label are painted
-    // where they stand and nothing else runs meanwhile.
-    virtual void progressWithoutYield(int value, int max, const QString& label) { progress(value, max, label); }
     // The phase's caption alone: the bar stays as it was.
     virtual void label(const QString& text) {}
     // The bar of a whole run made of several phases, beside the phase's own bar.
@@ -28,6 +25,25 @@ struct ProgressSink {
     virtual void hourglass(bool on) {}
     // Asked between steps; true stops the run, which then reports itself cancelled.
     virtual bool cancelled() { return false; }
+    // Where a step lets the window serve its events of its own (after a row, say), besides
+    // what the bars do.
+    virtual void yield() {}
+    // Off while a step moves the bars without letting the window serve its events (the
+    // bars still repaint), on again after it; the calls nest. A sink that never yields
+    // ignores them.
+    virtual void setYielding(bool on) {}
+};
+
+// The bars move without a yield while this lives.
+class NoYield {
+public:
+    explicit NoYield(ProgressSink& sink) : m_sink(sink) { m_sink.setYielding(false); }
+    ~NoYield() { m_sink.setYielding(true); }
+    NoYield(const NoYield&) = delete;
+    NoYield& operator=(const NoYield&) = delete;
+
+private:
+    ProgressSink& m_sink;
 };
 
 // A sink that shows nothing and never cancels.

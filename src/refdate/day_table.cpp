@@ -68,19 +68,13 @@ void RICD_CapitalizzazioneFissa(std::vector<GiornoRD>& days, int nDisponibilitaC
 namespace {
 
 // Applies each row of a dated list to the days from its own day to the next row's, both
-// included, in list order, one step of the bar per row; with `cede` false the bar moves
-// without letting events in.
+// included, in list order, one step of the bar per row, without a yield.
 template <class Row, class SerialOf, class Apply>
 void perIntervallo(std::vector<GiornoRD>& days, const std::vector<Row>& rows, SerialOf serialOf, Apply apply,
-                   engine::ProgressSink& progress, const QString& label, bool cede = true) {
+                   engine::ProgressSink& progress, const QString& label) {
+    const engine::NoYield quiet(progress);
     const int n = static_cast<int>(rows.size());
-    const auto step = [&](int value, const QString& text) {
-        if (cede)
-            progress.progress(value, n, text);
-        else
-            progress.progressWithoutYield(value, n, text);
-    };
-    step(0, label);
+    progress.progress(0, n, label);
     for (int j = 0; j < n; ++j) {
         if (!days.empty()) {
             const long long first = days.front().data.serial(), last = days.back().data.serial();
@@ -88,7 +82,7 @@ void perIntervallo(std::vector<GiornoRD>& days, const std::vector<Row>& rows, Se
             const long long to = std::min<long long>(j + 1 < n ? serialOf(rows[std::size_t(j) + 1]) : 999999, last);
             for (long long s = from; s <= to; ++s) apply(days[std::size_t(s - first)], rows[std::size_t(j)]);
         }
-        step(j + 1, QString());
+        progress.progress(j + 1, n, QString());
     }
 }
 
@@ -105,22 +99,31 @@ void assegnaTabelleTassi(std::vector<GiornoRD>& days, const std::vector<recalc::
 void assegnaTassi(std::vector<GiornoRD>& days, const std::vector<recalc::TabellaTassiPeriodo>& schedule,
                   const recalc::TabelleTassiLette& lette, engine::ProgressSink& progress,
                   const std::function<void()>& dopoRiga) {
-    progress.progress(0, 0, QStringLiteral("Assegnazione Tassi"));
+    // The window serves its events once per schedule row, after it (in `dopoRiga`).
+    {
+        const engine::NoYield quiet(progress);
+        progress.progress(0, 0, QStringLiteral("Assegnazione Tassi"));
+    }
     for (const recalc::TabellaTassiPeriodo& p : schedule) {
-        for (int side = 0; side < 2; ++side) {
-            const bool credit = side == 0;
-            const long long ref = credit ? p.idC : p.idD;
-            auto carries = [&](const GiornoRD& g) { return g.periodo && (credit ? g.periodo->idC : g.periodo->idD) == ref; };
-            // Every side of every row shows its table, also one no day runs under (not
-            // read: its bar has nothing to count) or one without rate rows.
-            const engine::RateTable* t = std::any_of(days.begin(), days.end(), carries) ? lette.find(ref) : nullptr;
-            const int n = t ? static_cast<int>(t->rows.size()) : 0;
-            progress.progress(0, n, (credit ? QStringLiteral("Tassi Attivi ") : QStringLiteral("Tassi Passivi ")) +
-                                        (credit ? p.descrizioneC : p.descrizioneD));
-            if (n == 0) continue;  // its days keep no terms
-            for (GiornoRD& g : days)
-                if (carries(g)) g.rate[side] = engine::rateRowInForce(*t, g.data.serial());
-            for (int k = 1; k <= n; ++k) progress.progress(k, n, QString());
+        {
+            const engine::NoYield quiet(progress);
+            for (int side = 0; side < 2; ++side) {
+                const bool credit = side == 0;
+                const long long ref = credit ? p.idC : p.idD;
+                auto carries = [&](const GiornoRD& g) {
+                    return g.periodo && (credit ? g.periodo->idC : g.periodo->idD) == ref;
+                };
+                // Every side of every row shows its table, also one no day runs under (not
+                // read: its bar has nothing to count) or one without rate rows.
+                const engine::RateTable* t = std::any_of(days.begin(), days.end(), carries) ? lette.find(ref) : nullptr;
+                const int n = t ? static_cast<int>(t->rows.size()) : 0;
+                progress.progress(0, n, (credit ? QStringLiteral("Tassi Attivi ") : QStringLiteral("Tassi Passivi ")) +
+                                            (credit ? p.descrizioneC : p.descrizioneD));
+                if (n == 0) continue;  // its days keep no terms
+                for (GiornoRD& g : days)
+                    if (carries(g)) g.rate[side] = engine::rateRowInForce(*t, g.data.serial());
+                for (int k = 1; k <= n; ++k) progress.progress(k, n, QString());
+            }
         }
         if (dopoRiga) dopoRiga();
     }
@@ -136,17 +139,19 @@ void assegnaFidi(std::vector<GiornoRD>& days, const std::vector<recalc::FidoData
 
 bool assegnaCms(std::vector<GiornoRD>& days, const std::vector<CmsData>& cms, engine::ProgressSink& progress,
                 prompt::Prompt& prompt) {
-    // The brackets are laid without a yield.
     if (cms.empty()) {
         // No row to start from: the error box, and no day gets brackets.
-        progress.progressWithoutYield(0, 0, QStringLiteral("Assegnazione Valori CMS"));
+        {
+            const engine::NoYield quiet(progress);
+            progress.progress(0, 0, QStringLiteral("Assegnazione Valori CMS"));
+        }
         engine::showStandardError(prompt, vb::Error(vb::ErrorCode::DatabaseNoRow, QStringLiteral("Nessun record corrente")),
                                   QStringLiteral("Assegnazione Tabella CMS"));
         return false;
     }
     perIntervallo(
         days, cms, [](const CmsData& c) { return c.dataSeriale; }, [](GiornoRD& g, const CmsData& c) { g.cms = &c; },
-        progress, QStringLiteral("Assegnazione Valori CMS"), false);
+        progress, QStringLiteral("Assegnazione Valori CMS"));
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "refdate/day_table.h"
 #include "schema/keystore.h"
 
+#include <optional>
 #include <set>
 
 namespace refdate {
@@ -156,7 +157,9 @@ void Run::execute() {
     RICD_CapitalizzazioneFissa(days, in.opzioni.nDisponibilitaCapitale, progress);
     step();
 
-    // The label changes; the bar stays where the periods left it.
+    // The label changes; the bar stays where the periods left it. The tables are laid on the
+    // days without a yield, but for one after each schedule row of the rates.
+    std::optional<engine::NoYield> quiet(std::in_place, progress);
     show(QStringLiteral("Caricamento Tabelle Tassi"), static_cast<int>(days.size()), static_cast<int>(days.size()));
     // The day rows point into these tables until the run ends. Only the tables some day
     // runs under are read.
@@ -180,7 +183,9 @@ void Run::execute() {
     }
     assegnaTabelleTassi(days, in.tabelleTassi, progress);
     step();
+    quiet.reset();
     assegnaTassi(days, in.tabelleTassi, lette, progress, [this] { step(); });
+    quiet.emplace(progress);
     // The dates a general table lists without a value that a day's rate was carried across
     // are named once: silent, the figures of those days would rest on an earlier rate as if
     // the series gave it.
@@ -195,6 +200,7 @@ void Run::execute() {
     step();
     assegnaCms(days, in.cms, progress, prompt);  // the run goes on after its box
     step();
+    quiet.reset();
 
     // These phases show their own text.
     r.phase = QStringLiteral("Controllo Giorni Var.Tassi/Fido");

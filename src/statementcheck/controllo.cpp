@@ -164,10 +164,11 @@ bool SaldoIniziale_Calcola(const Impostazioni& s, db::Connection& conto, engine:
         }
         double dare = 0, avere = 0;  // in the check's currency
         const int totale = static_cast<int>(righe.size());
+        const engine::NoYield quiet(progress);  // the opening balance never yields
         for (int n = 0; n < totale; ++n) {
             const Importo& m = righe[static_cast<std::size_t>(n)];
             (m.dare ? dare : avere) += s.lire ? m.vl : m.ve;
-            progress.progressWithoutYield(n + 1, totale, QString());  // the opening balance never yields
+            progress.progress(n + 1, totale, QString());
         }
         const double b = dare - avere;
         Movimento a;

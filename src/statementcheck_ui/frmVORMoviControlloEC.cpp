@@ -133,12 +133,9 @@ struct Barra : engine::ProgressSink {
     shell::HourglassSwitch puntatore;
     Barra(QProgressBar* b, QWidget* s) : bar(b), sopra(s) {}
     void hourglass(bool on) override { puntatore.set(on); }
-    void progress(int value, int max, const QString& label) override {
-        progressWithoutYield(value, max, label);
-        // Every step repainted: the phases are a quarter's movements, rates and days.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    void progressWithoutYield(int value, int max, const QString&) override {
+    int senzaPausa = 0;  // steps that move the bar without a yield
+    void setYielding(bool on) override { senzaPausa += on ? -1 : 1; }
+    void progress(int value, int max, const QString&) override {
         if (!bar->isVisible()) {
             bar->setGeometry(sopra->geometry());
             bar->show();
@@ -146,6 +143,8 @@ struct Barra : engine::ProgressSink {
         }
         shell::setBarMaximum(bar, max);
         if (max > 0) bar->setValue(std::clamp(value, 0, max));
+        // Every step repainted: the phases are a quarter's movements, rates and days.
+        if (senzaPausa <= 0) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     void finished() override { bar->hide(); }
 };

@@ -75,7 +75,7 @@ PassRun runPass(AnalysisContext& ctx, const PassPlan& plan, engine::ProgressSink
     }
     if (plan.rates && !TEG_AssegnaTassi(run.rows, ctx.tassiCredito, ctx.tassiDebito, prompt, progress)) return run;
     if (plan.capitalise && !TEG_GiorniCapitalizzazione(run.rows, 3, 1, progress)) return run;
-    if (!TEG_GiorniValuta(run.rows, prompt)) return run;
+    if (!TEG_GiorniValuta(run.rows, progress, prompt)) return run;
     const std::optional<NumeriTotali> n =
         TEG_NumeriInteressi(run.rows, ctx.trimestri, ctx.ritenute, ctx.numeri, progress, prompt);
     if (!n) return run;

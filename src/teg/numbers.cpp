@@ -54,7 +54,7 @@ double TEG_NettoRitenuta(const std::vector<Ritenuta>& ritenute, double amount, v
     return engine::netOfWithholding(amount, date, ritenute);
 }
 
-bool TEG_GiorniValuta(GiorniTEG& rows, prompt::Prompt& prompt) {
+bool TEG_GiorniValuta(GiorniTEG& rows, engine::ProgressSink& progress, prompt::Prompt& prompt) {
     const bool single = rows.size() == 1;  // the last row is examined only when it is the only one
     if (!rows.empty()) {
         // Compacted in place: the rows are large and a pass has one per calendar day.
@@ -84,7 +84,10 @@ bool TEG_GiorniValuta(GiorniTEG& rows, prompt::Prompt& prompt) {
                                       "Impossibile Proseguire"));
         return false;
     }
-    for (size_t i = 0; i + 1 < rows.size(); ++i) rows[i][G::XXX_Giorni] = rows[i + 1].date - rows[i].date;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i + 1 < rows.size()) rows[i][G::XXX_Giorni] = rows[i + 1].date - rows[i].date;
+        progress.yield();
+    }
     return true;
 }
 
@@ -103,6 +106,7 @@ std::optional<NumeriTotali> TEG_NumeriInteressi(GiorniTEG& rows, Trimestri& trim
     const int n = static_cast<int>(rows.size());
     try {
         progress.progress(0, n, QString());
+        progress.yield();
         for (int i = 0; i < n; ++i) {
             GiornoTEG& r = rows[static_cast<size_t>(i)];
             const double saldo = r[G::XXX_VESaldi];
@@ -153,6 +157,7 @@ std::optional<NumeriTotali> TEG_NumeriInteressi(GiorniTEG& rows, Trimestri& trim
                 apertoD = 0;
             }
             progress.progress(i + 1, n, QString());
+            progress.yield();
         }
 
         GiornoTEG tot;

@@ -35,9 +35,9 @@ double TEG_NettoRitenuta(const std::vector<Ritenuta>& ritenute, double amount, v
 
 // Removes the days with a zero balance and no movement (never the last row, a row
 // marked for capitalisation or the row after one, which receives the capitalised
-// interest) and gives every row but the last the days to the next row. No row left
-// warns and returns false.
-bool TEG_GiorniValuta(GiorniTEG& rows, prompt::Prompt& prompt);
+// interest) and gives every row but the last the days to the next row, yielding after
+// each row. No row left warns and returns false.
+bool TEG_GiorniValuta(GiorniTEG& rows, engine::ProgressSink& progress, prompt::Prompt& prompt);
 
 struct NumeriOptions {
     double nDivisore = 1;
@@ -56,8 +56,9 @@ struct NumeriTotali {
 
 // One pass over day rows with their value days: numbers and interest of each day on the
 // side of its balance, running net numbers, the quarter numbers, capitalisation on the
-// marked days, then the "TOTALI" row. Nothing on an error (standard box "Calcolo Numeri
-// e Interessi"); what was written before it stays.
+// marked days, then the "TOTALI" row; a yield once the bar is shown and after each row.
+// Nothing on an error (standard box "Calcolo Numeri e Interessi"); what was written
+// before it stays.
 std::optional<NumeriTotali> TEG_NumeriInteressi(GiorniTEG& rows, Trimestri& trimestri,
                                                 const std::vector<Ritenuta>& ritenute, const NumeriOptions& options,
                                                 engine::ProgressSink& progress, prompt::Prompt& prompt);

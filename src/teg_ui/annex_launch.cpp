@@ -20,7 +20,10 @@ namespace {
 
 // The analysis window's bar and the hourglass while a numbers annex's rows are made:
 // shown at a step's first move, hidden with the pointer restored when it ends (before
-// any box of its own).
+// any box of its own). The window catches up where a step yields of its own (after each
+// day row of the value days and of the numbers: 14,611 yields on the bench account add
+// 8-12 ms to the 43-49 ms of the annex's rows, bench_tegyields); the bar's own moves
+// repaint it every ~50 ms.
 class BarraAnalisi : public engine::ProgressSink {
 public:
     explicit BarraAnalisi(QProgressBar* bar) : m_bar(bar) {}
@@ -46,6 +49,10 @@ public:
         if (m_bar) m_bar->hide();
         if (m_puntatore) QApplication::restoreOverrideCursor();
         m_puntatore = false;
+    }
+    void yield() override {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        m_tempo.start();
     }
 
 private:

@@ -88,7 +88,12 @@ int listPosition(const QComboBox* list) { return list->currentIndex(); }
 
 }  // namespace
 
-// The run's bars, log and cancel poll; lets the event loop run at most every ~50 ms.
+// The run's bars, log and cancel poll; lets the event loop run at most every ~50 ms, also
+// where a step yields after each day row. A yield at every day row would put the run past
+// its speed bar (3x reading its movements, which it already reaches): on the bench account
+// (100,000 movements over 20 years) the value days and numbers passes of a run yield
+// 145,512 times, which adds 77-109 ms to its 233-241 ms, +32% under X to +47% offscreen
+// (bench_tegyields).
 class frmVORAnalisiTEG::Sink : public engine::ProgressSink {
 public:
     explicit Sink(frmVORAnalisiTEG& w) : m_w(w) { m_timer.start(); }
@@ -125,6 +130,7 @@ public:
         pump();
         return m_w.m_annulla;
     }
+    void yield() override { pump(); }
 
 private:
     void pump() {

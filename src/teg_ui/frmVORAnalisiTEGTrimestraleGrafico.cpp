@@ -106,7 +106,9 @@ void frmVORAnalisiTEGTrimestraleGrafico::Grafico_Rurirido() {
     range.a = cmbTrimestre[1]->currentData().toLongLong();
     range.testoDa = cmbTrimestre[0]->currentText();
     range.testoA = cmbTrimestre[1]->currentText();
-    // the bar moves; clicks wait until the chart is drawn
+    // The window catches up as the bar moves, but clicks and keys wait until the chart is
+    // drawn: another chart or range chosen meanwhile would be drawn inside this drawing,
+    // which would then finish over it and show its own figures under the new choice.
     const auto progress = [this](int done, int n) {
         if (done == 0) {
             shell::setBarMaximum(ProgressBar1, n);

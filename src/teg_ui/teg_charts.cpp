@@ -414,7 +414,9 @@ bool GraficoTrimestrale_Disegna(int g, const std::vector<teg::TrimestreTEGT>& ri
     d.trimestrale = true;
     d.coloreSempre = false;
     d.divisore = divisore;
+    const int righe = d.dati.rowCount();
     disegna(g, std::move(d), o, scala, mask, c);
+    if (teg && passo) passo(righe, righe);  // the TEG chart lets the window catch up once more, at its end
     return true;
 }
 

@@ -1,3 +1,4 @@
+#include "common/loop_runs.h"
 #include "recalculation/two_bars_ui.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,35 @@ TEST(DueBarre, AnEmptyPhaseStandsStillAndEmpty) {
         }
     }
     EXPECT_EQ(messaggi.text(), QStringLiteral("Assegnazione Valori CMS"));
+}
+
+// Each move of a bar and each caption lets the window serve its events, except while a
+// step moves its bars without a yield (nested steps too).
+TEST(DueBarre, YieldsAtEachMoveUnlessAStepMovesWithoutYield) {
+    QLabel messaggi;
+    QProgressBar fase, totale;
+    recalc::DueBarre bars(&messaggi, &fase, &totale);
+    fixture::LoopRuns loop;
+    const auto moves = [&] {
+        const int before = loop.runs();
+        bars.progress(1, 4, QStringLiteral("Fase"));
+        bars.overall(1, 4);
+        bars.label(QStringLiteral("Testo"));
+        return loop.runs() - before;
+    };
+    EXPECT_EQ(moves(), 3);
+    {
+        const engine::NoYield quiet(bars);
+        EXPECT_EQ(moves(), 0);
+        {
+            const engine::NoYield inner(bars);
+            EXPECT_EQ(moves(), 0);
+        }
+        EXPECT_EQ(moves(), 0);
+        bars.progress(3, 4, QString());
+        EXPECT_EQ(fase.value(), 3) << "the bar still moves";
+    }
+    EXPECT_EQ(moves(), 3);
 }
 
 }  // namespace

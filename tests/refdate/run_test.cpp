@@ -196,12 +196,16 @@ TEST_F(Run, TotalsRowWheneverTheLastDayFalls) {
 }
 
 // Records each text with the run of bar values that follows it ("text first..last/max"),
-// the whole run's bar and the end. A bar that skips or goes back starts a new entry.
+// the whole run's bar and the end; "(no yield)" marks the moves of a step that lets
+// nothing else run meanwhile. A bar that skips or goes back starts a new entry.
 struct Steps : engine::ProgressSink {
     std::vector<std::string> log;
     std::string label;
     int first = 0, value = 0, max = 0;
-    bool open = false;
+    bool open = false, openQuiet = false;
+    int quiet = 0;
+    void setYielding(bool on) override { quiet += on ? -1 : 1; }
+    std::string mark() const { return quiet > 0 ? " (no yield)" : ""; }
     void progress(int v, int m, const QString& text) override {
         if (open && text.isEmpty() && m == max && v == value + 1) {
             value = v;
@@ -212,17 +216,20 @@ struct Steps : engine::ProgressSink {
         first = value = v;
         max = m;
         open = true;
+        openQuiet = quiet > 0;
     }
     void overall(int v, int m) override {
         close();
-        log.push_back("overall " + std::to_string(v) + "/" + std::to_string(m));
+        log.push_back("overall " + std::to_string(v) + "/" + std::to_string(m) + mark());
     }
     void finished() override {
         close();
         log.push_back("finished");
     }
     void close() {
-        if (open) log.push_back(label + " " + std::to_string(first) + ".." + std::to_string(value) + "/" + std::to_string(max));
+        if (open)
+            log.push_back(label + " " + std::to_string(first) + ".." + std::to_string(value) + "/" +
+                          std::to_string(max) + (openQuiet ? " (no yield)" : ""));
         open = false;
     }
 };
@@ -247,18 +254,20 @@ TEST_F(Run, ProgressOfEachPhase) {
                              "overall 2/11",  // movements taking part
                              "Creazione Periodi di Calcolo Interessi 0..96/96",
                              "overall 3/11",
-                             "Caricamento Tabelle Tassi 96..96/96",
-                             "Assegnazione Tabelle Tassi 0..1/1",
-                             "overall 4/11",
-                             "Assegnazione Tassi 0..0/0",
-                             "Tassi Attivi CREDITO 0..1/1",
-                             "Tassi Passivi DEBITO 0..1/1",
+                             // The tables go on the days without a yield, but for one after each
+                             // schedule row of the rates.
+                             "Caricamento Tabelle Tassi 96..96/96 (no yield)",
+                             "Assegnazione Tabelle Tassi 0..1/1 (no yield)",
+                             "overall 4/11 (no yield)",
+                             "Assegnazione Tassi 0..0/0 (no yield)",
+                             "Tassi Attivi CREDITO 0..1/1 (no yield)",
+                             "Tassi Passivi DEBITO 0..1/1 (no yield)",
                              "overall 5/11",  // the schedule row
-                             "overall 6/11",
-                             "Assegnazione Tabelle Fidi 0..1/1",
-                             "overall 7/11",
-                             "Assegnazione Valori CMS 0..1/1",
-                             "overall 8/11",
+                             "overall 6/11 (no yield)",
+                             "Assegnazione Tabelle Fidi 0..1/1 (no yield)",
+                             "overall 7/11 (no yield)",
+                             "Assegnazione Valori CMS 0..1/1 (no yield)",
+                             "overall 8/11 (no yield)",
                              "Controllo Giorni Var.Tassi/Fido 0..95/96",  // every day after the first
                              "Elaborazione Movimenti 0..96/96",
                              "overall 9/11",   // the totals row
@@ -286,9 +295,10 @@ TEST_F(Run, EverySideOfEveryScheduleRowShowsItsTable) {
     std::vector<std::string> tables;
     for (const std::string& e : steps.log)
         if (e.rfind("Tassi ", 0) == 0) tables.push_back(e);
-    EXPECT_EQ(tables, (std::vector<std::string>{"Tassi Attivi CREDITO 0..1/1", "Tassi Passivi DEBITO 0..1/1",
-                                                "Tassi Attivi NUOVO CREDITO 0..0/0",
-                                                "Tassi Passivi NUOVO DEBITO 0..0/0"}));
+    EXPECT_EQ(tables, (std::vector<std::string>{
+                          "Tassi Attivi CREDITO 0..1/1 (no yield)", "Tassi Passivi DEBITO 0..1/1 (no yield)",
+                          "Tassi Attivi NUOVO CREDITO 0..0/0 (no yield)",
+                          "Tassi Passivi NUOVO DEBITO 0..0/0 (no yield)"}));
 }
 
 // The seconds shown are those of the day's clock, end minus start, whole seconds each.

@@ -115,7 +115,7 @@ TEST(TegGiorniValuta, RemovesEmptyDaysAndCountsDaysToTheNextRow) {
     GiorniTEG rows = {day(d(1, 3, 2005), 0, 1), day(d(2, 3, 2005), 0), day(d(3, 3, 2005), 0),
                       day(d(4, 3, 2005), -500, 1), day(d(5, 3, 2005), 0, 1), day(d(6, 3, 2005), 0)};
     rows.back()[G::XXX_Giorni] = 1;
-    ASSERT_TRUE(TEG_GiorniValuta(rows, p));
+    ASSERT_TRUE(TEG_GiorniValuta(rows, engine::noProgress(), p));
     ASSERT_EQ(rows.size(), 4u);
     const int days[] = {3, 1, 1, 1};
     const vb::Date dates[] = {d(1, 3, 2005), d(4, 3, 2005), d(5, 3, 2005), d(6, 3, 2005)};
@@ -124,7 +124,7 @@ TEST(TegGiorniValuta, RemovesEmptyDaysAndCountsDaysToTheNextRow) {
         EXPECT_EQ(rows[i][G::XXX_Giorni], days[i]) << i;
     }
     GiorniTEG again = rows;
-    ASSERT_TRUE(TEG_GiorniValuta(again, p));
+    ASSERT_TRUE(TEG_GiorniValuta(again, engine::noProgress(), p));
     EXPECT_EQ(again.size(), rows.size()) << "a second call removes nothing";
     EXPECT_TRUE(p.calls().empty());
 }
@@ -134,7 +134,7 @@ TEST(TegGiorniValuta, KeepsCapitalisationRowsAndTheRowThatReceivesTheInterest) {
     GiorniTEG rows = {day(d(30, 3, 2005), 0), day(d(31, 3, 2005), 0), day(d(1, 4, 2005), 0),
                       day(d(2, 4, 2005), 0), day(d(10, 4, 2005), -500, 1)};
     rows[1][G::XXX_Capitalizzazione] = 1;
-    ASSERT_TRUE(TEG_GiorniValuta(rows, p));
+    ASSERT_TRUE(TEG_GiorniValuta(rows, engine::noProgress(), p));
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].date, d(31, 3, 2005));
     EXPECT_EQ(rows[1].date, d(1, 4, 2005));
@@ -154,7 +154,7 @@ TEST(TegGiorniValuta, RefusesWhenNoRowIsLeft) {
     };
     for (Case& c : cases) {
         prompt::ScriptedPrompt p;
-        EXPECT_EQ(TEG_GiorniValuta(c.rows, p), c.ok) << c.note;
+        EXPECT_EQ(TEG_GiorniValuta(c.rows, engine::noProgress(), p), c.ok) << c.note;
         EXPECT_EQ(c.rows.size(), c.left) << c.note;
         EXPECT_EQ(p.calls().size(), c.ok ? 0u : 1u) << c.note;
         if (!c.ok) {

@@ -156,6 +156,26 @@ TEST(TegTrimestri, SaveWritesOnlyItsSuffix) {
     EXPECT_EQ(t.rows()[0].giorni, 90) << "the pass table keeps its days";
 }
 
+// The value days yield after each row they keep; the numbers once the bar is shown and
+// after each row as the bar moves.
+TEST(TegNumeriInteressi, TheValueDaysAndTheNumbersYieldAfterEachRow) {
+    struct Steps : engine::ProgressSink {
+        QStringList seen;
+        void progress(int v, int m, const QString&) override { seen << QStringLiteral("%1/%2").arg(v).arg(m); }
+        void yield() override { seen << QStringLiteral("y"); }
+        void finished() override { seen << QStringLiteral("hidden"); }
+    } steps;
+    prompt::ScriptedPrompt p;
+    Trimestri t = TEG_TrimestriCarica(d(1, 3, 2005), d(30, 4, 2005), p);
+    GiorniTEG rows = {day(d(1, 3, 2005), -1000, 1), day(d(2, 3, 2005), 0), day(d(1, 4, 2005), 500, 1),
+                      day(d(11, 4, 2005), 500)};
+    ASSERT_TRUE(TEG_GiorniValuta(rows, steps, p));
+    EXPECT_EQ(steps.seen.join(u' '), "y y y") << "the removed day has none";
+    steps.seen.clear();
+    ASSERT_TRUE(TEG_NumeriInteressi(rows, t, {}, NumeriOptions{}, steps, p).has_value());
+    EXPECT_EQ(steps.seen.join(u' '), "0/3 y 1/3 y 2/3 y 3/3 y hidden");
+}
+
 TEST(TegNumeriInteressi, SumsQuartersAndAppendsTheTotalsRow) {
     prompt::ScriptedPrompt p;
     Trimestri t = TEG_TrimestriCarica(d(1, 3, 2005), d(30, 4, 2005), p);

@@ -2,6 +2,7 @@
 // types and "Serie in Pila", the scale boxes, the quarter range, the settings dialog
 // and the print on a landscape page.
 
+#include "common/loop_runs.h"
 #include "common/modal.h"
 #include "common/pdf_text.h"
 #include "platform/chart_view.h"
@@ -276,6 +277,20 @@ TEST_F(TegChartWindows, SettingsRedrawOnlyAfterOk) {
         EXPECT_EQ(asked, 1);
         EXPECT_EQ(c.series(0).legendText, ok ? "2,500 % Debito" : "2,500 % Interessi a Debito ");
     }
+}
+
+// Each quarterly chart lets the window catch up once its bar is shown and after each
+// quarter; the TEG chart once more at its end.
+TEST_F(TegChartWindows, QuarterlyChartsCatchUpAfterTheBarAndEachQuarter) {
+    auto g = quarterly(true);
+    for (int chart : {0, 1, 2}) {
+        SCOPED_TRACE(chart);
+        g->cmbGrafico->setCurrentIndex(chart);
+        fixture::LoopRuns loop;
+        g->Grafico_Rurirido();
+        EXPECT_EQ(loop.runs(), 1 + 4 + (chart == 1 ? 1 : 0));  // four quarters
+    }
+    EXPECT_TRUE(prompt.messages().empty());
 }
 
 TEST_F(TegChartWindows, QuarterlyWindowRangeAndItsMessage) {
