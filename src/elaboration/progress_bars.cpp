@@ -19,6 +19,11 @@ void ProgressBars::progress(int value, int max, const QString& label) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void ProgressBars::label(const QString& text) {
+    if (m_status) m_status->setText(text);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void ProgressBars::overall(int value, int max) {
     if (!m_overall) return;
     m_overall->setVisible(true);

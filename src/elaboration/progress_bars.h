@@ -15,6 +15,7 @@ public:
     ProgressBars(QProgressBar* phase, QProgressBar* overall = nullptr, QLabel* status = nullptr)
         : m_phase(phase), m_overall(overall), m_status(status) {}
     void progress(int value, int max, const QString& label) override;
+    void label(const QString& text) override;
     void overall(int value, int max) override;
     void finished() override;
     // The hourglass over the whole program; put back at the latest when the bars go.

@@ -259,7 +259,8 @@ void Run::dropRowsWithoutBalance() {
 }
 
 void Run::valueDays() {
-    m_progress.progress(0, 0, QStringLiteral("Calcolo Giorni di Valuta"));
+    // The phase's name alone: the bar stays where the interest phase left it.
+    m_progress.label(QStringLiteral("Calcolo Giorni di Valuta"));
     for (size_t i = 0; i + 1 < m_rows.size(); ++i) m_rows[i].giorni = m_rows[i + 1].date - m_rows[i].date;
     // The last row keeps its own days (0, or the extra day).
     nextPhase();

@@ -934,6 +934,8 @@ void frmZELCreaDB::DataBase_Crea() {
         const QString folder = env.PathDati();
         if (!modVORComune::Cartella_Esiste(folder) && !QDir().mkpath(folder))
             throw vb::Error(vb::ErrorCode::PathNotFound, QStringLiteral("Percorso non trovato: ") + folder);
+        // A file already there says so: a "Creato" box would report as done a creation
+        // that never happened.
         if (modVORComune::File_Esiste(folder, name)) {
             showExists(name);
             return;

@@ -17,7 +17,9 @@ ParteComplessa MovimentiComplessi_Estrai(const schema::Scomposizione* s, bool sp
     ParteComplessa p;
     if (!s) return p;
     // A positive debit part is a debit and a negative one a credit of its size; the
-    // other way round for the credit interest.
+    // other way round for the credit interest. Added with its sign to the other side, a
+    // negative part (a refund) would raise the overdraft that it lowers in every other
+    // computation of the movements: a wrong maximum overdraft.
     auto debito = [&p](double v) { (v > 0 ? p.dare : p.avere) += std::fabs(v); };
     if (speseTrimestrali) debito(s->veSpese);
     if (cms) debito(s->veCms);

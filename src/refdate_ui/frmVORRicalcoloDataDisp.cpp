@@ -598,29 +598,34 @@ void frmVORRicalcoloDataDisp::RIC_StampaScalare(const QString& Titolo, const QSt
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const bool lire = support::Ambiente().ValutaLire();
     QString maschera;
-    // The grid follows the rows written; the quarter view cannot be switched meanwhile,
-    // and is offered afterwards, on the error path too.
-    Check1->hide();
     try {
         db::Connection& c = conto();
         if (!risultatoAperto()) {  // before the first run: the report table emptied, the box
             elaborazione::writeLines(c, 0, [](int, elaborazione::Riga&) {});
             throw vb::Error(91, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"));
         }
+        // The grid follows the rows written; the quarter view cannot be switched meanwhile,
+        // and is offered afterwards, on the error path too. An empty table leaves it alone.
+        const bool righe = m_risultati.rstGiorni->recordCount() > 0;
+        if (righe) Check1->hide();
         scriviConBarra(m_risultati.rstGiorni->recordCount(), [&](const std::function<void(int)>& scritta) {
             refdate::RICD_ScriviScalare(c, *m_risultati.rstGiorni, lire, m_risultati.saldoIntervallo, scritta);
         });
-        // The rows were walked from the first: the grid stands on it again.
-        if (m_risultati.rstGiorni->recordCount() > 0) grdDataGrid1->setCurrentRow(0);
-        Check1->show();
+        if (righe) {
+            // The rows were walked from the first: the grid stands on it again.
+            grdDataGrid1->setCurrentRow(0);
+            lblMessaggi->setText(QStringLiteral("Preparazione Stampa Scalare"));
+            Check1->show();
+        }
         maschera = modVORComune::Chiave_Leggi(c, QStringLiteral("BARICELA04"), modVORComune::KeyText).toString();
     } catch (const vb::Error& e) {
         Check1->show();
         prompt::showError(e, QStringLiteral("Salvataggio Dati per Stampa Scalare"));
         return;
     }
-    if (m_risultati.rstGiorni->recordCount() > 0) lblMessaggi->setText(QStringLiteral("Preparazione Stampa Scalare"));
     shell::DirectLaunch d = refdate::RICD_Lancio(m_esecuzione, Titolo, Allegato, maschera);
+    // The statement names no capitalisation or debit basis in its header.
+    d.values.a[1] = d.values.a[2] = QStringLiteral(" ");
     d.windowTitle = windowTitle();
     shell::Rapporto_LancioDiretto(d);
 }

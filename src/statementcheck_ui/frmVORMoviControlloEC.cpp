@@ -569,6 +569,8 @@ void frmVORMoviControlloEC::closeEvent(QCloseEvent* event) {
 }
 
 void frmVORMoviControlloEC::Stampa() {
+    // A run that stopped part-way leaves no staircase shown: its rows printed would pass
+    // for a checked quarter.
     if (!m_controllo.completo || m_controllo.scalare.empty()) return;
     frmVORElaborazioneStampa chooser(1, this);
     // The two summaries print nothing here: offered, their OK would close the dialog as if
@@ -606,6 +608,8 @@ void frmVORMoviControlloEC::StampaAnalitica() {
 }
 
 void frmVORMoviControlloEC::lancia(const char* gruppo) {
+    // The rows were walked from the first: the staircase stands on it again.
+    if (m_scalare && m_scalare->recordCount() > 0) grdDataGrid1->setCurrentRow(0);
     auto* print = new frmVORPrint(this);
     print->Codice = QString::fromLatin1(gruppo);
     print->dataS = vb::Today();

@@ -611,13 +611,20 @@ TEST_F(RatesTest, AMovementWithoutAValueDateMatchesNoDay) {
 }
 
 // The status label names each phase as it starts, the interest phase also when no rate
-// table has a row to load and the work area holds a single day.
+// table has a row to load and the work area holds a single day. The value days name
+// their phase without moving the bar.
 TEST_F(ElaborationTest, TheStatusLabelNamesEachPhaseInTurn) {
     struct Labels : ProgressSink {
         QStringList seen;
-        void progress(int, int, const QString& label) override {
+        bool barMovedByValueDays = false;
+        void add(const QString& label) {
             if (!label.isEmpty() && (seen.isEmpty() || seen.last() != label)) seen << label;
         }
+        void progress(int, int, const QString& label) override {
+            if (label == u"Calcolo Giorni di Valuta") barMovedByValueDays = true;
+            add(label);
+        }
+        void label(const QString& text) override { add(text); }
     } sink;
     opt.bSoloNumeri = false;
     results.rstMovimenti = std::make_shared<wa::WorkArea>(movements({{d(2010, 3, 31), "A", 100}}));
@@ -625,6 +632,7 @@ TEST_F(ElaborationTest, TheStatusLabelNamesEachPhaseInTurn) {
     EXPECT_EQ(sink.seen.join(u'|').toStdString(),
               "Ordinamento per Data|Elaborazione dei Saldi|Elaborazione Interessi|Calcolo Giorni di Valuta|"
               "Calcolo Numeri");
+    EXPECT_FALSE(sink.barMovedByValueDays);
 }
 
 // The whole run's bar moves through the phases: nine steps, eight taken by a completed

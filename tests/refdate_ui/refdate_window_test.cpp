@@ -731,6 +731,10 @@ TEST_F(RefdateWindow, ContextMenuPrintsTheStatementAndListsTheMovements) {
     ASSERT_TRUE(prompt.messages().empty()) << prompt.messages()[0].text.toStdString();
     EXPECT_TRUE(previewText(f.folder() + QStringLiteral("/scalare.pdf")).contains("Riassunto Scalare con Dettaglio Interessi"));
     ASSERT_EQ(count(), n);
+    EXPECT_EQ(w->lblMessaggi->text(), QStringLiteral("Preparazione Stampa Scalare"));
+    // Its header names no capitalisation and no debit basis.
+    EXPECT_EQ(fixture::queryRows(f.interno(), QStringLiteral("SELECT DisponibileA02, DisponibileA03 FROM VOR_HReports")),
+              QStringList{QStringLiteral(" | ")});
     const QStringList rows = fixture::queryRows(
         f.conto(), QStringLiteral("SELECT VOE_Giorni, VOE_VSaldi, VOE_NumeriD, VOE_NumeriC FROM VOR_Elaborazione "
                                   "WHERE VOE_DataValuta < '9999-01-01' ORDER BY VOE_ID"));
@@ -954,6 +958,17 @@ TEST_F(RefdateWindow, NoMovementTakingPartLeavesTheRunsEmptyTable) {
     QTest::mouseClick(w->cmdRiepilogo, Qt::LeftButton);
     ASSERT_NE(given, nullptr);
     EXPECT_EQ(given->rstWorkArea->recordCount(), 0);
+
+    // The statement of the empty table: no row, the label blank, the quarter view left hidden.
+    prompt.clear();
+    ASSERT_FALSE(w->Check1->isVisible());
+    f.conto().exec(QStringLiteral("INSERT INTO VOR_Elaborazione (VOE_Giorni) VALUES (7)"));
+    w->RIC_StampaScalare(QStringLiteral("Riassunto Scalare con Dettaglio Interessi"), QString());
+    EXPECT_TRUE(prompt.messages().empty()) << prompt.messages()[0].text.toStdString();
+    EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Elaborazione")).toLongLong(), 0);
+    EXPECT_TRUE(w->lblMessaggi->text().isEmpty());
+    EXPECT_FALSE(w->Check1->isVisible());
+    delete fixture::nextPreview(0);
 
     prompt.clear();
     f.conto().exec(QStringLiteral("INSERT INTO VOR_Elaborazione (VOE_Giorni) VALUES (7)"));

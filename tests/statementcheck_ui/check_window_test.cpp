@@ -398,10 +398,15 @@ TEST_F(CheckWindow, PrintoutsToPdf) {
         QTest::mouseClick(w->Option1[c.lire ? 0 : 1], Qt::LeftButton);  // runs the check again
         ASSERT_TRUE(w->risultato().completo);
         ASSERT_EQ(w->lire(), c.lire);
+        // After each printout the staircase stands on its first row.
+        w->grdDataGrid1->setCurrentRow(2);
         const QString sintetica = print(0, "sintetica");
+        EXPECT_EQ(w->grdDataGrid1->currentRow(), 0);
+        w->grdDataGrid1->setCurrentRow(2);
         EXPECT_TRUE(sintetica.contains("Controllo Estratto Conto - Scalare Sintetico")) << sintetica.toStdString();
         EXPECT_TRUE(sintetica.contains(c.debit)) << sintetica.toStdString();
         const QString analitica = print(1, "analitica");
+        EXPECT_EQ(w->grdDataGrid1->currentRow(), 0);
         EXPECT_TRUE(analitica.contains("Scalare Analitico")) << analitica.toStdString();
         EXPECT_TRUE(analitica.contains("SALDO INIZIALE")) << analitica.toStdString();
         EXPECT_TRUE(analitica.contains(c.balance)) << analitica.toStdString();
