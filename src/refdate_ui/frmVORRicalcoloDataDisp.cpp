@@ -142,8 +142,8 @@ frmVORRicalcoloDataDisp::frmVORRicalcoloDataDisp(QWidget* parent) : WorkingForm(
     using modVORComune::toPixels;
     setWindowTitle(QStringLiteral("VOR - Ricalcolo Interessi Ricalcalo Interessi per Data di Disponibilità"));
     using modVORComune::placeAt;
-    // The header at 0,0, as wide as the window less 100 twips; the grid 30 twips under it
-    // and 400 short of the bottom, less those 30.
+    // The header at 0,0, as wide as the window less 100 twips; the grid 30 twips under it,
+    // as high as the window less the header and 400 twips.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, toPixels(100), toPixels(400 - 30));
     layout->setSpacing(toPixels(30));

@@ -331,6 +331,7 @@ TEST_F(RefdateWindow, HeaderControlsStandAtTheirDesignedPlaces) {
         EXPECT_EQ(w->lblRegistrazioni->geometry(), QRect(count, toPixels(690), toPixels(645), toPixels(315)));
         EXPECT_EQ(w->Label2->geometry(), QRect(count, toPixels(405), toPixels(645), toPixels(195)));
         EXPECT_EQ(w->Check1->geometry(), QRect(count - toPixels(10) - toPixels(2715), toPixels(780), toPixels(2715), toPixels(195)));
+        EXPECT_LE(w->Check1->sizeHint().width(), w->Check1->width()) << "shown after a run, whole";
         EXPECT_EQ(w->lblMessaggi->geometry(), QRect(toPixels(7020), toPixels(330), count - toPixels(7020), toPixels(255)));
         EXPECT_EQ(w->ProgressBar2->geometry(), QRect(toPixels(7020), toPixels(690), toPixels(1995), toPixels(315)));
         const int second = toPixels(7020) + toPixels(1995);
