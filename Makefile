@@ -4,7 +4,7 @@ JOBS    ?= $(shell nproc)
 SUDO    := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PACKAGES := cmake ninja-build ccache g++ pkg-config qt6-base-dev libsqlite3-dev libzip-dev \
             libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev poppler-utils \
-            xvfb xauth fonts-dejavu-core fonts-croscore qt6-translations-l10n
+            xvfb xauth fonts-dejavu-core fonts-croscore fonts-wine qt6-translations-l10n
 PACKAGES += libssl-dev python3
 PACKAGES += libgmime-3.0-dev python3-aiosmtpd libsecret-1-dev gnome-keyring dbus
 

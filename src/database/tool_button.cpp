@@ -4,12 +4,14 @@
 #include "platform/grid_filter.h"
 
 #include <QDialog>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace database {
 
@@ -39,13 +41,16 @@ void stackFrameOverList(QDialog* window, QWidget* frame, grid::DataGrid* list) {
 namespace {
 
 // The narrowest text width in which the caption stands on at most two lines, no word cut.
-int twoLineWidth(const QFontMetrics& fm, const QString& caption) {
+// Measured in fractions of a pixel and rounded up: a line the heading is given a pixel
+// less than its glyphs' advances breaks again (a face such as Tahoma's has fractional
+// advances).
+int twoLineWidth(const QFontMetricsF& fm, const QString& caption) {
     const QStringList words = caption.split(u' ', Qt::SkipEmptyParts);
-    int best = fm.horizontalAdvance(caption);
+    qreal best = fm.horizontalAdvance(caption);
     for (qsizetype k = 1; k < words.size(); ++k)
         best = std::min(best, std::max(fm.horizontalAdvance(words.mid(0, k).join(u' ')),
                                        fm.horizontalAdvance(words.mid(k).join(u' '))));
-    return best;
+    return int(std::ceil(best));
 }
 
 }  // namespace
@@ -62,7 +67,7 @@ int fitCaptions(grid::DataGrid* list) {
             continue;
         // What the style puts around the text, as the heading measures itself on one line.
         const int padding = std::max(0, header->sectionSizeHint(c) - fm.horizontalAdvance(column.caption));
-        const int wanted = twoLineWidth(fm, column.caption) + padding;
+        const int wanted = twoLineWidth(QFontMetricsF(header->font()), column.caption) + padding;
         if (column.width < wanted) {
             column.width = wanted;
             list->setColumn(c, column);

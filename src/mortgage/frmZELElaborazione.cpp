@@ -29,6 +29,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QFont>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -261,95 +262,90 @@ QLineEdit* frmZELElaborazione::situationBox(const char* name) const {
 }
 
 void frmZELElaborazione::buildHeading() {
+    using modVORComune::placeAt;
     m_testata = new QFrame(this);
     m_testata->setObjectName(QStringLiteral("frmTestata"));
     m_testata->setFrameShape(QFrame::StyledPanel);
-    // Laid out by the fonts in use, so that every caption reads whole on a 1024-pixel screen:
-    // at the design's twips these fonts cut the date labels and the check boxes' captions.
-    auto* heading = new QHBoxLayout(m_testata);
-    heading->setContentsMargins(4, 4, 4, 4);
+    // The mortgage windows' font, in which the design's places hold every caption whole.
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(8.25);
+    m_testata->setFont(tahoma);
+    m_testata->setFixedHeight(toPixels(1305));
+    // Each control at its design place, in twips, where the resize puts those it moves
+    // (the currency and late-interest frames after the totals); the bar and the row
+    // buttons follow the heading's right edge (layoutHeading).
 
     m_cmdOK = new QPushButton(style()->standardIcon(QStyle::SP_MediaPlay), QStringLiteral("&Elabora"), m_testata);
     m_cmdOK->setToolTip(QStringLiteral("Avvia del Mutuo"));
     m_cmdStampa = new QPushButton(style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("&Stampe"), m_testata);
     m_cmdStampa->setEnabled(false);
-    auto* commands = new QVBoxLayout;  // one over the other
-    for (QPushButton* b : {m_cmdOK, m_cmdStampa}) {
-        b->setAutoDefault(false);
-        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-        commands->addWidget(b);
-    }
-    heading->addLayout(commands);
+    placeAt(m_cmdOK, 30, 120, 1215, 1155);
+    placeAt(m_cmdStampa, 1245, 120, 1215, 1155);
+    for (QPushButton* b : {m_cmdOK, m_cmdStampa}) b->setAutoDefault(false);
 
-    auto* dates = new QVBoxLayout;
-    dates->setSpacing(0);
     auto* lblFine = new QLabel(QStringLiteral("Data Fine Calcolo"), m_testata);
+    lblFine->setObjectName(QStringLiteral("lblDTPicker"));
+    placeAt(lblFine, 3780, 120, 1365, 240);
     m_dtFine = new datepicker::DTPicker(m_testata);
     m_dtFine->setToolTip(
         QStringLiteral("Data di Fine Calcolo (Doppio Click per Impostare/Resettare Data Estinzione/Data Odierna)"));
     m_dtFine->lineEdit()->installEventFilter(this);
+    placeAt(m_dtFine, 3780, 360, 1365, 315);
     auto* lblEstinzione = new QLabel(QStringLiteral("Data Estinzione"), m_testata);
+    lblEstinzione->setObjectName(QStringLiteral("Label8"));
+    placeAt(lblEstinzione, 3780, 720, 1365, 210);
     m_dtEstinzione = new datepicker::DTPicker(m_testata);
-    for (datepicker::DTPicker* p : {m_dtFine, m_dtEstinzione}) p->setMessageTitle(Zel);
-    for (QWidget* w : std::initializer_list<QWidget*>{lblFine, m_dtFine, lblEstinzione, m_dtEstinzione})
-        dates->addWidget(w);
-    heading->addLayout(dates);
+    placeAt(m_dtEstinzione, 3780, 930, 1365, 315);
+    for (datepicker::DTPicker* p : {m_dtFine, m_dtEstinzione}) {
+        p->setMessageTitle(Zel);
+        // The date whole in the design's width, beside the arrow: the picker's own
+        // minimum keeps a spare margin these 1365 twips have no room for.
+        p->lineEdit()->setMinimumWidth(modVORComune::lineEditWidthFor(p->lineEdit(), QStringLiteral("00/00/0000")));
+    }
 
-    auto* totals = new QGridLayout;
-    totals->setVerticalSpacing(2);
     const struct {
         int index;
         const char* caption;
-        int widthTwips;
-    } boxes[] = {{0, "Rate", 645}, {2, "Capitale", 1485}, {3, "Interesse", 1485}, {4, "Totale", 1485}};
-    for (int c = 0; c < 4; ++c) {
-        const auto& b = boxes[c];
-        totals->addWidget(new QLabel(QString::fromLatin1(b.caption), m_testata), 0, c);
+        int left, width;
+    } boxes[] = {{0, "Rate", 5190, 555}, {2, "Capitale", 5745, 1485}, {3, "Interesse", 7230, 1485}, {4, "Totale", 8715, 1485}};
+    for (const auto& b : boxes) {
+        auto* label = new QLabel(QString::fromLatin1(b.caption), m_testata);
+        label->setObjectName(QStringLiteral("lblFields%1").arg(b.index));
+        placeAt(label, b.left, 120, b.width, 240);
         m_txt[b.index] = readOnlyBox(m_testata);
         m_txt[b.index]->setObjectName(QStringLiteral("txtFields%1").arg(b.index));
         m_txt[b.index]->setAccessibleName(QString::fromLatin1(b.caption));
-        m_txt[b.index]->setMinimumWidth(toPixels(b.widthTwips));
-        totals->addWidget(m_txt[b.index], 1, c);
+        placeAt(m_txt[b.index], b.left, 360, b.width, 315);
     }
     m_check2 = new QCheckBox(QStringLiteral("Visualizza tutte le rate del Mutuo"), m_testata);
-    totals->addWidget(m_check2, 2, 0, 1, 3);
+    placeAt(m_check2, 5190, 810, 2955, 195);
     m_check1 = new QCheckBox(QStringLiteral("Visualizza tutte le colonne della griglia"), m_testata);
-    totals->addWidget(m_check1, 3, 0, 1, 3);
-    // Over the check boxes while a run goes on.
-    m_progress = new QProgressBar(m_testata);
-    m_progress->setTextVisible(false);
-    totals->addWidget(m_progress, 3, 0, 1, 4);
+    placeAt(m_check1, 5190, 1050, 3045, 195);
+    // A box's indicator and caption take a little more than the design's width here: each
+    // is as wide as it needs, to the currency frame at most, so that no caption is cut.
+    for (QCheckBox* box : {m_check2, m_check1})
+        box->resize(std::max(box->width(), std::min(box->sizeHint().width(), toPixels(8715) - box->x())), box->height());
 
     m_frame4 = new QFrame(m_testata);
-    auto* frame4 = m_frame4;
-    frame4->setObjectName(QStringLiteral("Frame4"));
-    auto* currency = new QVBoxLayout(frame4);
-    currency->setContentsMargins(0, 0, 0, 0);
-    currency->setSpacing(0);
-    m_option2[0] = new QRadioButton(QStringLiteral("Lire"), frame4);
-    m_option2[1] = new QRadioButton(QStringLiteral("Euro"), frame4);
-    currency->addWidget(m_option2[0]);
-    currency->addWidget(m_option2[1]);
+    m_frame4->setObjectName(QStringLiteral("Frame4"));
+    placeAt(m_frame4, 8715, 750, 825, 495);
+    m_option2[0] = new QRadioButton(QStringLiteral("Lire"), m_frame4);
+    m_option2[1] = new QRadioButton(QStringLiteral("Euro"), m_frame4);
+    placeAt(m_option2[0], 60, 60, 750, 195);
+    placeAt(m_option2[1], 60, 285, 750, 195);
     m_option2[0]->setChecked(true);
-    totals->addWidget(frame4, 2, 3, 2, 1);
-    heading->addLayout(totals);
 
     m_frame3 = new QFrame(m_testata);
-    auto* frame3 = m_frame3;
-    frame3->setObjectName(QStringLiteral("Frame3"));
-    frame3->setFrameShape(QFrame::StyledPanel);
-    auto* bases = new QVBoxLayout(frame3);
-    bases->setContentsMargins(4, 2, 4, 2);
-    bases->setSpacing(0);
+    m_frame3->setObjectName(QStringLiteral("Frame3"));
+    m_frame3->setFrameShape(QFrame::StyledPanel);
+    placeAt(m_frame3, 8715 + 1485 + 50, 120, 4335, 675);
     const char* baseTexts[] = {"Calcola Mora sulla quota Capitale", "Calcola Mora su quota Capitale+Interesse",
                                "Calcola Mora su quota Capitale+Interesse+Mora"};
     for (int i = 0; i < 3; ++i) {
-        m_option1[i] = new QRadioButton(QString::fromLatin1(baseTexts[i]), frame3);
-        bases->addWidget(m_option1[i]);
+        m_option1[i] = new QRadioButton(QString::fromLatin1(baseTexts[i]), m_frame3);
+        placeAt(m_option1[i], 60, 60 + 195 * i, 4335 - 2 * 60, 195);
     }
     m_option1[0]->setChecked(true);
-    heading->addWidget(frame3, 0, Qt::AlignTop);
-    heading->addStretch(1);
 
     m_cmdFirst = pictureButton(m_testata, QStyle::SP_ArrowUp, QStringLiteral("Prima riga"),
                                QStringLiteral("Posizionamento sulla prima riga della Griglia"));
@@ -357,11 +353,14 @@ void frmZELElaborazione::buildHeading() {
                               QStringLiteral("Posizionamento sull'ultima riga della Griglia"));
     m_cmdGrid = pictureButton(m_testata, QStyle::SP_BrowserReload, QStringLiteral("Larghezza colonne"),
                               QStringLiteral("Reimpostazione della larghezza delle Colonne"));
-    auto* moves = new QVBoxLayout;
-    moves->setSpacing(0);
-    for (QWidget* b : std::initializer_list<QWidget*>{m_cmdFirst, m_cmdLast, m_cmdGrid}) moves->addWidget(b);
-    heading->addLayout(moves);
-    m_testata->resize(m_testata->sizeHint());
+    placeAt(m_cmdFirst, 12480, 120, 465, 405);
+    placeAt(m_cmdLast, 12480, 525, 465, 405);
+    placeAt(m_cmdGrid, 12480, 930, 465, 345);
+    // Over the check boxes while a run goes on.
+    m_progress = new QProgressBar(m_testata);
+    m_progress->setTextVisible(false);
+    placeAt(m_progress, 5190, 1050, 4665, 195);
+    m_testata->resize(toPixels(14565), m_testata->height());
 
     connect(m_cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(m_cmdStampa, &QPushButton::clicked, this, [this] { cmdStampa_Click(); });
@@ -824,7 +823,12 @@ void frmZELElaborazione::resizeEvent(QResizeEvent* e) {
     // The heading and the grid 100 twips short of the right edge, the grid 460 twips
     // (less the 30 above it) short of the bottom.
     const int inner = std::max(0, width() - toPixels(100));
-    m_testata->setGeometry(0, 0, inner, m_testata->sizeHint().height());
+    m_testata->setGeometry(0, 0, inner, m_testata->height());
+    // The bar at the second check box, from the totals' left edge to the heading's width
+    // less a row button's and 40 twips; the row buttons 20 twips from the right edge.
+    m_progress->setGeometry(m_progress->x(), m_check1->y(),
+                            std::max(0, inner - m_progress->x() - m_cmdGrid->width() - toPixels(40)), m_progress->height());
+    for (QPushButton* b : {m_cmdFirst, m_cmdLast, m_cmdGrid}) b->move(inner - b->width() - toPixels(20), b->y());
     const int gridTop = m_testata->height() + toPixels(30);
     m_grouping->setGeometry(0, gridTop, inner, 0);
     m_grid->setGeometry(0, gridTop, inner, std::max(0, height() - m_testata->height() - toPixels(460)));

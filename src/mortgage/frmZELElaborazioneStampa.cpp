@@ -17,27 +17,22 @@ constexpr shell::WindowFrame kFrame{.widthTwips = 5565 + 100,
                                     .minimizeButton = false,
                                     .maximizeButton = false};
 
-// A control at its design place, in twips.
-void at(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(modVORComune::toPixels(left), modVORComune::toPixels(top), modVORComune::toPixels(width),
-                   modVORComune::toPixels(height));
-}
-
 }  // namespace
 
 frmZELElaborazioneStampa::frmZELElaborazioneStampa(QWidget* over) : QDialog(over) {
+    using modVORComune::placeAt;
     setObjectName(QStringLiteral("frmZELElaborazioneStampa"));
     setWindowTitle(QStringLiteral("ZEL - Selezione del Tabulato "));
     setModal(true);
     auto* frame = new QGroupBox(this);
-    at(frame, 0, 0, 5565, 1035);
+    placeAt(frame, 0, 0, 5565, 1035);
     m_options = new shell::OptionButtons({QStringLiteral("Scalare &Analitico"), QStringLiteral("Scalare &Sintetico")},
                                          frame);
     m_options->button(0)->setToolTip(QStringLiteral("Seleziona il Rapporto 'SCALARE ANALITICO'"));
     m_options->button(1)->setToolTip(QStringLiteral("Seleziona il Rapporto  'SCALARE SINTETICO'  "));
-    at(m_options, 30, 135, 3945, 2 * 435);
+    placeAt(m_options, 30, 135, 3945, 2 * 435);
     m_cmdOK = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("&OK"), frame);
-    at(m_cmdOK, 3990, 120, 1515, 885);
+    placeAt(m_cmdOK, 3990, 120, 1515, 885);
     shell::applyFrame(this, kFrame);
     m_options->choose(0);
     connect(m_options, &shell::OptionButtons::clicked, this, [this](int k) { iReport = k; });

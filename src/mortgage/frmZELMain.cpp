@@ -22,11 +22,13 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QColor>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -55,7 +57,6 @@ frmZELMain::frmZELMain(QWidget* parent) : SideWindow(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("ZEL - Dunesco"));
     resize(1051, 491);  // 15765 x 7365 twips
-    setStyleSheet(QStringLiteral("frmZELMain { background: #1F3A7A; }"));
     buildToolbar();
     buildMenus();
     buildStatusBar();
@@ -88,7 +89,15 @@ frmZELMain::frmZELMain(QWidget* parent) : SideWindow(parent) {
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_toolbar->addWidget(spacer);
     m_toolbar->addWidget(m_frame1);
-    setCentralWidget(new QWidget(this));
+    // The dark blue behind the toolbars, in the palette: a style sheet on this window would
+    // reach every window of the mortgage side opened over it and drop the fonts their
+    // controls take from their frames (Tahoma), leaving the captions cut at their twips.
+    auto* background = new QWidget(this);
+    QPalette blue = background->palette();
+    blue.setColor(QPalette::Window, QColor(0x1F, 0x3A, 0x7A));
+    background->setPalette(blue);
+    background->setAutoFillBackground(true);
+    setCentralWidget(background);
     s_instance = this;
 }
 

@@ -11,8 +11,10 @@ namespace report {
 namespace {
 
 // Arimo: the widths of Arial, figures of one width, SIL Open Font License (fonts/LICENCE.txt).
-constexpr const char* kFontFiles[] = {"Arimo-Regular.ttf", "Arimo-Bold.ttf", "Arimo-Italic.ttf",
-                                      "Arimo-BoldItalic.ttf"};
+const QStringList kFontFiles = {QStringLiteral("Arimo-Regular.ttf"), QStringLiteral("Arimo-Bold.ttf"),
+                                QStringLiteral("Arimo-Italic.ttf"), QStringLiteral("Arimo-BoldItalic.ttf")};
+// Wine's Tahoma: Tahoma's widths, regular and bold, LGPL (fonts/LICENCE-Tahoma.txt).
+const QStringList kWindowFontFiles = {QStringLiteral("tahoma.ttf"), QStringLiteral("tahomabd.ttf")};
 
 struct FontState {
     QString folder;
@@ -25,13 +27,18 @@ FontState& state() {
     return s;
 }
 
-}  // namespace
+QString folderInUse() {
+    const FontState& s = state();
+    return s.folder.isEmpty() ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("fonts"))
+                              : s.folder;
+}
 
-QString loadFontFamily(const QString& folder) {
+// Adds the files of a folder to the application's fonts: the family of the first loaded
+// (empty when none is), and the paths of those that could not be loaded.
+QString addFonts(const QString& folder, const QStringList& files, QStringList& missing) {
     QString family;
-    QStringList missing;
-    for (const char* name : kFontFiles) {
-        const QString path = QDir(folder).filePath(QLatin1String(name));
+    for (const QString& name : files) {
+        const QString path = QDir(folder).filePath(name);
         const int id = QFontDatabase::addApplicationFont(path);
         const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
         if (families.isEmpty())
@@ -39,6 +46,14 @@ QString loadFontFamily(const QString& folder) {
         else if (family.isEmpty())
             family = families.first();
     }
+    return family;
+}
+
+}  // namespace
+
+QString loadFontFamily(const QString& folder) {
+    QStringList missing;
+    const QString family = addFonts(folder, kFontFiles, missing);
     if (family.isEmpty()) {
         qWarning().noquote() << QStringLiteral("The printouts' font was not found (%1): printing with the system's sans font.")
                                     .arg(missing.join(QStringLiteral(", ")));
@@ -53,13 +68,19 @@ QString loadFontFamily(const QString& folder) {
 QString fontFamily() {
     FontState& s = state();
     if (!s.loaded) {
-        const QString folder = s.folder.isEmpty()
-                                   ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("fonts"))
-                                   : s.folder;
-        s.family = loadFontFamily(folder);
+        s.family = loadFontFamily(folderInUse());
         s.loaded = true;
     }
     return s.family;
+}
+
+QString loadWindowFont() {
+    QStringList missing;
+    const QString family = addFonts(folderInUse(), kWindowFontFiles, missing);
+    if (!missing.isEmpty())
+        qWarning().noquote() << QStringLiteral("Files of the windows' font are missing: %1")
+                                    .arg(missing.join(QStringLiteral(", ")));
+    return family;
 }
 
 void setFontFolder(const QString& folder) {

@@ -29,12 +29,14 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEvent>
+#include <QFont>
 #include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -139,61 +141,74 @@ db::Connection& conto() {
 frmVORRicalcoloDataDisp::frmVORRicalcoloDataDisp(QWidget* parent) : WorkingForm(kDesign, parent) {
     using modVORComune::toPixels;
     setWindowTitle(QStringLiteral("VOR - Ricalcolo Interessi Ricalcalo Interessi per Data di Disponibilità"));
+    using modVORComune::placeAt;
+    // The header at 0,0, as wide as the window less 100 twips; the grid 30 twips under it,
+    // as high as the window less the header and 400 twips.
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, toPixels(100), toPixels(400 - 30));
+    layout->setSpacing(toPixels(30));
     frmTestata = new QFrame(this);
-    auto* h = new QGridLayout(frmTestata);
-    auto button = [&](const char* text, int col) {
+    frmTestata->setObjectName(QStringLiteral("frmTestata"));
+    // The recalculation windows' font, in which the design's places hold every caption whole.
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(8.25);
+    frmTestata->setFont(tahoma);
+    frmTestata->setFixedHeight(toPixels(1065));
+    // Each control at its design place (twips, in the header); the resize moves those on
+    // the right (layoutHeader).
+    auto button = [&](const char* text, int left) {
         auto* b = new QPushButton(QString::fromUtf8(text), frmTestata);
-        b->setMinimumSize(toPixels(1215), toPixels(885));
-        h->addWidget(b, 0, col, 3, 1);
+        placeAt(b, left, 120, 1215, 885);
         return b;
     };
-    cmdOK = button("&Elabora", 0);
-    cmdGrafico = button("&Grafico", 1);
-    cmdTrimestre = button("&Massimo Scoperto per Trimestre", 2);
-    cmdRiepilogo = button("&Riepilogo e TEG", 2);
-    // The long captions whole on one line, one over the other: the heading fits a
-    // 1024-pixel screen.
-    for (QPushButton* b : {cmdTrimestre, cmdRiepilogo}) {
-        h->removeWidget(b);
-        b->setMinimumSize(b->fontMetrics().horizontalAdvance(b->text().remove(u'&')) + 16, 0);
-    }
-    h->addWidget(cmdTrimestre, 0, 2, 2, 1);
-    h->addWidget(cmdRiepilogo, 2, 2);
-    cmdImpostazioni = button("&Impostazioni", 4);
+    cmdOK = button("&Elabora", 30);
+    cmdGrafico = button("&Grafico", 1245);
+    cmdTrimestre = button("&Massimo Scoperto per Trimestre", 2460);
+    // The summaries take the place of "&Massimo Scoperto per Trimestre", which has no
+    // action here and is not shown: the header has no other room for them.
+    cmdTrimestre->hide();
+    cmdRiepilogo = button("&Riepilogo e TEG", 2460);
+    cmdImpostazioni = button("&Impostazioni", 3690);
     for (QPushButton* b : {cmdOK, cmdGrafico, cmdTrimestre, cmdRiepilogo}) b->setEnabled(false);
     Check2 = new QCheckBox(QStringLiteral("Pagamento per Saldo Attivo"), frmTestata);
     Check2->setChecked(true);
-    h->addWidget(Check2, 0, 5, 1, 2);
-    h->addWidget(new QLabel(QStringLiteral("Periodo Analisi"), frmTestata), 1, 5, 1, 2);
+    placeAt(Check2, 4950, 150, 2715, 195);
+    auto* lblDataRuriridomento = new QLabel(QStringLiteral("Periodo Analisi"), frmTestata);
+    lblDataRuriridomento->setObjectName(QStringLiteral("lblDataRuriridomento"));
+    // Up to the messages, which the design's 2625 twips would run under.
+    placeAt(lblDataRuriridomento, 4920, 450, 7020 - 4920, 195);
     for (int i = 0; i < 2; ++i) {
         DTPicker1[i] = new datepicker::DTPicker(frmTestata);
-        h->addWidget(DTPicker1[i], 2, 5 + i);
+        // The date whole in the design's width, beside the arrow: the picker's own
+        // minimum keeps a spare margin these 1335 twips have no room for.
+        DTPicker1[i]->lineEdit()->setMinimumWidth(
+            modVORComune::lineEditWidthFor(DTPicker1[i]->lineEdit(), QStringLiteral("00/00/0000")));
+        placeAt(DTPicker1[i], i == 0 ? 4920 : 6240, 660, 1335, 345);
     }
     lblMessaggi = new QLabel(frmTestata);
     lblMessaggi->setAlignment(Qt::AlignCenter);
-    lblMessaggi->setWordWrap(true);  // the completion text is longer than the space over the bars
-    // It wraps in the width the other controls leave; asking for its own would push them over one another.
-    lblMessaggi->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    h->addWidget(lblMessaggi, 0, 7, 1, 4);
-    ProgressBar2 = new QProgressBar(frmTestata);
-    ProgressBar1 = new QProgressBar(frmTestata);
-    h->addWidget(ProgressBar2, 1, 7);
-    h->addWidget(ProgressBar1, 1, 8, 1, 3);
-    ProgressBar1->hide();
-    ProgressBar2->hide();
-    // Beside the count.
-    h->addLayout(shell::gridMoveButtons(frmTestata, cmdFirst, cmdLast), 2, 11);
+    lblMessaggi->setWordWrap(true);
+    placeAt(lblMessaggi, 7020, 330, 5595, 255);
+    delete shell::gridMoveButtons(frmTestata, cmdFirst, cmdLast);  // placed here, not in its row
+    for (QPushButton* b : {cmdLast, cmdFirst}) b->setMaximumWidth(QWIDGETSIZE_MAX);
+    placeAt(cmdLast, 7560, 570, 465, 435);
+    placeAt(cmdFirst, 8040, 570, 465, 435);
     Check1 = new QCheckBox(QStringLiteral("Visualizza solo i trimestri "), frmTestata);
-    Check1->setMinimumWidth(Check1->sizeHint().width());
-    h->addWidget(Check1, 2, 7, 1, 3);
-    h->addWidget(new QLabel(QStringLiteral("N.R."), frmTestata), 0, 11);
+    placeAt(Check1, 9720, 780, 2715, 195);
+    Label2 = new QLabel(QStringLiteral("N.R."), frmTestata);
+    placeAt(Label2, 12540, 405, 645, 195);
     lblRegistrazioni = new QLabel(frmTestata);
     lblRegistrazioni->setFrameShape(QFrame::Box);
     lblRegistrazioni->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblRegistrazioni->setMinimumWidth(toPixels(645));
-    h->addWidget(lblRegistrazioni, 1, 11);
-    h->setColumnStretch(10, 1);
+    placeAt(lblRegistrazioni, 12540, 690, 645, 315);
+    // Over the controls they cover while a run goes on.
+    ProgressBar2 = new QProgressBar(frmTestata);
+    ProgressBar1 = new QProgressBar(frmTestata);
+    placeAt(ProgressBar2, 6990, 720, 1995, 315);
+    placeAt(ProgressBar1, 8940, 510, 3645, 315);
+    ProgressBar1->hide();
+    ProgressBar2->hide();
+    frmTestata->installEventFilter(this);
     layout->addWidget(frmTestata, 0, Qt::AlignTop);
 
     grdDataGrid1 = new grid::DataGrid(this);
@@ -300,6 +315,26 @@ frmVORRicalcoloDataDisp::frmVORRicalcoloDataDisp(QWidget* parent) : WorkingForm(
 }
 
 frmVORRicalcoloDataDisp::~frmVORRicalcoloDataDisp() = default;
+
+bool frmVORRicalcoloDataDisp::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == frmTestata && event->type() == QEvent::Resize) layoutHeader();
+    return WorkingForm::eventFilter(watched, event);
+}
+
+void frmVORRicalcoloDataDisp::layoutHeader() {
+    using modVORComune::toPixels;
+    // The count 100 twips from the header's right edge, its title over it and the quarter
+    // view's box 10 twips left of it; the messages end at the count and the bars share
+    // their width, the second following the first, at the count's height.
+    lblRegistrazioni->move(frmTestata->width() - toPixels(100) - lblRegistrazioni->width(), lblRegistrazioni->y());
+    Label2->move(lblRegistrazioni->x(), Label2->y());
+    Check1->move(lblRegistrazioni->x() - toPixels(10) - Check1->width(), Check1->y());
+    lblMessaggi->resize(std::max(0, lblRegistrazioni->x() - lblMessaggi->x()), lblMessaggi->height());
+    ProgressBar2->move(lblMessaggi->x(), lblRegistrazioni->y());
+    const int second = ProgressBar2->x() + ProgressBar2->width();
+    ProgressBar1->setGeometry(second, lblRegistrazioni->y(), std::max(0, lblMessaggi->x() + lblMessaggi->width() - second),
+                              ProgressBar1->height());
+}
 
 shell::Verbs frmVORRicalcoloDataDisp::offeredVerbs() const {
     return shell::Verb::Stampa | shell::Verb::Fine | shell::Verb::Valuta;

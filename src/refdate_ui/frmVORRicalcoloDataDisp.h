@@ -68,6 +68,7 @@ public:
     QCheckBox* Check2 = nullptr;  // "Pagamento per Saldo Attivo"
     std::array<datepicker::DTPicker*, 2> DTPicker1{};
     QLabel* lblMessaggi = nullptr;
+    QLabel* Label2 = nullptr;  // "N.R."
     QLabel* lblRegistrazioni = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     QProgressBar* ProgressBar2 = nullptr;
@@ -108,8 +109,11 @@ protected:
     bool firstActivation() override;
     void closeEvent(QCloseEvent* event) override;
     void functionKey(int key) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The header's resize: the controls on its right follow its right edge.
+    void layoutHeader();
     void leggiOpzioni();
     bool leggiTabelle();
     void RICD_FormatoGriglia();

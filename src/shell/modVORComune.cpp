@@ -316,6 +316,10 @@ int toPixels(int twips) {
     return twips >= 0 ? (twips + TwipsPerPixel / 2) / TwipsPerPixel : -((-twips + TwipsPerPixel / 2) / TwipsPerPixel);
 }
 
+void placeAt(QWidget* control, int left, int top, int width, int height) {
+    control->setGeometry(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
+}
+
 QPoint centredPosition(QSize window, QSize container, QPoint containerPos, bool mdiChild) {
     const int left = (container.width() - window.width()) / 2;
     const int top = (container.height() - window.height()) / 2;

@@ -87,6 +87,8 @@ long File_CopiaVerificata(const QString& source, const QString& destination, con
 inline constexpr int TwipsPerPixel = 15;
 inline int toTwips(int pixels) { return pixels * TwipsPerPixel; }
 int toPixels(int twips);
+// Puts a control at its design place, given in twips (left, top, width, height).
+void placeAt(QWidget* control, int left, int top, int width, int height);
 
 // Where Form_Centra puts a window (all in twips, integer halves): as an MDI child,
 // in the main window's area 800 twips above the true centre; otherwise centred on

@@ -143,7 +143,12 @@ QString cutCaption(const QWidget* w) {
         // A heading row that wraps holds a caption on as many lines as its height gives it.
         const QHeaderView* h = g->horizontalHeader();
         const QFontMetrics hfm(h->font());
-        const int lines = (h->defaultAlignment() & Qt::TextWordWrap) ? std::max(1, h->height() / hfm.lineSpacing()) : 1;
+        // n lines take one line's height and n - 1 line spacings (less than the height in a
+        // face with a negative leading, as Tahoma).
+        const auto height = [&](int n) { return hfm.height() + (n - 1) * hfm.lineSpacing(); };
+        int lines = 1;
+        if (h->defaultAlignment() & Qt::TextWordWrap)
+            while (height(lines + 1) <= h->height()) ++lines;
         auto need = [&](int c) {
             const int hint = h->sectionSizeHint(c);
             const QString caption = g->column(c).caption;
@@ -153,7 +158,7 @@ QString cutCaption(const QWidget* w) {
             while (lo < hi) {
                 const int mid = (lo + hi) / 2;
                 const QRect r = hfm.boundingRect(QRect(0, 0, mid, 1 << 20), Qt::TextWordWrap, caption);
-                if (r.width() <= mid && r.height() <= lines * hfm.lineSpacing()) hi = mid;
+                if (r.width() <= mid && r.height() <= height(lines)) hi = mid;
                 else lo = mid + 1;
             }
             return lo + std::max(0, hint - one);

@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     prompt::useQtDialogs();
     report::setFontFolder(QStringLiteral(VOR_PROGRAM_DIR "/fonts"));
+    report::loadWindowFont();  // as the programs do, before any window
     process::useDesktop();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new WindowHandlersEndWithTheirTest);

@@ -493,6 +493,73 @@ TEST_F(ElaborationWindow, AResizeKeepsTheGridsMarginsToTheWindowsEdges) {
     }
 }
 
+// Each control of the heading at its design place (twips, in the heading), in the
+// heading's Tahoma, at every width: the currency and late-interest frames after the
+// totals, the bar over the second check box up to the row buttons, the row buttons 20
+// twips from the right edge. A check box is only as much wider as its caption needs.
+TEST_F(ElaborationWindow, HeadingControlsStandAtTheirDesignedPlaces) {
+    using modVORComune::toPixels;
+    const auto px = [](int left, int top, int width, int height) {
+        return QRect(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
+    };
+    auto w = open();
+    QFrame* heading = w->frmTestata();
+    EXPECT_EQ(heading->font().family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(heading->font().pointSizeF(), 8.25);
+    const auto named = [&](const char* name) { return heading->findChild<QWidget*>(QLatin1String(name)); };
+    for (const int width : {w->width(), toPixels(14565 + 100)}) {
+        w->showNormal();
+        w->resize(width, w->height());
+        QApplication::processEvents();
+        SCOPED_TRACE(width);
+        EXPECT_EQ(heading->geometry(), QRect(0, 0, w->width() - toPixels(100), toPixels(1305)));
+        const struct {
+            const char* name;
+            QWidget* control;
+            QRect place;
+        } fixed[] = {
+            {"cmdOK", w->cmdOK(), px(30, 120, 1215, 1155)},
+            {"cmdStampa", w->cmdStampa(), px(1245, 120, 1215, 1155)},
+            {"lblDTPicker", named("lblDTPicker"), px(3780, 120, 1365, 240)},
+            {"DTPicker1", w->DTPicker1(), px(3780, 360, 1365, 315)},
+            {"Label8", named("Label8"), px(3780, 720, 1365, 210)},
+            {"DTPicker2", w->DTPicker2(), px(3780, 930, 1365, 315)},
+            {"lblFields0", named("lblFields0"), px(5190, 120, 555, 240)},
+            {"txtFields0", w->txtFields(0), px(5190, 360, 555, 315)},
+            {"lblFields2", named("lblFields2"), px(5745, 120, 1485, 240)},
+            {"txtFields2", w->txtFields(2), px(5745, 360, 1485, 315)},
+            {"lblFields3", named("lblFields3"), px(7230, 120, 1485, 240)},
+            {"txtFields3", w->txtFields(3), px(7230, 360, 1485, 315)},
+            {"lblFields4", named("lblFields4"), px(8715, 120, 1485, 240)},
+            {"txtFields4", w->txtFields(4), px(8715, 360, 1485, 315)},
+            {"Frame4", named("Frame4"), px(8715, 750, 825, 495)},
+            {"Option2(0)", w->Option2(0), px(60, 60, 750, 195)},
+            {"Option2(1)", w->Option2(1), px(60, 285, 750, 195)},
+            {"Frame3", named("Frame3"), px(8715 + 1485 + 50, 120, 4335, 675)},
+            {"Option1(0)", w->Option1(0), px(60, 60, 4215, 195)},
+            {"Option1(1)", w->Option1(1), px(60, 255, 4215, 195)},
+            {"Option1(2)", w->Option1(2), px(60, 450, 4215, 195)},
+        };
+        for (const auto& c : fixed) {
+            ASSERT_TRUE(c.control) << c.name;
+            EXPECT_EQ(c.control->geometry(), c.place) << c.name;
+        }
+        for (const auto& [box, design] : {std::pair{w->Check2(), px(5190, 810, 2955, 195)}, {w->Check1(), px(5190, 1050, 3045, 195)}}) {
+            const QRect at = box->geometry();
+            EXPECT_EQ(at.topLeft(), design.topLeft()) << box->text().toStdString();
+            EXPECT_EQ(at.height(), design.height()) << box->text().toStdString();
+            EXPECT_EQ(at.width(), std::max(design.width(), box->sizeHint().width())) << box->text().toStdString();
+        }
+        const int rowButtons = heading->width() - toPixels(465) - toPixels(20);
+        EXPECT_EQ(w->cmdFirst()->geometry(), QRect(rowButtons, toPixels(120), toPixels(465), toPixels(405)));
+        EXPECT_EQ(w->cmdLast()->geometry(), QRect(rowButtons, toPixels(525), toPixels(465), toPixels(405)));
+        EXPECT_EQ(w->cmdGrid()->geometry(), QRect(rowButtons, toPixels(930), toPixels(465), toPixels(345)));
+        EXPECT_EQ(w->ProgressBar1()->geometry(),
+                  QRect(toPixels(5190), toPixels(1050), heading->width() - toPixels(5190) - toPixels(465) - toPixels(40),
+                        toPixels(195)));
+    }
+}
+
 TEST_F(ElaborationWindow, ColumnWidthsAreKeptOnlyForAGridOfTheSameColumnCount) {
     const QString key = modVORMain::shared().sRegKey + QStringLiteral("\\ZEL_ELABORAZIONE");
     {

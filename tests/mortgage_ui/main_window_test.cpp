@@ -21,6 +21,10 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -128,6 +132,25 @@ struct MortgageMain : ::testing::Test {
 };
 
 }  // namespace
+
+// A window opened over it keeps the font its controls take from their frame (the
+// mortgage windows' Tahoma, for which their twips are laid out): nothing of the main
+// window's own look reaches into it.
+TEST_F(MortgageMain, AWindowOverItKeepsTheFontItsControlsTakeFromTheirFrame) {
+    frmZELMain* main = show();
+    QWidget over(main, Qt::Window);
+    auto* frame = new QFrame(&over);
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(8.25);
+    frame->setFont(tahoma);
+    auto* label = new QLabel(QStringLiteral("Data Fine Calcolo"), frame);
+    over.show();
+    QApplication::processEvents();
+    EXPECT_EQ(label->fontInfo().family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(label->font().pointSizeF(), 8.25);
+    EXPECT_EQ(label->fontMetrics().horizontalAdvance(label->text()), QFontMetrics(tahoma).horizontalAdvance(label->text()));
+    over.close();
+}
 
 TEST_F(MortgageMain, ButtonStatesFollowTheDatabaseAndTheOpenWindows) {
     registerAll();

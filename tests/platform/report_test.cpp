@@ -9,6 +9,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QRawFont>
 #include <QProcess>
 #include <QPrinterInfo>
 #include <QRegularExpression>
@@ -329,6 +332,28 @@ TEST_F(ReportTest, PrintoutsAreSetInTheProgramFoldersFont) {
         if (!l.trimmed().isEmpty()) embedded << l.section(QLatin1Char(' '), 0, 0);
     ASSERT_FALSE(embedded.isEmpty());
     for (const QString& name : embedded) EXPECT_TRUE(name.contains(QLatin1String("Arimo"))) << name.toStdString();
+}
+
+// The windows' "Tahoma" is the face shipped in the program folder, loaded before any
+// window: a caption laid out at its designed twips is as wide as where it was designed,
+// whatever the machine substitutes (DejaVu Sans, a fifth wider, cut the date labels).
+TEST(WindowFont, TahomaIsTheShippedFaceWithTahomasWidths) {
+    // Tahoma 8.25 at 96 dpi: 11 pixels, "Data Fine Calcolo" about 82 wide; its bold face
+    // about 96.
+    const struct {
+        bool bold;
+        int least, most;
+    } faces[] = {{false, 78, 86}, {true, 90, 100}};
+    for (const auto& face : faces) {
+        QFont tahoma(QStringLiteral("Tahoma"));
+        tahoma.setPointSizeF(8.25);
+        tahoma.setBold(face.bold);
+        EXPECT_EQ(QFontInfo(tahoma).family(), QStringLiteral("Tahoma")) << face.bold;
+        EXPECT_EQ(QRawFont::fromFont(tahoma).familyName(), QStringLiteral("Tahoma")) << face.bold;
+        const int width = QFontMetrics(tahoma).horizontalAdvance(QStringLiteral("Data Fine Calcolo"));
+        EXPECT_GE(width, face.least) << face.bold;
+        EXPECT_LE(width, face.most) << face.bold;
+    }
 }
 
 // Without its files (a program folder copied without fonts/) the printouts use the

@@ -33,6 +33,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QFile>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QMdiSubWindow>
@@ -299,13 +300,58 @@ TEST_F(RefdateWindow, TheHeaderFitsTheScreenAfterARun) {
     close();
 }
 
-TEST_F(RefdateWindow, CaptionsOfTheLongButtonsOnOneLine) {
+// Each header control at its design place (twips, in the header), in the header's
+// Tahoma, at every width: the count 100 twips from the header's right edge with its title
+// over it, the quarter view's box 10 twips left of it, the messages up to it and the two
+// bars sharing their width at the count's height. "&Riepilogo e TEG" stands where
+// "&Massimo Scoperto per Trimestre", which has no action here, is not shown.
+TEST_F(RefdateWindow, HeaderControlsStandAtTheirDesignedPlaces) {
+    using modVORComune::toPixels;
+    const auto px = [](int left, int top, int width, int height) {
+        return QRect(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
+    };
     ASSERT_NO_FATAL_FAILURE(open());
-    const std::pair<QPushButton*, const char*> buttons[] = {{w->cmdTrimestre, "&Massimo Scoperto per Trimestre"},
-                                                            {w->cmdRiepilogo, "&Riepilogo e TEG"}};
-    for (const auto& [b, text] : buttons) {
-        EXPECT_EQ(b->text(), QString::fromUtf8(text));
-        EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text().remove(u'&'))) << text;
+    QFrame* header = w->frmTestata;
+    EXPECT_EQ(header->font().family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(header->font().pointSizeF(), 8.25);
+    EXPECT_FALSE(w->cmdTrimestre->isVisible());
+    QMdiSubWindow* sub = frame(w);
+    for (const int width : {w->width(), toPixels(13245 + 100)}) {
+        sub->showNormal();
+        sub->resize(width + sub->width() - w->width(), sub->height());
+        QApplication::processEvents();
+        SCOPED_TRACE(w->width());
+        EXPECT_EQ(header->geometry(), QRect(0, 0, w->width() - toPixels(100), toPixels(1065)));
+        const struct {
+            const char* name;
+            QWidget* control;
+            QRect place;
+        } fixed[] = {
+            {"cmdOK", w->cmdOK, px(30, 120, 1215, 885)},
+            {"cmdGrafico", w->cmdGrafico, px(1245, 120, 1215, 885)},
+            {"cmdRiepilogo", w->cmdRiepilogo, px(2460, 120, 1215, 885)},
+            {"cmdImpostazioni", w->cmdImpostazioni, px(3690, 120, 1215, 885)},
+            {"Check2", w->Check2, px(4950, 150, 2715, 195)},
+            {"lblDataRuriridomento", header->findChild<QLabel*>(QStringLiteral("lblDataRuriridomento")),
+             px(4920, 450, 7020 - 4920, 195)},
+            {"DTPicker1(0)", w->DTPicker1[0], px(4920, 660, 1335, 345)},
+            {"DTPicker1(1)", w->DTPicker1[1], px(6240, 660, 1335, 345)},
+            {"cmdLast", w->cmdLast, px(7560, 570, 465, 435)},
+            {"cmdFirst", w->cmdFirst, px(8040, 570, 465, 435)},
+        };
+        for (const auto& c : fixed) {
+            ASSERT_TRUE(c.control) << c.name;
+            EXPECT_EQ(c.control->geometry(), c.place) << c.name;
+        }
+        const int count = header->width() - toPixels(100) - toPixels(645);
+        EXPECT_EQ(w->lblRegistrazioni->geometry(), QRect(count, toPixels(690), toPixels(645), toPixels(315)));
+        EXPECT_EQ(w->Label2->geometry(), QRect(count, toPixels(405), toPixels(645), toPixels(195)));
+        EXPECT_EQ(w->Check1->geometry(), QRect(count - toPixels(10) - toPixels(2715), toPixels(780), toPixels(2715), toPixels(195)));
+        EXPECT_LE(w->Check1->sizeHint().width(), w->Check1->width()) << "shown after a run, whole";
+        EXPECT_EQ(w->lblMessaggi->geometry(), QRect(toPixels(7020), toPixels(330), count - toPixels(7020), toPixels(255)));
+        EXPECT_EQ(w->ProgressBar2->geometry(), QRect(toPixels(7020), toPixels(690), toPixels(1995), toPixels(315)));
+        const int second = toPixels(7020) + toPixels(1995);
+        EXPECT_EQ(w->ProgressBar1->geometry(), QRect(second, toPixels(690), count - second, toPixels(315)));
     }
     close();
 }
