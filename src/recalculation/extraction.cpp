@@ -143,6 +143,9 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, vb::Date al, const QStrin
                         {
                             auto part = [&](int t, const QString& s, double pvl, double pve, const char* testo,
                                             bool status) {
+                                // Marked as parts: the movement-type totals opened on these
+                                // rows would count them as ordinary movements beside their
+                                // closing movement's breakdown.
                                 addRow(m, l, l.contabile, l.valuta, t, s, pvl, pve, QLatin1String(testo), status, true);
                                 ++parti;
                             };
