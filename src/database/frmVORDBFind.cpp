@@ -363,7 +363,10 @@ void frmVORDBFind::Tabella_Ordina(int col) {
         m_grid->syncFromWorkArea();
         m_grid->setSortMark(col, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     } catch (const vb::Error& e) {
-        prompt::showError(e, QStringLiteral("Ordinamento Tabella") + CrLf + QStringLiteral("Tabella:  ()"));
+        // The table's line closes the text: no line break after it.
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, Vor,
+                        prompt::standardErrorText(e.number(), e.description(), QStringLiteral("Ordinamento Tabella")) +
+                            QStringLiteral("Tabella:  ()"));
     }
 }
 

@@ -96,7 +96,8 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, vb::Date al, const QStrin
 
     int count = 0;
     try {
-        // A type none of the program's is read too, to be refused by name.
+        // A type none of the program's is read too, to be refused by name: left out unread,
+        // its amount would be missing from the balances without a word.
         const QString where = QStringLiteral(" FROM %1 WHERE (%2 IN (%3) OR %4)")
                                   .arg(sql::name(M::name), sql::name(M::MvB_TipoOperazione), marks,
                                        engine::tipoEstraneoSql());
