@@ -10,6 +10,7 @@
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "shell/progress_bar.h"
+#include "shell/window_frame.h"
 #include "support/ambiente.h"
 
 #include <QApplication>
@@ -64,6 +65,11 @@ constexpr GridColumn kColumns[] = {{"Banca", DBBanca, 160},
                                    {"Mov. Caricati", DBMovimenti, 90},
                                    {"Data Ultimo Movimento", DBDataUMovimento, 110}};
 
+// Resizable, no minimise button, Frame1's width and the designed height, centred on the
+// screen; the search maximises it once the list is bound.
+constexpr shell::WindowFrame kFrame{.widthTwips = 12445, .heightTwips = 5430, .minimizeButton = false,
+                                    .place = shell::WindowFrame::Place::CentredOnScreen};
+
 const char* fieldName(Field f) {
     static const char* names[] = {"DBCodice",  "DBDescrizione", "DBBanca",          "DBContoCorrente",
                                   "DBAgenzia", "DBMovimenti",   "DBDataUMovimento", "DBElaborazioni"};
@@ -73,7 +79,7 @@ const char* fieldName(Field f) {
 }  // namespace
 
 frmVORDBFind::frmVORDBFind(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint) {
+    : QDialog(parent) {
     setObjectName(QStringLiteral("frmVORDBFind"));
     setWindowTitle(QStringLiteral("VOR - Ricerca DataBase"));
     setModal(true);
@@ -174,7 +180,6 @@ frmVORDBFind::frmVORDBFind(QWidget* parent)
     outer->setSpacing(0);
     outer->addWidget(frame);
     outer->addWidget(m_views, 1);
-    resize(837, 362);
 
     m_cmdOK->setEnabled(false);
     connect(m_cmdOK, &QToolButton::clicked, this, &frmVORDBFind::choose);
@@ -186,7 +191,7 @@ frmVORDBFind::frmVORDBFind(QWidget* parent)
     connect(m_filters, &grid::FilterRow::filterChanged, this, &frmVORDBFind::filterChanged);
     connect(m_grouping, &grid::GroupingArea::groupingChanged, this, &frmVORDBFind::groupingChanged);
     connect(m_check1, &QCheckBox::toggled, this, &frmVORDBFind::Check1_Click);
-    modVORComune::Form_Centra(this, false);
+    shell::applyFrame(this, kFrame);
 }
 
 frmVORDBFind::~frmVORDBFind() = default;
@@ -281,12 +286,14 @@ void frmVORDBFind::DB_Ricerca() {
         const QSignalBlocker block(m_grouping);
         m_grouping->clear();
         m_grouping->addColumn(0);
+        QApplication::restoreOverrideCursor();
+        setWindowState(windowState() | Qt::WindowMaximized);
     } catch (const vb::Error& e) {
+        // Nothing more of the search: the window stays at its size, to be closed.
         m_progress->hide();
+        QApplication::restoreOverrideCursor();
         prompt::showError(e, QStringLiteral("Ricerca DataBase"));
     }
-    QApplication::restoreOverrideCursor();
-    setWindowState(windowState() | Qt::WindowMaximized);
     m_grid->setFocus(Qt::OtherFocusReason);  // the list, ready for the arrows
     m_busy = false;
 }
@@ -356,7 +363,10 @@ void frmVORDBFind::Tabella_Ordina(int col) {
         m_grid->syncFromWorkArea();
         m_grid->setSortMark(col, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     } catch (const vb::Error& e) {
-        prompt::showError(e, QStringLiteral("Ordinamento Tabella") + CrLf + QStringLiteral("Tabella:  ()"));
+        // The table's line closes the text: no line break after it.
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, Vor,
+                        prompt::standardErrorText(e.number(), e.description(), QStringLiteral("Ordinamento Tabella")) +
+                            QStringLiteral("Tabella:  ()"));
     }
 }
 

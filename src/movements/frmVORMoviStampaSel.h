@@ -3,7 +3,7 @@
 // The movement-listing chooser: the four title slots of the group BATABMOVI as
 // options drawn as buttons, each captioned with its title and annex number. The caller
 // shows it modally and reads ok and iReport (0 by type, 1 by reason, 2 complex-movement
-// detail). The fourth slot has no listing: its option is always disabled.
+// detail). The fourth option has no listing: it keeps its empty caption, enabled.
 
 #include <QDialog>
 #include <QString>

@@ -96,7 +96,8 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, vb::Date al, const QStrin
 
     int count = 0;
     try {
-        // A type none of the program's is read too, to be refused by name.
+        // A type none of the program's is read too, to be refused by name: left out unread,
+        // its amount would be missing from the balances without a word.
         const QString where = QStringLiteral(" FROM %1 WHERE (%2 IN (%3) OR %4)")
                                   .arg(sql::name(M::name), sql::name(M::MvB_TipoOperazione), marks,
                                        engine::tipoEstraneoSql());
@@ -143,6 +144,9 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, vb::Date al, const QStrin
                         {
                             auto part = [&](int t, const QString& s, double pvl, double pve, const char* testo,
                                             bool status) {
+                                // Marked as parts: the movement-type totals opened on these
+                                // rows would count them as ordinary movements beside their
+                                // closing movement's breakdown.
                                 addRow(m, l, l.contabile, l.valuta, t, s, pvl, pve, QLatin1String(testo), status, true);
                                 ++parti;
                             };

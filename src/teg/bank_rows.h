@@ -12,9 +12,9 @@
 namespace teg {
 
 // Writes on every day row the side rate and the four bands (rate, Lire and Euro limit)
-// of each table's row in force (none before a table's first row: rates stay 0), then gives a row whose rates change and that stands on no balance of its
-// own the balance in force: that of the latest row with movements or a carried balance,
-// 0 included.
+// of each table's row in force (none before a table's first row: rates stay 0), then
+// gives a row whose rates change and that stands on no balance of its own the balance in
+// force: that of the latest row with movements or a carried balance, 0 included.
 // The phase bar counts each side's table rows (a side without rows is skipped), then
 // the day rows of the carry.
 bool TEG_AssegnaTassi(GiorniTEG& rows, const engine::RateTable& credito, const engine::RateTable& debito,

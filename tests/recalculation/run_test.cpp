@@ -510,6 +510,11 @@ TEST(RecalcRun, RateAssignmentShowsEachTableAndItsRateRows) {
         void progress(int v, int m, const QString& label) override {
             lines.push_back((label.isEmpty() ? QString() : label + QLatin1Char(' ')) + QStringLiteral("%1/%2").arg(v).arg(m));
         }
+        // A bar painted without letting events in.
+        void progressWithoutYield(int v, int m, const QString& label) override {
+            progress(v, m, label);
+            lines.back() += QStringLiteral(" still");
+        }
         void overall(int, int) override { lines.push_back(QStringLiteral("run")); }
         void label(const QString& text) override { lines.push_back(text); }
     } log;
@@ -528,9 +533,10 @@ TEST(RecalcRun, RateAssignmentShowsEachTableAndItsRateRows) {
     t.move(d(2005, 8, 10), 1000, "A");
     const auto r = recalc::RIC_Elabora(t.in, log, t.prompt);
     ASSERT_EQ(r.outcome, RecalcOutcome::Completed);
-    const auto tables = std::find(log.lines.begin(), log.lines.end(), QStringLiteral("Assegnazione Tabelle Tassi 0/2"));
+    const auto tables =
+        std::find(log.lines.begin(), log.lines.end(), QStringLiteral("Assegnazione Tabelle Tassi 0/2 still"));
     ASSERT_NE(tables, log.lines.end());
-    EXPECT_EQ(std::vector<QString>(tables + 1, tables + 4), texts({"1/2", "2/2", "run"}));  // by schedule row
+    EXPECT_EQ(std::vector<QString>(tables + 1, tables + 4), texts({"1/2 still", "2/2 still", "run"}));  // by schedule row
     const auto from = std::find(log.lines.begin(), log.lines.end(), QStringLiteral("Assegnazione Tassi"));
     ASSERT_NE(from, log.lines.end());
     const auto to = std::find_if(from, log.lines.end(), [](const QString& l) { return l.startsWith(u"Controllo"); });
