@@ -85,6 +85,7 @@ AnnexChooser::AnnexChooser(AnnexChooserSetup setup, QWidget* parent) : QDialog(p
     Label1->hide();
     auto* inner = new QVBoxLayout(Frame1);
     inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(0);  // the buttons' band 120 twips under the options, as drawn
     inner->addWidget(m_options, 0, Qt::AlignHCenter);
     inner->addSpacing(toPixels(120));
     inner->addLayout(buttons);

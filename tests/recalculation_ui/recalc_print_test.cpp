@@ -215,6 +215,9 @@ TEST_F(RecalcPrint, ChooserShowsEveryTitleWhole) {
         EXPECT_EQ(chooser.Option1[i]->y(), chooser.Option1[i - 1]->geometry().bottom() + 1) << i;
     for (QPushButton* b : {chooser.cmdOK, chooser.cmdImpostaTitoli})
         EXPECT_EQ(b->size(), QSize(modVORComune::toPixels(2145), modVORComune::toPixels(705))) << b->text().toStdString();
+    // The buttons 120 twips under the last option.
+    const int under = chooser.Option1[3]->mapTo(&chooser, QPoint(0, chooser.Option1[3]->height())).y();
+    EXPECT_NEAR(chooser.cmdOK->mapTo(&chooser, QPoint(0, 0)).y() - under, modVORComune::toPixels(120), 1);
 }
 
 TEST_F(RecalcPrint, SettingsButtonOpensTheAnnexEditorAndReloads) {
