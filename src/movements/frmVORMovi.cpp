@@ -445,7 +445,7 @@ void frmVORMovi::unloading() {
 
 bool frmVORMovi::askToSave() {
     if (m_grid->isEditing() && !m_grid->commitEdit())
-        return false;  // a refused cell keeps the window open
+        return false;  // a refused cell keeps the window open: closed, what is typed would be lost
     if (!bDaSalvare())
         return true;
     // A save that fails keeps the window open: closing, the rows typed would be lost.

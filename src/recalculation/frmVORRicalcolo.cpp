@@ -276,7 +276,9 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
             grdDataGrid1->setCurrentRow(m_risultati.rstRicalcolo->recordCount() - 1);
     });
 
-    // The grids start in the program's currency.
+    // The grids start in the program's currency, not in Euro: with the program in Lire the
+    // grid and its panels would show Euro figures, the panels without a currency sign, that
+    // the user takes for Lire, while the printouts are in Lire.
     bValutaRic = support::Ambiente().ValutaLire();
     try {
         GrigliaImposta(grdDataGrid1, widths);
@@ -713,6 +715,9 @@ void frmVORRicalcolo::Stampa() {
     if (report == QLatin1String(recalc::kRiepilogo)) {
         RIC_StampaRiepilogo(titolo, allegato);
     } else if (report == QLatin1String(recalc::kRiepilogoCapitalizzazione)) {
+        // The run's capitalisation, not the settings applied since: a summary of a run that
+        // capitalised nothing would head its empty list with a capitalisation, and a run that
+        // did capitalise could not print its own.
         if (m_esecuzione.nCapitalizzazione == 0)
             prompt::current().message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
                                       QStringLiteral("Attenzione !!\r\nQuesto Report è disponibile solo se si è "

@@ -227,15 +227,6 @@ frmVORRicalcoloSet::frmVORRicalcoloSet(QWidget* parent) : QDialog(parent) {
     Form_Load();
 }
 
-int frmVORRicalcoloSet::exec() {
-    // As wide as the top row's frames, then centred: centred first, a dialog that grows
-    // at its showing would run off the right of the screen.
-    int larghezza = modVORComune::toPixels(100);
-    for (QWidget* w : m_riga) larghezza += w->minimumWidth();
-    resize(std::max(larghezza, minimumSizeHint().width()), height());
-    modVORComune::Form_Centra(this, true);
-    return QDialog::exec();
-}
 
 void frmVORRicalcoloSet::Form_Load() {
     bOk = false;
@@ -278,6 +269,14 @@ void frmVORRicalcoloSet::Form_Load() {
 }
 
 void frmVORRicalcoloSet::showEvent(QShowEvent* event) {
+    if (!m_attivato) {
+        // As wide as the top row's frames, then centred on the main window: centred
+        // first, a dialog that grows at its showing would run off the right of the screen.
+        int larghezza = modVORComune::toPixels(100);
+        for (QWidget* w : m_riga) larghezza += w->minimumWidth();
+        resize(std::max(larghezza, minimumSizeHint().width()), height());
+        modVORComune::Form_Centra(this, true);
+    }
     QDialog::showEvent(event);
     if (!m_attivato) Form_Activate();
 }

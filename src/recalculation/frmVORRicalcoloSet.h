@@ -36,7 +36,6 @@ public:
 
     bool bOk = false;  // read by the opener: the settings were applied
 
-    int exec() override;
     void done(int result) override;  // refreshes the main window's toolbar
 
     // State shown (the window's names).

@@ -10,6 +10,11 @@ shell::AnnexChooserSetup setup(frmVORRicalcoloStampa* self) {
     s.optionWidthTwips = 5175;
     s.caption = QStringLiteral("VOR - Stampe del Ricalcolo");
     s.loadErrorTitle = QStringLiteral("VOR Ricalcolo");
+    s.buttonWidthTwips = 2145;
+    s.buttonHeightTwips = 705;
+    s.optionGap = 0;  // the options one under the other, edge to edge
+    // With no annex in the catalogue "&OK" closes all the same: the window prints nothing.
+    s.okWithoutChoice = true;
     // Whatever the code, the recalculation window decides what it prints.
     s.otherwise = [self](const shell::AnnexChoice& c) {
         self->iReport = c.index;

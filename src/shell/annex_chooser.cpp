@@ -15,6 +15,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QStyle>
 
@@ -46,6 +47,7 @@ AnnexChooser::AnnexChooser(AnnexChooserSetup setup, QWidget* parent) : QDialog(p
     QStringList captions;
     for (int k = 0; k < count; ++k) captions << kDisponibile;
     m_options = new OptionButtons(captions, std::max(m_setup.columns, 1), Frame1);
+    m_options->layout()->setSpacing(std::max(m_setup.optionGap, 0));
     for (int k = 0; k < count; ++k) {
         QPushButton* b = m_options->button(k);
         b->setFont(QFont(QStringLiteral("Tahoma"), 9));
@@ -56,7 +58,8 @@ AnnexChooser::AnnexChooser(AnnexChooserSetup setup, QWidget* parent) : QDialog(p
 
     cmdOK = new QPushButton(QStringLiteral("&OK"), Frame1);
     cmdImpostaTitoli = new QPushButton(QStringLiteral("&Impostazioni"), Frame1);
-    for (QPushButton* b : {cmdOK, cmdImpostaTitoli}) b->setFixedSize(toPixels(2775), toPixels(765));
+    for (QPushButton* b : {cmdOK, cmdImpostaTitoli})
+        b->setFixedSize(toPixels(m_setup.buttonWidthTwips), toPixels(m_setup.buttonHeightTwips));
     // The annex editor lives in another part of the program; without it the button has nothing to open.
     cmdImpostaTitoli->setEnabled(services::frmVORAllegatiSet.provided());
     Label1 = new QLabel(Frame1);
@@ -77,11 +80,12 @@ AnnexChooser::AnnexChooser(AnnexChooserSetup setup, QWidget* parent) : QDialog(p
     buttons->addWidget(cmdOK, 0, 0);
     buttons->setColumnStretch(1, 1);
     buttons->addWidget(cmdImpostaTitoli, 0, 2);
-    buttons->setRowMinimumHeight(0, toPixels(765));
+    buttons->setRowMinimumHeight(0, toPixels(m_setup.buttonHeightTwips));
     Label1->lower();
     Label1->hide();
     auto* inner = new QVBoxLayout(Frame1);
     inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(0);  // the buttons' band 120 twips under the options, as drawn
     inner->addWidget(m_options, 0, Qt::AlignHCenter);
     inner->addSpacing(toPixels(120));
     inner->addLayout(buttons);
@@ -145,7 +149,7 @@ void AnnexChooser::Opzioni_Carica() {
                 break;
             }
     m_options->choose(keep);
-    cmdOK->setEnabled(i > 0);
+    cmdOK->setEnabled(i > 0 || m_setup.okWithoutChoice);
     // Every title reads whole: the options take the widest one's width, never less than
     // the design's.
     int width = modVORComune::toPixels(m_setup.optionWidthTwips);
@@ -160,7 +164,7 @@ void AnnexChooser::Option1_Click(int index) {
 
 void AnnexChooser::cmdOK_Click() {
     const AnnexChoice chosen = choice();
-    if (chosen.code.isEmpty()) return;
+    if (chosen.code.isEmpty() && !m_setup.okWithoutChoice) return;
     Frame1->setEnabled(false);
     cmdOK->hide();
     cmdImpostaTitoli->hide();

@@ -10,7 +10,7 @@
 // A choice is always shown: option 0 at load; after a reload the option that now
 // offers the chosen code, else option 0. An option the catalogue no longer fills
 // reads "Disponibile", is disabled and forgets its annex. With nothing offered "&OK"
-// is disabled.
+// is disabled, unless the setup lets it close the chooser with an empty choice.
 //
 //   shell::AnnexChooserSetup s;
 //   s.group = QStringLiteral("BATABTEG");
@@ -56,6 +56,10 @@ struct AnnexChooserSetup {
     // By report code (upper case); a code without a handler runs `otherwise`, when given.
     QHash<QString, AnnexHandler> handlers;
     AnnexHandler otherwise;
+    // "&OK" with nothing offered still runs `otherwise`, with an empty report code.
+    bool okWithoutChoice = false;
+    int buttonWidthTwips = 2775, buttonHeightTwips = 765;  // "&OK" and "&Impostazioni"
+    int optionGap = 2;  // pixels between two options
 };
 
 class AnnexChooser : public QDialog {

@@ -22,6 +22,7 @@
 #include "recalculation_ui/recalc_account.h"
 #include "schema/columns.h"
 #include "schema/keystore.h"
+#include "shell/modVORComune.h"
 #include "shell/modVORMain.h"
 #include "shell/report_launch.h"
 #include "shell/services.h"
@@ -189,11 +190,11 @@ TEST_F(RecalcPrint, ChooserListsTheGroupsAnnexesInTheirNumbersOrder) {
             EXPECT_TRUE(prompt.messages().empty());
         }
         EXPECT_FALSE(chooser.ok);
-        // Without a click on an option: the first, shown chosen; with none offered OK is disabled.
-        const bool offered = !c.firstReport.isEmpty();
-        EXPECT_EQ(chooser.cmdOK->isEnabled(), offered);
+        // Without a click on an option: the first, shown chosen; with none offered OK
+        // closes all the same, with an empty report.
+        EXPECT_TRUE(chooser.cmdOK->isEnabled());
         chooser.cmdOK->click();
-        EXPECT_EQ(chooser.ok, offered);
+        EXPECT_TRUE(chooser.ok);
         EXPECT_EQ(chooser.iReport, 0);
         EXPECT_EQ(chooser.Titolo, c.firstTitle);
         EXPECT_EQ(chooser.Allegato, c.firstNumber);
@@ -208,6 +209,14 @@ TEST_F(RecalcPrint, ChooserShowsEveryTitleWhole) {
     chooser.show();
     QApplication::processEvents();
     for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(fixture::cutCaption(*chooser.Option1[i]), "") << i;
+    // One under the other, edge to edge; the two buttons at their designed size.
+    for (std::size_t i = 1; i < 4; ++i)
+        EXPECT_EQ(chooser.Option1[i]->y(), chooser.Option1[i - 1]->geometry().bottom() + 1) << i;
+    for (QPushButton* b : {chooser.cmdOK, chooser.cmdImpostaTitoli})
+        EXPECT_EQ(b->size(), QSize(modVORComune::toPixels(2145), modVORComune::toPixels(705))) << b->text().toStdString();
+    // The buttons 120 twips under the last option.
+    const int under = chooser.Option1[3]->mapTo(&chooser, QPoint(0, chooser.Option1[3]->height())).y();
+    EXPECT_NEAR(chooser.cmdOK->mapTo(&chooser, QPoint(0, 0)).y() - under, modVORComune::toPixels(120), 1);
 }
 
 TEST_F(RecalcPrint, SettingsButtonOpensTheAnnexEditorAndReloads) {
