@@ -126,6 +126,11 @@ bool frmVORRicalcolaCMS::askCopyTyped() {
 }
 
 bool frmVORRicalcolaCMS::firstActivation() {
+    // The quarters first, then the bands: a quarter table that cannot be read ends the
+    // opening with its own box.
+    // Read once, not at every activation: a return to the window would drop the run
+    // and the CMS typed since. The grid shows the rows at the first run or currency switch.
+    if (!QuarterWindow::firstActivation()) return false;
     try {
         if (bande().empty()) {
             prompt::message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
@@ -136,9 +141,7 @@ bool frmVORRicalcolaCMS::firstActivation() {
         prompt::showError(e, QStringLiteral("Apertura Tabella Commissioni Massimo Scoperto"));
         return false;
     }
-    // Read once, not at every activation: a return to the window would drop the run
-    // and the CMS typed since. The grid shows the rows at the first run or currency switch.
-    return QuarterWindow::firstActivation();
+    return true;
 }
 
 void frmVORRicalcolaCMS::mostraTotali() {
