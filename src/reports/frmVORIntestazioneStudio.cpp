@@ -36,7 +36,9 @@ frmVORIntestazioneStudio::frmVORIntestazioneStudio(QWidget* parent) : QDialog(pa
     setObjectName(QStringLiteral("frmVORIntestazioneStudio"));
     setWindowTitle(QStringLiteral("VOR - Intestazione Studio"));
     setModal(true);
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(8.25);
+    setFont(tahoma);
 
     // Places in twips, within the borderless frame of the fields.
     const auto at = [](QWidget* w, int left, int top, int width, int height) {
