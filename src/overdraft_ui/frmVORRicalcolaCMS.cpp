@@ -138,7 +138,11 @@ bool frmVORRicalcolaCMS::firstActivation() {
             return false;
         }
     } catch (const vb::Error& e) {
-        prompt::showError(e, QStringLiteral("Apertura Tabella Commissioni Massimo Scoperto"));
+        // No line break after the operation.
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                        prompt::standardErrorText(e.number(), e.description(),
+                                                  QStringLiteral("Apertura Tabella Commissioni Massimo Scoperto"))
+                            .chopped(2));
         return false;
     }
     return true;

@@ -627,7 +627,8 @@ TEST_F(QuarterWindows, AFailedCopyKeepsTheSourceOpenAndNoTableClosesTheWindow) {
 }
 
 // The opening reads the quarters before the bands: a quarter table that cannot be read
-// gives its own box and nothing more, even with no band stored.
+// gives its own box (no line break after the operation) and nothing more, even with no
+// band stored.
 TEST_F(QuarterWindows, TheCmsWindowReadsTheQuartersBeforeTheBands) {
     f.conto().exec(QStringLiteral("DELETE FROM VOR_CMS"));
     f.conto().exec(QStringLiteral("DROP TABLE VOR_Accordato"));
@@ -636,7 +637,7 @@ TEST_F(QuarterWindows, TheCmsWindowReadsTheQuartersBeforeTheBands) {
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_TRUE(prompt.messages()[0].text.endsWith(QStringLiteral("Operazione: Apertura Tabella Accordato Trimestrale\r\n")))
+    EXPECT_TRUE(prompt.messages()[0].text.endsWith(QStringLiteral("\r\nOperazione: Apertura Tabella Accordato Trimestrale")))
         << prompt.messages()[0].text.toStdString();
 }
 

@@ -184,7 +184,7 @@ TEST_F(Letterhead, AFailingWriteStoresNoKeyAndConfirmsNothing) {
     w->Command1()->click();
     ASSERT_EQ(scripted.calls().size(), 1u);
     EXPECT_EQ(scripted.calls()[0].icon, prompt::Icon::Critical);
-    EXPECT_TRUE(scripted.calls()[0].text.contains("Operazione: Modifica Intestazione Studio "));
+    EXPECT_TRUE(scripted.calls()[0].text.endsWith("\r\nOperazione: Modifica Intestazione Studio "));
     EXPECT_EQ(interno().scalar("SELECT COUNT(*) FROM VOR_TabKeys WHERE Codice LIKE 'BADSI2_'").toInt(), 0);
 }
 
