@@ -415,32 +415,16 @@ bool frmVORElaborazione::Elaborazione_Avvia() {
     const db::ConnectionPtr conto = env.ConnConto();
     const db::ConnectionPtr interno = env.ConnInterno();
     QElapsedTimer clock;  // monotonic: a run across midnight still counts forward
-    clock.start();
     const QString title = QStringLiteral("Elaborazione Periodo ") + dayText(m_options.sPeriodoDal) +
                           QLatin1Char('-') + dayText(m_options.sPeriodoAl);
     try {
         if (!conto || !interno)
             throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun database di conto aperto"));
         wa::WorkArea& movimenti = *m_results->rstMovimenti;
-        try {
-            m_saldoIniziale = scriviSaldoIniziale(*conto, movimenti, m_options.sPeriodoDal,
-                                                  m_options.nTipoElaborazione, env.ValutaLire());
-        } catch (const vb::Error& e) {
-            // A movement it cannot read stops the run with its name, before the choices
-            // are stored: without it every balance of the period would be wrong.
-            if (e.number() == vb::ErrorCode::InvalidArgument) {
-                grdDataGrid1->setWorkArea(nullptr);  // a failed run leaves the grid empty
-                throw;
-            }
-            // The run goes on without the opening balance.
-            support::Messaggi().Messaggio(QStringLiteral("MG"), 2025,
-                                          formName() + QStringLiteral(".Saldo Iniziale \r\n"),
-                                          QStringLiteral("%1\r\n%2").arg(QString::number(e.number(), 16).toUpper(),
-                                                                         e.description()));
-        }
         // A list without a selection stores nothing.
         const auto chosen = [](QComboBox* c) { return c->currentIndex() >= 0 ? c->currentData().toInt() : 0; };
         salvaScelte(*interno, *conto, chosen(Combo1[0]), chosen(Combo1[1]), prompt::current());
+        clock.start();
         grdDataGrid1->setWorkArea(nullptr);
         // The pop-ups hold the last run's movements and bands: left open over the new
         // rows they would pass for this run's.
@@ -455,6 +439,19 @@ bool frmVORElaborazione::Elaborazione_Avvia() {
         m_options.sTitoloElaborazione = title;
         modVORMain::shared().sTitoloElaborazione = title;
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        try {
+            m_saldoIniziale = scriviSaldoIniziale(*conto, movimenti, m_options.sPeriodoDal,
+                                                  m_options.nTipoElaborazione, env.ValutaLire());
+        } catch (const vb::Error& e) {
+            // A movement it cannot read stops the run with its name: without it every
+            // balance of the period would be wrong.
+            if (e.number() == vb::ErrorCode::InvalidArgument) throw;
+            // The run goes on without the opening balance.
+            support::Messaggi().Messaggio(QStringLiteral("MG"), 2025,
+                                          formName() + QStringLiteral(".Saldo Iniziale \r\n"),
+                                          QStringLiteral("%1\r\n%2").arg(QString::number(e.number(), 16).toUpper(),
+                                                                         e.description()));
+        }
 
         movimenti.setFilter([](const wa::RowRef& r) { return r.getBool(Mov::MvB_Status); });
         lblRegistrazioni->setText(QString::number(movimenti.recordCount()));

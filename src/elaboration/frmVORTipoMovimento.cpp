@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -131,6 +132,22 @@ frmVORTipoMovimento::frmVORTipoMovimento(std::shared_ptr<wa::WorkArea> movimenti
 }
 
 frmVORTipoMovimento::~frmVORTipoMovimento() = default;
+
+bool frmVORTipoMovimento::event(QEvent* e) {
+    // Each activation counts and filters again: a row whose mark changed leaves or joins
+    // the list then.
+    if (e->type() == QEvent::WindowActivate) Filtra();
+    return QDialog::event(e);
+}
+
+// The list has no cancel button: Esc leaves it open.
+void frmVORTipoMovimento::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
 
 void frmVORTipoMovimento::done(int result) {
     if (m_set) m_set->clearFilter();

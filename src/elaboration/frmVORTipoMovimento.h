@@ -49,6 +49,10 @@ public:
     // Closing clears the shared set's filter: it shows all its rows again.
     void done(int result) override;
 
+protected:
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     void conta();
     std::shared_ptr<wa::WorkArea> m_set;   // the caller's rows

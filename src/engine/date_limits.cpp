@@ -33,6 +33,8 @@ bool limits(db::Connection* conto, prompt::Prompt& prompt, const QString& column
             throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("No account database is open"));
         // The span leaves out dates outside the accepted range (a damaged file's), which
         // every run refuses with its own message; a stored number is never one of them.
+        // Taken as stored, such a date became the settings' default period and a run over
+        // it laid out millions of day rows (the program ran out of memory).
         auto q = conto->query(QStringLiteral("SELECT COUNT(*), COUNT(%1), MIN(%3), MAX(%3) FROM %2")
                                   .arg(column, sql::name(M::name),
                                        QStringLiteral("CASE WHEN %1 BETWEEN ?1 AND ?2 THEN %1 END").arg(column)),

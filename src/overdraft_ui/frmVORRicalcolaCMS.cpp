@@ -126,6 +126,11 @@ bool frmVORRicalcolaCMS::askCopyTyped() {
 }
 
 bool frmVORRicalcolaCMS::firstActivation() {
+    // The quarters first, then the bands: a quarter table that cannot be read ends the
+    // opening with its own box.
+    // Read once, not at every activation: a return to the window would drop the run
+    // and the CMS typed since. The grid shows the rows at the first run or currency switch.
+    if (!QuarterWindow::firstActivation()) return false;
     try {
         if (bande().empty()) {
             prompt::message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
@@ -133,12 +138,14 @@ bool frmVORRicalcolaCMS::firstActivation() {
             return false;
         }
     } catch (const vb::Error& e) {
-        prompt::showError(e, QStringLiteral("Apertura Tabella Commissioni Massimo Scoperto"));
+        // No line break after the operation.
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                        prompt::standardErrorText(e.number(), e.description(),
+                                                  QStringLiteral("Apertura Tabella Commissioni Massimo Scoperto"))
+                            .chopped(2));
         return false;
     }
-    // Read once, not at every activation: a return to the window would drop the run
-    // and the CMS typed since. The grid shows the rows at the first run or currency switch.
-    return QuarterWindow::firstActivation();
+    return true;
 }
 
 void frmVORRicalcolaCMS::mostraTotali() {

@@ -236,7 +236,11 @@ bool QuarterWindow::Apri() {
         m_accordato = Accordato_Apri(*support::Ambiente().ConnConto(), m_layout);
         return true;
     } catch (const vb::Error& e) {
-        prompt::showError(e, QStringLiteral("Apertura Tabella Accordato Trimestrale"));
+        // No line break after the operation.
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                        prompt::standardErrorText(e.number(), e.description(),
+                                                  QStringLiteral("Apertura Tabella Accordato Trimestrale"))
+                            .chopped(2));
         return false;
     }
 }

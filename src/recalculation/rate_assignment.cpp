@@ -38,7 +38,8 @@ TabelleTassiLette leggiTabelleSchedule(const std::vector<TabellaTassiPeriodo>& s
 bool RIC_AssegnaTabelleTassi(wa::WorkArea& dayTable, const std::vector<TabellaTassiPeriodo>& schedule,
                              engine::ProgressSink& progress, prompt::Prompt& prompt) {
     // The step lets no event in: the bar is only painted.
-    progress.progressWithoutYield(0, static_cast<int>(schedule.size()), QStringLiteral("Assegnazione Tabelle Tassi"));
+    const engine::NoYield quiet(progress);
+    progress.progress(0, static_cast<int>(schedule.size()), QStringLiteral("Assegnazione Tabelle Tassi"));
     try {
         const int serial = dayTable.field(u"XXX_GiornoSeriale");
         const int idC = dayTable.field(u"XXX_IDTabellaTassiC");
@@ -53,8 +54,8 @@ bool RIC_AssegnaTabelleTassi(wa::WorkArea& dayTable, const std::vector<TabellaTa
             dayTable.setValueAt(pos, idD, p->idD);
             dayTable.setValueAt(pos, descD, p->descrizioneD.left(64));
         }
-        progress.progressWithoutYield(static_cast<int>(schedule.size()), static_cast<int>(schedule.size()),
-                                      QStringLiteral("Assegnazione Tabelle Tassi"));
+        progress.progress(static_cast<int>(schedule.size()), static_cast<int>(schedule.size()),
+                          QStringLiteral("Assegnazione Tabelle Tassi"));
         return true;
     } catch (const vb::Error& e) {
         engine::showStandardError(prompt, e, QStringLiteral("Assegnazione Tabella Tassi"));

@@ -319,15 +319,16 @@ void Run::execute() {
         // Each schedule row over its days up to the next row's date, the bar by schedule row;
         // a later row wins a shared day, so each day takes the last row dated on or before it.
         // The step lets no event in: the bar is only painted.
+        const engine::NoYield quiet(progress);
         const int n = static_cast<int>(in.tabelleTassi.size());
         phase = QStringLiteral("Assegnazione Tabelle Tassi");
-        progress.progressWithoutYield(0, n, phase);
+        progress.progress(0, n, phase);
         for (int k = 0; k < n; ++k) {
             const TabellaTassiPeriodo& p = in.tabelleTassi[std::size_t(k)];
             const long long end = k + 1 < n ? in.tabelleTassi[std::size_t(k) + 1].dataSeriale : 999999;
             for (Day& d : days)
                 if (d.date.serial() >= p.dataSeriale && d.date.serial() <= end) d.period = &p;
-            progress.progressWithoutYield(k + 1, n, {});
+            progress.progress(k + 1, n, {});
         }
     }
     step();

@@ -36,7 +36,9 @@ frmVORIntestazioneStudio::frmVORIntestazioneStudio(QWidget* parent) : QDialog(pa
     setObjectName(QStringLiteral("frmVORIntestazioneStudio"));
     setWindowTitle(QStringLiteral("VOR - Intestazione Studio"));
     setModal(true);
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(8.25);
+    setFont(tahoma);
 
     // Places in twips, within the borderless frame of the fields.
     const auto at = [](QWidget* w, int left, int top, int width, int height) {
@@ -167,7 +169,10 @@ void frmVORIntestazioneStudio::IntestazioneStudio_Salva() {
         // past a failing key and confirming would report a failure as success.
         reports::saveLetterhead(*support::Ambiente().internalConnection(), l);
     } catch (const vb::Error& e) {
-        prompt::showError(e, QStringLiteral("Modifica Intestazione Studio "));
+        // No line break after the operation.
+        const QString operation = QStringLiteral("Modifica Intestazione Studio ");
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, Vor,
+                        prompt::standardErrorText(e.number(), e.description(), operation).chopped(2));
         return;
     }
     prompt::message(prompt::Icon::Information, prompt::Buttons::OK, Vor,

@@ -231,31 +231,38 @@ PassPlan variantPlan(const AnalysisContext& ctx, Variant v) {
 bool TEG_ScomposizioneBanca(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& progress,
                             prompt::Prompt& prompt) {
     Decomposition& s = r.scomposizione;
-    progress.log(QStringLiteral("Ricalcolo Interessi Secondo la Banca con Capitalizzazione"));
-    PassRun p = nextPass(ctx, r, variantPlan(ctx, Variant::Banca), progress, prompt);
-    if (!p.ok) return false;
-    totalDebitInterest(p, s.IntRicBancaL, s.IntRicBancaE);
-    s.IntRicBancaL = std::fabs(s.IntRicBancaL);
-    s.IntRicBancaE = std::fabs(s.IntRicBancaE);
-    keepRows(r, p);
-    const double recalculated = inCurrency(ctx.lire, s.IntRicBancaL, s.IntRicBancaE);
-    const BankCheck c = bankCheck(recalculated, r.tInteressiD);
-    s.differenza = c.d;
-    if (ctx.mostraRicalcolo) ctx.mostraRicalcolo(recalculated, c.d);
-    if (c.verdict == BankVerdict::Pass) return true;
-    const QString& mask = ctx.lire ? ctx.numeri.formatoLire : ctx.numeri.formatoEuro;
-    const QString text = QStringLiteral("Attenzione !!") + crlf() + QStringLiteral("Rilevata una differenza del \t") +
-                         vb::Format(c.d, ctx.TABFormat) + QStringLiteral("% tra") + crlf() +
-                         QStringLiteral("Interessi Netti Ricalcolati \t") + vb::Format(recalculated, mask) + crlf() +
-                         QStringLiteral("Interessi Netti Registrati  \t") + vb::Format(r.tInteressiD, mask) + crlf() +
-                         QStringLiteral("Controllare le 'Tabelle Tassi a Credito e Debito del C/C'") + crlf();
-    if (c.verdict == BankVerdict::Refuse) {
-        prompt.message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
-                       text + QStringLiteral("Impossibile eseguire la scomposizione "));
+    try {
+        progress.log(QStringLiteral("Ricalcolo Interessi Secondo la Banca con Capitalizzazione"));
+        PassRun p = nextPass(ctx, r, variantPlan(ctx, Variant::Banca), progress, prompt);
+        if (!p.ok) return false;
+        totalDebitInterest(p, s.IntRicBancaL, s.IntRicBancaE);
+        s.IntRicBancaL = std::fabs(s.IntRicBancaL);
+        s.IntRicBancaE = std::fabs(s.IntRicBancaE);
+        keepRows(r, p);
+        const double recalculated = inCurrency(ctx.lire, s.IntRicBancaL, s.IntRicBancaE);
+        const BankCheck c = bankCheck(recalculated, r.tInteressiD);
+        s.differenza = c.d;
+        if (ctx.mostraRicalcolo) ctx.mostraRicalcolo(recalculated, c.d);
+        if (c.verdict == BankVerdict::Pass) return true;
+        const QString& mask = ctx.lire ? ctx.numeri.formatoLire : ctx.numeri.formatoEuro;
+        const QString text =
+            QStringLiteral("Attenzione !!") + crlf() + QStringLiteral("Rilevata una differenza del \t") +
+            vb::Format(c.d, ctx.TABFormat) + QStringLiteral("% tra") + crlf() +
+            QStringLiteral("Interessi Netti Ricalcolati \t") + vb::Format(recalculated, mask) + crlf() +
+            QStringLiteral("Interessi Netti Registrati  \t") + vb::Format(r.tInteressiD, mask) + crlf() +
+            QStringLiteral("Controllare le 'Tabelle Tassi a Credito e Debito del C/C'") + crlf();
+        if (c.verdict == BankVerdict::Refuse) {
+            prompt.message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
+                           text + QStringLiteral("Impossibile eseguire la scomposizione "));
+            return false;
+        }
+        return prompt.message(prompt::Icon::Exclamation, prompt::Buttons::YesNo, QStringLiteral("VOR"),
+                              text + QStringLiteral("Proseguire Comunque nella Scomposizione ?"), 1) == prompt::Yes;
+    } catch (const vb::Error& e) {
+        progress.hourglass(false);
+        engine::showStandardErrorUnbroken(prompt, e, QStringLiteral("Ricalcolo Interessi secondo la Banca"));
         return false;
     }
-    return prompt.message(prompt::Icon::Exclamation, prompt::Buttons::YesNo, QStringLiteral("VOR"),
-                          text + QStringLiteral("Proseguire Comunque nella Scomposizione ?"), 1) == prompt::Yes;
 }
 
 namespace {

@@ -133,6 +133,8 @@ std::shared_ptr<const MovimentiTEG> TEG_EstraiMovimentiTipizzati(db::Connection&
         const int complessi = static_cast<int>(countQuery.getInt(1));
         if (n == 0) return typed();
         progress.hourglass(true);
+        // The bar shown at 0 and one yield before the first movement.
+        progress.progress(0, n, QString());
         auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 ASC")
                                  .arg(sql::list({M::MvB_ID, M::DataRuriridomento, M::MvB_DataValuta, M::MvB_VLImporto,
                                                  M::MvB_VEImporto, M::MvB_Segno, M::MvB_TipoOperazione,

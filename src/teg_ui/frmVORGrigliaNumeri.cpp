@@ -239,6 +239,14 @@ private:
     bool m_busy = false;
 };
 
+// The computation lets the event loop run after each movement and each row (the window
+// repaints); no input reaches the window meanwhile, and there is no bar to move.
+struct Yields : engine::ProgressSink {
+    void progress(int, int, const QString&) override {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+};
+
 }  // namespace
 
 bool frmVORGrigliaNumeri::TEGT_CalcolaPeriodoVis() {
@@ -254,9 +262,9 @@ bool frmVORGrigliaNumeri::TEGT_CalcolaPeriodoVis() {
         for (int i = 0; i < ordinati.recordCount(); ++i) movimenti.push_back(teg::movimentoTEG(ordinati.rowAt(i)));
         // An empty extraction is said with the pointer as it was.
         if (!movimenti.empty()) boxes.hourglass();
-        const teg::TabellaGiorniTEGT t =
-            teg::TEGT_CalcolaPeriodo(movimenti, dPrimoMovimento, dUltimoMovimento, engine::noProgress(), boxes,
-                                     modVORMain::shared().sTitoloElaborazione);
+        Yields yields;
+        const teg::TabellaGiorniTEGT t = teg::TEGT_CalcolaPeriodo(movimenti, dPrimoMovimento, dUltimoMovimento, yields,
+                                                                  boxes, modVORMain::shared().sTitoloElaborazione);
         boxes.arrow();
         if (t.stato != teg::TabellaGiorniTEGT::Stato::Completa) return false;
         tVLNumeriD = t.vlNumeriD;

@@ -30,7 +30,8 @@ public:
 
     // ---- the quarterly TEG's day table ----
     vb::Date dPrimoMovimento, dUltimoMovimento;
-    // The totals of the last table built.
+    // The totals of the last table built, kept here: written into the shared totals of the
+    // numbers, they would stand as the last elaboration's figures.
     double tVLNumeriD = 0, tVENumeriD = 0, tVLNumeriC = 0, tVENumeriC = 0;
     // From the movements, by booking date, the day rows from dPrimoMovimento to the end
     // of the quarter holding dUltimoMovimento: the first day, each day with movements and

@@ -491,8 +491,9 @@ TEST_F(ElaborazioneWindow, CancelNothingToPrintAndAnEmptyRateList) {
 }
 
 // An earlier movement of the opening balance that cannot be read stops the run with one
-// box naming it, before any figure, and the file is left as it was: an infinite amount
-// would open the period with a balance and numbers "inf".
+// box naming it, before any figure: an infinite amount would open the period with a
+// balance and numbers "inf". The table choices were stored and the period's title shown
+// before the opening balance is read; the movements are left as they were.
 TEST_F(ElaborazioneWindow, AnUnreadableMovementOfTheOpeningBalanceStopsTheRunByName) {
     const long long id = f.addMovement({.booked = d(2009, 12, 20), .value = d(2010, 5, 10), .euro = 300, .segno = "A"});
     f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_VEImporto = 9e999 WHERE MvB_ID = ?"), {id});
@@ -503,7 +504,12 @@ TEST_F(ElaborazioneWindow, AnUnreadableMovementOfTheOpeningBalanceStopsTheRunByN
     QTRY_VERIFY_WITH_TIMEOUT(w->cmdOK->isEnabled(), 5000);
     chooseTables(*w);
     prompt.clear();
-    const QByteArray bytes = fixture::checksum(f.contoPath());
+    const auto movements = [this] {
+        return f.conto().scalar(QStringLiteral("SELECT group_concat(MvB_ID || ':' || MvB_VEImporto) FROM VOR_Movimenti"))
+            .toString();
+    };
+    const QString before = movements();
+    f.conto().exec(QStringLiteral("DELETE FROM VOR_TabKeys WHERE Codice = 'BAPAC12'"));
     w->cmdOK->click();
     ASSERT_EQ(prompt.messages().size(), 1u);
     EXPECT_EQ(prompt.messages()[0].text,
@@ -512,7 +518,10 @@ TEST_F(ElaborazioneWindow, AnUnreadableMovementOfTheOpeningBalanceStopsTheRunByN
     EXPECT_FALSE(w->risultati()->completed());
     EXPECT_FALSE(w->cmdRiepilogo->isEnabled());
     EXPECT_FALSE(w->inElaborazione());
-    EXPECT_EQ(fixture::checksum(f.contoPath()), bytes);
+    EXPECT_EQ(movements(), before);
+    EXPECT_EQ(w->lblMessaggi->text(), "Elaborazione Periodo 01/01/2010-31/03/2010");
+    EXPECT_TRUE(w->frmTestata->isEnabled());
+    EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_TabKeys WHERE Codice = 'BAPAC12'")).toInt(), 1);
 }
 
 // A run that fails after a good one leaves the grid empty and prints nothing: the rows

@@ -550,4 +550,31 @@ TEST_F(ListaMovimenti, SelectAllAndDeselectAllFollowTheKindOfRowOnly) {
     EXPECT_EQ(list.txtTotale->text(), "0,00");
 }
 
+// With only the marked rows listed, a mark cleared keeps its row in the list until the
+// list is filtered again, as each activation does; Esc does not close the list.
+TEST_F(ListaMovimenti, AClearedMarkLeavesTheListAtTheNextActivationAndEscKeepsItOpen) {
+    frmVORTipoMovimento list(set);
+    list.TiM = 3;
+    list.Carica();
+    list.Check1->click();
+    ASSERT_EQ(list.txtMovimentiVisualizzati->text(), "3");
+    grid::DataGrid* g = list.grdDataGrid1;
+    g->setCurrentRow(0);
+    g->setCurrentColumn(0);
+    g->setFocus();
+    QTest::keyClick(g->focusWidget() ? g->focusWidget() : g, Qt::Key_Space);
+    EXPECT_EQ(list.txtMovimentiSelezionati->text(), "3");
+    EXPECT_EQ(g->model()->rowCount(), 3);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&list, &activate);
+    EXPECT_EQ(g->model()->rowCount(), 2);
+    EXPECT_EQ(list.txtMovimentiVisualizzati->text(), "2");
+
+    list.show();
+    QTest::keyClick(&list, Qt::Key_Escape);
+    EXPECT_TRUE(list.isVisible());
+    EXPECT_EQ(list.result(), 0);
+    list.reject();
+}
+
 }  // namespace

@@ -630,6 +630,21 @@ TEST_F(QuarterWindows, AFailedCopyKeepsTheSourceOpenAndNoTableClosesTheWindow) {
     EXPECT_FALSE(modVORMain::shared().bRicalcolaCMS);
 }
 
+// The opening reads the quarters before the bands: a quarter table that cannot be read
+// gives its own box (no line break after the operation) and nothing more, even with no
+// band stored.
+TEST_F(QuarterWindows, TheCmsWindowReadsTheQuartersBeforeTheBands) {
+    f.conto().exec(QStringLiteral("DELETE FROM VOR_CMS"));
+    f.conto().exec(QStringLiteral("DROP TABLE VOR_Accordato"));
+    prompt.clear();
+    openCms();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_TRUE(prompt.messages()[0].text.endsWith(QStringLiteral("\r\nOperazione: Apertura Tabella Accordato Trimestrale")))
+        << prompt.messages()[0].text.toStdString();
+}
+
 // The CMS window alone leaves the main window's print button off; its printout is
 // reached through its own verb.
 TEST_F(QuarterWindows, PrintFromEitherWindowAndTheCmsWindowAlone) {

@@ -507,13 +507,11 @@ TEST(RecalcRun, LastPhasesBarsStepByRow) {
 TEST(RecalcRun, RateAssignmentShowsEachTableAndItsRateRows) {
     struct Log : engine::ProgressSink {
         std::vector<QString> lines;
+        int quiet = 0;  // steps that let no event in: their lines end in " still"
+        void setYielding(bool on) override { quiet += on ? -1 : 1; }
         void progress(int v, int m, const QString& label) override {
-            lines.push_back((label.isEmpty() ? QString() : label + QLatin1Char(' ')) + QStringLiteral("%1/%2").arg(v).arg(m));
-        }
-        // A bar painted without letting events in.
-        void progressWithoutYield(int v, int m, const QString& label) override {
-            progress(v, m, label);
-            lines.back() += QStringLiteral(" still");
+            lines.push_back((label.isEmpty() ? QString() : label + QLatin1Char(' ')) + QStringLiteral("%1/%2").arg(v).arg(m) +
+                            (quiet > 0 ? QStringLiteral(" still") : QString()));
         }
         void overall(int, int) override { lines.push_back(QStringLiteral("run")); }
         void label(const QString& text) override { lines.push_back(text); }

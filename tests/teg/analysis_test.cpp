@@ -195,6 +195,22 @@ TEST(TegDecomposition, RefusalAndQuestionBoxes) {
     }
 }
 
+// A run-time error of the bank's recalculation (here in showing its figures) ends it with
+// its own box, without a line break after the operation, and stops the decomposition.
+TEST(TegDecomposition, AnErrorOfTheBanksRecalculationShowsItsOwnBox) {
+    AnalysisContext ctx = context(movements({{d(10, 1, 2005), d(10, 1, 2005), -1000}}));
+    ctx.mostraRicalcolo = [](double, double) { throw vb::Error(13, QStringLiteral("Tipo non corrispondente")); };
+    AnalysisResults r;
+    r.tInteressiD = 5;
+    prompt::ScriptedPrompt p;
+    EXPECT_FALSE(TEG_ScomposizioneBanca(ctx, r, engine::noProgress(), p));
+    ASSERT_EQ(p.calls().size(), 1u);
+    EXPECT_EQ(p.calls()[0].text.toStdString(),
+              "Errore: D\r\nTipo non corrispondente\r\nOperazione: Ricalcolo Interessi secondo la Banca");
+    EXPECT_EQ(p.calls()[0].icon, prompt::Icon::Critical);
+    EXPECT_EQ(p.calls()[0].title, "VOR");
+}
+
 TEST(TegPhases, CreditDifferenceToTheCent) {
     const struct {
         double c, v;

@@ -225,6 +225,27 @@ TEST(TegFiltraMovimenti, TypedCopyShowsWhatTheWorkAreaFilterShows) {
     }
 }
 
+// The bar shows at 0 under the hourglass before the first movement, then one step each.
+TEST(TegEstraiMovimenti, TheBarStartsAtZeroUnderTheHourglass) {
+    struct Steps : engine::ProgressSink {
+        bool busy = false;
+        std::vector<std::pair<int, int>> steps;
+        void hourglass(bool on) override { busy = on; }
+        void progress(int value, int max, const QString&) override {
+            EXPECT_TRUE(busy);
+            steps.emplace_back(value, max);
+        }
+    };
+    fixture::AccountFixture f;
+    f.addMovement({.booked = d(2005, 1, 10), .euro = 10});
+    f.addMovement({.booked = d(2005, 1, 11), .euro = 10});
+    Steps sink;
+    prompt::ScriptedPrompt p;
+    EXPECT_EQ(TEG_EstraiMovimenti(f.conto(), sink, p).count, 2);
+    EXPECT_EQ(sink.steps, (std::vector<std::pair<int, int>>{{0, 2}, {1, 2}, {2, 2}}));
+    EXPECT_FALSE(sink.busy);
+}
+
 TEST(TegEstraiMovimenti, CancelSeenAfterTheNextMovement) {
     // The request comes while the extraction yields after movement `at` (0: before it starts).
     struct CancelAt : engine::ProgressSink {

@@ -122,6 +122,15 @@ TEST_F(NumbersWindow, DayTableByBookingDateWithTheQuarterLimits) {
     EXPECT_TRUE(prompts.messages().empty());
 }
 
+// The computation yields to the event loop while it works: an event posted before it is
+// handled before it returns.
+TEST_F(NumbersWindow, TheComputationYields) {
+    bool handled = false;
+    QMetaObject::invokeMethod(&win, [&handled] { handled = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(win.TEGT_CalcolaPeriodoVis());
+    EXPECT_TRUE(handled);
+}
+
 TEST_F(NumbersWindow, NothingToComputeIsSaid) {
     frmVORGrigliaNumeri empty(nullptr, movements({}), 2);
     empty.dPrimoMovimento = d(1, 1, 2011);
