@@ -184,10 +184,8 @@ TEST_F(Letterhead, AFailingWriteStoresNoKeyAndConfirmsNothing) {
     ASSERT_TRUE(typeAndLeave(w->txtDescrizione(), "STUDIO", w->txtFields(0)));
     w->Command1()->click();
     ASSERT_EQ(scripted.calls().size(), 1u);
-    EXPECT_TRUE(fixture::isErrorBox(scripted.calls()[0], "Errore: 80040E2F
-disco pieno",
-                                    "
-Operazione: Modifica Intestazione Studio "));
+    EXPECT_TRUE(fixture::isErrorBox(scripted.calls()[0], "Errore: 80040E2F\r\ndisco pieno",
+                                    "\r\nOperazione: Modifica Intestazione Studio "));
     EXPECT_EQ(interno().scalar("SELECT COUNT(*) FROM VOR_TabKeys WHERE Codice LIKE 'BADSI2_'").toInt(), 0);
 }
 
