@@ -1247,14 +1247,19 @@ TEST_F(RefdateWindow, TheCmsBracketsMoveTheBarWithoutLettingEventsIn) {
             if (posted || value != 1 || w->lblMessaggi->text() != QLatin1String("Assegnazione Valori CMS")) return;
             posted = true;
             QTimer::singleShot(0, w, [&] {
-                whenRun = QStringLiteral("%1 of %2").arg(w->ProgressBar1->value()).arg(w->ProgressBar1->maximum());
+                whenRun = w->lblMessaggi->text() +
+                          QStringLiteral(" %1 of %2").arg(w->ProgressBar1->value()).arg(w->ProgressBar1->maximum());
             });
         });
     QTest::mouseClick(w->cmdOK, Qt::LeftButton);
     QObject::disconnect(moved);
     ASSERT_TRUE(w->risultati().completed());
     ASSERT_TRUE(posted);
-    EXPECT_EQ(whenRun.toStdString(), "2 of 2");
+    // Not while the brackets are laid: the first yield after them comes with a later phase.
+    EXPECT_FALSE(whenRun.isEmpty());
+    EXPECT_FALSE(whenRun.startsWith(QStringLiteral("Assegnazione Valori CMS")) &&
+                 !whenRun.endsWith(QStringLiteral(" 2 of 2")))
+        << whenRun.toStdString();
     close();
 }
 
