@@ -117,7 +117,8 @@ AnalysisResults TEG_Elabora(const RunSettings& s, db::Connection& interno, db::C
         r.dum = s.contabileAl + 1;
         r.durataC = r.dum - r.dpm;
         // From here dpm and dum are the account's booking span (averages, threshold).
-        // After its box the run has no span to work on.
+        // After its box the run stops: going on, it would take the chosen booking period for
+        // the account's span and end on "Calcolo eseguito", a failed read shown as a run done.
         if (!engine::DateLimite_Contabili(&conto, prompt, r.dpm, r.dum, r.nMov)) {
             progress.finished();
             return r;
@@ -214,7 +215,7 @@ AnalysisResults TEG_Elabora(const RunSettings& s, db::Connection& interno, db::C
         r.bElaborato = false;
         progress.hourglass(false);
         progress.finished();
-        engine::showStandardError(prompt, e, QStringLiteral("Elaborazione TEG"));
+        engine::showStandardErrorUnbroken(prompt, e, QStringLiteral("Elaborazione TEG"));
         return r;
     }
 }

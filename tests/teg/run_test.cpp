@@ -1,5 +1,6 @@
 #include "common/account_fixture.h"
 #include "common/hostile_dates.h"
+#include "common/message_box.h"
 #include "platform/prompt_double.h"
 #include "schema/columns.h"
 #include "teg/extraction.h"
@@ -232,7 +233,7 @@ TEST(TegElabora, PeriodsWithoutMovementsFailTheRunWithTheStandardBox) {
     EXPECT_EQ(box.title, "VOR");
     EXPECT_EQ(box.text.toStdString(),
               "Errore: 5B\r\nVariabile oggetto o variabile del blocco With non impostata\r\n"
-              "Operazione: Elaborazione TEG\r\n");
+              "Operazione: Elaborazione TEG");  // no line break after the operation
     EXPECT_EQ(sink.lines.last(), "Calcolo Totali per Operazione") << "no rate or decomposition after it";
 }
 
@@ -547,4 +548,19 @@ TEST(TegElabora, TheHourglassIsOffAtTheExtractionsBoxAndAfterTheRun) {
     EXPECT_TRUE(sink.seen);
     EXPECT_EQ(atBoxes, std::vector<bool>{false});
     EXPECT_FALSE(sink.on);
+}
+
+// A failure of the run's own reads (here the official series) ends it with the standard
+// box of the run, whose text stops at the operation, and nothing offered as a result.
+TEST(TegElabora, ARunTimeErrorShowsTheRunsBoxWithoutAClosingLineBreak) {
+    RunAccount a;
+    a.f.interno().exec(QStringLiteral("ALTER TABLE VOR_InteressiR RENAME TO VOR_InteressiR_Via"));
+    RecordingSink sink;
+    prompt::ScriptedPrompt p;
+    const AnalysisResults r = a.run(a.settings(), sink, p);
+    a.f.interno().exec(QStringLiteral("ALTER TABLE VOR_InteressiR_Via RENAME TO VOR_InteressiR"));
+    EXPECT_FALSE(r.bElaborato);
+    EXPECT_FALSE(r.secondi.has_value());
+    ASSERT_EQ(p.calls().size(), 1u);
+    EXPECT_TRUE(fixture::isErrorBox(p.calls()[0], "Errore: ", "\r\nOperazione: Elaborazione TEG"));
 }
