@@ -16,6 +16,7 @@
 #include "shell/shared_state.h"
 #include "shell/window_geometry.h"
 #include "support/ambiente.h"
+#include "teg/analysis.h"
 #include "teg/extraction.h"
 #include "teg/quarterly_credit.h"
 #include "teg/quarterly_table.h"
@@ -673,9 +674,12 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTCalcola_Click() {
     teg::RisultatoTEGT risultato;
     ProgressBar1->setValue(0);
     ProgressBar1->show();
-    // The clock's second of the day at the driver's start: the credit lookups of the
-    // quarters' preparation are part of the time taken.
-    const int inizio = vb::Now().seconds;
+    // The program's type mask is the run's: all but intermediate balances, computed and
+    // detailed competences.
+    modVORMain::shared().sTipiMovimento = teg::typeMask({5, 6, 8});
+    // The clock's second of the day at the driver's start, after the quarters' preparation
+    // (its credit lookups) is done.
+    int inizio = vb::Now().seconds;
     bool fallito = false;
     try {
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
@@ -683,6 +687,7 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTCalcola_Click() {
         bool accordatiLetti = true;
         c.accordati = teg::TEGT_Accordati(*conto, c.opzioni.base, ID_InteressiEC.value_or(0),
                                           teg::TEGT_Trimestri(dal, c.al), prompt::current(), &accordatiLetti);
+        inizio = vb::Now().seconds;
         c.media = mediaUfficiale();
         // After a credit lookup's box no quarter is computed: they stay as prepared.
         if (accordatiLetti) {

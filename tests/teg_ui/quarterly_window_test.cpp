@@ -148,6 +148,7 @@ TEST_F(QuarterlyWindow, RunShowsOneRowPerQuarter) {
     EXPECT_EQ(f.quarters()->recordCount(), 4);
     EXPECT_TRUE(f.grdDataGrid1->isVisible());
     EXPECT_EQ(f.txtRecords[1]->text(), QStringLiteral("4"));
+    EXPECT_EQ(modVORMain::shared().sTipiMovimento, QStringLiteral("00001101000000000000")) << "the run's type mask";
     // The movements read by value date (types other than the generic one), kept or not:
     // the closing movement, the charge, the competences and the CMS.
     EXPECT_EQ(f.txtRecords[2]->text(), QStringLiteral("4"));
@@ -184,7 +185,7 @@ TEST_F(QuarterlyWindow, RunShowsOneRowPerQuarter) {
 
 // The time taken is read from the clock's time of day at the start and at the end of the
 // computation, the time a box waits for its answer included.
-TEST_F(QuarterlyWindow, TheTimeTakenCountsTheBoxesWaits) {
+TEST_F(QuarterlyWindow, TheTimeTakenCountsTheComputationsBoxesWaits) {
     // Each box takes 30 seconds to answer.
     WatchedPrompt slow;
     slow.atBox = [] {
@@ -211,7 +212,8 @@ TEST_F(QuarterlyWindow, TheTimeTakenCountsTheBoxesWaits) {
         ASSERT_EQ(slow.messages().size(), 1u);  // the quarters without an official average
         EXPECT_EQ(f.lblTempo->text(), QStringLiteral("Calcolo eseguito in 30 secondi"));
     }
-    // The credit lookups before the quarters are part of the run: their box's wait counts.
+    // The credit lookups prepare the quarters before the computation starts: their box's
+    // wait is not part of the time taken.
     request.accordato = true;
     w.f.conto().exec(QStringLiteral("DROP TABLE VOR_Accordato"));
     slow.clear();
@@ -223,7 +225,7 @@ TEST_F(QuarterlyWindow, TheTimeTakenCountsTheBoxesWaits) {
     ASSERT_EQ(slow.messages().size(), 1u);
     EXPECT_TRUE(fixture::isErrorBox(slow.messages()[0], QStringLiteral("Errore: 80040E14\r\nno such table: VOR_Accordato"),
                                     QStringLiteral("\r\nOperazione: Ricerca Accordato da Tabella\r\n")));
-    EXPECT_EQ(f.lblTempo->text(), QStringLiteral("Calcolo eseguito in 30 secondi"));
+    EXPECT_EQ(f.lblTempo->text(), QStringLiteral("Calcolo eseguito in 0 secondi"));
 }
 
 // A failure of the run itself hides the bar before its box and keeps the time shown.
