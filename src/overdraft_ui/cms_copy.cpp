@@ -19,7 +19,11 @@ Memorizzazione CMS_Copia(const QString& source, const QString& target, const wa:
     const shell::Creation c = shell::createAccountFile(
         source, target,
         [&](db::Connection& copia) {
-            m = CMS_Memorizza(copia, w, progress);
+            try {
+                m = CMS_Memorizza(copia, w, progress);
+            } catch (const vb::Error& e) {
+                throw MemorizzazioneFallita(e);
+            }
             return true;
         },
         /*replace*/ true);

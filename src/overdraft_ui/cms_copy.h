@@ -7,6 +7,7 @@
 // complete new one.
 
 #include "overdraft/cms_recalc.h"
+#include "platform/error.h"
 
 #include <QString>
 
@@ -17,7 +18,13 @@ QString CMS_NomeCopia(const QString& nome);
 // Whether the database named (without extension) is such a copy: exact case.
 bool CMS_ECopia(const QString& nome);
 
-// Copies source into target and writes the rows' new CMS into it. Raises vb::Error.
+// A failure writing the new CMS into the copy (the copy itself was made).
+struct MemorizzazioneFallita : vb::Error {
+    explicit MemorizzazioneFallita(const vb::Error& e) : vb::Error(e) {}
+};
+
+// Copies source into target and writes the rows' new CMS into it. Raises vb::Error,
+// MemorizzazioneFallita when the write-back failed.
 Memorizzazione CMS_Copia(const QString& source, const QString& target, const wa::WorkArea& w,
                          engine::ProgressSink& progress = engine::noProgress());
 

@@ -248,7 +248,15 @@ void frmVORRicalcolaCMS::cmdSalva_Click() {
     try {
         BarreRun bars(Text1, ProgressBar, ProgressBar1);
         m = CMS_Copia(cartella + QLatin1Char('/') + nome + QLatin1Char('.') + ext, cartella + QLatin1Char('/') + copia, *m_accordato, bars);
+    } catch (const MemorizzazioneFallita& e) {
+        // The write-back's own box. Its copy is dropped whole and the source stays open: a
+        // copy with its CMS half replaced would be taken for the recalculated one.
+        running(false);
+        prompt::showError(e, QStringLiteral("Memorizzazione CMS ricalcolate"));
+        return;
     } catch (const vb::Error& e) {
+        // A failed copy says so: silent, it would look like a copy made, the source's name
+        // still shown.
         running(false);
         prompt::showError(e, QStringLiteral("Copia ed Apertura DataBase ") + copia);
         return;

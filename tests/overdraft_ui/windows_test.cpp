@@ -612,10 +612,10 @@ TEST_F(QuarterWindows, AFailedCopyKeepsTheSourceOpenAndNoTableClosesTheWindow) {
     prompt.queueAnswer(prompt::Yes);
     w->cmdSalva_Click();
     EXPECT_EQ(prompt.messages().back().title, QStringLiteral("VOR"));
-    // The trigger's refusal, with the statement it refused.
+    // The trigger's refusal, with the statement it refused, in the write-back's own box.
     EXPECT_EQ(prompt.messages().back().text,
               QStringLiteral("Errore: 80040E2F\r\nrifiutata\nIstruzione: UPDATE VOR_CBX SET CBX_VECMS=?, CBX_VLCMS=? WHERE "
-                             "CBX_ID=?\r\nOperazione: Copia ed Apertura DataBase CONTO_RICMS.MDB\r\n"));
+                             "CBX_ID=?\r\nOperazione: Memorizzazione CMS ricalcolate\r\n"));
     EXPECT_EQ(modVORMain::shared().sNomeDB, QStringLiteral("CONTO"));
     EXPECT_FALSE(QFileInfo::exists(f.folder() + QStringLiteral("/CONTO_RICMS.MDB")));
     EXPECT_EQ(support::Ambiente().ConnConto()->scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_CBX")).toInt(), 1);
