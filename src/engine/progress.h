@@ -20,6 +20,8 @@ struct ProgressSink {
     virtual void log(const QString& line) {}
     // The run is over (normally or not): hide the bar.
     virtual void finished() {}
+    // The run stopped on an error: every bar and label of the run hidden before its box.
+    virtual void stopped() { finished(); }
     // The hourglass over the window while a step works (true), the pointer back (false).
     // One switch, not a count: on twice is on once, and one off puts the pointer back.
     virtual void hourglass(bool on) {}

@@ -214,7 +214,7 @@ AnalysisResults TEG_Elabora(const RunSettings& s, db::Connection& interno, db::C
     } catch (const vb::Error& e) {
         r.bElaborato = false;
         progress.hourglass(false);
-        progress.finished();
+        progress.stopped();
         engine::showStandardErrorUnbroken(prompt, e, QStringLiteral("Elaborazione TEG"));
         return r;
     }

@@ -118,6 +118,11 @@ public:
     }
     void log(const QString& line) override { m_w.Log_Scrivi(line); }
     void finished() override { m_w.ProgressBar1->hide(); }
+    void stopped() override {
+        m_w.ProgressBar1->hide();
+        m_w.ProgressBar2->hide();
+        m_w.lblElaborazione->hide();
+    }
     void hourglass(bool on) override {
         if (on == m_busy) return;
         m_busy = on;

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/date_picker.h"
 #include "platform/prompt_double.h"
+#include "common/message_box.h"
 #include "reference/standard_data.h"
 #include "reference/standard_series.h"
 #include "schema/keystore.h"
@@ -907,3 +908,32 @@ TEST_F(AnalisiTEGWindow, OverlaysFollowTheWindowsSize) {
 }
 
 }  // namespace
+
+// A run-time error of the run: its bars, its label and the hourglass are gone before its box.
+TEST_F(AnalisiTEGWindow, ARunTimeErrorHidesTheBarsAndTheLabelBeforeItsBox) {
+    struct AtTheBox : prompt::ScriptedPrompt {
+        std::function<void()> at;
+        prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
+                               int defaultButton) override {
+            if (at) at();
+            return ScriptedPrompt::message(icon, buttons, title, text, defaultButton);
+        }
+    } boxes;
+    open();
+    prompt::ScriptedPrompt::Installer watch{boxes};
+    QStringList shown;
+    boxes.at = [&] {
+        if (w->ProgressBar1->isVisible()) shown << "ProgressBar1";
+        if (w->ProgressBar2->isVisible()) shown << "ProgressBar2";
+        if (w->lblElaborazione->isVisible()) shown << "lblElaborazione";
+        if (QApplication::overrideCursor()) shown << "hourglass";
+    };
+    f.interno().exec(QStringLiteral("ALTER TABLE VOR_InteressiR RENAME TO VOR_InteressiR_Via"));
+    const bool ok = w->cmdOK_Click();
+    f.interno().exec(QStringLiteral("ALTER TABLE VOR_InteressiR_Via RENAME TO VOR_InteressiR"));
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(w->bElaborato());
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_TRUE(fixture::isErrorBox(boxes.messages()[0], "Errore: ", "\r\nOperazione: Elaborazione TEG"));
+    EXPECT_EQ(shown.join(u' ').toStdString(), "");
+}
