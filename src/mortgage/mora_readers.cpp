@@ -10,6 +10,8 @@
 #include "schema/keystore.h"
 #include "support/utilita.h"
 
+#include <optional>
+
 
 namespace mortgage::mora {
 
@@ -113,10 +115,18 @@ Result runOn(db::Connection& conn, const Settings& s, engine::ProgressSink& prog
     }
     try {
         in.plan = readPlan(conn, s.recalculation, s.lire);
-        in.payments = readPayments(conn);
     } catch (const vb::Error& e) {
         progress.finished();
         return failed(kOperationRun, e);
+    }
+    // The payments are read once the plan's rows and figures are made: a payment that
+    // cannot be read stops the run after them, and the heading shows this plan's figures,
+    // not those of the run before.
+    std::optional<vb::Error> paymentsFailed;
+    try {
+        in.payments = readPayments(conn);
+    } catch (const vb::Error& e) {
+        paymentsFailed = e;
     }
     in.financed = s.financed;
     in.mortgageLire = s.mortgageLire;
@@ -125,7 +135,15 @@ Result runOn(db::Connection& conn, const Settings& s, engine::ProgressSink& prog
     in.base = s.base;
     in.situation = s.situation;
     in.lire = s.lire;
-    return run(in, progress);
+    Result res = run(in, progress);
+    if (paymentsFailed && res.outcome == Outcome::NoPayment) {
+        const Result stop = failed(kOperationRun, *paymentsFailed);
+        res.outcome = stop.outcome;
+        res.operation = stop.operation;
+        res.errorNumber = stop.errorNumber;
+        res.errorDescription = stop.errorDescription;
+    }
+    return res;
 }
 
 }  // namespace mortgage::mora

@@ -273,7 +273,7 @@ void frmVORMoviSaldi::Elaborazione_Saldo() {
         TDBGrid1->syncFromWorkArea();
         // The list and its marks stay those the result grid shows: a new, unmarked list
         // behind it would make "&Correggi" silently correct nothing of what is marked.
-        prompt::showError(e, QStringLiteral("Elaborazione del Saldo\r\n"));
+        prompt::showError(e, QStringLiteral("Elaborazione del Saldo"));
         return;
     }
     nSelezionati = 0;

@@ -120,7 +120,8 @@ void frmVORRuriridomento::Ruriridomento_Installa() {
         estratti = updater::Estrai(m_cartelle, archive, m_verifica);
         extracted = true;
     } catch (const vb::Error& e) {
-        failed(e.description() + QStringLiteral(" in Estrazione Ruriridomento ") + archive);
+        // one text for every failure before the copies, the refusal naming the archive
+        failed(e.description() + QStringLiteral(" in Creazione/Pulizia Directory TEMP"));
     }
 
     const updater::Esito esito = extracted ? updater::Applica(m_cartelle, estratti, box) : updater::Esito{};

@@ -282,6 +282,25 @@ TEST_F(ElaborationWindow, AMortgageWithoutPaymentsShowsItsOwnFigures) {
     EXPECT_EQ(env.scripted.messages().size(), 2u);
 }
 
+// A payment that cannot be read stops the run with its error box, after the plan's
+// figures, which the heading shows; the bar is hidden after the box.
+TEST_F(ElaborationWindow, AnUnreadablePaymentStopsAfterThePlansFigures) {
+    conn->exec(QStringLiteral("UPDATE ZEL_Pagamenti SET PAG_VLImporto = NULL, PAG_VEImporto = NULL"));
+    auto w = open();
+    EXPECT_FALSE(run(*w, d(2005, 4, 30)));
+    ASSERT_EQ(env.scripted.messages().size(), 1u);
+    EXPECT_TRUE(fixture::isErrorBox(env.scripted.messages()[0], "Errore: ",
+                                    "\r\nOperazione: Elaborazione Scadenze e Pagamenti\r\n", "ZEL"))
+        << fixture::escaped(env.scripted.messages()[0].text);
+    EXPECT_EQ((QStringList{w->txtFields(0)->text(), w->txtFields(2)->text(), w->txtFields(3)->text(),
+                           w->txtFields(4)->text()}),
+              (QStringList{"3", "2.940,00", "60,00", "3.000,00"}));
+    EXPECT_FALSE(w->ProgressBar1()->isVisible());
+    EXPECT_FALSE(w->grdDataGrid1()->isVisible());
+    EXPECT_FALSE(w->cmdStampa()->isEnabled());
+    EXPECT_TRUE(w->frmTestata()->isEnabled());
+}
+
 // With no late-interest rate of its own, each run charges the parameters' rate as it
 // stands then, as a new window would.
 TEST_F(ElaborationWindow, AnEmptyRateTableTakesTheParametersRateOfEachRun) {

@@ -3,6 +3,7 @@
 // the marks and the correction.
 
 #include "common/account_open_test.h"
+#include "common/message_box.h"
 #include "movements/balance_check.h"
 #include "movements/frmVORMoviSaldi.h"
 #include "platform/date_picker.h"
@@ -12,7 +13,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -166,6 +169,24 @@ TEST_F(BalanceCheckWindow, MismatchesListedFilteredMarkedAndCorrected) {
                                                 .arg(rosso)),
               QStringList({QStringLiteral("516,46|1000000"), QStringLiteral("50|96814")}));
     EXPECT_TRUE(prompt.calls().empty());
+}
+
+// A movement whose Euro amount is missing stops the run: the standard box, closed by one
+// line break, after the bar is hidden and the pointer is back; the type list keeps the
+// count reached before it.
+TEST_F(BalanceCheckWindow, AnUnreadableMovementStopsTheRunWithItsBox) {
+    f.addMovement({.booked = d(2001, 1, 10), .euro = 100});
+    const long long vuoto = f.addMovement({.booked = d(2001, 2, 10), .euro = 50});
+    f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_VEImporto = NULL WHERE MvB_ID = ?"), {vuoto});
+    frmVORMoviSaldi w;
+    w.show();
+    QTest::mouseClick(w.okButton(), Qt::LeftButton);
+    ASSERT_EQ(prompt.calls().size(), 1u);
+    EXPECT_TRUE(fixture::isErrorBox(prompt.calls()[0], QStringLiteral("Errore: "),
+                                    QStringLiteral("\r\nOperazione: Elaborazione del Saldo\r\n")))
+        << fixture::escaped(prompt.calls()[0].text);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(w.findChild<QProgressBar*>()->isVisible());
 }
 
 }  // namespace

@@ -100,7 +100,8 @@ TEST_F(PendingWindow, AnArchiveNotInstalledLeavesTheProgramFolderAsItWas) {
         updater::Verifica verifica;
         QString refusal;
     };
-    const QString operation = QStringLiteral(" in Estrazione Ruriridomento %1.ZIP");
+    // The archive is named by the refusal; the window adds the folder step's words.
+    const QString operation = QStringLiteral(" in Creazione/Pulizia Directory TEMP");
     for (const Case& c :
          {Case{"missing", "KX15170101", accept,
                QStringLiteral("Archivio %1 non trovato").arg(QDir::toNativeSeparators(p.path("RURIRIDO/KX15170101.ZIP")))},
@@ -114,7 +115,7 @@ TEST_F(PendingWindow, AnArchiveNotInstalledLeavesTheProgramFolderAsItWas) {
         w.show();
         w.cmdOK()->click();
         const QString title = w.Label1()->text();
-        EXPECT_EQ(title, c.refusal + operation.arg(QLatin1String(c.name))) << c.what;
+        EXPECT_EQ(title, c.refusal + operation) << c.what;
         EXPECT_EQ(w.txtMessage()->toPlainText(), title) << c.what;
         EXPECT_TRUE(w.cmdOK()->isEnabled()) << c.what;
         EXPECT_EQ(recorded("FILE_UPDATE_NAME"), QStringLiteral(" ")) << c.what;
