@@ -238,6 +238,10 @@ frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) 
 frmZELPianoAmmManuale::~frmZELPianoAmmManuale() = default;
 
 void frmZELPianoAmmManuale::showEvent(QShowEvent* event) {
+    // The caption by mode before the window first shows, not at its activation after.
+    if (!m_bAttivato)
+        setWindowTitle(Operazione == 0 ? QStringLiteral("ZEL - Modifica Manuale Piano di Ammortamento")
+                                       : QStringLiteral("ZEL - Modifica Manuale Piano di Ammortamento per Ricalcolo"));
     QWidget::showEvent(event);
     if (!m_bAttivato) QTimer::singleShot(0, this, [this] { Form_Activate(); });
 }
@@ -247,8 +251,6 @@ bool frmZELPianoAmmManuale::event(QEvent* e) { return QWidget::event(e); }
 void frmZELPianoAmmManuale::Form_Activate() {
     if (m_bAttivato) return;
     m_bAttivato = true;
-    setWindowTitle(Operazione == 0 ? QStringLiteral("ZEL - Modifica Manuale Piano di Ammortamento")
-                                   : QStringLiteral("ZEL - Modifica Manuale Piano di Ammortamento per Ricalcolo"));
     m_grid->setColumnVisible(11, Operazione == 0);
     if (!Piano_Visualizza()) {
         close();
