@@ -298,7 +298,8 @@ bool frmZELPianoAmmManuale::Piano_Visualizza() {
         m_txtTasso->setText(p.tasso.trimmed().isEmpty() ? QString() : vb::Format(p.tassoValue(), kRateMask));
         m_cmbTipoMutuo->setCurrentIndex(listIndex(p.tipoMutuo, int(kTipiMutuo.size())));
         m_cmbRateIniziali->setCurrentIndex(listIndex(p.tipoRateIniziali, 2));
-        m_txtRateIniziali->setText(p.rateIniziali.trimmed().isEmpty() ? QStringLiteral("0") : p.rateIniziali.trimmed());
+        m_txtRateIniziali->setText(p.rateIniziali.trimmed().isEmpty() ? QStringLiteral("0")
+                                                                       : QString::number(p.rateInizialiValue()));
         m_txtTassoIniziale->setText(p.tassoIniziale.trimmed().isEmpty() ? QString()
                                                                          : vb::Format(p.tassoInizialeValue(), kRateMask));
         m_cmbTipoTassoIniziale->setCurrentIndex(listIndex(p.tipoTassoIniziale, int(kTipiMutuo.size())));

@@ -494,6 +494,9 @@ TEST_F(PlanEditorWindow, HeaderRatesShowWhatIsStored) {
     EXPECT_EQ(rates(*open(0)), QStringLiteral("5,250|"));  // no initial rate stored: empty
     conn->exec(QStringLiteral("UPDATE VOR_TabKeys SET BAS_Testo = '0' WHERE Codice = 'MUTUO05'"));
     EXPECT_EQ(rates(*open(0)), QStringLiteral("5,250|0,000"));
+    // The count of initial instalments shows as a number, whatever its stored text.
+    conn->exec(QStringLiteral("UPDATE VOR_TabKeys SET BAS_Testo = '03' WHERE Codice = 'MUTUO04'"));
+    EXPECT_EQ(open(0)->findChild<QLineEdit*>(QStringLiteral("txtRateIniziali"))->text(), QStringLiteral("3"));
 }
 
 TEST_F(PlanEditorWindow, HeaderFieldsMoveOnWithEnterAndHoldAZeroCapital) {
