@@ -238,6 +238,10 @@ frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) 
 frmZELPianoAmmManuale::~frmZELPianoAmmManuale() = default;
 
 void frmZELPianoAmmManuale::showEvent(QShowEvent* event) {
+    // The caption by mode before the window first shows, not at its activation after.
+    if (!m_bAttivato)
+        setWindowTitle(Operazione == 0 ? QStringLiteral("ZEL - Modifica Manuale Piano di Ammortamento")
+                                       : QStringLiteral("ZEL - Modifica Manuale Piano di Ammortamento per Ricalcolo"));
     QWidget::showEvent(event);
     if (!m_bAttivato) QTimer::singleShot(0, this, [this] { Form_Activate(); });
 }
@@ -247,8 +251,6 @@ bool frmZELPianoAmmManuale::event(QEvent* e) { return QWidget::event(e); }
 void frmZELPianoAmmManuale::Form_Activate() {
     if (m_bAttivato) return;
     m_bAttivato = true;
-    setWindowTitle(Operazione == 0 ? QStringLiteral("ZEL - Modifica Manuale Piano di Ammortamento")
-                                   : QStringLiteral("ZEL - Modifica Manuale Piano di Ammortamento per Ricalcolo"));
     m_grid->setColumnVisible(11, Operazione == 0);
     if (!Piano_Visualizza()) {
         close();
@@ -296,7 +298,8 @@ bool frmZELPianoAmmManuale::Piano_Visualizza() {
         m_txtTasso->setText(p.tasso.trimmed().isEmpty() ? QString() : vb::Format(p.tassoValue(), kRateMask));
         m_cmbTipoMutuo->setCurrentIndex(listIndex(p.tipoMutuo, int(kTipiMutuo.size())));
         m_cmbRateIniziali->setCurrentIndex(listIndex(p.tipoRateIniziali, 2));
-        m_txtRateIniziali->setText(p.rateIniziali.trimmed().isEmpty() ? QStringLiteral("0") : p.rateIniziali.trimmed());
+        m_txtRateIniziali->setText(p.rateIniziali.trimmed().isEmpty() ? QStringLiteral("0")
+                                                                       : QString::number(p.rateInizialiValue()));
         m_txtTassoIniziale->setText(p.tassoIniziale.trimmed().isEmpty() ? QString()
                                                                          : vb::Format(p.tassoInizialeValue(), kRateMask));
         m_cmbTipoTassoIniziale->setCurrentIndex(listIndex(p.tipoTassoIniziale, int(kTipiMutuo.size())));

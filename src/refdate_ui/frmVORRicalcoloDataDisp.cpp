@@ -8,6 +8,7 @@
 #include "platform/prompt.h"
 #include "elaboration/impostazioni.h"
 #include "elaboration/scalare.h"
+#include "engine/error_boxes.h"
 #include "engine/results.h"
 #include "recalculation/detail_popups_ui.h"
 #include "recalculation/frmVORRicalcolo.h"
@@ -517,8 +518,16 @@ void frmVORRicalcoloDataDisp::dettaglioCapitalizzazione(int row) {
     p.lblPercRitenuta = lblPercRitenuta;
     p.lblInteressiCapitalizzati = lblInteressiCapitalizzati;
     p.Label5 = Label5;
-    p.mostra(recalc::RIC_DettaglioCapitalizzazione(*m_risultati.rstGiorni, row, bValutaLire, env.FormatoLire(),
-                                                   env.FormatoEuro(), campi(*m_risultati.rstMovimenti)));
+    recalc::Capitalizzazione k;
+    try {
+        k = recalc::RIC_DettaglioCapitalizzazione(*m_risultati.rstGiorni, row, bValutaLire, env.FormatoLire(),
+                                                  env.FormatoEuro(), campi(*m_risultati.rstMovimenti));
+    } catch (const vb::Error& e) {
+        engine::showStandardError(prompt::current(), e, QStringLiteral("Visualizzazione Dettaglio Capitalizzazione "));
+        place(Frame1, row, Frame1->height());  // the panel as it was
+        return;
+    }
+    p.mostra(k);
     place(Frame1, row, Frame1->height());
 }
 

@@ -494,6 +494,9 @@ TEST_F(PlanEditorWindow, HeaderRatesShowWhatIsStored) {
     EXPECT_EQ(rates(*open(0)), QStringLiteral("5,250|"));  // no initial rate stored: empty
     conn->exec(QStringLiteral("UPDATE VOR_TabKeys SET BAS_Testo = '0' WHERE Codice = 'MUTUO05'"));
     EXPECT_EQ(rates(*open(0)), QStringLiteral("5,250|0,000"));
+    // The count of initial instalments shows as a number, whatever its stored text.
+    conn->exec(QStringLiteral("UPDATE VOR_TabKeys SET BAS_Testo = '03' WHERE Codice = 'MUTUO04'"));
+    EXPECT_EQ(open(0)->findChild<QLineEdit*>(QStringLiteral("txtRateIniziali"))->text(), QStringLiteral("3"));
 }
 
 TEST_F(PlanEditorWindow, HeaderFieldsMoveOnWithEnterAndHoldAZeroCapital) {
@@ -589,4 +592,23 @@ TEST_F(PlanEditorWindow, OpensWithTheFocusInTheGridAtTheFirstRate) {
     EXPECT_EQ(g->currentColumn(), 2);
     EXPECT_EQ(w->txtCapitale()->palette().color(QPalette::Base),
               w->txtRate()->palette().color(QPalette::Base));  // no heading box highlighted
+}
+
+TEST_F(PlanEditorWindow, AMortgageWithoutItsMainKeyShowsTheDisplayBoxAndCloses) {
+    conn->exec(QStringLiteral("DELETE FROM VOR_TabKeys WHERE Codice = 'MUTUO01'"));
+    auto w = open(0);
+    ASSERT_EQ(messages().size(), 1) << messages().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(messages()[0].endsWith(QStringLiteral("Operazione: Visualizzazione Piano di Ammortamento\r\n")))
+        << messages()[0].toStdString();
+    EXPECT_EQ(env.scripted.messages()[0].title, QStringLiteral("ZEL"));
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(PlanEditorWindow, TheCaptionNamesTheModeBeforeTheWindowShows) {
+    auto w = std::make_unique<frmZELPianoAmmManuale>();
+    w->Operazione = 1;
+    w->show();  // the plan is read at the activation that follows
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("ZEL - Modifica Manuale Piano di Ammortamento per Ricalcolo"));
+    w->Form_Activate();
+    w->close();
 }
