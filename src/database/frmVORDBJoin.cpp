@@ -222,7 +222,7 @@ void frmVORDBJoin::DB_Ricerca() {
     callbacks.progress = [&](int done, int all) {
         shell::setBarMaximum(m_progress1, all);
         m_progress1->setValue(done);
-        QCoreApplication::processEvents();
+        m_progress1->repaint();  // the scan lets no event in until the list is shown
     };
     m_text2->setText(QString::number(database::scanFolder(folder, callbacks)));
     if (stopped) {
@@ -355,7 +355,6 @@ void frmVORDBJoin::DB_Unisci() {
                 QCoreApplication::processEvents();
             }
             m_progress1->setValue(i + 1);
-            m_progress2->setValue(0);
         }
         QApplication::restoreOverrideCursor();
         m_list->moveFirst();

@@ -110,8 +110,19 @@ private:
 
 // Appends every movement of the source, each complex one with the first of its
 // breakdown rows; what each month booked gets goes into `months`.
+// A source that does not open: its row is marked failed, with no box (nothing ran on it).
+class SourceNotOpened : public vb::Error {
+public:
+    explicit SourceNotOpened(const vb::Error& e) : vb::Error(e) {}
+};
+
 void copySource(db::Connection& destination, const QString& source, MonthRows& months, engine::ProgressSink& progress) {
-    const db::ConnectionPtr from = db::Connection::open(source, db::Connection::Mode::ReadOnly);
+    db::ConnectionPtr from;
+    try {
+        from = db::Connection::open(source, db::Connection::Mode::ReadOnly);
+    } catch (const vb::Error& e) {
+        throw SourceNotOpened(e);
+    }
     const long long total =
         from->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(M::name)).toLongLong();
     if (total == 0)
@@ -271,6 +282,8 @@ MergeStatus MovementMerge::add(const QString& source, const SourceFailed& failed
     db::Transaction one(m_destination);
     try {
         copySource(m_destination, source, booked, m_progress);
+    } catch (const SourceNotOpened&) {
+        return MergeFailed;
     } catch (const vb::Error& e) {
         // Undone whole: a source stored in part would leave its other movements out
         // unseen, and a complex one without its breakdown.

@@ -650,7 +650,15 @@ void frmVORElaborazione::grdDataGrid1_ButtonClick(int col) {
             TDBGrid3->hide();
             return;
         }
-        m_scaglioni = fasceDelGiorno(*area, row);
+        try {
+            m_scaglioni = fasceDelGiorno(*area, row);
+        } catch (const vb::Error& e) {
+            support::Messaggi().Messaggio(QStringLiteral("MG"), 2025,
+                                          QStringLiteral("frmVORElaborazione.Interessi \r\n"),
+                                          QStringLiteral("%1\r\n%2").arg(QString::number(e.number(), 16).toUpper(),
+                                                                         e.description()));
+            return;
+        }
         const int n = m_scaglioni->recordCount();
         if (n == 0) return;
         TDBGrid3->setWorkArea(m_scaglioni);

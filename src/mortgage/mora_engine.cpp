@@ -174,6 +174,8 @@ void Elaboration::instalmentRows() {
 void Elaboration::settle() {
     const int n = m_w.recordCount();
     m_res.periods.resize(static_cast<std::size_t>(n));
+    // The bar starts over for the settlement: a row, a step; it stops on the last one.
+    m_progress.progress(0, n, QString());
     m_w.moveFirst();
     vb::Date previous = m_w.getDate(m_f.dataScadenza);
     double saldo = 0;
@@ -248,7 +250,7 @@ void Elaboration::settle() {
 
         if (m_w.isNull(m_f.numeroRata) && hasLastNumber) m_w.setText(m_f.numeroRata, lastNumber);
         previous = date;
-        m_progress.progress(pos + 1, n, QString());
+        if (pos + 1 < n) m_progress.progress(pos + 1, n, QString());
     }
 }
 

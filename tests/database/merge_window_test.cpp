@@ -107,6 +107,11 @@ TEST(MergeWindow, MergesTheTickedDatabasesIntoTheChosenFileOnly) {
         ASSERT_TRUE(bar);
         EXPECT_EQ(bar->maximum(), 3);
         EXPECT_EQ(bar->value(), 3);
+        // the movements bar keeps the last copy's end: A's two movements
+        const auto* movementsBar = w.findChild<QProgressBar*>(QStringLiteral("ProgressBar2"));
+        ASSERT_TRUE(movementsBar);
+        EXPECT_EQ(movementsBar->maximum(), 2);
+        EXPECT_EQ(movementsBar->value(), 2);
     }
     EXPECT_FALSE(support::Ambiente().ConnConto());
     shell::services::frmVORDriveDir.provide({});

@@ -185,7 +185,7 @@ TEST(MovementMerge, AFailingSourceLeavesNothingAndAFailureOfTheDestinationStopsT
                                       [&](const QString& s, const vb::Error&) { failed << QFileInfo(s).fileName(); });
     EXPECT_EQ(r.status, (std::vector<int>{database::Merged, database::MergeFailed, database::MergeFailed,
                                           database::Merged}));
-    EXPECT_EQ(failed, (QStringList{"VOR_X.MDB", "VOR_NO.MDB"}));
+    EXPECT_EQ(failed, (QStringList{"VOR_X.MDB"}));  // a source that does not open is marked, not reported
     EXPECT_EQ(movements(*conn), QStringLiteral("D1 A1 A2 A3 B1"));
     EXPECT_EQ(staleMonths(*conn), 0);
 

@@ -305,6 +305,26 @@ TEST(MortgageElaboration, EarlyStopsKeepTheRowsMadeAndEndTheProgress) {
     EXPECT_EQ(sink.ends, 2);
 }
 
+// The settlement's bar: back to 0 over all the rows, one step a row, ending on the last but one.
+TEST(MortgageElaboration, TheSettlementBarRunsOverTheRowsFromZero) {
+    struct Sink : engine::ProgressSink {
+        std::vector<std::pair<int, int>> calls;
+        void progress(int value, int max, const QString&) override { calls.emplace_back(value, max); }
+    };
+    Sink sink;
+    Inputs in = plan3();
+    pay(in, d(2005, 2, 10), 500);
+    const Result r = run(in, sink);
+    ASSERT_EQ(r.outcome, Outcome::Completed);
+    const int rows = r.rows.recordCount();
+    ASSERT_EQ(rows, 5);  // three instalments, the payment, the situation row
+    std::vector<std::pair<int, int>> settlement;
+    for (auto it = sink.calls.rbegin(); it != sink.calls.rend() && it->second == rows; ++it)
+        settlement.insert(settlement.begin(), *it);
+    const std::vector<std::pair<int, int>> expected = {{0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}};
+    EXPECT_EQ(settlement, expected);
+}
+
 TEST(MortgageElaboration, WorkAreaLayout) {
     wa::WorkArea w = createWorkArea();
     EXPECT_EQ(w.fieldCount(), kFieldCount);
