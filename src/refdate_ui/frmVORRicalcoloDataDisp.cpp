@@ -726,6 +726,8 @@ void frmVORRicalcoloDataDisp::cmdOK_Click() {
     in.opzioni = opzioni;
     in.dal = DTPicker1[0]->Value();
     in.al = DTPicker1[1]->Value();
+    // Read once for the run: read at each day, a tick changed while the run yields would
+    // settle its days under two rules.
     in.pagamentoPerSaldoAttivo = Check2->isChecked();
     // The account's own year option: the shared flag holds that of whichever account's
     // settings were opened last, and would count this account's interest on another's year.

@@ -29,6 +29,8 @@ QString crlf() { return QStringLiteral("\r\n"); }
 // A pass's per-type totals: its credits and debits in the account's currency, and the
 // totals themselves become the ones shown. False when the pass did not reach them.
 bool keepPerType(const AnalysisContext& ctx, AnalysisResults& r, PassRun& p, double& accrediti, double& addebiti) {
+    // A failed totals call keeps nothing of its own: its part-filled table and totals would
+    // give the charges and deposits of only the movements before the failure.
     if (!p.perType) return false;
     accrediti = inCurrency(ctx.lire, p.perType->avereL, p.perType->avereE);
     addebiti = inCurrency(ctx.lire, p.perType->dareL, p.perType->dareE);
@@ -70,6 +72,10 @@ PassRun runPass(AnalysisContext& ctx, const PassPlan& plan, engine::ProgressSink
     run.rows = std::move(saldi.rows);
     if (saldi.count <= 0) return run;
     if (plan.typeTotals) {
+        if (ctx.tipiErrore) {
+            engine::showStandardErrorUnbroken(prompt, *ctx.tipiErrore, QStringLiteral("Calcolo Totali per Tipo Movimento"));
+            return run;
+        }
         run.perType = TEG_TotaliTipoMovimento(ctx.tipi, movimenti, progress, prompt);
         if (!run.perType) return run;
     }

@@ -8,6 +8,7 @@
 
 #include "engine/progress.h"
 #include "engine/rate_loading.h"
+#include "platform/error.h"
 #include "platform/prompt.h"
 #include "platform/vb.h"
 #include "platform/workarea.h"
@@ -31,6 +32,9 @@ struct AnalysisContext {
     // (movimenti) and writes this on demand (movimentiArea).
     wa::WorkArea rstMovimenti;
     std::vector<TipoMovimento> tipi;
+    // Why the movement types could not be read: each totals call of the run then fails
+    // with its own box, as a read of its own would.
+    std::optional<vb::Error> tipiErrore;
     engine::RateTable tassiCredito, tassiDebito;  // the statement's tables
     std::vector<Ritenuta> ritenute;
     Trimestri trimestri;

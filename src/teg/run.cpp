@@ -173,7 +173,11 @@ AnalysisResults TEG_Elabora(const RunSettings& s, db::Connection& interno, db::C
 
         progress.hourglass(true);
         progress.log(QStringLiteral("Estrazione Movimenti"));
-        ctx.tipi = readMovementTypes(interno);
+        try {
+            ctx.tipi = readMovementTypes(interno);
+        } catch (const vb::Error& e) {
+            ctx.tipiErrore = e;
+        }
         // The passes read the typed copy; the work area is written only when asked for.
         int estratti = 0;
         ctx.movimenti = TEG_EstraiMovimentiTipizzati(conto, progress, prompt, &estratti);

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -97,7 +98,8 @@ void saldo(wa::WorkArea& a, const QString& testo, vb::Date data, double lire, do
 }  // namespace
 
 // Its frame as designed.
-constexpr shell::WindowFrame kFrame{.place = shell::WindowFrame::Place::CentredOnScreen};
+constexpr shell::WindowFrame kFrame{.widthTwips = 12330, .heightTwips = 6420,
+                                    .place = shell::WindowFrame::Place::CentredOnScreen};
 
 frmVORGrigliaNumeri::frmVORGrigliaNumeri(std::shared_ptr<wa::WorkArea> rstWorkArea,
                                          std::shared_ptr<const wa::WorkArea> rstMovimenti, int nTipoElaborazione,
@@ -108,7 +110,7 @@ frmVORGrigliaNumeri::frmVORGrigliaNumeri(std::shared_ptr<wa::WorkArea> rstWorkAr
     using modVORComune::toPixels;
     setObjectName(QStringLiteral("frmVORGrigliaNumeri"));
     setWindowTitle(QStringLiteral("VOR - Dettaglio Calcolo dei Numeri"));
-    resize(toPixels(12330), toPixels(6420));
+    setFont(QFont(QStringLiteral("Tahoma"), 9));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     grdDataGrid1 = new grid::DataGrid(this);

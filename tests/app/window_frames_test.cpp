@@ -212,7 +212,7 @@ TEST_F(WindowFrames, EveryBankSideWindowHasItsDesignedFrame) {
         {K::TITOLI, false, false, true, P::CentredOnScreen, 13615},
         {K::ALLEGATI, false, false, true, P::CentredOnScreen, 13515 / 2 + 100},  // no more than 15 annexes here: narrowed
         {"frmVORAllegatiFormatSet", false, false, true, P::CentredOnScreen, 8065},
-        {"frmVORGrigliaNumeri", true, true, false, P::CentredOnScreen},
+        {"frmVORGrigliaNumeri", true, true, false, P::CentredOnScreen, 12330, 6420},
         {K::JOIN, false, false, false, P::CentredOnScreen},
         {K::INTESTAZIONE, false, false, true, P::CentredOnScreen, 6955, 3110},
         {"frmVORDBFind", false, true, false, P::Maximised},  // once its search is done

@@ -564,3 +564,20 @@ TEST(TegElabora, ARunTimeErrorShowsTheRunsBoxWithoutAClosingLineBreak) {
     ASSERT_EQ(p.calls().size(), 1u);
     EXPECT_TRUE(fixture::isErrorBox(p.calls()[0], "Errore: ", "\r\nOperazione: Elaborazione TEG"));
 }
+
+// The movement types unreadable: each pass that totals by type shows its own box, with no
+// line break after its operation, and the run ends unfinished with its own.
+TEST(TegElabora, UnreadableMovementTypesFailEachTotalsPassWithItsBox) {
+    RunAccount a;
+    a.f.interno().exec(QStringLiteral("DROP TABLE VOR_TipoMovimenti"));
+    RecordingSink sink;
+    prompt::ScriptedPrompt p;
+    const AnalysisResults r = a.run(a.settings(), sink, p);
+    EXPECT_FALSE(r.bElaborato);
+    ASSERT_EQ(p.calls().size(), 3u);
+    for (int i : {0, 1})
+        EXPECT_TRUE(fixture::isErrorBox(p.calls()[std::size_t(i)], QStringLiteral("Errore: "),
+                                        QStringLiteral("\r\nOperazione: Calcolo Totali per Tipo Movimento")));
+    EXPECT_TRUE(fixture::isErrorBox(p.calls()[2], QStringLiteral("Errore: "),
+                                    QStringLiteral("\r\nOperazione: Elaborazione TEG")));
+}

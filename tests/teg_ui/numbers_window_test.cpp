@@ -186,6 +186,15 @@ TEST_F(NumbersWindow, BoxesComeWithTheArrowAndNoExtractionIsAnError) {
     EXPECT_FALSE(QApplication::overrideCursor());
 }
 
+// The window and both grids write in Tahoma 9.
+TEST_F(NumbersWindow, TheWindowWritesInTahomaNine) {
+    for (const QWidget* w : {static_cast<const QWidget*>(&win), static_cast<const QWidget*>(win.grdDataGrid1),
+                             static_cast<const QWidget*>(win.TDBGrid1)}) {
+        EXPECT_EQ(w->font().family(), QStringLiteral("Tahoma")) << w->objectName().toStdString();
+        EXPECT_EQ(w->font().pointSizeF(), 9.0) << w->objectName().toStdString();
+    }
+}
+
 // The day grid does not move from cell to cell with the arrow keys.
 TEST_F(NumbersWindow, ArrowKeysDoNotMoveInTheDayGrid) {
     ASSERT_TRUE(win.TEGT_CalcolaPeriodoVis());
