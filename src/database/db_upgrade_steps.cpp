@@ -443,7 +443,11 @@ bool Conto_V10V11() {
     namespace R = schema::VOR_InteressiR;
     // Each CMS column is tested, not only TIR_PCMS: a table holding part of the group would
     // stay short of a column the rate windows read, and the file would never be stamped.
-    section([] { fillAdded(R::table, addMissing(R::table, names({R::TIR_PCMS, R::TIR_PCMS1, R::TIR_PCMS2, R::TIR_PCMS3})), 0.0); });
+    // Each column filled as soon as it is appended, before the next is appended.
+    section([] {
+        for (const QString& c : names({R::TIR_PCMS, R::TIR_PCMS1, R::TIR_PCMS2, R::TIR_PCMS3}))
+            fillAdded(R::table, addMissing(R::table, {c}), 0.0);
+    });
     section([&] {
         if (!Tabella_Esiste(QLatin1String(schema::VOR_Saldi::name))) {
             schema::createTable(conn(), schema::VOR_Saldi::table);

@@ -532,7 +532,8 @@ void frmZELPianoAmmortamento::setWhatIf(bool unlocked) {
         e->setPalette(unlocked ? palette() : grey);
     }
     m_cmdRicalcola->setVisible(unlocked);
-    // Only a plan of the mortgage opened is ever saved.
+    // Only a plan of the mortgage opened is ever saved: in the creation mode no mortgage
+    // database is open, and the plan would be written over whatever database is.
     m_cmdSalva->setVisible(!unlocked && m_store);
 }
 

@@ -749,7 +749,10 @@ bool frmVORMovi::salva() {
         // Nothing was stored: every row stays as typed, with its state.
         modVORMain::setSalva_Button(m_bSalva);
         m_bInSalvataggio = false;
-        prompt::showError(e, QStringLiteral("Salvataggio Movimenti"));
+        // No line break after the operation.
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                        prompt::standardErrorText(e.number(), e.description(), QStringLiteral("Salvataggio Movimenti"))
+                            .chopped(2));
         return false;
     }
     if (options.nMaxGiorni)

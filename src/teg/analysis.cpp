@@ -95,6 +95,7 @@ bool phaseA(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& prog
     progress.log(QStringLiteral("Calcolo Numeri per Data Operazione (Movimenti MGE+AIN)"));
     PassRun p = nextPass(ctx, r, {ctx.tegDal, ctx.tegAl, kMgeAin, DateBasis::Booking, true}, progress, prompt);
     r.totaliA = keepPerType(ctx, r, p, r.tAccreditiC, r.tAddebitiC);
+    if (r.totaliA && ctx.mostraTotali) ctx.mostraTotali(r);
     if (!p.ok) return false;
     r.dataContabile = p.numeri;
     TEG_TrimestriSalva(ctx.trimestri, Passaggio::ATDC);
@@ -120,6 +121,7 @@ bool phaseC(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& prog
     progress.log(QStringLiteral("Calcolo Numeri per Data Valuta (Tutti i Movimenti)"));
     PassRun p = nextPass(ctx, r, {ctx.bancaDal, ctx.bancaAl, kAll, DateBasis::Value, true}, progress, prompt);
     r.totaliC = keepPerType(ctx, r, p, r.tAccreditiV, r.tAddebitiV);
+    if (r.totaliC && ctx.mostraTotali) ctx.mostraTotali(r);
     if (p.ok) {
         r.banca = p.numeri;
         r.nettiCL = p.numeri.numeriDL - p.numeri.numeriCL;

@@ -27,6 +27,8 @@
 
 namespace teg {
 
+struct AnalysisResults;
+
 struct AnalysisContext {
     // The run's extraction in the work area's layout; a run keeps only its typed copy
     // (movimenti) and writes this on demand (movimentiArea).
@@ -52,6 +54,9 @@ struct AnalysisContext {
     // Shows the bank's recalculated debit interest (run's currency) and its difference, as
     // they are known and before the check's box; none headless.
     std::function<void(double ricalcolato, double differenza)> mostraRicalcolo;
+    // Shows a phase's credit and debit totals as the phase reaches them (A: booking date,
+    // C: value date), so that they stand before the credit-difference notice.
+    std::function<void(const AnalysisResults&)> mostraTotali;
 };
 
 // The choices of a run that the readers of its figures need again.

@@ -31,9 +31,12 @@ struct MovimentoComplesso {
 
 // Appends the non-zero components and returns how many. Components adding up to more
 // than the total (beyond 0.10 Euro, absolute values) are warned, in Euro. An error shows
-// the standard box ("Estrazione Movimenti Complessi") and returns the rows appended.
+// the standard box ("Estrazione Movimenti Complessi") with the normal pointer, which the
+// extraction then keeps, and returns the rows appended (the components before the one
+// that failed).
 int TEG_MovimentiComplessi(db::Connection& conto, const MovimentoComplesso& m, wa::WorkArea& rstMovimenti,
-                           prompt::Prompt& prompt, const QString& formatoEuro = QStringLiteral("#,##0.00"));
+                           prompt::Prompt& prompt, engine::ProgressSink& progress = engine::noProgress(),
+                           const QString& formatoEuro = QStringLiteral("#,##0.00"));
 
 // The extraction's fields of a row that the passes do not read, kept so that the work
 // area can be written from the typed copy when something asks for it.

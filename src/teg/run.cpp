@@ -92,6 +92,7 @@ AnalysisResults TEG_Elabora(const RunSettings& s, db::Connection& interno, db::C
     ctx.TABFormat = s.opzioni.TABFormat;
     ctx.ritenute = s.ritenute;
     ctx.mostraRicalcolo = s.mostraRicalcolo;
+    ctx.mostraTotali = s.mostraTotali;
     ctx.bancaDal = s.valutaDal;
     ctx.bancaAl = s.valutaAl;
     ctx.tegDal = s.contabileDal;

@@ -42,6 +42,8 @@ struct RunSettings {
     double accreditiPrimaC = 0, accreditiPrimaV = 0;
     // The window's boxes of the bank's recalculation (AnalysisContext::mostraRicalcolo).
     std::function<void(double ricalcolato, double differenza)> mostraRicalcolo;
+    // The totals' boxes of phases A and C (AnalysisContext::mostraTotali).
+    std::function<void(const AnalysisResults&)> mostraTotali;
     // The rates shown as the run reaches them: 1 before the value-date deposit notice, 2
     // after it, 3 after the booking-date one.
     std::function<void(const AnalysisResults&, int passo)> mostraTassi;

@@ -963,6 +963,9 @@ bool frmVORAnalisiTEG::cmdOK_Click() {
         s.mostraScomposizione = [this](const teg::AnalysisResults& r) { showDecomposition(r); };
         // The rates too, as the run reaches them, around its deposit notices.
         s.mostraTassi = [this](const teg::AnalysisResults& r, int passo) { showRates(r, passo); };
+        // The credits and debits of each analysis as its phase totals them: the credit
+        // difference's notice is read against them.
+        s.mostraTotali = [this](const teg::AnalysisResults& r) { showTotals(r); };
         // The recalculated interest and its difference stand in their boxes before the check
         // asks or refuses.
         s.mostraRicalcolo = [this](double ricalcolato, double differenza) {
@@ -1028,12 +1031,7 @@ void frmVORAnalisiTEG::showResults() {
     txtTassoMedioSU->setText(average(r.tMedioGUSU));
     txtTassoMedioEC->setText(average(r.tMedioEC));
 
-    txtVersamenti[1]->setText(amount(r.tAccreditiC));
-    txtPrelevamenti[1]->setText(amount(r.tAddebitiC));
-    txtSaldo[1]->setText(amount(r.tAccreditiC - r.tAddebitiC));
-    txtVersamenti[0]->setText(amount(r.tAccreditiV));
-    txtPrelevamenti[0]->setText(amount(r.tAddebitiV));
-    txtSaldo[0]->setText(amount(r.tAccreditiV - r.tAddebitiV));
+    showTotals(r);
 
     txtInteressiDebito->setText(amount(r.tInteressiD));
     txtCMS[0]->setText(amount(r.tCMS));
@@ -1060,6 +1058,16 @@ void frmVORAnalisiTEG::showResults() {
     } else {
         ProgressBar2->hide();
     }
+}
+
+void frmVORAnalisiTEG::showTotals(const teg::AnalysisResults& r) {
+    const auto amount = [this](double v) { return vb::Format(v, VALFormat); };
+    txtVersamenti[1]->setText(amount(r.tAccreditiC));
+    txtPrelevamenti[1]->setText(amount(r.tAddebitiC));
+    txtSaldo[1]->setText(amount(r.tAccreditiC - r.tAddebitiC));
+    txtVersamenti[0]->setText(amount(r.tAccreditiV));
+    txtPrelevamenti[0]->setText(amount(r.tAddebitiV));
+    txtSaldo[0]->setText(amount(r.tAccreditiV - r.tAddebitiV));
 }
 
 // Step by step as the run reaches them: 1 the bank's average overdraft; 2 its deposit

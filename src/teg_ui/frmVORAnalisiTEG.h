@@ -121,6 +121,7 @@ private:
     void Log_Scrivi(const QString& line);
     void TEG_AzzeraValori();
     void showResults();
+    void showTotals(const teg::AnalysisResults& r);
     // The bank's recalculation of the debit interest and its difference from the booked one.
     void showBankRecalculation();
     void showRates(const teg::AnalysisResults& r, int passo) const;

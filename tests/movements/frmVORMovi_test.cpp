@@ -419,7 +419,7 @@ TEST_F(Ledger, AnotherMonthOrTheClosingSavesAsAskedAndStaysAfterAFailedSave) {
         EXPECT_EQ(int(prompt.messages().size()), c.boxes);
         if (c.fails && !prompt.messages().empty()) {
             EXPECT_TRUE(fixture::isErrorBox(prompt.messages().back(), "Errore: 80040E2F\r\ndisco pieno",
-                                            "\r\nOperazione: Salvataggio Movimenti\r\n"));
+                                            "\r\nOperazione: Salvataggio Movimenti"));
         }
         failWrites(f.conto(), false);
         EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_Movimenti").toInt(), c.saved ? 1 : 0);
@@ -981,7 +981,7 @@ TEST_F(Ledger, DateChangeSavesPendingRowsFirstAndRebuildsBothMonths) {
         if (c.fails) {
             ASSERT_EQ(prompt.messages().size(), 1u);
             EXPECT_TRUE(fixture::isErrorBox(prompt.messages()[0], "Errore: 80040E2F\r\ndisco pieno",
-                                            "\r\nOperazione: Salvataggio Movimenti\r\n"));
+                                            "\r\nOperazione: Salvataggio Movimenti"));
             EXPECT_TRUE(ledger->bDaSalvare());
         } else {
             EXPECT_TRUE(prompt.messages().empty());
@@ -1131,7 +1131,7 @@ TEST_F(Ledger, SearchFoundClosesThePanelAlsoWhenAFailedSaveKeepsTheMonth) {
               "Errore: 80040E2F\r\ndisco pieno\nIstruzione: INSERT INTO VOR_Movimenti (DataRuriridomento, "
               "MvB_DataValuta, MvB_VLImporto, MvB_VEImporto, MvB_Segno, MvB_Operazione, MvB_TipoOperazione, "
               "MvB_IDCausale, MvB_Causale, MvB_Documento, Descrizione, Attivo) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)\r\n"
-              "Operazione: Salvataggio Movimenti\r\n");
+              "Operazione: Salvataggio Movimenti");
     EXPECT_FALSE(ledger->Frame2()->isVisible());
     EXPECT_EQ(ledger->nMese(), 1);
     EXPECT_TRUE(ledger->bDaSalvare());  // the row typed is still there

@@ -1,4 +1,5 @@
 #include "common/account_fixture.h"
+#include "common/message_box.h"
 #include "engine/movements.h"
 #include "platform/prompt_double.h"
 #include "teg/extraction.h"
@@ -139,6 +140,36 @@ TEST(TegMovimentiComplessi, WarningShowsEuroFiguresWithTheEuroMask) {
     EXPECT_EQ(p.calls()[0].text, cbxBox(QStringLiteral("(1.000,00)"), QStringLiteral("(1.234,50)")));
     EXPECT_EQ(p.calls()[0].icon, prompt::Icon::Exclamation);
     EXPECT_EQ(p.calls()[0].title, QStringLiteral("VOR"));
+}
+
+// A breakdown amount of no value fails at its own component: the charges before it stay,
+// the box comes with the normal pointer, which stays while the extraction goes on with
+// the next movement.
+TEST(TegMovimentiComplessi, AnAmountOfNoValueKeepsTheComponentsBeforeItAndTheNormalPointer) {
+    fixture::AccountFixture f;
+    const long long cbx = f.addMovement({.booked = d(2005, 3, 31), .euro = 20, .tipo = 8});
+    f.addBreakdown(cbx, {.interessiD = 12, .spese = 5, .cms = 3});
+    f.conto().exec(QStringLiteral("UPDATE VOR_CBX SET CBX_VECms=NULL"));
+    f.addMovement({.booked = d(2005, 4, 1), .euro = 7});
+    prompt::ScriptedPrompt p;
+    struct Pointer : engine::ProgressSink {
+        prompt::ScriptedPrompt& p;
+        std::vector<std::pair<bool, size_t>> seen;  // hourglass, boxes shown by then
+        explicit Pointer(prompt::ScriptedPrompt& prompt) : p(prompt) {}
+        void hourglass(bool on) override { seen.emplace_back(on, p.messages().size()); }
+    } pointer(p);
+    EstrazioneTEG r = TEG_EstraiMovimenti(f.conto(), pointer, p);
+    ASSERT_EQ(p.messages().size(), 1u);
+    EXPECT_TRUE(fixture::isErrorBox(p.messages()[0], QStringLiteral("Errore: 5E\r\n"),
+                                    QStringLiteral("\r\nOperazione: Estrazione Movimenti Complessi\r\n")));
+    ASSERT_GE(pointer.seen.size(), 2u);
+    EXPECT_EQ(pointer.seen[0], std::make_pair(true, size_t{0}));
+    EXPECT_EQ(pointer.seen[1], std::make_pair(false, size_t{0})) << "the normal pointer before the box";
+    for (size_t i = 2; i < pointer.seen.size(); ++i) EXPECT_FALSE(pointer.seen[i].first);
+    ASSERT_EQ(r.rstMovimenti.recordCount(), 2);
+    EXPECT_EQ(r.rstMovimenti.rowAt(0).getInt(Mov::MvB_TipoOperazione), 19);
+    EXPECT_DOUBLE_EQ(r.rstMovimenti.rowAt(0).getDouble(Mov::MvB_VEImporto), 5);
+    EXPECT_DOUBLE_EQ(r.rstMovimenti.rowAt(1).getDouble(Mov::MvB_VEImporto), 7);
 }
 
 TEST(TegFiltraMovimenti, PeriodTypesAndBasis) {

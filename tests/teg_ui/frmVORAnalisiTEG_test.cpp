@@ -587,6 +587,35 @@ TEST_F(AnalisiTEGWindow, DepositAndCreditDifferenceShowAfterTheRun) {
     }
 }
 
+// The credit-difference notice comes with the two analyses' totals already in their boxes.
+TEST_F(AnalisiTEGWindow, TheCreditDifferenceNoticeStandsOverBothTotals) {
+    f.addMovement({.booked = d(2005, 2, 15), .euro = 50, .segno = "A", .tipo = 7});
+    open();
+    prompts.clear();
+    QStringList seen;
+    struct Spy : prompt::Forwarding {
+        using Forwarding::Forwarding;
+        std::function<void()> atNotice;
+        prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
+                               int defaultButton) override {
+            if (text.contains(QStringLiteral("Rilevata una differenza di ")) && atNotice) atNotice();
+            return Forwarding::message(icon, buttons, title, text, defaultButton);
+        }
+    } spy(prompts);
+    spy.atNotice = [&] {
+        for (std::size_t k = 0; k < 2; ++k)
+            seen << w->txtVersamenti[k]->text() << w->txtPrelevamenti[k]->text() << w->txtSaldo[k]->text();
+    };
+    prompt::setCurrent(&spy);
+    ASSERT_TRUE(w->cmdOK_Click());
+    prompt::setCurrent(&prompts);
+    QStringList after;
+    for (std::size_t k = 0; k < 2; ++k)
+        after << w->txtVersamenti[k]->text() << w->txtPrelevamenti[k]->text() << w->txtSaldo[k]->text();
+    EXPECT_EQ(seen, after);
+    EXPECT_NE(w->txtVersamenti[0]->text(), w->txtVersamenti[1]->text());
+}
+
 // Each deposit notice comes after the average it is about and before its marker.
 TEST_F(AnalisiTEGWindow, DepositNoticesComeBetweenTheAverageAndItsMarker) {
     f.addMovement({.booked = d(2005, 1, 1), .euro = 30000, .segno = "A"});
