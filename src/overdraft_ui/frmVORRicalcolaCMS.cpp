@@ -149,6 +149,9 @@ bool frmVORRicalcolaCMS::firstActivation() {
                         prompt::standardErrorText(e.number(), e.description(),
                                                   QStringLiteral("Apertura Tabella Commissioni Massimo Scoperto"))
                             .chopped(2));
+        // The quarters read go too: a run over them would be replaced by the rows the next
+        // activation reads, while the grid and the copy still took the run's.
+        m_accordato.reset();
         readAgainAtActivation();
         return false;
     }

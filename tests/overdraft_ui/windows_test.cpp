@@ -682,13 +682,12 @@ TEST_F(QuarterWindows, AFailedReadKeepsTheWindowOpenAndTheNextActivationReadsAga
         EXPECT_EQ(w->Text2->text(), QString());
         EXPECT_TRUE(w->cmdCalcola->isEnabled());
         EXPECT_TRUE(main->button(QStringLiteral("SALVA"))->isEnabled());
-        if (!c.cms) {
-            // Nothing computed or saved over the quarters not read.
-            w->cmdCalcola->click();
-            w->Update();
-            EXPECT_EQ(prompt.messages().size(), 1u);
-            EXPECT_EQ(w->grdDataGrid1->model()->rowCount(), 0);
-        }
+        // Nothing computed or saved over the rows not read.
+        w->cmdCalcola->click();
+        w->Update();
+        EXPECT_EQ(prompt.messages().size(), 1u);
+        EXPECT_EQ(w->grdDataGrid1->model()->rowCount(), 0);
+        EXPECT_EQ(w->Text1->text(), QString());
 
         f.conto().exec(QString::fromLatin1(c.mends));
         prompt.clear();
