@@ -18,6 +18,7 @@ void readRows(db::Connection& conto, std::vector<RigaCMS>& out) {
         RigaCMS r;
         r.id = q.getInt(0);
         r.data = q.getDate(1);
+        r.senzaData = q.isNull(1);
         for (int b = 0; b < 4; ++b) {
             r.rate[b] = static_cast<float>(q.getDouble(2 + 3 * b));
             r.veLimite[b] = q.getDouble(3 + 3 * b);

@@ -19,6 +19,7 @@ struct RigaCMS {
     vb::Date data;     // CMS_DataRuriridomento
     std::array<float, 4> rate{};
     std::array<double, 4> veLimite{}, vlLimite{};
+    bool senzaData = false;  // CMS_DataRuriridomento Null, read as day 0
 };
 
 // Appends the rows to `out` as they are read, so that a failure (vb::Error) leaves those

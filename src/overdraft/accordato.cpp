@@ -1,6 +1,8 @@
 #include "overdraft/accordato.h"
 
 #include "platform/currency.h"
+#include "platform/error.h"
+#include "platform/vb.h"
 #include "schema/columns.h"
 #include "schema/keys.h"
 #include "schema/keystore.h"
@@ -75,7 +77,9 @@ std::shared_ptr<wa::WorkArea> Accordato_Apri(db::Connection& conto, Layout layou
             switch (c) {
             case XXX_DataInizio:
             case XXX_DataFine:
-                if (!q.isNull(i)) w->setDate(c, q.getDate(i));
+                // Only the day of the maximum takes an empty date.
+                if (q.isNull(i)) throw vb::RuntimeError(vb::ErrorCode::InvalidUseOfNull);
+                w->setDate(c, q.getDate(i));
                 break;
             case XXX_DataS:
                 if (!q.isNull(i) && q.getDate(i) != kDataZero) w->setDate(c, q.getDate(i));

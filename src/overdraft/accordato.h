@@ -54,7 +54,8 @@ std::shared_ptr<wa::WorkArea> WorkAreaAccordato(Layout layout);
 inline bool hasCms(const wa::WorkArea& w) { return w.fieldCount() >= CampiCMS; }
 
 // The stored quarters by serial, every row Read, the CMS fields Null; Null numbers read
-// as 0. The work area carries the table's stamp for the save. Raises vb::Error.
+// as 0, while a quarter without its first or last day is an error (94). The work area
+// carries the table's stamp for the save. Raises vb::Error.
 std::shared_ptr<wa::WorkArea> Accordato_Apri(db::Connection& conto, Layout layout);
 
 // The four type boxes of both windows, in their index order.

@@ -75,7 +75,8 @@ void frmVORAccordatoTrimestre::activated() {
 }
 
 void frmVORAccordatoTrimestre::Scoperto_Calcola() {
-    if (m_running) return;
+    // No rows read (the reading failed): nothing to compute them into, see Calcola.
+    if (m_running || !m_accordato) return;
     running(true);
     Text1->clear();
     BarreRun bars(Text1, ProgressBar);

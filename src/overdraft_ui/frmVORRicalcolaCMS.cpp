@@ -1,11 +1,13 @@
 #include "overdraft_ui/frmVORRicalcolaCMS.h"
 
+#include "engine/cms_rows.h"
 #include "engine/quarter.h"
 #include "overdraft_ui/cms_copy.h"
 #include "platform/currency.h"
 #include "platform/error.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
+#include "platform/vb.h"
 #include "shell/progress_bar.h"
 #include "shell/shared_state.h"
 #include "shell/window_registry.h"
@@ -127,22 +129,30 @@ bool frmVORRicalcolaCMS::askCopyTyped() {
 
 bool frmVORRicalcolaCMS::firstActivation() {
     // The quarters first, then the bands: a quarter table that cannot be read ends the
-    // opening with its own box.
+    // reading with its own box. Either failure leaves the window open, to read both again
+    // at its next activation; no band stored closes it.
     // Read once, not at every activation: a return to the window would drop the run
     // and the CMS typed since. The grid shows the rows at the first run or currency switch.
     if (!QuarterWindow::firstActivation()) return false;
     try {
-        if (bande().empty()) {
+        const std::vector<cms::RigaCMS> righe = bande();
+        if (righe.empty()) {
             prompt::message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
                             QStringLiteral("Attenzione !!\r\nNessuna Tabella CMS Definita\r\nElaborazione Impossibile"));
             return false;
         }
+        for (const cms::RigaCMS& r : righe)
+            if (r.senzaData) throw vb::RuntimeError(vb::ErrorCode::InvalidUseOfNull);
     } catch (const vb::Error& e) {
         // No line break after the operation.
         prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
                         prompt::standardErrorText(e.number(), e.description(),
                                                   QStringLiteral("Apertura Tabella Commissioni Massimo Scoperto"))
                             .chopped(2));
+        // The quarters read go too: a run over them would be replaced by the rows the next
+        // activation reads, while the grid and the copy still took the run's.
+        m_accordato.reset();
+        readAgainAtActivation();
         return false;
     }
     return true;

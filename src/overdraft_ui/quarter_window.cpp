@@ -222,20 +222,30 @@ void QuarterWindow::Form_Load() {
         Check1[2]->setChecked(c.speseTrimestrali);
         Check1[3]->setChecked(c.altriRapporti);
     } catch (const vb::Error& e) {
-        loadFailed(e);
+        // The window opens as far as its load got; the activation reads the quarters.
+        prompt::showError(e, QStringLiteral("Caricamento Form ") + formName());
     }
 }
 
 bool QuarterWindow::firstActivation() {
     setSaveState(true);
-    return Apri();
+    if (Apri()) return true;
+    // The window stays open as the failed read left it, its grid empty (nothing to compute
+    // or save with no rows read), and its next activation reads again.
+    readAgainAtActivation();
+    return false;
 }
 
 bool QuarterWindow::Apri() {
     try {
-        m_accordato = Accordato_Apri(*support::Ambiente().ConnConto(), m_layout);
+        const db::ConnectionPtr conto = support::Ambiente().ConnConto();
+        if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun DataBase aperto"));
+        m_accordato = Accordato_Apri(*conto, m_layout);
         return true;
     } catch (const vb::Error& e) {
+        // The rows read before stay (none at the first read), not those read up to the
+        // failure: the save empties the table and writes back the rows it holds, so it
+        // would drop the quarters not read, their granted credits with them.
         // No line break after the operation.
         prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
                         prompt::standardErrorText(e.number(), e.description(),
@@ -267,6 +277,7 @@ void QuarterWindow::amountLeftInEdit() {
 }
 
 bool QuarterWindow::Calcola(engine::ProgressSink& progress) {
+    // No rows read: computed quarters saved would replace every stored granted credit with 0.
     if (!m_accordato || !grdDataGrid1->finishEdit()) return false;
     try {
         // The types as the boxes show them now, not the mask as last saved: the breakdowns
@@ -319,7 +330,7 @@ void QuarterWindow::Griglia_Visualizza() {
             Text3->clear();
         }
         mostraTotali();
-        if (m_accordato->recordCount() > 0) {
+        if (m_accordato && m_accordato->recordCount() > 0) {
             m_accordato->moveFirst();
             grdDataGrid1->syncFromWorkArea();
         }

@@ -8,7 +8,8 @@
 //
 // The rows are read at the first activation (the granted-credit window reads and
 // computes them again at every return to it): what the user typed stays until it is
-// saved or the window is closed (which asks). A run keeps what was typed.
+// saved or the window is closed (which asks). A run keeps what was typed. A read that
+// fails leaves the window open and is tried again at the next activation.
 
 #include "overdraft/accordato.h"
 #include "overdraft/quarters.h"
@@ -75,7 +76,7 @@ protected:
     // true to go on.
     bool askSaveQuarters();
 
-    // Reads the stored quarters; false after the box.
+    // Reads the stored quarters; false after the box, the rows held before kept.
     bool Apri();
     // The quarters again from the movements, merged into the rows; false when the run
     // failed (box shown) or found nothing to compute (message shown).

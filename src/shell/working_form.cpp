@@ -223,18 +223,22 @@ void WorkingForm::activated() {
                 const QScopedValueRollback busy(m_activating, true);
                 QCoreApplication::processEvents();
             }
-            if (!firstActivation()) {
+            m_readAgain = false;
+            if (firstActivation()) {
+                m_loaded = true;
+                watchGrids();
+            } else if (!m_readAgain) {
                 m_loadFailed = true;
                 closeLater();
                 return;
             }
-            m_loaded = true;
-            watchGrids();
-            // With no kept place it is centred at the size its rows gave it.
+            // With no kept place it is centred at the size its rows gave it (once: a
+            // window that reads again stays where it was put).
             if (m_centreWhenLoaded && !isMaximized() && !parentWidget()->isMaximized()) {
                 modVORComune::Form_Centra(this, true);
                 WindowGeometry::keepInside(this);
             }
+            m_centreWhenLoaded = false;
         }
         modVORMain::shared().bChildAttivo = true;
         showSaveState();

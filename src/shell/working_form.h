@@ -6,7 +6,8 @@
 //    reference of the shared state cleared when it unloads (the main window sets
 //    them when it opens it, and opens one instance per key);
 //  - the rows read at the first activation only (firstActivation), and a window
-//    whose load or first read failed closed again;
+//    whose load or first read failed closed again, unless the read asked to stay open
+//    and read again at the next activation (readAgainAtActivation);
 //  - geometry and one grid's column widths kept in the settings store, under the
 //    window's own sub-key (GrigliaImposta, FormImposta);
 //  - the modified flag and the closing question, which a value still typed (or written
@@ -109,8 +110,11 @@ protected:
     db::ConnectionPtr boundConnection() const;
 
     // Reads the window's rows at its first activation; false closes it (the window
-    // has shown its box).
+    // has shown its box), unless it called readAgainAtActivation.
     virtual bool firstActivation() = 0;
+    // Called by a firstActivation about to give false: the window stays open as the
+    // failed read left it, active, and its next activation reads again.
+    void readAgainAtActivation() { m_readAgain = true; }
     // The window's own last words before it unloads.
     virtual void unloading() {}
 
@@ -154,6 +158,7 @@ private:
     bool m_saveState = false;
     bool m_saveOff = false;  // resetSaveState's: off whatever editors are open
     bool m_loadFailed = false;
+    bool m_readAgain = false;
     bool m_loaded = false;
     bool m_placed = false;
     bool m_centreWhenLoaded = false;

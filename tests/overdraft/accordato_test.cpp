@@ -101,6 +101,24 @@ TEST(AccordatoUpdate, NullNumbersReadAsZeroAndTheCmsLayoutKeepsTheGrantedCredit)
               QStringList{QStringLiteral("5000|9000000")});
 }
 
+// Only the day of the maximum may be empty: a quarter stored without its first or last
+// day stops the reading.
+TEST(AccordatoUpdate, AQuarterWithoutItsFirstOrLastDayIsNotRead) {
+    for (const char* column : {"VOA_DataInizio", "VOA_DataFine"}) {
+        SCOPED_TRACE(column);
+        fixture::AccountFixture f;
+        f.conto().exec(QStringLiteral("INSERT INTO VOR_Accordato (VOA_ID, VOA_DataInizio, VOA_DataFine, VOA_DataS) "
+                                      "VALUES (8020, '2005-01-01', '2005-03-31', NULL)"));
+        f.conto().exec(QStringLiteral("UPDATE VOR_Accordato SET %1 = NULL").arg(QLatin1String(column)));
+        try {
+            Accordato_Apri(f.conto(), Layout::Accordato);
+            FAIL() << "read";
+        } catch (const vb::Error& e) {
+            EXPECT_EQ(e.number(), vb::ErrorCode::InvalidUseOfNull);
+        }
+    }
+}
+
 TEST(AccordatoUpdate, ASecondWindowsSaveIsRefused) {
     fixture::AccountFixture f;
     f.conto().exec(QStringLiteral("INSERT INTO VOR_Accordato (VOA_ID, VOA_DataInizio, VOA_DataFine, VOA_VEAccordato) "

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -630,19 +631,134 @@ TEST_F(QuarterWindows, AFailedCopyKeepsTheSourceOpenAndNoTableClosesTheWindow) {
     EXPECT_FALSE(modVORMain::shared().bRicalcolaCMS);
 }
 
-// The opening reads the quarters before the bands: a quarter table that cannot be read
-// gives its own box (no line break after the operation) and nothing more, even with no
-// band stored.
+// A reading that fails shows its box (no line break after the operation) and leaves the
+// window open, its grid empty and nothing computed or saved over the table not read; the
+// next activation reads again. The table is broken, then mended before that activation.
+TEST_F(QuarterWindows, AFailedReadKeepsTheWindowOpenAndTheNextActivationReadsAgain) {
+    support::Ambiente().setValutaLire(false);
+    const QString quarters = QStringLiteral("Apertura Tabella Accordato Trimestrale");
+    const QString bands = QStringLiteral("Apertura Tabella Commissioni Massimo Scoperto");
+    const QString noSuch = QStringLiteral("Errore: 80040E14\r\nno such table: %1\nIstruzione: ISTRUZIONE\r\nOperazione: %2");
+    const QString null = QStringLiteral("Errore: 5E\r\nUtilizzo non valido di Null\r\nOperazione: %1");
+    const struct {
+        const char* what;
+        bool cms;
+        const char* breaks;
+        const char* mends;
+        QString box;
+    } cases[] = {
+        {"quarter table missing", false, "ALTER TABLE VOR_Accordato RENAME TO Altrove",
+         "ALTER TABLE Altrove RENAME TO VOR_Accordato", noSuch.arg(QStringLiteral("VOR_Accordato"), quarters)},
+        {"quarter without its first day", false,
+         "INSERT INTO VOR_Accordato (VOA_ID, VOA_DataFine, VOA_VEAccordato) VALUES (8020, '2005-03-31', 5000)",
+         "UPDATE VOR_Accordato SET VOA_DataInizio = '2005-01-01'", null.arg(quarters)},
+        {"CMS window, quarter table missing", true, "ALTER TABLE VOR_Accordato RENAME TO Altrove",
+         "ALTER TABLE Altrove RENAME TO VOR_Accordato", noSuch.arg(QStringLiteral("VOR_Accordato"), quarters)},
+        {"CMS window, band table missing", true, "ALTER TABLE VOR_CMS RENAME TO Altrove", "ALTER TABLE Altrove RENAME TO VOR_CMS",
+         noSuch.arg(QStringLiteral("VOR_CMS"), bands)},
+        {"CMS window, band without its date", true, "UPDATE VOR_CMS SET CMS_DataRuriridomento = NULL",
+         "UPDATE VOR_CMS SET CMS_DataRuriridomento = '2000-01-01'", null.arg(bands)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.conto().exec(QString::fromLatin1(c.breaks));
+        prompt.clear();
+        QPointer<QuarterWindow> w = c.cms ? static_cast<QuarterWindow*>(openCms()) : openAccordato();
+        ASSERT_NE(w, nullptr);
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(prompt.messages().size(), 1u);
+        const auto box = prompt.messages()[0];
+        const QRegularExpression whole(QRegularExpression::anchoredPattern(
+            QRegularExpression::escape(c.box).replace(QStringLiteral("ISTRUZIONE"), QStringLiteral("[^\r\n]+"))));
+        EXPECT_TRUE(whole.match(box.text).hasMatch()) << box.text.toStdString();
+        EXPECT_EQ(box.title, QStringLiteral("VOR"));
+        EXPECT_EQ(box.icon, prompt::Icon::Critical);
+        ASSERT_FALSE(w.isNull()) << "closed";
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(main->activeWorkingWindow(), w.data());
+        EXPECT_TRUE(c.cms ? modVORMain::shared().bRicalcolaCMS : modVORMain::shared().bAccordato);
+        EXPECT_EQ(w->grdDataGrid1->model()->rowCount(), 0);
+        EXPECT_EQ(w->Text2->text(), QString());
+        EXPECT_TRUE(w->cmdCalcola->isEnabled());
+        EXPECT_TRUE(main->button(QStringLiteral("SALVA"))->isEnabled());
+        // Nothing computed or saved over the rows not read.
+        w->cmdCalcola->click();
+        w->Update();
+        EXPECT_EQ(prompt.messages().size(), 1u);
+        EXPECT_EQ(w->grdDataGrid1->model()->rowCount(), 0);
+        EXPECT_EQ(w->Text1->text(), QString());
+
+        f.conto().exec(QString::fromLatin1(c.mends));
+        prompt.clear();
+        w->activated();
+        EXPECT_TRUE(prompt.messages().empty()) << prompt.messages().front().text.toStdString();
+        ASSERT_NE(w->rstAccordato(), nullptr);
+        if (c.cms) {
+            w->cmdCalcola->click();
+            EXPECT_EQ(w->Text1->text(), QStringLiteral("Ricalcolo CMS Completato"));
+        } else {
+            // Read and computed: the quarter stored keeps its granted credit.
+            ASSERT_EQ(w->rstAccordato()->recordCount(), 2);
+            EXPECT_EQ(w->Text2->text(), QStringLiteral("1.000,00"));
+        }
+        EXPECT_EQ(w->grdDataGrid1->model()->rowCount(), 2);
+        if (std::string(c.what) == "quarter without its first day") {
+            EXPECT_EQ(w->rstAccordato()->rowAt(0).getDouble(XXX_VEAccordato), 5000);
+        }
+        if (!c.cms) prompt.queueAnswer(prompt::No);  // the quarters computed are not saved
+        ASSERT_TRUE(close(w));
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        f.conto().exec(QStringLiteral("DELETE FROM VOR_Accordato"));
+    }
+}
+
+// A load that fails (no account open) shows its box and the window opens all the same;
+// its reading fails in turn and is tried again once an account is open.
+TEST_F(QuarterWindows, AFailedLoadOpensTheWindowAsFarAsItGot) {
+    env.closeAccount();
+    prompt.clear();
+    QPointer<frmVORAccordatoTrimestre> w = qobject_cast<frmVORAccordatoTrimestre*>(frmVORAccordatoTrimestre::apriInValuta(false));
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(w.isNull());
+    ASSERT_EQ(prompt.messages().size(), 2u);
+    EXPECT_EQ(prompt.messages()[0].text,
+              QStringLiteral("Errore: 80004005\r\nNessun DataBase aperto\r\nOperazione: Caricamento Form frmVORAccordatoTrimestre\r\n"));
+    EXPECT_EQ(prompt.messages()[1].text,
+              QStringLiteral("Errore: 80004005\r\nNessun DataBase aperto\r\nOperazione: Apertura Tabella Accordato Trimestrale"));
+    env.openAccount();
+    prompt.clear();
+    w->activated();
+    EXPECT_TRUE(prompt.messages().empty());
+    ASSERT_NE(w->rstAccordato(), nullptr);
+    EXPECT_EQ(w->rstAccordato()->recordCount(), 2);
+    prompt.queueAnswer(prompt::No);
+    ASSERT_TRUE(close(w));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The CMS window reads the quarters before the bands: a quarter table that cannot be read
+// gives its own box and nothing more, even with no band stored; once the table reads, the
+// missing bands close the window.
 TEST_F(QuarterWindows, TheCmsWindowReadsTheQuartersBeforeTheBands) {
     f.conto().exec(QStringLiteral("DELETE FROM VOR_CMS"));
-    f.conto().exec(QStringLiteral("DROP TABLE VOR_Accordato"));
+    f.conto().exec(QStringLiteral("ALTER TABLE VOR_Accordato RENAME TO Altrove"));
     prompt.clear();
-    openCms();
+    QPointer<frmVORRicalcolaCMS> w = openCms();
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(prompt.messages().size(), 1u);
     EXPECT_TRUE(prompt.messages()[0].text.endsWith(QStringLiteral("\r\nOperazione: Apertura Tabella Accordato Trimestrale")))
         << prompt.messages()[0].text.toStdString();
+    ASSERT_FALSE(w.isNull());
+    f.conto().exec(QStringLiteral("ALTER TABLE Altrove RENAME TO VOR_Accordato"));
+    w->activated();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(said(QStringLiteral("Attenzione !!\r\nNessuna Tabella CMS Definita\r\nElaborazione Impossibile")));
+    EXPECT_TRUE(w.isNull());
+    EXPECT_FALSE(modVORMain::shared().bRicalcolaCMS);
 }
 
 // The CMS window alone leaves the main window's print button off; its printout is
