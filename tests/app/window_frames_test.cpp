@@ -235,7 +235,7 @@ TEST_F(WindowFrames, EveryBankSideWindowHasItsDesignedFrame) {
         {"frmVORRicalcoloTrimestre", true, true, false, P::CentredOnMain},
         {"frmVORRicalcoloDataDispSet", false, false, false, P::CentredOnMain},
         {"frmVORCreaDB", false, false, true, P::CentredOnScreen},
-        {"frmVORGraficiSet", false, false, true, P::CentredOnScreen},
+        {"frmVORGraficiSet", false, false, true, P::CentredOnScreen, 6195, 2670},
         {"frmVORPrint", false, false, true, P::CentredOnScreen, 9195, 705},
         {"frmVORAnalisiTEGDebug", true, true, false, P::Any, 10350, 5595},
         {"frmVORAnalisiTEGDettagli", false, false, true, P::Any},
