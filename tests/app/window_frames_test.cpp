@@ -224,7 +224,7 @@ TEST_F(WindowFrames, EveryBankSideWindowHasItsDesignedFrame) {
         {"frmVORRiepilogo", false, false, false, P::CentredOnMain},
         {"frmVORRiepilogoSel", false, false, true, P::CentredOnMain},
         {"frmVORTotali", false, false, true, P::CentredOnMain},
-        {"frmVORTipoMovimento", false, false, false, P::CentredOnScreen},
+        {"frmVORTipoMovimento", false, false, false, P::CentredOnScreen, 9765, 4785},
         {"frmVORCBX", false, false, true, P::CentredOnScreen, 6135, 2250},
         {"frmVORMoviStampa", false, false, false, P::CentredOnMain},
         {"frmVORMoviStampaSel", false, false, true, P::CentredOnMain},
