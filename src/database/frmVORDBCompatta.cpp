@@ -85,7 +85,7 @@ frmVORDBCompatta::frmVORDBCompatta(QWidget* parent)
     setWindowTitle(QStringLiteral("VOR - Compattamento DataBase"));
     setModal(true);
     setFont(QFont(QStringLiteral("Tahoma"), 9));
-    setStyleSheet(QLatin1String(database::kGreyDialogStyle));
+    database::setGreyFace(this);
 
     auto* frame = new QFrame(this);
     auto* top = new QGridLayout(frame);

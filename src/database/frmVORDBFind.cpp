@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QColor>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -87,7 +88,8 @@ frmVORDBFind::frmVORDBFind(QWidget* parent)
 
     auto* frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("Frame1"));
-    frame->setStyleSheet(QStringLiteral("QFrame#Frame1 { background: #C0C0C0; }"));
+    // grey through the palette: a style sheet would drop the Tahoma of its controls
+    modVORComune::setBackground(frame, QColor(0xC0, 0xC0, 0xC0));
     auto* top = new QHBoxLayout(frame);
     m_cmdOK = new QToolButton(frame);
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));

@@ -85,7 +85,7 @@ frmVORDBJoin::frmVORDBJoin(QWidget* parent)
     setObjectName(QStringLiteral("frmVORDBJoin"));
     setModal(true);
     setFont(QFont(QStringLiteral("Tahoma"), 9));
-    setStyleSheet(QLatin1String(database::kGreyDialogStyle));
+    database::setGreyFace(this);
     setWindowTitle(QStringLiteral("VOR - Unione DataBase ") + support::Ambiente().PathDati());
 
     auto* frame = new QFrame(this);

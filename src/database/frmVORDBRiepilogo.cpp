@@ -48,7 +48,7 @@ frmVORDBRiepilogo::frmVORDBRiepilogo(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("VOR - Registrazioni"));
     shell::applyFrame(this, kFrame);
     setModal(true);
-    setStyleSheet(QLatin1String(database::kGreyDialogStyle));
+    database::setGreyFace(this);
 
     auto* frame = new QFrame(this);
     auto* grid = new QGridLayout(frame);

@@ -64,7 +64,7 @@ frmVORMoviClear::frmVORMoviClear(QWidget* parent)
     setObjectName(QStringLiteral("frmVORMoviClear"));
     setModal(true);
     setFont(QFont(QStringLiteral("Tahoma"), 9));
-    setStyleSheet(QLatin1String(database::kGreyDialogStyle));
+    database::setGreyFace(this);
 
     auto* frame = new QFrame(this);
     auto* top = new QHBoxLayout(frame);

@@ -2,10 +2,12 @@
 
 #include "platform/grid.h"
 #include "platform/grid_filter.h"
+#include "shell/modVORComune.h"
 
 #include <QDialog>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QPalette>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -26,6 +28,13 @@ QToolButton* toolButton(QWidget* parent, const char* name, const QString& captio
     // never narrower than its caption: an elided caption hides which button is which
     b->setMinimumSize(std::max(83, b->sizeHint().width()), 71);
     return b;
+}
+
+void setGreyFace(QWidget* window) {
+    modVORComune::setBackground(window, QColor(0xC0, 0xC0, 0xC0));
+    QPalette pal = window->palette();
+    pal.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    window->setPalette(pal);
 }
 
 void stackFrameOverList(QDialog* window, QWidget* frame, grid::DataGrid* list) {

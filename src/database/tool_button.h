@@ -26,10 +26,9 @@ void stackFrameOverList(QDialog* window, QWidget* frame, grid::DataGrid* list);
 // gives the width the list needs to show every column without scrolling.
 int fitCaptions(grid::DataGrid* list);
 
-// The tools' grey dialog face. A disabled caption is drawn darker than the style's own,
-// which vanishes into this grey.
-inline constexpr const char* kGreyDialogStyle =
-    "QDialog { background: #C0C0C0; } "
-    "QCheckBox:disabled, QRadioButton:disabled, QLabel:disabled { color: #808080; }";
+// The tools' grey dialog face, in the palette (a style sheet would drop the Tahoma the
+// controls take from the window). A disabled caption is drawn darker than the style's
+// own, which vanishes into this grey.
+void setGreyFace(QWidget* window);
 
 }  // namespace database

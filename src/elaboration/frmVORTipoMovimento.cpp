@@ -23,7 +23,8 @@
 namespace Mov = engine::Mov;
 
 // Its frame as designed.
-constexpr shell::WindowFrame kFrame{.minimizeButton = false, .maximizeButton = false, .place = shell::WindowFrame::Place::CentredOnScreen};
+constexpr shell::WindowFrame kFrame{.widthTwips = 9765, .heightTwips = 4785, .minimizeButton = false,
+                                    .maximizeButton = false, .place = shell::WindowFrame::Place::CentredOnScreen};
 
 frmVORTipoMovimento::frmVORTipoMovimento(std::shared_ptr<wa::WorkArea> movimenti, QWidget* parent)
     : QDialog(parent), m_set(std::move(movimenti)) {
@@ -32,7 +33,6 @@ frmVORTipoMovimento::frmVORTipoMovimento(std::shared_ptr<wa::WorkArea> movimenti
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPointSizeF(9);
     setFont(tahoma);
-    resize(660, 330);
     auto* outer = new QVBoxLayout(this);
     auto* top = new QGridLayout;
     cmdSelezione = new QPushButton(QStringLiteral("&Seleziona Tutto"), this);
@@ -49,13 +49,18 @@ frmVORTipoMovimento::frmVORTipoMovimento(std::shared_ptr<wa::WorkArea> movimenti
         e->setReadOnly(true);
         e->setAlignment(Qt::AlignRight);
         e->setStyleSheet(QStringLiteral("background: #e0e0e0; color: #0000c0;"));
-        e->setMaximumWidth(110);
         return e;
     };
     txtMovimentiTotali = box();
     txtTotale = box();
     txtMovimentiSelezionati = box();
     txtMovimentiVisualizzati = box();
+    // The upper band at the design's widths, so that the list keeps its 9765 twips.
+    using modVORComune::toPixels;
+    for (QPushButton* b : {cmdSelezione, cmdDeseleziona}) b->setFixedWidth(toPixels(1575));
+    for (QLineEdit* e : {txtMovimentiTotali, txtMovimentiSelezionati, txtMovimentiVisualizzati}) e->setFixedWidth(toPixels(765));
+    txtTotale->setFixedWidth(toPixels(1215));
+    top->setHorizontalSpacing(4);
     Label2 = new QLabel(QStringLiteral("Importo Totale"), this);
     top->addWidget(new QLabel(QStringLiteral("Movimenti Totali"), this), 0, 2);
     top->addWidget(txtMovimentiTotali, 0, 3);
@@ -90,9 +95,15 @@ frmVORTipoMovimento::frmVORTipoMovimento(std::shared_ptr<wa::WorkArea> movimenti
     Check1->setLayoutDirection(Qt::RightToLeft);
     scelte1->addStretch();
     scelte2->addStretch();
-    scelte2->addWidget(Check1);
+    // Right, under the end of the second row, as designed: beside it the row would pass
+    // the window's 9765 twips.
+    auto* solo = new QHBoxLayout;
+    solo->addStretch();
+    solo->addWidget(Check1);
     outer->addLayout(scelte1);
     outer->addLayout(scelte2);
+    outer->addLayout(solo);
+    outer->setSpacing(2);
 
     grdDataGrid1 = new grid::DataGrid(this);
     std::vector<grid::Column> cols(8);

@@ -6,18 +6,13 @@
 
 #include "shell/modVORComune.h"
 
-#include <QPalette>
+#include <QColor>
 #include <QStyle>
 #include <QToolButton>
 
 namespace mortgage {
 
-inline void setGreyFace(QWidget* window) {
-    window->setAutoFillBackground(true);
-    QPalette pal = window->palette();
-    pal.setColor(QPalette::Window, QColor(192, 192, 192));
-    window->setPalette(pal);
-}
+inline void setGreyFace(QWidget* window) { modVORComune::setBackground(window, QColor(192, 192, 192)); }
 
 inline QToolButton* frameButton(QWidget* frame, const char* name, const char* caption, QStyle::StandardPixmap pixmap,
                                 int left) {

@@ -9,9 +9,11 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QPolygonF>
 #include <QScrollBar>
 #include <QTransposeProxyModel>
+#include <QColor>
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -107,7 +109,12 @@ GroupingArea::GroupingArea(DataGrid* grid, const QString& caption, QWidget* pare
     : QFrame(parent), m_grid(grid), m_caption(caption), m_layout(new QHBoxLayout(this)) {
     setObjectName(QStringLiteral("GroupingArea"));
     setFrameShape(QFrame::StyledPanel);
-    setStyleSheet(QStringLiteral("GroupingArea, QFrame#GroupingArea { background: #808080; }"));
+    // Dark grey in the palette: a style sheet here would drop the font the headings and
+    // the caption take from the window.
+    QPalette dark = palette();
+    dark.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+    setPalette(dark);
+    setAutoFillBackground(true);
     setMinimumHeight(28);
     m_layout->setContentsMargins(4, 2, 4, 2);
     grid->horizontalHeader()->viewport()->installEventFilter(this);

@@ -58,6 +58,9 @@ AnnexChooser::AnnexChooser(AnnexChooserSetup setup, QWidget* parent) : QDialog(p
 
     cmdOK = new QPushButton(QStringLiteral("&OK"), Frame1);
     cmdImpostaTitoli = new QPushButton(QStringLiteral("&Impostazioni"), Frame1);
+    // The window's Tahoma, also where the design gives the two buttons "Small Fonts" 6:
+    // that face exists only as a bitmap font at one pixel size, which the font system
+    // does not offer, so asking for it would draw them in an unrelated fallback face.
     for (QPushButton* b : {cmdOK, cmdImpostaTitoli})
         b->setFixedSize(toPixels(m_setup.buttonWidthTwips), toPixels(m_setup.buttonHeightTwips));
     // The annex editor lives in another part of the program; without it the button has nothing to open.

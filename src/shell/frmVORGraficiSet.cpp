@@ -5,6 +5,7 @@
 #include "shell/field_validation.h"
 #include "shell/modVORComune.h"
 #include "shell/shared_state.h"
+#include "shell/window_frame.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -47,9 +48,16 @@ Qt::PenStyle qtStyleOf(chart::PenStyle s) {
 
 }  // namespace
 
+// Its frame as designed.
+constexpr shell::WindowFrame kFrame{.widthTwips = 6195, .heightTwips = 2670, .border = shell::WindowFrame::Border::FixedDialog,
+                                    .minimizeButton = false, .maximizeButton = false,
+                                    .place = shell::WindowFrame::Place::CentredOnScreen};
+
 frmVORGraficiSet::frmVORGraficiSet(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("VOR - Impostazione Parametri Grafico"));
-    setWindowFlags(windowFlags() & ~(Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint));
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(8.25);
+    setFont(tahoma);
 
     cmbCurva = new QComboBox(this);
     cmbCurva->setMinimumWidth(219);
@@ -92,7 +100,7 @@ frmVORGraficiSet::frmVORGraficiSet(QWidget* parent) : QDialog(parent) {
     for (int b = 0; b < chart::kPaletteSize; ++b) {
         auto* button = new QToolButton(colour);
         button->setCheckable(true);
-        button->setFixedSize(22, 22);
+        button->setFixedSize(18, 18);
         const QString name = chart::paletteColour(b).name();
         button->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 1px solid gray; }"
                                              "QToolButton:checked { border: 3px solid black; }")
@@ -114,7 +122,15 @@ frmVORGraficiSet::frmVORGraficiSet(QWidget* parent) : QDialog(parent) {
     layout->addWidget(lblLegenda);
     layout->addWidget(txtLegenda);
     layout->addLayout(bottom);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The design's close spacing: the whole dialog in its frame's twips.
+    layout->setContentsMargins(4, 3, 4, 3);
+    for (QLayout* l : {static_cast<QLayout*>(layout), static_cast<QLayout*>(top), static_cast<QLayout*>(bottom)})
+        l->setSpacing(2);
+    for (QLayout* l : {static_cast<QLayout*>(styleLayout), static_cast<QLayout*>(thicknessLayout), static_cast<QLayout*>(palette)}) {
+        l->setContentsMargins(4, 1, 4, 1);
+        l->setSpacing(0);
+    }
+    palette->setSpacing(2);
 
     connect(cmbCurva, &QComboBox::currentIndexChanged, this, [this] { cmbCurva_Click(); });
     connect(txtLegenda, &QLineEdit::textChanged, this, [this](const QString& t) { storeLegend(t); });
@@ -127,6 +143,7 @@ frmVORGraficiSet::frmVORGraficiSet(QWidget* parent) : QDialog(parent) {
     m_fields = new shell::FieldValidation(this, [](QWidget*) { return true; });
     m_fields->addInputs({cmbCurva, txtLegenda});
     m_fields->addButton(cmdOK);
+    shell::applyFrame(this, kFrame);
 }
 
 void frmVORGraficiSet::showEvent(QShowEvent* event) {

@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPalette>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -346,6 +347,13 @@ int lineEditWidthFor(const QLineEdit* edit, const QString& text) {
     const QSize inside(edit->fontMetrics().horizontalAdvance(text) + 2 * 2 + 1 + margins.left() + margins.right(),
                        edit->sizeHint().height());
     return edit->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, inside, edit).width();
+}
+
+void setBackground(QWidget* widget, const QColor& colour) {
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::Window, colour);
+    widget->setPalette(pal);
+    widget->setAutoFillBackground(true);
 }
 
 void Form_Centra(QWidget* window, bool suMain) {

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+class QColor;
 class QLineEdit;
 class QStyle;
 
@@ -103,6 +104,9 @@ bool Form_Caricata(const QString& name);
 int titleBarWidth(const QString& title, const QStyle* style);
 // The width a line edit needs to show `text` whole in its font, frame and margins.
 int lineEditWidthFor(const QLineEdit* edit, const QString& text);
+// Fills a window's or a frame's background with a colour, through its palette: a style
+// sheet there would drop the fonts its controls take from it.
+void setBackground(QWidget* widget, const QColor& colour);
 
 // ---- database upgrade ----
 

@@ -14,6 +14,7 @@
 #include "shell/report_launch.h"
 #include "shell/scroll_body.h"
 #include "shell/shared_state.h"
+#include "shell/window_frame.h"
 #include "shell/window_geometry.h"
 #include "support/ambiente.h"
 #include "teg/analysis.h"
@@ -212,8 +213,12 @@ private:
     bool m_puntatore = false;
 };
 
+// Its frame as designed.
+constexpr shell::WindowFrame kFrame{.place = shell::WindowFrame::Place::Maximised};
+
 frmVORAnalisiTEGTrimestrale::frmVORAnalisiTEGTrimestrale(const tegui::TegSideRequest& q, QWidget* parent)
     : QWidget(parent, Qt::Window) {
+    shell::applyFrame(this, kFrame);
     setObjectName(QStringLiteral("frmVORAnalisiTEGTrimestrale"));
     setWindowTitle(kCaption);
     dPrimoMovimento = engine::dayText(q.contabileDal);
@@ -239,7 +244,7 @@ void frmVORAnalisiTEGTrimestrale::open(QWidget* parent, const tegui::TegSideRequ
     // run in progress) alone.
     auto* w = new frmVORAnalisiTEGTrimestrale(request, parent ? parent->window() : nullptr);
     w->setAttribute(Qt::WA_DeleteOnClose);
-    w->showMaximized();
+    w->show();
 }
 
 QString frmVORAnalisiTEGTrimestrale::accordatoHelpText() {

@@ -129,7 +129,7 @@ inline std::vector<WindowOpener> bankSideDialogs(DialogInputs& in) {
         {"frmVORAnalisiTEGStampa", [&in](QWidget* m) { return new frmVORAnalisiTEGStampa(in.request, m); }},
         {"frmVORAnalisiTEGTrimestrale", [&in](QWidget* m) {
              auto* w = new frmVORAnalisiTEGTrimestrale(in.request, m);
-             w->showMaximized();  // as its opener shows it
+             w->show();  // as its opener shows it: its frame maximises it
              return w;
          }},
         {"frmVORAnalisiTEGTrimestraleGrafico", [](QWidget* m) { return new frmVORAnalisiTEGTrimestraleGrafico(m); }},
