@@ -39,6 +39,7 @@ Answer ScriptedPrompt::firstButton(Buttons b) {
 
 Answer ScriptedPrompt::message(Icon icon, Buttons buttons, const QString& title, const QString& text,
                                int defaultButton) {
+    if (atBox) atBox();
     Call c;
     c.kind = Kind::Message;
     c.icon = icon;

@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -59,6 +60,9 @@ public:
     void queueAnswer(Answer a) { m_answers.push_back(a); }
     void queueInput(std::optional<QString> text) { m_inputs.push_back(std::move(text)); }
     void queueFile(const QString& name) { m_files.push_back(name); }
+
+    // Runs as each message box comes up, before it is answered: what the screen shows then.
+    std::function<void()> atBox;
 
     const std::vector<Call>& calls() const { return m_calls; }
     // Only the message boxes, in order.

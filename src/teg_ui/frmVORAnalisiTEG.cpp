@@ -8,6 +8,7 @@
 #include "platform/prompt.h"
 #include "schema/date_bounds.h"
 #include "schema/keystore.h"
+#include "shell/hourglass.h"
 #include "shell/modVORComune.h"
 #include "shell/progress_bar.h"
 #include "shell/scroll_body.h"
@@ -97,7 +98,6 @@ int listPosition(const QComboBox* list) { return list->currentIndex(); }
 class frmVORAnalisiTEG::Sink : public engine::ProgressSink {
 public:
     explicit Sink(frmVORAnalisiTEG& w) : m_w(w) { m_timer.start(); }
-    ~Sink() override { hourglass(false); }
     Sink(const Sink&) = delete;
     Sink& operator=(const Sink&) = delete;
     void progress(int value, int max, const QString& label) override {
@@ -123,14 +123,7 @@ public:
         m_w.ProgressBar2->hide();
         m_w.lblElaborazione->hide();
     }
-    void hourglass(bool on) override {
-        if (on == m_busy) return;
-        m_busy = on;
-        if (on)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
-    }
+    void hourglass(bool on) override { m_busy.set(on); }
     bool cancelled() override {
         pump();
         return m_w.m_annulla;
@@ -145,7 +138,7 @@ private:
     }
     frmVORAnalisiTEG& m_w;
     QElapsedTimer m_timer;
-    bool m_busy = false;
+    shell::HourglassSwitch m_busy;
 };
 
 frmVORAnalisiTEG::frmVORAnalisiTEG(QWidget* parent) : WorkingForm(kDesign, parent) {

@@ -69,15 +69,6 @@ using fixture::d;
 namespace R = refdate::Rdd;
 
 // The scripted prompt that looks at the window as each box comes up.
-struct Watching : prompt::ScriptedPrompt {
-    std::function<void()> at;
-    prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
-                           int defaultButton) override {
-        if (at) at();
-        return ScriptedPrompt::message(icon, buttons, title, text, defaultButton);
-    }
-};
-
 bool hourglassShown() {
     const QCursor* c = QApplication::overrideCursor();
     return c && c->shape() == Qt::WaitCursor;
@@ -928,9 +919,9 @@ TEST_F(RefdateWindow, AFailedRunLeavesNothingToPrint) {
     // The run's box comes once the window is the user's again: header and main window on,
     // the step bar hidden, the summary off, the pointer back; after it the overall bar
     // goes and the grid shows again, without rows.
-    Watching watching;
+    prompt::ScriptedPrompt watching;
     QStringList atTheBox;
-    watching.at = [&] {
+    watching.atBox = [&] {
         atTheBox << QStringLiteral("header %1").arg(w->frmTestata->isEnabled())
                  << QStringLiteral("main %1").arg(main->isEnabled())
                  << QStringLiteral("running %1").arg(w->bInElaborazione)
@@ -1198,14 +1189,14 @@ TEST_F(RefdateWindow, TheReadingHoldsTheHourglassAndItsBoxesTheNormalPointer) {
     const long long cbx = f.addBreakdown(closing, {.spese = 10});
     f.conto().exec(QStringLiteral("UPDATE VOR_CBX SET CBX_VECMS=NULL WHERE CBX_ID=?"), {cbx});
     ASSERT_NO_FATAL_FAILURE(open());
-    Watching watching;
+    prompt::ScriptedPrompt watching;
     prompt::ScriptedPrompt::Installer use{watching};
     QStringList seen;  // the phase and the pointer at each bar's move and each box
     const auto note = [&](const QString& what) {
         const QString line = what + QStringLiteral(": ") + (hourglassShown() ? "hourglass" : "pointer");
         if (seen.isEmpty() || seen.back() != line) seen << line;
     };
-    watching.at = [&] { note(QStringLiteral("box")); };
+    watching.atBox = [&] { note(QStringLiteral("box")); };
     const QMetaObject::Connection moved =
         QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged, w, [&](int value) {
             if (value > 0) note(w->lblMessaggi->text());

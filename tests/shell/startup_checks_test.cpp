@@ -425,15 +425,6 @@ TEST_F(StartupChecks, AStagedUpdaterReplacesTheInstalledOneUnlessTheCopyFails) {
 // with the bytes it extracted: one put into TEMP or changed there while the installation's
 // question waited, or since, is never installed, and goes.
 TEST_F(StartupChecks, TakesOnlyTheUpdaterTheLastInstallationExtracted) {
-    // Asks the installation's question once `during` has run.
-    struct WhileAsked : prompt::ScriptedPrompt {
-        std::function<void()> during;
-        prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
-                               int defaultButton) override {
-            if (during) during();
-            return ScriptedPrompt::message(icon, buttons, title, text, defaultButton);
-        }
-    };
     const QString temp = path("RURIRIDO/TEMP/VOR_Rurirido");
     struct Case {
         const char* what;
@@ -464,8 +455,8 @@ TEST_F(StartupChecks, TakesOnlyTheUpdaterTheLastInstallationExtracted) {
         }
         writeFile(path("VOR_Rurirido"), "vecchio");
         {
-            WhileAsked asked;
-            asked.during = c.during;
+            prompt::ScriptedPrompt asked;  // asks the installation's question once `during` has run
+            asked.atBox = c.during;
             prompt::ScriptedPrompt::Installer use(asked);
             frmVORRuriridomenti w(updater::Cartelle{folder.path()},
                                   [](const QString&, const QByteArray&, QString*) { return true; });

@@ -522,14 +522,6 @@ TEST(TegElabora, TheHourglassIsOffAtTheExtractionsBoxAndAfterTheRun) {
             seen = seen || b;
         }
     };
-    struct Watched : prompt::ScriptedPrompt {
-        std::function<void()> atBox;
-        prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
-                               int defaultButton) override {
-            if (atBox) atBox();
-            return ScriptedPrompt::message(icon, buttons, title, text, defaultButton);
-        }
-    };
     RunAccount a;
     const long long id = a.f.addMovement({.booked = d(2005, 2, 1), .euro = 50});
     const test::UnreadableCase c = [] {
@@ -540,7 +532,7 @@ TEST(TegElabora, TheHourglassIsOffAtTheExtractionsBoxAndAfterTheRun) {
     ASSERT_NE(c.column, nullptr);
     test::storeRaw(a.f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id, c.stored);
     Busy sink;
-    Watched p;
+    prompt::ScriptedPrompt p;
     std::vector<bool> atBoxes;
     p.atBox = [&] { atBoxes.push_back(sink.on); };
     const AnalysisResults r = a.run(a.settings(), sink, p);

@@ -940,18 +940,11 @@ TEST_F(AnalisiTEGWindow, OverlaysFollowTheWindowsSize) {
 
 // A run-time error of the run: its bars, its label and the hourglass are gone before its box.
 TEST_F(AnalisiTEGWindow, ARunTimeErrorHidesTheBarsAndTheLabelBeforeItsBox) {
-    struct AtTheBox : prompt::ScriptedPrompt {
-        std::function<void()> at;
-        prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
-                               int defaultButton) override {
-            if (at) at();
-            return ScriptedPrompt::message(icon, buttons, title, text, defaultButton);
-        }
-    } boxes;
+    prompt::ScriptedPrompt boxes;
     open();
     prompt::ScriptedPrompt::Installer watch{boxes};
     QStringList shown;
-    boxes.at = [&] {
+    boxes.atBox = [&] {
         if (w->ProgressBar1->isVisible()) shown << "ProgressBar1";
         if (w->ProgressBar2->isVisible()) shown << "ProgressBar2";
         if (w->lblElaborazione->isVisible()) shown << "lblElaborazione";

@@ -47,15 +47,6 @@ namespace {
 using tegtest::d;
 namespace QT = teg::QT;
 
-// Answers as the scripted prompt does, after running atBox as each box comes up.
-struct WatchedPrompt : prompt::ScriptedPrompt {
-    std::function<void()> atBox;
-    prompt::Answer message(prompt::Icon icon, prompt::Buttons buttons, const QString& title, const QString& text,
-                           int defaultButton) override {
-        if (atBox) atBox();
-        return ScriptedPrompt::message(icon, buttons, title, text, defaultButton);
-    }
-};
 
 class QuarterlyWindow : public ::testing::Test {
 protected:
@@ -187,7 +178,7 @@ TEST_F(QuarterlyWindow, RunShowsOneRowPerQuarter) {
 // computation, the time a box waits for its answer included.
 TEST_F(QuarterlyWindow, TheTimeTakenCountsTheComputationsBoxesWaits) {
     // Each box takes 30 seconds to answer.
-    WatchedPrompt slow;
+    prompt::ScriptedPrompt slow;
     slow.atBox = [] {
         vb::DateTime now = vb::Now();
         now.seconds += 30;
@@ -233,7 +224,7 @@ TEST_F(QuarterlyWindow, AFailedRunKeepsTheEarlierTime) {
     frmVORAnalisiTEGTrimestrale& f = open();
     f.lblTempo->setText(QStringLiteral("(earlier)"));
     env.closeAccount();
-    WatchedPrompt watched;
+    prompt::ScriptedPrompt watched;
     bool barShownAtTheBox = true;
     watched.atBox = [&] { barShownAtTheBox = f.ProgressBar1->isVisible(); };
     prompt::ScriptedPrompt::Installer useWatched{watched};
@@ -253,7 +244,7 @@ TEST_F(QuarterlyWindow, AFailedExtractionComputesNoQuarter) {
     w.f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_IDCausale = 'abc' WHERE MvB_ID = "
                                     "(SELECT MAX(MvB_ID) FROM VOR_Movimenti)"));
     frmVORAnalisiTEGTrimestrale& f = open();
-    WatchedPrompt watched;
+    prompt::ScriptedPrompt watched;
     bool busyAtBox = true;
     watched.atBox = [&] { busyAtBox = QApplication::overrideCursor() != nullptr; };
     prompt::ScriptedPrompt::Installer useWatched{watched};
@@ -453,7 +444,7 @@ TEST_F(QuarterlyWindow, APeriodWithoutMovementsLeavesTheCounts) {
 // box that follows the run and after it.
 TEST_F(QuarterlyWindow, TheRunShowsTheHourglass) {
     frmVORAnalisiTEGTrimestrale& f = open();
-    WatchedPrompt watched;
+    prompt::ScriptedPrompt watched;
     std::vector<bool> busyAtBox;
     watched.atBox = [&] { busyAtBox.push_back(QApplication::overrideCursor() != nullptr); };
     prompt::ScriptedPrompt::Installer useWatched{watched};
