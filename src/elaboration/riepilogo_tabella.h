@@ -2,7 +2,8 @@
 
 // The summary report table (VOR_Riepilogo): one writer for every printout that fills
 // it. Each write empties the table and appends the rows in printing order, in one
-// transaction, so a failed write leaves the previous printout's rows.
+// transaction that a failure still commits: the rows stored before it stay, as a fill
+// row by row would leave them.
 
 #include "elaboration/riepilogo.h"
 
