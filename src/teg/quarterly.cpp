@@ -101,7 +101,8 @@ EstrazioneTrimestrale TEGT_EstraiPeriodo(const MovimentiTEG& movimenti, vb::Date
             continue;
         }
         if (m.tipoNull) continue;
-        // A stored type 0 is the ordinary movement, as everywhere in the TEG analysis.
+        // A stored type 0 is the ordinary movement, as everywhere in the TEG analysis: refused
+        // here, an account holding one would get no quarters at all.
         const int tipo = m.tipo == 0 ? 1 : m.tipo;
         const DateBasis basis = tipo == 1 ? DateBasis::Booking : DateBasis::Value;
         if (m.dateNull(basis) || m.date(basis) < dal || m.date(basis) > al) continue;
