@@ -577,10 +577,11 @@ void frmVORDriveDir::confirm() {
         return;
     }
     // The name is created in upper case: on a file system that tells cases apart, the
-    // upper-case folder may exist although the name as typed does not.
+    // upper-case folder may exist although the name as typed does not. It is the folder
+    // the user named all the same, so the box names it as typed.
     const QString target = newFolderPath(typed, m_folder);
     if (QFileInfo::exists(target)) {
-        exists(target);
+        exists(trimmed);
         return;
     }
     std::error_code ec;

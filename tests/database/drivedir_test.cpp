@@ -475,7 +475,7 @@ TEST_F(DriveDirTest, NewFolderIsCreatedOneLevelWhereTyped) {
     w->txtPath()->setText(label + "Nuova");
     w->cmdConferma()->click();
     ASSERT_EQ(m_prompt.messages().size(), 1u);
-    EXPECT_EQ(m_prompt.messages()[0].text, "La Cartella " + base + "/NUOVA Esiste gia'");
+    EXPECT_EQ(m_prompt.messages()[0].text, "La Cartella " + label + "Nuova Esiste gia'");
     EXPECT_EQ(entries(base), QStringList({"NUOVA"}));
 
     // A full path outside the current folder: created there, its last level in upper
