@@ -7,6 +7,7 @@
 #include "shell/option_buttons.h"
 #include "shell/report_titles.h"
 #include "shell/services.h"
+#include "shell/window_frame.h"
 #include "support/ambiente.h"
 
 #include <QApplication>
@@ -32,9 +33,12 @@ const QString kDisponibile = QStringLiteral("Disponibile");
 AnnexChooser::AnnexChooser(AnnexChooserSetup setup, QWidget* parent) : QDialog(parent), m_setup(std::move(setup)) {
     using modVORComune::toPixels;
     setWindowTitle(m_setup.caption);
-    // A close box only: no minimise or maximise button.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    // A fixed dialog with a close box only, centred on the screen by its load below.
+    applyFrame(this, WindowFrame{.border = WindowFrame::Border::FixedDialog, .minimizeButton = false,
+                                 .maximizeButton = false, .place = WindowFrame::Place::AsOpened});
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(8.25);
+    setFont(tahoma);
 
     Frame1 = new QFrame(this);
     auto* outer = new QVBoxLayout(this);
@@ -67,7 +71,8 @@ AnnexChooser::AnnexChooser(AnnexChooserSetup setup, QWidget* parent) : QDialog(p
     cmdImpostaTitoli->setEnabled(services::frmVORAllegatiSet.provided());
     Label1 = new QLabel(Frame1);
     Label1->setAlignment(Qt::AlignCenter);
-    QFont status(QStringLiteral("Tahoma"), 11);
+    QFont status(QStringLiteral("Tahoma"));
+    status.setPointSizeF(11.25);
     status.setBold(true);
     status.setItalic(true);
     Label1->setFont(status);

@@ -1,6 +1,7 @@
 // The payments window as a user drives it: from the keyboard, with the double click,
 // its checks' boxes, its save and closing question.
 
+#include "common/fresh_registry.h"
 #include "common/launcher_setup.h"
 #include "common/warning_sounds.h"
 #include "mortgage_payments/mortgage_db.h"
@@ -8,11 +9,15 @@
 #include "mortgage/frmZELPagamenti.h"
 #include "platform/grid.h"
 #include "platform/workarea.h"
+#include "shell/modVORComune.h"
+#include "shell/modVORRegistry.h"
 #include "shell/shared_state.h"
+#include "shell/window_geometry.h"
 #include "support/ambiente.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -425,3 +430,45 @@ TEST_F(PaymentsWindow, AnUntouchedProposedRowIsNotSavedAndGoesAtTheReload) {
 }
 
 }  // namespace
+
+// Its place and width come from the kept values when both of a pair are set (the height
+// never: the design's), else centred at the panel's width; closing writes none of them.
+TEST_F(PaymentsWindow, PlacedByTheKeptValuesAndWritesNoneBack) {
+    using namespace modVORRegistry;
+    using modVORComune::toPixels;
+    struct Case {
+        int top, left, height, width;
+        bool placed, sized;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, false, false},
+        {1500, 1200, 3000, 8000, true, true},
+        {1500, 0, 0, 8000, false, false},  // a LEFT of 0 centres; a HEIGHT of 0 leaves the width
+    };
+    for (const Case& c : cases) {
+        fixture::FreshRegistry registry;
+        const WindowGeometry g(QStringLiteral("ZEL_PAGAMENTI"));
+        const std::pair<const char*, int> values[] = {{"TOP", c.top}, {"LEFT", c.left}, {"HEIGHT", c.height}, {"WIDTH", c.width}};
+        for (const auto& [name, value] : values)
+            if (value != 0) Reg_Scrivi(g.keyPath(), QLatin1String(name), value, REG_DWORD, HKEY_CURRENT_USER);
+        auto w = open();
+        const QString which = QStringLiteral("top %1 left %2 height %3 width %4").arg(c.top).arg(c.left).arg(c.height).arg(c.width);
+        EXPECT_EQ(w->width(), toPixels(c.sized ? 8000 : 9075 + 100)) << qPrintable(which);
+        EXPECT_EQ(w->height(), toPixels(5925)) << qPrintable(which);
+        if (c.placed) {
+            EXPECT_EQ(w->pos(), QPoint(toPixels(1200), toPixels(1500))) << qPrintable(which);
+        } else {
+            const QPoint centre = w->screen()->availableGeometry().center();
+            EXPECT_LE((w->frameGeometry().center() - centre).manhattanLength(), 4) << qPrintable(which);
+        }
+        w->move(w->pos() + QPoint(30, 30));
+        w->close();
+        QApplication::processEvents();
+        messages();
+        for (const auto& [name, value] : values) {
+            const vb::Variant kept = Reg_Leggi(g.keyPath(), QLatin1String(name), HKEY_CURRENT_USER);
+            if (value == 0) EXPECT_EQ(kept, vb::Variant()) << name << ' ' << qPrintable(which);
+            else EXPECT_EQ(kept.toInt(), value) << name << ' ' << qPrintable(which);
+        }
+    }
+}

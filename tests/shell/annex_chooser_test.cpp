@@ -226,6 +226,12 @@ TEST_F(AnnexChooserTest, TwoColumnsFilledTopToBottom) {
     EXPECT_GT(last.y(), first.y());
     EXPECT_FALSE(chooser.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(chooser.windowFlags() & Qt::WindowMaximizeButtonHint);
+    // The design's faces: the window's Tahoma 8.25, the options' 9, the status line's 11.25.
+    EXPECT_EQ(chooser.font().family(), "Tahoma");
+    EXPECT_DOUBLE_EQ(chooser.font().pointSizeF(), 8.25);
+    EXPECT_DOUBLE_EQ(chooser.option(0)->font().pointSizeF(), 9);
+    EXPECT_DOUBLE_EQ(chooser.Label1->font().pointSizeF(), 11.25);
+    EXPECT_TRUE(chooser.Label1->font().bold() && chooser.Label1->font().italic());
 }
 
 // OK runs the handler of the chosen code, with the status line shown and the buttons
