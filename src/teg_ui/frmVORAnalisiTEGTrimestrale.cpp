@@ -659,7 +659,9 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTCalcola_Click() {
     cmdTEGTAnnulla->raise();
     grdDataGrid1->hide();
 
-    // Everything the computation reads is fixed now.
+    // Everything the computation reads is fixed now, the credit base and the currency too:
+    // read again per quarter, a change during the run would give one analysis whose quarters
+    // mix bases or currencies.
     teg::ContestoTEGT c;
     c.dal = c.saldoDal = DTPicker2[0]->Value();
     c.al = dataDi(dUltimoMovimento);
