@@ -174,10 +174,12 @@ void AnnexChooser::cmdOK_Click() {
     const AnnexChoice chosen = choice();
     if (chosen.code.isEmpty() && !m_setup.okWithoutChoice) return;
     Frame1->setEnabled(false);
-    cmdOK->hide();
-    cmdImpostaTitoli->hide();
-    Label1->setText(QStringLiteral("Preparazione Allegato ") + chosen.caption.trimmed() + QStringLiteral(" in corso"));
-    Label1->show();
+    if (m_setup.statusLine) {
+        cmdOK->hide();
+        cmdImpostaTitoli->hide();
+        Label1->setText(QStringLiteral("Preparazione Allegato ") + chosen.caption.trimmed() + QStringLiteral(" in corso"));
+        Label1->show();
+    }
     const auto handler = m_setup.handlers.constFind(chosen.code);
     if (handler != m_setup.handlers.constEnd()) {
         if (*handler) (*handler)(chosen);

@@ -59,6 +59,9 @@ struct AnnexChooserSetup {
     // "&OK" with nothing offered still runs `otherwise`, with an empty report code.
     bool okWithoutChoice = false;
     int buttonWidthTwips = 2775, buttonHeightTwips = 765;  // "&OK" and "&Impostazioni"
+    // While a handler runs: "Preparazione Allegato … in corso" in place of the buttons; without
+    // it the buttons stay, disabled with the options.
+    bool statusLine = true;
     int optionGap = 2;  // pixels between two options
 };
 

@@ -426,6 +426,8 @@ void TEGT_CalcolaTrimestre(TrimestreTEGT& q, const GiorniTEG& giorni, const Movi
             if (!k.scelto) continue;
             if (o.base == Accordato::Utilizzato) {
                 const double utilizzato = q.giorniA > 0 ? numeri / q.giorniA : 0.0;
+                // Both currencies take the credit used: the other's column would otherwise
+                // show the typed credit beside a TEG not computed on it.
                 q.accordato = o.lire ? Coppia{utilizzato, currency::LireInEuro(utilizzato)}
                                      : Coppia{currency::EuroInLire(utilizzato), utilizzato};
                 if (utilizzato > 0) *k.teg = round(cur(*k.importo) * 100 / utilizzato);
@@ -439,6 +441,8 @@ void TEGT_CalcolaTrimestre(TrimestreTEGT& q, const GiorniTEG& giorni, const Movi
     // Progressive figures, always on the debit numbers.
     q.pTEGCMSP = q.pTEGSpeseTP = q.pTEGSpeseVP = 0;
     p.durataTotale += q.giorniC;
+    // The other currency follows by conversion: left as carried, it would show the previous
+    // quarter's average overdraft as this quarter's.
     if (p.durataTotale > 0) {
         if (o.lire) {
             q.scopertoMedioP.vl = round(numeriP / p.durataTotale);

@@ -659,7 +659,9 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTCalcola_Click() {
     cmdTEGTAnnulla->raise();
     grdDataGrid1->hide();
 
-    // Everything the computation reads is fixed now.
+    // Everything the computation reads is fixed now, the credit base and the currency too:
+    // read again per quarter, a change during the run would give one analysis whose quarters
+    // mix bases or currencies.
     teg::ContestoTEGT c;
     c.dal = c.saldoDal = DTPicker2[0]->Value();
     c.al = dataDi(dUltimoMovimento);
@@ -777,6 +779,9 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTStampa_Click() {
     s.count = 4;
     s.columns = 1;
     s.optionWidthTwips = 4305;
+    s.buttonWidthTwips = 2145;
+    s.buttonHeightTwips = 705;
+    s.statusLine = false;
     s.caption = QStringLiteral("VOR - Stampe Elaborazione TEG Trimestrale");
     s.loadErrorTitle = QStringLiteral("VOR Analisi Trimestrale");
     // The preview belongs to the chooser, so that it can be used while the chooser stays open.
@@ -795,10 +800,18 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTStampa_Click() {
             d.windowTitle = QStringLiteral("VOR - Stampe Elaborazione TEG Trimestrale");
             d.errorTitle = QStringLiteral("VOR Analisi Trimestrale");
             d.parent = scelta;
-            d.errorText = QString::fromLatin1(code).endsWith(QLatin1String("001"))
+            const bool trimestrali = QString::fromLatin1(code).endsWith(QLatin1String("001"));
+            d.errorText = trimestrali
                               ? QStringLiteral("Attenzione !!\r\nErrore %1 in lancio Rapporto %2")
                               : QStringLiteral("Attenzione !!\r\nErrore %1 in Lancio Rapporto %2");
-            shell::Rapporto_LancioDiretto(d);
+            try {
+                shell::Rapporto_LancioDiretto(d);
+            } catch (const vb::Error& e) {
+                prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, d.errorTitle,
+                                QStringLiteral("Attenzione !!\r\nErrore %1 %2\r\n").arg(e.number()).arg(e.description()) +
+                                    (trimestrali ? QStringLiteral("Elaborazione Rapporto ") : QStringLiteral("Lancio Rapporto ")) +
+                                    QLatin1String(code));
+            }
         });
     shell::AnnexChooser chooser(s, this);
     scelta = &chooser;

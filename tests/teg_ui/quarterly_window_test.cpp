@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QProgressBar>
+#include <QTimer>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QToolButton>
@@ -592,6 +593,38 @@ TEST_F(QuarterlyWindow, PrintsTheQuarterlyAndProgressiveAnnexes) {
                         .contains(lire ? QLatin1String("5.881.613.752") : QLatin1String("3.037.600,00")))
             << progressivi.toStdString();
     }
+}
+
+// While a report launches the chooser keeps its two buttons, disabled with the options, and
+// shows no status line; the buttons have their designed size.
+TEST_F(QuarterlyWindow, TheChooserKeepsItsButtonsWhileAReportLaunches) {
+    annex(w.f, "VOR_ANALISITEGTR_001", "03", "TEG C/C Dati Trimestrali");
+    vb::setFixedToday(d(17, 5, 2024));
+    shell::setLaunchPause(0);
+    frmVORAnalisiTEGTrimestrale& f = open();
+    f.cmdTEGTCalcola_Click();
+    prompts.clear();
+    bool seen = false, buttonsShown = false, disabled = false, statusShown = true;
+    QSize ok;
+    fixture::onModal<shell::AnnexChooser>([&](shell::AnnexChooser& a) {
+        ok = a.cmdOK->size();
+        QTimer::singleShot(0, &a, [&] {  // runs in the launch's pauses
+            seen = true;
+            buttonsShown = a.cmdOK->isVisible() && a.cmdImpostaTitoli->isVisible();
+            disabled = !a.cmdOK->isEnabled() && !a.Frame1->isEnabled();
+            statusShown = a.Label1->isVisible();
+        });
+        a.cmdOK->click();
+        delete fixture::nextPreview(0);
+        a.close();
+    });
+    f.cmdTEGTStampa->click();
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(buttonsShown);
+    EXPECT_TRUE(disabled);
+    EXPECT_FALSE(statusShown);
+    EXPECT_EQ(ok, QSize(modVORComune::toPixels(2145), modVORComune::toPixels(705)));
+    EXPECT_TRUE(prompts.messages().empty());
 }
 
 // The granted-credit window opens in the currency the analysis window had, whatever is
