@@ -10,6 +10,7 @@
 // measured against the TEG analysis.
 
 #include "bench_account.h"
+#include "bench_teg_settings.h"
 #include "engine/rate_loading.h"
 #include "platform/prompt_double.h"
 #include "teg/analysis.h"
@@ -93,22 +94,11 @@ teg::AnalysisContext makeContext(Account& a, prompt::Prompt& prompt) {
     return ctx;
 }
 
-// The whole span, the account's own statement tables and the TASSO_03 category.
-teg::RunSettings runSettings(const Account& a) {
-    teg::RunSettings s;
-    s.valutaDal = s.contabileDal = a.options.sPeriodoDal;
-    s.valutaAl = s.contabileAl = a.options.sPeriodoAl;
-    s.tabellaCategoria = a.categoryTable;
-    s.tabellaDebito = -a.statementDebit;
-    s.tabellaCredito = -a.statementCredit;
-    return s;
-}
-
 // The whole analysis, every question answered Yes, then the numbers by booking date.
 teg::AnalysisResults tegAnalysis() {
     Account& a = account();
     prompt::ScriptedPrompt prompt;
-    teg::AnalysisResults r = teg::TEG_Elabora(runSettings(a), *a.interno, *a.conto, engine::noProgress(), prompt);
+    teg::AnalysisResults r = teg::TEG_Elabora(tegRunSettings(a), *a.interno, *a.conto, engine::noProgress(), prompt);
     teg::TEG_NumeriDataOperazione(r.contesto, r, engine::noProgress(), prompt);
     return r;
 }

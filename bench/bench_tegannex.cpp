@@ -5,6 +5,7 @@
 // (bar 3). Then the annex rendered to PDF (bar 50 pages a second).
 
 #include "bench_print.h"
+#include "bench_teg_settings.h"
 #include "platform/prompt_double.h"
 #include "platform/report.h"
 #include "teg/analysis.h"
@@ -32,12 +33,7 @@ const teg::AnalysisResults& results() {
     static std::optional<teg::AnalysisResults> r;
     if (!r) {
         Account& a = account();
-        teg::RunSettings s;
-        s.valutaDal = s.contabileDal = a.options.sPeriodoDal;
-        s.valutaAl = s.contabileAl = a.options.sPeriodoAl;
-        s.tabellaCategoria = a.categoryTable;
-        s.tabellaDebito = -a.statementDebit;
-        s.tabellaCredito = -a.statementCredit;
+        const teg::RunSettings s = tegRunSettings(a);
         prompt::ScriptedPrompt prompt;  // every question answered Yes
         r = teg::TEG_Elabora(s, *a.interno, *a.conto, engine::noProgress(), prompt);
     }

@@ -6,6 +6,7 @@
 // yields, the annex yields at each.
 
 #include "bench_account.h"
+#include "bench_teg_settings.h"
 #include "platform/prompt_double.h"
 #include "teg/report_table.h"
 #include "teg/run.h"
@@ -22,12 +23,7 @@ using namespace benchdata;
 
 teg::AnalysisResults tegAnalysis(engine::ProgressSink& sink) {
     Account& a = account();
-    teg::RunSettings s;
-    s.valutaDal = s.contabileDal = a.options.sPeriodoDal;
-    s.valutaAl = s.contabileAl = a.options.sPeriodoAl;
-    s.tabellaCategoria = a.categoryTable;
-    s.tabellaDebito = -a.statementDebit;
-    s.tabellaCredito = -a.statementCredit;
+    const teg::RunSettings s = tegRunSettings(a);
     prompt::ScriptedPrompt prompt;  // every question answered Yes
     teg::AnalysisResults r = teg::TEG_Elabora(s, *a.interno, *a.conto, sink, prompt);
     teg::TEG_NumeriDataOperazione(r.contesto, r, sink, prompt);
