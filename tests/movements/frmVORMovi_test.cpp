@@ -751,7 +751,8 @@ TEST_F(Ledger, F5OpensTheReasonCodeEditorAndComingBackClosesItWithTheNewList) {
     ledger->activated();
     f.interno().exec("ALTER TABLE VOR_Causali_Altrove RENAME TO VOR_Causali");
     ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_TRUE(prompt.messages()[0].text.endsWith("\r\nOperazione: Apertura Tabella Causali"));
+    EXPECT_TRUE(fixture::isErrorBox(prompt.messages()[0], QStringLiteral("Errore: "),
+                                    QStringLiteral("\r\nOperazione: Apertura Tabella Causali")));
     grid()->setCurrentColumn(ColCausale);
     grid()->setFocus();
     QTest::keyClick(grid(), Qt::Key_F4);

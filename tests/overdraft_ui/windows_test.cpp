@@ -749,7 +749,8 @@ TEST_F(QuarterWindows, TheCmsWindowReadsTheQuartersBeforeTheBands) {
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_TRUE(prompt.messages()[0].text.endsWith(QStringLiteral("\r\nOperazione: Apertura Tabella Accordato Trimestrale")))
+    EXPECT_TRUE(fixture::isErrorBox(prompt.messages()[0], QStringLiteral("Errore: "),
+                                    QStringLiteral("\r\nOperazione: Apertura Tabella Accordato Trimestrale")))
         << prompt.messages()[0].text.toStdString();
     ASSERT_FALSE(w.isNull());
     f.conto().exec(QStringLiteral("ALTER TABLE Altrove RENAME TO VOR_Accordato"));

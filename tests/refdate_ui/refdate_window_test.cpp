@@ -3,6 +3,7 @@
 // when every table the run needs was read with rows, the run with the main window
 // locked out, the day grid as the engine gives it, the quarter view and the currency.
 
+#include "common/message_box.h"
 #include "common/fresh_registry.h"
 #include "common/main_window_fixture.h"
 #include "common/pdf_text.h"
@@ -1204,7 +1205,8 @@ TEST_F(RefdateWindow, TheReadingHoldsTheHourglassAndItsBoxesTheNormalPointer) {
     QTest::mouseClick(w->cmdOK, Qt::LeftButton);
     ASSERT_TRUE(w->risultati().completed());
     ASSERT_EQ(watching.messages().size(), 1u);
-    EXPECT_TRUE(watching.messages()[0].text.endsWith(QStringLiteral("Operazione: Estrazione Movimenti Complessi\r\n")));
+    EXPECT_TRUE(fixture::isErrorBox(watching.messages()[0], QStringLiteral("Errore: "),
+                                    QStringLiteral("\r\nOperazione: Estrazione Movimenti Complessi\r\n")));
     ASSERT_GE(seen.size(), 4);
     EXPECT_EQ(seen.mid(0, 3).join(QLatin1Char('|')).toStdString(),
               "Estrazione Movimenti: hourglass|box: pointer|Estrazione Movimenti: pointer");
@@ -1217,7 +1219,8 @@ TEST_F(RefdateWindow, TheReadingHoldsTheHourglassAndItsBoxesTheNormalPointer) {
     f.conto().exec(QStringLiteral("DROP TABLE VOR_Movimenti"));
     QTest::mouseClick(w->cmdOK, Qt::LeftButton);
     ASSERT_EQ(watching.messages().size(), 1u);
-    EXPECT_TRUE(watching.messages()[0].text.endsWith(QStringLiteral("\r\nOperazione: Estrazione Movimenti\r\n")));
+    EXPECT_TRUE(fixture::isErrorBox(watching.messages()[0], QStringLiteral("Errore: "),
+                                    QStringLiteral("\r\nOperazione: Estrazione Movimenti\r\n")));
     EXPECT_TRUE(seen.contains(QStringLiteral("box: pointer"))) << seen.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     QObject::disconnect(moved);

@@ -355,7 +355,7 @@ TEST_F(BandRows, RowCheckFailuresEndOnTheirOperation) {
         std::unique_ptr<Row> row = c.cmsRow ? std::make_unique<CmsRow>(c.cells) : std::make_unique<Row>(c.cells);
         EXPECT_EQ(c.checker.checkRow(*row, false), c.expected);
         ASSERT_EQ(prompt.calls().size(), 1u);
-        EXPECT_TRUE(prompt.calls()[0].text.endsWith(QString::fromLatin1(c.end))) << prompt.calls()[0].text.toStdString();
+        EXPECT_TRUE(fixture::isErrorBox(prompt.calls()[0], QStringLiteral("Errore: "), QString::fromLatin1(c.end)));
     }
 }
 
