@@ -27,6 +27,8 @@ std::optional<vb::Date> dataContabile(db::Connection& conto, long long mvbId) {
 
 CambioData Movimenti_CambiaData(db::Connection& conto, const Tipi& tipi, const Mese& m, bool daSalvare,
                                 const SaveOptions& options, long long mvbId, vb::Date nuova) {
+    // Only dates the ledger can show: a movement moved outside them could not be reached
+    // in any month, and the next opening of the account would offer it for deletion.
     if (nuova < schema::kFirstAcceptedDate || nuova > schema::kLastAcceptedDate)
         throw vb::Error(vb::ErrorCode::InvalidArgument,
                         QStringLiteral("Data %1 fuori dai limiti (%2 - %3)")

@@ -111,6 +111,8 @@ void save(db::Connection& interno, wa::WorkArea& area, vb::Date today) {
                                     n(C::Attivo), n(C::TMB_Segno), n(C::TMB_Operazione), n(C::TMB_Codice));
     const QString erase = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(n(C::name), n(C::TMB_ID));
 
+    // One transaction, not row by row: after a failure the rows keep their states, so
+    // new rows already inserted would be inserted a second time by the next save.
     db::Transaction tx(interno);
     // Another copy of the program may have saved since the load: its rows are not
     // overwritten nor duplicated.

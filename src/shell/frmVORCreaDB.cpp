@@ -96,8 +96,9 @@ constexpr shell::WindowFrame kFrame{.border = shell::WindowFrame::Border::FixedD
                                     .maximizeButton = false,
                                     .place = shell::WindowFrame::Place::CentredOnScreen};
 
+// The load's operation ends with its own line break, before the one every error box adds.
 QString operazioneForm(const QString& verb) {
-    return verb + QStringLiteral("frmVORCreaDB");
+    return verb + QStringLiteral("frmVORCreaDB") + CrLf;
 }
 
 // The numeric value of a key read as a number; a missing key (an empty text) is 0.

@@ -56,6 +56,8 @@ public:
     QLabel* lblDBCount() const { return m_lblDBCount; }
 
     // True when the code may name a database file: 1 to 8 letters (A-Z), digits or "_".
+    // Any other sign is refused: a separator or ".." in the code would create the file
+    // outside the data folder.
     static bool codiceValido(const QString& code);
 
     void setVisible(bool visible) override;

@@ -375,7 +375,7 @@ TEST_F(CreaDB, WithoutCategoryTablesTheWarningThenTheLoadsBox) {
     EXPECT_EQ(scripted.messages()[1].icon, prompt::Icon::Critical);
     EXPECT_EQ(scripted.messages()[1].title, "VOR");
     EXPECT_EQ(scripted.messages()[1].text, "Errore: 17C" + CrLf + "Valore della proprietà non valido" + CrLf +
-                                               "Operazione: Caricamento Form frmVORCreaDB" + CrLf);
+                                               "Operazione: Caricamento Form frmVORCreaDB" + CrLf + CrLf);
     EXPECT_EQ(w.windowTitle(), "VOR - Creazione DataBase");
     EXPECT_EQ(w.cmbTipoRapporto()->count(), 0);
     EXPECT_EQ(w.cmbTipoConto()->currentIndex(), 0);
