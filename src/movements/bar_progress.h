@@ -22,16 +22,18 @@ public:
         shell::setBarMaximum(m_bar, max);
         m_bar->setValue(value);
         m_bar->show();
-        if (m_yield)
+        if (m_yield && m_noYield == 0)
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         else if (appearing)
             m_bar->repaint();  // once shown, the bar repaints itself as its value moves
     }
     void finished() override { m_bar->hide(); }
+    void setYielding(bool on) override { m_noYield += on ? -1 : 1; }
 
 private:
     QProgressBar* m_bar;
     bool m_yield;
+    int m_noYield = 0;  // engine::NoYield scopes open
 };
 
 }  // namespace movimenti

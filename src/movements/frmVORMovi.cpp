@@ -512,7 +512,10 @@ bool frmVORMovi::Movimenti_Leggi() {
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
         if (!conto)
             throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun DataBase aperto"));
-        BarProgress bar(m_progress);  // by movement read
+        // One yield before the month is counted; the bar then moves by movement read
+        // without letting events in.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        BarProgress bar(m_progress, /*yield=*/false);
         letto = std::make_shared<Mese>(movimenti::Movimenti_Leggi(*conto, m_tipi, m_nAnno, m_nMese, bar));
     } catch (const vb::Error& e) {
         engine::showRuntimeMessage(prompt::current(), e, QStringLiteral("frmVORMovi.Movimenti_Leggi "));
@@ -924,7 +927,7 @@ void frmVORMovi::cmdDataContabile_Click() {
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
         if (!conto)
             throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun DataBase aperto"));
-        BarProgress bar(m_progress);  // counting the movements
+        BarProgress bar(m_progress, /*yield=*/false);  // over the movements, without a yield
         movimenti::Movimenti_ImpostaDataContabile(*conto, bar);
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Imposta Data Contabile"));

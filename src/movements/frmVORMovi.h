@@ -99,6 +99,7 @@ public:
     grid::DataGrid* grdDataGrid1() const { return m_grid; }
     datepicker::DTPicker* DTPicker1() const { return m_picker; }
     QLabel* lblSaldo(int index) const { return m_lblSaldo[std::size_t(index)]; }
+    QProgressBar* ProgressBar1() const { return m_progress; }
     QCheckBox* Check1() const { return m_check1; }
     QCheckBox* Check2() const { return m_check2; }
     QCheckBox* Check3() const { return m_check3; }

@@ -126,10 +126,14 @@ long DataDisponibilita_Ordina(db::Connection& conto, vb::Date di, vb::Date df, Q
     const int total = int(letti.size());
     std::vector<Riga> righe;
     righe.reserve(letti.size());
-    for (int i = 0; i < total; ++i) {
-        const Letto& l = letti[std::size_t(i)];
-        righe.push_back({l.operazione ? l.valuta : l.contabile, l.id, l.operazione});
-        progress.progress(i + 1, total, {});
+    {
+        // Gathered in memory with the bar moving and no yield; the rows written yield.
+        const engine::NoYield noYield(progress);
+        for (int i = 0; i < total; ++i) {
+            const Letto& l = letti[std::size_t(i)];
+            righe.push_back({l.operazione ? l.valuta : l.contabile, l.id, l.operazione});
+            progress.progress(i + 1, total, {});
+        }
     }
     std::sort(righe.begin(), righe.end(), [](const Riga& a, const Riga& b) {
         return a.disponibile != b.disponibile ? a.disponibile < b.disponibile : a.id < b.id;

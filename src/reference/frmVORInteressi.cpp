@@ -45,6 +45,7 @@ constexpr int kRowWidths[kRowColumns] = {1400, 400, 400, 600, 1000, 900, 1500, 1
 // Design widths of the header panel and of the kind panel (with its new-table command).
 constexpr int kHeaderPanelTwips = 6705;
 constexpr int kKindPanelTwips = 4425;
+constexpr int kHeaderGridTwips = 1530;
 // With nothing kept it opens as wide as its two panels and 100 twips, or as its controls need
 // in the font in use (about 14300 twips).
 constexpr shell::WorkingForm::Design kDesign{shell::windowKey::INTERESSI, "frmVORInteressi", "VOR_INTERESSI",
@@ -201,9 +202,11 @@ frmVORInteressi::frmVORInteressi(QWidget* parent) : WorkingForm(kDesign, parent)
     panels->addWidget(m_frame2);
     panels->addWidget(m_frame3);
     panels->addStretch();
+    // A resize moves only the rows grid: the header grid keeps its height.
+    m_headerGrid->setFixedHeight(modVORComune::toPixels(kHeaderGridTwips));
     auto* outer = new QVBoxLayout(this);
-    outer->addLayout(panels, 2);
-    outer->addWidget(m_rowsGrid, 5);
+    outer->addLayout(panels, 0);
+    outer->addWidget(m_rowsGrid, 1);
 
     connectHeaderGrid();
     connectRowsGrid();

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -469,6 +470,29 @@ TEST_F(Ledger, AMonthThatCannotBeReadLeavesTheGridWithoutRows) {
     ASSERT_TRUE(ledger->rstMovi());
     EXPECT_EQ(rows().recordCount(), 1);
     EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_Movimenti").toInt(), 1);
+}
+
+// The month's read lets events in once, before it counts the movements; its bar then
+// moves over them without a yield.
+TEST_F(Ledger, TheMonthsReadYieldsOnceBeforeItsRows) {
+    for (int day : {3, 4, 5}) f.addMovement({.booked = d(2010, 2, day), .euro = 10.0 * day});
+    lastMonth(QStringLiteral("01/01/2010"));
+    ASSERT_TRUE(open());
+    int ticks = 0;
+    QTimer tick;
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start();
+    QList<int> atMoves;  // the ticks at each move of the bar
+    const auto c = QObject::connect(ledger->ProgressBar1(), &QProgressBar::valueChanged, [&](int) { atMoves << ticks; });
+    const int before = ticks;
+    press(Qt::Key_PageUp);  // February
+    QObject::disconnect(c);
+    tick.stop();
+    ASSERT_EQ(rows().recordCount(), 3);
+    ASSERT_GE(atMoves.size(), 3);
+    EXPECT_GT(atMoves.front(), before);
+    EXPECT_EQ(atMoves.back(), atMoves.front()) << "the read yielded between its rows";
 }
 
 // Reason codes that cannot be read: their box, ending on its operation with no line break

@@ -256,19 +256,24 @@ TEST_F(ListingPdf, AvailabilityOrderAndMonthlyBalancesUntouched) {
     EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'VOR_SaldiDisponibilita'")).toLongLong(), 0);
 }
 
+// The movements are gathered with the bar moving and no yield; each row written yields.
 TEST_F(ListingPdf, AvailabilityOrderStepsOncePerMovementThenOncePerRow) {
     struct Steps : engine::ProgressSink {
-        QStringList seen;
+        QStringList seen;  // "value/max", with "*" where the step may yield
         int hidden = 0;
-        void progress(int value, int max, const QString&) override { seen << QStringLiteral("%1/%2").arg(value).arg(max); }
+        int noYield = 0;
+        void progress(int value, int max, const QString&) override {
+            seen << QStringLiteral("%1/%2%3").arg(value).arg(max).arg(noYield > 0 ? "" : "*");
+        }
         void finished() override { ++hidden; }
+        void setYielding(bool on) override { noYield += on ? -1 : 1; }
     } steps;
     const QString all(30, QLatin1Char('0'));
     const long n = DataDisponibilita_Ordina(f.conto(), d(2011, 1, 1), d(2011, 12, 31), all, steps);
     ASSERT_GT(n, 1);
     QStringList expected;
     for (int pass = 0; pass < 2; ++pass)
-        for (long i = 1; i <= n; ++i) expected << QStringLiteral("%1/%2").arg(i).arg(n);
+        for (long i = 1; i <= n; ++i) expected << QStringLiteral("%1/%2%3").arg(i).arg(n).arg(pass == 0 ? "" : "*");
     EXPECT_EQ(steps.seen.join(' ').toStdString(), expected.join(' ').toStdString());
     EXPECT_EQ(steps.hidden, 1);
     // Nothing found: the bar never shows, and is hidden all the same.

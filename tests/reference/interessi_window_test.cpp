@@ -734,3 +734,24 @@ TEST_F(InteressiWindow, AClearedDescriptionIsRefusedOnceOnLeavingAndOnEnter) {
 }
 
 }  // namespace
+
+namespace {
+
+// A resize gives the rows grid all the window gains or loses; the header grid keeps its
+// height.
+TEST_F(InteressiWindow, AResizeMovesOnlyTheRowsGrid) {
+    open();
+    w->resize(w->width(), 700);
+    QCoreApplication::processEvents();
+    const int headerHeight = w->TDBGrid2()->height();
+    const int rowsHeight = w->TDBGrid1()->height();
+    for (const int grow : {200, -100}) {
+        SCOPED_TRACE(grow);
+        w->resize(w->width(), 700 + grow);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->TDBGrid2()->height(), headerHeight);
+        EXPECT_EQ(w->TDBGrid1()->height(), rowsHeight + grow);
+    }
+}
+
+}  // namespace
