@@ -361,7 +361,8 @@ bool frmVORInteressi::RigheTassi_Carica(long long tableId, int tipo) {
         }
         m_rowsGrid->setColumnVisible(kStateColumn, true);
         if (!general && m_rows->recordCount() == 0) RigaTassi_Aggiungi();
-        // General tables are only listed: their rows are never edited nor saved.
+        // General tables are only listed: their rows are read only, since the save never
+        // writes them and rates typed there would be lost.
         m_rowsGrid->setAllowEdits(rowsEditable());
         if (m_nTipoElenco == 2) setSaveState(m_headersLoaded);
         else resetSaveState();
