@@ -136,7 +136,7 @@ SaldiResult TEG_SaldiGiornalieri(const wa::WorkArea& rstMovimenti, DateBasis bas
 
 SaldiResult TEG_SaldiGiornalieri(MovimentiPassaggio movimenti, DateBasis basis, vb::Date al, bool bAnnoCivile,
                                  engine::ProgressSink& progress, prompt::Prompt& prompt, GiorniTEG storage,
-                                 const QString& operazione) {
+                                 const QString& operazione, bool aCapo) {
     SaldiResult result;
     result.rows = std::move(storage);
     result.rows.clear();
@@ -203,7 +203,10 @@ SaldiResult TEG_SaldiGiornalieri(MovimentiPassaggio movimenti, DateBasis basis, 
         result.count = 0;
         progress.finished();
         progress.hourglass(false);
-        engine::showStandardError(prompt, e, operazione);
+        if (aCapo)
+            engine::showStandardError(prompt, e, operazione);
+        else
+            engine::showStandardErrorUnbroken(prompt, e, operazione);
         return result;
     }
     progress.finished();

@@ -145,16 +145,17 @@ struct SaldiResult {
 // "D" or "A" added on its day, the running Euro balance on every day with movements.
 // The last row is the closing row: it carries the balance in force and its 1 day, so
 // that the balance counts to the end of the period as the period's days do. No movement
-// shows the standard error box ("Elaborazione Saldi"); a cancel request stops applying
-// movements without a box. `storage` lends the memory of an earlier pass's rows (they
+// shows the standard error box, ending on "Elaborazione Saldi" with no line break; a
+// cancel request stops applying movements without a box. `storage` lends the memory of an earlier pass's rows (they
 // are discarded), so that the passes of a run do not fault in fresh pages for every
 // calendar.
 SaldiResult TEG_SaldiGiornalieri(const wa::WorkArea& rstMovimenti, DateBasis basis, vb::Date al, bool bAnnoCivile,
                                  engine::ProgressSink& progress, prompt::Prompt& prompt, GiorniTEG storage = {});
 // The same from a pass's typed movements; `operazione` words the error box for a caller
-// whose day table is a step of its own (the quarterly run's).
+// whose day table is a step of its own (the quarterly run's, whose box closes with a
+// line break: `aCapo`).
 SaldiResult TEG_SaldiGiornalieri(MovimentiPassaggio movimenti, DateBasis basis, vb::Date al, bool bAnnoCivile,
                                  engine::ProgressSink& progress, prompt::Prompt& prompt, GiorniTEG storage = {},
-                                 const QString& operazione = QStringLiteral("Elaborazione Saldi"));
+                                 const QString& operazione = QStringLiteral("Elaborazione Saldi"), bool aCapo = false);
 
 }  // namespace teg

@@ -169,7 +169,7 @@ TabellaGiorniTEGT TEGT_CalcolaPeriodo(const std::vector<MovimentoTEG>& movimenti
     GiorniTEG& rows = t.rows;
     if (!posti.empty()) {
         SaldiResult s = TEG_SaldiGiornalieri(posti, DateBasis::Booking, fine, false, progress, prompt, {},
-                                             QStringLiteral("Elaborazione Movimenti"));
+                                             QStringLiteral("Elaborazione Movimenti"), true);
         if (s.count == 0) {
             t.stato = Stato::Interrotta;
             return t;
@@ -306,6 +306,8 @@ std::vector<TrimestreTEGT> TEGT_Trimestri(vb::Date dal, vb::Date al) {
         q.dataFineV = vb::Date::fromYmd(anno, mese, vb::DaysInMonth(anno, mese));
         q.dataInizioC = std::max(q.dataInizioV, dal);
         q.dataFineC = std::min(q.dataFineV, al);
+        // The last quarter counts both ends as the others do: one day less would leave the
+        // period's last day out of the averages.
         q.giorniC = q.giorniA = q.dataFineC - q.dataInizioC + 1;
         q.giorniV = q.dataFineV - q.dataInizioV + 1;
         q.id = id++;

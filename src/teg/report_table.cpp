@@ -137,6 +137,9 @@ RigaTEG riga(int numero, const char* label, double v1, double v2 = 0, double v3 
     return x;
 }
 
+// The labelled sections take every figure, the averages and the members of either currency
+// included, in the run's currency, not the option's as it stands at the print: a switch
+// after the run would mix Lire and Euro figures in one annex.
 std::vector<RigaTEG> righeAnalisiBanca(const AnalysisResults& r) {
     const bool lire = r.opzioni.lire;
     const AnalysisContext& c = r.contesto;
@@ -186,7 +189,9 @@ std::vector<RigaTEG> righeAnalisiTEG(const AnalysisResults& r) {
     righe.back().data2 = r.dpv;
     righe.push_back(riga(2, " Data Fine Analisi", r.tAddebitiC, r.tAddebitiV));
     righe.back().data1 = r.dum;
-    righe.back().data2 = r.duv - 1;  // duv is the day after the period
+    // duv is the day after the period: printed as it is, the annex would show a period
+    // one day longer than the one analysed.
+    righe.back().data2 = r.duv - 1;
     righe.push_back(riga(3, " Durata GG ", r.durataC, r.tAccreditiC - r.tAddebitiC));
     righe.push_back(riga(40, " Periodo a Debito", n.giorniD, saldoMedio(lire, n.numeriDL, n.numeriDE, n.giorniD)));
     righe.push_back(riga(41, " Periodo a Credito", n.giorniC, saldoMedio(lire, n.numeriCL, n.numeriCE, n.giorniC)));

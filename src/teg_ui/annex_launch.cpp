@@ -76,6 +76,9 @@ long lancia(const AnnexPrint& l, const char* codice, int sezione, bool check1, c
         d.codiceInizio = d.codiceFine = QStringLiteral(" ");
         // Rows computed by the analysis carry their own period: the header's is the zero date.
         d.dataInizio = d.dataFine = vb::Date();
+        // The decomposition and currency flags of the run that made the rows, not the window's
+        // controls now: an option switched after the run would label the rows with the
+        // other currency, or print a decomposition the run did not make.
         d.values.n = {double(sezione), check1 && r.scomposizione.Check1 ? 1.0 : 0.0, r.opzioni.lire ? -1.0 : 0.0, 0.0,
                       0.0};
         d.values.x = {l.titolo, l.numero, QString()};

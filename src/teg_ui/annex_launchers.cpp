@@ -81,6 +81,8 @@ void launchAnalysisAnnex(const AnnexLaunch& a, const AnalysisAnnex& x) {
         shell::DirectLaunch d = launchOf(a, x.code, x.sources);
         if (!x.templateCode.isEmpty())
             d.templatePath = support::Ambiente().PathReports() + x.templateCode + QStringLiteral(".RPT");
+        // The period the run analysed, not the pickers as they stand now: moved after the
+        // run, they would head the annex with a period its figures do not cover.
         if (x.period) {
             d.dataInizio = r->contesto.tegDal;
             d.dataFine = r->contesto.tegAl;

@@ -857,6 +857,8 @@ void frmVORAnalisiTEG::TEG_AzzeraValori() {
             txtTassoBanca[k]->setText(R);
             for (QLineEdit* b : {txtCMS[k], txtSpeseTrimestrali[k], txtSpeseVarie[k]}) b->setText(k == 0 ? A : R);
         }
+        // The recalculated interest and its difference are zeroed too: a run whose bank
+        // recalculation stops would otherwise show the last run's figures as its own.
         for (QLineEdit* b : {txtInteressiDebito, txtCompetenze, txtCompetenzeAddebitate, txtCompetenzeAltriRapporti,
                              txtTotaleAddebito, txtInteressiCredito, txtInteressiRicalcolati})
             b->setText(A);
@@ -1252,6 +1254,7 @@ void frmVORAnalisiTEG::openSide(int which) {
     q.accSPV = chkAccSPV->isChecked() && !chkAccSPV->isHidden();
     q.scomposizione = Check1->isChecked();
     const support::Utilita u;
+    // Read as doubles, not singles: single precision would chart 50.123.456 for 50.123.457.
     q.tegTotale = u.TestoInDouble(txtTEGTotale->text());
     q.tegInteressi = u.TestoInDouble(txtTassoBanca[1]->text());
     q.tegCMS = u.TestoInDouble(txtCMS[1]->text());

@@ -177,6 +177,7 @@ void composizione(const TegChartInputs& in, const ChartOptions& o, ScaleBoxes& s
     const std::array<double, 5> valori{in.pTEGInteressi, in.pTEGCMS, in.pTEGSpeseTrimestrali, in.pTEGSpeseVarie,
                                        in.pTEGTotale};
     d.legenda = [valori](int k, const QString& legenda) { return legendaTasso(valori[std::size_t(k)], legenda); };
+    // Its own title, none: the overdraft chart's currency sign would label the rates.
     c.axisY.title.clear();
     disegna(kComposizione, std::move(d), o, scala, mask, c);
 }

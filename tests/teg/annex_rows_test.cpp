@@ -117,7 +117,7 @@ TEST(AnnexNumbers, AStoppedPassEmptiesItsSection) {
     EXPECT_FALSE(teg::TER_StampaNumeriBanca(a.f.conto(), vuoto, engine::noProgress(), p));
     EXPECT_EQ(count(a.f.conto(), "ATG_Sezione = 70"), 0);
     ASSERT_EQ(p.messages().size(), 1u);
-    EXPECT_EQ(p.messages()[0].text.toStdString(), "Errore: BCD\r\nNessun record corrente.\r\nOperazione: Elaborazione Saldi\r\n");
+    EXPECT_EQ(p.messages()[0].text.toStdString(), "Errore: BCD\r\nNessun record corrente.\r\nOperazione: Elaborazione Saldi");
     EXPECT_GT(count(a.f.conto(), "ATG_Sezione = 20"), 0) << "the other section stays";
 }
 

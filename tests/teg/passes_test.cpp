@@ -77,7 +77,7 @@ TEST(TegSaldiGiornalieri, NoMovementOrCancelGivesZero) {
     EXPECT_EQ(empty.count, 0);
     EXPECT_EQ(pointer.restored, 1) << "before the error box";
     ASSERT_EQ(p.calls().size(), 1u);
-    EXPECT_EQ(p.calls()[0].text.toStdString(), "Errore: BCD\r\nNessun record corrente.\r\nOperazione: Elaborazione Saldi\r\n");
+    EXPECT_EQ(p.calls()[0].text.toStdString(), "Errore: BCD\r\nNessun record corrente.\r\nOperazione: Elaborazione Saldi");
 
     prompt::ScriptedPrompt quiet;
     CancelAfter cancel(1);
