@@ -3,8 +3,8 @@
 #include "shell/window_frame.h"
 
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
