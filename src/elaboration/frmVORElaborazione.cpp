@@ -334,20 +334,32 @@ void frmVORElaborazione::Tabelle_Imposta() {
     applyKeptWidths();
     cmdOK->setEnabled(m_soloNumeri);
     if (m_soloNumeri) return;
+    const support::Ambiente env;
+    const db::ConnectionPtr conto = env.ConnConto();
+    const db::ConnectionPtr interno = env.internalConnection();
+    if (!conto) return;
+    std::vector<VoceTabella> voci;
+    bool lette = true;
     try {
-        const support::Ambiente env;
-        const db::ConnectionPtr conto = env.ConnConto();
-        const db::ConnectionPtr interno = env.internalConnection();
-        if (!conto) return;
-        const std::vector<VoceTabella> voci = caricaTabelle(*interno, *conto);
-        for (QComboBox* c : Combo1)
-            for (const VoceTabella& v : voci) c->addItem(v.descrizione, v.riferimento);
-        Combo1[0]->setCurrentIndex(sceltaMemorizzata(voci, *interno, *conto, QStringLiteral("BAPAC12")));
-        Combo1[1]->setCurrentIndex(sceltaMemorizzata(voci, *interno, *conto, QStringLiteral("BAPAC13")));
-        cmdOK->setEnabled(!voci.empty());
+        caricaTabelle(*interno, *conto, voci);
     } catch (const vb::Error&) {
-        cmdOK->setEnabled(false);  // the lists stay as far as they came
+        lette = false;
     }
+    for (QComboBox* c : Combo1)
+        for (const VoceTabella& v : voci) c->addItem(v.descrizione, v.riferimento);
+    if (lette) {
+        try {
+            Combo1[0]->setCurrentIndex(sceltaMemorizzata(voci, *interno, *conto, QStringLiteral("BAPAC12")));
+            Combo1[1]->setCurrentIndex(sceltaMemorizzata(voci, *interno, *conto, QStringLiteral("BAPAC13")));
+        } catch (const vb::Error&) {
+            lette = false;
+        }
+    }
+    if (!lette) {
+        // No box: the lists stay as far as the read came, with no table chosen.
+        for (QComboBox* c : Combo1) c->setCurrentIndex(-1);
+    }
+    cmdOK->setEnabled(lette && !voci.empty());
 }
 
 void frmVORElaborazione::activated() {

@@ -4,6 +4,7 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -83,4 +84,13 @@ void frmVORElaborazioneStampa::Option1_Click(int index) {
 void frmVORElaborazioneStampa::cmdOK_Click() {
     ok = true;
     accept();
+}
+
+// The dialog has no cancel button: Esc leaves it open.
+void frmVORElaborazioneStampa::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 
+class QKeyEvent;
 class QPushButton;
 
 class frmVORElaborazioneStampa : public QDialog {
@@ -24,4 +25,7 @@ public:
 
     void Option1_Click(int index);
     void cmdOK_Click();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };

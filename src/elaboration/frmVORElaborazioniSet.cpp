@@ -211,7 +211,8 @@ void frmVORElaborazioniSet::Form_Load() {
     try {
         const modVORMain::SharedState& s = modVORMain::shared();
         // The default period is the movements' as they stand now, typed since the account
-        // was opened included.
+        // was opened included: the span read at the opening would leave those movements out
+        // of a first run without a word (a new account's would be today alone).
         QString primo = s.sPrimoMovimento, ultimo = s.sUltimoMovimento;
         if (const db::ConnectionPtr conto = support::Ambiente().ConnConto()) {
             try {

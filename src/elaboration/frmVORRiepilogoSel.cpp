@@ -5,6 +5,7 @@
 
 #include <QButtonGroup>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QStyle>
 
@@ -70,4 +71,13 @@ void frmVORRiepilogoSel::Option1_Click(int index) {
 void frmVORRiepilogoSel::cmdOK_Click() {
     ok = true;
     accept();
+}
+
+// The dialog has no cancel button: Esc leaves it open.
+void frmVORRiepilogoSel::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

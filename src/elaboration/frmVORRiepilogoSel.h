@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class QKeyEvent;
 class QPushButton;
 
 class frmVORRiepilogoSel : public QDialog {
@@ -21,4 +22,7 @@ public:
 
     QPushButton* Option1[2] = {};
     QPushButton* cmdOK = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };

@@ -12,6 +12,12 @@ namespace sql = schema::sql;
 
 std::vector<VoceTabella> caricaTabelle(db::Connection& interno, db::Connection& conto) {
     std::vector<VoceTabella> voci;
+    caricaTabelle(interno, conto, voci);
+    return voci;
+}
+
+void caricaTabelle(db::Connection& interno, db::Connection& conto, std::vector<VoceTabella>& voci) {
+    voci.clear();
     const QString select = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 <> 0 ORDER BY %2 ASC")
                                .arg(sql::name(T::TIN_ID), sql::name(T::Descrizione), sql::name(T::name),
                                     sql::name(T::Attivo));
@@ -19,7 +25,6 @@ std::vector<VoceTabella> caricaTabelle(db::Connection& interno, db::Connection& 
         db::Query q = conn->query(select);
         while (q.next()) voci.push_back({q.value(1).toString().trimmed(), sign * static_cast<int>(q.getInt(0))});
     }
-    return voci;
 }
 
 int sceltaMemorizzata(const std::vector<VoceTabella>& voci, db::Connection& interno, db::Connection& conto,

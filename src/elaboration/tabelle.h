@@ -22,6 +22,8 @@ struct VoceTabella {
 
 // Raises vb::Error.
 std::vector<VoceTabella> caricaTabelle(db::Connection& interno, db::Connection& conto);
+// The same into `voci`: a read that fails leaves in it the tables read before, then raises.
+void caricaTabelle(db::Connection& interno, db::Connection& conto, std::vector<VoceTabella>& voci);
 
 // The index of the stored choice of a key ("BAPAC12" or "BAPAC13"): the general table
 // with its id when the stored code begins "TASSO_", else the account's table with its

@@ -41,6 +41,13 @@ std::vector<grid::Column> tierColumns() {
     return tc;
 }
 
+// A figure of the capitalisation panel: light grey, bordered, Tahoma 9.75 bold, in its colour.
+QString valueStyle(const char* colour) {
+    return QStringLiteral("background: rgb(224, 224, 224); border: 1px solid black; "
+                          "font-family: Tahoma; font-size: 9.75pt; font-weight: bold; color: %1;")
+        .arg(QLatin1String(colour));
+}
+
 }  // namespace
 
 TierPopup::TierPopup(QWidget* parent) : BandPanes(parent, tierColumns(), tierColumns()) {}
@@ -135,8 +142,7 @@ DetailPopups DetailPopups::crea(QWidget* parent) {
             l->setGeometry(toPixels(left) + (left > 1000 ? shift : 0), toPixels(top), toPixels(width) + (left > 1000 ? 0 : shift),
                            toPixels(315));
             l->setAlignment(align | Qt::AlignVCenter);
-            l->setStyleSheet(QStringLiteral("background: rgb(224, 224, 224); border: 1px solid black; font-weight: bold; color: %1;")
-                                 .arg(QLatin1String(colour)));
+            l->setStyleSheet(valueStyle(colour));
             return l;
         };
         caption("Interessi a Debito", 60, 165);
@@ -162,9 +168,7 @@ void DetailPopups::mostra(const Capitalizzazione& k) {
     lblRitenuta->setText(k.testoW);
     lblInteressiCapitalizzati->setText(k.testoCapitalizzati);
     const char* colour = k.segno > 0 ? "rgb(255, 0, 0)" : k.segno < 0 ? "rgb(0, 192, 0)" : "rgb(0, 0, 255)";
-    lblInteressiCapitalizzati->setStyleSheet(
-        QStringLiteral("background: rgb(224, 224, 224); border: 1px solid black; font-weight: bold; color: %1;")
-            .arg(QLatin1String(colour)));
+    lblInteressiCapitalizzati->setStyleSheet(valueStyle(colour));
     lblPercRitenuta->setText(k.percentuale);
     Label5->setText(k.tipo);
 }

@@ -49,9 +49,10 @@ PeriodGrid::PeriodGrid(grid::DataGrid* g, vb::Date& inizio, vb::Date& fine, QObj
 
 void PeriodGrid::caricaTabelle() {
     try {
-        m_tabelle = P::TabelleTassi_Carica(conto(), *support::Ambiente().internalConnection());
+        P::TabelleTassi_Carica(conto(), *support::Ambiente().internalConnection(), m_tabelle);
     } catch (const vb::Error&) {
-        // The list keeps what was read; the grid still loads.
+        // No box: the list keeps the tables read before the failure, "Nessun Criterio"
+        // first, and the grid still loads.
         if (!m_tabelle) m_tabelle = std::make_shared<wa::WorkArea>(std::vector<wa::FieldDef>{
                             {QStringLiteral("Descrizione"), wa::FieldType::Text, 64},
                             {QStringLiteral("ID"), wa::FieldType::Int64},

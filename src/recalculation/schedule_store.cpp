@@ -27,29 +27,43 @@ std::shared_ptr<wa::WorkArea> Periodi_CreaWorkArea() {
     });
 }
 
-std::shared_ptr<wa::WorkArea> TabelleTassi_Carica(db::Connection& conto, db::Connection& interno) {
+void TabelleTassi_Carica(db::Connection& conto, db::Connection& interno, std::shared_ptr<wa::WorkArea>& list) {
     namespace T = schema::VOR_InteressiT;
-    auto list = std::make_shared<wa::WorkArea>(std::vector<wa::FieldDef>{
+    list = std::make_shared<wa::WorkArea>(std::vector<wa::FieldDef>{
         {QStringLiteral("Descrizione"), wa::FieldType::Text, 64},
         {QStringLiteral("ID"), wa::FieldType::Int64},
         {QStringLiteral("Codice"), wa::FieldType::Text, 12},
     });
-    auto add = [&list](const QString& descrizione, long long id, const QString& codice) {
-        list->addLoaded();
-        list->setText(Descrizione, descrizione.left(64));
-        list->setInt(ID, id);
-        list->setText(Codice, codice.left(12));
+    wa::WorkArea& l = *list;
+    auto add = [&l](const QString& descrizione, long long id, const QString& codice) {
+        l.addLoaded();
+        l.setText(Descrizione, descrizione.left(64));
+        l.setInt(ID, id);
+        l.setText(Codice, codice.left(12));
+    };
+    const auto ordered = [&l] {
+        l.sort({{Descrizione}});
+        l.moveFirst();
     };
     add(kNessunCriterio, 0, kNessunaTabella);
     const QString select = QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 ASC")
                                .arg(sql::list({T::Descrizione, T::TIN_ID, T::Codice}), sql::name(T::name),
                                     sql::name(T::Descrizione));
-    for (const int sign : {1, -1}) {
-        auto q = (sign > 0 ? interno : conto).query(select);
-        while (q.next()) add(q.getText(0), sign * q.getInt(1), q.getText(2));
+    try {
+        for (const int sign : {1, -1}) {
+            auto q = (sign > 0 ? interno : conto).query(select);
+            while (q.next()) add(q.getText(0), sign * q.getInt(1), q.getText(2));
+        }
+    } catch (const vb::Error&) {
+        ordered();
+        throw;
     }
-    list->sort({{Descrizione}});
-    list->moveFirst();
+    ordered();
+}
+
+std::shared_ptr<wa::WorkArea> TabelleTassi_Carica(db::Connection& conto, db::Connection& interno) {
+    std::shared_ptr<wa::WorkArea> list;
+    TabelleTassi_Carica(conto, interno, list);
     return list;
 }
 

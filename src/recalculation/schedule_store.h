@@ -46,6 +46,9 @@ std::shared_ptr<wa::WorkArea> Periodi_CreaWorkArea();
 // headers (ID = TIN_ID), then the account's (ID = -TIN_ID), all sorted by description.
 // Raises vb::Error.
 std::shared_ptr<wa::WorkArea> TabelleTassi_Carica(db::Connection& conto, db::Connection& interno);
+// The same into `list`, made anew first: a read that fails leaves in it, sorted, the rows
+// appended before the failure ("Nessun Criterio" at least), then raises.
+void TabelleTassi_Carica(db::Connection& conto, db::Connection& interno, std::shared_ptr<wa::WorkArea>& list);
 
 // The description of a reference in the list; a reference not in it gets the warning
 // box and "? NON DEFINITA".

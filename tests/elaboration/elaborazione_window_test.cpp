@@ -490,6 +490,31 @@ TEST_F(ElaborazioneWindow, CancelNothingToPrintAndAnEmptyRateList) {
     EXPECT_FALSE(w->inElaborazione());
 }
 
+// The account's own rate tables cannot be read: the lists keep the general tables read
+// before, with none chosen and no box; confirmed settings still offer "&Elabora", whose run
+// stops on the list without a choice.
+TEST_F(ElaborazioneWindow, RateListsCutByAFailedReadKeepTheGeneralTablesUnchosen) {
+    f.addRateTable(fixture::Account, QStringLiteral("CONTO_01"));
+    f.conto().exec(QStringLiteral("ALTER TABLE VOR_InteressiT RENAME TO VOR_InteressiT_Altrove"));
+    settings(1);
+    main->Toolbar1_ButtonClick(QStringLiteral("COMPUTE"));
+    frmVORElaborazione* w = window();
+    ASSERT_NE(w, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(settingsAnswered(), 5000);
+    EXPECT_TRUE(prompt.calls().empty());
+    for (QComboBox* c : w->Combo1) {
+        ASSERT_EQ(c->count(), 2);
+        EXPECT_EQ(c->itemData(0).toInt(), sample.creditTable);
+        EXPECT_EQ(c->itemData(1).toInt(), sample.debitTable);
+        EXPECT_EQ(c->currentIndex(), -1);
+    }
+    ASSERT_TRUE(w->cmdOK->isEnabled());
+    w->cmdOK->click();
+    ASSERT_EQ(prompt.calls().size(), 1u);
+    EXPECT_TRUE(fixture::isErrorBox(prompt.calls()[0], "Errore: 17D\r\n", "\r\nOperazione: Elaborazione Movimenti\r\n"));
+    EXPECT_FALSE(w->risultati()->completed());
+}
+
 // An earlier movement of the opening balance that cannot be read stops the run with one
 // box naming it, before any figure: an infinite amount would open the period with a
 // balance and numbers "inf". The table choices were stored and the period's title shown

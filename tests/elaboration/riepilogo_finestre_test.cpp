@@ -3,6 +3,7 @@
 
 #include "common/fresh_registry.h"
 #include "common/main_window_fixture.h"
+#include "elaboration/frmVORElaborazioneStampa.h"
 #include "elaboration/frmVORRiepilogo.h"
 #include "elaboration/frmVORRiepilogoSel.h"
 #include "elaboration/frmVORTipoMovimento.h"
@@ -407,6 +408,25 @@ TEST_F(SceltaRiepilogo, AltTAndAltEChooseAltOConfirms) {
         QTest::qWait(200);
         EXPECT_TRUE(s.ok);
         EXPECT_FALSE(s.isVisible());
+    }
+}
+
+// Neither chooser has a cancel button: Esc leaves it open, the choice unanswered, and
+// only its close box closes it without an answer.
+TEST_F(SceltaRiepilogo, EscLeavesEachChooserOpen) {
+    frmVORRiepilogoSel riepilogo;
+    frmVORElaborazioneStampa tabulato(1);
+    const std::pair<QDialog*, const bool*> choosers[] = {{&riepilogo, &riepilogo.ok}, {&tabulato, &tabulato.ok}};
+    for (auto [dlg, ok] : choosers) {
+        dlg->show();
+        dlg->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+        QTest::keyClick(dlg, Qt::Key_Escape);
+        QTest::qWait(50);
+        EXPECT_TRUE(dlg->isVisible()) << dlg->windowTitle().toStdString();
+        EXPECT_FALSE(*ok);
+        dlg->close();
+        EXPECT_FALSE(*ok);
     }
 }
 

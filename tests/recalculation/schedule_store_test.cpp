@@ -73,6 +73,22 @@ TEST(RecalcSchedule, RateTableList) {
     EXPECT_EQ(got, expected);
 }
 
+// The account's headers unreadable: the list keeps what was read before, the general
+// tables and "Nessun Criterio", in order of description, and the failure is raised.
+TEST(RecalcSchedule, ARateTableListCutByAFailedReadKeepsWhatWasRead) {
+    Standard s;
+    s.t.f.conto().exec(QStringLiteral("ALTER TABLE VOR_InteressiT RENAME TO VOR_InteressiT_Altrove"));
+    std::shared_ptr<wa::WorkArea> list;
+    EXPECT_THROW(P::TabelleTassi_Carica(s.t.f.conto(), s.t.f.interno(), list), vb::Error);
+    ASSERT_TRUE(list);
+    std::vector<std::pair<QString, long long>> got;
+    for (int pos = 0; pos < list->recordCount(); ++pos)
+        got.push_back({list->rowAt(pos).getText(P::Descrizione), list->rowAt(pos).getInt(P::ID)});
+    const std::vector<std::pair<QString, long long>> expected = {
+        {"Nessun Criterio", 0}, {"TASSO_08", s.t08}, {"TASSO_16", s.t16}, {"TASSO_17", s.t17}};
+    EXPECT_EQ(got, expected);
+}
+
 TEST(RecalcSchedule, DefaultPeriodsByFirstBooking) {
     const vb::Date d9704 = d(1997, 4, 1);
     struct Case {

@@ -160,6 +160,14 @@ TEST_F(RecalcWindow, RunShowsTheEnginesRows) {
     EXPECT_EQ(w->lblInteressiCapitalizzati->text(),
               shown.rowAt(1).getText(Ric::XXX_VEInteressiCap));  // the row's own figure
     EXPECT_EQ(w->Label5->text(), "Capitalizzazione Trimestrale");
+    // Every figure of the panel in Tahoma 9.75 bold, the capitalised one too after its colour.
+    for (QLabel* l : {w->lblInteressiD, w->lblInteressiC, w->lblRitenuta, w->lblPercRitenuta,
+                      w->lblInteressiCapitalizzati, w->Label5}) {
+        l->ensurePolished();
+        EXPECT_EQ(l->font().family(), "Tahoma");
+        EXPECT_DOUBLE_EQ(l->font().pointSizeF(), 9.75);
+        EXPECT_TRUE(l->font().bold());
+    }
     // Only its own button hides the panel: the settings dialog, opened and cancelled, does not.
     const auto impostazioni = w->apriImpostazioni;
     w->apriImpostazioni = [] { return false; };
