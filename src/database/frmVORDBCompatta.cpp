@@ -477,8 +477,15 @@ int frmVORDBCompatta::DB_Compatta() {
     // A failed close leaves no archive behind: no mail is offered for a file that is not
     // there, nor for a broken one.
     if (!r.failure.isEmpty()) {
-        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
-                        QStringLiteral("Errore in Creazione File Compattato ") + CrLf + r.failure);
+        using Stage = database::ArchiveResult::Stage;
+        // A folder that cannot be made stops the run before the first database; the archive
+        // not created ends its text with a line break, the archive not closed without one.
+        const QString text =
+            r.stage == Stage::Folder
+                ? QStringLiteral("Errore: ") + vb::Hex(r.failureNumber) + CrLf + r.failure + CrLf +
+                      QStringLiteral("Operazione: Compattamento DataBase ")
+                : QStringLiteral("Errore in Creazione File Compattato ") + (r.stage == Stage::Create ? CrLf : QString());
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"), text);
         recount();
         return 0;
     }
