@@ -352,8 +352,7 @@ void frmVORMail::Lista_Svuota() {
     for (int i = 0; i < rows; ++i) {
         rsMessaggi->removeRow(rsMessaggi->rowCount() - 1);
         ProgressBar1->setValue(i + 1);
-        if (i % 100 == 99)
-            QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
     }
     ProgressBar1->hide();
     m_busy = false;
@@ -381,8 +380,8 @@ void frmVORMail::Lista_Riempi(const QString& filtro) {
                                    date, from, subject});
         }
         ProgressBar1->setValue(int(i + 1));
-        if (i % 100 == 99)
-            QCoreApplication::processEvents();
+        // A sign-off meanwhile empties the messages fetched: the fill ends with them.
+        QCoreApplication::processEvents();
     }
     if (rsMessaggi->rowCount() > 0) {
         rsMessaggi->sort(DateReceived, Qt::DescendingOrder);
