@@ -205,7 +205,7 @@ TEST_F(WindowFrames, EveryBankSideWindowHasItsDesignedFrame) {
         {K::MOVI_CONTROLLOEC, false, false, true, P::CentredOnScreen},
         {K::CHECKDB, false, true, false, P::CentredOnScreen, 11965, 5430},
         {K::MOVICLEAR, false, false, false, P::CentredOnScreen, 10375, 4920},
-        {K::COMPATTA, false, false, false, P::CentredOnScreen},
+        {K::COMPATTA, false, false, false, P::CentredOnScreen, 10825, 5415},
         {K::MAIL, false, false, false, P::Any, 11400, 7200},
         {"frmVORMailSend", false, false, false, P::CentredOnScreen, 8400, 6300},
         {"frmVORMailRead", false, false, false, P::Any, 9600, 7200},

@@ -210,7 +210,8 @@ TEST(ArchiveWindow, EveryHeadingIsReadableWholeAt1024x768) {
         const QRect text = fm.boundingRect(QRect(0, 0, room, 1000), Qt::TextWordWrap | Qt::AlignCenter, caption);
         EXPECT_LE(text.width(), room);
         EXPECT_LE(text.height(), header->height() - 2 * margin);
-        EXPECT_LE(list->columnViewportPosition(c) + list->columnWidth(c), list->viewport()->width());
+        EXPECT_LE(list->columnViewportPosition(c) + list->columnWidth(c), list->viewport()->width())
+            << list->columnViewportPosition(c) << "+" << list->columnWidth(c) << " in " << list->viewport()->width();
     }
     w.hide();
 }
