@@ -309,7 +309,9 @@ void frmVORMail::Sessione_Chiudi() {
 }
 
 bool frmVORMail::fetch(bool unreadOnly) {
-    if (!m_newSession)
+    // Not while the list is emptied or filled: the messages fetched anew under the fill
+    // would be listed from the row it had reached, some of them twice.
+    if (!m_newSession || m_busy)
         return false;
     std::vector<mail::Summary> list;
     const mail::Result r = mail::listInbox(m_account, unreadOnly, list);

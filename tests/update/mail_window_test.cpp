@@ -240,6 +240,25 @@ TEST_F(MailWindow, ARefreshShowsTheProgressWhileItEmptiesTheListAndWhileItFillsI
     closing.stop();
     EXPECT_FALSE(w.signedOn());
     EXPECT_EQ(w.rsMessaggi->rowCount(), 0);
+
+    // A command given while the list fills waits for nothing: it is not run, and the list
+    // holds each message once.
+    w.tbrMail_ButtonClick("LogOn");
+    ASSERT_TRUE(w.signedOn());
+    ASSERT_TRUE(w.Posta_RecuperaTutti());
+    QTimer again;
+    bool asked = false;
+    QObject::connect(&again, &QTimer::timeout, [&] {
+        if (!asked && !w.ProgressBar1->isHidden() && w.rsMessaggi->rowCount() > 10) {
+            asked = true;
+            w.tbrMail_ButtonMenuClick("tutti");
+        }
+    });
+    again.start(0);
+    w.tbrMail_ButtonMenuClick("tutti");
+    again.stop();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(w.rsMessaggi->rowCount(), 150);
 }
 
 TEST_F(MailWindow, OpeningShowsTheTextMarksItReadAndKeepsAttachmentsInsideThePrivateFolder) {
