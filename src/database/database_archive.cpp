@@ -225,11 +225,13 @@ ArchiveResult archiveDatabases(const QString& folder, const std::vector<ArchiveI
     ArchiveResult result;
     result.added.assign(items.size(), false);
     QStringList paths;
+    ArchiveResult::Stage stage = ArchiveResult::Stage::Folder;
     try {
         const QFileInfo target(archivePath);
         const QString archiveFolder = target.absolutePath();
         if (!QFileInfo(archiveFolder).isDir() && !QDir().mkdir(archiveFolder))
             throw pathError(QStringLiteral("Impossibile creare la cartella "), archiveFolder);
+        stage = ArchiveResult::Stage::Create;
         removeStaleArchives(archiveFolder);
         const WorkFolder work(archiveFolder);
         const QString partial = work.filePath(target.fileName());
@@ -256,6 +258,7 @@ ArchiveResult archiveDatabases(const QString& folder, const std::vector<ArchiveI
             }
             progress.progress(i + 1, total, {});
         }
+        stage = ArchiveResult::Stage::Close;
         writer.close();
         std::error_code ec;
         if (!setMode(partial, finished))
@@ -266,6 +269,8 @@ ArchiveResult archiveDatabases(const QString& folder, const std::vector<ArchiveI
             throw pathError(QStringLiteral("Impossibile scrivere il file "), archivePath);
     } catch (const vb::Error& e) {
         result.failure = e.description();
+        result.failureNumber = e.number();
+        result.stage = stage;
         result.added.assign(items.size(), false);
         return result;
     }

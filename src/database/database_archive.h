@@ -30,10 +30,15 @@ struct ArchiveItem {
 };
 
 struct ArchiveResult {
+    // Where a run that wrote no archive failed: making the archive folder, creating the
+    // archive, or closing it (written whole and put in its place).
+    enum class Stage { None, Folder, Create, Close };
     std::vector<bool> added;  // per item: in the written archive
     int count = 0;            // items added
     QString elenco;           // the list of the archived files, the mail's text
     QString failure;          // why no archive was written; empty when it was
+    Stage stage = Stage::None;
+    long failureNumber = 0;   // the error number of that failure
 };
 
 // Called for each database left out of the archive (it stays to be archived again).

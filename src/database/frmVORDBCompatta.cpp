@@ -75,8 +75,12 @@ struct Bar : engine::ProgressSink {
 
 }  // namespace
 
-// Its frame as designed.
-constexpr shell::WindowFrame kFrame{.minimizeButton = false, .maximizeButton = false, .place = shell::WindowFrame::Place::CentredOnScreen};
+// Its frame as designed: as wide as its command frame and 100 twips, its design height.
+constexpr shell::WindowFrame kFrame{.widthTwips = 10725 + 100,
+                                    .heightTwips = 5415,
+                                    .minimizeButton = false,
+                                    .maximizeButton = false,
+                                    .place = shell::WindowFrame::Place::CentredOnScreen};
 
 frmVORDBCompatta::frmVORDBCompatta(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
@@ -108,6 +112,10 @@ frmVORDBCompatta::frmVORDBCompatta(QWidget* parent)
                                                       : QStringLiteral("color: blue; font-style: italic;"));
     }
     m_labels[1]->setText(QStringLiteral("Selezionare i database da compattare "));
+    // The heading labels keep the window at its design width: a long folder is cut at
+    // the label's edge, as a label of fixed size cuts it.
+    for (int i : {1, 2, 3})
+        m_labels[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     for (int i : {4, 5, 6, 7})
         m_labels[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     top->addWidget(m_labels[1], 0, 2);
@@ -155,22 +163,21 @@ frmVORDBCompatta::frmVORDBCompatta(QWidget* parent)
         columns.push_back(c);
         return columns.back();
     };
-    add("DBCodice", "DataBase", 180);
-    add("DBDescrizione", "Descrizione DB", 220);
-    add("DBVersione", "Versione", 110);
+    // Widths that keep every column inside the window's design width.
+    add("DBCodice", "DataBase", 150);
+    add("DBDescrizione", "Descrizione DB", 170);
+    add("DBVersione", "Versione", 105);
     grid::Column& sel = add("DBCheck", "Sel", 35);
     sel.locked = false;
     sel.checkBox = true;
     add("DBStatus", "", 24).pictures = {{0, style()->standardIcon(QStyle::SP_DialogApplyButton)},
                                         {1, style()->standardIcon(QStyle::SP_MessageBoxCritical)}};
-    add("DBMovimenti", "Dimensioni (KB)", 100).mask = QStringLiteral("##,###,##0.00");
-    add("DBDataUMovimento", "Data Ultimo Movimento", 110).mask = QStringLiteral("dd/mm/yyyy");
+    add("DBMovimenti", "Dimensioni (KB)", 90).mask = QStringLiteral("##,###,##0.00");
+    add("DBDataUMovimento", "Data Ultimo Movimento", 90).mask = QStringLiteral("dd/mm/yyyy");
     m_grid->setColumns(std::move(columns));
-    shell::fitHeadings(*m_grid);  // every heading whole
     m_grid->setAllowEdits(true);
     database::stackFrameOverList(this, frame, m_grid);
-    // Wide enough for every heading whole.
-    resize(std::max(760, database::fitCaptions(m_grid)), 360);
+    database::fitCaptions(m_grid);  // every heading whole
 
     connect(m_cmdCompatta, &QToolButton::clicked, this, &frmVORDBCompatta::cmdCompatta_Click);
     connect(m_cmdCompattaTutti, &QToolButton::clicked, this, &frmVORDBCompatta::cmdCompattaTutti_Click);
@@ -477,8 +484,15 @@ int frmVORDBCompatta::DB_Compatta() {
     // A failed close leaves no archive behind: no mail is offered for a file that is not
     // there, nor for a broken one.
     if (!r.failure.isEmpty()) {
-        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
-                        QStringLiteral("Errore in Creazione File Compattato ") + CrLf + r.failure);
+        using Stage = database::ArchiveResult::Stage;
+        // A folder that cannot be made stops the run before the first database; the archive
+        // not created ends its text with a line break, the archive not closed without one.
+        const QString text =
+            r.stage == Stage::Folder
+                ? QStringLiteral("Errore: ") + vb::Hex(r.failureNumber) + CrLf + r.failure + CrLf +
+                      QStringLiteral("Operazione: Compattamento DataBase ")
+                : QStringLiteral("Errore in Creazione File Compattato ") + (r.stage == Stage::Create ? CrLf : QString());
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"), text);
         recount();
         return 0;
     }

@@ -100,6 +100,10 @@ void frmVORDBRiepilogo::Registrazioni_Conta() {
         // The counting stops: what was counted before the error stands, the total is never shown.
         counts.totale = 0;
         show(counts);
-        prompt::showError(e, QStringLiteral("Calcolo Numero Registrazioni Effettuate "));
+        // No line break after the operation.
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                        prompt::standardErrorText(e.number(), e.description(),
+                                                  QStringLiteral("Calcolo Numero Registrazioni Effettuate "))
+                            .chopped(2));
     }
 }

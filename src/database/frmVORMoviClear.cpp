@@ -55,8 +55,12 @@ std::shared_ptr<wa::WorkArea> newList() {
 
 }  // namespace
 
-// Its frame as designed.
-constexpr shell::WindowFrame kFrame{.minimizeButton = false, .maximizeButton = false, .place = shell::WindowFrame::Place::CentredOnScreen};
+// Its frame as designed: as wide as its command frame and 100 twips, its design height.
+constexpr shell::WindowFrame kFrame{.widthTwips = 10275 + 100,
+                                    .heightTwips = 4920,
+                                    .minimizeButton = false,
+                                    .maximizeButton = false,
+                                    .place = shell::WindowFrame::Place::CentredOnScreen};
 
 frmVORMoviClear::frmVORMoviClear(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
@@ -120,7 +124,6 @@ frmVORMoviClear::frmVORMoviClear(QWidget* parent)
     shell::fitHeadings(*m_grid);  // every heading whole
     m_grid->setAllowEdits(false);
     database::stackFrameOverList(this, frame, m_grid);
-    resize(700, 330);
 
     connect(m_cmdCheck, &QToolButton::clicked, this, &frmVORMoviClear::cmdCheck_Click);
     connect(m_grid, &grid::DataGrid::mouseDown, this, &frmVORMoviClear::rowPicked);

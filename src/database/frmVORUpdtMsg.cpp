@@ -1,10 +1,8 @@
 #include "database/frmVORUpdtMsg.h"
 
-#include "shell/modVORComune.h"
 #include "shell/window_frame.h"
 
 #include <QFont>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QPalette>
 
@@ -38,13 +36,9 @@ frmVORUpdtMsg::frmVORUpdtMsg(QWidget* parent)
 }
 
 void frmVORUpdtMsg::showEvent(QShowEvent* event) {
+    // The window keeps its design size: with Tahoma's widths the text fits it as it was
+    // drawn, and a longer name is cut at the label's edges.
     Label1->setText(Messaggio);
-    // Where the font is wider than the one the size was drawn for, the text still shows whole.
-    const int needed = Label1->fontMetrics().horizontalAdvance(Messaggio) + 24;
-    if (needed > width()) {
-        shell::resizeWindow(this, needed, height());
-        modVORComune::Form_Centra(this, false);
-    }
     QWidget::showEvent(event);
 }
 

@@ -616,10 +616,17 @@ void frmZELElaborazione::Griglia_Visualizza() {
         shell::GrigliaFormatta(*m_grid, m_lire);
         const bool all = m_check1->isChecked();
         for (int i = 0; i < kColumns; ++i) {
+            // The resizing follows the visibility the currency gives a column (the other
+            // columns their visibility before this showing), before "all the columns"
+            // applies: the rate column shown by that option stays fixed until the next showing.
+            const QLatin1String field(kDesign[i].field);
+            const bool byCurrency = field.startsWith(QLatin1String("XXX_VE"))   ? !m_lire
+                                    : field.startsWith(QLatin1String("XXX_VL")) ? m_lire
+                                                                                : !m_grid->isColumnHidden(i);
             const bool shown = shownNow(kDesign[i].shown, m_lire, all);
             m_grid->setColumnVisible(i, shown);
             applyWidth(i);
-            m_grid->setColumnResizable(i, shown && m_resizable[static_cast<std::size_t>(i)]);
+            m_grid->setColumnResizable(i, byCurrency && m_resizable[static_cast<std::size_t>(i)]);
         }
         m_grouping->clear();
         m_grouping->addColumn(kColData);
@@ -910,14 +917,16 @@ void frmZELElaborazione::cmdStampa_Click() {
         d.other = conn;
         d.afterHeader = [&]() -> long {
             const support::Utilita util;
-            double importo = 0, durata = 0, tasso = 0;
-            try {
-                importo = util.TestoInDouble(p.importo);
-                durata = util.TestoInDouble(p.durata);
-                tasso = util.TestoInSingle(p.tasso);
-            } catch (const vb::Error&) {
-                // A figure the record does not hold prints as 0.
-            }
+            // A figure the record does not hold prints as 0; one that is no number stops the
+            // print with its box.
+            auto figure = [&util](const QString& text, bool single) {
+                if (text.trimmed().isEmpty())
+                    return 0.0;
+                return single ? util.TestoInSingle(text) : util.TestoInDouble(text);
+            };
+            double importo = figure(p.importo, false);
+            const double durata = figure(p.durata, false);
+            const double tasso = figure(p.tasso, true);
             // The financed amount is kept in the mortgage's currency; the heading shows it in
             // the statement's, else a Lire amount would stand over a Euro statement.
             if (p.lire != m_lire) importo = m_lire ? util.EuroInLire(importo) : util.LireInEuro(importo);

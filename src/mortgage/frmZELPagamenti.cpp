@@ -366,7 +366,8 @@ void frmZELPagamenti::Stampa() {
         d.codiceReport = code;
         d.codiceInizio = d.codiceFine = QStringLiteral(" ");
         d.dataInizio = d.dataFine = vb::Today();
-        // The mortgage's own currency, whatever the program shows.
+        // The mortgage's own currency, whatever the program shows; the heading's currency too:
+        // the program's would label the mortgage's amounts in a currency they are not in.
         d.values.n[2] = m_lire;
         d.values.valutaLire = m_lire;
         d.values.x = {QStringLiteral("Lista Pagamenti"), QStringLiteral("0"), QString()};

@@ -123,7 +123,9 @@ long Allegato_Imposta(const QString& applicazione, const QString& codice, const 
                       bool registra) {
     try {
         db::Connection& conn = interno();
-        // Inside the registration: a failing line undoes only itself. The error is caught
+        // Inside the registration: a failing line undoes only itself, with one box. Saved with
+        // the failing field skipped, the row could lack its code, title or number: a chooser
+        // would list an annex that prints nothing or is named wrong. The error is caught
         // before the guard ends, so the registration's transaction goes on.
         db::Transaction line(conn);
         try {

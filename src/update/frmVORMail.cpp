@@ -309,7 +309,9 @@ void frmVORMail::Sessione_Chiudi() {
 }
 
 bool frmVORMail::fetch(bool unreadOnly) {
-    if (!m_newSession)
+    // Not while the list is emptied or filled: the messages fetched anew under the fill
+    // would be listed from the row it had reached, some of them twice.
+    if (!m_newSession || m_busy)
         return false;
     std::vector<mail::Summary> list;
     const mail::Result r = mail::listInbox(m_account, unreadOnly, list);
@@ -352,8 +354,7 @@ void frmVORMail::Lista_Svuota() {
     for (int i = 0; i < rows; ++i) {
         rsMessaggi->removeRow(rsMessaggi->rowCount() - 1);
         ProgressBar1->setValue(i + 1);
-        if (i % 100 == 99)
-            QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
     }
     ProgressBar1->hide();
     m_busy = false;
@@ -381,8 +382,8 @@ void frmVORMail::Lista_Riempi(const QString& filtro) {
                                    date, from, subject});
         }
         ProgressBar1->setValue(int(i + 1));
-        if (i % 100 == 99)
-            QCoreApplication::processEvents();
+        // A sign-off meanwhile empties the messages fetched: the fill ends with them.
+        QCoreApplication::processEvents();
     }
     if (rsMessaggi->rowCount() > 0) {
         rsMessaggi->sort(DateReceived, Qt::DescendingOrder);

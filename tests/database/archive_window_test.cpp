@@ -210,7 +210,8 @@ TEST(ArchiveWindow, EveryHeadingIsReadableWholeAt1024x768) {
         const QRect text = fm.boundingRect(QRect(0, 0, room, 1000), Qt::TextWordWrap | Qt::AlignCenter, caption);
         EXPECT_LE(text.width(), room);
         EXPECT_LE(text.height(), header->height() - 2 * margin);
-        EXPECT_LE(list->columnViewportPosition(c) + list->columnWidth(c), list->viewport()->width());
+        EXPECT_LE(list->columnViewportPosition(c) + list->columnWidth(c), list->viewport()->width())
+            << list->columnViewportPosition(c) << "+" << list->columnWidth(c) << " in " << list->viewport()->width();
     }
     w.hide();
 }
@@ -420,4 +421,60 @@ TEST(ArchiveWindow, TheNameBoxTakesOnlyItsCharactersAndNoBackspace) {
     QTest::keyClick(box, Qt::Key_Home);
     QTest::keyClick(box, Qt::Key_Delete);
     EXPECT_EQ(box->text(), QStringLiteral("b_1-x "));
+}
+
+// An archive that cannot be written: the folder that cannot be made stops the run with
+// the archiving's error box naming no database; an archive not closed (its place taken
+// by a folder) says so without a line break after it. No mail either way, the rows stay
+// ticked.
+TEST(ArchiveWindow, AnArchiveNotWrittenShowsItsOwnBoxAndOffersNoMail) {
+    struct Case {
+        const char* name;
+        QString folder;  // under the program folder
+        bool placeTaken;
+        QString head, tail;
+    } cases[] = {
+        {"parent missing", QStringLiteral("no/such"), false, QStringLiteral("Errore: 4C\r\n"),
+         QStringLiteral("\r\nOperazione: Compattamento DataBase ")},
+        {"not closed", QStringLiteral("out"), true, QStringLiteral("Errore in Creazione File Compattato "), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixture::AccountFixture f;
+        fixture::ProgramEnvironment env(f);
+        prompt::ScriptedPrompt scripted;
+        prompt::ScriptedPrompt::Installer use{scripted};
+        const QDir data(databaseFolder(f));
+        f.conto().backupTo(data.filePath(QStringLiteral("VOR_A.MDB")));
+        int mails = 0;
+        shell::services::frmVORMailSend.provide([&](QWidget*) { ++mails; });
+
+        frmVORDBCompatta w;
+        w.show();
+        w.DB_Ricerca();
+        ASSERT_EQ(w.rstDataBase()->recordCount(), 1);
+        const QString folder = QDir(f.folder()).filePath(c.folder);
+        if (c.placeTaken) {
+            ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/KXK.ZIP/dentro")));
+        }
+        w.txtNomeFile()->setText(QStringLiteral("KXK"));
+        w.setCartellaArchivio(folder);
+        w.setTicked(0, true);
+        w.Check1()->setChecked(true);
+        ASSERT_TRUE(w.cmdCompatta()->isEnabled());
+        w.cmdCompatta()->click();
+        const auto boxes = scripted.messages();
+        ASSERT_EQ(boxes.size(), 1u);
+        if (c.tail.isEmpty()) {
+            EXPECT_EQ(fixture::shown(boxes[0]),
+                      fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"), c.head));
+        } else {
+            EXPECT_TRUE(fixture::isErrorBox(boxes[0], c.head, c.tail));
+        }
+        EXPECT_EQ(mails, 0);
+        EXPECT_TRUE(w.rstDataBase()->valueAt(0, 4).toBool());
+        EXPECT_EQ(w.Label(4)->text(), QStringLiteral("1"));
+        w.hide();
+        shell::services::frmVORMailSend.provide({});
+    }
 }

@@ -158,6 +158,8 @@ TEST(DatabaseArchive, ADatabaseNotAddedIsLeftOutAndAFailedArchiveLeavesNothing) 
     const QString deep = QDir(out.path()).filePath(QStringLiteral("no/such/A.ZIP"));
     r = database::archiveDatabases(data.path(), {{QStringLiteral("VOR_A.MDB"), {}}}, deep, quiet, {});
     EXPECT_FALSE(r.failure.isEmpty());
+    EXPECT_EQ(r.stage, database::ArchiveResult::Stage::Folder);
+    EXPECT_EQ(r.failureNumber, vb::ErrorCode::PathNotFound);
     EXPECT_EQ(r.added, std::vector<bool>{false});
     EXPECT_TRUE(r.elenco.isEmpty());
     EXPECT_FALSE(QDir(out.path()).exists(QStringLiteral("no")));
@@ -170,6 +172,7 @@ TEST(DatabaseArchive, ADatabaseNotAddedIsLeftOutAndAFailedArchiveLeavesNothing) 
     r = database::archiveDatabases(data.path(), {{QStringLiteral("VOR_A.MDB"), {}}}, folder + QStringLiteral("/A.ZIP"),
                                    removing, {});
     EXPECT_FALSE(r.failure.isEmpty());
+    EXPECT_EQ(r.stage, database::ArchiveResult::Stage::Close);
     EXPECT_EQ(r.added, std::vector<bool>{false});
     EXPECT_EQ(r.count, 0);
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/A.ZIP")));

@@ -65,7 +65,7 @@ TEST(DatabaseSummary, NoAccountOpenShowsTheErrorBoxThenTheFixedCountOnly) {
     EXPECT_EQ(fixture::shown(scripted.calls()[0]),
               fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
                              QStringLiteral("Errore: 80004005\r\nNessun DataBase di conto aperto\r\n"
-                                            "Operazione: Calcolo Numero Registrazioni Effettuate \r\n")));
+                                            "Operazione: Calcolo Numero Registrazioni Effettuate ")));
 }
 
 TEST(DatabaseSummary, AnErrorMidwayKeepsWhatWasCountedAndShowsNoTotal) {
@@ -86,6 +86,6 @@ TEST(DatabaseSummary, AnErrorMidwayKeepsWhatWasCountedAndShowsNoTotal) {
     EXPECT_EQ(scripted.calls()[0].title, QStringLiteral("VOR"));
     EXPECT_EQ(scripted.calls()[0].text,
               QStringLiteral("Errore: 80040E14\r\nno such table: VOR_InteressiR\nIstruzione: SELECT COUNT(*) FROM "
-                             "VOR_InteressiR\r\nOperazione: Calcolo Numero Registrazioni Effettuate \r\n"));
+                             "VOR_InteressiR\r\nOperazione: Calcolo Numero Registrazioni Effettuate "));
     support::Ambiente::resetState();
 }

@@ -10,6 +10,7 @@
 #include "schema/columns.h"
 #include "schema/databases.h"
 #include "schema/ddl.h"
+#include "shell/modVORComune.h"
 #include "shell/modVORMain.h"
 #include "support/ambiente.h"
 
@@ -500,4 +501,22 @@ TEST(UpgradeWindow, TheProgressWindowIsGoneAfterTheAccountStepToVersion11) {
     EXPECT_TRUE(seen) << boxes.front().text.toStdString();
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<frmVORUpdtMsg*>(w) && w->isVisible());
+}
+
+// The progress window keeps its design size whatever the file's name: a name too long for
+// it is cut at the label's edges, the window neither widened nor moved.
+TEST(UpgradeWindow, TheProgressWindowKeepsItsDesignSizeForALongName) {
+    for (const char* file : {"VOR_DB.MDB", "VOR_STUDIO_ASSOCIATO_ROSSI_BIANCHI_E_VERDI_2024.MDB"}) {
+        SCOPED_TRACE(file);
+        frmVORUpdtMsg w;
+        w.Messaggio = QStringLiteral("Ruriridomento DataBase ") + QLatin1String(file) + QStringLiteral(" in corso");
+        w.show();
+        QApplication::processEvents();
+        EXPECT_NEAR(modVORComune::toTwips(w.width()), 7455, 15);
+        EXPECT_NEAR(modVORComune::toTwips(w.height()), 720, 15);
+        const auto* label = w.findChild<QWidget*>(QStringLiteral("Label1"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->geometry(), w.rect());
+        w.hide();
+    }
 }

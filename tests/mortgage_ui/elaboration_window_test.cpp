@@ -219,6 +219,28 @@ TEST_F(ElaborationWindow, EveryRowOnlyWhenAskedAndTheFilterFollowsTheEndDate) {
     EXPECT_EQ(dates(*w).size(), 4);
 }
 
+// "All the columns" shows the rate column fixed at that showing (it was hidden before it),
+// the amounts of the window's currency resizable; the next showing lets it be resized.
+TEST_F(ElaborationWindow, TheRateColumnShownByAllTheColumnsIsResizableFromTheNextShowing) {
+    auto w = open();
+    ASSERT_TRUE(run(*w, d(2005, 4, 30)));
+    grid::DataGrid* g = w->grdDataGrid1();
+    constexpr int rate = 26, euroLate = 28, lireLate = 27;
+    EXPECT_TRUE(g->isColumnHidden(rate));
+    w->Check1()->click();
+    EXPECT_FALSE(g->isColumnHidden(rate));
+    EXPECT_FALSE(g->column(rate).resizable);
+    EXPECT_TRUE(g->column(euroLate).resizable);
+    EXPECT_TRUE(g->isColumnHidden(lireLate));
+    w->cmdGrid()->click();
+    EXPECT_FALSE(g->isColumnHidden(rate));
+    EXPECT_TRUE(g->column(rate).resizable);
+    w->Check1()->click();
+    EXPECT_TRUE(g->isColumnHidden(rate));
+    EXPECT_FALSE(g->isColumnHidden(1));
+    EXPECT_TRUE(g->column(1).resizable);
+}
+
 TEST_F(ElaborationWindow, EveryEarlyStopEndsNotDone) {
     auto w = open();
     ASSERT_TRUE(run(*w, d(2005, 4, 30)));
@@ -821,4 +843,25 @@ TEST_F(ElaborationPrint, AFailedFillRunsNoReport) {
     // The fifth row is the payment of 30/03, after its late interest.
     EXPECT_EQ(w->rstElaborazione()->getDate(fields().dataScadenza), d(2005, 3, 30));
     EXPECT_EQ(w->grdDataGrid1()->currentRow(), w->rstElaborazione()->absolutePosition());
+}
+
+// A heading figure the parameters hold as no number stops the print with the launch's
+// box; a figure they do not hold prints as 0.
+TEST_F(ElaborationPrint, AHeadingFigureThatIsNoNumberStopsThePrint) {
+    auto w = open();
+    ASSERT_TRUE(run(*w, d(2005, 4, 30)));
+    conn->exec(QStringLiteral("UPDATE VOR_TabKeys SET BAS_Testo = 'abc' WHERE Codice = 'MUTUO03'"));
+    env.scripted.clear();
+    EXPECT_TRUE(print(*w, 0).isEmpty());
+    ASSERT_EQ(env.scripted.messages().size(), 1u);
+    EXPECT_EQ(fixture::shown(env.scripted.messages()[0]),
+              fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR Analisi Trimestrale"),
+                             QStringLiteral("Attenzione !!\r\nErrore 13 \"abc\" non è un numero\r\n"
+                                            "Lancio Rapporto ZEL_ELABORAZIONE_01")));
+
+    env.scripted.clear();
+    conn->exec(QStringLiteral("UPDATE VOR_TabKeys SET BAS_Testo = ' ' WHERE Codice = 'MUTUO03'"));
+    EXPECT_FALSE(print(*w, 0).isEmpty()) << lastText().toStdString();
+    EXPECT_EQ(header("DisponibileY02").toDouble(), 0);
+    EXPECT_EQ(header("DisponibileY01").toDouble(), 1);  // the years still printed
 }

@@ -34,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 const QString kPassword = QStringLiteral("Pw-4e1a77");
@@ -219,8 +221,44 @@ TEST_F(MailWindow, ARefreshShowsTheProgressWhileItEmptiesTheListAndWhileItFillsI
     EXPECT_EQ(w.rsMessaggi->rowCount(), 150);
     EXPECT_TRUE(w.ProgressBar1->isHidden());
     ASSERT_GE(seen.size(), 2u);
-    EXPECT_EQ(seen.front(), std::make_pair(120, 20));  // emptying: 100 rows gone of 120
-    EXPECT_EQ(seen.back().first, 150);                 // filling: the messages fetched
+    EXPECT_EQ(seen.front(), std::make_pair(120, 119));  // emptying: events run after every row
+    EXPECT_EQ(seen.back().first, 150);                  // filling: the messages fetched
+    // Filling, events run after every message too.
+    const auto filled = std::count_if(seen.begin(), seen.end(), [](const auto& s) { return s.first == 150; });
+    EXPECT_GE(filled, 149);
+
+    // Closed while it fills: the window signs off and the fill ends with nothing listed.
+    ASSERT_TRUE(w.Posta_RecuperaTutti());
+    QTimer closing;
+    bool emptied = false;
+    QObject::connect(&closing, &QTimer::timeout, [&] {
+        if (w.rsMessaggi->rowCount() == 0) emptied = true;
+        if (emptied && !w.ProgressBar1->isHidden() && w.rsMessaggi->rowCount() > 10) w.close();
+    });
+    closing.start(0);
+    w.Lista_Carica(QString());
+    closing.stop();
+    EXPECT_FALSE(w.signedOn());
+    EXPECT_EQ(w.rsMessaggi->rowCount(), 0);
+
+    // A command given while the list fills waits for nothing: it is not run, and the list
+    // holds each message once.
+    w.tbrMail_ButtonClick("LogOn");
+    ASSERT_TRUE(w.signedOn());
+    ASSERT_TRUE(w.Posta_RecuperaTutti());
+    QTimer again;
+    bool asked = false;
+    QObject::connect(&again, &QTimer::timeout, [&] {
+        if (!asked && !w.ProgressBar1->isHidden() && w.rsMessaggi->rowCount() > 10) {
+            asked = true;
+            w.tbrMail_ButtonMenuClick("tutti");
+        }
+    });
+    again.start(0);
+    w.tbrMail_ButtonMenuClick("tutti");
+    again.stop();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(w.rsMessaggi->rowCount(), 150);
 }
 
 TEST_F(MailWindow, OpeningShowsTheTextMarksItReadAndKeepsAttachmentsInsideThePrivateFolder) {
