@@ -760,6 +760,8 @@ void frmVORElaborazione::stampa(Scalare kind) {
     if (m_running || !m_printable) return;
     const QString saved = lblMessaggi->text();
     lblMessaggi->clear();
+    // Clicks and keys wait: a run started from the header here would rewrite in place
+    // the results printed next, and a failed one would leave half of them to print.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const support::Ambiente env;
     const bool lire = env.ValutaLire();

@@ -35,9 +35,12 @@ bool limits(db::Connection* conto, prompt::Prompt& prompt, const QString& column
         // every run refuses with its own message; a stored number is never one of them.
         // Taken as stored, such a date became the settings' default period and a run over
         // it laid out millions of day rows (the program ran out of memory).
+        // The bounds are compared with the column's value as stored (+): under the date
+        // column's numeric affinity SQLite tried each bound as a number at every movement,
+        // half the scan, and a date text never is one, so the rows in range are the same.
         auto q = conto->query(QStringLiteral("SELECT COUNT(*), COUNT(%1), MIN(%3), MAX(%3) FROM %2")
                                   .arg(column, sql::name(M::name),
-                                       QStringLiteral("CASE WHEN %1 BETWEEN ?1 AND ?2 THEN %1 END").arg(column)),
+                                       QStringLiteral("CASE WHEN +%1 BETWEEN ?1 AND ?2 THEN %1 END").arg(column)),
                               {schema::kFirstAcceptedDate, schema::kLastAcceptedDate});
         q.next();
         const long long rows = q.getInt(0);

@@ -185,6 +185,9 @@ void frmVORMoviStampa::cmdOK_Click() {
     if (nStampa == 0 && m_list) {
         sTipo = engine::TipoMovimenti_Selezione(*m_list);
         if (scelta == 2) {
+            // The bar's moves hold clicks and keys back: a second "OK" would empty and refill
+            // the sort table inside this filling, and the dialog closed by its close box
+            // meanwhile would still end on "OK", the listing printed all the same.
             movimenti::BarProgress bar(ProgressBar1);
             QApplication::setOverrideCursor(Qt::WaitCursor);
             QCoreApplication::processEvents();  // the pointer shows before the movements are read

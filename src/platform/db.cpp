@@ -593,6 +593,14 @@ bool Query::isStoredIsoDate(int i) const {
     return sqlite3_column_type(m_stmt, i) == SQLITE_TEXT && asciiIsoDate(m_stmt, i).has_value();
 }
 
+std::optional<vb::Date> Query::storedIsoDay(int i) const {
+    checkColumn(i);
+    // As value() reads such a text in a date column: the same day, from the same bytes.
+    if (m_kinds[static_cast<std::size_t>(i)] != ColumnKind::Date || sqlite3_column_type(m_stmt, i) != SQLITE_TEXT)
+        return std::nullopt;
+    return asciiIsoDate(m_stmt, i);
+}
+
 bool Query::isStoredInteger(int i) const {
     checkColumn(i);
     return sqlite3_column_type(m_stmt, i) == SQLITE_INTEGER;

@@ -25,6 +25,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -140,6 +141,10 @@ public:
     // Whether the value is stored as the text "yyyy-mm-dd" of a real day, nothing after
     // it: the form SQL compares rightly with a bound date.
     bool isStoredIsoDate(int i) const;
+    // The day of a date column stored in that form, read once; nothing for any other value
+    // (Null, a number, another text), which getDate and isStoredIsoDate then tell apart.
+    // The readers of every movement take this way first: it costs a third of the two calls.
+    std::optional<vb::Date> storedIsoDay(int i) const;
     // Whether the value is stored as a whole number: what SQL compares rightly with a
     // bound whole number (a fraction, a text or a blob equals none).
     bool isStoredInteger(int i) const;

@@ -798,6 +798,8 @@ void frmVORRicalcolo::RIC_StampaScalare(const QString& Titolo, const QString& Al
     lblMessaggi->setText(QStringLiteral("Preparazione Stampa Scalare"));
     const QString testo = lblMessaggi->text();
     lblMessaggi->clear();
+    // Clicks and keys wait: a recalculation started from the header here that then failed
+    // would leave nothing to print, and this print would go on with the earlier run's rows.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const bool lire = support::Ambiente().ValutaLire();
     const bool righe = m_risultati.rstRicalcolo->recordCount() > 0;
@@ -821,7 +823,10 @@ void frmVORRicalcolo::RIC_StampaRiepilogo(const QString& Titolo, const QString& 
     const wa::WorkArea tutte = m_risultati.rstRicalcolo->clone();
     if (!copia(QStringLiteral("Salvataggio Dati Rielaborazione per Stampa Riepilogo"), tutte.recordCount(),
                [&](const recalc::Avanza& a) {
-                   // This summary lets the screen catch up after every row it takes.
+                   // This summary lets the screen catch up after every row it takes; clicks
+                   // and keys wait: the window closed meanwhile would be deleted at the next
+                   // row, and a recalculation started from the header would head these rows
+                   // with its own period (m_esecuzione) at the launch.
                    const recalc::Avanza riga = [&a](int n) {
                        a(n);
                        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -849,6 +854,8 @@ void frmVORRicalcolo::RIC_StampaRiepilogoCapitalizzazione(const QString& Titolo,
                },
                [this](bool, int) { grigliaDopoCopia(); }))
         return;
+    // Clicks and keys wait: a recalculation started from the header here would head the
+    // rows just written with its own period and capitalisation.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     lancia(QLatin1String(recalc::kRiepilogoCapitalizzazione), Titolo, Allegato);
 }

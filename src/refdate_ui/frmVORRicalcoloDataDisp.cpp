@@ -639,7 +639,9 @@ void frmVORRicalcoloDataDisp::scriviConBarra(int righe,
 void frmVORRicalcoloDataDisp::RIC_StampaScalare(const QString& Titolo, const QString& Allegato) {
     // The label is blank while the rows are written, and stays blank for an empty table.
     lblMessaggi->clear();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Every event is served: the results are read after it, so a run started meanwhile
+    // prints its own, and the fill itself does not yield.
+    QCoreApplication::processEvents();
     const bool lire = support::Ambiente().ValutaLire();
     QString maschera;
     try {

@@ -61,6 +61,11 @@ double ImportoLetto(const db::Query& q, int i, const RigaLetta& riga, const QStr
 
 std::optional<vb::Date> DataSelezioneLettaFacoltativa(const db::Query& q, int i, const RigaLetta& riga,
                                                       const QString& campo) {
+    // A day stored as the program writes it, read once: the form every movement has.
+    if (const std::optional<vb::Date> d = q.storedIsoDay(i)) {
+        if (!(*d >= kFirstAcceptedDate && *d <= kLastAcceptedDate)) DataLetta_Controlla(*d, riga.text(), campo);
+        return d;
+    }
     const std::optional<vb::Date> d = DataLettaFacoltativa(q, i, riga, campo);
     // Read as a day, but stored otherwise than "yyyy-mm-dd": SQL compares it as no date.
     if (d && !q.isStoredIsoDate(i)) refuse(riga, campo, QStringLiteral("non valida"));

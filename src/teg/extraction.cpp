@@ -163,11 +163,9 @@ std::shared_ptr<const MovimentiTEG> TEG_EstraiMovimentiTipizzati(db::Connection&
         altri.reserve(static_cast<size_t>(n + 3 * complessi));
         // A complex movement's components are written to a small work area and typed from it.
         wa::WorkArea componenti = engine::WorkAreaMovimenti();
-        const int segnoSize = componenti.fieldDef(Mov::MvB_Segno).size;
         int read = 0;
         while (q.next()) {
             ++read;
-            const bool veNull = q.isNull(4);
             const long long mvbId = q.getInt(0);
             const schema::RigaLetta riga = schema::RigaLetta::movimento(mvbId);
             const vb::Date booked = schema::DataSelezioneLetta(q, 1, riga, QStringLiteral("Data Contabile"));
@@ -175,17 +173,15 @@ std::shared_ptr<const MovimentiTEG> TEG_EstraiMovimentiTipizzati(db::Connection&
             const double vl = schema::ImportoLetto(q, 3, riga, schema::campoImportoLire());
             const double ve = schema::ImportoLetto(q, 4, riga, schema::campoImportoEuro());
             // An unknown sign would count as a credit in every quarter, an unknown type in none.
-            schema::SegnoLetto(q, 5, riga);
-            schema::TipoLetto(q, 6, riga);
+            const bool dare = schema::SegnoLetto(q, 5, riga);
+            const int tipo = schema::TipoLetto(q, 6, riga);
             MovimentoComplesso m{mvbId, booked, value, q.getInt(8) != 0, q.getInt(7), ve};
             const auto [primo, ultimo] = std::minmax(m.booked, m.value);
             if (!limiti) limiti.emplace(primo, ultimo);
             limiti->first = std::min(limiti->first, primo);
             limiti->second = std::max(limiti->second, ultimo);
-            const bool tipoNull = q.isNull(6);
-            const long long tipo = tipoNull ? 0 : q.getInt(6);
             int added = 0;
-            if (!tipoNull && tipo == 8) {
+            if (tipo == 8) {
                 componenti.clear();
                 added = TEG_MovimentiComplessi(conto, m, componenti, prompt, progress);
                 for (int pos = 0; pos < componenti.recordCount(); ++pos) {
@@ -193,27 +189,17 @@ std::shared_ptr<const MovimentiTEG> TEG_EstraiMovimentiTipizzati(db::Connection&
                     altri.push_back({m.mvbId, m.causale, m.operazione, false, false, true});
                 }
             } else {
-                const bool vlNull = q.isNull(3);
-                const bool segnoNull = q.isNull(5);
+                // The readers above refuse a Null amount, sign or type and any sign but "D"
+                // and "A": the row holds all of them, each sign as stored.
                 MovimentoTEG& t = movimenti.emplace_back();
                 t.contabile = m.booked;
                 t.valuta = m.value;
-                t.contabileNull = t.valutaNull = false;
-                t.tipoNull = tipoNull;
-                t.tipo = static_cast<int>(tipo);
-                t.veNull = veNull;
+                t.contabileNull = t.valutaNull = t.tipoNull = t.veNull = false;
+                t.tipo = tipo;
                 t.ve = ve;
                 t.vl = vl;
-                t.segno = 0;
-                if (!segnoNull) {
-                    const QString segno = q.getText(5);
-                    // The sign as the work area keeps it, cut to the field's size.
-                    const QString stored = segnoSize > 0 && segno.size() > segnoSize ? segno.left(segnoSize) : segno;
-                    t.segno = stored == u"D" ? 'D' : stored == u"A" ? 'A' : 0;
-                    if (segno != u"D" && segno != u"A")
-                        altriSegni.emplace_back(static_cast<int>(movimenti.size() - 1), segno);
-                }
-                altri.push_back({m.mvbId, m.causale, m.operazione, vlNull, segnoNull, false});
+                t.segno = dare ? 'D' : 'A';
+                altri.push_back({m.mvbId, m.causale, m.operazione, false, false, false});
             }
             count += added + 1;
             // A request made while the previous movement yielded stops after this one.

@@ -23,7 +23,9 @@ namespace {
 // any box of its own). The window catches up where a step yields of its own (after each
 // day row of the value days and of the numbers: 14,611 yields on the bench account add
 // 8-12 ms to the 43-49 ms of the annex's rows, bench_tegyields); the bar's own moves
-// repaint it every ~50 ms.
+// repaint it every ~50 ms. Every event is served: the annex chooser is modal over the
+// window and keeps its buttons disabled while an annex is made, so no second annex or
+// run can start under this one's rows.
 class BarraAnalisi : public engine::ProgressSink {
 public:
     explicit BarraAnalisi(QProgressBar* bar) : m_bar(bar) {}
@@ -39,9 +41,9 @@ public:
             m_bar->show();
             m_bar->raise();
         }
-        // Repaints at the first move and then every ~50 ms; user input waits.
+        // Repaints at the first move and then every ~50 ms.
         if (!m_tempo.isValid() || m_tempo.elapsed() >= 50) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            QCoreApplication::processEvents();
             m_tempo.restart();
         }
     }
@@ -51,7 +53,7 @@ public:
         m_puntatore = false;
     }
     void yield() override {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::processEvents();
         m_tempo.start();
     }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -221,6 +222,38 @@ TEST_F(DbTest, NumberInADateColumnReadsAsADayClampedToTheDayRange) {
         conn->exec(QStringLiteral("DELETE FROM VOR_Prova"));
         conn->exec(QStringLiteral("INSERT INTO VOR_Prova (Giorno) VALUES (%1)").arg(QLatin1String(c.stored)));
         EXPECT_EQ(conn->scalar(QStringLiteral("SELECT Giorno FROM VOR_Prova")), Variant(vb::Date(c.serial)));
+    }
+}
+
+// The one-call reading of a stored day gives exactly what getDate reads where
+// isStoredIsoDate holds, and nothing for every other value, which the slow way then judges.
+TEST_F(DbTest, StoredIsoDayOnlyForTheTextTheProgramWrites) {
+    auto conn = create(QStringLiteral("isoday.db"));
+    const struct {
+        const char* stored;  // SQL literal
+        const char* column;
+        bool day;  // read as 05/03/2010
+    } cases[] = {
+        {"'2010-03-05'", "Giorno", true},       {"NULL", "Giorno", false},
+        {"40242", "Giorno", false},             {"'2010-03-05 10:00'", "Giorno", false},
+        {"'2010-02-30'", "Giorno", false},      {"'05/03/2010'", "Giorno", false},
+        {"'2010-03-05'", "Nota", false},        {"CAST('2010-03-05' AS BLOB)", "Giorno", false},
+        {"'2010-03-\u00e9'", "Giorno", false},  // ten bytes, one letter not ASCII
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        conn->exec(QStringLiteral("DELETE FROM VOR_Prova"));
+        conn->exec(QStringLiteral("INSERT INTO VOR_Prova (%1) VALUES (%2)")
+                       .arg(QLatin1String(c.column), QString::fromUtf8(c.stored)));
+        auto q = conn->query(QStringLiteral("SELECT %1 FROM VOR_Prova").arg(QLatin1String(c.column)));
+        ASSERT_TRUE(q.next());
+        const std::optional<vb::Date> d = q.storedIsoDay(0);
+        EXPECT_EQ(d.has_value(), c.day);
+        if (d) {
+            EXPECT_EQ(*d, vb::Date::fromYmd(2010, 3, 5));
+            EXPECT_EQ(q.getDate(0), *d);
+            EXPECT_TRUE(q.isStoredIsoDate(0));
+        }
     }
 }
 
