@@ -102,8 +102,9 @@ void BarreRun::overall(int value, int max) {
 QuarterWindow::QuarterWindow(const Design& design, Layout layout, const char* caption, QWidget* parent)
     : WorkingForm(design, parent), m_layout(layout) {
     setWindowTitle(QString::fromUtf8(caption));
-    // The CMS window shows Euro until its first currency switch.
-    m_lire = layout == Layout::Accordato && support::Ambiente().ValutaLire();
+    // Both windows show Euro until their first currency switch (an opener may set the
+    // currency before showing the window).
+    m_lire = false;
 
     frmTestata = new QFrame(this);
     m_testata = new QGridLayout(frmTestata);
@@ -432,7 +433,8 @@ bool QuarterWindow::askSaveQuarters() {
     }
 }
 
-// Quarters computed and not saved are lost on closing as typed granted credits are.
+// Closing asks while typed amounts or computed quarters are not saved: a silent close
+// would drop the granted credits the user typed.
 bool QuarterWindow::askToSave() { return askSaveQuarters(); }
 
 void QuarterWindow::Stampa() {

@@ -111,6 +111,10 @@ TEST_F(QuarterWindows, GrantedCreditTypedInLireCheckedKeptAndStored) {
     support::Ambiente().setValutaLire(true);
     frmVORAccordatoTrimestre* w = openAccordato();
     ASSERT_NE(w, nullptr);
+    // Opened from the main window it shows Euro until the currency is switched.
+    EXPECT_FALSE(w->lire());
+    EXPECT_EQ(w->Text2->text(), vb::Format(1000.0, support::Ambiente().FormatoEuro()));
+    w->Valuta();
     EXPECT_TRUE(w->lire());
     const auto& rows = w->rstAccordato();
     ASSERT_EQ(rows->recordCount(), 2);
