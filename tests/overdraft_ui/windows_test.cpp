@@ -567,6 +567,7 @@ TEST_F(QuarterWindows, GridHeadingsReadWhole) {
             SCOPED_TRACE(std::string(cms ? "CMS" : "granted credit") + (lire ? ", Lire" : ", Euro"));
             QuarterWindow* w = cms ? static_cast<QuarterWindow*>(openCms()) : openAccordato();
             ASSERT_NE(w, nullptr);
+            w->Valuta();  // both open in Euro
             w->cmdCalcola->click();
             EXPECT_EQ(fixture::cutHeadings(*w->grdDataGrid1), "");
             ASSERT_TRUE(close(w));
