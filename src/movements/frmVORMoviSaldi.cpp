@@ -9,6 +9,7 @@
 #include "schema/date_bounds.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
+#include "shell/window_frame.h"
 #include "support/ambiente.h"
 
 #include <QApplication>
@@ -28,6 +29,13 @@ namespace C = saldi::Controllo;
 
 const QString kTutti = QStringLiteral("&Tutti");
 const QString kRossi = QStringLiteral("Solo &Rossi");
+
+// A sizeable border without minimise and maximise boxes; its load centres it on the main window.
+constexpr shell::WindowFrame kFrame{.widthTwips = 7560,
+                                    .heightTwips = 4695,
+                                    .minimizeButton = false,
+                                    .maximizeButton = false,
+                                    .place = shell::WindowFrame::Place::AsOpened};
 
 std::vector<grid::Column> typeColumns() {
     std::vector<grid::Column> cols(9);
@@ -97,9 +105,6 @@ QLabel* valore(QWidget* parent, Qt::Alignment align) {
 frmVORMoviSaldi::frmVORMoviSaldi(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmVORMoviSaldi"));
     setWindowTitle(QStringLiteral("VOR - Visualizzazione Saldo Contabile"));
-    // A sizeable border without minimise and maximise boxes.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
 
     auto* frame1 = new QGroupBox(this);
     auto* top = new QHBoxLayout(frame1);
@@ -192,7 +197,7 @@ frmVORMoviSaldi::frmVORMoviSaldi(QWidget* parent) : QDialog(parent) {
     connect(cmdFiltro, &QPushButton::clicked, this, [this] { cmdFiltro_Click(); });
     connect(cmdEsci, &QPushButton::clicked, this, &QDialog::reject);
     connect(grdDataGrid1, &grid::DataGrid::afterColUpdate, this, [this](int col) { segnoCambiato(col); });
-    resize(modVORComune::toPixels(7560), modVORComune::toPixels(4695));
+    shell::applyFrame(this, kFrame);
 }
 
 frmVORMoviSaldi::~frmVORMoviSaldi() = default;

@@ -89,6 +89,11 @@ void BarreRun::progress(int value, int max, const QString& label) {
     if (!label.isEmpty()) m_text->setText(label);
     shell::setBarMaximum(m_trimestri, max);
     m_trimestri->setValue(std::clamp(value, 0, std::max(max, 0)));
+    if (m_senzaPausa > 0) {
+        m_text->repaint();
+        m_trimestri->repaint();
+        return;
+    }
     QCoreApplication::processEvents();
 }
 
@@ -97,6 +102,7 @@ void BarreRun::overall(int value, int max) {
     // The bar moves without a yield of its own: the run yields once per quarter.
     shell::setBarMaximum(m_movimenti, max);
     m_movimenti->setValue(std::clamp(value, 0, std::max(max, 0)));
+    if (m_senzaPausa > 0) m_movimenti->repaint();
 }
 
 QuarterWindow::QuarterWindow(const Design& design, Layout layout, const char* caption, QWidget* parent)

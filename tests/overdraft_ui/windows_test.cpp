@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -189,8 +190,18 @@ TEST_F(QuarterWindows, CmsRunCorrectionAndCopyBecomingTheOpenAccount) {
     ASSERT_TRUE(type(w, 0, QuarterWindow::ColImportoE, QStringLiteral("12,5")));
     EXPECT_DOUBLE_EQ(rows->rowAt(0).getDouble(XXX_VLNuovoCms), currency::EuroInLire(12.5));
 
+    // The write-back lets no event in from its first step to its last.
+    bool servito = false, servitoDurante = false;
+    const auto passi = QObject::connect(w->Text1, &QLineEdit::textChanged, [&](const QString& t) {
+        if (t == QLatin1String("Azzeramento registrazioni 7")) QTimer::singleShot(0, w, [&] { servito = true; });
+        if (t == QLatin1String("Memorizzazione CMS ricalcolate")) servitoDurante = servito;
+    });
     prompt.queueAnswer(prompt::Yes);
     w->cmdSalva_Click();
+    QObject::disconnect(passi);
+    EXPECT_FALSE(servitoDurante);
+    QApplication::processEvents();
+    EXPECT_TRUE(servito);
     EXPECT_EQ(modVORMain::shared().sNomeDB, QStringLiteral("CONTO_RICMS"));
     // The write-back's last step stays shown, its bar at the third of three steps.
     EXPECT_EQ(w->Text1->text(), QStringLiteral("Memorizzazione CMS ricalcolate"));
