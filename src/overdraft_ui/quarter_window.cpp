@@ -193,7 +193,9 @@ QuarterWindow::QuarterWindow(const Design& design, Layout layout, const char* ca
         if (col == ColImportoL || col == ColImportoE) cancel = !importoValido();
     });
     connect(grdDataGrid1, &grid::DataGrid::afterColUpdate, this, [this](int col) { importoCambiato(col); });
-    connect(grdDataGrid1, &grid::DataGrid::dataError, this, [](long, const QString&, bool& show) { show = false; });
+    connect(grdDataGrid1, &grid::DataGrid::dataError, this, [](long number, const QString&, bool& show) {
+        if (number == 6156) show = false;
+    });
     Form_Load();
 }
 

@@ -112,6 +112,12 @@ TEST_F(QuarterWindows, GrantedCreditTypedInLireCheckedKeptAndStored) {
     support::Ambiente().setValutaLire(true);
     frmVORAccordatoTrimestre* w = openAccordato();
     ASSERT_NE(w, nullptr);
+    // Of the grid's data errors only 6156 is silenced; the others keep the grid's box.
+    for (const auto& [number, shown] : {std::pair{6156L, false}, std::pair{7L, true}}) {
+        bool show = true;
+        emit w->grdDataGrid1->dataError(number, QString(), show);
+        EXPECT_EQ(show, shown) << number;
+    }
     // Opened from the main window it shows Euro until the currency is switched.
     EXPECT_FALSE(w->lire());
     EXPECT_EQ(w->Text2->text(), vb::Format(1000.0, support::Ambiente().FormatoEuro()));
@@ -303,10 +309,10 @@ TEST_F(QuarterWindows, TheRunWritesBackOnTheBarAndFailsWithNothingToCompute) {
     });
     w->cmdCalcola->click();
     QObject::disconnect(c);
-    // the last quarter done, the two rows written back, then the view's walk over the
-    // quarters for their extremes
+    // the bar at the quarters before the last after it, the two rows written back, then the
+    // view's walk over the quarters for their extremes
     ASSERT_GE(seen.size(), 7);
-    EXPECT_EQ(seen.mid(seen.size() - 7), (QStringList{"2/2", "0/2", "1/2", "2/2", "0/2", "1/2", "2/2"}))
+    EXPECT_EQ(seen.mid(seen.size() - 7), (QStringList{"1/2", "0/2", "1/2", "2/2", "0/2", "1/2", "2/2"}))
         << seen.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(w->Text1->text(), QStringLiteral("Elaborazione Trimestre 2"));
     ASSERT_EQ(w->rstAccordato()->recordCount(), 2);
@@ -933,7 +939,7 @@ TEST_F(QuarterWindows, OpenedInTheCurrencyGivenBesideTheMenusOne) {
         QApplication::processEvents();
         ASSERT_NE(w, menus);
         EXPECT_EQ(w->lire(), lire);
-        EXPECT_EQ(menus->lire(), !lire);
+        EXPECT_FALSE(menus->lire());  // the menu's window starts in Euro, whatever the program's
         EXPECT_EQ(w->grdDataGrid1->column(QuarterWindow::ColImportoL).visible, lire);
         EXPECT_EQ(w->grdDataGrid1->column(QuarterWindow::ColImportoE).visible, !lire);
         ASSERT_EQ(w->rstAccordato()->recordCount(), 2);  // read and computed at its first activation
