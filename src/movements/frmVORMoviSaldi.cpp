@@ -13,9 +13,11 @@
 #include "support/ambiente.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QResizeEvent>
 #include <QPushButton>
@@ -109,6 +111,10 @@ frmVORMoviSaldi::frmVORMoviSaldi(QWidget* parent) : QDialog(parent) {
     const auto place = [](QWidget* w, int left, int top, int width, int height) {
         w->setGeometry(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
     };
+    // The program's window font, in which the design's places hold every caption and date whole.
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(8.25);
+    setFont(tahoma);
     Frame1 = new QGroupBox(this);
     for (int k = 0; k < 2; ++k) {
         DTPicker1[k] = new datepicker::DTPicker(Frame1);
@@ -116,6 +122,10 @@ frmVORMoviSaldi::frmVORMoviSaldi(QWidget* parent) : QDialog(parent) {
         DTPicker1[k]->setMinDate(schema::kFirstAcceptedDate);
         DTPicker1[k]->setMaxDate(schema::kLastAcceptedDate);
         DTPicker1[k]->setValue(vb::Date::fromYmd(2005, 4, 7));
+        // The date whole beside the arrow in the design's 1365 twips: the picker's own
+        // minimum keeps a spare margin they have no room for.
+        DTPicker1[k]->lineEdit()->setMinimumWidth(
+            modVORComune::lineEditWidthFor(DTPicker1[k]->lineEdit(), QStringLiteral("00/00/0000")));
         auto* caption = new QLabel(k == 0 ? QStringLiteral("Data Inizio") : QStringLiteral("Data Fine"), Frame1);
         caption->setAlignment(Qt::AlignCenter);
         caption->setStyleSheet(QStringLiteral("color: blue"));

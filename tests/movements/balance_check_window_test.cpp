@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QApplication>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,14 @@ TEST_F(BalanceCheckWindow, ControlsAtTheirTwipsFramesFollowTheWindow) {
     };
     for (const auto& c : controls)
         EXPECT_TRUE(near(twips(c.control), c.twips)) << c.control->objectName().toStdString();
+    // The date reads whole beside the picker's arrow.
+    for (int k = 0; k < 2; ++k) {
+        const QWidget* edit = w.picker(k)->lineEdit();
+        const QWidget* arrow = w.picker(k)->findChild<QToolButton*>();
+        ASSERT_NE(arrow, nullptr);
+        EXPECT_LE(edit->geometry().right(), arrow->geometry().left() - 1)
+            << edit->width() << " + " << arrow->width() << " in " << w.picker(k)->width();
+    }
     for (const int extra : {0, 3000}) {
         w.resize(w.width() + toPixels(extra), w.height() + toPixels(extra));
         QApplication::processEvents();
