@@ -323,7 +323,8 @@ void frmZELMain::Form_Load() {
 void frmZELMain::closeEvent(QCloseEvent* event) {
     const auto& s = modVORMain::shared();
     // The payments and the parameters hold the window; the others are closed first,
-    // each through its question, and one kept open keeps the window open too.
+    // each through its question, and one kept open keeps the window open too: left open,
+    // they would go on working on the database the closing shuts.
     if (s.bPagamenti || s.bMutuoParametri || !shell::closeMortgageWindows()) {
         event->ignore();
         refresh();
@@ -449,6 +450,8 @@ void frmZELMain::Toolbar1_ButtonMenuClick(const QString& key) {
 bool frmZELMain::closeStep() {
     if (!contoAperto())
         return true;
+    // The working windows close first, each through its question: left open they would
+    // work on a database no longer open.
     if (!shell::closeMortgageWindows())
         return false;
     support::Ambiente().DB_ChiudiConto();

@@ -9,15 +9,17 @@
 #include "schema/date_bounds.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
+#include "shell/window_frame.h"
 #include "support/ambiente.h"
 
 #include <QApplication>
-#include <QBoxLayout>
-#include <QGridLayout>
+#include <QFont>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QPushButton>
 
 #include <cmath>
@@ -28,6 +30,13 @@ namespace C = saldi::Controllo;
 
 const QString kTutti = QStringLiteral("&Tutti");
 const QString kRossi = QStringLiteral("Solo &Rossi");
+
+// A sizeable border without minimise and maximise boxes; its load centres it on the main window.
+constexpr shell::WindowFrame kFrame{.widthTwips = 7560,
+                                    .heightTwips = 4695,
+                                    .minimizeButton = false,
+                                    .maximizeButton = false,
+                                    .place = shell::WindowFrame::Place::AsOpened};
 
 std::vector<grid::Column> typeColumns() {
     std::vector<grid::Column> cols(9);
@@ -88,7 +97,6 @@ QLabel* valore(QWidget* parent, Qt::Alignment align) {
     l->setFrameShape(QFrame::Panel);
     l->setFrameShadow(QFrame::Sunken);
     l->setAlignment(align | Qt::AlignVCenter);
-    l->setMinimumWidth(align == Qt::AlignHCenter ? 20 : 100);
     return l;
 }
 
@@ -97,35 +105,45 @@ QLabel* valore(QWidget* parent, Qt::Alignment align) {
 frmVORMoviSaldi::frmVORMoviSaldi(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmVORMoviSaldi"));
     setWindowTitle(QStringLiteral("VOR - Visualizzazione Saldo Contabile"));
-    // A sizeable border without minimise and maximise boxes.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
 
-    auto* frame1 = new QGroupBox(this);
-    auto* top = new QHBoxLayout(frame1);
-    auto* dates = new QGridLayout;
+    using modVORComune::toPixels;
+    // Left, top, width, height in twips inside the control's frame.
+    const auto place = [](QWidget* w, int left, int top, int width, int height) {
+        w->setGeometry(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
+    };
+    // The program's window font, in which the design's places hold every caption and date whole.
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(8.25);
+    setFont(tahoma);
+    Frame1 = new QGroupBox(this);
     for (int k = 0; k < 2; ++k) {
-        DTPicker1[k] = new datepicker::DTPicker(frame1);
+        DTPicker1[k] = new datepicker::DTPicker(Frame1);
         DTPicker1[k]->setObjectName(QStringLiteral("DTPicker1_%1").arg(k));
         DTPicker1[k]->setMinDate(schema::kFirstAcceptedDate);
         DTPicker1[k]->setMaxDate(schema::kLastAcceptedDate);
         DTPicker1[k]->setValue(vb::Date::fromYmd(2005, 4, 7));
-        auto* caption = new QLabel(k == 0 ? QStringLiteral("Data Inizio") : QStringLiteral("Data Fine"), frame1);
+        // The date whole beside the arrow in the design's 1365 twips: the picker's own
+        // minimum keeps a spare margin they have no room for.
+        DTPicker1[k]->lineEdit()->setMinimumWidth(
+            modVORComune::lineEditWidthFor(DTPicker1[k]->lineEdit(), QStringLiteral("00/00/0000")));
+        auto* caption = new QLabel(k == 0 ? QStringLiteral("Data Inizio") : QStringLiteral("Data Fine"), Frame1);
         caption->setAlignment(Qt::AlignCenter);
-        dates->addWidget(caption, 0, k);
-        dates->addWidget(DTPicker1[k], 1, k);
+        caption->setStyleSheet(QStringLiteral("color: blue"));
+        place(caption, k == 0 ? 90 : 1440, 120, 1365, 195);
+        place(DTPicker1[k], k == 0 ? 60 : 1440, 360, 1365, 345);
         // A date picked from the calendar decides whether the period can be computed; a
         // typed one leaves "&OK" as it was.
         connect(DTPicker1[k], &datepicker::DTPicker::CloseUp, this, [this] { dateCambiate(); });
     }
-    top->addLayout(dates);
-    cmdOK = new QPushButton(QStringLiteral("&OK"), frame1);
-    cmdErrori = new QPushButton(QStringLiteral("&Correggi"), frame1);
-    cmdFiltro = new QPushButton(kTutti, frame1);
-    cmdEsci = new QPushButton(QStringLiteral("&Esci"), frame1);
+    cmdOK = new QPushButton(QStringLiteral("&OK"), Frame1);
+    cmdErrori = new QPushButton(QStringLiteral("&Correggi"), Frame1);
+    cmdFiltro = new QPushButton(kTutti, Frame1);
+    cmdEsci = new QPushButton(QStringLiteral("&Esci"), Frame1);
+    int left = 2820;
     for (QPushButton* b : {cmdOK, cmdErrori, cmdFiltro, cmdEsci}) {
         b->setAutoDefault(false);
-        top->addWidget(b);
+        place(b, left, 120, 1125, 705);
+        left += 1125;
     }
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdErrori->setObjectName(QStringLiteral("cmdErrori"));
@@ -135,17 +153,16 @@ frmVORMoviSaldi::frmVORMoviSaldi(QWidget* parent) : QDialog(parent) {
     cmdErrori->setEnabled(false);
     cmdFiltro->setEnabled(false);
 
-    auto* frame2 = new QGroupBox(this);
-    auto* totals = new QGridLayout(frame2);
-    lblDareC = new QLabel(QStringLiteral("Dare"), frame2);
-    lblAvereC = new QLabel(QStringLiteral("Avere"), frame2);
-    lblSaldoC = new QLabel(QStringLiteral("Saldo"), frame2);
-    auto* label1 = new QLabel(QStringLiteral("Valori £/€"), frame2);
-    lblDare = valore(frame2, Qt::AlignRight);
-    lblAvere = valore(frame2, Qt::AlignRight);
-    lblSaldo = valore(frame2, Qt::AlignRight);
-    lblSegno = valore(frame2, Qt::AlignHCenter);
-    lblErrori = valore(frame2, Qt::AlignRight);
+    Frame2 = new QGroupBox(this);
+    lblDareC = new QLabel(QStringLiteral("Dare"), Frame2);
+    lblAvereC = new QLabel(QStringLiteral("Avere"), Frame2);
+    lblSaldoC = new QLabel(QStringLiteral("Saldo"), Frame2);
+    auto* label1 = new QLabel(QStringLiteral("Valori £/€"), Frame2);
+    lblDare = valore(Frame2, Qt::AlignRight);
+    lblAvere = valore(Frame2, Qt::AlignRight);
+    lblSaldo = valore(Frame2, Qt::AlignRight);
+    lblSegno = valore(Frame2, Qt::AlignHCenter);
+    lblErrori = valore(Frame2, Qt::AlignRight);
     lblDare->setObjectName(QStringLiteral("lblDare"));
     lblAvere->setObjectName(QStringLiteral("lblAvere"));
     lblSaldo->setObjectName(QStringLiteral("lblSaldo"));
@@ -155,44 +172,39 @@ frmVORMoviSaldi::frmVORMoviSaldi(QWidget* parent) : QDialog(parent) {
         l->setAlignment(Qt::AlignCenter);
     for (QLabel* l : {lblDareC, lblAvereC, lblSaldoC, label1, lblDare, lblAvere, lblSaldo, lblSegno, lblErrori})
         l->setStyleSheet(QStringLiteral("color: blue"));
-    totals->addWidget(lblDareC, 0, 0);
-    totals->addWidget(lblAvereC, 0, 1);
-    totals->addWidget(lblSaldoC, 0, 2, 1, 2);
-    totals->addWidget(label1, 0, 4);
-    totals->addWidget(lblDare, 1, 0);
-    totals->addWidget(lblAvere, 1, 1);
-    totals->addWidget(lblSaldo, 1, 2);
-    totals->addWidget(lblSegno, 1, 3);
-    totals->addWidget(lblErrori, 1, 4);
-    ProgressBar1 = new QProgressBar(frame2);
+    QFont valori(QStringLiteral("Tahoma"));
+    valori.setPointSizeF(9);
+    for (QLabel* l : {lblDare, lblAvere, lblSaldo, lblSegno, lblErrori})
+        l->setFont(valori);
+    place(lblDareC, 30, 150, 1665, 225);
+    place(lblAvereC, 1695, 150, 1665, 225);
+    place(lblSaldoC, 3360, 150, 1725, 225);
+    place(label1, 5130, 150, 1005, 225);
+    place(lblDare, 30, 390, 1665, 315);
+    place(lblAvere, 1695, 390, 1665, 315);
+    place(lblSaldo, 3360, 390, 1485, 315);
+    place(lblSegno, 4845, 390, 285, 315);
+    place(lblErrori, 5130, 390, 1005, 315);
+    ProgressBar1 = new QProgressBar(Frame2);
     ProgressBar1->hide();
-    totals->addWidget(ProgressBar1, 1, 0, 1, 5);  // over the value labels while a run moves it
+    place(ProgressBar1, 30, 390, 7485, 345);  // over the value labels while a run moves it
 
     Frame4 = new QGroupBox(QStringLiteral(" Tipi di Operazione da Escludere "), this);
     TDBGrid1 = new grid::DataGrid(Frame4);
     TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
     TDBGrid1->setColumns(typeColumns());
-    (new QVBoxLayout(Frame4))->addWidget(TDBGrid1);
     Frame3 = new QGroupBox(this);
     grdDataGrid1 = new grid::DataGrid(Frame3);
     grdDataGrid1->setObjectName(QStringLiteral("grdDataGrid1"));
     grdDataGrid1->setColumns(resultColumns());
-    (new QVBoxLayout(Frame3))->addWidget(grdDataGrid1);
     Frame3->hide();
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(4, 4, 4, 4);
-    outer->addWidget(frame1);
-    outer->addWidget(frame2);
-    outer->addWidget(Frame4, 1);
-    outer->addWidget(Frame3, 1);
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdErrori, &QPushButton::clicked, this, [this] { cmdErrori_Click(); });
     connect(cmdFiltro, &QPushButton::clicked, this, [this] { cmdFiltro_Click(); });
     connect(cmdEsci, &QPushButton::clicked, this, &QDialog::reject);
     connect(grdDataGrid1, &grid::DataGrid::afterColUpdate, this, [this](int col) { segnoCambiato(col); });
-    resize(modVORComune::toPixels(7560), modVORComune::toPixels(4695));
+    shell::applyFrame(this, kFrame);
 }
 
 frmVORMoviSaldi::~frmVORMoviSaldi() = default;
@@ -210,6 +222,33 @@ void frmVORMoviSaldi::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void frmVORMoviSaldi::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmVORMoviSaldi::Form_Resize() {
+    using modVORComune::toPixels;
+    using modVORComune::toTwips;
+    // Twips; the window's size is its outer one, title bar and borders included. A
+    // negative size is skipped, the others still set.
+    const QRect outer = frameGeometry();
+    const int W = toTwips(outer.width()), H = toTwips(outer.height());
+    const auto set = [](QWidget* w, int left, int top, int width, int height) {
+        if (width < 0 || height < 0) return;
+        w->setGeometry(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
+    };
+    constexpr int kFrame1 = 855, kFrame2 = 765;
+    const int larghezza = W - 100;
+    set(Frame1, 0, 0, larghezza, kFrame1);
+    set(Frame2, 0, kFrame1, larghezza, kFrame2);
+    const int altezza = H - kFrame1 - kFrame2 - 100;
+    set(Frame4, 0, kFrame1 + kFrame2 + 30, larghezza, altezza);
+    set(TDBGrid1, 20, 150, larghezza - 50, altezza - 500);
+    set(Frame3, 0, kFrame1 + kFrame2 + 30, larghezza, altezza);
+    set(grdDataGrid1, 20, 110, larghezza - 50, altezza - 460);
 }
 
 void frmVORMoviSaldi::Form_Load() {

@@ -55,6 +55,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     bool Estrazione_Date();
@@ -62,6 +63,8 @@ private:
     void Display_Valori();
     void dateCambiate();
     void segnoCambiato(int col);
+    // The frames follow the window's size; the controls inside them stand at their twips.
+    void Form_Resize();
 
     std::array<datepicker::DTPicker*, 2> DTPicker1{};
     QPushButton* cmdOK;
@@ -77,6 +80,8 @@ private:
     QLabel* lblSegno;
     QLabel* lblErrori;
     QProgressBar* ProgressBar1;
+    QGroupBox* Frame1;
+    QGroupBox* Frame2;
     QGroupBox* Frame4;
     QGroupBox* Frame3;
     grid::DataGrid* TDBGrid1;

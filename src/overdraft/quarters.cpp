@@ -8,6 +8,7 @@
 #include "schema/date_bounds.h"
 #include "schema/sql.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -138,7 +139,8 @@ std::vector<Trimestre> Scoperto_Calcola(db::Connection& conto, const Opzioni& o,
     std::size_t next = 0;  // movements are in booking-date order
     for (long long s = s0; s <= s1; ++s) {
         const int k = static_cast<int>(s - s0 + 1);
-        progress.progress(k - 1, static_cast<int>(s1 - s0 + 1), QStringLiteral("Elaborazione Trimestre ") + QString::number(k));
+        progress.progress(std::max(k - 2, 0), static_cast<int>(s1 - s0 + 1),
+                          QStringLiteral("Elaborazione Trimestre ") + QString::number(k));
         Trimestre t = quarterOf(s);
         while (next < tutti.size() && tutti[next].contabile < t.inizio) ++next;
         std::size_t end = next;
@@ -167,6 +169,11 @@ std::vector<Trimestre> Scoperto_Calcola(db::Connection& conto, const Opzioni& o,
             }
         }
         if (n > 0) progress.overall(n, n);  // a quarter without movements leaves the bar as it was
+        {
+            // The quarters' bar stands at the quarters before this one, set without a yield.
+            const engine::NoYield quiet(progress);
+            progress.progress(k - 1, static_cast<int>(s1 - s0 + 1), QString());
+        }
         next = end;
         std::vector<GiornoNetto> netti;
         netti.reserve(giorni.size());
@@ -179,7 +186,6 @@ std::vector<Trimestre> Scoperto_Calcola(db::Connection& conto, const Opzioni& o,
         t.massimo = greatestDailyNetDebit(netti);
         out.push_back(t);
     }
-    progress.progress(static_cast<int>(out.size()), static_cast<int>(out.size()), QString());
     return out;
 }
 

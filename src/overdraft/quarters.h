@@ -65,8 +65,9 @@ struct Opzioni {
 };
 
 // One row per quarter from the first to the last movement of an included type, in serial
-// order; none when no such movement exists (also when no type is included). Progress: one
-// step per quarter, the movements of the quarter on the second bar (overall).
+// order; none when no such movement exists (also when no type is included). Progress: the
+// quarters' bar at the quarters finished before the one under way (the last quarter
+// leaves it one short of full), the movements of the quarter on the second bar (overall).
 std::vector<Trimestre> Scoperto_Calcola(db::Connection& conto, const Opzioni& o,
                                         engine::ProgressSink& progress = engine::noProgress());
 

@@ -257,6 +257,8 @@ void frmVORRicalcolaCMS::cmdSalva_Click() {
     running(true);
     try {
         BarreRun bars(Text1, ProgressBar, ProgressBar1);
+        // The write-back lets no event in until it ends; its bars and text still repaint.
+        const engine::NoYield quiet(bars);
         m = CMS_Copia(cartella + QLatin1Char('/') + nome + QLatin1Char('.') + ext, cartella + QLatin1Char('/') + copia, *m_accordato, bars);
     } catch (const MemorizzazioneFallita& e) {
         // The write-back's own box. Its copy is dropped whole and the source stays open: a

@@ -89,6 +89,11 @@ void BarreRun::progress(int value, int max, const QString& label) {
     if (!label.isEmpty()) m_text->setText(label);
     shell::setBarMaximum(m_trimestri, max);
     m_trimestri->setValue(std::clamp(value, 0, std::max(max, 0)));
+    if (m_senzaPausa > 0) {
+        m_text->repaint();
+        m_trimestri->repaint();
+        return;
+    }
     QCoreApplication::processEvents();
 }
 
@@ -97,13 +102,15 @@ void BarreRun::overall(int value, int max) {
     // The bar moves without a yield of its own: the run yields once per quarter.
     shell::setBarMaximum(m_movimenti, max);
     m_movimenti->setValue(std::clamp(value, 0, std::max(max, 0)));
+    if (m_senzaPausa > 0) m_movimenti->repaint();
 }
 
 QuarterWindow::QuarterWindow(const Design& design, Layout layout, const char* caption, QWidget* parent)
     : WorkingForm(design, parent), m_layout(layout) {
     setWindowTitle(QString::fromUtf8(caption));
-    // The CMS window shows Euro until its first currency switch.
-    m_lire = layout == Layout::Accordato && support::Ambiente().ValutaLire();
+    // Both windows show Euro until their first currency switch (an opener may set the
+    // currency before showing the window).
+    m_lire = false;
 
     frmTestata = new QFrame(this);
     m_testata = new QGridLayout(frmTestata);
@@ -186,7 +193,9 @@ QuarterWindow::QuarterWindow(const Design& design, Layout layout, const char* ca
         if (col == ColImportoL || col == ColImportoE) cancel = !importoValido();
     });
     connect(grdDataGrid1, &grid::DataGrid::afterColUpdate, this, [this](int col) { importoCambiato(col); });
-    connect(grdDataGrid1, &grid::DataGrid::dataError, this, [](long, const QString&, bool& show) { show = false; });
+    connect(grdDataGrid1, &grid::DataGrid::dataError, this, [](long number, const QString&, bool& show) {
+        if (number == 6156) show = false;
+    });
     Form_Load();
 }
 
@@ -432,7 +441,8 @@ bool QuarterWindow::askSaveQuarters() {
     }
 }
 
-// Quarters computed and not saved are lost on closing as typed granted credits are.
+// Closing asks while typed amounts or computed quarters are not saved: a silent close
+// would drop the granted credits the user typed.
 bool QuarterWindow::askToSave() { return askSaveQuarters(); }
 
 void QuarterWindow::Stampa() {

@@ -117,11 +117,13 @@ public:
         : m_text(text), m_trimestri(trimestri), m_movimenti(movimenti) {}
     void progress(int value, int max, const QString& label) override;
     void overall(int value, int max) override;
+    void setYielding(bool on) override { m_senzaPausa += on ? -1 : 1; }
 
 private:
     QLineEdit* m_text;
     QProgressBar* m_trimestri;
     QProgressBar* m_movimenti;
+    int m_senzaPausa = 0;  // while above 0 the bars and text repaint without a yield
 };
 
 }  // namespace overdraft

@@ -4,7 +4,8 @@
 // its rate on the part of the overdraft between the limit of bracket k-1 (0 for the
 // first) and its own limit; a limit of 0 leaves the bracket open upwards and ends the
 // walk. A fourth bracket with a limit charges its whole width when the overdraft passes
-// it and nothing above it.
+// it and nothing above it: charging nothing for it there would give a deeper overdraft a
+// smaller CMS than a shallower one (300 for 50,000 against 350 for 35,000 at 1 % a band).
 //
 // Trap: rates are single-precision percentages widened to double (0.1 takes part as
 // 0.100000001490116...); limits are Euro and compared exactly (an overdraft equal to a

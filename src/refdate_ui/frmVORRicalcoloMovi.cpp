@@ -6,36 +6,37 @@
 #include "support/ambiente.h"
 
 #include <QCheckBox>
+#include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
-#include <QVBoxLayout>
+#include <QResizeEvent>
 
 frmVORRicalcoloMovi::frmVORRicalcoloMovi(std::shared_ptr<wa::WorkArea> movi, QWidget* parent)
     : QDialog(parent), rstMovi(std::move(movi)) {
     using modVORComune::toPixels;
     setWindowTitle(QStringLiteral("VOR - Visualizzazione Movimenti del Ricalcolo"));
-    auto* layout = new QVBoxLayout(this);
-    auto* h = new QGridLayout;
+    frmTestata = new QFrame(this);
+    auto* h = new QGridLayout(frmTestata);
     auto value = [this] {
-        auto* l = new QLabel(QStringLiteral("0"), this);
+        auto* l = new QLabel(QStringLiteral("0"), frmTestata);
         l->setFrameShape(QFrame::Box);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         l->setMinimumWidth(toPixels(1800));
         return l;
     };
-    h->addWidget(new QLabel(QStringLiteral("Movimenti Estratti"), this), 0, 0);
+    h->addWidget(new QLabel(QStringLiteral("Movimenti Estratti"), frmTestata), 0, 0);
     lblMovimenti = value();
     h->addWidget(lblMovimenti, 1, 0);
-    h->addWidget(new QLabel(QStringLiteral("Totale Dare"), this), 0, 1);
+    h->addWidget(new QLabel(QStringLiteral("Totale Dare"), frmTestata), 0, 1);
     lblTDare = value();
     h->addWidget(lblTDare, 1, 1);
-    h->addWidget(new QLabel(QStringLiteral("Totale Avere"), this), 0, 2);
+    h->addWidget(new QLabel(QStringLiteral("Totale Avere"), frmTestata), 0, 2);
     lblTAvere = value();
     h->addWidget(lblTAvere, 1, 2);
-    Check1 = new QCheckBox(QStringLiteral("Solo i Movimenti che entrano nel calcolo"), this);
+    Check1 = new QCheckBox(QStringLiteral("Solo i Movimenti che entrano nel calcolo"), frmTestata);
     h->addWidget(Check1, 1, 3);
     h->setColumnStretch(4, 1);
-    layout->addLayout(h);
+    frmTestata->resize(frmTestata->sizeHint());
 
     TDBGrid5 = new grid::DataGrid(this);
     const char* captions[] = {"Data Riferimento", "Tipo Mov.", "Descrizione Movimento", "S",
@@ -56,7 +57,6 @@ frmVORRicalcoloMovi::frmVORRicalcoloMovi(std::shared_ptr<wa::WorkArea> movi, QWi
     TDBGrid5->setColumns(cols);
     shell::fitHeadings(*TDBGrid5);  // every heading whole
     TDBGrid5->setAllowEdits(false);
-    layout->addWidget(TDBGrid5, 1);
     resize(toPixels(13000), toPixels(7000));
 
     connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
@@ -97,4 +97,18 @@ void frmVORRicalcoloMovi::Check1_Click() {
     else
         rstMovi->clearFilter();
     TDBGrid5->syncFromWorkArea();
+}
+
+void frmVORRicalcoloMovi::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    using modVORComune::toPixels;
+    using modVORComune::toTwips;
+    // Twips of the window's outer size: the header across the top, the list below it; a
+    // window too small for the list leaves the list's height as it was.
+    const QRect outer = frameGeometry();
+    const int larghezza = toPixels(toTwips(outer.width()) - 100);
+    const int testata = frmTestata->height();
+    frmTestata->setGeometry(0, 0, larghezza, testata);
+    const int altezza = toPixels(toTwips(outer.height()) - toTwips(testata) - 400);
+    TDBGrid5->setGeometry(0, testata, larghezza, altezza > 0 ? altezza : TDBGrid5->height());
 }

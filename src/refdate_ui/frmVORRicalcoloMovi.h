@@ -14,6 +14,7 @@ namespace grid {
 class DataGrid;
 }
 class QCheckBox;
+class QFrame;
 class QLabel;
 
 class frmVORRicalcoloMovi : public QDialog {
@@ -29,7 +30,11 @@ public:
     QLabel* lblTDare = nullptr;
     QLabel* lblTAvere = nullptr;
     QCheckBox* Check1 = nullptr;  // only the movements that enter the calculation
+    QFrame* frmTestata = nullptr;  // the count, the totals and the box
     grid::DataGrid* TDBGrid5 = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void RICM_CalcolaTotali();

@@ -30,9 +30,9 @@ struct EsecuzioneStampa {
 };
 
 // Replaces the report table's rows by `giorni`'s visible rows in one transaction (a write
-// stopped halfway leaves the previous printout's rows, not a table half written), amounts
-// in Lire or Euro. `saldi`, when given, is the balance printed beside each visible day
-// row (else the row's net balance). Raises vb::Error and leaves the previous rows.
+// stopped halfway keeps the table emptied and the rows written before the failure, as a
+// fill row by row would), amounts in Lire or Euro. `saldi`, when given, is the balance
+// printed beside each visible day row (else the row's net balance). Raises vb::Error.
 // Returns the lines written. `scritta`, when given, hears each line filled (the count
 // so far).
 int RICD_ScriviStampa(db::Connection& conto, const wa::WorkArea& giorni, bool lire,
@@ -41,8 +41,8 @@ int RICD_ScriviStampa(db::Connection& conto, const wa::WorkArea& giorni, bool li
 // The interest statement: the rows `giorni` presents (a filtered view only its rows), the
 // staircase columns alone, the totals row dated 31/12/9999. The balance of each row is
 // the one that valued its interval, `saldi` (Euro) beside every stored row of the table,
-// so days times balance give its numbers. One transaction; raises vb::Error and leaves
-// the previous rows.
+// so days times balance give its numbers. One transaction, kept as far as it got; raises
+// vb::Error.
 // `scritta` as RICD_ScriviStampa's.
 int RICD_ScriviScalare(db::Connection& conto, const wa::WorkArea& giorni, bool lire, const std::vector<double>& saldi,
                        const std::function<void(int)>& scritta = {});

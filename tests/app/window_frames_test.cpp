@@ -201,7 +201,7 @@ TEST_F(WindowFrames, EveryBankSideWindowHasItsDesignedFrame) {
         {K::COMPUTE, true, true, false, P::Maximised},
         {K::COMPUTEDC, true, true, false, P::CentredOnMain},
         {K::DBRIEPILOGO, false, false, true, P::CentredOnScreen},
-        {K::MOVI_SALDI, false, false, false, P::CentredOnMain},
+        {K::MOVI_SALDI, false, false, false, P::CentredOnMain, 7560, 4695},
         {K::MOVI_CONTROLLOEC, false, false, true, P::CentredOnScreen},
         {K::CHECKDB, false, true, false, P::CentredOnScreen, 11965, 5430},
         {K::MOVICLEAR, false, false, false, P::CentredOnScreen, 10375, 4920},

@@ -8,6 +8,7 @@
 #include "movements/frmVORMoviSaldi.h"
 #include "platform/date_picker.h"
 #include "platform/grid.h"
+#include "shell/modVORComune.h"
 
 #include <QCalendarWidget>
 #include <QGroupBox>
@@ -17,8 +18,12 @@
 #include <QPushButton>
 #include <QApplication>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
 
 using fixture::d;
 namespace C = saldi::Controllo;
@@ -74,6 +79,55 @@ TEST_F(BalanceCheckWindow, AnAccountWithoutMovementsOffersNothingToCompute) {
     EXPECT_TRUE(w.typeFrame()->isVisible());
     EXPECT_FALSE(w.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(prompt.calls().empty());
+}
+
+// The controls stand at their twips inside their frames; the frames follow the window's
+// width, the lists its height.
+TEST_F(BalanceCheckWindow, ControlsAtTheirTwipsFramesFollowTheWindow) {
+    using modVORComune::toPixels;
+    using modVORComune::toTwips;
+    frmVORMoviSaldi w;
+    w.show();
+    QApplication::processEvents();
+    const auto twips = [](const QWidget* c) {
+        const QRect g = c->geometry();
+        return std::array<int, 4>{toTwips(g.x()), toTwips(g.y()), toTwips(g.width()), toTwips(g.height())};
+    };
+    const auto near = [](std::array<int, 4> got, std::array<int, 4> want) {
+        for (int i = 0; i < 4; ++i)
+            if (std::abs(got[i] - want[i]) > 15) return false;
+        return true;
+    };
+    const struct {
+        const QWidget* control;
+        std::array<int, 4> twips;
+    } controls[] = {
+        {w.picker(0), {60, 360, 1365, 345}},        {w.picker(1), {1440, 360, 1365, 345}},
+        {w.okButton(), {2820, 120, 1125, 705}},     {w.correctButton(), {3945, 120, 1125, 705}},
+        {w.filterButton(), {5070, 120, 1125, 705}}, {w.debitCaption(), {30, 150, 1665, 225}},
+        {w.debitLabel(), {30, 390, 1665, 315}},     {w.balanceLabel(), {3360, 390, 1485, 315}},
+        {w.signLabel(), {4845, 390, 285, 315}},     {w.errorsLabel(), {5130, 390, 1005, 315}},
+    };
+    for (const auto& c : controls)
+        EXPECT_TRUE(near(twips(c.control), c.twips)) << c.control->objectName().toStdString();
+    // The date reads whole beside the picker's arrow.
+    for (int k = 0; k < 2; ++k) {
+        const QWidget* edit = w.picker(k)->lineEdit();
+        const QWidget* arrow = w.picker(k)->findChild<QToolButton*>();
+        ASSERT_NE(arrow, nullptr);
+        EXPECT_LE(edit->geometry().right(), arrow->geometry().left() - 1)
+            << edit->width() << " + " << arrow->width() << " in " << w.picker(k)->width();
+    }
+    for (const int extra : {0, 3000}) {
+        w.resize(w.width() + toPixels(extra), w.height() + toPixels(extra));
+        QApplication::processEvents();
+        const int W = toTwips(w.frameGeometry().width()), H = toTwips(w.frameGeometry().height());
+        EXPECT_NEAR(toTwips(w.typeFrame()->width()), W - 100, 15) << extra;
+        EXPECT_NEAR(toTwips(w.typeFrame()->y()), 855 + 765 + 30, 15) << extra;
+        EXPECT_NEAR(toTwips(w.typeFrame()->height()), H - 855 - 765 - 100, 15) << extra;
+        EXPECT_NEAR(toTwips(w.typeGrid()->height()), H - 855 - 765 - 100 - 500, 15) << extra;
+        EXPECT_EQ(w.resultFrame()->geometry(), w.typeFrame()->geometry()) << extra;
+    }
 }
 
 TEST_F(BalanceCheckWindow, TotalsBalanceSignAndThePeriodRule) {

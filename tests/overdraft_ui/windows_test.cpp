@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,16 @@ TEST_F(QuarterWindows, GrantedCreditTypedInLireCheckedKeptAndStored) {
     support::Ambiente().setValutaLire(true);
     frmVORAccordatoTrimestre* w = openAccordato();
     ASSERT_NE(w, nullptr);
+    // Of the grid's data errors only 6156 is silenced; the others keep the grid's box.
+    for (const auto& [number, shown] : {std::pair{6156L, false}, std::pair{7L, true}}) {
+        bool show = true;
+        emit w->grdDataGrid1->dataError(number, QString(), show);
+        EXPECT_EQ(show, shown) << number;
+    }
+    // Opened from the main window it shows Euro until the currency is switched.
+    EXPECT_FALSE(w->lire());
+    EXPECT_EQ(w->Text2->text(), vb::Format(1000.0, support::Ambiente().FormatoEuro()));
+    w->Valuta();
     EXPECT_TRUE(w->lire());
     const auto& rows = w->rstAccordato();
     ASSERT_EQ(rows->recordCount(), 2);
@@ -185,8 +196,18 @@ TEST_F(QuarterWindows, CmsRunCorrectionAndCopyBecomingTheOpenAccount) {
     ASSERT_TRUE(type(w, 0, QuarterWindow::ColImportoE, QStringLiteral("12,5")));
     EXPECT_DOUBLE_EQ(rows->rowAt(0).getDouble(XXX_VLNuovoCms), currency::EuroInLire(12.5));
 
+    // The write-back lets no event in from its first step to its last.
+    bool servito = false, servitoDurante = false;
+    const auto passi = QObject::connect(w->Text1, &QLineEdit::textChanged, [&](const QString& t) {
+        if (t == QLatin1String("Azzeramento registrazioni 7")) QTimer::singleShot(0, w, [&] { servito = true; });
+        if (t == QLatin1String("Memorizzazione CMS ricalcolate")) servitoDurante = servito;
+    });
     prompt.queueAnswer(prompt::Yes);
     w->cmdSalva_Click();
+    QObject::disconnect(passi);
+    EXPECT_FALSE(servitoDurante);
+    QApplication::processEvents();
+    EXPECT_TRUE(servito);
     EXPECT_EQ(modVORMain::shared().sNomeDB, QStringLiteral("CONTO_RICMS"));
     // The write-back's last step stays shown, its bar at the third of three steps.
     EXPECT_EQ(w->Text1->text(), QStringLiteral("Memorizzazione CMS ricalcolate"));
@@ -288,10 +309,10 @@ TEST_F(QuarterWindows, TheRunWritesBackOnTheBarAndFailsWithNothingToCompute) {
     });
     w->cmdCalcola->click();
     QObject::disconnect(c);
-    // the last quarter done, the two rows written back, then the view's walk over the
-    // quarters for their extremes
+    // the bar at the quarters before the last after it, the two rows written back, then the
+    // view's walk over the quarters for their extremes
     ASSERT_GE(seen.size(), 7);
-    EXPECT_EQ(seen.mid(seen.size() - 7), (QStringList{"2/2", "0/2", "1/2", "2/2", "0/2", "1/2", "2/2"}))
+    EXPECT_EQ(seen.mid(seen.size() - 7), (QStringList{"1/2", "0/2", "1/2", "2/2", "0/2", "1/2", "2/2"}))
         << seen.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(w->Text1->text(), QStringLiteral("Elaborazione Trimestre 2"));
     ASSERT_EQ(w->rstAccordato()->recordCount(), 2);
@@ -563,6 +584,7 @@ TEST_F(QuarterWindows, GridHeadingsReadWhole) {
             SCOPED_TRACE(std::string(cms ? "CMS" : "granted credit") + (lire ? ", Lire" : ", Euro"));
             QuarterWindow* w = cms ? static_cast<QuarterWindow*>(openCms()) : openAccordato();
             ASSERT_NE(w, nullptr);
+            w->Valuta();  // both open in Euro
             w->cmdCalcola->click();
             EXPECT_EQ(fixture::cutHeadings(*w->grdDataGrid1), "");
             ASSERT_TRUE(close(w));
@@ -917,7 +939,7 @@ TEST_F(QuarterWindows, OpenedInTheCurrencyGivenBesideTheMenusOne) {
         QApplication::processEvents();
         ASSERT_NE(w, menus);
         EXPECT_EQ(w->lire(), lire);
-        EXPECT_EQ(menus->lire(), !lire);
+        EXPECT_FALSE(menus->lire());  // the menu's window starts in Euro, whatever the program's
         EXPECT_EQ(w->grdDataGrid1->column(QuarterWindow::ColImportoL).visible, lire);
         EXPECT_EQ(w->grdDataGrid1->column(QuarterWindow::ColImportoE).visible, !lire);
         ASSERT_EQ(w->rstAccordato()->recordCount(), 2);  // read and computed at its first activation

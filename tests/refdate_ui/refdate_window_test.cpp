@@ -822,6 +822,14 @@ TEST_F(RefdateWindow, ContextMenuPrintsTheStatementAndListsTheMovements) {
         EXPECT_FALSE(v.TDBGrid5->column(4).visible);
         EXPECT_TRUE(v.TDBGrid5->column(5).visible);
         EXPECT_EQ(v.TDBGrid5->text(6), "Sì");  // "Incluso"
+        // The header across the top, the list below it to 400 twips above the bottom.
+        using modVORComune::toTwips;
+        const int W = toTwips(v.frameGeometry().width()), H = toTwips(v.frameGeometry().height());
+        EXPECT_EQ(v.frmTestata->pos(), QPoint(0, 0));
+        EXPECT_NEAR(toTwips(v.frmTestata->width()), W - 100, 15);
+        EXPECT_EQ(v.TDBGrid5->geometry().topLeft(), QPoint(0, v.frmTestata->height()));
+        EXPECT_NEAR(toTwips(v.TDBGrid5->width()), W - 100, 15);
+        EXPECT_NEAR(toTwips(v.TDBGrid5->height()), H - toTwips(v.frmTestata->height()) - 400, 15);
         // Its filter (none excluded here) is on its own copy.
         v.rstMovi->setFilter([](const wa::RowRef&) { return false; });
         QTest::mouseClick(v.Check1, Qt::LeftButton);
