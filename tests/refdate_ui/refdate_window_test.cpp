@@ -1350,6 +1350,7 @@ TEST_F(RefdateDialog, AppliesOnlyWhatChangedAndKeepsItsEditsWhenTheSaveFails) {
         EXPECT_TRUE(dlg.bOk);
         EXPECT_FALSE(dlg.isVisible());
         EXPECT_EQ(rows(), 1);
+        EXPECT_EQ(dlg.schedule().periodi->rowAt(0).status(), wa::StatusRead);  // read again as stored
     }
 }
 
