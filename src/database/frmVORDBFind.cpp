@@ -334,10 +334,8 @@ void frmVORDBFind::filterChanged(int col) {
                                     + QStringLiteral("l'ultimo Filtro applicato sarà rimosso"));
             }
             m_filters->setFilterText(col, QString());
-            if (r.expression.isEmpty()) {
-                m_filters->editCell(col);
-                return;
-            }
+            if (r.expression.isEmpty())
+                return;  // nothing left to match: the cell is not put back into editing
         }
     } catch (const vb::Error&) {
         FilterClear();

@@ -52,6 +52,12 @@ void error(prompt::Prompt& prompt, const QString& text) {
 
 Editor Cap_Apri(db::Connection& conto, int annoInizio, int meseInizio, int annoFine, int meseFine) {
     Editor e;
+    Cap_Apri(conto, e, annoInizio, meseInizio, annoFine, meseFine);
+    return e;
+}
+
+void Cap_Apri(db::Connection& conto, Editor& e, int annoInizio, int meseInizio, int annoFine, int meseFine) {
+    e = Editor{};
     e.annoInizio = annoInizio;
     e.meseInizio = meseInizio;
     e.annoFine = annoFine;
@@ -64,11 +70,13 @@ Editor Cap_Apri(db::Connection& conto, int annoInizio, int meseInizio, int annoF
                              .arg(sql::list({C::VOC_AnnoPartenza, C::VOC_MesePartenza, C::VOC_NCapitalizzazione}),
                                   sql::name(C::name), sql::name(C::VOC_AnnoPartenza), sql::name(C::VOC_MesePartenza)));
     while (q.next()) {
-        w.addLoaded();
+        // The row is read whole before it is added: one that cannot be read adds nothing.
         const int anno = static_cast<int>(q.getInt(0)), mese = static_cast<int>(q.getInt(1));
+        const long long codice = q.getInt(2);
+        w.addLoaded();
         w.setInt(XXX_AnnoPartenza, anno);
         w.setInt(XXX_MesePartenza, mese);
-        w.setInt(XXX_Capitalizzazione, q.getInt(2));
+        w.setInt(XXX_Capitalizzazione, codice);
         w.setInt(XXX_DataRuriridomento, firstOfMonth(anno, mese));
     }
     if (w.recordCount() == 0) {
@@ -79,7 +87,6 @@ Editor Cap_Apri(db::Connection& conto, int annoInizio, int meseInizio, int annoF
         w.moveFirst();
     }
     Cap_CopiaRiga(e, w.absolutePosition());
-    return e;
 }
 
 void Cap_AggiungiRiga(Editor& e) {

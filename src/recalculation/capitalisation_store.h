@@ -48,6 +48,9 @@ std::shared_ptr<wa::WorkArea> WorkAreaPeriodiCap();
 // Reads the stored spans in year and month order, the first row current; an empty table
 // gives one proposal from the period's start. Raises vb::Error.
 Editor Cap_Apri(db::Connection& conto, int annoInizio, int meseInizio, int annoFine, int meseFine);
+// The same into the caller's editor: a read that fails part-way leaves there the rows
+// read before the failure.
+void Cap_Apri(db::Connection& conto, Editor& e, int annoInizio, int meseInizio, int annoFine, int meseFine);
 
 // Appends a proposal after the row copied last: 3 months after code 0 or 3, 6 after
 // code 2, 12 after code 1, with its periodicity. It becomes current.

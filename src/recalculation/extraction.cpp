@@ -104,6 +104,7 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, vb::Date al, const QStrin
         const int total = static_cast<int>(conto.scalar(QStringLiteral("SELECT COUNT(*)") + where, tipi).toLongLong());
         if (total == 0) return r;
         progress.progress(0, total, QString());
+        progress.hourglass(true);
         auto q = conto.query(QStringLiteral("SELECT %1").arg(sql::list({M::DataRuriridomento, M::MvB_DataValuta,
                                                                          M::MvB_Segno, M::MvB_VLImporto,
                                                                          M::MvB_VEImporto, M::MvB_TipoOperazione,
@@ -160,6 +161,8 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, vb::Date al, const QStrin
                         }
                     }
                 } catch (const vb::Error& e) {
+                    // The box comes with the normal pointer, which stays for the rest of the reading.
+                    progress.hourglass(false);
                     engine::showStandardError(prompt, e, QStringLiteral("Estrazione Movimenti Complessi"));
                     parti = 0;
                 }
@@ -170,7 +173,9 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, vb::Date al, const QStrin
         m.sort({{Mov::DataRuriridomento}, {Mov::MvB_ID}});
         m.moveFirst();
         r.count = count;
+        progress.hourglass(false);
     } catch (const vb::Error& e) {
+        progress.hourglass(false);
         engine::showStandardError(prompt, e, QStringLiteral("Estrazione Movimenti"));
         r.count = 0;
         r.failed = true;

@@ -646,12 +646,12 @@ void frmVORRicalcolo::cmdOK_Click() {
     cmdGrafico->setEnabled(false);
     cmdTrimestre->setEnabled(false);
     cmdRiepilogo->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The window's own pointer for the whole run; the extraction puts the hourglass over
+    // the whole screen while it reads.
+    setCursor(Qt::WaitCursor);
 
-    bool cursorBack = false;
     const auto takeInputAgain = [&] {
-        if (!cursorBack) QApplication::restoreOverrideCursor();
-        cursorBack = true;
+        unsetCursor();
         ProgressBar1->hide();
         ProgressBar2->hide();
         frmTestata->setEnabled(true);

@@ -101,7 +101,9 @@ frmVORRicalcoloPeriodiCap::frmVORRicalcoloPeriodiCap(QWidget* parent) : QDialog(
         TDBGrid1->syncFromWorkArea();
     });
     connect(TDBGrid1, &grid::DataGrid::focusGained, this, [this] {
-        if (m_editor.periodi && m_editor.periodi->recordCount() == 0) {
+        // After a failed read no proposal: saved, it would replace the stored spans the
+        // read could not show (the save rewrites the whole table).
+        if (m_editor.periodi && m_editor.periodi->recordCount() == 0 && !m_letturaFallita) {
             K::Cap_AggiungiRiga(m_editor);
             TDBGrid1->syncFromWorkArea();
         }
@@ -143,7 +145,10 @@ void frmVORRicalcoloPeriodiCap::Cap_Apri() {
     try {
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
         if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun database di conto aperto"));
-        m_editor = K::Cap_Apri(*conto, AnnoInizio, meseInizio, AnnoFine, meseFine);
+        // A read that fails part-way keeps the rows read before it; the grid stays unbound.
+        m_letturaFallita = true;
+        K::Cap_Apri(*conto, m_editor, AnnoInizio, meseInizio, AnnoFine, meseFine);
+        m_letturaFallita = false;
         TDBGrid1->setWorkArea(m_editor.periodi);
         shell::GrigliaFormatta(*TDBGrid1);
         TDBGrid1->setAllowEdits(true);

@@ -40,4 +40,5 @@ private:
     void invio(int& key);
 
     recalc::capitalizzazione::Editor m_editor;
+    bool m_letturaFallita = false;  // the stored spans could not be read whole
 };

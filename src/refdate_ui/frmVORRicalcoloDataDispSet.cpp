@@ -142,6 +142,7 @@ void frmVORRicalcoloDataDispSet::cmdOK_Click() {
             prompt::showError(e, QStringLiteral("Scrittura Tabella Ricalcolo"));
             return;
         }
+        m_periodi->Periodi_Leggi();  // the periods as stored
     }
     bOk = true;
     accept();

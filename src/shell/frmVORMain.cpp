@@ -1060,12 +1060,14 @@ void frmVORMain::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    // The exit command and the window's own close box take the same path, and the
-    // question is asked once.
+    // The window's own close box (a close from the window system) goes on through the
+    // exit command, which asks its question again; a close from code asks once.
     bool confirmed = false;
     {
         HandlerScope scope(m_handlerDepth);
         confirmed = queryUnload();
+        if (confirmed && event->spontaneous())
+            confirmed = queryUnload();
     }
     if (!confirmed) {
         event->ignore();

@@ -213,8 +213,9 @@ void frmVORSplash::Form_Activate() {
         cmdEsci_Click();
         return;
     }
+    // The box names the updater as the users know it, whatever its file is called here.
     prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
-                    QStringLiteral("Programma di Ruriridomento ") + updater + QStringLiteral("\r\n Non presente su ") + folder);
+                    QStringLiteral("Programma di Ruriridomento VOR_RURIRIDO.EXE\r\n Non presente su ") + folder);
 }
 
 void frmVORSplash::unload() {

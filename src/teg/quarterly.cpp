@@ -2,6 +2,7 @@
 
 #include "engine/average_rate.h"
 #include "engine/dayrows.h"
+#include "engine/error_boxes.h"
 #include "engine/quarter.h"
 #include "engine/usury.h"
 #include "platform/currency.h"
@@ -70,7 +71,8 @@ double TEGT_SaldoIniziale(const MovimentiTEG& movimenti, vb::Date dal) {
 }
 
 EstrazioneTrimestrale TEGT_EstraiPeriodo(const MovimentiTEG& movimenti, vb::Date dal, vb::Date al,
-                                         std::optional<double> saldoIniziale, engine::ProgressSink& progress) {
+                                         std::optional<double> saldoIniziale, engine::ProgressSink& progress,
+                                         prompt::Prompt& prompt) {
     EstrazioneTrimestrale e;
     if (saldoIniziale && *saldoIniziale != 0) {
         MovimentoTEG& o = e.rows.emplace_back();
@@ -86,8 +88,8 @@ EstrazioneTrimestrale TEGT_EstraiPeriodo(const MovimentiTEG& movimenti, vb::Date
     const int n = static_cast<int>(order.size());
     // What each movement is to the extraction: read by the first phase (generic movements
     // by booking date), by the second (the other types by value date; a closing movement
-    // once, as its components), kept or not.
-    enum : unsigned char { Fuori, Letto, Tenuto };
+    // once, as its components), kept or not, or a type below 1, which stops the reading.
+    enum : unsigned char { Fuori, Letto, Tenuto, Estraneo };
     std::vector<unsigned char> fase(static_cast<size_t>(n), 0), stato(static_cast<size_t>(n), Fuori);
     std::unordered_set<long long> complessi;
     for (int k = 0; k < n; ++k) {
@@ -101,33 +103,41 @@ EstrazioneTrimestrale TEGT_EstraiPeriodo(const MovimentiTEG& movimenti, vb::Date
             continue;
         }
         if (m.tipoNull) continue;
-        // A stored type 0 is the ordinary movement, as everywhere in the TEG analysis: refused
-        // here, an account holding one would get no quarters at all.
-        const int tipo = m.tipo == 0 ? 1 : m.tipo;
+        const int tipo = m.tipo;
         const DateBasis basis = tipo == 1 ? DateBasis::Booking : DateBasis::Value;
         if (m.dateNull(basis) || m.date(basis) < dal || m.date(basis) > al) continue;
         fase[static_cast<size_t>(k)] = tipo == 1 ? 1 : 2;
         ++(tipo == 1 ? e.letti1 : e.letti2);
         const bool tenuto = tipo >= 1 && tipo <= 20 && tipo != 5 && tipo != 6 && tipo != 8;
-        stato[static_cast<size_t>(k)] = tenuto ? Tenuto : Letto;
+        stato[static_cast<size_t>(k)] = tipo < 1 ? Estraneo : tenuto ? Tenuto : Letto;
     }
     // Each phase with rows has its own bar and hourglass; a confirmed cancel ends the
     // extraction there, the second phase unread.
-    bool cancelled = false;
+    bool cancelled = false, fallita = false;
     std::vector<bool> letto(static_cast<size_t>(n), false);
     for (const int f : {1, 2}) {
         const int letti = f == 1 ? e.letti1 : e.letti2;
-        if (letti == 0 || cancelled) continue;
+        if (letti == 0 || cancelled || fallita) continue;
         progress.progress(0, letti, QString());
         progress.hourglass(true);
         int done = 0;
         for (int k = 0; k < n && !cancelled; ++k) {
             if (fase[static_cast<size_t>(k)] != f) continue;
+            if (stato[static_cast<size_t>(k)] == Estraneo) {
+                // A type below 1 names no place in the type mask: the reading stops with its
+                // box, the movements read before it kept.
+                progress.hourglass(false);
+                engine::showStandardError(
+                    prompt, vb::Error(vb::ErrorCode::InvalidArgument, QStringLiteral("Chiamata di routine o argomento non validi")),
+                    QStringLiteral("Estrazione Movimenti"));
+                fallita = true;
+                break;
+            }
             letto[static_cast<size_t>(k)] = true;
             progress.progress(++done, letti, QString());
             cancelled = progress.cancelled();
         }
-        progress.hourglass(false);
+        if (!fallita) progress.hourglass(false);
     }
     // The rows kept, in booking order: the order the day table places them in.
     for (int k = 0; k < n; ++k) {
@@ -138,7 +148,7 @@ EstrazioneTrimestrale TEGT_EstraiPeriodo(const MovimentiTEG& movimenti, vb::Date
         (m.segno == 'D' ? e.vlDare : e.vlAvere) += m.vl;
         ++e.count;
     }
-    if (cancelled) e.count = 0;
+    if (cancelled || fallita) e.count = 0;
     progress.finished();
     return e;
 }
@@ -518,7 +528,7 @@ RisultatoTEGT TEGT_Elabora(const ContestoTEGT& ctx, const MovimentiTEG& moviment
     const std::optional<double> saldo =
         ctx.legge108 ? std::optional<double>(TEGT_SaldoIniziale(movimenti, ctx.saldoDal)) : std::nullopt;
     progress.log(QStringLiteral("Estrazione Movimenti"));
-    const EstrazioneTrimestrale e = TEGT_EstraiPeriodo(movimenti, r.dal, ctx.al, saldo, progress);
+    const EstrazioneTrimestrale e = TEGT_EstraiPeriodo(movimenti, r.dal, ctx.al, saldo, progress, prompt);
     r.movimenti = e.count;
     r.letti1 = e.letti1;
     r.letti2 = e.letti2;

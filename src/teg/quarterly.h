@@ -48,9 +48,11 @@ double TEGT_SaldoIniziale(const MovimentiTEG& movimenti, vb::Date dal);
 // Types 1 booked within [dal, al]; types 2, 3, 4, 7 and 9 to 20 valued within it (a
 // closing movement's components are left out: their breakdown is the competences).
 // A non-zero opening balance (debit positive) becomes the first row, dated `dal`.
-// A cancel request (asked after each movement) gives count 0.
+// A cancel request (asked after each movement) gives count 0; so does a movement of a
+// type below 1, which stops the reading with the standard box ("Estrazione Movimenti").
 EstrazioneTrimestrale TEGT_EstraiPeriodo(const MovimentiTEG& movimenti, vb::Date dal, vb::Date al,
-                                         std::optional<double> saldoIniziale, engine::ProgressSink& progress);
+                                         std::optional<double> saldoIniziale, engine::ProgressSink& progress,
+                                         prompt::Prompt& prompt);
 
 // ---- Day table ----
 

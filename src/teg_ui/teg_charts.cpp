@@ -29,7 +29,7 @@ struct Scheda {
 
 const std::vector<Scheda>& schedeAnalisi() {
     static const std::vector<Scheda> s = {
-        {kComposizione, "COMPOSIZIONE DEL TEG", chart::Type::Bar,
+        {kComposizione, "COMPOSIZIONE DEL TEG ", chart::Type::Bar,
          {"Interessi a Debito ", "CMS ", "Spese Trimestrali ", "Spese Varie ", "TEG Totale "}},
         {kScomposizione, "SCOMPOSIZIONE INTERESSI A DEBITO", chart::Type::Bar,
          {"Interessi Anatocistici ", "Interessi su CMS ", "Interessi su Spese Trimestrali ", "Interessi su Spese Varie ",

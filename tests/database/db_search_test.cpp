@@ -276,6 +276,29 @@ TEST_F(DbSearch, FiltersNarrowTheListAndOneMatchingNothingIsTakenBack) {
         EXPECT_EQ(w->filterRow()->filterText(c), "");
 }
 
+// A filter on a list that holds nothing: the box, the text taken back, and the event ends
+// there, the filter cell not put back into editing.
+TEST_F(DbSearch, AFilterOnAnEmptyListEndsWithoutEditingTheCell) {
+    QTemporaryDir empty;
+    w = std::make_unique<frmVORDBFind>();
+    w->Disk = "/";
+    w->Path = empty.path();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->rstDataBase() && !w->busy(); }));
+    w->TDBGrid1()->setFocus();
+    ASSERT_TRUE(w->TDBGrid1()->hasFocus());
+    w->filterRow()->cell(1)->setText("Rossi");
+    ASSERT_EQ(scripted.calls().size(), 1u);
+    EXPECT_EQ(fixture::shown(scripted.calls()[0]),
+              fixture::shown(prompt::Icon::Exclamation, prompt::Buttons::OK, "VOR",
+                             "Attenzione !\r\nNessun elemento corrisponde ai Filtri applicati\r\n"
+                             "[DBDescrizione LIKE 'Rossi*']\r\nl'ultimo Filtro applicato sarà rimosso"));
+    EXPECT_EQ(w->filterRow()->filterText(1), "");
+    EXPECT_FALSE(w->filterRow()->cell(1)->hasFocus());
+    EXPECT_TRUE(w->TDBGrid1()->hasFocus());
+}
+
 // The bar counts every file of the folder, databases or not, and is gone at the end.
 TEST_F(DbSearch, TheProgressBarCountsEveryFileOfTheFolder) {
     for (const char* other : {"nota.txt", "VOR_DW.MDB"})

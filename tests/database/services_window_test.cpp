@@ -25,7 +25,7 @@ TEST(ServicesWindow, ClosingItOnlyActivatesTheLauncherAgain) {
     ASSERT_EQ(env.scripted.calls().size(), 1u);
     EXPECT_EQ(fixture::shown(env.scripted.calls()[0]),
               fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, "VOR",
-                             "Programma di Ruriridomento VOR_Rurirido\r\n Non presente su " + env.program.path()));
+                             "Programma di Ruriridomento VOR_RURIRIDO.EXE\r\n Non presente su " + env.program.path()));
 }
 
 #include "common/accessible_names.h"

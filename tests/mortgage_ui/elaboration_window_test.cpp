@@ -837,7 +837,8 @@ TEST_F(ElaborationPrint, AFailedFillRunsNoReport) {
     conn->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON ZEL_Elaborazione "
                               "WHEN (SELECT count(*) FROM ZEL_Elaborazione) >= 4 BEGIN SELECT RAISE(ABORT, 'pieno'); END"));
     EXPECT_TRUE(print(*w, 0).isEmpty());
-    EXPECT_TRUE(lastText().contains(QStringLiteral("Salvataggio Dati Rapporto"))) << lastText().toStdString();
+    EXPECT_TRUE(fixture::isErrorBox(env.scripted.calls().back(), "Errore: 80040E2F\r\npieno",
+                                    "\r\nOperazione: Salvataggio Dati Rapporto\r\n", "ZEL"));
     EXPECT_EQ(conn->scalar(QStringLiteral("SELECT count(*) FROM ZEL_Elaborazione")).toInt(), 4);
     EXPECT_FALSE(w->ProgressBar1()->isVisible());
     // The fifth row is the payment of 30/03, after its late interest.

@@ -1,5 +1,6 @@
 #include "common/file_checksum.h"
 #include "common/launcher_setup.h"
+#include "common/message_box.h"
 #include "mortgage/frmZELCreaDB.h"
 #include "mortgage/parameters.h"
 
@@ -130,8 +131,10 @@ TEST_F(ParametersWindow, NamesThatCannotNameAFileOrNameAnExistingOneAreRefused) 
         env.scripted.clear();
         EXPECT_FALSE(type(*w, w->txtCodice(), QString::fromLatin1(name)));
         ASSERT_EQ(env.scripted.calls().size(), 1u);
-        EXPECT_TRUE(lastText().startsWith(QStringLiteral("Attenzione !!\r\nIl Nome del DataBase ")));
-        EXPECT_TRUE(lastText().endsWith(QStringLiteral("\r\nnon è valido")));
+        EXPECT_EQ(fixture::shown(env.scripted.calls().back()),
+                  fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, "VOR",
+                                 "Attenzione !!\r\nIl Nome del DataBase " + QString::fromLatin1(name) +
+                                     "\r\nnon è valido"));
     }
     EXPECT_TRUE(QDir(folder()).entryList(QDir::Files).isEmpty());
 
@@ -165,8 +168,8 @@ TEST_F(ParametersWindow, ACreationThatFailsLeavesNoFileAndTheWindowAsTyped) {
     env.scripted.clear();
     w->Command1()->click();
     ASSERT_EQ(env.scripted.calls().size(), 1u);
-    EXPECT_EQ(env.scripted.calls()[0].title, QStringLiteral("ZEL"));
-    EXPECT_TRUE(lastText().contains(QStringLiteral("Operazione: Modifica Data Base ZEL_NUOVO.MDB")));
+    EXPECT_TRUE(fixture::isErrorBox(env.scripted.calls()[0], "Errore: 80040E2F\r\nrefused",
+                                    "\r\nOperazione: Modifica Data Base ZEL_NUOVO.MDB\r\n", "ZEL"));
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->txtFields(10)->text(), QStringLiteral("100.000.000"));
     const QStringList left = QDir(folder()).entryList(QDir::Files | QDir::Hidden);
@@ -201,7 +204,8 @@ TEST_F(ParametersWindow, ModifyModeSavesEveryKeyOrNoneAndKeepsItsLabels) {
     env.scripted.clear();
     w->Command1()->click();
     ASSERT_EQ(env.scripted.calls().size(), 1u);
-    EXPECT_TRUE(lastText().contains(QStringLiteral("Operazione: Modifica Data Base ZEL_CASA.MDB")));
+    EXPECT_TRUE(fixture::isErrorBox(env.scripted.calls()[0], "Errore: 80040E2F\r\nrefused",
+                                    "\r\nOperazione: Modifica Data Base ZEL_CASA.MDB\r\n", "ZEL"));
     EXPECT_EQ(w->lblRateMutuo()->text(), QStringLiteral("5,4000"));
     const mortgage::Parameters kept = mortgage::readParameters(*conn).values;
     EXPECT_EQ(kept.tasso, QStringLiteral("5,4000"));

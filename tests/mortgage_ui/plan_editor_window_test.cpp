@@ -5,6 +5,7 @@
 
 #include "common/account_fixture.h"
 #include "common/launcher_setup.h"
+#include "common/message_box.h"
 #include "common/pdf_text.h"
 #include "common/print_preview.h"
 #include "mortgage/frmZELPianoAmmManuale.h"
@@ -245,7 +246,8 @@ TEST_F(PlanEditorWindow, FailedOrRefusedSaveKeepsTheEdits) {
     EXPECT_EQ(table("ZEL_Rate"), other);
     EXPECT_EQ(w->plan()->rowAt(11).status(), wa::StatusDeleted);
     ASSERT_EQ(messages().size(), 3);
-    EXPECT_TRUE(messages()[2].contains(QStringLiteral("Scrittura Piano Ammortamento"))) << messages()[2].toStdString();
+    EXPECT_TRUE(fixture::isErrorBox(env.scripted.messages()[2], QStringLiteral("Errore: "),
+                                    QStringLiteral("\r\nOperazione: Scrittura Piano Ammortamento\r\n"), QStringLiteral("ZEL")));
 }
 
 TEST_F(PlanEditorWindow, EveryRowDeletedEmptiesThePlanAndItsPaymentsAndTheSaveGoesOff) {
@@ -259,7 +261,10 @@ TEST_F(PlanEditorWindow, EveryRowDeletedEmptiesThePlanAndItsPaymentsAndTheSaveGo
     EXPECT_EQ(payments(), QStringList{QStringLiteral("2|False")});  // only the one typed by hand
     // Read again, the plan is gone: the warning, and nothing left to save.
     ASSERT_EQ(messages().size(), 3);
-    EXPECT_TRUE(messages()[2].contains(QStringLiteral("Piano di Ammortamento memorizzato")));
+    EXPECT_EQ(fixture::shown(env.scripted.messages()[2]),
+              fixture::shown(prompt::Icon::Exclamation, prompt::Buttons::OK, "ZEL",
+                             "Attenzione !!\r\nLa funzione è attivabile solo in presenza di un "
+                             "Piano di Ammortamento memorizzato"));
     EXPECT_FALSE(w->cmdSalva()->isEnabled());
     EXPECT_FALSE(w->modified());
 }
@@ -276,9 +281,8 @@ TEST_F(PlanEditorWindow, AnUnreadablePlanShowsTheReadersBoxAloneAndCloses) {
     conn->exec(QStringLiteral("ALTER TABLE ZEL_Rate RENAME TO ZEL_Rate_gone"));
     auto w = open(0);
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages()[0].endsWith(QStringLiteral("Operazione: Lettura Piano di Ammortamento\r\n")))
-        << messages()[0].toStdString();
-    EXPECT_EQ(env.scripted.messages()[0].title, QStringLiteral("ZEL"));
+    EXPECT_TRUE(fixture::isErrorBox(env.scripted.messages()[0], QStringLiteral("Errore: 80040E14\r\n"),
+                                    QStringLiteral("\r\nOperazione: Lettura Piano di Ammortamento\r\n"), QStringLiteral("ZEL")));
     EXPECT_FALSE(w->isVisible());
     conn->exec(QStringLiteral("ALTER TABLE ZEL_Rate_gone RENAME TO ZEL_Rate"));
 }
@@ -598,9 +602,9 @@ TEST_F(PlanEditorWindow, AMortgageWithoutItsMainKeyShowsTheDisplayBoxAndCloses) 
     conn->exec(QStringLiteral("DELETE FROM VOR_TabKeys WHERE Codice = 'MUTUO01'"));
     auto w = open(0);
     ASSERT_EQ(messages().size(), 1) << messages().join(QStringLiteral(" | ")).toStdString();
-    EXPECT_TRUE(messages()[0].endsWith(QStringLiteral("Operazione: Visualizzazione Piano di Ammortamento\r\n")))
-        << messages()[0].toStdString();
-    EXPECT_EQ(env.scripted.messages()[0].title, QStringLiteral("ZEL"));
+    EXPECT_TRUE(fixture::isErrorBox(env.scripted.messages()[0], QStringLiteral("Errore: "),
+                                    QStringLiteral("\r\nOperazione: Visualizzazione Piano di Ammortamento\r\n"),
+                                    QStringLiteral("ZEL")));
     EXPECT_FALSE(w->isVisible());
 }
 

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "common/account_fixture.h"
 #include "common/launcher_setup.h"
+#include "common/message_box.h"
 #include "common/pdf_text.h"
 #include "common/print_preview.h"
 #include "mortgage/frmZELRicalcoloPiano.h"
@@ -169,8 +170,9 @@ TEST_F(RecalcWindow, AFailedTableReadShowsTheReadersBoxEachTimeAndDevelopsNothin
     // The choice's read and the development's read each show the reader's box; the plan of
     // the table read before is not shown under this one.
     ASSERT_EQ(messages().size(), 2);
-    for (const QString& text : messages())
-        EXPECT_TRUE(text.endsWith(QStringLiteral("Operazione: Lettura Tabella Interessi \r\n"))) << text.toStdString();
+    for (const auto& box : env.scripted.messages())
+        EXPECT_TRUE(fixture::isErrorBox(box, QStringLiteral("Errore: 80040E14\r\n"),
+                                        QStringLiteral("\r\nOperazione: Lettura Tabella Interessi \r\n"), QStringLiteral("ZEL")));
     EXPECT_FALSE(w->developed());
     EXPECT_EQ(w->plan()->recordCount(), 0);
     EXPECT_EQ(w->txtTassoLegale()->text(), QStringLiteral("0,000"));
@@ -186,8 +188,8 @@ TEST_F(RecalcWindow, AKeyThatFailsToWriteShowsItsBoxAndThePlanStaysSaved) {
     env.scripted.clear();
     EXPECT_TRUE(w->cmdSalva_Click());
     ASSERT_EQ(env.scripted.messages().size(), 1u);
-    EXPECT_EQ(env.scripted.messages()[0].title, QStringLiteral("VOR"));
-    EXPECT_TRUE(messages()[0].endsWith(QStringLiteral("Operazione Scrittura Chiave MUTUO12")));
+    EXPECT_TRUE(fixture::isErrorBox(env.scripted.messages()[0], QStringLiteral("Attenzione !\r\nErrore 80040E2F disk says no"),
+                                    QStringLiteral("\r\nOperazione Scrittura Chiave MUTUO12")));
     EXPECT_EQ(stored().size(), 120);
     EXPECT_FALSE(w->modified());
     EXPECT_FALSE(bar->isVisible());

@@ -140,3 +140,17 @@ TEST(RecalcCapitalisationSpans, SaveReplacesTheTable) {
     K::Update(t.f.conto(), e);
     EXPECT_TRUE(stored(t).empty());
 }
+
+// A read that fails part-way leaves the rows read before the failure, and no proposal.
+TEST(RecalcCapitalisationSpans, AReadFailingPartWayKeepsTheRowsRead) {
+    Recalc t;
+    store(t, 12, 2003, 3);
+    t.f.conto().exec(QStringLiteral("INSERT INTO VOR_Capitalizzazione (VOC_MesePartenza, VOC_AnnoPartenza, "
+                                    "VOC_NCapitalizzazione) VALUES (12, 2004, 'annuale')"));
+    K::Editor e;
+    EXPECT_THROW(K::Cap_Apri(t.f.conto(), e, 2000, 1, 2005, 12), vb::Error);
+    ASSERT_NE(e.periodi, nullptr);
+    ASSERT_EQ(e.periodi->recordCount(), 1);
+    EXPECT_EQ(row(e, 0), (std::array<int, 3>{12, 2003, 3}));
+    EXPECT_FALSE(e.modificata);
+}

@@ -31,8 +31,9 @@ std::vector<Row> rows(const wa::WorkArea& m) {
     return out;
 }
 
-recalc::Estrazione extract(Recalc& t, const QString& mask, int baseD, int baseC, vb::Date al = d(2030, 1, 1)) {
-    return recalc::RIC_Movimenti_Estrai(t.f.conto(), al, mask, baseD, baseC, engine::noProgress(), t.prompt);
+recalc::Estrazione extract(Recalc& t, const QString& mask, int baseD, int baseC, vb::Date al = d(2030, 1, 1),
+                           engine::ProgressSink& progress = engine::noProgress()) {
+    return recalc::RIC_Movimenti_Estrai(t.f.conto(), al, mask, baseD, baseC, progress, t.prompt);
 }
 
 QString maskWith(std::initializer_list<std::pair<int, char>> set) {
@@ -126,7 +127,21 @@ TEST(RecalcExtraction, AFailedSplitShowsItsBoxAndKeepsTheMovementWhole) {
     t.move(d(2005, 3, 31), 50, "D", 8);
     t.move(d(2005, 4, 1), 7, "A");
     t.f.conto().exec(QStringLiteral("DROP TABLE VOR_CBX"));
-    const auto e = extract(t, t.in.mask, 2, 2);
+    // The hourglass over the reading; the box comes with the normal pointer, which stays
+    // for the movements read after it.
+    struct Pointer : engine::ProgressSink {
+        prompt::ScriptedPrompt& p;
+        bool busy = false;
+        std::vector<std::pair<bool, std::size_t>> steps;  // hourglass, boxes shown by then
+        explicit Pointer(prompt::ScriptedPrompt& prompt) : p(prompt) {}
+        void hourglass(bool on) override { busy = on; }
+        void progress(int value, int, const QString&) override {
+            if (value > 0) steps.emplace_back(busy, p.messages().size());
+        }
+    } pointer(t.prompt);
+    const auto e = extract(t, t.in.mask, 2, 2, d(2030, 1, 1), pointer);
+    EXPECT_EQ(pointer.steps, (std::vector<std::pair<bool, std::size_t>>{{true, 0}, {false, 1}}));
+    EXPECT_FALSE(pointer.busy);
     EXPECT_EQ(e.count, 2);  // the extraction goes on past the failed split
     const auto got = rows(*e.rstMovimenti);
     ASSERT_EQ(got.size(), 2u);

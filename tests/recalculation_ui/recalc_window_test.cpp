@@ -354,6 +354,7 @@ TEST_F(RecalcWindow, TheNoMovementBoxComesOverAWindowBackToInput) {
     EXPECT_EQ(watch.messages()[0].text, noMovementText(d(2004, 1, 1), d(2004, 12, 31)));
     EXPECT_EQ(watch.seen, std::vector<std::string>{"input grid | Estrazione Movimenti"});
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);  // the window's own pointer back too
 }
 
 // Variable periods that cannot be read: their box over the held window, with the normal

@@ -453,6 +453,31 @@ TEST_F(RecalcDialogs, SpansEditorResizeMovesOnlyTheGrid) {
     EXPECT_EQ(editor.TDBGrid1->height(), griglia + 120);
 }
 
+// A read failing part-way: its box, the rows read kept in the editor, the grid unbound;
+// the focus proposes nothing and the closing asks nothing, the stored spans untouched.
+TEST_F(RecalcDialogs, SpansEditorKeepsTheRowsReadWhenTheReadFails) {
+    f.conto().exec(QStringLiteral("INSERT INTO VOR_Capitalizzazione (VOC_MesePartenza, VOC_AnnoPartenza, "
+                                  "VOC_NCapitalizzazione) VALUES (12, 2003, 3), (12, 2004, 'annuale')"));
+    frmVORRicalcoloPeriodiCap editor;
+    editor.AnnoInizio = 2000;
+    editor.AnnoFine = 2005;
+    bool bound = true;
+    QTimer::singleShot(0, &editor, [&] {
+        bound = editor.TDBGrid1->workArea() != nullptr;
+        emit editor.TDBGrid1->focusGained();
+        editor.reject();
+    });
+    editor.exec();
+    const auto msgs = prompt.messages();
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_TRUE(fixture::isErrorBox(msgs[0], QStringLiteral("Errore: D\r\n"),
+                                    QStringLiteral("\r\nOperazione: Apertura Tabella Periodi di Capitalizzazioni\r\n")));
+    ASSERT_NE(editor.editor().periodi, nullptr);
+    EXPECT_EQ(editor.editor().periodi->recordCount(), 1);
+    EXPECT_FALSE(bound);
+    EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Capitalizzazione")).toLongLong(), 2);
+}
+
 TEST_F(RecalcDialogs, SpansEditorStaysOpenWhenItsSaveFails) {
     f.conto().exec(QStringLiteral("INSERT INTO VOR_Capitalizzazione (VOC_MesePartenza, VOC_AnnoPartenza, "
                                   "VOC_NCapitalizzazione) VALUES (12, 2003, 3), (12, 2004, 1)"));

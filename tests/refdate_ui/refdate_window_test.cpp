@@ -127,6 +127,19 @@ protected:
             if (m.text.contains(text)) return true;
         return false;
     }
+    // One of the boxes shown is the standard error box of this operation.
+    bool showedError(const QString& operation) const {
+        for (const auto& m : prompt.messages())
+            if (fixture::isErrorBox(m, QStringLiteral("Errore: "), QStringLiteral("\r\nOperazione: ") + operation + "\r\n"))
+                return true;
+        return false;
+    }
+    // One of the boxes shown is this one, whole.
+    bool showed(prompt::Icon icon, const QString& text) const {
+        for (const auto& m : prompt.messages())
+            if (fixture::shown(m) == fixture::shown(icon, prompt::Buttons::OK, QStringLiteral("VOR"), text)) return true;
+        return false;
+    }
     static QMdiSubWindow* frame(QWidget* w) { return qobject_cast<QMdiSubWindow*>(w->parentWidget()); }
 
     fixture::FreshRegistry registry;
@@ -492,7 +505,7 @@ TEST_F(RefdateWindow, OpensInThePeriodsCurrencyAndCancelLeavesElaboraOff) {
         EXPECT_TRUE(frame(w)->isMaximized());
         // Printing before any run only says that there is no day table.
         w->Stampa();
-        EXPECT_TRUE(said("Operazione: Salvataggio Dati Rielaborazione per Stampa Riepilogo Completo"));
+        EXPECT_TRUE(showedError("Salvataggio Dati Rielaborazione per Stampa Riepilogo Completo"));
         prompt.clear();
         close();
     }
@@ -624,7 +637,7 @@ TEST_F(RefdateWindow, PrintsTheCompleteListOfTheRunPrinted) {
     // Before any run: the list's box, the report table emptied.
     f.conto().exec(QStringLiteral("INSERT INTO VOR_Elaborazione (VOE_Giorni) VALUES (7)"));
     w->Stampa();
-    EXPECT_TRUE(said("Operazione: Salvataggio Dati Rielaborazione per Stampa Riepilogo Completo"));
+    EXPECT_TRUE(showedError("Salvataggio Dati Rielaborazione per Stampa Riepilogo Completo"));
     prompt.clear();
     auto count = [&] { return f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Elaborazione")).toLongLong(); };
     EXPECT_EQ(count(), 0);
@@ -684,7 +697,7 @@ TEST_F(RefdateWindow, PrintsTheCompleteListOfTheRunPrinted) {
     f.conto().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON VOR_Elaborazione BEGIN "
                                   "SELECT RAISE(ABORT, 'refused'); END"));
     w->Stampa();
-    EXPECT_TRUE(said("Operazione: Salvataggio Dati Rielaborazione per Stampa Riepilogo Completo"));
+    EXPECT_TRUE(showedError("Salvataggio Dati Rielaborazione per Stampa Riepilogo Completo"));
     EXPECT_EQ(count(), 0);
     EXPECT_EQ(fixture::nextPreview(0), nullptr);
     f.conto().exec(QStringLiteral("DROP TRIGGER refuse"));
@@ -962,7 +975,8 @@ TEST_F(RefdateWindow, AFailedRunLeavesNothingToPrint) {
     f.conto().exec(QStringLiteral("DELETE FROM VOR_Elaborazione"));
     f.conto().exec(QStringLiteral("INSERT INTO VOR_Elaborazione (VOE_Giorni) VALUES (7)"));
     w->Stampa();
-    EXPECT_TRUE(said("Attenzione: Eseguire il Ricalcolo prima di avviare la Stampa"));
+    EXPECT_TRUE(showed(prompt::Icon::Exclamation, "Attenzione: Eseguire il Ricalcolo prima di avviare la Stampa\r\n"
+                                                  "Operazione: Avvio Stampa Elaborazione\r\n"));
     w->RIC_StampaScalare(QStringLiteral("Riassunto Scalare con Dettaglio Interessi"), QString());
     EXPECT_EQ(fixture::nextPreview(0), nullptr);
     EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Elaborazione")).toLongLong(), 0);
@@ -1118,7 +1132,11 @@ TEST_F(RefdateWindow, EmptyExtractionKeepsThePreviousRunAndWidthsSurviveAReopen)
     // No movement left: the notice, the previous run kept, the grid shown without rows.
     f.conto().exec(QStringLiteral("DELETE FROM VOR_Movimenti"));
     QTest::mouseClick(w->cmdOK, Qt::LeftButton);
-    EXPECT_TRUE(said("Nessun Movimento Estratto"));
+    const QString formato = support::Ambiente().FormatoData();
+    EXPECT_TRUE(showed(prompt::Icon::Information,
+                       "Attenzione !!\r\nNessun Movimento Estratto nel periodo " +
+                           vb::Format(w->DTPicker1[0]->Value(), formato).left(10) + " - " +
+                           vb::Format(w->DTPicker1[1]->Value(), formato).left(10) + "\r\nElaborazione Impossibile"));
     EXPECT_EQ(w->risultati().rstGiorni, previous);
     EXPECT_TRUE(w->grdDataGrid1->isVisible());
     EXPECT_EQ(w->grdDataGrid1->workArea(), nullptr);
@@ -1175,7 +1193,8 @@ TEST_F(RefdateWindow, ATableFilledAfterTheNoticeRunsOnceTheSettingsAreApplied) {
     golden();
     f.conto().exec(QStringLiteral("DELETE FROM VOR_CMS"));
     ASSERT_NO_FATAL_FAILURE(open());
-    ASSERT_TRUE(said(QStringLiteral("Nessuna Tabella cms Definita")));
+    ASSERT_TRUE(showed(prompt::Icon::Information,
+                       "Attenzione !!\r\nNessuna Tabella cms Definita\r\nElaborazione Impossibile"));
     ASSERT_FALSE(w->cmdOK->isEnabled());
     namespace C = schema::VOR_CMS;
     f.insert(f.conto(), C::name, {{C::CMS_DataRuriridomento, d(2000, 1, 1)}, {C::CMS_PCMS1, 0.5}});
@@ -1276,7 +1295,8 @@ TEST_F(RefdateWindow, ARunWithAnEmptyCmsTableSaysSoInItsAssignmentAndGoesOn) {
     f.conto().exec(QStringLiteral("DELETE FROM VOR_CMS"));
     w->apriImpostazioni = [] { return true; };
     QTest::mouseClick(w->cmdImpostazioni, Qt::LeftButton);
-    ASSERT_TRUE(said(QStringLiteral("Nessuna Tabella cms Definita")));
+    ASSERT_TRUE(showed(prompt::Icon::Information,
+                       "Attenzione !!\r\nNessuna Tabella cms Definita\r\nElaborazione Impossibile"));
     EXPECT_FALSE(w->cmdOK->isEnabled());
     w->apriImpostazioni = [] { return false; };
     QTest::mouseClick(w->cmdImpostazioni, Qt::LeftButton);
@@ -1351,13 +1371,14 @@ TEST_F(RefdateDialog, AppliesOnlyWhatChangedAndKeepsItsEditsWhenTheSaveFails) {
         EXPECT_FALSE(dlg.bOk);
         EXPECT_TRUE(dlg.isVisible());
         EXPECT_EQ(dlg.schedule().periodi->rowAt(0).status(), wa::StatusChanged);
-        EXPECT_TRUE(said("Operazione: Scrittura Tabella Ricalcolo"));
+        EXPECT_TRUE(showedError("Scrittura Tabella Ricalcolo"));
         EXPECT_EQ(rows(), 1);
         f.conto().exec(QStringLiteral("DROP TRIGGER refuse"));
         QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
         EXPECT_TRUE(dlg.bOk);
         EXPECT_FALSE(dlg.isVisible());
         EXPECT_EQ(rows(), 1);
+        EXPECT_EQ(dlg.schedule().periodi->rowAt(0).status(), wa::StatusRead);  // read again as stored
     }
 }
 

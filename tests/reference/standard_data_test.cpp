@@ -286,7 +286,7 @@ TEST_F(StandardData, AFailedReloadLeavesEveryTableAndTheProgramVersionAsTheyWere
     const struct {
         const char* what;
         std::function<void(StandardData&)> arrange;
-        std::vector<QString> boxes;  // beginnings of the boxes shown, in order
+        std::vector<std::pair<const char*, QString>> boxes;  // the boxes shown, in order: title, text
     } cases[] = {
         // Faults on the shared connection only: a trigger stored in the file stops the checks.
         {"the data file's checksum refused",
@@ -295,17 +295,21 @@ TEST_F(StandardData, AFailedReloadLeavesEveryTableAndTheProgramVersionAsTheyWere
                                            "BEGIN SELECT RAISE(ABORT, 'chiave rifiutata'); END")
                                 .arg(K::name, K::Codice));
          },
-         {QStringLiteral("Si è verificato un errore in Caricamento Tabelle Tassi Standard\r\n"),
-          QStringLiteral("Attenzione !!")}},
+         {{"VOR", QStringLiteral("Si è verificato un errore in Caricamento Tabelle Tassi Standard\r\nErrore: 80040E2F\r\n"
+                                 "chiave rifiutata\nIstruzione: UPDATE VOR_TabKeys SET DataRuriridomento = ?, "
+                                 "BAS_Testo = ? WHERE rowid = ?")},
+          {"VOR Splash", QStringLiteral("Attenzione !!\r\nErrore 2147749423 chiave rifiutata\nIstruzione: UPDATE "
+                                        "VOR_TabKeys SET DataRuriridomento = ?, BAS_Testo = ? WHERE rowid = ?")}}},
         {"a bad line in the data file",
          [](StandardData& t) {
              QFile f(t.dataFile());
              ASSERT_TRUE(f.open(QIODevice::Append));
              f.write("TASSO_25;01/01/2014;1,5;0;\n");
          },
-         {QStringLiteral("Attenzione !!\r\nErrore 13 Tabelle Tassi Standard: file %1, riga %2: valore non numerico")
+         {{"VOR Splash", QStringLiteral("Attenzione !!\r\nErrore 13 Tabelle Tassi Standard: file %1, riga %2: valore "
+                                        "non numerico \"1,5\" (cifre e punto decimale)")
               .arg(QDir::toNativeSeparators(dataFile()))
-              .arg(shippedLines() + 1)}},
+              .arg(shippedLines() + 1)}}},
     };
     // Standard rows of an earlier reload, and the program version recorded then.
     reload();
@@ -336,10 +340,9 @@ TEST_F(StandardData, AFailedReloadLeavesEveryTableAndTheProgramVersionAsTheyWere
 
         const auto boxes = scripted.messages();
         ASSERT_EQ(boxes.size(), c.boxes.size());
-        for (std::size_t i = 0; i < boxes.size(); ++i) {
-            EXPECT_EQ(boxes[i].icon, prompt::Icon::Critical);
-            EXPECT_TRUE(boxes[i].text.startsWith(c.boxes[i])) << boxes[i].text.toStdString();
-        }
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            EXPECT_EQ(fixture::shown(boxes[i]), fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK,
+                                                               QString::fromLatin1(c.boxes[i].first), c.boxes[i].second));
         EXPECT_EQ(tipi(), before[0]);
         EXPECT_EQ(ritenute(), before[1]);
         EXPECT_EQ(testate(), before[2]);

@@ -195,7 +195,7 @@ TEST_F(Launcher, AMissingUpdaterIsReportedAtEveryActivation) {
     for (const auto& box : scripted.calls()) {
         EXPECT_EQ(box.icon, prompt::Icon::Critical);
         EXPECT_EQ(box.title, QStringLiteral("VOR"));
-        EXPECT_EQ(box.text, QStringLiteral("Programma di Ruriridomento VOR_Rurirido\r\n Non presente su ") +
+        EXPECT_EQ(box.text, QStringLiteral("Programma di Ruriridomento VOR_RURIRIDO.EXE\r\n Non presente su ") +
                                 program.path());
     }
     EXPECT_TRUE(starter.calls().empty());

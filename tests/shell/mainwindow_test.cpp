@@ -22,6 +22,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 #include <QMenu>
 #include <QToolButton>
 #include <QTimer>
@@ -517,16 +519,55 @@ TEST_F(MainWindow, ClosingClosesTheDatabaseAndShowsTheLauncher) {
     delete frmVORSplash::instance();
 }
 
-TEST_F(MainWindow, ClosingWithTheReasonCodesOpenCanBeCancelled) {
-    makeMain();
-    main->Toolbar1_ButtonMenuClick(QStringLiteral("CAUSALI"));
-    prompt.queueAnswer(prompt::No);
-    EXPECT_FALSE(main->close());
-    ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_EQ(prompt.messages()[0].text,
-              QStringLiteral("Attenzione !!\r\nVi sono Applicazioni attive\r\nContinuare con la Chiusura ?"));
-    EXPECT_EQ(prompt.messages()[0].defaultButton, 1);
-    EXPECT_EQ(frmVORMain::instance(), main.data());
+TEST_F(MainWindow, ClosingWithTheReasonCodesOpenAsksAndCanBeCancelled) {
+    // The close box goes on through the exit command, which asks again; the exit
+    // command itself (and a close from code) asks once.
+    const QString question = QStringLiteral("Attenzione !!\r\nVi sono Applicazioni attive\r\nContinuare con la Chiusura ?");
+    enum class Way { CloseBox, Exit };
+    const struct {
+        Way way;
+        std::vector<prompt::Answer> answers;
+        bool closes;
+    } cases[] = {
+        {Way::CloseBox, {prompt::Yes, prompt::Yes}, true},
+        {Way::CloseBox, {prompt::Yes, prompt::No}, false},
+        {Way::CloseBox, {prompt::No}, false},
+        {Way::Exit, {prompt::Yes}, true},
+        {Way::Exit, {prompt::No}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.way) << " answers " << c.answers.size() << " closes " << c.closes);
+        process::RecordingStarter starter;
+        process::RecordingStarter::Installer useStarter(starter);
+        prompt.clear();
+        makeMain();
+        main->Toolbar1_ButtonMenuClick(QStringLiteral("CAUSALI"));
+        for (const prompt::Answer a : c.answers) prompt.queueAnswer(a);
+        if (c.way == Way::CloseBox) {
+            ASSERT_NE(main->windowHandle(), nullptr);
+            QCloseEvent closeBox;  // as the window system delivers the close box
+            QSpontaneKeyEvent::setSpontaneous(&closeBox);
+            QApplication::sendEvent(main->windowHandle(), &closeBox);
+        } else {
+            main->Toolbar1_ButtonClick(QStringLiteral("EXIT"));
+        }
+        QStringList asked;
+        for (const auto& m : prompt.messages())
+            if (m.title == QLatin1String("VOR")) {
+                EXPECT_EQ(m.text, question);
+                EXPECT_EQ(m.defaultButton, 1);
+                asked << m.text;
+            }
+        EXPECT_EQ(asked.size(), int(c.answers.size()));
+        EXPECT_EQ(frmVORMain::instance() == nullptr, c.closes);
+        if (!c.closes) {
+            prompt.queueAnswer(prompt::Yes);
+            main->close();
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(main.isNull());
+        delete frmVORSplash::instance();
+    }
 }
 
 TEST(WorkingWindowHelpers, CodiceVerificaBindsTheCode) {

@@ -1,6 +1,7 @@
 #include "teg/quarterly.h"
 
 #include "common/account_fixture.h"
+#include "common/message_box.h"
 #include "engine/usury.h"
 #include "platform/currency.h"
 #include "platform/prompt_double.h"
@@ -170,7 +171,7 @@ TEST(QuarterlyTeg, ExtractionByDateOfEachType) {
     const double saldo = teg::TEGT_SaldoIniziale(*mov, d(1997, 1, 1));
     EXPECT_DOUBLE_EQ(saldo, 250);
     const teg::EstrazioneTrimestrale e =
-        teg::TEGT_EstraiPeriodo(*mov, d(1997, 4, 1), d(1997, 6, 30), saldo, engine::noProgress());
+        teg::TEGT_EstraiPeriodo(*mov, d(1997, 4, 1), d(1997, 6, 30), saldo, engine::noProgress(), p);
     EXPECT_EQ(e.count, 3);
     ASSERT_EQ(e.rows.size(), 4u);
     EXPECT_TRUE(e.apertura);
@@ -185,11 +186,11 @@ TEST(QuarterlyTeg, ExtractionByDateOfEachType) {
     EXPECT_DOUBLE_EQ(e.veAvere, 32);
 
     // A credit balance opens on the credit side; none for 0.
-    EXPECT_EQ(teg::TEGT_EstraiPeriodo(*mov, d(1997, 4, 1), d(1997, 6, 30), -5.0, engine::noProgress()).rows[0].segno,
+    EXPECT_EQ(teg::TEGT_EstraiPeriodo(*mov, d(1997, 4, 1), d(1997, 6, 30), -5.0, engine::noProgress(), p).rows[0].segno,
               'A');
-    EXPECT_FALSE(teg::TEGT_EstraiPeriodo(*mov, d(1997, 4, 1), d(1997, 6, 30), 0.0, engine::noProgress()).apertura);
+    EXPECT_FALSE(teg::TEGT_EstraiPeriodo(*mov, d(1997, 4, 1), d(1997, 6, 30), 0.0, engine::noProgress(), p).apertura);
     CancelAtOnce cancel;
-    EXPECT_EQ(teg::TEGT_EstraiPeriodo(*mov, d(1997, 4, 1), d(1997, 6, 30), saldo, cancel).count, 0);
+    EXPECT_EQ(teg::TEGT_EstraiPeriodo(*mov, d(1997, 4, 1), d(1997, 6, 30), saldo, cancel, p).count, 0);
 
     // One bar and one hourglass per phase: the generic movement booked within, then the
     // five of the other types valued within (the closing movement once); a cancel in the
@@ -205,13 +206,44 @@ TEST(QuarterlyTeg, ExtractionByDateOfEachType) {
             return cancel;
         }
     } steps;
-    teg::TEGT_EstraiPeriodo(*mov, d(1997, 4, 1), d(1997, 6, 30), saldo, steps);
+    teg::TEGT_EstraiPeriodo(*mov, d(1997, 4, 1), d(1997, 6, 30), saldo, steps, p);
     EXPECT_EQ(steps.seen.join(u' ').toStdString(),
               "0/1 busy 1/1 ask arrow 0/5 busy 1/5 ask 2/5 ask 3/5 ask 4/5 ask 5/5 ask arrow hidden");
     steps.seen.clear();
     steps.cancel = true;
-    EXPECT_EQ(teg::TEGT_EstraiPeriodo(*mov, d(1997, 4, 1), d(1997, 6, 30), saldo, steps).count, 0);
+    EXPECT_EQ(teg::TEGT_EstraiPeriodo(*mov, d(1997, 4, 1), d(1997, 6, 30), saldo, steps, p).count, 0);
     EXPECT_EQ(steps.seen.join(u' ').toStdString(), "0/1 busy 1/1 ask arrow hidden");
+}
+
+// A movement of type 0 (below 1) stops the reading at its place with the standard box: the
+// movements read before it stay, the count is 0 and nothing after it is read.
+TEST(QuarterlyTeg, ATypeBelowOneStopsTheExtraction) {
+    using fixture::d;
+    fixture::AccountFixture f;
+    f.addMovement({.booked = d(1997, 5, 2), .euro = 1});
+    f.addMovement({.booked = d(1997, 4, 3), .euro = 2, .tipo = 2});
+    f.addMovement({.booked = d(1997, 4, 20), .euro = 4, .tipo = 0});
+    f.addMovement({.booked = d(1997, 5, 9), .euro = 8, .tipo = 3});
+    prompt::ScriptedPrompt p;
+    const auto mov = teg::TEG_EstraiMovimentiTipizzati(f.conto(), engine::noProgress(), p);
+    ASSERT_TRUE(p.messages().empty());
+    struct Steps : engine::ProgressSink {
+        QStringList seen;
+        void progress(int v, int m, const QString&) override { seen << QStringLiteral("%1/%2").arg(v).arg(m); }
+        void hourglass(bool on) override { seen << (on ? QStringLiteral("busy") : QStringLiteral("arrow")); }
+    } steps;
+    const teg::EstrazioneTrimestrale e =
+        teg::TEGT_EstraiPeriodo(*mov, d(1997, 4, 1), d(1997, 6, 30), std::nullopt, steps, p);
+    EXPECT_EQ(e.count, 0);
+    ASSERT_EQ(e.rows.size(), 2u);
+    EXPECT_DOUBLE_EQ(e.rows[0].ve, 2);
+    EXPECT_DOUBLE_EQ(e.rows[1].ve, 1);
+    EXPECT_EQ(steps.seen.join(u' ').toStdString(), "0/1 busy 1/1 arrow 0/3 busy 1/3 arrow");
+    ASSERT_EQ(p.messages().size(), 1u);
+    EXPECT_EQ(fixture::shown(p.messages()[0]),
+              fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, "VOR",
+                             "Errore: 5\r\nChiamata di routine o argomento non validi\r\n"
+                             "Operazione: Estrazione Movimenti\r\n"));
 }
 
 TEST(QuarterlyTeg, CompetencesByValueDateTotalsByBookingDate) {

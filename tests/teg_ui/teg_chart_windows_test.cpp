@@ -106,6 +106,12 @@ protected:
     prompt::ScriptedPrompt::Installer installer{prompt};
 };
 
+QStringList items(const QComboBox& c) {
+    QStringList t;
+    for (int k = 0; k < c.count(); ++k) t << c.itemText(k);
+    return t;
+}
+
 QStringList curves(const QListWidget& l) {
     QStringList t;
     for (int k = 0; k < l.count(); ++k)
@@ -133,6 +139,9 @@ TEST_F(TegChartWindows, EachOpenerFillsEveryInputAndOpensOnItsChart) {
             EXPECT_TRUE(g.isMaximized());
             EXPECT_EQ(g.iGrafico, c.chart);
             EXPECT_EQ(ch.title, c.title);
+            EXPECT_EQ(items(*g.cmbGrafico), (QStringList{"COMPOSIZIONE DEL TEG ", "SCOMPOSIZIONE INTERESSI A DEBITO",
+                                                        "SCOPERTURA MEDIA", "NUMERI TRIMESTRALI"}));
+            EXPECT_EQ(g.cmbGrafico->currentIndex(), c.chart - 1);
             EXPECT_TRUE(g.Frame2->isVisible());
             EXPECT_EQ(g.cmbTipoGrafico->currentText(), "BarGraf 2D");
             // Both openers fill every input: the TEG parts and the averages alike.
