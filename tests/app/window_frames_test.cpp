@@ -331,7 +331,7 @@ TEST_F(WindowFrames, EveryMortgageSideWindowHasItsDesignedFrame) {
         {K::ZEL_PAGAMENTI, false, true, false, P::CentredOnScreen},
         {K::ZEL_ELABORAZIONE, true, true, false, P::Maximised},
         {K::ZEL_RICALCOLOPIANO, false, true, false, P::Any},
-        {K::ZEL_CALCOLATASSO, false, false, true, P::CentredOnScreen},
+        {K::ZEL_CALCOLATASSO, false, false, true, P::CentredOnScreen, 7155 + 100, 3075 + 915 + 450},
         {"frmZELMain", true, true, false, P::Maximised},
         {"frmZELInteressi", false, false, false, P::CentredOnScreen},
         {"frmZELElaborazioneStampa", false, false, true, P::Any, 5665, 1485},
