@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QGroupBox>
 #include <QPlainTextEdit>
@@ -705,3 +706,27 @@ TEST_F(QuarterlyWindow, CancelRequestedMidRunAndClosingRefused) {
 }
 
 }  // namespace
+
+// Labels and texts in blue Tahoma on light grey through the palette, so that every control
+// keeps the face the design gives it: the currencies in Tahoma 9.75, the time in red.
+TEST_F(QuarterlyWindow, TheWindowsFacesAndColoursAsDesigned) {
+    frmVORAnalisiTEGTrimestrale& f = open();
+    EXPECT_TRUE(f.styleSheet().isEmpty());
+    EXPECT_EQ(f.palette().color(QPalette::Window), QColor(192, 192, 192));
+    for (const QLabel* l : f.Frame1->findChildren<QLabel*>()) {
+        if (l == f.lblTempo) continue;
+        SCOPED_TRACE(l->text().toStdString());
+        EXPECT_EQ(l->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        EXPECT_EQ(QFontInfo(l->font()).family(), "Tahoma");
+        EXPECT_DOUBLE_EQ(l->font().pointSizeF(), 8.25);
+    }
+    for (const QLineEdit* t : {f.txtDurata, f.txtRecords[0], f.txtRecords[1], f.txtRecords[2]})
+        EXPECT_EQ(t->palette().color(QPalette::Text), QColor(0, 0, 255));
+    EXPECT_EQ(f.Check1->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_EQ(QFontInfo(f.Check1->font()).family(), "Tahoma");
+    for (const QRadioButton* o : f.Option1) {
+        EXPECT_EQ(QFontInfo(o->font()).family(), "Tahoma");
+        EXPECT_DOUBLE_EQ(o->font().pointSizeF(), 9.75);
+    }
+    EXPECT_EQ(f.lblTempo->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+}
