@@ -801,7 +801,9 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTStampa_Click() {
     s.group = QStringLiteral("BATABTEGT");
     s.count = 4;
     s.columns = 1;
-    s.optionWidthTwips = 4305;
+    // One under the other from the frame's top edge, as wide as the 4365-twip frame less 20.
+    s.optionWidthTwips = 4365 - 20;
+    s.optionGap = 0;
     s.buttonWidthTwips = 2145;
     s.buttonHeightTwips = 705;
     s.statusLine = false;
