@@ -76,65 +76,81 @@ struct Bars : engine::ProgressSink {
 
 }  // namespace
 
-// Its frame as designed.
-constexpr shell::WindowFrame kFrame{.minimizeButton = false, .maximizeButton = false, .place = shell::WindowFrame::Place::CentredOnScreen};
+// Its frame as designed: no minimise or maximise box, as wide as its command frame and
+// 100 twips more, centred on the screen.
+constexpr int kFrameWidth = 7785, kFrameHeight = 1215;
+constexpr shell::WindowFrame kFrame{.widthTwips = kFrameWidth + 100,
+                                    .heightTwips = 4920,
+                                    .minimizeButton = false,
+                                    .maximizeButton = false,
+                                    .place = shell::WindowFrame::Place::CentredOnScreen};
 
 frmVORDBJoin::frmVORDBJoin(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
-    shell::applyFrame(this, kFrame);
+    using modVORComune::toPixels;
     setObjectName(QStringLiteral("frmVORDBJoin"));
     setModal(true);
     setFont(QFont(QStringLiteral("Tahoma"), 9));
     database::setGreyFace(this);
     setWindowTitle(QStringLiteral("VOR - Unione DataBase ") + support::Ambiente().PathDati());
 
-    auto* frame = new QFrame(this);
-    auto* top = new QGridLayout(frame);
-    auto makeButton = [&](const char* name, const QString& caption, const QString& tip, QStyle::StandardPixmap icon) {
-        return database::toolButton(frame, name, caption, tip, icon);
+    m_frame1 = new QFrame(this);
+    m_frame1->setObjectName(QStringLiteral("Frame1"));
+    m_frame1->setGeometry(0, 0, toPixels(kFrameWidth), toPixels(kFrameHeight));
+    auto place = [](QWidget* w, int left, int top, int width, int height) {
+        w->setGeometry(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
     };
-    m_cmdApriDB = makeButton("cmdApriDB", QStringLiteral("&Apri DataBase Destinatario"),
+    // The captions broken under the picture, as the design's buttons draw them; the
+    // destination's on three lines, since in the window's Tahoma "Apri DataBase" on one
+    // line is wider than the button.
+    auto makeButton = [&](const char* name, const QString& caption, const QString& tip, QStyle::StandardPixmap icon) {
+        QToolButton* b = database::toolButton(m_frame1, name, caption, tip, icon);
+        b->setAccessibleName(QString(caption).remove(u'&').replace(u'\n', u' '));
+        return b;
+    };
+    m_cmdApriDB = makeButton("cmdApriDB", QStringLiteral("&Apri\nDataBase\nDestinatario"),
                              QStringLiteral("Apre il Database in cui importare i movimenti"), QStyle::SP_DialogOpenButton);
-    m_cmdCheck = makeButton("cmdCheck", QStringLiteral("&Unisci DataBase"),
+    m_cmdCheck = makeButton("cmdCheck", QStringLiteral("&Unisci\nDataBase"),
                             QStringLiteral("Esegue l'importazione e l'unione dei movimenti selezionati"),
                             QStyle::SP_DialogApplyButton);
-    top->addWidget(m_cmdApriDB, 0, 0, 4, 1);
-    top->addWidget(m_cmdCheck, 0, 1, 4, 1);
-    m_check1 = new QCheckBox(QStringLiteral("Svuota la Tabella Movimenti"), frame);
+    place(m_cmdApriDB, 30, 120, 1245, 1065);
+    place(m_cmdCheck, 1275, 120, 1245, 1065);
+    m_check1 = new QCheckBox(QStringLiteral("Svuota la Tabella Movimenti"), m_frame1);
     m_check1->setChecked(true);
-    m_check1->setStyleSheet(QStringLiteral("color: blue;"));
+    QPalette blue = palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    blue.setColor(QPalette::Text, Qt::blue);
+    m_check1->setPalette(blue);
+    place(m_check1, 2580, 150, 2625, 285);
     auto number = [&](const char* name) {
-        auto* t = new QLineEdit(QStringLiteral("0"), frame);
+        auto* t = new QLineEdit(QStringLiteral("0"), m_frame1);
         t->setObjectName(QLatin1String(name));
         t->setReadOnly(true);
         t->setAlignment(Qt::AlignRight);
-        t->setFixedWidth(47);
-        t->setStyleSheet(QStringLiteral("color: blue;"));
+        t->setPalette(blue);
         return t;
     };
     m_text1 = number("Text1");
     m_text2 = number("Text2");
-    auto* row = new QHBoxLayout;
-    row->addWidget(m_check1, 1);
-    row->addWidget(m_text1);
-    row->addWidget(m_text2);
-    top->addLayout(row, 0, 2);
-    m_progress1 = new QProgressBar(frame);
-    m_progress2 = new QProgressBar(frame);
+    place(m_text1, 6330, 135, 705, 315);
+    place(m_text2, 7035, 135, 705, 315);
+    m_progress1 = new QProgressBar(m_frame1);
+    m_progress2 = new QProgressBar(m_frame1);
     m_progress1->setObjectName(QStringLiteral("ProgressBar1"));
     m_progress2->setObjectName(QStringLiteral("ProgressBar2"));
-    for (QProgressBar* p : {m_progress1, m_progress2}) {
+    for (QProgressBar* p : {m_progress1, m_progress2})
         p->setTextVisible(false);
-        p->setMaximumHeight(13);
-    }
-    top->addWidget(m_progress1, 1, 2);
-    top->addWidget(m_progress2, 2, 2);
-    m_lblDB = new QLabel(frame);
+    place(m_progress1, 2580, 480, 5175, 195);
+    place(m_progress2, 2580, 675, 5175, 195);
+    m_lblDB = new QLabel(m_frame1);
     m_lblDB->setAlignment(Qt::AlignCenter);
-    m_lblDB->setStyleSheet(QStringLiteral("color: blue; font-style: italic;"));
+    QFont italic(QStringLiteral("Tahoma"));
+    italic.setPointSizeF(8.25);
+    italic.setItalic(true);
+    m_lblDB->setFont(italic);
+    m_lblDB->setPalette(blue);
     // A long path is centred in the label's place: it never widens the window.
-    m_lblDB->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    top->addWidget(m_lblDB, 3, 2);
+    place(m_lblDB, 2580, 870, 5175, 315);
 
     m_grid = new grid::DataGrid(this);
     m_grid->setObjectName(QStringLiteral("TDBGrid1"));
@@ -148,19 +164,22 @@ frmVORDBJoin::frmVORDBJoin(QWidget* parent)
         columns.push_back(c);
         return columns.back();
     };
-    add("DBCodice", "DataBase", 200);
-    grid::Column& sel = add("DBCheck", "Sel", 35);
+    add("DBCodice", "DataBase", 150);
+    grid::Column& sel = add("DBCheck", "Sel", 30);
     sel.locked = false;
     sel.checkBox = true;
     add("DBStatus", "St", 25).pictures = {{0, dot(QColor(0, 100, 0))}, {1, dot(Qt::red)}, {2, dot(QColor(0, 255, 0))}};
-    add("DBMovimenti", "Numero Movimenti", 90);
-    add("DBSize", "Dimensione (KB)", 90);
-    add("DBDataUMovimento", "Data Ultimo Movimento", 110).mask = QStringLiteral("dd/mm/yyyy");
+    add("DBMovimenti", "Numero Movimenti", 70);
+    add("DBSize", "Dimensione (KB)", 70);
+    add("DBDataUMovimento", "Data Ultimo Movimento", 80).mask = QStringLiteral("dd/mm/yyyy");
     m_grid->setColumns(std::move(columns));
-    shell::fitHeadings(*m_grid);  // every heading whole
+    // The captions on two lines over record selectors, every heading whole.
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    m_grid->horizontalHeader()->setMinimumHeight(2 * fontMetrics().height() + 6);
+    grid::showRecordSelectors(m_grid);
+    database::fitCaptions(m_grid);
     m_grid->setAllowEdits(true);
-    database::stackFrameOverList(this, frame, m_grid);
-    resize(560, 360);
+    shell::applyFrame(this, kFrame);
 
     m_cmdApriDB->setEnabled(false);
     m_cmdCheck->setEnabled(false);
@@ -176,7 +195,16 @@ frmVORDBJoin::frmVORDBJoin(QWidget* parent)
         if (col == 1)
             ticksChanged();
     });
-    modVORComune::Form_Centra(this, false);
+}
+
+// The command frame along the top; the list under it, 30 twips narrower than the frame,
+// leaving 400 twips at the foot.
+void frmVORDBJoin::resizeEvent(QResizeEvent* event) {
+    using modVORComune::toPixels;
+    m_frame1->move(0, 0);
+    m_grid->setGeometry(0, m_frame1->height(), std::max(0, m_frame1->width() - toPixels(30)),
+                        std::max(0, height() - m_frame1->height() - toPixels(400)));
+    QDialog::resizeEvent(event);
 }
 
 frmVORDBJoin::~frmVORDBJoin() { support::Ambiente().DB_ChiudiConto(); }

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QCheckBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -33,6 +34,9 @@ public:
     QLineEdit* Text1() const { return m_text1; }
     QLineEdit* Text2() const { return m_text2; }
     QLabel* lblDB() const { return m_lblDB; }
+    QFrame* frame1() const { return m_frame1; }
+    QProgressBar* ProgressBar1() const { return m_progress1; }
+    QProgressBar* ProgressBar2() const { return m_progress2; }
     grid::DataGrid* TDBGrid1() const { return m_grid; }
     const std::shared_ptr<wa::WorkArea>& rstDataBase() const { return m_list; }
     // The user's tick of a row, as the grid reports it.
@@ -47,12 +51,14 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void ticksChanged();
     void enableMerge();
 
+    QFrame* m_frame1 = nullptr;
     QToolButton* m_cmdApriDB = nullptr;
     QToolButton* m_cmdCheck = nullptr;
     QCheckBox* m_check1 = nullptr;

@@ -35,10 +35,15 @@ const QString kTitle = QStringLiteral("VOR");
 const QString kCrLf = QStringLiteral("\r\n");
 constexpr int PathRole = Qt::UserRole;
 
-// Design sizes, in twips: the window's inner area and the buttons.
+// Design sizes, in twips: the window's inner area and the buttons. The lists are as wide
+// as the area less two buttons of the design's width and 200; the buttons then share what
+// is left beside them, 10 twips apart.
 constexpr int kInnerWidth = 9860;
 constexpr int kInnerHeight = 5405;
-constexpr int kButtonWidth = 1515;
+constexpr int kDesignButtonWidth = 1425;
+constexpr int kListWidth = kInnerWidth - 2 * kDesignButtonWidth - 200;
+constexpr int kButtonGap = 10;
+constexpr int kButtonWidth = (kInnerWidth - kListWidth - 2 * kButtonGap) / 2;
 constexpr int kButtonHeight = 780;
 constexpr int kDriveWidth = 2900;
 
@@ -189,7 +194,7 @@ void frmVORDriveDir::buildControls() {
     m_dir1->setStyleSheet(QStringLiteral("QTreeView::branch { image: none; }"));
     m_dir1->setIndentation(12);
     m_dir1->setUniformRowHeights(true);
-    m_dir1->setFixedWidth(px(kInnerWidth - 2 * kButtonWidth - 200));
+    m_dir1->setFixedWidth(px(kListWidth));
 
     m_file1 = new QListWidget(this);
     m_file1->setFixedWidth(m_dir1->width());
@@ -238,7 +243,7 @@ void frmVORDriveDir::buildControls() {
     top->addLayout(pathCell, 1);
 
     auto* buttons = new QGridLayout;
-    buttons->setSpacing(px(10));
+    buttons->setSpacing(px(kButtonGap));
     buttons->addWidget(m_cmdOK, 0, 0);
     buttons->addWidget(m_cmdAnnulla, 0, 0);
     buttons->addWidget(m_cmdCerca, 0, 1);
@@ -255,11 +260,13 @@ void frmVORDriveDir::buildControls() {
     right->addStretch();
 
     auto* body = new QHBoxLayout;
+    body->setSpacing(px(kButtonGap));
     body->addLayout(left);
     body->addLayout(right, 1);
 
+    // From the left edge, as the lists and the buttons fill the width between them.
     auto* main = new QVBoxLayout(this);
-    main->setContentsMargins(px(50), px(50), px(50), px(50));
+    main->setContentsMargins(0, px(50), 0, px(50));
     main->addLayout(top);
     main->addLayout(body, 1);
 

@@ -33,6 +33,10 @@ namespace {
 const QString CrLf = QStringLiteral("\r\n");
 const QString Zel = QStringLiteral("ZEL");
 
+// Design sizes in twips: the frame of the fields and each button.
+constexpr int kFrameWidth = 7155, kFrameHeight = 3075;
+constexpr int kButtonWidth = 1785, kButtonHeight = 915;
+
 // txtFields indexes.
 constexpr int Importo = 0, NumeroRate = 1, Rata = 2, Tasso = 3, Tolleranza = 4, TassoCalcolato = 5,
               RataCalcolata = 6, ValoreTolleranza = 7, Delta = 8, Iterazioni = 9;
@@ -60,12 +64,20 @@ const QColor& frmZELCalcolaTasso::failColour() {
 frmZELCalcolaTasso::frmZELCalcolaTasso(QWidget* parent)
     : QDialog(parent, Qt::Dialog) {
     setObjectName(QStringLiteral("frmZELCalcolaTasso"));
-    // Centred on the screen by its load, once its controls are filled.
-    shell::applyFrame(this, {.border = shell::WindowFrame::Border::FixedDialog,
+    // As high as its frame and buttons and 450 twips more, 100 twips wider than the frame;
+    // centred on the screen by its load, once its controls are filled.
+    shell::applyFrame(this, {.widthTwips = kFrameWidth + 100,
+                             .heightTwips = kFrameHeight + kButtonHeight + 450,
+                             .border = shell::WindowFrame::Border::FixedDialog,
                              .minimizeButton = false,
                              .maximizeButton = false});
     setWindowTitle(QStringLiteral("ZEL - Calcolo del Tasso Applicato al Mutuo"));
     setModal(true);
+    // The design names no face: Tahoma 8.25 has the widths its twips were drawn for (the
+    // system's sans, some 14 % wider, cuts its labels inside the frame).
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(8.25);
+    setFont(tahoma);
     buildControls();
     m_fields = new shell::FieldValidation(this, [this](QWidget* control) { return validateControl(control); });
     m_fields->addInputs({m_txtFields[Importo], m_cmbFrequenza, m_txtFields[NumeroRate], m_txtFields[Rata],
@@ -85,9 +97,9 @@ void frmZELCalcolaTasso::buildControls() {
     const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
     m_frame2 = new QFrame(this);
     auto* grid = new QGridLayout(m_frame2);
-    grid->setContentsMargins(8, 8, 8, 8);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(6);
+    grid->setContentsMargins(6, 6, 6, 6);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(3);
     const auto field = [&](int index, int chars, int maxLength, bool readOnly) {
         auto* e = new QLineEdit(m_frame2);
         e->setAlignment(Qt::AlignRight);
@@ -107,14 +119,14 @@ void frmZELCalcolaTasso::buildControls() {
     };
     // The boxes rewritten in a mask take the masked text whole (Qt would cut a longer
     // one): only the count keeps a typing limit.
-    field(Importo, 16, 0, false);
+    field(Importo, 15, 0, false);
     field(NumeroRate, 5, 3, false);
-    field(Rata, 16, 0, false);
+    field(Rata, 15, 0, false);
     field(Tasso, 8, 0, false);
     field(Tolleranza, 8, 0, false);
     field(ValoreTolleranza, 12, 0, true);
-    field(RataCalcolata, 16, 0, true);
-    field(Delta, 16, 0, true);
+    field(RataCalcolata, 15, 0, true);
+    field(Delta, 15, 0, true);
     field(TassoCalcolato, 8, 0, true);
     field(Iterazioni, 8, 0, true);
     QFont bold = font();
@@ -152,6 +164,11 @@ void frmZELCalcolaTasso::buildControls() {
     m_progress = new QProgressBar(m_frame2);
     m_progress->setTextVisible(false);
     m_progress->setRange(0, mortgage::solver::kMaxIterations);
+    m_progress->setMaximumHeight(13);
+    // The rows stay where they are while the bar comes and goes.
+    QSizePolicy keep = m_progress->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_progress->setSizePolicy(keep);
     m_progress->setVisible(false);
     grid->addWidget(m_progress, 5, 0, 1, 4);
     grid->addWidget(label(QStringLiteral("Rata Calcolata"), m_txtFields[RataCalcolata]), 6, 0);
@@ -166,20 +183,17 @@ void frmZELCalcolaTasso::buildControls() {
     m_lblIterazioni->setVisible(false);
     m_txtFields[Iterazioni]->setVisible(false);
 
+    // The frame at the top-left corner; under it, on the right, the two buttons side by side.
+    using modVORComune::toPixels;
+    m_frame2->setGeometry(0, 0, toPixels(kFrameWidth), toPixels(kFrameHeight));
     m_cmdCalcola = new QPushButton(QStringLiteral("&Calcola"), this);
     m_cmdEsci = new QPushButton(QStringLiteral("&Esci"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
+    int left = kFrameWidth - 2 * kButtonWidth;
     for (QPushButton* b : {m_cmdCalcola, m_cmdEsci}) {
         b->setAutoDefault(false);
-        b->setMinimumSize(digit * 14, fontMetrics().height() * 3);
-        buttons->addWidget(b);
+        b->setGeometry(toPixels(left), toPixels(kFrameHeight + 60), toPixels(kButtonWidth), toPixels(kButtonHeight));
+        left += kButtonWidth;
     }
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 6, 6);
-    outer->addWidget(m_frame2);
-    outer->addLayout(buttons);
-    outer->setSizeConstraint(QLayout::SetFixedSize);
 
     setTabOrder(m_txtFields[Importo], m_cmbFrequenza);
     setTabOrder(m_cmbFrequenza, m_txtFields[NumeroRate]);

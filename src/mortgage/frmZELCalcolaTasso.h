@@ -36,6 +36,7 @@ public:
     QLineEdit* txtFields(int index) const { return m_txtFields.at(static_cast<std::size_t>(index)); }
     QComboBox* cmbFrequenza() const { return m_cmbFrequenza; }
     QRadioButton* Option1(int index) const { return m_option1.at(static_cast<std::size_t>(index)); }
+    QFrame* Frame2() const { return m_frame2; }
     QPushButton* cmdCalcola() const { return m_cmdCalcola; }
     QPushButton* cmdEsci() const { return m_cmdEsci; }
     QProgressBar* ProgressBar1() const { return m_progress; }

@@ -232,6 +232,7 @@ frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) 
     m_cmdSalva->setEnabled(false);
     modVORComune::Form_Centra(this, false);
     WindowGeometry::keepInside(this);
+    holdWidth();
     m_loadHeight = height();
 }
 
@@ -247,6 +248,13 @@ void frmZELPianoAmmManuale::showEvent(QShowEvent* event) {
 }
 
 bool frmZELPianoAmmManuale::event(QEvent* e) { return QWidget::event(e); }
+
+// The width follows the header alone: the user can change only the height, and the grid
+// fills it under the header.
+void frmZELPianoAmmManuale::holdWidth() {
+    setMinimumWidth(width());
+    setMaximumWidth(width());
+}
 
 void frmZELPianoAmmManuale::Form_Activate() {
     if (m_bAttivato) return;
@@ -337,8 +345,11 @@ bool frmZELPianoAmmManuale::Piano_Visualizza() {
         // past the screen's edge.
         if (!m_placed) {
             m_placed = true;
+            setMinimumWidth(0);
+            setMaximumWidth(QWIDGETSIZE_MAX);
             resize(std::max(width(), m_frame->neededWidth()), height());
             WindowGeometry::keepInside(this);  // on a narrow screen the grid scrolls sideways
+            holdWidth();
         }
         mortgage::fitPlanHeight(this, m_heading, m_grid, m_area->recordCount(), m_loadHeight);
         // The stored plan's count beside the parameters', when the two differ; edits

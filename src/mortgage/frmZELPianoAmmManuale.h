@@ -81,6 +81,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void holdWidth();
     shell::FieldValidation* m_fields = nullptr;
     void quotaCostante(bool capitale);
     void cellCommitted(int column);

@@ -233,8 +233,17 @@ void frmZELPianoAmmortamento::buildControls() {
     // Plans run to hundreds of rows: one text line each.
     m_grid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     using grid::Currency;
+    // Tahoma, its headings on two lines: the amounts stand at their design's 1400 twips and
+    // the paid mark at 400, every heading and figure whole.
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(8.25);
+    m_grid->setFont(tahoma);
+    m_grid->horizontalHeader()->setFont(tahoma);
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    m_grid->horizontalHeader()->setMinimumHeight(2 * QFontMetrics(tahoma).height() + 6);
     const auto amount = [&](const char* field, const char* caption, Currency c, bool) {
-        grid::Column col{QString::fromLatin1(field), QString::fromUtf8(caption), QString(), digit * 14};
+        grid::Column col{QString::fromLatin1(field), QString::fromUtf8(caption), QString(),
+                         modVORComune::toPixels(1400)};
         col.currency = c;
         col.locked = true;
         return col;
@@ -245,12 +254,12 @@ void frmZELPianoAmmortamento::buildControls() {
         {QStringLiteral("XXX_PInteresse"), QStringLiteral("Tasso %"), kFormatTasso, digit * 8},
     };
     mortgage::appendPlanAmounts(columns, amount);
-    columns.push_back({QStringLiteral("XXX_Stato"), QStringLiteral("P"), QString(), digit * 4});
+    columns.push_back({QStringLiteral("XXX_Stato"), QStringLiteral("P"), QString(), modVORComune::toPixels(400)});
     columns.back().checkBox = true;
     for (grid::Column& c : columns) c.locked = true;
     m_grid->setColumns(std::move(columns));
-    // Each caption readable whole.
-    for (int c = 0; c < m_grid->columnCount(); ++c)
+    // The three designed columns' captions readable whole.
+    for (int c = 0; c < 3; ++c)
         m_grid->setColumnWidth(c, std::max(m_grid->columnWidth(c), m_grid->horizontalHeader()->sectionSizeHint(c)));
     m_rows = std::make_shared<wa::WorkArea>(mortgage::plan::planWorkArea({}));
     m_grid->setWorkArea(m_rows);

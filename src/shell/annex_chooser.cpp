@@ -52,6 +52,8 @@ AnnexChooser::AnnexChooser(AnnexChooserSetup setup, QWidget* parent) : QDialog(p
     for (int k = 0; k < count; ++k) captions << kDisponibile;
     m_options = new OptionButtons(captions, std::max(m_setup.columns, 1), Frame1);
     m_options->layout()->setSpacing(std::max(m_setup.optionGap, 0));
+    // The chosen option differs by its colours alone.
+    m_options->setChosenBold(false);
     for (int k = 0; k < count; ++k) {
         QPushButton* b = m_options->button(k);
         b->setFont(QFont(QStringLiteral("Tahoma"), 9));
@@ -158,8 +160,9 @@ void AnnexChooser::Opzioni_Carica() {
             }
     m_options->choose(keep);
     cmdOK->setEnabled(i > 0 || m_setup.okWithoutChoice);
-    // Every title reads whole: the options take the widest one's width, never less than
-    // the design's.
+    // The design's width, which holds every title the program registers. Only a title the
+    // user made longer widens them all: cut, its annex number would not show, and the user
+    // could not tell which annex the option prints.
     int width = modVORComune::toPixels(m_setup.optionWidthTwips);
     for (std::size_t k = 0; k < m_offered.size(); ++k) width = std::max(width, option(int(k))->sizeHint().width());
     for (std::size_t k = 0; k < m_offered.size(); ++k) option(int(k))->setFixedWidth(width);

@@ -48,6 +48,11 @@ void OptionButtons::choose(int k) {
     m_chosen = k;
 }
 
+void OptionButtons::setChosenBold(bool bold) {
+    m_chosenBold = bold;
+    for (int k = 0; k < count(); ++k) paint(k, k == m_chosen);
+}
+
 void OptionButtons::paint(int k, bool chosen) {
     QPushButton* b = m_buttons[std::size_t(k)];
     QPalette pal = b->palette();
@@ -55,7 +60,7 @@ void OptionButtons::paint(int k, bool chosen) {
     pal.setColor(QPalette::ButtonText, chosen ? chosenText() : otherText());
     b->setPalette(pal);
     QFont f = b->font();
-    f.setBold(chosen);
+    f.setBold(chosen && m_chosenBold);
     b->setFont(f);
     // Style sheets beat palettes on some styles: the colours must show on every one.
     b->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; text-align: left; padding: 3px 8px; }"

@@ -29,6 +29,9 @@ public:
     int chosen() const { return m_chosen; }
     // Highlights option k, as a click does (also a disabled one).
     void choose(int k);
+    // The chosen option in bold as well as in its colour (so by default); off, only the
+    // colours tell it.
+    void setChosenBold(bool bold);
 
     static QColor background();
     static QColor chosenText();
@@ -42,6 +45,7 @@ private:
     void paint(int k, bool chosen);
     std::vector<QPushButton*> m_buttons;
     int m_chosen = 0;
+    bool m_chosenBold = true;
 };
 
 }  // namespace shell

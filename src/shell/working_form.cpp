@@ -121,6 +121,13 @@ void WorkingForm::FormImposta() {
     if (!m_geometry)
         m_geometry = std::make_unique<WindowGeometry>(m_settingsKey);
     setWindowState(Qt::WindowNoState);
+    highlightInputBoxes();
+}
+
+void WorkingForm::highlightInputBoxes() {
+    if (m_highlighting)
+        return;
+    m_highlighting = true;
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusChanged(now); });
 }
 

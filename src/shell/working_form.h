@@ -97,6 +97,9 @@ protected:
     // window is shown in its frame, else centred) and the focus highlight of its
     // input boxes. Raises vb::Error.
     void FormImposta();
+    // The focus highlight of its input boxes alone, for a window that keeps no geometry
+    // (FormImposta includes it).
+    void highlightInputBoxes();
     // Gives the grid's columns shown their kept widths again, after the columns were set
     // anew: the width the user set, else the design width widened to its whole heading.
     void applyKeptWidths();
@@ -158,6 +161,7 @@ private:
     bool m_saveState = false;
     bool m_saveOff = false;  // resetSaveState's: off whatever editors are open
     bool m_loadFailed = false;
+    bool m_highlighting = false;
     bool m_readAgain = false;
     bool m_loaded = false;
     bool m_placed = false;

@@ -52,7 +52,7 @@ namespace {
 
 const shell::WorkingForm::Design kDesign{
     shell::windowKey::COMPUTEDC, "frmVORAnalisiTEG", "VOR_ANALISITEG",
-    {.widthTwips = 12975 + 100, .heightTwips = 7425 + 500, .place = shell::WindowFrame::Place::Kept}};
+    {.widthTwips = 12975 + 100, .heightTwips = 7425 + 500, .place = shell::WindowFrame::Place::CentredOnMain}};
 
 const vb::Date kRilevazioneGU = vb::Date::fromYmd(1997, 4, 1);
 
@@ -157,6 +157,11 @@ shell::Verbs frmVORAnalisiTEG::offeredVerbs() const {
 // ---- the window as the user sees it ------------------------------------------------------------
 
 void frmVORAnalisiTEG::buildUi() {
+    // The design names no face: Tahoma 8.25 has the widths its twips were drawn for (the
+    // system's sans, some 14 % wider, does not fit the frames in the design's size).
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(8.25);
+    setFont(tahoma);
     Frame1 = new QFrame(this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -504,7 +509,8 @@ bool frmVORAnalisiTEG::lire() const { return Option1[0]->isChecked(); }
 
 void frmVORAnalisiTEG::Form_Load() {
     try {
-        FormImposta();
+        // Sized and centred over the main window at each opening: no geometry is kept.
+        highlightInputBoxes();
         TEG_AccordatoDaTabella();
         TEG_LeggiRitenute();
         TEG_CaricaTabelleTassi();
@@ -676,18 +682,24 @@ void frmVORAnalisiTEG::showAccordatoChecks() {
 
 // ---- first activation: the periods of the account ---------------------------------------------
 
-// The boxes need more room than the window's stored size gives: it opens as large as its
-// rows as far as the work area allows, and its body scrolls beyond that.
+// At its first showing the window takes its design size, centred over the main window
+// (nothing of an earlier opening is kept). Its frames need more room than that size even
+// in Tahoma (some 980 x 600 pixels): it grows to the smallest size that shows them, as far
+// as the work area allows, and its body scrolls beyond that.
 void frmVORAnalisiTEG::showEvent(QShowEvent* event) {
     WorkingForm::showEvent(event);
     setMinimumSize(minimumSizeHint());
-    // After the frame took its stored size.
+    if (m_sized) return;
+    m_sized = true;
     QTimer::singleShot(0, this, [this] {
         QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+        if (frame->isMaximized()) return;
+        frame->resize(modVORComune::toPixels(kDesign.frame.widthTwips), modVORComune::toPixels(kDesign.frame.heightTwips));
         QSize wanted = frame->size().expandedTo(frame->sizeHint());
         if (frame != this && frame->parentWidget()) wanted = wanted.boundedTo(frame->parentWidget()->size());
         frame->resize(wanted);
         if (frame == this || !frame->parentWidget()) return;
+        modVORComune::Form_Centra(this, true);
         // Kept inside the work area as far as it fits.
         const QSize area = frame->parentWidget()->size();
         frame->move(std::clamp(frame->x(), 0, std::max(0, area.width() - frame->width())),

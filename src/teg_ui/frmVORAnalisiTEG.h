@@ -144,4 +144,5 @@ private:
     bool m_annulla = false;
     bool m_validating = false;
     bool m_built = false;  // every control exists
+    bool m_sized = false;  // its first showing has sized and placed it
 };

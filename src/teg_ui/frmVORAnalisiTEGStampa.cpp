@@ -5,7 +5,10 @@ shell::AnnexChooserSetup frmVORAnalisiTEGStampa::setup(frmVORAnalisiTEGStampa* s
     s.group = QStringLiteral("BATABTEG");
     s.count = 22;
     s.columns = 2;
-    s.optionWidthTwips = 4605;
+    // Two columns edge to edge, each option half the 9375-twip frame less 20, no gap
+    // between rows.
+    s.optionWidthTwips = 9375 / 2 - 20;
+    s.optionGap = 0;
     s.caption = QStringLiteral("VOR - Stampa Allegati alla Relazione ");
     s.loadErrorTitle = QStringLiteral("VOR Analisi Trimestrale");
     for (const auto& [code, launcher] : tegui::annexLaunchers())

@@ -215,6 +215,7 @@ private:
 
 // Its frame as designed.
 constexpr shell::WindowFrame kFrame{.place = shell::WindowFrame::Place::Maximised};
+const QColor kGrey(192, 192, 192);
 
 frmVORAnalisiTEGTrimestrale::frmVORAnalisiTEGTrimestrale(const tegui::TegSideRequest& q, QWidget* parent)
     : QWidget(parent, Qt::Window) {
@@ -300,11 +301,23 @@ void frmVORAnalisiTEGTrimestrale::buildUi() {
     using modVORComune::toPixels;
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    // Light grey, labels and texts in blue Tahoma, in the palette: a style sheet would drop
+    // the fonts the controls take from the window.
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(8.25);
+    setFont(tahoma);
+    modVORComune::setBackground(this, kGrey);
+    {
+        QPalette pal = palette();
+        pal.setColor(QPalette::WindowText, Qt::blue);
+        setPalette(pal);
+    }
     Frame1 = new QFrame(this);
-    // The design's small type, so that the band fits a 1024-pixel screen.
-    QFont piccolo = Frame1->font();
-    piccolo.setPointSizeF(std::min(piccolo.pointSizeF(), 7.5));
-    Frame1->setFont(piccolo);
+    {
+        QPalette pal = Frame1->palette();
+        pal.setColor(QPalette::Text, Qt::blue);
+        Frame1->setPalette(pal);
+    }
     auto* band = new QHBoxLayout(Frame1);
     outer->addWidget(Frame1);
 
@@ -323,7 +336,16 @@ void frmVORAnalisiTEGTrimestrale::buildUi() {
     ProgressBar1->hide();
     lblTempo = new QLabel(Frame1);
     lblTempo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblTempo->setStyleSheet(QStringLiteral("color: red; font-size: 7pt;"));
+    {
+        // Red, in the window's Tahoma at the design's 6 points: the design's "Small Fonts"
+        // is a bitmap face the font system does not offer.
+        QPalette pal = lblTempo->palette();
+        pal.setColor(QPalette::WindowText, Qt::red);
+        lblTempo->setPalette(pal);
+        QFont small = tahoma;
+        small.setPointSizeF(6);
+        lblTempo->setFont(small);
+    }
     commands->addWidget(lblTempo, 1, 0, 1, 2);
     auto* left = new QVBoxLayout;
     auto* top = new QHBoxLayout;
@@ -371,6 +393,9 @@ void frmVORAnalisiTEGTrimestrale::buildUi() {
     auto* g3 = new QGridLayout(frame3);
     Option1[0] = new QRadioButton(QStringLiteral("Lira"), frame3);
     Option1[1] = new QRadioButton(QStringLiteral("Euro"), frame3);
+    QFont currencyFont = tahoma;
+    currencyFont.setPointSizeF(9.75);
+    for (QRadioButton* o : Option1) o->setFont(currencyFont);
     auto* currencies = new QHBoxLayout;
     currencies->addWidget(Option1[0]);
     currencies->addWidget(Option1[1]);
@@ -453,8 +478,6 @@ void frmVORAnalisiTEGTrimestrale::buildUi() {
     frmAccordatoHelp->hide();
     frmHelp->hide();
 
-    setStyleSheet(QStringLiteral("frmVORAnalisiTEGTrimestrale, QFrame, QGroupBox { background-color: rgb(192,192,192); }"
-                                 "QLabel, QCheckBox, QRadioButton, QGroupBox { color: blue; }"));
 
     connect(cmdTEGTCalcola, &QPushButton::clicked, this, [this] { cmdTEGTCalcola_Click(); });
     connect(cmdTEGTAnnulla, &QPushButton::clicked, this, [this] { cmdTEGTAnnulla_Click(); });
@@ -778,7 +801,9 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTStampa_Click() {
     s.group = QStringLiteral("BATABTEGT");
     s.count = 4;
     s.columns = 1;
-    s.optionWidthTwips = 4305;
+    // One under the other from the frame's top edge, as wide as the 4365-twip frame less 20.
+    s.optionWidthTwips = 4365 - 20;
+    s.optionGap = 0;
     s.buttonWidthTwips = 2145;
     s.buttonHeightTwips = 705;
     s.statusLine = false;

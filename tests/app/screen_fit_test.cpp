@@ -105,7 +105,9 @@ QString cutCaption(const QWidget* w) {
         if (b->text().isEmpty() || b->toolButtonStyle() == Qt::ToolButtonIconOnly ||
             (!b->icon().isNull() && b->toolButtonStyle() == Qt::ToolButtonFollowStyle))
             return {};
-        int need = fm.horizontalAdvance(bare(b->text())) + 4;
+        // A caption broken on lines needs its widest line.
+        int need = 0;
+        for (const QString& line : bare(b->text()).split(u'\n')) need = std::max(need, fm.horizontalAdvance(line) + 4);
         if (b->toolButtonStyle() == Qt::ToolButtonTextBesideIcon) need += b->iconSize().width() + 4;
         return cut(b->text(), need, b->width());
     }

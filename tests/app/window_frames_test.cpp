@@ -11,6 +11,7 @@
 #include "shell/mortgage_windows.h"
 #include "shell/modVORComune.h"
 #include "shell/services.h"
+#include "shell/window_geometry.h"
 #include "shell/window_registry.h"
 #include "support/ambiente.h"
 
@@ -22,6 +23,7 @@
 #include <QScreen>
 
 #include <functional>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +132,7 @@ protected:
             }
         }
         ++checked;
+        openedTwips = QSize(modVORComune::toTwips(g.width()), modVORComune::toTwips(g.height()));
 
         if (!w) return;
         if (sub) {
@@ -167,6 +170,7 @@ protected:
     }
 
     int checked = 0;
+    QSize openedTwips;  // the last window checked, as opened
     QString database = QStringLiteral("CONTO.MDB");
 };
 
@@ -213,7 +217,7 @@ TEST_F(WindowFrames, EveryBankSideWindowHasItsDesignedFrame) {
         {K::ALLEGATI, false, false, true, P::CentredOnScreen, 13515 / 2 + 100},  // no more than 15 annexes here: narrowed
         {"frmVORAllegatiFormatSet", false, false, true, P::CentredOnScreen, 8065},
         {"frmVORGrigliaNumeri", true, true, false, P::CentredOnScreen, 12330, 6420},
-        {K::JOIN, false, false, false, P::CentredOnScreen},
+        {K::JOIN, false, false, false, P::CentredOnScreen, 7785 + 100, 4920},
         {K::INTESTAZIONE, false, false, true, P::CentredOnScreen, 6955, 3110},
         {"frmVORDBFind", false, true, false, P::Maximised},  // once its search is done
         {"frmVORDriveDir", false, false, true, P::CentredOnScreen, 9860, 5405},
@@ -248,6 +252,26 @@ TEST_F(WindowFrames, EveryBankSideWindowHasItsDesignedFrame) {
         {"frmVORRuriridomento", false, false, true, P::CentredOnScreen, 8895, 4980},
     };
     checkAll(openers, table);
+}
+
+// The TEG analysis keeps no geometry: whatever an earlier version stored, it opens over the
+// main window at no less than its design size, and its closing stores nothing.
+TEST_F(WindowFrames, TheTegAnalysisOpensAtItsDesignSizeOverTheMainWindowEveryTime) {
+    namespace K = shell::windowKey;
+    const WindowGeometry kept(QStringLiteral("VOR_ANALISITEG"));
+    {
+        QWidget earlier;
+        earlier.setGeometry(40, 60, 300, 200);
+        kept.save(&earlier);
+    }
+    const WindowGeometry::Stored before = kept.stored();
+    ASSERT_GT(before.width, 0);
+    check(byKey(K::COMPUTEDC), {K::COMPUTEDC, true, true, false, P::CentredOnMain});
+    EXPECT_GE(openedTwips.width(), 12975 + 100);
+    EXPECT_GE(openedTwips.height(), 7425 + 500 - 30);
+    const WindowGeometry::Stored after = kept.stored();
+    EXPECT_EQ(std::tie(after.top, after.left, after.height, after.width),
+              std::tie(before.top, before.left, before.height, before.width));
 }
 
 // The launcher, and the bank side's main window, which stays open under every other.
@@ -307,7 +331,7 @@ TEST_F(WindowFrames, EveryMortgageSideWindowHasItsDesignedFrame) {
         {K::ZEL_PAGAMENTI, false, true, false, P::CentredOnScreen},
         {K::ZEL_ELABORAZIONE, true, true, false, P::Maximised},
         {K::ZEL_RICALCOLOPIANO, false, true, false, P::Any},
-        {K::ZEL_CALCOLATASSO, false, false, true, P::CentredOnScreen},
+        {K::ZEL_CALCOLATASSO, false, false, true, P::CentredOnScreen, 7155 + 100, 3075 + 915 + 450},
         {"frmZELMain", true, true, false, P::Maximised},
         {"frmZELInteressi", false, false, false, P::CentredOnScreen},
         {"frmZELElaborazioneStampa", false, false, true, P::Any, 5665, 1485},

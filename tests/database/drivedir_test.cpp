@@ -7,6 +7,7 @@
 #include "schema/columns.h"
 #include "schema/databases.h"
 #include "schema/keystore.h"
+#include "shell/modVORComune.h"
 #include "shell/window_registry.h"
 
 #include <QApplication>
@@ -504,3 +505,28 @@ TEST_F(DriveDirTest, RegisteredAsTheShellsChooser) {
 }
 
 }  // namespace
+
+// In both modes the lists are as wide as the window less two buttons of the design's 1425
+// twips and 200; the buttons share the rest beside them, side by side, all inside the
+// fixed window.
+TEST_F(DriveDirTest, ListsAndButtonsShareTheWindowsWidthAsDesigned) {
+    for (const bool fileMode : {true, false}) {
+        SCOPED_TRACE(fileMode ? "file" : "folder");
+        auto w = chooser(fileMode);
+        QApplication::processEvents();
+        using modVORComune::toPixels;
+        EXPECT_EQ(w->Dir1()->width(), toPixels(9860 - 2 * 1425 - 200));
+        EXPECT_EQ(w->File1()->width(), w->Dir1()->width());
+        const int buttonWidth = toPixels((9860 - 6810 - 20) / 2);
+        for (const QToolButton* b : {w->cmdOK(), w->cmdCerca(), w->cmdCrea()})
+            EXPECT_EQ(b->width(), buttonWidth);
+        EXPECT_GT(w->cmdOK()->x(), w->Dir1()->geometry().right());
+        EXPECT_EQ(w->cmdOK()->y(), w->Dir1()->y());
+        const QToolButton* beside = fileMode ? w->cmdCerca() : w->cmdOK();
+        EXPECT_LE(beside->geometry().right() + (fileMode ? 0 : buttonWidth), w->width());
+        if (fileMode) {
+            EXPECT_GT(w->cmdCerca()->x(), w->cmdOK()->geometry().right());
+        }
+        EXPECT_NEAR(modVORComune::toTwips(w->width()), 9860, 30);
+    }
+}

@@ -4,6 +4,8 @@
 #include "database/database_scan.h"
 #include "database/frmVORDBJoin.h"
 #include "database/tool_button.h"
+#include "platform/grid.h"
+#include "shell/modVORComune.h"
 #include "platform/prompt_double.h"
 #include "shell/services.h"
 
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFrame>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -254,4 +257,52 @@ TEST(MergeWindow, PictureButtonsAreNeverNarrowerThanTheirCaption) {
         EXPECT_GE(b->minimumWidth(), b->sizeHint().width()) << caption;
         EXPECT_GE(b->minimumWidth(), 83) << caption;
     }
+}
+
+// The commands in their frame at the design's twips, and the list under the frame
+// following the window's size.
+TEST(MergeWindow, ControlsStandAtTheirDesignedPlaces) {
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env(f);
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer use{scripted};
+    frmVORDBJoin w;
+    w.show();
+    QApplication::processEvents();
+    using modVORComune::toTwips;
+    const auto twips = [&](const QWidget* c) {
+        const QRect g(c->mapTo(&w, QPoint(0, 0)), c->size());
+        return QRect(toTwips(g.x()), toTwips(g.y()), toTwips(g.width()), toTwips(g.height()));
+    };
+    const struct {
+        const QWidget* control;
+        QRect design;
+    } cases[] = {
+        {w.frame1(), {0, 0, 7785, 1215}},
+        {w.cmdApriDB(), {30, 120, 1245, 1065}},
+        {w.cmdCheck(), {1275, 120, 1245, 1065}},
+        {w.Check1(), {2580, 150, 2625, 285}},
+        {w.Text1(), {6330, 135, 705, 315}},
+        {w.Text2(), {7035, 135, 705, 315}},
+        {w.ProgressBar1(), {2580, 480, 5175, 195}},
+        {w.ProgressBar2(), {2580, 675, 5175, 195}},
+        {w.lblDB(), {2580, 870, 5175, 315}},
+        // under the frame, 30 twips narrower, 400 twips short of the window's foot
+        {w.TDBGrid1(), {0, 1215, 7755, 4920 - 1215 - 400}},
+    };
+    for (const auto& c : cases) {
+        const QRect at = twips(c.control);
+        SCOPED_TRACE(c.control->objectName().toStdString());
+        EXPECT_NEAR(at.x(), c.design.x(), 15);
+        EXPECT_NEAR(at.y(), c.design.y(), 15);
+        EXPECT_NEAR(at.width(), c.design.width(), 15);
+        EXPECT_NEAR(at.height(), c.design.height(), 15);
+    }
+    // Both captions whole on their two lines.
+    for (const QToolButton* b : {w.cmdApriDB(), w.cmdCheck()})
+        EXPECT_LE(b->sizeHint().width(), b->width()) << b->accessibleName().toStdString();
+    w.resize(w.width() + 60, w.height() + 90);
+    QApplication::processEvents();
+    EXPECT_EQ(w.TDBGrid1()->geometry(), QRect(0, w.frame1()->height(), w.frame1()->width() - modVORComune::toPixels(30),
+                                          w.height() - w.frame1()->height() - modVORComune::toPixels(400)));
 }

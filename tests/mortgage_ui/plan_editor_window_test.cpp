@@ -157,7 +157,8 @@ TEST_F(PlanEditorWindow, DeletedRowLeavesTheCountAndTheCapitalShortAndTheSaveAsk
 
 TEST_F(PlanEditorWindow, ASaveLeavesTheWindowWhereTheUserHasIt) {
     auto w = open(0);
-    w->setGeometry(QRect(QPoint(10, 30), QSize(600, w->height() - 40)));
+    // Moved down and made lower: its width follows the header alone.
+    w->setGeometry(QRect(QPoint(w->x(), 30), QSize(w->width(), w->height() - 40)));
     QApplication::processEvents();
     const QRect placed = w->geometry();
     doubleClick(*w, 2);
@@ -615,4 +616,21 @@ TEST_F(PlanEditorWindow, TheCaptionNamesTheModeBeforeTheWindowShows) {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("ZEL - Modifica Manuale Piano di Ammortamento per Ricalcolo"));
     w->Form_Activate();
     w->close();
+}
+
+// The width follows the header: a resize changes only the height, and the grid fills it
+// under the header.
+TEST_F(PlanEditorWindow, AResizeChangesOnlyTheHeight) {
+    auto w = open(0);
+    QApplication::processEvents();
+    const int width = w->width();
+    for (const int dw : {200, -200}) {
+        SCOPED_TRACE(dw);
+        const int height = w->height() + 60;
+        w->resize(width + dw, height);
+        QApplication::processEvents();
+        EXPECT_EQ(w->width(), width);
+        EXPECT_EQ(w->height(), height);
+        EXPECT_EQ(w->TDBGrid2()->geometry().bottom(), w->height() - 1);
+    }
 }

@@ -10,12 +10,14 @@
 #include "platform/db.h"
 #include "platform/grid.h"
 #include "platform/workarea.h"
+#include "shell/modVORComune.h"
 #include "shell/report_launch.h"
 #include "support/ambiente.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -541,7 +543,8 @@ TEST_F(PlanWindow, TheParametersWindowOpensItOnTheStoredMortgage) {
     EXPECT_TRUE(env.scripted.calls().empty()) << lastText().toStdString();
 }
 
-// The amount columns' captions, each wide enough to be read whole.
+// The amount columns at 1400 twips and the paid mark at 400, each caption whole on the
+// heading's two lines and each figure whole in its column.
 TEST_F(PlanWindow, AmountCaptionsReadWhole) {
     auto w = open(inputs(1));
     const grid::DataGrid& g = *w->TDBGrid2();
@@ -561,8 +564,18 @@ TEST_F(PlanWindow, AmountCaptionsReadWhole) {
             if (g.column(i).field == QLatin1String(c.field)) col = i;
         ASSERT_GE(col, 0);
         EXPECT_EQ(g.column(col).caption, QString::fromUtf8(c.caption));
-        EXPECT_GE(g.columnWidth(col), g.horizontalHeader()->sectionSizeHint(col));
+        EXPECT_EQ(g.column(col).width, modVORComune::toPixels(1400));
+        if (!g.column(col).visible) continue;  // the other currency's
+        EXPECT_EQ(g.columnWidth(col), modVORComune::toPixels(1400));
+        const QFontMetrics fm(g.horizontalHeader()->font());
+        const QRect lines = fm.boundingRect(QRect(0, 0, g.columnWidth(col) - 6, 1000), Qt::TextWordWrap,
+                                            QString::fromUtf8(c.caption));
+        EXPECT_LE(lines.width(), g.columnWidth(col) - 6);
+        EXPECT_LE(lines.height(), g.horizontalHeader()->height());
+        EXPECT_LT(QFontMetrics(g.font()).horizontalAdvance(QStringLiteral("999.999.999.999")), g.columnWidth(col) - 6);
     }
+    EXPECT_EQ(g.columnWidth(g.columnCount() - 1), modVORComune::toPixels(400));
+    EXPECT_EQ(g.column(g.columnCount() - 1).caption, QStringLiteral("P"));
 }
 
 // Opened by the parameters, with its paid count, Salva and Stampa, it fits the smallest

@@ -1,8 +1,10 @@
 #include "common/launcher_setup.h"
 #include "mortgage/frmZELCalcolaTasso.h"
+#include "shell/modVORComune.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFrame>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -213,4 +215,30 @@ TEST_F(SolverWindow, InputsAreDisabledWhileASearchRunsAndClosingEndsIt) {
     EXPECT_FALSE(w->isVisible());
     EXPECT_LT(w->txtFields(Iterazioni)->text().toInt(), 100);
     EXPECT_TRUE(env.scripted.calls().empty()) << lastText().toStdString();
+}
+
+// The fields' frame at the window's top-left corner, the two buttons side by side under it
+// on the right, at the design's twips; every field inside the frame, the bar's row kept
+// while it comes and goes.
+TEST_F(SolverWindow, FrameAndButtonsStandAtTheirDesignedPlaces) {
+    auto w = open();
+    using modVORComune::toPixels;
+    EXPECT_EQ(w->Frame2()->geometry(), QRect(0, 0, toPixels(7155), toPixels(3075)));
+    const int top = w->Frame2()->geometry().bottom() + 1;
+    EXPECT_EQ(w->cmdCalcola()->size(), QSize(toPixels(1785), toPixels(915)));
+    EXPECT_EQ(w->cmdEsci()->size(), w->cmdCalcola()->size());
+    EXPECT_EQ(w->cmdEsci()->x(), w->cmdCalcola()->geometry().right() + 1);
+    EXPECT_EQ(w->cmdEsci()->geometry().right(), w->Frame2()->geometry().right());
+    EXPECT_GE(w->cmdCalcola()->y(), top);
+    EXPECT_LE(w->cmdCalcola()->geometry().bottom(), w->height() - 1);
+    const QRect inside = w->Frame2()->rect();
+    const QRect before = w->txtFields(TassoCalcolato)->geometry();
+    w->ProgressBar1()->show();
+    QApplication::processEvents();
+    EXPECT_EQ(w->txtFields(TassoCalcolato)->geometry(), before);
+    for (QWidget* c : w->Frame2()->findChildren<QWidget*>()) {
+        if (!c->isVisibleTo(w.get())) continue;
+        EXPECT_TRUE(inside.contains(QRect(c->mapTo(w->Frame2(), QPoint(0, 0)), c->size())))
+            << c->metaObject()->className() << " " << c->objectName().toStdString();
+    }
 }

@@ -14,6 +14,9 @@
 #include "shell/report_launch.h"
 #include "platform/prompt_double.h"
 #include "schema/columns.h"
+#include "schema/keystore.h"
+#include "shell/modVORComune.h"
+#include "support/ambiente.h"
 #include "shell/modVORMain.h"
 #include "shell/option_buttons.h"
 #include "teg_ui/annex_launchers.h"
@@ -22,6 +25,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -554,3 +558,45 @@ TEST_F(AnnexWindow, RateAnnexesListTheRatesOfThePeriod) {
 }
 
 }  // namespace
+
+// The options as the design draws them: half the frame less 20 twips wide and 495 high, in
+// two columns edge to edge, Tahoma 9 in blue on grey, the chosen one in red and in the same
+// face; the longest titles the program registers read whole with a twelve-digit account.
+TEST_F(AnnexWindow, OptionsStandAtTheDesignsSizeFaceAndColours) {
+    ASSERT_TRUE(modVORComune::Chiave_Scrivi(*support::Ambiente().ConnConto(), QStringLiteral("BADSI12"),
+                                      QStringLiteral("123456789012"), 2));
+    annex("VOR_MOVIMENTI09", "00", "Lista Movimenti per Data Disponibilità");
+    annex("VOR_ANALISITEG_006", "08", "Tassi Medi G.U. e Tassi Soglia di Usura");
+    annex("VOR_ANALISITEG_007TER", "01", "Determinazione del TEG *CONTO* ");
+    annex("VOR_ANALISITEG_001", "09", "Riproduzione E/C *CONTO* Banca");
+    annex("VOR_ANALISITEG_002", "10", "Movimenti C/C *CONTO* Banca");
+    frmVORAnalisiTEGStampa a(tegui::TegSideRequest{}, nullptr);
+    a.show();
+    QApplication::processEvents();
+    using modVORComune::toPixels;
+    const QSize size(toPixels(9375 / 2 - 20), toPixels(495));
+    for (const int chosen : {0, 3}) {
+        a.option(chosen)->click();
+        for (int k = 0; k < a.slotCount(); ++k) {
+            SCOPED_TRACE(k);
+            const QPushButton* b = a.option(k);
+            EXPECT_EQ(b->size(), size);
+            EXPECT_EQ(b->font().family(), "Tahoma");
+            EXPECT_DOUBLE_EQ(b->font().pointSizeF(), 9);
+            EXPECT_FALSE(b->font().bold());
+            EXPECT_EQ(b->palette().color(QPalette::Active, QPalette::ButtonText), k == chosen ? QColor(255, 0, 0) : QColor(0, 0, 255));
+            EXPECT_EQ(b->palette().color(QPalette::Active, QPalette::Button), QColor(192, 192, 192));
+            if (k < 5) {
+                EXPECT_TRUE(b->text().contains(u'(')) << b->text().toStdString();
+                QFont chosenFace = b->font();
+                EXPECT_LT(QFontMetrics(chosenFace).horizontalAdvance(b->text()), b->width() - 16) << b->text().toStdString();
+            }
+            // Edge to edge: down the first eleven, then the second column beside them.
+            if (k > 0 && k != 11) {
+                EXPECT_EQ(b->y(), a.option(k - 1)->geometry().bottom() + 1);
+            }
+        }
+    }
+    EXPECT_EQ(a.option(11)->x(), a.option(0)->geometry().right() + 1);
+    EXPECT_EQ(a.option(11)->y(), a.option(0)->y());
+}

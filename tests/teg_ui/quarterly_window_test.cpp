@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QGroupBox>
 #include <QPlainTextEdit>
@@ -705,3 +706,63 @@ TEST_F(QuarterlyWindow, CancelRequestedMidRunAndClosingRefused) {
 }
 
 }  // namespace
+
+// The print chooser's options as the design draws them: as wide as the frame less 20
+// twips, 495 high, one under the other edge to edge, Tahoma 9 in blue on grey, the chosen
+// one red in the same face.
+TEST_F(QuarterlyWindow, TheChoosersOptionsStandAtTheDesignsSizeFaceAndColours) {
+    annex(w.f, "VOR_ANALISITEGTR_001", "03", "TEG C/C *CONTO* Dati Trimestrali");
+    annex(w.f, "VOR_ANALISITEGTR_002", "15", "TEG C/C *CONTO* Dati Progressivi");
+    frmVORAnalisiTEGTrimestrale& f = open();
+    f.cmdTEGTCalcola_Click();
+    prompts.clear();
+    bool seen = false;
+    fixture::onModal<shell::AnnexChooser>([&](shell::AnnexChooser& a) {
+        seen = true;
+        ASSERT_EQ(a.slotCount(), 4);
+        a.option(1)->click();
+        for (int k = 0; k < 4; ++k) {
+            SCOPED_TRACE(k);
+            const QPushButton* b = a.option(k);
+            EXPECT_EQ(b->size(), QSize(modVORComune::toPixels(4365 - 20), modVORComune::toPixels(495)));
+            EXPECT_EQ(b->font().family(), "Tahoma");
+            EXPECT_DOUBLE_EQ(b->font().pointSizeF(), 9);
+            EXPECT_FALSE(b->font().bold());
+            if (b->isEnabled()) {
+                EXPECT_EQ(b->palette().color(QPalette::Active, QPalette::ButtonText),
+                          k == 1 ? QColor(255, 0, 0) : QColor(0, 0, 255));
+            }
+            EXPECT_EQ(b->palette().color(QPalette::Active, QPalette::Button), QColor(192, 192, 192));
+            if (k > 0) {
+                EXPECT_EQ(b->y(), a.option(k - 1)->geometry().bottom() + 1);
+            }
+        }
+        a.close();
+    });
+    f.cmdTEGTStampa->click();
+    EXPECT_TRUE(seen);
+}
+
+// Labels and texts in blue Tahoma on light grey through the palette, so that every control
+// keeps the face the design gives it: the currencies in Tahoma 9.75, the time in red.
+TEST_F(QuarterlyWindow, TheWindowsFacesAndColoursAsDesigned) {
+    frmVORAnalisiTEGTrimestrale& f = open();
+    EXPECT_TRUE(f.styleSheet().isEmpty());
+    EXPECT_EQ(f.palette().color(QPalette::Window), QColor(192, 192, 192));
+    for (const QLabel* l : f.Frame1->findChildren<QLabel*>()) {
+        if (l == f.lblTempo) continue;
+        SCOPED_TRACE(l->text().toStdString());
+        EXPECT_EQ(l->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        EXPECT_EQ(QFontInfo(l->font()).family(), "Tahoma");
+        EXPECT_DOUBLE_EQ(l->font().pointSizeF(), 8.25);
+    }
+    for (const QLineEdit* t : {f.txtDurata, f.txtRecords[0], f.txtRecords[1], f.txtRecords[2]})
+        EXPECT_EQ(t->palette().color(QPalette::Text), QColor(0, 0, 255));
+    EXPECT_EQ(f.Check1->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_EQ(QFontInfo(f.Check1->font()).family(), "Tahoma");
+    for (const QRadioButton* o : f.Option1) {
+        EXPECT_EQ(QFontInfo(o->font()).family(), "Tahoma");
+        EXPECT_DOUBLE_EQ(o->font().pointSizeF(), 9.75);
+    }
+    EXPECT_EQ(f.lblTempo->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+}
