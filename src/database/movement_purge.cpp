@@ -125,11 +125,14 @@ long long deleteMovements(db::Connection& conto, DateKind kind, vb::Date from, v
     schema::Movimenti_IndiceData(conto);
     // The months that lose movements, by their booking date, whichever date chose them.
     const std::vector<std::pair<int, int>> months = controllaLetture(conto, kind, from, to);
-    // Breakdowns first: they are found through their movement's id.
+    // Breakdowns first, found through their movement's id: left behind, they would be
+    // orphan details of movements no longer there.
     conto.exec(QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %3 FROM %4").arg(C::name, C::CBX_IDRiga, M::MvB_ID, M::name) +
                    inRange(kind) + QLatin1Char(')'),
                params);
     const long long deleted = conto.exec(QStringLiteral("DELETE FROM %1").arg(M::name) + inRange(kind), params);
+    // Left as they were, the months' totals would still count the movements deleted (the
+    // ledger's opening balance of every later month).
     const int total = static_cast<int>(months.size());
     for (int i = 0; i < total; ++i) {
         schema::Movimenti_RuriridoSaldi(conto, months[i].first, months[i].second);

@@ -707,6 +707,7 @@ void frmVORInteressi::connectRowsGrid() {
         markHeaderChanged();
     };
     connect(g, &grid::DataGrid::beforeColEdit, this, [this](int, bool& cancel) {
+        // Every general table, not only the category ones: rates typed there would be lost.
         cancel = currentHeaderTipo() != 0 || !rowsEditable();
     });
     connect(g, &grid::DataGrid::beforeRowColChange, this, [this, g](bool& cancel) {
@@ -727,6 +728,8 @@ void frmVORInteressi::connectRowsGrid() {
         if (key == Qt::Key_Return || key == Qt::Key_Enter) enterPressed(key);
     });
     connect(g, &grid::DataGrid::focusGained, this, [this] {
+        // Not in a general table's rows: the save never writes them, so a row added there
+        // would be asked for saving and then silently not stored.
         if (m_rows && m_rows->recordCount() == 0 && rowsEditable()) RigaTassi_Aggiungi();
     });
     connect(g, &grid::DataGrid::beforeFocusLeave, this, [this](bool& cancel) {
