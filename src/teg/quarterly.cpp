@@ -515,6 +515,8 @@ RisultatoTEGT TEGT_Elabora(const ContestoTEGT& ctx, const MovimentiTEG& moviment
     using Stato = RisultatoTEGT::Stato;
     RisultatoTEGT r;
     r.dal = ctx.legge108 ? std::max(ctx.dal, kLegge108) : ctx.dal;
+    // Refused here too, whoever calls: run from 01/04/1997 over a period that ends before it,
+    // the quarters would have days below 0 or none at all, shown as a finished run of nothing.
     if (ctx.legge108 && ctx.al < kLegge108) {
         prompt.message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
                        QStringLiteral("Attenzione !!\r\nil Periodo termina prima del 01/04/1997\r\n"
