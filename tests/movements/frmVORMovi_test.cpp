@@ -4,6 +4,7 @@
 // right-click menu with the date change and the search; the print button.
 
 #include "common/fresh_registry.h"
+#include "common/loop_runs.h"
 #include "common/main_window_fixture.h"
 #include "common/message_box.h"
 #include "movements/frmVORCBX.h"
@@ -478,17 +479,12 @@ TEST_F(Ledger, TheMonthsReadYieldsOnceBeforeItsRows) {
     for (int day : {3, 4, 5}) f.addMovement({.booked = d(2010, 2, day), .euro = 10.0 * day});
     lastMonth(QStringLiteral("01/01/2010"));
     ASSERT_TRUE(open());
-    int ticks = 0;
-    QTimer tick;
-    tick.setInterval(0);
-    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
-    tick.start();
-    QList<int> atMoves;  // the ticks at each move of the bar
-    const auto c = QObject::connect(ledger->ProgressBar1(), &QProgressBar::valueChanged, [&](int) { atMoves << ticks; });
-    const int before = ticks;
+    fixture::LoopRuns loop;
+    QList<int> atMoves;  // the loop's runs at each move of the bar
+    const auto c = QObject::connect(ledger->ProgressBar1(), &QProgressBar::valueChanged, [&](int) { atMoves << loop.runs(); });
+    const int before = loop.runs();
     press(Qt::Key_PageUp);  // February
     QObject::disconnect(c);
-    tick.stop();
     ASSERT_EQ(rows().recordCount(), 3);
     ASSERT_GE(atMoves.size(), 3);
     EXPECT_GT(atMoves.front(), before);
