@@ -305,7 +305,9 @@ frmVORRicalcoloDataDisp::frmVORRicalcoloDataDisp(QWidget* parent) : WorkingForm(
             grdDataGrid1->setCurrentRow(m_risultati.rstGiorni->recordCount() - 1);
     });
 
-    // The grids start in the program's currency.
+    // The grids start in the program's currency, not in Euro: with the program in Lire and a
+    // period that needs no switch, the grid would show Euro figures the user takes for Lire,
+    // while the printouts are in Lire.
     bValutaLire = support::Ambiente().ValutaLire();
     try {
         GrigliaImposta(grdDataGrid1, widths);

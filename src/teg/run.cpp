@@ -84,7 +84,9 @@ AnalysisResults TEG_Elabora(const RunSettings& s, db::Connection& interno, db::C
     r.accreditiPrimaC = s.accreditiPrimaC;
     r.accreditiPrimaV = s.accreditiPrimaV;
     ctx.lire = s.opzioni.lire;
-    ctx.bAnnoCivile = false;  // every year of the analysis counts 365 days
+    // Every year of the analysis counts 365 days. The run's own flag, not the shared one:
+    // cleared there, an elaboration window opened before would compute another year length.
+    ctx.bAnnoCivile = false;
     ctx.numeri.nDivisore = 1;
     ctx.numeri.ritenutaFiscale = s.opzioni.ritenutaFiscale;
     ctx.numeri.formatoEuro = s.formatoEuro;
