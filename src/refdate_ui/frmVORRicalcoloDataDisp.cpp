@@ -290,7 +290,11 @@ frmVORRicalcoloDataDisp::frmVORRicalcoloDataDisp(QWidget* parent) : WorkingForm(
 
     apriImpostazioni = [this] {
         frmVORRicalcoloDataDispSet dlg(this);
+        modVORMain::SharedState& s = modVORMain::shared();
+        s.objImpostazioni = &dlg;  // held while shown
+        s.bImpostazioni = true;
         dlg.exec();
+        s.objImpostazioni = nullptr;
         return dlg.bOk;
     };
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });

@@ -90,7 +90,8 @@ struct SharedState {
     WindowRef objAccordato;
     bool bRicalcolaCMS = false;
     WindowRef objRicalcolaCMS;
-    WindowRef objImpostazioni;
+    WindowRef objImpostazioni;  // the settings dialog a working window shows
+    bool bImpostazioni = false;  // a settings dialog was opened by the reference-date window
 
     // ---- windows of the mortgage side ----
     bool bMutuoParametri = false;

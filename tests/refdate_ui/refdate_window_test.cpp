@@ -151,6 +151,21 @@ protected:
     void SetUp() override { build(); }
 };
 
+// The settings dialog is the shared one while the window shows it, and no longer once closed.
+TEST_F(RefdateWindow, TheSettingsDialogIsSharedWhileShown) {
+    bool held = false;
+    fixture::onModal<frmVORRicalcoloDataDispSet>([&held](frmVORRicalcoloDataDispSet& dlg) {
+        held = modVORMain::shared().objImpostazioni.data() == &dlg && modVORMain::shared().bImpostazioni;
+        dlg.cmdOK->click();
+    });
+    main->Toolbar1_ButtonMenuClick(QString::fromLatin1(shell::windowKey::MNU_RICALCOLODATA));
+    w = dynamic_cast<frmVORRicalcoloDataDisp*>(modVORMain::shared().objRicalcoloDataDisp.data());
+    ASSERT_NE(w, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(fixture::waitingWindowHandlers() == 0, 5000);
+    EXPECT_TRUE(held);
+    EXPECT_EQ(modVORMain::shared().objImpostazioni.data(), nullptr);
+}
+
 TEST_F(RefdateWindow, RunsTheGoldenAccountIntoTheDayGrid) {
     std::shared_ptr<const engine::EngineResults> given;
     int div = 0, tEl = 0;
