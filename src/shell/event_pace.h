@@ -12,9 +12,11 @@ namespace shell {
 class EventPace {
 public:
     EventPace() { m_last.start(); }
-    // The events served when ~50 ms have gone by since they last were.
+    // ~50 ms gone by since the events were last served.
+    bool due() const { return m_last.elapsed() >= kInterval; }
+    // The events served when they are due.
     void serve() {
-        if (m_last.elapsed() >= kInterval) now();
+        if (due()) now();
     }
     // The events served at once.
     void now() {

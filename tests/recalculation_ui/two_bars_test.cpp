@@ -60,9 +60,9 @@ TEST(DueBarre, YieldsAtEachMoveUnlessAStepMovesWithoutYield) {
     EXPECT_EQ(moves(), 3);
 }
 
-// A phase's row moves (no caption) let the window's events in at most every ~50 ms: a
-// run of thousands of rows pays for a pass of the event loop only when a user could
-// see it, and a long one is still served.
+// A phase's row moves (no caption) let the window's events in, and reach the bar, at most
+// every ~50 ms: a run of thousands of rows pays for a pass of the event loop only when a
+// user could see it, and a long one is still served.
 TEST(DueBarre, RowMovesAreServedAboutEveryFiftyMilliseconds) {
     QLabel messaggi;
     QProgressBar fase, totale;
@@ -81,7 +81,13 @@ TEST(DueBarre, RowMovesAreServedAboutEveryFiftyMilliseconds) {
     EXPECT_GE(served, 1);
     EXPECT_LE(served, 4);
     EXPECT_GT(moves, 100);
-    EXPECT_EQ(fase.value(), moves) << "the bar moves at every row";
+    EXPECT_GT(fase.value(), 0) << "the bar shows the row reached at each turn";
+    EXPECT_LE(fase.value(), moves);
+    bars.overall(1, 10);
+    EXPECT_EQ(fase.value(), moves) << "the last row reached shows before the next step";
+    bars.progress(0, 5, QStringLiteral("Calcolo dei Numeri e degli Interessi"));
+    bars.progress(5, 5, QString());
+    EXPECT_EQ(fase.value(), 5) << "the phase's count shows at once";
 }
 
 }  // namespace
