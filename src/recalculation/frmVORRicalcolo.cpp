@@ -674,6 +674,10 @@ void frmVORRicalcolo::cmdOK_Click() {
     recalc::DueBarre barre(lblMessaggi, ProgressBar1, ProgressBar2);
     ArrowAtEachBox boxes(prompt::current());
     recalc::RecalcResults r = recalc::RIC_Elabora(in, barre, boxes);
+    // From its numbers on, the run counts every year as 365 days and leaves the shared
+    // year flag so.
+    if (r.completed() || r.phase == QLatin1String("Calcolo dei Numeri e degli Interessi"))
+        modVORMain::shared().bAnnoCivile = false;
 
     takeInputAgain();
     if (r.outcome == recalc::RecalcOutcome::Failed) {

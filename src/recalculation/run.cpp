@@ -167,10 +167,9 @@ struct Run {
         prompt.message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
                        prompt::standardErrorText(0, QString(), QStringLiteral("Elaborazione Movimenti")));
     }
-    // The phase's bar at item k of n, drawn every 1024 items; the caller draws the last.
-    void tick(int k, int n) {
-        if ((k & 1023) == 0) progress.progress(k, n, {});
-    }
+    // The phase's bar after its k-th row of n, the window's events served after each row
+    // (the window's sink paces them).
+    void tick(int k, int n) { progress.progress(k, n, {}); }
     void noMovementBox() {
         prompt.message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
                        QStringLiteral("Attenzione !!\r\nNessun Movimento Estratto nel periodo ") + dateText(in.dal) +
@@ -236,7 +235,11 @@ void Run::execute() {
     const vb::Date first = mov.rowAt(0).getDate(Mov::DataRuriridomento);
     std::vector<Day> days(static_cast<std::size_t>(in.al - first + 1));
     for (std::size_t i = 0; i < days.size(); ++i) days[i].date = first + static_cast<int>(i);
-    show(QStringLiteral("Elaborazione Saldi"), r.nRegistrazioni);
+    {
+        // The phase starts without a yield: the bar and caption are only painted.
+        const engine::NoYield quiet(progress);
+        show(QStringLiteral("Elaborazione Saldi"), r.nRegistrazioni);
+    }
     double running = 0;
     for (int pos = 0; pos < r.nRegistrazioni; ++pos) {
         const wa::RowRef m = mov.rowAt(pos);
@@ -257,9 +260,8 @@ void Run::execute() {
             ++d.ops;
         }
         d.saldo = running;
-        if ((pos & 1023) == 0) progress.progress(pos, r.nRegistrazioni, phase);
+        tick(pos + 1, r.nRegistrazioni);
     }
-    progress.progress(r.nRegistrazioni, r.nRegistrazioni, {});
     Day& periodEnd = days.back();
     if (!periodEnd.moved) periodEnd.dataOperazione = dateText(in.al);
     step();
@@ -268,11 +270,8 @@ void Run::execute() {
     if (o.nCapitalizzazione > 0) {
         const int nDays = static_cast<int>(days.size());
         show(QStringLiteral("Creazione Periodi di Capitalizzazione"), nDays);
-        // The bar by day row, drawn every 1024 rows and at the end.
-        auto avanza = [&](const Day& d) {
-            const int k = static_cast<int>(&d - days.data()) + 1;
-            if ((k & 1023) == 0 || k == nDays) progress.progress(k, nDays, {});
-        };
+        // The bar by day row.
+        auto avanza = [&](const Day& d) { tick(static_cast<int>(&d - days.data()) + 1, nDays); };
         CapMarker marker{o.nDisponibilita};
         if (o.nCapitalizzazione <= 3) {
             for (Day& d : days) {
@@ -403,7 +402,6 @@ void Run::execute() {
         // The bar by day row from the second.
         RateKey prevC = rateKey(days[0].rate[0]), prevD = rateKey(days[0].rate[1]);
         for (std::size_t i = 1; i < days.size(); ++i) {
-            tick(static_cast<int>(i), nDays);
             const RateKey c = rateKey(days[i].rate[0]), dk = rateKey(days[i].rate[1]);
             if (c != prevC || dk != prevD) {
                 days[i].rateChange = true;
@@ -417,8 +415,8 @@ void Run::execute() {
                 days[i].regimeChange = true;
                 if (i + 1 < days.size()) days[i + 1].regimeChange = true;
             }
+            tick(static_cast<int>(i), nDays);
         }
-        progress.progress(nDays - 1, nDays, {});
         double carried = days[0].saldo;
         for (Day& d : days) {
             if (!d.moved && d.saldo == 0) d.saldo = carried;
@@ -456,7 +454,6 @@ void Run::execute() {
         rows[i + 1]->saldoNC = rows[i + 1]->saldo;
         tick(static_cast<int>(i) + 1, nRows);  // by row from the second
     }
-    progress.progress(nRows - 1, nRows, {});
     rows.back()->giorni = 1;
     step();
 
@@ -547,7 +544,6 @@ void Run::execute() {
         }
         tick(++done, nRows);
     }
-    progress.progress(nRows, nRows, {});
     mov.refresh();
 
     // Day table, written once.
@@ -685,6 +681,8 @@ RecalcResults RIC_Elabora(const RecalcInputs& in, engine::ProgressSink& progress
     r.mask = in.mask;
     r.options = in.options;
     Run run{in, progress, prompt, r, 0, 0, QString()};
+    // A divisor not above 0 is refused once, before the run: row by row it would give a
+    // box at every row and a run of no numbers reported as complete.
     if (!engine::divisoreAccettato(in.options.nDivisoreRic, prompt)) {
         r.outcome = RecalcOutcome::Failed;
         progress.finished();

@@ -8,6 +8,7 @@
 #include "platform/prompt.h"
 #include "schema/date_bounds.h"
 #include "schema/keystore.h"
+#include "shell/event_pace.h"
 #include "shell/hourglass.h"
 #include "shell/modVORComune.h"
 #include "shell/progress_bar.h"
@@ -97,7 +98,7 @@ int listPosition(const QComboBox* list) { return list->currentIndex(); }
 // (bench_tegyields).
 class frmVORAnalisiTEG::Sink : public engine::ProgressSink {
 public:
-    explicit Sink(frmVORAnalisiTEG& w) : m_w(w) { m_timer.start(); }
+    explicit Sink(frmVORAnalisiTEG& w) : m_w(w) {}
     Sink(const Sink&) = delete;
     Sink& operator=(const Sink&) = delete;
     void progress(int value, int max, const QString& label) override {
@@ -131,13 +132,9 @@ public:
     void yield() override { pump(); }
 
 private:
-    void pump() {
-        if (m_timer.elapsed() < 50) return;
-        QCoreApplication::processEvents();
-        m_timer.restart();
-    }
+    void pump() { m_pace.serve(); }
     frmVORAnalisiTEG& m_w;
-    QElapsedTimer m_timer;
+    shell::EventPace m_pace;
     shell::HourglassSwitch m_busy;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "shell/annex_chooser.h"
+#include "shell/event_pace.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "shell/progress_bar.h"
@@ -28,7 +29,6 @@
 #include <QComboBox>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
@@ -170,9 +170,7 @@ QLineEdit* countBox(QWidget* parent) {
 // ends (before its boxes) and when the run is left.
 class frmVORAnalisiTEGTrimestrale::Sink : public engine::ProgressSink {
 public:
-    explicit Sink(frmVORAnalisiTEGTrimestrale& w, bool clessidra = false) : m_w(w), m_clessidra(clessidra) {
-        m_timer.start();
-    }
+    explicit Sink(frmVORAnalisiTEGTrimestrale& w, bool clessidra = false) : m_w(w), m_clessidra(clessidra) {}
     ~Sink() override { finished(); }
     void progress(int value, int max, const QString&) override {
         if (m_clessidra && !m_puntatore) {
@@ -202,13 +200,9 @@ public:
     }
 
 private:
-    void pump() {
-        if (m_timer.elapsed() < 50) return;
-        QCoreApplication::processEvents();
-        m_timer.restart();
-    }
+    void pump() { m_pace.serve(); }
     frmVORAnalisiTEGTrimestrale& m_w;
-    QElapsedTimer m_timer;
+    shell::EventPace m_pace;
     bool m_clessidra;
     bool m_puntatore = false;
 };

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 
 using namespace recalctest;
 using recalc::RecalcOutcome;
@@ -430,6 +431,56 @@ TEST(RecalcRun, BalancesAndCapitalisationMarksBarsReachTheirCounts) {
     EXPECT_EQ(lastOf(QStringLiteral("Creazione Periodi di Capitalizzazione")), "365/365");
 }
 
+// Every phase that counts rows moves its bar by one after each row, letting the window's
+// events in at each move (the window paces them): a run of a few rows shows its bar
+// stepping, not jumping from empty to full. The balances start without a yield.
+TEST(RecalcRun, EachRowStepsItsPhasesBarByOneAndYields) {
+    struct Log : engine::ProgressSink {
+        QString caption;
+        int quiet = 0;
+        std::map<QString, std::vector<int>> values;  // by caption; -1 for a move without a yield
+        void progress(int v, int, const QString& label) override {
+            if (!label.isEmpty()) caption = label;
+            values[caption].push_back(quiet > 0 ? -1 : v);
+        }
+        void label(const QString& text) override { caption = text; }
+        void setYielding(bool on) override { quiet += on ? -1 : 1; }
+    };
+    struct Case {
+        const char* name;
+        int capitalizzazione;
+    } cases[] = {{"quarterly", 3}, {"by spans", 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recalc t;
+        t.period(d(2005, 1, 1), d(2005, 3, 31));
+        t.in.options.nCapitalizzazione = c.capitalizzazione;
+        t.in.spans = std::vector<recalc::CapitalisationSpan>{{3, 2000, 1}};
+        t.move(d(2005, 1, 1), 1000, "A");
+        t.move(d(2005, 1, 1), 300);
+        t.move(d(2005, 2, 10), 200);
+        Log log;
+        const auto r = recalc::RIC_Elabora(t.in, log, t.prompt);
+        ASSERT_EQ(r.outcome, RecalcOutcome::Completed);
+        const int days = 90, rows = r.rstRicalcolo->recordCount() - 1;  // the totals row aside
+        const auto steps = [](int first, int last) {
+            std::vector<int> v;
+            for (int i = first; i <= last; ++i) v.push_back(i);
+            return v;
+        };
+        std::vector<int> saldi = steps(1, 3);
+        saldi.insert(saldi.begin(), -1);
+        const std::pair<QString, std::vector<int>> phases[] = {
+            {QStringLiteral("Elaborazione Saldi"), saldi},
+            {QStringLiteral("Creazione Periodi di Capitalizzazione"), steps(0, days)},
+            {QStringLiteral("Controllo Giorni Var.Tassi"), steps(0, days - 1)},
+            {QStringLiteral("Calcolo Giorni Valuta"), steps(0, rows - 1)},
+            {QStringLiteral("Calcolo dei Numeri e degli Interessi"), steps(0, rows)},
+        };
+        for (const auto& [caption, expected] : phases) EXPECT_EQ(log.values[caption], expected) << caption.toStdString();
+    }
+}
+
 // The rate loading's two captions name the phase alone: the bar stays where the
 // capitalisation marks left it, and only the schedule's own step sets it again.
 TEST(RecalcRun, RateLoadingCaptionsLeaveTheBar) {
@@ -470,7 +521,7 @@ TEST(RecalcRun, LastPhasesBarsStepByRow) {
     const Case cases[] = {
         {"pruned", 0, d(2005, 12, 31), {{d(2005, 1, 1), 1000}, {d(2005, 2, 1), 500}, {d(2005, 7, 1), 100}}},
         {"every day", 1, d(2005, 12, 31), {{d(2005, 1, 1), 1000}, {d(2005, 7, 1), 100}}},
-        {"every day over four years: drawn at 1024 rows too", 1, d(2008, 12, 31), {{d(2005, 1, 1), 1000}}},
+        {"every day over four years", 1, d(2008, 12, 31), {{d(2005, 1, 1), 1000}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -488,8 +539,7 @@ TEST(RecalcRun, LastPhasesBarsStepByRow) {
         ASSERT_NE(from, log.lines.end());
         std::vector<QString> expected;
         auto drawn = [&](int total, int last) {
-            for (int i = 1024; i <= last; i += 1024) expected.push_back(QStringLiteral("%1/%2").arg(i).arg(total));
-            expected.push_back(QStringLiteral("%1/%2").arg(last).arg(total));
+            for (int i = 1; i <= last; ++i) expected.push_back(QStringLiteral("%1/%2").arg(i).arg(total));
         };
         drawn(days, days - 1);
         expected.push_back("Calcolo Giorni Valuta 0/" + k);

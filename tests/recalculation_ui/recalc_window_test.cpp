@@ -357,6 +357,30 @@ TEST_F(RecalcWindow, TheNoMovementBoxComesOverAWindowBackToInput) {
     EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);  // the window's own pointer back too
 }
 
+// A run that reaches its numbers leaves the shared year flag at 365-day years; one that
+// ends before them leaves it as it was.
+TEST_F(RecalcWindow, ARunThatComputesLeavesTheSharedYearFlagOff) {
+    open();
+    const bool before = modVORMain::shared().bAnnoCivile;
+    const struct {
+        const char* name;
+        vb::Date dal, al;
+        bool annoCivile;
+    } cases[] = {{"no movement", d(2004, 1, 1), d(2004, 12, 31), true}, {"computed", d(2005, 1, 1), d(2005, 12, 31), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt::ScriptedPrompt boxes;
+        prompt::ScriptedPrompt::Installer use(boxes);
+        modVORMain::shared().bAnnoCivile = true;
+        w->DTPicker1[0]->setValue(c.dal);
+        w->DTPicker1[1]->setValue(c.al);
+        QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+        ASSERT_EQ(w->risultati().completed(), !c.annoCivile);
+        EXPECT_EQ(modVORMain::shared().bAnnoCivile, c.annoCivile);
+    }
+    modVORMain::shared().bAnnoCivile = before;
+}
+
 // Variable periods that cannot be read: their box over the held window, with the normal
 // pointer and the count of the movements taking part already shown; then the run's box
 // with no error left, over the window given back, the whole run's bar where it stopped.

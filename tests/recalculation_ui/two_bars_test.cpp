@@ -1,6 +1,9 @@
 #include "common/loop_runs.h"
 #include "recalculation/two_bars_ui.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,6 +58,36 @@ TEST(DueBarre, YieldsAtEachMoveUnlessAStepMovesWithoutYield) {
         EXPECT_EQ(fase.value(), 3) << "the bar still moves";
     }
     EXPECT_EQ(moves(), 3);
+}
+
+// A phase's row moves (no caption) let the window's events in, and reach the bar, at most
+// every ~50 ms: a run of thousands of rows pays for a pass of the event loop only when a
+// user could see it, and a long one is still served.
+TEST(DueBarre, RowMovesAreServedAboutEveryFiftyMilliseconds) {
+    QLabel messaggi;
+    QProgressBar fase, totale;
+    recalc::DueBarre bars(&messaggi, &fase, &totale);
+    fixture::LoopRuns loop;
+    bars.progress(0, 1000000, QStringLiteral("Calcolo Giorni Valuta"));
+    const int before = loop.runs();
+    QElapsedTimer clock;
+    clock.start();
+    int moves = 0;
+    while (clock.elapsed() < 180) {
+        bars.progress(++moves, 1000000, QString());
+        QThread::usleep(100);
+    }
+    const int served = loop.runs() - before;
+    EXPECT_GE(served, 1);
+    EXPECT_LE(served, 4);
+    EXPECT_GT(moves, 100);
+    EXPECT_GT(fase.value(), 0) << "the bar shows the row reached at each turn";
+    EXPECT_LE(fase.value(), moves);
+    bars.overall(1, 10);
+    EXPECT_EQ(fase.value(), moves) << "the last row reached shows before the next step";
+    bars.progress(0, 5, QStringLiteral("Calcolo dei Numeri e degli Interessi"));
+    bars.progress(5, 5, QString());
+    EXPECT_EQ(fase.value(), 5) << "the phase's count shows at once";
 }
 
 }  // namespace
