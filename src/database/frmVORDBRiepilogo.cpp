@@ -9,10 +9,8 @@
 #include "support/ambiente.h"
 
 #include <QFrame>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 namespace database {
 
@@ -40,8 +38,15 @@ void contaRegistrazioni(db::Connection* conto, Registrazioni& into) {
 
 }  // namespace database
 
-// Its frame as designed.
-constexpr shell::WindowFrame kFrame{.border = shell::WindowFrame::Border::FixedDialog, .minimizeButton = false, .maximizeButton = false, .place = shell::WindowFrame::Place::CentredOnScreen};
+// Its frame as designed: the frame's width plus 100, its height plus 450.
+constexpr int kFrameWidth = 2595;
+constexpr int kFrameHeight = 2235;
+constexpr shell::WindowFrame kFrame{.widthTwips = kFrameWidth + 100,
+                                    .heightTwips = kFrameHeight + 450,
+                                    .border = shell::WindowFrame::Border::FixedDialog,
+                                    .minimizeButton = false,
+                                    .maximizeButton = false,
+                                    .place = shell::WindowFrame::Place::CentredOnScreen};
 
 frmVORDBRiepilogo::frmVORDBRiepilogo(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmVORDBRiepilogo"));
@@ -51,33 +56,27 @@ frmVORDBRiepilogo::frmVORDBRiepilogo(QWidget* parent) : QDialog(parent) {
     database::setGreyFace(this);
 
     auto* frame = new QFrame(this);
-    auto* grid = new QGridLayout(frame);
+    modVORComune::placeAt(frame, 0, 0, kFrameWidth, kFrameHeight);
     const char* labels[] = {"Movimenti ", "Interessi", "DataBase", "Altre", "Totale"};
     QFont labelFont(QStringLiteral("Tahoma"), 9);
     QFont numberFont(QStringLiteral("Arial"));
     numberFont.setPointSizeF(11.25);
     numberFont.setBold(true);
     for (int i = 0; i < 5; ++i) {
+        const int top = 120 + i * 420;
         auto* label = new QLabel(QString::fromUtf8(labels[i]), frame);
         label->setFont(labelFont);
         label->setStyleSheet(QStringLiteral("color: blue;"));
+        modVORComune::placeAt(label, 150, top + 40, 975, 285);
         auto* box = new QLineEdit(QStringLiteral("0"), frame);
         box->setObjectName(QStringLiteral("Text%1").arg(i + 1));
         box->setReadOnly(true);
-        box->setAlignment(Qt::AlignRight);
+        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         box->setFont(numberFont);
-        box->setFixedWidth(81);
         box->setStyleSheet(QStringLiteral("color: blue; background: #C0C0C0;"));
-        grid->addWidget(label, i, 0);
-        grid->addWidget(box, i, 1);
+        modVORComune::placeAt(box, 1140, top, 1215, 360);
         m_text[static_cast<std::size_t>(i)] = box;
     }
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(frame);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    // The window as wide as its title: the window manager would cut it short.
-    const QMargins m = layout->contentsMargins();
-    frame->setMinimumWidth(modVORComune::titleBarWidth(windowTitle(), style()) - m.left() - m.right());
 
     Registrazioni_Conta();
     modVORComune::Form_Centra(this, false);

@@ -875,5 +875,6 @@ void frmVORPreanalisi::cmdCrea_Click() {
                     QStringLiteral("Creazione Movimenti Completata, %1 Movimenti Creati\r\n").arg(n));
     setSaveState(m_bSalva);
     m_bOccupato = false;
+    m_progress->hide();
     busy.reset();  // the hourglass lasts until the box is answered
 }

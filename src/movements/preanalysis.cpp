@@ -410,12 +410,14 @@ long long CreaMovimenti(db::Connection& conto, Aree& aree, engine::ProgressSink&
             progress.progress(++fatti, totale, QString());
         }
         cbx.moveFirst();
+        // Only the charge rows' pass hides the bar here: after the numbers rows alone it
+        // stays full until the closing box is answered.
+        progress.finished();
     }
     // The monthly balances follow the new movements: the ledger's opening figures were
     // otherwise those of the movements just deleted.
     schema::Saldi_Ricostruisci(conto);
     t.commit();
-    progress.finished();
     return n;
 }
 

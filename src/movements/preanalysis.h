@@ -95,7 +95,8 @@ void Salva(db::Connection& conto, Aree& aree, engine::ProgressSink& progress = e
 // Replaces, in one transaction, every movement and breakdown of the account with the
 // ones the rows give (a movement per numbers row; per charge row a closing of type 8
 // with its breakdown and a reversal of type 1) and rebuilds the monthly balances.
-// Returns the number of movements written. On failure nothing changes.
+// Returns the number of movements written. On failure nothing changes. The sink is
+// finished after the charge rows only: without any, the caller ends its bar.
 long long CreaMovimenti(db::Connection& conto, Aree& aree, engine::ProgressSink& progress);
 
 }  // namespace preanalisi

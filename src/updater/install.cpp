@@ -526,10 +526,10 @@ bool AvviaProgramma(const Cartelle& c) {
     } catch (...) {
         started = false;
     }
+    // The box names the main program as the users know it, whatever its file is called here.
     if (!started)
         prompt::message(prompt::Icon::None, prompt::Buttons::OK, QCoreApplication::applicationName(),
-                        QStringLiteral("Programma ") + modVORMain::ProgramFile + QStringLiteral("\r\n Non presente su ") +
-                            QDir::toNativeSeparators(folder));
+                        QStringLiteral("Programma VOR.EXE\r\n Non presente su ") + QDir::toNativeSeparators(folder));
     return started;
 }
 

@@ -174,7 +174,7 @@ QString TestoCompleto(int presenti);
 QString TestoParziale(int presenti, int applicati);
 
 // Starts the main program of the program folder; when it cannot, says so in the box
-// "Programma VOR … Non presente su <folder>" and returns false.
+// "Programma VOR.EXE … Non presente su <folder>" and returns false.
 bool AvviaProgramma(const Cartelle& c);
 
 // An updater left in TEMP replaces the installed one at the launcher's next start:

@@ -711,6 +711,36 @@ TEST_F(Preanalysis, TheElaborationAndTheGenerationBarsStartAtZeroAndAFailedGener
     EXPECT_FALSE(bar->isVisible());
 }
 
+// The closing box of a generation: after the charge rows' pass the bar is gone, after
+// the numbers rows alone it is still shown full; it is hidden once the box is answered.
+TEST_F(Preanalysis, TheGenerationBarAtTheClosingBoxDependsOnTheChargeRows) {
+    struct Case {
+        bool chargeRow;
+        QString atBox;  // "" hidden, else value/maximum of the bar shown
+    };
+    for (const Case& c : {Case{false, "2/2"}, Case{true, ""}}) {
+        SCOPED_TRACE(c.chargeRow);
+        f.conto().exec("DELETE FROM VOR_Preanalisi");
+        storeRow(0, d(2010, 3, 1), 100, 1);
+        storeRow(0, d(2010, 4, 1), 200, 2);
+        if (c.chargeRow) storeRow(8, d(2010, 3, 31), 5, 3);
+        ASSERT_TRUE(open());
+        auto* bar = w->ProgressBar1();
+        QStringList seen;
+        prompt.atBox = [&] {
+            seen << (bar->isVisible() ? QStringLiteral("%1/%2").arg(bar->value()).arg(bar->maximum()) : QString());
+        };
+        prompt.clear();
+        prompt.queueAnswer(prompt::Yes);
+        w->cmdCrea_Click();
+        prompt.atBox = nullptr;
+        ASSERT_EQ(prompt.messages().size(), 2u);
+        EXPECT_EQ(seen.value(1), c.atBox);
+        EXPECT_FALSE(bar->isVisible());
+        ASSERT_TRUE(close({prompt::No}));
+    }
+}
+
 // The reading yields once, before its rows, and moves its bar without yielding; each
 // date check ends with a yield, refused or not.
 TEST_F(Preanalysis, TheReadingAndEachDateCheckYieldOnce) {

@@ -201,8 +201,11 @@ TEST_F(ListWindow, EsciWithoutTheProgramStaysOpen) {
     w.cmdEsci()->click();
     EXPECT_TRUE(w.isVisible());
     ASSERT_EQ(scripted.calls().size(), 1u);
+    EXPECT_EQ(scripted.calls()[0].icon, prompt::Icon::None);
+    EXPECT_EQ(scripted.calls()[0].buttons, prompt::Buttons::OK);
+    EXPECT_EQ(scripted.calls()[0].title, QCoreApplication::applicationName());
     EXPECT_EQ(scripted.calls()[0].text,
-              QStringLiteral("Programma VOR\r\n Non presente su ") + QDir::toNativeSeparators(p.dir.path()));
+              QStringLiteral("Programma VOR.EXE\r\n Non presente su ") + QDir::toNativeSeparators(p.dir.path()));
     w.close();
 }
 

@@ -153,7 +153,9 @@ TEST_F(PendingWindow, ClosingWithoutTheProgramSaysWhereItIsMissing) {
     EXPECT_TRUE(starter.calls().empty());
     ASSERT_EQ(scripted.calls().size(), 1u);
     EXPECT_EQ(scripted.calls()[0].icon, prompt::Icon::None);
+    EXPECT_EQ(scripted.calls()[0].buttons, prompt::Buttons::OK);
+    EXPECT_EQ(scripted.calls()[0].title, QCoreApplication::applicationName());
     EXPECT_EQ(scripted.calls()[0].text,
-              QStringLiteral("Programma VOR\r\n Non presente su ") + QDir::toNativeSeparators(p.dir.path()));
+              QStringLiteral("Programma VOR.EXE\r\n Non presente su ") + QDir::toNativeSeparators(p.dir.path()));
     EXPECT_EQ(recorded("FILE_UPDATE_NAME"), QStringLiteral("KX15161002"));
 }
