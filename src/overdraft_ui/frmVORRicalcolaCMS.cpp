@@ -58,7 +58,7 @@ frmVORRicalcolaCMS::frmVORRicalcolaCMS(QWidget* parent)
     using modVORComune::placeAt;
     // Its own controls under and beside the shared header, which keeps its places: the
     // header grows by a bar and a row of totals.
-    placeAt(frmTestata, 0, 30, 12135, 1905);
+    placeAt(frmTestata, 0, 30, kTestata, 1905);
     cmdSalva = new QToolButton(frmTestata);
     cmdSalva->setObjectName(QStringLiteral("cmdSalva"));
     cmdSalva->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
@@ -74,7 +74,7 @@ frmVORRicalcolaCMS::frmVORRicalcolaCMS(QWidget* parent)
         auto* l = new QLabel(QString::fromUtf8(caption), frmTestata);
         l->setObjectName(QLatin1String(label));
         l->setPalette(blue);
-        placeAt(l, left, 1530, labelWidth, 255);
+        placeAt(l, left, 1530, labelWidth - 75, 255);  // ending at its box, as the header's
         auto* t = new QLineEdit(frmTestata);
         t->setObjectName(QLatin1String(name));
         t->setReadOnly(true);

@@ -122,7 +122,7 @@ QuarterWindow::QuarterWindow(const Design& design, Layout layout, const char* ca
     frmTestata = new QFrame(this);
     frmTestata->setObjectName(QStringLiteral("frmTestata"));
     frmTestata->setFont(small);
-    placeAt(frmTestata, 0, 30, 12135, 1215);
+    placeAt(frmTestata, 0, 30, kTestata, 1215);
     auto* Frame1 = new QFrame(frmTestata);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setFrameShape(QFrame::StyledPanel);
@@ -144,7 +144,9 @@ QuarterWindow::QuarterWindow(const Design& design, Layout layout, const char* ca
         auto* l = new QLabel(QString::fromUtf8(text), frmTestata);
         l->setObjectName(QLatin1String(name));
         l->setPalette(blue);
-        placeAt(l, left, top, 1605, 255);
+        // The design's labels run 75 twips under their boxes: they end at the boxes, which
+        // their captions leave room for.
+        placeAt(l, left, top, 4050 - 2520, 255);
         return l;
     };
     auto box = [&](const char* name, const char* accessible, int top) {
@@ -165,8 +167,9 @@ QuarterWindow::QuarterWindow(const Design& design, Layout layout, const char* ca
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setReadOnly(true);
     Text1->setAccessibleName(QStringLiteral("Stato elaborazione"));
-    Text1->setPalette(blue);
-    modVORComune::setBackground(Text1, QApplication::palette().color(QPalette::Button));
+    QPalette menu = blue;  // menu-coloured, as its panel
+    menu.setColor(QPalette::Base, QApplication::palette().color(QPalette::Button));
+    Text1->setPalette(menu);
     Text1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     placeAt(Text1, 5580, 120, 2745, 735);
     // A picture button: the caption under the picture, on two lines where one is wider
@@ -233,7 +236,17 @@ void QuarterWindow::resizeEvent(QResizeEvent* event) {
 // height kept in a window too low for that).
 void QuarterWindow::placeGrid() {
     using modVORComune::toPixels;
-    frmTestata->move(0, 0);
+    // The design's window is its header and 50 twips counting its borders, so inside them
+    // the header and the grid would run a few pixels under the right border, the grid's
+    // scroll bar and the right-hand controls cut: both end at the window's inner edge, and
+    // a control past it moves left as far as it runs out.
+    const int width = std::min(toPixels(kTestata), this->width());
+    frmTestata->setGeometry(0, 0, width, frmTestata->height());
+    for (QWidget* c : frmTestata->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!c->property("designLeft").isValid()) c->setProperty("designLeft", c->x());
+        const int left = c->property("designLeft").toInt();
+        c->move(std::min(left, width - c->width()), c->y());
+    }
     const int h = height() - frmTestata->height() - toPixels(400);
     grdDataGrid1->setGeometry(0, frmTestata->height() + toPixels(30), frmTestata->width(),
                               h > 0 ? h : grdDataGrid1->height());

@@ -94,6 +94,7 @@ protected:
 
     virtual void mostraTotali() {}
 
+    static constexpr int kTestata = 12135;  // the header's width as designed, in twips
     QFrame* frmTestata = nullptr;
     Layout m_layout;
     std::shared_ptr<wa::WorkArea> m_accordato;
