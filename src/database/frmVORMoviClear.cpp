@@ -18,7 +18,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,8 +25,8 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -56,7 +55,8 @@ std::shared_ptr<wa::WorkArea> newList() {
 }  // namespace
 
 // Its frame as designed: as wide as its command frame and 100 twips, its design height.
-constexpr shell::WindowFrame kFrame{.widthTwips = 10275 + 100,
+constexpr int kFrameWidth = 10275, kFrameHeight = 915;
+constexpr shell::WindowFrame kFrame{.widthTwips = kFrameWidth + 100,
                                     .heightTwips = 4920,
                                     .minimizeButton = false,
                                     .maximizeButton = false,
@@ -70,31 +70,31 @@ frmVORMoviClear::frmVORMoviClear(QWidget* parent)
     setFont(QFont(QStringLiteral("Tahoma"), 9));
     database::setGreyFace(this);
 
-    auto* frame = new QFrame(this);
-    auto* top = new QHBoxLayout(frame);
-    m_cmdCheck = new QToolButton(frame);
-    m_cmdCheck->setObjectName(QStringLiteral("cmdCheck"));
-    m_cmdCheck->setText(QStringLiteral("&Elimina Movimenti"));
-    m_cmdCheck->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
-    m_cmdCheck->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    m_cmdCheck->setToolTip(QStringLiteral("Apre la maschera di impostazione dei limiti di eliminazione movimenti"));
-    top->addWidget(m_cmdCheck);
-    auto* middle = new QVBoxLayout;
-    auto* bar = new QHBoxLayout;
-    m_progress = new QProgressBar(frame);
+    using modVORComune::placeAt;
+    m_frame1 = new QFrame(this);
+    m_frame1->setObjectName(QStringLiteral("Frame1"));
+    placeAt(m_frame1, 0, 0, kFrameWidth, kFrameHeight);
+    // The caption broken under the picture, as the design's button draws it: on one line
+    // it is wider than the button.
+    m_cmdCheck = database::toolButton(m_frame1, "cmdCheck", QStringLiteral("&Elimina\nMovimenti"),
+                                      QStringLiteral("Apre la maschera di impostazione dei limiti di eliminazione movimenti"),
+                                      QStyle::SP_TrashIcon);
+    m_cmdCheck->setAccessibleName(QStringLiteral("Elimina Movimenti"));
+    m_cmdCheck->setMinimumSize(0, 0);
+    placeAt(m_cmdCheck, 0, 120, 1245, 765);
+    m_progress = new QProgressBar(m_frame1);
+    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
     m_progress->setTextVisible(false);
-    m_text2 = new QLineEdit(QStringLiteral("0"), frame);
+    placeAt(m_progress, 1260, 150, 8205, 315);
+    m_text2 = new QLineEdit(QStringLiteral("0"), m_frame1);
     m_text2->setObjectName(QStringLiteral("Text2"));
     m_text2->setReadOnly(true);
     m_text2->setAlignment(Qt::AlignRight);
-    m_text2->setFixedWidth(60);
-    bar->addWidget(m_progress, 1);
-    bar->addWidget(m_text2);
-    middle->addLayout(bar);
-    m_lblDB = new QLabel(QStringLiteral("Seleziona il DataBase su cui operare"), frame);
+    placeAt(m_text2, 9465, 150, 795, 315);
+    m_lblDB = new QLabel(QStringLiteral("Seleziona il DataBase su cui operare"), m_frame1);
+    m_lblDB->setObjectName(QStringLiteral("lblDB"));
     m_lblDB->setStyleSheet(QStringLiteral("color: blue; font-style: italic;"));
-    middle->addWidget(m_lblDB);
-    top->addLayout(middle, 1);
+    placeAt(m_lblDB, 1290, 540, 8925, 315);
 
     m_grid = new grid::DataGrid(this);
     m_grid->setObjectName(QStringLiteral("TDBGrid1"));
@@ -121,13 +121,27 @@ frmVORMoviClear::frmVORMoviClear(QWidget* parent)
         columns.push_back(col);
     }
     m_grid->setColumns(std::move(columns));
+    // The captions on two lines over record selectors.
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    m_grid->horizontalHeader()->setMinimumHeight(2 * fontMetrics().height() + 6);
+    grid::showRecordSelectors(m_grid);
     shell::fitHeadings(*m_grid);  // every heading whole
     m_grid->setAllowEdits(false);
-    database::stackFrameOverList(this, frame, m_grid);
 
     connect(m_cmdCheck, &QToolButton::clicked, this, &frmVORMoviClear::cmdCheck_Click);
     connect(m_grid, &grid::DataGrid::mouseDown, this, &frmVORMoviClear::rowPicked);
     connect(m_grid, &grid::DataGrid::beforeRowColChange, this, [this](bool&) { rowPicked(); });
+}
+
+// The command frame along the top; the list under it, 30 twips narrower than the frame,
+// leaving 400 twips at the foot.
+void frmVORMoviClear::resizeEvent(QResizeEvent* event) {
+    using modVORComune::toPixels;
+    QDialog::resizeEvent(event);
+    if (!m_grid) return;  // the frame is sized before the controls are made
+    m_frame1->move(0, 0);
+    m_grid->setGeometry(0, m_frame1->height(), std::max(0, m_frame1->width() - toPixels(30)),
+                        std::max(0, height() - m_frame1->height() - toPixels(400)));
 }
 
 int frmVORMoviClear::exec() {

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -41,12 +42,14 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void DB_Ricerca();
     void rowPicked();
     void cmdCheck_Click();
 
+    QFrame* m_frame1 = nullptr;
     QToolButton* m_cmdCheck = nullptr;
     QProgressBar* m_progress = nullptr;
     QLineEdit* m_text2 = nullptr;

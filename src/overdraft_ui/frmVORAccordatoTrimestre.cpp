@@ -7,7 +7,7 @@
 
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QPushButton>
+#include <QToolButton>
 
 #include <optional>
 
@@ -27,8 +27,9 @@ constexpr shell::WorkingForm::Design kDesign{shell::windowKey::ACCORDATO, "frmVO
 
 frmVORAccordatoTrimestre::frmVORAccordatoTrimestre(QWidget* parent)
     : QuarterWindow(kDesign, Layout::Accordato, "VOR - Massimo Scoperto/Accordato  per Trimestre", parent) {
-    cmdCalcola->setText(QStringLiteral("&Calcola Scoperto"));
-    connect(cmdCalcola, &QPushButton::clicked, this, [this] { Scoperto_Calcola(); });
+    cmdCalcola->setText(QStringLiteral("&Calcola\nScoperto"));
+    cmdCalcola->setAccessibleName(QStringLiteral("Calcola Scoperto"));
+    connect(cmdCalcola, &QToolButton::clicked, this, [this] { Scoperto_Calcola(); });
     connect(grdDataGrid1, &grid::DataGrid::rowDoubleClicked, this, [this](int row) { copiaPrecedente(row); });
 }
 

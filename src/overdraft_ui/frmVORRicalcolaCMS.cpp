@@ -8,6 +8,7 @@
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "platform/vb.h"
+#include "shell/modVORComune.h"
 #include "shell/progress_bar.h"
 #include "shell/shared_state.h"
 #include "shell/window_registry.h"
@@ -17,12 +18,12 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
-#include <QPushButton>
+#include <QPalette>
+#include <QToolButton>
 #include <QStyle>
 
 #include <algorithm>
@@ -54,40 +55,46 @@ QString trimestri(const std::vector<long long>& serials) {
 frmVORRicalcolaCMS::frmVORRicalcolaCMS(QWidget* parent)
     : QuarterWindow(kDesign, Layout::CMS, "VOR - Ricalcolo delle Commissioni Massimo Scoperto", parent) {
     cmdCalcola->setText(QStringLiteral("&Calcola CMS"));
-    cmdSalva = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("&Sostituisci CMS"), frmTestata);
+    using modVORComune::placeAt;
+    // Its own controls under and beside the shared header, which keeps its places: the
+    // header grows by a bar and a row of totals.
+    placeAt(frmTestata, 0, 30, kTestata, 1905);
+    cmdSalva = new QToolButton(frmTestata);
+    cmdSalva->setObjectName(QStringLiteral("cmdSalva"));
+    cmdSalva->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    cmdSalva->setText(QStringLiteral("&Sostituisci\nCMS"));
+    cmdSalva->setAccessibleName(QStringLiteral("Sostituisci CMS"));
+    cmdSalva->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     cmdSalva->setEnabled(false);
-    // Two more totals and a button: the buttons share a column and the step text goes
-    // above the bars, so that the header keeps the window's width.
-    m_testata->removeWidget(cmdCalcola);
-    cmdCalcola->setMinimumHeight(0);
-    m_testata->addWidget(cmdCalcola, 0, 6);
-    m_testata->addWidget(cmdSalva, 1, 6);
-    m_testata->removeWidget(Text1);
-    m_testata->addWidget(Text1, 2, 1, 1, 6);
-    auto total = [this](const char* caption, int row) {
+    placeAt(cmdSalva, 9330, 120, 1365, 765);
+    QPalette blue = palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    blue.setColor(QPalette::Text, Qt::blue);
+    auto total = [&](const char* name, const char* label, const char* caption, int left, int labelWidth) {
         auto* l = new QLabel(QString::fromUtf8(caption), frmTestata);
-        l->setStyleSheet(QStringLiteral("color: blue"));
-        m_testata->addWidget(l, row, 3);
+        l->setObjectName(QLatin1String(label));
+        l->setPalette(blue);
+        placeAt(l, left, 1530, labelWidth - 75, 255);  // ending at its box, as the header's
         auto* t = new QLineEdit(frmTestata);
+        t->setObjectName(QLatin1String(name));
         t->setReadOnly(true);
         t->setAlignment(Qt::AlignRight);
-        t->setStyleSheet(QStringLiteral("color: blue"));
+        t->setPalette(blue);
         t->setAccessibleName(QString::fromUtf8(caption));
-        t->setMinimumWidth(95);
-        m_testata->addWidget(t, row, 4);
+        placeAt(t, left + labelWidth - 75, 1500, 1515, 315);
         return t;
     };
-    Text4 = total("CMS Ricalcolate", 0);
-    Text5 = total("CMS Applicate", 1);
+    Text4 = total("Text4", "Label3", "CMS Ricalcolate", 2520, 1605);
+    Text5 = total("Text5", "Label4", "CMS Applicate", 5580, 1305);
     ProgressBar1 = new QProgressBar(frmTestata);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setRange(0, 1);
     ProgressBar1->setValue(0);
-    m_testata->addWidget(ProgressBar1, 4, 1, 1, 6);
-    m_testata->removeWidget(ProgressBar);
-    m_testata->addWidget(ProgressBar, 3, 1, 1, 6);
-    connect(cmdCalcola, &QPushButton::clicked, this, [this] { CMS_Ricalcola(); });
-    connect(cmdSalva, &QPushButton::clicked, this, [this] { cmdSalva_Click(); });
+    placeAt(ProgressBar1, 2460, 1185, 9615, 270);
+    placeGrid();
+    connect(cmdCalcola, &QToolButton::clicked, this, [this] { CMS_Ricalcola(); });
+    connect(cmdSalva, &QToolButton::clicked, this, [this] { cmdSalva_Click(); });
     connect(grdDataGrid1, &grid::DataGrid::beforeColEdit, this, [this](int col, bool& cancel) {
         if ((col == ColImportoL || col == ColImportoE) && !sostituibile()) cancel = true;
     });

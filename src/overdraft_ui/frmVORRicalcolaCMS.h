@@ -25,7 +25,7 @@ public:
     // "&Sostituisci CMS".
     void cmdSalva_Click();
 
-    QPushButton* cmdSalva = nullptr;
+    QToolButton* cmdSalva = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     QLineEdit* Text4 = nullptr;  // new CMS total
     QLineEdit* Text5 = nullptr;  // applied CMS total

@@ -19,15 +19,14 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
-#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QProgressBar>
-#include <QPushButton>
+#include <QToolButton>
 #include <QScopedValueRollback>
 #include <QStyle>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -112,51 +111,80 @@ QuarterWindow::QuarterWindow(const Design& design, Layout layout, const char* ca
     // currency before showing the window).
     m_lire = false;
 
+    using modVORComune::placeAt;
+    setFont(QFont(QStringLiteral("Tahoma"), 9));
+    // The design's header face is MS Sans Serif 8.25; Tahoma of that size stands in for it.
+    QFont small(QStringLiteral("Tahoma"));
+    small.setPointSizeF(8.25);
+    QPalette blue = palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    blue.setColor(QPalette::Text, Qt::blue);
     frmTestata = new QFrame(this);
-    m_testata = new QGridLayout(frmTestata);
+    frmTestata->setObjectName(QStringLiteral("frmTestata"));
+    frmTestata->setFont(small);
+    placeAt(frmTestata, 0, 30, kTestata, 1215);
     auto* Frame1 = new QFrame(frmTestata);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setFrameShape(QFrame::StyledPanel);
-    auto* boxes = new QVBoxLayout(Frame1);
+    modVORComune::setBackground(Frame1, QApplication::palette().color(QPalette::Button));
+    placeAt(Frame1, 90, 120, 2325, 1035);
     const char* captions[4] = {"Includi &Spese varie", "Includi C&MS", "Includi Spese &Trimestrali", "Includi Comp. Altri Rapp."};
     for (int i = 0; i < 4; ++i) {
-        Check1[std::size_t(i)] = new QCheckBox(QString::fromUtf8(captions[i]), Frame1);
-        Check1[std::size_t(i)]->setStyleSheet(QStringLiteral("color: blue"));
-        boxes->addWidget(Check1[std::size_t(i)]);
+        QCheckBox* c = new QCheckBox(QString::fromUtf8(captions[i]), Frame1);
+        c->setObjectName(QStringLiteral("Check1_%1").arg(i));
+        c->setPalette(blue);
+        placeAt(c, 90, 150 + 210 * i, 2115, 195);
+        // This style's mark and its spacing are a few pixels wider than the design's: the
+        // two longest captions would lose their last letter. They widen as far as they need,
+        // still inside their panel.
+        c->resize(std::max(c->width(), c->sizeHint().width()), c->height());
+        Check1[std::size_t(i)] = c;
     }
-    m_testata->addWidget(Frame1, 0, 0, 3, 1);
-    auto label = [this](const char* text, int row, int col) {
+    auto label = [&](const char* name, const char* text, int left, int top) {
         auto* l = new QLabel(QString::fromUtf8(text), frmTestata);
-        l->setStyleSheet(QStringLiteral("color: blue"));
-        m_testata->addWidget(l, row, col);
+        l->setObjectName(QLatin1String(name));
+        l->setPalette(blue);
+        // The design's labels run 75 twips under their boxes: they end at the boxes, which
+        // their captions leave room for.
+        placeAt(l, left, top, 4050 - 2520, 255);
+        return l;
     };
-    auto box = [this](int row, int col) {
+    auto box = [&](const char* name, const char* accessible, int top) {
         auto* t = new QLineEdit(frmTestata);
+        t->setObjectName(QLatin1String(name));
         t->setReadOnly(true);
         t->setAlignment(Qt::AlignRight);
-        t->setStyleSheet(QStringLiteral("color: blue"));
-        t->setMinimumWidth(95);
-        m_testata->addWidget(t, row, col);
+        t->setPalette(blue);
+        t->setAccessibleName(QString::fromUtf8(accessible));
+        placeAt(t, 4050, top, 1515, 315);
         return t;
     };
-    label("Scoperto Massimo  ", 0, 1);
-    Text2 = box(0, 2);
-    Text2->setAccessibleName(QStringLiteral("Scoperto Massimo"));
-    label("Scoperto Minimo", 1, 1);
-    Text3 = box(1, 2);
-    Text3->setAccessibleName(QStringLiteral("Scoperto Minimo"));
+    label("Label1", "Scoperto Massimo  ", 2520, 150);
+    Text2 = box("Text2", "Scoperto Massimo", 120);
+    label("Label2", "Scoperto Minimo", 2520, 570);
+    Text3 = box("Text3", "Scoperto Minimo", 540);
     Text1 = new QLineEdit(frmTestata);
+    Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setReadOnly(true);
     Text1->setAccessibleName(QStringLiteral("Stato elaborazione"));
-    Text1->setMinimumWidth(170);
-    m_testata->addWidget(Text1, 0, 5, 2, 1);
-    cmdCalcola = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), QString(), frmTestata);
-    cmdCalcola->setMinimumHeight(40);
-    m_testata->addWidget(cmdCalcola, 0, 6, 2, 1);
+    QPalette menu = blue;  // menu-coloured, as its panel
+    menu.setColor(QPalette::Base, QApplication::palette().color(QPalette::Button));
+    Text1->setPalette(menu);
+    Text1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    placeAt(Text1, 5580, 120, 2745, 735);
+    // A picture button: the caption under the picture, on two lines where one is wider
+    // than the button.
+    cmdCalcola = new QToolButton(frmTestata);
+    cmdCalcola->setObjectName(QStringLiteral("cmdCalcola"));
+    cmdCalcola->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    cmdCalcola->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    placeAt(cmdCalcola, 10710, 120, 1365, 765);
     ProgressBar = new QProgressBar(frmTestata);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     ProgressBar->setTextVisible(false);
     ProgressBar->setRange(0, 1);  // idle until a run sizes it
     ProgressBar->setValue(0);
-    m_testata->addWidget(ProgressBar, 2, 1, 1, 6);
+    placeAt(ProgressBar, 2460, 885, 9615, 270);
 
     grdDataGrid1 = new grid::DataGrid(this);
     std::vector<grid::Column> cols;
@@ -184,10 +212,7 @@ QuarterWindow::QuarterWindow(const Design& design, Layout layout, const char* ca
     grdDataGrid1->setColumns(std::move(cols));
     grdDataGrid1->setAllowEdits(true);
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(frmTestata);
-    outer->addWidget(grdDataGrid1, 1);
+    modVORComune::placeAt(grdDataGrid1, -30, 1290, 13515, 1545);
 
     connect(grdDataGrid1, &grid::DataGrid::beforeColUpdate, this, [this](int col, bool& cancel) {
         if (col == ColImportoL || col == ColImportoE) cancel = !importoValido();
@@ -200,6 +225,32 @@ QuarterWindow::QuarterWindow(const Design& design, Layout layout, const char* ca
 }
 
 QuarterWindow::~QuarterWindow() = default;
+
+void QuarterWindow::resizeEvent(QResizeEvent* event) {
+    WorkingForm::resizeEvent(event);
+    if (grdDataGrid1) placeGrid();  // the frame is sized before the controls are made
+}
+
+// The header at the top left (the frame keeps the window as wide as it and 50 twips); the
+// grid 30 twips under it, as wide as it, down to 400 twips above the window's foot (its
+// height kept in a window too low for that).
+void QuarterWindow::placeGrid() {
+    using modVORComune::toPixels;
+    // The design's window is its header and 50 twips counting its borders, so inside them
+    // the header and the grid would run a few pixels under the right border, the grid's
+    // scroll bar and the right-hand controls cut: both end at the window's inner edge, and
+    // a control past it moves left as far as it runs out.
+    const int width = std::min(toPixels(kTestata), this->width());
+    frmTestata->setGeometry(0, 0, width, frmTestata->height());
+    for (QWidget* c : frmTestata->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!c->property("designLeft").isValid()) c->setProperty("designLeft", c->x());
+        const int left = c->property("designLeft").toInt();
+        c->move(std::min(left, width - c->width()), c->y());
+    }
+    const int h = height() - frmTestata->height() - toPixels(400);
+    grdDataGrid1->setGeometry(0, frmTestata->height() + toPixels(30), frmTestata->width(),
+                              h > 0 ? h : grdDataGrid1->height());
+}
 
 shell::Verbs QuarterWindow::offeredVerbs() const {
     using shell::Verb;

@@ -21,11 +21,10 @@
 
 class QCheckBox;
 class QFrame;
-class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
-class QPushButton;
+class QToolButton;
 
 namespace grid {
 class DataGrid;
@@ -52,7 +51,7 @@ public:
 
     grid::DataGrid* grdDataGrid1 = nullptr;
     std::array<QCheckBox*, 4> Check1{};
-    QPushButton* cmdCalcola = nullptr;
+    QToolButton* cmdCalcola = nullptr;
     QLineEdit* Text1 = nullptr;  // the step under way
     QLineEdit* Text2 = nullptr;  // the largest maximum overdraft
     QLineEdit* Text3 = nullptr;  // the smallest
@@ -70,6 +69,8 @@ protected:
 
     bool firstActivation() override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void placeGrid();
     void unloading() override;
     bool askToSave() override;
     // The save question while granted credits typed or quarters computed are not saved;
@@ -93,8 +94,8 @@ protected:
 
     virtual void mostraTotali() {}
 
+    static constexpr int kTestata = 12135;  // the header's width as designed, in twips
     QFrame* frmTestata = nullptr;
-    QGridLayout* m_testata = nullptr;
     Layout m_layout;
     std::shared_ptr<wa::WorkArea> m_accordato;
     std::vector<Trimestre> m_trimestri;

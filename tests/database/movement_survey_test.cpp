@@ -5,10 +5,12 @@
 #include "database/frmVORMoviDelete.h"
 #include "platform/grid.h"
 #include "platform/prompt_double.h"
+#include "shell/modVORComune.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -131,6 +133,47 @@ TEST(MoviClear, AFolderScanErrorStopsTheScanWithTheListUnfiltered) {
                 EXPECT_EQ(list.value(list.field(u"DBDataPMovimento")).toDate(), d(2010, 3, 1));
             else
                 EXPECT_EQ(list.value(list.field(u"DBDataPMovimento")).toDate(), made(list.getText(list.field(u"DBFile"))));
+        }
+    });
+}
+
+TEST(MoviClear, ControlsStandAtTheirDesignPlacesAndTheListFollowsTheWindow) {
+    using modVORComune::toPixels;
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env(f);
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer use{scripted};
+    frmVORMoviClear w;
+    showAndInspect(w, 1, [&] {
+        EXPECT_EQ(w.width(), toPixels(10275 + 100));
+        EXPECT_EQ(w.height(), toPixels(4920));
+        const struct {
+            const char* name;
+            int left, top, width, height;
+        } controls[] = {{"Frame1", 0, 0, 10275, 915},
+                        {"cmdCheck", 0, 120, 1245, 765},
+                        {"ProgressBar1", 1260, 150, 8205, 315},
+                        {"Text2", 9465, 150, 795, 315},
+                        {"lblDB", 1290, 540, 8925, 315}};
+        for (const auto& c : controls) {
+            auto* control = w.findChild<QWidget*>(QLatin1String(c.name));
+            ASSERT_NE(control, nullptr) << c.name;
+            EXPECT_EQ(control->geometry(), QRect(toPixels(c.left), toPixels(c.top), toPixels(c.width), toPixels(c.height)))
+                << c.name;
+        }
+        // the button's caption whole on its lines
+        const QFontMetrics fm(w.cmdCheck()->font());
+        for (const QString& line : w.cmdCheck()->text().remove(u'&').split(u'\n'))
+            EXPECT_LE(fm.horizontalAdvance(line), w.cmdCheck()->width() - 4) << line.toStdString();
+        EXPECT_LE(w.lblDB()->fontMetrics().horizontalAdvance(w.lblDB()->text()), w.lblDB()->width());
+        // the list under the frame, 30 twips narrower, 400 twips left at the foot
+        auto* frame = w.findChild<QWidget*>(QStringLiteral("Frame1"));
+        for (const QSize size : {w.size(), QSize(800, 500)}) {
+            w.resize(size);
+            QApplication::processEvents();
+            EXPECT_EQ(frame->pos(), QPoint(0, 0));
+            EXPECT_EQ(w.TDBGrid1()->geometry(), QRect(0, frame->height(), frame->width() - toPixels(30),
+                                                      size.height() - frame->height() - toPixels(400)));
         }
     });
 }

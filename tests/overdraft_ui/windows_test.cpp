@@ -21,6 +21,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -28,6 +30,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QToolButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -107,6 +110,71 @@ protected:
 
     fixture::FreshRegistry registry;
 };
+
+// Both windows' header controls at their design places, each caption whole; the grid
+// under the header follows the window's height.
+TEST_F(QuarterWindows, HeaderControlsStandAtTheirDesignPlaces) {
+    using modVORComune::toPixels;
+    struct Place {
+        const char* name;
+        int left, top, width, height;
+    };
+    const std::vector<Place> shared{{"Frame1", 90, 120, 2325, 1035},     {"Label1", 2520, 150, 1530, 255},
+                                    {"Text2", 4050, 120, 1515, 315},     {"Label2", 2520, 570, 1530, 255},
+                                    {"Text3", 4050, 540, 1515, 315},     {"Text1", 5580, 120, 2745, 735},
+                                    {"ProgressBar", 2460, 885, 9615, 270}, {"cmdCalcola", 10710, 120, 1365, 765}};
+    const struct {
+        bool cms;
+        int headerHeight;
+        std::vector<Place> own;
+    } windows[] = {{false, 1215, {}},
+                   {true, 1905, {{"cmdSalva", 9330, 120, 1365, 765}, {"ProgressBar1", 2460, 1185, 9615, 270},
+                                 {"Label3", 2520, 1530, 1530, 255}, {"Text4", 4050, 1500, 1515, 315},
+                                 {"Label4", 5580, 1530, 1230, 255}, {"Text5", 6810, 1500, 1515, 315}}}};
+    for (const auto& win : windows) {
+        SCOPED_TRACE(win.cms ? "CMS" : "granted credit");
+        QuarterWindow* w = win.cms ? static_cast<QuarterWindow*>(openCms()) : openAccordato();
+        ASSERT_NE(w, nullptr);
+        auto* header = w->findChild<QWidget*>(QStringLiteral("frmTestata"));
+        ASSERT_NE(header, nullptr);
+        // inside the window's borders: the header ends at its inner edge, a control past it
+        // moved left as far as it runs out
+        const int inner = std::min(toPixels(12135), w->width());
+        EXPECT_GE(inner, toPixels(12135) - 6);
+        EXPECT_EQ(header->geometry(), QRect(0, 0, inner, toPixels(win.headerHeight)));
+        std::vector<Place> places = shared;
+        places.insert(places.end(), win.own.begin(), win.own.end());
+        for (const Place& c : places) {
+            auto* control = w->findChild<QWidget*>(QLatin1String(c.name));
+            ASSERT_NE(control, nullptr) << c.name;
+            const int left = std::min(toPixels(c.left), inner - toPixels(c.width));
+            EXPECT_EQ(control->geometry(), QRect(left, toPixels(c.top), toPixels(c.width), toPixels(c.height))) << c.name;
+            EXPECT_GE(toPixels(c.left) - left, 0) << c.name;
+            EXPECT_LE(toPixels(c.left) - left, 1) << c.name;
+        }
+        // every caption whole: the boxes' beside their mark (a box widens only as far as it
+        // needs, inside its panel), the labels', the buttons' lines
+        for (int i = 0; i < 4; ++i) {
+            QCheckBox* box = w->Check1[std::size_t(i)];
+            EXPECT_EQ(box->pos(), QPoint(toPixels(90), toPixels(150 + 210 * i))) << i;
+            EXPECT_EQ(box->height(), toPixels(195)) << i;
+            EXPECT_EQ(box->width(), std::max(toPixels(2115), box->sizeHint().width())) << i;
+            EXPECT_LE(box->geometry().right(), box->parentWidget()->contentsRect().right()) << i;
+        }
+        for (QLabel* l : header->findChildren<QLabel*>())
+            EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->width()) << l->text().toStdString();
+        for (QToolButton* b : header->findChildren<QToolButton*>()) {
+            for (const QString& line : b->text().remove(u'&').split(u'\n'))
+                EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(line), b->width() - 4) << line.toStdString();
+            EXPECT_LE(b->sizeHint().height(), b->height()) << b->objectName().toStdString();
+        }
+        // the grid 30 twips under the header, as wide, 400 twips short of the foot
+        const int foot = w->height() - header->height() - toPixels(400);
+        EXPECT_EQ(w->grdDataGrid1->geometry(), QRect(0, header->height() + toPixels(30), header->width(), foot));
+        ASSERT_TRUE(close(w));
+        QApplication::processEvents();
+    }
+}
 
 TEST_F(QuarterWindows, GrantedCreditTypedInLireCheckedKeptAndStored) {
     support::Ambiente().setValutaLire(true);
