@@ -101,6 +101,9 @@ std::vector<Condizione> LeggiCondizioniRiepilogo(db::Connection& conto) {
 }
 
 void LeggiCondizioniRiepilogo(db::Connection& conto, std::vector<Condizione>& out) {
+    // A row without a date applies from no date, so no look-up finds it: read, its Null date
+    // would be the zero date and give its rates and charges to every date before the first
+    // dated row (wrong figures).
     db::Query q = conto.query(QStringLiteral(
         "SELECT SPE_DataRuriridomento, SPE_PMassScoperto, SPE_PMassScopertoFF, SPE_PRitenutaFiscale, "
         "SPE_VLSpeseConto, SPE_VESpeseConto, SPE_VLSpeseOperazioni, SPE_VESpeseOperazioni "

@@ -2,13 +2,13 @@
 
 #include "platform/error.h"
 #include "platform/prompt.h"
+#include "shell/event_pace.h"
 #include "shell/report_launch.h"
 #include "support/ambiente.h"
 #include "shell/progress_bar.h"
 #include "teg/report_table.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QProgressBar>
 
 #include <algorithm>
@@ -42,10 +42,10 @@ public:
             m_bar->raise();
         }
         // Repaints at the first move and then every ~50 ms.
-        if (!m_tempo.isValid() || m_tempo.elapsed() >= 50) {
-            QCoreApplication::processEvents();
-            m_tempo.restart();
-        }
+        if (m_servito)
+            m_pace.serve();
+        else
+            yield();
     }
     void finished() override {
         if (m_bar) m_bar->hide();
@@ -53,14 +53,15 @@ public:
         m_puntatore = false;
     }
     void yield() override {
-        QCoreApplication::processEvents();
-        m_tempo.start();
+        m_pace.now();
+        m_servito = true;
     }
 
 private:
     QProgressBar* m_bar;
     bool m_puntatore = false;
-    QElapsedTimer m_tempo;
+    bool m_servito = false;  // events served once: the first move does not wait its ~50 ms
+    shell::EventPace m_pace;
 };
 
 // The print data of an annex: true when its section was written.

@@ -411,6 +411,18 @@ TEST(RiepilogoCondizioni, ReadFromTheAccountOldestFirst) {
     EXPECT_DOUBLE_EQ(c[1].pMassScoperto, static_cast<double>(0.1f));  // a single-precision column
 }
 
+TEST(RiepilogoCondizioni, RowWithoutADateIsFoundForNoDate) {
+    fixture::AccountFixture f;
+    f.conto().exec(QStringLiteral(
+        "INSERT INTO VOR_Parametri (SPE_DataRuriridomento, SPE_PMassScoperto, SPE_PRitenutaFiscale, SPE_VESpeseConto) "
+        "VALUES (NULL, 9, 99, 900), ('2006-01-01', 0.1, 27, 25)"));
+    const auto c = LeggiCondizioniRiepilogo(f.conto());
+    EXPECT_EQ(CondizioniAl(c, d(2005, 12, 31)), nullptr);
+    const Condizione* dal2006 = CondizioniAl(c, d(2007, 1, 1));
+    ASSERT_NE(dal2006, nullptr);
+    EXPECT_DOUBLE_EQ(dal2006->veSpeseConto, 25);
+}
+
 TEST(RiepilogoTabella, RowsInPrintingOrderWithOneSectionFlagEach) {
     fixture::AccountFixture f;
     std::vector<RigaStampa> righe;
