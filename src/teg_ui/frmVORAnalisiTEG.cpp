@@ -180,7 +180,7 @@ void frmVORAnalisiTEG::buildUi() {
     Frame1->setFixedSize(modVORComune::toPixels(12975), modVORComune::toPixels(7425));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(Frame1, 0, Qt::AlignLeft | Qt::AlignTop);
+    outer->addWidget(Frame1);
     auto* main = new QGridLayout(Frame1);
     main->setContentsMargins(4, 2, 4, 2);
     main->setSpacing(3);

@@ -38,6 +38,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -948,6 +949,10 @@ TEST_F(AnalisiTEGWindow, MainFrameStandsAtItsDesignedPlace) {
     EXPECT_EQ(w->font().pointSizeF(), 8.25);
     EXPECT_EQ(QRect(w->Frame1->mapTo(w.get(), QPoint(0, 0)), w->Frame1->size()),
               QRect(0, 0, toPixels(12975), toPixels(7425)));
+    // The window is sized to show the whole frame.
+    const auto* scroll = w->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    EXPECT_EQ(scroll->sizeHint(), w->Frame1->size());
     const QSize needed = w->Frame1->layout()->minimumSize();
     EXPECT_LE(needed.width(), w->Frame1->width());
     EXPECT_LE(needed.height(), w->Frame1->height());
