@@ -723,7 +723,8 @@ void frmVORAnalisiTEG::showEvent(QShowEvent* event) {
         QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
         if (frame->isMaximized()) return;
         frame->resize(modVORComune::toPixels(kDesign.frame.widthTwips), modVORComune::toPixels(kDesign.frame.heightTwips));
-        QSize wanted = frame->size().expandedTo(frame->sizeHint());
+        // Room for the whole main frame within the frame's decorations.
+        QSize wanted = frame->size().expandedTo(frame->sizeHint()).expandedTo(Frame1->size() + frame->size() - size());
         if (frame != this && frame->parentWidget()) wanted = wanted.boundedTo(frame->parentWidget()->size());
         frame->resize(wanted);
         if (frame == this || !frame->parentWidget()) return;
