@@ -15,7 +15,11 @@ public:
         if (!widget())
             return QScrollArea::sizeHint();
         const int f = 2 * frameWidth();
-        return widget()->sizeHint().expandedTo(widget()->minimumSizeHint()) + QSize(f, f);
+        // Within the body's own bounds: a body of fixed size asks for that size.
+        const QWidget* body = widget();
+        return body->sizeHint().expandedTo(body->minimumSizeHint()).expandedTo(body->minimumSize())
+                   .boundedTo(body->maximumSize()) +
+               QSize(f, f);
     }
     QSize minimumSizeHint() const override {
         // Room for the scroll bars and a strip of the body.

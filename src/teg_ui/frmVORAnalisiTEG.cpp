@@ -67,8 +67,19 @@ const char* const kGridTitles[] = {"Interessi per Data Operazione", "Interessi A
                                    "Interessi su Spese Trimestrali", "Interessi su Spese Varie",
                                    "Interessi per Giorni Valuta"};
 
+// The height of a text box or list row: the frames hold up to nineteen of them.
+constexpr int kRowHeight = 18;
+
+// A frame's rows one under the other, with no room between them.
+void tight(QGridLayout* l) {
+    l->setContentsMargins(4, 2, 4, 2);
+    l->setVerticalSpacing(0);
+    l->setHorizontalSpacing(4);
+}
+
 QLineEdit* resultBox(QWidget* parent, bool totals = false) {
     auto* box = new QLineEdit(QStringLiteral("0"), parent);
+    box->setFixedHeight(kRowHeight);
     box->setReadOnly(true);
     box->setAlignment(Qt::AlignRight);
     box->setFocusPolicy(Qt::NoFocus);
@@ -81,6 +92,7 @@ QToolButton* pictureButton(QWidget* parent, QStyle::StandardPixmap picture, cons
                            const QString& name = {}) {
     auto* b = new QToolButton(parent);
     b->setIcon(parent->style()->standardIcon(picture));
+    b->setFixedSize(kRowHeight + 4, kRowHeight);
     b->setToolTip(tip);
     b->setAccessibleName(name.isEmpty() ? tip : name);
     return b;
@@ -159,11 +171,16 @@ void frmVORAnalisiTEG::buildUi() {
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPointSizeF(8.25);
     setFont(tahoma);
+    // The frame keeps its design size at the window's top-left corner; its rows are tight
+    // enough to show every control inside it.
     Frame1 = new QFrame(this);
+    Frame1->setFixedSize(modVORComune::toPixels(12975), modVORComune::toPixels(7425));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(Frame1);
     auto* main = new QGridLayout(Frame1);
+    main->setContentsMargins(4, 2, 4, 2);
+    main->setSpacing(3);
 
     // Settings and commands
     auto* settings = new QGridLayout;
@@ -171,9 +188,10 @@ void frmVORAnalisiTEG::buildUi() {
                                         "Tabella Tassi a Debito da Estratto Conto",
                                         "Tabella Tassi a Credito da Estratto Conto"};
     for (int i = 0; i < 3; ++i) {
-        settings->addWidget(new QLabel(QString::fromUtf8(listCaptions[i]), Frame1), i, 0);
+        settings->addWidget(new QLabel(QString::fromUtf8(listCaptions[i]), Frame1), 2 * i, 0, 1, 4);
         Combo1[std::size_t(i)] = new QComboBox(Frame1);
-        settings->addWidget(Combo1[std::size_t(i)], i, 1, 1, 3);
+        Combo1[std::size_t(i)]->setFixedHeight(kRowHeight);
+        settings->addWidget(Combo1[std::size_t(i)], 2 * i + 1, 0, 1, 4);
         connect(Combo1[std::size_t(i)], &QComboBox::activated, this, [this, i] {
             if (i == 0) IDInteressiGU = Combo1[0]->currentData().toInt();
             if (i == 1) {
@@ -185,20 +203,21 @@ void frmVORAnalisiTEG::buildUi() {
             }
         });
     }
-    settings->addWidget(new QLabel(QStringLiteral("Accordato"), Frame1), 3, 0);
+    settings->addWidget(new QLabel(QStringLiteral("Accordato"), Frame1), 6, 0);
     txtAccordato = new QLineEdit(QStringLiteral("0"), Frame1);
     txtAccordato->setAlignment(Qt::AlignRight);
     txtAccordato->installEventFilter(this);
-    settings->addWidget(txtAccordato, 3, 1);
+    settings->addWidget(txtAccordato, 6, 1);
+    txtAccordato->setFixedHeight(kRowHeight);
     cmdHelpAccordato = pictureButton(Frame1, QStyle::SP_MessageBoxQuestion, {}, QStringLiteral("Aiuto Accordato"));
-    settings->addWidget(cmdHelpAccordato, 3, 2);
+    settings->addWidget(cmdHelpAccordato, 6, 2);
     chkAccordato = new QCheckBox(QStringLiteral("Calcola usando i 'Numeri Accordato'"), Frame1);
     chkAccordato->setToolTip(QStringLiteral("Se spuntato usa Accordato altrimenti usa Debito"));
     chkAccordato->hide();
-    settings->addWidget(chkAccordato, 3, 3);
+    settings->addWidget(chkAccordato, 6, 3);
     chkRitenuta = new QCheckBox(QStringLiteral("Applica Ritenuta Fiscale"), Frame1);
     chkRitenuta->setChecked(true);
-    settings->addWidget(chkRitenuta, 4, 0);
+    settings->addWidget(chkRitenuta, 7, 0, 1, 2);
     CmbPrecisione = new QComboBox(Frame1);
     for (int p = 3; p <= 7; ++p) CmbPrecisione->addItem(QStringLiteral("TEB con %1 decimali").arg(p));
     CmbPrecisione->hide();
@@ -211,8 +230,11 @@ void frmVORAnalisiTEG::buildUi() {
     auto* currency = new QHBoxLayout;
     currency->addWidget(Option1[0]);
     currency->addWidget(Option1[1]);
-    settings->addLayout(currency, 4, 1);
-    main->addLayout(settings, 0, 0, 1, 2);
+    settings->addLayout(currency, 7, 2, 1, 2);
+    tight(settings);
+    auto* side = new QVBoxLayout;
+    side->setSpacing(3);
+    side->addLayout(settings);
 
     auto* commands = new QHBoxLayout;
     cmdOK = new QPushButton(QStringLiteral("&Elabora"), Frame1);
@@ -225,9 +247,8 @@ void frmVORAnalisiTEG::buildUi() {
     cmdHelp = pictureButton(Frame1, QStyle::SP_FileDialogDetailedView, QStringLiteral("Apre la finestra del Log dell'Elaborazione"));
     for (QWidget* b : std::initializer_list<QWidget*>{cmdOK, cmdTEGTrimestrale, cmdStampa, cmdGrafici, cmdHelp})
         commands->addWidget(b);
-    // Above the body, which scrolls on a small screen: the commands stay in view.
     commands->addStretch(1);
-    outer->insertLayout(0, commands);
+    main->addLayout(commands, 0, 0, 1, 3);
     auto* progress = new QVBoxLayout;
     ProgressBar1 = new QProgressBar(Frame1);
     ProgressBar2 = new QProgressBar(Frame1);
@@ -237,7 +258,8 @@ void frmVORAnalisiTEG::buildUi() {
         progress->addWidget(w);
     ProgressBar1->hide();
     ProgressBar2->hide();
-    main->addLayout(progress, 1, 2, Qt::AlignTop);
+    side->addLayout(progress);
+    side->addStretch(1);
 
     // The two analyses
     const auto frame = [this](const QString& caption) {
@@ -256,6 +278,7 @@ void frmVORAnalisiTEG::buildUi() {
             p->setMinDate(schema::kFirstAcceptedDate);
             p->setMaxDate(schema::kLastAcceptedDate);
             p->setEnterMovesOn(true);
+            p->setFixedHeight(kRowHeight);
             connect(p, &datepicker::DTPicker::CloseUp, this, [this, k] { pairChanged(k); });
             connect(p, &datepicker::DTPicker::Change, this, [this, k] { pairChanged(k); });
         }
@@ -336,7 +359,8 @@ void frmVORAnalisiTEG::buildUi() {
             Check1->hide();
         }
         l->setRowStretch(row, 1);
-        main->addWidget(frames[k], 1 + 0, k, 2, 1);
+        tight(l);
+        main->addWidget(frames[k], 1, k);
     }
 
     // Official averages
@@ -356,7 +380,8 @@ void frmVORAnalisiTEG::buildUi() {
     l5->addWidget(txtTassoMedioEC, 1, 1);
     l5->addWidget(lblTassoMedioSU, 2, 0);
     l5->addWidget(txtTassoMedioSU, 2, 1);
-    main->addWidget(frame5, 3, 0, 1, 2);
+    tight(l5);
+    main->addWidget(frame5, 2, 0, 1, 2);
 
     // Decomposition of the debit interest, with the log and the help over it
     Frame2 = new QGroupBox(QStringLiteral("Scomposizione degli Interessi a Debito e del TEG relativo "), Frame1);
@@ -410,7 +435,10 @@ void frmVORAnalisiTEG::buildUi() {
     txtAccordatoHelp = new QPlainTextEdit(accordatoHelpText(), Frame2);
     txtAccordatoHelp->setReadOnly(true);
     txtAccordatoHelp->hide();
-    main->addWidget(Frame2, 1, 2, 3, 1, Qt::AlignBottom);
+    tight(l2);
+    side->addWidget(Frame2);
+    main->addLayout(side, 1, 2, 2, 1);
+    main->setRowStretch(1, 1);
     cmdGriglia[2]->setEnabled(false);
 
     // Outside Frame1: the cancel button over "&Elabora" and the TEB frame
@@ -680,9 +708,9 @@ void frmVORAnalisiTEG::showAccordatoChecks() {
 // ---- first activation: the periods of the account ---------------------------------------------
 
 // At its first showing the window takes its design size, centred over the main window
-// (nothing of an earlier opening is kept). Its frames need more room than that size even
-// in Tahoma (some 980 x 600 pixels): it grows to the smallest size that shows them, as far
-// as the work area allows, and its body scrolls beyond that.
+// (nothing of an earlier opening is kept). Where the frame's decorations leave less room
+// than the main frame's design size it grows by that much, as far as the work area allows,
+// and its body scrolls beyond that.
 void frmVORAnalisiTEG::showEvent(QShowEvent* event) {
     WorkingForm::showEvent(event);
     setMinimumSize(minimumSizeHint());
@@ -692,7 +720,8 @@ void frmVORAnalisiTEG::showEvent(QShowEvent* event) {
         QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
         if (frame->isMaximized()) return;
         frame->resize(modVORComune::toPixels(kDesign.frame.widthTwips), modVORComune::toPixels(kDesign.frame.heightTwips));
-        QSize wanted = frame->size().expandedTo(frame->sizeHint());
+        // Room for the whole main frame within the frame's decorations.
+        QSize wanted = frame->size().expandedTo(frame->sizeHint()).expandedTo(Frame1->size() + frame->size() - size());
         if (frame != this && frame->parentWidget()) wanted = wanted.boundedTo(frame->parentWidget()->size());
         frame->resize(wanted);
         if (frame == this || !frame->parentWidget()) return;

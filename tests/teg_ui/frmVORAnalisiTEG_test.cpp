@@ -13,6 +13,7 @@
 #include "reference/standard_data.h"
 #include "reference/standard_series.h"
 #include "schema/keystore.h"
+#include "shell/modVORComune.h"
 #include "shell/modVORMain.h"
 #include "shell/shared_state.h"
 #include "support/ambiente.h"
@@ -30,12 +31,14 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QToolButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -933,6 +936,35 @@ TEST_F(AnalisiTEGWindow, OverlaysFollowTheWindowsSize) {
         EXPECT_EQ(w->cmdAnnulla->geometry(), QRect(w->cmdOK->mapTo(w.get(), QPoint(0, 0)), w->cmdOK->size()));
         EXPECT_EQ(w->txtLog->geometry(), w->Frame2->rect());
         EXPECT_EQ(w->txtAccordatoHelp->geometry(), w->Frame2->rect());
+    }
+}
+
+// The main frame keeps its design size at the window's corner, in Tahoma 8.25, and every
+// frame and command lies inside it whole: nothing is cut off or needs a scroll bar.
+TEST_F(AnalisiTEGWindow, MainFrameStandsAtItsDesignedPlace) {
+    using modVORComune::toPixels;
+    open();
+    QApplication::processEvents();
+    EXPECT_EQ(w->font().family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(w->font().pointSizeF(), 8.25);
+    EXPECT_EQ(QRect(w->Frame1->mapTo(w.get(), QPoint(0, 0)), w->Frame1->size()),
+              QRect(0, 0, toPixels(12975), toPixels(7425)));
+    // The window is sized to show the whole frame.
+    const auto* scroll = w->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    EXPECT_EQ(scroll->sizeHint(), w->Frame1->size());
+    const QSize needed = w->Frame1->layout()->minimumSize();
+    EXPECT_LE(needed.width(), w->Frame1->width());
+    EXPECT_LE(needed.height(), w->Frame1->height());
+    const auto frames = w->Frame1->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(frames.size(), 4);
+    for (QWidget* c : std::initializer_list<QWidget*>{frames[0], frames[1], frames[2], frames[3], w->cmdOK,
+                                                      w->cmdHelp, w->Combo1[2], w->chkRitenuta}) {
+        SCOPED_TRACE(c->metaObject()->className());
+        const QRect place(c->mapTo(w->Frame1, QPoint(0, 0)), c->size());
+        EXPECT_TRUE(w->Frame1->rect().contains(place)) << place.x() << ',' << place.y() << ' ' << place.width()
+                                                        << 'x' << place.height();
+        EXPECT_GT(c->height(), c->fontMetrics().height());  // its text is not cut
     }
 }
 
