@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -189,7 +190,14 @@ frmVORMoviSaldi::frmVORMoviSaldi(QWidget* parent) : QDialog(parent) {
     ProgressBar1->hide();
     place(ProgressBar1, 30, 390, 7485, 345);  // over the value labels while a run moves it
 
-    Frame4 = new QGroupBox(QStringLiteral(" Tipi di Operazione da Escludere "), this);
+    // The type list's caption is taller in the window font than the 150 twips the grid
+    // leaves above itself: drawn inside the frame, the grid would cover its foot. It stands
+    // on the frame's top edge instead, its foot on the grid's top.
+    const QString tipi = QStringLiteral(" Tipi di Operazione da Escludere ");
+    Frame4 = new QGroupBox(this);
+    Frame4->setAccessibleName(tipi);
+    lblFrame4 = new QLabel(tipi, this);
+    lblFrame4->setAutoFillBackground(true);
     TDBGrid1 = new grid::DataGrid(Frame4);
     TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
     TDBGrid1->setColumns(typeColumns());
@@ -247,6 +255,11 @@ void frmVORMoviSaldi::Form_Resize() {
     const int altezza = H - kFrame1 - kFrame2 - 100;
     set(Frame4, 0, kFrame1 + kFrame2 + 30, larghezza, altezza);
     set(TDBGrid1, 20, 150, larghezza - 50, altezza - 500);
+    const QFontMetrics fm = lblFrame4->fontMetrics();
+    const QSize testo(fm.horizontalAdvance(lblFrame4->text()) + 2, fm.height());
+    const QPoint piede = TDBGrid1->mapTo(this, QPoint(toPixels(100), 0));
+    lblFrame4->setGeometry(QRect(QPoint(piede.x(), piede.y() - testo.height()), testo));
+    lblFrame4->raise();
     set(Frame3, 0, kFrame1 + kFrame2 + 30, larghezza, altezza);
     set(grdDataGrid1, 20, 110, larghezza - 50, altezza - 460);
 }
@@ -350,6 +363,7 @@ void frmVORMoviSaldi::Display_Valori() {
         lblErrori->setText(QString::number(errori));
         grdDataGrid1->setWorkArea(errori > 0 ? rstControllo : nullptr);
         Frame4->setVisible(errori == 0);
+        lblFrame4->setVisible(errori == 0);
         Frame3->setVisible(errori > 0);
         cmdErrori->setEnabled(false);
         cmdFiltro->setEnabled(errori > 0);

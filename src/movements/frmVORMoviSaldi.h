@@ -47,6 +47,7 @@ public:
     QLabel* signLabel() const { return lblSegno; }
     QLabel* errorsLabel() const { return lblErrori; }
     QGroupBox* typeFrame() const { return Frame4; }
+    QLabel* typeCaption() const { return lblFrame4; }
     QGroupBox* resultFrame() const { return Frame3; }
     grid::DataGrid* typeGrid() const { return TDBGrid1; }
     grid::DataGrid* resultGrid() const { return grdDataGrid1; }
@@ -83,6 +84,7 @@ private:
     QGroupBox* Frame1;
     QGroupBox* Frame2;
     QGroupBox* Frame4;
+    QLabel* lblFrame4;  // Frame4's caption, above the frame's top edge
     QGroupBox* Frame3;
     grid::DataGrid* TDBGrid1;
     grid::DataGrid* grdDataGrid1;

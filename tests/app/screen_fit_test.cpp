@@ -174,6 +174,13 @@ QString cutCaption(const QWidget* w) {
     return {};
 }
 
+// A label standing on a frame's top edge as its caption covers only the frame's line.
+bool captionOnEdge(const QWidget* label, const QWidget* frame) {
+    if (!qobject_cast<const QLabel*>(label) || !qobject_cast<const QGroupBox*>(frame)) return false;
+    const QRect l = label->geometry(), f = frame->geometry();
+    return l.top() < f.top() && l.bottom() > f.top() && l.left() >= f.left() && l.right() <= f.right();
+}
+
 // The faults of a panel's children, and of theirs.
 void panelFaults(const QWidget* panel, QStringList& out) {
     QList<const QWidget*> shown;
@@ -193,7 +200,7 @@ void panelFaults(const QWidget* panel, QStringList& out) {
         for (int j = i + 1; j < shown.size(); ++j) {
             // Two controls sharing one border line, as a design may place them, hide nothing.
             const QRect both = a->geometry().intersected(shown[j]->geometry());
-            if (both.width() > 1 && both.height() > 1)
+            if (both.width() > 1 && both.height() > 1 && !captionOnEdge(a, shown[j]) && !captionOnEdge(shown[j], a))
                 out << QStringLiteral("%1 overlaps %2").arg(nameOf(a), nameOf(shown[j]));
         }
         const QString caption = cutCaption(a);

@@ -127,6 +127,19 @@ TEST_F(BalanceCheckWindow, ControlsAtTheirTwipsFramesFollowTheWindow) {
         EXPECT_NEAR(toTwips(w.typeFrame()->height()), H - 855 - 765 - 100, 15) << extra;
         EXPECT_NEAR(toTwips(w.typeGrid()->height()), H - 855 - 765 - 100 - 500, 15) << extra;
         EXPECT_EQ(w.resultFrame()->geometry(), w.typeFrame()->geometry()) << extra;
+        // The type list's caption reads whole: nothing of the grid over it, nor over the totals.
+        const QLabel* caption = w.typeCaption();
+        const QRect grid(w.typeGrid()->mapTo(&w, QPoint(0, 0)), w.typeGrid()->size());
+        const QRect value(w.errorsLabel()->mapTo(&w, QPoint(0, 0)), w.errorsLabel()->size());
+        EXPECT_EQ(caption->text(), QStringLiteral(" Tipi di Operazione da Escludere "));
+        EXPECT_TRUE(caption->isVisible());
+        EXPECT_GE(caption->height(), caption->fontMetrics().height()) << extra;
+        EXPECT_GE(caption->width(), caption->fontMetrics().horizontalAdvance(caption->text())) << extra;
+        EXPECT_LE(caption->geometry().bottom(), grid.top() - 1) << extra;
+        EXPECT_GT(caption->geometry().top(), value.bottom()) << extra;
+        EXPECT_GE(caption->x(), w.typeFrame()->x()) << extra;
+        EXPECT_NEAR(toTwips(w.typeGrid()->x()), 20, 15) << extra;
+        EXPECT_NEAR(toTwips(w.typeGrid()->y()), 150, 15) << extra;
     }
 }
 
@@ -182,6 +195,7 @@ TEST_F(BalanceCheckWindow, MismatchesListedFilteredMarkedAndCorrected) {
     EXPECT_EQ(w.errorsLabel()->text(), QStringLiteral("3"));
     EXPECT_TRUE(w.resultFrame()->isVisible());
     EXPECT_FALSE(w.typeFrame()->isVisible());
+    EXPECT_FALSE(w.typeCaption()->isVisible());
     // All rows under "&Tutti"; the first click changes only the caption, the next shows
     // the red rows.
     EXPECT_EQ(righe(w), 3);
