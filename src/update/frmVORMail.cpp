@@ -186,7 +186,11 @@ frmVORMail::frmVORMail(QWidget* parent)
     sbrMapi->addWidget(panelSessID, 1);
     sbrMapi->addWidget(panelMsgCnt, 1);
 
+    // Toolbar, bar and grid edge to edge from the left, one under the other; the grid
+    // takes the rest of the height above the status bar.
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     layout->setMenuBar(menus);
     layout->addWidget(tbrMail);
     layout->addWidget(ProgressBar1);

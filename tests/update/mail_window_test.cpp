@@ -29,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QTimer>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <QRegularExpression>
@@ -632,3 +634,23 @@ TEST_F(MailWindow, BrokenMessagesListAndOpenWithoutHarm) {
 }
 
 }  // namespace
+
+TEST_F(MailWindow, ToolbarBarAndGridStartAtTheLeftEdgeOneUnderTheOther) {
+    frmVORMail w;
+    w.show();
+    for (bool bar : {false, true}) {
+        SCOPED_TRACE(bar);
+        w.ProgressBar1->setVisible(bar);
+        QApplication::processEvents();
+        EXPECT_EQ(w.tbrMail->x(), 0);
+        EXPECT_EQ(w.grdMess->x(), 0);
+        const QWidget* above = bar ? static_cast<QWidget*>(w.ProgressBar1) : static_cast<QWidget*>(w.tbrMail);
+        if (bar) {
+            EXPECT_EQ(w.ProgressBar1->x(), 0);
+            EXPECT_EQ(w.ProgressBar1->y(), w.tbrMail->geometry().bottom() + 1);
+        }
+        EXPECT_EQ(w.grdMess->y(), above->geometry().bottom() + 1);
+        EXPECT_GE(w.grdMess->width(), w.width() - 8);
+        EXPECT_EQ(w.sbrMapi->y(), w.grdMess->geometry().bottom() + 1);
+    }
+}
