@@ -2,6 +2,7 @@
 
 #include "platform/mail_attachments.h"
 #include "platform/prompt.h"
+#include "shell/hourglass.h"
 #include "shell/progress_bar.h"
 #include "shell/window_frame.h"
 #include "update/frmVORMailRead.h"
@@ -24,6 +25,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 constexpr int SortRole = Qt::UserRole + 1;
@@ -35,13 +38,16 @@ void box(const QString& text) {
 // The hourglass while a toolbar command runs, whatever its outcome.
 struct Hourglass {
     Hourglass() {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        pointer.set(true);
         QCoreApplication::processEvents();
     }
     ~Hourglass() {
-        QApplication::restoreOverrideCursor();
+        pointer.set(false);
         QCoreApplication::processEvents();
     }
+    Hourglass(const Hourglass&) = delete;
+    Hourglass& operator=(const Hourglass&) = delete;
+    shell::HourglassSwitch pointer;
 };
 
 // A yes/no column: the mark (a text, or a picture when given) only on yes; a screen
@@ -180,7 +186,11 @@ frmVORMail::frmVORMail(QWidget* parent)
     sbrMapi->addWidget(panelSessID, 1);
     sbrMapi->addWidget(panelMsgCnt, 1);
 
+    // Toolbar, bar and grid edge to edge from the left, one under the other; the grid
+    // takes the rest of the height above the status bar.
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     layout->setMenuBar(menus);
     layout->addWidget(tbrMail);
     layout->addWidget(ProgressBar1);
@@ -264,6 +274,8 @@ bool frmVORMail::reportFailure(const mail::Result& r) {
         return false;
     if (r.number == mail::LoginDenied)
         posta::passwordRefused(m_account);
+    if (m_menuPointer)
+        m_menuPointer->set(false);
     box(QString::number(r.number) + QStringLiteral(": ") + r.description);
     return true;
 }
@@ -447,6 +459,8 @@ void frmVORMail::Messaggio_Nuovo() {
 
 void frmVORMail::tbrMail_ButtonClick(const QString& key) {
     const Hourglass hourglass;
+    // A button run while a drop-down command yields keeps its boxes under its own hourglass.
+    shell::HourglassSwitch* const outer = std::exchange(m_menuPointer, nullptr);
     if (key == QLatin1String("LogOn")) {
         if (Sessione_Apri() && Posta_RecuperaNonLetti())
             Lista_Carica(QString());
@@ -458,10 +472,12 @@ void frmVORMail::tbrMail_ButtonClick(const QString& key) {
     } else if (key == QLatin1String("compose")) {
         Messaggio_Nuovo();
     }
+    m_menuPointer = outer;
 }
 
 void frmVORMail::tbrMail_ButtonMenuClick(const QString& key) {
-    const Hourglass hourglass;
+    Hourglass hourglass;
+    m_menuPointer = &hourglass.pointer;
     if (key == QLatin1String("nonletti")) {
         if (Posta_RecuperaNonLetti())
             Lista_Carica(QString());
@@ -483,6 +499,7 @@ void frmVORMail::tbrMail_ButtonMenuClick(const QString& key) {
                                               m_fetched[size_t(index)].address + u'>'});
         }
     }
+    m_menuPointer = nullptr;
 }
 
 namespace posta {

@@ -11,6 +11,10 @@
 #include <array>
 #include <vector>
 
+namespace shell {
+class HourglassSwitch;
+}
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -85,6 +89,8 @@ private:
     mail::Account m_account;
     std::vector<mail::Summary> m_fetched;
     std::array<bool, ColumnCount> m_descending{};
+    // The pointer of the drop-down command running: its failure box comes with the normal pointer.
+    shell::HourglassSwitch* m_menuPointer = nullptr;
 };
 
 namespace posta {

@@ -14,6 +14,7 @@
 #include "update/frmVORMailRead.h"
 #include "update/mail_session.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -28,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QTimer>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <QRegularExpression>
@@ -338,6 +341,12 @@ TEST_F(MailWindow, FailuresOfSignOnAndFetchAreReportedWithTheirNumbers) {
     // The server gone: the fetch says why, whichever command ran it.
     posta::saveAccount({QStringLiteral("smtp://127.0.0.1:1"), QStringLiteral("imap://127.0.0.1:1"),
                         QStringLiteral("studio"), QStringLiteral("studio@example.org"), {}});
+    // A drop-down command gives the normal pointer back before its box; a button keeps the
+    // hourglass until it is done; a menu item never sets it.
+    QList<bool> hourglassAtBox;
+    scripted.atBox = [&] {
+        hourglassAtBox << (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+    };
     w.tbrMail_ButtonClick("logOff");
     w.tbrMail_ButtonClick("LogOn");
     ASSERT_EQ(boxes().size(), 3);
@@ -345,8 +354,13 @@ TEST_F(MailWindow, FailuresOfSignOnAndFetchAreReportedWithTheirNumbers) {
     w.tbrMail_ButtonMenuClick("tutti");
     ASSERT_EQ(boxes().size(), 4);
     EXPECT_TRUE(boxes()[3].startsWith(QStringLiteral("32023: ")));
+    w.tbrMail_ButtonMenuClick("VOR");
+    ASSERT_EQ(boxes().size(), 5);
     w.mnuCheck->trigger();
-    EXPECT_EQ(boxes().size(), 5);
+    EXPECT_EQ(boxes().size(), 6);
+    EXPECT_EQ(hourglassAtBox, (QList<bool>{true, false, false, false}));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    scripted.atBox = nullptr;
 
     for (const QString& root : {fresh.path(), tmp.path()}) {
         QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -620,3 +634,23 @@ TEST_F(MailWindow, BrokenMessagesListAndOpenWithoutHarm) {
 }
 
 }  // namespace
+
+TEST_F(MailWindow, ToolbarBarAndGridStartAtTheLeftEdgeOneUnderTheOther) {
+    frmVORMail w;
+    w.show();
+    for (bool bar : {false, true}) {
+        SCOPED_TRACE(bar);
+        w.ProgressBar1->setVisible(bar);
+        QApplication::processEvents();
+        EXPECT_EQ(w.tbrMail->x(), 0);
+        EXPECT_EQ(w.grdMess->x(), 0);
+        const QWidget* above = bar ? static_cast<QWidget*>(w.ProgressBar1) : static_cast<QWidget*>(w.tbrMail);
+        if (bar) {
+            EXPECT_EQ(w.ProgressBar1->x(), 0);
+            EXPECT_EQ(w.ProgressBar1->y(), w.tbrMail->geometry().bottom() + 1);
+        }
+        EXPECT_EQ(w.grdMess->y(), above->geometry().bottom() + 1);
+        EXPECT_GE(w.grdMess->width(), w.width() - 8);
+        EXPECT_EQ(w.sbrMapi->y(), w.grdMess->geometry().bottom() + 1);
+    }
+}
