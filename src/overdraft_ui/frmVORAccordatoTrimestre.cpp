@@ -6,6 +6,7 @@
 #include "shell/working_window_helpers.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QToolButton>
 

@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QToolButton>
 #include <QStyle>
 
@@ -195,7 +196,7 @@ void frmVORRicalcolaCMS::CMS_Ricalcola() {
         return;
     }
     try {
-        Text1->setText(QStringLiteral("Ricalcolo CMS"));
+        Text1->setPlainText(QStringLiteral("Ricalcolo CMS"));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         // The bar counts the quarters; the loop itself does not yield.
         struct Quarti : engine::ProgressSink {
@@ -217,7 +218,7 @@ void frmVORRicalcolaCMS::CMS_Ricalcola() {
     m_cmsDigitate = false;  // the run has computed every quarter's CMS again
     running(false);
     Griglia_Visualizza();
-    Text1->setText(QStringLiteral("Ricalcolo CMS Completato"));
+    Text1->setPlainText(QStringLiteral("Ricalcolo CMS Completato"));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     cmdSalva->setEnabled(true);
     if (!m_ricalcolo.senzaBande.empty())

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QToolButton>
 #include <QScopedValueRollback>
@@ -85,7 +86,7 @@ std::vector<std::vector<vb::Variant>> righe(const wa::WorkArea& w) {
 }  // namespace
 
 void BarreRun::progress(int value, int max, const QString& label) {
-    if (!label.isEmpty()) m_text->setText(label);
+    if (!label.isEmpty()) m_text->setPlainText(label);
     shell::setBarMaximum(m_trimestri, max);
     m_trimestri->setValue(std::clamp(value, 0, std::max(max, 0)));
     if (m_senzaPausa > 0) {
@@ -163,14 +164,18 @@ QuarterWindow::QuarterWindow(const Design& design, Layout layout, const char* ca
     Text2 = box("Text2", "Scoperto Massimo", 120);
     label("Label2", "Scoperto Minimo", 2520, 570);
     Text3 = box("Text3", "Scoperto Minimo", 540);
-    Text1 = new QLineEdit(frmTestata);
+    // A multi-line box: a step's text wraps within it, with no scroll bars. Like the
+    // design's, it is not locked; each step's text replaces whatever stands there.
+    Text1 = new QPlainTextEdit(frmTestata);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setReadOnly(true);
     Text1->setAccessibleName(QStringLiteral("Stato elaborazione"));
+    Text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Text1->setTabChangesFocus(true);
     QPalette menu = blue;  // menu-coloured, as its panel
     menu.setColor(QPalette::Base, QApplication::palette().color(QPalette::Button));
     Text1->setPalette(menu);
-    Text1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     placeAt(Text1, 5580, 120, 2745, 735);
     // A picture button: the caption under the picture, on two lines where one is wider
     // than the button.

@@ -23,6 +23,7 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QProgressBar;
 class QToolButton;
 
@@ -52,7 +53,7 @@ public:
     grid::DataGrid* grdDataGrid1 = nullptr;
     std::array<QCheckBox*, 4> Check1{};
     QToolButton* cmdCalcola = nullptr;
-    QLineEdit* Text1 = nullptr;  // the step under way
+    QPlainTextEdit* Text1 = nullptr;  // the step under way
     QLineEdit* Text2 = nullptr;  // the largest maximum overdraft
     QLineEdit* Text3 = nullptr;  // the smallest
     QProgressBar* ProgressBar = nullptr;
@@ -114,14 +115,14 @@ private:
 // The bars and status text of a run.
 class BarreRun : public engine::ProgressSink {
 public:
-    BarreRun(QLineEdit* text, QProgressBar* trimestri, QProgressBar* movimenti = nullptr)
+    BarreRun(QPlainTextEdit* text, QProgressBar* trimestri, QProgressBar* movimenti = nullptr)
         : m_text(text), m_trimestri(trimestri), m_movimenti(movimenti) {}
     void progress(int value, int max, const QString& label) override;
     void overall(int value, int max) override;
     void setYielding(bool on) override { m_senzaPausa += on ? -1 : 1; }
 
 private:
-    QLineEdit* m_text;
+    QPlainTextEdit* m_text;
     QProgressBar* m_trimestri;
     QProgressBar* m_movimenti;
     int m_senzaPausa = 0;  // while above 0 the bars and text repaint without a yield

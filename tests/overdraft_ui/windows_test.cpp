@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -152,6 +153,9 @@ TEST_F(QuarterWindows, HeaderControlsStandAtTheirDesignPlaces) {
             EXPECT_GE(toPixels(c.left) - left, 0) << c.name;
             EXPECT_LE(toPixels(c.left) - left, 1) << c.name;
         }
+        // the step box takes several lines: a long step wraps rather than running out of it
+        EXPECT_EQ(w->Text1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        EXPECT_FALSE(w->Text1->isReadOnly());
         // every caption whole: the boxes' beside their mark (a box widens only as far as it
         // needs, inside its panel), the labels', the buttons' lines
         for (int i = 0; i < 4; ++i) {
@@ -238,12 +242,12 @@ TEST_F(QuarterWindows, CmsRunCorrectionAndCopyBecomingTheOpenAccount) {
     // the view takes the extremes.
     QStringList cms;
     const auto conta = QObject::connect(w->ProgressBar, &QProgressBar::valueChanged, [&](int v) {
-        if (w->Text1->text() == QLatin1String("Ricalcolo CMS")) cms << QStringLiteral("%1/%2").arg(v).arg(w->ProgressBar->maximum());
+        if (w->Text1->toPlainText() == QLatin1String("Ricalcolo CMS")) cms << QStringLiteral("%1/%2").arg(v).arg(w->ProgressBar->maximum());
     });
     w->cmdCalcola->click();
     QObject::disconnect(conta);
     EXPECT_EQ(cms, (QStringList{"0/2", "1/2", "2/2", "0/2", "1/2", "2/2"}));
-    EXPECT_EQ(w->Text1->text(), QStringLiteral("Ricalcolo CMS Completato"));
+    EXPECT_EQ(w->Text1->toPlainText(), QStringLiteral("Ricalcolo CMS Completato"));
     const auto& rows = w->rstAccordato();
     ASSERT_EQ(rows->recordCount(), 2);
     // Q1: 1000 on the 10th, then 20 of interest and 25 of type 7 by their sign: maximum 1000.
@@ -266,7 +270,8 @@ TEST_F(QuarterWindows, CmsRunCorrectionAndCopyBecomingTheOpenAccount) {
 
     // The write-back lets no event in from its first step to its last.
     bool servito = false, servitoDurante = false;
-    const auto passi = QObject::connect(w->Text1, &QLineEdit::textChanged, [&](const QString& t) {
+    const auto passi = QObject::connect(w->Text1, &QPlainTextEdit::textChanged, [&] {
+        const QString t = w->Text1->toPlainText();
         if (t == QLatin1String("Azzeramento registrazioni 7")) QTimer::singleShot(0, w, [&] { servito = true; });
         if (t == QLatin1String("Memorizzazione CMS ricalcolate")) servitoDurante = servito;
     });
@@ -278,7 +283,7 @@ TEST_F(QuarterWindows, CmsRunCorrectionAndCopyBecomingTheOpenAccount) {
     EXPECT_TRUE(servito);
     EXPECT_EQ(modVORMain::shared().sNomeDB, QStringLiteral("CONTO_RICMS"));
     // The write-back's last step stays shown, its bar at the third of three steps.
-    EXPECT_EQ(w->Text1->text(), QStringLiteral("Memorizzazione CMS ricalcolate"));
+    EXPECT_EQ(w->Text1->toPlainText(), QStringLiteral("Memorizzazione CMS ricalcolate"));
     EXPECT_EQ(w->ProgressBar->value(), 3);
     EXPECT_EQ(w->ProgressBar->maximum(), 3);
     const db::ConnectionPtr conto = support::Ambiente().ConnConto();
@@ -382,7 +387,7 @@ TEST_F(QuarterWindows, TheRunWritesBackOnTheBarAndFailsWithNothingToCompute) {
     ASSERT_GE(seen.size(), 7);
     EXPECT_EQ(seen.mid(seen.size() - 7), (QStringList{"1/2", "0/2", "1/2", "2/2", "0/2", "1/2", "2/2"}))
         << seen.join(QLatin1Char(' ')).toStdString();
-    EXPECT_EQ(w->Text1->text(), QStringLiteral("Elaborazione Trimestre 2"));
+    EXPECT_EQ(w->Text1->toPlainText(), QStringLiteral("Elaborazione Trimestre 2"));
     ASSERT_EQ(w->rstAccordato()->recordCount(), 2);
 
     f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_TipoOperazione = 5"));
@@ -421,7 +426,7 @@ TEST_F(QuarterWindows, AFailedCmsRunAfterACompletedOneLeavesNothingToCopy) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         w->cmdCalcola->click();
-        ASSERT_EQ(w->Text1->text(), QStringLiteral("Ricalcolo CMS Completato"));
+        ASSERT_EQ(w->Text1->toPlainText(), QStringLiteral("Ricalcolo CMS Completato"));
         ASSERT_TRUE(w->cmdSalva->isEnabled());
         ASSERT_EQ(w->Text4->text(), QStringLiteral("15,00"));
         f.conto().exec(QString::fromLatin1(c.breaks));
@@ -433,7 +438,7 @@ TEST_F(QuarterWindows, AFailedCmsRunAfterACompletedOneLeavesNothingToCopy) {
             QRegularExpression::escape(QString::fromLatin1(c.box)).replace(QStringLiteral("ISTRUZIONE"), QStringLiteral("[^\r\n]+"))));
         EXPECT_TRUE(whole.match(prompt.messages().back().text).hasMatch()) << prompt.messages().back().text.toStdString();
         EXPECT_EQ(prompt.messages().back().title, QStringLiteral("VOR"));
-        EXPECT_NE(w->Text1->text(), QStringLiteral("Ricalcolo CMS Completato"));
+        EXPECT_NE(w->Text1->toPlainText(), QStringLiteral("Ricalcolo CMS Completato"));
         EXPECT_FALSE(w->cmdSalva->isEnabled());
         EXPECT_EQ(w->Text4->text(), QString());
         EXPECT_EQ(w->Text5->text(), QString());
@@ -777,7 +782,7 @@ TEST_F(QuarterWindows, AFailedReadKeepsTheWindowOpenAndTheNextActivationReadsAga
         w->Update();
         EXPECT_EQ(prompt.messages().size(), 1u);
         EXPECT_EQ(w->grdDataGrid1->model()->rowCount(), 0);
-        EXPECT_EQ(w->Text1->text(), QString());
+        EXPECT_EQ(w->Text1->toPlainText(), QString());
 
         f.conto().exec(QString::fromLatin1(c.mends));
         prompt.clear();
@@ -786,7 +791,7 @@ TEST_F(QuarterWindows, AFailedReadKeepsTheWindowOpenAndTheNextActivationReadsAga
         ASSERT_NE(w->rstAccordato(), nullptr);
         if (c.cms) {
             w->cmdCalcola->click();
-            EXPECT_EQ(w->Text1->text(), QStringLiteral("Ricalcolo CMS Completato"));
+            EXPECT_EQ(w->Text1->toPlainText(), QStringLiteral("Ricalcolo CMS Completato"));
         } else {
             // Read and computed: the quarter stored keeps its granted credit.
             ASSERT_EQ(w->rstAccordato()->recordCount(), 2);
