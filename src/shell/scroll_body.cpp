@@ -1,6 +1,7 @@
 #include "shell/scroll_body.h"
 
 #include <QLayout>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -25,6 +26,28 @@ public:
         // Room for the scroll bars and a strip of the body.
         const int bar = verticalScrollBar()->sizeHint().width();
         return {4 * bar, 4 * bar};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QScrollArea::resizeEvent(event);
+        // A body whose layout trades height for width is judged against the room left
+        // beside the bars already shown: bars shown while the window was smaller stay once
+        // it has grown to hold the body whole. They are judged again from the whole inside.
+        const QWidget* body = widget();
+        const bool shown = horizontalScrollBar()->isVisible() || verticalScrollBar()->isVisible();
+        if (!body || !shown || horizontalScrollBarPolicy() != Qt::ScrollBarAsNeeded ||
+            verticalScrollBarPolicy() != Qt::ScrollBarAsNeeded)
+            return;
+        const QSize room = maximumViewportSize();
+        if (body->minimumSize().width() > room.width() || body->minimumSize().height() > room.height() ||
+            body->minimumSizeHint().width() > room.width() || body->minimumSizeHint().height() > room.height() ||
+            (body->hasHeightForWidth() && body->heightForWidth(room.width()) > room.height()))
+            return;
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     }
 };
 

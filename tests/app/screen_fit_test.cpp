@@ -12,6 +12,7 @@
 #include "schema/databases.h"
 #include "platform/date_picker.h"
 #include "platform/grid.h"
+#include "shell/modVORComune.h"
 #include "shell/mortgage_windows.h"
 #include "shell/window_registry.h"
 #include "shell/working_form.h"
@@ -34,6 +35,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyleOptionButton>
 #include <QTabWidget>
@@ -486,4 +488,32 @@ TEST_F(ScreenFit, QuarterlyAnalysisFitsTheScreenWhateverItsBandsType) {
     QApplication::processEvents();
     EXPECT_LE(leastSize(w.get()).width(), kScreen.width());
     EXPECT_LE(w->frameGeometry().width(), kScreen.width());
+}
+
+// The TEG analysis opens at its design size in the work area: the window's inside holds
+// its main frame whole, so neither scroll bar shows.
+TEST_F(ScreenFit, TegAnalysisHoldsItsMainFrameWithoutScrollBars) {
+    QPointer<QWidget> w = mainWindow()->openWorkingWindow(QLatin1String(shell::windowKey::COMPUTEDC));
+    ASSERT_TRUE(w);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_TRUE(sub);
+    ASSERT_FALSE(sub->isMaximized());
+    const QSize design(modVORComune::toPixels(12975), modVORComune::toPixels(7425));
+    QScrollArea* scroll = nullptr;
+    for (auto* s : w->findChildren<QScrollArea*>())
+        if (s->widget() && s->widget()->size() == design) scroll = s;
+    ASSERT_TRUE(scroll);
+    const QSize room = scroll->viewport()->size();
+    EXPECT_TRUE(room.width() >= design.width() && room.height() >= design.height())
+        << room.width() << "x" << room.height() << " in a frame of " << sub->width() << "x" << sub->height();
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+    const QRect area = mainWindow()->findChild<QMdiArea*>()->viewport()->rect();
+    EXPECT_TRUE(area.contains(sub->geometry()));
+    if (auto* form = qobject_cast<shell::WorkingForm*>(w.data())) form->setModified(false);
+    prompt.queueAnswer(prompt::No);
+    sub->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
