@@ -11,9 +11,12 @@ namespace shell {
 
 class EventPace {
 public:
-    EventPace() { m_last.start(); }
-    // ~50 ms gone by since the events were last served.
-    bool due() const { return m_last.elapsed() >= kInterval; }
+    // Due at once makes the first serve() take the events without waiting its ~50 ms.
+    explicit EventPace(bool dueAtOnce = false) {
+        if (!dueAtOnce) m_last.start();
+    }
+    // ~50 ms gone by since the events were last served (or never served, when due at once).
+    bool due() const { return !m_last.isValid() || m_last.elapsed() >= kInterval; }
     // The events served when they are due.
     void serve() {
         if (due()) now();

@@ -42,26 +42,19 @@ public:
             m_bar->raise();
         }
         // Repaints at the first move and then every ~50 ms.
-        if (m_servito)
-            m_pace.serve();
-        else
-            yield();
+        m_pace.serve();
     }
     void finished() override {
         if (m_bar) m_bar->hide();
         if (m_puntatore) QApplication::restoreOverrideCursor();
         m_puntatore = false;
     }
-    void yield() override {
-        m_pace.now();
-        m_servito = true;
-    }
+    void yield() override { m_pace.now(); }
 
 private:
     QProgressBar* m_bar;
     bool m_puntatore = false;
-    bool m_servito = false;  // events served once: the first move does not wait its ~50 ms
-    shell::EventPace m_pace;
+    shell::EventPace m_pace{true};
 };
 
 // The print data of an annex: true when its section was written.
