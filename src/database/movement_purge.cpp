@@ -1,6 +1,5 @@
 #include "database/movement_purge.h"
 
-#include "database/db_backup.h"
 #include "engine/progress.h"
 #include "platform/db.h"
 #include "platform/error.h"
@@ -148,7 +147,6 @@ PurgeResult purgeFile(const QString& path, DateKind kind, vb::Date from, vb::Dat
     const db::ConnectionPtr conto = shell::openForChange(path, shell::kAccountKind, result.refusal);
     if (!conto)
         return result;
-    backupDatabase(*conto, path + QStringLiteral(".BAK"), EarlierCopy::Replace);
     result.deleted = deleteMovements(*conto, kind, from, to, progress);
     result.done = true;
     return result;

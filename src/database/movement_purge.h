@@ -42,14 +42,14 @@ long long deleteMovements(db::Connection& conto, DateKind kind, vb::Date from, v
                           engine::ProgressSink& progress);
 
 // The whole deletion on a file: refused (nothing written) when the file may not be
-// changed; else backed up to "<file>.BAK" beside it (replacing the previous copy)
-// and the movements deleted. A file that cannot be backed up is not touched.
+// changed; else the movements deleted in place, in the one transaction of
+// deleteMovements, which leaves the file as it was when any step fails.
 struct PurgeResult {
     bool done = false;
     long long deleted = 0;
     QString refusal;  // why the file was not opened for the change (message 1009)
 };
-// Raises vb::Error when the backup fails, a value cannot be read or the deletion fails;
+// Raises vb::Error when a value cannot be read or the deletion fails;
 // nothing is deleted then.
 PurgeResult purgeFile(const QString& path, DateKind kind, vb::Date from, vb::Date to,
                       engine::ProgressSink& progress);

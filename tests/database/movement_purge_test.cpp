@@ -105,26 +105,16 @@ TEST(MovementPurge, DeletesTheRangeWithItsBreakdownsAndRebuildsTheMonths) {
     }
 }
 
-TEST(MovementPurge, AFileIsBackedUpBeforeAndRefusedWhenItMayNotBeChanged) {
+TEST(MovementPurge, AFileIsChangedInPlaceAndRefusedWhenItMayNotBeChanged) {
     Account a;
     engine::ProgressSink quiet;
     const QString path = a.copy(QStringLiteral("VOR_UNO.MDB"));
-    const QString bak = path + QStringLiteral(".BAK");
-    QFile(bak).open(QIODevice::WriteOnly);  // an earlier copy, replaced
+    const QStringList before = QDir(QFileInfo(path).path()).entryList(QDir::Files);
     const auto r = database::purgeFile(path, DateKind::Booking, d(2010, 1, 1), d(2010, 12, 31), quiet);
     EXPECT_TRUE(r.done);
     EXPECT_EQ(r.deleted, 4);
-    {
-        const auto copy = db::Connection::open(bak, db::Connection::Mode::ReadOnly);
-        EXPECT_EQ(copy->scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Movimenti")).toLongLong(), 6);
-    }
-
-    // A copy that cannot be written leaves the file untouched.
-    const QString blocked = a.copy(QStringLiteral("VOR_DUE.MDB"));
-    ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral(".BAK/x")));
-    const QByteArray sealed = checksum(blocked);
-    EXPECT_THROW(database::purgeFile(blocked, DateKind::Booking, d(2010, 1, 1), d(2010, 12, 31), quiet), vb::Error);
-    EXPECT_EQ(checksum(blocked), sealed);
+    // The deletion is one transaction: no copy is left beside the file.
+    EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files), before);
 
     sqlite3* holder = nullptr;
     struct Case {
@@ -303,7 +293,7 @@ TEST(MovementPurgeKill, EveryKilledDeletionLeavesTheFileBeforeOrAfter) {
     bool sawBefore = false, sawAfter = false;
     for (int run = 0; run < 30 && !(run >= 8 && sawBefore && sawAfter); ++run) {
         SCOPED_TRACE(testing::Message() << "run " << run << ", deletion " << runMs << " ms");
-        for (const char* tail : {"", "-journal", ".BAK"})
+        for (const char* tail : {"", "-journal"})
             QFile::remove(copy + QLatin1String(tail));
         f.conto().backupTo(copy);
         const int afterMs = test::killDelayMs(runMs, run, sawAfter);
@@ -314,11 +304,6 @@ TEST(MovementPurgeKill, EveryKilledDeletionLeavesTheFileBeforeOrAfter) {
         const QString now = snapshot(*conn);
         ASSERT_TRUE(now == before || now == after);
         (now == before ? sawBefore : sawAfter) = true;
-        // The copy, when there is one, is whole.
-        if (QFileInfo::exists(copy + QStringLiteral(".BAK"))) {
-            const auto bak = db::Connection::open(copy + QStringLiteral(".BAK"), db::Connection::Mode::ReadOnly);
-            EXPECT_EQ(snapshot(*bak), before);
-        }
     }
     EXPECT_TRUE(sawBefore) << "no kill fell before the deletion ended";
     EXPECT_TRUE(sawAfter) << "no kill fell after the deletion";
