@@ -399,6 +399,8 @@ int Colonna_Imposta(const QString& folder, const QString& fileName, const QStrin
     if (error != 0 || !conn)
         return 0;
     try {
+        // One statement, all rows or none: row by row, a failure part way would leave the
+        // user's table half converted, its rows no longer telling which were set.
         conn->exec(QStringLiteral("UPDATE %1 SET %2 = ?").arg(quoted(table), quoted(column)), {value});
     } catch (const vb::Error& e) {
         prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),

@@ -276,7 +276,11 @@ bool TER_StampaSalva(db::Connection& conto, int sezione, const GiorniTEG& giorni
         svuotaSezione(conto, sezione);
         if (!giorni.empty()) {
             const int n = int(giorni.size());
+            // The bar shown, the window served once; the copy then moves it row by row
+            // without letting events in.
             progress.progress(0, n, QString());
+            progress.yield();
+            const engine::NoYield still(progress);
             schema::RowWriter w = righeWriter(conto);
             int fatti = 0;
             for (const GiornoTEG& g : giorni) {

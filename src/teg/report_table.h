@@ -43,7 +43,8 @@ struct RigaTEG {
 schema::RowWriter righeWriter(db::Connection& conto);
 
 // Replaces the section with the day rows, the "TOTALI" row left out, amounts in Lire or
-// Euro as `lire` says, moving the bar over every row. False when there are no rows at
+// Euro as `lire` says: the bar shown and the window served once, then moved over every
+// row without a yield. False when there are no rows at
 // all (the section is then empty, no box), and after an error's box ("Salvataggio Dati
 // per Stampa"), the rows saved before it left in the section.
 bool TER_StampaSalva(db::Connection& conto, int sezione, const GiorniTEG& giorni, bool lire,

@@ -41,8 +41,13 @@ public:
             m_bar->show();
             m_bar->raise();
         }
-        // Repaints at the first move and then every ~50 ms.
-        m_pace.serve();
+        // Repaints at the first move and then every ~50 ms; where a step moves the bar
+        // without a yield, the bar alone repaints.
+        if (m_still > 0) {
+            if (m_bar) m_bar->repaint();
+        } else {
+            m_pace.serve();
+        }
     }
     void finished() override {
         if (m_bar) m_bar->hide();
@@ -50,9 +55,11 @@ public:
         m_puntatore = false;
     }
     void yield() override { m_pace.now(); }
+    void setYielding(bool on) override { m_still += on ? -1 : 1; }
 
 private:
     QProgressBar* m_bar;
+    int m_still = 0;  // engine::NoYield scopes open
     bool m_puntatore = false;
     shell::EventPace m_pace{true};
 };

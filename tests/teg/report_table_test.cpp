@@ -120,15 +120,19 @@ TEST_F(ReportTable, LabelledRowsCarryTheZeroDateAndNoOtherColumns) {
 
 namespace {
 
-// Records the bar's moves and whether it was hidden when a box came up.
+// Records the bar's moves ("still" where no event may come in), the yields, and
+// whether the bar was hidden when a box came up.
 struct Barra : engine::ProgressSink {
     void progress(int value, int max, const QString&) override {
-        moves << QStringLiteral("%1/%2").arg(value).arg(max);
+        moves << QStringLiteral("%1/%2").arg(value).arg(max) + (still > 0 ? QStringLiteral(" still") : QString());
         shown = true;
     }
+    void yield() override { moves << QStringLiteral("yield"); }
+    void setYielding(bool on) override { still += on ? -1 : 1; }
     void finished() override { shown = false; }
     QStringList moves;
     bool shown = false;
+    int still = 0;
 };
 
 struct Osservato : prompt::ScriptedPrompt {
@@ -182,13 +186,17 @@ TEST_F(ReportTable, AFailingRowIsBoxedAndTheRowsBeforeItStay) {
     EXPECT_EQ(box.messages()[0].text.toStdString(),
               ("Errore: 80040E2F\r\n" + statement + "\r\nOperazione: Salvataggio Dati per Stampa\r\n").toStdString());
     EXPECT_EQ(box.barAtBox, (std::vector<bool>{false, false})) << "the bar hidden before each box";
-    EXPECT_EQ(barra.moves, (QStringList{"0/4", "1/4", "2/4"}));
+    EXPECT_EQ(barra.moves, (QStringList{"0/4", "yield", "1/4 still", "2/4 still"}));
+    EXPECT_EQ(barra.still, 0);
 
-    // Without a failure the bar moves over every row, the totals row included, and goes.
+    // Without a failure the bar moves over every row, the totals row included, and goes:
+    // one yield once the bar is up, none over the copy.
     conto().exec(QStringLiteral("DROP TRIGGER terza"));
     barra.moves.clear();
     rows.push_back(totali());
     EXPECT_TRUE(teg::TER_StampaSalva(conto(), 90, rows, false, barra, box));
-    EXPECT_EQ(barra.moves, (QStringList{"0/5", "1/5", "2/5", "3/5", "4/5", "5/5"}));
+    EXPECT_EQ(barra.moves,
+              (QStringList{"0/5", "yield", "1/5 still", "2/5 still", "3/5 still", "4/5 still", "5/5 still"}));
+    EXPECT_EQ(barra.still, 0);
     EXPECT_FALSE(barra.shown);
 }
