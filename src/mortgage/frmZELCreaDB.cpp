@@ -689,6 +689,8 @@ void frmZELCreaDB::updatePlanButton() {
 void frmZELCreaDB::cmdInteressi_Click(int index) {
     const QComboBox* tipo = index == 0 ? m_cmbTipoMutuo : m_cmbTipoTassoIniziale;
     frmZELInteressi viewer(this);
+    // The shared rate-window reference holds the viewer while it is shown.
+    modVORMain::shared().objInteressi = &viewer;
     viewer.Elaborazione = static_cast<std::int16_t>(tipo->currentIndex() - 1);
     viewer.exec();
     reactivated();

@@ -160,6 +160,9 @@ void Update(db::Connection& conto, wa::WorkArea& w, bool lire, const QString& ma
         insert.exec(p);
         progress.progress(pos + 1, w.recordCount(), {});
     }
+    // The mask goes with the rows, in the save's transaction, its failure the save's box:
+    // written apart, a failure would leave the quarters stored without the types they
+    // were computed with, the save half done.
     modVORComune::writeKey(conto, QString::fromLatin1(schema::key::ACCORDATO01), maschera, modVORComune::KeyText,
                            QStringLiteral("Maschera Tipi Movimenti Inclusi"));
     tx.commit();

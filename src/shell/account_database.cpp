@@ -154,6 +154,9 @@ db::ConnectionPtr openForChange(const QString& path, const FileKind& kind, QStri
     return cause.isEmpty() ? conn : nullptr;
 }
 
+// The cause rides in the message's second text, otherwise left empty: the refusals of a
+// file locked, read-only, damaged, not the program's or carrying objects it never makes
+// (unsafe input, or writes that would fail half way) are told apart by it alone.
 void refusalBox(const QString& name, const QString& cause) {
     support::Messaggi().Messaggio(QStringLiteral("MG"), 1009, name,
                                   cause.isEmpty() ? QString() : CrLf + cause.left(1).toUpper() + cause.mid(1),

@@ -1020,6 +1020,8 @@ void frmVORMain::toggleCurrency(int index) {
     std::sort(turns.begin(), turns.end(), [](auto* a, auto* b) { return a->valutaTurn < b->valutaTurn; });
     for (const shell::WorkingWindowEntry* slot : turns) {
         QWidget* w = s.*(slot->ref);
+        // A flag set with no reference (a granted-credit window the quarterly TEG window
+        // opened) is passed over: a call through the empty reference would end the program.
         if (!(s.*(slot->flag)) || !w)
             continue;
         if (auto* window = dynamic_cast<shell::WorkingWindow*>(w))

@@ -390,6 +390,8 @@ void frmVORMoviControlloEC::cmdOK_Click() {
     s.divisore = iDivisore;
     s.tuttiGiorni = Check1->isChecked();
     s.lire = bLire;
+    // The account's own year length, not the shared flag: that holds whatever the last
+    // settings dialog or TEG run chose, another account's year length entering the interest.
     s.annoCivile = elaborazione::leggiImpostazioni(nomeDB).annoCivile;
 
     support::Utilita().FocusRipristina(this);
