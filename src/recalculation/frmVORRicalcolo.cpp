@@ -578,6 +578,8 @@ void frmVORRicalcolo::cmdRiepilogo_Click() {
     auto risultati = std::make_shared<engine::EngineResults>();
     risultati->rstWorkArea = m_risultati.rstRicalcolo;
     risultati->rstMovimenti = m_risultati.rstMovimenti;
+    // No per-type totals: those the last elaboration's extraction left are of its own period
+    // and types, and the summary would count this run's charged operations from them.
     risultati->status = engine::RunStatus::Completed;
     // A recalculation goes with the account's credit line: the summary's CMS is split
     // within and beyond it; it counts every year as 365 days.

@@ -26,8 +26,8 @@ db::Connection& conto() {
 
 }  // namespace
 
-PeriodGrid::PeriodGrid(grid::DataGrid* g, vb::Date& inizio, vb::Date& fine, QObject* parent)
-    : QObject(parent), m_grid(g), m_inizio(inizio), m_fine(fine) {
+PeriodGrid::PeriodGrid(grid::DataGrid* g, vb::Date& inizio, vb::Date& fine, QObject* parent, bool soloGenerali)
+    : QObject(parent), m_grid(g), m_inizio(inizio), m_fine(fine), m_soloGenerali(soloGenerali) {
     connect(g, &grid::DataGrid::beforeRowColChange, this, [this](bool& cancel) { verificaCella(cancel); });
     connect(g, &grid::DataGrid::afterColUpdate, this, [this](int col) { dopoAggiornamento(col); });
     connect(g, &grid::DataGrid::rowDoubleClicked, this, [this](int row) { eliminazione(row); });
@@ -49,7 +49,7 @@ PeriodGrid::PeriodGrid(grid::DataGrid* g, vb::Date& inizio, vb::Date& fine, QObj
 
 void PeriodGrid::caricaTabelle() {
     try {
-        P::TabelleTassi_Carica(conto(), *support::Ambiente().internalConnection(), m_tabelle);
+        P::TabelleTassi_Carica(conto(), *support::Ambiente().internalConnection(), m_tabelle, m_soloGenerali);
     } catch (const vb::Error&) {
         // No box: the list keeps the tables read before the failure, "Nessun Criterio"
         // first, and the grid still loads.

@@ -22,8 +22,10 @@ class PeriodGrid : public QObject {
 
 public:
     // `inizio` and `fine` are the owner's booking-date limits: the years typed are checked
-    // against them, and the standard periods set them.
-    PeriodGrid(grid::DataGrid* grid, vb::Date& inizio, vb::Date& fine, QObject* parent = nullptr);
+    // against them, and the standard periods set them. With `soloGenerali` the drop-down
+    // offers the general rate tables only, not the account's.
+    PeriodGrid(grid::DataGrid* grid, vb::Date& inizio, vb::Date& fine, QObject* parent = nullptr,
+               bool soloGenerali = false);
 
     grid::DataGrid* grid() const { return m_grid; }
     periodi::Schedule& schedule() { return m_schedule; }
@@ -47,6 +49,7 @@ private:
     grid::DataGrid* m_grid;
     vb::Date& m_inizio;
     vb::Date& m_fine;
+    bool m_soloGenerali;
     bool m_aggiuntaRiga = false, m_modificaGriglia = false;
     std::shared_ptr<wa::WorkArea> m_tabelle;
     periodi::Schedule m_schedule;

@@ -27,7 +27,8 @@ std::shared_ptr<wa::WorkArea> Periodi_CreaWorkArea() {
     });
 }
 
-void TabelleTassi_Carica(db::Connection& conto, db::Connection& interno, std::shared_ptr<wa::WorkArea>& list) {
+void TabelleTassi_Carica(db::Connection& conto, db::Connection& interno, std::shared_ptr<wa::WorkArea>& list,
+                         bool soloGenerali) {
     namespace T = schema::VOR_InteressiT;
     list = std::make_shared<wa::WorkArea>(std::vector<wa::FieldDef>{
         {QStringLiteral("Descrizione"), wa::FieldType::Text, 64},
@@ -51,6 +52,7 @@ void TabelleTassi_Carica(db::Connection& conto, db::Connection& interno, std::sh
                                     sql::name(T::Descrizione));
     try {
         for (const int sign : {1, -1}) {
+            if (sign < 0 && soloGenerali) break;
             auto q = (sign > 0 ? interno : conto).query(select);
             while (q.next()) add(q.getText(0), sign * q.getInt(1), q.getText(2));
         }

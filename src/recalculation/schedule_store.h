@@ -47,8 +47,11 @@ std::shared_ptr<wa::WorkArea> Periodi_CreaWorkArea();
 // Raises vb::Error.
 std::shared_ptr<wa::WorkArea> TabelleTassi_Carica(db::Connection& conto, db::Connection& interno);
 // The same into `list`, made anew first: a read that fails leaves in it, sorted, the rows
-// appended before the failure ("Nessun Criterio" at least), then raises.
-void TabelleTassi_Carica(db::Connection& conto, db::Connection& interno, std::shared_ptr<wa::WorkArea>& list);
+// appended before the failure ("Nessun Criterio" at least), then raises. With
+// `soloGenerali` the account's headers are left out (the reference-date settings offer the
+// general tables only).
+void TabelleTassi_Carica(db::Connection& conto, db::Connection& interno, std::shared_ptr<wa::WorkArea>& list,
+                         bool soloGenerali = false);
 
 // The description of a reference in the list; a reference not in it gets the warning
 // box and "? NON DEFINITA".

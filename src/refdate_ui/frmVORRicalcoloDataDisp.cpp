@@ -695,6 +695,8 @@ void frmVORRicalcoloDataDisp::cmdRiepilogo_Click() {
     auto risultati = std::make_shared<engine::EngineResults>();
     risultati->rstWorkArea = std::make_shared<wa::WorkArea>(m_risultati.rstGiorni->clone());
     risultati->rstMovimenti = std::make_shared<wa::WorkArea>(m_risultati.rstMovimenti->clone());
+    // No per-type totals: those the last elaboration's extraction left are of its own period
+    // and types, and the summary would count this run's charged operations from them.
     risultati->status = engine::RunStatus::Completed;
     // The rows carry the account's credit line.
     recalc::riepiloghi(this, risultati, m_risultati.opzioni.nDivisoreNumeri,

@@ -79,7 +79,9 @@ frmVORRicalcoloDataDispSet::frmVORRicalcoloDataDispSet(QWidget* parent) : QDialo
     main->addWidget(ProgressBar1);
     resize(toPixels(12465 + 100), toPixels(5400));
 
-    m_periodi = new recalc::PeriodGrid(grdDataGrid1, m_inizio, m_fine, this);
+    // The general rate tables only: a period stored with one of the account's shows its
+    // warning box and "? NON DEFINITA", and keeps its reference.
+    m_periodi = new recalc::PeriodGrid(grdDataGrid1, m_inizio, m_fine, this, true);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdEsci, &QPushButton::clicked, this, &QDialog::reject);
     Form_Load();

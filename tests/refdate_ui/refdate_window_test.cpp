@@ -1418,6 +1418,43 @@ TEST_F(RefdateDialog, TheButtonsAndThePeriodsInTheirFrames) {
     EXPECT_GT(periodi->width(), dlg.width() * 9 / 10);
 }
 
+// Its list of rate tables holds the general ones only: a period stored with one of the
+// account's own tables shows the warning box, reads "? NON DEFINITA" and keeps its
+// reference for the save.
+TEST_F(RefdateDialog, OffersTheGeneralRateTablesOnly) {
+    namespace P = recalc::periodi;
+    golden();
+    const int proprio = f.addRateTable(fixture::Account, "CONTO_01", {{d(1990, 1, 1), 7}});
+    f.conto().exec(QStringLiteral("UPDATE VOR_Ricalcolo SET RIC_IDTassiP = ?, RIC_CodTassiP = 'CONTO_01'"), {-proprio});
+    frmVORRicalcoloDataDispSet dlg;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    EXPECT_TRUE(showed(prompt::Icon::Exclamation,
+                       QStringLiteral("Attenzione !!\r\nTabella Tassi (ID=%1)\r\nPresente in Tabella Ricalcolo non è "
+                                      "Presente in Tabelle Tassi\r\n")
+                           .arg(-proprio)));
+    const wa::WorkArea& w = *dlg.schedule().periodi;
+    ASSERT_EQ(w.recordCount(), 1);
+    EXPECT_EQ(w.rowAt(0).getText(P::XXX_TabellaDDesc), P::kNonDefinita);
+    EXPECT_EQ(w.rowAt(0).getInt(P::XXX_IDTabellaD), -proprio);
+    EXPECT_EQ(w.rowAt(0).getText(P::XXX_TabellaCDesc), "TASSO_16");
+
+    grid::DataGrid& g = *dlg.grdDataGrid1;
+    g.setFocus();
+    g.setCurrentRow(0);
+    g.setCurrentColumn(P::ColTabellaD);
+    ASSERT_TRUE(g.openDropDown());
+    const wa::WorkArea& list = *g.dropDownGrid()->workArea();
+    QStringList codici;
+    for (int r = 0; r < list.recordCount(); ++r) {
+        EXPECT_GE(list.rowAt(r).getInt(P::ID), 0) << r;
+        codici << list.rowAt(r).getText(P::Codice);
+    }
+    codici.sort();
+    EXPECT_EQ(codici.join(u','), QStringLiteral("000000000000,TASSO_08,TASSO_16,TASSO_17"));
+    QTest::keyClick(g.dropDownGrid(), Qt::Key_Escape);
+}
+
 TEST_F(RefdateDialog, ProposesTheStandardPeriodsAndStoresThemOnlyAfterAChange) {
     golden();
     f.conto().exec(QStringLiteral("DELETE FROM VOR_Ricalcolo"));
