@@ -318,11 +318,14 @@ bool frmVORRiepilogo::Valida(QWidget* box) {
         return true;
     }
     const bool aliquota = t == txtCommissioneXSEF || t == txtCommissioneXSFF;
+    // An emptied box reads 0: it is rewritten as 0 in its mask and taken.
     double v = 0;
-    try {
-        v = support::Utilita().TestoInDouble(t->text());
-    } catch (const vb::Error&) {
-        return false;
+    if (!t->text().trimmed().isEmpty()) {
+        try {
+            v = support::Utilita().TestoInDouble(t->text());
+        } catch (const vb::Error&) {
+            return false;
+        }
     }
     const support::Ambiente env;
     t->setText(vb::Format(v, aliquota ? kTassoCMS : env.ValutaLire() ? env.FormatoLire() : m_formato));

@@ -108,6 +108,8 @@ void StampaRiepilogo(const QString& origine, const QString& rapporto, vb::Date d
     print->dataF = dataF;
     print->optP1 = QString::number(div);
     print->optP2 = QString::number(tEl);
+    // The figures' own currency, not the one shown now: switched since, the header would
+    // label these figures in a currency they are not in.
     print->valutaLire = lire;
     print->show();
 }
