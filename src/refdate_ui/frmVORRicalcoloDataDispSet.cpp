@@ -26,11 +26,12 @@ db::Connection& conto() {
     return *c;
 }
 
-// The key's number rounded, the key created with 0 when absent.
+// The key's number rounded, the key created with 0 when absent. The key store reports its
+// own failures and the load goes on.
 int leggiOCrea(db::Connection& c, const char* code, const char* descrizione) {
     const vb::Variant v = modVORComune::Chiave_Leggi(c, QLatin1String(code), modVORComune::KeyNumber);
     if (v.isEmpty() || (v.type() == vb::Variant::Type::String && v.toString().isEmpty())) {
-        modVORComune::writeKey(c, QLatin1String(code), 0, modVORComune::KeyNumber, QString::fromUtf8(descrizione));
+        modVORComune::Chiave_Scrivi(c, QLatin1String(code), 0, modVORComune::KeyNumber, QString::fromUtf8(descrizione));
         return 0;
     }
     return vb::CInt(v.toDouble());
@@ -101,8 +102,8 @@ void frmVORRicalcoloDataDispSet::Form_Load() {
     bOk = false;
     try {
         db::Connection& c = conto();
-        modVORComune::writeKey(c, QStringLiteral("BARICELADD03"), 1, modVORComune::KeyNumber,
-                               QStringLiteral("Divisore 1/10/100/1000"));
+        modVORComune::Chiave_Scrivi(c, QStringLiteral("BARICELADD03"), 1, modVORComune::KeyNumber,
+                                    QStringLiteral("Divisore 1/10/100/1000"));
         nTuttiGiorni = leggiOCrea(c, "BARICELADD06", "Visualizza Tutti i Giorni");
         nRitenuta = leggiOCrea(c, "BARICELADD08", "Applica Ritenuta Fiscale");
     } catch (const vb::Error& e) {

@@ -1397,6 +1397,31 @@ TEST_F(RefdateDialog, AppliesOnlyWhatChangedAndKeepsItsEditsWhenTheSaveFails) {
     }
 }
 
+// A key the store cannot write shows the store's own box for that key, and the load goes on
+// with the next key: no load box, the key keeps what it held.
+TEST_F(RefdateDialog, AKeyNotWrittenAtTheLoadShowsTheKeyStoresBoxAndTheLoadGoesOn) {
+    golden();
+    f.conto().exec(QStringLiteral("DELETE FROM VOR_TabKeys WHERE Codice IN ('BARICELADD06', 'BARICELADD08')"));
+    modVORComune::Chiave_Scrivi(f.conto(), QStringLiteral("BARICELADD03"), 100, modVORComune::KeyNumber);
+    for (const char* when : {"UPDATE", "INSERT"})
+        f.conto().exec(QStringLiteral("CREATE TRIGGER nega%1 BEFORE %1 ON VOR_TabKeys WHEN NEW.Codice LIKE 'BARICELADD%' "
+                                      "BEGIN SELECT RAISE(ABORT, 'negato'); END")
+                           .arg(QLatin1String(when)));
+    prompt.clear();
+    {
+        frmVORRicalcoloDataDispSet dlg;
+        const char* codes[] = {"BARICELADD03", "BARICELADD06", "BARICELADD08"};
+        ASSERT_EQ(prompt.messages().size(), std::size(codes));
+        for (std::size_t i = 0; i < std::size(codes); ++i)
+            EXPECT_TRUE(fixture::isErrorBox(prompt.messages()[i], QStringLiteral("Attenzione !\r\nErrore "),
+                                            QStringLiteral("\r\nOperazione Scrittura Chiave ") + codes[i]));
+        EXPECT_EQ(key("BARICELADD03"), 100);
+        EXPECT_TRUE(modVORComune::Chiave_Leggi(f.conto(), "BARICELADD08", modVORComune::KeyNumber).toString().isEmpty());
+    }
+    for (const char* when : {"UPDATE", "INSERT"})
+        f.conto().exec(QStringLiteral("DROP TRIGGER nega%1").arg(QLatin1String(when)));
+}
+
 // Its two frames: the buttons side by side in one at the top left, the periods in the other
 // under it, across the dialog.
 TEST_F(RefdateDialog, TheButtonsAndThePeriodsInTheirFrames) {
