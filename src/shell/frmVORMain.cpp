@@ -814,8 +814,9 @@ void frmVORMain::Toolbar1_ButtonClick(const QString& key) {
         // active, or any error of the command.
         support::Messaggi().Messaggio(QStringLiteral("MG"), 1012, QStringLiteral("ROV"),
                                       support::Ambiente().PathProgramma(), QString());
-        // The command did nothing: the save button stays as the open windows want it,
-        // not off until the window is activated again.
+        // The command did nothing: the save button stays as the open windows want it.
+        // Turned off here, F10 would do nothing, even after an edit, until the window
+        // was activated again.
         if (!m_unloaded) {
             refresh();
             auto* form = dynamic_cast<shell::WorkingForm*>(activeWorkingWindow());
