@@ -688,9 +688,16 @@ void frmZELCreaDB::updatePlanButton() {
 
 void frmZELCreaDB::cmdInteressi_Click(int index) {
     const QComboBox* tipo = index == 0 ? m_cmbTipoMutuo : m_cmbTipoTassoIniziale;
-    frmZELInteressi viewer(this);
-    viewer.Elaborazione = static_cast<std::int16_t>(tipo->currentIndex() - 1);
-    viewer.exec();
+    // Each click makes a new viewer, kept in the shared rate-window reference until the next
+    // click replaces it (the open flag of the bank side's rate tables is left alone).
+    auto& shared = modVORMain::shared();
+    auto* previous = qobject_cast<frmZELInteressi*>(shared.objInteressi.data());
+    auto* viewer = new frmZELInteressi(this);
+    viewer->Elaborazione = static_cast<std::int16_t>(tipo->currentIndex() - 1);
+    shared.objInteressi = viewer;
+    if (previous && previous->parent() == this)
+        delete previous;
+    viewer->exec();
     reactivated();
 }
 
