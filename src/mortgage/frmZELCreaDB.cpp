@@ -694,10 +694,16 @@ void frmZELCreaDB::cmdInteressi_Click(int index) {
     auto* previous = qobject_cast<frmZELInteressi*>(shared.objInteressi.data());
     auto* viewer = new frmZELInteressi(this);
     viewer->Elaborazione = static_cast<std::int16_t>(tipo->currentIndex() - 1);
-    shared.objInteressi = viewer;
+    // Not while the bank side's rate tables are open (the services window beside the bank
+    // side): their reference replaced, they would no longer follow the currency toggle and
+    // their open flag would stay set once they close.
+    if (!shared.bInteressi)
+        shared.objInteressi = viewer;
     if (previous && previous->parent() == this)
         delete previous;
     viewer->exec();
+    if (shared.objInteressi != viewer)
+        delete viewer;
     reactivated();
 }
 

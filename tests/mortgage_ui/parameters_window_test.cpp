@@ -591,6 +591,16 @@ TEST_F(ParametersWindow, EachRateViewerIsKeptInTheSharedReferenceUntilTheNext) {
     EXPECT_EQ(s.objInteressi.data(), second.viewer);
     EXPECT_TRUE(kept.isNull());
     EXPECT_FALSE(s.bInteressi);
+
+    // The bank side's rate tables open: their reference stays theirs.
+    QWidget tables;
+    s.bInteressi = true;
+    s.objInteressi = &tables;
+    const Seen third = click(0);
+    ASSERT_NE(third.viewer, nullptr);
+    EXPECT_EQ(s.objInteressi.data(), &tables);
+    EXPECT_TRUE(s.bInteressi);
+    s.bInteressi = false;
+    s.objInteressi = nullptr;
     w.reset();
-    EXPECT_TRUE(s.objInteressi.isNull());
 }
