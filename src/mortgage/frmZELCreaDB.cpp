@@ -688,11 +688,22 @@ void frmZELCreaDB::updatePlanButton() {
 
 void frmZELCreaDB::cmdInteressi_Click(int index) {
     const QComboBox* tipo = index == 0 ? m_cmbTipoMutuo : m_cmbTipoTassoIniziale;
-    frmZELInteressi viewer(this);
-    // The shared rate-window reference holds the viewer while it is shown.
-    modVORMain::shared().objInteressi = &viewer;
-    viewer.Elaborazione = static_cast<std::int16_t>(tipo->currentIndex() - 1);
-    viewer.exec();
+    // Each click makes a new viewer, kept in the shared rate-window reference until the next
+    // click replaces it (the open flag of the bank side's rate tables is left alone).
+    auto& shared = modVORMain::shared();
+    auto* previous = qobject_cast<frmZELInteressi*>(shared.objInteressi.data());
+    auto* viewer = new frmZELInteressi(this);
+    viewer->Elaborazione = static_cast<std::int16_t>(tipo->currentIndex() - 1);
+    // Not while the bank side's rate tables are open (the services window beside the bank
+    // side): their reference replaced, they would no longer follow the currency toggle and
+    // their open flag would stay set once they close.
+    if (!shared.bInteressi)
+        shared.objInteressi = viewer;
+    if (previous && previous->parent() == this)
+        delete previous;
+    viewer->exec();
+    if (shared.objInteressi != viewer)
+        delete viewer;
     reactivated();
 }
 

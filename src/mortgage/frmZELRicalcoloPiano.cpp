@@ -1,6 +1,5 @@
 #include "mortgage/frmZELRicalcoloPiano.h"
 
-#include "mortgage/frmZELMain.h"
 #include "mortgage/locked_fields_ui.h"
 #include "mortgage/parameters.h"
 #include "mortgage/plan_builder.h"
@@ -385,9 +384,6 @@ void frmZELRicalcoloPiano::done(int result) {
         // cells changed in it would be lost.
         if (answer == prompt::Yes && !cmdSalva_Click()) return;
     }
-    if (!m_unloaded) {
-        m_unloaded = true;
-        frmZELMain::refreshLoaded();
-    }
+    // The main window is left as it was: the window writes nothing it shows.
     QDialog::done(result);
 }

@@ -115,5 +115,4 @@ private:
     bool m_bModifica = false;
     bool m_developed = false;
     bool m_activated = false;
-    bool m_unloaded = false;
 };

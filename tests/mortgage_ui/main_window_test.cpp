@@ -3,6 +3,7 @@
 #include "common/modal.h"
 #include "mortgage/frmZELCreaDB.h"
 #include "mortgage/frmZELMain.h"
+#include "mortgage/frmZELRicalcoloPiano.h"
 #include "mortgage/parameters.h"
 
 #include "platform/clock.h"
@@ -598,4 +599,41 @@ TEST_F(MortgageMain, ThePlanSummaryFollowsAPlanSavedInAWindow) {
     EXPECT_EQ(main->panel(4)->text(), QStringLiteral("Piano Ammortamento: 2 Rate   Periodo: 30/04/2024-31/05/2024"));
     vb::setFixedToday(std::nullopt);
     main->close();
+}
+
+// The recalculation plan shown from the drop-down leaves the main window as it found it:
+// the buttons the other drop-down item left unrefreshed stay so, the plan summary stays.
+TEST_F(MortgageMain, TheRecalculationPlanLeavesTheMainWindowAsItFoundIt) {
+    registerAll();
+    const QString key = QLatin1String(shell::windowKey::ZEL_RICALCOLOPIANO);
+    shell::registerWindow(key, [](QWidget* parent) { return new frmZELRicalcoloPiano(parent); });
+    registeredKeys.push_back(key);
+    make(QStringLiteral("ZEL_CASA.MDB"));
+    {
+        mortgage::Parameters p;
+        p.durata = QStringLiteral("10");
+        p.importo = QStringLiteral("100.000,00");
+        p.dataAccensione = d(2004, 12, 31);
+        p.dataPrimaScadenza = d(2005, 1, 31);
+        p.tasso = QStringLiteral("5,250");
+        mortgage::saveParameters(*db::Connection::open(file(QStringLiteral("ZEL_CASA.MDB"))), p);
+    }
+    frmZELMain* main = show();
+    choose(folder(), QStringLiteral("ZEL_CASA.MDB"));
+    main->Toolbar1_ButtonClick(QStringLiteral("OPEN"));
+    main->Toolbar1_ButtonMenuClick(QStringLiteral("PIANOMOD"));
+    ASSERT_TRUE(modVORMain::shared().bPianoManuale);
+    ASSERT_TRUE(enabled(main, "AMMORTAMENTO"));
+    main->panel(4)->setText(QStringLiteral("come prima"));
+
+    bool shown = false;
+    fixture::onModal<frmZELRicalcoloPiano>([&](frmZELRicalcoloPiano& w) {
+        shown = true;
+        env.scripted.queueAnswer(prompt::No);  // the plan developed is not saved
+        w.reject();
+    });
+    main->Toolbar1_ButtonMenuClick(QStringLiteral("PIANOAMM"));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(enabled(main, "AMMORTAMENTO"));
+    EXPECT_EQ(main->panel(4)->text(), QStringLiteral("come prima"));
 }

@@ -2,6 +2,7 @@
 #include "common/launcher_setup.h"
 #include "common/message_box.h"
 #include "mortgage/frmZELCreaDB.h"
+#include "mortgage/frmZELInteressi.h"
 #include "mortgage/parameters.h"
 
 #include "platform/date_picker.h"
@@ -20,6 +21,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -552,4 +555,52 @@ TEST_F(ParametersWindow, TheLateInterestOptionsShowNoFocusHighlight) {
         EXPECT_FALSE(litUp(w->Option2(i)));
         EXPECT_FALSE(litUp(w->Option1(1)));
     }
+}
+
+// Each rate button opens a new viewer of the series chosen, kept in the shared rate-window
+// reference until the next click replaces it; the bank side's open flag is left alone.
+TEST_F(ParametersWindow, EachRateViewerIsKeptInTheSharedReferenceUntilTheNext) {
+    auto w = filled(QStringLiteral("CASA"));
+    w->cmbTipoMutuo()->setCurrentIndex(2);
+    w->cmbTipoTassoIniziale()->setCurrentIndex(3);
+    auto& s = modVORMain::shared();
+    struct Seen {
+        QWidget* viewer = nullptr;
+        int elaborazione = -9;
+    };
+    const auto click = [&](int button) {
+        Seen seen;
+        QTimer::singleShot(0, [&] {
+            if (auto* v = qobject_cast<frmZELInteressi*>(QApplication::activeModalWidget())) {
+                seen.viewer = v;
+                seen.elaborazione = v->Elaborazione;
+                v->reject();
+            }
+        });
+        w->cmdInteressi(button)->click();
+        return seen;
+    };
+    const Seen first = click(0);
+    ASSERT_NE(first.viewer, nullptr);
+    EXPECT_EQ(first.elaborazione, 1);
+    EXPECT_EQ(s.objInteressi.data(), first.viewer);
+    const QPointer<QWidget> kept = first.viewer;
+    const Seen second = click(1);
+    ASSERT_NE(second.viewer, nullptr);
+    EXPECT_EQ(second.elaborazione, 2);
+    EXPECT_EQ(s.objInteressi.data(), second.viewer);
+    EXPECT_TRUE(kept.isNull());
+    EXPECT_FALSE(s.bInteressi);
+
+    // The bank side's rate tables open: their reference stays theirs.
+    QWidget tables;
+    s.bInteressi = true;
+    s.objInteressi = &tables;
+    const Seen third = click(0);
+    ASSERT_NE(third.viewer, nullptr);
+    EXPECT_EQ(s.objInteressi.data(), &tables);
+    EXPECT_TRUE(s.bInteressi);
+    s.bInteressi = false;
+    s.objInteressi = nullptr;
+    w.reset();
 }
