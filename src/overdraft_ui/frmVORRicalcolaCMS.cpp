@@ -198,7 +198,9 @@ void frmVORRicalcolaCMS::CMS_Ricalcola() {
     try {
         Text1->setPlainText(QStringLiteral("Ricalcolo CMS"));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        // The bar counts the quarters; the loop itself does not yield.
+        // The bar counts the quarters the loop walks, not those the movements gave: stored
+        // quarters without movements would carry it past its end, which stops the run with
+        // an error box. The loop itself does not yield.
         struct Quarti : engine::ProgressSink {
             QProgressBar* bar;
             explicit Quarti(QProgressBar* b) : bar(b) {}

@@ -61,12 +61,20 @@ void warnNoRecords(prompt::Prompt& prompt, const QString& titolo) {
 
 }  // namespace
 
-double TEGT_SaldoIniziale(const MovimentiTEG& movimenti, vb::Date dal) {
-    double saldo = 0;
+double TEGT_SaldoIniziale(const MovimentiTEG& movimenti, vb::Date dal, engine::ProgressSink& progress) {
+    std::vector<const MovimentoTEG*> righe;
     perData(movimenti, DateBasis::Booking, dal, kLegge108 - 1, [&](const MovimentoTEG& m, size_t i) {
-        if (componente(movimenti, i) || m.tipoNull || (m.tipo != 0 && m.tipo != 1 && m.tipo != 4)) return;
-        saldo += m.segno == 'D' ? m.ve : -m.ve;
+        if (componente(movimenti, i) || m.tipoNull || (m.tipo != 1 && m.tipo != 4)) return;
+        righe.push_back(&m);
     });
+    double saldo = 0;
+    const int n = static_cast<int>(righe.size());
+    if (n > 0) progress.progress(0, n, QString());
+    for (int i = 0; i < n; ++i) {
+        const MovimentoTEG& m = *righe[static_cast<size_t>(i)];
+        saldo += m.segno == 'D' ? m.ve : -m.ve;
+        progress.progress(i + 1, n, QString());
+    }
     return vb::Round(saldo, 3);
 }
 
@@ -528,7 +536,7 @@ RisultatoTEGT TEGT_Elabora(const ContestoTEGT& ctx, const MovimentiTEG& moviment
     for (size_t i = 0; i < r.trimestri.size() && i < ctx.accordati.size(); ++i) r.trimestri[i].accordato = ctx.accordati[i];
 
     const std::optional<double> saldo =
-        ctx.legge108 ? std::optional<double>(TEGT_SaldoIniziale(movimenti, ctx.saldoDal)) : std::nullopt;
+        ctx.legge108 ? std::optional<double>(TEGT_SaldoIniziale(movimenti, ctx.saldoDal, progress)) : std::nullopt;
     progress.log(QStringLiteral("Estrazione Movimenti"));
     const EstrazioneTrimestrale e = TEGT_EstraiPeriodo(movimenti, r.dal, ctx.al, saldo, progress, prompt);
     r.movimenti = e.count;
@@ -552,6 +560,9 @@ RisultatoTEGT TEGT_Elabora(const ContestoTEGT& ctx, const MovimentiTEG& moviment
     std::vector<const TrimestreTEGT*> senzaMedia;
     r.stato = Stato::Completo;
     const int n = static_cast<int>(r.trimestri.size());
+    // The bar counts the quarters from 0; the window serves its events after every one, so
+    // that a cancel is taken between two quarters.
+    progress.progress(0, n, QString());
     for (int i = 0; i < n; ++i) {
         if (progress.cancelled()) {
             r.stato = Stato::Interrotto;
@@ -561,6 +572,7 @@ RisultatoTEGT TEGT_Elabora(const ContestoTEGT& ctx, const MovimentiTEG& moviment
         TEGT_CalcolaTrimestre(q, r.giorni, movimenti, media, ctx.opzioni, p);
         if (media && !q.pTEGMedioGU) senzaMedia.push_back(&q);
         progress.progress(i + 1, n, QString());
+        progress.yield();
     }
     progress.finished();
     r.senzaMedia = etichetteConsecutive(senzaMedia);

@@ -42,8 +42,9 @@ struct EstrazioneTrimestrale {
 };
 
 // The balance on 01/04/1997 in Euro, debit positive: types 1 and 4 booked from `dal`
-// through 31/03/1997, rounded to 3 decimals.
-double TEGT_SaldoIniziale(const MovimentiTEG& movimenti, vb::Date dal);
+// through 31/03/1997, rounded to 3 decimals. The bar moves over the movements summed.
+double TEGT_SaldoIniziale(const MovimentiTEG& movimenti, vb::Date dal,
+                          engine::ProgressSink& progress = engine::noProgress());
 
 // Types 1 booked within [dal, al]; types 2, 3, 4, 7 and 9 to 20 valued within it (a
 // closing movement's components are left out: their breakdown is the competences).

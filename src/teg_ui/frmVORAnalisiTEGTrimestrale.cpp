@@ -198,6 +198,7 @@ public:
         pump();
         return m_w.TEGT_ConfermaAnnullamento();
     }
+    void yield() override { m_pace.now(); }
 
 private:
     void pump() { m_pace.serve(); }

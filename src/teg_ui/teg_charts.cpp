@@ -273,6 +273,9 @@ double importo(const teg::Coppia& c, bool lire) { return lire ? c.vl : c.ve; }
 // Every input from the run, whichever window opens the charts: an opener setting only
 // what its own screen shows would draw zeros for figures the analysis has.
 TegChartInputs chartInputs(const teg::AnalysisResults& r, bool bGrafico) {
+    // Both openers hand every figure of the run: left at 0 for the opener that does not
+    // set them, the average overdraft (from the analysis window) or the TEG's parts (from
+    // the numbers detail) would be charted as 0 for an account the run found overdrawn.
     TegChartInputs in;
     const bool lire = r.opzioni.lire;
     // A rate as its box shows it.

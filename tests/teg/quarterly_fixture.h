@@ -18,7 +18,7 @@ struct CancelAfterQuarters : engine::ProgressSink {
     int dopo, fatti = 0;
     bool trimestri = false;
     void log(const QString& line) override { trimestri = line == QStringLiteral("Elaborazione TEG Trimestrale"); }
-    void progress(int, int, const QString&) override { fatti += trimestri; }
+    void progress(int value, int, const QString&) override { fatti += trimestri && value > 0; }
     bool cancelled() override { return trimestri && fatti >= dopo; }
 };
 

@@ -110,6 +110,60 @@ TEST(QuarterlyTeg, CancelLeavesLaterQuartersPrepared) {
     }
 }
 
+// The quarter loop: the bar from 0 to the quarter count, the cancel asked before each
+// quarter and the events served after each step of the bar.
+TEST(QuarterlyTeg, TheQuarterLoopAsksMovesTheBarAndYieldsPerQuarter) {
+    fixture::AccountFixture f;
+    f.addMovement({.booked = fixture::d(2010, 1, 4), .euro = 1000});
+    f.addMovement({.booked = fixture::d(2010, 8, 30), .euro = 10, .tipo = 2});
+    prompt::ScriptedPrompt p;
+    const auto mov = teg::TEG_EstraiMovimentiTipizzati(f.conto(), engine::noProgress(), p);
+    teg::ContestoTEGT c;
+    c.dal = d(1, 1, 2010);
+    c.al = d(30, 9, 2010);
+    struct Steps : engine::ProgressSink {
+        QStringList seen;
+        bool trimestri = false;
+        void log(const QString& line) override { trimestri = line == QStringLiteral("Elaborazione TEG Trimestrale"); }
+        void progress(int v, int m, const QString&) override {
+            if (trimestri) seen << QStringLiteral("%1/%2").arg(v).arg(m);
+        }
+        bool cancelled() override {
+            if (trimestri) seen << QStringLiteral("ask");
+            return false;
+        }
+        void yield() override {
+            if (trimestri) seen << QStringLiteral("yield");
+        }
+    } steps;
+    const teg::RisultatoTEGT r = teg::TEGT_Elabora(c, *mov, steps, p);
+    ASSERT_EQ(r.stato, teg::RisultatoTEGT::Stato::Completo);
+    EXPECT_EQ(steps.seen.join(u' ').toStdString(), "0/3 ask 1/3 yield ask 2/3 yield ask 3/3 yield");
+}
+
+// The opening balance counts the generic movements and those of other accounts only, and
+// moves the bar over them.
+TEST(QuarterlyTeg, TheOpeningBalanceSumsTypesOneAndFourOnItsBar) {
+    fixture::AccountFixture f;
+    using fixture::d;
+    f.addMovement({.booked = d(1996, 5, 1), .euro = 300});
+    f.addMovement({.booked = d(1996, 6, 1), .euro = 7, .tipo = 0});
+    f.addMovement({.booked = d(1996, 7, 1), .euro = 9, .tipo = 2});
+    f.addMovement({.booked = d(1997, 3, 31), .euro = 50, .segno = "A", .tipo = 4});
+    f.addMovement({.booked = d(1997, 4, 1), .euro = 11});
+    prompt::ScriptedPrompt p;
+    const auto mov = teg::TEG_EstraiMovimentiTipizzati(f.conto(), engine::noProgress(), p);
+    struct Bar : engine::ProgressSink {
+        QStringList seen;
+        void progress(int v, int m, const QString&) override { seen << QStringLiteral("%1/%2").arg(v).arg(m); }
+    } bar;
+    EXPECT_DOUBLE_EQ(teg::TEGT_SaldoIniziale(*mov, d(1996, 1, 1), bar), 250);
+    EXPECT_EQ(bar.seen.join(u' ').toStdString(), "0/2 1/2 2/2");
+    bar.seen.clear();
+    EXPECT_DOUBLE_EQ(teg::TEGT_SaldoIniziale(*mov, d(1997, 4, 1), bar), 0);
+    EXPECT_TRUE(bar.seen.isEmpty());
+}
+
 TEST(QuarterlyTeg, LawPeriodEndingBeforeItsStartIsRefused) {
     fixture::AccountFixture f;
     f.addMovement({.booked = fixture::d(1996, 5, 1), .euro = 1000});
