@@ -145,8 +145,9 @@ QuarterWindow::QuarterWindow(const Design& design, Layout layout, const char* ca
         auto* l = new QLabel(QString::fromUtf8(text), frmTestata);
         l->setObjectName(QLatin1String(name));
         l->setPalette(blue);
-        // As designed, 75 twips under its box: the box, made after it, stands over it.
-        placeAt(l, left, top, 1605, 255);
+        // The design's labels run 75 twips under their boxes: they end at the boxes, which
+        // their captions leave room for.
+        placeAt(l, left, top, 4050 - 2520, 255);
         return l;
     };
     auto box = [&](const char* name, const char* accessible, int top) {
