@@ -30,13 +30,15 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRegularExpressionValidator>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QToolButton>
-#include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -91,8 +93,13 @@ frmVORDBCompatta::frmVORDBCompatta(QWidget* parent)
     setFont(QFont(QStringLiteral("Tahoma"), 9));
     database::setGreyFace(this);
 
-    auto* frame = new QFrame(this);
+    auto* frame = m_frame1 = new QFrame(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
     auto* top = new QGridLayout(frame);
+    // The rows close together, to stand in the frame's designed height.
+    top->setContentsMargins(modVORComune::toPixels(60), modVORComune::toPixels(15), modVORComune::toPixels(60),
+                            modVORComune::toPixels(15));
+    top->setVerticalSpacing(0);
     auto makeButton = [&](const char* name, const QString& caption, const QString& tip, QStyle::StandardPixmap icon) {
         return database::toolButton(frame, name, caption, tip, icon);
     };
@@ -102,8 +109,8 @@ frmVORDBCompatta::frmVORDBCompatta(QWidget* parent)
     m_cmdCompattaTutti = makeButton("cmdCompattaTutti", QStringLiteral("Compatta &Tutto"),
                                     QStringLiteral("Compatta in un file di tipo ZIP tutti i database"),
                                     QStyle::SP_DriveHDIcon);
-    top->addWidget(m_cmdCompatta, 0, 0, 4, 1);
-    top->addWidget(m_cmdCompattaTutti, 0, 1, 4, 1);
+    top->addWidget(m_cmdCompatta, 0, 0, 5, 1);
+    top->addWidget(m_cmdCompattaTutti, 0, 1, 5, 1);
     for (int i = 1; i <= 7; ++i) {
         m_labels[i] = new QLabel(frame);
         m_labels[i]->setObjectName(QStringLiteral("Label%1").arg(i));
@@ -145,6 +152,7 @@ frmVORDBCompatta::frmVORDBCompatta(QWidget* parent)
     name->addWidget(m_cmdSfoglia);
     top->addLayout(name, 4, 2);
     auto* counts = new QGridLayout;
+    counts->setHorizontalSpacing(modVORComune::toPixels(90));  // a number apart from its size
     counts->addWidget(m_labels[4], 0, 0);
     counts->addWidget(m_labels[5], 0, 1);
     counts->addWidget(m_labels[7], 1, 0);
@@ -176,7 +184,7 @@ frmVORDBCompatta::frmVORDBCompatta(QWidget* parent)
     add("DBDataUMovimento", "Data Ultimo Movimento", 90).mask = QStringLiteral("dd/mm/yyyy");
     m_grid->setColumns(std::move(columns));
     m_grid->setAllowEdits(true);
-    database::stackFrameOverList(this, frame, m_grid);
+    database::listUnderFrame(this, m_grid);
     database::fitCaptions(m_grid);  // every heading whole
 
     connect(m_cmdCompatta, &QToolButton::clicked, this, &frmVORDBCompatta::cmdCompatta_Click);
@@ -200,6 +208,19 @@ frmVORDBCompatta::frmVORDBCompatta(QWidget* parent)
             support::Utilita().FocusRipristina(this);
         }
     });
+}
+
+// The frame at the top left, 10725 × 1335 twips; the list under it, 100 twips narrower
+// than the window, leaving 400 twips at the foot.
+void frmVORDBCompatta::resizeEvent(QResizeEvent* event) {
+    using modVORComune::toPixels;
+    // Taller than designed only where its rows need it: in a lower frame the folder line
+    // and the name box would be cut.
+    const int altezza = std::max(toPixels(1335), m_frame1->layout()->minimumSize().height());
+    m_frame1->setGeometry(0, 0, toPixels(10725), altezza);
+    m_grid->setGeometry(0, altezza, std::max(0, width() - toPixels(100)),
+                        std::max(0, height() - altezza - toPixels(400)));
+    QDialog::resizeEvent(event);
 }
 
 frmVORDBCompatta::~frmVORDBCompatta() {

@@ -12,6 +12,7 @@
 #include <memory>
 
 class QCheckBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -51,6 +52,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -64,6 +66,7 @@ private:
     void enableButtons();
     QString sNomeFile() const;
 
+    QFrame* m_frame1 = nullptr;
     QToolButton* m_cmdCompatta = nullptr;
     QToolButton* m_cmdCompattaTutti = nullptr;
     QToolButton* m_cmdSfoglia = nullptr;

@@ -10,7 +10,6 @@
 #include <QPalette>
 #include <QScrollBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -37,14 +36,10 @@ void setGreyFace(QWidget* window) {
     window->setPalette(pal);
 }
 
-void stackFrameOverList(QDialog* window, QWidget* frame, grid::DataGrid* list) {
+void listUnderFrame(QDialog* window, grid::DataGrid* list) {
     list->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
     list->horizontalHeader()->setMinimumHeight(2 * window->fontMetrics().height() + 6);
     grid::showRecordSelectors(list);
-    auto* layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(frame);
-    layout->addWidget(list, 1);
 }
 
 namespace {

@@ -19,9 +19,9 @@ namespace database {
 QToolButton* toolButton(QWidget* parent, const char* name, const QString& caption, const QString& tip,
                         QStyle::StandardPixmap icon);
 
-// A tool window's layout: its command frame above its list, whose captions stand on two
-// lines over record selectors.
-void stackFrameOverList(QDialog* window, QWidget* frame, grid::DataGrid* list);
+// A tool window's list under its command frame: the captions on two lines over record
+// selectors. The window places both at its resize.
+void listUnderFrame(QDialog* window, grid::DataGrid* list);
 // Widens each column of the list whose caption does not fit whole on its two lines, and
 // gives the width the list needs to show every column without scrolling.
 int fitCaptions(grid::DataGrid* list);

@@ -21,7 +21,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QResizeEvent>
-#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
 
 #include <cmath>
 
@@ -136,13 +137,24 @@ frmVORMoviSaldi::frmVORMoviSaldi(QWidget* parent) : QDialog(parent) {
         // typed one leaves "&OK" as it was.
         connect(DTPicker1[k], &datepicker::DTPicker::CloseUp, this, [this] { dateCambiate(); });
     }
-    cmdOK = new QPushButton(QStringLiteral("&OK"), Frame1);
-    cmdErrori = new QPushButton(QStringLiteral("&Correggi"), Frame1);
-    cmdFiltro = new QPushButton(kTutti, Frame1);
-    cmdEsci = new QPushButton(QStringLiteral("&Esci"), Frame1);
+    // Picture buttons: the picture above the caption, which is set in 6 points.
+    QFont caption(QStringLiteral("Tahoma"));
+    caption.setPointSizeF(6);
+    const auto button = [&](const QString& text, QStyle::StandardPixmap picture) {
+        auto* b = new QToolButton(Frame1);
+        b->setText(text);
+        b->setIcon(style()->standardIcon(picture));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setFont(caption);
+        b->setFocusPolicy(Qt::StrongFocus);
+        return b;
+    };
+    cmdOK = button(QStringLiteral("&OK"), QStyle::SP_DialogApplyButton);
+    cmdErrori = button(QStringLiteral("&Correggi"), QStyle::SP_DialogSaveButton);
+    cmdFiltro = button(kTutti, QStyle::SP_FileDialogContentsView);
+    cmdEsci = button(QStringLiteral("&Esci"), QStyle::SP_DialogCloseButton);
     int left = 2820;
-    for (QPushButton* b : {cmdOK, cmdErrori, cmdFiltro, cmdEsci}) {
-        b->setAutoDefault(false);
+    for (QToolButton* b : {cmdOK, cmdErrori, cmdFiltro, cmdEsci}) {
         place(b, left, 120, 1125, 705);
         left += 1125;
     }
@@ -207,10 +219,10 @@ frmVORMoviSaldi::frmVORMoviSaldi(QWidget* parent) : QDialog(parent) {
     grdDataGrid1->setColumns(resultColumns());
     Frame3->hide();
 
-    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(cmdErrori, &QPushButton::clicked, this, [this] { cmdErrori_Click(); });
-    connect(cmdFiltro, &QPushButton::clicked, this, [this] { cmdFiltro_Click(); });
-    connect(cmdEsci, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdOK, &QToolButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdErrori, &QToolButton::clicked, this, [this] { cmdErrori_Click(); });
+    connect(cmdFiltro, &QToolButton::clicked, this, [this] { cmdFiltro_Click(); });
+    connect(cmdEsci, &QToolButton::clicked, this, &QDialog::reject);
     connect(grdDataGrid1, &grid::DataGrid::afterColUpdate, this, [this](int col) { segnoCambiato(col); });
     shell::applyFrame(this, kFrame);
 }

@@ -14,7 +14,7 @@
 class QGroupBox;
 class QLabel;
 class QProgressBar;
-class QPushButton;
+class QToolButton;
 
 namespace datepicker {
 class DTPicker;
@@ -36,9 +36,9 @@ public:
     void cmdFiltro_Click();
 
     datepicker::DTPicker* picker(int k) const { return DTPicker1[k]; }
-    QPushButton* okButton() const { return cmdOK; }
-    QPushButton* correctButton() const { return cmdErrori; }
-    QPushButton* filterButton() const { return cmdFiltro; }
+    QToolButton* okButton() const { return cmdOK; }
+    QToolButton* correctButton() const { return cmdErrori; }
+    QToolButton* filterButton() const { return cmdFiltro; }
     QLabel* debitCaption() const { return lblDareC; }
     QLabel* creditCaption() const { return lblAvereC; }
     QLabel* debitLabel() const { return lblDare; }
@@ -68,10 +68,10 @@ private:
     void Form_Resize();
 
     std::array<datepicker::DTPicker*, 2> DTPicker1{};
-    QPushButton* cmdOK;
-    QPushButton* cmdErrori;
-    QPushButton* cmdFiltro;
-    QPushButton* cmdEsci;
+    QToolButton* cmdOK;
+    QToolButton* cmdErrori;
+    QToolButton* cmdFiltro;
+    QToolButton* cmdEsci;
     QLabel* lblDareC;
     QLabel* lblAvereC;
     QLabel* lblSaldoC;

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/grid.h"
 #include "platform/prompt_double.h"
+#include "shell/modVORComune.h"
 #include "shell/services.h"
 #include "shell/shared_state.h"
 #include "support/ambiente.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -212,6 +214,38 @@ TEST(ArchiveWindow, EveryHeadingIsReadableWholeAt1024x768) {
         EXPECT_LE(text.height(), header->height() - 2 * margin);
         EXPECT_LE(list->columnViewportPosition(c) + list->columnWidth(c), list->viewport()->width())
             << list->columnViewportPosition(c) << "+" << list->columnWidth(c) << " in " << list->viewport()->width();
+    }
+    w.hide();
+}
+
+// The command frame at the top left at its designed size, its rows whole inside it; the
+// list under it, 100 twips narrower than the window and 400 twips short of its foot.
+TEST(ArchiveWindow, TheListFollowsTheWindowUnderItsFrame) {
+    using modVORComune::toPixels;
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env(f);
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer use{scripted};
+    frmVORDBCompatta w;
+    w.show();
+    w.DB_Ricerca();
+    QApplication::processEvents();
+    auto* frame = w.findChild<QFrame*>(QStringLiteral("Frame1"));
+    auto* list = w.findChild<grid::DataGrid*>(QStringLiteral("TDBGrid1"));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(list, nullptr);
+    for (const int extra : {0, 2000}) {
+        SCOPED_TRACE(extra);
+        w.resize(w.width() + toPixels(extra), w.height() + toPixels(extra));
+        QApplication::processEvents();
+        EXPECT_EQ(frame->geometry(), QRect(0, 0, toPixels(10725), toPixels(1335)));
+        EXPECT_EQ(list->geometry(), QRect(0, toPixels(1335), w.width() - toPixels(100),
+                                          w.height() - toPixels(1335) - toPixels(400)));
+        for (QWidget* c : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (c->isHidden()) continue;
+            EXPECT_TRUE(frame->rect().contains(c->geometry())) << c->objectName().toStdString();
+            EXPECT_GE(c->height(), c->minimumSizeHint().height()) << c->objectName().toStdString();
+        }
     }
     w.hide();
 }

@@ -110,6 +110,16 @@ TEST_F(BalanceCheckWindow, ControlsAtTheirTwipsFramesFollowTheWindow) {
     };
     for (const auto& c : controls)
         EXPECT_TRUE(near(twips(c.control), c.twips)) << c.control->objectName().toStdString();
+    // Picture buttons: the picture above a 6-point caption that reads whole.
+    for (const char* name : {"cmdOK", "cmdErrori", "cmdFiltro", "cmdEsci"}) {
+        const auto* b = w.findChild<QToolButton*>(QLatin1String(name));
+        ASSERT_NE(b, nullptr) << name;
+        EXPECT_FALSE(b->icon().isNull()) << name;
+        EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon) << name;
+        EXPECT_EQ(b->font().pointSizeF(), 6) << name;
+        EXPECT_LE(b->sizeHint().width(), b->width()) << name;
+        EXPECT_LE(b->sizeHint().height(), b->height()) << name;
+    }
     // The date reads whole beside the picker's arrow.
     for (int k = 0; k < 2; ++k) {
         const QWidget* edit = w.picker(k)->lineEdit();
