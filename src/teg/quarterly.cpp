@@ -34,6 +34,39 @@ void perData(const MovimentiTEG& t, DateBasis basis, vb::Date dal, vb::Date al, 
     }
 }
 
+// The day table's movement pass as its bar counts it: over every movement kept by the
+// extraction, from 0, those booked on a day without a row included. The pass itself goes
+// over the movements placed on a row only; each of its steps stands for the place of that
+// movement among all of them.
+class PassoMovimenti : public engine::ProgressSink {
+public:
+    PassoMovimenti(engine::ProgressSink& bar, std::vector<int> posto, int totale)
+        : bar_(bar), posto_(std::move(posto)), totale_(totale) {}
+    void progress(int value, int, const QString& text) override {
+        fatto_ = value <= 0 ? 0 : posto_[static_cast<size_t>(std::min<int>(value, static_cast<int>(posto_.size())) - 1)] + 1;
+        bar_.progress(fatto_, totale_, text);
+    }
+    // The movements after the last one placed, which the pass does not reach.
+    void compi() {
+        if (fatto_ < totale_) bar_.progress(fatto_ = totale_, totale_, QString());
+    }
+    void label(const QString& text) override { bar_.label(text); }
+    void overall(int value, int max) override { bar_.overall(value, max); }
+    void log(const QString& line) override { bar_.log(line); }
+    void finished() override { bar_.finished(); }
+    void stopped() override { bar_.stopped(); }
+    void hourglass(bool on) override { bar_.hourglass(on); }
+    bool cancelled() override { return bar_.cancelled(); }
+    void yield() override { bar_.yield(); }
+    void setYielding(bool on) override { bar_.setYielding(on); }
+
+private:
+    engine::ProgressSink& bar_;
+    std::vector<int> posto_;
+    int totale_;
+    int fatto_ = 0;
+};
+
 void setEuro(GiornoTEG& row, int veField, double euro) {
     row[veField] = euro;
     row[veField - 1] = currency::EuroInLire(euro);
@@ -165,6 +198,8 @@ TabellaGiorniTEGT TEGT_CalcolaPeriodo(const std::vector<MovimentoTEG>& movimenti
                                       engine::ProgressSink& progress, prompt::Prompt& prompt, const QString& titolo) {
     using Stato = TabellaGiorniTEGT::Stato;
     TabellaGiorniTEGT t;
+    // The caller has set the bar to 0 over the movements kept; the pass only adds to it.
+    const int totale = static_cast<int>(movimenti.size());
     if (movimenti.empty()) {
         prompt.message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
                        QStringLiteral("Nessun Movimento Estratto nel Periodo ") + engine::dayText(dal) + u'-' +
@@ -178,15 +213,19 @@ TabellaGiorniTEGT TEGT_CalcolaPeriodo(const std::vector<MovimentoTEG>& movimenti
     }
     // Movements booked on a day without a row change nothing.
     std::vector<const MovimentoTEG*> posti;
+    std::vector<int> posto;
     bool ultimoGiorno = false;
-    for (const MovimentoTEG& m : movimenti) {
+    for (size_t i = 0; i < movimenti.size(); ++i) {
+        const MovimentoTEG& m = movimenti[i];
         if (m.contabileNull || m.contabile < dal || m.contabile > fine) continue;
         posti.push_back(&m);
+        posto.push_back(static_cast<int>(i));
         ultimoGiorno = ultimoGiorno || m.contabile == fine;
     }
     GiorniTEG& rows = t.rows;
+    PassoMovimenti passo(progress, std::move(posto), totale);
     if (!posti.empty()) {
-        SaldiResult s = TEG_SaldiGiornalieri(posti, DateBasis::Booking, fine, false, progress, prompt, {},
+        SaldiResult s = TEG_SaldiGiornalieri(posti, DateBasis::Booking, fine, false, passo, prompt, {},
                                              QStringLiteral("Elaborazione Movimenti"), true);
         if (s.count == 0) {
             t.stato = Stato::Interrotta;
@@ -199,6 +238,7 @@ TabellaGiorniTEGT TEGT_CalcolaPeriodo(const std::vector<MovimentoTEG>& movimenti
             rows.back().hasBalance = false;
         }
     }
+    passo.compi();
     // The days before the first movement, which stand on no balance.
     const vb::Date primo = rows.empty() ? fine + 1 : rows.front().date;
     GiorniTEG prima;
@@ -547,6 +587,7 @@ RisultatoTEGT TEGT_Elabora(const ContestoTEGT& ctx, const MovimentiTEG& moviment
         return r;
     }
     progress.log(QStringLiteral("Elaborazione Movimenti"));
+    progress.progress(0, static_cast<int>(e.rows.size()), QString());
     TabellaGiorniTEGT giorni = TEGT_CalcolaPeriodo(e.rows, r.dal, ctx.al, progress, prompt, ctx.titoloElaborazione);
     r.giorni = std::move(giorni.rows);
     if (giorni.stato != TabellaGiorniTEGT::Stato::Completa) {

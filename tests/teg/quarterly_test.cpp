@@ -141,6 +141,35 @@ TEST(QuarterlyTeg, TheQuarterLoopAsksMovesTheBarAndYieldsPerQuarter) {
     EXPECT_EQ(steps.seen.join(u' ').toStdString(), "0/3 ask 1/3 yield ask 2/3 yield ask 3/3 yield");
 }
 
+// The day table's movement pass: the bar from 0 over every movement kept, those booked
+// outside the period's days (taken by their value date) stepped too.
+TEST(QuarterlyTeg, TheDayTablesBarCountsEveryMovementKeptFromZero) {
+    fixture::AccountFixture f;
+    using fixture::d;
+    f.addMovement({.booked = d(2009, 12, 30), .value = d(2010, 1, 2), .euro = 5, .tipo = 2});
+    f.addMovement({.booked = d(2010, 1, 4), .euro = 1000});
+    f.addMovement({.booked = d(2010, 8, 30), .euro = 10, .tipo = 2});
+    f.addMovement({.booked = d(2010, 10, 5), .value = d(2010, 9, 29), .euro = 7, .tipo = 2});
+    prompt::ScriptedPrompt p;
+    const auto mov = teg::TEG_EstraiMovimentiTipizzati(f.conto(), engine::noProgress(), p);
+    teg::ContestoTEGT c;
+    c.dal = tegtest::d(1, 1, 2010);
+    c.al = tegtest::d(30, 9, 2010);
+    struct Steps : engine::ProgressSink {
+        QStringList seen;
+        bool giorni = false;
+        void log(const QString& line) override { giorni = line == QStringLiteral("Elaborazione Movimenti"); }
+        void progress(int v, int m, const QString&) override {
+            if (giorni) seen << QStringLiteral("%1/%2").arg(v).arg(m);
+        }
+    } steps;
+    const teg::RisultatoTEGT r = teg::TEGT_Elabora(c, *mov, steps, p);
+    ASSERT_EQ(r.stato, teg::RisultatoTEGT::Stato::Completo);
+    ASSERT_GE(steps.seen.size(), 5);
+    EXPECT_EQ(steps.seen.mid(0, 4).join(u' ').toStdString(), "0/4 2/4 3/4 4/4");
+    EXPECT_TRUE(steps.seen[4].startsWith(QStringLiteral("0/"))) << steps.seen[4].toStdString();
+}
+
 // The opening balance counts the generic movements and those of other accounts only, and
 // moves the bar over them.
 TEST(QuarterlyTeg, TheOpeningBalanceSumsTypesOneAndFourOnItsBar) {
