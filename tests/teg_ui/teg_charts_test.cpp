@@ -267,7 +267,7 @@ TEST(TegChartInputs, EveryInputFromTheResultsWhicheverOpener) {
     r.contesto.trimestri = teg::TEG_TrimestriCarica(vb::Date::fromYmd(2005, 1, 1), vb::Date::fromYmd(2005, 6, 30),
                                                     prompt::current());
     for (bool detail : {false, true}) {
-        const tegchart::TegChartInputs in = tegchart::chartInputs(r, detail);
+        const tegchart::TegChartInputs in = tegchart::chartInputs(r, detail, false);
         EXPECT_EQ(in.bGrafico, detail);
         EXPECT_FALSE(in.bValuta);
         EXPECT_DOUBLE_EQ(in.pTEGTotale, 2.97);
@@ -283,8 +283,13 @@ TEST(TegChartInputs, EveryInputFromTheResultsWhicheverOpener) {
         ASSERT_TRUE(in.rstNumeriTrimestrali);
         EXPECT_EQ(in.rstNumeriTrimestrali->recordCount(), 2);
     }
+    // The currency is the opener's, whatever the run's: the averages in Lire from the Lire
+    // numbers (1,000,000 over 100 days).
     r.opzioni.lire = true;
-    EXPECT_TRUE(tegchart::chartInputs(r, false).bValuta);
+    EXPECT_FALSE(tegchart::chartInputs(r, true, false).bValuta);
+    const tegchart::TegChartInputs lire = tegchart::chartInputs(r, true, true);
+    EXPECT_TRUE(lire.bValuta);
+    EXPECT_DOUBLE_EQ(lire.pImportoMedioDebitoBV, 10000);
 }
 
 // ---- the quarterly chart ----
