@@ -1309,7 +1309,12 @@ void frmVORAnalisiTEG::openSide(int which) {
     switch (which) {
     case 0: tegui::frmVORAnalisiTEGStampa(this, q); break;
     case 1: tegui::frmVORAnalisiTEGTrimestrale(this, q); break;
-    default: tegui::frmVORAnalisiTEGGrafico(this, q); break;
+    default:
+        // The chart window's currency flag is not handed on from here: its amounts and
+        // quarter numbers are the Euro ones, whatever the run's currency.
+        q.lire = false;
+        tegui::frmVORAnalisiTEGGrafico(this, q);
+        break;
     }
 }
 

@@ -21,7 +21,7 @@ frmVORAnalisiTEGGrafico::frmVORAnalisiTEGGrafico(QWidget* parent)
 void frmVORAnalisiTEGGrafico::open(QWidget* parent, const tegui::TegSideRequest& request) {
     if (!request.results) return;
     frmVORAnalisiTEGGrafico g(parent);
-    g.dati = tegchart::chartInputs(*request.results, request.bGrafico);
+    g.dati = tegchart::chartInputs(*request.results, request.bGrafico, request.lire);
     g.exec();
 }
 

@@ -6,7 +6,7 @@
 // display boxes, the curves' settings, and the print on a landscape page.
 //
 //   frmVORAnalisiTEGGrafico g(this);
-//   g.dati = tegchart::chartInputs(results, fromTheNumbersDetail);
+//   g.dati = tegchart::chartInputs(results, fromTheNumbersDetail, lire);
 //   g.exec();
 
 #include "teg_ui/teg_chart_window.h"

@@ -272,12 +272,11 @@ double importo(const teg::Coppia& c, bool lire) { return lire ? c.vl : c.ve; }
 
 // Every input from the run, whichever window opens the charts: an opener setting only
 // what its own screen shows would draw zeros for figures the analysis has.
-TegChartInputs chartInputs(const teg::AnalysisResults& r, bool bGrafico) {
+TegChartInputs chartInputs(const teg::AnalysisResults& r, bool bGrafico, bool lire) {
     // Both openers hand every figure of the run: left at 0 for the opener that does not
     // set them, the average overdraft (from the analysis window) or the TEG's parts (from
     // the numbers detail) would be charted as 0 for an account the run found overdrawn.
     TegChartInputs in;
-    const bool lire = r.opzioni.lire;
     // A rate as its box shows it.
     const QString& tab = r.opzioni.TABFormat;
     const auto tasso = [&tab](double v) { return vb::ParseNumber(vb::Format(v, tab)).value_or(v); };

@@ -73,9 +73,10 @@ struct TegChartInputs {
     bool bGrafico = false;  // open on the average overdraft
 };
 
-// Every input from a finished analysis; the two openers differ in bGrafico only. Rates
-// pass through the run's rate mask, as its boxes show them.
-TegChartInputs chartInputs(const teg::AnalysisResults& results, bool bGrafico);
+// Every input from a finished analysis, amounts and quarter numbers in the currency the
+// opener gives (Lire when lire). Rates pass through the run's rate mask, as its boxes
+// show them.
+TegChartInputs chartInputs(const teg::AnalysisResults& results, bool bGrafico, bool lire);
 
 // The analysis chart's entries of the settings table: charts 1-4, their names, legends,
 // default types, and the curves' styles (from the series of the chart shown) and colours.

@@ -148,6 +148,58 @@ TEST(TegDecomposition, ComponentsAddUpToTheBookedInterestMemberByMember) {
     }
 }
 
+// One movement of each kind, each alone behind one component, worked out by hand at 10 %
+// (365.00 owed earns 0.10 a day, every day to 31/12 counted): a variant that took the
+// wrong types, dates or period, or a component formed from the wrong results, moves a
+// figure.
+TEST(TegDecomposition, EachComponentAndShareOnAnAccountWorkedByHand) {
+    AnalysisContext ctx = context(movements({{d(11, 1, 2005), d(1, 1, 2005), -3650, 1},  // 10 value days
+                                             {d(1, 7, 2005), d(1, 7, 2005), -365, 7},     // 184 days
+                                             {d(1, 10, 2005), d(1, 10, 2005), -365, 19},  // 92 days
+                                             {d(1, 12, 2005), d(1, 12, 2005), -730, 3}}));  // 31 days
+    AnalysisResults r;
+    r.interessiDE = r.tInteressiD = 420;
+    r.interessiDL = 420 * 1936.27;
+    r.tassi.tTEG = 11.5;
+    prompt::ScriptedPrompt p;
+    p.queueAnswer(prompt::Yes);  // the bank's capitalised recalculation differs
+    ASSERT_TRUE(TEG_Scomposizione(ctx, r, engine::noProgress(), p));
+    const Decomposition& s = r.scomposizione;
+    const struct {
+        const char* what;
+        double got, expected;
+    } euro[] = {
+        {"by value date, types 1 3 4 7 19: 365 + 18.40 + 9.20 + 6.20", s.IntRicValutaE, 398.8},
+        {"without the CMS", s.IntRicNoCMSE, 380.4},
+        {"without the quarterly charges", s.IntRicNoSPTE, 371.2},
+        {"without the other fees", s.IntRicNoSPVE, 365},
+        {"A: booked less by value date", s.QuotaAnatocisticiE, 21.2},
+        {"B: the CMS", s.QuotaCMSE, 18.4},
+        {"C: the quarterly charges", s.QuotaSpeseTrimestraliE, 9.2},
+        {"D: the other fees", s.QuotaSpeseVarieE, 6.2},
+        {"E: the ten value days", s.QuotaGiorniValutaE, 10},
+        {"F: by booking date from 11/01", s.QuotaDataOperazioneE, 355},
+        {"total", s.QuotaTotaleE, 420},
+    };
+    for (const auto& c : euro) EXPECT_NEAR(c.got, c.expected, 1e-9) << c.what;
+    // Each share: component / booked x TEG, to 3 decimals.
+    const struct {
+        const char* what;
+        double got, expected;
+    } shares[] = {{"A 0.58048", s.TEGQuotaAnatocistici, 0.58},   {"B 0.50381", s.TEGQuotaCMS, 0.504},
+                  {"C 0.25190", s.TEGQuotaSpeseTrimestrali, 0.252}, {"D 0.16976", s.TEGQuotaSpeseVarie, 0.17},
+                  {"E 0.27381", s.TEGQuotaGiorniValuta, 0.274},     {"F 9.72024", s.TEGQuotaDataOperazione, 9.72},
+                  {"total", s.TEGQuotaTotale, 11.5}};
+    for (const auto& c : shares) EXPECT_DOUBLE_EQ(c.got, c.expected) << c.what;
+    // The Lire members from each row's interest in whole Lire, a row running to the next
+    // movement's day: 181.00 (350,465), 101.20 (195,951), 73.20 (141,735), 42.00 (81,323)
+    // and 1.40 on 31/12 (2,711); without the CMS 273.00, 67.10, 39.00 and 1.30.
+    EXPECT_DOUBLE_EQ(s.IntRicValutaL, 350465 + 195951 + 141735 + 81323 + 2711);
+    EXPECT_DOUBLE_EQ(s.QuotaCMSL, s.IntRicValutaL - (528602 + 129924 + 75515 + 2517));
+    EXPECT_DOUBLE_EQ(s.QuotaAnatocisticiL, 420 * 1936.27 - s.IntRicValutaL);
+    EXPECT_NEAR(s.QuotaTotaleL, 420 * 1936.27, 1e-6);
+}
+
 TEST(TegDecomposition, AFailedVariantStopsWithTheFlagCleared) {
     // Only CMS debits: the variant without CMS has no day rows.
     AnalysisContext ctx = context(movements({{d(10, 1, 2005), d(10, 1, 2005), -1000, 7}}));

@@ -652,6 +652,64 @@ TEST_F(AnalisiTEGWindow, DepositNoticesComeBetweenTheAverageAndItsMarker) {
     EXPECT_EQ(w->Label14[1]->text(), QStringLiteral("Deposito Medio"));
 }
 
+// After a Lire run: the quarterly window gets the window's periods, counts, tables and
+// settings after the warning; the chart window gets the run but not the currency flag,
+// so it opens in Euro.
+TEST_F(AnalisiTEGWindow, TheQuarterlyAndChartWindowsGetWhatTheirOpenersHandOn) {
+    std::optional<tegui::TegSideRequest> quarterly, charts;
+    const auto q = tegui::frmVORAnalisiTEGTrimestrale.replace(
+        [&](QWidget*, const tegui::TegSideRequest& r) { quarterly = r; });
+    const auto g = tegui::frmVORAnalisiTEGGrafico.replace([&](QWidget*, const tegui::TegSideRequest& r) { charts = r; });
+    open();
+    w->Option1[0]->click();
+    for (int i = 0; i < 4; ++i) prompts.queueAnswer(prompt::Yes);
+    ASSERT_TRUE(w->cmdOK_Click());
+    w->chkAccCMS->setChecked(true);
+    w->chkAccSPT->setChecked(true);
+    w->chkAccSPT->hide();  // ticked but not shown: not handed on
+    prompts.clear();
+    prompts.queueAnswer(prompt::Yes);
+    w->cmdTEGTrimestrale->click();
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    EXPECT_EQ(fixture::shown(prompts.messages()[0]),
+              fixture::shown(prompt::Icon::Exclamation, prompt::Buttons::YesNo, "VOR",
+                             "Attenzione !!\r\nEseguendo l'Elaborazione del TEG Trimestrale\r\n"
+                             "i dati prodotti dall'Elaborazione del TEG saranno persi.\r\n"
+                             "Se si desidera la stampa degli allegati eseguirla prima di proseguire\r\n"
+                             "Si vuol proseguire comunque ?"));
+    ASSERT_TRUE(quarterly);
+    EXPECT_EQ(quarterly->contabileDal, d(2005, 1, 1));
+    EXPECT_EQ(quarterly->contabileAl, d(2005, 6, 30));
+    EXPECT_EQ(quarterly->valutaDal, w->DTPicker1[0]->Value());
+    EXPECT_EQ(quarterly->valutaAl, w->DTPicker1[1]->Value());
+    EXPECT_EQ(quarterly->durataC, 181);
+    EXPECT_EQ(quarterly->registrazioniC, 3);
+    ASSERT_TRUE(quarterly->idInteressiGU && quarterly->idInteressiEC);
+    EXPECT_EQ(*quarterly->idInteressiGU, w->Combo1[0]->currentData().toInt());
+    EXPECT_LT(w->Combo1[1]->currentData().toInt(), 0) << "the account's own table";
+    EXPECT_EQ(*quarterly->idInteressiEC, -w->Combo1[1]->currentData().toInt());
+    EXPECT_TRUE(quarterly->lire);
+    EXPECT_EQ(quarterly->TABFormat, "##0.000");
+    EXPECT_EQ(quarterly->VALFormat, "#,##0");
+    EXPECT_EQ(quarterly->TABRound, 7);
+    EXPECT_FALSE(quarterly->accordato);
+    EXPECT_TRUE(quarterly->accCMS);
+    EXPECT_FALSE(quarterly->accSPT);
+    // "No" opens nothing.
+    quarterly.reset();
+    prompts.clear();
+    prompts.queueAnswer(prompt::No);
+    w->cmdTEGTrimestrale->click();
+    EXPECT_FALSE(quarterly);
+
+    ASSERT_TRUE(w->cmdGrafici->isEnabled());
+    w->cmdGrafici->click();
+    ASSERT_TRUE(charts);
+    EXPECT_EQ(charts->results, &w->results());
+    EXPECT_FALSE(charts->lire);
+    EXPECT_FALSE(charts->bGrafico);
+}
+
 TEST_F(AnalisiTEGWindow, OverlaysToggleAndTheNumbersDetailGetsTheRun) {
     open();
     ASSERT_TRUE(w->cmdOK_Click());

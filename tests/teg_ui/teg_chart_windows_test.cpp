@@ -61,7 +61,7 @@ protected:
     // The analysis window shown with the inputs, its first chart drawn.
     std::unique_ptr<frmVORAnalisiTEGGrafico> analysis(bool bGrafico = false) {
         auto g = std::make_unique<frmVORAnalisiTEGGrafico>();
-        g->dati = tegchart::chartInputs(results(), bGrafico);
+        g->dati = tegchart::chartInputs(results(), bGrafico, false);
         g->show();
         g->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(g.get()));
@@ -147,6 +147,7 @@ TEST_F(TegChartWindows, EachOpenerFillsEveryInputAndOpensOnItsChart) {
             // Both openers fill every input: the TEG parts and the averages alike.
             EXPECT_DOUBLE_EQ(g.dati.pTEGInteressi, 2.5);
             EXPECT_DOUBLE_EQ(g.dati.pImportoMedioDebitoTC, 12500);
+            EXPECT_FALSE(g.dati.bValuta);
             if (c.chart == 1)
                 EXPECT_EQ(curves(*g.listCurve),
                           (QStringList{"INTERESSI A DEBITO", "CMS", "SPESE TRIMESTRALI", "SPESE VARIE", "TEG TOTALE"}));
@@ -157,6 +158,23 @@ TEST_F(TegChartWindows, EachOpenerFillsEveryInputAndOpensOnItsChart) {
         frmVORAnalisiTEGGrafico::open(nullptr, q);
         EXPECT_TRUE(ran);
     }
+    // The numbers detail shown in Lire after a Euro run: the charts in Lire, the Lire
+    // average debit (1,936,270 over 100 days).
+    teg::AnalysisResults euro = r;
+    euro.dataContabile.numeriDL = 1936270;
+    tegui::TegSideRequest q;
+    q.results = &euro;
+    q.bGrafico = true;
+    q.lire = true;
+    bool ran = false;
+    fixture::onModal<frmVORAnalisiTEGGrafico>([&](frmVORAnalisiTEGGrafico& g) {
+        ran = true;
+        EXPECT_TRUE(g.dati.bValuta);
+        EXPECT_DOUBLE_EQ(g.dati.pImportoMedioDebitoTC, 19363);
+        g.close();
+    });
+    frmVORAnalisiTEGGrafico::open(nullptr, q);
+    EXPECT_TRUE(ran);
     // No results: no window.
     frmVORAnalisiTEGGrafico::open(nullptr, tegui::TegSideRequest{});
 }
@@ -165,6 +183,7 @@ TEST_F(TegChartWindows, TheNumbersDetailOpensTheChartsOnTheAverageOverdraft) {
     const teg::AnalysisResults r = results();
     frmVORAnalisiTEGDettagli d;
     d.results = &r;
+    d.bValuta = true;  // shown in Lire after a Euro run: the charts follow it
     std::optional<tegui::TegSideRequest> asked;
     {
         const auto restore = tegui::frmVORAnalisiTEGGrafico.replace(
@@ -176,6 +195,7 @@ TEST_F(TegChartWindows, TheNumbersDetailOpensTheChartsOnTheAverageOverdraft) {
     ASSERT_TRUE(asked);
     EXPECT_EQ(asked->results, &r);
     EXPECT_TRUE(asked->bGrafico);
+    EXPECT_TRUE(asked->lire);
     // Without the chart window the button stays off.
     d.Form_Activate();
     EXPECT_FALSE(d.cmdGrafici->isEnabled());

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -64,6 +65,47 @@ tegchart::TegChartInputs composition() {
     in.pTEGSpeseVarie = 0.05;
     in.pTEGTotale = 2.97;
     return in;
+}
+
+// The four charts in the settings table: names with their blanks, legends the same,
+// counts and default types, each curve's style from the designed series' pen (solid
+// beyond them), thickness option 1 and the colour of its position.
+TEST_F(TegCharts, SettingsOfTheFourCharts) {
+    chart::Chart designed;
+    designed.setData(chart::DataTable(1, 2));
+    designed.series(0).penStyle = chart::PenStyle::Dashed;
+    designed.series(1).penStyle = chart::PenStyle::Null;
+    tegchart::ParametriGrafici_Prepara(designed);
+    const auto& s = modVORMain::shared();
+    const struct {
+        int chart, curves, type;
+        std::vector<const char*> names;
+    } charts[] = {
+        {1, 5, 1, {"Interessi a Debito ", "CMS ", "Spese Trimestrali ", "Spese Varie ", "TEG Totale "}},
+        {2, 7, 1, {"Interessi Anatocistici ", "Interessi su CMS ", "Interessi su Spese Trimestrali ",
+                   "Interessi su Spese Varie ", "Interessi per Giorni Valuta ", "Interessi Netti per Data Operazione ",
+                   "Interessi Totali "}},
+        {3, 3, 1, {"Analisi Banca ", "Analisi TEG ", "Differenza "}},
+        {4, 4, 3, {"An.Banca - Data Valuta", "An.Banca - Data Operazione", "An.TEG - Data Valuta", "An.TEG - Data Operazione"}},
+    };
+    const std::array<int, 3> colours[] = {{255, 0, 0},   {0, 0, 255},   {0, 255, 0},  {255, 255, 0},
+                                          {0, 255, 255}, {255, 0, 255}, {128, 255, 0}};
+    for (const auto& c : charts) {
+        SCOPED_TRACE(c.chart);
+        const auto g = std::size_t(c.chart);
+        EXPECT_EQ(s.aNumeroCurve[g], c.curves);
+        EXPECT_EQ(s.aTipoGrafico[g], c.type);
+        for (std::size_t k = 0; k < c.names.size(); ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(s.aCurveNome[g][k], c.names[k]);
+            EXPECT_EQ(s.aCurveLegenda[g][k], c.names[k]);
+            EXPECT_EQ(s.aCurveStile[g][k], k == 0 ? 1 : 4) << "dashed, then none and missing: solid";
+            EXPECT_EQ(s.aCurveSpessore[g][k], 1);
+            EXPECT_EQ((std::array<int, 3>{s.aCurveRosso[g][k], s.aCurveVerde[g][k], s.aCurveBlu[g][k]}), colours[k]);
+        }
+        EXPECT_EQ(s.aCurveNome[g][c.names.size()], "") << "past the chart's curves: untouched";
+    }
+    EXPECT_EQ(s.aNumeroCurve[5], 0);
 }
 
 TEST_F(TegCharts, CompositionDrawsThePartsAndCarriesTheTotalInItsLegend) {
@@ -267,7 +309,7 @@ TEST(TegChartInputs, EveryInputFromTheResultsWhicheverOpener) {
     r.contesto.trimestri = teg::TEG_TrimestriCarica(vb::Date::fromYmd(2005, 1, 1), vb::Date::fromYmd(2005, 6, 30),
                                                     prompt::current());
     for (bool detail : {false, true}) {
-        const tegchart::TegChartInputs in = tegchart::chartInputs(r, detail);
+        const tegchart::TegChartInputs in = tegchart::chartInputs(r, detail, false);
         EXPECT_EQ(in.bGrafico, detail);
         EXPECT_FALSE(in.bValuta);
         EXPECT_DOUBLE_EQ(in.pTEGTotale, 2.97);
@@ -283,8 +325,13 @@ TEST(TegChartInputs, EveryInputFromTheResultsWhicheverOpener) {
         ASSERT_TRUE(in.rstNumeriTrimestrali);
         EXPECT_EQ(in.rstNumeriTrimestrali->recordCount(), 2);
     }
+    // The currency is the opener's, whatever the run's: the averages in Lire from the Lire
+    // numbers (1,000,000 over 100 days).
     r.opzioni.lire = true;
-    EXPECT_TRUE(tegchart::chartInputs(r, false).bValuta);
+    EXPECT_FALSE(tegchart::chartInputs(r, true, false).bValuta);
+    const tegchart::TegChartInputs lire = tegchart::chartInputs(r, true, true);
+    EXPECT_TRUE(lire.bValuta);
+    EXPECT_DOUBLE_EQ(lire.pImportoMedioDebitoBV, 10000);
 }
 
 // ---- the quarterly chart ----
