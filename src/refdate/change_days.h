@@ -5,7 +5,10 @@
 // movements; a day whose band rates, band limits or credit line differ from the day
 // before is marked 2 (unless it closes a quarter) and, like a quarter closing, gets a
 // marker of its own when no movement takes part on it, so that an interval ends there.
-// Markers live in the run only: the movements stay as extracted.
+// Markers live in the run only, never among the movements: there the day's movements
+// panel would list on a change day a movement nobody entered, with no amount for its
+// running balance, and the movements would take the settlement order only in a run
+// that happened to need a marker. The movements stay as extracted.
 //
 // Terms compare as the rate-change key has them (rates to the thousandth of a point,
 // Lire limits and line to the unit) and, beside it, the Euro limits and line to the cent.

@@ -113,7 +113,7 @@ double TEGT_SaldoIniziale(const MovimentiTEG& movimenti, vb::Date dal, engine::P
 
 EstrazioneTrimestrale TEGT_EstraiPeriodo(const MovimentiTEG& movimenti, vb::Date dal, vb::Date al,
                                          std::optional<double> saldoIniziale, engine::ProgressSink& progress,
-                                         prompt::Prompt& prompt) {
+                                         prompt::Prompt& prompt, const std::function<void(int)>& righeLette) {
     EstrazioneTrimestrale e;
     if (saldoIniziale && *saldoIniziale != 0) {
         MovimentoTEG& o = e.rows.emplace_back();
@@ -161,6 +161,8 @@ EstrazioneTrimestrale TEGT_EstraiPeriodo(const MovimentiTEG& movimenti, vb::Date
         if (letti == 0 || cancelled || fallita) continue;
         progress.progress(0, letti, QString());
         progress.hourglass(true);
+        if (righeLette) righeLette(letti);
+        progress.yield();
         int done = 0;
         for (int k = 0; k < n && !cancelled; ++k) {
             if (fase[static_cast<size_t>(k)] != f) continue;
@@ -578,7 +580,7 @@ RisultatoTEGT TEGT_Elabora(const ContestoTEGT& ctx, const MovimentiTEG& moviment
     const std::optional<double> saldo =
         ctx.legge108 ? std::optional<double>(TEGT_SaldoIniziale(movimenti, ctx.saldoDal, progress)) : std::nullopt;
     progress.log(QStringLiteral("Estrazione Movimenti"));
-    const EstrazioneTrimestrale e = TEGT_EstraiPeriodo(movimenti, r.dal, ctx.al, saldo, progress, prompt);
+    const EstrazioneTrimestrale e = TEGT_EstraiPeriodo(movimenti, r.dal, ctx.al, saldo, progress, prompt, ctx.righeLette);
     r.movimenti = e.count;
     r.letti1 = e.letti1;
     r.letti2 = e.letti2;

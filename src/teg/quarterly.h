@@ -22,6 +22,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -51,9 +52,12 @@ double TEGT_SaldoIniziale(const MovimentiTEG& movimenti, vb::Date dal,
 // A non-zero opening balance (debit positive) becomes the first row, dated `dal`.
 // A cancel request (asked after each movement) gives count 0; so does a movement of a
 // type below 1, which stops the reading with the standard box ("Estrazione Movimenti").
+// Each phase that reads any movement tells how many (`righeLette`) once its bar and
+// hourglass are up, then lets the window serve its events before its first movement.
 EstrazioneTrimestrale TEGT_EstraiPeriodo(const MovimentiTEG& movimenti, vb::Date dal, vb::Date al,
                                          std::optional<double> saldoIniziale, engine::ProgressSink& progress,
-                                         prompt::Prompt& prompt);
+                                         prompt::Prompt& prompt,
+                                         const std::function<void(int)>& righeLette = {});
 
 // ---- Day table ----
 
@@ -166,6 +170,7 @@ struct ContestoTEGT {
     std::optional<MediaUfficiale> media;  // none: no official table
     std::vector<Coppia> accordati;        // the credit per quarter, in row order (missing: 0)
     QString titoloElaborazione;           // of the last interest elaboration, quoted by a box
+    std::function<void(int)> righeLette;  // the movements a phase of the extraction reads, as it starts
 };
 
 struct RisultatoTEGT {

@@ -694,6 +694,14 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTCalcola_Click() {
     c.titoloElaborazione = modVORMain::shared().sTitoloElaborazione;
     const vb::Date dal = c.legge108 ? std::max(c.dal, kLegge108) : c.dal;
     dPrimoMovimento = engine::dayText(dal);
+    // Each phase of the extraction that reads any movement shows its count as it starts:
+    // those by value date overwrite those by booking date.
+    c.righeLette = [this, durata = c.al - dal + 1](int righe) {
+        txtRecords[2]->setText(QString::number(righe));
+        // Both ends counted, as the box showed at load: the end minus the start would give
+        // the same period one day less.
+        txtDurata->setText(QString::number(durata));
+    };
 
     // The earlier run's rows stay for the charts until this run's are ready.
     teg::RisultatoTEGT risultato;
@@ -739,14 +747,6 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTCalcola_Click() {
     m_trimestri = std::make_shared<wa::WorkArea>(teg::WorkAreaTrimestriTEG());
     teg::TEGT_RigheTrimestri(*m_trimestri, m_risultato.trimestri);
     txtRecords[1]->setText(QString::number(m_trimestri->recordCount()));
-    // The extraction's counts, only when it read any movement: those it read by value
-    // date, else those by booking date.
-    if (m_risultato.letti1 > 0 || m_risultato.letti2 > 0) {
-        txtRecords[2]->setText(QString::number(m_risultato.letti2 > 0 ? m_risultato.letti2 : m_risultato.letti1));
-        // Both ends counted, as the box showed at load: the end minus the start would give
-        // the same period one day less.
-        txtDurata->setText(QString::number(c.al - dal + 1));
-    }
     TEGT_FormatoGriglia();
     if (!fallito) {
         // From the clock's time of day, the boxes' waits included; a run past midnight

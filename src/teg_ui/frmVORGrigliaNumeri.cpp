@@ -20,7 +20,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
-#include <QVBoxLayout>
+#include <QResizeEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -111,11 +111,8 @@ frmVORGrigliaNumeri::frmVORGrigliaNumeri(std::shared_ptr<wa::WorkArea> rstWorkAr
     setObjectName(QStringLiteral("frmVORGrigliaNumeri"));
     setWindowTitle(QStringLiteral("VOR - Dettaglio Calcolo dei Numeri"));
     setFont(QFont(QStringLiteral("Tahoma"), 9));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
     grdDataGrid1 = new grid::DataGrid(this);
     grdDataGrid1->setAllowEdits(false);
-    layout->addWidget(grdDataGrid1);
     // The day's movements float over the day grid.
     TDBGrid1 = new grid::DataGrid(this);
     TDBGrid1->setAllowEdits(false);
@@ -168,6 +165,18 @@ bool frmVORGrigliaNumeri::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// The day grid from the top left corner, 100 twips short of the window's outer width and
+// 465 of its outer height; a window too small for it leaves the grid as it was.
+void frmVORGrigliaNumeri::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    using modVORComune::toPixels;
+    using modVORComune::toTwips;
+    const QRect outer = frameGeometry();
+    const int larghezza = toTwips(outer.width()) - 100, altezza = toTwips(outer.height()) - 465;
+    if (larghezza < 0 || altezza < 0) return;
+    grdDataGrid1->setGeometry(0, 0, toPixels(larghezza), toPixels(altezza));
 }
 
 void frmVORGrigliaNumeri::Form_Load() {
@@ -348,8 +357,10 @@ int frmVORGrigliaNumeri::Dettagli() {
         auto dettaglio = std::make_shared<wa::WorkArea>(WorkAreaMoviGiorno());
         int n = 0;
         if (!m_movimenti) throw vb::Error(vb::ErrorCode::DatabaseNoRow, QStringLiteral("Nessun movimento estratto"));
-        for (int i = 0; i < m_movimenti->recordCount(); ++i) {
-            const wa::RowRef m = m_movimenti->rowAt(i);
+        // Every movement of the day, whatever filter the extraction was left with.
+        const wa::WorkArea tutti = m_movimenti->clone();
+        for (int i = 0; i < tutti.recordCount(); ++i) {
+            const wa::RowRef m = tutti.rowAt(i);
             if (m.isNull(fGiorno) || m.getDate(fGiorno) != giorno) continue;
             dettaglio->addNew();
             dettaglio->setDate(D::XXX_DataOperazione, m.getDate(fAltra));

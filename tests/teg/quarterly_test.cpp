@@ -275,27 +275,31 @@ TEST(QuarterlyTeg, ExtractionByDateOfEachType) {
     CancelAtOnce cancel;
     EXPECT_EQ(teg::TEGT_EstraiPeriodo(*mov, d(1997, 4, 1), d(1997, 6, 30), saldo, cancel, p).count, 0);
 
-    // One bar and one hourglass per phase: the generic movement booked within, then the
-    // five of the other types valued within (the closing movement once); a cancel in the
-    // first phase is asked once and leaves the second unread.
+    // One bar and one hourglass per phase, its count told and the events served before its
+    // first movement: the generic movement booked within, then the five of the other types
+    // valued within (the closing movement once); a cancel in the first phase is asked once
+    // and leaves the second unread.
     struct Steps : engine::ProgressSink {
         QStringList seen;
         bool cancel = false;
         void progress(int v, int m, const QString&) override { seen << QStringLiteral("%1/%2").arg(v).arg(m); }
         void finished() override { seen << QStringLiteral("hidden"); }
         void hourglass(bool on) override { seen << (on ? QStringLiteral("busy") : QStringLiteral("arrow")); }
+        void yield() override { seen << QStringLiteral("yield"); }
         bool cancelled() override {
             seen << QStringLiteral("ask");
             return cancel;
         }
     } steps;
-    teg::TEGT_EstraiPeriodo(*mov, d(1997, 4, 1), d(1997, 6, 30), saldo, steps, p);
+    const auto count = [&steps](int n) { steps.seen << QStringLiteral("read %1").arg(n); };
+    teg::TEGT_EstraiPeriodo(*mov, d(1997, 4, 1), d(1997, 6, 30), saldo, steps, p, count);
     EXPECT_EQ(steps.seen.join(u' ').toStdString(),
-              "0/1 busy 1/1 ask arrow 0/5 busy 1/5 ask 2/5 ask 3/5 ask 4/5 ask 5/5 ask arrow hidden");
+              "0/1 busy read 1 yield 1/1 ask arrow 0/5 busy read 5 yield 1/5 ask 2/5 ask 3/5 ask 4/5 ask 5/5 ask "
+              "arrow hidden");
     steps.seen.clear();
     steps.cancel = true;
-    EXPECT_EQ(teg::TEGT_EstraiPeriodo(*mov, d(1997, 4, 1), d(1997, 6, 30), saldo, steps, p).count, 0);
-    EXPECT_EQ(steps.seen.join(u' ').toStdString(), "0/1 busy 1/1 ask arrow hidden");
+    EXPECT_EQ(teg::TEGT_EstraiPeriodo(*mov, d(1997, 4, 1), d(1997, 6, 30), saldo, steps, p, count).count, 0);
+    EXPECT_EQ(steps.seen.join(u' ').toStdString(), "0/1 busy read 1 yield 1/1 ask arrow hidden");
 }
 
 // A movement of type 0 (below 1) stops the reading at its place with the standard box: the

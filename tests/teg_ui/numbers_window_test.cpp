@@ -4,6 +4,7 @@
 #include "engine/movements.h"
 #include "platform/grid.h"
 #include "platform/prompt_double.h"
+#include "shell/modVORComune.h"
 #include "shell/modVORMain.h"
 #include "teg/day_rows.h"
 #include "teg_ui/frmVORGrigliaNumeri.h"
@@ -234,6 +235,45 @@ TEST_F(NumbersWindow, DateButtonShowsTheDaysMovementsBetweenTwoBalances) {
     win.grdDataGrid1_ButtonClick(0);
     EXPECT_EQ(detail(), QStringList({"4 0 50 - SPESE", "9999999 2 50 - SALDO CORRENTE"}));
     EXPECT_TRUE(prompts.messages().empty());
+}
+
+// The detail lists every movement of the day, also those a filter left on the extraction
+// hides: the one not counted with its red ball.
+TEST_F(NumbersWindow, TheDetailListsTheDayWhateverTheExtractionsFilter) {
+    auto area = movements({{d(10, 1, 2011), d(8, 1, 2011), "D", 1000, true, "PRELIEVO"},
+                           {d(10, 1, 2011), d(12, 1, 2011), "A", 200, false, "ESCLUSO"}});
+    area->setFilter([](const wa::RowRef& r) { return r.getBool(Mov::MvB_Status); });
+    frmVORGrigliaNumeri filtered(nullptr, area, 2);
+    filtered.dPrimoMovimento = d(1, 1, 2011);
+    filtered.dUltimoMovimento = d(31, 1, 2011);
+    filtered.show();
+    ASSERT_TRUE(filtered.TEGT_CalcolaPeriodoVis());
+    ASSERT_EQ(filtered.dayRows()->rowAt(1).getText(G::XXX_DataValuta), QStringLiteral("10/01/2011"));
+    filtered.grdDataGrid1->setCurrentRow(1);
+    filtered.grdDataGrid1_ButtonClick(0);
+    ASSERT_TRUE(filtered.TDBGrid1->isVisible());
+    // Id and status of each row.
+    QStringList rows;
+    for (int i = 0; i < filtered.detailRows()->recordCount(); ++i) {
+        const wa::RowRef r = filtered.detailRows()->rowAt(i);
+        rows << QStringLiteral("%1 %2").arg(r.getInt(8)).arg(r.getInt(7));
+    }
+    EXPECT_EQ(rows, QStringList({"1 0", "2 1", "9999999 2"}));
+}
+
+// The day grid from the top left corner, 100 twips short of the window's outer width and
+// 465 of its outer height, at every size.
+TEST_F(NumbersWindow, TheDayGridFollowsTheWindow) {
+    using modVORComune::toPixels;
+    using modVORComune::toTwips;
+    for (const QSize size : {QSize(822, 428), QSize(1000, 700), QSize(500, 300)}) {
+        win.resize(size);
+        QApplication::processEvents();
+        const QRect outer = win.frameGeometry();
+        EXPECT_EQ(win.grdDataGrid1->geometry(),
+                  QRect(0, 0, toPixels(toTwips(outer.width()) - 100), toPixels(toTwips(outer.height()) - 465)))
+            << size.width() << "x" << size.height();
+    }
 }
 
 // A day row the detail cannot be built from: the run-time message naming the window's

@@ -37,6 +37,7 @@
 #include <QTimer>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QToolButton>
 
 #include <functional>
@@ -440,6 +441,22 @@ TEST_F(QuarterlyWindow, APeriodWithoutMovementsLeavesTheCounts) {
     EXPECT_EQ(f.risultato().movimenti, 0);
     EXPECT_EQ(f.txtDurata->text(), QStringLiteral("1234"));
     EXPECT_EQ(f.txtRecords[2]->text(), QStringLiteral("(earlier)"));
+}
+
+// The extraction shows its counts as it reads, not once the run is over: while the later
+// steps work the boxes already hold the movements read by value date and the period's days.
+TEST_F(QuarterlyWindow, TheExtractionShowsItsCountsWhileTheRunWorks) {
+    frmVORAnalisiTEGTrimestrale& f = open();
+    f.txtRecords[2]->setText(QStringLiteral("(earlier)"));
+    f.txtDurata->setText(QStringLiteral("(earlier)"));
+    QSet<QString> seen;
+    QObject::connect(f.ProgressBar1, &QProgressBar::valueChanged, &f, [&](int) {
+        if (f.running()) seen.insert(f.txtRecords[2]->text() + u'|' + f.txtDurata->text());
+    });
+    f.cmdTEGTCalcola_Click();
+    EXPECT_TRUE(seen.contains(QStringLiteral("(earlier)|(earlier)")));  // the typed read, before the extraction
+    EXPECT_TRUE(seen.contains(QStringLiteral("4|269")));
+    EXPECT_EQ(f.txtRecords[2]->text(), QStringLiteral("4"));
 }
 
 // The run's steps show the hourglass while they move the bar; the arrow is back at the
