@@ -446,6 +446,8 @@ bool frmVORElaborazione::Elaborazione_Avvia() {
         DTPicker1[0]->setValue(m_options.sPeriodoDal);
         DTPicker1[1]->setValue(m_options.sPeriodoAl);
         m_printable = false;
+        // The header goes off before the first yield, not after it: "&Elabora" clicked
+        // there would start a second run inside this one, over the same rows.
         setRunning(true);
         lblMessaggi->setText(title);
         m_options.sTitoloElaborazione = title;
