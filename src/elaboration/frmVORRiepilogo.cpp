@@ -320,7 +320,8 @@ bool frmVORRiepilogo::Valida(QWidget* box) {
     const bool aliquota = t == txtCommissioneXSEF || t == txtCommissioneXSFF;
     double v = 0;
     try {
-        v = support::Utilita().TestoInDouble(t->text());
+        // An emptied box reads 0, as every figure the window reads back.
+        v = t->text().trimmed().isEmpty() ? 0.0 : support::Utilita().TestoInDouble(t->text());
     } catch (const vb::Error&) {
         return false;
     }

@@ -259,6 +259,8 @@ TEST_F(FinestraRiepilogo, EditedBoxesCheckedAsTheyAreLeft) {
         {r.txtCommissioneXSEF, "1", true, "1,0000"},
         {r.txtCommissioneXSEF, "-2", false, "-2,0000"},
         {r.txtCommissioneXSEF, "abc", false, "abc"},
+        {r.txtCommissioneXSEF, "", true, "0,0000"},
+        {r.txtSpeseChiusura, " ", true, "0,00"},
         {r.txtCommissioneXSFF, "0,25", true, "0,2500"},
         {r.txtImportoOperazioni, "2", true, "2,00"},
         {r.txtSpeseChiusura, "-1", false, "-1,00"},
