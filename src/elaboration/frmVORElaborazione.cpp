@@ -426,7 +426,7 @@ bool frmVORElaborazione::Elaborazione_Avvia() {
     const support::Ambiente env;
     const db::ConnectionPtr conto = env.ConnConto();
     const db::ConnectionPtr interno = env.ConnInterno();
-    QElapsedTimer clock;  // monotonic: a run across midnight still counts forward
+    int t0 = 0;  // the time of day the run starts, whole seconds
     const QString title = QStringLiteral("Elaborazione Periodo ") + dayText(m_options.sPeriodoDal) +
                           QLatin1Char('-') + dayText(m_options.sPeriodoAl);
     try {
@@ -436,7 +436,7 @@ bool frmVORElaborazione::Elaborazione_Avvia() {
         // A list without a selection stores nothing.
         const auto chosen = [](QComboBox* c) { return c->currentIndex() >= 0 ? c->currentData().toInt() : 0; };
         salvaScelte(*interno, *conto, chosen(Combo1[0]), chosen(Combo1[1]), prompt::current());
-        clock.start();
+        t0 = vb::Now().seconds;
         grdDataGrid1->setWorkArea(nullptr);
         // The pop-ups hold the last run's movements and bands: left open over the new
         // rows they would pass for this run's.
@@ -446,11 +446,14 @@ bool frmVORElaborazione::Elaborazione_Avvia() {
         DTPicker1[0]->setValue(m_options.sPeriodoDal);
         DTPicker1[1]->setValue(m_options.sPeriodoAl);
         m_printable = false;
+        // The header goes off before the first yield, not after it: "&Elabora" clicked
+        // there would start a second run inside this one, over the same rows.
         setRunning(true);
         lblMessaggi->setText(title);
         m_options.sTitoloElaborazione = title;
         modVORMain::shared().sTitoloElaborazione = title;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // The window serves its events, clicks and keys too, on the disabled header.
+        QCoreApplication::processEvents();
         try {
             m_saldoIniziale = scriviSaldoIniziale(*conto, movimenti, m_options.sPeriodoDal,
                                                   m_options.nTipoElaborazione, env.ValutaLire());
@@ -478,7 +481,7 @@ bool frmVORElaborazione::Elaborazione_Avvia() {
         }
 
         engine::RateSources rates{interno.get(), conto.get(), {}};
-        ProgressBars bars(ProgressBar1, ProgressBar2, lblMoltiplicatore);
+        ProgressBars bars(ProgressBar1, ProgressBar2, lblMoltiplicatore, ProgressBars::Input::Served);
         engine::RunSettings settings;  // the trace "DEBUG" goes to the current folder
         const engine::RunStatus status =
             engine::Elaborazione_Movimenti(*m_results, m_options, rates, bars, prompt::current(), settings);
@@ -496,8 +499,11 @@ bool frmVORElaborazione::Elaborazione_Avvia() {
         // The readers that come after (reports, summaries) find this run, once it is
         // whole: a failed run's rows would be taken for a result.
         if (done) modVORMain::shared().lastResults = m_results;
-        lblMessaggi->setText(title + QStringLiteral(" Eseguita in ") +
-                             QString::number(clock.elapsed() / 1000) + QStringLiteral(" Secondi"));
+        int seconds = vb::Now().seconds - t0;
+        // Past midnight the time of day starts again: the duration would read negative.
+        if (seconds < 0) seconds += 24 * 3600;
+        lblMessaggi->setText(title + QStringLiteral(" Eseguita in ") + QString::number(seconds) +
+                             QStringLiteral(" Secondi"));
         return done;
     } catch (const vb::Error& e) {
         setRunning(false);

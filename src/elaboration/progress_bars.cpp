@@ -16,12 +16,17 @@ void ProgressBars::progress(int value, int max, const QString& label) {
         m_phase->setValue(std::min(value, std::max(max, 0)));
     }
     if (m_status && !label.isEmpty()) m_status->setText(label);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    yieldNow();
+}
+
+void ProgressBars::yieldNow() const {
+    QCoreApplication::processEvents(m_input == Input::Served ? QEventLoop::AllEvents
+                                                             : QEventLoop::ExcludeUserInputEvents);
 }
 
 void ProgressBars::label(const QString& text) {
     if (m_status) m_status->setText(text);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    yieldNow();
 }
 
 void ProgressBars::overall(int value, int max) {

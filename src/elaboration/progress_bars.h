@@ -12,8 +12,11 @@ namespace elaborazione {
 
 class ProgressBars : public engine::ProgressSink {
 public:
-    ProgressBars(QProgressBar* phase, QProgressBar* overall = nullptr, QLabel* status = nullptr)
-        : m_phase(phase), m_overall(overall), m_status(status) {}
+    // Whether the steps' yields serve clicks and keys too, or keep them waiting.
+    enum class Input { Held, Served };
+    ProgressBars(QProgressBar* phase, QProgressBar* overall = nullptr, QLabel* status = nullptr,
+                 Input input = Input::Held)
+        : m_phase(phase), m_overall(overall), m_status(status), m_input(input) {}
     void progress(int value, int max, const QString& label) override;
     void label(const QString& text) override;
     void overall(int value, int max) override;
@@ -27,6 +30,8 @@ private:
     QProgressBar* m_phase;
     QProgressBar* m_overall;
     QLabel* m_status;
+    Input m_input;
+    void yieldNow() const;
 };
 
 }  // namespace elaborazione

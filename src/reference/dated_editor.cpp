@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace dated {
@@ -54,7 +55,8 @@ void DatedEditor::setUp(std::vector<grid::Column> columns, int stateColumn,
         if (!m_settings.design.settingsKey) {
             // No kept geometry: as wide as the columns (their captions whole), centred.
             m_frame->fitCaptions();
-            resize(m_frame->neededWidth() + layout()->contentsMargins().left() + layout()->contentsMargins().right(),
+            resize(m_frame->neededWidth() + scrollBarRoom() + layout()->contentsMargins().left() +
+                       layout()->contentsMargins().right(),
                    height());
         }
     } catch (const vb::Error& e) {
@@ -121,10 +123,15 @@ void DatedEditor::fitWidth() {
     QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
     if (frame->isMaximized()) return;
     const QMargins m = layout()->contentsMargins();
-    const int needed = m_frame->neededWidth() + m.left() + m.right() + frame->width() - width();
+    const int needed = m_frame->neededWidth() + scrollBarRoom() + m.left() + m.right() + frame->width() - width();
     if (needed > frame->width()) frame->resize(needed, frame->height());
     WindowGeometry::keepInside(this);  // within the area: the grid scrolls beyond it
 }
+
+// The designed width counts three record selectors beside the columns, where the grid
+// shows one: the spare room takes the scroll bar of a longer list, which would otherwise
+// cover the last column.
+int DatedEditor::scrollBarRoom() const { return m_grid->verticalScrollBar()->sizeHint().width(); }
 
 void DatedEditor::widthToColumns() {
     m_frame->fitCaptions();

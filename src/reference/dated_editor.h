@@ -93,6 +93,7 @@ protected:
     GridFrame* frame() const { return m_frame; }
     // Widens the window to show every visible column.
     void fitWidth();
+    int scrollBarRoom() const;
     void widthToColumns();
     // A row appended by the window: it marks the window modified where its rules say.
     void rowAppended();

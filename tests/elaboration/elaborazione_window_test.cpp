@@ -17,6 +17,7 @@
 #include "elaboration/saldo_iniziale.h"
 #include "elaboration/viste.h"
 #include "engine/elaboration.h"
+#include "platform/clock.h"
 #include "platform/date_picker.h"
 #include "platform/grid.h"
 #include "platform/report_preview.h"
@@ -574,6 +575,28 @@ TEST_F(ElaborazioneWindow, ARunThatFailsAfterAGoodOneEmptiesTheGridAndPrintsNoth
               fixture::shown(prompt::Icon::Exclamation, prompt::Buttons::OK, "VOR",
                              "Attenzione: Eseguire l'Elaborazione prima di avviare la Stampa\r\n"
                              "Operazione: Avvio Stampa Elaborazione\r\n"));
+}
+
+// The duration is the time of day at the end less that at the start, in whole seconds:
+// a run from 23:59:58 to 00:00:01 the next day took 3 seconds.
+TEST_F(ElaborazioneWindow, TheDurationCountsWholeSecondsOfTheTimeOfDayPastMidnight) {
+    frmVORElaborazione* w = runFromToolbar(1);
+    ASSERT_NE(w, nullptr);
+    const vb::Date day = vb::DateSerial(2026, 12, 20);
+    vb::setFixedNow(vb::DateTime{day, 24 * 3600 - 2});
+    bool moved = false;
+    const auto c = QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged, [&] {
+        if (moved) return;
+        moved = true;
+        vb::setFixedNow(vb::DateTime{day + 1, 1});
+    });
+    w->cmdOK->click();
+    QObject::disconnect(c);
+    vb::setFixedNow(std::nullopt);
+    vb::setFixedToday(std::nullopt);
+    ASSERT_TRUE(moved);
+    ASSERT_TRUE(w->risultati()->completed());
+    EXPECT_EQ(w->lblMessaggi->text(), "Elaborazione Periodo 01/01/2010-31/03/2010 Eseguita in 3 Secondi");
 }
 
 TEST_F(ElaborazioneWindow, FineAndEscapeCloseTheWindowWithItsFrame) {

@@ -16,6 +16,8 @@
 #include "reference/fidi_store.h"
 #include "reference/frmVORCms.h"
 #include "reference/frmVORFidi.h"
+
+#include <QScrollBar>
 #include "reference/frmVORParametri.h"
 #include "reference/parametri_store.h"
 #include "shell/account_database.h"
@@ -198,6 +200,26 @@ TEST_F(ConditionsWindows, ReadingTheTableLeavesTheWindowsWidth) {
     ASSERT_EQ(area().recordCount(), 1);
     EXPECT_EQ(w->width(), narrowed);
     EXPECT_TRUE(scrolls());
+}
+
+// The credit-line window opens as wide as its columns with room for the scroll bar: a
+// long list shows every column whole beside it, in either currency.
+TEST_F(ConditionsWindows, TheCreditLinesShowEveryColumnBesideTheScrollBar) {
+    for (const int rows : {1, 40}) {
+        for (const bool lire : {false, true}) {
+            SCOPED_TRACE(testing::Message() << rows << " rows, lire " << lire);
+            f.conto().exec(QStringLiteral("DELETE FROM VOR_FIDI"));
+            for (int i = 0; i < rows; ++i) f.addCreditLine(d(1980 + i, 1, 1), 1000 + i);
+            support::Ambiente().setValutaLire(lire);
+            open<frmVORFidi>();
+            QCoreApplication::processEvents();
+            ASSERT_EQ(area().recordCount(), rows);
+            EXPECT_EQ(grid()->verticalScrollBar()->isVisible(), rows > 1);
+            EXPECT_LE(grid()->horizontalHeader()->length(), grid()->viewport()->width());
+            close();
+        }
+    }
+    support::Ambiente().setValutaLire(false);
 }
 
 // The conditions window opens at its columns' design width (about 10700 twips) and each
@@ -471,3 +493,4 @@ TEST_F(ConditionsWindows, AnEditorNeverWritesIntoAnotherAccount) {
 }
 
 }  // namespace
+
