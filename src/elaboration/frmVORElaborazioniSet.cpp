@@ -409,7 +409,9 @@ void frmVORElaborazioniSet::cmdOK_Click() {
         const db::ConnectionPtr conto = env.ConnConto();
         const db::ConnectionPtr interno = env.internalConnection();
         if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun database di conto aperto"));
-        ProgressBars bars(ProgressBar1);
+        // The extraction's yields serve clicks and keys too: the dialog's commands, Esc and
+        // the close box refuse themselves while it runs.
+        ProgressBars bars(ProgressBar1, nullptr, nullptr, ProgressBars::Input::Served);
         extracted = engine::extractForRun(m_results, *conto, *interno, m_options, bars, prompt::current(), false);
         ProgressBar1->hide();
     } catch (const vb::Error& e) {
