@@ -43,7 +43,10 @@ enum Campo : int {
     // The CMS layout only.
     XXX_VLCms = CampiAccordato,  // Double: CMS the bank applied
     XXX_VECms,
-    XXX_VLNuovoCms,              // Double: CMS recalculated (or typed)
+    // Double: CMS recalculated (or typed). Its own pair, not the granted credit's: the
+    // CMS window's save writes every quarter back, and would store the CMS as each
+    // quarter's granted credit.
+    XXX_VLNuovoCms,
     XXX_VENuovoCms,
     CampiCMS
 };
