@@ -44,8 +44,8 @@ enum Campo : int {
     XXX_VLCms = CampiAccordato,  // Double: CMS the bank applied
     XXX_VECms,
     // Double: CMS recalculated (or typed). Its own pair, not the granted credit's: the
-    // CMS window's save writes every quarter back, and would store the CMS as each
-    // quarter's granted credit.
+    // CMS window's save writes every quarter back, and would store the CMS in place of
+    // the granted credit the user typed for the quarter.
     XXX_VLNuovoCms,
     XXX_VENuovoCms,
     CampiCMS
