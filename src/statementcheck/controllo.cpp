@@ -355,7 +355,10 @@ bool Elaborazione_Saldi(const Impostazioni& s, db::Connection& conto, engine::Pr
     const int n = Movimenti_Estrai(s, conto, progress, prompt, c);
     if (n >= 0) return false;
     c.conteggio = -n;
+    if (s.movimentiContati) s.movimentiContati(c.conteggio);
     try {
+        // The driver's own passes move the bar without a yield; the steps it calls yield.
+        std::optional<engine::NoYield> quiet(std::in_place, progress);
         std::stable_sort(c.movimenti.begin(), c.movimenti.end(),
                          [](const Movimento& a, const Movimento& b) { return a.valuta < b.valuta; });
         const vb::Date ultimo = c.trimestre.ultimo();
@@ -389,11 +392,13 @@ bool Elaborazione_Saldi(const Impostazioni& s, db::Connection& conto, engine::Pr
             // on which the account stood at nothing.
             setBalance(c.scalare[i], b);
         }
+        quiet.reset();
         // After a failure's box the check stops: rates written only in part are no result.
         if (!Tassi_Assegna(s, conto, progress, prompt, c)) {
             progress.finished();
             return false;
         }
+        quiet.emplace(progress);
         if (s.tuttiGiorni) {
             std::optional<double> riportato;
             for (Riga& r : c.scalare) {
@@ -415,6 +420,7 @@ bool Elaborazione_Saldi(const Impostazioni& s, db::Connection& conto, engine::Pr
         Riga& fine = c.scalare.back();
         if (!fine.day.hasBalance)
             setBalance(fine, c.scalare.size() > 1 ? c.scalare[c.scalare.size() - 2].day[D::XXX_VESaldi] : 0.0);
+        quiet.reset();
         NumeriInteressi_Calcolo(s, c, progress);
         progress.finished();
         return true;
