@@ -265,23 +265,28 @@ bool Tassi_Assegna(const Impostazioni& s, db::Connection& conto, engine::Progres
             if (id == 0) continue;
             const engine::RateTable table = engine::readRateTable(-id, sources);
             if (table.empty()) continue;
-            // The bar counts the table's rate rows: it stands at the row in force.
+            // The bar counts the table's rate rows, one step after each: a row lays its
+            // terms on the days from its date to the next row's.
             const int nTassi = static_cast<int>(table.rows.size());
             progress.progress(0, nTassi, QString());
-            for (std::size_t i = 0; i < c.scalare.size(); ++i) {
-                const engine::RateRow* r = engine::rateRowInForce(table, c.scalare[i].seriale);
-                if (!r) continue;
-                scriviFasce(c.scalare[i].day, lati[l].first, *r);
-                chiavi[l][i] = engine::rateKey(r);
-                progress.progress(static_cast<int>(r - table.rows.data()) + 1, nTassi, QString());
+            for (int k = 0; k < nTassi; ++k) {
+                const engine::RateRow& r = table.rows[static_cast<std::size_t>(k)];
+                const long long dal = r.from.serial();
+                const long long al = k + 1 < nTassi ? table.rows[static_cast<std::size_t>(k) + 1].from.serial() : 999999;
+                for (std::size_t i = 0; i < c.scalare.size(); ++i) {
+                    if (c.scalare[i].seriale < dal || c.scalare[i].seriale >= al) continue;
+                    scriviFasce(c.scalare[i].day, lati[l].first, r);
+                    chiavi[l][i] = engine::rateKey(&r);
+                }
+                progress.progress(k + 1, nTassi, QString());
             }
-            progress.progress(nTassi, nTassi, QString());
         }
         // A change of conditions opens a row: a day without a balance of its own takes
         // the one in force. A day whose movements bring it back to exactly 0 keeps its 0:
         // the earlier balance would charge interest on nothing.
         std::optional<double> inVigore;
         const int total = static_cast<int>(c.scalare.size());
+        progress.progress(0, total, QString());
         for (int i = 0; i < total; ++i) {
             Riga& r = c.scalare[i];
             if (i > 0 && (chiavi[0][i] != chiavi[0][i - 1] || chiavi[1][i] != chiavi[1][i - 1]) &&

@@ -260,15 +260,19 @@ TEST_F(Check, TheStaircasesOwnPassesMoveTheBarWithoutAYield) {
         void setYielding(bool on) override { quiet += on ? -1 : 1; }
     } log;
     for (int i = 1; i <= 3; ++i) debit(d(2005, 2, i), i);
+    s.tabellaCredito = table({{d(2004, 1, 1), 1, 0, {}}});
+    s.tabellaDebito = table({{d(2004, 10, 1), 8, 0, {}}, {d(2005, 2, 15), 9, 0, {}}, {d(2005, 3, 1), 10, 0, {}}});
     s.movimentiContati = [&log](int n) {
         log.flush();
         log.runs << QStringLiteral("taken %1").arg(n);
     };
     ASSERT_TRUE(controlloec::Esegui(s, f.conto(), log, prompt).completo);
     log.flush();
-    // the opening row and three movements; 30/12 to 31/03 by day; three days and 31/03 (an
-    // opening of 0 makes no row)
-    EXPECT_EQ(log.runs, (QStringList{"1..3/3", "taken 3", "1..4/4 q", "1..92/92", "1..4/4 q", "0..4/4"}))
+    // the opening row and three movements; one step per rate row, credit then debit; the
+    // change pass over 30/12 to 31/03; the rows left: three days, 15/02, 01/03 and 31/03
+    // (an opening of 0 makes no row)
+    EXPECT_EQ(log.runs, (QStringList{"1..3/3", "taken 3", "1..4/4 q", "0..1/1", "0..3/3", "0..92/92", "1..6/6 q",
+                                     "0..6/6"}))
         << log.runs.join(QLatin1String(" | ")).toStdString();
 }
 
