@@ -376,7 +376,15 @@ void frmZELCreaDB::placeControls() {
 
 bool frmZELCreaDB::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_frame && event->type() == QEvent::LayoutRequest && m_loaded)
-        QMetaObject::invokeMethod(this, [this] { placeControls(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                const QSize before = size();
+                placeControls();
+                // Every new size centres the window on the screen again.
+                if (size() != before) modVORComune::Form_Centra(this, false);
+            },
+            Qt::QueuedConnection);
     return QDialog::eventFilter(watched, event);
 }
 

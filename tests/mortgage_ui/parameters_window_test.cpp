@@ -581,10 +581,16 @@ TEST_F(ParametersWindow, FrameAndButtonsStandWhereTheLoadPutsThem) {
             EXPECT_GE(frame->width(), frame->sizeHint().width());
         };
         check();
+        const QSize before = w->size();
+        const QPoint at = w->pos();
         w->lblFields(12)->setText(QStringLiteral("Maggiorazione Spread Molto Lunga %"));
         QApplication::processEvents();
         QApplication::processEvents();
         check();
+        ASSERT_NE(w->size(), before);
+        // centred again: moved back by half of what it grew
+        EXPECT_LE(std::abs(w->x() - (at.x() - (w->width() - before.width()) / 2)), 1);
+        EXPECT_LE(std::abs(w->y() - (at.y() - (w->height() - before.height()) / 2)), 1);
         w->close();
     }
 }
