@@ -239,6 +239,7 @@ void frmZELCreaDB::buildControls() {
         c->setCurrentIndex(-1);
 
     m_frame = new QFrame(this);
+    m_frame->setObjectName(QStringLiteral("Frame2"));
     m_frame->setFrameShape(QFrame::StyledPanel);
     auto* grid = new QGridLayout(m_frame);
     grid->setHorizontalSpacing(8);
@@ -259,9 +260,9 @@ void frmZELCreaDB::buildControls() {
         grid->addWidget(w, r, 1, 1, 4);
         ++r;
     };
-    auto* lblCodice = label("Nome DataBase");
-    lblCodice->setObjectName(QStringLiteral("lblCodice"));
-    pairRow(lblCodice, m_txtCodice);
+    m_lblCodice = label("Nome DataBase");
+    m_lblCodice->setObjectName(QStringLiteral("lblCodice"));
+    pairRow(m_lblCodice, m_txtCodice);
     wide(label("Intestazione"), m_txtDescrizione);
     wide(m_lblFields[0], m_txtFields[0]);
     {
@@ -309,17 +310,9 @@ void frmZELCreaDB::buildControls() {
         b->setDefault(false);
         b->setMinimumWidth(charWidth * 14);
     }
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_command1);
-    buttons->addWidget(m_command2);
-    buttons->addStretch();
-    buttons->addWidget(m_cmdPiano);
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(6, 6, 6, 8);
-    outer->addWidget(m_frame);
-    outer->addLayout(buttons);
-    outer->setSizeConstraint(QLayout::SetFixedSize);
+    // The frame and the buttons are placed by placeControls; a change of the frame's
+    // contents places them again.
+    m_frame->installEventFilter(this);
 
     // Tab follows the rows as they are shown.
     QWidget* order[] = {m_txtCodice,      m_txtDescrizione,       m_txtFields[0],       m_txtFields[1],
@@ -356,11 +349,43 @@ void frmZELCreaDB::showEvent(QShowEvent* event) {
     if (!m_loaded) {
         m_loaded = true;
         Form_Load();
-        adjustSize();
+        placeControls();
         modVORComune::Form_Centra(this, false);
         Form_Activate();
     }
     QDialog::showEvent(event);
+}
+
+void frmZELCreaDB::placeControls() {
+    using modVORComune::toPixels;
+    // The frame at the corner; "&Crea" 20 twips under it, aligned with the name's label,
+    // "&Esci" right against it; the plan button at the frame's right edge. The window is
+    // 100 twips wider than the frame and 450 twips higher than the frame and the buttons.
+    m_frame->resize(m_frame->sizeHint());
+    m_frame->move(0, 0);
+    m_frame->layout()->activate();
+    const int top = m_frame->height() + toPixels(20);
+    const int left = m_lblCodice->mapTo(this, QPoint(0, 0)).x();
+    for (QPushButton* b : {m_command1, m_command2, m_cmdPiano})
+        b->resize(b->sizeHint().expandedTo(b->minimumSize()));
+    m_command1->move(left, top);
+    m_command2->move(m_command1->x() + m_command1->width(), top);
+    m_cmdPiano->move(m_frame->width() - m_cmdPiano->width(), top);
+    setFixedSize(m_frame->width() + toPixels(100), m_frame->height() + m_command1->height() + toPixels(450));
+}
+
+bool frmZELCreaDB::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_frame && event->type() == QEvent::LayoutRequest && m_loaded)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                const QSize before = size();
+                placeControls();
+                // Every new size centres the window on the screen again.
+                if (size() != before) modVORComune::Form_Centra(this, false);
+            },
+            Qt::QueuedConnection);
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmZELCreaDB::Form_Load() {

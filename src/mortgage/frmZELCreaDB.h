@@ -113,9 +113,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
+    void placeControls();
     void Form_Load();
     void Form_Activate();
     void Form_Unload();
@@ -149,6 +151,7 @@ private:
     void showExists(const QString& name);
 
     QFrame* m_frame = nullptr;
+    QLabel* m_lblCodice = nullptr;
     QLineEdit* m_txtCodice = nullptr;
     QLineEdit* m_txtDescrizione = nullptr;
     std::array<QLineEdit*, 22> m_txtFields{};

@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QResizeEvent>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -139,13 +140,24 @@ void frmZELPianoAmmortamento::open(QWidget* parent, const frmZELCreaDB::PlanInpu
 // ---- construction ----
 
 void frmZELPianoAmmortamento::buildControls() {
-    const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    using modVORComune::toPixels;
     m_frame1 = new QFrame(this);
     m_frame1->setFrameShape(QFrame::StyledPanel);
-    auto* layout = new QGridLayout(m_frame1);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->setHorizontalSpacing(6);
+    // The header at its design's 10485 x 1695 twips, in Tahoma 8.25 as the grid: the
+    // widths its controls were drawn for.
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(8.25);
+    m_frame1->setFont(tahoma);
+    m_frame1->setFixedHeight(toPixels(1695));
+    const int digit = QFontMetrics(tahoma).horizontalAdvance(QLatin1Char('0'));
+    auto* header = new QHBoxLayout(m_frame1);
+    header->setContentsMargins(4, 4, 4, 4);
+    header->setSpacing(6);
+    auto* layout = new QGridLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setHorizontalSpacing(3);
     layout->setVerticalSpacing(4);
+    header->addLayout(layout, 1);
     QPalette grey = palette();
     grey.setColor(QPalette::Base, QColor(0xE0, 0xE0, 0xE0));
     grey.setColor(QPalette::Text, QColor(0, 0, 0xC0));
@@ -164,15 +176,15 @@ void frmZELPianoAmmortamento::buildControls() {
         l->setBuddy(buddy);
         return l;
     };
-    m_txtCapitale = box(16, true, 14);
+    m_txtCapitale = box(12, true, 14);
     m_txtCapitale->setToolTip(QStringLiteral("Doppio clic: altro Capitale, Numero Rate o Tasso"));
     m_txtRate = box(5, true, 3);
     m_txtTasso = box(8, true, 6);
-    m_txtTipo = box(18, false);
-    m_txtTipoRateIniziali = box(18, false);
+    m_txtTipo = box(13, false);
+    m_txtTipoRateIniziali = box(13, false);
     m_txtRateIniziali = box(5, true);
     m_txtTassoIniziale = box(8, true);
-    m_txtTipoIniziale = box(18, false);
+    m_txtTipoIniziale = box(13, false);
     m_txtData = box(11, true);
     m_txtFrequenza = box(3, true);
     m_txtFrequenza->setText(QStringLiteral("0"));
@@ -184,6 +196,7 @@ void frmZELPianoAmmortamento::buildControls() {
     // On two lines, as the frequency's caption beside it: on one the header shown with
     // the paid count ran past a 1024-pixel screen.
     m_label1->setWordWrap(true);
+    m_label1->setMaximumWidth(toPixels(1000));
 
     layout->addWidget(label(QStringLiteral("Capitale Finan."), m_txtCapitale), 0, 0);
     layout->addWidget(m_txtCapitale, 0, 1);
@@ -216,17 +229,22 @@ void frmZELPianoAmmortamento::buildControls() {
     m_cmdRicalcola->setToolTip(QStringLiteral("Ricalcola il Piano di Ammortamento"));
     m_cmdRicalcola->setVisible(false);
     m_cmdStampa = new QPushButton(QStringLiteral("S&tampa"), m_frame1);
+    // 1335 x 765 twips each: "&Salva" and the recalculation in one place (one of them
+    // shown at a time), "S&tampa" under them.
+    auto* buttons = new QVBoxLayout;
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(0);
     for (QPushButton* b : {m_cmdSalva, m_cmdRicalcola, m_cmdStampa}) {
         b->setAutoDefault(false);
-        b->setMinimumSize(digit * 11, fontMetrics().height() * 2);
+        b->setFixedSize(toPixels(1335), toPixels(765));
+        buttons->addWidget(b);
     }
-    layout->addWidget(m_cmdSalva, 0, 8, 2, 1);
-    layout->addWidget(m_cmdRicalcola, 0, 8, 2, 1);
-    layout->addWidget(m_cmdStampa, 2, 8);
+    buttons->addStretch();
+    header->addLayout(buttons);
     m_progress = new QProgressBar(m_frame1);
     m_progress->setTextVisible(false);
     m_progress->setVisible(false);
-    layout->addWidget(m_progress, 3, 0, 1, 9);
+    layout->addWidget(m_progress, 3, 0, 1, 8);
 
     m_grid = new grid::DataGrid(this);
     m_grid->setAllowEdits(false);
@@ -235,8 +253,6 @@ void frmZELPianoAmmortamento::buildControls() {
     using grid::Currency;
     // Tahoma, its headings on two lines: the amounts stand at their design's 1400 twips and
     // the paid mark at 400, every heading and figure whole.
-    QFont tahoma(QStringLiteral("Tahoma"));
-    tahoma.setPointSizeF(8.25);
     m_grid->setFont(tahoma);
     m_grid->horizontalHeader()->setFont(tahoma);
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
@@ -267,8 +283,8 @@ void frmZELPianoAmmortamento::buildControls() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    outer->addWidget(m_frame1);
-    outer->addWidget(m_grid, 1);
+    outer->addWidget(m_frame1, 0, Qt::AlignLeft);
+    outer->addWidget(m_grid, 1, Qt::AlignLeft);
 
     // Tab from the paid count goes to the plan, whose marks its check sets at once
     // (the focus moving to a button checks only when the button is clicked).
@@ -455,16 +471,36 @@ void frmZELPianoAmmortamento::develop() {
 }
 
 void frmZELPianoAmmortamento::fitToPlan() {
-    // The grid as wide as its visible columns and as high as its rows, within the
-    // height of the load; beyond it the grid scrolls.
-    int width = m_grid->verticalHeader()->width() + m_grid->verticalScrollBar()->sizeHint().width() + 8;
+    using modVORComune::toPixels;
+    // The grid as wide as its record selectors and visible columns and 200 twips, as high
+    // as its heading and rows and two rows more; the header panel widened to the grid
+    // when the grid is wider. The window is the panel and 100 twips wide and, within its
+    // height at load, the panel, the grid and 450 twips high (its border and caption
+    // included); beyond that height the grid scrolls.
+    int gridWidth = m_grid->verticalHeader()->width() + toPixels(200);
     for (int c = 0; c < m_grid->columnCount(); ++c)
-        if (!m_grid->isColumnHidden(c)) width += m_grid->columnWidth(c);
+        if (!m_grid->isColumnHidden(c)) gridWidth += m_grid->columnWidth(c);
     const int rowHeight = m_grid->verticalHeader()->defaultSectionSize();
-    const int gridHeight = rowHeight * (m_rows->recordCount() + 3) + m_grid->horizontalHeader()->height();
-    const int frameWidth = m_frame1->sizeHint().width();
-    const int wanted = m_frame1->sizeHint().height() + gridHeight;
-    resize(std::max(width, frameWidth), std::min(wanted, std::max(m_loadHeight, m_frame1->sizeHint().height() * 2)));
+    const int gridHeight = m_grid->horizontalHeader()->height() + rowHeight * (m_rows->recordCount() + 2);
+    // Without "&Salva" (the creation mode) the panel is that button narrower.
+    const int design = toPixels(10485) - (m_store ? 0 : toPixels(1335));
+    const int frameWidth = std::max({design, gridWidth, m_frame1->minimumSizeHint().width()});
+    m_frame1->setFixedWidth(frameWidth);
+    m_grid->setFixedWidth(frameWidth);
+    layout()->activate();  // the window's least size follows the panel's now
+    const QSize decoration = frameGeometry().size() - size();
+    const int height = std::min(m_frame1->height() + gridHeight + toPixels(450) - decoration.height(), m_loadHeight);
+    resize(frameWidth + toPixels(100) - decoration.width(), std::max(height, m_frame1->height()));
+}
+
+void frmZELPianoAmmortamento::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    // Only the height follows the user: the width stays the panel's and 100 twips (a
+    // maximised window keeps its size).
+    if (!m_loaded || isMaximized()) return;
+    const int width = m_frame1->width() + modVORComune::toPixels(100) - (frameGeometry().width() - this->width());
+    if (this->width() != width)
+        QMetaObject::invokeMethod(this, [this, width] { resize(width, height()); }, Qt::QueuedConnection);
 }
 
 void frmZELPianoAmmortamento::showRefusal(const QString& why) {

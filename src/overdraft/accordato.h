@@ -43,7 +43,10 @@ enum Campo : int {
     // The CMS layout only.
     XXX_VLCms = CampiAccordato,  // Double: CMS the bank applied
     XXX_VECms,
-    XXX_VLNuovoCms,              // Double: CMS recalculated (or typed)
+    // Double: CMS recalculated (or typed). Its own pair, not the granted credit's: the
+    // CMS window's save writes every quarter back, and would store the CMS in place of
+    // the granted credit the user typed for the quarter.
+    XXX_VLNuovoCms,
     XXX_VENuovoCms,
     CampiCMS
 };

@@ -116,7 +116,11 @@ std::vector<Letto> leggiMovimenti(db::Connection& conto, const QString& maschera
 }  // namespace
 
 std::vector<Trimestre> Scoperto_Calcola(db::Connection& conto, const Opzioni& o, engine::ProgressSink& progress) {
-    progress.progress(0, 0, QStringLiteral("Estrazione Movimenti"));
+    {
+        // The text stands over the reading; the first yield comes once the bar is set up.
+        const engine::NoYield quiet(progress);
+        progress.progress(0, 0, QStringLiteral("Estrazione Movimenti"));
+    }
     const vb::Date primo(0), ultimo = vb::Date::fromYmd(9999, 12, 31);
     const std::vector<Letto> tutti = leggiMovimenti(conto, o.maschera);
     const auto scomposizioni = schema::Scomposizioni_Periodo(conto, primo, ultimo);
@@ -136,6 +140,7 @@ std::vector<Trimestre> Scoperto_Calcola(db::Connection& conto, const Opzioni& o,
     if (!first) return out;
     const long long s0 = engine::Trimestre_Seriale(first->contabile), s1 = engine::Trimestre_Seriale(last->contabile);
     out.reserve(static_cast<std::size_t>(s1 - s0 + 1));
+    progress.progress(0, static_cast<int>(s1 - s0 + 1), QString());  // yields once
     std::size_t next = 0;  // movements are in booking-date order
     for (long long s = s0; s <= s1; ++s) {
         const int k = static_cast<int>(s - s0 + 1);
@@ -193,7 +198,11 @@ void Trimestri_Unisci(wa::WorkArea& w, const std::vector<Trimestre>& trimestri, 
     const bool cms = hasCms(w);
     const int n = static_cast<int>(trimestri.size());
     int scritte = 0;
-    progress.progress(0, n, QString());
+    {
+        // Set up without a yield: the run yields after each row written.
+        const engine::NoYield quiet(progress);
+        progress.progress(0, n, QString());
+    }
     w.clearSort();
     std::unordered_map<long long, int> posizione;
     for (int pos = 0; pos < w.recordCount(); ++pos) posizione.emplace(w.rowAt(pos).getInt(XXX_ID), pos);

@@ -44,7 +44,7 @@ QWidget* frmVORAccordatoTrimestre::apriInValuta(bool lire) {
 
 bool frmVORAccordatoTrimestre::firstActivation() {
     if (!QuarterWindow::firstActivation()) return false;
-    Scoperto_Calcola();
+    apriCalcola();
     return true;
 }
 
@@ -66,7 +66,7 @@ void frmVORAccordatoTrimestre::activated() {
         if (!Apri()) return;
         m_righeNonSalvate = false;  // the stored rows: nothing computed is pending yet
     }
-    Scoperto_Calcola();
+    apriCalcola();
     if (!id) return;
     for (int pos = 0; pos < m_accordato->recordCount(); ++pos) {
         if (m_accordato->rowAt(pos).getInt(XXX_ID) != *id) continue;
@@ -76,15 +76,23 @@ void frmVORAccordatoTrimestre::activated() {
     }
 }
 
-void frmVORAccordatoTrimestre::Scoperto_Calcola() {
+bool frmVORAccordatoTrimestre::Scoperto_Calcola() {
     // No rows read (the reading failed): nothing to compute them into, see Calcola.
-    if (m_running || !m_accordato) return;
+    if (m_running || !m_accordato) return false;
     running(true);
     Text1->clear();
     BarreRun bars(Text1, ProgressBar);
-    Calcola(bars);
+    const bool ok = Calcola(bars);
     running(false);
-    Griglia_Visualizza();
+    // A failed run ends at its box: the window stays where it is, the bar where the run
+    // left it.
+    if (ok) Griglia_Visualizza();
+    return ok;
+}
+
+void frmVORAccordatoTrimestre::apriCalcola() {
+    // The opening shows the grid whatever the computation gave.
+    if (!Scoperto_Calcola() && m_accordato && !m_running) Griglia_Visualizza();
 }
 
 void frmVORAccordatoTrimestre::copiaPrecedente(int row) {

@@ -18,8 +18,9 @@ public:
     // for a window outside the main window's menus; the main window keeps no reference.
     static QWidget* apriInValuta(bool lire);
 
-    // "&Calcola Scoperto": the quarters again, what was typed kept.
-    void Scoperto_Calcola();
+    // "&Calcola Scoperto": the quarters again, what was typed kept; the grid shown again
+    // when the run completed (false after its error box).
+    bool Scoperto_Calcola();
 
     // Every return to the window computes the quarters again from the movements as they
     // stand (a movement booked in the ledger meanwhile counts): a save then stores the
@@ -32,5 +33,7 @@ protected:
     bool firstActivation() override;
 
 private:
+    // The computation of an activation, then the grid in any case.
+    void apriCalcola();
     void copiaPrecedente(int row);
 };

@@ -364,6 +364,7 @@ bool QuarterWindow::Calcola(engine::ProgressSink& progress) {
         m_calcolato = true;
         return true;
     } catch (const vb::Error& e) {
+        m_trimestri.clear();  // the run's quarter table, replaced at its start
         prompt::showError(e, QStringLiteral("Calcolo Scoperto Massimo nel Trimestre"));
         return false;
     }

@@ -265,23 +265,28 @@ bool Tassi_Assegna(const Impostazioni& s, db::Connection& conto, engine::Progres
             if (id == 0) continue;
             const engine::RateTable table = engine::readRateTable(-id, sources);
             if (table.empty()) continue;
-            // The bar counts the table's rate rows: it stands at the row in force.
+            // The bar counts the table's rate rows, one step after each: a row lays its
+            // terms on the days from its date to the next row's.
             const int nTassi = static_cast<int>(table.rows.size());
             progress.progress(0, nTassi, QString());
-            for (std::size_t i = 0; i < c.scalare.size(); ++i) {
-                const engine::RateRow* r = engine::rateRowInForce(table, c.scalare[i].seriale);
-                if (!r) continue;
-                scriviFasce(c.scalare[i].day, lati[l].first, *r);
-                chiavi[l][i] = engine::rateKey(r);
-                progress.progress(static_cast<int>(r - table.rows.data()) + 1, nTassi, QString());
+            for (int k = 0; k < nTassi; ++k) {
+                const engine::RateRow& r = table.rows[static_cast<std::size_t>(k)];
+                const long long dal = r.from.serial();
+                const long long al = k + 1 < nTassi ? table.rows[static_cast<std::size_t>(k) + 1].from.serial() : 999999;
+                for (std::size_t i = 0; i < c.scalare.size(); ++i) {
+                    if (c.scalare[i].seriale < dal || c.scalare[i].seriale >= al) continue;
+                    scriviFasce(c.scalare[i].day, lati[l].first, r);
+                    chiavi[l][i] = engine::rateKey(&r);
+                }
+                progress.progress(k + 1, nTassi, QString());
             }
-            progress.progress(nTassi, nTassi, QString());
         }
         // A change of conditions opens a row: a day without a balance of its own takes
         // the one in force. A day whose movements bring it back to exactly 0 keeps its 0:
         // the earlier balance would charge interest on nothing.
         std::optional<double> inVigore;
         const int total = static_cast<int>(c.scalare.size());
+        progress.progress(0, total, QString());
         for (int i = 0; i < total; ++i) {
             Riga& r = c.scalare[i];
             if (i > 0 && (chiavi[0][i] != chiavi[0][i - 1] || chiavi[1][i] != chiavi[1][i - 1]) &&
@@ -355,7 +360,10 @@ bool Elaborazione_Saldi(const Impostazioni& s, db::Connection& conto, engine::Pr
     const int n = Movimenti_Estrai(s, conto, progress, prompt, c);
     if (n >= 0) return false;
     c.conteggio = -n;
+    if (s.movimentiContati) s.movimentiContati(c.conteggio);
     try {
+        // The driver's own passes move the bar without a yield; the steps it calls yield.
+        std::optional<engine::NoYield> quiet(std::in_place, progress);
         std::stable_sort(c.movimenti.begin(), c.movimenti.end(),
                          [](const Movimento& a, const Movimento& b) { return a.valuta < b.valuta; });
         const vb::Date ultimo = c.trimestre.ultimo();
@@ -389,11 +397,13 @@ bool Elaborazione_Saldi(const Impostazioni& s, db::Connection& conto, engine::Pr
             // on which the account stood at nothing.
             setBalance(c.scalare[i], b);
         }
+        quiet.reset();
         // After a failure's box the check stops: rates written only in part are no result.
         if (!Tassi_Assegna(s, conto, progress, prompt, c)) {
             progress.finished();
             return false;
         }
+        quiet.emplace(progress);
         if (s.tuttiGiorni) {
             std::optional<double> riportato;
             for (Riga& r : c.scalare) {
@@ -415,6 +425,7 @@ bool Elaborazione_Saldi(const Impostazioni& s, db::Connection& conto, engine::Pr
         Riga& fine = c.scalare.back();
         if (!fine.day.hasBalance)
             setBalance(fine, c.scalare.size() > 1 ? c.scalare[c.scalare.size() - 2].day[D::XXX_VESaldi] : 0.0);
+        quiet.reset();
         NumeriInteressi_Calcolo(s, c, progress);
         progress.finished();
         return true;

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -31,6 +32,8 @@ struct Impostazioni {
     bool tuttiGiorni = false; // "Visualizza TUTTI i giorni"
     bool lire = false;        // the window shows Lire: the opening balance is taken in Lire
     bool annoCivile = false;  // EL_ANNOSTANDARD of the account: leap years count 366 days
+    // The movements taken, told as soon as they are copied (the window's "N.Mov.").
+    std::function<void(int)> movimentiContati = {};
 };
 
 struct Trimestre {

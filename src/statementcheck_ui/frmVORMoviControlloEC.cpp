@@ -393,6 +393,7 @@ void frmVORMoviControlloEC::cmdOK_Click() {
     // The account's own year length, not the shared flag: that holds whatever the last
     // settings dialog or TEG run chose, another account's year length entering the interest.
     s.annoCivile = elaborazione::leggiImpostazioni(nomeDB).annoCivile;
+    s.movimentiContati = [this](int n) { lblElaborati->setText(QString::number(n)); };
 
     support::Utilita().FocusRipristina(this);
     m_running = true;
@@ -406,7 +407,6 @@ void frmVORMoviControlloEC::cmdOK_Click() {
     frmTestata->setEnabled(true);
     m_running = false;
     controlloec::salvaScelte(nomeDB, {s.tabellaDebito, s.tabellaCredito});
-    if (m_controllo.conteggio > 0) lblElaborati->setText(QString::number(m_controllo.conteggio));
     if (!m_controllo.completo) return;
     m_scalare = controlloec::scalareArea(m_controllo);
     Scalare_Visualizza();

@@ -7,6 +7,7 @@
 
 #include "platform/date_picker.h"
 #include "platform/db.h"
+#include "shell/modVORComune.h"
 #include "shell/shared_state.h"
 #include "shell/window_registry.h"
 #include "support/ambiente.h"
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -604,3 +606,44 @@ TEST_F(ParametersWindow, EachRateViewerIsKeptInTheSharedReferenceUntilTheNext) {
     s.objInteressi = nullptr;
     w.reset();
 }
+
+namespace {
+
+// The window's layout at load, in both modes: the frame at the corner, "&Crea" or
+// "&Rurirido" 20 twips under it aligned with the name's label, "&Esci" right against it;
+// the window 100 twips wider than the frame and 450 twips higher than frame and buttons.
+// A caption change inside the frame places them again.
+TEST_F(ParametersWindow, FrameAndButtonsStandWhereTheLoadPutsThem) {
+    using modVORComune::toPixels;
+    makeStored(QStringLiteral("ZEL_CASA01.MDB"), record());
+    for (const int operazione : {0, 1}) {
+        SCOPED_TRACE(operazione);
+        auto w = open(operazione, operazione ? QStringLiteral("ZEL_CASA01.MDB") : QString());
+        const auto* frame = w->findChild<QFrame*>(QStringLiteral("Frame2"));
+        const auto* label = w->findChild<QLabel*>(QStringLiteral("lblCodice"));
+        const auto* esci = w->Command2();
+        ASSERT_TRUE(frame && label && esci);
+        const auto check = [&] {
+            EXPECT_EQ(frame->pos(), QPoint(0, 0));
+            EXPECT_EQ(w->Command1()->pos(), QPoint(label->mapTo(w.get(), QPoint(0, 0)).x(), frame->height() + toPixels(20)));
+            EXPECT_EQ(esci->pos(), QPoint(w->Command1()->geometry().right() + 1, w->Command1()->y()));
+            EXPECT_EQ(w->size(), QSize(frame->width() + toPixels(100),
+                                       frame->height() + w->Command1()->height() + toPixels(450)));
+            EXPECT_GE(frame->width(), frame->sizeHint().width());
+        };
+        check();
+        const QSize before = w->size();
+        const QPoint at = w->pos();
+        w->lblFields(12)->setText(QStringLiteral("Maggiorazione Spread Molto Lunga %"));
+        QApplication::processEvents();
+        QApplication::processEvents();
+        check();
+        ASSERT_NE(w->size(), before);
+        // centred again: moved back by half of what it grew
+        EXPECT_LE(std::abs(w->x() - (at.x() - (w->width() - before.width()) / 2)), 1);
+        EXPECT_LE(std::abs(w->y() - (at.y() - (w->height() - before.height()) / 2)), 1);
+        w->close();
+    }
+}
+
+}  // namespace

@@ -594,3 +594,47 @@ TEST_F(PlanWindow, TheModifyModeFitsA1024PixelScreen) {
         EXPECT_GE(w->x(), 0);
     }
 }
+
+// The header panel at its design's 10485 x 1695 twips (without "&Salva", 1335 twips
+// narrower), its buttons 1335 x 765; the window the panel and 100 twips wide. A short plan
+// makes the window the panel, the grid and 450 twips high, border and caption included; a
+// long one keeps the height of the load and the grid scrolls.
+TEST_F(PlanWindow, HeaderAtItsDesignSizeTheWindowFitsThePlan) {
+    using modVORComune::toPixels;
+    const struct {
+        int operazione;
+        int mesi;
+        int frameTwips;
+        bool fits;
+    } cases[] = {{1, 240, 10485, false}, {1, 6, 10485, true}, {0, 240, 10485 - 1335, false}, {0, 6, 10485 - 1335, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.operazione << " " << c.mesi);
+        frmZELCreaDB::PlanInputs in = inputs(c.operazione);
+        in.Mesi = static_cast<std::int16_t>(c.mesi);
+        auto w = open(in);
+        const QFrame* frame = w->findChild<QFrame*>();
+        ASSERT_NE(frame, nullptr);
+        const grid::DataGrid* g = w->TDBGrid2();
+        EXPECT_EQ(frame->geometry(), QRect(0, 0, toPixels(c.frameTwips), toPixels(1695)));
+        if (c.operazione == 1) {
+            EXPECT_EQ(w->cmdSalva()->size(), QSize(toPixels(1335), toPixels(765)));
+            EXPECT_EQ(w->cmdStampa()->size(), QSize(toPixels(1335), toPixels(765)));
+            EXPECT_EQ(w->cmdStampa()->y(), w->cmdSalva()->geometry().bottom() + 1);
+        }
+        EXPECT_EQ(g->geometry().topLeft(), QPoint(0, frame->height()));
+        EXPECT_EQ(g->width(), frame->width());
+        EXPECT_EQ(w->frameGeometry().width(), frame->width() + toPixels(100));
+        if (c.fits)
+            EXPECT_EQ(w->frameGeometry().height(),
+                      frame->height() + g->horizontalHeader()->height() +
+                          g->verticalHeader()->defaultSectionSize() * (c.mesi + 1 + 2) + toPixels(450));
+        else
+            EXPECT_EQ(w->height(), toPixels(6330));
+        // A resize by the user: the height is taken, the width goes back.
+        const int width = w->width();
+        w->resize(width + 80, toPixels(5000));
+        QApplication::processEvents();
+        EXPECT_EQ(w->size(), QSize(width, toPixels(5000)));
+        EXPECT_EQ(g->geometry(), QRect(0, frame->height(), frame->width(), w->height() - frame->height()));
+    }
+}

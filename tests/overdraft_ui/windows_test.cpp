@@ -5,6 +5,7 @@
 
 #include "common/cut_headings.h"
 #include "common/fresh_registry.h"
+#include "common/loop_runs.h"
 #include "common/main_window_fixture.h"
 #include "common/message_box.h"
 #include "common/print_preview.h"
@@ -371,34 +372,59 @@ TEST_F(QuarterWindows, TheSaveMovesTheBarOverTheRowsWritten) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// The run writes its quarters back row by row on the bar, after the quarters themselves.
-// With nothing to compute the run fails with its error box, the rows left as they were.
+// The run's bar and text, with the yields between them: none over the reading, one once
+// the bar is set up, one at each quarter, none when the bar steps past a quarter or is set
+// up for the write-back, one after each row written back; the view's walk over the
+// quarters for their extremes lets nothing in. With nothing to compute the run fails with
+// its error box, the rows left as they were, the window where the user put it.
 TEST_F(QuarterWindows, TheRunWritesBackOnTheBarAndFailsWithNothingToCompute) {
     frmVORAccordatoTrimestre* w = openAccordato();
     ASSERT_NE(w, nullptr);
-    QStringList seen;
+    fixture::LoopRuns loop;
+    QStringList seen;  // each change, with the loop's runs since the one before
+    int last = loop.runs();
+    const auto note = [&](const QString& what) {
+        seen << QStringLiteral("%1 +%2").arg(what).arg(loop.runs() - last);
+        last = loop.runs();
+    };
     const auto c = QObject::connect(w->ProgressBar, &QProgressBar::valueChanged, [&](int v) {
-        seen << QStringLiteral("%1/%2").arg(v).arg(w->ProgressBar->maximum());
+        note(QStringLiteral("%1/%2").arg(v).arg(w->ProgressBar->maximum()));
     });
+    const auto t = QObject::connect(w->Text1, &QPlainTextEdit::textChanged, [&] { note(w->Text1->toPlainText()); });
     w->cmdCalcola->click();
     QObject::disconnect(c);
-    // the bar at the quarters before the last after it, the two rows written back, then the
-    // view's walk over the quarters for their extremes
-    ASSERT_GE(seen.size(), 7);
-    EXPECT_EQ(seen.mid(seen.size() - 7), (QStringList{"1/2", "0/2", "1/2", "2/2", "0/2", "1/2", "2/2"}))
-        << seen.join(QLatin1Char(' ')).toStdString();
+    QObject::disconnect(t);
+    // the loop's runs before each change: the set-up's yield before quarter 1's text, each
+    // quarter's after its text, each row's after it is written
+    EXPECT_EQ(seen, (QStringList{" +0", "Estrazione Movimenti +0", "0/1 +0", "Elaborazione Trimestre 1 +1",
+                                 "Elaborazione Trimestre 2 +1", "1/2 +1", "0/2 +0", "1/2 +0", "2/2 +1", "0/2 +1",
+                                 "1/2 +0", "2/2 +0"}))
+        << seen.join(QLatin1String(" | ")).toStdString();
     EXPECT_EQ(w->Text1->toPlainText(), QStringLiteral("Elaborazione Trimestre 2"));
     ASSERT_EQ(w->rstAccordato()->recordCount(), 2);
+    ASSERT_EQ(w->rstTemp().size(), 2u);
 
     f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_TipoOperazione = 5"));
+    QWidget* frame = w->parentWidget();
+    const QPoint moved = frame->pos() + QPoint(40, 30);
+    frame->move(moved);
+    seen.clear();
+    const auto c2 = QObject::connect(w->ProgressBar, &QProgressBar::valueChanged, [&](int v) {
+        seen << QStringLiteral("%1/%2").arg(v).arg(w->ProgressBar->maximum());
+    });
     prompt.clear();
     w->cmdCalcola->click();
+    QObject::disconnect(c2);
     ASSERT_EQ(prompt.messages().size(), 1u);
     EXPECT_EQ(prompt.messages()[0].text,
               QStringLiteral("Errore: BCD\r\nNessun movimento dei tipi inclusi\r\nOperazione: Calcolo Scoperto Massimo nel Trimestre\r\n"));
     EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Critical);
     EXPECT_EQ(w->rstAccordato()->recordCount(), 2);
     EXPECT_EQ(w->rstAccordato()->rowAt(0).getDouble(XXX_VEScoperto), 1000);
+    EXPECT_TRUE(w->rstTemp().empty());
+    EXPECT_EQ(seen, QStringList{"0/1"}) << "no view after the box: " << seen.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(frame->pos(), moved);
+    EXPECT_EQ(w->Text1->toPlainText(), QStringLiteral("Estrazione Movimenti"));
     ASSERT_TRUE(close(w));
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -236,6 +236,46 @@ TEST_F(Check, ProgressRunsToTheRowsRead) {
     EXPECT_EQ(numeri, (Steps{{0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}}));
 }
 
+// The run's bar, step by step: the extraction, the rates and the numbers yield as they
+// move it; the staircase's own passes (balances, days) move it without a yield. The
+// movements taken are told as soon as they are copied, before the rates.
+TEST_F(Check, TheStaircasesOwnPassesMoveTheBarWithoutAYield) {
+    struct Log : engine::ProgressSink {
+        QStringList runs;  // "first..last/max", " q" when nothing else may run
+        int quiet = 0, first = 0, last = -1, max = -1;
+        bool lastQuiet = false;
+        void flush() {
+            if (last >= 0) runs << QStringLiteral("%1..%2/%3%4").arg(first).arg(last).arg(max).arg(lastQuiet ? " q" : "");
+            last = -1;
+        }
+        void progress(int value, int m, const QString&) override {
+            if (last < 0 || m != max || (quiet > 0) != lastQuiet || value != last + 1) {
+                flush();
+                first = value;
+                max = m;
+                lastQuiet = quiet > 0;
+            }
+            last = value;
+        }
+        void setYielding(bool on) override { quiet += on ? -1 : 1; }
+    } log;
+    for (int i = 1; i <= 3; ++i) debit(d(2005, 2, i), i);
+    s.tabellaCredito = table({{d(2004, 1, 1), 1, 0, {}}});
+    s.tabellaDebito = table({{d(2004, 10, 1), 8, 0, {}}, {d(2005, 2, 15), 9, 0, {}}, {d(2005, 3, 1), 10, 0, {}}});
+    s.movimentiContati = [&log](int n) {
+        log.flush();
+        log.runs << QStringLiteral("taken %1").arg(n);
+    };
+    ASSERT_TRUE(controlloec::Esegui(s, f.conto(), log, prompt).completo);
+    log.flush();
+    // the opening row and three movements; one step per rate row, credit then debit; the
+    // change pass over 30/12 to 31/03; the rows left: three days, 15/02, 01/03 and 31/03
+    // (an opening of 0 makes no row)
+    EXPECT_EQ(log.runs, (QStringList{"1..3/3", "taken 3", "1..4/4 q", "0..1/1", "0..3/3", "0..92/92", "1..6/6 q",
+                                     "0..6/6"}))
+        << log.runs.join(QLatin1String(" | ")).toStdString();
+}
+
 // The extraction shows the hourglass from its first movement to the end of its copy and
 // puts the pointer back before any box; the opening balance and an empty quarter never
 // show it.
