@@ -247,15 +247,27 @@ void frmVORDBFind::DB_Ricerca() {
             list->update();
             total += r.movimenti;
         };
-        // A file that is no account database (no key store) is reported and passed over
-        // as one that does not open: stopping there would leave every other database of
-        // the folder unlisted, none of them to be chosen.
+        // A file that does not open is reported and passed over.
         callbacks.unusable = [](const QString& codice, const vb::Error& why) {
             prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, Vor,
                             QStringLiteral("Errore ") + vb::Hex(why.number()) + CrLf
                                 + QStringLiteral("Operazione: Apertura DataBase ") + codice + CrLf
                                 + QStringLiteral("il DataBase non sarà inserito nella lista") + CrLf
                                 + QStringLiteral("la ricerca continua"));
+        };
+        // A file that opens without a key store stops the search. Until a database has been
+        // read whole the box names the file; later it is the search's own.
+        bool stopped = false;
+        callbacks.noKeyStore = [&](const QString& codice, const vb::Error& why) {
+            stopped = true;
+            m_progress->hide();
+            QApplication::restoreOverrideCursor();
+            if (list->recordCount() == 0)
+                prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, Vor,
+                                why.description() + CrLf + QStringLiteral("in Ricerca DataBase ") + codice);
+            else
+                prompt::showError(why, QStringLiteral("Ricerca DataBase"));
+            return false;
         };
         // The bar counts every file of the folder and advances by the databases met.
         const long files = modVORComune::Cartella_NumeroFile(folder);
@@ -272,6 +284,11 @@ void frmVORDBFind::DB_Ricerca() {
             m_progress->show();
         }
         database::scanFolder(folder, callbacks);
+        if (stopped) {
+            // Nothing more of the search: the list is never shown, the window only closes.
+            m_busy = false;
+            return;
+        }
         m_progress->hide();
         m_label1->setText(QString::number(met));
         m_label3->setText(QString::number(total));

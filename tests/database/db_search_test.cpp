@@ -7,6 +7,7 @@
 #include "schema/keystore.h"
 #include "support/ambiente.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QTransposeProxyModel>
@@ -112,28 +113,54 @@ TEST_F(DbSearch, WithoutAFolderTheDataFolderIsRead) {
 
 TEST_F(DbSearch, UnusableFilesAreCountedAndReportedButNotListed) {
     QFile(QDir(dir.path()).filePath("VOR_Z.MDB")).open(QIODevice::WriteOnly);
-    {
-        auto foreign = db::Connection::open(QDir(dir.path()).filePath("VOR_X.MDB"), db::Connection::Mode::Create);
-        foreign->exec("CREATE TABLE t (a)");
-    }
     const QString longName = QStringLiteral("VOR_") + QString(36, u'L') + QStringLiteral(".MDB");
     add(longName, "Banca Zeta", "Neri", 0);
     add(QStringLiteral("vor_db.mdb"), "Interna", "", 0);
     search("/", dir.path());
-    EXPECT_EQ(w->Label1()->text(), "6");
+    EXPECT_EQ(w->Label1()->text(), "5");
     EXPECT_EQ(w->rstDataBase()->recordCount(), 4);
-    ASSERT_EQ(scripted.calls().size(), 2u);
-    for (std::size_t i = 0; i < 2; ++i)
-        EXPECT_EQ(fixture::shown(scripted.calls()[i]),
-                  fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, "VOR",
-                                 QStringLiteral("Errore 80004005\r\nOperazione: Apertura DataBase %1\r\n"
-                                                "il DataBase non sarà inserito nella lista\r\nla ricerca continua")
-                                     .arg(i == 0 ? "VOR_X.MDB" : "VOR_Z.MDB")));
+    ASSERT_EQ(scripted.calls().size(), 1u);
+    EXPECT_EQ(fixture::shown(scripted.calls()[0]),
+              fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, "VOR",
+                             QStringLiteral("Errore 80004005\r\nOperazione: Apertura DataBase VOR_Z.MDB\r\n"
+                                            "il DataBase non sarà inserito nella lista\r\nla ricerca continua")));
     // the whole name goes back to the chooser
     EXPECT_TRUE(shown().contains(longName));
     w->TDBGrid1()->setCurrentRow(static_cast<int>(shown().indexOf(longName)));
     w->cmdOK()->click();
     EXPECT_EQ(w->File, longName);
+}
+
+// A file that opens but holds no key store stops the search: one box, naming the file
+// while no database has been read whole, the search's own after; nothing is listed and
+// the window can only be closed.
+TEST_F(DbSearch, AFileWithoutKeyStoreStopsTheSearch) {
+    {
+        auto foreign = db::Connection::open(QDir(dir.path()).filePath("VOR_X.MDB"), db::Connection::Mode::Create);
+        foreign->exec("CREATE TABLE t (a)");
+    }
+    // The files before VOR_X in the folder's own listing order were read whole.
+    int before = 0;
+    for (const QString& name : QDir(dir.path()).entryList(QDir::Files, QDir::NoSort)) {
+        if (name == QLatin1String("VOR_X.MDB")) break;
+        ++before;
+    }
+    search("/", dir.path());
+    ASSERT_EQ(scripted.calls().size(), 1u);
+    if (before == 0)
+        EXPECT_EQ(fixture::shown(scripted.calls()[0]),
+                  fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, "VOR",
+                                 "non è un DataBase di VOR\r\nin Ricerca DataBase VOR_X.MDB"));
+    else
+        EXPECT_EQ(fixture::shown(scripted.calls()[0]),
+                  fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, "VOR",
+                                 "Errore: 80004005\r\nnon è un DataBase di VOR\r\nOperazione: Ricerca DataBase\r\n"));
+    EXPECT_EQ(w->Label1()->text(), QString::number(before));
+    EXPECT_FALSE(w->cmdOK()->isEnabled());
+    EXPECT_EQ(w->TDBGrid1()->workArea(), nullptr);
+    EXPECT_FALSE(w->busy());
+    EXPECT_FALSE(w->findChild<QProgressBar*>()->isVisible());
+    EXPECT_FALSE(QApplication::overrideCursor());
 }
 
 TEST_F(DbSearch, HeadingClicksSortDescendingFirstThenToggle) {
