@@ -5,6 +5,7 @@
 #include "platform/grid_filter.h"
 #include "platform/prompt_double.h"
 #include "schema/keystore.h"
+#include "shell/modVORComune.h"
 #include "support/ambiente.h"
 
 #include <QApplication>
@@ -362,4 +363,45 @@ TEST_F(DbSearch, AnEmptyFolderListsNothingAndDoubleClickDoesNothing) {
     EXPECT_EQ(w->Label3()->text(), "0");
     emit w->TDBGrid1()->rowDoubleClicked(0);
     EXPECT_TRUE(w->File.isEmpty());
+}
+
+// The command frame's controls at their designed twips; the counters and the bar follow the
+// window's width, the list fills the rest down to 465 twips from the foot.
+TEST_F(DbSearch, ControlsStandAtTheirDesignedPlacesAndFollowTheWidth) {
+    using modVORComune::toPixels;
+    const auto at = [](int left, int top, int width, int height) {
+        return QRect(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
+    };
+    auto& s = shownSearch();
+    const int frame = s.width() - toPixels(100);
+    ASSERT_GT(frame, toPixels(12345));  // maximised by the search
+    EXPECT_EQ(s.cmdOK()->geometry(), at(30, 120, 1425, 810));
+    // the instructions centred where designed, widened only past a box too narrow for the face
+    for (int i = 0; i < 2; ++i) {
+        const QRect hint = s.findChild<QLabel*>(QStringLiteral("Label2_%1").arg(i))->geometry();
+        const QRect design = at(1500, 150 + i * 195, 8415, 195);
+        EXPECT_LE(std::abs(hint.center().x() - design.center().x()), 1) << i;
+        EXPECT_EQ(hint.top(), design.top()) << i;
+        EXPECT_EQ(hint.height(), design.height()) << i;
+        EXPECT_GE(hint.width(), design.width()) << i;
+    }
+    const auto right = [&](QWidget* w, int top, int height) {
+        return QRect(frame - w->width() - toPixels(50), toPixels(top), w->width(), toPixels(height));
+    };
+    EXPECT_EQ(s.Check1()->geometry(), right(s.Check1(), 150, 255));
+    EXPECT_GE(s.Check1()->width(), toPixels(1845));
+    EXPECT_EQ(s.Label3()->geometry(), right(s.Label3(), 420, 255));
+    EXPECT_EQ(s.Label3()->width(), toPixels(1185));
+    EXPECT_EQ(s.Label1()->geometry(), right(s.Label1(), 690, 255));
+    EXPECT_EQ(s.Label1()->width(), toPixels(825));
+    const QProgressBar* bar = s.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+    EXPECT_EQ(bar->geometry(), QRect(toPixels(1425 + 20), toPixels(660), frame - toPixels(1425 + 825 + 100), toPixels(285)));
+    const QWidget* frame1 = s.findChild<QWidget*>(QStringLiteral("Frame1"));
+    EXPECT_EQ(frame1->geometry(), QRect(0, 0, frame, toPixels(975)));
+    // the list's page: the grouping area over the grid
+    const QWidget* list = s.groupingArea()->parentWidget()->parentWidget();
+    EXPECT_EQ(list->geometry(), QRect(0, toPixels(975), frame - toPixels(30), s.height() - toPixels(975 + 465)));
+    // every caption whole at its place
+    for (QWidget* w : {static_cast<QWidget*>(s.Check1()), static_cast<QWidget*>(s.findChild<QLabel*>(QStringLiteral("Label2_0")))})
+        EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
 }
