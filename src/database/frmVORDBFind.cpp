@@ -119,10 +119,9 @@ frmVORDBFind::frmVORDBFind(QWidget* parent)
         hint->setFont(hintFont);
         hint->setStyleSheet(QStringLiteral("color: #0000C0;"));
         placeAt(hint, 1500, 150 + i * 195, 8415, 195);
-        // This face draws the first line some pixels wider than its box: widened about its
-        // centre so the instruction reads whole rather than cut at both ends.
-        if (const int extra = hint->sizeHint().width() - hint->width(); extra > 0)
-            hint->setGeometry(hint->x() - (extra + 1) / 2, hint->y(), hint->width() + extra, hint->height());
+        // This face draws the first line some pixels wider than its box: widened to the right,
+        // clear of the button, so the instruction reads whole rather than cut at both ends.
+        hint->resize(std::max(hint->width(), hint->sizeHint().width()), hint->height());
     }
     m_progress = new QProgressBar(frame);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));

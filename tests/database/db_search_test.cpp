@@ -376,12 +376,11 @@ TEST_F(DbSearch, ControlsStandAtTheirDesignedPlacesAndFollowTheWidth) {
     const int frame = s.width() - toPixels(100);
     ASSERT_GT(frame, toPixels(12345));  // maximised by the search
     EXPECT_EQ(s.cmdOK()->geometry(), at(30, 120, 1425, 810));
-    // the instructions centred where designed, widened only past a box too narrow for the face
+    // the instructions where designed, widened only past a box too narrow for the face
     for (int i = 0; i < 2; ++i) {
         const QRect hint = s.findChild<QLabel*>(QStringLiteral("Label2_%1").arg(i))->geometry();
         const QRect design = at(1500, 150 + i * 195, 8415, 195);
-        EXPECT_LE(std::abs(hint.center().x() - design.center().x()), 1) << i;
-        EXPECT_EQ(hint.top(), design.top()) << i;
+        EXPECT_EQ(hint.topLeft(), design.topLeft()) << i;
         EXPECT_EQ(hint.height(), design.height()) << i;
         EXPECT_GE(hint.width(), design.width()) << i;
     }
