@@ -104,7 +104,11 @@ ScannedDatabase scanDatabase(const QString& folder, const QString& fileName) {
     if (row.size == 0)
         throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("file vuoto"));
     auto conn = db::Connection::open(path, db::Connection::Mode::ReadOnly);
-    row.heading = readHeadingKeys(*conn);
+    try {
+        row.heading = readHeadingKeys(*conn);
+    } catch (const vb::Error& e) {
+        throw NoKeyStore(e.number(), e.description());
+    }
     row.movementsTable = conn->tableExists(QStringLiteral("VOR_Movimenti"));
     if (row.movementsTable) {
         try {
@@ -153,6 +157,13 @@ int scanFolder(const QString& folder, const ScanCallbacks& callbacks) {
                     return total;
             } else if (callbacks.listed) {
                 callbacks.listed(row);
+            }
+        } catch (const NoKeyStore& e) {
+            if (callbacks.noKeyStore) {
+                if (!callbacks.noKeyStore(name.trimmed().toUpper(), e))
+                    return total;
+            } else if (callbacks.unusable) {
+                callbacks.unusable(name.trimmed().toUpper(), e);
             }
         } catch (const vb::Error& e) {
             if (callbacks.unusable)

@@ -30,6 +30,11 @@ HeadingKeys readHeadingKeys(db::Connection& conn);
 // key store's read box once for each key the preview shows, which then read empty.
 HeadingKeys previewHeadingKeys(db::Connection& conn);
 
+// The failure of a file that opens but holds no key store.
+struct NoKeyStore : vb::Error {
+    using vb::Error::Error;
+};
+
 struct ScannedDatabase {
     QString fileName;  // as on disk
     QString codice;    // trimmed, upper case, with its extension
@@ -67,6 +72,9 @@ struct ScanCallbacks {
     std::function<void(const ScannedDatabase&)> listed{};
     // A file that cannot be used; the caller says why (or not).
     std::function<void(const QString& codice, const vb::Error& why)> unusable{};
+    // A file that opened but holds no key store (not an account database); false stops
+    // the scan. Without it such a file goes to `unusable`.
+    std::function<bool(const QString& codice, const vb::Error& why)> noKeyStore{};
     // A file that opened but whose movements cannot be read; false stops the scan.
     // Without it such a file is listed with no movements.
     std::function<bool(const ScannedDatabase&)> failed{};

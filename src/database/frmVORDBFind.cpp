@@ -68,7 +68,9 @@ constexpr GridColumn kColumns[] = {{"Banca", DBBanca, 160},
 
 // Resizable, no minimise button, Frame1's width and the designed height, centred on the
 // screen; the search maximises it once the list is bound.
-constexpr shell::WindowFrame kFrame{.widthTwips = 12445, .heightTwips = 5430, .minimizeButton = false,
+constexpr int kFrameWidth = 12345, kFrameHeight = 975;
+constexpr int kOkWidth = 1425, kCheckWidth = 1845, kLabel3Width = 1185, kLabel1Width = 825;
+constexpr shell::WindowFrame kFrame{.widthTwips = kFrameWidth + 100, .heightTwips = 5430, .minimizeButton = false,
                                     .place = shell::WindowFrame::Place::CentredOnScreen};
 
 const char* fieldName(Field f) {
@@ -86,39 +88,46 @@ frmVORDBFind::frmVORDBFind(QWidget* parent)
     setModal(true);
     setFont(QFont(QStringLiteral("Tahoma"), 9));
 
+    // The command frame's controls at their designed places, in twips; the resize step
+    // moves the counters and the bar with the frame's width.
+    using modVORComune::placeAt;
     auto* frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("Frame1"));
+    m_frame1 = frame;
     // grey through the palette: a style sheet would drop the Tahoma of its controls
     modVORComune::setBackground(frame, QColor(0xC0, 0xC0, 0xC0));
-    auto* top = new QHBoxLayout(frame);
+    placeAt(frame, 0, 0, kFrameWidth, kFrameHeight);
     m_cmdOK = new QToolButton(frame);
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
     m_cmdOK->setText(QStringLiteral("&Apri DataBase"));
     m_cmdOK->setToolTip(QStringLiteral("Avvia Apertura del File Selezionato"));
     m_cmdOK->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     m_cmdOK->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    m_cmdOK->setFixedSize(95, 54);
-    top->addWidget(m_cmdOK);
+    placeAt(m_cmdOK, 30, 120, kOkWidth, 810);
 
-    auto* middle = new QVBoxLayout;
-    QFont hintFont(QStringLiteral("Tahoma"), 8);
+    QFont small(QStringLiteral("Tahoma"));
+    small.setPointSizeF(8.25);
+    QFont hintFont = small;
     hintFont.setItalic(true);
-    for (const char* text :
-         {"Per 'Ordinare' in modo Ascendente/Discendente la Griglia, cliccare sul titolo della colonna secondo cui si vuol Ordinare",
-          "Per 'Filtrare' i dati nella griglia, scrivere nella riga gialla, il testo di filtro dei dati "}) {
-        auto* hint = new QLabel(QString::fromUtf8(text), frame);
+    const char* hints[] = {
+        "Per 'Ordinare' in modo Ascendente/Discendente la Griglia, cliccare sul titolo della colonna secondo cui si vuol Ordinare",
+        "Per 'Filtrare' i dati nella griglia, scrivere nella riga gialla, il testo di filtro dei dati "};
+    for (int i = 0; i < 2; ++i) {
+        auto* hint = new QLabel(QString::fromUtf8(hints[i]), frame);
+        hint->setObjectName(QStringLiteral("Label2_%1").arg(i));
         hint->setAlignment(Qt::AlignCenter);
         hint->setFont(hintFont);
         hint->setStyleSheet(QStringLiteral("color: #0000C0;"));
-        middle->addWidget(hint);
+        placeAt(hint, 1500, 150 + i * 195, 8415, 195);
+        // This face draws the first line some pixels wider than its box: widened to the right,
+        // clear of the button, so the instruction reads whole rather than cut at both ends.
+        hint->resize(std::max(hint->width(), hint->sizeHint().width()), hint->height());
     }
     m_progress = new QProgressBar(frame);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
     m_progress->hide();
-    middle->addWidget(m_progress);
-    top->addLayout(middle, 1);
+    placeAt(m_progress, 1470, 660, 7425, 285);
 
-    auto* right = new QVBoxLayout;
     m_check1 = new QCheckBox(QStringLiteral("Visualizza per Pagina"), frame);
     m_check1->setObjectName(QStringLiteral("Check1"));
     m_check1->setLayoutDirection(Qt::RightToLeft);
@@ -129,13 +138,17 @@ frmVORDBFind::frmVORDBFind(QWidget* parent)
     m_label1 = new QLabel(frame);
     m_label1->setObjectName(QStringLiteral("Label1"));
     m_label1->setToolTip(QStringLiteral("Numero di DataBase di VOR presenti nella Cartella"));
-    for (QWidget* w : {static_cast<QWidget*>(m_check1), static_cast<QWidget*>(m_label3), static_cast<QWidget*>(m_label1)}) {
-        w->setFont(QFont(QStringLiteral("Tahoma"), 8));
-        right->addWidget(w, 0, Qt::AlignRight);
+    for (QLabel* l : {m_label3, m_label1}) {
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setStyleSheet(QStringLiteral("color: blue;"));
     }
-    m_label3->setStyleSheet(QStringLiteral("color: blue;"));
-    m_label1->setStyleSheet(QStringLiteral("color: blue;"));
-    top->addLayout(right);
+    for (QWidget* w : {static_cast<QWidget*>(m_check1), static_cast<QWidget*>(m_label3), static_cast<QWidget*>(m_label1)})
+        w->setFont(small);
+    placeAt(m_check1, 10440, 150, kCheckWidth, 255);
+    // As wide as its caption needs where this face draws it wider than the design's box.
+    m_check1->resize(std::max(m_check1->width(), m_check1->sizeHint().width()), m_check1->height());
+    placeAt(m_label3, 11100, 420, kLabel3Width, 255);
+    placeAt(m_label1, 11460, 690, kLabel1Width, 255);
 
     m_grid = new grid::DataGrid(this);
     m_grid->setObjectName(QStringLiteral("TDBGrid1"));
@@ -177,11 +190,6 @@ frmVORDBFind::frmVORDBFind(QWidget* parent)
     m_views->addWidget(gridPage);
     m_views->addWidget(m_paged);
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(frame);
-    outer->addWidget(m_views, 1);
 
     m_cmdOK->setEnabled(false);
     connect(m_cmdOK, &QToolButton::clicked, this, &frmVORDBFind::choose);
@@ -197,6 +205,24 @@ frmVORDBFind::frmVORDBFind(QWidget* parent)
 }
 
 frmVORDBFind::~frmVORDBFind() = default;
+
+// The frame across the top, 100 twips short of the window's width; the counters kept 50
+// twips from its right edge, the bar between the button and them; the list under the
+// frame down to 465 twips from the foot.
+void frmVORDBFind::resizeEvent(QResizeEvent* event) {
+    using modVORComune::toPixels;
+    QDialog::resizeEvent(event);
+    if (!m_views) return;
+    const int frameWidth = std::max(0, width() - toPixels(100));
+    m_frame1->setGeometry(0, 0, frameWidth, toPixels(kFrameHeight));
+    for (QWidget* w : {static_cast<QWidget*>(m_label1), static_cast<QWidget*>(m_label3), static_cast<QWidget*>(m_check1)})
+        w->move(frameWidth - w->width() - toPixels(50), w->y());
+    m_progress->setGeometry(m_cmdOK->width() + toPixels(20), m_progress->y(),
+                            std::max(0, frameWidth - m_cmdOK->width() - m_label1->width() - toPixels(100)),
+                            m_progress->height());
+    m_views->setGeometry(0, m_frame1->height(), std::max(0, frameWidth - toPixels(30)),
+                         std::max(0, height() - m_frame1->height() - toPixels(465)));
+}
 
 void frmVORDBFind::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -247,15 +273,27 @@ void frmVORDBFind::DB_Ricerca() {
             list->update();
             total += r.movimenti;
         };
-        // A file that is no account database (no key store) is reported and passed over
-        // as one that does not open: stopping there would leave every other database of
-        // the folder unlisted, none of them to be chosen.
+        // A file that does not open is reported and passed over.
         callbacks.unusable = [](const QString& codice, const vb::Error& why) {
             prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, Vor,
                             QStringLiteral("Errore ") + vb::Hex(why.number()) + CrLf
                                 + QStringLiteral("Operazione: Apertura DataBase ") + codice + CrLf
                                 + QStringLiteral("il DataBase non sarà inserito nella lista") + CrLf
                                 + QStringLiteral("la ricerca continua"));
+        };
+        // A file that opens without a key store stops the search. Until a database has been
+        // read whole the box names the file; later it is the search's own.
+        bool stopped = false;
+        callbacks.noKeyStore = [&](const QString& codice, const vb::Error& why) {
+            stopped = true;
+            m_progress->hide();
+            QApplication::restoreOverrideCursor();
+            if (list->recordCount() == 0)
+                prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, Vor,
+                                why.description() + CrLf + QStringLiteral("in Ricerca DataBase ") + codice);
+            else
+                prompt::showError(why, QStringLiteral("Ricerca DataBase"));
+            return false;
         };
         // The bar counts every file of the folder and advances by the databases met.
         const long files = modVORComune::Cartella_NumeroFile(folder);
@@ -272,6 +310,11 @@ void frmVORDBFind::DB_Ricerca() {
             m_progress->show();
         }
         database::scanFolder(folder, callbacks);
+        if (stopped) {
+            // Nothing more of the search: the list is never shown, the window only closes.
+            m_busy = false;
+            return;
+        }
         m_progress->hide();
         m_label1->setText(QString::number(met));
         m_label3->setText(QString::number(total));

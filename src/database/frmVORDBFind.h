@@ -58,6 +58,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
@@ -68,6 +69,7 @@ private:
     void Check1_Click();
     void choose();
 
+    QWidget* m_frame1 = nullptr;
     grid::DataGrid* m_grid = nullptr;
     grid::FilterRow* m_filters = nullptr;
     grid::GroupingArea* m_grouping = nullptr;

@@ -206,7 +206,7 @@ void frmVORMoviClear::DB_Ricerca() {
     callbacks.progress = [&](int done, int all) {
         shell::setBarMaximum(m_progress, all);
         m_progress->setValue(done);
-        QCoreApplication::processEvents();
+        m_progress->repaint();  // the scan lets no event in until the list is shown
     };
     const int met = database::scanFolder(folder, callbacks);
     m_text2->setText(QString::number(met));

@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr int kButtonWidth = 150;  // wide enough for the longest caption
-constexpr int kButtonHeight = 75;
+constexpr int kButtonWidthTwips = 1695;
+constexpr int kButtonHeightTwips = 1125;
 constexpr char kDevelopmentFolder[] = "C:\\Progetto_VOR";
 constexpr char kRemoteProgram[] = "TeamViewerQS_it";
 
@@ -49,8 +49,9 @@ frmVORServizi::frmVORServizi(QWidget* parent)
     m_frame = new QFrame(this);
     m_frame->move(0, 0);
     auto* grid = new QGridLayout(m_frame);
-    grid->setSpacing(2);
-    grid->setContentsMargins(4, 4, 4, 4);
+    // Equal buttons edge to edge, the frame as large as its four columns and four rows.
+    grid->setSpacing(0);
+    grid->setContentsMargins(0, 0, 0, 0);
 
     const QString site = modVORVersione::Sito_Indirizzo();
     connect(addButton(0, 0, "cmdCreaDB", QStringLiteral("&Crea Database VOR"),
@@ -108,10 +109,11 @@ QToolButton* frmVORServizi::addButton(int row, int column, const char* name, con
     b->setIcon(QIcon(icon.pixmap(size).scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     b->setIconSize(size);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setFixedSize(kButtonWidth, kButtonHeight);
-    QFont font = b->font();
+    b->setFixedSize(modVORComune::toPixels(kButtonWidthTwips), modVORComune::toPixels(kButtonHeightTwips));
+    // The small italic caption, whole on the designed button.
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(6.75);
     font.setItalic(true);
-    font.setPointSizeF(font.pointSizeF() * 0.85);
     b->setFont(font);
     b->setStyleSheet(QStringLiteral("QToolButton { background: #C0C0C0; border: 1px outset #E0E0E0; }"
                                     "QToolButton:disabled { color: #808080; background: #D4D4D4; }"));
@@ -126,7 +128,7 @@ QToolButton* frmVORServizi::button(const QString& name) const {
 }
 
 void frmVORServizi::Form_Load() {
-    resize(m_frame->width() + 10, m_frame->height() + 10);
+    resize(m_frame->width() + modVORComune::toPixels(150), m_frame->height() + modVORComune::toPixels(450));
     m_dbName = modVORRegistry::Reg_Leggi(modVORMain::shared().sRegKey, QStringLiteral("DB_NAME"),
                                          modVORRegistry::HKEY_CURRENT_USER)
                    .toString();

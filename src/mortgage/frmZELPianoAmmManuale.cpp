@@ -493,19 +493,17 @@ bool frmZELPianoAmmManuale::cmdSalva_Click() {
 void frmZELPianoAmmManuale::cmdStampa_Click() {
     mortgage::PlanPrint p;
     p.codiceReport = QStringLiteral("ZEL_PIANOAMMORTAMENTO_01");
-    // The recalculation plan prints through its own template, under the same code.
+    // The recalculation plan prints through its own template, under the same code: the plan
+    // template reads the stored plan, which would print as the recalculation plan edited here.
     if (Operazione != 0) p.templateCode = QStringLiteral("ZEL_PIANOAMMORTAMENTORIC_01");
     p.titolo = QStringLiteral("Piano di Ammortamento");
     try {
         p.capitale = support::Utilita().TestoInDouble(m_txtCapitale->text());
-        if (m_conn) {
-            const QString tasso =
-                modVORComune::Chiave_Leggi(*m_conn, QStringLiteral("MUTUO03"), modVORComune::KeyText).toString();
-            p.tasso = tasso.trimmed().isEmpty() ? 0.0f : static_cast<float>(support::Utilita().TestoInSingle(tasso));
-        }
     } catch (const vb::Error&) {
-        // a rate or capital that is not a number prints 0
+        // the window writes the capital itself
     }
+    // The contract rate, whichever plan is edited.
+    p.tassoChiave = QStringLiteral("MUTUO03");
     p.lire = bValuta;
     mortgage::Piano_Stampa(this, p);
 }

@@ -51,9 +51,16 @@ long Piano_Stampa(QWidget* window, const PlanPrint& print) {
             } catch (const vb::Error&) {
                 durata = 0;
             }
+            float tasso = print.tasso;
+            if (!print.tassoChiave.isEmpty()) {
+                // A rate that is no number would print as 0 under the plan: the print stops
+                // with the launch's box instead (the exception reaches it).
+                const QString testo = Chiave_Leggi(*conto, print.tassoChiave, modVORComune::KeyText).toString();
+                tasso = testo.trimmed().isEmpty() ? 0.0f : static_cast<float>(support::Utilita().TestoInSingle(testo));
+            }
             const vb::Date accensione = start.isNull() || start.isEmpty() ? vb::Date() : start.toDate();
             return Report_IntestazioneMutuo(*support::Ambiente().internalConnection(), prompt::current(),
-                                            print.capitale, accensione, durata, print.tasso,
+                                            print.capitale, accensione, durata, tasso,
                                             static_cast<int>(vb::Val(frequency)));
         };
         addPlanFunctions(d);

@@ -22,6 +22,9 @@ struct PlanPrint {
     QString titolo;          // DisponibileX18
     double capitale = 0;     // as the window shows it
     float tasso = 0;         // DisponibileY02
+    // When set, the rate is this key's text of the open mortgage database, read after the
+    // general heading: a blank prints 0, a text that is no number stops the print.
+    QString tassoChiave;
     bool lire = false;       // the mortgage's currency (DisponibileN03)
 };
 

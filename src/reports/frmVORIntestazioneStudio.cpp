@@ -3,6 +3,7 @@
 #include "platform/error.h"
 #include "platform/prompt.h"
 #include "reports/letterhead_store.h"
+#include "schema/keystore.h"
 #include "shell/field_validation.h"
 #include "shell/modVORComune.h"
 #include "shell/window_frame.h"
@@ -164,11 +165,17 @@ void frmVORIntestazioneStudio::IntestazioneStudio_Carica() {
 
 void frmVORIntestazioneStudio::IntestazioneStudio_Salva() {
     reports::Letterhead l = shown();
+    QString failedKey;
     try {
         // All seven keys or none, and no confirmation after a failed write: going on
         // past a failing key and confirming would report a failure as success.
-        reports::saveLetterhead(*support::Ambiente().internalConnection(), l);
+        reports::saveLetterhead(*support::Ambiente().internalConnection(), l, &failedKey);
     } catch (const vb::Error& e) {
+        // A key that could not be written tells so in the key store's own box.
+        if (!failedKey.isEmpty()) {
+            modVORComune::reportKeyWriteFailure(e, failedKey);
+            return;
+        }
         // No line break after the operation.
         const QString operation = QStringLiteral("Modifica Intestazione Studio ");
         prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, Vor,

@@ -44,8 +44,16 @@ void loadLetterhead(db::Connection& interno, Letterhead& into) {
     into.stampa = flag.isNumber() && flag.toDouble() != 0;
 }
 
-void saveLetterhead(db::Connection& interno, const Letterhead& l) {
+void saveLetterhead(db::Connection& interno, const Letterhead& l, QString* failedKey) {
     db::Transaction t(interno);
+    const auto writeKey = [&](const char* code, const vb::Variant& value, int kind, const QString& description) {
+        try {
+            modVORComune::writeKey(interno, QLatin1String(code), value, kind, description);
+        } catch (const vb::Error&) {
+            if (failedKey) *failedKey = QLatin1String(code);
+            throw;
+        }
+    };
     const struct {
         const char* code;
         const QString& value;
@@ -56,10 +64,8 @@ void saveLetterhead(db::Connection& interno, const Letterhead& l) {
         {key::BADSI25, l.partitaIva, "PI Studio"},      {key::BADSI26, l.cap, "CAP Studio"},
     };
     for (const auto& k : texts)
-        modVORComune::writeKey(interno, QLatin1String(k.code), stored(k.value), KeyText,
-                               QString::fromUtf8(k.description));
-    modVORComune::writeKey(interno, QLatin1String(key::BADSI27), l.stampa ? 1 : 0, KeyNumber,
-                           QStringLiteral("Stampa su Allegati"));
+        writeKey(k.code, stored(k.value), KeyText, QString::fromUtf8(k.description));
+    writeKey(key::BADSI27, l.stampa ? 1 : 0, KeyNumber, QStringLiteral("Stampa su Allegati"));
     t.commit();
 }
 

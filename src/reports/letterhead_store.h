@@ -28,7 +28,8 @@ struct Letterhead {
 void loadLetterhead(db::Connection& interno, Letterhead& into);
 
 // Writes all seven keys in one transaction (an empty text as one blank, the flag as
-// 1 or 0): all or none; a failure raises vb::Error and shows nothing.
-void saveLetterhead(db::Connection& interno, const Letterhead& letterhead);
+// 1 or 0): all or none; a failure raises vb::Error and shows nothing. A key that could
+// not be written is named in *failedKey.
+void saveLetterhead(db::Connection& interno, const Letterhead& letterhead, QString* failedKey = nullptr);
 
 }  // namespace reports

@@ -112,6 +112,10 @@ void reportKeyReadFailure(const vb::Error& e, const QString& code) {
     showKeyError(e.number(), e.description(), QStringLiteral("Operazione Lettura Chiave "), code);
 }
 
+void reportKeyWriteFailure(const vb::Error& e, const QString& code) {
+    showKeyError(e.number(), e.description(), QStringLiteral("Operazione Scrittura Chiave "), code);
+}
+
 vb::Variant Chiave_Leggi(db::Connection& conn, const QString& code, int kind, bool* ok) {
     vb::Variant result = QString();
     const bool done = guarded(QStringLiteral("Operazione Lettura Chiave "), code, [&] {

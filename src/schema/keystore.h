@@ -48,5 +48,7 @@ vb::Variant Chiave_Leggi(db::Connection& conn, const QString& code, int kind, bo
 
 // The box of a failed read of the code, for a caller that read several keys at once.
 void reportKeyReadFailure(const vb::Error& e, const QString& code);
+// The box of a failed write of the code (Chiave_Scrivi's), for a caller that used writeKey.
+void reportKeyWriteFailure(const vb::Error& e, const QString& code);
 
 }  // namespace modVORComune

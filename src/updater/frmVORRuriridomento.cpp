@@ -68,6 +68,9 @@ frmVORRuriridomento::frmVORRuriridomento(const updater::Cartelle& cartelle, upda
     m_txtMessage->setGeometry(0, px(630), px(8895), px(4335));
     m_txtMessage->setReadOnly(true);
     m_txtMessage->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Both scroll bars always, as designed, the progress lines still empty included.
+    m_txtMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_txtMessage->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_txtMessage->setFont(small);
     m_txtMessage->setStyleSheet(QStringLiteral("color: blue;"));
     m_txtMessage->setAccessibleName(QStringLiteral("Messaggi di installazione"));

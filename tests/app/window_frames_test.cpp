@@ -221,7 +221,7 @@ TEST_F(WindowFrames, EveryBankSideWindowHasItsDesignedFrame) {
         {K::INTESTAZIONE, false, false, true, P::CentredOnScreen, 6955, 3110},
         {"frmVORDBFind", false, true, false, P::Maximised},  // once its search is done
         {"frmVORDriveDir", false, false, true, P::CentredOnScreen, 9860, 5405},
-        {"frmVORServizi", false, false, true, P::CentredOnScreen},
+        {"frmVORServizi", false, false, true, P::CentredOnScreen, 4 * 1695 + 150, 4 * 1125 + 450},
         {"frmVORUpdtMsg", false, false, true, P::CentredOnScreen, 7455, 720},
         {"frmVORElaborazioneStampa", false, false, true, P::CentredOnMain},
         {"frmVORElaborazioniSet", false, false, false, P::CentredOnScreen},

@@ -5,8 +5,10 @@
 #include "platform/grid_filter.h"
 #include "platform/prompt_double.h"
 #include "schema/keystore.h"
+#include "shell/modVORComune.h"
 #include "support/ambiente.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QTransposeProxyModel>
@@ -112,28 +114,54 @@ TEST_F(DbSearch, WithoutAFolderTheDataFolderIsRead) {
 
 TEST_F(DbSearch, UnusableFilesAreCountedAndReportedButNotListed) {
     QFile(QDir(dir.path()).filePath("VOR_Z.MDB")).open(QIODevice::WriteOnly);
-    {
-        auto foreign = db::Connection::open(QDir(dir.path()).filePath("VOR_X.MDB"), db::Connection::Mode::Create);
-        foreign->exec("CREATE TABLE t (a)");
-    }
     const QString longName = QStringLiteral("VOR_") + QString(36, u'L') + QStringLiteral(".MDB");
     add(longName, "Banca Zeta", "Neri", 0);
     add(QStringLiteral("vor_db.mdb"), "Interna", "", 0);
     search("/", dir.path());
-    EXPECT_EQ(w->Label1()->text(), "6");
+    EXPECT_EQ(w->Label1()->text(), "5");
     EXPECT_EQ(w->rstDataBase()->recordCount(), 4);
-    ASSERT_EQ(scripted.calls().size(), 2u);
-    for (std::size_t i = 0; i < 2; ++i)
-        EXPECT_EQ(fixture::shown(scripted.calls()[i]),
-                  fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, "VOR",
-                                 QStringLiteral("Errore 80004005\r\nOperazione: Apertura DataBase %1\r\n"
-                                                "il DataBase non sarà inserito nella lista\r\nla ricerca continua")
-                                     .arg(i == 0 ? "VOR_X.MDB" : "VOR_Z.MDB")));
+    ASSERT_EQ(scripted.calls().size(), 1u);
+    EXPECT_EQ(fixture::shown(scripted.calls()[0]),
+              fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, "VOR",
+                             QStringLiteral("Errore 80004005\r\nOperazione: Apertura DataBase VOR_Z.MDB\r\n"
+                                            "il DataBase non sarà inserito nella lista\r\nla ricerca continua")));
     // the whole name goes back to the chooser
     EXPECT_TRUE(shown().contains(longName));
     w->TDBGrid1()->setCurrentRow(static_cast<int>(shown().indexOf(longName)));
     w->cmdOK()->click();
     EXPECT_EQ(w->File, longName);
+}
+
+// A file that opens but holds no key store stops the search: one box, naming the file
+// while no database has been read whole, the search's own after; nothing is listed and
+// the window can only be closed.
+TEST_F(DbSearch, AFileWithoutKeyStoreStopsTheSearch) {
+    {
+        auto foreign = db::Connection::open(QDir(dir.path()).filePath("VOR_X.MDB"), db::Connection::Mode::Create);
+        foreign->exec("CREATE TABLE t (a)");
+    }
+    // The files before VOR_X in the folder's own listing order were read whole.
+    int before = 0;
+    for (const QString& name : QDir(dir.path()).entryList(QDir::Files, QDir::NoSort)) {
+        if (name == QLatin1String("VOR_X.MDB")) break;
+        ++before;
+    }
+    search("/", dir.path());
+    ASSERT_EQ(scripted.calls().size(), 1u);
+    if (before == 0)
+        EXPECT_EQ(fixture::shown(scripted.calls()[0]),
+                  fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, "VOR",
+                                 "non è un DataBase di VOR\r\nin Ricerca DataBase VOR_X.MDB"));
+    else
+        EXPECT_EQ(fixture::shown(scripted.calls()[0]),
+                  fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, "VOR",
+                                 "Errore: 80004005\r\nnon è un DataBase di VOR\r\nOperazione: Ricerca DataBase\r\n"));
+    EXPECT_EQ(w->Label1()->text(), QString::number(before));
+    EXPECT_FALSE(w->cmdOK()->isEnabled());
+    EXPECT_EQ(w->TDBGrid1()->workArea(), nullptr);
+    EXPECT_FALSE(w->busy());
+    EXPECT_FALSE(w->findChild<QProgressBar*>()->isVisible());
+    EXPECT_FALSE(QApplication::overrideCursor());
 }
 
 TEST_F(DbSearch, HeadingClicksSortDescendingFirstThenToggle) {
@@ -335,4 +363,44 @@ TEST_F(DbSearch, AnEmptyFolderListsNothingAndDoubleClickDoesNothing) {
     EXPECT_EQ(w->Label3()->text(), "0");
     emit w->TDBGrid1()->rowDoubleClicked(0);
     EXPECT_TRUE(w->File.isEmpty());
+}
+
+// The command frame's controls at their designed twips; the counters and the bar follow the
+// window's width, the list fills the rest down to 465 twips from the foot.
+TEST_F(DbSearch, ControlsStandAtTheirDesignedPlacesAndFollowTheWidth) {
+    using modVORComune::toPixels;
+    const auto at = [](int left, int top, int width, int height) {
+        return QRect(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
+    };
+    auto& s = shownSearch();
+    const int frame = s.width() - toPixels(100);
+    ASSERT_GT(frame, toPixels(12345));  // maximised by the search
+    EXPECT_EQ(s.cmdOK()->geometry(), at(30, 120, 1425, 810));
+    // the instructions where designed, widened only past a box too narrow for the face
+    for (int i = 0; i < 2; ++i) {
+        const QRect hint = s.findChild<QLabel*>(QStringLiteral("Label2_%1").arg(i))->geometry();
+        const QRect design = at(1500, 150 + i * 195, 8415, 195);
+        EXPECT_EQ(hint.topLeft(), design.topLeft()) << i;
+        EXPECT_EQ(hint.height(), design.height()) << i;
+        EXPECT_GE(hint.width(), design.width()) << i;
+    }
+    const auto right = [&](QWidget* w, int top, int height) {
+        return QRect(frame - w->width() - toPixels(50), toPixels(top), w->width(), toPixels(height));
+    };
+    EXPECT_EQ(s.Check1()->geometry(), right(s.Check1(), 150, 255));
+    EXPECT_GE(s.Check1()->width(), toPixels(1845));
+    EXPECT_EQ(s.Label3()->geometry(), right(s.Label3(), 420, 255));
+    EXPECT_EQ(s.Label3()->width(), toPixels(1185));
+    EXPECT_EQ(s.Label1()->geometry(), right(s.Label1(), 690, 255));
+    EXPECT_EQ(s.Label1()->width(), toPixels(825));
+    const QProgressBar* bar = s.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+    EXPECT_EQ(bar->geometry(), QRect(toPixels(1425 + 20), toPixels(660), frame - toPixels(1425 + 825 + 100), toPixels(285)));
+    const QWidget* frame1 = s.findChild<QWidget*>(QStringLiteral("Frame1"));
+    EXPECT_EQ(frame1->geometry(), QRect(0, 0, frame, toPixels(975)));
+    // the list's page: the grouping area over the grid
+    const QWidget* list = s.groupingArea()->parentWidget()->parentWidget();
+    EXPECT_EQ(list->geometry(), QRect(0, toPixels(975), frame - toPixels(30), s.height() - toPixels(975 + 465)));
+    // every caption whole at its place
+    for (QWidget* w : {static_cast<QWidget*>(s.Check1()), static_cast<QWidget*>(s.findChild<QLabel*>(QStringLiteral("Label2_0")))})
+        EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
 }

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QTimer>
 #include <QToolButton>
 
@@ -83,6 +84,29 @@ TEST(MoviClear, ListsTheDatabasesWithMovementsAndSurveysAgainAtEveryShowing) {
         EXPECT_EQ(list.value(list.field(u"DBMovimenti")).toLongLong(), 3);
     });
     EXPECT_TRUE(scripted.messages().empty());
+}
+
+// The scan moves its bar without letting an event in: a timer due at every turn of the
+// event loop never finds the survey busy.
+TEST(MoviClear, TheScanLetsNoEventInUntilTheListIsShown) {
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env(f);
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer use{scripted};
+    const QDir data(f.folder());
+    f.addMovement({.booked = d(2010, 3, 1), .value = d(2010, 2, 20), .euro = 1});
+    for (const char* name : {"VOR_A.MDB", "VOR_B.MDB", "VOR_C.MDB"})
+        f.conto().backupTo(data.filePath(QLatin1String(name)));
+    frmVORMoviClear w;
+    int busyTurns = 0;
+    QTimer everyTurn;
+    QObject::connect(&everyTurn, &QTimer::timeout, &w, [&] { busyTurns += w.busy() ? 1 : 0; });
+    everyTurn.start(0);
+    showAndInspect(w, 1, [&] {
+        EXPECT_EQ(w.rstDataBase()->recordCount(), 3);
+        EXPECT_EQ(w.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))->value(), 3);
+    });
+    EXPECT_EQ(busyTurns, 0);
 }
 
 // Whether the hourglass is up when each box comes.

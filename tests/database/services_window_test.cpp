@@ -30,6 +30,7 @@ TEST(ServicesWindow, ClosingItOnlyActivatesTheLauncherAgain) {
 
 #include "common/accessible_names.h"
 #include "common/modal.h"
+#include "shell/modVORComune.h"
 #include "shell/modVORRegistry.h"
 #include "shell/window_registry.h"
 #include "support/ambiente.h"
@@ -166,4 +167,27 @@ TEST(ServicesWindow, EscClosesIt) {
     QTest::keyClick(button, Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(services.isNull() || !services->isVisible(), 2000);
     EXPECT_TRUE(env.scripted.calls().empty());
+}
+
+// The panel as designed: equal buttons of 1695 x 1125 twips edge to edge in four columns,
+// the window the frame and 150 x 450 twips; every caption whole on its button.
+TEST(ServicesWindow, ButtonsAtTheirDesignedSizeCaptionsWhole) {
+    using modVORComune::toPixels;
+    fixture::ProgramFolder program;
+    frmVORServizi w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QList<QToolButton*> buttons = w.findChildren<QToolButton*>();
+    ASSERT_EQ(buttons.size(), 11);
+    for (QToolButton* b : buttons) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_EQ(b->size(), QSize(toPixels(1695), toPixels(1125)));
+        const QString caption = b->text().remove(QLatin1Char('&'));
+        EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(caption), b->width() - 4) << b->font().toString().toStdString();
+    }
+    const QWidget* frame = w.button(QStringLiteral("cmdCreaDB"))->parentWidget();
+    EXPECT_EQ(frame->pos(), QPoint(0, 0));
+    EXPECT_EQ(frame->size(), QSize(4 * toPixels(1695), 4 * toPixels(1125)));
+    EXPECT_EQ(w.size(), frame->size() + QSize(toPixels(150), toPixels(450)));
+    EXPECT_EQ(w.button(QStringLiteral("cmdRemote"))->geometry().topLeft(), QPoint(2 * toPixels(1695), 3 * toPixels(1125)));
 }

@@ -440,6 +440,46 @@ TEST_F(PlanEditorWindow, PrintsTheRecalculationPlanUnderThePlanCode) {
     shell::setLaunchPause(std::nullopt);
 }
 
+// A contract rate stored as no number stops the print after the general heading, with the
+// launch's box, in either mode; a blank one prints 0.
+TEST_F(PlanEditorWindow, AContractRateThatIsNoNumberStopsThePrint) {
+    shell::setLaunchPause(0);
+    QDir().mkpath(support::Ambiente().PathReports());
+    for (const char* code : {"ZEL_PIANOAMMORTAMENTO_01", "ZEL_PIANOAMMORTAMENTORIC_01"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VOR_SOURCE_DIR "/reports/") + QLatin1String(code) + QStringLiteral(".RPT"),
+                                support::Ambiente().PathReports() + QLatin1String(code) + QStringLiteral(".RPT")));
+    db::Connection& interno = *support::Ambiente().ConnInterno();
+    for (int operazione : {0, 1}) {
+        SCOPED_TRACE(operazione);
+        auto w = open(operazione);
+        conn->exec(QStringLiteral("UPDATE VOR_TabKeys SET BAS_Testo = 'abc' WHERE Codice = 'MUTUO03'"));
+        interno.exec(QStringLiteral("UPDATE VOR_HReports SET DisponibileY02 = 9, CodiceReport = ' '"));
+        env.scripted.clear();
+        w->cmdStampa()->click();
+        EXPECT_EQ(fixture::nextPreview(0), nullptr);
+        ASSERT_EQ(env.scripted.messages().size(), 1u);
+        EXPECT_EQ(fixture::shown(env.scripted.messages()[0]),
+                  fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR Analisi Trimestrale"),
+                                 QStringLiteral("Attenzione !!\r\nErrore 13 \"abc\" non è un numero\r\n"
+                                                "Lancio Rapporto ZEL_PIANOAMMORTAMENTO_01")));
+        auto header = interno.query(QStringLiteral("SELECT CodiceReport FROM VOR_HReports"));
+        ASSERT_TRUE(header.next());
+        EXPECT_EQ(header.getText(0), QStringLiteral("ZEL_PIANOAMMORTAMENTO_01"));  // the heading was written
+
+        conn->exec(QStringLiteral("UPDATE VOR_TabKeys SET BAS_Testo = ' ' WHERE Codice = 'MUTUO03'"));
+        env.scripted.clear();
+        w->cmdStampa()->click();
+        report::ReportPreview* preview = fixture::nextPreview(0);
+        ASSERT_NE(preview, nullptr) << messages().join(QLatin1Char('|')).toStdString();
+        delete preview;
+        auto rate = interno.query(QStringLiteral("SELECT DisponibileY02 FROM VOR_HReports"));
+        ASSERT_TRUE(rate.next());
+        EXPECT_EQ(rate.getDouble(0), 0.0);
+        conn->exec(QStringLiteral("UPDATE VOR_TabKeys SET BAS_Testo = '5,25' WHERE Codice = 'MUTUO03'"));
+    }
+    shell::setLaunchPause(std::nullopt);
+}
+
 // Each plan the editor edits prints through its template, for a mortgage in either
 // currency: the rows as stored, the instalment of the seventh changed.
 TEST_F(PlanEditorWindow, PrintsEachPlanInEitherCurrency) {

@@ -183,9 +183,10 @@ TEST_F(Letterhead, AFailingWriteStoresNoKeyAndConfirmsNothing) {
     open();
     ASSERT_TRUE(typeAndLeave(w->txtDescrizione(), "STUDIO", w->txtFields(0)));
     w->Command1()->click();
+    // The key store's own box names the key; no confirmation follows.
     ASSERT_EQ(scripted.calls().size(), 1u);
-    EXPECT_TRUE(fixture::isErrorBox(scripted.calls()[0], "Errore: 80040E2F\r\ndisco pieno",
-                                    "\r\nOperazione: Modifica Intestazione Studio "));
+    EXPECT_TRUE(fixture::isErrorBox(scripted.calls()[0], "Attenzione !\r\nErrore 80040E2F disco pieno",
+                                    "\r\nOperazione Scrittura Chiave BADSI27", "VOR"));
     EXPECT_EQ(interno().scalar("SELECT COUNT(*) FROM VOR_TabKeys WHERE Codice LIKE 'BADSI2_'").toInt(), 0);
 }
 

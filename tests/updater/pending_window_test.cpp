@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QPushButton>
 
 using namespace updater_test;
@@ -85,6 +86,9 @@ TEST_F(PendingWindow, ControlsStandAtTheirDesignedPlaces) {
     for (const Case& c : cases)
         EXPECT_EQ(c.control->geometry(), px(c.twips)) << c.name;
     EXPECT_EQ(w.size(), px({0, 0, 8895, 4980}).size());
+    // the progress box with both its scroll bars before any line is written
+    EXPECT_TRUE(w.txtMessage()->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(w.txtMessage()->horizontalScrollBar()->isVisible());
 }
 
 TEST_F(PendingWindow, AnArchiveNotInstalledLeavesTheProgramFolderAsItWas) {
