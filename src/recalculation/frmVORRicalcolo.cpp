@@ -41,6 +41,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -72,7 +73,8 @@ public:
 
 constexpr shell::WorkingForm::Design kDesign{
     shell::windowKey::MNU_RICALCOLO, "frmVORRicalcolo", "VOR_RICALCOLO",
-    {.widthTwips = 12975, .heightTwips = 7485, .place = shell::WindowFrame::Place::Maximised}};
+    {.widthTwips = 13245 + 100, .heightTwips = 7485,  // the header's width and 100
+     .place = shell::WindowFrame::Place::Maximised}};
 
 struct Colonna {
     const char* caption;
@@ -133,66 +135,76 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
     using modVORComune::toPixels;
     setWindowTitle(QStringLiteral("VOR - Ricalcolo Interessi"));
     setFocusPolicy(Qt::ClickFocus);  // the keys' receiver while no command takes the focus
+    using modVORComune::placeAt;
+    // The header at 0,0, as wide as the window less 100 twips; the grid 30 twips under it,
+    // as high as the window less the header and 400 twips.
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, toPixels(100), toPixels(400 - 30));
+    layout->setSpacing(toPixels(30));
     frmTestata = new QFrame(this);
-    auto* h = new QGridLayout(frmTestata);
-    auto button = [&](const char* text, int col) {
+    frmTestata->setObjectName(QStringLiteral("frmTestata"));
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(8.25);
+    frmTestata->setFont(tahoma);
+    frmTestata->setFixedHeight(toPixels(1065));
+    // Each control at its design place (twips, in the header); the resize moves those on
+    // the right (layoutHeader).
+    auto button = [&](const char* text, int left) {
         auto* b = new QPushButton(QString::fromUtf8(text), frmTestata);
-        b->setMinimumSize(toPixels(1215), toPixels(885));
-        h->addWidget(b, 0, col, 3, 1);
+        placeAt(b, left, 120, 1215, 885);
         return b;
     };
-    cmdOK = button("&Elabora", 0);
-    cmdGrafico = button("&Grafico", 0);
-    // One over the other: the heading fits a 1024-pixel screen.
-    for (QPushButton* b : {cmdOK, cmdGrafico}) {
-        h->removeWidget(b);
-        b->setMinimumHeight(0);
-    }
-    h->addWidget(cmdOK, 0, 0, 2, 1);
-    h->addWidget(cmdGrafico, 2, 0);
-    // The long captions take two lines, as on the design's tall buttons.
-    cmdTrimestre = button("&Massimo Scoperto\nper Trimestre", 2);
-    cmdRiepilogo = button("&Riepilogo\ne TEG", 3);
-    cmdTrimestre->setMinimumWidth(cmdTrimestre->fontMetrics().horizontalAdvance(QStringLiteral("Massimo Scoperto")) + 16);
-    cmdImpostazioni = button("&Impostazioni", 4);
+    cmdOK = button("&Elabora", 30);
+    cmdGrafico = button("&Grafico", 1245);
+    // Broken where the design's narrow button wraps its caption.
+    cmdTrimestre = button("&Massimo\nScoperto per\nTrimestre", 2460);
+    cmdImpostazioni = button("&Impostazioni", 3675);
+    // The summaries have no place of their own in the header, which has no other room:
+    // they share the chart's, under it.
+    cmdRiepilogo = button("&Riepilogo e TEG", 1245);
+    placeAt(cmdGrafico, 1245, 120, 1215, 443);
+    placeAt(cmdRiepilogo, 1245, 563, 1215, 442);
     for (QPushButton* b : {cmdOK, cmdGrafico, cmdTrimestre, cmdRiepilogo}) b->setEnabled(false);
-    h->addWidget(new QLabel(QStringLiteral("Periodo Analisi"), frmTestata), 0, 5, 1, 2);
+    auto* lblDataRuriridomento = new QLabel(QStringLiteral("Periodo Analisi"), frmTestata);
+    lblDataRuriridomento->setObjectName(QStringLiteral("lblDataRuriridomento"));
+    placeAt(lblDataRuriridomento, 4920, 120, 2625, 195);
     for (int i = 0; i < 2; ++i) {
         DTPicker1[i] = new datepicker::DTPicker(frmTestata);
-        h->addWidget(DTPicker1[i], 1, 5 + i);
+        // The date whole in the design's width, beside the arrow.
+        DTPicker1[i]->lineEdit()->setMinimumWidth(
+            modVORComune::lineEditWidthFor(DTPicker1[i]->lineEdit(), QStringLiteral("00/00/0000")));
+        placeAt(DTPicker1[i], i == 0 ? 4920 : 6240, 330, 1335, 345);
     }
     lblCapitalizzazione = new QLabel(frmTestata);
     lblCapitalizzazione->setFrameShape(QFrame::Box);
     lblCapitalizzazione->setAlignment(Qt::AlignCenter);
-    lblCapitalizzazione->setMinimumWidth(
-        lblCapitalizzazione->fontMetrics().horizontalAdvance(recalc::testoCapitalizzazione(3)) + 16);
-    h->addWidget(lblCapitalizzazione, 2, 5, 1, 2);
+    placeAt(lblCapitalizzazione, 4920, 690, 2625, 315);
     lblMessaggi = new QLabel(frmTestata);
     lblMessaggi->setAlignment(Qt::AlignCenter);
-    lblMessaggi->setWordWrap(true);  // the completion text is longer than the space over the bars
-    // It wraps in the width the other controls leave; asking for its own would push them over one another.
-    lblMessaggi->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    h->addWidget(lblMessaggi, 0, 7, 1, 4);
-    ProgressBar2 = new QProgressBar(frmTestata);
-    ProgressBar1 = new QProgressBar(frmTestata);
-    h->addWidget(ProgressBar2, 1, 7);
-    h->addWidget(ProgressBar1, 1, 8, 1, 3);
-    ProgressBar1->hide();
-    ProgressBar2->hide();
-    // Beside the count.
-    h->addLayout(shell::gridMoveButtons(frmTestata, cmdFirst, cmdLast), 2, 11);
+    placeAt(lblMessaggi, 6990, 345, 5595, 315);
+    delete shell::gridMoveButtons(frmTestata, cmdFirst, cmdLast);  // placed here, not in its row
+    for (QPushButton* b : {cmdLast, cmdFirst}) b->setMaximumWidth(QWIDGETSIZE_MAX);
+    placeAt(cmdLast, 7560, 570, 465, 435);
+    placeAt(cmdFirst, 8040, 570, 465, 435);
     Check1 = new QCheckBox(QStringLiteral("Visualizza solo le &Capitalizzazioni"), frmTestata);
-    Check1->setMinimumWidth(Check1->sizeHint().width());
-    h->addWidget(Check1, 2, 7, 1, 3);
-    h->addWidget(new QLabel(QStringLiteral("N.R."), frmTestata), 0, 11);
+    placeAt(Check1, 9720, 780, 2715, 195);
+    // Its caption whole: in this face the design's 2715 twips cut its last letter; the
+    // box keeps its right edge (layoutHeader) and grows to the left.
+    Check1->resize(std::max(Check1->width(), Check1->sizeHint().width()), Check1->height());
+    Label2 = new QLabel(QStringLiteral("N.R."), frmTestata);
+    placeAt(Label2, 12540, 405, 645, 195);
     lblRegistrazioni = new QLabel(frmTestata);
     lblRegistrazioni->setFrameShape(QFrame::Box);
     lblRegistrazioni->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblRegistrazioni->setMinimumWidth(toPixels(645));
-    h->addWidget(lblRegistrazioni, 1, 11);
-    h->setColumnStretch(10, 1);
-    // The header keeps its height; the grid, once shown, takes the rest.
+    placeAt(lblRegistrazioni, 12540, 690, 645, 315);
+    // Over the controls they cover while a run goes on.
+    ProgressBar2 = new QProgressBar(frmTestata);
+    ProgressBar1 = new QProgressBar(frmTestata);
+    placeAt(ProgressBar2, 6990, 720, 1995, 315);
+    placeAt(ProgressBar1, 8940, 510, 3645, 315);
+    ProgressBar1->hide();
+    ProgressBar2->hide();
+    frmTestata->installEventFilter(this);
     layout->addWidget(frmTestata, 0, Qt::AlignTop);
 
     grdDataGrid1 = new grid::DataGrid(this);
@@ -312,6 +324,25 @@ void frmVORRicalcolo::closeEvent(QCloseEvent* event) {
         return;
     }
     WorkingForm::closeEvent(event);
+}
+
+bool frmVORRicalcolo::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == frmTestata && event->type() == QEvent::Resize) layoutHeader();
+    return WorkingForm::eventFilter(watched, event);
+}
+
+void frmVORRicalcolo::layoutHeader() {
+    using modVORComune::toPixels;
+    // The count 100 twips from the header's right edge, its title over it and the
+    // capitalisation box 10 twips left of it; the messages end at the count, at the
+    // pickers' height, and the two bars share their span at the count's height.
+    lblRegistrazioni->move(frmTestata->width() - toPixels(100) - lblRegistrazioni->width(), lblRegistrazioni->y());
+    Check1->move(lblRegistrazioni->x() - Check1->width() - toPixels(10), Check1->y());
+    Label2->move(lblRegistrazioni->x(), Label2->y());
+    lblMessaggi->move(lblRegistrazioni->x() - lblMessaggi->width(), DTPicker1[0]->y());
+    ProgressBar2->move(lblMessaggi->x(), lblRegistrazioni->y());
+    ProgressBar1->setGeometry(lblMessaggi->x() + ProgressBar2->width(), lblRegistrazioni->y(),
+                              std::max(0, lblMessaggi->width() - ProgressBar2->width()), ProgressBar1->height());
 }
 
 // Esc hides the tiers, then the movements, before it closes the window.

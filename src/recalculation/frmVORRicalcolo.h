@@ -80,6 +80,7 @@ public:
     QLabel* lblCapitalizzazione = nullptr;
     QLabel* lblMessaggi = nullptr;
     QLabel* lblRegistrazioni = nullptr;
+    QLabel* Label2 = nullptr;  // "N.R."
     QProgressBar* ProgressBar1 = nullptr;
     QProgressBar* ProgressBar2 = nullptr;
     QCheckBox* Check1 = nullptr;
@@ -114,8 +115,11 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void functionKey(int key) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The controls on the right follow the header's width.
+    void layoutHeader();
     void RIC_LeggiBaseDate();
     void RIC_MostraImpostazioni();
     bool leggiCondizioni();

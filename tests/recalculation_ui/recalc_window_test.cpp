@@ -23,6 +23,7 @@
 #include "recalculation/settings_store.h"
 #include "recalculation_ui/recalc_account.h"
 #include "schema/columns.h"
+#include "shell/modVORComune.h"
 #include "shell/modVORMain.h"
 #include "support/ambiente.h"
 
@@ -41,6 +42,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -298,26 +301,74 @@ TEST_F(RecalcWindow, AStoppedRunLeavesNothingToShowOrSummarise) {
     }
 }
 
-// The header as wide as the main window's area on a 1024x768 screen: the completion text
-// of a run takes its place without pushing the buttons over one another.
-TEST_F(RecalcWindow, TheHeaderKeepsItsControlsApartAfterARun) {
+// Each header control at its design place (twips, in the header), in Tahoma 8.25, at
+// the width of a 1024x768 screen's area and at the design's: the count 100 twips from the
+// header's right edge with its title over it, the capitalisation box 10 twips left of it,
+// the messages ending at it at the pickers' height and the two bars sharing their span at
+// the count's height. After a run every caption reads whole (the capitalisation box a few
+// pixels wider than designed, to the left).
+TEST_F(RecalcWindow, HeaderControlsStandAtTheirDesignedPlaces) {
+    using modVORComune::toPixels;
+    const auto px = [](int left, int top, int width, int height) {
+        return QRect(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
+    };
     open();
-    w->setMaximumWidth(1020);  // a maximised child does not grow past the area
-    w->resize(1020, 580);
+    QFrame* header = w->frmTestata;
+    EXPECT_EQ(header->font().family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(header->font().pointSizeF(), 8.25);
     QTest::mouseClick(w->cmdOK, Qt::LeftButton);
     ASSERT_TRUE(w->risultati().completed());
-    QApplication::processEvents();
-    EXPECT_LE(w->minimumSizeHint().width(), 1020);
-    QList<QWidget*> shown;
-    for (QObject* o : w->frmTestata->children())
-        if (auto* c = qobject_cast<QWidget*>(o); c && c->isVisible()) shown << c;
-    for (int i = 0; i < shown.size(); ++i) {
-        EXPECT_TRUE(w->frmTestata->rect().contains(shown[i]->geometry())) << shown[i]->metaObject()->className();
-        for (int j = i + 1; j < shown.size(); ++j)
-            EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
-                << shown[i]->metaObject()->className() << " \"" << shown[i]->property("text").toString().toStdString()
-                << "\" overlaps " << shown[j]->metaObject()->className() << " \""
-                << shown[j]->property("text").toString().toStdString() << "\"";
+    ASSERT_TRUE(w->Check1->isVisible());
+    for (const int width : {1020, toPixels(13245 + 100)}) {
+        w->setMaximumWidth(width);  // a maximised child does not grow past the area
+        w->resize(width, 580);
+        QApplication::processEvents();
+        SCOPED_TRACE(w->width());
+        EXPECT_LE(w->minimumSizeHint().width(), 1020);
+        EXPECT_EQ(header->geometry(), QRect(0, 0, w->width() - toPixels(100), toPixels(1065)));
+        EXPECT_EQ(w->grdDataGrid1->geometry().topLeft(), QPoint(0, toPixels(1065) + toPixels(30)));
+        EXPECT_EQ(w->grdDataGrid1->width(), w->width() - toPixels(100));
+        const struct {
+            const char* name;
+            QWidget* control;
+            QRect place;
+        } fixed[] = {
+            {"cmdOK", w->cmdOK, px(30, 120, 1215, 885)},
+            {"cmdGrafico", w->cmdGrafico, px(1245, 120, 1215, 443)},
+            {"cmdRiepilogo", w->cmdRiepilogo, px(1245, 563, 1215, 442)},
+            {"cmdTrimestre", w->cmdTrimestre, px(2460, 120, 1215, 885)},
+            {"cmdImpostazioni", w->cmdImpostazioni, px(3675, 120, 1215, 885)},
+            {"lblDataRuriridomento", header->findChild<QLabel*>(QStringLiteral("lblDataRuriridomento")),
+             px(4920, 120, 2625, 195)},
+            {"DTPicker1(0)", w->DTPicker1[0], px(4920, 330, 1335, 345)},
+            {"DTPicker1(1)", w->DTPicker1[1], px(6240, 330, 1335, 345)},
+            {"lblCapitalizzazione", w->lblCapitalizzazione, px(4920, 690, 2625, 315)},
+            {"cmdLast", w->cmdLast, px(7560, 570, 465, 435)},
+            {"cmdFirst", w->cmdFirst, px(8040, 570, 465, 435)},
+        };
+        for (const auto& c : fixed) {
+            ASSERT_TRUE(c.control) << c.name;
+            EXPECT_EQ(c.control->geometry(), c.place) << c.name;
+        }
+        const int count = header->width() - toPixels(100) - toPixels(645);
+        EXPECT_EQ(w->lblRegistrazioni->geometry(), QRect(count, toPixels(690), toPixels(645), toPixels(315)));
+        EXPECT_EQ(w->Label2->geometry(), QRect(count, toPixels(405), toPixels(645), toPixels(195)));
+        // Its right edge 10 twips left of the count; the design's width, or its caption's where wider.
+        const int check = std::max(toPixels(2715), w->Check1->sizeHint().width());
+        EXPECT_EQ(w->Check1->geometry(), QRect(count - check - toPixels(10), toPixels(780), check, toPixels(195)));
+        const int messages = count - toPixels(5595);
+        EXPECT_EQ(w->lblMessaggi->geometry(), QRect(messages, toPixels(330), toPixels(5595), toPixels(315)));
+        EXPECT_EQ(w->ProgressBar2->geometry(), QRect(messages, toPixels(690), toPixels(1995), toPixels(315)));
+        EXPECT_EQ(w->ProgressBar1->geometry(), QRect(messages + toPixels(1995), toPixels(690),
+                                                     toPixels(5595) - toPixels(1995), toPixels(315)));
+        for (QWidget* c : {static_cast<QWidget*>(w->Check1), static_cast<QWidget*>(w->lblMessaggi),
+                           static_cast<QWidget*>(w->lblCapitalizzazione)})
+            EXPECT_LE(c->sizeHint().width(), c->width()) << c->property("text").toString().toStdString();
+        for (QPushButton* b : {w->cmdOK, w->cmdGrafico, w->cmdRiepilogo, w->cmdTrimestre, w->cmdImpostazioni}) {
+            const QSize text = b->fontMetrics().size(Qt::TextShowMnemonic, b->text());
+            EXPECT_LE(text.width() + 4, b->width()) << b->text().toStdString();
+            EXPECT_LE(text.height(), b->height()) << b->text().toStdString();
+        }
     }
 }
 
