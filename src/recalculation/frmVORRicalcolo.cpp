@@ -888,12 +888,13 @@ void frmVORRicalcolo::RIC_StampaRiepilogoCapitalizzazione(const QString& Titolo,
                capitalizzazioni, [&](const recalc::Avanza& a) {
                    riepilogo::ScriviRiepilogo(conto(), recalc::RIC_RigheRiepilogoCapitalizzazione(
                                                            tutte, lire, m_esecuzione.nCapitalizzazione, a));
+                   // One yield after the last row, the bar still full; none when no row was
+                   // taken. Clicks and keys wait: a recalculation started from the header here
+                   // would head the rows just written with its own period and capitalisation.
+                   if (capitalizzazioni > 0) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                },
                [this](bool, int) { grigliaDopoCopia(); }))
         return;
-    // Clicks and keys wait: a recalculation started from the header here would head the
-    // rows just written with its own period and capitalisation.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     lancia(QLatin1String(recalc::kRiepilogoCapitalizzazione), Titolo, Allegato);
 }
 

@@ -159,6 +159,7 @@ void AnnexChooser::Opzioni_Carica() {
                 break;
             }
     m_options->choose(keep);
+    if (!m_setup.choiceShownAtLoad && !m_choiceClicked) m_options->showNoneChosen();
     cmdOK->setEnabled(i > 0 || m_setup.okWithoutChoice);
     // The design's width, which holds every title the program registers. Only a title the
     // user made longer widens them all: cut, its annex number would not show, and the user
@@ -170,6 +171,7 @@ void AnnexChooser::Opzioni_Carica() {
 
 void AnnexChooser::Option1_Click(int index) {
     if (index < 0 || index >= slotCount()) return;
+    m_choiceClicked = true;
     m_options->choose(index);
 }
 

@@ -63,6 +63,9 @@ struct AnnexChooserSetup {
     // it the buttons stay, disabled with the options.
     bool statusLine = true;
     int optionGap = 2;  // pixels between two options
+    // Off: the first option is the choice at load, yet no option shows the chosen colours
+    // until the user clicks one.
+    bool choiceShownAtLoad = true;
 };
 
 class AnnexChooser : public QDialog {
@@ -95,6 +98,7 @@ private:
     AnnexChooserSetup m_setup;
     OptionButtons* m_options = nullptr;
     std::vector<AnnexChoice> m_offered;
+    bool m_choiceClicked = false;
 };
 
 }  // namespace shell

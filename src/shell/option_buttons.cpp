@@ -48,6 +48,10 @@ void OptionButtons::choose(int k) {
     m_chosen = k;
 }
 
+void OptionButtons::showNoneChosen() {
+    for (int k = 0; k < count(); ++k) paint(k, false);
+}
+
 void OptionButtons::setChosenBold(bool bold) {
     m_chosenBold = bold;
     for (int k = 0; k < count(); ++k) paint(k, k == m_chosen);

@@ -29,6 +29,9 @@ public:
     int chosen() const { return m_chosen; }
     // Highlights option k, as a click does (also a disabled one).
     void choose(int k);
+    // Every option in the colours of one not chosen, the chosen index kept until a click
+    // or choose() moves it.
+    void showNoneChosen();
     // The chosen option in bold as well as in its colour (so by default); off, only the
     // colours tell it.
     void setChosenBold(bool bold);

@@ -225,6 +225,9 @@ std::vector<RigaTEG> righeAnalisiTEG(const AnalysisResults& r) {
 
 std::vector<RigaTEG> righeScomposizione(const AnalysisResults& r) {
     const Decomposition& s = r.scomposizione;
+    // The parts in the run's currency, not the option's as it stands at the print: after a
+    // switch, rows 2 to 7 would be in the other currency beside the charged interest of
+    // rows 1 and 8, Lire and Euro mixed in one annex.
     const auto q = [lire = r.opzioni.lire](double l, double e) { return valuta(lire, l, e); };
     const char* const addebitati = " Interessi Addebitati dalla Banca";
     return {

@@ -784,14 +784,18 @@ void frmVORAnalisiTEG::officialBoxes() {
     }
 }
 
-// Both periods must be in order: an inverted one would run with negative durations.
+// Both periods in order; a run started on an inverted one anyway is refused by the run's
+// own duration check.
 void frmVORAnalisiTEG::refreshRunButton() {
     cmdOK->setEnabled(DTPicker1[1]->Value() >= DTPicker1[0]->Value() &&
                       DTPicker2[1]->Value() >= DTPicker2[0]->Value());
 }
 
-void frmVORAnalisiTEG::pairChanged(int) {
-    if (!m_running) refreshRunButton();
+// A picker sets the run button from its own pair only: the other period is not looked at.
+void frmVORAnalisiTEG::pairChanged(int pair) {
+    if (m_running) return;
+    const auto& p = pair == 0 ? DTPicker1 : DTPicker2;
+    cmdOK->setEnabled(p[1]->Value() >= p[0]->Value());
 }
 
 // ---- the credit line ---------------------------------------------------------------------------

@@ -802,6 +802,10 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTStampa_Click() {
     s.buttonWidthTwips = 2145;
     s.buttonHeightTwips = 705;
     s.statusLine = false;
+    // Slot 0 is the choice, but none shows red until a click; "&OK" on a slot that offers
+    // no report only disables and enables the frame again.
+    s.choiceShownAtLoad = false;
+    s.okWithoutChoice = true;
     s.caption = QStringLiteral("VOR - Stampe Elaborazione TEG Trimestrale");
     s.loadErrorTitle = QStringLiteral("VOR Analisi Trimestrale");
     // The preview belongs to the chooser, so that it can be used while the chooser stays open.

@@ -362,6 +362,32 @@ TEST_F(RecalcPrint, TheBarCountsTheRowsEachPrintoutTakes) {
     }
 }
 
+// The capitalisation summary lets the screen catch up once its rows are written, while
+// its bar still stands full and the check box is hidden.
+TEST_F(RecalcPrint, TheCapitalisationSummaryYieldsWithItsBarFull) {
+    standardAnnexes();
+    open();
+    run(d(2004, 1, 1), d(2004, 12, 31));
+    ASSERT_TRUE(w->risultati().completed());
+    struct Probe : QObject {
+        frmVORRicalcolo* w = nullptr;
+        int fullBar = 0;
+        bool event(QEvent* e) override {
+            if (e->type() != QEvent::User + 71) return QObject::event(e);
+            if (w->ProgressBar1->isVisible() && w->ProgressBar1->value() == w->ProgressBar1->maximum() &&
+                !w->Check1->isVisible())
+                ++fullBar;
+            QCoreApplication::postEvent(this, new QEvent(QEvent::Type(QEvent::User + 71)));
+            return true;
+        }
+    } probe;
+    probe.w = w.get();
+    QCoreApplication::postEvent(&probe, new QEvent(QEvent::Type(QEvent::User + 71)));
+    ASSERT_FALSE(print(2, QStringLiteral("attesa")).isEmpty());
+    EXPECT_EQ(probe.fullBar, 1);
+    QCoreApplication::removePostedEvents(&probe);
+}
+
 // A header row that cannot be written ends each print with the header's box alone: no
 // report, and the label as the rows left it (the complete summary does not clear it).
 TEST_F(RecalcPrint, AHeaderRowThatCannotBeWrittenEndsThePrint) {

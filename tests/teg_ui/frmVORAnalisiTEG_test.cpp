@@ -45,6 +45,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -301,27 +302,31 @@ TEST_F(AnalisiTEGWindow, PictureButtonsAreReadByTheirTips) {
     EXPECT_FALSE(name(w->cmdHelpAccordato).isEmpty());
 }
 
-TEST_F(AnalisiTEGWindow, RunNeedsBothPeriodsInOrder) {
+// Each picker sets the run button from its own pair: an inverted value period is let
+// through once the booking pair's calendar closes in order, and the run refuses it.
+TEST_F(AnalisiTEGWindow, EachPickerSetsTheRunButtonFromItsOwnPair) {
     open();
     ASSERT_TRUE(w->cmdOK->isEnabled());
     struct Case {
         const char* what;
         std::array<int, 4> shift;  // days added to value start, value end, booking start, booking end
+        std::vector<int> closed;   // the pickers whose calendar closes, in order (0..3 as shifted)
         bool enabled;
     };
     const Case cases[] = {
-        {"value period inverted", {0, -200, 0, 0}, false},
-        {"booking period inverted", {0, 0, 0, -200}, false},
-        {"value period inverted, booking period touched and in order", {0, -200, 0, -1}, false},
-        {"one-day periods", {180, 0, 180, 0}, true},
+        {"value period inverted", {0, -200, 0, 0}, {1}, false},
+        {"booking period inverted", {0, 0, 0, -200}, {3}, false},
+        {"value period inverted, then the booking pair in order", {0, -200, 0, -1}, {1, 3}, true},
+        {"booking period inverted, then the value pair in order", {0, 0, 0, -200}, {3, 0}, true},
+        {"value period in order, then the booking pair inverted", {0, 0, 0, -200}, {1, 2}, false},
+        {"one-day periods", {180, 0, 180, 0}, {1, 3}, true},
     };
+    datepicker::DTPicker* pickers[4] = {w->DTPicker1[0], w->DTPicker1[1], w->DTPicker2[0], w->DTPicker2[1]};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const vb::Date base[4] = {d(2005, 1, 1), d(2005, 6, 30), d(2005, 1, 1), d(2005, 6, 30)};
-        datepicker::DTPicker* pickers[4] = {w->DTPicker1[0], w->DTPicker1[1], w->DTPicker2[0], w->DTPicker2[1]};
         for (int i = 0; i < 4; ++i) pickers[i]->setValue(base[i] + c.shift[std::size_t(i)]);
-        emit w->DTPicker1[1]->CloseUp();
-        emit w->DTPicker2[1]->CloseUp();
+        for (int i : c.closed) emit pickers[i]->CloseUp();
         EXPECT_EQ(w->cmdOK->isEnabled(), c.enabled);
     }
     // A click that gets through anyway is refused with the zero-duration box.

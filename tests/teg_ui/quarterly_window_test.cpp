@@ -760,6 +760,50 @@ TEST_F(QuarterlyWindow, TheChoosersOptionsStandAtTheDesignsSizeFaceAndColours) {
     EXPECT_TRUE(seen);
 }
 
+// The first slot is the choice at load, but no slot shows red until one is clicked; "&OK"
+// on a slot that offers no report only disables and enables the frame again.
+TEST_F(QuarterlyWindow, TheChooserShowsNoChoiceUntilAClickAndOkOnAFreeSlotRunsNothing) {
+    shell::setLaunchPause(0);
+    const auto red = [](const QPushButton* b) {
+        return b->palette().color(QPalette::Active, QPalette::ButtonText) == QColor(255, 0, 0);
+    };
+    for (const bool registered : {true, false}) {
+        SCOPED_TRACE(registered ? "annexes registered" : "no annex in the group");
+        if (registered) {
+            annex(w.f, "VOR_ANALISITEGTR_001", "03", "TEG C/C Dati Trimestrali");
+            annex(w.f, "VOR_ANALISITEGTR_002", "15", "TEG C/C Dati Progressivi");
+        } else {
+            w.f.interno().exec(QStringLiteral("DELETE FROM VOR_Allegati WHERE ALL_Elaborazione = 'BATABTEGT'"));
+        }
+        frmVORAnalisiTEGTrimestrale& f = open();
+        f.cmdTEGTCalcola_Click();
+        prompts.clear();
+        bool seen = false;
+        fixture::onModal<shell::AnnexChooser>([&](shell::AnnexChooser& a) {
+            seen = true;
+            for (int k = 0; k < a.slotCount(); ++k) EXPECT_FALSE(red(a.option(k))) << k;
+            EXPECT_EQ(a.choice().index, 0);
+            if (registered) {
+                a.option(1)->click();
+                EXPECT_TRUE(red(a.option(1)));
+                EXPECT_FALSE(red(a.option(0)));
+            } else {
+                EXPECT_TRUE(a.cmdOK->isEnabled());
+                if (a.cmdOK->isEnabled()) {
+                    a.cmdOK->click();
+                    EXPECT_EQ(fixture::nextPreview(0), nullptr);
+                    EXPECT_TRUE(a.Frame1->isEnabled());
+                }
+            }
+            a.close();
+        });
+        f.cmdTEGTStampa->click();
+        EXPECT_TRUE(seen);
+        EXPECT_TRUE(prompts.messages().empty());
+        f.close();
+    }
+}
+
 // Labels and texts in blue Tahoma on light grey through the palette, so that every control
 // keeps the face the design gives it: the currencies in Tahoma 9.75, the time in red.
 TEST_F(QuarterlyWindow, TheWindowsFacesAndColoursAsDesigned) {
