@@ -129,11 +129,12 @@ frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) 
     field(m_txtData, 1290, 1015, 1275);
     field(m_txtFrequenza, 4020, 1015, 405);
     label(QStringLiteral("Capitale Finan."), m_txtCapitale, 60, 225, 1185);
-    label(QStringLiteral("Num. Rate"), m_txtRate, 3120, 225, 945);
+    // The design's 945 twips run 45 under the field beside: these two end at their field.
+    label(QStringLiteral("Num. Rate"), m_txtRate, 3120, 225, 900);
     label(QStringLiteral("Tasso Applicato"), m_txtTasso, 4950, 225, 1185);
     label(QStringLiteral("Tipo"), m_cmbTipoMutuo, 6990, 225, 375);
     label(QStringLiteral("Tipo Rate Iniziali"), m_cmbRateIniziali, 60, 650, 1245);
-    label(QStringLiteral("Rate Iniziali"), m_txtRateIniziali, 3120, 645, 945);
+    label(QStringLiteral("Rate Iniziali"), m_txtRateIniziali, 3120, 645, 900);
     label(QStringLiteral("Tasso Iniziale"), m_txtTassoIniziale, 4950, 645, 1185);
     label(QStringLiteral("Tipo"), m_cmbTipoTassoIniziale, 6990, 645, 375);
     label(QStringLiteral("Data Accensione"), m_txtData, 60, 1075, 1245);
@@ -399,7 +400,8 @@ bool frmZELPianoAmmManuale::Piano_Visualizza() {
             m_placed = true;
             setMinimumWidth(0);
             setMaximumWidth(QWIDGETSIZE_MAX);
-            resize(std::max(width(), m_frame->neededWidth()), height());
+            // The shown columns, the row selectors and 200 twips, room for the rows' scroll bar.
+            resize(std::max(width(), m_frame->neededWidth() + modVORComune::toPixels(200)), height());
             WindowGeometry::keepInside(this);  // on a narrow screen the grid scrolls sideways
             holdWidth();
         }
