@@ -558,7 +558,9 @@ bool Mutuo_V10V10() {
         fillAdded(R::table, addMissing(R::table, names({R::RAT_Rata})), 0);
         // Each of the three is tested, not only PAG_PMORA: a table holding PAG_PMORA alone
         // would stay short of the charges the payments window writes, never to be stamped.
-        fillAdded(P::table, addMissing(P::table, names({P::PAG_PMORA, P::PAG_VESpese, P::PAG_VLSpese})), 0);
+        // Each filled as soon as it is appended, before the next is appended.
+        for (const char* c : {P::PAG_PMORA, P::PAG_VESpese, P::PAG_VLSpese})
+            fillAdded(P::table, addMissing(P::table, names({c})), 0);
         fillAdded(P::table, addMissing(P::table, names({P::PAG_NumeroRata})), 0);
         recreate(schema::ZEL_Elaborazione::table);
         createIfMissing(schema::ZEL_RateRic::table);

@@ -1,5 +1,6 @@
 #include "mortgage/frmZELPianoAmmManuale.h"
 
+#include "mortgage/frame_button_ui.h"
 #include "mortgage/locked_fields_ui.h"
 #include "mortgage/parameters.h"
 #include "mortgage/plan_builder.h"
@@ -30,10 +31,10 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFrame>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QStyle>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -64,16 +65,37 @@ frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) 
                              .minimizeButton = false,
                              .place = shell::WindowFrame::Place::AsOpened});
 
+    // Grey face, fields, lists and labels in blue; the fields and lists in Tahoma 9.75.
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(8.25);
+    setFont(tahoma);
+    mortgage::setGreyFace(this);
+    using modVORComune::placeAt;
+    using modVORComune::toPixels;
     auto* frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setFixedHeight(toPixels(1695));
+    frame->setMinimumWidth(toPixels(12165));
     m_heading = frame;
-    auto* g = new QGridLayout(frame);
-    g->setContentsMargins(6, 6, 6, 6);
-    const auto label = [&](const QString& text, QWidget* buddy, int row, int col) {
+    QPalette blue = frame->palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    blue.setColor(QPalette::Text, Qt::blue);
+    blue.setColor(QPalette::ButtonText, Qt::blue);
+    blue.setColor(QPalette::Base, QColor(192, 192, 192));
+    blue.setColor(QPalette::Button, QColor(192, 192, 192));
+    QFont fieldFont(QStringLiteral("Tahoma"));
+    fieldFont.setPointSizeF(9.75);
+    const auto field = [&](QWidget* w, int left, int top, int width) {
+        w->setPalette(blue);
+        w->setFont(fieldFont);
+        placeAt(w, left, top, width, 360);
+    };
+    const auto label = [&](const QString& text, QWidget* buddy, int left, int top, int width, int height = 240) {
         auto* l = new QLabel(text, frame);
         l->setBuddy(buddy);
-        g->addWidget(l, row, col);
-        g->addWidget(buddy, row, col + 1);
+        l->setPalette(blue);
+        placeAt(l, left, top, width, height);
+        return l;
     };
     m_txtCapitale = lockedField(frame, QStringLiteral("txtCapitale"), QStringLiteral("0.00"),
                                 QStringLiteral("Importo del Mutuo"), 14);
@@ -83,7 +105,7 @@ frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) 
     m_txtTasso = lockedField(frame, QStringLiteral("txtTasso"), QStringLiteral("0.000"), QStringLiteral("Tasso % "), 6);
     m_cmbTipoMutuo = lockedList(frame, QStringLiteral("cmbTipoMutuo"), kTipiMutuo, kTipoTip);
     m_cmbRateIniziali = lockedList(frame, QStringLiteral("cmbRateIniziali"),
-                                   {QStringLiteral("Ordinarie"), QStringLiteral("PreAmmortamento")});
+                                   {QStringLiteral("Ordinarie"), QStringLiteral("PreAmmortamento")}, kTipoTip);
     m_txtRateIniziali = lockedField(frame, QStringLiteral("txtRateIniziali"), QStringLiteral("0"),
                                     QStringLiteral("Numero Rate"), 3);
     m_txtTassoIniziale = lockedField(frame, QStringLiteral("txtTassoIniziale"), QStringLiteral("0.000"),
@@ -92,38 +114,68 @@ frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) 
     m_txtData = lockedField(frame, QStringLiteral("txtData"), QString(), QStringLiteral("Data di Accensione del Mutuo"), 14);
     m_txtFrequenza = lockedField(frame, QStringLiteral("txtFrequenza"), QStringLiteral("0"),
                                  QStringLiteral("Numero Rate"), 3);
-    label(QStringLiteral("Capitale Finan."), m_txtCapitale, 0, 0);
-    label(QStringLiteral("Num. Rate"), m_txtRate, 0, 2);
-    g->addWidget(m_txtRecords, 0, 4);
-    label(QStringLiteral("Tasso Applicato"), m_txtTasso, 0, 5);
-    label(QStringLiteral("Tipo"), m_cmbTipoMutuo, 0, 7);
-    label(QStringLiteral("Tipo Rate Iniziali"), m_cmbRateIniziali, 1, 0);
-    label(QStringLiteral("Rate Iniziali"), m_txtRateIniziali, 1, 2);
-    label(QStringLiteral("Tasso Iniziale"), m_txtTassoIniziale, 1, 5);
-    label(QStringLiteral("Tipo"), m_cmbTipoTassoIniziale, 1, 7);
-    label(QStringLiteral("Data Accensione"), m_txtData, 2, 0);
-    label(QStringLiteral("Frequenza Rimborsi\n(Mesi)"), m_txtFrequenza, 2, 2);
+    for (QLineEdit* e : {m_txtCapitale, m_txtRate, m_txtRecords, m_txtTasso, m_txtRateIniziali, m_txtTassoIniziale,
+                         m_txtData, m_txtFrequenza})
+        e->setMinimumWidth(0);  // at the design's width, not the digits'
+    field(m_txtCapitale, 1290, 165, 1365);
+    field(m_txtRate, 4020, 165, 405);
+    field(m_txtRecords, 4440, 165, 405);
+    field(m_txtTasso, 6120, 165, 705);
+    field(m_cmbTipoMutuo, 7350, 165, 2055);
+    field(m_cmbRateIniziali, 1290, 590, 1725);
+    field(m_txtRateIniziali, 4020, 590, 405);
+    field(m_txtTassoIniziale, 6120, 590, 705);
+    field(m_cmbTipoTassoIniziale, 7350, 590, 2055);
+    field(m_txtData, 1290, 1015, 1275);
+    field(m_txtFrequenza, 4020, 1015, 405);
+    label(QStringLiteral("Capitale Finan."), m_txtCapitale, 60, 225, 1185);
+    // The design's 945 twips run 45 under the field beside: these two end at their field.
+    label(QStringLiteral("Num. Rate"), m_txtRate, 3120, 225, 900);
+    label(QStringLiteral("Tasso Applicato"), m_txtTasso, 4950, 225, 1185);
+    label(QStringLiteral("Tipo"), m_cmbTipoMutuo, 6990, 225, 375);
+    label(QStringLiteral("Tipo Rate Iniziali"), m_cmbRateIniziali, 60, 650, 1245);
+    label(QStringLiteral("Rate Iniziali"), m_txtRateIniziali, 3120, 645, 900);
+    label(QStringLiteral("Tasso Iniziale"), m_txtTassoIniziale, 4950, 645, 1185);
+    label(QStringLiteral("Tipo"), m_cmbTipoTassoIniziale, 6990, 645, 375);
+    label(QStringLiteral("Data Accensione"), m_txtData, 60, 1075, 1245);
+    QLabel* frequenza = label(QStringLiteral("Frequenza Rimborsi  (Mesi)"), m_txtFrequenza, 2760, 1000, 1245, 390);
+    frequenza->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    frequenza->setWordWrap(true);
 
-    const auto button = [&](const char* name, const QString& caption) {
+    // The design's "Small Fonts" is a bitmap face the system does not offer: Tahoma at its size.
+    QFont buttonFont(QStringLiteral("Tahoma"));
+    buttonFont.setPointSizeF(6.75);
+    const auto button = [&](const char* name, const QString& caption, int left, int top) {
         auto* b = new QPushButton(caption, frame);
         b->setObjectName(QLatin1String(name));
+        b->setAccessibleName(QString(caption).remove(QLatin1Char('&')).replace(QLatin1Char('\n'), QLatin1Char(' ')));
         b->setAutoDefault(false);
         b->setFocusPolicy(Qt::ClickFocus);
+        b->setFont(buttonFont);
+        b->setPalette(blue);
+        placeAt(b, left, top, 1335, 765);
         return b;
     };
-    m_cmdSalva = button("cmdSalva", QStringLiteral("&Salva"));
-    m_cmdStampa = button("cmdStampa", QStringLiteral("S&tampa"));
-    m_cmdCapitaleCostante = button("cmdCapitaleCostante", QStringLiteral("Quota Capitale Costante"));
-    m_cmdInteresseCostante = button("cmdInteresseCostante", QStringLiteral("Quota Interessi Costante"));
-    g->addWidget(m_cmdSalva, 0, 9);
-    g->addWidget(m_cmdStampa, 1, 9);
-    // On the third row, beside the start date: the header fits a 1024-pixel screen.
-    g->addWidget(m_cmdCapitaleCostante, 2, 5, 1, 2);
-    g->addWidget(m_cmdInteresseCostante, 2, 7, 1, 3);
+    m_cmdSalva = button("cmdSalva", QStringLiteral("&Salva"), 9450, 120);
+    m_cmdSalva->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    m_cmdStampa = button("cmdStampa", QStringLiteral("S&tampa"), 9450, 900);
+    m_cmdStampa->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    m_cmdCapitaleCostante = button("cmdCapitaleCostante", QStringLiteral("Quota Capitale\nCostante"), 10785, 120);
+    m_cmdInteresseCostante = button("cmdInteresseCostante", QStringLiteral("Quota Interessi\nCostante"), 10785, 900);
     m_progress = new QProgressBar(frame);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progress->setTextVisible(false);
     m_progress->setVisible(false);
-    g->addWidget(m_progress, 3, 0, 1, 10);
+    placeAt(m_progress, 60, 1500, 9345, 150);
+    setTabOrder(m_txtCapitale, m_txtRate);
+    setTabOrder(m_txtRate, m_txtTasso);
+    setTabOrder(m_txtTasso, m_cmbTipoMutuo);
+    setTabOrder(m_cmbTipoMutuo, m_cmbRateIniziali);
+    setTabOrder(m_cmbRateIniziali, m_txtRateIniziali);
+    setTabOrder(m_txtRateIniziali, m_txtTassoIniziale);
+    setTabOrder(m_txtTassoIniziale, m_cmbTipoTassoIniziale);
+    setTabOrder(m_cmbTipoTassoIniziale, m_txtData);
+    setTabOrder(m_txtData, m_txtFrequenza);
 
     // The header's fields are locked: they take the highlight, Enter moves on, and three
     // of them keep the focus while they hold 0 or less, with no message.
@@ -193,6 +245,7 @@ frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) 
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);  // the grid right under the heading
     layout->addWidget(frame);
     layout->addWidget(m_grid, 1);
     setTabOrder(m_grid, m_txtCapitale);
@@ -347,7 +400,8 @@ bool frmZELPianoAmmManuale::Piano_Visualizza() {
             m_placed = true;
             setMinimumWidth(0);
             setMaximumWidth(QWIDGETSIZE_MAX);
-            resize(std::max(width(), m_frame->neededWidth()), height());
+            // The shown columns, the row selectors and 200 twips, room for the rows' scroll bar.
+            resize(std::max(width(), m_frame->neededWidth() + modVORComune::toPixels(200)), height());
             WindowGeometry::keepInside(this);  // on a narrow screen the grid scrolls sideways
             holdWidth();
         }

@@ -6,6 +6,8 @@
 // amount columns of the plan grids.
 
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QWheelEvent>
 #include <QLineEdit>
 #include <QStringList>
 
@@ -38,12 +40,32 @@ inline QLineEdit* lockedField(QWidget* parent, const QString& name, const QStrin
     return e;
 }
 
+// A drop-down list that takes the focus and shows its choice but lets no key, click or
+// wheel change it.
+class LockedList : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    void showPopup() override {}
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        switch (e->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Return:
+        case Qt::Key_Enter: QComboBox::keyPressEvent(e); return;
+        default: e->ignore();
+        }
+    }
+    void wheelEvent(QWheelEvent* e) override { e->ignore(); }
+};
+
 inline QComboBox* lockedList(QWidget* parent, const QString& name, const QStringList& items,
                              const QString& tip = QString()) {
-    auto* c = new QComboBox(parent);
+    auto* c = new LockedList(parent);
     c->setObjectName(name);
     c->addItems(items);
-    c->setEnabled(false);
+    c->setFocusPolicy(Qt::StrongFocus);
     if (!tip.isEmpty())
         c->setToolTip(tip);
     return c;

@@ -12,6 +12,13 @@
 
 namespace mortgage {
 
+// A band laid out by its own layout tells its height by its hint; one whose controls
+// stand at their twips, by its fixed height.
+inline int headingHeight(const QWidget* heading) {
+    const QSize hint = heading->sizeHint();
+    return hint.isValid() ? hint.height() : heading->minimumHeight();
+}
+
 // The grid wants its two heading lines, its rows and two more. When that fits in the
 // load's height the window takes the grid's height, the heading band's and 450 twips,
 // shrinking or growing; otherwise it keeps the load's height and the grid scrolls.
@@ -21,7 +28,7 @@ inline void fitPlanHeight(QWidget* window, const QWidget* heading, const grid::D
     const int gridHeight = grid->verticalHeader()->defaultSectionSize() * (2 + rows + 2);
     if (gridHeight <= loadHeight)
         window->resize(window->width(),
-                       gridHeight + heading->sizeHint().height() + modVORComune::toPixels(450));
+                       gridHeight + headingHeight(heading) + modVORComune::toPixels(450));
     // Grown that way a window placed low would run under the screen's edge and hide the
     // plan's last rows and its totals.
     WindowGeometry::keepInside(window);

@@ -78,29 +78,32 @@ Memorizzazione CMS_Memorizza(db::Connection& conto, const wa::WorkArea& w, engin
             mesi.emplace(d.year(), d.month());
         }
     }
-    // The row bar of a phase goes from none to all of its rows; a phase without rows
-    // leaves it as it was.
-    const auto righe = [&](const QString& where, const db::Params& p, const auto& scrivi) {
-        const int n = static_cast<int>(
-            conto.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(where), p).toLongLong());
+    // Row by row in the scan's order, the row bar a step after each; a phase without rows
+    // leaves the bar as it was.
+    const auto azzera = [&](const QString& ids, const db::Params& p, const QString& update) {
+        std::vector<long long> righe;
+        for (auto q = conto.query(ids, p); q.next();) righe.push_back(q.getInt(0));
+        const int n = static_cast<int>(righe.size());
         if (n > 0) progress.overall(0, n);
-        scrivi();
-        if (n > 0) progress.overall(n, n);
+        db::Statement scrivi(conto, update);
+        for (int i = 0; i < n; ++i) {
+            scrivi.exec({righe[static_cast<std::size_t>(i)]});
+            progress.overall(i + 1, n);
+        }
     };
-    righe(QStringLiteral("%1 WHERE %2=?").arg(sql::name(M::name), sql::name(M::MvB_TipoOperazione)), {kTipoCMS}, [&] {
-        // Both currencies, and the months' balances rebuilt: a Lire amount left, or the
-        // months' totals, would still carry the CMS the copy drops.
-        conto.exec(QStringLiteral("UPDATE %1 SET %2=0, %3=0 WHERE %4=?")
-                       .arg(sql::name(M::name), sql::name(M::MvB_VEImporto), sql::name(M::MvB_VLImporto),
-                            sql::name(M::MvB_TipoOperazione)),
-                   {kTipoCMS});
-        for (const auto& [anno, mese] : mesi) schema::Movimenti_RuriridoSaldi(conto, anno, mese);
-    });
+    // Both currencies, and the months' balances rebuilt: a Lire amount left, or the
+    // months' totals, would still carry the CMS the copy drops.
+    azzera(QStringLiteral("SELECT %1 FROM %2 WHERE %3=? ORDER BY %4, %1")
+               .arg(sql::name(M::MvB_ID), sql::name(M::name), sql::name(M::MvB_TipoOperazione), sql::name(M::DataRuriridomento)),
+           {kTipoCMS},
+           QStringLiteral("UPDATE %1 SET %2=0, %3=0 WHERE %4=?")
+               .arg(sql::name(M::name), sql::name(M::MvB_VEImporto), sql::name(M::MvB_VLImporto), sql::name(M::MvB_ID)));
+    for (const auto& [anno, mese] : mesi) schema::Movimenti_RuriridoSaldi(conto, anno, mese);
 
     progress.progress(2, 3, QStringLiteral("Azzeramento registrazioni 8 valori di CMS"));
-    righe(sql::name(X::name), {}, [&] {
-        conto.exec(QStringLiteral("UPDATE %1 SET %2=0, %3=0").arg(sql::name(X::name), sql::name(X::CBX_VECMS), sql::name(X::CBX_VLCMS)));
-    });
+    azzera(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(sql::name(X::CBX_ID), sql::name(X::name)), {},
+           QStringLiteral("UPDATE %1 SET %2=0, %3=0 WHERE %4=?")
+               .arg(sql::name(X::name), sql::name(X::CBX_VECMS), sql::name(X::CBX_VLCMS), sql::name(X::CBX_ID)));
 
     progress.progress(3, 3, QStringLiteral("Memorizzazione CMS ricalcolate"));
     db::Statement scrivi(conto, QStringLiteral("UPDATE %1 SET %2=?, %3=? WHERE %4=?")

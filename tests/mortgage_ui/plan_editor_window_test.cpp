@@ -24,10 +24,12 @@
 #include "support/ambiente.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -186,7 +188,7 @@ TEST_F(PlanEditorWindow, AShortPlanFitsTheWindowToItsRows) {
     ASSERT_NE(heading, nullptr);
     const int grid = w->TDBGrid2()->verticalHeader()->defaultSectionSize() * (2 + 3 + 2);
     ASSERT_LE(grid, modVORComune::toPixels(6330));
-    EXPECT_EQ(w->height(), grid + heading->sizeHint().height() + modVORComune::toPixels(450));
+    EXPECT_EQ(w->height(), grid + heading->height() + modVORComune::toPixels(450));
     // The stored plan's count beside the twelve instalments of the parameters.
     EXPECT_EQ(w->txtRecords()->text(), QStringLiteral("2"));
     EXPECT_TRUE(w->txtRecords()->isVisibleTo(w.get()));
@@ -673,4 +675,62 @@ TEST_F(PlanEditorWindow, AResizeChangesOnlyTheHeight) {
         EXPECT_EQ(w->height(), height);
         EXPECT_EQ(w->TDBGrid2()->geometry().bottom(), w->height() - 1);
     }
+}
+
+// The heading's controls at their design's twips, in its faces and colours; the locked
+// lists take the focus in the tab order and keep their choice.
+TEST_F(PlanEditorWindow, TheHeadingStandsAtItsTwipsAndItsListsTakeTheFocus) {
+    auto w = open(0);
+    QApplication::processEvents();
+    using modVORComune::toPixels;
+    const struct {
+        const char* name;
+        int left, top, width, height;
+    } places[] = {
+        {"txtCapitale", 1290, 165, 1365, 360},     {"txtRate", 4020, 165, 405, 360},
+        {"txtRecords", 4440, 165, 405, 360},       {"txtTasso", 6120, 165, 705, 360},
+        {"cmbTipoMutuo", 7350, 165, 2055, 360},    {"cmbRateIniziali", 1290, 590, 1725, 360},
+        {"txtRateIniziali", 4020, 590, 405, 360},  {"txtTassoIniziale", 6120, 590, 705, 360},
+        {"cmbTipoTassoIniziale", 7350, 590, 2055, 360}, {"txtData", 1290, 1015, 1275, 360},
+        {"txtFrequenza", 4020, 1015, 405, 360},    {"cmdSalva", 9450, 120, 1335, 765},
+        {"cmdStampa", 9450, 900, 1335, 765},       {"cmdCapitaleCostante", 10785, 120, 1335, 765},
+        {"cmdInteresseCostante", 10785, 900, 1335, 765}, {"ProgressBar1", 60, 1500, 9345, 150},
+    };
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.name);
+        auto* c = w->findChild<QWidget*>(QLatin1String(p.name));
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->geometry(), QRect(toPixels(p.left), toPixels(p.top), toPixels(p.width), toPixels(p.height)));
+        if (!qobject_cast<QPushButton*>(c) && p.name[0] != 'P') {
+            EXPECT_EQ(c->font().family(), QStringLiteral("Tahoma"));
+            EXPECT_DOUBLE_EQ(c->font().pointSizeF(), 9.75);
+            EXPECT_EQ(c->palette().color(QPalette::Text), QColor(Qt::blue));
+        }
+    }
+    QLabel* frequenza = nullptr;
+    for (QLabel* l : w->findChildren<QLabel*>())
+        if (l->buddy() && l->buddy()->objectName() == QLatin1String("txtFrequenza")) frequenza = l;
+    ASSERT_NE(frequenza, nullptr);
+    EXPECT_EQ(frequenza->text(), QStringLiteral("Frequenza Rimborsi  (Mesi)"));
+    EXPECT_EQ(frequenza->geometry(), QRect(toPixels(2760), toPixels(1000), toPixels(1245), toPixels(390)));
+    EXPECT_EQ(frequenza->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    EXPECT_EQ(w->findChild<QWidget*>(QStringLiteral("Frame1"))->height(), toPixels(1695));
+    EXPECT_EQ(w->TDBGrid2()->geometry().top(), toPixels(1695));
+    EXPECT_EQ(w->cmdCapitaleCostante()->accessibleName(), QStringLiteral("Quota Capitale Costante"));
+
+    // Tab from the rate reaches the type list, which keeps its choice under the keys.
+    auto* tipo = w->findChild<QComboBox*>(QStringLiteral("cmbTipoMutuo"));
+    auto* tasso = w->findChild<QLineEdit*>(QStringLiteral("txtTasso"));
+    w->activateWindow();
+    tasso->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(tasso, Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_TRUE(tipo->hasFocus());
+    const int chosen = tipo->currentIndex();
+    for (const Qt::Key k : {Qt::Key_Down, Qt::Key_Up, Qt::Key_End, Qt::Key_I}) QTest::keyClick(tipo, k);
+    EXPECT_EQ(tipo->currentIndex(), chosen);
+    QTest::keyClick(tipo, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->findChild<QComboBox*>(QStringLiteral("cmbRateIniziali"))->hasFocus());
 }

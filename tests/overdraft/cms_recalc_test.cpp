@@ -110,15 +110,16 @@ TEST_F(CMSMemorizzaTest, OneClosingMovementPerOverdrawnQuarter) {
     w->setValueAt(0, XXX_VENuovoCms, 11.5);
     w->setValueAt(0, XXX_VLNuovoCms, 22267);
     w->setValueAt(1, XXX_VENuovoCms, 12.0);
-    // The step bar by phase, the row bar over each phase's rows.
+    // The step bar by phase, the row bar a step per row of each phase.
     struct Passi : engine::ProgressSink {
         QStringList seen;
         void progress(int value, int max, const QString& label) override { seen << QStringLiteral("%1/%2 %3").arg(value).arg(max).arg(label); }
         void overall(int value, int max) override { seen << QStringLiteral("%1/%2").arg(value).arg(max); }
     } passi;
     const Memorizzazione m = CMS_Memorizza(f.conto(), *w, passi);
-    EXPECT_EQ(passi.seen, (QStringList{"1/3 Azzeramento registrazioni 7", "0/2", "2/2",
-                                       "2/3 Azzeramento registrazioni 8 valori di CMS", "0/7", "7/7",
+    EXPECT_EQ(passi.seen, (QStringList{"1/3 Azzeramento registrazioni 7", "0/2", "1/2", "2/2",
+                                       "2/3 Azzeramento registrazioni 8 valori di CMS", "0/7", "1/7", "2/7", "3/7",
+                                       "4/7", "5/7", "6/7", "7/7",
                                        "3/3 Memorizzazione CMS ricalcolate", "0/5", "1/5", "2/5", "3/5", "4/5", "5/5"}));
     EXPECT_EQ(m.nonCollocati, std::vector<long long>{8023});
     EXPECT_EQ(cmsOf(febB), 11.5);
@@ -138,6 +139,20 @@ TEST_F(CMSMemorizzaTest, OneClosingMovementPerOverdrawnQuarter) {
     EXPECT_EQ(fixture::queryRows(f.conto(), saldi), dopo);
     // And they changed: January 2005 lost its 30.
     EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT SUM(SAL_VEDare) FROM VOR_Saldi")).toDouble(), 100);
+}
+
+TEST_F(CMSMemorizzaTest, APhaseWithoutRowsLeavesTheRowBarAsItWas) {
+    f.addMovement({.booked = d(2005, 1, 20), .euro = 100});
+    auto w = quarters({{8020, 500, 0}});
+    struct Passi : engine::ProgressSink {
+        QStringList seen;
+        void progress(int value, int max, const QString& label) override { seen << QStringLiteral("%1/%2 %3").arg(value).arg(max).arg(label); }
+        void overall(int value, int max) override { seen << QStringLiteral("%1/%2").arg(value).arg(max); }
+    } passi;
+    const Memorizzazione m = CMS_Memorizza(f.conto(), *w, passi);
+    EXPECT_EQ(passi.seen, (QStringList{"1/3 Azzeramento registrazioni 7", "2/3 Azzeramento registrazioni 8 valori di CMS",
+                                       "3/3 Memorizzazione CMS ricalcolate", "0/1", "1/1"}));
+    EXPECT_EQ(m.nonCollocati, std::vector<long long>{8020});
 }
 
 // Each booking date stored in turn on a CMS movement and on a closing movement: the save
