@@ -178,6 +178,7 @@ frmVORDB::frmVORDB(QWidget* parent) : QDialog(parent) {
     connect(m_cmdRurirido, &QToolButton::clicked, this, &frmVORDB::DB_Ricerca);
     connect(m_cmdAllinea, &QToolButton::clicked, this, &frmVORDB::DB_Allinea);
     connect(m_cmdCheck, &QToolButton::clicked, this, &frmVORDB::DB_Controlla);
+    m_grid->setCellTipDelay(1000);  // the tip after the pointer rests a second
     connect(m_grid, &grid::DataGrid::cellTip, this, [](int, int col, QString& text) { text = columnTip(col); });
 
     const QString flag = modVORRegistry::Reg_Leggi(modVORMain::shared().sRegKey, QStringLiteral("FL_UPDATEDB"),

@@ -144,6 +144,7 @@ void frmZELMora::buildGrid() {
             // the grid works on as it is
         }
     });
+    m_grid->setCellTipDelay(1000);  // the tip after the pointer rests a second
     connect(m_grid, &grid::DataGrid::cellTip, this, [](int, int col, QString& text) {
         static const char* tips[ColumnCount] = {nullptr,
                                                 "Giorno Inizio Applicazione del Tasso",

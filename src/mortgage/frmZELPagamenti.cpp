@@ -209,6 +209,7 @@ void frmZELPagamenti::buildGrid() {
     connect(m_grid, &grid::DataGrid::mouseDown, this, [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
         if (m_area && m_area->recordCount() == 0) gridFocused();
     });
+    m_grid->setCellTipDelay(1000);  // the tip after the pointer rests a second
     connect(m_grid, &grid::DataGrid::cellTip, this, [this](int, int col, QString& text) {
         static const std::array<const char*, ColumnCount> tips = {
             "Giorno Inizio Applicazione del Tasso", "Mese Inizio Applicazione del Tasso",

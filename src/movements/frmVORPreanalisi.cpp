@@ -341,6 +341,7 @@ void frmVORPreanalisi::connectGrid(grid::DataGrid* g, bool charges) {
     };
     frame->toggled = [g](int) { g->viewport()->update(); };
     if (!charges) {
+        g->setCellTipDelay(1000);  // the tip after the pointer rests a second
         connect(g, &grid::DataGrid::cellTip, this, [](int, int col, QString& text) {
             switch (col) {
             case NData: text = QStringLiteral("Data dell'Operazione"); break;

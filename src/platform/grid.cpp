@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -15,10 +16,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygonF>
+#include <QStyle>
 #include <QStyleOptionHeader>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
@@ -1148,19 +1151,41 @@ void DataGrid::mouseDoubleClickEvent(QMouseEvent* event) {
 bool DataGrid::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
-        const QModelIndex index = indexAt(help->pos());
-        QString tip;
-        if (index.isValid()) {
-            tip = index.data(Qt::DisplayRole).toString();
-            emit cellTip(index.row(), index.column(), tip);
+        // The platform asks after its own wake-up delay; a longer one waits the rest.
+        const int rest = m_tipDelay - style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, this);
+        if (rest > 0 && !QToolTip::isVisible()) {
+            if (!m_tipWait) {
+                m_tipWait = new QTimer(this);
+                m_tipWait->setSingleShot(true);
+                connect(m_tipWait, &QTimer::timeout, this, [this] {
+                    const QPoint at = viewport()->mapFromGlobal(QCursor::pos());
+                    if (viewport()->rect().contains(at) && indexAt(at) == QModelIndex(m_tipIndex))
+                        showCellTip(at, QCursor::pos());
+                });
+            }
+            m_tipIndex = indexAt(help->pos());
+            m_tipWait->start(rest);
+            return true;
         }
-        if (tip.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(index));
+        showCellTip(help->pos(), help->globalPos());
         return true;
     }
+    if (event->type() == QEvent::Leave && m_tipWait)
+        m_tipWait->stop();
     return QTableView::viewportEvent(event);
+}
+
+void DataGrid::showCellTip(const QPoint& pos, const QPoint& globalPos) {
+    const QModelIndex index = indexAt(pos);
+    QString tip;
+    if (index.isValid()) {
+        tip = index.data(Qt::DisplayRole).toString();
+        emit cellTip(index.row(), index.column(), tip);
+    }
+    if (tip.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(globalPos, tip, viewport(), visualRect(index));
 }
 
 void DataGrid::focusMoved(QWidget* from, QWidget* to) {

@@ -226,6 +226,10 @@ public:
 
     WorkAreaModel* tableModel() const { return m_model; }
 
+    // How long the pointer rests on a cell before its tip shows, in ms; 0 (the default)
+    // leaves it to the platform's own delay, which a longer one adds to.
+    void setCellTipDelay(int ms) { m_tipDelay = ms; }
+
     // ---- bound drop-down list ----
     // Opens the current column's list (Column::list) under the cell, also on F4 or
     // Alt+Down: on the row whose value is the cell's text, else the first. Up, Down,
@@ -337,6 +341,11 @@ private:
     // A click on the current cell opens it once no double click can follow; a key typed
     // meanwhile opens it at once, with that key (Qt's own delayed edit would swallow it).
     QTimer* m_clickEdit;
+    // The cell tip waits for the rest of its delay here, over the cell it was asked for.
+    void showCellTip(const QPoint& pos, const QPoint& globalPos);
+    int m_tipDelay = 0;
+    QTimer* m_tipWait = nullptr;
+    QPersistentModelIndex m_tipIndex;
     bool m_pressOnCurrent = false;
     bool m_cellOffered = false;   // offerCell() and no key or click since
     QPointer<QWidget> m_editor;

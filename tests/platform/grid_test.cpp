@@ -13,10 +13,13 @@
 #include <QTest>
 #include <QLineEdit>
 #include <QToolTip>
+#include <QStyle>
+#include <QCursor>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -857,6 +860,45 @@ TEST_F(GridTest, DoubleClickRightClickAndTipsNameTheirRow) {
     }
     EXPECT_EQ(asked, (std::vector<QString>{"0,1:1.234,50", "0,4:"}));
     EXPECT_EQ(QToolTip::text(), "Stato 1");
+}
+
+// A grid given a longer tip delay waits the rest of it, over the cell it was asked for;
+// the pointer gone from that cell meanwhile shows nothing.
+TEST_F(GridTest, ACellTipWaitsForTheGridsDelayOverItsCell) {
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    grid.setCellTipDelay(1000);
+    const int wake = grid.style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, &grid);
+    ASSERT_LT(wake, 1000);
+    // The cells whose tip was asked for; the platform's own requests, raised as the
+    // pointer comes to rest, may add the cell it rests on.
+    std::vector<std::pair<int, int>> asked;
+    QObject::connect(&grid, &grid::DataGrid::cellTip, &grid, [&](int row, int col, QString& text) {
+        asked.emplace_back(row, col);
+        text = QStringLiteral("Suggerimento");
+    });
+    const auto askAt = [&](int row, int col) {
+        const QPoint global = grid.viewport()->mapToGlobal(centre(row, col));
+        QCursor::setPos(global);
+        QHelpEvent tip(QEvent::ToolTip, centre(row, col), global);
+        QApplication::sendEvent(grid.viewport(), &tip);
+    };
+    const auto askedFor = [&](int row, int col) {
+        return std::count(asked.begin(), asked.end(), std::make_pair(row, col));
+    };
+    askAt(0, 1);
+    EXPECT_TRUE(asked.empty());  // not yet
+    QTRY_COMPARE_WITH_TIMEOUT(askedFor(0, 1), 1, 3000);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Suggerimento"));
+
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    askAt(0, 1);
+    QCursor::setPos(grid.viewport()->mapToGlobal(centre(2, 0)));  // moved on before the delay ends
+    QTest::qWait(1000 - wake + 200);
+    EXPECT_EQ(askedFor(0, 1), 1);
+    grid.setCellTipDelay(0);
+    QToolTip::hideText();
 }
 
 TEST_F(GridTest, HeaderClicksReachTheWindowWhichSetsTheSortMark) {
