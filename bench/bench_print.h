@@ -45,7 +45,8 @@ inline std::function<void()> plainElaborazioneInsert(db::Connection& conto, cons
 
 // Renders reports/<code>.RPT over the header row (one made for `code` when there is
 // none) and the account's tables to a PDF file, counting its pages.
-inline void reportToPdf(benchmark::State& state, Account& a, const QString& code) {
+inline void reportToPdf(benchmark::State& state, Account& a, const QString& code,
+                        QHash<QString, report::ColumnFunction> functions = {}) {
     if (!a.interno->query(QStringLiteral("SELECT 1 FROM VOR_HReports")).next())
         a.interno->exec(QStringLiteral("INSERT INTO VOR_HReports (CodiceReport) VALUES (?)"), {code});
     report::Sources s;
@@ -53,6 +54,7 @@ inline void reportToPdf(benchmark::State& state, Account& a, const QString& code
     s.account = a.conto.get();
     s.tableSource = {0, 1, -1, -1, -1, -1, -1, -1, -1, -1};
     s.headerTable = QStringLiteral("VOR_HReports");
+    s.functions = std::move(functions);
     report::Destination d;
     d.kind = report::Destination::Kind::File;
     d.filePath = QDir(a.dir.path()).filePath(code + QStringLiteral(".pdf"));

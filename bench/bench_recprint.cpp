@@ -8,6 +8,7 @@
 #include "platform/report.h"
 #include "recalculation/day_table.h"
 #include "recalculation/run.h"
+#include "recalculation/settings_store.h"
 #include "recalculation/stampe.h"
 
 #include <QApplication>
@@ -45,7 +46,9 @@ void BM_PlainPreparedInsertLoop(benchmark::State& state) {
 void BM_CompleteSummaryToPdf(benchmark::State& state) {
     Account& a = account();
     recalc::RIC_ScriviRiepilogoCompleto(*a.conto, *results().rstRicalcolo, false);
-    reportToPdf(state, a, QStringLiteral("VOR_RICALCOLO_003"));
+    QHash<QString, report::ColumnFunction> functions;
+    for (auto& [name, function] : recalc::funzioniRapporto()) functions.insert(name, std::move(function));
+    reportToPdf(state, a, QStringLiteral("VOR_RICALCOLO_003"), std::move(functions));
 }
 
 BENCHMARK(BM_CompleteSummaryFill)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -808,13 +808,7 @@ bool frmVORRicalcolo::lancia(const QString& codice, const QString& Titolo, const
     d.dataFine = e.al;
     if (!e.maschera.isEmpty()) d.values.a[0] = e.maschera;
     // The heading names the capitalisation and the debit basis from their numbers.
-    const auto parole = [](QString (*testo)(int)) {
-        return [testo](const std::vector<vb::Variant>& v) {
-            return v.empty() || v[0].isNull() ? vb::Variant::null() : vb::Variant(testo(int(v[0].toDouble())));
-        };
-    };
-    d.functions.insert(QStringLiteral("Capitalizzazione"), parole(&recalc::opzioneCapitalizzazione));
-    d.functions.insert(QStringLiteral("BaseAddebiti"), parole(&recalc::opzioneBase));
+    for (auto& [nome, funzione] : recalc::funzioniRapporto()) d.functions.insert(nome, std::move(funzione));
     d.values.n = {double(e.giorni()), double(e.registrazioni), double(e.nCapitalizzazione), double(e.nBaseDebito), 0.0};
     d.values.x = {Titolo, Allegato, QString()};
     d.tableSource = {0, 1, -1, -1, -1, -1, -1, -1, -1, -1};

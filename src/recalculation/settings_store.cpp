@@ -138,4 +138,14 @@ QString opzioneBase(int n) {
     return n == 1 ? QStringLiteral("Data Valuta") : n == 2 ? QStringLiteral("Data Contabile") : QString();
 }
 
+std::vector<std::pair<QString, FunzioneColonna>> funzioniRapporto() {
+    const auto parole = [](QString (*testo)(int)) -> FunzioneColonna {
+        return [testo](const std::vector<vb::Variant>& v) {
+            return v.empty() || v[0].isNull() ? vb::Variant::null() : vb::Variant(testo(int(v[0].toDouble())));
+        };
+    };
+    return {{QStringLiteral("Capitalizzazione"), parole(&opzioneCapitalizzazione)},
+            {QStringLiteral("BaseAddebiti"), parole(&opzioneBase)}};
+}
+
 }  // namespace recalc

@@ -5,11 +5,14 @@
 // and what the recalculation window reads.
 
 #include "platform/db.h"
+#include "platform/vb.h"
 #include "recalculation/run.h"
 
 #include <QString>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace recalc {
 
@@ -67,5 +70,10 @@ QString testoCapitalizzazione(int nCapitalizzazione);
 // settings dialog's own words, for the printouts' heading; empty for any other value.
 QString opzioneCapitalizzazione(int nCapitalizzazione);
 QString opzioneBase(int nBase);
+
+// The printouts' computed heading columns by name, "Capitalizzazione" and "BaseAddebiti":
+// the words of the number stored in the header row, Null for a Null one.
+using FunzioneColonna = std::function<vb::Variant(const std::vector<vb::Variant>&)>;
+std::vector<std::pair<QString, FunzioneColonna>> funzioniRapporto();
 
 }  // namespace recalc
