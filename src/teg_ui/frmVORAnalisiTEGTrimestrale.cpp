@@ -313,9 +313,9 @@ void frmVORAnalisiTEGTrimestrale::buildUi() {
     placeAt(Frame1, 0, 0, 15585, 1365);
     // A caption never cut: where the design's twips are too small for it in Tahoma, the
     // control keeps its place and grows to the least size that shows it whole, the width
-    // its style asks for and the height of a line (and of a box's mark). In Tahoma the
-    // labels of 195 twips and Check1 gain a pixel of height, "Euro" and
-    // chkAccordatoCheck a few pixels of width.
+    // its style asks for and the height of a line (and of a box's mark). In Tahoma 8.25
+    // Check1 gains a pixel of height and chkAccordatoCheck one of width; "Euro", in 9.75,
+    // five of width.
     const auto whole = [](QWidget* c) {
         int line = c->fontMetrics().height();
         if (qobject_cast<QCheckBox*>(c)) line = std::max(line, c->style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, c));
