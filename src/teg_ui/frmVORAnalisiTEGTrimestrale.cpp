@@ -13,7 +13,6 @@
 #include "shell/modVORComune.h"
 #include "shell/progress_bar.h"
 #include "shell/report_launch.h"
-#include "shell/scroll_body.h"
 #include "shell/shared_state.h"
 #include "shell/window_frame.h"
 #include "shell/window_geometry.h"
@@ -31,9 +30,7 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QFrame>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,7 +38,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -293,9 +289,7 @@ QString frmVORAnalisiTEGTrimestrale::legge108HelpText() {
 }
 
 void frmVORAnalisiTEGTrimestrale::buildUi() {
-    using modVORComune::toPixels;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    using modVORComune::placeAt;
     // Light grey, labels and texts in blue Tahoma, in the palette: a style sheet would drop
     // the fonts the controls take from the window.
     QFont tahoma(QStringLiteral("Tahoma"));
@@ -307,27 +301,75 @@ void frmVORAnalisiTEGTrimestrale::buildUi() {
         pal.setColor(QPalette::WindowText, Qt::blue);
         setPalette(pal);
     }
+    // The band and every control in it at its design place in twips; the resize sets the
+    // band's width, the grid under it and the bar's (layoutBand).
     Frame1 = new QFrame(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
     {
         QPalette pal = Frame1->palette();
         pal.setColor(QPalette::Text, Qt::blue);
         Frame1->setPalette(pal);
     }
-    auto* band = new QHBoxLayout(Frame1);
-    outer->addWidget(Frame1);
+    placeAt(Frame1, 0, 0, 15585, 1365);
+    // A caption never cut: where the design's twips are too small for it in Tahoma, the
+    // control keeps its place and grows to the least size that shows it whole, the width
+    // its style asks for and the height of a line (and of a box's mark). In Tahoma 8.25
+    // Check1 gains a pixel of height and chkAccordatoCheck one of width; "Euro", in 9.75,
+    // five of width.
+    const auto whole = [](QWidget* c) {
+        int line = c->fontMetrics().height();
+        if (qobject_cast<QCheckBox*>(c)) line = std::max(line, c->style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, c));
+        if (qobject_cast<QRadioButton*>(c))
+            line = std::max(line, c->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, c));
+        c->resize(std::max(c->width(), c->sizeHint().width()), std::max(c->height(), line));
+    };
 
-    auto* commands = new QGridLayout;
     cmdTEGTCalcola = commandButton(Frame1, QStringLiteral("&Calcola"), QStyle::SP_MediaPlay);
     cmdTEGTAnnulla = commandButton(Frame1, QStringLiteral("&Annulla"), QStyle::SP_MediaStop);
     cmdTEGTStampa = commandButton(Frame1, QStringLiteral("&Stampa"), QStyle::SP_FileDialogDetailedView);
     cmdTEGTGrafici = commandButton(Frame1, QStringLiteral("&Grafici"), QStyle::SP_FileDialogInfoView);
-    // Cancel stands behind Calcola and comes to the front during a run.
-    commands->addWidget(cmdTEGTAnnulla, 0, 0);
-    commands->addWidget(cmdTEGTCalcola, 0, 0);
-    commands->addWidget(cmdTEGTStampa, 0, 1);
-    commands->addWidget(cmdTEGTGrafici, 0, 2);
+    // Cancel stands behind Calcola, in its place, and comes to the front during a run.
+    placeAt(cmdTEGTCalcola, 30, 120, 1215, 795);
+    placeAt(cmdTEGTAnnulla, 30, 120, 1215, 795);
+    cmdTEGTAnnulla->lower();
+    placeAt(cmdTEGTStampa, 1245, 120, 1215, 795);
+    placeAt(cmdTEGTGrafici, 2460, 120, 1215, 795);
+
+    // Period and counts, shown only.
+    auto* frame2 = new QFrame(Frame1);
+    frame2->setObjectName(QStringLiteral("Frame2"));
+    frame2->setEnabled(false);
+    placeAt(frame2, 3690, 120, 4965, 795);
+    const auto label = [&](QWidget* parent, const char* text, int left, int top, int width, int height) {
+        auto* l = new QLabel(QString::fromUtf8(text), parent);
+        placeAt(l, left, top, width, height);
+        whole(l);
+        return l;
+    };
+    label(frame2, "Date Limite x Operazione", 60, 30, 2655, 225);
+    label(frame2, "Inizio", 30, 240, 1335, 195);
+    label(frame2, "Fine", 1350, 240, 1335, 195);
+    for (std::size_t i = 0; i < 2; ++i) {
+        DTPicker2[i] = new datepicker::DTPicker(frame2);
+        // The whole date shows in the design's width, beside the drop-down arrow.
+        DTPicker2[i]->lineEdit()->setMinimumWidth(
+            modVORComune::lineEditWidthFor(DTPicker2[i]->lineEdit(), QStringLiteral("00/00/0000")));
+        placeAt(DTPicker2[i], i == 0 ? 30 : 1380, 450, 1335, 345);
+    }
+    label(frame2, "Durata Rapporto ", 2730, 30, 2175, 225);
+    label(frame2, "Giorni", 2730, 240, 645, 195);
+    label(frame2, "Trim.", 3390, 240, 555, 195);
+    label(frame2, "Movimenti", 3960, 240, 945, 195);
+    txtDurata = countBox(frame2);
+    txtRecords[1] = countBox(frame2);
+    txtRecords[0] = countBox(frame2);
+    placeAt(txtDurata, 2730, 450, 645, 345);
+    placeAt(txtRecords[1], 3390, 450, 555, 345);
+    placeAt(txtRecords[0], 3960, 450, 945, 345);
+
     ProgressBar1 = new QProgressBar(Frame1);
     ProgressBar1->setTextVisible(false);
+    placeAt(ProgressBar1, 30, 960, 7635, 375);
     ProgressBar1->hide();
     lblTempo = new QLabel(Frame1);
     lblTempo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -341,111 +383,63 @@ void frmVORAnalisiTEGTrimestrale::buildUi() {
         small.setPointSizeF(6);
         lblTempo->setFont(small);
     }
-    commands->addWidget(lblTempo, 1, 0, 1, 2);
-    auto* left = new QVBoxLayout;
-    auto* top = new QHBoxLayout;
-    top->addLayout(commands);
-
-    // Period and counts, shown only.
-    auto* frame2 = new QFrame(Frame1);
-    frame2->setEnabled(false);
-    auto* g2 = new QGridLayout(frame2);
-    g2->addWidget(new QLabel(QStringLiteral("Date Limite x Operazione"), frame2), 0, 0, 1, 2);
-    g2->addWidget(new QLabel(QStringLiteral("Inizio"), frame2), 1, 0);
-    g2->addWidget(new QLabel(QStringLiteral("Fine"), frame2), 1, 1);
-    for (std::size_t i = 0; i < 2; ++i) {
-        DTPicker2[i] = new datepicker::DTPicker(frame2);
-        // The whole date shows: its digits beside the drop-down arrow.
-        const QLineEdit* e = DTPicker2[i]->lineEdit();
-        DTPicker2[i]->setMinimumWidth(std::max(toPixels(1335), e->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) +
-                                                                   e->textMargins().left() + e->textMargins().right() + 38));
-        g2->addWidget(DTPicker2[i], 2, int(i));
-    }
-    g2->addWidget(new QLabel(QStringLiteral("Durata Rapporto "), frame2), 0, 2, 1, 3);
-    g2->addWidget(new QLabel(QStringLiteral("Giorni"), frame2), 1, 2);
-    g2->addWidget(new QLabel(QStringLiteral("Trim."), frame2), 1, 3);
-    g2->addWidget(new QLabel(QStringLiteral("Movimenti"), frame2), 1, 4);
-    txtDurata = countBox(frame2);
-    txtRecords[1] = countBox(frame2);
-    txtRecords[0] = countBox(frame2);
-    g2->addWidget(txtDurata, 2, 2);
-    g2->addWidget(txtRecords[1], 2, 3);
-    g2->addWidget(txtRecords[0], 2, 4);
-    top->addWidget(frame2);
-    left->addLayout(top);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(ProgressBar1, 1);
-    bottom->addStretch(0);  // holds the count at the right while the bar is hidden
-    // The movements the last run took, under the period's count.
+    placeAt(lblTempo, 60, 1050, 2445, 195);
+    // The movements the last run took; made after the bar, so that it stays over the
+    // bar's right end while a run shows it.
     txtRecords[2] = countBox(Frame1);
-    txtRecords[2]->setFixedWidth(toPixels(945));
-    bottom->addWidget(txtRecords[2]);
-    left->addLayout(bottom);
-    band->addLayout(left);
+    placeAt(txtRecords[2], 7650, 975, 945, 345);
 
     // Options of a run.
     auto* frame3 = new QFrame(Frame1);
-    auto* g3 = new QGridLayout(frame3);
+    frame3->setObjectName(QStringLiteral("Frame3"));
+    placeAt(frame3, 8670, 120, 3885, 1185);
     Option1[0] = new QRadioButton(QStringLiteral("Lira"), frame3);
     Option1[1] = new QRadioButton(QStringLiteral("Euro"), frame3);
     QFont currencyFont = tahoma;
     currencyFont.setPointSizeF(9.75);
-    for (QRadioButton* o : Option1) o->setFont(currencyFont);
-    auto* currencies = new QHBoxLayout;
-    currencies->addWidget(Option1[0]);
-    currencies->addWidget(Option1[1]);
-    currencies->addStretch();
-    g3->addLayout(currencies, 0, 0);
+    for (std::size_t i = 0; i < 2; ++i) {
+        Option1[i]->setFont(currencyFont);
+        placeAt(Option1[i], i == 0 ? 0 : 900, 90, 705, 255);
+        whole(Option1[i]);
+    }
     Check1 = new QCheckBox(QStringLiteral("Calcola secondo la legge 108/96"), frame3);
-    g3->addWidget(Check1, 1, 0);
+    placeAt(Check1, 0, 390, 3375, 195);
+    whole(Check1);
     cmdTEB = pictureButton(frame3, QStyle::SP_MessageBoxQuestion, QStringLiteral("Legge 108/96"));
-    g3->addWidget(cmdTEB, 0, 1, 2, 1);
+    placeAt(cmdTEB, 3420, 270, 450, 420);
     chkAccordatoCheck = new QCheckBox(QStringLiteral("Calcola con Accordato o Credito Utilizzato"), frame3);
     chkAccordatoCheck->setToolTip(QStringLiteral("Se spuntato usa Accordato altrimenti usa Debito"));
-    g3->addWidget(chkAccordatoCheck, 2, 0);
+    placeAt(chkAccordatoCheck, 0, 630, 3375, 225);
+    whole(chkAccordatoCheck);
     Combo1 = new QComboBox(frame3);
     Combo1->addItems({QStringLiteral("Credito utilizzato effettivemente"), QStringLiteral("Accordato immesso manualmente"),
                       QStringLiteral("Scoperto del Trimestre (da Movimenti)"),
                       QStringLiteral("Soglia da Tabella Interessi")});
-    g3->addWidget(Combo1, 3, 0);
+    placeAt(Combo1, 30, 870, 3375, 315);
     cmdAccordato = pictureButton(frame3, QStyle::SP_FileDialogContentsView, QStringLiteral("Accordato per Trimestre"));
-    g3->addWidget(cmdAccordato, 2, 1, 2, 1);
-    band->addWidget(frame3);
+    // The design's 360 twips run 15 past the foot of its frame, which would cut them off:
+    // the button ends at the frame's foot.
+    placeAt(cmdAccordato, 3420, 840, 450, 345);
 
     // The three components on the credit.
     auto* frame4 = new QFrame(Frame1);
+    frame4->setObjectName(QStringLiteral("Frame4"));
     frame4->setFrameShape(QFrame::StyledPanel);
-    auto* g4 = new QGridLayout(frame4);
+    placeAt(frame4, 12600, 420, 2085, 885);
     const char* const labels[] = {"TEG C.M.S.", "TEG Spese Trim.", "TEG Spese Varie"};
     QCheckBox** checks[] = {&chkAccCMSCheck, &chkAccSPTCheck, &chkAccSPVCheck};
+    const int labelTops[] = {120, 360, 600};
+    const int checkTops[] = {135, 360, 615};
     for (int i = 0; i < 3; ++i) {
-        g4->addWidget(new QLabel(QString::fromLatin1(labels[i]), frame4), i, 0);
+        label(frame4, labels[i], 60, labelTops[i], 1275, 255);
         *checks[i] = new QCheckBox(frame4);
         (*checks[i])->setToolTip(QStringLiteral("Se spuntato usa Accordato altrimenti usa Debito"));
         (*checks[i])->setAccessibleName(QString::fromLatin1(labels[i]));
-        g4->addWidget(*checks[i], i, 1);
+        placeAt(*checks[i], 1350, checkTops[i], 255, 225);
     }
     cmdHelpAcc = pictureButton(frame4, QStyle::SP_MessageBoxQuestion, QStringLiteral("Accordato"));
-    g4->addWidget(cmdHelpAcc, 0, 2, 3, 1);
-    band->addWidget(frame4);
-    band->addStretch();
-
-    // The band fits a 1024-pixel screen with the design's close spacing.
-    for (QLayout* l : {static_cast<QLayout*>(band), static_cast<QLayout*>(g2), static_cast<QLayout*>(g3),
-                       static_cast<QLayout*>(g4)})
-        l->setContentsMargins(3, 2, 3, 2);
-    for (QLayout* l : {static_cast<QLayout*>(band), static_cast<QLayout*>(g2), static_cast<QLayout*>(g3),
-                       static_cast<QLayout*>(g4), static_cast<QLayout*>(commands), static_cast<QLayout*>(top),
-                       static_cast<QLayout*>(left)})
-        l->setSpacing(4);
+    placeAt(cmdHelpAcc, 1590, 150, 450, 420);
     buildGrid();
-    Frame1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    // Point sizes grow in pixels with the display's density: past the screen's width the
-    // band scrolls, rather than widening the maximised window past the screen's edge.
-    QScrollArea* bandScroll = shell::scrollBody(Frame1);
-    bandScroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    outer->addWidget(grdDataGrid1, 1);
-    outer->addStretch(0);  // keeps the band at the top while the grid is hidden
 
     // The two help frames float over the grid.
     frmAccordatoHelp = new QGroupBox(QStringLiteral(" Accordato "), this);
@@ -580,11 +574,25 @@ void frmVORAnalisiTEGTrimestrale::closeEvent(QCloseEvent* event) {
 
 void frmVORAnalisiTEGTrimestrale::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    layoutBand();
     placeHelp();
 }
 
+void frmVORAnalisiTEGTrimestrale::layoutBand() {
+    using modVORComune::toPixels;
+    // The band 100 twips narrower than the window; the grid under it, 465 twips short of
+    // the foot; the bar and the time from the band's left as far as the period's frame.
+    Frame1->setGeometry(0, 0, std::max(0, width() - toPixels(100)), Frame1->height());
+    grdDataGrid1->setGeometry(0, Frame1->height(), Frame1->width(),
+                              std::max(0, height() - Frame1->height() - toPixels(465)));
+    const QWidget* frame2 = DTPicker2[0]->parentWidget();
+    ProgressBar1->setGeometry(Frame1->x() + toPixels(20), ProgressBar1->y(),
+                              frame2->x() + frame2->width() - toPixels(40), ProgressBar1->height());
+    lblTempo->move(ProgressBar1->x(), lblTempo->y());
+}
+
 void frmVORAnalisiTEGTrimestrale::placeHelp() {
-    const int y = Frame1->mapTo(this, QPoint(0, Frame1->height())).y() + 1;  // the band sits in its scroll area
+    const int y = Frame1->height() + 1;
     frmAccordatoHelp->move(std::max(0, width() - frmAccordatoHelp->width() - 10), y);
     // The law's help opens under the options that hold its button.
     const int options = Check1->parentWidget()->mapTo(this, QPoint(0, 0)).x();

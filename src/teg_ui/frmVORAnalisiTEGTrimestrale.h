@@ -105,6 +105,7 @@ private:
     void buildGrid();
     void Form_Load();
     void toggle(QWidget* frame);
+    void layoutBand();
     void placeHelp();
     bool lire() const;
     std::optional<teg::MediaUfficiale> mediaUfficiale() const;

@@ -469,7 +469,7 @@ TEST_F(ScreenFit, EveryWindowOfTheMortgageSideFitsA1024By768Screen) {
 }  // namespace
 
 // The band's small type turns into more pixels on a display of higher density: the
-// band then scrolls rather than widening the maximised window past the screen.
+// band keeps its designed places rather than widening the maximised window past the screen.
 TEST_F(ScreenFit, QuarterlyAnalysisFitsTheScreenWhateverItsBandsType) {
     tegui::TegSideRequest request;
     request.contabileDal = request.valutaDal = vb::Date::fromYmd(2009, 1, 1);

@@ -23,6 +23,7 @@
 #include "teg/quarterly_table.h"
 #include "teg_ui/frmVORAnalisiTEGTrimestrale.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -826,4 +827,94 @@ TEST_F(QuarterlyWindow, TheWindowsFacesAndColoursAsDesigned) {
         EXPECT_DOUBLE_EQ(o->font().pointSizeF(), 9.75);
     }
     EXPECT_EQ(f.lblTempo->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+}
+
+// Every control of the band at its designed twips in its own frame; the resize gives the
+// band the window's width less 100 twips, the grid the rest down to 465 twips from the
+// foot, and the bar and the time the band's left edge and the period's width. A caption
+// the design's box cuts in this face keeps its place and grows to show it whole.
+TEST_F(QuarterlyWindow, TheBandsControlsStandAtTheirDesignedTwips) {
+    frmVORAnalisiTEGTrimestrale& f = open();
+    QApplication::processEvents();
+    using modVORComune::toPixels;
+    using modVORComune::toTwips;
+    const auto named = [&](const char* name) { return f.Frame1->findChild<QWidget*>(QLatin1String(name)); };
+    const auto label = [&](const char* text) -> QWidget* {
+        for (QLabel* l : f.Frame1->findChildren<QLabel*>())
+            if (l->text() == QString::fromUtf8(text)) return l;
+        return nullptr;
+    };
+    const struct {
+        const char* what;
+        QWidget* control;
+        QRect design;  // twips, in the control's parent
+    } cases[] = {
+        {"Calcola", f.cmdTEGTCalcola, {30, 120, 1215, 795}},
+        {"Annulla", f.cmdTEGTAnnulla, {30, 120, 1215, 795}},
+        {"Stampa", f.cmdTEGTStampa, {1245, 120, 1215, 795}},
+        {"Grafici", f.cmdTEGTGrafici, {2460, 120, 1215, 795}},
+        {"Frame2", named("Frame2"), {3690, 120, 4965, 795}},
+        {"Date Limite", label("Date Limite x Operazione"), {60, 30, 2655, 225}},
+        {"Inizio", label("Inizio"), {30, 240, 1335, 195}},
+        {"Fine", label("Fine"), {1350, 240, 1335, 195}},
+        {"DTPicker2(0)", f.DTPicker2[0], {30, 450, 1335, 345}},
+        {"DTPicker2(1)", f.DTPicker2[1], {1380, 450, 1335, 345}},
+        {"Durata", label("Durata Rapporto "), {2730, 30, 2175, 225}},
+        {"Giorni", label("Giorni"), {2730, 240, 645, 195}},
+        {"Trim.", label("Trim."), {3390, 240, 555, 195}},
+        {"Movimenti", label("Movimenti"), {3960, 240, 945, 195}},
+        {"txtDurata(1)", f.txtDurata, {2730, 450, 645, 345}},
+        {"txtRecords(1)", f.txtRecords[1], {3390, 450, 555, 345}},
+        {"txtRecords(0)", f.txtRecords[0], {3960, 450, 945, 345}},
+        {"txtRecords(2)", f.txtRecords[2], {7650, 975, 945, 345}},
+        // moved by the resize: from the band's left + 20 to the period's right - 40
+        {"ProgressBar1", f.ProgressBar1, {20, 960, 3690 + 4965 - 40, 375}},
+        {"lblTempo", f.lblTempo, {20, 1050, 2445, 195}},
+        {"Frame3", named("Frame3"), {8670, 120, 3885, 1185}},
+        {"Lira", f.Option1[0], {0, 90, 705, 255}},
+        {"Euro", f.Option1[1], {900, 90, 705, 255}},
+        {"Check1", f.Check1, {0, 390, 3375, 195}},
+        {"cmdTEB", f.cmdTEB, {3420, 270, 450, 420}},
+        {"chkAccordatoCheck", f.chkAccordatoCheck, {0, 630, 3375, 225}},
+        {"Combo1", f.Combo1, {30, 870, 3375, 315}},
+        // 15 twips short of the design's height, which runs past the frame's foot
+        {"cmdAccordato", f.cmdAccordato, {3420, 840, 450, 345}},
+        {"Frame4", named("Frame4"), {12600, 420, 2085, 885}},
+        {"TEG C.M.S.", label("TEG C.M.S."), {60, 120, 1275, 255}},
+        {"TEG Spese Trim.", label("TEG Spese Trim."), {60, 360, 1275, 255}},
+        {"TEG Spese Varie", label("TEG Spese Varie"), {60, 600, 1275, 255}},
+        {"chkAccCMSCheck", f.chkAccCMSCheck, {1350, 135, 255, 225}},
+        {"chkAccSPTCheck", f.chkAccSPTCheck, {1350, 360, 255, 225}},
+        {"chkAccSPVCheck", f.chkAccSPVCheck, {1350, 615, 255, 225}},
+        {"cmdHelpAcc", f.cmdHelpAcc, {1590, 150, 450, 420}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.control);
+        const QRect g = c.control->geometry();
+        EXPECT_NEAR(toTwips(g.x()), c.design.x(), 15);
+        EXPECT_NEAR(toTwips(g.y()), c.design.y(), 15);
+        // the design's size, or the least that shows the caption where that one cuts it
+        const auto* box = qobject_cast<QAbstractButton*>(c.control);
+        const bool captioned = qobject_cast<QLabel*>(c.control) ||
+                               (box && !qobject_cast<QPushButton*>(c.control) && !box->text().isEmpty());
+        QSize want(toPixels(c.design.width()), toPixels(c.design.height()));
+        if (captioned) {
+            // a line of the caption, and the box's mark beside it
+            const QStyle::PixelMetric mark =
+                qobject_cast<QRadioButton*>(c.control) ? QStyle::PM_ExclusiveIndicatorHeight : QStyle::PM_IndicatorHeight;
+            const int line = std::max(c.control->fontMetrics().height(),
+                                      box ? c.control->style()->pixelMetric(mark, nullptr, c.control) : 0);
+            want = want.expandedTo({c.control->sizeHint().width(), line});
+        }
+        EXPECT_EQ(g.size(), want) << "design " << toPixels(c.design.width()) << "x" << toPixels(c.design.height());
+    }
+    // The band follows the window's width; the grid fills what lies under it.
+    for (const QSize size : {QSize(1024, 700), QSize(900, 600)}) {
+        f.resize(size);
+        QApplication::processEvents();
+        EXPECT_EQ(f.Frame1->geometry(), QRect(0, 0, size.width() - toPixels(100), toPixels(1365)));
+        EXPECT_EQ(f.grdDataGrid1->geometry(), QRect(0, toPixels(1365), size.width() - toPixels(100),
+                                                     size.height() - toPixels(1365) - toPixels(465)));
+    }
 }
