@@ -32,6 +32,9 @@ std::shared_ptr<wa::WorkArea> RICD_CreaWorkArea() {
 
 int trimestre(vb::Date day) { return (day.year() - 1) * 4 + (day.month() - 1) / 3; }
 
+// Lowest and highest date, not the first and last row's: when the set is not ordered by
+// reference date, a movement dated outside the first and last row's dates would have no
+// day, and its amount would be left out of the balances and the interest without a word.
 std::optional<std::pair<vb::Date, vb::Date>> activeRange(const std::vector<MovimentoRD>& movements) {
     std::optional<std::pair<vb::Date, vb::Date>> range;
     for (const MovimentoRD& m : movements) {

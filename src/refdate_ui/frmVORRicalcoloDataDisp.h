@@ -129,6 +129,8 @@ private:
     // after, also when the write fails. No events run meanwhile: the bar repaints itself.
     void scriviConBarra(int righe, const std::function<void(const std::function<void(int)>&)>& scrivi);
 
+    // The run's movements stay here, not in the shared set of the last elaboration: put
+    // there, that elaboration's days would be read beside another run's movements.
     refdate::RisultatoRD m_risultati;
     bool m_risultatoAperto = false;  // a completed run's day table is in the window
     std::vector<recalc::TabellaTassiPeriodo> m_tabelleTassi;
