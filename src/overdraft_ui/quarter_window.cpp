@@ -301,6 +301,16 @@ bool QuarterWindow::firstActivation() {
     return false;
 }
 
+namespace {
+
+// The standard error box of the table's read and save, with no line break after the operation.
+void erroreSenzaACapo(const vb::Error& e, const QString& operazione) {
+    prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                    prompt::standardErrorText(e.number(), e.description(), operazione).chopped(2));
+}
+
+}  // namespace
+
 bool QuarterWindow::Apri() {
     try {
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
@@ -311,11 +321,7 @@ bool QuarterWindow::Apri() {
         // The rows read before stay (none at the first read), not those read up to the
         // failure: the save empties the table and writes back the rows it holds, so it
         // would drop the quarters not read, their granted credits with them.
-        // No line break after the operation.
-        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
-                        prompt::standardErrorText(e.number(), e.description(),
-                                                  QStringLiteral("Apertura Tabella Accordato Trimestrale"))
-                            .chopped(2));
+        erroreSenzaACapo(e, QStringLiteral("Apertura Tabella Accordato Trimestrale"));
         return false;
     }
 }
@@ -468,7 +474,7 @@ void QuarterWindow::Update() {
         // The window stays modified after a failed save: closing would drop the edits unasked.
         ProgressBar->hide();
         QApplication::restoreOverrideCursor();
-        prompt::showError(e, QStringLiteral("Salvataggio Movimenti"));
+        erroreSenzaACapo(e, QStringLiteral("Salvataggio Movimenti"));
     }
 }
 

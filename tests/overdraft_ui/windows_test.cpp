@@ -356,14 +356,15 @@ TEST_F(QuarterWindows, TheSaveMovesTheBarOverTheRowsWritten) {
     EXPECT_EQ(seen, (QStringList{"0/2", "1/2", "2/2"}));
     EXPECT_TRUE(w->ProgressBar->isVisible());
     EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Accordato")).toInt(), 2);
-    // A save that fails hides the bar, with its box; the table keeps the quarters stored.
+    // A save that fails hides the bar, with its box (no line break after the operation);
+    // the table keeps the quarters stored.
     f.conto().exec(QStringLiteral("CREATE TRIGGER rifiuto BEFORE INSERT ON VOR_Accordato BEGIN "
                                   "SELECT RAISE(ABORT, 'rifiutato'); END"));
     prompt.clear();
     w->Update();
     ASSERT_EQ(prompt.messages().size(), 1u);
     EXPECT_TRUE(fixture::isErrorBox(prompt.messages()[0], QStringLiteral("Errore: 80040E2F\r\nrifiutato"),
-                                    QStringLiteral("\r\nOperazione: Salvataggio Movimenti\r\n")));
+                                    QStringLiteral("\r\nOperazione: Salvataggio Movimenti")));
     EXPECT_FALSE(w->ProgressBar->isVisible());
     EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Accordato")).toInt(), 2);
     f.conto().exec(QStringLiteral("DROP TRIGGER rifiuto"));
