@@ -464,7 +464,7 @@ bool frmVORElaborazione::Elaborazione_Avvia() {
             // The run goes on without the opening balance.
             support::Messaggi().Messaggio(QStringLiteral("MG"), 2025,
                                           formName() + QStringLiteral(".Saldo Iniziale \r\n"),
-                                          QStringLiteral("%1\r\n%2").arg(QString::number(e.number(), 16).toUpper(),
+                                          QStringLiteral("%1\r\n%2").arg(vb::Hex(e.number()),
                                                                          e.description()));
         }
 
@@ -649,7 +649,7 @@ void frmVORElaborazione::grdDataGrid1_ButtonClick(int col) {
             const vb::Error& e = *failure;
             support::Messaggi().Messaggio(QStringLiteral("MG"), 2025,
                                           QStringLiteral("frmVORElaborazione.Dettagli \r\n"),
-                                          QStringLiteral("%1\r\n%2").arg(QString::number(e.number(), 16).toUpper(),
+                                          QStringLiteral("%1\r\n%2").arg(vb::Hex(e.number()),
                                                                          e.description()));
             m_giorno.reset();
         }
@@ -673,7 +673,7 @@ void frmVORElaborazione::grdDataGrid1_ButtonClick(int col) {
         } catch (const vb::Error& e) {
             support::Messaggi().Messaggio(QStringLiteral("MG"), 2025,
                                           QStringLiteral("frmVORElaborazione.Interessi \r\n"),
-                                          QStringLiteral("%1\r\n%2").arg(QString::number(e.number(), 16).toUpper(),
+                                          QStringLiteral("%1\r\n%2").arg(vb::Hex(e.number()),
                                                                          e.description()));
             return;
         }

@@ -148,8 +148,11 @@ void frmVORMoviStampa::Form_Load() {
         } else if (nStampa == 1) {
             setWindowTitle(QStringLiteral("VOR - Stampa per Causale"));
             if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun DataBase di conto aperto"));
+            // A failed read keeps the rows read before it: "OK" then writes those, and
+            // the listing never picks its causals from the table an earlier one left.
+            m_list = std::make_shared<wa::WorkArea>(movimenti::WorkAreaCausaliStampa());
             try {
-                m_list = std::make_shared<wa::WorkArea>(movimenti::Causali_Leggi(*conto));
+                movimenti::Causali_Leggi(*conto, *m_list);
             } catch (const vb::Error& e) {
                 prompt::showError(e, QStringLiteral("Lettura Tabella Causali"));
             }

@@ -63,6 +63,11 @@ wa::WorkArea WorkAreaCausaliStampa() {
 
 wa::WorkArea Causali_Leggi(db::Connection& conto) {
     wa::WorkArea lista = WorkAreaCausaliStampa();
+    Causali_Leggi(conto, lista);
+    return lista;
+}
+
+void Causali_Leggi(db::Connection& conto, wa::WorkArea& lista) {
     db::Query q = conto.query(QStringLiteral("SELECT DISTINCT %1 FROM %2 ORDER BY %1 ASC").arg(name(M::MvB_Causale), name(M::name)));
     while (q.next()) {
         lista.addNew();
@@ -72,7 +77,6 @@ wa::WorkArea Causali_Leggi(db::Connection& conto) {
     }
     lista.sort({{CausaliStampa::Descrizione}});
     lista.moveFirst();
-    return lista;
 }
 
 void CausaliPrint_Scrivi(db::Connection& conto, const wa::WorkArea& lista, int registrazioni) {

@@ -35,6 +35,9 @@ wa::WorkArea WorkAreaCausaliStampa();
 // One row per distinct reason text of the movements (Null too, as an empty text), in
 // text order, each ticked (Selezionato 1). Raises vb::Error.
 wa::WorkArea Causali_Leggi(db::Connection& conto);
+// The same into `lista` (a WorkAreaCausaliStampa): a failed read raises and leaves the
+// rows read before it.
+void Causali_Leggi(db::Connection& conto, wa::WorkArea& lista);
 
 // Empties VOR_CausaliPrint and writes one row per reason of the list (CAP_Registrazioni
 // `registrazioni`, CAP_Causali its Selezionato), in one transaction: on failure

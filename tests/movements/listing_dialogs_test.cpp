@@ -196,6 +196,26 @@ TEST_F(ListingDialogs, OkPreparesTheTablesOrStaysOpenOnFailure) {
                                     QStringLiteral("\r\nOperazione: Scrittura Tabella Causali per Stampa\r\n")));
 }
 
+// A reason list that cannot be read says so and leaves what it read: "OK" writes that
+// (here nothing), so the listing does not print an earlier listing's reasons as its own.
+TEST_F(ListingDialogs, AReasonListThatCannotBeReadLeavesNoEarlierReasonsToPrint) {
+    env.openAccount();
+    f.addMovement({.booked = d(2011, 2, 3), .euro = 10});
+    f.conto().exec(QStringLiteral("INSERT INTO VOR_CausaliPrint (CAP_Descrizione, CAP_Registrazioni, CAP_Causali) "
+                                  "VALUES ('Vecchia', 0, 1)"));
+    f.conto().exec(QStringLiteral("ALTER TABLE VOR_Movimenti RENAME COLUMN MvB_Causale TO Altro"));
+    frmVORMoviStampa dialog;
+    dialog.nStampa = 1;
+    dialog.show();
+    ASSERT_EQ(prompt.calls().size(), 1u);
+    EXPECT_TRUE(fixture::isErrorBox(prompt.calls()[0], QStringLiteral("Errore: "),
+                                    QStringLiteral("\r\nOperazione: Lettura Tabella Causali\r\n")));
+    EXPECT_TRUE(dialog.reasonFrame()->isVisible());
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+    EXPECT_TRUE(dialog.ok);
+    EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_CausaliPrint")).toLongLong(), 0);
+}
+
 // Clicks a modal dialog's button once the dialog shows.
 template <class Dialog>
 void whenShown(std::function<void(Dialog&)> act) {
