@@ -128,6 +128,7 @@ AnalysisResults TEG_Elabora(const RunSettings& s, db::Connection& interno, db::C
             progress.finished();
             return r;
         }
+        if (s.mostraPeriodi) s.mostraPeriodi(r);
         // An inverted period would give negative durations and averages: refused as an empty one.
         if (r.durataV <= 0 || r.durataC <= 0) {
             warn(prompt, {QStringLiteral("Attenzione !!"), QStringLiteral("la Durata del Rapporto non può essere 0"),
