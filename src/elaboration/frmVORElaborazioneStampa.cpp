@@ -6,6 +6,7 @@
 
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QPalette>
 #include <QPushButton>
 #include <QStyle>
 
@@ -24,6 +25,13 @@ QFont tahoma() {
     QFont f(QStringLiteral("Tahoma"));
     f.setPointSizeF(8.25);
     return f;
+}
+
+// An option's text colour: blue, red when chosen.
+void colore(QPushButton* b, const QColor& c) {
+    QPalette p = b->palette();
+    p.setColor(QPalette::ButtonText, c);
+    b->setPalette(p);
 }
 
 QRect twips(int left, int top, int width, int height) {
@@ -56,6 +64,7 @@ frmVORElaborazioneStampa::frmVORElaborazioneStampa(QWidget* parent) : QDialog(pa
         auto* b = new QPushButton(QString::fromUtf8(designs[i].caption).trimmed() + suffix, Frame1);
         b->setToolTip(QString::fromUtf8(designs[i].tip));
         b->setGeometry(twips(30, tops[i], 3945, 435));
+        colore(b, Qt::blue);
         Option1[size_t(i)] = b;
         connect(b, &QPushButton::clicked, this, [this, i] { Option1_Click(i); });
     }
@@ -74,8 +83,8 @@ frmVORElaborazioneStampa::frmVORElaborazioneStampa(QWidget* parent) : QDialog(pa
 
 // The chosen option in red, the others in blue.
 void frmVORElaborazioneStampa::Option1_Click(int index) {
-    Option1[size_t(iReport)]->setStyleSheet(QStringLiteral("color: blue"));
-    Option1[size_t(index)]->setStyleSheet(QStringLiteral("color: red"));
+    colore(Option1[size_t(iReport)], QColor(0, 0, 255));
+    colore(Option1[size_t(index)], QColor(255, 0, 0));
     iReport = index;
 }
 

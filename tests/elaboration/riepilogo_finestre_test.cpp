@@ -443,6 +443,15 @@ TEST_F(SceltaRiepilogo, PrintoutChooserFollowsTheSharedKindAtItsDesignedPlaces) 
             shown.remove(QLatin1Char('&'));
             EXPECT_LE(b->fontMetrics().horizontalAdvance(shown) + 8, b->width()) << shown.toStdString();
         }
+        // Blue text, the chosen option's red: at load the first, then the last one clicked.
+        for (const auto& [clicks, chosen] : {std::pair{std::vector<int>{}, 0}, {{3, 1}, 1}}) {
+            for (int k : clicks) s.Option1[size_t(k)]->click();
+            EXPECT_EQ(s.iReport, chosen);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(s.Option1[size_t(i)]->palette().color(QPalette::ButtonText),
+                          i == chosen ? QColor(255, 0, 0) : QColor(0, 0, 255))
+                    << i;
+        }
     }
     modVORMain::shared().nTipoElaborazione = before;
 }
