@@ -755,7 +755,7 @@ void frmVORElaborazione::Stampa() {
                                                  "Operazione: Avvio Stampa Elaborazione\r\n"));
         return;
     }
-    frmVORElaborazioneStampa chooser(m_options.nTipoElaborazione, this);
+    frmVORElaborazioneStampa chooser(this);
     chooser.exec();
     if (!chooser.ok) return;
     const Scalare kinds[] = {Scalare::Sintetico, Scalare::Analitico, Scalare::Riassunto, Scalare::Progressivi};

@@ -1,19 +1,22 @@
 #include "elaboration/frmVORElaborazioneStampa.h"
 
+#include "shell/modVORComune.h"
+#include "shell/modVORMain.h"
 #include "shell/window_frame.h"
 
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QPalette>
 #include <QPushButton>
 #include <QStyle>
-#include <QVBoxLayout>
 
 namespace {
 
-// Its frame as designed: fixed, no minimise or maximise button, over the main window.
-// Sized by its layout: at the designed 3945 twips the options' captions are cut.
-constexpr shell::WindowFrame kFrame{.border = shell::WindowFrame::Border::FixedDialog,
+// Its frame as designed: fixed, no minimise or maximise button, over the main window,
+// the frame's size plus 100 x 450 twips.
+constexpr shell::WindowFrame kFrame{.widthTwips = 5565 + 100,
+                                    .heightTwips = 1905 + 450,
+                                    .border = shell::WindowFrame::Border::FixedDialog,
                                     .minimizeButton = false,
                                     .maximizeButton = false,
                                     .place = shell::WindowFrame::Place::CentredOnMain};
@@ -24,16 +27,26 @@ QFont tahoma() {
     return f;
 }
 
+// An option's text colour: blue, red when chosen.
+void colore(QPushButton* b, const QColor& c) {
+    QPalette p = b->palette();
+    p.setColor(QPalette::ButtonText, c);
+    b->setPalette(p);
+}
+
+QRect twips(int left, int top, int width, int height) {
+    using modVORComune::toPixels;
+    return {toPixels(left), toPixels(top), toPixels(width), toPixels(height)};
+}
+
 }  // namespace
 
-frmVORElaborazioneStampa::frmVORElaborazioneStampa(int tipoElaborazione, QWidget* parent) : QDialog(parent) {
+frmVORElaborazioneStampa::frmVORElaborazioneStampa(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("VOR - Selezione del Tabulato "));
     setFont(tahoma());
-    // The basis of the printouts the caller makes, not the shared last-chosen one: that can
-    // name another basis (settings changed and not applied), and every choice would be
-    // labelled with a basis it does not print.
-    const QString suffix =
-        tipoElaborazione == 1 ? QStringLiteral(" per Data Valuta") : QStringLiteral(" per Data Contabile");
+    // The kind last chosen in the settings, as the captions have always read.
+    const QString suffix = modVORMain::shared().nTipoElaborazione == 1 ? QStringLiteral(" per Data Valuta")
+                                                                        : QStringLiteral(" per Data Contabile");
     struct Design {
         const char* caption;
         const char* tip;
@@ -44,31 +57,25 @@ frmVORElaborazioneStampa::frmVORElaborazioneStampa(int tipoElaborazione, QWidget
         {"&Riassunto Scalare - Interessi", "Seleziona il Rapporto 'RIASSUNTO SCALARE CON INTERESSI'"},
         {"Riassunto Scalare - &Progressivi", "Seleziona il Rapporto 'RIASSUNTO SCALARE CON PROGRESSIVI'"},
     };
-    auto* frame = new QGroupBox(this);
-    auto* grid = new QGridLayout(frame);
+    Frame1 = new QGroupBox(this);
+    Frame1->setGeometry(twips(0, 0, 5565, 1905));
+    const int tops[] = {120, 560, 1000, 1440};
     for (int i = 0; i < 4; ++i) {
-        auto* b = new QPushButton(QString::fromUtf8(designs[i].caption).trimmed() + suffix, frame);
+        auto* b = new QPushButton(QString::fromUtf8(designs[i].caption).trimmed() + suffix, Frame1);
         b->setToolTip(QString::fromUtf8(designs[i].tip));
-        b->setMinimumWidth(260);
+        b->setGeometry(twips(30, tops[i], 3945, 435));
+        colore(b, Qt::blue);
         Option1[size_t(i)] = b;
-        grid->addWidget(b, i, 0);
         connect(b, &QPushButton::clicked, this, [this, i] { Option1_Click(i); });
     }
-    cmdOK = new QPushButton(QStringLiteral("&OK"), frame);
-    cmdOK->setMinimumHeight(100);
+    cmdOK = new QPushButton(QStringLiteral("&OK"), Frame1);
+    cmdOK->setGeometry(twips(3990, 120, 1515, 1755));
     // A picture button in a small face of its own.
     cmdOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     QFont piccolo(QStringLiteral("Small Fonts"));
     piccolo.setPointSizeF(6);
     cmdOK->setFont(piccolo);
-    grid->addWidget(cmdOK, 0, 1, 4, 1);
     connect(cmdOK, &QPushButton::clicked, this, &frmVORElaborazioneStampa::cmdOK_Click);
-    auto* layout = new QVBoxLayout(this);
-    // The frame sits inside a small border, in a dialog of fixed size: a resizable one gets a
-    // resize strip along its bottom edge from the desktop.
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(frame);
     ok = false;
     Option1_Click(0);
     shell::applyFrame(this, kFrame);
@@ -76,8 +83,8 @@ frmVORElaborazioneStampa::frmVORElaborazioneStampa(int tipoElaborazione, QWidget
 
 // The chosen option in red, the others in blue.
 void frmVORElaborazioneStampa::Option1_Click(int index) {
-    Option1[size_t(iReport)]->setStyleSheet(QStringLiteral("color: blue"));
-    Option1[size_t(index)]->setStyleSheet(QStringLiteral("color: red"));
+    colore(Option1[size_t(iReport)], QColor(0, 0, 255));
+    colore(Option1[size_t(index)], QColor(255, 0, 0));
     iReport = index;
 }
 

@@ -38,7 +38,8 @@ struct Campi {
 
 // A field the rows lack reads 0: the recalculation windows' rows have no numbers or
 // interest beyond the line, and stopping at their first row would leave their totals
-// and summary with no figure at all.
+// and summary with no figure at all, or, in a totals window still open from an
+// elaboration, that run's figures under the recalculation's period.
 double numero(const wa::RowRef& r, int field) { return field < 0 ? 0.0 : r.getDouble(field); }
 
 // The closing row is known by its text, whatever days it carries: the recalculation's

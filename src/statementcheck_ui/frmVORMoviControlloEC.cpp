@@ -574,11 +574,8 @@ void frmVORMoviControlloEC::Stampa() {
     // A run that stopped part-way leaves no staircase shown: its rows printed would pass
     // for a checked quarter.
     if (!m_controllo.completo || m_controllo.scalare.empty()) return;
-    frmVORElaborazioneStampa chooser(1, this);
-    // The two summaries print nothing here: offered, their OK would close the dialog as if
-    // printing.
-    chooser.Option1[2]->setEnabled(false);
-    chooser.Option1[3]->setEnabled(false);
+    // The two summaries are offered too and print nothing here.
+    frmVORElaborazioneStampa chooser(this);
     chooser.exec();
     if (!chooser.ok) return;
     if (chooser.iReport == 0) StampaSintetica();

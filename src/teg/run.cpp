@@ -73,6 +73,8 @@ AnalysisResults TEG_Elabora(const RunSettings& s, db::Connection& interno, db::C
                             engine::ProgressSink& progress, prompt::Prompt& prompt) {
     // A monotonic clock: the time taken stays right across midnight and clock changes.
     const auto start = std::chrono::steady_clock::now();
+    // Every figure starts afresh: one this run does not reach would otherwise show the
+    // earlier run's value as this run's.
     AnalysisResults r;
     AnalysisContext& ctx = r.contesto;
     r.opzioni = s.opzioni;
@@ -126,6 +128,7 @@ AnalysisResults TEG_Elabora(const RunSettings& s, db::Connection& interno, db::C
             progress.finished();
             return r;
         }
+        if (s.mostraPeriodi) s.mostraPeriodi(r);
         // An inverted period would give negative durations and averages: refused as an empty one.
         if (r.durataV <= 0 || r.durataC <= 0) {
             warn(prompt, {QStringLiteral("Attenzione !!"), QStringLiteral("la Durata del Rapporto non può essere 0"),
@@ -142,7 +145,8 @@ AnalysisResults TEG_Elabora(const RunSettings& s, db::Connection& interno, db::C
                 r.tMedioGU = media.rate;
                 r.tMedioGUSU.reset();
                 if (media.rate) r.tMedioGUSU = engine::SogliaUsura_Calcola(*media.rate, r.dpm);
-                // The official series may miss quarters: say what the threshold rests on.
+                // The official series may miss quarters: say what the threshold rests on, or
+                // an average of part of the period would pass for the period's.
                 if (media.days < media.span)
                     progress.log(QStringLiteral("Tasso Medio da G.U. calcolato su %1 giorni dei %2 del periodo")
                                      .arg(media.days)

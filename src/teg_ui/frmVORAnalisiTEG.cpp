@@ -1003,6 +1003,13 @@ bool frmVORAnalisiTEG::cmdOK_Click() {
         // The credits and debits of each analysis as its phase totals them: the credit
         // difference's notice is read against them.
         s.mostraTotali = [this](const teg::AnalysisResults& r) { showTotals(r); };
+        // The durations and counts stand in their boxes before the run goes on or refuses.
+        s.mostraPeriodi = [this](const teg::AnalysisResults& r) {
+            txtDurata[0]->setText(QString::number(r.durataV));
+            txtDurata[1]->setText(QString::number(r.durataC));
+            txtRecords[0]->setText(QString::number(r.nMov));
+            txtRecords[1]->setText(QString::number(r.nMov));
+        };
         // The recalculated interest and its difference stand in their boxes before the check
         // asks or refuses.
         s.mostraRicalcolo = [this](double ricalcolato, double differenza) {

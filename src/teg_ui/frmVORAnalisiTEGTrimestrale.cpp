@@ -718,6 +718,9 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTCalcola_Click() {
     // The program's type mask is the run's: all but intermediate balances, computed and
     // detailed competences.
     modVORMain::shared().sTipiMovimento = teg::typeMask({5, 6, 8});
+    // The movements and day rows stay this run's own: an interest elaboration keeps its own
+    // too, and shared, its detail views and printouts would show this run's movements
+    // under the elaboration's period.
     // The clock's second of the day at the driver's start, after the quarters' preparation
     // (its credit lookups) is done.
     int inizio = vb::Now().seconds;

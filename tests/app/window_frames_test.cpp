@@ -223,7 +223,7 @@ TEST_F(WindowFrames, EveryBankSideWindowHasItsDesignedFrame) {
         {"frmVORDriveDir", false, false, true, P::CentredOnScreen, 9860, 5405},
         {"frmVORServizi", false, false, true, P::CentredOnScreen, 4 * 1695 + 150, 4 * 1125 + 450},
         {"frmVORUpdtMsg", false, false, true, P::CentredOnScreen, 7455, 720},
-        {"frmVORElaborazioneStampa", false, false, true, P::CentredOnMain},
+        {"frmVORElaborazioneStampa", false, false, true, P::CentredOnMain, 5665, 2355},
         {"frmVORElaborazioniSet", false, false, false, P::CentredOnScreen},
         {"frmVORRiepilogo", false, false, false, P::CentredOnMain},
         {"frmVORRiepilogoSel", false, false, true, P::CentredOnMain},

@@ -97,7 +97,7 @@ inline std::vector<WindowOpener> bankSideDialogs(DialogInputs& in) {
         {"frmVORMoviDelete", [](QWidget* m) { return new frmVORMoviDelete(QStringLiteral("CONTO.MDB"), m); }},
         {"frmVORServizi", [](QWidget* m) { return new frmVORServizi(m); }},
         {"frmVORUpdtMsg", [](QWidget* m) { return new frmVORUpdtMsg(m); }},
-        {"frmVORElaborazioneStampa", [](QWidget* m) { return new frmVORElaborazioneStampa(0, m); }},
+        {"frmVORElaborazioneStampa", [](QWidget* m) { return new frmVORElaborazioneStampa(m); }},
         {"frmVORElaborazioniSet", [&in](QWidget* m) { return new frmVORElaborazioniSet(in.results, m); }},
         {"frmVORRiepilogo", [](QWidget* m) { return new frmVORRiepilogo(m); }},
         {"frmVORRiepilogoSel", [](QWidget* m) { return new frmVORRiepilogoSel(m); }},

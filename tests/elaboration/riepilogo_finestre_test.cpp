@@ -12,6 +12,7 @@
 #include "engine/movements.h"
 #include "platform/grid.h"
 #include "shell/modVORComune.h"
+#include "shell/modVORMain.h"
 #include "support/ambiente.h"
 
 #include <QApplication>
@@ -413,11 +414,53 @@ TEST_F(SceltaRiepilogo, AltTAndAltEChooseAltOConfirms) {
     }
 }
 
+// The printout chooser: captions by the kind last chosen in the settings, whoever opens
+// it; options and OK at their designed twips, each caption whole on its option.
+TEST_F(SceltaRiepilogo, PrintoutChooserFollowsTheSharedKindAtItsDesignedPlaces) {
+    using modVORComune::toPixels;
+    const int before = modVORMain::shared().nTipoElaborazione;
+    const struct {
+        int kind;
+        const char* suffix;
+    } cases[] = {{0, " per Data Contabile"}, {1, " per Data Valuta"}, {2, " per Data Contabile"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        modVORMain::shared().nTipoElaborazione = c.kind;
+        frmVORElaborazioneStampa s;
+        s.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&s));
+        EXPECT_EQ(s.size(), QSize(toPixels(5665), toPixels(2355)));
+        EXPECT_EQ(s.Frame1->geometry(), QRect(0, 0, toPixels(5565), toPixels(1905)));
+        EXPECT_EQ(s.cmdOK->geometry(), QRect(toPixels(3990), toPixels(120), toPixels(1515), toPixels(1755)));
+        const char* captions[] = {"Scalare &Sintetico", "Scalare &Analitico", "&Riassunto Scalare - Interessi",
+                                  "Riassunto Scalare - &Progressivi"};
+        const int tops[] = {120, 560, 1000, 1440};
+        for (int i = 0; i < 4; ++i) {
+            const QPushButton* b = s.Option1[size_t(i)];
+            EXPECT_EQ(b->text(), QString::fromUtf8(captions[i]) + QLatin1String(c.suffix));
+            EXPECT_EQ(b->geometry(), QRect(toPixels(30), toPixels(tops[i]), toPixels(3945), toPixels(435)));
+            QString shown = b->text();
+            shown.remove(QLatin1Char('&'));
+            EXPECT_LE(b->fontMetrics().horizontalAdvance(shown) + 8, b->width()) << shown.toStdString();
+        }
+        // Blue text, the chosen option's red: at load the first, then the last one clicked.
+        for (const auto& [clicks, chosen] : {std::pair{std::vector<int>{}, 0}, {{3, 1}, 1}}) {
+            for (int k : clicks) s.Option1[size_t(k)]->click();
+            EXPECT_EQ(s.iReport, chosen);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(s.Option1[size_t(i)]->palette().color(QPalette::ButtonText),
+                          i == chosen ? QColor(255, 0, 0) : QColor(0, 0, 255))
+                    << i;
+        }
+    }
+    modVORMain::shared().nTipoElaborazione = before;
+}
+
 // Neither chooser has a cancel button: Esc leaves it open, the choice unanswered, and
 // only its close box closes it without an answer.
 TEST_F(SceltaRiepilogo, EscLeavesEachChooserOpen) {
     frmVORRiepilogoSel riepilogo;
-    frmVORElaborazioneStampa tabulato(1);
+    frmVORElaborazioneStampa tabulato;
     const std::pair<QDialog*, const bool*> choosers[] = {{&riepilogo, &riepilogo.ok}, {&tabulato, &tabulato.ok}};
     for (auto [dlg, ok] : choosers) {
         dlg->show();

@@ -88,14 +88,14 @@ protected:
 
     // "&Stampa" with the chooser's option; the preview's text, empty when none opened.
     QString print(int option, const QString& name) {
-        bool summariesOffered = true;
+        bool summariesOffered = false;
         fixture::onModal<frmVORElaborazioneStampa>([&](frmVORElaborazioneStampa& c) {
-            summariesOffered = c.Option1[2]->isEnabled() || c.Option1[3]->isEnabled();
+            summariesOffered = c.Option1[2]->isEnabled() && c.Option1[3]->isEnabled();
             c.Option1[std::size_t(option)]->click();
             c.cmdOK->click();
         });
         QTest::mouseClick(w->cmdStampa, Qt::LeftButton);
-        EXPECT_FALSE(summariesOffered);
+        EXPECT_TRUE(summariesOffered);
         report::ReportPreview* preview = fixture::nextPreview();
         if (!preview) return {};
         const QString pdf = f.folder() + QLatin1Char('/') + name + QStringLiteral(".pdf");
@@ -356,6 +356,7 @@ TEST_F(CheckWindow, ValutaFollowsTheProgram) {
 }
 
 // A printout whose rows cannot be written: message 2025 names it, and no report starts.
+// The two summaries, offered by the chooser, write nothing and say nothing.
 TEST_F(CheckWindow, APrintoutThatCannotBeWrittenIsNamedAndStartsNoReport) {
     open();
     QTest::mouseClick(w->Option2[3], Qt::LeftButton);
@@ -367,11 +368,17 @@ TEST_F(CheckWindow, APrintoutThatCannotBeWrittenIsNamedAndStartsNoReport) {
     } cases[] = {
         {0, "Si è verificato un errore in frmVORMoviControlloEC.Stampa Sintetica \r\nErrore: 80040E14\r\n"},
         {1, "Si è verificato un errore in frmVORMoviControlloEC.Stampa Analitica \r\nErrore: 80040E14\r\n"},
+        {2, nullptr},
+        {3, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.option);
         prompt.clear();
         EXPECT_TRUE(print(c.option, QStringLiteral("nessuna")).isEmpty());
+        if (!c.text) {
+            EXPECT_TRUE(prompt.messages().empty());
+            continue;
+        }
         ASSERT_EQ(prompt.messages().size(), 1u);
         EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Critical);
         EXPECT_EQ(prompt.messages()[0].buttons, prompt::Buttons::OK);

@@ -329,9 +329,14 @@ TEST_F(AnalisiTEGWindow, EachPickerSetsTheRunButtonFromItsOwnPair) {
         for (int i : c.closed) emit pickers[i]->CloseUp();
         EXPECT_EQ(w->cmdOK->isEnabled(), c.enabled);
     }
-    // A click that gets through anyway is refused with the zero-duration box.
+    // A click that gets through anyway is refused with the zero-duration box, the
+    // durations already in their boxes.
     w->DTPicker1[1]->setValue(d(2004, 12, 1));
+    QString durate;
+    prompts.atBox = [&] { durate = w->txtDurata[0]->text() + u'|' + w->txtDurata[1]->text(); };
     w->cmdOK_Click();
+    prompts.atBox = nullptr;
+    EXPECT_EQ(durate, QStringLiteral("-210|1"));
     ASSERT_FALSE(prompts.calls().empty());
     EXPECT_EQ(prompts.calls().back().text,
               QStringLiteral("Attenzione !!\r\nla Durata del Rapporto non può essere 0\r\nElaborazione Impossibile"));
