@@ -10,9 +10,10 @@
 #include "support/ambiente.h"
 #include "support/utilita.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -53,29 +54,33 @@ frmVORTuttiTabulatiSet::frmVORTuttiTabulatiSet(QWidget* parent) : QDialog(parent
 
     // Every control at its designed place, in twips: the headings of each column, then its
     // fifteen rows one row label high apart.
-    auto* frame1 = new QFrame(this);
-    frame1->setObjectName(QStringLiteral("Frame1"));
-    modVORComune::placeAt(frame1, 0, 0, kFrame1Width, kFrame1Height);
-    constexpr int kHeadingHeight = 225, kRowHeight = 315;
+    // The rows' frame stands at the window's top left corner: its controls are placed on
+    // the window itself, at the frame's own coordinates.
+    static constexpr int kHeadingHeight = 225, kRowHeight = 315;
     struct Column {
         int top, numero, titolo, allegati;
     };
     constexpr Column kColumns[] = {{10, 10, 10 + 405 + 20, 10 + 405 + 20 + 5530 + 20}, {30, 6840, 7260, 12810}};
+    // The headings size to their text: the number's is wider than its boxes.
+    const auto heading = [this](const char* text, int left, int top, int width) {
+        auto* label = new QLabel(QString::fromUtf8(text), this);
+        modVORComune::placeAt(label, left, top, width, kHeadingHeight);
+        label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+    };
     for (const Column& c : kColumns) {
-        modVORComune::placeAt(new QLabel(QStringLiteral("N"), frame1), c.numero, c.top, 405, kHeadingHeight);
-        modVORComune::placeAt(new QLabel(QStringLiteral("Titolo dell'Allegato"), frame1), c.titolo, c.top, 5530,
-                              kHeadingHeight);
-        modVORComune::placeAt(new QLabel(QStringLiteral("Num.All."), frame1), c.allegati, c.top, 645, kHeadingHeight);
+        heading("N", c.numero, c.top, 405);
+        heading("Titolo dell'Allegato", c.titolo, c.top, 5530);
+        heading("Num.All.", c.allegati, c.top, 645);
     }
     for (int i = 0; i < 30; ++i) {
         const Column& c = kColumns[i / 15];
         const int top = c.top + kHeadingHeight + (i % 15) * kRowHeight;
-        modVORComune::placeAt(new QLabel(QString::number(i + 1), frame1), c.numero, top, 405, kRowHeight);
-        auto* title = new QLineEdit(frame1);
+        modVORComune::placeAt(new QLabel(QString::number(i + 1), this), c.numero, top, 405, kRowHeight);
+        auto* title = new QLineEdit(this);
         title->setObjectName(QStringLiteral("txtOption%1").arg(i));
         title->setMaxLength(60);
         modVORComune::placeAt(title, c.titolo, top - 10, 5535, kRowHeight);
-        auto* number = new QLineEdit(frame1);
+        auto* number = new QLineEdit(this);
         number->setObjectName(QStringLiteral("txtAllegato%1").arg(i));
         number->setMaxLength(3);
         modVORComune::placeAt(number, c.allegati, top - 10, 645, kRowHeight);
@@ -96,8 +101,8 @@ frmVORTuttiTabulatiSet::frmVORTuttiTabulatiSet(QWidget* parent) : QDialog(parent
         m_title[static_cast<std::size_t>(i)] = title;
         m_number[static_cast<std::size_t>(i)] = number;
     }
-    m_cmdOK = new QPushButton(QStringLiteral("&Imposta"), frame1);
-    m_cmdStandard = new QPushButton(QStringLiteral("&Imposta Titoli Standard"), frame1);
+    m_cmdOK = new QPushButton(QStringLiteral("&Imposta"), this);
+    m_cmdStandard = new QPushButton(QStringLiteral("&Imposta Titoli Standard"), this);
     modVORComune::placeAt(m_cmdOK, 480, 5100, 2775, 765);
     modVORComune::placeAt(m_cmdStandard, 3270, 5100, 2775, 765);
     for (QPushButton* b : {m_cmdOK, m_cmdStandard})
