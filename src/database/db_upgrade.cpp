@@ -28,6 +28,8 @@ namespace {
 
 using Step = bool (*)();
 
+// Any call that stamps no version answers nonzero: the database check takes 0 as
+// aligned, so an upgrade that failed or found no steps would be listed as done.
 constexpr long kNotUpgraded = 1;
 
 std::optional<schema::DatabaseKind> kindOf(const QString& file) {

@@ -377,10 +377,14 @@ void frmVORDBCompatta::DB_Ricerca() {
         total = roundEven(total + static_cast<double>(file.size()) / 1024.0);
         ++measured;
     };
-    callbacks.progress = [&](int done, int) {
-        m_progress->setValue(std::min(done, 100));
+    // A step for every name listed, the two program databases passed over included.
+    int stepped = 0;
+    const auto step = [&] {
+        m_progress->setValue(std::min(++stepped, 100));
         QCoreApplication::processEvents();
     };
+    callbacks.progress = [&](int, int) { step(); };
+    callbacks.passedOver = [&](const QString&) { step(); };
     database::scanFolder(folder, callbacks);
     if (stopped) {
         m_progress->hide();

@@ -37,6 +37,7 @@ public:
     QToolButton* cmdSfoglia() const { return m_cmdSfoglia; }
     QCheckBox* Check1() const { return m_check1; }
     QLineEdit* txtNomeFile() const { return m_txtNomeFile; }
+    QProgressBar* ProgressBar1() const { return m_progress; }
     QLabel* Label(int index) const;
     const std::shared_ptr<wa::WorkArea>& rstDataBase() const { return m_list; }
     const QString& sElenco() const { return m_elenco; }

@@ -597,6 +597,8 @@ void frmZELElaborazione::Totali_Visualizza() {
     const Totals& t = m_result.totals;
     const QString mask = m_lire ? env.FormatoLire() : env.FormatoEuro();
     m_txt[0]->setText(QString::number(t.instalments));
+    if (!t.figures)
+        return;
     m_txt[2]->setText(vb::Format(m_lire ? t.capitaleLire : t.capitaleEuro, mask));
     m_txt[3]->setText(vb::Format(m_lire ? t.interessiLire : t.interessiEuro, mask));
     m_txt[4]->setText(vb::Format(m_lire ? t.totaleRateLire : t.totaleRateEuro, mask));

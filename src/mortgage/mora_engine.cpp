@@ -127,28 +127,9 @@ void Elaboration::run() {
 
 void Elaboration::instalmentRows() {
     Totals& t = m_res.totals;
-    t.instalments = static_cast<int>(m_plan.size());
-    double financed = m_in.financed;
-    if (m_in.mortgageLire != m_lire) financed = m_lire ? currency::EuroInLire(financed) : currency::LireInEuro(financed);
-    for (const Instalment& i : m_plan) {
-        t.totaleRateLire += i.vlImporto;
-        t.totaleRateEuro += i.veImporto;
-    }
-    if (m_lire) {
-        t.capitaleLire = financed;
-        t.interessiLire = t.totaleRateLire - t.capitaleLire;
-        t.capitaleEuro = currency::LireInEuro(t.capitaleLire);
-        t.interessiEuro = currency::LireInEuro(t.interessiLire);
-        m_capitaleResiduo = t.capitaleLire;
-        m_interessiResidui = t.interessiLire;
-    } else {
-        t.capitaleEuro = financed;
-        t.interessiEuro = t.totaleRateEuro - t.capitaleEuro;
-        t.capitaleLire = currency::EuroInLire(t.capitaleEuro);
-        t.interessiLire = currency::EuroInLire(t.interessiEuro);
-        m_capitaleResiduo = t.capitaleEuro;
-        m_interessiResidui = t.interessiEuro;
-    }
+    t = planTotals(m_plan, m_in.financed, m_in.mortgageLire, m_lire);
+    m_capitaleResiduo = m_lire ? t.capitaleLire : t.capitaleEuro;
+    m_interessiResidui = m_lire ? t.interessiLire : t.interessiEuro;
 
     const int n = t.instalments;
     int done = 0;
@@ -379,6 +360,28 @@ void Elaboration::allocate() {
 }
 
 }  // namespace
+
+Totals planTotals(const std::vector<Instalment>& plan, double financed, bool mortgageLire, bool lire) {
+    Totals t;
+    t.instalments = static_cast<int>(plan.size());
+    if (mortgageLire != lire) financed = lire ? currency::EuroInLire(financed) : currency::LireInEuro(financed);
+    for (const Instalment& i : plan) {
+        t.totaleRateLire += i.vlImporto;
+        t.totaleRateEuro += i.veImporto;
+    }
+    if (lire) {
+        t.capitaleLire = financed;
+        t.interessiLire = t.totaleRateLire - t.capitaleLire;
+        t.capitaleEuro = currency::LireInEuro(t.capitaleLire);
+        t.interessiEuro = currency::LireInEuro(t.interessiLire);
+    } else {
+        t.capitaleEuro = financed;
+        t.interessiEuro = t.totaleRateEuro - t.capitaleEuro;
+        t.capitaleLire = currency::EuroInLire(t.capitaleEuro);
+        t.interessiLire = currency::EuroInLire(t.interessiEuro);
+    }
+    return t;
+}
 
 const std::vector<Period>& Result::periodsOf(wa::WorkArea::Bookmark row) const {
     static const std::vector<Period> none;

@@ -61,7 +61,13 @@ struct Totals {
     double capitaleLire = 0, capitaleEuro = 0;
     double interessiLire = 0, interessiEuro = 0;
     double totaleRateLire = 0, totaleRateEuro = 0;
+    bool figures = true;  // false: the plan's rows were counted, its figures not formed
 };
+
+// The plan's figures in both currencies, the run's currency first: the amount financed
+// (given in the mortgage's currency) and the plan's interest, the sum of each currency's
+// instalments. The interest of the other currency is a conversion.
+Totals planTotals(const std::vector<Instalment>& plan, double financed, bool mortgageLire, bool lire);
 
 // One late-interest period of a row's interval.
 struct Period {

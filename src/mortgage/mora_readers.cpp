@@ -29,12 +29,12 @@ Result failed(const char* operation, const vb::Error& e) {
 
 }  // namespace
 
-std::vector<Instalment> readPlan(db::Connection& conn, bool recalculation, bool lire) {
+PlanReading readPlan(db::Connection& conn, bool recalculation, bool lire) {
     const QString table = QString::fromLatin1(recalculation ? schema::ZEL_RateRic::name : schema::ZEL_Rate::name);
     db::Query q = conn.query(QStringLiteral("SELECT RAT_ID, RAT_Rata, RAT_DataScadenza, RAT_PInteresse, RAT_VLImporto, "
                                             "RAT_VEImporto, RAT_VLQCapitale, RAT_VEQCapitale FROM ") +
                              table + QStringLiteral(" ORDER BY RAT_Rata, RAT_DataScadenza, RAT_ID"));
-    std::vector<Instalment> plan;
+    PlanReading r;
     while (q.next()) {
         Instalment i;
         i.id = q.getInt(0);
@@ -44,15 +44,23 @@ std::vector<Instalment> readPlan(db::Connection& conn, bool recalculation, bool 
         // an infinite one ran to "inf". The other currency's capital share is not summed
         // and may be absent.
         const QString riga = rataN(i.rata);
-        i.scadenza = mortgageDate(q, 2, riga, QStringLiteral("Data Scadenza"), true);
-        i.tasso = mortgageRate(q, 3, riga, QStringLiteral("Tasso"));
-        i.vlImporto = mortgageAmount(q, 4, riga, schema::campoImportoLire());
-        i.veImporto = mortgageAmount(q, 5, riga, schema::campoImportoEuro());
-        i.vlQCapitale = mortgageAmount(q, 6, riga, QStringLiteral("Quota Capitale Lire"), lire);
-        i.veQCapitale = mortgageAmount(q, 7, riga, QStringLiteral("Quota Capitale Euro"), !lire);
-        plan.push_back(i);
+        try {
+            i.vlImporto = mortgageAmount(q, 4, riga, schema::campoImportoLire());
+            i.veImporto = mortgageAmount(q, 5, riga, schema::campoImportoEuro());
+        } catch (const vb::Error& e) {
+            if (!r.amountError) r.amountError = e;
+        }
+        try {
+            i.scadenza = mortgageDate(q, 2, riga, QStringLiteral("Data Scadenza"), true);
+            i.tasso = mortgageRate(q, 3, riga, QStringLiteral("Tasso"));
+            i.vlQCapitale = mortgageAmount(q, 6, riga, QStringLiteral("Quota Capitale Lire"), lire);
+            i.veQCapitale = mortgageAmount(q, 7, riga, QStringLiteral("Quota Capitale Euro"), !lire);
+        } catch (const vb::Error& e) {
+            if (!r.rowError) r.rowError = e;
+        }
+        r.plan.push_back(i);
     }
-    return plan;
+    return r;
 }
 
 std::vector<Payment> readPayments(db::Connection& conn) {
@@ -113,12 +121,27 @@ Result runOn(db::Connection& conn, const Settings& s, engine::ProgressSink& prog
         progress.finished();
         return failed(kOperationRates, e);
     }
+    PlanReading plan;
     try {
-        in.plan = readPlan(conn, s.recalculation, s.lire);
+        plan = readPlan(conn, s.recalculation, s.lire);
     } catch (const vb::Error& e) {
         progress.finished();
         return failed(kOperationRun, e);
     }
+    // A row that stops the run leaves the heading with this plan's count, and its figures
+    // once every amount was read.
+    if (plan.amountError || plan.rowError) {
+        progress.finished();
+        Result res = failed(kOperationRun, plan.amountError ? *plan.amountError : *plan.rowError);
+        if (plan.amountError) {
+            res.totals.instalments = static_cast<int>(plan.plan.size());
+            res.totals.figures = false;
+        } else {
+            res.totals = planTotals(plan.plan, s.financed, s.mortgageLire, s.lire);
+        }
+        return res;
+    }
+    in.plan = std::move(plan.plan);
     // The payments are read once the plan's rows and figures are made: a payment that
     // cannot be read stops the run after them, and the heading shows this plan's figures,
     // not those of the run before.

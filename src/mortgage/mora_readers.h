@@ -5,6 +5,7 @@
 // rates. Each reader raises vb::Error when its table cannot be read.
 
 #include "mortgage/mora_engine.h"
+#include "platform/error.h"
 
 #include <optional>
 #include <vector>
@@ -15,9 +16,16 @@ class Connection;
 
 namespace mortgage::mora {
 
-// The plan in the order rata, due date, id. A row without its instalment amount (either
-// currency), its rate or its capital quota in the run's currency raises.
-std::vector<Instalment> readPlan(db::Connection& conn, bool recalculation, bool lire);
+// The plan in the order rata, due date, id, read whole. A row without its instalment
+// amount (either currency) stops the run before the plan's figures are formed; one
+// without its due date, its rate or its capital quota in the run's currency after them.
+// Each keeps the first such error; a plan that cannot be read at all raises.
+struct PlanReading {
+    std::vector<Instalment> plan;
+    std::optional<vb::Error> amountError;
+    std::optional<vb::Error> rowError;
+};
+PlanReading readPlan(db::Connection& conn, bool recalculation, bool lire);
 // Every payment, by date and id.
 std::vector<Payment> readPayments(db::Connection& conn);
 // The late-interest rates by date, then as entered; an empty table gives one rate from 31/12/1900, the

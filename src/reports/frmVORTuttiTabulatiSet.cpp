@@ -10,15 +10,14 @@
 #include "support/ambiente.h"
 #include "support/utilita.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -38,8 +37,11 @@ constexpr GroupLook kGroups[] = {{"BATABMOVI", "#C0FFC0", "Tabulati Movimenti"},
 
 }  // namespace
 
-// Its frame as designed: as wide as the frame of the rows and 100 twips, centred.
-constexpr shell::WindowFrame kFrame{.widthTwips = 13515 + 100,
+constexpr int kFrame1Width = 13515, kFrame1Height = 5865;
+
+// Its frame as designed: as wide as the frame of the rows and 100 twips, as high as it, centred.
+constexpr shell::WindowFrame kFrame{.widthTwips = kFrame1Width + 100,
+                                    .heightTwips = kFrame1Height,
                                     .border = shell::WindowFrame::Border::FixedDialog,
                                     .minimizeButton = false,
                                     .maximizeButton = false,
@@ -50,19 +52,38 @@ frmVORTuttiTabulatiSet::frmVORTuttiTabulatiSet(QWidget* parent) : QDialog(parent
     setWindowTitle(QStringLiteral("VOR - Impostazione Completa Titoli Allegati"));
     setModal(true);
 
-    QGridLayout* grid = reports::titleSlotGrid(this, QStringLiteral("Num.All."));
+    // Every control at its designed place, in twips: the headings of each column, then its
+    // fifteen rows one row label high apart.
+    // The rows' frame stands at the window's top left corner: its controls are placed on
+    // the window itself, at the frame's own coordinates.
+    static constexpr int kHeadingHeight = 225, kRowHeight = 315;
+    struct Column {
+        int top, numero, titolo, allegati;
+    };
+    constexpr Column kColumns[] = {{10, 10, 10 + 405 + 20, 10 + 405 + 20 + 5530 + 20}, {30, 6840, 7260, 12810}};
+    // The headings size to their text: the number's is wider than its boxes.
+    const auto heading = [this](const char* text, int left, int top, int width) {
+        auto* label = new QLabel(QString::fromUtf8(text), this);
+        modVORComune::placeAt(label, left, top, width, kHeadingHeight);
+        label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+    };
+    for (const Column& c : kColumns) {
+        heading("N", c.numero, c.top, 405);
+        heading("Titolo dell'Allegato", c.titolo, c.top, 5530);
+        heading("Num.All.", c.allegati, c.top, 645);
+    }
     for (int i = 0; i < 30; ++i) {
-        const int row = 1 + i % 15;
-        const int c = (i / 15) * 3;
-        grid->addWidget(new QLabel(QString::number(i + 1), this), row, c);
+        const Column& c = kColumns[i / 15];
+        const int top = c.top + kHeadingHeight + (i % 15) * kRowHeight;
+        modVORComune::placeAt(new QLabel(QString::number(i + 1), this), c.numero, top, 405, kRowHeight);
         auto* title = new QLineEdit(this);
         title->setObjectName(QStringLiteral("txtOption%1").arg(i));
         title->setMaxLength(60);
-        title->setFixedWidth(369);
+        modVORComune::placeAt(title, c.titolo, top - 10, 5535, kRowHeight);
         auto* number = new QLineEdit(this);
         number->setObjectName(QStringLiteral("txtAllegato%1").arg(i));
         number->setMaxLength(3);
-        number->setFixedWidth(43);
+        modVORComune::placeAt(number, c.allegati, top - 10, 645, kRowHeight);
         for (QLineEdit* e : {title, number}) {
             e->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(224,224,224); color: rgb(0,0,192); }"));
             e->installEventFilter(this);
@@ -77,26 +98,15 @@ frmVORTuttiTabulatiSet::frmVORTuttiTabulatiSet(QWidget* parent) : QDialog(parent
                 bTitoliStandard = false;
             }
         });
-        grid->addWidget(title, row, c + 1);
-        grid->addWidget(number, row, c + 2);
         m_title[static_cast<std::size_t>(i)] = title;
         m_number[static_cast<std::size_t>(i)] = number;
     }
     m_cmdOK = new QPushButton(QStringLiteral("&Imposta"), this);
     m_cmdStandard = new QPushButton(QStringLiteral("&Imposta Titoli Standard"), this);
-    for (QPushButton* b : {m_cmdOK, m_cmdStandard}) {
+    modVORComune::placeAt(m_cmdOK, 480, 5100, 2775, 765);
+    modVORComune::placeAt(m_cmdStandard, 3270, 5100, 2775, 765);
+    for (QPushButton* b : {m_cmdOK, m_cmdStandard})
         b->setAutoDefault(false);
-        b->setFixedSize(185, 51);
-    }
-    auto* buttons = new QHBoxLayout;
-    buttons->addSpacing(32);
-    buttons->addWidget(m_cmdOK);
-    buttons->addWidget(m_cmdStandard);
-    buttons->addStretch();
-    auto* outer = new QVBoxLayout(this);
-    outer->addLayout(grid);
-    outer->addLayout(buttons);
-    outer->setContentsMargins(1, 1, 1, 1);
 
     for (int i = 0; i < 30; ++i) {
         if (i > 0)

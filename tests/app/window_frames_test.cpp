@@ -216,6 +216,7 @@ TEST_F(WindowFrames, EveryBankSideWindowHasItsDesignedFrame) {
         {K::TITOLI, false, false, true, P::CentredOnScreen, 13615},
         {K::ALLEGATI, false, false, true, P::CentredOnScreen, 13515 / 2 + 100},  // no more than 15 annexes here: narrowed
         {"frmVORAllegatiFormatSet", false, false, true, P::CentredOnScreen, 8065},
+        {"frmVORTuttiTabulatiSet", false, false, true, P::CentredOnScreen, 13515 + 100, 5865},
         {"frmVORGrigliaNumeri", true, true, false, P::CentredOnScreen, 12330, 6420},
         {K::JOIN, false, false, false, P::CentredOnScreen, 7785 + 100, 4920},
         {K::INTESTAZIONE, false, false, true, P::CentredOnScreen, 6955, 3110},

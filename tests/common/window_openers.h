@@ -40,6 +40,7 @@
 #include "refdate_ui/frmVORRicalcoloDataDispSet.h"
 #include "refdate_ui/frmVORRicalcoloMovi.h"
 #include "reports/frmVORAllegatiFormatSet.h"
+#include "reports/frmVORTuttiTabulatiSet.h"
 #include "shell/frmVORCreaDB.h"
 #include "shell/frmVORGraficiSet.h"
 #include "shell/frmVORPrint.h"
@@ -116,6 +117,7 @@ inline std::vector<WindowOpener> bankSideDialogs(DialogInputs& in) {
              return new frmVORRicalcoloMovi(std::make_shared<wa::WorkArea>(refdate::movementArea({})), m);
          }},
         {"frmVORAllegatiFormatSet", [](QWidget* m) { return new frmVORAllegatiFormatSet(m); }},
+        {"frmVORTuttiTabulatiSet", [](QWidget* m) { return new frmVORTuttiTabulatiSet(m); }},
         {"frmVORCreaDB", [](QWidget* m) { return new frmVORCreaDB(m); }},
         {"frmVORGraficiSet", [](QWidget* m) { return new frmVORGraficiSet(m); }},
         {"frmVORPrint", [](QWidget* m) {

@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -405,7 +406,8 @@ TEST(ArchiveWindow, TheScanHoldsTheCommandsAndEndsInTheHighlightedNameBox) {
     prompt::ScriptedPrompt scripted;
     prompt::ScriptedPrompt::Installer use{scripted};
     const QDir data(databaseFolder(f));
-    for (const char* name : {"VOR_A.MDB", "VOR_B.MDB"})
+    // the template is passed over, yet moves the bar like the others
+    for (const char* name : {"VOR_A.MDB", "VOR_B.MDB", "VOR_DW.MDB"})
         f.conto().backupTo(data.filePath(QLatin1String(name)));
     const auto mail = shell::services::frmVORMailSend.replace([](QWidget*) {});
 
@@ -438,6 +440,8 @@ TEST(ArchiveWindow, TheScanHoldsTheCommandsAndEndsInTheHighlightedNameBox) {
     EXPECT_GT(looks, 0);
     EXPECT_TRUE(during.isEmpty()) << during.join(u' ').toStdString();
     EXPECT_EQ(w.Label(7)->text(), QStringLiteral("2"));
+    EXPECT_EQ(w.ProgressBar1()->value(), 3);
+    EXPECT_FALSE(w.ProgressBar1()->isVisible());
 }
 
 // The name box keeps to letters, digits, "_", "-" and blanks; Backspace deletes nothing,

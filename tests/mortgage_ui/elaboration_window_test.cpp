@@ -323,6 +323,39 @@ TEST_F(ElaborationWindow, AnUnreadablePaymentStopsAfterThePlansFigures) {
     EXPECT_TRUE(w->frmTestata()->isEnabled());
 }
 
+// A plan row that stops the run leaves the heading with this plan's count, and with its
+// figures unless an instalment amount was missing (the figures are formed before the rows).
+TEST_F(ElaborationWindow, APlanRowThatStopsTheRunLeavesThisPlansHeading) {
+    auto w = open();
+    const struct {
+        const char* name;
+        const char* values;  // rate, amount Lire and Euro, capital quota Lire and Euro
+        QStringList heading;
+    } cases[] = {
+        {"no capital quota", "5, 1936270, 1000, 1897544.6, NULL", {"4", "2.940,00", "1.060,00", "4.000,00"}},
+        {"no rate", "NULL, 1936270, 1000, 1897544.6, 980", {"4", "2.940,00", "1.060,00", "4.000,00"}},
+        {"no instalment amount", "5, NULL, 1000, 1897544.6, 980", {"4", "2.940,00", "60,00", "3.000,00"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn->exec(QStringLiteral("DELETE FROM ZEL_Rate WHERE RAT_Rata = 4"));
+        ASSERT_TRUE(run(*w, d(2005, 4, 30)));
+        conn->exec(QStringLiteral("INSERT INTO ZEL_Rate (RAT_Rata, RAT_DataScadenza, RAT_PInteresse, RAT_VLImporto, "
+                                  "RAT_VEImporto, RAT_VLQCapitale, RAT_VEQCapitale) VALUES (4, '2005-04-30', ") +
+                   QLatin1String(c.values) + QStringLiteral(")"));
+        EXPECT_FALSE(run(*w, d(2005, 4, 30)));
+        ASSERT_FALSE(env.scripted.calls().empty());
+        EXPECT_TRUE(fixture::isErrorBox(env.scripted.calls().back(), "Errore: ",
+                                        "\r\nOperazione: Elaborazione Scadenze e Pagamenti\r\n", "ZEL"))
+            << fixture::escaped(env.scripted.calls().back().text);
+        EXPECT_EQ((QStringList{w->txtFields(0)->text(), w->txtFields(2)->text(), w->txtFields(3)->text(),
+                               w->txtFields(4)->text()}),
+                  c.heading);
+        EXPECT_FALSE(w->ProgressBar1()->isVisible());
+        EXPECT_TRUE(w->frmTestata()->isEnabled());
+    }
+}
+
 // With no late-interest rate of its own, each run charges the parameters' rate as it
 // stands then, as a new window would.
 TEST_F(ElaborationWindow, AnEmptyRateTableTakesTheParametersRateOfEachRun) {

@@ -5,6 +5,7 @@
 #include "common/message_box.h"
 #include "platform/prompt_double.h"
 #include "schema/keystore.h"
+#include "shell/modVORComune.h"
 #include "shell/report_titles.h"
 #include "shell/shared_state.h"
 #include "support/ambiente.h"
@@ -145,6 +146,29 @@ TEST_F(TitleEditor, AFailingSaveStoresNothingClosesAndAsksAgain) {
     EXPECT_EQ(modVORMain::shared().aTitoli[0], QStringLiteral("Lista Movimenti per Data"));
     EXPECT_EQ(mode(), QStringLiteral("STANDARD"));
     EXPECT_FALSE(w->isVisible());
+}
+
+// The rows stand one row label (315 twips) apart under their column's headings, the right
+// column and the buttons at their designed places.
+TEST_F(TitleEditor, ControlsStandAtTheirDesignedPlaces) {
+    open();
+    const auto at = [&](QWidget* c) { return c->mapTo(w.get(), QPoint(0, 0)); };
+    const std::tuple<const char*, QWidget*, int, int> cases[] = {
+        {"first title", w->txtOption(0), 435, 225},
+        {"second title", w->txtOption(1), 435, 225 + 315},
+        {"last left number", w->txtAllegato(14), 5985, 225 + 14 * 315},
+        {"first right title", w->txtOption(15), 7260, 245},
+        {"last right number", w->txtAllegato(29), 12810, 245 + 14 * 315},
+        {"Imposta", w->cmdOK(), 480, 5100},
+        {"Imposta Titoli Standard", w->cmdStandard(), 3270, 5100},
+    };
+    for (const auto& [name, control, left, top] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(at(control), QPoint(toPixels(left), toPixels(top)));
+    }
+    EXPECT_EQ(w->txtOption(0)->size(), QSize(toPixels(5535), toPixels(315)));
+    EXPECT_EQ(w->txtAllegato(0)->size(), QSize(toPixels(645), toPixels(315)));
+    EXPECT_GE(w->height(), at(w->cmdOK()).y() + w->cmdOK()->height());
 }
 
 TEST_F(TitleEditor, ADoubleClickTakesBackTheSavedValue) {
