@@ -753,9 +753,7 @@ bool frmVORMovi::salva() {
         modVORMain::setSalva_Button(m_bSalva);
         m_bInSalvataggio = false;
         // No line break after the operation.
-        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
-                        prompt::standardErrorText(e.number(), e.description(), QStringLiteral("Salvataggio Movimenti"))
-                            .chopped(2));
+        engine::showStandardErrorUnbroken(prompt::current(), e, QStringLiteral("Salvataggio Movimenti"));
         return false;
     }
     if (options.nMaxGiorni)

@@ -1,5 +1,6 @@
 #include "overdraft_ui/frmVORRicalcolaCMS.h"
 
+#include "engine/error_boxes.h"
 #include "engine/cms_rows.h"
 #include "engine/quarter.h"
 #include "overdraft_ui/cms_copy.h"
@@ -153,10 +154,8 @@ bool frmVORRicalcolaCMS::firstActivation() {
             if (r.senzaData) throw vb::RuntimeError(vb::ErrorCode::InvalidUseOfNull);
     } catch (const vb::Error& e) {
         // No line break after the operation.
-        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
-                        prompt::standardErrorText(e.number(), e.description(),
-                                                  QStringLiteral("Apertura Tabella Commissioni Massimo Scoperto"))
-                            .chopped(2));
+        engine::showStandardErrorUnbroken(prompt::current(), e,
+                                          QStringLiteral("Apertura Tabella Commissioni Massimo Scoperto"));
         // The quarters read go too: a run over them would be replaced by the rows the next
         // activation reads, while the grid and the copy still took the run's.
         m_accordato.reset();

@@ -1,5 +1,6 @@
 #include "overdraft_ui/quarter_window.h"
 
+#include "engine/error_boxes.h"
 #include "engine/movement_types.h"
 #include "platform/currency.h"
 #include "platform/error.h"
@@ -301,16 +302,6 @@ bool QuarterWindow::firstActivation() {
     return false;
 }
 
-namespace {
-
-// The standard error box of the table's read and save, with no line break after the operation.
-void erroreSenzaACapo(const vb::Error& e, const QString& operazione) {
-    prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
-                    prompt::standardErrorText(e.number(), e.description(), operazione).chopped(2));
-}
-
-}  // namespace
-
 bool QuarterWindow::Apri() {
     try {
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
@@ -321,7 +312,8 @@ bool QuarterWindow::Apri() {
         // The rows read before stay (none at the first read), not those read up to the
         // failure: the save empties the table and writes back the rows it holds, so it
         // would drop the quarters not read, their granted credits with them.
-        erroreSenzaACapo(e, QStringLiteral("Apertura Tabella Accordato Trimestrale"));
+        // No line break after the operation.
+        engine::showStandardErrorUnbroken(prompt::current(), e, QStringLiteral("Apertura Tabella Accordato Trimestrale"));
         return false;
     }
 }
@@ -474,7 +466,8 @@ void QuarterWindow::Update() {
         // The window stays modified after a failed save: closing would drop the edits unasked.
         ProgressBar->hide();
         QApplication::restoreOverrideCursor();
-        erroreSenzaACapo(e, QStringLiteral("Salvataggio Movimenti"));
+        // No line break after the operation, as the read's box.
+        engine::showStandardErrorUnbroken(prompt::current(), e, QStringLiteral("Salvataggio Movimenti"));
     }
 }
 

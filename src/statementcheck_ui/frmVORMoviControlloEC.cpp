@@ -372,9 +372,7 @@ void frmVORMoviControlloEC::TabelleTassi_Carica() {
         cmbComboC->setCurrentIndex(controlloec::indiceTabella(m_tabelle, s.credito));
     } catch (const vb::Error& e) {
         // This box alone ends on its operation text, with no line break after it.
-        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
-                        prompt::standardErrorText(e.number(), e.description(), QStringLiteral("Caricamento Tabelle Tassi "))
-                            .chopped(2));
+        engine::showStandardErrorUnbroken(prompt::current(), e, QStringLiteral("Caricamento Tabelle Tassi "));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "teg_ui/frmVORAnalisiTEGTrimestrale.h"
 
+#include "engine/error_boxes.h"
 #include "engine/dayrows.h"
 #include "engine/rate_loading.h"
 #include "platform/clock.h"
@@ -621,10 +622,7 @@ void frmVORAnalisiTEGTrimestrale::TEGT_FormatoGriglia() {
         }
         grdDataGrid1->setColumnWidth(kColonnaVerdetto, modVORComune::toPixels(300));
     } catch (const vb::Error& e) {
-        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
-                        prompt::standardErrorText(e.number(), e.description(),
-                                                  QStringLiteral("Visualizzazione Risultati"))
-                            .chopped(2));
+        engine::showStandardErrorUnbroken(prompt::current(), e, QStringLiteral("Visualizzazione Risultati"));
     }
 }
 
